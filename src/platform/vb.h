@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vb {
 
@@ -27,5 +28,49 @@ inline int64_t Mod(double a, double b) { return CLng(a) % CLng(b); }
 // Val: the leading number of a text (blanks ignored, "&H" hex and "&O"
 // octal prefixes), 0 when there is none.
 double Val(const std::string& text);
+
+// ------------------------------------------------------------------ texts
+// All of these work on bytes; case changes touch ASCII letters only.
+
+std::string LCase(std::string_view s);
+std::string UCase(std::string_view s);
+std::string Trim(std::string_view s);   // blanks (spaces) at both ends
+std::string LTrim(std::string_view s);
+std::string RTrim(std::string_view s);
+// Left$/Right$: at most n characters (n < 0 counts as 0).
+std::string Left(std::string_view s, int64_t n);
+std::string Right(std::string_view s, int64_t n);
+// Mid$(s, start[, length]) with a 1-based start; length < 0 means "to the end".
+std::string Mid(std::string_view s, int64_t start, int64_t length = -1);
+// InStr(start, s, find): 1-based position of find at or after start, 0 when absent.
+// An empty find answers start (when start <= Len(s) + 1).
+int64_t InStr(int64_t start, std::string_view s, std::string_view find);
+inline int64_t InStr(std::string_view s, std::string_view find) { return InStr(1, s, find); }
+// InStrRev(s, find[, start]): 1-based position of the last find that ends at or before start (-1 = end).
+int64_t InStrRev(std::string_view s, std::string_view find, int64_t start = -1);
+// Case-insensitive (ASCII) equality, as for extensions and window names.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+std::string Replace(std::string_view s, std::string_view find, std::string_view with);
+std::string Space(int64_t n);
+std::string String(int64_t n, char c);
+
+// ---------------------------------------------------------------- numbers
+
+// Hex$: upper-case digits without leading zeros; negative values are shown
+// as their 32-bit two's complement (Hex(-1) == "FFFFFFFF").
+std::string Hex(int64_t v);
+// CStr of a number: whole numbers without a fraction, otherwise up to 15
+// significant digits without trailing zeros ("0.5", "-2.25", "1E+20").
+std::string CStr(double v);
+inline std::string CStr(int64_t v) { return std::to_string(v); }
+inline std::string CStr(int32_t v) { return std::to_string(v); }
+// Str$: like CStr with a leading blank for numbers that are not negative.
+std::string Str(double v);
+// Format$(v, pattern) for numeric patterns made of '0' (digit, shown), '#'
+// (digit, shown when significant), ',' (thousands grouping when it stands
+// among the integer digits), '.' (decimal point) and a trailing '%' (per
+// cent). Rounds halves away from zero as Format$ does. An empty pattern
+// gives CStr(v).
+std::string Format(double v, std::string_view pattern = {});
 
 }  // namespace vb

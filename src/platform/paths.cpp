@@ -1,0 +1,356 @@
+#include "platform/paths.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <pwd.h>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/fileio.h"
+
+namespace pix {
+
+// ------------------------------------------------------------- file tests
+
+bool PathExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool CanOpenForReading(const std::string& path) {
+    if (path.empty()) return false;
+    // O_NONBLOCK: never hang on a FIFO; the type is checked on the open descriptor.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return ok;
+}
+
+bool IsPathProtected(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return true;  // unreadable attributes
+    if (S_ISDIR(st.st_mode)) return true;
+    if (::access(path.c_str(), W_OK) != 0) return true;
+    std::string folder = FolderOf(path);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return true;
+    return false;
+}
+
+std::string FolderOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string JoinPath(const std::string& a, const std::string& b) {
+    if (a.empty()) return b;
+    std::string r = a;
+    while (r.size() > 1 && r.back() == '/') r.pop_back();
+    size_t skip = 0;
+    while (skip < b.size() && b[skip] == '/') ++skip;
+    if (r != "/") r += '/';
+    return r + b.substr(skip);
+}
+
+std::string WithSlash(const std::string& path) {
+    if (!path.empty() && path.back() == '/') return path;
+    return path + "/";
+}
+
+// --------------------------------------------------------- file changes
+
+bool RemoveFile(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool RenamePath(const std::string& from, const std::string& to) {
+    return !from.empty() && !to.empty() && ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool MakeFolder(const std::string& path, unsigned mode) {
+    if (path.empty()) return false;
+    if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0) return true;
+    return errno == EEXIST && IsFolder(path);
+}
+
+bool MakeFolders(const std::string& path, unsigned mode) {
+    if (path.empty()) return false;
+    if (IsFolder(path)) return true;
+    std::string parent = FolderOf(path);
+    if (parent != path && parent != "." && parent != "/" && !IsFolder(parent))
+        if (!MakeFolders(parent, mode)) return false;
+    return MakeFolder(path, mode);
+}
+
+bool RemoveFolder(const std::string& path) { return !path.empty() && ::rmdir(path.c_str()) == 0; }
+
+bool CopyFileAtomic(const std::string& from, const std::string& to) {
+    std::vector<uint8_t> data;
+    if (!ReadWholeFile(from, data, UINT64_MAX)) return false;
+    return WriteFileAtomic(to, data);
+}
+
+std::vector<std::string> ListFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return names;
+    while (dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        names.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// ------------------------------------------------------ program folders
+
+std::string ExecutableFolder() {
+    std::vector<char> buf(kPathMax + 1);
+    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0) return "";
+    std::string exe(buf.data(), static_cast<size_t>(n));
+    return FolderOf(exe);
+}
+
+std::string HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return home;
+    struct passwd pw {};
+    struct passwd* result = nullptr;
+    std::vector<char> buf(16384);
+    if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &result) == 0 && result && result->pw_dir)
+        return result->pw_dir;
+    return "";
+}
+
+namespace {
+
+std::string XdgFolder(const char* variable, const char* fallback) {
+    const char* v = std::getenv(variable);
+    if (v && v[0] == '/') {
+        std::string r = v;
+        while (r.size() > 1 && r.back() == '/') r.pop_back();
+        return r;
+    }
+    std::string home = HomeFolder();
+    if (home.empty()) return "";
+    return JoinPath(home, fallback);
+}
+
+}  // namespace
+
+std::string XdgDataHome() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+std::string XdgConfigHome() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
+
+bool IsPrivateFolder(const std::string& folder) {
+    struct stat st {};
+    if (folder.empty() || ::lstat(folder.c_str(), &st) != 0) return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+std::string PrivateTempFolder() {
+    std::vector<std::string> bases;
+    for (const char* var : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+        const char* v = std::getenv(var);
+        if (v && v[0] == '/' && IsFolder(v)) bases.emplace_back(v);
+    }
+    bases.emplace_back("/tmp");
+    const std::string name = "pixolune-" + std::to_string(::getuid());
+    for (const std::string& base : bases) {
+        std::string dir = JoinPath(base, name);
+        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) continue;
+        // A folder someone else made (or a link) under this name is not ours to use.
+        if (IsPrivateFolder(dir)) return dir;
+    }
+    // The usual name is taken by something unsafe: a fresh, unguessable folder.
+    for (const std::string& base : bases) {
+        std::string tmpl = JoinPath(base, name + "-XXXXXX");
+        std::vector<char> b(tmpl.begin(), tmpl.end());
+        b.push_back('\0');
+        if (::mkdtemp(b.data())) return std::string(b.data());
+    }
+    return "";
+}
+
+std::string UniqueTempFile(const std::string& folder, const std::string& prefix, const std::string& suffix) {
+    std::string tmpl = JoinPath(folder, prefix + "XXXXXX" + suffix);
+    std::vector<char> b(tmpl.begin(), tmpl.end());
+    b.push_back('\0');
+    int fd = ::mkstemps(b.data(), static_cast<int>(suffix.size()));
+    if (fd < 0) return "";
+    ::close(fd);
+    return std::string(b.data());
+}
+
+// ------------------------------------------------------ user and system
+
+std::string LoginName() {
+    struct passwd pw {};
+    struct passwd* result = nullptr;
+    std::vector<char> buf(16384);
+    if (::getpwuid_r(::geteuid(), &pw, buf.data(), buf.size(), &result) == 0 && result && result->pw_name)
+        return result->pw_name;
+    if (const char* u = std::getenv("USER")) return u;
+    if (const char* u = std::getenv("LOGNAME")) return u;
+    return "";
+}
+
+bool ParseMemInfo(const std::string& text, MemoryStatus& out) {
+    out = MemoryStatus{};
+    std::istringstream in(text);
+    std::string line;
+    uint64_t total = 0, avail = 0, freeMem = 0, swapTotal = 0, swapFree = 0;
+    bool haveTotal = false, haveAvail = false, haveFree = false;
+    while (std::getline(in, line)) {
+        auto colon = line.find(':');
+        if (colon == std::string::npos) continue;
+        std::string key = line.substr(0, colon);
+        unsigned long long kb = 0;
+        if (std::sscanf(line.c_str() + colon + 1, "%llu", &kb) != 1) continue;
+        uint64_t bytes = static_cast<uint64_t>(kb) * 1024u;
+        if (key == "MemTotal") total = bytes, haveTotal = true;
+        else if (key == "MemAvailable") avail = bytes, haveAvail = true;
+        else if (key == "MemFree") freeMem = bytes, haveFree = true;
+        else if (key == "SwapTotal") swapTotal = bytes;
+        else if (key == "SwapFree") swapFree = bytes;
+    }
+    if (!haveTotal || total == 0 || (!haveAvail && !haveFree)) return false;
+    if (!haveAvail) avail = freeMem;
+    avail = std::min(avail, total);
+    out.totalPhys = total;
+    out.availPhys = avail;
+    out.memoryLoad = static_cast<uint32_t>(((total - avail) * 100 + total / 2) / total);
+    out.totalPageFile = total + swapTotal;
+    out.availPageFile = avail + std::min(swapFree, swapTotal);
+    struct rlimit rl {};
+    uint64_t space = sizeof(void*) >= 8 ? (1ull << 47) : (1ull << 32);
+    if (::getrlimit(RLIMIT_AS, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) space = rl.rlim_cur;
+    out.totalVirtual = space;
+    out.availVirtual = space;
+    return true;
+}
+
+bool GetMemoryStatus(MemoryStatus& out) {
+    std::ifstream f("/proc/meminfo");
+    if (!f) {
+        out = MemoryStatus{};
+        return false;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ParseMemInfo(ss.str(), out);
+}
+
+// ------------------------------------------------------ character sets
+
+namespace {
+
+// Code points of the bytes 0x80..0x9F in Windows-1252; the five unassigned
+// ones keep their own value (as the C1 control of the same number).
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+int ToCp1252(uint32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] == cp) return 0x80 + i;
+    return -1;
+}
+
+}  // namespace
+
+std::string Cp1252ToUtf8(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (unsigned char c : bytes) {
+        if (c < 0x80) out.push_back(static_cast<char>(c));
+        else if (c < 0xA0) AppendUtf8(out, kHigh[c - 0x80]);
+        else AppendUtf8(out, c);
+    }
+    return out;
+}
+
+std::string Utf8ToCp1252(const std::string& utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    size_t n = utf8.size(), i = 0;
+    while (i < n) {
+        unsigned char c = s[i];
+        uint32_t cp = 0;
+        size_t len = 0;
+        if (c < 0x80) cp = c, len = 1;
+        else if ((c & 0xE0) == 0xC0) cp = c & 0x1F, len = 2;
+        else if ((c & 0xF0) == 0xE0) cp = c & 0x0F, len = 3;
+        else if ((c & 0xF8) == 0xF0) cp = c & 0x07, len = 4;
+        bool ok = len > 0 && i + len <= n;
+        for (size_t k = 1; ok && k < len; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80) ok = false;
+            else cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are malformed.
+        if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+                   (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF))
+            ok = false;
+        if (!ok) {
+            out.push_back('?');
+            ++i;
+            continue;
+        }
+        int b = ToCp1252(cp);
+        out.push_back(b < 0 ? '?' : static_cast<char>(b));
+        i += len;
+    }
+    return out;
+}
+
+}  // namespace pix

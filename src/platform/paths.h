@@ -1,0 +1,107 @@
+// Files, folders and the user's environment on a POSIX system: tests on
+// paths, the program's folders, the private temporary folder, the login
+// name, memory status, and the Windows-1252 <-> UTF-8 conversion used for
+// the "ANSI" text fields of the file formats.
+//
+// Paths are POSIX paths in UTF-8; names compare case-sensitively.
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pix {
+
+// The longest path the system takes (PATH_MAX, counting the final NUL).
+constexpr int kPathMax = PATH_MAX;
+
+// ------------------------------------------------------------- file tests
+
+bool PathExists(const std::string& path);    // anything at all (follows links)
+bool IsFolder(const std::string& path);      // an existing folder
+bool IsRegularFile(const std::string& path); // an existing regular file
+// True when the path is a regular file that can be opened for reading right
+// now (it is opened and closed again at once).
+bool CanOpenForReading(const std::string& path);
+// A path the program must not delete or overwrite: a folder, a missing or
+// unreadable entry, a file the user cannot write, or a file in a folder the
+// user cannot write to (deleting and replacing need the folder).
+bool IsPathProtected(const std::string& path);
+
+// The folder part of a path, without its trailing "/" ("/" for a file in
+// the root, "." for a bare name).
+std::string FolderOf(const std::string& path);
+// The last component of a path ("" when the path ends in "/").
+std::string NameOf(const std::string& path);
+// a + "/" + b, with exactly one "/" between them.
+std::string JoinPath(const std::string& a, const std::string& b);
+// The path with one "/" at its end.
+std::string WithSlash(const std::string& path);
+
+// --------------------------------------------------------- file changes
+
+bool RemoveFile(const std::string& path);                      // unlink a file (not a folder)
+bool RenamePath(const std::string& from, const std::string& to); // rename(2), same file system
+bool MakeFolder(const std::string& path, unsigned mode = 0777); // one level; true when it exists afterwards
+bool MakeFolders(const std::string& path, unsigned mode = 0777); // with the missing parents
+bool RemoveFolder(const std::string& path);                     // an empty folder
+// Copies a regular file; the destination is replaced atomically (the old
+// one stays when anything fails).
+bool CopyFileAtomic(const std::string& from, const std::string& to);
+// Names in a folder (no "." or ".."), sorted; empty when it cannot be read.
+std::vector<std::string> ListFolder(const std::string& folder);
+
+// ------------------------------------------------------ program folders
+
+// The folder of the running executable, without a trailing "/" ("" when it
+// cannot be found).
+std::string ExecutableFolder();
+// $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share.
+std::string XdgDataHome();
+// $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config.
+std::string XdgConfigHome();
+// The user's home folder ($HOME, else the password database).
+std::string HomeFolder();
+
+// A private folder for this user's temporary files, without a trailing "/":
+// <base>/pixolune-<uid>, created with mode 0700 when missing; an existing one
+// is used only when it is a real folder (not a link) owned by this user with
+// no access for group or others. <base> is $XDG_RUNTIME_DIR when usable,
+// else $TMPDIR, else /tmp. Falls back to a fresh mkdtemp folder when the
+// usual one is unsafe. "" when nothing can be made.
+std::string PrivateTempFolder();
+// The same check applied to any folder: a real folder, owned by this user,
+// mode without group/other bits.
+bool IsPrivateFolder(const std::string& folder);
+// A unique file name in `folder` (made with mkstemp and left empty there),
+// e.g. UniqueTempFile(gTempFolder, "frame", ".cur"). "" on failure.
+std::string UniqueTempFile(const std::string& folder, const std::string& prefix, const std::string& suffix);
+
+// ------------------------------------------------------ user and system
+
+// The login name of the user running the program ("" when unknown).
+std::string LoginName();
+
+struct MemoryStatus {
+    uint32_t memoryLoad = 0;     // per cent of physical memory in use
+    uint64_t totalPhys = 0;      // bytes
+    uint64_t availPhys = 0;
+    uint64_t totalPageFile = 0;  // physical + swap, bytes
+    uint64_t availPageFile = 0;
+    uint64_t totalVirtual = 0;   // address space of the process
+    uint64_t availVirtual = 0;
+};
+// From /proc/meminfo; false (and zeros) when it cannot be read.
+bool GetMemoryStatus(MemoryStatus& out);
+// Parses the text of a /proc/meminfo file (exposed for tests).
+bool ParseMemInfo(const std::string& text, MemoryStatus& out);
+
+// ------------------------------------------------------ character sets
+
+// Windows-1252 bytes to UTF-8 (the five unassigned codes map to U+0081 etc.).
+std::string Cp1252ToUtf8(const std::string& bytes);
+// UTF-8 to Windows-1252; characters it lacks, and malformed bytes, become '?'.
+std::string Utf8ToCp1252(const std::string& utf8);
+
+}  // namespace pix
