@@ -1,0 +1,309 @@
+// The image codec engine on Qt's image reader and writer.
+#include "platform/imagecodec_qt.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPen>
+#include <cstring>
+#include <memory>
+
+#include "platform/fileio.h"
+
+namespace pix::codec {
+
+namespace {
+
+bool gForcedMissing = false;
+
+bool PluginsPresent() {
+    static const bool present = [] {
+        const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+        const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
+        for (const char* f : {"png", "jpeg", "gif", "bmp", "tiff"})
+            if (!readable.contains(QByteArray(f))) return false;
+        for (const char* f : {"png", "jpeg", "bmp", "tiff"})
+            if (!writable.contains(QByteArray(f))) return false;
+        return true;
+    }();
+    return present;
+}
+
+QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Copies a QImage (any format) into a straight-alpha picture.
+void FromQImage(const QImage& img, Picture& out) {
+    const QImage argb = img.convertToFormat(QImage::Format_ARGB32);
+    out.width = argb.width();
+    out.height = argb.height();
+    out.premultiplied = false;
+    out.bgra.resize(static_cast<size_t>(out.width) * out.height * 4);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            const QRgb c = reinterpret_cast<const QRgb*>(argb.constScanLine(y))[x];
+            uint8_t* p = out.pixel(x, y);
+            p[0] = static_cast<uint8_t>(qBlue(c));
+            p[1] = static_cast<uint8_t>(qGreen(c));
+            p[2] = static_cast<uint8_t>(qRed(c));
+            p[3] = static_cast<uint8_t>(qAlpha(c));
+        }
+}
+
+// A QImage copy of a picture, in ARGB32 (straight) or ARGB32_Premultiplied.
+QImage ToQImage(const Picture& pic) {
+    QImage img(pic.width, pic.height,
+               pic.premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
+    if (img.isNull()) return img;
+    for (int y = 0; y < pic.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < pic.width; ++x) {
+            const uint8_t* p = pic.pixel(x, y);
+            line[x] = qRgba(p[2], p[1], p[0], p[3]);
+        }
+    }
+    return img;
+}
+
+// A reader over a file or over bytes in memory. Qt's readers lose their
+// place when asked for several things in turn (the size, then the frame
+// count, then a frame), so every question gets a fresh reader.
+class Source {
+public:
+    explicit Source(const std::string& path) : path_(ToQ(path)) {}
+    explicit Source(const std::vector<uint8_t>& bytes)
+        : fromBytes_(true),
+          data_(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())) {}
+
+    std::unique_ptr<QImageReader> open() {
+        std::unique_ptr<QImageReader> reader;
+        if (fromBytes_) {
+            buffers_.push_back(std::make_unique<QBuffer>(&data_));
+            buffers_.back()->open(QIODevice::ReadOnly);
+            reader = std::make_unique<QImageReader>(buffers_.back().get());
+        } else {
+            reader = std::make_unique<QImageReader>(path_);
+            reader->setDecideFormatFromContent(true);
+        }
+        reader->setAutoTransform(false);
+        return reader;
+    }
+
+private:
+    bool fromBytes_ = false;
+    QString path_;
+    QByteArray data_;
+    std::vector<std::unique_ptr<QBuffer>> buffers_;
+};
+
+int CountFrames(Source& source) {
+    auto reader = source.open();
+    if (!reader->canRead()) return 0;
+    const int count = reader->imageCount();
+    return count > 0 ? count : 1;
+}
+
+// Reads frame `frameIndex` of a source.
+Status ReadFrame(Source& source, int frameIndex, Picture& out, int64_t maxPixels) {
+    if (frameIndex < 0) return Status::Fail("bad frame index");
+    {
+        auto probe = source.open();
+        if (!probe->canRead()) return Status::Fail("not a picture the image plug-ins can read");
+        const QSize size = probe->size();
+        if (size.isValid() && static_cast<int64_t>(size.width()) * size.height() > maxPixels)
+            return Status::Fail("picture too large");
+    }
+    if (frameIndex > 0) {
+        const int count = CountFrames(source);
+        if (frameIndex >= count) return Status::Fail("frame index beyond the last frame");
+    }
+    auto reader = source.open();
+    if (frameIndex > 0 && !reader->jumpToImage(frameIndex)) {
+        // Formats without random access (animated GIF): read through the
+        // frames in order, so that each frame is composed over the last.
+        for (int i = 0; i < frameIndex; ++i) {
+            QImage skipped;
+            if (!reader->read(&skipped)) return Status::Fail("frame " + std::to_string(i) + " unreadable");
+        }
+    }
+    QImage img;
+    if (!reader->read(&img) || img.isNull())
+        return Status::Fail("decoding failed: " + reader->errorString().toStdString());
+    if (static_cast<int64_t>(img.width()) * img.height() > maxPixels) return Status::Fail("picture too large");
+    FromQImage(img, out);
+    return Status::Ok();
+}
+
+}  // namespace
+
+bool ImageCodecAvailable() { return !gForcedMissing && PluginsPresent(); }
+void SetImageCodecForcedMissing(bool missing) { gForcedMissing = missing; }
+
+int FrameCount(const std::string& path) {
+    if (!ImageCodecAvailable()) return 0;
+    Source source(path);
+    return CountFrames(source);
+}
+
+int FrameCountOfBytes(const std::vector<uint8_t>& bytes) {
+    if (!ImageCodecAvailable() || bytes.empty()) return 0;
+    Source source(bytes);
+    return CountFrames(source);
+}
+
+Status Decode(const std::string& path, int frameIndex, Picture& out, int64_t maxPixels) {
+    if (!ImageCodecAvailable()) return Status::Fail("image plug-ins missing");
+    Source source(path);
+    return ReadFrame(source, frameIndex, out, maxPixels);
+}
+
+Status DecodeBytes(const std::vector<uint8_t>& bytes, int frameIndex, Picture& out, int64_t maxPixels) {
+    if (!ImageCodecAvailable()) return Status::Fail("image plug-ins missing");
+    if (bytes.empty()) return Status::Fail("no bytes");
+    Source source(bytes);
+    return ReadFrame(source, frameIndex, out, maxPixels);
+}
+
+bool PeekSize(const std::string& path, int32_t& width, int32_t& height) {
+    if (!ImageCodecAvailable()) return false;
+    QImageReader reader(ToQ(path));
+    reader.setDecideFormatFromContent(true);
+    if (!reader.canRead()) return false;
+    const QSize size = reader.size();
+    if (!size.isValid()) return false;
+    width = size.width();
+    height = size.height();
+    return true;
+}
+
+Status Thumbnail(const std::string& path, int32_t maxW, int32_t maxH, Picture& out) {
+    if (!ImageCodecAvailable()) return Status::Fail("image plug-ins missing");
+    if (maxW < 1 || maxH < 1) return Status::Fail("bad preview size");
+    QImageReader reader(ToQ(path));
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(false);
+    if (!reader.canRead()) return Status::Fail("not a picture the image plug-ins can read");
+    QSize size = reader.size();
+    QSize fit = size;
+    if (size.isValid() && (size.width() > maxW || size.height() > maxH)) {
+        fit = size.scaled(maxW, maxH, Qt::KeepAspectRatio);
+        if (fit.width() < 1) fit.setWidth(1);
+        if (fit.height() < 1) fit.setHeight(1);
+        if (reader.supportsOption(QImageIOHandler::ScaledSize)) reader.setScaledSize(fit);
+    } else if (size.isValid() && static_cast<int64_t>(size.width()) * size.height() > kMaxDecodePixels) {
+        return Status::Fail("picture too large");
+    }
+    QImage img;
+    if (!reader.read(&img) || img.isNull()) return Status::Fail("decoding failed");
+    if (!size.isValid()) fit = img.size().boundedTo(QSize(maxW, maxH));
+    if (img.size() != fit)
+        img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                  .scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    FromQImage(img, out);
+    return Status::Ok();
+}
+
+Status Encode(const Picture& pic, const std::string& path, Format format, const EncodeOptions& options) {
+    if (!ImageCodecAvailable()) return Status::Fail("image plug-ins missing");
+    if (pic.empty() || pic.bgra.size() < static_cast<size_t>(pic.width) * pic.height * 4)
+        return Status::Fail("empty picture");
+    QImage img;
+    const int bpp = options.bitsPerPixel;
+    if (bpp == 8) {
+        const size_t count = static_cast<size_t>(pic.width) * pic.height;
+        if (options.palette.size() < 4 || options.palette.size() > 1024 || options.indices.size() < count)
+            return Status::Fail("8-bit output needs a colour table and one index a pixel");
+        const int colours = static_cast<int>(options.palette.size() / 4);
+        img = QImage(pic.width, pic.height, QImage::Format_Indexed8);
+        QList<QRgb> table;
+        for (int i = 0; i < colours; ++i)
+            table.push_back(qRgb(options.palette[i * 4 + 2], options.palette[i * 4 + 1], options.palette[i * 4]));
+        img.setColorTable(table);
+        for (int y = 0; y < pic.height; ++y) {
+            uchar* line = img.scanLine(y);
+            for (int x = 0; x < pic.width; ++x) {
+                const uint8_t index = options.indices[static_cast<size_t>(y) * pic.width + x];
+                line[x] = index < colours ? index : 0;
+            }
+        }
+    } else {
+        img = ToQImage(pic);
+        if (pic.premultiplied) img = img.convertToFormat(QImage::Format_ARGB32);
+        const bool withAlpha = bpp == 32 || (bpp == 0 && format != Format::Jpeg);
+        if (!withAlpha || format == Format::Jpeg) img = img.convertToFormat(QImage::Format_RGB888);
+    }
+    if (img.isNull()) return Status::Fail("out of memory");
+
+    const char* name = format == Format::Bmp ? "bmp" : format == Format::Jpeg ? "jpeg" : format == Format::Png ? "png" : "tiff";
+    QByteArray encoded;
+    {
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, name);
+        if (format == Format::Jpeg) writer.setQuality(options.quality);
+        if (!writer.write(img)) return Status::Fail("encoding failed: " + writer.errorString().toStdString());
+    }
+    std::string error;
+    if (!pix::WriteFileAtomic(path, encoded.constData(), static_cast<size_t>(encoded.size()), &error))
+        return Status::Fail("writing failed: " + error);
+    return Status::Ok();
+}
+
+Status ResamplePremultiplied(const Picture& src, int32_t w, int32_t h, bool smooth, Picture& out) {
+    if (src.empty() || w < 1 || h < 1) return Status::Fail("empty picture");
+    if (static_cast<int64_t>(w) * h > kMaxDecodePixels) return Status::Fail("picture too large");
+    QImage img = ToQImage(src);
+    if (img.isNull()) return Status::Fail("out of memory");
+    img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (img.width() != w || img.height() != h)
+        img = img.scaled(w, h, Qt::IgnoreAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+    if (img.isNull()) return Status::Fail("out of memory");
+    img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    out.width = w;
+    out.height = h;
+    out.premultiplied = true;
+    out.bgra.resize(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) std::memcpy(out.pixel(0, y), img.constScanLine(y), static_cast<size_t>(w) * 4);
+    return Status::Ok();
+}
+
+void DrawEllipseOutline(Picture& pic, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t r, uint8_t g, uint8_t b,
+                        float penWidth) {
+    if (pic.empty()) return;
+    QImage img(pic.width, pic.height, QImage::Format_RGB32);
+    if (img.isNull()) return;
+    for (int row = 0; row < pic.height; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(row));
+        for (int col = 0; col < pic.width; ++col) {
+            const uint8_t* p = pic.pixel(col, row);
+            line[col] = qRgb(p[2], p[1], p[0]);
+        }
+    }
+    {
+        QPainter painter(&img);
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        QPen pen(QColor(r, g, b));
+        pen.setWidthF(penWidth < 1.0f ? 1.0f : penWidth);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(x, y, w, h));
+    }
+    for (int row = 0; row < pic.height; ++row) {
+        const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(row));
+        for (int col = 0; col < pic.width; ++col) {
+            uint8_t* p = pic.pixel(col, row);
+            const QRgb c = line[col];
+            if (qRed(c) != p[2] || qGreen(c) != p[1] || qBlue(c) != p[0]) {
+                p[0] = static_cast<uint8_t>(qBlue(c));
+                p[1] = static_cast<uint8_t>(qGreen(c));
+                p[2] = static_cast<uint8_t>(qRed(c));
+                p[3] = 255;
+            }
+        }
+    }
+}
+
+}  // namespace pix::codec

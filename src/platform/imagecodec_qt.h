@@ -1,0 +1,83 @@
+// The image codec engine: decoding and encoding of PNG, TIFF, GIF, JPEG and
+// BMP files, smooth resampling and anti-aliased drawing, done by the Qt image
+// plug-ins. The interface is plain C++: pictures travel as 32-bit buffers of
+// B, G, R, A bytes, top row first, no row padding.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pix::codec {
+
+// A picture in memory: width x height pixels of 4 bytes (B, G, R, A), top row
+// first. `premultiplied` tells whether B, G, R are already scaled by A.
+struct Picture {
+    int32_t width = 0;
+    int32_t height = 0;
+    bool premultiplied = false;
+    std::vector<uint8_t> bgra;
+    bool empty() const { return width <= 0 || height <= 0; }
+    uint8_t* pixel(int32_t x, int32_t y) { return bgra.data() + (static_cast<size_t>(y) * width + x) * 4; }
+    const uint8_t* pixel(int32_t x, int32_t y) const {
+        return bgra.data() + (static_cast<size_t>(y) * width + x) * 4;
+    }
+};
+
+// The outcome of an engine call: ok, or a reason why not.
+struct Status {
+    bool ok = false;
+    std::string reason;
+    explicit operator bool() const { return ok; }
+    static Status Ok() { return {true, {}}; }
+    static Status Fail(std::string why) { return {false, std::move(why)}; }
+};
+
+// True when the image plug-ins the program needs (PNG, JPEG, GIF, BMP, TIFF
+// reading; PNG, JPEG, BMP, TIFF writing) are present. Tests can pretend they
+// are missing.
+bool ImageCodecAvailable();
+void SetImageCodecForcedMissing(bool missing);
+
+// Frames (pages of a TIFF, frames of an animated GIF) in a file or in memory;
+// 0 when it cannot be read, 1 for single-frame formats.
+int FrameCount(const std::string& path);
+int FrameCountOfBytes(const std::vector<uint8_t>& bytes);
+
+// Decodes one frame into straight (not premultiplied) B, G, R, A. A frame
+// index beyond the last is an error; the caller decides what to fall back to.
+// Pictures larger than `maxPixels` are refused before they are decoded.
+constexpr int64_t kMaxDecodePixels = 1ll << 28;
+Status Decode(const std::string& path, int frameIndex, Picture& out, int64_t maxPixels = kMaxDecodePixels);
+Status DecodeBytes(const std::vector<uint8_t>& bytes, int frameIndex, Picture& out,
+                   int64_t maxPixels = kMaxDecodePixels);
+// The picture's size without decoding its pixels; false when unreadable.
+bool PeekSize(const std::string& path, int32_t& width, int32_t& height);
+
+// A preview of at most maxW x maxH, decoded at reduced size where the format
+// allows it (JPEG), else decoded whole and scaled smoothly. Straight alpha.
+Status Thumbnail(const std::string& path, int32_t maxW, int32_t maxH, Picture& out);
+
+enum class Format { Bmp, Jpeg, Png, Tiff };
+struct EncodeOptions {
+    int quality = 90;      // JPEG: 0..100
+    int bitsPerPixel = 0;  // TIFF: 8 (paletted/grey), 24 or 32; PNG/BMP: 24 or 32, 0 = from the picture
+    // For 8-bit output: the colour table (B, G, R, 0 each) and one index per pixel, top row first.
+    std::vector<uint8_t> palette;
+    std::vector<uint8_t> indices;
+};
+// Writes `pic` (straight alpha) to `path` in the given format.
+Status Encode(const Picture& pic, const std::string& path, Format format, const EncodeOptions& options);
+
+// Resamples a straight-alpha picture to w x h in premultiplied space (so that
+// transparent pixels do not bleed their colour); the answer is premultiplied.
+// smooth false gives nearest-neighbour sampling.
+Status ResamplePremultiplied(const Picture& src, int32_t w, int32_t h, bool smooth, Picture& out);
+
+// Draws an anti-aliased ellipse outline inscribed in (x, y, w, h) with an
+// opaque pen of colour (r, g, b) and the given width into an opaque picture
+// (its alpha bytes are set to 255 where drawn).
+void DrawEllipseOutline(Picture& pic, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t r, uint8_t g,
+                        uint8_t b, float penWidth);
+
+}  // namespace pix::codec
