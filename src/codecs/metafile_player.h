@@ -1,0 +1,64 @@
+// Reading and playing Windows metafiles (WMF, placeable or plain) and
+// enhanced metafiles (EMF) into the software device context.
+//
+// The players walk the records with every size, count and offset checked
+// against the file; unknown records are skipped, EMF+ comments ignored.
+// Logical coordinates go through the recorded mapping (map mode, window and
+// viewport origins and extents, and for EMF the world transform) and then
+// through a final fit of the picture's frame onto the output rectangle.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gdi.h"
+
+namespace metafile {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+
+struct PlaceableHeader {
+    int16_t left = 0, top = 0, right = 0, bottom = 0;
+    uint16_t unitsPerInch = 0;
+};
+
+// The enhanced-metafile header fields the loader needs.
+struct EmfHeader {
+    win::RECT bounds;     // rclBounds, reference-device pixels
+    win::RECT frame;      // rclFrame, 0.01 mm
+    win::SIZE device;     // szlDevice, pixels
+    win::SIZE millimeters;  // szlMillimeters
+    uint32_t records = 0;
+    uint32_t bytes = 0;
+};
+
+// True when `data` starts with a well-formed EMF header; fills *out.
+bool ReadEmfHeader(const Bytes& data, EmfHeader* out);
+
+// Splits a WMF file image into its optional placeable header and the
+// metafile proper (METAHEADER onwards, cut to the size its header gives,
+// never beyond the file). False when there is no valid METAHEADER.
+bool ReadWmf(const Bytes& file, bool* isPlaceable, PlaceableHeader* placeable, Bytes* metafileBits);
+
+// The window the metafile sets first (SetWindowOrg/SetWindowExt records),
+// else the bounds of the coordinates it draws; false when it draws nothing.
+bool WmfNaturalWindow(const Bytes& metafileBits, win::RECT* window);
+
+// Plays an EMF onto `dc`, mapping its frame onto `rc`. False when the data
+// is not an EMF or a record is malformed before anything could be drawn.
+bool PlayEnhMetaFile(win::HDC dc, const Bytes& emf, const win::RECT& rc);
+
+// Plays a Windows metafile (METAHEADER onwards) onto `dc`, mapping the
+// logical rectangle `window` (left, top, right, bottom in metafile units) onto
+// `rc` until the metafile sets its own window.
+bool PlayWinMetaFile(win::HDC dc, const Bytes& wmf, const win::RECT& window, const win::RECT& rc);
+
+// Writes an EMF that holds one stretched bitmap record of the given 32-bpp
+// pixels (top-down rows, 4 bytes a pixel, B G R A) and a frame in 0.01 mm.
+Bytes WriteBitmapEmf(int width, int height, const std::vector<uint8_t>& bgraTopDown, const win::RECT& frameHimetric,
+                     const win::RECT& destDevice);
+
+}  // namespace metafile
