@@ -1,0 +1,780 @@
+#include "codecs/clsJPG.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "platform/fileio.h"
+#include "platform/paths.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// T.81 Table K.1 and K.2, rows from the top, columns from the left.
+constexpr int16_t kLuminance[8][8] = {
+    {16, 11, 10, 16, 24, 40, 51, 61},     {12, 12, 14, 19, 26, 58, 60, 55},
+    {14, 13, 16, 24, 40, 57, 69, 56},     {14, 17, 22, 29, 51, 87, 80, 62},
+    {18, 22, 37, 56, 68, 109, 103, 77},   {24, 35, 55, 64, 81, 104, 113, 92},
+    {49, 64, 78, 87, 103, 121, 120, 101}, {72, 92, 95, 98, 112, 100, 103, 99}};
+constexpr int16_t kChrominance[8][8] = {
+    {17, 18, 24, 47, 99, 99, 99, 99}, {18, 21, 26, 66, 99, 99, 99, 99}, {24, 26, 56, 99, 99, 99, 99, 99},
+    {47, 66, 99, 99, 99, 99, 99, 99}, {99, 99, 99, 99, 99, 99, 99, 99}, {99, 99, 99, 99, 99, 99, 99, 99},
+    {99, 99, 99, 99, 99, 99, 99, 99}, {99, 99, 99, 99, 99, 99, 99, 99}};
+
+// Colour conversion weights of red, green, blue and the offset, by component
+// (Y or grey, Cb, Cr), in single precision.
+constexpr float kWeights[3][4] = {{0.299f, 0.587f, 0.114f, -128.0f},
+                                  {-0.16874f, -0.33126f, 0.5f, 0.0f},
+                                  {0.5f, -0.41869f, -0.08131f, 0.0f}};
+
+constexpr double kC707 = 0.707106781186548;
+constexpr double kC382 = 0.382683432365091;
+constexpr double kC541 = 0.541196100146196;
+constexpr double kC1306 = 1.30656296487638;
+
+// One pass of the scaled floating-point DCT over eight lanes at once: lane i
+// transforms b[0][i] .. b[7][i] in place. Sums and differences are single
+// precision; each product with a constant is formed in double and rounded to
+// single when stored.
+inline void AanPass(float (&b)[8][8]) {
+    for (int i = 0; i < 8; ++i) {
+        const float d0 = b[0][i], d1 = b[1][i], d2 = b[2][i], d3 = b[3][i];
+        const float d4 = b[4][i], d5 = b[5][i], d6 = b[6][i], d7 = b[7][i];
+        float s0 = d7 + d0, s1 = d0 - d7, s2 = d6 + d1, s3 = d1 - d6;
+        float s4 = d5 + d2, s5 = d2 - d5, s6 = d4 + d3, s7 = d3 - d4;
+        s7 = s5 + s7;
+        const float s8 = s0 - s6;
+        s6 = s0 + s6;
+        s0 = s4 + s2;
+        s2 = static_cast<float>(static_cast<double>(s2 - s4 + s8) * kC707);
+        s4 = s3 + s1;
+        s3 = static_cast<float>(static_cast<double>(s5 + s3) * kC707);
+        s5 = static_cast<float>(static_cast<double>(s4 - s7) * kC382);
+        s7 = static_cast<float>(static_cast<double>(s7) * kC541 - static_cast<double>(s5));
+        s4 = static_cast<float>(static_cast<double>(s4) * kC1306 - static_cast<double>(s5));
+        s5 = s3 + s1;
+        s1 = s1 - s3;
+        b[0][i] = s6 + s0;
+        b[4][i] = s6 - s0;
+        b[1][i] = s5 + s4;
+        b[7][i] = s5 - s4;
+        b[2][i] = s8 + s2;
+        b[6][i] = s8 - s2;
+        b[5][i] = s7 + s1;
+        b[3][i] = s1 - s7;
+    }
+}
+
+// Number of bits of |v|: the JPEG size category.
+inline int SizeOf(int32_t v) {
+    return static_cast<int>(std::bit_width(static_cast<uint32_t>(v < 0 ? -v : v)));
+}
+
+inline int32_t RoundUp8(int32_t v) { return (v + 7) & ~7; }
+
+}  // namespace
+
+// ------------------------------------------------------------------ set-up
+
+clsJPG::clsJPG() {
+    InitTables();
+    setGrayscale(false);
+    setQuality(75);
+}
+
+clsJPG::~clsJPG() { ClearUp(); }
+
+void clsJPG::ClearUp() {
+    OutBuffer.clear();
+    OutBuffer.shrink_to_fit();
+    OutPos = 0;
+}
+
+void clsJPG::InitTables() {
+    // Walk the anti-diagonals from (0, 0): up-right on even ones, down-left on odd ones.
+    int32_t pos = 0;
+    for (int s = 0; s <= 14; ++s) {
+        int lo = std::max(0, s - 7), hi = std::min(s, 7);
+        if (s % 2 == 0) {
+            for (int y = hi; y >= lo; --y) ZigZag[s - y][y] = pos++;
+        } else {
+            for (int y = lo; y <= hi; ++y) ZigZag[s - y][y] = pos++;
+        }
+    }
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            BaseLuminance[static_cast<size_t>(ZigZag[x][y])] = kLuminance[y][x];
+            BaseChrominance[static_cast<size_t>(ZigZag[x][y])] = kChrominance[y][x];
+        }
+    }
+    const double pi = std::acos(-1.0);
+    for (int k = 0; k < 8; ++k) {
+        double a = k == 0 ? 1.0 : std::sqrt(2.0) * std::cos(k * pi / 16.0);
+        AanScale[static_cast<size_t>(k)] = 1.0 / (2.0 * std::sqrt(2.0) * a);
+    }
+}
+
+void clsJPG::setQuality(int32_t vData) {
+    if (vData < 1 || vData > 100) return;
+    QualityValue = vData;
+    double scale = vData < 50 ? std::nearbyint(5000.0 / vData) : 200.0 - 2.0 * vData;
+    for (size_t k = 0; k < 64; ++k) {
+        double lum = std::nearbyint((BaseLuminance[k] * scale + 50.0) / 100.0);
+        double chr = std::nearbyint((BaseChrominance[k] * scale + 50.0) / 100.0);
+        QuantTables[0].Values[k] = static_cast<int16_t>(std::clamp(lum, 1.0, 255.0));
+        QuantTables[1].Values[k] = static_cast<int16_t>(std::clamp(chr, 1.0, 255.0));
+    }
+    CheckQuantTable(0);
+    CheckQuantTable(1);
+}
+
+void clsJPG::CheckQuantTable(int slot) {
+    JpegQuantTable& t = QuantTables[static_cast<size_t>(slot)];
+    for (int x = 0; x < 8; ++x) {
+        for (int y = 0; y < 8; ++y) {
+            size_t k = static_cast<size_t>(ZigZag[x][y]);
+            int v = t.Values[k];
+            if (v < 1 || v > 255) throw JpegError(1, "Bad Quantization Table");
+            t.Divisors[k] = static_cast<float>(AanScale[static_cast<size_t>(x)] * AanScale[static_cast<size_t>(y)] / v);
+        }
+    }
+}
+
+void clsJPG::setComment(const std::string& value) {
+    if (pix::Utf8ToCp1252(value).size() > 65533) throw JpegError(1, "Illegal Comment Length");
+    CommentText = value;
+}
+
+void clsJPG::setGrayscale(bool inVal) {
+    GrayscaleFlag = inVal;
+    SetSampling(1, 1);
+}
+
+void clsJPG::SetSampling(int32_t h, int32_t v) {
+    if (h < 1 || h > 4 || v < 1 || v > 4) return;
+    Components.clear();
+    Sampled = false;
+    if (GrayscaleFlag) {
+        ComponentCount = 1;
+        Components.resize(1);
+        Components[0].HSampling = 1;
+        Components[0].VSampling = 1;
+        Components[0].QuantTable = 0;
+    } else {
+        ComponentCount = 3;
+        Components.resize(3);
+        Components[0].HSampling = h;
+        Components[0].VSampling = v;
+        Components[0].QuantTable = 0;
+        for (size_t c = 1; c < 3; ++c) {
+            Components[c].HSampling = 1;
+            Components[c].VSampling = 1;
+            Components[c].QuantTable = 1;
+        }
+    }
+    HMax = VMax = 1;
+    for (const JpegComponent& c : Components) {
+        HMax = std::max(HMax, c.HSampling);
+        VMax = std::max(VMax, c.VSampling);
+    }
+}
+
+// ---------------------------------------------------------------- sampling
+
+bool clsJPG::SampleBits(const uint8_t* bits, int32_t width, int32_t height, int32_t stride, int32_t bytesPerPixel,
+                        bool topDown) {
+    Sampled = false;
+    if (!bits || width <= 0 || height <= 0 || (bytesPerPixel != 3 && bytesPerPixel != 4) ||
+        static_cast<int64_t>(stride) < static_cast<int64_t>(width) * bytesPerPixel)
+        return false;
+    Precision = 8;
+    ImageHeight = height;
+    ImageWidth = width;
+
+    PixelSource full;
+    full.width = width;
+    full.height = height;
+    full.bytesPerPixel = bytesPerPixel;
+    if (topDown) {
+        full.base = bits;
+        full.rowStep = stride;
+    } else {
+        full.base = bits + static_cast<ptrdiff_t>(height - 1) * stride;
+        full.rowStep = -static_cast<intptr_t>(stride);
+    }
+
+    // Components with the same sample grid are converted in one pass.
+    std::vector<bool> done(Components.size(), false);
+    for (size_t c = 0; c < Components.size(); ++c) {
+        JpegComponent& comp = Components[c];
+        comp.Id = static_cast<int32_t>(c) + 1;
+        int64_t wc = (static_cast<int64_t>(width) * comp.HSampling + HMax - 1) / HMax;
+        int64_t hc = (static_cast<int64_t>(height) * comp.VSampling + VMax - 1) / VMax;
+        comp.Coefficients.assign(static_cast<size_t>(RoundUp8(static_cast<int32_t>(wc))) *
+                                     static_cast<size_t>(RoundUp8(static_cast<int32_t>(hc))),
+                                 0);
+    }
+    for (size_t c = 0; c < Components.size(); ++c) {
+        if (done[c]) continue;
+        const JpegComponent& comp = Components[c];
+        int32_t wc = static_cast<int32_t>((static_cast<int64_t>(width) * comp.HSampling + HMax - 1) / HMax);
+        int32_t hc = static_cast<int32_t>((static_cast<int64_t>(height) * comp.VSampling + VMax - 1) / VMax);
+        std::vector<int> group;
+        for (size_t d = c; d < Components.size(); ++d) {
+            const JpegComponent& o = Components[d];
+            if (o.HSampling == comp.HSampling && o.VSampling == comp.VSampling) {
+                group.push_back(static_cast<int>(d));
+                done[d] = true;
+            }
+        }
+        if (wc == width && hc == height) {
+            SampleGrid(full, group);
+        } else {
+            // A smaller grid: each sample is the mean of the pixels it covers.
+            std::vector<uint8_t> grid(static_cast<size_t>(wc) * hc * 3);
+            for (int32_t gy = 0; gy < hc; ++gy) {
+                int32_t y0 = static_cast<int32_t>(static_cast<int64_t>(gy) * height / hc);
+                int32_t y1 = std::max(y0 + 1, static_cast<int32_t>(static_cast<int64_t>(gy + 1) * height / hc));
+                for (int32_t gx = 0; gx < wc; ++gx) {
+                    int32_t x0 = static_cast<int32_t>(static_cast<int64_t>(gx) * width / wc);
+                    int32_t x1 = std::max(x0 + 1, static_cast<int32_t>(static_cast<int64_t>(gx + 1) * width / wc));
+                    int64_t sum[3] = {0, 0, 0};
+                    for (int32_t y = y0; y < y1; ++y) {
+                        const uint8_t* row = full.base + full.rowStep * y;
+                        for (int32_t x = x0; x < x1; ++x)
+                            for (int ch = 0; ch < 3; ++ch) sum[ch] += row[x * bytesPerPixel + ch];
+                    }
+                    int64_t n = static_cast<int64_t>(y1 - y0) * (x1 - x0);
+                    for (int ch = 0; ch < 3; ++ch)
+                        grid[(static_cast<size_t>(gy) * wc + gx) * 3 + ch] = static_cast<uint8_t>((sum[ch] + n / 2) / n);
+                }
+            }
+            PixelSource small{grid.data(), wc, hc, static_cast<intptr_t>(wc) * 3, 3};
+            SampleGrid(small, group);
+        }
+    }
+    Sampled = true;
+    return true;
+}
+
+void clsJPG::SampleGrid(const PixelSource& src, const std::vector<int>& comps) {
+    const int32_t blocksAcross = RoundUp8(src.width) / 8;
+    const int32_t blocksDown = RoundUp8(src.height) / 8;
+    const int nComps = static_cast<int>(comps.size());
+
+    // Products of the single-precision weights with every byte value. Each
+    // product and each sum of three is exact in double, so the sample is
+    // the one rounding to single of the exact weighted sum.
+    struct Table {
+        double r[256], g[256], b[256];
+        double offset;
+    };
+    std::vector<Table> tables(static_cast<size_t>(nComps));
+    struct Target {
+        int16_t* coeff;
+        const float* divisors;  // in transposed order (u * 8 + v)
+    };
+    std::vector<Target> targets(static_cast<size_t>(nComps));
+    alignas(16) float divT[2][64];
+    int32_t zzT[64];
+    for (int u = 0; u < 8; ++u)
+        for (int v = 0; v < 8; ++v) zzT[u * 8 + v] = ZigZag[u][v];
+    for (int slot = 0; slot < 2; ++slot)
+        for (int i = 0; i < 64; ++i) divT[slot][i] = QuantTables[static_cast<size_t>(slot)].Divisors[static_cast<size_t>(zzT[i])];
+
+    for (int i = 0; i < nComps; ++i) {
+        const float* w = kWeights[comps[static_cast<size_t>(i)] < 3 ? comps[static_cast<size_t>(i)] : 0];
+        // A grey picture uses the luminance weights.
+        for (int v = 0; v < 256; ++v) {
+            tables[static_cast<size_t>(i)].r[v] = static_cast<double>(w[0]) * v;
+            tables[static_cast<size_t>(i)].g[v] = static_cast<double>(w[1]) * v;
+            tables[static_cast<size_t>(i)].b[v] = static_cast<double>(w[2]) * v;
+        }
+        tables[static_cast<size_t>(i)].offset = w[3];
+        JpegComponent& comp = Components[static_cast<size_t>(comps[static_cast<size_t>(i)])];
+        targets[static_cast<size_t>(i)] = {comp.Coefficients.data(), divT[comp.QuantTable == 0 ? 0 : 1]};
+    }
+
+    const int bpp = src.bytesPerPixel;
+    alignas(16) float work[8][8];
+    alignas(16) float t[8][8];
+    alignas(16) int16_t q[64];
+    const uint8_t* rows[8];
+    int32_t cols[8];
+    for (int32_t by = 0; by < blocksDown; ++by) {
+        for (int y = 0; y < 8; ++y) {
+            int32_t yy = std::min(by * 8 + y, src.height - 1);
+            rows[y] = src.base + src.rowStep * yy;
+        }
+        for (int32_t bx = 0; bx < blocksAcross; ++bx) {
+            for (int x = 0; x < 8; ++x) cols[x] = std::min(bx * 8 + x, src.width - 1) * bpp;
+            const size_t pos = (static_cast<size_t>(by) * blocksAcross + bx) * 64;
+            for (int i = 0; i < nComps; ++i) {
+                const Table& tb = tables[static_cast<size_t>(i)];
+                for (int y = 0; y < 8; ++y) {
+                    const uint8_t* row = rows[y];
+                    for (int x = 0; x < 8; ++x) {
+                        const uint8_t* p = row + cols[x];
+                        work[y][x] = static_cast<float>(tb.r[p[2]] + tb.g[p[1]] + tb.b[p[0]] + tb.offset);
+                    }
+                }
+                // Columns first, then rows (on the transposed block).
+                AanPass(work);
+                for (int u = 0; u < 8; ++u)
+                    for (int v = 0; v < 8; ++v) t[u][v] = work[v][u];
+                AanPass(t);
+                const float* div = targets[static_cast<size_t>(i)].divisors;
+                const float* tf = &t[0][0];
+#if defined(__SSE2__)
+                for (int k = 0; k < 64; k += 8) {
+                    __m128i a = _mm_cvtps_epi32(_mm_mul_ps(_mm_load_ps(tf + k), _mm_load_ps(div + k)));
+                    __m128i b = _mm_cvtps_epi32(_mm_mul_ps(_mm_load_ps(tf + k + 4), _mm_load_ps(div + k + 4)));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(q + k), _mm_packs_epi32(a, b));
+                }
+#else
+                for (int k = 0; k < 64; ++k)
+                    q[k] = static_cast<int16_t>(std::clamp(std::nearbyint(tf[k] * div[k]), -32768.0f, 32767.0f));
+#endif
+                int16_t* out = targets[static_cast<size_t>(i)].coeff + pos;
+                for (int k = 0; k < 64; ++k) out[zzT[k]] = q[k];
+            }
+        }
+    }
+}
+
+// ------------------------------------------------------------------ coding
+
+std::vector<std::vector<int>> clsJPG::GroupScans() const {
+    std::vector<std::vector<int>> scans;
+    int n = static_cast<int>(Components.size());
+    int i = 0;
+    while (i < n) {
+        std::vector<int> scan{i};
+        int sum = Components[static_cast<size_t>(i)].HSampling * Components[static_cast<size_t>(i)].VSampling;
+        ++i;
+        while (i < n && scan.size() < 3) {
+            int add = Components[static_cast<size_t>(i)].HSampling * Components[static_cast<size_t>(i)].VSampling;
+            if (sum + add > 10) break;
+            sum += add;
+            scan.push_back(i++);
+        }
+        scans.push_back(std::move(scan));
+    }
+    return scans;
+}
+
+// Calls visit(component, block or nullptr for a dummy block) in the MCU
+// order of an interleaved scan.
+template <typename Visit>
+void clsJPG::VisitInterleaved(const std::vector<int>& scanComps, Visit&& visit) const {
+    const int32_t mcusAcross = (ImageWidth + 8 * HMax - 1) / (8 * HMax);
+    const int32_t mcusDown = (ImageHeight + 8 * VMax - 1) / (8 * VMax);
+    struct Geometry {
+        int32_t blocksAcross, blocksDown;
+    };
+    std::vector<Geometry> geo;
+    for (int c : scanComps) {
+        const JpegComponent& comp = Components[static_cast<size_t>(c)];
+        int32_t wc = static_cast<int32_t>((static_cast<int64_t>(ImageWidth) * comp.HSampling + HMax - 1) / HMax);
+        int32_t hc = static_cast<int32_t>((static_cast<int64_t>(ImageHeight) * comp.VSampling + VMax - 1) / VMax);
+        geo.push_back({RoundUp8(wc) / 8, RoundUp8(hc) / 8});
+    }
+    for (int32_t my = 0; my < mcusDown; ++my) {
+        for (int32_t mx = 0; mx < mcusAcross; ++mx) {
+            for (size_t i = 0; i < scanComps.size(); ++i) {
+                const JpegComponent& comp = Components[static_cast<size_t>(scanComps[i])];
+                for (int32_t v = 0; v < comp.VSampling; ++v) {
+                    for (int32_t h = 0; h < comp.HSampling; ++h) {
+                        int32_t col = mx * comp.HSampling + h;
+                        int32_t row = my * comp.VSampling + v;
+                        if (col < geo[i].blocksAcross && row < geo[i].blocksDown)
+                            visit(static_cast<int>(i),
+                                  comp.Coefficients.data() + (static_cast<size_t>(row) * geo[i].blocksAcross + col) * 64);
+                        else
+                            visit(static_cast<int>(i), static_cast<const int16_t*>(nullptr));
+                    }
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+inline void CountBlockAC(const int16_t* block, jpeg::SymbolCounts& ac) {
+    int run = 0;
+    for (int k = 1; k < 64; ++k) {
+        int v = block[k];
+        if (v == 0) {
+            ++run;
+            continue;
+        }
+        while (run > 15) {
+            ++ac[0xF0];
+            run -= 16;
+        }
+        ++ac[static_cast<size_t>(run * 16 + SizeOf(v))];
+        run = 0;
+    }
+    if (run > 0) ++ac[0];
+}
+
+}  // namespace
+
+int64_t clsJPG::OptimizeHuffmanTables(const std::vector<int>& order, const std::vector<int>& dcSlot,
+                                      const std::vector<int>& acSlot, int first, int last) {
+    std::array<jpeg::SymbolCounts, 4> dcCounts{}, acCounts{};
+    std::array<bool, 4> dcUsed{}, acUsed{};
+    for (int i = first; i <= last; ++i) {
+        dcUsed[static_cast<size_t>(dcSlot[static_cast<size_t>(i)])] = true;
+        acUsed[static_cast<size_t>(acSlot[static_cast<size_t>(i)])] = true;
+    }
+
+    // Gather the symbols scan by scan, in the order the scans code them.
+    for (const std::vector<int>& scan : GroupScans()) {
+        if (scan.size() == 1) {
+            int c = order[static_cast<size_t>(scan[0])];
+            const JpegComponent& comp = Components[static_cast<size_t>(c)];
+            jpeg::SymbolCounts& dc = dcCounts[static_cast<size_t>(dcSlot[static_cast<size_t>(scan[0])])];
+            jpeg::SymbolCounts& ac = acCounts[static_cast<size_t>(acSlot[static_cast<size_t>(scan[0])])];
+            int32_t pred = 0;
+            for (size_t p = 0; p < comp.Coefficients.size(); p += 64) {
+                const int16_t* block = comp.Coefficients.data() + p;
+                ++dc[static_cast<size_t>(SizeOf(block[0] - pred))];
+                pred = block[0];
+                CountBlockAC(block, ac);
+            }
+        } else {
+            std::vector<int> comps;
+            for (int s : scan) comps.push_back(order[static_cast<size_t>(s)]);
+            std::vector<int32_t> pred(comps.size(), 0);
+            VisitInterleaved(comps, [&](int i, const int16_t* block) {
+                size_t si = static_cast<size_t>(scan[static_cast<size_t>(i)]);
+                jpeg::SymbolCounts& dc = dcCounts[static_cast<size_t>(dcSlot[si])];
+                jpeg::SymbolCounts& ac = acCounts[static_cast<size_t>(acSlot[si])];
+                if (block) {
+                    ++dc[static_cast<size_t>(SizeOf(block[0] - pred[static_cast<size_t>(i)]))];
+                    pred[static_cast<size_t>(i)] = block[0];
+                    CountBlockAC(block, ac);
+                } else {
+                    // A dummy block: DC difference 0, then an end of block.
+                    ++dc[0];
+                    ++ac[0];
+                }
+            });
+        }
+    }
+
+    int64_t totalBits = 0;
+    for (size_t slot = 0; slot < 4; ++slot) {
+        if (dcUsed[slot]) {
+            jpeg::SymbolCounts copy = dcCounts[slot];
+            jpeg::BuildOptimalHuffman(DcTables[slot], dcCounts[slot]);
+            if (!jpeg::ExpandHuffmanTable(DcTables[slot], 11)) return -1;
+            for (int s = 0; s <= 11; ++s)
+                if (copy[static_cast<size_t>(s)])
+                    totalBits += copy[static_cast<size_t>(s)] * (DcTables[slot].CodeLength(s) + s);
+        }
+        if (acUsed[slot]) {
+            jpeg::SymbolCounts copy = acCounts[slot];
+            jpeg::BuildOptimalHuffman(AcTables[slot], acCounts[slot]);
+            if (!jpeg::ExpandHuffmanTable(AcTables[slot], 255)) return -1;
+            for (int s = 0; s <= 255; ++s)
+                if (copy[static_cast<size_t>(s)])
+                    totalBits += copy[static_cast<size_t>(s)] * (AcTables[slot].CodeLength(s) + s % 16);
+        }
+    }
+    // Packed codes for the coding pass.
+    for (size_t slot = 0; slot < 2; ++slot) {
+        for (int s = 0; s < 256; ++s) {
+            const JpegHuffmanTable& d = DcTables[slot];
+            const JpegHuffmanTable& a = AcTables[slot];
+            DcCodes[slot][static_cast<size_t>(s)] =
+                d.Code[static_cast<size_t>(s)] >= 0
+                    ? (static_cast<uint32_t>(d.Code[static_cast<size_t>(s)]) << 8) | static_cast<uint32_t>(d.CodeLength(s))
+                    : 0;
+            AcCodes[slot][static_cast<size_t>(s)] =
+                a.Code[static_cast<size_t>(s)] >= 0
+                    ? (static_cast<uint32_t>(a.Code[static_cast<size_t>(s)]) << 8) | static_cast<uint32_t>(a.CodeLength(s))
+                    : 0;
+        }
+    }
+    return (totalBits + 7) / 8;
+}
+
+// ------------------------------------------------------------- bit writer
+
+inline void clsJPG::PutBits(uint32_t bits, int count) {
+    BitBuffer = (BitBuffer << count) | bits;
+    BitCount += count;
+    if (BitCount >= 32) {
+        BitCount -= 32;
+        uint32_t word = static_cast<uint32_t>(BitBuffer >> BitCount);
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            uint8_t b = static_cast<uint8_t>(word >> shift);
+            OutBuffer[OutPos++] = b;
+            if (b == 0xFF) OutBuffer[OutPos++] = 0;
+        }
+    }
+}
+
+void clsJPG::FlushBitBuffer() {
+    // Fill the last byte with 1-bits, then write out every whole byte.
+    int pad = (8 - BitCount % 8) % 8;
+    BitBuffer = (BitBuffer << pad) | ((1u << pad) - 1);
+    BitCount += pad;
+    while (BitCount >= 8) {
+        BitCount -= 8;
+        uint8_t b = static_cast<uint8_t>(BitBuffer >> BitCount);
+        OutBuffer[OutPos++] = b;
+        if (b == 0xFF) OutBuffer[OutPos++] = 0;
+    }
+    BitBuffer = 0;
+}
+
+inline void clsJPG::EncodeBlock(const int16_t* block, int32_t& predictor, const uint32_t* dcCodes,
+                                const uint32_t* acCodes) {
+    // DC: the size of the difference, then its low bits (of difference - 1 when negative).
+    int32_t diff = block[0] - predictor;
+    predictor = block[0];
+    {
+        int s = SizeOf(diff);
+        uint32_t extra = static_cast<uint32_t>(diff < 0 ? diff - 1 : diff) & ((1u << s) - 1);
+        uint32_t e = dcCodes[s];
+        PutBits(((e >> 8) << s) | extra, static_cast<int>(e & 0xFF) + s);
+    }
+    // AC: runs of zeros and values; sixteen zeros as ZRL; EOB when the block ends in zeros.
+    int run = 0;
+    for (int k = 1; k < 64; ++k) {
+        int32_t v = block[k];
+        if (v == 0) {
+            ++run;
+            continue;
+        }
+        while (run > 15) {
+            uint32_t z = acCodes[0xF0];
+            PutBits(z >> 8, static_cast<int>(z & 0xFF));
+            run -= 16;
+        }
+        int s = SizeOf(v);
+        uint32_t extra = static_cast<uint32_t>(v < 0 ? v - 1 : v) & ((1u << s) - 1);
+        uint32_t e = acCodes[run * 16 + s];
+        PutBits(((e >> 8) << s) | extra, static_cast<int>(e & 0xFF) + s);
+        run = 0;
+    }
+    if (run > 0) {
+        uint32_t e = acCodes[0];
+        PutBits(e >> 8, static_cast<int>(e & 0xFF));
+    }
+}
+
+// ----------------------------------------------------------------- segments
+
+void clsJPG::EnsureRoom(size_t n) {
+    if (OutBuffer.size() - OutPos < n) OutBuffer.resize(std::max(OutBuffer.size() * 2, OutPos + n));
+}
+
+void clsJPG::WriteMarker(uint8_t code) {
+    EnsureRoom(2);
+    PutByte(0xFF);
+    PutByte(code);
+}
+
+void clsJPG::WriteJFIFHeader() {
+    static constexpr uint8_t kApp0[18] = {0xFF, 0xE0, 0x00, 0x10, 'J',  'F',  'I',  'F',  0x00,
+                                          0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00};
+    EnsureRoom(sizeof kApp0);
+    for (uint8_t b : kApp0) PutByte(b);
+}
+
+void clsJPG::WriteComment(const std::string& cp1252) {
+    EnsureRoom(cp1252.size() + 4);
+    WriteMarker(0xFE);
+    PutWord(static_cast<uint32_t>(cp1252.size() + 2));
+    for (char ch : cp1252) PutByte(static_cast<uint8_t>(ch));
+}
+
+void clsJPG::WriteQuantTable(int slot) {
+    const JpegQuantTable& t = QuantTables[static_cast<size_t>(slot)];
+    for (int16_t v : t.Values)
+        if (v > 255) throw JpegError(1, "Illegal precission in Quantization Table");
+    EnsureRoom(69);
+    WriteMarker(0xDB);
+    size_t lengthAt = OutPos;
+    PutWord(0);
+    PutByte(static_cast<uint8_t>(slot));
+    for (int16_t v : t.Values) PutByte(static_cast<uint8_t>(v));
+    uint32_t len = static_cast<uint32_t>(OutPos - lengthAt);
+    OutBuffer[lengthAt] = static_cast<uint8_t>(len >> 8);
+    OutBuffer[lengthAt + 1] = static_cast<uint8_t>(len);
+}
+
+void clsJPG::WriteFrameHeader(uint8_t code) {
+    EnsureRoom(10 + 3 * Components.size());
+    WriteMarker(code);
+    PutWord(static_cast<uint32_t>(8 + 3 * ComponentCount));
+    PutByte(static_cast<uint8_t>(Precision));
+    PutWord(static_cast<uint32_t>(ImageHeight));
+    PutWord(static_cast<uint32_t>(ImageWidth));
+    PutByte(static_cast<uint8_t>(ComponentCount));
+    for (const JpegComponent& c : Components) {
+        PutByte(static_cast<uint8_t>(c.Id));
+        PutByte(static_cast<uint8_t>(c.HSampling * 16 + c.VSampling));
+        PutByte(static_cast<uint8_t>(c.QuantTable));
+    }
+}
+
+void clsJPG::WriteHuffmanTable(int slot, bool ac) {
+    const JpegHuffmanTable& t = ac ? AcTables[static_cast<size_t>(slot)] : DcTables[static_cast<size_t>(slot)];
+    int32_t n = t.SymbolCount();
+    EnsureRoom(static_cast<size_t>(21 + n));
+    WriteMarker(0xC4);
+    size_t lengthAt = OutPos;
+    PutWord(0);
+    PutByte(static_cast<uint8_t>((ac ? 0x10 : 0x00) | slot));
+    for (uint8_t b : t.Bits) PutByte(b);
+    for (int32_t i = 0; i < n; ++i) PutByte(t.HuffVal[static_cast<size_t>(i)]);
+    uint32_t len = static_cast<uint32_t>(OutPos - lengthAt);
+    OutBuffer[lengthAt] = static_cast<uint8_t>(len >> 8);
+    OutBuffer[lengthAt + 1] = static_cast<uint8_t>(len);
+}
+
+void clsJPG::WriteScanHeader(const std::vector<int>& comps) {
+    EnsureRoom(8 + 2 * comps.size());
+    WriteMarker(0xDA);
+    PutWord(static_cast<uint32_t>(6 + 2 * comps.size()));
+    PutByte(static_cast<uint8_t>(comps.size()));
+    for (int c : comps) {
+        int slot = c == 0 ? 0 : 1;
+        PutByte(static_cast<uint8_t>(Components[static_cast<size_t>(c)].Id));
+        PutByte(static_cast<uint8_t>(slot * 16 + slot));
+    }
+    PutByte(0x00);
+    PutByte(0x3F);
+    PutByte(0x00);
+}
+
+// Room for one block at the worst: 64 codes of up to 27 bits, every byte stuffed.
+constexpr size_t kBlockRoom = 512;
+
+void clsJPG::EncodeScanSingle(int comp, int dcSlot, int acSlot) {
+    WriteScanHeader({comp});
+    ResetBitBuffer();
+    int32_t predictor = 0;
+    const JpegComponent& c = Components[static_cast<size_t>(comp)];
+    const uint32_t* dc = DcCodes[static_cast<size_t>(dcSlot)].data();
+    const uint32_t* ac = AcCodes[static_cast<size_t>(acSlot)].data();
+    for (size_t p = 0; p < c.Coefficients.size(); p += 64) {
+        EnsureRoom(kBlockRoom);
+        EncodeBlock(c.Coefficients.data() + p, predictor, dc, ac);
+    }
+    EnsureRoom(16);
+    FlushBitBuffer();
+}
+
+void clsJPG::EncodeScanInterleaved(const std::vector<int>& comps) {
+    WriteScanHeader(comps);
+    std::vector<int32_t> predictor(comps.size(), 0);
+    ResetBitBuffer();
+    const bool allSingle = HMax == 1 && VMax == 1;
+    if (allSingle) {
+        // One block of each component at the same position per MCU.
+        const size_t total = Components[static_cast<size_t>(comps[0])].Coefficients.size();
+        for (size_t p = 0; p < total; p += 64) {
+            EnsureRoom(kBlockRoom * comps.size());
+            for (size_t i = 0; i < comps.size(); ++i) {
+                size_t slot = comps[i] == 0 ? 0 : 1;
+                EncodeBlock(Components[static_cast<size_t>(comps[i])].Coefficients.data() + p, predictor[i],
+                            DcCodes[slot].data(), AcCodes[slot].data());
+            }
+        }
+    } else {
+        static const int16_t kDummy[64] = {};
+        VisitInterleaved(comps, [&](int i, const int16_t* block) {
+            EnsureRoom(kBlockRoom);
+            size_t slot = comps[static_cast<size_t>(i)] == 0 ? 0 : 1;
+            if (block) {
+                EncodeBlock(block, predictor[static_cast<size_t>(i)], DcCodes[slot].data(), AcCodes[slot].data());
+            } else {
+                // Coded as a block whose DC equals the predictor and whose AC are all 0.
+                int32_t keep = predictor[static_cast<size_t>(i)];
+                int16_t dummy[64];
+                std::memcpy(dummy, kDummy, sizeof dummy);
+                dummy[0] = static_cast<int16_t>(keep);
+                EncodeBlock(dummy, predictor[static_cast<size_t>(i)], DcCodes[slot].data(), AcCodes[slot].data());
+            }
+        });
+    }
+    EnsureRoom(16);
+    FlushBitBuffer();
+}
+
+void clsJPG::WriteScan() {
+    for (const std::vector<int>& scan : GroupScans()) {
+        if (scan.size() == 1) {
+            int slot = scan[0] == 0 ? 0 : 1;
+            EncodeScanSingle(scan[0], slot, slot);
+        } else {
+            EncodeScanInterleaved(scan);
+        }
+    }
+}
+
+bool clsJPG::WriteStream() {
+    std::vector<int> order, dcSlot, acSlot;
+    for (int i = 0; i < ComponentCount; ++i) {
+        order.push_back(i);
+        dcSlot.push_back(i == 0 ? 0 : 1);
+        acSlot.push_back(i == 0 ? 0 : 1);
+    }
+    int64_t estimate = OptimizeHuffmanTables(order, dcSlot, acSlot, 0, ComponentCount - 1);
+    if (estimate < 0) return false;  // Bad Huffman Table
+
+    const std::string comment = pix::Utf8ToCp1252(CommentText);
+    // Sized once from the estimate; stuffing beyond it grows the buffer.
+    double n = std::nearbyint(1.3 * static_cast<double>(estimate) + 1000.0 + static_cast<double>(comment.size()));
+    OutBuffer.assign(static_cast<size_t>(n) + 1, 0);
+    OutPos = 0;
+
+    WriteMarker(0xD8);
+    WriteJFIFHeader();
+    if (!comment.empty()) WriteComment(comment);
+    WriteQuantTable(0);
+    if (ComponentCount > 1) WriteQuantTable(1);
+    WriteFrameHeader(0xC0);
+    WriteHuffmanTable(0, false);
+    WriteHuffmanTable(0, true);
+    if (ComponentCount > 1) {
+        WriteHuffmanTable(1, false);
+        WriteHuffmanTable(1, true);
+    }
+    WriteScan();
+    WriteMarker(0xD9);
+    OutBuffer.resize(OutPos);
+    return true;
+}
+
+bool clsJPG::EncodeToBytes(std::vector<uint8_t>& out) {
+    if (!Sampled || ImageWidth <= 0 || ImageHeight <= 0 || ImageWidth >= 65536 || ImageHeight >= 65536) return false;
+    bool ok = false;
+    try {
+        ok = WriteStream();
+    } catch (const JpegError&) {
+        ok = false;
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    if (ok) out = std::move(OutBuffer);
+    ClearUp();
+    return ok;
+}
+
+bool clsJPG::SaveJPG(const std::string& FileName) {
+    std::vector<uint8_t> bytes;
+    if (!EncodeToBytes(bytes)) return false;
+    return pix::WriteFileAtomic(FileName, bytes);
+}
