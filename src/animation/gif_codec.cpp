@@ -1,0 +1,515 @@
+#include "animation/gif_codec.h"
+
+#include <cstring>
+#include <memory>
+
+namespace gif {
+
+std::string MessageOf(int32_t code, int32_t maxFrameCount) {
+    switch (code) {
+        case kNotFound: return "File not found.";
+        case kTooShort: return "Not a GIF file.";
+        case kNoSignature: return "No GIF signature.";
+        case kBadVersion: return "Unknown GIF version.";
+        case kNoTrailer: return "No GIF trailer found.";
+        case kBadSize: return "Unallowed GIF size or max width/height excceded, refer Help.";
+        case kPrelimError: return "Failed to open this file as animated GIF.";
+        case kLoadError: return "Unknown error on loading GIF file.";
+        case kOutOfBounds: return "Invalid/corrupted file - failed to read within boundary";
+        case kTooManyFrames:
+            return "No of frames exceeds " + std::to_string(maxFrameCount) + ", the max set for editing.";
+        case kNoFrame: return "No frame found.";
+        default: return "Invalid GIF file/failed to read GIF image.";
+    }
+}
+
+void ReadColourTable(const uint8_t* p, int32_t entries, Palette& out) {
+    out.fill(0);
+    for (int32_t i = 0; i < entries && i < 256; ++i) {
+        out[4 * i] = p[3 * i + 2];
+        out[4 * i + 1] = p[3 * i + 1];
+        out[4 * i + 2] = p[3 * i];
+    }
+}
+
+namespace {
+
+// A parse failure carries its code out of the nested helpers.
+struct ParseFail {
+    int32_t code;
+};
+
+class Parser {
+public:
+    Parser(const pix::Bytes& s) : s_(s) {}
+
+    size_t pos = 0;
+
+    uint8_t at(size_t p) const {
+        if (p >= s_.size()) throw ParseFail{kOutOfBounds};
+        return s_[p];
+    }
+    // Moves forward and tests the new position against the end of the stream.
+    void advance(size_t n) {
+        pos += n;
+        if (pos >= s_.size()) throw ParseFail{kOutOfBounds};
+    }
+    // A fixed-size block must lie wholly inside the stream.
+    const uint8_t* take(size_t n) const {
+        if (!pix::InRange(s_.size(), pos, n)) throw ParseFail{kOutOfBounds};
+        return s_.data() + pos;
+    }
+    // A colour table cut off by the end of the stream is a corrupt file.
+    const uint8_t* table(size_t n) const {
+        if (!pix::InRange(s_.size(), pos, n)) throw ParseFail{kCorrupt};
+        return s_.data() + pos;
+    }
+    // Sub-block chains: they end with the position on the 0 terminator.
+    void readSubBlocks(pix::Bytes& out) {
+        out.clear();
+        for (;;) {
+            if (pos >= s_.size()) throw ParseFail{kCorrupt};
+            size_t len = s_[pos];
+            if (len == 0) return;
+            if (!pix::InRange(s_.size(), pos + 1, len)) throw ParseFail{kCorrupt};
+            out.insert(out.end(), s_.begin() + static_cast<ptrdiff_t>(pos + 1),
+                       s_.begin() + static_cast<ptrdiff_t>(pos + 1 + len));
+            pos += 1 + len;
+        }
+    }
+    void skipSubBlocks() {
+        for (;;) {
+            if (pos >= s_.size()) throw ParseFail{kCorrupt};
+            size_t len = s_[pos];
+            if (len == 0) return;
+            if (!pix::InRange(s_.size(), pos + 1, len)) throw ParseFail{kCorrupt};
+            pos += 1 + len;
+        }
+    }
+
+private:
+    const pix::Bytes& s_;
+};
+
+bool SideOk(int32_t w, int32_t h, int32_t maxSide, int64_t maxPixels) {
+    return w >= 1 && h >= 1 && w <= maxSide && h <= maxSide && int64_t{w} * h <= maxPixels;
+}
+
+int32_t Parse(const pix::Bytes& s, const ParseOptions& opt, StreamInfo& out) {
+    auto str = [&](size_t from) {
+        std::string t;
+        for (size_t i = from; i < from + 3 && i < s.size(); ++i) t += static_cast<char>(s[i]);
+        return t;
+    };
+    out.signature = str(0);
+    if (out.signature != "GIF") return kNoSignature;
+    out.version = str(3);
+    if (out.version != "89a" && out.version != "87a") return kBadVersion;
+
+    Parser p(s);
+    p.pos = 6;
+    std::memcpy(out.screen.data(), p.take(7), 7);
+    out.screenWidth = pix::ReadLE16s(&out.screen[0]);
+    out.screenHeight = pix::ReadLE16s(&out.screen[2]);
+    if (!SideOk(out.screenWidth, out.screenHeight, kMaxSide, kMaxScreenPixels)) return kBadSize;
+    p.pos = 13;
+    if (p.pos >= s.size()) return kOutOfBounds;
+
+    uint8_t packed = out.screen[4];
+    out.globalExists = (packed & 0x80) != 0;
+    if (out.globalExists) {
+        out.globalSorted = (packed & 0x08) != 0;
+        out.globalEntries = 2 << (packed & 7);
+        ReadColourTable(p.table(3 * static_cast<size_t>(out.globalEntries)), out.globalEntries, out.globalPalette);
+        p.advance(3 * static_cast<size_t>(out.globalEntries));
+    }
+
+    // Every frame's pixels are allocated when it is decoded; all of them
+    // together may not exceed what the file's bytes could describe.
+    const int64_t pixelBudget = kMaxScreenPixels + kMaxPixelsPerDataByte * static_cast<int64_t>(s.size());
+    int64_t pixelsSoFar = 0;
+
+    ControlBlock pending;
+    pix::Bytes sub;
+    for (;;) {
+        uint8_t b = p.at(p.pos);
+        if (b == 0x21) {
+            p.advance(1);
+            uint8_t label = p.at(p.pos);
+            if (label == 0xF9) {
+                p.advance(1);
+                const uint8_t* g = p.take(5);
+                p.advance(5);
+                // It describes the next image only.
+                pending = ControlBlock{};
+                pending.present = true;
+                pending.delay = pix::ReadLE16s(g + 2);
+                pending.disposal = static_cast<uint8_t>((g[1] & 28) >> 2);
+                pending.userInput = (g[1] & 2) != 0;
+                pending.useTransparency = (g[1] & 1) != 0;
+                if (pending.useTransparency) pending.transparentIndex = g[4];
+            } else if (label == 0xFE) {
+                p.advance(1);
+                if (out.version == "89a" && out.comment.empty() && !opt.firstImageOnly) {
+                    p.readSubBlocks(sub);
+                    for (uint8_t c : sub)
+                        if ((c >= 32 && c <= 126) || c == 10 || c == 13) out.comment += static_cast<char>(c);
+                } else {
+                    p.skipSubBlocks();
+                }
+            } else if (label == 0xFF) {
+                p.advance(1);
+                const uint8_t* h = p.take(12);
+                std::string id(reinterpret_cast<const char*>(h + 1), 11);
+                p.advance(12);
+                p.readSubBlocks(sub);
+                if (id == "NETSCAPE2.0") {
+                    if (sub.size() < 3) return kCorrupt;
+                    out.hasLoops = true;
+                    out.loops = static_cast<int16_t>(sub[1] | (sub[2] << 8));
+                }
+            } else {
+                p.advance(1);
+                p.skipSubBlocks();
+            }
+        } else if (b == 0x2C) {
+            if (opt.firstImageOnly && !out.images.empty()) return kOk;
+            p.advance(1);
+            int32_t f = static_cast<int32_t>(out.images.size()) + 1;
+            if (!opt.firstImageOnly && f > opt.maxFrames) return kTooManyFrames;
+            const uint8_t* d = p.take(9);
+            ImageBlock img;
+            img.left = pix::ReadLE16s(d);
+            img.top = pix::ReadLE16s(d + 2);
+            img.width = pix::ReadLE16s(d + 4);
+            img.height = pix::ReadLE16s(d + 6);
+            uint8_t ip = d[8];
+            p.advance(9);
+            bool sizeOk = (f == 1 || opt.firstImageOnly)
+                              ? SideOk(img.width, img.height, kMaxSide, kMaxScreenPixels)
+                              : SideOk(img.width, img.height, kMaxLaterSide, kMaxLaterPixels);
+            if (!sizeOk) return kBadSize;
+            pixelsSoFar += int64_t{img.width} * img.height;
+            if (pixelsSoFar > pixelBudget) return kBadSize;
+            img.interlaced = (ip & 0x40) != 0;
+            img.localUsed = (ip & 0x80) != 0;
+            if (img.localUsed) {
+                img.localSorted = (ip & 0x20) != 0;
+                img.localEntries = 2 << (ip & 7);
+                ReadColourTable(p.table(3 * static_cast<size_t>(img.localEntries)), img.localEntries, img.palette);
+                p.advance(3 * static_cast<size_t>(img.localEntries));
+            } else {
+                img.localSorted = out.globalSorted;
+                img.localEntries = out.globalEntries;
+                img.palette = out.globalPalette;
+            }
+            img.minCodeSize = p.at(p.pos);
+            p.advance(1);
+            p.readSubBlocks(img.data);
+            if (img.data.empty()) {
+                if (opt.firstImageOnly) return kTooManyFrames;  // "no image with data"
+                return out.images.empty() ? kNoFrame : kOk;
+            }
+            img.control = pending;
+            pending = ControlBlock{};
+            out.images.push_back(std::move(img));
+        } else if (b == 0x3B) {
+            if (out.images.empty()) return opt.firstImageOnly ? kTooManyFrames : kNoFrame;
+            return kOk;
+        }
+        p.advance(1);
+    }
+}
+
+}  // namespace
+
+int32_t ParseStream(const pix::Bytes& stream, const ParseOptions& opt, StreamInfo& out) {
+    out = StreamInfo{};
+    try {
+        return Parse(stream, opt, out);
+    } catch (const ParseFail& f) {
+        return f.code;
+    } catch (...) {
+        return kCorrupt;
+    }
+}
+
+std::vector<int32_t> RowOrder(int32_t height, bool interlaced) {
+    std::vector<int32_t> rows;
+    if (height <= 0) return rows;
+    rows.reserve(static_cast<size_t>(height));
+    if (!interlaced) {
+        for (int32_t r = 0; r < height; ++r) rows.push_back(r);
+        return rows;
+    }
+    static const int32_t start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int32_t r = start[pass]; r < height; r += step[pass]) rows.push_back(r);
+    return rows;
+}
+
+// ------------------------------------------------------------------ decoder
+
+int64_t DecodeLZW(const uint8_t* data, size_t size, int32_t minCodeSize, bool interlaced, const PixelPlane& plane) {
+    if (plane.base == nullptr || plane.width < 1 || plane.height < 1) return 0;
+    if (minCodeSize < 0 || minCodeSize > 11) return 0;
+    const std::vector<int32_t> rows = RowOrder(plane.height, interlaced);
+
+    constexpr int32_t kTableSize = 4096;
+    static thread_local uint16_t prefix[kTableSize];
+    static thread_local uint8_t suffix[kTableSize];
+    static thread_local uint8_t stack[kTableSize + 1];
+
+    const int32_t clear = 1 << minCodeSize;
+    const int32_t endCode = clear + 1;
+    const int32_t initSize = minCodeSize + 1;
+    int32_t codeSize = initSize;
+    int32_t maxCode = (1 << codeSize) - 1;
+    int32_t next = clear + 2;
+    int32_t old = -1;
+    uint8_t firstByte = 0;
+
+    uint64_t bitBuffer = 0;
+    int32_t bufferedBits = 0;
+    size_t index = 0;
+
+    int32_t column = 0;
+    size_t rowIdx = 0;
+    uint8_t* rowPtr = plane.base + rows[0] * plane.stride;
+    int64_t written = 0;
+    const int64_t total = int64_t{plane.width} * plane.height;
+
+    // Writes a string; false once the plane is full.
+    auto put = [&](uint8_t v) {
+        rowPtr[column] = v;
+        ++written;
+        if (++column == plane.width) {
+            column = 0;
+            if (++rowIdx == rows.size()) return false;
+            rowPtr = plane.base + rows[rowIdx] * plane.stride;
+        }
+        return true;
+    };
+
+    for (;;) {
+        while (bufferedBits < codeSize) {
+            if (index >= size) return written;  // end of the data
+            bitBuffer |= static_cast<uint64_t>(data[index++]) << bufferedBits;
+            bufferedBits += 8;
+        }
+        int32_t code = static_cast<int32_t>(bitBuffer & ((1u << codeSize) - 1));
+        bitBuffer >>= codeSize;
+        bufferedBits -= codeSize;
+
+        if (code == clear) {
+            codeSize = initSize;
+            maxCode = (1 << codeSize) - 1;
+            next = clear + 2;
+            old = -1;
+            continue;
+        }
+        if (code == endCode) return written;
+
+        if (old < 0) {
+            // The first code of the data, or the first after a clear.
+            if (code > clear || code > 255) return written;
+            firstByte = static_cast<uint8_t>(code);
+            old = code;
+            if (!put(firstByte)) return written;
+            continue;
+        }
+
+        int32_t sp = 0;
+        int32_t c;
+        if (code < next && code != clear) {
+            c = code;
+        } else if (code == next && next < kTableSize) {
+            stack[sp++] = firstByte;  // the string of old, then its own first byte
+            c = old;
+        } else {
+            return written;  // a code the table does not hold: the data are corrupt
+        }
+        while (c > clear) {
+            stack[sp++] = suffix[c];
+            c = prefix[c];
+        }
+        if (c > 255) return written;
+        stack[sp++] = static_cast<uint8_t>(c);
+        firstByte = static_cast<uint8_t>(c);
+
+        bool more = true;
+        while (sp > 0 && more) more = put(stack[--sp]);
+        if (!more) return written;
+
+        // A full table stays full until a clear code; decoding goes on.
+        if (next < kTableSize) {
+            prefix[next] = static_cast<uint16_t>(old);
+            suffix[next] = firstByte;
+            ++next;
+            if (next > maxCode && codeSize < 12) {
+                ++codeSize;
+                maxCode = (1 << codeSize) - 1;
+            }
+        }
+        old = code;
+        if (written >= total) return written;
+    }
+}
+
+// ------------------------------------------------------------------ encoder
+
+namespace {
+
+constexpr int32_t kHashSize = 5003;
+
+class Encoder {
+public:
+    Encoder(const PixelPlane& plane, bool interlaced, pix::Bytes& out)
+        : plane_(plane), rows_(RowOrder(plane.height, interlaced)), out_(out) {
+        pixelsLeft_ = int64_t{plane.width} * plane.height;
+        if (!rows_.empty()) rowPtr_ = plane.base + rows_[0] * plane.stride;
+    }
+
+    void Compress(int32_t w0) {
+        bitBuffer_ = 0;
+        bitCount_ = 0;
+        clearFlag_ = false;
+        initCodeSize_ = codeSize_ = w0;
+        maxCode_ = (1 << w0) - 1;
+        clearCode_ = 1 << (w0 - 1);
+        endCode_ = clearCode_ + 1;
+        nextCode_ = clearCode_ + 2;
+        subLength_ = 0;
+        ClearHash();
+        OutputCode(clearCode_);
+
+        int32_t prefix = NextPixel();
+        if (prefix < 0) {
+            OutputCode(endCode_);
+            return;
+        }
+        int32_t c;
+        while ((c = NextPixel()) >= 0) {
+            int32_t key = (c << 12) + prefix;
+            int32_t h = (c << 4) ^ prefix;
+            if (hash_[h] == key) {
+                prefix = code_[h];
+                continue;
+            }
+            bool found = false;
+            if (hash_[h] >= 0) {
+                int32_t step = h == 0 ? 1 : kHashSize - h;
+                for (;;) {
+                    h -= step;
+                    if (h < 0) h += kHashSize;
+                    if (hash_[h] == key) {
+                        found = true;
+                        break;
+                    }
+                    if (hash_[h] <= 0) break;
+                }
+            }
+            if (found) {
+                prefix = code_[h];
+                continue;
+            }
+            OutputCode(prefix);
+            prefix = c;
+            if (nextCode_ < 4096) {
+                code_[h] = nextCode_++;
+                hash_[h] = key;
+            } else {
+                ClearBlock();
+            }
+        }
+        OutputCode(prefix);
+        OutputCode(endCode_);
+    }
+
+private:
+    int32_t NextPixel() {
+        if (pixelsLeft_ == 0) return -1;
+        int32_t v = rowPtr_[column_];
+        if (++column_ == plane_.width) {
+            column_ = 0;
+            if (++rowIdx_ < rows_.size()) rowPtr_ = plane_.base + rows_[rowIdx_] * plane_.stride;
+        }
+        --pixelsLeft_;
+        return v;
+    }
+    void ClearHash() {
+        for (auto& v : hash_) v = -1;
+    }
+    void ClearBlock() {
+        ClearHash();
+        nextCode_ = clearCode_ + 2;
+        clearFlag_ = true;
+        OutputCode(clearCode_);
+    }
+    void OutputCode(int32_t code) {
+        bitBuffer_ &= (1u << bitCount_) - 1;
+        bitBuffer_ |= static_cast<uint32_t>(code) << bitCount_;
+        bitCount_ += codeSize_;
+        while (bitCount_ >= 8) {
+            AddByte(static_cast<uint8_t>(bitBuffer_ & 0xFF));
+            bitBuffer_ >>= 8;
+            bitCount_ -= 8;
+        }
+        if (nextCode_ > maxCode_ || clearFlag_) {
+            if (clearFlag_) {
+                codeSize_ = initCodeSize_;
+                maxCode_ = (1 << initCodeSize_) - 1;
+                clearFlag_ = false;
+            } else {
+                ++codeSize_;
+                maxCode_ = codeSize_ == 12 ? 4096 : (1 << codeSize_) - 1;
+            }
+        }
+        if (code == endCode_) {
+            while (bitCount_ > 0) {
+                AddByte(static_cast<uint8_t>(bitBuffer_ & 0xFF));
+                bitBuffer_ >>= 8;
+                bitCount_ -= 8;
+            }
+            Flush();
+        }
+    }
+    void AddByte(uint8_t b) {
+        sub_[++subLength_] = b;
+        if (subLength_ == 254) Flush();
+    }
+    void Flush() {
+        if (subLength_ == 0) return;
+        sub_[0] = static_cast<uint8_t>(subLength_);
+        out_.insert(out_.end(), sub_, sub_ + subLength_ + 1);
+        subLength_ = 0;
+    }
+
+    const PixelPlane& plane_;
+    std::vector<int32_t> rows_;
+    pix::Bytes& out_;
+    int64_t pixelsLeft_ = 0;
+    int32_t column_ = 0;
+    size_t rowIdx_ = 0;
+    const uint8_t* rowPtr_ = nullptr;
+
+    int32_t hash_[kHashSize];
+    int32_t code_[kHashSize];
+    int32_t initCodeSize_ = 0, codeSize_ = 0, maxCode_ = 0, nextCode_ = 0, clearCode_ = 0, endCode_ = 0;
+    bool clearFlag_ = false;
+    uint32_t bitBuffer_ = 0;
+    int32_t bitCount_ = 0;
+    uint8_t sub_[256];
+    int32_t subLength_ = 0;
+};
+
+}  // namespace
+
+void EncodeLZW(const PixelPlane& plane, int32_t initCodeSize, bool interlaced, pix::Bytes& out) {
+    if (plane.base == nullptr || plane.width < 1 || plane.height < 1) return;
+    if (initCodeSize < 2 || initCodeSize > 12) return;
+    auto enc = std::make_unique<Encoder>(plane, interlaced, out);
+    enc->Compress(initCodeSize);
+}
+
+}  // namespace gif
