@@ -1,0 +1,196 @@
+#include "codecs/clsWyTGA.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/fileio.h"
+
+clsWyTGA::~clsWyTGA() { ClearUp(); }
+
+void clsWyTGA::ClearUp() {
+    TgaAlpha.resize(1, 1);
+    AlphaStored = false;
+    TgaMapBytes.assign(1, 0);
+    TgaImage.ClearUp();
+    TgaWork.ClearUp();
+}
+
+bool clsWyTGA::ArrAlphaExistTGA() const {
+    return AlphaStored && TgaAlpha.width() == Width && TgaAlpha.height() == Height;
+}
+
+void clsWyTGA::getAlphaByteTGA(pix::ByteGrid& inArr) const {
+    if (!AlphaStored || !TgaAlpha.allocated()) return;
+    inArr = TgaAlpha;
+}
+
+void clsWyTGA::DrawTGA(win::HDC inHDC) {
+    if (!TgaImage.DIBhDIB() || !inHDC) return;
+    win::BitBlt(inHDC, 0, 0, TgaImage.DIBWidth(), TgaImage.DIBHeight(), TgaImage.DIBhDC(), 0, 0, win::SRCCOPY);
+}
+
+void clsWyTGA::CheckStoredAlpha(const tga::Image& img) {
+    HasAlpha = tga::AnyAlpha(img);
+    if (!HasAlpha || !StoreAlpha) return;
+    TgaAlpha.resize(img.width, img.height);
+    for (int32_t y = 0; y < img.height; ++y)
+        for (int32_t x = 0; x < img.width; ++x)
+            TgaAlpha(x, y) = img.cells[(static_cast<size_t>(y) * img.width + x) * 4 + 3];
+    AlphaStored = true;
+}
+
+bool clsWyTGA::LoadTGA(const std::string& inFileSpec, bool inStoreAlpha) {
+    Why.clear();
+    if (pix::FileSizeOf(inFileSpec) < 0) {
+        Why = "no such file";
+        return false;
+    }
+    TgaImage.ClearUp();
+    TgaAlpha.resize(1, 1);
+    AlphaStored = false;
+    HasAlpha = false;
+    Compressed = false;
+    StoreAlpha = inStoreAlpha;
+
+    std::vector<uint8_t> file;
+    if (!pix::ReadWholeFile(inFileSpec, file, uint64_t(1) << 30)) {
+        Why = "cannot read the file";
+        return false;
+    }
+    if (file.size() < tga::kMinFileSize) {
+        Why = "file too short";
+        return false;
+    }
+    TgaHdr = tga::ParseHeader(file.data());
+    ColorType = TgaHdr.ColorMapType;
+    ImageType = TgaHdr.ImageType;
+    Width = TgaHdr.Width;
+    Height = TgaHdr.Height;
+    BPP_ = TgaHdr.PixelDepth;
+    if (Width <= 0 || Height <= 0) {
+        Why = "empty image";
+        return false;
+    }
+    bool rle = false;
+    if (tga::DecoderFor(TgaHdr, rle) == 0) {
+        Why = "unsupported image type";
+        return false;
+    }
+    Compressed = rle;
+
+    tga::Image img;
+    if (auto r = tga::Decode(file, img); !r.ok) {
+        Why = r.why;
+        return false;
+    }
+    if (!TgaImage.CreateBlankDIB(img.width, img.height, 32, 0xFFFFFF, true)) {
+        Why = "the bitmap could not be made";
+        return false;
+    }
+    const DIBPixelView px = clsWyDIB::MapDIBPixels(TgaImage);
+    if (!px) {
+        TgaImage.ClearUp();
+        Why = "the bitmap could not be made";
+        return false;
+    }
+    std::memcpy(&px(0, 0), img.cells.data(), img.cells.size());
+    CheckStoredAlpha(img);
+    return isTGA();
+}
+
+bool clsWyTGA::WriteTGAFile(const std::string& path, const std::vector<uint8_t>& data, int32_t w, int32_t h,
+                            int32_t bpp) {
+    const std::vector<uint8_t> file = tga::EncodeFile(data, w, h, bpp, TgaMapBytes, ToCompress_);
+    TgaMapBytes.assign(1, 0);
+    if (file.empty()) {
+        Why = "this image cannot be written as TGA";
+        return false;
+    }
+    // The file is replaced as a whole, or left as it was.
+    if (!pix::WriteFileAtomic(path, file, &Why)) return false;
+    Why.clear();
+    return true;
+}
+
+bool clsWyTGA::CopyArea(win::HDC inHDC, int32_t w, int32_t h) {
+    if (!inHDC || w < 1 || h < 1 || w > 32767 || h > 32767) return false;
+    if (!TgaWork.CreateBlankDIB(w, h, 32, 0xFFFFFF, true)) return false;
+    win::BitBlt(TgaWork.DIBhDC(), 0, 0, w, h, inHDC, 0, 0, win::SRCCOPY);
+    return true;
+}
+
+bool clsWyTGA::SaveTGA(const std::string& inFileSpec, win::HDC inHDC, int32_t inW, int32_t inH) {
+    Why.clear();
+    if (!CopyArea(inHDC, inW, inH)) return false;
+    std::vector<uint8_t> rows(static_cast<size_t>(inW) * inH * 3);
+    const DIBPixelView px = clsWyDIB::MapDIBPixels(TgaWork);
+    uint8_t* d = rows.data();
+    for (int32_t y = 0; y < inH; ++y)  // memory row 0 is the bottom row
+        for (int32_t x = 0; x < inW; ++x, d += 3) {
+            const win::RGBQUAD& p = px(x, y);
+            d[0] = p.rgbBlue;
+            d[1] = p.rgbGreen;
+            d[2] = p.rgbRed;
+        }
+    TgaWork.ClearUp();
+    return WriteTGAFile(inFileSpec, rows, inW, inH, 24);
+}
+
+bool clsWyTGA::SaveTGA_32BPP(const std::string& inFileSpec, win::HDC inHDC, int32_t inW, int32_t inH,
+                             const pix::ByteGrid& inAlpha) {
+    Why.clear();
+    if (!inAlpha.allocated() || inAlpha.width() != inW || inAlpha.height() != inH) {
+        Why = "the alpha array does not fit the image";
+        return false;
+    }
+    if (!CopyArea(inHDC, inW, inH)) return false;
+    std::vector<uint8_t> rows(static_cast<size_t>(inW) * inH * 4);
+    const DIBPixelView px = clsWyDIB::MapDIBPixels(TgaWork);
+    uint8_t* d = rows.data();
+    for (int32_t y = 0; y < inH; ++y)
+        for (int32_t x = 0; x < inW; ++x, d += 4) {
+            const win::RGBQUAD& p = px(x, y);
+            d[0] = p.rgbBlue;
+            d[1] = p.rgbGreen;
+            d[2] = p.rgbRed;
+            d[3] = inAlpha(x, y);
+        }
+    TgaWork.ClearUp();
+    return WriteTGAFile(inFileSpec, rows, inW, inH, 32);
+}
+
+bool clsWyTGA::SaveTGA_8BPP(const std::string& inFileSpec, win::HDC inHDC, int32_t inW, int32_t inH) {
+    Why.clear();
+    if (!CopyArea(inHDC, inW, inH)) return false;
+    // The work bitmap holds the picture upside down, so the colours are
+    // gathered and diffused from the picture's top row down.
+    {
+        const DIBPixelView px = clsWyDIB::MapDIBPixels(TgaWork);
+        for (int32_t y = 0; y < inH / 2; ++y)
+            std::swap_ranges(&px(0, y), &px(0, y) + inW, &px(0, inH - 1 - y));
+    }
+    TgaPal.CreateOptimal(TgaWork, 256, 8, -1);
+    const bool ok = TgaDither.DitherToPalette256(TgaWork, TgaPal, true);
+    TgaWork.ClearUp();
+    if (!ok) {
+        TgaPal.ClearUp();
+        Why = "the colours could not be reduced";
+        return false;
+    }
+    // Index rows run from the picture's top row (bottom-up copy of the
+    // upside-down picture); the file wants the bottom row first.
+    const pix::ByteGrid& idx = TgaDither.IndexRef();
+    std::vector<uint8_t> rows(static_cast<size_t>(inW) * inH);
+    for (int32_t r = 0; r < inH; ++r)
+        std::memcpy(rows.data() + static_cast<size_t>(r) * inW,
+                    idx.data() + static_cast<size_t>(inH - 1 - r) * idx.width(), static_cast<size_t>(inW));
+    const int32_t n = std::min(TgaPal.MaxCount(), 256);
+    TgaMapBytes.assign(768, 0);
+    for (int32_t i = 0; i < n; ++i) {
+        TgaMapBytes[3 * i] = TgaPal.rgbB(static_cast<uint8_t>(i));
+        TgaMapBytes[3 * i + 1] = TgaPal.rgbG(static_cast<uint8_t>(i));
+        TgaMapBytes[3 * i + 2] = TgaPal.rgbR(static_cast<uint8_t>(i));
+    }
+    TgaPal.ClearUp();
+    return WriteTGAFile(inFileSpec, rows, inW, inH, 8);
+}
