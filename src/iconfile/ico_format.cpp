@@ -1,0 +1,274 @@
+#include "iconfile/ico_format.h"
+
+#include <array>
+#include <cstring>
+
+namespace ico {
+
+namespace {
+
+void SetWhy(std::string* why, const char* text) {
+    if (why) *why = text;
+}
+
+constexpr uint8_t kPngSig[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+
+uint32_t Crc32(const uint8_t* p, size_t n) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+}  // namespace
+
+ICONDIR ReadIconDir(const uint8_t* p) {
+    ICONDIR d;
+    d.idReserved = pix::ReadLE16s(p);
+    d.idType = pix::ReadLE16s(p + 2);
+    d.idCount = pix::ReadLE16s(p + 4);
+    return d;
+}
+
+ICONDIRENTRY ReadDirEntry(const uint8_t* p) {
+    ICONDIRENTRY e;
+    e.bWidth = p[0];
+    e.bHeight = p[1];
+    e.bColorCount = p[2];
+    e.bReserved = p[3];
+    e.wPlanes = pix::ReadLE16s(p + 4);
+    e.wBitCount = pix::ReadLE16s(p + 6);
+    e.dwBytesInRes = pix::ReadLE32s(p + 8);
+    e.dwImageOffset = pix::ReadLE32s(p + 12);
+    return e;
+}
+
+win::BITMAPINFOHEADER ReadInfoHeader(const uint8_t* p) {
+    win::BITMAPINFOHEADER h;
+    h.biSize = pix::ReadLE32(p);
+    h.biWidth = pix::ReadLE32s(p + 4);
+    h.biHeight = pix::ReadLE32s(p + 8);
+    h.biPlanes = pix::ReadLE16(p + 12);
+    h.biBitCount = pix::ReadLE16(p + 14);
+    h.biCompression = pix::ReadLE32(p + 16);
+    h.biSizeImage = pix::ReadLE32(p + 20);
+    h.biXPelsPerMeter = pix::ReadLE32s(p + 24);
+    h.biYPelsPerMeter = pix::ReadLE32s(p + 28);
+    h.biClrUsed = pix::ReadLE32(p + 32);
+    h.biClrImportant = pix::ReadLE32(p + 36);
+    return h;
+}
+
+void PutIconDir(pix::ByteWriter& w, const ICONDIR& d) {
+    w.u16(static_cast<uint16_t>(d.idReserved));
+    w.u16(static_cast<uint16_t>(d.idType));
+    w.u16(static_cast<uint16_t>(d.idCount));
+}
+
+void PutDirEntry(pix::ByteWriter& w, const ICONDIRENTRY& e) {
+    w.u8(e.bWidth);
+    w.u8(e.bHeight);
+    w.u8(e.bColorCount);
+    w.u8(e.bReserved);
+    w.u16(static_cast<uint16_t>(e.wPlanes));
+    w.u16(static_cast<uint16_t>(e.wBitCount));
+    w.u32(static_cast<uint32_t>(e.dwBytesInRes));
+    w.u32(static_cast<uint32_t>(e.dwImageOffset));
+}
+
+void PutInfoHeader(pix::ByteWriter& w, const win::BITMAPINFOHEADER& h) {
+    w.u32(h.biSize);
+    w.u32(static_cast<uint32_t>(h.biWidth));
+    w.u32(static_cast<uint32_t>(h.biHeight));
+    w.u16(h.biPlanes);
+    w.u16(h.biBitCount);
+    w.u32(h.biCompression);
+    w.u32(h.biSizeImage);
+    w.u32(static_cast<uint32_t>(h.biXPelsPerMeter));
+    w.u32(static_cast<uint32_t>(h.biYPelsPerMeter));
+    w.u32(h.biClrUsed);
+    w.u32(h.biClrImportant);
+}
+
+bool ReadDirectory(const pix::Bytes& file, Directory& out, std::string* why) {
+    out = Directory{};
+    if (file.size() < kDirSize) return SetWhy(why, "file shorter than its header"), false;
+    out.dir = ReadIconDir(file.data());
+    if (out.dir.idType != 1 && out.dir.idType != 2) return SetWhy(why, "idType is neither 1 nor 2"), false;
+    if (out.dir.idCount < 1) return SetWhy(why, "idCount below 1"), false;
+    const uint64_t n = static_cast<uint64_t>(out.dir.idCount);
+    if (!pix::InRange(file.size(), kDirSize, n * kEntrySize)) return SetWhy(why, "directory runs past the end of the file"), false;
+    out.entries.resize(n);
+    for (uint64_t i = 0; i < n; ++i) out.entries[i] = ReadDirEntry(file.data() + kDirSize + i * kEntrySize);
+    return true;
+}
+
+bool PeekS32(const pix::Bytes& file, int64_t offset, int32_t& v) {
+    if (offset < 0 || !pix::InRange(file.size(), static_cast<uint64_t>(offset), 4)) return false;
+    v = pix::ReadLE32s(file.data() + offset);
+    return true;
+}
+
+EntryKind KindOf(const pix::Bytes& file, const ICONDIRENTRY& e) {
+    int32_t v = 0;
+    if (!PeekS32(file, e.dwImageOffset, v)) return EntryKind::Invalid;
+    if (v <= 100) return EntryKind::Bitmap;
+    if (static_cast<uint32_t>(v) != 0x474E5089u) return EntryKind::Invalid;
+    const uint64_t off = static_cast<uint64_t>(e.dwImageOffset);
+    if (!pix::InRange(file.size(), off, 16)) return EntryKind::Invalid;
+    const uint8_t* p = file.data() + off;
+    if (pix::ReadLE32(p + 4) != 0x0A1A0A0Du) return EntryKind::Invalid;
+    if (std::memcmp(p + 12, "IHDR", 4) != 0) return EntryKind::Invalid;
+    return EntryKind::Png;
+}
+
+int32_t EntryColorCount(uint8_t bColorCount, int32_t bitCount) {
+    if (bColorCount == 0) {
+        if (bitCount > 8) return -1;
+        if (bitCount <= 0) return 256;  // 0; a negative count (a cursor's hot spot) reads the same way
+        return 1 << bitCount;
+    }
+    if (bColorCount == 2 || bColorCount == 16) return bColorCount;
+    return bColorCount > 2 ? 16 : 2;
+}
+
+int32_t ColorsFromBitCount(int32_t bitCount) {
+    switch (bitCount) {
+        case 1: return 2;
+        case 4: return 16;
+        case 8: return 256;
+        default: return -1;
+    }
+}
+
+bool IsPngSignature(const uint8_t* p, size_t n) { return n >= 8 && std::memcmp(p, kPngSig, 8) == 0; }
+
+bool ReadPngHeader(const uint8_t* p, size_t n, PngHeader& out, uint32_t maxSide, std::string* why) {
+    if (!IsPngSignature(p, n)) return SetWhy(why, "no PNG signature"), false;
+    if (n < 33) return SetWhy(why, "PNG stream shorter than its header"), false;
+    if (pix::ReadBE32(p + 8) != 13 || std::memcmp(p + 12, "IHDR", 4) != 0)
+        return SetWhy(why, "PNG stream does not start with a 13-byte IHDR chunk"), false;
+    if (Crc32(p + 12, 17) != pix::ReadBE32(p + 29)) return SetWhy(why, "PNG header checksum is wrong"), false;
+    out.width = pix::ReadBE32(p + 16);
+    out.height = pix::ReadBE32(p + 20);
+    out.bitDepth = p[24];
+    out.colorType = p[25];
+    out.interlace = p[28];
+    if (out.width < 1 || out.height < 1 || out.width > maxSide || out.height > maxSide)
+        return SetWhy(why, "PNG size out of range"), false;
+    const uint8_t d = out.bitDepth;
+    bool depthOk = false;
+    switch (out.colorType) {
+        case 0: depthOk = d == 1 || d == 2 || d == 4 || d == 8 || d == 16; break;
+        case 3: depthOk = d == 1 || d == 2 || d == 4 || d == 8; break;
+        case 2:
+        case 4:
+        case 6: depthOk = d == 8 || d == 16; break;
+        default: break;
+    }
+    if (!depthOk) return SetWhy(why, "PNG depth and colour type do not go together"), false;
+    if (p[26] != 0 || p[27] != 0 || out.interlace > 1) return SetWhy(why, "unknown PNG compression, filter or interlace"), false;
+    return true;
+}
+
+bool DecodeBitmap(const pix::Bytes& file, int64_t offset, BitmapImage& out, std::string* why, int32_t maxSide) {
+    out = BitmapImage{};
+    if (offset < 0 || !pix::InRange(file.size(), static_cast<uint64_t>(offset), kInfoHeaderSize))
+        return SetWhy(why, "bitmap header outside the file"), false;
+    pix::ByteReader r(file);
+    r.seek(static_cast<size_t>(offset));
+    const win::BITMAPINFOHEADER h = ReadInfoHeader(r.take(kInfoHeaderSize));
+    out.header = h;
+    const int32_t bpp = h.biBitCount;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
+        return SetWhy(why, "unsupported bit count"), false;
+    if (h.biCompression != win::BI_RGB) return SetWhy(why, "compressed bitmaps are not supported"), false;
+    const int32_t w = h.biWidth;
+    const int32_t ht = h.biHeight / 2;
+    if (w < 1 || ht < 1 || w > maxSide || ht > maxSide) return SetWhy(why, "bitmap size out of range"), false;
+
+    // Everything the colours need must lie in the file before anything is allocated.
+    const int64_t tableEntries = bpp <= 8 ? (int64_t{1} << bpp) : 0;
+    const int64_t xorStride = XorStride(w, bpp);
+    const int64_t xorBytes = xorStride * ht;
+    if (!pix::InRange(r.remaining(), 0, static_cast<uint64_t>(tableEntries * 4 + xorBytes)))
+        return SetWhy(why, "bitmap data runs past the end of the file"), false;
+
+    const uint8_t* table = r.take(static_cast<size_t>(tableEntries * 4));
+    const uint8_t* xorData = r.take(static_cast<size_t>(xorBytes));
+    out.width = w;
+    out.height = ht;
+    out.bpp = bpp;
+    out.bgra.assign(static_cast<size_t>(w) * ht * 4, 0);
+    out.mask.assign(static_cast<size_t>(w) * ht, 0);
+
+    for (int32_t row = 0; row < ht; ++row) {
+        const uint8_t* src = xorData + row * xorStride;
+        uint8_t* dst = out.bgra.data() + static_cast<size_t>(row) * w * 4;
+        for (int32_t x = 0; x < w; ++x) {
+            uint8_t* px = dst + x * 4;
+            if (bpp <= 8) {
+                unsigned idx;
+                if (bpp == 1) idx = (src[x >> 3] >> (7 - (x & 7))) & 1;
+                else if (bpp == 4) idx = (x & 1) ? (src[x >> 1] & 0x0F) : (src[x >> 1] >> 4);
+                else idx = src[x];
+                const uint8_t* q = table + idx * 4;
+                px[0] = q[0], px[1] = q[1], px[2] = q[2], px[3] = 0;
+            } else if (bpp == 24) {
+                px[0] = src[x * 3], px[1] = src[x * 3 + 1], px[2] = src[x * 3 + 2], px[3] = 0;
+            } else {
+                std::memcpy(px, src + x * 4, 4);
+            }
+        }
+    }
+
+    // AND rows follow the XOR rows; a file that ends inside them leaves the
+    // missing pixels opaque.
+    const int64_t andStride = AndStride(w);
+    for (int32_t row = 0; row < ht; ++row) {
+        const uint8_t* src = r.take(static_cast<size_t>(andStride));
+        if (!src) {
+            out.maskShort = true;
+            break;
+        }
+        uint8_t* dst = out.mask.data() + static_cast<size_t>(row) * w;
+        for (int32_t x = 0; x < w; ++x) dst[x] = (src[x >> 3] >> (7 - (x & 7))) & 1;
+    }
+    return true;
+}
+
+int64_t DataBytesByColors(int32_t colorClass, int32_t bpp, int64_t w, int64_t h) {
+    if (w == 0) w = 256;
+    if (h == 0) h = 256;
+    int64_t header, row;
+    switch (colorClass) {
+        case 2: header = 48, row = (w + 7) / 8; break;
+        case 16: header = 104, row = (w + 1) / 2; break;
+        case 256: header = 1064, row = w; break;
+        default: header = 40, row = bpp == 32 ? w * 4 : w * 3; break;
+    }
+    row = (row + 3) / 4 * 4;
+    return header + row * h + AndStride(w) * h;
+}
+
+int64_t DataBytesByBitCount(int32_t bpp, int64_t w, int64_t h) {
+    int64_t header, row;
+    switch (bpp) {
+        case 1: header = 48, row = (w + 7) / 8; break;
+        case 4: header = 104, row = (w + 1) / 2; break;
+        case 8: header = 1064, row = w; break;
+        default: header = 40, row = bpp == 32 ? w * 4 : w * 3; break;
+    }
+    row = (row + 3) / 4 * 4;
+    return header + row * h + AndStride(w) * h;
+}
+
+}  // namespace ico

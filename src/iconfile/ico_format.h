@@ -1,0 +1,118 @@
+// The ICO/CUR container: a 6-byte header, a directory of 16-byte entries and
+// one block of image data per entry (a BITMAPINFOHEADER with colour table,
+// XOR rows and AND rows, or a whole PNG stream). Records, the entry kind
+// test, the colour-count rule, the size rule and a bounds-checked decoder of
+// bitmap entries into plain buffers. Nothing here allocates more than the
+// file's own bytes could describe.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/bytes.h"
+#include "platform/gdi.h"
+
+#pragma pack(push, 1)
+// File header: idReserved 0, idType 1 icon / 2 cursor, idCount entries.
+struct ICONDIR {
+    int16_t idReserved = 0;
+    int16_t idType = 0;
+    int16_t idCount = 0;
+};
+// Directory entry. In a cursor file wPlanes and wBitCount hold the hot spot.
+struct ICONDIRENTRY {
+    uint8_t bWidth = 0;
+    uint8_t bHeight = 0;
+    uint8_t bColorCount = 0;
+    uint8_t bReserved = 0;
+    int16_t wPlanes = 0;
+    int16_t wBitCount = 0;
+    int32_t dwBytesInRes = 0;
+    int32_t dwImageOffset = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(ICONDIR) == 6);
+static_assert(sizeof(ICONDIRENTRY) == 16);
+
+namespace ico {
+
+constexpr size_t kDirSize = 6;
+constexpr size_t kEntrySize = 16;
+constexpr size_t kInfoHeaderSize = 40;
+// Largest side of a bitmap entry the decoders take (the directory itself
+// cannot describe more than 256; larger headers are refused as absurd).
+constexpr int32_t kMaxBitmapSide = 1024;
+// PNG entries must decode to 8..256 pixels a side.
+constexpr int32_t kMinPngSide = 8;
+constexpr int32_t kMaxPngSide = 256;
+
+ICONDIR ReadIconDir(const uint8_t* p);
+ICONDIRENTRY ReadDirEntry(const uint8_t* p);
+win::BITMAPINFOHEADER ReadInfoHeader(const uint8_t* p);
+void PutIconDir(pix::ByteWriter& w, const ICONDIR& d);
+void PutDirEntry(pix::ByteWriter& w, const ICONDIRENTRY& e);
+void PutInfoHeader(pix::ByteWriter& w, const win::BITMAPINFOHEADER& h);
+
+// Header and directory of a file image. Fails when the file is shorter than
+// its header and directory, idCount is below 1 or idType is not 1 or 2.
+struct Directory {
+    ICONDIR dir;
+    std::vector<ICONDIRENTRY> entries;
+};
+bool ReadDirectory(const pix::Bytes& file, Directory& out, std::string* why = nullptr);
+
+// The entry kind test: the first four bytes of the entry's data as a signed
+// value V; V <= 100 a bitmap image, the PNG signature with "IHDR" at byte 12
+// a PNG image, anything else (or data outside the file) invalid.
+enum class EntryKind { Invalid, Bitmap, Png };
+EntryKind KindOf(const pix::Bytes& file, const ICONDIRENTRY& e);
+// The 32-bit value at `offset`, or false when it lies outside the file.
+bool PeekS32(const pix::Bytes& file, int64_t offset, int32_t& v);
+
+// The colour count derived from an entry's bColorCount and a bit count:
+// 2 or 16 as stored; other non-zero values 16 above 2, else 2; 0 with a bit
+// count above 8 is -1 (true colour), with 0 is 256, else 2^bits.
+int32_t EntryColorCount(uint8_t bColorCount, int32_t bitCount);
+// 1 -> 2, 4 -> 16, 8 -> 256, anything else -1.
+int32_t ColorsFromBitCount(int32_t bitCount);
+
+// Row lengths of the format.
+inline int64_t XorStride(int64_t w, int64_t bpp) { return ((w * bpp + 31) / 32) * 4; }
+inline int64_t AndStride(int64_t w) { return ((w + 31) / 32) * 4; }
+
+// The PNG image header (IHDR), checked: signature, chunk length 13, type,
+// CRC, sides 1..maxSide, a valid depth/colour-type pair, compression and
+// filter 0, interlace 0 or 1.
+struct PngHeader {
+    uint32_t width = 0, height = 0;
+    uint8_t bitDepth = 0, colorType = 0, interlace = 0;
+};
+bool IsPngSignature(const uint8_t* p, size_t n);
+bool ReadPngHeader(const uint8_t* p, size_t n, PngHeader& out, uint32_t maxSide, std::string* why = nullptr);
+
+// A bitmap entry decoded into plain buffers, rows in file order (row 0 is
+// the image's bottom row, as in a bottom-up bitmap's memory).
+struct BitmapImage {
+    int32_t width = 0, height = 0;
+    int32_t bpp = 0;                // biBitCount
+    win::BITMAPINFOHEADER header;   // as read
+    std::vector<uint8_t> bgra;      // width * height * 4: B, G, R, A (A = file alpha for 32 bpp, else 0)
+    std::vector<uint8_t> mask;      // width * height: 1 transparent, 0 opaque
+    bool maskShort = false;         // the file ended inside the AND rows (missing bits read as opaque)
+};
+// Decodes the bitmap entry whose header starts at `offset`. Refuses (false,
+// with a reason) unsupported depths (other than 1, 4, 8, 24, 32), compressed
+// bitmaps, sides outside 1..maxSide, and data that does not fit the file.
+// Rows are decoded by biBitCount. The colour table has 2^bpp entries right
+// behind the 40-byte header.
+bool DecodeBitmap(const pix::Bytes& file, int64_t offset, BitmapImage& out, std::string* why = nullptr,
+                  int32_t maxSide = kMaxBitmapSide);
+
+// Image byte size of one entry by colour class (2, 16, 256, other) or by bit
+// count (1, 4, 8, other); see the writer. 64-bit so that no size overflows.
+int64_t DataBytesByColors(int32_t colorClass, int32_t bpp, int64_t w, int64_t h);
+int64_t DataBytesByBitCount(int32_t bpp, int64_t w, int64_t h);
+
+}  // namespace ico

@@ -1,0 +1,68 @@
+// Reads a whole icon or cursor file image into plain records: per entry a
+// 32-bpp image (B, G, R, A; memory rows bottom-up like a bottom-up bitmap),
+// a 32-bpp mask (B, G, R 255 transparent, 0 opaque) and an alpha grid
+// indexed (x, y) with y = 0 the top row. clsWyICO turns the records into
+// bitmap objects; the fuzz target and the tests use this layer directly.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "iconfile/ico_format.h"
+#include "platform/grid.h"
+
+namespace ico {
+
+// Decodes a PNG stream into straight (not premultiplied) B, G, R, A bytes,
+// top row first. The stream's header has been checked to be at most
+// kMaxPngSide a side before it is called.
+using PngDecodeFn = std::function<bool(const uint8_t* data, size_t size, int32_t& width, int32_t& height,
+                                       std::vector<uint8_t>& bgraTopDown)>;
+// The image codec engine's PNG decoder.
+bool DefaultPngDecode(const uint8_t* data, size_t size, int32_t& width, int32_t& height,
+                      std::vector<uint8_t>& bgraTopDown);
+
+struct ImageRecord {
+    bool IsIconPNG = false;
+    bool ProcessedPNG = false;
+    bool Skipped = false;  // a 0 x 0 directory entry whose header is not 256 x 512
+    int16_t IconBPP = 0;
+    int16_t IconColorDepth = 0;
+    int16_t IDEBPP = 0;
+    int16_t IDEColorDepth = 0;
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> image;  // width * height * 4, memory row 0 = bottom image row
+    std::vector<uint8_t> mask;   // same layout; B = G = R = 255 transparent, 0 opaque; A = 0
+    pix::ByteGrid alpha;         // width x height, or the single element (0, 0)
+    bool hasAlpha = false;       // the image's alpha bytes are meaningful
+};
+
+struct OpenOptions {
+    bool acceptPNG = true;
+    bool alphaInTranspAreaFrom0To255 = false;
+    bool noAlphaEffectsForPNG = false;
+    bool speedRequired = false;
+    uint32_t pngBgdColor = 0xFFFFFF;  // 0x00BBGGRR
+    PngDecodeFn pngDecode;            // empty: DefaultPngDecode
+};
+
+struct OpenResult {
+    bool ok = false;
+    std::string why;
+    bool directoryRead = false;
+    ICONDIR dir;
+    std::vector<ICONDIRENTRY> entries;
+    std::vector<ImageRecord> images;
+    bool pngFound = false;
+};
+
+OpenResult OpenIconImage(const pix::Bytes& file, const OpenOptions& options);
+
+// Makes the image black where the mask is transparent, except for images of
+// one or two colours over a uniform mask (see clsWyICO). Both buffers are
+// 32 bpp, width * height pixels, visited in memory order.
+void RemoveDiscrepancy(uint8_t* image, uint8_t* mask, int32_t width, int32_t height, bool bpp01);
+
+}  // namespace ico
