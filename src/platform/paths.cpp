@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QLibraryInfo>
+
 #include "platform/fileio.h"
 
 namespace pix {
@@ -138,6 +140,15 @@ std::string ExecutableFolder() {
     if (n <= 0) return "";
     std::string exe(buf.data(), static_cast<size_t>(n));
     return FolderOf(exe);
+}
+
+std::string OsFolder() { return "/usr"; }
+
+std::string SystemLibraryFolder() {
+    std::string lib = QLibraryInfo::path(QLibraryInfo::LibrariesPath).toStdString();
+    while (lib.size() > 1 && lib.back() == '/') lib.pop_back();
+    if (!lib.empty() && lib[0] == '/' && IsFolder(lib)) return lib;
+    return IsFolder("/usr/lib") ? "/usr/lib" : "/lib";
 }
 
 std::string HomeFolder() {

@@ -61,6 +61,12 @@ std::string ExecutableFolder();
 std::string XdgDataHome();
 // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config.
 std::string XdgConfigHome();
+// The nearest counterparts of the Windows folder and the system folder: the
+// folder the operating system's programs are installed in ("/usr") and the
+// folder of the system's shared libraries, where the image plug-ins' libraries
+// live (Qt's library folder, e.g. "/usr/lib/x86_64-linux-gnu"). No trailing "/".
+std::string OsFolder();
+std::string SystemLibraryFolder();
 // The user's home folder ($HOME, else the password database).
 std::string HomeFolder();
 

@@ -1,10 +1,12 @@
 #include "platform/vb.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace vb {
 
@@ -246,6 +248,26 @@ std::string Format(double v, std::string_view pattern) {
     if (v < 0 && r != 0) out.insert(out.begin(), '-');
     if (percent) out += "%";
     return out;
+}
+
+// ------------------------------------------------------------ run time
+
+void DoEvents() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+long ErrNumberOf(const std::exception& e) {
+    if (auto* v = dynamic_cast<const Error*>(&e)) return v->number();
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return 7;
+    if (dynamic_cast<const std::out_of_range*>(&e)) return 9;
+    return 5;
+}
+
+std::string ErrDescriptionOf(const std::exception& e) {
+    if (dynamic_cast<const Error*>(&e)) return e.what();
+    if (dynamic_cast<const std::bad_alloc*>(&e)) return "Out of memory";
+    if (dynamic_cast<const std::out_of_range*>(&e)) return "Subscript out of range";
+    return e.what();
 }
 
 }  // namespace vb

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -72,5 +73,28 @@ std::string Str(double v);
 // cent). Rounds halves away from zero as Format$ does. An empty pattern
 // gives CStr(v).
 std::string Format(double v, std::string_view pattern = {});
+
+// ------------------------------------------------------------ run time
+
+// Lets the window system handle the events waiting for it (nothing when the
+// program has no event loop).
+void DoEvents();
+
+// A run-time error with its number, for the error reports that quote one
+// (Err.Number and Err.Description).
+class Error : public std::runtime_error {
+public:
+    Error(long number, const std::string& description) : std::runtime_error(description), number_(number) {}
+    long number() const { return number_; }
+
+private:
+    long number_;
+};
+
+// The number and description that an error report quotes for any exception:
+// vb::Error its own, std::bad_alloc 7 "Out of memory", std::out_of_range 9
+// "Subscript out of range", anything else 5 with the exception's text.
+long ErrNumberOf(const std::exception& e);
+std::string ErrDescriptionOf(const std::exception& e);
 
 }  // namespace vb

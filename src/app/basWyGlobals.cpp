@@ -1,0 +1,122 @@
+#include "app/basWyGlobals.h"
+
+#include "bitmap/basWyMain.h"
+#include "bitmap/basWyPublic.h"
+#include "platform/imagecodec_qt.h"
+#include "platform/paths.h"
+
+namespace basWyMain {
+
+clsWyDialog* gCommonDialog = nullptr;
+bool gSplashMode = false;
+int16_t gWinVerCode = 0;
+int32_t gDpiX = 0, gDpiY = 0;
+int32_t gScreenWidth = 0, gScreenHeight = 0;
+int16_t gScreenBPP = 0;
+bool gGdipAvailable = false;
+bool gGdipStartFailed = false;
+std::string gAppFolder, gDataFolder, gTempFolder, gWinFolder, gSysFolder;
+
+bool gPreviewShow = false;
+bool gPreviewTransparency = false;
+std::string gTextEntry;
+int32_t gTextSampleBackColor = 0;
+int16_t gTextWriteStyle = 0;
+int32_t gTextColor = 0;
+int32_t gTextBorderWidthIndex = 0;
+int32_t gTextBorderColor = 0;
+int16_t gTextFontSizeIndex = 0;
+int16_t gTextFontIndex = 0;
+int16_t gTextAngle = 0;
+int16_t gTextSuspendAntialias = 0;
+std::string gAniName, gAniArtist;
+int16_t gGroupSizeIndex = 0;
+int16_t gGroupItemIndex = 0;
+
+int16_t gDialogMode = 0;
+std::string gDialogText;
+bool gDialogCancelled = false;
+std::string gFileSpec;
+int32_t gImageWidth = 0, gImageHeight = 0;
+int32_t gImageBPP = 0;
+int16_t gImportMode = 0;
+int16_t gMultiItemIndex = 0;
+bool gDirDialogExtend = false;
+
+int16_t gZoomFactor = 0;
+int32_t gGridStyle = 0;
+int16_t gThumbSelection = 0;
+
+int32_t gPngWidth = 0, gPngHeight = 0, gPngBitDepth = 0, gPngColorType = 0, gPngBitsPerPixel = 0;
+int32_t gPngTransColor = 0, gPngBkgdColor = 0;
+bool gPngPaletteTransFlag = false;
+std::vector<uint8_t> gPngPalette;
+
+pix::ByteGrid gAlphaValues;
+
+void SetRunTimeDefaults() {
+    gTextSampleBackColor = -1;
+    gTextWriteStyle = -1;
+    gTextColor = -1;
+    gTextBorderWidthIndex = -1;
+    gTextBorderColor = -1;
+    gTextFontSizeIndex = -1;
+    gTextFontIndex = -1;
+    gTextAngle = -361;
+    gTextSuspendAntialias = -1;
+    gGroupSizeIndex = -1;
+    gGroupItemIndex = -1;
+}
+
+void ResetAlphaValues() { gAlphaValues.resize(1, 1); }
+
+std::string GetLocalAppDataPath() {
+    if (gWinVerCode < 6) return "";
+    std::string home = pix::XdgDataHome();
+    if (home.empty()) return "";
+    // A fresh account may not have its data home yet; without it the data
+    // would go to the program's folder, which the user usually cannot write.
+    if (!pix::IsFolder(home)) pix::MakeFolders(home, 0700);
+    return DirExists(home) ? home : "";
+}
+
+bool SetDataFolder() {
+    gDataFolder = pix::ExecutableFolder();
+    if (gWinVerCode > 5) {
+        std::string local = GetLocalAppDataPath();
+        if (!local.empty() && DirExists(local)) {
+            std::string maker = pix::WithSlash(local) + "Belvarco";
+            if (DirExists(maker)) {
+                gDataFolder = maker;
+            } else {
+                if (!pix::MakeFolder(maker, 0700) || !DirExists(maker)) return false;
+                gDataFolder = maker;
+            }
+        }
+    }
+    gDataFolder = pix::WithSlash(gDataFolder);
+    return true;
+}
+
+bool SetWinFolder() {
+    gWinFolder = pix::OsFolder();
+    return !gWinFolder.empty();
+}
+
+bool SetSysFolder() {
+    gSysFolder = pix::SystemLibraryFolder();
+    return !gSysFolder.empty();
+}
+
+void SetTempFolder() {
+    std::string temp = pix::PrivateTempFolder();
+    gTempFolder = pix::WithSlash(temp.empty() ? gDataFolder : temp);
+}
+
+void SetDpiAppFolderAndCodecs() {
+    basWyPublic::GetScreenDPI(gDpiX, gDpiY);
+    gAppFolder = pix::WithSlash(pix::ExecutableFolder());
+    gGdipAvailable = pix::codec::ImageCodecAvailable();
+}
+
+}  // namespace basWyMain

@@ -1,0 +1,269 @@
+#include "bitmap/basWyMain.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "bitmap/basWyPublic.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/vb.h"
+
+namespace basWyMain {
+
+// ------------------------------------------------------------ error box
+
+void ShowErrMsg(const std::string& context, long errNumber, const std::string& errDescription) {
+    pix::MsgBox(context + "\r\n" + std::to_string(errNumber) + "     " + errDescription, vbOKOnly, pix::kAppTitle);
+}
+
+void ShowErrMsg(const std::string& context, const std::exception& error) {
+    ShowErrMsg(context, vb::ErrNumberOf(error), vb::ErrDescriptionOf(error));
+}
+
+// -------------------------------------------------------- loaded windows
+
+namespace {
+
+struct LoadedForm {
+    int token;
+    std::string name;
+    std::function<void()> focus;
+};
+
+std::vector<LoadedForm>& LoadedForms() {
+    static std::vector<LoadedForm> forms;
+    return forms;
+}
+
+}  // namespace
+
+int RegisterLoadedForm(const std::string& name, std::function<void()> focus) {
+    static int next = 0;
+    LoadedForms().push_back({++next, name, std::move(focus)});
+    return next;
+}
+
+void UnregisterLoadedForm(int token) {
+    auto& forms = LoadedForms();
+    for (auto it = forms.begin(); it != forms.end(); ++it) {
+        if (it->token == token) {
+            forms.erase(it);
+            return;
+        }
+    }
+}
+
+bool FocusFormIfLoaded(const std::string& name) {
+    auto& forms = LoadedForms();
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+        if (vb::EqualsNoCase(it->name, name)) {
+            // A window that cannot take the focus still counts as found.
+            try {
+                if (it->focus) it->focus();
+            } catch (...) {
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+// ----------------------------------------------------------------- paths
+
+namespace {
+
+// Characters that a path may not hold ("/" is the separator, so the
+// backslash takes its place in the list).
+bool IsBadPathChar(unsigned char c) {
+    if (c < 32) return true;
+    switch (c) {
+        case ':': case '?': case '\\': case '<': case '>': case '*': case '|': case '"':
+            return true;
+        default:
+            return false;
+    }
+}
+
+size_t Utf8Length(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// Byte offset of character index `chars` (or s.size()).
+size_t Utf8Offset(const std::string& s, size_t chars) {
+    size_t n = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (n == chars) return i;
+            ++n;
+        }
+    }
+    return s.size();
+}
+
+}  // namespace
+
+std::string ParsePath(const std::string& path, int16_t part) {
+    if (part < 1 || part > 7) return "";
+    const std::string text = vb::Trim(path);
+
+    // An absolute path: "/" and at least one more character, within the
+    // system's limit, without the characters a path may not hold.
+    if (text.size() < 2 || text.size() >= static_cast<size_t>(pix::kPathMax)) return "";
+    if (text[0] != '/') return "";
+    for (unsigned char c : text)
+        if (IsBadPathChar(c)) return "";
+
+    const std::string drive;  // POSIX paths have none
+    const std::string& rest = text;
+
+    // The folder runs up to the last "/" that has a character after it.
+    std::string folder, fileName;
+    size_t slash = rest.find_last_of('/', rest.size() - 2);
+    if (slash == std::string::npos) {
+        fileName = rest;
+    } else {
+        folder = rest.substr(0, slash + 1);
+        fileName = rest.substr(slash + 1);
+    }
+
+    std::string ext, base = fileName;
+    size_t dot = fileName.find_last_of('.');
+    if (dot != std::string::npos && dot + 1 < fileName.size()) {
+        ext = fileName.substr(dot);
+        base = fileName.substr(0, dot);
+    }
+
+    switch (part) {
+        case 1: return drive + folder + base;
+        case 2: return drive;
+        case 3: return drive + folder;
+        case 4: return fileName.size() < 2 ? "" : fileName;
+        case 5: return fileName.size() < 2 ? "" : base;
+        case 6: return ext;
+        case 7: return ext.empty() ? "" : ext.substr(1);
+    }
+    return "";
+}
+
+std::string CompactPath(const std::string& path, int32_t maxLen) {
+    if (maxLen < 9) maxLen = 9;  // below the contract; keep the arithmetic sane
+
+    int slashes = 0;
+    size_t second = std::string::npos;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == '/') {
+            if (++slashes == 2) second = i;
+        }
+    }
+    std::string result = slashes >= 4 ? path.substr(0, second) + "/...../" + ParsePath(path, 4) : path;
+
+    const size_t len = Utf8Length(result);
+    if (len > static_cast<size_t>(maxLen)) {
+        const size_t tail = static_cast<size_t>(maxLen) - 9;
+        result = result.substr(0, Utf8Offset(result, 3)) + "......" + result.substr(Utf8Offset(result, len - tail));
+    }
+    return result;
+}
+
+// ------------------------------------------------------- file and folder
+
+bool FileExists(const std::string& path) { return pix::CanOpenForReading(path); }
+
+std::string GetShortPath(const std::string& path) { return pix::PathExists(path) ? path : std::string(); }
+
+bool DirExists(const std::string& path) { return pix::PathExists(path); }
+
+int16_t FilterDigitKey(int16_t& keyAscii) {
+    if (!((keyAscii >= 48 && keyAscii <= 57) || keyAscii == 8)) keyAscii = 0;
+    return keyAscii;
+}
+
+int16_t FilterHexKey(int16_t& keyAscii) {
+    if (keyAscii >= 48 && keyAscii <= 57) return keyAscii;
+    if (keyAscii >= 97 && keyAscii <= 122) keyAscii = static_cast<int16_t>(keyAscii - 32);
+    if (!((keyAscii >= 65 && keyAscii <= 70) || keyAscii == 8)) keyAscii = 0;
+    return keyAscii;
+}
+
+int16_t GetColorsFromBPP(int16_t bpp) {
+    switch (bpp) {
+        case 1: return 2;
+        case 4: return 16;
+        case 8: return 256;
+        default: return -1;
+    }
+}
+
+bool CopyFileChunked(const std::string& source, const std::string& destination) {
+    if (source.empty() || destination.empty() || pix::IsFolder(destination)) return false;
+    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0) return false;
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return false;
+    }
+
+    // The copy goes to a new file beside the destination, which replaces it at the end.
+    std::string tmpl = pix::JoinPath(pix::FolderOf(destination), ".pixolune-copy-XXXXXX");
+    std::vector<char> tmp(tmpl.begin(), tmpl.end());
+    tmp.push_back('\0');
+    int out = ::mkstemp(tmp.data());
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    auto fail = [&]() {
+        ::close(in);
+        ::close(out);
+        ::unlink(tmp.data());
+        return false;
+    };
+
+    char block[kCopyBlockSize];
+    for (;;) {
+        vb::DoEvents();
+        ssize_t n = ::read(in, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail();
+        if (n == 0) break;
+        ssize_t done = 0;
+        while (done < n) {
+            ssize_t w = ::write(out, block + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return fail();
+            done += w;
+        }
+    }
+
+    struct stat old {};
+    if (::stat(destination.c_str(), &old) == 0) {
+        ::fchmod(out, old.st_mode & 07777);
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(out, 0666 & ~mask);
+    }
+    if (::fsync(out) != 0) return fail();
+    ::close(in);
+    if (::close(out) != 0 || ::rename(tmp.data(), destination.c_str()) != 0) {
+        ::unlink(tmp.data());
+        return false;
+    }
+    return true;
+}
+
+std::string GetLoginUserName() { return pix::LoginName(); }
+
+bool DeleteFileIfWritable(const std::string& path) {
+    if (!FileExists(path)) return true;
+    if (basWyPublic::IsFileProtected(path)) return false;
+    return pix::RemoveFile(path);
+}
+
+}  // namespace basWyMain

@@ -1,0 +1,86 @@
+// General procedures that nearly every window, class and module calls: the
+// error box, bringing a loaded window forward, path parts and display
+// paths, file and folder tests, the block-wise file copy, key filters for
+// numeric fields, colour counts, the login name, array tests and a deletion
+// that spares protected files.
+//
+// Paths are absolute POSIX paths; see ParsePath for what counts as one.
+// (The program start and the application globals of this module live in
+// src/app/.)
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/grid.h"
+
+namespace basWyMain {
+
+// The report of an unexpected error: an OK box titled "Pixolune" with the
+// context (the failing procedure's name), CRLF, the error number, five
+// blanks and the error's description.
+void ShowErrMsg(const std::string& context, long errNumber, const std::string& errDescription);
+// The same for an exception caught by the caller (vb::ErrNumberOf/ErrDescriptionOf).
+void ShowErrMsg(const std::string& context, const std::exception& error);
+
+// Loaded windows by name, in loading order. A window registers itself when
+// it loads (with how to give it the focus) and unregisters with the token
+// when it unloads.
+int RegisterLoadedForm(const std::string& name, std::function<void()> focus);
+void UnregisterLoadedForm(int token);
+// Gives the focus to the most recently loaded window of that name (compared
+// without regard to case); false when none is loaded.
+bool FocusFormIfLoaded(const std::string& name);
+
+// Shortens a path for display: with four or more "/" the text before the
+// second "/", "/...../" and the file name; then, when longer than maxLen,
+// the first 3 characters, "......" and the last maxLen - 9. maxLen >= 9.
+std::string CompactPath(const std::string& path, int32_t maxLen);
+// Part 1..7 of an absolute path: 1 folder and base name, 2 drive (always ""),
+// 3 folder (ends in "/"), 4 file name, 5 base name, 6 extension with its
+// dot, 7 extension without it; "" for anything that is not a valid path.
+std::string ParsePath(const std::string& path, int16_t part);
+
+// True when the path is a file that can be opened for reading.
+bool FileExists(const std::string& path);
+// The path itself for an existing path ("" for a missing one): this system
+// has no short names.
+std::string GetShortPath(const std::string& path);
+// True when something (a folder or a file) exists at the path.
+bool DirExists(const std::string& path);
+
+// Key-press filters of numeric fields: the filtered code (0 drops the key)
+// is written back and returned.
+int16_t FilterDigitKey(int16_t& keyAscii);
+int16_t FilterHexKey(int16_t& keyAscii);
+
+// 1 -> 2, 4 -> 16, 8 -> 256, else -1.
+int16_t GetColorsFromBPP(int16_t bpp);
+
+// Copies a file in blocks of 4048 bytes, letting window events run before
+// each block. The destination is replaced only when the whole copy
+// succeeded (written beside it and renamed over it); on failure it is left
+// as it was and false is returned.
+bool CopyFileChunked(const std::string& source, const std::string& destination);
+constexpr size_t kCopyBlockSize = 4048;
+
+std::string GetLoginUserName();
+
+// Arrays: a vector holds an array when it has elements, a grid when it is allocated.
+template <typename T>
+bool IsArrayAllocated(const std::vector<T>& a) { return !a.empty(); }
+template <typename T>
+bool IsArrayAllocated(const pix::Grid<T>& a) { return a.allocated(); }
+template <typename T>
+int16_t GetArrayDims(const std::vector<T>& a) { return a.empty() ? -1 : 1; }
+template <typename T>
+int16_t GetArrayDims(const pix::Grid<T>& a) { return a.allocated() ? 2 : -1; }
+
+// Deletes a file unless it is protected: true when there is no (readable)
+// file or it was deleted, false when it is protected or the deletion failed.
+bool DeleteFileIfWritable(const std::string& path);
+
+}  // namespace basWyMain

@@ -1,0 +1,46 @@
+// INI files with the profile rules the program relies on: section and key
+// names compare without regard to case and are trimmed, values are trimmed
+// (and a pair of matching quotes around one is dropped), answers are at most
+// 255 characters, a write creates the file, the section and the key as
+// needed, and a file is always replaced atomically (written beside itself
+// and renamed over), so a failed write leaves the old file as it was.
+//
+// Lines: "[section]", "key=value"; lines starting with ';' or '#' and lines
+// without '=' are kept as they are but never match a key. Both "\n" and
+// "\r\n" files are read; a rewrite keeps the file's own line ends.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pix {
+
+// The longest answer of IniRead, in characters (a UTF-8 sequence is never cut).
+constexpr size_t kIniMaxAnswer = 255;
+
+// The value of key in section; `def` (with trailing blanks removed) when the
+// file, the section or the key is missing. At most kIniMaxAnswer characters.
+std::string IniRead(const std::string& file, const std::string& section, const std::string& key,
+                    const std::string& def = "");
+// The same without the length limit (for the program's own settings store).
+std::string IniReadFull(const std::string& file, const std::string& section, const std::string& key,
+                        const std::string& def = "");
+// True when the key is present (with any value).
+bool IniHasKey(const std::string& file, const std::string& section, const std::string& key);
+
+// Sets key = value, creating the file, section and key when missing. False
+// when the write fails, or when a name or the value cannot be stored in a
+// line (a line break in any of them, "=" in the key, "]" in the section, an
+// empty section or key).
+bool IniWrite(const std::string& file, const std::string& section, const std::string& key, const std::string& value);
+// Removes the key (every line of it in that section). True when the file
+// holds no such key afterwards; a missing file is left missing.
+bool IniDeleteKey(const std::string& file, const std::string& section, const std::string& key);
+// Removes a whole section with its keys.
+bool IniDeleteSection(const std::string& file, const std::string& section);
+
+// Names as they stand in the file, in file order.
+std::vector<std::string> IniSections(const std::string& file);
+std::vector<std::string> IniKeys(const std::string& file, const std::string& section);
+
+}  // namespace pix
