@@ -4,7 +4,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "bitmap/clsWyDIB.h"
 
 clsWyPal::~clsWyPal() { ClearUp(); }
 
@@ -156,38 +155,10 @@ void clsWyPal::CreateWebsafe() {
     RebuildPaletteHandle();
 }
 
-void clsWyPal::CreatePalette256(clsWyDIB& inDIB, int32_t /*inColors: the limit is always 256*/) {
-    std::vector<pal::Entry> list;
-    if (inDIB.DIBhDIB() && inDIB.DIBbpp() == 32) {
-        const DIBPixelView px = clsWyDIB::MapDIBPixels(inDIB);
-        if (px) list = pal::FirstColors(px, Ev());
-    }
-    Ev().End();
-    CreateBlankPalette(256);
-    for (size_t j = 0; j < list.size(); ++j) PalEntries[j] = list[j];
-    // A bitmap without pixels collects no colour and leaves no entry in use.
-    MaxCount_ = static_cast<int32_t>(list.size());
-    Ev().End();
-    RebuildPaletteHandle();
-}
-
 void clsWyPal::ClampOptimalArgs(int32_t& maxColors, int32_t& levels, int32_t preserve) {
     maxColors = std::clamp(maxColors, 2, 256);
     if (preserve >= 0 && preserve <= 0xFFFFFF && maxColors > 2) --maxColors;
     levels = std::clamp(levels, 4, 8);
-}
-
-bool clsWyPal::CreateOptimalImpl(clsWyDIB& inDIB, int32_t& maxColors, int32_t& levels, int32_t preserve) {
-    if (!inDIB.DIBhDIB()) return false;
-    const int32_t w = inDIB.DIBWidth(), h = inDIB.DIBHeight();
-    clsWyDIB work;
-    if (!work.CreateBlankDIB(w, h, 32, 0xFFFFFF, true)) return false;
-    win::BitBlt(work.DIBhDC(), 0, 0, w, h, inDIB.DIBhDC(), 0, 0, win::SRCCOPY);
-    const bool preserving = preserve >= 0 && preserve <= 0xFFFFFF && std::clamp(maxColors, 2, 256) > 2;
-    ClampOptimalArgs(maxColors, levels, preserve);
-    CreateOptimalFromPixels(clsWyDIB::MapDIBPixels(work), maxColors, levels, preserving ? preserve : -1);
-    work.ClearUp();
-    return true;
 }
 
 void clsWyPal::CreateOptimalFromPixels(const DIBPixelView& px, int32_t maxColors, int32_t levels,

@@ -1,0 +1,79 @@
+// The members of the palette and dithering objects that take bitmaps: they
+// view or copy the bitmap's pixels and hand them to the plain-buffer work.
+#include <algorithm>
+
+#include "bitmap/clsWyDIB.h"
+#include "codecs/clsWyPal.h"
+#include "codecs/clsWyPalDither.h"
+
+void clsWyPal::CreatePalette256(clsWyDIB& inDIB, int32_t /*inColors: the limit is always 256*/) {
+    std::vector<pal::Entry> list;
+    if (inDIB.DIBhDIB() && inDIB.DIBbpp() == 32) {
+        const DIBPixelView px = clsWyDIB::MapDIBPixels(inDIB);
+        if (px) list = pal::FirstColors(px, Ev());
+    }
+    Ev().End();
+    CreateBlankPalette(256);
+    for (size_t j = 0; j < list.size(); ++j) PalEntries[j] = list[j];
+    // A bitmap without pixels collects no colour and leaves no entry in use.
+    MaxCount_ = static_cast<int32_t>(list.size());
+    Ev().End();
+    RebuildPaletteHandle();
+}
+
+bool clsWyPal::CreateOptimalImpl(clsWyDIB& inDIB, int32_t& maxColors, int32_t& levels, int32_t preserve) {
+    if (!inDIB.DIBhDIB()) return false;
+    const int32_t w = inDIB.DIBWidth(), h = inDIB.DIBHeight();
+    clsWyDIB work;
+    if (!work.CreateBlankDIB(w, h, 32, 0xFFFFFF, true)) return false;
+    win::BitBlt(work.DIBhDC(), 0, 0, w, h, inDIB.DIBhDC(), 0, 0, win::SRCCOPY);
+    const bool preserving = preserve >= 0 && preserve <= 0xFFFFFF && std::clamp(maxColors, 2, 256) > 2;
+    ClampOptimalArgs(maxColors, levels, preserve);
+    CreateOptimalFromPixels(clsWyDIB::MapDIBPixels(work), maxColors, levels, preserving ? preserve : -1);
+    work.ClearUp();
+    return true;
+}
+
+namespace {
+// The 32-bit view of a bitmap, or an empty view when it holds none of that depth.
+DIBPixelView View(const clsWyDIB& d) {
+    if (!d.DIBhDIB() || d.DIBbpp() != 32) return {};
+    return clsWyDIB::MapDIBPixels(d);
+}
+}  // namespace
+
+void clsWyPalDither::DitherToBW_Stucki(clsWyDIB& inDIB, int32_t inPALweight) {
+    if (auto px = View(inDIB)) DitherPixelsBW(px, pal::BWKernel::Stucki, inPALweight);
+}
+void clsWyPalDither::DitherToBW_FloydSteinberg(clsWyDIB& inDIB, int32_t inPALweight) {
+    if (auto px = View(inDIB)) DitherPixelsBW(px, pal::BWKernel::FloydSteinberg, inPALweight);
+}
+void clsWyPalDither::DitherToBW_Burke(clsWyDIB& inDIB, int32_t inPALweight) {
+    if (auto px = View(inDIB)) DitherPixelsBW(px, pal::BWKernel::Burke, inPALweight);
+}
+void clsWyPalDither::DitherToBW_Ordered(clsWyDIB& inDIB) {
+    if (auto px = View(inDIB)) DitherPixelsOrdered(px);
+}
+
+bool clsWyPalDither::DitherToPalette01(clsWyDIB& inDIB, clsWyPal& inPal) {
+    auto px = View(inDIB);
+    if (!px) return false;
+    return MapPixels01(px, inPal);
+}
+
+bool clsWyPalDither::DitherToPalette16(clsWyDIB& inDIB, clsWyPal& inPal, bool inDiffuseError) {
+    auto px = View(inDIB);
+    if (!px) return false;
+    return MapPixels(px, inPal, 4, inDiffuseError);
+}
+
+bool clsWyPalDither::DitherToPalette256(clsWyDIB& inDIB, clsWyPal& inPal, bool inDiffuseError) {
+    if (!inDIB.DIBhDIB()) return false;
+    const int32_t w = inDIB.DIBWidth(), h = inDIB.DIBHeight();
+    clsWyDIB copy;  // the caller's bitmap stays as it is
+    if (!copy.CreateBlankDIB(w, h, 32, 0xFFFFFF, true)) return false;
+    win::BitBlt(copy.DIBhDC(), 0, 0, w, h, inDIB.DIBhDC(), 0, 0, win::SRCCOPY);
+    const bool ok = MapPixels(clsWyDIB::MapDIBPixels(copy), inPal, 8, inDiffuseError);
+    copy.ClearUp();
+    return ok;
+}
