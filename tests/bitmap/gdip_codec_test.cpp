@@ -199,11 +199,18 @@ TEST_P(EngineEncode, ImageMagickReadsWhatWeWrote) {
     std::vector<uint8_t> channels;
     ASSERT_TRUE(gdiptools::Capture("identify -format '%[channels]' " + Quote(file), channels));
     EXPECT_EQ(std::string(channels.begin(), channels.end()), c.identifyType) << c.name;
+    // Lossless formats give every byte back; JPEG (4:2:0 chroma on a tiny,
+    // sharp picture) only comes close on average.
+    double totalError = 0;
     for (size_t i = 0; i < rgba.size(); i += 4) {
-        const uint8_t want[4] = {pic.bgra[i + 2], pic.bgra[i + 1], pic.bgra[i], c.alphaKept ? pic.bgra[i + 3] : uint8_t(255)};
-        for (int k = 0; k < 4; ++k)
-            EXPECT_NEAR(rgba[i + k], want[k], c.exact ? 0 : 24) << c.name << " byte " << i + k;
+        const uint8_t want[4] = {pic.bgra[i + 2], pic.bgra[i + 1], pic.bgra[i],
+                                 c.alphaKept ? pic.bgra[i + 3] : uint8_t(255)};
+        for (int k = 0; k < 4; ++k) {
+            totalError += std::abs(rgba[i + k] - want[k]);
+            if (c.exact) EXPECT_EQ(rgba[i + k], want[k]) << c.name << " byte " << i + k;
+        }
     }
+    EXPECT_LT(totalError / rgba.size(), 8.0) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EngineEncode, ::testing::ValuesIn(kEncodeCases),

@@ -21,7 +21,7 @@ inline bool HaveTool(const std::string& name) {
 }
 
 // Runs a shell command; true when it exits with 0.
-inline bool Run(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; }
+inline bool Run(const std::string& cmd) { return std::system(("( " + cmd + " ) >/dev/null 2>&1").c_str()) == 0; }
 
 // Captures a command's standard output as bytes.
 inline bool Capture(const std::string& cmd, std::vector<uint8_t>& out) {
