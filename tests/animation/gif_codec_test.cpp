@@ -1,0 +1,311 @@
+// The GIF block parser and the LZW coder on plain buffers.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "animation/gif_codec.h"
+#include "gif_testutil.h"
+
+using giftest::Bytes;
+
+namespace {
+
+std::vector<uint8_t> Decode(const Bytes& data, int minCode, int w, int h, bool interlaced, int64_t* written = nullptr) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h, 0);
+    gif::PixelPlane p{px.data(), w, w, h};
+    int64_t n = gif::DecodeLZW(data.data(), data.size(), minCode, interlaced, p);
+    if (written) *written = n;
+    return px;
+}
+
+Bytes Encode(const std::vector<uint8_t>& px, int w, int h, int minCode, bool interlaced) {
+    Bytes out;
+    gif::PixelPlane p{const_cast<uint8_t*>(px.data()), w, w, h};
+    gif::EncodeLZW(p, minCode + 1, interlaced, out);
+    return out;
+}
+
+// Joins data sub-blocks (as EncodeLZW writes them) into the code stream.
+Bytes Join(const Bytes& blocks) {
+    Bytes out;
+    for (size_t i = 0; i < blocks.size();) {
+        size_t n = blocks[i];
+        out.insert(out.end(), blocks.begin() + static_cast<ptrdiff_t>(i + 1),
+                   blocks.begin() + static_cast<ptrdiff_t>(i + 1 + n));
+        i += 1 + n;
+    }
+    return out;
+}
+
+std::vector<uint8_t> RandomPixels(size_t n, int colours, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<uint8_t> v(n);
+    for (auto& b : v) b = static_cast<uint8_t>(rng() % static_cast<unsigned>(colours));
+    return v;
+}
+
+}  // namespace
+
+TEST(GifLzw, OnePixelGivesTheKnownCodes) {
+    // Codes 16 (clear), 3, 17 (end), 5 bits each, least significant bit first.
+    Bytes out = Encode({3}, 1, 1, 4, false);
+    EXPECT_EQ(out, (Bytes{0x02, 0x70, 0x44}));
+}
+
+TEST(GifLzw, InterlacedRowOrderForEveryHeight) {
+    // The four passes of the format: every 8th row from 0, from 4, every 4th from 2, every 2nd from 1.
+    struct Case {
+        int height;
+        std::vector<int32_t> rows;
+    } cases[] = {
+        {1, {0}},
+        {2, {0, 1}},
+        {3, {0, 2, 1}},
+        {4, {0, 2, 1, 3}},
+        {5, {0, 4, 2, 1, 3}},
+        {8, {0, 4, 2, 6, 1, 3, 5, 7}},
+        {10, {0, 8, 4, 2, 6, 1, 3, 5, 7, 9}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(gif::RowOrder(c.height, true), c.rows) << "height " << c.height;
+    EXPECT_EQ(gif::RowOrder(3, false), (std::vector<int32_t>{0, 1, 2}));
+}
+
+TEST(GifLzw, RoundTripsExactly) {
+    struct Case {
+        const char* name;
+        int w, h, colours, minCode;
+        bool interlaced;
+    } cases[] = {
+        {"random 300x300, 256 colours (table fills, clear codes)", 300, 300, 256, 8, false},
+        {"random 300x300 interlaced", 300, 300, 256, 8, true},
+        {"two colours at minimum code size 2", 37, 11, 2, 2, false},
+        {"16 colours", 64, 64, 16, 4, false},
+        {"interlaced 3 rows", 9, 3, 4, 2, true},
+        {"interlaced 4 rows", 9, 4, 4, 2, true},
+        {"interlaced 5 rows", 9, 5, 4, 2, true},
+        {"one row", 500, 1, 256, 8, true},
+        {"one column", 1, 300, 256, 8, false},
+    };
+    unsigned seed = 1;
+    for (const auto& c : cases) {
+        auto px = RandomPixels(static_cast<size_t>(c.w) * c.h, c.colours, seed++);
+        Bytes blocks = Encode(px, c.w, c.h, c.minCode, c.interlaced);
+        int64_t written = 0;
+        EXPECT_EQ(Decode(Join(blocks), c.minCode, c.w, c.h, c.interlaced, &written), px) << c.name;
+        EXPECT_EQ(written, int64_t{c.w} * c.h) << c.name;
+    }
+}
+
+TEST(GifLzw, SubBlocksCarry254Bytes) {
+    auto px = RandomPixels(200 * 200, 256, 7);
+    Bytes blocks = Encode(px, 200, 200, 8, false);
+    size_t i = 0, count = 0;
+    while (i < blocks.size()) {
+        size_t n = blocks[i];
+        i += 1 + n;
+        ++count;
+        if (i < blocks.size()) EXPECT_EQ(n, 254u);
+        else EXPECT_TRUE(n >= 1 && n <= 254);
+    }
+    EXPECT_GT(count, 1u);
+    std::vector<uint8_t> flat(100 * 100, 9);
+    EXPECT_EQ(Encode(flat, 100, 100, 8, false)[0], Encode(flat, 100, 100, 8, false).size() - 1);
+}
+
+TEST(GifLzw, DecoderCases) {
+    // Minimum code size 2: clear 4, end 5, 3-bit codes at first.
+    struct Case {
+        const char* name;
+        Bytes data;
+        int w, h;
+        std::vector<uint8_t> expected;
+    } cases[] = {
+        {"a first code that is not a clear code is a pixel", giftest::PackCodes({{1, 3}, {3, 3}, {5, 3}}), 2, 1,
+         {1, 3}},
+        {"the first code after a clear is processed normally",
+         giftest::PackCodes({{4, 3}, {2, 3}, {4, 3}, {1, 3}, {5, 3}}), 2, 1, {2, 1}},
+        {"a second clear right after a clear", giftest::PackCodes({{4, 3}, {4, 3}, {3, 3}, {0, 3}, {5, 3}}), 2, 1,
+         {3, 0}},
+        {"data that stop before the end code leave the rest", giftest::PackCodes({{4, 3}, {2, 3}, {2, 3}}), 4, 1,
+         {2, 2, 0, 0}},
+        {"a code beyond the table ends the frame", giftest::PackCodes({{4, 3}, {1, 3}, {7, 3}, {2, 3}}), 3, 1,
+         {1, 0, 0}},
+        {"the string of the next code (KwKwK)", giftest::PackCodes({{4, 3}, {1, 3}, {6, 3}, {5, 3}}), 3, 1,
+         {1, 1, 1}},
+        {"more pixels than the image are dropped", giftest::PackCodes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {5, 3}}), 2,
+         1, {1, 2}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Decode(c.data, 2, c.w, c.h, false), c.expected) << c.name;
+}
+
+TEST(GifLzw, CompressedDataLongerThanTheBitmapDecodeFully) {
+    // Four very different indices at 9-bit codes take 7 bytes for a 4-byte bitmap.
+    std::vector<uint8_t> px = {10, 200, 30, 250};
+    Bytes data = Join(Encode(px, 4, 1, 8, false));
+    ASSERT_GE(data.size(), 4u);
+    EXPECT_EQ(Decode(data, 8, 4, 1, false), px);
+}
+
+TEST(GifLzw, FullTableWithoutClearCodeGoesOn) {
+    auto px = RandomPixels(300 * 300, 256, 42);
+    Bytes data = giftest::EncodeWithoutClears(px, 8);
+    int64_t written = 0;
+    EXPECT_EQ(Decode(data, 8, 300, 300, false, &written), px);
+    EXPECT_EQ(written, 300 * 300);
+}
+
+// ------------------------------------------------------------------ parser
+
+namespace {
+
+Bytes TwoFrames(bool controlOnFirst, bool controlOnSecond) {
+    Bytes b = giftest::Header(4, 4, 2);
+    if (controlOnFirst) giftest::Control(b, 1, true, 2, 7);
+    giftest::Image(b, 0, 0, 4, 4, std::vector<uint8_t>(16, 1), 2);
+    if (controlOnSecond) giftest::Control(b, 2, true, 3, 9);
+    giftest::Image(b, 1, 2, 2, 2, {0, 1, 2, 3}, 2);
+    giftest::Trailer(b);
+    return b;
+}
+
+}  // namespace
+
+TEST(GifParser, ControlBlockBelongsToTheNextImageOnly) {
+    struct Case {
+        const char* name;
+        bool first, second;
+    } cases[] = {{"only before the second image", false, true},
+                 {"only before the first image", true, false},
+                 {"before both", true, true},
+                 {"none", false, false}};
+    for (const auto& c : cases) {
+        gif::StreamInfo info;
+        ASSERT_EQ(gif::ParseStream(TwoFrames(c.first, c.second), {}, info), gif::kOk) << c.name;
+        ASSERT_EQ(info.images.size(), 2u) << c.name;
+        EXPECT_EQ(info.images[0].control.present, c.first) << c.name;
+        EXPECT_EQ(info.images[0].control.useTransparency, c.first) << c.name;
+        EXPECT_EQ(info.images[1].control.present, c.second) << c.name;
+        EXPECT_EQ(info.images[1].control.useTransparency, c.second) << c.name;
+        if (c.second) {
+            EXPECT_EQ(info.images[1].control.transparentIndex, 3);
+            EXPECT_EQ(info.images[1].control.disposal, 2);
+            EXPECT_EQ(info.images[1].control.delay, 9);
+        }
+        EXPECT_EQ(info.images[1].left, 1);
+        EXPECT_EQ(info.images[1].top, 2);
+    }
+}
+
+TEST(GifParser, SmallFilesAreReadByTheirBlocks) {
+    Bytes b = giftest::Header(1, 1, 1);
+    giftest::Image(b, 0, 0, 1, 1, {1}, 2);
+    giftest::Trailer(b);
+    ASSERT_LT(b.size(), 40u);
+    gif::StreamInfo info;
+    EXPECT_EQ(gif::ParseStream(b, {}, info), gif::kOk);
+    EXPECT_EQ(info.images.size(), 1u);
+}
+
+TEST(GifParser, EveryCutOfAFileFailsCleanly) {
+    Bytes full = TwoFrames(true, true);
+    gif::StreamInfo info;
+    ASSERT_EQ(gif::ParseStream(full, {}, info), gif::kOk);
+    for (size_t n = 0; n < full.size(); ++n) {
+        Bytes cut(full.begin(), full.begin() + static_cast<ptrdiff_t>(n));
+        EXPECT_NE(gif::ParseStream(cut, {}, info), gif::kOk) << "cut at " << n;
+    }
+}
+
+TEST(GifParser, Codes) {
+    auto withScreen = [](int w, int h) {
+        Bytes b = giftest::Header(w, h, 1);
+        giftest::Image(b, 0, 0, 1, 1, {0}, 2);
+        giftest::Trailer(b);
+        return b;
+    };
+    auto withSecond = [](int w, int h) {
+        Bytes b = giftest::Header(10, 10, 1);
+        giftest::Image(b, 0, 0, 1, 1, {0}, 2);
+        giftest::Image(b, 0, 0, w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h, 1), 2);
+        giftest::Trailer(b);
+        return b;
+    };
+    Bytes badSig = withScreen(2, 2);
+    badSig[0] = 'g';
+    Bytes badVer = withScreen(2, 2);
+    badVer[5] = 'A';
+    Bytes noTrailer = withScreen(2, 2);
+    noTrailer.pop_back();
+    Bytes emptyFirst = giftest::Header(2, 2, 1);
+    giftest::RawImage(emptyFirst, 1, 1, 2, {});
+    giftest::Trailer(emptyFirst);
+    Bytes emptySecond = withScreen(2, 2);
+    emptySecond.pop_back();
+    giftest::RawImage(emptySecond, 1, 1, 2, {});
+    Bytes stray = giftest::Header(2, 2, 1);
+    stray.push_back(0);
+    giftest::Image(stray, 0, 0, 1, 1, {0}, 2);
+    stray.push_back(0);
+    giftest::Trailer(stray);
+    Bytes shortLoop = giftest::Header(2, 2, 1);
+    shortLoop.insert(shortLoop.end(), {0x21, 0xFF, 0x0B});
+    for (char ch : std::string("NETSCAPE2.0")) shortLoop.push_back(static_cast<uint8_t>(ch));
+    shortLoop.insert(shortLoop.end(), {0x02, 0x01, 0x05, 0x00});
+    giftest::Image(shortLoop, 0, 0, 1, 1, {0}, 2);
+    giftest::Trailer(shortLoop);
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int32_t code;
+    } cases[] = {
+        {"screen of 5000 x 5000", withScreen(5000, 5000), gif::kOk},
+        {"screen of 5001 x 5000", withScreen(5001, 5000), gif::kBadSize},
+        {"screen 32761 wide", withScreen(32761, 1), gif::kBadSize},
+        {"screen of width 0", withScreen(0, 10), gif::kBadSize},
+        {"second image 2000 x 1500", withSecond(2000, 1500), gif::kOk},
+        {"second image 2001 x 10", withSecond(2001, 10), gif::kBadSize},
+        {"second image 1800 x 1800", withSecond(1800, 1800), gif::kBadSize},
+        {"lower-case signature", badSig, gif::kNoSignature},
+        {"upper-case version letter", badVer, gif::kBadVersion},
+        {"no trailer", noTrailer, gif::kOutOfBounds},
+        {"first image without data", emptyFirst, gif::kNoFrame},
+        {"last image without data ends the file", emptySecond, gif::kOk},
+        {"stray bytes between blocks", stray, gif::kOk},
+        {"loop block with too few data bytes", shortLoop, gif::kCorrupt},
+    };
+    for (const auto& c : cases) {
+        gif::StreamInfo info;
+        EXPECT_EQ(gif::ParseStream(c.bytes, {}, info), c.code) << c.name;
+    }
+}
+
+TEST(GifParser, FramesLargerThanTheFileCouldDescribeAreRefused) {
+    // 120 frames of 2000 x 1500 pixels, each with one data byte: the file
+    // cannot describe 360 million pixels, so the parse stops before any is made.
+    Bytes b = giftest::Header(2000, 1500, 1);
+    for (int i = 0; i < 120; ++i) giftest::RawImage(b, 2000, 1500, 2, {0x04});
+    giftest::Trailer(b);
+    gif::StreamInfo info;
+    EXPECT_EQ(gif::ParseStream(b, {}, info), gif::kBadSize);
+}
+
+TEST(GifParser, FrameLimitAndLoopsAndComments) {
+    Bytes b = giftest::Header(2, 2, 1);
+    b.insert(b.end(), {0x21, 0xFE, 3, 1, 2, 3, 0});  // only bytes below 32: no text
+    b.insert(b.end(), {0x21, 0xFE, 2, 'h', 'i', 0});
+    b.insert(b.end(), {0x21, 0xFE, 2, 'n', 'o', 0});
+    b.insert(b.end(), {0x21, 0xFF, 0x0B});
+    for (char ch : std::string("NETSCAPE2.0")) b.push_back(static_cast<uint8_t>(ch));
+    b.insert(b.end(), {0x03, 0x01, 0x05, 0x00, 0x00});
+    for (int i = 0; i < 121; ++i) giftest::Image(b, 0, 0, 1, 1, {0}, 2);
+    giftest::Trailer(b);
+    gif::StreamInfo info;
+    gif::ParseOptions opt;
+    EXPECT_EQ(gif::ParseStream(b, opt, info), gif::kTooManyFrames);
+    opt.maxFrames = 200;
+    ASSERT_EQ(gif::ParseStream(b, opt, info), gif::kOk);
+    EXPECT_EQ(info.images.size(), 121u);
+    EXPECT_EQ(info.loops, 5);
+    EXPECT_EQ(info.comment, "hi");
+}
