@@ -6,7 +6,17 @@
 //
 // Handles are pointers to the objects. A null handle is 0, as callers test.
 // Objects made by a Create* call are owned by the caller and released with
-// DeleteObject / DeleteDC; stock objects are never deleted.
+// DeleteObject / DeleteDC; stock objects are never deleted. The device keeps
+// a list of the objects it made, so a handle that was already deleted (or
+// never came from it) is refused instead of being freed twice. An object
+// selected in a device context (or in one of its saved states) cannot be
+// deleted: DeleteObject answers false and the object stays valid.
+//
+// Coordinates: logical coordinates plus the DC's viewport origin give device
+// coordinates (pixels of the selected bitmap, row 0 at the top of the
+// picture whatever the memory order). Clipping regions are in device
+// coordinates. Every drawing call is clipped to the bitmap and to the DC's
+// clipping region.
 #pragma once
 
 #include <cstddef>
@@ -216,6 +226,8 @@ public:
     int savedDepth = 0;
     struct Saved;
     std::vector<std::unique_ptr<Saved>> saved;  // SaveDC stack
+    struct PathState;
+    std::unique_ptr<PathState> path;  // the path being recorded or the last closed one
 };
 using HDC = DeviceContext*;
 

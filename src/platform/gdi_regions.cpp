@@ -1,0 +1,370 @@
+// Pixel sets as spans, and the region calls built on them.
+//
+// Shape rules (device pixels):
+//  - polygons: a pixel belongs to a polygon when its centre (x + 0.5,
+//    y + 0.5) is inside, by the even-odd (ALTERNATE) or non-zero (WINDING) rule;
+//  - ellipses: a pixel belongs to the ellipse of the box (l, t, r, b) when its
+//    centre lies inside or on the ellipse inscribed in the continuous box
+//    [l, r) x [t, b); rounded boxes use corner ellipses of ew x eh the same way.
+#include <cmath>
+
+#include "platform/gdi_internal.h"
+
+namespace win {
+namespace gdi {
+
+void Normalize(Spans& s) {
+    s.erase(std::remove_if(s.begin(), s.end(), [](const Span& a) { return a.x0 >= a.x1; }), s.end());
+    std::sort(s.begin(), s.end(), [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+    size_t out = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (out > 0 && s[out - 1].y == s[i].y && s[i].x0 <= s[out - 1].x1) {
+            s[out - 1].x1 = std::max(s[out - 1].x1, s[i].x1);
+        } else {
+            s[out++] = s[i];
+        }
+    }
+    s.resize(out);
+}
+
+Spans CombineSpans(const Spans& a, const Spans& b, int mode) {
+    if (mode == RGN_COPY) return a;
+    Spans out;
+    size_t i = 0, j = 0;
+    std::vector<int> xs;
+    auto op = [mode](bool ia, bool ib) {
+        switch (mode) {
+        case RGN_AND: return ia && ib;
+        case RGN_OR: return ia || ib;
+        case RGN_XOR: return ia != ib;
+        default: return ia && !ib;  // RGN_DIFF
+        }
+    };
+    while (i < a.size() || j < b.size()) {
+        int y;
+        if (j >= b.size() || (i < a.size() && a[i].y < b[j].y))
+            y = a[i].y;
+        else
+            y = b[j].y;
+        size_t i1 = i, j1 = j;
+        while (i1 < a.size() && a[i1].y == y) ++i1;
+        while (j1 < b.size() && b[j1].y == y) ++j1;
+        // Sweep the breakpoints of both rows.
+        xs.clear();
+        for (size_t k = i; k < i1; ++k) xs.push_back(a[k].x0), xs.push_back(a[k].x1);
+        for (size_t k = j; k < j1; ++k) xs.push_back(b[k].x0), xs.push_back(b[k].x1);
+        std::sort(xs.begin(), xs.end());
+        xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+        size_t ka = i, kb = j;
+        for (size_t k = 0; k + 1 < xs.size(); ++k) {
+            int x = xs[k];
+            while (ka < i1 && a[ka].x1 <= x) ++ka;
+            while (kb < j1 && b[kb].x1 <= x) ++kb;
+            bool ia = ka < i1 && a[ka].x0 <= x;
+            bool ib = kb < j1 && b[kb].x0 <= x;
+            if (op(ia, ib)) {
+                if (!out.empty() && out.back().y == y && out.back().x1 == x)
+                    out.back().x1 = xs[k + 1];
+                else
+                    out.push_back(Span{y, x, xs[k + 1]});
+            }
+        }
+        i = i1;
+        j = j1;
+    }
+    return out;
+}
+
+Spans RectSpans(int l, int t, int r, int b) {
+    if (l > r) std::swap(l, r);
+    if (t > b) std::swap(t, b);
+    Spans s;
+    if (l == r) return s;
+    s.reserve(static_cast<size_t>(b - t));
+    for (int y = t; y < b; ++y) s.push_back(Span{y, l, r});
+    return s;
+}
+
+void OffsetSpans(Spans& s, int dx, int dy) {
+    for (auto& sp : s) {
+        sp.y += dy;
+        sp.x0 += dx;
+        sp.x1 += dx;
+    }
+}
+
+Spans PointSpans(std::vector<POINT> pts) {
+    std::sort(pts.begin(), pts.end(), [](const POINT& a, const POINT& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    Spans s;
+    for (const POINT& p : pts) {
+        if (!s.empty() && s.back().y == p.y && p.x <= s.back().x1) {
+            s.back().x1 = std::max(s.back().x1, p.x + 1);
+        } else {
+            s.push_back(Span{p.y, p.x, p.x + 1});
+        }
+    }
+    return s;
+}
+
+namespace {
+// One step of 4-neighbour erosion: pixels whose four neighbours are in `s`.
+Spans InteriorOf(const Spans& s) {
+    Spans h;
+    h.reserve(s.size());
+    for (const Span& sp : s)
+        if (sp.x1 - sp.x0 > 2) h.push_back(Span{sp.y, sp.x0 + 1, sp.x1 - 1});
+    Spans up = s, down = s;
+    OffsetSpans(up, 0, 1);
+    OffsetSpans(down, 0, -1);
+    return CombineSpans(CombineSpans(h, up, RGN_AND), down, RGN_AND);
+}
+}  // namespace
+
+Spans BoundarySpans(const Spans& s) { return CombineSpans(s, InteriorOf(s), RGN_DIFF); }
+
+Spans Erode(const Spans& s, int times) {
+    Spans r = s;
+    for (int i = 0; i < times && !r.empty(); ++i) r = InteriorOf(r);
+    return r;
+}
+
+Spans PolygonSpans(const std::vector<std::vector<POINT>>& polys, int fillMode) {
+    struct Edge {
+        double x0, y0, x1, y1;
+        int dir;
+    };
+    std::vector<Edge> edges;
+    int ymin = INT32_MAX, ymax = INT32_MIN;
+    for (const auto& poly : polys) {
+        size_t n = poly.size();
+        if (n < 2) continue;
+        for (size_t i = 0; i < n; ++i) {
+            POINT a = poly[i], b = poly[(i + 1) % n];
+            if (a.y == b.y) continue;
+            int dir = b.y > a.y ? 1 : -1;
+            if (a.y > b.y) std::swap(a, b);
+            edges.push_back(Edge{double(a.x), double(a.y), double(b.x), double(b.y), dir});
+            ymin = std::min(ymin, a.y);
+            ymax = std::max(ymax, b.y);
+        }
+    }
+    Spans out;
+    if (edges.empty()) return out;
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    std::vector<std::pair<double, int>> xs;
+    std::vector<const Edge*> active;
+    size_t next = 0;
+    for (int y = ymin; y < ymax; ++y) {
+        double yc = y + 0.5;
+        while (next < edges.size() && edges[next].y0 < yc) active.push_back(&edges[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(), [yc](const Edge* e) { return e->y1 < yc; }),
+                     active.end());
+        xs.clear();
+        for (const Edge* e : active) {
+            if (!(e->y0 < yc && yc < e->y1)) continue;
+            double x = e->x0 + (yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
+            xs.emplace_back(x, e->dir);
+        }
+        std::sort(xs.begin(), xs.end());
+        int wind = 0;
+        for (size_t k = 0; k + 1 < xs.size(); ++k) {
+            if (fillMode == WINDING)
+                wind += xs[k].second;
+            else
+                wind ^= 1;
+            if (wind == 0) continue;
+            // Pixels whose centre lies in [xa, xb).
+            int a = static_cast<int>(std::ceil(xs[k].first - 0.5));
+            int b = static_cast<int>(std::ceil(xs[k + 1].first - 0.5));
+            if (a < b) out.push_back(Span{y, a, b});
+        }
+    }
+    Normalize(out);
+    return out;
+}
+
+Spans RoundBoxSpans(int l, int t, int r, int b, int ew, int eh) {
+    if (l > r) std::swap(l, r);
+    if (t > b) std::swap(t, b);
+    int W = r - l, H = b - t;
+    if (W <= 0 || H <= 0) return {};
+    ew = std::min(ew, W);
+    eh = std::min(eh, H);
+    if (ew <= 0 || eh <= 0) return RectSpans(l, t, r, b);
+    // Doubled coordinates: pixel centre X = 2x + 1; the straight part of the
+    // box runs from lo to hi; a corner ellipse has radii ew and eh (doubled halves).
+    const int64_t loX = 2 * int64_t(l) + ew, hiX = 2 * int64_t(r) - ew;
+    const int64_t loY = 2 * int64_t(t) + eh, hiY = 2 * int64_t(b) - eh;
+    const __int128 A = __int128(ew) * ew, B = __int128(eh) * eh;
+    Spans s;
+    s.reserve(static_cast<size_t>(H));
+    for (int y = t; y < b; ++y) {
+        int64_t Y = 2 * int64_t(y) + 1;
+        int64_t dy = Y - std::clamp(Y, loY, hiY);
+        __int128 rhs = A * (B - __int128(dy) * dy);  // need dx^2 * B <= rhs
+        if (rhs < 0) continue;
+        // Largest D with D^2 * B <= rhs.
+        int64_t D = static_cast<int64_t>(std::sqrt(static_cast<long double>(rhs) / static_cast<long double>(B)));
+        while (D > 0 && __int128(D) * D * B > rhs) --D;
+        while (__int128(D + 1) * (D + 1) * B <= rhs) ++D;
+        // Centres X with loX - D <= X <= hiX + D, X = 2x + 1.
+        int64_t xa = loX - D - 1, xb = hiX + D - 1;  // 2x within [xa, xb]
+        int64_t x0 = xa >= 0 ? (xa + 1) / 2 : -((-xa) / 2);  // ceil(xa / 2)
+        int64_t x1 = xb >= 0 ? xb / 2 : -((-xb + 1) / 2);     // floor(xb / 2)
+        x0 = std::max<int64_t>(x0, l);
+        x1 = std::min<int64_t>(x1, r - 1);
+        if (x0 <= x1) s.push_back(Span{y, static_cast<int32_t>(x0), static_cast<int32_t>(x1 + 1)});
+    }
+    return s;
+}
+
+namespace {
+int RegionKind(const Spans& s) {
+    if (s.empty()) return NULLREGION;
+    // One rectangle: consecutive rows holding the same single span.
+    for (size_t i = 1; i < s.size(); ++i)
+        if (s[i].y != s[i - 1].y + 1 || s[i].x0 != s[0].x0 || s[i].x1 != s[0].x1) return COMPLEXREGION;
+    return SIMPLEREGION;
+}
+bool IsRegion(const void* p) { return IsLiveObject(p) && static_cast<const GdiObject*>(p)->type == ObjType::Region; }
+HRGN NewRegion(Spans s) {
+    auto* r = new Region;
+    r->spans = std::move(s);
+    RegisterObject(r);
+    return r;
+}
+Spans LogicalToDevice(const DeviceContext* dc, const Spans& s) {
+    Spans d = s;
+    OffsetSpans(d, dc->viewportOrg.x, dc->viewportOrg.y);
+    return d;
+}
+}  // namespace
+
+
+}  // namespace gdi
+
+using namespace gdi;
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) { return NewRegion(RectSpans(left, top, right, bottom)); }
+
+HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
+    return NewRegion(RoundBoxSpans(left, top, right, bottom, std::abs(right - left), std::abs(bottom - top)));
+}
+
+HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode) {
+    if (!pts || count < 0) return nullptr;
+    std::vector<std::vector<POINT>> polys(1, std::vector<POINT>(pts, pts + count));
+    return NewRegion(PolygonSpans(polys, fillMode));
+}
+
+int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) {
+    if (!IsRegion(dst) || !IsRegion(a) || mode < RGN_AND || mode > RGN_COPY) return RGN_ERROR;
+    if (mode != RGN_COPY && !IsRegion(b)) return RGN_ERROR;
+    Spans r = mode == RGN_COPY ? a->spans : CombineSpans(a->spans, b->spans, mode);
+    dst->spans = std::move(r);
+    return RegionKind(dst->spans);
+}
+
+int OffsetRgn(HRGN rgn, int dx, int dy) {
+    if (!IsRegion(rgn)) return RGN_ERROR;
+    OffsetSpans(rgn->spans, dx, dy);
+    return RegionKind(rgn->spans);
+}
+
+bool PtInRegion(HRGN rgn, int x, int y) {
+    if (!IsRegion(rgn)) return false;
+    const auto& sp = rgn->spans;
+    auto it = std::lower_bound(sp.begin(), sp.end(), y, [](const Span& s, int yy) { return s.y < yy; });
+    for (; it != sp.end() && it->y == y; ++it)
+        if (x >= it->x0 && x < it->x1) return true;
+    return false;
+}
+
+int GetRgnBox(HRGN rgn, RECT* out) {
+    if (!IsRegion(rgn) || !out) return RGN_ERROR;
+    *out = RECT{};
+    if (rgn->spans.empty()) return NULLREGION;
+    RECT r{INT32_MAX, rgn->spans.front().y, INT32_MIN, rgn->spans.back().y + 1};
+    for (const auto& s : rgn->spans) {
+        r.left = std::min(r.left, s.x0);
+        r.right = std::max(r.right, s.x1);
+    }
+    *out = r;
+    return RegionKind(rgn->spans);
+}
+
+bool EqualRgn(HRGN a, HRGN b) {
+    if (!IsRegion(a) || !IsRegion(b)) return false;
+    if (a->spans.size() != b->spans.size()) return false;
+    for (size_t i = 0; i < a->spans.size(); ++i)
+        if (a->spans[i].y != b->spans[i].y || a->spans[i].x0 != b->spans[i].x0 || a->spans[i].x1 != b->spans[i].x1)
+            return false;
+    return true;
+}
+
+bool FillRgn(HDC dc, HRGN rgn, HBRUSH brush) {
+    if (!IsLiveDC(dc) || !IsRegion(rgn) || !IsLiveObject(brush)) return false;
+    FillSpans(dc, LogicalToDevice(dc, rgn->spans), brush, kPatCopy);
+    return true;
+}
+
+bool PaintRgn(HDC dc, HRGN rgn) {
+    if (!IsLiveDC(dc) || !IsRegion(rgn)) return false;
+    FillSpans(dc, LogicalToDevice(dc, rgn->spans), dc->brush, DrawModeRop(dc));
+    return true;
+}
+
+bool FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int w, int h) {
+    if (!IsLiveDC(dc) || !IsRegion(rgn) || !IsLiveObject(brush) || w <= 0 || h <= 0) return false;
+    // Interior: pixels with the whole w x h neighbourhood inside.
+    const Spans& s = rgn->spans;
+    Spans in = s;
+    for (int k = 1; k <= w; ++k) {
+        Spans l = s, r = s;
+        OffsetSpans(l, -k, 0);
+        OffsetSpans(r, k, 0);
+        in = CombineSpans(CombineSpans(in, l, RGN_AND), r, RGN_AND);
+    }
+    for (int k = 1; k <= h; ++k) {
+        Spans u = s, d = s;
+        OffsetSpans(u, 0, -k);
+        OffsetSpans(d, 0, k);
+        in = CombineSpans(CombineSpans(in, u, RGN_AND), d, RGN_AND);
+    }
+    FillSpans(dc, LogicalToDevice(dc, CombineSpans(s, in, RGN_DIFF)), brush, kPatCopy);
+    return true;
+}
+
+bool InvertRgn(HDC dc, HRGN rgn) {
+    if (!IsLiveDC(dc) || !IsRegion(rgn)) return false;
+    FillSpans(dc, LogicalToDevice(dc, rgn->spans), nullptr, kDstInvert);
+    return true;
+}
+
+int SelectClipRgn(HDC dc, HRGN rgn) {
+    if (!IsLiveDC(dc)) return RGN_ERROR;
+    if (!rgn) {
+        delete dc->clip;
+        dc->clip = nullptr;
+        return SIMPLEREGION;
+    }
+    if (!IsRegion(rgn)) return RGN_ERROR;
+    if (!dc->clip) dc->clip = new Region;
+    dc->clip->spans = rgn->spans;
+    return RegionKind(dc->clip->spans);
+}
+
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
+    if (!IsLiveDC(dc)) return RGN_ERROR;
+    POINT a = ToDevice(dc, left, top), b = ToDevice(dc, right, bottom);
+    Spans r = (a.x < b.x && a.y < b.y) ? RectSpans(a.x, a.y, b.x, b.y) : Spans{};
+    if (!dc->clip) {
+        dc->clip = new Region;
+        dc->clip->spans = std::move(r);
+    } else {
+        dc->clip->spans = CombineSpans(dc->clip->spans, r, RGN_AND);
+    }
+    return RegionKind(dc->clip->spans);
+}
+
+}  // namespace win

@@ -1,0 +1,520 @@
+// Lines, rectangles, ellipses, arcs, polygons, rectangle fills and flood fill.
+//
+// Lines: from (x0, y0) to (x1, y1) with n = max(|dx|, |dy|) steps along the
+// major axis; step i (0 <= i < n) sets the pixel whose minor coordinate is
+// the start's plus round_half_up(i * |d_minor| / n) in the minor direction.
+// The end point (i = n) is not drawn. A pen wider than 1 covers every pixel
+// whose centre lies within width / 2 of the segment between the centres of
+// the end pixels (round caps). Dashed styles apply to 1-pixel pens: the
+// pattern counts drawn pixels from the start of each call; gaps take the
+// background colour in OPAQUE mode.
+//
+// Closed shapes (Rectangle, Ellipse, RoundRect, Chord, Pie) cover the pixels
+// of their box with the right and bottom edges excluded (see the rules in
+// gdi_regions.cpp). The pen outline lies inside the shape: the pixels that
+// are removed by eroding the shape `pen width` times (4-neighbour erosion);
+// the brush fills what remains. Without a pen (PS_NULL) the shape is one
+// pixel smaller on the right and bottom and filled with the brush.
+#include <cmath>
+
+#include "platform/gdi_internal.h"
+
+namespace win {
+namespace gdi {
+
+namespace {
+
+const int kDash[] = {18, 6};
+const int kDot[] = {3, 3};
+const int kDashDot[] = {9, 6, 3, 6};
+const int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
+
+bool PenIsNull(const DeviceContext* dc) { return !dc->pen || dc->pen->style == PS_NULL; }
+
+// Pixels of the thin line from a to b (b excluded), in order.
+void ThinLine(POINT a, POINT b, std::vector<POINT>& out) {
+    int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
+    int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    int64_t n = std::max(adx, ady);
+    if (n == 0) return;
+    int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    out.reserve(out.size() + static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i) {
+        if (adx >= ady) {
+            int64_t m = (2 * i * ady + n) / (2 * n);
+            out.push_back(POINT{static_cast<int32_t>(a.x + sx * i), static_cast<int32_t>(a.y + sy * m)});
+        } else {
+            int64_t m = (2 * i * adx + n) / (2 * n);
+            out.push_back(POINT{static_cast<int32_t>(a.x + sx * m), static_cast<int32_t>(a.y + sy * i)});
+        }
+    }
+}
+
+// Pixels whose centre is within w / 2 of the segment a-b (centres).
+Spans ThickLine(POINT a, POINT b, int w) {
+    Spans s;
+    double r = w / 2.0;
+    int pad = (w + 1) / 2 + 1;
+    int x0 = std::min(a.x, b.x) - pad, x1 = std::max(a.x, b.x) + pad;
+    int y0 = std::min(a.y, b.y) - pad, y1 = std::max(a.y, b.y) + pad;
+    double vx = b.x - a.x, vy = b.y - a.y, len2 = vx * vx + vy * vy;
+    for (int y = y0; y <= y1; ++y) {
+        int start = INT32_MIN;
+        for (int x = x0; x <= x1 + 1; ++x) {
+            bool in = false;
+            if (x <= x1) {
+                double px = x - a.x, py = y - a.y;
+                double t = len2 > 0 ? std::clamp((px * vx + py * vy) / len2, 0.0, 1.0) : 0.0;
+                double ex = px - t * vx, ey = py - t * vy;
+                in = ex * ex + ey * ey <= r * r + 1e-9;
+            }
+            if (in && start == INT32_MIN) start = x;
+            if (!in && start != INT32_MIN) {
+                s.push_back(Span{y, start, x});
+                start = INT32_MIN;
+            }
+        }
+    }
+    return s;
+}
+
+// Draws a chain of device points with the DC's pen (each segment's end
+// point excluded unless `closed` brings the chain back to its start).
+void StrokeChain(DeviceContext* dc, const std::vector<POINT>& pts, bool closed) {
+    if (PenIsNull(dc) || pts.empty()) return;
+    const Pen& pen = *dc->pen;
+    size_t segs = closed ? pts.size() : pts.size() - 1;
+    if (pen.width > 1) {
+        Spans all;
+        for (size_t i = 0; i < segs; ++i) {
+            Spans t = ThickLine(pts[i], pts[(i + 1) % pts.size()], pen.width);
+            all.insert(all.end(), t.begin(), t.end());
+        }
+        Normalize(all);
+        PenSpans(dc, all, pen.color);
+        return;
+    }
+    std::vector<POINT> line;
+    for (size_t i = 0; i < segs; ++i) ThinLine(pts[i], pts[(i + 1) % pts.size()], line);
+    const int* pat = nullptr;
+    int patLen = 0;
+    switch (pen.style) {
+    case PS_DASH: pat = kDash, patLen = 2; break;
+    case PS_DOT: pat = kDot, patLen = 2; break;
+    case PS_DASHDOT: pat = kDashDot, patLen = 4; break;
+    case PS_DASHDOTDOT: pat = kDashDotDot, patLen = 6; break;
+    default: break;
+    }
+    if (!pat) {
+        Spans s = PointSpans(line);
+        PenSpans(dc, s, pen.color);
+        return;
+    }
+    std::vector<POINT> on, off;
+    int period = 0;
+    for (int k = 0; k < patLen; ++k) period += pat[k];
+    for (size_t i = 0; i < line.size(); ++i) {
+        int pos = static_cast<int>(i % period), k = 0;
+        while (pos >= pat[k]) pos -= pat[k++];
+        (k % 2 == 0 ? on : off).push_back(line[i]);
+    }
+    PenSpans(dc, PointSpans(on), pen.color);
+    if (dc->bkMode == OPAQUE) PenSpans(dc, PointSpans(off), dc->bkColor);
+}
+
+// Fill and outline of a closed shape given by its full footprint.
+void PaintShape(DeviceContext* dc, const Spans& shape) {
+    int w = dc->pen ? std::max(1, dc->pen->width) : 1;
+    Spans inner = Erode(shape, w);
+    FillSpans(dc, inner, dc->brush, DrawModeRop(dc));
+    PenSpans(dc, CombineSpans(shape, inner, RGN_DIFF), dc->pen->color);
+}
+
+void AddFigure(DeviceContext::PathState* path, std::vector<POINT> pts, bool closed) {
+    if (pts.empty()) return;
+    path->figures.push_back({std::move(pts), closed});
+}
+
+// Points on the ellipse of a box (device), for paths.
+std::vector<POINT> EllipsePoints(int l, int t, int r, int b) {
+    std::vector<POINT> pts;
+    double cx = (l + r) / 2.0, cy = (t + b) / 2.0, a = (r - l) / 2.0, bb = (b - t) / 2.0;
+    int n = std::clamp(static_cast<int>((std::abs(a) + std::abs(bb)) * 2), 8, 720);
+    for (int i = 0; i < n; ++i) {
+        double th = 2 * M_PI * i / n;
+        pts.push_back(POINT{static_cast<int32_t>(std::lround(cx + a * std::cos(th))),
+                            static_cast<int32_t>(std::lround(cy - bb * std::sin(th)))});
+    }
+    return pts;
+}
+
+// Angle of a point about the centre, counter-clockwise on screen, in [0, 2pi).
+double AngleOf(double x, double y, double cx, double cy) {
+    double a = std::atan2(-(y - cy), x - cx);
+    return a < 0 ? a + 2 * M_PI : a;
+}
+
+enum class ArcKind { Arc, Chord, Pie };
+
+void ArcShape(DeviceContext* dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye, ArcKind kind) {
+    POINT p0 = ToDevice(dc, l, t), p1 = ToDevice(dc, r, b), s = ToDevice(dc, xs, ys), e = ToDevice(dc, xe, ye);
+    if (p0.x > p1.x) std::swap(p0.x, p1.x);
+    if (p0.y > p1.y) std::swap(p0.y, p1.y);
+    double cx = (p0.x + p1.x) / 2.0, cy = (p0.y + p1.y) / 2.0;
+    double a0 = AngleOf(s.x, s.y, cx, cy), a1 = AngleOf(e.x, e.y, cx, cy);
+    double sweep = a1 - a0;
+    if (sweep <= 0) sweep += 2 * M_PI;
+    // Arc end points on the ellipse.
+    double ra = (p1.x - p0.x) / 2.0, rb = (p1.y - p0.y) / 2.0;
+    auto onEllipse = [&](double ang) {
+        double c = std::cos(ang), sn = std::sin(ang);
+        double k = (ra > 0 && rb > 0) ? 1.0 / std::sqrt((c * c) / (ra * ra) + (sn * sn) / (rb * rb)) : 0.0;
+        return POINT{static_cast<int32_t>(std::lround(cx + k * c - 0.5)),
+                     static_cast<int32_t>(std::lround(cy - k * sn - 0.5))};
+    };
+    POINT ps = onEllipse(a0), pe = onEllipse(a1);
+    if (auto* path = RecordingPath(dc)) {
+        std::vector<POINT> pts;
+        int n = std::clamp(static_cast<int>((ra + rb) * sweep), 4, 720);
+        for (int i = 0; i <= n; ++i) {
+            double ang = a0 + sweep * i / n;
+            pts.push_back(onEllipse(ang));
+        }
+        if (kind == ArcKind::Pie) pts.push_back(POINT{static_cast<int32_t>(cx), static_cast<int32_t>(cy)});
+        AddFigure(path, std::move(pts), kind != ArcKind::Arc);
+        return;
+    }
+    Spans shape = RoundBoxSpans(p0.x, p0.y, p1.x, p1.y, p1.x - p0.x, p1.y - p0.y);
+    auto inSector = [&](int x, int y) {
+        double d = AngleOf(x + 0.5, y + 0.5, cx, cy) - a0;
+        if (d < 0) d += 2 * M_PI;
+        return d <= sweep;
+    };
+    // Right of the directed chord ps -> pe in y-up terms.
+    double ux = pe.x - ps.x, uy = -(pe.y - ps.y);
+    auto inChord = [&](int x, int y) {
+        double vx = x - ps.x, vy = -(y - ps.y);
+        return ux * vy - uy * vx <= 0;
+    };
+    auto filter = [&](const Spans& in, auto pred) {
+        std::vector<POINT> pts;
+        for (const Span& sp : in)
+            for (int x = sp.x0; x < sp.x1; ++x)
+                if (pred(x, sp.y)) pts.push_back(POINT{x, sp.y});
+        return PointSpans(std::move(pts));
+    };
+    bool full = std::abs(sweep - 2 * M_PI) < 1e-12;
+    int w = PenIsNull(dc) ? 0 : std::max(1, dc->pen->width);
+    Spans inner = Erode(shape, std::max(w, 1));
+    Spans ring = CombineSpans(shape, inner, RGN_DIFF);
+    if (kind == ArcKind::Arc) {
+        if (!w) return;
+        Spans arc = full ? ring : filter(ring, inSector);
+        PenSpans(dc, arc, dc->pen->color);
+        return;
+    }
+    Spans region = full ? shape
+                        : (kind == ArcKind::Pie ? filter(shape, inSector) : filter(shape, inChord));
+    Spans fill = w ? CombineSpans(region, ring, RGN_DIFF) : region;
+    FillSpans(dc, fill, dc->brush, DrawModeRop(dc));
+    if (!w) return;
+    Spans outline = CombineSpans(region, ring, RGN_AND);
+    if (!full) {
+        std::vector<POINT> chain;
+        if (kind == ArcKind::Pie) {
+            POINT c{static_cast<int32_t>(std::floor(cx)), static_cast<int32_t>(std::floor(cy))};
+            chain = {ps, c, pe};
+        } else {
+            chain = {ps, pe};
+        }
+        std::vector<POINT> line;
+        for (size_t i = 0; i + 1 < chain.size(); ++i) ThinLine(chain[i], chain[i + 1], line);
+        line.push_back(chain.back());
+        Spans ls = w > 1 ? Spans{} : PointSpans(line);
+        if (w > 1)
+            for (size_t i = 0; i + 1 < chain.size(); ++i) {
+                Spans t = ThickLine(chain[i], chain[i + 1], w);
+                ls.insert(ls.end(), t.begin(), t.end());
+            }
+        Normalize(ls);
+        outline = CombineSpans(outline, ls, RGN_OR);
+    }
+    PenSpans(dc, outline, dc->pen->color);
+}
+
+void BoxShape(DeviceContext* dc, int l, int t, int r, int b, int ew, int eh) {
+    POINT p0 = ToDevice(dc, l, t), p1 = ToDevice(dc, r, b);
+    if (p0.x > p1.x) std::swap(p0.x, p1.x);
+    if (p0.y > p1.y) std::swap(p0.y, p1.y);
+    if (auto* path = RecordingPath(dc)) {
+        if (ew == 0 && eh == 0)
+            AddFigure(path, {p0, POINT{p1.x, p0.y}, p1, POINT{p0.x, p1.y}}, true);
+        else
+            AddFigure(path, EllipsePoints(p0.x, p0.y, p1.x, p1.y), true);
+        return;
+    }
+    auto clampE = [](int e, int size) { return std::min(std::abs(e), size); };
+    if (PenIsNull(dc)) {
+        int W = p1.x - 1 - p0.x, H = p1.y - 1 - p0.y;
+        Spans s = RoundBoxSpans(p0.x, p0.y, p1.x - 1, p1.y - 1, ew < 0 ? W : clampE(ew, W), eh < 0 ? H : clampE(eh, H));
+        FillSpans(dc, s, dc->brush, DrawModeRop(dc));
+        return;
+    }
+    int W = p1.x - p0.x, H = p1.y - p0.y;
+    PaintShape(dc, RoundBoxSpans(p0.x, p0.y, p1.x, p1.y, ew < 0 ? W : clampE(ew, W), eh < 0 ? H : clampE(eh, H)));
+}
+
+}  // namespace
+}  // namespace gdi
+
+using namespace gdi;
+
+bool MoveToEx(HDC dc, int x, int y, POINT* old) {
+    if (!IsLiveDC(dc)) return false;
+    if (old) *old = dc->pos;
+    dc->pos = POINT{x, y};
+    if (auto* path = RecordingPath(dc)) AddFigure(path, {ToDevice(dc, x, y)}, false);
+    return true;
+}
+
+bool LineTo(HDC dc, int x, int y) {
+    if (!IsLiveDC(dc)) return false;
+    POINT a = ToDevice(dc, dc->pos.x, dc->pos.y), b = ToDevice(dc, x, y);
+    dc->pos = POINT{x, y};
+    if (auto* path = RecordingPath(dc)) {
+        if (path->figures.empty() || path->figures.back().closed) AddFigure(path, {a}, false);
+        path->figures.back().pts.push_back(b);
+        return true;
+    }
+    StrokeChain(dc, {a, b}, false);
+    return true;
+}
+
+bool Polyline(HDC dc, const POINT* pts, int count) {
+    if (!IsLiveDC(dc) || !pts || count < 2) return false;
+    std::vector<POINT> d;
+    for (int i = 0; i < count; ++i) d.push_back(ToDevice(dc, pts[i].x, pts[i].y));
+    if (auto* path = RecordingPath(dc)) {
+        AddFigure(path, std::move(d), false);
+        return true;
+    }
+    StrokeChain(dc, d, false);
+    return true;
+}
+
+bool PolyPolygon(HDC dc, const POINT* pts, const int* counts, int polygons) {
+    if (!IsLiveDC(dc) || !pts || !counts || polygons <= 0) return false;
+    std::vector<std::vector<POINT>> polys;
+    const POINT* p = pts;
+    for (int k = 0; k < polygons; ++k) {
+        if (counts[k] < 2) return false;
+        std::vector<POINT> d;
+        for (int i = 0; i < counts[k]; ++i) d.push_back(ToDevice(dc, p[i].x, p[i].y));
+        p += counts[k];
+        polys.push_back(std::move(d));
+    }
+    if (auto* path = RecordingPath(dc)) {
+        for (auto& poly : polys) AddFigure(path, std::move(poly), true);
+        return true;
+    }
+    FillSpans(dc, PolygonSpans(polys, dc->polyFillMode), dc->brush, DrawModeRop(dc));
+    if (PenIsNull(dc)) return true;
+    // The outline: every edge, the closing one included, each pixel set once.
+    for (const auto& poly : polys) {
+        if (dc->pen->width > 1 || dc->pen->style != PS_SOLID) {
+            StrokeChain(dc, poly, true);
+            continue;
+        }
+        std::vector<POINT> line;
+        for (size_t i = 0; i < poly.size(); ++i) ThinLine(poly[i], poly[(i + 1) % poly.size()], line);
+        PenSpans(dc, PointSpans(line), dc->pen->color);
+    }
+    return true;
+}
+
+bool Polygon(HDC dc, const POINT* pts, int count) {
+    int counts[1] = {count};
+    return PolyPolygon(dc, pts, counts, 1);
+}
+
+bool Rectangle(HDC dc, int left, int top, int right, int bottom) {
+    if (!IsLiveDC(dc)) return false;
+    BoxShape(dc, left, top, right, bottom, 0, 0);
+    return true;
+}
+
+bool RoundRect(HDC dc, int left, int top, int right, int bottom, int ew, int eh) {
+    if (!IsLiveDC(dc)) return false;
+    if (ew <= 0 || eh <= 0) return Rectangle(dc, left, top, right, bottom);
+    BoxShape(dc, left, top, right, bottom, ew, eh);
+    return true;
+}
+
+bool Ellipse(HDC dc, int left, int top, int right, int bottom) {
+    if (!IsLiveDC(dc)) return false;
+    BoxShape(dc, left, top, right, bottom, -1, -1);
+    return true;
+}
+
+bool Arc(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+    if (!IsLiveDC(dc)) return false;
+    ArcShape(dc, l, t, r, b, xs, ys, xe, ye, ArcKind::Arc);
+    return true;
+}
+
+bool Chord(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+    if (!IsLiveDC(dc)) return false;
+    ArcShape(dc, l, t, r, b, xs, ys, xe, ye, ArcKind::Chord);
+    return true;
+}
+
+bool Pie(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+    if (!IsLiveDC(dc)) return false;
+    ArcShape(dc, l, t, r, b, xs, ys, xe, ye, ArcKind::Pie);
+    return true;
+}
+
+int FillRect(HDC dc, const RECT& rc, HBRUSH brush) {
+    if (!IsLiveDC(dc) || !IsLiveObject(brush) || brush->type != ObjType::Brush) return 0;
+    if (rc.right <= rc.left || rc.bottom <= rc.top) return 1;
+    POINT a = ToDevice(dc, rc.left, rc.top), b = ToDevice(dc, rc.right, rc.bottom);
+    FillSpans(dc, RectSpans(a.x, a.y, b.x, b.y), brush, kPatCopy);
+    return 1;
+}
+
+int FrameRect(HDC dc, const RECT& rc, HBRUSH brush) {
+    if (!IsLiveDC(dc) || !IsLiveObject(brush) || brush->type != ObjType::Brush) return 0;
+    if (rc.right <= rc.left || rc.bottom <= rc.top) return 1;
+    POINT a = ToDevice(dc, rc.left, rc.top), b = ToDevice(dc, rc.right, rc.bottom);
+    Spans s = RectSpans(a.x, a.y, b.x, b.y);
+    FillSpans(dc, BoundarySpans(s), brush, kPatCopy);
+    return 1;
+}
+
+bool InvertRect(HDC dc, const RECT& rc) {
+    if (!IsLiveDC(dc)) return false;
+    if (rc.right <= rc.left || rc.bottom <= rc.top) return true;
+    POINT a = ToDevice(dc, rc.left, rc.top), b = ToDevice(dc, rc.right, rc.bottom);
+    FillSpans(dc, RectSpans(a.x, a.y, b.x, b.y), nullptr, kDstInvert);
+    return true;
+}
+
+// ------------------------------------------------------------ flood fill
+
+bool ExtFloodFill(HDC dc, int x, int y, COLORREF color, unsigned type) {
+    if (!IsLiveDC(dc) || (type != FLOODFILLBORDER && type != FLOODFILLSURFACE)) return false;
+    POINT p = ToDevice(dc, x, y);
+    Bitmap& b = *dc->bitmap;
+    if (!PointVisible(dc, p.x, p.y)) return false;
+    RawMapper map(b);
+    const uint32_t target = RawToBgra(b, map.fromColorref(color)) & 0xFFFFFF;
+    const bool surface = type == FLOODFILLSURFACE;
+    const int W = b.width, H = b.height;
+    // Which pixels of each row may be filled (colour rule and clipping).
+    std::vector<uint8_t> ok(static_cast<size_t>(W) * H, 0);
+    std::vector<uint32_t> row(W);
+    for (int yy = 0; yy < H; ++yy) {
+        ReadRawRow(b, yy, 0, W, row.data());
+        uint8_t* o = &ok[static_cast<size_t>(yy) * W];
+        ForClipSpans(dc, yy, 0, W, [&](int a, int c) {
+            for (int xx = a; xx < c; ++xx) {
+                bool same = (RawToBgra(b, row[xx]) & 0xFFFFFF) == target;
+                o[xx] = surface ? same : !same;
+            }
+        });
+    }
+    auto at = [&](int xx, int yy) -> uint8_t& { return ok[static_cast<size_t>(yy) * W + xx]; };
+    if (!at(p.x, p.y)) return false;
+    // Scanline fill: 1 = fillable, 2 = filled.
+    Spans filled;
+    std::vector<POINT> stack{p};
+    while (!stack.empty()) {
+        POINT s = stack.back();
+        stack.pop_back();
+        if (at(s.x, s.y) != 1) continue;
+        int x0 = s.x, x1 = s.x;
+        while (x0 > 0 && at(x0 - 1, s.y) == 1) --x0;
+        while (x1 + 1 < W && at(x1 + 1, s.y) == 1) ++x1;
+        for (int xx = x0; xx <= x1; ++xx) at(xx, s.y) = 2;
+        filled.push_back(Span{s.y, x0, x1 + 1});
+        for (int ny : {s.y - 1, s.y + 1}) {
+            if (ny < 0 || ny >= H) continue;
+            bool inRun = false;
+            for (int xx = x0; xx <= x1; ++xx) {
+                bool f = at(xx, ny) == 1;
+                if (f && !inRun) stack.push_back(POINT{xx, ny});
+                inRun = f;
+            }
+        }
+    }
+    Normalize(filled);
+    FillSpans(dc, filled, dc->brush, kPatCopy);
+    return true;
+}
+
+bool FloodFill(HDC dc, int x, int y, COLORREF border) { return ExtFloodFill(dc, x, y, border, FLOODFILLBORDER); }
+
+// ------------------------------------------------------------ paths
+
+namespace {
+std::vector<std::vector<POINT>> PathPolygons(const DeviceContext::PathState& p) {
+    std::vector<std::vector<POINT>> polys;
+    for (const auto& f : p.figures)
+        if (f.pts.size() >= 2) polys.push_back(f.pts);  // filling closes every figure
+    return polys;
+}
+bool ClosedPath(HDC dc) { return IsLiveDC(dc) && dc->path && !dc->path->recording; }
+}  // namespace
+
+bool BeginPath(HDC dc) {
+    if (!IsLiveDC(dc)) return false;
+    dc->path = std::make_unique<DeviceContext::PathState>();
+    dc->path->recording = true;
+    return true;
+}
+
+bool EndPath(HDC dc) {
+    if (!IsLiveDC(dc) || !RecordingPath(dc)) return false;
+    dc->path->recording = false;
+    return true;
+}
+
+bool AbortPath(HDC dc) {
+    if (!IsLiveDC(dc)) return false;
+    dc->path.reset();
+    return true;
+}
+
+bool FillPath(HDC dc) {
+    if (!ClosedPath(dc)) return false;
+    FillSpans(dc, PolygonSpans(PathPolygons(*dc->path), dc->polyFillMode), dc->brush, DrawModeRop(dc));
+    dc->path.reset();
+    return true;
+}
+
+bool StrokePath(HDC dc) {
+    if (!ClosedPath(dc)) return false;
+    for (const auto& f : dc->path->figures)
+        if (f.pts.size() >= 2) StrokeChain(dc, f.pts, f.closed);
+    dc->path.reset();
+    return true;
+}
+
+bool StrokeAndFillPath(HDC dc) {
+    if (!ClosedPath(dc)) return false;
+    FillSpans(dc, PolygonSpans(PathPolygons(*dc->path), dc->polyFillMode), dc->brush, DrawModeRop(dc));
+    for (const auto& f : dc->path->figures)
+        if (f.pts.size() >= 2) StrokeChain(dc, f.pts, true);
+    dc->path.reset();
+    return true;
+}
+
+HRGN PathToRegion(HDC dc) {
+    if (!ClosedPath(dc)) return nullptr;
+    HRGN r = CreateRectRgn(0, 0, 0, 0);
+    r->spans = PolygonSpans(PathPolygons(*dc->path), dc->polyFillMode);
+    dc->path.reset();
+    return r;
+}
+
+}  // namespace win

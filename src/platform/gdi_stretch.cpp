@@ -1,0 +1,260 @@
+// StretchBlt: nearest-neighbour, area-average and AND/OR-combining stretches.
+//
+// Sampling rules, per axis, for destination pixel i of n (0-based, counted
+// from the origin in the direction of the extent's sign) and a source extent
+// of m pixels:
+//  - nearest (COLORONCOLOR, and every enlarging axis of BLACKONWHITE and
+//    WHITEONBLACK): source pixel j = floor((i + 0.5) * m / n);
+//  - BLACKONWHITE / WHITEONBLACK on a shrinking axis (m > n): the pixels
+//    floor(i * m / n) .. floor((i + 1) * m / n) - 1 are combined, raw values
+//    ANDed (BLACKONWHITE) or ORed (WHITEONBLACK);
+//  - HALFTONE: the destination pixel covers the source interval
+//    [i * m / n, (i + 1) * m / n); every source pixel it overlaps counts with
+//    the length of the overlap, the four channels are averaged with these
+//    weights (rounded to nearest) after turning the pixels into colours.
+// A negative extent runs from its origin towards smaller coordinates: pixel i
+// lies at origin - i, so (W - 1, -W) covers 0 .. W - 1 mirrored. Source
+// pixels outside the source bitmap do not count; a destination pixel with
+// nothing to take is left as it is. The raster operation is applied after
+// the stretch.
+#include <memory>
+
+#include "platform/gdi_internal.h"
+
+namespace win {
+namespace gdi {
+
+namespace {
+
+struct Axis {
+    std::vector<int> first;  // per destination pixel: index into src/wt; first[n] = end
+    std::vector<int> src;
+    std::vector<uint32_t> wt;
+    std::vector<uint64_t> total;
+};
+
+enum class Kind { Nearest, Combine, Area };
+
+Axis BuildAxis(int n, int m, int s0, int sgn, int srcSize, Kind kind) {
+    Axis a;
+    a.first.reserve(n + 1);
+    a.total.reserve(n);
+    auto add = [&](int64_t j, uint32_t w) {
+        int64_t c = s0 + j * sgn;
+        if (c >= 0 && c < srcSize) {
+            a.src.push_back(static_cast<int>(c));
+            a.wt.push_back(w);
+            a.total.back() += w;
+        }
+    };
+    for (int i = 0; i < n; ++i) {
+        a.first.push_back(static_cast<int>(a.src.size()));
+        a.total.push_back(0);
+        if (kind == Kind::Area) {
+            int64_t lo = int64_t(i) * m, hi = int64_t(i + 1) * m;  // in units of n per source pixel
+            for (int64_t j = lo / n; j * n < hi; ++j) {
+                int64_t w = std::min((j + 1) * n, hi) - std::max(j * n, lo);
+                if (w > 0) add(j, static_cast<uint32_t>(w));
+            }
+        } else if (kind == Kind::Combine && m > n) {
+            int64_t j0 = int64_t(i) * m / n, j1 = int64_t(i + 1) * m / n;
+            for (int64_t j = j0; j < j1; ++j) add(j, 1);
+        } else {
+            add((int64_t(2 * i + 1) * m) / (2 * int64_t(n)), 1);
+        }
+    }
+    a.first.push_back(static_cast<int>(a.src.size()));
+    return a;
+}
+
+}  // namespace
+
+bool StretchCore(DeviceContext* dst, int x, int y, int w, int h, const Bitmap& src, COLORREF srcBk, int sx, int sy,
+                 int sw, int sh, DWORD rop) {
+    unsigned r = (rop >> 16) & 0xFF;
+    if (w == 0 || h == 0 || sw == 0 || sh == 0) return true;
+    Bitmap& db = *dst->bitmap;
+    int n = std::abs(w), nh = std::abs(h), m = std::abs(sw), mh = std::abs(sh);
+    int sgnW = w < 0 ? -1 : 1, sgnH = h < 0 ? -1 : 1;
+    // The part of the destination that lies on the bitmap.
+    int ix0 = 0, ix1 = n;  // destination indices with 0 <= x + i * sgn < width
+    if (sgnW > 0) {
+        ix0 = std::max(0, -x);
+        ix1 = std::min(n, db.width - x);
+    } else {
+        ix0 = std::max(0, x - (db.width - 1));
+        ix1 = std::min(n, x + 1);
+    }
+    if (ix0 >= ix1) return true;
+    int mode = dst->stretchMode;
+    bool useSrc = RopUsesSource(r);
+    Kind kind = mode == HALFTONE ? Kind::Area : (mode == COLORONCOLOR ? Kind::Nearest : Kind::Combine);
+    Axis ax = BuildAxis(n, m, sx, sw < 0 ? -1 : 1, src.width, kind);
+    Axis ay = BuildAxis(nh, mh, sy, sh < 0 ? -1 : 1, src.height, kind);
+
+    RawConverter conv(src, srcBk, db, dst->textColor, dst->bkColor);
+    RawMapper map(db);
+    bool toMonoFromColour = db.bpp == 1 && src.bpp != 1;
+    uint32_t bkBgra = BgraFromColorref(srcBk) & 0xFFFFFF;
+    std::unique_ptr<BrushSource> pat;
+    if (RopUsesPattern(r)) pat = std::make_unique<BrushSource>(dst, dst->brush, true);
+    uint32_t mask = RawMask(db.bpp);
+    bool andCombine = mode == BLACKONWHITE;
+
+    int cols = ix1 - ix0;
+    std::vector<uint32_t> out(cols);   // destination raw values, by index ix - ix0
+    std::vector<uint8_t> touched(cols);
+    std::vector<uint32_t> rowBuf(src.width);
+    std::vector<uint64_t> acc(4 * static_cast<size_t>(cols));
+    // Source rows in use, as raw values (or colours for HALFTONE).
+    std::vector<std::pair<int, std::vector<uint32_t>>> cache, next;
+    auto sourceRow = [&](int sy_) -> const std::vector<uint32_t>& {
+        for (auto& e : next)
+            if (e.first == sy_) return e.second;
+        for (auto& e : cache)
+            if (e.first == sy_) {
+                next.emplace_back(sy_, std::move(e.second));
+                e.first = -1;
+                return next.back().second;
+            }
+        std::vector<uint32_t> v(src.width);
+        ReadRawRow(src, sy_, 0, src.width, v.data());
+        if (kind == Kind::Area)
+            for (auto& p : v) p = conv.sourceColor(p);
+        next.emplace_back(sy_, std::move(v));
+        return next.back().second;
+    };
+
+    std::vector<uint32_t> lineOut(db.width), pb, dbuf;
+    std::vector<uint8_t> lineTouched(db.width);
+    for (int iy = 0; iy < nh; ++iy) {
+        int dy = y + iy * sgnH;
+        if (dy < 0 || dy >= db.height) continue;
+        int t0 = ay.first[iy], t1 = ay.first[iy + 1];
+        if (t0 == t1 && useSrc) continue;
+        std::fill(touched.begin(), touched.end(), uint8_t(0));
+        if (useSrc) {
+            next.clear();
+            next.reserve(t1 - t0);
+            for (int t = t0; t < t1; ++t) sourceRow(ay.src[t]);
+            if (kind == Kind::Area) {
+                std::fill(acc.begin(), acc.end(), 0);
+                for (int t = t0; t < t1; ++t) {
+                    const auto& sr = sourceRow(ay.src[t]);
+                    uint64_t wy = ay.wt[t];
+                    for (int c = 0; c < cols; ++c) {
+                        int ix = ix0 + c;
+                        uint64_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+                        for (int k = ax.first[ix]; k < ax.first[ix + 1]; ++k) {
+                            uint32_t v = sr[ax.src[k]];
+                            uint64_t wx = ax.wt[k];
+                            s0 += wx * (v & 255);
+                            s1 += wx * ((v >> 8) & 255);
+                            s2 += wx * ((v >> 16) & 255);
+                            s3 += wx * (v >> 24);
+                        }
+                        acc[4 * c] += s0 * wy;
+                        acc[4 * c + 1] += s1 * wy;
+                        acc[4 * c + 2] += s2 * wy;
+                        acc[4 * c + 3] += s3 * wy;
+                    }
+                }
+                for (int c = 0; c < cols; ++c) {
+                    int ix = ix0 + c;
+                    uint64_t tot = ax.total[ix] * ay.total[iy];
+                    if (!tot) continue;
+                    uint32_t v = 0;
+                    for (int ch = 0; ch < 4; ++ch)
+                        v |= static_cast<uint32_t>((acc[4 * c + ch] + tot / 2) / tot) << (8 * ch);
+                    if (toMonoFromColour)
+                        out[c] = (v & 0xFFFFFF) == bkBgra ? 1u : 0u;
+                    else
+                        out[c] = map(v);
+                    touched[c] = 1;
+                }
+            } else {
+                for (int c = 0; c < cols; ++c) {
+                    int ix = ix0 + c;
+                    int k0 = ax.first[ix], k1 = ax.first[ix + 1];
+                    if (k0 == k1) continue;
+                    bool first = true;
+                    uint32_t v = 0;
+                    for (int t = t0; t < t1; ++t) {
+                        const auto& sr = sourceRow(ay.src[t]);
+                        for (int k = k0; k < k1; ++k) {
+                            uint32_t p = sr[ax.src[k]];
+                            v = first ? p : (andCombine ? (v & p) : (v | p));
+                            first = false;
+                        }
+                    }
+                    out[c] = v;
+                    touched[c] = 1;
+                }
+                conv.convert(out.data(), out.data(), cols);
+            }
+            std::swap(cache, next);
+        } else {
+            std::fill(touched.begin(), touched.end(), uint8_t(1));
+        }
+        // Lay the row out by device x, then apply the raster operation per clip span.
+        int dxMin = sgnW > 0 ? x + ix0 : x - (ix1 - 1);
+        int dxMax = sgnW > 0 ? x + ix1 : x - ix0 + 1;  // exclusive
+        for (int c = 0; c < cols; ++c) {
+            int dx = x + (ix0 + c) * sgnW;
+            lineOut[dx] = out[c];
+            lineTouched[dx] = touched[c];
+        }
+        ForClipSpans(dst, dy, dxMin, dxMax, [&](int a, int b) {
+            int cnt = b - a;
+            pb.resize(cnt);
+            dbuf.resize(cnt);
+            if (pat) {
+                if (pat->isNull())
+                    std::fill(pb.begin(), pb.end(), 0u);
+                else
+                    pat->row(dy, a, cnt, pb.data(), nullptr);
+            }
+            ReadRawRow(db, dy, a, cnt, dbuf.data());
+            for (int i = 0; i < cnt; ++i) {
+                if (!lineTouched[a + i]) continue;
+                dbuf[i] = Rop3(r, pat ? pb[i] : 0, lineOut[a + i], dbuf[i]) & mask;
+            }
+            WriteRawRow(db, dy, a, cnt, dbuf.data());
+        });
+    }
+    return true;
+}
+
+}  // namespace gdi
+
+using namespace gdi;
+
+bool StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop) {
+    if (!IsLiveDC(dst)) return false;
+    unsigned r = (rop >> 16) & 0xFF;
+    if (!RopUsesSource(r)) {
+        // No source: a pattern/destination operation over the destination rectangle.
+        if (w < 0) x += w + 1, w = -w;
+        if (h < 0) y += h + 1, h = -h;
+        return BitBlt(dst, x, y, w, h, nullptr, 0, 0, rop);
+    }
+    if (!IsLiveDC(src)) return false;
+    POINT d = ToDevice(dst, x, y);
+    POINT s = ToDevice(src, sx, sy);
+    if (src->bitmap == dst->bitmap) {
+        // In place: stretch from a copy of the source.
+        Bitmap copy;
+        const Bitmap& b = *src->bitmap;
+        copy.width = b.width;
+        copy.height = b.height;
+        copy.bpp = b.bpp;
+        copy.stride = b.stride;
+        copy.topDown = b.topDown;
+        copy.colorTable = b.colorTable;
+        copy.bits = b.bits;
+        return StretchCore(dst, d.x, d.y, w, h, copy, src->bkColor, s.x, s.y, sw, sh, rop);
+    }
+    return StretchCore(dst, d.x, d.y, w, h, *src->bitmap, src->bkColor, s.x, s.y, sw, sh, rop);
+}
+
+}  // namespace win

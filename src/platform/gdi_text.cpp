@@ -1,0 +1,230 @@
+// Text output through the installed TextRenderer: TextOut, DrawText and the
+// measuring calls. In OPAQUE mode the text cell is first filled with the
+// background colour. The text colour is blended over the target by the
+// rendered coverage for antialiased fonts (quality 4 and above) and set
+// where the coverage is at least 128 otherwise.
+#include <cmath>
+
+#include "platform/gdi_internal.h"
+
+namespace win {
+
+namespace {
+TextRenderer* gRenderer = nullptr;
+
+bool Antialiased(const LOGFONT& lf) { return lf.lfQuality >= ANTIALIASED_QUALITY; }
+
+struct Box {
+    int l, t, r, b;
+};
+
+// Draws one line of text with its cell's top-left corner at device (left, top),
+// clipped to `clip` (device) when given.
+void DrawLine(DeviceContext* dc, int left, int top, const std::string& text, const SIZE& size, const Box* clip) {
+    using namespace gdi;
+    const LOGFONT& lf = dc->font->lf;
+    Bitmap& b = *dc->bitmap;
+    auto clipSpans = [&](Spans s) {
+        if (clip) s = CombineSpans(s, RectSpans(clip->l, clip->t, clip->r, clip->b), RGN_AND);
+        return s;
+    };
+    bool rotated = lf.lfEscapement % 3600 != 0;
+    if (dc->bkMode == OPAQUE && !rotated) {
+        Brush bk;
+        bk.color = dc->bkColor;
+        FillSpans(dc, clipSpans(RectSpans(left, top, left + size.cx, top + size.cy)), &bk, kPatCopy);
+    }
+    // The coverage grid: around the cell, or the whole bitmap for rotated text.
+    int gx0, gy0, gx1, gy1;
+    if (rotated) {
+        gx0 = 0, gy0 = 0, gx1 = b.width, gy1 = b.height;
+    } else {
+        int pad = std::max(4, size.cy);
+        gx0 = std::max(0, left - pad);
+        gy0 = std::max(0, top - pad);
+        gx1 = std::min(b.width, left + size.cx + pad);
+        gy1 = std::min(b.height, top + size.cy + pad);
+    }
+    if (clip) {
+        gx0 = std::max(gx0, clip->l);
+        gy0 = std::max(gy0, clip->t);
+        gx1 = std::min(gx1, clip->r);
+        gy1 = std::min(gy1, clip->b);
+    }
+    int gw = gx1 - gx0, gh = gy1 - gy0;
+    if (gw <= 0 || gh <= 0) return;
+    std::vector<uint8_t> cov(static_cast<size_t>(gw) * gh, 0);
+    gRenderer->render(lf, text, left - gx0, top - gy0, gw, gh, cov);
+    if (cov.size() != static_cast<size_t>(gw) * gh) return;
+    RawMapper map(b);
+    uint32_t fg = BgraFromColorref(dc->textColor);
+    uint32_t fgRaw = map(fg);
+    bool aa = Antialiased(lf);
+    for (int y = 0; y < gh; ++y) {
+        const uint8_t* c = &cov[static_cast<size_t>(y) * gw];
+        int dy = gy0 + y;
+        ForClipSpans(dc, dy, gx0, gx1, [&](int a, int e) {
+            for (int x = a; x < e; ++x) {
+                uint8_t k = c[x - gx0];
+                if (!k) continue;
+                if (!aa) {
+                    if (k >= 128) SetRaw(b, x, dy, fgRaw);
+                    continue;
+                }
+                if (k == 255) {
+                    SetRaw(b, x, dy, fgRaw);
+                    continue;
+                }
+                uint32_t d = RawToBgra(b, GetRaw(b, x, dy));
+                uint32_t v = 0;
+                for (int ch = 0; ch < 3; ++ch) {
+                    uint32_t f = (fg >> (8 * ch)) & 255, g = (d >> (8 * ch)) & 255;
+                    v |= ((f * k + g * (255 - k) + 127) / 255) << (8 * ch);
+                }
+                SetRaw(b, x, dy, map(v));
+            }
+        });
+    }
+}
+
+// Splits text into lines for DrawText: hard breaks, then word wrapping.
+std::vector<std::string> LayoutLines(const LOGFONT& lf, const std::string& text, unsigned format, int width) {
+    std::vector<std::string> out;
+    if (format & DT_SINGLELINE) {
+        std::string one;
+        for (char ch : text)
+            if (ch != '\r' && ch != '\n') one += ch;
+        out.push_back(one);
+        return out;
+    }
+    size_t start = 0;
+    while (true) {
+        size_t nl = text.find('\n', start);
+        std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (!para.empty() && para.back() == '\r') para.pop_back();
+        if (!(format & DT_WORDBREAK) || width <= 0) {
+            out.push_back(para);
+        } else {
+            std::string line;
+            size_t i = 0;
+            while (i <= para.size()) {
+                size_t sp = para.find(' ', i);
+                std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
+                std::string trial = line.empty() ? word : line + " " + word;
+                if (!line.empty() && gRenderer->measure(lf, trial).cx > width) {
+                    out.push_back(line);
+                    line = word;
+                } else {
+                    line = trial;
+                }
+                if (sp == std::string::npos) break;
+                i = sp + 1;
+            }
+            out.push_back(line);
+        }
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return out;
+}
+
+std::string StripPrefix(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '&') {
+            if (i + 1 < s.size() && s[i + 1] == '&') out += '&';
+            ++i;
+            if (i < s.size() && s[i] != '&') out += s[i];
+            continue;
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+void SetTextRenderer(TextRenderer* renderer) { gRenderer = renderer; }
+TextRenderer* GetTextRenderer() { return gRenderer; }
+
+bool GetTextExtentPoint32(HDC dc, const std::string& utf8, SIZE* out) {
+    if (!gdi::IsLiveDC(dc) || !out || !gRenderer) return false;
+    *out = gRenderer->measure(dc->font->lf, utf8);
+    return true;
+}
+
+bool GetTextMetrics(HDC dc, TEXTMETRIC* out) {
+    if (!gdi::IsLiveDC(dc) || !out || !gRenderer) return false;
+    *out = gRenderer->metrics(dc->font->lf);
+    return true;
+}
+
+bool TextOut(HDC dc, int x, int y, const std::string& utf8) {
+    using namespace gdi;
+    if (!IsLiveDC(dc) || !gRenderer) return false;
+    const LOGFONT& lf = dc->font->lf;
+    SIZE size = gRenderer->measure(lf, utf8);
+    TEXTMETRIC tm = gRenderer->metrics(lf);
+    POINT ref = (dc->textAlign & TA_UPDATECP) ? dc->pos : POINT{x, y};
+    POINT p = ToDevice(dc, ref.x, ref.y);
+    unsigned h = dc->textAlign & 6, v = dc->textAlign & 24;
+    int left = p.x, top = p.y;
+    if (h == TA_CENTER)
+        left -= size.cx / 2;
+    else if (h == TA_RIGHT)
+        left -= size.cx;
+    if (v == TA_BASELINE)
+        top -= tm.tmAscent;
+    else if (v == TA_BOTTOM)
+        top -= size.cy;
+    if (dc->textAlign & TA_UPDATECP) dc->pos.x += (h == TA_RIGHT) ? -size.cx : size.cx;
+    if (auto* path = RecordingPath(dc)) {
+        for (auto& poly : gRenderer->outline(lf, utf8, left, top))
+            if (poly.size() >= 2) path->figures.push_back({std::move(poly), true});
+        return true;
+    }
+    DrawLine(dc, left, top, utf8, size, nullptr);
+    return true;
+}
+
+int DrawText(HDC dc, const std::string& utf8, RECT* rc, unsigned format) {
+    using namespace gdi;
+    if (!IsLiveDC(dc) || !rc || !gRenderer) return 0;
+    const LOGFONT& lf = dc->font->lf;
+    std::string text = (format & DT_NOPREFIX) ? utf8 : StripPrefix(utf8);
+    int width = rc->right - rc->left;
+    std::vector<std::string> lines = LayoutLines(lf, text, format, width);
+    TEXTMETRIC tm = gRenderer->metrics(lf);
+    int lineH = tm.tmHeight > 0 ? tm.tmHeight : gRenderer->measure(lf, "Ag").cy;
+    int total = lineH * static_cast<int>(lines.size());
+    if (format & DT_CALCRECT) {
+        int maxW = 0;
+        for (const auto& l : lines) maxW = std::max(maxW, static_cast<int>(gRenderer->measure(lf, l).cx));
+        rc->right = rc->left + maxW;
+        rc->bottom = rc->top + total;
+        return total;
+    }
+    int top = rc->top;
+    if (format & DT_SINGLELINE) {
+        if (format & DT_VCENTER)
+            top = rc->top + (rc->bottom - rc->top - lineH) / 2;
+        else if (format & DT_BOTTOM)
+            top = rc->bottom - lineH;
+    }
+    POINT a = ToDevice(dc, rc->left, rc->top), b = ToDevice(dc, rc->right, rc->bottom);
+    Box clip{a.x, a.y, b.x, b.y};
+    for (const auto& l : lines) {
+        SIZE sz = gRenderer->measure(lf, l);
+        int left = rc->left;
+        if (format & DT_CENTER)
+            left = rc->left + (width - sz.cx) / 2;
+        else if (format & DT_RIGHT)
+            left = rc->right - sz.cx;
+        POINT p = ToDevice(dc, left, top);
+        DrawLine(dc, p.x, p.y, l, sz, (format & DT_NOCLIP) ? nullptr : &clip);
+        top += lineH;
+    }
+    return total;
+}
+
+}  // namespace win
