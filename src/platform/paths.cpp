@@ -51,6 +51,9 @@ bool IsPathProtected(const std::string& path) {
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return true;  // unreadable attributes
     if (S_ISDIR(st.st_mode)) return true;
+    // A file with no write permission for anyone is marked read-only, also for
+    // a user (root) whom the system would let write it.
+    if ((st.st_mode & 0222) == 0) return true;
     if (::access(path.c_str(), W_OK) != 0) return true;
     std::string folder = FolderOf(path);
     if (::access(folder.c_str(), W_OK | X_OK) != 0) return true;

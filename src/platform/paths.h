@@ -25,8 +25,9 @@ bool IsRegularFile(const std::string& path); // an existing regular file
 // now (it is opened and closed again at once).
 bool CanOpenForReading(const std::string& path);
 // A path the program must not delete or overwrite: a folder, a missing or
-// unreadable entry, a file the user cannot write, or a file in a folder the
-// user cannot write to (deleting and replacing need the folder).
+// unreadable entry, a file marked read-only (no write permission for anyone),
+// a file the user cannot write, or a file in a folder the user cannot write
+// to (deleting and replacing need the folder).
 bool IsPathProtected(const std::string& path);
 
 // The folder part of a path, without its trailing "/" ("/" for a file in
