@@ -207,7 +207,9 @@ TEST_P(EngineEncode, ImageMagickReadsWhatWeWrote) {
                                  c.alphaKept ? pic.bgra[i + 3] : uint8_t(255)};
         for (int k = 0; k < 4; ++k) {
             totalError += std::abs(rgba[i + k] - want[k]);
-            if (c.exact) EXPECT_EQ(rgba[i + k], want[k]) << c.name << " byte " << i + k;
+            if (c.exact) {
+                EXPECT_EQ(rgba[i + k], want[k]) << c.name << " byte " << i + k;
+            }
         }
     }
     EXPECT_LT(totalError / rgba.size(), 8.0) << c.name;

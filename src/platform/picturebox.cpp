@@ -1,0 +1,256 @@
+// The headless picture box: a 32-bpp drawing surface in a memory device
+// context and a persistent picture kept beside it.
+#include "platform/picturebox.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pix {
+
+namespace {
+
+constexpr int kFixedSingleBorder = 2;  // pixels a side of a three-dimensional single border
+
+// A 32-bpp bottom-up section of w x h (at least 1 x 1).
+win::HBITMAP NewSurface(win::HDC dc, int w, int h) {
+    win::BITMAPINFOHEADER header;
+    header.biWidth = std::max(w, 1);
+    header.biHeight = std::max(h, 1);
+    header.biBitCount = 32;
+    void* bits = nullptr;
+    return win::CreateDIBSection(dc, header, nullptr, &bits);
+}
+
+// A copy of any bitmap as a section of the same depth, colours and row order.
+win::HBITMAP CopyBitmap(win::HDC dc, win::HBITMAP src) {
+    if (!src || win::GetObjectType(src) != win::OBJ_BITMAP) return nullptr;
+    win::BITMAPINFOHEADER header;
+    header.biWidth = src->width;
+    header.biHeight = src->topDown ? -src->height : src->height;
+    header.biBitCount = static_cast<uint16_t>(src->bpp);
+    std::vector<win::RGBQUAD> colours;
+    if (src->bpp <= 8) {
+        colours.assign(size_t{1} << src->bpp, win::RGBQUAD{});
+        std::copy_n(src->colorTable.begin(), std::min(colours.size(), src->colorTable.size()), colours.begin());
+    }
+    void* bits = nullptr;
+    win::HBITMAP copy = win::CreateDIBSection(dc, header, colours.empty() ? nullptr : colours.data(), &bits);
+    if (!copy) return nullptr;
+    std::memcpy(copy->bits.data(), src->bits.data(), std::min(copy->bits.size(), src->bits.size()));
+    return copy;
+}
+
+}  // namespace
+
+struct PictureBox::State {
+    win::HDC dc = nullptr;
+    win::HBITMAP surface = nullptr;
+    win::HGDIOBJ oldBitmap = nullptr;
+    win::HBITMAP picture = nullptr;
+    int width = 0;
+    int height = 0;
+
+    void fill(win::COLORREF color) {
+        if (!surface) return;
+        win::HBRUSH brush = win::CreateSolidBrush(color);
+        win::RECT rc{0, 0, surface->width, surface->height};
+        win::FillRect(dc, rc, brush);
+        win::DeleteObject(brush);
+    }
+    void drawPicture() {
+        if (!picture || !surface) return;
+        win::HDC tmp = win::CreateCompatibleDC(nullptr);
+        if (!tmp) return;
+        win::HGDIOBJ old = win::SelectObject(tmp, picture);
+        if (old) {
+            win::BitBlt(dc, 0, 0, picture->width, picture->height, tmp, 0, 0, win::SRCCOPY);
+            win::SelectObject(tmp, old);
+        }
+        win::DeleteDC(tmp);
+    }
+    void releasePicture() {
+        if (picture) win::DeleteObject(picture);
+        picture = nullptr;
+    }
+};
+
+win::LOGFONT PictureBox::DefaultFont() {
+    win::LOGFONT lf;
+    lf.lfHeight = -11;
+    lf.lfWeight = 400;
+    lf.lfFaceName = "Sans Serif";
+    return lf;
+}
+
+PictureBox::PictureBox() : s_(new State) {
+    s_->dc = win::CreateCompatibleDC(nullptr);
+    SetInnerSize(1, 1);
+}
+
+PictureBox::~PictureBox() {
+    if (s_->dc && s_->oldBitmap) win::SelectObject(s_->dc, s_->oldBitmap);
+    if (s_->surface) win::DeleteObject(s_->surface);
+    s_->releasePicture();
+    if (s_->dc) win::DeleteDC(s_->dc);
+    delete s_;
+}
+
+void PictureBox::SetInnerSize(int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (s_->surface && width == s_->width && height == s_->height) return;
+    win::HBITMAP fresh = NewSurface(s_->dc, width, height);
+    if (!fresh) return;
+    win::HBITMAP old = s_->surface;
+    win::HGDIOBJ previous = win::SelectObject(s_->dc, fresh);
+    if (!s_->oldBitmap) s_->oldBitmap = previous;
+    s_->surface = fresh;
+    s_->width = width;
+    s_->height = height;
+    s_->fill(BackColor);
+    if (old) {
+        // Keep what was drawn at the top left.
+        win::HDC tmp = win::CreateCompatibleDC(nullptr);
+        if (tmp) {
+            win::HGDIOBJ prev = win::SelectObject(tmp, old);
+            win::BitBlt(s_->dc, 0, 0, old->width, old->height, tmp, 0, 0, win::SRCCOPY);
+            win::SelectObject(tmp, prev);
+            win::DeleteDC(tmp);
+        }
+        win::DeleteObject(old);
+    }
+}
+
+int PictureBox::ScaleWidth() const { return s_->width; }
+int PictureBox::ScaleHeight() const { return s_->height; }
+int PictureBox::BorderWidth() const { return BorderStyle == 1 ? kFixedSingleBorder : 0; }
+int PictureBox::Width() const { return s_->width + 2 * BorderWidth(); }
+int PictureBox::Height() const { return s_->height + 2 * BorderWidth(); }
+void PictureBox::SetWidth(int outerWidth) { SetInnerSize(outerWidth - 2 * BorderWidth(), s_->height); }
+void PictureBox::SetHeight(int outerHeight) { SetInnerSize(s_->width, outerHeight - 2 * BorderWidth()); }
+void PictureBox::SetOuterSize(int outerWidth, int outerHeight) {
+    SetInnerSize(outerWidth - 2 * BorderWidth(), outerHeight - 2 * BorderWidth());
+}
+
+win::HDC PictureBox::hDC() { return s_->dc; }
+win::HBITMAP PictureBox::Image() const { return s_->surface; }
+win::HBITMAP PictureBox::Picture() const { return s_->picture; }
+
+void PictureBox::SetPicture(win::HBITMAP bmp) {
+    win::HBITMAP copy = CopyBitmap(s_->dc, bmp);
+    s_->releasePicture();
+    s_->picture = copy;
+    if (copy && AutoSize) SetInnerSize(copy->width, copy->height);
+    Cls();
+}
+
+void PictureBox::ClearPicture() { SetPicture(nullptr); }
+
+void PictureBox::PersistDrawing() {
+    win::HBITMAP copy = CopyBitmap(s_->dc, s_->surface);
+    if (!copy) return;
+    s_->releasePicture();
+    s_->picture = copy;
+}
+
+void PictureBox::Cls() {
+    s_->fill(BackColor);
+    s_->drawPicture();
+    CurrentX = 0;
+    CurrentY = 0;
+}
+
+void PictureBox::SetBackColor(win::COLORREF color) {
+    BackColor = color;
+    Cls();
+}
+
+void PictureBox::PSet(int x, int y, win::COLORREF color) {
+    if (DrawWidth <= 1 && DrawMode == win::R2_COPYPEN) {
+        win::SetPixelV(s_->dc, x, y, color);
+    } else {
+        win::HPEN pen = win::CreatePen(win::PS_SOLID, std::max(DrawWidth, 1), color);
+        win::HGDIOBJ oldPen = win::SelectObject(s_->dc, pen);
+        const int oldRop = win::SetROP2(s_->dc, DrawMode);
+        win::MoveToEx(s_->dc, x, y, nullptr);
+        win::LineTo(s_->dc, x + 1, y);
+        win::SetROP2(s_->dc, oldRop);
+        win::SelectObject(s_->dc, oldPen);
+        win::DeleteObject(pen);
+    }
+    CurrentX = x;
+    CurrentY = y;
+}
+
+win::COLORREF PictureBox::Point(int x, int y) {
+    if (x < 0 || y < 0 || x >= s_->width || y >= s_->height) return win::CLR_INVALID;
+    return win::GetPixel(s_->dc, x, y);
+}
+
+void PictureBox::Line(int x1, int y1, int x2, int y2, win::COLORREF color, bool box, bool fill) {
+    win::HPEN pen = win::CreatePen(DrawStyle, std::max(DrawWidth, 1), color);
+    win::HGDIOBJ oldPen = win::SelectObject(s_->dc, pen);
+    const int oldRop = win::SetROP2(s_->dc, DrawMode);
+    if (box) {
+        win::HBRUSH brush = nullptr;
+        if (fill)
+            brush = win::CreateSolidBrush(color);
+        else if (FillStyle == 0)
+            brush = win::CreateSolidBrush(FillColor);
+        else if (FillStyle >= 2 && FillStyle <= 7)
+            brush = win::CreateHatchBrush(FillStyle - 2, FillColor);
+        win::HGDIOBJ oldBrush = win::SelectObject(s_->dc, brush ? static_cast<win::HGDIOBJ>(brush)
+                                                                 : win::GetStockObject(win::NULL_BRUSH));
+        win::Rectangle(s_->dc, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1);
+        win::SelectObject(s_->dc, oldBrush);
+        if (brush) win::DeleteObject(brush);
+    } else {
+        win::MoveToEx(s_->dc, x1, y1, nullptr);
+        win::LineTo(s_->dc, x2, y2);
+    }
+    win::SetROP2(s_->dc, oldRop);
+    win::SelectObject(s_->dc, oldPen);
+    win::DeleteObject(pen);
+    CurrentX = x2;
+    CurrentY = y2;
+}
+
+void PictureBox::Print(const std::string& text) {
+    win::HFONT font = win::CreateFontIndirect(Font);
+    win::HGDIOBJ oldFont = font ? win::SelectObject(s_->dc, font) : nullptr;
+    const win::COLORREF oldText = win::SetTextColor(s_->dc, ForeColor);
+    const int oldMode = win::SetBkMode(s_->dc, FontTransparent ? win::TRANSPARENT : win::OPAQUE);
+    const win::COLORREF oldBk = win::SetBkColor(s_->dc, BackColor);
+    win::TextOut(s_->dc, CurrentX, CurrentY, text);
+    win::SIZE size;
+    const bool measured = win::GetTextExtentPoint32(s_->dc, text.empty() ? std::string(" ") : text, &size);
+    win::SetBkColor(s_->dc, oldBk);
+    win::SetBkMode(s_->dc, oldMode);
+    win::SetTextColor(s_->dc, oldText);
+    if (oldFont) win::SelectObject(s_->dc, oldFont);
+    if (font) win::DeleteObject(font);
+    CurrentX = 0;
+    CurrentY += measured ? size.cy : (Font.lfHeight < 0 ? -Font.lfHeight : Font.lfHeight);
+}
+
+int PictureBox::TextWidth(const std::string& text) {
+    win::HFONT font = win::CreateFontIndirect(Font);
+    win::HGDIOBJ oldFont = font ? win::SelectObject(s_->dc, font) : nullptr;
+    win::SIZE size;
+    const bool ok = win::GetTextExtentPoint32(s_->dc, text, &size);
+    if (oldFont) win::SelectObject(s_->dc, oldFont);
+    if (font) win::DeleteObject(font);
+    return ok ? size.cx : 0;
+}
+
+int PictureBox::TextHeight(const std::string& text) {
+    win::HFONT font = win::CreateFontIndirect(Font);
+    win::HGDIOBJ oldFont = font ? win::SelectObject(s_->dc, font) : nullptr;
+    win::SIZE size;
+    const bool ok = win::GetTextExtentPoint32(s_->dc, text.empty() ? std::string(" ") : text, &size);
+    if (oldFont) win::SelectObject(s_->dc, oldFont);
+    if (font) win::DeleteObject(font);
+    return ok ? size.cy : 0;
+}
+
+}  // namespace pix

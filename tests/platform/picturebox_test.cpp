@@ -1,0 +1,103 @@
+// The headless picture box: sizes with and without border, the image and
+// picture layers (clear, persist, Cls), and drawing with its current modes.
+#include <gtest/gtest.h>
+
+#include "platform/gdi.h"
+#include "platform/picturebox.h"
+
+namespace {
+
+using win::RGB;
+
+TEST(PictureBoxSize, OuterSizeAddsTheBorderOnBothSides) {
+    struct {
+        const char* name;
+        int border;
+        int inner;
+        int outer;
+    } cases[] = {{"no border", 0, 32, 32}, {"fixed single", 1, 32, 36}};
+    for (const auto& c : cases) {
+        pix::PictureBox box;
+        box.BorderStyle = c.border;
+        box.SetInnerSize(c.inner, c.inner + 1);
+        EXPECT_EQ(box.ScaleWidth(), c.inner) << c.name;
+        EXPECT_EQ(box.ScaleHeight(), c.inner + 1) << c.name;
+        EXPECT_EQ(box.Width(), c.outer) << c.name;
+        EXPECT_EQ(box.Height(), c.outer + 1) << c.name;
+        box.SetOuterSize(50, 40);
+        EXPECT_EQ(box.Width(), 50) << c.name;
+        EXPECT_EQ(box.ScaleWidth(), 50 - (c.outer - c.inner)) << c.name;
+    }
+}
+
+TEST(PictureBoxSize, GrowingKeepsTheDrawingAndFillsWithTheBackColour) {
+    pix::PictureBox box;
+    box.BackColor = RGB(1, 2, 3);
+    box.SetInnerSize(4, 4);
+    box.Cls();
+    win::SetPixelV(box.hDC(), 3, 3, RGB(200, 0, 0));
+    box.SetInnerSize(8, 6);
+    EXPECT_EQ(win::GetPixel(box.hDC(), 3, 3), RGB(200, 0, 0));
+    EXPECT_EQ(win::GetPixel(box.hDC(), 7, 5), RGB(1, 2, 3));
+    EXPECT_EQ(box.Point(8, 0), win::CLR_INVALID);
+}
+
+TEST(PictureBoxLayers, PictureClearPersistAndCls) {
+    pix::PictureBox box;
+    box.BackColor = RGB(255, 255, 255);
+    box.SetInnerSize(6, 5);
+    box.Cls();
+    // Draw and persist: Cls then brings the drawing back from the picture.
+    win::SetPixelV(box.hDC(), 2, 1, RGB(0, 0, 255));
+    EXPECT_EQ(box.Picture(), nullptr);
+    box.PersistDrawing();
+    ASSERT_NE(box.Picture(), nullptr);
+    win::SetPixelV(box.hDC(), 4, 4, RGB(0, 255, 0));  // not persisted
+    box.Cls();
+    EXPECT_EQ(win::GetPixel(box.hDC(), 2, 1), RGB(0, 0, 255));
+    EXPECT_EQ(win::GetPixel(box.hDC(), 4, 4), RGB(255, 255, 255));
+    // Clearing drops the picture and the drawing.
+    box.ClearPicture();
+    EXPECT_EQ(box.Picture(), nullptr);
+    EXPECT_EQ(win::GetPixel(box.hDC(), 2, 1), RGB(255, 255, 255));
+    // A new back colour clears to it.
+    box.SetBackColor(RGB(9, 9, 9));
+    EXPECT_EQ(win::GetPixel(box.hDC(), 0, 0), RGB(9, 9, 9));
+}
+
+TEST(PictureBoxLayers, SetPictureCopiesAndAutoSizes) {
+    pix::PictureBox source;
+    source.SetInnerSize(3, 2);
+    source.SetBackColor(RGB(10, 20, 30));
+    source.PersistDrawing();
+    for (bool autoSize : {false, true}) {
+        pix::PictureBox box;
+        box.AutoSize = autoSize;
+        box.SetInnerSize(10, 10);
+        box.SetPicture(source.Picture());
+        ASSERT_NE(box.Picture(), nullptr);
+        EXPECT_NE(box.Picture(), source.Picture());  // a copy
+        EXPECT_EQ(box.ScaleWidth(), autoSize ? 3 : 10);
+        EXPECT_EQ(win::GetPixel(box.hDC(), 2, 1), RGB(10, 20, 30));
+    }
+}
+
+TEST(PictureBoxDrawing, LineBoxAndModes) {
+    pix::PictureBox box;
+    box.SetInnerSize(10, 10);
+    box.SetBackColor(RGB(0, 0, 0));
+    box.Line(1, 1, 4, 3, RGB(255, 0, 0), true, true);
+    EXPECT_EQ(box.Point(1, 1), RGB(255, 0, 0));
+    EXPECT_EQ(box.Point(4, 3), RGB(255, 0, 0));  // both corners of a box are included
+    EXPECT_EQ(box.Point(5, 3), RGB(0, 0, 0));
+    EXPECT_EQ(box.CurrentX, 4);
+    box.DrawMode = win::R2_XORPEN;
+    box.Line(0, 8, 5, 8, RGB(0, 255, 0));
+    EXPECT_EQ(box.Point(2, 8), RGB(0, 255, 0));
+    EXPECT_EQ(box.Point(5, 8), RGB(0, 0, 0));  // the end point is left out
+    box.DrawMode = win::R2_COPYPEN;
+    box.PSet(9, 9, RGB(7, 7, 7));
+    EXPECT_EQ(box.Point(9, 9), RGB(7, 7, 7));
+}
+
+}  // namespace
