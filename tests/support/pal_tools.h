@@ -1,0 +1,142 @@
+// Helpers for the palette, dithering, PCX and TGA tests: plain pixel
+// buffers, a scratch folder, and the independent tools (ImageMagick,
+// netpbm) run from the test.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "bitmap/clsWyDIB.h"
+#include "platform/gdi.h"
+
+namespace paltools {
+
+// A plain 32-bit image (blue, green, red, alpha cells) viewed by memory row.
+struct Pixels {
+    int32_t w = 0, h = 0;
+    std::vector<win::RGBQUAD> px;
+    Pixels() = default;
+    Pixels(int32_t width, int32_t height, uint8_t r = 0, uint8_t g = 0, uint8_t b = 0) : w(width), h(height) {
+        win::RGBQUAD q;
+        q.rgbRed = r, q.rgbGreen = g, q.rgbBlue = b;
+        px.assign(static_cast<size_t>(w) * h, q);
+    }
+    DIBPixelView view() { return DIBPixelView{px.data(), w, h}; }
+    win::RGBQUAD& at(int32_t x, int32_t y) { return px[static_cast<size_t>(y) * w + x]; }
+    void set(int32_t x, int32_t y, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 0) {
+        auto& q = at(x, y);
+        q.rgbRed = r, q.rgbGreen = g, q.rgbBlue = b, q.rgbReserved = a;
+    }
+};
+
+struct RGB {
+    int r, g, b;
+    bool operator==(const RGB& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+inline std::ostream& operator<<(std::ostream& os, const RGB& c) {
+    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+// One row of pixels, scanned left to right.
+inline Pixels Row(std::initializer_list<RGB> colours) {
+    Pixels p(static_cast<int32_t>(colours.size()), 1);
+    int32_t x = 0;
+    for (const RGB& c : colours) p.set(x++, 0, uint8_t(c.r), uint8_t(c.g), uint8_t(c.b));
+    return p;
+}
+
+inline bool HaveTool(const std::string& name) {
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+inline std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+inline bool Run(const std::string& cmd) { return std::system(("( " + cmd + " ) >/dev/null 2>&1").c_str()) == 0; }
+
+inline bool Capture(const std::string& cmd, std::vector<uint8_t>& out) {
+    out.clear();
+    FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r");
+    if (!p) return false;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.insert(out.end(), buf, buf + n);
+    return pclose(p) == 0;
+}
+
+// RGBA, 8 bits a sample, top row first, as ImageMagick decodes the file.
+inline bool MagickRGBA(const std::string& file, std::vector<uint8_t>& rgba) {
+    return Capture("convert " + Quote(file) + " -depth 8 rgba:-", rgba);
+}
+
+inline bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(f);
+}
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// A PPM (or PAM with alpha) file from RGBA pixels, top row first.
+inline bool WriteNetpbm(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba, bool alpha) {
+    std::string head = alpha ? "P7\nWIDTH " + std::to_string(w) + "\nHEIGHT " + std::to_string(h) +
+                                   "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n"
+                             : "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+    std::vector<uint8_t> out(head.begin(), head.end());
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        out.push_back(rgba[i]), out.push_back(rgba[i + 1]), out.push_back(rgba[i + 2]);
+        if (alpha) out.push_back(rgba[i + 3]);
+    }
+    return WriteBytes(path, out);
+}
+
+// A scratch folder for one test, removed when the object ends.
+class Scratch {
+public:
+    explicit Scratch(const std::string& name) {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("pix-pal-" + name + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    ~Scratch() { std::filesystem::remove_all(dir_); }
+    std::string path(const std::string& file) const { return (dir_ / file).string(); }
+    const std::filesystem::path& dir() const { return dir_; }
+
+private:
+    std::filesystem::path dir_;
+};
+
+// A deterministic test picture: smooth gradients with some noise, RGBA top row first.
+inline std::vector<uint8_t> PhotoLike(int w, int h, bool alpha = false) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    uint32_t seed = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const int noise = static_cast<int>((seed >> 16) % 9) - 4;
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            auto clamp = [](int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
+            p[0] = clamp(x * 255 / (w > 1 ? w - 1 : 1) + noise);
+            p[1] = clamp(y * 255 / (h > 1 ? h - 1 : 1) - noise);
+            p[2] = clamp(((x + y) * 97) % 256);
+            p[3] = alpha ? clamp((x * 37 + y * 11) % 256) : 255;
+        }
+    return rgba;
+}
+
+}  // namespace paltools
