@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "bitmap/basWyGDIProc.h"
-#include "bitmap/basWyGDIProc_globals.h"
+#include "app/basWyGlobals.h"
 #include "platform/bytes.h"
 #include "platform/fileio.h"
 
