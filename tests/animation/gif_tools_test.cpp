@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 
+#include "animation/clsWyGIF.h"
 #include "animation/gif_codec.h"
 #include "gif_testutil.h"
 #include "support/giftools.h"
@@ -23,6 +24,7 @@ struct OurFrame {
     int transparent = -1;
     int delay = 0;
     std::vector<uint8_t> indices;  // top row first
+    std::vector<uint8_t> mask;     // 1 = transparent
     gif::Palette palette{};        // the colours the frame is drawn with
 };
 struct OurFile {
@@ -32,29 +34,37 @@ struct OurFile {
     std::vector<OurFrame> frames;
 };
 
+// Read through the public object, as the program's callers read.
 OurFile ReadOurs(const std::string& path) {
     OurFile f;
-    std::vector<uint8_t> bytes;
-    if (!pix::ReadWholeFile(path, bytes)) return f;
-    gif::StreamInfo info;
-    f.code = gif::ParseStream(bytes, {}, info);
+    clsWyGIF g;
+    f.code = g.LoadFromGIFFile(path);
     if (f.code != gif::kOk) return f;
-    f.screenWidth = info.screenWidth;
-    f.screenHeight = info.screenHeight;
-    f.loops = info.loops;
-    for (const auto& img : info.images) {
+    f.screenWidth = g.BgdWidth();
+    f.screenHeight = g.BgdHeight();
+    f.loops = g.NetscapeLoops();
+    for (int i = 1; i <= g.FramesCount(); ++i) {
         OurFrame fr;
-        fr.left = img.left;
-        fr.top = img.top;
-        fr.width = img.width;
-        fr.height = img.height;
-        fr.disposal = img.control.disposal;
-        fr.transparent = img.control.useTransparency ? img.control.transparentIndex : -1;
-        fr.delay = img.control.delay;
-        fr.palette = img.palette;
-        fr.indices.assign(static_cast<size_t>(img.width) * img.height, 0);
-        gif::PixelPlane p{fr.indices.data(), img.width, img.width, img.height};
-        gif::DecodeLZW(img.data.data(), img.data.size(), img.minCodeSize, img.interlaced, p);
+        fr.left = g.FrameLeft(i);
+        fr.top = g.FrameTop(i);
+        fr.width = g.FrameWidth(i);
+        fr.height = g.FrameHeight(i);
+        fr.disposal = g.FrameDisposalMethod(i);
+        fr.transparent = g.FrameUseTransparentColor(i) ? g.FrameTransparentColorIndex(i) : -1;
+        fr.delay = g.FrameDelay(i);
+        for (int k = 0; k < 256; ++k) {
+            win::COLORREF c = g.LocalPaletteColor(i, k);
+            fr.palette[4 * k] = static_cast<uint8_t>(win::GetBValue(c));
+            fr.palette[4 * k + 1] = static_cast<uint8_t>(win::GetGValue(c));
+            fr.palette[4 * k + 2] = static_cast<uint8_t>(win::GetRValue(c));
+        }
+        DIBByteView v = clsWyDIB::MapScanlineBytes(g.FrameDIBXOR(i));
+        DIBByteView m = clsWyDIB::MapScanlineBytes(g.FrameDIBAND(i));
+        for (int y = 0; y < fr.height; ++y)
+            for (int x = 0; x < fr.width; ++x) {
+                fr.indices.push_back(v(x, y));
+                fr.mask.push_back(static_cast<uint8_t>((m(x >> 3, y) >> (7 - (x & 7))) & 1));
+            }
         f.frames.push_back(std::move(fr));
     }
     return f;
@@ -112,7 +122,8 @@ void CompareWithTools(const std::string& path, const std::string& what) {
         size_t bad = 0;
         for (size_t k = 0; k < o.indices.size(); ++k) {
             int idx = o.indices[k];
-            bool transparent = idx == o.transparent;
+            bool transparent = o.mask[k] != 0;
+            bad += transparent != (idx == o.transparent);
             if (transparent) {
                 bad += rgba[4 * k + 3] != 0;
                 continue;
