@@ -4,6 +4,7 @@
 
 #include "support/gdi_testutil.h"
 #include "platform/gdi.h"
+#include "platform/screen.h"
 
 using namespace win;
 using gditest::Surface;
@@ -121,6 +122,277 @@ TEST(GdiBlit, CreateDIBSectionValidatesHeader) {
             EXPECT_EQ(bits, nullptr) << c.name;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Mono -> colour: 1 becomes the destination's background colour, 0 its text colour.
+// Colour -> mono: a pixel equal (in RGB) to the source DC's background colour becomes 1.
+TEST(GdiBlit, MonoColourConversions) {
+    {
+        Surface mono(3, 1, 1, true, gditest::Table({0x000000, 0xFFFFFF}));
+        mono.row(0)[0] = 0xA0;  // 1 0 1
+        Surface dst(3, 1, 32);
+        SetTextColor(dst.dc, RGB(255, 0, 0));
+        SetBkColor(dst.dc, RGB(0, 0, 255));
+        ASSERT_TRUE(BitBlt(dst.dc, 0, 0, 3, 1, mono.dc, 0, 0, SRCCOPY));
+        EXPECT_EQ(dst.px(0, 0), 0x000000FFu);
+        EXPECT_EQ(dst.px(1, 0), 0x00FF0000u);
+        EXPECT_EQ(dst.px(2, 0), 0x000000FFu);
+    }
+    {
+        Surface src(4, 1, 32);
+        src.setPx(0, 0, 0x00FFFFFF);
+        src.setPx(1, 0, 0x00123456);
+        src.setPx(2, 0, 0xFF123456);  // same colour, other alpha
+        src.setPx(3, 0, 0x00123457);
+        SetBkColor(src.dc, RGB(0x12, 0x34, 0x56));
+        Surface mono(4, 1, 1, true, gditest::Table({0x000000, 0xFFFFFF}));
+        SetBkColor(mono.dc, RGB(1, 2, 3));  // the destination's colour plays no part
+        ASSERT_TRUE(BitBlt(mono.dc, 0, 0, 4, 1, src.dc, 0, 0, SRCCOPY));
+        EXPECT_EQ(mono.row(0)[0] & 0xF0, 0x60);  // 0 1 1 0
+    }
+}
+
+TEST(GdiBlit, DepthConversions) {
+    // 24 -> 32: alpha 0.
+    {
+        Surface s24(1, 1, 24), d32(1, 1, 32);
+        uint8_t* p = s24.row(0);
+        p[0] = 0x11, p[1] = 0x22, p[2] = 0x33;
+        d32.fill(0xFFFFFFFF);
+        BitBlt(d32.dc, 0, 0, 1, 1, s24.dc, 0, 0, SRCCOPY);
+        EXPECT_EQ(d32.px(0, 0), 0x00332211u);
+    }
+    // 32 -> 24 drops alpha.
+    {
+        Surface s32(1, 1, 32), d24(1, 1, 24);
+        s32.setPx(0, 0, 0x80445566);
+        BitBlt(d24.dc, 0, 0, 1, 1, s32.dc, 0, 0, SRCCOPY);
+        EXPECT_EQ(d24.row(0)[0], 0x66);
+        EXPECT_EQ(d24.row(0)[1], 0x55);
+        EXPECT_EQ(d24.row(0)[2], 0x44);
+    }
+    // 8 -> 32 through the colour table, alpha 0.
+    {
+        Surface s8(2, 1, 8, true, gditest::Table({0x000000, 0xAABBCC})), d32(2, 1, 32);
+        s8.row(0)[0] = 1;
+        s8.row(0)[1] = 0;
+        d32.fill(0xFFFFFFFF);
+        BitBlt(d32.dc, 0, 0, 2, 1, s8.dc, 0, 0, SRCCOPY);
+        EXPECT_EQ(d32.px(0, 0), 0x00AABBCCu);
+        EXPECT_EQ(d32.px(1, 0), 0x00000000u);
+    }
+    // 32 -> 8: nearest entry, lowest index on ties.
+    {
+        Surface s32(4, 1, 32);
+        s32.setPx(0, 0, 0x000A0A0A);  // exact match: entries 1 and 2 are equal -> 1
+        s32.setPx(1, 0, 0x00050505);  // 75 from entry 0 and from entry 1 -> 0
+        s32.setPx(2, 0, 0x00F0F0F0);  // nearest to white (3)
+        s32.setPx(3, 0, 0x00060606);  // 108 from 0, 48 from 1 -> 1
+        Surface d8(4, 1, 8, true, gditest::Table({0x000000, 0x0A0A0A, 0x0A0A0A, 0xFFFFFF}));
+        std::memset(d8.row(0), 9, 4);
+        BitBlt(d8.dc, 0, 0, 4, 1, s32.dc, 0, 0, SRCCOPY);
+        EXPECT_EQ(d8.row(0)[0], 1);
+        EXPECT_EQ(d8.row(0)[1], 0);
+        EXPECT_EQ(d8.row(0)[2], 3);
+        EXPECT_EQ(d8.row(0)[3], 1);
+    }
+    // 32 -> 4: nearest entry, two pixels per byte, high nibble first.
+    {
+        Surface s32(2, 1, 32);
+        s32.setPx(0, 0, 0x00FF0000);
+        s32.setPx(1, 0, 0x000000FE);
+        Surface d4(2, 1, 4, true, gditest::Table({0x000000, 0x0000FF, 0xFF0000}));
+        BitBlt(d4.dc, 0, 0, 2, 1, s32.dc, 0, 0, SRCCOPY);
+        EXPECT_EQ(d4.row(0)[0], 0x21);
+    }
+}
+
+// Get/SetPixel on every depth: SetPixel answers the colour actually stored.
+TEST(GdiBlit, GetSetPixelAllDepths) {
+    struct Case {
+        int bpp;
+        COLORREF set, expect;
+    } cases[] = {
+        {1, RGB(200, 200, 200), RGB(255, 255, 255)},
+        {4, RGB(250, 10, 10), RGB(255, 0, 0)},
+        {8, RGB(1, 1, 1), RGB(0, 0, 0)},
+        {16, RGB(255, 128, 7), RGB(255, 132, 0)},  // 5 bits per channel, widened by repeating the top bits
+        {24, RGB(1, 2, 3), RGB(1, 2, 3)},
+        {32, RGB(4, 5, 6), RGB(4, 5, 6)},
+    };
+    for (const Case& c : cases) {
+        for (bool topDown : {true, false}) {
+            auto table = c.bpp == 1 ? gditest::Table({0x000000, 0xFFFFFF})
+                                    : gditest::Table({0x000000, 0xFF0000, 0x00FF00, 0xFFFFFF});
+            Surface s(3, 2, c.bpp, topDown, table);
+            EXPECT_EQ(SetPixel(s.dc, 2, 1, c.set), c.expect) << c.bpp;
+            EXPECT_EQ(GetPixel(s.dc, 2, 1), c.expect) << c.bpp;
+            EXPECT_EQ(GetPixel(s.dc, 3, 1), CLR_INVALID) << c.bpp;
+            EXPECT_EQ(GetPixel(s.dc, 0, -1), CLR_INVALID) << c.bpp;
+            EXPECT_EQ(SetPixel(s.dc, -1, 0, c.set), CLR_INVALID) << c.bpp;
+        }
+    }
+    // Row order: image row 0 is the last memory row of a bottom-up bitmap.
+    Surface up(1, 2, 32, false);
+    SetPixel(up.dc, 0, 0, RGB(1, 2, 3));
+    uint32_t last;
+    std::memcpy(&last, up.bits + 4, 4);
+    EXPECT_EQ(last, 0x00010203u);
+}
+
+TEST(GdiBlit, ClipsToDestinationSourceAndClipRegion) {
+    struct Case {
+        const char* name;
+        int x, y, w, h, sx, sy;
+        bool clipColumn1;
+        const char* expect[2];
+    } cases[] = {
+        {"inside", 1, 0, 2, 2, 0, 0, false, {".##.", ".##."}},
+        {"left of the bitmap", -1, 0, 2, 1, 0, 0, false, {"#...", "...."}},
+        {"past the right edge", 3, 1, 5, 1, 0, 0, false, {"....", "...#"}},
+        {"source bounds", 0, 0, 4, 2, 1, 1, false, {"#...", "...."}},
+        {"negative source", 0, 0, 2, 2, -1, 0, false, {".#..", ".#.."}},
+        {"clip region", 0, 0, 4, 2, 0, 0, true, {".#..", ".#.."}},
+    };
+    for (const Case& c : cases) {
+        Surface src(2, 2, 32), dst(4, 2, 32);
+        src.fill(0x11111111);
+        if (c.clipColumn1) {
+            HRGN r = CreateRectRgn(1, 0, 2, 2);
+            SelectClipRgn(dst.dc, r);
+            DeleteObject(r);
+        }
+        BitBlt(dst.dc, c.x, c.y, c.w, c.h, src.dc, c.sx, c.sy, SRCCOPY);
+        auto m = dst.mask(0x11111111);
+        EXPECT_EQ(m[0], c.expect[0]) << c.name;
+        EXPECT_EQ(m[1], c.expect[1]) << c.name;
+    }
+}
+
+TEST(GdiBlit, OverlappingCopyWithinOneBitmap) {
+    Surface s(5, 1, 32);
+    for (int x = 0; x < 5; ++x) s.setPx(x, 0, x + 1);
+    BitBlt(s.dc, 1, 0, 4, 1, s.dc, 0, 0, SRCCOPY);
+    uint32_t expectRight[] = {1, 1, 2, 3, 4};
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(s.px(x, 0), expectRight[x]) << x;
+    for (int x = 0; x < 5; ++x) s.setPx(x, 0, x + 1);
+    BitBlt(s.dc, 0, 0, 4, 1, s.dc, 1, 0, SRCCOPY);
+    uint32_t expectLeft[] = {2, 3, 4, 5, 5};
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(s.px(x, 0), expectLeft[x]) << x;
+}
+
+// Hatch brushes tile an 8 x 8 pattern from the brush origin; the vertical
+// hatch has its line in column 4, the background takes the DC's background colour.
+TEST(GdiBlit, HatchPatternFollowsBrushOrigin) {
+    Surface s(10, 1, 32);
+    HBRUSH br = CreateHatchBrush(HS_VERTICAL, RGB(255, 0, 0));
+    HGDIOBJ old = SelectObject(s.dc, br);
+    SetBkColor(s.dc, RGB(0, 0, 255));
+    PatBlt(s.dc, 0, 0, 10, 1, PATCOPY);
+    EXPECT_EQ(s.mask(0x00FF0000)[0], "....#.....");
+    EXPECT_EQ(s.mask(0x000000FF)[0], "####.#####");
+    SetBrushOrgEx(s.dc, 1, 0, nullptr);
+    PatBlt(s.dc, 0, 0, 10, 1, PATCOPY);
+    EXPECT_EQ(s.mask(0x00FF0000)[0], ".....#....");
+    SelectObject(s.dc, old);
+    DeleteObject(br);
+}
+
+TEST(GdiBlit, ViewportOriginAndSavedStates) {
+    Surface s(4, 4, 32);
+    SetViewportOrgEx(s.dc, 2, 1, nullptr);
+    SetPixel(s.dc, 0, 0, RGB(1, 1, 1));
+    EXPECT_EQ(s.px(2, 1), 0x00010101u);
+    EXPECT_EQ(GetPixel(s.dc, 0, 0), RGB(1, 1, 1));
+    int level = SaveDC(s.dc);
+    EXPECT_EQ(level, 1);
+    SetViewportOrgEx(s.dc, 0, 0, nullptr);
+    SetTextColor(s.dc, RGB(9, 9, 9));
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(5, 5, 5));
+    SelectObject(s.dc, pen);
+    IntersectClipRect(s.dc, 0, 0, 1, 1);
+    EXPECT_FALSE(DeleteObject(pen)) << "selected pens stay alive";
+    EXPECT_TRUE(RestoreDC(s.dc, -1));
+    EXPECT_EQ(s.dc->textColor, 0u);
+    EXPECT_EQ(s.dc->viewportOrg.x, 2);
+    EXPECT_EQ(s.dc->clip, nullptr);
+    EXPECT_EQ(GetCurrentObject(s.dc, OBJ_PEN), GetStockObject(BLACK_PEN));
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_FALSE(RestoreDC(s.dc, -1)) << "nothing left to restore";
+}
+
+TEST(GdiBlit, GetAndSetDIBitsFollowTheHeaderLayout) {
+    Surface s(2, 2, 32, true);
+    s.setPx(0, 0, 0x80010203);
+    s.setPx(1, 0, 0x80040506);
+    s.setPx(0, 1, 0x80070809);
+    s.setPx(1, 1, 0x800A0B0C);
+    BITMAPINFOHEADER h;
+    h.biWidth = 2;
+    h.biHeight = 2;  // bottom-up: scan 0 is the bottom row
+    h.biBitCount = 24;
+    std::vector<uint8_t> rows(16, 0xEE);
+    EXPECT_EQ(GetDIBits(s.dc, s.bmp, 0, 2, rows.data(), &h, nullptr), 2);
+    const uint8_t expect[16] = {9, 8, 7, 0xC, 0xB, 0xA, 0, 0, 3, 2, 1, 6, 5, 4, 0, 0};
+    for (int i = 0; i < 16; ++i) {
+        if (i % 8 < 6) {
+            EXPECT_EQ(rows[i], expect[i]) << i;
+        }
+    }
+    EXPECT_EQ(h.biSizeImage, 16u);
+
+    // SetDIBits from 8-bit top-down rows with their own table.
+    BITMAPINFOHEADER h8;
+    h8.biWidth = 2;
+    h8.biHeight = -2;
+    h8.biBitCount = 8;
+    auto table = gditest::Table({0x000000, 0x112233, 0x445566});
+    table.resize(256);
+    const uint8_t idx[8] = {1, 2, 0, 0, 2, 1, 0, 0};
+    EXPECT_EQ(SetDIBits(s.dc, s.bmp, 0, 2, idx, h8, table.data()), 2);
+    EXPECT_EQ(s.px(0, 0), 0x00112233u);
+    EXPECT_EQ(s.px(1, 0), 0x00445566u);
+    EXPECT_EQ(s.px(0, 1), 0x00445566u);
+
+    // Describe the bitmap when biBitCount is 0.
+    BITMAPINFOHEADER q;
+    q.biBitCount = 0;
+    EXPECT_NE(GetDIBits(s.dc, s.bmp, 0, 0, nullptr, &q, nullptr), 0);
+    EXPECT_EQ(q.biWidth, 2);
+    EXPECT_EQ(q.biHeight, -2);
+    EXPECT_EQ(q.biBitCount, 32);
+}
+
+TEST(GdiBlit, ColourTableOfTheSelectedBitmap) {
+    Surface s(2, 2, 4, true, gditest::Table({0x000000, 0x0000FF}));
+    RGBQUAD got[16];
+    EXPECT_EQ(GetDIBColorTable(s.dc, 0, 16, got), 16u);
+    EXPECT_EQ(got[1].rgbBlue, 255);
+    RGBQUAD red;
+    red.rgbRed = 255;
+    EXPECT_EQ(SetDIBColorTable(s.dc, 15, 4, &red), 1u);
+    EXPECT_EQ(GetDIBColorTable(s.dc, 15, 1, got), 1u);
+    EXPECT_EQ(got[0].rgbRed, 255);
+    EXPECT_EQ(GetDIBColorTable(s.dc, 16, 1, got), 0u);
+    Surface t(1, 1, 32);
+    EXPECT_EQ(GetDIBColorTable(t.dc, 0, 1, got), 0u);
+}
+
+TEST(GdiBlit, ScreenDcFollowsScreenSize) {
+    pix::ScreenInfo info;
+    info.width = 64;
+    info.height = 48;
+    pix::ScreenOverride o(info);
+    HDC dc = GetDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(dc->bitmap->width, 64);
+    EXPECT_EQ(dc->bitmap->height, 48);
+    EXPECT_EQ(dc->bitmap->bpp, 32);
+    EXPECT_EQ(ReleaseDC(nullptr, dc), 1);
 }
 
 }  // namespace
