@@ -103,8 +103,9 @@ TEST_F(RealFiles, EveryEntryMatchesIcotoolExtraction) {
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE("entry " + std::to_string(i));
         const ico::ImageRecord& rec = res.images[i];
-        // icotool 0.32 extracts 24-bpp rows shifted by one pixel; that
-        // entry is compared with the picture it was made from instead.
+        // icotool 0.32 ignores the padding of 24-bpp rows when it extracts
+        // them (rows of 30 pixels come out shifted); that entry is compared
+        // with the picture it was made from instead.
         Rgba ref;
         ASSERT_TRUE(ReadRgba(i == 3 ? dir_ / "p24.png" : extracted.at(i), ref));
         ASSERT_EQ(rec.width, ref.width);

@@ -1,0 +1,297 @@
+// The container rules and the reader's refusals of broken and hostile files.
+#include <gtest/gtest.h>
+
+#include "iconfile/ico_build.h"
+#include "iconfile/ico_reader.h"
+
+using namespace icobuild;
+
+namespace {
+
+uint32_t Checker(int x, int y) { return static_cast<uint32_t>((x + y) & 1); }
+uint32_t Index200(int x, int) { return static_cast<uint32_t>(200 + x % 40); }
+bool LeftHalf(int x, int) { return x < 8; }
+
+BitmapSpec Spec(int w, int h, int bpp) {
+    BitmapSpec s;
+    s.width = w, s.height = h, s.bpp = bpp;
+    s.pixel = Checker;
+    s.palette = {0x000000, 0xFFFFFF};
+    return s;
+}
+
+pix::Bytes Cut(pix::Bytes b, size_t n) {
+    b.resize(n);
+    return b;
+}
+
+// A decoder stub that records whether it was asked at all.
+struct CountingDecoder {
+    int calls = 0;
+    ico::PngDecodeFn fn() {
+        return [this](const uint8_t*, size_t, int32_t& w, int32_t& h, std::vector<uint8_t>& px) {
+            ++calls;
+            w = h = 16;
+            px.assign(16 * 16 * 4, 255);
+            return true;
+        };
+    }
+};
+
+TEST(IcoFormat, EntryColorCountRule) {
+    struct Case {
+        uint8_t bColorCount;
+        int bits;
+        int32_t want;
+    } cases[] = {
+        {0, 4, 16}, {0, 8, 256}, {0, 0, 256}, {0, 32, -1}, {0, 24, -1}, {0, 1, 2},   {0, 2, 4},
+        {8, 8, 16}, {1, 8, 2},   {2, 32, 2},  {16, 1, 16}, {255, 8, 16}, {3, 1, 16},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ico::EntryColorCount(c.bColorCount, c.bits), c.want) << int(c.bColorCount) << "/" << c.bits;
+}
+
+TEST(IcoFormat, ImageByteSizes) {
+    EXPECT_EQ(ico::DataBytesByColors(256, 8, 0, 0), 74792);
+    EXPECT_EQ(ico::DataBytesByColors(-1, 32, 48, 48), 9640);
+    EXPECT_EQ(ico::DataBytesByColors(16, 4, 32, 32), 744);
+    EXPECT_EQ(ico::DataBytesByColors(2, 1, 32, 32), 304);
+    EXPECT_EQ(ico::DataBytesByBitCount(4, 32, 32), 744);
+    EXPECT_EQ(ico::DataBytesByBitCount(1, 65, 65), 1608);
+    EXPECT_EQ(ico::DataBytesByBitCount(1, 16, 16), 176);
+    EXPECT_EQ(ico::DataBytesByBitCount(8, 32, 32), 2216);
+    EXPECT_EQ(ico::AndStride(65), 12);
+    EXPECT_EQ(ico::XorStride(33, 1), 8);
+    EXPECT_EQ(ico::XorStride(9, 4), 8);
+    EXPECT_EQ(ico::XorStride(10, 24), 32);
+}
+
+// Files the reader must refuse without crashing or allocating for them.
+TEST(IcoFormat, RefusesBrokenAndHostileFiles) {
+    const pix::Bytes good = File({BitmapEntry(Spec(16, 16, 1))});
+    auto patched = [&](size_t at, std::initializer_list<uint8_t> bytes) {
+        pix::Bytes b = good;
+        size_t i = at;
+        for (uint8_t v : bytes) b[i++] = v;
+        return b;
+    };
+    auto header = [&](size_t field, uint32_t v, int width) {  // a field of the bitmap header (offset 22)
+        pix::Bytes b = good;
+        for (int i = 0; i < width; ++i) b[22 + field + i] = static_cast<uint8_t>(v >> (8 * i));
+        return b;
+    };
+    pix::Bytes truncatedXor = File({BitmapEntry(Spec(32, 32, 24))});
+    truncatedXor.resize(22 + 40 + 100);
+    pix::Bytes truncatedTable = File({BitmapEntry(Spec(16, 16, 8))});
+    truncatedTable.resize(22 + 40 + 500);
+
+    struct Case {
+        const char* name;
+        pix::Bytes file;
+    } cases[] = {
+        {"empty", {}},
+        {"five bytes", {0, 0, 1, 0, 1}},
+        {"idType 0", patched(2, {0, 0})},
+        {"idType 3", patched(2, {3, 0})},
+        {"idCount 0", patched(4, {0, 0})},
+        {"idCount negative", patched(4, {0xFF, 0xFF})},
+        {"idCount beyond the directory", patched(4, {0xE8, 0x03})},
+        {"offset past the end", patched(18, {0x00, 0x00, 0x01, 0x00})},
+        {"offset negative", patched(18, {0x00, 0x00, 0x00, 0x80})},
+        {"offset 0 (own header)", patched(18, {0, 0, 0, 0})},
+        {"no bytes in resource", patched(14, {0, 0, 0, 0})},
+        {"negative bytes in resource", patched(14, {0, 0, 0, 0x80})},
+        {"huge width", header(4, 100000, 4)},
+        {"huge height", header(8, 0x7FFFFFFE, 4)},
+        {"negative height", header(8, static_cast<uint32_t>(-32), 4)},
+        {"zero width", header(4, 0, 4)},
+        {"bit count 2", header(14, 2, 2)},
+        {"bit count 16", header(14, 16, 2)},
+        {"bit count 0", header(14, 0, 2)},
+        {"RLE compression", header(16, 1, 4)},
+        {"bitfields compression", header(16, 3, 4)},
+        {"XOR rows cut short", truncatedXor},
+        {"colour table cut short", truncatedTable},
+        {"PNG bytes with a wrong second word", File({RawEntry({0x89, 'P', 'N', 'G', 0, 0, 0, 0, 0, 0, 0, 13, 'I', 'H', 'D', 'R'})})},
+        {"value above 100", File({RawEntry({101, 0, 0, 0, 0, 0, 0, 0})})},
+    };
+    for (const auto& c : cases) {
+        const ico::OpenResult r = ico::OpenIconImage(c.file, ico::OpenOptions{});
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_FALSE(r.why.empty()) << c.name;
+    }
+    EXPECT_TRUE(ico::OpenIconImage(good, ico::OpenOptions{}).ok);
+}
+
+// PNG entries are checked through their header before the decoder sees them.
+TEST(IcoFormat, PngEntriesCheckedBeforeDecoding) {
+    struct Case {
+        const char* name;
+        pix::Bytes block;
+        bool decoded;  // the decoder is reached
+    } cases[] = {
+        {"good header", PngHead(16, 16), true},
+        {"bad header checksum", PngHead(16, 16, 8, 6, true), false},
+        {"300 pixels wide", PngHead(300, 16), false},
+        {"4 pixels high", PngHead(16, 4), false},
+        {"a billion pixels", PngHead(40000, 40000), false},
+        {"depth 3", PngHead(16, 16, 3, 6), false},
+        {"colour type 5", PngHead(16, 16, 8, 5), false},
+        {"header cut short", Cut(PngHead(16, 16), 20), false},
+    };
+    for (const auto& c : cases) {
+        CountingDecoder dec;
+        ico::OpenOptions opt;
+        opt.pngDecode = dec.fn();
+        const ico::OpenResult r = ico::OpenIconImage(File({RawEntry(c.block)}), opt);
+        EXPECT_EQ(dec.calls, c.decoded ? 1 : 0) << c.name;
+        EXPECT_EQ(r.ok, c.decoded) << c.name;
+    }
+    // A block that says it is longer than the file is refused too.
+    CountingDecoder dec;
+    ico::OpenOptions opt;
+    opt.pngDecode = dec.fn();
+    EXPECT_FALSE(ico::OpenIconImage(File({RawEntry(PngHead(16, 16))}, 1,
+                                         [](std::vector<ICONDIRENTRY>& e) { e[0].dwBytesInRes += 1; }),
+                                    opt)
+                     .ok);
+    EXPECT_EQ(dec.calls, 0);
+}
+
+TEST(IcoFormat, UndecodedPngEntryWhenPngNotAccepted) {
+    CountingDecoder dec;
+    ico::OpenOptions opt;
+    opt.acceptPNG = false;
+    opt.pngDecode = dec.fn();
+    const auto r = ico::OpenIconImage(File({BitmapEntry(Spec(16, 16, 4)), RawEntry(PngHead(256, 256), 0, 0)}), opt);
+    ASSERT_TRUE(r.ok) << r.why;
+    EXPECT_TRUE(r.pngFound);
+    ASSERT_EQ(r.images.size(), 2u);
+    EXPECT_TRUE(r.images[1].IsIconPNG);
+    EXPECT_FALSE(r.images[1].ProcessedPNG);
+    EXPECT_EQ(r.images[1].width, 0);
+    EXPECT_EQ(dec.calls, 0);
+}
+
+// Rows are decoded by the header's bit count: an 8-bpp entry whose
+// directory says 16 colours keeps its 8-bit pixels; the colour counts of
+// both views are still reported.
+TEST(IcoFormat, RowsFollowHeaderBitCountNotDirectoryColours) {
+    BitmapSpec s = Spec(40, 8, 8);
+    s.pixel = Index200;
+    s.bColorCount = 16;
+    s.palette.assign(256, 0);
+    for (int i = 0; i < 256; ++i) s.palette[i] = static_cast<uint32_t>(i * 0x010101);
+    const auto r = ico::OpenIconImage(File({BitmapEntry(s)}), ico::OpenOptions{});
+    ASSERT_TRUE(r.ok) << r.why;
+    const auto& rec = r.images[0];
+    EXPECT_EQ(rec.IconBPP, 8);
+    EXPECT_EQ(rec.IconColorDepth, 16);  // the directory's colour rule, as reported
+    EXPECT_EQ(rec.IDEBPP, 8);
+    EXPECT_EQ(rec.IDEColorDepth, 16);
+    for (int x = 0; x < 40; ++x) {
+        const uint8_t* p = rec.image.data() + x * 4;  // bottom row
+        EXPECT_EQ(p[0], 200 + x % 40) << x;
+        EXPECT_EQ(p[2], 200 + x % 40) << x;
+    }
+}
+
+TEST(IcoFormat, SizesComeFromTheBitmapHeader) {
+    // Header height 65: 32 rows.
+    BitmapSpec odd = Spec(16, 32, 4);
+    odd.biHeightOverride = 65;
+    auto r = ico::OpenIconImage(File({BitmapEntry(odd)}), ico::OpenOptions{});
+    ASSERT_TRUE(r.ok) << r.why;
+    EXPECT_EQ(r.images[0].height, 32);
+    // A 0 x 0 directory entry whose header is not 256 x 512 is skipped; the open succeeds.
+    r = ico::OpenIconImage(File({BitmapEntry(Spec(128, 128, 1))}, 1,
+                                [](std::vector<ICONDIRENTRY>& e) { e[0].bWidth = e[0].bHeight = 0; }),
+                           ico::OpenOptions{});
+    ASSERT_TRUE(r.ok) << r.why;
+    EXPECT_TRUE(r.images[0].Skipped);
+    EXPECT_TRUE(r.images[0].image.empty());
+    // ... and one of 256 x 512 is decoded at 256 x 256.
+    r = ico::OpenIconImage(File({BitmapEntry(Spec(256, 256, 1))}), ico::OpenOptions{});
+    ASSERT_TRUE(r.ok) << r.why;
+    EXPECT_FALSE(r.images[0].Skipped);
+    EXPECT_EQ(r.images[0].width, 256);
+}
+
+TEST(IcoFormat, MaskCutShortReadsOpaque) {
+    pix::Bytes f = File({BitmapEntry(Spec(16, 16, 24))});
+    f.resize(f.size() - 30);
+    const auto r = ico::OpenIconImage(f, ico::OpenOptions{});
+    ASSERT_TRUE(r.ok) << r.why;
+}
+
+// The clean-up of images against their masks.
+uint32_t Red(int, int) { return 0xFF0000; }
+uint32_t ThreeColours(int x, int) { return x % 3 == 0 ? 0x0000FF : x % 3 == 1 ? 0x00FF00 : 0xFF0000; }
+uint8_t AlphaZeroLeft(int x, int) { return x < 8 ? 0 : 200; }
+bool All(int, int) { return true; }
+
+TEST(IcoFormat, ImageAndMaskCleanUp) {
+    // 32 bpp, alpha 0, mask transparent, red image: black image; alpha 255 when asked.
+    BitmapSpec s = Spec(16, 16, 32);
+    s.pixel = Red;
+    s.alpha = AlphaZeroLeft;
+    s.transparent = LeftHalf;
+    for (bool to255 : {false, true}) {
+        ico::OpenOptions opt;
+        opt.alphaInTranspAreaFrom0To255 = to255;
+        const auto r = ico::OpenIconImage(File({BitmapEntry(s)}), opt);
+        ASSERT_TRUE(r.ok);
+        const auto& rec = r.images[0];
+        EXPECT_EQ(rec.image[2], 0);                  // (0, bottom) was red, now black
+        EXPECT_EQ(rec.image[8 * 4 + 2], 255);        // (8, bottom) stays red
+        EXPECT_EQ(rec.alpha(0, 0), to255 ? 255 : 0);
+        EXPECT_EQ(rec.alpha(8, 0), 200);
+        EXPECT_TRUE(rec.hasAlpha);
+    }
+    // Alpha 0, opaque mask, black image: the mask becomes transparent.
+    BitmapSpec b = Spec(16, 16, 32);
+    b.pixel = [](int, int) -> uint32_t { return 0; };
+    b.alpha = AlphaZeroLeft;
+    auto r = ico::OpenIconImage(File({BitmapEntry(b)}), ico::OpenOptions{});
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.images[0].mask[0], 255);
+    EXPECT_EQ(r.images[0].mask[8 * 4], 0);
+    // With speed asked for: no alpha grid, no alpha flag.
+    ico::OpenOptions fast;
+    fast.speedRequired = true;
+    r = ico::OpenIconImage(File({BitmapEntry(s)}), fast);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.images[0].alpha.width(), 1);
+    EXPECT_FALSE(r.images[0].hasAlpha);
+
+    // 1 bpp over an all-transparent mask: white pixels become opaque black,
+    // black ones stay transparent.
+    BitmapSpec m = Spec(16, 16, 1);
+    m.transparent = All;
+    r = ico::OpenIconImage(File({BitmapEntry(m)}), ico::OpenOptions{});
+    ASSERT_TRUE(r.ok);
+    for (int x = 0; x < 2; ++x) {  // bottom row y = 15: (0,15) index 1 white, (1,15) index 0 black
+        const bool wasWhite = Checker(x, 15) == 1;
+        EXPECT_EQ(r.images[0].image[x * 4], 0) << x;
+        EXPECT_EQ(r.images[0].mask[x * 4], wasWhite ? 0 : 255) << x;
+    }
+    // 24 bpp of three colours: transparent pixels become black.
+    BitmapSpec t = Spec(16, 16, 24);
+    t.pixel = ThreeColours;
+    t.transparent = LeftHalf;
+    r = ico::OpenIconImage(File({BitmapEntry(t)}), ico::OpenOptions{});
+    ASSERT_TRUE(r.ok);
+    for (int x = 0; x < 16; ++x) {
+        const uint8_t* p = r.images[0].image.data() + x * 4;
+        EXPECT_EQ(p[0] | p[1] | p[2], x < 8 ? 0 : 255) << x;
+    }
+    // One colour over a uniform mask: unchanged.
+    BitmapSpec one = Spec(16, 16, 24);
+    one.pixel = Red;
+    one.transparent = All;
+    r = ico::OpenIconImage(File({BitmapEntry(one)}), ico::OpenOptions{});
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.images[0].image[2], 255);
+}
+
+}  // namespace
