@@ -9,9 +9,11 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
+#include "platform/bytes.h"
 #include "platform/fileio.h"
 
 namespace pix::codec {
@@ -137,6 +139,53 @@ Status ReadFrame(Source& source, int frameIndex, Picture& out, int64_t maxPixels
     return Status::Ok();
 }
 
+// A BMP file image: 32-bit BI_RGB with alpha bytes, 24-bit, or 8-bit with
+// its colour table; rows bottom first, each padded to 4 bytes.
+std::vector<uint8_t> EncodeBmp(const Picture& pic, int bpp, const EncodeOptions& options) {
+    const int colours = bpp == 8 ? static_cast<int>(options.palette.size() / 4) : 0;
+    const uint32_t stride = ((static_cast<uint32_t>(pic.width) * bpp + 31) / 32) * 4;
+    const uint32_t imageSize = stride * static_cast<uint32_t>(pic.height);
+    const uint32_t offset = 14 + 40 + static_cast<uint32_t>(colours) * 4;
+    std::vector<uint8_t> out;
+    out.reserve(offset + imageSize);
+    pix::ByteWriter w(out);
+    w.u16(0x4D42);
+    w.u32(offset + imageSize);
+    w.u32(0);
+    w.u32(offset);
+    w.u32(40);
+    w.u32(static_cast<uint32_t>(pic.width));
+    w.u32(static_cast<uint32_t>(pic.height));
+    w.u16(1);
+    w.u16(static_cast<uint16_t>(bpp));
+    w.u32(0);  // BI_RGB
+    w.u32(imageSize);
+    w.u32(2835);  // 72 dpi
+    w.u32(2835);
+    w.u32(static_cast<uint32_t>(colours));
+    w.u32(0);
+    if (colours > 0) w.bytes(options.palette.data(), static_cast<size_t>(colours) * 4);
+    for (int y = pic.height - 1; y >= 0; --y) {
+        const size_t start = out.size();
+        for (int x = 0; x < pic.width; ++x) {
+            if (bpp == 8) {
+                w.u8(options.indices[static_cast<size_t>(y) * pic.width + x]);
+            } else {
+                const uint8_t* p = pic.pixel(x, y);
+                w.bytes(p, bpp == 32 ? 4 : 3);
+            }
+        }
+        while (out.size() - start < stride) w.u8(0);
+    }
+    return out;
+}
+
+std::string FormatOf(Source& source) {
+    auto reader = source.open();
+    if (!reader->canRead()) return "";
+    return reader->format().toLower().toStdString();
+}
+
 }  // namespace
 
 bool ImageCodecAvailable() { return !gForcedMissing && PluginsPresent(); }
@@ -165,6 +214,18 @@ Status DecodeBytes(const std::vector<uint8_t>& bytes, int frameIndex, Picture& o
     if (bytes.empty()) return Status::Fail("no bytes");
     Source source(bytes);
     return ReadFrame(source, frameIndex, out, maxPixels);
+}
+
+std::string DetectFormat(const std::string& path) {
+    if (!ImageCodecAvailable()) return "";
+    Source source(path);
+    return FormatOf(source);
+}
+
+std::string DetectFormatOfBytes(const std::vector<uint8_t>& bytes) {
+    if (!ImageCodecAvailable() || bytes.empty()) return "";
+    Source source(bytes);
+    return FormatOf(source);
 }
 
 bool PeekSize(const std::string& path, int32_t& width, int32_t& height) {
@@ -212,10 +273,24 @@ Status Encode(const Picture& pic, const std::string& path, Format format, const 
         return Status::Fail("empty picture");
     QImage img;
     const int bpp = options.bitsPerPixel;
+    const size_t count = static_cast<size_t>(pic.width) * pic.height;
+    if (bpp == 8 && (options.palette.size() < 4 || options.palette.size() > 1024 || options.indices.size() < count))
+        return Status::Fail("8-bit output needs a colour table and one index a pixel");
+    if (format == Format::Bmp) {
+        Picture straight = pic;
+        if (pic.premultiplied) {
+            for (size_t i = 0; i < count; ++i) {
+                uint8_t* p = &straight.bgra[i * 4];
+                if (p[3] != 0 && p[3] != 255)
+                    for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(std::min(255, (p[c] * 255 + p[3] / 2) / p[3]));
+            }
+        }
+        const std::vector<uint8_t> file = EncodeBmp(straight, bpp == 8 ? 8 : bpp == 24 ? 24 : 32, options);
+        std::string error;
+        if (!pix::WriteFileAtomic(path, file, &error)) return Status::Fail("writing failed: " + error);
+        return Status::Ok();
+    }
     if (bpp == 8) {
-        const size_t count = static_cast<size_t>(pic.width) * pic.height;
-        if (options.palette.size() < 4 || options.palette.size() > 1024 || options.indices.size() < count)
-            return Status::Fail("8-bit output needs a colour table and one index a pixel");
         const int colours = static_cast<int>(options.palette.size() / 4);
         img = QImage(pic.width, pic.height, QImage::Format_Indexed8);
         QList<QRgb> table;

@@ -51,6 +51,10 @@ constexpr int64_t kMaxDecodePixels = 1ll << 28;
 Status Decode(const std::string& path, int frameIndex, Picture& out, int64_t maxPixels = kMaxDecodePixels);
 Status DecodeBytes(const std::vector<uint8_t>& bytes, int frameIndex, Picture& out,
                    int64_t maxPixels = kMaxDecodePixels);
+// The format of a file or of bytes by their content ("png", "tiff", "gif",
+// "jpeg", "bmp", ...), "" when no plug-in reads it.
+std::string DetectFormat(const std::string& path);
+std::string DetectFormatOfBytes(const std::vector<uint8_t>& bytes);
 // The picture's size without decoding its pixels; false when unreadable.
 bool PeekSize(const std::string& path, int32_t& width, int32_t& height);
 
@@ -66,7 +70,9 @@ struct EncodeOptions {
     std::vector<uint8_t> palette;
     std::vector<uint8_t> indices;
 };
-// Writes `pic` (straight alpha) to `path` in the given format.
+// Writes `pic` (straight alpha) to `path` in the given format. BMP files are
+// written here directly: 32 bits with the alpha bytes, 24 bits, or 8 bits
+// with the colour table, rows bottom first.
 Status Encode(const Picture& pic, const std::string& path, Format format, const EncodeOptions& options);
 
 // Resamples a straight-alpha picture to w x h in premultiplied space (so that

@@ -170,6 +170,7 @@ const EncodeCase kEncodeCases[] = {
     {"tiff32", Format::Tiff, 32, "tif", "srgba", true, true},
     {"tiff24", Format::Tiff, 24, "tif", "srgb", false, true},
     {"bmp24", Format::Bmp, 24, "bmp", "srgb", false, true},
+    {"bmp32", Format::Bmp, 32, "bmp", "srgba", true, true},
     {"jpeg", Format::Jpeg, 0, "jpg", "srgb", false, false},
 };
 
