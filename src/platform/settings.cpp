@@ -2,6 +2,7 @@
 
 #include "platform/ini.h"
 #include "platform/paths.h"
+#include "platform/vb.h"
 
 namespace pix {
 
@@ -12,10 +13,11 @@ std::optional<std::string>& Override() {
     return folder;
 }
 
-// Application names become file names: keep them to one harmless component.
+// Application names become file names: compared without case like the other
+// names of the store, and kept to one harmless component.
 std::string FileNameFor(const std::string& app) {
     std::string name;
-    for (char c : app) name.push_back((c == '/' || c == '\0' || c == '\n' || c == '\r') ? '_' : c);
+    for (char c : vb::LCase(app)) name.push_back((c == '/' || c == '\0' || c == '\n' || c == '\r') ? '_' : c);
     if (name.empty() || name == "." || name == "..") name = "_" + name;
     return name + ".ini";
 }

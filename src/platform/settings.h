@@ -1,7 +1,7 @@
 // The per-user settings store: text values keyed by application name,
 // section and key, kept for all copies of the program in one small INI file
 // per application in the user's config folder
-// ($XDG_CONFIG_HOME/pixolune/<application>.ini). Tests point the store at a
+// ($XDG_CONFIG_HOME/pixolune/<application in lower case>.ini). Tests point the store at a
 // folder of their own with SettingsFolderOverride.
 #pragma once
 

@@ -1,0 +1,153 @@
+// INI files with the profile rules.
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/ini.h"
+#include "platform/paths.h"
+#include "support/svc_scratch.h"
+
+namespace {
+
+TEST(Ini, ReadRules) {
+    svc::Scratch s;
+    const std::string f = s.path("a.ini");
+    svc::WriteText(f,
+                   "; comment=not a key\n"
+                   "[Options]\n"
+                   "  Zoom  =  8  \n"
+                   "Title=\"  spaced  \"\n"
+                   "Single='x'\n"
+                   "Empty=\n"
+                   "NoEquals\n"
+                   "Path=/home/u/a=b.ico\n"
+                   "[ Other Section ]\n"
+                   "Zoom=3\n"
+                   "[options]\n"
+                   "Late=ignored: only the first section of a name is read\n");
+    struct Case {
+        const char* what;
+        std::string section, key, def, expected;
+    } cases[] = {
+        {"trimmed value, trimmed key", "Options", "Zoom", "", "8"},
+        {"section and key without case", "OPTIONS", "zOOm", "", "8"},
+        {"section name trimmed", "Other Section", "Zoom", "", "3"},
+        {"blanks around the names asked", "  Options ", " Zoom ", "", "8"},
+        {"quotes dropped", "Options", "Title", "", "  spaced  "},
+        {"single quotes dropped", "Options", "Single", "", "x"},
+        {"empty value", "Options", "Empty", "d", ""},
+        {"first = splits", "Options", "Path", "", "/home/u/a=b.ico"},
+        {"line without = is no key", "Options", "NoEquals", "d", "d"},
+        {"comment is no key", "Options", "; comment", "d", "d"},
+        {"missing key gives default", "Options", "Missing", "x", "x"},
+        {"missing section gives default", "Nope", "Zoom", "x", "x"},
+        {"empty default", "Options", "Missing", "", ""},
+        {"default loses trailing blanks", "Options", "Missing", "x  ", "x"},
+        {"first section of a name", "options", "Late", "d", "d"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pix::IniRead(f, c.section, c.key, c.def), c.expected) << c.what;
+    EXPECT_EQ(pix::IniRead(s.path("missing.ini"), "Options", "Zoom", "dflt"), "dflt");
+    EXPECT_EQ(pix::IniSections(f), (std::vector<std::string>{"Options", "Other Section", "options"}));
+    EXPECT_EQ(pix::IniKeys(f, "options"), (std::vector<std::string>{"Zoom", "Title", "Single", "Empty", "Path"}));
+}
+
+TEST(Ini, AnswersAreCappedAt255Characters) {
+    svc::Scratch s;
+    const std::string f = s.path("a.ini");
+    ASSERT_TRUE(pix::IniWrite(f, "S", "Long", std::string(300, 'q')));
+    EXPECT_EQ(pix::IniRead(f, "S", "Long"), std::string(255, 'q'));
+    EXPECT_EQ(pix::IniReadFull(f, "S", "Long"), std::string(300, 'q'));
+    ASSERT_TRUE(pix::IniWrite(f, "S", "Exact", std::string(255, 'e')));
+    EXPECT_EQ(pix::IniRead(f, "S", "Exact"), std::string(255, 'e'));
+    // Characters, not bytes: 300 two-byte characters give 255 whole ones.
+    std::string umlauts;
+    for (int i = 0; i < 300; ++i) umlauts += "\xC3\xBC";
+    ASSERT_TRUE(pix::IniWrite(f, "S", "Wide", umlauts));
+    EXPECT_EQ(pix::IniRead(f, "S", "Wide"), umlauts.substr(0, 510));
+    EXPECT_EQ(pix::IniRead(f, "S", "Missing", std::string(300, 'd')), std::string(255, 'd'));
+}
+
+TEST(Ini, WriteCreatesAndKeepsTheRest) {
+    svc::Scratch s;
+    const std::string f = s.path("new.ini");
+    ASSERT_TRUE(pix::IniWrite(f, "Options", "Zoom", "8"));
+    EXPECT_EQ(svc::ReadText(f), "[Options]\nZoom=8\n");
+    ASSERT_TRUE(pix::IniWrite(f, "options", "ZOOM", "9"));  // replaces, no second key
+    ASSERT_TRUE(pix::IniWrite(f, "Options", "Grid", "1"));
+    ASSERT_TRUE(pix::IniWrite(f, "History", "File1", "/a/b.ico"));
+    EXPECT_EQ(svc::ReadText(f), "[Options]\nZOOM=9\nGrid=1\n\n[History]\nFile1=/a/b.ico\n");
+    // A new key goes after the last line of its section, before blank lines.
+    ASSERT_TRUE(pix::IniWrite(f, "Options", "Alpha", "0"));
+    EXPECT_EQ(svc::ReadText(f), "[Options]\nZOOM=9\nGrid=1\nAlpha=0\n\n[History]\nFile1=/a/b.ico\n");
+}
+
+TEST(Ini, CommentsAndLineEndsSurviveAWrite) {
+    svc::Scratch s;
+    const std::string f = s.path("crlf.ini");
+    svc::WriteText(f, "; settings\r\n[A]\r\nx=1\r\n# note\r\n");
+    ASSERT_TRUE(pix::IniWrite(f, "A", "x", "2"));
+    EXPECT_EQ(svc::ReadText(f), "; settings\r\n[A]\r\nx=2\r\n# note\r\n");
+}
+
+TEST(Ini, DeleteKeyAndSection) {
+    svc::Scratch s;
+    const std::string f = s.path("d.ini");
+    svc::WriteText(f, "[A]\nx=1\ny=2\n[B]\nx=3\n");
+    EXPECT_TRUE(pix::IniDeleteKey(f, "a", "X"));
+    EXPECT_EQ(svc::ReadText(f), "[A]\ny=2\n[B]\nx=3\n");
+    EXPECT_EQ(pix::IniRead(f, "A", "x", "gone"), "gone");
+    EXPECT_EQ(pix::IniRead(f, "B", "x"), "3");
+    EXPECT_TRUE(pix::IniDeleteKey(f, "A", "missing"));
+    EXPECT_TRUE(pix::IniDeleteSection(f, "B"));
+    EXPECT_EQ(svc::ReadText(f), "[A]\ny=2\n");
+    EXPECT_TRUE(pix::IniDeleteKey(s.path("none.ini"), "A", "x"));
+    EXPECT_FALSE(pix::PathExists(s.path("none.ini"))) << "deleting does not create the file";
+}
+
+TEST(Ini, RefusesWhatALineCannotHold) {
+    svc::Scratch s;
+    const std::string f = s.path("r.ini");
+    ASSERT_TRUE(pix::IniWrite(f, "A", "x", "1"));
+    const std::string before = svc::ReadText(f);
+    struct Case {
+        const char* what;
+        std::string section, key, value;
+    } cases[] = {
+        {"line break in the value", "A", "x", "1\n[B]\ny=2"},
+        {"carriage return in the value", "A", "x", "1\r2"},
+        {"= in the key", "A", "x=y", "1"},
+        {"] in the section", "A]", "x", "1"},
+        {"empty key", "A", "", "1"},
+        {"empty section", "", "x", "1"},
+        {"key that reads as a comment", "A", ";x", "1"},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(pix::IniWrite(f, c.section, c.key, c.value)) << c.what;
+    EXPECT_EQ(svc::ReadText(f), before);
+}
+
+TEST(Ini, FailedWriteKeepsTheFile) {
+    if (svc::RunningAsRoot()) GTEST_SKIP() << "root writes every folder";
+    svc::Scratch s;
+    const std::string sub = s.path("locked");
+    pix::MakeFolder(sub);
+    svc::WriteText(sub + "/a.ini", "[A]\nx=1\n");
+    ::chmod(sub.c_str(), 0555);
+    EXPECT_FALSE(pix::IniWrite(sub + "/a.ini", "A", "x", "2"));
+    EXPECT_EQ(svc::ReadText(sub + "/a.ini"), "[A]\nx=1\n");
+}
+
+TEST(Ini, ReadableByPythonConfigParser) {
+    svc::Scratch s;
+    const std::string f = s.path("py.ini");
+    ASSERT_TRUE(pix::IniWrite(f, "Options", "Zoom", "8"));
+    ASSERT_TRUE(pix::IniWrite(f, "History", "File1", "/a/b c.ico"));
+    ASSERT_TRUE(pix::IniWrite(f, "Options", "Grid", "1"));
+    std::string cmd = "python3 -c \"import configparser,sys; c=configparser.ConfigParser(); c.read(sys.argv[1]); "
+                      "print(c['Options']['zoom'], c['Options']['grid'], c['History']['file1'], sep='|')\" '" +
+                      f + "' > '" + s.path("out") + "' 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "python3 missing";
+    EXPECT_EQ(svc::ReadText(s.path("out")), "8|1|/a/b c.ico\n");
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// Files, folders, the private temporary folder, the user's folders, memory
+// status and the Windows-1252 conversions.
+#include <cstdlib>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/paths.h"
+#include "support/svc_scratch.h"
+
+namespace {
+
+// Sets an environment variable for one scope.
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) had_ = true, old_ = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~EnvVar() {
+        if (had_) ::setenv(name_, old_.c_str(), 1);
+        else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+TEST(FileTests, KindsOfEntries) {
+    svc::Scratch s;
+    svc::WriteText(s.path("file"), "x");
+    ::mkfifo(s.path("fifo").c_str(), 0600);
+    ::symlink(s.path("file").c_str(), s.path("link").c_str());
+    ::symlink(s.path("nowhere").c_str(), s.path("dangling").c_str());
+    struct Case {
+        const char* what;
+        std::string path;
+        bool exists, folder, regular, readable;
+    } cases[] = {
+        {"file", s.path("file"), true, false, true, true},
+        {"folder", s.dir(), true, true, false, false},
+        {"fifo (never blocks)", s.path("fifo"), true, false, false, false},
+        {"link to a file", s.path("link"), true, false, true, true},
+        {"dangling link", s.path("dangling"), false, false, false, false},
+        {"missing", s.path("missing"), false, false, false, false},
+        {"empty", "", false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pix::PathExists(c.path), c.exists) << c.what;
+        EXPECT_EQ(pix::IsFolder(c.path), c.folder) << c.what;
+        EXPECT_EQ(pix::IsRegularFile(c.path), c.regular) << c.what;
+        EXPECT_EQ(pix::CanOpenForReading(c.path), c.readable) << c.what;
+    }
+}
+
+TEST(FileTests, ProtectedRule) {
+    svc::Scratch s;
+    svc::WriteText(s.path("free"), "x");
+    svc::WriteText(s.path("ro"), "x");
+    ::chmod(s.path("ro").c_str(), 0444);
+    svc::WriteText(s.path("ownerro"), "x");
+    ::chmod(s.path("ownerro").c_str(), 0466);  // others may write, the owner may not
+    struct Case {
+        const char* what;
+        std::string path;
+        bool prot;
+    } cases[] = {
+        {"writable file", s.path("free"), false},
+        {"read-only file", s.path("ro"), true},
+        {"folder", s.dir(), true},
+        {"missing", s.path("missing"), true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pix::IsPathProtected(c.path), c.prot) << c.what;
+    if (!svc::RunningAsRoot()) {
+        EXPECT_TRUE(pix::IsPathProtected(s.path("ownerro"))) << "the owner cannot write it";
+        std::string sub = s.path("locked");
+        pix::MakeFolder(sub);
+        svc::WriteText(sub + "/f", "x");
+        ::chmod(sub.c_str(), 0555);
+        EXPECT_TRUE(pix::IsPathProtected(sub + "/f")) << "file in a folder the user cannot write";
+    }
+}
+
+TEST(PathText, Pieces) {
+    struct Case {
+        std::string path, folder, name;
+    } cases[] = {
+        {"/a/b/c.ico", "/a/b", "c.ico"}, {"/c.ico", "/", "c.ico"}, {"c.ico", ".", "c.ico"}, {"/a/b/", "/a/b", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pix::FolderOf(c.path), c.folder) << c.path;
+        EXPECT_EQ(pix::NameOf(c.path), c.name) << c.path;
+    }
+    EXPECT_EQ(pix::JoinPath("/a/", "/b"), "/a/b");
+    EXPECT_EQ(pix::JoinPath("/", "b"), "/b");
+    EXPECT_EQ(pix::JoinPath("/a", "b/c"), "/a/b/c");
+    EXPECT_EQ(pix::WithSlash("/a"), "/a/");
+    EXPECT_EQ(pix::WithSlash("/a/"), "/a/");
+}
+
+TEST(FileChanges, MakeCopyRenameList) {
+    svc::Scratch s;
+    EXPECT_TRUE(pix::MakeFolders(s.path("x/y/z")));
+    EXPECT_TRUE(pix::IsFolder(s.path("x/y/z")));
+    EXPECT_TRUE(pix::MakeFolder(s.path("x"))) << "an existing folder is fine";
+    svc::WriteText(s.path("f"), "data");
+    EXPECT_FALSE(pix::MakeFolder(s.path("f"))) << "a file is in the way";
+    EXPECT_TRUE(pix::CopyFileAtomic(s.path("f"), s.path("g")));
+    EXPECT_EQ(svc::ReadText(s.path("g")), "data");
+    EXPECT_FALSE(pix::CopyFileAtomic(s.path("missing"), s.path("g")));
+    EXPECT_EQ(svc::ReadText(s.path("g")), "data");
+    EXPECT_TRUE(pix::RenamePath(s.path("g"), s.path("h")));
+    EXPECT_EQ(pix::ListFolder(s.dir()), (std::vector<std::string>{"f", "h", "x"}));
+    EXPECT_FALSE(pix::RemoveFile(s.path("x"))) << "no folders";
+    EXPECT_TRUE(pix::RemoveFile(s.path("h")));
+    EXPECT_FALSE(pix::RemoveFile(s.path("h")));
+    EXPECT_TRUE(pix::ListFolder(s.path("missing")).empty());
+}
+
+TEST(TempFolder, PrivateFolderIsMadeAndChecked) {
+    svc::Scratch s;
+    EnvVar runtime("XDG_RUNTIME_DIR", nullptr);
+    EnvVar tmpdir("TMPDIR", s.dir().c_str());
+    std::string t = pix::PrivateTempFolder();
+    EXPECT_EQ(t, s.path("pixolune-" + std::to_string(::getuid())));
+    struct stat st {};
+    ASSERT_EQ(::lstat(t.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, ::getuid());
+    EXPECT_EQ(pix::PrivateTempFolder(), t) << "the same folder next time";
+}
+
+TEST(TempFolder, UnsafeFolderUnderTheNameIsNotUsed) {
+    svc::Scratch s;
+    EnvVar runtime("XDG_RUNTIME_DIR", nullptr);
+    EnvVar tmpdir("TMPDIR", s.dir().c_str());
+    const std::string usual = s.path("pixolune-" + std::to_string(::getuid()));
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& usual, const std::string& dir);
+    } cases[] = {
+        {"open for everyone", [](const std::string& u, const std::string&) {
+             ::mkdir(u.c_str(), 0777);
+             ::chmod(u.c_str(), 0777);
+         }},
+        {"a link to another folder", [](const std::string& u, const std::string& d) {
+             ::mkdir((d + "/elsewhere").c_str(), 0700);
+             ::symlink((d + "/elsewhere").c_str(), u.c_str());
+         }},
+        {"a file", [](const std::string& u, const std::string&) { svc::WriteText(u, "x"); }},
+    };
+    for (const auto& c : cases) {
+        std::string cmd = "rm -rf '" + usual + "' '" + s.path("elsewhere") + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        c.make(usual, s.dir());
+        std::string t = pix::PrivateTempFolder();
+        EXPECT_NE(t, usual) << c.what;
+        EXPECT_TRUE(pix::IsPrivateFolder(t)) << c.what << ": " << t;
+        EXPECT_NE(t, "/tmp") << "never bare /tmp";
+    }
+}
+
+TEST(TempFolder, UniqueFile) {
+    svc::Scratch s;
+    std::string a = pix::UniqueTempFile(s.dir(), "frame", ".cur");
+    std::string b = pix::UniqueTempFile(s.dir(), "frame", ".cur");
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(pix::IsRegularFile(a));
+    EXPECT_EQ(a.substr(a.size() - 4), ".cur");
+    EXPECT_EQ(pix::NameOf(a).rfind("frame", 0), 0u);
+    EXPECT_EQ(pix::UniqueTempFile(s.path("missing"), "x", ""), "");
+}
+
+TEST(UserFolders, XdgAndHome) {
+    {
+        EnvVar data("XDG_DATA_HOME", "/srv/data/");
+        EnvVar config("XDG_CONFIG_HOME", "/srv/config");
+        EXPECT_EQ(pix::XdgDataHome(), "/srv/data");
+        EXPECT_EQ(pix::XdgConfigHome(), "/srv/config");
+    }
+    {
+        EnvVar home("HOME", "/home/someone");
+        EnvVar data("XDG_DATA_HOME", "relative/not/used");
+        EnvVar config("XDG_CONFIG_HOME", nullptr);
+        EXPECT_EQ(pix::XdgDataHome(), "/home/someone/.local/share");
+        EXPECT_EQ(pix::XdgConfigHome(), "/home/someone/.config");
+    }
+}
+
+TEST(UserFolders, ExecutableAndSystemFolders) {
+    std::string exe = pix::ExecutableFolder();
+    ASSERT_FALSE(exe.empty());
+    EXPECT_TRUE(pix::IsFolder(exe));
+    EXPECT_NE(exe.back(), '/');
+    char buf[4096] = {};
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(exe + "/" + pix::NameOf(buf), std::string(buf));
+    EXPECT_EQ(pix::OsFolder(), "/usr");
+    std::string lib = pix::SystemLibraryFolder();
+    EXPECT_TRUE(pix::IsFolder(lib)) << lib;
+    EXPECT_NE(lib.back(), '/');
+}
+
+TEST(Memory, ParsesMemInfo) {
+    const std::string text =
+        "MemTotal:        8000000 kB\n"
+        "MemFree:          500000 kB\n"
+        "MemAvailable:    2000000 kB\n"
+        "SwapTotal:       1000000 kB\n"
+        "SwapFree:         400000 kB\n";
+    pix::MemoryStatus m;
+    ASSERT_TRUE(pix::ParseMemInfo(text, m));
+    EXPECT_EQ(m.totalPhys, 8000000ull * 1024);
+    EXPECT_EQ(m.availPhys, 2000000ull * 1024);
+    EXPECT_EQ(m.memoryLoad, 75u);
+    EXPECT_EQ(m.totalPageFile, 9000000ull * 1024);
+    EXPECT_EQ(m.availPageFile, 2400000ull * 1024);
+    // Older kernels have no MemAvailable: MemFree stands in.
+    ASSERT_TRUE(pix::ParseMemInfo("MemTotal: 1000 kB\nMemFree: 250 kB\n", m));
+    EXPECT_EQ(m.availPhys, 250ull * 1024);
+    EXPECT_EQ(m.memoryLoad, 75u);
+    EXPECT_FALSE(pix::ParseMemInfo("garbage\n", m));
+    EXPECT_FALSE(pix::ParseMemInfo("MemTotal: 0 kB\nMemFree: 0 kB\n", m));
+    EXPECT_TRUE(pix::GetMemoryStatus(m));
+    EXPECT_GT(m.totalPhys, 0u);
+    EXPECT_LE(m.availPhys, m.totalPhys);
+}
+
+TEST(Charset, Windows1252) {
+    struct Case {
+        std::string cp1252, utf8;
+    } cases[] = {
+        {"Icon 1", "Icon 1"},
+        {"\x80", "\xE2\x82\xAC"},          // euro sign
+        {"\x9F", "\xC5\xB8"},              // Y with diaeresis
+        {"\x81", "\xC2\x81"},              // unassigned: kept as the C1 code
+        {"caf\xE9", "caf\xC3\xA9"},
+        {"\xA0\xFF", "\xC2\xA0\xC3\xBF"},
+        {"\x93quoted\x94", "\xE2\x80\x9Cquoted\xE2\x80\x9D"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pix::Cp1252ToUtf8(c.cp1252), c.utf8);
+        EXPECT_EQ(pix::Utf8ToCp1252(c.utf8), c.cp1252);
+    }
+    // All 256 bytes survive the round trip.
+    std::string all;
+    for (int i = 0; i < 256; ++i) all.push_back(static_cast<char>(i));
+    EXPECT_EQ(pix::Utf8ToCp1252(pix::Cp1252ToUtf8(all)), all);
+    // Characters the code page lacks and malformed bytes become '?'.
+    const std::pair<std::string, std::string> lossy[] = {
+        {"\xE4\xB8\xAD", "?"},         // a CJK character
+        {"\xF0\x9F\x98\x80", "?"},     // an emoji
+        {"a\xC3", "a?"},               // cut sequence
+        {"\xC0\xAF", "??"},            // overlong "/"
+        {"\xED\xA0\x80", "???"},       // surrogate
+        {"\xFF", "?"},
+    };
+    for (const auto& [in, out] : lossy) EXPECT_EQ(pix::Utf8ToCp1252(in), out);
+}
+
+TEST(Charset, AgreesWithIconv) {
+    // The independent converter of the C library.
+    std::string all;
+    for (int i = 0x20; i < 256; ++i)
+        if (i != 0x81 && i != 0x8D && i != 0x8F && i != 0x90 && i != 0x9D && i != 0x7F) all.push_back(static_cast<char>(i));
+    svc::Scratch s;
+    svc::WriteText(s.path("in"), all);
+    std::string cmd = "iconv -f WINDOWS-1252 -t UTF-8 '" + s.path("in") + "' > '" + s.path("out") + "' 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "iconv missing";
+    EXPECT_EQ(pix::Cp1252ToUtf8(all), svc::ReadText(s.path("out")));
+}
+
+TEST(User, LoginName) { EXPECT_FALSE(pix::LoginName().empty()); }
+
+}  // namespace
