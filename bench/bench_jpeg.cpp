@@ -1,0 +1,101 @@
+// Encoding time of the JPEG encoder on a 4096 x 4096 colour picture at
+// quality 90 (sampling and writing the file). The picture is a plasma
+// fractal made by ImageMagick (kept beside this program as
+// jpeg_input_4096.ppm); bench_jpeg.sh codes the same file with cjpeg and
+// compares. Run both with: ./bench.sh bench_jpeg
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "codecs/clsJPG.h"
+#include "platform/fileio.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path HereDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+struct Picture {
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> bgr;
+};
+
+// The same command as in bench_jpeg.sh.
+bool MakeInput(const fs::path& ppm) {
+    if (fs::exists(ppm)) return true;
+    std::string cmd = "convert -seed 7 -size 4096x4096 plasma:fractal -blur 0x1 -depth 8 '" + ppm.string() + "'";
+    return std::system(cmd.c_str()) == 0 && fs::exists(ppm);
+}
+
+bool ReadPpm(const fs::path& path, Picture& pic) {
+    std::vector<uint8_t> f;
+    if (!pix::ReadWholeFile(path.string(), f)) return false;
+    int vals[3] = {0, 0, 0};
+    size_t p = 2;
+    if (f.size() < 2 || f[0] != 'P' || f[1] != '6') return false;
+    for (int& v : vals) {
+        while (p < f.size() && isspace(f[p])) ++p;
+        while (p < f.size() && isdigit(f[p])) v = v * 10 + (f[p++] - '0');
+    }
+    ++p;
+    pic.width = vals[0];
+    pic.height = vals[1];
+    size_t n = static_cast<size_t>(pic.width) * pic.height;
+    if (vals[2] != 255 || f.size() < p + n * 3) return false;
+    pic.bgr.resize(n * 3);
+    for (size_t i = 0; i < n; ++i) {
+        pic.bgr[i * 3] = f[p + i * 3 + 2];
+        pic.bgr[i * 3 + 1] = f[p + i * 3 + 1];
+        pic.bgr[i * 3 + 2] = f[p + i * 3];
+    }
+    return true;
+}
+
+Picture& Input() {
+    static Picture pic;
+    if (pic.bgr.empty()) {
+        fs::path ppm = HereDir() / "jpeg_input_4096.ppm";
+        if (!MakeInput(ppm) || !ReadPpm(ppm, pic)) {
+            std::fprintf(stderr, "cannot make or read %s (ImageMagick needed)\n", ppm.c_str());
+            std::exit(1);
+        }
+    }
+    return pic;
+}
+
+void BM_JpegEncode4096Q90(benchmark::State& state) {
+    Picture& pic = Input();
+    const std::string out = (HereDir() / "jpeg_bench_ours.jpg").string();
+    double best = 1e30;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        clsJPG j;
+        j.setQuality(90);
+        bool ok = j.SampleBits(pic.bgr.data(), pic.width, pic.height, pic.width * 3, 3, true) && j.SaveJPG(out);
+        auto t1 = std::chrono::steady_clock::now();
+        if (!ok) {
+            state.SkipWithError("encoding failed");
+            return;
+        }
+        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+    }
+    const auto size = fs::file_size(out);
+    state.counters["file_bytes"] = static_cast<double>(size);
+    state.counters["Mpixel_per_s"] =
+        benchmark::Counter(static_cast<double>(pic.width) * pic.height / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    // For bench_jpeg.sh: the best time in seconds and the file size.
+    std::ofstream(HereDir() / "jpeg_bench_ours.txt") << best << " " << size << "\n";
+}
+BENCHMARK(BM_JpegEncode4096Q90)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
