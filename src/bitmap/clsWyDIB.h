@@ -16,7 +16,25 @@
 
 namespace pix {
 class PictureBox;
-}
+
+// An in-out parameter: bound to the caller's variable when one is passed (the
+// member's change is written to it), or holding a copy of a passed value.
+template <typename T>
+class InOut {
+public:
+    InOut(T& var) : ref_(&var) {}  // NOLINT: implicit on purpose
+    InOut(const T& value) : own_(value) {}  // NOLINT
+    T& get() { return ref_ ? *ref_ : own_; }
+    T& operator*() { return get(); }
+
+private:
+    T* ref_ = nullptr;
+    T own_{};
+};
+}  // namespace pix
+
+class clsWyPal;
+class clsWyPalDither;
 
 // A non-owning (x, memory row) view over the pixels of a 32-bpp bitmap.
 struct DIBPixelView {
@@ -112,8 +130,77 @@ public:
     // this line by their own files' authors.
     // ---------------------------------------------------------------------
 
+    // The version code the object took when it was made (tests set others).
+    void setWinVersionCode(int32_t inCode) { WinVerCode = inCode; }
+
+    // ---- alpha plane and alpha display (32-bpp bitmaps). Alpha planes are
+    // indexed (x, y), y = 0 the top image row. Colours above 0xFFFFFF count
+    // as black unless said otherwise.
+    void Fill_DIB_With_AlphaValues(clsWyDIB& inDIB, const pix::ByteGrid& inArrAlpha, bool inAdjustForBottomUp);
+    // -1 no section, 0 mixed, 1 all black, 2 all white, 3 all one other
+    // colour, 4 black then white (or white then black) met.
+    int16_t GetDIBAlphaStatus(clsWyDIB& inDIB);
+    void doPremultiply(clsWyDIB& inDIB, win::COLORREF inBgdColor, bool inClearAlphaBytes);
+    void Display_DIB_With_Alpha(clsWyDIB& inDIB, win::HDC inDestHDC, win::COLORREF inBgdColor, bool inBottomUp,
+                                bool inUseChessboard, pix::InOut<int32_t> inChessbrdSize,
+                                win::COLORREF inChessboardColor, pix::InOut<win::COLORREF> inBaseColor,
+                                pix::InOut<int32_t> inAlphaCutOff);
+    void Display_DIB_With_Alpha_2(clsWyDIB& inDIB, win::HDC inDestHDC, const pix::ByteGrid& inArr,
+                                  win::COLORREF inBgdColor, bool inBottomUp, bool inUseChessboard,
+                                  pix::InOut<int32_t> inChessbrdSize, win::COLORREF inChessboardColor,
+                                  pix::InOut<win::COLORREF> inBaseColor, pix::InOut<int32_t> inAlphaCutOff);
+    void DrawChessBoard(clsWyDIB& inDIB, pix::InOut<int32_t> inChessbrdSize, win::COLORREF inChessboardColor,
+                        pix::InOut<win::COLORREF> inBaseColor);
+    void MergeDIBalpha(clsWyDIB& inDIB, clsWyDIB& inDIBImage, clsWyDIB& inDIBalpha, win::COLORREF inBgdColor);
+    void AddChessboardBackground(clsWyDIB& inDIB, win::COLORREF inExclColor, pix::InOut<int32_t> inChessbrdSize,
+                                 win::COLORREF inChessboardColor, pix::InOut<win::COLORREF> inBaseColor);
+
+    // ---- BMP files. Each replaces the file atomically: a failed write keeps
+    // what was there and answers false.
+    bool Save_DIB_To_File(const std::string& inFileSpec, clsWyDIB& inDIB);
+    // inByte: inW x inH pixels of Blue, Green, Red, Alpha, bottom row first.
+    bool Save_Bytes_To_32BPP_BMP(const std::string& inFileSpec, int32_t inW, int32_t inH,
+                                 const std::vector<uint8_t>& inByte);
+    // inDIB already dithered at inBPP (1, 4 or 8) with inPalDither and inPal.
+    bool Save_DIB_To_File_Paletted(const std::string& inFileSpec, clsWyDIB& inDIB, clsWyPal& inPal,
+                                   clsWyPalDither& inPalDither, int16_t inBPP);
+    // inDIB8BPP becomes the 8-bpp reduction of inDIB (first memory row = top
+    // image row); false when any step fails.
+    bool ConvertDIB_To_DIB8BPP(clsWyDIB& inDIB, clsWyDIB& inDIB8BPP, clsWyPal& inPal, clsWyPalDither& inPalDither);
+
+    // ---- analysis and edits
+    // Bits per pixel of a bitmap handle, -1 when it is none.
+    int16_t BPPperActualPic(win::HBITMAP inPic);
+    // Smallest depth for inDIB's colours: 0 empty, 1, 4, 8, 24, or 32 with alpha.
+    int16_t BPPperActualDIB(clsWyDIB& inDIB, bool inCheckHardColors16);
+    int32_t CountColorsDIB(clsWyDIB& inDIB);
+    bool IsMultiColorDIB(clsWyDIB& inDIB);
+    void CopyToClipboard();
+    bool PasteFromClipboard(clsWyDIB& inDIB);
+    // inOldColor outside 0..0x0FFFFFFF (a negative value, say) means every pixel.
+    void ReplaceColorDIB(clsWyDIB& inDIB, int32_t inNewColor, int32_t inOldColor);
+    void GetBestFitPointAndSize(int32_t dstW, int32_t dstH, int32_t& inX, int32_t& inY, int32_t& inW, int32_t& inH,
+                                bool FitInEvenIfSmaller);
+    void GetBestFitPointAndSize2(int32_t, int32_t, int32_t&, int32_t&, int32_t&, int32_t&, bool) {}
+    // 0 mirror left-right, 1 mirror top-bottom, 2 quarter turn counter-clockwise, 3 clockwise.
+    void RotateDIB(clsWyDIB& inDIB, int16_t inIndex);
+    void CreateMask_viaDC(clsWyDIB& inDIB);
+    void CreateMask_FromImage(clsWyDIB& imageDIB, clsWyDIB& maskDIB, int32_t inMaskColor);
+    // A negative inMaskColor takes the colour of the image's top-left pixel.
+    void Create_ImageMask_Pair(clsWyDIB& imageDIB, clsWyDIB& maskDIB, int32_t inMaskColor);
+    // inW / inH are right and bottom edges; <= 0 means the bitmap's. A system
+    // colour (top bit set) is translated, and written back.
+    void ColorBackGroundDIB(clsWyDIB& inDIB, pix::InOut<win::COLORREF> inBgdColor, int32_t inLeft, int32_t inTop,
+                            int32_t inW, int32_t inH);
+    void DIBNetPaintedArea(clsWyDIB& inDIB, int32_t& inX1, int32_t& inY1, int32_t& inX2, int32_t& inY2,
+                           win::COLORREF inUnpaintedColor, bool inBottomUp);
+
 private:
     static std::string GetTempFolder();
+    // Selects a picture's bitmap into `dc` for reading. A bitmap that is
+    // selected elsewhere (another object's section) is read through a copy,
+    // returned in `copy` for the caller to delete after deselecting it.
+    static win::HGDIOBJ SelectPicture(win::HDC dc, win::HBITMAP pic, win::HBITMAP& copy);
 
     win::BITMAPINFOHEADER InfoHeader{};
     win::HDC MemDC = nullptr;

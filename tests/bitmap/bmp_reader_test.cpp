@@ -8,7 +8,7 @@
 #include <random>
 
 #include "bitmap/bmp_reader.h"
-#include "dibtools.h"
+#include "support/dibtools.h"
 #include "platform/bytes.h"
 
 using namespace dibtools;

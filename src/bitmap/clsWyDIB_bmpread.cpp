@@ -1,0 +1,98 @@
+// The bitmap object: creation from a BMP file.
+#include <algorithm>
+#include <cstring>
+
+#include "bitmap/bmp_reader.h"
+#include "bitmap/clsWyDIB.h"
+#include "platform/fileio.h"
+
+namespace pix::bmp {
+
+win::HBITMAP CreateSectionFromImage(const Image& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.bits.size() != static_cast<size_t>(image.stride) * static_cast<size_t>(image.height))
+        return nullptr;
+    win::BITMAPINFOHEADER h;
+    h.biWidth = image.width;
+    h.biHeight = image.height;  // bottom-up
+    h.biBitCount = static_cast<uint16_t>(image.bpp);
+    h.biSizeImage = static_cast<uint32_t>(image.bits.size());
+    void* bits = nullptr;
+    win::HBITMAP section =
+        win::CreateDIBSection(nullptr, h, image.colorTable.empty() ? nullptr : image.colorTable.data(), &bits);
+    if (section == nullptr || bits == nullptr) return nullptr;
+    std::memcpy(bits, image.bits.data(), image.bits.size());
+    return section;
+}
+
+}  // namespace pix::bmp
+
+bool clsWyDIB::CreateDIBFromFile(const std::string& inFileSpec, bool inBottomUp, bool inStoreAlpha) {
+    if (pix::FileSizeOf(inFileSpec) < 66) return false;
+    ClearUp();
+
+    MemDC = win::CreateCompatibleDC(nullptr);
+    if (MemDC == nullptr) return false;
+    auto read = pix::bmp::ReadBmpFile(inFileSpec);
+    if (!read.ok) {
+        ClearUp();
+        return false;
+    }
+    const pix::bmp::Image& img = read.image;
+    SectionHandle = pix::bmp::CreateSectionFromImage(img);
+    if (SectionHandle == nullptr) {
+        ClearUp();
+        return false;
+    }
+    OldBitmap = win::SelectObject(MemDC, SectionHandle);
+    win::BITMAP bm;
+    win::GetObject(SectionHandle, &bm);
+    BitsAddress = static_cast<uint8_t*>(bm.bmBits);
+    BitsPerPixel = img.bpp;
+    PixelWidth = img.width;
+    PixelHeight = img.height;
+    ScanlineBytes = ((PixelWidth * BitsPerPixel + 31) / 32) * 4;
+    InfoHeader = win::BITMAPINFOHEADER{};
+    InfoHeader.biWidth = PixelWidth;
+    InfoHeader.biHeight = PixelHeight;
+    InfoHeader.biBitCount = static_cast<uint16_t>(BitsPerPixel);
+    InfoHeader.biSizeImage = static_cast<uint32_t>(ScanlineBytes) * static_cast<uint32_t>(PixelHeight);
+
+    HasAlphaFlag = false;
+    AlphaStored = false;
+    AlphaPlane.resize(1, 1);
+    if (BitsPerPixel == 32) {
+        const size_t count = static_cast<size_t>(PixelWidth) * static_cast<size_t>(PixelHeight);
+        for (size_t k = 0; k < count && !HasAlphaFlag; ++k) HasAlphaFlag = BitsAddress[4 * k + 3] != 0;
+        if (!HasAlphaFlag) {
+            BitsPerPixel = 24;
+        } else if (inStoreAlpha) {
+            AlphaStored = true;
+            AlphaPlane.resize(PixelWidth, PixelHeight);
+            for (int32_t y = 0; y < PixelHeight; ++y)
+                for (int32_t x = 0; x < PixelWidth; ++x)
+                    AlphaPlane(x, y) = BitsAddress[4 * (static_cast<size_t>(y) * PixelWidth + x) + 3];
+        }
+    }
+
+    // Asked for the top row first, an opaque image has its rows turned over
+    // in memory (the section keeps its bottom-up header and BottomUp stays
+    // false); images with alpha are never turned.
+    if (!HasAlphaFlag && inBottomUp) {
+        std::vector<uint8_t> tmp(static_cast<size_t>(ScanlineBytes));
+        for (int32_t top = 0, bottom = PixelHeight - 1; top < bottom; ++top, --bottom) {
+            uint8_t* a = BitsAddress + static_cast<size_t>(top) * ScanlineBytes;
+            uint8_t* b = BitsAddress + static_cast<size_t>(bottom) * ScanlineBytes;
+            std::memcpy(tmp.data(), a, tmp.size());
+            std::memcpy(a, b, tmp.size());
+            std::memcpy(b, tmp.data(), tmp.size());
+        }
+    }
+
+    if (img.bpp <= 8) {
+        const unsigned entries = 1u << img.bpp;
+        ColorTable.assign(4 * static_cast<size_t>(entries), 0);
+        win::GetDIBColorTable(MemDC, 0, entries, reinterpret_cast<win::RGBQUAD*>(ColorTable.data()));
+    }
+    return true;
+}
