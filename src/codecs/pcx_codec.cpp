@@ -142,7 +142,6 @@ Result Decode4(const Bytes& file, const Header& hdr, int32_t w, int32_t h, Image
     const int32_t E = 2 * ((w + 3) / 4);  // packed 4-bit row, even
     const int32_t g = Stride4(E);
     Bytes data;
-    out.rows.assign(static_cast<size_t>(g) * h, 0);
     if (hdr.Planes == 4) {
         // Four plane rows a scan line: plane 0 is the index's lowest bit.
         const int64_t bpl = hdr.BytesPerLine;
@@ -151,6 +150,7 @@ Result Decode4(const Bytes& file, const Header& hdr, int32_t w, int32_t h, Image
         if (auto r = ImageData(file, hdr, 4 * bpl * h, data); !r.ok) return r;
         if (hdr.BitsPerPixel == 4 && static_cast<int64_t>(data.size()) > int64_t(w) * h + 1)
             return Result::Fail("too much data for a 4 x 4 file");
+        out.rows.assign(static_cast<size_t>(g) * h, 0);
         for (int32_t r = 0; r < h; ++r) {
             const uint8_t* line = data.data() + 4 * bpl * r;
             uint8_t* dst = out.rows.data() + static_cast<size_t>(r) * g;
@@ -163,6 +163,7 @@ Result Decode4(const Bytes& file, const Header& hdr, int32_t w, int32_t h, Image
     } else {
         const int64_t S = SourceRow(hdr, (int64_t(w) + 1) / 2);
         if (auto r = ImageData(file, hdr, S * h, data); !r.ok) return r;
+        out.rows.assign(static_cast<size_t>(g) * h, 0);
         const int64_t copy = std::min<int64_t>(S, g);
         for (int32_t r = 0; r < h; ++r)
             std::memcpy(out.rows.data() + static_cast<size_t>(r) * g, data.data() + r * S,

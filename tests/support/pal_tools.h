@@ -64,7 +64,7 @@ inline std::string Quote(const std::string& s) {
     return q + "'";
 }
 
-inline bool Run(const std::string& cmd) { return std::system(("( " + cmd + " ) >/dev/null 2>&1").c_str()) == 0; }
+inline bool RunCmd(const std::string& cmd) { return std::system(("( " + cmd + " ) >/dev/null 2>&1").c_str()) == 0; }
 
 inline bool Capture(const std::string& cmd, std::vector<uint8_t>& out) {
     out.clear();
