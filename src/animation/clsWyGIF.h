@@ -74,6 +74,12 @@ public:
                               const std::string& inComment = "", bool inForce256 = false);
     // The same with a palette object (anything with MaxCount(), rgbR(i), rgbG(i), rgbB(i)).
     template <typename Pal>
+        requires requires(Pal& p) {
+            p.MaxCount();
+            p.rgbR(0);
+            p.rgbG(0);
+            p.rgbB(0);
+        }
     bool SaveGIFFrom_BPP8_DIB(const std::string& inFileSpec, clsWyDIB& inDIB8BPP, Pal& inPal,
                               bool isTransparent = false, int64_t inTranspColor = -1, bool IsInterlaced = false,
                               const std::string& inComment = "", bool inForce256 = false) {

@@ -98,13 +98,13 @@ inline GiflibDump GiflibRead(const std::string& path) {
     };
     while (std::getline(in, line)) {
         std::string t = trim(line);
-        int a = 0, b = 0, c = 0, n = 0;
+        int a = 0, b = 0, c = 0;
         if (t.rfind("screen width ", 0) == 0) d.screenWidth = std::stoi(t.substr(13));
         else if (t.rfind("screen height ", 0) == 0) d.screenHeight = std::stoi(t.substr(14));
         else if (t == "screen map") map = &d.screenMap;
         else if (t == "image map" && !d.images.empty()) map = &d.images.back().localMap;
         else if (t == "end") map = nullptr;
-        else if (map && std::sscanf(t.c_str(), "rgb %d %d %d is %d", &a, &b, &c, &n) == 4)
+        else if (map && std::sscanf(t.c_str(), "rgb %d %d %d", &a, &b, &c) == 3)
             map->push_back({static_cast<uint8_t>(a), static_cast<uint8_t>(b), static_cast<uint8_t>(c)});
         else if (t.rfind("netscape loop ", 0) == 0) d.loops = std::stoi(t.substr(14));
         else if (t == "graphics control") havePending = true, pendingControl = GiflibImage{}, pendingControl.hasControl = true;
