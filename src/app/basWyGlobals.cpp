@@ -77,19 +77,21 @@ std::string GetLocalAppDataPath() {
     // A fresh account may not have its data home yet; without it the data
     // would go to the program's folder, which the user usually cannot write.
     if (!pix::IsFolder(home)) pix::MakeFolders(home, 0700);
-    return DirExists(home) ? home : "";
+    return pix::IsFolder(home) ? home : "";
 }
 
 bool SetDataFolder() {
     gDataFolder = pix::ExecutableFolder();
     if (gWinVerCode > 5) {
         std::string local = GetLocalAppDataPath();
-        if (!local.empty() && DirExists(local)) {
+        if (!local.empty() && pix::IsFolder(local)) {
             std::string maker = pix::WithSlash(local) + "Belvarco";
-            if (DirExists(maker)) {
+            // DirExists also answers True for a file of that name, which
+            // cannot hold the program's data: only a folder will do.
+            if (pix::IsFolder(maker)) {
                 gDataFolder = maker;
             } else {
-                if (!pix::MakeFolder(maker, 0700) || !DirExists(maker)) return false;
+                if (!pix::MakeFolder(maker, 0700) || !pix::IsFolder(maker)) return false;
                 gDataFolder = maker;
             }
         }
