@@ -160,6 +160,11 @@ void ArcShape(DeviceContext* dc, int l, int t, int r, int b, int xs, int ys, int
     POINT p0 = ToDevice(dc, l, t), p1 = ToDevice(dc, r, b), s = ToDevice(dc, xs, ys), e = ToDevice(dc, xe, ye);
     if (p0.x > p1.x) std::swap(p0.x, p1.x);
     if (p0.y > p1.y) std::swap(p0.y, p1.y);
+    if (PenIsNull(dc) && kind != ArcKind::Arc && !RecordingPath(dc)) {
+        // Like the other filled shapes: without a pen, one pixel smaller right and bottom.
+        p1.x -= 1;
+        p1.y -= 1;
+    }
     double cx = (p0.x + p1.x) / 2.0, cy = (p0.y + p1.y) / 2.0;
     double a0 = AngleOf(s.x, s.y, cx, cy), a1 = AngleOf(e.x, e.y, cx, cy);
     double sweep = a1 - a0;

@@ -1,0 +1,309 @@
+// Lines, draw modes, rectangles, ellipses, polygons, rectangle fills and
+// flood fill. Pixel footprints are derived from the device's stated rules:
+//  - lines: step i of n = max(|dx|, |dy|) sets major + i, minor +
+//    round_half_up(i * |d_minor| / n); the end point is not drawn; wide pens
+//    cover pixels within width / 2 of the segment (round caps);
+//  - ellipses: pixels whose centre lies in the ellipse inscribed in the
+//    continuous box [l, r) x [t, b);
+//  - the pen outline of a closed shape is the shape minus its 4-neighbour
+//    interior; without a pen the shape is one pixel smaller right and bottom.
+#include <gtest/gtest.h>
+
+#include "platform/gdi.h"
+#include "support/gdi_testutil.h"
+
+using namespace win;
+using gditest::Surface;
+
+namespace {
+
+constexpr uint32_t kWhite = 0x00FFFFFF, kBlack = 0, kRed = 0x00FF0000;
+
+// Pixels as characters: '#' = black, 'R' = red, '.' = white, '?' = other.
+std::vector<std::string> Picture(const Surface& s) {
+    std::vector<std::string> out;
+    for (int y = 0; y < s.h; ++y) {
+        std::string line;
+        for (int x = 0; x < s.w; ++x) {
+            uint32_t v = s.px(x, y);
+            line += v == kBlack ? '#' : v == kRed ? 'R' : v == kWhite ? '.' : '?';
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+struct Pens {
+    HPEN pen;
+    HBRUSH brush;
+    HGDIOBJ oldPen, oldBrush;
+    HDC dc;
+    Pens(HDC d, int style, int width, COLORREF pc, HBRUSH b) : brush(b), dc(d) {
+        pen = CreatePen(style, width, pc);
+        oldPen = SelectObject(dc, pen);
+        oldBrush = SelectObject(dc, brush);
+    }
+    ~Pens() {
+        SelectObject(dc, oldPen);
+        SelectObject(dc, oldBrush);
+        DeleteObject(pen);
+        DeleteObject(brush);
+    }
+};
+
+TEST(GdiShapes, LinesLeaveOutTheEndPoint) {
+    struct Case {
+        const char* name;
+        POINT a, b;
+        std::vector<std::string> expect;
+    } cases[] = {
+        {"horizontal", {0, 0}, {4, 0}, {"####.", ".....", ".....", "....."}},
+        // n = 4, minor 2: offsets round_half_up(0, 0.5, 1, 1.5) = 0, 1, 1, 2.
+        {"shallow", {0, 0}, {4, 2}, {"#....", ".##..", "...#.", "....."}},
+        {"backwards diagonal", {3, 3}, {0, 0}, {".....", ".#...", "..#..", "...#."}},
+        // n = 3, minor 1: round_half_up(0, 1/3, 2/3) = 0, 0, 1.
+        {"steep", {0, 0}, {1, 3}, {"#....", "#....", ".#...", "....."}},
+        {"single point", {2, 2}, {2, 2}, {".....", ".....", ".....", "....."}},
+        {"vertical upwards", {4, 3}, {4, 0}, {".....", "....#", "....#", "....#"}},
+    };
+    for (const Case& c : cases) {
+        Surface s(5, 4, 32);
+        s.fill(kWhite);
+        MoveToEx(s.dc, c.a.x, c.a.y, nullptr);
+        LineTo(s.dc, c.b.x, c.b.y);
+        EXPECT_EQ(Picture(s), c.expect) << c.name;
+        EXPECT_EQ(s.dc->pos.x, c.b.x) << c.name;
+    }
+}
+
+TEST(GdiShapes, WidePenHasRoundCapsAndNullPenDrawsNothing) {
+    Surface s(9, 5, 32);
+    s.fill(kWhite);
+    {
+        Pens p(s.dc, PS_SOLID, 4, RGB(0, 0, 0), CreateSolidBrush(0));
+        MoveToEx(s.dc, 1, 2, nullptr);
+        LineTo(s.dc, 5, 2);
+    }
+    // Radius 2 about the segment (1,2)-(5,2): row 0 only x 1..5; rows 1 and 3
+    // reach 1 beyond the ends (1 + 1 <= 4); row 2 reaches 2 beyond.
+    EXPECT_EQ(Picture(s), (std::vector<std::string>{".#####...", "#######..", "########.", "#######..",
+                                                    ".#####..."}));
+    Surface n(4, 1, 32);
+    n.fill(kWhite);
+    {
+        Pens p(n.dc, PS_NULL, 1, 0, CreateSolidBrush(0));
+        MoveToEx(n.dc, 0, 0, nullptr);
+        LineTo(n.dc, 4, 0);
+    }
+    EXPECT_EQ(Picture(n)[0], "....");
+}
+
+TEST(GdiShapes, DottedPenWithTransparentAndOpaqueGaps) {
+    for (int mode : {TRANSPARENT, OPAQUE}) {
+        Surface s(10, 1, 32);
+        s.fill(kWhite);
+        SetBkMode(s.dc, mode);
+        SetBkColor(s.dc, RGB(255, 0, 0));
+        Pens p(s.dc, PS_DOT, 1, 0, CreateSolidBrush(0));
+        MoveToEx(s.dc, 0, 0, nullptr);
+        LineTo(s.dc, 10, 0);
+        EXPECT_EQ(Picture(s)[0], mode == TRANSPARENT ? "###...###." : "###RRR###R") << mode;
+    }
+}
+
+// Every binary draw mode on 32 bpp, all four bytes: P = pen (alpha 0), D = destination.
+TEST(GdiShapes, AllSixteenDrawModes) {
+    const uint32_t P = 0x00112233, D = 0x9ABCDEF0;
+    struct Case {
+        int mode;
+        uint32_t expect;
+    } cases[] = {
+        {R2_BLACK, 0u},         {R2_NOTMERGEPEN, ~(P | D)}, {R2_MASKNOTPEN, ~P & D}, {R2_NOTCOPYPEN, ~P},
+        {R2_MASKPENNOT, P & ~D}, {R2_NOT, ~D},              {R2_XORPEN, P ^ D},      {R2_NOTMASKPEN, ~(P & D)},
+        {R2_MASKPEN, P & D},    {R2_NOTXORPEN, ~(P ^ D)},   {R2_NOP, D},             {R2_MERGENOTPEN, ~P | D},
+        {R2_COPYPEN, P},        {R2_MERGEPENNOT, P | ~D},   {R2_MERGEPEN, P | D},    {R2_WHITE, 0xFFFFFFFFu},
+    };
+    for (const Case& c : cases) {
+        Surface s(2, 1, 32);
+        s.fill(D);
+        Pens p(s.dc, PS_SOLID, 1, RGB(0x11, 0x22, 0x33), CreateSolidBrush(RGB(0x11, 0x22, 0x33)));
+        SetROP2(s.dc, c.mode);
+        MoveToEx(s.dc, 0, 0, nullptr);
+        LineTo(s.dc, 1, 0);
+        EXPECT_EQ(s.px(0, 0), c.expect) << "mode " << c.mode << " (line)";
+        EXPECT_EQ(s.px(1, 0), D) << "mode " << c.mode;
+        // The brush of a filled shape goes through the same mode (null pen: fill only).
+        s.fill(D);
+        HPEN none = static_cast<HPEN>(GetStockObject(NULL_PEN));
+        HGDIOBJ was = SelectObject(s.dc, none);
+        Rectangle(s.dc, 0, 0, 2, 2);  // 1 x 1 without a pen
+        EXPECT_EQ(s.px(0, 0), c.expect) << "mode " << c.mode << " (brush)";
+        SelectObject(s.dc, was);
+    }
+}
+
+TEST(GdiShapes, RectangleAndEllipseFootprints) {
+    struct Case {
+        const char* name;
+        int shape;  // 0 rectangle, 1 ellipse, 2 round rect
+        bool nullPen;
+        int l, t, r, b;
+        std::vector<std::string> expect;
+    } cases[] = {
+        {"rectangle", 0, false, 1, 1, 5, 4, {"......", ".####.", ".#RR#.", ".####.", "......"}},
+        {"rectangle, null pen", 0, true, 1, 1, 5, 4, {"......", ".RRR..", ".RRR..", "......", "......"}},
+        {"rectangle 1 x 1", 0, false, 2, 2, 3, 3, {"......", "......", "..#...", "......", "......"}},
+        {"empty rectangle", 0, false, 2, 2, 2, 4, {"......", "......", "......", "......", "......"}},
+        // 5 x 5: rows of 3, 5, 5, 5, 3 pixels; the 3 x 3 middle is interior.
+        {"ellipse 5x5", 1, false, 0, 0, 5, 5, {".###..", "#RRR#.", "#RRR#.", "#RRR#.", ".###.."}},
+        // 4 x 4: corners out ((1.5/2)^2 * 2 > 1).
+        {"ellipse 4x4, null pen", 1, true, 0, 0, 5, 5, {".RR...", "RRRR..", "RRRR..", ".RR...", "......"}},
+        // 6 x 4: a = 3, b = 2.
+        {"ellipse 6x4", 1, false, 0, 0, 6, 4, {".####.", "#RRRR#", "#RRRR#", ".####.", "......"}},
+        {"ellipse, swapped corners", 1, true, 5, 5, 0, 0, {".RR...", "RRRR..", "RRRR..", ".RR...", "......"}},
+        // Corner ellipses 4 x 4 on a 6 x 5 box: only the corner pixels go
+        // (their centres are 1.5 from the corner ellipse's centre on both axes, radius 2).
+        {"round rect", 2, false, 0, 0, 6, 5, {".####.", "#RRRR#", "#RRRR#", "#RRRR#", ".####."}},
+    };
+    for (const Case& c : cases) {
+        Surface s(6, 5, 32);
+        s.fill(kWhite);
+        Pens p(s.dc, c.nullPen ? PS_NULL : PS_SOLID, 1, 0, CreateSolidBrush(RGB(255, 0, 0)));
+        if (c.shape == 0) Rectangle(s.dc, c.l, c.t, c.r, c.b);
+        if (c.shape == 1) Ellipse(s.dc, c.l, c.t, c.r, c.b);
+        if (c.shape == 2) RoundRect(s.dc, c.l, c.t, c.r, c.b, 4, 4);
+        EXPECT_EQ(Picture(s), c.expect) << c.name;
+    }
+    // 7 x 7 circle footprint: rows 3, 5, 7, 7, 7, 5, 3.
+    Surface s(7, 7, 32);
+    s.fill(kWhite);
+    Pens p(s.dc, PS_NULL, 1, 0, CreateSolidBrush(0));
+    Ellipse(s.dc, 0, 0, 8, 8);
+    EXPECT_EQ(Picture(s), (std::vector<std::string>{"..###..", ".#####.", "#######", "#######", "#######",
+                                                    ".#####.", "..###.."}));
+}
+
+TEST(GdiShapes, PolygonFillModes) {
+    // Two overlapping squares in one call: ALTERNATE leaves the overlap empty, WINDING fills it.
+    const POINT pts[] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {2, 0}, {6, 0}, {6, 4}, {2, 4}};
+    const int counts[] = {4, 4};
+    for (int mode : {ALTERNATE, WINDING}) {
+        Surface s(6, 4, 32);
+        s.fill(kWhite);
+        Pens p(s.dc, PS_NULL, 1, 0, CreateSolidBrush(0));
+        SetPolyFillMode(s.dc, mode);
+        PolyPolygon(s.dc, pts, counts, 2);
+        std::string row = mode == ALTERNATE ? "##..##" : "######";
+        EXPECT_EQ(Picture(s), (std::vector<std::string>(4, row))) << mode;
+    }
+    // A triangle with a pen: the fill covers pixel centres strictly left of the
+    // hypotenuse (row 1: centres below x = 2.5, row 2: below 1.5), the outline
+    // every edge and vertex.
+    Surface s(5, 5, 32);
+    s.fill(kWhite);
+    Pens p(s.dc, PS_SOLID, 1, 0, CreateSolidBrush(RGB(255, 0, 0)));
+    const POINT tri[] = {{0, 0}, {4, 0}, {0, 4}};
+    Polygon(s.dc, tri, 3);
+    EXPECT_EQ(Picture(s), (std::vector<std::string>{"#####", "#R.#.", "#.#..", "##...", "#...."}));
+}
+
+TEST(GdiShapes, RectangleFillsIgnoreDrawMode) {
+    Surface s(4, 3, 32);
+    s.fill(0x80FFFFFF);
+    SetROP2(s.dc, R2_XORPEN);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    RECT rc{0, 0, 2, 2};
+    FillRect(s.dc, rc, red);
+    EXPECT_EQ(s.px(0, 0), kRed);
+    EXPECT_EQ(s.px(1, 1), kRed);
+    EXPECT_EQ(s.px(2, 0), 0x80FFFFFFu);
+    s.fill(kWhite);
+    RECT fr{0, 0, 4, 3};
+    FrameRect(s.dc, fr, red);
+    EXPECT_EQ(Picture(s), (std::vector<std::string>{"RRRR", "R..R", "RRRR"}));
+    RECT ir{1, 1, 3, 2};
+    InvertRect(s.dc, ir);
+    EXPECT_EQ(s.px(1, 1), 0xFF000000u);  // ~0x00FFFFFF, alpha included
+    EXPECT_EQ(s.px(0, 1), kRed);
+    DeleteObject(red);
+}
+
+TEST(GdiShapes, FloodFillBorderAndSurface) {
+    const char* grid[] = {".......", ".#####.", ".#...#.", ".#####.", "......."};
+    auto make = [&](Surface& s) {
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x) s.setPx(x, y, grid[y][x] == '#' ? kBlack : kWhite);
+    };
+    struct Case {
+        const char* name;
+        int x, y;
+        COLORREF color;
+        unsigned type;
+        bool ok;
+        std::vector<std::string> expect;
+    } cases[] = {
+        {"border, inside", 2, 2, RGB(0, 0, 0), FLOODFILLBORDER, true,
+         {".......", ".#####.", ".#RRR#.", ".#####.", "......."}},
+        {"surface, outside", 0, 0, RGB(255, 255, 255), FLOODFILLSURFACE, true,
+         {"RRRRRRR", "R#####R", "R#...#R", "R#####R", "RRRRRRR"}},
+        {"surface of the frame", 1, 1, RGB(0, 0, 0), FLOODFILLSURFACE, true,
+         {".......", ".RRRRR.", ".R...R.", ".RRRRR.", "......."}},
+        {"start on the border", 1, 1, RGB(0, 0, 0), FLOODFILLBORDER, false,
+         {".......", ".#####.", ".#...#.", ".#####.", "......."}},
+        {"start outside the bitmap", 9, 0, RGB(0, 0, 0), FLOODFILLBORDER, false,
+         {".......", ".#####.", ".#...#.", ".#####.", "......."}},
+    };
+    for (const Case& c : cases) {
+        Surface s(7, 5, 32);
+        make(s);
+        Pens p(s.dc, PS_SOLID, 1, 0, CreateSolidBrush(RGB(255, 0, 0)));
+        EXPECT_EQ(ExtFloodFill(s.dc, c.x, c.y, c.color, c.type), c.ok) << c.name;
+        EXPECT_EQ(Picture(s), c.expect) << c.name;
+    }
+    // 4-connected: a diagonal step does not carry the fill.
+    Surface d(2, 2, 32);
+    d.setPx(0, 0, kBlack);
+    d.setPx(1, 0, kWhite);
+    d.setPx(0, 1, kWhite);
+    d.setPx(1, 1, kBlack);
+    Pens p(d.dc, PS_SOLID, 1, 0, CreateSolidBrush(RGB(255, 0, 0)));
+    ExtFloodFill(d.dc, 1, 0, RGB(255, 255, 255), FLOODFILLSURFACE);
+    EXPECT_EQ(Picture(d), (std::vector<std::string>{"#R", ".#"}));
+}
+
+TEST(GdiShapes, FloodFillOfALargeSerpentine) {
+    // 4096 x 4096 with walls that force the fill through every row:
+    // every other row is a wall open at alternating ends.
+    const int N = 4096;
+    Surface s(N, N, 32);
+    s.fill(kWhite);
+    for (int y = 1; y < N; y += 2)
+        for (int x = 0; x < N; ++x)
+            if (!((y / 2) % 2 == 0 ? x == N - 1 : x == 0)) s.setPx(x, y, kBlack);
+    Pens p(s.dc, PS_SOLID, 1, 0, CreateSolidBrush(RGB(255, 0, 0)));
+    ASSERT_TRUE(ExtFloodFill(s.dc, 0, 0, RGB(255, 255, 255), FLOODFILLSURFACE));
+    EXPECT_EQ(s.px(N - 1, N - 2), kRed);
+    EXPECT_EQ(s.px(0, N - 2), kRed);
+    EXPECT_EQ(s.px(5, 1), kBlack);
+    EXPECT_EQ(s.px(N - 1, 1), kRed);
+}
+
+TEST(GdiShapes, ArcsChordsAndPies) {
+    // A quarter from 3 o'clock anticlockwise to 12 o'clock. Without a pen the
+    // box (0, 0, 9, 9) becomes 8 x 8 with its centre at (4, 4): the pixels of
+    // the 8 x 8 circle whose centres lie at 0 to 90 degrees.
+    Surface s(8, 8, 32);
+    s.fill(kWhite);
+    Pens p(s.dc, PS_NULL, 1, 0, CreateSolidBrush(0));
+    Pie(s.dc, 0, 0, 9, 9, 9, 4, 4, 0);
+    EXPECT_EQ(Picture(s), (std::vector<std::string>{"....##..", "....###.", "....####", "....####", "........",
+                                                    "........", "........", "........"}));
+    // An arc whose start equals its end is the whole outline.
+    Surface a(5, 5, 32);
+    a.fill(kWhite);
+    Pens q(a.dc, PS_SOLID, 1, 0, CreateSolidBrush(0));
+    Arc(a.dc, 0, 0, 5, 5, 5, 2, 5, 2);
+    EXPECT_EQ(Picture(a), (std::vector<std::string>{".###.", "#...#", "#...#", "#...#", ".###."}));
+}
+
+}  // namespace
