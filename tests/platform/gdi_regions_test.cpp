@@ -1,0 +1,312 @@
+// Regions, clipping, paths and text of the graphics device.
+#include <gtest/gtest.h>
+
+#include "platform/gdi.h"
+#include "support/gdi_testutil.h"
+
+using namespace win;
+using gditest::Surface;
+
+namespace {
+
+constexpr uint32_t kWhite = 0x00FFFFFF, kRed = 0x00FF0000;
+
+long Area(HRGN r) {
+    long a = 0;
+    for (const auto& s : r->spans) a += s.x1 - s.x0;
+    return a;
+}
+
+TEST(GdiRegions, CombineModes) {
+    struct Case {
+        const char* name;
+        int mode, kind;
+        long area;
+        RECT box;
+        bool in11, in33, in55;
+    } cases[] = {
+        {"AND", RGN_AND, SIMPLEREGION, 4, {2, 2, 4, 4}, false, true, false},
+        {"OR", RGN_OR, COMPLEXREGION, 28, {0, 0, 6, 6}, true, true, true},
+        {"XOR", RGN_XOR, COMPLEXREGION, 24, {0, 0, 6, 6}, true, false, true},
+        {"DIFF", RGN_DIFF, COMPLEXREGION, 12, {0, 0, 4, 4}, true, false, false},
+        {"COPY", RGN_COPY, SIMPLEREGION, 16, {0, 0, 4, 4}, true, true, false},
+    };
+    for (const Case& c : cases) {
+        HRGN a = CreateRectRgn(0, 0, 4, 4), b = CreateRectRgn(2, 2, 6, 6), d = CreateRectRgn(0, 0, 0, 0);
+        EXPECT_EQ(CombineRgn(d, a, b, c.mode), c.kind) << c.name;
+        EXPECT_EQ(Area(d), c.area) << c.name;
+        RECT box;
+        GetRgnBox(d, &box);
+        EXPECT_EQ(box.left, c.box.left) << c.name;
+        EXPECT_EQ(box.top, c.box.top) << c.name;
+        EXPECT_EQ(box.right, c.box.right) << c.name;
+        EXPECT_EQ(box.bottom, c.box.bottom) << c.name;
+        EXPECT_EQ(PtInRegion(d, 1, 1), c.in11) << c.name;
+        EXPECT_EQ(PtInRegion(d, 3, 3), c.in33) << c.name;
+        EXPECT_EQ(PtInRegion(d, 5, 5), c.in55) << c.name;
+        // The destination may be one of the operands.
+        EXPECT_EQ(CombineRgn(a, a, b, c.mode), c.kind) << c.name;
+        EXPECT_TRUE(EqualRgn(a, d)) << c.name;
+        DeleteObject(a);
+        DeleteObject(b);
+        DeleteObject(d);
+    }
+    HRGN e = CreateRectRgn(0, 0, 2, 2), f = CreateRectRgn(5, 5, 6, 6);
+    EXPECT_EQ(CombineRgn(e, e, f, RGN_AND), NULLREGION);
+    EXPECT_EQ(CombineRgn(e, e, nullptr, RGN_AND), RGN_ERROR);
+    DeleteObject(e);
+    DeleteObject(f);
+}
+
+TEST(GdiRegions, ShapesOffsetAndPointTests) {
+    HRGN el = CreateEllipticRgn(0, 0, 5, 5);  // rows of 3, 5, 5, 5, 3
+    EXPECT_EQ(Area(el), 21);
+    EXPECT_FALSE(PtInRegion(el, 0, 0));
+    EXPECT_TRUE(PtInRegion(el, 1, 0));
+    EXPECT_TRUE(PtInRegion(el, 0, 2));
+    EXPECT_FALSE(PtInRegion(el, 5, 2)) << "right edge excluded";
+    EXPECT_EQ(OffsetRgn(el, 10, 20), COMPLEXREGION);
+    EXPECT_TRUE(PtInRegion(el, 11, 20));
+    EXPECT_FALSE(PtInRegion(el, 1, 0));
+    const POINT tri[] = {{0, 0}, {4, 0}, {0, 4}};
+    HRGN t = CreatePolygonRgn(tri, 3, ALTERNATE);
+    // Pixel centres inside: rows of 3, 2, 1 (centre 2.5 on the edge of row 1 is out), 0... :
+    // row 0: x + 0.5 < 3.5 -> 0..2; row 1: < 2.5 -> 0..1; row 2: < 1.5 -> 0; row 3: < 0.5 -> none.
+    EXPECT_EQ(Area(t), 6);
+    EXPECT_TRUE(PtInRegion(t, 2, 0));
+    EXPECT_FALSE(PtInRegion(t, 3, 0));
+    HRGN r = CreateRectRgn(4, 4, 1, 1);  // corners in any order
+    RECT box;
+    EXPECT_EQ(GetRgnBox(r, &box), SIMPLEREGION);
+    EXPECT_EQ(box.left, 1);
+    EXPECT_EQ(box.bottom, 4);
+    DeleteObject(el);
+    DeleteObject(t);
+    DeleteObject(r);
+}
+
+TEST(GdiRegions, PaintingRegions) {
+    Surface s(6, 4, 32);
+    s.fill(kWhite);
+    HRGN r = CreateRectRgn(1, 1, 5, 4);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FrameRgn(s.dc, r, red, 1, 1);
+    EXPECT_EQ(s.mask(kRed), (std::vector<std::string>{"......", ".####.", ".#..#.", ".####."}));
+    s.fill(kWhite);
+    FillRgn(s.dc, r, red);
+    EXPECT_EQ(s.mask(kRed), (std::vector<std::string>{"......", ".####.", ".####.", ".####."}));
+    InvertRgn(s.dc, r);
+    EXPECT_EQ(s.px(1, 1), 0xFF00FFFFu);
+    // PaintRgn uses the DC's brush through the draw mode.
+    s.fill(kWhite);
+    HGDIOBJ old = SelectObject(s.dc, red);
+    SetROP2(s.dc, R2_XORPEN);
+    PaintRgn(s.dc, r);
+    EXPECT_EQ(s.px(1, 1), 0x0000FFFFu);
+    SelectObject(s.dc, old);
+    DeleteObject(red);
+    DeleteObject(r);
+}
+
+// The clipping region limits every kind of drawing.
+TEST(GdiRegions, ClipRegionAppliesToAllDrawing) {
+    auto check = [](const char* name, auto draw) {
+        Surface s(4, 4, 32);
+        s.fill(kWhite);
+        HRGN clip = CreateRectRgn(1, 1, 3, 3);
+        SelectClipRgn(s.dc, clip);
+        DeleteObject(clip);  // the DC keeps its own copy
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+        HGDIOBJ ob = SelectObject(s.dc, red), op = SelectObject(s.dc, pen);
+        draw(s);
+        auto m = s.mask(kWhite);
+        EXPECT_EQ(m[0], "####") << name;
+        EXPECT_EQ(m[3], "####") << name;
+        EXPECT_EQ(m[1][0], '#') << name;
+        EXPECT_EQ(m[1][3], '#') << name;
+        EXPECT_EQ(s.px(1, 1), kRed) << name;
+        SelectObject(s.dc, ob);
+        SelectObject(s.dc, op);
+        DeleteObject(red);
+        DeleteObject(pen);
+    };
+    check("PatBlt", [](Surface& s) { PatBlt(s.dc, 0, 0, 4, 4, PATCOPY); });
+    check("FillRect", [](Surface& s) {
+        RECT rc{0, 0, 4, 4};
+        FillRect(s.dc, rc, static_cast<HBRUSH>(GetCurrentObject(s.dc, OBJ_BRUSH)));
+    });
+    check("Rectangle", [](Surface& s) { Rectangle(s.dc, 0, 0, 4, 4); });
+    check("Ellipse", [](Surface& s) { Ellipse(s.dc, -2, -2, 6, 6); });
+    check("LineTo", [](Surface& s) {
+        MoveToEx(s.dc, 0, 1, nullptr);
+        LineTo(s.dc, 4, 1);
+    });
+    check("SetPixel", [](Surface& s) {
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) SetPixel(s.dc, x, y, RGB(255, 0, 0));
+    });
+    check("StretchBlt", [](Surface& s) {
+        Surface src(1, 1, 32);
+        src.fill(kRed);
+        StretchBlt(s.dc, 0, 0, 4, 4, src.dc, 0, 0, 1, 1, SRCCOPY);
+    });
+    check("FloodFill", [](Surface& s) { ExtFloodFill(s.dc, 1, 1, RGB(255, 255, 255), FLOODFILLSURFACE); });
+    // IntersectClipRect narrows further, in logical coordinates.
+    Surface s(4, 1, 32);
+    s.fill(kWhite);
+    SetViewportOrgEx(s.dc, 1, 0, nullptr);
+    EXPECT_EQ(IntersectClipRect(s.dc, 0, 0, 2, 1), SIMPLEREGION);  // device columns 1 and 2
+    EXPECT_EQ(IntersectClipRect(s.dc, 1, 0, 5, 1), SIMPLEREGION);  // device column 2
+    PatBlt(s.dc, -1, 0, 4, 1, BLACKNESS);
+    EXPECT_EQ(s.mask(0)[0], "..#.");
+    EXPECT_EQ(GetPixel(s.dc, 0, 0), CLR_INVALID) << "outside the clip";
+}
+
+TEST(GdiPaths, FillStrokeAndRegion) {
+    Surface s(7, 7, 32);
+    s.fill(kWhite);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HGDIOBJ old = SelectObject(s.dc, red);
+    ASSERT_TRUE(BeginPath(s.dc));
+    MoveToEx(s.dc, 1, 1, nullptr);
+    LineTo(s.dc, 5, 1);
+    LineTo(s.dc, 5, 5);
+    LineTo(s.dc, 1, 5);
+    EXPECT_EQ(s.px(1, 1), kWhite) << "recording draws nothing";
+    ASSERT_TRUE(EndPath(s.dc));
+    ASSERT_TRUE(FillPath(s.dc));
+    // The figure is closed for filling; pixel centres inside (1..5) -> 1..4.
+    EXPECT_EQ(s.mask(kRed), (std::vector<std::string>{".......", ".####..", ".####..", ".####..", ".####..",
+                                                      ".......", "......."}));
+    EXPECT_FALSE(FillPath(s.dc)) << "the path is used up";
+
+    s.fill(kWhite);
+    BeginPath(s.dc);
+    Rectangle(s.dc, 0, 0, 3, 2);
+    EndPath(s.dc);
+    StrokePath(s.dc);
+    EXPECT_EQ(s.mask(0)[0], "####...");
+    EXPECT_EQ(s.mask(0)[1], "#..#...");
+    EXPECT_EQ(s.mask(0)[2], "####...");
+
+    BeginPath(s.dc);
+    Rectangle(s.dc, 0, 0, 3, 2);
+    EndPath(s.dc);
+    HRGN r = PathToRegion(s.dc);
+    ASSERT_NE(r, nullptr);
+    HRGN expect = CreateRectRgn(0, 0, 3, 2);
+    EXPECT_TRUE(EqualRgn(r, expect));
+    DeleteObject(r);
+    DeleteObject(expect);
+    EXPECT_EQ(PathToRegion(s.dc), nullptr);
+    SelectObject(s.dc, old);
+    DeleteObject(red);
+}
+
+LOGFONT Dejavu(int quality) {
+    LOGFONT lf;
+    lf.lfHeight = -16;
+    lf.lfFaceName = "DejaVu Sans";
+    lf.lfQuality = static_cast<uint8_t>(quality);
+    return lf;
+}
+
+// Text goes through the installed renderer: pixels of the text colour appear
+// inside the text cell (x, y, x + cx, y + cy) and nowhere else.
+TEST(GdiText, TextOutDrawsInsideItsCell) {
+    ASSERT_NE(GetTextRenderer(), nullptr);
+    for (int quality : {NONANTIALIASED_QUALITY, ANTIALIASED_QUALITY}) {
+        Surface s(120, 40, 32);
+        s.fill(kWhite);
+        HFONT f = CreateFontIndirect(Dejavu(quality));
+        HGDIOBJ old = SelectObject(s.dc, f);
+        SetTextColor(s.dc, RGB(255, 0, 0));
+        SetBkMode(s.dc, TRANSPARENT);
+        SIZE sz;
+        ASSERT_TRUE(GetTextExtentPoint32(s.dc, "Hello", &sz));
+        EXPECT_GT(sz.cx, 20);
+        EXPECT_GE(sz.cy, 16);
+        TEXTMETRIC tm;
+        ASSERT_TRUE(GetTextMetrics(s.dc, &tm));
+        EXPECT_EQ(tm.tmHeight, sz.cy);
+        EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+        ASSERT_TRUE(TextOut(s.dc, 10, 5, "Hello"));
+        int red = 0, other = 0, outside = 0;
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x) {
+                uint32_t v = s.px(x, y);
+                if (v == kWhite) continue;
+                bool in = x >= 10 && x < 10 + sz.cx && y >= 5 && y < 5 + sz.cy;
+                if (!in) ++outside;
+                if (v == kRed)
+                    ++red;
+                else
+                    ++other;
+            }
+        EXPECT_GT(red, 20) << quality;
+        EXPECT_EQ(outside, 0) << quality;
+        if (quality == NONANTIALIASED_QUALITY)
+            EXPECT_EQ(other, 0) << "without antialiasing only the text colour is set";
+        else
+            EXPECT_GT(other, 0) << "antialiased edges blend";
+        SelectObject(s.dc, old);
+        DeleteObject(f);
+    }
+}
+
+TEST(GdiText, OpaqueModeFillsTheCellAndAlignment) {
+    Surface s(120, 40, 32);
+    s.fill(kWhite);
+    HFONT f = CreateFontIndirect(Dejavu(NONANTIALIASED_QUALITY));
+    HGDIOBJ old = SelectObject(s.dc, f);
+    SetTextColor(s.dc, RGB(255, 0, 0));
+    SetBkColor(s.dc, RGB(0, 0, 255));
+    SetBkMode(s.dc, OPAQUE);
+    SIZE sz;
+    GetTextExtentPoint32(s.dc, "ij", &sz);
+    SetTextAlign(s.dc, TA_RIGHT | TA_BOTTOM);
+    TextOut(s.dc, 100, 30, "ij");
+    // The cell is (100 - cx, 30 - cy) .. (100, 30): every pixel blue or red.
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) {
+            bool in = x >= 100 - sz.cx && x < 100 && y >= 30 - sz.cy && y < 30;
+            uint32_t v = s.px(x, y);
+            if (in)
+                EXPECT_TRUE(v == 0x000000FF || v == kRed) << x << "," << y;
+            else
+                EXPECT_EQ(v, kWhite) << x << "," << y;
+        }
+    // DrawText with DT_CALCRECT measures without drawing.
+    RECT rc{0, 0, 200, 0};
+    int h = DrawText(s.dc, "one\ntwo", &rc, DT_CALCRECT);
+    EXPECT_EQ(h, 2 * sz.cy);
+    EXPECT_EQ(rc.bottom, 2 * sz.cy);
+    SelectObject(s.dc, old);
+    DeleteObject(f);
+}
+
+TEST(GdiText, TextOutlineInAPath) {
+    Surface s(80, 30, 32);
+    s.fill(kWhite);
+    HFONT f = CreateFontIndirect(Dejavu(NONANTIALIASED_QUALITY));
+    HGDIOBJ of = SelectObject(s.dc, f);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    HGDIOBJ ob = SelectObject(s.dc, red);
+    BeginPath(s.dc);
+    SetBkMode(s.dc, TRANSPARENT);
+    TextOut(s.dc, 5, 5, "OK");
+    EndPath(s.dc);
+    EXPECT_EQ(s.mask(kWhite), std::vector<std::string>(30, std::string(80, '#'))) << "nothing drawn yet";
+    FillPath(s.dc);
+    int red_ = 0;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) red_ += s.px(x, y) == kRed;
+    EXPECT_GT(red_, 30);
+    SelectObject(s.dc, of);
+    SelectObject(s.dc, ob);
+    DeleteObject(f);
+    DeleteObject(red);
+}
+
+}  // namespace
