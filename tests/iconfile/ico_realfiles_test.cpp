@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "iconfile/clsWyICO.h"
 #include "iconfile/ico_reader.h"
 #include "platform/fileio.h"
 #include "support/icotools.h"
@@ -169,6 +170,53 @@ TEST_F(RealFiles, CursorHotSpotsAndEntries) {
             if (want[3] == 255 && (got[2] != want[0] || got[1] != want[1] || got[0] != want[2])) ++mismatches;
         }
     EXPECT_EQ(mismatches, 0);
+}
+
+// The same files through the file object: its bitmaps, alpha grids and hot
+// spots agree with icotool.
+TEST_F(RealFiles, FileObjectAgreesWithIcotool) {
+    clsWyICO ico;
+    ASSERT_TRUE(ico.OpenICO((dir_ / "mixed.ico").string(), 1, true)) << ico.LastOpenError();
+    ASSERT_EQ(ico.IconCount(), 7);
+    EXPECT_EQ(ico.HasPNG(), -1);
+    const auto extracted = Extract(dir_ / "mixed.ico", "x-obj");
+    for (int16_t i = 0; i < 7; ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i));
+        Rgba ref;
+        ASSERT_TRUE(ReadRgba(i == 3 ? dir_ / "p24.png" : extracted.at(i), ref));
+        ASSERT_EQ(ico.IconWidth(i), ref.width);
+        ASSERT_EQ(ico.IconHeight(i), ref.height);
+        const DIBPixelView img = clsWyDIB::MapDIBPixels(ico.DIBXOR(i));
+        const DIBPixelView msk = clsWyDIB::MapDIBPixels(ico.DIBAND(i));
+        pix::ByteGrid alpha(ref.width, ref.height);
+        const bool grid = ico.GetAlphaBytes(i, alpha);
+        int bad = 0;
+        for (int y = 0; y < ref.height; ++y)
+            for (int x = 0; x < ref.width; ++x) {
+                const uint8_t* want = ref.at(x, y);
+                const win::RGBQUAD& p = img(x, ref.height - 1 - y);
+                const bool clear = msk(x, ref.height - 1 - y).rgbRed == 255;
+                const uint8_t a = grid ? alpha(x, y) : (clear ? 0 : 255);
+                if (a != want[3]) ++bad;
+                if (want[3] == 255 && (p.rgbRed != want[0] || p.rgbGreen != want[1] || p.rgbBlue != want[2])) ++bad;
+                if (want[3] == 0 && !grid && (p.rgbRed | p.rgbGreen | p.rgbBlue) != 0) ++bad;  // black under the mask
+            }
+        EXPECT_EQ(bad, 0);
+    }
+    ASSERT_TRUE(ico.OpenICO((dir_ / "two.cur").string(), 2, true));
+    EXPECT_EQ(ico.FileType(), 2);
+    EXPECT_EQ(ico.HotSpotX(0), 5);
+    EXPECT_EQ(ico.HotSpotY(0), 7);
+    EXPECT_EQ(ico.HotSpotX(1), 3);
+    EXPECT_EQ(ico.HotSpotY(1), 11);
+    EXPECT_EQ(ico.ValidCursor((dir_ / "two.cur").string()), 2);
+    EXPECT_EQ(ico.ValidIcons((dir_ / "mixed.ico").string()), 999);
+    int32_t first = -1, total = -1, pngs = -1;
+    ico.ValidRealIcons((dir_ / "mixed.ico").string(), first, total);
+    EXPECT_EQ(first, 4);  // the 48 x 48 entry: no 32 x 32 one
+    EXPECT_EQ(total, 5);
+    ico.ValidItemsPNG((dir_ / "mixed.ico").string(), pngs);
+    EXPECT_EQ(pngs, 2);
 }
 
 }  // namespace
