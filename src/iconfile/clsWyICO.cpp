@@ -9,6 +9,7 @@
 #include "iconfile/ico_reader.h"
 #include "iconfile/ico_writer.h"
 #include "platform/fileio.h"
+#include "platform/vb.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void BlendOverBackground(clsWyDIB& dib, win::COLORREF bgd, int32_t alphaCutOff) 
         for (int32_t x = 0; x < px.width; ++x) {
             win::RGBQUAD& q = px(x, y);
             if (dib.DIBhasAlpha()) {
-                const int op = q.rgbReserved > alphaCutOff ? static_cast<int>(q.rgbReserved * 100 / 255) : 0;
+                const int op = q.rgbReserved > alphaCutOff ? static_cast<int>(vb::Int(q.rgbReserved / 255.0 * 100)) : 0;
                 q.rgbBlue = static_cast<uint8_t>(((100 - op) * bgB + op * q.rgbBlue) / 100);
                 q.rgbGreen = static_cast<uint8_t>(((100 - op) * bgG + op * q.rgbGreen) / 100);
                 q.rgbRed = static_cast<uint8_t>(((100 - op) * bgR + op * q.rgbRed) / 100);

@@ -1,0 +1,530 @@
+#include "iconfile/basICOaaa.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <stdexcept>
+
+#include "app/basWyGlobals.h"
+#include "iconfile/ico_pictures.h"
+#include "iconfile/ico_writer.h"
+#include "platform/fileio.h"
+#include "platform/picturebox.h"
+#include "platform/vb.h"
+
+namespace basICOaaa {
+
+win::BITMAPINFOHEADER EntryHeader;
+std::vector<win::COLORREF> DecodePalette;
+pix::ByteGrid DecodeIndexGrid;
+pix::ByteGrid DecodeMaskGrid;
+pix::Grid<int32_t> DecodeRGBGrid;
+
+namespace {
+
+constexpr uint64_t kMaxIconFileBytes = 256ull << 20;
+constexpr win::COLORREF kWhite = 0xFFFFFF;
+
+const char kIconInvalid[] = "0/0/0/0/0/0/0/0/0/0";
+const char kCursorInvalid[] = "0/0/0/0/0/0/0/0";
+
+std::string Join(std::initializer_list<int64_t> fields) {
+    std::string s;
+    for (int64_t v : fields) {
+        if (!s.empty()) s += '/';
+        s += std::to_string(v);
+    }
+    return s;
+}
+
+// The file's header and directory; false when unreadable or the directory
+// runs past the end of the file. The header is filled whenever 6 bytes exist.
+bool ReadHeaderAndDirectory(const std::string& path, pix::Bytes& file, ICONDIR& header,
+                            std::vector<ICONDIRENTRY>& entries) {
+    if (!pix::ReadWholeFile(path, file, kMaxIconFileBytes) || file.size() < ico::kDirSize) return false;
+    header = ico::ReadIconDir(file.data());
+    if (header.idCount < 1) return true;  // the caller refuses it
+    const uint64_t n = static_cast<uint64_t>(header.idCount);
+    if (!pix::InRange(file.size(), ico::kDirSize, n * ico::kEntrySize)) return false;
+    entries.resize(n);
+    for (uint64_t i = 0; i < n; ++i) entries[i] = ico::ReadDirEntry(file.data() + ico::kDirSize + i * ico::kEntrySize);
+    return true;
+}
+
+bool ReadInfoHeaderAt(const pix::Bytes& file, int64_t offset, win::BITMAPINFOHEADER& out) {
+    if (offset < 0 || !pix::InRange(file.size(), static_cast<uint64_t>(offset), ico::kInfoHeaderSize)) return false;
+    out = ico::ReadInfoHeader(file.data() + offset);
+    return true;
+}
+
+inline int64_t Ceil4(int64_t n) { return (n + 3) / 4 * 4; }
+
+void Commit(pix::PictureBox& box) { box.PersistDrawing(); }
+
+}  // namespace
+
+// ------------------------------------------------------------------ helpers
+
+int16_t HexToInt(const std::string& text) {
+    std::string t = text.size() < 2 ? "0" + text : text;
+    if (t.size() > 4 || t.empty()) throw std::invalid_argument("not a hexadecimal byte");
+    int v = 0;
+    for (char c : t) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) throw std::invalid_argument("not a hexadecimal byte");
+        v = v * 16 + (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(c) - 'A' + 10);
+    }
+    return static_cast<int16_t>(v);
+}
+
+uint8_t GetBit(uint8_t value, int16_t n) { return (value & (1u << (7 - n))) ? 1 : 0; }
+
+void PaintIndexedPixels(const pix::ByteGrid& indices, const std::vector<win::COLORREF>& palette, int16_t W, int16_t H,
+                        pix::PictureBox& pic) {
+    win::HDC dc = pic.hDC();
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x) win::SetPixelV(dc, x, y, palette.at(indices(x, y)));
+}
+
+void PaintRGBPixels(const pix::Grid<int32_t>& colours, int32_t W, int32_t H, pix::PictureBox& pic) {
+    win::HDC dc = pic.hDC();
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x) {
+            const int32_t c = colours(x, y);
+            if (c >= 0) win::SetPixelV(dc, x, y, static_cast<win::COLORREF>(c));
+        }
+}
+
+void PaintMaskPixels(const pix::ByteGrid& mask, int16_t W, int16_t H, pix::PictureBox& pic) {
+    win::HDC dc = pic.hDC();
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x) win::SetPixelV(dc, x, y, mask(x, y) ? kWhite : 0);
+}
+
+int32_t GetEntryColorCount(const std::vector<ICONDIRENTRY>& entries, int32_t index, int16_t bitCount) {
+    return ico::EntryColorCount(entries.at(static_cast<size_t>(index)).bColorCount, bitCount);
+}
+
+int16_t BitCountFromColors(int32_t colours) {
+    switch (colours) {
+        case 2: return 1;
+        case 16: return 4;
+        case 256: return 8;
+        default: return 24;
+    }
+}
+
+int16_t ColorsFromBitCount(int16_t bitCount) { return static_cast<int16_t>(ico::ColorsFromBitCount(bitCount)); }
+
+int16_t CountPictureColors(pix::PictureBox& pic) {
+    const ico::PixelPicture p = ico::ReadPicture(pic);
+    std::vector<uint32_t> seen;
+    for (int32_t x = 0; x < p.width; ++x)
+        for (int32_t y = 0; y < p.height; ++y) {
+            const uint32_t c = p.at(x, y);
+            if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+        }
+    if (seen.size() > 32767) throw std::overflow_error("colour count");
+    return static_cast<int16_t>(seen.size());
+}
+
+void ReconcileImageAndMask(pix::PictureBox& image, pix::PictureBox& mask, bool isMonochrome) {
+    const int32_t W = image.ScaleWidth(), H = image.ScaleHeight();
+    if (W < 1 || H < 1) return;
+    win::HDC idc = image.hDC(), mdc = mask.hDC();
+    const win::COLORREF c0 = win::GetPixel(idc, 0, 0);
+    bool single = true, many = false, haveC1 = false;
+    win::COLORREF c1 = 0;
+    for (int32_t y = 0; y < H && !many; ++y) {
+        bool stop = false;
+        for (int32_t x = 0; x < W; ++x) {
+            const win::COLORREF c = win::GetPixel(idc, x, y);
+            if (c == c0) continue;
+            if (!haveC1) {
+                single = false;
+                if (isMonochrome) {
+                    stop = true;
+                    break;
+                }
+                c1 = c, haveC1 = true;
+            } else if (c != c1) {
+                many = true;
+                break;
+            }
+        }
+        if (stop) break;
+    }
+    if (many) {
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                if (win::GetPixel(mdc, x, y) == kWhite) win::SetPixelV(idc, x, y, 0);
+        Commit(image);
+        return;
+    }
+    const win::COLORREF m0 = win::GetPixel(mdc, 0, 0);
+    bool uniform = true;
+    for (int32_t y = 0; y < H && uniform; ++y)
+        for (int32_t x = 0; x < W && uniform; ++x) uniform = win::GetPixel(mdc, x, y) == m0;
+    if (uniform) {
+        if (single) return;
+        if (m0 == kWhite) {
+            for (int32_t x = 0; x < W; ++x)
+                for (int32_t y = 0; y < H; ++y)
+                    if (win::GetPixel(idc, x, y) == kWhite) {
+                        win::SetPixelV(idc, x, y, 0);
+                        win::SetPixelV(mdc, x, y, 0);
+                    }
+        }
+        Commit(image);
+        Commit(mask);
+        return;
+    }
+    for (int32_t x = 0; x < W; ++x)
+        for (int32_t y = 0; y < H; ++y)
+            if (win::GetPixel(mdc, x, y) == kWhite) win::SetPixelV(idc, x, y, 0);
+}
+
+void DrawAlphaPreview(pix::PictureBox& mask, pix::PictureBox& image, pix::PictureBox& target, win::COLORREF backColour) {
+    try {
+        win::HDC tdc = target.hDC();
+        win::HBRUSH brush = win::CreateSolidBrush(backColour);
+        if (brush) {
+            win::FillRect(tdc, win::RECT{0, 0, mask.ScaleWidth(), mask.ScaleHeight()}, brush);
+            win::DeleteObject(brush);
+        }
+        if (gAlphaValues.allocated()) {
+            const int Rb = static_cast<int>(backColour & 255), Gb = static_cast<int>((backColour & 0xFF00) / 256),
+                      Bb = static_cast<int>((backColour & 0xFF0000) / 65536);
+            win::HDC mdc = mask.hDC(), idc = image.hDC();
+            for (int32_t x = 0; x <= gAlphaValues.ubound1(); ++x)
+                for (int32_t y = 0; y <= gAlphaValues.ubound2(); ++y) {
+                    if (win::GetPixel(mdc, x, y) != 0) continue;
+                    const int p = static_cast<int>(vb::Int(gAlphaValues(x, y) / 255.0 * 100));
+                    const win::COLORREF c = win::GetPixel(idc, x, y);
+                    if (c == win::CLR_INVALID) continue;
+                    const int r = static_cast<int>(c & 255), g = static_cast<int>((c >> 8) & 255),
+                              b = static_cast<int>((c >> 16) & 255);
+                    win::SetPixelV(tdc, x, y,
+                                   win::RGB(((100 - p) * Rb + p * r) / 100, ((100 - p) * Gb + p * g) / 100,
+                                            ((100 - p) * Bb + p * b) / 100));
+                }
+        }
+        Commit(target);
+    } catch (...) {
+    }
+}
+
+int32_t GetPictureColorClass(pix::PictureBox& pic) { return ico::ColorClassOf(ico::ReadPicture(pic)); }
+bool IsBlackAndWhite(pix::PictureBox& pic) { return ico::IsBlackAndWhite(ico::ReadPicture(pic)); }
+bool IsStandard16Picture(pix::PictureBox& pic) { return ico::IsStandard16Picture(ico::ReadPicture(pic)); }
+bool Is256Color(pix::PictureBox& pic) { return ico::Is256Color(ico::ReadPicture(pic)); }
+
+// ------------------------------------------------------------------- writer
+
+bool SaveIconFromPictures(pix::PictureBox& image, pix::PictureBox& mask, const std::string& path,
+                          pix::InOut<bool> saveAs32) {
+    try {
+        const int32_t W = image.ScaleWidth(), H = image.ScaleHeight();
+        if (W < 1 || H < 1 || W >= 256 || H >= 256) return false;
+        const ico::PixelPicture img = ico::ReadPicture(image);
+        const ico::PixelPicture msk = ico::ReadPicture(mask, W, H);
+        ico::WriteSpec spec;
+        spec.sideOf256IsZero = false;
+        if (*saveAs32) {
+            if (!gAlphaValues.allocated()) return false;
+            spec.colorClass = -1;
+            spec.withAlpha = gAlphaValues.ubound1() == W - 1 && gAlphaValues.ubound2() == H - 1;
+            spec.alpha = &gAlphaValues;
+        } else {
+            spec.colorClass = ico::ColorClassOf(img);
+        }
+        pix::Bytes out;
+        win::BITMAPINFOHEADER h;
+        if (!ico::BuildSingleImageFile(img, msk, spec, out, nullptr, &h)) return false;
+        EntryHeader = h;
+        if (!ico::DestinationWritable(path) || !pix::WriteFileAtomic(path, out)) return false;
+        // Tell the caller when the alpha could not be written.
+        if (*saveAs32 && !spec.withAlpha) *saveAs32 = false;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+int32_t CalcImageBytesByColors(int32_t colourClass, int16_t bitCount, int32_t width, int32_t height) {
+    const int64_t v = ico::DataBytesByColors(colourClass, bitCount, width, height);
+    if (v > std::numeric_limits<int32_t>::max()) throw std::overflow_error("image byte size");
+    return static_cast<int32_t>(v);
+}
+
+int32_t CalcImageBytesByBitCount(int16_t bitCount, int32_t width, int32_t height) {
+    const int64_t v = ico::DataBytesByBitCount(bitCount, width, height);
+    if (v > std::numeric_limits<int32_t>::max()) throw std::overflow_error("image byte size");
+    return static_cast<int32_t>(v);
+}
+
+// ------------------------------------------------------------------- probes
+
+void ClearDecodeArrays() {
+    gAlphaValues.clear();
+    DecodeIndexGrid.resize(1, 1);
+    DecodeMaskGrid.resize(1, 1);
+}
+
+std::string ProbeIconFile(const std::string& path, ICONDIR& header, std::vector<ICONDIRENTRY>& entries,
+                          bool squareOnly, bool stopAtHighColor32) {
+    pix::Bytes file;
+    if (!ReadHeaderAndDirectory(path, file, header, entries)) return kIconInvalid;
+    if (header.idCount < 1 || (header.idType != 1 && header.idType != 2)) return kIconInvalid;
+
+    if (header.idCount == 1) {
+        const ICONDIRENTRY& e = entries[0];
+        if (e.dwBytesInRes < 1 || e.dwImageOffset < 1) return kIconInvalid;
+        int32_t v = 0;
+        if (!ico::PeekS32(file, e.dwImageOffset, v)) return kIconInvalid;
+        if (v <= 100) {
+            if (!ReadInfoHeaderAt(file, e.dwImageOffset, EntryHeader)) return kIconInvalid;
+            const int64_t w = EntryHeader.biWidth, h = EntryHeader.biHeight / 2;
+            const bool ok = squareOnly ? (w == h && (w == 16 || w == 24 || w == 32 || w == 48))
+                                       : (w >= 1 && w <= 256 && h >= 1 && h <= 256);
+            if (!ok) return "1/0/0/0/0/0/0/0/0/0";
+            return Join({1, 1, 0, w, h, GetEntryColorCount(entries, 0, e.wBitCount), e.wBitCount,
+                         GetEntryColorCount(entries, 0, static_cast<int16_t>(EntryHeader.biBitCount)),
+                         EntryHeader.biBitCount, 0});
+        }
+        if (static_cast<uint32_t>(v) == 0x474E5089u)
+            return Join({0, 0, 0, e.bWidth ? e.bWidth : 256, e.bHeight ? e.bHeight : 256, e.wBitCount, 0, 0, 0, 1});
+        return kIconInvalid;
+    }
+
+    int32_t f = -1, cls = 0, k = 0, lastPng = -1, lastPngBits = 0;
+    int64_t fw = 0, fh = 0;
+    bool pngSeen = false;
+    for (int32_t i = 0; i < header.idCount; ++i) {
+        const ICONDIRENTRY& e = entries[static_cast<size_t>(i)];
+        int32_t v = 0;
+        if (!ico::PeekS32(file, e.dwImageOffset, v)) return kIconInvalid;
+        if (v > 100) {
+            if (ico::KindOf(file, e) != ico::EntryKind::Png) return kIconInvalid;
+            pngSeen = true, lastPng = i, lastPngBits = e.wBitCount;
+            continue;
+        }
+        if (e.dwBytesInRes < 1 || e.dwImageOffset < 1) return kIconInvalid;
+        if (!ReadInfoHeaderAt(file, e.dwImageOffset, EntryHeader)) return kIconInvalid;
+        const int64_t w = EntryHeader.biWidth, h = EntryHeader.biHeight / 2;
+        const bool high = EntryHeader.biBitCount >= 8;
+        auto choose = [&](int32_t c) { f = i, cls = c, fw = w, fh = h; };
+        if (w == 16 && h == 16) {
+            ++k;
+            if (cls == 16) {
+                if (high) f = i;
+            } else if (cls == 0) {
+                choose(16);
+            }
+        } else if (w == 24 && h == 24) {
+            ++k;
+            if (cls == 24) {
+                if (high) f = i;
+            } else if (cls == 0 || cls == 16) {
+                choose(24);
+            }
+        } else if (w == 32 && h == 32) {
+            ++k;
+            if (cls != 32) {
+                choose(32);
+            } else if (high) {
+                f = i;
+                if (stopAtHighColor32) break;
+            }
+        } else if (w == 48 && h == 48) {
+            ++k;
+            if (cls != 32) choose(48);
+        } else if (f == -1) {
+            f = i, fw = w, fh = h;
+        }
+    }
+    if (pngSeen && f == -1) return Join({0, 0, lastPng, 0, 0, lastPngBits, 0, 0, 0, 1});
+    if (k == 0) {
+        if (squareOnly) return pngSeen ? "2/0/0/0/0/0/0/0/0/1" : "2/0/0/0/0/0/0/0/0/0";
+        f = 0, k = header.idCount;
+        const ICONDIRENTRY& e0 = entries[0];
+        if (ico::KindOf(file, e0) == ico::EntryKind::Png) {
+            // No bitmap header to read: the directory's own view of entry 0.
+            return Join({2, k, 0, e0.bWidth ? e0.bWidth : 256, e0.bHeight ? e0.bHeight : 256,
+                         GetEntryColorCount(entries, 0, e0.wBitCount), e0.wBitCount, 0, 0, pngSeen ? 1 : 0});
+        }
+        if (!ReadInfoHeaderAt(file, e0.dwImageOffset, EntryHeader)) return kIconInvalid;
+        fw = EntryHeader.biWidth, fh = EntryHeader.biHeight / 2;
+    }
+    const ICONDIRENTRY& ef = entries[static_cast<size_t>(f)];
+    if (!ReadInfoHeaderAt(file, ef.dwImageOffset, EntryHeader)) return kIconInvalid;
+    return Join({2, k, f, fw, fh, GetEntryColorCount(entries, f, ef.wBitCount), ef.wBitCount,
+                 GetEntryColorCount(entries, f, static_cast<int16_t>(EntryHeader.biBitCount)), EntryHeader.biBitCount,
+                 pngSeen ? 1 : 0});
+}
+
+std::string ProbeCursorFile(const std::string& path, ICONDIR& header, std::vector<ICONDIRENTRY>& entries) {
+    pix::Bytes file;
+    if (!ReadHeaderAndDirectory(path, file, header, entries)) return kCursorInvalid;
+    if (header.idCount <= 0 || header.idType != 2) return kCursorInvalid;
+    const ICONDIRENTRY& e = entries[0];
+    if (!ReadInfoHeaderAt(file, e.dwImageOffset, EntryHeader)) return kCursorInvalid;
+    auto usable = [](const ICONDIRENTRY& d) {
+        return (d.bWidth == 32 && d.bHeight == 32) || (d.bWidth == 48 && d.bHeight == 48);
+    };
+    if (!usable(e)) return kCursorInvalid;
+    const int16_t x = e.wPlanes, y = e.wBitCount;
+    if (x < 0 || x > e.bWidth - 1 || y < 0 || y > e.bHeight - 1) return kCursorInvalid;
+    const int16_t bits = static_cast<int16_t>(EntryHeader.biBitCount);
+    const int64_t count = std::count_if(entries.begin(), entries.end(), usable);
+    return Join({header.idCount, ColorsFromBitCount(bits), bits, e.bWidth, e.bHeight, x, y, count});
+}
+
+// ------------------------------------------------------------------ loaders
+
+namespace {
+
+// Steps shared by both loaders once W, H, B and C are known: read the
+// palette, the colour rows and the mask rows from `pos`, paint, reconcile,
+// clean the alpha up. Everything read is checked against the file first.
+bool DecodeAndPaint(const pix::Bytes& file, int64_t pos, int32_t W, int32_t H, int32_t B, int32_t C, bool cursor,
+                    pix::PictureBox& imageBox, pix::PictureBox& maskBox, int16_t alphaInTransparentTo255,
+                    int32_t alphaCutOff, int16_t skipAlphaCleanup) {
+    if (W < 1 || H < 1 || W > ico::kMaxBitmapSide || H > ico::kMaxBitmapSide) return false;
+    const bool paletted = C >= 1;
+    if (paletted && C != 2 && C != 16 && C != 256) return false;  // no row layout for other counts
+    if (!paletted && B != 24 && B != 32) return false;              // 16-bpp and other depths are refused
+    int64_t rowBytes;
+    if (C == 2) rowBytes = Ceil4((W + 7) / 8);
+    else if (C == 16) rowBytes = Ceil4(W / 2 + W % 2);
+    else if (C == 256) rowBytes = Ceil4(W);
+    else rowBytes = B == 24 ? 3 * W + (W % 4) : 4 * static_cast<int64_t>(W) + (cursor ? W % 4 : 0);
+    const int64_t maskRow = Ceil4((W + 7) / 8);
+    const int64_t need = (paletted ? 4 * static_cast<int64_t>(C) : 0) + (rowBytes + maskRow) * H;
+    if (pos < 0 || !pix::InRange(file.size(), static_cast<uint64_t>(pos), static_cast<uint64_t>(need))) return false;
+
+    const uint8_t* p = file.data() + pos;
+    DecodeMaskGrid.resize(W, H);
+    if (paletted) {
+        DecodeIndexGrid.resize(W, H);
+        DecodePalette.assign(static_cast<size_t>(C), 0);
+        for (int32_t i = 0; i < C; ++i, p += 4) DecodePalette[i] = win::RGB(p[2], p[1], p[0]);
+    } else {
+        DecodeRGBGrid.resize(W, H);
+        gAlphaValues.resize(W, H);
+    }
+    for (int32_t y = H - 1; y >= 0; --y, p += rowBytes) {
+        for (int32_t x = 0; x < W; ++x) {
+            if (C == 2) DecodeIndexGrid(x, y) = GetBit(p[x / 8], static_cast<int16_t>(x % 8));
+            else if (C == 16) DecodeIndexGrid(x, y) = (x % 2) ? (p[x / 2] & 15) : (p[x / 2] >> 4);
+            else if (C == 256) DecodeIndexGrid(x, y) = p[x];
+            else {
+                const uint8_t* q = p + (B == 24 ? 3 : 4) * x;
+                DecodeRGBGrid(x, y) = static_cast<int32_t>(win::RGB(q[2], q[1], q[0]));
+                gAlphaValues(x, y) = B == 24 ? 0 : q[3];
+            }
+        }
+    }
+    for (int32_t y = H - 1; y >= 0; --y, p += maskRow)
+        for (int32_t x = 0; x < W; ++x) DecodeMaskGrid(x, y) = GetBit(p[x / 8], static_cast<int16_t>(x % 8));
+
+    if (paletted) {
+        // An index beyond a short palette (1 bpp rows read as 2 colours, say) paints black.
+        std::vector<win::COLORREF> pal = DecodePalette;
+        pal.resize(256, 0);
+        PaintIndexedPixels(DecodeIndexGrid, pal, static_cast<int16_t>(W), static_cast<int16_t>(H), imageBox);
+    } else {
+        PaintRGBPixels(DecodeRGBGrid, W, H, imageBox);
+    }
+    PaintMaskPixels(DecodeMaskGrid, static_cast<int16_t>(W), static_cast<int16_t>(H), maskBox);
+    ReconcileImageAndMask(imageBox, maskBox, B == 1);
+
+    if (skipAlphaCleanup || B != 32) return true;
+    win::HDC idc = imageBox.hDC(), mdc = maskBox.hDC();
+    const int32_t xmax = gAlphaValues.ubound1(), ymax = gAlphaValues.ubound2();
+    if (alphaCutOff > 0) {
+        for (int32_t x = 0; x <= xmax; ++x)
+            for (int32_t y = 0; y <= ymax; ++y) {
+                const uint8_t a = gAlphaValues(x, y);
+                if (a >= 1 && a <= alphaCutOff) {
+                    gAlphaValues(x, y) = 0;
+                    win::SetPixelV(mdc, x, y, kWhite);
+                    win::SetPixelV(idc, x, y, 0);
+                }
+            }
+        Commit(imageBox);
+        Commit(maskBox);
+    }
+    for (int32_t x = 0; x <= xmax; ++x)
+        for (int32_t y = 0; y <= ymax; ++y) {
+            if (gAlphaValues(x, y) != 0) continue;
+            if (win::GetPixel(mdc, x, y) != 0) win::SetPixelV(idc, x, y, 0);
+            else if (win::GetPixel(idc, x, y) == 0) win::SetPixelV(mdc, x, y, kWhite);
+        }
+    Commit(imageBox);
+    Commit(maskBox);
+    if (alphaInTransparentTo255) {
+        for (int32_t x = 0; x <= xmax; ++x)
+            for (int32_t y = 0; y <= ymax; ++y)
+                if (gAlphaValues(x, y) == 0 && win::GetPixel(mdc, x, y) == kWhite) gAlphaValues(x, y) = 255;
+        Commit(maskBox);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LoadIconEntry(const std::string& path, pix::PictureBox& imageBox, pix::PictureBox& maskBox, ICONDIR& header,
+                   std::vector<ICONDIRENTRY>& entries, int32_t index, bool useBoxSize, bool squareOnly,
+                   int32_t colourBasis, int16_t alphaInTransparentTo255, int16_t colourBasisSwitch,
+                   int32_t alphaCutOff, int16_t skipAlphaCleanup) {
+    try {
+        pix::Bytes file;
+        if (!ReadHeaderAndDirectory(path, file, header, entries)) return false;
+        if (header.idCount < 1 || (header.idType != 1 && header.idType != 2)) return false;
+        if (index < 0 || index > header.idCount - 1) return false;
+        const ICONDIRENTRY& e = entries[static_cast<size_t>(index)];
+        int32_t W = e.bWidth, H = e.bHeight;
+        if (W == 0 && H == 0) W = H = 256;
+        if (useBoxSize) {
+            W = imageBox.ScaleWidth();
+            H = imageBox.ScaleHeight();
+        }
+        if (squareOnly && !(W == H && (W == 16 || W == 24 || W == 32 || W == 48))) return false;
+        int32_t B, C;
+        if (colourBasisSwitch == 1 && colourBasis == 0) {
+            B = e.wBitCount;
+            C = GetEntryColorCount(entries, index, static_cast<int16_t>(B));
+        } else {
+            if (!ReadInfoHeaderAt(file, e.dwImageOffset, EntryHeader)) return false;
+            B = EntryHeader.biBitCount;
+            C = colourBasisSwitch == 1 && colourBasis == 1 ? GetEntryColorCount(entries, index, static_cast<int16_t>(B))
+                                                           : ColorsFromBitCount(static_cast<int16_t>(B));
+        }
+        return DecodeAndPaint(file, static_cast<int64_t>(e.dwImageOffset) + 40, W, H, B, C, false, imageBox, maskBox,
+                              alphaInTransparentTo255, alphaCutOff, skipAlphaCleanup);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool LoadCursorEntry(const std::string& path, pix::PictureBox& imageBox, pix::PictureBox& maskBox, ICONDIR& header,
+                     std::vector<ICONDIRENTRY>& entries, int32_t index, int16_t alphaInTransparentTo255,
+                     int32_t alphaCutOff, int16_t skipAlphaCleanup) {
+    try {
+        pix::Bytes file;
+        if (!ReadHeaderAndDirectory(path, file, header, entries)) return false;
+        if (header.idCount < 1 || header.idType != 2) return false;
+        if (index < 0 || index > header.idCount - 1) return false;
+        const ICONDIRENTRY& e = entries[static_cast<size_t>(index)];
+        const int32_t W = e.bWidth, H = e.bHeight;
+        if (!((W == 32 && H == 32) || (W == 48 && H == 48))) return false;
+        const int32_t B = EntryHeader.biBitCount;
+        const int32_t C = ColorsFromBitCount(static_cast<int16_t>(B));
+        return DecodeAndPaint(file, static_cast<int64_t>(e.dwImageOffset) + 40, W, H, B, C, true, imageBox, maskBox,
+                              alphaInTransparentTo255, alphaCutOff, skipAlphaCleanup);
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace basICOaaa
