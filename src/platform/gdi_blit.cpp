@@ -88,6 +88,7 @@ void FillSpans(DeviceContext* dc, const Spans& s, const Brush* brush, unsigned r
     if (usePat && src.isNull()) return;
     Bitmap& b = *dc->bitmap;
     uint32_t mask = RawMask(b.bpp);
+    Rop3Fn f(rop);
     std::vector<uint32_t> p, d;
     std::vector<uint8_t> op;
     for (const Span& sp : s) {
@@ -102,7 +103,7 @@ void FillSpans(DeviceContext* dc, const Spans& s, const Brush* brush, unsigned r
                 std::fill(op.begin(), op.end(), uint8_t(1));
             ReadRawRow(b, sp.y, a, n, d.data());
             for (int i = 0; i < n; ++i)
-                if (op[i]) d[i] = Rop3(rop, p[i], 0, d[i]) & mask;
+                if (op[i]) d[i] = f(p[i], 0, d[i]) & mask;
             WriteRawRow(b, sp.y, a, n, d.data());
         });
     }

@@ -180,9 +180,10 @@ public:
     bool identity() const { return mode_ == Mode::Identity; }
 
 private:
-    enum class Mode { Identity, MonoToColor, ColorToMono, General };
+    enum class Mode { Identity, Mask, MonoToColor, ColorToMono, General };
     const Bitmap& src_;
     Mode mode_;
+    uint32_t mask_ = 0xFFFFFFFFu;
     uint32_t srcBkBgra_ = 0;
     uint32_t monoZero_ = 0, monoOne_ = 0;        // colours
     uint32_t monoZeroRaw_ = 0, monoOneRaw_ = 0;  // destination raw values
@@ -192,13 +193,23 @@ private:
 
 // ------------------------------------------------------------ raster ops
 
-// Ternary raster operation `rop` (the index byte) on raw values.
-inline uint32_t Rop3(unsigned rop, uint32_t p, uint32_t s, uint32_t d) {
-    uint32_t r = 0;
-    for (unsigned i = 0; i < 8; ++i)
-        if ((rop >> i) & 1) r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
-    return r;
-}
+// Ternary raster operation `rop` (the index byte) on raw values: each set
+// bit i of `rop` (i = P * 4 + S * 2 + D) adds its minterm.
+class Rop3Fn {
+public:
+    explicit Rop3Fn(unsigned rop) {
+        for (unsigned i = 0; i < 8; ++i) m_[i] = ((rop >> i) & 1) ? 0xFFFFFFFFu : 0u;
+    }
+    uint32_t operator()(uint32_t p, uint32_t s, uint32_t d) const {
+        const uint32_t np = ~p, ns = ~s, nd = ~d;
+        return (np & ns & ((nd & m_[0]) | (d & m_[1]))) | (np & s & ((nd & m_[2]) | (d & m_[3]))) |
+               (p & ns & ((nd & m_[4]) | (d & m_[5]))) | (p & s & ((nd & m_[6]) | (d & m_[7])));
+    }
+
+private:
+    uint32_t m_[8];
+};
+inline uint32_t Rop3(unsigned rop, uint32_t p, uint32_t s, uint32_t d) { return Rop3Fn(rop)(p, s, d); }
 inline bool RopUsesSource(unsigned rop) { return ((rop >> 2) & 0x33) != (rop & 0x33); }
 inline bool RopUsesPattern(unsigned rop) { return ((rop >> 4) & 0x0F) != (rop & 0x0F); }
 inline bool RopUsesDest(unsigned rop) { return ((rop >> 1) & 0x55) != (rop & 0x55); }

@@ -67,11 +67,33 @@ void ReadRawRow(const Bitmap& b, int y, int x0, int n, uint32_t* out) {
         std::memcpy(out, b.row(y) + 4 * static_cast<size_t>(x0), 4 * static_cast<size_t>(n));
         return;
     }
+    if (b.bpp == 24) {
+        const uint8_t* r = b.row(y) + 3 * static_cast<size_t>(x0);
+        for (int i = 0; i < n; ++i, r += 3) out[i] = r[0] | (r[1] << 8) | (r[2] << 16);
+        return;
+    }
+    if (b.bpp == 1) {
+        const uint8_t* r = b.row(y);
+        for (int i = 0; i < n; ++i) {
+            int x = x0 + i;
+            out[i] = (r[x >> 3] >> (7 - (x & 7))) & 1;
+        }
+        return;
+    }
     for (int i = 0; i < n; ++i) out[i] = GetRaw(b, x0 + i, y);
 }
 void WriteRawRow(Bitmap& b, int y, int x0, int n, const uint32_t* in) {
     if (b.bpp == 32) {
         std::memcpy(b.row(y) + 4 * static_cast<size_t>(x0), in, 4 * static_cast<size_t>(n));
+        return;
+    }
+    if (b.bpp == 24) {
+        uint8_t* r = b.row(y) + 3 * static_cast<size_t>(x0);
+        for (int i = 0; i < n; ++i, r += 3) {
+            r[0] = static_cast<uint8_t>(in[i]);
+            r[1] = static_cast<uint8_t>(in[i] >> 8);
+            r[2] = static_cast<uint8_t>(in[i] >> 16);
+        }
         return;
     }
     for (int i = 0; i < n; ++i) SetRaw(b, x0 + i, y, in[i]);
@@ -90,6 +112,12 @@ RawConverter::RawConverter(const Bitmap& src, COLORREF srcBk, const Bitmap& dst,
             mode_ = Mode::Identity;
             return;
         }
+    }
+    if ((src.bpp == 24 || src.bpp == 32) && (dst.bpp == 24 || dst.bpp == 32)) {
+        // 0x00RRGGBB and 0xAARRGGBB share their layout: only the alpha byte goes.
+        mode_ = Mode::Mask;
+        mask_ = dst.bpp == 24 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+        return;
     }
     if (src.bpp == 1) {
         mode_ = Mode::MonoToColor;
@@ -112,6 +140,9 @@ void RawConverter::convert(const uint32_t* in, uint32_t* out, int n) {
     switch (mode_) {
     case Mode::Identity:
         if (in != out) std::memcpy(out, in, sizeof(uint32_t) * n);
+        return;
+    case Mode::Mask:
+        for (int i = 0; i < n; ++i) out[i] = in[i] & mask_;
         return;
     case Mode::MonoToColor:
         for (int i = 0; i < n; ++i) out[i] = (in[i] & 1) ? monoOneRaw_ : monoZeroRaw_;
@@ -148,8 +179,14 @@ void RopRow(unsigned rop, const uint32_t* p, const uint32_t* s, uint32_t* d, int
     case 0xFF:
         for (int i = 0; i < n; ++i) d[i] = mask;
         return;
-    default:
-        for (int i = 0; i < n; ++i) d[i] = Rop3(rop, p ? p[i] : 0, s ? s[i] : 0, d[i]) & mask;
+    default: {
+        Rop3Fn f(rop);
+        if (p && s) {
+            for (int i = 0; i < n; ++i) d[i] = f(p[i], s[i], d[i]) & mask;
+        } else {
+            for (int i = 0; i < n; ++i) d[i] = f(p ? p[i] : 0, s ? s[i] : 0, d[i]) & mask;
+        }
+    }
     }
 }
 

@@ -126,6 +126,10 @@ bool StretchCore(DeviceContext* dst, int x, int y, int w, int h, const Bitmap& s
     };
 
     std::vector<uint32_t> lineOut(db.width), pb, dbuf;
+    std::vector<const uint32_t*> rows;
+    Rop3Fn ropFn(r);
+    bool singleTaps = true;
+    for (int i = 0; i < n && singleTaps; ++i) singleTaps = ax.first[i + 1] - ax.first[i] <= 1;
     std::vector<uint8_t> lineTouched(db.width);
     for (int iy = 0; iy < nh; ++iy) {
         int dy = y + iy * sgnH;
@@ -136,11 +140,13 @@ bool StretchCore(DeviceContext* dst, int x, int y, int w, int h, const Bitmap& s
         if (useSrc) {
             next.clear();
             next.reserve(t1 - t0);
+            rows.clear();
             for (int t = t0; t < t1; ++t) sourceRow(ay.src[t]);
+            for (int t = t0; t < t1; ++t) rows.push_back(sourceRow(ay.src[t]).data());
             if (kind == Kind::Area) {
                 std::fill(acc.begin(), acc.end(), 0);
                 for (int t = t0; t < t1; ++t) {
-                    const auto& sr = sourceRow(ay.src[t]);
+                    const uint32_t* sr = rows[t - t0];
                     uint64_t wy = ay.wt[t];
                     for (int c = 0; c < cols; ++c) {
                         int ix = ix0 + c;
@@ -172,20 +178,25 @@ bool StretchCore(DeviceContext* dst, int x, int y, int w, int h, const Bitmap& s
                         out[c] = map(v);
                     touched[c] = 1;
                 }
+            } else if (t1 - t0 == 1 && singleTaps) {
+                // One source pixel per destination pixel.
+                const uint32_t* sr = rows[0];
+                for (int c = 0; c < cols; ++c) {
+                    int ix = ix0 + c;
+                    if (ax.first[ix] == ax.first[ix + 1]) continue;
+                    out[c] = sr[ax.src[ax.first[ix]]];
+                    touched[c] = 1;
+                }
+                conv.convert(out.data(), out.data(), cols);
             } else {
                 for (int c = 0; c < cols; ++c) {
                     int ix = ix0 + c;
                     int k0 = ax.first[ix], k1 = ax.first[ix + 1];
                     if (k0 == k1) continue;
-                    bool first = true;
-                    uint32_t v = 0;
-                    for (int t = t0; t < t1; ++t) {
-                        const auto& sr = sourceRow(ay.src[t]);
-                        for (int k = k0; k < k1; ++k) {
-                            uint32_t p = sr[ax.src[k]];
-                            v = first ? p : (andCombine ? (v & p) : (v | p));
-                            first = false;
-                        }
+                    uint32_t v = rows[0][ax.src[k0]];
+                    for (int t = 0; t < t1 - t0; ++t) {
+                        const uint32_t* sr = rows[t];
+                        for (int k = k0; k < k1; ++k) v = andCombine ? (v & sr[ax.src[k]]) : (v | sr[ax.src[k]]);
                     }
                     out[c] = v;
                     touched[c] = 1;
@@ -215,9 +226,12 @@ bool StretchCore(DeviceContext* dst, int x, int y, int w, int h, const Bitmap& s
                     pat->row(dy, a, cnt, pb.data(), nullptr);
             }
             ReadRawRow(db, dy, a, cnt, dbuf.data());
-            for (int i = 0; i < cnt; ++i) {
-                if (!lineTouched[a + i]) continue;
-                dbuf[i] = Rop3(r, pat ? pb[i] : 0, lineOut[a + i], dbuf[i]) & mask;
+            bool all = std::all_of(lineTouched.begin() + a, lineTouched.begin() + b, [](uint8_t t) { return t != 0; });
+            if (all) {
+                RopRow(r, pb.data(), lineOut.data() + a, dbuf.data(), cnt, mask);
+            } else {
+                for (int i = 0; i < cnt; ++i)
+                    if (lineTouched[a + i]) dbuf[i] = ropFn(pat ? pb[i] : 0, lineOut[a + i], dbuf[i]) & mask;
             }
             WriteRawRow(db, dy, a, cnt, dbuf.data());
         });
