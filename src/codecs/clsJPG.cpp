@@ -234,21 +234,22 @@ bool clsJPG::SampleBits(const uint8_t* bits, int32_t width, int32_t height, int3
         if (wc == width && hc == height) {
             SampleGrid(full, group);
         } else {
-            // A smaller grid: each sample is the mean of the pixels it covers.
+            // A smaller grid: each sample is the mean of the factor x factor
+            // pixels it stands for (edge pixels repeated past the picture), so
+            // that a decoder's upsampling puts it back in place.
+            const int32_t fx = HMax / comp.HSampling, fy = VMax / comp.VSampling;
             std::vector<uint8_t> grid(static_cast<size_t>(wc) * hc * 3);
             for (int32_t gy = 0; gy < hc; ++gy) {
-                int32_t y0 = static_cast<int32_t>(static_cast<int64_t>(gy) * height / hc);
-                int32_t y1 = std::max(y0 + 1, static_cast<int32_t>(static_cast<int64_t>(gy + 1) * height / hc));
                 for (int32_t gx = 0; gx < wc; ++gx) {
-                    int32_t x0 = static_cast<int32_t>(static_cast<int64_t>(gx) * width / wc);
-                    int32_t x1 = std::max(x0 + 1, static_cast<int32_t>(static_cast<int64_t>(gx + 1) * width / wc));
                     int64_t sum[3] = {0, 0, 0};
-                    for (int32_t y = y0; y < y1; ++y) {
-                        const uint8_t* row = full.base + full.rowStep * y;
-                        for (int32_t x = x0; x < x1; ++x)
-                            for (int ch = 0; ch < 3; ++ch) sum[ch] += row[x * bytesPerPixel + ch];
+                    for (int32_t dy = 0; dy < fy; ++dy) {
+                        const uint8_t* row = full.base + full.rowStep * std::min(gy * fy + dy, height - 1);
+                        for (int32_t dx = 0; dx < fx; ++dx) {
+                            const uint8_t* px = row + static_cast<ptrdiff_t>(std::min(gx * fx + dx, width - 1)) * bytesPerPixel;
+                            for (int ch = 0; ch < 3; ++ch) sum[ch] += px[ch];
+                        }
                     }
-                    int64_t n = static_cast<int64_t>(y1 - y0) * (x1 - x0);
+                    const int64_t n = static_cast<int64_t>(fx) * fy;
                     for (int ch = 0; ch < 3; ++ch)
                         grid[(static_cast<size_t>(gy) * wc + gx) * 3 + ch] = static_cast<uint8_t>((sum[ch] + n / 2) / n);
                 }

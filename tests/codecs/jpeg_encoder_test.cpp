@@ -36,6 +36,8 @@ struct JpegTestAccess {
         return j.Components[static_cast<size_t>(c)].Coefficients;
     }
     static int32_t ZigZag(const clsJPG& j, int x, int y) { return j.ZigZag[x][y]; }
+    // The first component's sampling factors (every caller of the program uses 1 x 1).
+    static void SetSampling(clsJPG& j, int32_t h, int32_t v) { j.SetSampling(h, v); }
 };
 
 namespace {
@@ -1015,6 +1017,72 @@ TEST(JpegDecoders, NoiseWithManyStuffedBytesDecodes) {
             EXPECT_GE(Psnr(p, back, false), 40.0);
         }
     }
+}
+
+// Other sampling factors of the first component: interleaved MCUs with
+// dummy blocks at the right and bottom edges, or a scan of its own when an
+// MCU would hold more than ten blocks. Pieces of the rose photo decode
+// cleanly and come within half a decibel of cjpeg with the same sampling.
+TEST(JpegDecoders, SubsampledPicturesDecode) {
+    if (!HaveTool("djpeg") || !HaveTool("cjpeg") || !HaveTool("convert")) GTEST_SKIP() << "tools missing";
+    TempDir tmp;
+    struct Case {
+        int32_t h, v, w, ht;
+    };
+    const Case cases[] = {{2, 2, 24, 16}, {2, 2, 37, 21}, {2, 1, 9, 9},  {1, 2, 17, 3},
+                          {4, 4, 40, 40}, {3, 1, 50, 7},  {2, 2, 70, 46}};
+    for (const Case& c : cases) {
+        std::string name = std::to_string(c.h) + "x" + std::to_string(c.v) + " on " + std::to_string(c.w) + "x" +
+                           std::to_string(c.ht);
+        std::string ppm = tmp / "crop.ppm";
+        ASSERT_EQ(RunTool("convert rose: -crop " + std::to_string(c.w) + "x" + std::to_string(c.ht) +
+                              "+0+0 +repage '" + ppm + "'",
+                          nullptr),
+                  0);
+        Picture p;
+        ASSERT_TRUE(ReadPnm(ppm, p));
+        clsJPG j;
+        JpegTestAccess::SetSampling(j, c.h, c.v);
+        j.setQuality(90);
+        ASSERT_TRUE(j.SampleBits(p.bgr.data(), c.w, c.ht, c.w * 3, 3, true)) << name;
+        ASSERT_TRUE(j.SaveJPG(tmp / "s.jpg")) << name;
+        Picture back, ref;
+        std::string err;
+        ASSERT_TRUE(DjpegDecode(tmp / "s.jpg", tmp / "s.ppm", back, err)) << name << ": " << err;
+        EXPECT_EQ(err, "") << name;
+        EXPECT_EQ(back.width, c.w) << name;
+        // cjpeg codes every picture in one interleaved scan, so it refuses more than ten blocks an MCU.
+        if (c.h * c.v + 2 > 10) continue;
+        ASSERT_EQ(RunTool("cjpeg -quality 90 -sample " + std::to_string(c.h) + "x" + std::to_string(c.v) +
+                              " -outfile '" + (tmp / "c.jpg") + "' '" + ppm + "'",
+                          nullptr),
+                  0);
+        ASSERT_TRUE(DjpegDecode(tmp / "c.jpg", tmp / "c.ppm", ref, err)) << name << ": " << err;
+        EXPECT_GE(Psnr(p, back, false), Psnr(p, ref, false) - 0.5) << name;
+    }
+}
+
+// Dummy blocks end with an end-of-block code, so the AC table must hold one
+// even when every real block ends in a nonzero coefficient.
+TEST(JpegDecoders, DummyBlocksHaveAnEndOfBlockCode) {
+    if (!HaveTool("djpeg")) GTEST_SKIP() << "djpeg missing";
+    TempDir tmp;
+    clsJPG j;
+    JpegTestAccess::SetSampling(j, 2, 2);
+    // 24 x 16 pixels: Y has 3 x 2 real blocks in MCUs of 2 x 2, so the second
+    // MCU holds two dummy Y blocks; Cb and Cr have 2 x 1 blocks.
+    auto blocks = [](int n) {
+        std::vector<int16_t> c(static_cast<size_t>(n) * 64, 0);
+        for (int b = 0; b < n; ++b) c[static_cast<size_t>(b) * 64 + 63] = 1;
+        return c;
+    };
+    JpegTestAccess::SetCoefficients(j, 24, 16, {blocks(6), blocks(2), blocks(2)});
+    ASSERT_TRUE(j.SaveJPG(tmp / "d.jpg"));
+    EXPECT_GE(j.AcTableAt(0).CodeLength(0), 1) << "EOB has a code";
+    Picture back;
+    std::string err;
+    ASSERT_TRUE(DjpegDecode(tmp / "d.jpg", tmp / "d.ppm", back, err)) << err;
+    EXPECT_EQ(err, "");
 }
 
 }  // namespace
