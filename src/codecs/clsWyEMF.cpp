@@ -1,0 +1,155 @@
+#include "codecs/clsWyEMF.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/basWyGlobals.h"
+#include "bitmap/clsWyDIB.h"
+#include "codecs/metafile_player.h"
+#include "platform/fileio.h"
+#include "platform/imagecodec_qt.h"
+#include "platform/picturebox.h"
+#include "platform/screen.h"
+
+namespace {
+
+// Metafiles larger than this are not read at all.
+constexpr uint64_t kMaxMetafileBytes = 256ull << 20;
+
+int32_t Nearest(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+
+}  // namespace
+
+clsWyEMF::clsWyEMF() {
+    GetScreenDpi(dpiX_, dpiY_);
+    ScaleX = 96.0f / static_cast<float>(dpiX_);
+    ScaleY = 96.0f / static_cast<float>(dpiY_);
+    GetScreenSize(MaxWidth, MaxHeight);
+    // Plain Windows metafiles are decoded by the same engine that decodes
+    // the other picture formats; without it they are refused.
+    GdipPresent = pix::codec::ImageCodecAvailable();
+    if (gGdipAvailable) GdipStarted = true;
+}
+
+clsWyEMF::~clsWyEMF() { GdipStarted = false; }
+
+void clsWyEMF::GetScreenDpi(int32_t& x, int32_t& y) const {
+    pix::ScreenInfo s = pix::GetScreenInfo();
+    x = s.dpiX > 0 ? s.dpiX : 96;
+    y = s.dpiY > 0 ? s.dpiY : 96;
+}
+
+void clsWyEMF::GetScreenSize(int32_t& w, int32_t& h) const {
+    pix::ScreenInfo s = pix::GetScreenInfo();
+    w = s.width;
+    h = s.height;
+}
+
+// Only the longer side is tested, so a wide picture can stay taller than the screen.
+void clsWyEMF::FitToScreen(int32_t& w, int32_t& h) const {
+    if (w < h && h > MaxHeight) {
+        w = Nearest(static_cast<double>(w) * MaxHeight / h);
+        h = MaxHeight;
+    } else if (w > MaxWidth) {
+        h = Nearest(static_cast<double>(h) * MaxWidth / w);
+        w = MaxWidth;
+    }
+}
+
+bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic) {
+    std::vector<uint8_t> file;
+    if (!pix::ReadWholeFile(inFileSpec, file, kMaxMetafileBytes)) return false;
+    const double twipsX = 1440.0 / dpiX_, twipsY = 1440.0 / dpiY_;
+
+    // Enhanced metafile: its frame (0.01 mm) gives the size.
+    metafile::EmfHeader eh;
+    if (metafile::ReadEmfHeader(file, &eh)) {
+        int64_t wHi = static_cast<int64_t>(eh.frame.right) - eh.frame.left;
+        int64_t hHi = static_cast<int64_t>(eh.frame.bottom) - eh.frame.top;
+        if (wHi <= 0 || hHi <= 0) return false;
+        int32_t w = Nearest(ScaleX * static_cast<double>(Nearest(static_cast<double>(wHi * 1440) / 2540 / twipsX)));
+        int32_t h = Nearest(ScaleY * static_cast<double>(Nearest(static_cast<double>(hHi * 1440) / 2540 / twipsY)));
+        FitToScreen(w, h);
+        if (w < 2 || h < 2) return false;
+        if (!inDIB.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return false;
+        return metafile::PlayEnhMetaFile(inDIB.DIBhDC(), file, win::RECT{0, 0, w, h});
+    }
+
+    bool placeable = false;
+    metafile::PlaceableHeader ph;
+    std::vector<uint8_t> bits;
+    if (!metafile::ReadWmf(file, &placeable, &ph, &bits) || bits.empty()) return false;
+
+    if (placeable) {
+        int32_t inch = ph.unitsPerInch ? ph.unitsPerInch : 1440;
+        double wHi = std::nearbyint((static_cast<double>(ph.right) - ph.left) * 2540 / inch);
+        double hHi = std::nearbyint((static_cast<double>(ph.bottom) - ph.top) * 2540 / inch);
+        int32_t w = std::abs(Nearest(wHi * 96 / 2540 * ScaleX));
+        int32_t h = std::abs(Nearest(hHi * 96 / 2540 * ScaleY));
+        FitToScreen(w, h);
+        if (w < 1 || h < 1) return false;
+        win::RECT window{ph.left, ph.top, ph.right, ph.bottom};
+        if (gWinVerCode < 5) {
+            // Older systems draw the picture into the work picture box first.
+            bool oldRedraw = inPic.AutoRedraw, oldSize = inPic.AutoSize;
+            inPic.AutoRedraw = false;
+            inPic.AutoSize = false;
+            inPic.ClearPicture();
+            inPic.SetInnerSize(w, h);
+            win::HDC pdc = inPic.hDC();
+            win::HBRUSH white = win::CreateSolidBrush(0xFFFFFF);
+            win::FillRect(pdc, win::RECT{0, 0, w, h}, white);
+            win::DeleteObject(white);
+            metafile::PlayWinMetaFile(pdc, bits, window, win::RECT{0, 0, w, h});
+            inPic.PersistDrawing();
+            bool ok = inDIB.CreateDIBFromPic(inPic.Picture(), true);
+            inPic.AutoRedraw = oldRedraw;
+            inPic.AutoSize = oldSize;
+            return ok;
+        }
+        if (!inDIB.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return false;
+        return metafile::PlayWinMetaFile(inDIB.DIBhDC(), bits, window, win::RECT{0, 0, w, h});
+    }
+
+    // A plain metafile has no size of its own: it is stretched to half the screen.
+    int32_t w = Nearest(MaxWidth * 0.5), h = Nearest(MaxHeight * 0.5);
+    if (!GdipPresent || w < 1 || h < 1) return false;
+    win::RECT window;
+    if (!metafile::WmfNaturalWindow(bits, &window)) return false;
+    if (!inDIB.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return false;
+    return metafile::PlayWinMetaFile(inDIB.DIBhDC(), bits, window, win::RECT{0, 0, w, h});
+}
+
+bool clsWyEMF::SaveEMF(const std::string& inFileSpec, pix::PictureBox& inPic) {
+    win::HDC dc = inPic.hDC();
+    if (!dc || !dc->bitmap) return false;
+    const int32_t right = inPic.ScaleWidth(), bottom = inPic.ScaleHeight();
+    if (right <= 0 || bottom <= 0) return false;
+    const double twipsX = 1440.0 / dpiX_, twipsY = 1440.0 / dpiY_;
+    // The frame in 0.01 mm.
+    win::RECT frame{0, 0, Nearest(right * 2540.0 / 1440 * twipsX / ScaleX),
+                    Nearest(bottom * 2540.0 / 1440 * twipsY / ScaleY)};
+    // The screen's size in millimetres, as the display reports it.
+    const double horzSizeMm = MaxWidth * 25.4 / dpiX_, vertSizeMm = MaxHeight * 25.4 / dpiY_;
+    int32_t e = Nearest(right * std::nearbyint(horzSizeMm) * 100 / MaxWidth);
+    int32_t f = Nearest(std::nearbyint(vertSizeMm) * 100 * bottom / MaxHeight);
+    int32_t srcW = Nearest(e * 1440.0 / 2540 / twipsX * ScaleX);
+    int32_t srcH = Nearest(f * 1440.0 / 2540 / twipsY * ScaleY);
+    srcW = std::clamp(srcW, 1, right);
+    srcH = std::clamp(srcH, 1, bottom);
+
+    std::vector<uint8_t> bgra(static_cast<size_t>(srcW) * srcH * 4);
+    for (int32_t y = 0; y < srcH; ++y)
+        for (int32_t x = 0; x < srcW; ++x) {
+            win::COLORREF c = win::GetPixel(dc, x, y);
+            uint8_t* p = bgra.data() + (static_cast<size_t>(y) * srcW + x) * 4;
+            p[0] = static_cast<uint8_t>(win::GetBValue(c));
+            p[1] = static_cast<uint8_t>(win::GetGValue(c));
+            p[2] = static_cast<uint8_t>(win::GetRValue(c));
+            p[3] = 0;
+        }
+    auto emf = metafile::WriteBitmapEmf(srcW, srcH, bgra, frame, win::RECT{0, 0, right + 1, bottom + 1});
+    // A file that cannot be written leaves no metafile; the answer stays True.
+    if (!inFileSpec.empty()) pix::WriteFileAtomic(inFileSpec, emf);
+    return true;
+}

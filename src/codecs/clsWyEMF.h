@@ -1,0 +1,43 @@
+// The metafile loader: turns an enhanced metafile (EMF), a placeable Windows
+// metafile or a plain Windows metafile into a 32-bpp bitmap on a white
+// background, at the picture's own size on a 96-dpi screen, never larger
+// than the screen. Also records a picture box's client area as an EMF.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class clsWyDIB;
+namespace pix {
+class PictureBox;
+}
+
+class clsWyEMF {
+public:
+    clsWyEMF();
+    ~clsWyEMF();
+    clsWyEMF(const clsWyEMF&) = delete;
+    clsWyEMF& operator=(const clsWyEMF&) = delete;
+
+    // True when inDIB holds the picture. inPic is a work picture box used on
+    // old systems for placeable files.
+    bool Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic);
+    // Writes the client area of inPic as an EMF file.
+    bool SaveEMF(const std::string& inFileSpec, pix::PictureBox& inPic);
+
+    float scaleX() const { return ScaleX; }
+    float scaleY() const { return ScaleY; }
+    int32_t maxWidth() const { return MaxWidth; }
+    int32_t maxHeight() const { return MaxHeight; }
+
+private:
+    void GetScreenDpi(int32_t& x, int32_t& y) const;
+    void GetScreenSize(int32_t& w, int32_t& h) const;
+    void FitToScreen(int32_t& w, int32_t& h) const;
+
+    float ScaleX = 1, ScaleY = 1;
+    int32_t MaxWidth = 0, MaxHeight = 0;
+    bool GdipPresent = false;
+    bool GdipStarted = false;
+    int32_t dpiX_ = 96, dpiY_ = 96;
+};
