@@ -11,7 +11,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-image-formats-plugins libgl-dev
   libgtest-dev libbenchmark-dev fonts-dejavu-core
-  icoutils imagemagick netpbm giflib-tools libjpeg-turbo-progs gifsicle libwmf-bin
+  icoutils imagemagick libmagickcore-6.q16-6-extra netpbm giflib-tools libjpeg-turbo-progs gifsicle
+  libwmf-bin fig2dev ghostscript
 )
 
 missing=()
@@ -25,7 +26,7 @@ if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    apt-get install -y -qq "${missing[@]}" >/dev/null
   else
     echo "Missing packages. Run as root:"
     echo "  apt-get install -y ${missing[*]}"
