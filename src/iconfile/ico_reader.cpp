@@ -20,13 +20,29 @@ bool DefaultPngDecode(const uint8_t* data, size_t size, int32_t& width, int32_t&
 
 namespace {
 
+// Several directory entries may point at the same block, so the pixels a
+// file makes the reader allocate are capped by what its size could hold
+// (a 1-bpp bitmap holds about 4 pixels a byte with its mask), with room
+// for a few dozen well-compressed 256-pixel PNG entries.
+constexpr uint64_t kPixelBudgetFloor = 2ull << 20;
+constexpr uint64_t kPixelsPerFileByte = 8;
+
+struct PixelBudget {
+    uint64_t left;
+    bool take(uint64_t w, uint64_t h) {
+        if (w * h > left) return false;
+        left -= w * h;
+        return true;
+    }
+};
+
 inline bool SameRGB(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
 inline bool IsWhite(const uint8_t* p) { return p[0] == 255 && p[1] == 255 && p[2] == 255; }
 inline bool IsBlack(const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; }
 inline void SetRGB(uint8_t* p, uint8_t v) { p[0] = p[1] = p[2] = v; }
 
 bool DecodePngEntry(const pix::Bytes& file, const ICONDIRENTRY& e, const OpenOptions& opt, ImageRecord& rec,
-                    std::string& why) {
+                    PixelBudget& budget, std::string& why) {
     rec.IsIconPNG = true;
     rec.ProcessedPNG = true;
     rec.IconBPP = rec.IDEBPP = e.wBitCount;
@@ -41,6 +57,10 @@ bool DecodePngEntry(const pix::Bytes& file, const ICONDIRENTRY& e, const OpenOpt
     if (!ReadPngHeader(data, size, ihdr, kMaxPngSide, &why)) return false;
     if (ihdr.width < static_cast<uint32_t>(kMinPngSide) || ihdr.height < static_cast<uint32_t>(kMinPngSide)) {
         why = "PNG entry smaller than 8 pixels";
+        return false;
+    }
+    if (!budget.take(ihdr.width, ihdr.height)) {
+        why = "the entries describe more pixels than the file could hold";
         return false;
     }
     int32_t w = 0, h = 0;
@@ -100,7 +120,7 @@ bool DecodePngEntry(const pix::Bytes& file, const ICONDIRENTRY& e, const OpenOpt
 }
 
 bool DecodeBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e, const OpenOptions& opt, ImageRecord& rec,
-                       std::string& why) {
+                       PixelBudget& budget, std::string& why) {
     rec.IsIconPNG = false;
     rec.IDEBPP = e.wBitCount;
     rec.IDEColorDepth = static_cast<int16_t>(EntryColorCount(e.bColorCount, e.wBitCount));
@@ -113,6 +133,11 @@ bool DecodeBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e, const Open
     if (e.bWidth == 0 && e.bHeight == 0 && !(hdr.biWidth == 256 && hdr.biHeight == 512)) {
         rec.Skipped = true;
         return true;
+    }
+    if (hdr.biWidth > 0 && hdr.biHeight > 1 &&
+        !budget.take(static_cast<uint64_t>(hdr.biWidth), static_cast<uint64_t>(hdr.biHeight / 2))) {
+        why = "the entries describe more pixels than the file could hold";
+        return false;
     }
     BitmapImage bmp;
     if (!DecodeBitmap(file, e.dwImageOffset, bmp, &why)) return false;
@@ -229,6 +254,7 @@ OpenResult OpenIconImage(const pix::Bytes& file, const OpenOptions& opt) {
         if (kinds[i] == EntryKind::Png) res.pngFound = true;
     }
     res.images.resize(n);
+    PixelBudget budget{kPixelBudgetFloor + kPixelsPerFileByte * file.size()};
     for (size_t i = 0; i < n; ++i) {
         ImageRecord& rec = res.images[i];
         std::string why;
@@ -239,9 +265,9 @@ OpenResult OpenIconImage(const pix::Bytes& file, const OpenOptions& opt) {
                 rec.alpha.resize(1, 1);
                 continue;
             }
-            ok = DecodePngEntry(file, res.entries[i], opt, rec, why);
+            ok = DecodePngEntry(file, res.entries[i], opt, rec, budget, why);
         } else {
-            ok = DecodeBitmapEntry(file, res.entries[i], opt, rec, why);
+            ok = DecodeBitmapEntry(file, res.entries[i], opt, rec, budget, why);
         }
         if (!ok) {
             res.why = "entry " + std::to_string(i) + ": " + why;

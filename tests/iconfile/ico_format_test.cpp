@@ -158,6 +158,33 @@ TEST(IcoFormat, PngEntriesCheckedBeforeDecoding) {
     EXPECT_EQ(dec.calls, 0);
 }
 
+// Many directory entries pointing at one block cannot make the reader
+// allocate far more than the file holds.
+TEST(IcoFormat, SharedBlocksCannotAmplify) {
+    std::vector<Block> blocks{BitmapEntry(Spec(256, 256, 1))};
+    const int n = 2000;
+    pix::Bytes f = File(blocks, 1);
+    // Rewrite the file with n entries, all pointing at the one block.
+    pix::Bytes many;
+    pix::ByteWriter w(many);
+    ico::PutIconDir(w, ICONDIR{0, 1, static_cast<int16_t>(n)});
+    ICONDIRENTRY e = ico::ReadDirEntry(f.data() + 6);
+    e.dwImageOffset = 6 + 16 * n;
+    for (int i = 0; i < n; ++i) ico::PutDirEntry(w, e);
+    w.bytes(f.data() + 22, f.size() - 22);
+    const auto r = ico::OpenIconImage(many, ico::OpenOptions{});
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.why.find("more pixels"), std::string::npos) << r.why;
+    // A handful of shared entries is still read.
+    pix::Bytes few;
+    pix::ByteWriter w2(few);
+    ico::PutIconDir(w2, ICONDIR{0, 1, 3});
+    e.dwImageOffset = 6 + 16 * 3;
+    for (int i = 0; i < 3; ++i) ico::PutDirEntry(w2, e);
+    w2.bytes(f.data() + 22, f.size() - 22);
+    EXPECT_TRUE(ico::OpenIconImage(few, ico::OpenOptions{}).ok);
+}
+
 TEST(IcoFormat, UndecodedPngEntryWhenPngNotAccepted) {
     CountingDecoder dec;
     ico::OpenOptions opt;
