@@ -133,7 +133,9 @@ bool clsWyDIB::ConvertDIB_To_DIB8BPP(clsWyDIB& inDIB, clsWyDIB& inDIB8BPP, clsWy
     inPal.ClearUp();
     inPal.CreateOptimal(T, 256, 8, -1);
     if (inPal.PALhPal() == nullptr) return false;
-    if (!inPalDither.DitherToPalette256(T, inPal, true)) return false;
+    // The 256-colour dithering of T itself (T is this member's own copy), so
+    // the index rows are T's memory rows, bottom row first.
+    if (!inPalDither.MapPixels(MapDIBPixels(T), inPal, 8, true)) return false;
 
     // The 8-bit bitmap is built in memory with its first memory row holding
     // the image's top row (T stores the bottom row first).
