@@ -1,0 +1,205 @@
+// Reading and writing a multi-entry icon: four 256 x 256 PNG entries and
+// three bitmap entries (48 x 48 at 32 bpp, 32 x 32 at 8 bpp, 16 x 16 at
+// 4 bpp). Run with ./bench.sh bench_ico; bench/bench_ico.sh then times
+// icotool extracting the same file and creating one from the same pictures.
+//
+// The inputs are left in $TMPDIR/pix-bench-ico/ for the peer script.
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "iconfile/clsWyICO.h"
+#include "iconfile/ico_reader.h"
+#include "iconfile/ico_writer.h"
+#include "platform/fileio.h"
+#include "platform/imagecodec_qt.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path Folder() {
+    static const fs::path p = [] {
+        fs::path d = fs::temp_directory_path() / "pix-bench-ico";
+        fs::create_directories(d);
+        return d;
+    }();
+    return p;
+}
+
+ico::PixelPicture Gradient(int w, int h, int seed) {
+    ico::PixelPicture p(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.set(x, y, static_cast<uint32_t>(((x * 255 / w) + seed) & 255) | ((((y * 255 / h) + seed * 3) & 255) << 8) |
+                            (static_cast<uint32_t>((x + y + seed) & 255) << 16));
+    return p;
+}
+
+struct Inputs {
+    std::string icoPath;
+    pix::Bytes icoBytes;
+    std::vector<std::string> pngPaths;
+    std::vector<pix::Bytes> pngBytes;
+    std::vector<ico::PixelPicture> bitmaps;  // 48, 32 (few colours), 16 (standard colours)
+};
+
+const Inputs& Make() {
+    static const Inputs in = [] {
+        Inputs r;
+        for (int i = 0; i < 4; ++i) {
+            pix::codec::Picture pic;
+            pic.width = pic.height = 256;
+            pic.bgra.resize(256 * 256 * 4);
+            for (int y = 0; y < 256; ++y)
+                for (int x = 0; x < 256; ++x) {
+                    uint8_t* p = pic.pixel(x, y);
+                    p[0] = static_cast<uint8_t>(x + i * 40), p[1] = static_cast<uint8_t>(y), p[2] = static_cast<uint8_t>(x ^ y);
+                    const int dx = x - 128, dy = y - 128;
+                    p[3] = dx * dx + dy * dy < 110 * 110 ? 255 : (dx * dx + dy * dy < 120 * 120 ? 128 : 0);
+                }
+            const std::string path = (Folder() / ("entry" + std::to_string(i) + ".png")).string();
+            pix::codec::Encode(pic, path, pix::codec::Format::Png, {});
+            pix::Bytes b;
+            pix::ReadWholeFile(path, b);
+            r.pngPaths.push_back(path);
+            r.pngBytes.push_back(std::move(b));
+        }
+        r.bitmaps.push_back(Gradient(48, 48, 1));
+        ico::PixelPicture few(32, 32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) few.set(x, y, static_cast<uint32_t>(((x / 4) * 30) | ((y / 4) * 30 << 8)));
+        r.bitmaps.push_back(few);
+        ico::PixelPicture vga(16, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) vga.set(x, y, ico::kStandardColors16[(x + y) % 16]);
+        r.bitmaps.push_back(vga);
+        // The bitmap pictures as PNG files too, for the peer tool to build the same icon.
+        const char* names[] = {"bmp48.png", "bmp32.png", "bmp16.png"};
+        for (size_t i = 0; i < r.bitmaps.size(); ++i) {
+            const auto& b = r.bitmaps[i];
+            pix::codec::Picture pic;
+            pic.width = b.width, pic.height = b.height;
+            pic.bgra.resize(static_cast<size_t>(b.width) * b.height * 4);
+            for (int y = 0; y < b.height; ++y)
+                for (int x = 0; x < b.width; ++x) {
+                    const uint32_t c = b.at(x, y);
+                    uint8_t* p = pic.pixel(x, y);
+                    p[0] = static_cast<uint8_t>(c >> 16), p[1] = static_cast<uint8_t>(c >> 8), p[2] = static_cast<uint8_t>(c);
+                    p[3] = i == 0 ? 200 : 255;
+                }
+            pix::codec::Encode(pic, (Folder() / names[i]).string(), pix::codec::Format::Png, {});
+        }
+
+        // Blocks: PNG streams as they are, bitmaps as the single-image writer lays them out.
+        std::vector<std::pair<ICONDIRENTRY, pix::Bytes>> blocks;
+        for (const auto& png : r.pngBytes) {
+            ICONDIRENTRY e;
+            e.wPlanes = 1, e.wBitCount = 32, e.dwBytesInRes = static_cast<int32_t>(png.size());
+            blocks.emplace_back(e, png);
+        }
+        pix::ByteGrid alpha(48, 48, 200);
+        for (size_t i = 0; i < r.bitmaps.size(); ++i) {
+            const auto& bmp = r.bitmaps[i];
+            ico::WriteSpec spec;
+            spec.colorClass = i == 0 ? -1 : ico::ColorClassOf(bmp);
+            spec.withAlpha = i == 0;
+            spec.alpha = &alpha;
+            pix::Bytes single;
+            ICONDIRENTRY e;
+            ico::BuildSingleImageFile(bmp, ico::PixelPicture(bmp.width, bmp.height, 0), spec, single, &e);
+            blocks.emplace_back(e, pix::Bytes(single.begin() + 22, single.end()));
+        }
+        pix::ByteWriter w(r.icoBytes);
+        ico::PutIconDir(w, ICONDIR{0, 1, static_cast<int16_t>(blocks.size())});
+        int32_t off = static_cast<int32_t>(6 + 16 * blocks.size());
+        for (auto& [e, b] : blocks) {
+            e.dwImageOffset = off;
+            off += static_cast<int32_t>(b.size());
+            ico::PutDirEntry(w, e);
+        }
+        for (auto& [e, b] : blocks) w.bytes(b.data(), b.size());
+        r.icoPath = (Folder() / "multi.ico").string();
+        pix::WriteFileAtomic(r.icoPath, r.icoBytes);
+        return r;
+    }();
+    return in;
+}
+
+// The plain reader on the file's bytes: every entry decoded to buffers.
+void BM_ReadPlain(benchmark::State& state) {
+    const Inputs& in = Make();
+    for (auto _ : state) {
+        auto r = ico::OpenIconImage(in.icoBytes, ico::OpenOptions{});
+        if (!r.ok) state.SkipWithError(r.why.c_str());
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.icoBytes.size()));
+}
+BENCHMARK(BM_ReadPlain)->Unit(benchmark::kMillisecond);
+
+// The file object: read the file and make bitmaps of every entry.
+void BM_OpenICO(benchmark::State& state) {
+    const Inputs& in = Make();
+    for (auto _ : state) {
+        clsWyICO ico;
+        if (!ico.OpenICO(in.icoPath, 1, true, true, false, false, 0xFFFFFF)) state.SkipWithError("open failed");
+        benchmark::DoNotOptimize(ico.IconCount());
+    }
+}
+BENCHMARK(BM_OpenICO)->Unit(benchmark::kMillisecond);
+
+// Writing the same multi-entry icon: each bitmap entry laid out by the
+// writer, the PNG streams taken as they are, the whole file replaced atomically.
+void BM_WriteMulti(benchmark::State& state) {
+    const Inputs& in = Make();
+    const std::string out = (Folder() / "written.ico").string();
+    pix::ByteGrid alpha(48, 48, 200);
+    for (auto _ : state) {
+        pix::Bytes file;
+        std::vector<std::pair<ICONDIRENTRY, pix::Bytes>> blocks;
+        for (const auto& png : in.pngBytes) {
+            ICONDIRENTRY e;
+            e.wPlanes = 1, e.wBitCount = 32, e.dwBytesInRes = static_cast<int32_t>(png.size());
+            blocks.emplace_back(e, png);
+        }
+        for (size_t i = 0; i < in.bitmaps.size(); ++i) {
+            const auto& bmp = in.bitmaps[i];
+            ico::WriteSpec spec;
+            spec.colorClass = i == 0 ? -1 : ico::ColorClassOf(bmp);
+            spec.withAlpha = i == 0;
+            spec.alpha = &alpha;
+            pix::Bytes single;
+            ICONDIRENTRY e;
+            ico::BuildSingleImageFile(bmp, ico::PixelPicture(bmp.width, bmp.height, 0), spec, single, &e);
+            blocks.emplace_back(e, pix::Bytes(single.begin() + 22, single.end()));
+        }
+        pix::ByteWriter w(file);
+        ico::PutIconDir(w, ICONDIR{0, 1, static_cast<int16_t>(blocks.size())});
+        int32_t off = static_cast<int32_t>(6 + 16 * blocks.size());
+        for (auto& [e, b] : blocks) {
+            e.dwImageOffset = off;
+            off += static_cast<int32_t>(b.size());
+            ico::PutDirEntry(w, e);
+        }
+        for (auto& [e, b] : blocks) w.bytes(b.data(), b.size());
+        if (!pix::WriteFileAtomic(out, file)) state.SkipWithError("write failed");
+    }
+}
+BENCHMARK(BM_WriteMulti)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// The image codecs want an application object.
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qargc = 1;
+    QGuiApplication app(qargc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
