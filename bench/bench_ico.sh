@@ -8,7 +8,7 @@ set -euo pipefail
 bdir="${1:?build folder}"
 dir="${TMPDIR:-/tmp}/pix-bench-ico"
 file="$dir/multi.ico"
-[ -s "$file" ] || "$bdir/bench/bench_ico" --benchmark_filter=NONE >/dev/null
+[ -s "$file" ] && [ -s "$dir/bmp16.png" ] || "$bdir/bench/bench_ico" --benchmark_filter=NONE >/dev/null
 command -v icotool >/dev/null || { echo "icotool missing: peer timing skipped"; exit 0; }
 runs=10
 best() {  # best wall time in ms of $runs runs of a command
@@ -21,10 +21,11 @@ best() {  # best wall time in ms of $runs runs of a command
   done
   echo "$bestms"
 }
+write=(icotool -c -o "$dir/icotool-c.ico" -r "$dir/entry0.png" -r "$dir/entry1.png" -r "$dir/entry2.png"
+       -r "$dir/entry3.png" -b 32 "$dir/bmp48.png" -b 8 "$dir/bmp32.png" -b 4 "$dir/bmp16.png")
+"${write[@]}" || { echo "icotool could not build the icon"; exit 1; }
 out="$dir/icotool-x"
 rm -rf "$out" && mkdir -p "$out"
 echo "peer tool on $file ($(stat -c %s "$file") bytes), best of $runs runs:"
 echo "  read   icotool -x (all 7 entries)   $(best icotool -x -o "$out" "$file") ms"
-echo "  write  icotool -c (same 7 entries)  $(best icotool -c -o "$dir/icotool-c.ico" \
-  -r "$dir/entry0.png" -r "$dir/entry1.png" -r "$dir/entry2.png" -r "$dir/entry3.png" \
-  -b 32 "$dir/bmp48.png" -b 8 "$dir/bmp32.png" -b 4 "$dir/bmp16.png") ms"
+echo "  write  icotool -c (same 7 entries)  $(best "${write[@]}") ms"
