@@ -79,9 +79,13 @@ void gif_WriteTable(pix::ByteWriter& w, const gif::Palette& pal, int32_t entries
     }
 }
 
+void gif_WriteText(pix::ByteWriter& w, const std::string& text) {
+    for (char c : text) w.u8(static_cast<uint8_t>(c));
+}
+
 void gif_WriteComment(pix::ByteWriter& w, const std::string& bytes) {
     w.u8(0x21), w.u8(0xFE), w.u8(static_cast<uint8_t>(bytes.size()));
-    w.str(bytes);
+    gif_WriteText(w, bytes);
     w.u8(0);
 }
 
@@ -612,8 +616,8 @@ bool clsWyGIF::SaveGIFFrom_BPP8_DIB(const std::string& inFileSpec, clsWyDIB& inD
 
         pix::Bytes out;
         pix::ByteWriter wr(out);
-        wr.str("GIF");
-        wr.str((!inComment.empty() || isTransparent) ? "89a" : "87a");
+        gif_WriteText(wr, "GIF");
+        gif_WriteText(wr, (!inComment.empty() || isTransparent) ? "89a" : "87a");
         wr.u16(static_cast<uint16_t>(w));
         wr.u16(static_cast<uint16_t>(h));
         wr.u8(static_cast<uint8_t>(0xF0 | (n - 1)));
@@ -676,9 +680,9 @@ bool clsWyGIF::Save(const std::string& inFileSpec, int32_t inFrame, const std::s
 
         pix::Bytes out;
         pix::ByteWriter wr(out);
-        wr.str("GIF");
+        gif_WriteText(wr, "GIF");
         bool v89 = !inComment.empty() || FrameCount > 0 || FrameControls[0].UseTransparency;
-        wr.str(v89 ? "89a" : "87a");
+        gif_WriteText(wr, v89 ? "89a" : "87a");
 
         uint8_t packed = 0;
         if (GlobalExists) packed = static_cast<uint8_t>(0x80 | ((g - 1) << 4) | (GlobalSorted ? 8 : 0) | (g - 1));
@@ -689,7 +693,7 @@ bool clsWyGIF::Save(const std::string& inFileSpec, int32_t inFrame, const std::s
 
         if (FrameCount > 0) {
             wr.u8(0x21), wr.u8(0xFF), wr.u8(0x0B);
-            wr.str("NETSCAPE2.0");
+            gif_WriteText(wr, "NETSCAPE2.0");
             wr.u8(3), wr.u8(1);
             wr.u16(static_cast<uint16_t>(NetscapeLoopCount));
             wr.u8(0);

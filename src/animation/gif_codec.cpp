@@ -67,6 +67,9 @@ public:
     // Sub-block chains: they end with the position on the 0 terminator.
     void readSubBlocks(pix::Bytes& out) {
         out.clear();
+        size_t total = 0;
+        for (size_t q = pos; q < s_.size() && s_[q] != 0; q += 1 + s_[q]) total += s_[q];
+        out.reserve(total);
         for (;;) {
             if (pos >= s_.size()) throw ParseFail{kCorrupt};
             size_t len = s_[pos];
