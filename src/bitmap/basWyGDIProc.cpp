@@ -72,6 +72,13 @@ bool DrawPicture(clsWyDIB& DIB, const codec::Picture& src, int32_t x, int32_t y,
             const int32_t col = x + i;
             if (col < 0 || col >= bmp->width) continue;
             const uint8_t* s = pic->pixel(i, j);
+            uint8_t* d = line + static_cast<size_t>(col) * 4;
+            if (!scaleAlpha && s[3] == 255) {  // opaque: the source replaces the pixel
+                std::memcpy(d, s, 4);
+                continue;
+            }
+            if (!scaleAlpha && s[3] == 0 && (!pic->premultiplied || (s[0] | s[1] | s[2]) == 0))
+                continue;  // transparent: nothing changes
             uint8_t a = s[3];
             uint8_t c[3] = {s[0], s[1], s[2]};
             if (!pic->premultiplied)
@@ -81,7 +88,6 @@ bool DrawPicture(clsWyDIB& DIB, const codec::Picture& src, int32_t x, int32_t y,
                 for (uint8_t& v : c) v = static_cast<uint8_t>(a ? (v * na * 2 + a) / (2 * a) : 0);
                 a = static_cast<uint8_t>(na);
             }
-            uint8_t* d = line + static_cast<size_t>(col) * 4;
             const int keep = 255 - a;
             for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>(std::min(255, c[k] + (d[k] * keep * 2 + 255) / 510));
             d[3] = static_cast<uint8_t>(std::min(255, a + (d[3] * keep * 2 + 255) / 510));

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -44,6 +45,12 @@ void FromQImage(const QImage& img, Picture& out) {
     out.height = argb.height();
     out.premultiplied = false;
     out.bgra.resize(static_cast<size_t>(out.width) * out.height * 4);
+    if constexpr (std::endian::native == std::endian::little) {
+        // ARGB32 words lie in memory as B, G, R, A on this byte order.
+        for (int y = 0; y < out.height; ++y)
+            std::memcpy(out.pixel(0, y), argb.constScanLine(y), static_cast<size_t>(out.width) * 4);
+        return;
+    }
     for (int y = 0; y < out.height; ++y)
         for (int x = 0; x < out.width; ++x) {
             const QRgb c = reinterpret_cast<const QRgb*>(argb.constScanLine(y))[x];
@@ -60,6 +67,11 @@ QImage ToQImage(const Picture& pic) {
     QImage img(pic.width, pic.height,
                pic.premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
     if (img.isNull()) return img;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (int y = 0; y < pic.height; ++y)
+            std::memcpy(img.scanLine(y), pic.pixel(0, y), static_cast<size_t>(pic.width) * 4);
+        return img;
+    }
     for (int y = 0; y < pic.height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < pic.width; ++x) {

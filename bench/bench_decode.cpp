@@ -1,0 +1,85 @@
+// Decoding a large PNG (32-bit with alpha) and a large JPEG: the codec
+// engine alone (to straight B, G, R, A) and the bridge's decode into a
+// bitmap object (drawn over the background and un-premultiplied). The
+// inputs, 2048 x 1536 pixels (3 megapixels), are written next to this
+// program on the first run; bench_decode.sh decodes the same files with
+// ImageMagick. Run with ./bench.sh bench_decode.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "bitmap/basWyGDIProc.h"
+#include "bitmap/clsWyDIB.h"
+#include "platform/fileio.h"
+#include "platform/imagecodec_qt.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWidth = 2048, kHeight = 1536;
+
+fs::path HereDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+// A smooth, busy picture with varying alpha (alpha is dropped for JPEG).
+pix::codec::Picture MakePicture() {
+    pix::codec::Picture pic;
+    pic.width = kWidth;
+    pic.height = kHeight;
+    pic.bgra.resize(static_cast<size_t>(kWidth) * kHeight * 4);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            uint8_t* p = pic.pixel(x, y);
+            p[0] = static_cast<uint8_t>(x >> 3);
+            p[1] = static_cast<uint8_t>(y >> 3);
+            p[2] = static_cast<uint8_t>(((x * y) >> 9) & 255);
+            p[3] = static_cast<uint8_t>((x + y) >> 4);
+        }
+    return pic;
+}
+
+const std::string& InputFile(pix::codec::Format format) {
+    static std::string png, jpg;
+    std::string& path = format == pix::codec::Format::Png ? png : jpg;
+    if (path.empty()) {
+        path = (HereDir() / (format == pix::codec::Format::Png ? "decode_input_3mp.png" : "decode_input_3mp.jpg"))
+                   .string();
+        if (pix::FileSizeOf(path) <= 0) {
+            pix::codec::EncodeOptions options;
+            options.quality = 90;
+            pix::codec::Encode(MakePicture(), path, format, options);
+        }
+    }
+    return path;
+}
+
+void BM_EngineDecode(benchmark::State& state, pix::codec::Format format) {
+    const std::string& file = InputFile(format);
+    for (auto _ : state) {
+        pix::codec::Picture pic;
+        if (!pix::codec::Decode(file, 0, pic)) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(pic.bgra.data());
+    }
+    state.counters["Mpixel/s"] =
+        benchmark::Counter(double(kWidth) * kHeight * state.iterations() / 1e6, benchmark::Counter::kIsRate);
+}
+
+void BM_BridgeDecodeToDIB(benchmark::State& state, pix::codec::Format format) {
+    const std::string& file = InputFile(format);
+    for (auto _ : state) {
+        clsWyDIB dib;
+        if (!basWyGDIProc::LoadImageFileToDIB(file, dib, 0xFFFFFF, 0)) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(dib.DIBBitsPtr());
+    }
+    state.counters["Mpixel/s"] =
+        benchmark::Counter(double(kWidth) * kHeight * state.iterations() / 1e6, benchmark::Counter::kIsRate);
+}
+
+BENCHMARK_CAPTURE(BM_EngineDecode, png_rgba_3mp, pix::codec::Format::Png)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EngineDecode, jpeg_3mp, pix::codec::Format::Jpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BridgeDecodeToDIB, png_rgba_3mp, pix::codec::Format::Png)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BridgeDecodeToDIB, jpeg_3mp, pix::codec::Format::Jpeg)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
