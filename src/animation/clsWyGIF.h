@@ -86,9 +86,13 @@ public:
         GifPaletteColours c;
         c.MaxCount = static_cast<int32_t>(inPal.MaxCount());
         for (int i = 0; i < 256; ++i) {
-            c.rgb[i][0] = static_cast<uint8_t>(inPal.rgbR(i));
-            c.rgb[i][1] = static_cast<uint8_t>(inPal.rgbG(i));
-            c.rgb[i][2] = static_cast<uint8_t>(inPal.rgbB(i));
+            try {  // entries a palette does not hold read as black
+                c.rgb[i][0] = static_cast<uint8_t>(inPal.rgbR(static_cast<uint8_t>(i)));
+                c.rgb[i][1] = static_cast<uint8_t>(inPal.rgbG(static_cast<uint8_t>(i)));
+                c.rgb[i][2] = static_cast<uint8_t>(inPal.rgbB(static_cast<uint8_t>(i)));
+            } catch (...) {
+                c.rgb[i] = {0, 0, 0};
+            }
         }
         return SaveGIFFrom_BPP8_DIB(inFileSpec, inDIB8BPP, c, isTransparent, inTranspColor, IsInterlaced, inComment,
                                     inForce256);

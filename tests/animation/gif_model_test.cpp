@@ -6,6 +6,7 @@
 #include "animation/clsWyGIF.h"
 #include "gif_testutil.h"
 #include "platform/fileio.h"
+#include "platform/msgbox.h"
 #include "support/giftools.h"
 
 using giftest::Bytes;
@@ -266,4 +267,67 @@ TEST_F(GifModel, FrameDrawThroughTheMask) {
     EXPECT_EQ(win::GetPixel(target.DIBhDC(), 0, 1) & 0xFFFFFF, red);
     EXPECT_EQ(win::GetPixel(target.DIBhDC(), 1, 1) & 0xFFFFFF, grey);
     EXPECT_EQ(win::GetPixel(target.DIBhDC(), 0, 0) & 0xFFFFFF, blue);
+}
+
+TEST_F(GifModel, ErrorMessages) {
+    struct Case {
+        int32_t code;
+        std::string text, title, prompt, shownTitle;
+    } cases[] = {
+        {12, "a.gif", "Open", "a.gif\r\nNo of frames exceeds 120, the max set for editing.\r\n", "Open"},
+        {2, "", "", "Not a GIF file.\r\n", "Pixolune"},
+        {6, "", "T", "Unallowed GIF size or max width/height excceded, refer Help.\r\n", "T"},
+        {99, "", "T", "Invalid GIF file/failed to read GIF image.\r\n", "T"},
+    };
+    for (const auto& c : cases) {
+        pix::MsgBoxRequest seen;
+        auto old = pix::SetMsgBoxHandler([&](const pix::MsgBoxRequest& r) {
+            seen = r;
+            return vbOK;
+        });
+        clsWyGIF g;
+        g.FlagErrMessage(c.code, c.text, c.title);
+        pix::SetMsgBoxHandler(old);
+        EXPECT_EQ(seen.prompt, c.prompt);
+        EXPECT_EQ(seen.title, c.shownTitle);
+        EXPECT_EQ(seen.buttons, vbInformation + vbOKOnly);
+    }
+}
+
+TEST_F(GifModel, StretchedImageAndMask) {
+    Bytes b = giftest::Header(4, 4, 2);
+    giftest::Control(b, 0, true, 3);
+    giftest::Image(b, 1, 1, 2, 1, {3, 1}, 2);
+    giftest::Trailer(b);
+    clsWyGIF g;
+    ASSERT_EQ(g.LoadFromGIFFile(WriteTemp(dir, "s.gif", b)), 0);
+    struct Case {
+        const char* name;
+        bool mask;
+        int w, h;
+        int paintedWidth, paintedHeight;
+    } cases[] = {
+        {"own size when the width is 0", false, 0, 3, 2, 1},
+        {"own size when the height is 0", false, 3, 0, 2, 1},
+        {"stretched", false, 4, 2, 4, 2},
+        {"mask stretched", true, 2, 3, 2, 3},
+    };
+    for (const auto& c : cases) {
+        clsWyDIB target;
+        ASSERT_TRUE(target.CreateBlankDIB(8, 8, 32, win::RGB(0, 0, 255), true));
+        if (c.mask) g.FrameDrawMask(target.DIBhDC(), 1, 1, 1, c.w, c.h, false);
+        else g.FrameDrawImage(target.DIBhDC(), 1, 1, 1, c.w, c.h, false);
+        int painted = 0, right = 0, bottom = 0;
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                if ((win::GetPixel(target.DIBhDC(), x, y) & 0xFFFFFF) != win::RGB(0, 0, 255)) {
+                    ++painted;
+                    right = std::max(right, x);
+                    bottom = std::max(bottom, y);
+                }
+        // The frame sits at (1, 1) on the screen and the screen at (1, 1) on the target.
+        EXPECT_EQ(painted, c.paintedWidth * c.paintedHeight) << c.name;
+        EXPECT_EQ(right, 2 + c.paintedWidth - 1) << c.name;
+        EXPECT_EQ(bottom, 2 + c.paintedHeight - 1) << c.name;
+    }
 }

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "animation/clsWyGIF.h"
+#include "codecs/clsWyPal.h"
 #include "gif_testutil.h"
 #include "platform/fileio.h"
 #include "support/giftools.h"
@@ -390,4 +391,20 @@ TEST_F(GifWriter, SaveRefusesWhatItCannotWrite) {
     ASSERT_EQ(g.LoadFromGIFFile2(P("in.gif")), 0);
     EXPECT_FALSE(g.Save(P("nothing.gif")));
     EXPECT_LT(pix::FileSizeOf(P("nothing.gif")), 0);
+}
+
+TEST_F(GifWriter, WritesWithThePaletteObject) {
+    clsWyPal pal;
+    pal.CreatePalette16();
+    clsWyDIB dib;
+    MakeIndexed(dib, 4, 4, RandomPixels(16, 16, 5));
+    clsWyGIF g;
+    ASSERT_TRUE(g.SaveGIFFrom_BPP8_DIB(P("pal.gif"), dib, pal, true, 0xFFFFFF, false, "", false));
+    ASSERT_EQ(g.LoadFromGIFFile(P("pal.gif")), 0);
+    EXPECT_EQ(g.GlobalPaletteEntries(), 16);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(g.GlobalPaletteColor(i), win::RGB(pal.rgbR(static_cast<uint8_t>(i)), pal.rgbG(static_cast<uint8_t>(i)),
+                                                    pal.rgbB(static_cast<uint8_t>(i))));
+    EXPECT_TRUE(g.FrameUseTransparentColor(1));
+    EXPECT_EQ(g.FrameTransparentColorIndex(1), 15);  // white is the last of the 16 standard colours
 }
