@@ -9,7 +9,6 @@
 #include "iconfile/ico_reader.h"
 #include "iconfile/ico_writer.h"
 #include "platform/fileio.h"
-#include "platform/vb.h"
 
 namespace {
 
@@ -26,27 +25,6 @@ std::unique_ptr<clsWyDIB> MakeDIB(int32_t w, int32_t h, const std::vector<uint8_
     std::memcpy(dib->DIBBitsPtr(), pixels.data(), pixels.size());
     dib->setDIBhasAlpha(hasAlpha);
     return dib;
-}
-
-// The alpha look of a 32-bpp bitmap drawn over its own background colour:
-// whole-per-cent blending of each pixel (alpha above the cut-off) over
-// `bgd`, written back in place with alpha 0. This is what the bitmap
-// object's alpha display does without a chessboard, onto its own surface.
-void BlendOverBackground(clsWyDIB& dib, win::COLORREF bgd, int32_t alphaCutOff) {
-    const DIBPixelView px = clsWyDIB::MapDIBPixels(dib);
-    if (!px || dib.Header().biBitCount != 32) return;
-    const int bgR = win::GetRValue(bgd), bgG = win::GetGValue(bgd), bgB = win::GetBValue(bgd);
-    for (int32_t y = 0; y < px.height; ++y)
-        for (int32_t x = 0; x < px.width; ++x) {
-            win::RGBQUAD& q = px(x, y);
-            if (dib.DIBhasAlpha()) {
-                const int op = q.rgbReserved > alphaCutOff ? static_cast<int>(vb::Int(q.rgbReserved / 255.0 * 100)) : 0;
-                q.rgbBlue = static_cast<uint8_t>(((100 - op) * bgB + op * q.rgbBlue) / 100);
-                q.rgbGreen = static_cast<uint8_t>(((100 - op) * bgG + op * q.rgbGreen) / 100);
-                q.rgbRed = static_cast<uint8_t>(((100 - op) * bgR + op * q.rgbRed) / 100);
-            }
-            q.rgbReserved = 0;
-        }
 }
 
 }  // namespace
@@ -272,7 +250,8 @@ bool clsWyICO::DrawIcon_To_DIB(clsWyDIB& inDIB, int16_t inIndex, int32_t inX, in
         win::BitBlt(inDIB.DIBhDC(), inX, inY, w, h, rec.DIBXOR->DIBhDC(), 0, 0, win::SRCINVERT);
         if (rec.DIBXOR->Header().biBitCount == 32 && inAlphaEffects) {
             inDIB.setDIBhasAlpha(true);
-            BlendOverBackground(inDIB, inDIB.DIBBackColor(), 25);
+            inDIB.Display_DIB_With_Alpha(inDIB, inDIB.DIBhDC(), inDIB.DIBBackColor(), false, false, 8, 0xC0C0C0,
+                                         win::COLORREF{0xFFFFFF}, 25);
         }
         return true;
     } catch (...) {

@@ -224,6 +224,20 @@ TEST_F(IcoObject, DrawingAndSearch) {
     EXPECT_EQ(win::GetPixel(over.DIBhDC(), 4 + 3, 4 + 0), win::RGB(45, 45, 45));  // index 3
     EXPECT_EQ(win::GetPixel(over.DIBhDC(), 0, 0), win::RGB(255, 255, 255));
     EXPECT_FALSE(ico.DrawIcon_To_DIB(over, 3, 0, 0, false));
+
+    // A 32-bpp entry with alpha effects: whole-per-cent blending over the
+    // target's background colour; transparent pixels show the background.
+    BitmapSpec s = Spec(16, 16, 32);
+    s.pixel = [](int, int) -> uint32_t { return 0xFF0000; };
+    s.alpha = [](int x, int) -> uint8_t { return x < 8 ? 0 : 128; };
+    s.transparent = [](int x, int) { return x < 8; };
+    const std::string g = Put("a.ico", File({BitmapEntry(s)}));
+    ASSERT_TRUE(ico.OpenICO(g, 1, false));
+    clsWyDIB shown;
+    ASSERT_TRUE(shown.CreateBlankDIB(16, 16, 32, 0xFFFFFF, false));
+    ASSERT_TRUE(ico.DrawIcon_To_DIB(shown, 0, 0, 0, true));
+    EXPECT_EQ(win::GetPixel(shown.DIBhDC(), 10, 3), win::RGB(255, 127, 127));
+    EXPECT_EQ(win::GetPixel(shown.DIBhDC(), 2, 3), win::RGB(255, 255, 255));
     EXPECT_FALSE(ico.DrawImage(canvas.DIBhDC(), -1));
     EXPECT_THROW(ico.IconWidth(7), std::out_of_range);
 }
