@@ -89,20 +89,17 @@ void gif_WriteComment(pix::ByteWriter& w, const std::string& bytes) {
     w.u8(0);
 }
 
-// The pixel plane of an 8-bpp bitmap, row 0 the top row.
+// The pixel plane of an 8-bpp bitmap in memory order: the first memory row
+// is the image's top row (frame bitmaps are made so, and the writers' callers
+// hand their bitmaps over so).
 gif::PixelPlane gif_PlaneOf(const clsWyDIB& dib) {
     gif::PixelPlane p;
     DIBByteView v = clsWyDIB::MapScanlineBytes(dib);
     if (!v || dib.DIBbpp() != 8) return p;
     p.width = dib.DIBWidth();
     p.height = dib.DIBHeight();
-    if (dib.BottomUp()) {
-        p.base = v.base;
-        p.stride = v.rowBytes;
-    } else {  // rows stored bottom row first: walk memory backwards
-        p.base = v.base + static_cast<int64_t>(p.height - 1) * v.rowBytes;
-        p.stride = -static_cast<int64_t>(v.rowBytes);
-    }
+    p.base = v.base;
+    p.stride = v.rowBytes;
     return p;
 }
 
@@ -486,7 +483,7 @@ void clsWyGIF::FrameMask(int32_t inFrame, int32_t inIndex) {
             const int32_t h = std::min(p.height, mask.DIBHeight());
             for (int32_t y = 0; y < h; ++y) {
                 const uint8_t* row = p.base + y * p.stride;
-                uint8_t* mrow = &mv(0, mask.BottomUp() ? y : mask.DIBHeight() - 1 - y);
+                uint8_t* mrow = &mv(0, y);
                 for (int32_t x = 0; x < w; ++x)
                     if (row[x] == idx) mrow[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
             }
