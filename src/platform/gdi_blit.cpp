@@ -146,31 +146,36 @@ bool BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD 
     bool useSrc = RopUsesSource(r);
     if (useSrc && !IsLiveDC(src)) return false;
     if (w <= 0 || h <= 0) return w == 0 || h == 0 ? true : false;
-    POINT d = ToDevice(dst, x, y);
     Bitmap& db = *dst->bitmap;
     const Bitmap* sbp = nullptr;
     std::unique_ptr<Bitmap> copy;
-    int offX = 0, offY = 0;  // source pixel = destination pixel + off
+    // The destination rectangle, cut to the destination bitmap and (through
+    // the offset between the two) to the source bitmap; 64-bit so that no
+    // origin or extent can overflow.
+    const int64_t dx = int64_t(x) + dst->viewportOrg.x, dy = int64_t(y) + dst->viewportOrg.y;
+    int64_t X0 = std::max<int64_t>(dx, 0), Y0 = std::max<int64_t>(dy, 0);
+    int64_t X1 = std::min<int64_t>(dx + w, db.width), Y1 = std::min<int64_t>(dy + h, db.height);
+    int64_t offX64 = 0, offY64 = 0;  // source pixel = destination pixel + off
     if (useSrc) {
-        POINT s = ToDevice(src, sx, sy);
         sbp = src->bitmap;
-        // Clip the rectangle to the source bitmap.
-        int x0 = std::max(0, -s.x), y0 = std::max(0, -s.y);
-        int x1 = std::min(w, sbp->width - s.x), y1 = std::min(h, sbp->height - s.y);
-        if (x0 >= x1 || y0 >= y1) return true;
-        d.x += x0;
-        d.y += y0;
-        s.x += x0;
-        s.y += y0;
-        w = x1 - x0;
-        h = y1 - y0;
-        if (sbp == &db) {
-            copy = CopyRect(*sbp, s.x, s.y, w, h);
-            sbp = copy.get();
-            s = POINT{0, 0};
-        }
-        offX = s.x - d.x;
-        offY = s.y - d.y;
+        offX64 = int64_t(sx) + src->viewportOrg.x - dx;
+        offY64 = int64_t(sy) + src->viewportOrg.y - dy;
+        X0 = std::max<int64_t>(X0, -offX64);
+        Y0 = std::max<int64_t>(Y0, -offY64);
+        X1 = std::min<int64_t>(X1, sbp->width - offX64);
+        Y1 = std::min<int64_t>(Y1, sbp->height - offY64);
+    }
+    if (X0 >= X1 || Y0 >= Y1) return true;
+    // Both rectangles are now on their bitmaps: everything fits in 32 bits.
+    POINT d{static_cast<int32_t>(X0), static_cast<int32_t>(Y0)};
+    int offX = static_cast<int>(offX64), offY = static_cast<int>(offY64);
+    w = static_cast<int>(X1 - X0);
+    h = static_cast<int>(Y1 - Y0);
+    if (useSrc && sbp == &db) {
+        copy = CopyRect(*sbp, d.x + offX, d.y + offY, w, h);
+        sbp = copy.get();
+        offX = -d.x;
+        offY = -d.y;
     }
     std::unique_ptr<RawConverter> conv;
     if (useSrc) conv = std::make_unique<RawConverter>(*sbp, src->bkColor, db, dst->textColor, dst->bkColor);

@@ -228,8 +228,14 @@ void RopRow(unsigned rop, const uint32_t* p, const uint32_t* s, uint32_t* d, int
 
 // ------------------------------------------------------------ clipping
 
+// Device coordinates are kept within +-2^29 so that sums and differences of
+// them cannot overflow.
+constexpr int32_t kCoordLimit = 1 << 29;
+inline int32_t Saturate(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, -kCoordLimit, kCoordLimit));
+}
 inline POINT ToDevice(const DeviceContext* dc, int x, int y) {
-    return POINT{x + dc->viewportOrg.x, y + dc->viewportOrg.y};
+    return POINT{Saturate(int64_t(x) + dc->viewportOrg.x), Saturate(int64_t(y) + dc->viewportOrg.y)};
 }
 // Calls f(x0, x1) for each visible part of device row y between x0 and x1
 // (x1 exclusive), in increasing order: inside the bitmap and the clip region.
@@ -256,10 +262,24 @@ bool PointVisible(const DeviceContext* dc, int x, int y);
 
 // ------------------------------------------------------------ spans
 
+// The area a span set is built in: shapes are cut to it, so that a shape
+// with huge coordinates costs no more than the part that can be seen.
+// Regions keep +-2^18; drawing keeps the bitmap plus a margin wider than
+// the pen (up to 1024), so that the outlines along the cut edges of a shape
+// stay outside the bitmap.
+struct Limits {
+    int32_t x0, y0, x1, y1;
+};
+constexpr Limits kRegionLimits{-(1 << 18), -(1 << 18), 1 << 18, 1 << 18};
+inline Limits DrawLimits(const DeviceContext* dc, int margin) {
+    margin = std::clamp(margin, 0, 1024) + 2;
+    return Limits{-margin, -margin, dc->bitmap->width + margin, dc->bitmap->height + margin};
+}
+
 // Sorts and merges spans into the canonical form of a region.
 void Normalize(Spans& s);
 Spans CombineSpans(const Spans& a, const Spans& b, int mode);
-Spans RectSpans(int l, int t, int r, int b);
+Spans RectSpans(int l, int t, int r, int b, const Limits& lim = kRegionLimits);
 void OffsetSpans(Spans& s, int dx, int dy);
 // Spans of a set of pixels.
 Spans PointSpans(std::vector<POINT> pts);
@@ -268,11 +288,11 @@ Spans BoundarySpans(const Spans& s);
 // `s` minus its boundary, applied `times` times.
 Spans Erode(const Spans& s, int times);
 // Pixel centres inside polygons (device points), by fill mode.
-Spans PolygonSpans(const std::vector<std::vector<POINT>>& polys, int fillMode);
+Spans PolygonSpans(const std::vector<std::vector<POINT>>& polys, int fillMode, const Limits& lim = kRegionLimits);
 // Pixel centres inside the ellipse inscribed in [l, r) x [t, b) with corner
 // ellipses of ew x eh (ew >= r - l and eh >= b - t gives a full ellipse,
 // ew or eh <= 0 a rectangle).
-Spans RoundBoxSpans(int l, int t, int r, int b, int ew, int eh);
+Spans RoundBoxSpans(int l, int t, int r, int b, int ew, int eh, const Limits& lim = kRegionLimits);
 
 // ------------------------------------------------------------ painting
 

@@ -474,8 +474,13 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
     case ObjType::Bitmap: {
         auto* b = static_cast<Bitmap*>(obj);
         if (b == dc->bitmap) return b;
-        // A bitmap (other than the stock and screen surfaces) is held by one DC at a time.
-        if (!b->stock && b->selectedIn > 0) return nullptr;
+        // A bitmap (other than the stock and screen surfaces) is held by one DC
+        // at a time; this DC's saved states may hold it too.
+        if (!b->stock) {
+            int here = 0;
+            for (const auto& sv : dc->saved) here += sv->bitmap == b;
+            if (b->selectedIn > here) return nullptr;
+        }
         old = dc->bitmap;
         dc->bitmap = b;
         break;

@@ -75,11 +75,13 @@ Spans CombineSpans(const Spans& a, const Spans& b, int mode) {
     return out;
 }
 
-Spans RectSpans(int l, int t, int r, int b) {
+Spans RectSpans(int l, int t, int r, int b, const Limits& lim) {
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
+    l = std::max(l, lim.x0), r = std::min(r, lim.x1);
+    t = std::max(t, lim.y0), b = std::min(b, lim.y1);
     Spans s;
-    if (l == r) return s;
+    if (l >= r || t >= b) return s;
     s.reserve(static_cast<size_t>(b - t));
     for (int y = t; y < b; ++y) s.push_back(Span{y, l, r});
     return s;
@@ -87,9 +89,9 @@ Spans RectSpans(int l, int t, int r, int b) {
 
 void OffsetSpans(Spans& s, int dx, int dy) {
     for (auto& sp : s) {
-        sp.y += dy;
-        sp.x0 += dx;
-        sp.x1 += dx;
+        sp.y = Saturate(int64_t(sp.y) + dy);
+        sp.x0 = Saturate(int64_t(sp.x0) + dx);
+        sp.x1 = Saturate(int64_t(sp.x1) + dx);
     }
 }
 
@@ -128,7 +130,7 @@ Spans Erode(const Spans& s, int times) {
     return r;
 }
 
-Spans PolygonSpans(const std::vector<std::vector<POINT>>& polys, int fillMode) {
+Spans PolygonSpans(const std::vector<std::vector<POINT>>& polys, int fillMode, const Limits& lim) {
     struct Edge {
         double x0, y0, x1, y1;
         int dir;
@@ -150,6 +152,8 @@ Spans PolygonSpans(const std::vector<std::vector<POINT>>& polys, int fillMode) {
     }
     Spans out;
     if (edges.empty()) return out;
+    ymin = std::max(ymin, lim.y0);
+    ymax = std::min(ymax, lim.y1);
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
     std::vector<std::pair<double, int>> xs;
     std::vector<const Edge*> active;
@@ -174,8 +178,9 @@ Spans PolygonSpans(const std::vector<std::vector<POINT>>& polys, int fillMode) {
                 wind ^= 1;
             if (wind == 0) continue;
             // Pixels whose centre lies in [xa, xb).
-            int a = static_cast<int>(std::ceil(xs[k].first - 0.5));
-            int b = static_cast<int>(std::ceil(xs[k + 1].first - 0.5));
+            double fa = std::clamp(std::ceil(xs[k].first - 0.5), double(lim.x0), double(lim.x1));
+            double fb = std::clamp(std::ceil(xs[k + 1].first - 0.5), double(lim.x0), double(lim.x1));
+            int a = static_cast<int>(fa), b = static_cast<int>(fb);
             if (a < b) out.push_back(Span{y, a, b});
         }
     }
@@ -183,22 +188,21 @@ Spans PolygonSpans(const std::vector<std::vector<POINT>>& polys, int fillMode) {
     return out;
 }
 
-Spans RoundBoxSpans(int l, int t, int r, int b, int ew, int eh) {
+Spans RoundBoxSpans(int l, int t, int r, int b, int ew, int eh, const Limits& lim) {
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
-    int W = r - l, H = b - t;
+    const int64_t W = int64_t(r) - l, H = int64_t(b) - t;
     if (W <= 0 || H <= 0) return {};
-    ew = std::min(ew, W);
-    eh = std::min(eh, H);
-    if (ew <= 0 || eh <= 0) return RectSpans(l, t, r, b);
+    ew = static_cast<int>(std::min<int64_t>(ew, W));
+    eh = static_cast<int>(std::min<int64_t>(eh, H));
+    if (ew <= 0 || eh <= 0) return RectSpans(l, t, r, b, lim);
     // Doubled coordinates: pixel centre X = 2x + 1; the straight part of the
     // box runs from lo to hi; a corner ellipse has radii ew and eh (doubled halves).
     const int64_t loX = 2 * int64_t(l) + ew, hiX = 2 * int64_t(r) - ew;
     const int64_t loY = 2 * int64_t(t) + eh, hiY = 2 * int64_t(b) - eh;
     const __int128 A = __int128(ew) * ew, B = __int128(eh) * eh;
     Spans s;
-    s.reserve(static_cast<size_t>(H));
-    for (int y = t; y < b; ++y) {
+    for (int y = std::max(t, lim.y0); y < std::min(b, lim.y1); ++y) {
         int64_t Y = 2 * int64_t(y) + 1;
         int64_t dy = Y - std::clamp(Y, loY, hiY);
         __int128 rhs = A * (B - __int128(dy) * dy);  // need dx^2 * B <= rhs
@@ -211,8 +215,8 @@ Spans RoundBoxSpans(int l, int t, int r, int b, int ew, int eh) {
         int64_t xa = loX - D - 1, xb = hiX + D - 1;  // 2x within [xa, xb]
         int64_t x0 = xa >= 0 ? (xa + 1) / 2 : -((-xa) / 2);  // ceil(xa / 2)
         int64_t x1 = xb >= 0 ? xb / 2 : -((-xb + 1) / 2);     // floor(xb / 2)
-        x0 = std::max<int64_t>(x0, l);
-        x1 = std::min<int64_t>(x1, r - 1);
+        x0 = std::max<int64_t>(x0, std::max(l, lim.x0));
+        x1 = std::min<int64_t>(x1, std::min(r, lim.x1) - 1);
         if (x0 <= x1) s.push_back(Span{y, static_cast<int32_t>(x0), static_cast<int32_t>(x1 + 1)});
     }
     return s;
@@ -248,7 +252,8 @@ using namespace gdi;
 HRGN CreateRectRgn(int left, int top, int right, int bottom) { return NewRegion(RectSpans(left, top, right, bottom)); }
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
-    return NewRegion(RoundBoxSpans(left, top, right, bottom, std::abs(right - left), std::abs(bottom - top)));
+    // Corner ellipses as large as the box: a full ellipse.
+    return NewRegion(RoundBoxSpans(left, top, right, bottom, INT32_MAX, INT32_MAX));
 }
 
 HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode) {

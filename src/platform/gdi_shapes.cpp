@@ -31,39 +31,75 @@ const int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
 
 bool PenIsNull(const DeviceContext* dc) { return !dc->pen || dc->pen->style == PS_NULL; }
 
-// Pixels of the thin line from a to b (b excluded), in order.
-void ThinLine(POINT a, POINT b, std::vector<POINT>& out) {
+// Pixels of the thin line from a to b (b excluded), in order, keeping only
+// the steps that fall inside `lim` (the pattern index of each step is its
+// position `i` from the start). `index` receives the step numbers.
+void ThinLine(POINT a, POINT b, std::vector<POINT>& out, const Limits& lim, std::vector<int64_t>* index = nullptr) {
     int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
     int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
     int64_t n = std::max(adx, ady);
     if (n == 0) return;
     int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-    out.reserve(out.size() + static_cast<size_t>(n));
-    for (int64_t i = 0; i < n; ++i) {
-        if (adx >= ady) {
-            int64_t m = (2 * i * ady + n) / (2 * n);
-            out.push_back(POINT{static_cast<int32_t>(a.x + sx * i), static_cast<int32_t>(a.y + sy * m)});
-        } else {
-            int64_t m = (2 * i * adx + n) / (2 * n);
-            out.push_back(POINT{static_cast<int32_t>(a.x + sx * m), static_cast<int32_t>(a.y + sy * i)});
+    bool xMajor = adx >= ady;
+    int64_t dm = xMajor ? ady : adx;
+    auto minorOff = [&](int64_t i) { return (2 * i * dm + n) / (2 * n); };
+    auto pointAt = [&](int64_t i) {
+        return xMajor ? POINT{static_cast<int32_t>(a.x + sx * i), static_cast<int32_t>(a.y + sy * minorOff(i))}
+                      : POINT{static_cast<int32_t>(a.x + sx * minorOff(i)), static_cast<int32_t>(a.y + sy * i)};
+    };
+    auto inside = [&](const POINT& p) { return p.x >= lim.x0 && p.x < lim.x1 && p.y >= lim.y0 && p.y < lim.y1; };
+    // Both coordinates move monotonically with i, so the steps inside the
+    // limits form one run: find it by bisection on each coordinate.
+    auto firstAtLeast = [&](auto pred) {  // smallest i in [0, n] with pred(i), pred monotone false->true
+        int64_t lo = 0, hi = n;
+        while (lo < hi) {
+            int64_t mid = lo + (hi - lo) / 2;
+            if (pred(mid))
+                hi = mid;
+            else
+                lo = mid + 1;
         }
+        return lo;
+    };
+    auto coordRange = [&](auto coord, int dir, int32_t lo, int32_t hi, int64_t& i0, int64_t& i1) {
+        // Steps with lo <= coord(i) < hi, coord monotone in direction dir.
+        if (dir > 0) {
+            i0 = std::max(i0, firstAtLeast([&](int64_t i) { return coord(i) >= lo; }));
+            i1 = std::min(i1, firstAtLeast([&](int64_t i) { return coord(i) >= hi; }));
+        } else {
+            i0 = std::max(i0, firstAtLeast([&](int64_t i) { return coord(i) < hi; }));
+            i1 = std::min(i1, firstAtLeast([&](int64_t i) { return coord(i) < lo; }));
+        }
+    };
+    int64_t i0 = 0, i1 = n;
+    coordRange([&](int64_t i) { return int64_t(pointAt(i).x); }, sx, lim.x0, lim.x1, i0, i1);
+    coordRange([&](int64_t i) { return int64_t(pointAt(i).y); }, sy, lim.y0, lim.y1, i0, i1);
+    if (i0 >= i1) return;
+    out.reserve(out.size() + static_cast<size_t>(i1 - i0));
+    for (int64_t i = i0; i < i1; ++i) {
+        POINT p = pointAt(i);
+        if (!inside(p)) continue;
+        out.push_back(p);
+        if (index) index->push_back(i);
     }
 }
 
-// Pixels whose centre is within w / 2 of the segment a-b (centres).
-Spans ThickLine(POINT a, POINT b, int w) {
+// Pixels whose centre is within w / 2 of the segment a-b (centres), inside `lim`.
+Spans ThickLine(POINT a, POINT b, int w, const Limits& lim) {
     Spans s;
     double r = w / 2.0;
-    int pad = (w + 1) / 2 + 1;
-    int x0 = std::min(a.x, b.x) - pad, x1 = std::max(a.x, b.x) + pad;
-    int y0 = std::min(a.y, b.y) - pad, y1 = std::max(a.y, b.y) + pad;
-    double vx = b.x - a.x, vy = b.y - a.y, len2 = vx * vx + vy * vy;
+    int64_t pad = (int64_t(w) + 1) / 2 + 1;
+    int x0 = Saturate(std::max<int64_t>(std::min(a.x, b.x) - pad, lim.x0));
+    int x1 = Saturate(std::min<int64_t>(std::max(a.x, b.x) + pad, lim.x1 - 1));
+    int y0 = Saturate(std::max<int64_t>(std::min(a.y, b.y) - pad, lim.y0));
+    int y1 = Saturate(std::min<int64_t>(std::max(a.y, b.y) + pad, lim.y1 - 1));
+    double vx = double(b.x) - a.x, vy = double(b.y) - a.y, len2 = vx * vx + vy * vy;
     for (int y = y0; y <= y1; ++y) {
         int start = INT32_MIN;
         for (int x = x0; x <= x1 + 1; ++x) {
             bool in = false;
             if (x <= x1) {
-                double px = x - a.x, py = y - a.y;
+                double px = double(x) - a.x, py = double(y) - a.y;
                 double t = len2 > 0 ? std::clamp((px * vx + py * vy) / len2, 0.0, 1.0) : 0.0;
                 double ex = px - t * vx, ey = py - t * vy;
                 in = ex * ex + ey * ey <= r * r + 1e-9;
@@ -84,10 +120,11 @@ void StrokeChain(DeviceContext* dc, const std::vector<POINT>& pts, bool closed) 
     if (PenIsNull(dc) || pts.empty()) return;
     const Pen& pen = *dc->pen;
     size_t segs = closed ? pts.size() : pts.size() - 1;
+    const Limits lim = DrawLimits(dc, pen.width);
     if (pen.width > 1) {
         Spans all;
         for (size_t i = 0; i < segs; ++i) {
-            Spans t = ThickLine(pts[i], pts[(i + 1) % pts.size()], pen.width);
+            Spans t = ThickLine(pts[i], pts[(i + 1) % pts.size()], pen.width, lim);
             all.insert(all.end(), t.begin(), t.end());
         }
         Normalize(all);
@@ -95,7 +132,15 @@ void StrokeChain(DeviceContext* dc, const std::vector<POINT>& pts, bool closed) 
         return;
     }
     std::vector<POINT> line;
-    for (size_t i = 0; i < segs; ++i) ThinLine(pts[i], pts[(i + 1) % pts.size()], line);
+    std::vector<int64_t> steps;  // pattern position of each pixel
+    int64_t done = 0;
+    for (size_t i = 0; i < segs; ++i) {
+        size_t before = steps.size();
+        POINT a = pts[i], b = pts[(i + 1) % pts.size()];
+        ThinLine(a, b, line, lim, &steps);
+        for (size_t k = before; k < steps.size(); ++k) steps[k] += done;
+        done += std::max(std::abs(int64_t(b.x) - a.x), std::abs(int64_t(b.y) - a.y));
+    }
     const int* pat = nullptr;
     int patLen = 0;
     switch (pen.style) {
@@ -114,7 +159,7 @@ void StrokeChain(DeviceContext* dc, const std::vector<POINT>& pts, bool closed) 
     int period = 0;
     for (int k = 0; k < patLen; ++k) period += pat[k];
     for (size_t i = 0; i < line.size(); ++i) {
-        int pos = static_cast<int>(i % period), k = 0;
+        int pos = static_cast<int>(steps[i] % period), k = 0;
         while (pos >= pat[k]) pos -= pat[k++];
         (k % 2 == 0 ? on : off).push_back(line[i]);
     }
@@ -189,7 +234,8 @@ void ArcShape(DeviceContext* dc, int l, int t, int r, int b, int xs, int ys, int
         AddFigure(path, std::move(pts), kind != ArcKind::Arc);
         return;
     }
-    Spans shape = RoundBoxSpans(p0.x, p0.y, p1.x, p1.y, p1.x - p0.x, p1.y - p0.y);
+    const Limits lim = DrawLimits(dc, PenIsNull(dc) ? 1 : dc->pen->width);
+    Spans shape = RoundBoxSpans(p0.x, p0.y, p1.x, p1.y, p1.x - p0.x, p1.y - p0.y, lim);
     auto inSector = [&](int x, int y) {
         double d = AngleOf(x + 0.5, y + 0.5, cx, cy) - a0;
         if (d < 0) d += 2 * M_PI;
@@ -233,12 +279,12 @@ void ArcShape(DeviceContext* dc, int l, int t, int r, int b, int xs, int ys, int
             chain = {ps, pe};
         }
         std::vector<POINT> line;
-        for (size_t i = 0; i + 1 < chain.size(); ++i) ThinLine(chain[i], chain[i + 1], line);
+        for (size_t i = 0; i + 1 < chain.size(); ++i) ThinLine(chain[i], chain[i + 1], line, lim);
         line.push_back(chain.back());
         Spans ls = w > 1 ? Spans{} : PointSpans(line);
         if (w > 1)
             for (size_t i = 0; i + 1 < chain.size(); ++i) {
-                Spans t = ThickLine(chain[i], chain[i + 1], w);
+                Spans t = ThickLine(chain[i], chain[i + 1], w, lim);
                 ls.insert(ls.end(), t.begin(), t.end());
             }
         Normalize(ls);
@@ -261,12 +307,14 @@ void BoxShape(DeviceContext* dc, int l, int t, int r, int b, int ew, int eh) {
     auto clampE = [](int e, int size) { return std::min(std::abs(e), size); };
     if (PenIsNull(dc)) {
         int W = p1.x - 1 - p0.x, H = p1.y - 1 - p0.y;
-        Spans s = RoundBoxSpans(p0.x, p0.y, p1.x - 1, p1.y - 1, ew < 0 ? W : clampE(ew, W), eh < 0 ? H : clampE(eh, H));
+        Spans s = RoundBoxSpans(p0.x, p0.y, p1.x - 1, p1.y - 1, ew < 0 ? W : clampE(ew, W), eh < 0 ? H : clampE(eh, H),
+                                DrawLimits(dc, 1));
         FillSpans(dc, s, dc->brush, DrawModeRop(dc));
         return;
     }
     int W = p1.x - p0.x, H = p1.y - p0.y;
-    PaintShape(dc, RoundBoxSpans(p0.x, p0.y, p1.x, p1.y, ew < 0 ? W : clampE(ew, W), eh < 0 ? H : clampE(eh, H)));
+    PaintShape(dc, RoundBoxSpans(p0.x, p0.y, p1.x, p1.y, ew < 0 ? W : clampE(ew, W), eh < 0 ? H : clampE(eh, H),
+                                 DrawLimits(dc, dc->pen->width)));
 }
 
 }  // namespace
@@ -322,7 +370,7 @@ bool PolyPolygon(HDC dc, const POINT* pts, const int* counts, int polygons) {
         for (auto& poly : polys) AddFigure(path, std::move(poly), true);
         return true;
     }
-    FillSpans(dc, PolygonSpans(polys, dc->polyFillMode), dc->brush, DrawModeRop(dc));
+    FillSpans(dc, PolygonSpans(polys, dc->polyFillMode, DrawLimits(dc, 1)), dc->brush, DrawModeRop(dc));
     if (PenIsNull(dc)) return true;
     // The outline: every edge, the closing one included, each pixel set once.
     for (const auto& poly : polys) {
@@ -331,7 +379,7 @@ bool PolyPolygon(HDC dc, const POINT* pts, const int* counts, int polygons) {
             continue;
         }
         std::vector<POINT> line;
-        for (size_t i = 0; i < poly.size(); ++i) ThinLine(poly[i], poly[(i + 1) % poly.size()], line);
+        for (size_t i = 0; i < poly.size(); ++i) ThinLine(poly[i], poly[(i + 1) % poly.size()], line, DrawLimits(dc, 1));
         PenSpans(dc, PointSpans(line), dc->pen->color);
     }
     return true;
@@ -383,7 +431,7 @@ int FillRect(HDC dc, const RECT& rc, HBRUSH brush) {
     if (!IsLiveDC(dc) || !IsLiveObject(brush) || brush->type != ObjType::Brush) return 0;
     if (rc.right <= rc.left || rc.bottom <= rc.top) return 1;
     POINT a = ToDevice(dc, rc.left, rc.top), b = ToDevice(dc, rc.right, rc.bottom);
-    FillSpans(dc, RectSpans(a.x, a.y, b.x, b.y), brush, kPatCopy);
+    FillSpans(dc, RectSpans(a.x, a.y, b.x, b.y, DrawLimits(dc, 1)), brush, kPatCopy);
     return 1;
 }
 
@@ -391,7 +439,7 @@ int FrameRect(HDC dc, const RECT& rc, HBRUSH brush) {
     if (!IsLiveDC(dc) || !IsLiveObject(brush) || brush->type != ObjType::Brush) return 0;
     if (rc.right <= rc.left || rc.bottom <= rc.top) return 1;
     POINT a = ToDevice(dc, rc.left, rc.top), b = ToDevice(dc, rc.right, rc.bottom);
-    Spans s = RectSpans(a.x, a.y, b.x, b.y);
+    Spans s = RectSpans(a.x, a.y, b.x, b.y, DrawLimits(dc, 1));
     FillSpans(dc, BoundarySpans(s), brush, kPatCopy);
     return 1;
 }
@@ -400,7 +448,7 @@ bool InvertRect(HDC dc, const RECT& rc) {
     if (!IsLiveDC(dc)) return false;
     if (rc.right <= rc.left || rc.bottom <= rc.top) return true;
     POINT a = ToDevice(dc, rc.left, rc.top), b = ToDevice(dc, rc.right, rc.bottom);
-    FillSpans(dc, RectSpans(a.x, a.y, b.x, b.y), nullptr, kDstInvert);
+    FillSpans(dc, RectSpans(a.x, a.y, b.x, b.y, DrawLimits(dc, 1)), nullptr, kDstInvert);
     return true;
 }
 
@@ -492,7 +540,8 @@ bool AbortPath(HDC dc) {
 
 bool FillPath(HDC dc) {
     if (!ClosedPath(dc)) return false;
-    FillSpans(dc, PolygonSpans(PathPolygons(*dc->path), dc->polyFillMode), dc->brush, DrawModeRop(dc));
+    FillSpans(dc, PolygonSpans(PathPolygons(*dc->path), dc->polyFillMode, DrawLimits(dc, 1)), dc->brush,
+              DrawModeRop(dc));
     dc->path.reset();
     return true;
 }
@@ -507,7 +556,8 @@ bool StrokePath(HDC dc) {
 
 bool StrokeAndFillPath(HDC dc) {
     if (!ClosedPath(dc)) return false;
-    FillSpans(dc, PolygonSpans(PathPolygons(*dc->path), dc->polyFillMode), dc->brush, DrawModeRop(dc));
+    FillSpans(dc, PolygonSpans(PathPolygons(*dc->path), dc->polyFillMode, DrawLimits(dc, 1)), dc->brush,
+              DrawModeRop(dc));
     for (const auto& f : dc->path->figures)
         if (f.pts.size() >= 2) StrokeChain(dc, f.pts, true);
     dc->path.reset();

@@ -35,32 +35,35 @@ struct Axis {
 
 enum class Kind { Nearest, Combine, Area };
 
-Axis BuildAxis(int n, int m, int s0, int sgn, int srcSize, Kind kind) {
+// Taps of destination pixels iBegin .. iEnd - 1 (stored from index 0); only
+// source pixels inside 0 .. srcSize - 1 are kept.
+Axis BuildAxis(int64_t n, int64_t m, int64_t s0, int sgn, int srcSize, Kind kind, int64_t iBegin, int64_t iEnd) {
     Axis a;
-    a.first.reserve(n + 1);
-    a.total.reserve(n);
+    a.first.reserve(static_cast<size_t>(iEnd - iBegin + 1));
+    a.total.reserve(static_cast<size_t>(iEnd - iBegin));
+    // Source steps j that land inside the source bitmap.
+    const int64_t jMin = std::max<int64_t>(0, sgn > 0 ? -s0 : s0 - srcSize + 1);
+    const int64_t jEnd = std::min<int64_t>(m, sgn > 0 ? srcSize - s0 : s0 + 1);
     auto add = [&](int64_t j, uint32_t w) {
-        int64_t c = s0 + j * sgn;
-        if (c >= 0 && c < srcSize) {
-            a.src.push_back(static_cast<int>(c));
-            a.wt.push_back(w);
-            a.total.back() += w;
-        }
+        if (j < jMin || j >= jEnd) return;
+        a.src.push_back(static_cast<int>(s0 + j * sgn));
+        a.wt.push_back(w);
+        a.total.back() += w;
     };
-    for (int i = 0; i < n; ++i) {
+    for (int64_t i = iBegin; i < iEnd; ++i) {
         a.first.push_back(static_cast<int>(a.src.size()));
         a.total.push_back(0);
         if (kind == Kind::Area) {
-            int64_t lo = int64_t(i) * m, hi = int64_t(i + 1) * m;  // in units of n per source pixel
-            for (int64_t j = lo / n; j * n < hi; ++j) {
+            const int64_t lo = i * m, hi = (i + 1) * m;  // in units of n per source pixel
+            for (int64_t j = std::max(lo / n, jMin); j * n < hi && j < jEnd; ++j) {
                 int64_t w = std::min((j + 1) * n, hi) - std::max(j * n, lo);
-                if (w > 0) add(j, static_cast<uint32_t>(w));
+                if (w > 0) add(j, static_cast<uint32_t>(std::min<int64_t>(w, UINT32_MAX)));
             }
         } else if (kind == Kind::Combine && m > n) {
-            int64_t j0 = int64_t(i) * m / n, j1 = int64_t(i + 1) * m / n;
+            const int64_t j0 = std::max(i * m / n, jMin), j1 = std::min((i + 1) * m / n, jEnd);
             for (int64_t j = j0; j < j1; ++j) add(j, 1);
         } else {
-            add((int64_t(2 * i + 1) * m) / (2 * int64_t(n)), 1);
+            add(((2 * i + 1) * m) / (2 * n), 1);
         }
     }
     a.first.push_back(static_cast<int>(a.src.size()));
@@ -74,23 +77,29 @@ bool StretchCore(DeviceContext* dst, int x, int y, int w, int h, const Bitmap& s
     unsigned r = (rop >> 16) & 0xFF;
     if (w == 0 || h == 0 || sw == 0 || sh == 0) return true;
     Bitmap& db = *dst->bitmap;
-    int n = std::abs(w), nh = std::abs(h), m = std::abs(sw), mh = std::abs(sh);
-    int sgnW = w < 0 ? -1 : 1, sgnH = h < 0 ? -1 : 1;
-    // The part of the destination that lies on the bitmap.
-    int ix0 = 0, ix1 = n;  // destination indices with 0 <= x + i * sgn < width
-    if (sgnW > 0) {
-        ix0 = std::max(0, -x);
-        ix1 = std::min(n, db.width - x);
-    } else {
-        ix0 = std::max(0, x - (db.width - 1));
-        ix1 = std::min(n, x + 1);
-    }
-    if (ix0 >= ix1) return true;
+    const int64_t n = std::abs(int64_t(w)), nh = std::abs(int64_t(h));
+    const int64_t m = std::abs(int64_t(sw)), mh = std::abs(int64_t(sh));
+    const int sgnW = w < 0 ? -1 : 1, sgnH = h < 0 ? -1 : 1;
+    // Destination indices i whose pixel x + i * sgn lies on the bitmap.
+    auto onBitmap = [](int64_t origin, int sgn, int64_t count, int size, int64_t& i0, int64_t& i1) {
+        if (sgn > 0) {
+            i0 = std::max<int64_t>(0, -origin);
+            i1 = std::min<int64_t>(count, size - origin);
+        } else {
+            i0 = std::max<int64_t>(0, origin - (size - 1));
+            i1 = std::min<int64_t>(count, origin + 1);
+        }
+    };
+    int64_t ix0, ix1, iy0, iy1;
+    onBitmap(x, sgnW, n, db.width, ix0, ix1);
+    onBitmap(y, sgnH, nh, db.height, iy0, iy1);
+    if (ix0 >= ix1 || iy0 >= iy1) return true;
     int mode = dst->stretchMode;
     bool useSrc = RopUsesSource(r);
     Kind kind = mode == HALFTONE ? Kind::Area : (mode == COLORONCOLOR ? Kind::Nearest : Kind::Combine);
-    Axis ax = BuildAxis(n, m, sx, sw < 0 ? -1 : 1, src.width, kind);
-    Axis ay = BuildAxis(nh, mh, sy, sh < 0 ? -1 : 1, src.height, kind);
+    // Axis entries are stored from the first destination index on the bitmap.
+    Axis ax = BuildAxis(n, m, sx, sw < 0 ? -1 : 1, src.width, kind, ix0, ix1);
+    Axis ay = BuildAxis(nh, mh, sy, sh < 0 ? -1 : 1, src.height, kind, iy0, iy1);
 
     RawConverter conv(src, srcBk, db, dst->textColor, dst->bkColor);
     RawMapper map(db);
@@ -101,7 +110,7 @@ bool StretchCore(DeviceContext* dst, int x, int y, int w, int h, const Bitmap& s
     uint32_t mask = RawMask(db.bpp);
     bool andCombine = mode == BLACKONWHITE;
 
-    int cols = ix1 - ix0;
+    const int cols = static_cast<int>(ix1 - ix0);
     std::vector<uint32_t> out(cols);   // destination raw values, by index ix - ix0
     std::vector<uint8_t> touched(cols);
     std::vector<uint32_t> rowBuf(src.width);
@@ -129,12 +138,13 @@ bool StretchCore(DeviceContext* dst, int x, int y, int w, int h, const Bitmap& s
     std::vector<const uint32_t*> rows;
     Rop3Fn ropFn(r);
     bool singleTaps = true;
-    for (int i = 0; i < n && singleTaps; ++i) singleTaps = ax.first[i + 1] - ax.first[i] <= 1;
+    for (int i = 0; i < cols && singleTaps; ++i) singleTaps = ax.first[i + 1] - ax.first[i] <= 1;
     std::vector<uint8_t> lineTouched(db.width);
-    for (int iy = 0; iy < nh; ++iy) {
-        int dy = y + iy * sgnH;
+    for (int64_t iy = iy0; iy < iy1; ++iy) {
+        const int dy = static_cast<int>(y + iy * sgnH);
+        const int ry = static_cast<int>(iy - iy0);
         if (dy < 0 || dy >= db.height) continue;
-        int t0 = ay.first[iy], t1 = ay.first[iy + 1];
+        int t0 = ay.first[ry], t1 = ay.first[ry + 1];
         if (t0 == t1 && useSrc) continue;
         std::fill(touched.begin(), touched.end(), uint8_t(0));
         if (useSrc) {
@@ -149,7 +159,7 @@ bool StretchCore(DeviceContext* dst, int x, int y, int w, int h, const Bitmap& s
                     const uint32_t* sr = rows[t - t0];
                     uint64_t wy = ay.wt[t];
                     for (int c = 0; c < cols; ++c) {
-                        int ix = ix0 + c;
+                        int ix = c;
                         uint64_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
                         for (int k = ax.first[ix]; k < ax.first[ix + 1]; ++k) {
                             uint32_t v = sr[ax.src[k]];
@@ -166,8 +176,8 @@ bool StretchCore(DeviceContext* dst, int x, int y, int w, int h, const Bitmap& s
                     }
                 }
                 for (int c = 0; c < cols; ++c) {
-                    int ix = ix0 + c;
-                    uint64_t tot = ax.total[ix] * ay.total[iy];
+                    int ix = c;
+                    uint64_t tot = ax.total[ix] * ay.total[ry];
                     if (!tot) continue;
                     uint32_t v = 0;
                     for (int ch = 0; ch < 4; ++ch)
@@ -182,7 +192,7 @@ bool StretchCore(DeviceContext* dst, int x, int y, int w, int h, const Bitmap& s
                 // One source pixel per destination pixel.
                 const uint32_t* sr = rows[0];
                 for (int c = 0; c < cols; ++c) {
-                    int ix = ix0 + c;
+                    int ix = c;
                     if (ax.first[ix] == ax.first[ix + 1]) continue;
                     out[c] = sr[ax.src[ax.first[ix]]];
                     touched[c] = 1;
@@ -190,7 +200,7 @@ bool StretchCore(DeviceContext* dst, int x, int y, int w, int h, const Bitmap& s
                 conv.convert(out.data(), out.data(), cols);
             } else {
                 for (int c = 0; c < cols; ++c) {
-                    int ix = ix0 + c;
+                    int ix = c;
                     int k0 = ax.first[ix], k1 = ax.first[ix + 1];
                     if (k0 == k1) continue;
                     uint32_t v = rows[0][ax.src[k0]];
@@ -208,10 +218,10 @@ bool StretchCore(DeviceContext* dst, int x, int y, int w, int h, const Bitmap& s
             std::fill(touched.begin(), touched.end(), uint8_t(1));
         }
         // Lay the row out by device x, then apply the raster operation per clip span.
-        int dxMin = sgnW > 0 ? x + ix0 : x - (ix1 - 1);
-        int dxMax = sgnW > 0 ? x + ix1 : x - ix0 + 1;  // exclusive
+        const int dxMin = static_cast<int>(sgnW > 0 ? x + ix0 : x - (ix1 - 1));
+        const int dxMax = static_cast<int>(sgnW > 0 ? x + ix1 : x - ix0 + 1);  // exclusive
         for (int c = 0; c < cols; ++c) {
-            int dx = x + (ix0 + c) * sgnW;
+            int dx = static_cast<int>(x + (ix0 + c) * sgnW);
             lineOut[dx] = out[c];
             lineTouched[dx] = touched[c];
         }

@@ -32,7 +32,7 @@ void DrawLine(DeviceContext* dc, int left, int top, const std::string& text, con
     if (dc->bkMode == OPAQUE && !rotated) {
         Brush bk;
         bk.color = dc->bkColor;
-        FillSpans(dc, clipSpans(RectSpans(left, top, left + size.cx, top + size.cy)), &bk, kPatCopy);
+        FillSpans(dc, clipSpans(RectSpans(left, top, left + size.cx, top + size.cy, DrawLimits(dc, 1))), &bk, kPatCopy);
     }
     // The coverage grid: around the cell, or the whole bitmap for rotated text.
     int gx0, gy0, gx1, gy1;

@@ -74,11 +74,21 @@ TEST(GdiBlit, NewDcHoldsMonoStockBitmapAndSelectionRules) {
     EXPECT_FALSE(DeleteObject(b)) << "a selected bitmap is not deleted";
     EXPECT_EQ(GetObjectType(b), OBJ_BITMAP);
     EXPECT_EQ(SelectObject(dc, stock), b);
+    // One DC at a time holds a bitmap, but its own saved states do not count.
+    HDC other = CreateCompatibleDC(nullptr);
+    SelectObject(dc, b);
+    EXPECT_EQ(SelectObject(other, b), nullptr) << "already held by another DC";
+    SaveDC(dc);
+    SelectObject(dc, stock);
+    EXPECT_EQ(SelectObject(dc, b), stock) << "held only by this DC's saved state";
+    EXPECT_TRUE(RestoreDC(dc, 1));
+    SelectObject(dc, stock);
+    DeleteDC(other);
+    EXPECT_TRUE(DeleteObject(GetStockObject(WHITE_BRUSH))) << "stock objects ignore deletion";
+    EXPECT_EQ(GetObjectType(GetStockObject(WHITE_BRUSH)), OBJ_BRUSH);
     EXPECT_TRUE(DeleteObject(b));
     EXPECT_EQ(GetObjectType(b), 0);
     EXPECT_FALSE(DeleteObject(b)) << "a second delete is refused";
-    EXPECT_TRUE(DeleteObject(GetStockObject(WHITE_BRUSH))) << "stock objects ignore deletion";
-    EXPECT_EQ(GetObjectType(GetStockObject(WHITE_BRUSH)), OBJ_BRUSH);
     EXPECT_TRUE(DeleteDC(dc));
 }
 

@@ -9,6 +9,8 @@
 //    interior; without a pen the shape is one pixel smaller right and bottom.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/gdi.h"
 #include "support/gdi_testutil.h"
 
@@ -304,6 +306,97 @@ TEST(GdiShapes, ArcsChordsAndPies) {
     Pens q(a.dc, PS_SOLID, 1, 0, CreateSolidBrush(0));
     Arc(a.dc, 0, 0, 5, 5, 5, 2, 5, 2);
     EXPECT_EQ(Picture(a), (std::vector<std::string>{".###.", "#...#", "#...#", "#...#", ".###."}));
+}
+
+}  // namespace
+
+namespace {
+
+// Extreme coordinates and extents cost no more than the visible part and
+// give the pixels the rules give on the bitmap.
+TEST(GdiShapes, HugeCoordinatesAreCutToTheBitmap) {
+    const int B = 1000000000;
+    struct Case {
+        const char* name;
+        void (*draw)(Surface&);
+        std::vector<std::string> expect;
+    } cases[] = {
+        {"FillRect over the whole plane",
+         [](Surface& s) {
+             RECT rc{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+             FillRect(s.dc, rc, static_cast<HBRUSH>(GetCurrentObject(s.dc, OBJ_BRUSH)));
+         },
+         std::vector<std::string>(4, "RRRR")},
+        {"Rectangle with far borders", [](Surface& s) { Rectangle(s.dc, -B, -B, B, B); },
+         std::vector<std::string>(4, "RRRR")},
+        {"Ellipse with far borders", [](Surface& s) { Ellipse(s.dc, -B, -B, B, B); },
+         std::vector<std::string>(4, "RRRR")},
+        {"long horizontal line",
+         [](Surface& s) {
+             MoveToEx(s.dc, INT32_MIN, 1, nullptr);
+             LineTo(s.dc, INT32_MAX, 1);
+         },
+         {"....", "####", "....", "...."}},
+        {"long diagonal line",
+         [](Surface& s) {
+             MoveToEx(s.dc, -B, -B, nullptr);
+             LineTo(s.dc, B, B);
+         },
+         {"#...", ".#..", "..#.", "...#"}},
+        {"very wide pen",
+         [](Surface& s) {
+             HPEN p = CreatePen(PS_SOLID, 100000, 0);
+             HGDIOBJ o = SelectObject(s.dc, p);
+             MoveToEx(s.dc, 0, 0, nullptr);
+             LineTo(s.dc, 1, 0);
+             SelectObject(s.dc, o);
+             DeleteObject(p);
+         },
+         std::vector<std::string>(4, "####")},
+        {"StretchBlt to a huge extent",
+         [](Surface& s) {
+             Surface src(1, 1, 32);
+             src.fill(kRed);
+             SetStretchBltMode(s.dc, HALFTONE);
+             StretchBlt(s.dc, -B, -B, INT32_MAX, INT32_MAX, src.dc, 0, 0, 1, 1, SRCCOPY);
+         },
+         std::vector<std::string>(4, "RRRR")},
+        {"BitBlt with huge extents",
+         [](Surface& s) {
+             Surface src(4, 4, 32);
+             src.fill(kRed);
+             // Covers x from INT32_MIN to -2: nothing on the bitmap.
+             BitBlt(s.dc, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, src.dc, INT32_MIN, INT32_MIN, SRCCOPY);
+             PatBlt(s.dc, 2, 0, INT32_MAX, INT32_MAX, BLACKNESS);
+         },
+         std::vector<std::string>(4, "..##")},
+    };
+    for (const Case& c : cases) {
+        Surface s(4, 4, 32);
+        s.fill(kWhite);
+        Pens p(s.dc, PS_SOLID, 1, 0, CreateSolidBrush(RGB(255, 0, 0)));
+        c.draw(s);
+        EXPECT_EQ(Picture(s), c.expect) << c.name;
+    }
+    {
+        // A huge source extent: only the few source pixels that exist count,
+        // and they fall within one destination pixel.
+        Surface s(4, 4, 32), src(2, 2, 32);
+        s.fill(kWhite);
+        src.fill(kRed);
+        SetStretchBltMode(s.dc, HALFTONE);
+        StretchBlt(s.dc, 0, 0, 4, 4, src.dc, -B, -B, INT32_MAX, INT32_MAX, SRCCOPY);
+        int red = 0;
+        for (const auto& row : Picture(s)) red += static_cast<int>(std::count(row.begin(), row.end(), 'R'));
+        EXPECT_LE(red, 1);
+    }
+    HRGN r = CreateRectRgn(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    EXPECT_TRUE(PtInRegion(r, 0, 0));
+    HRGN e = CreateEllipticRgn(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    EXPECT_TRUE(PtInRegion(e, 0, 0));
+    EXPECT_EQ(OffsetRgn(e, INT32_MAX, INT32_MAX), COMPLEXREGION);
+    DeleteObject(r);
+    DeleteObject(e);
 }
 
 }  // namespace
