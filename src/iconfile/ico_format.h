@@ -14,7 +14,7 @@
 #include "platform/bytes.h"
 #include "platform/gdi.h"
 
-#pragma pack(push, 1)
+// Both records have their natural layout, no padding (pinned below).
 // File header: idReserved 0, idType 1 icon / 2 cursor, idCount entries.
 struct ICONDIR {
     int16_t idReserved = 0;
@@ -32,7 +32,6 @@ struct ICONDIRENTRY {
     int32_t dwBytesInRes = 0;
     int32_t dwImageOffset = 0;
 };
-#pragma pack(pop)
 static_assert(sizeof(ICONDIR) == 6);
 static_assert(sizeof(ICONDIRENTRY) == 16);
 

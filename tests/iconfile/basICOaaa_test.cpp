@@ -91,8 +91,8 @@ TEST_F(IcoModule, IconProbeTexts) {
     EXPECT_EQ(basICOaaa::ProbeIconFile((dir_ / "none.ico").string(), h, e, false, false), "0/0/0/0/0/0/0/0/0/0");
     // The probe leaves the chosen entry's header behind.
     basICOaaa::ProbeIconFile(Put("q.ico", File({bmp(32, 32, 4), bmp(48, 48, 8)})), h, e, false, false);
-    EXPECT_EQ(basICOaaa::EntryHeader.biBitCount, 4);
-    EXPECT_EQ(basICOaaa::EntryHeader.biWidth, 32);
+    EXPECT_EQ(+basICOaaa::EntryHeader.biBitCount, 4);
+    EXPECT_EQ(+basICOaaa::EntryHeader.biWidth, 32);
     ASSERT_EQ(e.size(), 2u);
     EXPECT_EQ(h.idCount, 2);
 }
@@ -357,8 +357,8 @@ TEST_F(IcoModule, SaveIconFromPictures) {
     Paint(image, 4, 4, [](int x, int) -> uint32_t { return x % 2 ? 0xFFFFFF : 0; });
     Paint(mask, 4, 4, [](int, int) -> uint32_t { return 0; });
     ASSERT_TRUE(basICOaaa::SaveIconFromPictures(image, mask, f, false));
-    EXPECT_EQ(basICOaaa::EntryHeader.biBitCount, 1);
-    EXPECT_EQ(basICOaaa::EntryHeader.biHeight, 8);
+    EXPECT_EQ(+basICOaaa::EntryHeader.biBitCount, 1);
+    EXPECT_EQ(+basICOaaa::EntryHeader.biHeight, 8);
     // 256 pixels cannot be stored by this writer.
     Paint(image, 256, 256, [](int, int) -> uint32_t { return 0; });
     Paint(mask, 256, 256, [](int, int) -> uint32_t { return 0; });
@@ -372,7 +372,7 @@ TEST_F(IcoModule, SaveIconFromPictures) {
     bool as32 = true;
     ASSERT_TRUE(basICOaaa::SaveIconFromPictures(image, mask, f, as32));
     EXPECT_FALSE(as32);
-    EXPECT_EQ(basICOaaa::EntryHeader.biBitCount, 24);
+    EXPECT_EQ(+basICOaaa::EntryHeader.biBitCount, 24);
     EXPECT_EQ(pix::FileSizeOf(f), 22 + 40 + 92 * 30 + 4 * 30);
     // ... and with a fitting grid at 32 bpp: no padding, transparent alpha 0.
     gAlphaValues.resize(30, 30, 99);

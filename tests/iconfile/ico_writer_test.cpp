@@ -59,12 +59,12 @@ TEST(IcoWriter, DepthAndFieldsByColours) {
         const PixelPicture mask(c.image.width, c.image.height, 0);
         ASSERT_TRUE(ico::BuildSingleImageFile(c.image, mask, Spec(c.wantClass), out, &e, &h)) << c.name;
         EXPECT_EQ(e.wBitCount, c.wantBpp) << c.name;
-        EXPECT_EQ(h.biBitCount, c.wantBpp) << c.name;
+        EXPECT_EQ(+h.biBitCount, c.wantBpp) << c.name;
         EXPECT_EQ(e.bColorCount, c.wantColorCount) << c.name;
         EXPECT_EQ(e.dwBytesInRes, c.wantBytes) << c.name;
         EXPECT_EQ(out.size(), 22u + c.wantBytes) << c.name;
         EXPECT_EQ(e.dwImageOffset, 22);
-        EXPECT_EQ(h.biHeight, 2 * c.image.height);
+        EXPECT_EQ(+h.biHeight, 2 * c.image.height);
     }
 }
 
@@ -132,7 +132,7 @@ TEST(IcoWriter, SizeLimitsAndCursorFields) {
     EXPECT_EQ(out[2], 2);
     EXPECT_EQ(e.wPlanes, 5);
     EXPECT_EQ(e.wBitCount, 7);
-    EXPECT_EQ(h.biBitCount, 1);
+    EXPECT_EQ(+h.biBitCount, 1);
 }
 
 // Files we write, listed and extracted by icotool, read by Qt's icon reader
