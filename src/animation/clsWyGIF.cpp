@@ -535,12 +535,12 @@ void clsWyGIF::FrameDraw(win::HDC inHDC, int32_t inFrame, int32_t inLeft, int32_
     }
     if (inForceNonTransparent) {
         win::COLORREF c = FrameTransparentColor(inFrame);
-        if (inFullBgd) {
-            if (ScratchDIB.CreateBlankDIB(ScreenWidth(), ScreenHeight(), 32, c, false))
-                win::BitBlt(inHDC, 0, 0, ScreenWidth(), ScreenHeight(), ScratchDIB.DIBhDC(), 0, 0, win::SRCCOPY);
-        } else if (ScratchDIB.CreateBlankDIB(w, h, 32, c, false)) {
-            win::BitBlt(inHDC, x, y, w, h, ScratchDIB.DIBhDC(), 0, 0, win::SRCCOPY);
-        }
+        // The area is filled straight on the target (no screen-sized work
+        // bitmap is needed for a plain colour).
+        win::RECT rc = inFullBgd ? win::RECT{0, 0, ScreenWidth(), ScreenHeight()} : win::RECT{x, y, x + w, y + h};
+        win::HBRUSH brush = win::CreateSolidBrush(c);
+        win::FillRect(inHDC, rc, brush);
+        win::DeleteObject(brush);
         ScratchDIB.ClearUp();
     }
     win::BitBlt(inHDC, x, y, w, h, mask.DIBhDC(), 0, 0, win::SRCAND);
