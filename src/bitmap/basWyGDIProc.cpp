@@ -261,6 +261,8 @@ bool DecodeEx(const ExOptions& how, const std::vector<uint8_t>* bytes, clsWyDIB&
         dstX = 0, dstY = 0, dstW = W, dstH = H;
     }
     if (!recreate && (DIB.DIBWidth() != dstW || DIB.DIBHeight() != dstH)) recreate = true;
+    // Pictures are drawn into 32-bpp bitmaps only; any other bitmap is made anew.
+    if (!recreate && (IsEmpty(DIB) || DIB.DIBhDIB()->bpp != 32)) recreate = true;
     if (recreate && !DIB.CreateBlankDIB(dstW, dstH, 32, bgdColor, false)) return false;
     if (!DrawPicture(DIB, pic, dstX, dstY, dstW, dstH, highQuality, opacity)) return false;
 

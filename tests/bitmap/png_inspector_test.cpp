@@ -258,6 +258,31 @@ TEST(InspectLengths, ChunkRunningPastTheEndFails) {
     }
 }
 
+// Every cut of a real file either walks or fails; none reads past the end.
+TEST(InspectLengths, EveryTruncationOfARealFile) {
+    GDIP_NEED_TOOL("convert");
+    gdiptools::ScratchDir dir;
+    const std::string full = dir / "full.png";
+    ASSERT_TRUE(gdiptools::Run("convert -size 9x7 xc:red -fill blue -draw 'point 1,1' -fill lime -draw 'point 2,2' -transparent red PNG8:" + Quote(full)));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(gdiptools::Capture("cat " + Quote(full), bytes));
+    PngChunkInfo whole;
+    ASSERT_TRUE(InspectPngFile(full, whole));
+    EXPECT_EQ(whole.ColorType, 3);
+    EXPECT_NE(whole.TransColor, -1);
+    for (size_t n = 60; n < bytes.size(); ++n) {
+        WriteFile(dir / "cut.png", std::vector<uint8_t>(bytes.begin(), bytes.begin() + n));
+        PngChunkInfo info;
+        const bool ok = InspectPngFile(dir / "cut.png", info);
+        if (n < 67) {
+            EXPECT_FALSE(ok) << n;
+        }
+        if (ok) {
+            EXPECT_EQ(info.Width, 9) << n;
+        }
+    }
+}
+
 TEST(PngSamples, TransparencyAndBackgroundRules) {
     const std::vector<uint8_t> pal = {1, 2, 3, 4, 5, 6};
     struct {
