@@ -33,6 +33,8 @@ namespace {
 
 std::string gPath;
 
+void RemoveScratch() { std::remove(gPath.c_str()); }
+
 std::vector<std::string> Fields(const std::string& text) {
     std::vector<std::string> out(1);
     for (char c : text) {
@@ -48,6 +50,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QGuiApplication app(*argc, *argv);
     gPath = "/tmp/fuzz_ico_" + std::to_string(::getpid()) + ".ico";
+    std::atexit(RemoveScratch);
     return 0;
 }
 

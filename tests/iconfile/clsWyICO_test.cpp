@@ -166,7 +166,8 @@ TEST_F(IcoObject, RawCopyOfOneEntry) {
     clsWyICO ico;
     const pix::Bytes png = QtPng(16, 16, Opaque);
     const std::string src = Put("src.ico", File({BitmapEntry(Spec(16, 16, 4)), RawEntry(png)}));
-    const std::string out = (dir_ / "out.bin").string();
+    // A longer file of the same name is replaced, not overwritten in part.
+    const std::string out = Put("out.bin", pix::Bytes(10000, 0xAB));
     ASSERT_TRUE(ico.SaveIcon_Per_OrigBytes(out, src, 1));
     EXPECT_EQ(Load(out), png);
     ASSERT_TRUE(ico.SaveIcon_Per_OrigBytes(out, src, 1, true));
