@@ -28,13 +28,62 @@ int32_t NearestIndex(const Entry* entries, int32_t count, uint8_t r, uint8_t g, 
 }
 
 NearestLookup::NearestLookup(std::vector<Entry> entries)
-    : entries_(std::move(entries)), keys_(kSlots, 0), values_(kSlots, 0) {}
+    : entries_(std::move(entries)), cells_(4096), cellReady_(4096, 0), keys_(kSlots, 0), values_(kSlots, 0) {}
+
+// The same answer as NearestIndex: the candidates of the colour's cube hold
+// every entry that could be at the smallest distance from any colour in the
+// cube (an entry whose nearest point of the cube is no farther than the
+// best entry's farthest point), scanned in index order so the lowest index
+// wins a tie.
+int32_t NearestLookup::Search(uint8_t r, uint8_t g, uint8_t b) {
+    const int32_t n = Count();
+    if (n == 0) return 0;
+    const uint32_t cell = (uint32_t(r >> 4) << 8) | (uint32_t(g >> 4) << 4) | uint32_t(b >> 4);
+    std::vector<int16_t>& cand = cells_[cell];
+    if (!cellReady_[cell]) {
+        const int32_t lo[3] = {r & 0xF0, g & 0xF0, b & 0xF0};
+        auto dists = [&](const Entry& e, int64_t& dmin, int64_t& dmax) {
+            const int32_t v[3] = {e.rgbRed, e.rgbGreen, e.rgbBlue};
+            dmin = dmax = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int32_t l = lo[c], h = lo[c] + 15;
+                const int32_t near = v[c] < l ? l - v[c] : v[c] > h ? v[c] - h : 0;
+                const int32_t far = std::max(std::abs(v[c] - l), std::abs(v[c] - h));
+                dmin += int64_t(near) * near;
+                dmax += int64_t(far) * far;
+            }
+        };
+        int64_t bound = INT64_MAX;
+        for (const Entry& e : entries_) {
+            int64_t dmin, dmax;
+            dists(e, dmin, dmax);
+            bound = std::min(bound, dmax);
+        }
+        for (int32_t i = 0; i < n; ++i) {
+            int64_t dmin, dmax;
+            dists(entries_[static_cast<size_t>(i)], dmin, dmax);
+            if (dmin <= bound) cand.push_back(static_cast<int16_t>(i));
+        }
+        cellReady_[cell] = 1;
+    }
+    int32_t best = 0, bestDist = INT32_MAX;
+    for (int16_t i : cand) {
+        const Entry& e = entries_[static_cast<size_t>(i)];
+        const int32_t dr = int32_t(e.rgbRed) - r, dg = int32_t(e.rgbGreen) - g, db = int32_t(e.rgbBlue) - b;
+        const int32_t d = dr * dr + dg * dg + db * db;
+        if (d < bestDist) {
+            bestDist = d;
+            best = i;
+        }
+    }
+    return best;
+}
 
 int32_t NearestLookup::Find(uint8_t r, uint8_t g, uint8_t b) {
     const uint32_t colour = uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16);
     const uint32_t slot = ((colour * 2654435761u) >> 16) & (kSlots - 1);
     if (keys_[slot] == colour + 1) return values_[slot];
-    const int32_t idx = NearestIndex(entries_.data(), Count(), r, g, b);
+    const int32_t idx = Search(r, g, b);
     keys_[slot] = colour + 1;
     values_[slot] = static_cast<int16_t>(idx);
     return idx;

@@ -44,7 +44,13 @@ public:
     int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
 
 private:
+    int32_t Search(uint8_t r, uint8_t g, uint8_t b);
+
     std::vector<Entry> entries_;
+    // For each cube of 16 x 16 x 16 colours, made on first use: the entries
+    // that can be nearest to some colour in it, in index order.
+    std::vector<std::vector<int16_t>> cells_;
+    std::vector<uint8_t> cellReady_;
     static constexpr uint32_t kSlots = 1u << 16;
     std::vector<uint32_t> keys_;  // colour + 1 (0 = empty)
     std::vector<int16_t> values_;

@@ -181,6 +181,26 @@ TEST(PalNearest, LowestIndexAmongEqualEntries) {
     EXPECT_EQ(cached.Find(15, 15, 15), 0);
 }
 
+TEST(PalNearest, FastLookupAgreesWithTheRuleEverywhere) {
+    // Palettes with many ties (few distinct values, repeated entries) and with none.
+    std::mt19937 rng(11);
+    for (int round = 0; round < 40; ++round) {
+        const int n = 1 + int(rng() % 256);
+        const int spread = round % 2 ? 256 : 4;  // 4: values 0, 85, 170, 255 only
+        std::vector<pal::Entry> table(static_cast<size_t>(n));
+        for (auto& e : table) {
+            auto v = [&] { return uint8_t(spread == 256 ? rng() % 256 : (rng() % 4) * 85); };
+            e.rgbRed = v(), e.rgbGreen = v(), e.rgbBlue = v();
+        }
+        pal::NearestLookup lookup(table);
+        for (int k = 0; k < 3000; ++k) {
+            const uint8_t r = uint8_t(rng()), g = uint8_t(rng()), b = uint8_t(rng());
+            ASSERT_EQ(lookup.Find(r, g, b), pal::NearestIndex(table.data(), n, r, g, b))
+                << "round " << round << " colour " << int(r) << "," << int(g) << "," << int(b);
+        }
+    }
+}
+
 TEST(PalNearest, CountSetterLeavesTheHandle) {
     clsWyPal p;
     p.CreatePalette16();
