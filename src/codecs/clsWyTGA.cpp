@@ -71,12 +71,12 @@ bool clsWyTGA::LoadTGA(const std::string& inFileSpec, bool inStoreAlpha) {
         Why = "empty image";
         return false;
     }
+    Compressed = ImageType == 10 || ImageType == 11 || (ImageType == 9 && ColorType == 1);
     bool rle = false;
     if (tga::DecoderFor(TgaHdr, rle) == 0) {
         Why = "unsupported image type";
         return false;
     }
-    Compressed = rle;
 
     tga::Image img;
     if (auto r = tga::Decode(file, img); !r.ok) {
