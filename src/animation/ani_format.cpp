@@ -1,0 +1,214 @@
+#include "animation/ani_format.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/fileio.h"
+#include "platform/paths.h"
+#include "platform/vb.h"
+
+namespace ani {
+
+namespace {
+
+bool TagIs(const pix::Bytes& f, uint64_t at, const char* tag) {
+    return pix::InRange(f.size(), at, 4) && std::memcmp(f.data() + at, tag, 4) == 0;
+}
+
+bool TagIsNoCase(const pix::Bytes& f, uint64_t at, const char* tag) {
+    if (!pix::InRange(f.size(), at, 4)) return false;
+    for (int i = 0; i < 4; ++i) {
+        uint8_t c = f[at + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<uint8_t>(c - 'A' + 'a');
+        if (c != static_cast<uint8_t>(tag[i])) return false;
+    }
+    return true;
+}
+
+bool PrintableTag(const pix::Bytes& f, uint64_t at, uint64_t end) {
+    if (at > end || end - at < 8) return false;
+    for (int i = 0; i < 4; ++i)
+        if (f[at + i] < 0x20 || f[at + i] > 0x7E) return false;
+    return true;
+}
+
+// Where the chunk after one with data [data, data + size) starts, inside
+// [.., end): past its pad byte when it has one.
+uint64_t NextChunk(const pix::Bytes& f, uint64_t data, uint32_t size, uint64_t end) {
+    const uint64_t after = data + size;
+    if ((size & 1) == 0) return after;
+    // A pad byte is due. Writers that leave it out put the next tag right here.
+    if (PrintableTag(f, after, end) && !PrintableTag(f, after + 1, end)) return after;
+    return after + 1;
+}
+
+// Calls visit(tagOffset, dataOffset, size) for each chunk in [begin, end).
+template <typename Visit>
+void WalkChunks(const pix::Bytes& f, uint64_t begin, uint64_t end, Visit visit) {
+    uint64_t pos = begin;
+    while (pos <= end && end - pos >= 8) {
+        const uint32_t size = pix::ReadLE32(f.data() + pos + 4);
+        const uint64_t data = pos + 8;
+        if (size > end - data) return;  // runs past its container
+        visit(pos, data, size);
+        pos = NextChunk(f, data, size, end);
+    }
+}
+
+std::string TextOf(const pix::Bytes& f, uint64_t data, uint32_t size) {
+    // Bounded by the chunk; stops at the first NUL.
+    const auto* p = f.data() + data;
+    const auto* nul = static_cast<const uint8_t*>(std::memchr(p, 0, size));
+    const size_t n = nul ? static_cast<size_t>(nul - p) : size;
+    return std::string(reinterpret_cast<const char*>(p), n);
+}
+
+std::vector<uint32_t> Values32(const pix::Bytes& f, uint64_t data, uint32_t size) {
+    std::vector<uint32_t> v(size / 4);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = pix::ReadLE32(f.data() + data + 4 * i);
+    return v;
+}
+
+}  // namespace
+
+bool ParseAni(const pix::Bytes& f, AniLayout& out, std::string* why) {
+    out = AniLayout{};
+    auto fail = [&](const char* reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (!TagIs(f, 0, "RIFF")) return fail("not a RIFF file");
+    if (!TagIs(f, 8, "ACON")) return fail("not an animated cursor (form type is not ACON)");
+    out.riffSize = pix::ReadLE32(f.data() + 4);
+    const uint64_t stated = static_cast<uint64_t>(out.riffSize) + 8;
+    // A size equal to the file length, or one beyond it, is read as far as the file goes.
+    out.riffEnd = std::min<uint64_t>(stated, f.size());
+
+    WalkChunks(f, 12, out.riffEnd, [&](uint64_t tag, uint64_t data, uint32_t size) {
+        out.topChunks.push_back({tag, data, size});
+        if (TagIs(f, tag, "LIST") && size >= 4) {
+            if (TagIs(f, data, "INFO")) {
+                WalkChunks(f, data + 4, data + size, [&](uint64_t t, uint64_t d, uint32_t s) {
+                    if (TagIs(f, t, "INAM") && !out.hasTitle) {
+                        out.hasTitle = true;
+                        out.titleBytes = TextOf(f, d, s);
+                    } else if (TagIs(f, t, "IART") && !out.hasArtist) {
+                        out.hasArtist = true;
+                        out.artistBytes = TextOf(f, d, s);
+                    }
+                });
+            } else if (TagIs(f, data, "fram") && !out.hasFrameList) {
+                out.hasFrameList = true;
+                out.frameList = {tag, data, size};
+                WalkChunks(f, data + 4, data + size, [&](uint64_t t, uint64_t d, uint32_t s) {
+                    if (TagIsNoCase(f, t, "icon")) out.frames.push_back({t, d, s});
+                });
+            }
+        } else if (TagIs(f, tag, "anih") && !out.hasHeader && size >= 36) {
+            out.hasHeader = true;
+            out.headerChunk = {tag, data, size};
+            out.headerChunkSize = size;
+            pix::ByteReader r(f.data() + data, size);
+            AniHeaderRecord& h = out.header;
+            h.cbSizeOf = r.u32(), h.cFrames = r.u32(), h.cSteps = r.u32(), h.cx = r.u32(), h.cy = r.u32();
+            h.cBitCount = r.u32(), h.cPlanes = r.u32(), h.JifRate = r.u32(), h.flags = r.u32();
+        } else if (TagIs(f, tag, "rate") && !out.hasRate) {
+            out.hasRate = true;
+            out.rates = Values32(f, data, size);
+        } else if (TagIs(f, tag, "seq ") && !out.hasSeq) {
+            out.hasSeq = true;
+            out.seq = Values32(f, data, size);
+        }
+    });
+    return true;
+}
+
+int32_t ClampJiffies(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 1, 90)); }
+
+std::vector<uint32_t> StepFrames(const AniLayout& layout) {
+    const uint64_t frames = layout.frames.size();
+    uint64_t steps = layout.hasHeader && layout.header.cSteps > 0 ? layout.header.cSteps : frames;
+    std::vector<uint32_t> out;
+    if (layout.hasSeq) {
+        steps = std::min<uint64_t>(steps, layout.seq.size());
+        out.assign(layout.seq.begin(), layout.seq.begin() + static_cast<ptrdiff_t>(steps));
+    } else {
+        steps = std::min(steps, frames);
+        for (uint64_t i = 0; i < steps; ++i) out.push_back(static_cast<uint32_t>(i));
+    }
+    return out;
+}
+
+// ---- writer
+
+std::string PrepareInfoText(const std::string& utf8) {
+    std::string t = pix::Utf8ToCp1252(vb::Trim(utf8));
+    if (!t.empty() && t.size() % 2 == 0) t += ' ';
+    return t;
+}
+
+pix::Bytes BuildAniFile(const std::vector<pix::Bytes>& cursorFiles, const std::vector<int16_t>& frameJiffies,
+                        const std::string& title, const std::string& artist) {
+    const std::string t1 = PrepareInfoText(title), t2 = PrepareInfoText(artist);
+    const uint32_t a = t1.empty() ? 0 : static_cast<uint32_t>(t1.size() + 1);
+    const uint32_t b = t2.empty() ? 0 : static_cast<uint32_t>(t2.size() + 1);
+    const uint32_t n = static_cast<uint32_t>(cursorFiles.size());
+    uint64_t framData = 4;
+    for (const auto& c : cursorFiles) framData += 8 + c.size() + (c.size() & 1);
+
+    pix::Bytes out;
+    pix::ByteWriter w(out);
+    w.str("RIFF");
+    w.u32(0);  // patched below
+    w.str("ACON");
+    w.str("LIST");
+    w.u32(20 + a + b);
+    w.str("INFO");
+    w.str("INAM");
+    w.u32(a);
+    if (a) w.str(t1), w.u8(0);
+    w.str("IART");
+    w.u32(b);
+    if (b) w.str(t2), w.u8(0);
+    w.str("anih");
+    w.u32(36);
+    for (uint32_t v : {36u, n, n, 0u, 0u, 0u, 0u, 10u, kAniFlagIcon}) w.u32(v);
+    w.str("rate");
+    w.u32(4 * n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const int16_t j = i < frameJiffies.size() ? frameJiffies[i] : 1;
+        w.u32(j < 1 ? 1u : static_cast<uint32_t>(j));
+    }
+    w.str("LIST");
+    w.u32(static_cast<uint32_t>(framData));
+    w.str("fram");
+    for (const auto& c : cursorFiles) {
+        w.str("icon");
+        w.u32(static_cast<uint32_t>(c.size()));
+        w.bytes(c.data(), c.size());
+        if (c.size() & 1) w.u8(0);  // RIFF chunks end on an even offset
+    }
+    w.patch32(4, static_cast<uint32_t>(out.size() - 8));
+    return out;
+}
+
+bool WriteANIFile(const std::string& targetPath, const std::vector<std::string>& entryPaths,
+                  const std::vector<int16_t>& frameJiffies, const std::string& title, const std::string& artist,
+                  std::string* why) {
+    std::vector<pix::Bytes> files(entryPaths.size());
+    uint64_t total = 0;
+    for (size_t i = 0; i < entryPaths.size(); ++i) {
+        if (!pix::ReadWholeFile(vb::Trim(entryPaths[i]), files[i])) {
+            if (why) *why = "cannot read " + entryPaths[i];
+            return false;
+        }
+        total += files[i].size() + 9;
+        if (total > 0x7FFF0000u) {
+            if (why) *why = "the frames are too large for one file";
+            return false;
+        }
+    }
+    return pix::WriteFileAtomic(targetPath, BuildAniFile(files, frameJiffies, title, artist), why);
+}
+
+}  // namespace ani

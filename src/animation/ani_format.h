@@ -1,0 +1,109 @@
+// Animated cursor files (RIFF form "ACON"): a chunk walker that finds the
+// information texts, the animation header, the rates, the step sequence and
+// the icon chunks of the frame list, and the writer that joins cursor files
+// into one animated cursor.
+//
+// Layout we write (every number 32-bit little-endian, sizes count the data):
+//   "RIFF" size "ACON"
+//   "LIST" size "INFO" "INAM" a <title NUL> "IART" b <artist NUL>
+//   "anih" 36 <AniHeaderRecord>
+//   "rate" 4N <N rates>
+//   "LIST" size "fram" { "icon" S_i <cursor file i> [pad byte when S_i is odd] }
+// Texts with their NUL are made even-sized (a blank is appended to an
+// even-length text); an empty text is a tag with size 0.
+//
+// The walker reads chunks by their size fields and skips the pad byte that
+// follows an odd-sized chunk. Files of older writers that left the pad byte
+// out are read too: after an odd-sized chunk a printable tag right at its end
+// is taken as the next chunk. A RIFF size equal to the file length (rather
+// than the length minus 8) is accepted.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/bytes.h"
+
+namespace ani {
+
+// The "anih" chunk's data.
+struct AniHeaderRecord {
+    uint32_t cbSizeOf = 36;
+    uint32_t cFrames = 0;
+    uint32_t cSteps = 0;
+    uint32_t cx = 0;
+    uint32_t cy = 0;
+    uint32_t cBitCount = 0;
+    uint32_t cPlanes = 0;
+    uint32_t JifRate = 10;
+    uint32_t flags = 1;  // bit 0: frames are icon or cursor files; bit 1: a "seq " chunk orders the steps
+};
+static_assert(sizeof(AniHeaderRecord) == 36);
+
+constexpr uint32_t kAniFlagIcon = 1;
+constexpr uint32_t kAniFlagSequence = 2;
+
+// A chunk found in the file: the offset of its tag and of its data (0-based)
+// and the size of its data.
+struct ChunkRef {
+    uint64_t tag = 0;
+    uint64_t data = 0;
+    uint32_t size = 0;
+};
+
+struct AniLayout {
+    uint32_t riffSize = 0;
+    uint64_t riffEnd = 0;  // end of the RIFF data inside the file
+
+    bool hasTitle = false, hasArtist = false;
+    std::string titleBytes, artistBytes;  // as on disk (Windows-1252), up to the first NUL
+
+    bool hasHeader = false;
+    ChunkRef headerChunk;
+    AniHeaderRecord header;
+    uint32_t headerChunkSize = 0;
+
+    bool hasRate = false;
+    std::vector<uint32_t> rates;  // as stored, 32-bit
+    bool hasSeq = false;
+    std::vector<uint32_t> seq;
+
+    bool hasFrameList = false;
+    ChunkRef frameList;            // the "LIST" chunk whose type is "fram"
+    std::vector<ChunkRef> frames;  // its "icon" chunks in file order
+
+    std::vector<ChunkRef> topChunks;  // every chunk directly inside the RIFF form
+};
+
+// Walks the chunks of an ACON file image. Fails (false, with a reason) when
+// the image does not start with "RIFF" .. "ACON". Chunks that run past the
+// end of the data end the walk; what was found before them is kept.
+bool ParseAni(const pix::Bytes& file, AniLayout& out, std::string* why = nullptr);
+
+// The display rate of step `step`: the rate chunk's entry when there is one,
+// else the header's default rate; clamped to 1..90 jiffies.
+int32_t ClampJiffies(int64_t value);
+
+// Frame index of each step: the sequence chunk's entries when it is present,
+// else 0, 1, ...; the step count is the header's (or the frame count when the
+// header gives none), never more than the sequence holds.
+std::vector<uint32_t> StepFrames(const AniLayout& layout);
+
+// ---- writer
+// The title or artist text as written: trimmed of blanks, turned into
+// Windows-1252, a blank appended to an even-length text; "" for an empty one.
+std::string PrepareInfoText(const std::string& utf8);
+// Builds the file image from the cursor files' bytes (one frame each, in
+// order), the jiffies of each frame (values below 1 are written as 1;
+// missing ones as 1) and the two texts (UTF-8).
+pix::Bytes BuildAniFile(const std::vector<pix::Bytes>& cursorFiles, const std::vector<int16_t>& frameJiffies,
+                        const std::string& title, const std::string& artist);
+// Reads every cursor file and writes the animated cursor to targetPath
+// (replaced atomically). False, with the target untouched, when a cursor
+// file cannot be read or the target cannot be written.
+bool WriteANIFile(const std::string& targetPath, const std::vector<std::string>& entryPaths,
+                  const std::vector<int16_t>& frameJiffies, const std::string& title, const std::string& artist,
+                  std::string* why = nullptr);
+
+}  // namespace ani
