@@ -16,7 +16,12 @@
 // coordinates (pixels of the selected bitmap, row 0 at the top of the
 // picture whatever the memory order). Clipping regions are in device
 // coordinates. Every drawing call is clipped to the bitmap and to the DC's
-// clipping region.
+// clipping region. Device coordinates are held within +-2^29 and regions
+// within +-2^18; shapes reaching beyond that are cut there.
+//
+// Colours written into a bitmap: a COLORREF becomes a pixel with alpha 0
+// on 32 bpp, the nearest colour-table entry on 1/4/8 bpp (smallest squared
+// RGB distance, lowest index on ties) and 5-5-5 on 16 bpp.
 #pragma once
 
 #include <cstddef>
@@ -235,7 +240,8 @@ using HDC = DeviceContext*;
 
 HDC CreateCompatibleDC(HDC reference);  // reference is ignored; may be null
 bool DeleteDC(HDC dc);
-// The screen: a 32-bpp surface of the screen's size (see screen.h).
+// The screen: a 32-bpp surface of the screen's size (see screen.h); every
+// window gets this surface. ReleaseDC deletes the DC.
 HDC GetDC(void* window);
 int ReleaseDC(void* window, HDC dc);
 
@@ -246,7 +252,9 @@ int ReleaseDC(void* window, HDC dc);
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFOHEADER& header, const RGBQUAD* colors, void** bits);
 // A bitmap compatible with the screen: 32 bpp, bottom-up, zero-filled.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
-// A device-dependent bitmap; bpp 1 gives a monochrome bitmap (0 black, 1 white).
+// A device-dependent bitmap (top-down); bpp 1 gives a monochrome bitmap
+// (0 black, 1 white). `bits`, when given, holds the rows top row first,
+// each padded to 2 bytes.
 HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bpp, const void* bits);
 
 HPEN CreatePen(int style, int width, COLORREF color);
@@ -316,6 +324,18 @@ constexpr DWORD SRCCOPY = 0x00CC0020, SRCPAINT = 0x00EE0086, SRCAND = 0x008800C6
 //  24/8/4/1 -> 32: alpha 0; paletted destinations take the nearest table entry.
 bool BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD rop);
 // Negative extents mirror; src may equal dst (overlapping copies read the source first).
+// Per axis, destination pixel i of n (counted from the origin in the
+// direction of the extent's sign: a negative extent covers origin,
+// origin - 1, ...; so (W - 1, -W) mirrors 0 .. W - 1) takes from a source
+// extent of m pixels:
+//  COLORONCOLOR: pixel floor((i + 0.5) * m / n);
+//  HALFTONE: the mean of the pixels under [i * m / n, (i + 1) * m / n),
+//    weighted by overlap, all four channels, rounded half up;
+//  BLACKONWHITE / WHITEONBLACK: when shrinking (m > n) the pixels
+//    floor(i * m / n) .. floor((i + 1) * m / n) - 1 ANDed / ORed (raw
+//    values), else as COLORONCOLOR.
+// Source pixels outside the source bitmap do not count. The raster
+// operation is applied after the stretch.
 bool StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop);
 bool PatBlt(HDC dst, int x, int y, int w, int h, DWORD rop);
 
@@ -329,6 +349,20 @@ int StretchDIBits(HDC dc, int x, int y, int w, int h, int sx, int sy, int sw, in
                   const BITMAPINFOHEADER& header, const RGBQUAD* colors, DWORD rop);
 
 // ---------------------------------------------------------------- shapes
+// Lines: for n = max(|dx|, |dy|) steps, step i sets the pixel at major + i,
+// minor + round_half_up(i * |d_minor| / n); the end point is not drawn.
+// Pens wider than 1 cover pixels within width / 2 of the segment (round
+// caps); dashed styles apply to 1-pixel pens (gaps in the background
+// colour when the background mode is OPAQUE).
+// Closed shapes cover the pixels of their box with right and bottom
+// excluded: ellipses the pixels whose centres lie in the ellipse inscribed
+// in [l, r) x [t, b); polygons the pixels whose centres lie inside (by the
+// fill mode). The pen outline lies inside the shape (the shape minus its
+// interior eroded `pen width` times); the brush fills the rest. Without a
+// pen a rectangle, ellipse, round rectangle, chord or pie is one pixel
+// smaller on the right and bottom. Pens and brushes of shapes go through
+// the draw mode (ROP2); FillRect, FrameRect, FillRgn, FrameRgn and the
+// flood fill copy their brush.
 
 bool MoveToEx(HDC dc, int x, int y, POINT* old);
 bool LineTo(HDC dc, int x, int y);  // the end point is not drawn
@@ -387,7 +421,10 @@ struct TEXTMETRIC {
 };
 bool GetTextMetrics(HDC dc, TEXTMETRIC* out);
 
-// Text is drawn by a renderer that the Qt side provides. It draws into a
+// Text is drawn by a renderer that the Qt side provides (see
+// qt_text_renderer.h). A font of quality ANTIALIASED_QUALITY or above is
+// blended by coverage; any other quality is thresholded at 128. Without a
+// renderer the text calls fail. It draws into a
 // 32-bpp coverage buffer (one byte per pixel, 0..255) of the given size;
 // the device context then blends the text colour over its target by that
 // coverage (or sets pixels where coverage >= 128 when antialiasing is off).
@@ -421,6 +458,7 @@ HRGN PathToRegion(HDC dc);
 // The nearest entry: smallest squared RGB distance, lowest index on ties.
 unsigned GetNearestPaletteIndex(HPALETTE pal, COLORREF c);
 unsigned GetPaletteEntries(HPALETTE pal, unsigned start, unsigned count, RGBQUAD* out);
+// Answers the previous palette, or `pal` itself when the DC had none.
 HPALETTE SelectPalette(HDC dc, HPALETTE pal, bool background);
 unsigned RealizePalette(HDC dc);
 
