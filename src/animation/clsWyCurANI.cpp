@@ -1,0 +1,399 @@
+#include "animation/clsWyCurANI.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "bitmap/basWyMain.h"
+#include "iconfile/ico_format.h"
+#include "iconfile/ico_reader.h"
+#include "platform/fileio.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+
+struct AniCursor {
+    std::vector<ico::OpenResult> frames;  // decoded frames, by frame index
+    std::vector<uint32_t> stepFrame;      // frame of each drawable step
+};
+
+namespace {
+
+constexpr size_t kDir = 6, kEntry = 16;
+
+// Images in the directory of a frame chunk, or -1 when the chunk holds no
+// icon directory whose entries fit in it.
+int32_t DirCount(const pix::Bytes& C) {
+    if (C.size() < kDir) return -1;
+    const uint16_t type = pix::ReadLE16(C.data() + 2);
+    const uint16_t count = pix::ReadLE16(C.data() + 4);
+    if (type != 1 && type != 2) return -1;
+    if (!pix::InRange(C.size(), kDir, static_cast<uint64_t>(count) * kEntry)) return -1;
+    return count;
+}
+
+bool IsGroupSize(const pix::Bytes& C, int32_t j) {
+    const uint8_t w = C[kDir + kEntry * j], h = C[kDir + kEntry * j + 1];
+    return (w == 32 && h == 32) || (w == 48 && h == 48);
+}
+
+// The directory entry of group g in a chunk of c images: the only image, or
+// the g-th 32 x 32 / 48 x 48 image; -1 when there is no such group.
+int32_t EntryOfGroup(const pix::Bytes& C, int32_t g) {
+    const int32_t c = DirCount(C);
+    if (c < 1 || g < 0) return -1;
+    if (c == 1) return g == 0 ? 0 : -1;
+    for (int32_t j = 0; j < c; ++j)
+        if (IsGroupSize(C, j) && g-- == 0) return j;
+    return -1;
+}
+
+// The chunk cut to entry e: a one-image file whose entry points at offset 22.
+bool CutToEntry(const pix::Bytes& C, int32_t e, pix::Bytes& out) {
+    if (e < 0 || e >= DirCount(C)) return false;
+    const uint8_t* ent = C.data() + kDir + kEntry * e;
+    const uint32_t n = pix::ReadLE32(ent + 8), o = pix::ReadLE32(ent + 12);
+    if (n == 0 || !pix::InRange(C.size(), o, n)) return false;
+    out.assign(C.begin(), C.begin() + kDir);
+    pix::WriteLE16(out.data() + 4, 1);
+    out.insert(out.end(), ent, ent + kEntry);
+    pix::WriteLE32(out.data() + 18, 22);
+    out.insert(out.end(), C.begin() + o, C.begin() + o + n);
+    return true;
+}
+
+ico::OpenResult DecodeFrame(const pix::Bytes& C) {
+    ico::OpenOptions opt;
+    return ico::OpenIconImage(C, opt);
+}
+
+// The image of a decoded frame that best fits w x h: the same size first,
+// else the nearest; the deeper of equals.
+int32_t BestImage(const ico::OpenResult& f, int32_t w, int32_t h) {
+    int32_t best = -1;
+    int64_t bestScore = 0;
+    for (size_t i = 0; i < f.images.size(); ++i) {
+        const auto& im = f.images[i];
+        if (im.Skipped || im.width <= 0 || im.height <= 0 || im.image.empty()) continue;
+        const int64_t score = (static_cast<int64_t>(std::abs(im.width - w)) + std::abs(im.height - h)) * 1000 -
+                              std::min<int32_t>(im.IconBPP, 999);
+        if (best < 0 || score < bestScore) best = static_cast<int32_t>(i), bestScore = score;
+    }
+    return best;
+}
+
+}  // namespace
+
+clsWyCurANI::clsWyCurANI() = default;
+clsWyCurANI::~clsWyCurANI() = default;
+
+bool clsWyCurANI::ReadFileBytes(const std::string& inFileSpec) {
+    FileBytes.clear();
+    LayoutValid = false;
+    Layout = ani::AniLayout{};
+    if (!pix::ReadWholeFile(inFileSpec, FileBytes) || FileBytes.empty()) {
+        FileBytes.clear();
+        return false;
+    }
+    LayoutValid = ani::ParseAni(FileBytes, Layout);
+    return true;
+}
+
+bool clsWyCurANI::FrameChunk(int32_t n, pix::Bytes& C) const {
+    if (!LayoutValid || !Layout.hasFrameList) return false;
+    if (n < 0) n = 0;
+    if (static_cast<size_t>(n) >= Layout.frames.size()) return false;
+    const ani::ChunkRef& r = Layout.frames[static_cast<size_t>(n)];
+    C.assign(FileBytes.begin() + static_cast<ptrdiff_t>(r.data),
+             FileBytes.begin() + static_cast<ptrdiff_t>(r.data + r.size));
+    return true;
+}
+
+int32_t clsWyCurANI::FirstFrameEntry(const pix::Bytes& C, int32_t G, int32_t inGroupIndex) const {
+    if (DirCount(C) == 1) return 0;
+    if (inGroupIndex >= 0 && inGroupIndex <= G - 1) {
+        const int32_t e = EntryOfGroup(C, inGroupIndex);
+        if (e >= 0) return e;
+    }
+    return 0;
+}
+
+int32_t clsWyCurANI::OpenANI(const std::string& inFileSpec) {
+    mErrorNum = 0;
+    if (!basWyMain::FileExists(inFileSpec)) return mErrorNum = 1;
+    pix::Bytes head;
+    if (!pix::ReadWholeFile(inFileSpec, head)) return mErrorNum = 99;
+    if (head.size() < 4 || head[0] != 'R' || head[1] != 'I' || head[2] != 'F' || head[3] != 'F')
+        return mErrorNum = 2;
+    const int32_t G = GetGroupCount(inFileSpec, 0, false);
+    if (G == 0) return mErrorNum = 3;
+    mGroupCount = G;
+    const int32_t F = GetFrameCount(inFileSpec);
+    if (F == 0) return mErrorNum = 4;
+    mFrameCount = F;
+    mErrorNum = 0;
+    return 0;
+}
+
+int32_t clsWyCurANI::GetFrameCount(const std::string& inFileSpec) {
+    CursorHandle.reset();
+    if (!ReadFileBytes(inFileSpec)) {
+        mErrorNum = 5;
+        return 0;
+    }
+    auto cur = std::make_unique<AniCursor>();
+    if (LayoutValid) {
+        cur->frames.resize(Layout.frames.size());
+        std::vector<bool> tried(Layout.frames.size(), false);
+        for (uint32_t f : ani::StepFrames(Layout)) {
+            if (f >= Layout.frames.size()) break;
+            if (!tried[f]) {
+                tried[f] = true;
+                pix::Bytes C;
+                FrameChunk(static_cast<int32_t>(f), C);
+                cur->frames[f] = DecodeFrame(C);
+            }
+            if (!cur->frames[f].ok || BestImage(cur->frames[f], 32, 32) < 0) break;
+            cur->stepFrame.push_back(f);
+        }
+    } else if (FileBytes.size() >= 4 && !(FileBytes[0] == 'R' && FileBytes[1] == 'I')) {
+        // A plain icon or cursor file is a one-step cursor.
+        cur->frames.push_back(DecodeFrame(FileBytes));
+        if (cur->frames[0].ok && BestImage(cur->frames[0], 32, 32) >= 0) cur->stepFrame.push_back(0);
+    }
+    if (cur->stepFrame.empty()) {
+        mErrorNum = 5;
+        return 0;
+    }
+    const int32_t n = static_cast<int32_t>(std::min<size_t>(cur->stepFrame.size(), INT32_MAX));
+    CursorHandle = std::move(cur);
+    return n;
+}
+
+int32_t clsWyCurANI::GetGroupCount(const std::string& inFileSpec, int32_t inIndex, bool inAllowAnySize) {
+    if (!ReadFileBytes(inFileSpec)) return 0;
+    pix::Bytes C;
+    if (!FrameChunk(inIndex, C)) return 0;
+    const int32_t c = DirCount(C);
+    if (c < 1) return 0;
+    if (inAllowAnySize || c == 1) return c;
+    int32_t n = 0;
+    for (int32_t j = 0; j < c; ++j) n += IsGroupSize(C, j) ? 1 : 0;
+    return n;
+}
+
+void clsWyCurANI::GetFrameWidthAndHeight(const std::string& inFileSpec, int32_t& inW, int32_t& inH,
+                                         int32_t inGroupIndex) {
+    const int32_t G = GetGroupCount(inFileSpec, 0, false);
+    if (G == 0) return;
+    pix::Bytes C;
+    if (!FrameChunk(0, C)) return;
+    const int32_t e = FirstFrameEntry(C, G, inGroupIndex);
+    inW = C[kDir + kEntry * e];
+    inH = C[kDir + kEntry * e + 1];
+}
+
+void clsWyCurANI::getFrameHotspot(const std::string& inFileSpec, int32_t& inX, int32_t& inY, int32_t inGroupIndex) {
+    const int32_t G = GetGroupCount(inFileSpec, 0, false);
+    if (G == 0) return;
+    pix::Bytes C;
+    if (!FrameChunk(0, C) || C[2] != 2) return;
+    const int32_t e = FirstFrameEntry(C, G, inGroupIndex);
+    inX = C[kDir + kEntry * e + 4];
+    inY = C[kDir + kEntry * e + 6];
+}
+
+void clsWyCurANI::getFrameBPP(const std::string& inFileSpec, int32_t& inBPP, int32_t inGroupIndex) {
+    const int32_t G = GetGroupCount(inFileSpec, 0, false);
+    if (G == 0) return;
+    pix::Bytes C;
+    if (!FrameChunk(0, C)) return;
+    const int32_t e = FirstFrameEntry(C, G, inGroupIndex);
+    const uint8_t* ent = C.data() + kDir + kEntry * e;
+    const uint32_t n = pix::ReadLE32(ent + 8), o = pix::ReadLE32(ent + 12);
+    if (!pix::InRange(C.size(), o, std::min<uint64_t>(n, C.size()))) return;
+    if (ico::IsPngSignature(C.data() + o, C.size() - o)) {
+        // A PNG image: the depth of its pixels as its header describes them.
+        ico::PngHeader ph;
+        if (!ico::ReadPngHeader(C.data() + o, C.size() - o, ph, 0x7FFFFFFF)) return;
+        static const int kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+        if (ph.colorType > 6 || kChannels[ph.colorType] == 0) return;
+        inBPP = ph.colorType == 3 ? ph.bitDepth : ph.bitDepth * kChannels[ph.colorType];
+        return;
+    }
+    if (!pix::InRange(C.size(), o, ico::kInfoHeaderSize)) return;
+    inBPP = pix::ReadLE16(C.data() + o + 14);
+}
+
+bool clsWyCurANI::FrameDraw(win::HDC inHDC, int32_t inFrameIndex, int32_t inFlag, int32_t& inW, int32_t& inH,
+                            int32_t inBgdColor) {
+    if (inFrameIndex < 0 || inFrameIndex > mFrameCount - 1) inFrameIndex = 0;
+    if (inFlag < 1 || inFlag > 3) inFlag = kDrawNormal;
+    if (!((inW == 32 && inH == 32) || (inW == 48 && inH == 48))) inW = 32, inH = 32;
+    if (!CursorHandle || !inHDC || static_cast<size_t>(inFrameIndex) >= CursorHandle->stepFrame.size()) return false;
+    const ico::OpenResult& f = CursorHandle->frames[CursorHandle->stepFrame[static_cast<size_t>(inFrameIndex)]];
+    const int32_t b = BestImage(f, inW, inH);
+    if (b < 0) return false;
+    const ico::ImageRecord& im = f.images[static_cast<size_t>(b)];
+    const bool brush = inBgdColor >= 0 && inBgdColor <= 0xFFFFFF;
+    for (int32_t y = 0; y < inH; ++y) {
+        const int32_t sy = static_cast<int32_t>(static_cast<int64_t>(y) * im.height / inH);
+        const size_t row = static_cast<size_t>(im.height - 1 - sy) * static_cast<size_t>(im.width);
+        for (int32_t x = 0; x < inW; ++x) {
+            const int32_t sx = static_cast<int32_t>(static_cast<int64_t>(x) * im.width / inW);
+            const uint8_t* s = im.image.data() + (row + static_cast<size_t>(sx)) * 4;
+            const bool transparent = im.mask[(row + static_cast<size_t>(sx)) * 4] != 0;
+            const win::COLORREF src = win::RGB(s[2], s[1], s[0]);
+            win::COLORREF dst = brush ? static_cast<win::COLORREF>(inBgdColor) : win::GetPixel(inHDC, x, y);
+            if (dst == win::CLR_INVALID) continue;
+            win::COLORREF out;
+            if (inFlag == kDrawMask) {
+                out = transparent ? win::RGB(255, 255, 255) : win::RGB(0, 0, 0);
+            } else if (inFlag == kDrawImage) {
+                out = src;
+            } else if (im.hasAlpha) {
+                const int a = s[3];
+                auto mix = [a](int sc, int dc) { return (sc * a + dc * (255 - a) + 127) / 255; };
+                out = win::RGB(mix(s[2], win::GetRValue(dst)), mix(s[1], win::GetGValue(dst)),
+                               mix(s[0], win::GetBValue(dst)));
+            } else {
+                // The AND mask keeps the background, the image is XORed over it.
+                out = transparent ? (dst ^ src) & 0xFFFFFF : src;
+            }
+            win::SetPixelV(inHDC, x, y, out);
+        }
+    }
+    return true;
+}
+
+void clsWyCurANI::GetJiffies(const std::string& inFileSpec, std::vector<uint8_t>& inArr) {
+    const int32_t N = GetFrameCount(inFileSpec);
+    if (N == 0) return;
+    inArr.assign(static_cast<size_t>(N), 0);
+    if (!LayoutValid || !Layout.hasHeader) return;
+    for (int32_t i = 0; i < N; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        const uint32_t v = Layout.hasRate && k < Layout.rates.size() ? Layout.rates[k] : Layout.header.JifRate;
+        inArr[k] = static_cast<uint8_t>(ani::ClampJiffies(v));
+    }
+}
+
+bool clsWyCurANI::ExtractFrame(const std::string& inDestFileSpec, const std::string& inFileSpec,
+                               int32_t inFrameIndex, int32_t& inGroupIndex) {
+    const int32_t G = GetGroupCount(inFileSpec, 0, false);
+    if (G == 0) return false;
+    pix::Bytes first, C;
+    if (!FrameChunk(0, first) || !FrameChunk(inFrameIndex, C) || DirCount(C) < 1) return false;
+    if (DirCount(C) != 1 && inGroupIndex >= 0 && inGroupIndex <= G - 1) {
+        pix::Bytes D;
+        if (!CutToEntry(C, EntryOfGroup(first, inGroupIndex), D)) return false;
+        C.swap(D);
+    }
+    if (C[2] == 1) {
+        // An icon becomes a cursor with its hot spot at (0, 0).
+        C[2] = 2;
+        std::fill(C.begin() + 10, C.begin() + 14, 0);
+    }
+    return pix::WriteFileAtomic(inDestFileSpec, C);
+}
+
+bool clsWyCurANI::ExtractGroup(const std::string& inDestFileSpec, const std::string& inFileSpec,
+                               int32_t inGroupIndex) {
+    const int32_t G = GetGroupCount(inFileSpec, 0, false);
+    if (G == 0) return false;
+    if (G == 1) return pix::WriteFileAtomic(inDestFileSpec, FileBytes);
+    if (inGroupIndex < 0 || inGroupIndex > G - 1) return false;
+    pix::Bytes first;
+    if (!FrameChunk(0, first)) return false;
+    const int32_t e = EntryOfGroup(first, inGroupIndex);
+    if (e < 0) return false;
+
+    // Everything before the frame list's icon chunks, the cut chunks, then
+    // everything after the frame list; both sizes made to agree.
+    const ani::ChunkRef& list = Layout.frameList;
+    pix::Bytes out(FileBytes.begin(), FileBytes.begin() + static_cast<ptrdiff_t>(list.data + 4));
+    pix::ByteWriter w(out);
+    for (size_t i = 0; i < Layout.frames.size(); ++i) {
+        pix::Bytes C, D;
+        FrameChunk(static_cast<int32_t>(i), C);
+        if (!CutToEntry(C, e, D)) return false;
+        w.str("icon");
+        w.u32(static_cast<uint32_t>(D.size()));
+        w.bytes(D.data(), D.size());
+        if (D.size() & 1) w.u8(0);
+    }
+    const uint64_t listEnd = list.data + list.size + (list.size & 1);
+    const uint64_t newListSize = out.size() - list.data;
+    if (listEnd < Layout.riffEnd)
+        out.insert(out.end(), FileBytes.begin() + static_cast<ptrdiff_t>(listEnd),
+                   FileBytes.begin() + static_cast<ptrdiff_t>(Layout.riffEnd));
+    w.patch32(static_cast<size_t>(list.tag + 4), static_cast<uint32_t>(newListSize));
+    w.patch32(4, static_cast<uint32_t>(out.size() - 8));
+    return pix::WriteFileAtomic(inDestFileSpec, out);
+}
+
+std::string clsWyCurANI::AniTitle() const { return pix::Cp1252ToUtf8(Layout.titleBytes); }
+std::string clsWyCurANI::AniArtist() const { return pix::Cp1252ToUtf8(Layout.artistBytes); }
+
+void clsWyCurANI::showANIheader(const std::string& inFileSpec) {
+    if (ReadFileBytes(inFileSpec) && LayoutValid && Layout.hasHeader) {
+        mAniHeader = Layout.header;
+        mAniHeaderChunkSize = Layout.headerChunkSize;
+    }
+    const ani::AniHeaderRecord& h = mAniHeader;
+    std::string planes(16, '\0');
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t v = i == 0 ? h.cx : i == 1 ? h.cy : i == 2 ? h.cBitCount : h.cPlanes;
+        for (int k = 0; k < 4; ++k) planes[static_cast<size_t>(4 * i + k)] = static_cast<char>((v >> (8 * k)) & 255);
+    }
+    const std::string nl = vbCrLf;
+    const std::string text = "ANI HEADER:" + nl + nl + "Construc Size:  " + std::to_string(mAniHeaderChunkSize) + nl +
+                             "Header Size:  " + std::to_string(h.cbSizeOf) + nl + "Frames:  " +
+                             std::to_string(h.cFrames) + nl + "Steps:  " + std::to_string(h.cSteps) + nl +
+                             "Planes:  " + pix::Cp1252ToUtf8(planes) + nl + "Jiffies:  " + std::to_string(h.JifRate) +
+                             nl + "Type:  " + std::to_string(h.flags);
+    pix::MsgBox(text, vbOKOnly, pix::kAppTitle);
+}
+
+void clsWyCurANI::showFrameBitmapInfo(const std::string& inFileSpec, int32_t inIndex) {
+    if (!ReadFileBytes(inFileSpec)) return;
+    pix::Bytes C;
+    if (!FrameChunk(inIndex, C)) return;
+    const int32_t c = DirCount(C);
+    if (c < 0) return;
+    const uint64_t at = kDir + kEntry * static_cast<uint64_t>(c);
+    if (!pix::InRange(C.size(), at, ico::kInfoHeaderSize)) return;
+    const win::BITMAPINFOHEADER bih = ico::ReadInfoHeader(C.data() + at);
+    const int64_t B = ((static_cast<int64_t>(bih.biBitCount) * bih.biWidth + 31) / 32) * 4;
+    const int64_t half = bih.biHeight / 2;
+    const std::string nl = vbCrLf;
+    const std::string text =
+        "Bitmap info of Frame " + std::to_string(static_cast<int64_t>(inIndex) + 1) + nl + nl + "BIH size:   " +
+        std::to_string(bih.biSize) + nl + "Width:   " + std::to_string(bih.biWidth) + nl + "Height:   " +
+        std::to_string(bih.biHeight) + "   (height x 2)" + nl + "BPP (BitCount):   " +
+        std::to_string(bih.biBitCount) + nl + "Planes:   " + std::to_string(bih.biPlanes) + nl + "SizeImage:   " +
+        std::to_string(bih.biSizeImage) + "   (Be left 0 if uncompressed.   If calculated,  " + nl +
+        "  then  Bytes Per Scanline  " + std::to_string(B) + "  x  " + " Height  " + std::to_string(half) + "  =  " +
+        " " + std::to_string(half * B) + ")";
+    pix::MsgBox(text, vbOKOnly, pix::kAppTitle);
+}
+
+void clsWyCurANI::FlagErrMsgOpen(int32_t inErrNum) {
+    static const std::map<int32_t, const char*> kTexts = {
+        {1, "File not found."},
+        {2, "File not beginning with RIFF."},
+        {3, "Failed to obtain cursor group count."},
+        {4, "Failed to obtain frame count."},
+        {5, "Failed to get cursor handle."},
+        {6, "Failed to get memory DC handle."},
+        {99, "Unexpected error occurred on open file."},
+    };
+    const auto it = kTexts.find(inErrNum);
+    pix::MsgBox("Error: " + std::to_string(inErrNum) + "   " + (it != kTexts.end() ? it->second : ""),
+                vbOKOnly, pix::kAppTitle);
+}
+
+void clsWyCurANI::ClearUp() {
+    CursorHandle.reset();
+    FileBytes.clear();
+    FileBytes.shrink_to_fit();
+}

@@ -1,0 +1,89 @@
+// The animated cursor reader: opens an ACON file, counts its frames and
+// cursor groups, reads the size, depth and hot spot of a group, the display
+// time of each step, draws a step into a device context and cuts frames and
+// groups out into files of their own.
+//
+// A frame is one "icon" chunk of the frame list: a whole icon or cursor file
+// (bitmap or PNG images). Cursor group g is one image of every frame, the
+// animation at one size and depth; groups are counted from the first frame.
+// With several images in that frame only its 32 x 32 and 48 x 48 images make
+// groups, group g being the g-th such image in directory order; a frame with
+// a single image is one group whatever its size.
+//
+// Every query reads the file anew and walks its chunks (see ani_format.h).
+// The "cursor" that GetFrameCount loads is the file decoded step by step:
+// the steps come from the header and the sequence chunk, each step shows the
+// image of its frame that best fits the size asked for, composited over the
+// background colour and stretched to nearest pixels.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "animation/ani_format.h"
+#include "platform/bytes.h"
+#include "platform/gdi.h"
+
+// Drawing flags of FrameDraw.
+constexpr int32_t kDrawMask = 1;
+constexpr int32_t kDrawImage = 2;
+constexpr int32_t kDrawNormal = 3;
+
+struct AniCursor;  // the decoded steps of a loaded file
+
+class clsWyCurANI {
+public:
+    clsWyCurANI();
+    ~clsWyCurANI();
+    clsWyCurANI(const clsWyCurANI&) = delete;
+    clsWyCurANI& operator=(const clsWyCurANI&) = delete;
+
+    // 0 when the file opened, else the error number (see FlagErrMsgOpen).
+    int32_t OpenANI(const std::string& inFileSpec);
+    // Steps of the animation (1 for a plain cursor or icon file), 0 on failure.
+    int32_t GetFrameCount(const std::string& inFileSpec);
+    void GetFrameWidthAndHeight(const std::string& inFileSpec, int32_t& inW, int32_t& inH, int32_t inGroupIndex);
+    // Draws step inFrameIndex of the loaded file at (0, 0), inW x inH (corrected
+    // to 32 x 32 unless 32 x 32 or 48 x 48), over inBgdColor when that is a colour.
+    bool FrameDraw(win::HDC inHDC, int32_t inFrameIndex, int32_t inFlag, int32_t& inW, int32_t& inH,
+                   int32_t inBgdColor);
+    void showANIheader(const std::string& inFileSpec);
+    int32_t GetGroupCount(const std::string& inFileSpec, int32_t inIndex, bool inAllowAnySize);
+    void getFrameBPP(const std::string& inFileSpec, int32_t& inBPP, int32_t inGroupIndex);
+    void getFrameHotspot(const std::string& inFileSpec, int32_t& inX, int32_t& inY, int32_t inGroupIndex);
+    void showFrameBitmapInfo(const std::string& inFileSpec, int32_t inIndex);
+    // One display time per step, 1..90 jiffies.
+    void GetJiffies(const std::string& inFileSpec, std::vector<uint8_t>& inArr);
+    bool ExtractFrame(const std::string& inDestFileSpec, const std::string& inFileSpec, int32_t inFrameIndex,
+                      int32_t& inGroupIndex);
+    bool ExtractGroup(const std::string& inDestFileSpec, const std::string& inFileSpec, int32_t inGroupIndex);
+
+    int32_t GroupCount() const { return mGroupCount; }
+    int32_t FrameCount() const { return mFrameCount; }
+    int32_t ErrorNum() const { return mErrorNum; }
+    // The title (INAM) and artist (IART) texts of the file read last, UTF-8.
+    std::string AniTitle() const;
+    std::string AniArtist() const;
+    // The header chunk as showANIheader read it.
+    const ani::AniHeaderRecord& AniHeader() const { return mAniHeader; }
+
+    void FlagErrMsgOpen(int32_t inErrNum);
+    void ClearUp();
+
+private:
+    bool ReadFileBytes(const std::string& inFileSpec);
+    bool FrameChunk(int32_t n, pix::Bytes& C) const;
+    int32_t FirstFrameEntry(const pix::Bytes& C, int32_t G, int32_t inGroupIndex) const;
+
+    pix::Bytes FileBytes;
+    ani::AniLayout Layout;
+    bool LayoutValid = false;
+    int32_t mGroupCount = 0;
+    int32_t mFrameCount = 0;
+    int32_t mErrorNum = 0;
+    std::unique_ptr<AniCursor> CursorHandle;
+    ani::AniHeaderRecord mAniHeader{};
+    uint32_t mAniHeaderChunkSize = 0;
+};
