@@ -1,0 +1,256 @@
+#include "platform/forms/commondlg.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cctype>
+#include <cstdio>
+#include <fnmatch.h>
+
+#include "platform/forms/qt_bridge.h"
+#include "platform/msgbox.h"
+
+namespace pix {
+
+namespace {
+
+CommonDialogHandlers& Handlers() {
+    static CommonDialogHandlers h;
+    return h;
+}
+
+const std::vector<std::string>*& PrintersOverride() {
+    static const std::vector<std::string>* p = nullptr;
+    return p;
+}
+
+void LogCancelled(const char* what, const std::string& title) {
+    std::fprintf(stderr, "[%s dialog] %s -> cancelled\n", what, title.c_str());
+}
+
+}  // namespace
+
+FileDialogAnswer ShowFileDialog(const FileDialogRequest& r) {
+    if (Handlers().file) return Handlers().file(r);
+    LogCancelled(r.save ? "save" : "open", r.title);
+    return {};
+}
+
+ColorDialogAnswer ShowColorDialog(const ColorDialogRequest& r) {
+    if (Handlers().color) return Handlers().color(r);
+    LogCancelled("colour", "");
+    return {};
+}
+
+PrinterDialogAnswer ShowPrinterDialog(const PrinterDialogRequest& r) {
+    if (Handlers().printer) return Handlers().printer(r);
+    LogCancelled("printer", r.printerName);
+    return {};
+}
+
+FolderDialogAnswer ShowFolderDialog(const FolderDialogRequest& r) {
+    if (Handlers().folder) return Handlers().folder(r);
+    LogCancelled("folder", r.title);
+    return {};
+}
+
+CommonDialogHandlers SetCommonDialogHandlers(CommonDialogHandlers h) {
+    CommonDialogHandlers old = std::move(Handlers());
+    Handlers() = std::move(h);
+    return old;
+}
+
+std::vector<std::string> InstalledPrinters() {
+    if (PrintersOverride()) return *PrintersOverride();
+    std::vector<std::string> out;
+    QString def = QPrinterInfo::defaultPrinterName();
+    if (!def.isEmpty()) out.push_back(forms::FromQ(def));
+    for (const QString& n : QPrinterInfo::availablePrinterNames())
+        if (n != def) out.push_back(forms::FromQ(n));
+    return out;
+}
+
+void SetInstalledPrintersOverride(const std::vector<std::string>* printers) { PrintersOverride() = printers; }
+
+std::string CaseInsensitivePattern(const std::string& pattern) {
+    std::string out;
+    bool inClass = false;
+    for (char c : pattern) {
+        if (c == '[') inClass = true;
+        if (c == ']') inClass = false;
+        unsigned char u = static_cast<unsigned char>(c);
+        if (!inClass && std::isalpha(u) && c != '[') {
+            out += '[';
+            out += static_cast<char>(std::tolower(u));
+            out += static_cast<char>(std::toupper(u));
+            out += ']';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool MatchesPatternList(const std::string& fileName, const std::string& patterns) {
+    size_t start = 0;
+    while (start <= patterns.size()) {
+        size_t end = patterns.find(';', start);
+        if (end == std::string::npos) end = patterns.size();
+        std::string p = patterns.substr(start, end - start);
+        while (!p.empty() && p.front() == ' ') p.erase(0, 1);
+        while (!p.empty() && p.back() == ' ') p.pop_back();
+        if (!p.empty() && fnmatch(p.c_str(), fileName.c_str(), FNM_CASEFOLD) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------ Qt side
+
+namespace {
+
+using forms::FromQ;
+using forms::ToQ;
+
+int QtMsgBox(const MsgBoxRequest& r) {
+    QMessageBox box;
+    box.setWindowTitle(ToQ(r.title));
+    QString text = ToQ(r.prompt);
+    text.replace("\r\n", "\n");
+    box.setText(text);
+    switch (IconOf(r.buttons)) {
+        case vbCritical: box.setIcon(QMessageBox::Critical); break;
+        case vbQuestion: box.setIcon(QMessageBox::Question); break;
+        case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+        case vbInformation: box.setIcon(QMessageBox::Information); break;
+        default: break;
+    }
+    struct B {
+        int answer;
+        QMessageBox::StandardButton qt;
+    };
+    std::vector<B> buttons;
+    switch (ButtonSetOf(r.buttons)) {
+        case vbOKCancel: buttons = {{vbOK, QMessageBox::Ok}, {vbCancel, QMessageBox::Cancel}}; break;
+        case vbAbortRetryIgnore:
+            buttons = {{vbAbort, QMessageBox::Abort}, {vbRetry, QMessageBox::Retry}, {vbIgnore, QMessageBox::Ignore}};
+            break;
+        case vbYesNoCancel:
+            buttons = {{vbYes, QMessageBox::Yes}, {vbNo, QMessageBox::No}, {vbCancel, QMessageBox::Cancel}};
+            break;
+        case vbYesNo: buttons = {{vbYes, QMessageBox::Yes}, {vbNo, QMessageBox::No}}; break;
+        case vbRetryCancel: buttons = {{vbRetry, QMessageBox::Retry}, {vbCancel, QMessageBox::Cancel}}; break;
+        default: buttons = {{vbOK, QMessageBox::Ok}}; break;
+    }
+    QMessageBox::StandardButtons set;
+    for (auto& b : buttons) set |= b.qt;
+    box.setStandardButtons(set);
+    int def = DefaultAnswer(r.buttons);
+    for (auto& b : buttons)
+        if (b.answer == def) box.setDefaultButton(b.qt);
+    int got = box.exec();
+    for (auto& b : buttons)
+        if (b.qt == got) return b.answer;
+    // Closed with the close box: Cancel where there is one, else the default.
+    for (auto& b : buttons)
+        if (b.answer == vbCancel) return vbCancel;
+    return def;
+}
+
+InputBoxAnswer QtInputBox(const InputBoxRequest& r) {
+    bool ok = false;
+    QString prompt = ToQ(r.prompt);
+    prompt.replace("\r\n", "\n");
+    QString t = QInputDialog::getText(QApplication::activeWindow(), ToQ(r.title), prompt, QLineEdit::Normal,
+                                      ToQ(r.defaultText), &ok);
+    return {ok, FromQ(t)};
+}
+
+FileDialogAnswer QtFileDialog(const FileDialogRequest& r) {
+    QFileDialog dlg(QApplication::activeWindow(), ToQ(r.title), ToQ(r.initialDir));
+    dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(r.save ? QFileDialog::AnyFile
+                           : (r.multiSelect ? QFileDialog::ExistingFiles
+                                            : (r.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile)));
+    // The caller asks about replacing a file itself.
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    QStringList names;
+    for (auto& [desc, pats] : r.filters) {
+        QString qp = ToQ(pats);
+        QStringList list = qp.split(';', Qt::SkipEmptyParts);
+        for (QString& p : list) p = ToQ(CaseInsensitivePattern(FromQ(p.trimmed())));
+        names << ToQ(desc) + " (" + list.join(' ') + ")";
+    }
+    if (!names.isEmpty()) {
+        dlg.setNameFilters(names);
+        int i = r.filterIndex - 1;
+        if (i >= 0 && i < names.size()) dlg.selectNameFilter(names[i]);
+    }
+    if (!r.fileName.empty()) dlg.selectFile(ToQ(r.fileName));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    FileDialogAnswer a;
+    a.ok = true;
+    a.path = FromQ(dlg.selectedFiles().front());
+    a.filterIndex = static_cast<int>(names.indexOf(dlg.selectedNameFilter())) + 1;
+    if (a.filterIndex < 1) a.filterIndex = 1;
+    return a;
+}
+
+ColorDialogAnswer QtColorDialog(const ColorDialogRequest& r) {
+    for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, forms::ToQColor(r.customColors[i]));
+    QColorDialog dlg(forms::ToQColor(r.color), QApplication::activeWindow());
+    if (!r.fullOpen) dlg.setOption(QColorDialog::NoButtons, false);
+    if (dlg.exec() != QDialog::Accepted) return {};
+    QColor c = dlg.selectedColor();
+    return {true, static_cast<uint32_t>(c.red() | (c.green() << 8) | (c.blue() << 16))};
+}
+
+PrinterDialogAnswer QtPrinterDialog(const PrinterDialogRequest& r) {
+    QPrinter printer;
+    if (!r.printerName.empty()) printer.setPrinterName(ToQ(r.printerName));
+    if (r.orientation == 1) printer.setPageOrientation(QPageLayout::Portrait);
+    if (r.orientation == 2) printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintDialog dlg(&printer, QApplication::activeWindow());
+    QAbstractPrintDialog::PrintDialogOptions opt = dlg.options();
+    opt.setFlag(QAbstractPrintDialog::PrintPageRange, !r.disablePageNumbers);
+    opt.setFlag(QAbstractPrintDialog::PrintSelection, !r.disableSelection);
+    opt.setFlag(QAbstractPrintDialog::PrintToFile, !r.disablePrintToFile);
+    dlg.setOptions(opt);
+    if (r.printRange == 1) {
+        dlg.setPrintRange(QAbstractPrintDialog::PageRange);
+        dlg.setFromTo(r.fromPage, r.toPage);
+    } else if (r.printRange == 2) {
+        dlg.setPrintRange(QAbstractPrintDialog::Selection);
+    }
+    if (dlg.exec() != QDialog::Accepted) return {};
+    PrinterDialogAnswer a;
+    a.ok = true;
+    a.printerName = FromQ(printer.printerName());
+    a.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+    a.quality = printer.resolution();
+    a.paperSize = static_cast<int>(printer.pageLayout().pageSize().windowsId());
+    a.copies = printer.copyCount();
+    return a;
+}
+
+FolderDialogAnswer QtFolderDialog(const FolderDialogRequest& r) {
+    QString d = QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQ(r.title), ToQ(r.initialPath));
+    if (d.isEmpty()) return {};
+    return {true, FromQ(d)};
+}
+
+}  // namespace
+
+void InstallQtDialogs() {
+    SetMsgBoxHandler(QtMsgBox);
+    SetInputBoxHandler(QtInputBox);
+    SetCommonDialogHandlers({QtFileDialog, QtColorDialog, QtPrinterDialog, QtFolderDialog});
+}
+
+}  // namespace pix

@@ -1,0 +1,104 @@
+// The common dialogs (open, save, colour, printer, folder) behind one seam,
+// like the message boxes of platform/msgbox.h: the program installs the Qt
+// dialogs (InstallQtDialogs, which also installs Qt message and input
+// boxes); tests install a script (tests/support/formdriver.h). With neither,
+// a dialog is logged to stderr and cancelled, so a batch run never blocks.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pix {
+
+struct FileDialogRequest {
+    bool save = false;
+    std::string title;
+    std::string initialDir;
+    std::string fileName;  // initial name or path
+    std::string defaultExt;
+    // (description, patterns separated by ";") in order.
+    std::vector<std::pair<std::string, std::string>> filters;
+    int filterIndex = 1;  // 1-based
+    bool fileMustExist = false;
+    bool multiSelect = false;
+};
+struct FileDialogAnswer {
+    bool ok = false;
+    std::string path;
+    int filterIndex = 1;
+};
+
+struct ColorDialogRequest {
+    uint32_t color = 0;  // 0x00BBGGRR
+    bool fullOpen = false;
+    std::array<uint32_t, 16> customColors{};
+};
+struct ColorDialogAnswer {
+    bool ok = false;
+    uint32_t color = 0;
+};
+
+struct PrinterDialogRequest {
+    std::string printerName;  // the current printer
+    int orientation = 1;      // 1 portrait, 2 landscape
+    bool disablePageNumbers = false;
+    bool disableSelection = false;
+    bool disablePrintToFile = false;
+    int printRange = 0;  // 0 all, 1 pages, 2 selection
+    int fromPage = 0, toPage = 0;
+};
+struct PrinterDialogAnswer {
+    bool ok = false;
+    std::string printerName;
+    int orientation = 1;
+    int quality = 0;
+    int paperSize = 0;
+    int copies = 1;
+};
+
+struct FolderDialogRequest {
+    std::string title;
+    std::string initialPath;
+};
+struct FolderDialogAnswer {
+    bool ok = false;
+    std::string path;
+};
+
+struct CommonDialogHandlers {
+    std::function<FileDialogAnswer(const FileDialogRequest&)> file;
+    std::function<ColorDialogAnswer(const ColorDialogRequest&)> color;
+    std::function<PrinterDialogAnswer(const PrinterDialogRequest&)> printer;
+    std::function<FolderDialogAnswer(const FolderDialogRequest&)> folder;
+};
+
+FileDialogAnswer ShowFileDialog(const FileDialogRequest& r);
+ColorDialogAnswer ShowColorDialog(const ColorDialogRequest& r);
+PrinterDialogAnswer ShowPrinterDialog(const PrinterDialogRequest& r);
+FolderDialogAnswer ShowFolderDialog(const FolderDialogRequest& r);
+
+// Installs handlers (empty members restore the logging default) and answers
+// the ones replaced.
+CommonDialogHandlers SetCommonDialogHandlers(CommonDialogHandlers h);
+
+// The printers installed, the system's default first; tests may fix the
+// list (nullptr restores the real one).
+std::vector<std::string> InstalledPrinters();
+void SetInstalledPrintersOverride(const std::vector<std::string>* printers);
+
+// A file pattern such as "*.ico" in a form that matches without regard to
+// case where the file system's names are case-sensitive ("*.[iI][cC][oO]").
+std::string CaseInsensitivePattern(const std::string& pattern);
+// True when a file name matches a pattern list ("*.ico;*.cur"), without
+// regard to case.
+bool MatchesPatternList(const std::string& fileName, const std::string& patterns);
+
+// The real program's dialogs: Qt message boxes, input boxes and common
+// dialogs.
+void InstallQtDialogs();
+
+}  // namespace pix

@@ -1,0 +1,872 @@
+#include "platform/forms/forms.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStyle>
+#include <QTimer>
+#include <QToolTip>
+#include <QUrl>
+#include <cmath>
+
+#include "bitmap/basWyMain.h"
+#include "platform/forms/qt_bridge.h"
+#include "platform/screen.h"
+
+namespace pix::forms {
+
+// ------------------------------------------------------------------ units
+
+double TwipsPerPixelX() {
+    int dpi = GetScreenInfo().dpiX;
+    return 1440.0 / (dpi > 0 ? dpi : 96);
+}
+double TwipsPerPixelY() {
+    int dpi = GetScreenInfo().dpiY;
+    return 1440.0 / (dpi > 0 ? dpi : 96);
+}
+int TwipsToPixelsX(double twips) { return static_cast<int>(std::nearbyint(twips / TwipsPerPixelX())); }
+int TwipsToPixelsY(double twips) { return static_cast<int>(std::nearbyint(twips / TwipsPerPixelY())); }
+
+// ------------------------------------------------------------- DoEvents
+
+namespace {
+bool gInDoEvents = false;
+std::vector<Form*>& FormList() {
+    static std::vector<Form*> forms;
+    return forms;
+}
+std::function<void(Form&)>& NextModalAction() {
+    static std::function<void(Form&)> action;
+    return action;
+}
+}  // namespace
+
+void DoEvents() {
+    if (gInDoEvents || !QCoreApplication::instance()) return;
+    gInDoEvents = true;
+    struct Reset {
+        ~Reset() { gInDoEvents = false; }
+    } reset;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool InDoEvents() { return gInDoEvents; }
+
+// ------------------------------------------------------------------ qt side
+
+QColor ToQColor(win::COLORREF c) { return QColor(win::GetRValue(c), win::GetGValue(c), win::GetBValue(c)); }
+
+QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string FromQ(const QString& s) { return s.toUtf8().toStdString(); }
+
+int ShiftStateOf(Qt::KeyboardModifiers m) {
+    int s = 0;
+    if (m & Qt::ShiftModifier) s |= vbShiftMask;
+    if (m & Qt::ControlModifier) s |= vbCtrlMask;
+    if (m & Qt::AltModifier) s |= vbAltMask;
+    return s;
+}
+
+int ButtonOf(Qt::MouseButton b) {
+    switch (b) {
+        case Qt::LeftButton: return vbLeftButton;
+        case Qt::RightButton: return vbRightButton;
+        case Qt::MiddleButton: return vbMiddleButton;
+        default: return 0;
+    }
+}
+
+int ButtonsOf(Qt::MouseButtons b) {
+    int r = 0;
+    if (b & Qt::LeftButton) r |= vbLeftButton;
+    if (b & Qt::RightButton) r |= vbRightButton;
+    if (b & Qt::MiddleButton) r |= vbMiddleButton;
+    return r;
+}
+
+QImage ImageOfBitmap(win::HBITMAP bmp) {
+    win::BITMAP info;
+    if (!bmp || !win::GetObject(bmp, &info) || info.bmWidth <= 0 || info.bmHeight == 0) return QImage();
+    int w = info.bmWidth;
+    int h = std::abs(info.bmHeight);
+    QImage img(w, h, QImage::Format_RGB32);
+    win::BITMAPINFOHEADER hdr{};
+    hdr.biSize = sizeof(hdr);
+    hdr.biWidth = w;
+    hdr.biHeight = -h;  // top-down rows, as QImage keeps them
+    hdr.biPlanes = 1;
+    hdr.biBitCount = 32;
+    win::HDC dc = win::CreateCompatibleDC(nullptr);
+    std::vector<uint8_t> rows(static_cast<size_t>(w) * h * 4);
+    int got = win::GetDIBits(dc, bmp, 0, static_cast<unsigned>(h), rows.data(), &hdr, nullptr);
+    win::DeleteDC(dc);
+    if (got <= 0) return QImage();
+    for (int y = 0; y < h; ++y) {
+        auto* dst = reinterpret_cast<uint32_t*>(img.scanLine(y));
+        const uint8_t* src = rows.data() + static_cast<size_t>(y) * w * 4;
+        for (int x = 0; x < w; ++x) dst[x] = 0xFF000000u | (src[x * 4 + 2] << 16) | (src[x * 4 + 1] << 8) | src[x * 4];
+    }
+    return img;
+}
+
+// The window of a form.
+class FormWindow : public QWidget {
+public:
+    explicit FormWindow(Form* form) : form_(form) { setAttribute(Qt::WA_DeleteOnClose, false); }
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        if (form_->unloading_) {
+            e->accept();
+            return;
+        }
+        e->ignore();
+        form_->onCloseBox();
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        form_->onResized();
+    }
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::WindowDeactivate) form_->deactivated_ = true;
+        if (e->type() == QEvent::WindowActivate && form_->deactivated_) {
+            form_->deactivated_ = false;
+            form_->onActivated();
+        }
+        return QWidget::event(e);
+    }
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (form_->OLEDragDrop && e->mimeData()->hasUrls()) e->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* e) override {
+        std::vector<std::string> files;
+        for (const QUrl& u : e->mimeData()->urls())
+            if (u.isLocalFile()) files.push_back(FromQ(u.toLocalFile()));
+        if (form_->OLEDragDrop && !files.empty()) form_->OLEDragDrop(files);
+        e->acceptProposedAction();
+    }
+
+private:
+    Form* form_;
+};
+
+// Shows a pix::PictureBox.
+class PictureWidget : public QWidget {
+public:
+    PictureWidget(QWidget* parent, PictureBoxControl* ctrl, PictureBox* box)
+        : QWidget(parent), ctrl_(ctrl), box_(box) {
+        setMouseTracking(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        int bw = box_->BorderWidth();
+        if (bw > 0) {
+            p.fillRect(rect(), QColor(0xF0, 0xF0, 0xF0));
+            p.setPen(QColor(0xA0, 0xA0, 0xA0));
+            p.drawLine(0, 0, width() - 1, 0);
+            p.drawLine(0, 0, 0, height() - 1);
+            p.setPen(QColor(0x69, 0x69, 0x69));
+            p.drawLine(1, 1, width() - 2, 1);
+            p.drawLine(1, 1, 1, height() - 2);
+            p.setPen(QColor(0xFF, 0xFF, 0xFF));
+            p.drawLine(0, height() - 1, width() - 1, height() - 1);
+            p.drawLine(width() - 1, 0, width() - 1, height() - 1);
+        }
+        QImage img = ImageOfBitmap(box_->Image());
+        if (!img.isNull()) p.drawImage(bw, bw, img);
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        QPointF pt = inner(e);
+        if (ctrl_->MouseDown)
+            ctrl_->MouseDown(ButtonOf(e->button()), ShiftStateOf(e->modifiers()), float(pt.x()), float(pt.y()));
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        QPointF pt = inner(e);
+        if (ctrl_->MouseMove)
+            ctrl_->MouseMove(ButtonsOf(e->buttons()), ShiftStateOf(e->modifiers()), float(pt.x()), float(pt.y()));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QPointF pt = inner(e);
+        if (ctrl_->MouseUp)
+            ctrl_->MouseUp(ButtonOf(e->button()), ShiftStateOf(e->modifiers()), float(pt.x()), float(pt.y()));
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && ctrl_->Click) ctrl_->Click();
+    }
+
+private:
+    QPointF inner(QMouseEvent* e) const {
+        int bw = box_->BorderWidth();
+        return e->position() - QPointF(bw, bw);
+    }
+    PictureBoxControl* ctrl_;
+    PictureBox* box_;
+};
+
+// Calls a function on a widget's events of one kind.
+class EventHook : public QObject {
+public:
+    EventHook(QObject* target, std::function<bool(QEvent*)> f) : QObject(target), f_(std::move(f)) {
+        target->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override { return f_(e); }
+
+private:
+    std::function<bool(QEvent*)> f_;
+};
+
+// ----------------------------------------------------------------- parents
+
+Parent::Parent(Form& f) : form(&f), widget(f.clientWidget()) {}
+Parent::Parent(Control& c) : form(c.form_), widget(c.widget_) {}
+
+// ----------------------------------------------------------------- control
+
+Control::Control(Parent parent, const std::string& name, QWidget* widget, int index)
+    : name_(name), index_(index), form_(parent.form), widget_(widget) {
+    widget_->setParent(parent.widget);
+    widget_->setObjectName(ToQ(index >= 0 ? name + "(" + std::to_string(index) + ")" : name));
+    widget_->show();
+}
+
+Control::~Control() {
+    // The widget goes with its parent when the form is destroyed first.
+    if (widget_ && widget_->parent()) delete widget_;
+}
+
+int Control::Left() const { return widget_->x(); }
+int Control::Top() const { return widget_->y(); }
+int Control::Width() const { return widget_->width(); }
+int Control::Height() const { return widget_->height(); }
+void Control::Move(int left, int top) { widget_->move(left, top); }
+void Control::Move(int left, int top, int width, int height) {
+    widget_->setGeometry(left, top, std::max(0, width), std::max(0, height));
+}
+void Control::SetWidth(int width) { widget_->resize(std::max(0, width), widget_->height()); }
+void Control::SetHeight(int height) { widget_->resize(widget_->width(), std::max(0, height)); }
+bool Control::Visible() const { return visible_; }
+void Control::SetVisible(bool v) {
+    visible_ = v;
+    widget_->setVisible(v);
+}
+bool Control::Enabled() const { return widget_->isEnabled(); }
+void Control::SetEnabled(bool v) { widget_->setEnabled(v); }
+void Control::SetToolTipText(const std::string& text) { widget_->setToolTip(ToQ(text)); }
+std::string Control::ToolTipText() const { return FromQ(widget_->toolTip()); }
+void Control::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
+void Control::ZOrderFront() { widget_->raise(); }
+void Control::Refresh() {
+    widget_->update();
+    widget_->repaint();
+}
+
+// ------------------------------------------------------------ picture box
+
+PictureBoxControl::PictureBoxControl(Parent parent, const std::string& name, int index)
+    : PictureBoxControl(parent, name, index, new PictureBox) {}
+
+PictureBoxControl::PictureBoxControl(Parent parent, const std::string& name, int index, PictureBox* box)
+    : Control(parent, name, new PictureWidget(nullptr, this, box), index), surface_(box) {
+    surface_->Name = name;
+}
+
+PictureBoxControl::~PictureBoxControl() = default;
+
+void PictureBoxControl::SetBorderStyle(int style) {
+    int w = Width(), h = Height();
+    surface_->BorderStyle = style;
+    MoveBox(Left(), Top(), w, h);
+}
+
+void PictureBoxControl::SetBackColor(win::COLORREF c) {
+    surface_->SetBackColor(c);
+    Refresh();
+}
+
+void PictureBoxControl::MoveBox(int left, int top, int width, int height) {
+    surface_->SetOuterSize(std::max(0, width), std::max(0, height));
+    Control::Move(left, top, surface_->Width(), surface_->Height());
+    widget()->update();
+}
+
+void PictureBoxControl::SyncSize() {
+    Control::Move(Left(), Top(), surface_->Width(), surface_->Height());
+    widget()->update();
+}
+
+void PictureBoxControl::SetMousePointer(int shape) {
+    if (shape == 0)
+        widget()->unsetCursor();
+    else
+        widget()->setCursor(QCursor(static_cast<Qt::CursorShape>(shape)));
+}
+
+// --------------------------------------------------------- simple controls
+
+namespace {
+template <typename W>
+W* As(QWidget* w) {
+    return static_cast<W*>(w);
+}
+}  // namespace
+
+Label::Label(Parent parent, const std::string& name, int index) : Control(parent, name, new QLabel, index) {
+    As<QLabel>(widget())->setWordWrap(true);
+    As<QLabel>(widget())->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    new EventHook(widget(), [this](QEvent* e) {
+        if (e->type() == QEvent::MouseButtonRelease && Click) Click();
+        return false;
+    });
+}
+std::string Label::Caption() const { return FromQ(As<QLabel>(widget())->text()); }
+void Label::SetCaption(const std::string& text) {
+    As<QLabel>(widget())->setTextFormat(Qt::PlainText);
+    As<QLabel>(widget())->setText(ToQ(text));
+}
+void Label::SetForeColor(win::COLORREF c) {
+    QPalette pal = widget()->palette();
+    pal.setColor(QPalette::WindowText, ToQColor(c));
+    widget()->setPalette(pal);
+}
+void Label::SetBold(bool bold) {
+    QFont f = widget()->font();
+    f.setBold(bold);
+    widget()->setFont(f);
+}
+void Label::SetFont(const std::string& face, double points, bool bold) {
+    QFont f(ToQ(face));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    widget()->setFont(f);
+}
+void Label::SetAlignment(int a) {
+    Qt::Alignment h = a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    As<QLabel>(widget())->setAlignment(h | Qt::AlignTop);
+}
+
+CommandButton::CommandButton(Parent parent, const std::string& name, int index)
+    : Control(parent, name, new QPushButton, index) {
+    QObject::connect(As<QPushButton>(widget()), &QPushButton::clicked, [this] {
+        if (Click) Click();
+    });
+}
+std::string CommandButton::Caption() const { return FromQ(As<QPushButton>(widget())->text()); }
+void CommandButton::SetCaption(const std::string& text) { As<QPushButton>(widget())->setText(ToQ(text)); }
+void CommandButton::SetDefault(bool v) {
+    As<QPushButton>(widget())->setDefault(v);
+    As<QPushButton>(widget())->setAutoDefault(v);
+}
+void CommandButton::SetCancel(bool v) {
+    if (!v) return;
+    auto* sc = new QShortcut(QKeySequence(Qt::Key_Escape), widget()->window());
+    QObject::connect(sc, &QShortcut::activated, [this] {
+        if (Enabled() && Click) Click();
+    });
+}
+void CommandButton::PerformClick() {
+    if (Click) Click();
+}
+
+CheckBox::CheckBox(Parent parent, const std::string& name, int index) : Control(parent, name, new QCheckBox, index) {
+    QObject::connect(As<QCheckBox>(widget()), &QCheckBox::stateChanged, [this](int) {
+        if (Click) Click();
+    });
+}
+int CheckBox::Value() const { return As<QCheckBox>(widget())->isChecked() ? 1 : 0; }
+void CheckBox::SetValue(int v) { As<QCheckBox>(widget())->setChecked(v != 0); }
+void CheckBox::SetCaption(const std::string& text) { As<QCheckBox>(widget())->setText(ToQ(text)); }
+
+OptionButton::OptionButton(Parent parent, const std::string& name, int index)
+    : Control(parent, name, new QRadioButton, index) {
+    QObject::connect(As<QRadioButton>(widget()), &QRadioButton::toggled, [this](bool on) {
+        if (on && Click) Click();
+    });
+}
+bool OptionButton::Value() const { return As<QRadioButton>(widget())->isChecked(); }
+void OptionButton::SetValue(bool v) { As<QRadioButton>(widget())->setChecked(v); }
+void OptionButton::SetCaption(const std::string& text) { As<QRadioButton>(widget())->setText(ToQ(text)); }
+
+TextBox::TextBox(Parent parent, const std::string& name, int index) : Control(parent, name, new QLineEdit, index) {
+    auto* le = As<QLineEdit>(widget());
+    QObject::connect(le, &QLineEdit::textChanged, [this](const QString&) {
+        if (Change) Change();
+    });
+    new EventHook(le, [this, le](QEvent* e) {
+        if (e->type() != QEvent::KeyPress || !KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        int16_t code = 0;
+        if (k->key() == Qt::Key_Backspace)
+            code = 8;
+        else if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            code = 13;
+        else if (k->text().size() == 1 && k->text()[0].unicode() < 256)
+            code = static_cast<int16_t>(k->text()[0].unicode());
+        else
+            return false;  // navigation keys pass
+        int16_t orig = code;
+        KeyPress(code);
+        if (code == orig) return false;
+        if (code != 0 && code != 8 && code != 13) le->insert(QString(QChar(code)));
+        return true;
+    });
+}
+std::string TextBox::Text() const { return FromQ(As<QLineEdit>(widget())->text()); }
+void TextBox::SetText(const std::string& text) { As<QLineEdit>(widget())->setText(ToQ(text)); }
+void TextBox::SetMaxLength(int n) { As<QLineEdit>(widget())->setMaxLength(n <= 0 ? 32767 : n); }
+void TextBox::SetLocked(bool v) { As<QLineEdit>(widget())->setReadOnly(v); }
+
+Frame::Frame(Parent parent, const std::string& name, int index) : Control(parent, name, new QGroupBox, index) {}
+void Frame::SetCaption(const std::string& text) { As<QGroupBox>(widget())->setTitle(ToQ(text)); }
+std::string Frame::Caption() const { return FromQ(As<QGroupBox>(widget())->title()); }
+
+ImageControl::ImageControl(Parent parent, const std::string& name, int index)
+    : Control(parent, name, new QLabel, index) {
+    new EventHook(widget(), [this](QEvent* e) {
+        if (e->type() == QEvent::MouseButtonRelease && Click) Click();
+        return false;
+    });
+}
+void ImageControl::SetPicture(int width, int height, const std::vector<uint8_t>& bgra) {
+    if (width <= 0 || height <= 0 || bgra.size() < size_t(width) * height * 4) {
+        As<QLabel>(widget())->clear();
+        return;
+    }
+    QImage img(bgra.data(), width, height, width * 4, QImage::Format_ARGB32);
+    As<QLabel>(widget())->setPixmap(QPixmap::fromImage(img.copy()));
+}
+void ImageControl::SetStretch(bool v) { As<QLabel>(widget())->setScaledContents(v); }
+
+// ------------------------------------------------------------------ lists
+
+ListBox::ListBox(Parent parent, const std::string& name, int index)
+    : Control(parent, name, new QListWidget, index) {
+    auto* lw = As<QListWidget>(widget());
+    QObject::connect(lw, &QListWidget::currentRowChanged, [this](int) {
+        if (Click) Click();
+    });
+    QObject::connect(lw, &QListWidget::itemDoubleClicked, [this](QListWidgetItem*) {
+        if (DblClick) DblClick();
+    });
+}
+void ListBox::AddItem(const std::string& text, int at) {
+    auto* lw = As<QListWidget>(widget());
+    lw->insertItem(at < 0 ? lw->count() : at, ToQ(text));
+}
+void ListBox::RemoveItem(int at) { delete As<QListWidget>(widget())->takeItem(at); }
+void ListBox::Clear() { As<QListWidget>(widget())->clear(); }
+int ListBox::ListCount() const { return As<QListWidget>(widget())->count(); }
+std::string ListBox::List(int i) const {
+    auto* it = As<QListWidget>(widget())->item(i);
+    return it ? FromQ(it->text()) : std::string();
+}
+int ListBox::ListIndex() const { return As<QListWidget>(widget())->currentRow(); }
+void ListBox::SetListIndex(int i) {
+    auto* lw = As<QListWidget>(widget());
+    if (i < -1 || i >= lw->count()) throw std::out_of_range("Invalid property value");
+    lw->setCurrentRow(i);
+}
+int32_t ListBox::ItemData(int i) const {
+    auto* it = As<QListWidget>(widget())->item(i);
+    return it ? it->data(Qt::UserRole).toInt() : 0;
+}
+void ListBox::SetItemData(int i, int32_t v) {
+    if (auto* it = As<QListWidget>(widget())->item(i)) it->setData(Qt::UserRole, v);
+}
+void ListBox::SetMultiSelect(bool v) {
+    As<QListWidget>(widget())->setSelectionMode(v ? QAbstractItemView::MultiSelection
+                                                  : QAbstractItemView::SingleSelection);
+}
+bool ListBox::Selected(int i) const {
+    auto* it = As<QListWidget>(widget())->item(i);
+    return it && it->isSelected();
+}
+void ListBox::SetSelected(int i, bool v) {
+    if (auto* it = As<QListWidget>(widget())->item(i)) it->setSelected(v);
+}
+void ListBox::SetTabStops(const std::vector<int>& pixels) {
+    // Items keep their tabs; the list shows them at a common stop distance.
+    if (pixels.empty()) return;
+    widget()->setProperty("pixTabStop", pixels.front());
+}
+std::string ListBox::Text() const { return ListIndex() >= 0 ? List(ListIndex()) : std::string(); }
+
+ComboBox::ComboBox(Parent parent, const std::string& name, int style, int index)
+    : Control(parent, name, new QComboBox, index) {
+    auto* cb = As<QComboBox>(widget());
+    cb->setEditable(style == 0);
+    cb->setInsertPolicy(QComboBox::NoInsert);
+    QObject::connect(cb, &QComboBox::currentIndexChanged, [this](int) {
+        if (Click) Click();
+    });
+    if (style == 0)
+        QObject::connect(cb, &QComboBox::editTextChanged, [this, cb](const QString&) {
+            if (Change && cb->lineEdit() && cb->lineEdit()->hasFocus()) Change();
+        });
+}
+void ComboBox::AddItem(const std::string& text, int at) {
+    auto* cb = As<QComboBox>(widget());
+    QSignalBlocker block(cb);  // adding the first item selects nothing here
+    int cur = cb->currentIndex();
+    cb->insertItem(at < 0 ? cb->count() : at, ToQ(text));
+    cb->setCurrentIndex(cur);
+    if (cur < 0 && cb->isEditable()) cb->setEditText(QString());
+}
+void ComboBox::RemoveItem(int at) { As<QComboBox>(widget())->removeItem(at); }
+void ComboBox::Clear() {
+    QSignalBlocker block(widget());
+    As<QComboBox>(widget())->clear();
+}
+int ComboBox::ListCount() const { return As<QComboBox>(widget())->count(); }
+std::string ComboBox::List(int i) const { return FromQ(As<QComboBox>(widget())->itemText(i)); }
+int ComboBox::ListIndex() const { return As<QComboBox>(widget())->currentIndex(); }
+void ComboBox::SetListIndex(int i) {
+    auto* cb = As<QComboBox>(widget());
+    if (i < -1 || i >= cb->count()) throw std::out_of_range("Invalid property value");
+    cb->setCurrentIndex(i);
+}
+int32_t ComboBox::ItemData(int i) const { return As<QComboBox>(widget())->itemData(i).toInt(); }
+void ComboBox::SetItemData(int i, int32_t v) { As<QComboBox>(widget())->setItemData(i, v); }
+std::string ComboBox::Text() const { return FromQ(As<QComboBox>(widget())->currentText()); }
+void ComboBox::SetText(const std::string& t) {
+    auto* cb = As<QComboBox>(widget());
+    if (cb->isEditable()) {
+        cb->setEditText(ToQ(t));
+        if (Change) Change();
+    } else {
+        int i = cb->findText(ToQ(t));
+        if (i >= 0) cb->setCurrentIndex(i);
+    }
+}
+
+// ------------------------------------------------------------- scroll bars
+
+ScrollBar::ScrollBar(Parent parent, const std::string& name, bool horizontal, int index)
+    : Control(parent, name, new QScrollBar(horizontal ? Qt::Horizontal : Qt::Vertical), index) {
+    auto* sb = As<QScrollBar>(widget());
+    sb->setRange(0, 32767);
+    sb->setSingleStep(1);
+    sb->setPageStep(1);
+    QObject::connect(sb, &QScrollBar::valueChanged, [this, sb](int) {
+        if (sb->isSliderDown()) {
+            if (Scroll) Scroll();
+        } else if (Change) {
+            Change();
+        }
+    });
+    QObject::connect(sb, &QScrollBar::sliderReleased, [this] {
+        if (Change) Change();
+    });
+}
+int32_t ScrollBar::Value() const { return As<QScrollBar>(widget())->value(); }
+void ScrollBar::SetValue(int32_t v) {
+    auto* sb = As<QScrollBar>(widget());
+    if (v < sb->minimum() || v > sb->maximum()) throw std::out_of_range("Invalid property value");
+    sb->setValue(v);
+}
+int32_t ScrollBar::Min() const { return As<QScrollBar>(widget())->minimum(); }
+int32_t ScrollBar::Max() const { return As<QScrollBar>(widget())->maximum(); }
+void ScrollBar::SetMin(int32_t v) { As<QScrollBar>(widget())->setMinimum(v); }
+void ScrollBar::SetMax(int32_t v) { As<QScrollBar>(widget())->setMaximum(v); }
+void ScrollBar::SetSmallChange(int32_t v) { As<QScrollBar>(widget())->setSingleStep(v); }
+void ScrollBar::SetLargeChange(int32_t v) { As<QScrollBar>(widget())->setPageStep(v); }
+int32_t ScrollBar::SmallChange() const { return As<QScrollBar>(widget())->singleStep(); }
+int32_t ScrollBar::LargeChange() const { return As<QScrollBar>(widget())->pageStep(); }
+int ScrollBar::Thickness() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
+
+// ------------------------------------------------------------------ timer
+
+Timer::Timer(const std::string& name, int intervalMs) : name_(name), interval_(intervalMs), timer_(new QTimer) {
+    QObject::connect(timer_, &QTimer::timeout, [this] { Fire(); });
+    apply();
+}
+Timer::~Timer() { delete timer_; }
+void Timer::SetInterval(int ms) {
+    interval_ = ms;
+    apply();
+}
+void Timer::SetEnabled(bool v) {
+    enabled_ = v;
+    apply();
+}
+void Timer::Fire() {
+    if (TimerEvent) TimerEvent();
+}
+void Timer::apply() {
+    if (enabled_ && interval_ > 0) {
+        timer_->start(interval_);
+    } else {
+        timer_->stop();
+    }
+}
+
+// ------------------------------------------------------------------- menus
+
+Menu::Menu(const std::string& name, const std::string& caption, int index)
+    : name_(name), index_(index), action_(new QAction) {
+    action_->setObjectName(ToQ(index >= 0 ? name + "(" + std::to_string(index) + ")" : name));
+    SetCaption(caption);
+    QObject::connect(action_, &QAction::triggered, [this] {
+        if (items_.empty() && Click) Click();
+    });
+}
+Menu::~Menu() {
+    delete menu_;
+    delete action_;
+}
+void Menu::SetCaption(const std::string& c) {
+    caption_ = c;
+    action_->setSeparator(c == "-");
+    action_->setText(ToQ(c));
+}
+void Menu::SetChecked(bool v) {
+    checked_ = v;
+    action_->setCheckable(v || action_->isCheckable());
+    action_->setChecked(v);
+}
+void Menu::SetEnabled(bool v) {
+    enabled_ = v;
+    action_->setEnabled(v);
+}
+void Menu::SetVisible(bool v) {
+    visible_ = v;
+    action_->setVisible(v);
+}
+void Menu::SetShortcut(const std::string& keys) { action_->setShortcut(QKeySequence::fromString(ToQ(keys))); }
+void Menu::Add(Menu& item) {
+    items_.push_back(&item);
+    menu()->addAction(item.action());
+}
+QMenu* Menu::menu() {
+    if (!menu_) {
+        menu_ = new QMenu;
+        menu_->setTitle(ToQ(caption_));
+        action_->setMenu(menu_);
+        QObject::connect(menu_, &QMenu::aboutToShow, [this] {
+            if (Click) Click();
+        });
+    }
+    return menu_;
+}
+void Menu::PerformClick() {
+    if (!enabled_) return;
+    if (Click) Click();
+}
+
+// ------------------------------------------------------------ hourglass
+
+HourglassGuard::HourglassGuard() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+HourglassGuard::~HourglassGuard() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::restoreOverrideCursor();
+}
+
+// --------------------------------------------------------------------- form
+
+Form::Form(const std::string& name) : name_(name) {
+    window_ = new FormWindow(this);
+    window_->setObjectName(ToQ(name));
+    client_ = new QWidget(window_);
+    client_->setObjectName(ToQ(name + ".client"));
+    client_->setAutoFillBackground(true);
+    client_->show();
+    SetBorderStyle(2);
+}
+
+Form::~Form() {
+    if (loaded_) {
+        // Destroyed while loaded: leave the lists without running handlers.
+        auto& forms = FormList();
+        forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+        basWyMain::UnregisterLoadedForm(registryToken_);
+    }
+    if (modalLoop_) modalLoop_->exit(0);
+    delete window_;  // takes the controls' widgets with it
+}
+
+void Form::Load() {
+    if (loaded_) return;
+    loaded_ = true;
+    firstActivationDone_ = false;
+    FormList().push_back(this);
+    registryToken_ = basWyMain::RegisterLoadedForm(name_, [this] { SetFocus(); });
+    Form_Load();
+}
+
+void Form::Show(int modal) {
+    Load();
+    if (!loaded_) return;  // Form_Load unloaded it
+    bool wasVisible = window_->isVisible();
+    if (modal == vbModal) window_->setWindowModality(Qt::ApplicationModal);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    if (!wasVisible) onActivated();
+    if (modal != vbModal) return;
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    ++modalDepth_;
+    if (auto action = std::move(NextModalAction())) {
+        NextModalAction() = nullptr;
+        QTimer::singleShot(0, window_, [this, action] { action(*this); });
+    }
+    if (loaded_ && window_->isVisible()) loop.exec();
+    --modalDepth_;
+    modalLoop_ = nullptr;
+    window_->setWindowModality(Qt::NonModal);
+}
+
+void Form::Hide() {
+    window_->hide();
+    if (modalLoop_) modalLoop_->exit(0);
+}
+
+bool Form::Unload(int reason) {
+    if (!loaded_) return true;
+    bool cancel = false;
+    Form_QueryUnload(cancel, reason);
+    if (cancel) return false;
+    Form_Unload(cancel);
+    if (cancel) return false;
+    loaded_ = false;
+    auto& forms = FormList();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    basWyMain::UnregisterLoadedForm(registryToken_);
+    unloading_ = true;
+    window_->close();
+    window_->hide();
+    unloading_ = false;
+    if (modalLoop_) modalLoop_->exit(0);
+    return true;
+}
+
+void Form::onActivated() {
+    if (!loaded_) return;
+    firstActivationDone_ = true;
+    Form_Activate();
+}
+
+void Form::onResized() {
+    int top = menuBar_ ? menuBar_->sizeHint().height() : 0;
+    if (menuBar_) menuBar_->setGeometry(0, 0, window_->width(), top);
+    client_->setGeometry(0, top, window_->width(), std::max(0, window_->height() - top));
+    if (loaded_) Form_Resize();
+}
+
+bool Form::onCloseBox() { return Unload(vbFormControlMenu); }
+
+std::string Form::Caption() const { return FromQ(window_->windowTitle()); }
+void Form::SetCaption(const std::string& c) { window_->setWindowTitle(ToQ(c)); }
+
+void Form::SetBorderStyle(int style) {
+    borderStyle_ = style;
+    Qt::WindowFlags keep = window_->windowFlags() & (Qt::WindowStaysOnTopHint);
+    Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (style == 2) f |= Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint;
+    if (style == 4 || style == 5) f = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (style == 0) f = Qt::Window | Qt::FramelessWindowHint;
+    bool vis = window_->isVisible();
+    window_->setWindowFlags(f | keep);
+    bool fixed = style == 1 || style == 3 || style == 4;
+    if (fixed)
+        window_->setFixedSize(window_->size());
+    else {
+        window_->setMinimumSize(0, 0);
+        window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    if (vis) window_->show();
+}
+
+void Form::SetTopMost(bool v) {
+    bool vis = window_->isVisible();
+    window_->setWindowFlag(Qt::WindowStaysOnTopHint, v);
+    if (vis) window_->show();
+}
+
+void Form::SetShowInTaskbar(bool v) {
+    // Windows that stay out of the taskbar are tool-like in Qt's terms.
+    window_->setProperty("pixShowInTaskbar", v);
+}
+
+void Form::SetBackColor(win::COLORREF c) {
+    QPalette pal = client_->palette();
+    pal.setColor(QPalette::Window, ToQColor(c));
+    client_->setPalette(pal);
+}
+
+int Form::Left() const { return window_->x(); }
+int Form::Top() const { return window_->y(); }
+int Form::ScaleWidth() const { return client_->width(); }
+int Form::ScaleHeight() const { return client_->height(); }
+void Form::Move(int left, int top) { window_->move(left, top); }
+
+void Form::SetClientSize(int width, int height) {
+    int top = menuBar_ ? menuBar_->sizeHint().height() : 0;
+    bool fixed = borderStyle_ == 1 || borderStyle_ == 3 || borderStyle_ == 4;
+    if (fixed)
+        window_->setFixedSize(width, height + top);
+    else
+        window_->resize(width, height + top);
+    onResized();
+}
+
+void Form::SetSizeTwips(double width, double height) {
+    SetClientSize(TwipsToPixelsX(width), TwipsToPixelsY(height));
+}
+
+void Form::CenterOnScreen() {
+    ScreenInfo s = GetScreenInfo();
+    window_->move((s.width - window_->width()) / 2, (s.height - window_->height()) / 2);
+}
+
+bool Form::Visible() const { return window_->isVisible(); }
+void Form::SetFocus() {
+    window_->raise();
+    window_->activateWindow();
+}
+
+void Form::SetMenuBar(std::vector<Menu*> titles) {
+    auto* bar = new QMenuBar(window_);
+    for (Menu* m : titles) bar->addMenu(m->menu());
+    menuBar_ = bar;
+    bar->show();
+    onResized();
+}
+
+void Form::PopupMenu(Menu& title) { title.menu()->exec(QCursor::pos()); }
+
+void Form::SetAcceptFiles(bool v) { window_->setAcceptDrops(v); }
+
+std::vector<Form*> LoadedForms() { return FormList(); }
+
+bool AnyOtherFormShown(const Form* except) {
+    for (Form* f : FormList())
+        if (f != except && f->Visible()) return true;
+    return false;
+}
+
+void OnNextModalShow(std::function<void(Form&)> action) { NextModalAction() = std::move(action); }
+
+}  // namespace pix::forms

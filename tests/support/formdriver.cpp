@@ -1,0 +1,179 @@
+#include "support/formdriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace pix::test {
+
+FormDriver::FormDriver(forms::Form& form, bool show) : form_(form) {
+    if (show) form_.Show(forms::vbModeless);
+    ProcessEvents();
+}
+
+void FormDriver::ProcessEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+bool FormDriver::Has(const std::string& name) const {
+    return form_.widget()->findChild<QWidget*>(QString::fromStdString(name)) != nullptr;
+}
+
+QWidget* FormDriver::Find(const std::string& name) const {
+    QWidget* w = form_.widget()->findChild<QWidget*>(QString::fromStdString(name));
+    if (!w) ADD_FAILURE() << "no control named \"" << name << "\" on " << form_.Name();
+    return w;
+}
+
+namespace {
+Qt::MouseButton QtButton(int b) { return b == 2 ? Qt::RightButton : b == 4 ? Qt::MiddleButton : Qt::LeftButton; }
+
+void SendMouse(QWidget* w, QEvent::Type t, QPoint p, Qt::MouseButton b, Qt::MouseButtons held) {
+    QPointF local(p);
+    QMouseEvent e(t, local, w->mapToGlobal(local), b, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+}  // namespace
+
+void FormDriver::Click(const std::string& name) {
+    QWidget* w = Find(name);
+    if (!w) return;
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        b->click();
+    } else {
+        ClickAt(name, w->width() / 2, w->height() / 2);
+        return;
+    }
+    ProcessEvents();
+}
+
+void FormDriver::ClickAt(const std::string& name, int x, int y, int button) {
+    Stroke(name, {{x, y}}, button);
+}
+
+void FormDriver::Stroke(const std::string& name, const std::vector<std::pair<int, int>>& points, int button) {
+    QWidget* w = Find(name);
+    if (!w || points.empty()) return;
+    Qt::MouseButton b = QtButton(button);
+    SendMouse(w, QEvent::MouseButtonPress, {points.front().first, points.front().second}, b, b);
+    for (size_t i = 1; i < points.size(); ++i)
+        SendMouse(w, QEvent::MouseMove, {points[i].first, points[i].second}, Qt::NoButton, b);
+    SendMouse(w, QEvent::MouseButtonRelease, {points.back().first, points.back().second}, b, Qt::NoButton);
+    ProcessEvents();
+}
+
+void FormDriver::Type(const std::string& name, const std::string& text) {
+    QWidget* w = Find(name);
+    if (!w) return;
+    w->setFocus();
+    for (QChar c : QString::fromStdString(text)) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+    ProcessEvents();
+}
+
+QRect FormDriver::GeometryInWindow(const std::string& name) const {
+    QWidget* w = Find(name);
+    if (!w) return {};
+    QPoint tl = w->mapTo(form_.widget(), QPoint(0, 0));
+    return QRect(tl, w->size());
+}
+
+QImage FormDriver::Grab() const {
+    ProcessEvents();
+    return form_.widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+std::string FormDriver::GrabToPng(const std::string& path) const {
+    Grab().save(QString::fromStdString(path), "PNG");
+    return path;
+}
+
+void FormDriver::SaveShot(const std::string& name) const {
+    const char* dir = std::getenv("PIX_SCREENSHOT_DIR");
+    if (!dir || !*dir) return;
+    GrabToPng(std::string(dir) + "/" + name + ".png");
+}
+
+// ------------------------------------------------------------ dialog script
+
+namespace {
+const char* KindName(DialogAnswer::Kind k) {
+    switch (k) {
+        case DialogAnswer::File: return "file";
+        case DialogAnswer::Color: return "colour";
+        case DialogAnswer::Printer: return "printer";
+        default: return "folder";
+    }
+}
+}  // namespace
+
+DialogScript::DialogScript(std::initializer_list<DialogAnswer> answers) : queue_(answers) {
+    CommonDialogHandlers h;
+    h.file = [this](const FileDialogRequest& r) {
+        fileRequests.push_back(r);
+        DialogAnswer a(DialogAnswer::File);
+        if (!take(DialogAnswer::File, a) || !a.ok) return FileDialogAnswer{};
+        return FileDialogAnswer{true, a.path, a.filterIndex};
+    };
+    h.color = [this](const ColorDialogRequest& r) {
+        colorRequests.push_back(r);
+        DialogAnswer a(DialogAnswer::Color);
+        if (!take(DialogAnswer::Color, a) || !a.ok) return ColorDialogAnswer{};
+        return ColorDialogAnswer{true, a.color};
+    };
+    h.printer = [this](const PrinterDialogRequest& r) {
+        printerRequests.push_back(r);
+        DialogAnswer a(DialogAnswer::Printer);
+        if (!take(DialogAnswer::Printer, a) || !a.ok) return PrinterDialogAnswer{};
+        return a.printer;
+    };
+    h.folder = [this](const FolderDialogRequest& r) {
+        folderRequests.push_back(r);
+        DialogAnswer a(DialogAnswer::Folder);
+        if (!take(DialogAnswer::Folder, a) || !a.ok) return FolderDialogAnswer{};
+        return FolderDialogAnswer{true, a.path};
+    };
+    saved_ = SetCommonDialogHandlers(std::move(h));
+}
+
+DialogScript::~DialogScript() {
+    SetCommonDialogHandlers(std::move(saved_));
+    for (auto& a : queue_) ADD_FAILURE() << "expected a " << KindName(a.kind) << " dialog that never came";
+}
+
+bool DialogScript::take(DialogAnswer::Kind k, DialogAnswer& out) {
+    if (queue_.empty() || queue_.front().kind != k) {
+        ++unexpected_;
+        ADD_FAILURE() << "unexpected " << KindName(k) << " dialog";
+        return false;
+    }
+    out = queue_.front();
+    queue_.pop_front();
+    return true;
+}
+
+double ColourShare(const QImage& img, const QRect& r, uint32_t rgb, int tolerance) {
+    QRect c = r.intersected(img.rect());
+    if (c.isEmpty()) return 0.0;
+    long hit = 0;
+    for (int y = c.top(); y <= c.bottom(); ++y)
+        for (int x = c.left(); x <= c.right(); ++x) {
+            QRgb p = img.pixel(x, y);
+            if (std::abs(qRed(p) - int((rgb >> 16) & 255)) <= tolerance &&
+                std::abs(qGreen(p) - int((rgb >> 8) & 255)) <= tolerance &&
+                std::abs(qBlue(p) - int(rgb & 255)) <= tolerance)
+                ++hit;
+        }
+    return double(hit) / (double(c.width()) * c.height());
+}
+
+}  // namespace pix::test

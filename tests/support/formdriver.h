@@ -1,0 +1,121 @@
+// Drives the program's windows in tests (offscreen platform): shows a form,
+// finds its controls by name ("cmdOK", array elements "mnuFileSub(6)"),
+// clicks them, types into them, strokes the mouse over them and grabs the
+// window as an image or a PNG file. Also a script for the common dialogs,
+// the counterpart of pix::MsgBoxScript.
+#pragma once
+
+#include <QImage>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/forms/commondlg.h"
+#include "platform/forms/forms.h"
+
+class QWidget;
+
+namespace pix::test {
+
+class FormDriver {
+public:
+    // Shows the form modeless and lets its first events run.
+    explicit FormDriver(forms::Form& form, bool show = true);
+
+    forms::Form& form() { return form_; }
+    // The widget of a control; fails the test (and answers null) when missing.
+    QWidget* Find(const std::string& name) const;
+    bool Has(const std::string& name) const;
+    // Left click in the middle of a control (a button is pressed).
+    void Click(const std::string& name);
+    // A mouse press and release at (x, y) of the control, button 1 left, 2 right.
+    void ClickAt(const std::string& name, int x, int y, int button = 1);
+    // Press at the first point, moves through the others, release at the last.
+    void Stroke(const std::string& name, const std::vector<std::pair<int, int>>& points, int button = 1);
+    // Types the text into the control, key by key.
+    void Type(const std::string& name, const std::string& text);
+    // Position of a control in the form's window.
+    QRect GeometryInWindow(const std::string& name) const;
+    // The window's client area (without title bar) as an image.
+    QImage Grab() const;
+    // Writes Grab() to a PNG; answers the path.
+    std::string GrabToPng(const std::string& path) const;
+    // The folder of screenshots when PIX_SCREENSHOT_DIR is set ("" else);
+    // SaveShot writes "<dir>/<name>.png" there.
+    void SaveShot(const std::string& name) const;
+
+    static void ProcessEvents();
+
+private:
+    forms::Form& form_;
+};
+
+struct DialogAnswer {
+    enum Kind { File, Color, Printer, Folder };
+    explicit DialogAnswer(Kind k) : kind(k) {}
+    Kind kind;
+    bool ok = true;
+    std::string path;     // file and folder
+    int filterIndex = 1;  // file
+    uint32_t color = 0;   // colour
+    PrinterDialogAnswer printer;
+
+    static DialogAnswer FileChosen(std::string p, int filter = 1) {
+        DialogAnswer a(File);
+        a.path = std::move(p);
+        a.filterIndex = filter;
+        return a;
+    }
+    static DialogAnswer FolderChosen(std::string p) {
+        DialogAnswer a(Folder);
+        a.path = std::move(p);
+        return a;
+    }
+    static DialogAnswer ColorChosen(uint32_t c) {
+        DialogAnswer a(Color);
+        a.color = c;
+        return a;
+    }
+    static DialogAnswer PrinterChosen(PrinterDialogAnswer p) {
+        DialogAnswer a(Printer);
+        a.printer = std::move(p);
+        a.printer.ok = true;
+        return a;
+    }
+    static DialogAnswer Cancel(Kind k) {
+        DialogAnswer a(k);
+        a.ok = false;
+        return a;
+    }
+};
+
+// Answers common dialogs in order; one of another kind, or one past the
+// end, fails the test and is cancelled. Answers left over fail the test.
+// Every request is kept for checks.
+class DialogScript {
+public:
+    DialogScript(std::initializer_list<DialogAnswer> answers = {});
+    ~DialogScript();
+    DialogScript(const DialogScript&) = delete;
+    DialogScript& operator=(const DialogScript&) = delete;
+    void expect(DialogAnswer a) { queue_.push_back(std::move(a)); }
+    bool done() const { return queue_.empty() && unexpected_ == 0; }
+    int unexpectedCount() const { return unexpected_; }
+
+    std::vector<FileDialogRequest> fileRequests;
+    std::vector<ColorDialogRequest> colorRequests;
+    std::vector<PrinterDialogRequest> printerRequests;
+    std::vector<FolderDialogRequest> folderRequests;
+
+private:
+    bool take(DialogAnswer::Kind k, DialogAnswer& out);
+    std::deque<DialogAnswer> queue_;
+    int unexpected_ = 0;
+    CommonDialogHandlers saved_;
+};
+
+// Fraction (0..1) of the pixels of a rectangle of the image whose colour is
+// within `tolerance` of `rgb` (0xRRGGBB).
+double ColourShare(const QImage& img, const QRect& r, uint32_t rgb, int tolerance = 8);
+
+}  // namespace pix::test
