@@ -69,6 +69,16 @@ TEST(PicBoxTile, OnePixelBoxesEnd) {
     }
 }
 
+TEST(PicBoxChequer, CellSizeBelowOneEndsWithTheBackColourOnly) {
+    for (int cell : {0, -3}) {
+        PictureBox box;
+        ResetPicBox(box, 6, 6);
+        DrawChequerPattern(box, cell, RGB(1, 2, 3), RGB(200, 200, 200));
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x) EXPECT_EQ(box.Point(x, y), RGB(200, 200, 200)) << cell;
+    }
+}
+
 TEST(PicBoxChequer, CellsAlternateFromTheTopLeftAndAreCut) {
     struct {
         int w, h, cell;
