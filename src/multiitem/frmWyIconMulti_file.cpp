@@ -1,0 +1,200 @@
+#include "multiitem/frmWyIconMulti_file.h"
+
+#include <cstring>
+
+#include "platform/fileio.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+constexpr int32_t kMaxItems = 32767;
+
+enum class ItemKind { Bitmap, Png, Invalid };
+
+ItemKind KindOfItem(const pix::Bytes& item) {
+    if (item.size() < 4) return ItemKind::Invalid;
+    const int32_t v = pix::ReadLE32s(item.data());
+    if (v <= 100) return ItemKind::Bitmap;
+    static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (item.size() >= 16 && std::memcmp(item.data(), kSig, 8) == 0 && std::memcmp(item.data() + 12, "IHDR", 4) == 0)
+        return ItemKind::Png;
+    return ItemKind::Invalid;
+}
+
+uint64_t CanonicalOffset(const std::vector<ICONDIRENTRY>& entries, size_t i) {
+    uint64_t at = ico::kDirSize + ico::kEntrySize * entries.size();
+    for (size_t k = 0; k < i; ++k) at += static_cast<uint32_t>(entries[k].dwBytesInRes);
+    return at;
+}
+
+}  // namespace
+
+void MultiItemFile::Clear() {
+    Entries.clear();
+    ItemData.clear();
+    IconDir.idCount = 0;
+}
+
+bool MultiItemFile::ReadMultiItemFile(const std::string& inFileSpec) {
+    mLastError.clear();
+    pix::Bytes file;
+    if (!pix::ReadWholeFile(inFileSpec, file)) {
+        mLastError = "cannot open the file";
+        return false;
+    }
+    uint8_t head[6] = {};
+    std::memcpy(head, file.data(), std::min<size_t>(file.size(), 6));
+    const ICONDIR dir = ico::ReadIconDir(head);
+    IconDir = dir;
+    if (dir.idCount < 1 || (dir.idType != 1 && dir.idType != 2)) {
+        mLastError = "not an icon or cursor file";
+        return false;
+    }
+    auto fail = [&](const std::string& why) {
+        mLastError = why;
+        Clear();
+        return false;
+    };
+    const size_t n = static_cast<size_t>(dir.idCount);
+    if (file.size() < ico::kDirSize || !pix::InRange(file.size(), ico::kDirSize, ico::kEntrySize * n))
+        return fail("the directory runs past the end of the file");
+
+    std::vector<ICONDIRENTRY> entries(n);
+    std::vector<pix::Bytes> items(n);
+    for (size_t i = 0; i < n; ++i) {
+        entries[i] = ico::ReadDirEntry(file.data() + ico::kDirSize + ico::kEntrySize * i);
+        const int64_t size = entries[i].dwBytesInRes;
+        const uint64_t offset = static_cast<uint32_t>(entries[i].dwImageOffset);
+        if (size < 1) return fail("item " + std::to_string(i) + " has no bytes");
+        if (!pix::InRange(file.size(), offset, static_cast<uint64_t>(size)))
+            return fail("item " + std::to_string(i) + " lies beyond the end of the file");
+        items[i].assign(file.begin() + static_cast<ptrdiff_t>(offset),
+                        file.begin() + static_cast<ptrdiff_t>(offset + static_cast<uint64_t>(size)));
+    }
+
+    for (size_t i = 0; i < n; ++i) {
+        const ItemKind kind = KindOfItem(items[i]);
+        if (kind == ItemKind::Png) continue;
+        if (kind == ItemKind::Invalid || items[i].size() < ico::kInfoHeaderSize)
+            return fail("item " + std::to_string(i) + " is neither a bitmap nor a PNG image");
+        const int32_t bits = items[i][14];
+        const int32_t colours = ico::EntryColorCount(entries[i].bColorCount, bits);
+        const int64_t w = entries[i].bWidth ? entries[i].bWidth : 256;
+        const int64_t h = entries[i].bHeight ? entries[i].bHeight : 256;
+        const int64_t expected = ico::DataBytesByColors(colours, bits, w, h);
+        if (expected == entries[i].dwBytesInRes) continue;
+        const std::string prompt = std::string("Discrepancy found in coded figure in icon directory entry.") + vbCrLf +
+                                   "(Index " + std::to_string(i) + "   " + std::to_string(expected) + " coded as " +
+                                   std::to_string(entries[i].dwBytesInRes) + ")" + vbCrLf + vbCrLf +
+                                   "Proceed still?" + vbCrLf;
+        if (pix::MsgBox(prompt, vbYesNo + vbQuestion + vbSystemModal, pix::kAppTitle) != vbYes)
+            return fail("item " + std::to_string(i) + " has an unexpected size");
+        break;  // accepted as it is: later items are not examined
+    }
+
+    Entries = std::move(entries);
+    ItemData = std::move(items);
+    return true;
+}
+
+pix::Bytes MultiItemFile::Serialize() const {
+    mLastError.clear();
+    if (Entries.empty() || Entries.size() != ItemData.size() || Entries.size() > kMaxItems ||
+        IconDir.idCount != static_cast<int16_t>(Entries.size())) {
+        mLastError = "no items, or the directory and the items disagree";
+        return {};
+    }
+    pix::Bytes out;
+    pix::ByteWriter w(out);
+    ico::PutIconDir(w, IconDir);
+    for (size_t i = 0; i < Entries.size(); ++i) {
+        if (Entries[i].dwBytesInRes < 1 || static_cast<size_t>(Entries[i].dwBytesInRes) != ItemData[i].size() ||
+            static_cast<uint32_t>(Entries[i].dwImageOffset) != CanonicalOffset(Entries, i)) {
+            mLastError = "entry " + std::to_string(i) + " does not match its item or the layout";
+            return {};
+        }
+        ico::PutDirEntry(w, Entries[i]);
+    }
+    if (CanonicalOffset(Entries, Entries.size()) > 0x7FFFFFFFu) {
+        mLastError = "the items are too large for one file";
+        return {};
+    }
+    for (const auto& item : ItemData) w.bytes(item.data(), item.size());
+    return out;
+}
+
+bool MultiItemFile::WriteMultiItemFile(const std::string& inFileSpec) const {
+    const pix::Bytes out = Serialize();
+    if (out.empty()) return false;
+    std::string why;
+    if (!pix::WriteFileAtomic(inFileSpec, out, &why)) {
+        mLastError = why;
+        return false;
+    }
+    return true;
+}
+
+bool MultiItemFile::WriteItemAsSingleFile(int32_t index, const std::string& fileSpec, int32_t fileKind) const {
+    mLastError.clear();
+    if (index < 0 || static_cast<size_t>(index) >= Entries.size() || Entries.size() != ItemData.size()) {
+        mLastError = "no such item";
+        return false;
+    }
+    const size_t i = static_cast<size_t>(index);
+    pix::Bytes out;
+    pix::ByteWriter w(out);
+    ICONDIR d;
+    d.idType = fileKind == 0 ? 1 : 2;
+    d.idCount = 1;
+    ico::PutIconDir(w, d);
+    ICONDIRENTRY e = Entries[i];
+    e.dwBytesInRes = static_cast<int32_t>(ItemData[i].size());
+    e.dwImageOffset = 22;
+    ico::PutDirEntry(w, e);
+    w.bytes(ItemData[i].data(), ItemData[i].size());
+    std::string why;
+    if (!pix::WriteFileAtomic(fileSpec, out, &why)) {
+        mLastError = why;
+        return false;
+    }
+    return true;
+}
+
+void MultiItemFile::SetCanonicalOffsets() {
+    IconDir.idCount = static_cast<int16_t>(Entries.size());
+    for (size_t i = 0; i < Entries.size(); ++i)
+        Entries[i].dwImageOffset = static_cast<int32_t>(CanonicalOffset(Entries, i));
+}
+
+bool MultiItemFile::RemoveItem(int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= Entries.size() || Entries.size() <= 1) return false;
+    Entries.erase(Entries.begin() + index);
+    ItemData.erase(ItemData.begin() + index);
+    SetCanonicalOffsets();
+    return true;
+}
+
+bool MultiItemFile::InsertItem(int32_t index, const ICONDIRENTRY& entry, const pix::Bytes& data) {
+    if (index < 0 || static_cast<size_t>(index) > Entries.size() || Entries.size() >= kMaxItems || data.empty() ||
+        data.size() > 0x7FFFFFFFu)
+        return false;
+    ICONDIRENTRY e = entry;
+    e.dwBytesInRes = static_cast<int32_t>(data.size());
+    Entries.insert(Entries.begin() + index, e);
+    ItemData.insert(ItemData.begin() + index, data);
+    SetCanonicalOffsets();
+    return true;
+}
+
+bool MultiItemFile::MoveItem(int32_t from, int32_t to) {
+    const int32_t n = static_cast<int32_t>(Entries.size());
+    if (from < 0 || from >= n || to < 0 || to >= n) return false;
+    ICONDIRENTRY e = Entries[static_cast<size_t>(from)];
+    pix::Bytes d = std::move(ItemData[static_cast<size_t>(from)]);
+    Entries.erase(Entries.begin() + from);
+    ItemData.erase(ItemData.begin() + from);
+    Entries.insert(Entries.begin() + to, e);
+    ItemData.insert(ItemData.begin() + to, std::move(d));
+    SetCanonicalOffsets();
+    return true;
+}

@@ -1,0 +1,55 @@
+// The multi-item file manager's in-memory image of a whole ICO or CUR file:
+// its header, its directory in file order and the bytes of every item,
+// untouched. The reader checks every offset and size against the file
+// before it keeps anything; the writers build the whole file in memory and
+// replace the target atomically, so a failed write leaves both the file on
+// disk and the image as they were.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "iconfile/ico_format.h"
+#include "platform/bytes.h"
+
+class MultiItemFile {
+public:
+    ICONDIR IconDir;
+    std::vector<ICONDIRENTRY> Entries;
+    std::vector<pix::Bytes> ItemData;
+
+    // Loads the whole file. Items are found by their own offsets (any order,
+    // gaps allowed). Refused: a file that cannot be read, idCount below 1 or
+    // idType not 1 or 2 (image unchanged but for IconDir); a directory or an
+    // item that does not lie inside the file, an empty item, an item that is
+    // neither a bitmap nor a PNG stream, a bitmap of unexpected size that the
+    // user declines to accept (image emptied). The discrepancy question is
+    // asked once; Yes accepts the file without examining later items.
+    bool ReadMultiItemFile(const std::string& inFileSpec);
+    // Writes the image over the file. Refused (false, nothing written) when
+    // the image is empty, an item's byte count differs from its entry's or
+    // the offsets do not follow the layout (see SetCanonicalOffsets).
+    bool WriteMultiItemFile(const std::string& inFileSpec) const;
+    // Writes item `index` as a one-item file (type 1 when fileKind is 0, else 2).
+    bool WriteItemAsSingleFile(int32_t index, const std::string& fileSpec, int32_t fileKind) const;
+
+    // The file image WriteMultiItemFile writes (empty when refused).
+    pix::Bytes Serialize() const;
+    // Sets every entry's offset for items stored one after another in entry
+    // order right behind the directory, and idCount to the item count.
+    void SetCanonicalOffsets();
+    // The image with no file held.
+    void Clear();
+
+    // In-memory edits that keep every other item's bytes; each resets the offsets.
+    bool RemoveItem(int32_t index);
+    bool InsertItem(int32_t index, const ICONDIRENTRY& entry, const pix::Bytes& data);
+    bool MoveItem(int32_t from, int32_t to);
+
+    // Why the last read or write failed.
+    const std::string& LastError() const { return mLastError; }
+
+private:
+    mutable std::string mLastError;
+};
