@@ -346,8 +346,10 @@ int SetDIBits(HDC dc, HBITMAP bmp, unsigned startScan, unsigned lines, const voi
             std::copy(colors, colors + n, view.colorTable.begin());
         }
     }
-    if (startScan >= static_cast<unsigned>(view.height)) return 0;
-    lines = std::min<unsigned>(lines, view.height - startScan);
+    // Scans count from the bottom of the bitmap for bottom-up rows, from its
+    // top for top-down rows; `bits` holds the rows of the scans given.
+    if (startScan >= static_cast<unsigned>(bmp->height)) return 0;
+    lines = std::min<unsigned>(lines, bmp->height - startScan);
     (void)dc;
     int w = std::min(view.width, bmp->width);
     std::vector<uint32_t> row(view.width);
@@ -355,9 +357,7 @@ int SetDIBits(HDC dc, HBITMAP bmp, unsigned startScan, unsigned lines, const voi
     int done = 0;
     for (unsigned i = 0; i < lines; ++i) {
         unsigned scan = startScan + i;
-        int srcRow = view.topDown ? static_cast<int>(scan) : view.height - 1 - static_cast<int>(scan);
-        int dstRow = srcRow;  // same image row in the bitmap
-        if (dstRow >= bmp->height) continue;
+        int dstRow = view.topDown ? static_cast<int>(scan) : bmp->height - 1 - static_cast<int>(scan);
         Bitmap line;
         line.width = view.width;
         line.height = 1;

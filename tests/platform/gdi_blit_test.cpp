@@ -368,6 +368,18 @@ TEST(GdiBlit, GetAndSetDIBitsFollowTheHeaderLayout) {
     EXPECT_EQ(s.px(1, 0), 0x00445566u);
     EXPECT_EQ(s.px(0, 1), 0x00445566u);
 
+    // One bottom-up scan: scan 1 of a 2-row bitmap is its top row.
+    BITMAPINFOHEADER h32;
+    h32.biWidth = 2;
+    h32.biHeight = 2;
+    h32.biBitCount = 32;
+    const uint32_t one[2] = {0x01020304, 0x05060708};
+    EXPECT_EQ(SetDIBits(s.dc, s.bmp, 1, 1, one, h32, nullptr), 1);
+    EXPECT_EQ(s.px(0, 0), 0x01020304u);
+    EXPECT_EQ(s.px(1, 0), 0x05060708u);
+    EXPECT_EQ(s.px(0, 1), 0x00445566u) << "the bottom row is untouched";
+    EXPECT_EQ(SetDIBits(s.dc, s.bmp, 2, 1, one, h32, nullptr), 0) << "no scan 2";
+
     // Describe the bitmap when biBitCount is 0.
     BITMAPINFOHEADER q;
     q.biBitCount = 0;
