@@ -313,6 +313,19 @@ void BoxShape(DeviceContext* dc, int l, int t, int r, int b, int ew, int eh) {
         return;
     }
     int W = p1.x - p0.x, H = p1.y - p0.y;
+    const Pen& pen = *dc->pen;
+    if (ew == 0 && eh == 0 && pen.width <= 1 && pen.style >= PS_DASH && pen.style <= PS_DASHDOTDOT) {
+        // A dashed frame: the brush inside, the pattern running clockwise from the top-left corner.
+        FillSpans(dc, RectSpans(p0.x + 1, p0.y + 1, p1.x - 1, p1.y - 1, DrawLimits(dc, 1)), dc->brush,
+                  DrawModeRop(dc));
+        if (W <= 0 || H <= 0) return;
+        if (W == 1 || H == 1) {
+            StrokeChain(dc, {p0, W == 1 ? POINT{p0.x, p1.y} : POINT{p1.x, p0.y}}, false);
+            return;
+        }
+        StrokeChain(dc, {p0, POINT{p1.x - 1, p0.y}, POINT{p1.x - 1, p1.y - 1}, POINT{p0.x, p1.y - 1}}, true);
+        return;
+    }
     PaintShape(dc, RoundBoxSpans(p0.x, p0.y, p1.x, p1.y, ew < 0 ? W : clampE(ew, W), eh < 0 ? H : clampE(eh, H),
                                  DrawLimits(dc, dc->pen->width)));
 }

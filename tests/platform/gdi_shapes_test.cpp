@@ -114,6 +114,18 @@ TEST(GdiShapes, DottedPenWithTransparentAndOpaqueGaps) {
 }
 
 // Every binary draw mode on 32 bpp, all four bytes: P = pen (alpha 0), D = destination.
+// A dotted frame runs its pattern (3 on, 3 off) clockwise from the top-left corner.
+TEST(GdiShapes, DottedRectangleFrame) {
+    Surface s(6, 4, 32);
+    s.fill(kWhite);
+    SetBkMode(s.dc, TRANSPARENT);
+    Pens p(s.dc, PS_DOT, 1, 0, CreateSolidBrush(RGB(255, 0, 0)));
+    Rectangle(s.dc, 0, 0, 6, 4);
+    // Steps: top x 0..4 (0-4), right y 0..2 (5-7), bottom x 5..1 (8-12),
+    // left y 3..1 (13-15); steps 0-2, 6-8 and 12-14 are on.
+    EXPECT_EQ(Picture(s), (std::vector<std::string>{"###...", ".RRRR#", "#RRRR#", "##...#"}));
+}
+
 TEST(GdiShapes, AllSixteenDrawModes) {
     const uint32_t P = 0x00112233, D = 0x9ABCDEF0;
     struct Case {
