@@ -168,7 +168,8 @@ TEST(FormsRuntime, DoEventsDoesNotNest) {
         --depth;
     };
     QTimer::singleShot(0, handler);
-    DoEvents();
+    for (int i = 0; i < 100 && runs < 5; ++i) DoEvents();
+    EXPECT_EQ(runs, 5);
     EXPECT_FALSE(InDoEvents());
     EXPECT_EQ(maxDepth, 1);
 }
