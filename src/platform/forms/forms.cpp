@@ -441,6 +441,20 @@ Frame::Frame(Parent parent, const std::string& name, int index) : Control(parent
 void Frame::SetCaption(const std::string& text) { As<QGroupBox>(widget())->setTitle(ToQ(text)); }
 std::string Frame::Caption() const { return FromQ(As<QGroupBox>(widget())->title()); }
 
+UserControl::UserControl(Parent parent, const std::string& name, int index)
+    : Control(parent, name, new QWidget, index) {
+    widget()->setAutoFillBackground(true);
+    new EventHook(widget(), [this](QEvent* e) {
+        if (e->type() == QEvent::Resize && Resize) Resize();
+        return false;
+    });
+}
+void UserControl::SetBackColor(win::COLORREF c) {
+    QPalette pal = widget()->palette();
+    pal.setColor(QPalette::Window, ToQColor(c));
+    widget()->setPalette(pal);
+}
+
 ImageControl::ImageControl(Parent parent, const std::string& name, int index)
     : Control(parent, name, new QLabel, index) {
     new EventHook(widget(), [this](QEvent* e) {

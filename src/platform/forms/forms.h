@@ -221,6 +221,17 @@ public:
     std::string Caption() const;
 };
 
+// A user control: a plain container with its own back colour; Resize runs
+// when its size changes.
+class UserControl : public Control {
+public:
+    UserControl(Parent parent, const std::string& name, int index = -1);
+    int ScaleWidth() const { return Width(); }
+    int ScaleHeight() const { return Height(); }
+    void SetBackColor(win::COLORREF c);
+    std::function<void()> Resize;
+};
+
 // A picture shown stretched (or at its size) that reports clicks.
 class ImageControl : public Control {
 public:

@@ -1,0 +1,109 @@
+// The progress bar on a host window: done width, repaint economy, limits,
+// border styles and the look of the bar.
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "app/ucProgress.h"
+#include "support/formdriver.h"
+
+using namespace pix::forms;
+using pix::test::ColourShare;
+using pix::test::FormDriver;
+
+namespace {
+
+class frmHost : public Form {
+public:
+    ucProgress Progress{*this, "Progress"};
+    frmHost() : Form("frmHost") {}
+
+protected:
+    void Form_Load() override {
+        SetClientSize(220, 60);
+        // A bar whose inner width is 200 pixels, docked to the bottom.
+        Progress.Move(0, 60 - 21, 204, 21);
+        Progress.UserControl_Resize();
+    }
+};
+
+TEST(ProgressWindow, DoneWidthAndRepaintOnlyOnChange) {
+    frmHost f;
+    FormDriver d(f);
+    ucProgress& p = f.Progress;
+    ASSERT_EQ(p.ScaleWidth(), 200);
+    struct Step {
+        int32_t max, value, doneWidth;
+        bool repaints;
+    } steps[] = {
+        {100, 50, 100, true},    // half of 200 pixels
+        {100, 50, 100, false},   // same value: nothing painted
+        {1000, 500, 100, false}, // same width through another Max
+        {1000, 504, 100, false}, // 100.8 pixels truncate to 100
+        {1000, 1000, 200, true},
+        {100, 150, 300, true},   // above Max: the whole bar is done
+        {100, -20, -40, true},   // negative: all rest
+    };
+    for (const Step& s : steps) {
+        p.setMax(s.max);
+        int before = p.PaintCount();
+        p.setValue(s.value);
+        EXPECT_EQ(p.DoneWidth(), s.doneWidth) << s.max << " " << s.value;
+        EXPECT_EQ(p.PaintCount() > before, s.repaints) << s.max << " " << s.value;
+    }
+}
+
+TEST(ProgressWindow, MaxLimitsAndBorderStyles) {
+    frmHost f;
+    FormDriver d(f);
+    ucProgress& p = f.Progress;
+    for (int32_t m : {0, -5}) {
+        p.setMax(m);
+        EXPECT_EQ(p.Max(), 1) << m;
+    }
+    p.setMax(100);
+    p.setValue(50);
+    p.setMax(10);  // no move until the next value
+    EXPECT_EQ(p.DoneWidth(), 100);
+    p.setBorderStyle(3);
+    EXPECT_EQ(p.BorderStyle(), 1);
+    p.setBorderStyle(0);
+    EXPECT_EQ(p.BorderStyle(), 0);
+    EXPECT_EQ(p.ScaleWidth(), 204);  // no edge
+}
+
+TEST(ProgressWindow, BarShowsDoneAndRestColours) {
+    frmHost f;
+    FormDriver d(f);
+    ucProgress& p = f.Progress;
+    p.setMax(100);
+    p.setValue(25);
+    QImage img = d.Grab();
+    QRect r = d.GeometryInWindow("Progress").adjusted(2, 2, -2, -2);  // inside the edge
+    ASSERT_EQ(r.width(), 200);
+    // ForeColor &HC0 is dark red (0xC00000 as RGB), BackColor light grey.
+    EXPECT_GT(ColourShare(img, QRect(r.left(), r.top(), 50, r.height()), 0xC00000, 0), 0.99);
+    EXPECT_GT(ColourShare(img, QRect(r.left() + 50, r.top(), 150, r.height()), 0xC0C0C0, 0), 0.99);
+    // Docked at the bottom edge.
+    EXPECT_EQ(d.GeometryInWindow("Progress").bottom(), f.widget()->height() - 1);
+    d.SaveShot("ucProgress");
+    p.setValue(150);
+    img = d.Grab();
+    EXPECT_GT(ColourShare(img, r, 0xC00000, 0), 0.99);
+    p.setValue(-1);
+    img = d.Grab();
+    EXPECT_GT(ColourShare(img, r, 0xC0C0C0, 0), 0.99);
+}
+
+TEST(ProgressWindow, MouseMoveNotifiesOnlyWhenAsked) {
+    frmHost f;
+    FormDriver d(f);
+    int n = 0;
+    f.Progress.NotifyProgressMouseMove = [&] { ++n; };
+    d.Stroke("Progress", {{5, 5}, {10, 5}, {20, 5}});
+    EXPECT_EQ(n, 0);
+    f.Progress.setToNotifyProgressMouseMove(true);
+    d.Stroke("Progress", {{5, 5}, {10, 5}, {20, 5}});
+    EXPECT_EQ(n, 2);
+}
+
+}  // namespace
