@@ -34,12 +34,15 @@ TEST(PcxObject, LoadDrawAndProperties) {
     Scratch dir("pcxobj");
     struct Case {
         const char* name;
-        std::string opts;
+        std::string make;  // the file from the picture: {in} and {out}
         int bitsPP, planes;
         bool compressed;
     } cases[] = {
-        {"24 bit", "-24bit", 8, 3, true},
-        {"8 bit", "-8bit", 8, 1, true},
+        {"24 bit", "ppmtopcx -24bit {in} > {out}", 8, 3, true},
+        {"8 bit", "ppmquant 256 {in} | ppmtopcx -8bit > {out}", 8, 1, true},
+        {"16 colours in planes", "ppmquant 16 {in} | ppmtopcx -planes=4 > {out}", 1, 4, true},
+        {"16 colours packed", "ppmquant 16 {in} | ppmtopcx -packed > {out}", 4, 1, true},
+        {"black and white", "ppmtopgm {in} | pgmtopbm | ppmtopcx > {out}", 1, 1, true},
     };
     const int w = 21, h = 13;
     const auto rgba = PhotoLike(w, h);
@@ -48,7 +51,10 @@ TEST(PcxObject, LoadDrawAndProperties) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string out = dir.path("a.pcx");
-        ASSERT_TRUE(RunCmd("ppmquant 256 " + Quote(in) + " | ppmtopcx " + c.opts + " > " + Quote(out)));
+        std::string cmd = c.make;
+        cmd.replace(cmd.find("{in}"), 4, Quote(in));
+        cmd.replace(cmd.find("{out}"), 5, Quote(out));
+        ASSERT_TRUE(RunCmd(cmd)) << cmd;
         clsWyPCX pcx;
         const auto drawn = LoadAndDraw(pcx, out);
         EXPECT_EQ(pcx.PCXWidth(), w);
@@ -59,7 +65,7 @@ TEST(PcxObject, LoadDrawAndProperties) {
         EXPECT_EQ(pcx.IsCompressed(), c.compressed);
         EXPECT_EQ(pcx.PCXcompressed(), c.compressed);
         std::vector<uint8_t> reference;
-        ASSERT_TRUE(MagickRGBA(out, reference));
+        ASSERT_TRUE(Reference(out, c.bitsPP * c.planes, reference));
         EXPECT_EQ(drawn, reference);
 
         // ClearUp keeps the answers of the last load but draws nothing any more.
