@@ -418,3 +418,38 @@ TEST(GdiBlit, ScreenDcFollowsScreenSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// On paletted bitmaps the operations combine the pixel indices bit by bit
+// (sources and brushes are first turned into indices of the destination).
+TEST(GdiBlit, RopsOnPalettedBitmapsActOnIndices) {
+    std::vector<RGBQUAD> grey(256);
+    for (int i = 0; i < 256; ++i) grey[i].rgbRed = grey[i].rgbGreen = grey[i].rgbBlue = static_cast<uint8_t>(i);
+    Surface src(1, 1, 8, true, grey), dst(1, 1, 8, true, grey);
+    src.row(0)[0] = 0x0F;
+    dst.row(0)[0] = 0x3C;
+    BitBlt(dst.dc, 0, 0, 1, 1, src.dc, 0, 0, SRCINVERT);
+    EXPECT_EQ(dst.row(0)[0], 0x33);
+    BitBlt(dst.dc, 0, 0, 1, 1, nullptr, 0, 0, DSTINVERT);
+    EXPECT_EQ(dst.row(0)[0], 0xCC);
+    // A brush colour becomes the nearest index first: RGB(0x11, 0x11, 0x11) -> 0x11.
+    HBRUSH br = CreateSolidBrush(RGB(0x11, 0x11, 0x11));
+    HGDIOBJ old = SelectObject(dst.dc, br);
+    BitBlt(dst.dc, 0, 0, 1, 1, nullptr, 0, 0, PATINVERT);
+    EXPECT_EQ(dst.row(0)[0], 0xDD);
+    SelectObject(dst.dc, old);
+    DeleteObject(br);
+
+    // 1 bpp to 1 bpp copies the bits; SRCAND ands them.
+    auto bw = gditest::Table({0x000000, 0xFFFFFF});
+    Surface m1(8, 1, 1, true, bw), m2(8, 1, 1, true, bw);
+    m1.row(0)[0] = 0xF0;
+    m2.row(0)[0] = 0x3C;
+    BitBlt(m2.dc, 0, 0, 8, 1, m1.dc, 0, 0, SRCAND);
+    EXPECT_EQ(m2.row(0)[0], 0x30);
+    BitBlt(m2.dc, 0, 0, 8, 1, m1.dc, 0, 0, SRCCOPY);
+    EXPECT_EQ(m2.row(0)[0], 0xF0);
+}
+
+}  // namespace
