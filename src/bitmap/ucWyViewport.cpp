@@ -254,7 +254,9 @@ void ucWyViewport::ViewportCleanse() {
     picDisp.Refresh();
     RaiseScroll();
     mMagnify = 1;
-    if (HsbDisp.Value() != 0 || VsbDisp.Value() != 0) {
+    // A bar whose range was just dropped reads 0 already; the position kept
+    // here returns to 0 as well.
+    if (HsbDisp.Value() != 0 || VsbDisp.Value() != 0 || mScrollX != 0 || mScrollY != 0) {
         FlagScope g(mSettingBars);
         SetScrollValues(0, 0, true);
     }

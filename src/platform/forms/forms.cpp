@@ -199,6 +199,11 @@ protected:
         QImage img = ImageOfBitmap(box_->Image());
         if (!img.isNull()) p.drawImage(bw, bw, img);
     }
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        // The surface follows the box however it was sized.
+        if (box_->Width() != width() || box_->Height() != height()) box_->SetOuterSize(width(), height());
+    }
     void mousePressEvent(QMouseEvent* e) override {
         QPointF pt = inner(e);
         if (ctrl_->MouseDown)

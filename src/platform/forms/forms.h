@@ -516,3 +516,9 @@ bool AnyOtherFormShown(const Form* except);
 void OnNextModalShow(std::function<void(Form&)> action);
 
 }  // namespace pix::forms
+
+namespace pix {
+// The guarded DoEvents is the one to use everywhere.
+using forms::DoEvents;
+using forms::InDoEvents;
+}  // namespace pix
