@@ -1,0 +1,172 @@
+#include <exception>
+#include <stdexcept>
+
+#include "app/basWinVer.h"
+#include "app/basWyGlobals.h"
+#include "app/basWyStart.h"
+#include "platform/forms/forms.h"
+#include "platform/msgbox.h"
+#include "platform/screen.h"
+#include "platform/single_instance.h"
+
+namespace basWyMain {
+
+namespace {
+
+int32_t gLastStep = 0;
+
+// A start step that cannot go on: its message is shown and the program ends.
+struct StartStop : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace
+
+int32_t LastMainStep() { return gLastStep; }
+
+std::string CommandLineOf(const std::vector<std::string>& args) {
+    std::string line;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i) line += ' ';
+        line += args[i];
+    }
+    return line;
+}
+
+bool IsPrevInstance(pix::SingleInstance& instance) { return !instance.Acquire(); }
+
+int16_t GetScreenBPP() { return static_cast<int16_t>(pix::GetScreenInfo().bitsPerPixel); }
+
+StartOutcome Main(const std::vector<std::string>& args, const StartHooks& hooks) {
+    int32_t step = 0;
+    pix::SingleInstance& instance = hooks.instance ? *hooks.instance : pix::AppInstance();
+    try {
+        step = 1;
+        gLastStep = step;
+        if (IsPrevInstance(instance)) {
+            const std::string commandLine = CommandLineOf(args);
+            if (!commandLine.empty()) {
+                step = 21;
+                gLastStep = step;
+                // Hand the path to the running copy and wait until it has been
+                // handled; nothing is shown whatever the outcome.
+                instance.SendToRunning(commandLine, hooks.handOverTimeoutMs);
+                return StartOutcome::HandedOver;
+            }
+            step = 22;
+            gLastStep = step;
+            pix::MsgBox(std::string("Program is already running.") + vbCrLf + vbCrLf +
+                            "You can click the File main menu and select the" + vbCrLf +
+                            "appropriate submenus there." + vbCrLf + vbCrLf,
+                        vbOKOnly + vbExclamation);
+            return StartOutcome::Ended;
+        }
+        gScreenBPP = GetScreenBPP();
+        if (gScreenBPP <= 8) {
+            if (pix::MsgBox(std::string("Your current display setting in Windows is below High Color;") + vbCrLf +
+                                "Some images may not be displayed correctly and you will not" + vbCrLf +
+                                "be able to view/edit True Color icons." + vbCrLf + vbCrLf + "Proceed still?",
+                            vbYesNo + vbQuestion) != vbYes)
+                return StartOutcome::Ended;
+        }
+
+        step = 2;
+        gLastStep = step;
+        const pix::ScreenInfo screen = pix::GetScreenInfo();
+        gScreenWidth = screen.width;
+        gScreenHeight = screen.height;
+
+        step = 3;
+        gLastStep = step;
+        if (gScreenWidth < 800 || gScreenHeight < 600) {
+            if (pix::MsgBox("This program requires a 800x600 screen or better." + std::string(vbCrLf) +
+                                " Your current screen is " + std::to_string(gScreenWidth) + "x" +
+                                std::to_string(gScreenHeight) + ".  Proceed still?",
+                            vbYesNo + vbQuestion) != vbYes)
+                return StartOutcome::Ended;
+        }
+        ResetAlphaValues();
+        gWinVerCode = basWinVer::GetWinVersion();
+
+        step = 4;
+        gLastStep = step;
+        if (!SetDataFolder()) throw std::runtime_error("the data folder cannot be made");
+
+        step = 5;
+        gLastStep = step;
+        if (!SetWinFolder()) throw StartStop("Unknown windows directory, cannot proceed");
+
+        step = 6;
+        gLastStep = step;
+        if (!SetSysFolder()) throw StartStop("Unknown windows system directory, cannot proceed");
+
+        step = 7;
+        gLastStep = step;
+        SetTempFolder();
+
+        step = 8;
+        gLastStep = step;
+        SetDpiAppFolderAndCodecs();
+
+        step = 11;
+        gLastStep = step;
+        gPreviewShow = true;
+        gSplashMode = true;
+        if (hooks.showSplash) hooks.showSplash();
+        SetRunTimeDefaults();
+        if (hooks.showMainWindow) hooks.showMainWindow();
+        if (hooks.unloadSplash) hooks.unloadSplash();
+        gSplashMode = false;
+        // From now on later copies reach the main window's hand-over box;
+        // what came while it was loading is handed over now.
+        if (hooks.commandHandler) instance.SetHandler(hooks.commandHandler);
+
+        step = 12;
+        gLastStep = step;
+        if (hooks.createCommonDialog) hooks.createCommonDialog();
+        pix::DoEvents();
+        return StartOutcome::Running;
+    } catch (const StartStop& stop) {
+        pix::MsgBox(stop.what(), vbOKOnly);
+        return StartOutcome::Ended;
+    } catch (const std::exception&) {
+        pix::MsgBox("Ref: Main " + std::to_string(step) + ".  Error encountered in main, cannot proceed.", vbOKOnly);
+        return StartOutcome::Ended;
+    }
+}
+
+void ShowGdiplusMissing(const std::string& contextText) {
+    const std::string crlf = vbCrLf;
+    const std::string prefix = contextText.empty() ? "" : contextText + crlf + crlf;
+    const std::string base = "Cannot proceed to carry out the operation because the" + crlf +
+                             "file GDIplus.dll not found in your system.   If this program" + crlf +
+                             "fails to trace it, please copy one to Windows system folder" + crlf + gSysFolder +
+                             crlf;
+    std::string text;
+    int buttons = vbOKOnly + vbInformation;
+    if (gGdipStartFailed) {
+        if (gWinVerCode == 1) {
+            text = "Note that Win95 users cannot run Microsoft gdiplus.dll.";
+            buttons = vbOKOnly;
+        } else {
+            text = "Failed to load gdiplus.dll" + crlf + crlf +
+                   "(If you have gdiplus.dll in the same folder of this program," + crlf +
+                   "then run the program directly from within that folder.)" + crlf + crlf + "Please refer Help.";
+        }
+    } else if (gWinVerCode >= 7) {
+        text = prefix + base + crlf + "XP or later should have system-supplied gdiplus.dll in disk." + crlf + crlf +
+               "Please refer Help." + crlf;
+    } else if (gWinVerCode == 1) {
+        text = "Cannot proceed to carry out the operation because the" + crlf +
+               "file GDIplus.dll not found in your system. " + crlf + crlf +
+               "Note that Win95 users cannot run Microsoft gdiplus.dll." + crlf;
+    } else {
+        text = prefix + base + crlf + "(If you have gdiplus.dll in the same folder of this program," + crlf +
+               "then run the program directly from within that folder.)" + crlf + crlf +
+               "If you don't have gdiplus.dll, you can download one from" + crlf + "Microsoft." + crlf + crlf +
+               "Please refer Help." + crlf;
+    }
+    pix::MsgBox(text, buttons);
+}
+
+}  // namespace basWyMain

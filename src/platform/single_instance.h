@@ -1,0 +1,82 @@
+// One running copy per user, and the hand-over of a command line from a
+// second copy to the running one.
+//
+// The first copy takes an exclusive lock on a file in a private per-user
+// folder (a real folder owned by the user, mode 0700) and listens on a local
+// socket beside it. A second copy fails to take the lock; it then connects
+// to that socket, but only after checking that the folder is private, that
+// the socket file is a socket owned by the same user, and (once connected)
+// that the peer process runs as the same user. It sends the text and waits
+// until the running copy has handled it.
+//
+// The running copy accepts only peers of its own user. Texts that arrive
+// before it has a handler (its main window is not ready yet) are queued and
+// handed over, in order, as soon as a handler is set; the sender's wait ends
+// only then.
+//
+// A socket left behind by a copy that died is removed by the next copy that
+// takes the lock (holding the lock proves nobody else listens on it).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace pix {
+
+class SingleInstance {
+public:
+    // `folder` "" = DefaultSingleInstanceFolder().
+    explicit SingleInstance(std::string folder = "");
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    // Tries to become the running copy: takes the lock and starts listening.
+    // True when this copy holds the lock (also on later calls); false when
+    // another copy holds it, or the private folder cannot be had.
+    bool Acquire();
+    bool IsPrimary() const;
+    // Why the last Acquire or Send failed (for logs and tests).
+    const std::string& LastError() const { return lastError_; }
+
+    // A second copy: hands `text` to the running copy and waits (at most
+    // timeoutMs) until it has been handled. False when no running copy of
+    // this user could be reached, or it did not answer in time.
+    bool SendToRunning(const std::string& text, int timeoutMs = 30000);
+
+    // The running copy: what to do with each handed-over text. Texts queued
+    // before are handled by the next turn of the event loop. An empty
+    // handler queues again.
+    void SetHandler(std::function<void(const std::string&)> handler);
+    // Handles queued texts now (when a handler is set).
+    void DeliverQueued();
+    // Texts waiting for a handler.
+    size_t QueuedCount() const;
+
+    std::string Folder() const { return folder_; }
+    std::string LockPath() const;
+    std::string SocketPath() const;
+
+    // Releases the lock and stops listening (also done by the destructor).
+    void Release();
+
+    struct Impl;
+
+private:
+    std::string folder_;
+    std::string lastError_;
+    int lockFd_ = -1;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The program's private per-user folder for the lock and the socket
+// (pix::PrivateTempFolder(), or the folder set with SetSingleInstanceFolder).
+std::string DefaultSingleInstanceFolder();
+void SetSingleInstanceFolder(std::optional<std::string> folder);
+
+// The program's one instance object.
+SingleInstance& AppInstance();
+
+}  // namespace pix
