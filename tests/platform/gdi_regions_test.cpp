@@ -310,3 +310,34 @@ TEST(GdiText, TextOutlineInAPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// Escapement 900 turns the text a quarter anticlockwise about the cell's
+// top-left corner: it runs upwards, its cell to the right of the corner.
+TEST(GdiText, EscapementTurnsTheTextAboutItsCorner) {
+    Surface s(60, 120, 32);
+    s.fill(kWhite);
+    LOGFONT lf = Dejavu(NONANTIALIASED_QUALITY);
+    lf.lfEscapement = 900;
+    HFONT f = CreateFontIndirect(lf);
+    HGDIOBJ old = SelectObject(s.dc, f);
+    SetTextColor(s.dc, RGB(255, 0, 0));
+    SetBkMode(s.dc, TRANSPARENT);
+    SIZE sz;
+    GetTextExtentPoint32(s.dc, "Hello", &sz);
+    TextOut(s.dc, 10, 100, "Hello");
+    int red = 0, stray = 0;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x) {
+            if (s.px(x, y) != kRed) continue;
+            ++red;
+            if (x < 9 || x > 10 + sz.cy || y > 101 || y < 99 - sz.cx) ++stray;
+        }
+    EXPECT_GT(red, 20);
+    EXPECT_EQ(stray, 0);
+    SelectObject(s.dc, old);
+    DeleteObject(f);
+}
+
+}  // namespace
