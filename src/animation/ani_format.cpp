@@ -32,12 +32,21 @@ bool PrintableTag(const pix::Bytes& f, uint64_t at, uint64_t end) {
     return true;
 }
 
+bool KnownTag(const pix::Bytes& f, uint64_t at, uint64_t end) {
+    if (at > end || end - at < 8) return false;
+    for (const char* t : {"icon", "LIST", "anih", "rate", "seq ", "INAM", "IART", "ICON"})
+        if (std::memcmp(f.data() + at, t, 4) == 0) return true;
+    return false;
+}
+
 // Where the chunk after one with data [data, data + size) starts, inside
 // [.., end): past its pad byte when it has one.
 uint64_t NextChunk(const pix::Bytes& f, uint64_t data, uint32_t size, uint64_t end) {
     const uint64_t after = data + size;
     if ((size & 1) == 0) return after;
     // A pad byte is due. Writers that leave it out put the next tag right here.
+    if (KnownTag(f, after, end)) return after;
+    if (KnownTag(f, after + 1, end) || (after < end && f[after] == 0)) return after + 1;
     if (PrintableTag(f, after, end) && !PrintableTag(f, after + 1, end)) return after;
     return after + 1;
 }

@@ -63,6 +63,7 @@ bool CutToEntry(const pix::Bytes& C, int32_t e, pix::Bytes& out) {
 
 ico::OpenResult DecodeFrame(const pix::Bytes& C) {
     ico::OpenOptions opt;
+    opt.noAlphaEffectsForPNG = true;  // plain colours with their alpha: drawing blends them
     return ico::OpenIconImage(C, opt);
 }
 
