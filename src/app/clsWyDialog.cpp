@@ -1,0 +1,198 @@
+#include "app/clsWyDialog.h"
+
+#include <cctype>
+
+#include "app/basWinVer.h"
+#include "bitmap/basWyMain.h"
+#include "platform/forms/commondlg.h"
+#include "platform/forms/syscolor.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+
+namespace {
+
+constexpr size_t kMaxPath = 260;
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void CheckLength(const std::string& s) {
+    if (s.size() > kMaxPath) throw vb::Error(5, "Invalid procedure call or argument");
+}
+
+// True when the name part of a path has an extension.
+bool HasExtension(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t dot = name.find_last_of('.');
+    return dot != std::string::npos && dot > 0 && dot + 1 < name.size();
+}
+
+}  // namespace
+
+clsWyDialog::clsWyDialog() {
+    mWinVerCode = basWinVer::GetWinVersion();
+    std::vector<std::string> printers = pix::InstalledPrinters();
+    if (printers.empty()) {
+        mPrinterName = "(No printer found)";
+    } else {
+        mCurrentPrinter = printers.front();
+        mPrinterName = " default " + mCurrentPrinter;
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> clsWyDialog::ConvertFilter(const std::string& Filter) {
+    // Every "|" and ":" separates; the parts alternate description, pattern.
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char c : Filter) {
+        if (c == '|' || c == ':' || c == '\0') {
+            parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) parts.push_back(cur);
+    std::vector<std::pair<std::string, std::string>> out;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].empty() && parts[i + 1].empty()) break;  // the closing double NUL
+        out.emplace_back(parts[i], parts[i + 1]);
+    }
+    return out;
+}
+
+std::string clsWyDialog::TrimAtNull(const std::string& s) {
+    size_t z = s.find('\0');
+    return z == std::string::npos ? s : s.substr(0, z);
+}
+
+std::string clsWyDialog::GetMultiSelectItem(const std::string& s, int32_t n) {
+    if (n < 0) return "";
+    size_t start = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        size_t z = s.find('\0', start);
+        if (z == std::string::npos) return "";
+        start = z + 1;
+    }
+    if (start >= s.size()) return "";
+    return TrimAtNull(s.substr(start));
+}
+
+std::vector<uint32_t> clsWyDialog::CustomColors() {
+    std::vector<uint32_t> c(16, 0xFFFFFF);
+    c[15] = pix::forms::TranslateColor(0x8000000F);
+    return c;
+}
+
+std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const std::string& Filter, bool MultiSelect,
+                                       bool FileMustExist, int32_t FilterIndex, const std::string& InitDir,
+                                       const std::string& DefaultExt, const std::string& FileTitle,
+                                       const std::string& DlgTitle, bool OverWritePrompt) {
+    CheckLength(FileName);
+    CheckLength(FileTitle);
+    pix::FileDialogRequest r;
+    r.save = save;
+    r.title = DlgTitle;
+    r.initialDir = InitDir;
+    r.fileName = TrimAtNull(FileName);
+    r.defaultExt = DefaultExt;
+    r.filters = ConvertFilter(Filter);
+    r.filterIndex = FilterIndex;
+    r.fileMustExist = FileMustExist;
+    r.multiSelect = MultiSelect;
+    for (;;) {
+        pix::FileDialogAnswer a = pix::ShowFileDialog(r);
+        std::string path = a.ok ? TrimAtNull(a.path) : std::string();
+        if (path.empty()) {
+            FileName.clear();
+            return "";
+        }
+        if (save && !DefaultExt.empty() && !HasExtension(path)) path += "." + DefaultExt;
+        if (!save && FileMustExist && !basWyMain::FileExists(path)) {
+            FileName.clear();
+            return "";
+        }
+        if (save && OverWritePrompt && basWyMain::FileExists(path)) {
+            std::string name = basWyMain::ParsePath(path, 4);
+            int answer = pix::MsgBox((name.empty() ? path : name) + " already exists." + vbCrLf +
+                                         "Do you want to replace it?",
+                                     vbYesNo + vbExclamation + vbDefaultButton2,
+                                     DlgTitle.empty() ? std::string("Save As") : DlgTitle);
+            if (answer != vbYes) {
+                r.fileName = path;  // back to the dialog
+                continue;
+            }
+        }
+        FileName = path;
+        return path;
+    }
+}
+
+std::string clsWyDialog::ShowOpen(void*, std::string& FileName, const std::string& Filter, bool MultiSelect,
+                                  bool FileMustExist, bool, bool, int32_t FilterIndex, const std::string& InitDir,
+                                  const std::string& DefaultExt, const std::string& FileTitle,
+                                  const std::string& DlgTitle, int32_t) {
+    return RunFileDialog(false, FileName, Filter, MultiSelect, FileMustExist, FilterIndex, InitDir, DefaultExt,
+                         FileTitle, DlgTitle, false);
+}
+
+std::string clsWyDialog::ShowOpenEx(void* Owner, std::string& FileName, const std::string& Filter, bool MultiSelect,
+                                    bool FileMustExist, bool ReadOnly, bool HideReadOnly, int32_t FilterIndex,
+                                    const std::string& InitDir, const std::string& DefaultExt,
+                                    const std::string& FileTitle, const std::string& DlgTitle) {
+    return ShowOpen(Owner, FileName, Filter, MultiSelect, FileMustExist, ReadOnly, HideReadOnly, FilterIndex, InitDir,
+                    DefaultExt, FileTitle, DlgTitle, 0);
+}
+
+std::string clsWyDialog::ShowSave(void*, std::string& FileName, const std::string& Filter,
+                                  const std::string& DefaultExt, bool OverWritePrompt, const std::string& FileTitle,
+                                  int32_t FilterIndex, const std::string& InitDir, const std::string& DlgTitle) {
+    return RunFileDialog(true, FileName, Filter, false, false, FilterIndex, InitDir, DefaultExt, FileTitle, DlgTitle,
+                         OverWritePrompt);
+}
+
+int32_t clsWyDialog::ShowColor(void*, int32_t& Color, bool FullOpen, int32_t) {
+    pix::ColorDialogRequest r;
+    r.color = static_cast<uint32_t>(Color) & 0xFFFFFF;
+    r.fullOpen = FullOpen;
+    std::vector<uint32_t> custom = CustomColors();
+    for (int i = 0; i < 16; ++i) r.customColors[i] = custom[i];
+    pix::ColorDialogAnswer a = pix::ShowColorDialog(r);
+    Color = a.ok ? static_cast<int32_t>(a.color & 0xFFFFFF) : -1;
+    return Color;
+}
+
+bool clsWyDialog::ShowPrinter(void*, int16_t PaperOrientation, bool DisablePageNumbers, bool DisableSelection,
+                              bool DisablePrintToFile, int32_t PrintRange, int32_t FromPage, int32_t ToPage) {
+    std::vector<std::string> printers = pix::InstalledPrinters();
+    if (printers.empty()) return false;
+    if (mCurrentPrinter.empty()) mCurrentPrinter = printers.front();
+    pix::PrinterDialogRequest r;
+    r.printerName = mCurrentPrinter;
+    r.orientation = (PaperOrientation == 1 || PaperOrientation == 2) ? PaperOrientation : 0;
+    r.disablePageNumbers = DisablePageNumbers;
+    r.disableSelection = DisableSelection;
+    r.disablePrintToFile = DisablePrintToFile;
+    r.printRange = PrintRange;
+    r.fromPage = FromPage;
+    r.toPage = ToPage;
+    pix::PrinterDialogAnswer a = pix::ShowPrinterDialog(r);
+    if (!a.ok) return false;
+    std::string chosen = Upper(TrimAtNull(a.printerName));
+    if (chosen != Upper(mCurrentPrinter)) {
+        std::string found;
+        for (const std::string& p : printers)
+            if (Upper(p) == chosen) found = p;
+        if (found.empty()) return false;
+        mCurrentPrinter = found;
+    }
+    mPrinterName = TrimAtNull(a.printerName).substr(0, 32);
+    mOrientation = static_cast<int16_t>(a.orientation);
+    mQuality = static_cast<int16_t>(a.quality);
+    mPaperSize = static_cast<int16_t>(a.paperSize);
+    mCopies = static_cast<int16_t>(a.copies);
+    return true;
+}

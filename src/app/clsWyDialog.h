@@ -1,0 +1,69 @@
+// The common dialogs: open, save, colour and printer. Each call is modal and
+// self-contained; the object keeps only the printer choice between calls.
+// The dialogs themselves are shown through the window layer's dialog seam
+// (platform/forms/commondlg.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class clsWyDialog {
+public:
+    // Reads the version code and the current printer's name.
+    clsWyDialog();
+
+    // The chosen path, or "" when cancelled; FileName receives it too.
+    // FileName and FileTitle longer than 260 characters raise vb::Error 5.
+    std::string ShowOpen(void* Owner, std::string& FileName, const std::string& Filter, bool MultiSelect = false,
+                         bool FileMustExist = true, bool ReadOnly = false, bool HideReadOnly = true,
+                         int32_t FilterIndex = 1, const std::string& InitDir = "", const std::string& DefaultExt = "",
+                         const std::string& FileTitle = "", const std::string& DlgTitle = "", int32_t flags = 0);
+    // The open dialog with a preview; the preview panel comes with the
+    // preview window, until then the plain open dialog.
+    std::string ShowOpenEx(void* Owner, std::string& FileName, const std::string& Filter, bool MultiSelect = false,
+                           bool FileMustExist = true, bool ReadOnly = false, bool HideReadOnly = true,
+                           int32_t FilterIndex = 1, const std::string& InitDir = "",
+                           const std::string& DefaultExt = "", const std::string& FileTitle = "",
+                           const std::string& DlgTitle = "");
+    // Save: a name without an extension gets DefaultExt; with
+    // OverWritePrompt an existing file is replaced only after a Yes.
+    std::string ShowSave(void* Owner, std::string& FileName, const std::string& Filter, const std::string& DefaultExt,
+                         bool OverWritePrompt, const std::string& FileTitle = "", int32_t FilterIndex = 1,
+                         const std::string& InitDir = "", const std::string& DlgTitle = "");
+    // The chosen colour, or -1 (also left in Color) when cancelled.
+    int32_t ShowColor(void* Owner, int32_t& Color, bool FullOpen, int32_t flags = 0);
+    // False when no printer is installed, on cancel, or when the chosen
+    // printer is not one of the installed ones.
+    bool ShowPrinter(void* Owner, int16_t PaperOrientation, bool DisablePageNumbers, bool DisableSelection,
+                     bool DisablePrintToFile, int32_t PrintRange, int32_t FromPage, int32_t ToPage);
+
+    const std::string& PrinterName() const { return mPrinterName; }
+    int16_t Orientation() const { return mOrientation; }
+    int16_t Quality() const { return mQuality; }
+    int16_t PaperSize() const { return mPaperSize; }
+    int16_t Copies() const { return mCopies; }
+    // The printer the program prints on ("" when none is installed).
+    const std::string& CurrentPrinter() const { return mCurrentPrinter; }
+
+    // "desc|pattern|desc|pattern|" (":" also separates) as pairs.
+    static std::vector<std::pair<std::string, std::string>> ConvertFilter(const std::string& Filter);
+    static std::string TrimAtNull(const std::string& s);
+    // The n-th (0-based) NUL-separated item, "" when there is none.
+    static std::string GetMultiSelectItem(const std::string& s, int32_t n);
+
+    // The custom colours the colour dialog starts with.
+    static std::vector<uint32_t> CustomColors();
+
+private:
+    std::string RunFileDialog(bool save, std::string& FileName, const std::string& Filter, bool MultiSelect,
+                              bool FileMustExist, int32_t FilterIndex, const std::string& InitDir,
+                              const std::string& DefaultExt, const std::string& FileTitle, const std::string& DlgTitle,
+                              bool OverWritePrompt);
+
+    std::string mPrinterName;
+    std::string mCurrentPrinter;
+    int16_t mOrientation = 0, mQuality = 0, mPaperSize = 0, mCopies = 0;
+    int16_t mWinVerCode = 0;
+};

@@ -1,0 +1,176 @@
+// The common dialogs through the dialog seam: filters, returned paths, the
+// save dialog's extension and replace question, colours and printers.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/clsWyDialog.h"
+#include "platform/vb.h"
+#include "support/formdriver.h"
+#include "support/msgbox_script.h"
+
+using pix::test::DialogAnswer;
+using pix::test::DialogScript;
+
+namespace {
+
+struct TempDir {
+    TempDir() {
+        char tmpl[] = "/tmp/pixdlgXXXXXX";
+        path = mkdtemp(tmpl);
+        path += "/";
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    std::string touch(const std::string& name) {
+        std::ofstream(path + name) << "x";
+        return path + name;
+    }
+    std::string path;
+};
+
+// Printers for one test.
+struct Printers {
+    explicit Printers(std::vector<std::string> p) : list(std::move(p)) { pix::SetInstalledPrintersOverride(&list); }
+    ~Printers() { pix::SetInstalledPrintersOverride(nullptr); }
+    std::vector<std::string> list;
+};
+
+TEST(CommonDialogs, FilterConversionTreatsColonAndBarAlike) {
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* filter;
+        Pairs want;
+    } cases[] = {
+        {"Palette file (*.pal)|*.pal", {{"Palette file (*.pal)", "*.pal"}}},
+        {"Palette file (*.pal):*.pal", {{"Palette file (*.pal)", "*.pal"}}},
+        {"Icons|*.ico|Cursors|*.cur|", {{"Icons", "*.ico"}, {"Cursors", "*.cur"}}},
+        {"Icons:*.ico|All:*.*", {{"Icons", "*.ico"}, {"All", "*.*"}}},
+        {"", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(clsWyDialog::ConvertFilter(c.filter), c.want) << c.filter;
+}
+
+TEST(CommonDialogs, OpenReturnsTheScriptedPathWithoutNuls) {
+    Printers none({});
+    TempDir dir;
+    std::string file = dir.touch("a.ICO");
+    clsWyDialog dlg;
+    DialogScript script({DialogAnswer::FileChosen(file + std::string("\0junk", 5)),
+                         DialogAnswer::Cancel(DialogAnswer::File)});
+    std::string name = std::string("start\0\0\0", 8);
+    std::string got = dlg.ShowOpen(nullptr, name, "Icons (*.ico)|*.ico|All|*.*", false, true, false, true, 2,
+                                   dir.path, "", "", "Open Icon");
+    EXPECT_EQ(got, file);
+    EXPECT_EQ(name, file);
+    ASSERT_EQ(script.fileRequests.size(), 1u);
+    const pix::FileDialogRequest& r = script.fileRequests[0];
+    EXPECT_EQ(r.fileName, "start");
+    EXPECT_EQ(r.title, "Open Icon");
+    EXPECT_EQ(r.initialDir, dir.path);
+    EXPECT_EQ(r.filterIndex, 2);
+    ASSERT_EQ(r.filters.size(), 2u);
+    EXPECT_EQ(r.filters[0].second, "*.ico");
+    // A cancel gives "" in both.
+    EXPECT_EQ(dlg.ShowOpen(nullptr, name, "All|*.*"), "");
+    EXPECT_EQ(name, "");
+    EXPECT_TRUE(script.done());
+}
+
+TEST(CommonDialogs, OverlongNameIsARunTimeError) {
+    Printers none({});
+    clsWyDialog dlg;
+    std::string name(261, 'a');
+    EXPECT_THROW(dlg.ShowOpen(nullptr, name, "All|*.*"), vb::Error);
+}
+
+TEST(CommonDialogs, SaveAddsExtensionAndAsksBeforeReplacing) {
+    Printers none({});
+    TempDir dir;
+    std::string existing = dir.touch("old.ico");
+    clsWyDialog dlg;
+    {
+        // No extension typed: the default one is added.
+        DialogScript script({DialogAnswer::FileChosen(dir.path + "new")});
+        std::string name;
+        EXPECT_EQ(dlg.ShowSave(nullptr, name, "Icons|*.ico", "ico", true), dir.path + "new.ico");
+    }
+    {
+        // An existing file: No goes back to the dialog, Yes takes it.
+        DialogScript script({DialogAnswer::FileChosen(existing), DialogAnswer::FileChosen(existing)});
+        pix::MsgBoxScript boxes({{"Do you want to replace it?", vbNo}, {"old.ico already exists.", vbYes}});
+        std::string name;
+        EXPECT_EQ(dlg.ShowSave(nullptr, name, "Icons|*.ico", "ico", true, "", 1, "", "Save Icon"), existing);
+        EXPECT_TRUE(boxes.done());
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_EQ(boxes.shown()[0].title, "Save Icon");
+        EXPECT_EQ(script.fileRequests[1].fileName, existing);
+    }
+    {
+        // Without the prompt nothing is asked.
+        DialogScript script({DialogAnswer::FileChosen(existing)});
+        std::string name;
+        EXPECT_EQ(dlg.ShowSave(nullptr, name, "Icons|*.ico", "ico", false), existing);
+    }
+}
+
+TEST(CommonDialogs, ColourStartsWithCustomColoursAndCancelGivesMinusOne) {
+    Printers none({});
+    clsWyDialog dlg;
+    DialogScript script({DialogAnswer::ColorChosen(0x00FF8040), DialogAnswer::Cancel(DialogAnswer::Color)});
+    int32_t color = 0x123456;
+    EXPECT_EQ(dlg.ShowColor(nullptr, color, true), 0x00FF8040);
+    EXPECT_EQ(color, 0x00FF8040);
+    ASSERT_EQ(script.colorRequests.size(), 1u);
+    EXPECT_EQ(script.colorRequests[0].color, 0x123456u);
+    EXPECT_TRUE(script.colorRequests[0].fullOpen);
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(script.colorRequests[0].customColors[i], 0xFFFFFFu) << i;
+    EXPECT_EQ(script.colorRequests[0].customColors[15], 0xF0F0F0u);  // button face
+    EXPECT_EQ(dlg.ShowColor(nullptr, color, false), -1);
+    EXPECT_EQ(color, -1);
+}
+
+TEST(CommonDialogs, NoPrinterIsReportedAtOnce) {
+    Printers none({});
+    clsWyDialog dlg;
+    DialogScript script;  // any dialog would fail the test
+    EXPECT_EQ(dlg.PrinterName(), "(No printer found)");
+    EXPECT_FALSE(dlg.ShowPrinter(nullptr, 1, false, false, false, 0, 0, 0));
+}
+
+TEST(CommonDialogs, PrinterChoiceIsStoredOnlyForAnInstalledPrinter) {
+    Printers two({"Office", "Lab"});
+    clsWyDialog dlg;
+    EXPECT_EQ(dlg.PrinterName(), " default Office");
+    pix::PrinterDialogAnswer lab;
+    lab.printerName = "LAB";
+    lab.orientation = 2;
+    lab.copies = 3;
+    lab.paperSize = 9;
+    pix::PrinterDialogAnswer ghost;
+    ghost.printerName = "Ghost";
+    DialogScript script({DialogAnswer::PrinterChosen(lab), DialogAnswer::PrinterChosen(ghost),
+                         DialogAnswer::Cancel(DialogAnswer::Printer)});
+    EXPECT_TRUE(dlg.ShowPrinter(nullptr, 2, false, true, true, 1, 2, 5));
+    EXPECT_EQ(dlg.CurrentPrinter(), "Lab");
+    EXPECT_EQ(dlg.PrinterName(), "LAB");
+    EXPECT_EQ(dlg.Orientation(), 2);
+    EXPECT_EQ(dlg.Copies(), 3);
+    EXPECT_EQ(dlg.PaperSize(), 9);
+    const pix::PrinterDialogRequest& r = script.printerRequests[0];
+    EXPECT_EQ(r.printerName, "Office");
+    EXPECT_EQ(r.orientation, 2);
+    EXPECT_EQ(r.printRange, 1);
+    EXPECT_EQ(r.fromPage, 2);
+    EXPECT_EQ(r.toPage, 5);
+    EXPECT_TRUE(r.disableSelection);
+    // Not installed: False, nothing stored.
+    EXPECT_FALSE(dlg.ShowPrinter(nullptr, 1, false, false, false, 0, 0, 0));
+    EXPECT_EQ(dlg.PrinterName(), "LAB");
+    EXPECT_FALSE(dlg.ShowPrinter(nullptr, 1, false, false, false, 0, 0, 0));
+    EXPECT_TRUE(script.done());
+}
+
+}  // namespace
