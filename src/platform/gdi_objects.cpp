@@ -212,6 +212,11 @@ std::vector<RGBQUAD> MonoTable() {
     return t;
 }
 
+std::unordered_set<const void*>& MadeDCs() {
+    static std::unordered_set<const void*> s;
+    return s;
+}
+
 Bitmap* StockBitmap() {
     static Bitmap* b = [] {
         auto* bmp = new Bitmap;
@@ -330,9 +335,11 @@ DeviceContext::DeviceContext()
     AddSelection(pen, 1);
     AddSelection(brush, 1);
     AddSelection(font, 1);
+    RegisterDC(this);
 }
 
 DeviceContext::~DeviceContext() {
+    UnregisterDC(this);
     Deselect(bitmap);
     Deselect(pen);
     Deselect(brush);
@@ -350,13 +357,14 @@ DeviceContext::~DeviceContext() {
 
 HDC CreateCompatibleDC(HDC) {
     auto* dc = new DeviceContext;
-    RegisterDC(dc);
+    MadeDCs().insert(dc);
     return dc;
 }
 
 bool DeleteDC(HDC dc) {
-    if (!IsLiveDC(dc)) return false;
-    UnregisterDC(dc);
+    // Only DCs made here are freed; one that lives elsewhere ends with its owner.
+    if (!IsLiveDC(dc) || !MadeDCs().count(dc)) return false;
+    MadeDCs().erase(dc);
     delete dc;
     return true;
 }

@@ -83,7 +83,16 @@ TEST(GdiBlit, NewDcHoldsMonoStockBitmapAndSelectionRules) {
     EXPECT_EQ(SelectObject(dc, b), stock) << "held only by this DC's saved state";
     EXPECT_TRUE(RestoreDC(dc, 1));
     SelectObject(dc, stock);
-    DeleteDC(other);
+    EXPECT_TRUE(DeleteDC(other));
+    EXPECT_FALSE(DeleteDC(other)) << "a second DeleteDC is refused";
+    {
+        // A DC that lives on the stack works, but is not DeleteDC's to free.
+        DeviceContext local;
+        EXPECT_EQ(SelectObject(&local, b), stock);
+        EXPECT_EQ(SelectObject(&local, stock), b);
+        EXPECT_EQ(SetBkColor(&local, RGB(1, 2, 3)), RGB(255, 255, 255));
+        EXPECT_FALSE(DeleteDC(&local));
+    }
     EXPECT_TRUE(DeleteObject(GetStockObject(WHITE_BRUSH))) << "stock objects ignore deletion";
     EXPECT_EQ(GetObjectType(GetStockObject(WHITE_BRUSH)), OBJ_BRUSH);
     EXPECT_TRUE(DeleteObject(b));
