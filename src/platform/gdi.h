@@ -239,6 +239,7 @@ using HDC = DeviceContext*;
 // --------------------------------------------------------------- creation
 
 HDC CreateCompatibleDC(HDC reference);  // reference is ignored; may be null
+// Frees a DC made by CreateCompatibleDC or GetDC; false for any other (or a second call).
 bool DeleteDC(HDC dc);
 // The screen: a 32-bpp surface of the screen's size (see screen.h); every
 // window gets this surface. ReleaseDC deletes the DC.
