@@ -1,0 +1,79 @@
+// The real program started twice as two processes: the second copy's path
+// reaches the first, and a second copy without a path shows its message.
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/paths.h"
+#include "support/svc_scratch.h"
+
+namespace {
+
+// The program is built beside the test programs' folder.
+std::string ProgramPath() {
+    std::string p = pix::FolderOf(pix::FolderOf(pix::ExecutableFolder() + "/x")) + "/pixolune";
+    return ::access(p.c_str(), X_OK) == 0 ? p : "";
+}
+
+QProcessEnvironment CopyEnvironment(const svc::Scratch& s) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(s.path("run")));
+    env.insert("XDG_DATA_HOME", QString::fromStdString(s.path("share")));
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(s.path("config")));
+    env.insert("PIXOLUNE_LOG_BOXES", "1");
+    env.insert("PIXOLUNE_EXIT_AFTER_HANDOVER", "1");
+    env.insert("PIXOLUNE_READY_FILE", QString::fromStdString(s.path("ready")));
+    return env;
+}
+
+TEST(StartTwoCopies, PathReachesTheRunningCopyAndAPathlessCopyShowsItsMessage) {
+    const std::string program = ProgramPath();
+    if (program.empty()) GTEST_SKIP() << "the program is not built beside the tests";
+    svc::Scratch s;
+    ASSERT_TRUE(pix::MakeFolder(s.path("run"), 0700));
+
+    QProcess first;
+    first.setProcessEnvironment(CopyEnvironment(s));
+    first.start(QString::fromStdString(program), {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    for (int i = 0; i < 200 && !pix::PathExists(s.path("ready")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(pix::PathExists(s.path("ready"))) << first.readAllStandardError().toStdString();
+    // The running copy made its data folder.
+    EXPECT_TRUE(pix::IsFolder(s.path("share/Belvarco")));
+
+    // A second copy without a path: the message, and the running copy stays.
+    QProcess bare;
+    bare.setProcessEnvironment(CopyEnvironment(s));
+    bare.start(QString::fromStdString(program), {});
+    ASSERT_TRUE(bare.waitForFinished(20000));
+    EXPECT_EQ(bare.exitCode(), 0);
+    const std::string bareErr = bare.readAllStandardError().toStdString();
+    EXPECT_NE(bareErr.find("[Pixolune] Program is already running.\r\n\r\nYou can click the File main menu and "
+                           "select the\r\nappropriate submenus there."),
+              std::string::npos)
+        << bareErr;
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    // A second copy with a path: handed over, nothing shown, both end.
+    const std::string path = s.path("some folder/icon one.ico");
+    QProcess second;
+    second.setProcessEnvironment(CopyEnvironment(s));
+    second.start(QString::fromStdString(program), {QString::fromStdString(path)});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second.readAllStandardError().toStdString().find("[Pixolune]"), std::string::npos);
+
+    ASSERT_TRUE(first.waitForFinished(20000));
+    EXPECT_EQ(first.readAllStandardOutput().toStdString(), "handed-over: " + path + "\n");
+    // The running copy cleaned up its socket when it ended.
+    EXPECT_FALSE(pix::PathExists(s.path("run/pixolune-" + std::to_string(::getuid()) + "/pixolune.sock")));
+}
+
+}  // namespace
