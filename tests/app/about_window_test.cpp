@@ -1,0 +1,193 @@
+// The about box and splash: layout, texts, DPI stretching, the support
+// message and the System Info memo, which reaches the disk only enciphered.
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/basWyGlobals.h"
+#include "app/clsWyRC4.h"
+#include "app/frmWyAbout.h"
+#include "support/formdriver.h"
+#include "support/msgbox_script.h"
+
+using pix::test::ColourShare;
+using pix::test::FormDriver;
+
+namespace {
+
+// Globals the window reads, restored after each test.
+class AboutWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedSplash = gSplashMode;
+        savedData = gDataFolder;
+        savedDpiX = gDpiX;
+        savedDpiY = gDpiY;
+        char tmpl[] = "/tmp/pixaboutXXXXXX";
+        dir = std::string(mkdtemp(tmpl)) + "/";
+        gDataFolder = dir;
+        gSplashMode = false;
+        gDpiX = gDpiY = 96;
+    }
+    void TearDown() override {
+        gSplashMode = savedSplash;
+        gDataFolder = savedData;
+        gDpiX = savedDpiX;
+        gDpiY = savedDpiY;
+        std::filesystem::remove_all(dir);
+    }
+    bool savedSplash;
+    std::string savedData, dir;
+    int32_t savedDpiX, savedDpiY;
+};
+
+TEST_F(AboutWindow, AboutBoxLayoutAndTexts) {
+    frmWyAbout f;
+    FormDriver d(f);
+    EXPECT_EQ(f.Caption(), "Pixolune By Belvarco");
+    QRect top = d.GeometryInWindow("picAbout"), low = d.GeometryInWindow("picLower");
+    QRect client = d.GeometryInWindow("frmWyAbout.client");
+    EXPECT_EQ(top.topLeft() - client.topLeft(), QPoint(2, 2));
+    EXPECT_EQ(low.left(), top.left());
+    EXPECT_EQ(low.width(), top.width());
+    EXPECT_EQ(low.top(), top.bottom() + 1);
+    // Both buttons lie inside the lower picture; the hidden labels do not show.
+    for (const char* b : {"CmdSystemInfo", "cmdOk"}) {
+        EXPECT_TRUE(low.contains(d.GeometryInWindow(b))) << b;
+        EXPECT_TRUE(d.Find(b)->isVisible()) << b;
+    }
+    EXPECT_FALSE(d.Find("lblVersion")->isVisible());
+    EXPECT_EQ(f.cmdOk.Caption(), "OK");
+    // The about box shows the grey background in the lower part.
+    QImage img = d.Grab();
+    EXPECT_GT(ColourShare(img, QRect(low.x() + 60, low.y() + 4, 80, 20), 0xC0C0C0, 0), 0.99);
+    // The version text is drawn in dark blue (&HC00000) on the banner.
+    QRect ver = d.GeometryInWindow("lblVersion");
+    EXPECT_GT(ColourShare(img, QRect(top.x() + ver.x() - 1, top.y() + ver.y(), 150, 14), 0x0000C0, 40), 0.02);
+    d.SaveShot("frmWyAbout");
+    f.Unload();
+}
+
+TEST_F(AboutWindow, SplashHidesButtonsAndDrawsLoadingText) {
+    gSplashMode = true;
+    frmWyAbout f;
+    FormDriver d(f);
+    EXPECT_EQ(f.Caption(), "");
+    for (const char* b : {"CmdSystemInfo", "cmdOk", "picCmdOKContainer", "picCmdSystemInfoContainer"})
+        EXPECT_FALSE(d.Find(b)->isVisible()) << b;
+    QImage img = d.Grab();
+    EXPECT_GT(ColourShare(img, d.GeometryInWindow("picLower"), 0xFFFF00, 60), 0.01);
+    d.SaveShot("frmWyAbout_splash");
+    // The logo says nothing in splash mode (an unscripted box would fail).
+    d.Click("imgLogo");
+    f.Unload();
+}
+
+TEST_F(AboutWindow, PicturesStretchAbove100Dpi) {
+    int baseWidth = 0, baseHeight = 0;
+    struct Case {
+        int dpi;
+        double factor;
+    } cases[] = {{96, 1.0}, {100, 1.0}, {120, 1.25}};
+    for (const Case& c : cases) {
+        gDpiX = gDpiY = c.dpi;
+        frmWyAbout f;
+        FormDriver d(f);
+        if (c.dpi == 96) {
+            baseWidth = f.picAbout.ScaleWidth();
+            baseHeight = f.picAbout.ScaleHeight();
+        }
+        EXPECT_EQ(f.picAbout.ScaleWidth(), int(baseWidth * c.factor)) << c.dpi;
+        EXPECT_EQ(f.picAbout.ScaleHeight(), int(baseHeight * c.factor)) << c.dpi;
+        EXPECT_EQ(f.picLower.Width(), f.picAbout.Width()) << c.dpi;
+        f.Unload();
+    }
+}
+
+TEST_F(AboutWindow, LogoShowsTheSupportMessage) {
+    frmWyAbout f;
+    FormDriver d(f);
+    pix::MsgBoxScript boxes({{"To place an order", vbOK}});
+    d.Click("imgLogo");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].title, "Belvarco");
+    EXPECT_EQ(boxes.shown()[0].prompt,
+              "To place an order or for technical support, etc,\r\n\r\nplease refer Help for the respective "
+              "contact\r\n\r\naddresses.");
+    EXPECT_EQ(boxes.shown()[0].buttons, vbOKOnly + vbInformation);
+    f.Unload();
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(AboutWindow, MemoIsShownAndStoredOnlyEnciphered) {
+    // A plain memo from an earlier run must not survive either.
+    std::ofstream(dir + kSysInfoPlainName) << "old plain memo";
+    frmWyAbout f;
+    FormDriver d(f);
+    pix::MsgBoxScript boxes({{"Total RAM (MB):   ", vbOK}});
+    d.Click("CmdSystemInfo");
+    EXPECT_TRUE(boxes.done());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const std::string& memo = boxes.shown()[0].prompt;
+    EXPECT_EQ(boxes.shown()[0].title, "Pixolune - 1.0.0");
+    for (const char* part : {"Screen Resolution (Pixel):   ", "BPP Set:   ", "Pixels/Inch Set:   96",
+                             "Prog Data Path:   ", "DD Format:   ", "User:   "})
+        EXPECT_NE(memo.find(part), std::string::npos) << part;
+
+    EXPECT_FALSE(std::filesystem::exists(dir + kSysInfoPlainName));
+    std::string enc = ReadAll(dir + kSysInfoEncName);
+    ASSERT_FALSE(enc.empty());
+    EXPECT_EQ(enc.find("Total RAM"), std::string::npos);  // not readable as it is
+    std::vector<uint8_t> bytes(enc.begin(), enc.end());
+    clsRC4 rc4;
+    rc4.DecryptByte(bytes, clsWyRC4Key::MemoKey());
+    std::string plain(bytes.begin(), bytes.end());
+    EXPECT_EQ(plain.rfind("----------\r\n", 0), 0u);
+    EXPECT_NE(plain.find("\r\nPixolune - 1.0.0\r\n"), std::string::npos);
+    EXPECT_NE(plain.find(memo), std::string::npos);
+    EXPECT_EQ(plain.substr(plain.size() - 12), "----------\r\n");
+    f.Unload();
+}
+
+TEST_F(AboutWindow, MemoThatCannotBeSavedSaysSoAndLeavesNoPlainText) {
+    gDataFolder = dir + "missing/";  // no such folder: nothing can be written
+    frmWyAbout f;
+    FormDriver d(f);
+    pix::MsgBoxScript boxes({{"Total RAM", vbOK}, {"Memo only:  Info not saved to file.", vbOK}});
+    d.Click("CmdSystemInfo");
+    EXPECT_TRUE(boxes.done());
+    EXPECT_EQ(boxes.shown().back().title, "Pixolune");
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+    f.Unload();
+}
+
+TEST(AboutHelpers, ShortDateOrderPercentAndSizes) {
+    struct DateCase {
+        const char* format;
+        const char* order;
+    } dates[] = {{"M/d/yyyy", "mm/dd/yy"}, {"dd.MM.yyyy", "dd/mm/yy"}, {"yyyy-MM-dd", "yy/mm/dd"},
+                 {"yyyy-dd-MM", "yy/dd/mm"}, {"%m/%d/%y", "mm/dd/yy"},  {"", ""}};
+    for (const DateCase& c : dates) EXPECT_EQ(basWyReg::ShortDateOrderOf(c.format), c.order) << c.format;
+
+    struct PercentCase {
+        double total, avail;
+        int32_t want;
+    } percents[] = {{0, 10, 0}, {100, 25, 25}, {8, 1, 12}, {8, 3, 38}, {200, 1, 0}};
+    for (const PercentCase& c : percents)
+        EXPECT_EQ(frmWyAbout::PercentFree(c.total, c.avail, 100), c.want) << c.total << " " << c.avail;
+
+    EXPECT_EQ(frmWyAbout::FormatMB(1572864), "1.5");
+    EXPECT_EQ(frmWyAbout::FormatKB(4096), "4");
+}
+
+}  // namespace
