@@ -33,7 +33,9 @@ std::string CommandLineOf(const std::vector<std::string>& args) {
     return line;
 }
 
-bool IsPrevInstance(pix::SingleInstance& instance) { return !instance.Acquire(); }
+// A lock that cannot be had for another reason (no private folder) does not
+// make this a second copy: it runs, only without the hand-over.
+bool IsPrevInstance(pix::SingleInstance& instance) { return !instance.Acquire() && instance.OtherHolds(); }
 
 int16_t GetScreenBPP() { return static_cast<int16_t>(pix::GetScreenInfo().bitsPerPixel); }
 

@@ -131,6 +131,7 @@ bool SingleInstance::IsPrimary() const { return lockFd_ >= 0; }
 bool SingleInstance::Acquire() {
     if (lockFd_ >= 0) return true;
     lastError_.clear();
+    otherHolds_ = false;
     if (folder_.empty()) {
         lastError_ = "no private folder";
         return false;
@@ -146,7 +147,8 @@ bool SingleInstance::Acquire() {
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        lastError_ = "another copy holds the lock";
+        otherHolds_ = (errno == EWOULDBLOCK);
+        lastError_ = otherHolds_ ? "another copy holds the lock" : std::string("cannot lock: ") + std::strerror(errno);
         ::close(fd);
         return false;
     }

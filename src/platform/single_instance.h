@@ -38,6 +38,9 @@ public:
     // another copy holds it, or the private folder cannot be had.
     bool Acquire();
     bool IsPrimary() const;
+    // True when the last Acquire failed because another copy holds the lock
+    // (not because the folder or the lock file could not be had).
+    bool OtherHolds() const { return otherHolds_; }
     // Why the last Acquire or Send failed (for logs and tests).
     const std::string& LastError() const { return lastError_; }
 
@@ -68,6 +71,7 @@ private:
     std::string folder_;
     std::string lastError_;
     int lockFd_ = -1;
+    bool otherHolds_ = false;
     std::unique_ptr<Impl> impl_;
 };
 
