@@ -1,0 +1,298 @@
+#include "app/frmDirDialog.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/basWyGlobals.h"
+#include "platform/forms/commondlg.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+
+using namespace pix::forms;
+
+namespace {
+
+constexpr double kCoreWidthTwips = 4500;
+constexpr double kExtendedWidthTwips = 7550;
+constexpr double kHeightTwips = 5445;
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A folder path as the folder list gives it: no trailing "/" except "/".
+std::string Normal(std::string p) {
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p.empty() ? "/" : p;
+}
+
+std::string CurrentFolder() {
+    char buf[4096];
+    if (getcwd(buf, sizeof buf)) return buf;
+    return "/";
+}
+
+std::vector<std::string> SubFolders(const std::string& folder) {
+    std::vector<std::string> out;
+    DIR* d = opendir(folder.c_str());
+    if (!d) return out;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n == "." || n == ".." || n[0] == '.') continue;
+        std::string full = folder == "/" ? "/" + n : folder + "/" + n;
+        if (pix::IsFolder(full)) out.push_back(n);
+    }
+    closedir(d);
+    std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) { return Upper(a) < Upper(b); });
+    return out;
+}
+
+}  // namespace
+
+frmDirDialog::frmDirDialog() : Form("frmDirDialog") {
+    SetCaption("Directory dialog");
+    SetBorderStyle(3);
+    SetShowInTaskbar(false);
+    lblInstruction.SetBold(true);
+    lblIconsInDir.SetForeColor(0x000000C0);
+    cmdOK.SetCaption("&OK");
+    cmdOK.SetDefault(true);
+    cmdCancel.SetCaption("&Cancel");
+    cmdCancel.SetCancel(true);
+    cmdExtend.SetCaption(">>");
+    cmdExtend.SetToolTipText("Extend to display others");
+    cmdShrink.SetCaption("<<");
+    cmdShrink.SetToolTipText("Display only core controls");
+    lblPattern.SetCaption("Display file pattern:");
+
+    // Layout in pixels of the designed window.
+    int core = TwipsToPixelsX(kCoreWidthTwips);
+    int ext = TwipsToPixelsX(kExtendedWidthTwips);
+    int h = TwipsToPixelsY(kHeightTwips);
+    fraCore.Move(8, 4, core - 16, h - 52);
+    int fw = core - 32;
+    lblInstruction.Move(8, 18, fw, 34);
+    lblSelectedDir.Move(8, 54, fw, 30);
+    lblIconsInDir.Move(8, 86, fw, 16);
+    DriveListBox1.Move(8, 104, fw, 24);
+    DirListBox1.Move(8, 132, fw, h - 52 - 140);
+    cmdOK.Move(8, h - 40, 90, 28);
+    cmdCancel.Move(104, h - 40, 90, 28);
+    cmdExtend.Move(core - 48, h - 40, 40, 28);
+    FileListBox1.Move(core, 10, ext - core - 8, h - 110);
+    lblPattern.Move(core, h - 94, ext - core - 8, 16);
+    cboFilePattern.Move(core, h - 76, ext - core - 8, 24);
+    cmdShrink.Move(ext - 48, h - 40, 40, 28);
+
+    DirListBox1.DblClick = [this] {
+        int i = DirListBox1.ListIndex();
+        if (i >= 0 && i < static_cast<int>(mDirItems.size())) SetDirPath(mDirItems[i]);
+    };
+    DriveListBox1.Click = [this] {
+        if (!mFilling) DriveListBox1_Change();
+    };
+    cboFilePattern.Change = [this] { cboFilePattern_Change(); };
+    cmdOK.Click = [this] { cmdOK_Click(); };
+    cmdCancel.Click = [this] { cmdCancel_Click(); };
+    cmdExtend.Click = [this] { cmdExtend_Click(); };
+    cmdShrink.Click = [this] { cmdShrink_Click(); };
+}
+
+std::string frmDirDialog::SelectDir(const std::string& inInstruction, const std::string& inInitialFolder) {
+    frmDirDialog f;
+    f.lblInstruction.SetCaption(inInstruction);
+    f.SetInitialFolder(inInitialFolder);
+    f.Show(vbModal);
+    return f.mResult;
+}
+
+std::vector<std::string> frmDirDialog::Drives() {
+    std::vector<std::string> out{"/"};
+    std::ifstream mounts("/proc/mounts");
+    std::string line;
+    while (std::getline(mounts, line)) {
+        std::istringstream in(line);
+        std::string dev, dir;
+        in >> dev >> dir;
+        // Volumes a user mounts: removable media and extra disks.
+        if (dir.rfind("/media/", 0) == 0 || dir.rfind("/mnt/", 0) == 0 || dir.rfind("/run/media/", 0) == 0 ||
+            dir == "/home")
+            if (std::find(out.begin(), out.end(), dir) == out.end()) out.push_back(dir);
+    }
+    return out;
+}
+
+std::string frmDirDialog::DriveOf(const std::string& path) {
+    std::string best = "/";
+    for (const std::string& d : Drives())
+        if (d != "/" && (path == d || path.rfind(d + "/", 0) == 0) && d.size() > best.size()) best = d;
+    return best;
+}
+
+void frmDirDialog::Form_Load() {
+    cmdShrink_Click();
+    cboFilePattern.AddItem(gDialogText.empty() ? "XYZ!@#$%^" : gDialogText);
+    cboFilePattern.SetListIndex(0);
+    cboFilePattern.SetText(cboFilePattern.List(0));
+    cmdExtend.SetVisible(gDirDialogExtend);
+    mDrives = Drives();
+    std::string start = Normal(mInitialFolder.empty() ? CurrentFolder() : mInitialFolder);
+    if (!pix::IsFolder(start)) start = Normal(CurrentFolder());
+    SetDirPath(start);
+    SetTopMost(true);
+}
+
+void frmDirDialog::FillDirList() {
+    mFilling = true;
+    DirListBox1.Clear();
+    mDirItems.clear();
+    // The path from the root down, then the folders inside.
+    std::vector<std::string> chain{"/"};
+    size_t pos = 1;
+    while (pos < mDirPath.size()) {
+        size_t next = mDirPath.find('/', pos);
+        if (next == std::string::npos) next = mDirPath.size();
+        chain.push_back(mDirPath.substr(0, next));
+        pos = next + 1;
+    }
+    for (size_t i = 0; i < chain.size(); ++i) {
+        std::string name = chain[i] == "/" ? "/" : pix::NameOf(chain[i]);
+        DirListBox1.AddItem(std::string(i * 2, ' ') + name);
+        mDirItems.push_back(chain[i]);
+    }
+    for (const std::string& sub : SubFolders(mDirPath)) {
+        DirListBox1.AddItem(std::string(chain.size() * 2, ' ') + sub);
+        mDirItems.push_back(mDirPath == "/" ? "/" + sub : mDirPath + "/" + sub);
+    }
+    DirListBox1.SetListIndex(static_cast<int>(chain.size()) - 1);
+    // The drive list follows the folder list.
+    DriveListBox1.Clear();
+    std::string drive = DriveOf(mDirPath);
+    for (const std::string& d : mDrives) DriveListBox1.AddItem(d);
+    auto it = std::find(mDrives.begin(), mDrives.end(), drive);
+    if (it != mDrives.end()) DriveListBox1.SetListIndex(static_cast<int>(it - mDrives.begin()));
+    mFilling = false;
+}
+
+void frmDirDialog::SetDirPath(const std::string& path) {
+    std::string p = Normal(path);
+    if (!pix::IsFolder(p)) return;
+    mDirPath = p;
+    FillDirList();
+    DirListBox1_Change();
+}
+
+void frmDirDialog::RefreshFileList(const std::string& pattern) {
+    FileListBox1.Clear();
+    if (pattern.empty()) return;  // nothing is listed for an empty pattern
+    std::vector<std::string> names;
+    for (const std::string& n : pix::ListFolder(mDirPath)) {
+        if (n.empty() || n[0] == '.') continue;
+        std::string full = mDirPath == "/" ? "/" + n : mDirPath + "/" + n;
+        if (pix::IsRegularFile(full) && pix::MatchesPatternList(n, pattern)) names.push_back(n);
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return Upper(a) < Upper(b); });
+    for (const std::string& n : names) FileListBox1.AddItem(n);
+}
+
+void frmDirDialog::DirListBox1_Change() {
+    // The result follows the folder shown; the process's current folder stays.
+    mResult = mDirPath;
+    lblSelectedDir.SetCaption(mDirPath);
+    DoEvents();
+    RefreshFileList(gDialogText);
+    if (gDialogText != "*.*" && gDialogText.size() > 3)
+        lblIconsInDir.SetCaption(Upper(gDialogText.substr(2)) + " files in dir:  " +
+                                 std::to_string(FileListBox1.ListCount()));
+    else
+        lblIconsInDir.SetCaption("");
+}
+
+void frmDirDialog::DriveListBox1_Change() {
+    int i = DriveListBox1.ListIndex();
+    if (i < 0 || i >= static_cast<int>(mDrives.size())) return;
+    const std::string& drive = mDrives[i];
+    if (!pix::IsFolder(drive) || access(drive.c_str(), R_OK | X_OK) != 0) {
+        // Unreadable: back to the drive of the folder shown.
+        FillDirList();
+        return;
+    }
+    SetDirPath(drive);
+}
+
+void frmDirDialog::cboFilePattern_Change() { RefreshFileList(cboFilePattern.Text()); }
+
+void frmDirDialog::cmdOK_Click() {
+    if (FileListBox1.ListCount() == 0) {
+        std::string question;
+        if (gDialogText == "*.*")
+            question = std::string("There is no any file directly in selected folder.") + vbCrLf + "Proceed still?";
+        else if (gDialogText.size() > 3)
+            question = "There is no " + gDialogText.substr(2) + " files directly in selected folder." + vbCrLf +
+                       "Proceed still?";
+        if (!question.empty() && pix::MsgBox(question, vbYesNo + vbQuestion, "Pixolune") == vbNo) return;
+    }
+    mResult = mDirPath;
+    Unload();
+}
+
+void frmDirDialog::cmdCancel_Click() {
+    mResult = "";
+    Unload();
+}
+
+void frmDirDialog::Form_QueryUnload(bool&, int unloadMode) {
+    // The close box counts as Cancel.
+    if (unloadMode == vbFormControlMenu) mResult = "";
+}
+
+void frmDirDialog::cmdShrink_Click() {
+    SetClientSize(TwipsToPixelsX(kCoreWidthTwips), TwipsToPixelsY(kHeightTwips));
+    CenterOnScreen();
+    cmdExtend.SetVisible(true);
+}
+
+void frmDirDialog::cmdExtend_Click() {
+    SetClientSize(TwipsToPixelsX(kExtendedWidthTwips), TwipsToPixelsY(kHeightTwips));
+    CenterOnScreen();
+    cmdExtend.SetVisible(false);
+}
+
+// ------------------------------------------------------------ the browser
+
+namespace basSHDirDialog {
+
+std::string gBrowseInitialPath;
+int32_t gBrowsePidl = 0;
+std::string gBrowsePath;
+
+int32_t FolderIdToCsidl(int16_t index) {
+    if (index <= 1) return 0;
+    if (index <= 11) return index;
+    return index + 4;
+}
+
+std::string BrowseForFolder(void*, const std::string&, const std::string& initialPath) {
+    gBrowseInitialPath = initialPath;
+    pix::FolderDialogRequest r;
+    r.title = "";  // the title argument is not shown
+    r.initialPath = initialPath;
+    pix::FolderDialogAnswer a = pix::ShowFolderDialog(r);
+    if (!a.ok || a.path.empty()) {
+        gBrowsePidl = 0;
+        gBrowsePath.clear();
+        return "";
+    }
+    gBrowsePidl = 1;
+    gBrowsePath = a.path;
+    return a.path;
+}
+
+}  // namespace basSHDirDialog
