@@ -1,0 +1,69 @@
+// The open dialog's preview of icon and cursor files (window frmWyDialogEx):
+// its own reading of the header and directory, its choice of one entry
+// (reported as a ten-field probe text), and the thumbnail bitmap of that
+// entry. Bitmap entries are decoded by the program's icon decoder from a
+// single-entry file made in memory; PNG entries by the image codec engine.
+//
+// Headless: the window's work pictures are plain bitmaps here, and what the
+// window's options say (thumbnail area, "Show transparency  if any", the
+// chessboard colour) is given in IconPreviewOptions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bitmap/clsWyDIB.h"
+#include "platform/grid.h"
+
+namespace preview {
+
+struct IconPreviewOptions {
+    int32_t thumbW = 174;             // picPreview's inner size
+    int32_t thumbH = 156;
+    bool useChessboard = false;       // "Show transparency  if any" ticked
+    win::COLORREF chessColor = 0xD1D1FF;
+    win::COLORREF previewBackColor = 0xFFFFFF;  // picPreview's back colour
+};
+
+// One bitmap entry drawn as its two pictures: image colours and AND mask
+// (black opaque, white transparent), top row first, 4 bytes a pixel
+// (B, G, R, 0); alpha (x, y) of 32-bpp entries.
+struct EntryPictures {
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> image;
+    std::vector<uint8_t> mask;
+    pix::ByteGrid alpha;  // allocated only for 32-bpp entries
+    int16_t bitCount = 0;
+};
+
+// Colours of a bit count: 1 -> 2, 4 -> 16, 8 -> 256, anything else -1.
+int16_t ColorsFromBitCount(int16_t bitCount);
+
+// The chessboard cell size, in image pixels, so that cells measure about
+// `baseCell` pixels once the image is fitted into the box. `baseCell` is
+// clamped to 6..10 (written back); 8 and 0 for an image of no size.
+int32_t GetChessboardCellSize(int32_t a, int32_t b, int32_t c, int32_t d, int32_t& baseCell, bool fit);
+
+// The probe text (ten "/"-separated fields) of a file, or of its bytes.
+std::string ReadIconDirInfo(const std::string& path, bool stopAtSecond32);
+std::string ReadIconDirInfoBytes(const std::vector<uint8_t>& file, bool stopAtSecond32);
+
+// Decodes bitmap entry `index` (0-based) of the file into its pictures.
+bool DecodeEntryToPictures(const std::string& path, int32_t index, EntryPictures& out);
+
+// What the window keeps of the last icon preview.
+struct IconPreviewState {
+    int16_t bitDepth = 0;     // PreviewBitDepth
+    bool isMultiItem = false; // PreviewIsMultiItem
+    bool isPngItem = false;   // PreviewIsPngItem
+};
+
+// The thumbnail of an icon (kind 1) or cursor (kind 2) file into `previewDIB`
+// (32 bpp, the chosen entry's size, or fitted for a PNG entry over the
+// chessboard); width and height get the entry's size. False when the file
+// cannot be previewed.
+bool PreviewIconFile(const std::string& path, int32_t& width, int32_t& height, int kind,
+                     const IconPreviewOptions& options, clsWyDIB& previewDIB, IconPreviewState& state);
+
+}  // namespace preview
