@@ -43,7 +43,7 @@ bool MultiItemFile::ReadMultiItemFile(const std::string& inFileSpec) {
         return false;
     }
     uint8_t head[6] = {};
-    std::memcpy(head, file.data(), std::min<size_t>(file.size(), 6));
+    if (!file.empty()) std::memcpy(head, file.data(), std::min<size_t>(file.size(), 6));
     const ICONDIR dir = ico::ReadIconDir(head);
     IconDir = dir;
     if (dir.idCount < 1 || (dir.idType != 1 && dir.idType != 2)) {
