@@ -74,7 +74,8 @@ int32_t BestImage(const ico::OpenResult& f, int32_t w, int32_t h) {
     int64_t bestScore = 0;
     for (size_t i = 0; i < f.images.size(); ++i) {
         const auto& im = f.images[i];
-        if (im.Skipped || im.width <= 0 || im.height <= 0 || im.image.empty()) continue;
+        const size_t px = static_cast<size_t>(std::max(im.width, 0)) * static_cast<size_t>(std::max(im.height, 0)) * 4;
+        if (im.Skipped || px == 0 || im.image.size() != px || im.mask.size() != px) continue;
         const int64_t score = (static_cast<int64_t>(std::abs(im.width - w)) + std::abs(im.height - h)) * 1000 -
                               std::min<int32_t>(im.IconBPP, 999);
         if (best < 0 || score < bestScore) best = static_cast<int32_t>(i), bestScore = score;
