@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libbenchmark-dev fonts-dejavu-core
   icoutils imagemagick libmagickcore-6.q16-6-extra netpbm giflib-tools libjpeg-turbo-progs gifsicle
   libwmf-bin fig2dev ghostscript
-  nsis-common
+  nsis-common wx3.2-examples
 )
 
 missing=()
