@@ -8,6 +8,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "bitmap/basWyMain.h"
 #include "platform/forms/commondlg.h"
 #include "platform/forms/forms.h"
 #include "platform/msgbox.h"
@@ -267,6 +268,46 @@ TEST(DialogSeam, PatternsMatchWithoutRegardToCase) {
                  {"any.thing", "*.*", true}};
     for (const Case& c : cases) EXPECT_EQ(pix::MatchesPatternList(c.name, c.patterns), c.match) << c.name;
     EXPECT_EQ(pix::CaseInsensitivePattern("*.ico"), "*.[iI][cC][oO]");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormsRuntime, ListTabStopsPlaceColumns) {
+    frmSample f;
+    FormDriver d(f);
+    f.lisItems.Move(10, 100, 200, 40);
+    f.lisItems.AddItem("a\tb");
+    f.lisItems.SetTabStops({80});
+    QImage img = d.Grab();
+    QRect r = d.GeometryInWindow("lisItems");
+    // Dark text pixels: "a" near the left, "b" from the stop on, none between.
+    auto darkIn = [&](int x0, int x1) {
+        int n = 0;
+        for (int y = r.top() + 2; y < r.top() + 20; ++y)
+            for (int x = r.left() + x0; x < r.left() + x1; ++x)
+                if (qGray(img.pixel(x, y)) < 100) ++n;
+        return n;
+    };
+    EXPECT_GT(darkIn(0, 20), 0);
+    EXPECT_EQ(darkIn(25, 78), 0);
+    EXPECT_GT(darkIn(78, 100), 0);
+}
+
+TEST(FormsRuntime, LoadedFormsCanBeFoundAndFocused) {
+    frmSample a;
+    EXPECT_FALSE(basWyMain::FocusFormIfLoaded("frmSample"));
+    FormDriver d(a);
+    EXPECT_TRUE(basWyMain::FocusFormIfLoaded("FRMSAMPLE"));
+    EXPECT_FALSE(AnyOtherFormShown(&a));
+    frmSample b;
+    FormDriver db(b);
+    EXPECT_TRUE(AnyOtherFormShown(&a));
+    b.Unload();
+    EXPECT_FALSE(AnyOtherFormShown(&a));
+    a.Unload();
+    EXPECT_FALSE(basWyMain::FocusFormIfLoaded("frmSample"));
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTextOption>
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
@@ -240,6 +242,39 @@ public:
 
 private:
     std::function<bool(QEvent*)> f_;
+};
+
+// Draws list items whose text holds tabs at the list's tab stops.
+class TabStopDelegate : public QStyledItemDelegate {
+public:
+    TabStopDelegate(QObject* parent, std::vector<int> stops) : QStyledItemDelegate(parent), stops_(std::move(stops)) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        QString text = opt.text;
+        opt.text.clear();
+        const QWidget* w = opt.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+        QTextOption to(Qt::AlignLeft | Qt::AlignVCenter);
+        QList<QTextOption::Tab> tabs;
+        for (int x : stops_) tabs.append(QTextOption::Tab(x, QTextOption::LeftTab));
+        // Past the last stop, tabs keep its spacing.
+        int step = stops_.size() > 1 ? stops_.back() - stops_[stops_.size() - 2] : (stops_.empty() ? 0 : stops_.back());
+        for (int i = 1; step > 0 && i <= 8; ++i)
+            tabs.append(QTextOption::Tab(stops_.back() + i * step, QTextOption::LeftTab));
+        to.setTabs(tabs);
+        to.setWrapMode(QTextOption::NoWrap);
+        QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
+        p->save();
+        p->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        // Stops count from the item's left edge.
+        p->drawText(QRectF(r.left(), r.top(), r.width(), r.height()), text, to);
+        p->restore();
+    }
+
+private:
+    std::vector<int> stops_;
 };
 
 // ----------------------------------------------------------------- parents
@@ -525,9 +560,11 @@ void ListBox::SetSelected(int i, bool v) {
     if (auto* it = As<QListWidget>(widget())->item(i)) it->setSelected(v);
 }
 void ListBox::SetTabStops(const std::vector<int>& pixels) {
-    // Items keep their tabs; the list shows them at a common stop distance.
-    if (pixels.empty()) return;
-    widget()->setProperty("pixTabStop", pixels.front());
+    auto* lw = As<QListWidget>(widget());
+    QAbstractItemDelegate* old = lw->itemDelegate();
+    lw->setItemDelegate(new TabStopDelegate(lw, pixels));
+    if (old && old->parent() == lw) old->deleteLater();
+    lw->viewport()->update();
 }
 std::string ListBox::Text() const { return ListIndex() >= 0 ? List(ListIndex()) : std::string(); }
 
