@@ -1,0 +1,266 @@
+// The file preview: for one file of each format, made in the test run by
+// independent tools, the information lines and a thumbnail.
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "app/basWyGlobals.h"
+#include "app/icon_preview.h"
+#include "app/preview_loader.h"
+#include "platform/imagecodec_qt.h"
+#include "support/icotools.h"
+#include "support/svc_scratch.h"
+
+namespace {
+
+using icotest::HaveTool;
+using icotest::Shell;
+
+// ImageMagick itself (a stand-in may come first on the path).
+std::string Convert() { return ::access("/usr/bin/convert", X_OK) == 0 ? "/usr/bin/convert" : "convert"; }
+
+struct FormatCase {
+    const char* name;
+    const char* file;
+    std::vector<const char*> tools;
+    std::string make;  // shell command run in the scratch folder
+    const char* picSize;
+    const char* colorDepth;
+    const char* remarks;
+};
+
+// A little black-and-white picture (black left half) for the netpbm tools.
+const std::string kBwPpm = Convert() + " -size 40x30 xc:white -fill black -draw 'rectangle 0,0 19,29' bw.ppm";
+
+std::vector<FormatCase> Cases() {
+    const std::string c = Convert();
+    return {
+        {"24-bit BMP of black and white", "bw.bmp", {"convert"},
+         c + " -size 40x30 xc:white -fill black -draw 'rectangle 0,0 19,29' -type TrueColor BMP3:bw.bmp",
+         "40 x 30  Pixels", "Actual color depth 1 BPP", ""},
+        {"32-bit BMP with alpha", "alpha.bmp", {"convert"},
+         c + " -size 24x16 xc:'rgba(255,0,0,0.5)' -define bmp:format=bmp4 -type TrueColorAlpha BMP:alpha.bmp",
+         "24 x 16  Pixels", "Actual color depth 32 BPP", ""},
+        {"single-frame GIF", "one.gif", {"convert"}, c + " -size 64x48 xc:blue one.gif", "64 x 48  Pixels", "8 BPP",
+         "Animated GIF:  No"},
+        {"animated GIF whose first frame is smaller than the screen", "anim.gif", {"convert"},
+         c + " -dispose none -page 320x200+10+20 -size 100x50 xc:red -page 320x200+30+40 -size 100x50 xc:blue "
+             "-loop 0 anim.gif",
+         "320x200 / 100x50  Pixels", "8 BPP", "Animated GIF:  Yes"},
+        {"baseline JPEG", "base.jpg", {"convert", "cjpeg"},
+         c + " -size 640x480 gradient:red-blue base.ppm && cjpeg -quality 90 base.ppm > base.jpg", "640 x 480  Pixels",
+         "24 BPP", ""},
+        {"progressive JPEG reports its real size", "prog.jpg", {"convert", "cjpeg"},
+         c + " -size 320x240 gradient:red-blue prog.ppm && cjpeg -progressive prog.ppm > prog.jpg",
+         "320 x 240  Pixels", "24 BPP", ""},
+        {"PCX from netpbm", "bw.pcx", {"convert", "ppmtopcx"}, kBwPpm + " && ppmtopcx bw.ppm > bw.pcx",
+         "40 x 30  Pixels", "Actual color depth 1 BPP", ""},
+        {"TGA from netpbm", "bw.tga", {"convert", "ppmtotga"}, kBwPpm + " && ppmtotga -rgb bw.ppm > bw.tga",
+         "40 x 30  Pixels", "Actual color depth 1 BPP", ""},
+        {"32-bit TGA with alpha", "alpha.tga", {"convert"},
+         c + " -size 30x20 xc:'rgba(0,0,255,0.5)' -type TrueColorAlpha alpha.tga", "30 x 20  Pixels",
+         "Actual color depth 32 BPP", ""},
+        {"single 32x32 32-bpp icon", "one.ico", {"convert", "icotool"},
+         c + " -size 32x32 xc:'rgba(0,128,0,0.75)' -type TrueColorAlpha p32.png && icotool -c -b 32 -o one.ico p32.png",
+         "32 x 32  Pixels", "Actual color depth 32 BPP", "Multi-icon file:  No"},
+        {"icon with 16, 32 (4 bpp), 32 (32 bpp) and 48: the second 32 is shown", "multi.ico", {"convert", "icotool"},
+         c + " -size 16x16 xc:red -type TrueColorAlpha p16.png && " + c +
+             " -size 32x32 xc:blue -type TrueColorAlpha p32a.png && " + c +
+             " -size 32x32 xc:'rgba(0,0,0,0.5)' -type TrueColorAlpha p32b.png && " + c +
+             " -size 48x48 xc:yellow -type TrueColorAlpha p48.png && "
+             "icotool -c -o multi.ico -b 32 p16.png -b 4 p32a.png -b 32 p32b.png -b 32 p48.png",
+         "32 x 32  Pixels", "", "Multi-icon file:  Yes"},
+        {"icon whose only entry is a 256x256 PNG", "png.ico", {"convert", "icotool"},
+         c + " -size 256x256 xc:'rgba(255,0,255,0.5)' -type TrueColorAlpha p256.png && icotool -c -o png.ico "
+             "--raw=p256.png",
+         "256 x 256  Pixels", "(PNG item)", "Multi-icon file:  No"},
+        {"cursor", "one.cur", {"convert", "icotool"},
+         c + " -size 32x32 xc:white -fill black -draw 'rectangle 0,0 15,31' -type TrueColorAlpha c32.png && "
+             "icotool -c --cursor -X 3 -Y 4 -b 1 -o one.cur c32.png",
+         "32 x 32  Pixels", "Actual color depth 1 BPP", "Multi-cursor file:  No"},
+    };
+}
+
+bool IsWhite(const win::RGBQUAD& p) { return p.rgbRed == 255 && p.rgbGreen == 255 && p.rgbBlue == 255; }
+
+win::RGBQUAD Pixel(clsWyDIB& d, int32_t x, int32_t y) {
+    DIBPixelView v = clsWyDIB::MapDIBPixels(d);
+    return v(x, d.BottomUp() ? y : v.height - 1 - y);
+}
+
+TEST(PreviewLoader, LinesAndThumbnailForEachFormat) {
+    if (!pix::codec::ImageCodecAvailable()) GTEST_SKIP() << "image plug-ins missing";
+    gGdipAvailable = true;
+    svc::Scratch s;
+    for (const FormatCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        bool haveAll = true;
+        for (const char* t : c.tools) haveAll = haveAll && HaveTool(t);
+        if (!haveAll) {
+            std::printf("skipped (tool missing): %s\n", c.name);
+            continue;
+        }
+        // In a subshell: the helper sends the command's own output elsewhere.
+        ASSERT_EQ(Shell("(cd '" + s.dir() + "' && " + c.make + ")"), 0) << c.make;
+        const std::string path = s.path(c.file);
+        preview::PreviewLoader p;
+        ASSERT_TRUE(p.LoadPreview(path));
+        const preview::PreviewLines& l = p.Lines();
+        EXPECT_EQ(l.picSize, c.picSize);
+        EXPECT_EQ(l.colorDepth, c.colorDepth);
+        EXPECT_EQ(l.remarks, c.remarks);
+        EXPECT_TRUE(std::regex_match(l.fileSize, std::regex("[1-9][0-9]{0,2}(,[0-9]{3})*  Bytes"))) << l.fileSize;
+        EXPECT_TRUE(std::regex_match(l.fileDate, std::regex("[0-9]{2}/[0-9]{2}/[0-9]{4}  [0-9]{2}:[0-9]{2}:[0-9]{2}")))
+            << l.fileDate;
+        // A thumbnail: the picture stands inside the area, something of it
+        // is not white, and the grey frame surrounds it where there is room.
+        clsWyDIB& t = p.Thumbnail();
+        ASSERT_EQ(t.DIBWidth(), p.thumbW);
+        ASSERT_EQ(t.DIBHeight(), p.thumbH);
+        ASSERT_GT(p.FitW(), 0);
+        ASSERT_GT(p.FitH(), 0);
+        EXPECT_LE(p.FitX() + p.FitW(), p.thumbW);
+        EXPECT_LE(p.FitY() + p.FitH(), p.thumbH);
+        int nonWhite = 0;
+        for (int32_t y = p.FitY(); y < p.FitY() + p.FitH(); ++y)
+            for (int32_t x = p.FitX(); x < p.FitX() + p.FitW(); ++x) nonWhite += !IsWhite(Pixel(t, x, y));
+        EXPECT_GT(nonWhite, 0);
+        if (p.FitX() > 1) {
+            const win::RGBQUAD g = Pixel(t, p.FitX() - 1, p.FitY() + p.FitH() / 2);
+            EXPECT_EQ(g.rgbRed, 0xC0);
+            EXPECT_EQ(g.rgbGreen, 0xC0);
+            EXPECT_EQ(g.rgbBlue, 0xC0);
+        }
+    }
+}
+
+TEST(PreviewLoader, MetafileFromFig2dev) {
+    if (!HaveTool("fig2dev")) GTEST_SKIP() << "fig2dev missing";
+    svc::Scratch s;
+    std::ofstream(s.path("box.fig")) << "#FIG 3.2\nLandscape\nCenter\nInches\nLetter\n100.00\nSingle\n-2\n1200 2\n"
+                                        "2 2 0 1 0 4 50 -1 20 0.000 0 0 -1 0 0 5\n"
+                                        "\t 0 0 2400 0 2400 1200 0 1200 0 0\n";
+    ASSERT_EQ(Shell("cd '" + s.dir() + "' && fig2dev -L emf box.fig box.emf"), 0);
+    preview::PreviewLoader p;
+    ASSERT_TRUE(p.LoadPreview(s.path("box.emf")));
+    int w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(p.Lines().picSize.c_str(), "%d x %d  Pixels", &w, &h), 2) << p.Lines().picSize;
+    EXPECT_GT(w, 1);
+    EXPECT_GT(h, 1);
+    // The drawn box is twice as wide as high.
+    EXPECT_NEAR(static_cast<double>(w) / h, 2.0, 0.2);
+    EXPECT_EQ(p.Lines().colorDepth.rfind("Actual color depth ", 0), 0u);
+    EXPECT_EQ(p.Lines().remarks, "");
+}
+
+TEST(PreviewLoader, FilesNotPreviewed) {
+    if (!HaveTool("convert")) GTEST_SKIP() << "convert missing";
+    svc::Scratch s;
+    ASSERT_EQ(Shell("cd '" + s.dir() + "' && " + Convert() + " -size 20x20 xc:red real.png && cp real.png real.tif && " +
+                    Convert() + " -size 20x20 xc:red real.bmp && cp real.bmp noext && cp real.bmp real.xyz"),
+              0);
+    // Files with a preview first, so a failure can be seen to leave the lines alone.
+    preview::PreviewLoader p;
+    ASSERT_TRUE(p.LoadPreview(s.path("real.bmp")));
+    const preview::PreviewLines before = p.Lines();
+    for (const char* name : {"real.png", "real.tif", "noext", "real.xyz", "missing.bmp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(p.LoadPreview(s.path(name)));
+        EXPECT_EQ(p.Lines().picSize, before.picSize);
+    }
+    // A bitmap previewed right after a multi-item icon has no remark.
+    EXPECT_EQ(before.remarks, "");
+}
+
+TEST(PreviewLoader, DateLineFollowsTheDateOrder) {
+    svc::Scratch s;
+    std::ofstream(s.path("d.bmp")) << "x";
+    ASSERT_EQ(Shell("touch -d '2009-11-05 14:03:09' '" + s.path("d.bmp") + "'"), 0);
+    preview::PreviewLoader p;
+    EXPECT_EQ(p.GetFileDateText(s.path("d.bmp")), "05/11/2009  14:03:09");
+    p.dateOrder = "mm/dd/yy";
+    EXPECT_EQ(p.GetFileDateText(s.path("d.bmp")), "11/05/2009  14:03:09");
+    EXPECT_EQ(p.GetFileDateText(s.path("none.bmp")), "");
+}
+
+TEST(PreviewLoader, FileSizeText) {
+    const std::pair<int64_t, const char*> cases[] = {
+        {0, ""}, {7, "7"}, {999, "999"}, {1000, "1,000"}, {123456, "123,456"}, {1234567, "1,234,567"}};
+    for (const auto& [n, text] : cases) EXPECT_EQ(preview::PreviewLoader::FormatFileSize(n), text) << n;
+}
+
+TEST(IconPreview, ChessboardCellSize) {
+    struct Case {
+        int32_t a, b, c, d, base;
+        bool fit;
+        int32_t answer, baseAfter;
+    };
+    const Case cases[] = {
+        {0, 0, 170, 150, 8, false, 0, 8},      // no image
+        {32, 32, 170, 150, 3, false, 6, 6},    // base below 6
+        {32, 32, 170, 150, 12, false, 10, 10}, // base above 10
+        {340, 100, 170, 150, 8, false, 16, 8}, // shrunk to half: cells twice as large
+        {170, 150, 170, 150, 8, true, 8, 8},   // exactly the box
+    };
+    for (const Case& c : cases) {
+        int32_t base = c.base;
+        EXPECT_EQ(preview::GetChessboardCellSize(c.a, c.b, c.c, c.d, base, c.fit), c.answer) << c.a << "x" << c.b;
+        EXPECT_EQ(base, c.baseAfter);
+    }
+}
+
+TEST(IconPreview, ProbeTexts) {
+    auto file = [](uint16_t type, std::vector<std::array<int32_t, 4>> entries) {
+        // entries: width, height, bit count, PNG (1) or bitmap (0)
+        std::vector<uint8_t> f(6 + 16 * entries.size());
+        f[2] = static_cast<uint8_t>(type);
+        f[4] = static_cast<uint8_t>(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const auto& e = entries[i];
+            const uint32_t off = static_cast<uint32_t>(f.size());
+            uint8_t* d = &f[6 + 16 * i];
+            d[0] = static_cast<uint8_t>(e[0] & 0xFF);
+            d[1] = static_cast<uint8_t>(e[1] & 0xFF);
+            d[8] = 40;
+            for (int k = 0; k < 4; ++k) d[12 + k] = static_cast<uint8_t>(off >> (8 * k));
+            std::vector<uint8_t> img(40, 0);
+            if (e[3]) {
+                img = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
+                img.resize(40, 0);
+            } else {
+                img[0] = 40;
+                for (int k = 0; k < 4; ++k) img[4 + k] = static_cast<uint8_t>(e[0] >> (8 * k));
+                for (int k = 0; k < 4; ++k) img[8 + k] = static_cast<uint8_t>((e[1] * 2) >> (8 * k));
+                img[12] = 1;
+                img[14] = static_cast<uint8_t>(e[2]);
+            }
+            f.insert(f.end(), img.begin(), img.end());
+        }
+        return f;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"single bitmap entry", file(1, {{32, 32, 8, 0}}), "1/1/0/32/32/256/8/256/8/0"},
+        {"second 32x32 of 8+ bpp ends the walk",
+         file(1, {{16, 16, 32, 0}, {32, 32, 4, 0}, {32, 32, 32, 0}, {48, 48, 32, 0}, {32, 32, 8, 0}}),
+         "2/1/2/32/32/-1/32/-1/32/0"},
+        {"48 preferred over 24 and 16", file(1, {{16, 16, 8, 0}, {48, 48, 4, 0}, {24, 24, 8, 0}}),
+         "2/1/1/48/48/16/4/16/4/0"},
+        {"bitmap and PNG entries: a bitmap entry, PNG flagged", file(1, {{64, 64, 32, 1}, {16, 16, 4, 0}}),
+         "2/1/1/16/16/16/4/16/4/1"},
+        {"only PNG entries", file(1, {{0, 0, 32, 1}, {64, 64, 32, 1}}), "0/0/0/256/256/0/0/0/0/1"},
+        {"type 3", file(3, {{32, 32, 8, 0}}), "0/0/0/0/0/0/0/0/0/0"},
+        {"single 300-wide entry", file(1, {{300, 300, 8, 0}}), "0/0/0/0/0/0/0/0/0/0"},
+        {"cut short", std::vector<uint8_t>{0, 0, 1, 0, 2, 0}, "0/0/0/0/0/0/0/0/0/0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(preview::ReadIconDirInfoBytes(c.bytes, true), c.text) << c.name;
+}
+
+}  // namespace
