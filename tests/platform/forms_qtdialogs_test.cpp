@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -70,6 +71,20 @@ TEST(QtDialogs, MessageBoxShowsTextAndButtonsAndAnswersThePressedOne) {
         EXPECT_EQ(text, "Line one.\nProceed still?");
         EXPECT_EQ(title, "Pixolune");
     }
+}
+
+TEST(QtDialogs, InputBoxGivesTypedTextOrNothing) {
+    QtDialogsInstalled qt;
+    QString label;
+    WhenUp<QInputDialog>([&](QInputDialog* d) {
+        label = d->labelText();
+        d->setTextValue("Cursor 7");
+        QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+    });
+    EXPECT_EQ(pix::InputBox("Name?", "", "Cursor 1"), "Cursor 7");
+    EXPECT_EQ(label, "Name?");
+    WhenUp<QInputDialog>([](QInputDialog* d) { QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection); });
+    EXPECT_EQ(pix::InputBox("Name?", "", "Cursor 1"), "");
 }
 
 TEST(QtDialogs, OpenDialogMatchesPatternsWithoutRegardToCase) {
