@@ -264,3 +264,43 @@ TEST(IconPreview, ProbeTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 32-bpp icon entry is blended by whole per cent over white, or over the
+// chessboard when transparency is shown: opacity = Int(alpha / 255 x 100),
+// channel = Int(((100 - opacity) x back + opacity x colour) / 100), with the
+// alpha byte as ImageMagick stored it.
+TEST(IconPreview, AlphaBlendOverWhiteAndChessboard) {
+    if (!HaveTool("convert") || !HaveTool("icotool")) GTEST_SKIP() << "convert or icotool missing";
+    svc::Scratch s;
+    ASSERT_EQ(Shell("(cd '" + s.dir() + "' && " + Convert() +
+                    " -size 32x32 xc:'rgba(0,128,0,0.75)' -type TrueColorAlpha p.png && icotool -c -b 32 -o a.ico p.png)"),
+              0);
+    std::string raw;
+    ASSERT_EQ(Shell(Convert() + " '" + s.path("p.png") + "' -depth 8 rgba:-", &raw), 0);
+    ASSERT_EQ(raw.size(), 32u * 32 * 4);
+    const int r0 = static_cast<uint8_t>(raw[0]), g0 = static_cast<uint8_t>(raw[1]), b0 = static_cast<uint8_t>(raw[2]);
+    const int op = static_cast<int>(static_cast<uint8_t>(raw[3]) / 255.0 * 100.0);
+    auto blend = [&](int back, int colour) { return ((100 - op) * back + op * colour) / 100; };
+    const int white[3] = {blend(255, r0), blend(255, g0), blend(255, b0)};
+    const int pink[3] = {blend(255, r0), blend(209, g0), blend(209, b0)};  // chessboard colour RGB(255, 209, 209)
+    auto is = [](const win::RGBQUAD& p, const int* c) { return p.rgbRed == c[0] && p.rgbGreen == c[1] && p.rgbBlue == c[2]; };
+
+    preview::IconPreviewOptions o;
+    clsWyDIB dib;
+    preview::IconPreviewState st;
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(preview::PreviewIconFile(s.path("a.ico"), w, h, 1, o, dib, st));
+    EXPECT_EQ(w, 32);
+    EXPECT_EQ(st.bitDepth, 32);
+    EXPECT_TRUE(is(Pixel(dib, 16, 16), white));
+    EXPECT_TRUE(is(Pixel(dib, 0, 0), white));
+
+    o.useChessboard = true;  // cells of 8 pixels: neighbouring cells differ
+    ASSERT_TRUE(preview::PreviewIconFile(s.path("a.ico"), w, h, 1, o, dib, st));
+    const win::RGBQUAD a = Pixel(dib, 0, 0), b = Pixel(dib, 8, 0);
+    EXPECT_TRUE((is(a, white) && is(b, pink)) || (is(a, pink) && is(b, white)));
+}
+
+}  // namespace
