@@ -2,7 +2,11 @@
 // arrays, menus, the guarded DoEvents, the hourglass guard and the dialog
 // seam, driven through the test driver.
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 #include <QWidget>
 #include <QTimer>
 #include <gtest/gtest-spi.h>
@@ -308,6 +312,28 @@ TEST(FormsRuntime, LoadedFormsCanBeFoundAndFocused) {
     EXPECT_FALSE(AnyOtherFormShown(&a));
     a.Unload();
     EXPECT_FALSE(basWyMain::FocusFormIfLoaded("frmSample"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormsRuntime, DroppedFilesReachTheHandler) {
+    frmSample f;
+    FormDriver d(f);
+    std::vector<std::string> got;
+    f.OLEDragDrop = [&](const std::vector<std::string>& files) { got = files; };
+    f.SetAcceptFiles(true);
+    QMimeData md;
+    md.setUrls({QUrl::fromLocalFile("/tmp/one.ico"), QUrl("https://example.invalid/x"),
+                QUrl::fromLocalFile("/tmp/two.cur")});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &md, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.widget(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &md, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.widget(), &drop);
+    // Only local files are passed on.
+    EXPECT_EQ(got, (std::vector<std::string>{"/tmp/one.ico", "/tmp/two.cur"}));
 }
 
 }  // namespace
