@@ -50,7 +50,9 @@ bool clsWyPCX::LoadPCX(const std::string& inFileSpec) {
         return false;
     }
     PcxData = std::move(img.rows);
-    IsPCX_ = PcxImage.CreateDIBFromArray(img.width, img.height, img.bpp, PcxData, img.palette, img.bottomUp, false);
+    // The bitmap's flag set asks for a top-down section: decoded rows that
+    // start with the top row take it, rows that start with the bottom one don't.
+    IsPCX_ = PcxImage.CreateDIBFromArray(img.width, img.height, img.bpp, PcxData, img.palette, !img.bottomUp, false);
     if (!IsPCX_) Why = "the bitmap could not be made";
     return IsPCX_;
 }
@@ -75,7 +77,8 @@ bool clsWyPCX::WritePCXFile(const std::string& path, const std::vector<uint8_t>&
 
 bool clsWyPCX::CopyArea(win::HDC inHDC, int32_t w, int32_t h) {
     if (!inHDC || w < 1 || h < 1 || w > 32767 || h > 32767) return false;
-    if (!PcxWork.CreateBlankDIB(w, h, 32, 0xFFFFFF, true)) return false;
+    // A bottom-up work bitmap: memory row 0 is the area's bottom row.
+    if (!PcxWork.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return false;
     win::BitBlt(PcxWork.DIBhDC(), 0, 0, w, h, inHDC, 0, 0, win::SRCCOPY);
     return true;
 }

@@ -83,7 +83,8 @@ bool clsWyTGA::LoadTGA(const std::string& inFileSpec, bool inStoreAlpha) {
         Why = r.why;
         return false;
     }
-    if (!TgaImage.CreateBlankDIB(img.width, img.height, 32, 0xFFFFFF, true)) {
+    // Bottom-up, like the decoded cells: memory row 0 is the bottom row.
+    if (!TgaImage.CreateBlankDIB(img.width, img.height, 32, 0xFFFFFF, false)) {
         Why = "the bitmap could not be made";
         return false;
     }
@@ -114,7 +115,8 @@ bool clsWyTGA::WriteTGAFile(const std::string& path, const std::vector<uint8_t>&
 
 bool clsWyTGA::CopyArea(win::HDC inHDC, int32_t w, int32_t h) {
     if (!inHDC || w < 1 || h < 1 || w > 32767 || h > 32767) return false;
-    if (!TgaWork.CreateBlankDIB(w, h, 32, 0xFFFFFF, true)) return false;
+    // A bottom-up work bitmap: memory row 0 is the area's bottom row.
+    if (!TgaWork.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return false;
     win::BitBlt(TgaWork.DIBhDC(), 0, 0, w, h, inHDC, 0, 0, win::SRCCOPY);
     return true;
 }

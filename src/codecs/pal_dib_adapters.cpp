@@ -25,7 +25,7 @@ bool clsWyPal::CreateOptimalImpl(clsWyDIB& inDIB, int32_t& maxColors, int32_t& l
     if (!inDIB.DIBhDIB()) return false;
     const int32_t w = inDIB.DIBWidth(), h = inDIB.DIBHeight();
     clsWyDIB work;
-    if (!work.CreateBlankDIB(w, h, 32, 0xFFFFFF, true)) return false;
+    if (!work.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return false;
     win::BitBlt(work.DIBhDC(), 0, 0, w, h, inDIB.DIBhDC(), 0, 0, win::SRCCOPY);
     const bool preserving = preserve >= 0 && preserve <= 0xFFFFFF && std::clamp(maxColors, 2, 256) > 2;
     ClampOptimalArgs(maxColors, levels, preserve);
@@ -71,7 +71,7 @@ bool clsWyPalDither::DitherToPalette256(clsWyDIB& inDIB, clsWyPal& inPal, bool i
     if (!inDIB.DIBhDIB()) return false;
     const int32_t w = inDIB.DIBWidth(), h = inDIB.DIBHeight();
     clsWyDIB copy;  // the caller's bitmap stays as it is
-    if (!copy.CreateBlankDIB(w, h, 32, 0xFFFFFF, true)) return false;
+    if (!copy.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return false;
     win::BitBlt(copy.DIBhDC(), 0, 0, w, h, inDIB.DIBhDC(), 0, 0, win::SRCCOPY);
     const bool ok = MapPixels(clsWyDIB::MapDIBPixels(copy), inPal, 8, inDiffuseError);
     copy.ClearUp();

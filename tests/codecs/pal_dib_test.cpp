@@ -3,6 +3,8 @@
 // the row order of the indices.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "codecs/clsWyPal.h"
 #include "codecs/clsWyPalDither.h"
 #include "support/pal_tools.h"
@@ -99,12 +101,27 @@ TEST(PalDib, WhichBitmapChangesAndIndexRows) {
     EXPECT_EQ(idx(0, 0), 12) << "row 0 is the bottom row (blue)";
     EXPECT_EQ(idx(0, 1), 9);
 
+    // A bottom-up bitmap gives the same 256-colour rows: the copy decides.
+    clsWyDIB up;
+    ASSERT_TRUE(up.CreateBlankDIB(2, 2, 32, 0xFFFFFF, false));
+    win::BitBlt(up.DIBhDC(), 0, 0, 2, 2, a.DIBhDC(), 0, 0, win::SRCCOPY);
+    ASSERT_TRUE(d.DitherToPalette256(up, p, true));
+    idx = d.DataPalettized();
+    EXPECT_EQ(idx(0, 0), 12) << "bottom-up source: row 0 is still the bottom row";
+    EXPECT_EQ(idx(0, 1), 9);
+
+    // 16 colours work on the bitmap itself, in its own memory order.
+    ASSERT_TRUE(d.DitherToPalette16(up, p, true));
+    idx = d.DataPalettized();
+    EXPECT_EQ(idx(0, 0), 0xCC) << "bottom-up bitmap: memory row 0 is the bottom row (blue)";
+    EXPECT_EQ(idx(0, 1), 0x99);
+
     clsWyDIB b;
     ASSERT_TRUE(MakeDIB(b, 2, 2, rgba));
     ASSERT_TRUE(d.DitherToPalette16(b, p, true));
     idx = d.DataPalettized();
-    EXPECT_EQ(idx(0, 0), 0xCC);
-    EXPECT_EQ(idx(0, 1), 0x99);
+    EXPECT_EQ(idx(0, 0), 0x99) << "top-down bitmap: memory row 0 is the top row (red)";
+    EXPECT_EQ(idx(0, 1), 0xCC);
     const auto changed = DIBRGBA(b, true);
     EXPECT_EQ(std::vector<uint8_t>(changed.begin(), changed.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 0}))
         << "16 colours change the bitmap itself, alpha 0 with diffusion";
@@ -113,4 +130,49 @@ TEST(PalDib, WhichBitmapChangesAndIndexRows) {
     ASSERT_TRUE(MakeDIB(c, 2, 2, rgba));
     d.DitherToBW_Ordered(c);
     for (uint8_t v : DIBRGBA(c)) EXPECT_TRUE(v == 0 || v == 255);
+}
+
+TEST(PalDib, PalettedBmpOfTheIndicesIsUpright) {
+    // Top row red, bottom row blue; the 8-bit BMP made from the 256-colour
+    // indices must show red on top in readers we did not write.
+    const std::vector<uint8_t> rgba = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    struct Case {
+        const char* name;
+        bool topDown;
+    };
+    const Case cases[] = {{"top-down source", true}, {"bottom-up source", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsWyDIB dib;
+        ASSERT_TRUE(dib.CreateBlankDIB(2, 2, 32, 0xFFFFFF, c.topDown));
+        const DIBPixelView px = clsWyDIB::MapDIBPixels(dib);
+        ASSERT_TRUE(px);
+        for (int y = 0; y < 2; ++y)  // image row y
+            for (int x = 0; x < 2; ++x) {
+                const uint8_t* p = &rgba[(static_cast<size_t>(y) * 2 + x) * 4];
+                win::RGBQUAD& q = px(x, c.topDown ? y : 1 - y);
+                q.rgbRed = p[0], q.rgbGreen = p[1], q.rgbBlue = p[2];
+            }
+        clsWyPal pal;
+        pal.CreateOptimal(dib, 2, 8, -1);
+        ASSERT_EQ(pal.MaxCount(), 2);
+        clsWyPalDither d;
+        ASSERT_TRUE(d.DitherToPalette256(dib, pal, false));
+        Scratch dir("palbmp");
+        const std::string file = dir.path("two.bmp");
+        ASSERT_TRUE(dib.Save_DIB_To_File_Paletted(file, dib, pal, d, 8));
+
+        QImage q(QString::fromStdString(file));
+        ASSERT_FALSE(q.isNull());
+        ASSERT_EQ(q.size(), QSize(2, 2));
+        EXPECT_EQ(q.depth(), 8);
+        for (int x = 0; x < 2; ++x) {
+            EXPECT_EQ(q.pixel(x, 0) & 0xFFFFFFu, 0xFF0000u) << "Qt: top row red";
+            EXPECT_EQ(q.pixel(x, 1) & 0xFFFFFFu, 0x0000FFu) << "Qt: bottom row blue";
+        }
+        if (!HaveTool("convert")) continue;
+        std::vector<uint8_t> back;
+        ASSERT_TRUE(MagickRGBA(file, back));
+        EXPECT_EQ(back, rgba) << "ImageMagick: red on top";
+    }
 }

@@ -143,7 +143,8 @@ inline std::vector<uint8_t> PhotoLike(int w, int h, bool alpha = false) {
 
 namespace paltools {
 
-// A 32-bit bitmap (bottom-up) holding RGBA pixels given top row first.
+// A 32-bit top-down bitmap (memory row 0 the top row) holding RGBA pixels
+// given top row first.
 inline bool MakeDIB(clsWyDIB& dib, int w, int h, const std::vector<uint8_t>& rgba) {
     if (!dib.CreateBlankDIB(w, h, 32, 0xFFFFFF, true)) return false;
     const DIBPixelView px = clsWyDIB::MapDIBPixels(dib);
@@ -151,7 +152,7 @@ inline bool MakeDIB(clsWyDIB& dib, int w, int h, const std::vector<uint8_t>& rgb
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-            win::RGBQUAD& q = px(x, h - 1 - y);
+            win::RGBQUAD& q = px(x, y);
             q.rgbRed = p[0], q.rgbGreen = p[1], q.rgbBlue = p[2], q.rgbReserved = p[3];
         }
     return true;
@@ -162,10 +163,11 @@ inline std::vector<uint8_t> DIBRGBA(const clsWyDIB& dib, bool keepAlpha = false)
     std::vector<uint8_t> out;
     const DIBPixelView px = clsWyDIB::MapDIBPixels(dib);
     if (!px) return out;
-    const bool bottomUp = dib.BottomUp();
+    // The creation flag set means a top-down section: memory row y is image row y.
+    const bool topDown = dib.BottomUp();
     for (int y = 0; y < px.height; ++y)
         for (int x = 0; x < px.width; ++x) {
-            const win::RGBQUAD& q = px(x, bottomUp ? px.height - 1 - y : y);
+            const win::RGBQUAD& q = px(x, topDown ? y : px.height - 1 - y);
             out.push_back(q.rgbRed), out.push_back(q.rgbGreen), out.push_back(q.rgbBlue);
             out.push_back(keepAlpha ? q.rgbReserved : 255);
         }
