@@ -3,17 +3,24 @@
 #include "platform/forms/syscolor.h"
 #include "platform/vb.h"
 
-ucProgress::ucProgress(pix::forms::Parent parent, const std::string& name) : PictureBoxControl(parent, name) {
+ucProgress::ucProgress(pix::forms::Parent parent, const std::string& name)
+    : UserControl(parent, name), picBar(*this, "picBar") {
+    picBar.SetBorderStyle(0);
     ApplyBorder();
     MakeBrush(mRestBrush, mBackColor);
     MakeBrush(mDoneBrush, mForeColor);
-    MouseMove = [this](int, int, float, float) {
+    picBar.MouseMove = [this](int, int, float, float) {
         if (mNotifyMouseMove && NotifyProgressMouseMove) NotifyProgressMouseMove();
+    };
+    Resize = [this] {
+        ApplyBorder();
+        UserControl_Resize();
     };
     UserControl_Resize();
 }
 
 ucProgress::~ucProgress() {
+    Resize = nullptr;
     if (mDoneBrush) win::DeleteObject(mDoneBrush);
     if (mRestBrush) win::DeleteObject(mRestBrush);
 }
@@ -24,10 +31,11 @@ void ucProgress::MakeBrush(win::HBRUSH& brush, win::COLORREF color) {
 }
 
 void ucProgress::ApplyBorder() {
-    // The surface shows a sunken edge for both edged styles.
-    int w = Width(), h = Height();
-    Surface().BorderStyle = mBorderStyle == 0 ? 0 : 1;
-    MoveBox(Left(), Top(), w, h);
+    // The edge is the control's own background around the bar: a thin grey
+    // line for the static edge, a darker double line for the sunken one.
+    int e = EdgeWidth();
+    SetBackColor(mBorderStyle == 1 ? win::RGB(160, 160, 160) : win::RGB(105, 105, 105));
+    picBar.MoveBox(e, e, std::max(0, Width() - 2 * e), std::max(0, Height() - 2 * e));
 }
 
 void ucProgress::setBorderStyle(int32_t v) {
@@ -82,7 +90,7 @@ void ucProgress::ComputeRects() {
 }
 
 void ucProgress::Paint() {
-    win::HDC dc = hDC();
+    win::HDC dc = picBar.hDC();
     // Rectangles beyond the bar are cut to it: a value above Max fills it
     // all, a negative one leaves it all to the rest.
     win::RECT done = mDoneRect, rest = mRestRect;
@@ -92,5 +100,5 @@ void ucProgress::Paint() {
     if (rest.right > rest.left) win::FillRect(dc, rest, mRestBrush);
     mPaintedWidth = mDoneWidth;
     ++mPaintCount;
-    Refresh();
+    picBar.Refresh();
 }

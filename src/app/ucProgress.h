@@ -9,7 +9,7 @@
 #include "platform/forms/forms.h"
 #include "platform/gdi.h"
 
-class ucProgress : public pix::forms::PictureBoxControl {
+class ucProgress : public pix::forms::UserControl {
 public:
     // Loads with the designer's defaults: BorderStyle 1, BackColor
     // &HC0C0C0, ForeColor &HC0, Max 100, Enabled, value 0.
@@ -35,12 +35,19 @@ public:
 
     std::function<void()> NotifyProgressMouseMove;
 
+    // The bar's drawing area (inside the edge), pixels.
+    int ScaleWidth() const { return picBar.ScaleWidth(); }
+    int ScaleHeight() const { return picBar.ScaleHeight(); }
+    // The surface the bar is painted on.
+    pix::forms::PictureBoxControl picBar;
+
     // For tests: the done width last computed and how often it painted.
     int32_t DoneWidth() const { return mDoneWidth; }
     int PaintCount() const { return mPaintCount; }
 
 private:
     void ApplyBorder();
+    int EdgeWidth() const { return mBorderStyle == 0 ? 0 : mBorderStyle == 1 ? 1 : 2; }
     void ComputeDoneWidth();
     void ComputeRects();
     void Paint();

@@ -20,8 +20,8 @@ public:
 protected:
     void Form_Load() override {
         SetClientSize(220, 60);
-        // A bar whose inner width is 200 pixels, docked to the bottom.
-        Progress.Move(0, 60 - 21, 204, 21);
+        // A bar whose inner width is 200 pixels (a 1-pixel edge), docked to the bottom.
+        Progress.Move(0, 60 - 21, 202, 21);
         Progress.UserControl_Resize();
     }
 };
@@ -68,7 +68,9 @@ TEST(ProgressWindow, MaxLimitsAndBorderStyles) {
     EXPECT_EQ(p.BorderStyle(), 1);
     p.setBorderStyle(0);
     EXPECT_EQ(p.BorderStyle(), 0);
-    EXPECT_EQ(p.ScaleWidth(), 204);  // no edge
+    EXPECT_EQ(p.ScaleWidth(), 202);  // no edge
+    p.setBorderStyle(2);
+    EXPECT_EQ(p.ScaleWidth(), 198);  // a 2-pixel sunken edge
 }
 
 TEST(ProgressWindow, BarShowsDoneAndRestColours) {
@@ -78,8 +80,12 @@ TEST(ProgressWindow, BarShowsDoneAndRestColours) {
     p.setMax(100);
     p.setValue(25);
     QImage img = d.Grab();
-    QRect r = d.GeometryInWindow("Progress").adjusted(2, 2, -2, -2);  // inside the edge
+    QRect r = d.GeometryInWindow("Progress").adjusted(1, 1, -1, -1);  // inside the edge
     ASSERT_EQ(r.width(), 200);
+    EXPECT_EQ(r, d.GeometryInWindow("picBar"));
+    // The static edge is a thin grey line.
+    QRect outer = d.GeometryInWindow("Progress");
+    EXPECT_GT(ColourShare(img, QRect(outer.left(), outer.top(), outer.width(), 1), 0xA0A0A0, 0), 0.99);
     // ForeColor &HC0 is dark red (0xC00000 as RGB), BackColor light grey.
     EXPECT_GT(ColourShare(img, QRect(r.left(), r.top(), 50, r.height()), 0xC00000, 0), 0.99);
     EXPECT_GT(ColourShare(img, QRect(r.left() + 50, r.top(), 150, r.height()), 0xC0C0C0, 0), 0.99);
@@ -99,10 +105,10 @@ TEST(ProgressWindow, MouseMoveNotifiesOnlyWhenAsked) {
     FormDriver d(f);
     int n = 0;
     f.Progress.NotifyProgressMouseMove = [&] { ++n; };
-    d.Stroke("Progress", {{5, 5}, {10, 5}, {20, 5}});
+    d.Stroke("picBar", {{5, 5}, {10, 5}, {20, 5}});
     EXPECT_EQ(n, 0);
     f.Progress.setToNotifyProgressMouseMove(true);
-    d.Stroke("Progress", {{5, 5}, {10, 5}, {20, 5}});
+    d.Stroke("picBar", {{5, 5}, {10, 5}, {20, 5}});
     EXPECT_EQ(n, 2);
 }
 
