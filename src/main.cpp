@@ -1,6 +1,5 @@
 // Pixolune: an editor for icons, cursors and animated cursors.
 #include <QApplication>
-#include <QLabel>
 #include <QTimer>
 
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "app/basWyStart.h"
+#include "editor/shell/frmPixolune.h"
 #include "platform/forms/commondlg.h"
 #include "platform/qt_text_renderer.h"
 #include "platform/single_instance.h"
@@ -34,7 +34,9 @@ std::string Trimmed(const std::string& s) {
 //   PIXOLUNE_LOG_BOXES=1          message boxes are logged to stderr and answered
 //                                 with their default button instead of shown
 //   PIXOLUNE_EXIT_AFTER_HANDOVER=1 the running copy prints each handed-over
-//                                 text as "handed-over: TEXT" and ends after the first
+//                                 text as "handed-over: TEXT", each file the main
+//                                 window accepts as "opened: PATH (KIND)", and
+//                                 ends after the first file it accepts
 //   PIXOLUNE_READY_FILE=PATH      written once the start has finished
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -46,27 +48,24 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
 
     const bool exitAfterHandOver = EnvSet("PIXOLUNE_EXIT_AFTER_HANDOVER");
-    std::unique_ptr<QLabel> mainWindow;
-
-    basWyMain::StartHooks hooks;
-    hooks.showMainWindow = [&] {
-        // Stand-in until the editor's main window exists.
-        mainWindow = std::make_unique<QLabel>("Pixolune");
-        mainWindow->setWindowTitle(" Pixolune");
-        mainWindow->setMinimumSize(400, 300);
-        mainWindow->setAlignment(Qt::AlignCenter);
-        mainWindow->show();
-    };
-    hooks.commandHandler = [&](const std::string& text) {
-        const std::string path = Trimmed(text);
-        if (path.empty()) return;
+    frmPixolune mainWindow;
+    mainWindow.OpenAccepted = [&](const std::string& path, int kind) {
         if (exitAfterHandOver) {
-            std::printf("handed-over: %s\n", path.c_str());
+            std::printf("opened: %s (%d)\n", path.c_str(), kind);
             std::fflush(stdout);
             QTimer::singleShot(0, &app, [] { QApplication::quit(); });
-            return;
         }
-        if (mainWindow) mainWindow->setText(QString::fromStdString("Pixolune\n" + path));
+    };
+
+    basWyMain::StartHooks hooks;
+    hooks.showMainWindow = [&] { mainWindow.Show(); };
+    // A later copy's command line becomes the hidden box's text.
+    hooks.commandHandler = [&](const std::string& text) {
+        if (exitAfterHandOver) {
+            std::printf("handed-over: %s\n", Trimmed(text).c_str());
+            std::fflush(stdout);
+        }
+        mainWindow.txbCommandHidden.SetText(text);
     };
 
     const basWyMain::StartOutcome outcome = basWyMain::Main(args, hooks);

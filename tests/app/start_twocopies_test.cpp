@@ -4,6 +4,7 @@
 #include <QProcessEnvironment>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -61,17 +62,28 @@ TEST(StartTwoCopies, PathReachesTheRunningCopyAndAPathlessCopyShowsItsMessage) {
         << bareErr;
     EXPECT_EQ(first.state(), QProcess::Running);
 
-    // A second copy with a path: handed over, nothing shown, both end.
+    // Second copies with a path: handed over, nothing shown. The main window
+    // ignores a path whose file is missing and opens an existing icon, after
+    // which (in this scripted run) the first copy ends.
+    auto handOver = [&](const std::string& path) {
+        QProcess second;
+        second.setProcessEnvironment(CopyEnvironment(s));
+        second.start(QString::fromStdString(program), {QString::fromStdString(path)});
+        EXPECT_TRUE(second.waitForFinished(20000));
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_EQ(second.readAllStandardError().toStdString().find("[Pixolune]"), std::string::npos);
+    };
+    const std::string missing = s.path("missing.ico");
+    handOver(missing);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    ASSERT_TRUE(pix::MakeFolder(s.path("some folder")));
     const std::string path = s.path("some folder/icon one.ico");
-    QProcess second;
-    second.setProcessEnvironment(CopyEnvironment(s));
-    second.start(QString::fromStdString(program), {QString::fromStdString(path)});
-    ASSERT_TRUE(second.waitForFinished(20000));
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(second.readAllStandardError().toStdString().find("[Pixolune]"), std::string::npos);
+    std::ofstream(path) << "icon";
+    handOver(path);
 
     ASSERT_TRUE(first.waitForFinished(20000));
-    EXPECT_EQ(first.readAllStandardOutput().toStdString(), "handed-over: " + path + "\n");
+    EXPECT_EQ(first.readAllStandardOutput().toStdString(),
+              "handed-over: " + missing + "\nhanded-over: " + path + "\nopened: " + path + " (1)\n");
     // The running copy cleaned up its socket when it ended.
     EXPECT_FALSE(pix::PathExists(s.path("run/pixolune-" + std::to_string(::getuid()) + "/pixolune.sock")));
 }
