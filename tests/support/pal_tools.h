@@ -18,6 +18,8 @@
 #include "bitmap/clsWyDIB.h"
 #include "platform/gdi.h"
 
+#include "support/testtools.h"
+
 namespace paltools {
 
 // A plain 32-bit image (blue, green, red, alpha cells) viewed by memory row.
@@ -54,55 +56,14 @@ inline Pixels Row(std::initializer_list<RGB> colours) {
     return p;
 }
 
-inline bool HaveTool(const std::string& name) {
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-inline std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-inline bool RunCmd(const std::string& cmd) { return std::system(("( " + cmd + " ) >/dev/null 2>&1").c_str()) == 0; }
-
-inline bool Capture(const std::string& cmd, std::vector<uint8_t>& out) {
-    out.clear();
-    FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r");
-    if (!p) return false;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.insert(out.end(), buf, buf + n);
-    return pclose(p) == 0;
-}
-
-// RGBA, 8 bits a sample, top row first, as ImageMagick decodes the file.
-inline bool MagickRGBA(const std::string& file, std::vector<uint8_t>& rgba) {
-    return Capture("convert " + Quote(file) + " -depth 8 rgba:-", rgba);
-}
-
-inline bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(f);
-}
-inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-// A PPM (or PAM with alpha) file from RGBA pixels, top row first.
-inline bool WriteNetpbm(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba, bool alpha) {
-    std::string head = alpha ? "P7\nWIDTH " + std::to_string(w) + "\nHEIGHT " + std::to_string(h) +
-                                   "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n"
-                             : "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
-    std::vector<uint8_t> out(head.begin(), head.end());
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        out.push_back(rgba[i]), out.push_back(rgba[i + 1]), out.push_back(rgba[i + 2]);
-        if (alpha) out.push_back(rgba[i + 3]);
-    }
-    return WriteBytes(path, out);
-}
+using testtools::Capture;
+using testtools::HaveTool;
+using testtools::MagickRGBA;
+using testtools::Quote;
+using testtools::ReadBytes;
+using testtools::RunCmd;
+using testtools::WriteBytes;
+using testtools::WriteNetpbm;
 
 // A scratch folder for one test, removed when the object ends.
 class Scratch {

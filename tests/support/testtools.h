@@ -1,0 +1,95 @@
+// Helpers shared by the tests: a scratch folder per test, the independent
+// tools (ImageMagick, netpbm, ...) run from the test, and small image
+// sources written as netpbm files.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace testtools {
+
+inline bool HaveTool(const std::string& name) {
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+inline std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs a shell command; true when it exits with 0.
+inline bool RunCmd(const std::string& cmd) { return std::system(("( " + cmd + " ) >/dev/null 2>&1").c_str()) == 0; }
+
+inline bool Capture(const std::string& cmd, std::vector<uint8_t>& out) {
+    out.clear();
+    FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r");
+    if (!p) return false;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.insert(out.end(), buf, buf + n);
+    return pclose(p) == 0;
+}
+
+// RGBA, 8 bits a sample, top row first, as ImageMagick decodes the file.
+inline bool MagickRGBA(const std::string& file, std::vector<uint8_t>& rgba) {
+    return Capture("convert " + Quote(file) + " -depth 8 rgba:-", rgba);
+}
+
+inline bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(f);
+}
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// A PAM (RGB_ALPHA) or PPM file from RGBA pixels, top row first.
+inline bool WriteNetpbm(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba, bool alpha) {
+    std::string head = alpha ? "P7\nWIDTH " + std::to_string(w) + "\nHEIGHT " + std::to_string(h) +
+                                   "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n"
+                             : "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+    std::vector<uint8_t> out(head.begin(), head.end());
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        out.insert(out.end(), rgba.begin() + i, rgba.begin() + i + 3);
+        if (alpha) out.push_back(rgba[i + 3]);
+    }
+    return WriteBytes(path, out);
+}
+
+// A fresh scratch folder named after the running test, removed with the object.
+class ScratchDir {
+public:
+    ScratchDir() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("pix-test-") + (info ? info->test_suite_name() : "x") + "-" +
+                           (info ? info->name() : "y");
+        for (char& c : name)
+            if (c == '/') c = '_';
+        path_ = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string operator/(const std::string& file) const { return (path_ / file).string(); }
+    std::string str() const { return path_.string() + "/"; }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace testtools
+
