@@ -1,0 +1,58 @@
+// The main window's hand-over box and opening a file by its path.
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "editor/shell/frmPixolune.h"
+#include "platform/forms/forms.h"
+#include "support/svc_scratch.h"
+
+namespace {
+
+class Dialog : public pix::forms::Form {
+public:
+    Dialog() : Form("frmSomeDialog") {}
+};
+
+TEST(MainWindowHandOver, PathsOpenedDroppedOrIgnored) {
+    svc::Scratch s;
+    for (const char* name : {"a.ico", "b.CUR", "c.ani", "d.bmp"}) std::ofstream(s.path(name)) << "x";
+    frmPixolune w;
+    w.Load();
+    std::vector<std::pair<std::string, int>> opened;
+    w.OpenAccepted = [&](const std::string& p, int kind) { opened.emplace_back(p, kind); };
+
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::pair<std::string, int>> expect;
+    };
+    const Case cases[] = {
+        {"icon", s.path("a.ico"), {{s.path("a.ico"), 1}}},
+        {"quotes and blanks removed", "  \"" + s.path("b.CUR") + "\" ", {{s.path("b.CUR"), 2}}},
+        {"animated cursor", s.path("c.ani"), {{s.path("c.ani"), 3}}},
+        {"other types are not opened", s.path("d.bmp"), {}},
+        {"missing file ignored", s.path("none.ico"), {}},
+        {"blank text does nothing", "   ", {}},
+    };
+    for (const Case& c : cases) {
+        opened.clear();
+        w.txbCommandHidden.SetText("");
+        w.txbCommandHidden.SetText(c.text);
+        EXPECT_EQ(opened, c.expect) << c.name;
+    }
+
+    // While another window of the program is loaded the path is dropped and the box cleared.
+    Dialog d;
+    d.Load();
+    opened.clear();
+    w.txbCommandHidden.SetText(s.path("a.ico"));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(w.txbCommandHidden.Text(), "");
+    d.Unload();
+    w.txbCommandHidden.SetText(s.path("a.ico"));
+    EXPECT_EQ(opened.size(), 1u);
+    w.Unload();
+}
+
+}  // namespace
