@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
 
     const basWyMain::StartOutcome outcome = basWyMain::Main(args, hooks);
     if (outcome != basWyMain::StartOutcome::Running) return 0;
+    // The file named on this copy's own command line.
+    if (!args.empty()) mainWindow.OpenFileByPath(basWyMain::CommandLineOf(args));
 
     if (const char* ready = std::getenv("PIXOLUNE_READY_FILE"); ready && *ready) {
         if (FILE* f = std::fopen(ready, "w")) {
