@@ -304,3 +304,38 @@ TEST(IconPreview, AlphaBlendOverWhiteAndChessboard) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every cut of a real icon file, and of a GIF and a JPEG, is previewed or
+// refused, never read past its end.
+TEST(PreviewLoader, TruncatedFilesAreRefusedSafely) {
+    if (!HaveTool("convert") || !HaveTool("icotool")) GTEST_SKIP() << "convert or icotool missing";
+    gGdipAvailable = true;
+    svc::Scratch s;
+    ASSERT_EQ(Shell("(cd '" + s.dir() + "' && " + Convert() + " -size 16x16 xc:red -type TrueColorAlpha p16.png && " +
+                    Convert() + " -size 32x32 xc:'rgba(0,0,255,0.5)' -type TrueColorAlpha p32.png && " +
+                    "icotool -c -o m.ico -b 8 p16.png -b 32 p32.png && " + Convert() +
+                    " -size 20x10 xc:blue t.gif && " + Convert() + " -size 20x10 xc:green t.jpg)"),
+              0);
+    for (const char* name : {"m.ico", "t.gif", "t.jpg"}) {
+        std::ifstream in(s.path(name), std::ios::binary);
+        const std::vector<char> whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(whole.empty());
+        const std::string ext = std::string(name).substr(1);
+        const std::string cut = s.path(std::string("cut") + ext);
+        preview::PreviewLoader p;
+        int accepted = 0;
+        for (size_t n = 0; n < whole.size(); ++n) {
+            std::ofstream(cut, std::ios::binary | std::ios::trunc).write(whole.data(), static_cast<std::streamsize>(n));
+            accepted += p.LoadPreview(cut);
+        }
+        std::ofstream(cut, std::ios::binary | std::ios::trunc).write(whole.data(), static_cast<std::streamsize>(whole.size()));
+        EXPECT_TRUE(p.LoadPreview(cut)) << name;
+        if (ext == ".ico") {
+            EXPECT_EQ(accepted, 0) << "an icon cut short has no complete entry";
+        }
+    }
+}
+
+}  // namespace
