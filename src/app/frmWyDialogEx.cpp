@@ -1,0 +1,303 @@
+#include "app/frmWyDialogEx.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/basWyGlobals.h"
+#include "app/frmWyAbout.h"
+#include "app/icon_preview.h"
+#include "bitmap/basWyGDIProc.h"
+#include "platform/vb.h"
+
+using pix::forms::TwipsToPixelsX;
+using pix::forms::TwipsToPixelsY;
+
+namespace {
+int PxX(double twips) { return TwipsToPixelsX(twips); }
+int PxY(double twips) { return TwipsToPixelsY(twips); }
+}  // namespace
+
+frmWyDialogEx::frmWyDialogEx() : Form("frmWyDialogEx") {
+    ckbShowPreview.Click = [this] { ckbShowPreview_Click(); };
+    ckbShowTransparency.Click = [this] { ckbShowTransparency_Click(); };
+    picBgdPattern.Click = [this] { picBgdPattern_Click(); };
+}
+
+win::COLORREF frmWyDialogEx::ChessColorOf(int32_t index) {
+    switch (index) {
+        case 1: return 0xEEEE99;
+        case 2: return 0xD1D1D1;
+        default: return 0xD1D1FF;
+    }
+}
+
+void frmWyDialogEx::Form_Load() {
+    PreviewLoading = true;
+    SetBorderStyle(0);
+    SetShowInTaskbar(false);
+    SetSizeTwips(2910, 6720);
+
+    ckbShowPreview.SetCaption("Show preview");
+    ckbShowPreview.Move(PxX(150), PxY(270), PxX(1755), PxY(195));
+    fraPreview.SetCaption("");
+    fraPreview.Move(PxX(60), PxY(510), PxX(2745), PxY(4950));
+    ckbShowTransparency.SetCaption("Show transparency  if any");
+    ckbShowTransparency.Move(PxX(90), PxY(60), PxX(2265), PxY(195));
+    picBgdPattern.SetBorderStyle(0);
+    picBgdPattern.MoveBox(PxX(2400), PxY(60), PxX(210), PxY(210));
+    picBgdPattern.SetToolTipText("Chessboard color  (click to change)");
+    picPreview.SetBorderStyle(0);
+    picPreview.SetBackColor(0xFFFFFF);
+    picPreview.MoveBox(PxX(60), PxY(480), PxX(2615), PxY(2345));
+
+    // Information lines under the thumbnail area.
+    int top = PxY(vb::Int(480.0 + 2345.0) + 200);
+    const int h = PxY(255), w = PxX(2565), left = PxX(90);
+    const int gaps[5] = {0, PxY(40), PxY(50), PxY(20), PxY(20)};
+    pix::forms::Label* labels[5] = {&lblFileSize, &lblFileDate, &lblPicSize, &lblPicColorDepth, &lblRemarks};
+    for (int i = 0; i < 5; ++i) {
+        top += gaps[i];
+        labels[i]->Move(left, top, w, h);
+        labels[i]->SetAlignment(1);
+        labels[i]->SetFont(i < 3 ? "MS Sans Serif" : "Arial", 8.25, false);
+        top += h;
+    }
+    ClearInfoLabels();
+
+    // The two work pictures: (No preview) and Scanning......
+    picNoPreview.SetVisible(false);
+    picNoPreview.Surface().SetInnerSize(78, 18);
+    picNoPreview.Surface().SetBackColor(0xFFFFFF);
+    {
+        pix::PictureBox& s = picNoPreview.Surface();
+        s.FillStyle = 0;
+        s.FillColor = 0x0000E0;
+        win::HDC dc = s.hDC();
+        win::HBRUSH br = win::CreateSolidBrush(0x0000E0);
+        win::HGDIOBJ oldBr = win::SelectObject(dc, br);
+        win::HPEN pen = win::CreatePen(win::PS_SOLID, 1, 0x0000E0);
+        win::HGDIOBJ oldPen = win::SelectObject(dc, pen);
+        win::Ellipse(dc, 1, 2, 16, 17);
+        win::SelectObject(dc, oldPen);
+        win::SelectObject(dc, oldBr);
+        win::DeleteObject(pen);
+        win::DeleteObject(br);
+        s.Line(5, 6, 12, 13, 0xFFFFFF);
+        s.Line(11, 6, 4, 13, 0xFFFFFF);
+        s.CurrentX = 18;
+        s.CurrentY = 2;
+        s.ForeColor = 0;
+        s.Print("(No preview)");
+        s.PersistDrawing();
+    }
+    picScanning.SetVisible(false);
+    picScanning.Surface().SetInnerSize(102, 25);
+    picScanning.Surface().SetBackColor(0xFFFFFF);
+    {
+        pix::PictureBox& s = picScanning.Surface();
+        s.ForeColor = 0;
+        s.CurrentX = 4;
+        s.CurrentY = 5;
+        s.Print("Scanning......");
+        s.PersistDrawing();
+    }
+
+    ckbShowPreview.SetValue(gPreviewShow ? 1 : 0);
+    ckbShowTransparency.SetValue(gPreviewTransparency ? 1 : 0);
+    picBgdPattern.Move(picBgdPattern.Left(), ckbShowTransparency.Top());
+    PreviewDateOrder = GetShortDateOrder();
+    PreviewChessColor = 0xD1D1FF;
+    PreviewPatternIndex = 0;
+    DrawSwatch();
+    if (gGdipAvailable) {
+        if (basWyGDIProc::StartGdiPlus(PreviewGdipToken)) {
+            PreviewGdipStarted = true;
+        } else {
+            gGdipStartFailed = true;
+            gGdipAvailable = false;
+        }
+    }
+    PreviewLoading = false;
+}
+
+void frmWyDialogEx::Form_Unload(bool&) {
+    if (PreviewGdipStarted) {
+        basWyGDIProc::StopGdiPlus(PreviewGdipToken);
+        PreviewGdipStarted = false;
+    }
+    if (basWyDialogExHook::PreviewForm == this) basWyDialogExHook::PreviewForm = nullptr;
+}
+
+void frmWyDialogEx::DrawSwatch() {
+    // A 2 x 2 chessboard of white and the chessboard colour.
+    pix::PictureBox& s = picBgdPattern.Surface();
+    const int w = s.ScaleWidth(), h = s.ScaleHeight();
+    s.SetBackColor(0xFFFFFF);
+    s.Line(w / 2, 0, w - 1, h / 2 - 1, PreviewChessColor, true, true);
+    s.Line(0, h / 2, w / 2 - 1, h - 1, PreviewChessColor, true, true);
+    s.PersistDrawing();
+    picBgdPattern.Refresh();
+}
+
+void frmWyDialogEx::ClearInfoLabels() {
+    for (auto* l : {&lblFileSize, &lblFileDate, &lblPicSize, &lblPicColorDepth, &lblRemarks}) l->SetCaption("");
+}
+
+void frmWyDialogEx::clearThumbnail() {
+    picPreview.Surface().ClearPicture();
+    picPreview.Refresh();
+    ClearInfoLabels();
+}
+
+void frmWyDialogEx::BlitCentred(pix::forms::PictureBoxControl& src) {
+    pix::PictureBox& dst = picPreview.Surface();
+    dst.ClearPicture();
+    const int pw = src.Surface().ScaleWidth(), ph = src.Surface().ScaleHeight();
+    const int x = static_cast<int>(vb::CLng((dst.ScaleWidth() - pw) / 2.0));
+    const int y = static_cast<int>(vb::CLng((dst.ScaleHeight() - ph) / 2.0));
+    win::BitBlt(dst.hDC(), x, y, pw, ph, src.Surface().hDC(), 0, 0, win::SRCCOPY);
+    dst.PersistDrawing();
+    picPreview.Refresh();
+    ClearInfoLabels();
+}
+
+void frmWyDialogEx::showNoPreview() { BlitCentred(picNoPreview); }
+void frmWyDialogEx::showScanning() { BlitCentred(picScanning); }
+
+std::string frmWyDialogEx::GetShortDateOrder() { return basWyReg::GetShortDateOrder(); }
+
+int32_t frmWyDialogEx::GetChessboardCellSize(int32_t a, int32_t b, int32_t c, int32_t d, int32_t& baseCell,
+                                             bool fit) {
+    return preview::GetChessboardCellSize(a, b, c, d, baseCell, fit);
+}
+
+bool frmWyDialogEx::FileOpensForInput(const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
+    std::ifstream f(path, std::ios::binary);
+    return static_cast<bool>(f);
+}
+
+bool frmWyDialogEx::LoadPreview(const std::string& inFileSpec) {
+    PreviewIsMultiItem = PreviewIsPngItem = PreviewIsAnimatedGif = PreviewIsMultiPageTiff = false;
+    pix::DoEvents();
+    pix::PictureBox& dst = picPreview.Surface();
+    loader_.thumbW = dst.ScaleWidth();
+    loader_.thumbH = dst.ScaleHeight();
+    loader_.showTransparency = ckbShowTransparency.Value() > 0;
+    loader_.chessColor = PreviewChessColor;
+    loader_.dateOrder = PreviewDateOrder;
+    if (!loader_.LoadPreview(inFileSpec)) return false;
+    PreviewBitDepth = loader_.PreviewBitDepth;
+    PreviewIsMultiItem = loader_.PreviewIsMultiItem;
+    PreviewIsPngItem = loader_.PreviewIsPngItem;
+    PreviewIsAnimatedGif = loader_.PreviewIsAnimatedGif;
+    PreviewIsMultiPageTiff = loader_.PreviewIsMultiPageTiff;
+    clsWyDIB& thumb = loader_.Thumbnail();
+    dst.ClearPicture();
+    thumb.PaintFromDIBToPic(thumb, dst, 0, 0, thumb.DIBWidth(), thumb.DIBHeight(), 0, 0, win::SRCCOPY);
+    dst.PersistDrawing();
+    picPreview.Refresh();
+    const preview::PreviewLines& l = loader_.Lines();
+    lblFileSize.SetCaption(l.fileSize);
+    lblFileDate.SetCaption(l.fileDate);
+    lblPicSize.SetCaption(l.picSize);
+    lblPicColorDepth.SetCaption(l.colorDepth);
+    lblRemarks.SetCaption(l.remarks);
+    return true;
+}
+
+void frmWyDialogEx::RedoPreview() {
+    const std::string& path = basWyDialogExHook::SelectedPath;
+    if (!path.empty() && FileOpensForInput(path)) {
+        showScanning();
+        if (!LoadPreview(path)) showNoPreview();
+    } else {
+        clearThumbnail();
+    }
+}
+
+void frmWyDialogEx::ckbShowPreview_Click() {
+    if (PreviewLoading) return;
+    if (ckbShowPreview.Value() > 0) {
+        RedoPreview();
+    } else {
+        clearThumbnail();
+    }
+    gPreviewShow = ckbShowPreview.Value() > 0;
+}
+
+void frmWyDialogEx::ckbShowTransparency_Click() {
+    if (PreviewLoading) return;
+    if (picPreview.Surface().Picture() == nullptr) return;
+    RedoPreview();
+    gPreviewTransparency = ckbShowTransparency.Value() > 0;
+}
+
+void frmWyDialogEx::picBgdPattern_Click() {
+    if (PreviewLoading) return;
+    PreviewPatternIndex += 1;
+    if (PreviewPatternIndex > 2) PreviewPatternIndex = 0;
+    PreviewChessColor = ChessColorOf(PreviewPatternIndex);
+    DrawSwatch();
+    if (picPreview.Surface().Picture() != nullptr && ckbShowTransparency.Value() > 0) RedoPreview();
+}
+
+// ------------------------------------------------------------------ hook
+
+namespace basWyDialogExHook {
+
+frmWyDialogEx* PreviewForm = nullptr;
+std::string SelectedPath;
+
+namespace {
+std::unique_ptr<frmWyDialogEx> gPanel;
+}
+
+frmWyDialogEx& ShowPreviewPanel() {
+    if (gPanel && gPanel->IsLoaded()) gPanel->Unload();
+    gPanel = std::make_unique<frmWyDialogEx>();
+    gPanel->Load();
+    PreviewForm = gPanel.get();
+    gPanel->Show();
+    return *gPanel;
+}
+
+std::string GetDialogFilePath(const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec) || std::filesystem::is_directory(path, ec)) return "";
+    return path;
+}
+
+void OnSelectionChange(const std::string& selected) {
+    if (!PreviewForm) return;
+    const std::string path = GetDialogFilePath(selected);
+    if (path.empty()) {
+        SelectedPath = "";
+        PreviewForm->clearThumbnail();
+        return;
+    }
+    SelectedPath = path;
+    if (PreviewForm->ckbShowPreview.Value() > 0) {
+        if (!PreviewForm->LoadPreview(path)) {
+            SelectedPath = "";
+            PreviewForm->showNoPreview();
+        }
+    }
+}
+
+void OnFolderOrTypeChange() {
+    if (PreviewForm) PreviewForm->clearThumbnail();
+}
+
+void OnDialogDestroy() {
+    if (!PreviewForm) return;
+    frmWyDialogEx* f = PreviewForm;
+    f->Hide();
+    f->Unload();
+    PreviewForm = nullptr;
+    gPanel.reset();
+}
+
+}  // namespace basWyDialogExHook

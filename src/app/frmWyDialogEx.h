@@ -1,0 +1,92 @@
+// The open dialog's preview panel: a borderless window with the "Show
+// preview" and "Show transparency  if any" options, the chessboard swatch,
+// the thumbnail area and five information lines. The thumbnail and lines
+// come from the file preview loader (preview_loader.h).
+//
+// basWyDialogExHook is what the open dialog calls: it loads the panel,
+// previews each selected file and clears the panel on folder and type
+// changes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/preview_loader.h"
+#include "platform/forms/forms.h"
+
+class frmWyDialogEx : public pix::forms::Form {
+public:
+    frmWyDialogEx();
+
+    pix::forms::CheckBox ckbShowPreview{*this, "ckbShowPreview"};
+    pix::forms::Frame fraPreview{*this, "fraPreview"};
+    pix::forms::CheckBox ckbShowTransparency{fraPreview, "ckbShowTransparency"};
+    pix::forms::PictureBoxControl picBgdPattern{fraPreview, "picBgdPattern"};
+    pix::forms::PictureBoxControl picPreview{fraPreview, "picPreview"};
+    pix::forms::Label lblFileSize{fraPreview, "lblFileSize"};
+    pix::forms::Label lblFileDate{fraPreview, "lblFileDate"};
+    pix::forms::Label lblPicSize{fraPreview, "lblPicSize"};
+    pix::forms::Label lblPicColorDepth{fraPreview, "lblPicColorDepth"};
+    pix::forms::Label lblRemarks{fraPreview, "lblRemarks"};
+    pix::forms::PictureBoxControl picNoPreview{*this, "picNoPreview"};
+    pix::forms::PictureBoxControl picScanning{*this, "picScanning"};
+
+    // Public operations of the panel.
+    void clearThumbnail();
+    void showNoPreview();
+    void showScanning();
+    void ClearInfoLabels();
+    // Makes the thumbnail and lines of a file; false when it cannot be previewed.
+    bool LoadPreview(const std::string& inFileSpec);
+    static std::string GetShortDateOrder();
+    static int32_t GetChessboardCellSize(int32_t a, int32_t b, int32_t c, int32_t d, int32_t& baseCell, bool fit);
+    // True when the file can be opened for reading.
+    static bool FileOpensForInput(const std::string& path);
+
+    // Option handlers.
+    void ckbShowPreview_Click();
+    void ckbShowTransparency_Click();
+    void picBgdPattern_Click();
+
+    // State.
+    std::string PreviewDateOrder;
+    int32_t PreviewPatternIndex = 0;
+    win::COLORREF PreviewChessColor = 0xD1D1FF;
+    bool PreviewLoading = false;
+    int16_t PreviewBitDepth = 0;
+    bool PreviewIsMultiItem = false, PreviewIsPngItem = false, PreviewIsAnimatedGif = false,
+         PreviewIsMultiPageTiff = false;
+    uint32_t PreviewGdipToken = 0;
+    bool PreviewGdipStarted = false;
+
+    // Chessboard colours by pattern index.
+    static win::COLORREF ChessColorOf(int32_t index);
+
+protected:
+    void Form_Load() override;
+    void Form_Unload(bool& cancel) override;
+
+private:
+    void BlitCentred(pix::forms::PictureBoxControl& src);
+    void DrawSwatch();
+    void RedoPreview();
+    preview::PreviewLoader loader_;
+};
+
+namespace basWyDialogExHook {
+// The panel of the open dialog (null while none is open) and the file shown.
+extern frmWyDialogEx* PreviewForm;
+extern std::string SelectedPath;
+
+// Loads and shows a fresh panel.
+frmWyDialogEx& ShowPreviewPanel();
+// A selection change of the open dialog: previews the path, or clears the
+// panel when it names no existing file. Answers the path kept ("" none).
+void OnSelectionChange(const std::string& path);
+// Folder or type change: the panel is cleared.
+void OnFolderOrTypeChange();
+// The dialog ends: the panel is hidden and unloaded.
+void OnDialogDestroy();
+// The selected path when it names an existing file that is not a folder, else "".
+std::string GetDialogFilePath(const std::string& path);
+}  // namespace basWyDialogExHook

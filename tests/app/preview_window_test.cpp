@@ -1,0 +1,191 @@
+// The open dialog's preview panel: start from the two option globals, the
+// centred no-preview picture, previews of an icon made by icotool through
+// the hook's selection changes, the options and the chessboard swatch.
+#include <QColor>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/basWyGlobals.h"
+#include "app/frmWyDialogEx.h"
+#include "support/formdriver.h"
+#include "support/icotools.h"
+
+using pix::test::ColourShare;
+using pix::test::FormDriver;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PreviewWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedShow = gPreviewShow;
+        savedTransp = gPreviewTransparency;
+        dir = icotest::ScratchDir("previewwin");
+    }
+    void TearDown() override {
+        basWyDialogExHook::OnDialogDestroy();
+        gPreviewShow = savedShow;
+        gPreviewTransparency = savedTransp;
+        fs::remove_all(dir);
+    }
+    // A 32 x 32 red icon made by ImageMagick and icotool.
+    fs::path RedIcon() {
+        if (!icotest::HaveTool("icotool") || !icotest::HaveTool("convert")) return {};
+        fs::path png = dir / "red.png", ico = dir / "red.ico";
+        if (icotest::Shell("convert -size 32x32 xc:red PNG32:" + icotest::Q(png)) != 0) return {};
+        if (icotest::Shell("icotool -c -b 24 -o " + icotest::Q(ico) + " " + icotest::Q(png)) != 0) return {};
+        return ico;
+    }
+    // Share of red in the thumbnail area as grabbed from the window.
+    static double RedShare(FormDriver& d) {
+        return ColourShare(d.Grab(), d.GeometryInWindow("picPreview"), 0xFF0000, 10);
+    }
+    bool savedShow = true, savedTransp = false;
+    fs::path dir;
+};
+
+TEST_F(PreviewWindow, StartsFromTheOptionGlobalsWithoutChangingThem) {
+    struct Case {
+        bool show, transparency;
+    } cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases) {
+        gPreviewShow = c.show;
+        gPreviewTransparency = c.transparency;
+        frmWyDialogEx& f = basWyDialogExHook::ShowPreviewPanel();
+        EXPECT_EQ(f.ckbShowPreview.Value(), c.show ? 1 : 0);
+        EXPECT_EQ(f.ckbShowTransparency.Value(), c.transparency ? 1 : 0);
+        EXPECT_EQ(gPreviewShow, c.show);
+        EXPECT_EQ(gPreviewTransparency, c.transparency);
+        EXPECT_EQ(f.PreviewChessColor, 0xD1D1FFu);
+        EXPECT_FALSE(f.PreviewLoading);
+        EXPECT_EQ(f.picBgdPattern.Top(), f.ckbShowTransparency.Top());
+        for (auto* l : {&f.lblFileSize, &f.lblFileDate, &f.lblPicSize, &f.lblPicColorDepth, &f.lblRemarks})
+            EXPECT_EQ(l->Caption(), "");
+        basWyDialogExHook::OnDialogDestroy();
+        EXPECT_EQ(basWyDialogExHook::PreviewForm, nullptr);
+    }
+}
+
+TEST_F(PreviewWindow, NoPreviewPictureIsCentred) {
+    frmWyDialogEx& f = basWyDialogExHook::ShowPreviewPanel();
+    f.picPreview.Surface().SetInnerSize(170, 150);
+    f.lblFileSize.SetCaption("x");
+    f.showNoPreview();
+    pix::PictureBox& s = f.picPreview.Surface();
+    // The 78 x 18 picture at (46, 66): its red disc lies inside, all around is white.
+    bool red = false;
+    for (int y = 66; y < 84; ++y)
+        for (int x = 46; x < 62; ++x) {
+            win::COLORREF c = s.Point(x, y);
+            if ((c & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) < 0x40) red = true;
+        }
+    EXPECT_TRUE(red);
+    for (int x = 0; x < 170; ++x) {
+        EXPECT_EQ(s.Point(x, 65) & 0xFFFFFF, 0xFFFFFFu) << x;
+        EXPECT_EQ(s.Point(x, 84) & 0xFFFFFF, 0xFFFFFFu) << x;
+    }
+    for (int y = 0; y < 150; ++y) {
+        EXPECT_EQ(s.Point(45, y) & 0xFFFFFF, 0xFFFFFFu) << y;
+        EXPECT_EQ(s.Point(124, y) & 0xFFFFFF, 0xFFFFFFu) << y;
+    }
+    EXPECT_NE(s.Picture(), nullptr);
+    EXPECT_EQ(f.lblFileSize.Caption(), "");
+}
+
+TEST_F(PreviewWindow, SelectionPreviewsAnIconAndFoldersClear) {
+    fs::path ico = RedIcon();
+    if (ico.empty()) GTEST_SKIP() << "icotool or convert missing";
+    gPreviewShow = true;
+    gPreviewTransparency = false;
+    frmWyDialogEx& f = basWyDialogExHook::ShowPreviewPanel();
+    FormDriver d(f, false);
+    basWyDialogExHook::OnSelectionChange(ico.string());
+    EXPECT_EQ(basWyDialogExHook::SelectedPath, ico.string());
+    EXPECT_EQ(f.lblPicSize.Caption(), "32 x 32  Pixels");
+    EXPECT_NE(f.lblFileSize.Caption().find("Bytes"), std::string::npos);
+    EXPECT_NE(f.lblFileDate.Caption(), "");
+    EXPECT_GT(RedShare(d), 0.01);  // the thumbnail shows the red icon
+    d.SaveShot("frmWyDialogEx");
+
+    // A folder empties the panel and the kept path.
+    basWyDialogExHook::OnSelectionChange(dir.string());
+    EXPECT_EQ(basWyDialogExHook::SelectedPath, "");
+    EXPECT_EQ(f.lblPicSize.Caption(), "");
+    EXPECT_EQ(f.picPreview.Surface().Picture(), nullptr);
+    EXPECT_LT(RedShare(d), 0.001);
+
+    // A file that cannot be previewed: the no-preview picture, no path kept.
+    fs::path junk = dir / "junk.ico";
+    std::ofstream(junk) << "not an icon at all";
+    basWyDialogExHook::OnSelectionChange(junk.string());
+    EXPECT_EQ(basWyDialogExHook::SelectedPath, "");
+    EXPECT_NE(f.picPreview.Surface().Picture(), nullptr);
+    EXPECT_EQ(f.lblFileSize.Caption(), "");
+}
+
+TEST_F(PreviewWindow, ShowPreviewOptionTurnsPreviewsOffAndOn) {
+    fs::path ico = RedIcon();
+    if (ico.empty()) GTEST_SKIP() << "icotool or convert missing";
+    gPreviewShow = true;
+    frmWyDialogEx& f = basWyDialogExHook::ShowPreviewPanel();
+    FormDriver d(f, false);
+    basWyDialogExHook::OnSelectionChange(ico.string());
+    ASSERT_GT(RedShare(d), 0.01);
+    d.Click("ckbShowPreview");  // untick
+    EXPECT_FALSE(gPreviewShow);
+    EXPECT_LT(RedShare(d), 0.001);
+    EXPECT_EQ(f.lblPicSize.Caption(), "");
+    basWyDialogExHook::OnSelectionChange(ico.string());  // shows nothing while off
+    EXPECT_LT(RedShare(d), 0.001);
+    d.Click("ckbShowPreview");  // tick again: the selected file is previewed
+    EXPECT_TRUE(gPreviewShow);
+    EXPECT_GT(RedShare(d), 0.01);
+    EXPECT_EQ(f.lblPicSize.Caption(), "32 x 32  Pixels");
+    // The option carries over to the next panel.
+    d.Click("ckbShowPreview");
+    basWyDialogExHook::OnDialogDestroy();
+    frmWyDialogEx& g = basWyDialogExHook::ShowPreviewPanel();
+    EXPECT_EQ(g.ckbShowPreview.Value(), 0);
+}
+
+TEST_F(PreviewWindow, SwatchCyclesChessboardColours) {
+    gPreviewTransparency = false;
+    frmWyDialogEx& f = basWyDialogExHook::ShowPreviewPanel();
+    FormDriver d(f, false);
+    const win::COLORREF expected[] = {0xEEEE99, 0xD1D1D1, 0xD1D1FF};
+    for (win::COLORREF c : expected) {
+        d.Click("picBgdPattern");
+        EXPECT_EQ(f.PreviewChessColor, c);
+        // The swatch shows white and the chessboard colour.
+        QImage img = d.Grab();
+        QRect r = d.GeometryInWindow("picBgdPattern");
+        const uint32_t rgb = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+        EXPECT_GT(ColourShare(img, r, rgb, 2), 0.3);
+        EXPECT_GT(ColourShare(img, r, 0xFFFFFF, 0), 0.3);
+    }
+    EXPECT_EQ(f.PreviewPatternIndex, 0);
+}
+
+TEST_F(PreviewWindow, ChessboardCellSize) {
+    struct Case {
+        int32_t a, b, c, d, base;
+        bool fit;
+        int32_t answer, baseAfter;
+    } cases[] = {
+        {0, 0, 170, 150, 8, false, 0, 8},     // no image
+        {32, 32, 170, 150, 3, false, 6, 6},   // base below 6 -> 6
+        {32, 32, 170, 150, 12, false, 10, 10},  // above 10 -> 10
+        {340, 150, 170, 150, 8, false, 16, 8},  // shrunk to half width: cells twice as large
+    };
+    for (const Case& c : cases) {
+        int32_t s = c.base;
+        EXPECT_EQ(frmWyDialogEx::GetChessboardCellSize(c.a, c.b, c.c, c.d, s, c.fit), c.answer) << c.a;
+        EXPECT_EQ(s, c.baseAfter) << c.a;
+    }
+}
+
+}  // namespace
