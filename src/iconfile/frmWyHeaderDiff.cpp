@@ -1,0 +1,363 @@
+#include "iconfile/frmWyHeaderDiff.h"
+
+#include <cstring>
+
+#include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
+#include "bitmap/basWyMain.h"
+#include "bitmap/basWyMain_picbox.h"
+#include "iconfile/basICOaaa.h"
+#include "platform/bytes.h"
+#include "platform/fileio.h"
+#include "platform/msgbox.h"
+
+namespace {
+constexpr win::COLORREF kGrey = 0xC0C0C0;
+constexpr win::COLORREF kDarkBlue = 0x800000;
+
+std::string ColourText(int32_t n) { return n < 1 ? std::string("True") : std::to_string(n); }
+}  // namespace
+
+frmWyHeaderDiff::frmWyHeaderDiff() : Form("frmWyHeaderDiff") {
+    const char* opt[3] = {"Base IDE", "Base on BIH", "BIH BPP + Actual"};
+    for (int i = 0; i < 3; ++i) {
+        auto& o = optBase.Load(i, *this, "optBase");
+        o.SetCaption(opt[i]);
+        o.Click = [this, i] { optBase_Click(i); };
+    }
+    const char* enq[5] = {"Per IDE", "Per BIH", "Per Actual", "Color", "BPP"};
+    for (int i = 0; i < 5; ++i) lblEnquiry.Load(i, fraEnquiry, "lblEnquiry").SetCaption(enq[i]);
+    cmdExit.Click = [this] { cmdExit_Click(); };
+    cmdSalvage.Click = [this] { cmdSalvage_Click(); };
+    lisTitles.Click = [this] { lisTitles_Click(); };
+    lisIcons.Click = [this] { lisIcons_Click(); };
+}
+
+frmWyHeaderDiff::~frmWyHeaderDiff() = default;
+
+int32_t frmWyHeaderDiff::Base() const {
+    for (int i = 0; i < 3; ++i)
+        if (optBase[i].Value()) return i;
+    return 0;
+}
+
+void frmWyHeaderDiff::Form_Load() {
+    Busy = true;
+    FirstActivation = true;
+    gDialogCancelled = true;
+    SetCaption("Header Entry Diff");
+    SetBorderStyle(3);
+    SetSizeTwips(4695, 5325);
+    SetBackColor(kGrey);
+
+    lblRemarks.SetCaption("Try change base:");
+    lblRemarks.Move(8, 8, 150, 16);
+    for (int i = 0; i < 3; ++i) optBase[i].Move(8 + i * 98, 26, 98, 18);
+    optBase[0].SetValue(true);
+    lisTitles.Move(8, 48, 295, 20);
+    lisIcons.Move(8, 68, 295, 22);
+    const std::vector<int> stops = {30, 90, 165};
+    lisTitles.SetTabStops(stops);
+    lisIcons.SetTabStops(stops);
+    lisTitles.AddItem("#\tBPP\tColors\tSize");
+    lblIconInFile.Move(8, 98, 130, 130);
+    lblIconInFile.SetCaption("");
+    picIconInFile.SetBorderStyle(0);
+    picIconInFile.SetBackColor(0xFFFFFF);
+    picImageX.SetVisible(false);
+    picMaskX.SetVisible(false);
+    fraEnquiry.SetCaption("");
+    fraEnquiry.Move(146, 94, 158, 136);
+    lblEnquiry[3].Move(62, 16, 50, 16);
+    lblEnquiry[4].Move(112, 16, 42, 16);
+    pix::forms::Label* values[6] = {&lblIDEColor, &lblIDEBPP, &lblBIHColor, &lblBIHBPP, &lblActualColor, &lblActualBPP};
+    for (int r = 0; r < 3; ++r) {
+        lblEnquiry[r].Move(6, 40 + r * 30, 56, 16);
+        values[2 * r]->Move(62, 40 + r * 30, 50, 16);
+        values[2 * r + 1]->Move(112, 40 + r * 30, 44, 16);
+    }
+    for (auto* v : values) v->SetForeColor(kDarkBlue);
+    cmdSalvage.SetCaption("Salvage");
+    cmdSalvage.SetToolTipText("Salvage basing on bitmap header entry only (irrespective of actual color depth)");
+    cmdSalvage.Move(8, 240, 100, 26);
+    cmdExit.SetCaption("Exit");
+    cmdExit.Move(204, 240, 100, 26);
+    CenterOnScreen();
+    SaveDialog = std::make_unique<clsWyDialog>();
+    Busy = false;
+}
+
+void frmWyHeaderDiff::Form_Activate() {
+    if (!FirstActivation) return;
+    EntryIndex = gMultiItemIndex;
+    Busy = true;
+    optBase[0].SetValue(true);
+    Busy = false;
+    ClearInfoLabels();
+    picIconInFile.Surface().ClearPicture();
+    LoadFileList(gFileSpec);
+    FirstActivation = false;
+}
+
+void frmWyHeaderDiff::Form_Unload(bool&) {
+    SaveDialog.reset();
+    DirEntries.clear();
+    EntryBytes.clear();
+    IdeWidth.clear(), IdeHeight.clear(), BihWidth.clear(), BihHeight.clear();
+    IdeColors.clear(), IdeBitCount.clear(), BihColors.clear(), BihBitCount.clear();
+}
+
+void frmWyHeaderDiff::cmdExit_Click() { Unload(); }
+
+void frmWyHeaderDiff::ClearInfoLabels() {
+    for (auto* v : {&lblIDEColor, &lblIDEBPP, &lblBIHColor, &lblBIHBPP, &lblActualColor, &lblActualBPP})
+        v->SetCaption("");
+}
+
+void frmWyHeaderDiff::LoadFileList(const std::string& path) {
+    Busy = true;
+    picIconInFile.Surface().ClearPicture();
+    picIconInFile.Refresh();
+    lisIcons.Clear();
+    ClearInfoLabels();
+    if (!ReadIconHeader(path)) return;  // empty list; only Exit acts
+    FillEntryList();
+    Busy = false;
+    if (lisIcons.ListCount() > 0) {
+        lisIcons_Click();
+    } else {
+        cmdSalvage.SetEnabled(false);
+        pix::MsgBox("No icon retrieved.", vbExclamation);
+    }
+}
+
+bool frmWyHeaderDiff::ReadIconHeader(const std::string& path) {
+    auto fail = [this] {
+        DirEntries.clear();
+        EntryBytes.clear();
+        DirHeader.idCount = 0;
+        return false;
+    };
+    // The whole file, at most what a directory of 65535 entries could hold.
+    std::vector<uint8_t> file;
+    if (!pix::ReadWholeFile(path, file, 1ull << 28)) return fail();
+    if (file.size() < ico::kDirSize) return fail();
+    DirHeader = ico::ReadIconDir(file.data());
+    if (DirHeader.idCount < 1 || DirHeader.idType != 1) return fail();
+    const size_t n = static_cast<size_t>(DirHeader.idCount);
+    if (file.size() < ico::kDirSize + n * ico::kEntrySize) return fail();
+    DirEntries.assign(n, ICONDIRENTRY{});
+    EntryBytes.assign(n, {});
+    for (size_t i = 0; i < n; ++i) {
+        DirEntries[i] = ico::ReadDirEntry(file.data() + ico::kDirSize + i * ico::kEntrySize);
+        const int64_t off = DirEntries[i].dwImageOffset, len = DirEntries[i].dwBytesInRes;
+        if (off < 0 || len < 0 || off + len > static_cast<int64_t>(file.size())) return fail();
+        EntryBytes[i].assign(file.begin() + off, file.begin() + off + len);
+    }
+    return true;
+}
+
+int32_t frmWyHeaderDiff::GetEntryColorCount(int32_t index, int16_t bitCount) const {
+    return ico::EntryColorCount(DirEntries.at(static_cast<size_t>(index)).bColorCount, bitCount);
+}
+
+void frmWyHeaderDiff::FillEntryList() {
+    if (DirHeader.idCount < 1) return;
+    const int32_t base = Base();
+    lisIcons.Clear();
+    picIconInFile.Surface().ClearPicture();
+    picImageX.Surface().ClearPicture();
+    picMaskX.Surface().ClearPicture();
+    cmdSalvage.SetEnabled(false);
+    const size_t n = static_cast<size_t>(DirHeader.idCount);
+    for (auto* a : {&IdeWidth, &IdeHeight, &BihWidth, &BihHeight, &IdeBitCount, &BihBitCount}) a->assign(n, 0);
+    IdeColors.assign(n, 0);
+    BihColors.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const std::vector<uint8_t>& d = EntryBytes[i];
+        int32_t v = 0;
+        if (d.size() >= 4) std::memcpy(&v, d.data(), 4);
+        const bool png = d.size() >= 8 && ico::IsPngSignature(d.data(), d.size());
+        if (png) continue;
+        // A bitmap entry needs its whole 40-byte header, and sides that fit.
+        bool ok = d.size() >= 4 && v <= 100 && d.size() >= ico::kInfoHeaderSize;
+        win::BITMAPINFOHEADER h{};
+        if (ok) {
+            h = ico::ReadInfoHeader(d.data());
+            ok = h.biWidth >= -32768 && h.biWidth <= 32767 && h.biHeight / 2 >= -32768 && h.biHeight / 2 <= 32767;
+        }
+        if (!ok) {
+            pix::MsgBox("Error listing multi icon file", vbOKOnly);
+            Busy = false;
+            return;
+        }
+        const ICONDIRENTRY& e = DirEntries[i];
+        IdeWidth[i] = e.bWidth;
+        IdeHeight[i] = e.bHeight;
+        BihWidth[i] = static_cast<int16_t>(h.biWidth);
+        BihHeight[i] = static_cast<int16_t>(h.biHeight / 2);
+        IdeBitCount[i] = e.wBitCount;
+        IdeColors[i] = GetEntryColorCount(static_cast<int32_t>(i), e.wBitCount);
+        BihBitCount[i] = d[14];
+        BihColors[i] = GetEntryColorCount(static_cast<int32_t>(i), BihBitCount[i]);
+        if (static_cast<int32_t>(i) == EntryIndex) {
+            const bool ide = base == 0;
+            const int32_t colours = ide ? IdeColors[i] : BihColors[i];
+            const std::string colourText = colours < 1 ? "True-Color" : std::to_string(colours) + "-Color";
+            lisIcons.AddItem(std::to_string(i + 1) + "\t" + std::to_string(ide ? IdeBitCount[i] : BihBitCount[i]) +
+                             "-BPP\t" + colourText + "\t" + std::to_string(ide ? IdeWidth[i] : BihWidth[i]) + " x " +
+                             std::to_string(ide ? IdeHeight[i] : BihHeight[i]));
+        }
+    }
+    Busy = true;
+    if (lisIcons.ListCount() > 0) {
+        lisIcons.SetListIndex(0);
+        cmdSalvage.SetEnabled(true);
+    }
+    Busy = false;
+}
+
+void frmWyHeaderDiff::optBase_Click(int) {
+    if (Busy || lisIcons.ListCount() == 0) return;
+    Busy = true;
+    if (!ReadIconHeader(gFileSpec)) return;
+    FillEntryList();
+    Busy = false;
+    lisIcons_Click();
+}
+
+void frmWyHeaderDiff::lisTitles_Click() {
+    for (int i = 0; i < lisTitles.ListCount(); ++i)
+        if (lisTitles.Selected(i)) lisTitles.SetSelected(i, false);
+}
+
+void frmWyHeaderDiff::lisIcons_Click() {
+    if (lisIcons.ListIndex() < 0 || Busy) return;
+    Busy = true;
+    ClearInfoLabels();
+    const std::string line = lisIcons.List(lisIcons.ListIndex());
+    const std::string number = line.substr(0, line.find('\t'));
+    const int32_t k = std::stoi(number) - 1;
+    const size_t uk = static_cast<size_t>(k);
+    const int32_t base = Base();
+    int32_t w, h, D;
+    if (base == 0) {
+        w = IdeWidth[uk], h = IdeHeight[uk], D = IdeBitCount[uk];
+    } else {
+        w = BihWidth[uk], h = BihHeight[uk], D = BihBitCount[uk];
+    }
+    bool loaded = false;
+    {
+        pix::forms::HourglassGuard hourglass;
+        if (w > 0 && h > 0 && w <= 256 && h <= 256) {
+            basWyMain::ResetPicBox(picImageX.Surface(), w, h);
+            basWyMain::ResetPicBox(picMaskX.Surface(), w, h);
+            loaded = basICOaaa::LoadIconEntry(gFileSpec, picImageX.Surface(), picMaskX.Surface(), DirHeader,
+                                              DirEntries, k, true, true, base, 1, 1, 0, 0);
+        }
+    }
+    if (!loaded) {
+        pix::MsgBox("Ref " + number + vbCrLf + "Unable to get this one", vbOKOnly);
+        lisIcons.SetListIndex(lisIcons.ListIndex());
+        Busy = false;
+        return;
+    }
+    pix::PictureBox& target = picIconInFile.Surface();
+    target.ClearPicture();
+    picIconInFile.MoveBox(lblIconInFile.Left() + (lblIconInFile.Width() - w) / 2,
+                          lblIconInFile.Top() + (lblIconInFile.Height() - h) / 2, w, h);
+    picIconInFile.ZOrderFront();
+    if (D >= 32) {
+        basICOaaa::DrawAlphaPreview(picMaskX.Surface(), picImageX.Surface(), target, 0xFFFFFF);
+    } else {
+        win::BitBlt(target.hDC(), 0, 0, w, h, picMaskX.Surface().hDC(), 0, 0, win::SRCAND);
+        win::BitBlt(target.hDC(), 0, 0, w, h, picImageX.Surface().hDC(), 0, 0, win::SRCINVERT);
+    }
+    target.PersistDrawing();
+    picIconInFile.Refresh();
+    picImageX.Surface().PersistDrawing();
+    picMaskX.Surface().PersistDrawing();
+
+    // The three readings.
+    lblIDEColor.SetCaption(ColourText(IdeColors[uk]));
+    int32_t implied = D;
+    switch (IdeColors[uk]) {
+        case 2: implied = 1; break;
+        case 16: implied = 4; break;
+        case 256: implied = 8; break;
+        default: break;
+    }
+    lblIDEBPP.SetCaption(std::to_string(IdeBitCount[uk]) + (IdeBitCount[uk] != implied ? "   (?)" : ""));
+    lblBIHColor.SetCaption(ColourText(BihColors[uk]));
+    lblBIHBPP.SetCaption(std::to_string(BihBitCount[uk]));
+    const int32_t cls = basICOaaa::GetPictureColorClass(picImageX.Surface());
+    if (cls < 1) {
+        lblActualColor.SetCaption("True");
+        lblActualBPP.SetCaption(BihBitCount[uk] == 32 ? "32" : "24");
+    } else if (BihBitCount[uk] == 32) {
+        lblActualColor.SetCaption("True");
+        lblActualBPP.SetCaption("32");
+    } else {
+        lblActualColor.SetCaption(std::to_string(cls));
+        lblActualBPP.SetCaption(std::to_string(basICOaaa::BitCountFromColors(cls)));
+    }
+    Busy = false;
+}
+
+void frmWyHeaderDiff::cmdSalvage_Click() {
+    if (lisIcons.ListIndex() < 0) return;
+    lisIcons.SetFocus();
+    if (DirHeader.idCount < 1) return;
+    const int32_t index = EntryIndex;
+    std::string fileName = basWyMain::ParsePath(gFileSpec, 5) + "_X" + ".ico";
+    const std::string path =
+        SaveDialog->ShowSave(this, fileName, "Icon files (*.ico)|*.ico|", "ico", false, "", 1, "", "");
+    if (path.empty()) return;
+    if (pix::MsgBox(std::string("Salvage to ") + vbCrLf + vbCrLf + path + vbCrLf + vbCrLf + "Proceed?" + vbCrLf,
+                    vbYesNo + vbQuestion) == vbNo)
+        return;
+    const int32_t base = Base();
+    const bool ok = base == 2 ? SalvageDecodedEntry(index, path) : SalvageRawEntry(index, path, base == 0 ? 2 : 1);
+    if (ok) {
+        gDialogCancelled = false;
+        gFileSpec = path;
+    } else {
+        pix::MsgBox("Unable to salvage this one.", vbOKOnly);
+        cmdSalvage.SetEnabled(false);
+    }
+    Unload();
+}
+
+bool frmWyHeaderDiff::SalvageRawEntry(int32_t index, const std::string& path, int32_t basis) {
+    pix::forms::HourglassGuard hourglass;
+    if (index < 0 || static_cast<size_t>(index) >= DirEntries.size() ||
+        static_cast<size_t>(index) >= IdeWidth.size())
+        return false;
+    const size_t i = static_cast<size_t>(index);
+    const int32_t w = basis == 1 ? BihWidth[i] : IdeWidth[i];
+    const int32_t h = basis == 1 ? BihHeight[i] : IdeHeight[i];
+    const int32_t bits = basis == 1 ? BihBitCount[i] : IdeBitCount[i];
+    if (w < 0 || w > 255 || h < 0 || h > 255 || bits < 0 || bits > 255) return false;
+    ICONDIR dir;
+    dir.idReserved = 0;
+    dir.idType = 1;
+    dir.idCount = 1;
+    ICONDIRENTRY e = DirEntries[i];
+    e.bWidth = static_cast<uint8_t>(w);
+    e.bHeight = static_cast<uint8_t>(h);
+    e.wBitCount = static_cast<int16_t>(bits);
+    e.dwImageOffset = 22;
+    pix::Bytes bytes;
+    pix::ByteWriter out(bytes);
+    ico::PutIconDir(out, dir);
+    ico::PutDirEntry(out, e);
+    bytes.insert(bytes.end(), EntryBytes[i].begin(), EntryBytes[i].end());
+    return pix::WriteFileAtomic(path, bytes);
+}
+
+bool frmWyHeaderDiff::SalvageDecodedEntry(int32_t index, const std::string& path) {
+    bool as32 = static_cast<size_t>(index) < BihBitCount.size() && BihBitCount[static_cast<size_t>(index)] == 32;
+    if (basICOaaa::SaveIconFromPictures(picImageX.Surface(), picMaskX.Surface(), path, as32)) return true;
+    pix::MsgBox("Ref " + std::to_string(index) + vbCrLf + "Failed to save this one", vbOKOnly);
+    return false;
+}

@@ -1,0 +1,77 @@
+// The header-difference window: for one entry of an icon file whose
+// directory entry and bitmap header disagree on its depth, it lists the
+// entry by the base the user picks (directory entry, bitmap header, or the
+// header's bit count alone), previews it decoded that way, shows the three
+// readings (directory, header, actual pixels) and can salvage the entry
+// into a new single-entry icon file. Input gFileSpec and gMultiItemIndex;
+// output gDialogCancelled and, after a salvage, gFileSpec.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "iconfile/ico_format.h"
+#include "platform/forms/forms.h"
+
+class clsWyDialog;
+
+class frmWyHeaderDiff : public pix::forms::Form {
+public:
+    frmWyHeaderDiff();
+    ~frmWyHeaderDiff() override;
+
+    pix::forms::Label lblRemarks{*this, "lblRemarks"};
+    pix::forms::ControlArray<pix::forms::OptionButton> optBase;
+    pix::forms::ListBox lisTitles{*this, "lisTitles"};
+    pix::forms::ListBox lisIcons{*this, "lisIcons"};
+    pix::forms::Label lblIconInFile{*this, "lblIconInFile"};
+    pix::forms::PictureBoxControl picIconInFile{*this, "picIconInFile"};
+    pix::forms::PictureBoxControl picImageX{*this, "picImageX"};
+    pix::forms::PictureBoxControl picMaskX{*this, "picMaskX"};
+    pix::forms::Frame fraEnquiry{*this, "fraEnquiry"};
+    pix::forms::ControlArray<pix::forms::Label> lblEnquiry;
+    pix::forms::Label lblIDEColor{fraEnquiry, "lblIDEColor"};
+    pix::forms::Label lblIDEBPP{fraEnquiry, "lblIDEBPP"};
+    pix::forms::Label lblBIHColor{fraEnquiry, "lblBIHColor"};
+    pix::forms::Label lblBIHBPP{fraEnquiry, "lblBIHBPP"};
+    pix::forms::Label lblActualColor{fraEnquiry, "lblActualColor"};
+    pix::forms::Label lblActualBPP{fraEnquiry, "lblActualBPP"};
+    pix::forms::CommandButton cmdSalvage{*this, "cmdSalvage"};
+    pix::forms::CommandButton cmdExit{*this, "cmdExit"};
+
+    void cmdExit_Click();
+    void cmdSalvage_Click();
+    void optBase_Click(int index);
+    void lisTitles_Click();
+    void lisIcons_Click();
+
+    void LoadFileList(const std::string& path);
+    bool ReadIconHeader(const std::string& path);
+    void FillEntryList();
+    int32_t GetEntryColorCount(int32_t index, int16_t bitCount) const;
+    void ClearInfoLabels();
+    bool SalvageRawEntry(int32_t index, const std::string& path, int32_t basis);
+    bool SalvageDecodedEntry(int32_t index, const std::string& path);
+    int32_t Base() const;
+
+    // State.
+    std::unique_ptr<clsWyDialog> SaveDialog;
+    ICONDIR DirHeader;
+    std::vector<ICONDIRENTRY> DirEntries;
+    std::vector<std::vector<uint8_t>> EntryBytes;
+    std::vector<int16_t> IdeWidth, IdeHeight, BihWidth, BihHeight;
+    std::vector<int32_t> IdeColors;
+    std::vector<int16_t> IdeBitCount;
+    std::vector<int32_t> BihColors;
+    std::vector<int16_t> BihBitCount;
+    bool Busy = false;
+    bool FirstActivation = true;
+    int16_t EntryIndex = 0;
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Unload(bool& cancel) override;
+};

@@ -1,0 +1,258 @@
+// The header-difference window on icons made by ImageMagick and icotool
+// whose directory entry is patched to disagree with the bitmap header: the
+// listed line by each base, the three readings, the preview, and the
+// salvage into a new icon file that icotool lists.
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/basWyGlobals.h"
+#include "iconfile/frmWyHeaderDiff.h"
+#include "platform/fileio.h"
+#include "support/formdriver.h"
+#include "support/icotools.h"
+#include "support/msgbox_script.h"
+
+using pix::test::ColourShare;
+using pix::test::DialogAnswer;
+using pix::test::DialogScript;
+using pix::test::FormDriver;
+namespace fs = std::filesystem;
+
+namespace {
+
+class HeaderDiffWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedSpec = gFileSpec;
+        savedIndex = gMultiItemIndex;
+        savedCancelled = gDialogCancelled;
+        dir = icotest::ScratchDir("hdrdiff");
+    }
+    void TearDown() override {
+        gFileSpec = savedSpec;
+        gMultiItemIndex = savedIndex;
+        gDialogCancelled = savedCancelled;
+        fs::remove_all(dir);
+    }
+    // A 32 x 32 icon of four colours written by icotool at `bits` bpp, its
+    // first directory entry then patched by `patch`.
+    template <typename F>
+    fs::path MakeIcon(const std::string& name, int bits, F patch) {
+        if (!icotest::HaveTool("icotool") || !icotest::HaveTool("convert")) return {};
+        fs::path png = dir / (name + ".png"), ico = dir / (name + ".ico");
+        const std::string draw = bits == 32 ? "xc:none -fill 'rgba(0,0,255,0.8)' -draw 'rectangle 4,4 27,27'"
+                                            : "xc:red -fill blue -draw 'rectangle 0,0 15,15' -fill lime "
+                                              "-draw 'rectangle 16,16 31,31'";
+        if (icotest::Shell("convert -size 32x32 " + draw + " PNG32:" + icotest::Q(png)) != 0) return {};
+        if (icotest::Shell("icotool -c -b " + std::to_string(bits) + " -o " + icotest::Q(ico) + " " +
+                           icotest::Q(png)) != 0)
+            return {};
+        std::vector<uint8_t> b;
+        if (!pix::ReadWholeFile(ico.string(), b) || b.size() < 22) return {};
+        patch(b.data() + 6);  // the first directory entry
+        std::ofstream(ico, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+        return ico;
+    }
+    static void SetEntry(uint8_t* e, int w, int h, int colours, int bits) {
+        e[0] = static_cast<uint8_t>(w), e[1] = static_cast<uint8_t>(h), e[2] = static_cast<uint8_t>(colours);
+        e[6] = static_cast<uint8_t>(bits), e[7] = 0;
+    }
+    static std::string Readings(frmWyHeaderDiff& f) {
+        return f.lblIDEColor.Caption() + "|" + f.lblIDEBPP.Caption() + "|" + f.lblBIHColor.Caption() + "|" +
+               f.lblBIHBPP.Caption() + "|" + f.lblActualColor.Caption() + "|" + f.lblActualBPP.Caption();
+    }
+    std::string savedSpec;
+    int16_t savedIndex = 0;
+    bool savedCancelled = false;
+    fs::path dir;
+};
+
+TEST_F(HeaderDiffWindow, ListsAndReadsTheEntryByEachBase) {
+    // Directory: 16 colours at 4 bpp; bitmap header: 8 bpp.
+    fs::path ico = MakeIcon("mismatch", 8, [](uint8_t* e) { SetEntry(e, 32, 32, 16, 4); });
+    if (ico.empty()) GTEST_SKIP() << "icotool or convert missing";
+    gFileSpec = ico.string();
+    gMultiItemIndex = 0;
+    frmWyHeaderDiff f;
+    pix::MsgBoxScript boxes;
+    FormDriver d(f);
+    EXPECT_EQ(f.Caption(), "Header Entry Diff");
+    EXPECT_TRUE(gDialogCancelled);
+    ASSERT_EQ(f.lisTitles.ListCount(), 1);
+    EXPECT_EQ(f.lisTitles.List(0), "#\tBPP\tColors\tSize");
+    ASSERT_EQ(f.lisIcons.ListCount(), 1);
+    EXPECT_EQ(f.lisIcons.List(0), "1\t4-BPP\t16-Color\t32 x 32");
+    EXPECT_EQ(f.lblIDEColor.Caption(), "16");
+    EXPECT_EQ(f.lblIDEBPP.Caption(), "4");  // 16 colours imply 4 bpp: no question mark
+    EXPECT_EQ(f.lblBIHColor.Caption(), "16");
+    EXPECT_EQ(f.lblBIHBPP.Caption(), "8");
+    EXPECT_TRUE(f.cmdSalvage.Enabled());
+    // The preview stands centred in its white frame and is not all white.
+    QImage img = d.Grab();
+    QRect frame = d.GeometryInWindow("lblIconInFile"), pic = d.GeometryInWindow("picIconInFile");
+    EXPECT_EQ(pic.size(), QSize(32, 32));
+    EXPECT_EQ(pic.center(), frame.center());
+    EXPECT_LT(ColourShare(img, pic, 0xFFFFFF, 0), 0.9);
+    d.SaveShot("frmWyHeaderDiff");
+
+    d.Click("optBase(1)");
+    EXPECT_EQ(f.lisIcons.List(0), "1\t8-BPP\t16-Color\t32 x 32");
+    // Base 2 decodes by the header's 8 bpp: the four colours of the picture.
+    d.Click("optBase(2)");
+    EXPECT_EQ(f.lisIcons.List(0), "1\t8-BPP\t16-Color\t32 x 32");
+    EXPECT_EQ(f.lblActualBPP.Caption(), "4");
+    EXPECT_EQ(f.lblActualColor.Caption(), "16");
+    EXPECT_TRUE(boxes.done());
+    d.Click("cmdExit");
+    EXPECT_TRUE(gDialogCancelled);
+    EXPECT_FALSE(f.IsLoaded());
+}
+
+TEST_F(HeaderDiffWindow, ZeroColourAndBitCountIsQuestioned) {
+    fs::path ico = MakeIcon("zero", 8, [](uint8_t* e) { SetEntry(e, 32, 32, 0, 0); });
+    if (ico.empty()) GTEST_SKIP() << "icotool or convert missing";
+    gFileSpec = ico.string();
+    gMultiItemIndex = 0;
+    frmWyHeaderDiff f;
+    pix::MsgBoxScript boxes;
+    FormDriver d(f);
+    ASSERT_EQ(f.lisIcons.ListCount(), 1);
+    EXPECT_EQ(f.lisIcons.List(0), "1\t0-BPP\t256-Color\t32 x 32");
+    EXPECT_EQ(f.lblIDEColor.Caption(), "256");
+    EXPECT_EQ(f.lblIDEBPP.Caption(), "0   (?)");
+    f.Unload();
+}
+
+TEST_F(HeaderDiffWindow, AlphaEntryReadsTrueColour) {
+    fs::path ico = MakeIcon("alpha", 32, [](uint8_t*) {});
+    if (ico.empty()) GTEST_SKIP() << "icotool or convert missing";
+    gFileSpec = ico.string();
+    gMultiItemIndex = 0;
+    frmWyHeaderDiff f;
+    pix::MsgBoxScript boxes;
+    FormDriver d(f);
+    EXPECT_EQ(f.lblActualColor.Caption(), "True");
+    EXPECT_EQ(f.lblActualBPP.Caption(), "32");
+    // 80 % blue over white (whole-per-cent blend: 51, 51, 255) in the middle of the preview.
+    QImage img = d.Grab();
+    QRect pic = d.GeometryInWindow("picIconInFile");
+    EXPECT_GT(ColourShare(img, QRect(pic.x() + 8, pic.y() + 8, 16, 16), 0x3333FF, 6), 0.9)
+        << std::hex << img.pixel(pic.x() + 16, pic.y() + 16) << " " << img.pixel(pic.x() + 1, pic.y() + 1);
+    f.Unload();
+}
+
+TEST_F(HeaderDiffWindow, NotAnIconFileGivesAnEmptyListQuietly) {
+    fs::path junk = dir / "junk.ico";
+    std::ofstream(junk) << "\0\0\2\0\1\0 this is a cursor header, not an icon";
+    const std::string paths[] = {junk.string(), (dir / "missing.ico").string()};
+    for (const std::string& p : paths) {
+        gFileSpec = p;
+        gMultiItemIndex = 0;
+        frmWyHeaderDiff f;
+        pix::MsgBoxScript boxes;  // no box at all
+        FormDriver d(f);
+        EXPECT_EQ(f.lisIcons.ListCount(), 0) << p;
+        d.Click("cmdExit");
+        EXPECT_TRUE(gDialogCancelled);
+        EXPECT_TRUE(boxes.done());
+    }
+}
+
+TEST_F(HeaderDiffWindow, SalvageByHeaderWritesAFileIcotoolLists) {
+    // Directory says 0 x 0; the header says 32 x 32 at 8 bpp.
+    fs::path ico = MakeIcon("app", 8, [](uint8_t* e) { SetEntry(e, 0, 0, 16, 4); });
+    if (ico.empty()) GTEST_SKIP() << "icotool or convert missing";
+    std::vector<uint8_t> original;
+    ASSERT_TRUE(pix::ReadWholeFile(ico.string(), original));
+    gFileSpec = ico.string();
+    gMultiItemIndex = 0;
+    const fs::path target = dir / "out.ico";
+    frmWyHeaderDiff f;
+    // Base 0 cannot decode a 0 x 0 entry.
+    pix::MsgBoxScript boxes({{"Unable to get this one", vbOK}});
+    FormDriver d(f);
+    EXPECT_EQ(boxes.shown().at(0).prompt, "Ref 1\r\nUnable to get this one");
+    boxes.expect({"Proceed?", vbYes});
+    DialogScript dialogs({DialogAnswer::FileChosen(target.string())});
+    d.Click("optBase(1)");
+    EXPECT_EQ(f.lisIcons.List(0), "1\t8-BPP\t16-Color\t32 x 32");
+    d.Click("cmdSalvage");
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests[0].fileName, "app_X.ico");
+    EXPECT_TRUE(dialogs.fileRequests[0].save);
+    EXPECT_EQ(boxes.shown().back().prompt, "Salvage to \r\n\r\n" + target.string() + "\r\n\r\nProceed?\r\n");
+    EXPECT_FALSE(gDialogCancelled);
+    EXPECT_EQ(gFileSpec, target.string());
+    EXPECT_FALSE(f.IsLoaded());
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(pix::ReadWholeFile(target.string(), out));
+    ASSERT_GE(out.size(), 22u);
+    EXPECT_EQ(out[6], 32);
+    EXPECT_EQ(out[7], 32);
+    EXPECT_EQ(out[12], 8);  // wBitCount from the header
+    EXPECT_EQ(out[18], 22);
+    // The image bytes unchanged behind the new directory.
+    const uint32_t off = original[18] | (original[19] << 8), len = original[14] | (original[15] << 8);
+    ASSERT_EQ(out.size(), 22u + len);
+    EXPECT_TRUE(std::equal(out.begin() + 22, out.end(), original.begin() + off));
+    std::string listing;
+    ASSERT_EQ(icotest::Shell("icotool -l " + icotest::Q(target), &listing), 0);
+    EXPECT_NE(listing.find("--width=32 --height=32 --bit-depth=8"), std::string::npos) << listing;
+    EXPECT_TRUE(boxes.done());
+}
+
+TEST_F(HeaderDiffWindow, SalvageByDecodingWritesAFileIcotoolLists) {
+    fs::path ico = MakeIcon("dec", 8, [](uint8_t* e) { SetEntry(e, 32, 32, 16, 4); });
+    if (ico.empty()) GTEST_SKIP() << "icotool or convert missing";
+    gFileSpec = ico.string();
+    gMultiItemIndex = 0;
+    const fs::path target = dir / "decoded.ico";
+    frmWyHeaderDiff f;
+    pix::MsgBoxScript boxes;
+    FormDriver d(f);
+    d.Click("optBase(2)");
+    boxes.expect({"Proceed?", vbYes});
+    DialogScript dialogs({DialogAnswer::FileChosen(target.string())});
+    d.Click("cmdSalvage");
+    EXPECT_FALSE(gDialogCancelled);
+    std::string listing;
+    ASSERT_EQ(icotest::Shell("icotool -l " + icotest::Q(target), &listing), 0);
+    EXPECT_NE(listing.find("--width=32 --height=32"), std::string::npos) << listing;
+    EXPECT_TRUE(boxes.done());
+}
+
+TEST_F(HeaderDiffWindow, SalvageRefusedOrFailedKeepsCancelled) {
+    fs::path ico = MakeIcon("refuse", 8, [](uint8_t* e) { SetEntry(e, 32, 32, 16, 4); });
+    if (ico.empty()) GTEST_SKIP() << "icotool or convert missing";
+    gFileSpec = ico.string();
+    gMultiItemIndex = 0;
+    {
+        // A folder that does not exist: the write fails and is reported.
+        frmWyHeaderDiff f;
+        pix::MsgBoxScript boxes({{"Proceed?", vbYes}, {"Unable to salvage this one.", vbOK}});
+        DialogScript dialogs({DialogAnswer::FileChosen((dir / "no/such/x.ico").string())});
+        FormDriver d(f);
+        d.Click("cmdSalvage");
+        EXPECT_TRUE(gDialogCancelled);
+        EXPECT_EQ(gFileSpec, ico.string());
+        EXPECT_FALSE(f.IsLoaded());
+        EXPECT_TRUE(boxes.done());
+    }
+    {
+        // No to the question: nothing written, the window stays.
+        frmWyHeaderDiff f;
+        pix::MsgBoxScript boxes({{"Proceed?", vbNo}});
+        DialogScript dialogs({DialogAnswer::FileChosen((dir / "never.ico").string())});
+        FormDriver d(f);
+        d.Click("cmdSalvage");
+        EXPECT_FALSE(fs::exists(dir / "never.ico"));
+        EXPECT_TRUE(f.IsLoaded());
+        EXPECT_TRUE(gDialogCancelled);
+        f.Unload();
+    }
+}
+
+}  // namespace
