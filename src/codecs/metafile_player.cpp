@@ -1397,7 +1397,7 @@ bool PlayEmfRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t len) {
             if (!bmp) break;
             Pt a = pl.P(xd, yd), b = pl.P(static_cast<double>(xd) + cxd, static_cast<double>(yd) + cyd);
             // The source rectangle counts rows from the bottom of the DIB.
-            int srcTop = bmp->height - ys - cys;
+            int srcTop = Clamp(static_cast<double>(bmp->height) - ys - cys);
             pl.Blit(bmp, RECT{a.x, a.y, b.x, b.y}, xs, srcTop, cxs, cys, rop);
             drew();
             break;
@@ -1411,7 +1411,7 @@ bool PlayEmfRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t len) {
             if (!bmp) break;
             Pt a = pl.P(xd, yd);
             Pt b = pl.P(static_cast<double>(xd) + cxs, static_cast<double>(yd) + cys);
-            int srcTop = bmp->height - ys - cys;
+            int srcTop = Clamp(static_cast<double>(bmp->height) - ys - cys);
             pl.Blit(bmp, RECT{a.x, a.y, b.x, b.y}, xs, srcTop, cxs, cys, SRCCOPY);
             drew();
             break;
@@ -1562,10 +1562,12 @@ bool PlayEnhMetaFile(HDC dc, const Bytes& emf, const RECT& rc) {
     double pmy = h.millimeters.cy > 0 && h.device.cy > 0 ? static_cast<double>(h.device.cy) / h.millimeters.cy : 96 / 25.4;
     pl.map.pxPerMmX = pmx, pl.map.pxPerMmY = pmy;
     double fl = h.frame.left * pmx / 100, ft = h.frame.top * pmy / 100;
-    double fw = (h.frame.right - h.frame.left) * pmx / 100, fh = (h.frame.bottom - h.frame.top) * pmy / 100;
+    double fw = (static_cast<double>(h.frame.right) - h.frame.left) * pmx / 100;
+    double fh = (static_cast<double>(h.frame.bottom) - h.frame.top) * pmy / 100;
     if (!(fw > 0) || !(fh > 0)) {
         fl = h.bounds.left, ft = h.bounds.top;
-        fw = h.bounds.right - h.bounds.left + 1.0, fh = h.bounds.bottom - h.bounds.top + 1.0;
+        fw = static_cast<double>(h.bounds.right) - h.bounds.left + 1.0;
+        fh = static_cast<double>(h.bounds.bottom) - h.bounds.top + 1.0;
     }
     if (!(fw > 0) || !(fh > 0)) return false;
     Xform out;
