@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "app/basWinVer.h"
+#include "app/frmWyDialogEx.h"
 #include "bitmap/basWyMain.h"
 #include "platform/forms/commondlg.h"
 #include "platform/forms/syscolor.h"
@@ -143,8 +144,28 @@ std::string clsWyDialog::ShowOpenEx(void* Owner, std::string& FileName, const st
                                     bool FileMustExist, bool ReadOnly, bool HideReadOnly, int32_t FilterIndex,
                                     const std::string& InitDir, const std::string& DefaultExt,
                                     const std::string& FileTitle, const std::string& DlgTitle) {
-    return ShowOpen(Owner, FileName, Filter, MultiSelect, FileMustExist, ReadOnly, HideReadOnly, FilterIndex, InitDir,
-                    DefaultExt, FileTitle, DlgTitle, 0);
+    // The preview panel loads first; the program's own (Qt) file dialog then
+    // shows it beside its list. A dialog answered by another handler (a
+    // test script) runs without the panel in it.
+    basWyDialogExHook::ShowPreviewPanel();
+    pix::CommonDialogHandlers saved = pix::SetCommonDialogHandlers({});
+    pix::CommonDialogHandlers mine = saved;
+    using QtFileHandler = pix::FileDialogAnswer (*)(const pix::FileDialogRequest&);
+    if (saved.file && saved.file.target<QtFileHandler>() != nullptr)
+        mine.file = [](const pix::FileDialogRequest& r) { return basWyDialogExHook::RunOpenDialogWithPanel(r); };
+    pix::SetCommonDialogHandlers(mine);
+    std::string path;
+    try {
+        path = ShowOpen(Owner, FileName, Filter, MultiSelect, FileMustExist, ReadOnly, HideReadOnly, FilterIndex,
+                        InitDir, DefaultExt, FileTitle, DlgTitle, 0);
+    } catch (...) {
+        pix::SetCommonDialogHandlers(saved);
+        basWyDialogExHook::OnDialogDestroy();
+        throw;
+    }
+    pix::SetCommonDialogHandlers(saved);
+    basWyDialogExHook::OnDialogDestroy();
+    return path;
 }
 
 std::string clsWyDialog::ShowSave(void*, std::string& FileName, const std::string& Filter,

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/preview_loader.h"
+#include "platform/forms/commondlg.h"
 #include "platform/forms/forms.h"
 
 class frmWyDialogEx : public pix::forms::Form {
@@ -89,4 +90,8 @@ void OnFolderOrTypeChange();
 void OnDialogDestroy();
 // The selected path when it names an existing file that is not a folder, else "".
 std::string GetDialogFilePath(const std::string& path);
+// The open dialog itself: Qt's own (non-native) file dialog with the panel
+// at the right of its file list; each selection change goes to
+// OnSelectionChange, folder and filter changes to OnFolderOrTypeChange.
+pix::FileDialogAnswer RunOpenDialogWithPanel(const pix::FileDialogRequest& r);
 }  // namespace basWyDialogExHook

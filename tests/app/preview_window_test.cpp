@@ -1,14 +1,22 @@
 // The open dialog's preview panel: start from the two option globals, the
 // centred no-preview picture, previews of an icon made by icotool through
 // the hook's selection changes, the options and the chessboard swatch.
+#include <QApplication>
 #include <QColor>
+#include <QAbstractItemView>
+#include <QFileDialog>
 #include <QImage>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
 #include "app/frmWyDialogEx.h"
 #include "support/formdriver.h"
 #include "support/icotools.h"
@@ -186,6 +194,75 @@ TEST_F(PreviewWindow, ChessboardCellSize) {
         EXPECT_EQ(frmWyDialogEx::GetChessboardCellSize(c.a, c.b, c.c, c.d, s, c.fit), c.answer) << c.a;
         EXPECT_EQ(s, c.baseAfter) << c.a;
     }
+}
+
+TEST_F(PreviewWindow, OpenDialogPreviewsTheSelectedIconBesideItsList) {
+    fs::path ico = RedIcon();
+    if (ico.empty()) GTEST_SKIP() << "icotool or convert missing";
+    gPreviewShow = true;
+    gPreviewTransparency = false;
+    pix::CommonDialogHandlers saved = pix::SetCommonDialogHandlers({});
+    pix::InstallQtDialogs();
+    std::string picSize;
+    auto fileListed = [](QFileDialog* dlg) {
+        auto* view = dlg->findChild<QAbstractItemView*>("listView");
+        return view && view->model() && view->model()->rowCount(view->rootIndex()) > 0;
+    };
+    bool sawDialog = false, panelBesideList = false;
+    double red = 0;
+    QTimer::singleShot(100, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        sawDialog = true;
+        // Wait until the dialog has listed the folder, then pick the icon.
+        for (int i = 0; i < 300 && !fileListed(dlg); ++i) {
+            QApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // A click on the icon's row of the file list.
+        if (auto* view = dlg->findChild<QAbstractItemView*>("listView")) {
+            QAbstractItemModel* m = view->model();
+            for (int r = 0; r < m->rowCount(view->rootIndex()); ++r) {
+                QModelIndex at = m->index(r, 0, view->rootIndex());
+                if (at.data().toString().toStdString() == ico.filename().string()) view->setCurrentIndex(at);
+            }
+        }
+        for (int i = 0; i < 300; ++i) {
+            QApplication::processEvents();
+            if (basWyDialogExHook::PreviewForm && !basWyDialogExHook::PreviewForm->lblPicSize.Caption().empty())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        frmWyDialogEx* f = basWyDialogExHook::PreviewForm;
+        if (!f) return dlg->reject();
+        picSize = f->lblPicSize.Caption();
+        QWidget* panel = f->widget();
+        QWidget* list = dlg->findChild<QWidget*>("listView");
+        panelBesideList = panel->parentWidget() != nullptr && panel->isVisible() && list &&
+                          panel->mapTo(dlg, QPoint(0, 0)).x() >= list->mapTo(dlg, QPoint(list->width(), 0)).x();
+        QImage img = dlg->grab().toImage();
+        QRect thumb(f->picPreview.widget()->mapTo(dlg, QPoint(0, 0)), f->picPreview.widget()->size());
+        red = ColourShare(img, thumb, 0xFF0000, 10);
+        if (const char* out = std::getenv("PIX_SCREENSHOT_DIR"))
+            img.save(QString::fromStdString(std::string(out) + "/open_dialog_preview.png"));
+        static_cast<QDialog*>(dlg)->accept();
+    });
+    QTimer::singleShot(15000, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    clsWyDialog cd;
+    std::string fileName;
+    const std::string path =
+        cd.ShowOpenEx(nullptr, fileName, "Icon files (*.ico)|*.ico|", false, true, false, true, 1, dir.string());
+    pix::SetCommonDialogHandlers(saved);
+    ASSERT_TRUE(sawDialog);
+    EXPECT_EQ(path, ico.string());
+    EXPECT_EQ(fileName, ico.string());
+    EXPECT_EQ(picSize, "32 x 32  Pixels");
+    EXPECT_TRUE(panelBesideList);
+    EXPECT_GT(red, 0.01);
+    // The dialog's end unloads the panel.
+    EXPECT_EQ(basWyDialogExHook::PreviewForm, nullptr);
 }
 
 }  // namespace
