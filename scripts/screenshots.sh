@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots of the program's windows for a reviewer: builds the window
-# tests, runs them offscreen and keeps a PNG of each window they show.
+# tests, runs them offscreen and keeps a PNG of each window they show
+# (among them open_dialog_preview.png and frmWyHeaderDiff.png).
 #   scripts/screenshots.sh [OUTDIR]     (default: build-screens/screenshots/)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -9,9 +10,12 @@ build="${PIX_BUILD_DIR:-$here/build-screens}"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXOLUNE_BENCH=OFF >/dev/null
-ninja -C "$build" test_app test_platform
+ninja -C "$build" test_app test_platform test_iconfile
 export QT_QPA_PLATFORM=offscreen PIX_SCREENSHOT_DIR="$out"
 "$build/tests/test_app" --gtest_filter="*Window*" >/dev/null 2>&1
 "$build/tests/test_platform" --gtest_filter="FormsRuntime*" >/dev/null 2>&1
+# The header-difference window on an icon whose directory disagrees with its
+# bitmap header (the open dialog with a previewed icon comes from test_app).
+"$build/tests/test_iconfile" --gtest_filter="HeaderDiffWindow*" >/dev/null 2>&1
 echo "screenshots in $out:"
 ls -1 "$out"

@@ -52,7 +52,9 @@ void frmWyHeaderDiff::Form_Load() {
 
     lblRemarks.SetCaption("Try change base:");
     lblRemarks.Move(8, 8, 150, 16);
-    for (int i = 0; i < 3; ++i) optBase[i].Move(8 + i * 98, 26, 98, 18);
+    optBase[0].Move(8, 26, 82, 18);
+    optBase[1].Move(90, 26, 96, 18);
+    optBase[2].Move(186, 26, 124, 18);
     optBase[0].SetValue(true);
     lisTitles.Move(8, 48, 295, 20);
     lisIcons.Move(8, 68, 295, 22);
@@ -68,13 +70,13 @@ void frmWyHeaderDiff::Form_Load() {
     picMaskX.SetVisible(false);
     fraEnquiry.SetCaption("");
     fraEnquiry.Move(146, 94, 158, 136);
-    lblEnquiry[3].Move(62, 16, 50, 16);
-    lblEnquiry[4].Move(112, 16, 42, 16);
+    lblEnquiry[3].Move(74, 16, 44, 16);
+    lblEnquiry[4].Move(118, 16, 38, 16);
     pix::forms::Label* values[6] = {&lblIDEColor, &lblIDEBPP, &lblBIHColor, &lblBIHBPP, &lblActualColor, &lblActualBPP};
     for (int r = 0; r < 3; ++r) {
-        lblEnquiry[r].Move(6, 40 + r * 30, 56, 16);
-        values[2 * r]->Move(62, 40 + r * 30, 50, 16);
-        values[2 * r + 1]->Move(112, 40 + r * 30, 44, 16);
+        lblEnquiry[r].Move(4, 40 + r * 30, 70, 16);
+        values[2 * r]->Move(74, 40 + r * 30, 44, 16);
+        values[2 * r + 1]->Move(118, 40 + r * 30, 38, 16);
     }
     for (auto* v : values) v->SetForeColor(kDarkBlue);
     cmdSalvage.SetCaption("Salvage");
