@@ -186,7 +186,12 @@ bool frmWyDialogEx::FileOpensForInput(const std::string& path) {
 
 bool frmWyDialogEx::LoadPreview(const std::string& inFileSpec) {
     PreviewIsMultiItem = PreviewIsPngItem = PreviewIsAnimatedGif = PreviewIsMultiPageTiff = false;
+    // Pending window messages run first (the dialog repaints). A selection
+    // change among them previews its own file; this older request is then
+    // given up so that it cannot draw over the newer preview.
+    const int32_t serial = ++loadSerial_;
     pix::DoEvents();
+    if (serial != loadSerial_) return true;
     pix::PictureBox& dst = picPreview.Surface();
     loader_.thumbW = dst.ScaleWidth();
     loader_.thumbH = dst.ScaleHeight();

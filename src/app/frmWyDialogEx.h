@@ -72,6 +72,7 @@ private:
     void DrawSwatch();
     void RedoPreview();
     preview::PreviewLoader loader_;
+    int32_t loadSerial_ = 0;  // counts LoadPreview calls, so a newer one supersedes
 };
 
 namespace basWyDialogExHook {

@@ -41,10 +41,12 @@ protected:
         fs::remove_all(dir);
     }
     // A 32 x 32 red icon made by ImageMagick and icotool.
-    fs::path RedIcon() {
+    fs::path RedIcon(int side = 32) {
         if (!icotest::HaveTool("icotool") || !icotest::HaveTool("convert")) return {};
-        fs::path png = dir / "red.png", ico = dir / "red.ico";
-        if (icotest::Shell("convert -size 32x32 xc:red PNG32:" + icotest::Q(png)) != 0) return {};
+        const std::string name = side == 32 ? "red" : "red" + std::to_string(side);
+        fs::path png = dir / (name + ".png"), ico = dir / (name + ".ico");
+        const std::string size = std::to_string(side) + "x" + std::to_string(side);
+        if (icotest::Shell("convert -size " + size + " xc:red PNG32:" + icotest::Q(png)) != 0) return {};
         if (icotest::Shell("icotool -c -b 24 -o " + icotest::Q(ico) + " " + icotest::Q(png)) != 0) return {};
         return ico;
     }
@@ -133,6 +135,20 @@ TEST_F(PreviewWindow, SelectionPreviewsAnIconAndFoldersClear) {
     EXPECT_EQ(basWyDialogExHook::SelectedPath, "");
     EXPECT_NE(f.picPreview.Surface().Picture(), nullptr);
     EXPECT_EQ(f.lblFileSize.Caption(), "");
+}
+
+TEST_F(PreviewWindow, SelectionArrivingDuringAPreviewWins) {
+    fs::path first = RedIcon(32), second = RedIcon(48);
+    if (first.empty() || second.empty()) GTEST_SKIP() << "icotool or convert missing";
+    gPreviewShow = true;
+    frmWyDialogEx& f = basWyDialogExHook::ShowPreviewPanel();
+    FormDriver d(f, false);
+    // The second selection waits in the event queue while the first starts.
+    QTimer::singleShot(0, [&] { basWyDialogExHook::OnSelectionChange(second.string()); });
+    basWyDialogExHook::OnSelectionChange(first.string());
+    FormDriver::ProcessEvents();
+    EXPECT_EQ(f.lblPicSize.Caption(), "48 x 48  Pixels");
+    EXPECT_EQ(basWyDialogExHook::SelectedPath, second.string());
 }
 
 TEST_F(PreviewWindow, ShowPreviewOptionTurnsPreviewsOffAndOn) {
