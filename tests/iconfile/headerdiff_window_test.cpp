@@ -255,4 +255,47 @@ TEST_F(HeaderDiffWindow, SalvageRefusedOrFailedKeepsCancelled) {
     }
 }
 
+TEST_F(HeaderDiffWindow, EntryBeyondTheDirectoryRetrievesNothing) {
+    fs::path ico = MakeIcon("one", 8, [](uint8_t*) {});
+    if (ico.empty()) GTEST_SKIP() << "icotool or convert missing";
+    gFileSpec = ico.string();
+    gMultiItemIndex = 3;
+    frmWyHeaderDiff f;
+    pix::MsgBoxScript boxes({{"No icon retrieved.", vbOK}});
+    FormDriver d(f);
+    EXPECT_EQ(f.lisIcons.ListCount(), 0);
+    EXPECT_FALSE(f.cmdSalvage.Enabled());
+    EXPECT_EQ(boxes.shown().at(0).buttons, vbExclamation);
+    EXPECT_TRUE(boxes.done());
+    f.Unload();
+}
+
+TEST_F(HeaderDiffWindow, SalvageOfA256PixelHeaderFails) {
+    if (!icotest::HaveTool("icotool") || !icotest::HaveTool("convert")) GTEST_SKIP() << "tools missing";
+    fs::path png = dir / "big.png", ico = dir / "big.ico";
+    ASSERT_EQ(icotest::Shell("convert -size 256x256 xc:red -fill blue -draw 'rectangle 0,0 9,9' PNG32:" +
+                             icotest::Q(png)),
+              0);
+    ASSERT_EQ(icotest::Shell("icotool -c -b 8 -o " + icotest::Q(ico) + " " + icotest::Q(png)), 0);
+    gFileSpec = ico.string();
+    gMultiItemIndex = 0;
+    const fs::path target = dir / "big_X.ico";
+    frmWyHeaderDiff f;
+    // Neither base can preview a 256-pixel entry.
+    pix::MsgBoxScript boxes({{"Unable to get this one", vbOK}});
+    FormDriver d(f);
+    EXPECT_EQ(f.lisIcons.List(0), "1\t8-BPP\t256-Color\t0 x 0");
+    boxes.expect({"Unable to get this one", vbOK});
+    d.Click("optBase(1)");
+    EXPECT_EQ(f.lisIcons.List(0), "1\t8-BPP\t256-Color\t256 x 256");
+    boxes.expect({"Proceed?", vbYes});
+    boxes.expect({"Unable to salvage this one.", vbOK});
+    DialogScript dialogs({DialogAnswer::FileChosen(target.string())});
+    d.Click("cmdSalvage");
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(gDialogCancelled);
+    EXPECT_EQ(gFileSpec, ico.string());
+    EXPECT_TRUE(boxes.done());
+}
+
 }  // namespace
