@@ -20,8 +20,8 @@ public:
                          bool FileMustExist = true, bool ReadOnly = false, bool HideReadOnly = true,
                          int32_t FilterIndex = 1, const std::string& InitDir = "", const std::string& DefaultExt = "",
                          const std::string& FileTitle = "", const std::string& DlgTitle = "", int32_t flags = 0);
-    // The open dialog with a preview; the preview panel comes with the
-    // preview window, until then the plain open dialog.
+    // The open dialog with the preview panel beside its list; when a test
+    // script answers the file dialogs, the plain open dialog without preview.
     std::string ShowOpenEx(void* Owner, std::string& FileName, const std::string& Filter, bool MultiSelect = false,
                            bool FileMustExist = true, bool ReadOnly = false, bool HideReadOnly = true,
                            int32_t FilterIndex = 1, const std::string& InitDir = "",
