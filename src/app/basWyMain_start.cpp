@@ -4,6 +4,8 @@
 #include "app/basWinVer.h"
 #include "app/basWyGlobals.h"
 #include "app/basWyStart.h"
+#include "app/frmWyAbout.h"
+#include "bitmap/basWyMain.h"
 #include "platform/forms/forms.h"
 #include "platform/msgbox.h"
 #include "platform/screen.h"
@@ -169,6 +171,12 @@ void ShowGdiplusMissing(const std::string& contextText) {
                "Please refer Help." + crlf;
     }
     pix::MsgBox(text, buttons);
+}
+
+void ShowAboutBox() {
+    if (basWyMain::FocusFormIfLoaded("frmWyAbout")) return;
+    frmWyAbout about;
+    about.Show(pix::forms::vbModal);
 }
 
 }  // namespace basWyMain

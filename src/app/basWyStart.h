@@ -61,4 +61,8 @@ void ShowGdiplusMissing(const std::string& contextText);
 // The step Main was on when it last ended (for tests and logs).
 int32_t LastMainStep();
 
+// The about box of the Help menu: focused when it is already loaded,
+// otherwise shown modally.
+void ShowAboutBox();
+
 }  // namespace basWyMain

@@ -4,7 +4,11 @@
 #include <cctype>
 
 #include "app/basWyGlobals.h"
+#include "app/basWyStart.h"
+#include "app/frmWyAbout.h"
 #include "bitmap/basWyMain.h"
+#include "iconfile/frmWyHeaderDiff.h"
+#include "platform/msgbox.h"
 
 namespace {
 
@@ -29,6 +33,50 @@ frmPixolune::frmPixolune() : Form("frmPixolune") {
     SetCaption(" Pixolune");
     txbCommandHidden.SetVisible(false);
     txbCommandHidden.Change = [this] { txbCommandHidden_Change(); };
+    for (int16_t i = 0; i < 6; ++i) Containers[i].Index = i;
+
+    // Only the items this window serves so far; the other captions come with their commands.
+    static const char* const helpItems[] = {"&Contents", "&About Pixolune"};
+    for (int i = 0; i < 2; ++i) {
+        mnuHelpSub.Load(i, "mnuHelpSub", helpItems[i]);
+        mnuHelp.Add(mnuHelpSub[i]);
+        mnuHelpSub[i].Click = [this, i] { mnuHelpSub_Click(i); };
+    }
+    mnuHelpSub[0].SetEnabled(false);
+    mnuInquirySub.Load(5, "mnuInquirySub", "&Header Entries");
+    mnuInquiry.Add(mnuInquirySub[5]);
+    mnuInquirySub[5].Click = [this] { mnuInquirySub_Click(5); };
+    SetMenuBar({&mnuInquiry, &mnuHelp});
+}
+
+void frmPixolune::mnuHelpSub_Click(int index) {
+    if (index == 1) basWyMain::ShowAboutBox();
+}
+
+void frmPixolune::mnuInquirySub_Click(int index) {
+    if (index != 5) return;
+    const ContainerRecord& c = Containers[CurrentContainer];
+    if (c.ColorCount == 0) return;
+    if (c.ColorCount == c.DataColorCount && c.BitCount == c.DataBitCount) return;
+    gFileSpec = Trim(c.FileSpec);
+    if (!basWyMain::FileExists(gFileSpec)) {
+        pix::MsgBox(gFileSpec + "\n" + "file not found.", vbExclamation);
+        return;
+    }
+    gMultiItemIndex = c.ItemIndex;
+    {
+        frmWyHeaderDiff dialog;
+        dialog.Show(pix::forms::vbModal);
+    }
+    if (!gDialogCancelled && basWyMain::FileExists(gFileSpec)) {
+        const std::string path = gFileSpec;
+        if (pix::MsgBox("Load salvaged file " + path + "?", vbYesNo | vbQuestion) == vbYes)
+            LoadIconFile(path);
+    }
+}
+
+void frmPixolune::LoadIconFile(const std::string& path) {
+    if (OpenAccepted) OpenAccepted(path, 1);
 }
 
 void frmPixolune::Form_Load() { basWyMain::ResetAlphaValues(); }

@@ -1,0 +1,28 @@
+// The record of one of the six icon containers of the main window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct ContainerRecord {
+    int16_t Index = 0;
+    bool HasIcon = false;
+    bool InEditingArea = false;
+    std::string Source;          // at most 32 characters
+    int32_t ColorCount = 0;      // from the file's directory entry: 2, 16, 256, -1 true colour, 0 none
+    int16_t BitCount = 0;
+    bool HasAlpha = false;
+    bool AlphaFlat = false;
+    int32_t DataColorCount = 0;  // from the entry's image data
+    int16_t DataBitCount = 0;
+    int16_t Width = 32;
+    int16_t Height = 32;
+    std::string FileSpec;        // at most 255 characters
+    bool IsMultiItem = false;
+    int16_t ItemIndex = 0;
+    bool IsCursor = false;
+    int16_t HotspotX = 0;
+    int16_t HotspotY = 0;
+    bool NotFromIconFile = false;
+    bool Changed = false;
+};
