@@ -126,6 +126,24 @@ clsWyGIF::clsWyGIF() = default;
 
 clsWyGIF::~clsWyGIF() { ClearUp(); }
 
+// One empty frame record, as a model without frames keeps.
+void clsWyGIF::ResetFrameRecords() {
+    FrameControls.assign(1, GifFrameControl{});
+    FrameImages.clear();
+    FrameImages.resize(1);
+}
+
+// Makes room for a new frame at inFrame (1-based) and counts it.
+void clsWyGIF::InsertFrameSlot(int32_t inFrame) {
+    if (FrameCount == 0) {
+        ResetFrameRecords();
+    } else {
+        FrameControls.insert(FrameControls.begin() + (inFrame - 1), GifFrameControl{});
+        FrameImages.insert(FrameImages.begin() + (inFrame - 1), GifFrameImage{});
+    }
+    FrameCount = static_cast<int16_t>(FrameCount + 1);
+}
+
 void clsWyGIF::ClearUp() {
     HeaderSignature = "0  ";
     HeaderVersion = "0  ";
@@ -134,9 +152,7 @@ void clsWyGIF::ClearUp() {
     GlobalSorted = false;
     GlobalEntries = 0;
     NetscapeLoopCount = 0;
-    FrameControls.assign(1, GifFrameControl{});
-    FrameImages.clear();
-    FrameImages.resize(1);
+    ResetFrameRecords();
     Comment.clear();
     FrameCount = 0;
     StaticBgdWidth = StaticBgdHeight = StaticFirstWidth = StaticFirstHeight = 0;
@@ -871,22 +887,12 @@ bool clsWyGIF::FrameInsertImage(const std::string& inFileSpec, int32_t inFrame) 
     StreamLastIndex = static_cast<int32_t>(bytes.size()) - 1;
 
     const int16_t oldCount = FrameCount;
-    if (FrameCount == 0) {
-        FrameControls.assign(1, GifFrameControl{});
-        FrameImages.clear();
-        FrameImages.resize(1);
-    } else {
-        FrameControls.insert(FrameControls.begin() + (inFrame - 1), GifFrameControl{});
-        FrameImages.insert(FrameImages.begin() + (inFrame - 1), GifFrameImage{});
-    }
-    FrameCount = static_cast<int16_t>(FrameCount + 1);
+    InsertFrameSlot(inFrame);
     int32_t code = LoadFirstImageIntoFrame(bytes, inFrame, delay, disposal, isGlobal, useTransp, colour, 0, 0, false);
     if (code != gif::kOk) {
         // Take the half-made record out again: the model stays as it was.
         if (oldCount == 0) {
-            FrameControls.assign(1, GifFrameControl{});
-            FrameImages.clear();
-            FrameImages.resize(1);
+            ResetFrameRecords();
         } else {
             FrameControls.erase(FrameControls.begin() + (inFrame - 1));
             FrameImages.erase(FrameImages.begin() + (inFrame - 1));
@@ -926,15 +932,7 @@ bool clsWyGIF::FrameInsertBlank(int32_t inFrame, int32_t inWidth, int32_t inHeig
         h = inHeight < 1 ? ScreenHeight() : inHeight;
         if (w < 1 || h < 1) return false;
     }
-    if (FrameCount == 0) {
-        FrameControls.assign(1, GifFrameControl{});
-        FrameImages.clear();
-        FrameImages.resize(1);
-    } else {
-        FrameControls.insert(FrameControls.begin() + (inFrame - 1), GifFrameControl{});
-        FrameImages.insert(FrameImages.begin() + (inFrame - 1), GifFrameImage{});
-    }
-    FrameCount = static_cast<int16_t>(FrameCount + 1);
+    InsertFrameSlot(inFrame);
 
     GifFrameImage& rec = Image(inFrame);
     GifFrameControl& ctl = Control(inFrame);
@@ -1017,9 +1015,7 @@ void clsWyGIF::FrameDelete(int32_t inFrame) {
     FrameControls.erase(FrameControls.begin() + (inFrame - 1));
     FrameCount = static_cast<int16_t>(std::max(0, FrameCount - 1));
     if (FrameCount == 0) {
-        FrameControls.assign(1, GifFrameControl{});
-        FrameImages.clear();
-        FrameImages.resize(1);
+        ResetFrameRecords();
     } else {
         FrameControls.resize(static_cast<size_t>(FrameCount));
         FrameImages.resize(static_cast<size_t>(FrameCount));
@@ -1088,9 +1084,7 @@ int32_t clsWyGIF::LoadFromGIFFileAddOn(const std::string& inFileSpec, int32_t in
             if (sw < 1 || sh < 1) sw = sh = 100;
             pix::WriteLE16(&screen[0], static_cast<uint16_t>(sw));
             pix::WriteLE16(&screen[2], static_cast<uint16_t>(sh));
-            FrameControls.assign(1, GifFrameControl{});
-            FrameImages.clear();
-            FrameImages.resize(1);
+            ResetFrameRecords();
         } else {
             screen = ScreenDescriptor;
             FrameControls.resize(static_cast<size_t>(inFrame));

@@ -222,6 +222,8 @@ private:
     int16_t ScreenHeight() const { return pix::ReadLE16s(&ScreenDescriptor[2]); }
     GifFrameControl& Control(int32_t inFrame);
     const GifFrameControl& Control(int32_t inFrame) const;
+    void ResetFrameRecords();
+    void InsertFrameSlot(int32_t inFrame);
     GifFrameImage& Image(int32_t inFrame);
     const GifFrameImage& Image(int32_t inFrame) const;
     static clsWyDIB& Ensure(std::unique_ptr<clsWyDIB>& dib);
