@@ -13,19 +13,13 @@
 #include "platform/forms/commondlg.h"
 #include "platform/qt_text_renderer.h"
 #include "platform/single_instance.h"
+#include "platform/vb.h"
 
 namespace {
 
 bool EnvSet(const char* name) {
     const char* v = std::getenv(name);
     return v && *v && std::string(v) != "0";
-}
-
-std::string Trimmed(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return "";
-    size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
 }
 
 }  // namespace
@@ -62,7 +56,7 @@ int main(int argc, char** argv) {
     // A later copy's command line becomes the hidden box's text.
     hooks.commandHandler = [&](const std::string& text) {
         if (exitAfterHandOver) {
-            std::printf("handed-over: %s\n", Trimmed(text).c_str());
+            std::printf("handed-over: %s\n", vb::Trim(text).c_str());
             std::fflush(stdout);
         }
         mainWindow.txbCommandHidden.SetText(text);

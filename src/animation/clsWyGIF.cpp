@@ -126,6 +126,18 @@ clsWyGIF::clsWyGIF() = default;
 
 clsWyGIF::~clsWyGIF() { ClearUp(); }
 
+// The file's header, screen, global table and loop count become the model's.
+void clsWyGIF::AdoptStreamHeader(const gif::StreamInfo& info) {
+    HeaderSignature = info.signature;
+    HeaderVersion = info.version;
+    ScreenDescriptor = info.screen;
+    GlobalExists = info.globalExists;
+    GlobalSorted = info.globalSorted;
+    GlobalEntries = static_cast<int16_t>(info.globalEntries);
+    GlobalPalette = info.globalPalette;
+    if (info.hasLoops) NetscapeLoopCount = info.loops;
+}
+
 // One empty frame record, as a model without frames keeps.
 void clsWyGIF::ResetFrameRecords() {
     FrameControls.assign(1, GifFrameControl{});
@@ -446,16 +458,9 @@ int32_t clsWyGIF::LoadStream(std::vector<uint8_t>& Stream, bool inDecodeImage) {
     int32_t code = gif::ParseStream(Stream, opt, info);
     if (code == gif::kOk) {
         try {
-            HeaderSignature = info.signature;
-            HeaderVersion = info.version;
-            ScreenDescriptor = info.screen;
+            AdoptStreamHeader(info);
             StaticBgdWidth = info.screenWidth;
             StaticBgdHeight = info.screenHeight;
-            GlobalExists = info.globalExists;
-            GlobalSorted = info.globalSorted;
-            GlobalEntries = static_cast<int16_t>(info.globalEntries);
-            GlobalPalette = info.globalPalette;
-            if (info.hasLoops) NetscapeLoopCount = info.loops;
             Comment = info.comment;
             const auto n = static_cast<int32_t>(info.images.size());
             FrameControls.assign(static_cast<size_t>(n), GifFrameControl{});
@@ -780,14 +785,7 @@ int32_t clsWyGIF::LoadFirstImageIntoFrame(std::vector<uint8_t>& Stream, int32_t 
         if (code != gif::kOk) return code;
         const gif::ImageBlock& img = info.images[0];
 
-        HeaderSignature = info.signature;
-        HeaderVersion = info.version;
-        ScreenDescriptor = info.screen;
-        GlobalExists = info.globalExists;
-        GlobalSorted = info.globalSorted;
-        GlobalEntries = static_cast<int16_t>(info.globalEntries);
-        GlobalPalette = info.globalPalette;
-        if (info.hasLoops) NetscapeLoopCount = info.loops;
+        AdoptStreamHeader(info);
 
         GifFrameImage& rec = Image(p);
         rec.Interlaced = img.interlaced;

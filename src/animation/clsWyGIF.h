@@ -222,6 +222,7 @@ private:
     int16_t ScreenHeight() const { return pix::ReadLE16s(&ScreenDescriptor[2]); }
     GifFrameControl& Control(int32_t inFrame);
     const GifFrameControl& Control(int32_t inFrame) const;
+    void AdoptStreamHeader(const gif::StreamInfo& info);
     void ResetFrameRecords();
     void InsertFrameSlot(int32_t inFrame);
     GifFrameImage& Image(int32_t inFrame);

@@ -1,30 +1,21 @@
 #include "editor/shell/frmPixolune.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "app/basWyGlobals.h"
 #include "app/basWyStart.h"
-#include "app/frmWyAbout.h"
 #include "bitmap/basWyMain.h"
 #include "iconfile/frmWyHeaderDiff.h"
 #include "platform/msgbox.h"
+#include "platform/vb.h"
 
 namespace {
-
-std::string Trim(const std::string& s) {
-    const size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return "";
-    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
 
 std::string UpperExt(const std::string& path) {
     const size_t dot = path.rfind('.');
     const size_t slash = path.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    std::string e = path.substr(dot);
-    for (char& c : e) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return e;
+    return vb::UCase(path.substr(dot));
 }
 
 }  // namespace
@@ -58,7 +49,7 @@ void frmPixolune::mnuInquirySub_Click(int index) {
     const ContainerRecord& c = Containers[CurrentContainer];
     if (c.ColorCount == 0) return;
     if (c.ColorCount == c.DataColorCount && c.BitCount == c.DataBitCount) return;
-    gFileSpec = Trim(c.FileSpec);
+    gFileSpec = vb::Trim(c.FileSpec);
     if (!basWyMain::FileExists(gFileSpec)) {
         pix::MsgBox(gFileSpec + "\n" + "file not found.", vbExclamation);
         return;
@@ -82,7 +73,7 @@ void frmPixolune::LoadIconFile(const std::string& path) {
 void frmPixolune::Form_Load() { basWyMain::ResetAlphaValues(); }
 
 void frmPixolune::txbCommandHidden_Change() {
-    const std::string text = Trim(txbCommandHidden.Text());
+    const std::string text = vb::Trim(txbCommandHidden.Text());
     if (text.empty()) return;
     // While a dialog is open the path is dropped.
     if (pix::forms::LoadedForms().size() > 1) {
