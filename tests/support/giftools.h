@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/testtools.h"
+
 namespace giftools {
 
 inline bool Executable(const std::string& p) { return ::access(p.c_str(), X_OK) == 0; }
@@ -33,24 +35,9 @@ inline std::string Tool(const std::string& name) {
     return "";
 }
 
-inline std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
+using testtools::Quote;
 // Runs a shell command; its standard output goes to *out. Answers the exit status.
-inline int Run(const std::string& cmd, std::string* out = nullptr) {
-    FILE* f = ::popen((cmd + (out ? "" : " >/dev/null") + " 2>/dev/null").c_str(), "r");
-    if (!f) return -1;
-    std::string data;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-    int rc = ::pclose(f);
-    if (out) *out = std::move(data);
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
+inline int Run(const std::string& cmd, std::string* out = nullptr) { return testtools::RunStatus(cmd, out); }
 
 inline std::filesystem::path FreshFolder(const std::string& name) {
     auto p = std::filesystem::temp_directory_path() / ("pix-gif-" + name + "-" + std::to_string(::getpid()));

@@ -10,26 +10,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/testtools.h"
+
 namespace icotest {
 
 namespace fs = std::filesystem;
 
-inline bool HaveTool(const std::string& name) {
-    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
+using testtools::HaveTool;
 // Runs a shell command; its standard output is returned in *out when given.
-inline int Shell(const std::string& cmd, std::string* out = nullptr) {
-    FILE* p = ::popen((cmd + (out ? "" : " >/dev/null") + " 2>/dev/null").c_str(), "r");
-    if (!p) return -1;
-    char buf[4096];
-    size_t n;
-    std::string text;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    const int rc = ::pclose(p);
-    if (out) *out = text;
-    return rc;
-}
+inline int Shell(const std::string& cmd, std::string* out = nullptr) { return testtools::RunStatus(cmd, out); }
 
 inline std::string Q(const fs::path& p) { return "'" + p.string() + "'"; }
 

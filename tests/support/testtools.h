@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -28,6 +29,20 @@ inline std::string Quote(const std::string& s) {
 
 // Runs a shell command; true when it exits with 0.
 inline bool RunCmd(const std::string& cmd) { return std::system(("( " + cmd + " ) >/dev/null 2>&1").c_str()) == 0; }
+
+// Runs a shell command and answers its exit status; its standard output goes
+// to *out when given, else nowhere. Standard error is dropped.
+inline int RunStatus(const std::string& cmd, std::string* out = nullptr) {
+    FILE* f = ::popen((cmd + (out ? "" : " >/dev/null") + " 2>/dev/null").c_str(), "r");
+    if (!f) return -1;
+    std::string data;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+    int rc = ::pclose(f);
+    if (out) *out = std::move(data);
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
 
 inline bool Capture(const std::string& cmd, std::vector<uint8_t>& out) {
     out.clear();
