@@ -18,6 +18,7 @@
 #include "animation/clsWyCurANI.h"
 #include "platform/bytes.h"
 #include "platform/fileio.h"
+#include "platform/qt/qt_services.h"
 
 namespace fs = std::filesystem;
 
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     int qargc = 1;
     QGuiApplication app(qargc, argv);
+    pix::InstallQtServices();
     Make();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -11,7 +11,8 @@
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/clsWyDIB.h"
 #include "platform/fileio.h"
-#include "platform/imagecodec_qt.h"
+#include "platform/imagecodec.h"
+#include "platform/qt/qt_services.h"
 
 namespace fs = std::filesystem;
 
@@ -82,4 +83,11 @@ BENCHMARK_CAPTURE(BM_BridgeDecodeToDIB, jpeg_3mp, pix::codec::Format::Jpeg)->Uni
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The codec engine is the Qt image plug-ins.
+int main(int argc, char** argv) {
+    pix::InstallQtServices();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -15,7 +15,8 @@
 #include "iconfile/ico_reader.h"
 #include "iconfile/ico_writer.h"
 #include "platform/fileio.h"
-#include "platform/imagecodec_qt.h"
+#include "platform/imagecodec.h"
+#include "platform/qt/qt_services.h"
 
 namespace fs = std::filesystem;
 
@@ -198,6 +199,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     int qargc = 1;
     QGuiApplication app(qargc, argv);
+    pix::InstallQtServices();
     Make();  // the inputs exist even when no benchmark runs (the peer script needs them)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -27,6 +27,7 @@
 #include "animation/ani_format.h"
 #include "animation/clsWyCurANI.h"
 #include "platform/gdi.h"
+#include "platform/qt/qt_services.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ void RemoveScratch() {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QGuiApplication app(*argc, *argv);
+    pix::InstallQtServices();
     gPath = "/tmp/fuzz_ani_" + std::to_string(::getpid()) + ".ani";
     gOut = "/tmp/fuzz_ani_out_" + std::to_string(::getpid()) + ".bin";
     std::atexit(RemoveScratch);

@@ -28,6 +28,7 @@
 #include "iconfile/clsWyICO.h"
 #include "iconfile/ico_reader.h"
 #include "platform/picturebox.h"
+#include "platform/qt/qt_services.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ std::vector<std::string> Fields(const std::string& text) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QGuiApplication app(*argc, *argv);
+    pix::InstallQtServices();
     gPath = "/tmp/fuzz_ico_" + std::to_string(::getpid()) + ".ico";
     std::atexit(RemoveScratch);
     return 0;

@@ -15,6 +15,7 @@
 
 #include "multiitem/frmWyIconMulti_file.h"
 #include "platform/msgbox.h"
+#include "platform/qt/qt_services.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void RemoveScratch() {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QGuiApplication app(*argc, *argv);
+    pix::InstallQtServices();
     gPath = "/tmp/fuzz_multiitem_" + std::to_string(::getpid()) + ".ico";
     gOut = "/tmp/fuzz_multiitem_out_" + std::to_string(::getpid()) + ".ico";
     std::atexit(RemoveScratch);

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "app/basWyStart.h"
+#include "app/services.h"
 #include "editor/shell/frmPixolune.h"
 #include "platform/forms/commondlg.h"
-#include "platform/qt_text_renderer.h"
-#include "platform/single_instance.h"
+#include "platform/qt/qt_services.h"
+#include "platform/qt/single_instance.h"
 #include "platform/vb.h"
 
 namespace {
@@ -34,7 +35,8 @@ bool EnvSet(const char* name) {
 //   PIXOLUNE_READY_FILE=PATH      written once the start has finished
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    pix::InstallQtTextRenderer();
+    pix::InstallQtServices();
+    pix::InstallProgramServices();
     QApplication::setApplicationName("Pixolune");
     if (!EnvSet("PIXOLUNE_LOG_BOXES")) pix::InstallQtDialogs();
 

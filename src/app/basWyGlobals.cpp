@@ -2,18 +2,16 @@
 
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyPublic.h"
-#include "platform/imagecodec_qt.h"
+#include "platform/imagecodec.h"
 #include "platform/paths.h"
 
 namespace basWyMain {
 
 clsWyDialog* gCommonDialog = nullptr;
 bool gSplashMode = false;
-int16_t gWinVerCode = 0;
 int32_t gDpiX = 0, gDpiY = 0;
 int32_t gScreenWidth = 0, gScreenHeight = 0;
 int16_t gScreenBPP = 0;
-bool gGdipAvailable = false;
 bool gGdipStartFailed = false;
 std::string gAppFolder, gDataFolder, gTempFolder, gWinFolder, gSysFolder;
 
@@ -46,13 +44,6 @@ bool gDirDialogExtend = false;
 int16_t gZoomFactor = 0;
 int32_t gGridStyle = 0;
 int16_t gThumbSelection = 0;
-
-int32_t gPngWidth = 0, gPngHeight = 0, gPngBitDepth = 0, gPngColorType = 0, gPngBitsPerPixel = 0;
-int32_t gPngTransColor = 0, gPngBkgdColor = 0;
-bool gPngPaletteTransFlag = false;
-std::vector<uint8_t> gPngPalette;
-
-pix::ByteGrid gAlphaValues;
 
 void SetRunTimeDefaults() {
     gTextSampleBackColor = -1;

@@ -1,7 +1,7 @@
 #include <exception>
 #include <stdexcept>
 
-#include "app/basWinVer.h"
+#include "bitmap/basWinVer.h"
 #include "app/basWyGlobals.h"
 #include "app/basWyStart.h"
 #include "app/frmWyAbout.h"
@@ -9,7 +9,7 @@
 #include "platform/forms/forms.h"
 #include "platform/msgbox.h"
 #include "platform/screen.h"
-#include "platform/single_instance.h"
+#include "platform/qt/single_instance.h"
 
 namespace basWyMain {
 

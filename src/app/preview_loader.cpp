@@ -13,11 +13,12 @@
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/basWyMain.h"
+#include "bitmap/format_sniff.h"
 #include "codecs/clsWyEMF.h"
 #include "codecs/clsWyPCX.h"
 #include "codecs/clsWyTGA.h"
 #include "platform/fileio.h"
-#include "platform/imagecodec_qt.h"
+#include "platform/imagecodec.h"
 #include "platform/paths.h"
 #include "platform/picturebox.h"
 
@@ -130,8 +131,9 @@ void PreviewLoader::ScanJPEGMarkers(const std::string& path, int32_t& width, int
 bool PreviewLoader::LoadGeneral(const std::string& path, int32_t& w, int32_t& h) {
     // Like the system's picture loader: BMP, GIF and JPEG (WMF, EMF, ICO and
     // CUR have their own roads above); PNG, TIFF and ANI files fail here.
-    const std::string fmt = pix::codec::DetectFormat(path);
-    if (fmt != "bmp" && fmt != "gif" && fmt != "jpeg") return false;
+    using pix::sniff::FileKind;
+    const FileKind kind = pix::sniff::SniffFile(path);
+    if (kind != FileKind::Bmp && kind != FileKind::Gif && kind != FileKind::Jpeg) return false;
     int32_t pw = 0, ph = 0;
     if (pix::codec::PeekSize(path, pw, ph) && (pw <= 0 || ph <= 0 || TooLarge(pw, ph))) return false;
     pix::codec::Picture pic;

@@ -10,9 +10,8 @@
 #include <cstring>
 #include <memory>
 
-#include "animation/clsWyGIF.h"
 #include "bitmap/basWyPublic.h"
-#include "platform/imagecodec_qt.h"
+#include "platform/imagecodec.h"
 
 namespace basWyGDIProc {
 
@@ -144,6 +143,11 @@ bool WrappedPicture(clsWyDIB& DIB, codec::Picture& out) {
     return true;
 }
 
+GifWriter& InstalledGifWriter() {
+    static GifWriter writer;
+    return writer;
+}
+
 // An 8-bpp top-down bitmap of `indices` (top row first) with the colour
 // table `palette` (B, G, R, 0 each), written with the program's GIF writer.
 bool WriteGif8(const std::string& fileName, int32_t w, int32_t h, const std::vector<uint8_t>& indices,
@@ -153,14 +157,10 @@ bool WriteGif8(const std::string& fileName, int32_t w, int32_t h, const std::vec
     for (int32_t y = 0; y < h; ++y) std::memcpy(&rows[y * stride], &indices[static_cast<size_t>(y) * w], w);
     std::vector<uint8_t> table(1024, 0);
     std::copy_n(palette.begin(), std::min<size_t>(palette.size(), 1024), table.begin());
+    if (!InstalledGifWriter()) return false;
     clsWyDIB dib8;
     if (!dib8.CreateDIBFromArray(w, h, 8, rows, table, true, false)) return false;
-    GifPaletteColours colours;
-    colours.MaxCount = static_cast<int32_t>(std::min<size_t>(palette.size() / 4, 256));
-    for (int i = 0; i < colours.MaxCount; ++i)
-        colours.rgb[i] = {palette[i * 4 + 2], palette[i * 4 + 1], palette[i * 4]};
-    clsWyGIF writer;
-    return writer.SaveGIFFrom_BPP8_DIB(fileName, dib8, colours);
+    return InstalledGifWriter()(fileName, dib8, palette);
 }
 
 // A picture reduced to 256 colours for GIF: its own colours when there are
@@ -319,6 +319,8 @@ bool StartGdiPlus(uint32_t& token) {
 }
 
 void StopGdiPlus(uint32_t) {}
+
+void SetGifWriter(GifWriter writer) { InstalledGifWriter() = std::move(writer); }
 
 int32_t GetEncoderClsid(const std::string& mimeType, std::string& clsid) {
     if (!codec::ImageCodecAvailable()) return -1;

@@ -2,12 +2,13 @@
 // image bytes into 32-bpp bitmaps, encoding bitmaps to BMP, GIF, JPEG, PNG
 // and TIFF, smooth resizing, anti-aliased ellipses, and the PNG chunk
 // inspector. The codec work itself is done by the image codec engine
-// (platform/imagecodec_qt.h); this module composes its results into the
+// (platform/imagecodec.h); this module composes its results into the
 // program's bitmap objects. It keeps no state: callers test that the codecs
 // are available before each call, and none of these procedures looks.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,14 @@ bool SaveDIBWithEncoder(clsWyDIB& DIB, const std::string& fileName, int32_t form
 bool SaveDIBAsJpeg(clsWyDIB& DIB, const std::string& fileName, int32_t format, int32_t quality);
 bool SaveDIBAsPngOrTiff(clsWyDIB& DIB, const std::string& fileName, int32_t format);
 bool SaveDIB8BPPWithEncoder(clsWyDIB& DIB, const std::string& fileName, int32_t format);
+
+// The writer of format code 1 (GIF): an 8-bpp bitmap whose colour table
+// (B, G, R, 0 each, at most 256 entries) is `palette`, written as a
+// single-frame GIF. The image plug-ins write no GIF, so the program's own
+// GIF writer (in the animation layer) is installed here at start
+// (app/services.h); without one GIF output fails.
+using GifWriter = std::function<bool(const std::string& fileName, clsWyDIB& dib8, const std::vector<uint8_t>& palette)>;
+void SetGifWriter(GifWriter writer);
 
 bool ResizeDIBGdiPlus(clsWyDIB& DIB, int32_t inWidth, int32_t inHeight, bool highQuality, win::COLORREF bgdColor,
                       bool unpremultiply, bool keepAlpha);

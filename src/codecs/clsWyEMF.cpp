@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/basWyGlobals.h"
+#include "bitmap/basWyMain.h"
 #include "bitmap/clsWyDIB.h"
 #include "codecs/metafile_player.h"
 #include "platform/fileio.h"
-#include "platform/imagecodec_qt.h"
+#include "platform/imagecodec.h"
 #include "platform/picturebox.h"
 #include "platform/screen.h"
+
+using basWyMain::gGdipAvailable;
+using basWyMain::gWinVerCode;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/imagecodec_qt.h"
+#include "platform/imagecodec.h"
 
 namespace ico {
 

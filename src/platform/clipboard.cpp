@@ -1,80 +1,27 @@
+// The clipboard calls, handed to the installed system clipboard.
 #include "platform/clipboard.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QImage>
-#include <QMimeData>
-#include <cstring>
-
 namespace pix::clipboard {
+
 namespace {
-
-QClipboard* Board() {
-    if (QGuiApplication::instance() == nullptr) return nullptr;
-    return QGuiApplication::clipboard();
-}
-
+Backend* gBackend = nullptr;
 }  // namespace
 
+void SetBackend(Backend* backend) { gBackend = backend; }
+
 bool SetImage32(int32_t width, int32_t height, const std::vector<uint8_t>& bgra) {
-    QClipboard* cb = Board();
-    if (cb == nullptr || width <= 0 || height <= 0 ||
-        bgra.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
-        return false;
-    QImage img(width, height, QImage::Format_RGB32);
-    if (img.isNull()) return false;
-    for (int32_t y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(img.scanLine(y));
-        const uint8_t* in = bgra.data() + static_cast<size_t>(y) * width * 4;
-        for (int32_t x = 0; x < width; ++x, in += 4)
-            row[x] = 0xFF000000u | (uint32_t{in[2]} << 16) | (uint32_t{in[1]} << 8) | in[0];
-    }
-    cb->setImage(img);
-    return true;
+    return gBackend && gBackend->SetImage32(width, height, bgra);
 }
-
 bool GetImage32(int32_t& width, int32_t& height, std::vector<uint8_t>& bgra) {
-    QClipboard* cb = Board();
-    if (cb == nullptr) return false;
-    const QMimeData* md = cb->mimeData();
-    if (md == nullptr || !md->hasImage()) return false;
-    QImage img = cb->image();
-    if (img.isNull()) return false;
-    img = img.convertToFormat(QImage::Format_RGB32);
-    if (img.isNull()) return false;
-    width = img.width();
-    height = img.height();
-    bgra.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
-    for (int32_t y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
-        uint8_t* out = bgra.data() + static_cast<size_t>(y) * width * 4;
-        for (int32_t x = 0; x < width; ++x, out += 4) {
-            out[0] = static_cast<uint8_t>(row[x]);
-            out[1] = static_cast<uint8_t>(row[x] >> 8);
-            out[2] = static_cast<uint8_t>(row[x] >> 16);
-            out[3] = 0;
-        }
-    }
-    return true;
+    return gBackend && gBackend->GetImage32(width, height, bgra);
 }
-
-bool HasImage() {
-    QClipboard* cb = Board();
-    const QMimeData* md = cb ? cb->mimeData() : nullptr;
-    return md != nullptr && md->hasImage();
-}
-
+bool HasImage() { return gBackend && gBackend->HasImage(); }
 void SetText(const std::string& utf8) {
-    if (QClipboard* cb = Board()) cb->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    if (gBackend) gBackend->SetText(utf8);
 }
-
-std::string GetText() {
-    QClipboard* cb = Board();
-    return cb ? cb->text().toStdString() : std::string();
-}
-
+std::string GetText() { return gBackend ? gBackend->GetText() : std::string(); }
 void Clear() {
-    if (QClipboard* cb = Board()) cb->clear();
+    if (gBackend) gBackend->Clear();
 }
 
 }  // namespace pix::clipboard

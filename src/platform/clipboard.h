@@ -21,4 +21,19 @@ void SetText(const std::string& utf8);
 std::string GetText();
 void Clear();
 
+// The system clipboard behind the calls above, installed by the window
+// layer (platform/qt/qt_services.h). Without one the clipboard is empty and
+// refuses what is put on it.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual bool SetImage32(int32_t width, int32_t height, const std::vector<uint8_t>& bgra) = 0;
+    virtual bool GetImage32(int32_t& width, int32_t& height, std::vector<uint8_t>& bgra) = 0;
+    virtual bool HasImage() = 0;
+    virtual void SetText(const std::string& utf8) = 0;
+    virtual std::string GetText() = 0;
+    virtual void Clear() = 0;
+};
+void SetBackend(Backend* backend);
+
 }  // namespace pix::clipboard

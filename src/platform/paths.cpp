@@ -13,8 +13,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QLibraryInfo>
-
 #include "platform/fileio.h"
 
 namespace pix {
@@ -147,8 +145,17 @@ std::string ExecutableFolder() {
 
 std::string OsFolder() { return "/usr"; }
 
+namespace {
+std::function<std::string()>& LibraryFolderProbe() {
+    static std::function<std::string()> probe;
+    return probe;
+}
+}  // namespace
+
+void SetLibraryFolderProbe(std::function<std::string()> probe) { LibraryFolderProbe() = std::move(probe); }
+
 std::string SystemLibraryFolder() {
-    std::string lib = QLibraryInfo::path(QLibraryInfo::LibrariesPath).toStdString();
+    std::string lib = LibraryFolderProbe() ? LibraryFolderProbe()() : std::string();
     while (lib.size() > 1 && lib.back() == '/') lib.pop_back();
     if (!lib.empty() && lib[0] == '/' && IsFolder(lib)) return lib;
     return IsFolder("/usr/lib") ? "/usr/lib" : "/lib";

@@ -6,6 +6,8 @@
 // Paths are POSIX paths in UTF-8; names compare case-sensitively.
 #pragma once
 
+#include <functional>
+
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -68,6 +70,10 @@ std::string XdgConfigHome();
 // live (Qt's library folder, e.g. "/usr/lib/x86_64-linux-gnu"). No trailing "/".
 std::string OsFolder();
 std::string SystemLibraryFolder();
+// Where SystemLibraryFolder looks first (the window layer installs Qt's
+// library folder); without a probe, or when its answer is no folder,
+// "/usr/lib" (else "/lib").
+void SetLibraryFolderProbe(std::function<std::string()> probe);
 // The user's home folder ($HOME, else the password database).
 std::string HomeFolder();
 

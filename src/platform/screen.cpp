@@ -1,8 +1,6 @@
 #include "platform/screen.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <cmath>
+#include <utility>
 
 namespace pix {
 
@@ -13,29 +11,23 @@ std::optional<ScreenInfo>& Override() {
     return value;
 }
 
+std::function<void(ScreenInfo&)>& Probe() {
+    static std::function<void(ScreenInfo&)> probe;
+    return probe;
+}
+
 }  // namespace
 
 ScreenInfo GetScreenInfo() {
     if (Override()) return *Override();
     ScreenInfo info;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        if (QScreen* s = QGuiApplication::primaryScreen()) {
-            QRect g = s->geometry();
-            if (g.width() > 0 && g.height() > 0) {
-                info.width = g.width();
-                info.height = g.height();
-            }
-            if (s->depth() > 0) info.bitsPerPixel = s->depth();
-            int dx = static_cast<int>(std::lround(s->logicalDotsPerInchX()));
-            int dy = static_cast<int>(std::lround(s->logicalDotsPerInchY()));
-            if (dx > 0) info.dpiX = dx;
-            if (dy > 0) info.dpiY = dy;
-        }
-    }
+    if (Probe()) Probe()(info);
     return info;
 }
 
 void SetScreenInfo(std::optional<ScreenInfo> info) { Override() = info; }
+
+void SetScreenProbe(std::function<void(ScreenInfo&)> probe) { Probe() = std::move(probe); }
 
 ScreenOverride::ScreenOverride(const ScreenInfo& info) : saved_(Override()) { Override() = info; }
 ScreenOverride::~ScreenOverride() { Override() = saved_; }

@@ -1,9 +1,10 @@
 // The screen the program runs on: size in pixels, bits per pixel and dots
-// per inch. Real values come from the primary screen of the running Qt
-// application; without one (or without a screen) the defaults below. Tests
-// fix the values with ScreenOverride.
+// per inch. Real values come from the installed screen probe (the primary
+// screen of the running Qt application, platform/qt/qt_services.h); without
+// one the defaults below. Tests fix the values with ScreenOverride.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 namespace pix {
@@ -21,6 +22,10 @@ ScreenInfo GetScreenInfo();
 
 // Sets (or with nullopt clears) the values GetScreenInfo answers.
 void SetScreenInfo(std::optional<ScreenInfo> info);
+
+// The probe of the real screen: it may change the defaults it is given.
+// An empty probe removes it.
+void SetScreenProbe(std::function<void(ScreenInfo&)> probe);
 
 // Scoped override for tests.
 class ScreenOverride {

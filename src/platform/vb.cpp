@@ -1,6 +1,5 @@
 #include "platform/vb.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -252,9 +251,18 @@ std::string Format(double v, std::string_view pattern) {
 
 // ------------------------------------------------------------ run time
 
-void DoEvents() {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+namespace {
+std::function<void()>& EventPump() {
+    static std::function<void()> pump;
+    return pump;
 }
+}  // namespace
+
+void DoEvents() {
+    if (EventPump()) EventPump()();
+}
+
+void SetEventPump(std::function<void()> pump) { EventPump() = std::move(pump); }
 
 long ErrNumberOf(const std::exception& e) {
     if (auto* v = dynamic_cast<const Error*>(&e)) return v->number();

@@ -3,6 +3,8 @@
 // zero, Mod with the sign of the dividend, and Val.
 #pragma once
 
+#include <functional>
+
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -77,8 +79,10 @@ std::string Format(double v, std::string_view pattern = {});
 // ------------------------------------------------------------ run time
 
 // Lets the window system handle the events waiting for it (nothing when the
-// program has no event loop).
+// program has no event loop, i.e. no event pump is installed).
 void DoEvents();
+// The window layer's event pump (platform/qt/qt_services.h); empty removes it.
+void SetEventPump(std::function<void()> pump);
 
 // A run-time error with its number, for the error reports that quote one
 // (Err.Number and Err.Description).

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/basWinVer.h"
+#include "bitmap/basWinVer.h"
 #include "app/basWyGlobals.h"
-#include "platform/imagecodec_qt.h"
+#include "platform/imagecodec.h"
 #include "platform/paths.h"
 #include "platform/screen.h"
 #include "platform/winver.h"

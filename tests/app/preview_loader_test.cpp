@@ -10,7 +10,7 @@
 #include "app/basWyGlobals.h"
 #include "app/icon_preview.h"
 #include "app/preview_loader.h"
-#include "platform/imagecodec_qt.h"
+#include "platform/imagecodec.h"
 #include "support/icotools.h"
 #include "support/svc_scratch.h"
 

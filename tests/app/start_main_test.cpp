@@ -15,7 +15,7 @@
 #include "app/basWyStart.h"
 #include "platform/paths.h"
 #include "platform/screen.h"
-#include "platform/single_instance.h"
+#include "platform/qt/single_instance.h"
 #include "platform/winver.h"
 #include "support/msgbox_script.h"
 #include "support/svc_scratch.h"

@@ -8,7 +8,7 @@
 
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/clsWyDIB.h"
-#include "platform/imagecodec_qt.h"
+#include "platform/imagecodec.h"
 #include "support/gdiptools.h"
 
 using namespace basWyGDIProc;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/gdiptools.h"
-#include "platform/imagecodec_qt.h"
+#include "platform/imagecodec.h"
 
 using namespace pix::codec;
 using gdiptools::Quote;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "bitmap/basWyMain_picbox.h"
-#include "platform/qt_text_renderer.h"
+#include "platform/qt/qt_text_renderer.h"
 #include "support/msgbox_script.h"
 
 using namespace basWyMain;

@@ -13,7 +13,7 @@
 #include "codecs/clsWyEMF.h"
 #include "codecs/metafile_player.h"
 #include "platform/bytes.h"
-#include "platform/imagecodec_qt.h"
+#include "platform/imagecodec.h"
 #include "platform/picturebox.h"
 #include "platform/screen.h"
 #include "support/dibtools.h"

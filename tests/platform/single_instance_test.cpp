@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/paths.h"
-#include "platform/single_instance.h"
+#include "platform/qt/single_instance.h"
 #include "support/svc_scratch.h"
 
 namespace {

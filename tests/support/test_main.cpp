@@ -6,13 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/qt_text_renderer.h"
+#include "app/services.h"
+#include "platform/qt/qt_services.h"
 #include "support/msgbox_script.h"
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    pix::InstallQtTextRenderer();
+    pix::InstallQtServices();
+    pix::InstallProgramServices();
     // A message box that no test scripted is a failure, not a silent default.
     pix::FailOnUnscriptedBoxes();
     ::testing::InitGoogleTest(&argc, argv);

@@ -32,8 +32,8 @@
 #include <QUrl>
 #include <cmath>
 
-#include "bitmap/basWyMain.h"
 #include "platform/forms/qt_bridge.h"
+#include "platform/loaded_forms.h"
 #include "platform/screen.h"
 
 namespace pix::forms {
@@ -55,10 +55,6 @@ int TwipsToPixelsY(double twips) { return static_cast<int>(std::nearbyint(twips 
 
 namespace {
 bool gInDoEvents = false;
-std::vector<Form*>& FormList() {
-    static std::vector<Form*> forms;
-    return forms;
-}
 std::function<void(Form&)>& NextModalAction() {
     static std::function<void(Form&)> action;
     return action;
@@ -753,10 +749,8 @@ Form::Form(const std::string& name) : name_(name) {
 
 Form::~Form() {
     if (loaded_) {
-        // Destroyed while loaded: leave the lists without running handlers.
-        auto& forms = FormList();
-        forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
-        basWyMain::UnregisterLoadedForm(registryToken_);
+        // Destroyed while loaded: leave the list without running handlers.
+        UnregisterLoadedWindow(registryToken_);
     }
     if (modalLoop_) modalLoop_->exit(0);
     delete window_;  // takes the controls' widgets with it
@@ -766,8 +760,7 @@ void Form::Load() {
     if (loaded_) return;
     loaded_ = true;
     firstActivationDone_ = false;
-    FormList().push_back(this);
-    registryToken_ = basWyMain::RegisterLoadedForm(name_, [this] { SetFocus(); });
+    registryToken_ = RegisterLoadedWindow(name_, [this] { SetFocus(); }, this);
     Form_Load();
 }
 
@@ -807,9 +800,7 @@ bool Form::Unload(int reason) {
     Form_Unload(cancel);
     if (cancel) return false;
     loaded_ = false;
-    auto& forms = FormList();
-    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
-    basWyMain::UnregisterLoadedForm(registryToken_);
+    UnregisterLoadedWindow(registryToken_);
     unloading_ = true;
     window_->close();
     window_->hide();
@@ -915,10 +906,15 @@ void Form::PopupMenu(Menu& title) { title.menu()->exec(QCursor::pos()); }
 
 void Form::SetAcceptFiles(bool v) { window_->setAcceptDrops(v); }
 
-std::vector<Form*> LoadedForms() { return FormList(); }
+std::vector<Form*> LoadedForms() {
+    std::vector<Form*> forms;
+    for (const LoadedWindow& w : LoadedWindows())
+        if (w.window) forms.push_back(static_cast<Form*>(w.window));
+    return forms;
+}
 
 bool AnyOtherFormShown(const Form* except) {
-    for (Form* f : FormList())
+    for (Form* f : LoadedForms())
         if (f != except && f->Visible()) return true;
     return false;
 }

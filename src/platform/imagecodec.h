@@ -1,7 +1,9 @@
 // The image codec engine: decoding and encoding of PNG, TIFF, GIF, JPEG and
-// BMP files, smooth resampling and anti-aliased drawing, done by the Qt image
-// plug-ins. The interface is plain C++: pictures travel as 32-bit buffers of
-// B, G, R, A bytes, top row first, no row padding.
+// BMP files, smooth resampling and anti-aliased drawing. The interface is
+// plain C++: pictures travel as 32-bit buffers of B, G, R, A bytes, top row
+// first, no row padding. The work is done by an installed engine (the Qt
+// image plug-ins, platform/qt/qt_services.h); without one every call fails
+// and ImageCodecAvailable() is false.
 #pragma once
 
 #include <cstdint>
@@ -85,5 +87,32 @@ Status ResamplePremultiplied(const Picture& src, int32_t w, int32_t h, bool smoo
 // (its alpha bytes are set to 255 where drawn).
 void DrawEllipseOutline(Picture& pic, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t r, uint8_t g,
                         uint8_t b, float penWidth);
+
+// The engine behind the calls above. The availability test and the forced
+// "missing" state stay here; the engine's calls are made only through the
+// free functions.
+class Engine {
+public:
+    virtual ~Engine() = default;
+    virtual bool PluginsPresent() const = 0;
+    virtual int FrameCount(const std::string& path) const = 0;
+    virtual int FrameCountOfBytes(const std::vector<uint8_t>& bytes) const = 0;
+    virtual Status Decode(const std::string& path, int frameIndex, Picture& out, int64_t maxPixels) const = 0;
+    virtual Status DecodeBytes(const std::vector<uint8_t>& bytes, int frameIndex, Picture& out,
+                               int64_t maxPixels) const = 0;
+    virtual std::string DetectFormat(const std::string& path) const = 0;
+    virtual std::string DetectFormatOfBytes(const std::vector<uint8_t>& bytes) const = 0;
+    virtual bool PeekSize(const std::string& path, int32_t& width, int32_t& height) const = 0;
+    virtual Status Thumbnail(const std::string& path, int32_t maxW, int32_t maxH, Picture& out) const = 0;
+    virtual Status Encode(const Picture& pic, const std::string& path, Format format,
+                          const EncodeOptions& options) const = 0;
+    virtual Status ResamplePremultiplied(const Picture& src, int32_t w, int32_t h, bool smooth,
+                                         Picture& out) const = 0;
+    virtual void DrawEllipseOutline(Picture& pic, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t r, uint8_t g,
+                                    uint8_t b, float penWidth) const = 0;
+};
+
+// Installs the engine (null removes it); the engine must outlive its use.
+void SetEngine(const Engine* engine);
 
 }  // namespace pix::codec

@@ -1,5 +1,5 @@
 // Text for the software graphics device, drawn with Qt.
-#include "platform/qt_text_renderer.h"
+#include "platform/qt/qt_text_renderer.h"
 
 #include <QFont>
 #include <QFontMetrics>

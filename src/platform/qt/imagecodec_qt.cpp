@@ -1,5 +1,5 @@
 // The image codec engine on Qt's image reader and writer.
-#include "platform/imagecodec_qt.h"
+#include "platform/qt/imagecodec_qt.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -17,11 +17,9 @@
 #include "platform/bytes.h"
 #include "platform/fileio.h"
 
-namespace pix::codec {
+namespace pix::codec::qt {
 
 namespace {
-
-bool gForcedMissing = false;
 
 bool PluginsPresent() {
     static const bool present = [] {
@@ -199,9 +197,6 @@ std::string FormatOf(Source& source) {
 }
 
 }  // namespace
-
-bool ImageCodecAvailable() { return !gForcedMissing && PluginsPresent(); }
-void SetImageCodecForcedMissing(bool missing) { gForcedMissing = missing; }
 
 int FrameCount(const std::string& path) {
     if (!ImageCodecAvailable()) return 0;
@@ -393,4 +388,48 @@ void DrawEllipseOutline(Picture& pic, int32_t x, int32_t y, int32_t w, int32_t h
     }
 }
 
-}  // namespace pix::codec
+namespace {
+
+class QtEngine final : public Engine {
+public:
+    bool PluginsPresent() const override { return qt::PluginsPresent(); }
+    int FrameCount(const std::string& path) const override { return qt::FrameCount(path); }
+    int FrameCountOfBytes(const std::vector<uint8_t>& bytes) const override { return qt::FrameCountOfBytes(bytes); }
+    Status Decode(const std::string& path, int frameIndex, Picture& out, int64_t maxPixels) const override {
+        return qt::Decode(path, frameIndex, out, maxPixels);
+    }
+    Status DecodeBytes(const std::vector<uint8_t>& bytes, int frameIndex, Picture& out,
+                       int64_t maxPixels) const override {
+        return qt::DecodeBytes(bytes, frameIndex, out, maxPixels);
+    }
+    std::string DetectFormat(const std::string& path) const override { return qt::DetectFormat(path); }
+    std::string DetectFormatOfBytes(const std::vector<uint8_t>& bytes) const override {
+        return qt::DetectFormatOfBytes(bytes);
+    }
+    bool PeekSize(const std::string& path, int32_t& width, int32_t& height) const override {
+        return qt::PeekSize(path, width, height);
+    }
+    Status Thumbnail(const std::string& path, int32_t maxW, int32_t maxH, Picture& out) const override {
+        return qt::Thumbnail(path, maxW, maxH, out);
+    }
+    Status Encode(const Picture& pic, const std::string& path, Format format,
+                  const EncodeOptions& options) const override {
+        return qt::Encode(pic, path, format, options);
+    }
+    Status ResamplePremultiplied(const Picture& src, int32_t w, int32_t h, bool smooth, Picture& out) const override {
+        return qt::ResamplePremultiplied(src, w, h, smooth, out);
+    }
+    void DrawEllipseOutline(Picture& pic, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t r, uint8_t g, uint8_t b,
+                            float penWidth) const override {
+        qt::DrawEllipseOutline(pic, x, y, w, h, r, g, b, penWidth);
+    }
+};
+
+}  // namespace
+
+const Engine& QtImageCodecEngine() {
+    static const QtEngine engine;
+    return engine;
+}
+
+}  // namespace pix::codec::qt

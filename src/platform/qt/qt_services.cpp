@@ -1,0 +1,28 @@
+#include "platform/qt/qt_services.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+
+#include "platform/clipboard.h"
+#include "platform/imagecodec.h"
+#include "platform/paths.h"
+#include "platform/qt/clipboard_qt.h"
+#include "platform/qt/imagecodec_qt.h"
+#include "platform/qt/qt_text_renderer.h"
+#include "platform/screen.h"
+#include "platform/vb.h"
+
+namespace pix {
+
+void InstallQtServices() {
+    InstallQtTextRenderer();
+    codec::SetEngine(&codec::qt::QtImageCodecEngine());
+    clipboard::SetBackend(&clipboard::qt::QtClipboard());
+    SetScreenProbe(qt::ProbePrimaryScreen);
+    vb::SetEventPump([] {
+        if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    });
+    SetLibraryFolderProbe([] { return QLibraryInfo::path(QLibraryInfo::LibrariesPath).toStdString(); });
+}
+
+}  // namespace pix
