@@ -1,8 +1,11 @@
 // The variables the whole program shares (module basWyMain): folders,
-// Windows version code, screen, image-codec flags, the run-time options,
-// the exchange variables of the DialogHandBack convention, the PNG
-// inspection results and the program-wide alpha grid. Code names them
-// either basWyMain::gX or, through the using-declarations at the end, gX.
+// screen, image-codec flags, the run-time options and the exchange
+// variables of the DialogHandBack convention. The Windows version code,
+// the image plug-ins' flag, the PNG inspection results and the program-wide
+// alpha grid are used by the bitmap, codec and icon code below the app, so
+// they are declared with the rest of the module in bitmap/basWyMain.h. Code
+// names them either basWyMain::gX or, through the using-declarations at the
+// end, gX.
 //
 // Also here: the start steps that fill the environment globals (the
 // program start itself calls them in order).
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bitmap/basWyMain.h"
 #include "platform/grid.h"
 
 class clsWyDialog;
@@ -22,11 +26,9 @@ namespace basWyMain {
 
 extern clsWyDialog* gCommonDialog;  // the one common-dialog object; owned by the start and the main window
 extern bool gSplashMode;            // the about box is showing as the start-up splash
-extern int16_t gWinVerCode;         // basWinVer::GetWinVersion
 extern int32_t gDpiX, gDpiY;        // screen pixels per logical inch
 extern int32_t gScreenWidth, gScreenHeight;
 extern int16_t gScreenBPP;
-extern bool gGdipAvailable;         // the image plug-ins can be used
 extern bool gGdipStartFailed;       // a window's own start of the image plug-ins failed
 // Folders. gAppFolder, gDataFolder and gTempFolder end in "/"; gWinFolder and
 // gSysFolder do not.
@@ -72,18 +74,6 @@ extern bool gDirDialogExtend;
 extern int16_t gZoomFactor;
 extern int32_t gGridStyle;
 extern int16_t gThumbSelection;  // 1-based cell chosen in the thumbnail window, 0 none
-
-// -------------------------------------------------- PNG inspection results
-
-extern int32_t gPngWidth, gPngHeight, gPngBitDepth, gPngColorType, gPngBitsPerPixel;
-extern int32_t gPngTransColor, gPngBkgdColor;
-extern bool gPngPaletteTransFlag;
-extern std::vector<uint8_t> gPngPalette;
-
-// ------------------------------------------------------------- alpha grid
-
-// Alpha 0..255 of one 32-bpp image, element (x, y), row 0 the top.
-extern pix::ByteGrid gAlphaValues;
 
 // ------------------------------------------------------------ start steps
 

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "app/basWinVer.h"
+#include "bitmap/basWinVer.h"
 #include "app/frmWyDialogEx.h"
 #include "bitmap/basWyMain.h"
 #include "platform/forms/commondlg.h"

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <vector>
 
-#include "app/basWinVer.h"
+#include "bitmap/basWinVer.h"
 #include "app/basWyGlobals.h"
 #include "app/clsWyRC4.h"
 #include "bitmap/basWyMain.h"

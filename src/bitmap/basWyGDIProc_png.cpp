@@ -6,9 +6,19 @@
 #include <fstream>
 
 #include "bitmap/basWyGDIProc.h"
-#include "app/basWyGlobals.h"
+#include "bitmap/basWyMain.h"
 #include "platform/bytes.h"
 #include "platform/fileio.h"
+
+using basWyMain::gPngBitDepth;
+using basWyMain::gPngBitsPerPixel;
+using basWyMain::gPngBkgdColor;
+using basWyMain::gPngColorType;
+using basWyMain::gPngHeight;
+using basWyMain::gPngPalette;
+using basWyMain::gPngPaletteTransFlag;
+using basWyMain::gPngTransColor;
+using basWyMain::gPngWidth;
 
 namespace basWyGDIProc {
 

@@ -6,11 +6,20 @@
 #include <unistd.h>
 
 #include "bitmap/basWyPublic.h"
+#include "platform/loaded_forms.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
 
 namespace basWyMain {
+
+int16_t gWinVerCode = 0;
+bool gGdipAvailable = false;
+int32_t gPngWidth = 0, gPngHeight = 0, gPngBitDepth = 0, gPngColorType = 0, gPngBitsPerPixel = 0;
+int32_t gPngTransColor = 0, gPngBkgdColor = 0;
+bool gPngPaletteTransFlag = false;
+std::vector<uint8_t> gPngPalette;
+pix::ByteGrid gAlphaValues;
 
 // ------------------------------------------------------------ error box
 
@@ -24,45 +33,20 @@ void ShowErrMsg(const std::string& context, const std::exception& error) {
 
 // -------------------------------------------------------- loaded windows
 
-namespace {
-
-struct LoadedForm {
-    int token;
-    std::string name;
-    std::function<void()> focus;
-};
-
-std::vector<LoadedForm>& LoadedForms() {
-    static std::vector<LoadedForm> forms;
-    return forms;
-}
-
-}  // namespace
-
 int RegisterLoadedForm(const std::string& name, std::function<void()> focus) {
-    static int next = 0;
-    LoadedForms().push_back({++next, name, std::move(focus)});
-    return next;
+    return pix::RegisterLoadedWindow(name, std::move(focus));
 }
 
-void UnregisterLoadedForm(int token) {
-    auto& forms = LoadedForms();
-    for (auto it = forms.begin(); it != forms.end(); ++it) {
-        if (it->token == token) {
-            forms.erase(it);
-            return;
-        }
-    }
-}
+void UnregisterLoadedForm(int token) { pix::UnregisterLoadedWindow(token); }
 
 bool FocusFormIfLoaded(const std::string& name) {
-    auto& forms = LoadedForms();
-    for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+    const std::vector<pix::LoadedWindow> windows = pix::LoadedWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         if (vb::EqualsNoCase(it->name, name)) {
             // A window that cannot take the focus still counts as found.
             try {
                 if (it->focus) it->focus();
-            } catch (...) {
+            } catch (const std::exception&) {
             }
             return true;
         }

@@ -5,8 +5,10 @@
 // that spares protected files.
 //
 // Paths are absolute POSIX paths; see ParsePath for what counts as one.
-// (The program start and the application globals of this module live in
-// src/app/.)
+// Also here: the module's variables that code below the app uses (the
+// version code, the image plug-ins' flag, the PNG inspection results, the
+// alpha grid). The program start and the module's other variables live in
+// src/app/ (basWyStart.h, basWyGlobals.h).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,18 @@
 
 namespace basWyMain {
 
+// ------------------------------------------------ program-wide variables
+
+extern int16_t gWinVerCode;  // basWinVer::GetWinVersion
+extern bool gGdipAvailable;  // the image plug-ins can be used
+// PNG inspection results.
+extern int32_t gPngWidth, gPngHeight, gPngBitDepth, gPngColorType, gPngBitsPerPixel;
+extern int32_t gPngTransColor, gPngBkgdColor;
+extern bool gPngPaletteTransFlag;
+extern std::vector<uint8_t> gPngPalette;
+// Alpha 0..255 of one 32-bpp image, element (x, y), row 0 the top.
+extern pix::ByteGrid gAlphaValues;
+
 // The report of an unexpected error: an OK box titled "Pixolune" with the
 // context (the failing procedure's name), CRLF, the error number, five
 // blanks and the error's description.
@@ -26,9 +40,9 @@ void ShowErrMsg(const std::string& context, long errNumber, const std::string& e
 // The same for an exception caught by the caller (vb::ErrNumberOf/ErrDescriptionOf).
 void ShowErrMsg(const std::string& context, const std::exception& error);
 
-// Loaded windows by name, in loading order. A window registers itself when
-// it loads (with how to give it the focus) and unregisters with the token
-// when it unloads.
+// Loaded windows by name, in loading order (the program's one list,
+// platform/loaded_forms.h). A window registers itself when it loads (with
+// how to give it the focus) and unregisters with the token when it unloads.
 int RegisterLoadedForm(const std::string& name, std::function<void()> focus);
 void UnregisterLoadedForm(int token);
 // Gives the focus to the most recently loaded window of that name (compared

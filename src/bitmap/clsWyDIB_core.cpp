@@ -2,7 +2,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/basWinVer.h"
+#include "bitmap/basWinVer.h"
 #include "bitmap/clsWyDIB.h"
 
 namespace {

@@ -5,12 +5,14 @@
 #include <limits>
 #include <stdexcept>
 
-#include "app/basWyGlobals.h"
+#include "bitmap/basWyMain.h"
 #include "iconfile/ico_pictures.h"
 #include "iconfile/ico_writer.h"
 #include "platform/fileio.h"
 #include "platform/picturebox.h"
 #include "platform/vb.h"
+
+using basWyMain::gAlphaValues;
 
 namespace basICOaaa {
 
@@ -209,7 +211,7 @@ void DrawAlphaPreview(pix::PictureBox& mask, pix::PictureBox& image, pix::Pictur
                 }
         }
         Commit(target);
-    } catch (...) {
+    } catch (const std::exception&) {
     }
 }
 
@@ -245,7 +247,7 @@ bool SaveIconFromPictures(pix::PictureBox& image, pix::PictureBox& mask, const s
         // Tell the caller when the alpha could not be written.
         if (*saveAs32 && !spec.withAlpha) *saveAs32 = false;
         return true;
-    } catch (...) {
+    } catch (const std::exception&) {
         return false;
     }
 }
@@ -502,7 +504,7 @@ bool LoadIconEntry(const std::string& path, pix::PictureBox& imageBox, pix::Pict
         }
         return DecodeAndPaint(file, static_cast<int64_t>(e.dwImageOffset) + 40, W, H, B, C, false, imageBox, maskBox,
                               alphaInTransparentTo255, alphaCutOff, skipAlphaCleanup);
-    } catch (...) {
+    } catch (const std::exception&) {
         return false;
     }
 }
@@ -522,7 +524,7 @@ bool LoadCursorEntry(const std::string& path, pix::PictureBox& imageBox, pix::Pi
         const int32_t C = ColorsFromBitCount(static_cast<int16_t>(B));
         return DecodeAndPaint(file, static_cast<int64_t>(e.dwImageOffset) + 40, W, H, B, C, true, imageBox, maskBox,
                               alphaInTransparentTo255, alphaCutOff, skipAlphaCleanup);
-    } catch (...) {
+    } catch (const std::exception&) {
         return false;
     }
 }

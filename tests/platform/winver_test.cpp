@@ -1,7 +1,7 @@
 // The version queries and the Windows version code built on them.
 #include <gtest/gtest.h>
 
-#include "app/basWinVer.h"
+#include "bitmap/basWinVer.h"
 #include "platform/winver.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/basWinVer.h"
+#include "bitmap/basWinVer.h"
 
 #include "platform/winver.h"
 
