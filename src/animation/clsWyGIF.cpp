@@ -375,7 +375,7 @@ int32_t clsWyGIF::PreliminaryTest(const std::string& inFileSpec) {
         int32_t w = pix::ReadLE16s(bytes.data() + 6), h = pix::ReadLE16s(bytes.data() + 8);
         if (w <= 0 || h <= 0 || int64_t{w} * h > gif::kMaxScreenPixels) return gif::kBadSize;
         return gif::kOk;
-    } catch (...) {
+    } catch (const std::exception&) {
         return gif::kPrelimError;
     }
 }
@@ -405,7 +405,7 @@ int32_t clsWyGIF::LoadFile(const std::string& inFileSpec, bool decode, bool size
                 }
             }
         }
-    } catch (...) {
+    } catch (const std::exception&) {
         code = gif::kLoadError;
     }
     ClearUp();
@@ -471,7 +471,7 @@ int32_t clsWyGIF::LoadStream(std::vector<uint8_t>& Stream, bool inDecodeImage) {
             for (int32_t f = 1; f <= n && code == gif::kOk; ++f)
                 if (!BuildFrame(f, info.images[static_cast<size_t>(f - 1)], inDecodeImage)) code = gif::kCorrupt;
             FrameCount = static_cast<int16_t>(n);
-        } catch (...) {
+        } catch (const std::exception&) {
             code = gif::kCorrupt;
         }
     }
@@ -517,7 +517,7 @@ bool clsWyGIF::Remask_All_Frames() {
     if (FrameCount <= 0) return false;
     try {
         for (int32_t f = 1; f <= FrameCount; ++f) FrameMask(f, FrameTransparentColorIndex(f));
-    } catch (...) {
+    } catch (const std::exception&) {
         return false;
     }
     return true;
@@ -660,7 +660,7 @@ bool clsWyGIF::SaveGIFFrom_BPP8_DIB(const std::string& inFileSpec, clsWyDIB& inD
         wr.u8(0);
         wr.u8(0x3B);
         return pix::WriteFileAtomic(inFileSpec, out);
-    } catch (...) {
+    } catch (const std::exception&) {
         return false;
     }
 }
@@ -743,7 +743,7 @@ bool clsWyGIF::Save(const std::string& inFileSpec, int32_t inFrame, const std::s
         }
         wr.u8(0x3B);
         return pix::WriteFileAtomic(inFileSpec, out);
-    } catch (...) {
+    } catch (const std::exception&) {
         return false;
     }
 }
@@ -828,7 +828,7 @@ int32_t clsWyGIF::LoadFirstImageIntoFrame(std::vector<uint8_t>& Stream, int32_t 
             rec.LocalPaletteUsed = false;
         }
         return gif::kOk;
-    } catch (...) {
+    } catch (const std::exception&) {
         return gif::kCorrupt;
     }
 }
@@ -1106,7 +1106,7 @@ int32_t clsWyGIF::LoadFromGIFFileAddOn(const std::string& inFileSpec, int32_t in
             }
         }
         return code;
-    } catch (...) {
+    } catch (const std::exception&) {
         ClearUp();
         return gif::kLoadError;
     }
@@ -1119,7 +1119,7 @@ int16_t clsWyGIF::PaletteIndex_In_DIB_XY(clsWyDIB& inDIB8BPP, int32_t x, int32_t
         DIBByteView v = clsWyDIB::MapScanlineBytes(inDIB8BPP);
         if (!v) return 0;
         return v(x, y);
-    } catch (...) {
+    } catch (const std::exception&) {
         return 0;
     }
 }

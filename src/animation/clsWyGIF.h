@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -90,7 +91,7 @@ public:
                 c.rgb[i][0] = static_cast<uint8_t>(inPal.rgbR(static_cast<uint8_t>(i)));
                 c.rgb[i][1] = static_cast<uint8_t>(inPal.rgbG(static_cast<uint8_t>(i)));
                 c.rgb[i][2] = static_cast<uint8_t>(inPal.rgbB(static_cast<uint8_t>(i)));
-            } catch (...) {
+            } catch (const std::out_of_range&) {
                 c.rgb[i] = {0, 0, 0};
             }
         }

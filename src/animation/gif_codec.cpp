@@ -1,6 +1,7 @@
 #include "animation/gif_codec.h"
 
 #include <cstring>
+#include <exception>
 #include <memory>
 
 namespace gif {
@@ -232,7 +233,7 @@ int32_t ParseStream(const pix::Bytes& stream, const ParseOptions& opt, StreamInf
         return Parse(stream, opt, out);
     } catch (const ParseFail& f) {
         return f.code;
-    } catch (...) {
+    } catch (const std::exception&) {
         return kCorrupt;
     }
 }

@@ -1,5 +1,6 @@
 #include "app/clsWyRC4.h"
 
+#include <exception>
 #include <utility>
 
 #include "bitmap/basWyMain.h"
@@ -78,7 +79,7 @@ bool clsRC4::CryptFile(const std::string& InFile, const std::string& OutFile, co
         // when it is protected.
         if (outExists && basWyPublic::IsFileProtected(OutFile)) return false;
         return pix::WriteFileAtomic(OutFile, data);
-    } catch (...) {
+    } catch (const std::exception&) {
         return false;
     }
 }

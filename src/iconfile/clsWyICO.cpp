@@ -254,7 +254,7 @@ bool clsWyICO::DrawIcon_To_DIB(clsWyDIB& inDIB, int16_t inIndex, int32_t inX, in
                                          win::COLORREF{0xFFFFFF}, 25);
         }
         return true;
-    } catch (...) {
+    } catch (const std::exception&) {
         return false;
     }
 }
