@@ -6,12 +6,13 @@
 #include "gif_testutil.h"
 #include "platform/fileio.h"
 #include "support/giftools.h"
+#include "support/pixels.h"
 
 using giftest::Bytes;
 
 namespace {
 
-int IndexAt(clsWyDIB& dib, int x, int y) { return clsWyDIB::MapScanlineBytes(dib)(x, y); }
+using pixtest::IndexAt;
 
 // n frames on a 40 x 30 screen with a 16-entry grey global table; frame k is
 // k x 2 pixels of index k, with delay 10 k. Frames listed in `transparent`

@@ -8,6 +8,7 @@
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
 #include "support/giftools.h"
+#include "support/pixels.h"
 
 using giftest::Bytes;
 
@@ -20,7 +21,7 @@ std::string WriteTemp(const std::string& dir, const std::string& name, const Byt
 }
 
 // Index of pixel (x, y) of an 8-bpp frame bitmap (rows top row first).
-int IndexAt(clsWyDIB& dib, int x, int y) { return clsWyDIB::MapScanlineBytes(dib)(x, y); }
+using pixtest::IndexAt;
 // Bit of a 1-bpp mask.
 int MaskAt(clsWyDIB& dib, int x, int y) { return (clsWyDIB::MapScanlineBytes(dib)(x >> 3, y) >> (7 - (x & 7))) & 1; }
 

@@ -4,10 +4,11 @@
 #include <functional>
 
 #include "bitmap/clsWyDIB.h"
+#include "support/pixels.h"
 
 namespace {
 
-win::RGBQUAD Q(uint8_t b, uint8_t g, uint8_t r, uint8_t a = 0) { return win::RGBQUAD{b, g, r, a}; }
+using pixtest::Q;
 
 // A 32-bit bitmap whose memory pixels (x, memory row) are listed row by row.
 void Make32(clsWyDIB& d, int32_t w, int32_t h, const std::vector<win::RGBQUAD>& px, bool bottomUp = false) {

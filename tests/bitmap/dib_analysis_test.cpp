@@ -6,10 +6,11 @@
 
 #include "bitmap/clsWyDIB.h"
 #include "platform/clipboard.h"
+#include "support/pixels.h"
 
 namespace {
 
-win::RGBQUAD Q(uint8_t b, uint8_t g, uint8_t r, uint8_t a = 0) { return win::RGBQUAD{b, g, r, a}; }
+using pixtest::Q;
 
 void Make32(clsWyDIB& d, int32_t w, int32_t h, const std::function<win::RGBQUAD(int32_t, int32_t)>& memPixel,
             bool bottomUp = false) {
@@ -30,10 +31,7 @@ std::vector<win::RGBQUAD> Distinct(int n) {
     return v;
 }
 
-bool Same(const win::RGBQUAD& a, const win::RGBQUAD& b) {
-    return a.rgbBlue == b.rgbBlue && a.rgbGreen == b.rgbGreen && a.rgbRed == b.rgbRed &&
-           a.rgbReserved == b.rgbReserved;
-}
+using pixtest::Same;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "bitmap/clsWyDIB.h"
 #include "platform/picturebox.h"
+#include "support/pixels.h"
 
 namespace {
 
@@ -19,11 +20,8 @@ void Make32(clsWyDIB& d, int32_t w, int32_t h, const Fill& f) {
         for (int32_t x = 0; x < w; ++x) v(x, y) = f(x, y);
 }
 
-win::RGBQUAD Q(uint8_t b, uint8_t g, uint8_t r, uint8_t a = 0) { return win::RGBQUAD{b, g, r, a}; }
-bool Same(const win::RGBQUAD& a, const win::RGBQUAD& b) {
-    return a.rgbBlue == b.rgbBlue && a.rgbGreen == b.rgbGreen && a.rgbRed == b.rgbRed &&
-           a.rgbReserved == b.rgbReserved;
-}
+using pixtest::Q;
+using pixtest::Same;
 
 // A 1-pixel checkerboard of black and white.
 win::RGBQUAD Checker(int32_t x, int32_t y) { return ((x + y) & 1) ? Q(255, 255, 255) : Q(0, 0, 0); }

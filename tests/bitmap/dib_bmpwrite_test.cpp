@@ -12,12 +12,13 @@
 #include "codecs/clsWyPalDither.h"
 #include "platform/bytes.h"
 #include "support/dibtools.h"
+#include "support/pixels.h"
 
 using namespace dibtools;
 
 namespace {
 
-win::RGBQUAD Q(uint8_t b, uint8_t g, uint8_t r, uint8_t a = 0) { return win::RGBQUAD{b, g, r, a}; }
+using pixtest::Q;
 
 // A w x h 32-bit bitmap; pixel (x, image row y) from f.
 void Make32(clsWyDIB& d, int32_t w, int32_t h, bool bottomUp,

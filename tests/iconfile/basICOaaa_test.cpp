@@ -12,6 +12,7 @@
 #include "platform/fileio.h"
 #include "platform/picturebox.h"
 #include "support/icotools.h"
+#include "support/pixels.h"
 
 using namespace icobuild;
 namespace fs = std::filesystem;
@@ -270,11 +271,7 @@ TEST_F(IcoModule, LoadersAgreeWithIcotool) {
     EXPECT_EQ(bad, 0);
 }
 
-void Paint(pix::PictureBox& box, int w, int h, uint32_t (*f)(int, int)) {
-    box.SetInnerSize(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) win::SetPixelV(box.hDC(), x, y, f(x, y));
-}
+using pixtest::Paint;
 
 TEST_F(IcoModule, Helpers) {
     EXPECT_EQ(basICOaaa::GetBit(0x80, 0), 1);

@@ -11,6 +11,7 @@
 #include "platform/fileio.h"
 #include "platform/picturebox.h"
 #include "support/icotools.h"
+#include "support/pixels.h"
 
 using namespace icobuild;
 using icotest::fs::path;
@@ -244,11 +245,7 @@ TEST_F(IcoObject, DrawingAndSearch) {
 }
 
 // Pictures for the writer.
-void Paint(pix::PictureBox& box, int w, int h, uint32_t (*f)(int, int)) {
-    box.SetInnerSize(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) win::SetPixelV(box.hDC(), x, y, f(x, y));
-}
+using pixtest::Paint;
 uint32_t BlackWhite(int x, int y) { return ((x + y) & 1) ? 0xFFFFFF : 0; }
 uint32_t Black(int, int) { return 0; }
 uint32_t Many(int x, int y) { return static_cast<uint32_t>((x * 8) | ((y * 5) << 8) | 0x400000); }

@@ -1,0 +1,31 @@
+// Pixel helpers shared by the bitmap, icon and animation tests.
+#pragma once
+
+#include <cstdint>
+
+#include "bitmap/clsWyDIB.h"
+#include "platform/gdi.h"
+#include "platform/picturebox.h"
+
+namespace pixtest {
+
+// A colour-table entry or 32-bpp pixel by its bytes in memory order.
+inline win::RGBQUAD Q(uint8_t b, uint8_t g, uint8_t r, uint8_t a = 0) { return win::RGBQUAD{b, g, r, a}; }
+
+// All four bytes equal.
+inline bool Same(const win::RGBQUAD& a, const win::RGBQUAD& b) {
+    return a.rgbBlue == b.rgbBlue && a.rgbGreen == b.rgbGreen && a.rgbRed == b.rgbRed &&
+           a.rgbReserved == b.rgbReserved;
+}
+
+// The palette index at (x, memory row y) of an 8-bpp bitmap.
+inline int IndexAt(clsWyDIB& dib, int x, int y) { return clsWyDIB::MapScanlineBytes(dib)(x, y); }
+
+// Sizes the picture box to w x h and paints each pixel with f(x, y) (0x00BBGGRR).
+inline void Paint(pix::PictureBox& box, int w, int h, uint32_t (*f)(int, int)) {
+    box.SetInnerSize(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) win::SetPixelV(box.hDC(), x, y, f(x, y));
+}
+
+}  // namespace pixtest
