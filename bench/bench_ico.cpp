@@ -63,7 +63,7 @@ const Inputs& Make() {
                     p[3] = dx * dx + dy * dy < 110 * 110 ? 255 : (dx * dx + dy * dy < 120 * 120 ? 128 : 0);
                 }
             const std::string path = (Folder() / ("entry" + std::to_string(i) + ".png")).string();
-            pix::codec::Encode(pic, path, pix::codec::Format::Png, {});
+            (void)pix::codec::Encode(pic, path, pix::codec::Format::Png, {});
             pix::Bytes b;
             pix::ReadWholeFile(path, b);
             r.pngPaths.push_back(path);
@@ -92,7 +92,7 @@ const Inputs& Make() {
                     p[0] = static_cast<uint8_t>(c >> 16), p[1] = static_cast<uint8_t>(c >> 8), p[2] = static_cast<uint8_t>(c);
                     p[3] = i == 0 ? 200 : 255;
                 }
-            pix::codec::Encode(pic, (Folder() / names[i]).string(), pix::codec::Format::Png, {});
+            (void)pix::codec::Encode(pic, (Folder() / names[i]).string(), pix::codec::Format::Png, {});
         }
 
         // Blocks: PNG streams as they are, bitmaps as the single-image writer lays them out.

@@ -209,18 +209,18 @@ bool EncodeByCode(const codec::Picture& pic, const std::string& fileName, int32_
     options.bitsPerPixel = bitsPerPixel;
     switch (format) {
         case 0:
-            return codec::Encode(pic, fileName, codec::Format::Bmp, options).ok;
+            return codec::Encode(pic, fileName, codec::Format::Bmp, options).ok();
         case 1: {
             std::vector<uint8_t> indices, palette;
             ReduceTo256(pic, indices, palette);
             return WriteGif8(fileName, pic.width, pic.height, indices, palette);
         }
         case 2:
-            return codec::Encode(pic, fileName, codec::Format::Jpeg, options).ok;
+            return codec::Encode(pic, fileName, codec::Format::Jpeg, options).ok();
         case 3:
-            return codec::Encode(pic, fileName, codec::Format::Png, options).ok;
+            return codec::Encode(pic, fileName, codec::Format::Png, options).ok();
         case 4:
-            return codec::Encode(pic, fileName, codec::Format::Tiff, options).ok;
+            return codec::Encode(pic, fileName, codec::Format::Tiff, options).ok();
         default:
             return false;
     }
@@ -433,7 +433,7 @@ bool LoadImageThumbnail(const std::string& fileName, clsWyDIB& DIB, int32_t& max
     codec::Picture pic;
     bool full = drawFull;
     if (!drawFull) {
-        if (codec::Thumbnail(fileName, fitW, fitH, pic).ok) {
+        if (codec::Thumbnail(fileName, fitW, fitH, pic).ok()) {
             return DrawPicture(DIB, pic, x, y, fitW, fitH, true, 100);
         }
         const std::string ext = ExtOf(fileName);
@@ -496,7 +496,7 @@ bool SaveDIB8BPPWithEncoder(clsWyDIB& DIB, const std::string& fileName, int32_t 
     options.palette = palette;
     options.indices = std::move(indices);
     const codec::Format f = format == 0 ? codec::Format::Bmp : format == 3 ? codec::Format::Png : codec::Format::Tiff;
-    return codec::Encode(pic, fileName, f, options).ok;
+    return codec::Encode(pic, fileName, f, options).ok();
 }
 
 bool ResizeDIBGdiPlus(clsWyDIB& DIB, int32_t inWidth, int32_t inHeight, bool highQuality, win::COLORREF bgdColor,

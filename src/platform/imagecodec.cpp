@@ -8,7 +8,7 @@ namespace {
 const Engine* gEngine = nullptr;
 bool gForcedMissing = false;
 
-Status NoEngine() { return Status::Fail("image plug-ins missing"); }
+Status NoEngine() { return pix::Fail("image plug-ins missing"); }
 
 }  // namespace
 

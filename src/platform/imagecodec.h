@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace pix::codec {
 
 // A picture in memory: width x height pixels of 4 bytes (B, G, R, A), top row
@@ -27,13 +29,7 @@ struct Picture {
 };
 
 // The outcome of an engine call: ok, or a reason why not.
-struct Status {
-    bool ok = false;
-    std::string reason;
-    explicit operator bool() const { return ok; }
-    static Status Ok() { return {true, {}}; }
-    static Status Fail(std::string why) { return {false, std::move(why)}; }
-};
+using Status = pix::Status;
 
 // True when the image plug-ins the program needs (PNG, JPEG, GIF, BMP, TIFF
 // reading; PNG, JPEG, BMP, TIFF writing) are present. Tests can pretend they

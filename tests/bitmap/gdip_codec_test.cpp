@@ -78,7 +78,7 @@ TEST_P(EngineDecode, MatchesImageMagick) {
     const std::string file = dir / c.file;
     ASSERT_TRUE(gdiptools::Run("convert " + std::string(kAlphaSource) + " " + c.makeArgs + Quote(file))) << c.name;
     Picture pic;
-    ASSERT_TRUE(Decode(file, 0, pic).ok) << c.name;
+    ASSERT_TRUE(Decode(file, 0, pic).ok()) << c.name;
     EXPECT_EQ(pic.width, 7);
     EXPECT_EQ(pic.height, 5);
     EXPECT_FALSE(pic.premultiplied);
@@ -88,7 +88,7 @@ TEST_P(EngineDecode, MatchesImageMagick) {
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(gdiptools::Capture("cat " + Quote(file), bytes));
     Picture fromBytes;
-    ASSERT_TRUE(DecodeBytes(bytes, 0, fromBytes).ok);
+    ASSERT_TRUE(DecodeBytes(bytes, 0, fromBytes).ok());
     EXPECT_EQ(fromBytes.bgra, pic.bgra);
 }
 
@@ -106,13 +106,13 @@ TEST(EngineFrames, MultiPageTiffGivesEachPage) {
     const int sizes[3][2] = {{4, 3}, {6, 2}, {3, 3}};
     for (int page = 0; page < 3; ++page) {
         Picture pic;
-        ASSERT_TRUE(Decode(file, page, pic).ok) << page;
+        ASSERT_TRUE(Decode(file, page, pic).ok()) << page;
         EXPECT_EQ(pic.width, sizes[page][0]);
         EXPECT_EQ(pic.height, sizes[page][1]);
         ExpectSameAsMagick(file, page, pic);
     }
     Picture none;
-    EXPECT_FALSE(Decode(file, 3, none).ok);
+    EXPECT_FALSE(Decode(file, 3, none).ok());
 }
 
 TEST(EngineFrames, AnimatedGifFrames) {
@@ -124,7 +124,7 @@ TEST(EngineFrames, AnimatedGifFrames) {
     const uint8_t expect[3][3] = {{255, 0, 0}, {0, 0, 255}, {0, 255, 0}};
     for (int f = 0; f < 3; ++f) {
         Picture pic;
-        ASSERT_TRUE(Decode(file, f, pic).ok);
+        ASSERT_TRUE(Decode(file, f, pic).ok());
         EXPECT_EQ(pic.pixel(2, 2)[2], expect[f][0]) << f;
         EXPECT_EQ(pic.pixel(2, 2)[1], expect[f][1]) << f;
         EXPECT_EQ(pic.pixel(2, 2)[0], expect[f][2]) << f;
@@ -134,9 +134,9 @@ TEST(EngineFrames, AnimatedGifFrames) {
 TEST(EngineDecodeErrors, RefusesWhatItCannotRead) {
     gdiptools::ScratchDir dir;
     Picture pic;
-    EXPECT_FALSE(Decode(dir / "missing.png", 0, pic).ok);
-    EXPECT_FALSE(DecodeBytes({}, 0, pic).ok);
-    EXPECT_FALSE(DecodeBytes({0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0}, 0, pic).ok);
+    EXPECT_FALSE(Decode(dir / "missing.png", 0, pic).ok());
+    EXPECT_FALSE(DecodeBytes({}, 0, pic).ok());
+    EXPECT_FALSE(DecodeBytes({0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0}, 0, pic).ok());
     EXPECT_EQ(FrameCountOfBytes({1, 2, 3}), 0);
 }
 
@@ -148,8 +148,8 @@ TEST(EngineAvailability, ForcedMissingRefusesEverything) {
     pic.width = pic.height = 1;
     pic.bgra = {1, 2, 3, 4};
     gdiptools::ScratchDir dir;
-    EXPECT_FALSE(Encode(pic, dir / "x.png", Format::Png, {}).ok);
-    EXPECT_FALSE(DecodeBytes({1}, 0, pic).ok);
+    EXPECT_FALSE(Encode(pic, dir / "x.png", Format::Png, {}).ok());
+    EXPECT_FALSE(DecodeBytes({1}, 0, pic).ok());
     SetImageCodecForcedMissing(false);
     EXPECT_TRUE(ImageCodecAvailable());
 }
@@ -193,7 +193,7 @@ TEST_P(EngineEncode, ImageMagickReadsWhatWeWrote) {
     EncodeOptions opt;
     opt.bitsPerPixel = c.bpp;
     opt.quality = 100;
-    ASSERT_TRUE(Encode(pic, file, c.format, opt).ok) << c.name;
+    ASSERT_TRUE(Encode(pic, file, c.format, opt).ok()) << c.name;
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(gdiptools::MagickRGBA(file, 0, rgba));
     ASSERT_EQ(rgba.size(), pic.bgra.size());
@@ -233,7 +233,7 @@ TEST(EngineEncode8, PalettedOutputKeepsTableAndIndices) {
     const uint8_t rgb[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
     for (auto [format, ext] : {std::pair{Format::Png, "png"}, {Format::Tiff, "tif"}, {Format::Bmp, "bmp"}}) {
         const std::string file = dir / (std::string("p8.") + ext);
-        ASSERT_TRUE(Encode(pic, file, format, opt).ok) << ext;
+        ASSERT_TRUE(Encode(pic, file, format, opt).ok()) << ext;
         std::vector<uint8_t> type;
         ASSERT_TRUE(gdiptools::Capture("identify -format '%[type]' " + Quote(file), type));
         EXPECT_EQ(std::string(type.begin(), type.end()), "Palette") << ext;
@@ -249,8 +249,8 @@ TEST(EngineEncodeErrors, UnwritableFolderFails) {
     Picture pic;
     pic.width = pic.height = 1;
     pic.bgra = {1, 2, 3, 255};
-    EXPECT_FALSE(Encode(pic, "/nonexistent-folder-gdip/x.png", Format::Png, {}).ok);
-    EXPECT_FALSE(Encode(Picture{}, "/tmp/never.png", Format::Png, {}).ok);
+    EXPECT_FALSE(Encode(pic, "/nonexistent-folder-gdip/x.png", Format::Png, {}).ok());
+    EXPECT_FALSE(Encode(Picture{}, "/tmp/never.png", Format::Png, {}).ok());
 }
 
 TEST(EngineResample, PremultipliedHalvingAveragesAndNearestCopies) {
@@ -259,12 +259,12 @@ TEST(EngineResample, PremultipliedHalvingAveragesAndNearestCopies) {
     pic.height = 1;
     pic.bgra = {0, 0, 200, 255, 0, 0, 0, 0};  // red opaque, transparent black
     Picture out;
-    ASSERT_TRUE(ResamplePremultiplied(pic, 4, 2, false, out).ok);
+    ASSERT_TRUE(ResamplePremultiplied(pic, 4, 2, false, out).ok());
     EXPECT_TRUE(out.premultiplied);
     EXPECT_EQ(out.pixel(0, 1)[2], 200);
     EXPECT_EQ(out.pixel(1, 0)[3], 255);
     EXPECT_EQ(out.pixel(3, 1)[3], 0);
-    ASSERT_TRUE(ResamplePremultiplied(pic, 1, 1, true, out).ok);
+    ASSERT_TRUE(ResamplePremultiplied(pic, 1, 1, true, out).ok());
     EXPECT_NEAR(out.pixel(0, 0)[3], 128, 1);
     EXPECT_NEAR(out.pixel(0, 0)[2], 100, 1);  // premultiplied: no colour bleeds from the transparent pixel
 }
@@ -275,11 +275,11 @@ TEST(EngineThumbnail, FitsIntoTheBoxKeepingProportions) {
     const std::string file = dir / "big.jpg";
     ASSERT_TRUE(gdiptools::Run("convert -size 400x200 xc:'#3366cc' " + Quote(file)));
     Picture pic;
-    ASSERT_TRUE(Thumbnail(file, 100, 100, pic).ok);
+    ASSERT_TRUE(Thumbnail(file, 100, 100, pic).ok());
     EXPECT_EQ(pic.width, 100);
     EXPECT_EQ(pic.height, 50);
     EXPECT_NEAR(pic.pixel(50, 25)[0], 0xcc, 3);
-    ASSERT_TRUE(Thumbnail(file, 800, 800, pic).ok);
+    ASSERT_TRUE(Thumbnail(file, 800, 800, pic).ok());
     EXPECT_EQ(pic.width, 400);
 }
 

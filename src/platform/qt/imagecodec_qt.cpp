@@ -120,17 +120,17 @@ int CountFrames(Source& source) {
 
 // Reads frame `frameIndex` of a source.
 Status ReadFrame(Source& source, int frameIndex, Picture& out, int64_t maxPixels) {
-    if (frameIndex < 0) return Status::Fail("bad frame index");
+    if (frameIndex < 0) return pix::Fail("bad frame index");
     {
         auto probe = source.open();
-        if (!probe->canRead()) return Status::Fail("not a picture the image plug-ins can read");
+        if (!probe->canRead()) return pix::Fail("not a picture the image plug-ins can read");
         const QSize size = probe->size();
         if (size.isValid() && static_cast<int64_t>(size.width()) * size.height() > maxPixels)
-            return Status::Fail("picture too large");
+            return pix::Fail("picture too large");
     }
     if (frameIndex > 0) {
         const int count = CountFrames(source);
-        if (frameIndex >= count) return Status::Fail("frame index beyond the last frame");
+        if (frameIndex >= count) return pix::Fail("frame index beyond the last frame");
     }
     auto reader = source.open();
     if (frameIndex > 0 && !reader->jumpToImage(frameIndex)) {
@@ -138,15 +138,15 @@ Status ReadFrame(Source& source, int frameIndex, Picture& out, int64_t maxPixels
         // frames in order, so that each frame is composed over the last.
         for (int i = 0; i < frameIndex; ++i) {
             QImage skipped;
-            if (!reader->read(&skipped)) return Status::Fail("frame " + std::to_string(i) + " unreadable");
+            if (!reader->read(&skipped)) return pix::Fail("frame " + std::to_string(i) + " unreadable");
         }
     }
     QImage img;
     if (!reader->read(&img) || img.isNull())
-        return Status::Fail("decoding failed: " + reader->errorString().toStdString());
-    if (static_cast<int64_t>(img.width()) * img.height() > maxPixels) return Status::Fail("picture too large");
+        return pix::Fail("decoding failed: " + reader->errorString().toStdString());
+    if (static_cast<int64_t>(img.width()) * img.height() > maxPixels) return pix::Fail("picture too large");
     FromQImage(img, out);
-    return Status::Ok();
+    return Status{};
 }
 
 // A BMP file image: 32-bit BI_RGB with alpha bytes, 24-bit, or 8-bit with
@@ -211,14 +211,14 @@ int FrameCountOfBytes(const std::vector<uint8_t>& bytes) {
 }
 
 Status Decode(const std::string& path, int frameIndex, Picture& out, int64_t maxPixels) {
-    if (!ImageCodecAvailable()) return Status::Fail("image plug-ins missing");
+    if (!ImageCodecAvailable()) return pix::Fail("image plug-ins missing");
     Source source(path);
     return ReadFrame(source, frameIndex, out, maxPixels);
 }
 
 Status DecodeBytes(const std::vector<uint8_t>& bytes, int frameIndex, Picture& out, int64_t maxPixels) {
-    if (!ImageCodecAvailable()) return Status::Fail("image plug-ins missing");
-    if (bytes.empty()) return Status::Fail("no bytes");
+    if (!ImageCodecAvailable()) return pix::Fail("image plug-ins missing");
+    if (bytes.empty()) return pix::Fail("no bytes");
     Source source(bytes);
     return ReadFrame(source, frameIndex, out, maxPixels);
 }
@@ -248,12 +248,12 @@ bool PeekSize(const std::string& path, int32_t& width, int32_t& height) {
 }
 
 Status Thumbnail(const std::string& path, int32_t maxW, int32_t maxH, Picture& out) {
-    if (!ImageCodecAvailable()) return Status::Fail("image plug-ins missing");
-    if (maxW < 1 || maxH < 1) return Status::Fail("bad preview size");
+    if (!ImageCodecAvailable()) return pix::Fail("image plug-ins missing");
+    if (maxW < 1 || maxH < 1) return pix::Fail("bad preview size");
     QImageReader reader(ToQ(path));
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
-    if (!reader.canRead()) return Status::Fail("not a picture the image plug-ins can read");
+    if (!reader.canRead()) return pix::Fail("not a picture the image plug-ins can read");
     QSize size = reader.size();
     QSize fit = size;
     if (size.isValid() && (size.width() > maxW || size.height() > maxH)) {
@@ -262,27 +262,27 @@ Status Thumbnail(const std::string& path, int32_t maxW, int32_t maxH, Picture& o
         if (fit.height() < 1) fit.setHeight(1);
         if (reader.supportsOption(QImageIOHandler::ScaledSize)) reader.setScaledSize(fit);
     } else if (size.isValid() && static_cast<int64_t>(size.width()) * size.height() > kMaxDecodePixels) {
-        return Status::Fail("picture too large");
+        return pix::Fail("picture too large");
     }
     QImage img;
-    if (!reader.read(&img) || img.isNull()) return Status::Fail("decoding failed");
+    if (!reader.read(&img) || img.isNull()) return pix::Fail("decoding failed");
     if (!size.isValid()) fit = img.size().boundedTo(QSize(maxW, maxH));
     if (img.size() != fit)
         img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                   .scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     FromQImage(img, out);
-    return Status::Ok();
+    return Status{};
 }
 
 Status Encode(const Picture& pic, const std::string& path, Format format, const EncodeOptions& options) {
-    if (!ImageCodecAvailable()) return Status::Fail("image plug-ins missing");
+    if (!ImageCodecAvailable()) return pix::Fail("image plug-ins missing");
     if (pic.empty() || pic.bgra.size() < static_cast<size_t>(pic.width) * pic.height * 4)
-        return Status::Fail("empty picture");
+        return pix::Fail("empty picture");
     QImage img;
     const int bpp = options.bitsPerPixel;
     const size_t count = static_cast<size_t>(pic.width) * pic.height;
     if (bpp == 8 && (options.palette.size() < 4 || options.palette.size() > 1024 || options.indices.size() < count))
-        return Status::Fail("8-bit output needs a colour table and one index a pixel");
+        return pix::Fail("8-bit output needs a colour table and one index a pixel");
     if (format == Format::Bmp) {
         Picture straight = pic;
         if (pic.premultiplied) {
@@ -294,8 +294,8 @@ Status Encode(const Picture& pic, const std::string& path, Format format, const 
         }
         const std::vector<uint8_t> file = EncodeBmp(straight, bpp == 8 ? 8 : bpp == 24 ? 24 : 32, options);
         std::string error;
-        if (!pix::WriteFileAtomic(path, file, &error)) return Status::Fail("writing failed: " + error);
-        return Status::Ok();
+        if (!pix::WriteFileAtomic(path, file, &error)) return pix::Fail("writing failed: " + error);
+        return Status{};
     }
     if (bpp == 8) {
         const int colours = static_cast<int>(options.palette.size() / 4);
@@ -317,7 +317,7 @@ Status Encode(const Picture& pic, const std::string& path, Format format, const 
         const bool withAlpha = bpp == 32 || (bpp == 0 && format != Format::Jpeg);
         if (!withAlpha || format == Format::Jpeg) img = img.convertToFormat(QImage::Format_RGB888);
     }
-    if (img.isNull()) return Status::Fail("out of memory");
+    if (img.isNull()) return pix::Fail("out of memory");
 
     const char* name = format == Format::Bmp ? "bmp" : format == Format::Jpeg ? "jpeg" : format == Format::Png ? "png" : "tiff";
     QByteArray encoded;
@@ -326,30 +326,30 @@ Status Encode(const Picture& pic, const std::string& path, Format format, const 
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, name);
         if (format == Format::Jpeg) writer.setQuality(options.quality);
-        if (!writer.write(img)) return Status::Fail("encoding failed: " + writer.errorString().toStdString());
+        if (!writer.write(img)) return pix::Fail("encoding failed: " + writer.errorString().toStdString());
     }
     std::string error;
     if (!pix::WriteFileAtomic(path, encoded.constData(), static_cast<size_t>(encoded.size()), &error))
-        return Status::Fail("writing failed: " + error);
-    return Status::Ok();
+        return pix::Fail("writing failed: " + error);
+    return Status{};
 }
 
 Status ResamplePremultiplied(const Picture& src, int32_t w, int32_t h, bool smooth, Picture& out) {
-    if (src.empty() || w < 1 || h < 1) return Status::Fail("empty picture");
-    if (static_cast<int64_t>(w) * h > kMaxDecodePixels) return Status::Fail("picture too large");
+    if (src.empty() || w < 1 || h < 1) return pix::Fail("empty picture");
+    if (static_cast<int64_t>(w) * h > kMaxDecodePixels) return pix::Fail("picture too large");
     QImage img = ToQImage(src);
-    if (img.isNull()) return Status::Fail("out of memory");
+    if (img.isNull()) return pix::Fail("out of memory");
     img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (img.width() != w || img.height() != h)
         img = img.scaled(w, h, Qt::IgnoreAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
-    if (img.isNull()) return Status::Fail("out of memory");
+    if (img.isNull()) return pix::Fail("out of memory");
     img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     out.width = w;
     out.height = h;
     out.premultiplied = true;
     out.bgra.resize(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y) std::memcpy(out.pixel(0, y), img.constScanLine(y), static_cast<size_t>(w) * 4);
-    return Status::Ok();
+    return Status{};
 }
 
 void DrawEllipseOutline(Picture& pic, int32_t x, int32_t y, int32_t w, int32_t h, uint8_t r, uint8_t g, uint8_t b,
