@@ -6,24 +6,12 @@
 
 #include "editor/shell/alpha_homes.h"
 
+#include "support/bitmap32.h"
+
 using namespace pix::editor;
 
 namespace {
 
-std::unique_ptr<win::Bitmap> Make(int32_t w, int32_t h, uint32_t fill) {
-    auto bp = std::make_unique<win::Bitmap>();
-    win::Bitmap& b = *bp;
-    b.width = w;
-    b.height = h;
-    b.bpp = 32;
-    b.stride = 4 * w;
-    b.topDown = false;  // bottom-up, as most sections are
-    b.bits.resize(static_cast<size_t>(b.stride) * h);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) std::memcpy(b.row(y) + 4 * x, &fill, 4);
-    return bp;
-}
-void Put(win::Bitmap& b, int32_t x, int32_t y, uint32_t v) { std::memcpy(b.row(y) + 4 * x, &v, 4); }
 
 ContainerRecord AlphaRecord(int16_t w, int16_t h) {
     ContainerRecord r;
@@ -65,15 +53,15 @@ TEST(AlphaHomes, NonSquareAlphaSurvivesLoadEditCommitAndReload) {
     ASSERT_TRUE(homes.AllocContainerAlpha(2, rec, loaded, false));
     ASSERT_TRUE(homes.SaveAlphaToContainer(2, rec, loaded));
 
-    auto maskOwner = Make(32, 48, 0);
+    auto maskOwner = pixtest::Bitmap32(32, 48, 0, false);
     win::Bitmap& mask = *maskOwner;
-    auto greyOwner = Make(32, 48, 0);
+    auto greyOwner = pixtest::Bitmap32(32, 48, 0, false);
     win::Bitmap& grey = *greyOwner;
     ASSERT_TRUE(homes.BuildGreyAlphaPicture(2, rec, 32, 48, mask, grey));
     EXPECT_EQ(grey.row(47)[4 * 31], loaded(31, 47));
 
     // An edit of the grey picture goes back into the working alpha.
-    Put(grey, 5, 40, 0x00646567);  // RGB(100, 101, 103) as B, G, R bytes 0x67, 0x65, 0x64
+    pixtest::SetRgb(grey, 5, 40, 0x00646567);  // RGB(100, 101, 103) as B, G, R bytes 0x67, 0x65, 0x64
     ASSERT_TRUE(homes.GreyAlphaToWorkingAlpha(2, rec, grey, mask));
     EXPECT_EQ(homes.Working(2)(5, 40), 101);
 
@@ -91,11 +79,11 @@ TEST(AlphaHomes, WhiteMaskGivesWorkingAlpha255WhateverTheGreyShows) {
     AlphaHomes homes;
     const ContainerRecord rec = AlphaRecord(8, 8);
     ASSERT_TRUE(homes.AllocContainerAlpha(0, rec, Ramp(8, 8), false));
-    auto maskOwner = Make(8, 8, 0xFFFFFF);
+    auto maskOwner = pixtest::Bitmap32(8, 8, 0xFFFFFF, false);
     win::Bitmap& mask = *maskOwner;
-    auto greyOwner = Make(8, 8, 0x101010);
+    auto greyOwner = pixtest::Bitmap32(8, 8, 0x101010, false);
     win::Bitmap& grey = *greyOwner;
-    Put(mask, 1, 1, 0);
+    pixtest::SetRgb(mask, 1, 1, 0);
     ASSERT_TRUE(homes.GreyAlphaToWorkingAlpha(0, rec, grey, mask));
     EXPECT_EQ(homes.Working(0)(0, 0), 255);
     EXPECT_EQ(homes.Working(0)(1, 1), 0x10);
@@ -116,9 +104,9 @@ TEST(AlphaHomes, GreyPictureOfAnIconWithoutAlphaIsLeftAlone) {
     AlphaHomes homes;
     ContainerRecord rec = AlphaRecord(8, 8);
     rec.HasAlpha = false;
-    auto maskOwner = Make(8, 8, 0);
+    auto maskOwner = pixtest::Bitmap32(8, 8, 0, false);
     win::Bitmap& mask = *maskOwner;
-    auto greyOwner = Make(8, 8, 0x123456);
+    auto greyOwner = pixtest::Bitmap32(8, 8, 0x123456, false);
     win::Bitmap& grey = *greyOwner;
     EXPECT_FALSE(homes.BuildGreyAlphaPicture(0, rec, 8, 8, mask, grey));
     EXPECT_EQ(grey.row(0)[0], 0x56);

@@ -9,11 +9,15 @@
 
 #include "editor/canvas/fill_rules.h"
 #include "editor/shell/icon_store.h"
+#include "support/bitmap32.h"
 #include "support/testtools.h"
 
 using namespace pix::editor;
 
 namespace {
+
+// COLORREF (0x00BBGGRR) and 0x00RRGGBB turn into each other by swapping red and blue.
+uint32_t SwapRB(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 
 // An icon drawn from a text grid: '.' transparent, 'G' opaque screen grey,
 // 'i' inverting (white mask, white image), other letters opaque colours.
@@ -22,27 +26,8 @@ struct TestIcon {
     std::unique_ptr<win::Bitmap> image, mask, composite;
     IconPlanes planes;
 
-    static std::unique_ptr<win::Bitmap> Blank(int32_t w, int32_t h) {
-        auto b = std::make_unique<win::Bitmap>();
-        b->width = w;
-        b->height = h;
-        b->bpp = 32;
-        b->stride = 4 * w;
-        b->topDown = false;
-        b->bits.assign(static_cast<size_t>(b->stride) * h, 0);
-        return b;
-    }
-    static void Set(win::Bitmap& b, int32_t x, int32_t y, uint32_t c) {
-        uint8_t* q = b.row(y) + 4 * x;
-        q[0] = c >> 16, q[1] = c >> 8, q[2] = c, q[3] = 0;
-    }
-    static uint32_t Get(const win::Bitmap& b, int32_t x, int32_t y) {
-        const uint8_t* q = b.row(y) + 4 * x;
-        return q[2] | (q[1] << 8) | (q[0] << 16);
-    }
-
     explicit TestIcon(const std::vector<std::string>& rows) : w(int32_t(rows[0].size())), h(int32_t(rows.size())) {
-        image = Blank(w, h), mask = Blank(w, h), composite = Blank(w, h);
+        image = pixtest::Bitmap32(w, h, 0, false), mask = pixtest::Bitmap32(w, h, 0, false), composite = pixtest::Bitmap32(w, h, 0, false);
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
                 const char c = rows[y][x];
@@ -55,8 +40,8 @@ struct TestIcon {
                     case 'B': img = 0xFF0000; break;
                     default: img = 0x00FF00; break;
                 }
-                Set(*image, x, y, img);
-                Set(*mask, x, y, m);
+                pixtest::SetRgb(*image, x, y, SwapRB(img));
+                pixtest::SetRgb(*mask, x, y, SwapRB(m));
             }
         Recompose();
         planes = {image.get(), mask.get(), composite.get(), w, h};
@@ -68,7 +53,7 @@ struct TestIcon {
         std::vector<std::string> out(h, std::string(w, '?'));
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
-                const uint32_t img = Get(*image, x, y), m = Get(*mask, x, y);
+                const uint32_t img = SwapRB(pixtest::Rgb(*image, x, y)), m = SwapRB(pixtest::Rgb(*mask, x, y));
                 char c = '?';
                 if (m == 0xFFFFFF) c = img == 0 ? '.' : (img == 0xFFFFFF ? 'i' : '?');
                 else if (img == 0xC0C0C0) c = 'G';

@@ -8,30 +8,13 @@
 
 #include "editor/canvas/tool.h"
 
+#include "support/bitmap32.h"
+
 using namespace pix::editor;
 
 namespace {
 
-std::unique_ptr<win::Bitmap> Blank(int32_t w, int32_t h, uint32_t fill) {
-    auto b = std::make_unique<win::Bitmap>();
-    b->width = w;
-    b->height = h;
-    b->bpp = 32;
-    b->stride = 4 * w;
-    b->bits.resize(static_cast<size_t>(b->stride) * h);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) {
-            uint8_t* q = b->row(y) + 4 * x;
-            q[0] = fill & 255, q[1] = (fill >> 8) & 255, q[2] = (fill >> 16) & 255, q[3] = 0;
-        }
-    return b;
-}
 
-// 0x00RRGGBB of a pixel.
-uint32_t At(const win::Bitmap& b, int32_t x, int32_t y) {
-    const uint8_t* q = b.row(y) + 4 * x;
-    return q[0] | (q[1] << 8) | (q[2] << 16);
-}
 
 struct FakeEnv : ToolEnvironment {
     int32_t w, h;
@@ -44,8 +27,8 @@ struct FakeEnv : ToolEnvironment {
     win::RECT lastRect{};
 
     FakeEnv(int32_t w_, int32_t h_) : w(w_), h(h_) {
-        image = Blank(w, h, 0), mask = Blank(w, h, 0xFFFFFF);
-        storedImage = Blank(w, h, 0x123456), storedMask = Blank(w, h, 0);
+        image = pixtest::Bitmap32(w, h, 0), mask = pixtest::Bitmap32(w, h, 0xFFFFFF);
+        storedImage = pixtest::Bitmap32(w, h, 0x123456), storedMask = pixtest::Bitmap32(w, h, 0);
         alpha = pix::ByteGrid(w, h, 0);
         storedAlpha = pix::ByteGrid(w, h, 77);
     }
@@ -71,7 +54,7 @@ struct FakeEnv : ToolEnvironment {
         std::vector<std::string> out(h, std::string(w, '?'));
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
-                const uint32_t c = At(*image, x, y), m = At(*mask, x, y);
+                const uint32_t c = pixtest::Rgb(*image, x, y), m = pixtest::Rgb(*mask, x, y);
                 out[y][x] = (m == 0 && c == 0xFF0000) ? '#' : (m == 0xFFFFFF && c == 0) ? '.'
                             : (m == 0 && c == 0x123456) ? 's' : '?';
             }

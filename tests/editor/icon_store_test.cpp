@@ -8,21 +8,12 @@
 #include "editor/shell/icon_store.h"
 #include "platform/msgbox.h"
 
+#include "support/bitmap32.h"
+
 using namespace pix::editor;
 
 namespace {
 
-std::unique_ptr<win::Bitmap> Pixel(uint32_t v) {
-    auto bp = std::make_unique<win::Bitmap>();
-    win::Bitmap& b = *bp;
-    b.width = b.height = 1;
-    b.bpp = 32;
-    b.stride = 4;
-    b.topDown = true;
-    b.bits.resize(4);
-    std::memcpy(b.bits.data(), &v, 4);
-    return bp;
-}
 
 TEST(IconStore, CompositeOverTheScreenColour) {
     struct Case {
@@ -36,11 +27,11 @@ TEST(IconStore, CompositeOverTheScreenColour) {
         {"white mask, red image: screen XOR red", 0xFFFFFF, 0xFF0000, 0x3FC0C0},
     };
     for (const auto& c : cases) {
-        auto imageOwner = Pixel(c.image);
+        auto imageOwner = pixtest::Bitmap32(1, 1, c.image);
         win::Bitmap& image = *imageOwner;
-        auto maskOwner = Pixel(c.mask);
+        auto maskOwner = pixtest::Bitmap32(1, 1, c.mask);
         win::Bitmap& mask = *maskOwner;
-        auto outOwner = Pixel(0xDEADBEEF);
+        auto outOwner = pixtest::Bitmap32(1, 1, 0xDEADBEEF);
         win::Bitmap& out = *outOwner;
         ComposeOverScreen(image, mask, 1, 1, out);
         uint32_t got;

@@ -6,24 +6,12 @@
 #include "editor/canvas/paste_rules.h"
 #include "editor/canvas/view_geometry.h"
 
+#include "support/bitmap32.h"
+
 using namespace pix::editor;
 
 namespace {
 
-std::unique_ptr<win::Bitmap> Make(int32_t w, int32_t h) {
-    auto b = std::make_unique<win::Bitmap>();
-    b->width = w, b->height = h, b->bpp = 32, b->stride = 4 * w;
-    b->bits.assign(static_cast<size_t>(b->stride) * h, 0);
-    return b;
-}
-void Put(win::Bitmap& b, int32_t x, int32_t y, uint32_t rgb) {
-    uint8_t* q = b.row(y) + 4 * x;
-    q[0] = rgb & 255, q[1] = (rgb >> 8) & 255, q[2] = (rgb >> 16) & 255, q[3] = 0;
-}
-uint32_t Get(const win::Bitmap& b, int32_t x, int32_t y) {
-    const uint8_t* q = b.row(y) + 4 * x;
-    return q[0] | (q[1] << 8) | (q[2] << 16);
-}
 
 TEST(PasteRules, SizeLimitAndNewIconSides) {
     EXPECT_FALSE(PasteTooBig(3000, 1000));
@@ -45,25 +33,25 @@ TEST(PasteRules, SizeLimitAndNewIconSides) {
 }
 
 TEST(PasteRules, KeyColourModes) {
-    auto pic = Make(3, 1), img = Make(3, 1), mask = Make(3, 1);
-    Put(*pic, 0, 0, 0x112233);
-    Put(*pic, 1, 0, 0xC0C0C0);
-    Put(*pic, 2, 0, 0x112233);
+    auto pic = pixtest::Bitmap32(3, 1), img = pixtest::Bitmap32(3, 1), mask = pixtest::Bitmap32(3, 1);
+    pixtest::SetRgb(*pic, 0, 0, 0x112233);
+    pixtest::SetRgb(*pic, 1, 0, 0xC0C0C0);
+    pixtest::SetRgb(*pic, 2, 0, 0x112233);
 
     FillPasteRegion(*pic, 0, *img, *mask);  // the screen grey is transparent
-    EXPECT_EQ(Get(*mask, 1, 0), 0xFFFFFFu);
-    EXPECT_EQ(Get(*img, 1, 0), 0u);
-    EXPECT_EQ(Get(*mask, 0, 0), 0u);
-    EXPECT_EQ(Get(*img, 2, 0), 0x112233u);
+    EXPECT_EQ(pixtest::Rgb(*mask, 1, 0), 0xFFFFFFu);
+    EXPECT_EQ(pixtest::Rgb(*img, 1, 0), 0u);
+    EXPECT_EQ(pixtest::Rgb(*mask, 0, 0), 0u);
+    EXPECT_EQ(pixtest::Rgb(*img, 2, 0), 0x112233u);
 
     FillPasteRegion(*pic, 1, *img, *mask);  // the top-left colour, wherever it lies
-    EXPECT_EQ(Get(*mask, 0, 0), 0xFFFFFFu);
-    EXPECT_EQ(Get(*mask, 2, 0), 0xFFFFFFu);
-    EXPECT_EQ(Get(*mask, 1, 0), 0u);
-    EXPECT_EQ(Get(*img, 1, 0), 0xC0C0C0u);
+    EXPECT_EQ(pixtest::Rgb(*mask, 0, 0), 0xFFFFFFu);
+    EXPECT_EQ(pixtest::Rgb(*mask, 2, 0), 0xFFFFFFu);
+    EXPECT_EQ(pixtest::Rgb(*mask, 1, 0), 0u);
+    EXPECT_EQ(pixtest::Rgb(*img, 1, 0), 0xC0C0C0u);
 
     FillPasteRegion(*pic, 2, *img, *mask);  // opaque
-    for (int x = 0; x < 3; ++x) EXPECT_EQ(Get(*mask, x, 0), 0u);
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(pixtest::Rgb(*mask, x, 0), 0u);
 }
 
 TEST(PasteRules, ContainerCopyFields) {

@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "editor/shell/command_state.h"
+
 namespace pix::editor {
 
 struct EditMenuItem {
@@ -16,18 +18,7 @@ extern const std::array<EditMenuItem, 22> kEditMenuItems;
 extern const std::array<const char*, 6> kCopyToContainerCaptions;
 extern const std::array<const char*, 6> kCopyFromContainerCaptions;
 
-struct EditState {
-    bool iconsListShown = false;
-    bool inEditingArea = false;  // E
-    bool hasAlpha = false;
-    bool alphaFlat = false;
-    bool regionExists = false;
-    int undoCount = 0;
-    int redoCount = 0;
-    bool clipboardHasPicture = false;
-    int currentContainer = 0;
-    std::array<bool, 6> containerHasIcon{};
-};
+using EditState = CommandState;
 
 struct EditMenuStates {
     std::array<bool, 22> item{};

@@ -5,6 +5,8 @@
 #include <array>
 #include <optional>
 
+#include "editor/shell/command_state.h"
+
 namespace pix::editor {
 
 // The menu a toolbar button runs.
@@ -18,17 +20,7 @@ struct ToolbarButton {
 };
 extern const std::array<ToolbarButton, 19> kToolbarButtons;
 
-struct ToolbarState {
-    bool iconsListShown = false;
-    bool inEditingArea = false;
-    bool isMultiItem = false;
-    bool hasAlpha = false;
-    bool alphaFlat = false;
-    bool regionExists = false;
-    int undoCount = 0;
-    int redoCount = 0;
-    bool clipboardHasPicture = false;
-};
+using ToolbarState = CommandState;
 
 // The enabled state of each button after UpdateToolbarState; nothing for a
 // button whose state is left as it was. `alphaHoldView` likewise.
