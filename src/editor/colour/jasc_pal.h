@@ -1,0 +1,39 @@
+// JASC-PAL palette files: three header lines ("JASC-PAL", "0100", the count)
+// and one "R G B" line per entry, every line ended by CR LF.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/result.h"
+
+namespace pix::colour {
+
+// 256 entries of red, green and blue.
+using CustomPaletteEntries = std::array<std::array<int16_t, 3>, 256>;
+
+// The message for a file that is not a palette file.
+inline constexpr const char* kPalNotRecognised = "File format not recognized.";
+
+// Reads a palette file's bytes. Lines end at CR LF only (a last line
+// without one is not read; LF-only or CR-only files have no lines). The
+// header must be exact and its count 1..256; at most 256 entry lines are
+// read, in order; an entry line that does not split into exactly three parts
+// at single blanks is skipped and leaves its entry black. An entry part that
+// is not a number or lies outside 0..255 refuses the whole file.
+pix::Result<CustomPaletteEntries> ReadJascPal(const uint8_t* data, size_t size);
+
+// The CR LF pairs in the bytes (a pair split between two chunks of a
+// chunked read counts once, as it does here on the whole buffer).
+int32_t CountLineBreaks(const uint8_t* data, size_t size);
+
+// The file's text: the header with "256", then each entry as three numbers
+// of at least three digits ("255 128 000", "-005"), lines ended by CR LF.
+std::string WriteJascPal(const CustomPaletteEntries& entries);
+
+// 256 greys from white down to black (entry 0 white, entry 255 black).
+CustomPaletteEntries GreyPalette();
+
+}  // namespace pix::colour

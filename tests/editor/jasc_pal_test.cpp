@@ -1,0 +1,95 @@
+// JASC-PAL palette files: reading, refusals, writing and the round trip.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "editor/colour/jasc_pal.h"
+
+using namespace pix::colour;
+
+namespace {
+
+pix::Result<CustomPaletteEntries> Read(const std::string& s) {
+    return ReadJascPal(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+}
+
+std::string Header(const std::string& count = "256") { return "JASC-PAL\r\n0100\r\n" + count + "\r\n"; }
+
+std::string Entries(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += std::to_string(i) + " " + std::to_string(255 - i) + " 7\r\n";
+    return s;
+}
+
+TEST(JascPal, WrittenFileReadsBackAndLooksAsLaidOut) {
+    const CustomPaletteEntries greys = GreyPalette();
+    const std::string text = WriteJascPal(greys);
+    EXPECT_EQ(text.substr(0, 47), "JASC-PAL\r\n0100\r\n256\r\n255 255 255\r\n254 254 254\r\n");
+    EXPECT_EQ(text.substr(text.size() - 13), "000 000 000\r\n");
+    EXPECT_EQ(CountLineBreaks(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 259);
+    auto back = Read(text);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(*back, greys);
+
+    CustomPaletteEntries odd{};
+    odd[5] = {255, 128, 0};
+    odd[6] = {-5, 1000, 7};
+    const std::string t2 = WriteJascPal(odd);
+    EXPECT_NE(t2.find("\r\n255 128 000\r\n"), std::string::npos);
+    EXPECT_NE(t2.find("\r\n-005 1000 007\r\n"), std::string::npos);
+}
+
+TEST(JascPal, Refusals) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"empty file", ""},
+        {"lower-case magic", "jasc-pal\r\n0100\r\n256\r\n" + Entries(256)},
+        {"version with a trailing blank", "JASC-PAL\r\n0100 \r\n256\r\n" + Entries(256)},
+        {"count 0", Header("0") + Entries(16)},
+        {"count 257", Header("257") + Entries(256)},
+        {"count as text", Header("many") + Entries(16)},
+        {"LF-only lines", "JASC-PAL\n0100\n256\n1 2 3\n"},
+        {"CR-only lines", "JASC-PAL\r0100\r256\r1 2 3\r"},
+        {"value over 255", Header() + "1 2 3\r\n4 256 6\r\n"},
+        {"negative value", Header() + "1 -2 3\r\n"},
+        {"not a number", Header() + "1 x 3\r\n"},
+        {"header cut short", "JASC-PAL\r\n0100\r\n"},
+    };
+    for (const auto& c : cases) {
+        auto r = Read(c.text);
+        ASSERT_FALSE(r.ok()) << c.name;
+        EXPECT_EQ(r.reason(), "File format not recognized.") << c.name;
+    }
+}
+
+TEST(JascPal, EntriesFollowTheLinesNotTheCount) {
+    auto sixteen = Read(Header("16") + Entries(16));
+    ASSERT_TRUE(sixteen.ok());
+    EXPECT_EQ((*sixteen)[15], (std::array<int16_t, 3>{15, 240, 7}));
+    EXPECT_EQ((*sixteen)[16], (std::array<int16_t, 3>{0, 0, 0}));
+
+    auto all = Read(Header("16") + Entries(256));
+    ASSERT_TRUE(all.ok());
+    EXPECT_EQ((*all)[255], (std::array<int16_t, 3>{255, 0, 7}));
+
+    // More than 256 entry lines: the rest is not read.
+    EXPECT_TRUE(Read(Header() + Entries(256) + "999 999 999\r\n").ok());
+}
+
+TEST(JascPal, MalformedEntryLinesAreSkippedInPlace) {
+    auto r = Read(Header() + "1 2 3\r\n10  20 30\r\n4 5 6\r\n 7 8 9\r\n1 2\r\n9 9 9 9\r\n12.5 13.5 0\r\n7 7 7");
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ((*r)[0], (std::array<int16_t, 3>{1, 2, 3}));
+    EXPECT_EQ((*r)[1], (std::array<int16_t, 3>{0, 0, 0})) << "double blank";
+    EXPECT_EQ((*r)[2], (std::array<int16_t, 3>{4, 5, 6}));
+    EXPECT_EQ((*r)[3], (std::array<int16_t, 3>{0, 0, 0})) << "leading blank";
+    EXPECT_EQ((*r)[4], (std::array<int16_t, 3>{0, 0, 0})) << "two parts";
+    EXPECT_EQ((*r)[5], (std::array<int16_t, 3>{0, 0, 0})) << "four parts";
+    EXPECT_EQ((*r)[6], (std::array<int16_t, 3>{12, 14, 0})) << "halves to even";
+    EXPECT_EQ((*r)[7], (std::array<int16_t, 3>{0, 0, 0})) << "last line without CR LF";
+}
+
+}  // namespace
