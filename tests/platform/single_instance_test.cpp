@@ -3,6 +3,7 @@
 // same user's running copy.
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -10,6 +11,8 @@
 #include <functional>
 #include <optional>
 #include <fcntl.h>
+#include <filesystem>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -252,9 +255,22 @@ TEST(SingleInstance, IdleConnectionsDoNotShutOutAHandOver) {
     ASSERT_TRUE(running.Acquire());
     std::vector<std::string> got;
     running.SetHandler([&](const std::string& t) { got.push_back(t); });
-    // Many connections of this user that never send anything.
+    // Many connections of this user that never send anything, under a limit
+    // of open files that the running copy would run into if it kept them
+    // all (then it could not accept the real one).
+    int open = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) open += e.path().empty() ? 0 : 1;
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct rlimit tight = saved;
+    tight.rlim_cur = std::min<rlim_t>(saved.rlim_cur, static_cast<rlim_t>(open + 200));
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    struct Restore {
+        rlimit r;
+        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &r); }
+    } restore{saved};
     std::vector<int> idle;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 150; ++i) {
         int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
         sockaddr_un addr {};
         addr.sun_family = AF_UNIX;
@@ -263,7 +279,7 @@ TEST(SingleInstance, IdleConnectionsDoNotShutOutAHandOver) {
         else ::close(fd);
         if (i % 8 == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    EXPECT_GT(idle.size(), 40u);
+    EXPECT_EQ(idle.size(), 150u);
     EXPECT_TRUE(SendWhilePumping(second, "/tmp/real.ico", 8000));
     EXPECT_EQ(got, std::vector<std::string>{"/tmp/real.ico"});
     for (int fd : idle) ::close(fd);
