@@ -285,6 +285,33 @@ TEST(SingleInstance, IdleConnectionsDoNotShutOutAHandOver) {
     for (int fd : idle) ::close(fd);
 }
 
+// A connection that sends nothing is closed after a few seconds.
+TEST(SingleInstance, IdleConnectionIsClosedAfterTheReadTimeout) {
+    svc::Scratch s;
+    pix::SingleInstance running(s.path("lock"));
+    ASSERT_TRUE(running.Acquire());
+    running.SetHandler([](const std::string&) {});
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, running.SocketPath().c_str(), sizeof(addr.sun_path) - 1);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    const char half[] = {20, 0, 0, 0, '/', 't'};  // a frame that never completes
+    ASSERT_EQ(::send(fd, half, sizeof half, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof half));
+    std::atomic<bool> closed{false};
+    std::thread reader([&] {
+        char c = 0;
+        closed = ::recv(fd, &c, 1, 0) == 0;
+    });
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!closed && std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const bool closedInTime = closed;
+    ::shutdown(fd, SHUT_RDWR);  // lets the reader go either way
+    reader.join();
+    ::close(fd);
+    EXPECT_TRUE(closedInTime) << "the idle connection stayed open";
+}
+
 // Every copy of a user takes its lock in the same folder, also when the
 // temporary folder's usual name is taken by someone else.
 TEST(SingleInstance, CopiesShareOneLockWhenTheTemporaryFolderIsUnsafe) {
