@@ -41,7 +41,7 @@ LoadResult Load(const std::string& file, IniText& t) {
         // there but cannot be read (too large, no permission, a pipe) must
         // not be replaced by a file holding only the new key.
         struct stat st {};
-        return ::lstat(file.c_str(), &st) != 0 && errno == ENOENT ? LoadResult::Missing : LoadResult::Unreadable;
+        return ::stat(file.c_str(), &st) != 0 && errno == ENOENT ? LoadResult::Missing : LoadResult::Unreadable;
     }
     t.data.assign(data.begin(), data.end());
     std::vector<uint8_t>().swap(data);

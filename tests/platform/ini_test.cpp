@@ -193,6 +193,19 @@ TEST(Ini, UnreadableFileIsNotRewritten) {
     }
 }
 
+// Settings kept behind a link: the link stays, its target gets the key,
+// also when the target does not exist yet.
+TEST(Ini, WritesGoThroughALink) {
+    svc::Scratch s;
+    ASSERT_EQ(::symlink("real.ini", s.path("link.ini").c_str()), 0);
+    ASSERT_TRUE(pix::IniWrite(s.path("link.ini"), "A", "x", "1"));
+    ASSERT_TRUE(pix::IniWrite(s.path("link.ini"), "A", "y", "2"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(s.path("link.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(svc::ReadText(s.path("real.ini")), "[A]\nx=1\ny=2\n");
+}
+
 // The largest file read costs about its own size, not a string per line:
 // 16 MiB of empty lines are read and rewritten within a small address space.
 TEST(Ini, ManyLinesCostNoMoreThanTheFile) {
