@@ -56,8 +56,7 @@ bool gif_CommentBytes(const std::string& utf8, size_t maxChars, std::string& out
 
 // A file that exists and may not be written (no write bit for anyone).
 bool gif_IsReadOnly(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+    return !pix::ReplaceRefusal(path).empty();
 }
 
 // Table size in bits for E entries: the smallest s >= 1 with 2^s >= E.

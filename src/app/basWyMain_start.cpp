@@ -53,9 +53,13 @@ StartOutcome Main(const std::vector<std::string>& args, const StartHooks& hooks)
                 step = 21;
                 gLastStep = step;
                 // Hand the path to the running copy and wait until it has been
-                // handled; nothing is shown whatever the outcome.
-                instance.SendToRunning(commandLine, hooks.handOverTimeoutMs);
-                return StartOutcome::HandedOver;
+                // handled. When that fails the user hears of it: the file
+                // was not opened anywhere.
+                if (instance.SendToRunning(commandLine, hooks.handOverTimeoutMs)) return StartOutcome::HandedOver;
+                pix::MsgBox("The running copy of the program could not be reached; this file was not opened:" +
+                                std::string(vbCrLf) + vbCrLf + commandLine,
+                            vbOKOnly + vbExclamation);
+                return StartOutcome::Ended;
             }
             step = 22;
             gLastStep = step;

@@ -6,13 +6,13 @@
 #include <QStringList>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "app/basWyGlobals.h"
 #include "app/frmWyAbout.h"
 #include "app/icon_preview.h"
 #include "bitmap/basWyGDIProc.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 
 using pix::forms::TwipsToPixelsX;
@@ -178,10 +178,7 @@ int32_t frmWyDialogEx::GetChessboardCellSize(int32_t a, int32_t b, int32_t c, in
 }
 
 bool frmWyDialogEx::FileOpensForInput(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
-    std::ifstream f(path, std::ios::binary);
-    return static_cast<bool>(f);
+    return pix::CanOpenForReading(path);
 }
 
 bool frmWyDialogEx::LoadPreview(const std::string& inFileSpec) {

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
-#include <fstream>
 #include <sys/stat.h>
 
 #include "animation/clsWyGIF.h"
@@ -100,23 +99,21 @@ std::string PreviewLoader::GetFileDateText(const std::string& path) const {
 }
 
 void PreviewLoader::ScanJPEGMarkers(const std::string& path, int32_t& width, int32_t& height) {
-    std::ifstream in(path, std::ios::binary);
+    pix::InputFile in(path);
     if (!in) return;
-    in.seekg(0, std::ios::end);
-    const int64_t size = in.tellg();
+    const int64_t size = static_cast<int64_t>(in.Size());
     if (size <= 0) return;
-    in.seekg(0);
     uint8_t soi[2] = {};
-    if (!in.read(reinterpret_cast<char*>(soi), 2) || soi[0] != 0xFF || soi[1] != 0xD8) return;
+    if (!in.Read(soi, 2) || soi[0] != 0xFF || soi[1] != 0xD8) return;
     int32_t w = 0, h = 0;
     for (;;) {
         uint8_t m[4] = {};
-        if (!in.read(reinterpret_cast<char*>(m), 4) || m[0] != 0xFF) break;
+        if (!in.Read(m, 4) || m[0] != 0xFF) break;
         const int64_t len = int64_t{m[2]} * 256 + m[3] - 2;
-        const int64_t pos = in.tellg();
+        const int64_t pos = static_cast<int64_t>(in.Tell());
         if (len > 0 && len < size - (pos + 1)) {
             std::vector<uint8_t> data(static_cast<size_t>(len));
-            if (!in.read(reinterpret_cast<char*>(data.data()), len)) break;
+            if (!in.Read(data.data(), static_cast<size_t>(len))) break;
             if (IsStartOfFrame(m[1]) && len >= 5) {
                 h = data[1] * 256 + data[2];
                 w = data[3] * 256 + data[4];

@@ -3,7 +3,6 @@
 // without decompressing any image data.
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/basWyMain.h"
@@ -128,22 +127,22 @@ bool InspectPngFile(const std::string& fileName, PngChunkInfo& info) {
     info.BkgdColor = -1;
     info.PaletteTransFlag = false;
 
-    std::ifstream in(fileName, std::ios::binary);
+    pix::InputFile in(fileName);
     if (!in) return false;
     const uint64_t size = static_cast<uint64_t>(fileSize);
     uint8_t head[8];
-    if (!in.read(reinterpret_cast<char*>(head), 8) || std::memcmp(head, kSignature, 8) != 0) return false;
+    if (!in.Read(head, 8) || std::memcmp(head, kSignature, 8) != 0) return false;
 
     uint64_t pos = 8;
     for (;;) {
         if (!pix::InRange(size, pos, 4)) return true;  // no room for another chunk: done
         uint8_t field[4];
-        if (!in.read(reinterpret_cast<char*>(field), 4)) return false;
+        if (!in.Read(field, 4)) return false;
         const uint32_t length = pix::ReadBE32(field);
         pos += 4;
         if (!pix::InRange(size, pos, 4)) return false;
         char type[4];
-        if (!in.read(type, 4)) return false;
+        if (!in.Read(type, 4)) return false;
         pos += 4;
         for (char c : type)
             if (!IsLetter(static_cast<uint8_t>(c))) return false;
@@ -153,15 +152,15 @@ bool InspectPngFile(const std::string& fileName, PngChunkInfo& info) {
         std::vector<uint8_t> data;
         if (wanted) {
             data.resize(length);
-            if (length > 0 && !in.read(reinterpret_cast<char*>(data.data()), length)) return false;
-        } else if (!in.seekg(static_cast<std::streamoff>(length), std::ios::cur)) {
+            if (length > 0 && !in.Read(data.data(), length)) return false;
+        } else if (!in.Skip(length)) {
             return false;
         }
         pos += length;
         if (length > 0 && !pix::InRange(size, pos, 4)) return false;
         // The CRC is not checked; an empty last chunk may go without one.
         if (pix::InRange(size, pos, 4)) {
-            if (!in.seekg(4, std::ios::cur)) return false;
+            if (!in.Skip(4)) return false;
             pos += 4;
         } else {
             pos = size;

@@ -1,11 +1,13 @@
 #include "bitmap/basWyMain.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "bitmap/basWyPublic.h"
+#include "platform/fileio.h"
 #include "platform/loaded_forms.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -185,61 +187,19 @@ int16_t GetColorsFromBPP(int16_t bpp) {
 
 bool CopyFileChunked(const std::string& source, const std::string& destination) {
     if (source.empty() || destination.empty() || pix::IsFolder(destination)) return false;
-    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (in < 0) return false;
-    struct stat st {};
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
-        return false;
-    }
-
-    // The copy goes to a new file beside the destination, which replaces it at the end.
-    std::string tmpl = pix::JoinPath(pix::FolderOf(destination), ".pixolune-copy-XXXXXX");
-    std::vector<char> tmp(tmpl.begin(), tmpl.end());
-    tmp.push_back('\0');
-    int out = ::mkstemp(tmp.data());
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
-    auto fail = [&]() {
-        ::close(in);
-        ::close(out);
-        ::unlink(tmp.data());
-        return false;
-    };
-
-    char block[kCopyBlockSize];
-    for (;;) {
-        vb::DoEvents();
-        ssize_t n = ::read(in, block, sizeof block);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return fail();
-        if (n == 0) break;
-        ssize_t done = 0;
-        while (done < n) {
-            ssize_t w = ::write(out, block + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) return fail();
-            done += w;
+    pix::InputFile in;
+    if (!in.Open(source)) return false;
+    // The copy replaces the destination through the atomic writer.
+    return pix::WriteFileAtomicWith(destination, [&](int out) {
+        std::vector<char> block(kCopyBlockSize);
+        for (uint64_t left = in.Size(); left > 0;) {
+            vb::DoEvents();
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
+            if (!in.Read(block.data(), n) || !pix::WriteAllTo(out, block.data(), n)) return false;
+            left -= n;
         }
-    }
-
-    struct stat old {};
-    if (::stat(destination.c_str(), &old) == 0) {
-        ::fchmod(out, old.st_mode & 07777);
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(out, 0666 & ~mask);
-    }
-    if (::fsync(out) != 0) return fail();
-    ::close(in);
-    if (::close(out) != 0 || ::rename(tmp.data(), destination.c_str()) != 0) {
-        ::unlink(tmp.data());
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 std::string GetLoginUserName() { return pix::LoginName(); }

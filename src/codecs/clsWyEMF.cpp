@@ -152,7 +152,6 @@ bool clsWyEMF::SaveEMF(const std::string& inFileSpec, pix::PictureBox& inPic) {
             p[3] = 0;
         }
     auto emf = metafile::WriteBitmapEmf(srcW, srcH, bgra, frame, win::RECT{0, 0, right + 1, bottom + 1});
-    // A file that cannot be written leaves no metafile; the answer stays True.
-    if (!inFileSpec.empty()) pix::WriteFileAtomic(inFileSpec, emf);
-    return true;
+    // True only when the metafile was written.
+    return !inFileSpec.empty() && pix::WriteFileAtomic(inFileSpec, emf);
 }

@@ -1,6 +1,6 @@
 #include "iconfile/ico_pictures.h"
 
-#include <sys/stat.h>
+#include "platform/fileio.h"
 
 namespace ico {
 
@@ -16,11 +16,6 @@ PixelPicture ReadPicture(pix::PictureBox& box, int32_t w, int32_t h) {
     return pic;
 }
 
-bool DestinationWritable(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return true;  // nothing there yet
-    if (!S_ISREG(st.st_mode)) return false;
-    return (st.st_mode & 0222) != 0;
-}
+bool DestinationWritable(const std::string& path) { return pix::ReplaceRefusal(path).empty(); }
 
 }  // namespace ico

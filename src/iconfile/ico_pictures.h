@@ -15,8 +15,8 @@ PixelPicture ReadPicture(pix::PictureBox& box);
 // The box's drawing read at w x h; pixels beyond the box read as CLR_INVALID.
 PixelPicture ReadPicture(pix::PictureBox& box, int32_t w, int32_t h);
 
-// False when `path` names an existing file that may not be written (no write
-// permission bits): the writers refuse it rather than replace it.
+// False when `path` names an existing file that may not be replaced (the
+// atomic writer's own test: read-only, not writable, or not a regular file).
 bool DestinationWritable(const std::string& path);
 
 }  // namespace ico

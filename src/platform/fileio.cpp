@@ -1,6 +1,8 @@
 #include "platform/fileio.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -10,75 +12,252 @@
 
 namespace pix {
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes) {
-    out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > maxBytes) {
-        ::close(fd);
-        return false;
+namespace {
+
+std::string ErrnoText(int e) { return std::strerror(e); }
+
+// Opens a user path for reading: never blocks on a pipe or a device, and
+// only a regular file is kept open.
+Status OpenRegular(const std::string& path, int& fd, struct stat& st) {
+    fd = -1;
+    if (path.empty()) return Fail("no file name");
+    int f = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (f < 0) return Fail("cannot open " + path + ": " + ErrnoText(errno));
+    if (::fstat(f, &st) != 0) {
+        int e = errno;
+        ::close(f);
+        return Fail("cannot read the attributes of " + path + ": " + ErrnoText(e));
     }
-    out.resize(static_cast<size_t>(st.st_size));
+    if (!S_ISREG(st.st_mode)) {
+        ::close(f);
+        return Fail(path + " is not a regular file");
+    }
+    fd = f;
+    return {};
+}
+
+// Reads up to n bytes at the current position, retrying interrupted and
+// short reads; the count read, or -1 on a read error.
+ssize_t ReadSome(int fd, uint8_t* p, size_t n) {
     size_t done = 0;
-    while (done < out.size()) {
-        ssize_t n = ::read(fd, out.data() + done, out.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
+    while (done < n) {
+        ssize_t r = ::read(fd, p + done, n - done);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return -1;
+        if (r == 0) break;
+        done += static_cast<size_t>(r);
     }
-    ::close(fd);
-    out.resize(done);
+    return static_cast<ssize_t>(done);
+}
+
+std::string FolderOfPath(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void SyncFolder(const std::string& folder) {
+    int d = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0) return;
+    ::fsync(d);
+    ::close(d);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- reading
+
+Status ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes) {
+    out.clear();
+    int fd = -1;
+    struct stat st {};
+    PIX_TRY(OpenRegular(path, fd, st));
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (size > maxBytes) {
+        ::close(fd);
+        return Fail(path + " is too large");
+    }
+    // The size is only a hint: the file may change while it is read, and
+    // some files report 0. Read to the end, never past the budget.
+    std::vector<uint8_t> data;
+    data.resize(static_cast<size_t>(size));
+    size_t done = 0;
+    for (;;) {
+        if (done == data.size()) {
+            if (data.size() >= maxBytes) {
+                // At the budget: one more byte means the file is too long.
+                uint8_t extra = 0;
+                ssize_t r = ReadSome(fd, &extra, 1);
+                ::close(fd);
+                if (r < 0) return Fail("read error in " + path);
+                if (r > 0) return Fail(path + " is too large");
+                break;
+            }
+            const uint64_t grow = std::max<uint64_t>(data.size(), 4096);
+            data.resize(static_cast<size_t>(std::min<uint64_t>(maxBytes, data.size() + grow)));
+        }
+        ssize_t r = ReadSome(fd, data.data() + done, data.size() - done);
+        if (r < 0) {
+            int e = errno;
+            ::close(fd);
+            return Fail("read error in " + path + ": " + ErrnoText(e));
+        }
+        done += static_cast<size_t>(r);
+        if (done < data.size()) {
+            ::close(fd);
+            break;
+        }
+    }
+    data.resize(done);
+    out = std::move(data);
+    return {};
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes) {
+    return ReadFileBytes(path, out, maxBytes).ok();
+}
+
+InputFile::~InputFile() { Close(); }
+
+Status InputFile::Open(const std::string& path) {
+    Close();
+    struct stat st {};
+    PIX_TRY(OpenRegular(path, fd_, st));
+    size_ = static_cast<uint64_t>(st.st_size);
+    pos_ = 0;
+    return {};
+}
+
+bool InputFile::Read(void* buffer, size_t n) {
+    if (fd_ < 0) return false;
+    if (n == 0) return true;
+    ssize_t r = ReadSome(fd_, static_cast<uint8_t*>(buffer), n);
+    if (r < 0) return false;
+    pos_ += static_cast<uint64_t>(r);
+    return static_cast<size_t>(r) == n;
+}
+
+bool InputFile::Seek(uint64_t pos) {
+    if (fd_ < 0 || pos > size_ || pos > static_cast<uint64_t>(LLONG_MAX)) return false;
+    if (::lseek(fd_, static_cast<off_t>(pos), SEEK_SET) < 0) return false;
+    pos_ = pos;
     return true;
 }
 
-bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return false;
-    };
-    std::string folder = ".";
-    auto slash = path.find_last_of('/');
-    if (slash != std::string::npos) folder = slash == 0 ? "/" : path.substr(0, slash);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fail(path + " is a folder");
+void InputFile::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    size_ = pos_ = 0;
+}
 
-    std::string tmpl = (folder == "/" ? std::string() : folder) + "/.pixolune-XXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return fail(std::string("cannot create a file in ") + folder + ": " + std::strerror(errno));
+// ------------------------------------------------------------- replacing
+
+std::string ResolveWriteTarget(const std::string& path) {
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        std::vector<char> buf(PATH_MAX + 1);
+        ssize_t n = ::readlink(p.c_str(), buf.data(), buf.size() - 1);
+        if (n <= 0) return p;
+        std::string target(buf.data(), static_cast<size_t>(n));
+        if (target[0] != '/') {
+            std::string folder = FolderOfPath(p);
+            target = (folder == "/" ? std::string("/") : folder + "/") + target;
+        }
+        p = target;
+    }
+    return "";
+}
+
+std::string ReplaceRefusal(const std::string& path) {
+    struct stat st {};
+    if (path.empty()) return "no file name";
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return "";
+        return "cannot read the attributes of " + path + ": " + ErrnoText(errno);
+    }
+    if (S_ISDIR(st.st_mode)) return path + " is a folder";
+    if (!S_ISREG(st.st_mode)) return path + " is not a regular file";
+    // Marked read-only: refused also for a user (root) the system would let write it.
+    if ((st.st_mode & 0222) == 0) return path + " is read-only";
+    if (::access(path.c_str(), W_OK) != 0) return path + " cannot be written: " + ErrnoText(errno);
+    return "";
+}
+
+bool WriteAllTo(int fd, const void* data, size_t size) {
     const auto* p = static_cast<const uint8_t*>(data);
     size_t done = 0;
     while (done < size) {
         ssize_t n = ::write(fd, p + done, size - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int e = errno;
-            ::close(fd);
-            ::unlink(name.data());
-            return fail(std::string("write failed: ") + std::strerror(e));
-        }
+        if (n <= 0) return false;
         done += static_cast<size_t>(n);
     }
-    // Keep the permissions of the file being replaced; new files get the usual 0666 & ~umask.
-    if (::stat(path.c_str(), &st) == 0) {
-        ::fchmod(fd, st.st_mode & 07777);
+    return true;
+}
+
+bool WriteFileAtomicWith(const std::string& path, const std::function<bool(int fd)>& produce, std::string* error,
+                         AtomicWriteOptions options) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (path.empty()) return fail("no file name");
+    const std::string target = ResolveWriteTarget(path);
+    if (target.empty()) return fail("too many levels of symbolic links in " + path);
+    if (std::string why = ReplaceRefusal(target); !why.empty()) return fail(why);
+
+    const std::string folder = FolderOfPath(target);
+    std::string tmpl = (folder == "/" ? std::string() : folder) + "/.pixolune-XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) return fail("cannot create a file in " + folder + ": " + ErrnoText(errno));
+    auto abandon = [&](const std::string& why) {
+        ::close(fd);
+        ::unlink(name.data());
+        return fail(why);
+    };
+    if (!produce(fd)) return abandon(std::string("write failed: ") + ErrnoText(errno));
+
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0) {
+        // Owner and group first (changing them clears the special bits),
+        // then the mode. Where the user may not give the file its old owner
+        // or group, the set-ID bits are not carried over to the new one.
+        mode_t mode = old.st_mode & 07777;
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+            ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);  // the group alone, when the user is a member
+            struct stat now {};
+            if (::fstat(fd, &now) != 0 || now.st_uid != old.st_uid) mode &= ~static_cast<mode_t>(S_ISUID);
+            if (::fstat(fd, &now) != 0 || now.st_gid != old.st_gid) mode &= ~static_cast<mode_t>(S_ISGID);
+        }
+        if (::fchmod(fd, mode) != 0) return abandon("cannot set the permissions: " + ErrnoText(errno));
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        ::unlink(name.data());
-        return fail("flush failed");
-    }
-    if (::rename(name.data(), path.c_str()) != 0) {
+    if (options.durable && ::fsync(fd) != 0) return abandon("flush failed: " + ErrnoText(errno));
+    if (::close(fd) != 0) {
         int e = errno;
         ::unlink(name.data());
-        return fail(std::string("cannot replace ") + path + ": " + std::strerror(e));
+        return fail("flush failed: " + ErrnoText(e));
     }
+    if (::rename(name.data(), target.c_str()) != 0) {
+        int e = errno;
+        ::unlink(name.data());
+        return fail("cannot replace " + target + ": " + ErrnoText(e));
+    }
+    if (options.durable) SyncFolder(folder);
     return true;
+}
+
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error,
+                     AtomicWriteOptions options) {
+    return WriteFileAtomicWith(
+        path, [&](int fd) { return WriteAllTo(fd, data, size); }, error, options);
 }
 
 int64_t FileSizeOf(const std::string& path) {

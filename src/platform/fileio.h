@@ -1,24 +1,110 @@
-// Whole-file reading and atomic replacement.
+// Reading files the user names, and the one way the program replaces a file.
+//
+// Reading: a user path is opened without blocking (a named pipe or a device
+// under a picture's name must not hang the program), only regular files are
+// read, a read error is a failure (never a short file), and every read has a
+// byte budget.
+//
+// Replacing: the new contents go to a temporary file beside the target,
+// which is flushed and renamed over it, so a failure at any point leaves the
+// old file whole. The details:
+//  - A target that is marked read-only (no write permission for anyone) or
+//    that the user may not write is refused, also for root, before anything
+//    is written; so is a target that is not a regular file.
+//  - A symbolic link is written through: its final target is replaced and
+//    the link stays a link.
+//  - The new file keeps the old one's mode, and its owner and group where
+//    the user may set them; when it cannot, the set-user-ID and set-group-ID
+//    bits are dropped rather than given to a different owner.
+//  - A file with several hard links: the name written to gets the new
+//    contents and becomes a file of its own; the other names keep the old
+//    contents. Writing in place would keep the links but a crash or a full
+//    disk in the middle would leave every name with a broken file; a rename
+//    cannot keep links. Keeping the data whole wins.
+//  - After the rename the folder is flushed too, so the new name survives a
+//    crash (skipped with `durable = false` for scratch files).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace pix {
 
-// Reads a whole file. Fails (false) for a missing file, a folder, a read
-// error, or a file longer than maxBytes.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes = (1ull << 31));
+// The budget of a read when the caller names none.
+constexpr uint64_t kDefaultReadBudget = uint64_t{512} << 20;
 
-// Writes `data` to a temporary file in the same folder as `path`, flushes it
-// and renames it over `path`. On any failure the original file is left as it
-// was, the temporary file is removed and false is returned (with a reason in
-// *error when given).
-bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error = nullptr);
-inline bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data, std::string* error = nullptr) {
-    return WriteFileAtomic(path, data.data(), data.size(), error);
+// Reads a whole regular file of at most maxBytes into `out`.
+Status ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes = kDefaultReadBudget);
+// The same with a Boolean answer: false for a missing file, a folder, a pipe
+// or other non-regular file, a read error, or a file longer than maxBytes.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, uint64_t maxBytes = kDefaultReadBudget);
+
+// A user file open for reading piece by piece (for readers that look at a
+// few parts of a large file). Opens only regular files, without blocking.
+class InputFile {
+public:
+    InputFile() = default;
+    explicit InputFile(const std::string& path) { (void)Open(path); }
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    Status Open(const std::string& path);
+    bool IsOpen() const { return fd_ >= 0; }
+    explicit operator bool() const { return IsOpen(); }
+    // The file's size when it was opened.
+    uint64_t Size() const { return size_; }
+    uint64_t Tell() const { return pos_; }
+    // Reads exactly n bytes; false on a read error or the end of the file.
+    bool Read(void* buffer, size_t n);
+    // Moves to an absolute position / forward; false past the end.
+    bool Seek(uint64_t pos);
+    bool Skip(uint64_t n) { return n <= size_ - pos_ && Seek(pos_ + n); }
+    void Close();
+
+private:
+    int fd_ = -1;
+    uint64_t size_ = 0;
+    uint64_t pos_ = 0;
+};
+
+// Why `path` may not be replaced ("" when it may): a folder or other
+// non-regular file, a file marked read-only, or one the user cannot write.
+// A missing file may be written. Links are followed.
+std::string ReplaceRefusal(const std::string& path);
+
+struct AtomicWriteOptions {
+    // Flush the file and its folder to the disk (off for scratch files that
+    // are not the user's data).
+    bool durable = true;
+};
+
+// Replaces (or creates) `path` with `data` as described at the top. On any
+// failure the original file is left as it was, the temporary file is removed
+// and false is returned (with a reason in *error when given).
+bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error = nullptr,
+                     AtomicWriteOptions options = {});
+inline bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data, std::string* error = nullptr,
+                            AtomicWriteOptions options = {}) {
+    return WriteFileAtomic(path, data.data(), data.size(), error, options);
 }
+
+// The same replacement with contents made piece by piece: `produce` is
+// called with the descriptor of the temporary file and answers whether it
+// wrote everything.
+bool WriteFileAtomicWith(const std::string& path, const std::function<bool(int fd)>& produce,
+                         std::string* error = nullptr, AtomicWriteOptions options = {});
+
+// Writes all of `data` to a descriptor (retrying short writes); false on error.
+bool WriteAllTo(int fd, const void* data, size_t size);
+
+// The path a write to `path` lands on: symbolic links in the last component
+// are followed (also to a target that does not exist yet). "" for a loop.
+std::string ResolveWriteTarget(const std::string& path);
 
 // The size of a file in bytes, or -1 when it does not exist or is no regular file.
 int64_t FileSizeOf(const std::string& path);

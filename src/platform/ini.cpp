@@ -1,6 +1,9 @@
 #include "platform/ini.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <string_view>
+#include <sys/stat.h>
 
 #include "platform/fileio.h"
 #include "platform/vb.h"
@@ -12,61 +15,91 @@ namespace {
 // INI files are small; anything larger is not one of ours.
 constexpr uint64_t kMaxIniBytes = 16u << 20;
 
+// A file's text, read once. Lines are looked at in place (one at a time,
+// never one string each), so a file of many short lines costs no more than
+// its own size.
 struct IniText {
-    std::vector<std::string> lines;
+    std::string data;
+    size_t start = 0;  // after a byte-order mark
     bool crlf = false;
     bool bom = false;
-    bool existed = false;
 };
 
-std::string TrimBlanks(const std::string& s) {
+enum class LoadResult { Read, Missing, Unreadable };
+
+std::string_view TrimBlanks(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
     while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
     return s.substr(b, e - b);
 }
 
-bool Load(const std::string& file, IniText& t) {
+LoadResult Load(const std::string& file, IniText& t) {
     std::vector<uint8_t> data;
-    if (!ReadWholeFile(file, data, kMaxIniBytes)) return false;
-    t.existed = true;
-    std::string s(data.begin(), data.end());
-    if (s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0) t.bom = true, s.erase(0, 3);
-    size_t i = 0;
+    if (!ReadWholeFile(file, data, kMaxIniBytes)) {
+        // Only a file that is not there may be started afresh; one that is
+        // there but cannot be read (too large, no permission, a pipe) must
+        // not be replaced by a file holding only the new key.
+        struct stat st {};
+        return ::stat(file.c_str(), &st) != 0 && errno == ENOENT ? LoadResult::Missing : LoadResult::Unreadable;
+    }
+    t.data.assign(data.begin(), data.end());
+    std::vector<uint8_t>().swap(data);
+    if (t.data.compare(0, 3, "\xEF\xBB\xBF") == 0) t.bom = true, t.start = 3;
+    // A line that ends in CR LF (or a last line that ends in CR) makes the file a CR LF file.
+    for (size_t i = t.data.find('\r', t.start); i != std::string::npos; i = t.data.find('\r', i + 1)) {
+        if (i + 1 == t.data.size() || t.data[i + 1] == '\n') {
+            t.crlf = true;
+            break;
+        }
+    }
+    return LoadResult::Read;
+}
+
+// Calls f(index, line) for every line (without its line end) until f answers false.
+template <typename F>
+void ForEachLine(const IniText& t, F&& f) {
+    const std::string& s = t.data;
+    size_t i = t.start, index = 0;
     while (i < s.size()) {
         size_t nl = s.find('\n', i);
-        std::string line = s.substr(i, nl == std::string::npos ? std::string::npos : nl - i);
-        if (!line.empty() && line.back() == '\r') line.pop_back(), t.crlf = true;
-        t.lines.push_back(std::move(line));
+        size_t end = nl == std::string::npos ? s.size() : nl;
+        std::string_view line(s.data() + i, end - i);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!f(index++, line)) return;
         if (nl == std::string::npos) break;
         i = nl + 1;
     }
-    return true;
 }
 
-bool Save(const std::string& file, const IniText& t) {
-    std::string out;
-    if (t.bom) out = "\xEF\xBB\xBF";
-    const char* eol = t.crlf ? "\r\n" : "\n";
-    for (const std::string& l : t.lines) out.append(l).append(eol);
-    return WriteFileAtomic(file, out.data(), out.size());
-}
+// Collects the text of a rewrite with the file's own line ends and mark.
+struct IniOut {
+    explicit IniOut(const IniText& t) : eol(t.crlf ? "\r\n" : "\n") {
+        if (t.bom) text = "\xEF\xBB\xBF";
+        text.reserve(t.data.size() + 64);
+    }
+    void Line(std::string_view l) { text.append(l).append(eol); }
+    std::string text;
+    const char* eol;
+};
+
+bool Save(const std::string& file, const IniOut& out) { return WriteFileAtomic(file, out.text.data(), out.text.size()); }
 
 // "[name]" -> name (trimmed); false for other lines.
-bool SectionOf(const std::string& line, std::string& name) {
-    std::string t = TrimBlanks(line);
+bool SectionOf(std::string_view line, std::string_view& name) {
+    std::string_view t = TrimBlanks(line);
     if (t.empty() || t[0] != '[') return false;
     size_t close = t.find(']');
-    name = TrimBlanks(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    name = TrimBlanks(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     return true;
 }
 
 // "key=value" -> key, value (both trimmed); false for comments and other lines.
-bool KeyOf(const std::string& line, std::string& key, std::string& value) {
-    std::string t = TrimBlanks(line);
+bool KeyOf(std::string_view line, std::string_view& key, std::string_view& value) {
+    std::string_view t = TrimBlanks(line);
     if (t.empty() || t[0] == ';' || t[0] == '#' || t[0] == '[') return false;
     size_t eq = t.find('=');
-    if (eq == std::string::npos) return false;
+    if (eq == std::string_view::npos) return false;
     key = TrimBlanks(t.substr(0, eq));
     value = TrimBlanks(t.substr(eq + 1));
     if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
@@ -74,33 +107,38 @@ bool KeyOf(const std::string& line, std::string& key, std::string& value) {
     return !key.empty();
 }
 
-// Line range [begin, end) of the body of the first section named `section`; false when missing.
-bool FindSection(const IniText& t, const std::string& section, size_t& begin, size_t& end) {
-    std::string name;
-    for (size_t i = 0; i < t.lines.size(); ++i) {
-        if (SectionOf(t.lines[i], name) && vb::EqualsNoCase(name, section)) {
-            begin = i + 1;
-            end = begin;
-            while (end < t.lines.size() && !SectionOf(t.lines[end], name)) ++end;
+// Calls f(line) for each line of the body of the first section named
+// `section` (until f answers false); false when there is no such section.
+template <typename F>
+bool ForEachInSection(const IniText& t, std::string_view section, F&& f) {
+    bool found = false, inside = false;
+    std::string_view name;
+    ForEachLine(t, [&](size_t, std::string_view line) {
+        if (SectionOf(line, name)) {
+            if (inside) return false;  // the first section of the name ends
+            if (vb::EqualsNoCase(name, section)) found = inside = true;
             return true;
         }
-    }
-    return false;
+        return !inside || f(line);
+    });
+    return found;
 }
 
 bool Lookup(const std::string& file, const std::string& section, const std::string& key, std::string& value) {
     IniText t;
-    if (!Load(file, t)) return false;
-    size_t b, e;
-    if (!FindSection(t, TrimBlanks(section), b, e)) return false;
-    std::string k, v, want = TrimBlanks(key);
-    for (size_t i = b; i < e; ++i) {
-        if (KeyOf(t.lines[i], k, v) && vb::EqualsNoCase(k, want)) {
-            value = v;
-            return true;
+    if (Load(file, t) != LoadResult::Read) return false;
+    const std::string_view want = TrimBlanks(key);
+    bool hit = false;
+    std::string_view k, v;
+    ForEachInSection(t, TrimBlanks(section), [&](std::string_view line) {
+        if (KeyOf(line, k, v) && vb::EqualsNoCase(k, want)) {
+            value.assign(v);
+            hit = true;
+            return false;
         }
-    }
-    return false;
+        return true;
+    });
+    return hit;
 }
 
 // The first `max` characters of UTF-8 text.
@@ -140,95 +178,110 @@ bool IniHasKey(const std::string& file, const std::string& section, const std::s
 }
 
 bool IniWrite(const std::string& file, const std::string& section, const std::string& key, const std::string& value) {
-    const std::string sec = TrimBlanks(section), k = TrimBlanks(key);
+    const std::string sec(TrimBlanks(section)), k(TrimBlanks(key));
     if (sec.empty() || k.empty() || HasLineBreak(sec) || HasLineBreak(k) || HasLineBreak(value) ||
         sec.find(']') != std::string::npos || k.find('=') != std::string::npos || k[0] == ';' || k[0] == '#' ||
         k[0] == '[')
         return false;
     IniText t;
-    Load(file, t);  // a missing file starts empty
+    if (Load(file, t) == LoadResult::Unreadable) return false;  // a missing file starts empty
     const std::string line = k + "=" + value;
-    size_t b, e;
-    if (!FindSection(t, sec, b, e)) {
-        if (!t.lines.empty() && !TrimBlanks(t.lines.back()).empty()) t.lines.emplace_back();
-        t.lines.push_back("[" + sec + "]");
-        t.lines.push_back(line);
-        return Save(file, t);
-    }
-    std::string kk, vv;
-    for (size_t i = b; i < e; ++i) {
-        if (KeyOf(t.lines[i], kk, vv) && vb::EqualsNoCase(kk, k)) {
-            t.lines[i] = line;
-            return Save(file, t);
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    // Where the section starts, where its key is, where a new key would go
+    // (after the section's last non-blank line), and how the file ends.
+    size_t header = kNone, keyAt = kNone, insertAt = kNone, count = 0;
+    bool inside = false, lastBlank = true;
+    std::string_view name, kk, vv;
+    ForEachLine(t, [&](size_t i, std::string_view l) {
+        count = i + 1;
+        lastBlank = TrimBlanks(l).empty();
+        if (SectionOf(l, name)) {
+            inside = header == kNone && vb::EqualsNoCase(name, sec);
+            if (inside) header = i, insertAt = i + 1;
+        } else if (inside) {
+            if (keyAt == kNone && KeyOf(l, kk, vv) && vb::EqualsNoCase(kk, k)) keyAt = i;
+            if (!lastBlank) insertAt = i + 1;
         }
+        return true;
+    });
+    IniOut out(t);
+    ForEachLine(t, [&](size_t i, std::string_view l) {
+        if (keyAt == kNone && i == insertAt) out.Line(line);
+        out.Line(i == keyAt ? std::string_view(line) : l);
+        return true;
+    });
+    if (header == kNone) {
+        if (count > 0 && !lastBlank) out.Line("");
+        out.Line("[" + sec + "]");
+        out.Line(line);
+    } else if (keyAt == kNone && insertAt == count) {
+        out.Line(line);
     }
-    // A new key goes after the section's last non-blank line.
-    size_t at = e;
-    while (at > b && TrimBlanks(t.lines[at - 1]).empty()) --at;
-    t.lines.insert(t.lines.begin() + static_cast<std::ptrdiff_t>(at), line);
-    return Save(file, t);
+    return Save(file, out);
 }
 
-bool IniDeleteKey(const std::string& file, const std::string& section, const std::string& key) {
+namespace {
+
+// Rewrites the file without the lines `drop` picks (given whether the line
+// is in a section of the name asked for); true when nothing of the kind is
+// left. A missing file is left missing.
+template <typename Drop>
+bool RewriteWithout(const std::string& file, const std::string& section, Drop&& drop) {
     IniText t;
-    if (!Load(file, t)) return true;
-    const std::string sec = TrimBlanks(section), k = TrimBlanks(key);
-    bool changed = false;
-    std::string name, kk, vv;
-    bool inSection = false;
-    std::vector<std::string> kept;
-    for (const std::string& l : t.lines) {
-        if (SectionOf(l, name)) inSection = vb::EqualsNoCase(name, sec);
-        else if (inSection && KeyOf(l, kk, vv) && vb::EqualsNoCase(kk, k)) {
-            changed = true;
-            continue;
-        }
-        kept.push_back(l);
+    switch (Load(file, t)) {
+        case LoadResult::Missing: return true;
+        case LoadResult::Unreadable: return false;
+        case LoadResult::Read: break;
     }
-    if (!changed) return true;
-    t.lines = std::move(kept);
-    return Save(file, t);
+    const std::string_view sec = TrimBlanks(section);
+    IniOut out(t);
+    bool changed = false, inSection = false;
+    std::string_view name;
+    ForEachLine(t, [&](size_t, std::string_view l) {
+        const bool isHeader = SectionOf(l, name);
+        if (isHeader) inSection = vb::EqualsNoCase(name, sec);
+        if (drop(l, isHeader, inSection)) changed = true;
+        else out.Line(l);
+        return true;
+    });
+    return !changed || Save(file, out);
+}
+
+}  // namespace
+
+bool IniDeleteKey(const std::string& file, const std::string& section, const std::string& key) {
+    const std::string_view k = TrimBlanks(key);
+    std::string_view kk, vv;
+    return RewriteWithout(file, section, [&](std::string_view l, bool isHeader, bool inSection) {
+        return !isHeader && inSection && KeyOf(l, kk, vv) && vb::EqualsNoCase(kk, k);
+    });
 }
 
 bool IniDeleteSection(const std::string& file, const std::string& section) {
-    IniText t;
-    if (!Load(file, t)) return true;
-    const std::string sec = TrimBlanks(section);
-    bool changed = false, inSection = false;
-    std::string name;
-    std::vector<std::string> kept;
-    for (const std::string& l : t.lines) {
-        if (SectionOf(l, name)) inSection = vb::EqualsNoCase(name, sec);
-        if (inSection) {
-            changed = true;
-            continue;
-        }
-        kept.push_back(l);
-    }
-    if (!changed) return true;
-    t.lines = std::move(kept);
-    return Save(file, t);
+    return RewriteWithout(file, section, [](std::string_view, bool, bool inSection) { return inSection; });
 }
 
 std::vector<std::string> IniSections(const std::string& file) {
     std::vector<std::string> out;
     IniText t;
-    if (!Load(file, t)) return out;
-    std::string name;
-    for (const std::string& l : t.lines)
-        if (SectionOf(l, name)) out.push_back(name);
+    if (Load(file, t) != LoadResult::Read) return out;
+    std::string_view name;
+    ForEachLine(t, [&](size_t, std::string_view l) {
+        if (SectionOf(l, name)) out.emplace_back(name);
+        return true;
+    });
     return out;
 }
 
 std::vector<std::string> IniKeys(const std::string& file, const std::string& section) {
     std::vector<std::string> out;
     IniText t;
-    if (!Load(file, t)) return out;
-    size_t b, e;
-    if (!FindSection(t, TrimBlanks(section), b, e)) return out;
-    std::string k, v;
-    for (size_t i = b; i < e; ++i)
-        if (KeyOf(t.lines[i], k, v)) out.push_back(k);
+    if (Load(file, t) != LoadResult::Read) return out;
+    std::string_view k, v;
+    ForEachInSection(t, TrimBlanks(section), [&](std::string_view l) {
+        if (KeyOf(l, k, v)) out.emplace_back(k);
+        return true;
+    });
     return out;
 }
 

@@ -3,7 +3,9 @@
 // (and a pair of matching quotes around one is dropped), answers are at most
 // 255 characters, a write creates the file, the section and the key as
 // needed, and a file is always replaced atomically (written beside itself
-// and renamed over), so a failed write leaves the old file as it was.
+// and renamed over), so a failed write leaves the old file as it was. A
+// file that is there but cannot be read (larger than 16 MiB, no permission,
+// not a regular file) is never rewritten: writes and deletes answer False.
 //
 // Lines: "[section]", "key=value"; lines starting with ';' or '#' and lines
 // without '=' are kept as they are but never match a key. Both "\n" and
@@ -34,7 +36,8 @@ bool IniHasKey(const std::string& file, const std::string& section, const std::s
 // empty section or key).
 bool IniWrite(const std::string& file, const std::string& section, const std::string& key, const std::string& value);
 // Removes the key (every line of it in that section). True when the file
-// holds no such key afterwards; a missing file is left missing.
+// holds no such key afterwards; a missing file is left missing; False for a
+// file that cannot be read.
 bool IniDeleteKey(const std::string& file, const std::string& section, const std::string& key);
 // Removes a whole section with its keys.
 bool IniDeleteSection(const std::string& file, const std::string& section);

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <pwd.h>
 #include <sstream>
 #include <sys/resource.h>
@@ -48,11 +50,9 @@ bool CanOpenForReading(const std::string& path) {
 bool IsPathProtected(const std::string& path) {
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return true;  // unreadable attributes
-    if (S_ISDIR(st.st_mode)) return true;
-    // A file with no write permission for anyone is marked read-only, also for
-    // a user (root) whom the system would let write it.
-    if ((st.st_mode & 0222) == 0) return true;
-    if (::access(path.c_str(), W_OK) != 0) return true;
+    // The writers' own test: a folder or other non-regular file, a file
+    // marked read-only (also for root), or one the user cannot write.
+    if (!ReplaceRefusal(path).empty()) return true;
     std::string folder = FolderOf(path);
     if (::access(folder.c_str(), W_OK | X_OK) != 0) return true;
     return false;
@@ -197,6 +197,34 @@ bool IsPrivateFolder(const std::string& folder) {
     return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
 }
 
+namespace {
+
+// The fresh folder this process made because the usual one was unsafe: one
+// per process, reused by every later call, removed when the process ends.
+struct FallbackFolder {
+    std::mutex lock;
+    std::string path;
+    pid_t owner = 0;
+    bool cleanupRegistered = false;
+};
+
+FallbackFolder& Fallback() {
+    static FallbackFolder* f = new FallbackFolder;  // outlives the exit handlers
+    return *f;
+}
+
+void RemoveFallbackFolder() {
+    FallbackFolder& f = Fallback();
+    std::lock_guard<std::mutex> guard(f.lock);
+    // A child made by fork() shares the name but not the folder's life.
+    if (f.path.empty() || f.owner != ::getpid() || !IsPrivateFolder(f.path)) return;
+    std::error_code ec;
+    std::filesystem::remove_all(f.path, ec);  // links inside are removed, never followed
+    f.path.clear();
+}
+
+}  // namespace
+
 std::string PrivateTempFolder() {
     std::vector<std::string> bases;
     for (const char* var : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
@@ -204,6 +232,10 @@ std::string PrivateTempFolder() {
         if (v && v[0] == '/' && IsFolder(v)) bases.emplace_back(v);
     }
     bases.emplace_back("/tmp");
+    return PrivateTempFolderIn(bases);
+}
+
+std::string PrivateTempFolderIn(const std::vector<std::string>& bases) {
     const std::string name = "pixolune-" + std::to_string(::getuid());
     for (const std::string& base : bases) {
         std::string dir = JoinPath(base, name);
@@ -211,12 +243,20 @@ std::string PrivateTempFolder() {
         // A folder someone else made (or a link) under this name is not ours to use.
         if (IsPrivateFolder(dir)) return dir;
     }
-    // The usual name is taken by something unsafe: a fresh, unguessable folder.
+    // The usual name is taken by something unsafe: a fresh, unguessable
+    // folder, made once and used for the rest of the run.
+    FallbackFolder& f = Fallback();
+    std::lock_guard<std::mutex> guard(f.lock);
+    if (!f.path.empty() && f.owner == ::getpid() && IsPrivateFolder(f.path)) return f.path;
     for (const std::string& base : bases) {
         std::string tmpl = JoinPath(base, name + "-XXXXXX");
         std::vector<char> b(tmpl.begin(), tmpl.end());
         b.push_back('\0');
-        if (::mkdtemp(b.data())) return std::string(b.data());
+        if (!::mkdtemp(b.data())) continue;
+        f.path = b.data();
+        f.owner = ::getpid();
+        if (!f.cleanupRegistered) f.cleanupRegistered = std::atexit(RemoveFallbackFolder) == 0;
+        return f.path;
     }
     return "";
 }

@@ -81,9 +81,14 @@ std::string HomeFolder();
 // <base>/pixolune-<uid>, created with mode 0700 when missing; an existing one
 // is used only when it is a real folder (not a link) owned by this user with
 // no access for group or others. <base> is $XDG_RUNTIME_DIR when usable,
-// else $TMPDIR, else /tmp. Falls back to a fresh mkdtemp folder when the
-// usual one is unsafe. "" when nothing can be made.
+// else $TMPDIR, else /tmp. When the usual one is unsafe (someone else owns
+// the name), a fresh mkdtemp folder is made once per process, used by every
+// later call and removed with its contents when the process ends. "" when
+// nothing can be made. Not for the single-instance lock: a fallback folder
+// is private to one process.
 std::string PrivateTempFolder();
+// The same over a given list of bases, tried in order (exposed for tests).
+std::string PrivateTempFolderIn(const std::vector<std::string>& bases);
 // The same check applied to any folder: a real folder, owned by this user,
 // mode without group/other bits.
 bool IsPrivateFolder(const std::string& folder);

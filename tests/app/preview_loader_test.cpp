@@ -1,6 +1,12 @@
 // The file preview: for one file of each format, made in the test run by
 // independent tools, the information lines and a thumbnail.
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -339,3 +345,33 @@ TEST(PreviewLoader, TruncatedFilesAreRefusedSafely) {
 }
 
 }  // namespace
+
+// A named pipe under a picture's name is no picture: the preview and the
+// readers behind it answer at once instead of waiting for a writer.
+TEST(PreviewLoaderPipes, NamedPipesArePassedOverAtOnce) {
+    svc::Scratch s;
+    for (const char* ext : {"bmp", "gif", "jpg", "wmf", "emf", "png", "tif", "tga", "pcx", "ico", "cur", "ani"}) {
+        SCOPED_TRACE(ext);
+        const std::string fifo = s.path(std::string("x.") + ext);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        std::atomic<bool> done{false};
+        bool shown = true;
+        std::thread t([&] {
+            preview::PreviewLoader loader;
+            shown = loader.LoadPreview(fifo);
+            int32_t w = -1, h = -1;
+            preview::PreviewLoader::ScanJPEGMarkers(fifo, w, h);
+            done = true;
+        });
+        for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const bool prompt = done;
+        if (!prompt) {
+            // Unblock a reader that opened the pipe for reading.
+            int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (w >= 0) ::close(w);
+        }
+        t.join();
+        EXPECT_TRUE(prompt) << "the preview waited on a pipe";
+        EXPECT_FALSE(shown);
+    }
+}

@@ -6,7 +6,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/file.h>
+#include <unistd.h>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -243,6 +246,40 @@ TEST_F(StartTest, SecondCopyHandsItsPathOverAndWaitsUntilHandled) {
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0], "/home/user/my icons/a.ico");
         EXPECT_EQ(steps, "");
+    }
+}
+
+// A hand-over that fails (the running copy does not answer, or the text is
+// no path) is reported, never dropped in silence.
+TEST_F(StartTest, FailedHandOverIsShown) {
+    struct Case {
+        const char* name;
+        std::string commandLine;
+    };
+    const Case cases[] = {
+        {"the running copy does not listen", "/home/user/a.ico"},
+        {"a text that is no path", "/home/user/a\x01.ico"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Another copy holds the lock but never answers.
+        ASSERT_TRUE(pix::MakeFolders(s.path("mute"), 0700));
+        pix::SingleInstance holder(s.path("mute"));
+        ASSERT_TRUE(holder.Acquire());
+        holder.Release();
+        int fd = ::open(holder.LockPath().c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        pix::SingleInstance second(s.path("mute"));
+        auto hooks = Hooks();
+        hooks.instance = &second;
+        hooks.handOverTimeoutMs = 300;
+        pix::MsgBoxScript script({{"could not be reached", vbOK}});
+        EXPECT_EQ(basWyMain::Main({c.commandLine}, hooks), basWyMain::StartOutcome::Ended);
+        ASSERT_EQ(script.shown().size(), 1u);
+        EXPECT_NE(script.shown()[0].prompt.find(c.commandLine), std::string::npos);
+        EXPECT_EQ(steps, "");
+        ::close(fd);
     }
 }
 

@@ -417,8 +417,9 @@ TEST(MetafileLoader, SaveEmfRecordsThePictureBox) {
     EXPECT_EQ(dib.DIBWidth(), 40);
     EXPECT_EQ(dib.DIBHeight(), 30);
     EXPECT_EQ(win::GetPixel(dib.DIBhDC(), 20, 20), win::RGB(255, 0, 0));
-    // An unwritable destination still answers True, as the loader's callers expect.
-    EXPECT_TRUE(emf.SaveEMF((dir / "no/such/folder/x.emf"), pic));
+    // Nothing written is a failure: a folder that does not exist, or no name.
+    EXPECT_FALSE(emf.SaveEMF((dir / "no/such/folder/x.emf"), pic));
+    EXPECT_FALSE(emf.SaveEMF("", pic));
 }
 
 TEST(MetafilePlayers, HostileRecordsAreRefusedOrSkipped) {

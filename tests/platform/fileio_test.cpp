@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/bytes.h"
 #include "platform/fileio.h"
@@ -73,4 +80,237 @@ TEST(ByteReader, RefusesReadsPastTheEnd) {
     EXPECT_FALSE(pix::InRange(10, 4, 7));
     EXPECT_FALSE(pix::InRange(10, 11, 0));
     EXPECT_FALSE(pix::InRange(UINT64_MAX, 2, UINT64_MAX - 1));
+}
+
+// ------------------------------------------------------------ user paths
+
+namespace {
+
+std::string Text(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
+
+std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+std::string Slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// Runs `f` on a thread; false when it did not finish within two seconds
+// (then `unblock` is called so that the thread can end).
+template <typename F>
+bool FinishesPromptly(F f, const std::function<void()>& unblock) {
+    auto done = std::async(std::launch::async, f);
+    if (done.wait_for(std::chrono::seconds(2)) == std::future_status::ready) return true;
+    unblock();
+    done.wait();
+    return false;
+}
+
+}  // namespace
+
+TEST(FileIo, OnlyRegularFilesAreReadAndNeverBlock) {
+    auto dir = FreshFolder("kinds");
+    const std::string fifo = (dir / "x.ico").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string big = (dir / "big.bin").string();
+    { std::ofstream(big) << std::string(100, 'b'); }
+    struct Case {
+        const char* what;
+        std::string path;
+        uint64_t budget;
+    } cases[] = {
+        {"a named pipe under a picture's name", fifo, 1 << 20},
+        {"a folder", dir.string(), 1 << 20},
+        {"a device", "/dev/zero", 1 << 20},
+        {"a missing file", (dir / "missing.ico").string(), 1 << 20},
+        {"a file over the budget", big, 99},
+        {"no name", "", 1 << 20},
+    };
+    // A writer that unblocks an open that should never have blocked.
+    auto unblock = [&] {
+        int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (w >= 0) ::close(w);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> out{7};
+        bool answer = true;
+        EXPECT_TRUE(FinishesPromptly([&] { answer = pix::ReadWholeFile(c.path, out, c.budget); }, unblock));
+        EXPECT_FALSE(answer);
+        EXPECT_TRUE(out.empty());
+        pix::Status why = pix::ReadFileBytes(c.path, out, c.budget);
+        EXPECT_FALSE(why.ok());
+        if (c.budget < 100) continue;  // the piecewise reader has no budget of its own
+        pix::InputFile in;
+        EXPECT_TRUE(FinishesPromptly([&] { (void)in.Open(c.path); }, unblock));
+        EXPECT_FALSE(in.IsOpen());
+    }
+    std::vector<uint8_t> out;
+    EXPECT_TRUE(pix::ReadWholeFile(big, out, 100)) << "exactly at the budget";
+    EXPECT_EQ(out.size(), 100u);
+    fs::remove_all(dir);
+}
+
+TEST(FileIo, ReadErrorsFailAndTheSizeIsOnlyAHint) {
+    std::vector<uint8_t> out;
+    // A regular file whose first read fails (address 0 of this process is
+    // not mapped): an error, not an empty file.
+    EXPECT_FALSE(pix::ReadWholeFile("/proc/self/mem", out));
+    EXPECT_TRUE(out.empty());
+    // A regular file that reports size 0 but has contents: all of it is read.
+    ASSERT_TRUE(pix::ReadWholeFile("/proc/self/status", out));
+    EXPECT_NE(Text(out).find("Name:"), std::string::npos);
+    // ... within the budget.
+    EXPECT_FALSE(pix::ReadWholeFile("/proc/self/status", out, 8));
+}
+
+TEST(FileIo, InputFileReadsExactlyAndStopsAtTheEnd) {
+    auto dir = FreshFolder("input");
+    const std::string f = (dir / "a.bin").string();
+    { std::ofstream(f) << "0123456789"; }
+    pix::InputFile in(f);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in.Size(), 10u);
+    char b[4] = {};
+    ASSERT_TRUE(in.Read(b, 3));
+    EXPECT_EQ(std::string(b, 3), "012");
+    ASSERT_TRUE(in.Skip(5));
+    EXPECT_EQ(in.Tell(), 8u);
+    EXPECT_FALSE(in.Read(b, 3)) << "only two bytes left";
+    EXPECT_TRUE(in.Seek(10));
+    EXPECT_FALSE(in.Skip(1));
+    EXPECT_FALSE(in.Seek(11));
+    fs::remove_all(dir);
+}
+
+// ------------------------------------------------------------- replacing
+
+TEST(FileIo, ProtectedTargetsAreRefusedAndKept) {
+    auto dir = FreshFolder("protected");
+    struct Case {
+        const char* what;
+        std::function<std::string(const fs::path&)> make;  // answers the path to write
+    } cases[] = {
+        {"read-only for everyone (refused also for root)",
+         [](const fs::path& d) {
+             std::string p = (d / "ro.ico").string();
+             std::ofstream(p) << "old";
+             ::chmod(p.c_str(), 0444);
+             return p;
+         }},
+        {"a link to a read-only file",
+         [](const fs::path& d) {
+             std::string p = (d / "ro2.ico").string();
+             std::ofstream(p) << "old";
+             ::chmod(p.c_str(), 0400);
+             ::symlink("ro2.ico", (d / "link.ico").c_str());
+             return (d / "link.ico").string();
+         }},
+        {"a named pipe",
+         [](const fs::path& d) {
+             std::string p = (d / "pipe.ico").string();
+             ::mkfifo(p.c_str(), 0600);
+             return p;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = c.make(dir);
+        const std::string before = ::access(path.c_str(), F_OK) == 0 && pix::FileSizeOf(path) >= 0 ? Slurp(path) : "";
+        std::string why;
+        EXPECT_FALSE(pix::WriteFileAtomic(path, Bytes("new"), &why));
+        EXPECT_FALSE(why.empty());
+        EXPECT_FALSE(pix::ReplaceRefusal(path).empty());
+        if (pix::FileSizeOf(path) >= 0) {
+            EXPECT_EQ(Slurp(path), before);
+        }
+    }
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().rfind(".pixolune-", 0), std::string::npos) << "temporary file left";
+    fs::remove_all(dir);
+}
+
+TEST(FileIo, LinksAreWrittenThrough) {
+    auto dir = FreshFolder("links");
+    fs::create_directories(dir / "real");
+    const std::string target = (dir / "real" / "a.ico").string();
+    { std::ofstream(target) << "old"; }
+    // link2 -> link1 -> real/a.ico, the first one relative.
+    ASSERT_EQ(::symlink("real/a.ico", (dir / "link1.ico").c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "link1.ico").c_str(), (dir / "link2.ico").c_str()), 0);
+    ASSERT_TRUE(pix::WriteFileAtomic((dir / "link2.ico").string(), Bytes("new")));
+    EXPECT_TRUE(fs::is_symlink(dir / "link1.ico"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link2.ico"));
+    EXPECT_EQ(Slurp(target), "new");
+    EXPECT_TRUE(fs::is_empty(dir / "real") == false);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 1);
+    // A link whose target does not exist yet: the target is made.
+    ASSERT_EQ(::symlink("real/b.ico", (dir / "dangling.ico").c_str()), 0);
+    ASSERT_TRUE(pix::WriteFileAtomic((dir / "dangling.ico").string(), Bytes("made")));
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.ico"));
+    EXPECT_EQ(Slurp((dir / "real" / "b.ico").string()), "made");
+    // A loop of links is refused.
+    ASSERT_EQ(::symlink("loop2", (dir / "loop1").c_str()), 0);
+    ASSERT_EQ(::symlink("loop1", (dir / "loop2").c_str()), 0);
+    EXPECT_FALSE(pix::WriteFileAtomic((dir / "loop1").string(), Bytes("x")));
+    fs::remove_all(dir);
+}
+
+TEST(FileIo, HardLinkedNameGetsAFileOfItsOwnAndTheOtherNameKeepsItsData) {
+    auto dir = FreshFolder("hard");
+    const std::string a = (dir / "a.ico").string(), b = (dir / "b.ico").string();
+    { std::ofstream(a) << "old"; }
+    ASSERT_EQ(::link(a.c_str(), b.c_str()), 0);
+    ASSERT_TRUE(pix::WriteFileAtomic(a, Bytes("new")));
+    EXPECT_EQ(Slurp(a), "new");
+    EXPECT_EQ(Slurp(b), "old");
+    fs::remove_all(dir);
+}
+
+TEST(FileIo, ScratchWritesSkipTheFlushButWriteTheSame) {
+    auto dir = FreshFolder("scratch");
+    const std::string f = (dir / "frame.cur").string();
+    ASSERT_TRUE(pix::WriteFileAtomic(f, Bytes("frame"), nullptr, {.durable = false}));
+    EXPECT_EQ(Slurp(f), "frame");
+    fs::remove_all(dir);
+}
+
+TEST(FileIo, OwnerAndGroupKeptWhereAllowedElseSetIdBitsDropped) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs two users";
+    auto dir = FreshFolder("owner");
+    const std::string kept = (dir / "kept.ico").string();
+    { std::ofstream(kept) << "old"; }
+    ASSERT_EQ(::chown(kept.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(kept.c_str(), 06755), 0);
+    // Root may give the new file the old owner: owner, group and mode stay.
+    ASSERT_TRUE(pix::WriteFileAtomic(kept, Bytes("new")));
+    struct stat st {};
+    ASSERT_EQ(::stat(kept.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 06755u);
+
+    // Another user (in a child process) replaces root's set-ID file that it
+    // may write: the new file is its own, without the set-ID bits.
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    const std::string foreign = (dir / "foreign.ico").string();
+    { std::ofstream(foreign) << "old"; }
+    ASSERT_EQ(::chown(foreign.c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(foreign.c_str(), 06777), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        ::_exit(pix::WriteFileAtomic(foreign, Bytes("new")) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "2: cannot change user; 1: the write failed";
+    ASSERT_EQ(::stat(foreign.c_str(), &st), 0);
+    EXPECT_EQ(Slurp(foreign), "new");
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_mode & 07000, 0u) << "no set-ID bits for a different owner";
+    EXPECT_EQ(st.st_mode & 0777, 0777u);
+    fs::remove_all(dir);
 }

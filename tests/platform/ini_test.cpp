@@ -1,6 +1,11 @@
 // INI files with the profile rules.
 #include <cstdlib>
+#include <cstdio>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +153,91 @@ TEST(Ini, ReadableByPythonConfigParser) {
                       f + "' > '" + s.path("out") + "' 2>/dev/null";
     if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "python3 missing";
     EXPECT_EQ(svc::ReadText(s.path("out")), "8|1|/a/b c.ico\n");
+}
+
+// A file that is there but cannot be read is never replaced by one holding
+// only the new key.
+TEST(Ini, UnreadableFileIsNotRewritten) {
+    svc::Scratch s;
+    struct Case {
+        const char* what;
+        bool needsUser;  // root reads files without read permission
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"larger than an INI file may be", false,
+         [](const std::string& f) {
+             svc::WriteText(f, "[A]\nx=1\n" + std::string((16u << 20) + 1, ';') + "\n");
+         }},
+        {"without read permission", true,
+         [](const std::string& f) {
+             svc::WriteText(f, "[A]\nx=1\n");
+             ::chmod(f.c_str(), 0200);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsUser && svc::RunningAsRoot()) continue;
+        const std::string f = s.path("u.ini");
+        c.make(f);
+        struct stat before {};
+        ASSERT_EQ(::stat(f.c_str(), &before), 0);
+        EXPECT_FALSE(pix::IniWrite(f, "B", "y", "2"));
+        EXPECT_FALSE(pix::IniDeleteKey(f, "A", "x"));
+        EXPECT_FALSE(pix::IniDeleteSection(f, "A"));
+        struct stat after {};
+        ASSERT_EQ(::stat(f.c_str(), &after), 0);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "not replaced";
+        ::chmod(f.c_str(), 0600);
+        ::unlink(f.c_str());
+    }
+}
+
+// Settings kept behind a link: the link stays, its target gets the key,
+// also when the target does not exist yet.
+TEST(Ini, WritesGoThroughALink) {
+    svc::Scratch s;
+    ASSERT_EQ(::symlink("real.ini", s.path("link.ini").c_str()), 0);
+    ASSERT_TRUE(pix::IniWrite(s.path("link.ini"), "A", "x", "1"));
+    ASSERT_TRUE(pix::IniWrite(s.path("link.ini"), "A", "y", "2"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(s.path("link.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(svc::ReadText(s.path("real.ini")), "[A]\nx=1\ny=2\n");
+}
+
+// The largest file read costs about its own size, not a string per line:
+// 16 MiB of empty lines are read and rewritten within a small address space.
+TEST(Ini, ManyLinesCostNoMoreThanTheFile) {
+    svc::Scratch s;
+    const std::string f = s.path("lines.ini");
+    svc::WriteText(f, "[A]\nx=1\n" + std::string((16u << 20) - 16, '\n'));
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The child gets 160 MB more address space than it has now.
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+            std::fclose(statm);
+        }
+        struct rlimit rl {};
+        rl.rlim_cur = rl.rlim_max = static_cast<rlim_t>(pages) * ::sysconf(_SC_PAGESIZE) + (160u << 20);
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &rl) != 0) ::_exit(3);
+        try {
+            if (pix::IniRead(f, "A", "x") != "1") ::_exit(1);
+            if (!pix::IniWrite(f, "A", "y", "2")) ::_exit(1);
+            if (pix::IniKeys(f, "A").size() != 2) ::_exit(1);
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: wrong answer, 2: out of memory, 3: no limit could be set";
+    EXPECT_EQ(pix::IniRead(f, "A", "y"), "2");
 }
 
 }  // namespace

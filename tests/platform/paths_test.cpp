@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -164,6 +165,51 @@ TEST(TempFolder, UnsafeFolderUnderTheNameIsNotUsed) {
         EXPECT_TRUE(pix::IsPrivateFolder(t)) << c.what << ": " << t;
         EXPECT_NE(t, "/tmp") << "never bare /tmp";
     }
+}
+
+// Someone else owns the usual name: one fresh folder for the whole run,
+// removed with its contents when the program ends.
+TEST(TempFolder, FallbackIsMadeOnceAndRemovedAtExit) {
+    svc::Scratch s;
+    const std::string usual = s.path("pixolune-" + std::to_string(::getuid()));
+    ASSERT_EQ(::mkdir(usual.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(usual.c_str(), 0777), 0);
+    auto fallbacks = [&] {
+        int n = 0;
+        for (const std::string& name : pix::ListFolder(s.dir())) n += name.rfind("pixolune-", 0) == 0 && s.path(name) != usual;
+        return n;
+    };
+    // In a child process, so that its end can be watched.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::string a = pix::PrivateTempFolderIn({s.dir()});
+        bool same = true;
+        for (int i = 0; i < 5; ++i) same = same && pix::PrivateTempFolderIn({s.dir()}) == a;
+        svc::WriteText(a + "/frame.cur", "scratch");
+        std::string report = (same ? "1" : "0") + a;
+        if (::write(fds[1], report.data(), report.size()) < 0) ::_exit(3);
+        ::close(fds[1]);
+        std::exit(0);  // the exit handlers run as at the end of the program
+    }
+    ::close(fds[1]);
+    std::string report;
+    char buf[512];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_GT(report.size(), 1u);
+    EXPECT_EQ(report[0], '1') << "the same folder on every call";
+    const std::string folder = report.substr(1);
+    EXPECT_NE(folder, usual);
+    EXPECT_EQ(folder.rfind(s.path("pixolune-"), 0), 0u) << folder;
+    EXPECT_FALSE(pix::PathExists(folder)) << "removed when the process ended";
+    EXPECT_EQ(fallbacks(), 0);
+    EXPECT_TRUE(pix::IsFolder(usual)) << "someone else's folder is left alone";
 }
 
 TEST(TempFolder, UniqueFile) {

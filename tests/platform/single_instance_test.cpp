@@ -3,11 +3,16 @@
 // same user's running copy.
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <fcntl.h>
+#include <filesystem>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -21,6 +26,25 @@
 #include "support/svc_scratch.h"
 
 namespace {
+
+class EnvVar {
+public:
+    EnvVar(const char* name, const std::optional<std::string>& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) ::setenv(name, value->c_str(), 1);
+        else ::unsetenv(name);
+    }
+    EnvVar(const char* name, std::nullptr_t) : EnvVar(name, std::optional<std::string>()) {}
+    EnvVar(const char* name, const std::string& value) : EnvVar(name, std::optional<std::string>(value)) {}
+    ~EnvVar() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
 
 // A bound (and optionally listening) local socket at `path`; -1 on failure.
 int BindSocket(const std::string& path, bool listening) {
@@ -174,6 +198,144 @@ TEST(SingleInstance, ANonPrivateFolderIsNotUsedForTheLock) {
     EXPECT_FALSE(a.Acquire());
     EXPECT_FALSE(a.OtherHolds()) << "not a second copy: the program still starts";
     EXPECT_FALSE(pix::PathExists(a.LockPath()));
+}
+
+TEST(SingleInstance, OnlyPathsAreHandedOver) {
+    struct Case {
+        std::string text;
+        bool path;
+    } cases[] = {
+        {"/home/user/my icons/a.ico", true},
+        {"/home/user/\xC3\xA9t\xC3\xA9/\xE2\x82\xAC.ico", true},  // UTF-8 letters
+        {"", true},  // an empty command line: nothing to open, nothing to fear
+        {"/tmp/a\nb.ico", false},                // line break
+        {"/tmp/a\x1B[2J.ico", false},            // escape sequence
+        {"/tmp/a\x7F.ico", false},               // DEL
+        {"/tmp/a\xC2\x85.ico", false},          // a C1 control as UTF-8
+        {"/tmp/\xE9t\xE9.ico", false},          // Latin-1, not UTF-8
+        {"/tmp/\xC0\xAF.ico", false},           // overlong "/"
+        {"/tmp/\xED\xA0\x80.ico", false},      // a surrogate
+        {"/tmp/a\xE2\x82", false},              // cut sequence
+        {std::string("/tmp/a\0b.ico", 12), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pix::IsHandOverText(c.text), c.path) << c.text;
+
+    // The running copy drops a text that is no path; the sender hears it failed.
+    svc::Scratch s;
+    pix::SingleInstance running(s.path("lock")), second(s.path("lock"));
+    ASSERT_TRUE(running.Acquire());
+    std::vector<std::string> got;
+    running.SetHandler([&](const std::string& t) { got.push_back(t); });
+    EXPECT_FALSE(second.SendToRunning("/tmp/a\nb.ico", 300));
+    EXPECT_EQ(second.LastError(), "not a path");
+    // Sent raw, past the sender's own check.
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, running.SocketPath().c_str(), sizeof(addr.sun_path) - 1);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    const char frame[] = {5, 0, 0, 0, '/', 't', '\n', 'x', 'y'};
+    ASSERT_EQ(::send(fd, frame, sizeof frame, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof frame));
+    char answer = 0;
+    ssize_t n = -1;
+    std::thread reader([&] { n = ::recv(fd, &answer, 1, 0); });
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (n < 0 && std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    reader.join();
+    EXPECT_EQ(n, 0) << "closed without the handled answer";
+    ::close(fd);
+    EXPECT_TRUE(got.empty());
+    EXPECT_TRUE(SendWhilePumping(second, "/tmp/good.ico"));
+    EXPECT_EQ(got, std::vector<std::string>{"/tmp/good.ico"});
+}
+
+TEST(SingleInstance, IdleConnectionsDoNotShutOutAHandOver) {
+    svc::Scratch s;
+    pix::SingleInstance running(s.path("lock")), second(s.path("lock"));
+    ASSERT_TRUE(running.Acquire());
+    std::vector<std::string> got;
+    running.SetHandler([&](const std::string& t) { got.push_back(t); });
+    // Many connections of this user that never send anything, under a limit
+    // of open files that the running copy would run into if it kept them
+    // all (then it could not accept the real one).
+    int open = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) open += e.path().empty() ? 0 : 1;
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct rlimit tight = saved;
+    tight.rlim_cur = std::min<rlim_t>(saved.rlim_cur, static_cast<rlim_t>(open + 200));
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    struct Restore {
+        rlimit r;
+        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &r); }
+    } restore{saved};
+    std::vector<int> idle;
+    for (int i = 0; i < 150; ++i) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_un addr {};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, running.SocketPath().c_str(), sizeof(addr.sun_path) - 1);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0) idle.push_back(fd);
+        else ::close(fd);
+        if (i % 8 == 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    EXPECT_EQ(idle.size(), 150u);
+    EXPECT_TRUE(SendWhilePumping(second, "/tmp/real.ico", 8000));
+    EXPECT_EQ(got, std::vector<std::string>{"/tmp/real.ico"});
+    for (int fd : idle) ::close(fd);
+}
+
+// A connection that sends nothing is closed after a few seconds.
+TEST(SingleInstance, IdleConnectionIsClosedAfterTheReadTimeout) {
+    svc::Scratch s;
+    pix::SingleInstance running(s.path("lock"));
+    ASSERT_TRUE(running.Acquire());
+    running.SetHandler([](const std::string&) {});
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, running.SocketPath().c_str(), sizeof(addr.sun_path) - 1);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+    const char half[] = {20, 0, 0, 0, '/', 't'};  // a frame that never completes
+    ASSERT_EQ(::send(fd, half, sizeof half, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof half));
+    std::atomic<bool> closed{false};
+    std::thread reader([&] {
+        char c = 0;
+        closed = ::recv(fd, &c, 1, 0) == 0;
+    });
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!closed && std::chrono::steady_clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const bool closedInTime = closed;
+    ::shutdown(fd, SHUT_RDWR);  // lets the reader go either way
+    reader.join();
+    ::close(fd);
+    EXPECT_TRUE(closedInTime) << "the idle connection stayed open";
+}
+
+// Every copy of a user takes its lock in the same folder, also when the
+// temporary folder's usual name is taken by someone else.
+TEST(SingleInstance, CopiesShareOneLockWhenTheTemporaryFolderIsUnsafe) {
+    svc::Scratch s;
+    EnvVar tmpdir("TMPDIR", s.dir());
+    EnvVar runtime("XDG_RUNTIME_DIR", nullptr);
+    EnvVar data("XDG_DATA_HOME", s.path("data"));
+    const std::string usual = s.path("pixolune-" + std::to_string(::getuid()));
+    ASSERT_EQ(::mkdir(usual.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(usual.c_str(), 0777), 0);  // not private: not ours to use
+    EXPECT_EQ(pix::DefaultSingleInstanceFolder(), s.path("data/pixolune/instance"));
+    pix::SingleInstance first, second;
+    EXPECT_EQ(first.Folder(), second.Folder());
+    ASSERT_TRUE(first.Acquire()) << first.LastError();
+    EXPECT_FALSE(second.Acquire());
+    EXPECT_TRUE(second.OtherHolds());
+
+    // A private runtime folder is used before the data folder.
+    const std::string run = s.path("run");
+    ASSERT_EQ(::mkdir(run.c_str(), 0700), 0);
+    EnvVar runtime2("XDG_RUNTIME_DIR", run);
+    EXPECT_EQ(pix::DefaultSingleInstanceFolder(), run + "/pixolune");
+    ASSERT_EQ(::chmod(run.c_str(), 0755), 0);
+    EXPECT_EQ(pix::DefaultSingleInstanceFolder(), s.path("data/pixolune/instance")) << "an open runtime folder is not used";
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ namespace pix::codec::qt {
 
 namespace {
 
+// The largest picture file handed to the plug-ins.
+constexpr uint64_t kMaxImageFileBytes = uint64_t{256} << 20;
+
 bool PluginsPresent() {
     static const bool present = [] {
         const QList<QByteArray> readable = QImageReader::supportedImageFormats();
@@ -33,8 +36,6 @@ bool PluginsPresent() {
     }();
     return present;
 }
-
-QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Copies a QImage (any format) into a straight-alpha picture.
 void FromQImage(const QImage& img, Picture& out) {
@@ -85,28 +86,28 @@ QImage ToQImage(const Picture& pic) {
 // count, then a frame), so every question gets a fresh reader.
 class Source {
 public:
-    explicit Source(const std::string& path) : path_(ToQ(path)) {}
+    // A file is read through the checked reader (regular files only, never
+    // blocking, within the budget); the plug-ins see only its bytes.
+    explicit Source(const std::string& path) : fromBytes_(false) {
+        std::vector<uint8_t> bytes;
+        if (pix::ReadWholeFile(path, bytes, kMaxImageFileBytes))
+            data_ = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    }
     explicit Source(const std::vector<uint8_t>& bytes)
         : fromBytes_(true),
           data_(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())) {}
 
     std::unique_ptr<QImageReader> open() {
-        std::unique_ptr<QImageReader> reader;
-        if (fromBytes_) {
-            buffers_.push_back(std::make_unique<QBuffer>(&data_));
-            buffers_.back()->open(QIODevice::ReadOnly);
-            reader = std::make_unique<QImageReader>(buffers_.back().get());
-        } else {
-            reader = std::make_unique<QImageReader>(path_);
-            reader->setDecideFormatFromContent(true);
-        }
+        buffers_.push_back(std::make_unique<QBuffer>(&data_));
+        buffers_.back()->open(QIODevice::ReadOnly);
+        auto reader = std::make_unique<QImageReader>(buffers_.back().get());
+        if (!fromBytes_) reader->setDecideFormatFromContent(true);
         reader->setAutoTransform(false);
         return reader;
     }
 
 private:
     bool fromBytes_ = false;
-    QString path_;
     QByteArray data_;
     std::vector<std::unique_ptr<QBuffer>> buffers_;
 };
@@ -237,10 +238,10 @@ std::string DetectFormatOfBytes(const std::vector<uint8_t>& bytes) {
 
 bool PeekSize(const std::string& path, int32_t& width, int32_t& height) {
     if (!ImageCodecAvailable()) return false;
-    QImageReader reader(ToQ(path));
-    reader.setDecideFormatFromContent(true);
-    if (!reader.canRead()) return false;
-    const QSize size = reader.size();
+    Source source(path);
+    auto reader = source.open();
+    if (!reader->canRead()) return false;
+    const QSize size = reader->size();
     if (!size.isValid()) return false;
     width = size.width();
     height = size.height();
@@ -250,9 +251,9 @@ bool PeekSize(const std::string& path, int32_t& width, int32_t& height) {
 Status Thumbnail(const std::string& path, int32_t maxW, int32_t maxH, Picture& out) {
     if (!ImageCodecAvailable()) return pix::Fail("image plug-ins missing");
     if (maxW < 1 || maxH < 1) return pix::Fail("bad preview size");
-    QImageReader reader(ToQ(path));
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(false);
+    Source source(path);
+    auto owned = source.open();
+    QImageReader& reader = *owned;
     if (!reader.canRead()) return pix::Fail("not a picture the image plug-ins can read");
     QSize size = reader.size();
     QSize fit = size;

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
@@ -30,6 +31,11 @@ namespace {
 // answer is one byte once the text has been handled.
 constexpr uint32_t kMaxText = 64 * 1024;
 constexpr char kHandled = 'K';
+// A connection must deliver its whole text this soon after it is accepted.
+constexpr int kReadTimeoutMs = 5000;
+// Connections still waiting for their text; a newer one pushes out the
+// oldest, so idle connections can never shut out a real hand-over.
+constexpr size_t kMaxWaiting = 16;
 
 std::optional<std::string>& FolderOverride() {
     static std::optional<std::string> folder;
@@ -74,6 +80,8 @@ struct SingleInstance::Impl {
     };
     QLocalServer* server = nullptr;
     std::deque<Pending> queue;
+    // Accepted connections whose text has not arrived yet, oldest first.
+    std::deque<QPointer<QLocalSocket>> waiting;
     std::function<void(const std::string&)> handler;
     bool delivering = false;
 
@@ -90,6 +98,18 @@ struct SingleInstance::Impl {
             }
             QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
             QObject::connect(s, &QLocalSocket::readyRead, s, [this, self, s] { OnReadable(self, s); });
+            // Idle connections: dropped after the read timeout, and the
+            // oldest one gives way when too many wait at once.
+            std::erase_if(waiting, [](const QPointer<QLocalSocket>& w) { return w.isNull() || w->property("pixDone").toBool(); });
+            while (waiting.size() >= kMaxWaiting) {
+                QPointer<QLocalSocket> oldest = waiting.front();
+                waiting.pop_front();
+                if (oldest) oldest->abort();
+            }
+            waiting.push_back(QPointer<QLocalSocket>(s));
+            QTimer::singleShot(kReadTimeoutMs, s, [s] {
+                if (!s->property("pixDone").toBool()) s->abort();
+            });
             if (s->bytesAvailable() > 0) OnReadable(self, s);
         }
     }
@@ -111,7 +131,13 @@ struct SingleInstance::Impl {
         s->read(4);
         QByteArray body = s->read(len);
         s->setProperty("pixDone", true);
-        queue.push_back({QPointer<QLocalSocket>(s), std::string(body.constData(), static_cast<size_t>(body.size()))});
+        std::string text(body.constData(), static_cast<size_t>(body.size()));
+        if (!IsHandOverText(text)) {
+            // Not a path: nothing is done with it, and the sender hears so.
+            s->abort();
+            return;
+        }
+        queue.push_back({QPointer<QLocalSocket>(s), std::move(text)});
         if (handler) QTimer::singleShot(0, server, [self] { self->DeliverQueued(); });
     }
 };
@@ -159,6 +185,7 @@ bool SingleInstance::Acquire() {
     impl_ = std::make_unique<Impl>();
     impl_->server = new QLocalServer();
     impl_->server->setSocketOptions(QLocalServer::UserAccessOption);
+    impl_->server->setMaxPendingConnections(static_cast<int>(kMaxWaiting));
     if (!impl_->server->listen(QString::fromStdString(SocketPath()))) {
         lastError_ = "cannot listen: " + impl_->server->errorString().toStdString();
         // Still the running copy (the lock says so); only the hand-over is lost.
@@ -214,6 +241,10 @@ bool SingleInstance::SendToRunning(const std::string& text, int timeoutMs) {
     lastError_.clear();
     if (text.size() > kMaxText) {
         lastError_ = "text too long";
+        return false;
+    }
+    if (!IsHandOverText(text)) {
+        lastError_ = "not a path";
         return false;
     }
     if (!IsPrivateFolder(folder_)) {
@@ -296,7 +327,39 @@ bool SingleInstance::SendToRunning(const std::string& text, int timeoutMs) {
 
 std::string DefaultSingleInstanceFolder() {
     if (FolderOverride()) return *FolderOverride();
-    return PrivateTempFolder();
+    // The same folder for every copy of this user, whatever the state of
+    // the temporary folder: the session's runtime folder when it is a
+    // private one, else a private folder in the user's data folder.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/' && IsPrivateFolder(runtime)) return JoinPath(runtime, "pixolune");
+    const std::string data = XdgDataHome();
+    return data.empty() ? std::string() : JoinPath(data, "pixolune/instance");
+}
+
+bool IsHandOverText(const std::string& text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = s[i];
+        uint32_t cp = 0;
+        size_t len = 0;
+        if (c < 0x80) cp = c, len = 1;
+        else if ((c & 0xE0) == 0xC0) cp = c & 0x1F, len = 2;
+        else if ((c & 0xF0) == 0xE0) cp = c & 0x0F, len = 3;
+        else if ((c & 0xF8) == 0xF0) cp = c & 0x07, len = 4;
+        else return false;
+        if (i + len > n) return false;
+        for (size_t k = 1; k < len; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        // Overlong forms, surrogates, values past U+10FFFF and control characters.
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+            (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF || cp < 0x20 || (cp >= 0x7F && cp <= 0x9F))
+            return false;
+        i += len;
+    }
+    return true;
 }
 
 void SetSingleInstanceFolder(std::optional<std::string> folder) { FolderOverride() = std::move(folder); }

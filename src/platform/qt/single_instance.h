@@ -9,7 +9,10 @@
 // that the peer process runs as the same user. It sends the text and waits
 // until the running copy has handled it.
 //
-// The running copy accepts only peers of its own user. Texts that arrive
+// The running copy accepts only peers of its own user, drops a connection
+// that has not sent its whole text within a few seconds, lets the oldest
+// waiting connection go when too many wait at once, and acts only on texts
+// that are paths (IsHandOverText). Texts that arrive
 // before it has a handler (its main window is not ready yet) are queued and
 // handed over, in order, as soon as a handler is set; the sender's wait ends
 // only then.
@@ -75,10 +78,17 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The program's private per-user folder for the lock and the socket
-// (pix::PrivateTempFolder(), or the folder set with SetSingleInstanceFolder).
+// The program's private per-user folder for the lock and the socket: the
+// folder set with SetSingleInstanceFolder, else $XDG_RUNTIME_DIR/pixolune
+// when the runtime folder is private, else <data home>/pixolune/instance.
+// Never the temporary folder's fallback, which differs from copy to copy.
 std::string DefaultSingleInstanceFolder();
 void SetSingleInstanceFolder(std::optional<std::string> folder);
+
+// Whether a handed-over text may be acted on: valid UTF-8 without control
+// characters (an empty text is harmless and allowed). Anything else is dropped by the running copy (and
+// not sent by a second one).
+bool IsHandOverText(const std::string& text);
 
 // The program's one instance object.
 SingleInstance& AppInstance();

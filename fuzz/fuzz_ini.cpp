@@ -1,0 +1,72 @@
+// Fuzz target for the INI reader and writer: any byte string is an INI file.
+// Reading must not crash; a write of a new key must be read back, must leave
+// every value that could be read before as it was, and must not change the
+// file again when repeated; a deleted key must be gone.
+//
+// Seeds in fuzz/corpus/fuzz_ini/ are small hand-written INI files (LF and
+// CR LF line ends, a byte-order mark, quotes, comments, repeated sections).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "platform/fileio.h"
+#include "platform/ini.h"
+
+namespace {
+
+const std::string& ScratchFile() {
+    static const std::string path = [] {
+        const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        return std::string(base) + "/pix-fuzz-ini-" + std::to_string(::getpid()) + ".ini";
+    }();
+    return path;
+}
+
+std::vector<uint8_t> Bytes(const std::string& path) {
+    std::vector<uint8_t> b;
+    if (!pix::ReadWholeFile(path, b)) abort();
+    return b;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string& f = ScratchFile();
+    if (!pix::WriteFileAtomic(f, data, size, nullptr, {.durable = false})) abort();
+
+    // What can be read now: the first few sections and their keys.
+    std::vector<std::pair<std::pair<std::string, std::string>, std::string>> before;
+    const std::vector<std::string> sections = pix::IniSections(f);
+    for (size_t i = 0; i < sections.size() && i < 8; ++i) {
+        const std::vector<std::string> keys = pix::IniKeys(f, sections[i]);
+        for (size_t k = 0; k < keys.size() && k < 8; ++k)
+            before.push_back({{sections[i], keys[k]}, pix::IniReadFull(f, sections[i], keys[k])});
+    }
+    (void)pix::IniRead(f, "a", "b", "default ");
+
+    // A key in a section of its own name.
+    const std::string sec = "Fuzz Section 7", key = "Fuzz.Key", value = "a value = \"quoted\"";
+    if (!pix::IniWrite(f, sec, key, value)) abort();
+    if (pix::IniReadFull(f, sec, key) != value) abort();
+    for (const auto& [where, v] : before) {
+        // Names the writer's own section could shadow are not comparable.
+        std::string lower = where.first;
+        for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        if (lower.find("fuzz") != std::string::npos) continue;
+        if (pix::IniReadFull(f, where.first, where.second) != v) abort();
+    }
+    const std::vector<uint8_t> once = Bytes(f);
+    if (!pix::IniWrite(f, sec, key, value)) abort();
+    if (Bytes(f) != once) abort();
+
+    if (!pix::IniDeleteKey(f, sec, key)) abort();
+    if (pix::IniHasKey(f, sec, key)) abort();
+    if (!pix::IniDeleteSection(f, sec)) abort();
+    for (const std::string& s : pix::IniSections(f))
+        if (s == sec) abort();
+    return 0;
+}
