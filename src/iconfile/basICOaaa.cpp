@@ -426,6 +426,13 @@ bool DecodeAndPaint(const pix::Bytes& file, int64_t pos, int32_t W, int32_t H, i
     }
     for (int32_t y = H - 1; y >= 0; --y, p += maskRow)
         for (int32_t x = 0; x < W; ++x) DecodeMaskGrid(x, y) = GetBit(p[x / 8], static_cast<int16_t>(x % 8));
+    // In a 32-bpp image the alpha decides what is seen: a pixel with alpha
+    // above 0 is opaque whatever its mask bit says. Only pixels with alpha 0
+    // follow the mask.
+    if (!paletted && B == 32)
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                if (gAlphaValues(x, y) != 0) DecodeMaskGrid(x, y) = 0;
 
     if (paletted) {
         // An index beyond a short palette (1 bpp rows read as 2 colours, say) paints black.
