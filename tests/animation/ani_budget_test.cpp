@@ -26,11 +26,11 @@ uint64_t Resident() {
     return resident * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
 }
 
-// An icon file of `entries` directory entries, all on one 64 x 64 1-bpp
+// An icon file of `entries` directory entries, all on one 48 x 48 1-bpp
 // block whose set pixels take `colour` (0xRRGGBB).
 Bytes DenseFrame(int entries, uint32_t colour) {
     icobuild::BitmapSpec s;
-    s.width = s.height = 64;
+    s.width = s.height = 48;
     s.bpp = 1;
     s.pixel = [](int, int) -> uint32_t { return 1; };
     s.palette = {0, colour};
@@ -96,14 +96,14 @@ protected:
 
 }  // namespace
 
-// 20 frames of 400 entries each on one 64 x 64 block: 32 million pixels if
+// 20 frames of 700 entries each on one 48 x 48 block: 32 million pixels if
 // every frame were decoded whole. Loading keeps no pixels; drawing decodes
 // one image, and each step shows its own frame.
 TEST_F(AniBudget, FramesDecodedWhenDrawn) {
     std::vector<Bytes> frames;
-    for (uint32_t k = 0; k < 20; ++k) frames.push_back(DenseFrame(400, 0x100000 * (k + 1) + 0x20 + k));
+    for (uint32_t k = 0; k < 20; ++k) frames.push_back(DenseFrame(700, 0x100000 * (k + 1) + 0x20 + k));
     const Bytes file = Animation(frames);
-    ASSERT_LT(file.size(), 200000u);
+    ASSERT_LT(file.size(), 300000u);
     const std::string p = Put("dense.ani", file);
 
     clsWyCurANI a;
@@ -123,19 +123,17 @@ TEST_F(AniBudget, FramesDecodedWhenDrawn) {
     }
 }
 
-// One pixel allowance for the whole file: 300 frames of 256 x 256 PNG
+// One pixel allowance for the whole file: 600 frames of 256 x 256 PNG
 // images (a few hundred bytes each) are cut off where the allowance ends;
-// the same number of small frames are all kept.
+// 300 small frames are all kept.
 TEST_F(AniBudget, OneAllowancePerFile) {
     std::vector<Bytes> big, small;
-    for (int k = 0; k < 300; ++k) {
-        big.push_back(PngFrame(256, qRgba(k & 255, 40, 90, 255)));
-        small.push_back(PngFrame(32, qRgba(k & 255, 40, 90, 255)));
-    }
+    for (int k = 0; k < 600; ++k) big.push_back(PngFrame(256, qRgba(k & 255, 40, 90, 255)));
+    for (int k = 0; k < 300; ++k) small.push_back(PngFrame(32, qRgba(k & 255, 40, 90, 255)));
     clsWyCurANI a;
     const std::string pb = Put("big.ani", Animation(big));
     ASSERT_EQ(a.OpenANI(pb), 0);
-    EXPECT_LT(a.FrameCount(), 300);
+    EXPECT_LT(a.FrameCount(), 600);
     EXPECT_GT(a.FrameCount(), 100);
     Canvas c(48, 48);
     int32_t w = 48, h = 48;

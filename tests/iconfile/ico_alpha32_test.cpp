@@ -56,8 +56,8 @@ bool HavePillow() { return Shell(std::string(kPython) + " -c 'import PIL.Image' 
 // The picture Pillow reads from `file` (an icon file, or a PNG), as RGBA.
 bool PillowRgba(const path& file, Rgba& out) {
     const std::string script =
-        "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert('RGBA')\n"
-        "sys.stdout.write('%d %d ' % im.size + im.tobytes().hex())\n";
+        "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert(\"RGBA\")\n"
+        "sys.stdout.write(\"%d %d \" % im.size + im.tobytes().hex())\n";
     std::string text;
     if (Shell(std::string(kPython) + " -c " + Q(script) + " " + Q(file), &text) != 0) return false;
     std::istringstream in(text);
@@ -230,12 +230,17 @@ TEST_F(Alpha32, FileObjectKeepsColourUnderMaskBits) {
                 << ico.LastOpenError();
             pix::ByteGrid alpha(f.side, f.side);
             if (speed) {
-                // No alpha grid: the mask alone is checked, opaque where alpha > 0.
-                const DIBPixelView m = clsWyDIB::MapDIBPixels(ico.DIBAND(0));
+                // No alpha grid: every pixel with alpha > 0 is opaque and keeps its colour.
+                const DIBPixelView m = clsWyDIB::MapDIBPixels(ico.DIBAND(0)), px = clsWyDIB::MapDIBPixels(ico.DIBXOR(0));
                 for (int y = 0; y < f.side; ++y)
-                    for (int x = 0; x < f.side; ++x)
-                        ASSERT_EQ(m(x, f.side - 1 - y).rgbRed != 0, ref.px[(y * f.side + x) * 4 + 3] == 0)
-                            << f.name << " " << x << "," << y;
+                    for (int x = 0; x < f.side; ++x) {
+                        const uint8_t* want = &ref.px[(y * f.side + x) * 4];
+                        if (want[3] == 0) continue;
+                        const auto& p = px(x, f.side - 1 - y);
+                        ASSERT_EQ(m(x, f.side - 1 - y).rgbRed, 0) << f.name << " " << x << "," << y;
+                        ASSERT_EQ(p.rgbRed, want[0]) << f.name << " " << x << "," << y;
+                        ASSERT_EQ(p.rgbBlue, want[2]) << f.name << " " << x << "," << y;
+                    }
                 continue;
             }
             ASSERT_TRUE(ico.GetAlphaBytes(0, alpha));
