@@ -11,9 +11,21 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 
+// A loaded file: its own copy of the bytes, what each frame holds (read
+// from the headers when the file is loaded) and the steps. Pixels are
+// decoded when a step is drawn, one image at a time, the last one kept.
 struct AniCursor {
-    std::vector<ico::OpenResult> frames;  // decoded frames, by frame index
-    std::vector<uint32_t> stepFrame;      // frame of each drawable step
+    struct Frame {
+        uint64_t data = 0, size = 0;  // the frame's icon or cursor file inside `file`
+        bool inspected = false;
+        bool usable = false;
+        std::vector<ico::EntryInfo> entries;
+    };
+    pix::Bytes file;
+    std::vector<Frame> frames;
+    std::vector<uint32_t> stepFrame;  // frame of each drawable step
+    int64_t cachedFrame = -1, cachedEntry = -1;
+    ico::ImageRecord cached;
 };
 
 namespace {
@@ -61,26 +73,47 @@ bool CutToEntry(const pix::Bytes& C, int32_t e, pix::Bytes& out) {
     return true;
 }
 
-ico::OpenResult DecodeFrame(const pix::Bytes& C) {
+ico::OpenOptions FrameOptions() {
     ico::OpenOptions opt;
     opt.noAlphaEffectsForPNG = true;  // plain colours with their alpha: drawing blends them
-    return ico::OpenIconImage(C, opt);
+    return opt;
 }
 
-// The image of a decoded frame that best fits w x h: the same size first,
-// else the nearest; the deeper of equals.
-int32_t BestImage(const ico::OpenResult& f, int32_t w, int32_t h) {
+// The images the frames of one file may have drawn, all together, hold no
+// more pixels than this (a floor plus a few pixels per byte of the file);
+// the steps from the frame that goes beyond it on are not drawn.
+constexpr uint64_t kFramePixelFloor = 16ull << 20;
+constexpr uint64_t kFramePixelsPerByte = 8;
+// Animated cursors are small; a longer file is not read at all.
+constexpr uint64_t kMaxAniFileBytes = 64ull << 20;
+
+// The image of a frame that best fits w x h: the same size first, else the
+// nearest; the deeper of equals.
+int32_t BestImage(const std::vector<ico::EntryInfo>& entries, int32_t w, int32_t h) {
     int32_t best = -1;
     int64_t bestScore = 0;
-    for (size_t i = 0; i < f.images.size(); ++i) {
-        const auto& im = f.images[i];
-        const size_t px = static_cast<size_t>(std::max(im.width, 0)) * static_cast<size_t>(std::max(im.height, 0)) * 4;
-        if (im.Skipped || px == 0 || im.image.size() != px || im.mask.size() != px) continue;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto& im = entries[i];
+        if (im.skipped || im.width < 1 || im.height < 1) continue;
         const int64_t score = (static_cast<int64_t>(std::abs(im.width - w)) + std::abs(im.height - h)) * 1000 -
-                              std::min<int32_t>(im.IconBPP, 999);
+                              std::min<int32_t>(im.bpp, 999);
         if (best < 0 || score < bestScore) best = static_cast<int32_t>(i), bestScore = score;
     }
     return best;
+}
+
+// Reads what frame f holds from its headers; false when it has nothing to draw.
+bool InspectFrame(AniCursor& cur, size_t f) {
+    AniCursor::Frame& fr = cur.frames[f];
+    if (!fr.inspected) {
+        fr.inspected = true;
+        const pix::Bytes C(cur.file.begin() + static_cast<ptrdiff_t>(fr.data),
+                           cur.file.begin() + static_cast<ptrdiff_t>(fr.data + fr.size));
+        uint64_t pixels = 0;
+        fr.usable = ico::InspectIconImage(C, true, fr.entries, pixels) && BestImage(fr.entries, 32, 32) >= 0;
+        if (!fr.usable) fr.entries.clear();
+    }
+    return fr.usable;
 }
 
 }  // namespace
@@ -92,7 +125,7 @@ bool clsWyCurANI::ReadFileBytes(const std::string& inFileSpec) {
     FileBytes.clear();
     LayoutValid = false;
     Layout = ani::AniLayout{};
-    if (!pix::ReadWholeFile(inFileSpec, FileBytes) || FileBytes.empty()) {
+    if (!pix::ReadWholeFile(inFileSpec, FileBytes, kMaxAniFileBytes) || FileBytes.empty()) {
         FileBytes.clear();
         return false;
     }
@@ -123,7 +156,7 @@ int32_t clsWyCurANI::OpenANI(const std::string& inFileSpec) {
     mErrorNum = 0;
     if (!basWyMain::FileExists(inFileSpec)) return mErrorNum = 1;
     pix::Bytes head;
-    if (!pix::ReadWholeFile(inFileSpec, head)) return mErrorNum = 99;
+    if (!pix::ReadWholeFile(inFileSpec, head, kMaxAniFileBytes)) return mErrorNum = 99;
     if (head.size() < 4 || head[0] != 'R' || head[1] != 'I' || head[2] != 'F' || head[3] != 'F')
         return mErrorNum = 2;
     const int32_t G = GetGroupCount(inFileSpec, 0, false);
@@ -143,24 +176,41 @@ int32_t clsWyCurANI::GetFrameCount(const std::string& inFileSpec) {
         return 0;
     }
     auto cur = std::make_unique<AniCursor>();
+    cur->file = FileBytes;
+    uint64_t budget = kFramePixelFloor + kFramePixelsPerByte * cur->file.size();
+    // A frame counts the images a step may draw from it: the best fits of
+    // both drawing sizes.
+    auto take = [&budget](const AniCursor::Frame& fr) {
+        uint64_t px = 0;
+        const int32_t a = BestImage(fr.entries, 32, 32), b = BestImage(fr.entries, 48, 48);
+        auto pixels = [&fr](int32_t i) {
+            return i < 0 ? 0 : static_cast<uint64_t>(fr.entries[i].width) * static_cast<uint64_t>(fr.entries[i].height);
+        };
+        px = pixels(a) + (b != a ? pixels(b) : 0);
+        if (px > budget) return false;
+        budget -= px;
+        return true;
+    };
     if (LayoutValid) {
-        cur->frames.resize(Layout.frames.size());
-        std::vector<bool> tried(Layout.frames.size(), false);
+        for (const ani::ChunkRef& r : Layout.frames) {
+            AniCursor::Frame fr;
+            fr.data = r.data;
+            fr.size = r.size;
+            cur->frames.push_back(fr);
+        }
         for (uint32_t f : ani::StepFrames(Layout)) {
-            if (f >= Layout.frames.size()) break;
-            if (!tried[f]) {
-                tried[f] = true;
-                pix::Bytes C;
-                FrameChunk(static_cast<int32_t>(f), C);
-                cur->frames[f] = DecodeFrame(C);
-            }
-            if (!cur->frames[f].ok || BestImage(cur->frames[f], 32, 32) < 0) break;
+            if (f >= cur->frames.size()) break;
+            const bool fresh = !cur->frames[f].inspected;
+            if (!InspectFrame(*cur, f)) break;
+            if (fresh && !take(cur->frames[f])) break;
             cur->stepFrame.push_back(f);
         }
     } else if (FileBytes.size() >= 4 && !(FileBytes[0] == 'R' && FileBytes[1] == 'I')) {
         // A plain icon or cursor file is a one-step cursor.
-        cur->frames.push_back(DecodeFrame(FileBytes));
-        if (cur->frames[0].ok && BestImage(cur->frames[0], 32, 32) >= 0) cur->stepFrame.push_back(0);
+        AniCursor::Frame fr;
+        fr.size = cur->file.size();
+        cur->frames.push_back(fr);
+        if (InspectFrame(*cur, 0) && take(cur->frames[0])) cur->stepFrame.push_back(0);
     }
     if (cur->stepFrame.empty()) {
         mErrorNum = 5;
@@ -232,10 +282,24 @@ bool clsWyCurANI::FrameDraw(win::HDC inHDC, int32_t inFrameIndex, int32_t inFlag
     if (inFlag < 1 || inFlag > 3) inFlag = kDrawNormal;
     if (!((inW == 32 && inH == 32) || (inW == 48 && inH == 48))) inW = 32, inH = 32;
     if (!CursorHandle || !inHDC || static_cast<size_t>(inFrameIndex) >= CursorHandle->stepFrame.size()) return false;
-    const ico::OpenResult& f = CursorHandle->frames[CursorHandle->stepFrame[static_cast<size_t>(inFrameIndex)]];
-    const int32_t b = BestImage(f, inW, inH);
+    AniCursor& cur = *CursorHandle;
+    const uint32_t f = cur.stepFrame[static_cast<size_t>(inFrameIndex)];
+    const AniCursor::Frame& fr = cur.frames[f];
+    const int32_t b = BestImage(fr.entries, inW, inH);
     if (b < 0) return false;
-    const ico::ImageRecord& im = f.images[static_cast<size_t>(b)];
+    if (cur.cachedFrame != f || cur.cachedEntry != b) {
+        // Decoded now, the image drawn before released first.
+        cur.cachedFrame = cur.cachedEntry = -1;
+        cur.cached = ico::ImageRecord{};
+        const pix::Bytes C(cur.file.begin() + static_cast<ptrdiff_t>(fr.data),
+                           cur.file.begin() + static_cast<ptrdiff_t>(fr.data + fr.size));
+        if (!ico::DecodeIconEntry(C, static_cast<size_t>(b), FrameOptions(), cur.cached)) return false;
+        cur.cachedFrame = f;
+        cur.cachedEntry = b;
+    }
+    const ico::ImageRecord& im = cur.cached;
+    const size_t px = static_cast<size_t>(std::max(im.width, 0)) * static_cast<size_t>(std::max(im.height, 0)) * 4;
+    if (im.Skipped || px == 0 || im.image.size() != px || im.mask.size() != px) return false;
     const bool brush = inBgdColor >= 0 && inBgdColor <= 0xFFFFFF;
     for (int32_t y = 0; y < inH; ++y) {
         const int32_t sy = static_cast<int32_t>(static_cast<int64_t>(y) * im.height / inH);

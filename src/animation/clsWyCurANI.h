@@ -10,11 +10,14 @@
 // groups, group g being the g-th such image in directory order; a frame with
 // a single image is one group whatever its size.
 //
-// Every query reads the file anew and walks its chunks (see ani_format.h).
-// The "cursor" that GetFrameCount loads is the file decoded step by step:
-// the steps come from the header and the sequence chunk, each step shows the
-// image of its frame that best fits the size asked for, composited over the
-// background colour and stretched to nearest pixels.
+// Every query reads the file anew (64 MiB at most) and walks its chunks (see
+// ani_format.h). The "cursor" that GetFrameCount loads is the file read step
+// by step: the steps come from the header and the sequence chunk, each step
+// shows the image of its frame that best fits the size asked for, composited
+// over the background colour and stretched to nearest pixels. Loading reads
+// only the frames' headers, under one pixel allowance for the whole file
+// (steps after a frame that goes beyond it are dropped); an image is decoded
+// when a step is drawn, and only the last one drawn is kept.
 #pragma once
 
 #include <cstdint>

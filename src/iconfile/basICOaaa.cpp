@@ -61,6 +61,14 @@ bool ReadInfoHeaderAt(const pix::Bytes& file, int64_t offset, win::BITMAPINFOHEA
 
 inline int64_t Ceil4(int64_t n) { return (n + 3) / 4 * 4; }
 
+// A bitmap header the loaders can decode: a depth they know, no
+// compression, 1 to 256 pixels a side.
+bool UsableHeader(const win::BITMAPINFOHEADER& h) {
+    const int32_t bits = h.biBitCount, w = h.biWidth, ht = h.biHeight / 2;
+    return (bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32) && h.biCompression == win::BI_RGB &&
+           w >= 1 && w <= 256 && ht >= 1 && ht <= 256;
+}
+
 void Commit(pix::PictureBox& box) { box.PersistDrawing(); }
 
 }  // namespace
@@ -298,7 +306,7 @@ std::string ProbeIconFile(const std::string& path, ICONDIR& header, std::vector<
         return kIconInvalid;
     }
 
-    int32_t f = -1, cls = 0, k = 0, lastPng = -1, lastPngBits = 0;
+    int32_t f = -1, cls = 0, k = 0, lastPng = -1, lastPngBits = 0, firstUsable = -1;
     int64_t fw = 0, fh = 0;
     bool pngSeen = false;
     for (int32_t i = 0; i < header.idCount; ++i) {
@@ -312,6 +320,9 @@ std::string ProbeIconFile(const std::string& path, ICONDIR& header, std::vector<
         }
         if (e.dwBytesInRes < 1 || e.dwImageOffset < 1) return kIconInvalid;
         if (!ReadInfoHeaderAt(file, e.dwImageOffset, EntryHeader)) return kIconInvalid;
+        // An entry the loaders cannot decode is passed over; the others are chosen from.
+        if (!UsableHeader(EntryHeader)) continue;
+        if (firstUsable < 0) firstUsable = i;
         const int64_t w = EntryHeader.biWidth, h = EntryHeader.biHeight / 2;
         const bool high = EntryHeader.biBitCount >= 8;
         auto choose = [&](int32_t c) { f = i, cls = c, fw = w, fh = h; };
@@ -355,6 +366,12 @@ std::string ProbeIconFile(const std::string& path, ICONDIR& header, std::vector<
                          GetEntryColorCount(entries, 0, e0.wBitCount), e0.wBitCount, 0, 0, pngSeen ? 1 : 0});
         }
         if (!ReadInfoHeaderAt(file, e0.dwImageOffset, EntryHeader)) return kIconInvalid;
+        if (!UsableHeader(EntryHeader) && firstUsable > 0) {
+            // Entry 0 cannot be decoded: the first entry that can.
+            f = firstUsable;
+            if (!ReadInfoHeaderAt(file, entries[static_cast<size_t>(f)].dwImageOffset, EntryHeader))
+                return kIconInvalid;
+        }
         fw = EntryHeader.biWidth, fh = EntryHeader.biHeight / 2;
     }
     const ICONDIRENTRY& ef = entries[static_cast<size_t>(f)];
@@ -428,6 +445,13 @@ bool DecodeAndPaint(const pix::Bytes& file, int64_t pos, int32_t W, int32_t H, i
     }
     for (int32_t y = H - 1; y >= 0; --y, p += maskRow)
         for (int32_t x = 0; x < W; ++x) DecodeMaskGrid(x, y) = GetBit(p[x / 8], static_cast<int16_t>(x % 8));
+    // In a 32-bpp image the alpha decides what is seen: a pixel with alpha
+    // above 0 is opaque whatever its mask bit says. Only pixels with alpha 0
+    // follow the mask.
+    if (!paletted && B == 32)
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                if (gAlphaValues(x, y) != 0) DecodeMaskGrid(x, y) = 0;
 
     if (paletted) {
         // An index beyond a short palette (1 bpp rows read as 2 colours, say) paints black.

@@ -85,6 +85,8 @@ bool clsWyICO::OpenICO(const std::string& inFileSpec, int16_t inFileType, bool i
         rec.IDEBPP = r.IDEBPP;
         rec.IDEColorDepth = r.IDEColorDepth;
         rec.Alpha = std::move(r.alpha);
+        rec.Skipped = r.Skipped;
+        rec.SkipReason = std::move(r.skipReason);
         if (r.IsIconPNG && !r.ProcessedPNG) {
             rec.DIBXOR = std::make_unique<clsWyDIB>();
             rec.DIBAND = std::make_unique<clsWyDIB>();

@@ -32,6 +32,8 @@ struct IconImageRecord {
     std::unique_ptr<clsWyDIB> DIBXOR;  // null for an entry that was skipped
     std::unique_ptr<clsWyDIB> DIBAND;
     pix::ByteGrid Alpha;          // (x, y), y = 0 the top row; one element when there is no alpha
+    bool Skipped = false;         // left out: see EntrySkipped
+    std::string SkipReason;
 };
 
 class clsWyICO {
@@ -85,6 +87,13 @@ public:
     int16_t HotSpotY(int16_t inIndex) const { return FileType() == 2 ? Entry(inIndex).wBitCount : 0; }
     bool IsIconPNG(int16_t inIndex) const { return Record(inIndex).IsIconPNG; }
     bool ProcessedPNG(int16_t inIndex) const { return Record(inIndex).ProcessedPNG; }
+    // The entry was left out by the last open (a 0 x 0 directory entry that
+    // is not 256 x 256, or an entry the editor cannot use: a size outside the
+    // limits, an unsupported depth, data cut short, a PNG stream that does not
+    // decode) and why; the other entries were read. A skipped bitmap entry has
+    // no bitmaps; a skipped PNG entry looks like one that was not decoded.
+    bool EntrySkipped(int16_t inIndex) const { return Record(inIndex).Skipped; }
+    const std::string& EntrySkipReason(int16_t inIndex) const { return Record(inIndex).SkipReason; }
     int32_t HasPNG() const { return PngFound ? -1 : 0; }
 
     // ---- writing single-image files from a picture pair. Sizes are the

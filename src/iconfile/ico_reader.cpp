@@ -27,6 +27,11 @@ namespace {
 constexpr uint64_t kPixelBudgetFloor = 2ull << 20;
 constexpr uint64_t kPixelsPerFileByte = 8;
 
+constexpr char kTooManyPixelsText[] = "the entries describe more pixels than the file could hold";
+
+// Why a 0 x 0 directory entry is left out; the only skip that is no fault.
+constexpr char kZeroSizeSkip[] = "a 0 x 0 directory entry whose bitmap is not 256 x 256";
+
 struct PixelBudget {
     uint64_t left;
     bool take(uint64_t w, uint64_t h) {
@@ -41,36 +46,94 @@ inline bool IsWhite(const uint8_t* p) { return p[0] == 255 && p[1] == 255 && p[2
 inline bool IsBlack(const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; }
 inline void SetRGB(uint8_t* p, uint8_t v) { p[0] = p[1] = p[2] = v; }
 
+// A PNG entry the editor cannot use looks like one that was not decoded
+// (empty bitmaps, no depth) and is marked skipped.
+bool SkipPngEntry(ImageRecord& rec, std::string reason) {
+    rec = ImageRecord{};
+    rec.IsIconPNG = true;
+    rec.Skipped = true;
+    rec.skipReason = std::move(reason);
+    rec.alpha.resize(1, 1);
+    return true;
+}
+
+// What an entry gives once decoded, from its directory entry and header
+// alone: its size and depth, or why it is left out.
+struct EntryCheck {
+    bool skip = false;
+    std::string reason;
+    int32_t width = 0, height = 0;
+    int16_t bpp = 0;
+};
+
+EntryCheck CheckPngEntry(const pix::Bytes& file, const ICONDIRENTRY& e) {
+    EntryCheck c;
+    auto skip = [&c](std::string reason) {
+        c.skip = true;
+        c.reason = std::move(reason);
+        return c;
+    };
+    const uint64_t off = static_cast<uint64_t>(e.dwImageOffset);
+    if (e.dwImageOffset < 0 || e.dwBytesInRes < 1 || !pix::InRange(file.size(), off, static_cast<uint64_t>(e.dwBytesInRes)))
+        return skip("PNG entry runs past the end of the file");
+    PngHeader ihdr;
+    std::string bad;
+    if (!ReadPngHeader(file.data() + off, static_cast<size_t>(e.dwBytesInRes), ihdr, kMaxPngSide, &bad))
+        return skip(bad);
+    if (ihdr.width < static_cast<uint32_t>(kMinPngSide) || ihdr.height < static_cast<uint32_t>(kMinPngSide))
+        return skip("PNG entry smaller than 8 pixels");
+    c.width = static_cast<int32_t>(ihdr.width);
+    c.height = static_cast<int32_t>(ihdr.height);
+    c.bpp = e.wBitCount;
+    return c;
+}
+
+EntryCheck CheckBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e) {
+    EntryCheck c;
+    auto skip = [&c](std::string reason) {
+        c.skip = true;
+        c.reason = std::move(reason);
+        return c;
+    };
+    const uint64_t off = static_cast<uint64_t>(e.dwImageOffset);
+    if (!pix::InRange(file.size(), off, kInfoHeaderSize)) return skip("bitmap header outside the file");
+    const win::BITMAPINFOHEADER hdr = ReadInfoHeader(file.data() + off);
+    if (e.bWidth == 0 && e.bHeight == 0 && !(hdr.biWidth == 256 && hdr.biHeight == 512)) return skip(kZeroSizeSkip);
+    const int32_t bits = hdr.biBitCount;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return skip("unsupported bit count");
+    if (hdr.biCompression != win::BI_RGB) return skip("compressed bitmaps are not supported");
+    const int32_t w = hdr.biWidth, h = hdr.biHeight / 2;
+    if (w < 1 || h < 1 || w > kMaxBitmapSide || h > kMaxBitmapSide) return skip("bitmap size out of range");
+    const uint64_t table = bits <= 8 ? 4ull << bits : 0;
+    const uint64_t xorBytes = static_cast<uint64_t>(XorStride(w, bits)) * static_cast<uint64_t>(h);
+    if (!pix::InRange(file.size(), off + kInfoHeaderSize, table + xorBytes))
+        return skip("bitmap data runs past the end of the file");
+    c.width = w;
+    c.height = h;
+    c.bpp = static_cast<int16_t>(bits);
+    return c;
+}
+
+// False only when the whole file is to be refused (the pixel budget).
 bool DecodePngEntry(const pix::Bytes& file, const ICONDIRENTRY& e, const OpenOptions& opt, ImageRecord& rec,
                     PixelBudget& budget, std::string& why) {
     rec.IsIconPNG = true;
     rec.ProcessedPNG = true;
     rec.IconBPP = rec.IDEBPP = e.wBitCount;
-    const uint64_t off = static_cast<uint64_t>(e.dwImageOffset);
-    if (e.dwImageOffset < 0 || e.dwBytesInRes < 1 || !pix::InRange(file.size(), off, static_cast<uint64_t>(e.dwBytesInRes))) {
-        why = "PNG entry runs past the end of the file";
+    const EntryCheck check = CheckPngEntry(file, e);
+    if (check.skip) return SkipPngEntry(rec, check.reason);
+    if (!budget.take(static_cast<uint64_t>(check.width), static_cast<uint64_t>(check.height))) {
+        why = kTooManyPixelsText;
         return false;
     }
-    const uint8_t* data = file.data() + off;
+    const uint8_t* data = file.data() + e.dwImageOffset;
     const size_t size = static_cast<size_t>(e.dwBytesInRes);
-    PngHeader ihdr;
-    if (!ReadPngHeader(data, size, ihdr, kMaxPngSide, &why)) return false;
-    if (ihdr.width < static_cast<uint32_t>(kMinPngSide) || ihdr.height < static_cast<uint32_t>(kMinPngSide)) {
-        why = "PNG entry smaller than 8 pixels";
-        return false;
-    }
-    if (!budget.take(ihdr.width, ihdr.height)) {
-        why = "the entries describe more pixels than the file could hold";
-        return false;
-    }
     int32_t w = 0, h = 0;
     std::vector<uint8_t> px;
     const PngDecodeFn& decode = opt.pngDecode ? opt.pngDecode : PngDecodeFn(DefaultPngDecode);
-    if (!decode(data, size, w, h, px) || w != static_cast<int32_t>(ihdr.width) ||
-        h != static_cast<int32_t>(ihdr.height) || px.size() != static_cast<size_t>(w) * h * 4) {
-        why = "PNG entry cannot be decoded";
-        return false;
-    }
+    if (!decode(data, size, w, h, px) || w != check.width || h != check.height ||
+        px.size() != static_cast<size_t>(w) * h * 4)
+        return SkipPngEntry(rec, "PNG entry cannot be decoded");
 
     bool partial = false, transparent = false;
     for (size_t i = 3; i < px.size(); i += 4) {
@@ -124,23 +187,22 @@ bool DecodeBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e, const Open
     rec.IsIconPNG = false;
     rec.IDEBPP = e.wBitCount;
     rec.IDEColorDepth = static_cast<int16_t>(EntryColorCount(e.bColorCount, e.wBitCount));
-    const uint64_t off = static_cast<uint64_t>(e.dwImageOffset);
-    if (!pix::InRange(file.size(), off, kInfoHeaderSize)) {
-        why = "bitmap header outside the file";
-        return false;
-    }
-    const win::BITMAPINFOHEADER hdr = ReadInfoHeader(file.data() + off);
-    if (e.bWidth == 0 && e.bHeight == 0 && !(hdr.biWidth == 256 && hdr.biHeight == 512)) {
+    auto skip = [&rec](std::string reason) {
         rec.Skipped = true;
+        rec.skipReason = std::move(reason);
         return true;
-    }
-    if (hdr.biWidth > 0 && hdr.biHeight > 1 &&
-        !budget.take(static_cast<uint64_t>(hdr.biWidth), static_cast<uint64_t>(hdr.biHeight / 2))) {
-        why = "the entries describe more pixels than the file could hold";
+    };
+    // Entries outside what the decoder takes are left out before anything
+    // is counted or allocated for them.
+    const EntryCheck check = CheckBitmapEntry(file, e);
+    if (check.skip) return skip(check.reason);
+    if (!budget.take(static_cast<uint64_t>(check.width), static_cast<uint64_t>(check.height))) {
+        why = kTooManyPixelsText;
         return false;
     }
     BitmapImage bmp;
-    if (!DecodeBitmap(file, e.dwImageOffset, bmp, &why)) return false;
+    std::string bad;
+    if (!DecodeBitmap(file, e.dwImageOffset, bmp, &bad)) return skip(bad);
     const int32_t w = bmp.width, h = bmp.height, bpp = bmp.bpp;
     rec.IconBPP = static_cast<int16_t>(bpp);
     rec.IconColorDepth = static_cast<int16_t>(EntryColorCount(e.bColorCount, bpp));
@@ -148,8 +210,12 @@ bool DecodeBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e, const Open
     rec.height = h;
     rec.image = std::move(bmp.bgra);
     rec.mask.assign(rec.image.size(), 0);
+    // In a 32-bpp image the alpha decides what is seen: a pixel with alpha
+    // above 0 is opaque whatever its mask bit says (many files set the bit
+    // under anti-aliased edges or under the whole picture). Only pixels with
+    // alpha 0 follow the mask.
     for (size_t i = 0; i < bmp.mask.size(); ++i)
-        if (bmp.mask[i]) SetRGB(rec.mask.data() + i * 4, 255);
+        if (bmp.mask[i] && !(bpp == 32 && rec.image[i * 4 + 3] != 0)) SetRGB(rec.mask.data() + i * 4, 255);
     RemoveDiscrepancy(rec.image.data(), rec.mask.data(), w, h, bpp == 1);
 
     if (bpp != 32 || opt.speedRequired) {
@@ -228,33 +294,48 @@ void RemoveDiscrepancy(uint8_t* image, uint8_t* mask, int32_t width, int32_t hei
     }
 }
 
-OpenResult OpenIconImage(const pix::Bytes& file, const OpenOptions& opt) {
-    OpenResult res;
+namespace {
+
+// The header, the directory and each entry's kind; false (with the reason
+// in res.why) when the file is refused whole.
+bool ReadEntries(const pix::Bytes& file, OpenResult& res, std::vector<EntryKind>& kinds) {
     Directory d;
     if (!ReadDirectory(file, d, &res.why)) {
         if (file.size() >= kDirSize) res.dir = ReadIconDir(file.data());
-        return res;
+        return false;
     }
     res.directoryRead = true;
     res.dir = d.dir;
     res.entries = std::move(d.entries);
     const size_t n = res.entries.size();
-    std::vector<EntryKind> kinds(n);
+    kinds.assign(n, EntryKind::Invalid);
     for (size_t i = 0; i < n; ++i) {
         const ICONDIRENTRY& e = res.entries[i];
         kinds[i] = KindOf(file, e);
         if (kinds[i] == EntryKind::Invalid) {
             res.why = "entry " + std::to_string(i) + " is neither a bitmap nor a PNG image";
-            return res;
+            return false;
         }
         if (kinds[i] == EntryKind::Bitmap && (e.dwBytesInRes <= 0 || e.dwImageOffset <= 0)) {
             res.why = "entry " + std::to_string(i) + " has no data";
-            return res;
+            return false;
         }
         if (kinds[i] == EntryKind::Png) res.pngFound = true;
     }
+    return true;
+}
+
+uint64_t FileBudget(const pix::Bytes& file) { return kPixelBudgetFloor + kPixelsPerFileByte * file.size(); }
+
+}  // namespace
+
+OpenResult OpenIconImage(const pix::Bytes& file, const OpenOptions& opt) {
+    OpenResult res;
+    std::vector<EntryKind> kinds;
+    if (!ReadEntries(file, res, kinds)) return res;
+    const size_t n = res.entries.size();
     res.images.resize(n);
-    PixelBudget budget{kPixelBudgetFloor + kPixelsPerFileByte * file.size()};
+    PixelBudget budget{FileBudget(file)};
     for (size_t i = 0; i < n; ++i) {
         ImageRecord& rec = res.images[i];
         std::string why;
@@ -275,8 +356,81 @@ OpenResult OpenIconImage(const pix::Bytes& file, const OpenOptions& opt) {
             return res;
         }
     }
+    // Nothing usable: every entry skipped, at least one of them for a fault.
+    bool usable = false, faulty = false;
+    for (const ImageRecord& rec : res.images) {
+        usable = usable || !rec.Skipped;
+        faulty = faulty || (rec.Skipped && rec.skipReason != kZeroSizeSkip);
+    }
+    if (!usable && faulty) {
+        res.why = "no entry can be used: " + res.images.front().skipReason;
+        return res;
+    }
     res.ok = true;
     return res;
+}
+
+bool InspectIconImage(const pix::Bytes& file, bool acceptPNG, std::vector<EntryInfo>& out, uint64_t& pixels,
+                      std::string* why) {
+    out.clear();
+    pixels = 0;
+    OpenResult res;
+    std::vector<EntryKind> kinds;
+    auto fail = [&](const std::string& reason) {
+        if (why) *why = reason;
+        out.clear();
+        return false;
+    };
+    if (!ReadEntries(file, res, kinds)) return fail(res.why);
+    bool usable = false, faulty = false;
+    for (size_t i = 0; i < res.entries.size(); ++i) {
+        EntryInfo info;
+        info.png = kinds[i] == EntryKind::Png;
+        if (info.png && !acceptPNG) {
+            info.skipped = true;  // kept, but nothing to draw
+            out.push_back(info);
+            usable = true;
+            continue;
+        }
+        const EntryCheck c = info.png ? CheckPngEntry(file, res.entries[i]) : CheckBitmapEntry(file, res.entries[i]);
+        info.skipped = c.skip;
+        info.width = c.width;
+        info.height = c.height;
+        info.bpp = c.bpp;
+        usable = usable || !c.skip;
+        faulty = faulty || (c.skip && c.reason != kZeroSizeSkip);
+        pixels += static_cast<uint64_t>(c.width) * static_cast<uint64_t>(c.height);
+        out.push_back(info);
+    }
+    if (pixels > FileBudget(file)) return fail(kTooManyPixelsText);
+    if (!usable && faulty) return fail("no entry can be used");
+    return true;
+}
+
+bool DecodeIconEntry(const pix::Bytes& file, size_t index, const OpenOptions& opt, ImageRecord& out,
+                     std::string* why) {
+    out = ImageRecord{};
+    OpenResult res;
+    std::vector<EntryKind> kinds;
+    std::string reason;
+    bool ok = false;
+    if (!ReadEntries(file, res, kinds)) {
+        reason = res.why;
+    } else if (index >= res.entries.size()) {
+        reason = "no such entry";
+    } else {
+        PixelBudget budget{FileBudget(file)};
+        if (kinds[index] == EntryKind::Png && !opt.acceptPNG) {
+            out.IsIconPNG = true;
+            out.alpha.resize(1, 1);
+            ok = true;
+        } else {
+            ok = kinds[index] == EntryKind::Png ? DecodePngEntry(file, res.entries[index], opt, out, budget, reason)
+                                                : DecodeBitmapEntry(file, res.entries[index], opt, out, budget, reason);
+        }
+    }
+    if (why) *why = reason;
+    return ok;
 }
 
 }  // namespace ico

@@ -27,7 +27,12 @@ bool DefaultPngDecode(const uint8_t* data, size_t size, int32_t& width, int32_t&
 struct ImageRecord {
     bool IsIconPNG = false;
     bool ProcessedPNG = false;
-    bool Skipped = false;  // a 0 x 0 directory entry whose header is not 256 x 512
+    // An entry left out: a 0 x 0 directory entry whose header is not 256 x 512,
+    // or an entry the editor cannot use (a size outside the limits, an
+    // unsupported depth or compression, data cut short, a PNG stream that
+    // does not decode). skipReason says which; the other entries are read.
+    bool Skipped = false;
+    std::string skipReason;
     int16_t IconBPP = 0;
     int16_t IconColorDepth = 0;
     int16_t IDEBPP = 0;
@@ -48,6 +53,11 @@ struct OpenOptions {
     PngDecodeFn pngDecode;            // empty: DefaultPngDecode
 };
 
+// The open succeeds when the directory is sound and every entry is either
+// decoded or skipped, unless every entry was skipped and at least one of
+// them for a fault (nothing in the file can be used). Entries whose data is
+// neither a bitmap nor a PNG stream, bitmap entries without data and files
+// that describe more pixels than their size could hold are refused whole.
 struct OpenResult {
     bool ok = false;
     std::string why;
@@ -59,6 +69,26 @@ struct OpenResult {
 };
 
 OpenResult OpenIconImage(const pix::Bytes& file, const OpenOptions& options);
+
+// What OpenIconImage would make of each entry, from the directory and the
+// headers alone (no pixel is decoded): the size and depth of each entry, or
+// that it is skipped (a PNG entry when acceptPNG is false counts as skipped
+// here: it has nothing to draw). `pixels` is the sum over the entries. False
+// (with a reason) where OpenIconImage refuses the file; a PNG stream that
+// passes its header checks but does not decode is only found by decoding.
+struct EntryInfo {
+    bool png = false;
+    bool skipped = false;
+    int32_t width = 0, height = 0;
+    int16_t bpp = 0;  // biBitCount, or the directory's wBitCount for a PNG entry
+};
+bool InspectIconImage(const pix::Bytes& file, bool acceptPNG, std::vector<EntryInfo>& out, uint64_t& pixels,
+                      std::string* why = nullptr);
+// Decodes entry `index` alone, as OpenIconImage decodes it. True when the
+// record was made (it may be marked skipped); false when the file or the
+// entry is refused.
+bool DecodeIconEntry(const pix::Bytes& file, size_t index, const OpenOptions& options, ImageRecord& out,
+                     std::string* why = nullptr);
 
 // Makes the image black where the mask is transparent, except for images of
 // one or two colours over a uniform mask (see clsWyICO). Both buffers are

@@ -1,6 +1,8 @@
 #include "multiitem/frmWyIconMulti_file.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
@@ -8,15 +10,17 @@
 namespace {
 
 constexpr int32_t kMaxItems = 32767;
+// Icon files are small; a longer file is not read at all.
+constexpr uint64_t kMaxFileBytes = 256ull << 20;
 
 enum class ItemKind { Bitmap, Png, Invalid };
 
-ItemKind KindOfItem(const pix::Bytes& item) {
-    if (item.size() < 4) return ItemKind::Invalid;
-    const int32_t v = pix::ReadLE32s(item.data());
+ItemKind KindOfItem(const uint8_t* item, size_t size) {
+    if (size < 4) return ItemKind::Invalid;
+    const int32_t v = pix::ReadLE32s(item);
     if (v <= 100) return ItemKind::Bitmap;
     static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (item.size() >= 16 && std::memcmp(item.data(), kSig, 8) == 0 && std::memcmp(item.data() + 12, "IHDR", 4) == 0)
+    if (size >= 16 && std::memcmp(item, kSig, 8) == 0 && std::memcmp(item + 12, "IHDR", 4) == 0)
         return ItemKind::Png;
     return ItemKind::Invalid;
 }
@@ -38,7 +42,7 @@ void MultiItemFile::Clear() {
 bool MultiItemFile::ReadMultiItemFile(const std::string& inFileSpec) {
     mLastError.clear();
     pix::Bytes file;
-    if (!pix::ReadWholeFile(inFileSpec, file)) {
+    if (!pix::ReadWholeFile(inFileSpec, file, kMaxFileBytes)) {
         mLastError = "cannot open the file";
         return false;
     }
@@ -59,8 +63,13 @@ bool MultiItemFile::ReadMultiItemFile(const std::string& inFileSpec) {
     if (file.size() < ico::kDirSize || !pix::InRange(file.size(), ico::kDirSize, ico::kEntrySize * n))
         return fail("the directory runs past the end of the file");
 
+    // Every entry is checked against the file before any item is copied:
+    // its bytes lie inside the file behind the directory, no two items share
+    // a byte (so the items together never hold more than the file), and each
+    // is a bitmap or a PNG stream.
     std::vector<ICONDIRENTRY> entries(n);
-    std::vector<pix::Bytes> items(n);
+    std::vector<std::pair<uint64_t, uint64_t>> spans(n);  // offset, end
+    const uint64_t dirEnd = ico::kDirSize + ico::kEntrySize * n;
     for (size_t i = 0; i < n; ++i) {
         entries[i] = ico::ReadDirEntry(file.data() + ico::kDirSize + ico::kEntrySize * i);
         const int64_t size = entries[i].dwBytesInRes;
@@ -68,16 +77,25 @@ bool MultiItemFile::ReadMultiItemFile(const std::string& inFileSpec) {
         if (size < 1) return fail("item " + std::to_string(i) + " has no bytes");
         if (!pix::InRange(file.size(), offset, static_cast<uint64_t>(size)))
             return fail("item " + std::to_string(i) + " lies beyond the end of the file");
-        items[i].assign(file.begin() + static_cast<ptrdiff_t>(offset),
-                        file.begin() + static_cast<ptrdiff_t>(offset + static_cast<uint64_t>(size)));
+        if (offset < dirEnd) return fail("item " + std::to_string(i) + " overlaps the directory");
+        spans[i] = {offset, offset + static_cast<uint64_t>(size)};
     }
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return spans[a] < spans[b]; });
+    for (size_t k = 1; k < n; ++k)
+        if (spans[order[k]].first < spans[order[k - 1]].second)
+            return fail("items " + std::to_string(std::min(order[k - 1], order[k])) + " and " +
+                        std::to_string(std::max(order[k - 1], order[k])) + " overlap");
 
     for (size_t i = 0; i < n; ++i) {
-        const ItemKind kind = KindOfItem(items[i]);
+        const uint8_t* item = file.data() + spans[i].first;
+        const size_t itemSize = static_cast<size_t>(spans[i].second - spans[i].first);
+        const ItemKind kind = KindOfItem(item, itemSize);
         if (kind == ItemKind::Png) continue;
-        if (kind == ItemKind::Invalid || items[i].size() < ico::kInfoHeaderSize)
+        if (kind == ItemKind::Invalid || itemSize < ico::kInfoHeaderSize)
             return fail("item " + std::to_string(i) + " is neither a bitmap nor a PNG image");
-        const int32_t bits = items[i][14];
+        const int32_t bits = item[14];
         const int32_t colours = ico::EntryColorCount(entries[i].bColorCount, bits);
         const int64_t w = entries[i].bWidth ? entries[i].bWidth : 256;
         const int64_t h = entries[i].bHeight ? entries[i].bHeight : 256;
@@ -92,6 +110,10 @@ bool MultiItemFile::ReadMultiItemFile(const std::string& inFileSpec) {
         break;  // accepted as it is: later items are not examined
     }
 
+    std::vector<pix::Bytes> items(n);
+    for (size_t i = 0; i < n; ++i)
+        items[i].assign(file.begin() + static_cast<ptrdiff_t>(spans[i].first),
+                        file.begin() + static_cast<ptrdiff_t>(spans[i].second));
     Entries = std::move(entries);
     ItemData = std::move(items);
     return true;

@@ -19,10 +19,12 @@ public:
     std::vector<ICONDIRENTRY> Entries;
     std::vector<pix::Bytes> ItemData;
 
-    // Loads the whole file. Items are found by their own offsets (any order,
-    // gaps allowed). Refused: a file that cannot be read, idCount below 1 or
+    // Loads the whole file (256 MiB at most). Items are found by their own
+    // offsets (any order, gaps allowed); nothing is copied before every entry
+    // has been checked. Refused: a file that cannot be read, idCount below 1 or
     // idType not 1 or 2 (image unchanged but for IconDir); a directory or an
-    // item that does not lie inside the file, an empty item, an item that is
+    // item that does not lie inside the file, an item that starts inside the
+    // directory, items that share bytes, an empty item, an item that is
     // neither a bitmap nor a PNG stream, a bitmap of unexpected size that the
     // user declines to accept (image emptied). The discrepancy question is
     // asked once; Yes accepts the file without examining later items.

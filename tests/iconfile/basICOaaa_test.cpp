@@ -54,6 +54,11 @@ protected:
 TEST_F(IcoModule, IconProbeTexts) {
     auto bmp = [](int w, int h, int bpp) { return BitmapEntry(Spec(w, h, bpp)); };
     auto png = [](int16_t bits) { return RawEntry(QtPng(256, 256), 0, 0, bits); };
+    auto rle = [](int w, int h) {
+        BitmapSpec s = Spec(w, h, 8);
+        s.compression = 1;
+        return BitmapEntry(s);
+    };
     struct Case {
         const char* name;
         std::vector<Block> blocks;
@@ -80,6 +85,10 @@ TEST_F(IcoModule, IconProbeTexts) {
         {"two PNGs", {png(32), png(24)}, false, false, "0/0/1/0/0/24/0/0/0/1"},
         {"a bad entry among good ones", {bmp(32, 32, 8), RawEntry({200, 1, 2, 3, 4, 5, 6, 7})}, false, false,
          "0/0/0/0/0/0/0/0/0/0"},
+        // Entries the loaders cannot decode are passed over.
+        {"16-bpp 20 x 20 then 40 x 40", {bmp(20, 20, 16), bmp(40, 40, 8)}, false, false, "2/2/1/40/40/256/8/256/8/0"},
+        {"RLE 32 x 32 then 16 x 16", {rle(32, 32), bmp(16, 16, 4)}, false, false, "2/1/1/16/16/16/4/16/4/0"},
+        {"300 x 300 then 20 x 20", {bmp(300, 300, 4), bmp(20, 20, 4)}, false, false, "2/2/1/20/20/16/4/16/4/0"},
     };
     for (const auto& c : cases) {
         const std::string f = Put("p.ico", File(c.blocks));

@@ -91,10 +91,12 @@ TEST_F(IcoObject, OpenWithAndWithoutPng) {
     EXPECT_FALSE(ico.GetAlphaBytes(1, wrong));
     EXPECT_EQ(wrong(0, 0), 7);
 
-    // A PNG entry outside 8..256 pixels fails the whole open.
+    // A PNG entry outside 8..256 pixels is skipped; the bitmap entry opens.
     for (int side : {300, 4}) {
         const std::string g = Put("bad.ico", File({BitmapEntry(Spec(16, 16, 4)), RawEntry(QtPng(side, side, Opaque))}));
-        EXPECT_FALSE(ico.OpenICO(g, 1, true)) << side;
+        EXPECT_TRUE(ico.OpenICO(g, 1, true)) << side;
+        EXPECT_TRUE(ico.EntrySkipped(1)) << side;
+        EXPECT_FALSE(ico.EntrySkipped(0)) << side;
     }
     // An icon file opened as a cursor is read as an icon.
     ASSERT_TRUE(ico.OpenICO(f, 2, false));
@@ -102,6 +104,57 @@ TEST_F(IcoObject, OpenWithAndWithoutPng) {
     EXPECT_EQ(ico.HotSpotX(0), 0);
     EXPECT_FALSE(ico.OpenICO(f, 3, false));
     EXPECT_FALSE(ico.OpenICO((dir_ / "missing.ico").string(), 1, false));
+}
+
+// One entry the editor cannot use is skipped and reported; the other
+// entries open. A file with nothing usable is still refused.
+TEST_F(IcoObject, UnusableEntriesAreSkipped) {
+    auto header = [](Block b, size_t field, uint32_t v, int width) {
+        for (int i = 0; i < width; ++i) b.data[field + i] = static_cast<uint8_t>(v >> (8 * i));
+        return b;
+    };
+    pix::Bytes undecodable = PngHead(32, 32);
+    undecodable.resize(200, 0x55);
+    struct Case {
+        const char* name;
+        Block entry;
+        const char* reason;  // part of the reason given
+    } cases[] = {
+        {"PNG 194 x 313", RawEntry(QtPng(194, 313, Soft), 194, 0), "PNG size out of range"},
+        {"PNG 300 x 300", RawEntry(QtPng(300, 300, Opaque), 0, 0), "PNG size out of range"},
+        {"PNG 4 x 4", RawEntry(QtPng(4, 4, Opaque), 4, 4), "smaller than 8"},
+        {"PNG header checksum", RawEntry(PngHead(32, 32, 8, 6, true)), "checksum"},
+        {"PNG that does not decode", RawEntry(undecodable), "cannot be decoded"},
+        {"bitmap 2000 wide", header(BitmapEntry(Spec(16, 16, 4)), 4, 2000, 4), "size out of range"},
+        {"bitmap of 16 bpp", header(BitmapEntry(Spec(16, 16, 4)), 14, 16, 2), "bit count"},
+        {"RLE bitmap", header(BitmapEntry(Spec(16, 16, 8)), 16, 1, 4), "compressed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string f =
+            Put("skip.ico", File({BitmapEntry(Spec(16, 16, 4)), c.entry, BitmapEntry(Spec(32, 32, 24))}));
+        clsWyICO ico;
+        ASSERT_TRUE(ico.OpenICO(f, 1, true)) << ico.LastOpenError();
+        EXPECT_EQ(ico.IconCount(), 3);
+        EXPECT_TRUE(ico.EntrySkipped(1));
+        EXPECT_NE(ico.EntrySkipReason(1).find(c.reason), std::string::npos) << ico.EntrySkipReason(1);
+        EXPECT_FALSE(ico.EntrySkipped(0));
+        EXPECT_FALSE(ico.EntrySkipped(2));
+        EXPECT_EQ(ico.IconWidth(0), 16);
+        EXPECT_EQ(ico.IconWidth(2), 32);
+        EXPECT_EQ(ico.SeekIcon(32, 32, 24), 2);
+        clsWyDIB target;
+        ASSERT_TRUE(ico.DrawIcon_To_DIB(target, 1, 0, 0, false) == false);
+        // Alone in its file: nothing can be used, the open fails.
+        EXPECT_FALSE(ico.OpenICO(Put("alone.ico", File({c.entry})), 1, true));
+    }
+    // Bitmap data cut short in the last entry: that entry alone is skipped.
+    pix::Bytes cut = File({BitmapEntry(Spec(16, 16, 4)), BitmapEntry(Spec(32, 32, 24))});
+    cut.resize(cut.size() - 2000);
+    clsWyICO ico;
+    ASSERT_TRUE(ico.OpenICO(Put("cut.ico", cut), 1, true)) << ico.LastOpenError();
+    EXPECT_TRUE(ico.EntrySkipped(1));
+    EXPECT_EQ(ico.IconWidth(0), 16);
 }
 
 // A PNG entry whose alpha is only 0 and 255 keeps its transparency.

@@ -206,6 +206,16 @@ TEST(MultiItemFile, RefusesBrokenFiles) {
         {"size 0", with([&](Bytes& b) { put32(b, 6 + 8, 0); }), false},
         {"neither bitmap nor PNG", with([&](Bytes& b) { b[Get32(b, 6 + 12)] = 0x99; }), false},
         {"PNG without IHDR", with([&](Bytes& b) { b[Get32(b, 6 + 48 + 12) + 12] = 'X'; }), false},
+        {"two entries on one item", with([&](Bytes& b) { std::memcpy(&b[6 + 16 + 8], &b[6 + 8], 8); }), false},
+        {"items overlapping by a byte",
+         with([&](Bytes& b) { put32(b, 6 + 16 + 12, Get32(b, 6 + 16 + 12) - 1); put32(b, 6 + 16 + 8, Get32(b, 6 + 16 + 8) + 1); }),
+         false},
+        {"every entry on the last item",
+         with([&](Bytes& b) {
+             for (int i = 0; i < 3; ++i) std::memcpy(&b[6 + 16 * i + 8], &b[6 + 48 + 8], 8);
+         }),
+         false},
+        {"item inside the directory", with([&](Bytes& b) { put32(b, 6 + 12, 6 + 16); }), false},
     };
     int k = 0;
     for (const auto& c : cases) {
@@ -227,6 +237,37 @@ TEST(MultiItemFile, RefusesBrokenFiles) {
     }
     MultiItemFile m;
     EXPECT_FALSE(m.ReadMultiItemFile((Src().dir / "missing.ico").string()));
+}
+
+// Entries that share bytes are refused before any item is copied: a file
+// of 2000 entries on one item would otherwise hold that item 2000 times.
+TEST(MultiItemFile, SharedBytesRefusedBeforeCopying) {
+    NEED_SOURCE();
+    const Bytes& f = Src().icoBytes;
+    const uint32_t size = Get32(f, 6 + 32 + 8), off = Get32(f, 6 + 32 + 12);  // the 48 x 48 item
+    const int n = 2000;
+    Bytes b = {0, 0, 1, 0, static_cast<uint8_t>(n & 255), static_cast<uint8_t>(n >> 8)};
+    for (int i = 0; i < n; ++i) {
+        b.insert(b.end(), f.begin() + 6 + 32, f.begin() + 6 + 32 + 8);
+        Le32(b, size);
+        Le32(b, 6 + 16 * n);
+    }
+    b.insert(b.end(), f.begin() + off, f.begin() + off + size);
+    const fs::path p = Src().dir / "shared.ico";
+    WriteAll(p, b);
+    MultiItemFile m;
+    pix::MsgBoxScript none;
+    EXPECT_FALSE(m.ReadMultiItemFile(p.string()));
+    EXPECT_TRUE(none.done());
+    EXPECT_NE(m.LastError().find("overlap"), std::string::npos) << m.LastError();
+    EXPECT_TRUE(m.ItemData.empty());
+    // Two items: the second starting on the last byte of the first.
+    Bytes two = f;
+    const uint32_t off1 = Get32(two, 6 + 16 + 12) - 1;
+    std::memcpy(&two[6 + 16 + 12], &off1, 4);
+    WriteAll(p, two);
+    EXPECT_FALSE(m.ReadMultiItemFile(p.string()));
+    EXPECT_EQ(m.LastError(), "items 0 and 1 overlap");
 }
 
 TEST(MultiItemFile, DiscrepancyQuestion) {

@@ -1,0 +1,167 @@
+// Fuzz target for the icon object's loaders: any byte string is opened by
+// the file object with every option combination, each entry drawn, its
+// picture pair saved through the object's writer and read back; the module
+// loaders decode every entry with each colour basis, the cursor loader after
+// its probe; and the single-entry decoder and the header inspection must
+// agree with the whole-file reader. Run with: ./fuzz.sh 30 fuzz_icoload
+//
+// Seeds in fuzz/corpus/fuzz_icoload/: the fuzz_ico seeds (see fuzz_ico.cpp)
+// and two 32-bpp files with AND bits set under visible pixels, written by
+// Python's struct module: theme.cur (32 x 32, an opaque triangle, alpha 0
+// elsewhere, every mask bit set, hot spot 3, 2) and edges.ico (16 x 16 and
+// 24 x 24, alpha ramps, mask set where alpha < 255, plus a 4 x 4 PNG entry
+// that the reader skips).
+#include <QGuiApplication>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/basWyGlobals.h"
+#include "iconfile/basICOaaa.h"
+#include "iconfile/clsWyICO.h"
+#include "iconfile/ico_reader.h"
+#include "platform/picturebox.h"
+
+namespace {
+
+std::string gPath, gOut;
+
+void RemoveScratch() {
+    std::remove(gPath.c_str());
+    std::remove(gOut.c_str());
+}
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+// The single-entry decoder and the header inspection agree with the whole-file reader.
+void CompareReaders(const pix::Bytes& bytes, bool acceptPNG) {
+    ico::OpenOptions opt;
+    opt.acceptPNG = acceptPNG;
+    opt.alphaInTranspAreaFrom0To255 = true;
+    const ico::OpenResult whole = ico::OpenIconImage(bytes, opt);
+    std::vector<ico::EntryInfo> info;
+    uint64_t pixels = 0;
+    const bool inspected = ico::InspectIconImage(bytes, acceptPNG, info, pixels);
+    if (!whole.ok) return;
+    Check(inspected && info.size() == whole.images.size());
+    for (size_t i = 0; i < whole.images.size(); ++i) {
+        const ico::ImageRecord& w = whole.images[i];
+        ico::ImageRecord one;
+        Check(ico::DecodeIconEntry(bytes, i, opt, one));
+        Check(one.Skipped == w.Skipped && one.width == w.width && one.height == w.height && one.image == w.image &&
+              one.mask == w.mask && one.IconBPP == w.IconBPP);
+        if (!w.Skipped && !w.IsIconPNG) Check(!info[i].skipped && info[i].width == w.width && info[i].height == w.height);
+        if (w.IsIconPNG && w.ProcessedPNG) Check(info[i].width == w.width && info[i].height == w.height);
+        if (!w.IsIconPNG && w.Skipped) Check(info[i].skipped);
+    }
+}
+
+// Paints a 32-bpp bitmap object into a picture box of its size.
+void PaintDib(clsWyDIB& dib, pix::PictureBox& box) {
+    const DIBPixelView v = clsWyDIB::MapDIBPixels(dib);
+    const int w = dib.DIBWidth(), h = dib.DIBHeight();
+    box.SetInnerSize(w, h);
+    if (!v) return;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto& p = v(x, h - 1 - y);
+            win::SetPixelV(box.hDC(), x, y, win::RGB(p.rgbRed, p.rgbGreen, p.rgbBlue));
+        }
+}
+
+void FileObject(size_t size) {
+    for (int combo = 0; combo < 4; ++combo) {
+        const bool acceptPNG = combo & 1, speed = combo & 2;
+        clsWyICO ico;
+        if (!ico.OpenICO(gPath, static_cast<int16_t>(1 + (size + combo) % 2), acceptPNG, (size & 4) != 0,
+                         (size & 8) != 0, speed, 0xC0C0C0))
+            continue;
+        for (int16_t i = 0; i < ico.IconCount() && i < 4; ++i) {
+            ico.EntrySkipped(i);
+            clsWyDIB target;
+            target.CreateBlankDIB(48, 48, 32, 0xFFFFFF, false);
+            ico.DrawIcon_To_DIB(target, i, 0, 0, true);
+            if (ico.EntrySkipped(i) || ico.IsIconPNG(i)) continue;
+            const int w = ico.IconWidth(i), h = ico.IconHeight(i);
+            pix::ByteGrid alpha(w, h);
+            const bool as32Wanted = ico.GetAlphaBytes(i, alpha);
+            if (w < 8 || h < 8 || w > 256 || h > 256 || i > 0) continue;
+            // The picture pair goes out through the writer and opens again.
+            pix::PictureBox image, mask;
+            PaintDib(ico.DIBXOR(i), image);
+            PaintDib(ico.DIBAND(i), mask);
+            bool as32 = as32Wanted && ico.SetAlphaBytes(alpha);
+            if (ico.SaveIcon(image, mask, gOut, as32)) {
+                clsWyICO back;
+                Check(back.OpenICO(gOut, 1, false));
+                Check(back.IconWidth(0) == w && back.IconHeight(0) == h);
+            }
+        }
+        ico.SeekIcon(32, 32, 32);
+        ico.SeekIcon_Size(16, 16);
+    }
+}
+
+void ModuleLoaders() {
+    ICONDIR header;
+    std::vector<ICONDIRENTRY> entries;
+    basICOaaa::ProbeIconFile(gPath, header, entries, false, false);
+    pix::PictureBox image, mask;
+    for (int32_t index = 0; index < static_cast<int32_t>(entries.size()) && index < 3; ++index) {
+        const ICONDIRENTRY& e = entries[static_cast<size_t>(index)];
+        const int w = e.bWidth ? e.bWidth : 256, h = e.bHeight ? e.bHeight : 256;
+        image.SetInnerSize(w, h);
+        mask.SetInnerSize(w, h);
+        for (int32_t basis = 0; basis < 3; ++basis) {
+            basICOaaa::LoadIconEntry(gPath, image, mask, header, entries, index, true, basis == 1, basis, 1, 1,
+                                     basis == 2 ? 30 : 0, 0);
+            gAlphaValues.clear();
+        }
+        basICOaaa::LoadIconEntry(gPath, image, mask, header, entries, index, false, false, 2, 0, 2, 0, 1);
+        gAlphaValues.clear();
+    }
+    const std::string cursor = basICOaaa::ProbeCursorFile(gPath, header, entries);
+    if (cursor != "0/0/0/0/0/0/0/0" && !entries.empty()) {
+        const int w = entries[0].bWidth;
+        image.SetInnerSize(w, w);
+        mask.SetInnerSize(w, w);
+        if (basICOaaa::LoadCursorEntry(gPath, image, mask, header, entries, 0, 1, 0, 0) &&
+            basICOaaa::EntryHeader.biBitCount == 32) {
+            clsWyICO writer;
+            bool as32 = writer.SetAlphaBytes(gAlphaValues);
+            writer.SaveCursor(image, mask, gOut, 0, 0, as32);
+        }
+        gAlphaValues.clear();
+    }
+    basICOaaa::ClearDecodeArrays();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static QGuiApplication app(*argc, *argv);
+    gPath = "/tmp/fuzz_icoload_" + std::to_string(::getpid()) + ".ico";
+    gOut = "/tmp/fuzz_icoload_out_" + std::to_string(::getpid()) + ".ico";
+    std::atexit(RemoveScratch);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const pix::Bytes bytes(data, data + size);
+    CompareReaders(bytes, size % 2 == 0);
+
+    FILE* f = std::fopen(gPath.c_str(), "wb");
+    if (!f) return 0;
+    std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    FileObject(size);
+    ModuleLoaders();
+    return 0;
+}
