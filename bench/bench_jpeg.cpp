@@ -1,5 +1,6 @@
 // Encoding time of the JPEG encoder on a 4096 x 4096 colour picture at
-// quality 90 (sampling and writing the file). The picture is a plasma
+// quality 90 (reading the PPM file, sampling and writing the JPEG file, as
+// cjpeg does). The picture is a plasma
 // fractal made by ImageMagick (kept beside this program as
 // jpeg_input_4096.ppm); bench_jpeg.sh codes the same file with cjpeg and
 // compares. Run both with: ./bench.sh bench_jpeg
@@ -73,26 +74,33 @@ Picture& Input() {
 
 void BM_JpegEncode4096Q90(benchmark::State& state) {
     Picture& pic = Input();
+    const fs::path ppm = HereDir() / "jpeg_input_4096.ppm";
     const std::string out = (HereDir() / "jpeg_bench_ours.jpg").string();
-    double best = 1e30;
+    double best = 1e30, bestWhole = 1e30;
     for (auto _ : state) {
+        // Like cjpeg: read the PPM file, then sample and write the JPEG file.
         auto t0 = std::chrono::steady_clock::now();
+        Picture read;
+        bool ok = ReadPpm(ppm, read);
+        auto t1 = std::chrono::steady_clock::now();
         clsJPG j;
         j.setQuality(90);
-        bool ok = j.SampleBits(pic.bgr.data(), pic.width, pic.height, pic.width * 3, 3, true) && j.SaveJPG(out);
-        auto t1 = std::chrono::steady_clock::now();
+        ok = ok && j.SampleBits(read.bgr.data(), read.width, read.height, read.width * 3, 3, true) && j.SaveJPG(out);
+        auto t2 = std::chrono::steady_clock::now();
         if (!ok) {
             state.SkipWithError("encoding failed");
             return;
         }
-        best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
+        best = std::min(best, std::chrono::duration<double>(t2 - t1).count());
+        bestWhole = std::min(bestWhole, std::chrono::duration<double>(t2 - t0).count());
     }
     const auto size = fs::file_size(out);
     state.counters["file_bytes"] = static_cast<double>(size);
     state.counters["Mpixel_per_s"] =
         benchmark::Counter(static_cast<double>(pic.width) * pic.height / 1e6, benchmark::Counter::kIsIterationInvariantRate);
-    // For bench_jpeg.sh: the best time in seconds and the file size.
-    std::ofstream(HereDir() / "jpeg_bench_ours.txt") << best << " " << size << "\n";
+    // For bench_jpeg.sh: the best times in seconds (encoding and writing;
+    // reading the PPM, encoding and writing) and the file size.
+    std::ofstream(HereDir() / "jpeg_bench_ours.txt") << best << " " << bestWhole << " " << size << "\n";
 }
 BENCHMARK(BM_JpegEncode4096Q90)->Unit(benchmark::kMillisecond)->Iterations(5);
 
