@@ -5,6 +5,7 @@
 // jpeg_input_4096.ppm); bench_jpeg.sh codes the same file with cjpeg and
 // compares. Run both with: ./bench.sh bench_jpeg
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,7 @@ bool MakeInput(const fs::path& ppm) {
 }
 
 bool ReadPpm(const fs::path& path, Picture& pic) {
-    std::vector<uint8_t> f;
+    std::vector<uint8_t>& f = pic.bgr;
     if (!pix::ReadWholeFile(path.string(), f)) return false;
     int vals[3] = {0, 0, 0};
     size_t p = 2;
@@ -51,13 +53,17 @@ bool ReadPpm(const fs::path& path, Picture& pic) {
     pic.height = vals[1];
     size_t n = static_cast<size_t>(pic.width) * pic.height;
     if (vals[2] != 255 || f.size() < p + n * 3) return false;
-    pic.bgr.resize(n * 3);
-    for (size_t i = 0; i < n; ++i) {
-        pic.bgr[i * 3] = f[p + i * 3 + 2];
-        pic.bgr[i * 3 + 1] = f[p + i * 3 + 1];
-        pic.bgr[i * 3 + 2] = f[p + i * 3];
-    }
+    // R, G, B into B, G, R in place, past the header.
+    f.erase(f.begin(), f.begin() + static_cast<ptrdiff_t>(p));
+    f.resize(n * 3);
+    for (size_t i = 0; i < n * 3; i += 3) std::swap(f[i], f[i + 2]);
     return true;
+}
+
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 Picture& Input() {
@@ -76,9 +82,10 @@ void BM_JpegEncode4096Q90(benchmark::State& state) {
     Picture& pic = Input();
     const fs::path ppm = HereDir() / "jpeg_input_4096.ppm";
     const std::string out = (HereDir() / "jpeg_bench_ours.jpg").string();
-    double best = 1e30, bestWhole = 1e30;
+    double best = 1e30, bestWhole = 1e30, bestCpu = 1e30;
     for (auto _ : state) {
         // Like cjpeg: read the PPM file, then sample and write the JPEG file.
+        const double c0 = CpuSeconds();
         auto t0 = std::chrono::steady_clock::now();
         Picture read;
         bool ok = ReadPpm(ppm, read);
@@ -87,6 +94,7 @@ void BM_JpegEncode4096Q90(benchmark::State& state) {
         j.setQuality(90);
         ok = ok && j.SampleBits(read.bgr.data(), read.width, read.height, read.width * 3, 3, true) && j.SaveJPG(out);
         auto t2 = std::chrono::steady_clock::now();
+        bestCpu = std::min(bestCpu, CpuSeconds() - c0);
         if (!ok) {
             state.SkipWithError("encoding failed");
             return;
@@ -99,8 +107,10 @@ void BM_JpegEncode4096Q90(benchmark::State& state) {
     state.counters["Mpixel_per_s"] =
         benchmark::Counter(static_cast<double>(pic.width) * pic.height / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     // For bench_jpeg.sh: the best times in seconds (encoding and writing;
-    // reading the PPM, encoding and writing) and the file size.
-    std::ofstream(HereDir() / "jpeg_bench_ours.txt") << best << " " << bestWhole << " " << size << "\n";
+    // reading the PPM, encoding and writing; the processor time of the
+    // latter) and the file size.
+    std::ofstream(HereDir() / "jpeg_bench_ours.txt") << best << " " << bestWhole << " " << bestCpu << " " << size
+                                                      << "\n";
 }
 BENCHMARK(BM_JpegEncode4096Q90)->Unit(benchmark::kMillisecond)->Iterations(5);
 
