@@ -46,8 +46,9 @@ const PlainCase kPlainCases[] = {
 
 class BridgePlainDecode : public ::testing::TestWithParam<PlainCase> {};
 
-// Drawn over black with alpha 0, then (when the name allows and alpha is in
-// use) un-premultiplied with the background colour for transparent black.
+// Drawn over black with alpha 0; when the name allows and alpha is in use,
+// partly transparent pixels keep their straight colour exactly and
+// transparent black takes the background colour.
 TEST_P(BridgePlainDecode, MatchesImageMagickThroughTheRules) {
     GDIP_NEED_TOOL("convert");
     const PlainCase& c = GetParam();
@@ -70,7 +71,8 @@ TEST_P(BridgePlainDecode, MatchesImageMagickThroughTheRules) {
             int want[4] = {PremulRef(q[2], a), PremulRef(q[1], a), PremulRef(q[0], a), a};
             if (c.unpremultiplied) {
                 if (a > 0 && a < 255) {
-                    for (int k = 0; k < 3; ++k) want[k] = std::min(255, int(std::nearbyint(want[k] * 255.0 / a)));
+                    // Straight pixels are kept exactly, not rounded through premultiplied colour.
+                    for (int k = 0; k < 3; ++k) want[k] = q[2 - k];
                 } else if (a == 0 && !want[0] && !want[1] && !want[2]) {
                     want[0] = 33, want[1] = 22, want[2] = 11;
                 }
