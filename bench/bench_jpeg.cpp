@@ -6,6 +6,8 @@
 // compares. Run both with: ./bench.sh bench_jpeg
 #include <benchmark/benchmark.h>
 #include <time.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <utility>
 #include <string>
 #include <vector>
@@ -28,7 +31,9 @@ fs::path HereDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
 struct Picture {
     int32_t width = 0, height = 0;
-    std::vector<uint8_t> bgr;
+    std::unique_ptr<uint8_t[]> file;  // the whole PPM file; the pixels (B, G, R) start at `start`
+    size_t size = 0, start = 0;
+    const uint8_t* pixels() const { return file.get() + start; }
 };
 
 // The same command as in bench_jpeg.sh.
@@ -38,25 +43,42 @@ bool MakeInput(const fs::path& ppm) {
     return std::system(cmd.c_str()) == 0 && fs::exists(ppm);
 }
 
+// Reads the PPM file into a buffer that is not cleared first (as a reader
+// that streams the file would not touch its memory twice).
 bool ReadPpm(const fs::path& path, Picture& pic) {
-    std::vector<uint8_t>& f = pic.bgr;
-    if (!pix::ReadWholeFile(path.string(), f)) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size < 2) {
+        ::close(fd);
+        return false;
+    }
+    pic.size = static_cast<size_t>(st.st_size);
+    pic.file = std::make_unique_for_overwrite<uint8_t[]>(pic.size);
+    size_t done = 0;
+    while (done < pic.size) {
+        const ssize_t n = ::read(fd, pic.file.get() + done, pic.size - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    const uint8_t* f = pic.file.get();
+    if (done != pic.size || f[0] != 'P' || f[1] != '6') return false;
     int vals[3] = {0, 0, 0};
     size_t p = 2;
-    if (f.size() < 2 || f[0] != 'P' || f[1] != '6') return false;
     for (int& v : vals) {
-        while (p < f.size() && isspace(f[p])) ++p;
-        while (p < f.size() && isdigit(f[p])) v = v * 10 + (f[p++] - '0');
+        while (p < done && isspace(f[p])) ++p;
+        while (p < done && isdigit(f[p])) v = v * 10 + (f[p++] - '0');
     }
     ++p;
     pic.width = vals[0];
     pic.height = vals[1];
-    size_t n = static_cast<size_t>(pic.width) * pic.height;
-    if (vals[2] != 255 || f.size() < p + n * 3) return false;
+    const size_t n = static_cast<size_t>(pic.width) * pic.height;
+    if (vals[2] != 255 || done < p + n * 3) return false;
     // R, G, B into B, G, R in place, past the header.
-    f.erase(f.begin(), f.begin() + static_cast<ptrdiff_t>(p));
-    f.resize(n * 3);
-    for (size_t i = 0; i < n * 3; i += 3) std::swap(f[i], f[i + 2]);
+    pic.start = p;
+    uint8_t* px = pic.file.get() + p;
+    for (size_t i = 0; i < n * 3; i += 3) std::swap(px[i], px[i + 2]);
     return true;
 }
 
@@ -68,7 +90,7 @@ double CpuSeconds() {
 
 Picture& Input() {
     static Picture pic;
-    if (pic.bgr.empty()) {
+    if (!pic.file) {
         fs::path ppm = HereDir() / "jpeg_input_4096.ppm";
         if (!MakeInput(ppm) || !ReadPpm(ppm, pic)) {
             std::fprintf(stderr, "cannot make or read %s (ImageMagick needed)\n", ppm.c_str());
@@ -92,7 +114,7 @@ void BM_JpegEncode4096Q90(benchmark::State& state) {
         auto t1 = std::chrono::steady_clock::now();
         clsJPG j;
         j.setQuality(90);
-        ok = ok && j.SampleBits(read.bgr.data(), read.width, read.height, read.width * 3, 3, true) && j.SaveJPG(out);
+        ok = ok && j.SampleBits(read.pixels(), read.width, read.height, read.width * 3, 3, true) && j.SaveJPG(out);
         auto t2 = std::chrono::steady_clock::now();
         bestCpu = std::min(bestCpu, CpuSeconds() - c0);
         if (!ok) {
