@@ -1,12 +1,15 @@
 // Decoding a large PNG (32-bit with alpha) and a large JPEG: the codec
 // engine alone (to straight B, G, R, A) and the bridge's decode into a
-// bitmap object (drawn over the background and un-premultiplied). The
+// bitmap object (straight pixels copied as they are). The
 // inputs, 2048 x 1536 pixels (3 megapixels), are written next to this
 // program on the first run; bench_decode.sh decodes the same files with
 // ImageMagick. Run with ./bench.sh bench_decode.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/clsWyDIB.h"
@@ -67,11 +70,18 @@ void BM_EngineDecode(benchmark::State& state, pix::codec::Format format) {
 
 void BM_BridgeDecodeToDIB(benchmark::State& state, pix::codec::Format format) {
     const std::string& file = InputFile(format);
+    double best = 1e30;
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         clsWyDIB dib;
         if (!basWyGDIProc::LoadImageFileToDIB(file, dib, 0xFFFFFF, 0)) state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(dib.DIBBitsPtr());
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
+    // For bench_decode.sh: the best time in seconds.
+    std::ofstream(HereDir() / (format == pix::codec::Format::Png ? "decode_bench_ours_png.txt"
+                                                                   : "decode_bench_ours_jpg.txt"))
+        << best << "\n";
     state.counters["Mpixel/s"] =
         benchmark::Counter(double(kWidth) * kHeight * state.iterations() / 1e6, benchmark::Counter::kIsRate);
 }

@@ -3,29 +3,47 @@
 # 256 x 256 PNG entries, 48 x 48 at 32 bpp, 32 x 32 at 8 bpp, 16 x 16 at
 # 4 bpp), next to our own numbers: ./bench.sh bench_ico
 #   read:  icotool -x, every entry extracted to a PNG file
-#   write: icotool -c, the same icon built from the same pictures
+#   write: icotool -c, the same icon built from the same pictures, next to
+#          our ico_build tool doing the same in a whole process of its own
+#          (ico_build decodes PNG with libpng, as icotool does; ico_build_qt
+#          through the Qt codec bridge, which loads the Qt libraries)
 set -euo pipefail
 bdir="${1:?build folder}"
 dir="${TMPDIR:-/tmp}/pix-bench-ico"
 file="$dir/multi.ico"
 [ -s "$file" ] && [ -s "$dir/bmp16.png" ] || "$bdir/bench/bench_ico" --benchmark_filter=NONE >/dev/null
 command -v icotool >/dev/null || { echo "icotool missing: peer timing skipped"; exit 0; }
-runs=10
-best() {  # best wall time in ms of $runs runs of a command
-  local bestms=""
+runs=20
+best() {  # best wall time in microseconds of $runs runs of a command
+  local best=""
   for _ in $(seq "$runs"); do
-    local t0 t1 ms
+    local t0 t1 us
     t0=$(date +%s%N); "$@" >/dev/null 2>&1; t1=$(date +%s%N)
-    ms=$(( (t1 - t0) / 1000000 ))
-    if [ -z "$bestms" ] || [ "$ms" -lt "$bestms" ]; then bestms=$ms; fi
+    us=$(( (t1 - t0) / 1000 ))
+    if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
   done
-  echo "$bestms"
+  echo "$best"
 }
-write=(icotool -c -o "$dir/icotool-c.ico" -r "$dir/entry0.png" -r "$dir/entry1.png" -r "$dir/entry2.png"
-       -r "$dir/entry3.png" -b 32 "$dir/bmp48.png" -b 8 "$dir/bmp32.png" -b 4 "$dir/bmp16.png")
+ms() { printf '%d.%03d' $(( $1 / 1000 )) $(( $1 % 1000 )); }
+entries=(-r "$dir/entry0.png" -r "$dir/entry1.png" -r "$dir/entry2.png" -r "$dir/entry3.png"
+         -b 32 "$dir/bmp48.png" -b 8 "$dir/bmp32.png" -b 4 "$dir/bmp16.png")
+write=(icotool -c -o "$dir/icotool-c.ico" "${entries[@]}")
+ours=("$bdir/bench/ico_build" -o "$dir/ico_build.ico" "${entries[@]}")
+oursqt=("$bdir/bench/ico_build_qt" -o "$dir/ico_build_qt.ico" "${entries[@]}")
 "${write[@]}" || { echo "icotool could not build the icon"; exit 1; }
+[ -x "${ours[0]}" ] || ours=("${oursqt[@]}")
+"${ours[@]}" || { echo "ico_build could not build the icon"; exit 1; }
+"${oursqt[@]}" || { echo "ico_build_qt could not build the icon"; exit 1; }
 out="$dir/icotool-x"
 rm -rf "$out" && mkdir -p "$out"
 echo "peer tool on $file ($(stat -c %s "$file") bytes), best of $runs runs:"
-echo "  read   icotool -x (all 7 entries)   $(best icotool -x -o "$out" "$file") ms"
-echo "  write  icotool -c (same 7 entries)  $(best "${write[@]}") ms"
+echo "  read   icotool -x (all 7 entries)   $(ms "$(best icotool -x -o "$out" "$file")") ms"
+peer=$(best "${write[@]}")
+mine=$(best "${ours[@]}")
+mineqt=$(best "${oursqt[@]}")
+echo "ICO from 7 ready PNGs, whole process, best of $runs runs:"
+echo "  ours   $(basename "${ours[0]}")                    $(ms "$mine") ms  ($(stat -c %s "${ours[2]}") bytes)"
+echo "  ours   ico_build_qt (Qt bridge)     $(ms "$mineqt") ms"
+echo "  peer   icotool -c                   $(ms "$peer") ms  ($(stat -c %s "$dir/icotool-c.ico") bytes)"
+printf '  ratio ours/peer: %.2f (goal <= 2.00); through the Qt bridge %.2f\n' \
+  "$(echo "$mine / $peer" | bc -l)" "$(echo "$mineqt / $peer" | bc -l)"

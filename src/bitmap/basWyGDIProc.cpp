@@ -296,9 +296,35 @@ bool DecodePlain(bool fromFile, const std::string& fileName, const std::vector<u
     codec::Picture pic;
     if (!(fromFile ? codec::Decode(fileName, frame, pic) : codec::DecodeBytes(*bytes, frame, pic))) return false;
     if (!DIB.CreateBlankDIB(pic.width, pic.height, 32, 0, false)) return false;
-    if (!DrawPicture(DIB, pic, 0, 0, pic.width, pic.height, false, 100)) return false;
     const bool nameAllows = !fromFile || (fileName.size() > 4 && !InGroup(ExtOf(fileName), kNoAlphaGroup));
-    if (nameAllows && IsAlphaChannelUsed(DIB)) UnpremultiplyDIB(DIB, bgdColor);
+    if (!nameAllows || pic.premultiplied) {
+        if (!DrawPicture(DIB, pic, 0, 0, pic.width, pic.height, false, 100)) return false;
+        if (nameAllows && IsAlphaChannelUsed(DIB)) UnpremultiplyDIB(DIB, bgdColor);
+        return true;
+    }
+    // Drawn at its own size over transparent black and turned back into
+    // straight colour, a picture keeps its straight pixels: copy them as they
+    // are. Fully transparent pixels come out black, and take the background
+    // colour when the picture uses its alpha channel.
+    win::HBITMAP bmp = DIB.DIBhDIB();
+    if (!bmp || bmp->bpp != 32 || pic.bgra.size() < static_cast<size_t>(pic.width) * pic.height * 4) return false;
+    const size_t rowBytes = static_cast<size_t>(pic.width) * 4;
+    for (int32_t y = 0; y < pic.height; ++y) {
+        uint8_t* d = bmp->row(y);
+        std::memcpy(d, pic.pixel(0, y), rowBytes);
+        for (size_t i = 3; i < rowBytes; i += 4)
+            if (d[i] == 0) d[i - 3] = d[i - 2] = d[i - 1] = 0;
+    }
+    if (IsAlphaChannelUsed(DIB)) {
+        const uint8_t bg[3] = {static_cast<uint8_t>(win::GetBValue(bgdColor)),
+                               static_cast<uint8_t>(win::GetGValue(bgdColor)),
+                               static_cast<uint8_t>(win::GetRValue(bgdColor))};
+        for (int32_t y = 0; y < pic.height; ++y) {
+            uint8_t* d = bmp->row(y);
+            for (size_t i = 3; i < rowBytes; i += 4)
+                if (d[i] == 0) std::memcpy(d + i - 3, bg, 3);
+        }
+    }
     return true;
 }
 

@@ -11,6 +11,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+// An eight-lane path for processors with AVX2, chosen at run time. It must
+// not fuse multiplications and additions: the plain path does not.
+#define PIX_JPEG_X86 1
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -183,6 +189,56 @@ void clsJPG::SetSampling(int32_t h, int32_t v) {
     }
 }
 
+// ------------------------------------------------------------ block store
+
+void JpegComponent::ClearBlocks() {
+    Dc.clear();
+    AcMask.clear();
+    AcValues.clear();
+    AcCounts.fill(0);
+}
+
+void JpegComponent::AppendBlock(int16_t dc, uint64_t mask, const int16_t* values) {
+    mask &= ~uint64_t{1};
+    Dc.push_back(dc);
+    AcMask.push_back(mask);
+    const size_t n = static_cast<size_t>(std::popcount(mask));
+    const size_t at = AcValues.size();
+    AcValues.resize(at + n);
+    if (n) std::memcpy(AcValues.data() + at, values, n * sizeof(int16_t));
+    // AC symbols: sixteen zeros as ZRL, then run x 16 + size; EOB unless position 63 is nonzero.
+    int last = 0;
+    for (uint64_t m = mask; m; m &= m - 1) {
+        const int k = std::countr_zero(m);
+        int run = k - last - 1;
+        last = k;
+        AcCounts[0xF0] += run >> 4;
+        run &= 15;
+        ++AcCounts[static_cast<size_t>(run * 16 + SizeOf(*values++))];
+    }
+    if (last != 63) ++AcCounts[0];
+}
+
+void JpegComponent::AppendBlock(const int16_t* zigzag) {
+    uint64_t mask = 0;
+    int16_t values[64];
+    int n = 0;
+    for (int k = 1; k < 64; ++k)
+        if (zigzag[k]) mask |= uint64_t{1} << k, values[n++] = zigzag[k];
+    AppendBlock(zigzag[0], mask, values);
+}
+
+std::vector<int16_t> JpegComponent::Expanded() const {
+    std::vector<int16_t> out(BlockCount() * 64, 0);
+    const int16_t* v = AcValues.data();
+    for (size_t b = 0; b < BlockCount(); ++b) {
+        int16_t* block = out.data() + b * 64;
+        block[0] = Dc[b];
+        for (uint64_t m = AcMask[b]; m; m &= m - 1) block[std::countr_zero(m)] = *v++;
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------- sampling
 
 bool clsJPG::SampleBits(const uint8_t* bits, int32_t width, int32_t height, int32_t stride, int32_t bytesPerPixel,
@@ -214,9 +270,12 @@ bool clsJPG::SampleBits(const uint8_t* bits, int32_t width, int32_t height, int3
         comp.Id = static_cast<int32_t>(c) + 1;
         int64_t wc = (static_cast<int64_t>(width) * comp.HSampling + HMax - 1) / HMax;
         int64_t hc = (static_cast<int64_t>(height) * comp.VSampling + VMax - 1) / VMax;
-        comp.Coefficients.assign(static_cast<size_t>(RoundUp8(static_cast<int32_t>(wc))) *
-                                     static_cast<size_t>(RoundUp8(static_cast<int32_t>(hc))),
-                                 0);
+        const size_t blocks = static_cast<size_t>(RoundUp8(static_cast<int32_t>(wc)) / 8) *
+                              static_cast<size_t>(RoundUp8(static_cast<int32_t>(hc)) / 8);
+        comp.ClearBlocks();
+        comp.Dc.reserve(blocks);
+        comp.AcMask.reserve(blocks);
+        comp.AcValues.reserve(blocks * 8);
     }
     for (size_t c = 0; c < Components.size(); ++c) {
         if (done[c]) continue;
@@ -262,48 +321,220 @@ bool clsJPG::SampleBits(const uint8_t* bits, int32_t width, int32_t height, int3
     return true;
 }
 
+namespace {
+
+// One block of pixels, gathered: bytes of blue, green and red, 64 each, row by row.
+struct PixelBlock {
+    alignas(32) uint8_t ch[3][64];
+};
+
+// What one component needs to code a block: its conversion weights (as
+// products with every byte value, for the plain path), and its quantisation
+// multipliers in transposed order (u * 8 + v).
+struct BlockCoder {
+    double weight[4];
+    double r[256], g[256], b[256];
+    alignas(32) float divisors[64];
+};
+
+// Quantises the transformed block t (row u holds horizontal frequency u,
+// element v the vertical one) into q[u * 8 + v]; returns the mask of nonzero
+// entries of q.
+inline uint64_t QuantizePlain(const float* tf, const float* div, int16_t* q) {
+#if defined(__SSE2__)
+    for (int k = 0; k < 64; k += 8) {
+        __m128i a = _mm_cvtps_epi32(_mm_mul_ps(_mm_load_ps(tf + k), _mm_load_ps(div + k)));
+        __m128i b = _mm_cvtps_epi32(_mm_mul_ps(_mm_load_ps(tf + k + 4), _mm_load_ps(div + k + 4)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(q + k), _mm_packs_epi32(a, b));
+    }
+#else
+    for (int k = 0; k < 64; ++k)
+        q[k] = static_cast<int16_t>(std::clamp(std::nearbyint(tf[k] * div[k]), -32768.0f, 32767.0f));
+#endif
+    uint64_t mask = 0;
+    for (int k = 0; k < 64; ++k) mask |= static_cast<uint64_t>(q[k] != 0) << k;
+    return mask;
+}
+
+// Converts, transforms and quantises one block with one sample at a time.
+uint64_t CodeBlockPlain(const PixelBlock& px, const BlockCoder& bc, int16_t* q) {
+    alignas(16) float work[8][8];
+    alignas(16) float t[8][8];
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const int i = y * 8 + x;
+            work[y][x] = static_cast<float>(bc.r[px.ch[2][i]] + bc.g[px.ch[1][i]] + bc.b[px.ch[0][i]] + bc.weight[3]);
+        }
+    // Columns first, then rows (on the transposed block).
+    AanPass(work);
+    for (int u = 0; u < 8; ++u)
+        for (int v = 0; v < 8; ++v) t[u][v] = work[v][u];
+    AanPass(t);
+    return QuantizePlain(&t[0][0], bc.divisors, q);
+}
+
+#if defined(PIX_JPEG_X86)
+#define PIX_AVX2 __attribute__((target("avx2,bmi2")))
+
+// float(double(x) * c), lane by lane.
+PIX_AVX2 inline __m256 MulInDouble(__m256 x, __m256d c) {
+    __m256d lo = _mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(x)), c);
+    __m256d hi = _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(x, 1)), c);
+    return _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo));
+}
+
+// float(double(x) * c - double(y)), lane by lane.
+PIX_AVX2 inline __m256 MulSubInDouble(__m256 x, __m256d c, __m256 y) {
+    __m256d lo = _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(x)), c),
+                               _mm256_cvtps_pd(_mm256_castps256_ps128(y)));
+    __m256d hi = _mm256_sub_pd(_mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(x, 1)), c),
+                               _mm256_cvtps_pd(_mm256_extractf128_ps(y, 1)));
+    return _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo));
+}
+
+// The same steps as AanPass, on eight lanes at once.
+PIX_AVX2 inline void AanPass8(__m256 (&b)[8]) {
+    const __m256d c707 = _mm256_set1_pd(kC707), c382 = _mm256_set1_pd(kC382);
+    const __m256d c541 = _mm256_set1_pd(kC541), c1306 = _mm256_set1_pd(kC1306);
+    __m256 s0 = _mm256_add_ps(b[7], b[0]), s1 = _mm256_sub_ps(b[0], b[7]);
+    __m256 s2 = _mm256_add_ps(b[6], b[1]), s3 = _mm256_sub_ps(b[1], b[6]);
+    __m256 s4 = _mm256_add_ps(b[5], b[2]), s5 = _mm256_sub_ps(b[2], b[5]);
+    __m256 s6 = _mm256_add_ps(b[4], b[3]), s7 = _mm256_sub_ps(b[3], b[4]);
+    s7 = _mm256_add_ps(s5, s7);
+    const __m256 s8 = _mm256_sub_ps(s0, s6);
+    s6 = _mm256_add_ps(s0, s6);
+    s0 = _mm256_add_ps(s4, s2);
+    s2 = MulInDouble(_mm256_add_ps(_mm256_sub_ps(s2, s4), s8), c707);
+    s4 = _mm256_add_ps(s3, s1);
+    s3 = MulInDouble(_mm256_add_ps(s5, s3), c707);
+    s5 = MulInDouble(_mm256_sub_ps(s4, s7), c382);
+    s7 = MulSubInDouble(s7, c541, s5);
+    s4 = MulSubInDouble(s4, c1306, s5);
+    s5 = _mm256_add_ps(s3, s1);
+    s1 = _mm256_sub_ps(s1, s3);
+    b[0] = _mm256_add_ps(s6, s0);
+    b[4] = _mm256_sub_ps(s6, s0);
+    b[1] = _mm256_add_ps(s5, s4);
+    b[7] = _mm256_sub_ps(s5, s4);
+    b[2] = _mm256_add_ps(s8, s2);
+    b[6] = _mm256_sub_ps(s8, s2);
+    b[5] = _mm256_add_ps(s7, s1);
+    b[3] = _mm256_sub_ps(s1, s7);
+}
+
+PIX_AVX2 inline void Transpose8(__m256 (&r)[8]) {
+    __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
+    __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+    __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]), t5 = _mm256_unpackhi_ps(r[4], r[5]);
+    __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]), t7 = _mm256_unpackhi_ps(r[6], r[7]);
+    __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+    __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+    __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+    __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+    r[0] = _mm256_permute2f128_ps(u0, u4, 0x20);
+    r[1] = _mm256_permute2f128_ps(u1, u5, 0x20);
+    r[2] = _mm256_permute2f128_ps(u2, u6, 0x20);
+    r[3] = _mm256_permute2f128_ps(u3, u7, 0x20);
+    r[4] = _mm256_permute2f128_ps(u0, u4, 0x31);
+    r[5] = _mm256_permute2f128_ps(u1, u5, 0x31);
+    r[6] = _mm256_permute2f128_ps(u2, u6, 0x31);
+    r[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
+}
+
+// Four bytes as four doubles.
+PIX_AVX2 inline __m256d BytesToDouble(const uint8_t* p) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return _mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(v)));
+}
+
+// CodeBlockPlain on eight lanes: the same arithmetic, so the same result.
+PIX_AVX2 uint64_t CodeBlockVector(const PixelBlock& px, const BlockCoder& bc, int16_t* q) {
+    const __m256d wr = _mm256_set1_pd(bc.weight[0]), wg = _mm256_set1_pd(bc.weight[1]);
+    const __m256d wb = _mm256_set1_pd(bc.weight[2]), off = _mm256_set1_pd(bc.weight[3]);
+    __m256 row[8];
+    for (int y = 0; y < 8; ++y) {
+        __m128 half[2];
+        for (int h = 0; h < 2; ++h) {
+            const int i = y * 8 + h * 4;
+            __m256d s = _mm256_mul_pd(BytesToDouble(&px.ch[2][i]), wr);
+            s = _mm256_add_pd(s, _mm256_mul_pd(BytesToDouble(&px.ch[1][i]), wg));
+            s = _mm256_add_pd(s, _mm256_mul_pd(BytesToDouble(&px.ch[0][i]), wb));
+            half[h] = _mm256_cvtpd_ps(_mm256_add_pd(s, off));
+        }
+        row[y] = _mm256_set_m128(half[1], half[0]);
+    }
+    AanPass8(row);
+    Transpose8(row);
+    AanPass8(row);
+    uint64_t mask = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    for (int u = 0; u < 8; u += 2) {
+        __m256i a = _mm256_cvtps_epi32(_mm256_mul_ps(row[u], _mm256_load_ps(bc.divisors + u * 8)));
+        __m256i b = _mm256_cvtps_epi32(_mm256_mul_ps(row[u + 1], _mm256_load_ps(bc.divisors + u * 8 + 8)));
+        __m256i p = _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(q + u * 8), p);
+        // Two mask bits a coefficient; keep every other one.
+        const uint32_t nz = ~static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(p, zero)));
+        mask |= static_cast<uint64_t>(_pext_u32(nz, 0x55555555u)) << (u * 8);
+    }
+    return mask;
+}
+#endif
+
+bool gVectorAllowed = true;
+
+}  // namespace
+
+bool clsJPG::UseVectorPath() {
+#if defined(PIX_JPEG_X86)
+    static const bool present = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
+    return gVectorAllowed && present;
+#else
+    return false;
+#endif
+}
+
+void clsJPG::SetVectorPathAllowed(bool allowed) { gVectorAllowed = allowed; }
+
 void clsJPG::SampleGrid(const PixelSource& src, const std::vector<int>& comps) {
     const int32_t blocksAcross = RoundUp8(src.width) / 8;
     const int32_t blocksDown = RoundUp8(src.height) / 8;
     const int nComps = static_cast<int>(comps.size());
+    const bool useVector = UseVectorPath();
 
     // Products of the single-precision weights with every byte value. Each
     // product and each sum of three is exact in double, so the sample is
     // the one rounding to single of the exact weighted sum.
-    struct Table {
-        double r[256], g[256], b[256];
-        double offset;
-    };
-    std::vector<Table> tables(static_cast<size_t>(nComps));
-    struct Target {
-        int16_t* coeff;
-        const float* divisors;  // in transposed order (u * 8 + v)
-    };
-    std::vector<Target> targets(static_cast<size_t>(nComps));
-    alignas(16) float divT[2][64];
-    int32_t zzT[64];
+    std::vector<BlockCoder> coders(static_cast<size_t>(nComps));
+    std::vector<JpegComponent*> targets(static_cast<size_t>(nComps));
+    uint8_t zigzagOf[64], naturalOf[64];  // transposed position u * 8 + v <-> zig-zag position
     for (int u = 0; u < 8; ++u)
-        for (int v = 0; v < 8; ++v) zzT[u * 8 + v] = ZigZag[u][v];
-    for (int slot = 0; slot < 2; ++slot)
-        for (int i = 0; i < 64; ++i) divT[slot][i] = QuantTables[static_cast<size_t>(slot)].Divisors[static_cast<size_t>(zzT[i])];
-
-    for (int i = 0; i < nComps; ++i) {
-        const float* w = kWeights[comps[static_cast<size_t>(i)] < 3 ? comps[static_cast<size_t>(i)] : 0];
-        // A grey picture uses the luminance weights.
-        for (int v = 0; v < 256; ++v) {
-            tables[static_cast<size_t>(i)].r[v] = static_cast<double>(w[0]) * v;
-            tables[static_cast<size_t>(i)].g[v] = static_cast<double>(w[1]) * v;
-            tables[static_cast<size_t>(i)].b[v] = static_cast<double>(w[2]) * v;
+        for (int v = 0; v < 8; ++v) {
+            zigzagOf[u * 8 + v] = static_cast<uint8_t>(ZigZag[u][v]);
+            naturalOf[ZigZag[u][v]] = static_cast<uint8_t>(u * 8 + v);
         }
-        tables[static_cast<size_t>(i)].offset = w[3];
-        JpegComponent& comp = Components[static_cast<size_t>(comps[static_cast<size_t>(i)])];
-        targets[static_cast<size_t>(i)] = {comp.Coefficients.data(), divT[comp.QuantTable == 0 ? 0 : 1]};
+    for (int i = 0; i < nComps; ++i) {
+        const int c = comps[static_cast<size_t>(i)];
+        // A grey picture uses the luminance weights.
+        const float* w = kWeights[c < 3 ? c : 0];
+        BlockCoder& bc = coders[static_cast<size_t>(i)];
+        for (int k = 0; k < 4; ++k) bc.weight[k] = static_cast<double>(w[k]);
+        for (int v = 0; v < 256; ++v) {
+            bc.r[v] = bc.weight[0] * v;
+            bc.g[v] = bc.weight[1] * v;
+            bc.b[v] = bc.weight[2] * v;
+        }
+        JpegComponent& comp = Components[static_cast<size_t>(c)];
+        const JpegQuantTable& qt = QuantTables[comp.QuantTable == 0 ? 0u : 1u];
+        for (int k = 0; k < 64; ++k) bc.divisors[k] = qt.Divisors[zigzagOf[k]];
+        targets[static_cast<size_t>(i)] = &comp;
     }
 
     const int bpp = src.bytesPerPixel;
-    alignas(16) float work[8][8];
-    alignas(16) float t[8][8];
-    alignas(16) int16_t q[64];
+    PixelBlock px;
+    alignas(32) int16_t q[64];
+    int16_t values[64];
     const uint8_t* rows[8];
     int32_t cols[8];
     for (int32_t by = 0; by < blocksDown; ++by) {
@@ -313,35 +544,30 @@ void clsJPG::SampleGrid(const PixelSource& src, const std::vector<int>& comps) {
         }
         for (int32_t bx = 0; bx < blocksAcross; ++bx) {
             for (int x = 0; x < 8; ++x) cols[x] = std::min(bx * 8 + x, src.width - 1) * bpp;
-            const size_t pos = (static_cast<size_t>(by) * blocksAcross + bx) * 64;
+            for (int y = 0; y < 8; ++y) {
+                const uint8_t* row = rows[y];
+                for (int x = 0; x < 8; ++x) {
+                    const uint8_t* p = row + cols[x];
+                    px.ch[0][y * 8 + x] = p[0];
+                    px.ch[1][y * 8 + x] = p[1];
+                    px.ch[2][y * 8 + x] = p[2];
+                }
+            }
             for (int i = 0; i < nComps; ++i) {
-                const Table& tb = tables[static_cast<size_t>(i)];
-                for (int y = 0; y < 8; ++y) {
-                    const uint8_t* row = rows[y];
-                    for (int x = 0; x < 8; ++x) {
-                        const uint8_t* p = row + cols[x];
-                        work[y][x] = static_cast<float>(tb.r[p[2]] + tb.g[p[1]] + tb.b[p[0]] + tb.offset);
-                    }
-                }
-                // Columns first, then rows (on the transposed block).
-                AanPass(work);
-                for (int u = 0; u < 8; ++u)
-                    for (int v = 0; v < 8; ++v) t[u][v] = work[v][u];
-                AanPass(t);
-                const float* div = targets[static_cast<size_t>(i)].divisors;
-                const float* tf = &t[0][0];
-#if defined(__SSE2__)
-                for (int k = 0; k < 64; k += 8) {
-                    __m128i a = _mm_cvtps_epi32(_mm_mul_ps(_mm_load_ps(tf + k), _mm_load_ps(div + k)));
-                    __m128i b = _mm_cvtps_epi32(_mm_mul_ps(_mm_load_ps(tf + k + 4), _mm_load_ps(div + k + 4)));
-                    _mm_store_si128(reinterpret_cast<__m128i*>(q + k), _mm_packs_epi32(a, b));
-                }
+                const BlockCoder& bc = coders[static_cast<size_t>(i)];
+#if defined(PIX_JPEG_X86)
+                uint64_t nonzero = useVector ? CodeBlockVector(px, bc, q) : CodeBlockPlain(px, bc, q);
 #else
-                for (int k = 0; k < 64; ++k)
-                    q[k] = static_cast<int16_t>(std::clamp(std::nearbyint(tf[k] * div[k]), -32768.0f, 32767.0f));
+                (void)useVector;
+                uint64_t nonzero = CodeBlockPlain(px, bc, q);
 #endif
-                int16_t* out = targets[static_cast<size_t>(i)].coeff + pos;
-                for (int k = 0; k < 64; ++k) out[zzT[k]] = q[k];
+                // Put the nonzero AC values in zig-zag order.
+                uint64_t mask = 0;
+                for (uint64_t m = nonzero & ~uint64_t{1}; m; m &= m - 1)
+                    mask |= uint64_t{1} << zigzagOf[std::countr_zero(m)];
+                int n = 0;
+                for (uint64_t m = mask; m; m &= m - 1) values[n++] = q[naturalOf[std::countr_zero(m)]];
+                targets[static_cast<size_t>(i)]->AppendBlock(q[0], mask, values);
             }
         }
     }
@@ -368,21 +594,29 @@ std::vector<std::vector<int>> clsJPG::GroupScans() const {
     return scans;
 }
 
-// Calls visit(component, block or nullptr for a dummy block) in the MCU
-// order of an interleaved scan.
+// Calls visit(component, block index, its first AC value) in the MCU order
+// of an interleaved scan; a dummy block has the index -1 and no values.
 template <typename Visit>
 void clsJPG::VisitInterleaved(const std::vector<int>& scanComps, Visit&& visit) const {
     const int32_t mcusAcross = (ImageWidth + 8 * HMax - 1) / (8 * HMax);
     const int32_t mcusDown = (ImageHeight + 8 * VMax - 1) / (8 * VMax);
     struct Geometry {
         int32_t blocksAcross, blocksDown;
+        std::vector<size_t> firstValue;  // per block, its first entry in AcValues
     };
     std::vector<Geometry> geo;
     for (int c : scanComps) {
         const JpegComponent& comp = Components[static_cast<size_t>(c)];
         int32_t wc = static_cast<int32_t>((static_cast<int64_t>(ImageWidth) * comp.HSampling + HMax - 1) / HMax);
         int32_t hc = static_cast<int32_t>((static_cast<int64_t>(ImageHeight) * comp.VSampling + VMax - 1) / VMax);
-        geo.push_back({RoundUp8(wc) / 8, RoundUp8(hc) / 8});
+        Geometry g{RoundUp8(wc) / 8, RoundUp8(hc) / 8, {}};
+        g.firstValue.resize(comp.BlockCount());
+        size_t at = 0;
+        for (size_t b = 0; b < comp.BlockCount(); ++b) {
+            g.firstValue[b] = at;
+            at += static_cast<size_t>(std::popcount(comp.AcMask[b]));
+        }
+        geo.push_back(std::move(g));
     }
     for (int32_t my = 0; my < mcusDown; ++my) {
         for (int32_t mx = 0; mx < mcusAcross; ++mx) {
@@ -392,39 +626,19 @@ void clsJPG::VisitInterleaved(const std::vector<int>& scanComps, Visit&& visit) 
                     for (int32_t h = 0; h < comp.HSampling; ++h) {
                         int32_t col = mx * comp.HSampling + h;
                         int32_t row = my * comp.VSampling + v;
-                        if (col < geo[i].blocksAcross && row < geo[i].blocksDown)
-                            visit(static_cast<int>(i),
-                                  comp.Coefficients.data() + (static_cast<size_t>(row) * geo[i].blocksAcross + col) * 64);
+                        const size_t index = static_cast<size_t>(row) * static_cast<size_t>(geo[i].blocksAcross) +
+                                             static_cast<size_t>(col);
+                        if (col < geo[i].blocksAcross && row < geo[i].blocksDown && index < comp.BlockCount())
+                            visit(static_cast<int>(i), static_cast<ptrdiff_t>(index),
+                                  comp.AcValues.data() + geo[i].firstValue[index]);
                         else
-                            visit(static_cast<int>(i), static_cast<const int16_t*>(nullptr));
+                            visit(static_cast<int>(i), ptrdiff_t{-1}, static_cast<const int16_t*>(nullptr));
                     }
                 }
             }
         }
     }
 }
-
-namespace {
-
-inline void CountBlockAC(const int16_t* block, jpeg::SymbolCounts& ac) {
-    int run = 0;
-    for (int k = 1; k < 64; ++k) {
-        int v = block[k];
-        if (v == 0) {
-            ++run;
-            continue;
-        }
-        while (run > 15) {
-            ++ac[0xF0];
-            run -= 16;
-        }
-        ++ac[static_cast<size_t>(run * 16 + SizeOf(v))];
-        run = 0;
-    }
-    if (run > 0) ++ac[0];
-}
-
-}  // namespace
 
 int64_t clsJPG::OptimizeHuffmanTables(const std::vector<int>& order, const std::vector<int>& dcSlot,
                                       const std::vector<int>& acSlot, int first, int last) {
@@ -435,36 +649,41 @@ int64_t clsJPG::OptimizeHuffmanTables(const std::vector<int>& order, const std::
         acUsed[static_cast<size_t>(acSlot[static_cast<size_t>(i)])] = true;
     }
 
-    // Gather the symbols scan by scan, in the order the scans code them.
+    // The AC symbols were counted as the blocks were stored; the DC symbols
+    // depend on the order the scans code the blocks in.
     for (const std::vector<int>& scan : GroupScans()) {
-        if (scan.size() == 1) {
-            int c = order[static_cast<size_t>(scan[0])];
+        std::vector<int> comps;
+        for (int si : scan) {
+            const int c = order[static_cast<size_t>(si)];
+            comps.push_back(c);
             const JpegComponent& comp = Components[static_cast<size_t>(c)];
-            jpeg::SymbolCounts& dc = dcCounts[static_cast<size_t>(dcSlot[static_cast<size_t>(scan[0])])];
-            jpeg::SymbolCounts& ac = acCounts[static_cast<size_t>(acSlot[static_cast<size_t>(scan[0])])];
-            int32_t pred = 0;
-            for (size_t p = 0; p < comp.Coefficients.size(); p += 64) {
-                const int16_t* block = comp.Coefficients.data() + p;
-                ++dc[static_cast<size_t>(SizeOf(block[0] - pred))];
-                pred = block[0];
-                CountBlockAC(block, ac);
+            jpeg::SymbolCounts& ac = acCounts[static_cast<size_t>(acSlot[static_cast<size_t>(si)])];
+            for (size_t s = 0; s < 256; ++s) ac[s] += comp.AcCounts[s];
+        }
+        if (scan.size() == 1 || (HMax == 1 && VMax == 1)) {
+            // Each component's blocks in storage order.
+            for (size_t i = 0; i < scan.size(); ++i) {
+                const JpegComponent& comp = Components[static_cast<size_t>(comps[i])];
+                jpeg::SymbolCounts& dc = dcCounts[static_cast<size_t>(dcSlot[static_cast<size_t>(scan[i])])];
+                int32_t pred = 0;
+                for (int16_t v : comp.Dc) {
+                    ++dc[static_cast<size_t>(SizeOf(v - pred))];
+                    pred = v;
+                }
             }
         } else {
-            std::vector<int> comps;
-            for (int s : scan) comps.push_back(order[static_cast<size_t>(s)]);
             std::vector<int32_t> pred(comps.size(), 0);
-            VisitInterleaved(comps, [&](int i, const int16_t* block) {
+            VisitInterleaved(comps, [&](int i, ptrdiff_t block, const int16_t*) {
                 size_t si = static_cast<size_t>(scan[static_cast<size_t>(i)]);
                 jpeg::SymbolCounts& dc = dcCounts[static_cast<size_t>(dcSlot[si])];
-                jpeg::SymbolCounts& ac = acCounts[static_cast<size_t>(acSlot[si])];
-                if (block) {
-                    ++dc[static_cast<size_t>(SizeOf(block[0] - pred[static_cast<size_t>(i)]))];
-                    pred[static_cast<size_t>(i)] = block[0];
-                    CountBlockAC(block, ac);
+                if (block >= 0) {
+                    const int16_t v = Components[static_cast<size_t>(comps[static_cast<size_t>(i)])].Dc[static_cast<size_t>(block)];
+                    ++dc[static_cast<size_t>(SizeOf(v - pred[static_cast<size_t>(i)]))];
+                    pred[static_cast<size_t>(i)] = v;
                 } else {
                     // A dummy block: DC difference 0, then an end of block.
                     ++dc[0];
-                    ++ac[0];
+                    ++acCounts[static_cast<size_t>(acSlot[si])][0];
                 }
             });
         }
@@ -514,7 +733,17 @@ inline void clsJPG::PutBits(uint32_t bits, int count) {
     BitCount += count;
     if (BitCount >= 32) {
         BitCount -= 32;
-        uint32_t word = static_cast<uint32_t>(BitBuffer >> BitCount);
+        const uint32_t word = static_cast<uint32_t>(BitBuffer >> BitCount);
+        uint8_t* out = OutBuffer.data() + OutPos;
+        // No byte of the word is 0xFF (no zero byte in its complement): four bytes at once.
+        if ((((~word) - 0x01010101u) & word & 0x80808080u) == 0) {
+            out[0] = static_cast<uint8_t>(word >> 24);
+            out[1] = static_cast<uint8_t>(word >> 16);
+            out[2] = static_cast<uint8_t>(word >> 8);
+            out[3] = static_cast<uint8_t>(word);
+            OutPos += 4;
+            return;
+        }
         for (int shift = 24; shift >= 0; shift -= 8) {
             uint8_t b = static_cast<uint8_t>(word >> shift);
             OutBuffer[OutPos++] = b;
@@ -537,11 +766,11 @@ void clsJPG::FlushBitBuffer() {
     BitBuffer = 0;
 }
 
-inline void clsJPG::EncodeBlock(const int16_t* block, int32_t& predictor, const uint32_t* dcCodes,
-                                const uint32_t* acCodes) {
+inline void clsJPG::EncodeBlock(int32_t dc, uint64_t mask, const int16_t* values, int32_t& predictor,
+                                const uint32_t* dcCodes, const uint32_t* acCodes) {
     // DC: the size of the difference, then its low bits (of difference - 1 when negative).
-    int32_t diff = block[0] - predictor;
-    predictor = block[0];
+    int32_t diff = dc - predictor;
+    predictor = dc;
     {
         int s = SizeOf(diff);
         uint32_t extra = static_cast<uint32_t>(diff < 0 ? diff - 1 : diff) & ((1u << s) - 1);
@@ -549,25 +778,23 @@ inline void clsJPG::EncodeBlock(const int16_t* block, int32_t& predictor, const 
         PutBits(((e >> 8) << s) | extra, static_cast<int>(e & 0xFF) + s);
     }
     // AC: runs of zeros and values; sixteen zeros as ZRL; EOB when the block ends in zeros.
-    int run = 0;
-    for (int k = 1; k < 64; ++k) {
-        int32_t v = block[k];
-        if (v == 0) {
-            ++run;
-            continue;
-        }
+    int last = 0;
+    for (uint64_t m = mask; m; m &= m - 1) {
+        const int k = std::countr_zero(m);
+        int run = k - last - 1;
+        last = k;
         while (run > 15) {
             uint32_t z = acCodes[0xF0];
             PutBits(z >> 8, static_cast<int>(z & 0xFF));
             run -= 16;
         }
+        const int32_t v = *values++;
         int s = SizeOf(v);
         uint32_t extra = static_cast<uint32_t>(v < 0 ? v - 1 : v) & ((1u << s) - 1);
         uint32_t e = acCodes[run * 16 + s];
         PutBits(((e >> 8) << s) | extra, static_cast<int>(e & 0xFF) + s);
-        run = 0;
     }
-    if (run > 0) {
+    if (last != 63) {
         uint32_t e = acCodes[0];
         PutBits(e >> 8, static_cast<int>(e & 0xFF));
     }
@@ -669,9 +896,11 @@ void clsJPG::EncodeScanSingle(int comp, int dcSlot, int acSlot) {
     const JpegComponent& c = Components[static_cast<size_t>(comp)];
     const uint32_t* dc = DcCodes[static_cast<size_t>(dcSlot)].data();
     const uint32_t* ac = AcCodes[static_cast<size_t>(acSlot)].data();
-    for (size_t p = 0; p < c.Coefficients.size(); p += 64) {
+    const int16_t* values = c.AcValues.data();
+    for (size_t b = 0; b < c.BlockCount(); ++b) {
         EnsureRoom(kBlockRoom);
-        EncodeBlock(c.Coefficients.data() + p, predictor, dc, ac);
+        EncodeBlock(c.Dc[b], c.AcMask[b], values, predictor, dc, ac);
+        values += std::popcount(c.AcMask[b]);
     }
     EnsureRoom(16);
     FlushBitBuffer();
@@ -684,29 +913,36 @@ void clsJPG::EncodeScanInterleaved(const std::vector<int>& comps) {
     const bool allSingle = HMax == 1 && VMax == 1;
     if (allSingle) {
         // One block of each component at the same position per MCU.
-        const size_t total = Components[static_cast<size_t>(comps[0])].Coefficients.size();
-        for (size_t p = 0; p < total; p += 64) {
-            EnsureRoom(kBlockRoom * comps.size());
-            for (size_t i = 0; i < comps.size(); ++i) {
-                size_t slot = comps[i] == 0 ? 0 : 1;
-                EncodeBlock(Components[static_cast<size_t>(comps[i])].Coefficients.data() + p, predictor[i],
-                            DcCodes[slot].data(), AcCodes[slot].data());
+        const size_t n = comps.size();
+        std::vector<const JpegComponent*> cs(n);
+        std::vector<const int16_t*> values(n);
+        size_t total = SIZE_MAX;
+        for (size_t i = 0; i < n; ++i) {
+            cs[i] = &Components[static_cast<size_t>(comps[i])];
+            values[i] = cs[i]->AcValues.data();
+            total = std::min(total, cs[i]->BlockCount());
+        }
+        for (size_t b = 0; b < total; ++b) {
+            EnsureRoom(kBlockRoom * n);
+            for (size_t i = 0; i < n; ++i) {
+                const size_t slot = comps[i] == 0 ? 0 : 1;
+                const uint64_t mask = cs[i]->AcMask[b];
+                EncodeBlock(cs[i]->Dc[b], mask, values[i], predictor[i], DcCodes[slot].data(), AcCodes[slot].data());
+                values[i] += std::popcount(mask);
             }
         }
     } else {
-        static const int16_t kDummy[64] = {};
-        VisitInterleaved(comps, [&](int i, const int16_t* block) {
+        VisitInterleaved(comps, [&](int i, ptrdiff_t block, const int16_t* values) {
             EnsureRoom(kBlockRoom);
-            size_t slot = comps[static_cast<size_t>(i)] == 0 ? 0 : 1;
-            if (block) {
-                EncodeBlock(block, predictor[static_cast<size_t>(i)], DcCodes[slot].data(), AcCodes[slot].data());
+            const size_t ci = static_cast<size_t>(i);
+            size_t slot = comps[ci] == 0 ? 0 : 1;
+            if (block >= 0) {
+                const JpegComponent& c = Components[static_cast<size_t>(comps[ci])];
+                EncodeBlock(c.Dc[static_cast<size_t>(block)], c.AcMask[static_cast<size_t>(block)], values,
+                            predictor[ci], DcCodes[slot].data(), AcCodes[slot].data());
             } else {
                 // Coded as a block whose DC equals the predictor and whose AC are all 0.
-                int32_t keep = predictor[static_cast<size_t>(i)];
-                int16_t dummy[64];
-                std::memcpy(dummy, kDummy, sizeof dummy);
-                dummy[0] = static_cast<int16_t>(keep);
-                EncodeBlock(dummy, predictor[static_cast<size_t>(i)], DcCodes[slot].data(), AcCodes[slot].data());
+                EncodeBlock(predictor[ci], 0, nullptr, predictor[ci], DcCodes[slot].data(), AcCodes[slot].data());
             }
         });
     }

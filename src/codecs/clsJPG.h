@@ -32,11 +32,28 @@ struct JpegQuantTable {
     std::array<float, 64> Divisors{};  // multiplier of a transformed coefficient, by zig-zag position
 };
 
+// The quantised blocks of one component, in raster order, kept compactly:
+// each block's DC value and a mask of its nonzero AC positions (bit k for
+// zig-zag position k), and the nonzero AC values of all blocks in zig-zag
+// order, one block after the other. The AC symbols of the blocks are counted
+// as they are stored.
 struct JpegComponent {
     int32_t Id = 0;  // 1 = Y or grey, 2 = Cb, 3 = Cr
     int32_t HSampling = 1, VSampling = 1;
     int32_t QuantTable = 0;
-    std::vector<int16_t> Coefficients;  // 64 per block in zig-zag order, blocks in raster order
+    std::vector<int16_t> Dc;
+    std::vector<uint64_t> AcMask;
+    std::vector<int16_t> AcValues;
+    std::array<int64_t, 256> AcCounts{};  // AC symbols of the stored blocks
+
+    size_t BlockCount() const { return Dc.size(); }
+    void ClearBlocks();
+    // Stores one block given in zig-zag order, counting its AC symbols.
+    void AppendBlock(const int16_t* zigzag);
+    // Stores one block given as its DC, AC mask and (zig-zag) nonzero AC values.
+    void AppendBlock(int16_t dc, uint64_t mask, const int16_t* values);
+    // The 64 coefficients of every block in zig-zag order, blocks in raster order.
+    std::vector<int16_t> Expanded() const;
 };
 
 class clsJPG {
@@ -99,6 +116,9 @@ private:
         int32_t bytesPerPixel;
     };
     void SampleGrid(const PixelSource& src, const std::vector<int>& comps);
+    // Run-time choice of the eight-lane transform (both give the same bytes).
+    static bool UseVectorPath();
+    static void SetVectorPathAllowed(bool allowed);
 
     // Coding.
     int64_t OptimizeHuffmanTables(const std::vector<int>& order, const std::vector<int>& dcSlot,
@@ -127,8 +147,8 @@ private:
     void ResetBitBuffer() { BitBuffer = 0, BitCount = 0; }
     inline void PutBits(uint32_t bits, int count);
     void FlushBitBuffer();
-    inline void EncodeBlock(const int16_t* block, int32_t& predictor, const uint32_t* dcCodes,
-                            const uint32_t* acCodes);
+    inline void EncodeBlock(int32_t dc, uint64_t mask, const int16_t* values, int32_t& predictor,
+                            const uint32_t* dcCodes, const uint32_t* acCodes);
 
     std::array<int16_t, 64> BaseLuminance{};
     std::array<int16_t, 64> BaseChrominance{};

@@ -16,6 +16,7 @@ void SetEngine(const Engine* engine) { gEngine = engine; }
 
 bool ImageCodecAvailable() { return !gForcedMissing && gEngine != nullptr && gEngine->PluginsPresent(); }
 void SetImageCodecForcedMissing(bool missing) { gForcedMissing = missing; }
+bool ImageCodecForcedMissing() { return gForcedMissing; }
 
 int FrameCount(const std::string& path) { return gEngine ? gEngine->FrameCount(path) : 0; }
 int FrameCountOfBytes(const std::vector<uint8_t>& bytes) { return gEngine ? gEngine->FrameCountOfBytes(bytes) : 0; }

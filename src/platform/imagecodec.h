@@ -36,6 +36,8 @@ using Status = pix::Status;
 // are missing.
 bool ImageCodecAvailable();
 void SetImageCodecForcedMissing(bool missing);
+// Whether a test has switched the codec engine off (cheap: looks up no plug-in).
+bool ImageCodecForcedMissing();
 
 // Frames (pages of a TIFF, frames of an animated GIF) in a file or in memory;
 // 0 when it cannot be read, 1 for single-frame formats.

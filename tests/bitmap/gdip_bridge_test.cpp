@@ -46,8 +46,9 @@ const PlainCase kPlainCases[] = {
 
 class BridgePlainDecode : public ::testing::TestWithParam<PlainCase> {};
 
-// Drawn over black with alpha 0, then (when the name allows and alpha is in
-// use) un-premultiplied with the background colour for transparent black.
+// Drawn over black with alpha 0; when the name allows and alpha is in use,
+// partly transparent pixels keep their straight colour exactly and
+// transparent black takes the background colour.
 TEST_P(BridgePlainDecode, MatchesImageMagickThroughTheRules) {
     GDIP_NEED_TOOL("convert");
     const PlainCase& c = GetParam();
@@ -70,7 +71,8 @@ TEST_P(BridgePlainDecode, MatchesImageMagickThroughTheRules) {
             int want[4] = {PremulRef(q[2], a), PremulRef(q[1], a), PremulRef(q[0], a), a};
             if (c.unpremultiplied) {
                 if (a > 0 && a < 255) {
-                    for (int k = 0; k < 3; ++k) want[k] = std::min(255, int(std::nearbyint(want[k] * 255.0 / a)));
+                    // Straight pixels are kept exactly, not rounded through premultiplied colour.
+                    for (int k = 0; k < 3; ++k) want[k] = q[2 - k];
                 } else if (a == 0 && !want[0] && !want[1] && !want[2]) {
                     want[0] = 33, want[1] = 22, want[2] = 11;
                 }
@@ -85,6 +87,40 @@ TEST_P(BridgePlainDecode, MatchesImageMagickThroughTheRules) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, BridgePlainDecode, ::testing::ValuesIn(kPlainCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every alpha value 0..255 with colours that premultiplying would round
+// away (dark colours under small alpha): the bitmap holds ImageMagick's
+// straight RGBA exactly; fully transparent pixels take the background.
+TEST(BridgePlainDecodeExact, PartialAlphaKeepsStraightColours) {
+    GDIP_NEED_TOOL("convert");
+    gdiptools::ScratchDir dir;
+    const std::string file = dir / "alpha.png";
+    ASSERT_TRUE(gdiptools::Run("convert -size 256x4 gradient:'#030507'-'#fefdfc' \\( -size 4x256 gradient: -rotate 90 "
+                               "\\) -alpha off -compose copyopacity -composite PNG32:" +
+                               Quote(file)));
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(gdiptools::MagickRGBA(file, 0, rgba));
+    ASSERT_EQ(rgba.size(), 256u * 4 * 4);
+    clsWyDIB dib;
+    ASSERT_TRUE(LoadImageFileToDIB(file, dib, win::RGB(11, 22, 33), 0));
+    ASSERT_EQ(dib.DIBWidth(), 256);
+    ASSERT_EQ(dib.DIBHeight(), 4);
+    std::vector<bool> alphaSeen(256, false);
+    int bad = 0;
+    for (int r = 0; r < 4; ++r)
+        for (int x = 0; x < 256; ++x) {
+            const uint8_t* q = &rgba[(static_cast<size_t>(r) * 256 + x) * 4];
+            alphaSeen[q[3]] = true;
+            const int want[4] = {q[3] ? q[2] : 33, q[3] ? q[1] : 22, q[3] ? q[0] : 11, q[3]};
+            const uint8_t* p = Px(dib, x, r);
+            for (int k = 0; k < 4; ++k)
+                if (p[k] != want[k] && bad++ < 6)
+                    ADD_FAILURE() << "(" << x << "," << r << ") byte " << k << ": " << int(p[k]) << " vs " << want[k];
+        }
+    int distinct = 0;
+    for (bool seen : alphaSeen) distinct += seen;
+    EXPECT_GE(distinct, 200) << "the picture covers most alpha values";
+}
 
 TEST(BridgeFrames, TiffPagesAndFramesBeyondTheLast) {
     GDIP_NEED_TOOL("convert");

@@ -140,6 +140,55 @@ TEST(EngineDecodeErrors, RefusesWhatItCannotRead) {
     EXPECT_EQ(FrameCountOfBytes({1, 2, 3}), 0);
 }
 
+// The format comes from the first bytes, whatever the name says; bytes that
+// only begin like a format are refused with a reason, and other content is
+// still left to the plug-ins to recognise.
+TEST(EngineDecodeFormat, FirstBytesDecideNotTheName) {
+    GDIP_NEED_TOOL("convert");
+    gdiptools::ScratchDir dir;
+    struct Case {
+        const char* file;
+        const char* args;
+        const char* format;
+    };
+    const Case cases[] = {{"png.jpg", "PNG32:", "png"},
+                          {"tif.png", "TIFF:", "tiff"},
+                          {"gif.bmp", "GIF:", "gif"},
+                          {"jpeg.gif", "-quality 100 JPEG:", "jpeg"},
+                          {"bmp.tif", "-define bmp:format=bmp3 BMP3:", "bmp"},
+                          {"noext", "PNG32:", "png"},
+                          {"pgm.png", "-colorspace gray PGM:", "pgm"}};
+    for (const Case& c : cases) {
+        const std::string file = dir / c.file;
+        ASSERT_TRUE(gdiptools::Run("convert -size 9x6 gradient:red-blue " + std::string(c.args) + Quote(file)))
+            << c.file;
+        EXPECT_EQ(DetectFormat(file), c.format) << c.file;
+        int32_t w = 0, h = 0;
+        EXPECT_TRUE(PeekSize(file, w, h)) << c.file;
+        EXPECT_EQ(w, 9) << c.file;
+        Picture pic;
+        const Status st = Decode(file, 0, pic);
+        ASSERT_TRUE(st) << c.file << ": " << st.reason;
+        EXPECT_EQ(pic.width, 9) << c.file;
+        EXPECT_EQ(pic.height, 6) << c.file;
+        // ImageMagick reads grey levels of PGM through its own colour space: within one step.
+        const std::string format = c.format;
+        if (format != "jpeg") ExpectSameAsMagick(file, 0, pic, format == "pgm" ? 1 : 0);
+    }
+    const std::vector<std::vector<uint8_t>> lookalikes = {
+        {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'},
+        {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F'},
+        {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0},
+        {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {'I', 'I', '*', 0, 8, 0, 0, 0, 0, 0}};
+    for (const auto& bytes : lookalikes) {
+        Picture pic;
+        const Status st = DecodeBytes(bytes, 0, pic);
+        EXPECT_FALSE(st) << int(bytes[0]);
+        EXPECT_FALSE(st.reason.empty()) << int(bytes[0]);
+    }
+}
+
 TEST(EngineAvailability, ForcedMissingRefusesEverything) {
     ASSERT_TRUE(ImageCodecAvailable());
     SetImageCodecForcedMissing(true);

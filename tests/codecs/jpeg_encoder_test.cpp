@@ -28,13 +28,18 @@ struct JpegTestAccess {
         j.ImageHeight = height;
         for (size_t i = 0; i < c.size(); ++i) {
             j.Components[i].Id = static_cast<int32_t>(i) + 1;
-            j.Components[i].Coefficients = c[i];
+            j.Components[i].ClearBlocks();
+            for (size_t p = 0; p + 64 <= c[i].size(); p += 64) j.Components[i].AppendBlock(c[i].data() + p);
         }
         j.Sampled = true;
     }
-    static const std::vector<int16_t>& Coefficients(const clsJPG& j, int c) {
-        return j.Components[static_cast<size_t>(c)].Coefficients;
+    // Every block's 64 coefficients in zig-zag order, blocks in raster order.
+    static std::vector<int16_t> Coefficients(const clsJPG& j, int c) {
+        return j.Components[static_cast<size_t>(c)].Expanded();
     }
+    // Whether the eight-lane transform may be used (when the processor has it).
+    static void AllowVectorPath(bool allowed) { clsJPG::SetVectorPathAllowed(allowed); }
+    static bool VectorPathInUse() { return clsJPG::UseVectorPath(); }
     static int32_t ZigZag(const clsJPG& j, int x, int y) { return j.ZigZag[x][y]; }
     // The first component's sampling factors (every caller of the program uses 1 x 1).
     static void SetSampling(clsJPG& j, int32_t h, int32_t v) { j.SetSampling(h, v); }
@@ -363,6 +368,11 @@ std::string CodeOf(const JpegHuffmanTable& t, int symbol) {
 }
 
 // ------------------------------------------------------------------ tests
+
+// Puts the choice of the eight-lane transform back when a test ends.
+struct AllowVector {
+    ~AllowVector() { JpegTestAccess::AllowVectorPath(true); }
+};
 
 TEST(JpegTables, ZigZagFirstRowAndColumn) {
     clsJPG j;
@@ -818,6 +828,50 @@ TEST(JpegCoding, TokensOfTheExamples) {
     ASSERT_EQ(CodeOf(j.AcTableAt(0), 0), "0");
     ASSERT_GE(f.size(), 4u);
     EXPECT_EQ(Bytes(f.end() - 4, f.end()), (Bytes{0x42, 0x1F, 0xFF, 0xD9}));
+}
+
+// The eight-lane transform and the plain one give the same files, byte for
+// byte, whatever the size, content, quality or colour mode.
+TEST(JpegCoding, VectorAndPlainPathsGiveTheSameBytes) {
+    AllowVector allow;
+    JpegTestAccess::AllowVectorPath(true);
+    if (!JpegTestAccess::VectorPathInUse()) GTEST_SKIP() << "no eight-lane path on this processor";
+    struct Case {
+        int32_t w, h;
+        bool grey;
+        int quality;
+        int kind;  // 0 noise, 1 synthetic, 2 flat grey with a hard edge
+    };
+    const Case cases[] = {{1, 1, false, 75, 0},  {7, 9, false, 95, 0},    {8, 8, true, 75, 2},
+                          {64, 48, false, 100, 0}, {333, 77, false, 90, 1}, {129, 65, true, 50, 1},
+                          {40, 200, false, 1, 0},  {96, 96, false, 90, 2},  {250, 130, false, 30, 0}};
+    for (const Case& c : cases) {
+        Picture p;
+        if (c.kind == 0) {
+            p = Noise(c.w, c.h, static_cast<uint32_t>(c.w * 7 + c.h));
+        } else if (c.kind == 1) {
+            p = Synthetic(c.w, c.h, c.grey, static_cast<uint32_t>(c.w));
+        } else {
+            p.width = c.w;
+            p.height = c.h;
+            p.bgr.assign(static_cast<size_t>(c.w) * c.h * 3, 200);
+            for (int y = 0; y < c.h; ++y)
+                for (int x = c.w / 3; x < c.w; ++x) p.bgr[(static_cast<size_t>(y) * c.w + x) * 3 + 1] = 10;
+        }
+        Bytes files[2];
+        for (int vector : {0, 1}) {
+            JpegTestAccess::AllowVectorPath(vector == 1);
+            clsJPG j;
+            j.setGrayscale(c.grey);
+            j.setQuality(c.quality);
+            ASSERT_TRUE(j.SampleBits(p.bgr.data(), c.w, c.h, c.w * 3, 3, true));
+            ASSERT_TRUE(j.EncodeToBytes(files[vector]));
+        }
+        const std::string name = std::to_string(c.w) + "x" + std::to_string(c.h) + " q" + std::to_string(c.quality) +
+                                 (c.grey ? " grey" : " colour");
+        EXPECT_GT(files[0].size(), 100u) << name;
+        EXPECT_TRUE(files[0] == files[1]) << name;
+    }
 }
 
 // Random pictures through the coder and back through the decoder above:

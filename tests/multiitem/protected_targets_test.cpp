@@ -29,7 +29,7 @@
 #include "iconfile/clsWyICO.h"
 #include "multiitem/frmWyIconMulti_file.h"
 #include "platform/fileio.h"
-#include "platform/imagecodec_qt.h"
+#include "platform/imagecodec.h"
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/picturebox.h"
@@ -93,7 +93,7 @@ TEST(ProtectedTargets, EveryWriterRefusesAReadOnlyFileAndKeepsIt) {
         return [&pic, format](const std::string& t) {
             pix::codec::EncodeOptions o;
             o.bitsPerPixel = format == pix::codec::Format::Tiff ? 32 : 0;
-            return pix::codec::Encode(pic, t, format, o).ok;
+            return pix::codec::Encode(pic, t, format, o).ok();
         };
     };
     struct Writer {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/imagecodec_qt.h"
+#include "platform/imagecodec.h"
 #include "support/svc_scratch.h"
 
 namespace {
@@ -31,8 +31,8 @@ TEST(ImageCodecFiles, PipesAreRefusedAtOnceAndFilesRead) {
             codec::Picture pic;
             int32_t w = 0, h = 0;
             anything = !codec::DetectFormat(fifo).empty() || codec::FrameCount(fifo) > 0 ||
-                       codec::PeekSize(fifo, w, h) || codec::Decode(fifo, 0, pic).ok ||
-                       codec::Thumbnail(fifo, 16, 16, pic).ok;
+                       codec::PeekSize(fifo, w, h) || codec::Decode(fifo, 0, pic).ok() ||
+                       codec::Thumbnail(fifo, 16, 16, pic).ok();
             done = true;
         });
         for (int i = 0; i < 300 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -54,7 +54,7 @@ TEST(ImageCodecFiles, PipesAreRefusedAtOnceAndFilesRead) {
     EXPECT_EQ(w, 7);
     EXPECT_EQ(h, 5);
     codec::Picture pic;
-    ASSERT_TRUE(codec::Decode(png, 0, pic).ok);
+    ASSERT_TRUE(codec::Decode(png, 0, pic).ok());
     EXPECT_EQ(pic.pixel(3, 2)[2], 255);
 }
 

@@ -14,6 +14,10 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/bytes.h"
 #include "platform/fileio.h"
 
@@ -35,6 +39,22 @@ bool PluginsPresent() {
         return true;
     }();
     return present;
+}
+
+// Readers and writers need the plug-ins only for the format at hand, which
+// Qt finds and loads on first use; the full list is looked up only when a
+// caller asks whether every format is there.
+bool Blocked() { return ImageCodecForcedMissing(); }
+
+// The format that a picture's first bytes announce, among those the program
+// reads most; "" leaves the choice to the plug-ins (each asked in turn).
+QByteArray SniffFormat(const uint8_t* p, size_t n) {
+    if (n >= 8 && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0) return "png";
+    if (n >= 3 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF) return "jpeg";
+    if (n >= 6 && (std::memcmp(p, "GIF87a", 6) == 0 || std::memcmp(p, "GIF89a", 6) == 0)) return "gif";
+    if (n >= 14 && p[0] == 'B' && p[1] == 'M') return "bmp";
+    if (n >= 4 && (std::memcmp(p, "II*\0", 4) == 0 || std::memcmp(p, "MM\0*", 4) == 0)) return "tiff";
+    return {};
 }
 
 // Copies a QImage (any format) into a straight-alpha picture.
@@ -84,31 +104,43 @@ QImage ToQImage(const Picture& pic) {
 // A reader over a file or over bytes in memory. Qt's readers lose their
 // place when asked for several things in turn (the size, then the frame
 // count, then a frame), so every question gets a fresh reader.
+// The format is taken from the first bytes where they name one, so that
+// only that format's plug-in is loaded; other content is left to the
+// plug-ins to recognise.
 class Source {
 public:
     // A file is read through the checked reader (regular files only, never
     // blocking, within the budget); the plug-ins see only its bytes.
-    explicit Source(const std::string& path) : fromBytes_(false) {
+    explicit Source(const std::string& path) {
         std::vector<uint8_t> bytes;
-        if (pix::ReadWholeFile(path, bytes, kMaxImageFileBytes))
+        if (pix::ReadWholeFile(path, bytes, kMaxImageFileBytes)) {
             data_ = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+            format_ = SniffFormat(bytes.data(), bytes.size());
+        }
     }
     explicit Source(const std::vector<uint8_t>& bytes)
-        : fromBytes_(true),
-          data_(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())) {}
+        : data_(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())),
+          format_(SniffFormat(bytes.data(), bytes.size())) {}
 
     std::unique_ptr<QImageReader> open() {
-        buffers_.push_back(std::make_unique<QBuffer>(&data_));
-        buffers_.back()->open(QIODevice::ReadOnly);
-        auto reader = std::make_unique<QImageReader>(buffers_.back().get());
-        if (!fromBytes_) reader->setDecideFormatFromContent(true);
-        reader->setAutoTransform(false);
+        auto reader = make(format_);
+        // Bytes that only look like the format: let the content decide.
+        if (!format_.isEmpty() && !reader->canRead()) reader = make({});
         return reader;
     }
 
 private:
-    bool fromBytes_ = false;
+    std::unique_ptr<QImageReader> make(const QByteArray& format) {
+        buffers_.push_back(std::make_unique<QBuffer>(&data_));
+        buffers_.back()->open(QIODevice::ReadOnly);
+        auto reader = std::make_unique<QImageReader>(buffers_.back().get(), format);
+        if (format.isEmpty()) reader->setDecideFormatFromContent(true);
+        reader->setAutoTransform(false);
+        return reader;
+    }
+
     QByteArray data_;
+    QByteArray format_;
     std::vector<std::unique_ptr<QBuffer>> buffers_;
 };
 
@@ -200,48 +232,49 @@ std::string FormatOf(Source& source) {
 }  // namespace
 
 int FrameCount(const std::string& path) {
-    if (!ImageCodecAvailable()) return 0;
+    if (Blocked()) return 0;
     Source source(path);
     return CountFrames(source);
 }
 
 int FrameCountOfBytes(const std::vector<uint8_t>& bytes) {
-    if (!ImageCodecAvailable() || bytes.empty()) return 0;
+    if (Blocked() || bytes.empty()) return 0;
     Source source(bytes);
     return CountFrames(source);
 }
 
 Status Decode(const std::string& path, int frameIndex, Picture& out, int64_t maxPixels) {
-    if (!ImageCodecAvailable()) return pix::Fail("image plug-ins missing");
+    if (Blocked()) return pix::Fail("image plug-ins missing");
     Source source(path);
     return ReadFrame(source, frameIndex, out, maxPixels);
 }
 
 Status DecodeBytes(const std::vector<uint8_t>& bytes, int frameIndex, Picture& out, int64_t maxPixels) {
-    if (!ImageCodecAvailable()) return pix::Fail("image plug-ins missing");
+    if (Blocked()) return pix::Fail("image plug-ins missing");
     if (bytes.empty()) return pix::Fail("no bytes");
     Source source(bytes);
     return ReadFrame(source, frameIndex, out, maxPixels);
 }
 
 std::string DetectFormat(const std::string& path) {
-    if (!ImageCodecAvailable()) return "";
+    if (Blocked()) return "";
     Source source(path);
     return FormatOf(source);
 }
 
 std::string DetectFormatOfBytes(const std::vector<uint8_t>& bytes) {
-    if (!ImageCodecAvailable() || bytes.empty()) return "";
+    if (Blocked() || bytes.empty()) return "";
     Source source(bytes);
     return FormatOf(source);
 }
 
 bool PeekSize(const std::string& path, int32_t& width, int32_t& height) {
-    if (!ImageCodecAvailable()) return false;
+    if (Blocked()) return false;
     Source source(path);
-    auto reader = source.open();
-    if (!reader->canRead()) return false;
-    const QSize size = reader->size();
+    auto opened = source.open();
+    QImageReader& reader = *opened;
+    if (!reader.canRead()) return false;
+    const QSize size = reader.size();
     if (!size.isValid()) return false;
     width = size.width();
     height = size.height();
@@ -249,11 +282,11 @@ bool PeekSize(const std::string& path, int32_t& width, int32_t& height) {
 }
 
 Status Thumbnail(const std::string& path, int32_t maxW, int32_t maxH, Picture& out) {
-    if (!ImageCodecAvailable()) return pix::Fail("image plug-ins missing");
+    if (Blocked()) return pix::Fail("image plug-ins missing");
     if (maxW < 1 || maxH < 1) return pix::Fail("bad preview size");
     Source source(path);
-    auto owned = source.open();
-    QImageReader& reader = *owned;
+    auto opened = source.open();
+    QImageReader& reader = *opened;
     if (!reader.canRead()) return pix::Fail("not a picture the image plug-ins can read");
     QSize size = reader.size();
     QSize fit = size;
@@ -276,7 +309,7 @@ Status Thumbnail(const std::string& path, int32_t maxW, int32_t maxH, Picture& o
 }
 
 Status Encode(const Picture& pic, const std::string& path, Format format, const EncodeOptions& options) {
-    if (!ImageCodecAvailable()) return pix::Fail("image plug-ins missing");
+    if (Blocked()) return pix::Fail("image plug-ins missing");
     if (pic.empty() || pic.bgra.size() < static_cast<size_t>(pic.width) * pic.height * 4)
         return pix::Fail("empty picture");
     QImage img;
