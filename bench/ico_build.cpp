@@ -26,7 +26,8 @@
 #include "platform/fileio.h"
 #include "platform/grid.h"
 #if defined(ICO_BUILD_QT)
-#include "platform/imagecodec_qt.h"
+#include "platform/imagecodec.h"
+#include "platform/qt/qt_services.h"
 #else
 #include <png.h>
 #endif
@@ -55,7 +56,7 @@ bool DecodePng(const pix::Bytes& bytes, int32_t& width, int32_t& height, std::ve
     pix::codec::Picture pic;
     const pix::codec::Status st = pix::codec::DecodeBytes(bytes, 0, pic, 256 * 256);
     if (!st) {
-        why = st.reason;
+        why = st.reason();
         return false;
     }
     width = pic.width, height = pic.height;
@@ -88,6 +89,9 @@ bool DecodePng(const pix::Bytes& bytes, int32_t& width, int32_t& height, std::ve
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(ICO_BUILD_QT)
+    pix::InstallQtServices();
+#endif
     std::string out;
     std::vector<Entry> entries;
     for (int i = 1; i < argc; ++i) {
