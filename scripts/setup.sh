@@ -12,7 +12,7 @@ packages=(
   qt6-base-dev qt6-image-formats-plugins libgl-dev
   libgtest-dev libbenchmark-dev fonts-dejavu-core
   icoutils imagemagick libmagickcore-6.q16-6-extra netpbm giflib-tools libjpeg-turbo-progs gifsicle
-  libwmf-bin fig2dev ghostscript
+  libwmf-bin fig2dev ghostscript python3-pil
   nsis-common wx3.2-examples
 )
 

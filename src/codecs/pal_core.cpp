@@ -28,7 +28,13 @@ int32_t NearestIndex(const Entry* entries, int32_t count, uint8_t r, uint8_t g, 
 }
 
 NearestLookup::NearestLookup(std::vector<Entry> entries)
-    : entries_(std::move(entries)), cells_(4096), cellReady_(4096, 0), keys_(kSlots, 0), values_(kSlots, 0) {}
+    : entries_(std::move(entries)), cells_(4096), cellReady_(4096, 0), map_(4096) {}
+
+int16_t* NearestLookup::NewBlock(uint32_t cell) {
+    map_[cell].reset(new int16_t[4096]);
+    std::fill_n(map_[cell].get(), 4096, int16_t{-1});
+    return map_[cell].get();
+}
 
 // The same answer as NearestIndex: the candidates of the colour's cube hold
 // every entry that could be at the smallest distance from any colour in the
@@ -79,16 +85,6 @@ int32_t NearestLookup::Search(uint8_t r, uint8_t g, uint8_t b) {
     return best;
 }
 
-int32_t NearestLookup::Find(uint8_t r, uint8_t g, uint8_t b) {
-    const uint32_t colour = uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16);
-    const uint32_t slot = ((colour * 2654435761u) >> 16) & (kSlots - 1);
-    if (keys_[slot] == colour + 1) return values_[slot];
-    const int32_t idx = Search(r, g, b);
-    keys_[slot] = colour + 1;
-    values_[slot] = static_cast<int16_t>(idx);
-    return idx;
-}
-
 // ------------------------------------------------------------------ octree
 
 void Octree::Reset(int32_t levels) {
@@ -122,51 +118,73 @@ void Octree::FreeOctreeNode(int32_t node) {
     --NodesInUse;
 }
 
-void Octree::AddColorToOctree(int32_t node, int32_t level, int32_t rMin, int32_t rMax, int32_t gMin, int32_t gMax,
-                              int32_t bMin, int32_t bMax, uint8_t r, uint8_t g, uint8_t b) {
-    // Split each channel's range at its rounded midpoint (halves to even).
-    auto split = [](int32_t v, int32_t& lo, int32_t& hi) {
-        const int32_t mid = static_cast<int32_t>(std::nearbyint((lo + hi) / 2.0));
-        if (v > mid) {
-            lo = mid;
-            return 1;
-        }
-        hi = mid;
-        return 0;
-    };
-    const int32_t rBit = split(r, rMin, rMax);
-    const int32_t gBit = split(g, gMin, gMax);
-    const int32_t bBit = split(b, bMin, bMax);
-    const int32_t c = rBit + 2 * gBit + 4 * bBit;
+namespace {
 
-    if (NodePool[node].Child[c] == 0) {
-        const int32_t fresh = AllocOctreeNode();  // may grow the pool
-        NodePool[node].Child[c] = fresh;
-        NodePool[node].Count += 1;
-        Node& nn = NodePool[fresh];
-        nn.IsLeaf = (level == Levels);
-        nn.NextNode = 0;
-        nn.Count = 0;
-        nn.SumRed = nn.SumGreen = nn.SumBlue = 0;
-    }
-    const int32_t child = NodePool[node].Child[c];
-    Node& ch = NodePool[child];
-    if (ch.IsLeaf) {
-        if (ch.Count == 0) {
-            ++LeafCount_;
-            ch.Count = 1;
-            ch.SumRed = r;
-            ch.SumGreen = g;
-            ch.SumBlue = b;
+// The path of a channel value down the tree: bit k says whether the value
+// lies above the midpoint of its range at level k + 1. Each level splits its
+// range at the rounded midpoint (halves to even), so the path depends on the
+// value alone.
+const std::array<uint8_t, 256>& ChannelPaths() {
+    static const std::array<uint8_t, 256> paths = [] {
+        std::array<uint8_t, 256> t{};
+        for (int32_t v = 0; v < 256; ++v) {
+            int32_t lo = 0, hi = 255;
+            uint8_t code = 0;
+            for (int k = 0; k < 8; ++k) {
+                const int32_t s = lo + hi, half = s >> 1;
+                const int32_t mid = half + ((s & 1) & (half & 1));  // (lo + hi) / 2 rounded, halves to even
+                if (v > mid) {
+                    code = static_cast<uint8_t>(code | (1u << k));
+                    lo = mid;
+                } else {
+                    hi = mid;
+                }
+            }
+            t[static_cast<size_t>(v)] = code;
         }
-        return;
+        return t;
+    }();
+    return paths;
+}
+
+}  // namespace
+
+void Octree::AddColor(uint8_t r, uint8_t g, uint8_t b) {
+    const auto& paths = ChannelPaths();
+    const uint32_t pr = paths[r], pg = paths[g], pb = paths[b];
+    int32_t node = 1;
+    for (int32_t level = 1;; ++level) {
+        const int32_t k = level - 1;
+        const int32_t c = static_cast<int32_t>(((pr >> k) & 1) | (((pg >> k) & 1) << 1) | (((pb >> k) & 1) << 2));
+        if (NodePool[node].Child[c] == 0) {
+            const int32_t fresh = AllocOctreeNode();  // may grow the pool
+            NodePool[node].Child[c] = fresh;
+            NodePool[node].Count += 1;
+            Node& nn = NodePool[fresh];
+            nn.IsLeaf = (level >= Levels);
+            nn.NextNode = 0;
+            nn.Count = 0;
+            nn.SumRed = nn.SumGreen = nn.SumBlue = 0;
+        }
+        const int32_t child = NodePool[node].Child[c];
+        Node& ch = NodePool[child];
+        if (ch.IsLeaf) {
+            if (ch.Count == 0) {
+                ++LeafCount_;
+                ch.Count = 1;
+                ch.SumRed = r;
+                ch.SumGreen = g;
+                ch.SumBlue = b;
+            }
+            return;
+        }
+        if (!ch.IsListed) {
+            ch.NextNode = ReducibleHead[level];
+            ReducibleHead[level] = child;
+            ch.IsListed = true;
+        }
+        node = child;
     }
-    if (!ch.IsListed) {
-        ch.NextNode = ReducibleHead[level];
-        ReducibleHead[level] = child;
-        ch.IsListed = true;
-    }
-    AddColorToOctree(child, level + 1, rMin, rMax, gMin, gMax, bMin, bMax, r, g, b);
 }
 
 bool Octree::ReduceOctree() {
@@ -222,6 +240,10 @@ std::vector<Entry> OptimalPalette(const DIBPixelView& px, Octree& tree, int32_t 
                   pb = uint8_t((preserve >> 16) & 255);
     bool preserveOccurs = false;
     tree.Reset(levels);
+    // Adding the colour just added changes nothing (its path ends in a leaf
+    // that holds a colour, before and after any reduction), so runs of one
+    // colour are added once.
+    uint32_t last = UINT32_MAX;
     for (int32_t y = 0; y < px.height; ++y) {
         const win::RGBQUAD* row = &px(0, y);
         for (int32_t x = 0; x < px.width; ++x) {
@@ -230,6 +252,9 @@ std::vector<Entry> OptimalPalette(const DIBPixelView& px, Octree& tree, int32_t 
                 preserveOccurs = true;
                 continue;
             }
+            const uint32_t key = uint32_t(p.rgbRed) | (uint32_t(p.rgbGreen) << 8) | (uint32_t(p.rgbBlue) << 16);
+            if (key == last) continue;
+            last = key;
             tree.AddColor(p.rgbRed, p.rgbGreen, p.rgbBlue);
             while (tree.LeafCount() > maxColors)
                 if (!tree.ReduceOctree()) break;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "bitmap/clsWyDIB.h"  // DIBPixelView (header-only view type)
@@ -35,25 +36,33 @@ struct Events {
 // palette colour, so the same colour always gives the same index.
 int32_t NearestIndex(const Entry* entries, int32_t count, uint8_t r, uint8_t g, uint8_t b);
 
-// NearestIndex over one table with a small direct-mapped cache of answers;
-// the answers are exactly those of NearestIndex.
+// NearestIndex over one table behind an inverse colour map that is filled
+// as colours are asked for; the answers are exactly those of NearestIndex.
 class NearestLookup {
 public:
     explicit NearestLookup(std::vector<Entry> entries);
-    int32_t Find(uint8_t r, uint8_t g, uint8_t b);
+    int32_t Find(uint8_t r, uint8_t g, uint8_t b) {
+        const uint32_t cell = (uint32_t(r >> 4) << 8) | (uint32_t(g >> 4) << 4) | uint32_t(b >> 4);
+        int16_t* block = map_[cell].get();
+        if (block == nullptr) block = NewBlock(cell);
+        int16_t& slot = block[(uint32_t(r & 15) << 8) | (uint32_t(g & 15) << 4) | uint32_t(b & 15)];
+        if (slot < 0) slot = static_cast<int16_t>(Search(r, g, b));
+        return slot;
+    }
     int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
 
 private:
     int32_t Search(uint8_t r, uint8_t g, uint8_t b);
+    int16_t* NewBlock(uint32_t cell);
 
     std::vector<Entry> entries_;
     // For each cube of 16 x 16 x 16 colours, made on first use: the entries
     // that can be nearest to some colour in it, in index order.
     std::vector<std::vector<int16_t>> cells_;
     std::vector<uint8_t> cellReady_;
-    static constexpr uint32_t kSlots = 1u << 16;
-    std::vector<uint32_t> keys_;  // colour + 1 (0 = empty)
-    std::vector<int16_t> values_;
+    // The inverse colour map: for each cube, made when a colour in it is
+    // first asked for, the answer of each of its 4096 colours (-1 until found).
+    std::vector<std::unique_ptr<int16_t[]>> map_;
 };
 
 // Bytes of one row of packed indices, padded to 4 bytes.
@@ -76,15 +85,13 @@ public:
     };
 
     void Reset(int32_t levels);
-    void AddColor(uint8_t r, uint8_t g, uint8_t b) { AddColorToOctree(1, 1, 0, 255, 0, 255, 0, 255, r, g, b); }
+    void AddColor(uint8_t r, uint8_t g, uint8_t b);
     bool ReduceOctree();
     int32_t LeafCount() const { return LeafCount_; }
     // The colours of the leaves in node order, each the rounded mean of its sums.
     std::vector<Entry> LeafColors() const;
 
 private:
-    void AddColorToOctree(int32_t node, int32_t level, int32_t rMin, int32_t rMax, int32_t gMin, int32_t gMax,
-                          int32_t bMin, int32_t bMax, uint8_t r, uint8_t g, uint8_t b);
     void FreeOctreeNode(int32_t node);
     int32_t AllocOctreeNode();
 
