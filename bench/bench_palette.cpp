@@ -162,7 +162,7 @@ bool WriteResult(const std::string& path) {
     std::vector<uint8_t> row(static_cast<size_t>(kSize) * 3);
     for (int y = 0; y < kSize; ++y) {
         for (int x = 0; x < kSize; ++x) {
-            const uint8_t i = idx(x, kSize - 1 - y);
+            const uint8_t i = idx(x, y);  // the picture is held upside down in the bitmap, see PictureDIB
             row[3 * x] = pal.rgbR(i), row[3 * x + 1] = pal.rgbG(i), row[3 * x + 2] = pal.rgbB(i);
         }
         f.write(reinterpret_cast<const char*>(row.data()), static_cast<std::streamsize>(row.size()));

@@ -36,33 +36,40 @@ struct Events {
 // palette colour, so the same colour always gives the same index.
 int32_t NearestIndex(const Entry* entries, int32_t count, uint8_t r, uint8_t g, uint8_t b);
 
-// NearestIndex over one table behind an inverse colour map that is filled
-// as colours are asked for; the answers are exactly those of NearestIndex.
+// NearestIndex over one table behind a colour map that is filled as colours
+// are asked for (a direct-mapped table of the last answer for each slot);
+// the answers are exactly those of NearestIndex.
 class NearestLookup {
 public:
     explicit NearestLookup(std::vector<Entry> entries);
     int32_t Find(uint8_t r, uint8_t g, uint8_t b) {
-        const uint32_t cell = (uint32_t(r >> 4) << 8) | (uint32_t(g >> 4) << 4) | uint32_t(b >> 4);
-        int16_t* block = map_[cell].get();
-        if (block == nullptr) block = NewBlock(cell);
-        int16_t& slot = block[(uint32_t(r & 15) << 8) | (uint32_t(g & 15) << 4) | uint32_t(b & 15)];
-        if (slot < 0) slot = static_cast<int16_t>(Search(r, g, b));
-        return slot;
+        const uint32_t colour = uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16);
+        const uint32_t slot = (colour * 2654435761u) >> (32 - kSlotBits);
+        if (keys_[slot] == colour + 1) return values_[slot];
+        const int32_t idx = Search(r, g, b);
+        keys_[slot] = colour + 1;
+        values_[slot] = static_cast<int16_t>(idx);
+        return idx;
     }
     int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
 
 private:
     int32_t Search(uint8_t r, uint8_t g, uint8_t b);
-    int16_t* NewBlock(uint32_t cell);
 
+    struct Candidate {
+        int32_t dmin;   // smallest squared distance from the entry to the cube
+        int16_t index;
+    };
     std::vector<Entry> entries_;
-    // For each cube of 16 x 16 x 16 colours, made on first use: the entries
-    // that can be nearest to some colour in it, in index order.
-    std::vector<std::vector<int16_t>> cells_;
+    // For each cube of 8 x 8 x 8 colours, made on first use: the entries that
+    // can be nearest to some colour in it, nearest to the cube first.
+    std::vector<std::vector<Candidate>> cells_;
     std::vector<uint8_t> cellReady_;
-    // The inverse colour map: for each cube, made when a colour in it is
-    // first asked for, the answer of each of its 4096 colours (-1 until found).
-    std::vector<std::unique_ptr<int16_t[]>> map_;
+    // The colour map: 2^18 slots of colour + 1 (0 = empty) and its answer,
+    // small enough to stay in the caches.
+    static constexpr int kSlotBits = 18;
+    std::vector<uint32_t> keys_;
+    std::vector<int16_t> values_;
 };
 
 // Bytes of one row of packed indices, padded to 4 bytes.
