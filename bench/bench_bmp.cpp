@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "bitmap/bmp_reader.h"
@@ -76,10 +77,15 @@ BENCHMARK(BM_ReadBmpMemory)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
 void BM_CreateDIBFromFile(benchmark::State& state) {
     const int bpp = static_cast<int>(state.range(0));
     const std::string& path = InputFile(bpp);
-    clsWyDIB dib;
     for (auto _ : state) {
-        if (!dib.CreateDIBFromFile(path, false, false)) state.SkipWithError("not read");
-        benchmark::DoNotOptimize(dib.DIBBitsPtr());
+        // A new object each time, released off the clock: the read alone,
+        // as the peer's figure is the opening and decoding alone.
+        auto dib = std::make_unique<clsWyDIB>();
+        if (!dib->CreateDIBFromFile(path, false, false)) state.SkipWithError("not read");
+        benchmark::DoNotOptimize(dib->DIBBitsPtr());
+        state.PauseTiming();
+        dib.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * pix::FileSizeOf(path));
 }

@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bmp::Image& i = mem.image;
         if (file.image.width != i.width || file.image.height != i.height || file.image.bpp != i.bpp) abort();
         if (target != i.bits) abort();
-        if (file.image.colorTable.size() != i.colorTable.size() ||
+        if (file.image.colorTable.size() != i.colorTable.size()) abort();
+        if (!i.colorTable.empty() &&
             std::memcmp(file.image.colorTable.data(), i.colorTable.data(), 4 * i.colorTable.size()) != 0)
             abort();
     }

@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f) return 0;
     if (size > 0) std::fwrite(data, 1, size, f);
     std::fclose(f);
-    PngChunkInfo info;
-    if (!InspectPngFile(path, info)) return 0;
+    basWyGDIProc::PngChunkInfo info;
+    if (!basWyGDIProc::InspectPngFile(path, info)) return 0;
     if (info.Width < 0 || info.Height < 0) abort();
     if (info.Palette.size() % 3 != 0) abort();
     if (info.TransColor < -1 || info.TransColor > 0xFFFFFF) abort();

@@ -349,6 +349,9 @@ ReadResult ReadBmpFileInto(const std::string& path, const TargetMaker& makeTarge
     if (L.copyRows && !img.fileTopDown && L.srcStride == stride) {
         // The file's rows are the bitmap's rows: read them in place.
         if (!in.ReadAt(L.dataOff, bits, static_cast<size_t>(total))) return Refuse("cannot read the file");
+        if (L.rowBytes < stride)  // row padding as the other paths leave it: zero
+            for (int32_t r = 0; r + 1 < img.height; ++r)
+                std::memset(bits + static_cast<size_t>(r) * stride + L.rowBytes, 0, stride - L.rowBytes);
         return ReadResult{true, {}, img};
     }
     // Otherwise rows are read in blocks of about 1 MiB and converted.
