@@ -534,3 +534,29 @@ TEST(BmpReader, SurvivesTruncationAndCorruption) {
         }
     }
 }
+
+// Row padding holding junk in the file: the reader from memory and the
+// bitmap object (which reads the rows straight into its section) both leave
+// the padding zero, so the two give the same memory.
+TEST(BmpReader, JunkInRowPaddingIsNotKept) {
+    // 3 x 2 at 24 bits: rows of 9 bytes of pixels and 3 of padding (0xEE).
+    std::vector<uint8_t> pixels;
+    for (int r = 0; r < 2; ++r) {
+        for (int i = 0; i < 9; ++i) pixels.push_back(static_cast<uint8_t>(10 * r + i));
+        pixels.insert(pixels.end(), 3, 0xEE);
+    }
+    ScratchDir dir;
+    const std::string path = dir / "pad.bmp";
+    ASSERT_TRUE(WriteBytes(path, MakeV3(3, 2, 24, 0, {}, pixels)));
+    auto r = bmp::ReadBmpFile(path);
+    ASSERT_TRUE(r.ok) << r.error;
+    clsWyDIB dib;
+    ASSERT_TRUE(dib.CreateDIBFromFile(path, false, false));
+    ASSERT_EQ(r.image.bits.size(), 24u);
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < 12; ++i) {
+            const uint8_t want = i < 9 ? static_cast<uint8_t>(10 * row + i) : 0;
+            EXPECT_EQ(r.image.bits[static_cast<size_t>(row) * 12 + i], want) << row << "," << i;
+            EXPECT_EQ(dib.DIBBitsPtr()[static_cast<size_t>(row) * 12 + i], want) << row << "," << i;
+        }
+}
