@@ -1,10 +1,17 @@
 // Reading a large BMP file: the reader alone (from memory) and the bitmap
 // object's creation from the file, at 24 and 32 bits per pixel. The input
 // files (bmp_input_4096_24.bmp, bmp_input_4096_32.bmp) are written next to
-// this program; bench_bmp.sh decodes the same files with ImageMagick.
+// this program; bench_bmp.sh times Pillow on the same files and prints both.
+//   bench_bmp --peak-rss FILE   reads FILE once into a bitmap and prints the
+//                               growth of resident memory at its peak (KiB).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
 
 #include "bitmap/bmp_reader.h"
 #include "bitmap/clsWyDIB.h"
@@ -70,15 +77,42 @@ BENCHMARK(BM_ReadBmpMemory)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
 void BM_CreateDIBFromFile(benchmark::State& state) {
     const int bpp = static_cast<int>(state.range(0));
     const std::string& path = InputFile(bpp);
-    clsWyDIB dib;
     for (auto _ : state) {
-        if (!dib.CreateDIBFromFile(path, false, false)) state.SkipWithError("not read");
-        benchmark::DoNotOptimize(dib.DIBBitsPtr());
+        // A new object each time, released off the clock: the read alone,
+        // as the peer's figure is the opening and decoding alone.
+        auto dib = std::make_unique<clsWyDIB>();
+        if (!dib->CreateDIBFromFile(path, false, false)) state.SkipWithError("not read");
+        benchmark::DoNotOptimize(dib->DIBBitsPtr());
+        state.PauseTiming();
+        dib.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * pix::FileSizeOf(path));
 }
 BENCHMARK(BM_CreateDIBFromFile)->Arg(24)->Arg(32)->Unit(benchmark::kMillisecond);
 
+// A field of /proc/self/status in KiB, or -1.
+long StatusKiB(const char* key) {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
+    return -1;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--peak-rss") {
+        { std::ofstream("/proc/self/clear_refs") << "5"; }  // the peak starts again from here
+        const long before = StatusKiB("VmRSS:");
+        clsWyDIB dib;
+        if (!dib.CreateDIBFromFile(argv[2], false, false)) return 1;
+        std::printf("%ld\n", StatusKiB("VmHWM:") - before);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

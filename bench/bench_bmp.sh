@@ -1,20 +1,48 @@
 #!/usr/bin/env bash
-# Times ImageMagick decoding the BMP files that bench_bmp read (4096 x 4096 at
-# 24 and 32 bits) to raw RGBA. Usage: bench/bench_bmp.sh <build-dir>
-# (./bench.sh bench_bmp runs bench_bmp first, which writes the files).
+# Reading the 4096 x 4096 32-bit BMP that bench_bmp writes: our bitmap
+# creation from the file against Pillow's Image.open(...).load(), timed in
+# this run (best of 5 each), and the growth of resident memory at the peak of
+# one read in each, against the picture's size (64 MiB).
+# Usage: bench/bench_bmp.sh <build-dir>   (./bench.sh bench_bmp runs bench_bmp first)
 set -euo pipefail
 dir="${1:?build dir}/bench"
-command -v convert >/dev/null || { echo "convert is not installed"; exit 0; }
-for bpp in 24 32; do
-  f="$dir/bmp_input_4096_$bpp.bmp"
-  [ -f "$f" ] || { echo "run $dir/bench_bmp first"; exit 1; }
-  best=""
-  for _ in 1 2 3; do
-    t0=$(date +%s.%N)
-    convert "$f" rgba:/dev/null
-    t1=$(date +%s.%N)
-    t=$(echo "$t1 - $t0" | bc -l)
-    if [ -z "$best" ] || (( $(echo "$t < $best" | bc -l) )); then best=$t; fi
-  done
-  printf 'convert %s rgba:/dev/null  %d bpp, best of 3: %7.1f ms\n' "$(basename "$f")" "$bpp" "$(echo "$best * 1000" | bc -l)"
+py=""
+for c in python3 /usr/bin/python3; do
+  if "$c" -c 'import PIL.Image' 2>/dev/null; then py=$c; break; fi
 done
+[ -n "$py" ] || { echo "Pillow (python3-pil) is not installed"; exit 0; }
+f="$dir/bmp_input_4096_32.bmp"
+[ -f "$f" ] || "$dir/bench_bmp" --benchmark_filter=NONE >/dev/null
+ours_ms=$("$dir/bench_bmp" --benchmark_filter='BM_CreateDIBFromFile/32' --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=false --benchmark_format=json 2>/dev/null |
+  "$py" -c 'import json,sys; d=json.load(sys.stdin); print(min(b["real_time"] for b in d["benchmarks"] if b.get("run_type")=="iteration"))')
+ours_kib=$("$dir/bench_bmp" --peak-rss "$f")
+read -r peer_ms peer_kib < <("$py" - "$f" <<'PY'
+import sys, time
+from PIL import Image
+def status(key):
+    for line in open('/proc/self/status'):
+        if line.startswith(key):
+            return int(line.split()[1])
+path = sys.argv[1]
+with open('/proc/self/clear_refs', 'w') as f: f.write('5')
+before = status('VmRSS:')
+im = Image.open(path); im.load()
+peak = status('VmHWM:') - before
+del im
+best = None
+for _ in range(5):
+    t0 = time.perf_counter(); im = Image.open(path); im.load(); t = time.perf_counter() - t0
+    del im
+    best = t if best is None or t < best else best
+print('%.2f %d' % (best * 1000, peak))
+PY
+)
+picture_kib=$((4096 * 4096 * 4 / 1024))
+"$py" - "$ours_ms" "$peer_ms" "$ours_kib" "$peer_kib" "$picture_kib" <<'PY'
+import sys
+o, p, om, pm, pic = (float(x) for x in sys.argv[1:])
+print('BMP read 4096x4096 32-bit       ours %8.1f ms   Pillow %8.1f ms   ratio %.2f' % (o, p, o / p))
+print('  peak memory growth             ours %8.1f MiB  Pillow %8.1f MiB  ratio %.2f;  ours / picture %.2f'
+      % (om / 1024, pm / 1024, om / pm, om / pic))
+PY

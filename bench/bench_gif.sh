@@ -2,7 +2,9 @@
 # Times giflib and ImageMagick on the 2048 x 2048 256-colour GIF that
 # bench_gif writes, next to our own numbers: ./bench.sh bench_gif
 #   decoding: gif2rgb (giflib) and convert file rgba:- (ImageMagick)
-#   encoding: gifbuild from giflib's text dump, and convert from raw RGB
+#   encoding, from the same indexed pixels and palette: gifbuild from giflib's
+#   text dump, and Pillow saving the decoded "P" image (the encoding alone);
+#   our BM_GifSaveToFile against Pillow as ours, peer, ratio
 set -euo pipefail
 bdir="${1:?build folder}"
 dir="${TMPDIR:-/tmp}/pixolune-bench"
@@ -32,7 +34,25 @@ if command -v gifbuild >/dev/null; then
   gifbuild -d "$file" > "$dir/gif2048.txt"
   echo "  encode  giflib gifbuild (text)    $(best sh -c "gifbuild '$dir/gif2048.txt' > '$dir/gifbuild-out.gif'") ms"
 fi
-if [ -n "$im" ]; then
-  "$im" "$file" -depth 8 rgb:"$dir/gif2048.rgb"
-  echo "  encode  ImageMagick convert       $(best "$im" -size 2048x2048 -depth 8 rgb:"$dir/gif2048.rgb" "$dir/im-out.gif") ms"
+py=""
+for c in python3 /usr/bin/python3; do
+  if "$c" -c 'import PIL.Image' 2>/dev/null; then py=$c; break; fi
+done
+if [ -n "$py" ]; then
+  ours=$("$bdir/bench/bench_gif" --benchmark_filter='BM_GifSaveToFile' --benchmark_repetitions=5 \
+    --benchmark_format=json 2>/dev/null |
+    "$py" -c 'import json,sys; d=json.load(sys.stdin); print(min(b["real_time"] for b in d["benchmarks"] if b.get("run_type")=="iteration"))')
+  peer=$("$py" - "$file" "$dir/pil-out.gif" <<'PY'
+import sys, time
+from PIL import Image
+im = Image.open(sys.argv[1]); im.load()
+assert im.mode == 'P'
+best = None
+for _ in range(5):
+    t0 = time.perf_counter(); im.save(sys.argv[2], 'GIF'); t = time.perf_counter() - t0
+    best = t if best is None or t < best else best
+print('%.2f' % (best * 1000))
+PY
+)
+  "$py" -c 'import sys; o, p = float(sys.argv[1]), float(sys.argv[2]); print("GIF encode 2048x2048 indexed    ours %8.1f ms   Pillow %8.1f ms   ratio %.2f" % (o, p, o / p))' "$ours" "$peer"
 fi

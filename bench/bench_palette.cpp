@@ -1,9 +1,11 @@
 // Palette work on a 2048 x 2048 photo-like picture: the octree palette of
 // 256 colours, the mapping to those colours with error diffusion, and the
-// black-and-white dithering methods. bench/bench_palette.sh times
-// ImageMagick's "-colors 256 -dither FloydSteinberg" and "-monochrome" on
-// the same picture (bench_palette makes it first, with ImageMagick's plasma
-// and a fixed seed, beside its own executable).
+// black-and-white dithering methods. bench/bench_palette.sh times Pillow's
+// quantize(256, FASTOCTREE, FLOYDSTEINBERG) on the same picture (the palette
+// and the mapping, nothing else) and prints ours, Pillow's and the ratio,
+// with the PSNR of each result (bench_palette makes the picture first, with
+// ImageMagick's plasma and a fixed seed, beside its own executable).
+//   bench_palette --write-result FILE   writes our 256-colour result as PPM.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -146,6 +148,34 @@ void BM_BlackWhite(benchmark::State& state) {
 }
 BENCHMARK(BM_BlackWhite)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
+// Our 256-colour result (octree palette, mapping with diffusion) as a PPM file.
+bool WriteResult(const std::string& path) {
+    clsWyDIB dib;
+    if (!PictureDIB(dib)) return false;
+    clsWyPal pal;
+    pal.CreateOptimal(dib, 256, 8, -1);
+    clsWyPalDither dither;
+    if (!dither.DitherToPalette256(dib, pal, true)) return false;
+    const pix::ByteGrid& idx = dither.IndexRef();  // rows of the bottom-up copy: bottom row first
+    std::ofstream f(path, std::ios::binary);
+    f << "P6\n" << kSize << " " << kSize << "\n255\n";
+    std::vector<uint8_t> row(static_cast<size_t>(kSize) * 3);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const uint8_t i = idx(x, y);  // the picture is held upside down in the bitmap, see PictureDIB
+            row[3 * x] = pal.rgbR(i), row[3 * x + 1] = pal.rgbG(i), row[3 * x + 2] = pal.rgbB(i);
+        }
+        f.write(reinterpret_cast<const char*>(row.data()), static_cast<std::streamsize>(row.size()));
+    }
+    return static_cast<bool>(f);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--write-result") return WriteResult(argv[2]) ? 0 : 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,30 +1,42 @@
 #!/usr/bin/env bash
-# Times ImageMagick on the work bench_palette measures, on the same 2048 x 2048
-# picture: "-colors 256 -dither FloydSteinberg" (palette and diffusion; the
-# output is written as PNG) and "-monochrome" (black and white by dithering).
+# Our 256-colour reduction (octree palette of 256, then the mapping with
+# Floyd-Steinberg diffusion: BM_Reduce256) against Pillow doing the same work
+# on the same 2048 x 2048 picture in this run:
+#   im.quantize(256, method=FASTOCTREE, dither=FLOYDSTEINBERG)
+# timed alone (the picture is decoded before the clock starts, nothing is
+# written), best of 5 each; and the PSNR of each result against the picture.
 # Usage: bench/bench_palette.sh <build-dir>   (./bench.sh bench_palette runs both)
 set -euo pipefail
 dir="${1:?build dir}/bench"
-command -v convert >/dev/null || { echo "convert is not installed"; exit 0; }
+py=""
+for c in python3 /usr/bin/python3; do
+  if "$c" -c 'import PIL.Image' 2>/dev/null; then py=$c; break; fi
+done
+[ -n "$py" ] || { echo "Pillow (python3-pil) is not installed"; exit 0; }
 in="$dir/palette_input_2048.ppm"
-# The same picture bench_palette makes when it is missing.
-[ -f "$in" ] || convert -size 2048x2048 -seed 7 plasma:fractal -blur 0x1 -depth 8 "$in"
+[ -f "$in" ] || "$dir/bench_palette" --benchmark_filter=BM_Octree256 --benchmark_min_time=0.01 >/dev/null
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
-run() {
-  local label=$1; shift
-  local best=""
-  for _ in 1 2 3; do
-    local t0 t1 t
-    t0=$(date +%s.%N)
-    convert "$in" "$@" "$out/out.png"
-    t1=$(date +%s.%N)
-    t=$(echo "$t1 - $t0" | bc -l)
-    if [ -z "$best" ] || (( $(echo "$t < $best" | bc -l) )); then best=$t; fi
-  done
-  printf '%-48s best of 3 (includes PPM decoding and PNG encoding): %7.1f ms\n' "$label" "$(echo "$best * 1000" | bc -l)"
-}
-run "convert -colors 256 -dither FloydSteinberg" -colors 256 -dither FloydSteinberg
-run "convert -monochrome" -monochrome
-# The fixed costs in the figures above: reading the PPM and writing a PNG.
-run "convert (no change, for the fixed costs)"
+ours_ms=$("$dir/bench_palette" --benchmark_filter='BM_Reduce256' --benchmark_repetitions=5 --benchmark_format=json \
+  2>/dev/null |
+  "$py" -c 'import json,sys; d=json.load(sys.stdin); print(min(b["real_time"] for b in d["benchmarks"] if b.get("run_type")=="iteration"))')
+"$dir/bench_palette" --write-result "$out/ours.ppm"
+"$py" - "$in" "$out/ours.ppm" "$ours_ms" <<'PY'
+import math, sys, time
+from PIL import Image
+src = Image.open(sys.argv[1]).convert('RGB'); src.load()
+def psnr(a, b):
+    x, y = a.tobytes(), b.tobytes()
+    se = sum((p - q) * (p - q) for p, q in zip(x, y))
+    return float('inf') if se == 0 else 10 * math.log10(255 * 255 * len(x) / se)
+best, q = None, None
+for _ in range(5):
+    t0 = time.perf_counter()
+    q = src.quantize(256, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.FLOYDSTEINBERG)
+    t = time.perf_counter() - t0
+    best = t if best is None or t < best else best
+ours = Image.open(sys.argv[2]).convert('RGB')
+o, p = float(sys.argv[3]), best * 1000
+print('256 colours, octree + Floyd-Steinberg, 2048x2048   ours %8.1f ms   Pillow %8.1f ms   ratio %.2f' % (o, p, o / p))
+print('  PSNR                                             ours %8.2f dB   Pillow %8.2f dB' % (psnr(src, ours), psnr(src, q.convert('RGB'))))
+PY

@@ -371,15 +371,14 @@ int32_t clsWyGIF::PreliminaryTest(const std::string& inFileSpec) {
         if (std::memcmp(bytes.data(), "GIF", 3) != 0) return gif::kNoSignature;
         if (std::memcmp(bytes.data() + 3, "89a", 3) != 0 && std::memcmp(bytes.data() + 3, "87a", 3) != 0)
             return gif::kBadVersion;
-        int32_t w = pix::ReadLE16s(bytes.data() + 6), h = pix::ReadLE16s(bytes.data() + 8);
-        if (w <= 0 || h <= 0 || int64_t{w} * h > gif::kMaxScreenPixels) return gif::kBadSize;
+        // The declared screen decides nothing on its own: the frames bound it.
         return gif::kOk;
     } catch (const std::exception&) {
         return gif::kPrelimError;
     }
 }
 
-int32_t clsWyGIF::LoadFile(const std::string& inFileSpec, bool decode, bool sizeCheck) {
+int32_t clsWyGIF::LoadFile(const std::string& inFileSpec, bool decode, bool /*sizeCheck: the parse bounds every size*/) {
     int32_t code = gif::kLoadError;
     try {
         std::vector<uint8_t> bytes;
@@ -396,12 +395,8 @@ int32_t clsWyGIF::LoadFile(const std::string& inFileSpec, bool decode, bool size
                        std::memcmp(bytes.data() + 3, "87a", 3) != 0) {
                 code = gif::kBadVersion;
             } else {
-                int32_t w = pix::ReadLE16s(bytes.data() + 6), h = pix::ReadLE16s(bytes.data() + 8);
-                if (sizeCheck && (w <= 0 || h <= 0 || int64_t{w} * h > gif::kMaxScreenPixels)) {
-                    code = gif::kBadSize;
-                } else {
-                    return LoadStream(bytes, decode);
-                }
+                // The parse bounds the frames and settles the screen from them.
+                return LoadStream(bytes, decode);
             }
         }
     } catch (const std::exception&) {
@@ -1061,11 +1056,8 @@ int32_t clsWyGIF::LoadFromGIFFileAddOn(const std::string& inFileSpec, int32_t in
     if (inFrame < 1 || inFrame > FrameCount + 1 || inFrame > MaxFrames) return gif::kOk;
     try {
         std::vector<uint8_t> bytes;
+        // The file's own screen is not used; its first image is bounded by the parse.
         int32_t code = gif_ReadChecked(inFileSpec, bytes);
-        if (code == gif::kOk) {
-            int32_t w = pix::ReadLE16s(bytes.data() + 6), h = pix::ReadLE16s(bytes.data() + 8);
-            if (w < 1 || h < 1 || int64_t{w} * h > gif::kMaxScreenPixels) code = gif::kBadSize;
-        }
         if (code != gif::kOk) {
             ClearUp();
             return code;

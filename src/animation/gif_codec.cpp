@@ -1,5 +1,6 @@
 #include "animation/gif_codec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -113,9 +114,7 @@ int32_t Parse(const pix::Bytes& s, const ParseOptions& opt, StreamInfo& out) {
     Parser p(s);
     p.pos = 6;
     std::memcpy(out.screen.data(), p.take(7), 7);
-    out.screenWidth = pix::ReadLE16s(&out.screen[0]);
-    out.screenHeight = pix::ReadLE16s(&out.screen[2]);
-    if (!SideOk(out.screenWidth, out.screenHeight, kMaxSide, kMaxScreenPixels)) return kBadSize;
+    // The declared screen is settled once the frames are known (FitScreen).
     p.pos = 13;
     if (p.pos >= s.size()) return kOutOfBounds;
 
@@ -225,12 +224,40 @@ int32_t Parse(const pix::Bytes& s, const ParseOptions& opt, StreamInfo& out) {
     }
 }
 
+// The logical screen: kept as declared when it is within the limits. A
+// declared side of 0 or above kMaxSide is not taken at its word: it becomes
+// the frames' extent on that side (never more than declared); when the area
+// is still above kMaxScreenPixels, both sides do. Only what the frames need
+// is ever allocated, so a 65535-wide screen around small frames loads.
+int32_t FitScreen(StreamInfo& out) {
+    const int32_t w = pix::ReadLE16(&out.screen[0]), h = pix::ReadLE16(&out.screen[2]);
+    int32_t sw = w, sh = h;
+    if (!SideOk(w, h, kMaxSide, kMaxScreenPixels)) {
+        int32_t ew = 0, eh = 0;
+        for (const ImageBlock& img : out.images) {
+            ew = std::max(ew, int32_t{static_cast<uint16_t>(img.left)} + img.width);
+            eh = std::max(eh, int32_t{static_cast<uint16_t>(img.top)} + img.height);
+        }
+        const int32_t fw = w >= 1 ? std::min(ew, w) : ew, fh = h >= 1 ? std::min(eh, h) : eh;
+        if (w < 1 || w > kMaxSide) sw = fw;
+        if (h < 1 || h > kMaxSide) sh = fh;
+        if (!SideOk(sw, sh, kMaxSide, kMaxScreenPixels)) sw = fw, sh = fh;
+        if (!SideOk(sw, sh, kMaxSide, kMaxScreenPixels)) return kBadSize;
+        pix::WriteLE16(&out.screen[0], static_cast<uint16_t>(sw));
+        pix::WriteLE16(&out.screen[2], static_cast<uint16_t>(sh));
+    }
+    out.screenWidth = static_cast<int16_t>(sw);
+    out.screenHeight = static_cast<int16_t>(sh);
+    return kOk;
+}
+
 }  // namespace
 
 int32_t ParseStream(const pix::Bytes& stream, const ParseOptions& opt, StreamInfo& out) {
     out = StreamInfo{};
     try {
-        return Parse(stream, opt, out);
+        const int32_t code = Parse(stream, opt, out);
+        return code == kOk ? FitScreen(out) : code;
     } catch (const ParseFail& f) {
         return f.code;
     } catch (const std::exception&) {

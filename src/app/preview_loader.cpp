@@ -222,7 +222,7 @@ bool PreviewLoader::LoadPreview(const std::string& path) {
             if (!previewDIB_.CreateBlankDIB(w, h, 32, kWhite, false)) throw std::runtime_error("dib");
             tga.DrawTGA(previewDIB_.DIBhDC());
             PreviewBitDepth = static_cast<int16_t>(tga.BPP());
-            if (PreviewBitDepth == 32 && tga.ArrAlphaExistTGA()) {
+            if (tga.ArrAlphaExistTGA()) {  // 32-bit colour or 16-bit grey with alpha
                 previewAlpha_.resize(w, h, 0);
                 tga.getAlphaByteTGA(previewAlpha_);
                 previewDIB_.setDIBhasAlpha(true);
@@ -259,6 +259,7 @@ bool PreviewLoader::LoadPreview(const std::string& path) {
             } else {
                 w = bgdW, h = bgdH;
             }
+            if (w <= 0 || h <= 0 || TooLarge(w, h)) throw std::runtime_error("size");
             if (!previewDIB_.CreateBlankDIB(w, h, 32, kWhite, false)) throw std::runtime_error("dib");
             if (useChessboard) {
                 int32_t base = 8;

@@ -1,6 +1,6 @@
 // Reader of Windows BMP files: the bitmap loader behind clsWyDIB's file
-// creation. It takes core (12-byte), V3 (40, also 52 and 56), V4 (108) and
-// V5 (124) headers; 1, 4, 8, 16, 24 and 32 bits per pixel; BI_RGB,
+// creation. It takes core (12-byte), OS/2 2.x (16 and 64), V3 (40, also 52
+// and 56), V4 (108) and V5 (124) headers; 1, 4, 8, 16, 24 and 32 bits per pixel; BI_RGB,
 // BI_RLE8, BI_RLE4 and BI_BITFIELDS (also BI_ALPHABITFIELDS); bottom-up and
 // top-down rows; colour tables shorter than 2^bpp and OS/2 3-byte tables.
 //
@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,8 +53,17 @@ inline ReadResult ReadBmp(const std::vector<uint8_t>& file) { return ReadBmp(fil
 // Reads the file at `path` (refused when longer than 1 GiB).
 ReadResult ReadBmpFile(const std::string& path);
 
-// A bitmap section (bottom-up) holding the image, or null when the device
-// refuses it. The caller owns the section (DeleteObject).
-win::HBITMAP CreateSectionFromImage(const Image& image);
+// Gives the memory an image of the given shape (bits empty) is decoded into:
+// stride x height bytes, bottom row first, zero-filled; null refuses.
+using TargetMaker = std::function<uint8_t*(const Image& shape)>;
+// Reads the file at `path` piece by piece and decodes its pixels straight
+// into the memory makeTarget gives, once the headers passed every check; the
+// answer's image has no bits. Refused when longer than 1 GiB.
+ReadResult ReadBmpFileInto(const std::string& path, const TargetMaker& makeTarget);
+
+// A bitmap section (bottom-up) of the image's shape and colour table, its
+// pixels zero, or null when the device refuses it; *bits receives its pixel
+// memory. The caller owns the section (DeleteObject).
+win::HBITMAP CreateSectionFor(const Image& shape, uint8_t** bits);
 
 }  // namespace pix::bmp

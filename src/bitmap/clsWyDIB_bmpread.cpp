@@ -8,42 +8,49 @@
 
 namespace pix::bmp {
 
-win::HBITMAP CreateSectionFromImage(const Image& image) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.bits.size() != static_cast<size_t>(image.stride) * static_cast<size_t>(image.height))
-        return nullptr;
+win::HBITMAP CreateSectionFor(const Image& shape, uint8_t** bits) {
+    *bits = nullptr;
+    if (shape.width <= 0 || shape.height <= 0) return nullptr;
     win::BITMAPINFOHEADER h;
-    h.biWidth = image.width;
-    h.biHeight = image.height;  // bottom-up
-    h.biBitCount = static_cast<uint16_t>(image.bpp);
-    h.biSizeImage = static_cast<uint32_t>(image.bits.size());
-    void* bits = nullptr;
+    h.biWidth = shape.width;
+    h.biHeight = shape.height;  // bottom-up
+    h.biBitCount = static_cast<uint16_t>(shape.bpp);
+    h.biSizeImage = static_cast<uint32_t>(static_cast<uint64_t>(shape.stride) * static_cast<uint64_t>(shape.height));
+    void* mem = nullptr;
     win::HBITMAP section =
-        win::CreateDIBSection(nullptr, h, image.colorTable.empty() ? nullptr : image.colorTable.data(), &bits);
-    if (section == nullptr || bits == nullptr) return nullptr;
-    std::memcpy(bits, image.bits.data(), image.bits.size());
+        win::CreateDIBSection(nullptr, h, shape.colorTable.empty() ? nullptr : shape.colorTable.data(), &mem);
+    if (section == nullptr || mem == nullptr) {
+        if (section) win::DeleteObject(section);
+        return nullptr;
+    }
+    *bits = static_cast<uint8_t*>(mem);
     return section;
 }
 
 }  // namespace pix::bmp
 
 bool clsWyDIB::CreateDIBFromFile(const std::string& inFileSpec, bool inBottomUp, bool inStoreAlpha) {
-    if (pix::FileSizeOf(inFileSpec) < 66) return false;
+    // A missing file leaves the object as it was; any file that exists is
+    // judged by its headers and data, however short.
+    if (pix::FileSizeOf(inFileSpec) < 0) return false;
     ClearUp();
 
     MemDC = win::CreateCompatibleDC(nullptr);
     if (MemDC == nullptr) return false;
-    auto read = pix::bmp::ReadBmpFile(inFileSpec);
-    if (!read.ok) {
+    // The pixels are decoded straight into the section, made once the
+    // file's headers passed their checks.
+    auto read = pix::bmp::ReadBmpFileInto(inFileSpec, [&](const pix::bmp::Image& shape) -> uint8_t* {
+        uint8_t* bits = nullptr;
+        SectionHandle = pix::bmp::CreateSectionFor(shape, &bits);
+        return bits;
+    });
+    if (!read.ok || SectionHandle == nullptr) {
+        if (SectionHandle != nullptr) win::DeleteObject(SectionHandle);  // never selected
+        SectionHandle = nullptr;
         ClearUp();
         return false;
     }
     const pix::bmp::Image& img = read.image;
-    SectionHandle = pix::bmp::CreateSectionFromImage(img);
-    if (SectionHandle == nullptr) {
-        ClearUp();
-        return false;
-    }
     OldBitmap = win::SelectObject(MemDC, SectionHandle);
     win::BITMAP bm;
     win::GetObject(SectionHandle, &bm);

@@ -1,5 +1,6 @@
 // The bitmap object's members that take palette and dithering objects: the
 // paletted BMP writer and the reduction to 256 colours.
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -52,6 +53,14 @@ bool clsWyDIB::Save_DIB_To_File_Paletted(const std::string& inFileSpec, clsWyDIB
     std::vector<uint8_t> rows;
     // The indices must be the dithering of this bitmap at this depth.
     if (!IndexRows(inPalDither, row, H, rows)) return false;
+    // The 1- and 4-bit mappings keep the bitmap's own memory order, the
+    // 8-bit one works on a bottom-up copy. A top-down section's indices start
+    // with the top row; the file wants the bottom row first.
+    if (inBPP != 8 && inDIB.Header().biHeight < 0)
+        for (int32_t top = 0, bottom = H - 1; top < bottom; ++top, --bottom)
+            std::swap_ranges(rows.begin() + static_cast<std::ptrdiff_t>(top) * row,
+                             rows.begin() + static_cast<std::ptrdiff_t>(top + 1) * row,
+                             rows.begin() + static_cast<std::ptrdiff_t>(bottom) * row);
 
     std::vector<uint8_t> file;
     file.reserve(offBits + rows.size());

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "codecs/decoded_bitmap.h"
 #include "platform/fileio.h"
 
 clsWyPCX::~clsWyPCX() { ClearUp(); }
@@ -50,9 +51,7 @@ bool clsWyPCX::LoadPCX(const std::string& inFileSpec) {
         return false;
     }
     PcxData = std::move(img.rows);
-    // The bitmap's flag set asks for a top-down section: decoded rows that
-    // start with the top row take it, rows that start with the bottom one don't.
-    IsPCX_ = PcxImage.CreateDIBFromArray(img.width, img.height, img.bpp, PcxData, img.palette, !img.bottomUp, false);
+    IsPCX_ = codec::BitmapFromDecodedRows(PcxImage, img.width, img.height, img.bpp, PcxData, img.palette, !img.bottomUp);
     if (!IsPCX_) Why = "the bitmap could not be made";
     return IsPCX_;
 }

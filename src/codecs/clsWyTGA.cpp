@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "codecs/decoded_bitmap.h"
 #include "platform/fileio.h"
 
 clsWyTGA::~clsWyTGA() { ClearUp(); }
@@ -57,8 +58,8 @@ bool clsWyTGA::LoadTGA(const std::string& inFileSpec, bool inStoreAlpha) {
         Why = "cannot read the file";
         return false;
     }
-    if (file.size() < tga::kMinFileSize) {
-        Why = "file too short";
+    if (file.size() < tga::kHeaderSize) {
+        Why = "shorter than a header";
         return false;
     }
     TgaHdr = tga::ParseHeader(file.data());
@@ -84,17 +85,11 @@ bool clsWyTGA::LoadTGA(const std::string& inFileSpec, bool inStoreAlpha) {
         return false;
     }
     // Bottom-up, like the decoded cells: memory row 0 is the bottom row.
-    if (!TgaImage.CreateBlankDIB(img.width, img.height, 32, 0xFFFFFF, false)) {
-        Why = "the bitmap could not be made";
-        return false;
-    }
-    const DIBPixelView px = clsWyDIB::MapDIBPixels(TgaImage);
-    if (!px) {
+    if (!codec::BitmapFromDecodedRows(TgaImage, img.width, img.height, 32, img.cells, {}, false)) {
         TgaImage.ClearUp();
         Why = "the bitmap could not be made";
         return false;
     }
-    std::memcpy(&px(0, 0), img.cells.data(), img.cells.size());
     CheckStoredAlpha(img);
     return isTGA();
 }

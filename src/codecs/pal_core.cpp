@@ -28,65 +28,61 @@ int32_t NearestIndex(const Entry* entries, int32_t count, uint8_t r, uint8_t g, 
 }
 
 NearestLookup::NearestLookup(std::vector<Entry> entries)
-    : entries_(std::move(entries)), cells_(4096), cellReady_(4096, 0), keys_(kSlots, 0), values_(kSlots, 0) {}
+    : entries_(std::move(entries)),
+      cells_(32768),
+      cellReady_(32768, 0),
+      keys_(size_t{1} << kSlotBits, 0),
+      values_(size_t{1} << kSlotBits, 0) {}
 
-// The same answer as NearestIndex: the candidates of the colour's cube hold
-// every entry that could be at the smallest distance from any colour in the
-// cube (an entry whose nearest point of the cube is no farther than the
-// best entry's farthest point), scanned in index order so the lowest index
-// wins a tie.
+// The same answer as NearestIndex. The candidates of the colour's cube hold
+// every entry that could be at the smallest distance from some colour in the
+// cube (an entry whose nearest point of the cube is no farther than the best
+// entry's farthest point), ordered by that nearest distance. They are
+// scanned until the next one cannot come as near as the best so far; among
+// equal distances the lowest index wins, as in the plain rule.
 int32_t NearestLookup::Search(uint8_t r, uint8_t g, uint8_t b) {
     const int32_t n = Count();
     if (n == 0) return 0;
-    const uint32_t cell = (uint32_t(r >> 4) << 8) | (uint32_t(g >> 4) << 4) | uint32_t(b >> 4);
-    std::vector<int16_t>& cand = cells_[cell];
+    const uint32_t cell = (uint32_t(r >> 3) << 10) | (uint32_t(g >> 3) << 5) | uint32_t(b >> 3);
+    std::vector<Candidate>& cand = cells_[cell];
     if (!cellReady_[cell]) {
-        const int32_t lo[3] = {r & 0xF0, g & 0xF0, b & 0xF0};
-        auto dists = [&](const Entry& e, int64_t& dmin, int64_t& dmax) {
+        const int32_t lo[3] = {r & 0xF8, g & 0xF8, b & 0xF8};
+        auto dists = [&](const Entry& e, int32_t& dmin, int32_t& dmax) {
             const int32_t v[3] = {e.rgbRed, e.rgbGreen, e.rgbBlue};
             dmin = dmax = 0;
             for (int c = 0; c < 3; ++c) {
-                const int32_t l = lo[c], h = lo[c] + 15;
+                const int32_t l = lo[c], h = lo[c] + 7;
                 const int32_t near = v[c] < l ? l - v[c] : v[c] > h ? v[c] - h : 0;
                 const int32_t far = std::max(std::abs(v[c] - l), std::abs(v[c] - h));
-                dmin += int64_t(near) * near;
-                dmax += int64_t(far) * far;
+                dmin += near * near;
+                dmax += far * far;
             }
         };
-        int64_t bound = INT64_MAX;
-        for (const Entry& e : entries_) {
-            int64_t dmin, dmax;
-            dists(e, dmin, dmax);
+        int32_t bound = INT32_MAX;
+        std::vector<int32_t> dmins(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t dmax;
+            dists(entries_[static_cast<size_t>(i)], dmins[static_cast<size_t>(i)], dmax);
             bound = std::min(bound, dmax);
         }
-        for (int32_t i = 0; i < n; ++i) {
-            int64_t dmin, dmax;
-            dists(entries_[static_cast<size_t>(i)], dmin, dmax);
-            if (dmin <= bound) cand.push_back(static_cast<int16_t>(i));
-        }
+        for (int32_t i = 0; i < n; ++i)
+            if (dmins[static_cast<size_t>(i)] <= bound)
+                cand.push_back(Candidate{dmins[static_cast<size_t>(i)], static_cast<int16_t>(i)});
+        std::stable_sort(cand.begin(), cand.end(), [](const Candidate& a, const Candidate& b) { return a.dmin < b.dmin; });
         cellReady_[cell] = 1;
     }
     int32_t best = 0, bestDist = INT32_MAX;
-    for (int16_t i : cand) {
-        const Entry& e = entries_[static_cast<size_t>(i)];
+    for (const Candidate& c : cand) {
+        if (c.dmin > bestDist) break;  // neither nearer nor as near as the best
+        const Entry& e = entries_[static_cast<size_t>(c.index)];
         const int32_t dr = int32_t(e.rgbRed) - r, dg = int32_t(e.rgbGreen) - g, db = int32_t(e.rgbBlue) - b;
         const int32_t d = dr * dr + dg * dg + db * db;
-        if (d < bestDist) {
+        if (d < bestDist || (d == bestDist && c.index < best)) {
             bestDist = d;
-            best = i;
+            best = c.index;
         }
     }
     return best;
-}
-
-int32_t NearestLookup::Find(uint8_t r, uint8_t g, uint8_t b) {
-    const uint32_t colour = uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16);
-    const uint32_t slot = ((colour * 2654435761u) >> 16) & (kSlots - 1);
-    if (keys_[slot] == colour + 1) return values_[slot];
-    const int32_t idx = Search(r, g, b);
-    keys_[slot] = colour + 1;
-    values_[slot] = static_cast<int16_t>(idx);
-    return idx;
 }
 
 // ------------------------------------------------------------------ octree
@@ -122,51 +118,73 @@ void Octree::FreeOctreeNode(int32_t node) {
     --NodesInUse;
 }
 
-void Octree::AddColorToOctree(int32_t node, int32_t level, int32_t rMin, int32_t rMax, int32_t gMin, int32_t gMax,
-                              int32_t bMin, int32_t bMax, uint8_t r, uint8_t g, uint8_t b) {
-    // Split each channel's range at its rounded midpoint (halves to even).
-    auto split = [](int32_t v, int32_t& lo, int32_t& hi) {
-        const int32_t mid = static_cast<int32_t>(std::nearbyint((lo + hi) / 2.0));
-        if (v > mid) {
-            lo = mid;
-            return 1;
-        }
-        hi = mid;
-        return 0;
-    };
-    const int32_t rBit = split(r, rMin, rMax);
-    const int32_t gBit = split(g, gMin, gMax);
-    const int32_t bBit = split(b, bMin, bMax);
-    const int32_t c = rBit + 2 * gBit + 4 * bBit;
+namespace {
 
-    if (NodePool[node].Child[c] == 0) {
-        const int32_t fresh = AllocOctreeNode();  // may grow the pool
-        NodePool[node].Child[c] = fresh;
-        NodePool[node].Count += 1;
-        Node& nn = NodePool[fresh];
-        nn.IsLeaf = (level == Levels);
-        nn.NextNode = 0;
-        nn.Count = 0;
-        nn.SumRed = nn.SumGreen = nn.SumBlue = 0;
-    }
-    const int32_t child = NodePool[node].Child[c];
-    Node& ch = NodePool[child];
-    if (ch.IsLeaf) {
-        if (ch.Count == 0) {
-            ++LeafCount_;
-            ch.Count = 1;
-            ch.SumRed = r;
-            ch.SumGreen = g;
-            ch.SumBlue = b;
+// The path of a channel value down the tree: bit k says whether the value
+// lies above the midpoint of its range at level k + 1. Each level splits its
+// range at the rounded midpoint (halves to even), so the path depends on the
+// value alone.
+const std::array<uint8_t, 256>& ChannelPaths() {
+    static const std::array<uint8_t, 256> paths = [] {
+        std::array<uint8_t, 256> t{};
+        for (int32_t v = 0; v < 256; ++v) {
+            int32_t lo = 0, hi = 255;
+            uint8_t code = 0;
+            for (int k = 0; k < 8; ++k) {
+                const int32_t s = lo + hi, half = s >> 1;
+                const int32_t mid = half + ((s & 1) & (half & 1));  // (lo + hi) / 2 rounded, halves to even
+                if (v > mid) {
+                    code = static_cast<uint8_t>(code | (1u << k));
+                    lo = mid;
+                } else {
+                    hi = mid;
+                }
+            }
+            t[static_cast<size_t>(v)] = code;
         }
-        return;
+        return t;
+    }();
+    return paths;
+}
+
+}  // namespace
+
+void Octree::AddColor(uint8_t r, uint8_t g, uint8_t b) {
+    const auto& paths = ChannelPaths();
+    const uint32_t pr = paths[r], pg = paths[g], pb = paths[b];
+    int32_t node = 1;
+    for (int32_t level = 1;; ++level) {
+        const int32_t k = level - 1;
+        const int32_t c = static_cast<int32_t>(((pr >> k) & 1) | (((pg >> k) & 1) << 1) | (((pb >> k) & 1) << 2));
+        if (NodePool[node].Child[c] == 0) {
+            const int32_t fresh = AllocOctreeNode();  // may grow the pool
+            NodePool[node].Child[c] = fresh;
+            NodePool[node].Count += 1;
+            Node& nn = NodePool[fresh];
+            nn.IsLeaf = (level >= Levels);
+            nn.NextNode = 0;
+            nn.Count = 0;
+            nn.SumRed = nn.SumGreen = nn.SumBlue = 0;
+        }
+        const int32_t child = NodePool[node].Child[c];
+        Node& ch = NodePool[child];
+        if (ch.IsLeaf) {
+            if (ch.Count == 0) {
+                ++LeafCount_;
+                ch.Count = 1;
+                ch.SumRed = r;
+                ch.SumGreen = g;
+                ch.SumBlue = b;
+            }
+            return;
+        }
+        if (!ch.IsListed) {
+            ch.NextNode = ReducibleHead[level];
+            ReducibleHead[level] = child;
+            ch.IsListed = true;
+        }
+        node = child;
     }
-    if (!ch.IsListed) {
-        ch.NextNode = ReducibleHead[level];
-        ReducibleHead[level] = child;
-        ch.IsListed = true;
-    }
-    AddColorToOctree(child, level + 1, rMin, rMax, gMin, gMax, bMin, bMax, r, g, b);
 }
 
 bool Octree::ReduceOctree() {
@@ -222,6 +240,10 @@ std::vector<Entry> OptimalPalette(const DIBPixelView& px, Octree& tree, int32_t 
                   pb = uint8_t((preserve >> 16) & 255);
     bool preserveOccurs = false;
     tree.Reset(levels);
+    // Adding the colour just added changes nothing (its path ends in a leaf
+    // that holds a colour, before and after any reduction), so runs of one
+    // colour are added once.
+    uint32_t last = UINT32_MAX;
     for (int32_t y = 0; y < px.height; ++y) {
         const win::RGBQUAD* row = &px(0, y);
         for (int32_t x = 0; x < px.width; ++x) {
@@ -230,6 +252,9 @@ std::vector<Entry> OptimalPalette(const DIBPixelView& px, Octree& tree, int32_t 
                 preserveOccurs = true;
                 continue;
             }
+            const uint32_t key = uint32_t(p.rgbRed) | (uint32_t(p.rgbGreen) << 8) | (uint32_t(p.rgbBlue) << 16);
+            if (key == last) continue;
+            last = key;
             tree.AddColor(p.rgbRed, p.rgbGreen, p.rgbBlue);
             while (tree.LeafCount() > maxColors)
                 if (!tree.ReduceOctree()) break;
@@ -393,10 +418,24 @@ bool MapToPalette(const DIBPixelView& px, const std::vector<Entry>& entries, Nea
     const int32_t maxIndex = bpp == 4 ? 15 : 255;
     int64_t lastColour = -1;
     int32_t lastIndex = 0;
+    // Each neighbour's channel becomes channel + (d x weight) \ 16 (truncated
+    // toward zero), clamped to 0..255: both steps read from tables.
+    struct Tables {
+        int16_t share[17][511];   // [weight][d + 255]
+        uint8_t clamp[1024];      // [v + 384]
+    };
+    static const Tables& t = *[] {
+        static Tables x;
+        for (int w : {1, 3, 5, 7})
+            for (int d = -255; d <= 255; ++d) x.share[w][d + 255] = static_cast<int16_t>((d * w) / 16);
+        for (int v = -384; v < 640; ++v) x.clamp[v + 384] = static_cast<uint8_t>(std::clamp(v, 0, 255));
+        return &x;
+    }();
     auto spread = [](win::RGBQUAD& q, int32_t dB, int32_t dG, int32_t dR, int32_t weight) {
-        q.rgbBlue = static_cast<uint8_t>(std::clamp(q.rgbBlue + (dB * weight) / 16, 0, 255));
-        q.rgbGreen = static_cast<uint8_t>(std::clamp(q.rgbGreen + (dG * weight) / 16, 0, 255));
-        q.rgbRed = static_cast<uint8_t>(std::clamp(q.rgbRed + (dR * weight) / 16, 0, 255));
+        const int16_t* s = t.share[weight] + 255;
+        q.rgbBlue = t.clamp[q.rgbBlue + s[dB] + 384];
+        q.rgbGreen = t.clamp[q.rgbGreen + s[dG] + 384];
+        q.rgbRed = t.clamp[q.rgbRed + s[dR] + 384];
     };
     for (int32_t y = 0; y < h; ++y) {
         for (int32_t x = 0; x < w; ++x) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "bitmap/clsWyDIB.h"  // DIBPixelView (header-only view type)
@@ -35,24 +36,39 @@ struct Events {
 // palette colour, so the same colour always gives the same index.
 int32_t NearestIndex(const Entry* entries, int32_t count, uint8_t r, uint8_t g, uint8_t b);
 
-// NearestIndex over one table with a small direct-mapped cache of answers;
+// NearestIndex over one table behind a colour map that is filled as colours
+// are asked for (a direct-mapped table of the last answer for each slot);
 // the answers are exactly those of NearestIndex.
 class NearestLookup {
 public:
     explicit NearestLookup(std::vector<Entry> entries);
-    int32_t Find(uint8_t r, uint8_t g, uint8_t b);
+    int32_t Find(uint8_t r, uint8_t g, uint8_t b) {
+        const uint32_t colour = uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16);
+        const uint32_t slot = (colour * 2654435761u) >> (32 - kSlotBits);
+        if (keys_[slot] == colour + 1) return values_[slot];
+        const int32_t idx = Search(r, g, b);
+        keys_[slot] = colour + 1;
+        values_[slot] = static_cast<int16_t>(idx);
+        return idx;
+    }
     int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
 
 private:
     int32_t Search(uint8_t r, uint8_t g, uint8_t b);
 
+    struct Candidate {
+        int32_t dmin;   // smallest squared distance from the entry to the cube
+        int16_t index;
+    };
     std::vector<Entry> entries_;
-    // For each cube of 16 x 16 x 16 colours, made on first use: the entries
-    // that can be nearest to some colour in it, in index order.
-    std::vector<std::vector<int16_t>> cells_;
+    // For each cube of 8 x 8 x 8 colours, made on first use: the entries that
+    // can be nearest to some colour in it, nearest to the cube first.
+    std::vector<std::vector<Candidate>> cells_;
     std::vector<uint8_t> cellReady_;
-    static constexpr uint32_t kSlots = 1u << 16;
-    std::vector<uint32_t> keys_;  // colour + 1 (0 = empty)
+    // The colour map: 2^18 slots of colour + 1 (0 = empty) and its answer,
+    // small enough to stay in the caches.
+    static constexpr int kSlotBits = 18;
+    std::vector<uint32_t> keys_;
     std::vector<int16_t> values_;
 };
 
@@ -76,15 +92,13 @@ public:
     };
 
     void Reset(int32_t levels);
-    void AddColor(uint8_t r, uint8_t g, uint8_t b) { AddColorToOctree(1, 1, 0, 255, 0, 255, 0, 255, r, g, b); }
+    void AddColor(uint8_t r, uint8_t g, uint8_t b);
     bool ReduceOctree();
     int32_t LeafCount() const { return LeafCount_; }
     // The colours of the leaves in node order, each the rounded mean of its sums.
     std::vector<Entry> LeafColors() const;
 
 private:
-    void AddColorToOctree(int32_t node, int32_t level, int32_t rMin, int32_t rMax, int32_t gMin, int32_t gMax,
-                          int32_t bMin, int32_t bMax, uint8_t r, uint8_t g, uint8_t b);
     void FreeOctreeNode(int32_t node);
     int32_t AllocOctreeNode();
 

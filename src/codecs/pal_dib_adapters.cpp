@@ -8,10 +8,8 @@
 
 void clsWyPal::CreatePalette256(clsWyDIB& inDIB, int32_t /*inColors: the limit is always 256*/) {
     std::vector<pal::Entry> list;
-    if (inDIB.DIBhDIB() && inDIB.DIBbpp() == 32) {
-        const DIBPixelView px = clsWyDIB::MapDIBPixels(inDIB);
-        if (px) list = pal::FirstColors(px, Ev());
-    }
+    // The section's own depth counts: an opaque 32-bit bitmap records 24.
+    if (const DIBPixelView px = clsWyDIB::MapDIBPixels(inDIB)) list = pal::FirstColors(px, Ev());
     Ev().End();
     CreateBlankPalette(256);
     for (size_t j = 0; j < list.size(); ++j) PalEntries[j] = list[j];
@@ -35,11 +33,9 @@ bool clsWyPal::CreateOptimalImpl(clsWyDIB& inDIB, int32_t& maxColors, int32_t& l
 }
 
 namespace {
-// The 32-bit view of a bitmap, or an empty view when it holds none of that depth.
-DIBPixelView View(const clsWyDIB& d) {
-    if (!d.DIBhDIB() || d.DIBbpp() != 32) return {};
-    return clsWyDIB::MapDIBPixels(d);
-}
+// The 32-bit view of a bitmap, or an empty view when its section is of
+// another depth. An opaque 32-bit bitmap records a depth of 24 but is viewed.
+DIBPixelView View(const clsWyDIB& d) { return clsWyDIB::MapDIBPixels(d); }
 }  // namespace
 
 void clsWyPalDither::DitherToBW_Stucki(clsWyDIB& inDIB, int32_t inPALweight) {

@@ -121,8 +121,14 @@ struct RowSink {
 struct PixelForm {
     int bytes = 0;
     bool mapped = false;
+    bool greyAlpha = false;  // 2 bytes: grey, then alpha
     const std::vector<uint8_t>* palette = nullptr;  // 256 cells of 4 bytes
     bool Cell(const uint8_t* v, uint8_t* cell) const {
+        if (greyAlpha) {
+            cell[0] = cell[1] = cell[2] = v[0];
+            cell[3] = v[1];
+            return true;
+        }
         if (!mapped) {
             ToCell(v, bytes, true, cell);
             return true;
@@ -190,6 +196,7 @@ Result Decode(const Bytes& file, Image& out) {
     PixelForm form;
     form.bytes = BytesFor(hdr.PixelDepth);
     if (form.bytes == 0) return Result::Fail("unsupported pixel depth");
+    form.greyAlpha = (hdr.ImageType == 3 || hdr.ImageType == 11) && hdr.PixelDepth == 16;
     size_t pos = kHeaderSize + hdr.IdLength;
     std::vector<uint8_t> palette(256 * 4, 0);
     if (kind == 1) {

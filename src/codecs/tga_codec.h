@@ -24,8 +24,6 @@ struct Header {
     uint8_t Descriptor = 0;
 };
 constexpr size_t kHeaderSize = 18;
-// The reader refuses files shorter than this.
-constexpr size_t kMinFileSize = 100;
 // Largest image the reader accepts (width x height).
 constexpr int64_t kMaxPixels = int64_t(1) << 26;
 
@@ -49,9 +47,11 @@ struct Image {
     Bytes cells;
 };
 
-// Decodes a whole file whose header has a positive size and a decoder.
-// Cells start white with alpha 0; 24-bit, grey, 16-bit and mapped pixels
-// keep alpha 0.
+// Decodes a whole file whose header has a positive size and a decoder; any
+// file whose header and data are complete is read, however short. Cells
+// start white with alpha 0; 24-bit, 8-bit grey, 15/16-bit colour and mapped
+// pixels keep alpha 0. A 16-bit grey image (types 3 and 11) holds a grey
+// byte then an alpha byte per pixel.
 Result Decode(const Bytes& file, Image& out);
 
 // True when some cell has a non-zero alpha byte.

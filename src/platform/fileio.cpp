@@ -137,6 +137,23 @@ bool InputFile::Read(void* buffer, size_t n) {
     return static_cast<size_t>(r) == n;
 }
 
+bool InputFile::ReadAt(uint64_t offset, void* buffer, size_t n) const {
+    if (fd_ < 0) return false;
+    auto* p = static_cast<uint8_t*>(buffer);
+    while (n > 0) {
+        const ssize_t got = ::pread(fd_, p, n, static_cast<off_t>(offset));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (got == 0) return false;  // the file ended first
+        p += got;
+        offset += static_cast<uint64_t>(got);
+        n -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
 bool InputFile::Seek(uint64_t pos) {
     if (fd_ < 0 || pos > size_ || pos > static_cast<uint64_t>(LLONG_MAX)) return false;
     if (::lseek(fd_, static_cast<off_t>(pos), SEEK_SET) < 0) return false;

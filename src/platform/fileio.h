@@ -61,6 +61,9 @@ public:
     uint64_t Tell() const { return pos_; }
     // Reads exactly n bytes; false on a read error or the end of the file.
     bool Read(void* buffer, size_t n);
+    // Reads exactly n bytes at an absolute offset without moving; false on a
+    // read error or when the file ends first.
+    bool ReadAt(uint64_t offset, void* buffer, size_t n) const;
     // Moves to an absolute position / forward; false past the end.
     bool Seek(uint64_t pos);
     bool Skip(uint64_t n) { return n <= size_ - pos_ && Seek(pos_ + n); }

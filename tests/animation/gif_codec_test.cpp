@@ -1,6 +1,8 @@
 // The GIF block parser and the LZW coder on plain buffers.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <random>
 
 #include "animation/gif_codec.h"
@@ -223,6 +225,12 @@ TEST(GifParser, Codes) {
         giftest::Trailer(b);
         return b;
     };
+    auto withFirst = [](int w, int h) {
+        Bytes b = giftest::Header(10, 10, 1);
+        giftest::RawImage(b, w, h, 2, Bytes(200, 0x55));
+        giftest::Trailer(b);
+        return b;
+    };
     auto withSecond = [](int w, int h) {
         Bytes b = giftest::Header(10, 10, 1);
         giftest::Image(b, 0, 0, 1, 1, {0}, 2);
@@ -260,9 +268,8 @@ TEST(GifParser, Codes) {
         int32_t code;
     } cases[] = {
         {"screen of 5000 x 5000", withScreen(5000, 5000), gif::kOk},
-        {"screen of 5001 x 5000", withScreen(5001, 5000), gif::kBadSize},
-        {"screen 32761 wide", withScreen(32761, 1), gif::kBadSize},
-        {"screen of width 0", withScreen(0, 10), gif::kBadSize},
+        {"first image of 5001 x 5000", withFirst(5001, 5000), gif::kBadSize},
+        {"first image 32761 wide", withFirst(32761, 1), gif::kBadSize},
         {"second image 2000 x 1500", withSecond(2000, 1500), gif::kOk},
         {"second image 2001 x 10", withSecond(2001, 10), gif::kBadSize},
         {"second image 1800 x 1800", withSecond(1800, 1800), gif::kBadSize},
@@ -277,6 +284,46 @@ TEST(GifParser, Codes) {
     for (const auto& c : cases) {
         gif::StreamInfo info;
         EXPECT_EQ(gif::ParseStream(c.bytes, {}, info), c.code) << c.name;
+    }
+}
+
+// The declared logical screen is not what is bounded: a screen of 65535
+// pixels, of 0, or of more pixels than the limit, with small frames, loads;
+// a side out of range becomes the frames' extent (never more than declared),
+// and both sides do when the area is above the limit.
+TEST(GifParser, ScreenBeyondTheLimitsTakesTheFramesExtent) {
+    auto file = [](int sw, int sh, std::vector<std::array<int, 4>> frames) {
+        Bytes b = giftest::Header(sw, sh, 1);
+        for (const auto& f : frames)
+            giftest::Image(b, f[0], f[1], f[2], f[3], std::vector<uint8_t>(static_cast<size_t>(f[2]) * f[3], 1), 2);
+        giftest::Trailer(b);
+        return b;
+    };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int32_t code;
+        int screenW, screenH;
+    } cases[] = {
+        {"screen within the limits is kept", file(300, 200, {{0, 0, 2, 2}}), gif::kOk, 300, 200},
+        {"65535 wide", file(65535, 10, {{0, 0, 3, 2}}), gif::kOk, 3, 10},
+        {"65535 high, two frames", file(40, 65535, {{0, 0, 3, 2}, {5, 7, 4, 4}}), gif::kOk, 40, 11},
+        {"65535 x 65535", file(65535, 65535, {{1, 2, 3, 4}}), gif::kOk, 4, 6},
+        {"5001 x 5000, small frame", file(5001, 5000, {{0, 0, 1, 1}}), gif::kOk, 1, 1},
+        {"width 0", file(0, 10, {{0, 0, 2, 2}}), gif::kOk, 2, 10},
+        {"extent never beyond the declared side", file(65535, 33000, {{0, 0, 2, 2}, {0, 32000, 2, 2}}), gif::kOk, 2,
+         32002},
+        {"frames' extent itself beyond the limits", file(65535, 10, {{0, 0, 2, 2}, {32000, 0, 1000, 2}}),
+         gif::kBadSize, 0, 0},
+    };
+    for (const auto& c : cases) {
+        gif::StreamInfo info;
+        ASSERT_EQ(gif::ParseStream(c.bytes, {}, info), c.code) << c.name;
+        if (c.code != gif::kOk) continue;
+        EXPECT_EQ(info.screenWidth, c.screenW) << c.name;
+        EXPECT_EQ(info.screenHeight, c.screenH) << c.name;
+        EXPECT_EQ(pix::ReadLE16(&info.screen[0]), c.screenW) << c.name << ": the descriptor the model keeps";
+        EXPECT_EQ(pix::ReadLE16(&info.screen[2]), c.screenH) << c.name;
     }
 }
 

@@ -147,8 +147,8 @@ TEST_F(GifModel, ResultCodesAndAnEmptyModelAfterFailure) {
     badSig[1] = 'i';
     Bytes badVer = tiny;
     badVer[3] = '9';
-    Bytes big = giftest::Header(5001, 5000, 1);
-    giftest::Image(big, 0, 0, 1, 1, {1}, 2);
+    Bytes big = giftest::Header(10, 10, 1);
+    giftest::RawImage(big, 5001, 5000, 2, Bytes(300, 0x55));
     giftest::Trailer(big);
     Bytes cut = TwoFrames(true, true);
     cut.resize(cut.size() - 5);
@@ -161,7 +161,7 @@ TEST_F(GifModel, ResultCodesAndAnEmptyModelAfterFailure) {
         {"ten bytes", Bytes(tiny.begin(), tiny.begin() + 10), 2},
         {"wrong signature", badSig, 3},
         {"wrong version", badVer, 4},
-        {"screen too large", big, 6},
+        {"first image too large", big, 6},
         {"cut inside the last image", cut, 20},
     };
     ASSERT_LT(tiny.size(), 100u);
@@ -173,7 +173,8 @@ TEST_F(GifModel, ResultCodesAndAnEmptyModelAfterFailure) {
         if (c.code != 0) {
             EXPECT_EQ(g.FramesCount(), 0) << c.name;
         }
-        EXPECT_EQ(g.PreliminaryTest(path), c.code == 20 ? 0 : c.code) << c.name;
+        // The quick test reads the signature and version; sizes and data are the load's.
+        EXPECT_EQ(g.PreliminaryTest(path), (c.code == 20 || c.code == 6) ? 0 : c.code) << c.name;
     }
     clsWyGIF g;
     EXPECT_EQ(g.LoadFromGIFFile(dir + "/missing.gif"), 1);
@@ -331,4 +332,30 @@ TEST_F(GifModel, StretchedImageAndMask) {
         EXPECT_EQ(right, 2 + c.paintedWidth - 1) << c.name;
         EXPECT_EQ(bottom, 2 + c.paintedHeight - 1) << c.name;
     }
+}
+
+// A real file with a 65535-pixel logical screen and small frames (gifsicle
+// sets the screen) loads with the frames' pixels, on a screen of their extent.
+TEST_F(GifModel, HugeDeclaredScreenWithSmallFramesLoads) {
+    const std::string convert = giftools::Tool("convert"), gifsicle = giftools::Tool("gifsicle");
+    if (convert.empty() || gifsicle.empty()) GTEST_SKIP() << "needs gifsicle and convert";
+    const std::string src = dir + "/src.gif", out = dir + "/wide.gif";
+    ASSERT_EQ(giftools::Run(convert + " -size 3x2 xc:red -fill blue -draw 'point 1,1' " + src), 0);
+    ASSERT_EQ(giftools::Run(gifsicle + " --logical-screen 65535x65535 " + src + " -o " + out), 0);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(pix::ReadWholeFile(out, bytes));
+    ASSERT_EQ(pix::ReadLE16(bytes.data() + 6), 65535);
+    clsWyGIF g;
+    ASSERT_EQ(g.LoadFromGIFFile(out), 0);
+    EXPECT_EQ(g.PreliminaryTest(out), 0);
+    ASSERT_EQ(g.FramesCount(), 1);
+    EXPECT_EQ(g.FrameWidth(1), 3);
+    EXPECT_EQ(g.FrameHeight(1), 2);
+    EXPECT_EQ(g.BgdWidth(), 3);
+    EXPECT_EQ(g.BgdHeight(), 2);
+    clsWyDIB target;
+    ASSERT_TRUE(target.CreateBlankDIB(3, 2, 32, 0xFFFFFF, true));
+    g.FrameDraw(target.DIBhDC(), 1, 0, 0, true, true);
+    EXPECT_EQ(win::GetPixel(target.DIBhDC(), 0, 0), 0x0000FFu);
+    EXPECT_EQ(win::GetPixel(target.DIBhDC(), 1, 1), 0xFF0000u);
 }

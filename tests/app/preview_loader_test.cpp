@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <cstring>
+#include <functional>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -373,5 +375,66 @@ TEST(PreviewLoaderPipes, NamedPipesArePassedOverAtOnce) {
         t.join();
         EXPECT_TRUE(prompt) << "the preview waited on a pipe";
         EXPECT_FALSE(shown);
+    }
+}
+
+namespace {
+
+// A GIF of one 1 x 1 frame on a logical screen of w x h (35 bytes).
+std::vector<uint8_t> TinyGifOnScreen(int w, int h) {
+    std::vector<uint8_t> b = {'G', 'I', 'F', '8', '9', 'a'};
+    b.insert(b.end(), {uint8_t(w & 255), uint8_t(w >> 8), uint8_t(h & 255), uint8_t(h >> 8), 0x80, 0, 0});
+    b.insert(b.end(), {0, 0, 255, 255, 255, 255});              // two colours: blue, white
+    b.insert(b.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0});       // the frame at (0, 0), 1 x 1
+    b.insert(b.end(), {2, 2, 0x44, 0x01, 0});                   // clear, 0, end in 3-bit codes
+    b.push_back(0x3B);
+    return b;
+}
+
+// Highest resident memory reached while fn runs, above what was resident before (KiB).
+long PeakGrowthKiB(const std::function<void()>& fn) {
+    auto field = [](const char* key) {
+        std::ifstream f("/proc/self/status");
+        std::string line;
+        while (std::getline(f, line))
+            if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
+        return -1L;
+    };
+    { std::ofstream("/proc/self/clear_refs") << "5"; }  // the peak starts again from now
+    const long before = field("VmRSS:");
+    fn();
+    return field("VmHWM:") - before;
+}
+
+}  // namespace
+
+// The preview's 3-megapixel limit holds for GIFs: a 35-byte file whose
+// screen is 32760 x 763 is not previewed and nothing of that size is made;
+// a 65535-wide screen around a small frame is previewed at the frame's size.
+TEST(PreviewLoader, GifScreenWithinThePreviewLimit) {
+    svc::Scratch s;
+    struct Case {
+        const char* name;
+        int w, h;
+        bool previewed;
+    } cases[] = {
+        {"32760 x 763 screen", 32760, 763, false},
+        {"65535 x 65535 screen", 65535, 65535, true},
+        {"1 x 1 screen", 1, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = s.path("tiny.gif");
+        {
+            const auto bytes = TinyGifOnScreen(c.w, c.h);
+            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                        static_cast<std::streamsize>(bytes.size()));
+        }
+        preview::PreviewLoader p;
+        bool ok = false;
+        const long growth = PeakGrowthKiB([&] { ok = p.LoadPreview(path); });
+        EXPECT_EQ(ok, c.previewed);
+        EXPECT_LT(growth, 30 * 1024) << "KiB more at the peak";
+        if (ok) EXPECT_EQ(p.Lines().picSize, "1 x 1  Pixels");
     }
 }

@@ -8,6 +8,8 @@
 #include <random>
 
 #include "bitmap/bmp_reader.h"
+#include "bitmap/clsWyDIB.h"
+#include "support/pil_raster.h"
 #include "support/dibtools.h"
 #include "platform/bytes.h"
 
@@ -197,6 +199,121 @@ TEST(BmpReader, FilesFromOtherTools) {
         EXPECT_EQ(r.image.width, w);
         EXPECT_EQ(r.image.height, h);
         EXPECT_EQ(ToRGBA(r.image), expected);
+
+        // The bitmap object decodes the file straight into its section: the
+        // same memory as the reader's image, row for row.
+        clsWyDIB dib;
+        ASSERT_TRUE(dib.CreateDIBFromFile(out, false, false));
+        ASSERT_EQ(dib.DIBWidth(), w);
+        ASSERT_EQ(dib.DIBHeight(), h);
+        EXPECT_EQ(0, std::memcmp(dib.DIBBitsPtr(), r.image.bits.data(), r.image.bits.size()));
+    }
+}
+
+namespace {
+
+// Rewrites a 40-byte-header file into the OS/2 2.x forms: the whole 64-byte
+// header (the 24 bytes after the Windows fields zero), or the 16-byte one
+// that ends with the bit count. Colour entries stay 4 bytes.
+std::vector<uint8_t> ToOs2v2(const std::vector<uint8_t>& f, int size) {
+    std::vector<uint8_t> out(f.begin(), f.begin() + 14 + (size == 16 ? 16 : 40));
+    if (size == 64) out.insert(out.end(), 24, 0);
+    out.insert(out.end(), f.begin() + 14 + 40, f.end());
+    pix::WriteLE32(out.data() + 14, static_cast<uint32_t>(size));
+    pix::WriteLE32(out.data() + 10, pix::ReadLE32(f.data() + 10) + static_cast<uint32_t>(size - 40));
+    pix::WriteLE32(out.data() + 2, static_cast<uint32_t>(out.size()));
+    return out;
+}
+
+}  // namespace
+
+// OS/2 2.x headers (16 and 64 bytes) over the pixels of files written by
+// netpbm and ImageMagick read as the original files do; Pillow reads the
+// 64-byte form the same way.
+TEST(BmpReader, Os2v2Headers) {
+    if (!HaveTool("ppmtobmp") || !HaveTool("convert")) GTEST_SKIP() << "needs netpbm and ImageMagick";
+    struct Source {
+        const char* name;
+        Pattern source;
+        const char* cmd;
+    } sources[] = {
+        {"1 bit", Mono, "ppmtobmp -bpp 1 %S > %O"},
+        {"4 bits", Eleven, "ppmtobmp -bpp 4 %S > %O"},
+        {"8 bits, short table", Forty, "convert %S -type Palette -compress None BMP3:%O"},
+        {"24 bits", Rich, "ppmtobmp -bpp 24 %S > %O"},
+        {"8 bits, run-length", Forty, "convert %S -type Palette -compress RLE BMP3:%O"},
+    };
+    for (const auto& c : sources)
+        for (int size : {16, 64}) {
+            SCOPED_TRACE(std::string(c.name) + ", header of " + std::to_string(size));
+            if (size == 16 && std::string(c.name).find("run-length") != std::string::npos) continue;  // no compression field
+            ScratchDir dir;
+            const int w = 23, h = 9;
+            const std::string src = dir / "src.ppm", orig = dir / "orig.bmp", out = dir / "os2.bmp";
+            ASSERT_TRUE(WriteNetpbm(src, w, h, Make(w, h, c.source), false));
+            ASSERT_TRUE(RunCmd(Fill(c.cmd, src, orig)));
+            ASSERT_EQ(pix::ReadLE32(ReadBytes(orig).data() + 14), 40u);
+            ASSERT_TRUE(WriteBytes(out, ToOs2v2(ReadBytes(orig), size)));
+            std::vector<uint8_t> expected;
+            ASSERT_TRUE(MagickRGBA(orig, expected));
+            auto r = bmp::ReadBmpFile(out);
+            ASSERT_TRUE(r.ok) << r.error;
+            EXPECT_EQ(r.image.headerSize, static_cast<uint32_t>(size));
+            EXPECT_EQ(ToRGBA(r.image), expected);
+            clsWyDIB dib;
+            ASSERT_TRUE(dib.CreateDIBFromFile(out, false, false));
+            EXPECT_EQ(0, std::memcmp(dib.DIBBitsPtr(), r.image.bits.data(), r.image.bits.size()));
+            int pw = 0, ph = 0;
+            std::vector<uint8_t> pil;
+            if (size == 64 && piltools::Have()) {
+                ASSERT_TRUE(piltools::RGBA(out, pw, ph, pil));
+                EXPECT_EQ(pil, expected) << "Pillow";
+            }
+        }
+    // The OS/2 numbers 3 (Huffman) and 4 (24-bit RLE) are other compressions
+    // than the Windows ones and are refused.
+    ScratchDir dir;
+    const std::string src = dir / "src.ppm", orig = dir / "orig.bmp";
+    ASSERT_TRUE(WriteNetpbm(src, 4, 2, Make(4, 2, Rich), false));
+    ASSERT_TRUE(RunCmd(Fill("ppmtobmp -bpp 24 %S > %O", src, orig)));
+    for (uint32_t compression : {3u, 4u}) {
+        auto f = ToOs2v2(ReadBytes(orig), 64);
+        pix::WriteLE32(f.data() + 30, compression);
+        EXPECT_FALSE(bmp::ReadBmp(f).ok) << compression;
+    }
+}
+
+// The smallest files our writers make (1 x 1, 2 x 1, 1 x 2) read back, with
+// the pixels Pillow reads from them.
+TEST(BmpReader, SmallestFilesReadBack) {
+    ScratchDir dir;
+    for (auto [w, h] : {std::pair{1, 1}, {2, 1}, {1, 2}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        std::vector<uint8_t> bgra;  // bottom row first
+        for (int i = 0; i < w * h; ++i) bgra.insert(bgra.end(), {uint8_t(10 + i), uint8_t(100 + i), uint8_t(200 + i), 255});
+        clsWyDIB maker;
+        const std::string path32 = dir / "s32.bmp", path24 = dir / "s24.bmp";
+        ASSERT_TRUE(maker.Save_Bytes_To_32BPP_BMP(path32, w, h, bgra));
+        clsWyDIB opaque;
+        ASSERT_TRUE(opaque.CreateBlankDIB(w, h, 32, 0x3366CC, false));
+        ASSERT_TRUE(maker.Save_DIB_To_File(path24, opaque));
+        for (const std::string& path : {path32, path24}) {
+            ASSERT_LT(ReadBytes(path).size(), 66u);
+            clsWyDIB back;
+            ASSERT_TRUE(back.CreateDIBFromFile(path, false, true)) << path;
+            ASSERT_EQ(back.DIBWidth(), w);
+            ASSERT_EQ(back.DIBHeight(), h);
+            if (!piltools::Have()) continue;
+            int pw = 0, ph = 0;
+            std::vector<uint8_t> pil;
+            ASSERT_TRUE(piltools::RGBA(path, pw, ph, pil));
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const win::COLORREF c = win::GetPixel(back.DIBhDC(), x, y);
+                    const uint8_t* p = &pil[(static_cast<size_t>(y) * w + x) * 4];
+                    EXPECT_EQ(c, win::RGB(p[0], p[1], p[2])) << path << " at " << x << "," << y;
+                }
+        }
     }
 }
 
@@ -416,4 +533,30 @@ TEST(BmpReader, SurvivesTruncationAndCorruption) {
             check(f);
         }
     }
+}
+
+// Row padding holding junk in the file: the reader from memory and the
+// bitmap object (which reads the rows straight into its section) both leave
+// the padding zero, so the two give the same memory.
+TEST(BmpReader, JunkInRowPaddingIsNotKept) {
+    // 3 x 2 at 24 bits: rows of 9 bytes of pixels and 3 of padding (0xEE).
+    std::vector<uint8_t> pixels;
+    for (int r = 0; r < 2; ++r) {
+        for (int i = 0; i < 9; ++i) pixels.push_back(static_cast<uint8_t>(10 * r + i));
+        pixels.insert(pixels.end(), 3, 0xEE);
+    }
+    ScratchDir dir;
+    const std::string path = dir / "pad.bmp";
+    ASSERT_TRUE(WriteBytes(path, MakeV3(3, 2, 24, 0, {}, pixels)));
+    auto r = bmp::ReadBmpFile(path);
+    ASSERT_TRUE(r.ok) << r.error;
+    clsWyDIB dib;
+    ASSERT_TRUE(dib.CreateDIBFromFile(path, false, false));
+    ASSERT_EQ(r.image.bits.size(), 24u);
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < 12; ++i) {
+            const uint8_t want = i < 9 ? static_cast<uint8_t>(10 * row + i) : 0;
+            EXPECT_EQ(r.image.bits[static_cast<size_t>(row) * 12 + i], want) << row << "," << i;
+            EXPECT_EQ(dib.DIBBitsPtr()[static_cast<size_t>(row) * 12 + i], want) << row << "," << i;
+        }
 }

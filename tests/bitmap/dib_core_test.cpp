@@ -320,14 +320,21 @@ TEST(DibCore, PixelViews) {
 
 // ------------------------------------------------------------ BMP files
 
-TEST(DibFile, ShortOrMissingFileLeavesTheObject) {
+// A missing file leaves the object as it was; a short file is judged by its
+// contents (small valid files read, see the reader's tests): junk is refused
+// and the object emptied.
+TEST(DibFile, ShortOrMissingFile) {
     ScratchDir dir;
     WriteBytes(dir / "short.bmp", std::vector<uint8_t>(65, 'B'));
-    for (const std::string& path : {dir / "short.bmp", dir / "missing.bmp"}) {
+    struct Case {
+        std::string path;
+        bool keeps;
+    } cases[] = {{dir / "missing.bmp", true}, {dir / "short.bmp", false}};
+    for (const auto& c : cases) {
         clsWyDIB d;
         ASSERT_TRUE(d.CreateBlankDIB(2, 2, 24, 0, false));
-        EXPECT_FALSE(d.CreateDIBFromFile(path, false, false));
-        EXPECT_NE(d.DIBhDIB(), nullptr);
+        EXPECT_FALSE(d.CreateDIBFromFile(c.path, false, false));
+        EXPECT_EQ(d.DIBhDIB() != nullptr, c.keeps) << c.path;
     }
 }
 

@@ -133,16 +133,25 @@ TEST(PalDib, WhichBitmapChangesAndIndexRows) {
 }
 
 TEST(PalDib, PalettedBmpOfTheIndicesIsUpright) {
-    // Top row red, bottom row blue; the 8-bit BMP made from the 256-colour
-    // indices must show red on top in readers we did not write.
-    const std::vector<uint8_t> rgba = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    // Top row one colour, bottom row another; the 1-, 4- and 8-bit BMP made
+    // from the indices must show the top colour on top in readers we did not
+    // write, whichever way the source's rows lie in memory.
     struct Case {
         const char* name;
         bool topDown;
+        int bpp;
     };
-    const Case cases[] = {{"top-down source", true}, {"bottom-up source", false}};
+    const Case cases[] = {{"8 bits, top-down source", true, 8},  {"8 bits, bottom-up source", false, 8},
+                          {"4 bits, top-down source", true, 4},  {"4 bits, bottom-up source", false, 4},
+                          {"1 bit, top-down source", true, 1},   {"1 bit, bottom-up source", false, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Red over blue; black over white for one bit.
+        const std::vector<uint8_t> rgba = c.bpp == 1 ? std::vector<uint8_t>{0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255,
+                                                                            255, 255, 255, 255, 255}
+                                                     : std::vector<uint8_t>{255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255,
+                                                                            255, 0, 0, 255, 255};
+        const uint32_t top = c.bpp == 1 ? 0x000000u : 0xFF0000u, bottom = c.bpp == 1 ? 0xFFFFFFu : 0x0000FFu;
         clsWyDIB dib;
         ASSERT_TRUE(dib.CreateBlankDIB(2, 2, 32, 0xFFFFFF, c.topDown));
         const DIBPixelView px = clsWyDIB::MapDIBPixels(dib);
@@ -154,25 +163,85 @@ TEST(PalDib, PalettedBmpOfTheIndicesIsUpright) {
                 q.rgbRed = p[0], q.rgbGreen = p[1], q.rgbBlue = p[2];
             }
         clsWyPal pal;
-        pal.CreateOptimal(dib, 2, 8, -1);
-        ASSERT_EQ(pal.MaxCount(), 2);
         clsWyPalDither d;
-        ASSERT_TRUE(d.DitherToPalette256(dib, pal, false));
+        if (c.bpp == 1) {
+            pal.CreatePalette2();
+            ASSERT_TRUE(d.DitherToPalette01(dib, pal));
+        } else {
+            pal.CreateOptimal(dib, c.bpp == 8 ? 2 : 16, 8, -1);
+            ASSERT_GE(pal.MaxCount(), 2);
+            ASSERT_TRUE(c.bpp == 8 ? d.DitherToPalette256(dib, pal, false) : d.DitherToPalette16(dib, pal, false));
+        }
         Scratch dir("palbmp");
         const std::string file = dir.path("two.bmp");
-        ASSERT_TRUE(dib.Save_DIB_To_File_Paletted(file, dib, pal, d, 8));
+        ASSERT_TRUE(dib.Save_DIB_To_File_Paletted(file, dib, pal, d, static_cast<int16_t>(c.bpp)));
 
         QImage q(QString::fromStdString(file));
         ASSERT_FALSE(q.isNull());
         ASSERT_EQ(q.size(), QSize(2, 2));
-        EXPECT_EQ(q.depth(), 8);
         for (int x = 0; x < 2; ++x) {
-            EXPECT_EQ(q.pixel(x, 0) & 0xFFFFFFu, 0xFF0000u) << "Qt: top row red";
-            EXPECT_EQ(q.pixel(x, 1) & 0xFFFFFFu, 0x0000FFu) << "Qt: bottom row blue";
+            EXPECT_EQ(q.pixel(x, 0) & 0xFFFFFFu, top) << "Qt: top row";
+            EXPECT_EQ(q.pixel(x, 1) & 0xFFFFFFu, bottom) << "Qt: bottom row";
         }
         if (!HaveTool("convert")) continue;
         std::vector<uint8_t> back;
         ASSERT_TRUE(MagickRGBA(file, back));
-        EXPECT_EQ(back, rgba) << "ImageMagick: red on top";
+        EXPECT_EQ(back, rgba) << "ImageMagick: the top colour on top";
+    }
+}
+
+// Opaque 32-bit bitmaps record a depth of 24 (made from bytes, or read from
+// a BMP file) while their section holds 32 bits: every palette builder and
+// every mapping works on them as on any 32-bit bitmap.
+TEST(PalDib, OpaqueThirtyTwoBitBitmapsAreMapped) {
+    Scratch dir("palopaque");
+    const int w = 6, h = 4;
+    std::vector<uint8_t> bgra;  // bottom row first, alpha 0 everywhere
+    for (int i = 0; i < w * h; ++i) bgra.insert(bgra.end(), {uint8_t(i * 10), uint8_t(250 - i * 9), uint8_t(i % 3 * 100), 0});
+    clsWyDIB fromBytes;
+    ASSERT_TRUE(fromBytes.CreateDIBFromArray(w, h, 32, bgra, {0, 0, 0, 0}, false, false));
+    clsWyDIB writer;
+    const std::string path = dir.path("opaque.bmp");
+    ASSERT_TRUE(writer.Save_Bytes_To_32BPP_BMP(path, w, h, bgra));
+    clsWyDIB fromFile;
+    ASSERT_TRUE(fromFile.CreateDIBFromFile(path, false, false));
+    struct Source {
+        const char* name;
+        clsWyDIB* dib;
+    } sources[] = {{"made from bytes", &fromBytes}, {"read from a BMP file", &fromFile}};
+    for (const auto& src : sources) {
+        SCOPED_TRACE(src.name);
+        clsWyDIB& dib = *src.dib;
+        ASSERT_EQ(dib.DIBbpp(), 24) << "recorded as 24 bits";
+        ASSERT_EQ(dib.Header().biBitCount, 32) << "the section holds 32";
+
+        clsWyPal first;
+        first.CreatePalette256(dib);
+        EXPECT_EQ(first.MaxCount(), w * h) << "every colour of the picture collected";
+
+        clsWyPal two, sixteen;
+        two.CreatePalette2();
+        sixteen.CreatePalette16();
+        clsWyPalDither d;
+        EXPECT_TRUE(d.DitherToPalette01(dib, two));
+        EXPECT_EQ(d.IndexRef().height(), h);
+        EXPECT_TRUE(d.DitherToPalette16(dib, sixteen, false));
+        EXPECT_EQ(d.IndexRef().height(), h);
+
+        using Dither = void (*)(clsWyPalDither&, clsWyDIB&);
+        const Dither bw[] = {
+            [](clsWyPalDither& x, clsWyDIB& b) { x.DitherToBW_Stucki(b, 15); },
+            [](clsWyPalDither& x, clsWyDIB& b) { x.DitherToBW_FloydSteinberg(b, 15); },
+            [](clsWyPalDither& x, clsWyDIB& b) { x.DitherToBW_Burke(b, 15); },
+            [](clsWyPalDither& x, clsWyDIB& b) { x.DitherToBW_Ordered(b); },
+        };
+        for (Dither f : bw) {
+            clsWyDIB copy;
+            ASSERT_TRUE(copy.CreateDIBFromArray(w, h, 32, bgra, {0, 0, 0, 0}, false, false));
+            clsWyPalDither bwd;
+            f(bwd, copy);
+            EXPECT_EQ(bwd.IndexRef().height(), h) << "the dither ran";
+            for (uint8_t v : DIBRGBA(copy)) EXPECT_TRUE(v == 0 || v == 255) << "black and white pixels";
+        }
     }
 }

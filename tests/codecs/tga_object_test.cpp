@@ -7,6 +7,7 @@
 
 #include "codecs/clsWyTGA.h"
 #include "support/pal_tools.h"
+#include "support/pil_raster.h"
 
 using namespace paltools;
 
@@ -87,17 +88,18 @@ TEST(TgaObject, AlphaGridAndFlags) {
 
 TEST(TgaObject, LengthRuleAndFailures) {
     Scratch dir("tgalen");
-    // 3 x 9 pixels of 24 bits: 99 bytes exactly, refused; with one more byte, read.
+    // 3 x 9 pixels of 24 bits: 99 bytes hold the header and all the data and
+    // are read; one byte less is a file cut short.
     std::vector<uint8_t> f(18, 0);
     f[2] = 2, f[12] = 3, f[14] = 9, f[16] = 24;
-    f.resize(99, 50);
-    ASSERT_TRUE(WriteBytes(dir.path("99.tga"), f));
+    f.resize(98, 50);
+    ASSERT_TRUE(WriteBytes(dir.path("98.tga"), f));
     f.push_back(0);
-    ASSERT_TRUE(WriteBytes(dir.path("100.tga"), f));
+    ASSERT_TRUE(WriteBytes(dir.path("99.tga"), f));
     clsWyTGA tga;
-    EXPECT_FALSE(tga.LoadTGA(dir.path("99.tga"), true));
+    EXPECT_FALSE(tga.LoadTGA(dir.path("98.tga"), true));
     EXPECT_FALSE(tga.isTGA());
-    ASSERT_TRUE(tga.LoadTGA(dir.path("100.tga"), true));
+    ASSERT_TRUE(tga.LoadTGA(dir.path("99.tga"), true));
     EXPECT_EQ(tga.TGAWidth(), 3);
     EXPECT_EQ(tga.TGAHeight(), 9);
     EXPECT_EQ(tga.BPP(), 24);
@@ -195,4 +197,104 @@ TEST(TgaObject, AlphaArrayMustFit) {
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_TRUE(tga.SaveTGA_32BPP(path, source.DIBhDC(), 6, 5, pix::ByteGrid(6, 5, 128)));
     EXPECT_FALSE(tga.SaveTGA(dir.path("no/folder/b.tga"), source.DIBhDC(), 6, 5));
+}
+
+// Small files are read whenever their header and data are complete: Pillow's
+// files of a few bytes (grey, colour, run-length) and our own writer's
+// output from 2 x 2 to 12 x 12, each compared with Pillow's reading.
+TEST(TgaObject, SmallFilesReadLikePillow) {
+    if (!piltools::Have()) GTEST_SKIP() << "needs python3-pil";
+    Scratch dir("tgasmall");
+    struct Made {
+        const char* name;
+        const char* script;  // writes sys.argv[1]
+    } made[] = {
+        {"1 x 1 grey", "Image.new('L', (1, 1), 77).save(sys.argv[1])"},
+        {"2 x 1 colour", "im = Image.new('RGB', (2, 1)); im.putdata([(1, 2, 3), (250, 128, 9)]); im.save(sys.argv[1])"},
+        {"4 x 3 colour, run-length",
+         "im = Image.new('RGB', (4, 3), (10, 200, 30)); im.putpixel((1, 1), (5, 6, 7)); "
+         "im.save(sys.argv[1], compression='tga_rle')"},
+        {"3 x 2 with alpha, run-length",
+         "im = Image.new('RGBA', (3, 2), (9, 8, 7, 128)); im.putpixel((2, 0), (1, 2, 3, 4)); "
+         "im.save(sys.argv[1], compression='tga_rle')"},
+        {"2 x 2 grey, run-length", "Image.new('L', (2, 2), 200).save(sys.argv[1], compression='tga_rle')"},
+    };
+    auto check = [&](const std::string& path, const std::string& name) {
+        SCOPED_TRACE(name);
+        int w = 0, h = 0;
+        std::vector<uint8_t> ref;
+        ASSERT_TRUE(piltools::RGBA(path, w, h, ref));
+        clsWyTGA tga;
+        ASSERT_TRUE(tga.LoadTGA(path, true)) << tga.LastError() << ", " << ReadBytes(path).size() << " bytes";
+        ASSERT_EQ(tga.TGAWidth(), w);
+        ASSERT_EQ(tga.TGAHeight(), h);
+        std::vector<uint8_t> drawn = Draw(tga);
+        pix::ByteGrid alpha;
+        const bool withAlpha = tga.ArrAlphaExistTGA();
+        if (withAlpha) tga.getAlphaByteTGA(alpha);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+                drawn[i + 3] = withAlpha ? alpha(x, h - 1 - y) : 255;  // alpha rows: bottom row first
+            }
+        EXPECT_EQ(drawn, ref);
+    };
+    for (const auto& m : made) {
+        const std::string path = dir.path("made.tga");
+        ASSERT_TRUE(piltools::Run(m.script, {path})) << m.name;
+        ASSERT_LT(ReadBytes(path).size(), 100u) << m.name;
+        check(path, m.name);
+    }
+    for (int side = 2; side <= 12; ++side)
+        for (int bpp : {24, 32, 8}) {
+            clsWyDIB source;
+            ASSERT_TRUE(MakeDIB(source, side, side, PhotoLike(side, side, bpp == 32)));
+            pix::ByteGrid alpha(side, side, 200);
+            clsWyTGA tga;
+            const std::string path = dir.path("ours.tga");
+            bool ok = bpp == 24   ? tga.SaveTGA(path, source.DIBhDC(), side, side)
+                      : bpp == 32 ? tga.SaveTGA_32BPP(path, source.DIBhDC(), side, side, alpha)
+                                  : tga.SaveTGA_8BPP(path, source.DIBhDC(), side, side);
+            ASSERT_TRUE(ok);
+            check(path, "ours " + std::to_string(side) + " x " + std::to_string(side) + " at " + std::to_string(bpp));
+        }
+}
+
+// A 16-bit grey image holds a grey byte and an alpha byte per pixel, raw
+// (type 3) or run-length encoded (type 11); Pillow writes both.
+TEST(TgaObject, SixteenBitGreyIsGreyAndAlpha) {
+    if (!piltools::Have()) GTEST_SKIP() << "needs python3-pil";
+    Scratch dir("tgala");
+    for (const char* compression : {"None", "'tga_rle'"}) {
+        SCOPED_TRACE(compression);
+        const std::string path = dir.path("la.tga");
+        ASSERT_TRUE(piltools::Run(std::string("im = Image.new('LA', (5, 3))\n"
+                                              "im.putdata([(x * 50 + y, 255 - 40 * x - y) for y in range(3) for x in range(5)])\n"
+                                              "im.save(sys.argv[1], compression=") +
+                                      compression + ")",
+                                  {path}));
+        const auto file = ReadBytes(path);
+        ASSERT_GE(file.size(), 18u);
+        ASSERT_EQ(file[16], 16) << "Pillow wrote 16 bits a pixel";
+        int w = 0, h = 0;
+        std::vector<uint8_t> ref;
+        ASSERT_TRUE(piltools::RGBA(path, w, h, ref));
+        clsWyTGA tga;
+        ASSERT_TRUE(tga.LoadTGA(path, true)) << tga.LastError();
+        EXPECT_EQ(tga.BPP(), 16);
+        EXPECT_TRUE(tga.HasAlphaTGA());
+        ASSERT_TRUE(tga.ArrAlphaExistTGA());
+        pix::ByteGrid alpha;
+        tga.getAlphaByteTGA(alpha);
+        const auto drawn = Draw(tga);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+                EXPECT_EQ(drawn[i], x * 50 + y) << x << "," << y;
+                EXPECT_EQ(drawn[i + 1], drawn[i]) << "grey";
+                EXPECT_EQ(drawn[i + 2], drawn[i]) << "grey";
+                EXPECT_EQ(drawn[i], ref[i]) << "as Pillow reads it";
+                EXPECT_EQ(alpha(x, h - 1 - y), ref[i + 3]) << "alpha as Pillow reads it";
+            }
+    }
 }

@@ -1,0 +1,57 @@
+// Fuzz target for the BMP reader: any byte string goes through the reader
+// from memory and, written to a file, through the reader that decodes a file
+// piece by piece into the memory it is given; both must agree.
+//
+// Seeds in fuzz/corpus/fuzz_bmp/ were made with:
+//   convert -size 7x5 -seed 1 plasma: -depth 8 s.ppm;  convert s.ppm -colors 12 s12.ppm
+//   convert s.ppm -colorspace gray -threshold 50% -depth 8 s1.ppm
+//   ppmtobmp -bpp 24 s.ppm > v3-24.bmp;  ppmtobmp -bpp 8 s12.ppm > v3-8.bmp
+//   ppmtobmp -bpp 4 s12.ppm > v3-4.bmp;  ppmtobmp -bpp 1 s1.ppm > v3-1.bmp
+//   ppmtobmp -os2 -bpp 8 s12.ppm > os2-8.bmp
+//   convert s12.ppm -type Palette -compress RLE BMP3:rle8.bmp
+//   convert s.ppm -alpha set -channel A -fx 'i/7' -type TrueColorAlpha BMP:v5-32.bmp
+//   convert s.ppm -type TrueColor -define bmp:subtype=RGB565 BMP:v5-565.bmp
+//   convert s.ppm -type TrueColor BMP3:v3-24-td.bmp  (height made negative, rows turned over)
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bitmap/bmp_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    namespace bmp = pix::bmp;
+    const bmp::ReadResult mem = bmp::ReadBmp(data, size);
+    if (mem.ok) {
+        const bmp::Image& i = mem.image;
+        if (i.bits.size() != static_cast<size_t>(i.stride) * static_cast<size_t>(i.height)) abort();
+        if (i.bpp <= 8 && i.colorTable.size() != (size_t{1} << i.bpp)) abort();
+    }
+
+    static const std::string path = "/tmp/fuzz_bmp-" + std::to_string(::getpid()) + ".bmp";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return 0;
+    if (size > 0) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    std::vector<uint8_t> target;
+    const bmp::ReadResult file = bmp::ReadBmpFileInto(path, [&](const bmp::Image& shape) -> uint8_t* {
+        target.assign(static_cast<size_t>(shape.stride) * static_cast<size_t>(shape.height), 0);
+        return target.data();
+    });
+    if (file.ok != mem.ok) abort();
+    if (mem.ok) {
+        const bmp::Image& i = mem.image;
+        if (file.image.width != i.width || file.image.height != i.height || file.image.bpp != i.bpp) abort();
+        if (target != i.bits) abort();
+        if (file.image.colorTable.size() != i.colorTable.size()) abort();
+        if (!i.colorTable.empty() &&
+            std::memcmp(file.image.colorTable.data(), i.colorTable.data(), 4 * i.colorTable.size()) != 0)
+            abort();
+    }
+    return 0;
+}

@@ -1,0 +1,35 @@
+// Fuzz target for the PNG chunk inspector: any byte string, written to a
+// file, is walked chunk by chunk; what the inspector reports must be
+// consistent (sizes within the format's range, palettes of whole entries).
+//
+// Seeds in fuzz/corpus/fuzz_png_inspect/ were made with:
+//   convert -size 6x4 -seed 1 plasma: rgb.png
+//   convert rgb.png -alpha set -channel A -fx 'i/6' rgba.png
+//   convert rgb.png -colors 8 -type Palette pal.png
+//   convert rgb.png -colors 8 -type Palette -transparent '#000000' -define png:format=png8 pal-trns.png
+//   convert rgb.png -colorspace gray -transparent black -define png:bit-depth=16 grey16-trns.png
+//   convert rgb.png -background '#123456' -define png:bit-depth=8 rgb-bkgd.png (with a bKGD chunk)
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "bitmap/basWyGDIProc.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string path = "/tmp/fuzz_png_inspect-" + std::to_string(::getpid()) + ".png";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return 0;
+    if (size > 0) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    basWyGDIProc::PngChunkInfo info;
+    if (!basWyGDIProc::InspectPngFile(path, info)) return 0;
+    if (info.Width < 0 || info.Height < 0) abort();
+    if (info.Palette.size() % 3 != 0) abort();
+    if (info.TransColor < -1 || info.TransColor > 0xFFFFFF) abort();
+    if (info.BkgdColor < -1 || info.BkgdColor > 0xFFFFFF) abort();
+    return 0;
+}
