@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "app/basWyStart.h"
+#include "bitmap/basWyMain.h"
 #include "editor/shell/frmPixolune.h"
 #include "platform/forms/commondlg.h"
+#include "platform/forms/forms.h"
 #include "platform/qt_text_renderer.h"
 #include "platform/single_instance.h"
 #include "platform/vb.h"
@@ -37,6 +39,9 @@ int main(int argc, char** argv) {
     pix::InstallQtTextRenderer();
     QApplication::setApplicationName("Pixolune");
     if (!EnvSet("PIXOLUNE_LOG_BOXES")) pix::InstallQtDialogs();
+    // An error a window's handler lets out shows in the program's error box.
+    pix::forms::SetErrorReporter(
+        [](const std::string& context, const std::exception& error) { basWyMain::ShowErrMsg(context, error); });
 
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

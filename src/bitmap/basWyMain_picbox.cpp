@@ -171,7 +171,8 @@ void ResetPercentBar(pix::PictureBox& inFrame, pix::PictureBox& inBar, bool inBa
     inFrame.ClearPicture();
     inFrame.Visible = inFrameVisible;
     inBar.Visible = inBarVisible;
-    vb::DoEvents();
+    inFrame.Refresh();
+    inBar.Refresh();
 }
 
 void DrawPercentBar(pix::PictureBox& inFrame, pix::PictureBox& inBar, int32_t inPercent, bool inShowText) {
@@ -193,7 +194,8 @@ void DrawPercentBar(pix::PictureBox& inFrame, pix::PictureBox& inBar, int32_t in
             inFrame.Print(text);
         }
     }
-    vb::DoEvents();
+    inFrame.Refresh();
+    inBar.Refresh();
 }
 
 void CopyPic(pix::PictureBox& inSrc, pix::PictureBox& inDst) {

@@ -1,6 +1,5 @@
 #include "platform/vb.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -251,10 +250,6 @@ std::string Format(double v, std::string_view pattern) {
 }
 
 // ------------------------------------------------------------ run time
-
-void DoEvents() {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
-}
 
 long ErrNumberOf(const std::exception& e) {
     if (auto* v = dynamic_cast<const Error*>(&e)) return v->number();

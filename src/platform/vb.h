@@ -76,10 +76,6 @@ std::string Format(double v, std::string_view pattern = {});
 
 // ------------------------------------------------------------ run time
 
-// Lets the window system handle the events waiting for it (nothing when the
-// program has no event loop).
-void DoEvents();
-
 // A run-time error with its number, for the error reports that quote one
 // (Err.Number and Err.Description).
 class Error : public std::runtime_error {
