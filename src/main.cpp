@@ -37,6 +37,7 @@ bool EnvSet(const char* name) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     pix::InstallQtTextRenderer();
+    pix::forms::InstallEventPump();
     QApplication::setApplicationName("Pixolune");
     if (!EnvSet("PIXOLUNE_LOG_BOXES")) pix::InstallQtDialogs();
     // An error a window's handler lets out shows in the program's error box.

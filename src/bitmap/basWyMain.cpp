@@ -227,6 +227,7 @@ bool CopyFileChunked(const std::string& source, const std::string& destination) 
 
     char block[kCopyBlockSize];
     for (;;) {
+        vb::DoEvents();
         ssize_t n = ::read(in, block, sizeof block);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return fail();

@@ -173,6 +173,7 @@ void ResetPercentBar(pix::PictureBox& inFrame, pix::PictureBox& inBar, bool inBa
     inBar.Visible = inBarVisible;
     inFrame.Refresh();
     inBar.Refresh();
+    vb::DoEvents();
 }
 
 void DrawPercentBar(pix::PictureBox& inFrame, pix::PictureBox& inBar, int32_t inPercent, bool inShowText) {
@@ -196,6 +197,7 @@ void DrawPercentBar(pix::PictureBox& inFrame, pix::PictureBox& inBar, int32_t in
     }
     inFrame.Refresh();
     inBar.Refresh();
+    vb::DoEvents();
 }
 
 void CopyPic(pix::PictureBox& inSrc, pix::PictureBox& inDst) {

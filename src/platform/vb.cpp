@@ -251,6 +251,23 @@ std::string Format(double v, std::string_view pattern) {
 
 // ------------------------------------------------------------ run time
 
+namespace {
+EventPump& Pump() {
+    static EventPump pump = nullptr;
+    return pump;
+}
+}  // namespace
+
+void DoEvents() {
+    if (EventPump p = Pump()) p();
+}
+
+EventPump SetEventPump(EventPump pump) {
+    EventPump old = Pump();
+    Pump() = pump;
+    return old;
+}
+
 long ErrNumberOf(const std::exception& e) {
     if (auto* v = dynamic_cast<const Error*>(&e)) return v->number();
     if (dynamic_cast<const std::bad_alloc*>(&e)) return 7;

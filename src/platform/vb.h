@@ -76,6 +76,14 @@ std::string Format(double v, std::string_view pattern = {});
 
 // ------------------------------------------------------------ run time
 
+// Lets the window system handle the events waiting for it, through the pump
+// the form run time installs (its guarded DoEvents: a call made while another
+// is running returns at once); nothing when no pump is installed.
+void DoEvents();
+// Installs the pump (null removes it) and answers the one replaced.
+using EventPump = void (*)();
+EventPump SetEventPump(EventPump pump);
+
 // A run-time error with its number, for the error reports that quote one
 // (Err.Number and Err.Description).
 class Error : public std::runtime_error {

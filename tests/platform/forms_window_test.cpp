@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "platform/msgbox.h"
 #include "platform/picturebox.h"
 #include "platform/screen.h"
+#include "platform/vb.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
 
@@ -568,6 +570,23 @@ TEST(FormWindow, ControlsAreFoundByNameAndIndex) {
     EXPECT_EQ(f.FindControl("picWell"), nullptr);  // an array needs its index
     EXPECT_EQ(f.FindControl("picWell", 3), nullptr);
     EXPECT_EQ(f.picWell[1].Container(), &f.fraWells);
+}
+
+TEST(FormWindow, CodeWithoutWindowsLetsEventsRunThroughTheGuardedDoEvents) {
+    int depth = 0, maxDepth = 0, runs = 0;
+    std::function<void()> step = [&] {
+        ++runs;
+        maxDepth = std::max(maxDepth, ++depth);
+        if (runs < 4) {
+            QTimer::singleShot(0, step);
+            vb::DoEvents();  // nested inside a DoEvents: returns at once
+        }
+        --depth;
+    };
+    QTimer::singleShot(0, step);
+    for (int i = 0; i < 50 && runs < 4; ++i) vb::DoEvents();
+    EXPECT_EQ(runs, 4);
+    EXPECT_EQ(maxDepth, 1);
 }
 
 // The window's hidden work pictures are plain members with no window.

@@ -1,4 +1,5 @@
 // The VB numeric and text rules.
+#include <QTimer>
 #include <cmath>
 #include <new>
 
@@ -113,6 +114,13 @@ TEST(Numbers, HexCStrStrFormat) {
         {999, "#,##0", "999"},     {12.5, "0.0", "12.5"},    {1.005, "0.00", "1.01"},  {7, "", "7"},
     };
     for (const auto& c : fmt) EXPECT_EQ(vb::Format(c.v, c.pattern), c.out) << c.v << " " << c.pattern;
+}
+
+TEST(RunTime, DoEventsRunsPendingEvents) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    vb::DoEvents();
+    EXPECT_TRUE(ran);
 }
 
 TEST(RunTime, ErrorNumbers) {

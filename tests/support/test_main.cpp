@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/forms/forms.h"
 #include "platform/qt_text_renderer.h"
 #include "support/msgbox_script.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     pix::InstallQtTextRenderer();
+    pix::forms::InstallEventPump();
     // A message box that no test scripted is a failure, not a silent default.
     pix::FailOnUnscriptedBoxes();
     ::testing::InitGoogleTest(&argc, argv);

@@ -112,6 +112,9 @@ bool RunHandler(const std::string& context, const std::function<void()>& fn) noe
 void DoEvents();
 // True while DoEvents is running.
 bool InDoEvents();
+// Makes vb::DoEvents (what code without windows calls) this guarded
+// DoEvents. The program calls it at start; the first form calls it too.
+void InstallEventPump();
 
 // ----------------------------------------------------------------- parents
 
