@@ -383,6 +383,34 @@ TEST(FormWindow, OverlayShowsOnScreenAndNeverInTheSurface) {
     d.SaveShot("forms_overlay");
 }
 
+TEST(FormWindow, RubberBandsInvertExactlyTheirPixels) {
+    frmRig f;
+    FormDriver d(f);
+    pix::PictureBox& s = f.picCanvas.Surface();
+    s.Line(0, 0, 119, 99, kGreen, true, true);
+    const win::COLORREF inv = win::RGB(255, 63, 255);
+    struct Case {
+        const char* what;
+        std::function<void(win::HDC)> draw;
+        std::vector<std::pair<int, int>> inverted, kept;
+    } cases[] = {
+        {"line", [](win::HDC dc) { pix::overlay::InvertLine(dc, 5, 5, 15, 5); }, {{5, 5}, {14, 5}}, {{15, 5}, {4, 5}}},
+        {"ellipse", [](win::HDC dc) { pix::overlay::InvertEllipse(dc, {10, 10, 31, 21}); }, {{20, 10}, {10, 15}},
+         {{20, 15}, {10, 10}}},
+        {"thick frame", [](win::HDC dc) { pix::overlay::InvertFrame(dc, {0, 0, 10, 10}, 2); }, {{1, 1}, {0, 9}, {8, 5}},
+         {{2, 2}, {7, 7}}},
+        {"frame as thick as the box", [](win::HDC dc) { pix::overlay::InvertFrame(dc, {0, 0, 3, 3}, 2); },
+         {{1, 1}, {2, 2}}, {{3, 3}}},
+    };
+    for (const Case& c : cases) {
+        f.picCanvas.PaintOverlay = c.draw;
+        auto shown = f.picCanvas.RenderShown();
+        for (auto [x, y] : c.inverted) EXPECT_EQ(shown->Point(x, y), inv) << c.what << " " << x << "," << y;
+        for (auto [x, y] : c.kept) EXPECT_EQ(shown->Point(x, y), kGreen) << c.what << " " << x << "," << y;
+        EXPECT_EQ(s.Point(c.inverted[0].first, c.inverted[0].second), kGreen) << c.what;
+    }
+}
+
 TEST(FormWindow, RefreshRectRepaintsOnlyThatPart) {
     frmRig f;
     FormDriver d(f);

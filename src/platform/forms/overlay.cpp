@@ -63,7 +63,9 @@ void InvertLine(win::HDC dc, int x1, int y1, int x2, int y2) {
 
 void InvertEllipse(win::HDC dc, const win::RECT& r) {
     if (r.right <= r.left || r.bottom <= r.top) return;
-    WithInvertPen(dc, [&] { win::Ellipse(dc, r.left, r.top, r.right, r.bottom); });
+    // An arc all the way round: the outline alone, whatever the brush.
+    const int midY = (r.top + r.bottom) / 2;
+    WithInvertPen(dc, [&] { win::Arc(dc, r.left, r.top, r.right, r.bottom, r.right, midY, r.right, midY); });
 }
 
 void MarchingAnts(win::HDC dc, const win::RECT& r, int phase, int dash) {
