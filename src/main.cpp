@@ -10,8 +10,10 @@
 
 #include "app/basWyStart.h"
 #include "app/services.h"
+#include "bitmap/basWyMain.h"
 #include "editor/shell/frmPixolune.h"
 #include "platform/forms/commondlg.h"
+#include "platform/forms/forms.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/single_instance.h"
 #include "platform/vb.h"
@@ -39,6 +41,9 @@ int main(int argc, char** argv) {
     pix::InstallProgramServices();
     QApplication::setApplicationName("Pixolune");
     if (!EnvSet("PIXOLUNE_LOG_BOXES")) pix::InstallQtDialogs();
+    // An error a window's handler lets out shows in the program's error box.
+    pix::forms::SetErrorReporter(
+        [](const std::string& context, const std::exception& error) { basWyMain::ShowErrMsg(context, error); });
 
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

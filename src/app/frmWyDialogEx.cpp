@@ -1,10 +1,5 @@
 #include "app/frmWyDialogEx.h"
 
-#include <QFileDialog>
-#include <QGridLayout>
-#include <QLineEdit>
-#include <QStringList>
-
 #include <filesystem>
 #include <memory>
 
@@ -308,60 +303,11 @@ void OnDialogDestroy() {
 }
 
 pix::FileDialogAnswer RunOpenDialogWithPanel(const pix::FileDialogRequest& r) {
-    auto Q = [](const std::string& t) { return QString::fromStdString(t); };
-    QFileDialog dlg(nullptr, Q(r.title), Q(r.initialDir));
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(r.multiSelect ? QFileDialog::ExistingFiles
-                                  : (r.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
-    QStringList names;
-    for (auto& [desc, pats] : r.filters) {
-        QStringList list = Q(pats).split(';', Qt::SkipEmptyParts);
-        for (QString& p : list) p = Q(pix::CaseInsensitivePattern(p.trimmed().toStdString()));
-        names << Q(desc) + " (" + list.join(' ') + ")";
-    }
-    if (!names.isEmpty()) {
-        dlg.setNameFilters(names);
-        const int i = r.filterIndex - 1;
-        if (i >= 0 && i < names.size()) dlg.selectNameFilter(names[i]);
-    }
-    if (!r.fileName.empty()) dlg.selectFile(Q(r.fileName));
-
-    // The panel goes into the dialog's grid at the right of the file list.
-    QWidget* panel = PreviewForm ? PreviewForm->widget() : nullptr;
-    auto* grid = qobject_cast<QGridLayout*>(dlg.layout());
-    if (panel && grid) {
-        const QSize size = panel->size();
-        grid->addWidget(panel, 0, grid->columnCount(), grid->rowCount(), 1);
-        panel->setFixedSize(size);
-        panel->show();
-        dlg.resize(dlg.sizeHint().width() + size.width() + 42, std::max(dlg.sizeHint().height(), size.height()) + 20);
-    }
-    QObject::connect(&dlg, &QFileDialog::currentChanged,
-                     [](const QString& path) { OnSelectionChange(path.toStdString()); });
-    auto cleared = [&dlg](const QString&) {
-        // A folder or a file type: the file-name box and the preview are emptied.
-        if (auto* edit = dlg.findChild<QLineEdit*>("fileNameEdit")) edit->clear();
-        OnFolderOrTypeChange();
-    };
-    QObject::connect(&dlg, &QFileDialog::directoryEntered, cleared);
-    QObject::connect(&dlg, &QFileDialog::filterSelected, cleared);
-
-    const bool accepted = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
-    if (panel && grid) {
-        // The panel belongs to its window, not to the dialog.
-        grid->removeWidget(panel);
-        panel->hide();
-        panel->setParent(nullptr);
-    }
-    if (!accepted) return {};
-    pix::FileDialogAnswer a;
-    a.ok = true;
-    a.path = dlg.selectedFiles().front().toStdString();
-    a.filterIndex = static_cast<int>(names.indexOf(dlg.selectedNameFilter())) + 1;
-    if (a.filterIndex < 1) a.filterIndex = 1;
-    return a;
+    pix::FileDialogPanel panel;
+    panel.form = PreviewForm;
+    panel.selectionChanged = [](const std::string& path) { OnSelectionChange(path); };
+    panel.folderOrTypeChanged = [] { OnFolderOrTypeChange(); };
+    return pix::ShowQtOpenDialogWithPanel(r, panel);
 }
 
 }  // namespace basWyDialogExHook

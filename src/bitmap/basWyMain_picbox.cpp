@@ -171,6 +171,8 @@ void ResetPercentBar(pix::PictureBox& inFrame, pix::PictureBox& inBar, bool inBa
     inFrame.ClearPicture();
     inFrame.Visible = inFrameVisible;
     inBar.Visible = inBarVisible;
+    inFrame.Refresh();
+    inBar.Refresh();
     vb::DoEvents();
 }
 
@@ -193,6 +195,8 @@ void DrawPercentBar(pix::PictureBox& inFrame, pix::PictureBox& inBar, int32_t in
             inFrame.Print(text);
         }
     }
+    inFrame.Refresh();
+    inBar.Refresh();
     vb::DoEvents();
 }
 

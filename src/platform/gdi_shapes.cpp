@@ -167,11 +167,18 @@ void StrokeChain(DeviceContext* dc, const std::vector<POINT>& pts, bool closed) 
     if (dc->bkMode == OPAQUE) PenSpans(dc, PointSpans(off), dc->bkColor);
 }
 
+// The inside of a shape in the brush and the mix mode; a hollow brush leaves
+// it untouched whatever the mix mode (an inverting pen inverts the outline only).
+void FillInside(DeviceContext* dc, const Spans& s) {
+    if (!dc->brush || dc->brush->style == BS_NULL) return;
+    FillSpans(dc, s, dc->brush, DrawModeRop(dc));
+}
+
 // Fill and outline of a closed shape given by its full footprint.
 void PaintShape(DeviceContext* dc, const Spans& shape) {
     int w = dc->pen ? std::max(1, dc->pen->width) : 1;
     Spans inner = Erode(shape, w);
-    FillSpans(dc, inner, dc->brush, DrawModeRop(dc));
+    FillInside(dc, inner);
     PenSpans(dc, CombineSpans(shape, inner, RGN_DIFF), dc->pen->color);
 }
 
@@ -267,7 +274,7 @@ void ArcShape(DeviceContext* dc, int l, int t, int r, int b, int xs, int ys, int
     Spans region = full ? shape
                         : (kind == ArcKind::Pie ? filter(shape, inSector) : filter(shape, inChord));
     Spans fill = w ? CombineSpans(region, ring, RGN_DIFF) : region;
-    FillSpans(dc, fill, dc->brush, DrawModeRop(dc));
+    FillInside(dc, fill);
     if (!w) return;
     Spans outline = CombineSpans(region, ring, RGN_AND);
     if (!full) {
@@ -309,15 +316,14 @@ void BoxShape(DeviceContext* dc, int l, int t, int r, int b, int ew, int eh) {
         int W = p1.x - 1 - p0.x, H = p1.y - 1 - p0.y;
         Spans s = RoundBoxSpans(p0.x, p0.y, p1.x - 1, p1.y - 1, ew < 0 ? W : clampE(ew, W), eh < 0 ? H : clampE(eh, H),
                                 DrawLimits(dc, 1));
-        FillSpans(dc, s, dc->brush, DrawModeRop(dc));
+        FillInside(dc, s);
         return;
     }
     int W = p1.x - p0.x, H = p1.y - p0.y;
     const Pen& pen = *dc->pen;
     if (ew == 0 && eh == 0 && pen.width <= 1 && pen.style >= PS_DASH && pen.style <= PS_DASHDOTDOT) {
         // A dashed frame: the brush inside, the pattern running clockwise from the top-left corner.
-        FillSpans(dc, RectSpans(p0.x + 1, p0.y + 1, p1.x - 1, p1.y - 1, DrawLimits(dc, 1)), dc->brush,
-                  DrawModeRop(dc));
+        FillInside(dc, RectSpans(p0.x + 1, p0.y + 1, p1.x - 1, p1.y - 1, DrawLimits(dc, 1)));
         if (W <= 0 || H <= 0) return;
         if (W == 1 || H == 1) {
             StrokeChain(dc, {p0, W == 1 ? POINT{p0.x, p1.y} : POINT{p1.x, p0.y}}, false);
@@ -383,7 +389,7 @@ bool PolyPolygon(HDC dc, const POINT* pts, const int* counts, int polygons) {
         for (auto& poly : polys) AddFigure(path, std::move(poly), true);
         return true;
     }
-    FillSpans(dc, PolygonSpans(polys, dc->polyFillMode, DrawLimits(dc, 1)), dc->brush, DrawModeRop(dc));
+    FillInside(dc, PolygonSpans(polys, dc->polyFillMode, DrawLimits(dc, 1)));
     if (PenIsNull(dc)) return true;
     // The outline: every edge, the closing one included, each pixel set once.
     for (const auto& poly : polys) {

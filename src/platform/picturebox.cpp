@@ -165,6 +165,10 @@ void PictureBox::SetBackColor(win::COLORREF color) {
     Cls();
 }
 
+void PictureBox::Refresh() {
+    if (OnRefresh) OnRefresh();
+}
+
 void PictureBox::PSet(int x, int y, win::COLORREF color) {
     if (DrawWidth <= 1 && DrawMode == win::R2_COPYPEN) {
         win::SetPixelV(s_->dc, x, y, color);

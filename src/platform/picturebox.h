@@ -15,6 +15,7 @@
 // side for a fixed single border, none without border).
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/gdi.h"
@@ -67,6 +68,12 @@ public:
     void Cls();
     // Sets the back colour and clears the drawing to it (as Cls).
     void SetBackColor(win::COLORREF color);
+    // Shows the drawing now wherever a window shows the box (nothing for a
+    // box no window shows): long work that draws progress calls it instead
+    // of letting all waiting events run.
+    void Refresh();
+    // Set by the window that shows the box.
+    std::function<void()> OnRefresh;
 
     // ---- drawing with the box's current colours and modes
     void PSet(int x, int y, win::COLORREF color);

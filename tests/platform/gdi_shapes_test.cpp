@@ -412,3 +412,42 @@ TEST(GdiShapes, HugeCoordinatesAreCutToTheBitmap) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hollow brush leaves a shape's inside alone in every mix mode: an
+// inverting pen draws a rubber band, not a filled block.
+TEST(GdiShapes, HollowBrushLeavesTheInsideInEveryMixMode) {
+    struct Case {
+        const char* shape;
+        void (*draw)(win::HDC);
+        int insideY = 8;  // a pixel inside at (10, insideY); the outline at (10, 2)
+    } cases[] = {
+        {"rectangle", [](win::HDC dc) { win::Rectangle(dc, 2, 2, 18, 14); }},
+        {"ellipse", [](win::HDC dc) { win::Ellipse(dc, 2, 2, 18, 14); }},
+        {"round rectangle", [](win::HDC dc) { win::RoundRect(dc, 2, 2, 18, 14, 4, 4); }},
+        {"chord", [](win::HDC dc) { win::Chord(dc, 2, 2, 18, 14, 18, 8, 2, 8); }, 5},
+        {"polygon", [](win::HDC dc) {
+             const win::POINT pts[] = {{2, 2}, {17, 2}, {17, 13}, {2, 13}};
+             win::Polygon(dc, pts, 4);
+         }},
+    };
+    const int modes[] = {win::R2_NOT, win::R2_XORPEN, win::R2_COPYPEN};
+    for (const Case& c : cases)
+        for (int mode : modes) {
+            Surface s(20, 16, 32);
+            win::PatBlt(s.dc, 0, 0, 20, 16, win::WHITENESS);
+            win::HPEN pen = win::CreatePen(win::PS_SOLID, 1, 0x000000FF);
+            win::HGDIOBJ oldPen = win::SelectObject(s.dc, pen);
+            win::HGDIOBJ oldBrush = win::SelectObject(s.dc, win::GetStockObject(win::NULL_BRUSH));
+            win::SetROP2(s.dc, mode);
+            c.draw(s.dc);
+            EXPECT_EQ(s.px(10, c.insideY) & 0xFFFFFF, kWhite) << c.shape << " mode " << mode;
+            EXPECT_NE(s.px(10, 2) & 0xFFFFFF, kWhite) << c.shape << " mode " << mode << ": the outline is drawn";
+            win::SelectObject(s.dc, oldBrush);
+            win::SelectObject(s.dc, oldPen);
+            win::DeleteObject(pen);
+        }
+}
+
+}  // namespace

@@ -2,8 +2,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QThread>
 #include <QWidget>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -20,12 +25,30 @@ void FormDriver::ProcessEvents() {
     QCoreApplication::processEvents();
 }
 
-bool FormDriver::Has(const std::string& name) const {
-    return form_.widget()->findChild<QWidget*>(QString::fromStdString(name)) != nullptr;
+namespace {
+// A control of the form by "name" or "name(index)"; else a widget of that
+// object name (the parts of Qt's own dialogs and windows).
+QWidget* Lookup(forms::Form& form, const std::string& name) {
+    std::string base = name;
+    int index = -1;
+    const size_t open = name.find('(');
+    if (open != std::string::npos && name.back() == ')') {
+        base = name.substr(0, open);
+        try {
+            index = std::stoi(name.substr(open + 1, name.size() - open - 2));
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    }
+    if (forms::Control* c = form.FindControl(base, index)) return c->widget();
+    return form.widget()->findChild<QWidget*>(QString::fromStdString(name));
 }
+}  // namespace
+
+bool FormDriver::Has(const std::string& name) const { return Lookup(form_, name) != nullptr; }
 
 QWidget* FormDriver::Find(const std::string& name) const {
-    QWidget* w = form_.widget()->findChild<QWidget*>(QString::fromStdString(name));
+    QWidget* w = Lookup(form_, name);
     if (!w) ADD_FAILURE() << "no control named \"" << name << "\" on " << form_.Name();
     return w;
 }
@@ -78,6 +101,66 @@ void FormDriver::Type(const std::string& name, const std::string& text) {
         QApplication::sendEvent(w, &release);
     }
     ProcessEvents();
+}
+
+void FormDriver::Key(const std::string& name, int qtKey, Qt::KeyboardModifiers modifiers, const std::string& text) {
+    QWidget* w = name.empty() ? form_.widget() : Find(name);
+    if (!w) return;
+    w->setFocus();
+    const QString t = QString::fromStdString(text);
+    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, t);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers, t);
+    QApplication::sendEvent(w, &release);
+    ProcessEvents();
+}
+
+void FormDriver::DoubleClickAt(const std::string& name, int x, int y) {
+    QWidget* w = Find(name);
+    if (!w) return;
+    const QPoint p(x, y);
+    SendMouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    SendMouse(w, QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    ProcessEvents();
+}
+
+bool FormDriver::Drop(const std::string& name, const QMimeData& data, int x, int y) {
+    QWidget* w = Find(name);
+    if (!w) return false;
+    const QPoint p(x, y);
+    QDragEnterEvent enter(p, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+    if (!enter.isAccepted()) return false;
+    QDragMoveEvent move(p, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    if (!move.isAccepted()) return false;
+    QDropEvent drop(QPointF(p), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &drop);
+    ProcessEvents();
+    return drop.isAccepted();
+}
+
+void FormDriver::Wait(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        ProcessEvents();
+        QThread::msleep(1);
+    }
+    ProcessEvents();
+}
+
+bool FormDriver::WaitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() >= ms) return false;
+        ProcessEvents();
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 QRect FormDriver::GeometryInWindow(const std::string& name) const {

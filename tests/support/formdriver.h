@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/forms/forms.h"
 
 class QWidget;
+class QMimeData;
 
 namespace pix::test {
 
@@ -23,7 +25,9 @@ public:
     explicit FormDriver(forms::Form& form, bool show = true);
 
     forms::Form& form() { return form_; }
-    // The widget of a control; fails the test (and answers null) when missing.
+    // The widget of a control (looked up by the form: "picWell(2)" is
+    // element 2 of the array picWell); fails the test (and answers null)
+    // when missing.
     QWidget* Find(const std::string& name) const;
     bool Has(const std::string& name) const;
     // Left click in the middle of a control (a button is pressed).
@@ -34,6 +38,19 @@ public:
     void Stroke(const std::string& name, const std::vector<std::pair<int, int>>& points, int button = 1);
     // Types the text into the control, key by key.
     void Type(const std::string& name, const std::string& text);
+    // Presses and releases a key (Qt key number, modifiers) on the control
+    // ("" the form's window), with the text the key makes ("" none).
+    void Key(const std::string& name, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+             const std::string& text = "");
+    // A double click of the left button at (x, y) of the control.
+    void DoubleClickAt(const std::string& name, int x, int y);
+    // Drags `data` over the control at (x, y) and drops it there; answers
+    // whether the control accepted the drag.
+    bool Drop(const std::string& name, const QMimeData& data, int x, int y);
+    // Lets events run for `ms` milliseconds.
+    static void Wait(int ms);
+    // Lets events run until `done` answers true or `ms` milliseconds pass.
+    static bool WaitUntil(const std::function<bool()>& done, int ms = 2000);
     // Position of a control in the form's window.
     QRect GeometryInWindow(const std::string& name) const;
     // The window's client area (without title bar) as an image.

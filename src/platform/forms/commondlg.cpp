@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <fnmatch.h>
 
+#include "platform/forms/forms.h"
 #include "platform/forms/qt_bridge.h"
 #include "platform/msgbox.h"
 
@@ -172,8 +175,8 @@ InputBoxAnswer QtInputBox(const InputBoxRequest& r) {
     return {ok, FromQ(t)};
 }
 
-FileDialogAnswer QtFileDialog(const FileDialogRequest& r) {
-    QFileDialog dlg(QApplication::activeWindow(), ToQ(r.title), ToQ(r.initialDir));
+// Sets up a file dialog from a request; answers the filter names in order.
+QStringList SetUpFileDialog(QFileDialog& dlg, const FileDialogRequest& r) {
     dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(r.save ? QFileDialog::AnyFile
                            : (r.multiSelect ? QFileDialog::ExistingFiles
@@ -193,13 +196,23 @@ FileDialogAnswer QtFileDialog(const FileDialogRequest& r) {
         if (i >= 0 && i < names.size()) dlg.selectNameFilter(names[i]);
     }
     if (!r.fileName.empty()) dlg.selectFile(ToQ(r.fileName));
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    return names;
+}
+
+FileDialogAnswer AnswerOf(QFileDialog& dlg, const QStringList& names) {
     FileDialogAnswer a;
     a.ok = true;
     a.path = FromQ(dlg.selectedFiles().front());
     a.filterIndex = static_cast<int>(names.indexOf(dlg.selectedNameFilter())) + 1;
     if (a.filterIndex < 1) a.filterIndex = 1;
     return a;
+}
+
+FileDialogAnswer QtFileDialog(const FileDialogRequest& r) {
+    QFileDialog dlg(QApplication::activeWindow(), ToQ(r.title), ToQ(r.initialDir));
+    QStringList names = SetUpFileDialog(dlg, r);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    return AnswerOf(dlg, names);
 }
 
 ColorDialogAnswer QtColorDialog(const ColorDialogRequest& r) {
@@ -246,6 +259,52 @@ FolderDialogAnswer QtFolderDialog(const FolderDialogRequest& r) {
 }
 
 }  // namespace
+
+bool QtFileDialogInstalled() {
+    using Fn = FileDialogAnswer (*)(const FileDialogRequest&);
+    const Fn* f = Handlers().file.target<Fn>();
+    return f && *f == &QtFileDialog;
+}
+
+FileDialogAnswer ShowQtOpenDialogWithPanel(const FileDialogRequest& request, const FileDialogPanel& panel) {
+    FileDialogRequest r = request;
+    r.save = false;
+    QFileDialog dlg(nullptr, ToQ(r.title), ToQ(r.initialDir));
+    // Qt's own dialog: the platform's native one has no room for a panel.
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    QStringList names = SetUpFileDialog(dlg, r);
+
+    // The panel goes into the dialog's grid at the right of the file list.
+    QWidget* widget = panel.form ? panel.form->widget() : nullptr;
+    auto* grid = qobject_cast<QGridLayout*>(dlg.layout());
+    if (widget && grid) {
+        const QSize size = widget->size();
+        grid->addWidget(widget, 0, grid->columnCount(), grid->rowCount(), 1);
+        widget->setFixedSize(size);
+        widget->show();
+        dlg.resize(dlg.sizeHint().width() + size.width() + 42, std::max(dlg.sizeHint().height(), size.height()) + 20);
+    }
+    QObject::connect(&dlg, &QFileDialog::currentChanged, [&panel](const QString& path) {
+        if (panel.selectionChanged) forms::RunHandler("OnSelectionChange", [&] { panel.selectionChanged(FromQ(path)); });
+    });
+    auto cleared = [&dlg, &panel](const QString&) {
+        // A folder or a file type: the file-name box is emptied.
+        if (auto* edit = dlg.findChild<QLineEdit*>("fileNameEdit")) edit->clear();
+        if (panel.folderOrTypeChanged) forms::RunHandler("OnFolderOrTypeChange", panel.folderOrTypeChanged);
+    };
+    QObject::connect(&dlg, &QFileDialog::directoryEntered, cleared);
+    QObject::connect(&dlg, &QFileDialog::filterSelected, cleared);
+
+    const bool accepted = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
+    if (widget && grid) {
+        // The panel belongs to its form, not to the dialog.
+        grid->removeWidget(widget);
+        widget->hide();
+        widget->setParent(nullptr);
+    }
+    if (!accepted) return {};
+    return AnswerOf(dlg, names);
+}
 
 void InstallQtDialogs() {
     SetMsgBoxHandler(QtMsgBox);

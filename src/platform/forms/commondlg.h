@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+namespace pix::forms {
+class Form;
+}
+
 namespace pix {
 
 struct FileDialogRequest {
@@ -100,5 +104,23 @@ bool MatchesPatternList(const std::string& fileName, const std::string& patterns
 // The real program's dialogs: Qt message boxes, input boxes and common
 // dialogs.
 void InstallQtDialogs();
+
+// A side panel shown inside the open dialog, at the right of its file list:
+// a form's window (lent to the dialog while it shows, handed back hidden and
+// without a parent at its end) and what the panel wants to hear of.
+struct FileDialogPanel {
+    forms::Form* form = nullptr;
+    // The current entry changed (a file or a folder path, "" none).
+    std::function<void(const std::string& path)> selectionChanged;
+    // Another folder was entered or another file type chosen; the dialog
+    // has emptied its file-name box.
+    std::function<void()> folderOrTypeChanged;
+};
+// The open dialog with a side panel (always the program's own Qt dialog, so
+// that the panel can sit in it). Handlers run inside the error boundary.
+FileDialogAnswer ShowQtOpenDialogWithPanel(const FileDialogRequest& r, const FileDialogPanel& panel);
+// True when the installed file handler is the Qt dialog of InstallQtDialogs
+// (a test script answers without a panel).
+bool QtFileDialogInstalled();
 
 }  // namespace pix

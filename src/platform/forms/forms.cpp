@@ -32,9 +32,11 @@
 #include <QUrl>
 #include <cmath>
 
+#include "platform/forms/forms_internal.h"
 #include "platform/forms/qt_bridge.h"
 #include "platform/loaded_forms.h"
 #include "platform/screen.h"
+#include "platform/vb.h"
 
 namespace pix::forms {
 
@@ -71,6 +73,8 @@ void DoEvents() {
 }
 
 bool InDoEvents() { return gInDoEvents; }
+
+void InstallEventPump() { vb::SetEventPump(&DoEvents); }
 
 // ------------------------------------------------------------------ qt side
 
@@ -130,175 +134,92 @@ QImage ImageOfBitmap(win::HBITMAP bmp) {
 }
 
 // The window of a form.
-class FormWindow : public QWidget {
-public:
-    explicit FormWindow(Form* form) : form_(form) { setAttribute(Qt::WA_DeleteOnClose, false); }
+FormWindow::FormWindow(Form* form) : form_(form) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    InstallKeyDispatcher();
+    InstallEventPump();
+}
 
-protected:
-    void closeEvent(QCloseEvent* e) override {
-        if (form_->unloading_) {
-            e->accept();
-            return;
-        }
-        e->ignore();
-        form_->onCloseBox();
+void FormWindow::closeEvent(QCloseEvent* e) {
+    if (form_->unloading_) {
+        e->accept();
+        return;
     }
-    void resizeEvent(QResizeEvent* e) override {
-        QWidget::resizeEvent(e);
-        form_->onResized();
-    }
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::WindowDeactivate) form_->deactivated_ = true;
-        if (e->type() == QEvent::WindowActivate && form_->deactivated_) {
-            form_->deactivated_ = false;
-            form_->onActivated();
-        }
-        return QWidget::event(e);
-    }
-    void dragEnterEvent(QDragEnterEvent* e) override {
-        if (form_->OLEDragDrop && e->mimeData()->hasUrls()) e->acceptProposedAction();
-    }
-    void dropEvent(QDropEvent* e) override {
-        std::vector<std::string> files;
-        for (const QUrl& u : e->mimeData()->urls())
-            if (u.isLocalFile()) files.push_back(FromQ(u.toLocalFile()));
-        if (form_->OLEDragDrop && !files.empty()) form_->OLEDragDrop(files);
-        e->acceptProposedAction();
-    }
+    e->ignore();
+    form_->onCloseBox();
+}
 
-private:
-    Form* form_;
-};
+void FormWindow::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    form_->onResized();
+}
 
-// Shows a pix::PictureBox.
-class PictureWidget : public QWidget {
-public:
-    PictureWidget(QWidget* parent, PictureBoxControl* ctrl, PictureBox* box)
-        : QWidget(parent), ctrl_(ctrl), box_(box) {
-        setMouseTracking(true);
+bool FormWindow::event(QEvent* e) {
+    if (e->type() == QEvent::WindowDeactivate) form_->deactivated_ = true;
+    if (e->type() == QEvent::WindowActivate && form_->deactivated_) {
+        form_->deactivated_ = false;
+        form_->onActivated();
     }
+    return QWidget::event(e);
+}
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        int bw = box_->BorderWidth();
-        if (bw > 0) {
-            p.fillRect(rect(), QColor(0xF0, 0xF0, 0xF0));
-            p.setPen(QColor(0xA0, 0xA0, 0xA0));
-            p.drawLine(0, 0, width() - 1, 0);
-            p.drawLine(0, 0, 0, height() - 1);
-            p.setPen(QColor(0x69, 0x69, 0x69));
-            p.drawLine(1, 1, width() - 2, 1);
-            p.drawLine(1, 1, 1, height() - 2);
-            p.setPen(QColor(0xFF, 0xFF, 0xFF));
-            p.drawLine(0, height() - 1, width() - 1, height() - 1);
-            p.drawLine(width() - 1, 0, width() - 1, height() - 1);
-        }
-        QImage img = ImageOfBitmap(box_->Image());
-        if (!img.isNull()) p.drawImage(bw, bw, img);
-    }
-    void resizeEvent(QResizeEvent* e) override {
-        QWidget::resizeEvent(e);
-        // The surface follows the box however it was sized.
-        if (box_->Width() != width() || box_->Height() != height()) box_->SetOuterSize(width(), height());
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        QPointF pt = inner(e);
-        if (ctrl_->MouseDown)
-            ctrl_->MouseDown(ButtonOf(e->button()), ShiftStateOf(e->modifiers()), float(pt.x()), float(pt.y()));
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        QPointF pt = inner(e);
-        if (ctrl_->MouseMove)
-            ctrl_->MouseMove(ButtonsOf(e->buttons()), ShiftStateOf(e->modifiers()), float(pt.x()), float(pt.y()));
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        QPointF pt = inner(e);
-        if (ctrl_->MouseUp)
-            ctrl_->MouseUp(ButtonOf(e->button()), ShiftStateOf(e->modifiers()), float(pt.x()), float(pt.y()));
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && ctrl_->Click) ctrl_->Click();
-    }
+void FormWindow::dragEnterEvent(QDragEnterEvent* e) {
+    if (form_->OLEDragDrop && !LocalFilesOf(e->mimeData()).empty()) e->acceptProposedAction();
+}
 
-private:
-    QPointF inner(QMouseEvent* e) const {
-        int bw = box_->BorderWidth();
-        return e->position() - QPointF(bw, bw);
-    }
-    PictureBoxControl* ctrl_;
-    PictureBox* box_;
-};
-
-// Calls a function on a widget's events of one kind.
-class EventHook : public QObject {
-public:
-    EventHook(QObject* target, std::function<bool(QEvent*)> f) : QObject(target), f_(std::move(f)) {
-        target->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* e) override { return f_(e); }
-
-private:
-    std::function<bool(QEvent*)> f_;
-};
-
-// Draws list items whose text holds tabs at the list's tab stops.
-class TabStopDelegate : public QStyledItemDelegate {
-public:
-    TabStopDelegate(QObject* parent, std::vector<int> stops) : QStyledItemDelegate(parent), stops_(std::move(stops)) {}
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        QString text = opt.text;
-        opt.text.clear();
-        const QWidget* w = opt.widget;
-        QStyle* style = w ? w->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
-        QTextOption to(Qt::AlignLeft | Qt::AlignVCenter);
-        QList<QTextOption::Tab> tabs;
-        for (int x : stops_) tabs.append(QTextOption::Tab(x, QTextOption::LeftTab));
-        // Past the last stop, tabs keep its spacing.
-        int step = stops_.size() > 1 ? stops_.back() - stops_[stops_.size() - 2] : (stops_.empty() ? 0 : stops_.back());
-        for (int i = 1; step > 0 && i <= 8; ++i)
-            tabs.append(QTextOption::Tab(stops_.back() + i * step, QTextOption::LeftTab));
-        to.setTabs(tabs);
-        to.setWrapMode(QTextOption::NoWrap);
-        QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
-        p->save();
-        p->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        // Stops count from the item's left edge.
-        p->drawText(QRectF(r.left(), r.top(), r.width(), r.height()), text, to);
-        p->restore();
-    }
-
-private:
-    std::vector<int> stops_;
-};
+void FormWindow::dropEvent(QDropEvent* e) {
+    std::vector<std::string> files = LocalFilesOf(e->mimeData());
+    if (form_->OLEDragDrop && !files.empty())
+        form_->fireForm("OLEDragDrop", [&] { form_->OLEDragDrop(files); });
+    e->acceptProposedAction();
+}
 
 // ----------------------------------------------------------------- parents
 
 Parent::Parent(Form& f) : form(&f), widget(f.clientWidget()) {}
-Parent::Parent(Control& c) : form(c.form_), widget(c.widget_) {}
+Parent::Parent(Control& c) : form(c.form_), widget(c.childWidget()), control(&c) {}
 
 // ----------------------------------------------------------------- control
 
 Control::Control(Parent parent, const std::string& name, QWidget* widget, int index)
-    : name_(name), index_(index), form_(parent.form), widget_(widget) {
+    : name_(name), index_(index), form_(parent.form), container_(parent.control), widget_(widget) {
     widget_->setParent(parent.widget);
     widget_->setObjectName(ToQ(index >= 0 ? name + "(" + std::to_string(index) + ")" : name));
+    widget_->setProperty("pixControl", QVariant::fromValue(reinterpret_cast<quintptr>(this)));
+    if (container_) widget_->move(container_->ClientOriginX(), container_->ClientOriginY());
     widget_->show();
+    form_->controls_.push_back(this);
+    HookControlEvents(*this);
 }
 
 Control::~Control() {
+    auto& list = form_->controls_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
     // The widget goes with its parent when the form is destroyed first.
-    if (widget_ && widget_->parent()) delete widget_;
+    if (widget_ && widget_->parent()) {
+        widget_->setProperty("pixControl", QVariant());
+        delete widget_;
+    }
 }
 
-int Control::Left() const { return widget_->x(); }
-int Control::Top() const { return widget_->y(); }
+void Control::fireNamed(const char* event, const std::function<void()>& call) const {
+    std::string context = form_->Name() + "." + name_ + "_" + event;
+    RunHandler(context, call);
+}
+
+// Positions count from the container's client origin.
+int Control::Left() const { return widget_->x() - (container_ ? container_->ClientOriginX() : 0); }
+int Control::Top() const { return widget_->y() - (container_ ? container_->ClientOriginY() : 0); }
 int Control::Width() const { return widget_->width(); }
 int Control::Height() const { return widget_->height(); }
-void Control::Move(int left, int top) { widget_->move(left, top); }
+void Control::Move(int left, int top) {
+    widget_->move(left + (container_ ? container_->ClientOriginX() : 0),
+                  top + (container_ ? container_->ClientOriginY() : 0));
+}
 void Control::Move(int left, int top, int width, int height) {
-    widget_->setGeometry(left, top, std::max(0, width), std::max(0, height));
+    widget_->setGeometry(left + (container_ ? container_->ClientOriginX() : 0),
+                         top + (container_ ? container_->ClientOriginY() : 0), std::max(0, width),
+                         std::max(0, height));
 }
 void Control::SetWidth(int width) { widget_->resize(std::max(0, width), widget_->height()); }
 void Control::SetHeight(int height) { widget_->resize(widget_->width(), std::max(0, height)); }
@@ -318,47 +239,6 @@ void Control::Refresh() {
     widget_->repaint();
 }
 
-// ------------------------------------------------------------ picture box
-
-PictureBoxControl::PictureBoxControl(Parent parent, const std::string& name, int index)
-    : PictureBoxControl(parent, name, index, new PictureBox) {}
-
-PictureBoxControl::PictureBoxControl(Parent parent, const std::string& name, int index, PictureBox* box)
-    : Control(parent, name, new PictureWidget(nullptr, this, box), index), surface_(box) {
-    surface_->Name = name;
-}
-
-PictureBoxControl::~PictureBoxControl() = default;
-
-void PictureBoxControl::SetBorderStyle(int style) {
-    int w = Width(), h = Height();
-    surface_->BorderStyle = style;
-    MoveBox(Left(), Top(), w, h);
-}
-
-void PictureBoxControl::SetBackColor(win::COLORREF c) {
-    surface_->SetBackColor(c);
-    Refresh();
-}
-
-void PictureBoxControl::MoveBox(int left, int top, int width, int height) {
-    surface_->SetOuterSize(std::max(0, width), std::max(0, height));
-    Control::Move(left, top, surface_->Width(), surface_->Height());
-    widget()->update();
-}
-
-void PictureBoxControl::SyncSize() {
-    Control::Move(Left(), Top(), surface_->Width(), surface_->Height());
-    widget()->update();
-}
-
-void PictureBoxControl::SetMousePointer(int shape) {
-    if (shape == 0)
-        widget()->unsetCursor();
-    else
-        widget()->setCursor(QCursor(static_cast<Qt::CursorShape>(shape)));
-}
-
 // --------------------------------------------------------- simple controls
 
 namespace {
@@ -372,7 +252,8 @@ Label::Label(Parent parent, const std::string& name, int index) : Control(parent
     As<QLabel>(widget())->setWordWrap(true);
     As<QLabel>(widget())->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     new EventHook(widget(), [this](QEvent* e) {
-        if (e->type() == QEvent::MouseButtonRelease && Click) Click();
+        if (e->type() == QEvent::MouseButtonRelease) fire("Click", Click);
+        if (e->type() == QEvent::MouseButtonDblClick) fire("DblClick", DblClick);
         return false;
     });
 }
@@ -404,9 +285,7 @@ void Label::SetAlignment(int a) {
 
 CommandButton::CommandButton(Parent parent, const std::string& name, int index)
     : Control(parent, name, new QPushButton, index) {
-    QObject::connect(As<QPushButton>(widget()), &QPushButton::clicked, [this] {
-        if (Click) Click();
-    });
+    QObject::connect(As<QPushButton>(widget()), &QPushButton::clicked, [this] { fire("Click", Click); });
 }
 std::string CommandButton::Caption() const { return FromQ(As<QPushButton>(widget())->text()); }
 void CommandButton::SetCaption(const std::string& text) { As<QPushButton>(widget())->setText(ToQ(text)); }
@@ -418,17 +297,13 @@ void CommandButton::SetCancel(bool v) {
     if (!v) return;
     auto* sc = new QShortcut(QKeySequence(Qt::Key_Escape), widget()->window());
     QObject::connect(sc, &QShortcut::activated, [this] {
-        if (Enabled() && Click) Click();
+        if (Enabled()) fire("Click", Click);
     });
 }
-void CommandButton::PerformClick() {
-    if (Click) Click();
-}
+void CommandButton::PerformClick() { fire("Click", Click); }
 
 CheckBox::CheckBox(Parent parent, const std::string& name, int index) : Control(parent, name, new QCheckBox, index) {
-    QObject::connect(As<QCheckBox>(widget()), &QCheckBox::stateChanged, [this](int) {
-        if (Click) Click();
-    });
+    QObject::connect(As<QCheckBox>(widget()), &QCheckBox::stateChanged, [this](int) { fire("Click", Click); });
 }
 int CheckBox::Value() const { return As<QCheckBox>(widget())->isChecked() ? 1 : 0; }
 void CheckBox::SetValue(int v) { As<QCheckBox>(widget())->setChecked(v != 0); }
@@ -437,7 +312,7 @@ void CheckBox::SetCaption(const std::string& text) { As<QCheckBox>(widget())->se
 OptionButton::OptionButton(Parent parent, const std::string& name, int index)
     : Control(parent, name, new QRadioButton, index) {
     QObject::connect(As<QRadioButton>(widget()), &QRadioButton::toggled, [this](bool on) {
-        if (on && Click) Click();
+        if (on) fire("Click", Click);
     });
 }
 bool OptionButton::Value() const { return As<QRadioButton>(widget())->isChecked(); }
@@ -446,27 +321,7 @@ void OptionButton::SetCaption(const std::string& text) { As<QRadioButton>(widget
 
 TextBox::TextBox(Parent parent, const std::string& name, int index) : Control(parent, name, new QLineEdit, index) {
     auto* le = As<QLineEdit>(widget());
-    QObject::connect(le, &QLineEdit::textChanged, [this](const QString&) {
-        if (Change) Change();
-    });
-    new EventHook(le, [this, le](QEvent* e) {
-        if (e->type() != QEvent::KeyPress || !KeyPress) return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        int16_t code = 0;
-        if (k->key() == Qt::Key_Backspace)
-            code = 8;
-        else if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
-            code = 13;
-        else if (k->text().size() == 1 && k->text()[0].unicode() < 256)
-            code = static_cast<int16_t>(k->text()[0].unicode());
-        else
-            return false;  // navigation keys pass
-        int16_t orig = code;
-        KeyPress(code);
-        if (code == orig) return false;
-        if (code != 0 && code != 8 && code != 13) le->insert(QString(QChar(code)));
-        return true;
-    });
+    QObject::connect(le, &QLineEdit::textChanged, [this](const QString&) { fire("Change", Change); });
 }
 std::string TextBox::Text() const { return FromQ(As<QLineEdit>(widget())->text()); }
 void TextBox::SetText(const std::string& text) { As<QLineEdit>(widget())->setText(ToQ(text)); }
@@ -481,7 +336,7 @@ UserControl::UserControl(Parent parent, const std::string& name, int index)
     : Control(parent, name, new QWidget, index) {
     widget()->setAutoFillBackground(true);
     new EventHook(widget(), [this](QEvent* e) {
-        if (e->type() == QEvent::Resize && Resize) Resize();
+        if (e->type() == QEvent::Resize) fire("Resize", Resize);
         return false;
     });
 }
@@ -494,7 +349,7 @@ void UserControl::SetBackColor(win::COLORREF c) {
 ImageControl::ImageControl(Parent parent, const std::string& name, int index)
     : Control(parent, name, new QLabel, index) {
     new EventHook(widget(), [this](QEvent* e) {
-        if (e->type() == QEvent::MouseButtonRelease && Click) Click();
+        if (e->type() == QEvent::MouseButtonRelease) fire("Click", Click);
         return false;
     });
 }
@@ -507,145 +362,6 @@ void ImageControl::SetPicture(int width, int height, const std::vector<uint8_t>&
     As<QLabel>(widget())->setPixmap(QPixmap::fromImage(img.copy()));
 }
 void ImageControl::SetStretch(bool v) { As<QLabel>(widget())->setScaledContents(v); }
-
-// ------------------------------------------------------------------ lists
-
-ListBox::ListBox(Parent parent, const std::string& name, int index)
-    : Control(parent, name, new QListWidget, index) {
-    auto* lw = As<QListWidget>(widget());
-    QObject::connect(lw, &QListWidget::currentRowChanged, [this](int) {
-        if (Click) Click();
-    });
-    QObject::connect(lw, &QListWidget::itemDoubleClicked, [this](QListWidgetItem*) {
-        if (DblClick) DblClick();
-    });
-}
-void ListBox::AddItem(const std::string& text, int at) {
-    auto* lw = As<QListWidget>(widget());
-    lw->insertItem(at < 0 ? lw->count() : at, ToQ(text));
-}
-void ListBox::RemoveItem(int at) { delete As<QListWidget>(widget())->takeItem(at); }
-void ListBox::Clear() { As<QListWidget>(widget())->clear(); }
-int ListBox::ListCount() const { return As<QListWidget>(widget())->count(); }
-std::string ListBox::List(int i) const {
-    auto* it = As<QListWidget>(widget())->item(i);
-    return it ? FromQ(it->text()) : std::string();
-}
-int ListBox::ListIndex() const { return As<QListWidget>(widget())->currentRow(); }
-void ListBox::SetListIndex(int i) {
-    auto* lw = As<QListWidget>(widget());
-    if (i < -1 || i >= lw->count()) throw std::out_of_range("Invalid property value");
-    lw->setCurrentRow(i);
-}
-int32_t ListBox::ItemData(int i) const {
-    auto* it = As<QListWidget>(widget())->item(i);
-    return it ? it->data(Qt::UserRole).toInt() : 0;
-}
-void ListBox::SetItemData(int i, int32_t v) {
-    if (auto* it = As<QListWidget>(widget())->item(i)) it->setData(Qt::UserRole, v);
-}
-void ListBox::SetMultiSelect(bool v) {
-    As<QListWidget>(widget())->setSelectionMode(v ? QAbstractItemView::MultiSelection
-                                                  : QAbstractItemView::SingleSelection);
-}
-bool ListBox::Selected(int i) const {
-    auto* it = As<QListWidget>(widget())->item(i);
-    return it && it->isSelected();
-}
-void ListBox::SetSelected(int i, bool v) {
-    if (auto* it = As<QListWidget>(widget())->item(i)) it->setSelected(v);
-}
-void ListBox::SetTabStops(const std::vector<int>& pixels) {
-    auto* lw = As<QListWidget>(widget());
-    QAbstractItemDelegate* old = lw->itemDelegate();
-    lw->setItemDelegate(new TabStopDelegate(lw, pixels));
-    if (old && old->parent() == lw) old->deleteLater();
-    lw->viewport()->update();
-}
-std::string ListBox::Text() const { return ListIndex() >= 0 ? List(ListIndex()) : std::string(); }
-
-ComboBox::ComboBox(Parent parent, const std::string& name, int style, int index)
-    : Control(parent, name, new QComboBox, index) {
-    auto* cb = As<QComboBox>(widget());
-    cb->setEditable(style == 0);
-    cb->setInsertPolicy(QComboBox::NoInsert);
-    QObject::connect(cb, &QComboBox::currentIndexChanged, [this](int) {
-        if (Click) Click();
-    });
-    if (style == 0)
-        QObject::connect(cb, &QComboBox::editTextChanged, [this, cb](const QString&) {
-            if (Change && cb->lineEdit() && cb->lineEdit()->hasFocus()) Change();
-        });
-}
-void ComboBox::AddItem(const std::string& text, int at) {
-    auto* cb = As<QComboBox>(widget());
-    QSignalBlocker block(cb);  // adding the first item selects nothing here
-    int cur = cb->currentIndex();
-    cb->insertItem(at < 0 ? cb->count() : at, ToQ(text));
-    cb->setCurrentIndex(cur);
-    if (cur < 0 && cb->isEditable()) cb->setEditText(QString());
-}
-void ComboBox::RemoveItem(int at) { As<QComboBox>(widget())->removeItem(at); }
-void ComboBox::Clear() {
-    QSignalBlocker block(widget());
-    As<QComboBox>(widget())->clear();
-}
-int ComboBox::ListCount() const { return As<QComboBox>(widget())->count(); }
-std::string ComboBox::List(int i) const { return FromQ(As<QComboBox>(widget())->itemText(i)); }
-int ComboBox::ListIndex() const { return As<QComboBox>(widget())->currentIndex(); }
-void ComboBox::SetListIndex(int i) {
-    auto* cb = As<QComboBox>(widget());
-    if (i < -1 || i >= cb->count()) throw std::out_of_range("Invalid property value");
-    cb->setCurrentIndex(i);
-}
-int32_t ComboBox::ItemData(int i) const { return As<QComboBox>(widget())->itemData(i).toInt(); }
-void ComboBox::SetItemData(int i, int32_t v) { As<QComboBox>(widget())->setItemData(i, v); }
-std::string ComboBox::Text() const { return FromQ(As<QComboBox>(widget())->currentText()); }
-void ComboBox::SetText(const std::string& t) {
-    auto* cb = As<QComboBox>(widget());
-    if (cb->isEditable()) {
-        cb->setEditText(ToQ(t));
-        if (Change) Change();
-    } else {
-        int i = cb->findText(ToQ(t));
-        if (i >= 0) cb->setCurrentIndex(i);
-    }
-}
-
-// ------------------------------------------------------------- scroll bars
-
-ScrollBar::ScrollBar(Parent parent, const std::string& name, bool horizontal, int index)
-    : Control(parent, name, new QScrollBar(horizontal ? Qt::Horizontal : Qt::Vertical), index) {
-    auto* sb = As<QScrollBar>(widget());
-    sb->setRange(0, 32767);
-    sb->setSingleStep(1);
-    sb->setPageStep(1);
-    QObject::connect(sb, &QScrollBar::valueChanged, [this, sb](int) {
-        if (sb->isSliderDown()) {
-            if (Scroll) Scroll();
-        } else if (Change) {
-            Change();
-        }
-    });
-    QObject::connect(sb, &QScrollBar::sliderReleased, [this] {
-        if (Change) Change();
-    });
-}
-int32_t ScrollBar::Value() const { return As<QScrollBar>(widget())->value(); }
-void ScrollBar::SetValue(int32_t v) {
-    auto* sb = As<QScrollBar>(widget());
-    if (v < sb->minimum() || v > sb->maximum()) throw std::out_of_range("Invalid property value");
-    sb->setValue(v);
-}
-int32_t ScrollBar::Min() const { return As<QScrollBar>(widget())->minimum(); }
-int32_t ScrollBar::Max() const { return As<QScrollBar>(widget())->maximum(); }
-void ScrollBar::SetMin(int32_t v) { As<QScrollBar>(widget())->setMinimum(v); }
-void ScrollBar::SetMax(int32_t v) { As<QScrollBar>(widget())->setMaximum(v); }
-void ScrollBar::SetSmallChange(int32_t v) { As<QScrollBar>(widget())->setSingleStep(v); }
-void ScrollBar::SetLargeChange(int32_t v) { As<QScrollBar>(widget())->setPageStep(v); }
-int32_t ScrollBar::SmallChange() const { return As<QScrollBar>(widget())->singleStep(); }
-int32_t ScrollBar::LargeChange() const { return As<QScrollBar>(widget())->pageStep(); }
-int ScrollBar::Thickness() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
 
 // ------------------------------------------------------------------ timer
 
@@ -663,7 +379,7 @@ void Timer::SetEnabled(bool v) {
     apply();
 }
 void Timer::Fire() {
-    if (TimerEvent) TimerEvent();
+    if (TimerEvent) RunHandler(name_ + "_Timer", TimerEvent);
 }
 void Timer::apply() {
     if (enabled_ && interval_ > 0) {
@@ -680,17 +396,23 @@ Menu::Menu(const std::string& name, const std::string& caption, int index)
     action_->setObjectName(ToQ(index >= 0 ? name + "(" + std::to_string(index) + ")" : name));
     SetCaption(caption);
     QObject::connect(action_, &QAction::triggered, [this] {
-        if (items_.empty() && Click) Click();
+        if (items_.empty() && Click) RunHandler(name_ + "_Click", Click);
     });
 }
 Menu::~Menu() {
     delete menu_;
     delete action_;
 }
+void Menu::showText() {
+    // The shortcut shows in the menu's key column; the form runs it (the
+    // action holds no shortcut of its own, so a key never runs twice).
+    action_->setText(shortcut_.empty() ? ToQ(caption_) : ToQ(caption_) + "\t" + ToQ(shortcut_));
+}
 void Menu::SetCaption(const std::string& c) {
     caption_ = c;
     action_->setSeparator(c == "-");
-    action_->setText(ToQ(c));
+    showText();
+    if (menu_) menu_->setTitle(ToQ(c));
 }
 void Menu::SetChecked(bool v) {
     checked_ = v;
@@ -705,9 +427,13 @@ void Menu::SetVisible(bool v) {
     visible_ = v;
     action_->setVisible(v);
 }
-void Menu::SetShortcut(const std::string& keys) { action_->setShortcut(QKeySequence::fromString(ToQ(keys))); }
+void Menu::SetShortcut(const std::string& keys) {
+    shortcut_ = keys;
+    showText();
+}
 void Menu::Add(Menu& item) {
     items_.push_back(&item);
+    item.parent_ = this;
     menu()->addAction(item.action());
 }
 QMenu* Menu::menu() {
@@ -716,14 +442,20 @@ QMenu* Menu::menu() {
         menu_->setTitle(ToQ(caption_));
         action_->setMenu(menu_);
         QObject::connect(menu_, &QMenu::aboutToShow, [this] {
-            if (Click) Click();
+            if (Form* f = OwnerForm()) f->UpdateMenuState();
+            if (Click) RunHandler(name_ + "_Click", Click);
         });
     }
     return menu_;
 }
+Form* Menu::OwnerForm() const {
+    const Menu* m = this;
+    while (m->parent_) m = m->parent_;
+    return m->owner_;
+}
 void Menu::PerformClick() {
     if (!enabled_) return;
-    if (Click) Click();
+    if (Click) RunHandler(name_ + "_Click", Click);
 }
 
 // ------------------------------------------------------------ hourglass
@@ -745,9 +477,12 @@ Form::Form(const std::string& name) : name_(name) {
     client_->setAutoFillBackground(true);
     client_->show();
     SetBorderStyle(2);
+    resetLifeToken();
 }
 
 Form::~Form() {
+    delete lifeToken_;  // pending After calls go with it
+    lifeToken_ = nullptr;
     if (loaded_) {
         // Destroyed while loaded: leave the list without running handlers.
         UnregisterLoadedWindow(registryToken_);
@@ -761,7 +496,8 @@ void Form::Load() {
     loaded_ = true;
     firstActivationDone_ = false;
     registryToken_ = RegisterLoadedWindow(name_, [this] { SetFocus(); }, this);
-    Form_Load();
+    watchClipboard();
+    fireForm("Form_Load", [this] { Form_Load(); });
 }
 
 void Form::Show(int modal) {
@@ -795,11 +531,12 @@ void Form::Hide() {
 bool Form::Unload(int reason) {
     if (!loaded_) return true;
     bool cancel = false;
-    Form_QueryUnload(cancel, reason);
+    fireForm("Form_QueryUnload", [&] { Form_QueryUnload(cancel, reason); });
     if (cancel) return false;
-    Form_Unload(cancel);
+    fireForm("Form_Unload", [&] { Form_Unload(cancel); });
     if (cancel) return false;
     loaded_ = false;
+    resetLifeToken();  // After calls and the clipboard watch end with the form's life
     UnregisterLoadedWindow(registryToken_);
     unloading_ = true;
     window_->close();
@@ -812,14 +549,14 @@ bool Form::Unload(int reason) {
 void Form::onActivated() {
     if (!loaded_) return;
     firstActivationDone_ = true;
-    Form_Activate();
+    fireForm("Form_Activate", [this] { Form_Activate(); });
 }
 
 void Form::onResized() {
     int top = menuBar_ ? menuBar_->sizeHint().height() : 0;
     if (menuBar_) menuBar_->setGeometry(0, 0, window_->width(), top);
     client_->setGeometry(0, top, window_->width(), std::max(0, window_->height() - top));
-    if (loaded_) Form_Resize();
+    if (loaded_) fireForm("Form_Resize", [this] { Form_Resize(); });
 }
 
 bool Form::onCloseBox() { return Unload(vbFormControlMenu); }
@@ -895,6 +632,8 @@ void Form::SetFocus() {
 }
 
 void Form::SetMenuBar(std::vector<Menu*> titles) {
+    titles_ = titles;
+    for (Menu* m : titles) m->owner_ = this;
     auto* bar = new QMenuBar(window_);
     for (Menu* m : titles) bar->addMenu(m->menu());
     menuBar_ = bar;
@@ -902,7 +641,15 @@ void Form::SetMenuBar(std::vector<Menu*> titles) {
     onResized();
 }
 
-void Form::PopupMenu(Menu& title) { title.menu()->exec(QCursor::pos()); }
+void Form::AddPopupMenu(Menu& title) {
+    if (std::find(popups_.begin(), popups_.end(), &title) == popups_.end()) popups_.push_back(&title);
+    title.owner_ = this;
+}
+
+void Form::PopupMenu(Menu& title) {
+    AddPopupMenu(title);
+    title.menu()->exec(QCursor::pos());
+}
 
 void Form::SetAcceptFiles(bool v) { window_->setAcceptDrops(v); }
 

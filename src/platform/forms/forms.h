@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ class QMenu;
 class QAction;
 class QTimer;
 class QEventLoop;
+class QObject;
+class QImage;
+class QRect;
 
 namespace pix::forms {
 
@@ -60,12 +64,57 @@ inline constexpr int vbShiftMask = 1;
 inline constexpr int vbCtrlMask = 2;
 inline constexpr int vbAltMask = 4;
 
+// Key codes of KeyDown and KeyUp (the character keys are their upper-case
+// character codes, digits '0'..'9').
+inline constexpr int vbKeyBack = 8;
+inline constexpr int vbKeyTab = 9;
+inline constexpr int vbKeyReturn = 13;
+inline constexpr int vbKeyShift = 16;
+inline constexpr int vbKeyControl = 17;
+inline constexpr int vbKeyMenu = 18;
+inline constexpr int vbKeyEscape = 27;
+inline constexpr int vbKeySpace = 32;
+inline constexpr int vbKeyPageUp = 33;
+inline constexpr int vbKeyPageDown = 34;
+inline constexpr int vbKeyEnd = 35;
+inline constexpr int vbKeyHome = 36;
+inline constexpr int vbKeyLeft = 37;
+inline constexpr int vbKeyUp = 38;
+inline constexpr int vbKeyRight = 39;
+inline constexpr int vbKeyDown = 40;
+inline constexpr int vbKeyInsert = 45;
+inline constexpr int vbKeyDelete = 46;
+inline constexpr int vbKeyNumpad0 = 96;
+inline constexpr int vbKeyMultiply = 106;
+inline constexpr int vbKeyAdd = 107;
+inline constexpr int vbKeySubtract = 109;
+inline constexpr int vbKeyDecimal = 110;
+inline constexpr int vbKeyDivide = 111;
+inline constexpr int vbKeyF1 = 112;  // F1..F12 are 112..123
+
+// ----------------------------------------------------------- error boundary
+
+// Every event handler runs inside one boundary: an exception it lets out is
+// reported (with the handler's name, "frmX.cmdOK_Click", as context) and goes
+// no further, so it never unwinds through the window system's event loop.
+// The program installs its error box; the default reports through MsgBox
+// with the context, a line break, the error number, five blanks and the
+// description.
+using ErrorReporter = std::function<void(const std::string& context, const std::exception& error)>;
+// Installs a reporter (empty restores the default) and answers the one replaced.
+ErrorReporter SetErrorReporter(ErrorReporter reporter);
+// Runs `fn` as an event handler named `context`; false when it threw.
+bool RunHandler(const std::string& context, const std::function<void()>& fn) noexcept;
+
 // Lets the window system handle the events waiting for it. A call made while
 // another is still running (an event handler that itself lets events run)
 // returns at once, so handlers never nest through it.
 void DoEvents();
 // True while DoEvents is running.
 bool InDoEvents();
+// Makes vb::DoEvents (what code without windows calls) this guarded
+// DoEvents. The program calls it at start; the first form calls it too.
+void InstallEventPump();
 
 // ----------------------------------------------------------------- parents
 
@@ -75,6 +124,7 @@ struct Parent {
     Parent(Control& ctrl);  // NOLINT
     Form* form;
     QWidget* widget;
+    Control* control = nullptr;
 };
 
 // ----------------------------------------------------------------- control
@@ -107,18 +157,59 @@ public:
     // Brings the control in front of its siblings.
     void ZOrderFront();
     void Refresh();
+    // The container control this one was placed in (null on the form).
+    Control* Container() const { return container_; }
+    // Where the container's client area starts inside its outer rectangle
+    // (the border of a bordered picture box); children are placed from there.
+    virtual int ClientOriginX() const { return 0; }
+    virtual int ClientOriginY() const { return 0; }
+
+    // ---- keyboard (key codes and shift masks as above)
+    // KeyDown and KeyUp may set the key code to 0 to swallow the key;
+    // KeyPress receives the character code and may change it (0 drops it).
+    std::function<void(int16_t& keyCode, int shift)> KeyDown;
+    std::function<void(int16_t& keyCode, int shift)> KeyUp;
+    std::function<void(int16_t& keyAscii)> KeyPress;
+
+    // ---- mouse
+    std::function<void()> MouseEnter;
+    std::function<void()> MouseLeave;
+    // The mouse pointer over the control: a picture with its hot spot (32-bpp
+    // R, G, B, A bytes, top row first, as the cursor file decoder gives it).
+    // An empty picture restores the default pointer.
+    void SetMouseIcon(int width, int height, const std::vector<uint8_t>& rgba, int hotX, int hotY);
+
+    // ---- dropped files (paths of local files, in the drop's order)
+    // Off by default; OLEDragOver may refuse a drag (accept = false) at a
+    // point of the control; OLEDragDrop receives the files.
+    void SetOLEDropMode(bool manual);
+    std::function<void(const std::vector<std::string>& files, bool& accept, float x, float y)> OLEDragOver;
+    std::function<void(const std::vector<std::string>& files, float x, float y)> OLEDragDrop;
 
     // The Qt widget (for this folder and the test driver).
     QWidget* widget() const { return widget_; }
+    // The widget children are placed in.
+    virtual QWidget* childWidget() const { return widget_; }
+    // Runs `call` as this control's handler of `event` inside the error
+    // boundary (context "frmX.name_Event").
+    void fireNamed(const char* event, const std::function<void()>& call) const;
 
 protected:
     Control(Parent parent, const std::string& name, QWidget* widget, int index);
+    // Runs a handler of this control inside the error boundary.
+    template <typename F, typename... A>
+    void fire(const char* event, const F& handler, A&&... args) const {
+        if (!handler) return;
+        fireNamed(event, [&] { handler(std::forward<A>(args)...); });
+    }
 
 private:
     friend struct Parent;
+    friend class Form;
     std::string name_;
     int index_;
     Form* form_;
+    Control* container_;
     QWidget* widget_;
     bool visible_ = true;
 };
@@ -126,7 +217,9 @@ private:
 // ------------------------------------------------------------ picture box
 
 // Shows a pix::PictureBox 1:1 (border included) and reports the mouse in
-// pixels of its inner area. Draw on Surface() and call Refresh().
+// pixels of its inner area. Draw on Surface() and call Refresh(), or
+// RefreshRect() for the part that changed. On screens with a device pixel
+// ratio above 1 each surface pixel shows as a block, nearest-neighbour.
 class PictureBoxControl : public Control {
 public:
     PictureBoxControl(Parent parent, const std::string& name, int index = -1);
@@ -145,15 +238,62 @@ public:
     void SyncSize();
     // Mouse pointer over the box (Qt cursor shape number; 0 the default).
     void SetMousePointer(int shape);
+    // Repaints a rectangle of the inner area (pixels) only.
+    void RefreshRect(int x, int y, int width, int height);
+    int ClientOriginX() const override { return surface_->BorderWidth(); }
+    int ClientOriginY() const override { return surface_->BorderWidth(); }
+
+    // The overlay: drawn at paint time through the device on a copy of the
+    // shown part of the surface (so inverting and dotted drawing act on the
+    // surface's pixels exactly), never on the surface itself. Call
+    // Refresh/RefreshRect when what it draws changes.
+    std::function<void(win::HDC dc)> PaintOverlay;
+    // What the box shows of its inner area: a copy of the surface with the
+    // overlay drawn on it (for checks without a screen).
+    std::unique_ptr<PictureBox> RenderShown();
 
     std::function<void(int button, int shift, float x, float y)> MouseDown;
     std::function<void(int button, int shift, float x, float y)> MouseMove;
     std::function<void(int button, int shift, float x, float y)> MouseUp;
     std::function<void()> Click;
+    std::function<void()> DblClick;
 
 private:
+    friend class PictureWidget;
     PictureBoxControl(Parent parent, const std::string& name, int index, PictureBox* box);
+    void placeChildren(int oldOrigin);
+    QImage shownPart(const QRect& r);
+    void drawOverlay(win::HDC dc);
     std::unique_ptr<PictureBox> surface_;
+    std::unique_ptr<PictureBox> shown_;  // the copy the overlay draws on
+};
+
+// A rectangle, square, oval, circle or rounded rectangle drawn on its
+// container; mouse events go through it to what lies under it.
+class Shape : public Control {
+public:
+    Shape(Parent parent, const std::string& name, int index = -1);
+    // 0 rectangle, 1 square, 2 oval, 3 circle, 4 rounded rectangle, 5 rounded square.
+    void SetShape(int shape);
+    void SetBorderColor(win::COLORREF c);
+    void SetBorderWidth(int w);
+    // 0 transparent, 1 solid, 2 dash, 3 dot, 4 dash-dot, 5 dash-dot-dot.
+    void SetBorderStyle(int style);
+    // 0 solid, 1 transparent (the default).
+    void SetFillStyle(int style);
+    void SetFillColor(win::COLORREF c);
+    struct Style {
+        int shape = 0;
+        win::COLORREF borderColor = 0;
+        int borderWidth = 1;
+        int borderStyle = 1;
+        int fillStyle = 1;
+        win::COLORREF fillColor = 0;
+    };
+    const Style& style() const { return style_; }
+
+private:
+    Style style_;
 };
 
 // --------------------------------------------------------- simple controls
@@ -169,6 +309,7 @@ public:
     // Alignment: 0 left, 1 right, 2 centre.
     void SetAlignment(int a);
     std::function<void()> Click;
+    std::function<void()> DblClick;
 };
 
 class CommandButton : public Control {
@@ -209,8 +350,6 @@ public:
     void SetText(const std::string& text);  // runs Change
     void SetMaxLength(int n);               // 0 no limit
     void SetLocked(bool v);
-    // KeyPress receives the character code and may change it (0 drops it).
-    std::function<void(int16_t& keyAscii)> KeyPress;
     std::function<void()> Change;
 };
 
@@ -351,10 +490,17 @@ public:
     void SetEnabled(bool v);
     bool Visible() const { return visible_; }
     void SetVisible(bool v);
-    void SetShortcut(const std::string& keys);  // e.g. "Ctrl+S"
+    // The item's accelerator, e.g. "Ctrl+S", "Shift+F2", "F1"; shown beside
+    // the caption and run by the form that holds the menu whether or not the
+    // menu was ever opened ("" none).
+    void SetShortcut(const std::string& keys);
+    const std::string& Shortcut() const { return shortcut_; }
     // Items under this one (kept by the caller).
     void Add(Menu& item);
     const std::vector<Menu*>& Items() const { return items_; }
+    Menu* ParentMenu() const { return parent_; }
+    // The form whose menu bar or pop-ups hold this menu (null when none).
+    Form* OwnerForm() const;
     std::function<void()> Click;
     // Runs Click (for a title, also the opening step).
     void PerformClick();
@@ -367,9 +513,14 @@ private:
     int index_;
     std::string caption_;
     bool checked_ = false, enabled_ = true, visible_ = true;
+    std::string shortcut_;
     std::vector<Menu*> items_;
+    Menu* parent_ = nullptr;
+    Form* owner_ = nullptr;
+    friend class Form;
     QAction* action_;
     QMenu* menu_ = nullptr;
+    void showText();
 };
 
 // An indexed array of controls (or menu items) sharing one handler that
@@ -470,10 +621,50 @@ public:
     bool Visible() const;
     void SetFocus();
     void SetMenuBar(std::vector<Menu*> titles);
+    // A pop-up menu outside the menu bar: found by FindMenu and its items'
+    // shortcuts work like those of the bar.
+    void AddPopupMenu(Menu& title);
     void PopupMenu(Menu& title);
     // Files dropped on the window (paths).
     std::function<void(const std::vector<std::string>&)> OLEDragDrop;
     void SetAcceptFiles(bool v);
+
+    // ---- controls and menus by name ("picIcon", index -1 outside an array)
+    Control* FindControl(const std::string& name, int index = -1) const;
+    Menu* FindMenu(const std::string& name, int index = -1) const;
+    const std::vector<Control*>& Controls() const { return controls_; }
+
+    // ---- keyboard
+    // With KeyPreview the form's key events run before those of the control
+    // that has the focus; without it they run only when no control has it.
+    bool KeyPreview = false;
+    // A window-wide accelerator ("Ctrl+Y", "Shift+F8", "F1") that needs no
+    // menu item. Menu shortcuts work the same way (see Menu::SetShortcut);
+    // accelerators run before KeyDown. An empty `fn` removes it.
+    void SetAccelerator(const std::string& keys, std::function<void()> fn);
+
+    // ---- menu state
+    // Computes the enabling and checks of menu items from the program's
+    // state. It runs when InvalidateMenuState was called since its last run:
+    // at the next turn of the event loop, before a menu opens and before an
+    // accelerator is looked at (so a key never runs a command that the state
+    // has just disabled).
+    std::function<void()> MenuStateUpdate;
+    void InvalidateMenuState();
+    // Runs MenuStateUpdate now when the state was invalidated.
+    void UpdateMenuState();
+
+    // ---- timed sequences
+    // Runs `fn` once after `ms` milliseconds (in the order asked for equal
+    // times), inside the error boundary; nothing runs once the form has been
+    // unloaded or destroyed.
+    void After(int ms, std::function<void()> fn);
+    // Pending After calls.
+    int PendingAfterCount() const;
+
+    // ---- clipboard
+    // Runs when the clipboard's content changes while the form is loaded.
+    std::function<void()> ClipboardChange;
 
     QWidget* widget() const { return window_; }
     // The client area controls are placed in.
@@ -485,12 +676,36 @@ protected:
     virtual void Form_QueryUnload(bool& /*cancel*/, int /*unloadMode*/) {}
     virtual void Form_Unload(bool& /*cancel*/) {}
     virtual void Form_Resize() {}
+    virtual void Form_KeyDown(int16_t& /*keyCode*/, int /*shift*/) {}
+    virtual void Form_KeyUp(int16_t& /*keyCode*/, int /*shift*/) {}
+    virtual void Form_KeyPress(int16_t& /*keyAscii*/) {}
 
 private:
     friend class FormWindow;
+    friend class Control;
+    friend class KeyDispatcher;
+    friend struct FormParts;
     void onActivated();
     void onResized();
     bool onCloseBox();
+    // Runs a Form_ handler inside the error boundary.
+    void fireForm(const char* event, const std::function<void()>& call);
+    std::vector<Menu*> allMenuTitles() const;
+    std::vector<Control*> controls_;
+    std::vector<Menu*> titles_;
+    std::vector<Menu*> popups_;
+    struct Accelerator {
+        int key;
+        int modifiers;
+        std::function<void()> fn;
+    };
+    std::vector<Accelerator> accelerators_;
+    bool menuStateDirty_ = false;
+    bool menuStateQueued_ = false;
+    QObject* lifeToken_ = nullptr;  // owns After timers and the clipboard connection
+    void resetLifeToken();
+    void watchClipboard();
+    std::shared_ptr<int> pendingAfter_ = std::make_shared<int>(0);
 
     std::string name_;
     QWidget* window_;
@@ -505,6 +720,47 @@ private:
     QEventLoop* modalLoop_ = nullptr;
     QWidget* menuBar_ = nullptr;
 };
+
+// ------------------------------------------------------------ layout tables
+
+enum class Units { Pixels, Twips };
+
+// One control's place: the control (name and index, -1 outside an array),
+// the container it sits in ("" the form's client area; else a container
+// control, whose client area the rectangle is in) and its rectangle in the
+// given units.
+struct LayoutEntry {
+    const char* control;
+    int index;
+    const char* container;
+    Units units;
+    double left, top, width, height;
+};
+
+// Places every control of the table; a control or container that the form
+// does not have is a programming error (std::invalid_argument names it).
+// Picture boxes take the rectangle as their outer size.
+void ApplyLayout(Form& form, std::span<const LayoutEntry> table);
+
+// One menu item: name and index as numbered (separators included), caption
+// ("-" a separator), shortcut ("" none), and its first state.
+struct MenuEntry {
+    const char* menu;
+    int index;
+    const char* caption;
+    const char* shortcut = "";
+    bool checked = false;
+    bool enabled = true;
+    bool visible = true;
+};
+
+// Applies the rows to the form's menus (found by name and index); a menu the
+// form does not have is a programming error (std::invalid_argument).
+void ApplyMenuTable(Form& form, std::span<const MenuEntry> table);
+// Loads one element of `items` for each row named `name`, in table order,
+// adds it under `title` and applies the row.
+void LoadMenuItems(Menu& title, ControlArray<Menu>& items, const std::string& name,
+                   std::span<const MenuEntry> table);
 
 // Loaded forms, in loading order.
 std::vector<Form*> LoadedForms();

@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 
 #include "platform/clipboard.h"
+#include "platform/forms/forms.h"
 #include "platform/imagecodec.h"
 #include "platform/paths.h"
 #include "platform/qt/clipboard_qt.h"
@@ -19,9 +20,9 @@ void InstallQtServices() {
     codec::SetEngine(&codec::qt::QtImageCodecEngine());
     clipboard::SetBackend(&clipboard::qt::QtClipboard());
     SetScreenProbe(qt::ProbePrimaryScreen);
-    vb::SetEventPump([] {
-        if (QCoreApplication::instance()) QCoreApplication::processEvents();
-    });
+    // Pending events run through the form run time's guarded pump: a call
+    // made while another runs returns at once.
+    forms::InstallEventPump();
     SetLibraryFolderProbe([] { return QLibraryInfo::path(QLibraryInfo::LibrariesPath).toStdString(); });
 }
 
