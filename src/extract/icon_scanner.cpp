@@ -1,6 +1,8 @@
 #include "extract/icon_scanner.h"
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -22,7 +24,8 @@ constexpr uint32_t kMaxPngChunks = 1u << 16;
 bool BmBefore(const uint8_t* p) { return p[-14] == 'B' && p[-13] == 'M'; }
 
 // The end offset (exclusive) of a PNG icon image starting at `o`, or 0.
-size_t PngImageEnd(const uint8_t* data, size_t len, size_t o, int16_t filter, FoundIconImage& img) {
+// Every chunk stepped over is paid from `budget`, shared by the whole scan.
+size_t PngImageEnd(const uint8_t* data, size_t len, size_t o, int16_t filter, FoundIconImage& img, uint64_t& budget) {
     static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (!InRange(len, o, 33) || std::memcmp(data + o, sig, 8) != 0) return 0;
     const uint8_t* p = data + o;
@@ -31,7 +34,8 @@ size_t PngImageEnd(const uint8_t* data, size_t len, size_t o, int16_t filter, Fo
     if (w != h || !PngWidthAllowed(w, filter)) return 0;
     size_t at = o + 33;
     for (uint32_t n = 0; n < kMaxPngChunks; ++n) {
-        if (!InRange(len, at, 12)) return 0;
+        if (budget == 0 || !InRange(len, at, 12)) return 0;
+        --budget;
         const uint32_t clen = ReadBE32(data + at);
         if (clen > 0x7FFFFFFFu || !InRange(len, at, uint64_t(clen) + 12)) return 0;
         const bool end = std::memcmp(data + at + 4, "IEND", 4) == 0;
@@ -95,6 +99,33 @@ std::vector<FoundIconImage> ScanBytesForIcons(const uint8_t* data, size_t len, i
     // Header records are examined while their offset is below len - 41.
     const size_t headerStop = len - 41;
     size_t o = kFirstOffset;
+    // PNG streams that never reach IEND could be walked again and again:
+    // one budget of chunk steps for the whole scan.
+    uint64_t pngBudget = len / 8 + (1u << 20);
+
+    // The second check without rescanning: records passing the header tests,
+    // found by one look-ahead that only moves forward, kept while they can
+    // still lie inside a later candidate.
+    std::deque<size_t> passing;
+    size_t ahead = 0;
+    auto lastPassingIn = [&](size_t lo, size_t hi) -> const size_t* {
+        while (!passing.empty() && passing.front() < lo) passing.pop_front();
+        ahead = std::max(ahead, lo);
+        while (ahead <= hi) {
+            const void* hit = std::memchr(data + ahead, kHeaderByte, hi - ahead + 1);
+            if (!hit) {
+                ahead = hi + 1;
+                break;
+            }
+            const size_t q = static_cast<size_t>(static_cast<const uint8_t*>(hit) - data);
+            int32_t w, h2;
+            int16_t b;
+            if (HeaderPasses(data + q, sizeFilter, w, h2, b)) passing.push_back(q);
+            ahead = q + 1;
+        }
+        auto it = std::upper_bound(passing.begin(), passing.end(), hi);
+        return it == passing.begin() ? nullptr : &*(it - 1);
+    };
 
     // Tries the record or PNG signature at offset o; on success stores the
     // image and answers the offset after it.
@@ -108,7 +139,12 @@ std::vector<FoundIconImage> ScanBytesForIcons(const uint8_t* data, size_t len, i
             const int64_t s = ico::DataBytesByBitCount(b, w, h2 / 2);
             if (static_cast<int64_t>(len - at) < s) return 0;
             if (BmBefore(p)) return 0;
-            if (!CheckIconCandidate(p - 13, static_cast<size_t>(s) + 13, sizeFilter)) return 0;
+            // The records inside the candidate that the check looks at lie at
+            // at + 1 .. at + s - 42; the last of them decides.
+            if (s >= 43) {
+                const size_t* inner = lastPassingIn(at + 1, at + static_cast<size_t>(s) - 42);
+                if (inner && !BmBefore(data + *inner)) return 0;
+            }
             FoundIconImage img;
             img.StartPos = static_cast<int32_t>(at + 1);
             img.EndPos = static_cast<int32_t>(at + s);
@@ -120,7 +156,7 @@ std::vector<FoundIconImage> ScanBytesForIcons(const uint8_t* data, size_t len, i
             return at + static_cast<size_t>(s);
         }
         FoundIconImage img;
-        const size_t end = PngImageEnd(data, len, at, sizeFilter, img);
+        const size_t end = PngImageEnd(data, len, at, sizeFilter, img, pngBudget);
         if (end == 0) return 0;
         img.StartPos = static_cast<int32_t>(at + 1);
         img.EndPos = static_cast<int32_t>(end);

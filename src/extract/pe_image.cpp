@@ -137,6 +137,7 @@ Status PeImage::walkResources(uint32_t resRva, const PeLimits& limits) {
 
     std::unordered_set<uint32_t> seen;
     uint64_t budget = limits.maxDirectoryEntries;
+    uint64_t nameBytes = 0;
 
     auto readKey = [&](uint32_t field, ResKey& key) -> Status {
         if (!(field & kHighBit)) {
@@ -188,6 +189,8 @@ Status PeImage::walkResources(uint32_t resRva, const PeLimits& limits) {
                 const uint32_t dataEntry = ReadLE32(le + 4);
                 if ((dataEntry & kHighBit) || (langId & kHighBit)) continue;  // languages are ids over data
                 if (!InRange(area, dataEntry, 16)) return Fail("resource data entry outside the file");
+                nameBytes += type.name.size() + name.name.size();
+                if (nameBytes > limits.maxNameBytes) return Fail("resource names too long");
                 ResourceLeaf leaf;
                 leaf.type = type;
                 leaf.name = name;

@@ -47,6 +47,7 @@ struct PeLimits {
     uint64_t maxFileBytes = 1ull << 30;
     uint32_t maxDirectoryEntries = 1u << 20;  // entries read over all directories
     uint32_t maxSections = 96;
+    uint64_t maxNameBytes = 32u << 20;  // the names of all leaves together
 };
 
 class PeImage {

@@ -322,3 +322,33 @@ TEST(IconScanner, SingleIconFileHeader) {
     testtools::ScratchDir dir;
     EXPECT_FALSE(WriteSingleIcon(dir.str(), file, found, 0));  // a folder is no file
 }
+
+// Files built to make a scanner go back over the same bytes again and again:
+// PNG streams that never end, each inside the previous one, and headers that
+// each hold the next one. Both answer at once with what is there.
+TEST(IconScanner, HostileFilesStayLinear) {
+    pix::Bytes pngs = Zeros(64);
+    const uint8_t block[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                             0, 0, 0, 16, 0, 0, 0, 16, 8, 6, 0, 0, 0, 1, 2, 3, 4,
+                             0, 0, 0, 0, 't', 'E', 'X', 't', 9, 9, 9, 9};
+    while (pngs.size() < (4u << 20)) pngs.insert(pngs.end(), block, block + sizeof block);
+    EXPECT_TRUE(ScanBytesForIcons(pngs.data(), pngs.size(), 2).empty());
+
+    pix::Bytes nested = Zeros(100);
+    while (nested.size() < (4u << 20)) {
+        pix::Bytes h = Zeros(60);
+        h[0] = 40, h[4] = 128, h[9] = 1, h[12] = 1, h[14] = 32;
+        Append(nested, h);
+    }
+    EXPECT_TRUE(ScanBytesForIcons(nested.data(), nested.size(), 1).empty());
+    // The same rule through the candidate check: the first header holds the
+    // second, so it is refused; behind "BM" the inner one would not count.
+    const size_t s = static_cast<size_t>(ico::DataBytesByBitCount(32, 128, 128));
+    EXPECT_FALSE(CheckIconCandidate(&nested[100 - 13], s + 13, 1));
+    nested[160 - 14] = 'B', nested[160 - 13] = 'M';
+    for (size_t at = 220; at < 100 + s; at += 60) nested[at] = 0;  // only one inner record left
+    EXPECT_TRUE(CheckIconCandidate(&nested[100 - 13], s + 13, 1));
+    const auto found = ScanBytesForIcons(nested.data(), nested.size(), 1);
+    ASSERT_FALSE(found.empty());
+    EXPECT_EQ(found[0].StartPos, 101);
+}
