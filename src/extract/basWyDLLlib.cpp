@@ -1,5 +1,8 @@
 #include "extract/basWyDLLlib.h"
 
+#include "iconfile/ico_format.h"
+#include "platform/vb.h"
+
 namespace basWyDLLlib {
 
 std::shared_ptr<const PeImage> gLibModule;
@@ -49,6 +52,25 @@ int32_t LoadResourceBytes(const PeImage& lib, pix::Bytes& bytes, const ResKey& n
     if (!r || r->size() > static_cast<size_t>(INT32_MAX)) return 0;
     bytes = std::move(r.value());
     return static_cast<int32_t>(bytes.size());
+}
+
+pix::Bytes BlendIconImageOverBackground(const pix::Bytes& image, uint32_t background) {
+    pix::Bytes out = image;
+    if (out.size() < 38) return out;
+    const int32_t w = pix::ReadLE32s(&out[26]), h = pix::ReadLE32s(&out[30]) / 2;
+    const int32_t bits = pix::ReadLE16s(&out[36]);
+    if (bits != 32 || w < 1 || h < 1 || w > ico::kMaxBitmapSide || h > ico::kMaxBitmapSide) return out;
+    if (static_cast<int64_t>(out.size()) != ico::DataBytesByBitCount(32, w, h) + 22) return out;
+    const float back[3] = {static_cast<float>((background >> 16) & 255), static_cast<float>((background >> 8) & 255),
+                           static_cast<float>(background & 255)};  // blue, green, red
+    uint8_t* px = &out[62];
+    for (int64_t i = 0; i < int64_t(w) * h; ++i, px += 4) {
+        const uint8_t a = px[3];
+        if (a == 0 || a == 255) continue;
+        const float o = a / 255.0f, t = 1.0f - o;
+        for (int c = 0; c < 3; ++c) px[c] = static_cast<uint8_t>(vb::CLng(back[c] * t + px[c] * o));
+    }
+    return out;
 }
 
 pix::Status LoadLibraryAsData(const std::string& path) {

@@ -57,6 +57,14 @@ int32_t LoadResourceBytes(const PeImage& lib, pix::Bytes& bytes, const ResKey& n
 // The same, with the reason when nothing was read.
 pix::Result<pix::Bytes> ReadResource(const PeImage& lib, const ResKey& type, const ResKey& name, uint16_t language);
 
+// The colour step of showing an icon image held as a one-image file image
+// (22-byte header, then the image): for a 32-bit image exactly as long as
+// its size rule says, every pixel whose alpha is neither 0 nor 255 gets its
+// blue, green and red blended over the background (0x00BBGGRR) by that
+// alpha, rounded half to even; anything else comes back unchanged. The
+// caller's bytes are not touched.
+pix::Bytes BlendIconImageOverBackground(const pix::Bytes& image, uint32_t background);
+
 // ---- state of the open library (the library window's globals)
 extern std::shared_ptr<const PeImage> gLibModule;
 extern bool gLibWantIcons;

@@ -1,7 +1,7 @@
 #include "extract/extract_output.h"
 
 #include "iconfile/ico_format.h"
-#include "platform/fileio.h"
+#include "extract/user_file.h"
 
 namespace pix::extract {
 
@@ -46,7 +46,9 @@ bool WriteSingleIcon(const std::string& path, const Bytes& fileBytes, const std:
         if (why) *why = bytes.reason();
         return false;
     }
-    return WriteFileAtomic(path, *bytes, why);
+    const Status st = WriteUserFile(path, *bytes);
+    if (!st && why) *why = st.reason();
+    return st.ok();
 }
 
 }  // namespace pix::extract

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/fileio.h"
+#include "extract/user_file.h"
 
 namespace pix::extract {
 
@@ -99,9 +99,7 @@ Status SaveGroupAsIconFile(const basWyDLLlib::PeImage& lib, const basWyDLLlib::R
     if (!g) return g.error();
     auto bytes = BuildGroupFile(*g);
     if (!bytes) return bytes.error();
-    std::string why;
-    if (!WriteFileAtomic(path, *bytes, &why)) return Fail(why);
-    return {};
+    return WriteUserFile(path, *bytes);
 }
 
 Status SaveGroupItem(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat, int32_t groupNo,
@@ -117,9 +115,7 @@ Status SaveGroupItem(const basWyDLLlib::PeImage& lib, const basWyDLLlib::Resourc
     one.items[static_cast<size_t>(index)] = std::move(item.value());
     auto bytes = BuildGroupItemFile(one, static_cast<size_t>(index));
     if (!bytes) return bytes.error();
-    std::string why;
-    if (!WriteFileAtomic(path, *bytes, &why)) return Fail(why);
-    return {};
+    return WriteUserFile(path, *bytes);
 }
 
 std::string SeparateFilesBase(const std::string& chosen) {
@@ -174,9 +170,9 @@ BulkSaveReport SaveGroupItemsSeparately(const basWyDLLlib::PeImage& lib, const b
         auto bytes = BuildGroupItemFile(one, j);
         const std::string path = SeparateItemFileName(base, f.width, f.height, f.bitCount, f.isPng,
                                                       one.group.cursor, static_cast<int32_t>(j));
-        std::string why;
-        if (!bytes || !WriteFileAtomic(path, *bytes, &why)) {
-            report.failure = bytes ? why : bytes.reason();
+        const Status written = bytes ? WriteUserFile(path, *bytes) : Status(bytes.error());
+        if (!written) {
+            report.failure = written.reason();
             return report;
         }
         report.written.push_back(path);

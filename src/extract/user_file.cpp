@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/fileio.h"
+#include "platform/paths.h"
+
 namespace pix::extract {
 
 Result<Bytes> ReadUserFile(const std::string& path, uint64_t maxBytes) {
@@ -31,6 +34,13 @@ Result<Bytes> ReadUserFile(const std::string& path, uint64_t maxBytes) {
     ::close(fd);
     if (done != out.size()) return Fail("cannot read " + path);
     return out;
+}
+
+Status WriteUserFile(const std::string& path, const Bytes& bytes) {
+    if (PathExists(path) && IsPathProtected(path)) return Fail(path + " is read-only");
+    std::string why;
+    if (!WriteFileAtomic(path, bytes, &why)) return Fail(why);
+    return {};
 }
 
 }  // namespace pix::extract

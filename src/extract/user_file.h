@@ -12,4 +12,8 @@ namespace pix::extract {
 
 Result<Bytes> ReadUserFile(const std::string& path, uint64_t maxBytes);
 
+// Writes a file through the atomic writer. An existing file that is marked
+// read-only (or a folder) is not replaced.
+Status WriteUserFile(const std::string& path, const Bytes& bytes);
+
 }  // namespace pix::extract

@@ -166,3 +166,32 @@ TEST(GroupRecords, BulkNames) {
               "Single item files will be saved as /a/Set_(Size)_(BPP)_(Seq), ...\r\n\r\nTotally 3 items on list."
               "\r\n\r\nProceed?");
 }
+
+TEST(OneImage, BlendOverBackgroundForDisplay) {
+    // A one-image file image of a 1 x 1 32-bit icon over white.
+    auto image = [](uint8_t blue, uint8_t alpha, int bits = 32, size_t extra = 0) {
+        pix::Bytes b(22 + static_cast<size_t>(ico::DataBytesByBitCount(bits, 1, 1)) + extra, 0);
+        pix::WriteLE32(&b[22], 40);
+        pix::WriteLE32(&b[26], 1);
+        pix::WriteLE32(&b[30], 2);
+        pix::WriteLE16(&b[36], static_cast<uint16_t>(bits));
+        if (bits == 32) b[62] = blue, b[65] = alpha;
+        return b;
+    };
+    struct Case {
+        uint8_t alpha;
+        uint8_t want;
+    };
+    for (const Case& c : {Case{128, 127}, Case{200, 55}, Case{1, 254}, Case{0, 0}, Case{255, 0}}) {
+        const pix::Bytes in = image(0, c.alpha);
+        const pix::Bytes out = basWyDLLlib::BlendIconImageOverBackground(in, 0xFFFFFF);
+        EXPECT_EQ(out[62], c.want) << int(c.alpha);
+        EXPECT_EQ(out[63], c.want);
+        EXPECT_EQ(out[65], c.alpha);
+        EXPECT_EQ(in[62], 0);  // the caller's bytes stay
+    }
+    const pix::Bytes longer = image(0, 128, 32, 1);
+    EXPECT_EQ(basWyDLLlib::BlendIconImageOverBackground(longer, 0xFFFFFF), longer);
+    const pix::Bytes rgb = image(0, 0, 24);
+    EXPECT_EQ(basWyDLLlib::BlendIconImageOverBackground(rgb, 0xFFFFFF), rgb);
+}

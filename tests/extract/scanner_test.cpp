@@ -321,6 +321,15 @@ TEST(IconScanner, SingleIconFileHeader) {
     EXPECT_FALSE(SingleIconFile(file, found, 2).ok());
     testtools::ScratchDir dir;
     EXPECT_FALSE(WriteSingleIcon(dir.str(), file, found, 0));  // a folder is no file
+    // A read-only file is left as it is; a writable one is replaced.
+    const std::string locked = dir / "locked.ico", open = dir / "open.ico";
+    testtools::WriteBytes(locked, {1, 2, 3});
+    testtools::WriteBytes(open, {1, 2, 3});
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    EXPECT_FALSE(WriteSingleIcon(locked, file, found, 0));
+    EXPECT_EQ(testtools::ReadBytes(locked), (pix::Bytes{1, 2, 3}));
+    EXPECT_TRUE(WriteSingleIcon(open, file, found, 0));
+    EXPECT_EQ(testtools::ReadBytes(open), *SingleIconFile(file, found, 0));
 }
 
 // Files built to make a scanner go back over the same bytes again and again:
