@@ -111,6 +111,18 @@ Result<Bytes> ReadItem(const PeImage& lib, const ResourceCatalogue& cat, int32_t
                                      static_cast<uint16_t>(cat.languages[static_cast<size_t>(pos - 1)]));
 }
 
+// The item's bytes where they lie in the library, without a copy.
+Result<std::pair<const uint8_t*, size_t>> ItemSpan(const PeImage& lib, const ResourceCatalogue& cat, int32_t pos,
+                                                   const GroupResource& g, size_t i) {
+    const auto* leaf = lib.find(basWyDLLlib::ResKey::Id(ItemType(g)), basWyDLLlib::ResKey::Id(g.entries[i].nId),
+                                static_cast<uint16_t>(cat.languages[static_cast<size_t>(pos - 1)]));
+    if (!leaf) return Fail("item resource not found");
+    auto span = lib.data(*leaf);
+    if (!span) return span.error();
+    if (span->second == 0) return Fail("item resource is empty");
+    return span.value();
+}
+
 }  // namespace
 
 Result<GroupResource> ReadGroupAt(const PeImage& lib, const ResourceCatalogue& cat, int32_t pos) {
@@ -153,9 +165,9 @@ int32_t SeekIconIndexInGroup(const PeImage& lib, const ResourceCatalogue& cat, i
     auto g = FindGroup(lib, cat, inGroupIndex);
     if (!g) return -1;
     for (size_t i = 0; i < g->entries.size(); ++i) {
-        auto res = ReadItem(lib, cat, inGroupIndex, *g, i);
+        auto res = ItemSpan(lib, cat, inGroupIndex, *g, i);
         if (!res) return -1;
-        const ItemFacts f = ReadItemFacts(*g, i, res->data(), res->size());
+        const ItemFacts f = ReadItemFacts(*g, i, res->first, res->second);
         if (f.width == inW && f.height == inH && f.bitCount == inBPP) return static_cast<int32_t>(i);
     }
     return -1;
@@ -199,9 +211,9 @@ Result<GroupListing> ListAllGroupItems(const PeImage& lib, const ResourceCatalog
         auto g = FindGroup(lib, cat, p);
         if (!g) continue;
         for (size_t i = 0; i < g->entries.size(); ++i) {
-            auto res = ReadItem(lib, cat, p, *g, i);
+            auto res = ItemSpan(lib, cat, p, *g, i);
             ItemFacts f;
-            if (res) f = ReadItemFacts(*g, i, res->data(), res->size());
+            if (res) f = ReadItemFacts(*g, i, res->first, res->second);
             std::string line = GroupItemLine(p, static_cast<int32_t>(i), g->entries[i], g->entryWidths[i],
                                              g->entryHeights[i], f);
             if (!res) line.replace(line.size() - 9, 9, SizeText(0, 0));

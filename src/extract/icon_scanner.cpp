@@ -166,15 +166,23 @@ std::vector<FoundIconImage> ScanBytesForIcons(const uint8_t* data, size_t len, i
     };
 
 #if defined(__SSE2__)
+    // Sixteen positions at a time: a header record needs 40 with the plane
+    // byte 1 twelve bytes on, a PNG stream 0x89 with "P" after it; only such
+    // positions are tried.
     const __m128i k40 = _mm_set1_epi8(static_cast<char>(kHeaderByte));
+    const __m128i k1 = _mm_set1_epi8(1);
     const __m128i k89 = _mm_set1_epi8(static_cast<char>(kPngByte));
-    while (o + 64 <= len) {
+    const __m128i kP = _mm_set1_epi8('P');
+    auto load = [](const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    while (o + 64 + 16 <= len) {
         const uint8_t* b = data + o;
         uint64_t mask = 0;
         for (int k = 0; k < 4; ++k) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * k));
-            const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, k40), _mm_cmpeq_epi8(v, k89));
-            mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(hit))) << (16 * k);
+            const uint8_t* q = b + 16 * k;
+            const __m128i v = load(q);
+            const __m128i header = _mm_and_si128(_mm_cmpeq_epi8(v, k40), _mm_cmpeq_epi8(load(q + 12), k1));
+            const __m128i png = _mm_and_si128(_mm_cmpeq_epi8(v, k89), _mm_cmpeq_epi8(load(q + 1), kP));
+            mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(header, png)))) << (16 * k);
         }
         size_t next = o + 64;
         while (mask) {
