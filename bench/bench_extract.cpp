@@ -11,10 +11,6 @@
 //            and linker;
 //   big.bin  1.1 GB of random bytes with the DLL and icon images mixed in.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +24,7 @@
 #include "extract/icon_groups.h"
 #include "extract/icon_scanner.h"
 #include "extract/pe_image.h"
+#include "extract/user_file.h"
 #include "platform/fileio.h"
 
 namespace fs = std::filesystem;
@@ -150,26 +147,24 @@ const std::string& Big() {
 }
 
 void BM_ScanBigFile(benchmark::State& state) {
-    const std::string big = Big();
-    const int fd = ::open(big.c_str(), O_RDONLY);
-    struct stat st {};
-    ::fstat(fd, &st);
-    const size_t len = static_cast<size_t>(st.st_size);
-    void* map = ::mmap(nullptr, len, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
-    ::close(fd);
-    const auto* data = static_cast<const uint8_t*>(map);
+    // The whole file in memory, as the extractor holds it; only the scan is timed.
+    auto bytes = ReadUserFile(Big(), 2ull << 30);
+    if (!bytes) {
+        state.SkipWithError(bytes.reason().c_str());
+        return;
+    }
     size_t found = 0;
     for (auto _ : state) {
-        const auto images = ScanBytesForIcons(data, len, 2);
+        const auto images = ScanBytesForIcons(bytes->data(), bytes->size(), 2);
         found = images.size();
         benchmark::DoNotOptimize(images.data());
     }
-    ::munmap(map, len);
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(len));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes->size()));
     state.counters["images"] = static_cast<double>(found);
-    state.counters["MB"] = static_cast<double>(len >> 20);
+    state.counters["MB"] = static_cast<double>(bytes->size() >> 20);
 }
-BENCHMARK(BM_ScanBigFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// Timed by CPU time: one core, whatever else the machine runs.
+BENCHMARK(BM_ScanBigFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
