@@ -11,13 +11,13 @@ bdir="${1:?build folder}"
 dir="$bdir/extract-bench"
 [ -s "$dir/lib.dll" ] && [ -s "$dir/big.bin" ] || "$bdir/bench/bench_extract" >/dev/null
 command -v wrestool >/dev/null || { echo "wrestool missing: peer timing skipped"; exit 0; }
-runs=3
+runs=${RUNS:-3}
 best() {  # "wall-ms cpu-ms", each the best of $runs runs of a command
   local bw="" bc=""
   for _ in $(seq "$runs"); do
-    local out w c
-    out=$( { /usr/bin/time -f "%e %U %S" "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
-    read -r w u s <<<"$out"
+    local w u s c
+    /usr/bin/time -o "$dir/time.txt" -f "%e %U %S" "$@" >/dev/null 2>&1 || true
+    read -r w u s <"$dir/time.txt"
     w=$(awk -v x="$w" 'BEGIN{printf "%d", x * 1000}')
     c=$(awk -v x="$u" -v y="$s" 'BEGIN{printf "%d", (x + y) * 1000}')
     if [ -z "$bw" ] || [ "$w" -lt "$bw" ]; then bw=$w; fi
@@ -39,4 +39,4 @@ size=$(stat -c %s "$dir/big.bin")
 cat "$dir/big.bin" >/dev/null  # into the page cache
 read -r w c <<<"$(best grep -c -F 'PixoluneNeedle' "$dir/big.bin")"
 echo "  grep -c -F over big.bin ($((size >> 20)) MB)  $w $c  = $(( size / 1000000 * 1000 / (c > 0 ? c : 1) )) MB/s of CPU time"
-rm -f "$dir/big.bin"
+rm -f "$dir/big.bin" "$dir/time.txt"
