@@ -17,7 +17,7 @@ best() {  # "wall-ms cpu-ms", each the best of $runs runs of a command
   for _ in $(seq "$runs"); do
     local w u s c
     /usr/bin/time -o "$dir/time.txt" -f "%e %U %S" "$@" >/dev/null 2>&1 || true
-    read -r w u s <"$dir/time.txt"
+    read -r w u s < <(tail -n 1 "$dir/time.txt")
     w=$(awk -v x="$w" 'BEGIN{printf "%d", x * 1000}')
     c=$(awk -v x="$u" -v y="$s" 'BEGIN{printf "%d", (x + y) * 1000}')
     if [ -z "$bw" ] || [ "$w" -lt "$bw" ]; then bw=$w; fi
