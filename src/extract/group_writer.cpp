@@ -1,0 +1,184 @@
+#include "extract/group_writer.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "extract/user_file.h"
+
+namespace pix::extract {
+
+namespace {
+
+uint8_t SideByte(int32_t v) { return v == 256 ? 0 : static_cast<uint8_t>(v); }
+
+uint8_t ColourByte(int32_t bitCount) {
+    const int32_t c = ico::ColorsFromBitCount(bitCount);
+    return bitCount < 8 && c >= 2 && c <= 16 ? static_cast<uint8_t>(c) : 0;
+}
+
+}  // namespace
+
+std::pair<const uint8_t*, size_t> ItemImage(const LoadedGroup& g, size_t i) {
+    const Bytes& r = g.items[i].resource;
+    const size_t skip = std::min(ImageStart(g.group), r.size());
+    return {r.data() + skip, r.size() - skip};
+}
+
+ICONDIRENTRY GroupFileEntry(const LoadedGroup& g, size_t i, uint32_t offset) {
+    const ItemFacts& f = g.items[i].facts;
+    const auto image = ItemImage(g, i);
+    ICONDIRENTRY e;
+    if (g.group.cursor) {
+        e.bWidth = SideByte(f.width);
+        e.bHeight = SideByte(f.height);
+        e.bColorCount = f.isPng ? 0 : ColourByte(f.bitCount);
+        e.wPlanes = static_cast<int16_t>(f.hotX);
+        e.wBitCount = static_cast<int16_t>(f.hotY);
+    } else if (f.isPng) {
+        const GRPICONDIRENTRY& ge = g.group.entries[i];
+        e.bWidth = ge.bWidth, e.bHeight = ge.bHeight, e.bColorCount = ge.bColorCount, e.bReserved = ge.bReserved;
+        e.wPlanes = ge.wPlanes, e.wBitCount = ge.wBitCount;
+    } else {
+        e.bWidth = SideByte(f.width);
+        e.bHeight = SideByte(f.height);
+        e.bColorCount = ColourByte(f.bitCount);
+        e.wPlanes = 1;
+        e.wBitCount = f.bitCount;
+    }
+    e.dwBytesInRes = static_cast<int32_t>(image.second);
+    e.dwImageOffset = static_cast<int32_t>(offset);
+    return e;
+}
+
+Result<Bytes> BuildGroupFile(const LoadedGroup& g) {
+    const size_t count = g.group.entries.size();
+    if (count == 0 || g.items.size() != count) return Fail("the group has no items");
+    uint64_t total = ico::kDirSize + ico::kEntrySize * count;
+    for (size_t i = 0; i < count; ++i) {
+        if (g.items[i].resource.empty()) return Fail("item " + std::to_string(i + 1) + " of the group was not read");
+        total += ItemImage(g, i).second;
+    }
+    if (total > 0x7FFFFFFFu) return Fail("the group is too large for one file");
+    Bytes out;
+    out.reserve(static_cast<size_t>(total));
+    ByteWriter w(out);
+    ICONDIR dir = {g.group.header.idReserved, g.group.header.idType, g.group.header.idCount};
+    ico::PutIconDir(w, dir);
+    uint32_t offset = static_cast<uint32_t>(ico::kDirSize + ico::kEntrySize * count);
+    for (size_t i = 0; i < count; ++i) {
+        const ICONDIRENTRY e = GroupFileEntry(g, i, offset);
+        ico::PutDirEntry(w, e);
+        offset += static_cast<uint32_t>(e.dwBytesInRes);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const auto image = ItemImage(g, i);
+        w.bytes(image.first, image.second);
+    }
+    return out;
+}
+
+Result<Bytes> BuildGroupItemFile(const LoadedGroup& g, size_t i) {
+    if (i >= g.items.size() || g.items[i].resource.empty()) return Fail("the item was not read");
+    const auto image = ItemImage(g, i);
+    Bytes out;
+    if (g.items[i].facts.isPng && !g.group.cursor) {
+        out.assign(image.first, image.first + image.second);
+        return out;
+    }
+    out.reserve(22 + image.second);
+    ByteWriter w(out);
+    ico::PutIconDir(w, ICONDIR{0, static_cast<int16_t>(g.group.cursor ? 2 : 1), 1});
+    ico::PutDirEntry(w, GroupFileEntry(g, i, 22));
+    w.bytes(image.first, image.second);
+    return out;
+}
+
+Status SaveGroupAsIconFile(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
+                           int32_t groupNo, const std::string& path) {
+    auto g = LoadGroupItemPictures(lib, cat, groupNo, -1);
+    if (!g) return g.error();
+    auto bytes = BuildGroupFile(*g);
+    if (!bytes) return bytes.error();
+    return WriteUserFile(path, *bytes);
+}
+
+Status SaveGroupItem(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat, int32_t groupNo,
+                     int32_t index, const std::string& path) {
+    auto g = ReadGroupAt(lib, cat, groupNo);
+    if (!g) return g.error();
+    if (index < 0 || static_cast<size_t>(index) >= g->entries.size()) return Fail("no such item in the group");
+    auto item = ReadGroupItem(lib, cat, groupNo, *g, static_cast<size_t>(index));
+    if (!item) return item.error();
+    LoadedGroup one;
+    one.group = std::move(g.value());
+    one.items.resize(one.group.entries.size());
+    one.items[static_cast<size_t>(index)] = std::move(item.value());
+    auto bytes = BuildGroupItemFile(one, static_cast<size_t>(index));
+    if (!bytes) return bytes.error();
+    return WriteUserFile(path, *bytes);
+}
+
+std::string SeparateFilesBase(const std::string& chosen) {
+    if (chosen.size() > 4) {
+        std::string tail = chosen.substr(chosen.size() - 4);
+        for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (tail == ".ico") return chosen.substr(0, chosen.size() - 4);
+    }
+    return chosen;
+}
+
+std::string SeparateItemFileName(const std::string& base, int32_t w, int32_t h, int32_t bitCount, bool isPng,
+                                 bool cursor, int32_t seq) {
+    std::string name = base + "_" + ZeroPad(w, 3) + "x" + ZeroPad(h, 3);
+    if (!isPng) name += "_" + std::to_string(bitCount);
+    name += "_" + std::to_string(seq);
+    name += cursor ? ".cur" : isPng ? ".png" : ".ico";
+    return name;
+}
+
+std::string SeparateFilesQuestion(const std::string& base, int32_t items) {
+    return "Single item files will be saved as " + base + "_(Size)_(BPP)_(Seq), ...\r\n\r\nTotally " +
+           std::to_string(items) + " items on list.\r\n\r\nProceed?";
+}
+
+std::string SkippedMessage(int32_t count) { return std::to_string(count) + "  item(s) skipped."; }
+
+BulkSaveReport SaveGroupItemsSeparately(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
+                                        int32_t groupNo, const std::string& base) {
+    BulkSaveReport report;
+    auto g = ReadGroupAt(lib, cat, groupNo);
+    if (!g) {
+        report.failure = g.reason();
+        return report;
+    }
+    LoadedGroup one;
+    one.group = std::move(g.value());
+    const size_t count = one.group.entries.size();
+    one.items.resize(count);
+    for (size_t j = 0; j < count; ++j) {
+        auto item = ReadGroupItem(lib, cat, groupNo, one.group, j);
+        if (!item) {
+            report.skipped.push_back(item.reason());
+            continue;
+        }
+        const ItemFacts f = item->facts;
+        if (f.width <= 0 || f.height <= 0) {
+            report.skipped.push_back("item " + std::to_string(j + 1) + " has no valid size");
+            continue;
+        }
+        one.items[j] = std::move(item.value());
+        auto bytes = BuildGroupItemFile(one, j);
+        const std::string path = SeparateItemFileName(base, f.width, f.height, f.bitCount, f.isPng,
+                                                      one.group.cursor, static_cast<int32_t>(j));
+        const Status written = bytes ? WriteUserFile(path, *bytes) : Status(bytes.error());
+        if (!written) {
+            report.failure = written.reason();
+            return report;
+        }
+        report.written.push_back(path);
+        one.items[j] = LoadedItem{};
+    }
+    return report;
+}
+
+}  // namespace pix::extract

@@ -1,0 +1,59 @@
+// Writing an icon or cursor group of a library as one multi-item file, and
+// its items as files of their own. Every item is read (and checked) before
+// anything is written, entry sizes and offsets come from the real bytes, and
+// every file goes through the atomic writer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "extract/icon_groups.h"
+#include "iconfile/ico_format.h"
+#include "platform/bytes.h"
+#include "platform/result.h"
+
+namespace pix::extract {
+
+// The directory entry of item i in a file written from the group: for a
+// bitmap icon the values read from its header (256 as 0, colour count 2 or
+// 16 below 8 bits per pixel, planes 1); for a PNG icon the group entry's
+// first 12 bytes with the real length; for a cursor its size, colour count
+// and hot spot. dwImageOffset is `offset`.
+ICONDIRENTRY GroupFileEntry(const LoadedGroup& g, size_t i, uint32_t offset);
+// The image bytes that item i contributes (a cursor's without its hot spot).
+std::pair<const uint8_t*, size_t> ItemImage(const LoadedGroup& g, size_t i);
+
+// The whole group as one ICO (CUR) file image; every item must be loaded.
+Result<Bytes> BuildGroupFile(const LoadedGroup& g);
+// Item i alone: a one-image ICO (CUR) file image, or the PNG stream of a
+// PNG icon item.
+Result<Bytes> BuildGroupItemFile(const LoadedGroup& g, size_t i);
+
+// Reads group `groupNo` (catalogue position) in full and writes it to path.
+Status SaveGroupAsIconFile(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
+                           int32_t groupNo, const std::string& path);
+// Reads item `index` (0-based) of the group and writes it to path.
+Status SaveGroupItem(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat, int32_t groupNo,
+                     int32_t index, const std::string& path);
+
+// The base of the bulk save's names: the chosen path without a final ".ico"
+// (any case) when it is longer than four characters.
+std::string SeparateFilesBase(const std::string& chosen);
+// base + "_" + WWWxHHH + ("_" + bit count, bitmap items) + "_" + seq + extension.
+std::string SeparateItemFileName(const std::string& base, int32_t w, int32_t h, int32_t bitCount, bool isPng,
+                                 bool cursor, int32_t seq);
+std::string SeparateFilesQuestion(const std::string& base, int32_t items);
+std::string SkippedMessage(int32_t count);
+
+struct BulkSaveReport {
+    std::vector<std::string> written;   // paths, in item order
+    std::vector<std::string> skipped;   // one reason per item passed over
+    std::string failure;                // a write that failed ends the save
+};
+// Writes every item of the group as a file of its own; an item that cannot
+// be read or has no valid size is passed over and reported.
+BulkSaveReport SaveGroupItemsSeparately(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
+                                        int32_t groupNo, const std::string& base);
+
+}  // namespace pix::extract

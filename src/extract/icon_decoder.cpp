@@ -1,0 +1,161 @@
+#include "extract/icon_decoder.h"
+
+#include <cmath>
+
+#include "iconfile/ico_format.h"
+
+namespace pix::extract {
+
+namespace {
+
+uint32_t Rgb(uint8_t r, uint8_t g, uint8_t b) { return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16); }
+
+// Reads 1-bit rows (pixels or mask) bottom row first into `grid`.
+void ReadBitRows(const uint8_t*& p, int32_t w, int32_t h, ByteGrid& grid) {
+    const int64_t stride = ico::AndStride(w);
+    for (int32_t y = h - 1; y >= 0; --y) {
+        for (int32_t x = 0; x < w; ++x) grid(x, y) = TestBit(p[x / 8], static_cast<int16_t>(x % 8));
+        p += stride;
+    }
+}
+
+}  // namespace
+
+uint8_t TestBit(uint8_t value, int16_t n) { return (value >> (7 - n)) & 1; }
+
+bool IconDecoder::DecodeIconItem(const Bytes& fileBytes, const std::vector<FoundIconImage>& found, int32_t index,
+                                 int16_t& width, int16_t& height, int16_t& colorCount, int16_t& bitCount) {
+    if (index < 0 || static_cast<size_t>(index) >= found.size()) return false;
+    const FoundIconImage& item = found[static_cast<size_t>(index)];
+    if (item.IsPng || item.StartPos < 1) return false;
+    const uint64_t start = static_cast<uint64_t>(item.StartPos) - 1;
+    if (!InRange(fileBytes.size(), start, ico::kInfoHeaderSize)) return false;
+    const uint8_t* h = fileBytes.data() + start;
+    const int32_t W = ReadLE32s(h + 4);
+    const int32_t H = ReadLE32s(h + 8) / 2;
+    const int16_t B = h[14];
+    if (W < 1 || H < 1 || W > 256 || H > 256) return false;
+    if (B != 1 && B != 4 && B != 8 && B != 24 && B != 32) return false;
+    // Everything read lies inside the image's own extent: check it whole.
+    const int64_t S = ico::DataBytesByBitCount(B, W, H);
+    if (!InRange(fileBytes.size(), start, static_cast<uint64_t>(S))) return false;
+
+    const int32_t n = B == 1 ? 2 : B == 4 ? 16 : B == 8 ? 256 : 0;
+    const uint8_t* p = h + ico::kInfoHeaderSize;
+    if (n > 0) {
+        DecodeIndexGrid.resize(W, H);
+        DecodePalette.assign(static_cast<size_t>(n), 0);
+        for (int32_t k = 0; k < n; ++k, p += 4) DecodePalette[static_cast<size_t>(k)] = Rgb(p[2], p[1], p[0]);
+    } else {
+        DecodeRGBGrid.resize(W, H);
+        DecodeAlphaGrid.resize(W, H, 255);
+    }
+    DecodeMaskGrid.resize(W, H);
+
+    const int64_t stride = ico::XorStride(W, B);
+    switch (B) {
+        case 1: ReadBitRows(p, W, H, DecodeIndexGrid); break;
+        case 4:
+            for (int32_t y = H - 1; y >= 0; --y, p += stride)
+                for (int32_t x = 0; x < W; ++x) DecodeIndexGrid(x, y) = (x & 1) ? (p[x / 2] & 0x0F) : (p[x / 2] >> 4);
+            break;
+        case 8:
+            for (int32_t y = H - 1; y >= 0; --y, p += stride)
+                for (int32_t x = 0; x < W; ++x) DecodeIndexGrid(x, y) = p[x];
+            break;
+        default:
+            for (int32_t y = H - 1; y >= 0; --y, p += stride) {
+                const int step = B / 8;
+                for (int32_t x = 0; x < W; ++x) {
+                    const uint8_t* q = p + step * x;
+                    DecodeRGBGrid(x, y) = Rgb(q[2], q[1], q[0]);
+                    if (B == 32 && q[3] > 0) DecodeAlphaGrid(x, y) = q[3];
+                }
+            }
+            break;
+    }
+    ReadBitRows(p, W, H, DecodeMaskGrid);
+
+    picImageTemp.resize(W, H);
+    picMaskTemp.resize(W, H);
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x) {
+            picImageTemp(x, y) = n > 0 ? DecodePalette[DecodeIndexGrid(x, y)] : DecodeRGBGrid(x, y);
+            picMaskTemp(x, y) = DecodeMaskGrid(x, y) ? kWhite : kBlack;
+        }
+    FixMaskColors(picImageTemp, picMaskTemp, B == 1);
+
+    width = static_cast<int16_t>(W);
+    height = static_cast<int16_t>(H);
+    colorCount = static_cast<int16_t>(n > 0 ? n : -1);
+    bitCount = B;
+    return true;
+}
+
+void FixMaskColors(ColourGrid& image, ColourGrid& mask, bool oneBpp) {
+    const int32_t W = image.width(), H = image.height();
+    if (W == 0 || H == 0) return;
+    const bool maskFits = mask.width() >= W && mask.height() >= H;
+    const uint32_t first = image(0, 0);
+    bool single = true, two = true, haveSecond = false;
+    uint32_t second = 0;
+    for (int32_t y = 0; y < H && two; ++y) {
+        for (int32_t x = 0; x < W; ++x) {
+            const uint32_t c = image(x, y);
+            if (c == first) continue;
+            if (!haveSecond) {
+                single = false;
+                if (oneBpp) break;
+                second = c, haveSecond = true;
+            } else if (c != second) {
+                two = false;
+                break;
+            }
+        }
+        if (!single && oneBpp) break;
+    }
+    auto blackUnderTransparent = [&] {
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                if (maskFits && mask(x, y) == kWhite) image(x, y) = kBlack;
+    };
+    if (!single && !two) {
+        blackUnderTransparent();
+        return;
+    }
+    if (!maskFits) return;
+    const uint32_t m0 = mask(0, 0);
+    bool uniform = true;
+    for (int32_t y = 0; y < H && uniform; ++y)
+        for (int32_t x = 0; x < W && uniform; ++x) uniform = mask(x, y) == m0;
+    if (uniform) {
+        if (single) return;
+        if (m0 == kWhite)
+            for (int32_t y = 0; y < H; ++y)
+                for (int32_t x = 0; x < W; ++x)
+                    if (image(x, y) == kWhite) image(x, y) = kBlack, mask(x, y) = kBlack;
+        return;
+    }
+    blackUnderTransparent();
+}
+
+ColourGrid BlendAlphaOverColor(const ColourGrid& mask, const ColourGrid& image, const ByteGrid& alpha,
+                               uint32_t background) {
+    const int32_t wm = mask.width();
+    ColourGrid target(wm, wm, background);
+    const int32_t br = background & 255, bg = (background & 0xFF00) >> 8, bb = (background & 0xFF0000) >> 16;
+    for (int32_t x = 0; x < alpha.width(); ++x)
+        for (int32_t y = 0; y < alpha.height(); ++y) {
+            if (!mask.contains(x, y) || !image.contains(x, y) || !target.contains(x, y)) continue;
+            if (mask(x, y) != kBlack) continue;
+            const int32_t a = static_cast<int32_t>(std::floor(alpha(x, y) / 255.0 * 100.0));
+            const uint32_t c = image(x, y);
+            const int32_t r = c & 255, g = (c & 0xFF00) >> 8, b = (c & 0xFF0000) >> 16;
+            target(x, y) = Rgb(static_cast<uint8_t>(((100 - a) * br + a * r) / 100),
+                               static_cast<uint8_t>(((100 - a) * bg + a * g) / 100),
+                               static_cast<uint8_t>(((100 - a) * bb + a * b) / 100));
+        }
+    return target;
+}
+
+}  // namespace pix::extract

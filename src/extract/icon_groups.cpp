@@ -1,0 +1,231 @@
+#include "extract/icon_groups.h"
+
+#include <cstring>
+
+#include "extract/one_image.h"
+#include "iconfile/ico_format.h"
+
+namespace pix::extract {
+
+using basWyDLLlib::ResourceCatalogue;
+using basWyDLLlib::PeImage;
+
+Result<GroupResource> ReadGroupResource(const uint8_t* p, size_t n, bool cursor) {
+    if (n < kGroupDirSize) return Fail("group resource shorter than its header");
+    GroupResource g;
+    g.cursor = cursor;
+    g.header.idReserved = ReadLE16s(p);
+    g.header.idType = ReadLE16s(p + 2);
+    g.header.idCount = ReadLE16s(p + 4);
+    if (g.header.idCount < 1) return Fail("group without entries");
+    const size_t count = static_cast<size_t>(g.header.idCount);
+    if (!InRange(n, kGroupDirSize, kGroupEntrySize * count)) return Fail("group resource shorter than its entries");
+    g.entries.resize(count);
+    g.entryWidths.resize(count);
+    g.entryHeights.resize(count);
+    g.raw.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* e = p + kGroupDirSize + kGroupEntrySize * i;
+        std::memcpy(g.raw[i].data(), e, kGroupEntrySize);
+        GRPICONDIRENTRY& r = g.entries[i];
+        if (!cursor) {
+            r.bWidth = e[0], r.bHeight = e[1], r.bColorCount = e[2], r.bReserved = e[3];
+            r.wPlanes = ReadLE16s(e + 4);
+            r.wBitCount = ReadLE16s(e + 6);
+            g.entryWidths[i] = r.bWidth ? r.bWidth : 256;
+            g.entryHeights[i] = r.bHeight ? r.bHeight : 256;
+        } else {
+            // wWidth, wHeight (colour and mask rows together), wPlanes, wBitCount.
+            const int32_t w = ReadLE16(e), h = ReadLE16(e + 2) / 2;
+            g.entryWidths[i] = w, g.entryHeights[i] = h;
+            r.bWidth = static_cast<uint8_t>(w), r.bHeight = static_cast<uint8_t>(h);
+            r.wPlanes = ReadLE16s(e + 4);
+            r.wBitCount = ReadLE16s(e + 6);
+            const int32_t colours = ico::ColorsFromBitCount(r.wBitCount);
+            r.bColorCount = colours > 0 && colours <= 16 ? static_cast<uint8_t>(colours) : 0;
+        }
+        r.dwBytesInRes = ReadLE32s(e + 8);
+        r.nId = ReadLE16(e + 12);
+    }
+    return g;
+}
+
+uint16_t ItemType(const GroupResource& g) { return g.cursor ? basWyDLLlib::RT_CURSOR : basWyDLLlib::RT_ICON; }
+
+ItemFacts ReadItemFacts(const GroupResource& group, size_t i, const uint8_t* res, size_t n) {
+    ItemFacts f;
+    const size_t at = ImageStart(group);
+    if (group.cursor && n >= kHotSpotSize) f.hotX = ReadLE16(res), f.hotY = ReadLE16(res + 2);
+    f.isPng = n >= at && IsPngItem(res + at, n - at);
+    if (f.isPng) {
+        f.width = group.entryWidths[i];
+        f.height = group.entryHeights[i];
+        f.bitCount = group.entries[i].wBitCount;
+        f.headerRead = true;
+    } else if (InRange(n, at, 24)) {
+        const uint8_t* h = res + at;
+        f.width = ReadLE32s(h + 4);
+        f.height = ReadLE32s(h + 8) / 2;
+        f.bitCount = ReadLE16s(h + 14);
+        f.biSizeImage = ReadLE32s(h + 20);
+        f.headerRead = true;
+    } else if (InRange(n, at, 16)) {
+        const uint8_t* h = res + at;
+        f.width = ReadLE32s(h + 4);
+        f.height = ReadLE32s(h + 8) / 2;
+        f.bitCount = ReadLE16s(h + 14);
+        f.headerRead = true;
+    }
+    f.colorCount = ico::ColorsFromBitCount(f.bitCount);
+    return f;
+}
+
+std::string SizeCheckMessage(const GroupResource& group, size_t i, const ItemFacts& f, size_t resourceBytes) {
+    const int64_t imageBytes = static_cast<int64_t>(resourceBytes) - static_cast<int64_t>(ImageStart(group));
+    int64_t required = -1;
+    if (f.headerRead && f.width >= 1 && f.height >= 1 && f.width <= ico::kMaxBitmapSide &&
+        f.height <= ico::kMaxBitmapSide)
+        required = ico::DataBytesByBitCount(f.bitCount, f.width, f.height);
+    if (required == imageBytes) return {};
+    return "Length of bytes array: " + std::to_string(imageBytes + 22) + "   v   " +
+           "Bytes required: " + std::to_string(required < 0 ? 0 : required + 22) + "\r\n\r\n" +
+           "For info:  IDE dwBytesInRes " + std::to_string(group.entries[i].dwBytesInRes) + ",  BIH biSizeImage " +
+           std::to_string(f.biSizeImage);
+}
+
+namespace {
+
+Result<GroupResource> FindGroup(const PeImage& lib, const ResourceCatalogue& cat, int32_t pos) {
+    if (!cat.Has(pos)) return Fail("no group " + std::to_string(pos));
+    const size_t k = static_cast<size_t>(pos - 1);
+    auto bytes = basWyDLLlib::ReadResource(lib, cat.typeKeys[k], cat.nameKeys[k], static_cast<uint16_t>(cat.languages[k]));
+    if (!bytes) return bytes.error();
+    const bool cursor = !cat.typeKeys[k].isString && cat.typeKeys[k].id == basWyDLLlib::RT_GROUP_CURSOR;
+    return ReadGroupResource(bytes->data(), bytes->size(), cursor);
+}
+
+Result<Bytes> ReadItem(const PeImage& lib, const ResourceCatalogue& cat, int32_t pos, const GroupResource& g,
+                       size_t i) {
+    return basWyDLLlib::ReadResource(lib, basWyDLLlib::ResKey::Id(ItemType(g)),
+                                     basWyDLLlib::ResKey::Id(g.entries[i].nId),
+                                     static_cast<uint16_t>(cat.languages[static_cast<size_t>(pos - 1)]));
+}
+
+// The item's bytes where they lie in the library, without a copy.
+Result<std::pair<const uint8_t*, size_t>> ItemSpan(const PeImage& lib, const ResourceCatalogue& cat, int32_t pos,
+                                                   const GroupResource& g, size_t i) {
+    const auto* leaf = lib.find(basWyDLLlib::ResKey::Id(ItemType(g)), basWyDLLlib::ResKey::Id(g.entries[i].nId),
+                                static_cast<uint16_t>(cat.languages[static_cast<size_t>(pos - 1)]));
+    if (!leaf) return Fail("item resource not found");
+    auto span = lib.data(*leaf);
+    if (!span) return span.error();
+    if (span->second == 0) return Fail("item resource is empty");
+    return span.value();
+}
+
+}  // namespace
+
+Result<GroupResource> ReadGroupAt(const PeImage& lib, const ResourceCatalogue& cat, int32_t pos) {
+    return FindGroup(lib, cat, pos);
+}
+
+Result<LoadedItem> ReadGroupItem(const PeImage& lib, const ResourceCatalogue& cat, int32_t pos,
+                                 const GroupResource& g, size_t i) {
+    auto res = ReadItem(lib, cat, pos, g, i);
+    if (!res) return Fail("item " + std::to_string(i + 1) + " of the group cannot be read: " + res.reason());
+    LoadedItem item;
+    item.facts = ReadItemFacts(g, i, res->data(), res->size());
+    if (!item.facts.isPng) {
+        std::string msg = SizeCheckMessage(g, i, item.facts, res->size());
+        if (!msg.empty()) return Fail(msg);
+    }
+    item.resource = std::move(res.value());
+    return item;
+}
+
+Result<LoadedGroup> LoadGroupItemPictures(const PeImage& lib, const ResourceCatalogue& cat, int32_t pos,
+                                          int32_t inItem) {
+    auto g = FindGroup(lib, cat, pos);
+    if (!g) return g.error();
+    LoadedGroup out;
+    out.group = std::move(g.value());
+    const size_t count = out.group.entries.size();
+    out.items.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (inItem >= 0 && static_cast<size_t>(inItem) != i) continue;
+        auto item = ReadGroupItem(lib, cat, pos, out.group, i);
+        if (!item) return item.error();
+        out.items[i] = std::move(item.value());
+    }
+    return out;
+}
+
+int32_t SeekIconIndexInGroup(const PeImage& lib, const ResourceCatalogue& cat, int32_t inGroupIndex, int32_t inW,
+                             int32_t inH, int32_t inBPP) {
+    auto g = FindGroup(lib, cat, inGroupIndex);
+    if (!g) return -1;
+    for (size_t i = 0; i < g->entries.size(); ++i) {
+        auto res = ItemSpan(lib, cat, inGroupIndex, *g, i);
+        if (!res) return -1;
+        const ItemFacts f = ReadItemFacts(*g, i, res->first, res->second);
+        if (f.width == inW && f.height == inH && f.bitCount == inBPP) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+std::string ZeroPad(int64_t v, int width) {
+    if (v < 0) return "-" + ZeroPad(-v, width);
+    std::string s = std::to_string(v);
+    if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<size_t>(width) - s.size(), '0');
+    return s;
+}
+
+std::string SizeText(int32_t w, int32_t h) { return ZeroPad(w, 3) + " x " + ZeroPad(h, 3); }
+
+std::string GroupItemLine(int32_t p, int32_t i, const GRPICONDIRENTRY& e, int32_t declaredW, int32_t declaredH,
+                          const ItemFacts& a) {
+    std::string line = "Ref " + ZeroPad(p, 3) + "-" + ZeroPad(i + 1, 2) + "  ";
+    const int32_t aw = a.width == 0 ? 256 : a.width, ah = a.height == 0 ? 256 : a.height;
+    const int16_t b = a.bitCount;
+    if (b == 1 || b == 4 || b == 8 || b == 24 || b == 32) {
+        std::string colours;
+        if (a.isPng) colours = "(..PNG..)";
+        else if (b == 1) colours = "2 - Color";
+        else if (b == 4) colours = "16 - Color";
+        else if (b == 8) colours = "256 - Color";
+        else if (b == 32) colours = "With Alpha";
+        else colours = "True-Color";
+        line += "\t(Per IDE: " + ZeroPad(e.wBitCount, 2) + " BPP   " + SizeText(declaredW, declaredH) + "   " +
+                ZeroPad(e.dwBytesInRes, 5) + ")\t" + std::to_string(b) + " BPP\t" + colours + "\t      " +
+                SizeText(aw, ah);
+    } else {
+        line += "\t----\t(Invalid)\t----\t      " + SizeText(aw, ah);
+    }
+    return line;
+}
+
+Result<GroupListing> ListAllGroupItems(const PeImage& lib, const ResourceCatalogue& cat) {
+    if (cat.Count() == 0) return Fail(kNoGroupMessage);
+    GroupListing out;
+    for (int32_t p = 1; p <= cat.Count(); ++p) {
+        auto g = FindGroup(lib, cat, p);
+        if (!g) continue;
+        for (size_t i = 0; i < g->entries.size(); ++i) {
+            auto res = ItemSpan(lib, cat, p, *g, i);
+            ItemFacts f;
+            if (res) f = ReadItemFacts(*g, i, res->first, res->second);
+            std::string line = GroupItemLine(p, static_cast<int32_t>(i), g->entries[i], g->entryWidths[i],
+                                             g->entryHeights[i], f);
+            if (!res) line.replace(line.size() - 9, 9, SizeText(0, 0));
+            const std::string size = line.substr(line.size() - 9);
+            out.lines.push_back(std::move(line));
+            bool known = false;
+            for (const auto& s : out.sizes) known = known || s == size;
+            if (!known) out.sizes.push_back(size);
+        }
+    }
+    if (!out.lines.empty()) sortStrArrayOne(out.sizes);
+    return out;
+}
+
+}  // namespace pix::extract

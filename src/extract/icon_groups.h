@@ -1,0 +1,134 @@
+// Icon and cursor groups of a library: the group resource (GRPICONDIR and
+// its 14-byte entries; the cursor group's entries with 16-bit width and a
+// doubled 16-bit height), the facts of each item read from its own
+// resource (an RT_CURSOR item starts with its 4-byte hot spot), the size
+// check of bitmap items, the search by size and depth, and the item lines
+// of all groups.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "extract/basWyDLLlib.h"
+#include "platform/bytes.h"
+#include "platform/result.h"
+
+// Icon-group header, 6 bytes on disk.
+struct GRPICONDIR {
+    int16_t idReserved = 0;
+    int16_t idType = 0;
+    int16_t idCount = 0;
+};
+// Icon-group entry, 14 bytes on disk (read field by field; nId ends it).
+struct GRPICONDIRENTRY {
+    uint8_t bWidth = 0;
+    uint8_t bHeight = 0;
+    uint8_t bColorCount = 0;
+    uint8_t bReserved = 0;
+    int16_t wPlanes = 0;
+    int16_t wBitCount = 0;
+    int32_t dwBytesInRes = 0;
+    uint16_t nId = 0;
+};
+
+namespace pix::extract {
+
+constexpr size_t kGroupDirSize = 6;
+constexpr size_t kGroupEntrySize = 14;
+constexpr size_t kHotSpotSize = 4;
+
+// One group resource. For a cursor group the entries are kept in icon shape
+// as well (width and height cut to a byte, 256 as 0), with the real sizes
+// and the raw 14 bytes beside them.
+struct GroupResource {
+    GRPICONDIR header;
+    bool cursor = false;
+    std::vector<GRPICONDIRENTRY> entries;
+    std::vector<int32_t> entryWidths, entryHeights;   // declared, 0 read as 256 for icons
+    std::vector<std::array<uint8_t, kGroupEntrySize>> raw;
+};
+// Reads a group resource; refuses one shorter than its header and entries
+// or with no entry.
+Result<GroupResource> ReadGroupResource(const uint8_t* p, size_t n, bool cursor);
+
+// An item is a PNG item when its image starts with 89 50 4E 47.
+inline bool IsPngItem(const uint8_t* p, size_t n) {
+    return n >= 4 && p[0] == 0x89 && p[1] == 'P' && p[2] == 'N' && p[3] == 'G';
+}
+
+// What an item's own resource says.
+struct ItemFacts {
+    bool isPng = false;
+    int32_t width = 0, height = 0;     // actual: bitmap header, or entry for PNG items
+    int16_t bitCount = 0;
+    int32_t colorCount = -1;           // 2, 16, 256 for 1, 4, 8 bits, else -1
+    int32_t biSizeImage = 0;
+    uint16_t hotX = 0, hotY = 0;       // cursor items
+    bool headerRead = false;           // the bitmap header lay inside the resource
+};
+// `entry` is index i of `group`. Reads stay inside the resource.
+ItemFacts ReadItemFacts(const GroupResource& group, size_t i, const uint8_t* res, size_t n);
+
+// The image bytes of an item without a cursor's hot spot.
+inline size_t ImageStart(const GroupResource& g) { return g.cursor ? kHotSpotSize : 0; }
+
+// The size check of a bitmap item: the image (header, colour table, colour
+// rows, mask rows) must fill the resource exactly. Empty when it does, else
+// the message that tells the two lengths.
+std::string SizeCheckMessage(const GroupResource& group, size_t i, const ItemFacts& f, size_t resourceBytes);
+
+// One group and its items, read in full.
+struct LoadedItem {
+    ItemFacts facts;
+    Bytes resource;
+};
+struct LoadedGroup {
+    GroupResource group;
+    std::vector<LoadedItem> items;
+};
+
+// The group at catalogue position `pos` (1-based).
+Result<GroupResource> ReadGroupAt(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
+                                  int32_t pos);
+// Item i of that group, with the size check of bitmap items (the reason is
+// then the size message).
+Result<LoadedItem> ReadGroupItem(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
+                                 int32_t pos, const GroupResource& g, size_t i);
+
+// Items are RT_ICON (RT_CURSOR for cursor groups) in the group's language.
+uint16_t ItemType(const GroupResource& g);
+
+// Reads the group at catalogue position `pos` and the item `inItem` (0-based)
+// or every item (-1). Fails with a reason when the group or an item cannot be
+// read, or a bitmap item fails the size check (the reason is then the size
+// message). An inItem beyond the last item reads no item and succeeds.
+Result<LoadedGroup> LoadGroupItemPictures(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
+                                          int32_t pos, int32_t inItem);
+
+// 0-based index of the first item of the group with this width, height and
+// depth, or -1 (also when the group or an item before it cannot be read).
+int32_t SeekIconIndexInGroup(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
+                             int32_t inGroupIndex, int32_t inW, int32_t inH, int32_t inBPP);
+
+// Item lines of all groups and their distinct sizes, sorted.
+struct GroupListing {
+    std::vector<std::string> lines;   // AllGroupItemLines
+    std::vector<std::string> sizes;   // AllGroupItemSizes
+};
+inline constexpr const char* kNoGroupMessage = "Not a valid Windows library file, or no icon group found in library";
+// Fails with kNoGroupMessage when the catalogue is empty. A group that
+// cannot be read adds no line; an item whose resource cannot be read is
+// listed with the "(Invalid)" columns and a size of 000 x 000.
+Result<GroupListing> ListAllGroupItems(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat);
+
+// The line of item i (0-based) of group p (1-based).
+std::string GroupItemLine(int32_t p, int32_t i, const GRPICONDIRENTRY& e, int32_t declaredW, int32_t declaredH,
+                          const ItemFacts& actual);
+// Width and height, three digits each, around " x ".
+std::string SizeText(int32_t w, int32_t h);
+// Decimal digits padded on the left with zeros to `width` (longer numbers in full).
+std::string ZeroPad(int64_t v, int width);
+
+}  // namespace pix::extract

@@ -1,0 +1,88 @@
+// Our own reader of Windows program and library files (PE32 and PE32+) as
+// data: the section table and the resource directory (types, names and
+// languages, with integer ids and string names). The file is never run and
+// no system loader is involved. Every offset, size and count is checked
+// against the file before it is used; a directory met twice (a loop or a
+// shared subtree) refuses the file, and one work budget bounds the walk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/bytes.h"
+#include "platform/result.h"
+
+namespace pix::extract {
+
+// A resource type or name: an integer id (0..65535) or a string. A string
+// made of digits stays a string: "100" is not the id 100.
+struct ResKey {
+    bool isString = false;
+    uint16_t id = 0;
+    std::string name;  // UTF-8, when isString
+
+    static ResKey Id(uint16_t v) { return ResKey{false, v, {}}; }
+    static ResKey Name(std::string s) { return ResKey{true, 0, std::move(s)}; }
+    bool operator==(const ResKey& o) const {
+        return isString == o.isString && (isString ? name == o.name : id == o.id);
+    }
+    // Decimal digits of an id, or the name itself.
+    std::string text() const { return isString ? name : std::to_string(id); }
+};
+
+// One (type, name, language) leaf of the resource directory.
+struct ResourceLeaf {
+    ResKey type;
+    ResKey name;
+    uint16_t language = 0;
+    uint32_t dataRva = 0;
+    uint32_t size = 0;
+};
+
+// Limits of one file's walk.
+struct PeLimits {
+    uint64_t maxFileBytes = 1ull << 30;
+    uint32_t maxDirectoryEntries = 1u << 20;  // entries read over all directories
+    uint32_t maxSections = 96;
+    uint64_t maxNameBytes = 32u << 20;  // the names of all leaves together
+};
+
+class PeImage {
+public:
+    // Parses the headers and the whole resource directory of a file image.
+    static Result<PeImage> Parse(Bytes file, const PeLimits& limits = {});
+    // Reads the file (a regular file, opened without blocking) and parses it.
+    static Result<PeImage> Load(const std::string& path, const PeLimits& limits = {});
+
+    bool isPe32Plus() const { return pe32Plus_; }
+    // Every resource in directory order: types, within a type the names,
+    // within a name the languages.
+    const std::vector<ResourceLeaf>& resources() const { return leaves_; }
+    // The first leaf with this type, name and language, or null.
+    const ResourceLeaf* find(const ResKey& type, const ResKey& name, uint16_t language) const;
+    // The leaf's bytes in the file, or a reason when its data lies outside
+    // the sections' raw data or the file.
+    Result<std::pair<const uint8_t*, size_t>> data(const ResourceLeaf& leaf) const;
+    // File offset of `length` bytes at `rva`, when all of them lie in the raw
+    // data of one section; -1 otherwise.
+    int64_t rvaToOffset(uint32_t rva, uint32_t length) const;
+    const Bytes& bytes() const { return file_; }
+
+private:
+    struct Section {
+        uint32_t va = 0, span = 0, rawOffset = 0;
+    };
+    Bytes file_;
+    bool pe32Plus_ = false;
+    std::vector<Section> sections_;
+    std::vector<ResourceLeaf> leaves_;
+    std::unordered_map<uint64_t, uint32_t> idIndex_;  // integer type and name -> first leaf
+
+    Status parseHeaders(const PeLimits& limits, uint32_t& resRva, uint32_t& resSize);
+    Status walkResources(uint32_t resRva, const PeLimits& limits);
+};
+
+}  // namespace pix::extract
