@@ -168,7 +168,7 @@ TEST(EngineDecodeFormat, FirstBytesDecideNotTheName) {
         EXPECT_EQ(w, 9) << c.file;
         Picture pic;
         const Status st = Decode(file, 0, pic);
-        ASSERT_TRUE(st) << c.file << ": " << st.reason;
+        ASSERT_TRUE(st) << c.file << ": " << st.reason();
         EXPECT_EQ(pic.width, 9) << c.file;
         EXPECT_EQ(pic.height, 6) << c.file;
         // ImageMagick reads grey levels of PGM through its own colour space: within one step.
@@ -185,7 +185,7 @@ TEST(EngineDecodeFormat, FirstBytesDecideNotTheName) {
         Picture pic;
         const Status st = DecodeBytes(bytes, 0, pic);
         EXPECT_FALSE(st) << int(bytes[0]);
-        EXPECT_FALSE(st.reason.empty()) << int(bytes[0]);
+        EXPECT_FALSE(st.reason().empty()) << int(bytes[0]);
     }
 }
 
