@@ -85,31 +85,48 @@ void ThinLine(POINT a, POINT b, std::vector<POINT>& out, const Limits& lim, std:
 }
 
 // Pixels whose centre is within w / 2 of the segment a-b (centres), inside `lim`.
+// The set is convex, so each row holds one run around the segment's point
+// nearest to that row; the run's ends are found by bisection. Only the rows
+// of the segment's band inside `lim` are visited.
 Spans ThickLine(POINT a, POINT b, int w, const Limits& lim) {
     Spans s;
-    double r = w / 2.0;
+    const double r2 = (w / 2.0) * (w / 2.0) + 1e-9;
     int64_t pad = (int64_t(w) + 1) / 2 + 1;
-    int x0 = Saturate(std::max<int64_t>(std::min(a.x, b.x) - pad, lim.x0));
-    int x1 = Saturate(std::min<int64_t>(std::max(a.x, b.x) + pad, lim.x1 - 1));
+    const int64_t lx0 = std::max<int64_t>(std::min(a.x, b.x) - pad, lim.x0);
+    const int64_t lx1 = std::min<int64_t>(std::max(a.x, b.x) + pad, lim.x1 - 1);
     int y0 = Saturate(std::max<int64_t>(std::min(a.y, b.y) - pad, lim.y0));
     int y1 = Saturate(std::min<int64_t>(std::max(a.y, b.y) + pad, lim.y1 - 1));
-    double vx = double(b.x) - a.x, vy = double(b.y) - a.y, len2 = vx * vx + vy * vy;
+    if (lx0 > lx1) return s;
+    const double vx = double(b.x) - a.x, vy = double(b.y) - a.y, len2 = vx * vx + vy * vy;
+    auto in = [&](int64_t x, int y) {
+        double px = double(x) - a.x, py = double(y) - a.y;
+        double t = len2 > 0 ? std::clamp((px * vx + py * vy) / len2, 0.0, 1.0) : 0.0;
+        double ex = px - t * vx, ey = py - t * vy;
+        return ex * ex + ey * ey <= r2;
+    };
     for (int y = y0; y <= y1; ++y) {
-        int start = INT32_MIN;
-        for (int x = x0; x <= x1 + 1; ++x) {
-            bool in = false;
-            if (x <= x1) {
-                double px = double(x) - a.x, py = double(y) - a.y;
-                double t = len2 > 0 ? std::clamp((px * vx + py * vy) / len2, 0.0, 1.0) : 0.0;
-                double ex = px - t * vx, ey = py - t * vy;
-                in = ex * ex + ey * ey <= r * r + 1e-9;
-            }
-            if (in && start == INT32_MIN) start = x;
-            if (!in && start != INT32_MIN) {
-                s.push_back(Span{y, start, x});
-                start = INT32_MIN;
-            }
+        // The segment's point nearest to the row: inside whenever the row meets the shape.
+        double t = vy != 0 ? std::clamp((double(y) - a.y) / vy, 0.0, 1.0) : 0.0;
+        int64_t seed = std::clamp<int64_t>(std::llround(a.x + t * vx), lx0, lx1);
+        if (!in(seed, y)) continue;
+        int64_t lo = lx0, hi = seed;  // first inside in [lo, hi]
+        while (lo < hi) {
+            int64_t mid = lo + (hi - lo) / 2;
+            if (in(mid, y))
+                hi = mid;
+            else
+                lo = mid + 1;
         }
+        int64_t left = lo;
+        lo = seed, hi = lx1;  // last inside in [lo, hi]
+        while (lo < hi) {
+            int64_t mid = lo + (hi - lo + 1) / 2;
+            if (in(mid, y))
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        s.push_back(Span{y, static_cast<int32_t>(left), static_cast<int32_t>(lo + 1)});
     }
     return s;
 }
@@ -122,10 +139,18 @@ void StrokeChain(DeviceContext* dc, const std::vector<POINT>& pts, bool closed) 
     size_t segs = closed ? pts.size() : pts.size() - 1;
     const Limits lim = DrawLimits(dc, pen.width);
     if (pen.width > 1) {
+        // Runs are merged as they pile up, so a long chain costs no more
+        // memory than the rows it covers.
         Spans all;
+        size_t merged = 0;
+        const size_t rows = static_cast<size_t>(std::max(1, lim.y1 - lim.y0));
         for (size_t i = 0; i < segs; ++i) {
             Spans t = ThickLine(pts[i], pts[(i + 1) % pts.size()], pen.width, lim);
             all.insert(all.end(), t.begin(), t.end());
+            if (all.size() > 2 * merged + 4 * rows) {
+                Normalize(all);
+                merged = all.size();
+            }
         }
         Normalize(all);
         PenSpans(dc, all, pen.color);
