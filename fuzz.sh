@@ -22,7 +22,7 @@ for t in "${targets[@]}"; do
   seeds=()
   [ -d "$here/fuzz/corpus/$t" ] && seeds+=("$here/fuzz/corpus/$t")
   echo "== $t for ${secs}s"
-  if ! "$bdir/fuzz/$t" -max_total_time="$secs" -rss_limit_mb=2048 -artifact_prefix="$bdir/findings/$t-" \
+  if ! "$bdir/fuzz/$t" -max_total_time="$secs" -rss_limit_mb=2048 -malloc_limit_mb=1024 -timeout=10 -artifact_prefix="$bdir/findings/$t-" \
         "$corpus" "${seeds[@]}" 2>"$bdir/findings/$t.log"; then
     echo "   $t found a problem: see $bdir/findings/"; status=1
   else

@@ -34,8 +34,8 @@ constexpr int kMaxSaveDepth = 256;
 constexpr int64_t kMemoryBudget = 192ll << 20;
 // Work one playback may do, in pixel and edge steps (see Player::Work), on
 // top of a share proportional to the target's area.
-constexpr int64_t kWorkBudget = 1ll << 28;
-constexpr int64_t kWorkPerTargetPixel = 32;
+constexpr int64_t kWorkBudget = 1ll << 27;
+constexpr int64_t kWorkPerTargetPixel = 16;
 
 constexpr int MM_TEXT = 1, MM_LOMETRIC = 2, MM_HIMETRIC = 3, MM_LOENGLISH = 4, MM_HIENGLISH = 5, MM_TWIPS = 6,
               MM_ISOTROPIC = 7, MM_ANISOTROPIC = 8;
@@ -146,7 +146,8 @@ RGBQUAD ReadPaletteEntry(Fields& f);
 class Player {
 public:
     // `maxObjects` is the size of the object table the header gives (0: 65536).
-    Player(HDC dc, uint32_t maxObjects);
+    // `report`, when given, is filled in as the playback goes.
+    Player(HDC dc, uint32_t maxObjects, PlaybackReport* report);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -154,6 +155,8 @@ public:
     bool started() const { return base_ > 0; }
     // True once a budget ran out: the playback stops with what it drew.
     bool stopped() const { return stopped_; }
+    // Counts a record played.
+    void Played() { ++report_->records; }
     HDC dc() const { return dc_; }
 
     Mapping map;
@@ -214,7 +217,7 @@ public:
     void Text(double x, double y, const std::string& utf8, bool opaqueRect, const RECT* rect, bool clipRect);
 
 private:
-    void Stop() { stopped_ = true; }
+    void Stop();
     std::vector<POINT> ShapeOutline(Shape kind, double l, double t, double r, double b, double a1, double a2,
                                     double a3, double a4) const;
 
@@ -232,6 +235,8 @@ private:
     int64_t ignoredSaves_ = 0;
     Pt figureStart_{0, 0};
     int64_t memoryLeft_ = kMemoryBudget;
+    PlaybackReport own_;
+    PlaybackReport* report_;
     int64_t workLeft_ = kWorkBudget;
     bool stopped_ = false;
 };

@@ -122,10 +122,10 @@ bool WmfNaturalWindow(const Bytes& wmf, RECT* window) {
     return true;
 }
 
-bool PlayEnhMetaFile(HDC dc, const Bytes& emf, const RECT& rc) {
+bool PlayEnhMetaFile(HDC dc, const Bytes& emf, const RECT& rc, PlaybackReport* report) {
     EmfHeader h;
     if (!dc || !ReadEmfHeader(emf, &h)) return false;
-    Player pl(dc, pix::ReadLE16(emf.data() + 48));
+    Player pl(dc, pix::ReadLE16(emf.data() + 56), report);
     if (!pl.started()) return false;
     // The frame (0.01 mm) in reference-device pixels, mapped onto rc.
     double pmx = h.millimeters.cx > 0 && h.device.cx > 0 ? static_cast<double>(h.device.cx) / h.millimeters.cx : 96 / 25.4;
@@ -153,28 +153,46 @@ bool PlayEnhMetaFile(HDC dc, const Bytes& emf, const RECT& rc) {
         uint32_t type = pix::ReadLE32(emf.data() + pos);
         uint32_t size = pix::ReadLE32(emf.data() + pos + 4);
         if (size < 8 || (size & 3) || !pix::InRange(n, pos, size) || type == EMR_EOF) break;
-        if (type != EMR_HEADER && pl.Work(1)) PlayEmfRecord(pl, type, emf.data() + pos, size);
+        if (type != EMR_HEADER && pl.Work(1)) PlayEmfRecord(pl, type, emf.data() + pos, size), pl.Played();
         pos += size;
     }
     return true;
 }
 
-bool PlayWinMetaFile(HDC dc, const Bytes& wmf, const RECT& window, const RECT& rc) {
+bool PlayWinMetaFile(HDC dc, const Bytes& wmf, const RECT& window, const RECT& rc, PlaybackReport* report) {
     if (!dc || !ValidMetaHeader(wmf.data(), wmf.size())) return false;
-    Player pl(dc, pix::ReadLE16(wmf.data() + 10));
+    Player pl(dc, pix::ReadLE16(wmf.data() + 10), report);
     if (!pl.started()) return false;
+    // `window` lands on `rc` whatever window the metafile sets itself: the
+    // metafile's first window gets the part of `rc` it covers, so its
+    // records keep to the frame (a frame wider than the metafile's window
+    // keeps the margins it gives; one that starts elsewhere, the offset).
+    const double frameW = window.right - window.left ? window.right - window.left : 1;
+    const double frameH = window.bottom - window.top ? window.bottom - window.top : 1;
+    const double sx = (rc.right - rc.left) / frameW, sy = (rc.bottom - rc.top) / frameH;
+    double orgX = window.left, orgY = window.top, extX = frameW, extY = frameH;
+    bool haveOrg = false, haveExt = false;
+    ForEachWmfRecord(wmf, [&](uint16_t func, Fields& f) {
+        if (func == META_SETWINDOWORG && !haveOrg) {
+            int16_t y = f.s16(), x = f.s16();
+            if (f.ok()) orgX = x, orgY = y, haveOrg = true;
+        } else if (func == META_SETWINDOWEXT && !haveExt) {
+            int16_t y = f.s16(), x = f.s16();
+            if (f.ok() && x && y) extX = x, extY = y, haveExt = true;
+        }
+        return !(haveOrg && haveExt);
+    });
     pl.map.mapMode = MM_ANISOTROPIC;
-    pl.map.winOrgX = window.left, pl.map.winOrgY = window.top;
-    pl.map.winExtX = window.right - window.left ? window.right - window.left : 1;
-    pl.map.winExtY = window.bottom - window.top ? window.bottom - window.top : 1;
-    pl.map.vpOrgX = rc.left, pl.map.vpOrgY = rc.top;
-    pl.map.vpExtX = rc.right - rc.left, pl.map.vpExtY = rc.bottom - rc.top;
+    pl.map.winOrgX = orgX, pl.map.winOrgY = orgY;
+    pl.map.winExtX = extX, pl.map.winExtY = extY;
+    pl.map.vpOrgX = rc.left + (orgX - window.left) * sx, pl.map.vpOrgY = rc.top + (orgY - window.top) * sy;
+    pl.map.vpExtX = extX * sx, pl.map.vpExtY = extY * sy;
     ForEachWmfRecord(wmf, [&](uint16_t func, Fields& f) {
         if (func == META_SETMAPMODE) {
             // The picture is fitted to its window whatever mode it asks for.
             return true;
         }
-        if (pl.Work(1)) PlayWmfRecord(pl, func, f);
+        if (pl.Work(1)) PlayWmfRecord(pl, func, f), pl.Played();
         return !pl.stopped();
     });
     return true;

@@ -58,7 +58,9 @@ constexpr int64_t kSavedStateBytes = 512;
 
 }  // namespace
 
-Player::Player(HDC dc, uint32_t maxObjects) : dc_(dc), maxObjects_(maxObjects ? maxObjects : 65536) {
+Player::Player(HDC dc, uint32_t maxObjects, PlaybackReport* report)
+    : dc_(dc), maxObjects_(maxObjects ? maxObjects : 65536), report_(report ? report : &own_) {
+    *report_ = PlaybackReport{};
     // Everything the metafile changes in the DC is undone from this save.
     base_ = SaveDC(dc_);
     if (!base_) return;
@@ -81,6 +83,11 @@ Player::~Player() {
     for (HGDIOBJ obj : retired_) DeleteObject(obj);
 }
 
+void Player::Stop() {
+    stopped_ = true;
+    report_->budgetSpent = true;
+}
+
 bool Player::Work(int64_t units) {
     workLeft_ -= std::max<int64_t>(units, 1);
     if (workLeft_ < 0) Stop();
@@ -90,6 +97,7 @@ bool Player::Work(int64_t units) {
 bool Player::Hold(int64_t bytes) {
     memoryLeft_ -= std::max<int64_t>(bytes, 0);
     if (memoryLeft_ < 0) Stop();
+    report_->peakBytes = std::max(report_->peakBytes, kMemoryBudget - std::max<int64_t>(memoryLeft_, 0));
     return !stopped_;
 }
 
@@ -180,7 +188,11 @@ void Player::Forget(uint32_t index) {
     freeHint_ = std::min(freeHint_, index);
     // An object still selected (now or in a saved state) stays in use until
     // the playback ends, as the device keeps drawing with it.
-    if (!DeleteObject(obj)) retired_.push_back(obj);
+    int64_t bytes = ObjectBytes(obj);
+    if (DeleteObject(obj))
+        memoryLeft_ += bytes;
+    else
+        retired_.push_back(obj);
 }
 
 HPEN Player::MakePen(int style, double width, COLORREF color) {
@@ -265,6 +277,7 @@ void Player::Save() {
         bytes += static_cast<int64_t>(dc_->clip->spans.size() * sizeof(Region::Span));
     if (!Hold(bytes) || !SaveDC(dc_)) return;
     stack_.push_back(SavedMapping{map, bytes});
+    report_->maxDepth = std::max(report_->maxDepth, static_cast<int>(stack_.size()));
 }
 
 void Player::Restore(int which) {

@@ -279,6 +279,8 @@ HGDIOBJ GetStockObject(int index);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj);
 bool DeleteObject(HGDIOBJ obj);
 int GetObjectType(const void* handle);  // OBJ_* or 0
+// Objects made by Create* calls and not yet deleted (stock objects excluded).
+size_t LiveObjectCount();
 
 struct BITMAP {
     int32_t bmType = 0, bmWidth = 0, bmHeight = 0, bmWidthBytes = 0;

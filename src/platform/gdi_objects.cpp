@@ -520,6 +520,12 @@ bool DeleteObject(HGDIOBJ obj) {
     return true;
 }
 
+size_t LiveObjectCount() {
+    size_t n = 0;
+    for (const void* p : Objects()) n += !static_cast<const GdiObject*>(p)->stock;
+    return n;
+}
+
 int GetObjectType(const void* handle) {
     if (IsLiveDC(handle)) return OBJ_MEMDC;
     if (!IsLiveObject(handle)) return 0;
