@@ -169,6 +169,8 @@ public:
     bool Hold(int64_t bytes);
     // Work of drawing over the device box `r` with the current pen, points and segments.
     bool WorkForBox(const RECT& r, size_t points = 0);
+    // Work of the outline of a closed shape over the device box `box`.
+    bool WorkForOutline(const RECT& box);
 
     // ---- coordinates
     Pt P(double x, double y) const;

@@ -109,8 +109,23 @@ bool Player::WorkForBox(const RECT& r, size_t points) {
     int64_t top = std::max<int64_t>(std::min(r.top, r.bottom) - pen, t.top);
     int64_t b = std::min<int64_t>(std::max(r.top, r.bottom) + pen, t.bottom);
     int64_t w = std::max<int64_t>(rr - l, 0), h = std::max<int64_t>(b - top, 0);
-    // Filling costs the area; outlines and edges cost a row scan each.
-    return Work(w * h + h * (pen + static_cast<int64_t>(points)) + static_cast<int64_t>(points) + 16);
+    // Filling costs the area; outlines and edges cost a row scan each, and
+    // a wide pen's segments a few tests a row each.
+    const int64_t perEdge = pen > 1 ? 8 : 1;
+    return Work(w * h + h * (pen + perEdge * static_cast<int64_t>(points)) + static_cast<int64_t>(points) + 16);
+}
+
+bool Player::WorkForOutline(const RECT& box) {
+    // The device peels a closed shape's outline off its footprint one pen
+    // pixel at a time, over the rows it keeps around the target.
+    int pen = dc_->pen && dc_->pen->style != PS_NULL ? dc_->pen->width : 0;
+    if (pen <= 1) return true;
+    RECT t = Target();
+    const int64_t margin = std::min(pen, 1024) + 2;
+    int64_t rows = std::min<int64_t>(std::abs(int64_t(box.bottom) - box.top) + 2 * int64_t(pen), t.bottom + 2 * margin);
+    int64_t cols = std::min<int64_t>(std::abs(int64_t(box.right) - box.left) + 2 * int64_t(pen), t.right + 2 * margin);
+    int64_t passes = std::min<int64_t>(pen, std::min(rows, cols) / 2 + 1);
+    return Work(rows * passes * 16);
 }
 
 // ------------------------------------------------------------- coordinates
@@ -355,8 +370,8 @@ std::vector<POINT> Player::ShapeOutline(Shape kind, double l, double t, double r
     std::vector<std::pair<double, double>> lp;
     const double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::fabs(r - l) / 2, ry = std::fabs(b - t) / 2;
     Xform f = map.full();
-    double size = (rx * (std::hypot(f.m11, f.m12)) + ry * std::hypot(f.m21, f.m22));
-    const int steps = std::clamp(static_cast<int>(size * 2), 16, 720);
+    double size = rx * std::hypot(f.m11, f.m12) + ry * std::hypot(f.m21, f.m22);
+    const int steps = size * 2 < 720 ? std::max(16, static_cast<int>(size * 2)) : 720;  // NaN: 720
     auto ellipseAt = [&](double ang) { lp.emplace_back(cx + rx * std::cos(ang), cy - ry * std::sin(ang)); };
     switch (kind) {
         case Shape::Rectangle: lp = {{l, t}, {r, t}, {r, b}, {l, b}}; break;
@@ -407,7 +422,7 @@ void Player::DrawShape(Shape kind, double l, double t, double r, double b, doubl
         return;
     }
     RECT box = Box(l, t, r, b);
-    if (!WorkForBox(box)) return;
+    if (!WorkForBox(box) || !WorkForOutline(box)) return;
     switch (kind) {
         case Shape::Rectangle: Rectangle(dc_, box.left, box.top, box.right, box.bottom); break;
         case Shape::Ellipse: Ellipse(dc_, box.left, box.top, box.right, box.bottom); break;
