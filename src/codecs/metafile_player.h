@@ -47,14 +47,28 @@ bool ReadWmf(const Bytes& file, bool* isPlaceable, PlaceableHeader* placeable, B
 // else the bounds of the coordinates it draws; false when it draws nothing.
 bool WmfNaturalWindow(const Bytes& metafileBits, win::RECT* window);
 
+// What a playback did. Every playback has a memory budget (saved states,
+// objects, decoded bitmaps) and a work budget (pixels and rows it may
+// touch); when one runs out it stops and keeps what it drew. Saves deeper
+// than a fixed depth are ignored, with their restores.
+struct PlaybackReport {
+    bool budgetSpent = false;
+    int64_t peakBytes = 0;  // most memory held at once
+    int maxDepth = 0;       // deepest nesting of kept saves
+    size_t records = 0;     // records played
+};
+
 // Plays an EMF onto `dc`, mapping its frame onto `rc`. False when the data
 // is not an EMF or a record is malformed before anything could be drawn.
-bool PlayEnhMetaFile(win::HDC dc, const Bytes& emf, const win::RECT& rc);
+// The DC comes back as it was given, and nothing the metafile made is kept.
+bool PlayEnhMetaFile(win::HDC dc, const Bytes& emf, const win::RECT& rc, PlaybackReport* report = nullptr);
 
 // Plays a Windows metafile (METAHEADER onwards) onto `dc`, mapping the
 // logical rectangle `window` (left, top, right, bottom in metafile units) onto
-// `rc` until the metafile sets its own window.
-bool PlayWinMetaFile(win::HDC dc, const Bytes& wmf, const win::RECT& window, const win::RECT& rc);
+// `rc`. The window the metafile sets itself keeps that frame: it is drawn on
+// the part of `rc` it covers, and later window changes scale from there.
+bool PlayWinMetaFile(win::HDC dc, const Bytes& wmf, const win::RECT& window, const win::RECT& rc,
+                     PlaybackReport* report = nullptr);
 
 // Writes an EMF that holds one stretched bitmap record of the given 32-bpp
 // pixels (top-down rows, 4 bytes a pixel, B G R A) and a frame in 0.01 mm.

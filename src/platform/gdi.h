@@ -231,6 +231,10 @@ public:
     int savedDepth = 0;
     struct Saved;
     std::vector<std::unique_ptr<Saved>> saved;  // SaveDC stack
+    // The clip as last saved or restored, while it has not changed since:
+    // the next SaveDC shares it instead of copying the spans again.
+    std::shared_ptr<const std::vector<Region::Span>> clipSnapshot;
+    bool clipSnapshotValid = false;
     struct PathState;
     std::unique_ptr<PathState> path;  // the path being recorded or the last closed one
 };
@@ -275,6 +279,8 @@ HGDIOBJ GetStockObject(int index);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj);
 bool DeleteObject(HGDIOBJ obj);
 int GetObjectType(const void* handle);  // OBJ_* or 0
+// Objects made by Create* calls and not yet deleted (stock objects excluded).
+size_t LiveObjectCount();
 
 struct BITMAP {
     int32_t bmType = 0, bmWidth = 0, bmHeight = 0, bmWidthBytes = 0;
@@ -299,6 +305,9 @@ int GetStretchBltMode(HDC dc);
 int SetPolyFillMode(HDC dc, int mode);
 bool SetViewportOrgEx(HDC dc, int x, int y, POINT* old);
 bool SetBrushOrgEx(HDC dc, int x, int y, POINT* old);
+// SaveDC answers the new depth, or 0 when the DC already holds
+// kMaxSavedStates states (or is no DC).
+constexpr int kMaxSavedStates = 4096;
 int SaveDC(HDC dc);
 bool RestoreDC(HDC dc, int saved);  // saved < 0: relative to the top
 
@@ -423,7 +432,7 @@ struct TEXTMETRIC {
 bool GetTextMetrics(HDC dc, TEXTMETRIC* out);
 
 // Text is drawn by a renderer that the Qt side provides (see
-// qt_text_renderer.h). A font of quality ANTIALIASED_QUALITY or above is
+// qt_text_renderer.h), installed by the caller or else the default one. A font of quality ANTIALIASED_QUALITY or above is
 // blended by coverage; any other quality is thresholded at 128. Without a
 // renderer the text calls fail. It draws into a
 // 32-bpp coverage buffer (one byte per pixel, 0..255) of the given size;
@@ -442,7 +451,13 @@ public:
     virtual std::vector<std::vector<POINT>> outline(const LOGFONT& font, const std::string& utf8, int x, int y) = 0;
 };
 void SetTextRenderer(TextRenderer* renderer);  // not owned
+// The renderer in use: the one installed, else the default one.
 TextRenderer* GetTextRenderer();
+// The default renderer comes from the part of the platform that can draw
+// text (it registers itself when the program starts): `provider` answers the
+// renderer, or null while it cannot work (no GUI application yet), and the
+// text calls then fail.
+void SetDefaultTextRendererProvider(TextRenderer* (*provider)());
 
 // ----------------------------------------------------------------- paths
 

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -13,19 +15,24 @@
 
 namespace win {
 
-// State kept by SaveDC.
+// The state SaveDC keeps and RestoreDC brings back. The clipping region is
+// held as an immutable snapshot, shared by every saved state (and by the DC's
+// snapshot cache) that saw the same clip, so a run of saves without clip
+// changes costs no copies.
 struct DeviceContext::Saved {
-    HBITMAP bitmap;
-    HPEN pen;
-    HBRUSH brush;
-    HFONT font;
-    HPALETTE palette;
-    bool hasClip = false;
-    std::vector<Region::Span> clip;
-    COLORREF textColor, bkColor;
-    int bkMode, rop2, stretchMode, polyFillMode;
+    HBITMAP bitmap = nullptr;
+    HPEN pen = nullptr;
+    HBRUSH brush = nullptr;
+    HFONT font = nullptr;
+    HPALETTE palette = nullptr;
+    std::shared_ptr<const std::vector<Region::Span>> clip;  // null: no clipping
+    COLORREF textColor = 0, bkColor = 0;
+    int bkMode = OPAQUE, rop2 = R2_COPYPEN, stretchMode = BLACKONWHITE, polyFillMode = ALTERNATE;
     POINT pos, viewportOrg, brushOrg;
-    uint32_t textAlign;
+    uint32_t textAlign = 0;
+
+    // The objects whose selection counts this state holds.
+    std::array<GdiObject*, 5> objects() const { return {bitmap, pen, brush, font, palette}; }
 };
 
 // A path: figures of device points; closed figures are filled and stroked

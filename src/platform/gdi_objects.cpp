@@ -345,13 +345,8 @@ DeviceContext::~DeviceContext() {
     Deselect(brush);
     Deselect(font);
     Deselect(palette);
-    for (auto& s : saved) {
-        Deselect(s->bitmap);
-        Deselect(s->pen);
-        Deselect(s->brush);
-        Deselect(s->font);
-        Deselect(s->palette);
-    }
+    for (auto& s : saved)
+        for (GdiObject* o : s->objects()) Deselect(o);
     delete clip;
 }
 
@@ -525,6 +520,12 @@ bool DeleteObject(HGDIOBJ obj) {
     return true;
 }
 
+size_t LiveObjectCount() {
+    size_t n = 0;
+    for (const void* p : Objects()) n += !static_cast<const GdiObject*>(p)->stock;
+    return n;
+}
+
 int GetObjectType(const void* handle) {
     if (IsLiveDC(handle)) return OBJ_MEMDC;
     if (!IsLiveObject(handle)) return 0;
@@ -632,30 +633,75 @@ unsigned SetTextAlign(HDC dc, unsigned align) {
     return old;
 }
 
+namespace gdi {
+namespace {
+
+// The DC's state as SaveDC keeps it; the clip is shared with the last
+// snapshot when it has not changed since.
+DeviceContext::Saved CaptureState(DeviceContext& dc) {
+    DeviceContext::Saved s;
+    s.bitmap = dc.bitmap;
+    s.pen = dc.pen;
+    s.brush = dc.brush;
+    s.font = dc.font;
+    s.palette = dc.palette;
+    if (!dc.clipSnapshotValid) {
+        dc.clipSnapshot = dc.clip ? std::make_shared<const Spans>(dc.clip->spans) : nullptr;
+        dc.clipSnapshotValid = true;
+    }
+    s.clip = dc.clipSnapshot;
+    s.textColor = dc.textColor;
+    s.bkColor = dc.bkColor;
+    s.bkMode = dc.bkMode;
+    s.rop2 = dc.rop2;
+    s.stretchMode = dc.stretchMode;
+    s.polyFillMode = dc.polyFillMode;
+    s.pos = dc.pos;
+    s.viewportOrg = dc.viewportOrg;
+    s.brushOrg = dc.brushOrg;
+    s.textAlign = dc.textAlign;
+    return s;
+}
+
+// Makes `s` the DC's state; the selection counts move with the objects.
+void ApplyState(DeviceContext& dc, const DeviceContext::Saved& s) {
+    DeviceContext::Saved current;
+    current.bitmap = dc.bitmap, current.pen = dc.pen, current.brush = dc.brush, current.font = dc.font;
+    current.palette = dc.palette;
+    for (GdiObject* o : s.objects()) AddSelection(o, 1);
+    for (GdiObject* o : current.objects()) AddSelection(o, -1);
+    dc.bitmap = s.bitmap;
+    dc.pen = s.pen;
+    dc.brush = s.brush;
+    dc.font = s.font;
+    dc.palette = s.palette;
+    delete dc.clip;
+    dc.clip = nullptr;
+    if (s.clip) {
+        dc.clip = new Region;
+        dc.clip->spans = *s.clip;
+    }
+    dc.clipSnapshot = s.clip;
+    dc.clipSnapshotValid = true;
+    dc.textColor = s.textColor;
+    dc.bkColor = s.bkColor;
+    dc.bkMode = s.bkMode;
+    dc.rop2 = s.rop2;
+    dc.stretchMode = s.stretchMode;
+    dc.polyFillMode = s.polyFillMode;
+    dc.pos = s.pos;
+    dc.viewportOrg = s.viewportOrg;
+    dc.brushOrg = s.brushOrg;
+    dc.textAlign = s.textAlign;
+}
+
+}  // namespace
+}  // namespace gdi
+
 int SaveDC(HDC dc) {
-    if (!IsLiveDC(dc)) return 0;
-    auto s = std::make_unique<DeviceContext::Saved>();
-    s->bitmap = dc->bitmap;
-    s->pen = dc->pen;
-    s->brush = dc->brush;
-    s->font = dc->font;
-    s->palette = dc->palette;
-    s->hasClip = dc->clip != nullptr;
-    if (dc->clip) s->clip = dc->clip->spans;
-    s->textColor = dc->textColor;
-    s->bkColor = dc->bkColor;
-    s->bkMode = dc->bkMode;
-    s->rop2 = dc->rop2;
-    s->stretchMode = dc->stretchMode;
-    s->polyFillMode = dc->polyFillMode;
-    s->pos = dc->pos;
-    s->viewportOrg = dc->viewportOrg;
-    s->brushOrg = dc->brushOrg;
-    s->textAlign = dc->textAlign;
-    for (GdiObject* o : {static_cast<GdiObject*>(s->bitmap), static_cast<GdiObject*>(s->pen),
-                         static_cast<GdiObject*>(s->brush), static_cast<GdiObject*>(s->font),
-                         static_cast<GdiObject*>(s->palette)})
-        AddSelection(o, 1);
+    if (!IsLiveDC(dc) || static_cast<int>(dc->saved.size()) >= kMaxSavedStates) return 0;
+    auto s = std::make_unique<DeviceContext::Saved>(CaptureState(*dc));
+    for (GdiObject* o : s->objects()) AddSelection(o, 1);
     dc->saved.push_back(std::move(s));
     dc->savedDepth = static_cast<int>(dc->saved.size());
     return dc->savedDepth;
@@ -667,42 +713,12 @@ bool RestoreDC(HDC dc, int which) {
     int target = which < 0 ? depth + which + 1 : which;
     if (target < 1 || target > depth) return false;
     // Drop the states above the target, then take the target's values.
-    while (static_cast<int>(dc->saved.size()) > target) {
-        auto& s = dc->saved.back();
-        for (GdiObject* o : {static_cast<GdiObject*>(s->bitmap), static_cast<GdiObject*>(s->pen),
-                             static_cast<GdiObject*>(s->brush), static_cast<GdiObject*>(s->font),
-                             static_cast<GdiObject*>(s->palette)})
-            AddSelection(o, -1);
+    while (static_cast<int>(dc->saved.size()) >= target) {
+        std::unique_ptr<DeviceContext::Saved> s = std::move(dc->saved.back());
         dc->saved.pop_back();
+        if (static_cast<int>(dc->saved.size()) + 1 == target) ApplyState(*dc, *s);
+        for (GdiObject* o : s->objects()) AddSelection(o, -1);
     }
-    std::unique_ptr<DeviceContext::Saved> s = std::move(dc->saved.back());
-    dc->saved.pop_back();
-    // The saved objects hold their selection counts; release the current ones.
-    for (GdiObject* o : {static_cast<GdiObject*>(dc->bitmap), static_cast<GdiObject*>(dc->pen),
-                         static_cast<GdiObject*>(dc->brush), static_cast<GdiObject*>(dc->font),
-                         static_cast<GdiObject*>(dc->palette)})
-        AddSelection(o, -1);
-    dc->bitmap = s->bitmap;
-    dc->pen = s->pen;
-    dc->brush = s->brush;
-    dc->font = s->font;
-    dc->palette = s->palette;
-    delete dc->clip;
-    dc->clip = nullptr;
-    if (s->hasClip) {
-        dc->clip = new Region;
-        dc->clip->spans = s->clip;
-    }
-    dc->textColor = s->textColor;
-    dc->bkColor = s->bkColor;
-    dc->bkMode = s->bkMode;
-    dc->rop2 = s->rop2;
-    dc->stretchMode = s->stretchMode;
-    dc->polyFillMode = s->polyFillMode;
-    dc->pos = s->pos;
-    dc->viewportOrg = s->viewportOrg;
-    dc->brushOrg = s->brushOrg;
-    dc->textAlign = s->textAlign;
     dc->savedDepth = static_cast<int>(dc->saved.size());
     return true;
 }

@@ -349,11 +349,13 @@ bool InvertRgn(HDC dc, HRGN rgn) {
 int SelectClipRgn(HDC dc, HRGN rgn) {
     if (!IsLiveDC(dc)) return RGN_ERROR;
     if (!rgn) {
+        dc->clipSnapshotValid = false;
         delete dc->clip;
         dc->clip = nullptr;
         return SIMPLEREGION;
     }
     if (!IsRegion(rgn)) return RGN_ERROR;
+    dc->clipSnapshotValid = false;
     if (!dc->clip) dc->clip = new Region;
     dc->clip->spans = rgn->spans;
     return RegionKind(dc->clip->spans);
@@ -363,6 +365,7 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
     if (!IsLiveDC(dc)) return RGN_ERROR;
     POINT a = ToDevice(dc, left, top), b = ToDevice(dc, right, bottom);
     Spans r = (a.x < b.x && a.y < b.y) ? RectSpans(a.x, a.y, b.x, b.y) : Spans{};
+    dc->clipSnapshotValid = false;
     if (!dc->clip) {
         dc->clip = new Region;
         dc->clip->spans = std::move(r);

@@ -85,31 +85,68 @@ void ThinLine(POINT a, POINT b, std::vector<POINT>& out, const Limits& lim, std:
 }
 
 // Pixels whose centre is within w / 2 of the segment a-b (centres), inside `lim`.
+// The set is convex, so each row holds one run: its ends come from the
+// outline (the two end discs and the band between them) and are settled
+// with the exact distance test. Only the rows of the band inside `lim` are
+// visited, at a few tests each.
 Spans ThickLine(POINT a, POINT b, int w, const Limits& lim) {
     Spans s;
-    double r = w / 2.0;
+    const double r = w / 2.0, r2 = r * r + 1e-9;
     int64_t pad = (int64_t(w) + 1) / 2 + 1;
-    int x0 = Saturate(std::max<int64_t>(std::min(a.x, b.x) - pad, lim.x0));
-    int x1 = Saturate(std::min<int64_t>(std::max(a.x, b.x) + pad, lim.x1 - 1));
+    const int64_t lx0 = std::max<int64_t>(std::min(a.x, b.x) - pad, lim.x0);
+    const int64_t lx1 = std::min<int64_t>(std::max(a.x, b.x) + pad, lim.x1 - 1);
     int y0 = Saturate(std::max<int64_t>(std::min(a.y, b.y) - pad, lim.y0));
     int y1 = Saturate(std::min<int64_t>(std::max(a.y, b.y) + pad, lim.y1 - 1));
-    double vx = double(b.x) - a.x, vy = double(b.y) - a.y, len2 = vx * vx + vy * vy;
-    for (int y = y0; y <= y1; ++y) {
-        int start = INT32_MIN;
-        for (int x = x0; x <= x1 + 1; ++x) {
-            bool in = false;
-            if (x <= x1) {
-                double px = double(x) - a.x, py = double(y) - a.y;
-                double t = len2 > 0 ? std::clamp((px * vx + py * vy) / len2, 0.0, 1.0) : 0.0;
-                double ex = px - t * vx, ey = py - t * vy;
-                in = ex * ex + ey * ey <= r * r + 1e-9;
-            }
-            if (in && start == INT32_MIN) start = x;
-            if (!in && start != INT32_MIN) {
-                s.push_back(Span{y, start, x});
-                start = INT32_MIN;
+    if (lx0 > lx1) return s;
+    const double vx = double(b.x) - a.x, vy = double(b.y) - a.y, len2 = vx * vx + vy * vy, len = std::sqrt(len2);
+    auto in = [&](int64_t x, int y) {
+        double px = double(x) - a.x, py = double(y) - a.y;
+        double t = len2 > 0 ? std::clamp((px * vx + py * vy) / len2, 0.0, 1.0) : 0.0;
+        double ex = px - t * vx, ey = py - t * vy;
+        return ex * ex + ey * ey <= r2;
+    };
+    // The run of row y in real numbers: the union of three overlapping intervals.
+    auto outline = [&](int y, double& lo, double& hi) {
+        lo = 1e300, hi = -1e300;
+        auto add = [&](double l, double h) {
+            if (l <= h) lo = std::min(lo, l), hi = std::max(hi, h);
+        };
+        for (const POINT& c : {a, b}) {
+            double dy = double(y) - c.y;
+            if (dy * dy <= r * r) {
+                double h = std::sqrt(r * r - dy * dy);
+                add(c.x - h, c.x + h);
             }
         }
+        if (len2 == 0) return;
+        double dy = double(y) - a.y;
+        double bl = -1e300, bh = 1e300;  // within r of the line
+        if (vy != 0) {
+            double xc = a.x + vx * dy / vy, half = r * len / std::fabs(vy);
+            bl = xc - half, bh = xc + half;
+        } else if (std::fabs(dy) > r) {
+            return;
+        }
+        if (vx != 0) {  // projection on the segment
+            double p0 = a.x - dy * vy / vx, p1 = a.x + (len2 - dy * vy) / vx;
+            bl = std::max(bl, std::min(p0, p1)), bh = std::min(bh, std::max(p0, p1));
+        } else if (dy * vy < 0 || dy * vy > len2) {
+            return;
+        }
+        add(bl, bh);
+    };
+    for (int y = y0; y <= y1; ++y) {
+        double lo, hi;
+        outline(y, lo, hi);
+        if (lo > hi) continue;
+        int64_t x0 = std::clamp<int64_t>(static_cast<int64_t>(std::ceil(std::max(lo, -1e15) - 1e-6)), lx0, lx1);
+        int64_t x1 = std::clamp<int64_t>(static_cast<int64_t>(std::floor(std::min(hi, 1e15) + 1e-6)), lx0, lx1);
+        while (x0 <= x1 && !in(x0, y)) ++x0;
+        if (x0 > x1) continue;
+        while (x0 > lx0 && in(x0 - 1, y)) --x0;
+        while (x1 > x0 && !in(x1, y)) --x1;
+        while (x1 < lx1 && in(x1 + 1, y)) ++x1;
+        s.push_back(Span{y, static_cast<int32_t>(x0), static_cast<int32_t>(x1 + 1)});
     }
     return s;
 }
@@ -122,10 +159,20 @@ void StrokeChain(DeviceContext* dc, const std::vector<POINT>& pts, bool closed) 
     size_t segs = closed ? pts.size() : pts.size() - 1;
     const Limits lim = DrawLimits(dc, pen.width);
     if (pen.width > 1) {
+        // Wide pens are cut to the bitmap before they are rasterised.
+        const Limits cut = DrawLimits(dc, 0);
+        // Runs are merged as they pile up, so a long chain costs no more
+        // memory than the rows it covers.
         Spans all;
+        size_t merged = 0;
+        const size_t rows = static_cast<size_t>(std::max(1, cut.y1 - cut.y0));
         for (size_t i = 0; i < segs; ++i) {
-            Spans t = ThickLine(pts[i], pts[(i + 1) % pts.size()], pen.width, lim);
+            Spans t = ThickLine(pts[i], pts[(i + 1) % pts.size()], pen.width, cut);
             all.insert(all.end(), t.begin(), t.end());
+            if (all.size() > 2 * merged + 4 * rows) {
+                Normalize(all);
+                merged = all.size();
+            }
         }
         Normalize(all);
         PenSpans(dc, all, pen.color);

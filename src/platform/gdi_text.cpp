@@ -10,7 +10,14 @@
 namespace win {
 
 namespace {
-TextRenderer* gRenderer = nullptr;
+TextRenderer* gInstalled = nullptr;
+TextRenderer* (*gDefaultProvider)() = nullptr;
+
+// The renderer the caller installed, else the default one when it can work now.
+TextRenderer* Renderer() {
+    if (gInstalled) return gInstalled;
+    return gDefaultProvider ? gDefaultProvider() : nullptr;
+}
 
 bool Antialiased(const LOGFONT& lf) { return lf.lfQuality >= ANTIALIASED_QUALITY; }
 
@@ -54,7 +61,7 @@ void DrawLine(DeviceContext* dc, int left, int top, const std::string& text, con
     int gw = gx1 - gx0, gh = gy1 - gy0;
     if (gw <= 0 || gh <= 0) return;
     std::vector<uint8_t> cov(static_cast<size_t>(gw) * gh, 0);
-    gRenderer->render(lf, text, left - gx0, top - gy0, gw, gh, cov);
+    Renderer()->render(lf, text, left - gx0, top - gy0, gw, gh, cov);
     if (cov.size() != static_cast<size_t>(gw) * gh) return;
     RawMapper map(b);
     uint32_t fg = BgraFromColorref(dc->textColor);
@@ -111,7 +118,7 @@ std::vector<std::string> LayoutLines(const LOGFONT& lf, const std::string& text,
                 size_t sp = para.find(' ', i);
                 std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
                 std::string trial = line.empty() ? word : line + " " + word;
-                if (!line.empty() && gRenderer->measure(lf, trial).cx > width) {
+                if (!line.empty() && Renderer()->measure(lf, trial).cx > width) {
                     out.push_back(line);
                     line = word;
                 } else {
@@ -144,27 +151,28 @@ std::string StripPrefix(const std::string& s) {
 
 }  // namespace
 
-void SetTextRenderer(TextRenderer* renderer) { gRenderer = renderer; }
-TextRenderer* GetTextRenderer() { return gRenderer; }
+void SetTextRenderer(TextRenderer* renderer) { gInstalled = renderer; }
+TextRenderer* GetTextRenderer() { return Renderer(); }
+void SetDefaultTextRendererProvider(TextRenderer* (*provider)()) { gDefaultProvider = provider; }
 
 bool GetTextExtentPoint32(HDC dc, const std::string& utf8, SIZE* out) {
-    if (!gdi::IsLiveDC(dc) || !out || !gRenderer) return false;
-    *out = gRenderer->measure(dc->font->lf, utf8);
+    if (!gdi::IsLiveDC(dc) || !out || !Renderer()) return false;
+    *out = Renderer()->measure(dc->font->lf, utf8);
     return true;
 }
 
 bool GetTextMetrics(HDC dc, TEXTMETRIC* out) {
-    if (!gdi::IsLiveDC(dc) || !out || !gRenderer) return false;
-    *out = gRenderer->metrics(dc->font->lf);
+    if (!gdi::IsLiveDC(dc) || !out || !Renderer()) return false;
+    *out = Renderer()->metrics(dc->font->lf);
     return true;
 }
 
 bool TextOut(HDC dc, int x, int y, const std::string& utf8) {
     using namespace gdi;
-    if (!IsLiveDC(dc) || !gRenderer) return false;
+    if (!IsLiveDC(dc) || !Renderer()) return false;
     const LOGFONT& lf = dc->font->lf;
-    SIZE size = gRenderer->measure(lf, utf8);
-    TEXTMETRIC tm = gRenderer->metrics(lf);
+    SIZE size = Renderer()->measure(lf, utf8);
+    TEXTMETRIC tm = Renderer()->metrics(lf);
     POINT ref = (dc->textAlign & TA_UPDATECP) ? dc->pos : POINT{x, y};
     POINT p = ToDevice(dc, ref.x, ref.y);
     unsigned h = dc->textAlign & 6, v = dc->textAlign & 24;
@@ -179,7 +187,7 @@ bool TextOut(HDC dc, int x, int y, const std::string& utf8) {
         top -= size.cy;
     if (dc->textAlign & TA_UPDATECP) dc->pos.x += (h == TA_RIGHT) ? -size.cx : size.cx;
     if (auto* path = RecordingPath(dc)) {
-        for (auto& poly : gRenderer->outline(lf, utf8, left, top))
+        for (auto& poly : Renderer()->outline(lf, utf8, left, top))
             if (poly.size() >= 2) path->figures.push_back({std::move(poly), true});
         return true;
     }
@@ -189,17 +197,17 @@ bool TextOut(HDC dc, int x, int y, const std::string& utf8) {
 
 int DrawText(HDC dc, const std::string& utf8, RECT* rc, unsigned format) {
     using namespace gdi;
-    if (!IsLiveDC(dc) || !rc || !gRenderer) return 0;
+    if (!IsLiveDC(dc) || !rc || !Renderer()) return 0;
     const LOGFONT& lf = dc->font->lf;
     std::string text = (format & DT_NOPREFIX) ? utf8 : StripPrefix(utf8);
     int width = rc->right - rc->left;
     std::vector<std::string> lines = LayoutLines(lf, text, format, width);
-    TEXTMETRIC tm = gRenderer->metrics(lf);
-    int lineH = tm.tmHeight > 0 ? tm.tmHeight : gRenderer->measure(lf, "Ag").cy;
+    TEXTMETRIC tm = Renderer()->metrics(lf);
+    int lineH = tm.tmHeight > 0 ? tm.tmHeight : Renderer()->measure(lf, "Ag").cy;
     int total = lineH * static_cast<int>(lines.size());
     if (format & DT_CALCRECT) {
         int maxW = 0;
-        for (const auto& l : lines) maxW = std::max(maxW, static_cast<int>(gRenderer->measure(lf, l).cx));
+        for (const auto& l : lines) maxW = std::max(maxW, static_cast<int>(Renderer()->measure(lf, l).cx));
         rc->right = rc->left + maxW;
         rc->bottom = rc->top + total;
         return total;
@@ -214,7 +222,7 @@ int DrawText(HDC dc, const std::string& utf8, RECT* rc, unsigned format) {
     POINT a = ToDevice(dc, rc->left, rc->top), b = ToDevice(dc, rc->right, rc->bottom);
     Box clip{a.x, a.y, b.x, b.y};
     for (const auto& l : lines) {
-        SIZE sz = gRenderer->measure(lf, l);
+        SIZE sz = Renderer()->measure(lf, l);
         int left = rc->left;
         if (format & DT_CENTER)
             left = rc->left + (width - sz.cx) / 2;

@@ -17,69 +17,13 @@
 #include "platform/picturebox.h"
 #include "platform/screen.h"
 #include "support/dibtools.h"
+#include "support/metafile_builders.h"
 
 using namespace dibtools;
 using metafile::Bytes;
+using metafile_builders::WmfBuilder;
 
 namespace {
-
-// Builds Windows metafiles record by record; parameters are 16-bit words
-// in the order they lie in the record.
-class WmfBuilder {
-public:
-    void Rec(uint16_t func, std::initializer_list<int> words) {
-        std::vector<uint16_t> w;
-        for (int v : words) w.push_back(static_cast<uint16_t>(v));
-        Raw(func, w);
-    }
-    void Raw(uint16_t func, const std::vector<uint16_t>& words) {
-        pix::ByteWriter bw(recs_);
-        uint32_t size = 3 + static_cast<uint32_t>(words.size());
-        bw.u32(size);
-        bw.u16(func);
-        for (uint16_t v : words) bw.u16(v);
-        maxRec_ = std::max(maxRec_, size);
-    }
-    void Color(uint16_t func, uint32_t colorref, std::initializer_list<int> after = {}) {
-        std::vector<uint16_t> w{static_cast<uint16_t>(colorref & 0xFFFF), static_cast<uint16_t>(colorref >> 16)};
-        for (int v : after) w.push_back(static_cast<uint16_t>(v));
-        Raw(func, w);
-    }
-    void Brush(uint32_t colorref) {
-        Raw(0x02FC, {0, static_cast<uint16_t>(colorref & 0xFFFF), static_cast<uint16_t>(colorref >> 16), 0});
-        ++objects_;
-    }
-    void Pen(int width, uint32_t colorref) {
-        Raw(0x02FA, {0, static_cast<uint16_t>(width), 0, static_cast<uint16_t>(colorref & 0xFFFF),
-                     static_cast<uint16_t>(colorref >> 16)});
-        ++objects_;
-    }
-    Bytes Build(bool placeable, int l, int t, int r, int b, int inch) const {
-        Bytes out;
-        pix::ByteWriter w(out);
-        if (placeable) {
-            w.u32(metafile::kPlaceableKey);
-            w.u16(0);
-            for (int v : {l, t, r, b}) w.u16(static_cast<uint16_t>(v));
-            w.u16(static_cast<uint16_t>(inch));
-            w.u32(0);
-            uint16_t sum = 0;
-            for (size_t i = 0; i < 20; i += 2) sum ^= pix::ReadLE16(out.data() + i);
-            w.u16(sum);
-        }
-        uint32_t words = 9 + static_cast<uint32_t>(recs_.size() / 2) + 3;
-        w.u16(1), w.u16(9), w.u16(0x0300), w.u32(words), w.u16(static_cast<uint16_t>(objects_)), w.u32(maxRec_),
-            w.u16(0);
-        w.bytes(recs_.data(), recs_.size());
-        w.u32(3), w.u16(0);  // EOF
-        return out;
-    }
-
-private:
-    Bytes recs_;
-    uint32_t maxRec_ = 3;
-    int objects_ = 0;
-};
 
 // A drawing in a 1000 x 800 window: a red rectangle, a blue ellipse, a green
 // triangle, a thick black line.
@@ -443,4 +387,59 @@ TEST(MetafilePlayers, HostileRecordsAreRefusedOrSkipped) {
     Bytes cut = wmf;
     pix::WriteLE32(cut.data() + 18, 0x7FFFFFFF);
     EXPECT_TRUE(metafile::PlayWinMetaFile(c.dc, cut, win::RECT{0, 0, 100, 100}, win::RECT{0, 0, 32, 32}));
+}
+
+TEST(WmfPlayer, PlaceableFrameHoldsTheDrawingLikeLibwmf) {
+    if (!HaveTool("convert") || !RunCmd("convert -list format | grep -q ' WMF'")) GTEST_SKIP() << "no WMF reader";
+    ScratchDir dir;
+    WinVerCode newest(20);
+    pix::ScreenOverride screen({1920, 1080, 32, 96, 96});
+    // A yellow circle with a blue outline. The placeable frame is the
+    // picture; the metafile's own window may be narrower or start elsewhere.
+    struct Case {
+        const char* what;
+        int frame[4];   // placeable bounding box
+        bool window;    // the metafile sets its own window
+        int org[2], ext[2];
+        int circle[4];  // l, t, r, b
+    } cases[] = {
+        {"window equals the frame", {0, 0, 2000, 2000}, true, {0, 0}, {2000, 2000}, {200, 200, 1800, 1800}},
+        {"no window of its own", {0, 0, 2000, 2000}, false, {0, 0}, {0, 0}, {200, 200, 1800, 1800}},
+        {"frame wider than the window", {-100, -100, 2100, 2100}, true, {0, 0}, {2000, 2000}, {0, 0, 2000, 2000}},
+        {"frame starting inside the window", {500, 500, 2500, 2500}, true, {0, 0}, {3000, 3000}, {700, 700, 2300, 2300}},
+    };
+    for (const auto& c : cases) {
+        WmfBuilder b;
+        if (c.window) {
+            b.Rec(0x020B, {c.org[1], c.org[0]});
+            b.Rec(0x020C, {c.ext[1], c.ext[0]});
+        }
+        b.Pen(80, 0xFF0000);   // object 0: blue
+        b.Brush(0x00FFFF);     // object 1: yellow
+        b.Rec(0x012D, {0});
+        b.Rec(0x012D, {1});
+        b.Rec(0x0418, {c.circle[3], c.circle[2], c.circle[1], c.circle[0]});
+        std::string path = (dir / "c.wmf");
+        ASSERT_TRUE(WriteBytes(path, b.Build(true, c.frame[0], c.frame[1], c.frame[2], c.frame[3], 1440)));
+        clsWyEMF emf;
+        clsWyDIB dib;
+        pix::PictureBox pic;
+        ASSERT_TRUE(emf.Load_EMForWMF(path, dib, pic)) << c.what;
+        Canvas canvas(dib.DIBWidth(), dib.DIBHeight());
+        win::BitBlt(canvas.dc, 0, 0, canvas.w, canvas.h, dib.DIBhDC(), 0, 0, win::SRCCOPY);
+        // The circle lies where the frame puts it: not shifted, not cut.
+        Cropped ours = CropToDrawing(canvas);
+        const double scale = static_cast<double>(canvas.w) / (c.frame[2] - c.frame[0]);
+        EXPECT_NEAR(ours.x0, (c.circle[0] - c.frame[0]) * scale, 2) << c.what;
+        EXPECT_NEAR(ours.y0, (c.circle[1] - c.frame[1]) * scale, 2) << c.what;
+        EXPECT_NEAR(ours.x0 + ours.w, (c.circle[2] - c.frame[0]) * scale, 2) << c.what;
+        EXPECT_NEAR(ours.y0 + ours.h, (c.circle[3] - c.frame[1]) * scale, 2) << c.what;
+        // Outline and fill as libwmf draws them.
+        ExpectAlike(c.what, canvas, path,
+                    {{"fill", 0.5, 0.5, {255, 255, 0}},
+                     {"outline on the left", 0.012, 0.5, {0, 0, 255}},
+                     {"outline at the bottom", 0.5, 0.988, {0, 0, 255}},
+                     {"outside the circle", 0.04, 0.04, {255, 255, 255}}},
+                    0.08);
+    }
 }

@@ -5,6 +5,7 @@
 #include "support/gdi_testutil.h"
 #include "platform/gdi.h"
 #include "platform/screen.h"
+#include "platform/gdi_internal.h"
 
 using namespace win;
 using gditest::Surface;
@@ -342,6 +343,36 @@ TEST(GdiBlit, ViewportOriginAndSavedStates) {
     EXPECT_EQ(GetCurrentObject(s.dc, OBJ_PEN), GetStockObject(BLACK_PEN));
     EXPECT_TRUE(DeleteObject(pen));
     EXPECT_FALSE(RestoreDC(s.dc, -1)) << "nothing left to restore";
+}
+
+TEST(GdiBlit, SavedStatesShareAnUnchangedClipAndStopAtTheDepthLimit) {
+    Surface s(64, 64, 32);
+    for (int y = 0; y < 64; y += 2) {
+        HRGN hole = CreateRectRgn(y, y, y + 1, y + 1);
+        HRGN clip = CreateRectRgn(0, 0, 64, 64);
+        if (s.dc->clip) CombineRgn(clip, s.dc->clip, nullptr, RGN_COPY);
+        CombineRgn(clip, clip, hole, RGN_DIFF);
+        SelectClipRgn(s.dc, clip);
+        DeleteObject(hole);
+        DeleteObject(clip);
+    }
+    const auto spans = s.dc->clip->spans;
+    // Saves without a clip change hold one copy of the clip between them.
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(SaveDC(s.dc), i + 1);
+    for (int i = 1; i < 100; ++i) EXPECT_EQ(s.dc->saved[i]->clip.get(), s.dc->saved[0]->clip.get()) << i;
+    IntersectClipRect(s.dc, 0, 0, 10, 10);
+    SaveDC(s.dc);
+    EXPECT_NE(s.dc->saved.back()->clip.get(), s.dc->saved[0]->clip.get()) << "a changed clip is copied";
+    EXPECT_TRUE(RestoreDC(s.dc, 1));
+    EXPECT_EQ(s.dc->clip->spans.size(), spans.size()) << "restored to the clip of the first save";
+    EXPECT_TRUE(s.dc->saved.empty());
+    // The stack stops at its limit; restoring unwinds it all.
+    int last = 0;
+    for (int i = 0; i < kMaxSavedStates + 10; ++i) last = SaveDC(s.dc);
+    EXPECT_EQ(last, 0);
+    EXPECT_EQ(static_cast<int>(s.dc->saved.size()), kMaxSavedStates);
+    EXPECT_TRUE(RestoreDC(s.dc, 1));
+    EXPECT_TRUE(s.dc->saved.empty());
 }
 
 TEST(GdiBlit, GetAndSetDIBitsFollowTheHeaderLayout) {

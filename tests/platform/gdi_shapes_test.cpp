@@ -413,6 +413,44 @@ TEST(GdiShapes, HugeCoordinatesAreCutToTheBitmap) {
 
 }  // namespace
 
+TEST(GdiShapes, WideLinesCoverExactlyThePixelsNearTheSegment) {
+    // Every pixel whose centre lies within width / 2 of the segment, and no
+    // other, whatever part of the segment lies outside the bitmap.
+    struct Case {
+        const char* name;
+        POINT a, b;
+        int width;
+    } cases[] = {
+        {"shallow", {2, 5}, {37, 14}, 5},
+        {"steep backwards", {30, 38}, {21, 1}, 4},
+        {"horizontal", {3, 20}, {35, 20}, 7},
+        {"vertical", {20, 2}, {20, 30}, 6},
+        {"a dot", {18, 18}, {18, 18}, 9},
+        {"far beyond the bitmap both ways", {-100000, 3}, {100000, 36}, 9},
+        {"wider than the bitmap", {-30, 50}, {70, -10}, 61},
+        {"ending outside", {20, 20}, {20, 5000}, 3},
+    };
+    for (const Case& c : cases) {
+        Surface s(40, 40, 32);
+        s.fill(kWhite);
+        Pens p(s.dc, PS_SOLID, c.width, RGB(0, 0, 0), CreateSolidBrush(0));
+        MoveToEx(s.dc, c.a.x, c.a.y, nullptr);
+        LineTo(s.dc, c.b.x, c.b.y);
+        const double vx = double(c.b.x) - c.a.x, vy = double(c.b.y) - c.a.y, len2 = vx * vx + vy * vy;
+        const double r = c.width / 2.0;
+        int wrong = 0;
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x) {
+                double px = double(x) - c.a.x, py = double(y) - c.a.y;
+                double t = len2 > 0 ? std::clamp((px * vx + py * vy) / len2, 0.0, 1.0) : 0.0;
+                double ex = px - t * vx, ey = py - t * vy;
+                bool want = ex * ex + ey * ey <= r * r + 1e-9;
+                wrong += (s.px(x, y) == kBlack) != want;
+            }
+        EXPECT_EQ(wrong, 0) << c.name;
+    }
+}
+
 namespace {
 
 // A hollow brush leaves a shape's inside alone in every mix mode: an

@@ -1,8 +1,10 @@
 // Text for the software graphics device, drawn with Qt.
 #include "platform/qt/qt_text_renderer.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -112,9 +114,31 @@ std::vector<std::vector<win::POINT>> QtTextRenderer::outline(const win::LOGFONT&
     return out;
 }
 
-void InstallQtTextRenderer() {
+namespace {
+
+QtTextRenderer& SharedRenderer() {
     static QtTextRenderer renderer;
-    win::SetTextRenderer(&renderer);
+    return renderer;
+}
+
+// The device's default renderer: Qt's fonts need a GUI application, so
+// there is none before one exists.
+win::TextRenderer* DefaultRenderer() {
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? &SharedRenderer() : nullptr;
+}
+
+// Registered when the program starts, so text draws even when no caller
+// installed a renderer.
+const bool kDefaultRegistered = [] {
+    win::SetDefaultTextRendererProvider(&DefaultRenderer);
+    return true;
+}();
+
+}  // namespace
+
+void InstallQtTextRenderer() {
+    (void)kDefaultRegistered;
+    win::SetTextRenderer(&SharedRenderer());
 }
 
 }  // namespace pix

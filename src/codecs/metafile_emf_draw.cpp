@@ -1,0 +1,186 @@
+// Enhanced metafile records that draw: lines, shapes, polylines and
+// polygons (Bézier curves flattened), flood fills and paths.
+#include "codecs/metafile_internal.h"
+
+namespace metafile::detail {
+
+namespace {
+
+// Reads count points (16- or 32-bit) into logical doubles.
+bool ReadLogicalPoints(Fields& f, size_t count, bool small, std::vector<std::pair<double, double>>& out) {
+    size_t each = small ? 4 : 8;
+    if (count > f.remaining() / each) return false;
+    out.clear();
+    out.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (small) {
+            int16_t x = f.s16(), y = f.s16();
+            out.emplace_back(x, y);
+        } else {
+            int32_t x = f.s32(), y = f.s32();
+            out.emplace_back(x, y);
+        }
+    }
+    return f.ok();
+}
+
+std::vector<POINT> ToDevice(const Player& pl, const std::vector<std::pair<double, double>>& lp) {
+    std::vector<POINT> out;
+    out.reserve(lp.size());
+    for (auto& [x, y] : lp) {
+        Pt p = pl.P(x, y);
+        out.push_back({p.x, p.y});
+    }
+    return out;
+}
+
+void PolyRecord(Player& pl, uint32_t type, Fields& f) {
+    bool small = type >= EMR_POLYBEZIER16;
+    f.skip(16);  // bounds
+    uint32_t n = f.u32();
+    std::vector<std::pair<double, double>> lp;
+    if (!ReadLogicalPoints(f, n, small, lp) || lp.empty()) return;
+    auto pts = ToDevice(pl, lp);
+    bool isTo = type == EMR_POLYLINETO || type == EMR_POLYLINETO16 || type == EMR_POLYBEZIERTO ||
+                type == EMR_POLYBEZIERTO16;
+    bool bez = type == EMR_POLYBEZIER || type == EMR_POLYBEZIER16 || type == EMR_POLYBEZIERTO ||
+               type == EMR_POLYBEZIERTO16;
+    std::vector<POINT> path;
+    if (isTo) path.push_back(pl.dc()->pos);
+    if (bez) {
+        size_t i = 0;
+        if (!isTo) path.push_back(pts[0]), i = 1;
+        if (!pl.Work(static_cast<int64_t>(pts.size()) * kBezierSteps)) return;
+        for (; i + 2 < pts.size(); i += 3) Player::FlattenBezier(path, path.back(), pts[i], pts[i + 1], pts[i + 2]);
+    } else {
+        path.insert(path.end(), pts.begin(), pts.end());
+    }
+    if (isTo) {
+        // Lines on from the current position, which ends at the last point.
+        for (size_t i = 1; i < path.size(); ++i) {
+            POINT from = path[i - 1];
+            if (!pl.WorkForBox(RECT{from.x, from.y, path[i].x, path[i].y}, 1)) return;
+            LineTo(pl.dc(), path[i].x, path[i].y);
+        }
+    } else {
+        pl.PolyDraw(path, type == EMR_POLYGON || type == EMR_POLYGON16);
+    }
+    pl.drewSomething = true;
+}
+
+void PolyPolyRecord(Player& pl, uint32_t type, Fields& f) {
+    bool small = type >= EMR_POLYPOLYLINE16;
+    f.skip(16);
+    uint32_t polys = f.u32(), total = f.u32();
+    if (!f.ok() || polys > f.remaining() / 4) return;
+    std::vector<int> counts;
+    uint64_t sum = 0;
+    for (uint32_t i = 0; i < polys; ++i) {
+        uint32_t c = f.u32();
+        counts.push_back(static_cast<int>(std::min<uint32_t>(c, INT32_MAX)));
+        sum += c;
+    }
+    if (sum != total) return;
+    std::vector<std::pair<double, double>> lp;
+    if (!ReadLogicalPoints(f, total, small, lp)) return;
+    auto pts = ToDevice(pl, lp);
+    if (type == EMR_POLYPOLYGON || type == EMR_POLYPOLYGON16) {
+        pl.PolyPoly(pts, counts);
+    } else {
+        size_t at = 0;
+        for (int c : counts) {
+            if (c >= 2) pl.PolyDraw(std::vector<POINT>(pts.begin() + at, pts.begin() + at + c), false);
+            at += static_cast<size_t>(c);
+        }
+    }
+    pl.drewSomething = true;
+}
+
+}  // namespace
+
+bool PlayEmfDrawRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t len) {
+    HDC dc = pl.dc();
+    Fields f(rec, len);
+    f.skip(8);
+    using Shape = Player::Shape;
+    switch (type) {
+        case EMR_MOVETOEX: {
+            int32_t x = f.s32(), y = f.s32();
+            if (f.ok()) pl.MoveTo(x, y);
+            break;
+        }
+        case EMR_LINETO: {
+            int32_t x = f.s32(), y = f.s32();
+            if (f.ok()) pl.LineToL(x, y), pl.drewSomething = true;
+            break;
+        }
+        case EMR_SETPIXELV: {
+            int32_t x = f.s32(), y = f.s32();
+            uint32_t c = f.u32();
+            if (!f.ok() || !pl.Work(1)) break;
+            Pt p = pl.P(x, y);
+            SetPixelV(dc, p.x, p.y, c & 0xFFFFFF);
+            pl.drewSomething = true;
+            break;
+        }
+        case EMR_RECTANGLE:
+        case EMR_ELLIPSE: {
+            RECT b = ReadRectL(f);
+            if (f.ok())
+                pl.DrawShape(type == EMR_RECTANGLE ? Shape::Rectangle : Shape::Ellipse, b.left, b.top, b.right, b.bottom);
+            break;
+        }
+        case EMR_ROUNDRECT: {
+            RECT b = ReadRectL(f);
+            int32_t w = f.s32(), h = f.s32();
+            if (f.ok()) pl.DrawShape(Shape::RoundRect, b.left, b.top, b.right, b.bottom, w, h);
+            break;
+        }
+        case EMR_ARC:
+        case EMR_ARCTO:
+        case EMR_CHORD:
+        case EMR_PIE: {
+            RECT b = ReadRectL(f);
+            int32_t xs = f.s32(), ys = f.s32(), xe = f.s32(), ye = f.s32();
+            if (!f.ok()) break;
+            Shape kind = type == EMR_CHORD ? Shape::Chord : type == EMR_PIE ? Shape::Pie : Shape::Arc;
+            pl.DrawShape(kind, b.left, b.top, b.right, b.bottom, xs, ys, xe, ye);
+            break;
+        }
+        case EMR_POLYGON: case EMR_POLYLINE: case EMR_POLYBEZIER: case EMR_POLYLINETO: case EMR_POLYBEZIERTO:
+        case EMR_POLYGON16: case EMR_POLYLINE16: case EMR_POLYBEZIER16: case EMR_POLYLINETO16:
+        case EMR_POLYBEZIERTO16:
+            PolyRecord(pl, type, f);
+            break;
+        case EMR_POLYPOLYLINE: case EMR_POLYPOLYGON: case EMR_POLYPOLYLINE16: case EMR_POLYPOLYGON16:
+            PolyPolyRecord(pl, type, f);
+            break;
+        case EMR_EXTFLOODFILL: {
+            int32_t x = f.s32(), y = f.s32();
+            uint32_t c = f.u32(), mode = f.u32();
+            if (!f.ok() || !pl.WorkForBox(pl.Target())) break;
+            Pt p = pl.P(x, y);
+            ExtFloodFill(dc, p.x, p.y, c & 0xFFFFFF, mode ? FLOODFILLSURFACE : FLOODFILLBORDER);
+            break;
+        }
+        case EMR_BEGINPATH: BeginPath(dc); break;
+        case EMR_ENDPATH: EndPath(dc); break;
+        case EMR_ABORTPATH: AbortPath(dc); break;
+        case EMR_CLOSEFIGURE: pl.CloseFigure(); break;
+        case EMR_FILLPATH:
+        case EMR_STROKEPATH:
+        case EMR_STROKEANDFILLPATH: {
+            if (!pl.WorkForBox(pl.Target(), 64)) break;
+            if (type == EMR_FILLPATH) FillPath(dc);
+            else if (type == EMR_STROKEPATH) StrokePath(dc);
+            else StrokeAndFillPath(dc);
+            pl.drewSomething = true;
+            break;
+        }
+        case EMR_FILLRGN: break;  // regions by handle are not kept
+        default: return false;
+    }
+    return true;
+}
+
+}  // namespace metafile::detail

@@ -1,0 +1,133 @@
+// Enhanced metafile records that set the DC's state: the mapping and the
+// world transform, colours and modes, saved states and clipping.
+#include "codecs/metafile_internal.h"
+
+namespace metafile::detail {
+
+namespace {
+
+// EMR_EXTSELECTCLIPRGN: a region in reference-device pixels combined with the clip.
+void ExtSelectClipRgn(Player& pl, Fields& f, const uint8_t* rec, size_t len) {
+    uint32_t cb = f.u32(), mode = f.u32();
+    if (!f.ok()) return;
+    if (cb == 0) {
+        // No region: only a copy means anything, and it removes the clip.
+        if (mode == RGN_COPY) pl.SetClip(nullptr);
+        return;
+    }
+    // RGNDATA: header of 32 bytes, then rectangles.
+    size_t at = f.pos();
+    if (!pix::InRange(len, at, cb) || cb < 32 || mode < RGN_AND || mode > RGN_COPY) return;
+    uint32_t nRects = pix::ReadLE32(rec + at + 8);
+    if (nRects > (cb - 32) / 16) return;
+    const RECT t = pl.Target();
+    Owned<Region> r(CreateRectRgn(0, 0, 0, 0));
+    for (uint32_t i = 0; i < nRects; ++i) {
+        const uint8_t* q = rec + at + 32 + 16 * i;
+        double l = pix::ReadLE32s(q), tp = pix::ReadLE32s(q + 4), rr = pix::ReadLE32s(q + 8), b = pix::ReadLE32s(q + 12);
+        pl.map.output.apply(l, tp);
+        pl.map.output.apply(rr, b);
+        RECT box{std::clamp(Clamp(std::min(l, rr)), -1, t.right + 1), std::clamp(Clamp(std::min(tp, b)), -1, t.bottom + 1),
+                 std::clamp(Clamp(std::max(l, rr)), -1, t.right + 1), std::clamp(Clamp(std::max(tp, b)), -1, t.bottom + 1)};
+        if (!pl.Work(static_cast<int64_t>(r->spans.size()) + (box.bottom - box.top) + 1)) return;
+        Owned<Region> one(CreateRectRgn(box.left, box.top, box.right, box.bottom));
+        CombineRgn(r.get(), r.get(), one.get(), RGN_OR);
+    }
+    if (mode == RGN_COPY)
+        pl.SetClip(r.get());
+    else
+        pl.CombineClip(r.get(), static_cast<int>(mode));
+}
+
+}  // namespace
+
+bool PlayEmfStateRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t len) {
+    HDC dc = pl.dc();
+    Fields f(rec, len);
+    f.skip(8);
+    auto& m = pl.map;
+    switch (type) {
+        case EMR_SETMAPMODE: {
+            uint32_t mm = f.u32();
+            if (mm >= 1 && mm <= 8) m.mapMode = static_cast<int>(mm);
+            break;
+        }
+        case EMR_SETWINDOWEXTEX: {
+            int32_t x = f.s32(), y = f.s32();
+            if (f.ok() && x && y) m.winExtX = x, m.winExtY = y;
+            break;
+        }
+        case EMR_SETWINDOWORGEX: {
+            int32_t x = f.s32(), y = f.s32();
+            if (f.ok()) m.winOrgX = x, m.winOrgY = y;
+            break;
+        }
+        case EMR_SETVIEWPORTEXTEX: {
+            int32_t x = f.s32(), y = f.s32();
+            if (f.ok() && x && y) m.vpExtX = x, m.vpExtY = y;
+            break;
+        }
+        case EMR_SETVIEWPORTORGEX: {
+            int32_t x = f.s32(), y = f.s32();
+            if (f.ok()) m.vpOrgX = x, m.vpOrgY = y;
+            break;
+        }
+        case EMR_SCALEVIEWPORTEXTEX:
+        case EMR_SCALEWINDOWEXTEX: {
+            int32_t xn = f.s32(), xd = f.s32(), yn = f.s32(), yd = f.s32();
+            if (!f.ok() || !xn || !xd || !yn || !yd) break;
+            if (type == EMR_SCALEVIEWPORTEXTEX)
+                m.vpExtX = m.vpExtX * xn / xd, m.vpExtY = m.vpExtY * yn / yd;
+            else
+                m.winExtX = m.winExtX * xn / xd, m.winExtY = m.winExtY * yn / yd;
+            break;
+        }
+        case EMR_SETWORLDTRANSFORM: {
+            Xform x;
+            x.m11 = f.f32(), x.m12 = f.f32(), x.m21 = f.f32(), x.m22 = f.f32(), x.dx = f.f32(), x.dy = f.f32();
+            if (f.ok()) m.world = x;
+            break;
+        }
+        case EMR_MODIFYWORLDTRANSFORM: {
+            Xform x;
+            x.m11 = f.f32(), x.m12 = f.f32(), x.m21 = f.f32(), x.m22 = f.f32(), x.dx = f.f32(), x.dy = f.f32();
+            uint32_t mode = f.u32();
+            if (!f.ok()) break;
+            if (mode == 1) m.world = Xform{};
+            else if (mode == 2) m.world = x.then(m.world);
+            else if (mode == 3) m.world = m.world.then(x);
+            else if (mode == 4) m.world = x;
+            break;
+        }
+        case EMR_SETBKMODE: SetBkMode(dc, f.u32() == TRANSPARENT ? TRANSPARENT : OPAQUE); break;
+        case EMR_SETPOLYFILLMODE: SetPolyFillMode(dc, f.u32() == WINDING ? WINDING : ALTERNATE); break;
+        case EMR_SETROP2: {
+            uint32_t r = f.u32();
+            if (r >= 1 && r <= 16) SetROP2(dc, static_cast<int>(r));
+            break;
+        }
+        case EMR_SETSTRETCHBLTMODE: {
+            uint32_t s = f.u32();
+            if (s >= 1 && s <= 4) SetStretchBltMode(dc, static_cast<int>(s));
+            break;
+        }
+        case EMR_SETTEXTALIGN: SetTextAlign(dc, f.u32()); break;
+        case EMR_SETTEXTCOLOR: SetTextColor(dc, f.u32() & 0xFFFFFF); break;
+        case EMR_SETBKCOLOR: SetBkColor(dc, f.u32() & 0xFFFFFF); break;
+        case EMR_SAVEDC: pl.Save(); break;
+        case EMR_RESTOREDC: pl.Restore(f.s32()); break;
+        case EMR_INTERSECTCLIPRECT:
+        case EMR_EXCLUDECLIPRECT: {
+            RECT b = ReadRectL(f);
+            if (!f.ok()) break;
+            Owned<Region> r = pl.LogicalRectRegion(b.left, b.top, b.right, b.bottom);
+            pl.CombineClip(r.get(), type == EMR_INTERSECTCLIPRECT ? RGN_AND : RGN_DIFF);
+            break;
+        }
+        case EMR_EXTSELECTCLIPRGN: ExtSelectClipRgn(pl, f, rec, len); break;
+        default: return false;
+    }
+    return true;
+}
+
+}  // namespace metafile::detail

@@ -1,0 +1,380 @@
+// Shared internals of the metafile players: the coordinate mapping, the
+// bounded record reader, the player that owns the playback's objects and
+// budgets, and the record families. Only the metafile_*.cpp files include this.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "codecs/metafile_player.h"
+#include "platform/bytes.h"
+#include "platform/gdi.h"
+#include "platform/paths.h"
+
+namespace metafile::detail {
+
+using namespace win;
+
+// Coordinates beyond this are clamped before they reach the device, so a
+// hostile file cannot make a shape cost more than the bitmap it lands on.
+constexpr double kCoordLimit = 1 << 24;
+// Largest bitmap a record may carry, in pixels.
+constexpr int64_t kMaxRecordBitmapPixels = 1ll << 24;
+constexpr int kBezierSteps = 16;
+// Deepest SaveDC nesting a playback keeps; deeper saves are ignored.
+constexpr int kMaxSaveDepth = 256;
+// Memory one playback may hold in saved states, objects and decoded bitmaps.
+constexpr int64_t kMemoryBudget = 192ll << 20;
+// Work one playback may do, in pixel and edge steps (see Player::Work), on
+// top of a share proportional to the target's area.
+constexpr int64_t kWorkBudget = 1ll << 27;
+constexpr int64_t kWorkPerTargetPixel = 16;
+
+constexpr int MM_TEXT = 1, MM_LOMETRIC = 2, MM_HIMETRIC = 3, MM_LOENGLISH = 4, MM_HIENGLISH = 5, MM_TWIPS = 6,
+              MM_ISOTROPIC = 7, MM_ANISOTROPIC = 8;
+
+// x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy
+struct Xform {
+    double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
+    void apply(double& x, double& y) const {
+        double nx = m11 * x + m21 * y + dx;
+        double ny = m12 * x + m22 * y + dy;
+        x = nx, y = ny;
+    }
+    // this then other
+    Xform then(const Xform& o) const {
+        Xform r;
+        r.m11 = m11 * o.m11 + m12 * o.m21;
+        r.m12 = m11 * o.m12 + m12 * o.m22;
+        r.m21 = m21 * o.m11 + m22 * o.m21;
+        r.m22 = m21 * o.m12 + m22 * o.m22;
+        r.dx = dx * o.m11 + dy * o.m21 + o.dx;
+        r.dy = dx * o.m12 + dy * o.m22 + o.dy;
+        return r;
+    }
+    // True when axis-parallel boxes stay axis-parallel.
+    bool keepsAxes() const {
+        constexpr double eps = 1e-9;
+        return (std::fabs(m12) < eps && std::fabs(m21) < eps) || (std::fabs(m11) < eps && std::fabs(m22) < eps);
+    }
+};
+
+inline int32_t Clamp(double v) {
+    if (!(v == v)) return 0;  // NaN
+    v = std::clamp(v, -kCoordLimit, kCoordLimit);
+    return static_cast<int32_t>(std::nearbyint(v));
+}
+
+// The mapping from logical coordinates to output pixels.
+struct Mapping {
+    int mapMode = MM_TEXT;
+    double winOrgX = 0, winOrgY = 0, winExtX = 1, winExtY = 1;
+    double vpOrgX = 0, vpOrgY = 0, vpExtX = 1, vpExtY = 1;
+    Xform world;
+    // Reference-device pixels per millimetre (EMF header; 96 dpi otherwise).
+    double pxPerMmX = 96 / 25.4, pxPerMmY = 96 / 25.4;
+    Xform output;  // reference device -> output pixels
+
+    void scaleFor(double& sx, double& sy) const;
+    Xform full() const;
+};
+
+struct Pt {
+    int32_t x, y;
+};
+
+// Reads a record's fields with bounds checks: any read past the record's
+// end makes ok() false and the record is dropped.
+class Fields {
+public:
+    Fields(const uint8_t* p, size_t n) : r_(p, n) {}
+    bool ok() const { return r_.ok(); }
+    int16_t s16() { return r_.s16(); }
+    uint16_t u16() { return r_.u16(); }
+    int32_t s32() { return r_.s32(); }
+    uint32_t u32() { return r_.u32(); }
+    float f32() {
+        uint32_t v = r_.u32();
+        float f;
+        std::memcpy(&f, &v, 4);
+        return std::isfinite(f) ? f : 0.0f;
+    }
+    void skip(size_t n) { r_.skip(n); }
+    bool seek(size_t n) { return r_.seek(n); }
+    size_t pos() const { return r_.pos(); }
+    size_t size() const { return r_.size(); }
+    size_t remaining() const { return r_.remaining(); }
+    const uint8_t* data() const { return r_.data(); }
+
+private:
+    pix::ByteReader r_;
+};
+
+// A GDI object owned by the playback, deleted when it goes.
+struct ObjectDeleter {
+    void operator()(GdiObject* o) const { DeleteObject(o); }
+};
+template <class T>
+using Owned = std::unique_ptr<T, ObjectDeleter>;
+
+// The BITMAPINFO at info[0..infoLen) and the bits at bits[0..bitsLen) as a
+// section: paletted sources keep their table unless `trueColor` asks for
+// 32 bpp. Null when malformed or larger than the record limit.
+Owned<Bitmap> DibFromRecord(const uint8_t* info, size_t infoLen, const uint8_t* bits, size_t bitsLen,
+                            bool trueColor = false);
+// A packed DIB (header, colour table, bits) as WMF records carry them.
+Owned<Bitmap> PackedDib(const uint8_t* p, size_t n, bool trueColor = false);
+// The BITMAPINFO and bits of an EMF record, given by offsets from the record's start.
+Owned<Bitmap> RecordDib(const uint8_t* rec, size_t recLen, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits,
+                        uint32_t cbBits, bool trueColor = false);
+
+std::string Utf16ToUtf8(const uint8_t* p, size_t chars);
+// A PALETTEENTRY (red, green, blue, flags) as a colour-table entry.
+RGBQUAD ReadPaletteEntry(Fields& f);
+
+// The playback: device state, object table, mapping, budgets and drawing.
+// The DC's state is saved when the player starts and restored when it ends,
+// whatever the metafile left selected or saved; then every object the
+// metafile made is deleted.
+class Player {
+public:
+    // `maxObjects` is the size of the object table the header gives (0: 65536).
+    // `report`, when given, is filled in as the playback goes.
+    Player(HDC dc, uint32_t maxObjects, PlaybackReport* report);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    bool started() const { return base_ > 0; }
+    // True once a budget ran out: the playback stops with what it drew.
+    bool stopped() const { return stopped_; }
+    // Counts a record played.
+    void Played() { ++report_->records; }
+    HDC dc() const { return dc_; }
+
+    Mapping map;
+    bool drewSomething = false;
+
+    // ---- budgets
+    // Charges `units` of work (pixels filled, rows scanned, edges crossed).
+    bool Work(int64_t units);
+    // Charges `bytes` of memory held until the playback ends.
+    bool Hold(int64_t bytes);
+    // Work of drawing over the device box `r` with the current pen, points and segments.
+    bool WorkForBox(const RECT& r, size_t points = 0);
+    // Work of the outline of a closed shape over the device box `box`.
+    bool WorkForOutline(const RECT& box);
+
+    // ---- coordinates
+    Pt P(double x, double y) const;
+    double lengthScaleX() const;
+    double lengthScaleY() const;
+    RECT Box(double l, double t, double r, double b) const;
+    bool rotated() const { return !map.full().keepsAxes(); }
+    // The target bitmap's box.
+    RECT Target() const;
+
+    // ---- objects
+    void Put(uint32_t index, HGDIOBJ obj);
+    // The lowest free slot of the table (WMF), or -1 when it is full.
+    int64_t FreeSlot();
+    void Select(uint32_t index);
+    void Forget(uint32_t index);
+    HPEN MakePen(int style, double width, COLORREF color);
+    HBRUSH MakeBrush(uint32_t style, COLORREF color, uint32_t hatch);
+    HBRUSH MakePatternBrush(Owned<Bitmap> pattern);
+    HFONT MakeFont(LOGFONT lf);
+
+    // ---- clipping (device coordinates, cut to the target)
+    void SetClip(HRGN rgn);
+    void CombineClip(HRGN rgn, int mode);
+    // A logical rectangle as a device region (rotated when the mapping turns).
+    Owned<Region> LogicalRectRegion(double l, double t, double r, double b) const;
+
+    // ---- state stack
+    void Save();
+    void Restore(int which);
+
+    // ---- drawing helpers (logical coordinates unless noted)
+    void MoveTo(double x, double y);
+    void LineToL(double x, double y);
+    void CloseFigure();
+    void PolyDraw(const std::vector<POINT>& pts, bool closed);  // device points
+    void PolyPoly(const std::vector<POINT>& pts, const std::vector<int>& counts);
+    static void FlattenBezier(std::vector<POINT>& out, POINT p0, POINT p1, POINT p2, POINT p3);
+    enum class Shape { Rectangle, Ellipse, RoundRect, Arc, Chord, Pie };
+    // A box-shaped figure given in logical coordinates; corner sizes for
+    // round rectangles, start and end points for arcs.
+    void DrawShape(Shape kind, double l, double t, double r, double b, double a1 = 0, double a2 = 0, double a3 = 0,
+                   double a4 = 0);
+    // Blits `src` onto the device rectangle `dst` (may be mirrored).
+    void Blit(Owned<Bitmap> src, const RECT& dst, int sx, int sy, int sw, int sh, DWORD rop);
+    void Text(double x, double y, const std::string& utf8, bool opaqueRect, const RECT* rect, bool clipRect);
+
+private:
+    void Stop();
+    std::vector<POINT> ShapeOutline(Shape kind, double l, double t, double r, double b, double a1, double a2,
+                                    double a3, double a4) const;
+
+    HDC dc_;
+    int base_ = 0;  // the depth of the save made at the start
+    uint32_t maxObjects_;
+    uint32_t freeHint_ = 0;
+    std::map<uint32_t, HGDIOBJ> objects_;
+    std::vector<HGDIOBJ> retired_;  // deleted by the metafile while still selected
+    struct SavedMapping {
+        Mapping map;
+        int64_t bytes;  // what the save holds of the memory budget
+    };
+    std::vector<SavedMapping> stack_;
+    int64_t ignoredSaves_ = 0;
+    Pt figureStart_{0, 0};
+    int64_t memoryLeft_ = kMemoryBudget;
+    PlaybackReport own_;
+    PlaybackReport* report_;
+    int64_t workLeft_ = kWorkBudget;
+    bool stopped_ = false;
+};
+
+// ----------------------------------------------------------------- WMF
+
+enum WmfFunc : uint16_t {
+    META_EOF = 0x0000,
+    META_REALIZEPALETTE = 0x0035,
+    META_SETPALENTRIES = 0x0037,
+    META_SETBKMODE = 0x0102,
+    META_SETMAPMODE = 0x0103,
+    META_SETROP2 = 0x0104,
+    META_SETRELABS = 0x0105,
+    META_SETPOLYFILLMODE = 0x0106,
+    META_SETSTRETCHBLTMODE = 0x0107,
+    META_SETTEXTCHAREXTRA = 0x0108,
+    META_RESTOREDC = 0x0127,
+    META_INVERTREGION = 0x012A,
+    META_PAINTREGION = 0x012B,
+    META_SELECTCLIPREGION = 0x012C,
+    META_SELECTOBJECT = 0x012D,
+    META_SETTEXTALIGN = 0x012E,
+    META_RESIZEPALETTE = 0x0139,
+    META_DIBCREATEPATTERNBRUSH = 0x0142,
+    META_SETLAYOUT = 0x0149,
+    META_DELETEOBJECT = 0x01F0,
+    META_CREATEPATTERNBRUSH = 0x01F9,
+    META_SETBKCOLOR = 0x0201,
+    META_SETTEXTCOLOR = 0x0209,
+    META_SETTEXTJUSTIFICATION = 0x020A,
+    META_SETWINDOWORG = 0x020B,
+    META_SETWINDOWEXT = 0x020C,
+    META_SETVIEWPORTORG = 0x020D,
+    META_SETVIEWPORTEXT = 0x020E,
+    META_OFFSETWINDOWORG = 0x020F,
+    META_OFFSETVIEWPORTORG = 0x0211,
+    META_LINETO = 0x0213,
+    META_MOVETO = 0x0214,
+    META_OFFSETCLIPRGN = 0x0220,
+    META_FILLREGION = 0x0228,
+    META_SETMAPPERFLAGS = 0x0231,
+    META_SELECTPALETTE = 0x0234,
+    META_CREATEPALETTE = 0x00F7,
+    META_CREATEPENINDIRECT = 0x02FA,
+    META_CREATEFONTINDIRECT = 0x02FB,
+    META_CREATEBRUSHINDIRECT = 0x02FC,
+    META_POLYGON = 0x0324,
+    META_POLYLINE = 0x0325,
+    META_SCALEWINDOWEXT = 0x0410,
+    META_SCALEVIEWPORTEXT = 0x0412,
+    META_EXCLUDECLIPRECT = 0x0415,
+    META_INTERSECTCLIPRECT = 0x0416,
+    META_ELLIPSE = 0x0418,
+    META_FLOODFILL = 0x0419,
+    META_FRAMEREGION = 0x0429,
+    META_ANIMATEPALETTE = 0x0436,
+    META_RECTANGLE = 0x041B,
+    META_SETPIXEL = 0x041F,
+    META_TEXTOUT = 0x0521,
+    META_POLYPOLYGON = 0x0538,
+    META_EXTFLOODFILL = 0x0548,
+    META_ROUNDRECT = 0x061C,
+    META_PATBLT = 0x061D,
+    META_ESCAPE = 0x0626,
+    META_CREATEREGION = 0x06FF,
+    META_ARC = 0x0817,
+    META_PIE = 0x081A,
+    META_CHORD = 0x0830,
+    META_BITBLT = 0x0922,
+    META_DIBBITBLT = 0x0940,
+    META_EXTTEXTOUT = 0x0A32,
+    META_STRETCHBLT = 0x0B23,
+    META_DIBSTRETCHBLT = 0x0B41,
+    META_SETDIBTODEV = 0x0D33,
+    META_STRETCHDIB = 0x0F43,
+    META_SAVEDC = 0x001E,
+};
+
+bool ValidMetaHeader(const uint8_t* p, size_t n);
+
+// Calls fn(function, fields over the parameters) for each record until EOF.
+template <typename Fn>
+void ForEachWmfRecord(const Bytes& wmf, Fn&& fn) {
+    if (!ValidMetaHeader(wmf.data(), wmf.size())) return;
+    size_t pos = 18;
+    while (pix::InRange(wmf.size(), pos, 6)) {
+        uint64_t words = pix::ReadLE32(wmf.data() + pos);
+        uint16_t func = pix::ReadLE16(wmf.data() + pos + 4);
+        uint64_t bytes = words * 2;
+        if (bytes < 6 || !pix::InRange(wmf.size(), pos, bytes)) break;
+        if (func == META_EOF) break;
+        Fields f(wmf.data() + pos + 6, static_cast<size_t>(bytes - 6));
+        if (!fn(func, f)) break;
+        pos += static_cast<size_t>(bytes);
+    }
+}
+
+// Record families; each answers false when the record is not one of its own.
+bool PlayWmfStateRecord(Player& pl, uint16_t func, Fields& f);
+bool PlayWmfDrawRecord(Player& pl, uint16_t func, Fields& f);
+bool PlayWmfObjectRecord(Player& pl, uint16_t func, Fields& f);
+bool PlayWmfBitmapRecord(Player& pl, uint16_t func, Fields& f);
+
+// ----------------------------------------------------------------- EMF
+
+constexpr uint32_t kEmfSignature = 0x464D4520;  // " EMF"
+constexpr uint32_t EMR_HEADER = 1, EMR_EOF = 14;
+enum EmrType : uint32_t {
+    EMR_POLYBEZIER = 2, EMR_POLYGON = 3, EMR_POLYLINE = 4, EMR_POLYBEZIERTO = 5, EMR_POLYLINETO = 6,
+    EMR_POLYPOLYLINE = 7, EMR_POLYPOLYGON = 8, EMR_SETWINDOWEXTEX = 9, EMR_SETWINDOWORGEX = 10,
+    EMR_SETVIEWPORTEXTEX = 11, EMR_SETVIEWPORTORGEX = 12, EMR_SETBRUSHORGEX = 13, EMR_SETPIXELV = 15,
+    EMR_SETMAPMODE = 17, EMR_SETBKMODE = 18, EMR_SETPOLYFILLMODE = 19, EMR_SETROP2 = 20, EMR_SETSTRETCHBLTMODE = 21,
+    EMR_SETTEXTALIGN = 22, EMR_SETTEXTCOLOR = 24, EMR_SETBKCOLOR = 25, EMR_OFFSETCLIPRGN = 26, EMR_MOVETOEX = 27,
+    EMR_EXCLUDECLIPRECT = 29, EMR_INTERSECTCLIPRECT = 30, EMR_SCALEVIEWPORTEXTEX = 31, EMR_SCALEWINDOWEXTEX = 32,
+    EMR_SAVEDC = 33, EMR_RESTOREDC = 34, EMR_SETWORLDTRANSFORM = 35, EMR_MODIFYWORLDTRANSFORM = 36,
+    EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38, EMR_CREATEBRUSHINDIRECT = 39, EMR_DELETEOBJECT = 40,
+    EMR_ELLIPSE = 42, EMR_RECTANGLE = 43, EMR_ROUNDRECT = 44, EMR_ARC = 45, EMR_CHORD = 46, EMR_PIE = 47,
+    EMR_SELECTPALETTE = 48, EMR_CREATEPALETTE = 49, EMR_EXTFLOODFILL = 53, EMR_LINETO = 54, EMR_ARCTO = 55,
+    EMR_BEGINPATH = 59, EMR_ENDPATH = 60, EMR_CLOSEFIGURE = 61, EMR_FILLPATH = 62, EMR_STROKEANDFILLPATH = 63,
+    EMR_STROKEPATH = 64, EMR_ABORTPATH = 68, EMR_GDICOMMENT = 70, EMR_FILLRGN = 71, EMR_EXTSELECTCLIPRGN = 75,
+    EMR_BITBLT = 76, EMR_STRETCHBLT = 77, EMR_SETDIBITSTODEVICE = 80, EMR_STRETCHDIBITS = 81,
+    EMR_EXTCREATEFONTINDIRECTW = 82, EMR_EXTTEXTOUTA = 83, EMR_EXTTEXTOUTW = 84, EMR_POLYBEZIER16 = 85,
+    EMR_POLYGON16 = 86, EMR_POLYLINE16 = 87, EMR_POLYBEZIERTO16 = 88, EMR_POLYLINETO16 = 89,
+    EMR_POLYPOLYLINE16 = 90, EMR_POLYPOLYGON16 = 91, EMR_CREATEMONOBRUSH = 93, EMR_CREATEDIBPATTERNBRUSHPT = 94,
+    EMR_EXTCREATEPEN = 95,
+};
+
+
+RECT ReadRectL(Fields& f);
+
+// Record families; each answers false when the record is not one of its own.
+// `rec` and `len` cover the whole record, its type and size included.
+bool PlayEmfStateRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t len);
+bool PlayEmfDrawRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t len);
+bool PlayEmfObjectRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t len);
+bool PlayEmfBitmapRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t len);
+
+}  // namespace metafile::detail
