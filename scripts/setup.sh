@@ -10,9 +10,9 @@ shift || true
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-image-formats-plugins libgl-dev
-  libgtest-dev libbenchmark-dev fonts-dejavu-core
+  libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-liberation
   icoutils imagemagick libmagickcore-6.q16-6-extra netpbm giflib-tools libjpeg-turbo-progs gifsicle
-  libwmf-bin fig2dev ghostscript python3
+  libwmf-bin fig2dev ghostscript python3 python3-pil
   nsis-common wx3.2-examples
 )
 
