@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 
 #include "platform/qt/font_map.h"
 
@@ -16,8 +17,8 @@ TEST(FontSubstitutes, RequestedFacesResolveToInstalledFaces) {
         const char* family;
     } cases[] = {
         {"Arial", "Liberation Sans"},       {"Times New Roman", "Liberation Serif"},
-        {"Courier New", "Liberation Mono"}, {"Tahoma", "DejaVu Sans"},
-        {"MS Sans Serif", "DejaVu Sans"},   {"Verdana", "DejaVu Sans"},
+        {"Courier New", "Liberation Mono"}, {"Tahoma", "Liberation Sans"},
+        {"MS Sans Serif", "Liberation Sans"},   {"Verdana", "DejaVu Sans"},
     };
     for (const Case& c : cases) {
         QFont f(QString::fromLatin1(c.requested), 9);
@@ -36,6 +37,12 @@ TEST(FontSubstitutes, MappedFaceHasTheInstalledFacesWidths) {
         QFont installed(QString::fromStdString(pix::qt::SubstituteFor(face)), 8);
         EXPECT_EQ(QFontMetrics(asked).horizontalAdvance(text), QFontMetrics(installed).horizontalAdvance(text)) << face;
     }
+}
+
+TEST(FontSubstitutes, WindowsWithoutAFaceUseTheDialogFace) {
+    const QFont f = QGuiApplication::font();
+    EXPECT_EQ(QFontInfo(f).family().toStdString(), "Liberation Sans");
+    EXPECT_DOUBLE_EQ(f.pointSizeF(), 8.25);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/qt/font_map.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QString>
 
 #include <cctype>
@@ -11,7 +12,8 @@ namespace pix::qt {
 namespace {
 
 // Liberation Sans, Serif and Mono share the widths of Arial, Times New Roman
-// and Courier New; the old dialog faces and Verdana go to DejaVu Sans.
+// and Courier New. The narrow dialog faces (Tahoma, MS Sans Serif) are
+// nearest to Liberation Sans in width; the wide Verdana to DejaVu Sans.
 constexpr FontSubstitute kSubstitutes[] = {
     {"Arial", "Liberation Sans"},
     {"Helvetica", "Liberation Sans"},
@@ -19,10 +21,10 @@ constexpr FontSubstitute kSubstitutes[] = {
     {"Times", "Liberation Serif"},
     {"Courier New", "Liberation Mono"},
     {"Courier", "Liberation Mono"},
-    {"Tahoma", "DejaVu Sans"},
-    {"MS Sans Serif", "DejaVu Sans"},
-    {"Microsoft Sans Serif", "DejaVu Sans"},
-    {"Sans Serif", "DejaVu Sans"},
+    {"Tahoma", "Liberation Sans"},
+    {"MS Sans Serif", "Liberation Sans"},
+    {"Microsoft Sans Serif", "Liberation Sans"},
+    {"Sans Serif", "Liberation Sans"},
     {"Verdana", "DejaVu Sans"},
 };
 
@@ -44,6 +46,14 @@ const FontSubstitute* FontSubstitutes(int& count) {
 void InstallFontSubstitutes() {
     for (const FontSubstitute& s : kSubstitutes)
         QFont::insertSubstitution(QString::fromLatin1(s.requested), QString::fromLatin1(s.installed));
+    // Windows and controls that name no face use the dialog face.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::setFont(DefaultWindowFont());
+}
+
+QFont DefaultWindowFont() {
+    QFont f(QString::fromLatin1(kDefaultFace));
+    f.setPointSizeF(kDefaultPoints);
+    return f;
 }
 
 std::string SubstituteFor(const std::string& requested) {

@@ -3,6 +3,8 @@
 // face), so texts take the room the windows were laid out for.
 #pragma once
 
+#include <QFont>
+
 #include <string>
 
 namespace pix::qt {
@@ -15,7 +17,13 @@ struct FontSubstitute {
 // The table of mapped faces (requested name, installed family).
 const FontSubstitute* FontSubstitutes(int& count);
 
-// Registers the table with Qt's font matching (QFont::insertSubstitution).
+// The face and size of windows and controls that name none.
+inline constexpr const char* kDefaultFace = "MS Sans Serif";
+inline constexpr double kDefaultPoints = 8.25;
+QFont DefaultWindowFont();
+
+// Registers the table with Qt's font matching (QFont::insertSubstitution)
+// and makes DefaultWindowFont the application's font.
 void InstallFontSubstitutes();
 
 // The installed family a requested face name maps to ("" when not mapped).
