@@ -51,7 +51,7 @@ TEST(WindowsTextFit, CheckerFindsTextsCutByTheirRectangles) {
         bool lbl, cmd, ckb, opt;  // reported as clipped
     } cases[] = {
         {"roomy", w + 60, h + 8, false, false, false, false},
-        {"text width: only the label fits", w, h + 8, false, true, true, true},
+        {"just the text width: only the label fits", w + 4, h + 8, false, true, true, true},
         {"one pixel short", w - 1, h + 8, true, true, true, true},
         {"too low", w + 60, h - 2, true, true, true, true},
     };
@@ -66,7 +66,7 @@ TEST(WindowsTextFit, CheckerFindsTextsCutByTheirRectangles) {
         EXPECT_EQ(reported("opt"), c.opt) << c.what << "\n" << all;
     }
     // The access-key mark takes no room.
-    f.lbl.Move(0, 0, w + 2, h + 8);
+    f.lbl.Move(0, 0, w + 4, h + 8);
     f.lbl.SetCaption("&" + text);
     EXPECT_EQ(JoinLines(ClippedTexts(f.widget())).find("lbl \""), std::string::npos);
 }

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,7 +15,9 @@
 
 namespace {
 
-const std::string kShippedIco = std::string(PIX_TEST_DATA_DIR) + "/../../data/pixolune.ico";
+// The source tree's data/ folder, two levels above the tests' data folder.
+const std::string kShippedIco =
+    (std::filesystem::path(PIX_TEST_DATA_DIR).parent_path().parent_path() / "data" / "pixolune.ico").string();
 
 TEST(ProgramIcon, ShippedFileHasThreeTrueColourEntries) {
     if (!testtools::HaveTool("icotool")) GTEST_SKIP() << "icotool missing";
