@@ -10,7 +10,7 @@ shift || true
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-image-formats-plugins libgl-dev
-  libgtest-dev libbenchmark-dev fonts-dejavu-core
+  libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-liberation
   icoutils imagemagick libmagickcore-6.q16-6-extra netpbm giflib-tools libjpeg-turbo-progs gifsicle
   libwmf-bin fig2dev ghostscript python3 python3-pil libpng-dev
   nsis-common wx3.2-examples

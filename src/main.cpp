@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/basWyGlobals.h"
 #include "app/basWyStart.h"
+#include "app/clsWyDialog.h"
+#include "app/frmWyAbout.h"
 #include "app/services.h"
 #include "bitmap/basWyMain.h"
 #include "editor/shell/frmPixolune.h"
@@ -59,6 +62,22 @@ int main(int argc, char** argv) {
     };
 
     basWyMain::StartHooks hooks;
+    // The about box stands as the splash while the main window loads.
+    std::unique_ptr<frmWyAbout> splash;
+    hooks.showSplash = [&] {
+        splash = std::make_unique<frmWyAbout>();
+        splash->Show(pix::forms::vbModeless);
+        pix::forms::DoEvents();
+    };
+    hooks.unloadSplash = [&] {
+        if (splash) splash->Unload();
+        splash.reset();
+    };
+    std::unique_ptr<clsWyDialog> commonDialog;
+    hooks.createCommonDialog = [&] {
+        commonDialog = std::make_unique<clsWyDialog>();
+        basWyMain::gCommonDialog = commonDialog.get();
+    };
     hooks.showMainWindow = [&] { mainWindow.Show(); };
     // A later copy's command line becomes the hidden box's text.
     hooks.commandHandler = [&](const std::string& text) {
@@ -81,6 +100,7 @@ int main(int argc, char** argv) {
         }
     }
     const int rc = app.exec();
+    basWyMain::gCommonDialog = nullptr;
     pix::AppInstance().Release();
     return rc;
 }

@@ -14,6 +14,7 @@
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/qt/app_icon.h"
 #include "platform/screen.h"
 #include "platform/vb.h"
 
@@ -60,41 +61,48 @@ frmWyAbout::frmWyAbout() : Form("frmWyAbout") {
 }
 
 void frmWyAbout::DrawBanner() {
-    // The banner: a blue band with the product name.
+    // The banner: a light blue band with the product name in dark blue, so
+    // the version line (dark blue too) reads on it; texts anti-aliased.
     pix::PictureBox& s = picAbout.Surface();
     win::HDC dc = s.hDC();
+    const int h = std::max(1, s.ScaleHeight());
     for (int y = 0; y < s.ScaleHeight(); ++y) {
-        int shade = 96 + (y * 120) / std::max(1, s.ScaleHeight());
-        win::HBRUSH b = win::CreateSolidBrush(win::RGB(shade / 3, shade / 2, 255 - shade / 3));
+        const int t = (y * 255) / h;
+        win::HBRUSH b = win::CreateSolidBrush(
+            win::RGB(240 - t * 50 / 255, 245 - t * 35 / 255, 255 - t * 10 / 255));
         win::RECT r{0, y, s.ScaleWidth(), y + 1};
         win::FillRect(dc, r, b);
         win::DeleteObject(b);
     }
-    s.Font.lfFaceName = "Sans Serif";
+    s.Font.lfFaceName = "Arial";
+    s.Font.lfQuality = win::ANTIALIASED_QUALITY;
     s.Font.lfHeight = -30;
     s.Font.lfWeight = 700;
-    s.ForeColor = win::RGB(255, 255, 255);
+    s.ForeColor = win::RGB(20, 40, 110);
     s.CurrentX = 20;
     s.CurrentY = 16;
     s.Print("Pixolune");
     s.Font.lfHeight = -12;
     s.Font.lfWeight = 400;
+    s.ForeColor = win::RGB(30, 41, 59);
     s.CurrentX = 22;
     s.CurrentY = 54;
     s.Print("Icon and cursor editor");
     s.PersistDrawing();
-    // The logo: a small square of the banner's colours.
+    // The logo: the program's icon, its 32-pixel picture.
+    const QImage icon = pix::qt::ProgramIconImage(32);
+    if (icon.width() != 32 || icon.height() != 32) return;
     std::vector<uint8_t> logo(32 * 32 * 4);
-    for (int y = 0; y < 32; ++y)
+    for (int y = 0; y < 32; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(icon.constScanLine(y));
         for (int x = 0; x < 32; ++x) {
             uint8_t* p = &logo[(y * 32 + x) * 4];
-            bool edge = x < 2 || y < 2 || x > 29 || y > 29;
-            bool diag = std::abs(x - y) < 3 || std::abs(x + y - 31) < 3;
-            p[0] = edge ? 128 : diag ? 255 : 220;
-            p[1] = edge ? 64 : diag ? 200 : 220;
-            p[2] = edge ? 0 : diag ? 0 : 220;
-            p[3] = 255;
+            p[0] = static_cast<uint8_t>(qBlue(row[x]));
+            p[1] = static_cast<uint8_t>(qGreen(row[x]));
+            p[2] = static_cast<uint8_t>(qRed(row[x]));
+            p[3] = static_cast<uint8_t>(qAlpha(row[x]));
         }
+    }
     imgLogo.SetPicture(32, 32, logo);
 }
 
@@ -160,6 +168,7 @@ void frmWyAbout::Form_Load() {
         s.Font.lfFaceName = "Verdana";
         s.Font.lfHeight = -static_cast<int32_t>(vb::CLng(8.25 * gDpiY / 72.0));
         s.Font.lfWeight = 700;
+        s.Font.lfQuality = win::ANTIALIASED_QUALITY;
         s.ForeColor = 0xC00000;
         s.CurrentX = lblVersion.Left() + 1;
         s.CurrentY = lblVersion.Top() + 1;

@@ -1,5 +1,6 @@
 #include "app/icon_preview.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -291,6 +292,160 @@ bool ComposeIconPreview(const EntryPictures& pics, int16_t bitDepth, const IconP
 }
 
 }  // namespace
+
+void ResetImageAndMask(EntryPictures& pics, int32_t width, int32_t height) {
+    pics.width = std::max<int32_t>(0, width);
+    pics.height = std::max<int32_t>(0, height);
+    const size_t n = static_cast<size_t>(pics.width) * static_cast<size_t>(pics.height) * 4;
+    pics.image.assign(n, 0);
+    pics.mask.assign(n, 0);
+    for (size_t i = 0; i < n; i += 4) pics.mask[i] = pics.mask[i + 1] = pics.mask[i + 2] = 255;
+    pics.alpha.clear();
+}
+
+int32_t EntryColorCount(const std::vector<uint8_t>& file, int32_t index, int16_t bits) {
+    int32_t n = 0;
+    if (index >= 0) {
+        const uint64_t at = 6 + 16 * static_cast<uint64_t>(index) + 2;
+        if (at < file.size()) n = file[at];
+    }
+    int32_t r;
+    if (n == 0 && bits > 8) r = -1;
+    else if (n != 0) r = (n == 2 || n == 16) ? n : (n > 2 ? 16 : 2);
+    else r = bits <= 0 ? 256 : (1 << bits);
+    return r > 256 ? -1 : r;
+}
+
+uint8_t IsBitSet(int32_t value, int32_t position) {
+    if (position < 0 || position > 7) return 0;
+    return (value & 255 & (1 << (7 - position))) != 0 ? 1 : 0;
+}
+
+namespace {
+
+void PutPixel(EntryPictures& t, int32_t x, int32_t y, win::COLORREF c) {
+    uint8_t* p = &t.image[(static_cast<size_t>(y) * t.width + x) * 4];
+    p[0] = static_cast<uint8_t>((c >> 16) & 0xFF);
+    p[1] = static_cast<uint8_t>((c >> 8) & 0xFF);
+    p[2] = static_cast<uint8_t>(c & 0xFF);
+    p[3] = 0;
+}
+
+template <typename F>
+void ForClipped(int32_t width, int32_t height, const EntryPictures& t, int32_t gw, int32_t gh, F f) {
+    const int32_t w = std::min({width, t.width, gw}), h = std::min({height, t.height, gh});
+    if (t.image.size() < static_cast<size_t>(std::max(0, t.width)) * std::max(0, t.height) * 4) return;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) f(x, y);
+}
+
+// Colour of a picture pixel as 0x00BBGGRR.
+win::COLORREF PixelOf(const std::vector<uint8_t>& pic, int32_t w, int32_t x, int32_t y) {
+    const uint8_t* p = &pic[(static_cast<size_t>(y) * w + x) * 4];
+    return static_cast<win::COLORREF>(p[2] | p[1] << 8 | p[0] << 16);
+}
+
+void SetPixelOf(std::vector<uint8_t>& pic, int32_t w, int32_t x, int32_t y, win::COLORREF c) {
+    uint8_t* p = &pic[(static_cast<size_t>(y) * w + x) * 4];
+    p[0] = static_cast<uint8_t>((c >> 16) & 0xFF);
+    p[1] = static_cast<uint8_t>((c >> 8) & 0xFF);
+    p[2] = static_cast<uint8_t>(c & 0xFF);
+}
+
+}  // namespace
+
+void PlotIndexedPixels(const EntryPlanes& planes, int32_t width, int32_t height, EntryPictures& target) {
+    ForClipped(width, height, target, planes.indices.width(), planes.indices.height(), [&](int32_t x, int32_t y) {
+        const uint8_t i = planes.indices(x, y);
+        if (i < planes.palette.size()) PutPixel(target, x, y, planes.palette[i]);
+    });
+}
+
+void PlotColorPixels(const EntryPlanes& planes, int32_t width, int32_t height, EntryPictures& target) {
+    ForClipped(width, height, target, planes.colors.width(), planes.colors.height(), [&](int32_t x, int32_t y) {
+        const int32_t c = planes.colors(x, y);
+        if (c >= 0) PutPixel(target, x, y, static_cast<win::COLORREF>(c));
+    });
+}
+
+void PlotMaskPixels(const EntryPlanes& planes, int32_t width, int32_t height, EntryPictures& target) {
+    ForClipped(width, height, target, planes.maskBits.width(), planes.maskBits.height(), [&](int32_t x, int32_t y) {
+        PutPixel(target, x, y, planes.maskBits(x, y) != 0 ? 0xFFFFFF : 0);
+    });
+}
+
+void ReconcileImageWithMask(EntryPictures& pics, bool stopAtSecondColor) {
+    const int32_t W = pics.width, H = pics.height;
+    const size_t n = static_cast<size_t>(std::max(0, W)) * std::max(0, H) * 4;
+    if (W <= 0 || H <= 0 || pics.image.size() < n || pics.mask.size() < n) return;
+    constexpr win::COLORREF kWhite = 0xFFFFFF, kBlack = 0;
+    // Colours of the image against its first pixel.
+    const win::COLORREF first = PixelOf(pics.image, W, 0, 0);
+    bool haveSecond = false, many = false, stopped = false;
+    win::COLORREF second = 0;
+    for (int32_t y = 0; y < H && !many && !stopped; ++y)
+        for (int32_t x = 0; x < W; ++x) {
+            const win::COLORREF c = PixelOf(pics.image, W, x, y);
+            if (c == first || (haveSecond && c == second)) continue;
+            if (!haveSecond) {
+                haveSecond = true;
+                second = c;
+                if (stopAtSecondColor) {
+                    stopped = true;
+                    break;
+                }
+                continue;
+            }
+            many = true;
+            break;
+        }
+    auto maskWhite = [&](int32_t x, int32_t y) { return PixelOf(pics.mask, W, x, y) == kWhite; };
+    if (many) {
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x)
+                if (maskWhite(x, y) && PixelOf(pics.image, W, x, y) != kBlack) SetPixelOf(pics.image, W, x, y, kBlack);
+        return;
+    }
+    const win::COLORREF m0 = PixelOf(pics.mask, W, 0, 0);
+    bool uniform = true;
+    for (int32_t y = 0; y < H && uniform; ++y)
+        for (int32_t x = 0; x < W; ++x)
+            if (PixelOf(pics.mask, W, x, y) != m0) {
+                uniform = false;
+                break;
+            }
+    if (uniform) {
+        // At most two colours here (or the scan stopped early).
+        if (m0 == kWhite)
+            for (int32_t y = 0; y < H; ++y)
+                for (int32_t x = 0; x < W; ++x)
+                    if (PixelOf(pics.image, W, x, y) == kWhite) {
+                        SetPixelOf(pics.image, W, x, y, kBlack);
+                        SetPixelOf(pics.mask, W, x, y, kBlack);
+                    }
+        return;
+    }
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x)
+            if (maskWhite(x, y)) SetPixelOf(pics.image, W, x, y, kBlack);
+}
+
+void DrawAlphaBlendPreview(const EntryPictures& pics, win::COLORREF backColor, std::vector<uint8_t>& target) {
+    const int32_t W = pics.width, H = pics.height;
+    const size_t n = static_cast<size_t>(std::max(0, W)) * std::max(0, H) * 4;
+    if (pics.image.size() < n || pics.mask.size() < n || target.size() < n) return;
+    const int32_t back[3] = {static_cast<int32_t>((backColor >> 16) & 0xFF),
+                             static_cast<int32_t>((backColor >> 8) & 0xFF), static_cast<int32_t>(backColor & 0xFF)};
+    const int32_t w = std::min(pics.alpha.width(), W), h = std::min(pics.alpha.height(), H);
+    for (int32_t x = 0; x < w; ++x)
+        for (int32_t y = 0; y < h; ++y) {
+            const size_t i = (static_cast<size_t>(y) * W + x) * 4;
+            if (pics.mask[i] != 0 || pics.mask[i + 1] != 0 || pics.mask[i + 2] != 0) continue;
+            const int32_t p = static_cast<int32_t>(std::floor(pics.alpha(x, y) / 255.0 * 100.0));
+            for (int k = 0; k < 3; ++k)
+                target[i + k] = static_cast<uint8_t>(((100 - p) * back[k] + p * pics.image[i + k]) / 100);
+        }
+}
 
 bool PreviewIconFile(const std::string& path, int32_t& width, int32_t& height, int kind,
                      const IconPreviewOptions& o, clsWyDIB& previewDIB, IconPreviewState& state) {

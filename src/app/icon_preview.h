@@ -52,6 +52,50 @@ std::string ReadIconDirInfoBytes(const std::vector<uint8_t>& file, bool stopAtSe
 // Decodes bitmap entry `index` (0-based) of the file into its pictures.
 bool DecodeEntryToPictures(const std::string& path, int32_t index, EntryPictures& out);
 
+// Both pictures of `pics` cleared (image black, mask white) and sized to
+// width x height (negative sizes read as 0); the alpha plane dropped.
+void ResetImageAndMask(EntryPictures& pics, int32_t width, int32_t height);
+
+// Colour count of directory entry `index` of an icon file's bytes from its
+// colour-count byte n and a bit count: n = 0 and bits > 8: -1; n of 2 or 16:
+// n; another n: 16 when above 2, else 2; n = 0 and bits <= 8: 2 ^ bits (256
+// for 0 bits). Above 256: -1. An entry beyond the bytes reads n = 0.
+int32_t EntryColorCount(const std::vector<uint8_t>& file, int32_t index, int16_t bits);
+
+// 1 when bit `position` of the byte, counted from the left (0 = 0x80), is
+// set, else 0 (also for a position outside 0..7).
+uint8_t IsBitSet(int32_t value, int32_t position);
+
+// The planes an entry can be plotted from: palette indices, 32-bit colours
+// (negative: leave the pixel) and mask bits (non-zero: transparent), (x, y).
+struct EntryPlanes {
+    std::vector<win::COLORREF> palette;
+    pix::ByteGrid indices;
+    pix::Grid<int32_t> colors;
+    pix::ByteGrid maskBits;
+};
+
+// Plotters into a picture of 4 bytes a pixel (B, G, R, 0), top row first,
+// `width` x `height` of it (clipped to the picture and to the planes; an
+// index beyond the palette plots nothing).
+void PlotIndexedPixels(const EntryPlanes& planes, int32_t width, int32_t height, EntryPictures& target);
+void PlotColorPixels(const EntryPlanes& planes, int32_t width, int32_t height, EntryPictures& target);
+void PlotMaskPixels(const EntryPlanes& planes, int32_t width, int32_t height, EntryPictures& target);
+
+// Makes image and mask agree: with three or more image colours, pixels that
+// are transparent in the mask and not black in the image turn black; with a
+// uniform all-white mask over an image of at most two colours (or a scan
+// stopped at the second colour), white image pixels turn black in both; a
+// uniform mask over more colours is left alone; with a mixed mask every
+// transparent pixel turns black in the image.
+void ReconcileImageWithMask(EntryPictures& pics, bool stopAtSecondColor);
+
+// Per-pixel blend of the image over `backColor` by the alpha plane, into
+// `target` (same layout as the image): pixels whose mask is not black are
+// left as they are; opacity in whole per cent. Runs over the alpha plane's
+// bounds, clipped to the pictures.
+void DrawAlphaBlendPreview(const EntryPictures& pics, win::COLORREF backColor, std::vector<uint8_t>& target);
+
 // What the window keeps of the last icon preview.
 struct IconPreviewState {
     int16_t bitDepth = 0;     // PreviewBitDepth

@@ -9,11 +9,15 @@
 #include "iconfile/basICOaaa.h"
 #include "platform/bytes.h"
 #include "platform/fileio.h"
+#include "platform/forms/control_style.h"
 #include "platform/msgbox.h"
 
 namespace {
 constexpr win::COLORREF kGrey = 0xC0C0C0;
 constexpr win::COLORREF kDarkBlue = 0x800000;
+constexpr win::COLORREF kBlue = 0xFF0000;
+constexpr win::COLORREF kDarkGrey = 0x808080;
+constexpr win::COLORREF kWhite = 0xFFFFFF;
 
 std::string ColourText(int32_t n) { return n < 1 ? std::string("True") : std::to_string(n); }
 }  // namespace
@@ -56,6 +60,10 @@ void frmWyHeaderDiff::Form_Load() {
     optBase[1].Move(90, 26, 96, 18);
     optBase[2].Move(186, 26, 124, 18);
     optBase[0].SetValue(true);
+    pix::forms::SetControlForeColor(optBase[0], kBlue);
+    pix::forms::SetControlBold(lisTitles, true);
+    pix::forms::SetControlForeColor(lisTitles, kDarkGrey);
+    pix::forms::SetControlBold(lisIcons, true);
     lisTitles.Move(8, 48, 295, 20);
     lisIcons.Move(8, 68, 295, 22);
     const std::vector<int> stops = {30, 90, 165};
@@ -64,6 +72,7 @@ void frmWyHeaderDiff::Form_Load() {
     lisTitles.AddItem("#\tBPP\tColors\tSize");
     lblIconInFile.Move(8, 98, 130, 130);
     lblIconInFile.SetCaption("");
+    pix::forms::SetControlBackColor(lblIconInFile, kWhite);
     picIconInFile.SetBorderStyle(0);
     picIconInFile.SetBackColor(0xFFFFFF);
     picImageX.SetVisible(false);
@@ -84,6 +93,8 @@ void frmWyHeaderDiff::Form_Load() {
     cmdSalvage.Move(8, 240, 100, 26);
     cmdExit.SetCaption("Exit");
     cmdExit.Move(204, 240, 100, 26);
+    pix::forms::SetControlBold(cmdSalvage, true);
+    pix::forms::SetControlBold(cmdExit, true);
     CenterOnScreen();
     SaveDialog = std::make_unique<clsWyDialog>();
     Busy = false;

@@ -72,6 +72,39 @@ TEST_F(AboutWindow, AboutBoxLayoutAndTexts) {
     f.Unload();
 }
 
+TEST_F(AboutWindow, BannerReadsWellAndTheLogoIsTheProgramIcon) {
+    gSplashMode = false;
+    frmWyAbout f;
+    FormDriver d(f);
+    const QImage img = d.Grab();
+    const QRect top = d.GeometryInWindow("picAbout");
+    // A light band: its corners are bright; the title's dark blue and the
+    // version's dark blue stand out from it by a wide margin.
+    for (QPoint p : {top.topLeft() + QPoint(4, 4), top.bottomRight() - QPoint(4, 4)})
+        EXPECT_GT(qGray(img.pixel(p)), 190) << p.x() << "," << p.y();
+    EXPECT_GT(ColourShare(img, QRect(top.x() + 20, top.y() + 16, 140, 34), 0x14286E, 30), 0.05);
+    // Edges of the title are blended (anti-aliased): tones between the band
+    // and the text colour.
+    int between = 0;
+    for (int y = top.y() + 16; y < top.y() + 50; ++y)
+        for (int x = top.x() + 20; x < top.x() + 160; ++x) {
+            const int g = qGray(img.pixel(x, y));
+            if (g > 80 && g < 170) ++between;
+        }
+    EXPECT_GT(between, 20);
+    // The logo shows the program's blue-violet tile.
+    const QRect logo = d.GeometryInWindow("imgLogo");
+    ASSERT_EQ(logo.size(), QSize(32, 32));
+    int tile = 0;
+    for (int y = logo.top(); y <= logo.bottom(); ++y)
+        for (int x = logo.left(); x <= logo.right(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (qBlue(c) > qRed(c) + 60 && qBlue(c) > qGreen(c) + 60) ++tile;
+        }
+    EXPECT_GT(tile, 32 * 32 / 4);
+    f.Unload();
+}
+
 TEST_F(AboutWindow, SplashHidesButtonsAndDrawsLoadingText) {
     gSplashMode = true;
     frmWyAbout f;

@@ -3,6 +3,7 @@
 // listed line by each base, the three readings, the preview, and the
 // salvage into a new icon file that icotool lists.
 #include <QImage>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "support/formdriver.h"
 #include "support/icotools.h"
 #include "support/msgbox_script.h"
+#include "support/text_fit.h"
 
 using pix::test::ColourShare;
 using pix::test::DialogAnswer;
@@ -109,6 +111,31 @@ TEST_F(HeaderDiffWindow, ListsAndReadsTheEntryByEachBase) {
     d.Click("cmdExit");
     EXPECT_TRUE(gDialogCancelled);
     EXPECT_FALSE(f.IsLoaded());
+}
+
+TEST_F(HeaderDiffWindow, TextStylesAndTextsFit) {
+    fs::path ico = MakeIcon("styled", 8, [](uint8_t* e) { SetEntry(e, 32, 32, 16, 4); });
+    if (ico.empty()) GTEST_SKIP() << "icotool or convert missing";
+    gFileSpec = ico.string();
+    gMultiItemIndex = 0;
+    frmWyHeaderDiff f;
+    pix::MsgBoxScript boxes;
+    FormDriver d(f);
+    // The first base in blue, the others in the window's own text colour.
+    EXPECT_EQ(d.Find("optBase(0)")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_NE(d.Find("optBase(1)")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    for (const char* bold : {"lisTitles", "lisIcons", "cmdSalvage", "cmdExit"})
+        EXPECT_TRUE(d.Find(bold)->font().bold()) << bold;
+    EXPECT_FALSE(d.Find("optBase(0)")->font().bold());
+    EXPECT_EQ(d.Find("lisTitles")->palette().color(QPalette::Text), QColor(128, 128, 128));
+    // The preview's frame is white around the 32 x 32 preview.
+    QImage img = d.Grab();
+    QRect frame = d.GeometryInWindow("lblIconInFile"), pic = d.GeometryInWindow("picIconInFile");
+    ASSERT_GT(pic.top() - frame.top(), 8);
+    const QRect above(frame.left() + 1, frame.top() + 1, frame.width() - 2, pic.top() - frame.top() - 2);
+    EXPECT_GT(ColourShare(img, above, 0xFFFFFF, 0), 0.99);
+    EXPECT_TRUE(pix::test::ClippedTexts(f.widget()).empty()) << pix::test::JoinLines(pix::test::ClippedTexts(f.widget()));
+    d.Click("cmdExit");
 }
 
 TEST_F(HeaderDiffWindow, ZeroColourAndBitCountIsQuestioned) {

@@ -7,7 +7,9 @@
 #include "platform/forms/forms.h"
 #include "platform/imagecodec.h"
 #include "platform/paths.h"
+#include "platform/qt/app_icon.h"
 #include "platform/qt/clipboard_qt.h"
+#include "platform/qt/font_map.h"
 #include "platform/qt/imagecodec_qt.h"
 #include "platform/qt/qt_text_renderer.h"
 #include "platform/screen.h"
@@ -16,6 +18,8 @@
 namespace pix {
 
 void InstallQtServices() {
+    qt::InstallFontSubstitutes();
+    qt::InstallProgramIcon();
     InstallQtTextRenderer();
     codec::SetEngine(&codec::qt::QtImageCodecEngine());
     clipboard::SetBackend(&clipboard::qt::QtClipboard());

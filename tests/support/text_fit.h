@@ -1,0 +1,19 @@
+// Checks that the texts of a window's labels, buttons, check boxes and
+// option buttons fit their rectangles in the font each control uses.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace pix::test {
+
+// One line per visible control whose text does not fit: its object name,
+// text, the room it has and the room its text needs ("" entries never).
+std::vector<std::string> ClippedTexts(const QWidget* window);
+
+// The same lines joined for a test message.
+std::string JoinLines(const std::vector<std::string>& lines);
+
+}  // namespace pix::test
