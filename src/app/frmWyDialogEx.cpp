@@ -1,5 +1,6 @@
 #include "app/frmWyDialogEx.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -88,6 +89,10 @@ void frmWyDialogEx::Form_Load() {
         s.CurrentX = 18;
         s.CurrentY = 2;
         s.ForeColor = 0;
+        // The words keep within the picture's 78 pixels in whatever face
+        // stands in for the design's: a pixel smaller where they would not.
+        while (s.TextWidth("(No preview)") > 78 - 18 && std::abs(s.Font.lfHeight) > 8)
+            s.Font.lfHeight += s.Font.lfHeight < 0 ? 1 : -1;
         s.Print("(No preview)");
         s.PersistDrawing();
     }
