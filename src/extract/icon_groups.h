@@ -12,15 +12,12 @@
 #include <vector>
 
 #include "extract/basWyDLLlib.h"
+#include "iconfile/ico_format.h"
 #include "platform/bytes.h"
 #include "platform/result.h"
 
-// Icon-group header, 6 bytes on disk.
-struct GRPICONDIR {
-    int16_t idReserved = 0;
-    int16_t idType = 0;
-    int16_t idCount = 0;
-};
+// Icon-group header, 6 bytes on disk: the same record as a file's ICONDIR.
+using GRPICONDIR = ICONDIR;
 // Icon-group entry, 14 bytes on disk (read field by field; nId ends it).
 struct GRPICONDIRENTRY {
     uint8_t bWidth = 0;

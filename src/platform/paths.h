@@ -9,6 +9,7 @@
 #include <functional>
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -121,5 +122,8 @@ bool ParseMemInfo(const std::string& text, MemoryStatus& out);
 std::string Cp1252ToUtf8(const std::string& bytes);
 // UTF-8 to Windows-1252; characters it lacks, and malformed bytes, become '?'.
 std::string Utf8ToCp1252(const std::string& utf8);
+// The length of the well-formed UTF-8 character at text[i], with its code
+// point in cp; 0 for a malformed, overlong or surrogate sequence.
+size_t DecodeUtf8At(const std::string& text, size_t i, uint32_t& cp);
 
 }  // namespace pix

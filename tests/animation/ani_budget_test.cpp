@@ -63,25 +63,6 @@ Bytes Animation(const std::vector<Bytes>& frames) {
                  List("fram", chunks)});
 }
 
-struct Canvas {
-    win::HDC dc = nullptr;
-    win::HBITMAP bmp = nullptr;
-    win::HGDIOBJ old = nullptr;
-    Canvas(int w, int h) {
-        dc = win::CreateCompatibleDC(nullptr);
-        win::BITMAPINFOHEADER bh;
-        bh.biWidth = w, bh.biHeight = h, bh.biBitCount = 32;
-        void* bits = nullptr;
-        bmp = win::CreateDIBSection(dc, bh, nullptr, &bits);
-        old = win::SelectObject(dc, bmp);
-    }
-    ~Canvas() {
-        win::SelectObject(dc, old);
-        win::DeleteObject(bmp);
-        win::DeleteDC(dc);
-    }
-};
-
 class AniBudget : public ::testing::Test {
 protected:
     void SetUp() override { dir_ = icotest::ScratchDir("anibudget"); }

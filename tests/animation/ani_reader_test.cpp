@@ -76,26 +76,6 @@ Bytes Frames(const std::vector<Bytes>& frames, bool pad = true) {
     return List("fram", chunks);
 }
 
-// A 32-bpp memory device context of w x h pixels.
-struct Canvas {
-    win::HDC dc = nullptr;
-    win::HBITMAP bmp = nullptr;
-    win::HGDIOBJ old = nullptr;
-    Canvas(int w, int h) {
-        dc = win::CreateCompatibleDC(nullptr);
-        win::BITMAPINFOHEADER bh;
-        bh.biWidth = w, bh.biHeight = h, bh.biBitCount = 32;
-        void* bits = nullptr;
-        bmp = win::CreateDIBSection(dc, bh, nullptr, &bits);
-        old = win::SelectObject(dc, bmp);
-    }
-    ~Canvas() {
-        win::SelectObject(dc, old);
-        win::DeleteObject(bmp);
-        win::DeleteDC(dc);
-    }
-};
-
 // Pixels of the drawing that differ from the picture (ImageMagick) over the
 // background colour, the picture stretched from its side to `side`.
 int DiffFromPicture(win::HDC dc, const fs::path& pic, int side, win::COLORREF bg) {

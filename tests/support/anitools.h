@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi.h"
 #include "support/icotools.h"
 
 namespace anitest {
@@ -89,5 +90,25 @@ inline bool MakePicture(const fs::path& png, int side, int k, bool alpha = false
 inline bool IcoTool(const fs::path& out, const std::string& args) {
     return icotest::Shell("icotool -c -o " + icotest::Q(out) + " " + args) == 0 && fs::exists(out);
 }
+
+// A 32-bpp memory device context of w x h pixels.
+struct Canvas {
+    win::HDC dc = nullptr;
+    win::HBITMAP bmp = nullptr;
+    win::HGDIOBJ old = nullptr;
+    Canvas(int w, int h) {
+        dc = win::CreateCompatibleDC(nullptr);
+        win::BITMAPINFOHEADER bh;
+        bh.biWidth = w, bh.biHeight = h, bh.biBitCount = 32;
+        void* bits = nullptr;
+        bmp = win::CreateDIBSection(dc, bh, nullptr, &bits);
+        old = win::SelectObject(dc, bmp);
+    }
+    ~Canvas() {
+        win::SelectObject(dc, old);
+        win::DeleteObject(bmp);
+        win::DeleteDC(dc);
+    }
+};
 
 }  // namespace anitest

@@ -337,26 +337,11 @@ std::string DefaultSingleInstanceFolder() {
 }
 
 bool IsHandOverText(const std::string& text) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const size_t n = text.size();
-    for (size_t i = 0; i < n;) {
-        const unsigned char c = s[i];
+    for (size_t i = 0; i < text.size();) {
         uint32_t cp = 0;
-        size_t len = 0;
-        if (c < 0x80) cp = c, len = 1;
-        else if ((c & 0xE0) == 0xC0) cp = c & 0x1F, len = 2;
-        else if ((c & 0xF0) == 0xE0) cp = c & 0x0F, len = 3;
-        else if ((c & 0xF8) == 0xF0) cp = c & 0x07, len = 4;
-        else return false;
-        if (i + len > n) return false;
-        for (size_t k = 1; k < len; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        // Overlong forms, surrogates, values past U+10FFFF and control characters.
-        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
-            (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF || cp < 0x20 || (cp >= 0x7F && cp <= 0x9F))
-            return false;
+        const size_t len = DecodeUtf8At(text, i, cp);
+        // Well-formed UTF-8 without control characters.
+        if (len == 0 || cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return false;
         i += len;
     }
     return true;
