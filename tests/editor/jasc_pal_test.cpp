@@ -56,6 +56,7 @@ TEST(JascPal, Refusals) {
         {"value over 255", Header() + "1 2 3\r\n4 256 6\r\n"},
         {"negative value", Header() + "1 -2 3\r\n"},
         {"not a number", Header() + "1 x 3\r\n"},
+        {"a value beyond the integer range", Header() + "2551000051 0 2\r\n"},
         {"header cut short", "JASC-PAL\r\n0100\r\n"},
     };
     for (const auto& c : cases) {

@@ -34,6 +34,8 @@ bool ParsePart(std::string_view s, int32_t& out) {
         any = any || i > fracFrom;
     }
     if (!any || i != s.size()) return false;
+    // Values far beyond any colour part are kept as a value out of range.
+    if (v > 1e6) v = 1e6;
     out = static_cast<int32_t>(std::nearbyint(neg ? -v : v));
     return true;
 }
