@@ -3,12 +3,15 @@
 // consistent (sizes within the format's range, palettes of whole entries).
 //
 // Seeds in fuzz/corpus/fuzz_png_inspect/ were made with:
-//   convert -size 6x4 -seed 1 plasma: rgb.png
-//   convert rgb.png -alpha set -channel A -fx 'i/6' rgba.png
-//   convert rgb.png -colors 8 -type Palette pal.png
-//   convert rgb.png -colors 8 -type Palette -transparent '#000000' -define png:format=png8 pal-trns.png
-//   convert rgb.png -colorspace gray -transparent black -define png:bit-depth=16 grey16-trns.png
-//   convert rgb.png -background '#123456' -define png:bit-depth=8 rgb-bkgd.png (with a bKGD chunk)
+//   convert -size 6x4 -seed 1 plasma: seed5.png                  (colour)
+//   convert seed5.png -alpha set -channel A -fx 'i/6' seed6.png   (colour and alpha)
+//   convert seed5.png -colors 8 -type Palette seed3.png           (palette)
+//   convert seed5.png -colors 8 -type Palette -transparent '#000000' -define png:format=png8 seed2.png
+//                                                                 (palette, one colour transparent)
+//   convert seed5.png -colorspace gray -transparent black -define png:bit-depth=16 seed1.png
+//                                                                 (16-bit grey, one level transparent)
+//   convert seed5.png -background '#123456' -define png:bit-depth=8 seed4.png
+//                                                                 (colour with a background colour)
 #include <unistd.h>
 
 #include <cstddef>
