@@ -380,6 +380,8 @@ std::string Cp1252ToUtf8(const std::string& bytes) {
     return out;
 }
 
+int CodeInCp1252(uint32_t cp) { return ToCp1252(cp); }
+
 size_t DecodeUtf8At(const std::string& text, size_t i, uint32_t& cp) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
