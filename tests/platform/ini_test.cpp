@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "platform/ini.h"
 #include "platform/paths.h"
 #include "support/svc_scratch.h"
@@ -228,7 +230,7 @@ TEST(Ini, ManyLinesCostNoMoreThanTheFile) {
             if (pix::IniRead(f, "A", "x") != "1") ::_exit(1);
             if (!pix::IniWrite(f, "A", "y", "2")) ::_exit(1);
             if (pix::IniKeys(f, "A").size() != 2) ::_exit(1);
-        } catch (...) {
+        } catch (const std::bad_alloc&) {
             ::_exit(2);
         }
         ::_exit(0);

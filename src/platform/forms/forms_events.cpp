@@ -45,8 +45,6 @@ void Report(const std::string& context, const std::exception& error) noexcept {
     } catch (const std::exception& again) {
         // The report itself failed: the log is the last place left.
         std::fprintf(stderr, "%s: %s (while reporting: %s)\n", context.c_str(), error.what(), again.what());
-    } catch (...) {
-        std::fprintf(stderr, "%s: %s (the report failed)\n", context.c_str(), error.what());
     }
 }
 
@@ -63,11 +61,8 @@ bool RunHandler(const std::string& context, const std::function<void()>& fn) noe
         if (fn) fn();
         return true;
     } catch (const std::exception& e) {
+        // The outermost frame of an event: nothing unwinds into the event loop.
         Report(context, e);
-    } catch (...) {
-        // This is the outermost frame of an event: nothing may unwind into
-        // the event loop, so an exception of no known type is reported too.
-        Report(context, vb::Error(5, "Invalid procedure call or argument"));
     }
     return false;
 }
