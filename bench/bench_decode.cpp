@@ -4,6 +4,7 @@
 // inputs, 2048 x 1536 pixels (3 megapixels), are written next to this
 // program on the first run; bench_decode.sh decodes the same files with
 // ImageMagick. Run with ./bench.sh bench_decode.
+#include <cstdio>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -51,7 +52,8 @@ const std::string& InputFile(pix::codec::Format format) {
         if (pix::FileSizeOf(path) <= 0) {
             pix::codec::EncodeOptions options;
             options.quality = 90;
-            pix::codec::Encode(MakePicture(), path, format, options);
+            if (!pix::codec::Encode(MakePicture(), path, format, options))
+                std::fprintf(stderr, "could not write %s\n", path.c_str());
         }
     }
     return path;

@@ -435,6 +435,8 @@ TEST(PreviewLoader, GifScreenWithinThePreviewLimit) {
         const long growth = PeakGrowthKiB([&] { ok = p.LoadPreview(path); });
         EXPECT_EQ(ok, c.previewed);
         EXPECT_LT(growth, 30 * 1024) << "KiB more at the peak";
-        if (ok) EXPECT_EQ(p.Lines().picSize, "1 x 1  Pixels");
+        if (ok) {
+            EXPECT_EQ(p.Lines().picSize, "1 x 1  Pixels");
+        }
     }
 }
