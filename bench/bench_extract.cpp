@@ -80,8 +80,9 @@ const std::string& Dll() {
     return path;
 }
 
-// Lists every icon and cursor group and writes each as one file into `out`.
-size_t ExtractAllGroups(const std::string& dll, const fs::path& out) {
+// Lists every icon and cursor group and writes each as one file into `out`:
+// all with one flush (the bulk save), or each file flushed on its own.
+size_t ExtractAllGroups(const std::string& dll, const fs::path& out, bool oneByOne) {
     auto lib = PeImage::Load(dll);
     if (!lib) return 0;
     size_t files = 0;
@@ -92,9 +93,13 @@ size_t ExtractAllGroups(const std::string& dll, const fs::path& out) {
             benchmark::DoNotOptimize(listing);
         }
         const char* ext = type == basWyDLLlib::RT_GROUP_ICON ? ".ico" : ".cur";
-        for (int32_t p = 1; p <= cat.Count(); ++p) {
-            const std::string name = (out / ("g" + std::to_string(type) + "_" + cat.nameTexts[p - 1] + ext)).string();
-            if (SaveGroupAsIconFile(*lib, cat, p, name).ok()) ++files;
+        std::vector<GroupFileJob> jobs;
+        for (int32_t p = 1; p <= cat.Count(); ++p)
+            jobs.push_back({p, (out / ("g" + std::to_string(type) + "_" + cat.nameTexts[p - 1] + ext)).string()});
+        if (oneByOne) {
+            for (const GroupFileJob& j : jobs) files += SaveGroupAsIconFile(*lib, cat, j.groupNo, j.path).ok() ? 1 : 0;
+        } else {
+            for (const pix::Status& st : SaveGroupsAsIconFiles(*lib, cat, jobs)) files += st.ok() ? 1 : 0;
         }
     }
     return files;
@@ -102,19 +107,22 @@ size_t ExtractAllGroups(const std::string& dll, const fs::path& out) {
 
 void BM_ExtractAllGroups(benchmark::State& state) {
     const std::string dll = Dll();
-    const fs::path out = state.range(0) ? fs::path("/dev/shm/pix-bench-extract") : Folder() / "out";
+    const bool memory = state.range(0) == 1;
+    const fs::path out = memory ? fs::path("/dev/shm/pix-bench-extract") : Folder() / "out";
     for (auto _ : state) {
         fs::remove_all(out);
         fs::create_directories(out);
-        const size_t n = ExtractAllGroups(dll, out);
+        const size_t n = ExtractAllGroups(dll, out, state.range(0) == 2);
         if (n != kIconGroups + kCursorGroups) state.SkipWithError("not every group was written");
     }
     fs::remove_all(out);
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(dll)));
     state.counters["groups"] = kIconGroups + kCursorGroups;
 }
-// Argument 0 writes to disk (build-bench), 1 to /dev/shm (memory).
-BENCHMARK(BM_ExtractAllGroups)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// Argument 0 writes to disk (build-bench) with one flush for all files, 1 the
+// same to /dev/shm (memory), 2 to disk with every file flushed on its own
+// (one save after another, for comparison).
+BENCHMARK(BM_ExtractAllGroups)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 const std::string& Big() {
     static const std::string path = [] {

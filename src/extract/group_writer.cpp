@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "extract/user_file.h"
+#include "platform/fileio.h"
 
 namespace pix::extract {
 
@@ -102,6 +103,33 @@ Status SaveGroupAsIconFile(const basWyDLLlib::PeImage& lib, const basWyDLLlib::R
     return WriteUserFile(path, *bytes);
 }
 
+std::vector<Status> SaveGroupsAsIconFiles(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
+                                          const std::vector<GroupFileJob>& jobs) {
+    std::vector<Status> out(jobs.size());
+    std::vector<size_t> added;  // job of each batch entry
+    AtomicWriteBatch batch;
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        auto g = LoadGroupItemPictures(lib, cat, jobs[j].groupNo, -1);
+        if (!g) {
+            out[j] = g.error();
+            continue;
+        }
+        auto bytes = BuildGroupFile(*g);
+        if (!bytes) {
+            out[j] = bytes.error();
+            continue;
+        }
+        batch.Add(jobs[j].path, *bytes);
+        added.push_back(j);
+    }
+    batch.Commit();
+    for (size_t k = 0; k < added.size(); ++k) {
+        const BatchFileResult& r = batch.Results()[k];
+        if (!r.ok) out[added[k]] = Fail(r.error);
+    }
+    return out;
+}
+
 Status SaveGroupItem(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat, int32_t groupNo,
                      int32_t index, const std::string& path) {
     auto g = ReadGroupAt(lib, cat, groupNo);
@@ -155,6 +183,7 @@ BulkSaveReport SaveGroupItemsSeparately(const basWyDLLlib::PeImage& lib, const b
     one.group = std::move(g.value());
     const size_t count = one.group.entries.size();
     one.items.resize(count);
+    AtomicWriteBatch batch;
     for (size_t j = 0; j < count; ++j) {
         auto item = ReadGroupItem(lib, cat, groupNo, one.group, j);
         if (!item) {
@@ -168,15 +197,25 @@ BulkSaveReport SaveGroupItemsSeparately(const basWyDLLlib::PeImage& lib, const b
         }
         one.items[j] = std::move(item.value());
         auto bytes = BuildGroupItemFile(one, j);
+        one.items[j] = LoadedItem{};
+        if (!bytes) {
+            report.failure = bytes.reason();
+            break;
+        }
         const std::string path = SeparateItemFileName(base, f.width, f.height, f.bitCount, f.isPng,
                                                       one.group.cursor, static_cast<int32_t>(j));
-        const Status written = bytes ? WriteUserFile(path, *bytes) : Status(bytes.error());
-        if (!written) {
-            report.failure = written.reason();
-            return report;
+        if (!batch.Add(path, *bytes)) {
+            report.failure = batch.Results().back().error;
+            break;
         }
-        report.written.push_back(path);
-        one.items[j] = LoadedItem{};
+    }
+    batch.Commit();
+    for (const BatchFileResult& r : batch.Results()) {
+        if (r.ok) {
+            report.written.push_back(r.path);
+        } else if (report.failure.empty()) {
+            report.failure = r.error;
+        }
     }
     return report;
 }

@@ -33,6 +33,16 @@ Result<Bytes> BuildGroupItemFile(const LoadedGroup& g, size_t i);
 // Reads group `groupNo` (catalogue position) in full and writes it to path.
 Status SaveGroupAsIconFile(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
                            int32_t groupNo, const std::string& path);
+// Many groups at once, each to its own path, with one flush to the disk for
+// the lot (see AtomicWriteBatch). One status per job, in order: a group that
+// cannot be read or whose file cannot be written is reported there and the
+// others are still written.
+struct GroupFileJob {
+    int32_t groupNo = 0;
+    std::string path;
+};
+std::vector<Status> SaveGroupsAsIconFiles(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
+                                          const std::vector<GroupFileJob>& jobs);
 // Reads item `index` (0-based) of the group and writes it to path.
 Status SaveGroupItem(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat, int32_t groupNo,
                      int32_t index, const std::string& path);
@@ -51,8 +61,10 @@ struct BulkSaveReport {
     std::vector<std::string> skipped;   // one reason per item passed over
     std::string failure;                // a write that failed ends the save
 };
-// Writes every item of the group as a file of its own; an item that cannot
-// be read or has no valid size is passed over and reported.
+// Writes every item of the group as a file of its own (one flush to the disk
+// for all of them); an item that cannot be read or has no valid size is
+// passed over and reported. A file that cannot be written ends the save:
+// the items before it are written, the rest are not.
 BulkSaveReport SaveGroupItemsSeparately(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
                                         int32_t groupNo, const std::string& base);
 

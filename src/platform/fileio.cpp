@@ -214,27 +214,49 @@ bool WriteAllTo(int fd, const void* data, size_t size) {
     return true;
 }
 
-bool WriteFileAtomicWith(const std::string& path, const std::function<bool(int fd)>& produce, std::string* error,
-                         AtomicWriteOptions options) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return false;
-    };
-    if (path.empty()) return fail("no file name");
-    const std::string target = ResolveWriteTarget(path);
-    if (target.empty()) return fail("too many levels of symbolic links in " + path);
-    if (std::string why = ReplaceRefusal(target); !why.empty()) return fail(why);
+namespace {
 
+// A finished temporary file beside its target, not yet renamed over it.
+struct PreparedTemp {
+    std::string target;  // the resolved path the rename replaces
+    std::string folder;
+    std::string temp;
+};
+
+// The part every replacement shares: resolves links, refuses what may not
+// be replaced, writes the contents to a new temporary file beside the
+// target and gives it the old file's owner, group and mode. When `fd` is
+// given the temporary stays open there (for a flush); else it is closed.
+// On failure nothing remains and the reason is in `why`.
+bool PrepareTemp(const std::string& path, const std::function<bool(int fd)>& produce, PreparedTemp& out,
+                 std::string& why, int* keepOpen) {
+    if (path.empty()) {
+        why = "no file name";
+        return false;
+    }
+    const std::string target = ResolveWriteTarget(path);
+    if (target.empty()) {
+        why = "too many levels of symbolic links in " + path;
+        return false;
+    }
+    if (std::string refusal = ReplaceRefusal(target); !refusal.empty()) {
+        why = refusal;
+        return false;
+    }
     const std::string folder = FolderOfPath(target);
     std::string tmpl = (folder == "/" ? std::string() : folder) + "/.pixolune-XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
-    if (fd < 0) return fail("cannot create a file in " + folder + ": " + ErrnoText(errno));
-    auto abandon = [&](const std::string& why) {
+    if (fd < 0) {
+        why = "cannot create a file in " + folder + ": " + ErrnoText(errno);
+        return false;
+    }
+    auto abandon = [&](const std::string& reason) {
         ::close(fd);
         ::unlink(name.data());
-        return fail(why);
+        why = reason;
+        return false;
     };
     if (!produce(fd)) return abandon(std::string("write failed: ") + ErrnoText(errno));
 
@@ -256,19 +278,164 @@ bool WriteFileAtomicWith(const std::string& path, const std::function<bool(int f
         ::umask(mask);
         ::fchmod(fd, 0666 & ~mask);
     }
-    if (options.durable && ::fsync(fd) != 0) return abandon("flush failed: " + ErrnoText(errno));
+    out.target = target;
+    out.folder = folder;
+    out.temp.assign(name.data());
+    if (keepOpen) {
+        *keepOpen = fd;
+        return true;
+    }
     if (::close(fd) != 0) {
-        int e = errno;
+        const int e = errno;
         ::unlink(name.data());
+        why = "flush failed: " + ErrnoText(e);
+        return false;
+    }
+    return true;
+}
+
+// Renames a prepared temporary over its target; on failure the temporary is
+// removed and the target is untouched.
+bool RenameIntoPlace(const PreparedTemp& t, std::string& why) {
+    if (::rename(t.temp.c_str(), t.target.c_str()) != 0) {
+        const int e = errno;
+        ::unlink(t.temp.c_str());
+        why = "cannot replace " + t.target + ": " + ErrnoText(e);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WriteFileAtomicWith(const std::string& path, const std::function<bool(int fd)>& produce, std::string* error,
+                         AtomicWriteOptions options) {
+    PreparedTemp t;
+    std::string why;
+    int fd = -1;
+    auto fail = [&](const std::string& reason) {
+        if (error) *error = reason;
+        return false;
+    };
+    if (!PrepareTemp(path, produce, t, why, &fd)) return fail(why);
+    if (options.durable && ::fsync(fd) != 0) {
+        const int e = errno;
+        ::close(fd);
+        ::unlink(t.temp.c_str());
         return fail("flush failed: " + ErrnoText(e));
     }
-    if (::rename(name.data(), target.c_str()) != 0) {
-        int e = errno;
-        ::unlink(name.data());
-        return fail("cannot replace " + target + ": " + ErrnoText(e));
+    if (::close(fd) != 0) {
+        const int e = errno;
+        ::unlink(t.temp.c_str());
+        return fail("flush failed: " + ErrnoText(e));
     }
-    if (options.durable) SyncFolder(folder);
+    if (!RenameIntoPlace(t, why)) return fail(why);
+    if (options.durable) SyncFolder(t.folder);
     return true;
+}
+
+// ------------------------------------------------------------- batches
+
+struct AtomicWriteBatch::Pending {
+    size_t slot = 0;  // index into results_
+    PreparedTemp temp;
+};
+
+AtomicWriteBatch::AtomicWriteBatch(AtomicWriteOptions options) : options_(options) {}
+
+AtomicWriteBatch::~AtomicWriteBatch() {
+    // Not committed: the targets stay as they were.
+    for (const Pending& p : pending_) ::unlink(p.temp.temp.c_str());
+}
+
+bool AtomicWriteBatch::Add(const std::string& path, const void* data, size_t size) {
+    return AddWith(path, [&](int fd) { return WriteAllTo(fd, data, size); });
+}
+
+bool AtomicWriteBatch::AddWith(const std::string& path, const std::function<bool(int fd)>& produce) {
+    BatchFileResult r;
+    r.path = path;
+    Pending p;
+    p.slot = results_.size();
+    std::string why;
+    if (committed_) {
+        r.error = "the batch was already committed";
+    } else if (PrepareTemp(path, produce, p.temp, why, nullptr)) {
+        pending_.push_back(std::move(p));
+        r.ok = true;  // provisional: final after Commit
+    } else {
+        r.error = why;
+    }
+    results_.push_back(std::move(r));
+    return results_.back().ok;
+}
+
+bool AtomicWriteBatch::Commit() {
+    if (committed_) return FailedCount() == 0;
+    committed_ = true;
+    std::vector<Pending> pending;
+    pending.swap(pending_);
+    if (pending.empty()) return FailedCount() == 0;
+
+    // One flush of the data of every file for each file system the batch
+    // touched, before any rename: after a crash a new name never points at
+    // contents that did not reach the disk.
+    if (options_.durable) {
+        std::vector<std::pair<dev_t, std::string>> systems;  // file system, a folder on it
+        std::vector<std::string> flushErrors(pending.size());
+        for (const Pending& p : pending) {
+            struct stat st {};
+            if (::stat(p.temp.folder.c_str(), &st) != 0) continue;
+            bool seen = false;
+            for (const auto& s : systems) seen = seen || s.first == st.st_dev;
+            if (!seen) systems.emplace_back(st.st_dev, p.temp.folder);
+        }
+        for (const auto& s : systems) {
+            int d = ::open(s.second.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (d >= 0) {
+                (void)::syncfs(d);
+                ::close(d);
+            }
+        }
+        // Then each file: after the flush above this finds nothing left to
+        // write, but it reports a write error of this very file (and does
+        // the work where the whole-system flush did not).
+        for (size_t i = 0; i < pending.size(); ++i) {
+            int fd = ::open(pending[i].temp.temp.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0 || ::fdatasync(fd) != 0) flushErrors[i] = "flush failed: " + ErrnoText(errno);
+            if (fd >= 0) ::close(fd);
+        }
+        for (size_t i = 0; i < pending.size(); ++i) {
+            if (flushErrors[i].empty()) continue;
+            ::unlink(pending[i].temp.temp.c_str());
+            results_[pending[i].slot].ok = false;
+            results_[pending[i].slot].error = flushErrors[i];
+            pending[i].temp.temp.clear();
+        }
+    }
+
+    std::vector<std::string> folders;
+    for (const Pending& p : pending) {
+        if (p.temp.temp.empty()) continue;
+        BatchFileResult& r = results_[p.slot];
+        std::string why;
+        if (!RenameIntoPlace(p.temp, why)) {
+            r.ok = false;
+            r.error = why;
+            continue;
+        }
+        if (std::find(folders.begin(), folders.end(), p.temp.folder) == folders.end()) folders.push_back(p.temp.folder);
+    }
+    // Each folder once, so the new names survive a crash.
+    if (options_.durable)
+        for (const std::string& f : folders) SyncFolder(f);
+    return FailedCount() == 0;
+}
+
+size_t AtomicWriteBatch::FailedCount() const {
+    size_t n = 0;
+    for (const BatchFileResult& r : results_) n += r.ok ? 0 : 1;
+    return n;
 }
 
 bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error,

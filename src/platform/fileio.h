@@ -102,6 +102,50 @@ inline bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>&
 bool WriteFileAtomicWith(const std::string& path, const std::function<bool(int fd)>& produce,
                          std::string* error = nullptr, AtomicWriteOptions options = {});
 
+// Many replacements with one flush. Each file added is checked and written
+// to its temporary at once, exactly as WriteFileAtomic does (refused
+// targets, links followed, owner, group and mode kept); Commit() then
+// flushes the data of all of them together (one flush per file system),
+// renames each over its target and flushes each folder once. A file that
+// fails at any step keeps its original and gets its own reason; the others
+// are still written. A batch dropped without Commit() leaves every target
+// as it was.
+struct BatchFileResult {
+    std::string path;   // as given to Add
+    bool ok = false;    // after Commit: replaced
+    std::string error;  // why not
+};
+
+class AtomicWriteBatch {
+public:
+    explicit AtomicWriteBatch(AtomicWriteOptions options = {});
+    ~AtomicWriteBatch();
+    AtomicWriteBatch(const AtomicWriteBatch&) = delete;
+    AtomicWriteBatch& operator=(const AtomicWriteBatch&) = delete;
+
+    // Writes the contents to a temporary file beside the target; false (and
+    // the reason in the file's result) when the target is refused or the
+    // write fails. The target itself is not touched before Commit().
+    bool Add(const std::string& path, const void* data, size_t size);
+    bool Add(const std::string& path, const std::vector<uint8_t>& data) { return Add(path, data.data(), data.size()); }
+    bool AddWith(const std::string& path, const std::function<bool(int fd)>& produce);
+
+    // Puts every file written into place; true when all files of the batch
+    // (also those refused by Add) were replaced.
+    bool Commit();
+
+    // One entry per Add, in order.
+    const std::vector<BatchFileResult>& Results() const { return results_; }
+    size_t FailedCount() const;
+
+private:
+    struct Pending;
+    AtomicWriteOptions options_;
+    std::vector<Pending> pending_;
+    std::vector<BatchFileResult> results_;
+    bool committed_ = false;
+};
+
 // Writes all of `data` to a descriptor (retrying short writes); false on error.
 bool WriteAllTo(int fd, const void* data, size_t size);
 

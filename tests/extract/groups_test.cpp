@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
 
 #include "extract/group_writer.h"
 #include "extract/icon_groups.h"
@@ -246,4 +248,48 @@ TEST(IconGroups, BulkSaveNamesEveryItem) {
     ASSERT_TRUE(testtools::MagickRGBA(names[3], a));
     ASSERT_TRUE(testtools::MagickRGBA(fx.dir + "/p256.png", b));
     EXPECT_EQ(a, b);
+}
+
+TEST(IconGroups, BatchedSavesReportARefusedFileAndWriteTheRest) {
+    EXTRACT_NEED_FIXTURE();
+    testtools::ScratchDir dir;
+    auto lib = PeImage::Load(fx.dll32);
+    ASSERT_TRUE(lib.ok());
+    const ResourceCatalogue cat = CatalogueType(*lib, RT_GROUP_ICON);
+    ASSERT_EQ(cat.Count(), 5);
+    // Group 3's file exists and is read-only; job 4 names a group that does not exist.
+    std::vector<GroupFileJob> jobs;
+    for (int32_t p = 1; p <= 5; ++p) jobs.push_back({p == 4 ? 99 : p, dir / ("batch" + std::to_string(p) + ".ico")});
+    { std::ofstream(jobs[2].path) << "keep"; }
+    ::chmod(jobs[2].path.c_str(), 0444);
+
+    const std::vector<pix::Status> st = SaveGroupsAsIconFiles(*lib, cat, jobs);
+    ASSERT_EQ(st.size(), jobs.size());
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(st[j].ok(), j != 2 && j != 3) << st[j].reason();
+    }
+    EXPECT_NE(st[2].reason().find("read-only"), std::string::npos) << st[2].reason();
+    EXPECT_EQ(testtools::ReadBytes(jobs[2].path), pix::Bytes({'k', 'e', 'e', 'p'}));
+    EXPECT_FALSE(std::filesystem::exists(jobs[3].path));
+    // Each written file is the one a single save writes.
+    for (size_t j : {0u, 1u, 4u}) {
+        const std::string one = dir / ("one" + std::to_string(j) + ".ico");
+        ASSERT_TRUE(SaveGroupAsIconFile(*lib, cat, jobs[j].groupNo, one).ok());
+        EXPECT_EQ(testtools::ReadBytes(jobs[j].path), testtools::ReadBytes(one)) << j;
+    }
+
+    // Separate files: a refused name in the middle ends the save there; the
+    // items before it are written, the ones after it are not.
+    const std::string base = dir / "Group1";
+    const std::string blocked = base + "_032x032_8_1.ico";
+    { std::ofstream(blocked) << "keep"; }
+    ::chmod(blocked.c_str(), 0444);
+    const BulkSaveReport r = SaveGroupItemsSeparately(*lib, cat, 1, base);
+    EXPECT_EQ(r.written, std::vector<std::string>{base + "_016x016_4_0.ico"});
+    EXPECT_NE(r.failure.find("read-only"), std::string::npos) << r.failure;
+    EXPECT_EQ(testtools::ReadBytes(blocked), pix::Bytes({'k', 'e', 'e', 'p'}));
+    EXPECT_FALSE(std::filesystem::exists(base + "_048x048_32_2.ico"));
+    for (const auto& e : std::filesystem::directory_iterator(dir.str()))
+        EXPECT_EQ(e.path().filename().string().rfind(".pixolune-", 0), std::string::npos) << "temporary file left";
 }

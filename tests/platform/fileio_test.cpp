@@ -314,3 +314,102 @@ TEST(FileIo, OwnerAndGroupKeptWhereAllowedElseSetIdBitsDropped) {
     EXPECT_EQ(st.st_mode & 0777, 0777u);
     fs::remove_all(dir);
 }
+
+// ------------------------------------------------------------- batches
+
+TEST(FileIoBatch, ProtectedTargetInTheMiddleIsReportedAndKeptTheOthersAreWritten) {
+    auto dir = FreshFolder("batch-protected");
+    fs::create_directories(dir / "real");
+    const std::string first = (dir / "a.ico").string();
+    const std::string ro = (dir / "ro.ico").string();
+    const std::string linked = (dir / "real" / "c.ico").string();
+    const std::string folder = (dir / "sub").string();
+    { std::ofstream(first) << "old a"; }
+    { std::ofstream(ro) << "old ro"; }
+    { std::ofstream(linked) << "old c"; }
+    ::chmod(first.c_str(), 0640);
+    ::chmod(ro.c_str(), 0444);
+    ::chown(linked.c_str(), 65534, 65534);
+    fs::create_directories(folder);
+    ASSERT_EQ(::symlink("real/c.ico", (dir / "link.ico").c_str()), 0);
+
+    pix::AtomicWriteBatch batch;
+    EXPECT_TRUE(batch.Add(first, Bytes("new a")));
+    EXPECT_FALSE(batch.Add(ro, Bytes("new ro")));
+    EXPECT_FALSE(batch.Add(folder, Bytes("new folder")));
+    EXPECT_TRUE(batch.Add((dir / "link.ico").string(), Bytes("new c")));
+    EXPECT_TRUE(batch.Add((dir / "fresh.ico").string(), Bytes("made")));
+    // Nothing is replaced before the commit.
+    EXPECT_EQ(Slurp(first), "old a");
+    EXPECT_FALSE(batch.Commit());
+
+    const auto& r = batch.Results();
+    ASSERT_EQ(r.size(), 5u);
+    const bool expectOk[] = {true, false, false, true, true};
+    for (size_t i = 0; i < r.size(); ++i) {
+        SCOPED_TRACE(r[i].path);
+        EXPECT_EQ(r[i].ok, expectOk[i]);
+        EXPECT_EQ(r[i].error.empty(), expectOk[i]) << r[i].error;
+    }
+    EXPECT_EQ(batch.FailedCount(), 2u);
+    EXPECT_EQ(r[1].path, ro);
+    EXPECT_NE(r[1].error.find("read-only"), std::string::npos) << r[1].error;
+
+    EXPECT_EQ(Slurp(first), "new a");
+    EXPECT_EQ(Slurp(ro), "old ro");
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.ico"));
+    EXPECT_EQ(Slurp(linked), "new c");
+    EXPECT_EQ(Slurp((dir / "fresh.ico").string()), "made");
+    struct stat st {};
+    ASSERT_EQ(::stat(first.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::stat(linked.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+    }
+    for (const fs::path& d : {dir, dir / "real"})
+        for (const auto& e : fs::directory_iterator(d))
+            EXPECT_EQ(e.path().filename().string().rfind(".pixolune-", 0), std::string::npos) << "temporary file left";
+    fs::remove_all(dir);
+}
+
+TEST(FileIoBatch, ABatchNotCommittedLeavesEveryTargetAsItWas) {
+    auto dir = FreshFolder("batch-dropped");
+    const std::string a = (dir / "a.ico").string();
+    { std::ofstream(a) << "old"; }
+    {
+        pix::AtomicWriteBatch batch;
+        EXPECT_TRUE(batch.Add(a, Bytes("new")));
+        EXPECT_TRUE(batch.Add((dir / "b.ico").string(), Bytes("new")));
+        // A producer that fails is reported for its own file only.
+        EXPECT_FALSE(batch.AddWith((dir / "c.ico").string(), [](int) { return false; }));
+        EXPECT_EQ(batch.FailedCount(), 1u);
+    }
+    EXPECT_EQ(Slurp(a), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    fs::remove_all(dir);
+}
+
+TEST(FileIoBatch, RenameFailureKeepsTheOriginalAndIsReportedForThatFile) {
+    // The target's folder is replaced by a file between Add and Commit: that
+    // rename fails, the temporary goes, the other file is written.
+    auto dir = FreshFolder("batch-rename");
+    fs::create_directories(dir / "sub");
+    pix::AtomicWriteBatch batch;
+    ASSERT_TRUE(batch.Add((dir / "a.ico").string(), Bytes("a")));
+    ASSERT_TRUE(batch.Add((dir / "sub" / "b.ico").string(), Bytes("b")));
+    const std::string target = (dir / "sub" / "b.ico").string();
+    fs::create_directories(target);  // a folder where the file should go
+    { std::ofstream((dir / "sub" / "b.ico" / "keep").string()) << "x"; }
+    EXPECT_FALSE(batch.Commit());
+    EXPECT_TRUE(batch.Results()[0].ok);
+    EXPECT_FALSE(batch.Results()[1].ok);
+    EXPECT_NE(batch.Results()[1].error.find("cannot replace"), std::string::npos) << batch.Results()[1].error;
+    EXPECT_EQ(Slurp((dir / "a.ico").string()), "a");
+    EXPECT_TRUE(fs::is_directory(target));
+    for (const auto& e : fs::directory_iterator(dir / "sub"))
+        EXPECT_EQ(e.path().filename().string().rfind(".pixolune-", 0), std::string::npos) << "temporary file left";
+    fs::remove_all(dir);
+}
