@@ -4,6 +4,11 @@
 #include <QApplication>
 #include <QColor>
 #include <QAbstractItemView>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QTreeView>
 #include <QFileDialog>
 #include <QImage>
 #include <QTimer>
@@ -279,6 +284,98 @@ TEST_F(PreviewWindow, OpenDialogPreviewsTheSelectedIconBesideItsList) {
     EXPECT_GT(red, 0.01);
     // The dialog's end unloads the panel.
     EXPECT_EQ(basWyDialogExHook::PreviewForm, nullptr);
+}
+
+// The file dialog as the user meets it: the file-type box reads as the
+// caller's filter, entering a folder or choosing another type empties the
+// file-name box, and the list shows whole names at the dialog's first size.
+TEST_F(PreviewWindow, OpenDialogFiltersNamesAndFileNameBox) {
+    fs::path ico = RedIcon();
+    if (ico.empty()) GTEST_SKIP() << "icotool or convert missing";
+    const std::string longName = "a rather long name for the icon of this folder (copy 12).ico";
+    fs::copy_file(ico, dir / longName);
+    fs::create_directories(dir / "Icons of the whole of last year");
+    gPreviewShow = true;
+    pix::CommonDialogHandlers saved = pix::SetCommonDialogHandlers({});
+    pix::InstallQtDialogs();
+    QStringList types;
+    std::string afterType = "x", afterFolder = "x", afterParent = "x", enteredDir;
+    std::vector<std::string> cutNames;
+    bool listed = false;
+    QTimer::singleShot(100, [&] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        auto* list = dlg->findChild<QAbstractItemView*>("listView");
+        auto* tree = dlg->findChild<QTreeView*>("treeView");
+        QAbstractItemView* view = tree && tree->isVisible() ? static_cast<QAbstractItemView*>(tree) : list;
+        auto settle = [] {
+            for (int i = 0; i < 30; ++i) {
+                QApplication::processEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        };
+        for (int i = 0; i < 300 && view->model()->rowCount(view->rootIndex()) < 3; ++i) settle();
+        settle();
+        listed = view->model()->rowCount(view->rootIndex()) >= 3;
+        // Every text fits its cell (with the icon and margins of the first
+        // column): names, sizes, types and dates.
+        const QFontMetrics fm(view->font());
+        const int columns = view == tree ? view->model()->columnCount(view->rootIndex()) : 1;
+        for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+            for (int c = 0; c < columns; ++c) {
+                const QModelIndex at = view->model()->index(r, c, view->rootIndex());
+                const QString text = at.data().toString();
+                // The style's text margins; the first column also holds the icon.
+                const int room = view->visualRect(at).width() - (c == 0 ? view->iconSize().width() + 8 : 6);
+                if (!(view == tree && tree->isColumnHidden(c)) && fm.horizontalAdvance(text) > room)
+                    cutNames.push_back(text.toStdString() + " (" + std::to_string(fm.horizontalAdvance(text)) + " > " + std::to_string(room) + ")");
+            }
+        if (const char* out = std::getenv("PIX_SCREENSHOT_DIR"))
+            dlg->grab().save(QString::fromStdString(std::string(out) + "/open_dialog_names.png"));
+
+        auto* combo = dlg->findChild<QComboBox*>("fileTypeCombo");
+        auto* edit = dlg->findChild<QLineEdit*>("fileNameEdit");
+        if (!combo || !edit) return dlg->reject();
+        for (int i = 0; i < combo->count(); ++i) types << combo->itemText(i);
+        // Another file type, chosen with the keyboard.
+        edit->setText("typed.ico");
+        combo->setFocus();
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(combo, &down);
+        settle();
+        afterType = edit->text().toStdString();
+        // A folder entered from the list.
+        edit->setText("typed.ico");
+        for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r) {
+            const QModelIndex at = view->model()->index(r, 0, view->rootIndex());
+            if (at.data().toString() == "Icons of the whole of last year") emit view->activated(at);
+        }
+        settle();
+        enteredDir = dlg->directory().absolutePath().toStdString();
+        afterFolder = edit->text().toStdString();
+        // And back up with the parent-folder button.
+        edit->setText("typed.ico");
+        if (auto* up = dlg->findChild<QToolButton*>("toParentButton")) up->click();
+        settle();
+        afterParent = edit->text().toStdString();
+        dlg->reject();
+    });
+    QTimer::singleShot(20000, [] {
+        if (QWidget* w = QApplication::activeModalWidget()) w->close();
+    });
+    clsWyDialog cd;
+    std::string fileName;
+    const std::string path = cd.ShowOpenEx(nullptr, fileName, "Icon files (*.ico)|*.ico|(*.png)|*.png|All files|*.*|",
+                                           false, true, false, true, 1, dir.string());
+    pix::SetCommonDialogHandlers(saved);
+    EXPECT_EQ(path, "");
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(types, QStringList({"Icon files (*.ico)", "(*.png)", "All files"}));
+    EXPECT_EQ(afterType, "");
+    EXPECT_EQ(enteredDir, (dir / "Icons of the whole of last year").string());
+    EXPECT_EQ(afterFolder, "");
+    EXPECT_EQ(afterParent, "");
+    EXPECT_EQ(cutNames, std::vector<std::string>{});
 }
 
 }  // namespace

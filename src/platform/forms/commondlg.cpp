@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -11,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTreeView>
 #include <cctype>
 #include <cstdio>
 #include <fnmatch.h>
@@ -183,6 +185,10 @@ QStringList SetUpFileDialog(QFileDialog& dlg, const FileDialogRequest& r) {
                                             : (r.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile)));
     // The caller asks about replacing a file itself.
     dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    // The file-type box shows each filter's description as the caller wrote
+    // it ("Icon files (*.ico)"); the patterns Qt matches with (written so
+    // that case does not matter) stay behind it.
+    dlg.setOption(QFileDialog::HideNameFilterDetails, true);
     QStringList names;
     for (auto& [desc, pats] : r.filters) {
         QString qp = ToQ(pats);
@@ -294,6 +300,13 @@ FileDialogAnswer ShowQtOpenDialogWithPanel(const FileDialogRequest& request, con
     };
     QObject::connect(&dlg, &QFileDialog::directoryEntered, cleared);
     QObject::connect(&dlg, &QFileDialog::filterSelected, cleared);
+    // Whole texts in the list: each column of the detail view is as wide
+    // as its longest entry (the folder is read in the background, so the
+    // widths follow the rows as they come).
+    if (auto* tree = dlg.findChild<QTreeView*>("treeView")) {
+        tree->header()->setStretchLastSection(false);
+        tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    }
 
     const bool accepted = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
     if (widget && grid) {
