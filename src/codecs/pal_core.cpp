@@ -28,11 +28,27 @@ int32_t NearestIndex(const Entry* entries, int32_t count, uint8_t r, uint8_t g, 
 }
 
 NearestLookup::NearestLookup(std::vector<Entry> entries)
-    : entries_(std::move(entries)),
-      cells_(32768),
-      cellReady_(32768, 0),
-      keys_(size_t{1} << kSlotBits, 0),
-      values_(size_t{1} << kSlotBits, 0) {}
+    : entries_(std::move(entries)), cells_(32768), cellReady_(32768, 0) {
+    if (!entries_.empty() && entries_.size() <= 256) {
+        // Left unset: only blocks marked ready are read.
+        map_.reset(new uint8_t[size_t{1} << 24]);
+        blockReady_.assign(size_t{1} << 18, 0);
+    } else {
+        keys_.assign(size_t{1} << kSlotBits, 0);
+        values_.assign(size_t{1} << kSlotBits, 0);
+    }
+}
+
+void NearestLookup::FillBlock(uint32_t block) {
+    const uint8_t r0 = static_cast<uint8_t>((block >> 12) << 2), g0 = static_cast<uint8_t>(((block >> 6) & 63) << 2),
+                  b0 = static_cast<uint8_t>((block & 63) << 2);
+    uint8_t* out = &map_[size_t{block} << 6];
+    for (uint8_t dr = 0; dr < 4; ++dr)
+        for (uint8_t dg = 0; dg < 4; ++dg)
+            for (uint8_t db = 0; db < 4; ++db)
+                *out++ = static_cast<uint8_t>(Search(r0 + dr, g0 + dg, b0 + db));
+    blockReady_[block] = 1;
+}
 
 // The same answer as NearestIndex. The candidates of the colour's cube hold
 // every entry that could be at the smallest distance from some colour in the

@@ -37,12 +37,20 @@ struct Events {
 int32_t NearestIndex(const Entry* entries, int32_t count, uint8_t r, uint8_t g, uint8_t b);
 
 // NearestIndex over one table behind a colour map that is filled as colours
-// are asked for (a direct-mapped table of the last answer for each slot);
-// the answers are exactly those of NearestIndex.
+// are asked for; the answers are exactly those of NearestIndex. For a table
+// of up to 256 entries the map holds the answer of every colour, filled a
+// block of 4 x 4 x 4 colours (one cache line) at a time, so colours near
+// each other share their block; for larger tables it is a direct-mapped
+// table of the last answer for each slot.
 class NearestLookup {
 public:
     explicit NearestLookup(std::vector<Entry> entries);
     int32_t Find(uint8_t r, uint8_t g, uint8_t b) {
+        if (map_) {
+            const uint32_t block = (uint32_t(r >> 2) << 12) | (uint32_t(g >> 2) << 6) | uint32_t(b >> 2);
+            if (!blockReady_[block]) FillBlock(block);
+            return map_[(size_t{block} << 6) | ((r & 3u) << 4) | ((g & 3u) << 2) | (b & 3u)];
+        }
         const uint32_t colour = uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16);
         const uint32_t slot = (colour * 2654435761u) >> (32 - kSlotBits);
         if (keys_[slot] == colour + 1) return values_[slot];
@@ -55,6 +63,7 @@ public:
 
 private:
     int32_t Search(uint8_t r, uint8_t g, uint8_t b);
+    void FillBlock(uint32_t block);
 
     struct Candidate {
         int32_t dmin;   // smallest squared distance from the entry to the cube
@@ -70,6 +79,10 @@ private:
     static constexpr int kSlotBits = 18;
     std::vector<uint32_t> keys_;
     std::vector<int16_t> values_;
+    // The full map (2^24 answers, blocks of 64 in block order, each block
+    // written when it is first asked for) and which blocks are written.
+    std::unique_ptr<uint8_t[]> map_;
+    std::vector<uint8_t> blockReady_;
 };
 
 // Bytes of one row of packed indices, padded to 4 bytes.
