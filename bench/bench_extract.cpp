@@ -18,6 +18,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 #include "extract/basWyDLLlib.h"
 #include "extract/group_writer.h"
@@ -110,8 +111,13 @@ void BM_ExtractAllGroups(benchmark::State& state) {
     const bool memory = state.range(0) == 1;
     const fs::path out = memory ? fs::path("/dev/shm/pix-bench-extract") : Folder() / "out";
     for (auto _ : state) {
+        // Clearing the last run's files is not part of the work (the peer
+        // script clears its folder outside the clock too).
+        state.PauseTiming();
         fs::remove_all(out);
         fs::create_directories(out);
+        ::sync();
+        state.ResumeTiming();
         const size_t n = ExtractAllGroups(dll, out, state.range(0) == 2);
         if (n != kIconGroups + kCursorGroups) state.SkipWithError("not every group was written");
     }

@@ -12,10 +12,11 @@ dir="$bdir/extract-bench"
 [ -s "$dir/lib.dll" ] && [ -s "$dir/big.bin" ] || "$bdir/bench/bench_extract" >/dev/null
 command -v wrestool >/dev/null || { echo "wrestool missing: peer timing skipped"; exit 0; }
 runs=${RUNS:-3}
-best() {  # "wall-ms cpu-ms", each the best of $runs runs of a command
+best() {  # "wall-ms cpu-ms", each the best of $runs runs of a command ($prep runs first, untimed)
   local bw="" bc=""
   for _ in $(seq "$runs"); do
     local w u s c
+    ${prep:-true}
     /usr/bin/time -o "$dir/time.txt" -f "%e %U %S" "$@" >/dev/null 2>&1 || true
     read -r w u s < <(tail -n 1 "$dir/time.txt")
     w=$(awk -v x="$w" 'BEGIN{printf "%d", x * 1000}')
@@ -25,15 +26,20 @@ best() {  # "wall-ms cpu-ms", each the best of $runs runs of a command
   done
   echo "$bw $bc"
 }
-wx() {  # wrestool -x of all icon and cursor groups into a fresh folder
-  rm -rf "$1" && mkdir -p "$1"
+wx() {  # wrestool -x of all icon and cursor groups into the folder
   wrestool -x --type=14 -o "$1" "$dir/lib.dll" && wrestool -x --type=12 -o "$1" "$dir/lib.dll"
+}
+fresh() {  # an empty folder, with the removal of the last run's files on the disk before the clock starts
+  rm -rf "$1" && mkdir -p "$1" && sync
 }
 export -f wx
 export dir
 echo "peer tools, best of $runs runs (wall ms, CPU ms):"
+prep="fresh $dir/wrestool-out"
 echo "  wrestool -x groups, disk      $(best bash -c 'wx "$0"' "$dir/wrestool-out")"
+prep="fresh /dev/shm/pix-bench-wrestool"
 echo "  wrestool -x groups, /dev/shm  $(best bash -c 'wx "$0"' /dev/shm/pix-bench-wrestool)"
+prep=""
 rm -rf "$dir/wrestool-out" /dev/shm/pix-bench-wrestool
 size=$(stat -c %s "$dir/big.bin")
 cat "$dir/big.bin" >/dev/null  # into the page cache

@@ -381,28 +381,31 @@ bool AtomicWriteBatch::Commit() {
     // touched, before any rename: after a crash a new name never points at
     // contents that did not reach the disk.
     if (options_.durable) {
-        std::vector<std::pair<dev_t, std::string>> systems;  // file system, a folder on it
         std::vector<std::string> flushErrors(pending.size());
-        for (const Pending& p : pending) {
-            struct stat st {};
-            if (::stat(p.temp.folder.c_str(), &st) != 0) continue;
-            bool seen = false;
-            for (const auto& s : systems) seen = seen || s.first == st.st_dev;
-            if (!seen) systems.emplace_back(st.st_dev, p.temp.folder);
-        }
-        for (const auto& s : systems) {
-            int d = ::open(s.second.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (d >= 0) {
-                (void)::syncfs(d);
-                ::close(d);
-            }
-        }
-        // Then each file: after the flush above this finds nothing left to
-        // write, but it reports a write error of this very file (and does
-        // the work where the whole-system flush did not).
+        // The file system of each file's folder; -1 when unknown.
+        std::vector<int64_t> system(pending.size(), -1);
         for (size_t i = 0; i < pending.size(); ++i) {
+            struct stat st {};
+            if (::stat(pending[i].temp.folder.c_str(), &st) == 0) system[i] = static_cast<int64_t>(st.st_dev);
+        }
+        // The file system reports a write error of any file since the
+        // temporaries were made. Only where it does (or where it cannot be
+        // flushed as a whole) is each file flushed on its own, to find the
+        // ones that failed; the others still go into place.
+        std::vector<int64_t> flushed, failed;
+        for (size_t i = 0; i < pending.size(); ++i) {
+            const int64_t dev = system[i];
+            if (dev < 0 || std::count(flushed.begin(), flushed.end(), dev) ||
+                std::count(failed.begin(), failed.end(), dev))
+                continue;
+            int d = ::open(pending[i].temp.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            (d >= 0 && ::syncfs(d) == 0 ? flushed : failed).push_back(dev);
+            if (d >= 0) ::close(d);
+        }
+        for (size_t i = 0; i < pending.size(); ++i) {
+            if (system[i] >= 0 && std::count(flushed.begin(), flushed.end(), system[i])) continue;
             int fd = ::open(pending[i].temp.temp.c_str(), O_WRONLY | O_CLOEXEC);
-            if (fd < 0 || ::fdatasync(fd) != 0) flushErrors[i] = "flush failed: " + ErrnoText(errno);
+            if (fd < 0 || ::fsync(fd) != 0) flushErrors[i] = "flush failed: " + ErrnoText(errno);
             if (fd >= 0) ::close(fd);
         }
         for (size_t i = 0; i < pending.size(); ++i) {
