@@ -37,6 +37,8 @@ frmPixolune::frmPixolune() : Form("frmPixolune") {
     txbCommandHidden.SetVisible(false);
     txbCommandHidden.Change = [this] { txbCommandHidden_Change(); };
     for (int16_t i = 0; i < 6; ++i) Containers[i].Index = i;
+    InitToolsAndCanvasMouse();
+    InitIconsPanel();
 
     // Only the items this window serves so far; the other captions come with their commands.
     static const char* const helpItems[] = {"&Contents", "&About Pixolune"};

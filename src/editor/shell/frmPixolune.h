@@ -9,10 +9,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "editor/canvas/canvas_mouse.h"
+#include "editor/canvas/tool_choice.h"
+#include "editor/canvas/undo_history.h"
 #include "editor/shell/ContainerRecord.h"
 #include "editor/shell/alpha_homes.h"
 #include "editor/shell/frmPixolune_controls.h"
+#include "editor/shell/icon_store.h"
 #include "platform/forms/forms.h"
 #include "platform/grid.h"
 
@@ -132,20 +137,117 @@ public:
     void optEnlarge_Click(int index);
 
     // =====================================================================
-    // Tools and canvas mouse
+    // Tools and canvas mouse (canvas/frmPixolune_mouse.cpp)
     // =====================================================================
 
-    // =====================================================================
-    // Undo and redo
-    // =====================================================================
+    // The raised tool and the canvas mouse frame with the tools behind it.
+    pix::editor::ToolChoice ToolState;
+    pix::editor::CanvasMouse MouseFrame;
+    pix::forms::ControlArray<pix::forms::Menu> mnuToolboxSub;
+    // Handlers, the tool menu and the tools, set up once by Form_Load.
+    void InitToolsAndCanvasMouse();
+    // The window as the tools see it.
+    pix::editor::CanvasHost& CanvasTools();
+    void imgTool_Click(int index);
+    void mnuToolBox_Click();
+    void mnuToolboxSub_Click(int index);
+    void ToggleTool(pix::forms::Menu& menuItem, pix::forms::ImageControl& img, int index);
+    void ClearTools();
+    void FrameToolImage(pix::forms::ImageControl& img);
+    // The tools frame is shown and a tool is raised.
+    bool IsAnyToolActive() const;
+    // Stroke flags and region state cleared, default canvas pointer, toolbar.
+    void ResetSelectionState();
+    void picDisp_MouseDown(int button, int shift, float x, float y);
+    void picDisp_MouseMove(int button, int shift, float x, float y);
+    void picDisp_MouseUp(int button, int shift, float x, float y);
+    // Redraws the canvas cells inside a canvas rectangle (right and bottom excluded).
+    void RedrawCanvasCells(const win::RECT& canvasRect);
+    // UpdateToolbarState through Links until the toolbar is part of the window.
+    void RefreshToolbar();
+    class CanvasSide;
+    std::shared_ptr<CanvasSide> canvasSide_;
+
+    // What the tools, undo and panel areas call of areas that are not yet
+    // part of this window; each area sets its own when it joins (an empty
+    // link does nothing, or answers false).
+    struct WindowLinks {
+        std::function<void()> UpdateToolbarState, ChooseColorPanelPage, CommitRegion, ResetRegion, DeselectRegion,
+            SnapshotRegionAlpha, PlaceText, ResetIconsList, ResetPanelState, SnapshotForShift;
+        std::function<bool()> RegionExists, RegionFloating, GdipAvailable;
+        std::function<bool(float x, float y)> FloatingTextAt;
+        std::function<void(int x, int y)> HotspotClick;
+        std::function<void(int button, int shift, float x, float y)> RegionEdgeClamp;
+        std::function<void(bool)> SetTextRegionPending;
+        // AskSaveCurrentIcon: 0 Cancel, 1 save not done, 2 saved, 3 No.
+        std::function<int()> AskSaveCurrentIcon;
+        // A pop-up menu command: menu 0 File, 1 Inquiry, and the item.
+        std::function<void(int menu, int item)> PopupCommand;
+    } Links;
 
     // =====================================================================
-    // Icons panel (frmPixolune_icons.cpp)
+    // Undo and redo (canvas/frmPixolune_undo.cpp)
     // =====================================================================
 
+    pix::editor::UndoHistory Undo;
+    // The viewer's selection (shared with the Icons List's grid).
+    int GridColumn = 1, GridRow = 1, GridSelection = 0;
+    bool GridFrameShown = false;
+    float GridCellLeft = 0, GridCellTop = 0;
+    void ClearUndoHistory();
+    void ClearRedoHistory();
+    void PushUndoSnapshot();
+    void UndoToLevel(int level, bool clearRedo = false);
+    void RedoOneLevel();
+    void EditUndo();
+    void EditUndoAll();
+    void EditRedo();
+    void ShowAvailableUndos();
+    void ckbAvailableUndo_Click();
+    void picAvailableUndos_MouseUp(int index, int button, int shift, float x, float y);
+    int HitTestUndoThumbnails(float x, float y);
+    void HighlightUndoThumbnail();
+    // The grey alpha picture from the working alpha (after the canvas tools).
+    void WorkingAlphaToGreyPicture();
+    // The editing area from a snapshot.
+    void RestoreSnapshot(const pix::editor::UndoSnapshot& s, bool compose);
+
     // =====================================================================
-    // Side panels
+    // Icons panel (shell/frmPixolune_icons.cpp)
     // =====================================================================
+
+    pix::forms::ControlArray<pix::forms::Menu> mnuPopUpSub;
+    // The container whose icon the pop-up menu was opened over.
+    int PopupTarget = 0;
+    void InitIconsPanel();
+    void picPanelShow_Click(int index);
+    void picPanelShow_DblClick(int index);
+    void picPanelShow_OLEDragOver(int index, const std::vector<std::string>& files, bool& accept, float x, float y);
+    void picPanelShow_OLEDragDrop(int index, const std::vector<std::string>& files, float x, float y);
+    void imgUpdIconsPanel_Click(int index);
+    void mnuPopUpSub_Click(int index);
+    void picDispContainer_MouseDown(int index, int button, int shift, float x, float y);
+    // Commit of the editing area with its working alpha into the current container.
+    void CommitToCurrentContainer();
+    void ReloadFromContainer();
+    void ResetContainerToBlank();
+    void ClearContainerRecord();
+    void HighlightContainer(int index);
+    void DrawBorderLine(pix::PictureBox& pic, win::COLORREF color);
+    int CountFilledContainers() const;
+    void PreparePopupMenu();
+    void ShowToolsFrame(bool visible);
+    void ShowCoordinateLabels(bool show);
+    bool NeedsSavePromptNow() const;
+    pix::editor::SaveAnswer AskSaveBeforeReplacing();
+
+    // =====================================================================
+    // Side panels (shell/frmPixolune_panels.cpp)
+    // =====================================================================
+
+    void ShowPanel(int index);
+    void EnterSuccessiveLoading();
+    void LeaveIconsList();
 
     // =====================================================================
     // Region, Edit menu and clipboard

@@ -57,6 +57,9 @@ void frmPixolune::RefreshAfterLoad() {
                                              *Middle.picMask.Surface().Image(), *Edit.picAlpha.Image());
         Edit.picAlpha.PersistDrawing();
     }
+    // The undo history restarts with the new content as its only snapshot.
+    ClearUndoHistory();
+    PushUndoSnapshot();
 }
 
 void frmPixolune::BlinkAlphaIndicator() {
