@@ -274,7 +274,7 @@ TEST_F(MainWindowTools, TheViewerShowsElevenThumbnails) {
     }
     EXPECT_EQ(sheet->Point(0, 10) & 0xFFFFFF, kRed) << "thumbnail 1 framed in red";
     // A click on a thumbnail picks its level; one on the empty twelfth cell none.
-    w->picAvailableUndos_MouseUp(1, 1, 0, cw * 1.5f, ch * 3.5f);
+    d->ClickAt("picAvailableUndos(1)", static_cast<int>(cw * 1.5f), static_cast<int>(ch * 3.5f));
     EXPECT_EQ(w->GridSelection, 11);
     w->picAvailableUndos_MouseUp(1, 1, 0, cw * 2.5f, ch * 3.5f);
     EXPECT_EQ(w->GridSelection, 0);

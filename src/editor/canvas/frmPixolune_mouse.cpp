@@ -110,6 +110,7 @@ void frmPixolune::InitToolsAndCanvasMouse() {
     canvas.MouseDown = [this](int b, int s, float x, float y) { picDisp_MouseDown(b, s, x, y); };
     canvas.MouseMove = [this](int b, int s, float x, float y) { picDisp_MouseMove(b, s, x, y); };
     canvas.MouseUp = [this](int b, int s, float x, float y) { picDisp_MouseUp(b, s, x, y); };
+    InitUndoViewer();
 }
 
 ed::CanvasHost& frmPixolune::CanvasTools() { return *canvasSide_; }

@@ -34,6 +34,13 @@ bool Is32(const win::Bitmap* b, int32_t w, int32_t h) { return b && b->bpp == 32
 
 }  // namespace
 
+void frmPixolune::InitUndoViewer() {
+    SidePanels.ckbAvailableUndo.Click = [this] { ckbAvailableUndo_Click(); };
+    SidePanels.picAvailableUndos.ForEach([this](pix::forms::PictureBoxControl& p, int i) {
+        p.MouseUp = [this, i](int b, int s, float x, float y) { picAvailableUndos_MouseUp(i, b, s, x, y); };
+    });
+}
+
 void frmPixolune::ClearUndoHistory() { Undo.ClearUndo(); }
 
 void frmPixolune::ClearRedoHistory() { Undo.ClearRedo(); }

@@ -194,6 +194,8 @@ public:
     int GridColumn = 1, GridRow = 1, GridSelection = 0;
     bool GridFrameShown = false;
     float GridCellLeft = 0, GridCellTop = 0;
+    // The viewer's handlers, set up with the tools.
+    void InitUndoViewer();
     void ClearUndoHistory();
     void ClearRedoHistory();
     void PushUndoSnapshot();
@@ -229,6 +231,7 @@ public:
     void picDispContainer_MouseDown(int index, int button, int shift, float x, float y);
     // Commit of the editing area with its working alpha into the current container.
     void CommitToCurrentContainer();
+    void CopyContainerToEditingArea(int index);
     void ReloadFromContainer();
     void ResetContainerToBlank();
     void ClearContainerRecord();

@@ -81,10 +81,7 @@ void frmPixolune::picPanelShow_Click(int index) {
     if (Middle.fraPanel[1].Visible()) return;  // the session only moves the selection
     const ContainerRecord& r = Containers[index];
     if (r.HasIcon) {
-        ResizeEditBuffers(r.Width, r.Height);
-        basWyMain::CopyPic(Edit.picPanelImage[index], Edit.picImage);
-        basWyMain::CopyPic(Edit.picPanelMask[index], Middle.picMask.Surface());
-        ComposePreview();
+        CopyContainerToEditingArea(index);
         ChooseZoomFactor();
         MarkCurrentAndRefresh();
     } else {
@@ -105,11 +102,20 @@ void frmPixolune::picPanelShow_Click(int index) {
     pix::DoEvents();
 }
 
-void frmPixolune::ReloadFromContainer() {
-    const int c = CurrentContainer;
+// The container's stored pictures into the editing area (sized to them),
+// and the preview composed.
+void frmPixolune::CopyContainerToEditingArea(int c) {
+    const ContainerRecord& r = Containers[c];
+    if (Edit.picImage.ScaleWidth() != r.Width || Edit.picImage.ScaleHeight() != r.Height)
+        ResizeEditBuffers(r.Width, r.Height);
     basWyMain::CopyPic(Edit.picPanelImage[c], Edit.picImage);
     basWyMain::CopyPic(Edit.picPanelMask[c], Middle.picMask.Surface());
     ComposePreview();
+}
+
+void frmPixolune::ReloadFromContainer() {
+    const int c = CurrentContainer;
+    CopyContainerToEditingArea(c);
     MarkCurrentAndRefresh();
     ContainerAlpha.ContainerAlphaToWorkingAlpha(c, Containers[c]);
 }

@@ -1,7 +1,6 @@
 // The side-panel switch of the main window: ShowPanel, the only way the
 // middle column changes panels, with each panel's clean-up and set-up, and
 // the Icons List's successive-loading session.
-#include "bitmap/basWyMain_picbox.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/panel_switch.h"
 
@@ -153,10 +152,7 @@ void frmPixolune::LeaveIconsList() {
     const int c = CurrentContainer;
     ContainerRecord& r = Containers[c];
     if (r.HasIcon) {
-        ResizeEditBuffers(r.Width, r.Height);
-        basWyMain::CopyPic(Edit.picPanelImage[c], Edit.picImage);
-        basWyMain::CopyPic(Edit.picPanelMask[c], Middle.picMask.Surface());
-        ComposePreview();
+        CopyContainerToEditingArea(c);
         MarkCurrentAndRefresh();
     } else {
         Right.picDisp.Surface().ClearPicture();
