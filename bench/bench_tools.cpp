@@ -21,15 +21,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A 128 x 128 32-bpp icon made by icotool from an ImageMagick gradient.
-std::string Icon128() {
-    static std::string path;
+// A 128 x 128 icon made by icotool from an ImageMagick gradient: 32 bpp
+// with alpha, or 24 bpp (no alpha, so a switch has no blinking Alpha sign).
+std::string Icon128(int bpp = 32) {
+    static std::string paths[2];
+    std::string& path = paths[bpp == 32 ? 0 : 1];
     if (!path.empty()) return path;
     const fs::path dir = fs::temp_directory_path() / ("pix-bench-tools-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const std::string png = (dir / "g.png").string(), ico = (dir / "g.ico").string();
+    const std::string b = std::to_string(bpp);
+    const std::string png = (dir / ("g" + b + ".png")).string(), ico = (dir / ("g" + b + ".ico")).string();
     const std::string cmd = "convert -size 128x128 gradient:red-blue -alpha set -channel A -fx 'i<100?1:0' " + png +
-                            " && icotool -c -b 32 -o " + ico + " " + png + " >/dev/null 2>&1";
+                            " && icotool -c -b " + b + " -o " + ico + " " + png + " >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) return "";
     path = ico;
     return path;
@@ -43,13 +46,13 @@ bool HaveIcon(benchmark::State& state) {
 
 struct Window {
     frmPixolune w;
-    Window() {
+    explicit Window(int bpp = 32) {
         w.Show();
         QApplication::processEvents();
-        w.LoadIconFile(Icon128(), false, false, 1, false);
+        w.LoadIconFile(Icon128(bpp), false, false, 1, false);
         // The largest zoom of a 128-pixel icon: the enlarged view.
         w.Gap.optEnlarge[1].SetEnabled(true);
-        w.optEnlarge_Click(1);
+        w.Gap.optEnlarge[1].SetValue(true);
     }
     ~Window() { w.Unload(); }
     float Centre(int pixel) const { return static_cast<float>(pixel * gZoomFactor + gZoomFactor / 2); }
@@ -106,13 +109,14 @@ void BM_UndoRedoTwelveLevels(benchmark::State& state) {
 BENCHMARK(BM_UndoRedoTwelveLevels)->Unit(benchmark::kMillisecond);
 
 // A click on the other container: the edit committed, the other icon
-// loaded into the editing area and shown.
+// loaded into the editing area and shown (icons without alpha: the Alpha
+// sign of an alpha icon blinks for 400 ms on purpose).
 void BM_ContainerSwitchClick(benchmark::State& state) {
-    if (!HaveIcon(state)) return;
-    Window win;
+    if (!HaveIcon(state) || Icon128(24).empty()) return;
+    Window win(24);
     auto& w = win.w;
     w.picPanelShow_Click(1);
-    w.LoadIconFile(Icon128(), false, false, 1, false);
+    w.LoadIconFile(Icon128(24), false, false, 1, false);
     for (auto _ : state) w.picPanelShow_Click(1 - w.CurrentContainer);
 }
 BENCHMARK(BM_ContainerSwitchClick)->Unit(benchmark::kMillisecond);
