@@ -1,0 +1,136 @@
+// The drawing tools on the main window (offscreen): one Paint stroke on a
+// 128 x 128 icon at the largest zoom, timed per mouse move with the redraw
+// of the changed canvas cells; undo and redo through twelve levels; and a
+// switch between two containers by a click on the icons panel.
+// Goal: under 2 ms per move.
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "app/basWyGlobals.h"
+#include "app/services.h"
+#include "editor/shell/frmPixolune.h"
+#include "platform/qt/qt_services.h"
+#include "platform/screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 128 x 128 icon made by icotool from an ImageMagick gradient: 32 bpp
+// with alpha, or 24 bpp (no alpha, so a switch has no blinking Alpha sign).
+std::string Icon128(int bpp = 32) {
+    static std::string paths[2];
+    std::string& path = paths[bpp == 32 ? 0 : 1];
+    if (!path.empty()) return path;
+    const fs::path dir = fs::temp_directory_path() / ("pix-bench-tools-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string b = std::to_string(bpp);
+    const std::string png = (dir / ("g" + b + ".png")).string(), ico = (dir / ("g" + b + ".ico")).string();
+    const std::string cmd = "convert -size 128x128 gradient:red-blue -alpha set -channel A -fx 'i<100?1:0' " + png +
+                            " && icotool -c -b " + b + " -o " + ico + " " + png + " >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) return "";
+    path = ico;
+    return path;
+}
+
+bool HaveIcon(benchmark::State& state) {
+    if (!Icon128().empty()) return true;
+    state.SkipWithError("icotool or ImageMagick missing");
+    return false;
+}
+
+struct Window {
+    frmPixolune w;
+    explicit Window(int bpp = 32) {
+        w.Show();
+        QApplication::processEvents();
+        w.LoadIconFile(Icon128(bpp), false, false, 1, false);
+        // The largest zoom of a 128-pixel icon: the enlarged view.
+        w.Gap.optEnlarge[1].SetEnabled(true);
+        w.Gap.optEnlarge[1].SetValue(true);
+    }
+    ~Window() { w.Unload(); }
+    float Centre(int pixel) const { return static_cast<float>(pixel * gZoomFactor + gZoomFactor / 2); }
+};
+
+// One iteration is one move of a Paint stroke to a new pixel; a stroke is
+// pressed every 100 moves and released after them (outside the timing).
+void BM_PaintMove(benchmark::State& state) {
+    if (!HaveIcon(state)) return;
+    Window win;
+    auto& w = win.w;
+    w.imgTool_Click(0);
+    w.ColourPanel.cboBrushSize.SetListIndex(static_cast<int>(state.range(0)));
+    int move = 0;
+    for (auto _ : state) {
+        if (move % 100 == 0) {
+            state.PauseTiming();
+            if (move > 0) w.picDisp_MouseUp(1, 0, win.Centre(100), win.Centre(100));
+            w.picDisp_MouseDown(1, 0, win.Centre(10), win.Centre(10));
+            state.ResumeTiming();
+        }
+        const int i = move % 100;
+        w.picDisp_MouseMove(1, 0, win.Centre(10 + i), win.Centre(10 + (i * 7) % 100));
+        QApplication::processEvents();  // the repaint of the changed cells
+        ++move;
+    }
+    w.picDisp_MouseUp(1, 0, win.Centre(100), win.Centre(100));
+    state.SetLabel("zoom " + std::to_string(gZoomFactor) + ", brush " + std::to_string(state.range(0) + 1) +
+                   ", time per move");
+}
+BENCHMARK(BM_PaintMove)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
+
+// Eleven single undo steps back to the oldest of twelve snapshots, then
+// eleven redo steps forward again.
+void BM_UndoRedoTwelveLevels(benchmark::State& state) {
+    if (!HaveIcon(state)) return;
+    Window win;
+    auto& w = win.w;
+    w.imgTool_Click(0);
+    for (int i = 0; i < 11; ++i) {
+        w.picDisp_MouseDown(1, 0, win.Centre(i), win.Centre(i));
+        w.picDisp_MouseUp(1, 0, win.Centre(i), win.Centre(i));
+    }
+    if (w.Undo.UndoCount() != 12) {
+        state.SkipWithError("the history does not hold twelve snapshots");
+        return;
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < 11; ++i) w.EditUndo();
+        for (int i = 0; i < 11; ++i) w.EditRedo();
+    }
+    state.SetLabel("22 steps");
+}
+BENCHMARK(BM_UndoRedoTwelveLevels)->Unit(benchmark::kMillisecond);
+
+// A click on the other container: the edit committed, the other icon
+// loaded into the editing area and shown (icons without alpha: the Alpha
+// sign of an alpha icon blinks for 400 ms on purpose).
+void BM_ContainerSwitchClick(benchmark::State& state) {
+    if (!HaveIcon(state) || Icon128(24).empty()) return;
+    Window win(24);
+    auto& w = win.w;
+    w.picPanelShow_Click(1);
+    w.LoadIconFile(Icon128(24), false, false, 1, false);
+    for (auto _ : state) w.picPanelShow_Click(1 - w.CurrentContainer);
+}
+BENCHMARK(BM_ContainerSwitchClick)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    pix::InstallQtServices();
+    pix::InstallProgramServices();
+    pix::SetScreenInfo(pix::ScreenInfo{1280, 1024, 32, 96, 96});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

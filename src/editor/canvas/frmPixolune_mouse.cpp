@@ -1,0 +1,224 @@
+// The drawing tools of the main window: the choice of a tool by its image
+// or the Toolbox menu, the reset of every tool, and the canvas's three mouse
+// handlers, which hand the event to the canvas mouse frame and the raised
+// tool. The window side the tools see is CanvasSide.
+#include "app/basWyGlobals.h"
+#include "editor/canvas/canvas_mouse.h"
+#include "editor/canvas/canvas_render.h"
+#include "editor/canvas/tool_choice.h"
+#include "editor/shell/alpha_homes.h"
+#include "editor/shell/frmPixolune.h"
+#include "platform/msgbox.h"
+
+namespace ed = pix::editor;
+
+// What the tools and the mouse frame see of the window.
+class frmPixolune::CanvasSide : public ed::CanvasHost {
+public:
+    explicit CanvasSide(frmPixolune& w) : w_(w) {}
+
+    win::Bitmap& Image() override { return *w_.Edit.picImage.Image(); }
+    win::Bitmap& Mask() override { return *w_.Middle.picMask.Surface().Image(); }
+    const win::Bitmap* StoredImage() override { return w_.Edit.picPanelImage[w_.CurrentContainer].Image(); }
+    const win::Bitmap* StoredMask() override { return w_.Edit.picPanelMask[w_.CurrentContainer].Image(); }
+    pix::ByteGrid* WorkingAlpha() override {
+        const ContainerRecord& r = w_.Containers[w_.CurrentContainer];
+        if (!ed::IsAlphaIcon(r)) return nullptr;
+        pix::ByteGrid& a = w_.ContainerAlpha.Working(w_.CurrentContainer);
+        return a.width() == r.Width && a.height() == r.Height ? &a : nullptr;
+    }
+    const pix::ByteGrid* StoredAlpha() override {
+        const ContainerRecord& r = w_.Containers[w_.CurrentContainer];
+        if (!ed::IsAlphaIcon(r)) return nullptr;
+        const pix::ByteGrid& a = w_.ContainerAlpha.Stored(w_.CurrentContainer);
+        return a.width() == r.Width && a.height() == r.Height ? &a : nullptr;
+    }
+    win::COLORREF CurrentColor() const override { return w_.CurrentColor; }
+    int BrushIndex() const override { return std::max(0, w_.ColourPanel.cboBrushSize.ListIndex()); }
+    int32_t IconWidth() const override { return w_.Edit.picImage.ScaleWidth(); }
+    int32_t IconHeight() const override { return w_.Edit.picImage.ScaleHeight(); }
+    int32_t Zoom() const override { return std::max<int32_t>(1, gZoomFactor); }
+    void MarkChanged() override { w_.Containers[w_.CurrentContainer].Changed = true; }
+    void ComposeAndMagnify() override {
+        w_.ComposePreview();
+        w_.MagnifyIcon();
+    }
+    void ComposeAndRedrawCanvas(const win::RECT& r) override {
+        w_.ComposePreview();
+        w_.RedrawCanvasCells(r);
+    }
+    void PushUndoSnapshot() override {
+        pix::DoEvents();
+        // Paint and Erase set the working alpha; the snapshot takes the grey picture.
+        w_.WorkingAlphaToGreyPicture();
+        w_.PushUndoSnapshot();
+    }
+    void UpdateToolbarState() override { w_.RefreshToolbar(); }
+
+    bool InEditingArea() const override { return w_.Containers[w_.CurrentContainer].InEditingArea; }
+    bool IsAnyToolActive() const override { return w_.IsAnyToolActive(); }
+    int ActiveTool() const override { return w_.ToolState.Active(); }
+    bool RegionExists() const override { return w_.Links.RegionExists && w_.Links.RegionExists(); }
+    bool FloatingTextAt(float x, float y) const override { return w_.Links.FloatingTextAt && w_.Links.FloatingTextAt(x, y); }
+    void ShowPopupMenu() override {
+        w_.mnuPopUp.SetVisible(false);
+        w_.PreparePopupMenu();
+        w_.PopupMenu(w_.mnuPopUp);
+    }
+    void PlaceTextAgain() override {
+        if (w_.Links.PlaceText) w_.Links.PlaceText();
+    }
+    void ProcessEvents() override { pix::DoEvents(); }
+    int32_t CanvasWidth() const override { return w_.Right.picDisp.ScaleWidth(); }
+    int32_t CanvasHeight() const override { return w_.Right.picDisp.ScaleHeight(); }
+    bool ReadoutVisible(int label) const override { return w_.StatusBar.lblDispXY[label].Visible(); }
+    void SetReadout(int label, const std::string& text) override { w_.StatusBar.lblDispXY[label].SetCaption(text); }
+    bool SaveAsCursorPanelShown() const override { return w_.Middle.fraPanel[2].Visible(); }
+    void HotspotClick(ed::IconPixel p) override {
+        if (w_.Links.HotspotClick) w_.Links.HotspotClick(p.x, p.y);
+    }
+    void RegionEdgeClamp(const ed::ToolMouse& m) override {
+        if (w_.Links.RegionEdgeClamp) w_.Links.RegionEdgeClamp(m.button, m.shift, m.x, m.y);
+    }
+
+private:
+    frmPixolune& w_;
+};
+
+namespace {
+
+const pix::forms::MenuEntry kToolboxMenu[] = {
+#define TOOLBOX_ITEM(i) {"mnuToolboxSub", i, ed::kToolboxItems[i].caption, ed::kToolboxItems[i].shortcut}
+    TOOLBOX_ITEM(0), TOOLBOX_ITEM(1), TOOLBOX_ITEM(2),  TOOLBOX_ITEM(3),  TOOLBOX_ITEM(4),
+    TOOLBOX_ITEM(5), TOOLBOX_ITEM(6), TOOLBOX_ITEM(7),  TOOLBOX_ITEM(8),  TOOLBOX_ITEM(9),
+    TOOLBOX_ITEM(10), TOOLBOX_ITEM(11), TOOLBOX_ITEM(12),
+#undef TOOLBOX_ITEM
+};
+
+}  // namespace
+
+void frmPixolune::InitToolsAndCanvasMouse() {
+    canvasSide_ = std::make_shared<CanvasSide>(*this);
+    MouseFrame.SetTool(ed::kToolPaint, ed::MakePaintTool());
+    MouseFrame.SetTool(ed::kToolErase, ed::MakeEraseTool());
+    MouseFrame.SetTool(ed::kToolRestore, ed::MakeRestoreTool());
+    pix::forms::LoadMenuItems(mnuToolBox, mnuToolboxSub, "mnuToolboxSub", kToolboxMenu);
+    mnuToolBox.Click = [this] { mnuToolBox_Click(); };
+    mnuToolboxSub.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuToolboxSub_Click(i); }; });
+    Right.imgTool.ForEach([this](pix::forms::ImageControl& img, int i) { img.Click = [this, i] { imgTool_Click(i); }; });
+    auto& canvas = Right.picDisp;
+    canvas.MouseDown = [this](int b, int s, float x, float y) { picDisp_MouseDown(b, s, x, y); };
+    canvas.MouseMove = [this](int b, int s, float x, float y) { picDisp_MouseMove(b, s, x, y); };
+    canvas.MouseUp = [this](int b, int s, float x, float y) { picDisp_MouseUp(b, s, x, y); };
+    InitUndoViewer();
+}
+
+ed::CanvasHost& frmPixolune::CanvasTools() { return *canvasSide_; }
+
+bool frmPixolune::IsAnyToolActive() const {
+    return !Right.fraTools[1].Visible() && ToolState.Active() >= 0;
+}
+
+void frmPixolune::imgTool_Click(int index) {
+    if (!Containers[CurrentContainer].InEditingArea) {
+        pix::MsgBox("No icon in Editing Area yet", vbOKOnly, "Pixolune");
+        return;
+    }
+    ClearTools();
+    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (index >= 0 && index <= 11) ToggleTool(mnuToolboxSub[index], Right.imgTool[index], index);
+    if (Links.SetTextRegionPending) Links.SetTextRegionPending(false);
+}
+
+void frmPixolune::ToggleTool(pix::forms::Menu& menuItem, pix::forms::ImageControl& img, int index) {
+    if (!Containers[CurrentContainer].InEditingArea) return;
+    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (ToolState.Raised(index)) {
+        ToolState.Toggle(index);
+        Right.shpGeneral.SetVisible(false);
+        menuItem.SetChecked(false);
+    } else {
+        ClearTools();
+        ToolState.Toggle(index);
+        if (index == ed::kToolClearTools)
+            Right.shpGeneral.SetVisible(false);
+        else
+            FrameToolImage(img);
+        menuItem.SetChecked(true);
+    }
+    ResetSelectionState();
+}
+
+void frmPixolune::FrameToolImage(pix::forms::ImageControl& img) {
+    // 40 twips around the image, in the frame's pixels.
+    const int dx = pix::forms::TwipsToPixelsX(40), dy = pix::forms::TwipsToPixelsY(40);
+    Right.shpGeneral.Move(img.Left() - dx, img.Top() - dy);
+    Right.shpGeneral.SetVisible(true);
+}
+
+void frmPixolune::mnuToolBox_Click() {
+    const bool on = ed::ToolboxItemEnabled(Containers[CurrentContainer].InEditingArea);
+    mnuToolboxSub.ForEach([on](pix::forms::Menu& m, int) { m.SetEnabled(on); });
+}
+
+void frmPixolune::mnuToolboxSub_Click(int index) {
+    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (index == ed::kToolClearTools)
+        ClearTools();
+    else if (Containers[CurrentContainer].InEditingArea)
+        imgTool_Click(index);
+}
+
+void frmPixolune::ClearTools() {
+    // A selected region is committed before the tools let go of it.
+    if (Links.CommitRegion) Links.CommitRegion();
+    StatusBar.lblDispXY[2].SetCaption("");
+    ToolState.Clear();
+    mnuToolboxSub.ForEach([](pix::forms::Menu& m, int i) {
+        if (i <= 11) m.SetChecked(false);
+    });
+    Right.shpGeneral.SetVisible(false);
+    ResetSelectionState();
+}
+
+void frmPixolune::RefreshToolbar() {
+    if (Links.UpdateToolbarState) Links.UpdateToolbarState();
+}
+
+void frmPixolune::ResetSelectionState() {
+    MouseFrame.ResetStrokes();
+    if (Links.ResetRegion) Links.ResetRegion();
+    Right.picDisp.SetMousePointer(0);
+    Right.picDisp.Refresh();
+    RefreshToolbar();
+}
+
+void frmPixolune::picDisp_MouseDown(int button, int shift, float x, float y) {
+    MouseFrame.MouseDown(*canvasSide_, {button, shift, x, y});
+}
+
+void frmPixolune::picDisp_MouseMove(int button, int shift, float x, float y) {
+    MouseFrame.MouseMove(*canvasSide_, {button, shift, x, y});
+}
+
+void frmPixolune::picDisp_MouseUp(int button, int shift, float x, float y) {
+    MouseFrame.MouseUp(*canvasSide_, {button, shift, x, y});
+}
+
+// Redraws the canvas cells inside a canvas rectangle from the pictures.
+void frmPixolune::RedrawCanvasCells(const win::RECT& r) {
+    auto& canvas = Right.picDisp.Surface();
+    ed::CanvasSources src;
+    src.icon = Middle.PicIcon.Surface().Image();
+    src.image = Edit.picImage.Image();
+    src.mask = Middle.picMask.Surface().Image();
+    src.width = Middle.PicIcon.ScaleWidth();
+    src.height = Middle.PicIcon.ScaleHeight();
+    if (canvas.ScaleWidth() != src.width * gZoomFactor || canvas.ScaleHeight() != src.height * gZoomFactor) {
+        MagnifyIcon();
+        return;
+    }
+    ed::RenderCanvas(src, gZoomFactor, gGridStyle, *canvas.Image(), r);
+    canvas.PersistDrawing();
+    Right.picDisp.RefreshRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}

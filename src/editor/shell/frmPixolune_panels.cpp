@@ -1,0 +1,165 @@
+// The side-panel switch of the main window: ShowPanel, the only way the
+// middle column changes panels, with each panel's clean-up and set-up, and
+// the Icons List's successive-loading session.
+#include "editor/shell/frmPixolune.h"
+#include "editor/shell/panel_switch.h"
+
+namespace ed = pix::editor;
+
+void frmPixolune::ShowPanel(int index) {
+    if (index < 0 || index >= ed::kPanelCount) return;
+    if (Middle.fraPanel[index].Visible()) return;
+    pix::forms::HourglassGuard hourglass;
+    int shown = -1;
+    for (int i = 0; i < ed::kPanelCount; ++i)
+        if (Middle.fraPanel[i].Visible()) shown = i;
+
+    // Clean-up of the panel being left, while it is still shown.
+    switch (ed::CleanupOnLeaving(shown)) {
+        case ed::PanelCleanup::LeaveIconsList:
+            LeaveIconsList();
+            if (Links.ResetIconsList) Links.ResetIconsList();
+            break;
+        case ed::PanelCleanup::ClearUndoSheet:
+            SidePanels.picAvailableUndos[1].Surface().ClearPicture();
+            SidePanels.picAvailableUndos[1].Refresh();
+            break;
+        case ed::PanelCleanup::ClearCircleBorder:
+            for (auto* p : {&Edit.picImageTemp, &Edit.picMaskTemp, &Edit.picMaskRegion, &Edit.picImageRegion, &Edit.picTemp})
+                p->ClearPicture();
+            break;
+        case ed::PanelCleanup::CommitShiftImage:
+            CommitToCurrentContainer();
+            Edit.picImageSnap.ClearPicture();
+            Edit.picMaskSnap.ClearPicture();
+            break;
+        case ed::PanelCleanup::CommitResize: CommitToCurrentContainer(); break;
+        case ed::PanelCleanup::None: break;
+    }
+    if (Links.ResetPanelState) Links.ResetPanelState();  // AniFileBytes, ShadesEffectKind, IconsListKind
+
+    for (int i = 0; i < ed::kPanelCount; ++i) Middle.fraPanel[i].SetVisible(false);
+    Middle.fraPanel[index].SetVisible(true);
+
+    ClearTools();
+    RefreshToolbar();
+
+    ContainerRecord& r = Containers[CurrentContainer];
+    switch (ed::SetupOnEntering(index)) {
+        case ed::PanelSetup::IconsList:
+            ShowCoordinateLabels(false);
+            EnterSuccessiveLoading();
+            break;
+        case ed::PanelSetup::SaveAsCursor: {
+            auto& xs = SidePanels.cboCursorHotSpot[0];
+            auto& ys = SidePanels.cboCursorHotSpot[1];
+            xs.Clear();
+            ys.Clear();
+            const ed::HotspotStart h = ed::HotspotForPanel(r.HotspotX, r.HotspotY, r.Width, r.Height);
+            for (int x = 0; x < r.Width; ++x) xs.AddItem(std::to_string(x));
+            for (int y = 0; y < r.Height; ++y) ys.AddItem(std::to_string(y));
+            xs.SetListIndex(h.x);
+            ys.SetListIndex(h.y);
+            FlashHotspotPixel(h.x, h.y);
+            break;
+        }
+        case ed::PanelSetup::Rotate: {
+            const bool cutOff = r.HasAlpha && !r.AlphaFlat;
+            SidePanels.ckbRotateApplyCutOff.SetVisible(cutOff);
+            SidePanels.cboRotateAlphaCutoff.SetVisible(cutOff);
+            if (cutOff) {
+                SidePanels.ckbRotateApplyCutOff.SetValue(1);
+                auto& list = SidePanels.cboRotateAlphaCutoff;
+                list.Clear();
+                for (int i = 1; i <= 60; ++i) list.AddItem(std::to_string(i));
+                list.SetListIndex(24);
+            }
+            break;
+        }
+        case ed::PanelSetup::AvailableUndos:
+            SuppressEvents = true;
+            SidePanels.ckbAvailableUndo.SetValue(1);
+            SuppressEvents = false;
+            SidePanels.ckbAvailableUndo.SetEnabled(r.HasAlpha);
+            break;
+        case ed::PanelSetup::PreviewColours: SidePanels.cmdEditAlphaChannel.SetEnabled(r.HasAlpha); break;
+        case ed::PanelSetup::CircleBorder: {
+            SuppressEvents = true;
+            auto& colour = SidePanels.picCircleBorderColor;
+            colour.SetBackColor(0x808080);
+            colour.SetToolTipText("RGB(128, 128, 128)");
+            SidePanels.optCircleBorder[0].SetValue(true);
+            SuppressEvents = false;
+            break;
+        }
+        case ed::PanelSetup::ShiftImage:
+            CommitToCurrentContainer();
+            UndoToLevel(1, true);
+            RefreshToolbar();
+            if (Links.SnapshotForShift) Links.SnapshotForShift();
+            break;
+        case ed::PanelSetup::Resize: {
+            auto& list = SidePanels.cboResizeIcon;
+            list.Clear();
+            for (const char* s : {" 16 x 16", " 24 x 24", " 32 x 32", " 48 x 48", " 64 x 64", " 96 x 96", " 128 x 128"})
+                list.AddItem(s);
+            const int at = r.Width == 32 ? 2 : r.Width == 48 ? 3 : r.Width == 64 ? 4 : r.Width == 96 ? 5
+                           : r.Width == 128 ? 6 : -1;
+            if (at >= 0) list.SetListIndex(at);
+            if (Links.GdipAvailable && !Links.GdipAvailable()) {
+                SidePanels.ckbResizeIconUseGFIplus.SetValue(0);
+                SidePanels.ckbResizeIconUseGFIplus.SetEnabled(false);
+            }
+            break;
+        }
+        case ed::PanelSetup::Plain:
+            if (index == ed::kPanelColours && Links.ChooseColorPanelPage) Links.ChooseColorPanelPage();
+            ShowCoordinateLabels(true);
+            ShowToolsFrame(r.InEditingArea);
+            break;
+    }
+    // Items the session disabled in the Options menu are back once it ended.
+    if (index != ed::kPanelIconsList)
+        for (int i = 0; i < ed::kOptionsItemCount; ++i)
+            if (!ed::OptionsItemIsSeparator(i))
+                if (pix::forms::Menu* m = FindMenu("mnuOptionsSub", i)) m->SetEnabled(true);
+    pix::DoEvents();
+}
+
+void frmPixolune::EnterSuccessiveLoading() {
+    ContainerRecord& r = Containers[CurrentContainer];
+    if (r.HasIcon && r.InEditingArea) {
+        if (r.Changed) {
+            if (r.HasAlpha) ContainerAlpha.WorkingAlphaToContainerAlpha(CurrentContainer, r);
+            CommitEditingAreaToContainer();
+        }
+        r.InEditingArea = false;
+    }
+    Middle.picMask.Surface().ClearPicture();
+    Edit.picImage.ClearPicture();
+    Middle.PicIcon.Surface().ClearPicture();
+    Middle.picMask.Refresh();
+    Middle.PicIcon.Refresh();
+    BlankCanvas();
+    ClearStatusBar();
+    StatusBar.lblStatusPanel[0].SetCaption("[Successive Loading Session]");
+    ShowToolsFrame(false);
+    ResetSelectionState();
+    RefreshToolbar();
+}
+
+void frmPixolune::LeaveIconsList() {
+    const int c = CurrentContainer;
+    ContainerRecord& r = Containers[c];
+    if (r.HasIcon) {
+        CopyContainerToEditingArea(c);
+        MarkCurrentAndRefresh();
+    } else {
+        Right.picDisp.Surface().ClearPicture();
+        ClearContainerRecord();
+        r.Width = r.Height = 32;
+        ResizeEditBuffers(32, 32);
+        ClearTools();
+        ClearStatusBar();
+    }
+}

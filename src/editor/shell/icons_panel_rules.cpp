@@ -1,0 +1,69 @@
+#include "editor/shell/icons_panel_rules.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace pix::editor {
+
+namespace {
+
+std::string Upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return s;
+}
+
+}  // namespace
+
+std::string DroppedIconFile(const std::vector<std::string>& files) {
+    if (files.empty()) return "";
+    const std::string& path = files.front();
+    // The name itself, not the folders before it, must be long enough:
+    // "a.ico" is a name, ".ico" alone is not.
+    const size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.size() < 5) return "";
+    const std::string tail = Upper(name.substr(name.size() - 4));
+    return tail == ".ICO" || tail == ".CUR" ? path : "";
+}
+
+DropStep DropStepFor(const std::vector<std::string>& files, bool needsSavePrompt) {
+    if (DroppedIconFile(files).empty()) return DropStep::Refuse;
+    return needsSavePrompt ? DropStep::AskFirst : DropStep::Load;
+}
+
+LeaveStep LeaveStepFor(bool coloursPanelShown, bool iconsListShown, bool needsSavePrompt) {
+    if (coloursPanelShown) return needsSavePrompt ? LeaveStep::Commit : LeaveStep::Nothing;
+    if (iconsListShown) return LeaveStep::Nothing;
+    return LeaveStep::ShowColours;
+}
+
+const PopupItem kPopupItems[kPopupItemCount] = {
+    {"&Open Icon/Cursor File ....", 0, 1},
+    {"&General Properties ....", 1, 0},
+    {"-", -1, -1},
+    {"&Show Icons/Cursors In Current Multi-Item File ....", 1, 7},
+    {"-", -1, -1},
+    {"&Preview With Different Screen Colors ....", 1, 9},
+    {"-", -1, -1},
+    {"&View Current Icon/Cursor With Alpha Effects ....", 1, 10},
+    {"-", -1, -1},
+    {"&Reveal Hotspot Of Original Cursor", 1, 11},
+};
+
+bool PopupItemIsSeparator(int index) { return index == 2 || index == 4 || index == 6 || index == 8; }
+
+bool PopupItemEnabled(int index, bool iconsListShown, const ContainerRecord& r) {
+    if (index == 0) return true;
+    if (iconsListShown) return false;
+    const bool e = r.HasIcon;
+    switch (index) {
+        case 1: return e;
+        case 3: return e && r.IsMultiItem;
+        case 5: return e;
+        case 7: return e && r.HasAlpha && !r.AlphaFlat;
+        case 9: return e && r.IsCursor;
+        default: return false;
+    }
+}
+
+}  // namespace pix::editor
