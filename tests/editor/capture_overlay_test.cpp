@@ -19,6 +19,7 @@
 #include "app/basWyGlobals.h"
 #include "editor/files/capture_rules.h"
 #include "editor/files/frmWyCapture.h"
+#include "editor/shell/frmPixolune.h"
 #include "platform/forms/screen_grab.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
@@ -186,6 +187,36 @@ TEST_F(ScreenCaptureOnX, ProgramScreenShowsTheMainWindowCentred) {
     EXPECT_EQ(win::GetPixel(picTemp.hDC(), 4, 4), win::RGB(10, 220, 30));
 }
 
+TEST_F(ScreenCaptureOnX, MainWindowTakesTheCaptureAndKeepsItsIconOnACancel) {
+    main.Hide();
+    frmPixolune w;
+    w.Show();
+    FormDriver::Wait(300);
+    ContainerRecord& r = w.Containers[w.CurrentContainer];
+    r.HasIcon = r.InEditingArea = true;
+    r.Width = r.Height = 32;
+    r.FileSpec = "kept.ico";
+    w.ResizeEditBuffers(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) win::SetPixelV(w.Edit.picImage.hDC(), x, y, win::RGB(255, 0, 255));
+    w.Edit.picImage.PersistDrawing();
+
+    DriveOverlay(origin + QPoint(3, 3), Qt::RightButton);
+    w.CaptureScreenToPanel(0);
+    EXPECT_EQ(r.FileSpec, "kept.ico");
+    EXPECT_EQ(w.Edit.picImage.Point(5, 5) & 0xFFFFFF, win::RGB(255, 0, 255));
+    EXPECT_TRUE(w.Visible());
+
+    DriveOverlay(origin - QPoint(1, 1), Qt::LeftButton);
+    w.CaptureScreenToPanel(0);
+    EXPECT_EQ(r.FileSpec, "(Captured)");
+    EXPECT_EQ(r.BitCount, 24);
+    EXPECT_FALSE(r.HasAlpha);
+    for (auto [x, y] : {std::pair{0, 0}, {31, 31}, {17, 9}})
+        EXPECT_EQ(w.Edit.picImage.Point(x, y) & 0xFFFFFF, win::RGB(5 * x, 5 * y, 200)) << x << "," << y;
+    EXPECT_EQ(w.Middle.picMask.Surface().Point(31, 31) & 0xFFFFFF, 0u);
+}
+
 // Starts Xvfb on a free display and runs the tests above there.
 TEST(ScreenCapture, OverlayOnVirtualXServer) {
     if (InXvfbChild()) GTEST_SKIP();
@@ -220,7 +251,7 @@ TEST(ScreenCapture, OverlayOnVirtualXServer) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(rc, 0) << text.str();
-    EXPECT_NE(text.str().find("[  PASSED  ] 4 tests"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("[  PASSED  ] 5 tests"), std::string::npos) << text.str();
 }
 
 }  // namespace
