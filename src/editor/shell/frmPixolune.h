@@ -363,6 +363,19 @@ public:
     std::unique_ptr<clsWyPal> cPal;
     std::unique_ptr<clsWyPalDither> cPalDither;
 
+    // =====================================================================
+    // Import and screen capture (files/frmPixolune_import.cpp)
+    // =====================================================================
+
+    // Runs the import dialog (mode 0 crop a region, 1 the whole picture) and
+    // makes what it hands back the icon of the current container. The save
+    // prompt before it is the caller's.
+    void ImportImage(int16_t mode);
+    // Captures a piece of the screen of the current icon's size into the
+    // current container (mode 0 desktop, 1 desktop with layered windows,
+    // 2 the program's own window). A cancel leaves everything as it was.
+    void CaptureScreenToPanel(int16_t mode);
+
 protected:
     void Form_Load() override;
     void Form_Resize() override;

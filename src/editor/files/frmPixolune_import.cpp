@@ -1,0 +1,72 @@
+// The main window's import of other picture formats and its screen capture:
+// the dialogs run modally, their hand-back becomes the current icon.
+#include "app/basWyGlobals.h"
+#include "bitmap/basWyMain_picbox.h"
+#include "editor/files/capture_rules.h"
+#include "editor/files/frmWyCapture.h"
+#include "editor/files/import_handback.h"
+#include "editor/shell/frmPixolune.h"
+#include "iconfile/ico_pictures.h"
+#include "iconfile/ico_writer.h"
+#include "tools/frmWyImportCrop.h"
+
+void frmPixolune::ImportImage(int16_t mode) {
+    gImportMode = mode;
+    basWyMain::ResetAlphaValues();
+    // Nothing stale may pass for an answer: a dialog closed in any way but
+    // Import leaves a cancel.
+    Edit.picTemp.ClearPicture();
+    Edit.picTemp2.ClearPicture();
+    gDialogCancelled = true;
+    gDialogText = "";
+    {
+        frmWyImportCrop dialog(Edit.picTemp, Edit.picTemp2);
+        dialog.Show(pix::forms::vbModal);
+    }
+    pix::DoEvents();
+    const pix::editor::ImportAnswer answer =
+        pix::editor::ReadImportAnswer(gDialogText, gDialogCancelled, Edit.picTemp.Picture() != nullptr);
+    if (!answer.accepted) return;
+
+    ContainerRecord& r = Containers[CurrentContainer];
+    ResizeContainerPictures(answer.Width, answer.Height);
+    ResizeEditBuffers(answer.Width, answer.Height);
+    const pix::editor::ImportedIcon done = pix::editor::TakeImportedIcon(
+        answer, Edit.picTemp, Edit.picTemp2, Edit.picImage, Middle.picMask.Surface(), gAlphaValues, r);
+    r.Index = CurrentContainer;
+    if (ContainerAlpha.AllocContainerAlpha(CurrentContainer, r, gAlphaValues, false) && done.is32)
+        ContainerAlpha.SaveAlphaToContainer(CurrentContainer, r, gAlphaValues);
+    if (StatusBar.lblStatusPanel.Exists(3))
+        StatusBar.lblStatusPanel[3].SetCaption(std::to_string(answer.Width) + " x " + std::to_string(answer.Height));
+    Edit.picTemp.ClearPicture();
+    Edit.picTemp2.ClearPicture();
+    ChooseZoomFactor();
+    ComposePreview();
+    CommitEditingAreaToContainer();
+    MarkCurrentAndRefresh();
+}
+
+void frmPixolune::CaptureScreenToPanel(int16_t mode) {
+    ContainerRecord& r = Containers[CurrentContainer];
+    if (!r.InEditingArea) return;
+    const int32_t w = r.Width, h = r.Height;
+    if (!frmWyCapture::CaptureScreenToPicture(*this, mode, w, h, Edit.picTemp, Edit.picAuto)) return;
+
+    basWyMain::CopyPic(Edit.picTemp, Edit.picImage);
+    // Every pixel opaque.
+    pix::PictureBox& mask = Middle.picMask.Surface();
+    basWyMain::ResetPicBox(mask, w, h);
+    win::RECT all{0, 0, w, h};
+    win::HBRUSH black = win::CreateSolidBrush(0);
+    win::FillRect(mask.hDC(), all, black);
+    win::DeleteObject(black);
+    mask.PersistDrawing();
+    Edit.picTemp.ClearPicture();
+
+    pix::editor::WriteCapturedRecord(r, ico::ColorClassOf(ico::ReadPicture(Edit.picImage, w, h)));
+    basWyMain::ResetAlphaValues();
+    ContainerAlpha.AllocContainerAlpha(CurrentContainer, r, gAlphaValues, false);
+    ComposePreview();
+    CommitEditingAreaToContainer();
+    MarkCurrentAndRefresh();
+}

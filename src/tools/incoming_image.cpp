@@ -1,0 +1,350 @@
+#include "tools/incoming_image.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "bitmap/basWyGDIProc.h"
+#include "bitmap/basWyMain.h"
+#include "codecs/pcx_codec.h"
+#include "codecs/tga_codec.h"
+#include "platform/bytes.h"
+#include "platform/fileio.h"
+#include "platform/imagecodec.h"
+#include "platform/msgbox.h"
+
+namespace pix::tools {
+namespace {
+
+constexpr win::COLORREF kWhite = 0xFFFFFF;
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string ExtensionOf(const std::string& path) {
+    const size_t dot = path.find_last_of('.');
+    const size_t slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    return Upper(path.substr(dot));
+}
+
+// The first `n` bytes of a regular file (fewer when it is shorter).
+Result<Bytes> ReadPrefix(const std::string& path, size_t n) {
+    InputFile file;
+    PIX_TRY(file.Open(path));
+    Bytes head(static_cast<size_t>(std::min<uint64_t>(n, file.Size())));
+    if (!head.empty() && !file.ReadAt(0, head.data(), head.size())) return Fail("cannot read the header");
+    return head;
+}
+
+// Display arguments of the TGA and BMP routes: over white, no chessboard,
+// alpha cut-off 25.
+void ComposeOverWhite(clsWyDIB& dib, const pix::ByteGrid* plane) {
+    int32_t chess = 8;
+    win::COLORREF base = kWhite;
+    int32_t cutOff = 25;
+    if (plane)
+        dib.Display_DIB_With_Alpha_2(dib, dib.DIBhDC(), *plane, kWhite, false, false, chess, 0xC0C0C0, base, cutOff);
+    else
+        dib.Display_DIB_With_Alpha(dib, dib.DIBhDC(), kWhite, false, false, chess, 0xC0C0C0, base, cutOff);
+}
+
+// A white W x H 32-bpp bitmap holding a copy of `src`.
+void CopyIntoWhite(clsWyDIB& src, clsWyDIB& dst) {
+    dst.CreateBlankDIB(src.DIBWidth(), src.DIBHeight(), 32, kWhite, false);
+    dst.PaintFromDIBtoDIB(src, dst, 0, 0, -1, -1, 0, 0);
+}
+
+// The alpha bytes of a 32-bpp bitmap as a plane, row 0 at the top.
+pix::ByteGrid AlphaOfPixels(const clsWyDIB& dib) {
+    pix::ByteGrid out(dib.DIBWidth(), dib.DIBHeight());
+    DIBPixelView v = clsWyDIB::MapDIBPixels(dib);
+    if (!v) return out;
+    for (int32_t y = 0; y < v.height; ++y) {
+        const int32_t row = MemoryRowOf(dib, y);
+        for (int32_t x = 0; x < v.width; ++x) out(x, y) = v(x, row).rgbReserved;
+    }
+    return out;
+}
+
+}  // namespace
+
+int32_t MemoryRowOf(const clsWyDIB& dib, int32_t y) {
+    return dib.Header().biHeight > 0 ? dib.DIBHeight() - 1 - y : y;
+}
+
+IncomingRoute RouteOf(const std::string& path) {
+    const std::string ext = ExtensionOf(path);
+    if (ext == ".TGA") return IncomingRoute::Tga;
+    if (ext == ".PCX") return IncomingRoute::Pcx;
+    if (ext == ".PNG") return IncomingRoute::Png;
+    if (ext == ".TIF" || ext == ".TIFF") return IncomingRoute::Tiff;
+    if (ext == ".BMP") return IncomingRoute::Bmp;
+    if (ext == ".WMF" || ext == ".EMF") return IncomingRoute::Metafile;
+    if (ext == ".GIF" || ext == ".JPG" || ext == ".JPEG" || ext == ".JPE") return IncomingRoute::Picture;
+    return IncomingRoute::None;
+}
+
+Result<std::pair<int32_t, int32_t>> PeekIncomingSize(const std::string& path, IncomingRoute route) {
+    switch (route) {
+        case IncomingRoute::Tga: {
+            auto head = ReadPrefix(path, tga::kHeaderSize);
+            if (!head) return head.error();
+            if (head->size() < tga::kHeaderSize) return Fail("shorter than a TGA header");
+            const tga::Header h = tga::ParseHeader(head->data());
+            return std::pair<int32_t, int32_t>{static_cast<uint16_t>(h.Width), static_cast<uint16_t>(h.Height)};
+        }
+        case IncomingRoute::Pcx: {
+            auto head = ReadPrefix(path, pcx::kHeaderSize);
+            if (!head) return head.error();
+            if (head->size() < pcx::kHeaderSize) return Fail("shorter than a PCX header");
+            const pcx::Header h = pcx::ParseHeader(head->data());
+            int32_t w = 0, hh = 0;
+            if (!pcx::ImageSize(h, w, hh)) return Fail("PCX window out of range");
+            return std::pair<int32_t, int32_t>{w, hh};
+        }
+        case IncomingRoute::Bmp: {
+            // File header (14 bytes), then the info header's size and the
+            // size fields: 16-bit in a 12-byte core header, else 32-bit.
+            auto head = ReadPrefix(path, 26);
+            if (!head) return head.error();
+            const Bytes& b = *head;
+            if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') return Fail("not a BMP file");
+            const uint32_t infoSize = ReadLE32(&b[14]);
+            if (infoSize == 12) return std::pair<int32_t, int32_t>{ReadLE16(&b[18]), ReadLE16(&b[20])};
+            const int64_t w = ReadLE32s(&b[18]);
+            int64_t h = ReadLE32s(&b[22]);
+            if (h < 0) h = -h;
+            if (w > INT32_MAX || h > INT32_MAX) return Fail("BMP size out of range");
+            return std::pair<int32_t, int32_t>{static_cast<int32_t>(w), static_cast<int32_t>(h)};
+        }
+        case IncomingRoute::Png:
+        case IncomingRoute::Tiff:
+        case IncomingRoute::Picture: {
+            int32_t w = 0, h = 0;
+            if (!codec::PeekSize(path, w, h)) return Fail("the image plug-ins cannot read the picture's size");
+            return std::pair<int32_t, int32_t>{w, h};
+        }
+        default:
+            return Fail("no header size for this format");
+    }
+}
+
+IncomingImageLoader::IncomingImageLoader() = default;
+IncomingImageLoader::~IncomingImageLoader() = default;
+
+Result<void> IncomingImageLoader::Fail(std::string message, bool resetView) {
+    failure_.message = std::move(message);
+    failure_.icon = vbInformation;
+    failure_.resetView = resetView;
+    return pix::Fail(failure_.message);
+}
+
+Result<void> IncomingImageLoader::CheckSideLimit(const std::string& path, int32_t w, int32_t h,
+                                                 const IncomingLimits& limits) {
+    (void)path;
+    if ((limits.maxSourceWidth > 0 && w > limits.maxSourceWidth) ||
+        (limits.maxSourceHeight > 0 && h > limits.maxSourceHeight))
+        return Fail("Image width or height exceed the max allowed:  " + std::to_string(limits.maxSourceWidth) +
+                    " x " + std::to_string(limits.maxSourceHeight));
+    return {};
+}
+
+Result<void> IncomingImageLoader::CheckBitmapLimit(int64_t w, int64_t h, const IncomingLimits& limits) {
+    if (w * h > limits.maxBitmapPixels || w > limits.maxBitmapSide || h > limits.maxBitmapSide)
+        return Fail("Incoming image exceeds max size allowed.");
+    return {};
+}
+
+Result<void> IncomingImageLoader::Load(const std::string& path, const IncomingLimits& limits, bool gdipAvailable) {
+    failure_ = {};
+    const std::string crlf = "\r\n";
+    if (FileSizeOf(path) < 0) return Fail(path + crlf + "File not found");
+    const std::string ext = ExtensionOf(path);
+    // A dot just before the last three or four characters, and an
+    // extension of at least four characters with its dot.
+    const size_t n = path.size();
+    const bool dotted = (n >= 4 && path[n - 4] == '.') || (n >= 5 && path[n - 5] == '.');
+    if (!dotted || ext.size() <= 3) return Fail(path + crlf + "File does not have file extension/file format unknown.");
+    if (Upper(limits.allowed).find(ext) == std::string::npos) return Fail(path + crlf + "File format not allowed for");
+
+    const IncomingRoute route = RouteOf(path);
+    if ((route == IncomingRoute::Png || route == IncomingRoute::Tiff) &&
+        (!gdipAvailable || !codec::ImageCodecAvailable())) {
+        failure_.gdiplusMissing = true;
+        return pix::Fail("image plug-ins missing");
+    }
+    Result<void> done = pix::Fail("no route");
+    switch (route) {
+        case IncomingRoute::Tga: done = LoadTga(path, limits); break;
+        case IncomingRoute::Pcx: done = LoadPcx(path, limits); break;
+        case IncomingRoute::Png: done = LoadGdip(path, limits, true); break;
+        case IncomingRoute::Tiff: done = LoadGdip(path, limits, false); break;
+        case IncomingRoute::Bmp: done = LoadBmp(path, limits); break;
+        case IncomingRoute::Metafile: done = LoadMetafile(path); break;
+        case IncomingRoute::Picture: done = LoadPicture(path, limits); break;
+        case IncomingRoute::None: done = Fail(path + crlf + "File format not allowed for"); break;
+    }
+    if (!done) return done;
+
+    // The depth decision by extension.
+    if (ext == ".GIF") {
+        SourceBPP = 8;
+    } else if (ext == ".JPG" || ext == ".JPEG" || ext == ".JPE") {
+        SourceBPP = 24;
+    } else if (route == IncomingRoute::Pcx || route == IncomingRoute::Metafile) {
+        SourceBPP = DIBdisp.BPPperActualDIB(DIBdisp, true);
+    }
+    if (SourceBPP != 32) AlphaValues.resize(1, 1);
+    return {};
+}
+
+Result<void> IncomingImageLoader::LoadTga(const std::string& path, const IncomingLimits& limits) {
+    const std::string crlf = "\r\n";
+    // The header's size is checked before the reader decodes a pixel.
+    auto size = PeekIncomingSize(path, IncomingRoute::Tga);
+    if (!size) return Fail(path + crlf + "Failed to load this file.");
+    if (size->first <= 0 || size->second <= 0) return Fail("Failed to retrieve incoming image");
+    PIX_TRY(CheckSideLimit(path, size->first, size->second, limits));
+
+    cTGA.LoadTGA(path, true);
+    if (!cTGA.isTGA()) return Fail(path + crlf + "Failed to load this file.");
+    const int32_t w = cTGA.TGAWidth(), h = cTGA.TGAHeight();
+    if (w <= 0 || h <= 0) return Fail("Failed to retrieve incoming image");
+    PIX_TRY(CheckSideLimit(path, w, h, limits));
+
+    DIBdisp.CreateBlankDIB(w, h, 32, kWhite, false);
+    cTGA.DrawTGA(DIBdisp.DIBhDC());
+    CopyIntoWhite(DIBdisp, DIBraw);
+    if (cTGA.BPP() == 32 && cTGA.ArrAlphaExistTGA()) {
+        SourceBPP = 32;
+        pix::ByteGrid plane(w, h);
+        cTGA.getAlphaByteTGA(plane);  // y = 0 the bottom row
+        DIBdisp.setDIBhasAlpha(true);
+        ComposeOverWhite(DIBdisp, &plane);
+        DIBdisp.setDIBhasAlpha(false);
+        AlphaValues.resize(w, h);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) AlphaValues(x, y) = plane(x, h - 1 - y);
+    } else {
+        SourceBPP = DIBdisp.BPPperActualDIB(DIBdisp, true);
+    }
+    cTGA.ClearUp();
+    return {};
+}
+
+Result<void> IncomingImageLoader::LoadPcx(const std::string& path, const IncomingLimits& limits) {
+    const std::string crlf = "\r\n";
+    auto size = PeekIncomingSize(path, IncomingRoute::Pcx);
+    if (!size) return Fail(path + crlf + "Failed to load this file.");
+    if (size->first < 1 || size->second < 1) return Fail("Failed to retrieve incoming image");
+    PIX_TRY(CheckSideLimit(path, size->first, size->second, limits));
+
+    cPCX.LoadPCX(path);
+    if (!cPCX.IsPCX()) return Fail(path + crlf + "Failed to load this file.");
+    const int32_t w = cPCX.PCXWidth(), h = cPCX.PCXHeight();
+    if (w < 1 || h < 1) return Fail("Failed to retrieve incoming image");
+    PIX_TRY(CheckSideLimit(path, w, h, limits));
+    DIBdisp.CreateBlankDIB(w, h, 32, kWhite, false);
+    cPCX.DrawPCX(DIBdisp.DIBhDC());
+    cPCX.ClearUp();
+    CopyIntoWhite(DIBdisp, DIBraw);
+    return {};
+}
+
+Result<void> IncomingImageLoader::LoadGdip(const std::string& path, const IncomingLimits& limits, bool isPng) {
+    const std::string crlf = "\r\n";
+    auto size = PeekIncomingSize(path, isPng ? IncomingRoute::Png : IncomingRoute::Tiff);
+    if (!size) return Fail(path + crlf + "Failed to load this file.", true);
+    if (size->first < 1 || size->second < 1) return Fail("Failed to retrieve incoming image");
+    PIX_TRY(CheckBitmapLimit(size->first, size->second, limits));
+
+    bool alphaUsed = false;
+    if (!basWyGDIProc::LoadImageFileToDIBEx(path, DIBdisp, alphaUsed, kWhite, limits.firstDecodeThreshold, 100, true,
+                                            0, 0, -1, -1, true, 0))
+        return Fail(path + crlf + "Failed to load this file.", true);
+    const int32_t w = DIBdisp.DIBWidth(), h = DIBdisp.DIBHeight();
+    if (w < 1 || h < 1) return Fail("Failed to retrieve incoming image");
+    PIX_TRY(CheckBitmapLimit(w, h, limits));
+
+    if (isPng) {
+        basWyGDIProc::PngChunkInfo info;
+        if (!basWyGDIProc::InspectPngFile(path, info)) return Fail(path + crlf + "Failed to load this file.", true);
+        if (info.BitsPerPixel != 32 && info.TransColor >= 0 && info.TransColor <= 0xFFFFFE &&
+            info.BitsPerPixel != 1) {
+            const win::COLORREF bgd = (info.ColorType == 3 && info.PaletteTransFlag)
+                                          ? kWhite
+                                          : static_cast<win::COLORREF>(info.TransColor);
+            if (!basWyGDIProc::LoadImageFileToDIBEx(path, DIBdisp, alphaUsed, bgd, 25, 100, true, 0, 0, -1, -1, true,
+                                                    0))
+                return Fail(path + crlf + "Failed to load this file.", true);
+        }
+    }
+    SourceBPP = alphaUsed ? 32 : DIBdisp.BPPperActualDIB(DIBdisp, true);
+    if (SourceBPP == 32) {
+        if (!basWyGDIProc::LoadImageFileToDIB(path, DIBraw, kWhite, 0) || DIBraw.DIBWidth() != w ||
+            DIBraw.DIBHeight() != h)
+            return Fail("Failed to retrieve incoming image");
+        AlphaValues = AlphaOfPixels(DIBraw);
+    } else {
+        // Kept in step with the picture, so that no stale picture stays behind.
+        CopyIntoWhite(DIBdisp, DIBraw);
+    }
+    // What is shown is composed: its alpha bytes say nothing more.
+    DIBdisp.setDIBhasAlpha(false);
+    return {};
+}
+
+Result<void> IncomingImageLoader::LoadBmp(const std::string& path, const IncomingLimits& limits) {
+    auto size = PeekIncomingSize(path, IncomingRoute::Bmp);
+    if (!size) return Fail("Failed to retrieve incoming image");
+    if (size->first < 1 || size->second < 1) return Fail("Failed to retrieve incoming image");
+    PIX_TRY(CheckBitmapLimit(size->first, size->second, limits));
+
+    DIBwork.ClearUp();
+    if (!DIBwork.CreateDIBFromFile(path, false, true)) return Fail("Failed to retrieve incoming image");
+    const int32_t w = DIBwork.DIBWidth(), h = DIBwork.DIBHeight();
+    if (w < 1 || h < 1) return Fail("Failed to retrieve incoming image");
+    PIX_TRY(CheckBitmapLimit(w, h, limits));
+    SourceBPP = DIBwork.DIBbpp();
+    AlphaValues.resize(1, 1);
+    CopyIntoWhite(DIBwork, DIBraw);
+    if (DIBwork.DIBhasAlpha() && DIBwork.ArrAlphaExist()) {
+        AlphaValues = AlphaOfPixels(DIBraw);
+        ComposeOverWhite(DIBwork, nullptr);
+        DIBwork.setDIBhasAlpha(false);
+    }
+    CopyIntoWhite(DIBwork, DIBdisp);
+    if (SourceBPP != 32) SourceBPP = DIBdisp.BPPperActualDIB(DIBdisp, false);
+    return {};
+}
+
+Result<void> IncomingImageLoader::LoadMetafile(const std::string& path) {
+    if (!cEMF.Load_EMForWMF(path, DIBdisp, picNoAutoRedraw)) return Fail("Failed to retrieve incoming image");
+    CopyIntoWhite(DIBdisp, DIBraw);
+    return {};
+}
+
+Result<void> IncomingImageLoader::LoadPicture(const std::string& path, const IncomingLimits& limits) {
+    const std::string crlf = "\r\n";
+    auto size = PeekIncomingSize(path, IncomingRoute::Picture);
+    if (!size) return Fail(path + crlf + "Failed to load this file.", true);
+    if (size->first < 1 || size->second < 1) return Fail("Failed to retrieve incoming image");
+    PIX_TRY(CheckSideLimit(path, size->first, size->second, limits));
+    if (!basWyGDIProc::LoadImageFileToDIB(path, DIBdisp, kWhite, 0))
+        return Fail(path + crlf + "Failed to load this file.", true);
+    const int32_t w = DIBdisp.DIBWidth(), h = DIBdisp.DIBHeight();
+    if (w < 1 || h < 1) return Fail("Failed to retrieve incoming image");
+    PIX_TRY(CheckSideLimit(path, w, h, limits));
+    // The picture is taken opaque, as a picture object shows it.
+    DIBPixelView v = clsWyDIB::MapDIBPixels(DIBdisp);
+    for (int32_t y = 0; y < v.height; ++y)
+        for (int32_t x = 0; x < v.width; ++x) v(x, y).rgbReserved = 255;
+    DIBdisp.setDIBhasAlpha(false);
+    CopyIntoWhite(DIBdisp, DIBraw);
+    return {};
+}
+
+}  // namespace pix::tools

@@ -1,0 +1,104 @@
+// The incoming-image loader: reads one picture file of another format (BMP,
+// GIF, JPEG, PNG, TIFF, WMF, EMF, TGA, PCX) into two 32-bpp bitmaps, the
+// picture as read (`DIBraw`) and as shown (`DIBdisp`, composed over white),
+// decides the depth the picture counts as (`SourceBPP`) and, for a picture
+// with alpha, fills an alpha plane (element (x, y), row 0 at the top).
+//
+// Every picture's size is read from its header (our own readers' headers,
+// the image plug-ins' size) and checked against the limits before any pixel
+// is decoded or any bitmap of that size is made.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "bitmap/clsWyDIB.h"
+#include "codecs/clsWyEMF.h"
+#include "codecs/clsWyPCX.h"
+#include "codecs/clsWyTGA.h"
+#include "platform/grid.h"
+#include "platform/picturebox.h"
+#include "platform/result.h"
+
+namespace pix::tools {
+
+// Which way the loader reads a file, by its extension.
+enum class IncomingRoute { None, Tga, Pcx, Png, Tiff, Bmp, Metafile, Picture };
+
+// The limits and the one decode argument that differ between the windows
+// that load pictures.
+struct IncomingLimits {
+    // TGA, PCX, GIF and JPEG: each side at most these (0: no side limit).
+    int32_t maxSourceWidth = 2000;
+    int32_t maxSourceHeight = 2000;
+    // BMP, PNG and TIFF: at most this many pixels and this long a side.
+    int64_t maxBitmapPixels = 3000000;
+    int32_t maxBitmapSide = 32760;
+    // Alpha threshold of the first decode of PNG and TIFF files.
+    double firstDecodeThreshold = 25;
+    // The extensions allowed (upper-cased substring test on ".EXT").
+    std::string allowed = ".bmp/.gif/.jpg/.jpeg/.jpe/.wmf/.emf/.png/.tif/.tiff/.tga/.pcx";
+};
+
+// Why a load failed: the box's text and icon, and whether the window empties
+// its view afterwards.
+struct IncomingFailure {
+    std::string message;
+    int icon = 0;                  // vbInformation etc.
+    bool gdiplusMissing = false;   // show the shared "plug-ins missing" box instead
+    bool resetView = false;
+};
+
+// The route of a path's extension ("" or a refused extension: None). The
+// extension is the upper-cased text from the last dot.
+IncomingRoute RouteOf(const std::string& path);
+
+// The size a picture file declares in its header, without decoding it.
+Result<std::pair<int32_t, int32_t>> PeekIncomingSize(const std::string& path, IncomingRoute route);
+
+class IncomingImageLoader {
+public:
+    IncomingImageLoader();
+    ~IncomingImageLoader();
+    IncomingImageLoader(const IncomingImageLoader&) = delete;
+    IncomingImageLoader& operator=(const IncomingImageLoader&) = delete;
+
+    // Reads the file. On success the members below describe the picture; on
+    // failure they are undefined and the answer carries the message.
+    Result<void> Load(const std::string& path, const IncomingLimits& limits, bool gdipAvailable);
+    // The failure of the last Load (empty message after a success).
+    const IncomingFailure& LastFailure() const { return failure_; }
+
+    clsWyDIB DIBraw;
+    clsWyDIB DIBdisp;
+    clsWyDIB DIBwork;
+    clsWyTGA cTGA;
+    clsWyPCX cPCX;
+    clsWyEMF cEMF;
+    pix::PictureBox picNoAutoRedraw;
+    int32_t SourceBPP = 0;
+    // The picture's alpha when SourceBPP is 32; one element otherwise.
+    pix::ByteGrid AlphaValues{1, 1};
+
+    int32_t Width() const { return DIBdisp.DIBWidth(); }
+    int32_t Height() const { return DIBdisp.DIBHeight(); }
+
+private:
+    Result<void> Fail(std::string message, bool resetView = false);
+    Result<void> LoadTga(const std::string& path, const IncomingLimits& limits);
+    Result<void> LoadPcx(const std::string& path, const IncomingLimits& limits);
+    Result<void> LoadGdip(const std::string& path, const IncomingLimits& limits, bool isPng);
+    Result<void> LoadBmp(const std::string& path, const IncomingLimits& limits);
+    Result<void> LoadMetafile(const std::string& path);
+    Result<void> LoadPicture(const std::string& path, const IncomingLimits& limits);
+    Result<void> CheckSideLimit(const std::string& path, int32_t w, int32_t h, const IncomingLimits& limits);
+    Result<void> CheckBitmapLimit(int64_t w, int64_t h, const IncomingLimits& limits);
+
+    IncomingFailure failure_;
+};
+
+// Image row y of a bitmap as a memory row (bitmaps with a positive height
+// in their header keep the bottom row first).
+int32_t MemoryRowOf(const clsWyDIB& dib, int32_t y);
+
+}  // namespace pix::tools

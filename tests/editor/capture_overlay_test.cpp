@@ -1,0 +1,257 @@
+// Screen capture through the overlay on a virtual X server: the test starts
+// Xvfb on a free display and runs this program again there (on Qt's X11
+// platform) for the tests of ScreenCaptureOnX; they paint a known pattern
+// in a window of their own, capture it with synthetic mouse events and find
+// it in the captured picture. The plain rules are tested here as well.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/basWyGlobals.h"
+#include "editor/files/capture_rules.h"
+#include "editor/files/frmWyCapture.h"
+#include "editor/shell/frmPixolune.h"
+#include "platform/forms/screen_grab.h"
+#include "platform/screen.h"
+#include "support/formdriver.h"
+#include "support/msgbox_script.h"
+#include "support/testtools.h"
+
+using pix::test::FormDriver;
+using namespace testtools;
+
+namespace {
+
+bool InXvfbChild() { return std::getenv("PIX_XVFB_CHILD") != nullptr; }
+
+TEST(CaptureRules, SizeTextAndItsReading) {
+    const struct {
+        int w, h;
+        const char* text;
+    } cases[] = {{128, 128, "128  x  128"}, {8, 8, "8  x  8"}, {32, 48, "32  x  48"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(pix::editor::CaptureSizeText(c.w, c.h), c.text);
+        int w = 0, h = 0;
+        ASSERT_TRUE(pix::editor::ParseCaptureSize(c.text, w, h));
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+    }
+}
+
+TEST(CaptureRules, MenuEnablingAndRecord) {
+    EXPECT_EQ(pix::editor::CaptureMenuEnabled(true, 5), (std::array<bool, 3>{true, false, true}));
+    EXPECT_EQ(pix::editor::CaptureMenuEnabled(true, 6), (std::array<bool, 3>{true, true, true}));
+    EXPECT_EQ(pix::editor::CaptureMenuEnabled(false, 11), (std::array<bool, 3>{false, false, false}));
+    ContainerRecord rec;
+    rec.Width = 48;
+    rec.HasAlpha = true;
+    rec.Changed = true;
+    pix::editor::WriteCapturedRecord(rec, 16);
+    EXPECT_EQ(rec.FileSpec, "(Captured)");
+    EXPECT_EQ(rec.Source, "Screen capture");
+    EXPECT_EQ(rec.BitCount, 4);
+    EXPECT_FALSE(rec.HasAlpha);
+    EXPECT_TRUE(rec.NotFromIconFile);
+    EXPECT_FALSE(rec.Changed);
+    EXPECT_EQ(rec.Width, 48);
+}
+
+// Without a screen grab (the offscreen platform here) the capture says so and does nothing.
+TEST(CaptureRules, WithoutAScreenGrabTheCaptureOnlySaysSo) {
+    if (InXvfbChild() || pix::forms::ScreenGrabAvailable()) GTEST_SKIP();
+    pix::forms::Form main("frmMainStandIn");
+    pix::PictureBox picTemp, picAuto;
+    pix::MsgBoxScript boxes{{"Screen capture is not available", vbOK}};
+    gDialogCancelled = false;
+    EXPECT_FALSE(frmWyCapture::CaptureScreenToPicture(main, 0, 32, 32, picTemp, picAuto));
+    EXPECT_TRUE(boxes.done());
+    EXPECT_EQ(picTemp.Picture(), nullptr);
+}
+
+// ------------------------------------------------------- under the X server
+
+// A frameless window of our own showing a 48 x 48 pattern: pixel (x, y)
+// is RGB(5x, 5y, 200).
+class frmPattern : public pix::forms::Form {
+public:
+    frmPattern() : Form("frmPattern") {}
+    pix::forms::PictureBoxControl picPattern{*this, "picPattern"};
+
+protected:
+    void Form_Load() override {
+        SetBorderStyle(0);
+        Move(200, 150);
+        SetClientSize(48, 48);
+        picPattern.SetBorderStyle(0);
+        picPattern.MoveBox(0, 0, 48, 48);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) win::SetPixelV(picPattern.hDC(), x, y, win::RGB(5 * x, 5 * y, 200));
+        picPattern.Surface().PersistDrawing();
+    }
+};
+
+void SendMouse(QWidget* w, QEvent::Type t, QPoint p, Qt::MouseButton b, Qt::MouseButtons held) {
+    QMouseEvent e(t, QPointF(p), QPointF(w->mapToGlobal(p)), b, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// Drives the overlay once it is shown: the mouse rests at `at`, then
+// `button` is pressed and released there (button 0: the overlay is closed
+// without a click).
+void DriveOverlay(QPoint at, Qt::MouseButton button) {
+    pix::forms::OnNextModalShow([at, button](pix::forms::Form& f) {
+        auto& overlay = static_cast<frmWyCapture&>(f);
+        FormDriver::Wait(100);
+        QWidget* w = overlay.picScreen.widget();
+        SendMouse(w, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        FormDriver::Wait(60);
+        if (button == Qt::NoButton) {
+            overlay.Unload();
+            return;
+        }
+        SendMouse(w, QEvent::MouseButtonPress, at, button, button);
+        SendMouse(w, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+    });
+}
+
+class ScreenCaptureOnX : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!InXvfbChild()) GTEST_SKIP() << "runs on the virtual X server (ScreenCapture.OverlayOnVirtualXServer)";
+        ASSERT_TRUE(pix::forms::ScreenGrabAvailable());
+        pattern.Show();
+        main.Show();
+        FormDriver::Wait(400);
+        origin = pattern.picPattern.widget()->mapToGlobal(QPoint(0, 0));
+    }
+    frmPattern pattern;
+    pix::forms::Form main{"frmMainStandIn"};
+    pix::PictureBox picTemp, picAuto;
+    QPoint origin;
+};
+
+TEST_F(ScreenCaptureOnX, LeftClickCapturesThePatternInsideTheFrame) {
+    // The frame's top-left corner one pixel above and left of the pattern:
+    // its inside is the pattern's 32 x 32 top-left part.
+    DriveOverlay(origin - QPoint(1, 1), Qt::LeftButton);
+    ASSERT_TRUE(frmWyCapture::CaptureScreenToPicture(main, 0, 32, 32, picTemp, picAuto));
+    EXPECT_FALSE(gDialogCancelled);
+    ASSERT_EQ(picTemp.ScaleWidth(), 32);
+    for (auto [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}, {17, 9}})
+        EXPECT_EQ(win::GetPixel(picTemp.hDC(), x, y), win::RGB(5 * x, 5 * y, 200)) << x << "," << y;
+    EXPECT_TRUE(main.Visible()) << "the main window is shown again";
+}
+
+TEST_F(ScreenCaptureOnX, FrameIsKeptOnTheScreen) {
+    // The pattern in the screen's bottom-right corner (800 x 600); a click
+    // far right and low stops the 10 x 10 frame at (790, 590), so the
+    // capture is the screen's pixels 791..798 and 591..598.
+    pattern.Move(800 - 48, 600 - 48);
+    FormDriver::Wait(300);
+    DriveOverlay(QPoint(5000, 5000), Qt::LeftButton);
+    ASSERT_TRUE(frmWyCapture::CaptureScreenToPicture(main, 1, 8, 8, picTemp, picAuto));
+    ASSERT_EQ(picTemp.ScaleWidth(), 8);
+    ASSERT_EQ(picTemp.ScaleHeight(), 8);
+    for (auto [x, y] : {std::pair{0, 0}, {7, 7}})
+        EXPECT_EQ(win::GetPixel(picTemp.hDC(), x, y), win::RGB(5 * (39 + x), 5 * (39 + y), 200)) << x << "," << y;
+}
+
+TEST_F(ScreenCaptureOnX, RightClickAndCloseWithoutCaptureAreCancels) {
+    for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton, Qt::NoButton}) {
+        DriveOverlay(origin + QPoint(4, 4), b);
+        EXPECT_FALSE(frmWyCapture::CaptureScreenToPicture(main, 0, 16, 16, picTemp, picAuto)) << int(b);
+        EXPECT_TRUE(gDialogCancelled) << int(b);
+        EXPECT_EQ(picTemp.Picture(), nullptr) << "nothing was copied";
+    }
+}
+
+TEST_F(ScreenCaptureOnX, ProgramScreenShowsTheMainWindowCentred) {
+    // The main window stand-in is filled with one colour; mode 2 shows its
+    // grab centred on the overlay, so the screen's centre carries it.
+    main.SetBackColor(win::RGB(10, 220, 30));
+    main.Move(300, 300);
+    main.SetClientSize(120, 100);
+    FormDriver::Wait(300);
+    const pix::ScreenInfo s = pix::GetScreenInfo();
+    DriveOverlay(QPoint(s.width / 2 - 5, s.height / 2 - 5), Qt::LeftButton);
+    ASSERT_TRUE(frmWyCapture::CaptureScreenToPicture(main, 2, 8, 8, picTemp, picAuto));
+    EXPECT_EQ(win::GetPixel(picTemp.hDC(), 4, 4), win::RGB(10, 220, 30));
+}
+
+TEST_F(ScreenCaptureOnX, MainWindowTakesTheCaptureAndKeepsItsIconOnACancel) {
+    main.Hide();
+    frmPixolune w;
+    w.Show();
+    FormDriver::Wait(300);
+    ContainerRecord& r = w.Containers[w.CurrentContainer];
+    r.HasIcon = r.InEditingArea = true;
+    r.Width = r.Height = 32;
+    r.FileSpec = "kept.ico";
+    w.ResizeEditBuffers(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) win::SetPixelV(w.Edit.picImage.hDC(), x, y, win::RGB(255, 0, 255));
+    w.Edit.picImage.PersistDrawing();
+
+    DriveOverlay(origin + QPoint(3, 3), Qt::RightButton);
+    w.CaptureScreenToPanel(0);
+    EXPECT_EQ(r.FileSpec, "kept.ico");
+    EXPECT_EQ(w.Edit.picImage.Point(5, 5) & 0xFFFFFF, win::RGB(255, 0, 255));
+    EXPECT_TRUE(w.Visible());
+
+    DriveOverlay(origin - QPoint(1, 1), Qt::LeftButton);
+    w.CaptureScreenToPanel(0);
+    EXPECT_EQ(r.FileSpec, "(Captured)");
+    EXPECT_EQ(r.BitCount, 24);
+    EXPECT_FALSE(r.HasAlpha);
+    for (auto [x, y] : {std::pair{0, 0}, {31, 31}, {17, 9}})
+        EXPECT_EQ(w.Edit.picImage.Point(x, y) & 0xFFFFFF, win::RGB(5 * x, 5 * y, 200)) << x << "," << y;
+    EXPECT_EQ(w.Middle.picMask.Surface().Point(31, 31) & 0xFFFFFF, 0u);
+}
+
+// Starts Xvfb on a free display and runs the tests above there.
+TEST(ScreenCapture, OverlayOnVirtualXServer) {
+    if (InXvfbChild()) GTEST_SKIP();
+    if (!HaveTool("Xvfb")) GTEST_SKIP() << "Xvfb missing (package xvfb)";
+    int display = -1;
+    for (int n = 91; n < 160 && display < 0; ++n)
+        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+            !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            display = n;
+    ASSERT_GE(display, 0);
+    const std::string name = ":" + std::to_string(display);
+    const pid_t server = fork();
+    if (server == 0) {
+        freopen("/dev/null", "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", (char*)nullptr);
+        _exit(127);
+    }
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+    for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i) usleep(50000);
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    ScratchDir dir;
+    const std::string log = dir / "child.log";
+    const int rc = std::system(("env QT_QPA_PLATFORM=xcb DISPLAY=" + name + " PIX_XVFB_CHILD=1 " + Quote(self) +
+                                " --gtest_filter='ScreenCaptureOnX.*' > " + Quote(log) + " 2>&1")
+                                   .c_str());
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(rc, 0) << text.str();
+    EXPECT_NE(text.str().find("[  PASSED  ] 5 tests"), std::string::npos) << text.str();
+}
+
+}  // namespace

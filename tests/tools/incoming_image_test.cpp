@@ -1,0 +1,371 @@
+// The incoming-image loader on pictures written in the test run by
+// independent tools (netpbm, ImageMagick, cjpeg, fig2dev), and on headers
+// that declare huge pictures.
+#include "tools/incoming_image.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/msgbox.h"
+#include "support/testtools.h"
+
+using namespace testtools;
+using pix::tools::IncomingImageLoader;
+using pix::tools::IncomingLimits;
+
+namespace {
+
+constexpr int kW = 40, kH = 30;
+
+struct Rgb {
+    int r, g, b;
+};
+
+// Four quadrants: red, green / blue, yellow; alphas 255, 128 / 64, 0.
+const Rgb kQuadColour[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
+const int kQuadAlpha[4] = {255, 128, 64, 0};
+int QuadOf(int x, int y) { return (y < kH / 2 ? 0 : 2) + (x < kW / 2 ? 0 : 1); }
+
+std::vector<uint8_t> SourceRGBA() {
+    std::vector<uint8_t> px;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const int q = QuadOf(x, y);
+            px.insert(px.end(), {uint8_t(kQuadColour[q].r), uint8_t(kQuadColour[q].g), uint8_t(kQuadColour[q].b),
+                                 uint8_t(kQuadAlpha[q])});
+        }
+    return px;
+}
+
+// The colour of image pixel (x, y) of a 32-bpp bitmap, row 0 at the top.
+Rgb At(const clsWyDIB& dib, int x, int y) {
+    DIBPixelView v = clsWyDIB::MapDIBPixels(dib);
+    if (!v || x >= v.width || y >= v.height) {
+        ADD_FAILURE() << "no pixel " << x << "," << y;
+        return {-1, -1, -1};
+    }
+    const win::RGBQUAD& p = v(x, pix::tools::MemoryRowOf(dib, y));
+    return {p.rgbRed, p.rgbGreen, p.rgbBlue};
+}
+
+void ExpectNear(const Rgb& got, const Rgb& want, int tol, const std::string& what) {
+    EXPECT_NEAR(got.r, want.r, tol) << what;
+    EXPECT_NEAR(got.g, want.g, tol) << what;
+    EXPECT_NEAR(got.b, want.b, tol) << what;
+}
+
+// Points well inside each quadrant.
+const int kPoints[4][2] = {{5, 4}, {34, 4}, {5, 25}, {34, 25}};
+
+struct FormatCase {
+    const char* name;
+    const char* file;
+    const char* tool;     // the command; %s the source, %o the output
+    const char* needs;
+    int tolerance;
+    int sourceBPP;        // 0: not pinned
+};
+
+std::string Fill(std::string cmd, const std::string& src, const std::string& out) {
+    for (auto [key, val] : {std::pair<std::string, std::string>{"%s", Quote(src)}, {"%o", Quote(out)}})
+        for (size_t at; (at = cmd.find(key)) != std::string::npos;) cmd.replace(at, 2, val);
+    return cmd;
+}
+
+class OpaqueFormat : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(OpaqueFormat, QuadrantsArriveAtTheirPlaces) {
+    const FormatCase& c = GetParam();
+    if (!HaveTool(c.needs)) GTEST_SKIP() << c.needs << " missing";
+    ScratchDir dir;
+    const std::string src = dir / "src.ppm", out = dir / c.file;
+    ASSERT_TRUE(WriteNetpbm(src, kW, kH, SourceRGBA(), false));
+    ASSERT_TRUE(RunCmd(Fill(c.tool, src, out))) << c.tool;
+
+    IncomingImageLoader loader;
+    auto done = loader.Load(out, IncomingLimits{}, true);
+    ASSERT_TRUE(done.ok()) << loader.LastFailure().message;
+    ASSERT_EQ(loader.Width(), kW);
+    ASSERT_EQ(loader.Height(), kH);
+    for (int q = 0; q < 4; ++q) {
+        const int x = kPoints[q][0], y = kPoints[q][1];
+        ExpectNear(At(loader.DIBdisp, x, y), kQuadColour[q], c.tolerance, std::string(c.name) + " shown q" +
+                                                                               std::to_string(q));
+        ExpectNear(At(loader.DIBraw, x, y), kQuadColour[q], c.tolerance, std::string(c.name) + " raw q" +
+                                                                             std::to_string(q));
+    }
+    if (c.sourceBPP)
+        EXPECT_EQ(loader.SourceBPP, c.sourceBPP);
+    else
+        EXPECT_NE(loader.SourceBPP, 32);
+    EXPECT_EQ(loader.AlphaValues.width(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, OpaqueFormat,
+    ::testing::Values(FormatCase{"bmp", "p.bmp", "ppmtobmp %s > %o", "ppmtobmp", 0, 0},
+                      FormatCase{"gif", "p.gif", "ppmtogif %s > %o", "ppmtogif", 0, 8},
+                      FormatCase{"jpeg", "p.jpg", "cjpeg -quality 95 %s > %o", "cjpeg", 24, 24},
+                      FormatCase{"jpe", "p.jpe", "cjpeg -quality 95 %s > %o", "cjpeg", 24, 24},
+                      FormatCase{"png", "p.png", "pnmtopng %s > %o", "pnmtopng", 0, 0},
+                      FormatCase{"tiff", "p.tif", "convert %s %o", "convert", 0, 0},
+                      FormatCase{"tga", "p.tga", "pamtotga -norle %s > %o", "pamtotga", 0, 0},
+                      FormatCase{"tga_rle", "r.tga", "pamtotga %s > %o", "pamtotga", 0, 0},
+                      FormatCase{"pcx8", "p8.pcx", "ppmtopcx -8bit %s > %o", "ppmtopcx", 0, 0},
+                      FormatCase{"pcx24", "p24.pcx", "ppmtopcx -24bit %s > %o", "ppmtopcx", 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class AlphaFormat : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(AlphaFormat, AlphaPlaneIsTopRowFirstAndTheViewIsComposedOverWhite) {
+    const FormatCase& c = GetParam();
+    if (!HaveTool(c.needs)) GTEST_SKIP() << c.needs << " missing";
+    ScratchDir dir;
+    const std::string src = dir / "src.pam", out = dir / c.file;
+    ASSERT_TRUE(WriteNetpbm(src, kW, kH, SourceRGBA(), true));
+    ASSERT_TRUE(RunCmd(Fill(c.tool, src, out))) << c.tool;
+
+    IncomingImageLoader loader;
+    ASSERT_TRUE(loader.Load(out, IncomingLimits{}, true).ok()) << loader.LastFailure().message;
+    ASSERT_EQ(loader.SourceBPP, 32);
+    ASSERT_EQ(loader.AlphaValues.width(), kW);
+    ASSERT_EQ(loader.AlphaValues.height(), kH);
+    for (int q = 0; q < 4; ++q) {
+        const int x = kPoints[q][0], y = kPoints[q][1];
+        const std::string what = std::string(c.name) + " q" + std::to_string(q);
+        EXPECT_NEAR(loader.AlphaValues(x, y), kQuadAlpha[q], 1) << what;
+        // Shown: mixed with white by the alpha; 25 or less shows white.
+        const int a = kQuadAlpha[q] <= 25 ? 0 : kQuadAlpha[q];
+        auto mix = [a](int v) { return (v * a + 255 * (255 - a)) / 255; };
+        ExpectNear(At(loader.DIBdisp, x, y), {mix(kQuadColour[q].r), mix(kQuadColour[q].g), mix(kQuadColour[q].b)},
+                   3, what + " shown");
+        if (kQuadAlpha[q] > 0) ExpectNear(At(loader.DIBraw, x, y), kQuadColour[q], 3, what + " raw");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, AlphaFormat,
+                         ::testing::Values(FormatCase{"png", "a.png", "convert %s png32:%o", "convert", 0, 32},
+                                           FormatCase{"tiff", "a.tif", "convert %s %o", "convert", 0, 32},
+                                           FormatCase{"tga", "a.tga", "pamtotga %s > %o", "pamtotga", 0, 32},
+                                           FormatCase{"bmp", "a.bmp", "convert %s bmp:%o", "convert", 0, 32}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IncomingImage, EmfDrawnByFig2devShowsItsShapes) {
+    if (!HaveTool("fig2dev")) GTEST_SKIP() << "fig2dev missing";
+    ScratchDir dir;
+    // A filled red box on the left half, a filled blue box on the right half (1200 xfig units an inch).
+    const std::string fig = dir / "d.fig", emf = dir / "d.emf";
+    {
+        std::ofstream f(fig);
+        f << "#FIG 3.2\nLandscape\nCenter\nInches\nLetter\n100.00\nSingle\n-2\n1200 2\n"
+             "2 2 0 0 0 4 50 -1 20 0.000 0 0 -1 0 0 5\n\t 0 0 1200 0 1200 1200 0 1200 0 0\n"
+             "2 2 0 0 0 1 50 -1 20 0.000 0 0 -1 0 0 5\n\t 1200 0 2400 0 2400 1200 1200 1200 1200 0\n";
+    }
+    ASSERT_TRUE(RunCmd("fig2dev -L emf " + Quote(fig) + " " + Quote(emf)));
+    IncomingImageLoader loader;
+    ASSERT_TRUE(loader.Load(emf, IncomingLimits{}, true).ok()) << loader.LastFailure().message;
+    const int w = loader.Width(), h = loader.Height();
+    ASSERT_GT(w, 10);
+    ASSERT_GT(h, 5);
+    ExpectNear(At(loader.DIBdisp, w / 4, h / 2), {255, 0, 0}, 8, "left box");
+    ExpectNear(At(loader.DIBdisp, 3 * w / 4, h / 2), {0, 0, 255}, 8, "right box");
+    EXPECT_NE(loader.SourceBPP, 32);
+}
+
+TEST(IncomingImage, RefusalsCarryTheirMessages) {
+    ScratchDir dir;
+    const std::string ico = dir / "a.ico", cur = dir / "a.cur", noext = dir / "plainname";
+    for (const auto& p : {ico, cur, noext}) ASSERT_TRUE(WriteBytes(p, {1, 2, 3}));
+    struct Case {
+        std::string path, message;
+    } cases[] = {
+        {dir / "missing.png", dir / "missing.png\r\nFile not found"},
+        {ico, ico + "\r\nFile format not allowed for"},
+        {cur, cur + "\r\nFile format not allowed for"},
+        {noext, noext + "\r\nFile does not have file extension/file format unknown."},
+    };
+    for (const auto& c : cases) {
+        IncomingImageLoader loader;
+        EXPECT_FALSE(loader.Load(c.path, IncomingLimits{}, true).ok());
+        EXPECT_EQ(loader.LastFailure().message, c.message);
+    }
+}
+
+TEST(IncomingImage, PngWithoutPlugInsAsksForTheMissingBox) {
+    if (!HaveTool("convert")) GTEST_SKIP();
+    ScratchDir dir;
+    const std::string png = dir / "a.png", gif = dir / "a.gif";
+    ASSERT_TRUE(RunCmd("convert -size 8x8 xc:red " + Quote(png) + " && convert -size 8x8 xc:red " + Quote(gif)));
+    IncomingImageLoader loader;
+    EXPECT_FALSE(loader.Load(png, IncomingLimits{}, false).ok());
+    EXPECT_TRUE(loader.LastFailure().gdiplusMissing);
+    EXPECT_TRUE(loader.Load(gif, IncomingLimits{}, false).ok()) << "other formats still load";
+}
+
+TEST(IncomingImage, SideAndAreaLimits) {
+    if (!HaveTool("convert")) GTEST_SKIP();
+    ScratchDir dir;
+    struct Case {
+        std::string file, make;
+        bool ok;
+        std::string message;
+    } cases[] = {
+        {"wide.gif", "-size 2001x1 xc:red", false, "Image width or height exceed the max allowed:  2000 x 2000"},
+        {"edge.gif", "-size 2000x1 xc:red", true, ""},
+        {"wide.pcx", "-size 1x2001 xc:red", false, "Image width or height exceed the max allowed:  2000 x 2000"},
+        {"exact.png", "-size 3000x1000 xc:red", true, ""},
+        {"over.png", "-size 3001x1000 xc:red", false, "Incoming image exceeds max size allowed."},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir / c.file;
+        ASSERT_TRUE(RunCmd("convert " + c.make + " " + Quote(path))) << c.file;
+        IncomingImageLoader loader;
+        EXPECT_EQ(loader.Load(path, IncomingLimits{}, true).ok(), c.ok) << c.file;
+        EXPECT_EQ(loader.LastFailure().message, c.message) << c.file;
+    }
+}
+
+// ------------------------------------------------- headers of huge pictures
+
+std::vector<uint8_t> Le(uint32_t v, int n) {
+    std::vector<uint8_t> b;
+    for (int i = 0; i < n; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    return b;
+}
+std::vector<uint8_t> Be(uint32_t v, int n) {
+    std::vector<uint8_t> b;
+    for (int i = n - 1; i >= 0; --i) b.push_back(uint8_t(v >> (8 * i)));
+    return b;
+}
+void Add(std::vector<uint8_t>& to, const std::vector<uint8_t>& more) { to.insert(to.end(), more.begin(), more.end()); }
+
+uint32_t Crc32(const uint8_t* p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+std::vector<uint8_t> HugeBmp() {
+    std::vector<uint8_t> b{'B', 'M'};
+    Add(b, Le(70, 4)), Add(b, Le(0, 4)), Add(b, Le(54, 4));
+    Add(b, Le(40, 4)), Add(b, Le(65535, 4)), Add(b, Le(65535, 4)), Add(b, Le(1, 2)), Add(b, Le(24, 2));
+    Add(b, std::vector<uint8_t>(24 + 16, 0x55));
+    return b;
+}
+// A complete 24-bit BMP one pixel wider than 32760 and one row high.
+std::vector<uint8_t> WideBmp() {
+    const uint32_t row = (32761 * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> b{'B', 'M'};
+    Add(b, Le(54 + row, 4)), Add(b, Le(0, 4)), Add(b, Le(54, 4));
+    Add(b, Le(40, 4)), Add(b, Le(32761, 4)), Add(b, Le(1, 4)), Add(b, Le(1, 2)), Add(b, Le(24, 2));
+    Add(b, std::vector<uint8_t>(24, 0));
+    b.resize(b.size() + row, 0x80);
+    return b;
+}
+std::vector<uint8_t> HugeTga() {
+    std::vector<uint8_t> b{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    Add(b, Le(65535, 2)), Add(b, Le(65535, 2)), b.push_back(24), b.push_back(0x20);
+    Add(b, std::vector<uint8_t>(12, 0x55));
+    return b;
+}
+std::vector<uint8_t> HugePcx() {
+    std::vector<uint8_t> b(128, 0);
+    b[0] = 10, b[1] = 5, b[2] = 1, b[3] = 8;
+    b[8] = 0xFE, b[9] = 0x7F, b[10] = 0xFE, b[11] = 0x7F;  // Xmax = Ymax = 32766
+    b[65] = 3, b[66] = 0xFF, b[67] = 0x7F;
+    Add(b, std::vector<uint8_t>(16, 0xC1));
+    return b;
+}
+std::vector<uint8_t> HugePng() {
+    std::vector<uint8_t> b{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> ihdr{'I', 'H', 'D', 'R'};
+    Add(ihdr, Be(65535, 4)), Add(ihdr, Be(65535, 4));
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+    Add(b, Be(13, 4)), Add(b, ihdr), Add(b, Be(Crc32(ihdr.data(), ihdr.size()), 4));
+    std::vector<uint8_t> idat{'I', 'D', 'A', 'T', 0x78, 0x9C, 0x63, 0x60};
+    Add(b, Be(4, 4)), Add(b, idat), Add(b, Be(Crc32(idat.data(), idat.size()), 4));
+    return b;
+}
+std::vector<uint8_t> HugeGif() {
+    std::vector<uint8_t> b{'G', 'I', 'F', '8', '9', 'a'};
+    Add(b, Le(65535, 2)), Add(b, Le(65535, 2)), b.insert(b.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255});
+    b.push_back(0x2C), Add(b, Le(0, 4)), Add(b, Le(65535, 2)), Add(b, Le(65535, 2)), b.push_back(0);
+    b.insert(b.end(), {2, 2, 0x44, 0x01, 0, 0x3B});
+    return b;
+}
+std::vector<uint8_t> HugeJpeg() {
+    // 65500 a side: the most a JPEG reader takes (larger ones it cannot even size).
+    std::vector<uint8_t> b{0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8};
+    Add(b, Be(65500, 2)), Add(b, Be(65500, 2));
+    b.insert(b.end(), {1, 1, 0x11, 0, 0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 63, 0, 0x12, 0x34, 0xFF, 0xD9});
+    return b;
+}
+std::vector<uint8_t> HugeTiff() {
+    // Little-endian TIFF, one IFD: width, height, 8-bit grey, one strip of 4 bytes.
+    std::vector<uint8_t> b{'I', 'I', 42, 0};
+    Add(b, Le(8, 4));
+    struct E {
+        uint16_t tag, type;
+        uint32_t count, value;
+    } es[] = {{256, 4, 1, 65535}, {257, 4, 1, 65535}, {258, 3, 1, 8}, {259, 3, 1, 1},
+              {262, 3, 1, 1},     {273, 4, 1, 200},   {278, 4, 1, 65535}, {279, 4, 1, 4}};
+    Add(b, Le(8, 2));
+    for (const E& e : es) Add(b, Le(e.tag, 2)), Add(b, Le(e.type, 2)), Add(b, Le(e.count, 4)), Add(b, Le(e.value, 4));
+    Add(b, Le(0, 4));
+    b.resize(204, 0x55);
+    return b;
+}
+
+// Runs the load in a child whose address space is limited to what it uses
+// now plus 256 MiB: a decode of the declared size could not even be tried
+// there without failing. The child answers 0 when the load was refused with
+// `message`, 1 when it was refused otherwise, 2 when it loaded.
+int LoadUnderAddressLimit(const std::string& path, const std::string& message) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        uint64_t vmKb = 0;
+        while (std::getline(status, line))
+            if (line.rfind("VmSize:", 0) == 0) vmKb = std::strtoull(line.c_str() + 7, nullptr, 10);
+        const rlim_t limit = (vmKb << 10) + (rlim_t{256} << 20);
+        rlimit r{limit, limit};
+        setrlimit(RLIMIT_AS, &r);
+        IncomingImageLoader loader;
+        const bool ok = loader.Load(path, IncomingLimits{}, true).ok();
+        _exit(ok ? 2 : (loader.LastFailure().message == message ? 0 : 1));
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : 100 + (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
+}
+
+TEST(IncomingImage, HugeDeclaredSizeIsRefusedBeforeAnythingIsAllocated) {
+    ScratchDir dir;
+    const std::string side = "Image width or height exceed the max allowed:  2000 x 2000";
+    const std::string area = "Incoming image exceeds max size allowed.";
+    struct Case {
+        const char* file;
+        std::vector<uint8_t> bytes;
+        std::string message;
+    } cases[] = {
+        {"h.bmp", HugeBmp(), area},  {"h.png", HugePng(), area},   {"h.tif", HugeTiff(), area},
+        {"h.tga", HugeTga(), side},  {"h.pcx", HugePcx(), side},   {"h.gif", HugeGif(), side},
+        {"h.jpg", HugeJpeg(), side},  {"wide.bmp", WideBmp(), area},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir / c.file;
+        ASSERT_TRUE(WriteBytes(path, c.bytes));
+        EXPECT_EQ(LoadUnderAddressLimit(path, c.message), 0) << c.file;
+    }
+}
+
+}  // namespace
