@@ -30,6 +30,14 @@ int32_t Green(win::COLORREF c) { return static_cast<int32_t>((c >> 8) & 255); }
 int32_t Blue(win::COLORREF c) { return static_cast<int32_t>((c >> 16) & 255); }
 win::COLORREF RGB(int r, int g, int b) { return static_cast<win::COLORREF>(r | (g << 8) | (b << 16)); }
 
+// The program's common-dialog object; a window made without the program's
+// start (a test) uses one of its own.
+clsWyDialog& Dialogs() {
+    if (gCommonDialog) return *gCommonDialog;
+    static clsWyDialog own;
+    return own;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ current colour
@@ -345,9 +353,8 @@ void frmPixolune::picColorChart_MouseUp(int index, int, int, float x, float y) {
 }
 
 int32_t frmPixolune::AskColour() {
-    if (!gCommonDialog) return -1;
     int32_t colour = 0;
-    return gCommonDialog->ShowColor(widget(), colour, true, 0);
+    return Dialogs().ShowColor(widget(), colour, true, 0);
 }
 
 void frmPixolune::imgPopColorChart_Click() {
@@ -392,10 +399,9 @@ void frmPixolune::DrawCustomPalette() {
 }
 
 void frmPixolune::imgPalette_PAL_Click(int index) {
-    if (!gCommonDialog) return;
     if (index == 0) {
         std::string name;
-        const std::string path = gCommonDialog->ShowOpen(widget(), name, "Palette file (*.pal)|*.pal", false, true);
+        const std::string path = Dialogs().ShowOpen(widget(), name, "Palette file (*.pal)|*.pal", false, true);
         if (path.empty()) return;
         const pix::Status read = CustomPalette.Open(path);
         if (!read.ok()) {
@@ -407,7 +413,7 @@ void frmPixolune::imgPalette_PAL_Click(int index) {
         ColourPanel.lblCustomPaletteFileName.SetCaption(pix::colour::CustomPalette::FileLabel(path));
     } else if (index == 1) {
         std::string name;
-        const std::string path = gCommonDialog->ShowSave(widget(), name, "Palette file (*.pal)|*.pal|", "pal", true, "",
+        const std::string path = Dialogs().ShowSave(widget(), name, "Palette file (*.pal)|*.pal|", "pal", true, "",
                                                          1, gDataFolder);
         if (path.empty()) return;
         const pix::Status written = CustomPalette.Save(path);
@@ -444,12 +450,14 @@ void frmPixolune::ckbAsHexColorValue_Click() {
     p.lblRGBDirectEntry.SetCaption("");
     const bool hex = p.ckbAsHexColorValue.Value() == 1;
     p.lblGeneral[0].SetCaption(RangeLabel(hex));
-    p.txbDirectEntryColorValue.SetMaxLength(MaxLength(hex));
-    // The text is converted without running the change handler.
+    // The text is converted without running the change handler, free of
+    // either length limit (the box would cut a longer text as it is set).
     SuppressEvents = true;
+    p.txbDirectEntryColorValue.SetMaxLength(0);
     const std::string text = p.txbDirectEntryColorValue.Text();
     if (!text.empty()) p.txbDirectEntryColorValue.SetText(ConvertForModeSwitch(text, HexEntryMode));
     SuppressEvents = false;
+    p.txbDirectEntryColorValue.SetMaxLength(MaxLength(hex));
     HexEntryMode = hex;
     txbDirectEntryColorValue_Change();
     p.txbDirectEntryColorValue.SetFocus();
