@@ -40,11 +40,6 @@ QPoint Cell(pix::forms::PictureBoxControl& box, double unitsX, double unitsY, do
             b + static_cast<int>((cy + 0.5) * box.ScaleHeight() / unitsY)};
 }
 
-std::string ShotDir() {
-    static const fs::path dir = icotest::ScratchDir("colour-shots");
-    return dir.string();
-}
-
 class ColourWindow : public ::testing::Test {
 protected:
     pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
@@ -56,7 +51,6 @@ TEST_F(ColourWindow, TheFourPagesLookAsDrawn) {
     auto& p = w.ColourPanel;
     // Page 0 at the start: the 16-colour chart.
     QImage g = d.Grab();
-    g.save(QString::fromStdString(ShotDir() + "/page0.png"));
     d.SaveShot("colour_page0");
     QPoint c = Cell(p.picColorChart[1], 8, 2, 7, 0);
     EXPECT_EQ(GrabbedAt(d, g, "picColorChart(1)", c.x(), c.y()), 0x0000FFu);  // blue
@@ -72,7 +66,6 @@ TEST_F(ColourWindow, TheFourPagesLookAsDrawn) {
     EXPECT_FALSE(p.fraOfColorPanel[0].Visible());
     EXPECT_TRUE(w.mnuPaletteSub[1].Checked());
     g = d.Grab();
-    g.save(QString::fromStdString(ShotDir() + "/page1.png"));
     d.SaveShot("colour_page1");
     c = Cell(p.picColorChart[0], 16, 3, 2, 2);
     EXPECT_EQ(GrabbedAt(d, g, "picColorChart(0)", c.x(), c.y()), 0xFF0000u);
@@ -93,7 +86,6 @@ TEST_F(ColourWindow, TheFourPagesLookAsDrawn) {
     d.Click("imgGetColorChart(2)");
     ASSERT_TRUE(p.fraOfColorPanel[2].Visible());
     g = d.Grab();
-    g.save(QString::fromStdString(ShotDir() + "/page2.png"));
     d.SaveShot("colour_page2");
     c = Cell(p.picCustomPalette, 8, 32, 0, 0);
     EXPECT_EQ(GrabbedAt(d, g, "picCustomPalette", c.x(), c.y()), 0xFFFFFFu);
@@ -112,7 +104,6 @@ TEST_F(ColourWindow, TheFourPagesLookAsDrawn) {
     EXPECT_EQ(p.lblGeneral[0].Caption(), "0 to FFFFFF");
     d.Type("txbDirectEntryColorValue", "ff");
     g = d.Grab();
-    g.save(QString::fromStdString(ShotDir() + "/page3.png"));
     d.SaveShot("colour_page3");
     EXPECT_EQ(p.lblRGBDirectEntry.Caption(), "RGB  FF, 00, 00");
     EXPECT_TRUE(pix::test::ClippedTexts(w.widget()).empty()) << pix::test::JoinLines(pix::test::ClippedTexts(w.widget()));
@@ -383,7 +374,6 @@ TEST_F(ColourWindow, PreviewOnThreeScreenColours) {
         EXPECT_EQ(dialogs.colorRequests.at(0).color, 0u) << c.name;
         FormDriver::ProcessEvents();
         const QImage g = d.Grab();
-        g.save(QString::fromStdString(ShotDir() + "/preview_" + c.name + ".png"));
         d.SaveShot(std::string("preview_") + c.name);
         const int b = box.Surface().BorderWidth();
         EXPECT_EQ(GrabbedAt(d, g, "picPreviewDiffScreenColors", b + 2, b + 2), 0xFF0000u) << c.name;
