@@ -457,6 +457,19 @@ TEST_F(ColourWindow, AlphaIconHoldViewPlotAndReport) {
     w.mnuAlpha_Click();
     EXPECT_FALSE(w.mnuAlphaSub[0].Visible());
     EXPECT_TRUE(w.mnuAlphaSub[1].Enabled());
+    {
+        pix::MsgBoxScript convert({{"Change the current icon to 24 BPP.", vbYes}});
+        w.mnuAlphaSub[1].PerformClick();
+        EXPECT_TRUE(convert.done());
+    }
+    EXPECT_FALSE(rec.HasAlpha);
+    EXPECT_TRUE(rec.Changed);
+    EXPECT_EQ(rec.ColorCount, 256);  // red, grey and black: a 256-colour picture now
+    EXPECT_EQ(rec.BitCount, 8);
+    EXPECT_EQ(w.Edit.picImage.Point(12, 3), 0x606060u);  // its look over silver, opaque
+    EXPECT_EQ(w.Middle.picMask.Surface().Point(12, 3), 0u);
+    EXPECT_EQ(w.Middle.picMask.Surface().Point(12, 12), 0xFFFFFFu);
+    EXPECT_EQ(w.Edit.picImage.Point(12, 12), 0u);
 }
 
 }  // namespace

@@ -148,6 +148,7 @@ void frmPixolune::InitInquiryAndAlpha() {
     Gap.cmdScreenColor.SetToolTipText("Screen Color  RGB(192, 192, 192)  (Click to preview diff)");
     Gap.cmdScreenColor.Click = [this] { cmdScreenColor_Click(); };
     SidePanels.cmdPreviewDiffScreenColors.Click = [this] { cmdPreviewDiffScreenColors_Click(); };
+    SidePanels.cmdEditAlphaChannel.Click = [this] { mnuAlphaSub_Click(kAlphaEditor); };
     pix::forms::SetControlBackColor(SidePanels.cmdPreviewDiffScreenColors, PreviewScreenColor);
     pix::forms::SetControlBackColor(Gap.cmdScreenColor, 0xC0C0C0);
 }
@@ -320,7 +321,8 @@ void frmPixolune::ShowPreviewPanel(int mode) {
     sp.cmdPreviewDiffScreenColors.SetVisible(mode == 0);
     sp.lblTestScreenColor[0].SetVisible(mode == 0);
     sp.lblTestScreenColor[1].SetVisible(mode == 0);
-    if (mode == 1) sp.cmdEditAlphaChannel.SetEnabled(true);
+    // The alpha editor's button works once there is an editor.
+    if (mode == 1) sp.cmdEditAlphaChannel.SetEnabled(static_cast<bool>(RunAlphaEditor));
     sp.picAlphaRepresentation.SetVisible(mode == 1);
     sp.lblAlphaRepresentation[0].SetVisible(mode == 1);
     sp.lblAlphaRepresentation[1].SetVisible(mode == 1);
