@@ -31,6 +31,7 @@ TEST(MainWindowMenus, HeaderEntriesOnlyWhenTheCountsDisagree) {
     frmPixolune w;
     w.Load();
     ContainerRecord& c = w.Containers[w.CurrentContainer];
+    c.InEditingArea = true;  // the Inquiry commands act on the icon in the editing area
     int dialogs = 0;
     auto countDialog = [&] {
         pix::forms::OnNextModalShow([&](pix::forms::Form& f) {

@@ -48,9 +48,7 @@ frmPixolune::frmPixolune() : Form("frmPixolune") {
         mnuHelpSub[i].Click = [this, i] { mnuHelpSub_Click(i); };
     }
     mnuHelpSub[0].SetEnabled(false);
-    mnuInquirySub.Load(5, "mnuInquirySub", "&Header Entries");
-    mnuInquiry.Add(mnuInquirySub[5]);
-    mnuInquirySub[5].Click = [this] { mnuInquirySub_Click(5); };
+    InitInquiryAndAlpha();
     static const char* const paletteItems[] = {"&16-Color Palette", "&Main Colors Panel",
                                                "&Custom 256-Color Palette", "&Direct Entry Of Color Value"};
     for (int i = 0; i < 4; ++i) {
@@ -83,28 +81,6 @@ frmPixolune::~frmPixolune() = default;
 
 void frmPixolune::mnuHelpSub_Click(int index) {
     if (index == 1) basWyMain::ShowAboutBox();
-}
-
-void frmPixolune::mnuInquirySub_Click(int index) {
-    if (index != 5) return;
-    const ContainerRecord& c = Containers[CurrentContainer];
-    if (c.ColorCount == 0) return;
-    if (c.ColorCount == c.DataColorCount && c.BitCount == c.DataBitCount) return;
-    gFileSpec = vb::Trim(c.FileSpec);
-    if (!basWyMain::FileExists(gFileSpec)) {
-        pix::MsgBox(gFileSpec + "\n" + "file not found.", vbExclamation);
-        return;
-    }
-    gMultiItemIndex = c.ItemIndex;
-    {
-        frmWyHeaderDiff dialog;
-        dialog.Show(pix::forms::vbModal);
-    }
-    if (!gDialogCancelled && basWyMain::FileExists(gFileSpec)) {
-        const std::string path = gFileSpec;
-        if (pix::MsgBox("Load salvaged file " + path + "?", vbYesNo | vbQuestion) == vbYes)
-            LoadIconFile(path, true, false, 1, true);
-    }
 }
 
 void frmPixolune::txbCommandHidden_Change() {

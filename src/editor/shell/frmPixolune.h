@@ -14,6 +14,8 @@
 #include "editor/canvas/canvas_mouse.h"
 #include "editor/canvas/tool_choice.h"
 #include "editor/canvas/undo_history.h"
+#include "editor/colour/alpha_view.h"
+#include "editor/colour/custom_palette.h"
 #include "editor/shell/ContainerRecord.h"
 #include "editor/shell/alpha_homes.h"
 #include "editor/shell/frmPixolune_controls.h"
@@ -264,15 +266,77 @@ public:
     bool HexEntryMode = true;
     // Palette menu: the four pages of the colours panel.
     pix::forms::ControlArray<pix::forms::Menu> mnuPaletteSub;
+    // The parts of the last colour split for a tip, a label or a step.
+    int16_t TempRed = 0, TempGreen = 0, TempBlue = 0;
+    pix::colour::CustomPalette CustomPalette;
+
+    // The start state of the panel and its handlers (run by the load).
+    void InitColourPanel();
+    // CurrentColor and the swatch that shows it, always together.
+    void SetCurrentColor(win::COLORREF color);
+    // The colour dialog: black first, fully open; -1 when cancelled.
+    int32_t AskColour();
+    std::string FormatHtmlColor(int32_t R, int32_t G, int32_t B);
+    void picColorToUse_MouseUp(int button, int shift, float x, float y);
+    void DrawGradientMixer();
+    void HsrRGB_Change(int index);
+    void HsrRGB_Scroll(int index);
+    void cboIntervalColor_Click();
+    void cmdAdjMix_Click(int index);
+    void PicRGB_MouseUp(int index, int button, int shift, float x, float y);
+    void PicRGBMix_MouseUp(int button, int shift, float x, float y);
+    void PicRGBMix_MouseMove(int button, int shift, float x, float y);
+    void picMixGradient_MouseDown(int button, int shift, float x, float y);
+    void picMixGradient_MouseMove(int button, int shift, float x, float y);
+    void picMixGradient_MouseUp(int button, int shift, float x, float y);
+    void CreateColorChart256();
+    void CreateColorChart16();
+    bool IsStandard16Color(int32_t color);
+    void picColorChart_MouseMove(int index, int button, int shift, float x, float y);
+    void picColorChart_MouseUp(int index, int button, int shift, float x, float y);
+    void imgPopColorChart_Click();
+    void imgGetColorChart_Click(int index);
+    void mnuPalette_Click();
+    void mnuPaletteSub_Click(int index);
+    void DrawCustomPalette();
+    void imgPalette_PAL_Click(int index);
+    void picCustomPalette_MouseMove(int button, int shift, float x, float y);
+    void picCustomPalette_MouseUp(int button, int shift, float x, float y);
+    void ckbAsHexColorValue_Click();
+    void txbDirectEntryColorValue_Change();
+    void txbDirectEntryColorValue_KeyPress(int16_t& keyAscii);
+    void cmdDirectEntryColorValue_Click();
+    // Option "Show Tooltip Of Color Values on Main Colors Panel" (kept by the
+    // Options menu when it comes; off until then).
+    bool ShowMainChartTips = false;
 
     // =====================================================================
     // Inquiry, alpha and preview
     // =====================================================================
 
-    pix::forms::Menu mnuInquiry{"mnuInquiry", "&Inquiry"};
+    pix::forms::Menu mnuInquiry{"mnuInquiry", "I&nquiry"};
     pix::forms::ControlArray<pix::forms::Menu> mnuInquirySub;
+    pix::forms::Menu mnuAlpha{"mnuAlpha", "A&lpha"};
+    pix::forms::ControlArray<pix::forms::Menu> mnuAlphaSub;
+    // The preview's screen colour (silver until the user chooses one).
+    win::COLORREF PreviewScreenColor = 0xC0C0C0;
+    pix::colour::AlphaHoldView HoldView;
+    // The alpha editor, when there is one: shown with the hand-back globals
+    // set for the mode, it answers "", "1", "2" or "3". Without it the
+    // editor's item is not in the menu and the conversion to 24 bpp runs
+    // here.
+    std::function<std::string(int mode)> RunAlphaEditor;
+
+    void InitInquiryAndAlpha();
+    void mnuInquiry_Click();
     void mnuInquirySub_Click(int index);
-    pix::forms::Menu mnuAlpha{"mnuAlpha", "&Alpha"};
+    void mnuAlpha_Click();
+    void mnuAlphaSub_Click(int index);
+    void cmdAlphaHoldView_MouseDown(int button, int shift, float x, float y);
+    void cmdAlphaHoldView_MouseUp(int button, int shift, float x, float y);
+    void ShowPreviewPanel(int mode);
+    void cmdPreviewDiffScreenColors_Click();
+    void cmdScreenColor_Click();
 
     // =====================================================================
     // Toolbar

@@ -125,24 +125,36 @@ RightColumnControls::RightColumnControls(Form& f)
 }
 
 ColourPanelControls::ColourPanelControls(Frame& panel)
-    : picColorToUse(panel, "picColorToUse"),
+    : picColorToUse([&]() -> Frame& {
+          LoadRange(fraOfColorPanel, 0, 3, panel, "fraOfColorPanel");
+          return panel;
+      }(), "picColorToUse"),
       lblBrushSize(panel, "lblBrushSize"),
       cboBrushSize(panel, "cboBrushSize"),
+      imgPopColorChart([&]() -> Frame& {
+          picColorChart.Load(0, fraOfColorPanel[1], "picColorChart");
+          picColorChart.Load(1, fraOfColorPanel[0], "picColorChart");
+          imgGetColorChart.Load(0, fraOfColorPanel[1], "imgGetColorChart");
+          imgGetColorChart.Load(1, fraOfColorPanel[0], "imgGetColorChart");
+          imgGetColorChart.Load(2, fraOfColorPanel[1], "imgGetColorChart");
+          imgGetColorChart.Load(3, fraOfColorPanel[1], "imgGetColorChart");
+          imgGetColorChart.Load(4, fraOfColorPanel[2], "imgGetColorChart");
+          imgGetColorChart.Load(13, fraOfColorPanel[3], "imgGetColorChart");
+          return fraOfColorPanel[1];
+      }(), "imgPopColorChart"),
+      picCustomPalette(fraOfColorPanel[2], "picCustomPalette"),
       lblCustomPaletteFileName([&]() -> Frame& {
-          LoadRange(imgGetColorChart, 0, 3, panel, "imgGetColorChart");
-          LoadRange(fraOfColorPanel, 0, 3, panel, "fraOfColorPanel");
-          picColorChart.Load(0, fraOfColorPanel[0], "picColorChart");
-          picColorChart.Load(1, fraOfColorPanel[1], "picColorChart");
-          picColorChart.Load(2, fraOfColorPanel[2], "picColorChart");
+          LoadRange(imgPalette_PAL, 0, 2, fraOfColorPanel[2], "imgPalette_PAL");
           return fraOfColorPanel[2];
       }(), "lblCustomPaletteFileName"),
       txbDirectEntryColorValue([&]() -> Frame& {
-          lblGeneral.Load(0, fraOfColorPanel[3], "lblGeneral");
+          LoadRange(lblGeneral, 0, 1, fraOfColorPanel[3], "lblGeneral");
           return fraOfColorPanel[3];
       }(), "txbDirectEntryColorValue"),
       ckbAsHexColorValue(fraOfColorPanel[3], "ckbAsHexColorValue"),
       cmdDirectEntryColorValue(fraOfColorPanel[3], "cmdDirectEntryColorValue"),
-      fraColorMixer(panel, "fraColorMixer"),
+      lblRGBDirectEntry(fraOfColorPanel[3], "lblRGBDirectEntry"),
+      fraColorMixer(fraOfColorPanel[1], "fraColorMixer"),
       PicRGBMix([&]() -> Frame& {
           LoadRange(HsrRGB, 0, 2, fraColorMixer, "HsrRGB", true);
           LoadRange(lblRGB, 0, 2, fraColorMixer, "lblRGB");
@@ -150,18 +162,41 @@ ColourPanelControls::ColourPanelControls(Frame& panel)
           return fraColorMixer;
       }(), "PicRGBMix"),
       picMixGradient(fraColorMixer, "picMixGradient"),
-      cboIntervalColor(fraColorMixer, "cboIntervalColor") {
-    LoadRange(cmdAdjMix, 0, 1, fraColorMixer, "cmdAdjMix");
-    static const char* const pages[4] = {"16 colors", "48 colors", "Custom palette", "Direct entry of color value"};
-    fraOfColorPanel[3].SetCaption("Direct entry of color value");
-    for (int i = 0; i <= 3; ++i) imgGetColorChart[i].SetToolTipText(pages[i]);
+      shpMix(picMixGradient, "shpMix"),
+      cboIntervalColor(fraColorMixer, "cboIntervalColor", 0) {
+    LoadRange(cmdAdjMix, 0, 2, fraColorMixer, "cmdAdjMix");
+    static const char* const pages[4] = {"16-Color Palette", "Palette", "Custom", "Direct entry of color value"};
+    for (int i = 0; i <= 3; ++i) fraOfColorPanel[i].SetCaption(pages[i]);
+    static const std::pair<int, const char*> tips[] = {
+        {0, "Change to 16-color palette"},   {1, "Change to 256-color palette"},
+        {2, "Custom 256-color palette"},     {3, "Direct entry of color value"},
+        {4, "Return to main colors panel "}, {13, "Return to 256-color chart"}};
+    for (const auto& [i, tip] : tips) imgGetColorChart[i].SetToolTipText(tip);
+    imgPopColorChart.SetToolTipText("Color chart dialog");
+    imgPalette_PAL[0].SetToolTipText("Load custom palette (PAL file)");
+    imgPalette_PAL[1].SetToolTipText("Save custom palette");
+    imgPalette_PAL[2].SetToolTipText("Gray scale 256 colors palette");
+    picCustomPalette.SetBackColor(0xFFFFFF);
+    lblCustomPaletteFileName.SetCaption("?");
     lblBrushSize.SetCaption("Brush");
     ckbAsHexColorValue.SetCaption("Hex");
     cmdDirectEntryColorValue.SetCaption("Set");
-    fraColorMixer.SetCaption("Color");
+    cmdDirectEntryColorValue.SetToolTipText("Proceed to select typed color");
+    lblGeneral[1].SetCaption(
+        "For entry of Color Value only.  If you are to set RGB values, go back to main Colors Panel and set them "
+        "there instead");
+    lblRGBDirectEntry.SetCaption("?");
+    fraColorMixer.SetCaption("Color Mixer");
+    for (int i = 0; i <= 2; ++i) lblRGB[i].SetCaption("255 ");
+    PicRGBMix.SetToolTipText("Dithered Color");
+    cboIntervalColor.SetToolTipText("Interval value for darken/lighten");
     cmdAdjMix[0].SetCaption("+");
     cmdAdjMix[1].SetCaption("-");
-    picColorToUse.SetToolTipText("Current color");
+    cmdAdjMix[2].SetCaption("=");
+    cmdAdjMix[0].SetToolTipText("To lighten");
+    cmdAdjMix[1].SetToolTipText("To darken");
+    cmdAdjMix[2].SetToolTipText("Copy currently selected color");
+    picColorToUse.SetToolTipText("Currently Selected Color (Click to display values)");
 }
 
 SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
@@ -182,8 +217,14 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
       cboRotateAlphaCutoff(p[4], "cboRotateAlphaCutoff"),
       cmdRotateImage(p[4], "cmdRotateImage"),
       ckbAvailableUndo(p[5], "ckbAvailableUndo"),
+      lblPreviewDiffScreenColors(p[6], "lblPreviewDiffScreenColors"),
       picPreviewDiffScreenColors(p[6], "picPreviewDiffScreenColors"),
-      picAlphaRepresentation(p[6], "picAlphaRepresentation"),
+      cmdPreviewDiffScreenColors(p[6], "cmdPreviewDiffScreenColors"),
+      picAlphaRepresentation([&]() -> Frame& {
+          LoadRange(lblTestScreenColor, 0, 1, p[6], "lblTestScreenColor");
+          LoadRange(lblAlphaRepresentation, 0, 1, p[6], "lblAlphaRepresentation");
+          return p[6];
+      }(), "picAlphaRepresentation"),
       cmdEditAlphaChannel(p[6], "cmdEditAlphaChannel"),
       picCircleBorder(p[8], "picCircleBorder"),
       picCircleBorderColor(p[8], "picCircleBorderColor"),
@@ -225,6 +266,10 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
     picAvailableUndos.Load(1, picAvailableUndos[0], "picAvailableUndos");
     ckbAvailableUndo.SetCaption("With alpha");
     cmdEditAlphaChannel.SetCaption("Edit alpha channel");
+    cmdPreviewDiffScreenColors.SetToolTipText("Click to select screen color");
+    lblTestScreenColor[0].SetCaption("Screen color:");
+    lblTestScreenColor[1].SetCaption("(Click to change)");
+    lblAlphaRepresentation[1].SetCaption("Alpha plot");
     LoadRange(optCircleBorder, 0, 1, p[8], "optCircleBorder");
     optCircleBorder[0].SetCaption("Default style");
     optCircleBorder[1].SetCaption("Selected color");

@@ -99,30 +99,38 @@ struct RightColumnControls {
     PictureBoxControl picDisp;  // the magnified canvas
 };
 
-// Side panel 0: the colour pages.
+// Side panel 0: the colour pages. Page 0 the 16-colour chart, page 1 the
+// main chart with the mixer, page 2 the custom palette, page 3 direct entry;
+// the current colour's swatch and the brush size stay shown under them.
 struct ColourPanelControls {
     ColourPanelControls(Frame& panel);
-    ControlArray<ImageControl> imgGetColorChart;  // page buttons 0..3
-    ControlArray<Frame> fraOfColorPanel;          // pages 0..3
+    ControlArray<Frame> fraOfColorPanel;  // pages 0..3
     PictureBoxControl picColorToUse;
     Label lblBrushSize;
     ComboBox cboBrushSize;
-    // page 0: 16 colours; page 1: 48 colours; page 2: custom palette; page 3: direct entry
-    ControlArray<PictureBoxControl> picColorChart;  // 0..2 (16, 48, custom)
+    ControlArray<PictureBoxControl> picColorChart;  // 0 main chart (page 1), 1 16-colour chart (page 0)
+    ControlArray<ImageControl> imgGetColorChart;    // page buttons 0..4 and 13
+    ImageControl imgPopColorChart;                  // the colour dialog
+    // page 2
+    PictureBoxControl picCustomPalette;
+    ControlArray<ImageControl> imgPalette_PAL;  // 0 open, 1 save, 2 greys
     Label lblCustomPaletteFileName;
-    ControlArray<Label> lblGeneral;  // 0 the range of direct entry
+    // page 3
+    ControlArray<Label> lblGeneral;  // 0 the range, 1 the note
     TextBox txbDirectEntryColorValue;
     CheckBox ckbAsHexColorValue;
     CommandButton cmdDirectEntryColorValue;
-    // the mixer under the pages
+    Label lblRGBDirectEntry;
+    // the mixer on page 1
     Frame fraColorMixer;
     ControlArray<ScrollBar> HsrRGB;          // 0..2
     ControlArray<Label> lblRGB;              // 0..2
     ControlArray<PictureBoxControl> PicRGB;  // 0..2
     PictureBoxControl PicRGBMix;
     PictureBoxControl picMixGradient;
+    Shape shpMix;
     ComboBox cboIntervalColor;
-    ControlArray<CommandButton> cmdAdjMix;  // 0 +, 1 -
+    ControlArray<CommandButton> cmdAdjMix;  // 0 lighten, 1 darken, 2 copy the current colour
 };
 
 // The working side panels 1..18 (the parts the window sets up at load and
@@ -158,7 +166,11 @@ struct SidePanelControls {
     ControlArray<PictureBoxControl> picAvailableUndos;  // 0 frame, 1 sheet
     CheckBox ckbAvailableUndo;
     // 6 Preview - different screen colors
+    Label lblPreviewDiffScreenColors;
     PictureBoxControl picPreviewDiffScreenColors;
+    CommandButton cmdPreviewDiffScreenColors;
+    ControlArray<Label> lblTestScreenColor;  // 0..1
+    ControlArray<Label> lblAlphaRepresentation;  // 0 the plot's place, 1 its caption
     PictureBoxControl picAlphaRepresentation;
     CommandButton cmdEditAlphaChannel;
     // 8 Create circle border

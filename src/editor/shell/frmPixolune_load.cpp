@@ -192,6 +192,7 @@ void frmPixolune::Form_Load() {
         ColourPanel.fraOfColorPanel[i].SetVisible(i == 0);
     }
     ColourPanel.lblCustomPaletteFileName.SetCaption("");
+    InitColourPanel();
     // 30.
     for (int i = 0; i <= 18; ++i) Middle.fraPanel[i].SetVisible(i == 0);
     // 31.
