@@ -6,7 +6,7 @@
 
 #include "bitmap/basWyMain.h"
 #include "editor/shell/icon_open.h"
-#include "icon_fixtures.h"
+#include "support/ico_fixtures.h"
 
 using namespace fixtures20;
 using pix::editor::DecodeCursorFile;

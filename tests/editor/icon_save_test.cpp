@@ -11,7 +11,7 @@
 
 #include "editor/shell/icon_open.h"
 #include "editor/shell/icon_save.h"
-#include "icon_fixtures.h"
+#include "support/ico_fixtures.h"
 #include "platform/fileio.h"
 
 using namespace fixtures20;

@@ -9,7 +9,7 @@
 
 #include "editor/shell/icon_open.h"
 #include "editor/shell/multi_rewrite.h"
-#include "icon_fixtures.h"
+#include "support/ico_fixtures.h"
 #include "platform/fileio.h"
 
 using namespace fixtures20;
