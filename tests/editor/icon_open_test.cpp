@@ -10,6 +10,7 @@
 
 using namespace fixtures20;
 using pix::editor::DecodeCursorFile;
+using pix::editor::DecodeMultiItemEntry;
 using pix::editor::DecodePlannedIcon;
 using pix::editor::IconOpenPlan;
 using pix::editor::LoadedIcon;
@@ -182,6 +183,51 @@ TEST_F(IconOpen, FailedDecodeLeavesTheProgramAlphaAlone) {
     EXPECT_EQ(basWyMain::gAlphaValues, pix::ByteGrid(3, 2, 77));
     EXPECT_EQ(out.alpha.width(), 32);
     basWyMain::gAlphaValues = pix::ByteGrid(1, 1);
+}
+
+TEST_F(IconOpen, AnItemOfAMultiItemFileLoadsAsItself) {
+    const fs::path m16 = Png(16, 16, "mask"), a48 = Png(48, 48, "alpha"), big = Png(256, 256, "alpha"),
+                   p32 = Png(32, 32, "pal");
+    const fs::path ico = dir_ / "four.ico", cur = dir_ / "two.cur";
+    ASSERT_TRUE(IcoCreate(ico, "-b 4 " + Q(m16) + " -r " + Q(big) + " -b 8 " + Q(p32) + " -b 32 " + Q(a48)));
+    ASSERT_TRUE(IcoCreate(cur, "--cursor -X 3 -Y 4 -b 8 " + Q(p32) + " --cursor -X 9 -Y 10 -b 32 " + Q(a48)));
+    struct Case {
+        const char* name;
+        fs::path file;
+        int index;
+        int width, bits;
+        bool cursor;
+        int hotX, hotY;
+    };
+    const Case cases[] = {
+        {"the 48 x 48 item behind the PNG", ico, 3, 48, 32, false, 0, 0},
+        {"the 16 x 16 item", ico, 0, 16, 4, false, 0, 0},
+        {"a cursor item keeps its hot spot", cur, 1, 48, 32, true, 9, 10},
+    };
+    const std::string temp = (dir_ / "tmp").string() + "/";
+    fs::create_directories(temp);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadedIcon out;
+        const pix::Status st = DecodeMultiItemEntry(c.file.string(), c.index, temp, out);
+        ASSERT_TRUE(st.ok()) << st.reason();
+        EXPECT_EQ(out.record.FileSpec, c.file.string());
+        EXPECT_TRUE(out.record.IsMultiItem);
+        EXPECT_EQ(out.record.ItemIndex, c.index);
+        EXPECT_EQ(out.record.IsCursor, c.cursor);
+        EXPECT_EQ(out.record.Width, c.width);
+        EXPECT_EQ(out.record.BitCount, c.bits);
+        EXPECT_EQ(out.record.HotspotX, c.hotX);
+        EXPECT_EQ(out.record.HotspotY, c.hotY);
+        icotest::Rgba ref;
+        ASSERT_TRUE(IcoExtract(c.file, c.index + 1, dir_ / "item.png"));
+        ASSERT_TRUE(icotest::ReadRgba(dir_ / "item.png", ref));
+        EXPECT_EQ(CountMismatches(ref, out.image, out.mask, out.record.HasAlpha ? &out.alpha : nullptr), 0);
+        EXPECT_TRUE(fs::is_empty(temp));  // the temporary file is gone
+    }
+    LoadedIcon none;
+    EXPECT_FALSE(DecodeMultiItemEntry(ico.string(), 4, temp, none).ok());
+    EXPECT_FALSE(DecodeMultiItemEntry(ico.string(), 1, temp, none).ok());  // the PNG item is not edited
 }
 
 }  // namespace

@@ -6,7 +6,11 @@
 
 #include "bitmap/basWyMain.h"
 #include "editor/canvas/view_geometry.h"
+#include "editor/shell/multi_rewrite.h"
 #include "iconfile/basICOaaa.h"
+#include "platform/fileio.h"
+
+#include <unistd.h>
 
 namespace pix::editor {
 
@@ -199,6 +203,36 @@ pix::Status DecodeCursorFile(const std::string& path, bool showMessages, LoadedI
     r.HotspotY = static_cast<int16_t>(p.hotY);
     if (!r.HasAlpha) out.alpha = pix::ByteGrid(1, 1);
     out.record = r;
+    return {};
+}
+
+pix::Status DecodeMultiItemEntry(const std::string& path, int32_t index, const std::string& tempFolder,
+                                 LoadedIcon& out) {
+    IconFileImage image;
+    std::string why;
+    if (ReadIconDirectory(path, image, &why) < 1) return pix::Fail(why);
+    if (index < 0 || index >= image.IconDir.idCount) return pix::Fail("no item " + std::to_string(index));
+    const bool cursorFile = EndsWithCur(path);
+    IconFileImage one;
+    one.IconDir.idType = cursorFile ? 2 : 1;
+    one.Entries = {image.Entries[static_cast<size_t>(index)]};
+    one.Blocks = {image.Blocks[static_cast<size_t>(index)]};
+    const std::string temp = tempFolder + (cursorFile ? "tmpFromMultiItem.cur" : "tmpFromMultiItem.ico");
+    pix::AtomicWriteOptions scratch;
+    scratch.durable = false;
+    if (!pix::WriteFileAtomic(temp, one.Serialize(), &why, scratch)) return pix::Fail(why);
+    pix::Status st;
+    if (cursorFile) {
+        st = DecodeCursorFile(temp, false, out);
+    } else {
+        const IconOpenPlan plan = PlanIconOpen(temp, false, false, 1);
+        st = DecodePlannedIcon(plan, out);
+    }
+    ::unlink(temp.c_str());
+    if (!st.ok()) return st;
+    out.record.FileSpec = path;
+    out.record.IsMultiItem = true;
+    out.record.ItemIndex = static_cast<int16_t>(index);
     return {};
 }
 
