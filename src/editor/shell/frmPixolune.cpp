@@ -55,6 +55,8 @@ frmPixolune::frmPixolune() : Form("frmPixolune") {
         mnuPaletteSub.Load(i, "mnuPaletteSub", paletteItems[i]);
         mnuPalette.Add(mnuPaletteSub[i]);
     }
+    BuildFileMenu();
+    MenuStateUpdate = [this] { UpdateFileMenuState(); };
     SetMenuBar({&mnuFile, &mnuEdit, &mnuToolBox, &mnuRotate, &mnuEffects, &mnuText, &mnuPalette, &mnuInquiry,
                 &mnuAlpha, &mnuExtract, &mnuCapture, &mnuANIcursor, &mnuOptions, &mnuHelp});
     // The canvas pop-up menu never shows in the menu bar.

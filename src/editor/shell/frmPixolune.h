@@ -23,6 +23,9 @@
 #include "platform/forms/forms.h"
 #include "platform/grid.h"
 
+namespace pix::editor {
+struct LoadedIcon;
+}
 class clsWyDIB;
 class clsWyICO;
 class clsWyCurANI;
@@ -398,6 +401,57 @@ public:
     // Loads item `itemIndex` (0-based) of an icon or cursor file into the
     // current container; the multi-item manager's hand-back goes here too.
     bool LoadIconItem(const std::string& path, int itemIndex, bool asCursor, bool isMultiItem, bool showMessages);
+
+    // The File menu and its submenus (frmPixolune_filemenu.cpp).
+    pix::forms::ControlArray<pix::forms::Menu> mnuFileSub;
+    pix::forms::ControlArray<pix::forms::Menu> mnuFileNewSub;
+    // The path of the last icon file opened or saved ("" after an import).
+    std::string CurrentFilePath;
+    // Set when the last Save As went ahead but its write failed.
+    bool SaveFailed = false;
+    void BuildFileMenu();
+    // Enabling of the File menu's items from the current container.
+    void UpdateFileMenuState();
+    void mnuFile_Click();
+    void mnuFileSub_Click(int index);
+    void mnuFileNewSub_Click(int index);
+    // Turns the current container into a blank icon record of w x h and
+    // sizes its pictures; draws nothing.
+    void SetUpNewIcon(int32_t width, int32_t height);
+    // Containers holding an icon.
+    int CountFilledContainers() const;
+    // The container that holds an item of `path` as a multi-item file
+    // (names compared without regard to case), or -1.
+    int FindMultiItemContainer(const std::string& path) const;
+    // File > Open after its save prompt.
+    void ShowOpenIconDialog();
+    // The multi-item file manager in its pick mode on `path`; answers
+    // whether an item was loaded.
+    bool OpenMultiItemList(const std::string& path);
+    // The smaller loader of cursor files (32 x 32 and 48 x 48, entry 0).
+    bool LoadCursorFile(const std::string& path, bool showMessages);
+    // Commits a decoded icon to the current container and the editing area.
+    void CommitLoadedIcon(pix::editor::LoadedIcon& loaded, bool showMessages);
+    void RemindAlphaChannel();
+    void RemindTransparentArea();
+    // Options that the reminders consult (the Options menu keeps them).
+    std::function<bool()> RemindAlphaChecked, RemindTransparentChecked, HeaderReminderChecked;
+
+    // Save and Save As (frmPixolune_save.cpp).
+    // Offers the current icon for saving: 0 cancel, 1 Save As not done
+    // (cancelled or failed), 2 saved, 3 not saved by choice.
+    int16_t AskSaveCurrentIcon(const std::string& text = "");
+    void SaveCurrentFile();
+    void SaveImageAs(int16_t mode);
+    bool SaveIconFile(const std::string& path);
+    void doMnuFileSaveMultiIconReplace();
+    void doMnuFileSaveMultiIconAddTo();
+
+    // Members of other areas the File menu calls (defined in their areas).
+    void AddToFileHistory(const std::string& path);
+    void UpdateToolbarState();
+    void ShowPanel(int index);
+    void ResetSelectionState();
 
     // =====================================================================
     // Controls, grouped by the container they sit in

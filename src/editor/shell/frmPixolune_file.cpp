@@ -8,158 +8,163 @@
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/shell/frmPixolune.h"
-#include "iconfile/basICOaaa.h"
+#include "editor/shell/icon_open.h"
+#include "multiitem/frmWyIconMulti.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 
+namespace ed = pix::editor;
+
 namespace {
 
-struct Probe {
-    int kind = 0, usable = 0, chosen = 0, width = 0, height = 0;
-    int32_t colours = 0, dataColours = 0;
-    int16_t bits = 0, dataBits = 0;
-    bool png = false;
-};
+constexpr int kInfoBox = vbInformation | vbSystemModal;
 
-Probe ParseProbe(const std::string& text) {
-    std::vector<std::string> f;
-    size_t start = 0;
-    for (;;) {
-        const size_t slash = text.find('/', start);
-        f.push_back(text.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    f.resize(10);
-    auto num = [&](int i) { return static_cast<int32_t>(vb::Val(f[i])); };
-    Probe p;
-    p.kind = num(0);
-    p.usable = num(1);
-    p.chosen = num(2);
-    p.width = num(3);
-    p.height = num(4);
-    p.colours = num(5);
-    p.bits = static_cast<int16_t>(num(6));
-    p.dataColours = num(7);
-    p.dataBits = static_cast<int16_t>(num(8));
-    p.png = f[9] != "0" && !f[9].empty();
-    return p;
-}
+std::string InvalidText(const std::string& path) { return path + "\n\nInvalid icon/cursor file.\n\n"; }
 
-bool IsCursorPath(const std::string& path) {
-    return path.size() >= 5 && vb::UCase(path.substr(path.size() - 4)) == ".CUR";
-}
-
-bool SizeOutside(int w, int h) { return w < 8 || w > 128 || h < 8 || h > 128; }
+const char* const kReminderFooter = "\n\n(To remove Reminder, untick the related Option submenu)";
 
 }  // namespace
 
 bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool forceList, int16_t fileType,
-                               bool /*addToHistory*/) {
-    const bool asCursor = fileType == 2 || IsCursorPath(path);
-    ICONDIR dir{};
-    std::vector<ICONDIRENTRY> entries;
-    const Probe p = ParseProbe(basICOaaa::ProbeIconFile(path, dir, entries, asCursor, asCursor));
-    const std::string invalid = path + "\n\nInvalid icon/cursor file.\n\n";
-    if ((p.kind == 0 || p.usable == 0) && !p.png) {
-        if (showMessages) pix::MsgBox(invalid, vbExclamation);
+                               bool addToHistory) {
+    const ed::IconOpenPlan plan = ed::PlanIconOpen(path, showMessages, forceList, fileType);
+    if (!plan.valid) {
+        if (showMessages) pix::MsgBox(InvalidText(path), kInfoBox);
         return false;
     }
-    bool listCondition = false;
-    if (p.png) listCondition = true;
-    else if (p.kind == 1 && p.usable == 1) listCondition = SizeOutside(p.width, p.height);
-    else if (p.kind == 2 && p.usable >= 1) listCondition = true;
-    if (forceList || (showMessages && listCondition)) {
-        // The multi-item manager lets the user pick an item; until it is
-        // part of the window the item the probe chose is loaded directly.
-        if (OpenMultiItemManager) return OpenMultiItemManager(path, asCursor ? 2 : 1);
-        if (p.kind == 0 || SizeOutside(p.width, p.height)) {
-            if (showMessages) pix::MsgBox(invalid, vbExclamation);
+    const int32_t W = plan.probe.width, H = plan.probe.height;
+    if (plan.nonSquare && showMessages &&
+        pix::MsgBox("Width and height are different:   " + std::to_string(W) + " by " + std::to_string(H) +
+                        "\nProceed still?",
+                    vbYesNo | vbQuestion) == vbNo)
+        return false;
+
+    if (plan.toManager) {
+        // A manager closed without a Load loads nothing: the answer says so.
+        gFileSpec = path;
+        if (!OpenMultiItemList(gFileSpec)) return false;
+    } else {
+        if (plan.sizeOutsideLimits) {
+            if (showMessages) pix::MsgBox(InvalidText(path), kInfoBox);
             return false;
         }
+        ed::LoadedIcon loaded;
+        pix::Status decoded;
+        {
+            pix::forms::HourglassGuard hourglass;
+            decoded = ed::DecodePlannedIcon(plan, loaded);
+        }
+        if (!decoded.ok()) {
+            if (showMessages) pix::MsgBox(path + "\nFailed to load this file", kInfoBox);
+            return false;
+        }
+        CommitLoadedIcon(loaded, showMessages);
+        ChooseZoomFactor();
+        if (addToHistory) AddToFileHistory(path);
     }
-    return LoadIconItem(path, p.chosen, asCursor, listCondition, showMessages);
+
+    // Reminders about whatever the current container now holds.
+    const ContainerRecord& r = Containers[CurrentContainer];
+    if (r.HasAlpha) {
+        BlinkAlphaIndicator();
+        if (showMessages) RemindAlphaChannel();
+    }
+    if (r.IsCursor || (r.ColorCount == r.DataColorCount && r.BitCount == r.DataBitCount) || !showMessages ||
+        !HeaderReminderChecked || !HeaderReminderChecked())
+        return true;
+    pix::MsgBox(
+        "Reminder:   Header entries in original file found to be discrepant (hence you see an asterisk in Status "
+        "Bar).  To view original header entries, run Inquiry -- Original Header Entry   (You may salvage it to a "
+        "single-icon file by trying out \"Base on IDE\", \"Base on BIH\" & \"BIH BPP + Actual Image\" options there)" +
+            std::string(kReminderFooter),
+        kInfoBox);
+    return true;
 }
 
-bool frmPixolune::LoadIconItem(const std::string& path, int itemIndex, bool asCursor, bool isMultiItem,
+bool frmPixolune::LoadIconItem(const std::string& path, int itemIndex, bool /*asCursor*/, bool /*isMultiItem*/,
                                bool showMessages) {
-    ICONDIR dir{};
-    std::vector<ICONDIRENTRY> entries;
-    // The probe reads the directory again (and leaves the entry's header for the decoder).
-    const Probe p = ParseProbe(basICOaaa::ProbeIconFile(path, dir, entries, asCursor, asCursor));
-    if (itemIndex < 0 || itemIndex >= static_cast<int>(entries.size())) return false;
-    const ICONDIRENTRY& e = entries[static_cast<size_t>(itemIndex)];
-    const int w = e.bWidth == 0 ? 256 : e.bWidth, h = e.bHeight == 0 ? 256 : e.bHeight;
-    if (SizeOutside(w, h)) {
-        if (showMessages) pix::MsgBox(path + "\n\nInvalid icon/cursor file.\n\n", vbExclamation);
+    ed::LoadedIcon loaded;
+    const pix::Status decoded = ed::DecodeMultiItemEntry(path, itemIndex, gTempFolder, loaded);
+    if (!decoded.ok()) {
+        if (showMessages) pix::MsgBox(path + "\nFailed to load this file", kInfoBox);
         return false;
     }
-    int32_t colours = itemIndex == p.chosen ? p.colours : basICOaaa::GetEntryColorCount(entries, itemIndex, e.wBitCount);
-    int16_t bits = itemIndex == p.chosen ? p.bits : static_cast<int16_t>(e.wBitCount);
-    if (asCursor && itemIndex == p.chosen) {
-        colours = p.dataColours;
-        bits = p.dataBits;
-    }
-    if (colours > 0 && bits != 1 && bits != 4 && bits != 8) {
-        if (colours == 2) bits = 1;
-        else if (colours == 16) bits = 4;
-        else if (colours == 256) bits = 8;
-    }
+    CommitLoadedIcon(loaded, showMessages);
+    ChooseZoomFactor();
+    return true;
+}
 
-    // Decode into scratch pictures: the icon in the container stays as it
-    // is until the decode has succeeded.
-    pix::forms::HourglassGuard hourglass;
-    basWyMain::ResetPicBox(Edit.picImageTemp, w, h);
-    basWyMain::ResetPicBox(Edit.picMaskTemp, w, h);
-    pix::ByteGrid alphaBefore = gAlphaValues;
-    const bool decoded = basICOaaa::LoadIconEntry(path, Edit.picImageTemp, Edit.picMaskTemp, dir, entries, itemIndex,
-                                                  true, false, 2, 1, asCursor ? 2 : 1, 0, 0);
-    if (!decoded) {
-        gAlphaValues = std::move(alphaBefore);
-        Edit.picImageTemp.ClearPicture();
-        Edit.picMaskTemp.ClearPicture();
-        if (showMessages) pix::MsgBox(path + "\nFailed to load this file", vbExclamation);
+bool frmPixolune::LoadCursorFile(const std::string& path, bool showMessages) {
+    ed::LoadedIcon loaded;
+    const pix::Status decoded = ed::DecodeCursorFile(path, showMessages, loaded);
+    if (!decoded.ok()) {
+        if (!showMessages) return false;
+        if (decoded.reason() == "invalid cursor file")
+            pix::MsgBox(path + "\nInvalid cursor file", kInfoBox);
+        else if (decoded.reason() == "not 24 or 32 BPP")
+            pix::MsgBox(path + "\nIncoming icon is a True Color icon but not of 24 BPP or 32 BPP.\n", kInfoBox);
+        else
+            pix::MsgBox("Failed to load this cursor", kInfoBox);
         return false;
     }
+    CommitLoadedIcon(loaded, showMessages);
+    if (Containers[CurrentContainer].HasAlpha && showMessages) RemindAlphaChannel();
+    return true;
+}
 
-    // Commit: the record, the editing area and the container.
+void frmPixolune::CommitLoadedIcon(ed::LoadedIcon& loaded, bool showMessages) {
     ContainerRecord& r = Containers[CurrentContainer];
-    r = ContainerRecord{};
+    const int w = loaded.record.Width, h = loaded.record.Height;
+    r = loaded.record;
     r.Index = CurrentContainer;
-    r.HasIcon = true;
-    r.Source = asCursor ? "CUR file" : "ICO file";
-    r.Width = static_cast<int16_t>(w);
-    r.Height = static_cast<int16_t>(h);
-    r.ColorCount = colours;
-    r.BitCount = bits;
-    if (r.BitCount == 32 && gAlphaValues.ubound1() != w - 1) r.BitCount = 24;
-    r.HasAlpha = r.BitCount == 32;
-    r.DataColorCount = itemIndex == p.chosen ? p.dataColours : colours;
-    r.DataBitCount = itemIndex == p.chosen ? p.dataBits : bits;
-    r.FileSpec = path;
-    r.IsMultiItem = isMultiItem;
-    r.ItemIndex = static_cast<int16_t>(isMultiItem ? itemIndex : 0);
-    r.IsCursor = asCursor;
-    if (asCursor) {
-        r.HotspotX = static_cast<int16_t>(e.wPlanes > w - 1 ? 0 : e.wPlanes);
-        r.HotspotY = static_cast<int16_t>(e.wBitCount > h - 1 ? 0 : e.wBitCount);
-    }
     ResizeContainerPictures(w, h);
     ResizeEditBuffers(w, h);
-    basWyMain::CopyPic(Edit.picImageTemp, Edit.picImage);
-    basWyMain::CopyPic(Edit.picMaskTemp, Middle.picMask.Surface());
-    Edit.picImageTemp.ClearPicture();
-    Edit.picMaskTemp.ClearPicture();
+    basWyMain::CopyPic(loaded.image, Edit.picImage);
+    basWyMain::CopyPic(loaded.mask, Middle.picMask.Surface());
+    gAlphaValues = std::move(loaded.alpha);
     if (ContainerAlpha.AllocContainerAlpha(CurrentContainer, r, gAlphaValues, false) && r.HasAlpha &&
         !ContainerAlpha.SaveAlphaToContainer(CurrentContainer, r, gAlphaValues)) {
-        if (showMessages) pix::MsgBox("Failed to copy the Alpha Channel values to record.\n", vbExclamation);
+        if (showMessages) pix::MsgBox("Failed to copy the Alpha Channel values to record.\n", kInfoBox);
         r.HasAlpha = false;
         basWyMain::ResetAlphaValues();
     }
-    ChooseZoomFactor();
     ComposePreview();
     CommitEditingAreaToContainer();
     MarkCurrentAndRefresh();
-    if (r.HasAlpha) BlinkAlphaIndicator();
-    return true;
+}
+
+bool frmPixolune::OpenMultiItemList(const std::string& path) {
+    gDialogText = std::to_string(CurrentContainer);
+    gDialogMode = 0;
+    gFileSpec = path;
+    bool loaded = false;
+    // Every Load of the manager goes to the current container, whichever
+    // container the manager names.
+    const auto picked = frmWyIconMulti::PickItem(path, CurrentContainer, [&](int32_t item, int32_t /*container*/) {
+        if (LoadIconItem(path, item, false, true, false)) loaded = true;
+    });
+    if (picked && !loaded) loaded = LoadIconItem(path, picked->item, false, true, false);
+    SetFocus();
+    if (loaded) AddToFileHistory(path);
+    UpdateToolbarState();
+    InvalidateMenuState();
+    return loaded;
+}
+
+void frmPixolune::RemindAlphaChannel() {
+    if (!RemindAlphaChecked || !RemindAlphaChecked()) return;
+    pix::MsgBox(
+        "Reminder:  Incoming icon is with Alpha Channel.  To view the icon with alpha effects, hold down the View "
+        "Alpha button next to Icon image OR click Alpha menu to invoke the Alpha Channel View/Edit screen." +
+            std::string(kReminderFooter),
+        kInfoBox);
+}
+
+void frmPixolune::RemindTransparentArea() {
+    if (!RemindTransparentChecked || !RemindTransparentChecked()) return;
+    pix::MsgBox(
+        "Reminder:  Since the incoming image is of bitmap format, use Erase, Fill (+Shift Key) and/or Replace Color "
+        "(+Shift Key) tool to create transparent area(s)." +
+            std::string(kReminderFooter),
+        kInfoBox);
 }

@@ -1,0 +1,244 @@
+// The File menu: its items and submenus, their enabling from the current
+// container, the dispatch of every item, File > New with the blank icon,
+// and File > Open's dialog.
+#include <array>
+#include <span>
+
+#include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
+#include "bitmap/basWyMain.h"
+#include "bitmap/basWyMain_picbox.h"
+#include "editor/shell/frmPixolune.h"
+#include "editor/shell/icon_store.h"
+#include "multiitem/frmWySizeOfNew.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+
+namespace ed = pix::editor;
+using pix::forms::MenuEntry;
+
+namespace {
+
+// Items whose commands are not part of the program yet stay hidden; their
+// rows keep the indexes the toolbar and the pop-up menu use.
+constexpr MenuEntry kFileItems[] = {
+    {"mnuFileSub", 0, "&New"},
+    {"mnuFileSub", 1, "&Open ....", "Ctrl+O"},
+    {"mnuFileSub", 2, "-"},
+    {"mnuFileSub", 3, "Auto &Generate Multi Items From 32-BPP ICO/PNG  ....", "", false, true, false},
+    {"mnuFileSub", 4, "Impo&rt From Other File Formats", "", false, true, false},
+    {"mnuFileSub", 5, "-"},
+    {"mnuFileSub", 6, "&Save   (Single-Icon File)", "Ctrl+S"},
+    {"mnuFileSub", 7, "Save &As   (Single-Icon File) ....", "Ctrl+T"},
+    {"mnuFileSub", 8, "-"},
+    {"mnuFileSub", 9, "Save Original &Multi-Icon File  (Replacement) ...."},
+    {"mnuFileSub", 10, "Save As Multi-Icon File  (Add &To Icon File) ...."},
+    {"mnuFileSub", 11, "Create New Multi-&Icon File From Icons In Panel ....", "", false, true, false},
+    {"mnuFileSub", 12, "-"},
+    {"mnuFileSub", 13, "Save As &Cursor ....", "", false, true, false},
+    {"mnuFileSub", 14, "-", "", false, true, false},
+    {"mnuFileSub", 15, "Save As &Bitmap (BMP)   Per Actual BPP Without Alpha  ...."},
+    {"mnuFileSub", 16, "Save Alpha Icon To &32-BPP Bitmap (BMP) ...."},
+    {"mnuFileSub", 17, "Save Mas&k As Bitmap (BMP)  ...."},
+    {"mnuFileSub", 18, "&Export To Other File Formats", "", false, true, false},
+    {"mnuFileSub", 19, "-", "", false, true, false},
+    {"mnuFileSub", 20, "File Format Con&verter  (Upto 32-BPP)  ....", "", false, true, false},
+    {"mnuFileSub", 21, "-", "", false, true, false},
+    {"mnuFileSub", 22, "M&ulti-Item Icon File", "", false, true, false},
+    {"mnuFileSub", 23, "-", "", false, true, false},
+    {"mnuFileSub", 24, "&Print", "", false, true, false},
+};
+
+constexpr MenuEntry kNewItems[] = {
+    {"mnuFileNewSub", 0, "&Custom Size ....", "Ctrl+N"},
+    {"mnuFileNewSub", 1, "&16x16", "Ctrl+E"},
+    {"mnuFileNewSub", 2, "&24x24"},
+    {"mnuFileNewSub", 3, "&32x32"},
+    {"mnuFileNewSub", 4, "&48x48"},
+    {"mnuFileNewSub", 5, "&64x64"},
+    {"mnuFileNewSub", 6, "&96x96"},
+    {"mnuFileNewSub", 7, "12&8x128"},
+};
+
+constexpr std::array<int32_t, 8> kNewSides = {0, 16, 24, 32, 48, 64, 96, 128};
+
+constexpr int kPlainBox = vbOKOnly;
+
+}  // namespace
+
+void frmPixolune::BuildFileMenu() {
+    pix::forms::LoadMenuItems(mnuFile, mnuFileSub, "mnuFileSub", kFileItems);
+    pix::forms::LoadMenuItems(mnuFileSub[0], mnuFileNewSub, "mnuFileNewSub", kNewItems);
+    mnuFile.Click = [this] { mnuFile_Click(); };
+    mnuFileSub.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuFileSub_Click(i); }; });
+    mnuFileNewSub.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuFileNewSub_Click(i); }; });
+}
+
+int frmPixolune::CountFilledContainers() const {
+    int n = 0;
+    for (const ContainerRecord& r : Containers) n += r.HasIcon ? 1 : 0;
+    return n;
+}
+
+int frmPixolune::FindMultiItemContainer(const std::string& path) const {
+    const std::string wanted = vb::UCase(vb::Trim(path));
+    if (wanted.empty()) return -1;
+    for (int i = 0; i < 6; ++i) {
+        const ContainerRecord& r = Containers[i];
+        if (r.HasIcon && r.IsMultiItem && vb::UCase(vb::Trim(r.FileSpec)) == wanted) return i;
+    }
+    return -1;
+}
+
+void frmPixolune::UpdateFileMenuState() {
+    const ContainerRecord& r = Containers[CurrentContainer];
+    const bool e = r.HasIcon;
+    mnuFileSub[6].SetEnabled(e && !r.IsMultiItem);
+    mnuFileSub[7].SetEnabled(e);
+    mnuFileSub[9].SetEnabled(e && r.IsMultiItem);
+    mnuFileSub[10].SetEnabled(e);
+    mnuFileSub[11].SetEnabled(e && CountFilledContainers() >= 2);
+    mnuFileSub[13].SetEnabled((e && r.Width == 32 && r.Height == 32) || (r.Width == 48 && r.Height == 48));
+    for (int i : {15, 16, 17, 18}) mnuFileSub[i].SetEnabled(e);
+}
+
+void frmPixolune::mnuFile_Click() { UpdateFileMenuState(); }
+
+void frmPixolune::mnuFileSub_Click(int index) {
+    switch (index) {
+        case 0: case 2: case 4: case 18: case 22: case 24:
+            return;
+        default:
+            break;
+    }
+    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    ContainerRecord& r = Containers[CurrentContainer];
+    if (index == 1) {
+        if (ed::NeedsSavePrompt(Middle.fraPanel[1].Visible(), r)) {
+            const int16_t answer = AskSaveCurrentIcon();
+            if (answer == 0 || answer == 1) return;
+        }
+        ShowOpenIconDialog();
+        return;
+    }
+    switch (index) {
+        case 6: case 7: case 9: case 10: case 11: case 13: case 15: case 16: case 17:
+            if (!r.InEditingArea) {
+                pix::MsgBox("No icon in Editing Area yet", kPlainBox);
+                return;
+            }
+            break;
+        default:
+            return;
+    }
+    switch (index) {
+        case 6:
+            if (FindMultiItemContainer(vb::Trim(r.FileSpec)) < 0) SaveCurrentFile();
+            else SaveImageAs(1);
+            break;
+        case 7:
+            SaveImageAs(1);
+            break;
+        case 9:
+            if (!r.IsMultiItem) return;
+            CommitEditingAreaToContainer();
+            ResetSelectionState();
+            doMnuFileSaveMultiIconReplace();
+            break;
+        case 10:
+            CommitEditingAreaToContainer();
+            ResetSelectionState();
+            doMnuFileSaveMultiIconAddTo();
+            break;
+        case 13:
+            if ((r.Width == 32 && r.Height == 32) || (r.Width == 48 && r.Height == 48)) ShowPanel(2);
+            else pix::MsgBox("For cursor of 32x32 or 48x48 only", kPlainBox);
+            break;
+        case 15:
+            SaveImageAs(3);
+            break;
+        case 16:
+            if (r.HasAlpha) SaveImageAs(4);
+            else
+                pix::MsgBox("Current image without alpha. \n(You may use Alpha menu to create alpha channel first)",
+                            kPlainBox);
+            break;
+        case 17:
+            SaveImageAs(5);
+            break;
+        default:
+            break;
+    }
+    InvalidateMenuState();
+}
+
+void frmPixolune::mnuFileNewSub_Click(int index) {
+    if (index < 0 || index >= static_cast<int>(kNewSides.size())) return;
+    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (ed::NeedsSavePrompt(Middle.fraPanel[1].Visible(), Containers[CurrentContainer])) {
+        const int16_t answer = AskSaveCurrentIcon();
+        if (answer == 0 || answer == 1) return;
+    }
+    int32_t w = kNewSides[static_cast<size_t>(index)], h = w;
+    if (index == 0) {
+        gDialogText = "";
+        gDialogMode = 0;
+        {
+            frmWySizeOfNew dialog;
+            dialog.OwnerLeft = Left();
+            dialog.OwnerTop = Top();
+            dialog.Show(pix::forms::vbModal);
+        }
+        if (gDialogText.empty()) return;
+        const size_t slash = gDialogText.find('/');
+        w = static_cast<int32_t>(vb::Val(gDialogText.substr(0, slash)));
+        h = slash == std::string::npos ? w : static_cast<int32_t>(vb::Val(gDialogText.substr(slash + 1)));
+        if (w < 1 || h < 1 || w > 256 || h > 256) return;
+    }
+    SetUpNewIcon(w, h);
+    // Black image under a white mask: the new icon is fully transparent.
+    Edit.picImage.Line(0, 0, w - 1, h - 1, 0x000000, true, true);
+    Middle.picMask.Surface().Line(0, 0, w - 1, h - 1, 0xFFFFFF, true, true);
+    Edit.picImage.PersistDrawing();
+    Middle.picMask.Surface().PersistDrawing();
+    ComposePreview();
+    CommitEditingAreaToContainer();
+    ChooseZoomFactor();
+    MarkCurrentAndRefresh();
+    UpdateToolbarState();
+    InvalidateMenuState();
+}
+
+void frmPixolune::SetUpNewIcon(int32_t width, int32_t height) {
+    ContainerRecord& r = Containers[CurrentContainer];
+    r = ContainerRecord{};
+    r.Index = CurrentContainer;
+    r.HasIcon = true;
+    r.Source = "New icon";
+    r.Width = static_cast<int16_t>(width);
+    r.Height = static_cast<int16_t>(height);
+    r.ColorCount = 0;
+    r.BitCount = 24;
+    r.DataColorCount = 0;
+    r.DataBitCount = 24;
+    r.InEditingArea = true;
+    r.FileSpec = "Untitled";
+    ContainerAlpha.Empty(CurrentContainer);
+    ResizeContainerPictures(width, height);
+    ResizeEditBuffers(width, height);
+}
+
+void frmPixolune::ShowOpenIconDialog() {
+    std::string name;
+    const std::string path = gCommonDialog->ShowOpenEx(
+        this, name,
+        "Icon/cursor files (*.ico, *.cur)|*.ico;*.cur|Icon files (*.ico)|*.ico|Cursor files (*.cur)|*.cur|", false,
+        true, false, true, 1);
+    if (path.size() <= 4) return;
+    const int16_t fileType = vb::UCase(path.substr(path.size() - 4)) == ".ICO" ? 1 : 2;
+    if (LoadIconFile(path, true, false, fileType, true)) {
+        CurrentFilePath = path;
+        UpdateToolbarState();
+    }
+    InvalidateMenuState();
+}

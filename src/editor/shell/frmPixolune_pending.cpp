@@ -1,0 +1,11 @@
+// Members of the window's other areas that the File menu calls, in their
+// simplest form until those areas are part of the window.
+#include "editor/shell/frmPixolune.h"
+
+void frmPixolune::AddToFileHistory(const std::string& /*path*/) {}
+void frmPixolune::UpdateToolbarState() {}
+void frmPixolune::ShowPanel(int index) {
+    for (int i = 0; i <= Middle.fraPanel.UBound(); ++i)
+        if (Middle.fraPanel.Exists(i)) Middle.fraPanel[i].SetVisible(i == index);
+}
+void frmPixolune::ResetSelectionState() {}

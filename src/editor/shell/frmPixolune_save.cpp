@@ -1,0 +1,220 @@
+// Save and Save As of the icon in the editing area, the save question asked
+// before an icon is replaced, and the two commands that write the icon into
+// a multi-item file (replacing its item, or adding it as a new item).
+#include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
+#include "bitmap/basWyMain.h"
+#include "editor/shell/alpha_homes.h"
+#include "editor/shell/frmPixolune.h"
+#include "editor/shell/icon_save.h"
+#include "editor/shell/icon_store.h"
+#include "editor/shell/multi_rewrite.h"
+#include "iconfile/basICOaaa.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+
+namespace ed = pix::editor;
+
+namespace {
+
+constexpr win::COLORREF kWhite = 0xFFFFFF;
+
+struct SaveFilter {
+    const char* filter;
+    const char* extension;
+};
+
+SaveFilter FilterFor(int16_t mode) {
+    switch (mode) {
+        case 1: return {"Icon files (*.ico)|*.ico|", "ico"};
+        case 2: return {"cursor files (*.cur)|*.cur|", "cur"};
+        default: return {"Bitmap files (*.bmp)|*.bmp|(*.*)|*.*|", "bmp"};
+    }
+}
+
+bool AskOverwrite() { return pix::MsgBox("Overwrite existing file?", vbYesNo | vbQuestion) == vbYes; }
+
+}  // namespace
+
+int16_t frmPixolune::AskSaveCurrentIcon(const std::string& text) {
+    SaveAsAbandoned = false;
+    SaveFailed = false;
+    const int answer = pix::MsgBox(ed::SaveQuestion(text), vbYesNoCancel | vbQuestion | vbSystemModal);
+    if (answer == vbYes) mnuFileSub_Click(7);
+    return static_cast<int16_t>(ed::SaveAnswerFor(answer, SaveAsAbandoned, SaveFailed));
+}
+
+void frmPixolune::SaveCurrentFile() {
+    const ContainerRecord& r = Containers[CurrentContainer];
+    if (r.IsMultiItem) {
+        SaveImageAs(1);
+        return;
+    }
+    const std::string path = vb::Trim(r.FileSpec);
+    if (basWyMain::FileExists(path)) {
+        if (AskOverwrite()) SaveIconFile(path);
+        return;
+    }
+    SaveImageAs(1);
+}
+
+void frmPixolune::SaveImageAs(int16_t mode) {
+    if (mode < 1 || mode > 5) return;
+    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    ContainerRecord& r = Containers[CurrentContainer];
+    if ((mode == 1 || mode == 2) && r.IsMultiItem)
+        pix::MsgBox("Reminder:  The original icon/cursor file contains multiple icons/cursors.\n\n"
+                    "Please save to a different name to avoid overwriting it.",
+                    vbInformation);
+    if (mode == 4 && !r.HasAlpha) {
+        pix::MsgBox("Current image without alpha.\n(You may use Alpha menu to create alpha channel first)", vbOKOnly);
+        return;
+    }
+    const ed::ProposedName proposed = ed::ProposeSaveName(r, static_cast<ed::SaveMode>(mode));
+    const SaveFilter f = FilterFor(mode);
+    std::string name = proposed.name;
+    std::string path;
+    for (;;) {
+        path = gCommonDialog->ShowSave(this, name, f.filter, f.extension, false, "", 1, proposed.folder);
+        if (path.empty()) {
+            SaveAsAbandoned = true;
+            return;
+        }
+        if (!basWyMain::FileExists(path)) break;
+        if (FindMultiItemContainer(path) >= 0) {
+            pix::MsgBox("File has one of more icons currently loaded in Icons Panel, not allowed  to overwrite it.",
+                        vbInformation);
+            name = path;
+            continue;
+        }
+        if (!AskOverwrite()) {
+            SaveAsAbandoned = true;
+            return;
+        }
+        break;
+    }
+    CommitEditingAreaToContainer();
+    ResetSelectionState();
+    CurrentFilePath = path;
+
+    pix::PictureBox& mask = Middle.picMask.Surface();
+    const pix::ByteGrid& work = ContainerAlpha.Working(CurrentContainer);
+    ed::SaveResult result;
+    switch (mode) {
+        case 1:
+            SaveIconFile(path);
+            UpdateToolbarState();
+            return;
+        case 2: {
+            const auto hot = [](pix::forms::ComboBox& c) {
+                return static_cast<int16_t>(vb::CInt32(vb::Val(c.Text())));
+            };
+            result = ed::SaveCursorFile(Edit.picImage, mask, work, path, hot(SidePanels.cboCursorHotSpot[0]),
+                                        hot(SidePanels.cboCursorHotSpot[1]), r);
+            if (result.ok) {
+                CommitEditingAreaToContainer();
+                MarkCurrentAndRefresh();
+            }
+            break;
+        }
+        case 3:
+            ed::ComposeOnScreenColor(Edit.picImage, mask, work, r.HasAlpha, kWhite, Edit.picTemp);
+            result = ed::SaveBitmapFile(Edit.picTemp, mask, work, r, path, false);
+            break;
+        case 4:
+            result = ed::SaveBitmapFile(Edit.picImage, mask, work, r, path, true);
+            break;
+        case 5:
+            mask.PersistDrawing();
+            if (basICOaaa::CountPictureColors(mask) == 1 &&
+                pix::MsgBox("Current mask has a single color only (probably it is derived from an imported non-icon "
+                            "file, without any transparent area).   Proceed still?",
+                            vbYesNo | vbQuestion) == vbNo)
+                return;
+            result = ed::SaveBitmapFile(mask, mask, work, r, path, false);
+            break;
+        default:
+            return;
+    }
+    if (!result.ok) {
+        SaveFailed = true;
+        pix::MsgBox(result.message, vbExclamation);
+    }
+    UpdateToolbarState();
+    InvalidateMenuState();
+}
+
+bool frmPixolune::SaveIconFile(const std::string& path) {
+    ContainerRecord& r = Containers[CurrentContainer];
+    const ed::SaveResult result =
+        ed::SaveIconFile(Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer), path, r);
+    if (!result.ok) {
+        // The record, its Changed flag included, stays as it was.
+        SaveFailed = true;
+        pix::MsgBox(result.message, vbExclamation);
+        return false;
+    }
+    StatusBar.lblStatusPanel[1].SetCaption("");
+    CommitEditingAreaToContainer();
+    MarkCurrentAndRefresh();
+    AddToFileHistory(path);
+    InvalidateMenuState();
+    return true;
+}
+
+void frmPixolune::doMnuFileSaveMultiIconReplace() {
+    const ContainerRecord& r = Containers[CurrentContainer];
+    const std::string path = vb::Trim(r.FileSpec);
+    if (!basWyMain::FileExists(path)) {
+        pix::MsgBox(path + "\r\nfile can no longer be found!", vbExclamation);
+        return;
+    }
+    auto item = ed::ItemFromPictures(Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer),
+                                     ed::IsAlphaIcon(r) && !r.AlphaFlat);
+    if (!item.ok()) {
+        pix::MsgBox("Failed to save current icon to temp file.", vbExclamation);
+        return;
+    }
+    // The item the icon came from is the one replaced.
+    const ed::RewriteResult result = ed::ReplaceEntryInFile(path, r.ItemIndex, item.value());
+    if (!result.ok) {
+        pix::MsgBox(result.message, vbExclamation);
+        return;
+    }
+    AddToFileHistory(path);
+}
+
+void frmPixolune::doMnuFileSaveMultiIconAddTo() {
+    ContainerRecord& r = Containers[CurrentContainer];
+    std::string name;
+    if (gFileSpec.size() > 5 && vb::UCase(gFileSpec.substr(gFileSpec.size() - 4)) == ".ICO")
+        name = basWyMain::ParsePath(gFileSpec, 4);
+    const std::string target = gCommonDialog->ShowOpen(this, name, "Icon files (*.ico)|*.ico|", false, true, false,
+                                                       false, 1, "", "", "", "Select ico file to add to");
+    if (target.empty()) return;
+    ed::IconFileImage image;
+    if (ed::ReadIconDirectory(target, image) < 1) {
+        pix::MsgBox("Failed to open " + target, vbExclamation);
+        return;
+    }
+    auto item = ed::ItemFromPictures(Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer),
+                                     ed::IsAlphaIcon(r) && !r.AlphaFlat);
+    if (!item.ok()) {
+        pix::MsgBox("Failed to save current icon to temp file.", vbExclamation);
+        return;
+    }
+    // The new item goes after the file's last item.
+    const ed::RewriteResult result = ed::InsertEntryInFile(target, image.IconDir.idCount, item.value());
+    if (!result.ok) {
+        pix::MsgBox(result.message, vbExclamation);
+        return;
+    }
+    if (ed::ReadIconDirectory(target, image) >= 1)
+        ed::TieContainersToFile(Containers, CurrentContainer, target, image);
+    gFileSpec = target;
+    CurrentFilePath = target;
+    r.Changed = false;
+    AddToFileHistory(target);
+    MarkCurrentAndRefresh();
+    InvalidateMenuState();
+}

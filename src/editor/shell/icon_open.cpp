@@ -1,0 +1,239 @@
+#include "editor/shell/icon_open.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <utility>
+
+#include "bitmap/basWyMain.h"
+#include "editor/canvas/view_geometry.h"
+#include "editor/shell/multi_rewrite.h"
+#include "iconfile/basICOaaa.h"
+#include "platform/fileio.h"
+
+#include <unistd.h>
+
+namespace pix::editor {
+
+namespace {
+
+std::vector<int32_t> SplitNumbers(const std::string& text, size_t count) {
+    std::vector<int32_t> out(count, 0);
+    size_t at = 0, field = 0;
+    while (field < count && at <= text.size()) {
+        size_t end = text.find('/', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string part = text.substr(at, end - at);
+        char* stop = nullptr;
+        const long v = std::strtol(part.c_str(), &stop, 10);
+        out[field++] = (stop && stop != part.c_str() && v >= INT32_MIN && v <= INT32_MAX) ? static_cast<int32_t>(v) : 0;
+        at = end + 1;
+    }
+    return out;
+}
+
+bool EndsWithCur(const std::string& path) {
+    if (path.size() < 5) return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return tail == ".CUR";
+}
+
+// Runs a decoder with a fresh gAlphaValues and hands its grid to `alpha`;
+// the program-wide grid is the same afterwards as before.
+template <typename Fn>
+bool DecodeWithOwnAlpha(pix::ByteGrid& alpha, Fn&& decode) {
+    pix::ByteGrid saved = std::move(basWyMain::gAlphaValues);
+    basWyMain::gAlphaValues = pix::ByteGrid(1, 1);
+    const bool ok = decode();
+    alpha = std::move(basWyMain::gAlphaValues);
+    basWyMain::gAlphaValues = std::move(saved);
+    if (!alpha.allocated()) alpha = pix::ByteGrid(1, 1);
+    return ok;
+}
+
+void SizePictures(LoadedIcon& out, int32_t w, int32_t h) {
+    out.image.SetInnerSize(w, h);
+    out.mask.SetInnerSize(w, h);
+    out.image.ClearPicture();
+    out.mask.ClearPicture();
+}
+
+}  // namespace
+
+IconProbe ParseIconProbe(const std::string& text) {
+    const std::vector<int32_t> f = SplitNumbers(text, 10);
+    IconProbe p;
+    p.kind = f[0], p.usable = f[1], p.index = f[2], p.width = f[3], p.height = f[4];
+    p.colours = f[5], p.bits = f[6], p.dataColours = f[7], p.dataBits = f[8];
+    p.png = f[9] != 0;
+    return p;
+}
+
+CursorProbe ParseCursorProbe(const std::string& text) {
+    const std::vector<int32_t> f = SplitNumbers(text, 8);
+    CursorProbe p;
+    p.count = f[0], p.colours = f[1], p.bits = f[2], p.width = f[3], p.height = f[4];
+    p.hotX = f[5], p.hotY = f[6], p.usable = f[7];
+    return p;
+}
+
+bool MultiItemListCondition(const IconProbe& p) {
+    if (p.png) return true;
+    if (p.kind == 1 && p.usable == 1) return SizeOutsideLimits(p.width, p.height);
+    if (p.kind == 2 && p.usable >= 1) return true;
+    return false;
+}
+
+int32_t BitsFromColourCount(int32_t colours, int32_t bits) {
+    if (colours > 0 && bits != 1 && bits != 4 && bits != 8) {
+        if (colours == 2) return 1;
+        if (colours == 16) return 4;
+        if (colours == 256) return 8;
+    }
+    return bits;
+}
+
+IconOpenPlan PlanFromProbe(const std::string& path, const IconProbe& probe, const std::vector<ICONDIRENTRY>& entries,
+                           bool showMessages, bool forceList, int32_t fileType) {
+    IconOpenPlan plan;
+    plan.path = path;
+    plan.probe = probe;
+    plan.entries = entries;
+    plan.cursor = fileType == 2 || EndsWithCur(path);
+    plan.fileType = fileType;
+    plan.valid = !((probe.kind == 0 || probe.usable == 0) && !probe.png);
+    if (!plan.valid) return plan;
+    plan.listCondition = MultiItemListCondition(probe);
+    plan.nonSquare = probe.width != probe.height;
+    if (plan.cursor) {
+        plan.colours = probe.dataColours;
+        plan.bits = probe.dataBits;
+        // The hot spot of the chosen entry, clipped into the image: a value
+        // outside 0..side-1 (negative ones included) becomes 0.
+        if (probe.index >= 0 && static_cast<size_t>(probe.index) < entries.size()) {
+            const ICONDIRENTRY& e = entries[static_cast<size_t>(probe.index)];
+            plan.hotX = (e.wPlanes < 0 || e.wPlanes > probe.width - 1) ? 0 : e.wPlanes;
+            plan.hotY = (e.wBitCount < 0 || e.wBitCount > probe.height - 1) ? 0 : e.wBitCount;
+        }
+    } else {
+        plan.colours = probe.colours;
+        plan.bits = probe.bits;
+    }
+    plan.bits = BitsFromColourCount(plan.colours, plan.bits);
+    plan.toManager = forceList || (showMessages && plan.listCondition);
+    plan.sizeOutsideLimits = SizeOutsideLimits(probe.width, probe.height);
+    return plan;
+}
+
+IconOpenPlan PlanIconOpen(const std::string& path, bool showMessages, bool forceList, int32_t fileType) {
+    const bool cursor = fileType == 2 || EndsWithCur(path);
+    ICONDIR dir;
+    std::vector<ICONDIRENTRY> entries;
+    const std::string text = basICOaaa::ProbeIconFile(path, dir, entries, cursor, cursor);
+    IconOpenPlan plan = PlanFromProbe(path, ParseIconProbe(text), entries, showMessages, forceList, fileType);
+    plan.dir = dir;
+    return plan;
+}
+
+pix::Status DecodePlannedIcon(const IconOpenPlan& plan, LoadedIcon& out) {
+    if (!plan.valid) return pix::Fail("invalid icon/cursor file");
+    if (plan.sizeOutsideLimits) return pix::Fail("the size lies outside 8..128");
+    const int32_t W = plan.probe.width, H = plan.probe.height;
+    SizePictures(out, W, H);
+    ICONDIR dir = plan.dir;
+    std::vector<ICONDIRENTRY> entries = plan.entries;
+    const bool ok = DecodeWithOwnAlpha(out.alpha, [&] {
+        return basICOaaa::LoadIconEntry(plan.path, out.image, out.mask, dir, entries, plan.probe.index, true, false, 2,
+                                        1, static_cast<int16_t>(plan.fileType), 0, 0);
+    });
+    if (!ok) return pix::Fail("the entry could not be decoded");
+
+    ContainerRecord r;
+    r.HasIcon = true;
+    r.Source = plan.cursor ? "CUR file" : "ICO file";
+    r.Width = static_cast<int16_t>(W);
+    r.Height = static_cast<int16_t>(H);
+    r.ColorCount = plan.colours;
+    r.BitCount = static_cast<int16_t>(plan.bits);
+    if (r.BitCount == 32 && out.alpha.ubound1() != W - 1) r.BitCount = 24;
+    r.HasAlpha = r.BitCount == 32;
+    r.AlphaFlat = false;
+    r.DataColorCount = plan.probe.dataColours;
+    r.DataBitCount = static_cast<int16_t>(plan.probe.dataBits);
+    r.InEditingArea = false;
+    r.FileSpec = plan.path;
+    r.IsMultiItem = plan.listCondition;
+    r.ItemIndex = 0;
+    r.IsCursor = plan.cursor;
+    r.HotspotX = plan.cursor ? plan.hotX : 0;
+    r.HotspotY = plan.cursor ? plan.hotY : 0;
+    r.NotFromIconFile = false;
+    r.Changed = false;
+    if (!r.HasAlpha) out.alpha = pix::ByteGrid(1, 1);
+    out.record = r;
+    return {};
+}
+
+pix::Status DecodeCursorFile(const std::string& path, bool showMessages, LoadedIcon& out) {
+    ICONDIR dir;
+    std::vector<ICONDIRENTRY> entries;
+    const CursorProbe p = ParseCursorProbe(basICOaaa::ProbeCursorFile(path, dir, entries));
+    if (p.count == 0) return pix::Fail("invalid cursor file");
+    SizePictures(out, p.width, p.height);
+    const bool ok = DecodeWithOwnAlpha(out.alpha, [&] {
+        return basICOaaa::LoadCursorEntry(path, out.image, out.mask, dir, entries, 0, 1, 0, 0);
+    });
+    if (!ok) return pix::Fail("the cursor could not be decoded");
+    if (showMessages && p.colours == -1 && p.bits != 24 && p.bits != 32) return pix::Fail("not 24 or 32 BPP");
+
+    ContainerRecord r;
+    r.HasIcon = true;
+    r.Source = "CUR file";
+    r.Width = static_cast<int16_t>(p.width);
+    r.Height = static_cast<int16_t>(p.height);
+    r.ColorCount = p.colours;
+    r.BitCount = static_cast<int16_t>(p.bits);
+    if (r.BitCount == 32 && out.alpha.ubound1() + 1 != p.width) r.BitCount = 24;
+    r.HasAlpha = r.BitCount == 32;
+    r.DataColorCount = r.ColorCount;
+    r.DataBitCount = r.BitCount;
+    r.FileSpec = path;
+    r.IsCursor = true;
+    r.HotspotX = static_cast<int16_t>(p.hotX);
+    r.HotspotY = static_cast<int16_t>(p.hotY);
+    if (!r.HasAlpha) out.alpha = pix::ByteGrid(1, 1);
+    out.record = r;
+    return {};
+}
+
+pix::Status DecodeMultiItemEntry(const std::string& path, int32_t index, const std::string& tempFolder,
+                                 LoadedIcon& out) {
+    IconFileImage image;
+    std::string why;
+    if (ReadIconDirectory(path, image, &why) < 1) return pix::Fail(why);
+    if (index < 0 || index >= image.IconDir.idCount) return pix::Fail("no item " + std::to_string(index));
+    const bool cursorFile = EndsWithCur(path);
+    IconFileImage one;
+    one.IconDir.idType = cursorFile ? 2 : 1;
+    one.Entries = {image.Entries[static_cast<size_t>(index)]};
+    one.Blocks = {image.Blocks[static_cast<size_t>(index)]};
+    const std::string temp = tempFolder + (cursorFile ? "tmpFromMultiItem.cur" : "tmpFromMultiItem.ico");
+    pix::AtomicWriteOptions scratch;
+    scratch.durable = false;
+    if (!pix::WriteFileAtomic(temp, one.Serialize(), &why, scratch)) return pix::Fail(why);
+    pix::Status st;
+    if (cursorFile) {
+        st = DecodeCursorFile(temp, false, out);
+    } else {
+        const IconOpenPlan plan = PlanIconOpen(temp, false, false, 1);
+        st = DecodePlannedIcon(plan, out);
+    }
+    ::unlink(temp.c_str());
+    if (!st.ok()) return st;
+    out.record.FileSpec = path;
+    out.record.IsMultiItem = true;
+    out.record.ItemIndex = static_cast<int16_t>(index);
+    return {};
+}
+
+}  // namespace pix::editor

@@ -1,0 +1,243 @@
+#include "editor/shell/icon_save.h"
+
+#include <sys/stat.h>
+
+#include "bitmap/basWyMain.h"
+#include "bitmap/clsWyDIB.h"
+#include "codecs/clsWyPal.h"
+#include "codecs/clsWyPalDither.h"
+#include "iconfile/basICOaaa.h"
+#include "iconfile/ico_pictures.h"
+#include "iconfile/ico_writer.h"
+#include "platform/fileio.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+
+namespace pix::editor {
+
+namespace {
+
+constexpr win::COLORREF kWhite = 0xFFFFFF;
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool ExistsAsFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// The single-image file of the picture pair through the atomic writer,
+// with the writer's own reason on failure.
+bool WriteSingleImage(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& alpha, int16_t idType,
+                      int16_t hotX, int16_t hotY, const std::string& path, bool& as32, int32_t& colourClass,
+                      std::string& why) {
+    const int32_t W = image.ScaleWidth(), H = image.ScaleHeight();
+    const ico::PixelPicture pic = ico::ReadPicture(image);
+    const ico::PixelPicture msk = ico::ReadPicture(mask, W, H);
+    if (as32 && !(alpha.width() == W && alpha.height() == H)) as32 = false;  // written at 24 bpp instead
+    ico::WriteSpec spec;
+    spec.idType = idType;
+    spec.hotX = hotX;
+    spec.hotY = hotY;
+    spec.colorClass = as32 ? -1 : ico::ColorClassOf(pic);
+    spec.withAlpha = as32;
+    spec.alpha = &alpha;
+    colourClass = spec.colorClass;
+    pix::Bytes out;
+    if (!ico::BuildSingleImageFile(pic, msk, spec, out, nullptr, nullptr, &why)) return false;
+    why = WriteRefusal(path);
+    if (!why.empty()) return false;
+    return pix::WriteFileAtomic(path, out, &why);
+}
+
+SaveResult Failed(const std::string& path, const std::string& why, const std::string& plain) {
+    SaveResult r;
+    r.reason = why;
+    // "read-only" only for a file that exists and is marked so; a missing
+    // folder or a full disk says what happened.
+    const std::string refusal = WriteRefusal(path);
+    if (ExistsAsFile(path) && !refusal.empty() && refusal.find("read-only") != std::string::npos)
+        r.message = std::string("File is read-only") + vbCrLf + vbCrLf +
+                    "You may save it under a different file name or reset the file attributes.";
+    else
+        r.message = plain + vbCrLf + vbCrLf + why;
+    return r;
+}
+
+void PutPixel(pix::PictureBox& box, int x, int y, win::COLORREF c) { win::SetPixelV(box.hDC(), x, y, c); }
+
+}  // namespace
+
+ProposedName ProposeSaveName(const ContainerRecord& rec, SaveMode mode) {
+    ProposedName p;
+    const std::string spec = ::vb::Trim(rec.FileSpec);
+    const std::string file = spec.substr(spec.find_last_of('/') == std::string::npos ? 0 : spec.find_last_of('/') + 1);
+    if (file.find('.') != std::string::npos) {
+        p.name = file.substr(0, file.find_last_of('.'));
+        const size_t slash = spec.find_last_of('/');
+        if (slash != std::string::npos) p.folder = slash == 0 ? "/" : spec.substr(0, slash);
+    } else {
+        p.name = spec;
+    }
+    if (mode == SaveMode::BmpMask) {
+        p.name += "_Mask";
+    } else if (rec.IsMultiItem) {
+        const std::string colours =
+            rec.ColorCount == -1 ? std::to_string(rec.BitCount) + "bpp" : std::to_string(rec.ColorCount);
+        p.name += "_" + std::to_string(rec.Width) + "x" + std::to_string(rec.Height) + "_" + colours;
+    }
+    return p;
+}
+
+std::string WriteRefusal(const std::string& path) {
+    if (path.empty()) return "no file name";
+    const std::string folder = FolderOf(path);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return "the folder " + folder + " does not exist";
+    if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
+    return pix::ReplaceRefusal(path);
+}
+
+SaveResult SaveIconFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
+                        const std::string& path, ContainerRecord& rec) {
+    bool as32 = rec.HasAlpha && !rec.AlphaFlat && workAlpha.allocated();
+    const int32_t W = image.ScaleWidth(), H = image.ScaleHeight();
+    if (W < 8 || H < 8 || W > 256 || H > 256) return Failed(path, "the icon's size is outside 8..256", "Failed to save this icon");
+    int32_t colours = 0;
+    std::string why;
+    if (!WriteSingleImage(image, mask, workAlpha, 1, 0, 0, path, as32, colours, why))
+        return Failed(path, why, "Failed to save this icon");
+    rec.FileSpec = path;
+    rec.Source = "ICO file";
+    rec.ColorCount = colours;
+    rec.BitCount = as32 ? 32 : basICOaaa::BitCountFromColors(colours);
+    rec.DataColorCount = rec.ColorCount;
+    rec.DataBitCount = rec.BitCount;
+    rec.IsMultiItem = false;
+    rec.ItemIndex = 0;
+    rec.IsCursor = false;
+    rec.HotspotX = 0;
+    rec.HotspotY = 0;
+    rec.NotFromIconFile = false;
+    rec.Changed = false;
+    rec.HasAlpha = as32;
+    SaveResult r;
+    r.ok = true;
+    return r;
+}
+
+SaveResult SaveCursorFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
+                          const std::string& path, int16_t hotX, int16_t hotY, ContainerRecord& rec) {
+    const int32_t W = image.ScaleWidth(), H = image.ScaleHeight();
+    if (!((W == 32 && H == 32) || (W == 48 && H == 48)))
+        return Failed(path, "a cursor is 32 x 32 or 48 x 48 pixels", "Failed to save curosr");
+    bool as32 = rec.HasAlpha && !rec.AlphaFlat && workAlpha.allocated();
+    int32_t colours = 0;
+    std::string why;
+    if (!WriteSingleImage(image, mask, workAlpha, 2, hotX, hotY, path, as32, colours, why))
+        return Failed(path, why, "Failed to save curosr");
+    rec.HotspotX = hotX;
+    rec.HotspotY = hotY;
+    rec.Changed = false;
+    SaveResult r;
+    r.ok = true;
+    return r;
+}
+
+bool ComposeOnScreenColor(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
+                          bool hasAlpha, win::COLORREF colour, pix::PictureBox& target) {
+    const int32_t W = image.ScaleWidth(), H = image.ScaleHeight();
+    target.ClearPicture();
+    target.SetInnerSize(W, H);
+    target.SetBackColor(colour);
+    if (hasAlpha && workAlpha.ubound1() + 1 != W) {
+        target.SetBackColor(kWhite);
+        return false;
+    }
+    const int32_t sr = colour & 0xFF, sg = (colour >> 8) & 0xFF, sb = (colour >> 16) & 0xFF;
+    win::HDC idc = image.hDC(), mdc = mask.hDC();
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x) {
+            if (win::GetPixel(mdc, x, y) != 0) continue;  // transparent or inverting: the colour
+            const win::COLORREF c = win::GetPixel(idc, x, y);
+            if (!hasAlpha || !workAlpha.contains(x, y)) {
+                PutPixel(target, x, y, c);
+                continue;
+            }
+            const int32_t p = workAlpha(x, y) * 100 / 255;  // Int(a / 255 * 100)
+            const int32_t r = ((100 - p) * sr + p * static_cast<int32_t>(c & 0xFF)) / 100;
+            const int32_t g = ((100 - p) * sg + p * static_cast<int32_t>((c >> 8) & 0xFF)) / 100;
+            const int32_t b = ((100 - p) * sb + p * static_cast<int32_t>((c >> 16) & 0xFF)) / 100;
+            PutPixel(target, x, y, win::RGB(r, g, b));
+        }
+    target.PersistDrawing();
+    return true;
+}
+
+SaveResult SaveBitmapFile(pix::PictureBox& picture, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
+                          const ContainerRecord& rec, const std::string& path, bool withAlpha) {
+    const int32_t W = picture.ScaleWidth(), H = picture.ScaleHeight();
+    std::string why = WriteRefusal(path);
+    if (!why.empty()) return Failed(path, why, "Failed to save this file.");
+    clsWyDIB dib;
+    bool written = false;
+    if (withAlpha && rec.HasAlpha && !rec.AlphaFlat) {
+        if (!(workAlpha.width() == W && workAlpha.height() == H))
+            return Failed(path, "the alpha values do not have the image's size", "Failed to save this file.");
+        // B, G, R, A, bottom row first; white with alpha 0 where the mask is white.
+        std::vector<uint8_t> bytes(static_cast<size_t>(W) * H * 4);
+        win::HDC pdc = picture.hDC(), mdc = mask.hDC();
+        for (int32_t y = 0; y < H; ++y)
+            for (int32_t x = 0; x < W; ++x) {
+                uint8_t* q = bytes.data() + (static_cast<size_t>(H - 1 - y) * W + x) * 4;
+                const bool clear = win::GetPixel(mdc, x, y) != 0;
+                const win::COLORREF c = clear ? kWhite : win::GetPixel(pdc, x, y);
+                q[0] = static_cast<uint8_t>(c >> 16), q[1] = static_cast<uint8_t>(c >> 8), q[2] = static_cast<uint8_t>(c);
+                q[3] = clear ? 0 : workAlpha(x, y);
+            }
+        written = dib.Save_Bytes_To_32BPP_BMP(path, W, H, bytes);
+    } else {
+        const int32_t cls = ico::ColorClassOf(ico::ReadPicture(picture));
+        picture.PersistDrawing();
+        if (!dib.CreateDIBFromPic(picture.Picture(), true))
+            return Failed(path, "the picture could not be copied", "Failed to save this file.");
+        if (cls == -1) {
+            dib.setDIBhasAlpha(false);
+            written = dib.Save_DIB_To_File(path, dib);
+        } else {
+            clsWyPal pal;
+            clsWyPalDither dither;
+            int16_t depth = 1;
+            bool mapped;
+            if (cls == 256) {
+                pal.CreateOptimal(dib, 256, 8, -1);
+                mapped = dither.DitherToPalette256(dib, pal, true);
+                depth = 8;
+            } else if (cls == 16) {
+                pal.CreateOptimal(dib, 16, 8, -1);
+                mapped = dither.DitherToPalette16(dib, pal, true);
+                depth = 4;
+            } else {
+                pal.CreatePalette2();
+                mapped = dither.DitherToPalette01(dib, pal);
+            }
+            written = mapped && dib.Save_DIB_To_File_Paletted(path, dib, pal, dither, depth);
+            pal.ClearUp();
+        }
+    }
+    dib.ClearUp();
+    if (!written) {
+        why = WriteRefusal(path);
+        return Failed(path, why.empty() ? "the file could not be written (disk full or a write error)" : why,
+                      "Failed to save this file.");
+    }
+    SaveResult r;
+    r.ok = true;
+    return r;
+}
+
+}  // namespace pix::editor

@@ -1,0 +1,76 @@
+// Save and Save As without the window: the name proposed in the Save
+// dialog, the single-image icon and cursor writes with the container
+// record's update, the three BMP variants, and the icon composed on a solid
+// colour. Every file is replaced atomically and a protected target is
+// refused before anything is written. A failed write leaves the record
+// (its Changed flag included) as it was and says why: the window shows
+// SaveResult::message. Only icon and cursor saves clear Changed; a BMP is
+// an export of the picture, not a save of the icon.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "editor/shell/ContainerRecord.h"
+#include "platform/gdi.h"
+#include "platform/grid.h"
+#include "platform/picturebox.h"
+
+namespace pix::editor {
+
+// Save As modes: 1 icon, 2 cursor, 3 BMP composed on white at the depth
+// its colours allow, 4 32-bpp BMP with alpha, 5 the mask as a BMP.
+enum class SaveMode : int16_t { Icon = 1, Cursor = 2, BmpComposed = 3, BmpAlpha = 4, BmpMask = 5 };
+
+// The name and folder proposed in the Save dialog: the base name of the
+// record's file (with "_WxH_colours" for an item of a multi-item file,
+// "_Mask" in mode 5) and its folder without the final separator; a file
+// name without "." ("Untitled", "(Imported)") is proposed whole with no folder.
+struct ProposedName {
+    std::string name;
+    std::string folder;
+};
+ProposedName ProposeSaveName(const ContainerRecord& rec, SaveMode mode);
+
+struct SaveResult {
+    bool ok = false;
+    std::string message;  // the box to show when !ok
+    std::string reason;   // why the write failed ("" when ok)
+};
+
+// Why `path` cannot be written, checked before writing: "" when it can.
+// A missing folder, a folder in the file's place, a read-only or
+// unwritable file are told apart.
+std::string WriteRefusal(const std::string& path);
+
+// SaveIconFile: the single-image icon from the picture pair (32 bpp with
+// `workAlpha` when the record has alpha that is not flat and the grid has
+// the image's size). On success the record becomes a single-image "ICO
+// file" record of `path`, unchanged; on failure it stays as it was and the
+// message is "File is read-only" + ... for a protected existing file, else
+// "Failed to save this icon" followed by the reason.
+SaveResult SaveIconFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
+                        const std::string& path, ContainerRecord& rec);
+
+// Save As cursor: 32 x 32 and 48 x 48 only. On success the hot spot goes
+// to the record and Changed is cleared.
+SaveResult SaveCursorFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
+                          const std::string& path, int16_t hotX, int16_t hotY, ContainerRecord& rec);
+
+// The icon at actual size on a solid colour: where the mask is white the
+// colour; elsewhere the image, blended over the colour by the alpha for an
+// icon with alpha (p = Int(a / 255 * 100), channel = Int(((100 - p) * c +
+// p * i) / 100)). `target` is sized to the image. An alpha grid that is
+// not as wide as the image leaves the target cleared (false).
+bool ComposeOnScreenColor(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
+                          bool hasAlpha, win::COLORREF colour, pix::PictureBox& target);
+
+// SaveBitmapFile: `picture` as a BMP. With alpha (withAlpha, and the
+// record has alpha that is not flat): a 32-bpp file, white with alpha 0
+// where the mask is white. Otherwise by the picture's colours: 24 bpp for
+// true colour, else 8, 4 or 1 bpp through the octree palette and the
+// dithering objects. The record is not changed.
+SaveResult SaveBitmapFile(pix::PictureBox& picture, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
+                          const ContainerRecord& rec, const std::string& path, bool withAlpha);
+
+}  // namespace pix::editor

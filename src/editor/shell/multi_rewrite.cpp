@@ -1,0 +1,220 @@
+#include "editor/shell/multi_rewrite.h"
+
+#include <cstring>
+
+#include "iconfile/basICOaaa.h"
+#include "iconfile/ico_pictures.h"
+#include "iconfile/ico_writer.h"
+#include "platform/fileio.h"
+#include "platform/vb.h"
+
+namespace pix::editor {
+
+namespace {
+
+// Icon files are small; a longer one is not read.
+constexpr uint64_t kMaxFileBytes = 256ull << 20;
+// Entries of the files these commands write (offsets then stay within
+// the 16-bit arithmetic of the format's readers).
+constexpr int32_t kMaxEntries = 2047;
+
+RewriteResult Fail(const std::string& message, const std::string& reason) {
+    RewriteResult r;
+    r.message = message;
+    r.reason = reason;
+    return r;
+}
+
+// Writes the image over `path`; the message of a refused or failed write.
+RewriteResult WriteBack(IconFileImage& image, const std::string& path, const std::string& failMessage) {
+    uint64_t total = 0;
+    for (const auto& b : image.Blocks) total += b.size();
+    if (image.Entries.size() != image.Blocks.size() || image.Entries.empty() ||
+        image.Entries.size() > static_cast<size_t>(kMaxEntries) || total > 0x7FFFFFFFu - 0x10000u)
+        return Fail(failMessage, "the entries do not fit one file");
+    const pix::Bytes out = image.Serialize();
+    const std::string refusal = pix::ReplaceRefusal(path);
+    if (refusal.find("read-only") != std::string::npos || refusal.find("cannot be written") != std::string::npos)
+        return Fail("File is read-only", refusal);
+    std::string why;
+    if (!pix::WriteFileAtomic(path, out, &why)) return Fail(failMessage, why);
+    RewriteResult r;
+    r.ok = true;
+    return r;
+}
+
+bool BitmapBits(const pix::Bytes& block, int32_t& bits) {
+    if (block.size() < ico::kInfoHeaderSize || pix::ReadLE32s(block.data()) > 100) return false;
+    bits = pix::ReadLE16(block.data() + 14);
+    return true;
+}
+
+}  // namespace
+
+void IconFileImage::Clear() {
+    Entries.clear();
+    Blocks.clear();
+    IconDir.idCount = 0;
+}
+
+pix::Bytes IconFileImage::Serialize() {
+    IconDir.idCount = static_cast<int16_t>(Entries.size());
+    uint64_t at = ico::kDirSize + ico::kEntrySize * Entries.size();
+    for (size_t i = 0; i < Entries.size(); ++i) {
+        Entries[i].dwBytesInRes = static_cast<int32_t>(Blocks[i].size());
+        Entries[i].dwImageOffset = static_cast<int32_t>(at);
+        at += Blocks[i].size();
+    }
+    pix::Bytes out;
+    out.reserve(static_cast<size_t>(at));
+    pix::ByteWriter w(out);
+    ico::PutIconDir(w, IconDir);
+    for (const auto& e : Entries) ico::PutDirEntry(w, e);
+    for (const auto& b : Blocks) w.bytes(b.data(), b.size());
+    return out;
+}
+
+int32_t ReadIconDirectory(const std::string& path, IconFileImage& image, std::string* why) {
+    auto fail = [&](const std::string& reason) {
+        image.Clear();
+        if (why) *why = reason;
+        return 0;
+    };
+    pix::Bytes file;
+    if (!pix::ReadWholeFile(path, file, kMaxFileBytes)) return fail("cannot read the file");
+    ico::Directory d;
+    std::string reason;
+    if (!ico::ReadDirectory(file, d, &reason)) return fail(reason);
+    // Every block is checked against the file before any is copied.
+    for (size_t i = 0; i < d.entries.size(); ++i) {
+        const ICONDIRENTRY& e = d.entries[i];
+        if (e.dwBytesInRes < 1) return fail("entry " + std::to_string(i) + " has no bytes");
+        if (e.dwImageOffset < 0 || !pix::InRange(file.size(), static_cast<uint32_t>(e.dwImageOffset),
+                                                 static_cast<uint32_t>(e.dwBytesInRes)))
+            return fail("entry " + std::to_string(i) + " lies beyond the end of the file");
+    }
+    image.IconDir = d.dir;
+    image.Entries = d.entries;
+    image.Blocks.assign(d.entries.size(), {});
+    for (size_t i = 0; i < d.entries.size(); ++i) {
+        const auto at = file.begin() + d.entries[i].dwImageOffset;
+        image.Blocks[i].assign(at, at + d.entries[i].dwBytesInRes);
+    }
+    return d.dir.idCount;
+}
+
+pix::Result<NewItem> ItemFromPictures(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& alpha,
+                                      bool as32) {
+    const int32_t W = image.ScaleWidth(), H = image.ScaleHeight();
+    const ico::PixelPicture pic = ico::ReadPicture(image);
+    const ico::PixelPicture msk = ico::ReadPicture(mask, W, H);
+    NewItem item;
+    item.as32 = as32 && alpha.width() == W && alpha.height() == H;
+    ico::WriteSpec spec;
+    spec.colorClass = item.as32 ? -1 : ico::ColorClassOf(pic);
+    spec.withAlpha = item.as32;
+    spec.alpha = &alpha;
+    pix::Bytes file;
+    std::string why;
+    if (!ico::BuildSingleImageFile(pic, msk, spec, file, &item.entry, nullptr, &why)) return pix::Fail(why);
+    const size_t start = ico::kDirSize + ico::kEntrySize;
+    item.block.assign(file.begin() + static_cast<ptrdiff_t>(start), file.end());
+    item.entry.dwBytesInRes = static_cast<int32_t>(item.block.size());
+    return item;
+}
+
+RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const NewItem& item) {
+    IconFileImage image;
+    std::string why;
+    if (ReadIconDirectory(path, image, &why) < 1)
+        return Fail("Failed to save current icon - at re-opening original file stage", why);
+    if (index < 0 || index > image.IconDir.idCount - 1)
+        return Fail(std::string("Replacing index is greater than icon entries in file. ") + "Cannot proceed to save." +
+                        "\r\n",
+                    "no entry " + std::to_string(index));
+    ICONDIRENTRY& e = image.Entries[static_cast<size_t>(index)];
+    ICONDIRENTRY n = item.entry;
+    n.bReserved = e.bReserved;
+    if (image.IconDir.idType == 2) {
+        n.wPlanes = e.wPlanes;      // the hot spot stays
+        n.wBitCount = e.wBitCount;
+    } else {
+        n.wPlanes = e.wPlanes;
+    }
+    e = n;
+    image.Blocks[static_cast<size_t>(index)] = item.block;
+    RewriteResult r = WriteBack(image, path, "Failed to save current icon to designated file.");
+    if (!r.ok) r.message = "Failed to save current icon to designated file.";
+    return r;
+}
+
+RewriteResult InsertEntryInFile(const std::string& path, int32_t position, const NewItem& item) {
+    IconFileImage image;
+    std::string why;
+    if (ReadIconDirectory(path, image, &why) < 1) return Fail("Failed to open " + path, why);
+    if (position < 0 || position > image.IconDir.idCount)
+        return Fail("Discrepancy found in the position ref to add in " + path, "no position " + std::to_string(position));
+    if (image.IconDir.idCount + 1 > kMaxEntries) return Fail("Failed to save current icon - writing", "too many entries");
+    ICONDIRENTRY e = item.entry;
+    e.bReserved = 0;
+    e.wPlanes = 1;
+    image.Entries.insert(image.Entries.begin() + position, e);
+    image.Blocks.insert(image.Blocks.begin() + position, item.block);
+    return WriteBack(image, path, "Failed to save current icon - writing");
+}
+
+RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, int16_t hotX, int16_t hotY) {
+    const int32_t w = item.entry.bWidth, h = item.entry.bHeight;
+    if (!((w == 32 && h == 32) || (w == 48 && h == 48)))
+        return Fail("Failed to save to temp file", "a cursor is 32 x 32 or 48 x 48 pixels");
+    IconFileImage image;
+    std::string why;
+    if (ReadIconDirectory(path, image, &why) < 1)
+        return Fail("Destination file does not contain any valid icon.  Cannot proceed.", why);
+    if (image.IconDir.idType != 2)
+        return Fail("Destination file does not contain any valid icon.  Cannot proceed.", path + " is not a cursor file");
+    bool usable = false;
+    for (const auto& block : image.Blocks) {
+        int32_t bits = 0;
+        usable = usable || BitmapBits(block, bits);
+    }
+    if (!usable) return Fail("Destination file does not contain any valid icon.  Cannot proceed.", "no bitmap entry");
+    if (image.IconDir.idCount > 5)
+        return Fail("There are already " + std::to_string(image.IconDir.idCount) + " entries in file.  Not allowable.",
+                    "too many entries");
+    ICONDIRENTRY e = item.entry;
+    e.bReserved = 0;
+    e.wPlanes = hotX;
+    e.wBitCount = hotY;
+    image.Entries.push_back(e);
+    image.Blocks.push_back(item.block);
+    RewriteResult r = WriteBack(image, path, "Failed to save to " + path);
+    if (!r.ok && r.message == "File is read-only") r.message = "Failed to save to " + path;
+    return r;
+}
+
+void TieContainersToFile(ContainerRecord (&containers)[6], int current, const std::string& path,
+                         const IconFileImage& image) {
+    const std::string want = ::vb::LCase(::vb::Trim(path));
+    for (int c = 0; c < 6; ++c) {
+        ContainerRecord& r = containers[c];
+        if (c == current || ::vb::LCase(::vb::Trim(r.FileSpec)) != want) continue;
+        for (size_t i = 0; i < image.Entries.size() && i < image.Blocks.size(); ++i) {
+            const ICONDIRENTRY& e = image.Entries[i];
+            if (e.bWidth != r.Width || e.bHeight != r.Height) continue;
+            bool match;
+            if (e.bColorCount >= 1 && e.bColorCount <= 8) {
+                match = ico::EntryColorCount(e.bColorCount, 0) == r.ColorCount;
+            } else {
+                int32_t bits = 0;
+                match = BitmapBits(image.Blocks[i], bits) && bits == r.BitCount && r.HasAlpha == (bits == 32);
+            }
+            if (!match) continue;
+            r.IsMultiItem = true;
+            r.ItemIndex = static_cast<int16_t>(i);
+            break;
+        }
+    }
+}
+
+}  // namespace pix::editor

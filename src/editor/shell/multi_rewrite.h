@@ -1,0 +1,86 @@
+// The main window's own rewrites of a multi-item ICO or CUR file: one entry
+// replaced by the icon being edited, the icon inserted as a new entry of an
+// icon file, or appended as a new entry of a cursor file. The file is read
+// whole (every offset and byte count checked against its length before
+// anything is allocated), rebuilt in memory with every other block copied
+// byte for byte (PNG blocks included) and the offsets recomputed, and
+// replaced through the atomic writer: a protected target is refused and a
+// failed write leaves the old file whole.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "editor/shell/ContainerRecord.h"
+#include "iconfile/ico_format.h"
+#include <vector>
+
+#include "platform/bytes.h"
+#include "platform/grid.h"
+#include "platform/picturebox.h"
+#include "platform/result.h"
+
+namespace pix::editor {
+
+// One ICO or CUR file in memory: the header, the entries in file order and
+// the bytes of every entry's block.
+struct IconFileImage {
+    ICONDIR IconDir;
+    std::vector<ICONDIRENTRY> Entries;
+    std::vector<pix::Bytes> Blocks;
+
+    void Clear();
+    // The file: header, entries, then the blocks back to back in entry
+    // order, every entry's byte count and offset set to match.
+    pix::Bytes Serialize();
+};
+
+// Reads header, entries and blocks of an ICO or CUR file into `image`
+// (`IconFileImage`): idCount on success, 0 on failure (image emptied, the
+// reason in *why). No question is asked and PNG blocks are read like any
+// other; entries may lie in any order.
+int32_t ReadIconDirectory(const std::string& path, IconFileImage& image, std::string* why = nullptr);
+
+// The icon being edited as one entry: its directory entry (which describes
+// the block exactly) and its image block, as a single-image icon file
+// would hold them. 32 bpp with the alpha when `as32` and the grid has the
+// image's size, else by the image's colours.
+struct NewItem {
+    ICONDIRENTRY entry;
+    pix::Bytes block;
+    bool as32 = false;  // what was written
+};
+pix::Result<NewItem> ItemFromPictures(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& alpha,
+                                      bool as32);
+
+// The result of a rewrite: the box to show on failure (the texts of the
+// commands) and the reason behind it.
+struct RewriteResult {
+    bool ok = false;
+    std::string message;
+    std::string reason;
+};
+
+// Replaces entry `index` (0-based) of the file. In a cursor file the entry
+// keeps its hot spot (wPlanes, wBitCount); bReserved and, in an icon file,
+// wPlanes keep the values read.
+RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const NewItem& item);
+
+// Inserts the item as entry `position` (0..idCount; idCount appends) of an
+// icon file: wPlanes 1, bReserved 0.
+RewriteResult InsertEntryInFile(const std::string& path, int32_t position, const NewItem& item);
+
+// Appends the item as the last entry of a cursor file (idType 2 only) with
+// the hot spot in wPlanes and wBitCount. Refused: a file that is not a
+// cursor file, one without a usable bitmap entry, one with more than five
+// entries.
+RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, int16_t hotX, int16_t hotY);
+
+// After an item was added to `path`: every container other than `current`
+// that shows an item of that file (names compared without regard to case)
+// is tied to the first entry of the same size and depth in the file as it
+// now is (IsMultiItem set, ItemIndex that entry); others keep their record.
+void TieContainersToFile(ContainerRecord (&containers)[6], int current, const std::string& path,
+                         const IconFileImage& image);
+
+}  // namespace pix::editor

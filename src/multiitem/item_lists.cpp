@@ -1,0 +1,129 @@
+#include "multiitem/item_lists.h"
+
+#include <cstring>
+
+#include "platform/vb.h"
+
+namespace pix::multiitem {
+
+namespace {
+
+constexpr char kTab = '\t';
+
+std::string Pad3(int32_t n) {
+    std::string s = std::to_string(n);
+    while (s.size() < 3) s.insert(s.begin(), ' ');
+    return s;
+}
+
+std::string Two(int32_t n) {
+    std::string s = std::to_string(n);
+    return s.size() == 1 ? "0" + s : s;
+}
+
+bool IsPng(const pix::Bytes& item) {
+    static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    return item.size() >= 16 && std::memcmp(item.data(), kSig, 8) == 0 && std::memcmp(item.data() + 12, "IHDR", 4) == 0;
+}
+
+}  // namespace
+
+PickLists BuildPickLists(const std::vector<ICONDIRENTRY>& entries, const std::vector<pix::Bytes>& items,
+                         int32_t fileKind) {
+    PickLists out;
+    if (entries.empty() || entries.size() != items.size()) return out;
+    out.attributes.resize(entries.size());
+    int32_t editableCount = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const ICONDIRENTRY& e = entries[i];
+        const pix::Bytes& item = items[i];
+        const int32_t n = static_cast<int32_t>(i) + 1;
+        const int32_t W = e.bWidth ? e.bWidth : 256, H = e.bHeight ? e.bHeight : 256;
+        ItemAttributes& a = out.attributes[i];
+        const int32_t v = item.size() >= 4 ? pix::ReadLE32s(item.data()) : 101;
+        if (v <= 100 && item.size() >= ico::kInfoHeaderSize) {
+            if (e.dwBytesInRes <= 0 || e.dwImageOffset <= 0) return PickLists{};
+            a.headerBpp = item[14];
+            a.entryBpp = fileKind == 0 ? e.wBitCount : a.headerBpp;
+            a.entryColors = ico::EntryColorCount(e.bColorCount, a.entryBpp);
+            a.headerColors = ico::EntryColorCount(e.bColorCount, a.headerBpp);
+            if (fileKind != 0) a.hotX = e.wPlanes, a.hotY = e.wBitCount;
+            const std::string bpp2 = Two(a.headerBpp);
+            if (W >= 8 && W <= 128 && H >= 8 && H <= 128) {
+                // The last 32-wide item with 8 bits in its entry wins; else
+                // the first 32-wide one (position 0 doubles as "none yet").
+                if (W == 32 && (out.preselection == 0 || a.entryBpp == 8)) out.preselection = editableCount;
+                std::string middle;
+                if (fileKind == 0) {
+                    middle = a.entryColors >= 1 ? std::to_string(a.entryColors) + "-Color"
+                                                : (a.headerBpp == 32 ? "With Alpha" : "True-Color");
+                    middle += kTab + std::string("  ");
+                } else {
+                    middle = "Hotspot [" + std::to_string(a.hotX) + ", " + std::to_string(a.hotY) + "]" + kTab;
+                }
+                out.editable.push_back({"Ref " + std::to_string(n) + "  " + kTab + bpp2 + " BPP" + kTab + middle +
+                                            Pad3(W) + " x " + Pad3(H),
+                                        static_cast<int32_t>(i)});
+                ++editableCount;
+            } else {
+                out.other.push_back({"Ref " + std::to_string(n) + "  " + kTab + bpp2 + " BPP" + kTab + "----" + kTab +
+                                         std::to_string(W) + " x " + std::to_string(H) + kTab +
+                                         "(\"Full List\" to view/save/add/convert...)",
+                                     static_cast<int32_t>(i)});
+            }
+        } else if (IsPng(item)) {
+            a.isPng = true;
+            out.other.push_back({"Ref " + std::to_string(n) + kTab + Two(e.wBitCount) + " BPP" + kTab + "(PNG)" + kTab +
+                                     std::to_string(W) + " x " + std::to_string(H) + kTab +
+                                     "(\"Full List\" to view/save/add/convert...)",
+                                 static_cast<int32_t>(i)});
+        } else {
+            return PickLists{};
+        }
+    }
+    if (out.preselection >= static_cast<int32_t>(out.editable.size())) out.preselection = 0;
+    const size_t a = out.editable.size(), b = out.other.size();
+    out.total = "Total:  " + std::to_string(a + b) + "   (" + std::to_string(a) + " in box above and " +
+                std::to_string(b) + " in box below)";
+    out.valid = true;
+    return out;
+}
+
+int32_t ItemNumberFromLine(const std::string& line) {
+    const std::string head = ::vb::Trim(line.substr(0, 6));
+    const std::string last = head.size() >= 2 ? head.substr(head.size() - 2) : head;
+    return static_cast<int32_t>(::vb::Val(::vb::LTrim(last)));
+}
+
+int32_t PreviousLine(int32_t selected, int32_t count) {
+    if (count <= 0) return -1;
+    return selected <= 0 ? count - 1 : selected - 1;
+}
+
+int32_t NextLine(int32_t selected, int32_t count) {
+    if (count <= 0) return -1;
+    return selected < count - 1 ? selected + 1 : 0;
+}
+
+int32_t StripCell(double x, double width, int32_t cells) {
+    if (cells <= 0) return 0;
+    const int32_t cellWidth = ::vb::CInt32(width) / cells;
+    if (cellWidth <= 0) return 0;
+    int32_t cell = ::vb::CInt32(x) / cellWidth;
+    if (::vb::CInt32(x) < 0) cell = 0;
+    if (cell > cells - 1) cell = cells - 1;
+    if (cell < 0) cell = 0;
+    return cell;
+}
+
+void PreviewSize(int32_t w, int32_t h, int32_t& pw, int32_t& ph) {
+    if (w == 0) w = 256;
+    if (h == 0) h = 256;
+    if (w <= 128 && h <= 128) {
+        pw = w, ph = h;
+    } else {
+        pw = ph = 128;
+    }
+}
+
+}  // namespace pix::multiitem

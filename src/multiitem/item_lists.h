@@ -1,0 +1,60 @@
+// The item lists of the multi-item file manager, without the window: which
+// items of a file can be edited, the text of each list line, the first
+// selection, the totals line; the Previous/Next wrap and the container
+// strip's cell. Each line carries the index of its item, so an item is
+// never taken for another whatever the number of items.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "iconfile/ico_format.h"
+#include "platform/bytes.h"
+
+namespace pix::multiitem {
+
+struct ItemLine {
+    std::string text;
+    int32_t item = 0;  // 0-based index of the item in the file
+};
+
+// Per-item attributes (bitmap items only; a PNG item has only isPng).
+struct ItemAttributes {
+    bool isPng = false;
+    int32_t entryBpp = 0, entryColors = 0;
+    int32_t headerBpp = 0, headerColors = 0;
+    int32_t hotX = 0, hotY = 0;
+};
+
+// What the pick panel shows (mode 0).
+struct PickLists {
+    bool valid = false;                 // false: the listing was abandoned (an invalid item)
+    std::vector<ItemAttributes> attributes;
+    std::vector<ItemLine> editable;     // lisIcons(0): bitmap items of 8..128 a side
+    std::vector<ItemLine> other;        // lisOtherIcons: other bitmap sizes and PNG items
+    int32_t preselection = 0;           // line of `editable` selected first
+    std::string total;                  // lblTotal
+};
+
+// fileKind 0 icon file, 1 cursor file.
+PickLists BuildPickLists(const std::vector<ICONDIRENTRY>& entries, const std::vector<pix::Bytes>& items,
+                         int32_t fileKind);
+
+// The item number of a line by the read-back rule (first six characters
+// trimmed, their last two), for lines of items 1 to 99.
+int32_t ItemNumberFromLine(const std::string& line);
+
+// Previous and Next over a list of `count` lines with `selected` the
+// current line (-1 none): the line to select, wrapping; -1 on an empty list.
+int32_t PreviousLine(int32_t selected, int32_t count);
+int32_t NextLine(int32_t selected, int32_t count);
+
+// The container strip: the cell (0..cells-1) under x on a strip `width`
+// pixels wide.
+int32_t StripCell(double x, double width, int32_t cells);
+
+// The preview size of a w x h item (0 read as 256): itself up to 128 a side, else 128 x 128.
+void PreviewSize(int32_t w, int32_t h, int32_t& pw, int32_t& ph);
+
+}  // namespace pix::multiitem

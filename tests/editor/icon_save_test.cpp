@@ -1,0 +1,258 @@
+// Save and Save As: icons and cursors at 1, 4, 8, 24 and 32 bpp written
+// from icons opened out of icotool's files, listed by icotool -l and
+// extracted by icotool -x with the pixels of the original; the three BMP
+// variants read back by ImageMagick; failed writes that keep the old file
+// and the record and say what went wrong; the proposed names.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "editor/shell/icon_open.h"
+#include "editor/shell/icon_save.h"
+#include "support/ico_fixtures.h"
+#include "platform/fileio.h"
+
+using namespace fixtures20;
+using namespace pix::editor;
+
+namespace {
+
+class IconSave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
+        dir_ = icotest::ScratchDir("save20");
+    }
+    void TearDown() override {
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+    // An icon file made by icotool from a Pillow picture, opened.
+    void Open(const std::string& name, int w, int h, const std::string& pattern, const std::string& args,
+              LoadedIcon& out) {
+        const fs::path png = dir_ / (name + ".png"), ico = dir_ / name;
+        ASSERT_TRUE(MakePng(png, w, h, pattern));
+        ASSERT_TRUE(IcoCreate(ico, args + " " + Q(png)));
+        const IconOpenPlan plan = PlanIconOpen(ico.string(), false, false, 1);
+        ASSERT_TRUE(DecodePlannedIcon(plan, out).ok());
+    }
+    icotest::Rgba Extract(const fs::path& file, const std::string& tag) {
+        icotest::Rgba r;
+        EXPECT_TRUE(IcoExtract(file, 1, dir_ / (tag + ".png")));
+        EXPECT_TRUE(icotest::ReadRgba(dir_ / (tag + ".png"), r));
+        return r;
+    }
+    fs::path dir_;
+};
+
+// Same picture: every alpha equal, and the colour where it is not 0.
+int Differences(const icotest::Rgba& a, const icotest::Rgba& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int bad = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const uint8_t *p = a.at(x, y), *q = b.at(x, y);
+            if (p[3] != q[3] || (p[3] != 0 && (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]))) ++bad;
+        }
+    return bad;
+}
+
+struct DepthCase {
+    const char* name;
+    const char* pattern;
+    const char* args;
+    int depth;
+};
+const DepthCase kDepths[] = {
+    {"1 bpp", "two", "-b 1", 1},
+    {"4 bpp", "mask", "-b 4", 4},
+    {"8 bpp", "pal", "-b 8", 8},
+    {"24 bpp", "many", "-b 24", 24},
+    {"32 bpp with alpha", "alpha", "", 32},
+};
+
+TEST_F(IconSave, IconAndCursorRoundTripsAtEveryDepth) {
+    for (const DepthCase& c : kDepths) {
+        SCOPED_TRACE(c.name);
+        LoadedIcon icon;
+        const std::string src = std::string(c.pattern) + ".ico";
+        Open(src, 32, 32, c.pattern, c.args, icon);
+        ContainerRecord rec = icon.record;
+        rec.Changed = true;
+        const icotest::Rgba want = Extract(dir_ / src, std::string(c.pattern) + "-want");
+
+        const fs::path ico = dir_ / (std::string(c.pattern) + "-saved.ico");
+        const SaveResult s = SaveIconFile(icon.image, icon.mask, icon.alpha, ico.string(), rec);
+        ASSERT_TRUE(s.ok) << s.message;
+        const auto list = IcoList(ico);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_NE(list[0].find("--icon --index=1 --width=32 --height=32 --bit-depth=" + std::to_string(c.depth) + " "),
+                  std::string::npos)
+            << list[0];
+        EXPECT_EQ(Differences(Extract(ico, std::string(c.pattern) + "-ico"), want), 0);
+        EXPECT_EQ(rec.FileSpec, ico.string());
+        EXPECT_EQ(rec.Source, "ICO file");
+        EXPECT_EQ(rec.BitCount, c.depth);
+        EXPECT_FALSE(rec.Changed);
+
+        rec.Changed = true;
+        const fs::path cur = dir_ / (std::string(c.pattern) + "-saved.cur");
+        const SaveResult k = SaveCursorFile(icon.image, icon.mask, icon.alpha, cur.string(), 4, 7, rec);
+        ASSERT_TRUE(k.ok) << k.message;
+        const auto clist = IcoList(cur);
+        ASSERT_EQ(clist.size(), 1u);
+        EXPECT_NE(clist[0].find("--cursor --index=1 --width=32 --height=32 --bit-depth=" + std::to_string(c.depth) +
+                                " "),
+                  std::string::npos)
+            << clist[0];
+        EXPECT_NE(clist[0].find("--hotspot-x=4 --hotspot-y=7"), std::string::npos) << clist[0];
+        EXPECT_EQ(Differences(Extract(cur, std::string(c.pattern) + "-cur"), want), 0);
+        EXPECT_EQ(rec.HotspotX, 4);
+        EXPECT_FALSE(rec.Changed);
+    }
+}
+
+int BmpDepth(const fs::path& bmp) {
+    const std::vector<uint8_t> b = testtools::ReadBytes(bmp.string());
+    return b.size() > 30 ? b[28] | (b[29] << 8) : -1;
+}
+
+TEST_F(IconSave, BitmapVariantsReadBackByImageMagick) {
+    struct Case {
+        const char* name;
+        const char* pattern;
+        const char* args;
+        SaveMode mode;
+        int depth;
+    };
+    const Case cases[] = {
+        {"composed on white, 16 colours", "mask", "-b 4", SaveMode::BmpComposed, 4},
+        {"composed on white, black and white", "two", "-b 1", SaveMode::BmpComposed, 1},
+        {"composed on white, 256 colours", "pal", "-b 8", SaveMode::BmpComposed, 8},
+        {"composed on white, true colour", "many", "-b 24", SaveMode::BmpComposed, 24},
+        {"composed on white, alpha blended", "alpha", "", SaveMode::BmpComposed, 24},
+        {"32 bpp with alpha", "alpha", "", SaveMode::BmpAlpha, 32},
+        {"the mask", "alpha", "", SaveMode::BmpMask, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadedIcon icon;
+        const std::string src = std::string(c.pattern) + ".ico";
+        Open(src, 32, 32, c.pattern, c.args, icon);
+        const icotest::Rgba want = Extract(dir_ / src, std::string(c.pattern) + "-want");
+        ContainerRecord rec = icon.record;
+        rec.Changed = true;
+        const fs::path bmp = dir_ / (std::string(c.pattern) + std::to_string(static_cast<int>(c.mode)) + ".bmp");
+        SaveResult s;
+        if (c.mode == SaveMode::BmpComposed) {
+            pix::PictureBox temp;
+            ASSERT_TRUE(ComposeOnScreenColor(icon.image, icon.mask, icon.alpha, rec.HasAlpha, 0xFFFFFF, temp));
+            s = SaveBitmapFile(temp, icon.mask, icon.alpha, rec, bmp.string(), false);
+        } else if (c.mode == SaveMode::BmpAlpha) {
+            s = SaveBitmapFile(icon.image, icon.mask, icon.alpha, rec, bmp.string(), true);
+        } else {
+            s = SaveBitmapFile(icon.mask, icon.mask, icon.alpha, rec, bmp.string(), false);
+        }
+        ASSERT_TRUE(s.ok) << s.message;
+        EXPECT_TRUE(rec.Changed);  // a BMP is not a save of the icon
+        EXPECT_EQ(BmpDepth(bmp), c.depth);
+        icotest::Rgba got;
+        ASSERT_TRUE(icotest::ReadRgba(bmp, got));
+        ASSERT_EQ(got.width, 32);
+        ASSERT_EQ(got.height, 32);
+        int bad = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const uint8_t *w = want.at(x, y), *g = got.at(x, y);
+                uint8_t e[4] = {w[0], w[1], w[2], 255};
+                if (c.mode == SaveMode::BmpMask) {
+                    const uint8_t v = w[3] == 0 ? 255 : 0;
+                    e[0] = e[1] = e[2] = v;
+                } else if (w[3] == 0) {
+                    e[0] = e[1] = e[2] = 255;
+                    if (c.mode == SaveMode::BmpAlpha) e[3] = 0;
+                } else if (c.mode == SaveMode::BmpAlpha) {
+                    e[3] = w[3];
+                } else if (w[3] != 255) {
+                    const int p = w[3] * 100 / 255;
+                    for (int k = 0; k < 3; ++k) e[k] = static_cast<uint8_t>(((100 - p) * 255 + p * w[k]) / 100);
+                }
+                if (std::memcmp(e, g, 4) != 0) ++bad;
+            }
+        EXPECT_EQ(bad, 0);
+    }
+}
+
+TEST_F(IconSave, FailedWritesKeepTheFileAndTheRecordAndSayWhy) {
+    LoadedIcon icon;
+    Open("src.ico", 32, 32, "mask", "-b 4", icon);
+    const fs::path ro = dir_ / "ro.ico";
+    ASSERT_TRUE(testtools::WriteBytes(ro.string(), {1, 2, 3}));
+    ASSERT_EQ(::chmod(ro.c_str(), 0444), 0);
+    fs::create_directories(dir_ / "afolder.ico");
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* message;  // start of the box
+        const char* reason;   // part of the box, "" for none
+    };
+    const Case cases[] = {
+        {"read-only file", ro.string(), "File is read-only\r\n\r\nYou may save it under", ""},
+        {"missing folder", (dir_ / "nowhere" / "x.ico").string(), "Failed to save this icon\r\n\r\n", "does not exist"},
+        {"a folder in the file's place", (dir_ / "afolder.ico").string(), "Failed to save this icon", "is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContainerRecord rec = icon.record;
+        rec.Changed = true;
+        const ContainerRecord before = rec;
+        const SaveResult s = SaveIconFile(icon.image, icon.mask, icon.alpha, c.path, rec);
+        EXPECT_FALSE(s.ok);
+        EXPECT_EQ(s.message.rfind(c.message, 0), 0u) << s.message;
+        EXPECT_NE(s.message.find(c.reason), std::string::npos) << s.message;
+        EXPECT_TRUE(rec.Changed);
+        EXPECT_EQ(rec.FileSpec, before.FileSpec);
+        const SaveResult b = SaveBitmapFile(icon.image, icon.mask, icon.alpha, rec, c.path, false);
+        EXPECT_FALSE(b.ok);
+        ContainerRecord cr = icon.record;
+        cr.Changed = true;
+        EXPECT_FALSE(SaveCursorFile(icon.image, icon.mask, icon.alpha, c.path, 1, 1, cr).ok);
+        EXPECT_TRUE(cr.Changed);
+    }
+    // The read-only file still holds its old bytes.
+    EXPECT_EQ(testtools::ReadBytes(ro.string()), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+TEST(ProposeSaveName, NamesAndFolders) {
+    struct Case {
+        const char* name;
+        const char* spec;
+        bool multi;
+        int colours, bits;
+        SaveMode mode;
+        const char* want;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"new icon", "Untitled", false, 16, 4, SaveMode::Icon, "Untitled", ""},
+        {"plain file", "/home/u/icons/app.ico", false, 16, 4, SaveMode::Icon, "app", "/home/u/icons"},
+        {"file at the root", "/app.ico", false, 16, 4, SaveMode::Icon, "app", "/"},
+        {"item of 256 colours", "/d/tools.ico", true, 256, 8, SaveMode::Icon, "tools_48x48_256", "/d"},
+        {"true-colour item", "/d/tools.ico", true, -1, 32, SaveMode::BmpComposed, "tools_48x48_32bpp", "/d"},
+        {"mask of an item", "/d/tools.ico", true, -1, 32, SaveMode::BmpMask, "tools_Mask", "/d"},
+    };
+    for (const Case& c : cases) {
+        ContainerRecord r;
+        r.FileSpec = c.spec;
+        r.IsMultiItem = c.multi;
+        r.ColorCount = c.colours;
+        r.BitCount = static_cast<int16_t>(c.bits);
+        r.Width = r.Height = 48;
+        const ProposedName p = ProposeSaveName(r, c.mode);
+        EXPECT_EQ(p.name, c.want) << c.name;
+        EXPECT_EQ(p.folder, c.folder) << c.name;
+    }
+}
+
+}  // namespace

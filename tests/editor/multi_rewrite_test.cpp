@@ -1,0 +1,236 @@
+// Rewriting multi-item files from the main window: replacing an entry,
+// inserting one into an icon file and appending one to a cursor file, on
+// files icotool made (with a raw 256-px PNG entry). The other blocks are
+// compared byte for byte, split out by an independent Python reader; the
+// new entries are listed by icotool -l and extracted by icotool -x.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "editor/shell/icon_open.h"
+#include "editor/shell/multi_rewrite.h"
+#include "support/ico_fixtures.h"
+#include "platform/fileio.h"
+
+using namespace fixtures20;
+using namespace pix::editor;
+
+namespace {
+
+// The blocks of an ICO/CUR file as Python's struct module reads them.
+std::vector<std::vector<uint8_t>> PyBlocks(const fs::path& file, const fs::path& outDir) {
+    fs::remove_all(outDir);
+    fs::create_directories(outDir);
+    const std::string script = R"(
+import struct, os
+d = open(sys.argv[1], 'rb').read()
+n = struct.unpack('<HHH', d[:6])[2]
+for i in range(n):
+    w, h, c, r, p, b, size, off = struct.unpack('<BBBBHHII', d[6 + 16 * i:22 + 16 * i])
+    open(os.path.join(sys.argv[2], 'b%03d' % i), 'wb').write(d[off:off + size])
+)";
+    std::vector<std::vector<uint8_t>> out;
+    if (!piltools::Run(script, {file.string(), outDir.string()})) return out;
+    for (int i = 0; fs::exists(outDir / ("b" + std::string(i < 10 ? "00" : "0") + std::to_string(i))); ++i)
+        out.push_back(testtools::ReadBytes((outDir / ("b" + std::string(i < 10 ? "00" : "0") + std::to_string(i))).string()));
+    return out;
+}
+
+class MultiRewrite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
+        dir_ = icotest::ScratchDir("rewrite20");
+        ASSERT_TRUE(MakePng(dir_ / "m16.png", 16, 16, "mask"));
+        ASSERT_TRUE(MakePng(dir_ / "p32.png", 32, 32, "pal"));
+        ASSERT_TRUE(MakePng(dir_ / "a48.png", 48, 48, "alpha"));
+        ASSERT_TRUE(MakePng(dir_ / "big.png", 256, 256, "alpha"));
+        ASSERT_TRUE(MakePng(dir_ / "a32.png", 32, 32, "alpha"));
+        ico_ = dir_ / "multi.ico";
+        // The PNG entry stands second, so that entries behind it move.
+        ASSERT_TRUE(IcoCreate(ico_, "-b 4 " + Q(dir_ / "m16.png") + " -r " + Q(dir_ / "big.png") + " -b 8 " +
+                                        Q(dir_ / "p32.png") + " -b 32 " + Q(dir_ / "a48.png")));
+        // The icon being edited: a 32 x 32 32-bpp icon with alpha.
+        ASSERT_TRUE(IcoCreate(dir_ / "edit.ico", Q(dir_ / "a32.png")));
+        ASSERT_TRUE(DecodePlannedIcon(PlanIconOpen((dir_ / "edit.ico").string(), false, false, 1), edit_).ok());
+        auto item = ItemFromPictures(edit_.image, edit_.mask, edit_.alpha, true);
+        ASSERT_TRUE(item.ok()) << item.reason();
+        item_ = *item;
+    }
+    void TearDown() override {
+        if (!dir_.empty() && !getenv("KEEP20")) fs::remove_all(dir_);
+    }
+    // The pixels of entry `index` (1-based) of a file as icotool extracts them.
+    icotest::Rgba Pixels(const fs::path& file, int index, const std::string& tag) {
+        icotest::Rgba r;
+        EXPECT_TRUE(IcoExtract(file, index, dir_ / (tag + ".png")));
+        EXPECT_TRUE(icotest::ReadRgba(dir_ / (tag + ".png"), r));
+        return r;
+    }
+    fs::path dir_, ico_;
+    LoadedIcon edit_;
+    NewItem item_;
+};
+
+TEST_F(MultiRewrite, ReplacingKeepsEveryOtherBlockAndThePngByteForByte) {
+    const auto before = PyBlocks(ico_, dir_ / "before");
+    ASSERT_EQ(before.size(), 4u);
+    EXPECT_EQ(before[1], testtools::ReadBytes((dir_ / "big.png").string()));
+    const RewriteResult r = ReplaceEntryInFile(ico_.string(), 2, item_);
+    ASSERT_TRUE(r.ok) << r.message << " " << r.reason;
+
+    const auto after = PyBlocks(ico_, dir_ / "after");
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[1], testtools::ReadBytes((dir_ / "big.png").string()));  // the PNG block, unchanged
+    EXPECT_EQ(after[3], before[3]);
+    EXPECT_EQ(after[2], item_.block);
+    const auto list = IcoList(ico_);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_NE(list[2].find("--index=3 --width=32 --height=32 --bit-depth=32"), std::string::npos) << list[2];
+    EXPECT_NE(list[1].find("--width=256 --height=256"), std::string::npos) << list[1];
+    // The new entry shows the icon being edited.
+    const icotest::Rgba want = Pixels(dir_ / "edit.ico", 1, "want");
+    EXPECT_EQ(CountMismatches(want, edit_.image, edit_.mask, &edit_.alpha), 0);
+    const icotest::Rgba got = Pixels(ico_, 3, "got");
+    ASSERT_EQ(got.px.size(), want.px.size());
+    EXPECT_EQ(got.px, want.px);
+    // The file is laid out back to back behind the directory.
+    size_t total = 6 + 16 * 4;
+    for (const auto& b : after) total += b.size();
+    EXPECT_EQ(fs::file_size(ico_), total);
+}
+
+TEST_F(MultiRewrite, InsertingAtTheFrontAndAtTheEnd) {
+    const auto before = PyBlocks(ico_, dir_ / "before");
+    for (int position : {0, 5}) {
+        SCOPED_TRACE(position);
+        const RewriteResult r = InsertEntryInFile(ico_.string(), position, item_);
+        ASSERT_TRUE(r.ok) << r.message << " " << r.reason;
+    }
+    const auto after = PyBlocks(ico_, dir_ / "after");
+    ASSERT_EQ(after.size(), 6u);
+    EXPECT_EQ(after[0], item_.block);
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i + 1], before[i]) << i;
+    EXPECT_EQ(after[5], item_.block);
+    const auto list = IcoList(ico_);
+    ASSERT_EQ(list.size(), 6u);
+    EXPECT_NE(list[0].find("--width=32 --height=32 --bit-depth=32"), std::string::npos) << list[0];
+    EXPECT_NE(list[2].find("--width=256 --height=256"), std::string::npos) << list[2];
+    // A position past the end is refused and writes nothing.
+    const auto bytes = testtools::ReadBytes(ico_.string());
+    const RewriteResult bad = InsertEntryInFile(ico_.string(), 8, item_);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_EQ(bad.message, "Discrepancy found in the position ref to add in " + ico_.string());
+    EXPECT_EQ(testtools::ReadBytes(ico_.string()), bytes);
+}
+
+TEST_F(MultiRewrite, CursorsKeepTheirHotSpotsAndOnlyCursorFilesTakeCursors) {
+    const fs::path cur = dir_ / "two.cur";
+    ASSERT_TRUE(IcoCreate(cur, "--cursor -X 3 -Y 4 -b 8 " + Q(dir_ / "p32.png") + " --cursor -X 9 -Y 10 " +
+                                   Q(dir_ / "a48.png")));
+    ASSERT_TRUE(AppendCursorEntry(cur.string(), item_, 11, 12).ok);
+    auto list = IcoList(cur);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_NE(list[2].find("--cursor --index=3 --width=32 --height=32 --bit-depth=32"), std::string::npos) << list[2];
+    EXPECT_NE(list[2].find("--hotspot-x=11 --hotspot-y=12"), std::string::npos) << list[2];
+    // Replacing entry 1 keeps its hot spot.
+    ASSERT_TRUE(ReplaceEntryInFile(cur.string(), 0, item_).ok);
+    list = IcoList(cur);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_NE(list[0].find("--bit-depth=32"), std::string::npos) << list[0];
+    EXPECT_NE(list[0].find("--hotspot-x=3 --hotspot-y=4"), std::string::npos) << list[0];
+    EXPECT_EQ(Pixels(cur, 3, "c3").px, Pixels(dir_ / "edit.ico", 1, "e1").px);
+
+    struct Refusal {
+        const char* name;
+        fs::path file;
+        const char* message;
+    };
+    const fs::path six = dir_ / "six.cur";
+    std::string args;
+    for (int i = 0; i < 6; ++i) args += " --cursor " + Q(dir_ / "p32.png");
+    ASSERT_TRUE(IcoCreate(six, args));
+    const fs::path pngOnly = dir_ / "png.cur";
+    ASSERT_TRUE(IcoCreate(pngOnly, "--cursor -r " + Q(dir_ / "big.png")));
+    const Refusal refusals[] = {
+        {"an icon file is not a cursor file", ico_, "Destination file does not contain any valid icon.  Cannot proceed."},
+        {"six entries", six, "There are already 6 entries in file.  Not allowable."},
+        {"a PNG-only cursor file", pngOnly, "Destination file does not contain any valid icon.  Cannot proceed."},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        const auto bytes = testtools::ReadBytes(r.file.string());
+        const RewriteResult res = AppendCursorEntry(r.file.string(), item_, 1, 1);
+        EXPECT_FALSE(res.ok);
+        EXPECT_EQ(res.message, r.message);
+        EXPECT_EQ(testtools::ReadBytes(r.file.string()), bytes);
+    }
+}
+
+TEST_F(MultiRewrite, BadDirectoriesAndProtectedTargetsWriteNothing) {
+    const auto good = testtools::ReadBytes(ico_.string());
+    struct Case {
+        const char* name;
+        size_t at;        // byte to patch
+        std::vector<uint8_t> bytes;
+    };
+    // Entry 1 (the PNG) starts at byte 22: dwBytesInRes at 30, dwImageOffset at 34.
+    const Case cases[] = {
+        {"a byte count far beyond the file", 30, {0xFF, 0xFF, 0xFF, 0x7F}},
+        {"a byte count of 0", 30, {0, 0, 0, 0}},
+        {"an offset beyond the file", 34, {0x00, 0x00, 0x00, 0x40}},
+        {"idType 3", 2, {3, 0}},
+        {"idCount 0", 4, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bad = good;
+        std::copy(c.bytes.begin(), c.bytes.end(), bad.begin() + static_cast<ptrdiff_t>(c.at));
+        const fs::path f = dir_ / "bad.ico";
+        ASSERT_TRUE(testtools::WriteBytes(f.string(), bad));
+        IconFileImage image;
+        std::string why;
+        EXPECT_EQ(ReadIconDirectory(f.string(), image, &why), 0);
+        EXPECT_FALSE(why.empty());
+        EXPECT_TRUE(image.Entries.empty());
+        EXPECT_FALSE(ReplaceEntryInFile(f.string(), 0, item_).ok);
+        EXPECT_FALSE(InsertEntryInFile(f.string(), 0, item_).ok);
+        EXPECT_EQ(testtools::ReadBytes(f.string()), bad);
+    }
+    ASSERT_EQ(::chmod(ico_.c_str(), 0444), 0);
+    const RewriteResult r = ReplaceEntryInFile(ico_.string(), 0, item_);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "Failed to save current icon to designated file.");
+    const RewriteResult i = InsertEntryInFile(ico_.string(), 0, item_);
+    EXPECT_EQ(i.message, "File is read-only");
+    EXPECT_EQ(testtools::ReadBytes(ico_.string()), good);
+}
+
+TEST_F(MultiRewrite, OtherContainersFollowTheirItems) {
+    ASSERT_TRUE(InsertEntryInFile(ico_.string(), 0, item_).ok);
+    IconFileImage image;
+    ASSERT_EQ(ReadIconDirectory(ico_.string(), image), 5);
+    ContainerRecord c[6];
+    auto show = [&](int k, int w, int colours, int bits, bool alpha, std::string spec) {
+        c[k].FileSpec = spec, c[k].Width = c[k].Height = static_cast<int16_t>(w), c[k].ColorCount = colours;
+        c[k].BitCount = static_cast<int16_t>(bits), c[k].HasAlpha = alpha, c[k].ItemIndex = 0;
+    };
+    std::string upper = ico_.string();
+    upper.replace(upper.size() - 3, 3, "ICO");
+    show(0, 32, -1, 32, true, ico_.string());  // the current container: untouched
+    show(1, 16, 16, 4, false, upper);          // the 16 x 16 item, now entry 1
+    show(2, 48, -1, 32, true, ico_.string());  // the 48 x 48 item, now entry 4
+    show(3, 32, 256, 8, false, ico_.string()); // the 32 x 32 8-bpp item, now entry 3
+    show(4, 64, -1, 32, true, ico_.string());  // no such item: kept
+    show(5, 16, 16, 4, false, "/other.ico");
+    TieContainersToFile(c, 0, ico_.string(), image);
+    const int want[6] = {0, 1, 4, 3, 0, 0};
+    const bool multi[6] = {false, true, true, true, false, false};
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(c[k].ItemIndex, want[k]) << k;
+        EXPECT_EQ(c[k].IsMultiItem, multi[k]) << k;
+    }
+}
+
+}  // namespace

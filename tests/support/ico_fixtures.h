@@ -1,0 +1,121 @@
+// Icon and cursor fixtures made in the test run by independent tools:
+// Pillow draws the pictures, icotool packs them (icotool -c, -r for raw PNG
+// entries), icotool -x / -l and ImageMagick read results back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/gdi.h"
+#include "platform/grid.h"
+#include "platform/picturebox.h"
+#include "support/icotools.h"
+#include "support/pil_raster.h"
+
+namespace fixtures20 {
+
+namespace fs = std::filesystem;
+using icotest::Q;
+using icotest::Shell;
+
+inline bool HaveTools() {
+    return piltools::Have() && icotest::HaveTool("icotool") && icotest::HaveTool("convert");
+}
+
+// Pictures by pattern name:
+//  "alpha": colour ramps, a transparent corner, opaque left half, graded
+//           alpha on the right (a 32-bpp icon);
+//  "mask":  red and blue with some fully transparent pixels (16 colours);
+//  "two":   black and white with a transparent corner (1 bpp);
+//  "pal":   100 colours of no standard set, a transparent corner (8 bpp);
+//  "many":  300+ colours, opaque but a transparent corner (24 bpp);
+//  "flat":  one opaque colour.
+inline bool MakePng(const fs::path& path, int w, int h, const std::string& pattern) {
+    const std::string script = R"(
+w, h, pat = int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+im = Image.new('RGBA', (w, h))
+for y in range(h):
+    for x in range(w):
+        corner = x < 3 and y < 3
+        if pat == 'alpha':
+            a = 0 if corner else (255 if x < w // 2 else 40 + (x * 5) % 200)
+            c = ((x * 8) % 256, (y * 8) % 256, ((x + y) * 4) % 256, a)
+        elif pat == 'mask':
+            c = (255, 0, 0, 255) if (x + y) % 3 else (0, 0, 255, 255)
+            if corner: c = (0, 0, 0, 0)
+        elif pat == 'two':
+            c = (0, 0, 0, 255) if (x // 2 + y) % 2 else (255, 255, 255, 255)
+            if corner: c = (0, 0, 0, 0)
+        elif pat == 'pal':
+            c = ((x % 10) * 20, (y % 10) * 20, 100, 0 if corner else 255)
+        elif pat == 'many':
+            c = ((x * 7) % 256, (y * 9) % 256, (x * y) % 256, 0 if corner else 255)
+        else:
+            c = (10, 200, 30, 255)
+        im.putpixel((x, y), c)
+im.save(sys.argv[1])
+)";
+    return piltools::Run(script, {path.string(), std::to_string(w), std::to_string(h), pattern});
+}
+
+// icotool -c with the given arguments (file names quoted by the caller).
+inline bool IcoCreate(const fs::path& out, const std::string& args) {
+    return Shell("icotool -c -o " + Q(out) + " " + args + " 2>/dev/null") == 0;
+}
+
+// icotool -l's lines.
+inline std::vector<std::string> IcoList(const fs::path& file) {
+    std::string out;
+    if (Shell("icotool -l " + Q(file) + " 2>&1", &out) != 0) return {};
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < out.size()) {
+        size_t nl = out.find('\n', at);
+        if (nl == std::string::npos) nl = out.size();
+        if (nl > at) lines.push_back(out.substr(at, nl - at));
+        at = nl + 1;
+    }
+    return lines;
+}
+
+// Extracts entry `index` (1-based) of an icon or cursor file with icotool -x.
+// Every entry is extracted (icotool's -i goes wrong behind a PNG entry) and
+// the one named <stem>_<index>_<size>.png is kept.
+inline bool IcoExtract(const fs::path& file, int index, const fs::path& png) {
+    const fs::path dir = png.parent_path() / ("x-" + png.stem().string());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (Shell("icotool -x -o " + Q(dir) + " " + Q(file) + " 2>/dev/null") != 0) return false;
+    const std::string want = file.stem().string() + "_" + std::to_string(index) + "_";
+    for (const auto& f : fs::directory_iterator(dir)) {
+        if (f.path().filename().string().rfind(want, 0) != 0) continue;
+        fs::copy_file(f.path(), png, fs::copy_options::overwrite_existing);
+        return true;
+    }
+    return false;
+}
+
+// Compares a decoded picture pair (and alpha grid when `withAlpha`) with
+// the RGBA picture icotool extracted: alpha 0 must be transparent (white
+// mask), any other alpha opaque with the same colour, and with alpha its value.
+inline int CountMismatches(const icotest::Rgba& ref, pix::PictureBox& image, pix::PictureBox& mask,
+                           const pix::ByteGrid* alpha) {
+    int bad = 0;
+    for (int y = 0; y < ref.height; ++y)
+        for (int x = 0; x < ref.width; ++x) {
+            const uint8_t* p = ref.at(x, y);
+            const win::COLORREF m = win::GetPixel(mask.hDC(), x, y);
+            if (p[3] == 0) {
+                if (m != 0xFFFFFF) ++bad;
+                continue;
+            }
+            const win::COLORREF c = win::GetPixel(image.hDC(), x, y);
+            if (m != 0 || c != win::RGB(p[0], p[1], p[2])) ++bad;
+            else if (alpha && (*alpha)(x, y) != p[3]) ++bad;
+        }
+    return bad;
+}
+
+}  // namespace fixtures20
