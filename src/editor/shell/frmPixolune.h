@@ -418,8 +418,6 @@ public:
     // Turns the current container into a blank icon record of w x h and
     // sizes its pictures; draws nothing.
     void SetUpNewIcon(int32_t width, int32_t height);
-    // Containers holding an icon.
-    int CountFilledContainers() const;
     // The container that holds an item of `path` as a multi-item file
     // (names compared without regard to case), or -1.
     int FindMultiItemContainer(const std::string& path) const;
@@ -450,8 +448,6 @@ public:
     // Members of other areas the File menu calls (defined in their areas).
     void AddToFileHistory(const std::string& path);
     void UpdateToolbarState();
-    void ShowPanel(int index);
-    void ResetSelectionState();
 
     // =====================================================================
     // Controls, grouped by the container they sit in

@@ -72,12 +72,11 @@ void frmPixolune::BuildFileMenu() {
     mnuFile.Click = [this] { mnuFile_Click(); };
     mnuFileSub.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuFileSub_Click(i); }; });
     mnuFileNewSub.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuFileNewSub_Click(i); }; });
-}
-
-int frmPixolune::CountFilledContainers() const {
-    int n = 0;
-    for (const ContainerRecord& r : Containers) n += r.HasIcon ? 1 : 0;
-    return n;
+    Links.AskSaveCurrentIcon = [this] { return static_cast<int>(AskSaveCurrentIcon()); };
+    Links.PopupCommand = [this](int menu, int item) {
+        if (menu == 0) mnuFileSub_Click(item);
+        else if (menu == 1) mnuInquirySub_Click(item);
+    };
 }
 
 int frmPixolune::FindMultiItemContainer(const std::string& path) const {

@@ -4,8 +4,3 @@
 
 void frmPixolune::AddToFileHistory(const std::string& /*path*/) {}
 void frmPixolune::UpdateToolbarState() {}
-void frmPixolune::ShowPanel(int index) {
-    for (int i = 0; i <= Middle.fraPanel.UBound(); ++i)
-        if (Middle.fraPanel.Exists(i)) Middle.fraPanel[i].SetVisible(i == index);
-}
-void frmPixolune::ResetSelectionState() {}
