@@ -130,6 +130,7 @@ public:
     void vsrIcon_Change();
     void hsrIcon_Change();
     void optEnlarge_Click(int index);
+    void cmdMoveTo_Click(int index);
 
     // =====================================================================
     // Tools and canvas mouse
@@ -266,6 +267,7 @@ private:
     void txbCommandHidden_Change();
     void ApplyDesignedLayout();
     void ApplyLargeLayout();
+    void DecorateWindow();
     void FillLists();
     void PlaceWindow();
     void DockRegions();
