@@ -97,9 +97,9 @@ void BM_CanvasRedraw(benchmark::State& state) {
     }
     Window win;
     gGridStyle = static_cast<int32_t>(state.range(0));
-    // The largest zoom of a 128-pixel icon: the enlarged view.
-    win.w.Gap.optEnlarge[1].SetEnabled(true);
-    win.w.optEnlarge_Click(1);
+    // The largest zoom of a 128-pixel icon: the enlarged view (chosen as
+    // the user does, with the canvas scroll bars shown).
+    win.w.Gap.optEnlarge[1].SetValue(true);
     for (auto _ : state) win.w.MagnifyIcon();
     state.SetLabel("zoom " + std::to_string(gZoomFactor) + ", canvas " + std::to_string(win.w.Right.picDisp.ScaleWidth()));
     gGridStyle = pix::editor::kGridLightLines;
