@@ -140,6 +140,7 @@ public:
     void vsrIcon_Change();
     void hsrIcon_Change();
     void optEnlarge_Click(int index);
+    void cmdMoveTo_Click(int index);
 
     // =====================================================================
     // Tools and canvas mouse (canvas/frmPixolune_mouse.cpp)
@@ -498,6 +499,7 @@ private:
     void txbCommandHidden_Change();
     void ApplyDesignedLayout();
     void ApplyLargeLayout();
+    void DecorateWindow();
     void FillLists();
     void PlaceWindow();
     void DockRegions();
