@@ -406,6 +406,8 @@ public:
     // The File menu and its submenus (frmPixolune_filemenu.cpp).
     pix::forms::ControlArray<pix::forms::Menu> mnuFileSub;
     pix::forms::ControlArray<pix::forms::Menu> mnuFileNewSub;
+    pix::forms::ControlArray<pix::forms::Menu> mnuFileSubImportSub;
+    pix::forms::ControlArray<pix::forms::Menu> mnuCaptureSub;
     // The path of the last icon file opened or saved ("" after an import).
     std::string CurrentFilePath;
     // Set when the last Save As went ahead but its write failed.
@@ -416,6 +418,9 @@ public:
     void mnuFile_Click();
     void mnuFileSub_Click(int index);
     void mnuFileNewSub_Click(int index);
+    void mnuFileSubImportSub_Click(int index);
+    void mnuCapture_Click();
+    void mnuCaptureSub_Click(int index);
     // Turns the current container into a blank icon record of w x h and
     // sizes its pictures; draws nothing.
     void SetUpNewIcon(int32_t width, int32_t height);

@@ -26,7 +26,7 @@ constexpr MenuEntry kFileItems[] = {
     {"mnuFileSub", 1, "&Open ....", "Ctrl+O"},
     {"mnuFileSub", 2, "-"},
     {"mnuFileSub", 3, "Auto &Generate Multi Items From 32-BPP ICO/PNG  ....", "", false, true, false},
-    {"mnuFileSub", 4, "Impo&rt From Other File Formats", "", false, true, false},
+    {"mnuFileSub", 4, "Impo&rt From Other File Formats"},
     {"mnuFileSub", 5, "-"},
     {"mnuFileSub", 6, "&Save   (Single-Icon File)", "Ctrl+S"},
     {"mnuFileSub", 7, "Save &As   (Single-Icon File) ....", "Ctrl+T"},
@@ -60,6 +60,17 @@ constexpr MenuEntry kNewItems[] = {
     {"mnuFileNewSub", 7, "12&8x128"},
 };
 
+constexpr MenuEntry kImportItems[] = {
+    {"mnuFileSubImportSub", 0, "&Allow Crop Image ....", "Ctrl+B"},
+    {"mnuFileSubImportSub", 1, "&Import Whole Image  ...."},
+};
+
+constexpr MenuEntry kCaptureItems[] = {
+    {"mnuCaptureSub", 0, "&Desktop"},
+    {"mnuCaptureSub", 1, "Desktop Including &Layered Windows  (If XP/Vista)"},
+    {"mnuCaptureSub", 2, "&Program Screen"},
+};
+
 constexpr std::array<int32_t, 8> kNewSides = {0, 16, 24, 32, 48, 64, 96, 128};
 
 constexpr int kPlainBox = vbOKOnly;
@@ -72,6 +83,12 @@ void frmPixolune::BuildFileMenu() {
     mnuFile.Click = [this] { mnuFile_Click(); };
     mnuFileSub.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuFileSub_Click(i); }; });
     mnuFileNewSub.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuFileNewSub_Click(i); }; });
+    pix::forms::LoadMenuItems(mnuFileSub[4], mnuFileSubImportSub, "mnuFileSubImportSub", kImportItems);
+    mnuFileSubImportSub.ForEach(
+        [this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuFileSubImportSub_Click(i); }; });
+    pix::forms::LoadMenuItems(mnuCapture, mnuCaptureSub, "mnuCaptureSub", kCaptureItems);
+    mnuCapture.Click = [this] { mnuCapture_Click(); };
+    mnuCaptureSub.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuCaptureSub_Click(i); }; });
     Links.AskSaveCurrentIcon = [this] { return static_cast<int>(AskSaveCurrentIcon()); };
     Links.PopupCommand = [this](int menu, int item) {
         if (menu == 0) mnuFileSub_Click(item);
@@ -102,6 +119,40 @@ void frmPixolune::UpdateFileMenuState() {
 }
 
 void frmPixolune::mnuFile_Click() { UpdateFileMenuState(); }
+
+void frmPixolune::mnuFileSubImportSub_Click(int index) {
+    if (index < 0 || index > 1) return;
+    if (ed::NeedsSavePrompt(Middle.fraPanel[1].Visible(), Containers[CurrentContainer]) &&
+        AskSaveCurrentIcon() < 2)
+        return;
+    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    ImportImage(static_cast<int16_t>(index));
+    // A dialog closed without an Import changed nothing.
+    if (gDialogCancelled || gDialogText.empty()) return;
+    const ContainerRecord& r = Containers[CurrentContainer];
+    CurrentFilePath.clear();
+    if (r.HasAlpha) RemindAlphaChannel();
+    else RemindTransparentArea();
+    UpdateToolbarState();
+    InvalidateMenuState();
+}
+
+void frmPixolune::mnuCapture_Click() {
+    const bool editing = Containers[CurrentContainer].InEditingArea;
+    mnuCaptureSub[0].SetEnabled(editing);
+    mnuCaptureSub[2].SetEnabled(editing);
+    mnuCaptureSub[1].SetEnabled(gWinVerCode >= 6 && editing);
+}
+
+void frmPixolune::mnuCaptureSub_Click(int index) {
+    if (index < 0 || index > 2) return;
+    if (!Containers[CurrentContainer].InEditingArea) return;
+    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    pix::DoEvents();
+    CaptureScreenToPanel(static_cast<int16_t>(index));
+    UpdateToolbarState();
+    InvalidateMenuState();
+}
 
 void frmPixolune::mnuFileSub_Click(int index) {
     switch (index) {
