@@ -230,4 +230,43 @@ TEST_F(IconOpen, AnItemOfAMultiItemFileLoadsAsItself) {
     EXPECT_FALSE(DecodeMultiItemEntry(ico.string(), 1, temp, none).ok());  // the PNG item is not edited
 }
 
+// Icon files nobody here wrote: wx3.2-examples' horse.ico (32 x 32 and
+// 16 x 16 at 4 bpp) and horse.cur (32 x 32, 1 bpp, hot spot 16, 23),
+// pinned by SHA-256.
+TEST_F(IconOpen, DebianHorseIconAndCursor) {
+    const std::string base = "/usr/share/doc/wx3.2-examples/examples/samples/image/";
+    struct Case {
+        const char* file;
+        const char* sha256;
+        int fileType;
+        bool manager;  // with messages on
+        int index, bits, hotX, hotY;
+    };
+    const Case cases[] = {
+        {"horse.ico", "79d4202be4e8073918224dc2ad20713a096a938b1ab4a0805154d644967fcfbd", 1, true, 0, 4, 0, 0},
+        {"horse.cur", "157ecaca360856d035c71072fd084cb3e50bbcba38f8b360294b61fa333e1598", 2, false, 0, 1, 16, 23},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path f = base + c.file;
+        if (!fs::exists(f)) GTEST_SKIP() << f << " missing (package wx3.2-examples)";
+        std::string sum;
+        Shell("sha256sum " + Q(f), &sum);
+        if (sum.compare(0, 64, c.sha256) != 0) GTEST_SKIP() << f << " is not the pinned file";
+        EXPECT_EQ(PlanIconOpen(f.string(), true, false, c.fileType).toManager, c.manager);
+        const IconOpenPlan plan = PlanIconOpen(f.string(), false, false, c.fileType);
+        ASSERT_TRUE(plan.valid);
+        EXPECT_EQ(plan.probe.index, c.index);
+        LoadedIcon out;
+        ASSERT_TRUE(DecodePlannedIcon(plan, out).ok());
+        EXPECT_EQ(out.record.BitCount, c.bits);
+        EXPECT_EQ(out.record.HotspotX, c.hotX);
+        EXPECT_EQ(out.record.HotspotY, c.hotY);
+        icotest::Rgba ref;
+        ASSERT_TRUE(IcoExtract(f, c.index + 1, dir_ / (std::string(c.file) + ".png")));
+        ASSERT_TRUE(icotest::ReadRgba(dir_ / (std::string(c.file) + ".png"), ref));
+        EXPECT_EQ(CountMismatches(ref, out.image, out.mask, nullptr), 0);
+    }
+}
+
 }  // namespace

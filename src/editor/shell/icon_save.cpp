@@ -68,6 +68,12 @@ SaveResult Failed(const std::string& path, const std::string& why, const std::st
     return r;
 }
 
+SaveResult Done() {
+    SaveResult r;
+    r.ok = true;
+    return r;
+}
+
 void PutPixel(pix::PictureBox& box, int x, int y, win::COLORREF c) { win::SetPixelV(box.hDC(), x, y, c); }
 
 }  // namespace
@@ -125,9 +131,7 @@ SaveResult SaveIconFile(pix::PictureBox& image, pix::PictureBox& mask, const pix
     rec.NotFromIconFile = false;
     rec.Changed = false;
     rec.HasAlpha = as32;
-    SaveResult r;
-    r.ok = true;
-    return r;
+    return Done();
 }
 
 SaveResult SaveCursorFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
@@ -143,9 +147,7 @@ SaveResult SaveCursorFile(pix::PictureBox& image, pix::PictureBox& mask, const p
     rec.HotspotX = hotX;
     rec.HotspotY = hotY;
     rec.Changed = false;
-    SaveResult r;
-    r.ok = true;
-    return r;
+    return Done();
 }
 
 bool ComposeOnScreenColor(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
@@ -235,9 +237,7 @@ SaveResult SaveBitmapFile(pix::PictureBox& picture, pix::PictureBox& mask, const
         return Failed(path, why.empty() ? "the file could not be written (disk full or a write error)" : why,
                       "Failed to save this file.");
     }
-    SaveResult r;
-    r.ok = true;
-    return r;
+    return Done();
 }
 
 }  // namespace pix::editor
