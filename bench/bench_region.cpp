@@ -16,12 +16,7 @@ using namespace pix::editor;
 
 namespace {
 
-std::unique_ptr<win::Bitmap> Bitmap32(int32_t w, int32_t h) {
-    auto b = std::make_unique<win::Bitmap>();
-    b->width = w, b->height = h, b->stride = 4 * w, b->topDown = true;
-    b->bits.assign(size_t(4) * w * h, 0);
-    return b;
-}
+std::unique_ptr<win::Bitmap> Bitmap32(int32_t w, int32_t h) { return NewBitmap32(w, h); }
 
 struct Env : ToolEnvironment {
     int32_t w, h, z;

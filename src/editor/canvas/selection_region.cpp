@@ -44,6 +44,17 @@ void PutPixel(win::Bitmap& b, int32_t x, int32_t y, uint32_t rgb) {
     q[0] = rgb & 255, q[1] = (rgb >> 8) & 255, q[2] = (rgb >> 16) & 255, q[3] = 0;
 }
 
+std::unique_ptr<win::Bitmap> NewBitmap32(int32_t w, int32_t h) {
+    auto b = std::make_unique<win::Bitmap>();
+    b->width = std::max(w, 0);
+    b->height = std::max(h, 0);
+    b->bpp = 32;
+    b->stride = 4 * b->width;
+    b->topDown = true;
+    b->bits.assign(static_cast<size_t>(b->stride) * b->height, 0);
+    return b;
+}
+
 PixelGrid GridFromBitmap(const win::Bitmap& b) {
     PixelGrid g(b.width, b.height, 0);
     if (b.bpp != 32) return g;
@@ -57,6 +68,19 @@ void GridToBitmap(const PixelGrid& g, win::Bitmap& b) {
     const int32_t w = std::min(g.width(), b.width), h = std::min(g.height(), b.height);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) PutPixel(b, x, y, g(x, y));
+}
+
+std::vector<uint8_t> RegionCopyPicture(const PixelGrid& image, const PixelGrid& mask) {
+    const int32_t w = std::min(image.width(), mask.width()), h = std::min(image.height(), mask.height());
+    std::vector<uint8_t> out;
+    out.reserve(static_cast<size_t>(w) * h * 4);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t m = mask(x, y);
+            const uint32_t c = m == kWhite ? 0xC0C0C0u : ((kWhite & m) ^ image(x, y));
+            out.insert(out.end(), {uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16), 0});
+        }
+    return out;
 }
 
 void InvertDottedLine(win::HDC dc, int x1, int y1, int x2, int y2) {

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/canvas/region_geometry.h"
 #include "platform/gdi.h"
@@ -111,10 +113,16 @@ private:
 // Pixel access of 32-bpp bitmaps as 0x00RRGGBB.
 uint32_t PixelAt(const win::Bitmap& b, int32_t x, int32_t y);
 void PutPixel(win::Bitmap& b, int32_t x, int32_t y, uint32_t rgb);
+// A 32-bpp bitmap of w x h (top row first), black.
+std::unique_ptr<win::Bitmap> NewBitmap32(int32_t w, int32_t h);
 // A whole 32-bpp bitmap as a grid and back (same size).
 PixelGrid GridFromBitmap(const win::Bitmap& b);
 void GridToBitmap(const PixelGrid& g, win::Bitmap& b);
 
+// The picture a copy of the region puts on the clipboard (rows of Blue,
+// Green, Red, 0): its opaque pixels in their colours, its transparent ones
+// in the screen grey.
+std::vector<uint8_t> RegionCopyPicture(const PixelGrid& image, const PixelGrid& mask);
 // Overlay drawing in invert mode with a dotted pen: the rubber bands of the
 // shape tools and the region frame. Twice with the same figure leaves the
 // canvas as it was. Boxes include both corners.

@@ -19,12 +19,7 @@ const win::Bitmap* CompositeOf(ToolEnvironment& env, std::unique_ptr<win::Bitmap
     const int32_t w = env.IconWidth(), h = env.IconHeight();
     if (image.bpp != 32 || mask.bpp != 32 || image.width < w || image.height < h || mask.width < w || mask.height < h)
         return nullptr;
-    scratch = std::make_unique<win::Bitmap>();
-    scratch->width = w;
-    scratch->height = h;
-    scratch->stride = 4 * w;
-    scratch->topDown = true;
-    scratch->bits.assign(static_cast<size_t>(4) * w * h, 0);
+    scratch = NewBitmap32(w, h);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
             PutPixel(*scratch, x, y, (0xC0C0C0u & PixelAt(mask, x, y)) ^ PixelAt(image, x, y));

@@ -9,8 +9,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "editor/canvas/tool_region.h"
 #include "editor/shell/ContainerRecord.h"
+#include "editor/shell/command_state.h"
 #include "editor/shell/alpha_homes.h"
 #include "editor/shell/frmPixolune_controls.h"
 #include "platform/forms/forms.h"
@@ -148,8 +151,58 @@ public:
     // =====================================================================
 
     // =====================================================================
-    // Region, Edit menu and clipboard
+    // Region, Edit menu and clipboard (canvas/frmPixolune_region.cpp,
+    // canvas/frmPixolune_edit.cpp)
     // =====================================================================
+
+    // The selection region: its state, pictures and blinking outline.
+    pix::editor::SelectionRegion Region;
+    void InitRegionAndEditMenu();
+    void CommitRegion();
+    void DeselectRegion();
+    // New content in the editing area: the region and the tools start afresh.
+    void ResetRegionForNewContent();
+    void Timer1_Timer();
+    // Timer1 runs exactly while the region's outline blinks.
+    void SyncRegionTimer();
+    void PaintCanvasOverlay(win::HDC dc);
+    // Takes an undo snapshot of the editing area through UndoSnapshotTaker
+    // (set by the undo history); UndoCounts answers its two sizes.
+    std::function<void()> UndoSnapshotTaker;
+    std::function<std::pair<int, int>()> UndoCounts;
+    // Undo All, Undo, Redo and View All Available Undo's (Edit items 0, 1, 2, 4).
+    std::function<void(int index)> UndoCommand;
+    void TakeUndoSnapshot();
+    int UndoSnapshotsTaken = 0;
+
+    // A minimal canvas mouse frame for the tools (tool numbers 0..11): the
+    // active tool gets the press, the moves to new icon pixels and the release.
+    int DrawingTool = -1;
+    std::array<std::unique_ptr<pix::editor::Tool>, 12> CanvasTools;
+    std::shared_ptr<pix::editor::ToolEnvironment> CanvasToolEnv;  // the window as the tools see it
+    pix::editor::IconPixel MousePixel, LastMousePixel;
+    void SelectCanvasTool(int number);
+    void ClearTools();
+    void picDisp_MouseDown(int button, int shift, float x, float y);
+    void picDisp_MouseMove(int button, int shift, float x, float y);
+    void picDisp_MouseUp(int button, int shift, float x, float y);
+
+    // The Edit menu and its commands.
+    pix::forms::ControlArray<pix::forms::Menu> mnuEditSub;                   // 0..21
+    pix::forms::ControlArray<pix::forms::Menu> mnuEditSubCopyToContainer;    // 0..5
+    pix::forms::ControlArray<pix::forms::Menu> mnuEditSubCopyFromContainer;  // 0..5
+    pix::editor::CommandState EditCommandState();
+    void mnuEdit_Click();
+    void mnuEditSub_Click(int index);
+    void mnuEditSubCopyToContainer_Click(int index);
+    void mnuEditSubCopyFromContainer_Click(int index);
+    void EditCutRegion(bool withCopy);
+    bool EditCopy();
+    void EditPaste(int mode);
+    void PasteFromClipboard(int mode);
+    void EditCrop();
+    void EditClearClipboard();
+    bool ClipboardHasNoPicture();
 
     // =====================================================================
     // Colour panel
