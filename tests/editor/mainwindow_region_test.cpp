@@ -175,6 +175,16 @@ TEST_F(MainWindowRegion, PasteComesInAsAFloatingRegion) {
     EXPECT_EQ(p[0].substr(0, 4), "?RBR") << "green, then the red below the grey, then blue";
     EXPECT_EQ(p[1].substr(0, 4), "RRRR");
 
+    // Cut & Copy of the floating region takes the pasted pixels out again.
+    w.mnuEditSub_Click(7);
+    EXPECT_FALSE(w.Region.RegionExists);
+    EXPECT_EQ(Picture(w)[0].substr(0, 4), "RRRR");
+    int32_t cw = 0, ch = 0;
+    ASSERT_TRUE(pix::clipboard::ImageSize(cw, ch));
+    EXPECT_EQ(cw, 3) << "and the region went to the clipboard";
+    ASSERT_TRUE(pix::clipboard::SetImage32(3, 2, bgra));
+    w.mnuEditSub_Click(11);
+
     // Drag it by the mouse to (4, 4) and commit: the blue square shows
     // through its transparent pixels.
     const int z = gZoomFactor;

@@ -33,6 +33,26 @@ void ClearPixels(win::Bitmap& image, win::Bitmap& mask, int32_t x1, int32_t y1, 
         }
 }
 
+// The ending of cut and crop: the region ends, the icon is redrawn, marked
+// changed and an undo snapshot taken.
+void EndRegionEdit(frmPixolune& w) {
+    w.ResetRegionForNewContent();
+    w.ComposePreview();
+    w.MagnifyIcon();
+    w.Containers[w.CurrentContainer].Changed = true;
+    w.TakeUndoSnapshot();
+}
+
+// The region's rectangle made transparent (cut), or everything around it (crop).
+void ClearAroundRegion(frmPixolune& w, bool outside) {
+    ed::ToolEnvironment& env = *w.CanvasToolEnv;
+    w.Region.SetView(gZoomFactor, env.IconWidth(), env.IconHeight());
+    w.Region.RegionToPixels();
+    const ed::RectF& p = w.Region.RegionPixelRect;
+    ClearPixels(env.Image(), env.Mask(), int32_t(p.X1), int32_t(p.Y1), int32_t(p.X2), int32_t(p.Y2), outside);
+    EndRegionEdit(w);
+}
+
 void ResetBox(pix::PictureBox& box, int w, int h) {
     box.ClearPicture();
     box.SetInnerSize(w, h);
@@ -122,31 +142,15 @@ void frmPixolune::EditCutRegion(bool withCopy) {
         // The floating pixels go: the image is as before they came in.
         ed::GridToBitmap(Region.ImageSnap, env.Image());
         ed::GridToBitmap(Region.MaskSnap, env.Mask());
+        EndRegionEdit(*this);
     } else {
-        Region.SetView(gZoomFactor, env.IconWidth(), env.IconHeight());
-        Region.RegionToPixels();
-        const ed::RectF& p = Region.RegionPixelRect;
-        ClearPixels(env.Image(), env.Mask(), int32_t(p.X1), int32_t(p.Y1), int32_t(p.X2), int32_t(p.Y2), false);
+        ClearAroundRegion(*this, false);
     }
-    ResetRegionForNewContent();
-    ComposePreview();
-    MagnifyIcon();
-    Containers[CurrentContainer].Changed = true;
-    TakeUndoSnapshot();
 }
 
 void frmPixolune::EditCrop() {
     if (!Region.RegionExists) return;
-    ed::ToolEnvironment& env = *CanvasToolEnv;
-    Region.SetView(gZoomFactor, env.IconWidth(), env.IconHeight());
-    Region.RegionToPixels();
-    const ed::RectF& p = Region.RegionPixelRect;
-    ClearPixels(env.Image(), env.Mask(), int32_t(p.X1), int32_t(p.Y1), int32_t(p.X2), int32_t(p.Y2), true);
-    ResetRegionForNewContent();
-    ComposePreview();
-    MagnifyIcon();
-    Containers[CurrentContainer].Changed = true;
-    TakeUndoSnapshot();
+    ClearAroundRegion(*this, true);
 }
 
 void frmPixolune::EditClearClipboard() { pix::clipboard::Clear(); }
