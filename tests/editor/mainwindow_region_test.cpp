@@ -253,3 +253,27 @@ TEST_F(MainWindowRegion, CopyToAnotherContainerShowsItsSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MainWindowAlphaCopy, CopyWithAlphaEffectsBlendsOverTheScreenGrey) {
+    if (!testtools::HaveTool("icotool") || !testtools::HaveTool("convert")) GTEST_SKIP() << "icotool missing";
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    testtools::ScratchDir dir;
+    // 16 x 16 red at alpha 128, with an opaque blue pixel at (0, 0).
+    ASSERT_TRUE(testtools::RunCmd("convert -size 16x16 xc:'rgba(255,0,0,0.50196)' -fill 'rgb(0,0,255)' -draw 'point 0,0' "
+                                  "PNG32:" + testtools::Quote(dir / "a.png") + " && icotool -c -o " +
+                                  testtools::Quote(dir / "a.ico") + " " + testtools::Quote(dir / "a.png")));
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    w.OpenFileByPath(dir / "a.ico");
+    ASSERT_TRUE(w.Containers[w.CurrentContainer].HasAlpha);
+    pix::clipboard::Clear();
+    w.mnuEditSub_Click(10);
+    auto img = pix::clipboard::GetImage32Within(1000);
+    ASSERT_TRUE(img.ok()) << img.reason();
+    EXPECT_EQ((std::vector<uint8_t>(img->bgra.begin(), img->bgra.begin() + 4)), (std::vector<uint8_t>{255, 0, 0, 0}));
+    EXPECT_EQ((std::vector<uint8_t>(img->bgra.begin() + 4, img->bgra.begin() + 8)), (std::vector<uint8_t>{96, 96, 224, 0}));
+}
+
+}  // namespace

@@ -102,6 +102,7 @@ void frmPixolune::mnuEditSub_Click(int index) {
             if (ed::CopyAsksAboutAlpha(s) && pix::MsgBox(ed::CopyAlphaQuestion(), vbYesNo | vbQuestion) == vbNo) return;
             EditCopy();
             break;
+        case 10: EditCopyWithAlphaEffects(); break;
         case 11: case 12: case 13: EditPaste(index - 11); break;
         case 15: EditCrop(); break;
         case 17: EditClearClipboard(); break;
@@ -132,6 +133,17 @@ bool frmPixolune::EditCopy() {
     const bool ok = w > 0 && h > 0 && pix::clipboard::SetImage32(w, h, bgra);
     if (!ok) pix::MsgBox("Failed to copy the image to the clipboard", vbExclamation);
     return ok;
+}
+
+void frmPixolune::EditCopyWithAlphaEffects() {
+    const ContainerRecord& r = Containers[CurrentContainer];
+    if (!r.HasAlpha || Region.RegionExists) return;
+    // The icon's colours blended with the working alpha over the screen grey.
+    const std::vector<uint8_t> bgra =
+        ed::AlphaBlendedPicture(*Edit.picImage.Image(), ContainerAlpha.Working(CurrentContainer), 0xC0C0C0);
+    const win::Bitmap& image = *Edit.picImage.Image();
+    if (bgra.empty() || !pix::clipboard::SetImage32(image.width, image.height, bgra))
+        pix::MsgBox("Failed to copy the image to the clipboard", vbExclamation);
 }
 
 void frmPixolune::EditCutRegion(bool withCopy) {

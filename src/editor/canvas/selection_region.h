@@ -123,6 +123,11 @@ void GridToBitmap(const PixelGrid& g, win::Bitmap& b);
 // Green, Red, 0): its opaque pixels in their colours, its transparent ones
 // in the screen grey.
 std::vector<uint8_t> RegionCopyPicture(const PixelGrid& image, const PixelGrid& mask);
+// The picture a copy with alpha effects puts on the clipboard (rows of
+// Blue, Green, Red, 0): each colour of the image blended with its alpha
+// over `background` (0x00RRGGBB), rounded. Empty when the sizes differ.
+std::vector<uint8_t> AlphaBlendedPicture(const win::Bitmap& image, const pix::ByteGrid& alpha, uint32_t background);
+
 // Overlay drawing in invert mode with a dotted pen: the rubber bands of the
 // shape tools and the region frame. Twice with the same figure leaves the
 // canvas as it was. Boxes include both corners.

@@ -198,6 +198,7 @@ public:
     void mnuEditSubCopyFromContainer_Click(int index);
     void EditCutRegion(bool withCopy);
     bool EditCopy();
+    void EditCopyWithAlphaEffects();
     void EditPaste(int mode);
     void PasteFromClipboard(int mode);
     void EditCrop();
