@@ -16,6 +16,17 @@ bool GetImage32(int32_t& width, int32_t& height, std::vector<uint8_t>& bgra) {
     return gBackend && gBackend->GetImage32(width, height, bgra);
 }
 bool HasImage() { return gBackend && gBackend->HasImage(); }
+bool ImageSize(int32_t& width, int32_t& height) { return gBackend && gBackend->ImageSize(width, height); }
+
+Result<Image32> GetImage32Within(int64_t maxPixels) {
+    int32_t w = 0, h = 0;
+    if (!ImageSize(w, h) || w <= 0 || h <= 0) return Fail(kNoImage);
+    if (int64_t{w} * h > maxPixels) return Fail(kImageTooBig);
+    Image32 img;
+    if (!GetImage32(img.width, img.height, img.bgra) || img.width <= 0 || img.height <= 0) return Fail(kNoImage);
+    if (int64_t{img.width} * img.height > maxPixels) return Fail(kImageTooBig);
+    return img;
+}
 void SetText(const std::string& utf8) {
     if (gBackend) gBackend->SetText(utf8);
 }

@@ -50,10 +50,15 @@ public:
     void PushUndoSnapshot() override {
         pix::DoEvents();
         // Paint and Erase set the working alpha; the snapshot takes the grey picture.
-        w_.WorkingAlphaToGreyPicture();
-        w_.PushUndoSnapshot();
+        w_.TakeUndoSnapshot();
     }
     void UpdateToolbarState() override { w_.RefreshToolbar(); }
+    const win::Bitmap* Composite() override { return w_.Middle.PicIcon.Surface().Image(); }
+    void SetCurrentColor(win::COLORREF c) override { w_.CurrentColor = c; }
+    void RefreshOverlay() override {
+        w_.StatusBar.lblDispXY[2].SetCaption(w_.Region.Label);
+        w_.Right.picDisp.Refresh();
+    }
 
     bool InEditingArea() const override { return w_.Containers[w_.CurrentContainer].InEditingArea; }
     bool IsAnyToolActive() const override { return w_.IsAnyToolActive(); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "editor/canvas/selection_region.h"
+
 namespace pix::editor {
 
 bool PasteTooBig(int64_t w, int64_t h) { return w * h > kMaxPastePixels; }
@@ -20,15 +22,9 @@ PasteSize PastedPartSize(int32_t w, int32_t h, int32_t iconW, int32_t iconH, boo
 
 namespace {
 
-uint32_t Rgb(const win::Bitmap& b, int32_t x, int32_t y) {
-    const uint8_t* q = b.row(y) + 4 * x;
-    return q[0] | (q[1] << 8) | (q[2] << 16);
-}
-
-void Put(win::Bitmap& b, int32_t x, int32_t y, uint32_t rgb) {
-    uint8_t* q = b.row(y) + 4 * x;
-    q[0] = rgb & 255, q[1] = (rgb >> 8) & 255, q[2] = (rgb >> 16) & 255, q[3] = 0;
-}
+// Pixels as 0x00RRGGBB.
+uint32_t Rgb(const win::Bitmap& b, int32_t x, int32_t y) { return PixelAt(b, x, y); }
+void Put(win::Bitmap& b, int32_t x, int32_t y, uint32_t rgb) { PutPixel(b, x, y, rgb); }
 
 }  // namespace
 

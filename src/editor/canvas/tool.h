@@ -42,6 +42,14 @@ public:
     virtual void ComposeAndRedrawCanvas(const win::RECT& canvasRect) = 0;
     virtual void PushUndoSnapshot() = 0;
     virtual void UpdateToolbarState() = 0;
+
+    // The actual-size composite (PicIcon); null: the tools compose the screen
+    // grey, the mask and the image themselves.
+    virtual const win::Bitmap* Composite() { return nullptr; }
+    // The Color Picker's choice becomes the current colour.
+    virtual void SetCurrentColor(win::COLORREF) {}
+    // The canvas overlay changed (rubber band, region frame): repaint it.
+    virtual void RefreshOverlay() {}
 };
 
 struct ToolMouse {
@@ -70,5 +78,16 @@ protected:
 std::unique_ptr<Tool> MakePaintTool();
 std::unique_ptr<Tool> MakeEraseTool();
 std::unique_ptr<Tool> MakeRestoreTool();
+
+// The click tools, acting at the release: Fill (2), Replace Color (3) and
+// the Color Picker (11). Shift, Ctrl or Alt make Fill and Replace Color
+// clear pixels instead of painting them.
+std::unique_ptr<Tool> MakeFillTool();
+std::unique_ptr<Tool> MakeReplaceColorTool();
+std::unique_ptr<Tool> MakeColorPickerTool();
+
+// The shape tools 5 to 9: Line, Rectangle/Square, Filled Rectangle/Square,
+// Oval/Circle, Filled Oval/Circle; null for any other number.
+std::unique_ptr<Tool> MakeShapeTool(int toolNumber);
 
 }  // namespace pix::editor

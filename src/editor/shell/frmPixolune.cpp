@@ -57,14 +57,16 @@ frmPixolune::frmPixolune() : Form("frmPixolune") {
     }
     BuildFileMenu();
     MenuStateUpdate = [this] { UpdateFileMenuState(); };
+    InitRegionAndEditMenu();
     SetMenuBar({&mnuFile, &mnuEdit, &mnuToolBox, &mnuRotate, &mnuEffects, &mnuText, &mnuPalette, &mnuInquiry,
                 &mnuAlpha, &mnuExtract, &mnuCapture, &mnuANIcursor, &mnuOptions, &mnuHelp});
     // The canvas pop-up menu never shows in the menu bar.
     AddPopupMenu(mnuPopUp);
 
     // Handlers of the layout and the editing view.
-    // The hot-spot flash is painted over the canvas and the previews.
-    Right.picDisp.PaintOverlay = [this](win::HDC dc) { PaintFlashOverlay(dc, gZoomFactor, false); };
+    // The hot-spot flash is painted over the canvas and the previews; the
+    // canvas also shows the region's frame and outline and the rubber bands.
+    Right.picDisp.PaintOverlay = [this](win::HDC dc) { PaintCanvasOverlay(dc); };
     Middle.PicIcon.PaintOverlay = [this](win::HDC dc) { PaintFlashOverlay(dc, 1, false); };
     Middle.picMask.PaintOverlay = [this](win::HDC dc) { PaintFlashOverlay(dc, 1, true); };
     Right.vsrDisp.Change = [this] { vsrDisp_Change(); };

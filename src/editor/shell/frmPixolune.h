@@ -9,14 +9,17 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/canvas/canvas_mouse.h"
 #include "editor/canvas/tool_choice.h"
 #include "editor/canvas/undo_history.h"
 #include "editor/colour/alpha_view.h"
+#include "editor/canvas/tool_region.h"
 #include "editor/colour/custom_palette.h"
 #include "editor/shell/ContainerRecord.h"
+#include "editor/shell/command_state.h"
 #include "editor/shell/alpha_homes.h"
 #include "editor/shell/frmPixolune_controls.h"
 #include "editor/shell/icon_store.h"
@@ -259,8 +262,54 @@ public:
     void LeaveIconsList();
 
     // =====================================================================
-    // Region, Edit menu and clipboard
+    // Region, Edit menu and clipboard (canvas/frmPixolune_region.cpp,
+    // canvas/frmPixolune_edit.cpp)
     // =====================================================================
+
+    // The selection region: its state, pictures and blinking outline.
+    pix::editor::SelectionRegion Region;
+    void InitRegionAndEditMenu();
+    void CommitRegion();
+    void DeselectRegion();
+    // New content in the editing area: the region and the tools start afresh.
+    void ResetRegionForNewContent();
+    void Timer1_Timer();
+    // Timer1 runs exactly while the region's outline blinks.
+    void SyncRegionTimer();
+    void PaintCanvasOverlay(win::HDC dc);
+    // Takes an undo snapshot of the editing area through UndoSnapshotTaker
+    // (set by the undo history); UndoCounts answers its two sizes.
+    std::function<void()> UndoSnapshotTaker;
+    std::function<std::pair<int, int>()> UndoCounts;
+    // Undo All, Undo, Redo and View All Available Undo's (Edit items 0, 1, 2, 4).
+    std::function<void(int index)> UndoCommand;
+    void TakeUndoSnapshot();
+    int UndoSnapshotsTaken = 0;
+
+    // The Region tool's link back to the window.
+    std::shared_ptr<pix::editor::RegionToolHost> RegionHost;
+    // Raises a tool as a click on its image does (a raised tool stays raised).
+    void SelectCanvasTool(int number);
+    // Raises the Region tool without touching the region (after a paste).
+    void RaiseRegionTool();
+
+    // The Edit menu and its commands.
+    pix::forms::ControlArray<pix::forms::Menu> mnuEditSub;                   // 0..21
+    pix::forms::ControlArray<pix::forms::Menu> mnuEditSubCopyToContainer;    // 0..5
+    pix::forms::ControlArray<pix::forms::Menu> mnuEditSubCopyFromContainer;  // 0..5
+    pix::editor::CommandState EditCommandState();
+    void mnuEdit_Click();
+    void mnuEditSub_Click(int index);
+    void mnuEditSubCopyToContainer_Click(int index);
+    void mnuEditSubCopyFromContainer_Click(int index);
+    void EditCutRegion(bool withCopy);
+    bool EditCopy();
+    void EditCopyWithAlphaEffects();
+    void EditPaste(int mode);
+    void PasteFromClipboard(int mode);
+    void EditCrop();
+    void EditClearClipboard();
+    bool ClipboardHasNoPicture();
 
     // =====================================================================
     // Colour panel

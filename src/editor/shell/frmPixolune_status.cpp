@@ -26,6 +26,7 @@ void frmPixolune::ClearStatusBar() {
 
 void frmPixolune::MarkCurrentAndRefresh() {
     for (int i = 0; i <= 5; ++i) Containers[i].InEditingArea = (i == CurrentContainer);
+    ResetRegionForNewContent();
     RefreshAfterLoad();
     LayoutCanvasAndPreviews();
     MagnifyIcon();

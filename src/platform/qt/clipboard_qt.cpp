@@ -3,6 +3,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QMimeData>
 #include <cstring>
 
@@ -12,6 +15,34 @@ namespace {
 QClipboard* Board() {
     if (QGuiApplication::instance() == nullptr) return nullptr;
     return QGuiApplication::clipboard();
+}
+
+// The encoded picture other programs offer, in the order it is taken.
+QByteArray EncodedImage(const QMimeData& md, QByteArray& format) {
+    for (const char* mime : {"image/png", "image/bmp", "image/x-bmp"}) {
+        if (!md.hasFormat(mime)) continue;
+        format = QByteArray(mime).mid(6);
+        if (format == "x-bmp") format = "bmp";
+        return md.data(mime);
+    }
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    for (const QString& mime : md.formats()) {
+        if (!mime.startsWith(QLatin1String("image/"))) continue;
+        const QByteArray f = mime.mid(6).toLatin1();
+        if (!readable.contains(f)) continue;
+        format = f;
+        return md.data(mime);
+    }
+    return {};
+}
+
+QByteArray Encoded(const QImage& img, const char* format) {
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    if (!buf.open(QIODevice::WriteOnly)) return {};
+    QImageWriter writer(&buf, format);
+    if (!writer.write(img)) return {};
+    return bytes;
 }
 
 }  // namespace
@@ -29,16 +60,54 @@ bool SetImage32(int32_t width, int32_t height, const std::vector<uint8_t>& bgra)
         for (int32_t x = 0; x < width; ++x, in += 4)
             row[x] = 0xFF000000u | (uint32_t{in[2]} << 16) | (uint32_t{in[1]} << 8) | in[0];
     }
-    cb->setImage(img);
+    // Both encodings are made before the clipboard is touched: a failure
+    // leaves what it held.
+    const QByteArray png = Encoded(img, "png"), bmp = Encoded(img, "bmp");
+    if (png.isEmpty() || bmp.isEmpty()) return false;
+    auto* md = new QMimeData;
+    md->setData(QStringLiteral("image/png"), png);
+    md->setData(QStringLiteral("image/bmp"), bmp);
+    cb->setMimeData(md);
+    return true;
+}
+
+bool ImageSize(int32_t& width, int32_t& height) {
+    QClipboard* cb = Board();
+    const QMimeData* md = cb ? cb->mimeData() : nullptr;
+    if (md == nullptr) return false;
+    QByteArray format;
+    QByteArray bytes = EncodedImage(*md, format);
+    if (bytes.isEmpty()) {
+        if (!md->hasImage()) return false;
+        const QImage img = qvariant_cast<QImage>(md->imageData());  // a picture of this program, in memory
+        if (img.isNull()) return false;
+        width = img.width(), height = img.height();
+        return true;
+    }
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::ReadOnly);
+    QImageReader reader(&buf, format);
+    const QSize size = reader.size();  // the header only
+    if (!size.isValid() || size.isEmpty()) return false;
+    width = size.width(), height = size.height();
     return true;
 }
 
 bool GetImage32(int32_t& width, int32_t& height, std::vector<uint8_t>& bgra) {
     QClipboard* cb = Board();
-    if (cb == nullptr) return false;
-    const QMimeData* md = cb->mimeData();
-    if (md == nullptr || !md->hasImage()) return false;
-    QImage img = cb->image();
+    const QMimeData* md = cb ? cb->mimeData() : nullptr;
+    if (md == nullptr) return false;
+    QByteArray format;
+    QByteArray bytes = EncodedImage(*md, format);
+    QImage img;
+    if (!bytes.isEmpty()) {
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::ReadOnly);
+        QImageReader reader(&buf, format);
+        img = reader.read();
+    } else if (md->hasImage()) {
+        img = qvariant_cast<QImage>(md->imageData());
+    }
     if (img.isNull()) return false;
     img = img.convertToFormat(QImage::Format_RGB32);
     if (img.isNull()) return false;
@@ -61,7 +130,11 @@ bool GetImage32(int32_t& width, int32_t& height, std::vector<uint8_t>& bgra) {
 bool HasImage() {
     QClipboard* cb = Board();
     const QMimeData* md = cb ? cb->mimeData() : nullptr;
-    return md != nullptr && md->hasImage();
+    if (md == nullptr) return false;
+    if (md->hasImage()) return true;
+    for (const QString& mime : md->formats())
+        if (mime.startsWith(QLatin1String("image/"))) return true;
+    return false;
 }
 
 void SetText(const std::string& utf8) {
@@ -88,6 +161,7 @@ public:
         return qt::GetImage32(width, height, bgra);
     }
     bool HasImage() override { return qt::HasImage(); }
+    bool ImageSize(int32_t& width, int32_t& height) override { return qt::ImageSize(width, height); }
     void SetText(const std::string& utf8) override { qt::SetText(utf8); }
     std::string GetText() override { return qt::GetText(); }
     void Clear() override { qt::Clear(); }

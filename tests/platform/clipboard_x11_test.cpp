@@ -1,0 +1,232 @@
+// The desktop clipboard both ways with another program, under a virtual X
+// server: what we copy is read by xclip as PNG (and offered as BMP), and a
+// picture xclip offers is pasted, its size read before it is decoded.
+//
+// The test program runs on the offscreen platform; ClipboardX11.UnderVirtualX
+// starts Xvfb and runs the ClipboardOnX tests again in a copy of this
+// program on that display, where they do their work (elsewhere they skip).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/clipboard.h"
+#include "support/testtools.h"
+
+namespace {
+
+bool OnX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// Xvfb on a display it chooses itself; stopped by its process id.
+class VirtualX {
+public:
+    VirtualX() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            const int devnull = open("/dev/null", O_WRONLY);
+            dup2(devnull, 2);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "320x240x24",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string line;
+        pollfd p{fds[0], POLLIN, 0};
+        char c;
+        while (pid_ > 0 && poll(&p, 1, 15000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+        close(fds[0]);
+        if (!line.empty()) display_ = ":" + line;
+    }
+    ~VirtualX() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// Runs a program to its end while this program keeps answering the X
+// server (our clipboard is served from our own event loop).
+int RunServing(const QString& program, const QStringList& args, const QString& outFile = {}) {
+    QProcess p;
+    if (!outFile.isEmpty()) p.setStandardOutputFile(outFile);
+    p.start(program, args);
+    if (!p.waitForStarted(5000)) return -1;
+    QElapsedTimer t;
+    t.start();
+    while (p.state() != QProcess::NotRunning && t.elapsed() < 15000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        p.waitForFinished(10);
+    }
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    return p.exitCode();
+}
+
+// Offers a file on the clipboard through xclip (which then serves it in
+// the background until another owner takes the clipboard) and waits until
+// we see it.
+bool OfferThroughXclip(const std::string& file, const char* mime = "image/png") {
+    if (!testtools::RunCmd(std::string("xclip -selection clipboard -t ") + mime + " -i " + testtools::Quote(file)))
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (pix::clipboard::HasImage()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(ClipboardX11, UnderVirtualX) {
+    if (OnX()) GTEST_SKIP() << "this is the copy on the virtual display";
+    ASSERT_TRUE(testtools::HaveTool("Xvfb")) << "xvfb is installed by scripts/setup.sh";
+    ASSERT_TRUE(testtools::HaveTool("xclip")) << "xclip is installed by scripts/setup.sh";
+    VirtualX x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(x.display()));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ClipboardOnX.*"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString out = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 5 tests")) << out.toStdString();
+}
+
+TEST(ClipboardOnX, CopyIsReadByAnotherProgramAsPngAndOffersBmp) {
+    if (!OnX()) GTEST_SKIP() << "runs on the virtual display only";
+    testtools::ScratchDir dir;
+    // 3 x 2: red, green, blue / grey, white, black; rows of B, G, R, 0.
+    const std::vector<uint8_t> bgra = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0,
+                                       192, 192, 192, 0, 255, 255, 255, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(pix::clipboard::SetImage32(3, 2, bgra));
+    const QString png = QString::fromStdString(dir / "out.png");
+    ASSERT_EQ(RunServing("xclip", {"-o", "-selection", "clipboard", "-t", "image/png"}, png), 0);
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(testtools::MagickRGBA(dir / "out.png", rgba));
+    const std::vector<uint8_t> want = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
+                                       192, 192, 192, 255, 255, 255, 255, 255, 0, 0, 0, 255};
+    EXPECT_EQ(rgba, want);
+
+    const QString targets = QString::fromStdString(dir / "targets.txt");
+    ASSERT_EQ(RunServing("xclip", {"-o", "-selection", "clipboard", "-t", "TARGETS"}, targets), 0);
+    const std::vector<uint8_t> list = testtools::ReadBytes(dir / "targets.txt");
+    const std::string text(list.begin(), list.end());
+    EXPECT_NE(text.find("image/png"), std::string::npos) << text;
+    EXPECT_NE(text.find("image/bmp"), std::string::npos) << text;
+    const QString bmp = QString::fromStdString(dir / "out.bmp");
+    ASSERT_EQ(RunServing("xclip", {"-o", "-selection", "clipboard", "-t", "image/bmp"}, bmp), 0);
+    std::vector<uint8_t> fromBmp;
+    ASSERT_TRUE(testtools::MagickRGBA(dir / "out.bmp", fromBmp));
+    EXPECT_EQ(fromBmp, want);
+}
+
+TEST(ClipboardOnX, AFailedCopyLeavesTheClipboardAsItWas) {
+    if (!OnX()) GTEST_SKIP() << "runs on the virtual display only";
+    pix::clipboard::SetText("kept");
+    EXPECT_FALSE(pix::clipboard::SetImage32(2, 2, {1, 2, 3}));
+    EXPECT_FALSE(pix::clipboard::SetImage32(0, 5, {}));
+    EXPECT_EQ(pix::clipboard::GetText(), "kept");
+}
+
+TEST(ClipboardOnX, PasteTakesAPictureAnotherProgramOffers) {
+    if (!OnX()) GTEST_SKIP() << "runs on the virtual display only";
+    testtools::ScratchDir dir;
+    ASSERT_TRUE(testtools::RunCmd("convert -size 4x3 xc:'rgb(10,20,30)' -fill 'rgb(200,100,50)' -draw 'point 1,2' " +
+                                  testtools::Quote(dir / "in.png")));
+    ASSERT_TRUE(OfferThroughXclip(dir / "in.png"));
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(pix::clipboard::ImageSize(w, h));
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 3);
+    auto img = pix::clipboard::GetImage32Within(3000000);
+    ASSERT_TRUE(img.ok()) << img.reason();
+    ASSERT_EQ(img->bgra.size(), 4u * 3 * 4);
+    const uint8_t* p = img->bgra.data() + (2 * 4 + 1) * 4;
+    EXPECT_EQ((std::vector<uint8_t>(p, p + 4)), (std::vector<uint8_t>{50, 100, 200, 0}));
+    EXPECT_EQ((std::vector<uint8_t>(img->bgra.begin(), img->bgra.begin() + 4)), (std::vector<uint8_t>{30, 20, 10, 0}));
+}
+
+TEST(ClipboardOnX, PasteLimitIsThreeMillionPixels) {
+    if (!OnX()) GTEST_SKIP() << "runs on the virtual display only";
+    testtools::ScratchDir dir;
+    ASSERT_TRUE(testtools::RunCmd("convert -size 2000x1500 xc:white " + testtools::Quote(dir / "max.png")));
+    ASSERT_TRUE(OfferThroughXclip(dir / "max.png"));
+    auto ok = pix::clipboard::GetImage32Within(3000000);
+    ASSERT_TRUE(ok.ok()) << ok.reason();
+    EXPECT_EQ(ok->width, 2000);
+    EXPECT_EQ(ok->height, 1500);
+
+    ASSERT_TRUE(testtools::RunCmd("convert -size 3517x853 xc:white " + testtools::Quote(dir / "over.png")));
+    ASSERT_TRUE(OfferThroughXclip(dir / "over.png"));
+    auto over = pix::clipboard::GetImage32Within(3000000);
+    ASSERT_FALSE(over.ok());
+    EXPECT_EQ(over.reason(), pix::clipboard::kImageTooBig) << "3,000,001 pixels";
+}
+
+TEST(ClipboardOnX, AHugePictureIsRefusedFromItsHeaderBeforeDecoding) {
+    if (!OnX()) GTEST_SKIP() << "runs on the virtual display only";
+    testtools::ScratchDir dir;
+    // A PNG for 100000 x 100000 pixels whose only image data is an empty
+    // IDAT chunk: decoding it fails, so "too big" can only come from the
+    // header.
+    ASSERT_TRUE(testtools::RunCmd("convert -size 1x1 xc:white " + testtools::Quote(dir / "one.png")));
+    std::vector<uint8_t> png = testtools::ReadBytes(dir / "one.png");
+    ASSERT_GT(png.size(), 33u);
+    png.resize(29);  // the signature and the IHDR chunk without its CRC
+    for (int i : {16, 20}) png[i] = 0, png[i + 1] = 0x01, png[i + 2] = 0x86, png[i + 3] = 0xA0;
+    // Ends a chunk that starts at `start` (its length field) with its CRC.
+    auto endChunk = [&png](size_t start) {
+        uint32_t crc = 0xFFFFFFFFu;
+        for (size_t i = start + 4; i < png.size(); ++i) {
+            crc ^= png[i];
+            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        crc ^= 0xFFFFFFFFu;
+        for (int k = 0; k < 4; ++k) png.push_back(uint8_t(crc >> (24 - 8 * k)));
+    };
+    endChunk(8);
+    for (const char* type : {"IDAT", "IEND"}) {
+        const size_t start = png.size();
+        png.insert(png.end(), {0, 0, 0, 0});
+        png.insert(png.end(), type, type + 4);
+        endChunk(start);
+    }
+    ASSERT_TRUE(testtools::WriteBytes(dir / "huge.png", png));
+    ASSERT_TRUE(OfferThroughXclip(dir / "huge.png"));
+    int32_t w = 0, h = 0;
+    ASSERT_TRUE(pix::clipboard::ImageSize(w, h));
+    EXPECT_EQ(w, 100000);
+    auto r = pix::clipboard::GetImage32Within(3000000);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.reason(), pix::clipboard::kImageTooBig);
+}
