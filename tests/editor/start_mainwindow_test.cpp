@@ -5,6 +5,7 @@
 
 #include "editor/shell/frmPixolune.h"
 #include "platform/forms/forms.h"
+#include "support/msgbox_script.h"
 #include "support/svc_scratch.h"
 
 namespace {
@@ -37,9 +38,14 @@ TEST(MainWindowHandOver, PathsOpenedDroppedOrIgnored) {
     };
     for (const Case& c : cases) {
         opened.clear();
+        // Icons and cursors go on to the loader, which refuses these stand-in files.
+        pix::MsgBoxScript boxes;
+        for (const auto& o : c.expect)
+            if (o.second != 3) boxes.expect({"Invalid icon/cursor file.", vbOK});
         w.txbCommandHidden.SetText("");
         w.txbCommandHidden.SetText(c.text);
         EXPECT_EQ(opened, c.expect) << c.name;
+        EXPECT_TRUE(boxes.done()) << c.name;
     }
 
     // While another window of the program is loaded the path is dropped and the box cleared.
@@ -50,6 +56,7 @@ TEST(MainWindowHandOver, PathsOpenedDroppedOrIgnored) {
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(w.txbCommandHidden.Text(), "");
     d.Unload();
+    pix::MsgBoxScript boxes({{"Invalid icon/cursor file.", vbOK}});
     w.txbCommandHidden.SetText(s.path("a.ico"));
     EXPECT_EQ(opened.size(), 1u);
     w.Unload();

@@ -1,10 +1,22 @@
+// The main window's construction, its menu bar, the hand-over box through
+// which a later copy of the program passes a command line, and opening a
+// file named by its path; the Help and Inquiry items served so far.
 #include "editor/shell/frmPixolune.h"
 
 #include <algorithm>
 
+#include "animation/clsWyCurANI.h"
+#include "animation/clsWyGIF.h"
 #include "app/basWyGlobals.h"
 #include "app/basWyStart.h"
 #include "bitmap/basWyMain.h"
+#include "bitmap/clsWyDIB.h"
+#include "codecs/clsJPG.h"
+#include "codecs/clsWyEMF.h"
+#include "codecs/clsWyPal.h"
+#include "codecs/clsWyPalDither.h"
+#include "codecs/clsWyTGA.h"
+#include "iconfile/clsWyICO.h"
 #include "iconfile/frmWyHeaderDiff.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -37,8 +49,35 @@ frmPixolune::frmPixolune() : Form("frmPixolune") {
     mnuInquirySub.Load(5, "mnuInquirySub", "&Header Entries");
     mnuInquiry.Add(mnuInquirySub[5]);
     mnuInquirySub[5].Click = [this] { mnuInquirySub_Click(5); };
-    SetMenuBar({&mnuInquiry, &mnuHelp});
+    static const char* const paletteItems[] = {"&16-Color Palette", "&Main Colors Panel",
+                                               "&Custom 256-Color Palette", "&Direct Entry Of Color Value"};
+    for (int i = 0; i < 4; ++i) {
+        mnuPaletteSub.Load(i, "mnuPaletteSub", paletteItems[i]);
+        mnuPalette.Add(mnuPaletteSub[i]);
+    }
+    SetMenuBar({&mnuFile, &mnuEdit, &mnuToolBox, &mnuRotate, &mnuEffects, &mnuText, &mnuPalette, &mnuInquiry,
+                &mnuAlpha, &mnuExtract, &mnuCapture, &mnuANIcursor, &mnuOptions, &mnuHelp});
+    // The canvas pop-up menu never shows in the menu bar.
+    AddPopupMenu(mnuPopUp);
+
+    // Handlers of the layout and the editing view.
+    // The hot-spot flash is painted over the canvas and the previews.
+    Right.picDisp.PaintOverlay = [this](win::HDC dc) { PaintFlashOverlay(dc, gZoomFactor, false); };
+    Middle.PicIcon.PaintOverlay = [this](win::HDC dc) { PaintFlashOverlay(dc, 1, false); };
+    Middle.picMask.PaintOverlay = [this](win::HDC dc) { PaintFlashOverlay(dc, 1, true); };
+    Right.vsrDisp.Change = [this] { vsrDisp_Change(); };
+    Right.hsrDisp.Change = [this] { hsrDisp_Change(); };
+    Right.vsrDisp.Scroll = Right.vsrDisp.Change;
+    Right.hsrDisp.Scroll = Right.hsrDisp.Change;
+    Middle.vsrIcon.Change = [this] { vsrIcon_Change(); };
+    Middle.hsrIcon.Change = [this] { hsrIcon_Change(); };
+    Gap.optEnlarge.ForEach([this](pix::forms::OptionButton& o, int i) { o.Click = [this, i] { optEnlarge_Click(i); }; });
+    Right.picDispContainer.ForEach([this](pix::forms::PictureBoxControl& p, int i) {
+        p.MouseMove = [this, i](int b, int s, float x, float y) { picDispContainer_MouseMove(i, b, s, x, y); };
+    });
 }
+
+frmPixolune::~frmPixolune() = default;
 
 void frmPixolune::mnuHelpSub_Click(int index) {
     if (index == 1) basWyMain::ShowAboutBox();
@@ -62,15 +101,9 @@ void frmPixolune::mnuInquirySub_Click(int index) {
     if (!gDialogCancelled && basWyMain::FileExists(gFileSpec)) {
         const std::string path = gFileSpec;
         if (pix::MsgBox("Load salvaged file " + path + "?", vbYesNo | vbQuestion) == vbYes)
-            LoadIconFile(path);
+            LoadIconFile(path, true, false, 1, true);
     }
 }
-
-void frmPixolune::LoadIconFile(const std::string& path) {
-    if (OpenAccepted) OpenAccepted(path, 1);
-}
-
-void frmPixolune::Form_Load() { basWyMain::ResetAlphaValues(); }
 
 void frmPixolune::txbCommandHidden_Change() {
     const std::string text = vb::Trim(txbCommandHidden.Text());
@@ -91,5 +124,7 @@ void frmPixolune::OpenFileByPath(std::string path) {
     if (ext == ".ICO") kind = 1;
     else if (ext == ".CUR") kind = 2;
     else if (ext == ".ANI") kind = 3;
-    if (kind && OpenAccepted) OpenAccepted(path, kind);
+    if (!kind) return;
+    if (OpenAccepted) OpenAccepted(path, kind);
+    if (kind == 1 || kind == 2) LoadIconFile(path, true, false, static_cast<int16_t>(kind), true);
 }

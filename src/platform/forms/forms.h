@@ -528,6 +528,13 @@ private:
 template <typename T>
 class ControlArray {
 public:
+    ControlArray() = default;
+    ControlArray(const ControlArray&) = delete;
+    ControlArray& operator=(const ControlArray&) = delete;
+    // Later elements go first: an element may sit inside an earlier one.
+    ~ControlArray() {
+        while (!items_.empty()) items_.pop_back();
+    }
     T& operator[](int index) const {
         for (auto& p : items_)
             if (p->Index() == index) return *p;
@@ -727,8 +734,8 @@ enum class Units { Pixels, Twips };
 
 // One control's place: the control (name and index, -1 outside an array),
 // the container it sits in ("" the form's client area; else a container
-// control, whose client area the rectangle is in) and its rectangle in the
-// given units.
+// control, "name" or "name(i)" for an element of an array, whose client
+// area the rectangle is in) and its rectangle in the given units.
 struct LayoutEntry {
     const char* control;
     int index;

@@ -15,6 +15,16 @@ std::string Named(const char* name, int index) {
     return s;
 }
 
+// A container named "name" or, for an element of a control array, "name(i)".
+Control* FindContainer(const Form& form, const std::string& text) {
+    const size_t open = text.find('(');
+    if (open == std::string::npos || text.back() != ')') return form.FindControl(text);
+    const std::string digits = text.substr(open + 1, text.size() - open - 2);
+    if (digits.empty() || digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return nullptr;
+    return form.FindControl(text.substr(0, open), std::stoi(digits));
+}
+
 int ToPixelsX(Units u, double v) { return u == Units::Twips ? TwipsToPixelsX(v) : static_cast<int>(std::lround(v)); }
 int ToPixelsY(Units u, double v) { return u == Units::Twips ? TwipsToPixelsY(v) : static_cast<int>(std::lround(v)); }
 
@@ -25,7 +35,7 @@ void ApplyLayout(Form& form, std::span<const LayoutEntry> table) {
         Control* c = form.FindControl(e.control ? e.control : "", e.index);
         if (!c) throw std::invalid_argument(form.Name() + " has no control " + Named(e.control, e.index));
         const std::string container = e.container ? e.container : "";
-        Control* in = container.empty() ? nullptr : form.FindControl(container);
+        Control* in = container.empty() ? nullptr : FindContainer(form, container);
         if (!container.empty() && !in)
             throw std::invalid_argument(form.Name() + " has no container " + container);
         if (c->Container() != in)

@@ -1,0 +1,292 @@
+// The main window's controls as designed: names, arrays, captions and the
+// properties set at design time. Places come from the layout tables.
+#include "editor/shell/frmPixolune_controls.h"
+
+#include <string>
+
+namespace pixolune_main {
+
+namespace {
+
+template <typename T, typename P, typename... A>
+void LoadRange(ControlArray<T>& arr, int first, int last, P& parent, const char* name, A... args) {
+    for (int i = first; i <= last; ++i) arr.Load(i, parent, name, args...);
+}
+
+}  // namespace
+
+ToolbarControls::ToolbarControls(Form& f) {
+    LoadRange(picToolbar, 0, 3, f, "picToolbar");
+    LoadRange(cmdTB, 0, 18, picToolbar[1], "cmdTB");
+    LoadRange(cmdTBSep, 0, 4, picToolbar[1], "cmdTBSep");
+    LoadRange(imgBTNA, 0, 18, picToolbar[3], "imgBTNA");
+    LoadRange(imgBTNB, 0, 18, picToolbar[3], "imgBTNB");
+    picToolbar[3].SetVisible(false);
+}
+
+StatusBarControls::StatusBarControls(Form& f)
+    : imgAlphaOnStatusPanel([&]() -> PictureBoxControl& {
+          LoadRange(picStatusBar, 0, 1, f, "picStatusBar");
+          LoadRange(picStatusPanel, 0, 5, picStatusBar[0], "picStatusPanel");
+          return picStatusPanel[4];
+      }(), "imgAlphaOnStatusPanel"),
+      picProgressContainer(picStatusPanel[0], "picProgressContainer"),
+      picProgress(picProgressContainer, "picProgress"),
+      lblMix(picStatusBar[1], "lblMix"),
+      lblForExtendedFrame(picStatusBar[1], "lblForExtendedFrame") {
+    for (int i = 0; i <= 4; ++i) lblStatusPanel.Load(i, picStatusPanel[i], "lblStatusPanel");
+    LoadRange(lblDispXY, 0, 2, picStatusBar[1], "lblDispXY");
+    for (int i = 1; i <= 4; ++i) lblStatusPanel[i].SetAlignment(2);
+}
+
+IconsPanelControls::IconsPanelControls(Form& f) : picContainerLeft(f, "picContainerLeft") {
+    for (int i = 0; i <= 5; ++i) {
+        picPanelShowContainer.Load(i, picContainerLeft, "picPanelShowContainer");
+        picPanelShow.Load(i, picPanelShowContainer[i], "picPanelShow");
+        lblPanelIcon.Load(i, picContainerLeft, "lblPanelIcon");
+        lblPanelIcon[i].SetAlignment(2);
+    }
+}
+
+MiddleColumnControls::MiddleColumnControls(Form& f)
+    : picContainerMiddle(f, "picContainerMiddle"),
+      picMaskBase(picContainerMiddle, "picMaskBase"),
+      picMask(picMaskBase, "picMask"),
+      picIconBase(picContainerMiddle, "picIconBase"),
+      PicIcon(picIconBase, "PicIcon"),
+      hsrIcon(picContainerMiddle, "hsrIcon", true),
+      vsrIcon(picContainerMiddle, "vsrIcon", false),
+      picFraContainer(picContainerMiddle, "picFraContainer") {
+    LoadRange(imgUpdIconsPanel, 0, 1, picContainerMiddle, "imgUpdIconsPanel");
+    static const char* const captions[19] = {"",
+                                             "Icons List",
+                                             "Save as cursor",
+                                             "Print",
+                                             "Rotate image",
+                                             "Available Undo's",
+                                             "Preview - different screen colors",
+                                             "",
+                                             "Create circle border",
+                                             "Sphere",
+                                             "Buttonize",
+                                             "Gradient unpainted area",
+                                             "Adjust brightness of colors",
+                                             "Sharpen/soften image",
+                                             "Effects - shades",
+                                             "Image for disabled button",
+                                             "Shift Image",
+                                             "Reduce number of colors",
+                                             "Resize"};
+    for (int i = 0; i <= 18; ++i) {
+        fraPanel.Load(i, picFraContainer, "fraPanel");
+        fraPanel[i].SetCaption(captions[i]);
+    }
+    hsrIcon.SetVisible(false);
+    vsrIcon.SetVisible(false);
+}
+
+GapControls::GapControls(Form& f)
+    : picAlphaHoldViewContainer(f, "picAlphaHoldViewContainer"),
+      cmdAlphaHoldView(picAlphaHoldViewContainer, "cmdAlphaHoldView"),
+      cmdScreenColor(f, "cmdScreenColor"),
+      picOptEnlargeContainer(f, "picOptEnlargeContainer") {
+    LoadRange(optEnlarge, 0, 1, picOptEnlargeContainer, "optEnlarge");
+    LoadRange(cmdMoveTo, 0, 1, picOptEnlargeContainer, "cmdMoveTo");
+    cmdAlphaHoldView.SetCaption("A");
+    cmdAlphaHoldView.SetToolTipText("Hold to view the icon without its alpha");
+    cmdScreenColor.SetToolTipText("Screen color");
+    optEnlarge[0].SetToolTipText("Fit the icon in the canvas");
+    optEnlarge[1].SetToolTipText("Enlarged view");
+    cmdMoveTo[0].SetCaption("^");
+    cmdMoveTo[1].SetCaption("v");
+    cmdMoveTo[0].SetToolTipText("Scroll up");
+    cmdMoveTo[1].SetToolTipText("Scroll down");
+}
+
+RightColumnControls::RightColumnControls(Form& f)
+    : picContainerRight(f, "picContainerRight"),
+      shpGeneral([&]() -> Frame& {
+          LoadRange(fraTools, 0, 1, picContainerRight, "fraTools");
+          LoadRange(imgTool, 0, 12, fraTools[0], "imgTool");
+          return fraTools[0];
+      }(), "shpGeneral"),
+      hsrDisp([&]() -> PictureBoxControl& {
+          LoadRange(picDispContainer, 0, 0, picContainerRight, "picDispContainer");
+          return picDispContainer[0];
+      }(), "hsrDisp", true),
+      vsrDisp(picDispContainer[0], "vsrDisp", false),
+      picDisp([&]() -> PictureBoxControl& {
+          picDispContainer.Load(1, picDispContainer[0], "picDispContainer");
+          return picDispContainer[1];
+      }(), "picDisp") {
+    hsrDisp.SetVisible(false);
+    vsrDisp.SetVisible(false);
+    fraTools[1].SetVisible(false);
+}
+
+ColourPanelControls::ColourPanelControls(Frame& panel)
+    : picColorToUse(panel, "picColorToUse"),
+      lblBrushSize(panel, "lblBrushSize"),
+      cboBrushSize(panel, "cboBrushSize"),
+      lblCustomPaletteFileName([&]() -> Frame& {
+          LoadRange(imgGetColorChart, 0, 3, panel, "imgGetColorChart");
+          LoadRange(fraOfColorPanel, 0, 3, panel, "fraOfColorPanel");
+          picColorChart.Load(0, fraOfColorPanel[0], "picColorChart");
+          picColorChart.Load(1, fraOfColorPanel[1], "picColorChart");
+          picColorChart.Load(2, fraOfColorPanel[2], "picColorChart");
+          return fraOfColorPanel[2];
+      }(), "lblCustomPaletteFileName"),
+      txbDirectEntryColorValue([&]() -> Frame& {
+          lblGeneral.Load(0, fraOfColorPanel[3], "lblGeneral");
+          return fraOfColorPanel[3];
+      }(), "txbDirectEntryColorValue"),
+      ckbAsHexColorValue(fraOfColorPanel[3], "ckbAsHexColorValue"),
+      cmdDirectEntryColorValue(fraOfColorPanel[3], "cmdDirectEntryColorValue"),
+      fraColorMixer(panel, "fraColorMixer"),
+      PicRGBMix([&]() -> Frame& {
+          LoadRange(HsrRGB, 0, 2, fraColorMixer, "HsrRGB", true);
+          LoadRange(lblRGB, 0, 2, fraColorMixer, "lblRGB");
+          LoadRange(PicRGB, 0, 2, fraColorMixer, "PicRGB");
+          return fraColorMixer;
+      }(), "PicRGBMix"),
+      picMixGradient(fraColorMixer, "picMixGradient"),
+      cboIntervalColor(fraColorMixer, "cboIntervalColor") {
+    LoadRange(cmdAdjMix, 0, 1, fraColorMixer, "cmdAdjMix");
+    static const char* const pages[4] = {"16 colors", "48 colors", "Custom palette", "Direct entry of color value"};
+    fraOfColorPanel[3].SetCaption("Direct entry of color value");
+    for (int i = 0; i <= 3; ++i) imgGetColorChart[i].SetToolTipText(pages[i]);
+    lblBrushSize.SetCaption("Brush");
+    ckbAsHexColorValue.SetCaption("Hex");
+    cmdDirectEntryColorValue.SetCaption("Set");
+    fraColorMixer.SetCaption("Color");
+    cmdAdjMix[0].SetCaption("+");
+    cmdAdjMix[1].SetCaption("-");
+    picColorToUse.SetToolTipText("Current color");
+}
+
+SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
+    : picIconsListBase(p[1], "picIconsListBase"),
+      picIconsList(picIconsListBase, "picIconsList"),
+      VsrIconsList(p[1], "VsrIconsList", false),
+      cboPanelNum(p[1], "cboPanelNum"),
+      cmdNextPanel(p[1], "cmdNextPanel"),
+      cmdNextPage(p[1], "cmdNextPage"),
+      cmdPrintIconsList(p[1], "cmdPrintIconsList"),
+      cboLeftMargin(p[3], "cboLeftMargin", 0),
+      cboTopMargin(p[3], "cboTopMargin", 0),
+      cboPrintSize(p[3], "cboPrintSize"),
+      cboRotateImageAngle(p[4], "cboRotateImageAngle"),
+      hsrRotateImageAngle(p[4], "hsrRotateImageAngle", true),
+      picRotateImageSample(p[4], "picRotateImageSample"),
+      ckbRotateApplyCutOff(p[4], "ckbRotateApplyCutOff"),
+      cboRotateAlphaCutoff(p[4], "cboRotateAlphaCutoff"),
+      cmdRotateImage(p[4], "cmdRotateImage"),
+      ckbAvailableUndo(p[5], "ckbAvailableUndo"),
+      picPreviewDiffScreenColors(p[6], "picPreviewDiffScreenColors"),
+      picAlphaRepresentation(p[6], "picAlphaRepresentation"),
+      cmdEditAlphaChannel(p[6], "cmdEditAlphaChannel"),
+      picCircleBorder(p[8], "picCircleBorder"),
+      picCircleBorderColor(p[8], "picCircleBorderColor"),
+      cboSphere(p[9], "cboSphere"),
+      cboButtonizePattern(p[10], "cboButtonizePattern"),
+      cboBrightnessOverall(p[12], "cboBrightnessOverall"),
+      cmdBrightness(p[12], "cmdBrightness"),
+      picBrightness(p[12], "picBrightness"),
+      cboSharpenSoften(p[13], "cboSharpenSoften"),
+      picSharpenSoften(p[13], "picSharpenSoften"),
+      hsrCast(p[14], "hsrCast", true),
+      cmdCastRestore(p[14], "cmdCastRestore"),
+      picEffectsSample(p[14], "picEffectsSample"),
+      cboDisabledBtnCutoff(p[15], "cboDisabledBtnCutoff"),
+      picImageForDisabledBtn(p[15], "picImageForDisabledBtn"),
+      imgShiftDirBase(p[16], "imgShiftDirBase"),
+      cboConfineColors(p[17], "cboConfineColors"),
+      picConfineColors(p[17], "picConfineColors"),
+      cboResizeIcon(p[18], "cboResizeIcon"),
+      picResizeIcon(p[18], "picResizeIcon"),
+      ckbResizeIconUseGFIplus(p[18], "ckbResizeIconUseGFIplus") {
+    for (int i = 1; i <= 18; ++i) {
+        if (i == 7) continue;
+        cmdProceed.Load(i, p[i], "cmdProceed");
+        cmdProceed[i].SetCaption("Proceed");
+        cmdCancel.Load(i, p[i], "cmdCancel");
+        cmdCancel[i].SetCaption("Close");
+    }
+    LoadRange(lblExtract, 0, 1, p[1], "lblExtract");
+    LoadRange(cmdPageRef, 0, 3, p[1], "cmdPageRef");
+    cmdNextPanel.SetCaption("Next");
+    cmdNextPage.SetCaption("Next page");
+    cmdPrintIconsList.SetCaption("Print");
+    for (int i = 0; i <= 3; ++i) cmdPageRef[i].SetCaption(std::to_string(i + 1));
+    LoadRange(cboCursorHotSpot, 0, 1, p[2], "cboCursorHotSpot", 2);
+    ckbRotateApplyCutOff.SetCaption("Alpha cut-off");
+    cmdRotateImage.SetCaption("Rotate");
+    picAvailableUndos.Load(0, p[5], "picAvailableUndos");
+    picAvailableUndos.Load(1, picAvailableUndos[0], "picAvailableUndos");
+    ckbAvailableUndo.SetCaption("With alpha");
+    cmdEditAlphaChannel.SetCaption("Edit alpha channel");
+    LoadRange(optCircleBorder, 0, 1, p[8], "optCircleBorder");
+    optCircleBorder[0].SetCaption("Default style");
+    optCircleBorder[1].SetCaption("Selected color");
+    LoadRange(PicSphere, 0, 1, p[9], "PicSphere");
+    LoadRange(lblSphere, 0, 1, p[9], "lblSphere");
+    LoadRange(lblButtonize, 0, 2, p[10], "lblButtonize");
+    LoadRange(picButtonize, 0, 2, p[10], "picButtonize");
+    LoadRange(cboGradientAngle, 0, 1, p[11], "cboGradientAngle", 2);
+    LoadRange(picGradient, 0, 3, p[11], "picGradient");
+    LoadRange(cboBrightness, 0, 2, p[12], "cboBrightness", 2);
+    cmdBrightness.SetCaption("Apply");
+    LoadRange(cboCast, 0, 2, p[14], "cboCast", 2);
+    cmdCastRestore.SetCaption("Restore");
+    LoadRange(imgShiftDir, 0, 4, p[16], "imgShiftDir");
+    for (int i = 0; i <= 4; ++i) imgShiftDir[i].SetVisible(false);
+    ckbResizeIconUseGFIplus.SetCaption("Use GDIplus");
+}
+
+AniScreenControls::AniScreenControls(Form& f)
+    : picFilmBase([&]() -> PictureBoxControl& {
+          picANIContainer.Load(0, f, "picANIContainer");
+          for (int i = 1; i <= 3; ++i) picANIContainer.Load(i, picANIContainer[0], "picANIContainer");
+          return picANIContainer[0];
+      }(), "picFilmBase"),
+      picFilm(picFilmBase, "picFilm"),
+      vsbFilm(picANIContainer[0], "vsbFilm", false),
+      picANITest(picANIContainer[1], "picANITest"),
+      picProgressContainerANI(picANIContainer[0], "picProgressContainerANI"),
+      picProgressANI(picProgressContainerANI, "picProgressANI") {
+    LoadRange(lblANI, 0, 2, picANIContainer[2], "lblANI");
+    LoadRange(cboANI, 0, 2, picANIContainer[2], "cboANI", 2);
+    static const char* const labels[3] = {"Rate (jiffies)", "Hot spot X", "Hot spot Y"};
+    for (int i = 0; i <= 2; ++i) lblANI[i].SetCaption(labels[i]);
+    static const char* const buttons[8] = {"New", "Open", "Save", "Add", "Remove", "Play", "Stop", "Close"};
+    for (int i = 0; i <= 7; ++i) {
+        cmdANI.Load(i, picANIContainer[3], "cmdANI");
+        cmdANI[i].SetCaption(buttons[i]);
+    }
+}
+
+EditingArea::EditingArea() {
+    const auto name = [](pix::PictureBox& p, const char* n) { p.Name = n; };
+    name(picImage, "picImage");
+    name(picAlpha, "picAlpha");
+    name(picAuto, "picAuto");
+    name(picTemp, "picTemp");
+    name(picTemp2, "picTemp2");
+    name(picImageTemp, "picImageTemp");
+    name(picMaskTemp, "picMaskTemp");
+    name(picUndo, "picUndo");
+    name(picImageSnap, "picImageSnap");
+    name(picMaskSnap, "picMaskSnap");
+    name(picImageRegion, "picImageRegion");
+    name(picMaskRegion, "picMaskRegion");
+    name(picAlphaRegion, "picAlphaRegion");
+    name(picNoAutoRedraw, "picNoAutoRedraw");
+    for (auto& p : picTileSource) name(p, "picTileSource");
+    for (auto& p : picTile) name(p, "picTile");
+    for (auto& p : picFrame) name(p, "picFrame");
+    for (auto& p : picPanelIcon) name(p, "picPanelIcon");
+    for (auto& p : picPanelImage) name(p, "picPanelImage");
+    for (auto& p : picPanelMask) name(p, "picPanelMask");
+}
+
+}  // namespace pixolune_main

@@ -1,0 +1,250 @@
+// The controls of the main window, grouped by the container they sit in.
+// Each group builds its controls with their names (arrays as indexed
+// arrays); where they go is the layout tables' business
+// (frmPixolune_layout.cpp), what they do the window's handlers'.
+#pragma once
+
+#include <array>
+
+#include "platform/forms/forms.h"
+#include "platform/picturebox.h"
+
+namespace pixolune_main {
+
+using pix::forms::CheckBox;
+using pix::forms::ComboBox;
+using pix::forms::CommandButton;
+using pix::forms::ControlArray;
+using pix::forms::Form;
+using pix::forms::Frame;
+using pix::forms::ImageControl;
+using pix::forms::Label;
+using pix::forms::OptionButton;
+using pix::forms::PictureBoxControl;
+using pix::forms::ScrollBar;
+using pix::forms::Shape;
+using pix::forms::TextBox;
+
+// The strips at the top: picToolbar(0) a thin strip, (1) the buttons, (2)
+// the strip under them, (3) the holder of the hidden button pictures.
+struct ToolbarControls {
+    explicit ToolbarControls(Form& f);
+    ControlArray<PictureBoxControl> picToolbar;
+    ControlArray<CommandButton> cmdTB;         // 0..18
+    ControlArray<PictureBoxControl> cmdTBSep;  // 0..4
+    ControlArray<ImageControl> imgBTNA;        // normal pictures, hidden
+    ControlArray<ImageControl> imgBTNB;        // highlighted pictures, hidden
+};
+
+// The two bars at the bottom: the panels of picStatusBar(0) and the
+// read-outs of picStatusBar(1).
+struct StatusBarControls {
+    explicit StatusBarControls(Form& f);
+    ControlArray<PictureBoxControl> picStatusBar;    // 0 panels, 1 read-outs
+    ControlArray<PictureBoxControl> picStatusPanel;  // 0 file, 1 "*", 2 "MIF", 3 size, 4 "Alpha", 5 size grip
+    ControlArray<Label> lblStatusPanel;              // the texts of panels 0..4
+    ImageControl imgAlphaOnStatusPanel;              // the alpha sign in panel 4
+    PictureBoxControl picProgressContainer;
+    PictureBoxControl picProgress;
+    ControlArray<Label> lblDispXY;  // 0 pixel, 1 colour, 2 region
+    Label lblMix;
+    Label lblForExtendedFrame;
+};
+
+// The left column: the six containers of the icons panel.
+struct IconsPanelControls {
+    explicit IconsPanelControls(Form& f);
+    PictureBoxControl picContainerLeft;
+    ControlArray<PictureBoxControl> picPanelShowContainer;  // 0..5
+    ControlArray<PictureBoxControl> picPanelShow;           // thumbnails 0..5
+    ControlArray<Label> lblPanelIcon;                       // captions 0..5
+};
+
+// The middle column: the two previews and the holder of the side panels.
+struct MiddleColumnControls {
+    explicit MiddleColumnControls(Form& f);
+    PictureBoxControl picContainerMiddle;
+    PictureBoxControl picMaskBase;
+    PictureBoxControl picMask;  // the AND mask of the editing area, shown
+    PictureBoxControl picIconBase;
+    PictureBoxControl PicIcon;  // the actual-size composite, shown
+    ScrollBar hsrIcon;
+    ScrollBar vsrIcon;
+    ControlArray<ImageControl> imgUpdIconsPanel;  // 0 down, 1 up
+    PictureBoxControl picFraContainer;
+    ControlArray<Frame> fraPanel;  // 0..18
+};
+
+// The gap between the middle and the right column.
+struct GapControls {
+    explicit GapControls(Form& f);
+    PictureBoxControl picAlphaHoldViewContainer;
+    CommandButton cmdAlphaHoldView;
+    CommandButton cmdScreenColor;
+    PictureBoxControl picOptEnlargeContainer;
+    ControlArray<OptionButton> optEnlarge;  // 0 fit, 1 enlarged
+    ControlArray<CommandButton> cmdMoveTo;  // 0 up, 1 down
+};
+
+// The right column: the tools frame and the canvas area.
+struct RightColumnControls {
+    explicit RightColumnControls(Form& f);
+    PictureBoxControl picContainerRight;
+    ControlArray<Frame> fraTools;              // 0 tools, 1 its empty twin
+    ControlArray<ImageControl> imgTool;        // 0..12
+    Shape shpGeneral;                          // the frame around the raised tool
+    ControlArray<PictureBoxControl> picDispContainer;  // 0 canvas area, 1 canvas frame
+    ScrollBar hsrDisp;
+    ScrollBar vsrDisp;
+    PictureBoxControl picDisp;  // the magnified canvas
+};
+
+// Side panel 0: the colour pages.
+struct ColourPanelControls {
+    ColourPanelControls(Frame& panel);
+    ControlArray<ImageControl> imgGetColorChart;  // page buttons 0..3
+    ControlArray<Frame> fraOfColorPanel;          // pages 0..3
+    PictureBoxControl picColorToUse;
+    Label lblBrushSize;
+    ComboBox cboBrushSize;
+    // page 0: 16 colours; page 1: 48 colours; page 2: custom palette; page 3: direct entry
+    ControlArray<PictureBoxControl> picColorChart;  // 0..2 (16, 48, custom)
+    Label lblCustomPaletteFileName;
+    ControlArray<Label> lblGeneral;  // 0 the range of direct entry
+    TextBox txbDirectEntryColorValue;
+    CheckBox ckbAsHexColorValue;
+    CommandButton cmdDirectEntryColorValue;
+    // the mixer under the pages
+    Frame fraColorMixer;
+    ControlArray<ScrollBar> HsrRGB;          // 0..2
+    ControlArray<Label> lblRGB;              // 0..2
+    ControlArray<PictureBoxControl> PicRGB;  // 0..2
+    PictureBoxControl PicRGBMix;
+    PictureBoxControl picMixGradient;
+    ComboBox cboIntervalColor;
+    ControlArray<CommandButton> cmdAdjMix;  // 0 +, 1 -
+};
+
+// The working side panels 1..18 (the parts the window sets up at load and
+// the panel switcher touches; each command's Part fills its own panel).
+struct SidePanelControls {
+    explicit SidePanelControls(ControlArray<Frame>& fraPanel);
+    ControlArray<CommandButton> cmdProceed;  // panel index
+    ControlArray<CommandButton> cmdCancel;   // panel index ("Close")
+    // 1 Icons List
+    PictureBoxControl picIconsListBase;
+    PictureBoxControl picIconsList;
+    ScrollBar VsrIconsList;
+    ControlArray<Label> lblExtract;  // 0 title, 1 count
+    ComboBox cboPanelNum;
+    CommandButton cmdNextPanel;
+    CommandButton cmdNextPage;
+    ControlArray<CommandButton> cmdPageRef;  // 0..3
+    CommandButton cmdPrintIconsList;
+    // 2 Save as cursor
+    ControlArray<ComboBox> cboCursorHotSpot;  // 0 x, 1 y
+    // 3 Print
+    ComboBox cboLeftMargin;
+    ComboBox cboTopMargin;
+    ComboBox cboPrintSize;
+    // 4 Rotate image
+    ComboBox cboRotateImageAngle;
+    ScrollBar hsrRotateImageAngle;
+    PictureBoxControl picRotateImageSample;
+    CheckBox ckbRotateApplyCutOff;
+    ComboBox cboRotateAlphaCutoff;
+    CommandButton cmdRotateImage;
+    // 5 Available Undo's
+    ControlArray<PictureBoxControl> picAvailableUndos;  // 0 frame, 1 sheet
+    CheckBox ckbAvailableUndo;
+    // 6 Preview - different screen colors
+    PictureBoxControl picPreviewDiffScreenColors;
+    PictureBoxControl picAlphaRepresentation;
+    CommandButton cmdEditAlphaChannel;
+    // 8 Create circle border
+    PictureBoxControl picCircleBorder;
+    PictureBoxControl picCircleBorderColor;
+    ControlArray<OptionButton> optCircleBorder;  // 0 default style, 1 own colour
+    // 9 Sphere
+    ComboBox cboSphere;
+    ControlArray<PictureBoxControl> PicSphere;  // 0..1
+    ControlArray<Label> lblSphere;              // 0..1
+    // 10 Buttonize
+    ComboBox cboButtonizePattern;
+    ControlArray<Label> lblButtonize;               // 0..2
+    ControlArray<PictureBoxControl> picButtonize;   // 0..2
+    // 11 Gradient unpainted area
+    ControlArray<ComboBox> cboGradientAngle;       // 0..1
+    ControlArray<PictureBoxControl> picGradient;   // 0..3
+    // 12 Adjust brightness of colors
+    ComboBox cboBrightnessOverall;
+    ControlArray<ComboBox> cboBrightness;  // 0..2
+    CommandButton cmdBrightness;
+    PictureBoxControl picBrightness;
+    // 13 Sharpen/soften image
+    ComboBox cboSharpenSoften;
+    PictureBoxControl picSharpenSoften;
+    // 14 Effects - shades
+    ControlArray<ComboBox> cboCast;  // 0..2 red, green, blue
+    ScrollBar hsrCast;
+    CommandButton cmdCastRestore;
+    PictureBoxControl picEffectsSample;
+    // 15 Image for disabled button
+    ComboBox cboDisabledBtnCutoff;
+    PictureBoxControl picImageForDisabledBtn;
+    // 16 Shift Image
+    ImageControl imgShiftDirBase;
+    ControlArray<ImageControl> imgShiftDir;  // 0 no arrow, 1..4 arrows
+    // 17 Reduce number of colors
+    ComboBox cboConfineColors;
+    PictureBoxControl picConfineColors;
+    // 18 Resize
+    ComboBox cboResizeIcon;
+    PictureBoxControl picResizeIcon;
+    CheckBox ckbResizeIconUseGFIplus;
+};
+
+// The animated-cursor screen: a panel over the right part of the window.
+struct AniScreenControls {
+    explicit AniScreenControls(Form& f);
+    ControlArray<PictureBoxControl> picANIContainer;  // 0 the screen, 1 frame view, 2 settings, 3 buttons
+    PictureBoxControl picFilmBase;
+    PictureBoxControl picFilm;
+    ScrollBar vsbFilm;
+    PictureBoxControl picANITest;
+    ControlArray<Label> lblANI;         // 0 jiffies, 1 hot spot x, 2 hot spot y
+    ControlArray<ComboBox> cboANI;      // 0 jiffies, 1 hot spot x, 2 hot spot y
+    ControlArray<CommandButton> cmdANI;  // 0..7 (7 Close)
+    PictureBoxControl picProgressContainerANI;
+    PictureBoxControl picProgressANI;
+};
+
+// The hidden work pictures of the window: never shown, so surfaces without
+// a widget. picMask and PicIcon, which the previews show, are controls of
+// the middle column; picDisp, the canvas, of the right column.
+struct EditingArea {
+    EditingArea();
+    pix::PictureBox picImage;  // colour image of the icon being edited
+    pix::PictureBox picAlpha;  // grey picture of its alpha
+    pix::PictureBox picAuto;
+    pix::PictureBox picTemp;
+    pix::PictureBox picTemp2;
+    pix::PictureBox picImageTemp;
+    pix::PictureBox picMaskTemp;
+    pix::PictureBox picUndo;
+    pix::PictureBox picImageSnap;
+    pix::PictureBox picMaskSnap;
+    pix::PictureBox picImageRegion;
+    pix::PictureBox picMaskRegion;
+    pix::PictureBox picAlphaRegion;
+    pix::PictureBox picNoAutoRedraw;
+    std::array<pix::PictureBox, 3> picTileSource;
+    std::array<pix::PictureBox, 2> picTile;
+    std::array<pix::PictureBox, 2> picFrame;  // frame scratch of the animated-cursor screen
+    // each container's composite, colour image and mask
+    std::array<pix::PictureBox, 6> picPanelIcon;
+    std::array<pix::PictureBox, 6> picPanelImage;
+    std::array<pix::PictureBox, 6> picPanelMask;
+};
+
+}  // namespace pixolune_main

@@ -1,0 +1,270 @@
+// The main window with icons made by icotool from Pillow pictures: opened
+// through OpenFileByPath, shown magnified on the canvas with each grid style
+// and zoom, in the container's thumbnail and in the status bar; a file that
+// fails to decode leaves the icon as it was; both layouts fit their texts.
+#include <QWidget>
+#include <fstream>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "app/basWyGlobals.h"
+#include "editor/canvas/canvas_render.h"
+#include "editor/shell/frmPixolune.h"
+#include "editor/shell/icon_store.h"
+#include "platform/screen.h"
+#include "support/formdriver.h"
+#include "support/icotools.h"
+#include "support/msgbox_script.h"
+#include "support/pil_raster.h"
+#include "support/text_fit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using icotest::Q;
+using icotest::Shell;
+
+// The picture every icon shows, as Pillow draws it (RGBA): four quadrants
+// red, green, blue and white, a black diagonal, and the bottom-right
+// quarter of the blue quadrant transparent. 1-bpp icons use black and white
+// only (a white left half).
+bool PillowPicture(int side, bool twoColours, const fs::path& png) {
+    const std::string script =
+        "n=int(sys.argv[1]); two=sys.argv[2]=='1'\n"
+        "im=Image.new('RGBA',(n,n),(0,0,0,0))\n"
+        "h=n//2\n"
+        "for y in range(n):\n"
+        "  for x in range(n):\n"
+        "    if two: c=(255,255,255,255) if x<h else (0,0,0,255)\n"
+        "    else: c=[[(255,0,0,255),(0,255,0,255)],[(0,0,255,255),(255,255,255,255)]][y>=h][x>=h]\n"
+        "    if x==y: c=(0,0,0,255)\n"
+        "    if x>=h+h//2 and y>=h+h//2 and not two: c=(0,0,0,0)\n"
+        "    if two and x>=h+h//2 and y<h//2: c=(0,0,0,0)\n"
+        "    im.putpixel((x,y),c)\n"
+        "im.save(sys.argv[3])\n";
+    return piltools::Run(script, {std::to_string(side), twoColours ? "1" : "0", png.string()});
+}
+
+struct Fixture {
+    fs::path dir = icotest::ScratchDir("mainwindow-open");
+    // Makes NAME.ico of `side` pixels at `bpp` bits; answers its path ("" on failure).
+    std::string MakeIcon(int side, int bpp) {
+        const fs::path png = dir / ("p" + std::to_string(side) + "_" + std::to_string(bpp) + ".png");
+        const fs::path ico = dir / ("i" + std::to_string(side) + "_" + std::to_string(bpp) + ".ico");
+        if (!PillowPicture(side, bpp == 1, png)) return "";
+        if (Shell("icotool -c -b " + std::to_string(bpp) + " -o " + Q(ico) + " " + Q(png)) != 0) return "";
+        pngs[ico.string()] = png;
+        return ico.string();
+    }
+    std::map<std::string, fs::path> pngs;
+};
+
+// The colour an icon pixel shows over the screen colour (COLORREF).
+win::COLORREF Expected(const icotest::Rgba& png, int x, int y) {
+    const uint8_t* p = png.at(x, y);
+    if (p[3] < 128) return pix::editor::kScreenColor;
+    return win::RGB(p[0], p[1], p[2]);
+}
+
+win::COLORREF PixelOf(pix::PictureBox& box, int x, int y) { return box.Point(x, y) & 0xFFFFFF; }
+
+std::string Hex(win::COLORREF c) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%06X", c & 0xFFFFFF);
+    return b;
+}
+
+class MainWindowOpen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testtools::HaveTool("icotool") || !piltools::Have()) GTEST_SKIP() << "icotool or Pillow missing";
+    }
+};
+
+TEST_F(MainWindowOpen, IconsShowOnTheCanvasInTheThumbnailAndTheStatusBar) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    Fixture fx;
+    const int savedGrid = gGridStyle;
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+
+    struct Case {
+        int side, bpp;
+        int32_t grid;
+        int zoom;  // the automatic zoom in the canvas area of a window at its loaded size
+    };
+    const Case cases[] = {
+        {16, 1, pix::editor::kGridLightLines, 12},  {16, 4, pix::editor::kGridPatternGrey, 12},
+        {32, 8, pix::editor::kGridLightLines, 12},  {32, 24, pix::editor::kGridPatternGrey, 12},
+        {48, 32, pix::editor::kGridLightLines, 8},  {48, 32, pix::editor::kGridPatternGrey, 8},
+        {48, 24, pix::editor::kGridNone, 8},
+    };
+    for (const Case& c : cases) {
+        const std::string what =
+            std::to_string(c.side) + "px " + std::to_string(c.bpp) + "bpp grid " + std::to_string(c.grid);
+        const std::string ico = fx.MakeIcon(c.side, c.bpp);
+        ASSERT_FALSE(ico.empty()) << what;
+        icotest::Rgba png;
+        ASSERT_TRUE(icotest::ReadRgba(fx.pngs[ico], png)) << what;
+        gGridStyle = c.grid;
+        {
+            pix::MsgBoxScript boxes;
+            w.OpenFileByPath(ico);
+            EXPECT_TRUE(boxes.shown().empty()) << what;
+        }
+        const ContainerRecord& r = w.Containers[w.CurrentContainer];
+        ASSERT_TRUE(r.HasIcon) << what;
+        EXPECT_EQ(r.Width, c.side) << what;
+        EXPECT_EQ(r.FileSpec, ico) << what;
+        EXPECT_TRUE(r.InEditingArea) << what;
+        EXPECT_EQ(gZoomFactor, c.zoom) << what;
+        EXPECT_EQ(w.StatusBar.lblStatusPanel[3].Caption(),
+                  std::to_string(c.side) + " x " + std::to_string(c.side)) << what;
+        EXPECT_EQ(w.StatusBar.lblStatusPanel[0].Caption(), ico) << what;
+        EXPECT_EQ(w.IconsPanel.lblPanelIcon[0].Caption(), std::to_string(c.side) + "x" + std::to_string(c.side));
+        EXPECT_EQ(w.StatusBar.lblStatusPanel[4].Caption(), c.bpp == 32 ? "Alpha" : "") << what;
+
+        // The canvas: each icon pixel a z x z block (its inside away from
+        // the grid lines), the lines on every multiple of z but the border.
+        const int z = gZoomFactor;
+        auto shown = w.Right.picDisp.RenderShown();
+        ASSERT_EQ(shown->ScaleWidth(), c.side * z) << what;
+        int wrong = 0;
+        for (int y = 0; y < c.side; ++y)
+            for (int x = 0; x < c.side; ++x) {
+                const int cx = x * z + z / 2, cy = y * z + z / 2;
+                win::COLORREF want = Expected(png, x, y);
+                if (png.at(x, y)[3] < 128 && pix::editor::IsPatternedGrid(c.grid))
+                    want = (cx + cy) % 5 == 2 ? pix::editor::PatternColour(c.grid) : 0xC0C0C0;
+                if (PixelOf(*shown, cx, cy) != want && ++wrong < 4)
+                    ADD_FAILURE() << what << " canvas at icon pixel " << x << "," << y << ": " << Hex(PixelOf(*shown, cx, cy))
+                                  << " want " << Hex(want);
+            }
+        EXPECT_EQ(wrong, 0) << what;
+        const win::COLORREF line = c.grid == pix::editor::kGridNone ? Expected(png, 1, 0)
+                                                                     : pix::editor::GridLineColour(c.grid);
+        EXPECT_EQ(Hex(PixelOf(*shown, z, z / 2)), Hex(line)) << what << " vertical line at x = z";
+        EXPECT_EQ(Hex(PixelOf(*shown, 0, z / 2)), Hex(Expected(png, 0, 0))) << what << " no line on the border";
+
+        // The container's thumbnail: the composite at its own size.
+        auto& thumb = w.IconsPanel.picPanelShow[0].Surface();
+        ASSERT_EQ(thumb.ScaleWidth(), c.side) << what;
+        int wrongThumb = 0;
+        for (int y = 0; y < c.side; ++y)
+            for (int x = 0; x < c.side; ++x)
+                if (PixelOf(thumb, x, y) != Expected(png, x, y)) ++wrongThumb;
+        EXPECT_EQ(wrongThumb, 0) << what;
+    }
+    gGridStyle = savedGrid;
+    w.Unload();
+}
+
+TEST_F(MainWindowOpen, AFileThatFailsToDecodeKeepsTheIconThere) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    Fixture fx;
+    const std::string good = fx.MakeIcon(32, 24);
+    ASSERT_FALSE(good.empty());
+    // The same icon cut short after its bitmap header: the directory and the
+    // header read well, the pixels are missing.
+    const std::string cut = (fx.dir / "cut.ico").string();
+    ASSERT_EQ(Shell("head -c 80 " + Q(good) + " > " + Q(cut)), 0);
+    // A name of an icon that holds no icon at all.
+    const std::string junk = (fx.dir / "junk.ico").string();
+    std::ofstream(junk) << "this is not an icon file";
+
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    w.OpenFileByPath(good);
+    ASSERT_TRUE(w.Containers[0].HasIcon);
+    const ContainerRecord before = w.Containers[0];
+    auto canvasBefore = w.Right.picDisp.RenderShown();
+    const win::COLORREF pixelBefore = PixelOf(w.IconsPanel.picPanelShow[0].Surface(), 3, 1);
+
+    for (const std::string& bad : {cut, junk}) {
+        pix::MsgBoxScript boxes({{"", vbOK}});
+        w.OpenFileByPath(bad);
+        EXPECT_TRUE(boxes.done()) << bad;
+        ASSERT_EQ(boxes.shown().size(), 1u) << bad;
+        EXPECT_NE(boxes.shown()[0].prompt.find(bad), std::string::npos);
+        const ContainerRecord& r = w.Containers[0];
+        EXPECT_EQ(r.FileSpec, before.FileSpec) << bad;
+        EXPECT_EQ(r.Width, before.Width) << bad;
+        EXPECT_TRUE(r.InEditingArea) << bad;
+        EXPECT_EQ(w.StatusBar.lblStatusPanel[0].Caption(), good) << bad;
+        EXPECT_EQ(PixelOf(w.IconsPanel.picPanelShow[0].Surface(), 3, 1), pixelBefore) << bad;
+        auto canvas = w.Right.picDisp.RenderShown();
+        ASSERT_EQ(canvas->ScaleWidth(), canvasBefore->ScaleWidth());
+        EXPECT_EQ(PixelOf(*canvas, 40, 20), PixelOf(*canvasBefore, 40, 20)) << bad;
+    }
+    w.Unload();
+}
+
+TEST_F(MainWindowOpen, TheHotSpotFlashIsPaintedOverThePictures) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    Fixture fx;
+    const std::string ico = fx.MakeIcon(32, 24);
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    w.OpenFileByPath(ico);
+    const win::COLORREF image = PixelOf(w.Edit.picImage, 5, 20), mask = PixelOf(w.Middle.picMask.Surface(), 5, 20);
+    // While the flash shows, the canvas shows red at the pixel; the pictures never change.
+    win::COLORREF seen = 0;
+    w.After(30, [&] {
+        auto shown = w.Right.picDisp.RenderShown();
+        seen = PixelOf(*shown, 5 * gZoomFactor + 2, 20 * gZoomFactor + 2);
+        EXPECT_EQ(PixelOf(w.Edit.picImage, 5, 20), image);
+    });
+    w.FlashHotspotPixel(5, 20);
+    EXPECT_EQ(Hex(seen), Hex(0x0000FF));
+    EXPECT_EQ(PixelOf(w.Edit.picImage, 5, 20), image);
+    EXPECT_EQ(PixelOf(w.Middle.picMask.Surface(), 5, 20), mask);
+    EXPECT_FALSE(w.Containers[0].Changed);
+    auto after = w.Right.picDisp.RenderShown();
+    EXPECT_NE(Hex(PixelOf(*after, 5 * gZoomFactor + 2, 20 * gZoomFactor + 2)), Hex(0x0000FF));
+    w.Unload();
+}
+
+TEST(MainWindowLayout, BothLayoutsFitTheirTextsAndNeverShrink) {
+    struct Case {
+        const char* name;
+        pix::ScreenInfo screen;
+        bool large;
+        int clientW, clientH;
+    } cases[] = {
+        {"small", {800, 600, 32, 96, 96}, false, 801, 609},
+        {"large", {1024, 768, 32, 96, 96}, true, 873, 647},
+    };
+    Fixture fx;
+    const std::string ico = testtools::HaveTool("icotool") && piltools::Have() ? fx.MakeIcon(48, 32) : "";
+    for (const Case& c : cases) {
+        pix::ScreenOverride screen(c.screen);
+        frmPixolune w;
+        pix::test::FormDriver d(w);
+        EXPECT_EQ(w.LargeLayout, c.large) << c.name;
+        EXPECT_EQ(w.ScaleWidth(), c.clientW) << c.name;
+        EXPECT_EQ(w.ScaleHeight(), c.clientH) << c.name;
+        if (!ico.empty()) w.OpenFileByPath(ico);
+        EXPECT_TRUE(pix::test::ClippedTexts(w.widget()).empty())
+            << c.name << "\n" << pix::test::JoinLines(pix::test::ClippedTexts(w.widget()));
+        // The columns: left and middle keep their widths, the right column
+        // ends at the window's right edge.
+        EXPECT_EQ(w.Middle.picContainerMiddle.Width(), c.large ? 320 : 246) << c.name;
+        EXPECT_EQ(w.Right.picContainerRight.Left() + w.Right.picContainerRight.Width(), w.ScaleWidth()) << c.name;
+        d.SaveShot(std::string("frmPixolune_") + c.name);
+        // Grown by 150 pixels, the right column takes all of it; made
+        // smaller than loaded, the window returns to its size.
+        const int rightW = w.Right.picContainerRight.Width();
+        w.SetClientSize(c.clientW + 150, c.clientH);
+        d.ProcessEvents();
+        EXPECT_EQ(w.Right.picContainerRight.Width(), rightW + 150) << c.name;
+        EXPECT_EQ(w.Middle.picContainerMiddle.Width(), c.large ? 320 : 246) << c.name;
+        w.SetClientSize(c.clientW - 100, c.clientH - 100);
+        d.ProcessEvents();
+        EXPECT_GE(w.ScaleWidth(), c.clientW) << c.name;
+        EXPECT_GE(w.ScaleHeight(), c.clientH) << c.name;
+        w.Unload();
+    }
+}
+
+}  // namespace
