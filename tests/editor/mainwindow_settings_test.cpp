@@ -71,6 +71,8 @@ TEST(MainWindowSettings, OneRunWritesWhatTheNextReads) {
         EXPECT_TRUE(w.StatusBar.lblDispXY[1].Visible());
         w.mnuOptionsSub[9].PerformClick();
         w.mnuOptionsStartScreenSub[2].PerformClick();
+        ASSERT_TRUE(pix::MakeFolder(s.path("icons")));
+        w.LastFolderPath = s.path("icons");
         w.AddToFileHistory(s.path("one.ico"));
         w.AddToFileHistory(s.path("two.ico"));
         EXPECT_EQ(w.mnuFileHistory[1].Caption(), "&1 " + s.path("two.ico"));
@@ -93,6 +95,7 @@ TEST(MainWindowSettings, OneRunWritesWhatTheNextReads) {
         EXPECT_TRUE(w.mnuOptionsStartScreenSub[2].Checked());
         EXPECT_EQ(w.mnuFileHistory[1].Caption(), "&1 " + s.path("two.ico"));
         EXPECT_EQ(w.mnuFileHistory[2].Caption(), "&2 " + s.path("one.ico"));
+        EXPECT_EQ(w.LastFolderPath, s.path("icons"));
         EXPECT_TRUE(w.Unload());
     }
 }
