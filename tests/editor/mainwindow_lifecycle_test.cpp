@@ -3,7 +3,6 @@
 #include <QWidget>
 
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -14,32 +13,17 @@
 #include "platform/paths.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
+#include "support/program_folders.h"
 #include "support/msgbox_script.h"
 #include "support/svc_scratch.h"
 #include "support/testtools.h"
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-class DataFolder {
-public:
-    explicit DataFolder(const std::string& folder) : saved_(gDataFolder) { gDataFolder = folder; }
-    ~DataFolder() { gDataFolder = saved_; }
-
-private:
-    std::string saved_;
-};
-
 TEST(MainWindowClosing, TwoChangedContainersAskOnceAndNoKeepsTheWindow) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     svc::Scratch s;
-    DataFolder data(s.dir() + "/");
+    svc::ProgramFolders folders(s.dir() + "/");
     frmPixolune w;
     pix::test::FormDriver d(w);
     w.Containers[0].HasIcon = true;
@@ -73,7 +57,7 @@ TEST(MainWindowClosing, TwoChangedContainersAskOnceAndNoKeepsTheWindow) {
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_FALSE(w.IsLoaded());
-    const std::string text = ReadText(s.path("Pixolune.ini"));
+    const std::string text = svc::ReadText(s.path("Pixolune.ini"));
     EXPECT_NE(text.find("[Screen Pos]"), std::string::npos) << text;
     EXPECT_NE(text.find("GridLines=0"), std::string::npos) << text;
     EXPECT_NE(text.find("LastFolder="), std::string::npos) << text;
@@ -84,7 +68,7 @@ TEST(MainWindowClosing, OneUnsavedIconSaysIsAndAFailingSettingsWriteStillCloses)
     svc::Scratch s;
     // The settings file cannot be written: its name is taken by a folder.
     ASSERT_TRUE(pix::MakeFolder(s.path("Pixolune.ini")));
-    DataFolder data(s.dir() + "/");
+    svc::ProgramFolders folders(s.dir() + "/");
     frmPixolune w;
     pix::test::FormDriver d(w);
     w.Containers[2].HasIcon = true;

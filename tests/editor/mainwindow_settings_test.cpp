@@ -4,7 +4,6 @@
 #include <QWidget>
 
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -15,35 +14,11 @@
 #include "platform/paths.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
+#include "support/program_folders.h"
 #include "support/msgbox_script.h"
 #include "support/svc_scratch.h"
 
 namespace {
-
-std::string ReadText(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-// The program's folders pointed at a scratch folder for one test.
-class Folders {
-public:
-    explicit Folders(const svc::Scratch& s) : data_(gDataFolder), app_(gAppFolder), grid_(gGridStyle) {
-        gDataFolder = s.dir() + "/";
-        gAppFolder = s.dir() + "/";
-    }
-    ~Folders() {
-        gDataFolder = data_;
-        gAppFolder = app_;
-        gGridStyle = grid_;
-    }
-
-private:
-    std::string data_, app_;
-    int32_t grid_;
-};
 
 void ExpectDefaults(frmPixolune& w, const std::string& what) {
     for (int i = 0; i <= 6; ++i) EXPECT_EQ(w.mnuOptionsSubGrid[i].Checked(), i == 0) << what << " grid " << i;
@@ -58,7 +33,7 @@ void ExpectDefaults(frmPixolune& w, const std::string& what) {
 TEST(MainWindowSettings, OneRunWritesWhatTheNextReads) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     svc::Scratch s;
-    Folders folders(s);
+    svc::ProgramFolders folders(s.dir() + "/");
     const std::string ini = s.path("Pixolune.ini");
     {
         frmPixolune w;
@@ -78,9 +53,11 @@ TEST(MainWindowSettings, OneRunWritesWhatTheNextReads) {
         EXPECT_EQ(w.mnuFileHistory[1].Caption(), "&1 " + s.path("two.ico"));
         EXPECT_TRUE(w.mnuFileHistory[0].Visible());
         EXPECT_FALSE(w.mnuFileHistory[3].Visible());
+        w.widget()->move(60, 40);
+        pix::test::FormDriver::ProcessEvents();
         EXPECT_TRUE(w.Unload());
     }
-    const std::string text = ReadText(ini);
+    const std::string text = svc::ReadText(ini);
     for (const char* key : {"GridLines=6", "OptedStartScreen=2", "DisplayPixelRGB=-1", "FlagMsgIfAlpha=0",
                             "RemindIfBMP=-1", "WinState=0", "LastFolder="})
         EXPECT_NE(text.find(key), std::string::npos) << key << "\n" << text;
@@ -96,6 +73,8 @@ TEST(MainWindowSettings, OneRunWritesWhatTheNextReads) {
         EXPECT_EQ(w.mnuFileHistory[1].Caption(), "&1 " + s.path("two.ico"));
         EXPECT_EQ(w.mnuFileHistory[2].Caption(), "&2 " + s.path("one.ico"));
         EXPECT_EQ(w.LastFolderPath, s.path("icons"));
+        // Where the window system lets programs place windows, the window comes back where it was.
+        EXPECT_EQ(w.widget()->frameGeometry().topLeft(), QPoint(60, 40));
         EXPECT_TRUE(w.Unload());
     }
 }
@@ -103,7 +82,7 @@ TEST(MainWindowSettings, OneRunWritesWhatTheNextReads) {
 TEST(MainWindowSettings, HostileFilesStartTheWindowAtItsDefaults) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     svc::Scratch s;
-    Folders folders(s);
+    svc::ProgramFolders folders(s.dir() + "/");
     const char raw[] = "[Options]\nGridLines=1e308\nOptedStartScreen=\xff\xfe\0\x01\nDisplayPixelRGB=1\n"
                        "[Screen Pos]\nLeft=-1e400\nTop=1e99\nWidth=99999999999999999999\nHeight=nan\n"
                        "WinState=-1 \x80\n[File History]\n1.=\n";
@@ -121,9 +100,49 @@ TEST(MainWindowSettings, HostileFilesStartTheWindowAtItsDefaults) {
     }
 }
 
+TEST(MainWindowSettings, ResetAsksFirstAndRestoresEveryDefault) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::Scratch s;
+    svc::ProgramFolders folders(s.dir() + "/");
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    w.mnuOptionsSub[4].PerformClick();
+    w.mnuOptionsSub[8].PerformClick();
+    w.mnuOptionsSub[10].PerformClick();
+    w.mnuOptionsSubGrid[3].PerformClick();
+    w.mnuOptionsStartScreenSub[1].PerformClick();
+    EXPECT_EQ(gGridStyle, -1);
+    {
+        pix::MsgBoxScript boxes({{"Confirm to reset to default settings?", vbNo}});
+        w.mnuOptionsSub[12].PerformClick();
+        EXPECT_TRUE(boxes.done());
+        EXPECT_EQ(boxes.shown().at(0).buttons, vbYesNo | vbQuestion);
+    }
+    EXPECT_TRUE(w.mnuOptionsSub[4].Checked()) << "No changes nothing";
+    EXPECT_FALSE(w.mnuOptionsSub[8].Checked());
+    EXPECT_TRUE(w.mnuOptionsSubGrid[3].Checked());
+    {
+        pix::MsgBoxScript boxes({{"Confirm to reset to default settings?", vbYes}});
+        w.mnuOptionsSub[12].PerformClick();
+        EXPECT_TRUE(boxes.done());
+    }
+    ExpectDefaults(w, "after the reset");
+
+    // Opened over the Icons List with no icon the items are disabled (the
+    // separators are left alone); opened elsewhere they are enabled again.
+    w.Middle.fraPanel[1].SetVisible(true);
+    w.mnuOptions.PerformClick();
+    for (int i : {0, 2, 4, 6, 8, 9, 10, 12, 13}) EXPECT_FALSE(w.mnuOptionsSub[i].Enabled()) << i;
+    EXPECT_TRUE(w.mnuOptionsSub[1].Enabled());
+    w.Middle.fraPanel[1].SetVisible(false);
+    w.mnuOptions.PerformClick();
+    for (int i = 0; i <= 13; ++i) EXPECT_TRUE(w.mnuOptionsSub[i].Enabled()) << i;
+    EXPECT_TRUE(w.Unload());
+}
+
 TEST(MainWindowSettings, HelpOpensTheGuideOrSaysItIsMissing) {
     svc::Scratch s;
-    Folders folders(s);
+    svc::ProgramFolders folders(s.dir() + "/");
     frmPixolune w;
     pix::test::FormDriver d(w);
     std::vector<std::string> opened;

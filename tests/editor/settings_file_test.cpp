@@ -14,17 +14,6 @@ using namespace pix::editor;
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 TEST(SettingsFile, NoFileGivesNothingAndTheFirstUnloadWritesEveryKey) {
     svc::Scratch s;
     const SettingsFile ini(s.dir() + "/");
@@ -37,7 +26,7 @@ TEST(SettingsFile, NoFileGivesNothingAndTheFirstUnloadWritesEveryKey) {
     ASSERT_TRUE(ini.WriteScreenPos(1500, 1200, 13100.5, 9700, false));
     ASSERT_TRUE(ini.WriteOptions(OptionChecks{}));
     ASSERT_TRUE(ini.WriteLastFolder("/home/user/icons/"));
-    EXPECT_EQ(ReadText(ini.Path()),
+    EXPECT_EQ(svc::ReadText(ini.Path()),
               "[Screen Pos]\nLeft=1500\nTop=1200\nWidth=13100.5\nHeight=9700\nWinState=0\n\n"
               "[Options]\nGridLines=0\nOptedStartScreen=0\nDisplayPixelRGB=0\nTooltip256ColorChart=0\n"
               "RemindIfBMP=-1\nFlagMsgIfAlpha=-1\nAlertIfBadHeader=-1\n\n"
@@ -53,7 +42,7 @@ TEST(SettingsFile, OptionTextsFallBack) {
     };
     const Case cases[] = {{"7", 0}, {"6.4", 0}, {"-1", 0}, {"abc", 0}, {"", 0}, {"5.5", 6}, {"2.5", 2}, {"4", 4}};
     for (const Case& c : cases) {
-        WriteText(ini.Path(), std::string("[Options]\r\nGridLines=") + c.grid +
+        svc::WriteText(ini.Path(), std::string("[Options]\r\nGridLines=") + c.grid +
                                   "\r\nRemindIfBMP=yes\r\nDisplayPixelRGB=yes\r\nFlagMsgIfAlpha=0\r\n");
         const auto o = ini.ReadOptions();
         ASSERT_TRUE(o.has_value());
@@ -95,9 +84,9 @@ TEST(SettingsFile, OneRunWritesWhatTheNextReads) {
     EXPECT_TRUE(next.ReadAniFileHistory() == (HistoryKeys<3>{"/cursors/walk.ani", "", ""}));
 
     // Options that did not change are not written again.
-    const std::string before = ReadText(next.Path());
+    const std::string before = svc::ReadText(next.Path());
     ASSERT_TRUE(next.WriteOptions(chosen));
-    EXPECT_EQ(ReadText(next.Path()), before);
+    EXPECT_EQ(svc::ReadText(next.Path()), before);
 }
 
 TEST(SettingsFile, RecentFileKeysAsStored) {
@@ -120,9 +109,9 @@ TEST(SettingsFile, RecentFileKeysAsStored) {
          "[File History]\n1.=P\n2.=a\n3.=b\n4.=c\n5.=e\n6.=f\n"},
     };
     for (const Case& c : cases) {
-        WriteText(ini.Path(), c.before);
+        svc::WriteText(ini.Path(), c.before);
         ASSERT_TRUE(ini.AddToFileHistory(c.path)) << c.name;
-        EXPECT_EQ(ReadText(ini.Path()), c.after) << c.name;
+        EXPECT_EQ(svc::ReadText(ini.Path()), c.after) << c.name;
     }
 }
 
@@ -149,7 +138,7 @@ TEST(SettingsFile, HostileFilesGiveTheDefaults) {
     };
     const ScreenTwips screen{1024, 768, 15, 15};
     for (const Case& c : cases) {
-        WriteText(ini.Path(), c.text);
+        svc::WriteText(ini.Path(), c.text);
         const auto o = ini.ReadOptions();
         ASSERT_TRUE(o.has_value()) << c.name;
         EXPECT_EQ(*o, OptionChecks{}) << c.name;
@@ -166,7 +155,7 @@ TEST(SettingsFile, HostileFilesGiveTheDefaults) {
     }
 
     // A file too large to be a settings file is not read, and not replaced by the writes.
-    WriteText(ini.Path(), "[Options]\nGridLines=3\n" + std::string(17u << 20, ';'));
+    svc::WriteText(ini.Path(), "[Options]\nGridLines=3\n" + std::string(17u << 20, ';'));
     EXPECT_EQ(ini.ReadOptions(), OptionChecks{});
     EXPECT_FALSE(ini.WriteOptions(OptionChecks{}));
     EXPECT_EQ(pix::FileSizeOf(ini.Path()), int64_t(17u << 20) + 22);

@@ -1,7 +1,6 @@
 // The main window's life after loading: the first activation that finishes
 // the start, files named on the command line or handed over by a later copy,
 // and closing with the question about unsaved icons.
-#include <QGuiApplication>
 #include <QWidget>
 
 #include "app/basWyGlobals.h"
@@ -67,6 +66,8 @@ void frmPixolune::Form_Activate() {
     CentrePreviews();
     Middle.vsrIcon.SetVisible(false);
     Middle.hsrIcon.SetVisible(false);
+    Toolbar.picToolbar[0].ZOrderFront();
+    Toolbar.picToolbar[2].ZOrderFront();
 
     if (!CommandLine.empty()) {
         CurrentFilePath = CommandLine;

@@ -183,8 +183,9 @@ bool frmPixolune::IconsListShown() const { return Middle.fraPanel[1].Visible(); 
 void frmPixolune::WriteLastFolder(const std::string& folder) { Settings().WriteLastFolder(folder); }
 
 void frmPixolune::mnuOptions_Click() {
-    if (!IconsListShown()) return;
-    const bool e = Containers[CurrentContainer].InEditingArea;
+    // While the Icons List is shown the items follow the editing area;
+    // elsewhere they are all enabled again (none stays disabled from a visit).
+    const bool e = !IconsListShown() || Containers[CurrentContainer].InEditingArea;
     mnuOptionsSub.ForEach([e](pix::forms::Menu& m, int i) {
         if (i != 1 && i != 3 && i != 5 && i != 7 && i != 11) m.SetEnabled(e);
     });
