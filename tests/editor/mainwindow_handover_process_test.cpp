@@ -22,7 +22,7 @@ namespace {
 
 using svc::ProgramPath;
 
-QProcessEnvironment CopyEnvironment(const svc::Scratch& s, const std::string& answers = "") {
+QProcessEnvironment ScriptedEnvironment(const svc::Scratch& s, const std::string& answers = "") {
     QProcessEnvironment env = svc::CopyEnvironment(s);
     if (!answers.empty()) env.insert("PIXOLUNE_BOX_ANSWERS", QString::fromStdString(answers));
     return env;
@@ -44,7 +44,7 @@ bool WaitFor(const std::function<bool()>& done, int ms = 15000) {
 
 void HandOver(const svc::Scratch& s, const std::string& program, const std::string& path) {
     QProcess second;
-    second.setProcessEnvironment(CopyEnvironment(s));
+    second.setProcessEnvironment(svc::CopyEnvironment(s));
     second.start(QString::fromStdString(program), {QString::fromStdString(path)});
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitCode(), 0);
@@ -75,7 +75,7 @@ TEST_F(HandOverProcesses, AChangedIconIsOfferedForSavingBeforeAHandOverReplacesI
     ASSERT_TRUE(MakeIcon(edited, "red") && MakeIcon(first, "blue") && MakeIcon(second, "green"));
 
     // The running copy edits edited.ico; the first question is cancelled, the second answered No.
-    QProcessEnvironment env = CopyEnvironment(s_, "2,7");
+    QProcessEnvironment env = ScriptedEnvironment(s_, "2,7");
     env.insert("PIXOLUNE_TEST_MARK_CHANGED", "1");
     QProcess running;
     StartFirst(running, env, {QString::fromStdString(edited)});
@@ -98,7 +98,7 @@ TEST_F(HandOverProcesses, AChangedIconIsOfferedForSavingBeforeAHandOverReplacesI
 TEST_F(HandOverProcesses, AHandOverWhileTheAboutBoxIsOpenOpensWhenItCloses) {
     const std::string icon = s_.path("waiting.ico");
     ASSERT_TRUE(MakeIcon(icon, "yellow"));
-    QProcessEnvironment env = CopyEnvironment(s_);
+    QProcessEnvironment env = svc::CopyEnvironment(s_);
     env.insert("PIXOLUNE_TEST_ABOUT_UNTIL", QString::fromStdString(s_.path("close-about")));
     QProcess running;
     StartFirst(running, env, {});
