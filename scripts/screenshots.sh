@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Screenshots of the program's windows for a reviewer: builds the window
 # tests, runs them offscreen and keeps a PNG of each window they show
-# (among them open_dialog_preview.png and frmWyHeaderDiff.png).
+# (among them open_dialog_preview.png, frmWyHeaderDiff.png and the main
+# window with an icon open in both layouts, frmPixolune_small.png and
+# frmPixolune_large.png).
 #   scripts/screenshots.sh [OUTDIR]     (default: build-screens/screenshots/)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -10,12 +12,14 @@ build="${PIX_BUILD_DIR:-$here/build-screens}"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXOLUNE_BENCH=OFF >/dev/null
-ninja -C "$build" test_app test_platform test_iconfile
+ninja -C "$build" test_app test_platform test_iconfile test_editor
 export QT_QPA_PLATFORM=offscreen PIX_SCREENSHOT_DIR="$out"
 "$build/tests/test_app" --gtest_filter="*Window*" >/dev/null 2>&1
 "$build/tests/test_platform" --gtest_filter="FormsRuntime*" >/dev/null 2>&1
 # The header-difference window on an icon whose directory disagrees with its
 # bitmap header (the open dialog with a previewed icon comes from test_app).
 "$build/tests/test_iconfile" --gtest_filter="HeaderDiffWindow*" >/dev/null 2>&1
+# The main window with an icon open, in the small and the large layout.
+"$build/tests/test_editor" --gtest_filter="MainWindowLayout*" >/dev/null 2>&1
 echo "screenshots in $out:"
 ls -1 "$out"

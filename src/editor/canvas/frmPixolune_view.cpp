@@ -203,3 +203,12 @@ void frmPixolune::optEnlarge_Click(int index) {
     CentreCanvas();
     MagnifyIcon();
 }
+
+// To the top left (0) or the bottom right (1) of an enlarged canvas.
+void frmPixolune::cmdMoveTo_Click(int index) {
+    for (pix::forms::ScrollBar* bar : {&Right.vsrDisp, &Right.hsrDisp}) {
+        const int32_t to = index == 1 ? bar->Max() : bar->Min();
+        if (bar->Value() != to) bar->SetValue(to);
+    }
+    Middle.picContainerMiddle.SetFocus();
+}

@@ -52,6 +52,7 @@ frmPixolune::frmPixolune() : Form("frmPixolune") {
     Right.hsrDisp.Scroll = Right.hsrDisp.Change;
     Middle.vsrIcon.Change = [this] { vsrIcon_Change(); };
     Middle.hsrIcon.Change = [this] { hsrIcon_Change(); };
+    Gap.cmdMoveTo.ForEach([this](pix::forms::CommandButton& b, int i) { b.Click = [this, i] { cmdMoveTo_Click(i); }; });
     Gap.optEnlarge.ForEach([this](pix::forms::OptionButton& o, int i) { o.Click = [this, i] { optEnlarge_Click(i); }; });
     Right.picDispContainer.ForEach([this](pix::forms::PictureBoxControl& p, int i) {
         p.MouseMove = [this, i](int b, int s, float x, float y) { picDispContainer_MouseMove(i, b, s, x, y); };

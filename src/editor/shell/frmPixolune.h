@@ -134,6 +134,7 @@ public:
     void vsrIcon_Change();
     void hsrIcon_Change();
     void optEnlarge_Click(int index);
+    void cmdMoveTo_Click(int index);
 
     // =====================================================================
     // Tools and canvas mouse
@@ -353,6 +354,7 @@ private:
     void txbCommandHidden_Change();
     void ApplyDesignedLayout();
     void ApplyLargeLayout();
+    void DecorateWindow();
     void FillLists();
     void PlaceWindow();
     void DockRegions();

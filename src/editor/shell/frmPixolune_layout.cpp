@@ -285,6 +285,7 @@ constexpr LayoutEntry kAniScreen[] = {
 
 int RoundInt(double v) { return static_cast<int>(vb::Round(v)); }
 
+
 }  // namespace
 
 void frmPixolune::ApplyDesignedLayout() {
@@ -339,6 +340,7 @@ void frmPixolune::DockRegions() {
 
 void frmPixolune::InitControls() {
     pix::DoEvents();
+    DecorateWindow();
     // 2. the strips at the top
     Toolbar.picToolbar[0].SetHeight(4);
     Toolbar.picToolbar[2].SetHeight(8);

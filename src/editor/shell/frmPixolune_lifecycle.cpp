@@ -68,6 +68,8 @@ void frmPixolune::Form_Activate() {
     Middle.hsrIcon.SetVisible(false);
     Toolbar.picToolbar[0].ZOrderFront();
     Toolbar.picToolbar[2].ZOrderFront();
+    // The buttons show their own pictures (imgBTNA), the ones the highlight swaps.
+    ShowNormalToolbarPictures();
 
     if (!CommandLine.empty()) {
         CurrentFilePath = CommandLine;

@@ -1,0 +1,138 @@
+// Loading the main window: the layout chosen from the screen, the place
+// from the settings file's "Screen Pos" texts, the lists and their
+// defaults, the six empty containers.
+#include <gtest/gtest.h>
+
+#include "editor/shell/frmPixolune.h"
+#include "platform/screen.h"
+#include "support/formdriver.h"
+
+namespace {
+
+TEST(MainWindowLoad, LayoutFromTheScreen) {
+    struct Case {
+        const char* name;
+        pix::ScreenInfo screen;
+        bool large;
+        int32_t defaultWidth;
+    } cases[] = {
+        {"1024 x 768 at 96 dpi", {1024, 768, 32, 96, 96}, true, 13100},
+        {"800 x 600 at 96 dpi", {800, 600, 32, 96, 96}, false, 12015},
+        {"874 x 647 is just enough", {874, 647, 32, 96, 96}, true, 13100},
+        {"873 wide is not", {873, 768, 32, 96, 96}, false, 12015},
+        {"1092 x 809 at 120 dpi", {1092, 809, 32, 120, 120}, true, 13100},
+        {"1091 wide at 120 dpi", {1091, 809, 32, 120, 120}, false, 12015},
+    };
+    for (const Case& c : cases) {
+        pix::ScreenOverride screen(c.screen);
+        frmPixolune w;
+        w.ReadScreenPos = [] { return std::array<std::string, 5>{}; };
+        w.Load();
+        EXPECT_EQ(w.LargeLayout, c.large) << c.name;
+        EXPECT_EQ(w.DefaultWidth, c.defaultWidth) << c.name;
+        // the loaded size, in whole pixels
+        EXPECT_NEAR(w.MinWindowWidth, c.defaultWidth, w.TwipsPerPixelX) << c.name;
+        EXPECT_FALSE(w.SuppressEvents) << c.name;
+        EXPECT_TRUE(w.FirstActivation) << c.name;
+        w.Unload();
+    }
+}
+
+TEST(MainWindowLoad, PlaceAndStoredSizeFromTheSettingsFile) {
+    struct Case {
+        const char* name;
+        pix::ScreenInfo screen;
+        std::array<std::string, 5> pos;  // Left, Top, Width, Height, WinState
+        int32_t storedWidth, storedHeight;
+        bool maximised;
+        int left, top;  // pixels
+    } cases[] = {
+        {"nothing stored", {1280, 1024, 32, 96, 96}, {}, 13100, 9700, false, 0, 0},
+        {"stored place and size", {1280, 1024, 32, 96, 96}, {"1500", "750", "15000", "12000", "0"}, 15000, 12000,
+         false, 100, 50},
+        {"height missing", {1280, 1024, 32, 96, 96}, {"1500", "750", "15000", "", "-1"}, 13100, 9700, true, 0, 0},
+        {"negative top", {1280, 1024, 32, 96, 96}, {"1500", "-15", "15000", "12000", "1"}, 15000, 12000, false, 100, 0},
+        // Maximised on a screen 2,560 pixels wide: the twips values pass
+        // 32,767 and are kept, clamped to the screen only.
+        {"maximised on a 2560-pixel screen", {2560, 1440, 32, 96, 96}, {"-120", "-120", "38640", "21840", "-1"},
+         38400, 21600, true, 0, 0},
+        {"smaller than the default", {1280, 1024, 32, 96, 96}, {"0", "0", "3000", "2000", "0"}, 13100, 9700, false,
+         0, 0},
+    };
+    for (const Case& c : cases) {
+        pix::ScreenOverride screen(c.screen);
+        frmPixolune w;
+        w.ReadScreenPos = [&] { return c.pos; };
+        w.ReadLastFolder = [] { return std::string("A:/floppy"); };
+        w.Load();
+        EXPECT_EQ(w.StoredWidth, c.storedWidth) << c.name;
+        EXPECT_EQ(w.StoredHeight, c.storedHeight) << c.name;
+        EXPECT_EQ(w.LastSessionMaximised, c.maximised) << c.name;
+        EXPECT_EQ(w.Left(), c.left) << c.name;
+        EXPECT_EQ(w.Top(), c.top) << c.name;
+        EXPECT_NE(w.LastFolderPath, "A:/floppy") << c.name;
+        w.Unload();
+    }
+}
+
+TEST(MainWindowLoad, ListsDefaultsAndEmptyContainers) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    frmPixolune w;
+    w.ReadScreenPos = [] { return std::array<std::string, 5>{}; };
+    w.Load();
+    struct ListCase {
+        pix::forms::ComboBox* box;
+        int count;
+        int index;
+        const char* text;
+    } lists[] = {
+        {&w.ColourPanel.cboIntervalColor, 26, 12, "17"},
+        {&w.ColourPanel.cboBrushSize, 6, 0, "1"},
+        {&w.SidePanels.cboPrintSize, 8, 3, "100"},
+        {&w.SidePanels.cboRotateImageAngle, 721, 360, "0"},
+        {&w.SidePanels.cboButtonizePattern, 3, 0, "1"},
+        {&w.SidePanels.cboSphere, 3, 0, "Normal Size"},
+        {&w.SidePanels.cboCast[2], 256, 127, "127"},
+        {&w.SidePanels.cboConfineColors, 4, 0, "Stucki"},
+        {&w.SidePanels.cboBrightnessOverall, 37, 18, "0"},
+        {&w.SidePanels.cboBrightness[1], 37, 18, "0"},
+        {&w.SidePanels.cboSharpenSoften, 5, 2, "Original"},
+        {&w.SidePanels.cboGradientAngle[1], 361, 0, "0"},
+        {&w.SidePanels.cboDisabledBtnCutoff, 121, 60, "195"},
+        {&w.AniScreen.cboANI[0], 90, 29, "30"},
+        {&w.AniScreen.cboANI[2], 32, 0, "0"},
+    };
+    for (const ListCase& l : lists) {
+        EXPECT_EQ(l.box->ListCount(), l.count) << l.box->Name();
+        EXPECT_EQ(l.box->ListIndex(), l.index) << l.box->Name();
+        EXPECT_EQ(l.box->Text(), l.text) << l.box->Name();
+    }
+    for (pix::forms::ComboBox* margin : {&w.SidePanels.cboLeftMargin, &w.SidePanels.cboTopMargin}) {
+        EXPECT_EQ(margin->ListCount(), 81);
+        EXPECT_EQ(margin->List(0), "0.00");
+        EXPECT_EQ(margin->List(80), "4.00");
+        EXPECT_EQ(margin->Text(), "1.00");
+    }
+    EXPECT_EQ(w.SidePanels.hsrCast.Value(), 127);
+    EXPECT_EQ(w.SidePanels.hsrRotateImageAngle.Min(), -360);
+    EXPECT_EQ(w.ColourPanel.lblRGB[0].Caption(), "255 / FF");
+    EXPECT_EQ(w.ColourPanel.lblGeneral[0].Caption(), "0 to FFFFFF");
+    EXPECT_EQ(w.CurrentColor, 0x0000FFu);
+    for (int16_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(w.Containers[i].Index, i);
+        EXPECT_FALSE(w.Containers[i].HasIcon);
+        EXPECT_EQ(w.Containers[i].Width, 32);
+        EXPECT_EQ(w.Containers[i].FileSpec, "");
+    }
+    EXPECT_EQ(w.CurrentContainer, 0);
+    // The colours panel with its 16-colour page is the side panel shown.
+    for (int i = 0; i <= 18; ++i) EXPECT_EQ(w.Middle.fraPanel[i].Visible(), i == 0) << i;
+    for (int i = 0; i <= 3; ++i) EXPECT_EQ(w.ColourPanel.fraOfColorPanel[i].Visible(), i == 0) << i;
+    EXPECT_TRUE(w.mnuPaletteSub[0].Checked());
+    EXPECT_FALSE(w.AniScreen.picANIContainer[0].Visible());
+    EXPECT_FALSE(w.Timer1.Enabled());
+    EXPECT_EQ(w.Timer2.Interval(), 300);
+    w.Unload();
+}
+
+}  // namespace
