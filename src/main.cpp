@@ -1,8 +1,11 @@
 // Pixolune: an editor for icons, cursors and animated cursors.
 #include <QApplication>
+#include <QWidget>
 #include <QTimer>
 
 #include <cstdio>
+#include <deque>
+#include <sstream>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -18,6 +21,8 @@
 #include "platform/forms/commondlg.h"
 #include "platform/forms/forms.h"
 #include "platform/qt/qt_services.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/qt/single_instance.h"
 #include "platform/vb.h"
 
@@ -26,6 +31,49 @@ namespace {
 bool EnvSet(const char* name) {
     const char* v = std::getenv(name);
     return v && *v && std::string(v) != "0";
+}
+
+// Message boxes logged to stderr and answered from a list of answer codes.
+void InstallScriptedAnswers(const std::string& list) {
+    auto answers = std::make_shared<std::deque<int>>();
+    std::stringstream in(list);
+    for (std::string item; std::getline(in, item, ',');) answers->push_back(std::atoi(item.c_str()));
+    pix::SetMsgBoxHandler([answers](const pix::MsgBoxRequest& r) {
+        int answer = pix::DefaultAnswer(r.buttons);
+        if (!answers->empty()) {
+            answer = answers->front();
+            answers->pop_front();
+        }
+        std::fprintf(stderr, "[%s] %s -> %d\n", r.title.c_str(), r.prompt.c_str(), answer);
+        return answer;
+    });
+}
+
+void PrintLine(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+// The about box shown once the program runs, closed when `closeWhen` exists.
+void ShowAboutUntil(frmPixolune& mainWindow, const std::string& closeWhen) {
+    auto* poll = new QTimer(mainWindow.widget());
+    poll->setInterval(50);
+    auto shown = std::make_shared<bool>(false);
+    QObject::connect(poll, &QTimer::timeout, [poll, shown, closeWhen] {
+        for (pix::forms::Form* f : pix::forms::LoadedForms()) {
+            if (f->Name() != "frmWyAbout") continue;
+            if (!*shown) PrintLine("about shown");
+            *shown = true;
+            if (!pix::PathExists(closeWhen)) return;
+            f->Unload();
+            PrintLine("about closed");
+            poll->stop();
+            poll->deleteLater();
+            return;
+        }
+    });
+    poll->start();
+    QTimer::singleShot(0, [&mainWindow] { mainWindow.mnuHelpSub[1].PerformClick(); });
 }
 
 }  // namespace
@@ -38,12 +86,24 @@ bool EnvSet(const char* name) {
 //                                 window accepts as "opened: PATH (KIND)", and
 //                                 ends after the first file it accepts
 //   PIXOLUNE_READY_FILE=PATH      written once the start has finished
+//   PIXOLUNE_BOX_ANSWERS=2,7,...  with PIXOLUNE_LOG_BOXES: the answers (vbCancel 2,
+//                                 vbYes 6, vbNo 7, ...) of the message boxes in the
+//                                 order they are shown, logged like the others; the
+//                                 boxes after the last answer take their default
+// Test seams (a test drives the real program with them):
+//   PIXOLUNE_TEST_MARK_CHANGED=1  once started, the icon in the editing area
+//                                 counts as changed (as after a drawing stroke)
+//   PIXOLUNE_TEST_ABOUT_UNTIL=PATH once started, the about box opens (printing
+//                                 "about shown") and closes when PATH exists
+//                                 (printing "about closed")
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     pix::InstallQtServices();
     pix::InstallProgramServices();
     QApplication::setApplicationName("Pixolune");
     if (!EnvSet("PIXOLUNE_LOG_BOXES")) pix::InstallQtDialogs();
+    else if (const char* answers = std::getenv("PIXOLUNE_BOX_ANSWERS"); answers && *answers)
+        InstallScriptedAnswers(answers);
     // An error a window's handler lets out shows in the program's error box.
     pix::forms::SetErrorReporter(
         [](const std::string& context, const std::exception& error) { basWyMain::ShowErrMsg(context, error); });
@@ -52,9 +112,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
 
     const bool exitAfterHandOver = EnvSet("PIXOLUNE_EXIT_AFTER_HANDOVER");
+    bool started = false;
     frmPixolune mainWindow;
+    // The file named on this copy's own command line opens at the window's first activation.
+    mainWindow.CommandLine = basWyMain::CommandLineOf(args);
     mainWindow.OpenAccepted = [&](const std::string& path, int kind) {
-        if (exitAfterHandOver) {
+        if (exitAfterHandOver && started) {
             std::printf("opened: %s (%d)\n", path.c_str(), kind);
             std::fflush(stdout);
             QTimer::singleShot(0, &app, [] { QApplication::quit(); });
@@ -90,8 +153,10 @@ int main(int argc, char** argv) {
 
     const basWyMain::StartOutcome outcome = basWyMain::Main(args, hooks);
     if (outcome != basWyMain::StartOutcome::Running) return 0;
-    // The file named on this copy's own command line.
-    if (!args.empty()) mainWindow.OpenFileByPath(basWyMain::CommandLineOf(args));
+    started = true;
+    if (EnvSet("PIXOLUNE_TEST_MARK_CHANGED")) mainWindow.Containers[mainWindow.CurrentContainer].Changed = true;
+    if (const char* until = std::getenv("PIXOLUNE_TEST_ABOUT_UNTIL"); until && *until)
+        ShowAboutUntil(mainWindow, until);
 
     if (const char* ready = std::getenv("PIXOLUNE_READY_FILE"); ready && *ready) {
         if (FILE* f = std::fopen(ready, "w")) {

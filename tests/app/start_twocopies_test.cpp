@@ -11,27 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/paths.h"
+#include "support/program_process.h"
 #include "support/svc_scratch.h"
 
 namespace {
 
-// The program is built beside the test programs' folder.
-std::string ProgramPath() {
-    std::string p = pix::FolderOf(pix::FolderOf(pix::ExecutableFolder() + "/x")) + "/pixolune";
-    return ::access(p.c_str(), X_OK) == 0 ? p : "";
-}
-
-QProcessEnvironment CopyEnvironment(const svc::Scratch& s) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(s.path("run")));
-    env.insert("XDG_DATA_HOME", QString::fromStdString(s.path("share")));
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString(s.path("config")));
-    env.insert("PIXOLUNE_LOG_BOXES", "1");
-    env.insert("PIXOLUNE_EXIT_AFTER_HANDOVER", "1");
-    env.insert("PIXOLUNE_READY_FILE", QString::fromStdString(s.path("ready")));
-    return env;
-}
+using svc::CopyEnvironment;
+using svc::ProgramPath;
 
 TEST(StartTwoCopies, PathReachesTheRunningCopyAndAPathlessCopyShowsItsMessage) {
     const std::string program = ProgramPath();

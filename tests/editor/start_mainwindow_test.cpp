@@ -5,6 +5,7 @@
 
 #include "editor/shell/frmPixolune.h"
 #include "platform/forms/forms.h"
+#include "support/formdriver.h"
 #include "support/msgbox_script.h"
 #include "support/svc_scratch.h"
 
@@ -15,7 +16,7 @@ public:
     Dialog() : Form("frmSomeDialog") {}
 };
 
-TEST(MainWindowHandOver, PathsOpenedDroppedOrIgnored) {
+TEST(MainWindowHandOver, PathsOpenedWaitingOrIgnored) {
     svc::Scratch s;
     for (const char* name : {"a.ico", "b.CUR", "c.ani", "d.bmp"}) std::ofstream(s.path(name)) << "x";
     frmPixolune w;
@@ -38,27 +39,32 @@ TEST(MainWindowHandOver, PathsOpenedDroppedOrIgnored) {
     };
     for (const Case& c : cases) {
         opened.clear();
-        // Icons and cursors go on to the loader, which refuses these stand-in files.
+        // Icons go on to the loader, which refuses these stand-in files; a
+        // named cursor is loaded without messages.
         pix::MsgBoxScript boxes;
         for (const auto& o : c.expect)
-            if (o.second != 3) boxes.expect({"Invalid icon/cursor file.", vbOK});
+            if (o.second == 1) boxes.expect({"Invalid icon/cursor file.", vbOK});
         w.txbCommandHidden.SetText("");
         w.txbCommandHidden.SetText(c.text);
         EXPECT_EQ(opened, c.expect) << c.name;
         EXPECT_TRUE(boxes.done()) << c.name;
     }
 
-    // While another window of the program is loaded the path is dropped and the box cleared.
-    Dialog d;
-    d.Load();
-    opened.clear();
-    w.txbCommandHidden.SetText(s.path("a.ico"));
-    EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(w.txbCommandHidden.Text(), "");
-    d.Unload();
-    pix::MsgBoxScript boxes({{"Invalid icon/cursor file.", vbOK}});
-    w.txbCommandHidden.SetText(s.path("a.ico"));
-    EXPECT_EQ(opened.size(), 1u);
+    // While another window of the program is loaded the path waits; it is
+    // opened once that window has gone, not dropped.
+    {
+        Dialog d;
+        d.Load();
+        opened.clear();
+        w.txbCommandHidden.SetText(s.path("a.ico"));
+        pix::test::FormDriver::Wait(400);
+        EXPECT_TRUE(opened.empty());
+        pix::MsgBoxScript boxes({{"Invalid icon/cursor file.", vbOK}});
+        d.Unload();
+        EXPECT_TRUE(pix::test::FormDriver::WaitUntil([&] { return !opened.empty(); }));
+        EXPECT_EQ(opened, (std::vector<std::pair<std::string, int>>{{s.path("a.ico"), 1}}));
+        EXPECT_TRUE(boxes.done());
+    }
     w.Unload();
 }
 

@@ -1,6 +1,5 @@
-// The main window's construction, its menu bar, the hand-over box through
-// which a later copy of the program passes a command line, and opening a
-// file named by its path; the Help and Inquiry items served so far.
+// The main window's construction, its menu bar and the Inquiry items served
+// so far.
 #include "editor/shell/frmPixolune.h"
 
 #include <algorithm>
@@ -21,33 +20,15 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 
-namespace {
-
-std::string UpperExt(const std::string& path) {
-    const size_t dot = path.rfind('.');
-    const size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    return vb::UCase(path.substr(dot));
-}
-
-}  // namespace
-
 frmPixolune::frmPixolune() : Form("frmPixolune") {
     SetCaption(" Pixolune");
-    txbCommandHidden.SetVisible(false);
-    txbCommandHidden.Change = [this] { txbCommandHidden_Change(); };
     for (int16_t i = 0; i < 6; ++i) Containers[i].Index = i;
     InitToolsAndCanvasMouse();
     InitIconsPanel();
-
-    // Only the items this window serves so far; the other captions come with their commands.
-    static const char* const helpItems[] = {"&Contents", "&About Pixolune"};
-    for (int i = 0; i < 2; ++i) {
-        mnuHelpSub.Load(i, "mnuHelpSub", helpItems[i]);
-        mnuHelp.Add(mnuHelpSub[i]);
-        mnuHelpSub[i].Click = [this, i] { mnuHelpSub_Click(i); };
-    }
-    mnuHelpSub[0].SetEnabled(false);
+    BuildFileMenu();
+    InitLifecycle();
+    InitSettingsMenus();
+    InitToolbar();
     InitInquiryAndAlpha();
     static const char* const paletteItems[] = {"&16-Color Palette", "&Main Colors Panel",
                                                "&Custom 256-Color Palette", "&Direct Entry Of Color Value"};
@@ -55,7 +36,6 @@ frmPixolune::frmPixolune() : Form("frmPixolune") {
         mnuPaletteSub.Load(i, "mnuPaletteSub", paletteItems[i]);
         mnuPalette.Add(mnuPaletteSub[i]);
     }
-    BuildFileMenu();
     MenuStateUpdate = [this] { UpdateFileMenuState(); };
     InitRegionAndEditMenu();
     SetMenuBar({&mnuFile, &mnuEdit, &mnuToolBox, &mnuRotate, &mnuEffects, &mnuText, &mnuPalette, &mnuInquiry,
@@ -84,30 +64,3 @@ frmPixolune::frmPixolune() : Form("frmPixolune") {
 
 frmPixolune::~frmPixolune() = default;
 
-void frmPixolune::mnuHelpSub_Click(int index) {
-    if (index == 1) basWyMain::ShowAboutBox();
-}
-
-void frmPixolune::txbCommandHidden_Change() {
-    const std::string text = vb::Trim(txbCommandHidden.Text());
-    if (text.empty()) return;
-    // While a dialog is open the path is dropped.
-    if (pix::forms::LoadedForms().size() > 1) {
-        txbCommandHidden.SetText("");
-        return;
-    }
-    OpenFileByPath(text);
-}
-
-void frmPixolune::OpenFileByPath(std::string path) {
-    path.erase(std::remove(path.begin(), path.end(), '"'), path.end());
-    if (path.size() <= 4 || !basWyMain::FileExists(path)) return;
-    const std::string ext = UpperExt(path);
-    int kind = 0;
-    if (ext == ".ICO") kind = 1;
-    else if (ext == ".CUR") kind = 2;
-    else if (ext == ".ANI") kind = 3;
-    if (!kind) return;
-    if (OpenAccepted) OpenAccepted(path, kind);
-    if (kind == 1 || kind == 2) LoadIconFile(path, true, false, static_cast<int16_t>(kind), true);
-}

@@ -15,14 +15,16 @@
 #include "editor/canvas/canvas_mouse.h"
 #include "editor/canvas/tool_choice.h"
 #include "editor/canvas/undo_history.h"
-#include "editor/colour/alpha_view.h"
 #include "editor/canvas/tool_region.h"
+#include "editor/colour/alpha_view.h"
 #include "editor/colour/custom_palette.h"
 #include "editor/shell/ContainerRecord.h"
-#include "editor/shell/command_state.h"
+#include "editor/shell/activation_rules.h"
 #include "editor/shell/alpha_homes.h"
+#include "editor/shell/command_state.h"
 #include "editor/shell/frmPixolune_controls.h"
 #include "editor/shell/icon_store.h"
+#include "editor/shell/settings_file.h"
 #include "platform/forms/forms.h"
 #include "platform/grid.h"
 
@@ -392,8 +394,26 @@ public:
     void cmdScreenColor_Click();
 
     // =====================================================================
-    // Toolbar
+    // Toolbar (frmPixolune_toolbar.cpp)
     // =====================================================================
+
+    void InitToolbar();
+    // Enables the buttons (and cmdAlphaHoldView) from the window's state.
+    void UpdateToolbarState();
+    void cmdTB_Click(int index);
+    // The mouse over button `index` (highlighted) or over a separator or the strip.
+    void cmdTB_MouseMove(int index);
+    void ShowNormalToolbarPictures();
+    void cmdEditAlphaChannel_Click();
+    // What the enabling rules read of the window.
+    pix::editor::CommandState GatherCommandState();
+    // Runs item `index` of the menu array `menu` as a click on it would
+    // (nothing when the window has no such item yet).
+    void RunMenuItem(const std::string& menu, int index);
+    // Button i's pictures (20 x 16, BGRA), normal [0] and highlighted [1];
+    // which one shows.
+    std::array<std::array<std::vector<uint8_t>, 2>, 19> ToolbarPictures;
+    std::array<bool, 19> ToolbarHighlighted{};
 
     // =====================================================================
     // Settings, Options and Help
@@ -403,6 +423,41 @@ public:
     pix::forms::Menu mnuHelp{"mnuHelp", "&Help"};
     pix::forms::ControlArray<pix::forms::Menu> mnuHelpSub;
     void mnuHelpSub_Click(int index);
+
+    // Options (0..13) with the start-screen (0..2) and grid (0..6) choices;
+    // their check marks are the live copy of the "Options" section.
+    pix::forms::ControlArray<pix::forms::Menu> mnuOptionsSub, mnuOptionsStartScreenSub, mnuOptionsSubGrid;
+    // Recent files: File menu items 1..6 and animated-cursor menu items 1..3
+    // (item 0 of each a separator); FileHistory(i) is shown by item i + 1.
+    pix::forms::ControlArray<pix::forms::Menu> mnuFileHistory, mnuANIcursorFileHistory;
+    std::string FileHistory[6], AniFileHistory[3];
+    // The user guide, in the program's folder.
+    static constexpr const char* kHelpFile = "help/index.html";
+
+    void InitSettingsMenus();
+    // The settings file Pixolune.ini of the data folder.
+    pix::editor::SettingsFile Settings() const;
+    pix::editor::OptionChecks OptionsFromMenu();
+    void ReadOptions();
+    void WriteOptions();
+    void WriteScreenPos(double left, double top, double width, double height);
+    void WriteLastFolder(const std::string& folder);
+    void LoadFileHistory();
+    void LoadAniFileHistory();
+    void AddToFileHistory(const std::string& path);
+    void AddToAniFileHistory(const std::string& path);
+    void mnuFileHistory_Click(int index);
+    void mnuANIcursorFileHistory_Click(int index);
+    void mnuOptions_Click();
+    void mnuOptionsSub_Click(int index);
+    void mnuOptionsStartScreenSub_Click(int index);
+    void mnuOptionsSubGrid_Click(int index);
+    void ResetOptionsToDefault();
+    void ApplyGridOption();
+    void RefreshEditingArea();
+    void ShowHelpFile();
+    // Whether the Icons List panel fraPanel(1) is shown.
+    bool IconsListShown() const;
 
     // =====================================================================
     // Lifecycle, activation and closing
@@ -421,6 +476,36 @@ public:
     // 3 animated cursor) before it is opened; animated cursors go only here
     // until the animated-cursor screen is part of this window.
     std::function<void(const std::string& path, int kind)> OpenAccepted;
+
+    // The program's command line, opened at the first activation.
+    std::string CommandLine;
+    std::string InvalidFileMsgPrefix;
+    std::string CurrentFilePath;
+    std::vector<int32_t> CustomPalette;  // 256 x 3
+    // Paths handed over while a dialog was open (or one was being opened).
+    pix::editor::HandOverQueue HandOvers;
+    // Deletes the animated-cursor screen's frame files at unload (set by that screen).
+    std::function<void()> DeleteAniTempFiles;
+
+    void InitLifecycle();
+    void Form_Activate() override;
+    void Form_QueryUnload(bool& cancel, int unloadMode) override;
+    void Form_Unload(bool& cancel) override;
+    void mnuFileExit_Click();
+    // The start-screen option applied at the first activation.
+    void ApplyStartScreen();
+    void OpenWaitingHandOvers();
+    // Offers the current icon for saving when it has unsaved changes, as
+    // File > Open does; true when the caller may replace it.
+    bool OfferCurrentIconForSaving();
+    pix::forms::Menu mnuFileExit{"mnuFileExit", "E&xit"};
+    pix::forms::Menu mnuFilesep7{"mnuFilesep7", "-"};
+
+private:
+    void OpenHandedOver(const std::string& path);
+    bool FirstActivationOpening = false;
+
+public:
 
     // =====================================================================
     // File menu (frmPixolune_file.cpp)
@@ -499,10 +584,6 @@ public:
     bool SaveIconFile(const std::string& path);
     void doMnuFileSaveMultiIconReplace();
     void doMnuFileSaveMultiIconAddTo();
-
-    // Members of other areas the File menu calls (defined in their areas).
-    void AddToFileHistory(const std::string& path);
-    void UpdateToolbarState();
 
     // =====================================================================
     // Controls, grouped by the container they sit in

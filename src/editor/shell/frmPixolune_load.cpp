@@ -174,7 +174,7 @@ void frmPixolune::Form_Load() {
     StatusFixedWidth = 0;
     for (int i = 1; i <= 4; ++i) StatusFixedWidth += StatusBar.picStatusPanel[i].Width();
     // 26.
-    LastFolderPath = ReadLastFolder ? ReadLastFolder() : basINI::ReadIni("Last Folder", "Path", "", IniPath());
+    LastFolderPath = ReadLastFolder ? ReadLastFolder() : Settings().ReadLastFolder();
     if (LastFolderPath.empty() || vb::UCase(LastFolderPath.substr(0, 1)) == "A" ||
         vb::UCase(LastFolderPath.substr(0, 1)) == "B")
         LastFolderPath = gDataFolder;

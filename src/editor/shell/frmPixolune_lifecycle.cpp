@@ -1,0 +1,174 @@
+// The main window's life after loading: the first activation that finishes
+// the start, files named on the command line or handed over by a later copy,
+// and closing with the question about unsaved icons.
+#include <QWidget>
+
+#include "app/basWyGlobals.h"
+#include "bitmap/basWyMain.h"
+#include "editor/shell/activation_rules.h"
+#include "editor/shell/frmPixolune.h"
+#include "editor/shell/icon_store.h"
+#include "editor/shell/settings_file.h"
+#include "editor/shell/status_rules.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+
+using pix::editor::HandOverQueue;
+using pix::editor::NamedFileKind;
+
+namespace {
+
+// How often waiting hand-overs look whether the window is free again.
+constexpr int kHandOverRetryMs = 150;
+
+bool OtherWindowOpen() { return pix::forms::LoadedForms().size() > 1; }
+
+}  // namespace
+
+void frmPixolune::InitLifecycle() {
+    txbCommandHidden.SetVisible(false);
+    txbCommandHidden.Change = [this] { txbCommandHidden_Change(); };
+}
+
+// ---------------------------------------------------------- first activation
+
+void frmPixolune::Form_Activate() {
+    // Later activations (a dialog closed, the user came back) open what waited.
+    if (!FirstActivation) {
+        OpenWaitingHandOvers();
+        return;
+    }
+    FirstActivation = false;
+    InvalidFileMsgPrefix = std::string("Invalid icon/cursor file.") + "\r\n" + "\r\n";
+    CustomPalette.assign(256 * 3, 0);
+    Form_Resize();
+    picStatusBar_Resize(0);
+    Gap.optEnlarge.ForEach([](pix::forms::OptionButton& o, int) { o.SetEnabled(false); });
+    SuppressEvents = true;
+    Gap.optEnlarge[0].SetValue(true);
+    SuppressEvents = false;
+    Gap.cmdMoveTo[0].SetEnabled(false);
+    Gap.cmdMoveTo[1].SetEnabled(false);
+    ReadOptions();
+    ApplyGridOption();
+    StatusBar.lblDispXY[1].SetVisible(mnuOptionsSub[4].Checked());
+    LoadFileHistory();
+    LoadAniFileHistory();
+    UpdateToolbarState();
+    picStatusBar_Resize(0);
+    picStatusBar_Resize(1);
+    picToolbar_Resize(1);
+    picContainerLeft_Resize();
+    CurrentContainer = 0;
+    CurrentFilePath = "";
+    ClearStatusBar();
+    pix::DoEvents();
+    CentrePreviews();
+    Middle.vsrIcon.SetVisible(false);
+    Middle.hsrIcon.SetVisible(false);
+    Toolbar.picToolbar[0].ZOrderFront();
+    Toolbar.picToolbar[2].ZOrderFront();
+    // The buttons show their own pictures (imgBTNA), the ones the highlight swaps.
+    ShowNormalToolbarPictures();
+
+    if (!CommandLine.empty()) {
+        CurrentFilePath = CommandLine;
+        FirstActivationOpening = true;
+        OpenFileByPath(CommandLine);
+        FirstActivationOpening = false;
+        pix::DoEvents();
+    }
+    ApplyStartScreen();
+    OpenWaitingHandOvers();
+}
+
+void frmPixolune::ApplyStartScreen() {
+    QWidget* w = widget();
+    if (!w || w->isMinimized()) return;
+    const int item = mnuOptionsStartScreenSub[1].Checked() ? 1 : mnuOptionsStartScreenSub[2].Checked() ? 2 : 0;
+    switch (pix::editor::StartScreenFor(item, LastSessionMaximised)) {
+        case pix::editor::StartScreenAction::Maximise:
+            w->showMaximized();
+            break;
+        case pix::editor::StartScreenAction::StoredSize:
+            // The position was set at load; where the window system places
+            // windows itself only the size applies.
+            SetSizeTwips(StoredWidth, StoredHeight);
+            break;
+        case pix::editor::StartScreenAction::DefaultSize:
+            break;
+    }
+}
+
+// ------------------------------------------------------------- named files
+
+void frmPixolune::txbCommandHidden_Change() {
+    const std::string text = txbCommandHidden.Text();
+    switch (HandOvers.Arrive(text, OtherWindowOpen())) {
+        case HandOverQueue::Action::Ignore:
+            return;
+        case HandOverQueue::Action::OpenNow:
+            OpenHandedOver(vb::Trim(text));
+            return;
+        case HandOverQueue::Action::Wait:
+            // Opened once the dialog closes (checked again shortly, and at
+            // the window's next activation).
+            After(kHandOverRetryMs, [this] { OpenWaitingHandOvers(); });
+            return;
+    }
+}
+
+void frmPixolune::OpenWaitingHandOvers() {
+    while (std::optional<std::string> path = HandOvers.Next(OtherWindowOpen())) OpenHandedOver(*path);
+    if (HandOvers.Waiting() > 0 && !HandOvers.Busy()) After(kHandOverRetryMs, [this] { OpenWaitingHandOvers(); });
+}
+
+void frmPixolune::OpenHandedOver(const std::string& path) {
+    HandOvers.SetBusy(true);
+    OpenFileByPath(path);
+    HandOvers.SetBusy(false);
+}
+
+void frmPixolune::OpenFileByPath(std::string path) {
+    path = pix::editor::WithoutQuotes(std::move(path));
+    const NamedFileKind kind = pix::editor::NamedFileKindOf(path, basWyMain::FileExists(path));
+    if (kind == NamedFileKind::None) return;
+    // Unsaved work is never replaced without the question File > Open asks.
+    if (!FirstActivationOpening && !OfferCurrentIconForSaving()) return;
+    const int code = kind == NamedFileKind::Icon ? 1 : kind == NamedFileKind::Cursor ? 2 : 3;
+    if (OpenAccepted) OpenAccepted(path, code);
+    if (kind == NamedFileKind::Icon) LoadIconFile(path, true, false, 1, true);
+    else if (kind == NamedFileKind::Cursor) LoadIconFile(path, false, false, 2, true);
+    // The animated-cursor screen takes the third kind (through OpenAccepted).
+}
+
+bool frmPixolune::OfferCurrentIconForSaving() {
+    if (!pix::editor::NeedsSavePrompt(IconsListShown(), Containers[CurrentContainer])) return true;
+    // Saved (2) or not wanted (3): the caller goes on.
+    return AskSaveCurrentIcon() >= 2;
+}
+
+// ----------------------------------------------------------------- closing
+
+void frmPixolune::mnuFileExit_Click() { Unload(); }
+
+void frmPixolune::Form_QueryUnload(bool& cancel, int /*unloadMode*/) {
+    std::array<ContainerRecord, 6> records;
+    for (size_t i = 0; i < 6; ++i) records[i] = Containers[i];
+    const std::string question = pix::editor::ClosingQuestion(records);
+    if (question.empty()) return;
+    if (pix::MsgBox(question, vbYesNo | vbQuestion, "Pixolune") == vbNo) cancel = true;
+}
+
+void frmPixolune::Form_Unload(bool& /*cancel*/) {
+    // Each step runs even when one before it failed; a failed write loses
+    // only its own setting.
+    if (QWidget* w = widget(); w && !w->isMinimized()) {
+        const QRect g = w->isMaximized() ? w->geometry() : w->frameGeometry();
+        const double tx = TwipsPerPixelX, ty = TwipsPerPixelY;
+        WriteScreenPos(g.x() * tx, g.y() * ty, g.width() * tx, g.height() * ty);
+    }
+    WriteOptions();
+    WriteLastFolder(LastFolderPath);
+    if (DeleteAniTempFiles) DeleteAniTempFiles();
+}

@@ -1,0 +1,325 @@
+// The main window's settings: the Options menu and its check marks (the live
+// copy of the "Options" section), the grid choice, the Help menu, and the
+// recent-file lists of the File and animated-cursor menus, all kept in the
+// settings file Pixolune.ini of the data folder.
+#include <QWidget>
+
+#include <algorithm>
+#include <array>
+
+#include "app/basWyGlobals.h"
+#include "app/basWyStart.h"
+#include "bitmap/basWyMain.h"
+#include "editor/shell/frmPixolune.h"
+#include "editor/shell/settings_file.h"
+#include "platform/forms/desktop.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+
+using pix::forms::MenuEntry;
+using pix::editor::OptionChecks;
+
+namespace {
+
+const MenuEntry kOptionsItems[] = {
+    {"mnuOptionsSub", 0, "&Start Screen"},
+    {"mnuOptionsSub", 1, "-"},
+    {"mnuOptionsSub", 2, "&Grid In Editing Area"},
+    {"mnuOptionsSub", 3, "-"},
+    {"mnuOptionsSub", 4, "Display Pixel &RGB Of Current Icon"},
+    {"mnuOptionsSub", 5, "-"},
+    {"mnuOptionsSub", 6, "Show &Tooltip Of Color Values on Main Colors Panel"},
+    {"mnuOptionsSub", 7, "-"},
+    {"mnuOptionsSub", 8, "Remind To Create Transparent Area If &Bitmap", "", true},
+    {"mnuOptionsSub", 9, "Flag Message When Icon Is With &Alpha Channel", "", true},
+    {"mnuOptionsSub", 10, "Alert If &Original Icon File Header Entries Discrepant", "", true},
+    {"mnuOptionsSub", 11, "-"},
+    {"mnuOptionsSub", 12, "R&eset Settings To Default"},
+    {"mnuOptionsSub", 13, "Restore Screen Si&ze To Default"},
+};
+const MenuEntry kStartScreenItems[] = {
+    {"mnuOptionsStartScreenSub", 0, "&Default Size", "", true},
+    {"mnuOptionsStartScreenSub", 1, "Default If Not &Maximized In Last Session "},
+    {"mnuOptionsStartScreenSub", 2, "&Per Last Session"},
+};
+const MenuEntry kGridItems[] = {
+    {"mnuOptionsSubGrid", 0, "Clean Grid With &Light Lines", "", true},
+    {"mnuOptionsSubGrid", 1, "Clean Grid With &Dark Lines"},
+    {"mnuOptionsSubGrid", 2, "Clean Grid With D&otted Lines"},
+    {"mnuOptionsSubGrid", 3, "Patterned Grid - &Gray"},
+    {"mnuOptionsSubGrid", 4, "Patterned Grid - Light &Blue"},
+    {"mnuOptionsSubGrid", 5, "Patterned Grid -&Turquoise"},
+    {"mnuOptionsSubGrid", 6, "&No Grid"},
+};
+// gGridStyle of each grid item (COLORREF values, or the patterned styles -1..-3).
+constexpr std::array<int32_t, 7> kGridStyles = {0x606060, 0, 0x800000, -1, -2, -3, 0xC0C0C0};
+
+const MenuEntry kHelpItems[] = {
+    {"mnuHelpSub", 0, "&Help ....", "F1"},
+    {"mnuHelpSub", 1, "&About ...."},
+};
+
+const MenuEntry kFileHistoryItems[] = {
+    {"mnuFileHistory", 0, "-", "", false, false, false}, {"mnuFileHistory", 1, "", "", false, false, false},
+    {"mnuFileHistory", 2, "", "", false, false, false},  {"mnuFileHistory", 3, "", "", false, false, false},
+    {"mnuFileHistory", 4, "", "", false, false, false},  {"mnuFileHistory", 5, "", "", false, false, false},
+    {"mnuFileHistory", 6, "", "", false, false, false},
+};
+const MenuEntry kAniFileHistoryItems[] = {
+    {"mnuANIcursorFileHistory", 0, "-", "", false, false, false},
+    {"mnuANIcursorFileHistory", 1, "", "", false, false, false},
+    {"mnuANIcursorFileHistory", 2, "", "", false, false, false},
+    {"mnuANIcursorFileHistory", 3, "", "", false, false, false},
+};
+
+int FirstChecked(pix::forms::ControlArray<pix::forms::Menu>& items, int last) {
+    for (int i = 0; i <= last; ++i)
+        if (items[i].Checked()) return i;
+    return -1;
+}
+
+void CheckOnly(pix::forms::ControlArray<pix::forms::Menu>& items, int last, int index) {
+    for (int i = 0; i <= last; ++i) items[i].SetChecked(i == index);
+}
+
+// Shows the listed entries of a recent-file list in its menu items 1..N
+// (item 0 the separator).
+template <size_t N>
+void ShowHistory(pix::forms::ControlArray<pix::forms::Menu>& items, std::string (&list)[N],
+                 const pix::editor::HistoryKeys<N>& keys) {
+    const std::vector<std::string> entries = pix::editor::HistoryEntries<N>(keys);
+    for (size_t i = 0; i < N; ++i) list[i] = i < entries.size() ? entries[i] : "";
+    for (size_t n = 0; n < entries.size(); ++n) {
+        pix::forms::Menu& m = items[static_cast<int>(n) + 1];
+        m.SetCaption(pix::editor::HistoryCaption(static_cast<int>(n) + 1, entries[n]));
+        m.SetVisible(true);
+        m.SetEnabled(true);
+    }
+    items[0].SetEnabled(!entries.empty());
+    items[0].SetVisible(!entries.empty());
+    for (size_t n = entries.size(); n < N; ++n) {
+        items[static_cast<int>(n) + 1].SetEnabled(false);
+        items[static_cast<int>(n) + 1].SetVisible(false);
+    }
+}
+
+}  // namespace
+
+void frmPixolune::InitSettingsMenus() {
+    pix::forms::LoadMenuItems(mnuOptions, mnuOptionsSub, "mnuOptionsSub", kOptionsItems);
+    pix::forms::LoadMenuItems(mnuOptionsSub[0], mnuOptionsStartScreenSub, "mnuOptionsStartScreenSub",
+                              kStartScreenItems);
+    pix::forms::LoadMenuItems(mnuOptionsSub[2], mnuOptionsSubGrid, "mnuOptionsSubGrid", kGridItems);
+    pix::forms::LoadMenuItems(mnuHelp, mnuHelpSub, "mnuHelpSub", kHelpItems);
+    mnuOptions.Click = [this] { mnuOptions_Click(); };
+    mnuOptionsSub.ForEach([this](pix::forms::Menu& m, int i) {
+        if (i != 0 && i != 2) m.Click = [this, i] { mnuOptionsSub_Click(i); };
+    });
+    mnuOptionsStartScreenSub.ForEach(
+        [this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuOptionsStartScreenSub_Click(i); }; });
+    mnuOptionsSubGrid.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuOptionsSubGrid_Click(i); }; });
+    mnuHelpSub.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuHelpSub_Click(i); }; });
+
+    // The recent files: near the end of the File menu (before its last
+    // separator and Exit) and at the end of the animated-cursor menu.
+    pix::forms::LoadMenuItems(mnuFile, mnuFileHistory, "mnuFileHistory", kFileHistoryItems);
+    pix::forms::LoadMenuItems(mnuANIcursor, mnuANIcursorFileHistory, "mnuANIcursorFileHistory",
+                              kAniFileHistoryItems);
+    mnuFileHistory.ForEach([this](pix::forms::Menu& m, int i) {
+        if (i > 0) m.Click = [this, i] { mnuFileHistory_Click(i); };
+    });
+    mnuFile.Add(mnuFilesep7);
+    mnuFile.Add(mnuFileExit);
+    mnuFileExit.Click = [this] { mnuFileExit_Click(); };
+    mnuANIcursorFileHistory.ForEach([this](pix::forms::Menu& m, int i) {
+        if (i > 0) m.Click = [this, i] { mnuANIcursorFileHistory_Click(i); };
+    });
+}
+
+pix::editor::SettingsFile frmPixolune::Settings() const { return pix::editor::SettingsFile(gDataFolder); }
+
+// ------------------------------------------------------------- the options
+
+OptionChecks frmPixolune::OptionsFromMenu() {
+    OptionChecks o;
+    o.gridLines = std::max(0, FirstChecked(mnuOptionsSubGrid, 6));
+    o.startScreen = std::max(0, FirstChecked(mnuOptionsStartScreenSub, 2));
+    o.displayPixelRGB = mnuOptionsSub[4].Checked();
+    o.tooltip256ColorChart = mnuOptionsSub[6].Checked();
+    o.remindIfBMP = mnuOptionsSub[8].Checked();
+    o.flagMsgIfAlpha = mnuOptionsSub[9].Checked();
+    o.alertIfBadHeader = mnuOptionsSub[10].Checked();
+    return o;
+}
+
+void frmPixolune::ReadOptions() {
+    const std::optional<OptionChecks> stored = Settings().ReadOptions();
+    if (!stored) {
+        // No settings file: the defaults stay, and no recent file is listed.
+        mnuFileHistory.ForEach([](pix::forms::Menu& m, int) {
+            m.SetEnabled(false);
+            m.SetVisible(false);
+        });
+        return;
+    }
+    CheckOnly(mnuOptionsSubGrid, 6, stored->gridLines);
+    CheckOnly(mnuOptionsStartScreenSub, 2, stored->startScreen);
+    mnuOptionsSub[4].SetChecked(stored->displayPixelRGB);
+    mnuOptionsSub[6].SetChecked(stored->tooltip256ColorChart);
+    mnuOptionsSub[8].SetChecked(stored->remindIfBMP);
+    mnuOptionsSub[9].SetChecked(stored->flagMsgIfAlpha);
+    mnuOptionsSub[10].SetChecked(stored->alertIfBadHeader);
+}
+
+void frmPixolune::WriteOptions() { Settings().WriteOptions(OptionsFromMenu()); }
+
+void frmPixolune::WriteScreenPos(double left, double top, double width, double height) {
+    const QWidget* w = widget();
+    Settings().WriteScreenPos(left, top, width, height, w && w->isMaximized());
+}
+
+bool frmPixolune::IconsListShown() const { return Middle.fraPanel[1].Visible(); }
+
+void frmPixolune::WriteLastFolder(const std::string& folder) { Settings().WriteLastFolder(folder); }
+
+void frmPixolune::mnuOptions_Click() {
+    // While the Icons List is shown the items follow the editing area;
+    // elsewhere they are all enabled again (none stays disabled from a visit).
+    const bool e = !IconsListShown() || Containers[CurrentContainer].InEditingArea;
+    mnuOptionsSub.ForEach([e](pix::forms::Menu& m, int i) {
+        if (i != 1 && i != 3 && i != 5 && i != 7 && i != 11) m.SetEnabled(e);
+    });
+}
+
+void frmPixolune::mnuOptionsSub_Click(int index) {
+    if (index == 0 || index == 2) return;
+    // (The side-panel switcher brings back the colours panel here, and in
+    // the two choices below, when the Icons List is shown.)
+    switch (index) {
+        case 4:
+            mnuOptionsSub[4].SetChecked(!mnuOptionsSub[4].Checked());
+            StatusBar.lblDispXY[1].SetVisible(mnuOptionsSub[4].Checked());
+            break;
+        case 6:
+        case 8:
+        case 9:
+        case 10:
+            // Read by the code the option governs when it next runs.
+            mnuOptionsSub[index].SetChecked(!mnuOptionsSub[index].Checked());
+            break;
+        case 12:
+            if (pix::MsgBox("Confirm to reset to default settings?", vbQuestion | vbYesNo, "Pixolune") != vbNo)
+                ResetOptionsToDefault();
+            break;
+        case 13:
+            if (QWidget* w = widget(); w && w->isMaximized()) w->showNormal();
+            pix::DoEvents();
+            SetSizeTwips(MinWindowWidth, MinWindowHeight);
+            Form_Resize();
+            break;
+        default:
+            break;
+    }
+}
+
+void frmPixolune::mnuOptionsStartScreenSub_Click(int index) {
+    CheckOnly(mnuOptionsStartScreenSub, 2, index);
+}
+
+void frmPixolune::mnuOptionsSubGrid_Click(int index) {
+    CheckOnly(mnuOptionsSubGrid, 6, index);
+    ApplyGridOption();
+    if (Containers[CurrentContainer].InEditingArea) MagnifyIcon();
+}
+
+void frmPixolune::ApplyGridOption() {
+    const int checked = FirstChecked(mnuOptionsSubGrid, 6);
+    gGridStyle = kGridStyles[static_cast<size_t>(checked < 0 ? 0 : checked)];
+    BuildGridPictures();
+}
+
+void frmPixolune::ResetOptionsToDefault() {
+    CheckOnly(mnuOptionsStartScreenSub, 2, 0);
+    CheckOnly(mnuOptionsSubGrid, 6, -1);
+    mnuOptionsSubGrid_Click(0);
+    RefreshEditingArea();
+    mnuOptionsSub[4].SetChecked(false);
+    mnuOptionsSub[6].SetChecked(false);
+    StatusBar.lblDispXY[1].SetVisible(false);
+    for (int i : {8, 9, 10}) mnuOptionsSub[i].SetChecked(true);
+}
+
+void frmPixolune::RefreshEditingArea() {
+    if (Containers[CurrentContainer].InEditingArea) {
+        ChooseZoomFactor();
+        BuildGridPictures();
+        MagnifyIcon();
+        CentreCanvas();
+    } else {
+        BlankCanvas();
+    }
+}
+
+// ------------------------------------------------------------------ help
+
+void frmPixolune::mnuHelpSub_Click(int index) {
+    if (index == 0) ShowHelpFile();
+    if (index == 1) basWyMain::ShowAboutBox();
+}
+
+void frmPixolune::ShowHelpFile() {
+    const std::string path = gAppFolder + kHelpFile;
+    if (!basWyMain::FileExists(path)) {
+        pix::MsgBox("Pixolune.chm missing in current folder.", vbExclamation | vbOKOnly, "Pixolune");
+        return;
+    }
+    // The desktop's browser shows the guide; a desktop that cannot is not reported.
+    pix::forms::OpenWithDesktop(path);
+}
+
+// ------------------------------------------------------------ recent files
+
+void frmPixolune::LoadFileHistory() {
+    const pix::editor::SettingsFile ini = Settings();
+    if (!ini.Exists()) return;
+    ShowHistory<6>(mnuFileHistory, FileHistory, ini.ReadFileHistory());
+}
+
+void frmPixolune::LoadAniFileHistory() {
+    const pix::editor::SettingsFile ini = Settings();
+    if (!ini.Exists()) return;
+    ShowHistory<3>(mnuANIcursorFileHistory, AniFileHistory, ini.ReadAniFileHistory());
+}
+
+void frmPixolune::AddToFileHistory(const std::string& path) {
+    Settings().AddToFileHistory(path);
+    LoadFileHistory();
+}
+
+void frmPixolune::AddToAniFileHistory(const std::string& path) {
+    Settings().AddToAniFileHistory(path);
+    LoadAniFileHistory();
+}
+
+void frmPixolune::mnuFileHistory_Click(int index) {
+    const std::string path = FileHistory[index - 1];
+    if (path.empty() || mnuFileHistory[index].Caption().empty()) return;
+    if (!OfferCurrentIconForSaving()) return;
+    if (!basWyMain::FileExists(path)) {
+        pix::MsgBox(path + "\r\n" + "File not found.", vbOKOnly, "Pixolune");
+        return;
+    }
+    if (LoadIconFile(path, true, false, 1, true)) CurrentFilePath = path;
+}
+
+void frmPixolune::mnuANIcursorFileHistory_Click(int index) {
+    const std::string path = AniFileHistory[index - 1];
+    if (path.empty() || mnuANIcursorFileHistory[index].Caption().empty()) return;
+    if (!basWyMain::FileExists(path)) {
+        pix::MsgBox(path + "\r\n" + "File not found.", vbOKOnly, "Pixolune");
+        return;
+    }
+    if (!OfferCurrentIconForSaving()) return;
+    // The animated-cursor screen opens it.
+    if (OpenAccepted) OpenAccepted(path, 3);
+}

@@ -1,0 +1,124 @@
+#include "editor/shell/settings_file.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/ini.h"
+#include "platform/paths.h"
+
+namespace pix::editor {
+
+namespace {
+
+constexpr const char* kOptions = "Options";
+constexpr const char* kScreenPos = "Screen Pos";
+constexpr const char* kLastFolder = "Last Folder";
+
+std::string CheckText(bool on) { return on ? "-1" : "0"; }
+
+std::string HistoryKey(size_t i) { return std::to_string(i + 1) + "."; }
+
+}  // namespace
+
+bool SettingsFile::Exists() const { return pix::PathExists(path_) && !pix::IsFolder(path_); }
+
+std::optional<OptionChecks> SettingsFile::ReadOptions() const {
+    if (!Exists()) return std::nullopt;
+    auto read = [&](const char* key) { return IniRead(path_, kOptions, key); };
+    OptionChecks o;
+    o.gridLines = OptionIndexFromText(read("GridLines"), 6);
+    o.startScreen = OptionIndexFromText(read("OptedStartScreen"), 2);
+    o.displayPixelRGB = OnOnlyWhenMinusOne(read("DisplayPixelRGB"));
+    o.tooltip256ColorChart = OnOnlyWhenMinusOne(read("Tooltip256ColorChart"));
+    o.remindIfBMP = OnUnlessZero(read("RemindIfBMP"));
+    o.flagMsgIfAlpha = OnUnlessZero(read("FlagMsgIfAlpha"));
+    o.alertIfBadHeader = OnUnlessZero(read("AlertIfBadHeader"));
+    return o;
+}
+
+bool SettingsFile::WriteOptions(const OptionChecks& o) const {
+    const std::pair<const char*, std::string> keys[] = {
+        {"GridLines", std::to_string(o.gridLines)},
+        {"OptedStartScreen", std::to_string(o.startScreen)},
+        {"DisplayPixelRGB", CheckText(o.displayPixelRGB)},
+        {"Tooltip256ColorChart", CheckText(o.tooltip256ColorChart)},
+        {"RemindIfBMP", CheckText(o.remindIfBMP)},
+        {"FlagMsgIfAlpha", CheckText(o.flagMsgIfAlpha)},
+        {"AlertIfBadHeader", CheckText(o.alertIfBadHeader)},
+    };
+    bool ok = true;
+    for (const auto& [key, text] : keys) {
+        // A key that is missing reads as "" and is therefore written.
+        if (!IniHasKey(path_, kOptions, key) || IniReadFull(path_, kOptions, key) != text)
+            ok = IniWrite(path_, kOptions, key, text) && ok;
+    }
+    return ok;
+}
+
+ScreenPosTexts SettingsFile::ReadScreenPos() const {
+    auto read = [&](const char* key) { return IniRead(path_, kScreenPos, key); };
+    return {read("Left"), read("Top"), read("Width"), read("Height"), read("WinState")};
+}
+
+bool SettingsFile::WriteScreenPos(double left, double top, double width, double height, bool maximised) const {
+    bool ok = IniWrite(path_, kScreenPos, "Left", TwipsText(left));
+    ok = IniWrite(path_, kScreenPos, "Top", TwipsText(top)) && ok;
+    ok = IniWrite(path_, kScreenPos, "Width", TwipsText(width)) && ok;
+    ok = IniWrite(path_, kScreenPos, "Height", TwipsText(height)) && ok;
+    return IniWrite(path_, kScreenPos, "WinState", maximised ? "-1" : "0") && ok;
+}
+
+std::string SettingsFile::ReadLastFolder() const {
+    const std::string folder = IniReadFull(path_, kLastFolder, "LastFolder");
+    if (folder.empty() || !pix::IsFolder(folder)) return "";
+    return folder;
+}
+
+bool SettingsFile::WriteLastFolder(const std::string& folder) const {
+    return IniWrite(path_, kLastFolder, "LastFolder", folder);
+}
+
+template <size_t N>
+HistoryKeys<N> SettingsFile::ReadHistory(const char* section) const {
+    HistoryKeys<N> keys{};
+    for (size_t i = 0; i < N; ++i) keys[i] = IniReadFull(path_, section, HistoryKey(i));
+    return keys;
+}
+
+template <size_t N>
+bool SettingsFile::AddToHistory(const char* section, const std::string& path) const {
+    const HistoryKeys<N> before = ReadHistory<N>(section);
+    // An empty first key takes the path alone; the other keys are not touched.
+    if (before[0].empty()) return IniWrite(path_, section, HistoryKey(0), path);
+    const HistoryKeys<N> after = HistoryAfterAdd<N>(before, path);
+    if (after == before) return true;
+    bool ok = true;
+    for (size_t i = 0; i < N; ++i) {
+        // The moved list is written whole, holes as empty values.
+        if (after[i] != before[i] || !IniHasKey(path_, section, HistoryKey(i)))
+            ok = IniWrite(path_, section, HistoryKey(i), after[i]) && ok;
+    }
+    return ok;
+}
+
+template HistoryKeys<6> SettingsFile::ReadHistory<6>(const char*) const;
+template HistoryKeys<3> SettingsFile::ReadHistory<3>(const char*) const;
+template bool SettingsFile::AddToHistory<6>(const char*, const std::string&) const;
+template bool SettingsFile::AddToHistory<3>(const char*, const std::string&) const;
+
+std::string LastFolderAtLoad(const std::string& stored, const std::string& dataFolder) {
+    if (stored.empty()) return dataFolder;
+    const char first = stored[0];
+    if (first == 'A' || first == 'a' || first == 'B' || first == 'b') return dataFolder;
+    return stored;
+}
+
+std::string TwipsText(double twips) {
+    if (!std::isfinite(twips)) return "0";
+    if (twips == std::floor(twips) && std::fabs(twips) < 1e15) return std::to_string(static_cast<long long>(twips));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", twips);
+    return buf;
+}
+
+}  // namespace pix::editor

@@ -1,0 +1,84 @@
+// The settings file Pixolune.ini in the data folder: the window's placement
+// ("Screen Pos"), the options ("Options"), the last folder ("Last Folder")
+// and the two recent-file lists ("File History" "1."-"6.", "ANI File
+// History" "1."-"3."). Every access goes through the INI code, which
+// replaces the file atomically on each write. Bad, huge or binary values
+// never fail a read: they fall back to the defaults of settings_rules.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "editor/shell/settings_rules.h"
+
+namespace pix::editor {
+
+constexpr const char* kSettingsFileName = "Pixolune.ini";
+
+// The options as the check marks of the Options menu hold them.
+struct OptionChecks {
+    int gridLines = 0;            // mnuOptionsSubGrid 0..6
+    int startScreen = 0;          // mnuOptionsStartScreenSub 0..2
+    bool displayPixelRGB = false;       // item 4
+    bool tooltip256ColorChart = false;  // item 6
+    bool remindIfBMP = true;            // item 8
+    bool flagMsgIfAlpha = true;         // item 9
+    bool alertIfBadHeader = true;       // item 10
+    bool operator==(const OptionChecks&) const = default;
+};
+
+// The five "Screen Pos" texts as stored ("" for a missing key).
+struct ScreenPosTexts {
+    std::string left, top, width, height, winState;
+};
+
+class SettingsFile {
+public:
+    // `dataFolder` ends in "/" (the file is the folder followed by the name).
+    explicit SettingsFile(const std::string& dataFolder) : path_(dataFolder + kSettingsFileName) {}
+
+    const std::string& Path() const { return path_; }
+    bool Exists() const;
+
+    // The stored options, or nothing when there is no file (the caller then
+    // keeps its defaults).
+    std::optional<OptionChecks> ReadOptions() const;
+    // Writes each of the seven keys whose stored text differs from the new one.
+    bool WriteOptions(const OptionChecks& options) const;
+
+    ScreenPosTexts ReadScreenPos() const;
+    // Twips; "WinState" is "-1" when maximised, else "0".
+    bool WriteScreenPos(double left, double top, double width, double height, bool maximised) const;
+
+    // "LastFolder" when it names an existing folder, else "".
+    std::string ReadLastFolder() const;
+    bool WriteLastFolder(const std::string& folder) const;
+
+    // The stored keys of a recent-file list (holes as ""); a missing file
+    // reads as an empty list. Paths are read in full (no 255-character cut).
+    HistoryKeys<6> ReadFileHistory() const { return ReadHistory<6>(kFileHistory); }
+    HistoryKeys<3> ReadAniFileHistory() const { return ReadHistory<3>(kAniFileHistory); }
+    // Puts `path` at "1." (see HistoryAfterAdd); writes only the keys that change.
+    bool AddToFileHistory(const std::string& path) const { return AddToHistory<6>(kFileHistory, path); }
+    bool AddToAniFileHistory(const std::string& path) const { return AddToHistory<3>(kAniFileHistory, path); }
+
+    static constexpr const char* kFileHistory = "File History";
+    static constexpr const char* kAniFileHistory = "ANI File History";
+
+private:
+    template <size_t N>
+    HistoryKeys<N> ReadHistory(const char* section) const;
+    template <size_t N>
+    bool AddToHistory(const char* section, const std::string& path) const;
+
+    std::string path_;
+};
+
+// The last folder the window keeps from load to unload: the stored one, or
+// the data folder when there is none or it names a floppy drive ("A", "B").
+std::string LastFolderAtLoad(const std::string& stored, const std::string& dataFolder);
+
+// A "Screen Pos" number as text: whole numbers without a decimal part.
+std::string TwipsText(double twips);
+
+}  // namespace pix::editor

@@ -1,0 +1,82 @@
+// Files named on the command line or handed over by a later copy, the
+// waiting hand-overs, and the start-screen rule.
+#include <gtest/gtest.h>
+
+#include "editor/shell/activation_rules.h"
+
+using namespace pix::editor;
+
+namespace {
+
+TEST(ActivationRules, NamedFiles) {
+    struct Case {
+        const char* text;
+        bool exists;
+        NamedFileKind want;
+    };
+    const Case cases[] = {
+        {"\"/home/u/my icons/a.ico\"", true, NamedFileKind::Icon},
+        {"/x/\"b\".Cur", true, NamedFileKind::Cursor},
+        {"/x/c.ani", true, NamedFileKind::AnimatedCursor},
+        {"a.ico", true, NamedFileKind::Icon},     // 5 characters
+        {".ico", true, NamedFileKind::None},      // 4 characters
+        {"\"\".ico", true, NamedFileKind::None},  // 4 once the quotes are gone
+        {"/x/a.ico", false, NamedFileKind::None},
+        {"/x/a.bmp", true, NamedFileKind::None},
+        {"/x/aico", true, NamedFileKind::None},
+        {"/x/a.icon", true, NamedFileKind::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NamedFileKindOf(WithoutQuotes(c.text), c.exists), c.want) << c.text;
+    EXPECT_EQ(WithoutQuotes("\"a\" \"b\""), "a b");
+}
+
+TEST(ActivationRules, SaveQuestionBeforeANamedFile) {
+    EXPECT_FALSE(AskBeforeOpeningNamedFile(true, true)) << "the first activation never asks";
+    EXPECT_TRUE(AskBeforeOpeningNamedFile(false, true));
+    EXPECT_FALSE(AskBeforeOpeningNamedFile(false, false));
+}
+
+TEST(ActivationRules, HandOversWaitForOpenWindows) {
+    using A = HandOverQueue::Action;
+    HandOverQueue q;
+    EXPECT_EQ(q.Arrive("   ", false), A::Ignore);
+    EXPECT_EQ(q.Arrive(" /a.ico ", false), A::OpenNow);
+
+    // A dialog is open: the paths wait in order, trimmed.
+    EXPECT_EQ(q.Arrive("/b.ico", true), A::Wait);
+    EXPECT_EQ(q.Arrive(" /c.ico", true), A::Wait);
+    EXPECT_EQ(q.Next(true), std::nullopt);
+    // The dialog closed, but a path arriving now still comes after those waiting.
+    EXPECT_EQ(q.Arrive("/d.ico", false), A::Wait);
+    EXPECT_EQ(q.Next(false), "/b.ico");
+    // While one is being opened (its save question is up) the rest wait.
+    q.SetBusy(true);
+    EXPECT_EQ(q.Next(false), std::nullopt);
+    EXPECT_EQ(q.Arrive("/e.ico", false), A::Wait);
+    q.SetBusy(false);
+    EXPECT_EQ(q.Next(false), "/c.ico");
+    EXPECT_EQ(q.Next(false), "/d.ico");
+    EXPECT_EQ(q.Next(false), "/e.ico");
+    EXPECT_EQ(q.Next(false), std::nullopt);
+
+    // A flood keeps only the newest.
+    for (int i = 0; i < 100; ++i) q.Arrive("/f" + std::to_string(i) + ".ico", true);
+    EXPECT_EQ(q.Waiting(), HandOverQueue::kMaxWaiting);
+    EXPECT_EQ(q.Next(false), "/f84.ico");
+}
+
+TEST(ActivationRules, StartScreen) {
+    using S = StartScreenAction;
+    struct Case {
+        int item;
+        bool maximised;
+        S want;
+    };
+    const Case cases[] = {{0, true, S::DefaultSize}, {0, false, S::DefaultSize}, {1, true, S::Maximise},
+                          {1, false, S::DefaultSize}, {2, true, S::Maximise},     {2, false, S::StoredSize},
+                          {-1, true, S::DefaultSize}};
+    for (const Case& c : cases) EXPECT_EQ(StartScreenFor(c.item, c.maximised), c.want) << c.item << c.maximised;
+}
+
+}  // namespace

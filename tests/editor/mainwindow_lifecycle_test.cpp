@@ -1,0 +1,83 @@
+// The main window's closing question, its unload, the hand-over box and the
+// toolbar's enabling over the states of the current icon, driven offscreen.
+#include <QWidget>
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "app/basWyGlobals.h"
+#include "editor/shell/frmPixolune.h"
+#include "platform/clipboard.h"
+#include "platform/forms/forms.h"
+#include "platform/paths.h"
+#include "platform/screen.h"
+#include "support/formdriver.h"
+#include "support/program_folders.h"
+#include "support/msgbox_script.h"
+#include "support/svc_scratch.h"
+#include "support/testtools.h"
+
+namespace {
+
+TEST(MainWindowClosing, TwoChangedContainersAskOnceAndNoKeepsTheWindow) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::Scratch s;
+    svc::ProgramFolders folders(s.dir() + "/");
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    w.Containers[0].HasIcon = true;
+    w.Containers[0].Changed = true;
+    w.Containers[0].FileSpec = "/icons/a.ico";
+    w.Containers[3].HasIcon = true;
+    w.Containers[3].NotFromIconFile = true;
+    w.Containers[3].FileSpec = "(Imported)";
+    w.Containers[5].HasIcon = true;  // opened and unchanged: not listed
+    w.Containers[5].FileSpec = "/icons/f.ico";
+    const std::string question =
+        "The following are not saved yet: \r\n\r\nIcon Seq 1    /icons/a.ico\r\nIcon Seq 4    (Imported)\r\n\r\n"
+        "Proceed to exit still?\r\n";
+    {
+        pix::MsgBoxScript boxes({{"Proceed to exit still?", vbNo}});
+        EXPECT_FALSE(w.Unload());
+        EXPECT_TRUE(boxes.done());
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].prompt, question);
+        EXPECT_EQ(boxes.shown()[0].buttons, vbYesNo | vbQuestion);
+        EXPECT_EQ(boxes.shown()[0].title, "Pixolune");
+    }
+    EXPECT_TRUE(w.IsLoaded());
+    EXPECT_TRUE(w.Containers[0].Changed && w.Containers[3].HasIcon);
+    EXPECT_FALSE(pix::PathExists(s.path("Pixolune.ini"))) << "No saves nothing";
+
+    // File > Exit asks the same way; Yes closes and the unload stores the settings.
+    {
+        pix::MsgBoxScript boxes({{"Proceed to exit still?", vbYes}});
+        w.mnuFileExit.PerformClick();
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_FALSE(w.IsLoaded());
+    const std::string text = svc::ReadText(s.path("Pixolune.ini"));
+    EXPECT_NE(text.find("[Screen Pos]"), std::string::npos) << text;
+    EXPECT_NE(text.find("GridLines=0"), std::string::npos) << text;
+    EXPECT_NE(text.find("LastFolder="), std::string::npos) << text;
+}
+
+TEST(MainWindowClosing, OneUnsavedIconSaysIsAndAFailingSettingsWriteStillCloses) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::Scratch s;
+    // The settings file cannot be written: its name is taken by a folder.
+    ASSERT_TRUE(pix::MakeFolder(s.path("Pixolune.ini")));
+    svc::ProgramFolders folders(s.dir() + "/");
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    w.Containers[2].HasIcon = true;
+    w.Containers[2].Changed = true;
+    w.Containers[2].FileSpec = "  /icons/c.ico  ";
+    pix::MsgBoxScript boxes({{"The following is not saved yet: \r\n\r\nIcon Seq 3    /icons/c.ico\r\n", vbYes}});
+    EXPECT_TRUE(w.Unload());
+    EXPECT_TRUE(boxes.done());
+    EXPECT_TRUE(pix::IsFolder(s.path("Pixolune.ini")));
+}
+
+}  // namespace

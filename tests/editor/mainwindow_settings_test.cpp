@@ -1,0 +1,168 @@
+// The main window's settings file, Options and Help menus and recent-file
+// menus, driven offscreen: what one window writes at unload the next reads
+// at its first activation; a damaged file starts the window at its defaults.
+#include <QWidget>
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "app/basWyGlobals.h"
+#include "editor/shell/frmPixolune.h"
+#include "editor/shell/settings_file.h"
+#include "platform/forms/desktop.h"
+#include "platform/paths.h"
+#include "platform/screen.h"
+#include "support/formdriver.h"
+#include "support/program_folders.h"
+#include "support/msgbox_script.h"
+#include "support/svc_scratch.h"
+
+namespace {
+
+void ExpectDefaults(frmPixolune& w, const std::string& what) {
+    for (int i = 0; i <= 6; ++i) EXPECT_EQ(w.mnuOptionsSubGrid[i].Checked(), i == 0) << what << " grid " << i;
+    for (int i = 0; i <= 2; ++i) EXPECT_EQ(w.mnuOptionsStartScreenSub[i].Checked(), i == 0) << what;
+    EXPECT_FALSE(w.mnuOptionsSub[4].Checked()) << what;
+    EXPECT_FALSE(w.mnuOptionsSub[6].Checked()) << what;
+    for (int i : {8, 9, 10}) EXPECT_TRUE(w.mnuOptionsSub[i].Checked()) << what << " item " << i;
+    EXPECT_EQ(gGridStyle, 0x606060) << what;
+    EXPECT_FALSE(w.StatusBar.lblDispXY[1].Visible()) << what;
+}
+
+TEST(MainWindowSettings, OneRunWritesWhatTheNextReads) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::Scratch s;
+    svc::ProgramFolders folders(s.dir() + "/");
+    const std::string ini = s.path("Pixolune.ini");
+    {
+        frmPixolune w;
+        pix::test::FormDriver d(w);
+        ExpectDefaults(w, "no settings file");
+        EXPECT_FALSE(w.mnuFileHistory[0].Visible()) << "no recent files, no separator";
+        w.mnuOptionsSubGrid[6].PerformClick();
+        EXPECT_EQ(gGridStyle, 0xC0C0C0);
+        w.mnuOptionsSub[4].PerformClick();
+        EXPECT_TRUE(w.StatusBar.lblDispXY[1].Visible());
+        w.mnuOptionsSub[9].PerformClick();
+        w.mnuOptionsStartScreenSub[2].PerformClick();
+        ASSERT_TRUE(pix::MakeFolder(s.path("icons")));
+        w.LastFolderPath = s.path("icons");
+        w.AddToFileHistory(s.path("one.ico"));
+        w.AddToFileHistory(s.path("two.ico"));
+        EXPECT_EQ(w.mnuFileHistory[1].Caption(), "&1 " + s.path("two.ico"));
+        EXPECT_TRUE(w.mnuFileHistory[0].Visible());
+        EXPECT_FALSE(w.mnuFileHistory[3].Visible());
+        w.widget()->move(60, 40);
+        pix::test::FormDriver::ProcessEvents();
+        EXPECT_TRUE(w.Unload());
+    }
+    const std::string text = svc::ReadText(ini);
+    for (const char* key : {"GridLines=6", "OptedStartScreen=2", "DisplayPixelRGB=-1", "FlagMsgIfAlpha=0",
+                            "RemindIfBMP=-1", "WinState=0", "LastFolder="})
+        EXPECT_NE(text.find(key), std::string::npos) << key << "\n" << text;
+    {
+        frmPixolune w;
+        pix::test::FormDriver d(w);
+        EXPECT_TRUE(w.mnuOptionsSubGrid[6].Checked());
+        EXPECT_EQ(gGridStyle, 0xC0C0C0);
+        EXPECT_TRUE(w.mnuOptionsSub[4].Checked());
+        EXPECT_TRUE(w.StatusBar.lblDispXY[1].Visible());
+        EXPECT_FALSE(w.mnuOptionsSub[9].Checked());
+        EXPECT_TRUE(w.mnuOptionsStartScreenSub[2].Checked());
+        EXPECT_EQ(w.mnuFileHistory[1].Caption(), "&1 " + s.path("two.ico"));
+        EXPECT_EQ(w.mnuFileHistory[2].Caption(), "&2 " + s.path("one.ico"));
+        EXPECT_EQ(w.LastFolderPath, s.path("icons"));
+        // Where the window system lets programs place windows, the window comes back where it was.
+        EXPECT_EQ(w.widget()->frameGeometry().topLeft(), QPoint(60, 40));
+        EXPECT_TRUE(w.Unload());
+    }
+}
+
+TEST(MainWindowSettings, HostileFilesStartTheWindowAtItsDefaults) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::Scratch s;
+    svc::ProgramFolders folders(s.dir() + "/");
+    const char raw[] = "[Options]\nGridLines=1e308\nOptedStartScreen=\xff\xfe\0\x01\nDisplayPixelRGB=1\n"
+                       "[Screen Pos]\nLeft=-1e400\nTop=1e99\nWidth=99999999999999999999\nHeight=nan\n"
+                       "WinState=-1 \x80\n[File History]\n1.=\n";
+    const std::string texts[] = {std::string(raw, sizeof raw - 1), "[Nothing]\n", std::string(70000, '\0')};
+    for (const std::string& text : texts) {
+        std::ofstream(s.path("Pixolune.ini"), std::ios::binary) << text;
+        frmPixolune w;
+        pix::test::FormDriver d(w);
+        ExpectDefaults(w, "hostile file");
+        EXPECT_FALSE(w.mnuFileHistory[1].Visible());
+        EXPECT_FALSE(w.LastSessionMaximised);
+        EXPECT_LE(w.StoredWidth, 1280 * 15);
+        EXPECT_GE(w.StoredWidth, w.DefaultWidth);
+        EXPECT_TRUE(w.Unload());
+    }
+}
+
+TEST(MainWindowSettings, ResetAsksFirstAndRestoresEveryDefault) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::Scratch s;
+    svc::ProgramFolders folders(s.dir() + "/");
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    w.mnuOptionsSub[4].PerformClick();
+    w.mnuOptionsSub[8].PerformClick();
+    w.mnuOptionsSub[10].PerformClick();
+    w.mnuOptionsSubGrid[3].PerformClick();
+    w.mnuOptionsStartScreenSub[1].PerformClick();
+    EXPECT_EQ(gGridStyle, -1);
+    {
+        pix::MsgBoxScript boxes({{"Confirm to reset to default settings?", vbNo}});
+        w.mnuOptionsSub[12].PerformClick();
+        EXPECT_TRUE(boxes.done());
+        EXPECT_EQ(boxes.shown().at(0).buttons, vbYesNo | vbQuestion);
+    }
+    EXPECT_TRUE(w.mnuOptionsSub[4].Checked()) << "No changes nothing";
+    EXPECT_FALSE(w.mnuOptionsSub[8].Checked());
+    EXPECT_TRUE(w.mnuOptionsSubGrid[3].Checked());
+    {
+        pix::MsgBoxScript boxes({{"Confirm to reset to default settings?", vbYes}});
+        w.mnuOptionsSub[12].PerformClick();
+        EXPECT_TRUE(boxes.done());
+    }
+    ExpectDefaults(w, "after the reset");
+
+    // Opened over the Icons List with no icon the items are disabled (the
+    // separators are left alone); opened elsewhere they are enabled again.
+    w.Middle.fraPanel[1].SetVisible(true);
+    w.mnuOptions.PerformClick();
+    for (int i : {0, 2, 4, 6, 8, 9, 10, 12, 13}) EXPECT_FALSE(w.mnuOptionsSub[i].Enabled()) << i;
+    EXPECT_TRUE(w.mnuOptionsSub[1].Enabled());
+    w.Middle.fraPanel[1].SetVisible(false);
+    w.mnuOptions.PerformClick();
+    for (int i = 0; i <= 13; ++i) EXPECT_TRUE(w.mnuOptionsSub[i].Enabled()) << i;
+    EXPECT_TRUE(w.Unload());
+}
+
+TEST(MainWindowSettings, HelpOpensTheGuideOrSaysItIsMissing) {
+    svc::Scratch s;
+    svc::ProgramFolders folders(s.dir() + "/");
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    std::vector<std::string> opened;
+    pix::forms::DesktopOpenHandler saved =
+        pix::forms::SetDesktopOpenHandler([&](const std::string& p) { return opened.push_back(p), true; });
+    {
+        pix::MsgBoxScript boxes({{"Pixolune.chm missing in current folder.", vbOK}});
+        w.mnuHelpSub[0].PerformClick();
+        EXPECT_TRUE(boxes.done());
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].buttons, vbOKOnly | vbExclamation);
+    }
+    EXPECT_TRUE(opened.empty());
+    ASSERT_TRUE(pix::MakeFolder(s.path("help")));
+    std::ofstream(s.path("help/index.html")) << "<html></html>";
+    w.mnuHelpSub[0].PerformClick();
+    EXPECT_EQ(opened, std::vector<std::string>{s.path("help/index.html")});
+    EXPECT_EQ(w.mnuHelpSub[0].Shortcut(), "F1");
+    pix::forms::SetDesktopOpenHandler(saved);
+    EXPECT_TRUE(w.Unload());
+}
+
+}  // namespace

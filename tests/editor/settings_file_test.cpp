@@ -1,0 +1,173 @@
+// The settings file as the window reads and writes it: exact file texts,
+// one run's file read by the next, and hand-edited or damaged files that
+// must give the defaults.
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "editor/shell/settings_file.h"
+#include "platform/fileio.h"
+#include "support/svc_scratch.h"
+
+using namespace pix::editor;
+
+namespace {
+
+TEST(SettingsFile, NoFileGivesNothingAndTheFirstUnloadWritesEveryKey) {
+    svc::Scratch s;
+    const SettingsFile ini(s.dir() + "/");
+    EXPECT_EQ(ini.Path(), s.dir() + "/Pixolune.ini");
+    EXPECT_FALSE(ini.ReadOptions().has_value());
+    EXPECT_TRUE(ini.ReadFileHistory() == HistoryKeys<6>{});
+    EXPECT_EQ(ini.ReadLastFolder(), "");
+
+    // What the unload writes, in its order: placement, options, last folder.
+    ASSERT_TRUE(ini.WriteScreenPos(1500, 1200, 13100.5, 9700, false));
+    ASSERT_TRUE(ini.WriteOptions(OptionChecks{}));
+    ASSERT_TRUE(ini.WriteLastFolder("/home/user/icons/"));
+    EXPECT_EQ(svc::ReadText(ini.Path()),
+              "[Screen Pos]\nLeft=1500\nTop=1200\nWidth=13100.5\nHeight=9700\nWinState=0\n\n"
+              "[Options]\nGridLines=0\nOptedStartScreen=0\nDisplayPixelRGB=0\nTooltip256ColorChart=0\n"
+              "RemindIfBMP=-1\nFlagMsgIfAlpha=-1\nAlertIfBadHeader=-1\n\n"
+              "[Last Folder]\nLastFolder=/home/user/icons/\n");
+}
+
+TEST(SettingsFile, OptionTextsFallBack) {
+    svc::Scratch s;
+    const SettingsFile ini(s.dir() + "/");
+    struct Case {
+        const char* grid;
+        int want;
+    };
+    const Case cases[] = {{"7", 0}, {"6.4", 0}, {"-1", 0}, {"abc", 0}, {"", 0}, {"5.5", 6}, {"2.5", 2}, {"4", 4}};
+    for (const Case& c : cases) {
+        svc::WriteText(ini.Path(), std::string("[Options]\r\nGridLines=") + c.grid +
+                                  "\r\nRemindIfBMP=yes\r\nDisplayPixelRGB=yes\r\nFlagMsgIfAlpha=0\r\n");
+        const auto o = ini.ReadOptions();
+        ASSERT_TRUE(o.has_value());
+        EXPECT_EQ(o->gridLines, c.want) << c.grid;
+        EXPECT_TRUE(o->remindIfBMP) << "\"yes\" is not \"0\"";
+        EXPECT_FALSE(o->displayPixelRGB) << "\"yes\" is not \"-1\"";
+        EXPECT_FALSE(o->flagMsgIfAlpha);
+        EXPECT_TRUE(o->alertIfBadHeader) << "a missing key checks the reminder";
+    }
+}
+
+TEST(SettingsFile, OneRunWritesWhatTheNextReads) {
+    svc::Scratch s;
+    const std::string folder = s.dir() + "/";
+    OptionChecks chosen;
+    chosen.gridLines = 5;
+    chosen.startScreen = 2;
+    chosen.displayPixelRGB = true;
+    chosen.remindIfBMP = false;
+    chosen.alertIfBadHeader = false;
+    const std::string longPath = s.dir() + "/" + std::string(300, 'n') + ".ico";
+    {
+        const SettingsFile first(folder);
+        ASSERT_TRUE(first.WriteScreenPos(300, 450, 14000, 10000, true));
+        ASSERT_TRUE(first.WriteOptions(chosen));
+        ASSERT_TRUE(first.WriteLastFolder(s.dir()));
+        ASSERT_TRUE(first.AddToFileHistory("/icons/a.ico"));
+        ASSERT_TRUE(first.AddToFileHistory(longPath));
+        ASSERT_TRUE(first.AddToAniFileHistory("/cursors/walk.ani"));
+    }
+    const SettingsFile next(folder);
+    EXPECT_EQ(next.ReadOptions(), chosen);
+    const ScreenPosTexts pos = next.ReadScreenPos();
+    EXPECT_EQ(pos.left + "," + pos.top + "," + pos.width + "," + pos.height + "," + pos.winState,
+              "300,450,14000,10000,-1");
+    EXPECT_EQ(next.ReadLastFolder(), s.dir());
+    EXPECT_TRUE(next.ReadFileHistory() == (HistoryKeys<6>{longPath, "/icons/a.ico", "", "", "", ""}))
+        << "a path of more than 255 characters is read back whole";
+    EXPECT_TRUE(next.ReadAniFileHistory() == (HistoryKeys<3>{"/cursors/walk.ani", "", ""}));
+
+    // Options that did not change are not written again.
+    const std::string before = svc::ReadText(next.Path());
+    ASSERT_TRUE(next.WriteOptions(chosen));
+    EXPECT_EQ(svc::ReadText(next.Path()), before);
+}
+
+TEST(SettingsFile, RecentFileKeysAsStored) {
+    svc::Scratch s;
+    const SettingsFile ini(s.dir() + "/");
+    struct Case {
+        const char* name;
+        const char* before;
+        const char* path;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"holes kept, the list written whole", "[File History]\n1.=A\n3.=C\n", "D",
+         "[File History]\n1.=D\n3.=\n2.=A\n4.=C\n5.=\n6.=\n"},
+        {"already first: nothing written", "[File History]\n1.=A\n2.=B\n", "A", "[File History]\n1.=A\n2.=B\n"},
+        {"empty first key: only it is written", "[File History]\n2.=B\n5.=E\n", "N",
+         "[File History]\n2.=B\n5.=E\n1.=N\n"},
+        {"listed at 4.: moved to the top, not listed twice",
+         "[File History]\n1.=a\n2.=b\n3.=c\n4.=P\n5.=e\n6.=f\n", "P",
+         "[File History]\n1.=P\n2.=a\n3.=b\n4.=c\n5.=e\n6.=f\n"},
+    };
+    for (const Case& c : cases) {
+        svc::WriteText(ini.Path(), c.before);
+        ASSERT_TRUE(ini.AddToFileHistory(c.path)) << c.name;
+        EXPECT_EQ(svc::ReadText(ini.Path()), c.after) << c.name;
+    }
+}
+
+// Files a user or a broken disk could leave: every read gives the defaults
+// and the placement stays on the screen.
+TEST(SettingsFile, HostileFilesGiveTheDefaults) {
+    svc::Scratch s;
+    const SettingsFile ini(s.dir() + "/");
+    const char raw[] = "\0\xff\xfe[Options\x01]\nGridLines=\x80\x81\0\nLeft\0=9\n[Screen Pos]\nWidth=\xff\xff\n";
+    const std::string binary(raw, sizeof raw - 1);
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"huge values",
+         "[Screen Pos]\nLeft=1e308\nTop=-1e400\nWidth=99999999999999999999999999\nHeight=1e999\nWinState=-1e9\n"
+         "[Options]\nGridLines=1e308\nOptedStartScreen=-99999999999999999999\nDisplayPixelRGB=" +
+             std::string(100000, '1') + "\n"},
+        {"missing sections", "[Something Else]\nGridLines=3\n"},
+        {"binary bytes", binary},
+        {"no line ends, one long line", std::string(1 << 20, 'x')},
+        {"keys outside any section", "GridLines=3\nLeft=100\n"},
+    };
+    const ScreenTwips screen{1024, 768, 15, 15};
+    for (const Case& c : cases) {
+        svc::WriteText(ini.Path(), c.text);
+        const auto o = ini.ReadOptions();
+        ASSERT_TRUE(o.has_value()) << c.name;
+        EXPECT_EQ(*o, OptionChecks{}) << c.name;
+        const ScreenPosTexts t = ini.ReadScreenPos();
+        const Placement p = PlacementFromTexts(t.left, t.top, t.width, t.height, t.winState, screen, 13100, 9700);
+        EXPECT_FALSE(p.lastSessionMaximised) << c.name;
+        EXPECT_GE(p.storedWidth, 13100) << c.name;
+        EXPECT_LE(p.storedWidth, 1024 * 15) << c.name;
+        EXPECT_LE(p.storedHeight, 768 * 15) << c.name;
+        EXPECT_EQ(p.left, 0) << c.name;
+        EXPECT_EQ(p.top, 0) << c.name;
+        EXPECT_TRUE(ini.ReadFileHistory() == HistoryKeys<6>{}) << c.name;
+        EXPECT_EQ(ini.ReadLastFolder(), "") << c.name;
+    }
+
+    // A file too large to be a settings file is not read, and not replaced by the writes.
+    svc::WriteText(ini.Path(), "[Options]\nGridLines=3\n" + std::string(17u << 20, ';'));
+    EXPECT_EQ(ini.ReadOptions(), OptionChecks{});
+    EXPECT_FALSE(ini.WriteOptions(OptionChecks{}));
+    EXPECT_EQ(pix::FileSizeOf(ini.Path()), int64_t(17u << 20) + 22);
+}
+
+TEST(SettingsFile, LastFolderAtLoad) {
+    EXPECT_EQ(LastFolderAtLoad("", "/data/"), "/data/");
+    EXPECT_EQ(LastFolderAtLoad("a:/", "/data/"), "/data/");
+    EXPECT_EQ(LastFolderAtLoad("B:\\", "/data/"), "/data/");
+    EXPECT_EQ(LastFolderAtLoad("/home/u", "/data/"), "/home/u");
+    EXPECT_EQ(TwipsText(-120), "-120");
+    EXPECT_EQ(TwipsText(1e300), "1e+300");
+}
+
+}  // namespace
