@@ -139,6 +139,7 @@ TEST_F(MainWindowFileMenu, SaveAsWritesAnIconThatIcotoolReadsAndAFailedSaveKeeps
     EXPECT_FALSE(fs::exists(nowhere));
     EXPECT_TRUE(w.Containers[0].Changed);
     EXPECT_EQ(w.Containers[0].FileSpec, good.string());
+    w.Containers[0].Changed = false;
     w.Unload();
 }
 

@@ -137,14 +137,9 @@ TEST(MainWindowToolbar, TipsPicturesAndCommands) {
     // A button runs its menu item; the Copy button picks the plain copy
     // without alpha and does nothing without an icon.
     std::vector<std::string> ran;
-    pix::forms::Menu file("mnuFileSub", "&Open ....", 1), copy("mnuEditSub", "&Copy", 9),
-        copyAlpha("mnuEditSub", "Copy With Alpha", 10);
-    w.mnuFile.Add(file);
-    w.mnuEdit.Add(copy);
-    w.mnuEdit.Add(copyAlpha);
-    file.Click = [&] { ran.push_back("open"); };
-    copy.Click = [&] { ran.push_back("copy"); };
-    copyAlpha.Click = [&] { ran.push_back("copy alpha"); };
+    w.mnuFileSub[1].Click = [&] { ran.push_back("open"); };
+    w.mnuEditSub[9].Click = [&] { ran.push_back("copy"); };
+    w.mnuEditSub[10].Click = [&] { ran.push_back("copy alpha"); };
     w.cmdTB_MouseMove(1);
     w.Toolbar.cmdTB[1].PerformClick();
     EXPECT_FALSE(w.ToolbarHighlighted[1]) << "a click gives every button its normal picture";

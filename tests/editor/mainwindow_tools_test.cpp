@@ -81,7 +81,11 @@ protected:
     }
     void TearDown() override {
         d.reset();
-        if (w) w->Unload();
+        if (w) {
+            // Closing asks about unsaved icons; these tests leave theirs.
+            for (ContainerRecord& c : w->Containers) c.Changed = false;
+            w->Unload();
+        }
         w.reset();
     }
     void Load(const std::string& path) {
@@ -379,13 +383,7 @@ TEST_F(MainWindowTools, ToolChoiceClickingTheActiveToolKeepsItAndShiftF8Clears) 
 TEST_F(MainWindowTools, TheIconsListSessionEmptiesTheEditingAreaAndGivesTheOptionsBack) {
     // Options items a session disabled (as the Options menu does while the
     // Icons List is shown) are enabled again when it ends.
-    pix::forms::Menu options("mnuOptionsTest", "Options");
-    pix::forms::ControlArray<pix::forms::Menu> items;
-    for (int i = 0; i < 14; ++i) {
-        items.Load(i, "mnuOptionsSub", i == 1 || i == 3 || i == 5 || i == 7 || i == 11 ? "-" : "item");
-        options.Add(items[i]);
-    }
-    w->AddPopupMenu(options);
+    auto& items = w->mnuOptionsSub;
     Tool(0);
     Stroke({{2, 2}});
     w->ShowPanel(1);

@@ -200,14 +200,19 @@ void frmPixolune::ResetSelectionState() {
 
 void frmPixolune::picDisp_MouseDown(int button, int shift, float x, float y) {
     MouseFrame.MouseDown(*canvasSide_, {button, shift, x, y});
+    // A press on a region's edge stops the blinking while it is resized.
+    SyncRegionTimer();
 }
 
 void frmPixolune::picDisp_MouseMove(int button, int shift, float x, float y) {
     MouseFrame.MouseMove(*canvasSide_, {button, shift, x, y});
+    SyncRegionTimer();
 }
 
 void frmPixolune::picDisp_MouseUp(int button, int shift, float x, float y) {
     MouseFrame.MouseUp(*canvasSide_, {button, shift, x, y});
+    SyncRegionTimer();
+    Right.picDisp.Refresh();
 }
 
 // Redraws the canvas cells inside a canvas rectangle from the pictures.

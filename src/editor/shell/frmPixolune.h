@@ -480,8 +480,6 @@ public:
     // The program's command line, opened at the first activation.
     std::string CommandLine;
     std::string InvalidFileMsgPrefix;
-    std::string CurrentFilePath;
-    std::vector<int32_t> CustomPalette;  // 256 x 3
     // Paths handed over while a dialog was open (or one was being opened).
     pix::editor::HandOverQueue HandOvers;
     // Deletes the animated-cursor screen's frame files at unload (set by that screen).

@@ -40,7 +40,6 @@ void frmPixolune::Form_Activate() {
     }
     FirstActivation = false;
     InvalidFileMsgPrefix = std::string("Invalid icon/cursor file.") + "\r\n" + "\r\n";
-    CustomPalette.assign(256 * 3, 0);
     Form_Resize();
     picStatusBar_Resize(0);
     Gap.optEnlarge.ForEach([](pix::forms::OptionButton& o, int) { o.SetEnabled(false); });
