@@ -22,6 +22,7 @@
 #include "editor/shell/frmPixolune.h"
 #include "platform/msgbox.h"
 #include "platform/qt/qt_services.h"
+#include "window_bench_main.h"
 #include "platform/screen.h"
 
 namespace {
@@ -136,14 +137,4 @@ BENCHMARK(BM_ContainerSwitch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    pix::InstallQtServices();
-    pix::InstallProgramServices();
-    pix::SetScreenInfo(pix::ScreenInfo{1280, 1024, 32, 96, 96});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

@@ -15,6 +15,7 @@
 #include "app/services.h"
 #include "editor/shell/frmPixolune.h"
 #include "platform/qt/qt_services.h"
+#include "window_bench_main.h"
 #include "platform/screen.h"
 
 namespace {
@@ -123,14 +124,4 @@ BENCHMARK(BM_ContainerSwitchClick)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    pix::InstallQtServices();
-    pix::InstallProgramServices();
-    pix::SetScreenInfo(pix::ScreenInfo{1280, 1024, 32, 96, 96});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "editor/shell/command_state.h"
 #include "editor/shell/frmPixolune_controls.h"
 #include "editor/shell/icon_store.h"
+#include "editor/shell/multi_rewrite.h"
 #include "editor/shell/settings_file.h"
 #include "platform/forms/forms.h"
 #include "platform/grid.h"
@@ -582,6 +584,9 @@ public:
     bool SaveIconFile(const std::string& path);
     void doMnuFileSaveMultiIconReplace();
     void doMnuFileSaveMultiIconAddTo();
+    // The icon being edited as one item of a multi-item file (a box when it
+    // cannot be made).
+    std::optional<pix::editor::NewItem> CurrentIconAsItem();
 
     // =====================================================================
     // Controls, grouped by the container they sit in

@@ -1,6 +1,8 @@
 // Save and Save As of the icon in the editing area, the save question asked
 // before an icon is replaced, and the two commands that write the icon into
 // a multi-item file (replacing its item, or adding it as a new item).
+#include <optional>
+
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
 #include "bitmap/basWyMain.h"
@@ -162,6 +164,17 @@ bool frmPixolune::SaveIconFile(const std::string& path) {
     return true;
 }
 
+std::optional<ed::NewItem> frmPixolune::CurrentIconAsItem() {
+    const ContainerRecord& r = Containers[CurrentContainer];
+    auto item = ed::ItemFromPictures(Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer),
+                                     ed::IsAlphaIcon(r) && !r.AlphaFlat);
+    if (!item.ok()) {
+        pix::MsgBox("Failed to save current icon to temp file.", vbExclamation);
+        return std::nullopt;
+    }
+    return std::move(item.value());
+}
+
 void frmPixolune::doMnuFileSaveMultiIconReplace() {
     const ContainerRecord& r = Containers[CurrentContainer];
     const std::string path = vb::Trim(r.FileSpec);
@@ -169,14 +182,10 @@ void frmPixolune::doMnuFileSaveMultiIconReplace() {
         pix::MsgBox(path + "\r\nfile can no longer be found!", vbExclamation);
         return;
     }
-    auto item = ed::ItemFromPictures(Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer),
-                                     ed::IsAlphaIcon(r) && !r.AlphaFlat);
-    if (!item.ok()) {
-        pix::MsgBox("Failed to save current icon to temp file.", vbExclamation);
-        return;
-    }
+    const std::optional<ed::NewItem> item = CurrentIconAsItem();
+    if (!item) return;
     // The item the icon came from is the one replaced.
-    const ed::RewriteResult result = ed::ReplaceEntryInFile(path, r.ItemIndex, item.value());
+    const ed::RewriteResult result = ed::ReplaceEntryInFile(path, r.ItemIndex, *item);
     if (!result.ok) {
         pix::MsgBox(result.message, vbExclamation);
         return;
@@ -197,14 +206,10 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
         pix::MsgBox("Failed to open " + target, vbExclamation);
         return;
     }
-    auto item = ed::ItemFromPictures(Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer),
-                                     ed::IsAlphaIcon(r) && !r.AlphaFlat);
-    if (!item.ok()) {
-        pix::MsgBox("Failed to save current icon to temp file.", vbExclamation);
-        return;
-    }
+    const std::optional<ed::NewItem> item = CurrentIconAsItem();
+    if (!item) return;
     // The new item goes after the file's last item.
-    const ed::RewriteResult result = ed::InsertEntryInFile(target, image.IconDir.idCount, item.value());
+    const ed::RewriteResult result = ed::InsertEntryInFile(target, image.IconDir.idCount, *item);
     if (!result.ok) {
         pix::MsgBox(result.message, vbExclamation);
         return;
