@@ -90,6 +90,12 @@ int RunServing(const QString& program, const QStringList& args, const QString& o
 // the background until another owner takes the clipboard) and waits until
 // we see it.
 bool OfferThroughXclip(const std::string& file, const char* mime = "image/png") {
+    // Empty first, so that a picture still offered from before is not taken
+    // for this one while xclip has not yet taken the clipboard.
+    pix::clipboard::Clear();
+    QElapsedTimer cleared;
+    cleared.start();
+    while (pix::clipboard::HasImage() && cleared.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (!testtools::RunCmd(std::string("xclip -selection clipboard -t ") + mime + " -i " + testtools::Quote(file)))
         return false;
     QElapsedTimer t;
