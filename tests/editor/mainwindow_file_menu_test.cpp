@@ -96,6 +96,35 @@ TEST_F(MainWindowFileMenu, NewAsksAboutAChangedIconAndGivesATransparentBlank) {
     w.Unload();
 }
 
+TEST_F(MainWindowFileMenu, ClearContainerAsksFirstAndLeavesABlankContainer) {
+    frmPixolune w;
+    FormDriver d(w);
+    w.mnuFileNewSub_Click(4);  // 48 x 48, saved state
+    {
+        pix::MsgBoxScript boxes({{"Clear current icon from container.  Proceed?", vbNo}});
+        w.mnuEditSub_Click(21);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_TRUE(w.Containers[0].HasIcon);
+    // A changed icon gets the save question instead; Cancel keeps it.
+    w.Containers[0].Changed = true;
+    {
+        pix::MsgBoxScript boxes({{"Save current icon to file?", vbCancel}});
+        w.mnuEditSub_Click(21);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_TRUE(w.Containers[0].HasIcon);
+    {
+        pix::MsgBoxScript boxes({{"Save current icon to file?", vbNo}});
+        w.mnuEditSub_Click(21);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_FALSE(w.Containers[0].HasIcon);
+    EXPECT_EQ(w.Containers[0].Width, 32);
+    EXPECT_EQ(w.IconsPanel.lblPanelIcon[0].Caption(), "");
+    w.Unload();
+}
+
 TEST_F(MainWindowFileMenu, SaveAsWritesAnIconThatIcotoolReadsAndAFailedSaveKeepsTheChange) {
     if (!HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
     frmPixolune w;

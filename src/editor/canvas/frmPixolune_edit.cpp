@@ -10,6 +10,7 @@
 #include "editor/canvas/paste_rules.h"
 #include "editor/canvas/view_geometry.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/icon_store.h"
 #include "platform/clipboard.h"
 #include "platform/msgbox.h"
 
@@ -106,8 +107,22 @@ void frmPixolune::mnuEditSub_Click(int index) {
         case 11: case 12: case 13: EditPaste(index - 11); break;
         case 15: EditCrop(); break;
         case 17: EditClearClipboard(); break;
+        case 5: ReloadFromContainer(); break;
+        case 21: EditClearContainer(); break;
         default: break;
     }
+}
+
+void frmPixolune::EditClearContainer() {
+    if (ed::NeedsSavePrompt(Middle.fraPanel[1].Visible(), Containers[CurrentContainer])) {
+        if (AskSaveCurrentIcon() < 2) return;
+    } else if (pix::MsgBox("Clear current icon from container.  Proceed?\r\n", vbYesNo | vbQuestion) == vbNo) {
+        return;
+    }
+    ResetContainerToBlank();
+    if (Links.ChooseColorPanelPage) Links.ChooseColorPanelPage();
+    UpdateToolbarState();
+    imgGetColorChart_Click(1);
 }
 
 bool frmPixolune::ClipboardHasNoPicture() { return !pix::clipboard::HasImage(); }

@@ -312,6 +312,8 @@ public:
     void EditPaste(int mode);
     void PasteFromClipboard(int mode);
     void EditCrop();
+    // Edit > Clear Container: after the save question or a Yes, a blank container.
+    void EditClearContainer();
     void EditClearClipboard();
     bool ClipboardHasNoPicture();
 
