@@ -91,6 +91,8 @@ void frmPixolune::mnuEdit_Click() {
 
 void frmPixolune::mnuEditSub_Click(int index) {
     if (index == 19 || index == 20) return;
+    // Every command but Clear Clipboard brings back the colours panel first.
+    if (index != 17 && !Middle.fraPanel[0].Visible()) ShowPanel(0);
     const ed::CommandState s = EditCommandState();
     if (!ed::EditRunCondition(index, s)) return;
     switch (index) {
