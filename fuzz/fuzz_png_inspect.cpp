@@ -3,14 +3,14 @@
 // consistent (sizes within the format's range, palettes of whole entries).
 //
 // Seeds in fuzz/corpus/fuzz_png_inspect/ were made with:
-//   convert -size 6x4 -seed 1 plasma: seed5.png                  (colour)
-//   convert seed5.png -alpha set -channel A -fx 'i/6' seed6.png   (colour and alpha)
-//   convert seed5.png -colors 8 -type Palette seed3.png           (palette)
-//   convert seed5.png -colors 8 -type Palette -transparent '#000000' -define png:format=png8 seed2.png
+//   convert -size 6x4 -seed 1 plasma: colour.png                  (colour)
+//   convert colour.png -alpha set -channel A -fx 'i/6' colour-alpha.png   (colour and alpha)
+//   convert colour.png -colors 8 -type Palette palette.png           (palette)
+//   convert colour.png -colors 8 -type Palette -transparent '#000000' -define png:format=png8 palette-transparent.png
 //                                                                 (palette, one colour transparent)
-//   convert seed5.png -colorspace gray -transparent black -define png:bit-depth=16 seed1.png
+//   convert colour.png -colorspace gray -transparent black -define png:bit-depth=16 grey16-transparent.png
 //                                                                 (16-bit grey, one level transparent)
-//   convert seed5.png -background '#123456' -define png:bit-depth=8 seed4.png
+//   convert colour.png -background '#123456' -define png:bit-depth=8 colour-background.png
 //                                                                 (colour with a background colour)
 #include <unistd.h>
 
