@@ -2,7 +2,7 @@
 // file, is walked chunk by chunk; what the inspector reports must be
 // consistent (sizes within the format's range, palettes of whole entries).
 //
-// Seeds in fuzz/corpus/fuzz_png_inspect/ were made with:
+// Seeds in fuzz/corpus/fuzz_png_chunks/ were made with:
 //   convert -size 6x4 -seed 1 plasma: colour.png                  (colour)
 //   convert colour.png -alpha set -channel A -fx 'i/6' colour-alpha.png   (colour and alpha)
 //   convert colour.png -colors 8 -type Palette palette.png           (palette)
@@ -23,7 +23,7 @@
 #include "bitmap/basWyGDIProc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/fuzz_png_inspect-" + std::to_string(::getpid()) + ".png";
+    static const std::string path = "/tmp/fuzz_png_chunks-" + std::to_string(::getpid()) + ".png";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;
     if (size > 0) std::fwrite(data, 1, size, f);
