@@ -61,24 +61,8 @@ void ResetBox(pix::PictureBox& box, int w, int h) {
 
 }  // namespace
 
-ed::CommandState frmPixolune::EditCommandState() {
-    ed::CommandState s;
-    const ContainerRecord& r = Containers[CurrentContainer];
-    s.iconsListShown = Middle.fraPanel[1].Visible();
-    s.inEditingArea = r.InEditingArea;
-    s.isMultiItem = r.IsMultiItem;
-    s.hasAlpha = r.HasAlpha;
-    s.alphaFlat = r.AlphaFlat;
-    s.regionExists = Region.RegionExists;
-    if (UndoCounts) std::tie(s.undoCount, s.redoCount) = UndoCounts();
-    s.clipboardHasPicture = !ClipboardHasNoPicture();
-    s.currentContainer = CurrentContainer;
-    for (int i = 0; i < 6; ++i) s.containerHasIcon[static_cast<size_t>(i)] = Containers[i].HasIcon;
-    return s;
-}
-
 void frmPixolune::mnuEdit_Click() {
-    const ed::EditMenuStates st = ed::EditMenuEnabling(EditCommandState());
+    const ed::EditMenuStates st = ed::EditMenuEnabling(GatherCommandState());
     for (int i = 0; i < 22; ++i)
         if (mnuEditSub[i].Caption() != "-") mnuEditSub[i].SetEnabled(st.item[static_cast<size_t>(i)]);
     if (!st.submenusTouched) return;
@@ -93,12 +77,13 @@ void frmPixolune::mnuEditSub_Click(int index) {
     if (index == 19 || index == 20) return;
     // Every command but Clear Clipboard brings back the colours panel first.
     if (index != 17 && !Middle.fraPanel[0].Visible()) ShowPanel(0);
-    const ed::CommandState s = EditCommandState();
+    const ed::CommandState s = GatherCommandState();
     if (!ed::EditRunCondition(index, s)) return;
     switch (index) {
-        case 0: case 1: case 2: case 4:
-            if (UndoCommand) UndoCommand(index);
-            break;
+        case 0: EditUndoAll(); break;
+        case 1: EditUndo(); break;
+        case 2: EditRedo(); break;
+        case 4: ShowAvailableUndos(); break;
         case 7: EditCutRegion(true); break;
         case 8: EditCutRegion(false); break;
         case 9:

@@ -49,10 +49,9 @@ public:
     }
     void PushUndoSnapshot() override {
         pix::DoEvents();
-        // Paint and Erase set the working alpha; the snapshot takes the grey picture.
         w_.TakeUndoSnapshot();
     }
-    void UpdateToolbarState() override { w_.RefreshToolbar(); }
+    void UpdateToolbarState() override { w_.UpdateToolbarState(); }
     const win::Bitmap* Composite() override { return w_.Middle.PicIcon.Surface().Image(); }
     void SetCurrentColor(win::COLORREF c) override { w_.CurrentColor = c; }
     void RefreshOverlay() override {
@@ -63,7 +62,7 @@ public:
     bool InEditingArea() const override { return w_.Containers[w_.CurrentContainer].InEditingArea; }
     bool IsAnyToolActive() const override { return w_.IsAnyToolActive(); }
     int ActiveTool() const override { return w_.ToolState.Active(); }
-    bool RegionExists() const override { return w_.Links.RegionExists && w_.Links.RegionExists(); }
+    bool RegionExists() const override { return w_.Region.RegionExists; }
     bool FloatingTextAt(float x, float y) const override { return w_.Links.FloatingTextAt && w_.Links.FloatingTextAt(x, y); }
     void ShowPopupMenu() override {
         w_.mnuPopUp.SetVisible(false);
@@ -83,7 +82,9 @@ public:
         if (w_.Links.HotspotClick) w_.Links.HotspotClick(p.x, p.y);
     }
     void RegionEdgeClamp(const ed::ToolMouse& m) override {
-        if (w_.Links.RegionEdgeClamp) w_.Links.RegionEdgeClamp(m.button, m.shift, m.x, m.y);
+        if (!w_.ToolState.Raised(ed::kToolRegion)) return;
+        static_cast<ed::RegionTool&>(*w_.MouseFrame.ToolAt(ed::kToolRegion)).MouseOutsideCanvas(*this, m);
+        w_.SyncRegionTimer();
     }
 
 private:
@@ -176,7 +177,7 @@ void frmPixolune::mnuToolboxSub_Click(int index) {
 
 void frmPixolune::ClearTools() {
     // A selected region is committed before the tools let go of it.
-    if (Links.CommitRegion) Links.CommitRegion();
+    CommitRegion();
     StatusBar.lblDispXY[2].SetCaption("");
     ToolState.Clear();
     mnuToolboxSub.ForEach([](pix::forms::Menu& m, int i) {
@@ -186,16 +187,13 @@ void frmPixolune::ClearTools() {
     ResetSelectionState();
 }
 
-void frmPixolune::RefreshToolbar() {
-    if (Links.UpdateToolbarState) Links.UpdateToolbarState();
-}
-
 void frmPixolune::ResetSelectionState() {
     MouseFrame.ResetStrokes();
-    if (Links.ResetRegion) Links.ResetRegion();
+    Region.Reset();
+    Timer1.SetEnabled(false);
     Right.picDisp.SetMousePointer(0);
     Right.picDisp.Refresh();
-    RefreshToolbar();
+    UpdateToolbarState();
 }
 
 void frmPixolune::picDisp_MouseDown(int button, int shift, float x, float y) {

@@ -33,34 +33,6 @@ void frmPixolune::InitRegionAndEditMenu() {
     MouseFrame.SetTool(ed::kToolRegion, std::make_unique<ed::RegionTool>(Region, *RegionHost));
     MouseFrame.SetTool(ed::kToolColorPicker, ed::MakeColorPickerTool());
 
-    Links.CommitRegion = [this] { CommitRegion(); };
-    Links.DeselectRegion = [this] { DeselectRegion(); };
-    Links.ResetRegion = [this] {
-        Region.Reset();
-        Timer1.SetEnabled(false);
-    };
-    Links.RegionExists = [this] { return Region.RegionExists; };
-    Links.RegionFloating = [this] { return Region.RegionExists && Region.RegionFloating; };
-    Links.RegionEdgeClamp = [this](int button, int shift, float x, float y) {
-        if (!ToolState.Raised(ed::kToolRegion)) return;
-        static_cast<ed::RegionTool&>(*MouseFrame.ToolAt(ed::kToolRegion))
-            .MouseOutsideCanvas(CanvasTools(), {button, shift, x, y});
-        SyncRegionTimer();
-    };
-    UndoSnapshotTaker = [this] {
-        WorkingAlphaToGreyPicture();
-        PushUndoSnapshot();
-    };
-    UndoCounts = [this] { return std::pair<int, int>{Undo.UndoCount(), Undo.RedoCount()}; };
-    UndoCommand = [this](int index) {
-        switch (index) {
-            case 0: EditUndoAll(); break;
-            case 1: EditUndo(); break;
-            case 2: EditRedo(); break;
-            case 4: ShowAvailableUndos(); break;
-            default: break;
-        }
-    };
 
     Timer1.TimerEvent = [this] { Timer1_Timer(); };
 
@@ -84,7 +56,9 @@ void frmPixolune::InitRegionAndEditMenu() {
 
 void frmPixolune::TakeUndoSnapshot() {
     ++UndoSnapshotsTaken;
-    if (UndoSnapshotTaker) UndoSnapshotTaker();
+    // Paint and Erase set the working alpha; the snapshot takes the grey picture.
+    WorkingAlphaToGreyPicture();
+    PushUndoSnapshot();
 }
 
 // ------------------------------------------------------------ the region

@@ -91,7 +91,7 @@ void frmPixolune::PushUndoSnapshot() {
         }
         Undo.Push(std::move(s));
     }
-    RefreshToolbar();
+    UpdateToolbarState();
     pix::DoEvents();
 }
 
@@ -123,18 +123,18 @@ void frmPixolune::RestoreSnapshot(const ed::UndoSnapshot& s, bool composeBeforeA
 }
 
 void frmPixolune::UndoToLevel(int level, bool clearRedo) {
-    const bool floating = Links.RegionFloating && Links.RegionFloating();
+    const bool floating = Region.RegionExists && Region.RegionFloating;
     const std::optional<ed::UndoSnapshot> s = Undo.UndoToLevel(level, clearRedo, floating);
     if (!s) return;
     RestoreSnapshot(*s, true);
-    RefreshToolbar();
+    UpdateToolbarState();
 }
 
 void frmPixolune::RedoOneLevel() {
     const std::optional<ed::UndoSnapshot> s = Undo.RedoOneLevel();
     if (!s) return;
     RestoreSnapshot(*s, true);
-    RefreshToolbar();
+    UpdateToolbarState();
 }
 
 void frmPixolune::EditUndo() {
@@ -155,7 +155,7 @@ void frmPixolune::EditUndoAll() {
     ResetSelectionState();
     ComposePreview();
     MagnifyIcon();
-    RefreshToolbar();
+    UpdateToolbarState();
 }
 
 void frmPixolune::EditRedo() {

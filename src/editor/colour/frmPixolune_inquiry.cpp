@@ -49,11 +49,6 @@ private:
 };
 
 // Shows side panel n and hides the others.
-void ShowSidePanel(frmPixolune& w, int n) {
-    for (int i = 0; i <= 18; ++i)
-        if (w.Middle.fraPanel.Exists(i)) w.Middle.fraPanel[i].SetVisible(i == n);
-}
-
 // Sizes a preview box to w x h pixels (its border around them) and centres
 // it on the label that marks its place.
 void FitPreviewBox(pix::forms::PictureBoxControl& box, pix::forms::Label& place, int32_t w, int32_t h) {
@@ -88,17 +83,14 @@ void ShowHeaderEntry(frmPixolune& w) {
 void ShowMultiItemFileItems(frmPixolune& w) {
     const ContainerRecord& c = w.Containers[w.CurrentContainer];
     if (!c.InEditingArea || !c.IsMultiItem) return;
-    if (!w.Middle.fraPanel[0].Visible() && !w.AniScreen.picANIContainer[0].Visible()) ShowSidePanel(w, 0);
+    if (!w.Middle.fraPanel[0].Visible() && !w.AniScreen.picANIContainer[0].Visible()) w.ShowPanel(0);
     const std::string path = vb::Trim(c.FileSpec);
     if (!basWyMain::FileExists(path)) {
         pix::MsgBox(MultiItemFileMissingMessage(path), vbExclamation, kTitle);
         return;
     }
     if (pix::editor::NeedsSavePrompt(w.Middle.fraPanel[1].Visible(), c)) {
-        // Save As is not part of this window yet: a Yes cannot save, so only No goes on.
-        const int answer = pix::MsgBox(pix::editor::SaveQuestion(""), vbYesNoCancel | vbQuestion, kTitle);
-        const auto go = pix::editor::SaveAnswerFor(answer, true, false);
-        if (go != pix::editor::SaveAnswer::Saved && go != pix::editor::SaveAnswer::DontSave) return;
+        if (w.AskSaveCurrentIcon() < 2) return;
     }
     w.LoadIconFile(path, true, true, 1, true);
 }
@@ -165,7 +157,7 @@ void frmPixolune::mnuInquiry_Click() {
 void frmPixolune::mnuInquirySub_Click(int index) {
     const ContainerRecord& rec = Containers[CurrentContainer];
     if (!rec.InEditingArea) return;
-    if (Middle.fraPanel[1].Visible()) ShowSidePanel(*this, 0);
+    if (Middle.fraPanel[1].Visible()) ShowPanel(0);
     pix::DoEvents();
     switch (index) {
         case kInquiryProperties:
@@ -188,12 +180,12 @@ void frmPixolune::mnuInquirySub_Click(int index) {
         case kInquiryHeaderEntry: ShowHeaderEntry(*this); break;
         case kInquiryMultiItems: ShowMultiItemFileItems(*this); break;
         case kInquiryPreview:
-            ShowSidePanel(*this, 6);
+            ShowPanel(6);
             ShowPreviewPanel(0);
             break;
         case kInquiryAlphaEffects:
             if (!HasVisibleAlpha(rec)) break;
-            ShowSidePanel(*this, 6);
+            ShowPanel(6);
             ShowPreviewPanel(1);
             break;
         case kInquiryHotspot:
@@ -273,7 +265,7 @@ void frmPixolune::mnuAlphaSub_Click(int index) {
             return;
         }
     }
-    if (!Middle.fraPanel[0].Visible()) ShowSidePanel(*this, 0);
+    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
     const int32_t W = Middle.PicIcon.ScaleWidth(), H = Middle.PicIcon.ScaleHeight();
     std::string answer;
     if (RunAlphaEditor) {

@@ -176,8 +176,6 @@ public:
     void picDisp_MouseUp(int button, int shift, float x, float y);
     // Redraws the canvas cells inside a canvas rectangle (right and bottom excluded).
     void RedrawCanvasCells(const win::RECT& canvasRect);
-    // UpdateToolbarState through Links until the toolbar is part of the window.
-    void RefreshToolbar();
     class CanvasSide;
     std::shared_ptr<CanvasSide> canvasSide_;
 
@@ -185,15 +183,12 @@ public:
     // part of this window; each area sets its own when it joins (an empty
     // link does nothing, or answers false).
     struct WindowLinks {
-        std::function<void()> UpdateToolbarState, ChooseColorPanelPage, CommitRegion, ResetRegion, DeselectRegion,
-            SnapshotRegionAlpha, PlaceText, ResetIconsList, ResetPanelState, SnapshotForShift;
-        std::function<bool()> RegionExists, RegionFloating, GdipAvailable;
+        std::function<void()> ChooseColorPanelPage, SnapshotRegionAlpha, PlaceText, ResetIconsList, ResetPanelState,
+            SnapshotForShift;
+        std::function<bool()> GdipAvailable;
         std::function<bool(float x, float y)> FloatingTextAt;
         std::function<void(int x, int y)> HotspotClick;
-        std::function<void(int button, int shift, float x, float y)> RegionEdgeClamp;
         std::function<void(bool)> SetTextRegionPending;
-        // AskSaveCurrentIcon: 0 Cancel, 1 save not done, 2 saved, 3 No.
-        std::function<int()> AskSaveCurrentIcon;
         // A pop-up menu command: menu 0 File, 1 Inquiry, and the item.
         std::function<void(int menu, int item)> PopupCommand;
     } Links;
@@ -255,7 +250,6 @@ public:
     void ShowToolsFrame(bool visible);
     void ShowCoordinateLabels(bool show);
     bool NeedsSavePromptNow() const;
-    pix::editor::SaveAnswer AskSaveBeforeReplacing();
 
     // =====================================================================
     // Side panels (shell/frmPixolune_panels.cpp)
@@ -281,12 +275,7 @@ public:
     // Timer1 runs exactly while the region's outline blinks.
     void SyncRegionTimer();
     void PaintCanvasOverlay(win::HDC dc);
-    // Takes an undo snapshot of the editing area through UndoSnapshotTaker
-    // (set by the undo history); UndoCounts answers its two sizes.
-    std::function<void()> UndoSnapshotTaker;
-    std::function<std::pair<int, int>()> UndoCounts;
-    // Undo All, Undo, Redo and View All Available Undo's (Edit items 0, 1, 2, 4).
-    std::function<void(int index)> UndoCommand;
+    // An undo snapshot of the editing area (counted for the tests of the region).
     void TakeUndoSnapshot();
     int UndoSnapshotsTaken = 0;
 
@@ -301,7 +290,6 @@ public:
     pix::forms::ControlArray<pix::forms::Menu> mnuEditSub;                   // 0..21
     pix::forms::ControlArray<pix::forms::Menu> mnuEditSubCopyToContainer;    // 0..5
     pix::forms::ControlArray<pix::forms::Menu> mnuEditSubCopyFromContainer;  // 0..5
-    pix::editor::CommandState EditCommandState();
     void mnuEdit_Click();
     void mnuEditSub_Click(int index);
     void mnuEditSubCopyToContainer_Click(int index);

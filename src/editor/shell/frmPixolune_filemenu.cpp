@@ -89,7 +89,6 @@ void frmPixolune::BuildFileMenu() {
     pix::forms::LoadMenuItems(mnuCapture, mnuCaptureSub, "mnuCaptureSub", kCaptureItems);
     mnuCapture.Click = [this] { mnuCapture_Click(); };
     mnuCaptureSub.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuCaptureSub_Click(i); }; });
-    Links.AskSaveCurrentIcon = [this] { return static_cast<int>(AskSaveCurrentIcon()); };
     Links.PopupCommand = [this](int menu, int item) {
         if (menu == 0) mnuFileSub_Click(item);
         else if (menu == 1) mnuInquirySub_Click(item);

@@ -63,7 +63,7 @@ void frmPixolune::CommitToCurrentContainer() {
     } else {
         ResetContainerToBlank();
     }
-    RefreshToolbar();
+    UpdateToolbarState();
 }
 
 void frmPixolune::picPanelShow_Click(int index) {
@@ -97,7 +97,7 @@ void frmPixolune::picPanelShow_Click(int index) {
         Gap.cmdMoveTo[1].SetEnabled(false);
     }
     if (Links.ChooseColorPanelPage) Links.ChooseColorPanelPage();
-    RefreshToolbar();
+    UpdateToolbarState();
     if (r.HasAlpha) BlinkAlphaIndicator();
     pix::DoEvents();
 }
@@ -213,7 +213,7 @@ void frmPixolune::picPanelShow_OLEDragDrop(int index, const std::vector<std::str
     if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
     // The icon in the editing area is offered for saving, as File > Open does.
     if (NeedsSavePromptNow()) {
-        const ed::SaveAnswer a = AskSaveBeforeReplacing();
+        const auto a = static_cast<ed::SaveAnswer>(AskSaveCurrentIcon());
         if (a != ed::SaveAnswer::Saved && a != ed::SaveAnswer::DontSave) return;
     }
     ClearTools();
@@ -225,13 +225,6 @@ void frmPixolune::picPanelShow_OLEDragDrop(int index, const std::vector<std::str
     } else {
         CurrentContainer = previous;
     }
-}
-
-ed::SaveAnswer frmPixolune::AskSaveBeforeReplacing() {
-    if (Links.AskSaveCurrentIcon) return static_cast<ed::SaveAnswer>(Links.AskSaveCurrentIcon());
-    const int answer = pix::MsgBox(ed::SaveQuestion(""), vbYesNoCancel + vbQuestion, "Pixolune");
-    // Without the File menu's Save As here, a Yes cannot save: the drop stops.
-    return ed::SaveAnswerFor(answer, true, false);
 }
 
 void frmPixolune::PreparePopupMenu() {
@@ -260,7 +253,7 @@ void frmPixolune::mnuPopUpSub_Click(int index) {
 
 void frmPixolune::picDispContainer_MouseDown(int /*index*/, int button, int /*shift*/, float /*x*/, float /*y*/) {
     if (button == 1) {
-        if (Links.DeselectRegion) Links.DeselectRegion();
+        DeselectRegion();
         return;
     }
     mnuPopUp.SetVisible(false);

@@ -42,7 +42,7 @@ void frmPixolune::ShowPanel(int index) {
     Middle.fraPanel[index].SetVisible(true);
 
     ClearTools();
-    RefreshToolbar();
+    UpdateToolbarState();
 
     ContainerRecord& r = Containers[CurrentContainer];
     switch (ed::SetupOnEntering(index)) {
@@ -95,7 +95,7 @@ void frmPixolune::ShowPanel(int index) {
         case ed::PanelSetup::ShiftImage:
             CommitToCurrentContainer();
             UndoToLevel(1, true);
-            RefreshToolbar();
+            UpdateToolbarState();
             if (Links.SnapshotForShift) Links.SnapshotForShift();
             break;
         case ed::PanelSetup::Resize: {
@@ -145,7 +145,7 @@ void frmPixolune::EnterSuccessiveLoading() {
     StatusBar.lblStatusPanel[0].SetCaption("[Successive Loading Session]");
     ShowToolsFrame(false);
     ResetSelectionState();
-    RefreshToolbar();
+    UpdateToolbarState();
 }
 
 void frmPixolune::LeaveIconsList() {

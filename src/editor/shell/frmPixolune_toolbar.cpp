@@ -216,7 +216,6 @@ void frmPixolune::InitToolbar() {
     ShowNormalToolbarPictures();
     SidePanels.cmdEditAlphaChannel.Click = [this] { cmdEditAlphaChannel_Click(); };
     ClipboardChange = [this] { UpdateToolbarState(); };
-    Links.UpdateToolbarState = [this] { UpdateToolbarState(); };
 }
 
 void frmPixolune::ShowNormalToolbarPictures() {
