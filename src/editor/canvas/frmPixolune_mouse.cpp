@@ -78,9 +78,7 @@ public:
     bool ReadoutVisible(int label) const override { return w_.StatusBar.lblDispXY[label].Visible(); }
     void SetReadout(int label, const std::string& text) override { w_.StatusBar.lblDispXY[label].SetCaption(text); }
     bool SaveAsCursorPanelShown() const override { return w_.Middle.fraPanel[2].Visible(); }
-    void HotspotClick(ed::IconPixel p) override {
-        if (w_.Links.HotspotClick) w_.Links.HotspotClick(p.x, p.y);
-    }
+    void HotspotClick(ed::IconPixel p) override { w_.HotspotClick(p.x, p.y); }
     void RegionEdgeClamp(const ed::ToolMouse& m) override {
         if (!w_.ToolState.Raised(ed::kToolRegion)) return;
         static_cast<ed::RegionTool&>(*w_.MouseFrame.ToolAt(ed::kToolRegion)).MouseOutsideCanvas(*this, m);

@@ -187,7 +187,6 @@ public:
             SnapshotForShift;
         std::function<bool()> GdipAvailable;
         std::function<bool(float x, float y)> FloatingTextAt;
-        std::function<void(int x, int y)> HotspotClick;
         std::function<void(bool)> SetTextRegionPending;
         // A pop-up menu command: menu 0 File, 1 Inquiry, and the item.
         std::function<void(int menu, int item)> PopupCommand;
@@ -618,6 +617,21 @@ public:
     // current container (mode 0 desktop, 1 desktop with layered windows,
     // 2 the program's own window). A cancel leaves everything as it was.
     void CaptureScreenToPanel(int16_t mode);
+
+    // =====================================================================
+    // Save-as-cursor panel (shell/frmPixolune_cursorpanel.cpp)
+    // =====================================================================
+
+    void InitCursorPanel();
+    // Proceed of a side panel: panel 2 saves the icon as a cursor.
+    void cmdProceed_Click(int index);
+    // Close of a side panel: back to the colours panel.
+    void cmdCancel_Click(int index);
+    void cmdShowHotspot_Click();
+    void cboCursorHotSpot_Click(int index);
+    // A release over the canvas while the panel is shown: both lists select
+    // the pixel (a coordinate outside a list leaves it), which then flashes.
+    void HotspotClick(int32_t x, int32_t y);
 
 protected:
     void Form_Load() override;

@@ -207,6 +207,8 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
       cmdNextPanel(p[1], "cmdNextPanel"),
       cmdNextPage(p[1], "cmdNextPage"),
       cmdPrintIconsList(p[1], "cmdPrintIconsList"),
+      lblCursorHotSpot(p[2], "lblCursorHotSpot"),
+      cmdShowHotspot(p[2], "cmdShowHotspot"),
       cboLeftMargin(p[3], "cboLeftMargin", 0),
       cboTopMargin(p[3], "cboTopMargin", 0),
       cboPrintSize(p[3], "cboPrintSize"),
@@ -260,6 +262,8 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
     cmdPrintIconsList.SetCaption("Print");
     for (int i = 0; i <= 3; ++i) cmdPageRef[i].SetCaption(std::to_string(i + 1));
     LoadRange(cboCursorHotSpot, 0, 1, p[2], "cboCursorHotSpot", 2);
+    lblCursorHotSpot.SetCaption("Hotspot  X / Y");
+    cmdShowHotspot.SetCaption("Show hotspot");
     ckbRotateApplyCutOff.SetCaption("Alpha cut-off");
     cmdRotateImage.SetCaption("Rotate");
     picAvailableUndos.Load(0, p[5], "picAvailableUndos");

@@ -151,6 +151,8 @@ struct SidePanelControls {
     CommandButton cmdPrintIconsList;
     // 2 Save as cursor
     ControlArray<ComboBox> cboCursorHotSpot;  // 0 x, 1 y
+    Label lblCursorHotSpot;
+    CommandButton cmdShowHotspot;  // flashes the chosen hot spot
     // 3 Print
     ComboBox cboLeftMargin;
     ComboBox cboTopMargin;

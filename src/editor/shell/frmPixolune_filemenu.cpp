@@ -8,8 +8,10 @@
 #include "app/clsWyDialog.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
+#include "editor/shell/cursor_panel_rules.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/icon_store.h"
+#include "editor/shell/panel_switch.h"
 #include "multiitem/frmWySizeOfNew.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -35,8 +37,8 @@ constexpr MenuEntry kFileItems[] = {
     {"mnuFileSub", 10, "Save As Multi-Icon File  (Add &To Icon File) ...."},
     {"mnuFileSub", 11, "Create New Multi-&Icon File From Icons In Panel ....", "", false, true, false},
     {"mnuFileSub", 12, "-"},
-    {"mnuFileSub", 13, "Save As &Cursor ....", "", false, true, false},
-    {"mnuFileSub", 14, "-", "", false, true, false},
+    {"mnuFileSub", 13, "Save As &Cursor ...."},
+    {"mnuFileSub", 14, "-"},
     {"mnuFileSub", 15, "Save As &Bitmap (BMP)   Per Actual BPP Without Alpha  ...."},
     {"mnuFileSub", 16, "Save Alpha Icon To &32-BPP Bitmap (BMP) ...."},
     {"mnuFileSub", 17, "Save Mas&k As Bitmap (BMP)  ...."},
@@ -200,7 +202,7 @@ void frmPixolune::mnuFileSub_Click(int index) {
             doMnuFileSaveMultiIconAddTo();
             break;
         case 13:
-            if ((r.Width == 32 && r.Height == 32) || (r.Width == 48 && r.Height == 48)) ShowPanel(2);
+            if (ed::CursorSizeAllowed(r.Width, r.Height)) ShowPanel(ed::kPanelSaveAsCursor);
             else pix::MsgBox("For cursor of 32x32 or 48x48 only", kPlainBox);
             break;
         case 15:

@@ -202,6 +202,8 @@ constexpr LayoutEntry kSidePanels[] = {
     {"cmdPrintIconsList", -1, "fraPanel(1)", P, 8, 316, 70, 24},
     {"cboCursorHotSpot", 0, "fraPanel(2)", P, 20, 40, 80, 22},
     {"cboCursorHotSpot", 1, "fraPanel(2)", P, 120, 40, 80, 22},
+    {"lblCursorHotSpot", -1, "fraPanel(2)", P, 20, 20, 180, 16},
+    {"cmdShowHotspot", -1, "fraPanel(2)", P, 20, 72, 180, 25},
     {"cboPrintSize", -1, "fraPanel(3)", P, 120, 40, 80, 22},
     {"cboLeftMargin", -1, "fraPanel(3)", P, 120, 70, 80, 22},
     {"cboTopMargin", -1, "fraPanel(3)", P, 120, 100, 80, 22},

@@ -58,8 +58,11 @@ void frmPixolune::ShowPanel(int index) {
             const ed::HotspotStart h = ed::HotspotForPanel(r.HotspotX, r.HotspotY, r.Width, r.Height);
             for (int x = 0; x < r.Width; ++x) xs.AddItem(std::to_string(x));
             for (int y = 0; y < r.Height; ++y) ys.AddItem(std::to_string(y));
+            // Selected without the lists' own flash: one flash follows.
+            SuppressEvents = true;
             xs.SetListIndex(h.x);
             ys.SetListIndex(h.y);
+            SuppressEvents = false;
             FlashHotspotPixel(h.x, h.y);
             break;
         }

@@ -7,6 +7,7 @@
 #include "app/clsWyDialog.h"
 #include "bitmap/basWyMain.h"
 #include "editor/shell/alpha_homes.h"
+#include "editor/shell/cursor_panel_rules.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/icon_save.h"
 #include "editor/shell/icon_store.h"
@@ -108,11 +109,9 @@ void frmPixolune::SaveImageAs(int16_t mode) {
             UpdateToolbarState();
             return;
         case 2: {
-            const auto hot = [](pix::forms::ComboBox& c) {
-                return static_cast<int16_t>(vb::CInt32(vb::Val(c.Text())));
-            };
-            result = ed::SaveCursorFile(Edit.picImage, mask, work, path, hot(SidePanels.cboCursorHotSpot[0]),
-                                        hot(SidePanels.cboCursorHotSpot[1]), r);
+            auto& lists = SidePanels.cboCursorHotSpot;
+            result = ed::SaveCursorFile(Edit.picImage, mask, work, path, ed::HotspotFromListText(lists[0].Text()),
+                                        ed::HotspotFromListText(lists[1].Text()), r);
             if (result.ok) {
                 CommitEditingAreaToContainer();
                 MarkCurrentAndRefresh();
