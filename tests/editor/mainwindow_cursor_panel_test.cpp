@@ -1,0 +1,294 @@
+// The main window's Save-as-cursor panel: File > Save As Cursor fills the
+// hot-spot lists from the icon, a release over the canvas chooses the hot
+// spot whatever tool is raised, the Show-hotspot button and a choice in a
+// list flash the pixel, and Proceed writes a cursor that icotool lists with
+// that hot spot and extracts with the icon's pixels; a write that fails
+// keeps the old file and the icon's change and says why.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "app/basWyGlobals.h"
+#include "editor/canvas/tool_choice.h"
+#include "editor/shell/frmPixolune.h"
+#include "platform/screen.h"
+#include "support/formdriver.h"
+#include "support/ico_fixtures.h"
+#include "support/msgbox_script.h"
+#include "support/testtools.h"
+
+using namespace fixtures20;
+using pix::test::DialogAnswer;
+using pix::test::DialogScript;
+using pix::test::FormDriver;
+
+namespace {
+
+class MainWindowCursorPanel : public ::testing::Test {
+protected:
+    void SetUp() override { dir_ = icotest::ScratchDir("cursorpanel20"); }
+    void TearDown() override {
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+    static pix::forms::ComboBox& XList(frmPixolune& w) { return w.SidePanels.cboCursorHotSpot[0]; }
+    static pix::forms::ComboBox& YList(frmPixolune& w) { return w.SidePanels.cboCursorHotSpot[1]; }
+    // A release of the left button over the middle of icon pixel (x, y) of the canvas.
+    static void ClickPixel(FormDriver& d, int x, int y) {
+        const int z = gZoomFactor;
+        d.ClickAt("picDisp", x * z + z / 2, y * z + z / 2);
+    }
+    // A new icon of the New submenu's item with a red pixel at (1, 1), marked changed.
+    static void PaintedNewIcon(frmPixolune& w, int newItem) {
+        w.mnuFileNewSub_Click(newItem);
+        w.Edit.picImage.PSet(1, 1, win::RGB(255, 0, 0));
+        w.Middle.picMask.Surface().PSet(1, 1, 0);
+        w.ComposePreview();
+        w.CommitEditingAreaToContainer();
+        w.Containers[w.CurrentContainer].Changed = true;
+    }
+    fs::path dir_;
+    pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
+};
+
+TEST_F(MainWindowCursorPanel, TheMenuItemFillsTheListsWithTheStoredHotSpot) {
+    frmPixolune w;
+    FormDriver d(w);
+    struct Case {
+        const char* name;
+        int newItem, side;
+        int16_t hotX, hotY;
+        int wantX, wantY;
+    } cases[] = {
+        {"32 x 32, hot spot inside", 3, 32, 3, 5, 3, 5},
+        {"48 x 48, y below the icon", 4, 48, 40, 50, 40, 0},
+        {"32 x 32, x past the right side", 3, 32, 40, 31, 0, 31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.mnuFileNewSub_Click(c.newItem);
+        w.Containers[0].HotspotX = c.hotX;
+        w.Containers[0].HotspotY = c.hotY;
+        w.mnuFile_Click();
+        EXPECT_TRUE(w.mnuFileSub[13].Visible());
+        EXPECT_TRUE(w.mnuFileSub[13].Enabled());
+        // The opening flash runs with Proceed disabled.
+        bool proceedDuringFlash = true;
+        w.After(30, [&] { proceedDuringFlash = w.SidePanels.cmdProceed[2].Enabled(); });
+        w.mnuFileSub_Click(13);
+        EXPECT_FALSE(proceedDuringFlash);
+        EXPECT_TRUE(w.SidePanels.cmdProceed[2].Enabled());
+        ASSERT_TRUE(w.Middle.fraPanel[2].Visible());
+        EXPECT_FALSE(w.Middle.fraPanel[0].Visible());
+        ASSERT_EQ(XList(w).ListCount(), c.side);
+        ASSERT_EQ(YList(w).ListCount(), c.side);
+        EXPECT_EQ(XList(w).List(0), "0");
+        EXPECT_EQ(YList(w).List(c.side - 1), std::to_string(c.side - 1));
+        EXPECT_EQ(XList(w).ListIndex(), c.wantX);
+        EXPECT_EQ(YList(w).ListIndex(), c.wantY);
+        // Close goes back to the colours panel; the record is not touched.
+        d.Click("cmdCancel(2)");
+        EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+        EXPECT_FALSE(w.Middle.fraPanel[2].Visible());
+        EXPECT_EQ(w.Containers[0].HotspotX, c.hotX);
+        EXPECT_FALSE(w.Containers[0].Changed);
+    }
+    // Any other size is refused with a box and the colours panel stays.
+    w.mnuFileNewSub_Click(1);  // 16 x 16
+    {
+        pix::MsgBoxScript boxes({{"For cursor of 32x32 or 48x48 only", vbOK}});
+        w.mnuFileSub_Click(13);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    w.Unload();
+}
+
+TEST_F(MainWindowCursorPanel, AReleaseOverTheCanvasChoosesTheHotSpotWhateverToolIsRaised) {
+    frmPixolune w;
+    FormDriver d(w);
+    w.mnuFileNewSub_Click(3);  // 32 x 32, fully transparent
+    w.mnuFileSub_Click(13);
+    ASSERT_TRUE(w.Middle.fraPanel[2].Visible());
+    struct Case {
+        const char* name;
+        int tool;  // -1 none
+        int x, y;
+    } cases[] = {{"no tool", -1, 5, 7}, {"Fill raised", pix::editor::kToolFill, 20, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.tool >= 0) w.ToolState.Toggle(c.tool);
+        ClickPixel(d, c.x, c.y);
+        EXPECT_EQ(XList(w).ListIndex(), c.x);
+        EXPECT_EQ(YList(w).ListIndex(), c.y);
+        // No tool acted: the pixel is still transparent and nothing changed.
+        EXPECT_EQ(w.Middle.picMask.Surface().Point(c.x, c.y) & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_FALSE(w.Containers[0].Changed);
+        EXPECT_EQ(w.Undo.UndoCount(), 1);
+        EXPECT_TRUE(w.Middle.fraPanel[2].Visible());
+    }
+    // A release while the flash runs is ignored.
+    const int z = gZoomFactor;
+    w.After(30, [&] { w.picDisp_MouseUp(1, 0, 9.0f * z + 1, 9.0f * z + 1); });
+    ClickPixel(d, 2, 4);
+    EXPECT_EQ(XList(w).ListIndex(), 2);
+    EXPECT_EQ(YList(w).ListIndex(), 4);
+    // A release past the right side keeps the x list and takes y.
+    w.picDisp_MouseUp(1, 0, 40.0f * z, 6.0f * z + 1);
+    EXPECT_EQ(XList(w).ListIndex(), 2);
+    EXPECT_EQ(YList(w).ListIndex(), 6);
+    w.Unload();
+}
+
+TEST_F(MainWindowCursorPanel, ShowHotspotAndAChoiceInAListFlashTheChosenPixel) {
+    frmPixolune w;
+    FormDriver d(w);
+    w.mnuFileNewSub_Click(4);  // 48 x 48
+    w.mnuFileSub_Click(13);
+    ASSERT_TRUE(w.Middle.fraPanel[2].Visible());
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        int x, y;
+    } cases[] = {
+        {"a choice in the x list", [&] { XList(w).SetListIndex(12); }, 12, 0},
+        {"a choice in the y list", [&] { YList(w).SetListIndex(30); }, 12, 30},
+        {"Show hotspot", [&] { d.Click("cmdShowHotspot"); }, 12, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int seenX = -1, seenY = -1;
+        bool proceed = true;
+        w.After(30, [&] {
+            seenX = w.FlashX;
+            seenY = w.FlashY;
+            proceed = w.SidePanels.cmdProceed[2].Enabled();
+        });
+        c.act();
+        EXPECT_EQ(seenX, c.x);
+        EXPECT_EQ(seenY, c.y);
+        EXPECT_FALSE(proceed);
+        EXPECT_EQ(w.FlashX, -1);  // the flash is over
+        EXPECT_TRUE(w.SidePanels.cmdProceed[2].Enabled());
+    }
+    EXPECT_FALSE(w.Containers[0].Changed);
+    w.Unload();
+}
+
+TEST_F(MainWindowCursorPanel, ProceedWritesACursorThatIcotoolReadsWithTheHotSpot) {
+    if (!HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
+    struct Case {
+        const char* name;
+        int side;
+        const char* pattern;
+        const char* depth;
+        int hotX, hotY;
+    } cases[] = {
+        {"16 colours, 32 x 32", 32, "mask", "-b 4", 5, 7},
+        {"alpha, 48 x 48", 48, "alpha", "-b 32", 40, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string stem = std::string(c.pattern) + std::to_string(c.side);
+        const fs::path png = dir_ / (stem + ".png"), ico = dir_ / (stem + ".ico"), cur = dir_ / (stem + ".cur");
+        ASSERT_TRUE(MakePng(png, c.side, c.side, c.pattern));
+        ASSERT_TRUE(IcoCreate(ico, std::string(c.depth) + " " + Q(png)));
+        frmPixolune w;
+        FormDriver d(w);
+        ASSERT_TRUE(w.LoadIconFile(ico.string(), false, false, 1, false));
+        w.Containers[0].Changed = true;
+        w.mnuFileSub_Click(13);
+        ASSERT_TRUE(w.Middle.fraPanel[2].Visible());
+        ClickPixel(d, c.hotX, c.hotY);
+        {
+            DialogScript dialogs({DialogAnswer::FileChosen(cur.string())});
+            pix::MsgBoxScript boxes;
+            d.Click("cmdProceed(2)");
+            EXPECT_TRUE(dialogs.done());
+            ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+            EXPECT_TRUE(dialogs.fileRequests[0].save);
+            EXPECT_EQ(dialogs.fileRequests[0].fileName, stem);
+            EXPECT_EQ(dialogs.fileRequests[0].defaultExt, "cur");
+            EXPECT_TRUE(boxes.shown().empty());
+        }
+        const std::vector<std::string> listed = IcoList(cur);
+        ASSERT_EQ(listed.size(), 1u);
+        const std::string size = std::to_string(c.side);
+        for (const std::string& want : {std::string("--cursor"), "--width=" + size + " --height=" + size,
+                                        "--hotspot-x=" + std::to_string(c.hotX) +
+                                            " --hotspot-y=" + std::to_string(c.hotY)})
+            EXPECT_NE(listed[0].find(want), std::string::npos) << listed[0];
+        // The cursor's pixels are the icon's, both as icotool extracts them.
+        icotest::Rgba fromIco, fromCur;
+        ASSERT_TRUE(IcoExtract(ico, 1, dir_ / (stem + "-ico.png")));
+        ASSERT_TRUE(IcoExtract(cur, 1, dir_ / (stem + "-cur.png")));
+        ASSERT_TRUE(icotest::ReadRgba(dir_ / (stem + "-ico.png"), fromIco));
+        ASSERT_TRUE(icotest::ReadRgba(dir_ / (stem + "-cur.png"), fromCur));
+        ASSERT_EQ(fromCur.width, fromIco.width);
+        ASSERT_EQ(fromCur.height, fromIco.height);
+        int bad = 0;
+        for (int y = 0; y < fromIco.height; ++y)
+            for (int x = 0; x < fromIco.width; ++x) {
+                const uint8_t *a = fromIco.at(x, y), *b = fromCur.at(x, y);
+                if (a[3] != b[3] || (a[3] != 0 && (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]))) ++bad;
+            }
+        EXPECT_EQ(bad, 0);
+        // The record takes the hot spot and is saved; it still names the icon file.
+        const ContainerRecord& r = w.Containers[0];
+        EXPECT_EQ(r.HotspotX, c.hotX);
+        EXPECT_EQ(r.HotspotY, c.hotY);
+        EXPECT_FALSE(r.Changed);
+        EXPECT_EQ(r.FileSpec, ico.string());
+        EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+        w.Unload();
+    }
+}
+
+TEST_F(MainWindowCursorPanel, AFailedCursorSaveKeepsTheFileAndTheChangeAndSaysWhy) {
+    const fs::path ro = dir_ / "ro.cur";
+    ASSERT_TRUE(testtools::WriteBytes(ro.string(), {1, 2, 3}));
+    ASSERT_EQ(::chmod(ro.c_str(), 0444), 0);
+    const fs::path nowhere = dir_ / "missing" / "x.cur";
+    struct Case {
+        const char* name;
+        fs::path path;
+        bool exists;          // the overwrite question comes first
+        const char* message;  // start of the error box
+        const char* reason;   // part of it
+    } cases[] = {
+        {"read-only file", ro, true, "File is read-only", "You may save it under a different file name"},
+        {"missing folder", nowhere, false, "Failed to save curosr", "does not exist"},
+    };
+    frmPixolune w;
+    FormDriver d(w);
+    PaintedNewIcon(w, 3);  // 32 x 32
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.mnuFileSub_Click(13);
+        ASSERT_TRUE(w.Middle.fraPanel[2].Visible());
+        ClickPixel(d, 3, 4);
+        {
+            DialogScript dialogs({DialogAnswer::FileChosen(c.path.string())});
+            pix::MsgBoxScript boxes;
+            if (c.exists) boxes.expect({"Overwrite existing file?", vbYes});
+            boxes.expect({c.message, vbOK});
+            d.Click("cmdProceed(2)");
+            EXPECT_TRUE(dialogs.done());
+            EXPECT_TRUE(boxes.done());
+            ASSERT_FALSE(boxes.shown().empty());
+            const std::string& shown = boxes.shown().back().prompt;
+            EXPECT_EQ(shown.rfind(c.message, 0), 0u) << shown;
+            EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
+        }
+        EXPECT_TRUE(w.SaveFailed);
+        const ContainerRecord& r = w.Containers[0];
+        EXPECT_TRUE(r.Changed);
+        EXPECT_EQ(r.HotspotX, 0);
+        EXPECT_EQ(r.HotspotY, 0);
+        EXPECT_EQ(r.FileSpec, "Untitled");
+    }
+    EXPECT_EQ(testtools::ReadBytes(ro.string()), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_FALSE(fs::exists(nowhere.parent_path()));
+    w.Containers[0].Changed = false;
+    w.Unload();
+}
+
+}  // namespace
