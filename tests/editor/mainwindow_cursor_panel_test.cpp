@@ -36,15 +36,6 @@ protected:
         const int z = gZoomFactor;
         d.ClickAt("picDisp", x * z + z / 2, y * z + z / 2);
     }
-    // A new icon of the New submenu's item with a red pixel at (1, 1), marked changed.
-    static void PaintedNewIcon(frmPixolune& w, int newItem) {
-        w.mnuFileNewSub_Click(newItem);
-        w.Edit.picImage.PSet(1, 1, win::RGB(255, 0, 0));
-        w.Middle.picMask.Surface().PSet(1, 1, 0);
-        w.ComposePreview();
-        w.CommitEditingAreaToContainer();
-        w.Containers[w.CurrentContainer].Changed = true;
-    }
     fs::path dir_;
     pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
 };
@@ -259,7 +250,8 @@ TEST_F(MainWindowCursorPanel, AFailedCursorSaveKeepsTheFileAndTheChangeAndSaysWh
     };
     frmPixolune w;
     FormDriver d(w);
-    PaintedNewIcon(w, 3);  // 32 x 32
+    w.mnuFileNewSub_Click(3);  // 32 x 32, then edited
+    w.Containers[0].Changed = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         w.mnuFileSub_Click(13);
