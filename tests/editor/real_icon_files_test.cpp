@@ -1,0 +1,381 @@
+// Icon and cursor files from Debian packages (doublecmd-common,
+// libsdl2-image-tests, shutter, xrdp; fetched and pinned by
+// scripts/fetch_samples.sh): opened by the probe's rules, each decoded
+// entry compared with icotool -x and each hot spot with icotool -l; the
+// items of doublecmd's icon as the manager loads them; entries replaced
+// and added beside its 256-px PNG entry, which stays byte for byte; and
+// saves that run into the file-size limit (a full disk) keeping the old
+// file.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <regex>
+
+#include "editor/shell/icon_open.h"
+#include "editor/shell/icon_save.h"
+#include "editor/shell/multi_rewrite.h"
+#include "support/debian_samples.h"
+#include "support/ico_fixtures.h"
+
+using namespace fixtures20;
+using namespace pix::editor;
+
+namespace {
+
+// One value of an icotool -l line ("--hotspot-x=15" -> 15), -1 when absent.
+int ListedValue(const std::string& line, const std::string& key) {
+    std::smatch m;
+    if (!std::regex_search(line, m, std::regex("--" + key + "=([0-9]+)"))) return -1;
+    return std::stoi(m[1]);
+}
+
+class RealIconFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
+        dir_ = icotest::ScratchDir("real20");
+    }
+    void TearDown() override {
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+    // Entry `index` (1-based) of `file` as icotool extracts it.
+    icotest::Rgba Extracted(const fs::path& file, int index) {
+        icotest::Rgba r;
+        const fs::path png = dir_ / ("x" + std::to_string(++extracts_) + ".png");
+        EXPECT_TRUE(IcoExtract(file, index, png)) << file << " entry " << index;
+        EXPECT_TRUE(icotest::ReadRgba(png, r));
+        return r;
+    }
+    // A copy of the file in the scratch folder.
+    fs::path Copy(const std::string& from, const std::string& name) {
+        const fs::path to = dir_ / name;
+        fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+        return to;
+    }
+    fs::path dir_;
+    int extracts_ = 0;
+};
+
+TEST_F(RealIconFiles, OpenAsTheProbeRulesSay) {
+    struct Case {
+        const debsamples::File& file;
+        int fileType;
+        // With messages on (File > Open):
+        bool valid, manager, nonSquare;
+        // With messages off the chosen entry is decoded directly:
+        int index, width, height, bits;
+        bool alpha;
+    };
+    using namespace debsamples;
+    const Case cases[] = {
+        // Six bitmap entries and a 256-px PNG entry: the manager; the 32 x 32 entry is chosen.
+        {kDoublecmdIco, 1, true, true, false, 2, 32, 32, 32, true},
+        // 33 x 32 and 22 x 22 entries are of no class: the 16 x 16 8-bpp one is chosen.
+        {kDoublecmdFolderLink, 1, true, true, false, 2, 16, 16, 8, false},
+        // A cursor whose entry gives 0 bits: the bitmap header's 8 bpp counts.
+        {kDoublecmdArrowCopy, 2, true, false, false, 0, 32, 32, 8, false},
+        // One 23 x 42 entry: the non-square question, then a direct load.
+        {kSdlSampleIco, 1, true, false, true, 0, 23, 42, 24, false},
+        {kShutterNormal, 2, true, false, false, 0, 32, 32, 32, true},
+        {kShutterHandwriting, 2, true, false, false, 0, 32, 32, 32, true},
+        {kShutterDiagonal, 2, true, false, false, 0, 32, 32, 32, true},
+        {kShutterAlternate, 2, true, false, false, 0, 32, 32, 32, true},
+        {kXrdpCursor0, 2, true, false, false, 0, 32, 32, 1, false},
+        {kXrdpCursor1, 2, true, false, false, 0, 32, 32, 1, false},
+    };
+    std::string skipped;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.path);
+        std::string why;
+        const std::string path = debsamples::Find(c.file, &why);
+        if (path.empty()) {
+            skipped += why + "\n";
+            continue;
+        }
+        const IconOpenPlan asked = PlanIconOpen(path, true, false, c.fileType);
+        EXPECT_EQ(asked.valid, c.valid);
+        EXPECT_EQ(asked.toManager, c.manager);
+        EXPECT_EQ(asked.nonSquare, c.nonSquare);
+
+        const IconOpenPlan plan = PlanIconOpen(path, false, false, c.fileType);
+        ASSERT_TRUE(plan.valid);
+        ASSERT_FALSE(plan.toManager);
+        EXPECT_EQ(plan.probe.index, c.index);
+        LoadedIcon out;
+        const pix::Status st = DecodePlannedIcon(plan, out);
+        ASSERT_TRUE(st.ok()) << st.reason();
+        const ContainerRecord& r = out.record;
+        EXPECT_EQ(r.Width, c.width);
+        EXPECT_EQ(r.Height, c.height);
+        EXPECT_EQ(r.BitCount, c.bits);
+        EXPECT_EQ(r.HasAlpha, c.alpha);
+        EXPECT_EQ(r.IsCursor, c.fileType == 2);
+        EXPECT_EQ(r.IsMultiItem, c.manager);
+        EXPECT_EQ(r.FileSpec, path);
+
+        const auto list = IcoList(path);
+        ASSERT_GT(list.size(), static_cast<size_t>(c.index)) << "icotool -l lists too few entries";
+        const std::string& line = list[c.index];
+        EXPECT_EQ(ListedValue(line, "width"), c.width) << line;
+        EXPECT_EQ(ListedValue(line, "height"), c.height) << line;
+        if (c.fileType == 2) {
+            EXPECT_EQ(r.HotspotX, ListedValue(line, "hotspot-x")) << line;
+            EXPECT_EQ(r.HotspotY, ListedValue(line, "hotspot-y")) << line;
+        } else {
+            EXPECT_EQ(r.HotspotX, 0);
+            EXPECT_EQ(r.HotspotY, 0);
+        }
+        const icotest::Rgba ref = Extracted(path, c.index + 1);
+        ASSERT_EQ(ref.width, c.width);
+        ASSERT_EQ(ref.height, c.height);
+        EXPECT_EQ(CountMismatches(ref, out.image, out.mask, c.alpha ? &out.alpha : nullptr), 0);
+    }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+// The 23 x 42 cursor is refused by the cursor probe, which takes square
+// entries only: the plan is invalid, so nothing is decoded.
+TEST_F(RealIconFiles, SdlNonSquareCursorIsRefused) {
+    PIX_SAMPLE_OR_SKIP(cur, debsamples::kSdlSampleCur);
+    for (bool messages : {true, false}) {
+        const IconOpenPlan plan = PlanIconOpen(cur, messages, false, 2);
+        EXPECT_TRUE(plan.cursor);
+        EXPECT_FALSE(plan.valid);
+        EXPECT_FALSE(plan.toManager);
+    }
+    // A path ending ".cur" is a cursor whatever the file type says.
+    EXPECT_FALSE(PlanIconOpen(cur, true, false, 1).valid);
+    LoadedIcon out;
+    EXPECT_FALSE(DecodeCursorFile(cur, false, out).ok());
+}
+
+// Every bitmap item of doublecmd's icon as the manager's Load decodes it;
+// the PNG item is listed but not edited.
+TEST_F(RealIconFiles, DoublecmdItemsLoadThroughTheManager) {
+    PIX_SAMPLE_OR_SKIP(ico, debsamples::kDoublecmdIco);
+    const auto list = IcoList(ico);
+    ASSERT_EQ(list.size(), 7u);
+    const std::string temp = (dir_ / "tmp").string() + "/";
+    fs::create_directories(temp);
+    for (int item = 0; item < 6; ++item) {
+        SCOPED_TRACE(list[item]);
+        LoadedIcon out;
+        const pix::Status st = DecodeMultiItemEntry(ico, item, temp, out);
+        ASSERT_TRUE(st.ok()) << st.reason();
+        EXPECT_EQ(out.record.FileSpec, ico);
+        EXPECT_TRUE(out.record.IsMultiItem);
+        EXPECT_EQ(out.record.ItemIndex, item);
+        EXPECT_EQ(out.record.Width, ListedValue(list[item], "width"));
+        EXPECT_EQ(out.record.BitCount, 32);
+        EXPECT_TRUE(out.record.HasAlpha);
+        EXPECT_EQ(CountMismatches(Extracted(ico, item + 1), out.image, out.mask, &out.alpha), 0);
+        EXPECT_TRUE(fs::is_empty(temp));
+    }
+    LoadedIcon none;
+    EXPECT_FALSE(DecodeMultiItemEntry(ico, 6, temp, none).ok());
+}
+
+// The blocks of an icon file by its directory, read by Python's struct module.
+std::vector<std::vector<uint8_t>> PyBlocks(const fs::path& file, const fs::path& outDir) {
+    fs::remove_all(outDir);
+    fs::create_directories(outDir);
+    const std::string script = R"(
+import struct, os
+d = open(sys.argv[1], 'rb').read()
+n = struct.unpack('<HHH', d[:6])[2]
+for i in range(n):
+    size, off = struct.unpack('<II', d[6 + 16 * i + 8:6 + 16 * i + 16])
+    open(os.path.join(sys.argv[2], 'b%02d' % i), 'wb').write(d[off:off + size])
+)";
+    std::vector<std::vector<uint8_t>> out;
+    if (!piltools::Run(script, {file.string(), outDir.string()})) return out;
+    for (int i = 0;; ++i) {
+        const fs::path b = outDir / ((i < 10 ? "b0" : "b") + std::to_string(i));
+        if (!fs::exists(b)) break;
+        out.push_back(testtools::ReadBytes(b.string()));
+    }
+    return out;
+}
+
+// The PNG entry as icotool -x writes it.
+fs::path IcotoolPng(const fs::path& file, int index, const fs::path& to) {
+    return IcoExtract(file, index, to) ? to : fs::path();
+}
+
+TEST_F(RealIconFiles, ReplaceAndAddOnDoublecmdKeepThePngBlock) {
+    PIX_SAMPLE_OR_SKIP(original, debsamples::kDoublecmdIco);
+    // The icon being edited: a 32 x 32 item of the file itself, drawn over.
+    LoadedIcon edit;
+    const std::string temp = (dir_ / "tmp").string() + "/";
+    fs::create_directories(temp);
+    ASSERT_TRUE(DecodeMultiItemEntry(original, 2, temp, edit).ok());
+    edit.image.PSet(5, 5, win::RGB(1, 2, 3));
+    edit.mask.PSet(5, 5, 0);
+    edit.alpha(5, 5) = 255;
+    auto made = ItemFromPictures(edit.image, edit.mask, edit.alpha, true);
+    ASSERT_TRUE(made.ok()) << made.reason();
+    const NewItem item = *made;
+
+    const auto before = PyBlocks(original, dir_ / "before");
+    ASSERT_EQ(before.size(), 7u);
+    ASSERT_EQ(std::vector<uint8_t>(before[6].begin(), before[6].begin() + 4), (std::vector<uint8_t>{0x89, 'P', 'N', 'G'}));
+    const fs::path pngBefore = IcotoolPng(original, 7, dir_ / "png-before.png");
+    ASSERT_FALSE(pngBefore.empty());
+
+    struct Case {
+        const char* name;
+        std::function<RewriteResult(const std::string&)> run;
+        int count;     // entries after
+        int newAt;     // 0-based index of the new entry
+        int pngAt;     // 0-based index of the PNG entry after
+    };
+    const Case cases[] = {
+        {"replace the 32 x 32 entry", [&](const std::string& p) { return ReplaceEntryInFile(p, 2, item); }, 7, 2, 6},
+        {"replace the 16 x 16 entry", [&](const std::string& p) { return ReplaceEntryInFile(p, 0, item); }, 7, 0, 6},
+        {"add at the front", [&](const std::string& p) { return InsertEntryInFile(p, 0, item); }, 8, 0, 7},
+        {"add behind the PNG entry", [&](const std::string& p) { return InsertEntryInFile(p, 7, item); }, 8, 7, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path f = Copy(original, "doublecmd.ico");
+        const RewriteResult r = c.run(f.string());
+        ASSERT_TRUE(r.ok) << r.message << " " << r.reason;
+
+        const auto after = PyBlocks(f, dir_ / "after");
+        ASSERT_EQ(after.size(), static_cast<size_t>(c.count));
+        EXPECT_EQ(after[c.pngAt], before[6]) << "the PNG block changed";
+        EXPECT_EQ(after[c.newAt], item.block);
+        // Every other block is the old one, in the old order.
+        size_t old = 0;
+        for (int i = 0; i < c.count; ++i) {
+            if (i == c.newAt) {
+                if (c.count == 7) ++old;  // the replaced one
+                continue;
+            }
+            EXPECT_EQ(after[i], before[old]) << "block " << i;
+            ++old;
+        }
+        // The offsets were recomputed: the blocks lie back to back behind the directory.
+        size_t total = 6 + 16 * static_cast<size_t>(c.count);
+        for (const auto& b : after) total += b.size();
+        EXPECT_EQ(fs::file_size(f), total);
+
+        const auto list = IcoList(f);
+        ASSERT_EQ(list.size(), static_cast<size_t>(c.count)) << "icotool -l does not list every entry";
+        EXPECT_EQ(ListedValue(list[c.pngAt], "width"), 256) << list[c.pngAt];
+        EXPECT_EQ(ListedValue(list[c.newAt], "width"), 32) << list[c.newAt];
+        EXPECT_EQ(ListedValue(list[c.newAt], "bit-depth"), 32) << list[c.newAt];
+        // icotool -x gives the same PNG file as before (cmp).
+        const fs::path pngAfter = IcotoolPng(f, c.pngAt + 1, dir_ / "png-after.png");
+        ASSERT_FALSE(pngAfter.empty());
+        EXPECT_EQ(Shell("cmp " + Q(pngBefore) + " " + Q(pngAfter)), 0);
+        // The new entry holds the edited pixels.
+        const icotest::Rgba got = Extracted(f, c.newAt + 1);
+        EXPECT_EQ(CountMismatches(got, edit.image, edit.mask, &edit.alpha), 0);
+        EXPECT_EQ(got.at(5, 5)[0], 1);
+        EXPECT_EQ(got.at(5, 5)[3], 255);
+    }
+    // The cursor command refuses an icon file and leaves it whole.
+    const fs::path f = Copy(original, "doublecmd.ico");
+    const auto bytes = testtools::ReadBytes(f.string());
+    EXPECT_FALSE(AppendCursorEntry(f.string(), item, 1, 1).ok);
+    EXPECT_EQ(testtools::ReadBytes(f.string()), bytes);
+}
+
+// While it lives, files of this process may not grow beyond `bytes`: a
+// write past it fails with EFBIG (SIGXFSZ is ignored), as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit small = old_;
+        small.rlim_cur = bytes;
+        ok_ = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, old_handler_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit old_{};
+    sighandler_t old_handler_;
+    bool ok_ = false;
+};
+
+TEST_F(RealIconFiles, SavesOntoAFullDiskKeepTheOldFile) {
+    PIX_SAMPLE_OR_SKIP(cur, debsamples::kShutterNormal);
+    LoadedIcon icon;
+    ASSERT_TRUE(DecodeCursorFile(cur, false, icon).ok());
+    // The old files are small; the new ones (a 32-bpp 32 x 32 picture) are not.
+    const fs::path ico = dir_ / "old.ico", bmp = dir_ / "old.bmp", oldCur = dir_ / "old.cur";
+    for (const fs::path& p : {ico, bmp, oldCur}) ASSERT_TRUE(testtools::WriteBytes(p.string(), {1, 2, 3, 4}));
+    struct Case {
+        const char* name;
+        fs::path path;
+        std::function<SaveResult(ContainerRecord&)> save;
+    };
+    const Case cases[] = {
+        {"icon", ico, [&](ContainerRecord& r) { return SaveIconFile(icon.image, icon.mask, icon.alpha, ico.string(), r); }},
+        {"cursor", oldCur,
+         [&](ContainerRecord& r) { return SaveCursorFile(icon.image, icon.mask, icon.alpha, oldCur.string(), 3, 4, r); }},
+        {"bitmap", bmp,
+         [&](ContainerRecord& r) { return SaveBitmapFile(icon.image, icon.mask, icon.alpha, r, bmp.string(), true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContainerRecord rec = icon.record;
+        rec.Changed = true;
+        SaveResult s;
+        {
+            FileSizeLimit limit(1024);
+            ASSERT_TRUE(limit.ok());
+            s = c.save(rec);
+        }
+        EXPECT_FALSE(s.ok);
+        EXPECT_EQ(s.message.rfind("Failed to save", 0), 0u) << s.message;
+        EXPECT_NE(s.message.find(s.reason), std::string::npos) << s.message;
+        EXPECT_FALSE(s.reason.empty());
+        EXPECT_TRUE(rec.Changed);
+        EXPECT_EQ(rec.FileSpec, cur);
+        EXPECT_EQ(testtools::ReadBytes(c.path.string()), (std::vector<uint8_t>{1, 2, 3, 4}));
+    }
+    // No temporary file is left beside the targets.
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"old.bmp", "old.cur", "old.ico"}));
+    // Without the limit the same saves succeed.
+    ContainerRecord rec = icon.record;
+    EXPECT_TRUE(SaveIconFile(icon.image, icon.mask, icon.alpha, ico.string(), rec).ok);
+}
+
+TEST_F(RealIconFiles, RewritesOntoAFullDiskKeepTheOldFile) {
+    PIX_SAMPLE_OR_SKIP(original, debsamples::kDoublecmdIco);
+    LoadedIcon edit;
+    const std::string temp = (dir_ / "tmp").string() + "/";
+    fs::create_directories(temp);
+    ASSERT_TRUE(DecodeMultiItemEntry(original, 3, temp, edit).ok());
+    auto item = ItemFromPictures(edit.image, edit.mask, edit.alpha, true);
+    ASSERT_TRUE(item.ok());
+    const fs::path f = Copy(original, "doublecmd.ico");
+    const auto bytes = testtools::ReadBytes(f.string());
+    RewriteResult replaced, added;
+    {
+        FileSizeLimit limit(64 * 1024);  // the file is about 103 KB
+        ASSERT_TRUE(limit.ok());
+        replaced = ReplaceEntryInFile(f.string(), 3, *item);
+        added = InsertEntryInFile(f.string(), 0, *item);
+    }
+    EXPECT_FALSE(replaced.ok);
+    EXPECT_FALSE(replaced.message.empty());
+    EXPECT_FALSE(added.ok);
+    EXPECT_FALSE(added.message.empty());
+    EXPECT_EQ(testtools::ReadBytes(f.string()), bytes);
+}
+
+}  // namespace
