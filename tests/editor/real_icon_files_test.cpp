@@ -8,19 +8,20 @@
 // file.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
+#include <algorithm>
+#include <functional>
 #include <regex>
 
 #include "editor/shell/icon_open.h"
 #include "editor/shell/icon_save.h"
 #include "editor/shell/multi_rewrite.h"
 #include "support/debian_samples.h"
+#include "support/file_size_limit.h"
 #include "support/ico_fixtures.h"
 
 using namespace fixtures20;
 using namespace pix::editor;
+using testtools::FileSizeLimit;
 
 namespace {
 
@@ -151,30 +152,115 @@ TEST_F(RealIconFiles, SdlNonSquareCursorIsRefused) {
     EXPECT_FALSE(DecodeCursorFile(cur, false, out).ok());
 }
 
-// Every bitmap item of doublecmd's icon as the manager's Load decodes it;
-// the PNG item is listed but not edited.
-TEST_F(RealIconFiles, DoublecmdItemsLoadThroughTheManager) {
-    PIX_SAMPLE_OR_SKIP(ico, debsamples::kDoublecmdIco);
-    const auto list = IcoList(ico);
-    ASSERT_EQ(list.size(), 7u);
+// Every bitmap item as the manager's Load decodes it: doublecmd's icon
+// (32 bpp, 16 to 128 px) and its folder icon (33 x 32, 22 x 22, and an 8-bpp
+// 16 x 16); a PNG item is listed but not edited.
+TEST_F(RealIconFiles, ItemsLoadThroughTheManager) {
+    struct Case {
+        const debsamples::File& file;
+        std::vector<int> bits;  // of the bitmap items, in file order
+        int pngItem;            // -1: none
+    };
+    const Case cases[] = {
+        {debsamples::kDoublecmdIco, {32, 32, 32, 32, 32, 32}, 6},
+        {debsamples::kDoublecmdFolderLink, {32, 32, 8}, -1},
+    };
     const std::string temp = (dir_ / "tmp").string() + "/";
     fs::create_directories(temp);
-    for (int item = 0; item < 6; ++item) {
-        SCOPED_TRACE(list[item]);
-        LoadedIcon out;
-        const pix::Status st = DecodeMultiItemEntry(ico, item, temp, out);
-        ASSERT_TRUE(st.ok()) << st.reason();
-        EXPECT_EQ(out.record.FileSpec, ico);
-        EXPECT_TRUE(out.record.IsMultiItem);
-        EXPECT_EQ(out.record.ItemIndex, item);
-        EXPECT_EQ(out.record.Width, ListedValue(list[item], "width"));
-        EXPECT_EQ(out.record.BitCount, 32);
-        EXPECT_TRUE(out.record.HasAlpha);
-        EXPECT_EQ(CountMismatches(Extracted(ico, item + 1), out.image, out.mask, &out.alpha), 0);
-        EXPECT_TRUE(fs::is_empty(temp));
+    std::string skipped;
+    for (const Case& c : cases) {
+        std::string why;
+        const std::string ico = debsamples::Find(c.file, &why);
+        if (ico.empty()) {
+            skipped += why + "\n";
+            continue;
+        }
+        const auto list = IcoList(ico);
+        ASSERT_EQ(list.size(), c.bits.size() + (c.pngItem >= 0 ? 1 : 0)) << ico;
+        for (int item = 0; item < static_cast<int>(c.bits.size()); ++item) {
+            SCOPED_TRACE(list[item]);
+            LoadedIcon out;
+            const pix::Status st = DecodeMultiItemEntry(ico, item, temp, out);
+            ASSERT_TRUE(st.ok()) << st.reason();
+            EXPECT_EQ(out.record.FileSpec, ico);
+            EXPECT_TRUE(out.record.IsMultiItem);
+            EXPECT_EQ(out.record.ItemIndex, item);
+            EXPECT_EQ(out.record.Width, ListedValue(list[item], "width"));
+            EXPECT_EQ(out.record.Height, ListedValue(list[item], "height"));
+            EXPECT_EQ(out.record.BitCount, c.bits[item]);
+            EXPECT_EQ(out.record.HasAlpha, c.bits[item] == 32);
+            EXPECT_EQ(CountMismatches(Extracted(ico, item + 1), out.image, out.mask,
+                                      out.record.HasAlpha ? &out.alpha : nullptr),
+                      0);
+            EXPECT_TRUE(fs::is_empty(temp));
+        }
+        if (c.pngItem >= 0) {
+            LoadedIcon none;
+            EXPECT_FALSE(DecodeMultiItemEntry(ico, c.pngItem, temp, none).ok());
+        }
     }
-    LoadedIcon none;
-    EXPECT_FALSE(DecodeMultiItemEntry(ico, 6, temp, none).ok());
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+// Real cursors and an item of doublecmd's icon saved again: icotool lists
+// the depth (and the hot spot given) and extracts the same pixels.
+TEST_F(RealIconFiles, SavedAgainWithTheSamePixels) {
+    struct Case {
+        const debsamples::File& file;
+        int item;       // -1: the file opened directly
+        bool cursor;    // saved as a cursor
+        int depth;
+    };
+    using namespace debsamples;
+    const Case cases[] = {
+        {kXrdpCursor1, -1, true, 1},
+        {kDoublecmdArrowCopy, -1, true, 8},
+        {kShutterHandwriting, -1, true, 32},
+        {kDoublecmdIco, 3, false, 32},
+        {kDoublecmdFolderLink, 2, false, 8},
+    };
+    const std::string temp = (dir_ / "tmp").string() + "/";
+    fs::create_directories(temp);
+    std::string skipped;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.path);
+        std::string why;
+        const std::string path = debsamples::Find(c.file, &why);
+        if (path.empty()) {
+            skipped += why + "\n";
+            continue;
+        }
+        LoadedIcon icon;
+        if (c.item < 0) ASSERT_TRUE(DecodePlannedIcon(PlanIconOpen(path, false, false, c.cursor ? 2 : 1), icon).ok());
+        else ASSERT_TRUE(DecodeMultiItemEntry(path, c.item, temp, icon).ok());
+        const icotest::Rgba want = Extracted(path, c.item < 0 ? 1 : c.item + 1);
+        ContainerRecord rec = icon.record;
+        rec.Changed = true;
+        const fs::path out = dir_ / (c.cursor ? "again.cur" : "again.ico");
+        const int16_t hotX = rec.HotspotX, hotY = rec.HotspotY;
+        const SaveResult s = c.cursor ? SaveCursorFile(icon.image, icon.mask, icon.alpha, out.string(), hotX, hotY, rec)
+                                      : SaveIconFile(icon.image, icon.mask, icon.alpha, out.string(), rec);
+        ASSERT_TRUE(s.ok) << s.message;
+        EXPECT_FALSE(rec.Changed);
+        const auto list = IcoList(out);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(ListedValue(list[0], "bit-depth"), c.depth) << list[0];
+        if (c.cursor) {
+            EXPECT_EQ(ListedValue(list[0], "hotspot-x"), hotX) << list[0];
+            EXPECT_EQ(ListedValue(list[0], "hotspot-y"), hotY) << list[0];
+        }
+        const icotest::Rgba got = Extracted(out, 1);
+        ASSERT_EQ(got.width, want.width);
+        ASSERT_EQ(got.height, want.height);
+        int bad = 0;
+        for (int y = 0; y < got.height; ++y)
+            for (int x = 0; x < got.width; ++x) {
+                const uint8_t *p = got.at(x, y), *q = want.at(x, y);
+                if (p[3] != q[3] || (p[3] != 0 && (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]))) ++bad;
+            }
+        EXPECT_EQ(bad, 0);
+    }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 // The blocks of an icon file by its directory, read by Python's struct module.
@@ -284,29 +370,6 @@ TEST_F(RealIconFiles, ReplaceAndAddOnDoublecmdKeepThePngBlock) {
     EXPECT_EQ(testtools::ReadBytes(f.string()), bytes);
 }
 
-// While it lives, files of this process may not grow beyond `bytes`: a
-// write past it fails with EFBIG (SIGXFSZ is ignored), as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit small = old_;
-        small.rlim_cur = bytes;
-        ok_ = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        ::signal(SIGXFSZ, old_handler_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit old_{};
-    sighandler_t old_handler_;
-    bool ok_ = false;
-};
-
 TEST_F(RealIconFiles, SavesOntoAFullDiskKeepTheOldFile) {
     PIX_SAMPLE_OR_SKIP(cur, debsamples::kShutterNormal);
     LoadedIcon icon;
@@ -317,13 +380,14 @@ TEST_F(RealIconFiles, SavesOntoAFullDiskKeepTheOldFile) {
     struct Case {
         const char* name;
         fs::path path;
+        const char* reason;  // part of the reason shown
         std::function<SaveResult(ContainerRecord&)> save;
     };
     const Case cases[] = {
-        {"icon", ico, [&](ContainerRecord& r) { return SaveIconFile(icon.image, icon.mask, icon.alpha, ico.string(), r); }},
-        {"cursor", oldCur,
+        {"icon", ico, "File too large", [&](ContainerRecord& r) { return SaveIconFile(icon.image, icon.mask, icon.alpha, ico.string(), r); }},
+        {"cursor", oldCur, "File too large",
          [&](ContainerRecord& r) { return SaveCursorFile(icon.image, icon.mask, icon.alpha, oldCur.string(), 3, 4, r); }},
-        {"bitmap", bmp,
+        {"bitmap", bmp, "disk full or a write error",
          [&](ContainerRecord& r) { return SaveBitmapFile(icon.image, icon.mask, icon.alpha, r, bmp.string(), true); }},
     };
     for (const Case& c : cases) {
@@ -339,7 +403,7 @@ TEST_F(RealIconFiles, SavesOntoAFullDiskKeepTheOldFile) {
         EXPECT_FALSE(s.ok);
         EXPECT_EQ(s.message.rfind("Failed to save", 0), 0u) << s.message;
         EXPECT_NE(s.message.find(s.reason), std::string::npos) << s.message;
-        EXPECT_FALSE(s.reason.empty());
+        EXPECT_NE(s.reason.find(c.reason), std::string::npos) << s.reason;
         EXPECT_TRUE(rec.Changed);
         EXPECT_EQ(rec.FileSpec, cur);
         EXPECT_EQ(testtools::ReadBytes(c.path.string()), (std::vector<uint8_t>{1, 2, 3, 4}));
@@ -372,9 +436,11 @@ TEST_F(RealIconFiles, RewritesOntoAFullDiskKeepTheOldFile) {
         added = InsertEntryInFile(f.string(), 0, *item);
     }
     EXPECT_FALSE(replaced.ok);
-    EXPECT_FALSE(replaced.message.empty());
+    EXPECT_EQ(replaced.message, "Failed to save current icon to designated file.");
+    EXPECT_NE(replaced.reason.find("File too large"), std::string::npos) << replaced.reason;
     EXPECT_FALSE(added.ok);
     EXPECT_FALSE(added.message.empty());
+    EXPECT_NE(added.reason.find("File too large"), std::string::npos) << added.reason;
     EXPECT_EQ(testtools::ReadBytes(f.string()), bytes);
 }
 
