@@ -89,12 +89,8 @@ TEST_F(RealIconFiles, OpenAsTheProbeRulesSay) {
     std::string skipped;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.path);
-        std::string why;
-        const std::string path = debsamples::Find(c.file, &why);
-        if (path.empty()) {
-            skipped += why + "\n";
-            continue;
-        }
+        const std::string path = debsamples::FindOrNote(c.file, skipped);
+        if (path.empty()) continue;
         const IconOpenPlan asked = PlanIconOpen(path, true, false, c.fileType);
         EXPECT_EQ(asked.valid, c.valid);
         EXPECT_EQ(asked.toManager, c.manager);
@@ -169,12 +165,8 @@ TEST_F(RealIconFiles, ItemsLoadThroughTheManager) {
     fs::create_directories(temp);
     std::string skipped;
     for (const Case& c : cases) {
-        std::string why;
-        const std::string ico = debsamples::Find(c.file, &why);
-        if (ico.empty()) {
-            skipped += why + "\n";
-            continue;
-        }
+        const std::string ico = debsamples::FindOrNote(c.file, skipped);
+        if (ico.empty()) continue;
         const auto list = IcoList(ico);
         ASSERT_EQ(list.size(), c.bits.size() + (c.pngItem >= 0 ? 1 : 0)) << ico;
         for (int item = 0; item < static_cast<int>(c.bits.size()); ++item) {
@@ -224,12 +216,8 @@ TEST_F(RealIconFiles, SavedAgainWithTheSamePixels) {
     std::string skipped;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.path);
-        std::string why;
-        const std::string path = debsamples::Find(c.file, &why);
-        if (path.empty()) {
-            skipped += why + "\n";
-            continue;
-        }
+        const std::string path = debsamples::FindOrNote(c.file, skipped);
+        if (path.empty()) continue;
         LoadedIcon icon;
         if (c.item < 0) ASSERT_TRUE(DecodePlannedIcon(PlanIconOpen(path, false, false, c.cursor ? 2 : 1), icon).ok());
         else ASSERT_TRUE(DecodeMultiItemEntry(path, c.item, temp, icon).ok());
@@ -261,28 +249,6 @@ TEST_F(RealIconFiles, SavedAgainWithTheSamePixels) {
         EXPECT_EQ(bad, 0);
     }
     if (!skipped.empty()) GTEST_SKIP() << skipped;
-}
-
-// The blocks of an icon file by its directory, read by Python's struct module.
-std::vector<std::vector<uint8_t>> PyBlocks(const fs::path& file, const fs::path& outDir) {
-    fs::remove_all(outDir);
-    fs::create_directories(outDir);
-    const std::string script = R"(
-import struct, os
-d = open(sys.argv[1], 'rb').read()
-n = struct.unpack('<HHH', d[:6])[2]
-for i in range(n):
-    size, off = struct.unpack('<II', d[6 + 16 * i + 8:6 + 16 * i + 16])
-    open(os.path.join(sys.argv[2], 'b%02d' % i), 'wb').write(d[off:off + size])
-)";
-    std::vector<std::vector<uint8_t>> out;
-    if (!piltools::Run(script, {file.string(), outDir.string()})) return out;
-    for (int i = 0;; ++i) {
-        const fs::path b = outDir / ((i < 10 ? "b0" : "b") + std::to_string(i));
-        if (!fs::exists(b)) break;
-        out.push_back(testtools::ReadBytes(b.string()));
-    }
-    return out;
 }
 
 // The PNG entry as icotool -x writes it.

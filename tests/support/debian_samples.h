@@ -78,6 +78,15 @@ inline std::string Find(const File& f, std::string* why) {
     return p.string();
 }
 
+// For tables over several files: the path, or "" with the reason added
+// as a line to `skipped` (the test skips with it after the other files).
+inline std::string FindOrNote(const File& f, std::string& skipped) {
+    std::string why;
+    const std::string path = Find(f, &why);
+    if (path.empty()) skipped += why + "\n";
+    return path;
+}
+
 }  // namespace debsamples
 
 // Sets `var` to the pinned file's path or skips the test with the reason.
