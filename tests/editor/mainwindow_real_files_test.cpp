@@ -2,10 +2,11 @@
 // and pinned by scripts/fetch_samples.sh): File > Open of SDL's 23 x 42
 // cursor refused with the invalid-file box, its 23 x 42 icon behind the
 // non-square question, doublecmd's icon named on the command line opened
-// through the manager's pick, and a Save that runs into a full disk.
+// through the manager's pick, and Saves onto a full disk or a read-only file.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "app/basWyGlobals.h"
 #include "app/basWyStart.h"
@@ -170,81 +171,103 @@ TEST_F(MainWindowRealFiles, CommandLineOpensDoublecmdThroughTheManager) {
     w.Unload();
 }
 
-TEST_F(MainWindowRealFiles, ASaveOntoAFullDiskKeepsTheOldFileAndTheChange) {
-    frmPixolune w;
-    FormDriver d(w);
-    PaintedNewIcon(w);
-    const fs::path saved = dir_ / "saved.ico";
-    {
-        DialogScript dialogs({DialogAnswer::FileChosen(saved.string())});
-        pix::MsgBoxScript boxes;
-        w.mnuFileSub_Click(7);
-        EXPECT_TRUE(dialogs.done());
-        EXPECT_TRUE(boxes.done());
-    }
-    ASSERT_FALSE(w.Containers[0].Changed);
-    const std::vector<uint8_t> old = testtools::ReadBytes(saved.string());
-    ASSERT_GT(old.size(), 200u);
+// A Save that fails, onto a full disk (no file of the process may grow
+// past 100 bytes) or onto a read-only file: the old file stays, the error
+// is shown, the icon stays changed, and File > New and closing ask about it.
+TEST_F(MainWindowRealFiles, AFailedSaveKeepsTheOldFileAndTheChange) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<void>(const fs::path&)> trouble;  // in force while the guard lives
+        const char* box;     // start of the error box
+        const char* reason;  // in the error box
+    };
+    const Case cases[] = {
+        {"full disk",
+         [](const fs::path&) -> std::shared_ptr<void> { return std::make_shared<testtools::FileSizeLimit>(100); },
+         "Failed to save this icon", "File too large"},
+        {"read-only file",
+         [](const fs::path& f) -> std::shared_ptr<void> {
+             fs::permissions(f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             return nullptr;
+         },
+         "File is read-only", "You may save it under"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir_ / c.name;
+        fs::create_directories(folder);
+        frmPixolune w;
+        FormDriver d(w);
+        PaintedNewIcon(w);
+        const fs::path saved = folder / "saved.ico";
+        {
+            DialogScript dialogs({DialogAnswer::FileChosen(saved.string())});
+            pix::MsgBoxScript boxes;
+            w.mnuFileSub_Click(7);
+            EXPECT_TRUE(dialogs.done());
+            EXPECT_TRUE(boxes.done());
+        }
+        ASSERT_FALSE(w.Containers[0].Changed);
+        const std::vector<uint8_t> old = testtools::ReadBytes(saved.string());
+        ASSERT_GT(old.size(), 200u);
 
-    // A second stroke, then File > Save with room for no more than 100 bytes a file.
-    w.Edit.picImage.PSet(2, 2, win::RGB(0, 0, 255));
-    w.Middle.picMask.Surface().PSet(2, 2, 0);
-    w.ComposePreview();
-    w.CommitEditingAreaToContainer();
-    w.Containers[0].Changed = true;
-    {
-        pix::MsgBoxScript boxes({{"Overwrite existing file?", vbYes}, {"Failed to save this icon", vbOK}});
-        testtools::FileSizeLimit full(100);
-        ASSERT_TRUE(full.ok());
-        w.mnuFileSub_Click(6);
-        EXPECT_TRUE(boxes.done());
-        ASSERT_EQ(boxes.shown().size(), 2u);
-        EXPECT_EQ(boxes.shown()[1].prompt.find("read-only"), std::string::npos) << boxes.shown()[1].prompt;
-        EXPECT_NE(boxes.shown()[1].prompt.find("File too large"), std::string::npos) << boxes.shown()[1].prompt;
-    }
-    EXPECT_EQ(testtools::ReadBytes(saved.string()), old);
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_))
-        if (e.path().extension() == ".ico" || e.path().filename().string().find("saved") != std::string::npos)
-            names.push_back(e.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"saved.ico"}) << "a temporary file was left behind";
-    EXPECT_TRUE(w.Containers[0].Changed);
-    EXPECT_EQ(w.Containers[0].FileSpec, saved.string());
+        // A second stroke, then File > Save.
+        w.Edit.picImage.PSet(2, 2, win::RGB(0, 0, 255));
+        w.Middle.picMask.Surface().PSet(2, 2, 0);
+        w.ComposePreview();
+        w.CommitEditingAreaToContainer();
+        w.Containers[0].Changed = true;
+        {
+            pix::MsgBoxScript boxes({{"Overwrite existing file?", vbYes}, {c.box, vbOK}});
+            const auto guard = c.trouble(saved);
+            w.mnuFileSub_Click(6);
+            EXPECT_TRUE(boxes.done());
+            ASSERT_EQ(boxes.shown().size(), 2u);
+            EXPECT_EQ(boxes.shown()[1].prompt.rfind(c.box, 0), 0u) << boxes.shown()[1].prompt;
+            EXPECT_NE(boxes.shown()[1].prompt.find(c.reason), std::string::npos) << boxes.shown()[1].prompt;
+        }
+        EXPECT_EQ(testtools::ReadBytes(saved.string()), old);
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"saved.ico"}) << "a temporary file was left behind";
+        EXPECT_TRUE(w.Containers[0].Changed);
+        EXPECT_EQ(w.Containers[0].FileSpec, saved.string());
 
-    // File > New asks as after any unsaved edit: Cancel keeps the icon.
-    {
-        pix::MsgBoxScript boxes({{"Save current icon to file?", vbCancel}});
-        w.mnuFileNewSub_Click(4);
-        EXPECT_TRUE(boxes.done());
+        // File > New asks as after any unsaved edit: Cancel keeps the icon.
+        {
+            pix::MsgBoxScript boxes({{"Save current icon to file?", vbCancel}});
+            w.mnuFileNewSub_Click(4);
+            EXPECT_TRUE(boxes.done());
+        }
+        EXPECT_EQ(w.Containers[0].Width, 32);
+        EXPECT_TRUE(w.Containers[0].Changed);
+        // Yes saves again into the same trouble: the failure is shown, the
+        // answer is "not saved" and New does not go on.
+        {
+            pix::MsgBoxScript boxes({{"Save current icon to file?", vbYes},
+                                     {"Overwrite existing file?", vbYes},
+                                     {c.box, vbOK}});
+            DialogScript dialogs({DialogAnswer::FileChosen(saved.string())});
+            const auto guard = c.trouble(saved);
+            w.mnuFileNewSub_Click(4);
+            EXPECT_TRUE(boxes.done());
+            EXPECT_TRUE(dialogs.done());
+        }
+        EXPECT_EQ(w.Containers[0].Width, 32);
+        EXPECT_TRUE(w.Containers[0].Changed);
+        EXPECT_EQ(testtools::ReadBytes(saved.string()), old);
+        // The close question lists the icon as not saved; No keeps the window.
+        {
+            pix::MsgBoxScript boxes({{"The following is not saved yet", vbNo}});
+            EXPECT_FALSE(w.Unload());
+            EXPECT_TRUE(boxes.done());
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_NE(boxes.shown()[0].prompt.find(saved.string()), std::string::npos) << boxes.shown()[0].prompt;
+        }
+        EXPECT_TRUE(w.IsLoaded());
+        w.Containers[0].Changed = false;
+        w.Unload();
     }
-    EXPECT_EQ(w.Containers[0].Width, 32);
-    EXPECT_TRUE(w.Containers[0].Changed);
-    // Yes saves again into the full disk: the failure is shown, the answer
-    // is "not saved" and New does not go on.
-    {
-        pix::MsgBoxScript boxes({{"Save current icon to file?", vbYes},
-                                 {"Overwrite existing file?", vbYes},
-                                 {"Failed to save this icon", vbOK}});
-        DialogScript dialogs({DialogAnswer::FileChosen(saved.string())});
-        testtools::FileSizeLimit full(100);
-        w.mnuFileNewSub_Click(4);
-        EXPECT_TRUE(boxes.done());
-        EXPECT_TRUE(dialogs.done());
-    }
-    EXPECT_EQ(w.Containers[0].Width, 32);
-    EXPECT_TRUE(w.Containers[0].Changed);
-    EXPECT_EQ(testtools::ReadBytes(saved.string()), old);
-    // The close question lists the icon as not saved; No keeps the window.
-    {
-        pix::MsgBoxScript boxes({{"The following is not saved yet", vbNo}});
-        EXPECT_FALSE(w.Unload());
-        EXPECT_TRUE(boxes.done());
-        ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_NE(boxes.shown()[0].prompt.find(saved.string()), std::string::npos) << boxes.shown()[0].prompt;
-    }
-    EXPECT_TRUE(w.IsLoaded());
-    w.Containers[0].Changed = false;
-    w.Unload();
 }
 
 }  // namespace
