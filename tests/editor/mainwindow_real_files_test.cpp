@@ -1,0 +1,273 @@
+// The main window with icon and cursor files from Debian packages (fetched
+// and pinned by scripts/fetch_samples.sh): File > Open of SDL's 23 x 42
+// cursor refused with the invalid-file box, its 23 x 42 icon behind the
+// non-square question, doublecmd's icon named on the command line opened
+// through the manager's pick, and Saves onto a full disk or a read-only file.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "app/basWyGlobals.h"
+#include "app/basWyStart.h"
+#include "editor/shell/frmPixolune.h"
+#include "multiitem/frmWyIconMulti.h"
+#include "platform/screen.h"
+#include "support/debian_samples.h"
+#include "support/file_size_limit.h"
+#include "support/formdriver.h"
+#include "support/ico_fixtures.h"
+#include "support/msgbox_script.h"
+#include "support/program_folders.h"
+
+using namespace fixtures20;
+using pix::test::DialogAnswer;
+using pix::test::DialogScript;
+using pix::test::FormDriver;
+
+namespace {
+
+class MainWindowRealFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
+        dir_ = icotest::ScratchDir("realwin20");
+        folders_ = std::make_unique<svc::ProgramFolders>(dir_.string() + "/");
+    }
+    void TearDown() override {
+        folders_.reset();
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+    // A new 32 x 32 icon with a red pixel at (1, 1), marked changed.
+    static void PaintedNewIcon(frmPixolune& w) {
+        w.mnuFileNewSub_Click(3);
+        w.Edit.picImage.PSet(1, 1, win::RGB(255, 0, 0));
+        w.Middle.picMask.Surface().PSet(1, 1, 0);
+        w.ComposePreview();
+        w.CommitEditingAreaToContainer();
+        w.Containers[w.CurrentContainer].Changed = true;
+    }
+    // File > Open with the dialog answering `path`.
+    static void Open(frmPixolune& w, const std::string& path) {
+        DialogScript dialogs({DialogAnswer::FileChosen(path)});
+        w.mnuFileSub_Click(1);
+        EXPECT_TRUE(dialogs.done());
+    }
+    fs::path dir_;
+    std::unique_ptr<svc::ProgramFolders> folders_;
+    pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
+};
+
+TEST_F(MainWindowRealFiles, OpenRefusesSdlsNonSquareCursorAndLoadsNothing) {
+    PIX_SAMPLE_OR_SKIP(cur, debsamples::kSdlSampleCur);
+    frmPixolune w;
+    FormDriver d(w);
+    w.mnuFileNewSub_Click(2);  // 24 x 24, unchanged
+    const ContainerRecord before = w.Containers[0];
+    {
+        pix::MsgBoxScript boxes({{"Invalid icon/cursor file.", vbOK}});
+        Open(w, cur);
+        EXPECT_TRUE(boxes.done());
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        std::string prompt = boxes.shown()[0].prompt;
+        for (size_t at; (at = prompt.find("\r\n")) != std::string::npos;) prompt.replace(at, 2, "\n");
+        EXPECT_EQ(prompt, cur + "\n\nInvalid icon/cursor file.\n\n");
+        EXPECT_EQ(boxes.shown()[0].title, "Pixolune");
+        EXPECT_EQ(boxes.shown()[0].buttons, vbInformation | vbSystemModal);
+    }
+    const ContainerRecord& r = w.Containers[0];
+    EXPECT_EQ(r.FileSpec, before.FileSpec);
+    EXPECT_EQ(r.Width, 24);
+    EXPECT_EQ(r.Source, "New icon");
+    EXPECT_FALSE(r.Changed);
+    EXPECT_NE(w.CurrentFilePath, cur);
+    w.Unload();
+}
+
+TEST_F(MainWindowRealFiles, OpenAsksAboutSdlsNonSquareIcon) {
+    PIX_SAMPLE_OR_SKIP(ico, debsamples::kSdlSampleIco);
+    const std::string question = "Width and height are different:   23 by 42";
+    frmPixolune w;
+    FormDriver d(w);
+    w.mnuFileNewSub_Click(3);
+    {
+        pix::MsgBoxScript boxes({{question, vbNo}});
+        Open(w, ico);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(w.Containers[0].Width, 32);
+    EXPECT_EQ(w.Containers[0].FileSpec, "Untitled");
+    {
+        pix::MsgBoxScript boxes({{question, vbYes}});
+        Open(w, ico);
+        EXPECT_TRUE(boxes.done());
+    }
+    const ContainerRecord& r = w.Containers[0];
+    EXPECT_EQ(r.FileSpec, ico);
+    EXPECT_EQ(r.Width, 23);
+    EXPECT_EQ(r.Height, 42);
+    EXPECT_EQ(r.BitCount, 24);
+    EXPECT_FALSE(r.IsMultiItem);
+    EXPECT_EQ(w.CurrentFilePath, ico);
+    icotest::Rgba ref;
+    ASSERT_TRUE(IcoExtract(ico, 1, dir_ / "sample.png"));
+    ASSERT_TRUE(icotest::ReadRgba(dir_ / "sample.png", ref));
+    EXPECT_EQ(CountMismatches(ref, w.Edit.picImage, w.Middle.picMask.Surface(), nullptr), 0);
+    w.Unload();
+}
+
+// What main() does with its arguments: the command line of the arguments
+// becomes the window's, and the first activation opens it. doublecmd's icon
+// goes to the manager; the 48 x 48 item picked there is the one shown.
+TEST_F(MainWindowRealFiles, CommandLineOpensDoublecmdThroughTheManager) {
+    PIX_SAMPLE_OR_SKIP(ico, debsamples::kDoublecmdIco);
+    bool shown = false;
+    std::vector<std::pair<std::string, int32_t>> rows;
+    pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+        auto& m = static_cast<frmWyIconMulti&>(f);
+        shown = true;
+        pix::forms::ListBox& list = m.lisIcons[0];
+        int pick = -1;
+        for (int i = 0; i < list.ListCount(); ++i) {
+            rows.emplace_back(list.List(i), list.ItemData(i));
+            if (list.ItemData(i) == 3) pick = i;
+        }
+        if (pick < 0) {
+            m.cmdClose[0].PerformClick();
+            return;
+        }
+        list.SetListIndex(pick);
+        m.cmdLoad[1].PerformClick();
+    });
+    frmPixolune w;
+    w.CommandLine = basWyMain::CommandLineOf({ico});
+    w.RemindAlphaChecked = [] { return false; };
+    {
+        pix::MsgBoxScript boxes;
+        FormDriver d(w);
+        EXPECT_TRUE(boxes.done());
+    }
+    ASSERT_TRUE(shown) << "the manager was not shown";
+    // The manager lists the six bitmap items to edit; the PNG item is not among them.
+    std::vector<int32_t> items;
+    for (const auto& row : rows) items.push_back(row.second);
+    EXPECT_EQ(items, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+
+    const ContainerRecord& r = w.Containers[w.CurrentContainer];
+    ASSERT_TRUE(r.HasIcon);
+    EXPECT_EQ(r.FileSpec, ico);
+    EXPECT_TRUE(r.IsMultiItem);
+    EXPECT_EQ(r.ItemIndex, 3);
+    EXPECT_EQ(r.Width, 48);
+    EXPECT_EQ(r.Height, 48);
+    EXPECT_TRUE(r.HasAlpha);
+    EXPECT_TRUE(r.InEditingArea);
+    EXPECT_FALSE(r.Changed);
+    // The editing area holds the item as icotool extracts it.
+    icotest::Rgba ref;
+    ASSERT_TRUE(IcoExtract(ico, 4, dir_ / "item4.png"));
+    ASSERT_TRUE(icotest::ReadRgba(dir_ / "item4.png", ref));
+    EXPECT_EQ(CountMismatches(ref, w.Edit.picImage, w.Middle.picMask.Surface(), &gAlphaValues), 0);
+    w.Unload();
+}
+
+// A Save that fails, onto a full disk (no file of the process may grow
+// past 100 bytes) or onto a read-only file: the old file stays, the error
+// is shown, the icon stays changed, and File > New and closing ask about it.
+TEST_F(MainWindowRealFiles, AFailedSaveKeepsTheOldFileAndTheChange) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<void>(const fs::path&)> trouble;  // in force while the guard lives
+        const char* box;     // start of the error box
+        const char* reason;  // in the error box
+    };
+    const Case cases[] = {
+        {"full disk",
+         [](const fs::path&) -> std::shared_ptr<void> { return std::make_shared<testtools::FileSizeLimit>(100); },
+         "Failed to save this icon", "File too large"},
+        {"read-only file",
+         [](const fs::path& f) -> std::shared_ptr<void> {
+             fs::permissions(f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             return nullptr;
+         },
+         "File is read-only", "You may save it under"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir_ / c.name;
+        fs::create_directories(folder);
+        frmPixolune w;
+        FormDriver d(w);
+        PaintedNewIcon(w);
+        const fs::path saved = folder / "saved.ico";
+        {
+            DialogScript dialogs({DialogAnswer::FileChosen(saved.string())});
+            pix::MsgBoxScript boxes;
+            w.mnuFileSub_Click(7);
+            EXPECT_TRUE(dialogs.done());
+            EXPECT_TRUE(boxes.done());
+        }
+        ASSERT_FALSE(w.Containers[0].Changed);
+        const std::vector<uint8_t> old = testtools::ReadBytes(saved.string());
+        ASSERT_GT(old.size(), 200u);
+
+        // A second stroke, then File > Save.
+        w.Edit.picImage.PSet(2, 2, win::RGB(0, 0, 255));
+        w.Middle.picMask.Surface().PSet(2, 2, 0);
+        w.ComposePreview();
+        w.CommitEditingAreaToContainer();
+        w.Containers[0].Changed = true;
+        {
+            pix::MsgBoxScript boxes({{"Overwrite existing file?", vbYes}, {c.box, vbOK}});
+            const auto guard = c.trouble(saved);
+            w.mnuFileSub_Click(6);
+            EXPECT_TRUE(boxes.done());
+            ASSERT_EQ(boxes.shown().size(), 2u);
+            EXPECT_EQ(boxes.shown()[1].prompt.rfind(c.box, 0), 0u) << boxes.shown()[1].prompt;
+            EXPECT_NE(boxes.shown()[1].prompt.find(c.reason), std::string::npos) << boxes.shown()[1].prompt;
+        }
+        EXPECT_EQ(testtools::ReadBytes(saved.string()), old);
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"saved.ico"}) << "a temporary file was left behind";
+        EXPECT_TRUE(w.Containers[0].Changed);
+        EXPECT_EQ(w.Containers[0].FileSpec, saved.string());
+
+        // File > New asks as after any unsaved edit: Cancel keeps the icon.
+        {
+            pix::MsgBoxScript boxes({{"Save current icon to file?", vbCancel}});
+            w.mnuFileNewSub_Click(4);
+            EXPECT_TRUE(boxes.done());
+        }
+        EXPECT_EQ(w.Containers[0].Width, 32);
+        EXPECT_TRUE(w.Containers[0].Changed);
+        // Yes saves again into the same trouble: the failure is shown, the
+        // answer is "not saved" and New does not go on.
+        {
+            pix::MsgBoxScript boxes({{"Save current icon to file?", vbYes},
+                                     {"Overwrite existing file?", vbYes},
+                                     {c.box, vbOK}});
+            DialogScript dialogs({DialogAnswer::FileChosen(saved.string())});
+            const auto guard = c.trouble(saved);
+            w.mnuFileNewSub_Click(4);
+            EXPECT_TRUE(boxes.done());
+            EXPECT_TRUE(dialogs.done());
+        }
+        EXPECT_EQ(w.Containers[0].Width, 32);
+        EXPECT_TRUE(w.Containers[0].Changed);
+        EXPECT_EQ(testtools::ReadBytes(saved.string()), old);
+        // The close question lists the icon as not saved; No keeps the window.
+        {
+            pix::MsgBoxScript boxes({{"The following is not saved yet", vbNo}});
+            EXPECT_FALSE(w.Unload());
+            EXPECT_TRUE(boxes.done());
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_NE(boxes.shown()[0].prompt.find(saved.string()), std::string::npos) << boxes.shown()[0].prompt;
+        }
+        EXPECT_TRUE(w.IsLoaded());
+        w.Containers[0].Changed = false;
+        w.Unload();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// Icon and cursor files from pinned Debian packages, fetched by
+// scripts/fetch_samples.sh (./test.sh runs it) into build/samples, or the
+// folder named by PIXOLUNE_SAMPLES. Each file is pinned by its SHA-256
+// here too; a file that is missing or different makes the test skip with
+// the reason.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/testtools.h"
+
+namespace debsamples {
+
+struct File {
+    const char* package;
+    const char* path;  // inside the package, without the leading "/"
+    const char* sha256;
+};
+
+// doublecmd-common 1.0.10-1: 16..128 px 32-bpp entries and a 256-px PNG entry.
+inline constexpr File kDoublecmdIco{"doublecmd-common", "usr/share/doublecmd/pixmaps/mainicon/papirus/doublecmd.ico",
+                                    "3f55b375082ab281b771f511806c89e4a78bddff1f0ad05db6e9261e0042994a"};
+// doublecmd-common: a 33 x 32 first entry beside 22 x 22 and 16 x 16 ones.
+inline constexpr File kDoublecmdFolderLink{"doublecmd-common", "usr/share/doublecmd/pixmaps/folder-link_src.ico",
+                                           "66589190d2df7c77eb79c3f311018cf6e08e811a8c1fc3218ae0e9ba2e35c7fc"};
+// doublecmd-common: an 8-bpp cursor whose directory entry gives 0 planes and 0 bits.
+inline constexpr File kDoublecmdArrowCopy{"doublecmd-common", "usr/share/doublecmd/pixmaps/cursors/ArrowCopy.cur",
+                                          "a2c51610c3fc4fd9799f50976f543b097ff9901e2b738d7693bf5f734a6337fb"};
+// libsdl2-image-tests 2.6.3+dfsg-1: one 23 x 42 24-bpp entry each.
+inline constexpr File kSdlSampleIco{"libsdl2-image-tests", "usr/libexec/installed-tests/SDL2_image/sample.ico",
+                                    "f746c352f171ace750930a230e7133195a8e1b1d47ad0d591f1f0529fbb75702"};
+inline constexpr File kSdlSampleCur{"libsdl2-image-tests", "usr/libexec/installed-tests/SDL2_image/sample.cur",
+                                    "000a248bf1afd9f460a66a9ba1cde927b42439aa260db43f3a1731282d49375b"};
+// shutter 0.99.2-4: 32 x 32 32-bpp cursors.
+#define PIX_SHUTTER_CURSORS "usr/share/shutter/resources/icons/drawing_tool/objects/Cursors/"
+inline constexpr File kShutterNormal{"shutter", PIX_SHUTTER_CURSORS "Normal.cur",
+                                     "74a102000949648af24aab6e905403ea9f0ca4c14a98ba133f7fb36a3ed6ebc6"};
+inline constexpr File kShutterHandwriting{"shutter", PIX_SHUTTER_CURSORS "Handwriting.cur",
+                                          "bb595cbedfaeecc8de406795ae0622b3d0457a62023e23a5f46e09f4b2755049"};
+inline constexpr File kShutterDiagonal{"shutter", PIX_SHUTTER_CURSORS "Diagonal Resize 1.cur",
+                                       "589fde5eec6c14ce591eb9cdc74a45675b776bf1d232a6498f48340918efec2b"};
+inline constexpr File kShutterAlternate{"shutter", PIX_SHUTTER_CURSORS "Alternate.cur",
+                                        "e12b2bb99ec88e854843af4ad59aa2b7848fac401102a692896d5cb9ee7b3969"};
+#undef PIX_SHUTTER_CURSORS
+// xrdp 0.9.21.1-1+deb12u3: 32 x 32 1-bpp cursors.
+inline constexpr File kXrdpCursor0{"xrdp", "usr/share/xrdp/cursor0.cur",
+                                   "78662de2c7f376b04bb8c6d54561a5e9e09747f0fc014049404d5bb13e69ee31"};
+inline constexpr File kXrdpCursor1{"xrdp", "usr/share/xrdp/cursor1.cur",
+                                   "ed3f346a39cc0b0a5ede7fab7ba494b279b4c80b4058dea2afb403d426e58e20"};
+
+inline std::filesystem::path Folder() {
+    const char* env = std::getenv("PIXOLUNE_SAMPLES");
+    return env && *env ? std::filesystem::path(env) : std::filesystem::path(PIX_SAMPLES_DIR);
+}
+
+// The path of the pinned file, or "" with the reason in *why.
+inline std::string Find(const File& f, std::string* why) {
+    const std::filesystem::path dir = Folder();
+    const std::filesystem::path p = dir / f.package / f.path;
+    if (!std::filesystem::is_regular_file(p)) {
+        std::ifstream missing(dir / (std::string(f.package) + ".missing"));
+        std::stringstream reason;
+        reason << missing.rdbuf();
+        *why = p.string() + " is missing: " +
+               (missing ? reason.str() : std::string("run scripts/fetch_samples.sh (./test.sh does)"));
+        return "";
+    }
+    std::string sum;
+    if (testtools::RunStatus("sha256sum " + testtools::Quote(p.string()), &sum) != 0 ||
+        sum.compare(0, 64, f.sha256) != 0) {
+        *why = p.string() + " is not the pinned file (SHA-256 " + f.sha256 + ")";
+        return "";
+    }
+    return p.string();
+}
+
+// For tables over several files: the path, or "" with the reason added
+// as a line to `skipped` (the test skips with it after the other files).
+inline std::string FindOrNote(const File& f, std::string& skipped) {
+    std::string why;
+    const std::string path = Find(f, &why);
+    if (path.empty()) skipped += why + "\n";
+    return path;
+}
+
+}  // namespace debsamples
+
+// Sets `var` to the pinned file's path or skips the test with the reason.
+#define PIX_SAMPLE_OR_SKIP(var, file)                    \
+    std::string var;                                     \
+    do {                                                 \
+        std::string why_;                                \
+        var = ::debsamples::Find(file, &why_);           \
+        if (var.empty()) GTEST_SKIP() << why_;           \
+    } while (0)
