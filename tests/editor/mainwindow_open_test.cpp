@@ -6,6 +6,7 @@
 // the icon as it was; both layouts fit their texts.
 #include <QImage>
 #include <QWidget>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -16,8 +17,8 @@
 #include "editor/canvas/canvas_render.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/icon_store.h"
-#include "platform/screen.h"
 #include "multiitem/frmWyIconMulti.h"
+#include "platform/screen.h"
 #include "support/formdriver.h"
 #include "support/icotools.h"
 #include "support/msgbox_script.h"
@@ -384,9 +385,13 @@ TEST_P(RealIconInWindow, CanvasAndThumbnailShowWhatIcotoolExtracts) {
     ASSERT_EQ(png.height, c.side);
 
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
-    const int savedGrid = gGridStyle;
     frmPixolune w;
     pix::test::FormDriver d(w);
+    // The grid chosen when the window closes is kept in the settings file:
+    // the one the window loaded with is chosen again at the end.
+    int savedGridLine = 0;
+    for (int i = 0; i < 7; ++i)
+        if (w.mnuOptionsSubGrid[i].Checked()) savedGridLine = i;
     EXPECT_EQ(OpenRealIcon(w, c), c.line != kOpensDirectly);
     const ContainerRecord& r = w.Containers[w.CurrentContainer];
     ASSERT_TRUE(r.HasIcon);
@@ -436,7 +441,7 @@ TEST_P(RealIconInWindow, CanvasAndThumbnailShowWhatIcotoolExtracts) {
                 << what;
         }
     }
-    gGridStyle = savedGrid;
+    w.mnuOptionsSubGrid_Click(savedGridLine);
     w.Unload();
     fs::remove_all(dir);
 }
@@ -454,8 +459,15 @@ TEST(MainWindowLayout, BothLayoutsFitTheirTextsAndNeverShrink) {
         {"small", {800, 600, 32, 96, 96}, false, 801, 609},
         {"large", {1024, 768, 32, 96, 96}, true, 873, 647},
     };
+    // A real icon when nsis-common is there (orange-install's 48 x 48 item
+    // with alpha, loaded through the manager), else one made by icotool.
+    const RealIcon& real = *std::find_if(std::begin(kRealIcons), std::end(kRealIcons), [](const RealIcon& r) {
+        return std::string(r.name) == "OrangeInstall48Alpha";
+    });
+    const bool haveReal = fs::exists(real.path);
     Fixture fx;
-    const std::string ico = testtools::HaveTool("icotool") && piltools::Have() ? fx.MakeIcon(48, 32) : "";
+    const std::string ico =
+        !haveReal && testtools::HaveTool("icotool") && piltools::Have() ? fx.MakeIcon(48, 32) : "";
     for (const Case& c : cases) {
         pix::ScreenOverride screen(c.screen);
         frmPixolune w;
@@ -463,13 +475,27 @@ TEST(MainWindowLayout, BothLayoutsFitTheirTextsAndNeverShrink) {
         EXPECT_EQ(w.LargeLayout, c.large) << c.name;
         EXPECT_EQ(w.ScaleWidth(), c.clientW) << c.name;
         EXPECT_EQ(w.ScaleHeight(), c.clientH) << c.name;
-        if (!ico.empty()) w.OpenFileByPath(ico);
+        if (haveReal) {
+            EXPECT_TRUE(OpenRealIcon(w, real)) << c.name;
+            EXPECT_EQ(w.Containers[w.CurrentContainer].Width, 48) << c.name;
+        } else if (!ico.empty()) {
+            w.OpenFileByPath(ico);
+        }
         EXPECT_TRUE(pix::test::ClippedTexts(w.widget()).empty())
             << c.name << "\n" << pix::test::JoinLines(pix::test::ClippedTexts(w.widget()));
         // The columns: left and middle keep their widths, the right column
         // ends at the window's right edge.
         EXPECT_EQ(w.Middle.picContainerMiddle.Width(), c.large ? 320 : 246) << c.name;
         EXPECT_EQ(w.Right.picContainerRight.Left() + w.Right.picContainerRight.Width(), w.ScaleWidth()) << c.name;
+        // The pointer over the canvas fills the second status line with the
+        // icon pixel under it.
+        const float z = static_cast<float>(gZoomFactor);
+        w.picDisp_MouseMove(0, 0, 20.5F * z, 17.5F * z);
+        if (w.Containers[w.CurrentContainer].InEditingArea) {
+            EXPECT_EQ(w.StatusBar.lblDispXY[0].Caption(), "X=20  Y=17") << c.name;
+        }
+        EXPECT_TRUE(pix::test::ClippedTexts(w.widget()).empty())
+            << c.name << "\n" << pix::test::JoinLines(pix::test::ClippedTexts(w.widget()));
         d.SaveShot(std::string("frmPixolune_") + c.name);
         // Grown by 150 pixels, the right column takes all of it; made
         // smaller than loaded, the window returns to its size.
