@@ -66,19 +66,101 @@ struct Fixture {
     std::map<std::string, fs::path> pngs;
 };
 
-// The colour an icon pixel shows over the screen colour (COLORREF).
-win::COLORREF Expected(const icotest::Rgba& png, int x, int y) {
-    const uint8_t* p = png.at(x, y);
-    if (p[3] < 128) return pix::editor::kScreenColor;
-    return win::RGB(p[0], p[1], p[2]);
-}
-
 win::COLORREF PixelOf(pix::PictureBox& box, int x, int y) { return box.Point(x, y) & 0xFFFFFF; }
 
 std::string Hex(win::COLORREF c) {
     char b[16];
     std::snprintf(b, sizeof b, "%06X", c & 0xFFFFFF);
     return b;
+}
+
+// How Options > Grid draws, line by line of the submenu: the colour of the
+// lines (or of the dots at the inner crossings), -1 for none, and the
+// colour of the diagonal pattern behind transparent pixels (-1: the screen
+// colour there).
+struct GridLook {
+    const char* name;
+    int32_t line;
+    bool dots;
+    int32_t pattern;
+};
+const GridLook kGridLooks[] = {
+    {"light lines", 0x606060, false, -1},
+    {"dark lines", 0x000000, false, -1},
+    {"dots", win::RGB(0, 0, 128), true, -1},
+    {"grey pattern", 0x606060, false, win::RGB(128, 128, 128)},
+    {"blue pattern", 0x606060, false, win::RGB(128, 128, 255)},
+    {"turquoise pattern", 0x606060, false, win::RGB(0, 128, 128)},
+    {"none", -1, false, -1},
+};
+
+// What the composite of an icon pixel shows over a background colour: the
+// colour where icotool gives alpha 0 is XORed onto the background (the
+// AND/XOR rule; black leaves the background), any other pixel shows its colour.
+win::COLORREF Over(const icotest::Rgba& png, int x, int y, win::COLORREF background) {
+    const uint8_t* p = png.at(x, y);
+    const win::COLORREF c = win::RGB(p[0], p[1], p[2]);
+    return p[3] == 0 ? (background ^ c) : c;
+}
+
+// The magnified canvas at canvas pixel (cx, cy): each icon pixel a z x z
+// block, the pattern (where (cx + cy) mod 5 = 2) or the screen colour
+// behind transparent pixels, the lines on every multiple of z but the border.
+win::COLORREF CanvasPixel(const icotest::Rgba& png, int z, const GridLook& g, int cx, int cy) {
+    const bool onX = cx > 0 && cx % z == 0, onY = cy > 0 && cy % z == 0;
+    if (g.line >= 0 && (g.dots ? onX && onY : onX || onY)) return static_cast<win::COLORREF>(g.line);
+    const win::COLORREF behind =
+        g.pattern >= 0 && (cx + cy) % 5 == 2 ? static_cast<win::COLORREF>(g.pattern) : pix::editor::kScreenColor;
+    return Over(png, cx / z, cy / z, behind);
+}
+
+// Counts the pixels of a control's inside (innerW x innerH, centred in its
+// border) in the grabbed window that differ from want(x, y); the first few
+// are reported.
+int GrabMismatches(const QImage& shot, const QRect& box, int innerW, int innerH,
+                   const std::function<win::COLORREF(int, int)>& want, const std::string& what) {
+    const int bx = (box.width() - innerW) / 2, by = (box.height() - innerH) / 2;
+    int wrong = 0;
+    for (int y = 0; y < innerH; ++y)
+        for (int x = 0; x < innerW; ++x) {
+            const QRgb q = shot.pixel(box.left() + bx + x, box.top() + by + y);
+            const win::COLORREF got = win::RGB(qRed(q), qGreen(q), qBlue(q)), w = want(x, y);
+            if (got != w && ++wrong <= 3)
+                ADD_FAILURE() << what << " at " << x << "," << y << ": " << Hex(got) << " want " << Hex(w);
+        }
+    return wrong;
+}
+
+// Compares the grabbed window's canvas and the current container's
+// thumbnail with the icon's picture as icotool extracts it, at the window's
+// zoom, with grid `g`.
+void ExpectCanvasAndThumbnail(const pix::test::FormDriver& d, frmPixolune& w, const icotest::Rgba& png,
+                              const GridLook& g, const std::string& what) {
+    const int z = gZoomFactor;
+    const QImage shot = d.Grab();
+    ASSERT_EQ(w.Right.picDisp.ScaleWidth(), png.width * z) << what;
+    ASSERT_EQ(w.Right.picDisp.ScaleHeight(), png.height * z) << what;
+    // The whole canvas is inside its frame.
+    const QRect canvas = d.GeometryInWindow("picDisp");
+    EXPECT_TRUE(d.GeometryInWindow("picDispContainer(1)").contains(canvas)) << what;
+    EXPECT_EQ(GrabMismatches(shot, canvas, png.width * z, png.height * z,
+                             [&](int x, int y) { return CanvasPixel(png, z, g, x, y); }, "canvas, " + what),
+              0)
+        << what;
+    // The container's thumbnail: the composite at its own size over the screen colour.
+    ASSERT_EQ(w.IconsPanel.picPanelShow[0].ScaleWidth(), png.width) << what;
+    EXPECT_EQ(GrabMismatches(shot, d.GeometryInWindow("picPanelShow(0)"), png.width, png.height,
+                             [&](int x, int y) { return Over(png, x, y, pix::editor::kScreenColor); },
+                             "thumbnail, " + what),
+              0)
+        << what;
+}
+
+// The line of Options > Grid checked in the window (0 when none is).
+int CheckedGridLine(frmPixolune& w) {
+    for (int i = 0; i < 7; ++i)
+        if (w.mnuOptionsSubGrid[i].Checked()) return i;
+    return 0;
 }
 
 class MainWindowOpen : public ::testing::Test {
@@ -91,29 +173,29 @@ protected:
 TEST_F(MainWindowOpen, IconsShowOnTheCanvasInTheThumbnailAndTheStatusBar) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     Fixture fx;
-    const int savedGrid = gGridStyle;
     frmPixolune w;
     pix::test::FormDriver d(w);
+    // The grid chosen when the window closes is kept in the settings file:
+    // the one the window loaded with is chosen again at the end.
+    const int savedGridLine = CheckedGridLine(w);
 
     struct Case {
         int side, bpp;
-        int32_t grid;
-        int zoom;  // the automatic zoom in the canvas area of a window at its loaded size
+        int gridLine;  // of Options > Grid
+        int zoom;      // the automatic zoom in the canvas area of a window at its loaded size
     };
     const Case cases[] = {
-        {16, 1, pix::editor::kGridLightLines, 12},  {16, 4, pix::editor::kGridPatternGrey, 12},
-        {32, 8, pix::editor::kGridLightLines, 12},  {32, 24, pix::editor::kGridPatternGrey, 12},
-        {48, 32, pix::editor::kGridLightLines, 8},  {48, 32, pix::editor::kGridPatternGrey, 8},
-        {48, 24, pix::editor::kGridNone, 8},
+        {16, 1, 0, 12}, {16, 4, 3, 12}, {32, 8, 0, 12}, {32, 24, 3, 12},
+        {48, 32, 0, 8}, {48, 32, 3, 8}, {48, 24, 6, 8},
     };
     for (const Case& c : cases) {
-        const std::string what =
-            std::to_string(c.side) + "px " + std::to_string(c.bpp) + "bpp grid " + std::to_string(c.grid);
+        const GridLook& g = kGridLooks[c.gridLine];
+        const std::string what = std::to_string(c.side) + "px " + std::to_string(c.bpp) + "bpp, " + g.name;
         const std::string ico = fx.MakeIcon(c.side, c.bpp);
         ASSERT_FALSE(ico.empty()) << what;
         icotest::Rgba png;
         ASSERT_TRUE(icotest::ReadRgba(fx.pngs[ico], png)) << what;
-        gGridStyle = c.grid;
+        w.mnuOptionsSubGrid_Click(c.gridLine);
         {
             pix::MsgBoxScript boxes;
             w.OpenFileByPath(ico);
@@ -130,39 +212,11 @@ TEST_F(MainWindowOpen, IconsShowOnTheCanvasInTheThumbnailAndTheStatusBar) {
         EXPECT_EQ(w.StatusBar.lblStatusPanel[0].Caption(), ico) << what;
         EXPECT_EQ(w.IconsPanel.lblPanelIcon[0].Caption(), std::to_string(c.side) + "x" + std::to_string(c.side));
         EXPECT_EQ(w.StatusBar.lblStatusPanel[4].Caption(), c.bpp == 32 ? "Alpha" : "") << what;
-
-        // The canvas: each icon pixel a z x z block (its inside away from
-        // the grid lines), the lines on every multiple of z but the border.
-        const int z = gZoomFactor;
-        auto shown = w.Right.picDisp.RenderShown();
-        ASSERT_EQ(shown->ScaleWidth(), c.side * z) << what;
-        int wrong = 0;
-        for (int y = 0; y < c.side; ++y)
-            for (int x = 0; x < c.side; ++x) {
-                const int cx = x * z + z / 2, cy = y * z + z / 2;
-                win::COLORREF want = Expected(png, x, y);
-                if (png.at(x, y)[3] < 128 && pix::editor::IsPatternedGrid(c.grid))
-                    want = (cx + cy) % 5 == 2 ? pix::editor::PatternColour(c.grid) : 0xC0C0C0;
-                if (PixelOf(*shown, cx, cy) != want && ++wrong < 4)
-                    ADD_FAILURE() << what << " canvas at icon pixel " << x << "," << y << ": " << Hex(PixelOf(*shown, cx, cy))
-                                  << " want " << Hex(want);
-            }
-        EXPECT_EQ(wrong, 0) << what;
-        const win::COLORREF line = c.grid == pix::editor::kGridNone ? Expected(png, 1, 0)
-                                                                     : pix::editor::GridLineColour(c.grid);
-        EXPECT_EQ(Hex(PixelOf(*shown, z, z / 2)), Hex(line)) << what << " vertical line at x = z";
-        EXPECT_EQ(Hex(PixelOf(*shown, 0, z / 2)), Hex(Expected(png, 0, 0))) << what << " no line on the border";
-
-        // The container's thumbnail: the composite at its own size.
-        auto& thumb = w.IconsPanel.picPanelShow[0].Surface();
-        ASSERT_EQ(thumb.ScaleWidth(), c.side) << what;
-        int wrongThumb = 0;
-        for (int y = 0; y < c.side; ++y)
-            for (int x = 0; x < c.side; ++x)
-                if (PixelOf(thumb, x, y) != Expected(png, x, y)) ++wrongThumb;
-        EXPECT_EQ(wrongThumb, 0) << what;
+        // The canvas (each icon pixel a z x z block, the lines on every
+        // multiple of z but the border) and the thumbnail, pixel by pixel.
+        ExpectCanvasAndThumbnail(d, w, png, g, what);
     }
-    gGridStyle = savedGrid;
+    w.mnuOptionsSubGrid_Click(savedGridLine);
     w.Unload();
 }
 
@@ -232,63 +286,6 @@ TEST_F(MainWindowOpen, TheHotSpotFlashIsPaintedOverThePictures) {
 }
 
 // ------------------------------------------------ icon files of Debian packages
-
-// How Options > Grid draws, line by line of the submenu: the colour of the
-// lines (or of the dots at the inner crossings), -1 for none, and the
-// colour of the diagonal pattern behind transparent pixels (-1: the screen
-// colour there).
-struct GridLook {
-    const char* name;
-    int32_t line;
-    bool dots;
-    int32_t pattern;
-};
-const GridLook kGridLooks[] = {
-    {"light lines", 0x606060, false, -1},
-    {"dark lines", 0x000000, false, -1},
-    {"dots", win::RGB(0, 0, 128), true, -1},
-    {"grey pattern", 0x606060, false, win::RGB(128, 128, 128)},
-    {"blue pattern", 0x606060, false, win::RGB(128, 128, 255)},
-    {"turquoise pattern", 0x606060, false, win::RGB(0, 128, 128)},
-    {"none", -1, false, -1},
-};
-
-// What the composite of an icon pixel shows over a background colour: the
-// colour where icotool gives alpha 0 is XORed onto the background (the
-// AND/XOR rule; black leaves the background), any other pixel shows its colour.
-win::COLORREF Over(const icotest::Rgba& png, int x, int y, win::COLORREF background) {
-    const uint8_t* p = png.at(x, y);
-    const win::COLORREF c = win::RGB(p[0], p[1], p[2]);
-    return p[3] == 0 ? (background ^ c) : c;
-}
-
-// The magnified canvas at canvas pixel (cx, cy): each icon pixel a z x z
-// block, the pattern (where (cx + cy) mod 5 = 2) or the screen colour
-// behind transparent pixels, the lines on every multiple of z but the border.
-win::COLORREF CanvasPixel(const icotest::Rgba& png, int z, const GridLook& g, int cx, int cy) {
-    const bool onX = cx > 0 && cx % z == 0, onY = cy > 0 && cy % z == 0;
-    if (g.line >= 0 && (g.dots ? onX && onY : onX || onY)) return static_cast<win::COLORREF>(g.line);
-    const win::COLORREF behind =
-        g.pattern >= 0 && (cx + cy) % 5 == 2 ? static_cast<win::COLORREF>(g.pattern) : pix::editor::kScreenColor;
-    return Over(png, cx / z, cy / z, behind);
-}
-
-// Counts the pixels of a control's inside (innerW x innerH, centred in its
-// border) in the grabbed window that differ from want(x, y); the first few
-// are reported.
-int GrabMismatches(const QImage& shot, const QRect& box, int innerW, int innerH,
-                   const std::function<win::COLORREF(int, int)>& want, const std::string& what) {
-    const int bx = (box.width() - innerW) / 2, by = (box.height() - innerH) / 2;
-    int wrong = 0;
-    for (int y = 0; y < innerH; ++y)
-        for (int x = 0; x < innerW; ++x) {
-            const QRgb q = shot.pixel(box.left() + bx + x, box.top() + by + y);
-            const win::COLORREF got = win::RGB(qRed(q), qGreen(q), qBlue(q)), w = want(x, y);
-            if (got != w && ++wrong <= 3)
-                ADD_FAILURE() << what << " at " << x << "," << y << ": " << Hex(got) << " want " << Hex(w);
-        }
-    return wrong;
-}
 
 constexpr int kOpensDirectly = -2, kManagerPreselection = -1;
 
@@ -387,11 +384,7 @@ TEST_P(RealIconInWindow, CanvasAndThumbnailShowWhatIcotoolExtracts) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     frmPixolune w;
     pix::test::FormDriver d(w);
-    // The grid chosen when the window closes is kept in the settings file:
-    // the one the window loaded with is chosen again at the end.
-    int savedGridLine = 0;
-    for (int i = 0; i < 7; ++i)
-        if (w.mnuOptionsSubGrid[i].Checked()) savedGridLine = i;
+    const int savedGridLine = CheckedGridLine(w);
     EXPECT_EQ(OpenRealIcon(w, c), c.line != kOpensDirectly);
     const ContainerRecord& r = w.Containers[w.CurrentContainer];
     ASSERT_TRUE(r.HasIcon);
@@ -419,26 +412,9 @@ TEST_P(RealIconInWindow, CanvasAndThumbnailShowWhatIcotoolExtracts) {
         EXPECT_EQ(z, grown ? c.zoomGrown : c.zoomLoaded) << (grown ? "grown" : "loaded");
         for (const int line : c.grid) {
             const GridLook& g = kGridLooks[line];
-            const std::string what = std::string(grown ? "grown, " : "loaded, ") + g.name + ", zoom " + std::to_string(z);
             w.mnuOptionsSubGrid_Click(line);
-            const QImage shot = d.Grab();
-            ASSERT_EQ(w.Right.picDisp.ScaleWidth(), c.side * z) << what;
-            ASSERT_EQ(w.Right.picDisp.ScaleHeight(), c.side * z) << what;
-            // The whole canvas is inside its frame.
-            const QRect canvas = d.GeometryInWindow("picDisp");
-            EXPECT_TRUE(d.GeometryInWindow("picDispContainer(1)").contains(canvas)) << what;
-            EXPECT_EQ(GrabMismatches(shot, canvas, c.side * z, c.side * z,
-                                     [&](int x, int y) { return CanvasPixel(png, z, g, x, y); }, "canvas, " + what),
-                      0)
-                << what;
-            // The container's thumbnail: the composite at its own size over the screen colour.
-            auto& thumb = w.IconsPanel.picPanelShow[0];
-            ASSERT_EQ(thumb.ScaleWidth(), c.side) << what;
-            EXPECT_EQ(GrabMismatches(shot, d.GeometryInWindow("picPanelShow(0)"), c.side, c.side,
-                                     [&](int x, int y) { return Over(png, x, y, pix::editor::kScreenColor); },
-                                     "thumbnail, " + what),
-                      0)
-                << what;
+            ExpectCanvasAndThumbnail(d, w, png, g,
+                                     std::string(grown ? "grown, " : "loaded, ") + g.name + ", zoom " + std::to_string(z));
         }
     }
     w.mnuOptionsSubGrid_Click(savedGridLine);
