@@ -302,6 +302,9 @@ struct RealIcon {
     int grid[2];                // lines of Options > Grid
 };
 
+// Tests print a case by its name.
+void PrintTo(const RealIcon& c, std::ostream* os) { *os << c.name; }
+
 const RealIcon kRealIcons[] = {
     {"LlamaBlue", "/usr/share/nsis/Contrib/Graphics/Icons/llama-blue.ico",
      "87df44f81ac4ff83e4dce0b5d819afa7fa65288f515a5219cf54d7317be8b295", "nsis-common", kOpensDirectly, 0, 32, 8,
