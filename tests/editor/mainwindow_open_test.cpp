@@ -1,9 +1,14 @@
 // The main window with icons made by icotool from Pillow pictures: opened
 // through OpenFileByPath, shown magnified on the canvas with each grid style
-// and zoom, in the container's thumbnail and in the status bar; a file that
-// fails to decode leaves the icon as it was; both layouts fit their texts.
+// and zoom, in the container's thumbnail and in the status bar; the same for
+// icon files of Debian packages (nsis-common, wx3.2-examples), compared
+// pixel by pixel on the grabbed window; a file that fails to decode leaves
+// the icon as it was; both layouts fit their texts.
+#include <QImage>
 #include <QWidget>
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -12,6 +17,7 @@
 #include "editor/canvas/canvas_render.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/icon_store.h"
+#include "multiitem/frmWyIconMulti.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
 #include "support/icotools.h"
@@ -60,19 +66,101 @@ struct Fixture {
     std::map<std::string, fs::path> pngs;
 };
 
-// The colour an icon pixel shows over the screen colour (COLORREF).
-win::COLORREF Expected(const icotest::Rgba& png, int x, int y) {
-    const uint8_t* p = png.at(x, y);
-    if (p[3] < 128) return pix::editor::kScreenColor;
-    return win::RGB(p[0], p[1], p[2]);
-}
-
 win::COLORREF PixelOf(pix::PictureBox& box, int x, int y) { return box.Point(x, y) & 0xFFFFFF; }
 
 std::string Hex(win::COLORREF c) {
     char b[16];
     std::snprintf(b, sizeof b, "%06X", c & 0xFFFFFF);
     return b;
+}
+
+// How Options > Grid draws, line by line of the submenu: the colour of the
+// lines (or of the dots at the inner crossings), -1 for none, and the
+// colour of the diagonal pattern behind transparent pixels (-1: the screen
+// colour there).
+struct GridLook {
+    const char* name;
+    int32_t line;
+    bool dots;
+    int32_t pattern;
+};
+const GridLook kGridLooks[] = {
+    {"light lines", 0x606060, false, -1},
+    {"dark lines", 0x000000, false, -1},
+    {"dots", win::RGB(0, 0, 128), true, -1},
+    {"grey pattern", 0x606060, false, win::RGB(128, 128, 128)},
+    {"blue pattern", 0x606060, false, win::RGB(128, 128, 255)},
+    {"turquoise pattern", 0x606060, false, win::RGB(0, 128, 128)},
+    {"none", -1, false, -1},
+};
+
+// What the composite of an icon pixel shows over a background colour: the
+// colour where icotool gives alpha 0 is XORed onto the background (the
+// AND/XOR rule; black leaves the background), any other pixel shows its colour.
+win::COLORREF Over(const icotest::Rgba& png, int x, int y, win::COLORREF background) {
+    const uint8_t* p = png.at(x, y);
+    const win::COLORREF c = win::RGB(p[0], p[1], p[2]);
+    return p[3] == 0 ? (background ^ c) : c;
+}
+
+// The magnified canvas at canvas pixel (cx, cy): each icon pixel a z x z
+// block, the pattern (where (cx + cy) mod 5 = 2) or the screen colour
+// behind transparent pixels, the lines on every multiple of z but the border.
+win::COLORREF CanvasPixel(const icotest::Rgba& png, int z, const GridLook& g, int cx, int cy) {
+    const bool onX = cx > 0 && cx % z == 0, onY = cy > 0 && cy % z == 0;
+    if (g.line >= 0 && (g.dots ? onX && onY : onX || onY)) return static_cast<win::COLORREF>(g.line);
+    const win::COLORREF behind =
+        g.pattern >= 0 && (cx + cy) % 5 == 2 ? static_cast<win::COLORREF>(g.pattern) : pix::editor::kScreenColor;
+    return Over(png, cx / z, cy / z, behind);
+}
+
+// Counts the pixels of a control's inside (innerW x innerH, centred in its
+// border) in the grabbed window that differ from want(x, y); the first few
+// are reported.
+int GrabMismatches(const QImage& shot, const QRect& box, int innerW, int innerH,
+                   const std::function<win::COLORREF(int, int)>& want, const std::string& what) {
+    const int bx = (box.width() - innerW) / 2, by = (box.height() - innerH) / 2;
+    int wrong = 0;
+    for (int y = 0; y < innerH; ++y)
+        for (int x = 0; x < innerW; ++x) {
+            const QRgb q = shot.pixel(box.left() + bx + x, box.top() + by + y);
+            const win::COLORREF got = win::RGB(qRed(q), qGreen(q), qBlue(q)), w = want(x, y);
+            if (got != w && ++wrong <= 3)
+                ADD_FAILURE() << what << " at " << x << "," << y << ": " << Hex(got) << " want " << Hex(w);
+        }
+    return wrong;
+}
+
+// Compares the grabbed window's canvas and the current container's
+// thumbnail with the icon's picture as icotool extracts it, at the window's
+// zoom, with grid `g`.
+void ExpectCanvasAndThumbnail(const pix::test::FormDriver& d, frmPixolune& w, const icotest::Rgba& png,
+                              const GridLook& g, const std::string& what) {
+    const int z = gZoomFactor;
+    const QImage shot = d.Grab();
+    ASSERT_EQ(w.Right.picDisp.ScaleWidth(), png.width * z) << what;
+    ASSERT_EQ(w.Right.picDisp.ScaleHeight(), png.height * z) << what;
+    // The whole canvas is inside its frame.
+    const QRect canvas = d.GeometryInWindow("picDisp");
+    EXPECT_TRUE(d.GeometryInWindow("picDispContainer(1)").contains(canvas)) << what;
+    EXPECT_EQ(GrabMismatches(shot, canvas, png.width * z, png.height * z,
+                             [&](int x, int y) { return CanvasPixel(png, z, g, x, y); }, "canvas, " + what),
+              0)
+        << what;
+    // The container's thumbnail: the composite at its own size over the screen colour.
+    ASSERT_EQ(w.IconsPanel.picPanelShow[0].ScaleWidth(), png.width) << what;
+    EXPECT_EQ(GrabMismatches(shot, d.GeometryInWindow("picPanelShow(0)"), png.width, png.height,
+                             [&](int x, int y) { return Over(png, x, y, pix::editor::kScreenColor); },
+                             "thumbnail, " + what),
+              0)
+        << what;
+}
+
+// The line of Options > Grid checked in the window (0 when none is).
+int CheckedGridLine(frmPixolune& w) {
+    for (int i = 0; i < 7; ++i)
+        if (w.mnuOptionsSubGrid[i].Checked()) return i;
+    return 0;
 }
 
 class MainWindowOpen : public ::testing::Test {
@@ -85,29 +173,29 @@ protected:
 TEST_F(MainWindowOpen, IconsShowOnTheCanvasInTheThumbnailAndTheStatusBar) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     Fixture fx;
-    const int savedGrid = gGridStyle;
     frmPixolune w;
     pix::test::FormDriver d(w);
+    // The grid chosen when the window closes is kept in the settings file:
+    // the one the window loaded with is chosen again at the end.
+    const int savedGridLine = CheckedGridLine(w);
 
     struct Case {
         int side, bpp;
-        int32_t grid;
-        int zoom;  // the automatic zoom in the canvas area of a window at its loaded size
+        int gridLine;  // of Options > Grid
+        int zoom;      // the automatic zoom in the canvas area of a window at its loaded size
     };
     const Case cases[] = {
-        {16, 1, pix::editor::kGridLightLines, 12},  {16, 4, pix::editor::kGridPatternGrey, 12},
-        {32, 8, pix::editor::kGridLightLines, 12},  {32, 24, pix::editor::kGridPatternGrey, 12},
-        {48, 32, pix::editor::kGridLightLines, 8},  {48, 32, pix::editor::kGridPatternGrey, 8},
-        {48, 24, pix::editor::kGridNone, 8},
+        {16, 1, 0, 12}, {16, 4, 3, 12}, {32, 8, 0, 12}, {32, 24, 3, 12},
+        {48, 32, 0, 8}, {48, 32, 3, 8}, {48, 24, 6, 8},
     };
     for (const Case& c : cases) {
-        const std::string what =
-            std::to_string(c.side) + "px " + std::to_string(c.bpp) + "bpp grid " + std::to_string(c.grid);
+        const GridLook& g = kGridLooks[c.gridLine];
+        const std::string what = std::to_string(c.side) + "px " + std::to_string(c.bpp) + "bpp, " + g.name;
         const std::string ico = fx.MakeIcon(c.side, c.bpp);
         ASSERT_FALSE(ico.empty()) << what;
         icotest::Rgba png;
         ASSERT_TRUE(icotest::ReadRgba(fx.pngs[ico], png)) << what;
-        gGridStyle = c.grid;
+        w.mnuOptionsSubGrid_Click(c.gridLine);
         {
             pix::MsgBoxScript boxes;
             w.OpenFileByPath(ico);
@@ -124,39 +212,11 @@ TEST_F(MainWindowOpen, IconsShowOnTheCanvasInTheThumbnailAndTheStatusBar) {
         EXPECT_EQ(w.StatusBar.lblStatusPanel[0].Caption(), ico) << what;
         EXPECT_EQ(w.IconsPanel.lblPanelIcon[0].Caption(), std::to_string(c.side) + "x" + std::to_string(c.side));
         EXPECT_EQ(w.StatusBar.lblStatusPanel[4].Caption(), c.bpp == 32 ? "Alpha" : "") << what;
-
-        // The canvas: each icon pixel a z x z block (its inside away from
-        // the grid lines), the lines on every multiple of z but the border.
-        const int z = gZoomFactor;
-        auto shown = w.Right.picDisp.RenderShown();
-        ASSERT_EQ(shown->ScaleWidth(), c.side * z) << what;
-        int wrong = 0;
-        for (int y = 0; y < c.side; ++y)
-            for (int x = 0; x < c.side; ++x) {
-                const int cx = x * z + z / 2, cy = y * z + z / 2;
-                win::COLORREF want = Expected(png, x, y);
-                if (png.at(x, y)[3] < 128 && pix::editor::IsPatternedGrid(c.grid))
-                    want = (cx + cy) % 5 == 2 ? pix::editor::PatternColour(c.grid) : 0xC0C0C0;
-                if (PixelOf(*shown, cx, cy) != want && ++wrong < 4)
-                    ADD_FAILURE() << what << " canvas at icon pixel " << x << "," << y << ": " << Hex(PixelOf(*shown, cx, cy))
-                                  << " want " << Hex(want);
-            }
-        EXPECT_EQ(wrong, 0) << what;
-        const win::COLORREF line = c.grid == pix::editor::kGridNone ? Expected(png, 1, 0)
-                                                                     : pix::editor::GridLineColour(c.grid);
-        EXPECT_EQ(Hex(PixelOf(*shown, z, z / 2)), Hex(line)) << what << " vertical line at x = z";
-        EXPECT_EQ(Hex(PixelOf(*shown, 0, z / 2)), Hex(Expected(png, 0, 0))) << what << " no line on the border";
-
-        // The container's thumbnail: the composite at its own size.
-        auto& thumb = w.IconsPanel.picPanelShow[0].Surface();
-        ASSERT_EQ(thumb.ScaleWidth(), c.side) << what;
-        int wrongThumb = 0;
-        for (int y = 0; y < c.side; ++y)
-            for (int x = 0; x < c.side; ++x)
-                if (PixelOf(thumb, x, y) != Expected(png, x, y)) ++wrongThumb;
-        EXPECT_EQ(wrongThumb, 0) << what;
+        // The canvas (each icon pixel a z x z block, the lines on every
+        // multiple of z but the border) and the thumbnail, pixel by pixel.
+        ExpectCanvasAndThumbnail(d, w, png, g, what);
     }
-    gGridStyle = savedGrid;
+    w.mnuOptionsSubGrid_Click(savedGridLine);
     w.Unload();
 }
 
@@ -225,6 +285,149 @@ TEST_F(MainWindowOpen, TheHotSpotFlashIsPaintedOverThePictures) {
     w.Unload();
 }
 
+// ------------------------------------------------ icon files of Debian packages
+
+constexpr int kOpensDirectly = -2, kManagerPreselection = -1;
+
+struct RealIcon {
+    const char* name;
+    const char* path;
+    const char* sha256;
+    const char* package;
+    int line;        // the manager's list line loaded, or one of the two above
+    int item;        // the file's entry that lands in the container (0-based)
+    int side, bpp;
+    bool alpha, cursor;
+    int zoomLoaded, zoomGrown;  // at the window's loaded size, and grown
+    int grid[2];                // lines of Options > Grid
+};
+
+// Tests print a case by its name.
+void PrintTo(const RealIcon& c, std::ostream* os) { *os << c.name; }
+
+const RealIcon kRealIcons[] = {
+    {"LlamaBlue", "/usr/share/nsis/Contrib/Graphics/Icons/llama-blue.ico",
+     "87df44f81ac4ff83e4dce0b5d819afa7fa65288f515a5219cf54d7317be8b295", "nsis-common", kOpensDirectly, 0, 32, 8,
+     false, false, 12, 16, {0, 3}},
+    {"PixelInstallPreselected", "/usr/share/nsis/Contrib/Graphics/Icons/pixel-install.ico",
+     "e8080918da76cbc0a9df627c59eccaea1b6142008a67f9affd1a688fcfb66c0e", "nsis-common", kManagerPreselection, 2,
+     32, 8, false, false, 12, 16, {1, 4}},
+    {"OrangeInstall48Alpha", "/usr/share/nsis/Contrib/Graphics/Icons/orange-install.ico",
+     "20f5116dd02ab3004ce701135f7d09211b6be3aadfb4c1559d7620ca05f11bf8", "nsis-common", 8, 8, 48, 32, true,
+     false, 8, 12, {0, 5}},
+    {"OrangeInstall48At4Bpp", "/usr/share/nsis/Contrib/Graphics/Icons/orange-install.ico",
+     "20f5116dd02ab3004ce701135f7d09211b6be3aadfb4c1559d7620ca05f11bf8", "nsis-common", 4, 4, 48, 4, false,
+     false, 8, 12, {2, 6}},
+    {"Nsis3InstallBehindPng", "/usr/share/nsis/Contrib/Graphics/Icons/nsis3-install.ico",
+     "747ef2a4ef0eecc653d86a86b3f38cb36ea18d799e39b6d948ed5340ae354ab8", "nsis-common", 2, 3, 48, 8, false,
+     false, 8, 12, {0, 3}},
+    {"WxHorsePreselected", "/usr/share/doc/wx3.2-examples/examples/samples/image/horse.ico",
+     "79d4202be4e8073918224dc2ad20713a096a938b1ab4a0805154d644967fcfbd", "wx3.2-examples", kManagerPreselection, 0,
+     32, 4, false, false, 12, 16, {0, 3}},
+    {"WxHorseSmall", "/usr/share/doc/wx3.2-examples/examples/samples/image/horse.ico",
+     "79d4202be4e8073918224dc2ad20713a096a938b1ab4a0805154d644967fcfbd", "wx3.2-examples", 1, 1, 16, 4, false,
+     false, 12, 16, {1, 4}},
+    {"WxHorseCursor", "/usr/share/doc/wx3.2-examples/examples/samples/image/horse.cur",
+     "157ecaca360856d035c71072fd084cb3e50bbcba38f8b360294b61fa333e1598", "wx3.2-examples", kOpensDirectly, 0, 32,
+     1, false, true, 12, 16, {0, 5}},
+};
+
+// The entry `item` (0-based) of an icon or cursor file as icotool extracts
+// it. All entries are extracted (icotool gives up on a single entry of some
+// files whose PNG entry it complains about) and the one named NAME_<item+1>_
+// is read.
+bool IcotoolEntry(const fs::path& file, int item, const fs::path& dir, icotest::Rgba& out) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Shell("icotool -x -o " + Q(dir) + " " + Q(file) + " 2>/dev/null");
+    const std::string tag = file.stem().string() + "_" + std::to_string(item + 1) + "_";
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind(tag, 0) == 0) return icotest::ReadRgba(e.path(), out);
+    return false;
+}
+
+// Opens a real file in the window as a user would: OpenFileByPath, and in
+// the multi-item manager the line of the table (or its preselection) and
+// Load. Answers whether the manager was shown.
+bool OpenRealIcon(frmPixolune& w, const RealIcon& c) {
+    bool managerShown = false;
+    if (c.line != kOpensDirectly)
+        pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+            auto& m = static_cast<frmWyIconMulti&>(f);
+            managerShown = true;
+            if (c.line >= 0) m.lisIcons[0].SetListIndex(c.line);
+            m.cmdLoad[1].PerformClick();
+        });
+    pix::MsgBoxScript boxes;
+    w.OpenFileByPath(c.path);
+    EXPECT_TRUE(boxes.shown().empty()) << c.name;
+    return managerShown;
+}
+
+class RealIconInWindow : public ::testing::TestWithParam<RealIcon> {
+protected:
+    void SetUp() override {
+        const RealIcon& c = GetParam();
+        if (!fs::exists(c.path)) GTEST_SKIP() << c.path << " missing (package " << c.package << ")";
+        ASSERT_TRUE(testtools::HaveTool("icotool") && testtools::HaveTool("convert")) << "icotool or ImageMagick missing";
+        std::string sum;
+        Shell("sha256sum " + Q(c.path), &sum);
+        ASSERT_EQ(sum.substr(0, 64), c.sha256) << c.path << " is not the pinned file";
+    }
+};
+
+TEST_P(RealIconInWindow, CanvasAndThumbnailShowWhatIcotoolExtracts) {
+    const RealIcon& c = GetParam();
+    const fs::path dir = icotest::ScratchDir(std::string("real-") + c.name);
+    icotest::Rgba png;
+    ASSERT_TRUE(IcotoolEntry(c.path, c.item, dir, png));
+    ASSERT_EQ(png.width, c.side);
+    ASSERT_EQ(png.height, c.side);
+
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    const int savedGridLine = CheckedGridLine(w);
+    EXPECT_EQ(OpenRealIcon(w, c), c.line != kOpensDirectly);
+    const ContainerRecord& r = w.Containers[w.CurrentContainer];
+    ASSERT_TRUE(r.HasIcon);
+    EXPECT_TRUE(r.InEditingArea);
+    EXPECT_EQ(r.FileSpec, c.path);
+    EXPECT_EQ(r.Width, c.side);
+    EXPECT_EQ(r.Height, c.side);
+    EXPECT_EQ(r.BitCount, c.bpp);
+    EXPECT_EQ(r.HasAlpha, c.alpha);
+    EXPECT_EQ(r.IsCursor, c.cursor);
+    EXPECT_EQ(r.IsMultiItem, c.line != kOpensDirectly);
+    if (r.IsMultiItem) {
+        EXPECT_EQ(r.ItemIndex, c.item);
+    }
+    EXPECT_EQ(w.StatusBar.lblStatusPanel[3].Caption(), std::to_string(c.side) + " x " + std::to_string(c.side));
+    EXPECT_EQ(w.StatusBar.lblStatusPanel[4].Caption(), c.alpha ? "Alpha" : "");
+
+    for (const bool grown : {false, true}) {
+        if (grown) {
+            // A window grown by the user: a larger canvas area, a larger zoom.
+            w.SetClientSize(w.ScaleWidth() + 260, w.ScaleHeight() + 300);
+            d.ProcessEvents();
+        }
+        const int z = gZoomFactor;
+        EXPECT_EQ(z, grown ? c.zoomGrown : c.zoomLoaded) << (grown ? "grown" : "loaded");
+        for (const int line : c.grid) {
+            const GridLook& g = kGridLooks[line];
+            w.mnuOptionsSubGrid_Click(line);
+            ExpectCanvasAndThumbnail(d, w, png, g,
+                                     std::string(grown ? "grown, " : "loaded, ") + g.name + ", zoom " + std::to_string(z));
+        }
+    }
+    w.mnuOptionsSubGrid_Click(savedGridLine);
+    w.Unload();
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(DebianPackages, RealIconInWindow, ::testing::ValuesIn(kRealIcons),
+                         [](const ::testing::TestParamInfo<RealIcon>& i) { return std::string(i.param.name); });
+
 TEST(MainWindowLayout, BothLayoutsFitTheirTextsAndNeverShrink) {
     struct Case {
         const char* name;
@@ -235,8 +438,15 @@ TEST(MainWindowLayout, BothLayoutsFitTheirTextsAndNeverShrink) {
         {"small", {800, 600, 32, 96, 96}, false, 801, 609},
         {"large", {1024, 768, 32, 96, 96}, true, 873, 647},
     };
+    // A real icon when nsis-common is there (orange-install's 48 x 48 item
+    // with alpha, loaded through the manager), else one made by icotool.
+    const RealIcon& real = *std::find_if(std::begin(kRealIcons), std::end(kRealIcons), [](const RealIcon& r) {
+        return std::string(r.name) == "OrangeInstall48Alpha";
+    });
+    const bool haveReal = fs::exists(real.path);
     Fixture fx;
-    const std::string ico = testtools::HaveTool("icotool") && piltools::Have() ? fx.MakeIcon(48, 32) : "";
+    const std::string ico =
+        !haveReal && testtools::HaveTool("icotool") && piltools::Have() ? fx.MakeIcon(48, 32) : "";
     for (const Case& c : cases) {
         pix::ScreenOverride screen(c.screen);
         frmPixolune w;
@@ -244,13 +454,27 @@ TEST(MainWindowLayout, BothLayoutsFitTheirTextsAndNeverShrink) {
         EXPECT_EQ(w.LargeLayout, c.large) << c.name;
         EXPECT_EQ(w.ScaleWidth(), c.clientW) << c.name;
         EXPECT_EQ(w.ScaleHeight(), c.clientH) << c.name;
-        if (!ico.empty()) w.OpenFileByPath(ico);
+        if (haveReal) {
+            EXPECT_TRUE(OpenRealIcon(w, real)) << c.name;
+            EXPECT_EQ(w.Containers[w.CurrentContainer].Width, 48) << c.name;
+        } else if (!ico.empty()) {
+            w.OpenFileByPath(ico);
+        }
         EXPECT_TRUE(pix::test::ClippedTexts(w.widget()).empty())
             << c.name << "\n" << pix::test::JoinLines(pix::test::ClippedTexts(w.widget()));
         // The columns: left and middle keep their widths, the right column
         // ends at the window's right edge.
         EXPECT_EQ(w.Middle.picContainerMiddle.Width(), c.large ? 320 : 246) << c.name;
         EXPECT_EQ(w.Right.picContainerRight.Left() + w.Right.picContainerRight.Width(), w.ScaleWidth()) << c.name;
+        // The pointer over the canvas fills the second status line with the
+        // icon pixel under it.
+        const float z = static_cast<float>(gZoomFactor);
+        w.picDisp_MouseMove(0, 0, 20.5F * z, 17.5F * z);
+        if (w.Containers[w.CurrentContainer].InEditingArea) {
+            EXPECT_EQ(w.StatusBar.lblDispXY[0].Caption(), "X=20  Y=17") << c.name;
+        }
+        EXPECT_TRUE(pix::test::ClippedTexts(w.widget()).empty())
+            << c.name << "\n" << pix::test::JoinLines(pix::test::ClippedTexts(w.widget()));
         d.SaveShot(std::string("frmPixolune_") + c.name);
         // Grown by 150 pixels, the right column takes all of it; made
         // smaller than loaded, the window returns to its size.
