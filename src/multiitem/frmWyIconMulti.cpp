@@ -466,7 +466,9 @@ void frmWyIconMulti::ShowPreview(int index, int32_t item, int32_t W, int32_t H) 
     box.MoveBox((frame.Width() - pw) / 2 + frame.Left(), (frame.Height() - ph) / 2 + frame.Top(), pw, ph);
     box.Surface().SetBackColor(kGrey);
     if (FileExtension == "ICO") {
-        if (IconFile.EntrySkipped(static_cast<int16_t>(item)) && !IconFile.IsIconPNG(static_cast<int16_t>(item))) {
+        // A PNG item is not decoded without the image codec; nor is an item the decoder left out.
+        const bool png = IconFile.IsIconPNG(static_cast<int16_t>(item));
+        if ((png && !gGdipAvailable) || (IconFile.EntrySkipped(static_cast<int16_t>(item)) && !png)) {
             box.SetVisible(false);
             return;
         }

@@ -619,6 +619,21 @@ public:
     // 2 the program's own window). A cancel leaves everything as it was.
     void CaptureScreenToPanel(int16_t mode);
 
+    // =====================================================================
+    // Replacing and adding items of multi-item files
+    // (shell/frmPixolune_multisave.cpp; the commands are declared with Save)
+    // =====================================================================
+
+    // The bit count the multi-item manager is told for the current icon:
+    // the data's for a true-colour icon with alpha, else by its colours.
+    int16_t CurrentIconBitCount();
+    // The current icon's working alpha into gAlphaValues (one element and
+    // false when it cannot be had).
+    bool RestoreCurrentAlpha();
+    // Shows the multi-item manager in mode 1 (add to) or 2 (replace) on
+    // `path` with the current icon; answers its gDialogText.
+    std::string ChooseInMultiItemManager(int16_t mode, const std::string& path, int16_t bitCount);
+
 protected:
     void Form_Load() override;
     void Form_Resize() override;
