@@ -22,29 +22,6 @@ using pix::test::FormDriver;
 
 namespace {
 
-// The blocks of an ICO/CUR file, each read from its entry's offset.
-std::vector<std::vector<uint8_t>> Blocks(const fs::path& file, const fs::path& outDir) {
-    fs::remove_all(outDir);
-    fs::create_directories(outDir);
-    const std::string script = R"(
-import struct, os
-d = open(sys.argv[1], 'rb').read()
-n = struct.unpack('<HHH', d[:6])[2]
-for i in range(n):
-    w, h, c, r, p, b, size, off = struct.unpack('<BBBBHHII', d[6 + 16 * i:22 + 16 * i])
-    open(os.path.join(sys.argv[2], 'b%03d' % i), 'wb').write(d[off:off + size])
-)";
-    std::vector<std::vector<uint8_t>> out;
-    if (!piltools::Run(script, {file.string(), outDir.string()})) return out;
-    for (int i = 0;; ++i) {
-        char name[8];
-        std::snprintf(name, sizeof name, "b%03d", i);
-        if (!fs::exists(outDir / name)) break;
-        out.push_back(testtools::ReadBytes((outDir / name).string()));
-    }
-    return out;
-}
-
 // "WxH/bits" of every entry as icotool -l lists them.
 std::vector<std::string> Listed(const fs::path& file) {
     std::vector<std::string> out;
@@ -71,7 +48,7 @@ protected:
         ASSERT_TRUE(IcoCreate(ico_, "-b 4 " + Q(dir_ / "m16.png") + " -r " + Q(dir_ / "big.png") + " -b 8 " +
                                         Q(dir_ / "p32.png") + " -b 32 " + Q(dir_ / "a48.png")));
         png_ = testtools::ReadBytes((dir_ / "big.png").string());
-        before_ = Blocks(ico_, dir_ / "before");
+        before_ = PyBlocks(ico_, dir_ / "before");
         ASSERT_EQ(before_.size(), 4u);
         ASSERT_EQ(before_[1], png_);
         savedSpec_ = gFileSpec;
@@ -131,7 +108,7 @@ TEST_F(MainWindowMultiSave, ReplacePutsTheIconInPlaceOfTheEntryPickedInTheManage
         pix::MsgBoxScript boxes;
         w.mnuFileSub_Click(9);
     }
-    EXPECT_EQ(Blocks(ico_, dir_ / "unchanged"), before_);
+    EXPECT_EQ(PyBlocks(ico_, dir_ / "unchanged"), before_);
 
     // Entry 4 (the 48 x 48 item) picked.
     std::string bppLabel, fileLabel;
@@ -155,7 +132,7 @@ TEST_F(MainWindowMultiSave, ReplacePutsTheIconInPlaceOfTheEntryPickedInTheManage
 
     const std::vector<std::string> want = {"16x16/4", "256x256/32", "32x32/8", "16x16/8"};
     EXPECT_EQ(Listed(ico_), want);
-    const auto after = Blocks(ico_, dir_ / "after");
+    const auto after = PyBlocks(ico_, dir_ / "after");
     ASSERT_EQ(after.size(), 4u);
     EXPECT_EQ(after[0], before_[0]);
     EXPECT_EQ(after[1], png_);
@@ -164,6 +141,52 @@ TEST_F(MainWindowMultiSave, ReplacePutsTheIconInPlaceOfTheEntryPickedInTheManage
     // The record is left as it was.
     EXPECT_EQ(w.Containers[0].ItemIndex, 0);
     EXPECT_TRUE(w.Containers[0].Changed);
+    w.Containers[0].Changed = false;
+    w.Unload();
+}
+
+TEST_F(MainWindowMultiSave, AnIconWithAlphaReplacesItsOwnEntryAndIsShownOverGrey) {
+    frmPixolune w;
+    FormDriver d(w);
+    OpenItem(w, ico_, 2);  // the 48 x 48 32-bit item
+    ASSERT_TRUE(w.Containers[0].HasAlpha);
+    Paint(w, 40, 40, win::RGB(255, 0, 0));
+    w.ContainerAlpha.Working(0)(40, 40) = 255;
+    Commit(w);
+
+    // The item equal to the icon is the only one offered; the icon is drawn
+    // with its alpha over grey: its transparent corner is the grey.
+    std::string only, notice;
+    win::COLORREF corner = 0, opaque = 0;
+    pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+        auto& m = static_cast<frmWyIconMulti&>(f);
+        only = m.cboReplace.ListCount() == 1 ? m.cboReplace.Text() : "";
+        notice = m.lblReplaceNotice.Caption();
+        corner = win::GetPixel(m.picCurrIconReplace.Surface().hDC(), 0, 0);
+        opaque = win::GetPixel(m.picCurrIconReplace.Surface().hDC(), 40, 40);
+        m.cmdSaveReplace.PerformClick();
+    });
+    {
+        pix::MsgBoxScript boxes({{"Replace Item Ref 4.   ", vbYes}});
+        w.mnuFileSub_Click(9);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(only, "4");
+    EXPECT_NE(notice.find("It is allowed to replace this item only."), std::string::npos);
+    EXPECT_EQ(corner, 0xC0C0C0u);
+    EXPECT_EQ(opaque, win::RGB(255, 0, 0));
+
+    const std::vector<std::string> want = {"16x16/4", "256x256/32", "32x32/8", "48x48/32"};
+    EXPECT_EQ(Listed(ico_), want);
+    const auto after = PyBlocks(ico_, dir_ / "after");
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(after[1], png_);
+    EXPECT_NE(after[3], before_[3]);
+    const fs::path png = dir_ / "entry4.png";
+    ASSERT_TRUE(IcoExtract(ico_, 4, png));
+    icotest::Rgba ref;
+    ASSERT_TRUE(icotest::ReadRgba(png, ref));
+    EXPECT_EQ(CountMismatches(ref, w.Edit.picImage, w.Middle.picMask.Surface(), &w.ContainerAlpha.Working(0)), 0);
     w.Containers[0].Changed = false;
     w.Unload();
 }
@@ -184,7 +207,7 @@ TEST_F(MainWindowMultiSave, AddToSaveInsertsTheIconAtThePositionPickedInTheManag
         w.mnuFileSub_Click(10);
         EXPECT_TRUE(dialogs.done());
     }
-    EXPECT_EQ(Blocks(ico_, dir_ / "unchanged"), before_);
+    EXPECT_EQ(PyBlocks(ico_, dir_ / "unchanged"), before_);
     EXPECT_TRUE(w.Containers[0].Changed);
 
     int positions = 0;
@@ -210,7 +233,7 @@ TEST_F(MainWindowMultiSave, AddToSaveInsertsTheIconAtThePositionPickedInTheManag
     const std::vector<std::string> rest(listed.begin() + 1, listed.end());
     const std::vector<std::string> old = {"16x16/4", "256x256/32", "32x32/8", "48x48/32"};
     EXPECT_EQ(rest, old);
-    const auto after = Blocks(ico_, dir_ / "after");
+    const auto after = PyBlocks(ico_, dir_ / "after");
     ASSERT_EQ(after.size(), 5u);
     for (size_t i = 0; i < before_.size(); ++i) EXPECT_EQ(after[i + 1], before_[i]) << "old entry " << i;
     EXPECT_EQ(after[2], png_);
@@ -247,7 +270,7 @@ TEST_F(MainWindowMultiSave, AddToSaveAsWritesIntoACopyAndLeavesTheChosenFile) {
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_FALSE(fs::exists(nowhere));
-    EXPECT_EQ(Blocks(ico_, dir_ / "unchanged"), before_);
+    EXPECT_EQ(PyBlocks(ico_, dir_ / "unchanged"), before_);
     EXPECT_TRUE(w.Containers[0].Changed);
 
     // Into a new name: the chosen file stays as it was.
@@ -273,7 +296,7 @@ TEST_F(MainWindowMultiSave, AddToSaveAsWritesIntoACopyAndLeavesTheChosenFile) {
     EXPECT_EQ(listed[2].substr(0, 6), "32x32/");
     EXPECT_EQ(listed[3], "32x32/8");
     EXPECT_EQ(listed[4], "48x48/32");
-    const auto after = Blocks(copy, dir_ / "after");
+    const auto after = PyBlocks(copy, dir_ / "after");
     ASSERT_EQ(after.size(), 5u);
     EXPECT_EQ(after[1], png_);
     EXPECT_EQ(after[3], before_[2]);

@@ -17,25 +17,6 @@ using namespace pix::editor;
 
 namespace {
 
-// The blocks of an ICO/CUR file as Python's struct module reads them.
-std::vector<std::vector<uint8_t>> PyBlocks(const fs::path& file, const fs::path& outDir) {
-    fs::remove_all(outDir);
-    fs::create_directories(outDir);
-    const std::string script = R"(
-import struct, os
-d = open(sys.argv[1], 'rb').read()
-n = struct.unpack('<HHH', d[:6])[2]
-for i in range(n):
-    w, h, c, r, p, b, size, off = struct.unpack('<BBBBHHII', d[6 + 16 * i:22 + 16 * i])
-    open(os.path.join(sys.argv[2], 'b%03d' % i), 'wb').write(d[off:off + size])
-)";
-    std::vector<std::vector<uint8_t>> out;
-    if (!piltools::Run(script, {file.string(), outDir.string()})) return out;
-    for (int i = 0; fs::exists(outDir / ("b" + std::string(i < 10 ? "00" : "0") + std::to_string(i))); ++i)
-        out.push_back(testtools::ReadBytes((outDir / ("b" + std::string(i < 10 ? "00" : "0") + std::to_string(i))).string()));
-    return out;
-}
-
 class MultiRewrite : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,30 @@ inline bool IcoExtract(const fs::path& file, int index, const fs::path& png) {
         return true;
     }
     return false;
+}
+
+// The blocks of an ICO/CUR file, each read from its entry's offset by
+// Python's struct module (written to files in outDir on the way).
+inline std::vector<std::vector<uint8_t>> PyBlocks(const fs::path& file, const fs::path& outDir) {
+    fs::remove_all(outDir);
+    fs::create_directories(outDir);
+    const std::string script = R"(
+import struct, os
+d = open(sys.argv[1], 'rb').read()
+n = struct.unpack('<HHH', d[:6])[2]
+for i in range(n):
+    w, h, c, r, p, b, size, off = struct.unpack('<BBBBHHII', d[6 + 16 * i:22 + 16 * i])
+    open(os.path.join(sys.argv[2], 'b%03d' % i), 'wb').write(d[off:off + size])
+)";
+    std::vector<std::vector<uint8_t>> out;
+    if (!piltools::Run(script, {file.string(), outDir.string()})) return out;
+    for (int i = 0;; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "b%03d", i);
+        if (!fs::exists(outDir / name)) break;
+        out.push_back(testtools::ReadBytes((outDir / name).string()));
+    }
+    return out;
 }
 
 // Compares a decoded picture pair (and alpha grid when `withAlpha`) with

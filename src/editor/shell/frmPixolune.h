@@ -631,8 +631,10 @@ public:
     // false when it cannot be had).
     bool RestoreCurrentAlpha();
     // Shows the multi-item manager in mode 1 (add to) or 2 (replace) on
-    // `path` with the current icon; answers its gDialogText.
-    std::string ChooseInMultiItemManager(int16_t mode, const std::string& path, int16_t bitCount);
+    // `path` with the current icon; answers its gDialogText ("" also when
+    // the file cannot be read or the icon's alpha cannot be had, after
+    // the box that says so).
+    std::string ChooseInMultiItemManager(int16_t mode, const std::string& path);
 
 protected:
     void Form_Load() override;

@@ -40,7 +40,19 @@ bool frmPixolune::RestoreCurrentAlpha() {
     return false;
 }
 
-std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::string& path, int16_t bitCount) {
+std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::string& path) {
+    {
+        ed::IconFileImage image;
+        if (ed::ReadIconDirectory(path, image) < 1) {
+            pix::MsgBox("Failed to open " + path, vbExclamation);
+            return "";
+        }
+    }
+    const int16_t bitCount = CurrentIconBitCount();
+    if (bitCount == 32 && !RestoreCurrentAlpha()) {
+        pix::MsgBox("Failed to copy alpha values for current icon.\r\n", vbExclamation);
+        return "";
+    }
     frmWyIconMulti dialog;
     // The current icon for the manager's panel: with its alpha over grey,
     // or as the preview shows it.
@@ -78,19 +90,7 @@ void frmPixolune::doMnuFileSaveMultiIconReplace() {
         pix::MsgBox(path + "\r\nfile can no longer be found!", vbExclamation);
         return;
     }
-    {
-        ed::IconFileImage image;
-        if (ed::ReadIconDirectory(path, image) < 1) {
-            pix::MsgBox("Failed to open " + path, vbExclamation);
-            return;
-        }
-    }
-    const int16_t bits = CurrentIconBitCount();
-    if (bits == 32 && !RestoreCurrentAlpha()) {
-        pix::MsgBox("Failed to copy alpha values for current icon.\r\n", vbExclamation);
-        return;
-    }
-    const std::string answer = ChooseInMultiItemManager(2, path, bits);
+    const std::string answer = ChooseInMultiItemManager(2, path);
     if (answer.empty()) return;
     const int32_t index = vb::CInt32(vb::Val(answer));
     const std::optional<ed::NewItem> item = CurrentIconAsItem();
@@ -113,19 +113,7 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
     const std::string target = gCommonDialog->ShowOpen(this, name, kIcoFilter, false, true, false, false, 1, "", "",
                                                        "", "Select ico file to add to");
     if (target.empty()) return;
-    {
-        ed::IconFileImage image;
-        if (ed::ReadIconDirectory(target, image) < 1) {
-            pix::MsgBox("Failed to open " + target, vbExclamation);
-            return;
-        }
-    }
-    const int16_t bits = CurrentIconBitCount();
-    if (bits == 32 && !RestoreCurrentAlpha()) {
-        pix::MsgBox("Failed to copy alpha values for current icon.\r\n", vbExclamation);
-        return;
-    }
-    const std::string answer = ChooseInMultiItemManager(1, target, bits);
+    const std::string answer = ChooseInMultiItemManager(1, target);
     if (answer.empty()) return;
     // "choice/position": 1 Save into the file, 2 Save As into a copy.
     const size_t slash = answer.find('/');
