@@ -1,14 +1,26 @@
 // The multi-item file manager ("Multi-Item File"): the frame of the
-// dialog and its pick mode, which lists the items of an ICO or CUR file
-// that can be edited (8 to 128 pixels a side; other sizes and PNG items in
-// a second list below), previews the selected one, and loads it into one
-// of the editor's six containers. Its other modes come later and are not
-// offered.
+// dialog and three of its modes, one panel each:
+//  0 pick: lists the items of an ICO or CUR file that can be edited (8 to
+//    128 pixels a side; other sizes and PNG items in a second list below),
+//    previews the selected one, and loads it into one of the editor's six
+//    containers;
+//  1 add to: shows the editor's current icon beside every item of the file
+//    and answers where it is to be inserted, and whether into the file
+//    itself (Save) or a copy (Save As);
+//  2 replace: the same, answering the item the current icon replaces.
+// The other modes come later and are not offered.
 //
-// The main window calls PickItem: the file and its current container in,
-// the item and container of the last Load out (none when the dialog was
+// Pick: the main window calls PickItem: the file and its current container
+// in, the item and container of the last Load out (none when the dialog was
 // closed without loading). While the dialog is open each Load also goes to
 // LoadFromMultiIcon when it is set, so "Load" can fill several containers.
+//
+// Add to and replace: the caller sets gDialogMode (1 or 2), gFileSpec (the
+// file), gImageWidth, gImageHeight and gImageBPP (the current icon), sizes
+// and draws PicCurrIconAddTo or picCurrIconReplace, and shows the dialog
+// modally; gDialogText then holds "1/p" (Save) or "2/p" (Save As) with p
+// the 0-based insertion position, or the 0-based index of the item to
+// replace; "" when the dialog was closed otherwise.
 #pragma once
 
 #include <cstdint>
@@ -38,20 +50,52 @@ public:
     static std::optional<Picked> PickItem(const std::string& path, int32_t currentContainer,
                                           std::function<void(int32_t item, int32_t container)> onLoad = {});
 
+    // ---- the panels, one per mode (0 pick, 1 add to, 2 replace)
+    pix::forms::ControlArray<pix::forms::PictureBoxControl> picContainer;
+
+private:
+    pix::forms::PictureBoxControl& panelPick_ = picContainer.Load(0, *this, "picContainer");
+    pix::forms::PictureBoxControl& panelAdd_ = picContainer.Load(1, *this, "picContainer");
+    pix::forms::PictureBoxControl& panelReplace_ = picContainer.Load(2, *this, "picContainer");
+
+public:
+    // ---- control arrays that span the panels
+    pix::forms::ControlArray<pix::forms::ListBox> lisIcons;             // 0, 1, 2
+    pix::forms::ControlArray<pix::forms::Label> lblIconInFile;          // 0, 1, 2
+    pix::forms::ControlArray<pix::forms::PictureBoxControl> picIconInFile;  // 0, 1, 2
+    pix::forms::ControlArray<pix::forms::CommandButton> cmdClose;       // 0 Exit, 1 Close (add), 3 Close (replace)
+    pix::forms::ControlArray<pix::forms::CommandButton> cmdUp;          // 0, 1, 2
+    pix::forms::ControlArray<pix::forms::CommandButton> cmdDown;        // 0, 1, 2
+    pix::forms::ControlArray<pix::forms::Label> lblCurrIcon;            // 0, 1 add; 2, 3 replace
+
     // ---- pick panel
     pix::forms::ControlArray<pix::forms::Label> lblFileToEdit;
-    pix::forms::ControlArray<pix::forms::ListBox> lisIcons;
-    pix::forms::ControlArray<pix::forms::Label> lblIconInFile;
-    pix::forms::ControlArray<pix::forms::PictureBoxControl> picIconInFile;
-    pix::forms::Label lblTotal{*this, "lblTotal"};
-    pix::forms::ComboBox cboContainerRef{*this, "cboContainerRef"};
-    pix::forms::PictureBoxControl picPanelSelect{*this, "picPanelSelect"};
+    pix::forms::Label lblTotal{panelPick_, "lblTotal"};
+    pix::forms::ComboBox cboContainerRef{panelPick_, "cboContainerRef"};
+    pix::forms::PictureBoxControl picPanelSelect{panelPick_, "picPanelSelect"};
     pix::forms::ControlArray<pix::forms::CommandButton> cmdLoad;
-    pix::forms::ControlArray<pix::forms::CommandButton> cmdClose;
-    pix::forms::ControlArray<pix::forms::CommandButton> cmdUp;
-    pix::forms::ControlArray<pix::forms::CommandButton> cmdDown;
-    pix::forms::ImageControl imgShowOtherSizes{*this, "imgShowOtherSizes"};
-    pix::forms::ImageControl imgHideOtherSizes{*this, "imgHideOtherSizes"};
+    pix::forms::ImageControl imgShowOtherSizes{panelPick_, "imgShowOtherSizes"};
+    pix::forms::ImageControl imgHideOtherSizes{panelPick_, "imgHideOtherSizes"};
+
+    // ---- add-to panel
+    pix::forms::Label lblCurrIconBaseAddTo{panelAdd_, "lblCurrIconBaseAddTo"};
+    pix::forms::PictureBoxControl PicCurrIconAddTo{panelAdd_, "PicCurrIconAddTo"};
+    pix::forms::ControlArray<pix::forms::Label> lblRemarksAdd;  // 0 "Add To:", 1, 2 "Add to position:"
+    pix::forms::Label lblExistingFilespecAdd{panelAdd_, "lblExistingFilespecAdd"};
+    pix::forms::ComboBox cboAddToPosition{panelAdd_, "cboAddToPosition"};
+    pix::forms::Label lblAddNotice{panelAdd_, "lblAddNotice"};
+    pix::forms::ControlArray<pix::forms::CommandButton> cmdSaveAdd;  // 0 "Save", 1 "Save As"
+
+    // ---- replace panel
+    pix::forms::Label lblCurrIconBaseReplace{panelReplace_, "lblCurrIconBaseReplace"};
+    pix::forms::PictureBoxControl picCurrIconReplace{panelReplace_, "picCurrIconReplace"};
+    pix::forms::ControlArray<pix::forms::Label> lblRemarksReplace;  // 0 "Replace item in:", 1, 2
+    pix::forms::Label lblExistingFilespecReplace{panelReplace_, "lblExistingFilespecReplace"};
+    pix::forms::ComboBox cboReplace{panelReplace_, "cboReplace"};
+    pix::forms::Label lblReplaceNotice{panelReplace_, "lblReplaceNotice"};
+    pix::forms::CommandButton cmdSaveReplace{panelReplace_, "cmdSaveReplace"};
+
+    // ---- below the panels
     pix::forms::Frame fraOtherIcons{*this, "fraOtherIcons"};
     pix::forms::ListBox lisOtherIcons{fraOtherIcons, "lisOtherIcons"};
     // Hidden work pictures: the decoded item (image, mask) and the composite.
@@ -64,6 +108,8 @@ public:
     void cmdUp_Click(int index);
     void cmdDown_Click(int index);
     void cmdLoad_Click(int index);
+    void cmdSaveAdd_Click(int index);
+    void cmdSaveReplace_Click();
     void cmdClose_Click(int index);
     void imgShowOtherSizes_Click();
     void imgHideOtherSizes_Click();
@@ -86,7 +132,8 @@ public:
     clsWyICO IconFile;
     clsWyDIB WorkDIB;
     MultiItemFile ItemFile;
-    pix::multiitem::PickLists Lists;
+    pix::multiitem::PickLists Lists;     // mode 0
+    pix::multiitem::ChoiceLists Choice;  // modes 1 and 2
 
 protected:
     void Form_Load() override;
@@ -95,5 +142,11 @@ protected:
 
 private:
     void DrawPanelStrip();
-    void ShowPreview(int32_t item, int32_t width, int32_t height);
+    void ShowPreview(int index, int32_t item, int32_t width, int32_t height);
+    // Set-up of the lists of each mode after the file was read; false when
+    // the dialog closes.
+    bool SetUpPickPanel();
+    bool SetUpChoicePanel(int mode);
+    // The header bit count of item i (0 when unknown).
+    int32_t HeaderBppOf(int32_t item) const;
 };

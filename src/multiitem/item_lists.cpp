@@ -26,6 +26,20 @@ bool IsPng(const pix::Bytes& item) {
     return item.size() >= 16 && std::memcmp(item.data(), kSig, 8) == 0 && std::memcmp(item.data() + 12, "IHDR", 4) == 0;
 }
 
+// The attributes of a bitmap item (header bit count from byte 14).
+void SetBitmapAttributes(const ICONDIRENTRY& e, const pix::Bytes& item, int32_t fileKind, ItemAttributes& a) {
+    a.headerBpp = item[14];
+    a.entryBpp = fileKind == 0 ? e.wBitCount : a.headerBpp;
+    a.entryColors = ico::EntryColorCount(e.bColorCount, a.entryBpp);
+    a.headerColors = ico::EntryColorCount(e.bColorCount, a.headerBpp);
+    if (fileKind != 0) a.hotX = e.wPlanes, a.hotY = e.wBitCount;
+}
+
+std::string ColourText(const ItemAttributes& a) {
+    return a.entryColors >= 1 ? std::to_string(a.entryColors) + "-Color"
+                              : (a.headerBpp == 32 ? "With Alpha" : "True-Color");
+}
+
 }  // namespace
 
 PickLists BuildPickLists(const std::vector<ICONDIRENTRY>& entries, const std::vector<pix::Bytes>& items,
@@ -43,11 +57,7 @@ PickLists BuildPickLists(const std::vector<ICONDIRENTRY>& entries, const std::ve
         const int32_t v = item.size() >= 4 ? pix::ReadLE32s(item.data()) : 101;
         if (v <= 100 && item.size() >= ico::kInfoHeaderSize) {
             if (e.dwBytesInRes <= 0 || e.dwImageOffset <= 0) return PickLists{};
-            a.headerBpp = item[14];
-            a.entryBpp = fileKind == 0 ? e.wBitCount : a.headerBpp;
-            a.entryColors = ico::EntryColorCount(e.bColorCount, a.entryBpp);
-            a.headerColors = ico::EntryColorCount(e.bColorCount, a.headerBpp);
-            if (fileKind != 0) a.hotX = e.wPlanes, a.hotY = e.wBitCount;
+            SetBitmapAttributes(e, item, fileKind, a);
             const std::string bpp2 = Two(a.headerBpp);
             if (W >= 8 && W <= 128 && H >= 8 && H <= 128) {
                 // The last 32-wide item with 8 bits in its entry wins; else
@@ -55,9 +65,7 @@ PickLists BuildPickLists(const std::vector<ICONDIRENTRY>& entries, const std::ve
                 if (W == 32 && (out.preselection == 0 || a.entryBpp == 8)) out.preselection = editableCount;
                 std::string middle;
                 if (fileKind == 0) {
-                    middle = a.entryColors >= 1 ? std::to_string(a.entryColors) + "-Color"
-                                                : (a.headerBpp == 32 ? "With Alpha" : "True-Color");
-                    middle += kTab + std::string("  ");
+                    middle = ColourText(a) + kTab + std::string("  ");
                 } else {
                     middle = "Hotspot [" + std::to_string(a.hotX) + ", " + std::to_string(a.hotY) + "]" + kTab;
                 }
@@ -87,6 +95,58 @@ PickLists BuildPickLists(const std::vector<ICONDIRENTRY>& entries, const std::ve
                 std::to_string(b) + " in box below)";
     out.valid = true;
     return out;
+}
+
+ChoiceLists BuildChoiceLists(const std::vector<ICONDIRENTRY>& entries, const std::vector<pix::Bytes>& items,
+                             int32_t fileKind, int32_t imageWidth, int32_t imageHeight, int32_t imageBpp) {
+    ChoiceLists out;
+    if (entries.empty() || entries.size() != items.size()) return out;
+    out.attributes.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const ICONDIRENTRY& e = entries[i];
+        const pix::Bytes& item = items[i];
+        const std::string head = "Ref " + std::to_string(i + 1) + "  " + kTab;
+        const int32_t W = e.bWidth ? e.bWidth : 256, H = e.bHeight ? e.bHeight : 256;
+        const std::string size = std::string("  ") + std::to_string(W) + " x " + std::to_string(H);
+        ItemAttributes& a = out.attributes[i];
+        const int32_t v = item.size() >= 4 ? pix::ReadLE32s(item.data()) : 101;
+        if (v <= 100 && item.size() >= ico::kInfoHeaderSize) {
+            if (e.dwBytesInRes <= 0 || e.dwImageOffset <= 0) return ChoiceLists{};
+            SetBitmapAttributes(e, item, fileKind, a);
+            out.items.push_back(
+                {head + Two(a.headerBpp) + " BPP" + kTab + ColourText(a) + kTab + size, static_cast<int32_t>(i)});
+            if (a.headerBpp == imageBpp && W == imageWidth && H == imageHeight) {
+                ++out.duplicateCount;
+                if (out.firstDuplicate < 0) out.firstDuplicate = static_cast<int32_t>(i);
+            }
+        } else if (IsPng(item)) {
+            a.isPng = true;
+            out.items.push_back({head + Two(e.wBitCount) + " BPP" + kTab + "(PNG)" + kTab + size, static_cast<int32_t>(i)});
+        } else {
+            return ChoiceLists{};
+        }
+    }
+    out.valid = true;
+    return out;
+}
+
+std::string AddNotice(int32_t firstDuplicate) {
+    return "Item Ref: " + std::to_string(firstDuplicate + 1) +
+           " identical both in BPP and in size already exists.  Addition unallowable.";
+}
+
+std::string ReplaceNotice(int32_t firstDuplicate) {
+    return "Item Ref " + std::to_string(firstDuplicate + 1) +
+           " identical both in BPP and in size.  It is allowed to replace this" + " item only.";
+}
+
+std::string AddQuestion(int32_t position, int32_t itemCount) {
+    return std::string(position == itemCount ? "Append" : "Insert") + " to position ref " +
+           std::to_string(position + 1) + ".   " + "\r\n\r\nConfirm?\r\n";
+}
+
+std::string ReplaceQuestion(const std::string& ref) {
+    return "Replace Item Ref " + ref + ".   " + "\r\n\r\nConfirm?\r\n";
 }
 
 int32_t ItemNumberFromLine(const std::string& line) {

@@ -41,6 +41,26 @@ struct PickLists {
 PickLists BuildPickLists(const std::vector<ICONDIRENTRY>& entries, const std::vector<pix::Bytes>& items,
                          int32_t fileKind);
 
+// What the add-to and replace panels show (modes 1 and 2): every item, in
+// file order, and the items equal to the editor's icon (same header bit
+// count, width and height; PNG items never count).
+struct ChoiceLists {
+    bool valid = false;  // false: the listing was abandoned (an invalid item)
+    std::vector<ItemAttributes> attributes;
+    std::vector<ItemLine> items;  // lisIcons(1) or lisIcons(2)
+    int32_t duplicateCount = 0;
+    int32_t firstDuplicate = -1;  // item index of the first equal item
+};
+ChoiceLists BuildChoiceLists(const std::vector<ICONDIRENTRY>& entries, const std::vector<pix::Bytes>& items,
+                             int32_t fileKind, int32_t imageWidth, int32_t imageHeight, int32_t imageBpp);
+
+// The notices and the question of the two panels.
+std::string AddNotice(int32_t firstDuplicate);
+std::string ReplaceNotice(int32_t firstDuplicate);
+// p: the 0-based insertion position, n: the number of items in the file.
+std::string AddQuestion(int32_t position, int32_t itemCount);
+std::string ReplaceQuestion(const std::string& ref);
+
 // The item number of a line by the read-back rule (first six characters
 // trimmed, their last two), for lines of items 1 to 99.
 int32_t ItemNumberFromLine(const std::string& line);

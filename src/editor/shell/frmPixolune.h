@@ -633,6 +633,23 @@ public:
     // the pixel (a coordinate outside a list leaves it), which then flashes.
     void HotspotClick(int32_t x, int32_t y);
 
+    // =====================================================================
+    // Replacing and adding items of multi-item files
+    // (shell/frmPixolune_multisave.cpp; the commands are declared with Save)
+    // =====================================================================
+
+    // The bit count the multi-item manager is told for the current icon:
+    // the data's for a true-colour icon with alpha, else by its colours.
+    int16_t CurrentIconBitCount();
+    // The current icon's working alpha into gAlphaValues (one element and
+    // false when it cannot be had).
+    bool RestoreCurrentAlpha();
+    // Shows the multi-item manager in mode 1 (add to) or 2 (replace) on
+    // `path` with the current icon; answers its gDialogText ("" also when
+    // the file cannot be read or the icon's alpha cannot be had, after
+    // the box that says so).
+    std::string ChooseInMultiItemManager(int16_t mode, const std::string& path);
+
 protected:
     void Form_Load() override;
     void Form_Resize() override;

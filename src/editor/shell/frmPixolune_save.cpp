@@ -1,6 +1,7 @@
 // Save and Save As of the icon in the editing area, the save question asked
-// before an icon is replaced, and the two commands that write the icon into
-// a multi-item file (replacing its item, or adding it as a new item).
+// before an icon is replaced, and the current icon made into an item of a
+// multi-item file (the commands that write it are in
+// frmPixolune_multisave.cpp).
 #include <optional>
 
 #include "app/basWyGlobals.h"
@@ -172,53 +173,4 @@ std::optional<ed::NewItem> frmPixolune::CurrentIconAsItem() {
         return std::nullopt;
     }
     return std::move(item.value());
-}
-
-void frmPixolune::doMnuFileSaveMultiIconReplace() {
-    const ContainerRecord& r = Containers[CurrentContainer];
-    const std::string path = vb::Trim(r.FileSpec);
-    if (!basWyMain::FileExists(path)) {
-        pix::MsgBox(path + "\r\nfile can no longer be found!", vbExclamation);
-        return;
-    }
-    const std::optional<ed::NewItem> item = CurrentIconAsItem();
-    if (!item) return;
-    // The item the icon came from is the one replaced.
-    const ed::RewriteResult result = ed::ReplaceEntryInFile(path, r.ItemIndex, *item);
-    if (!result.ok) {
-        pix::MsgBox(result.message, vbExclamation);
-        return;
-    }
-    AddToFileHistory(path);
-}
-
-void frmPixolune::doMnuFileSaveMultiIconAddTo() {
-    ContainerRecord& r = Containers[CurrentContainer];
-    std::string name;
-    if (gFileSpec.size() > 5 && vb::UCase(gFileSpec.substr(gFileSpec.size() - 4)) == ".ICO")
-        name = basWyMain::ParsePath(gFileSpec, 4);
-    const std::string target = gCommonDialog->ShowOpen(this, name, "Icon files (*.ico)|*.ico|", false, true, false,
-                                                       false, 1, "", "", "", "Select ico file to add to");
-    if (target.empty()) return;
-    ed::IconFileImage image;
-    if (ed::ReadIconDirectory(target, image) < 1) {
-        pix::MsgBox("Failed to open " + target, vbExclamation);
-        return;
-    }
-    const std::optional<ed::NewItem> item = CurrentIconAsItem();
-    if (!item) return;
-    // The new item goes after the file's last item.
-    const ed::RewriteResult result = ed::InsertEntryInFile(target, image.IconDir.idCount, *item);
-    if (!result.ok) {
-        pix::MsgBox(result.message, vbExclamation);
-        return;
-    }
-    if (ed::ReadIconDirectory(target, image) >= 1)
-        ed::TieContainersToFile(Containers, CurrentContainer, target, image);
-    gFileSpec = target;
-    CurrentFilePath = target;
-    r.Changed = false;
-    AddToFileHistory(target);
-    MarkCurrentAndRefresh();
-    InvalidateMenuState();
 }

@@ -1,0 +1,157 @@
+// The two File commands that write the icon being edited into a multi-item
+// file: replacing the item of the user's choice, and adding the icon as a
+// new item at the position of the user's choice, into the chosen file or a
+// copy of it. Both show the multi-item file manager (its replace and add-to
+// panels) with the current icon, then rebuild the file through the rewrites
+// of multi_rewrite.h (every other block byte for byte, atomic replacement).
+#include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
+#include "bitmap/basWyMain.h"
+#include "bitmap/basWyMain_picbox.h"
+#include "editor/shell/frmPixolune.h"
+#include "editor/shell/multi_rewrite.h"
+#include "iconfile/basICOaaa.h"
+#include "multiitem/frmWyIconMulti.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+
+namespace ed = pix::editor;
+
+namespace {
+
+constexpr win::COLORREF kPreviewGrey = 0xC0C0C0;
+const char kFailedDesignated[] = "Failed to save current icon to designated file.";
+const char kIcoFilter[] = "Icon files (*.ico)|*.ico|";
+
+}  // namespace
+
+int16_t frmPixolune::CurrentIconBitCount() {
+    const ContainerRecord& r = Containers[CurrentContainer];
+    if (r.ColorCount == -1 && r.HasAlpha) return r.DataBitCount;
+    const int32_t colours = cICO ? cICO->GetColorBitCount_Image(Edit.picImage)
+                                 : basICOaaa::GetPictureColorClass(Edit.picImage);
+    return basICOaaa::BitCountFromColors(colours);
+}
+
+bool frmPixolune::RestoreCurrentAlpha() {
+    if (ContainerAlpha.RestoreAlphaFromWorkingCopy(CurrentContainer, Containers[CurrentContainer], gAlphaValues))
+        return true;
+    gAlphaValues = pix::ByteGrid(1, 1);
+    return false;
+}
+
+std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::string& path) {
+    {
+        ed::IconFileImage image;
+        if (ed::ReadIconDirectory(path, image) < 1) {
+            pix::MsgBox("Failed to open " + path, vbExclamation);
+            return "";
+        }
+    }
+    const int16_t bitCount = CurrentIconBitCount();
+    if (bitCount == 32 && !RestoreCurrentAlpha()) {
+        pix::MsgBox("Failed to copy alpha values for current icon.\r\n", vbExclamation);
+        return "";
+    }
+    frmWyIconMulti dialog;
+    // The current icon for the manager's panel: with its alpha over grey,
+    // or as the preview shows it.
+    pix::forms::PictureBoxControl& target = mode == 1 ? dialog.PicCurrIconAddTo : dialog.picCurrIconReplace;
+    pix::PictureBox& icon = Middle.PicIcon.Surface();
+    basWyMain::MatchPicBoxSize(icon, target.Surface());
+    if (bitCount == 32) {
+        basWyMain::ResetPicBox(Edit.picTemp, Edit.picImage.ScaleWidth(), Edit.picImage.ScaleHeight());
+        basICOaaa::DrawAlphaPreview(Middle.picMask.Surface(), Edit.picImage, Edit.picTemp, kPreviewGrey);
+        Edit.picTemp.PersistDrawing();
+        basWyMain::CopyPic(Edit.picTemp, target.Surface());
+    } else {
+        basWyMain::CopyPic(icon, target.Surface());
+    }
+    target.SyncSize();
+
+    gFileSpec = path;
+    gDialogText = "";
+    gImageWidth = icon.ScaleWidth();
+    gImageHeight = icon.ScaleHeight();
+    gImageBPP = bitCount;
+    gDialogMode = mode;
+    dialog.Show(pix::forms::vbModal);
+    vb::DoEvents();
+    SetFocus();
+    // The manager used the program's alpha grid for its previews.
+    if (bitCount == 32) RestoreCurrentAlpha();
+    return gDialogText;
+}
+
+void frmPixolune::doMnuFileSaveMultiIconReplace() {
+    const ContainerRecord& r = Containers[CurrentContainer];
+    const std::string path = vb::Trim(r.FileSpec);
+    if (!basWyMain::FileExists(path)) {
+        pix::MsgBox(path + "\r\nfile can no longer be found!", vbExclamation);
+        return;
+    }
+    const std::string answer = ChooseInMultiItemManager(2, path);
+    if (answer.empty()) return;
+    const int32_t index = vb::CInt32(vb::Val(answer));
+    const std::optional<ed::NewItem> item = CurrentIconAsItem();
+    if (!item) return;
+    const ed::RewriteResult result = ed::ReplaceEntryInFile(path, index, *item);
+    if (!result.ok) {
+        // An index the file no longer has gets a plain box.
+        const bool plain = result.message.rfind("Replacing index", 0) == 0;
+        pix::MsgBox(result.message, plain ? vbOKOnly : vbExclamation);
+        return;
+    }
+    AddToFileHistory(path);
+}
+
+void frmPixolune::doMnuFileSaveMultiIconAddTo() {
+    ContainerRecord& r = Containers[CurrentContainer];
+    std::string name;
+    if (gFileSpec.size() > 5 && vb::UCase(gFileSpec.substr(gFileSpec.size() - 4)) == ".ICO")
+        name = basWyMain::ParsePath(gFileSpec, 4);
+    const std::string target = gCommonDialog->ShowOpen(this, name, kIcoFilter, false, true, false, false, 1, "", "",
+                                                       "", "Select ico file to add to");
+    if (target.empty()) return;
+    const std::string answer = ChooseInMultiItemManager(1, target);
+    if (answer.empty()) return;
+    // "choice/position": 1 Save into the file, 2 Save As into a copy.
+    const size_t slash = answer.find('/');
+    const int32_t choice = vb::CInt32(vb::Val(answer.substr(0, slash)));
+    const int32_t position = slash == std::string::npos ? -1 : vb::CInt32(vb::Val(answer.substr(slash + 1)));
+    if (choice == 2) {
+        std::string folder = basWyMain::ParsePath(gFileSpec, 3);
+        if (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+        std::string proposed = gFileSpec;
+        const std::string copy = gCommonDialog->ShowSave(this, proposed, kIcoFilter, "ico", true, "", 1, folder);
+        if (copy.empty()) return;
+        if (copy != target) {
+            // The copy is made whole before anything is added to it; a
+            // failed copy must not let the item go into whatever file
+            // already bears the new name.
+            if (!basWyMain::CopyFileChunked(target, copy)) {
+                pix::MsgBox(kFailedDesignated, vbExclamation);
+                return;
+            }
+            vb::DoEvents();
+        }
+        gFileSpec = copy;
+    }
+    const std::optional<ed::NewItem> item = CurrentIconAsItem();
+    if (!item) return;
+    const ed::RewriteResult result = ed::InsertEntryInFile(gFileSpec, position, *item);
+    if (!result.ok) {
+        pix::MsgBox(result.message, vbExclamation);
+        if (result.message != kFailedDesignated) pix::MsgBox(kFailedDesignated, vbExclamation);
+        return;
+    }
+    ed::IconFileImage grown;
+    if (ed::ReadIconDirectory(gFileSpec, grown) >= 1)
+        ed::TieContainersToFile(Containers, CurrentContainer, gFileSpec, grown);
+    CurrentFilePath = gFileSpec;
+    r.Changed = false;
+    if (Links.ChooseColorPanelPage) Links.ChooseColorPanelPage();
+    AddToFileHistory(gFileSpec);
+    MarkCurrentAndRefresh();
+    InvalidateMenuState();
+}
