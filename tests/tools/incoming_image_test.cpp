@@ -177,6 +177,76 @@ TEST(IncomingImage, EmfDrawnByFig2devShowsItsShapes) {
     EXPECT_NE(loader.SourceBPP, 32);
 }
 
+// A WMF writer built in the test run on libuemf (the metafile library of the
+// vector editors): a placeable file 2 x 1 inches, window 200 x 100, a red
+// left half, a blue right half and a yellow square in the blue.
+const char* kWmfWriter = R"(#include <stdlib.h>
+#include <uwmf.h>
+static void add(WMFTRACK *wt, char *rec) { if (!rec || wmf_append((U_METARECORD *)rec, wt, 1)) exit(2); }
+static void box(WMFTRACK *wt, WMFHANDLES *wht, U_COLORREF c, int l, int t, int r, int b) {
+    uint32_t ih = 0;
+    add(wt, wcreatebrushindirect_set(&ih, wht, U_WLOGBRUSH_set(U_BS_SOLID, c, 0)));
+    add(wt, wselectobject_set(ih, wht));
+    U_POINT16 ul = {l, t}, lr = {r, b};
+    add(wt, U_WMRRECTANGLE_set(U_RECT16_set(ul, lr)));
+    add(wt, wdeleteobject_set(&ih, wht));
+}
+int main(int argc, char **argv) {
+    WMFTRACK *wt = NULL;
+    WMFHANDLES *wht = NULL;
+    if (argc < 2 || wmf_start(argv[1], 4096, 4096, &wt) || wmf_htable_create(64, 64, &wht)) return 1;
+    U_PAIRF *size = U_PAIRF_set(2.0f, 1.0f);
+    char *hdr = U_WMRHEADER_set(size, 100);
+    free(size);
+    if (!hdr || wmf_header_append((U_METARECORD *)hdr, wt, 1)) return 1;
+    U_POINT16 org = {0, 0}, ext = {200, 100};
+    add(wt, U_WMRSETWINDOWORG_set(org));
+    add(wt, U_WMRSETWINDOWEXT_set(ext));
+    uint32_t pen = 0;
+    add(wt, wcreatepenindirect_set(&pen, wht, U_PEN_set(U_PS_NULL, 1, U_RGB(0, 0, 0))));
+    add(wt, wselectobject_set(pen, wht));
+    box(wt, wht, U_RGB(255, 0, 0), 0, 0, 101, 101);
+    box(wt, wht, U_RGB(0, 0, 255), 100, 0, 201, 101);
+    box(wt, wht, U_RGB(255, 255, 0), 140, 20, 181, 61);
+    add(wt, U_WMREOF_set());
+    if (wmf_finish(wt)) return 1;
+    wmf_free(&wt);
+    wmf_htable_free(&wht);
+    return 0;
+}
+)";
+
+TEST(IncomingImage, WmfWrittenByLibuemfShowsItsShapes) {
+    if (!HaveTool("cc") || !RunCmd("test -f /usr/include/uwmf.h")) GTEST_SKIP() << "cc or libuemf-dev missing";
+    ScratchDir dir;
+    const std::string src = dir / "w.c", exe = dir / "w", wmf = dir / "d.wmf";
+    {
+        std::ofstream f(src);
+        f << kWmfWriter;
+    }
+    ASSERT_TRUE(RunCmd("cc " + Quote(src) + " -o " + Quote(exe) + " -luemf")) << "building the WMF writer";
+    ASSERT_TRUE(RunCmd(Quote(exe) + " " + Quote(wmf)));
+    IncomingImageLoader loader;
+    ASSERT_TRUE(loader.Load(wmf, IncomingLimits{}, true).ok()) << loader.LastFailure().message;
+    const int w = loader.Width(), h = loader.Height();
+    ASSERT_GT(w, 20);
+    ASSERT_GT(h, 10);
+    EXPECT_NEAR(double(w) / h, 2.0, 0.1);
+    struct Point {
+        double fx, fy;
+        Rgb colour;
+    } points[] = {{0.25, 0.5, {255, 0, 0}}, {0.05, 0.9, {255, 0, 0}}, {0.6, 0.8, {0, 0, 255}},
+                  {0.95, 0.1, {0, 0, 255}}, {0.8, 0.4, {255, 255, 0}}};
+    for (const Point& p : points) {
+        const int x = int(p.fx * w), y = int(p.fy * h);
+        const std::string what = "at " + std::to_string(x) + "," + std::to_string(y);
+        ExpectNear(At(loader.DIBdisp, x, y), p.colour, 8, what + " shown");
+        ExpectNear(At(loader.DIBraw, x, y), p.colour, 8, what + " raw");
+    }
+    EXPECT_NE(loader.SourceBPP, 32);
+    EXPECT_EQ(loader.AlphaValues.width(), 1);
+}
+
 TEST(IncomingImage, RefusalsCarryTheirMessages) {
     ScratchDir dir;
     const std::string ico = dir / "a.ico", cur = dir / "a.cur", noext = dir / "plainname";
