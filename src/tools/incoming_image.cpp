@@ -58,7 +58,12 @@ void CopyIntoWhite(clsWyDIB& src, clsWyDIB& dst) {
     dst.PaintFromDIBtoDIB(src, dst, 0, 0, -1, -1, 0, 0);
 }
 
-// The alpha bytes of a 32-bpp bitmap as a plane, row 0 at the top.
+}  // namespace
+
+int32_t MemoryRowOf(const clsWyDIB& dib, int32_t y) {
+    return dib.Header().biHeight > 0 ? dib.DIBHeight() - 1 - y : y;
+}
+
 pix::ByteGrid AlphaOfPixels(const clsWyDIB& dib) {
     pix::ByteGrid out(dib.DIBWidth(), dib.DIBHeight());
     DIBPixelView v = clsWyDIB::MapDIBPixels(dib);
@@ -68,12 +73,6 @@ pix::ByteGrid AlphaOfPixels(const clsWyDIB& dib) {
         for (int32_t x = 0; x < v.width; ++x) out(x, y) = v(x, row).rgbReserved;
     }
     return out;
-}
-
-}  // namespace
-
-int32_t MemoryRowOf(const clsWyDIB& dib, int32_t y) {
-    return dib.Header().biHeight > 0 ? dib.DIBHeight() - 1 - y : y;
 }
 
 IncomingLimits IncomingLimits::Converter() {

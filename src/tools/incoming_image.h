@@ -120,5 +120,8 @@ int32_t LoadIconFirstItem(clsWyICO& inICO, const std::string& inFileSpec, clsWyD
 // Image row y of a bitmap as a memory row (bitmaps with a positive height
 // in their header keep the bottom row first).
 int32_t MemoryRowOf(const clsWyDIB& dib, int32_t y);
+// The alpha bytes of a 32-bpp bitmap as a plane, element (x, y) with y = 0
+// the top row.
+pix::ByteGrid AlphaOfPixels(const clsWyDIB& dib);
 
 }  // namespace pix::tools

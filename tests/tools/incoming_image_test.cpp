@@ -345,7 +345,9 @@ TEST_P(IconRoad, FirstItemArrivesWithItsDepthAndAlpha) {
     for (int q = 0; q < 4; ++q) {
         const int x = kIconPoints[q][0], y = kIconPoints[q][1];
         const std::string what = std::string(c.name) + " q" + std::to_string(q);
-        if (hasAlpha) EXPECT_NEAR(loader.AlphaValues(x, y), c.alpha[q], 1) << what;
+        if (hasAlpha) {
+            EXPECT_NEAR(loader.AlphaValues(x, y), c.alpha[q], 1) << what;
+        }
         if (c.shown[q].r >= 0) ExpectNear(At(loader.DIBdisp, x, y), c.shown[q], 3, what + " shown");
     }
     // The picture as read: the opaque quadrant as it is.
