@@ -145,6 +145,22 @@ TEST(MainWindowOtherImage, ThreeMillionPixelsLoadAndOneMoreIsTooBig) {
     }
 }
 
+TEST(MainWindowOtherImage, PngWithoutPlugInsShowsTheMissingBox) {
+    if (!HaveTool("convert")) GTEST_SKIP();
+    Rig rig;
+    ScratchDir dir;
+    const std::string png = dir / "a.png";
+    ASSERT_TRUE(RunCmd("convert -size 8x8 xc:red " + Quote(png)));
+    gGdipAvailable = false;
+    std::string outPath = "before";
+    int16_t outHasAlpha = 0;
+    const auto shown = rig.Open(png, 0, outPath, outHasAlpha, 1);
+    gGdipAvailable = true;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("GDIplus.dll"), std::string::npos) << shown[0];
+    EXPECT_EQ(outPath, "before");
+}
+
 TEST(MainWindowOtherImage, JpegDeclaringHugeSizeIsRefusedUndecoded) {
     Rig rig;
     ScratchDir dir;
