@@ -6,6 +6,7 @@
 
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/basWyMain.h"
+#include "codecs/jpeg_header.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/tga_codec.h"
 #include "platform/bytes.h"
@@ -57,7 +58,12 @@ void CopyIntoWhite(clsWyDIB& src, clsWyDIB& dst) {
     dst.PaintFromDIBtoDIB(src, dst, 0, 0, -1, -1, 0, 0);
 }
 
-// The alpha bytes of a 32-bpp bitmap as a plane, row 0 at the top.
+}  // namespace
+
+int32_t MemoryRowOf(const clsWyDIB& dib, int32_t y) {
+    return dib.Header().biHeight > 0 ? dib.DIBHeight() - 1 - y : y;
+}
+
 pix::ByteGrid AlphaOfPixels(const clsWyDIB& dib) {
     pix::ByteGrid out(dib.DIBWidth(), dib.DIBHeight());
     DIBPixelView v = clsWyDIB::MapDIBPixels(dib);
@@ -69,14 +75,19 @@ pix::ByteGrid AlphaOfPixels(const clsWyDIB& dib) {
     return out;
 }
 
-}  // namespace
-
-int32_t MemoryRowOf(const clsWyDIB& dib, int32_t y) {
-    return dib.Header().biHeight > 0 ? dib.DIBHeight() - 1 - y : y;
+IncomingLimits IncomingLimits::Converter() {
+    IncomingLimits l;
+    l.maxSourceWidth = 0;
+    l.maxSourceHeight = 0;
+    l.maxSourcePixels = 25000000;
+    l.firstDecodeThreshold = 0;
+    l.allowed = ".ico/.bmp/.gif/.jpg/.jpeg/.jpe/.wmf/.emf/.png/.tif/.tiff/.tga/.pcx";
+    return l;
 }
 
 IncomingRoute RouteOf(const std::string& path) {
     const std::string ext = ExtensionOf(path);
+    if (ext == ".ICO") return IncomingRoute::Ico;
     if (ext == ".TGA") return IncomingRoute::Tga;
     if (ext == ".PCX") return IncomingRoute::Pcx;
     if (ext == ".PNG") return IncomingRoute::Png;
@@ -120,9 +131,21 @@ Result<std::pair<int32_t, int32_t>> PeekIncomingSize(const std::string& path, In
             if (w > INT32_MAX || h > INT32_MAX) return Fail("BMP size out of range");
             return std::pair<int32_t, int32_t>{static_cast<int32_t>(w), static_cast<int32_t>(h)};
         }
-        case IncomingRoute::Png:
-        case IncomingRoute::Tiff:
         case IncomingRoute::Picture: {
+            // A JPEG's size comes from its own frame header: the image
+            // plug-ins cannot even size the largest ones.
+            auto head = ReadPrefix(path, 3);
+            if (!head) return head.error();
+            if (jpeg::LooksLikeJpeg(head->data(), head->size())) {
+                auto frame = jpeg::ReadFrameSizeOfFile(path);
+                if (frame) return std::pair<int32_t, int32_t>{frame->width, frame->height};
+            }
+            int32_t w = 0, h = 0;
+            if (!codec::PeekSize(path, w, h)) return Fail("the image plug-ins cannot read the picture's size");
+            return std::pair<int32_t, int32_t>{w, h};
+        }
+        case IncomingRoute::Png:
+        case IncomingRoute::Tiff: {
             int32_t w = 0, h = 0;
             if (!codec::PeekSize(path, w, h)) return Fail("the image plug-ins cannot read the picture's size");
             return std::pair<int32_t, int32_t>{w, h};
@@ -135,9 +158,9 @@ Result<std::pair<int32_t, int32_t>> PeekIncomingSize(const std::string& path, In
 IncomingImageLoader::IncomingImageLoader() = default;
 IncomingImageLoader::~IncomingImageLoader() = default;
 
-Result<void> IncomingImageLoader::Fail(std::string message, bool resetView) {
+Result<void> IncomingImageLoader::Fail(std::string message, bool resetView, int icon) {
     failure_.message = std::move(message);
-    failure_.icon = vbInformation;
+    failure_.icon = icon;
     failure_.resetView = resetView;
     return pix::Fail(failure_.message);
 }
@@ -145,6 +168,8 @@ Result<void> IncomingImageLoader::Fail(std::string message, bool resetView) {
 Result<void> IncomingImageLoader::CheckSideLimit(const std::string& path, int32_t w, int32_t h,
                                                  const IncomingLimits& limits) {
     (void)path;
+    if (limits.maxSourcePixels > 0 && int64_t{w} * h > limits.maxSourcePixels)
+        return Fail("Image size exceed the max allowed");
     if ((limits.maxSourceWidth > 0 && w > limits.maxSourceWidth) ||
         (limits.maxSourceHeight > 0 && h > limits.maxSourceHeight))
         return Fail("Image width or height exceed the max allowed:  " + std::to_string(limits.maxSourceWidth) +
@@ -178,6 +203,7 @@ Result<void> IncomingImageLoader::Load(const std::string& path, const IncomingLi
     }
     Result<void> done = pix::Fail("no route");
     switch (route) {
+        case IncomingRoute::Ico: done = LoadIco(path); break;
         case IncomingRoute::Tga: done = LoadTga(path, limits); break;
         case IncomingRoute::Pcx: done = LoadPcx(path, limits); break;
         case IncomingRoute::Png: done = LoadGdip(path, limits, true); break;
@@ -198,6 +224,55 @@ Result<void> IncomingImageLoader::Load(const std::string& path, const IncomingLi
         SourceBPP = DIBdisp.BPPperActualDIB(DIBdisp, true);
     }
     if (SourceBPP != 32) AlphaValues.resize(1, 1);
+    return {};
+}
+
+int32_t LoadIconFirstItem(clsWyICO& inICO, const std::string& inFileSpec, clsWyDIB& inDIB, int16_t inFileType,
+                          bool inAllowPNG, bool inAlphaInTranspAreaFrom0To255, bool inForceNoAlphaEffect) {
+    try {
+        const int32_t n = inFileType == 1 ? inICO.ValidIcons(inFileSpec) : inICO.ValidCursor(inFileSpec);
+        if (n == 0) return -1;
+        if (!inICO.OpenICO(inFileSpec, inFileType, inAllowPNG, inAlphaInTranspAreaFrom0To255, false, false, kWhite))
+            return -1;
+        if (inICO.IconCount() < 1 || inICO.EntrySkipped(0)) return -1;
+        if (!inDIB.CreateBlankDIB(inICO.IconWidth(0), inICO.IconHeight(0), 32, kWhite, false)) return -1;
+        const bool alphaEffects = inICO.IconBPP(0) == 32 && !inForceNoAlphaEffect;
+        if (!inICO.DrawIcon_To_DIB(inDIB, 0, 0, 0, alphaEffects)) return -1;
+        return 0;
+    } catch (const std::exception&) {
+        // An item the reader could not give (out of range, skipped).
+        return -1;
+    }
+}
+
+Result<void> IncomingImageLoader::LoadIco(const std::string& path) {
+    const std::string crlf = "\r\n";
+    if (LoadIconFirstItem(cICO, path, DIBdisp, 1, true, false, true) < 0)
+        return Fail(path + crlf + crlf + "Invalid file" + crlf + crlf, false, vbExclamation);
+    const int32_t w = DIBdisp.DIBWidth(), h = DIBdisp.DIBHeight();
+    if (w < 1 || h < 1) return Fail("Failed to retrieve first item of file.");
+    CopyIntoWhite(DIBdisp, DIBraw);
+    SourceBPP = cICO.IconBPP(0);
+    if (SourceBPP != 32) return {};
+
+    pix::ByteGrid plane(w, h);
+    if (!cICO.GetAlphaBytes(0, plane)) plane.resize(w, h, 255);
+    // A pixel that the AND mask marks transparent has no alpha, whatever
+    // its alpha byte says.
+    clsWyDIB mask;
+    if (!mask.CreateBlankDIB(w, h, 32, 0, false) || !cICO.DrawMask(mask.DIBhDC(), 0, 0, 0))
+        return Fail(path + crlf + crlf + "Failed to load first item of file." + crlf + crlf, false, vbExclamation);
+    DIBPixelView m = clsWyDIB::MapDIBPixels(mask);
+    for (int32_t y = 0; y < h; ++y) {
+        const int32_t row = MemoryRowOf(mask, y);
+        for (int32_t x = 0; x < w; ++x) {
+            const win::RGBQUAD& p = m(x, row);
+            if (p.rgbRed == 255 && p.rgbGreen == 255 && p.rgbBlue == 255) plane(x, y) = 0;
+        }
+    }
+    AlphaValues = plane;
+    if (LoadIconFirstItem(cICO, path, DIBdisp, 1, true, false, false) < 0)
+        return Fail(path + crlf + crlf + "Failed to load first item of file." + crlf + crlf, false, vbExclamation);
     return {};
 }
 

@@ -1,5 +1,6 @@
 // The incoming-image loader: reads one picture file of another format (BMP,
-// GIF, JPEG, PNG, TIFF, WMF, EMF, TGA, PCX) into two 32-bpp bitmaps, the
+// GIF, JPEG, PNG, TIFF, WMF, EMF, TGA, PCX and, in the file converter, the
+// first item of an icon file) into two 32-bpp bitmaps, the
 // picture as read (`DIBraw`) and as shown (`DIBdisp`, composed over white),
 // decides the depth the picture counts as (`SourceBPP`) and, for a picture
 // with alpha, fills an alpha plane (element (x, y), row 0 at the top).
@@ -16,14 +17,16 @@
 #include "codecs/clsWyEMF.h"
 #include "codecs/clsWyPCX.h"
 #include "codecs/clsWyTGA.h"
+#include "iconfile/clsWyICO.h"
 #include "platform/grid.h"
+#include "platform/msgbox.h"
 #include "platform/picturebox.h"
 #include "platform/result.h"
 
 namespace pix::tools {
 
 // Which way the loader reads a file, by its extension.
-enum class IncomingRoute { None, Tga, Pcx, Png, Tiff, Bmp, Metafile, Picture };
+enum class IncomingRoute { None, Ico, Tga, Pcx, Png, Tiff, Bmp, Metafile, Picture };
 
 // The limits and the one decode argument that differ between the windows
 // that load pictures.
@@ -31,6 +34,8 @@ struct IncomingLimits {
     // TGA, PCX, GIF and JPEG: each side at most these (0: no side limit).
     int32_t maxSourceWidth = 2000;
     int32_t maxSourceHeight = 2000;
+    // TGA, PCX, GIF and JPEG: at most this many pixels (0: no such limit).
+    int64_t maxSourcePixels = 0;
     // BMP, PNG and TIFF: at most this many pixels and this long a side.
     int64_t maxBitmapPixels = 3000000;
     int32_t maxBitmapSide = 32760;
@@ -38,6 +43,12 @@ struct IncomingLimits {
     double firstDecodeThreshold = 25;
     // The extensions allowed (upper-cased substring test on ".EXT").
     std::string allowed = ".bmp/.gif/.jpg/.jpeg/.jpe/.wmf/.emf/.png/.tif/.tiff/.tga/.pcx";
+
+    // The import window's limits are the defaults above; the file
+    // converter's also read icon files, bound TGA, PCX, GIF and JPEG
+    // pictures by their area and take the first decode of PNG and TIFF
+    // files without a threshold.
+    static IncomingLimits Converter();
 };
 
 // Why a load failed: the box's text and icon, and whether the window empties
@@ -75,6 +86,7 @@ public:
     clsWyTGA cTGA;
     clsWyPCX cPCX;
     clsWyEMF cEMF;
+    clsWyICO cICO;
     pix::PictureBox picNoAutoRedraw;
     int32_t SourceBPP = 0;
     // The picture's alpha when SourceBPP is 32; one element otherwise.
@@ -84,7 +96,8 @@ public:
     int32_t Height() const { return DIBdisp.DIBHeight(); }
 
 private:
-    Result<void> Fail(std::string message, bool resetView = false);
+    Result<void> Fail(std::string message, bool resetView = false, int icon = vbInformation);
+    Result<void> LoadIco(const std::string& path);
     Result<void> LoadTga(const std::string& path, const IncomingLimits& limits);
     Result<void> LoadPcx(const std::string& path, const IncomingLimits& limits);
     Result<void> LoadGdip(const std::string& path, const IncomingLimits& limits, bool isPng);
@@ -97,8 +110,18 @@ private:
     IncomingFailure failure_;
 };
 
+// The first item of an icon file (inFileType 1) or cursor file (any other
+// value) drawn over white into `inDIB`, at the item's own size; a 32-bpp item
+// is drawn with its alpha unless inForceNoAlphaEffect. 0 on success, -1 when
+// the file or its first item cannot be read.
+int32_t LoadIconFirstItem(clsWyICO& inICO, const std::string& inFileSpec, clsWyDIB& inDIB, int16_t inFileType,
+                          bool inAllowPNG, bool inAlphaInTranspAreaFrom0To255, bool inForceNoAlphaEffect);
+
 // Image row y of a bitmap as a memory row (bitmaps with a positive height
 // in their header keep the bottom row first).
 int32_t MemoryRowOf(const clsWyDIB& dib, int32_t y);
+// The alpha bytes of a 32-bpp bitmap as a plane, element (x, y) with y = 0
+// the top row.
+pix::ByteGrid AlphaOfPixels(const clsWyDIB& dib);
 
 }  // namespace pix::tools

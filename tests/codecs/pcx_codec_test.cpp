@@ -127,6 +127,26 @@ TEST(PcxRead, FilesFromNetpbmAndImageMagick) {
     }
 }
 
+// netpbm writes a picture of 3 or 4 colours as 1 bit x 2 planes; the reader
+// takes 1 bit with 1 or 4 planes only and refuses it whole.
+TEST(PcxRead, TwoPlanesOfOneBitFromNetpbmAreRefused) {
+    if (!HaveTool("ppmtopcx")) GTEST_SKIP() << "needs netpbm";
+    Scratch dir("pcx2planes");
+    for (int colours : {3, 4}) {
+        SCOPED_TRACE(colours);
+        const std::string in = dir.path("in.ppm"), out = dir.path("out.pcx");
+        ASSERT_TRUE(WriteNetpbm(in, 9, 4, FewColours(9, 4, colours), false));
+        ASSERT_TRUE(RunCmd("ppmtopcx " + Quote(in) + " > " + Quote(out)));
+        const pcx::Bytes file = ReadBytes(out);
+        ASSERT_GE(file.size(), 128u);
+        const pcx::Header hdr = pcx::ParseHeader(file.data());
+        ASSERT_EQ(hdr.BitsPerPixel, 1);
+        ASSERT_EQ(hdr.Planes, 2);
+        pcx::Image img;
+        EXPECT_FALSE(pcx::Decode(file, img).ok);
+    }
+}
+
 // ------------------------------------------------------------ header rules
 
 TEST(PcxRead, HeaderRules) {

@@ -177,6 +177,76 @@ TEST(IncomingImage, EmfDrawnByFig2devShowsItsShapes) {
     EXPECT_NE(loader.SourceBPP, 32);
 }
 
+// A WMF writer built in the test run on libuemf (the metafile library of the
+// vector editors): a placeable file 2 x 1 inches, window 200 x 100, a red
+// left half, a blue right half and a yellow square in the blue.
+const char* kWmfWriter = R"(#include <stdlib.h>
+#include <uwmf.h>
+static void add(WMFTRACK *wt, char *rec) { if (!rec || wmf_append((U_METARECORD *)rec, wt, 1)) exit(2); }
+static void box(WMFTRACK *wt, WMFHANDLES *wht, U_COLORREF c, int l, int t, int r, int b) {
+    uint32_t ih = 0;
+    add(wt, wcreatebrushindirect_set(&ih, wht, U_WLOGBRUSH_set(U_BS_SOLID, c, 0)));
+    add(wt, wselectobject_set(ih, wht));
+    U_POINT16 ul = {l, t}, lr = {r, b};
+    add(wt, U_WMRRECTANGLE_set(U_RECT16_set(ul, lr)));
+    add(wt, wdeleteobject_set(&ih, wht));
+}
+int main(int argc, char **argv) {
+    WMFTRACK *wt = NULL;
+    WMFHANDLES *wht = NULL;
+    if (argc < 2 || wmf_start(argv[1], 4096, 4096, &wt) || wmf_htable_create(64, 64, &wht)) return 1;
+    U_PAIRF *size = U_PAIRF_set(2.0f, 1.0f);
+    char *hdr = U_WMRHEADER_set(size, 100);
+    free(size);
+    if (!hdr || wmf_header_append((U_METARECORD *)hdr, wt, 1)) return 1;
+    U_POINT16 org = {0, 0}, ext = {200, 100};
+    add(wt, U_WMRSETWINDOWORG_set(org));
+    add(wt, U_WMRSETWINDOWEXT_set(ext));
+    uint32_t pen = 0;
+    add(wt, wcreatepenindirect_set(&pen, wht, U_PEN_set(U_PS_NULL, 1, U_RGB(0, 0, 0))));
+    add(wt, wselectobject_set(pen, wht));
+    box(wt, wht, U_RGB(255, 0, 0), 0, 0, 101, 101);
+    box(wt, wht, U_RGB(0, 0, 255), 100, 0, 201, 101);
+    box(wt, wht, U_RGB(255, 255, 0), 140, 20, 181, 61);
+    add(wt, U_WMREOF_set());
+    if (wmf_finish(wt)) return 1;
+    wmf_free(&wt);
+    wmf_htable_free(&wht);
+    return 0;
+}
+)";
+
+TEST(IncomingImage, WmfWrittenByLibuemfShowsItsShapes) {
+    if (!HaveTool("cc") || !RunCmd("test -f /usr/include/uwmf.h")) GTEST_SKIP() << "cc or libuemf-dev missing";
+    ScratchDir dir;
+    const std::string src = dir / "w.c", exe = dir / "w", wmf = dir / "d.wmf";
+    {
+        std::ofstream f(src);
+        f << kWmfWriter;
+    }
+    ASSERT_TRUE(RunCmd("cc " + Quote(src) + " -o " + Quote(exe) + " -luemf")) << "building the WMF writer";
+    ASSERT_TRUE(RunCmd(Quote(exe) + " " + Quote(wmf)));
+    IncomingImageLoader loader;
+    ASSERT_TRUE(loader.Load(wmf, IncomingLimits{}, true).ok()) << loader.LastFailure().message;
+    const int w = loader.Width(), h = loader.Height();
+    ASSERT_GT(w, 20);
+    ASSERT_GT(h, 10);
+    EXPECT_NEAR(double(w) / h, 2.0, 0.1);
+    struct Point {
+        double fx, fy;
+        Rgb colour;
+    } points[] = {{0.25, 0.5, {255, 0, 0}}, {0.05, 0.9, {255, 0, 0}}, {0.6, 0.8, {0, 0, 255}},
+                  {0.95, 0.1, {0, 0, 255}}, {0.8, 0.4, {255, 255, 0}}};
+    for (const Point& p : points) {
+        const int x = int(p.fx * w), y = int(p.fy * h);
+        const std::string what = "at " + std::to_string(x) + "," + std::to_string(y);
+        ExpectNear(At(loader.DIBdisp, x, y), p.colour, 8, what + " shown");
+        ExpectNear(At(loader.DIBraw, x, y), p.colour, 8, what + " raw");
+    }
+    EXPECT_NE(loader.SourceBPP, 32);
+    EXPECT_EQ(loader.AlphaValues.width(), 1);
+}
+
 TEST(IncomingImage, RefusalsCarryTheirMessages) {
     ScratchDir dir;
     const std::string ico = dir / "a.ico", cur = dir / "a.cur", noext = dir / "plainname";
@@ -228,6 +298,113 @@ TEST(IncomingImage, SideAndAreaLimits) {
         EXPECT_EQ(loader.Load(path, IncomingLimits{}, true).ok(), c.ok) << c.file;
         EXPECT_EQ(loader.LastFailure().message, c.message) << c.file;
     }
+}
+
+// ------------------------------------------------- the converter's icon road
+
+// A 32 x 32 picture of four quadrants: red opaque, green at alpha 204 / blue
+// at alpha 64, yellow at alpha 0. icotool marks every pixel below alpha 128
+// transparent in the AND mask; the icon reader lets a 32-bpp pixel's alpha
+// above 0 win over its mask bit, so the blue quadrant keeps its alpha.
+const char* kIconSource =
+    "-size 32x32 xc:none -fill 'rgba(255,0,0,1)' -draw 'rectangle 0,0 15,15' "
+    "-fill 'rgba(0,255,0,0.8)' -draw 'rectangle 16,0 31,15' -fill 'rgba(0,0,255,0.25)' -draw 'rectangle 0,16 15,31' "
+    "-fill 'rgba(255,255,0,0)' -draw 'rectangle 16,16 31,31'";
+// The same without partial alpha: three opaque quadrants, the last one clear.
+const char* kIconSourceClear =
+    "-size 32x32 xc:none -fill red -draw 'rectangle 0,0 15,15' -fill lime -draw 'rectangle 16,0 31,15' "
+    "-fill blue -draw 'rectangle 0,16 15,31'";
+const int kIconPoints[4][2] = {{5, 4}, {26, 4}, {5, 27}, {26, 27}};
+
+struct IconCase {
+    const char* name;
+    const char* source;
+    const char* icotool;  // %s the PNG, %o the icon
+    int sourceBPP;
+    int alpha[4];         // -1: no alpha plane
+    Rgb shown[4];         // -1 components: not checked
+};
+
+class IconRoad : public ::testing::TestWithParam<IconCase> {};
+
+TEST_P(IconRoad, FirstItemArrivesWithItsDepthAndAlpha) {
+    const IconCase& c = GetParam();
+    if (!HaveTool("icotool") || !HaveTool("convert")) GTEST_SKIP() << "icotool or convert missing";
+    ScratchDir dir;
+    const std::string png = dir / "s.png", ico = dir / "s.ico";
+    ASSERT_TRUE(RunCmd(std::string("convert ") + c.source + " png32:" + Quote(png)));
+    ASSERT_TRUE(RunCmd(Fill(c.icotool, png, ico))) << c.icotool;
+
+    IncomingImageLoader loader;
+    ASSERT_TRUE(loader.Load(ico, IncomingLimits::Converter(), true).ok()) << loader.LastFailure().message;
+    ASSERT_EQ(loader.Width(), 32);
+    ASSERT_EQ(loader.Height(), 32);
+    EXPECT_EQ(loader.SourceBPP, c.sourceBPP);
+    const bool hasAlpha = c.alpha[0] >= 0;
+    ASSERT_EQ(loader.AlphaValues.width(), hasAlpha ? 32 : 1);
+    for (int q = 0; q < 4; ++q) {
+        const int x = kIconPoints[q][0], y = kIconPoints[q][1];
+        const std::string what = std::string(c.name) + " q" + std::to_string(q);
+        if (hasAlpha) {
+            EXPECT_NEAR(loader.AlphaValues(x, y), c.alpha[q], 1) << what;
+        }
+        if (c.shown[q].r >= 0) ExpectNear(At(loader.DIBdisp, x, y), c.shown[q], 3, what + " shown");
+    }
+    // The picture as read: the opaque quadrant as it is.
+    ExpectNear(At(loader.DIBraw, 5, 4), {255, 0, 0}, 0, std::string(c.name) + " raw");
+}
+
+// Green at alpha 204 over white: 255 - 204 * 255 / 255 + ... = (51, 255, 51).
+INSTANTIATE_TEST_SUITE_P(
+    Icotool, IconRoad,
+    ::testing::Values(
+        IconCase{"bmp32", kIconSource, "icotool -c -o %o %s", 32, {255, 204, 64, 0},
+                 {{255, 0, 0}, {51, 255, 51}, {-1, -1, -1}, {-1, -1, -1}}},
+        IconCase{"png32", kIconSource, "icotool -c -o %o -r %s", 32, {255, 204, 64, 0},
+                 {{255, 0, 0}, {51, 255, 51}, {-1, -1, -1}, {255, 255, 255}}},
+        IconCase{"bmp8", kIconSourceClear, "icotool -c -b 8 -o %o %s", 8, {-1, -1, -1, -1},
+                 {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}}},
+        IconCase{"bmp4", kIconSourceClear, "icotool -c -b 4 -o %o %s", 4, {-1, -1, -1, -1},
+                 {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IncomingImage, IconRoadRefusals) {
+    ScratchDir dir;
+    const std::string bad = dir / "bad.ico", cur = dir / "a.cur", ico = dir / "a.ico";
+    ASSERT_TRUE(WriteBytes(bad, {0, 0, 1, 0, 1, 0, 32, 32, 0, 0, 1, 0, 32, 0, 0xFF, 0xFF, 0, 0, 22, 0, 0, 0}));
+    ASSERT_TRUE(WriteBytes(cur, {0, 0, 2, 0}));
+    ASSERT_TRUE(WriteBytes(ico, {0, 0, 1, 0}));
+    struct Case {
+        std::string path;
+        IncomingLimits limits;
+        std::string message;
+        int icon;
+    } cases[] = {
+        {bad, IncomingLimits::Converter(), bad + "\r\n\r\nInvalid file\r\n\r\n", vbExclamation},
+        {cur, IncomingLimits::Converter(), cur + "\r\nFile format not allowed for", vbInformation},
+        {ico, IncomingLimits{}, ico + "\r\nFile format not allowed for", vbInformation},
+    };
+    for (const auto& c : cases) {
+        IncomingImageLoader loader;
+        EXPECT_FALSE(loader.Load(c.path, c.limits, true).ok()) << c.path;
+        EXPECT_EQ(loader.LastFailure().message, c.message);
+        EXPECT_EQ(loader.LastFailure().icon, c.icon) << c.path;
+    }
+}
+
+TEST(IncomingImage, ConverterBoundsPicturesByArea) {
+    if (!HaveTool("convert")) GTEST_SKIP();
+    ScratchDir dir;
+    const std::string wide = dir / "wide.gif";
+    ASSERT_TRUE(RunCmd("convert -size 2001x1 xc:red " + Quote(wide)));
+    IncomingImageLoader loader;
+    EXPECT_TRUE(loader.Load(wide, IncomingLimits::Converter(), true).ok()) << loader.LastFailure().message;
+    // A header declaring 5001 x 5000 pixels, refused before decoding.
+    const std::string big = dir / "big.gif";
+    ASSERT_TRUE(WriteBytes(big, {'G', 'I', 'F', '8', '9', 'a', 0x89, 0x13, 0x88, 0x13, 0x80, 0, 0, 0, 0, 0, 255, 255,
+                                 255, 0x2C, 0, 0, 0, 0, 0x89, 0x13, 0x88, 0x13, 0, 2, 2, 0x44, 0x01, 0, 0x3B}));
+    EXPECT_FALSE(loader.Load(big, IncomingLimits::Converter(), true).ok());
+    EXPECT_EQ(loader.LastFailure().message, "Image size exceed the max allowed");
 }
 
 // ------------------------------------------------- headers of huge pictures
@@ -302,9 +479,9 @@ std::vector<uint8_t> HugeGif() {
     return b;
 }
 std::vector<uint8_t> HugeJpeg() {
-    // 65500 a side: the most a JPEG reader takes (larger ones it cannot even size).
+    // The largest size a frame header can declare, a few bytes of data.
     std::vector<uint8_t> b{0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8};
-    Add(b, Be(65500, 2)), Add(b, Be(65500, 2));
+    Add(b, Be(65535, 2)), Add(b, Be(65535, 2));
     b.insert(b.end(), {1, 1, 0x11, 0, 0xFF, 0xDA, 0, 8, 1, 1, 0, 0, 63, 0, 0x12, 0x34, 0xFF, 0xD9});
     return b;
 }
