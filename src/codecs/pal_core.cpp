@@ -78,6 +78,16 @@ inline __m128i Min4(__m128i a, __m128i b) {
     return _mm_or_si128(_mm_and_si128(lt, a), _mm_andnot_si128(lt, b));
 }
 
+inline int32_t FindPacked8(const uint32_t* c, uint8_t r, uint8_t g, uint8_t b) {
+    const __m128i pix = _mm_set_epi16(0, b, g, r, 0, b, g, r);
+    const __m128i k0 = Keys4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c)), pix);
+    const __m128i k1 = Keys4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 4)), pix);
+    __m128i best = Min4(k0, k1);
+    best = Min4(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(1, 0, 3, 2)));
+    best = Min4(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(best) & 255;
+}
+
 }  // namespace
 
 int32_t NearestLookup::FindPacked(const uint32_t* c, uint32_t n, uint8_t r, uint8_t g, uint8_t b) {
@@ -96,6 +106,12 @@ int32_t NearestLookup::FindPacked(const uint32_t* c, uint32_t n, uint8_t r, uint
 int32_t NearestLookup::FindPacked(const uint32_t* c, uint32_t n, uint8_t r, uint8_t g, uint8_t b) {
     return FindPackedPlain(c, n, r, g, b);
 }
+
+namespace {
+inline int32_t FindPacked8(const uint32_t* c, uint8_t r, uint8_t g, uint8_t b) {
+    return NearestLookup::FindPackedPlain(c, NearestLookup::kSlot, r, g, b);
+}
+}  // namespace
 #endif
 
 int32_t NearestLookup::FindOther(uint32_t cell, uint8_t r, uint8_t g, uint8_t b) {
@@ -190,8 +206,16 @@ void NearestLookup::MakeCell(uint32_t cell) {
 
 // ------------------------------------------------------------------ octree
 
+void Octree::ResizePool(size_t n) {
+    NodePool.resize(n);
+    ChildPool.resize(n);
+    FlagPool.resize(n);
+}
+
 void Octree::Reset(int32_t levels) {
     NodePool.assign(51, Node{});
+    ChildPool.assign(51, {});
+    FlagPool.assign(51, 0);
     ReducibleHead.fill(0);
     Levels = levels;
     FreeHead = 0;
@@ -204,20 +228,18 @@ int32_t Octree::AllocOctreeNode() {
     if (FreeHead != 0) {
         const int32_t n = FreeHead;
         FreeHead = NodePool[n].NextNode;
-        NodePool[n].Child.fill(0);
+        ChildPool[n].fill(0);
         return n;
     }
     const int32_t last = static_cast<int32_t>(NodePool.size()) - 1;
-    if (last < NodesInUse) NodePool.resize(static_cast<size_t>(vb::CLng(NodesInUse * 1.1)) + 1);
+    if (last < NodesInUse) ResizePool(static_cast<size_t>(vb::CLng(NodesInUse * 1.1)) + 1);
     return NodesInUse;
 }
 
 void Octree::FreeOctreeNode(int32_t node) {
-    Node& n = NodePool[node];
-    n.NextNode = FreeHead;
+    NodePool[node].NextNode = FreeHead;
     FreeHead = node;
-    n.IsLeaf = false;
-    n.IsListed = false;
+    FlagPool[node] = 0;  // neither leaf nor listed
     --NodesInUse;
 }
 
@@ -264,21 +286,22 @@ void Octree::AddColor(uint8_t r, uint8_t g, uint8_t b) {
     int32_t node = 1;
     for (int32_t level = 1;; ++level, code >>= 3) {
         const uint32_t c = code & 7;
-        int32_t child = NodePool[static_cast<size_t>(node)].Child[c];
+        int32_t child = ChildPool[static_cast<size_t>(node)][c];
         if (child == 0) {
-            const int32_t fresh = AllocOctreeNode();  // may grow the pool
-            Node& parent = NodePool[static_cast<size_t>(node)];
-            parent.Child[c] = fresh;
-            parent.Count += 1;
+            const int32_t fresh = AllocOctreeNode();  // may grow the pools
+            ChildPool[static_cast<size_t>(node)][c] = fresh;
+            NodePool[static_cast<size_t>(node)].Count += 1;
             Node& nn = NodePool[static_cast<size_t>(fresh)];
-            nn.IsLeaf = (level >= Levels);
+            if (level >= Levels) FlagPool[static_cast<size_t>(fresh)] |= kIsLeaf;
+            else FlagPool[static_cast<size_t>(fresh)] &= uint8_t(~kIsLeaf);
             nn.NextNode = 0;
             nn.Count = 0;
             nn.SumRed = nn.SumGreen = nn.SumBlue = 0;
             child = fresh;
         }
-        Node& ch = NodePool[static_cast<size_t>(child)];
-        if (ch.IsLeaf) {
+        uint8_t& flags = FlagPool[static_cast<size_t>(child)];
+        if (flags & kIsLeaf) {
+            Node& ch = NodePool[static_cast<size_t>(child)];
             if (ch.Count == 0) {
                 ++LeafCount_;
                 ch.Count = 1;
@@ -288,10 +311,10 @@ void Octree::AddColor(uint8_t r, uint8_t g, uint8_t b) {
             }
             return;
         }
-        if (!ch.IsListed) {
-            ch.NextNode = ReducibleHead[level];
+        if (!(flags & kIsListed)) {
+            NodePool[static_cast<size_t>(child)].NextNode = ReducibleHead[level];
             ReducibleHead[level] = child;
-            ch.IsListed = true;
+            flags |= kIsListed;
         }
         node = child;
     }
@@ -305,7 +328,7 @@ bool Octree::ReduceOctree() {
     ReducibleHead[k] = NodePool[node].NextNode;
     int64_t sr = 0, sg = 0, sb = 0, cnt = 0;
     for (int c = 0; c < 8; ++c) {
-        const int32_t ch = NodePool[node].Child[c];
+        const int32_t ch = ChildPool[node][c];
         if (ch == 0) continue;
         sr += NodePool[ch].SumRed;
         sg += NodePool[ch].SumGreen;
@@ -313,14 +336,14 @@ bool Octree::ReduceOctree() {
         cnt += NodePool[ch].Count;
         FreeOctreeNode(ch);
         --LeafCount_;
-        NodePool[node].Child[c] = 0;
+        ChildPool[node][c] = 0;
     }
     Node& n = NodePool[node];
     n.Count = cnt;
     n.SumRed = sr;
     n.SumGreen = sg;
     n.SumBlue = sb;
-    n.IsLeaf = true;
+    FlagPool[node] |= kIsLeaf;
     ++LeafCount_;
     return true;
 }
@@ -329,7 +352,7 @@ std::vector<Entry> Octree::LeafColors() const {
     std::vector<Entry> out;
     for (size_t i = 1; i < NodePool.size(); ++i) {
         const Node& n = NodePool[i];
-        if (!n.IsLeaf) continue;
+        if (!(FlagPool[i] & kIsLeaf)) continue;
         // A leaf that never took a colour (possible only for a fresh leaf whose
         // insertion was the one that made it) has count 0; it has no mean.
         if (n.Count == 0) continue;
@@ -619,7 +642,7 @@ bool MapToPalette(const DIBPixelView& px, bool flipRows, bool writePixels, const
             for (int32_t x = 0; x < w; ++x) {
                 const win::RGBQUAD p = src[x];
                 const int64_t colour = int64_t(p.rgbRed) | (int64_t(p.rgbGreen) << 8) | (int64_t(p.rgbBlue) << 16);
-                if (colour != lastColour) lastIndex = lookup.Find(p.rgbRed, p.rgbGreen, p.rgbBlue);
+                if (colour != lastColour) lastIndex = lookup.FindWith(FindPacked8, p.rgbRed, p.rgbGreen, p.rgbBlue);
                 if (lastIndex < 0 || lastIndex >= limit) return false;
                 if (bpp == 4) {
                     uint8_t& byte = out[x / 2];
@@ -658,7 +681,8 @@ bool MapToPalette(const DIBPixelView& px, bool flipRows, bool writePixels, const
         for (int32_t x = 0; x < w; ++x) {
             const uint64_t colour = uint64_t(pB) | (uint64_t(pG) << 16) | (uint64_t(pR) << 32);
             if (colour != lastColour)
-                lastIndex = lookup.Find(static_cast<uint8_t>(pR), static_cast<uint8_t>(pG), static_cast<uint8_t>(pB));
+                lastIndex = lookup.FindWith(FindPacked8, static_cast<uint8_t>(pR), static_cast<uint8_t>(pG),
+                                            static_cast<uint8_t>(pB));
             lastColour = colour;
             if (lastIndex < 0 || lastIndex >= limit) {
                 if (writePixels) {

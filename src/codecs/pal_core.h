@@ -46,8 +46,15 @@ class NearestLookup {
 public:
     explicit NearestLookup(std::vector<Entry> entries);
     int32_t Find(uint8_t r, uint8_t g, uint8_t b) {
+        return FindWith([](const uint32_t* c, uint8_t r, uint8_t g, uint8_t b) { return FindPacked(c, kSlot, r, g, b); },
+                        r, g, b);
+    }
+    // Find with the search of a cell's kSlot packed candidates given, so that
+    // a caller can have it inlined.
+    template <typename Search>
+    int32_t FindWith(Search search, uint8_t r, uint8_t g, uint8_t b) {
         const uint32_t cell = (uint32_t(r >> 3) << 10) | (uint32_t(g >> 3) << 5) | uint32_t(b >> 3);
-        if (kind_[cell] == kInline) return FindPacked(slots_[cell].c, kSlot, r, g, b);
+        if (kind_[cell] == kInline) return search(slots_[cell].c, r, g, b);
         return FindOther(cell, r, g, b);
     }
     int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
@@ -104,14 +111,14 @@ inline int32_t IndexStride(int32_t width, int32_t bpp) { return ((width * bpp + 
 // merges the most recently listed node of the deepest level that has one.
 class Octree {
 public:
+    // A node's children and flags are held apart from the rest, so that a
+    // walk down the tree reads one small record a level.
     struct Node {
-        std::array<int32_t, 8> Child{};  // first: what a walk down the tree reads
-        bool IsLeaf = false;
-        bool IsListed = false;
         int32_t NextNode = 0;
         int64_t Count = 0;
         int64_t SumRed = 0, SumGreen = 0, SumBlue = 0;
     };
+    enum : uint8_t { kIsLeaf = 1, kIsListed = 2 };
 
     void Reset(int32_t levels);
     void AddColor(uint8_t r, uint8_t g, uint8_t b);
@@ -124,7 +131,11 @@ private:
     void FreeOctreeNode(int32_t node);
     int32_t AllocOctreeNode();
 
+    void ResizePool(size_t n);
+
     std::vector<Node> NodePool;  // numbered from 1; element 0 unused
+    std::vector<std::array<int32_t, 8>> ChildPool;  // each node's children (0: none)
+    std::vector<uint8_t> FlagPool;                  // each node's kIsLeaf and kIsListed
     std::array<int32_t, 9> ReducibleHead{};
     int32_t Levels = 8;
     int32_t FreeHead = 0;
