@@ -596,8 +596,19 @@ inline void SpreadBelowPlain(int16_t* below, int32_t dB, int32_t dG, int32_t dR)
     }
 }
 
+// Index i of pixel x in a row of 4 bits (high nibble first) or 8 bits a pixel.
+inline void PutIndex(uint8_t* out, int32_t x, int32_t bpp, int32_t i) {
+    if (bpp == 4) {
+        uint8_t& byte = out[x / 2];
+        if (x % 2 == 0) byte = static_cast<uint8_t>((byte & 0x0F) | (i << 4));
+        else byte = static_cast<uint8_t>((byte & 0xF0) | i);
+    } else {
+        out[x] = static_cast<uint8_t>(i);
+    }
+}
+
 #if defined(__SSE2__)
-// The same on 16-bit lanes: (d x w) fits 16 bits, the shift of a negative
+// SpreadBelowPlain on 16-bit lanes: (d x w) fits 16 bits, the shift of a negative
 // product is made to truncate toward zero by adding 15 first, and the sums
 // are clamped with the lane minimum and maximum.
 inline void SpreadBelowVector(int16_t* below, uint64_t error) {
@@ -644,13 +655,7 @@ bool MapToPalette(const DIBPixelView& px, bool flipRows, bool writePixels, const
                 const int64_t colour = int64_t(p.rgbRed) | (int64_t(p.rgbGreen) << 8) | (int64_t(p.rgbBlue) << 16);
                 if (colour != lastColour) lastIndex = lookup.FindWith(FindPacked8, p.rgbRed, p.rgbGreen, p.rgbBlue);
                 if (lastIndex < 0 || lastIndex >= limit) return false;
-                if (bpp == 4) {
-                    uint8_t& byte = out[x / 2];
-                    if (x % 2 == 0) byte = static_cast<uint8_t>((byte & 0x0F) | (lastIndex << 4));
-                    else byte = static_cast<uint8_t>((byte & 0xF0) | lastIndex);
-                } else {
-                    out[x] = static_cast<uint8_t>(lastIndex);
-                }
+                PutIndex(out, x, bpp, lastIndex);
                 if (writePixels) {
                     const Entry& e = entries[static_cast<size_t>(lastIndex)];
                     src[x].rgbBlue = e.rgbBlue;
@@ -704,13 +709,7 @@ bool MapToPalette(const DIBPixelView& px, bool flipRows, bool writePixels, const
                 }
                 return false;
             }
-            if (bpp == 4) {
-                uint8_t& byte = out[x / 2];
-                if (x % 2 == 0) byte = static_cast<uint8_t>((byte & 0x0F) | (lastIndex << 4));
-                else byte = static_cast<uint8_t>((byte & 0xF0) | lastIndex);
-            } else {
-                out[x] = static_cast<uint8_t>(lastIndex);
-            }
+            PutIndex(out, x, bpp, lastIndex);
             const Entry& e = entries[static_cast<size_t>(lastIndex)];
             if (writePixels) src[x] = win::RGBQUAD{e.rgbBlue, e.rgbGreen, e.rgbRed, 0};
             const int32_t dB = pB - e.rgbBlue, dG = pG - e.rgbGreen, dR = pR - e.rgbRed;
