@@ -1,10 +1,11 @@
 // Palette work on a 2048 x 2048 photo-like picture: the octree palette of
 // 256 colours, the mapping to those colours with error diffusion, and the
-// black-and-white dithering methods. bench/bench_palette.sh times Pillow's
-// quantize(256, FASTOCTREE, FLOYDSTEINBERG) on the same picture (the palette
-// and the mapping, nothing else) and prints ours, Pillow's and the ratio,
-// with the PSNR of each result (bench_palette makes the picture first, with
-// ImageMagick's plasma and a fixed seed, beside its own executable).
+// black-and-white dithering methods. bench/bench_palette.sh times Pillow
+// doing the same work on the same picture (its octree palette, then the
+// mapping with Floyd-Steinberg diffusion, nothing else) and prints ours,
+// Pillow's and the ratio, with the PSNR of each result (bench_palette makes
+// the picture first, with ImageMagick's plasma and a fixed seed, beside its
+// own executable).
 //   bench_palette --write-result FILE   writes our 256-colour result as PPM.
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Our 256-colour reduction (octree palette of 256, then the mapping with
-# Floyd-Steinberg diffusion: BM_Reduce256) against Pillow doing the same work
-# on the same 2048 x 2048 picture in this run:
-#   im.quantize(256, method=FASTOCTREE, dither=FLOYDSTEINBERG)
-# timed alone (the picture is decoded before the clock starts, nothing is
-# written), best of 5 each; and the PSNR of each result against the picture.
+# Floyd-Steinberg diffusion: BM_Reduce256) against Pillow on the same
+# 2048 x 2048 picture in this run, timed alone (the picture is decoded before
+# the clock starts, nothing is written), best of 5 each, with the PSNR of each
+# result against the picture. Two figures for Pillow:
+#  - the same work: its octree palette, then the mapping with diffusion,
+#      q = im.quantize(256, method=FASTOCTREE)
+#      im.quantize(palette=q, dither=FLOYDSTEINBERG)
+#    (a fresh palette each time: Pillow keeps a colour cache in the palette);
+#  - im.quantize(256, method=FASTOCTREE, dither=FLOYDSTEINBERG) alone, which
+#    does not diffuse at all (Pillow uses `dither` only when mapping to a
+#    given palette): its octree and a plain nearest-colour mapping.
 # Usage: bench/bench_palette.sh <build-dir>   (./bench.sh bench_palette runs both)
 set -euo pipefail
 dir="${1:?build dir}/bench"
@@ -29,14 +35,21 @@ def psnr(a, b):
     x, y = a.tobytes(), b.tobytes()
     se = sum((p - q) * (p - q) for p, q in zip(x, y))
     return float('inf') if se == 0 else 10 * math.log10(255 * 255 * len(x) / se)
-best, q = None, None
-for _ in range(5):
-    t0 = time.perf_counter()
-    q = src.quantize(256, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.FLOYDSTEINBERG)
-    t = time.perf_counter() - t0
-    best = t if best is None or t < best else best
+def best_of(work):
+    best, out = None, None
+    for _ in range(5):
+        t0 = time.perf_counter()
+        out = work()
+        t = time.perf_counter() - t0
+        best = t if best is None or t < best else best
+    return best * 1000, out
+octree = Image.Quantize.FASTOCTREE
+fs = Image.Dither.FLOYDSTEINBERG
+same_ms, same = best_of(lambda: src.quantize(palette=src.quantize(256, method=octree), dither=fs))
+plain_ms, plain = best_of(lambda: src.quantize(256, method=octree, dither=fs))
 ours = Image.open(sys.argv[2]).convert('RGB')
-o, p = float(sys.argv[3]), best * 1000
-print('256 colours, octree + Floyd-Steinberg, 2048x2048   ours %8.1f ms   Pillow %8.1f ms   ratio %.2f' % (o, p, o / p))
-print('  PSNR                                             ours %8.2f dB   Pillow %8.2f dB' % (psnr(src, ours), psnr(src, q.convert('RGB'))))
+o = float(sys.argv[3])
+print('256 colours, octree + Floyd-Steinberg, 2048x2048   ours %8.1f ms   Pillow %8.1f ms   ratio %.2f' % (o, same_ms, o / same_ms))
+print('  against Pillow quantize(256, FASTOCTREE, dither)  ours %8.1f ms   Pillow %8.1f ms   ratio %.2f   (no diffusion)' % (o, plain_ms, o / plain_ms))
+print('  PSNR                                             ours %8.2f dB   Pillow %8.2f dB   (no diffusion %.2f dB)' % (psnr(src, ours), psnr(src, same.convert('RGB')), psnr(src, plain.convert('RGB'))))
 PY

@@ -163,7 +163,13 @@ void clsWyPal::ClampOptimalArgs(int32_t& maxColors, int32_t& levels, int32_t pre
 
 void clsWyPal::CreateOptimalFromPixels(const DIBPixelView& px, int32_t maxColors, int32_t levels,
                                        int32_t inPreserveColor) {
-    std::vector<pal::Entry> found = pal::OptimalPalette(px, OctreeState, maxColors, levels, inPreserveColor, Ev());
+    CreateOptimalFromRows(px, false, maxColors, levels, inPreserveColor);
+}
+
+void clsWyPal::CreateOptimalFromRows(const DIBPixelView& px, bool flipRows, int32_t maxColors, int32_t levels,
+                                     int32_t inPreserveColor) {
+    std::vector<pal::Entry> found =
+        pal::OptimalPalette(px, flipRows, OctreeState, maxColors, levels, inPreserveColor, Ev());
     CreateBlankPalette(256);
     for (size_t i = 0; i < found.size() && i < 256; ++i) PalEntries[i] = found[i];
     MaxCount_ = static_cast<int32_t>(std::min<size_t>(found.size(), 256));

@@ -83,6 +83,8 @@ public:
 
 private:
     bool CreateOptimalImpl(clsWyDIB& inDIB, int32_t& maxColors, int32_t& levels, int32_t preserve);
+    void CreateOptimalFromRows(const DIBPixelView& px, bool flipRows, int32_t maxColors, int32_t levels,
+                               int32_t inPreserveColor);
     pal::Entry& At(uint8_t i);
     const pal::Entry& At(uint8_t i) const;
     pal::Events Ev() const { return pal::Events{&Progress, &ProgressEnd}; }

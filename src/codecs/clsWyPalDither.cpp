@@ -31,6 +31,11 @@ bool clsWyPalDither::MapPixels01(const DIBPixelView& px, const clsWyPal& inPal) 
 }
 
 bool clsWyPalDither::MapPixels(const DIBPixelView& px, const clsWyPal& inPal, int32_t bpp, bool inDiffuseError) {
+    return MapRows(px, false, true, inPal, bpp, inDiffuseError);
+}
+
+bool clsWyPalDither::MapRows(const DIBPixelView& px, bool flipRows, bool writePixels, const clsWyPal& inPal,
+                             int32_t bpp, bool inDiffuseError) {
     // A palette without handle or without entries in use cannot be mapped to.
     if (!inPal.PALhPal() || inPal.MaxCount() <= 0) return false;
     const auto& all = inPal.Entries();
@@ -38,5 +43,5 @@ bool clsWyPalDither::MapPixels(const DIBPixelView& px, const clsWyPal& inPal, in
     std::vector<pal::Entry> entries(all.begin(), all.begin() + inPal.MaxCount());
     pal::NearestLookup lookup(inPal.HandleEntries());
     AllocIndexBuffer(px.width, px.height, bpp);
-    return pal::MapToPalette(px, entries, lookup, bpp, inDiffuseError, IndexData, Ev());
+    return pal::MapToPalette(px, flipRows, writePixels, entries, lookup, bpp, inDiffuseError, IndexData, Ev());
 }

@@ -48,6 +48,10 @@ public:
 
 private:
     void AllocIndexBuffer(int32_t width, int32_t height, int32_t bpp);
+    // MapPixels with the rows taken bottom row first when flipRows, and the
+    // pixels left as they are unless writePixels.
+    bool MapRows(const DIBPixelView& px, bool flipRows, bool writePixels, const clsWyPal& inPal, int32_t bpp,
+                 bool inDiffuseError);
     pal::Events Ev() const { return pal::Events{&Progress, &ProgressEnd}; }
 
     pix::ByteGrid IndexData;

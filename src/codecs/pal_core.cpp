@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/vb.h"
 
@@ -27,84 +32,190 @@ int32_t NearestIndex(const Entry* entries, int32_t count, uint8_t r, uint8_t g, 
     return best;
 }
 
-NearestLookup::NearestLookup(std::vector<Entry> entries)
-    : entries_(std::move(entries)), cells_(32768), cellReady_(32768, 0) {
-    if (!entries_.empty() && entries_.size() <= 256) {
-        // Left unset: only blocks marked ready are read.
-        map_.reset(new uint8_t[size_t{1} << 24]);
-        blockReady_.assign(size_t{1} << 18, 0);
-    } else {
-        keys_.assign(size_t{1} << kSlotBits, 0);
-        values_.assign(size_t{1} << kSlotBits, 0);
+NearestLookup::NearestLookup(std::vector<Entry> entries) : entries_(std::move(entries)) {
+    all_.reserve(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i)
+        all_.push_back(Candidate{entries_[i].rgbRed, entries_[i].rgbGreen, entries_[i].rgbBlue, uint32_t(i)});
+    coarse_.resize(512);
+    kind_.assign(32768, kNotMade);
+    if (entries_.size() <= 256) slots_.reset(new Slot[32768]);  // a slot is written when its cell is made
+    else cells_.resize(32768);
+}
+
+int32_t NearestLookup::FindPackedPlain(const uint32_t* c, uint32_t n, uint8_t r, uint8_t g, uint8_t b) {
+    uint32_t best = UINT32_MAX;
+    for (uint32_t k = 0; k < n; k += 8) {
+        uint32_t key[8];
+        for (uint32_t j = 0; j < 8; ++j) {
+            const uint32_t q = c[k + j];
+            const int32_t dr = int32_t(q & 255) - r, dg = int32_t((q >> 8) & 255) - g, db = int32_t((q >> 16) & 255) - b;
+            key[j] = (uint32_t(dr * dr + dg * dg + db * db) << 8) | (q >> 24);
+        }
+        for (uint32_t j = 0; j < 8; ++j) best = key[j] < best ? key[j] : best;
+    }
+    return static_cast<int32_t>(best & 255);
+}
+
+#if defined(__SSE2__)
+namespace {
+
+// The keys (distance x 256 + index) of 4 packed candidates. Keys stay below
+// 2^26, so signed comparisons order them.
+inline __m128i Keys4(__m128i c, __m128i pix) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i rgb = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i lo = _mm_and_si128(_mm_sub_epi16(_mm_unpacklo_epi8(c, zero), pix), rgb);
+    const __m128i hi = _mm_and_si128(_mm_sub_epi16(_mm_unpackhi_epi8(c, zero), pix), rgb);
+    const __m128 sqLo = _mm_castsi128_ps(_mm_madd_epi16(lo, lo));  // red^2 + green^2, blue^2 of 2 candidates
+    const __m128 sqHi = _mm_castsi128_ps(_mm_madd_epi16(hi, hi));
+    const __m128i d = _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(sqLo, sqHi, _MM_SHUFFLE(2, 0, 2, 0))),
+                                    _mm_castps_si128(_mm_shuffle_ps(sqLo, sqHi, _MM_SHUFFLE(3, 1, 3, 1))));
+    return _mm_or_si128(_mm_slli_epi32(d, 8), _mm_srli_epi32(c, 24));
+}
+
+inline __m128i Min4(__m128i a, __m128i b) {
+    const __m128i lt = _mm_cmplt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(lt, a), _mm_andnot_si128(lt, b));
+}
+
+inline int32_t FindPacked8(const uint32_t* c, uint8_t r, uint8_t g, uint8_t b) {
+    const __m128i pix = _mm_set_epi16(0, b, g, r, 0, b, g, r);
+    const __m128i k0 = Keys4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c)), pix);
+    const __m128i k1 = Keys4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 4)), pix);
+    __m128i best = Min4(k0, k1);
+    best = Min4(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(1, 0, 3, 2)));
+    best = Min4(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(best) & 255;
+}
+
+}  // namespace
+
+int32_t NearestLookup::FindPacked(const uint32_t* c, uint32_t n, uint8_t r, uint8_t g, uint8_t b) {
+    const __m128i pix = _mm_set_epi16(0, b, g, r, 0, b, g, r);
+    __m128i best = _mm_set1_epi32(INT32_MAX);
+    for (uint32_t k = 0; k < n; k += 8) {
+        const __m128i k0 = Keys4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + k)), pix);
+        const __m128i k1 = Keys4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + k + 4)), pix);
+        best = Min4(best, Min4(k0, k1));
+    }
+    best = Min4(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(1, 0, 3, 2)));
+    best = Min4(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(best) & 255;
+}
+#else
+int32_t NearestLookup::FindPacked(const uint32_t* c, uint32_t n, uint8_t r, uint8_t g, uint8_t b) {
+    return FindPackedPlain(c, n, r, g, b);
+}
+
+namespace {
+inline int32_t FindPacked8(const uint32_t* c, uint8_t r, uint8_t g, uint8_t b) {
+    return NearestLookup::FindPackedPlain(c, NearestLookup::kSlot, r, g, b);
+}
+}  // namespace
+#endif
+
+int32_t NearestLookup::FindOther(uint32_t cell, uint8_t r, uint8_t g, uint8_t b) {
+    if (entries_.empty()) return 0;
+    if (kind_[cell] == kNotMade) {
+        MakeCell(cell);
+        if (kind_[cell] == kInline) return FindPacked(slots_[cell].c, kSlot, r, g, b);
+    }
+    const Cell& at = cells_[cell];
+    if (kind_[cell] == kOverflow) return FindPacked(&packed_[at.first], at.count, r, g, b);
+    // The smallest of distance x 2^32 + index: the nearest, then the lowest index.
+    uint64_t best = UINT64_MAX;
+    for (uint32_t k = 0; k < at.count; ++k) {
+        const Candidate& c = cand_[at.first + k];
+        const int32_t dr = int32_t(c.r) - r, dg = int32_t(c.g) - g, db = int32_t(c.b) - b;
+        const uint64_t key = (uint64_t(uint32_t(dr * dr + dg * dg + db * db)) << 32) | c.index;
+        best = key < best ? key : best;
+    }
+    return static_cast<int32_t>(best & 0xFFFFFFFFu);
+}
+
+// An entry can be the nearest to some colour of a cube only if its nearest
+// point of the cube is no farther than the farthest point of every other
+// entry: dmin(e) <= min over f of dmax(f). Such an entry is then also a
+// candidate of every larger cube holding this one, so a cell's list is
+// chosen from its coarse cell's list. Entries at equal distances pass
+// together, so the lowest index among them is always there.
+void NearestLookup::Select(const Candidate* from, size_t n, int32_t r0, int32_t g0, int32_t b0, int32_t size,
+                           std::vector<Candidate>& out) {
+    const int32_t lo[3] = {r0, g0, b0};
+    auto dists = [&](const Candidate& e, int32_t& dmin, int32_t& dmax) {
+        const int32_t v[3] = {e.r, e.g, e.b};
+        dmin = dmax = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int32_t l = lo[c], h = lo[c] + size - 1;
+            const int32_t near = v[c] < l ? l - v[c] : v[c] > h ? v[c] - h : 0;
+            const int32_t far = std::max(v[c] - l, h - v[c]);
+            dmin += near * near;
+            dmax += far * far;
+        }
+    };
+    int32_t bound = INT32_MAX;
+    for (size_t i = 0; i < n; ++i) {
+        int32_t dmin, dmax;
+        dists(from[i], dmin, dmax);
+        bound = std::min(bound, dmax);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        int32_t dmin, dmax;
+        dists(from[i], dmin, dmax);
+        if (dmin <= bound) out.push_back(from[i]);
     }
 }
 
-void NearestLookup::FillBlock(uint32_t block) {
-    const uint8_t r0 = static_cast<uint8_t>((block >> 12) << 2), g0 = static_cast<uint8_t>(((block >> 6) & 63) << 2),
-                  b0 = static_cast<uint8_t>((block & 63) << 2);
-    uint8_t* out = &map_[size_t{block} << 6];
-    for (uint8_t dr = 0; dr < 4; ++dr)
-        for (uint8_t dg = 0; dg < 4; ++dg)
-            for (uint8_t db = 0; db < 4; ++db)
-                *out++ = static_cast<uint8_t>(Search(r0 + dr, g0 + dg, b0 + db));
-    blockReady_[block] = 1;
+void NearestLookup::MakeCoarse(uint32_t coarse) {
+    const int32_t r0 = int32_t(coarse >> 6) << 5, g0 = int32_t((coarse >> 3) & 7) << 5, b0 = int32_t(coarse & 7) << 5;
+    const size_t first = coarseCand_.size();
+    Select(all_.data(), all_.size(), r0, g0, b0, 32, coarseCand_);
+    coarse_[coarse] = Cell{uint32_t(first), uint32_t(coarseCand_.size() - first)};
 }
 
-// The same answer as NearestIndex. The candidates of the colour's cube hold
-// every entry that could be at the smallest distance from some colour in the
-// cube (an entry whose nearest point of the cube is no farther than the best
-// entry's farthest point), ordered by that nearest distance. They are
-// scanned until the next one cannot come as near as the best so far; among
-// equal distances the lowest index wins, as in the plain rule.
-int32_t NearestLookup::Search(uint8_t r, uint8_t g, uint8_t b) {
-    const int32_t n = Count();
-    if (n == 0) return 0;
-    const uint32_t cell = (uint32_t(r >> 3) << 10) | (uint32_t(g >> 3) << 5) | uint32_t(b >> 3);
-    std::vector<Candidate>& cand = cells_[cell];
-    if (!cellReady_[cell]) {
-        const int32_t lo[3] = {r & 0xF8, g & 0xF8, b & 0xF8};
-        auto dists = [&](const Entry& e, int32_t& dmin, int32_t& dmax) {
-            const int32_t v[3] = {e.rgbRed, e.rgbGreen, e.rgbBlue};
-            dmin = dmax = 0;
-            for (int c = 0; c < 3; ++c) {
-                const int32_t l = lo[c], h = lo[c] + 7;
-                const int32_t near = v[c] < l ? l - v[c] : v[c] > h ? v[c] - h : 0;
-                const int32_t far = std::max(std::abs(v[c] - l), std::abs(v[c] - h));
-                dmin += near * near;
-                dmax += far * far;
-            }
-        };
-        int32_t bound = INT32_MAX;
-        std::vector<int32_t> dmins(static_cast<size_t>(n));
-        for (int32_t i = 0; i < n; ++i) {
-            int32_t dmax;
-            dists(entries_[static_cast<size_t>(i)], dmins[static_cast<size_t>(i)], dmax);
-            bound = std::min(bound, dmax);
-        }
-        for (int32_t i = 0; i < n; ++i)
-            if (dmins[static_cast<size_t>(i)] <= bound)
-                cand.push_back(Candidate{dmins[static_cast<size_t>(i)], static_cast<int16_t>(i)});
-        std::stable_sort(cand.begin(), cand.end(), [](const Candidate& a, const Candidate& b) { return a.dmin < b.dmin; });
-        cellReady_[cell] = 1;
+void NearestLookup::MakeCell(uint32_t cell) {
+    const uint32_t cr = cell >> 10, cg = (cell >> 5) & 31, cb = cell & 31;
+    const uint32_t coarse = ((cr >> 2) << 6) | ((cg >> 2) << 3) | (cb >> 2);
+    if (coarse_[coarse].count == 0) MakeCoarse(coarse);
+    scratch_.clear();
+    Select(&coarseCand_[coarse_[coarse].first], coarse_[coarse].count, int32_t(cr) << 3, int32_t(cg) << 3,
+           int32_t(cb) << 3, 8, scratch_);
+    if (!slots_) {
+        if (cells_.empty()) cells_.resize(32768);
+        cells_[cell] = Cell{uint32_t(cand_.size()), uint32_t(scratch_.size())};
+        cand_.insert(cand_.end(), scratch_.begin(), scratch_.end());
+        kind_[cell] = kWide;
+        return;
     }
-    int32_t best = 0, bestDist = INT32_MAX;
-    for (const Candidate& c : cand) {
-        if (c.dmin > bestDist) break;  // neither nearer nor as near as the best
-        const Entry& e = entries_[static_cast<size_t>(c.index)];
-        const int32_t dr = int32_t(e.rgbRed) - r, dg = int32_t(e.rgbGreen) - g, db = int32_t(e.rgbBlue) - b;
-        const int32_t d = dr * dr + dg * dg + db * db;
-        if (d < bestDist || (d == bestDist && c.index < best)) {
-            bestDist = d;
-            best = c.index;
-        }
+    auto pack = [](const Candidate& c) {
+        return uint32_t(c.r) | (uint32_t(c.g) << 8) | (uint32_t(c.b) << 16) | (c.index << 24);
+    };
+    const size_t n = scratch_.size();  // at least 1: the nearest entry of any colour passes
+    if (n <= kSlot) {
+        for (uint32_t k = 0; k < kSlot; ++k) slots_[cell].c[k] = pack(scratch_[k < n ? k : 0]);
+        kind_[cell] = kInline;
+        return;
     }
-    return best;
+    if (cells_.empty()) cells_.resize(32768);
+    const size_t first = packed_.size();
+    for (size_t k = 0; k < n; ++k) packed_.push_back(pack(scratch_[k]));
+    while ((packed_.size() - first) % kSlot) packed_.push_back(packed_[first]);
+    cells_[cell] = Cell{uint32_t(first), uint32_t(packed_.size() - first)};
+    kind_[cell] = kOverflow;
 }
 
 // ------------------------------------------------------------------ octree
 
+void Octree::ResizePool(size_t n) {
+    NodePool.resize(n);
+    ChildPool.resize(n);
+    FlagPool.resize(n);
+}
+
 void Octree::Reset(int32_t levels) {
     NodePool.assign(51, Node{});
+    ChildPool.assign(51, {});
+    FlagPool.assign(51, 0);
     ReducibleHead.fill(0);
     Levels = levels;
     FreeHead = 0;
@@ -117,20 +228,18 @@ int32_t Octree::AllocOctreeNode() {
     if (FreeHead != 0) {
         const int32_t n = FreeHead;
         FreeHead = NodePool[n].NextNode;
-        NodePool[n].Child.fill(0);
+        ChildPool[n].fill(0);
         return n;
     }
     const int32_t last = static_cast<int32_t>(NodePool.size()) - 1;
-    if (last < NodesInUse) NodePool.resize(static_cast<size_t>(vb::CLng(NodesInUse * 1.1)) + 1);
+    if (last < NodesInUse) ResizePool(static_cast<size_t>(vb::CLng(NodesInUse * 1.1)) + 1);
     return NodesInUse;
 }
 
 void Octree::FreeOctreeNode(int32_t node) {
-    Node& n = NodePool[node];
-    n.NextNode = FreeHead;
+    NodePool[node].NextNode = FreeHead;
     FreeHead = node;
-    n.IsLeaf = false;
-    n.IsListed = false;
+    FlagPool[node] = 0;  // neither leaf nor listed
     --NodesInUse;
 }
 
@@ -139,52 +248,60 @@ namespace {
 // The path of a channel value down the tree: bit k says whether the value
 // lies above the midpoint of its range at level k + 1. Each level splits its
 // range at the rounded midpoint (halves to even), so the path depends on the
-// value alone.
-const std::array<uint8_t, 256>& ChannelPaths() {
-    static const std::array<uint8_t, 256> paths = [] {
-        std::array<uint8_t, 256> t{};
+// value alone. The tables hold the paths of red, green and blue with their
+// bits spread 3 apart (red at 3k, green at 3k + 1, blue at 3k + 2), so that
+// the child index of level k + 1 is bits 3k..3k+2 of the three or-ed.
+struct PathTables {
+    std::array<uint32_t, 256> channel[3];
+};
+
+const PathTables& ChannelPaths() {
+    static const PathTables tables = [] {
+        PathTables t{};
         for (int32_t v = 0; v < 256; ++v) {
             int32_t lo = 0, hi = 255;
-            uint8_t code = 0;
+            uint32_t spread = 0;
             for (int k = 0; k < 8; ++k) {
                 const int32_t s = lo + hi, half = s >> 1;
                 const int32_t mid = half + ((s & 1) & (half & 1));  // (lo + hi) / 2 rounded, halves to even
                 if (v > mid) {
-                    code = static_cast<uint8_t>(code | (1u << k));
+                    spread |= 1u << (3 * k);
                     lo = mid;
                 } else {
                     hi = mid;
                 }
             }
-            t[static_cast<size_t>(v)] = code;
+            for (int c = 0; c < 3; ++c) t.channel[c][static_cast<size_t>(v)] = spread << c;
         }
         return t;
     }();
-    return paths;
+    return tables;
 }
 
 }  // namespace
 
 void Octree::AddColor(uint8_t r, uint8_t g, uint8_t b) {
-    const auto& paths = ChannelPaths();
-    const uint32_t pr = paths[r], pg = paths[g], pb = paths[b];
+    const PathTables& paths = ChannelPaths();
+    uint32_t code = paths.channel[0][r] | paths.channel[1][g] | paths.channel[2][b];
     int32_t node = 1;
-    for (int32_t level = 1;; ++level) {
-        const int32_t k = level - 1;
-        const int32_t c = static_cast<int32_t>(((pr >> k) & 1) | (((pg >> k) & 1) << 1) | (((pb >> k) & 1) << 2));
-        if (NodePool[node].Child[c] == 0) {
-            const int32_t fresh = AllocOctreeNode();  // may grow the pool
-            NodePool[node].Child[c] = fresh;
-            NodePool[node].Count += 1;
-            Node& nn = NodePool[fresh];
-            nn.IsLeaf = (level >= Levels);
+    for (int32_t level = 1;; ++level, code >>= 3) {
+        const uint32_t c = code & 7;
+        int32_t child = ChildPool[static_cast<size_t>(node)][c];
+        if (child == 0) {
+            const int32_t fresh = AllocOctreeNode();  // may grow the pools
+            ChildPool[static_cast<size_t>(node)][c] = fresh;
+            NodePool[static_cast<size_t>(node)].Count += 1;
+            Node& nn = NodePool[static_cast<size_t>(fresh)];
+            if (level >= Levels) FlagPool[static_cast<size_t>(fresh)] |= kIsLeaf;
+            else FlagPool[static_cast<size_t>(fresh)] &= uint8_t(~kIsLeaf);
             nn.NextNode = 0;
             nn.Count = 0;
             nn.SumRed = nn.SumGreen = nn.SumBlue = 0;
+            child = fresh;
         }
-        const int32_t child = NodePool[node].Child[c];
-        Node& ch = NodePool[child];
-        if (ch.IsLeaf) {
+        uint8_t& flags = FlagPool[static_cast<size_t>(child)];
+        if (flags & kIsLeaf) {
+            Node& ch = NodePool[static_cast<size_t>(child)];
             if (ch.Count == 0) {
                 ++LeafCount_;
                 ch.Count = 1;
@@ -194,10 +311,10 @@ void Octree::AddColor(uint8_t r, uint8_t g, uint8_t b) {
             }
             return;
         }
-        if (!ch.IsListed) {
-            ch.NextNode = ReducibleHead[level];
+        if (!(flags & kIsListed)) {
+            NodePool[static_cast<size_t>(child)].NextNode = ReducibleHead[level];
             ReducibleHead[level] = child;
-            ch.IsListed = true;
+            flags |= kIsListed;
         }
         node = child;
     }
@@ -211,7 +328,7 @@ bool Octree::ReduceOctree() {
     ReducibleHead[k] = NodePool[node].NextNode;
     int64_t sr = 0, sg = 0, sb = 0, cnt = 0;
     for (int c = 0; c < 8; ++c) {
-        const int32_t ch = NodePool[node].Child[c];
+        const int32_t ch = ChildPool[node][c];
         if (ch == 0) continue;
         sr += NodePool[ch].SumRed;
         sg += NodePool[ch].SumGreen;
@@ -219,14 +336,14 @@ bool Octree::ReduceOctree() {
         cnt += NodePool[ch].Count;
         FreeOctreeNode(ch);
         --LeafCount_;
-        NodePool[node].Child[c] = 0;
+        ChildPool[node][c] = 0;
     }
     Node& n = NodePool[node];
     n.Count = cnt;
     n.SumRed = sr;
     n.SumGreen = sg;
     n.SumBlue = sb;
-    n.IsLeaf = true;
+    FlagPool[node] |= kIsLeaf;
     ++LeafCount_;
     return true;
 }
@@ -235,7 +352,7 @@ std::vector<Entry> Octree::LeafColors() const {
     std::vector<Entry> out;
     for (size_t i = 1; i < NodePool.size(); ++i) {
         const Node& n = NodePool[i];
-        if (!n.IsLeaf) continue;
+        if (!(FlagPool[i] & kIsLeaf)) continue;
         // A leaf that never took a colour (possible only for a fresh leaf whose
         // insertion was the one that made it) has count 0; it has no mean.
         if (n.Count == 0) continue;
@@ -251,6 +368,11 @@ std::vector<Entry> Octree::LeafColors() const {
 
 std::vector<Entry> OptimalPalette(const DIBPixelView& px, Octree& tree, int32_t maxColors, int32_t levels,
                                   int64_t preserve, const Events& ev) {
+    return OptimalPalette(px, false, tree, maxColors, levels, preserve, ev);
+}
+
+std::vector<Entry> OptimalPalette(const DIBPixelView& px, bool flipRows, Octree& tree, int32_t maxColors,
+                                  int32_t levels, int64_t preserve, const Events& ev) {
     const bool hasPreserve = preserve >= 0 && preserve <= 0xFFFFFF;
     const uint8_t pr = uint8_t(preserve & 255), pg = uint8_t((preserve >> 8) & 255),
                   pb = uint8_t((preserve >> 16) & 255);
@@ -261,7 +383,7 @@ std::vector<Entry> OptimalPalette(const DIBPixelView& px, Octree& tree, int32_t 
     // colour are added once.
     uint32_t last = UINT32_MAX;
     for (int32_t y = 0; y < px.height; ++y) {
-        const win::RGBQUAD* row = &px(0, y);
+        const win::RGBQUAD* row = &px(0, flipRows ? px.height - 1 - y : y);
         for (int32_t x = 0; x < px.width; ++x) {
             const win::RGBQUAD& p = row[x];
             if (hasPreserve && p.rgbRed == pr && p.rgbGreen == pg && p.rgbBlue == pb) {
@@ -430,66 +552,187 @@ void MapToBits(const DIBPixelView& px, bool entry0Black, pix::ByteGrid& index, c
 
 bool MapToPalette(const DIBPixelView& px, const std::vector<Entry>& entries, NearestLookup& lookup, int32_t bpp,
                   bool diffuse, pix::ByteGrid& index, const Events& ev) {
+    return MapToPalette(px, false, true, entries, lookup, bpp, diffuse, index, ev);
+}
+
+namespace {
+
+// The row buffers of the diffusion: blue, green, red and a spare lane of
+// each pixel as 16-bit values (each always 0..255), with one spare pixel
+// before and after the row, so that the shares for the pixels beyond the
+// edges land there instead of being tested for.
+struct DiffusionRows {
+    explicit DiffusionRows(int32_t w) : a(size_t(w + 2) * 4, 0), b(size_t(w + 2) * 4, 0) {}
+    int16_t* Cur() { return (flip ? b : a).data() + 4; }
+    int16_t* Next() { return (flip ? a : b).data() + 4; }
+    void Swap() { flip = !flip; }
+    std::vector<int16_t> a, b;
+    bool flip = false;
+};
+
+void LoadRow(const win::RGBQUAD* src, int32_t w, int16_t* out) {
+    for (int32_t x = 0; x < w; ++x) {
+        out[4 * x] = src[x].rgbBlue;
+        out[4 * x + 1] = src[x].rgbGreen;
+        out[4 * x + 2] = src[x].rgbRed;
+        out[4 * x + 3] = 0;
+    }
+}
+
+// channel + (d x weight) \ 16 (truncated toward zero), clamped to 0..255.
+inline int16_t Spread(int32_t channel, int32_t d, int32_t weight) {
+    const int32_t v = channel + (d * weight) / 16;
+    return static_cast<int16_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+// Adds the shares of the error (dB, dG, dR) below left (3/16), below (5/16)
+// and below right (1/16): `below` is the pixel under the one mapped.
+inline void SpreadBelowPlain(int16_t* below, int32_t dB, int32_t dG, int32_t dR) {
+    const int32_t d[3] = {dB, dG, dR};
+    for (int c = 0; c < 3; ++c) {
+        below[c] = Spread(below[c], d[c], 5);
+        below[4 + c] = Spread(below[4 + c], d[c], 1);
+        below[c - 4] = Spread(below[c - 4], d[c], 3);
+    }
+}
+
+// Index i of pixel x in a row of 4 bits (high nibble first) or 8 bits a pixel.
+inline void PutIndex(uint8_t* out, int32_t x, int32_t bpp, int32_t i) {
+    if (bpp == 4) {
+        uint8_t& byte = out[x / 2];
+        if (x % 2 == 0) byte = static_cast<uint8_t>((byte & 0x0F) | (i << 4));
+        else byte = static_cast<uint8_t>((byte & 0xF0) | i);
+    } else {
+        out[x] = static_cast<uint8_t>(i);
+    }
+}
+
+#if defined(__SSE2__)
+// SpreadBelowPlain on 16-bit lanes: (d x w) fits 16 bits, the shift of a negative
+// product is made to truncate toward zero by adding 15 first, and the sums
+// are clamped with the lane minimum and maximum.
+inline void SpreadBelowVector(int16_t* below, uint64_t error) {
+    const __m128i e = _mm_set1_epi64x(static_cast<long long>(error));
+    auto share = [](__m128i product) {
+        return _mm_srai_epi16(_mm_add_epi16(product, _mm_and_si128(_mm_srai_epi16(product, 15), _mm_set1_epi16(15))),
+                              4);
+    };
+    const __m128i s51 = share(_mm_mullo_epi16(e, _mm_set_epi16(0, 1, 1, 1, 0, 5, 5, 5)));
+    const __m128i s3 = share(_mm_mullo_epi16(e, _mm_set_epi16(0, 0, 0, 0, 0, 3, 3, 3)));
+    const __m128i lo = _mm_setzero_si128(), hi = _mm_set1_epi16(255);
+    __m128i* here = reinterpret_cast<__m128i*>(below);
+    _mm_storeu_si128(here, _mm_min_epi16(_mm_max_epi16(_mm_add_epi16(_mm_loadu_si128(here), s51), lo), hi));
+    __m128i* left = reinterpret_cast<__m128i*>(below - 4);
+    _mm_storel_epi64(left, _mm_min_epi16(_mm_max_epi16(_mm_add_epi16(_mm_loadl_epi64(left), s3), lo), hi));
+}
+#endif
+
+}  // namespace
+
+// With diffusion the row being mapped and the row below it are worked on in
+// two row buffers (the row below starts as the picture's row): each pixel
+// takes the nearest entry, and its error reaches the pixel to its right
+// (7/16), below (5/16), below right (1/16) and below left (3/16), each share
+// added and clamped as it arrives; errors whose channels' magnitudes add up
+// to less than 4 are not spread.
+bool MapToPalette(const DIBPixelView& px, bool flipRows, bool writePixels, const std::vector<Entry>& entries,
+                  NearestLookup& lookup, int32_t bpp, bool diffuse, pix::ByteGrid& index, const Events& ev,
+                  bool plain) {
     const int32_t w = px.width, h = px.height;
-    const int32_t maxIndex = bpp == 4 ? 15 : 255;
-    int64_t lastColour = -1;
-    int32_t lastIndex = 0;
-    // Each neighbour's channel becomes channel + (d x weight) \ 16 (truncated
-    // toward zero), clamped to 0..255: both steps read from tables.
-    struct Tables {
-        int16_t share[17][511];   // [weight][d + 255]
-        uint8_t clamp[1024];      // [v + 384]
-    };
-    static const Tables& t = *[] {
-        static Tables x;
-        for (int w : {1, 3, 5, 7})
-            for (int d = -255; d <= 255; ++d) x.share[w][d + 255] = static_cast<int16_t>((d * w) / 16);
-        for (int v = -384; v < 640; ++v) x.clamp[v + 384] = static_cast<uint8_t>(std::clamp(v, 0, 255));
-        return &x;
-    }();
-    auto spread = [](win::RGBQUAD& q, int32_t dB, int32_t dG, int32_t dR, int32_t weight) {
-        const int16_t* s = t.share[weight] + 255;
-        q.rgbBlue = t.clamp[q.rgbBlue + s[dB] + 384];
-        q.rgbGreen = t.clamp[q.rgbGreen + s[dG] + 384];
-        q.rgbRed = t.clamp[q.rgbRed + s[dR] + 384];
-    };
-    for (int32_t y = 0; y < h; ++y) {
-        for (int32_t x = 0; x < w; ++x) {
-            win::RGBQUAD& p = px(x, y);
-            const int64_t colour = int64_t(p.rgbRed) | (int64_t(p.rgbGreen) << 8) | (int64_t(p.rgbBlue) << 16);
-            if (colour != lastColour) lastIndex = lookup.Find(p.rgbRed, p.rgbGreen, p.rgbBlue);
-            if (lastIndex < 0 || lastIndex >= static_cast<int32_t>(entries.size()) || lastIndex > maxIndex)
-                return false;
-            if (bpp == 4) {
-                uint8_t& byte = index(x / 2, y);
-                if (x % 2 == 0) byte = static_cast<uint8_t>((byte & 0x0F) | (lastIndex << 4));
-                else byte = static_cast<uint8_t>((byte & 0xF0) | lastIndex);
-            } else {
-                index(x, y) = static_cast<uint8_t>(lastIndex);
+    const int32_t limit = static_cast<int32_t>(std::min<size_t>(entries.size(), bpp == 4 ? 16 : 256));
+    auto row = [&](int32_t y) { return &px(0, flipRows ? h - 1 - y : y); };
+#if !defined(__SSE2__)
+    plain = true;
+#endif
+    if (!diffuse) {
+        int64_t lastColour = -1;
+        int32_t lastIndex = 0;
+        for (int32_t y = 0; y < h; ++y) {
+            win::RGBQUAD* const src = row(y);
+            uint8_t* const out = w > 0 ? &index(0, y) : nullptr;
+            for (int32_t x = 0; x < w; ++x) {
+                const win::RGBQUAD p = src[x];
+                const int64_t colour = int64_t(p.rgbRed) | (int64_t(p.rgbGreen) << 8) | (int64_t(p.rgbBlue) << 16);
+                if (colour != lastColour) lastIndex = lookup.FindWith(FindPacked8, p.rgbRed, p.rgbGreen, p.rgbBlue);
+                if (lastIndex < 0 || lastIndex >= limit) return false;
+                PutIndex(out, x, bpp, lastIndex);
+                if (writePixels) {
+                    const Entry& e = entries[static_cast<size_t>(lastIndex)];
+                    src[x].rgbBlue = e.rgbBlue;
+                    src[x].rgbGreen = e.rgbGreen;
+                    src[x].rgbRed = e.rgbRed;
+                }
+                lastColour = colour;
             }
-            const Entry& e = entries[static_cast<size_t>(lastIndex)];
-            if (diffuse) {
-                const int32_t dB = int32_t(p.rgbBlue) - e.rgbBlue, dG = int32_t(p.rgbGreen) - e.rgbGreen,
-                              dR = int32_t(p.rgbRed) - e.rgbRed;
-                p.rgbBlue = e.rgbBlue;
-                p.rgbGreen = e.rgbGreen;
-                p.rgbRed = e.rgbRed;
-                p.rgbReserved = 0;
-                if (std::abs(dR) + std::abs(dG) + std::abs(dB) >= 4) {
-                    if (x + 1 < w) spread(px(x + 1, y), dB, dG, dR, 7);
-                    if (y + 1 < h) {
-                        spread(px(x, y + 1), dB, dG, dR, 5);
-                        if (x + 1 < w) spread(px(x + 1, y + 1), dB, dG, dR, 1);
-                        if (x > 0) spread(px(x - 1, y + 1), dB, dG, dR, 3);
+            ev.RowDone(y, h);
+        }
+        ev.End();
+        return true;
+    }
+
+    DiffusionRows rows(w);
+    if (w > 0 && h > 0) LoadRow(row(0), w, rows.Cur());
+    uint64_t lastColour = UINT64_MAX;
+    int32_t lastIndex = 0;
+    for (int32_t y = 0; y < h; ++y) {
+        win::RGBQUAD* const src = row(y);
+        const bool below = y + 1 < h;
+        int16_t* const cur = rows.Cur();
+        int16_t* const next = rows.Next();
+        if (below) LoadRow(row(y + 1), w, next);
+        uint8_t* const out = w > 0 ? &index(0, y) : nullptr;
+        // The pixel being mapped, with every share it receives.
+        int32_t pB = w > 0 ? cur[0] : 0, pG = w > 0 ? cur[1] : 0, pR = w > 0 ? cur[2] : 0;
+        for (int32_t x = 0; x < w; ++x) {
+            const uint64_t colour = uint64_t(pB) | (uint64_t(pG) << 16) | (uint64_t(pR) << 32);
+            if (colour != lastColour)
+                lastIndex = lookup.FindWith(FindPacked8, static_cast<uint8_t>(pR), static_cast<uint8_t>(pG),
+                                            static_cast<uint8_t>(pB));
+            lastColour = colour;
+            if (lastIndex < 0 || lastIndex >= limit) {
+                if (writePixels) {
+                    // The pixels as mapping them in place would have left them.
+                    for (int32_t k = x; k < w; ++k) {
+                        const int16_t* q = k == x ? nullptr : cur + 4 * k;
+                        src[k].rgbBlue = static_cast<uint8_t>(q ? q[0] : pB);
+                        src[k].rgbGreen = static_cast<uint8_t>(q ? q[1] : pG);
+                        src[k].rgbRed = static_cast<uint8_t>(q ? q[2] : pR);
+                    }
+                    if (below) {
+                        win::RGBQUAD* const under = row(y + 1);
+                        for (int32_t k = 0; k < w; ++k) {
+                            under[k].rgbBlue = static_cast<uint8_t>(next[4 * k]);
+                            under[k].rgbGreen = static_cast<uint8_t>(next[4 * k + 1]);
+                            under[k].rgbRed = static_cast<uint8_t>(next[4 * k + 2]);
+                        }
                     }
                 }
-            } else {
-                p.rgbBlue = e.rgbBlue;
-                p.rgbGreen = e.rgbGreen;
-                p.rgbRed = e.rgbRed;
+                return false;
             }
-            lastColour = colour;
+            PutIndex(out, x, bpp, lastIndex);
+            const Entry& e = entries[static_cast<size_t>(lastIndex)];
+            if (writePixels) src[x] = win::RGBQUAD{e.rgbBlue, e.rgbGreen, e.rgbRed, 0};
+            const int32_t dB = pB - e.rgbBlue, dG = pG - e.rgbGreen, dR = pR - e.rgbRed;
+            const int16_t* const right = cur + 4 * (x + 1);  // the spare pixel after the row for the last
+            if (std::abs(dR) + std::abs(dG) + std::abs(dB) >= 4) {
+                pB = Spread(right[0], dB, 7);
+                pG = Spread(right[1], dG, 7);
+                pR = Spread(right[2], dR, 7);
+#if defined(__SSE2__)
+                if (!plain) {
+                    SpreadBelowVector(next + 4 * x, uint64_t(uint16_t(dB)) | (uint64_t(uint16_t(dG)) << 16) |
+                                                        (uint64_t(uint16_t(dR)) << 32));
+                    continue;
+                }
+#endif
+                SpreadBelowPlain(next + 4 * x, dB, dG, dR);
+            } else {
+                pB = right[0];
+                pG = right[1];
+                pR = right[2];
+            }
         }
+        rows.Swap();
         ev.RowDone(y, h);
     }
     ev.End();

@@ -36,53 +36,69 @@ struct Events {
 // palette colour, so the same colour always gives the same index.
 int32_t NearestIndex(const Entry* entries, int32_t count, uint8_t r, uint8_t g, uint8_t b);
 
-// NearestIndex over one table behind a colour map that is filled as colours
-// are asked for; the answers are exactly those of NearestIndex. For a table
-// of up to 256 entries the map holds the answer of every colour, filled a
-// block of 4 x 4 x 4 colours (one cache line) at a time, so colours near
-// each other share their block; for larger tables it is a direct-mapped
-// table of the last answer for each slot.
+// NearestIndex over one table, answered from short lists of candidates: the
+// colour cube is cut into cells of 8 x 8 x 8 colours, and each cell, made
+// when a colour in it is first asked for, lists every entry that can be the
+// nearest to some colour of the cell. The answers are exactly those of
+// NearestIndex. Cells are made from the lists of cells of 32 x 32 x 32
+// colours, which are made from the whole table in the same way.
 class NearestLookup {
 public:
     explicit NearestLookup(std::vector<Entry> entries);
     int32_t Find(uint8_t r, uint8_t g, uint8_t b) {
-        if (map_) {
-            const uint32_t block = (uint32_t(r >> 2) << 12) | (uint32_t(g >> 2) << 6) | uint32_t(b >> 2);
-            if (!blockReady_[block]) FillBlock(block);
-            return map_[(size_t{block} << 6) | ((r & 3u) << 4) | ((g & 3u) << 2) | (b & 3u)];
-        }
-        const uint32_t colour = uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16);
-        const uint32_t slot = (colour * 2654435761u) >> (32 - kSlotBits);
-        if (keys_[slot] == colour + 1) return values_[slot];
-        const int32_t idx = Search(r, g, b);
-        keys_[slot] = colour + 1;
-        values_[slot] = static_cast<int16_t>(idx);
-        return idx;
+        return FindWith([](const uint32_t* c, uint8_t r, uint8_t g, uint8_t b) { return FindPacked(c, kSlot, r, g, b); },
+                        r, g, b);
+    }
+    // Find with the search of a cell's kSlot packed candidates given, so that
+    // a caller can have it inlined.
+    template <typename Search>
+    int32_t FindWith(Search search, uint8_t r, uint8_t g, uint8_t b) {
+        const uint32_t cell = (uint32_t(r >> 3) << 10) | (uint32_t(g >> 3) << 5) | uint32_t(b >> 3);
+        if (kind_[cell] == kInline) return search(slots_[cell].c, r, g, b);
+        return FindOther(cell, r, g, b);
     }
     int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
 
-private:
-    int32_t Search(uint8_t r, uint8_t g, uint8_t b);
-    void FillBlock(uint32_t block);
-
-    struct Candidate {
-        int32_t dmin;   // smallest squared distance from the entry to the cube
-        int16_t index;
+    // A cell's candidates for a table of up to 256 entries, packed red |
+    // green << 8 | blue << 16 | index << 24; a cell with fewer than 8 is
+    // filled up with copies of its first.
+    static constexpr uint32_t kSlot = 8;
+    struct alignas(32) Slot {
+        uint32_t c[kSlot];
     };
+    // The nearest of n packed candidates (n a multiple of 8): the smallest
+    // of distance x 256 + index, so the lowest index among equal distances.
+    // FindPacked uses 4-lane integer vectors where the processor has them,
+    // FindPackedPlain plain integers; the answers are the same.
+    static int32_t FindPacked(const uint32_t* c, uint32_t n, uint8_t r, uint8_t g, uint8_t b);
+    static int32_t FindPackedPlain(const uint32_t* c, uint32_t n, uint8_t r, uint8_t g, uint8_t b);
+
+private:
+    enum : uint8_t { kNotMade = 0, kInline = 1, kOverflow = 2, kWide = 3 };
+    struct Candidate {
+        uint8_t r, g, b;
+        uint32_t index;
+    };
+    struct Cell {
+        uint32_t first = 0, count = 0;
+    };
+    int32_t FindOther(uint32_t cell, uint8_t r, uint8_t g, uint8_t b);
+    void MakeCell(uint32_t cell);
+    void MakeCoarse(uint32_t coarse);
+    // The candidates among `from` for the cube of `size` colours a side at (r0, g0, b0), appended to out.
+    static void Select(const Candidate* from, size_t n, int32_t r0, int32_t g0, int32_t b0, int32_t size,
+                       std::vector<Candidate>& out);
+
     std::vector<Entry> entries_;
-    // For each cube of 8 x 8 x 8 colours, made on first use: the entries that
-    // can be nearest to some colour in it, nearest to the cube first.
-    std::vector<std::vector<Candidate>> cells_;
-    std::vector<uint8_t> cellReady_;
-    // The colour map: 2^18 slots of colour + 1 (0 = empty) and its answer,
-    // small enough to stay in the caches.
-    static constexpr int kSlotBits = 18;
-    std::vector<uint32_t> keys_;
-    std::vector<int16_t> values_;
-    // The full map (2^24 answers, blocks of 64 in block order, each block
-    // written when it is first asked for) and which blocks are written.
-    std::unique_ptr<uint8_t[]> map_;
-    std::vector<uint8_t> blockReady_;
+    std::vector<Candidate> all_;          // the whole table
+    std::vector<Cell> coarse_;            // 8 x 8 x 8 cells of 32 colours a side
+    std::vector<Candidate> coarseCand_;
+    std::vector<uint8_t> kind_;           // 32 x 32 x 32 cells of 8 colours a side
+    std::unique_ptr<Slot[]> slots_;       // the cells with up to 8 candidates (tables of up to 256)
+    std::vector<Cell> cells_;             // where the others are
+    std::vector<Candidate> cand_;
+    std::vector<uint32_t> packed_;        // candidates of cells with more than 8, in groups of 8
+    std::vector<Candidate> scratch_;
 };
 
 // Bytes of one row of packed indices, padded to 4 bytes.
@@ -95,14 +111,14 @@ inline int32_t IndexStride(int32_t width, int32_t bpp) { return ((width * bpp + 
 // merges the most recently listed node of the deepest level that has one.
 class Octree {
 public:
+    // A node's children and flags are held apart from the rest, so that a
+    // walk down the tree reads one small record a level.
     struct Node {
-        bool IsLeaf = false;
-        bool IsListed = false;
-        int64_t SumRed = 0, SumGreen = 0, SumBlue = 0;
-        int64_t Count = 0;
-        std::array<int32_t, 8> Child{};
         int32_t NextNode = 0;
+        int64_t Count = 0;
+        int64_t SumRed = 0, SumGreen = 0, SumBlue = 0;
     };
+    enum : uint8_t { kIsLeaf = 1, kIsListed = 2 };
 
     void Reset(int32_t levels);
     void AddColor(uint8_t r, uint8_t g, uint8_t b);
@@ -115,7 +131,11 @@ private:
     void FreeOctreeNode(int32_t node);
     int32_t AllocOctreeNode();
 
+    void ResizePool(size_t n);
+
     std::vector<Node> NodePool;  // numbered from 1; element 0 unused
+    std::vector<std::array<int32_t, 8>> ChildPool;  // each node's children (0: none)
+    std::vector<uint8_t> FlagPool;                  // each node's kIsLeaf and kIsListed
     std::array<int32_t, 9> ReducibleHead{};
     int32_t Levels = 8;
     int32_t FreeHead = 0;
@@ -129,6 +149,9 @@ private:
 // maxColors, plus the preserved colour when it occurs).
 std::vector<Entry> OptimalPalette(const DIBPixelView& px, Octree& tree, int32_t maxColors, int32_t levels,
                                   int64_t preserve, const Events& ev);
+// The same with the rows scanned bottom row first when flipRows.
+std::vector<Entry> OptimalPalette(const DIBPixelView& px, bool flipRows, Octree& tree, int32_t maxColors,
+                                  int32_t levels, int64_t preserve, const Events& ev);
 
 // The first distinct colours of an image (at most 256), rows in memory order.
 std::vector<Entry> FirstColors(const DIBPixelView& px, const Events& ev);
@@ -154,5 +177,12 @@ void MapToBits(const DIBPixelView& px, bool entry0Black, pix::ByteGrid& index, c
 // or the depth.
 bool MapToPalette(const DIBPixelView& px, const std::vector<Entry>& entries, NearestLookup& lookup, int32_t bpp,
                   bool diffuse, pix::ByteGrid& index, const Events& ev);
+// The same with the rows taken bottom row first when flipRows (row y of the
+// work, and of index, is memory row height - 1 - y), and the pixels left as
+// they are unless writePixels. With `plain` the errors are spread with
+// plain integers rather than integer vectors (the same results).
+bool MapToPalette(const DIBPixelView& px, bool flipRows, bool writePixels, const std::vector<Entry>& entries,
+                  NearestLookup& lookup, int32_t bpp, bool diffuse, pix::ByteGrid& index, const Events& ev,
+                  bool plain = false);
 
 }  // namespace pal

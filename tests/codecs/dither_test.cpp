@@ -3,6 +3,10 @@
 // 256 colours with index packing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
+
 #include "codecs/clsWyPal.h"
 #include "codecs/clsWyPalDither.h"
 #include "support/pal_tools.h"
@@ -329,5 +333,118 @@ TEST(DitherPalette, ProgressOfOneRowAndOfSeveral) {
         ASSERT_TRUE(d.MapPixels(img.view(), p, 8, true));
         EXPECT_EQ(seen, c.progress);
         EXPECT_EQ(ends, 1);
+    }
+}
+
+namespace {
+
+// The mapping worked the plain way, in place: every pixel takes its nearest
+// entry by pal::NearestIndex, and when its error's channel magnitudes add up
+// to 4 or more, the pixel right (7), below (5), below right (1) and below
+// left (3) each get channel + (d x weight) \ 16, clamped to 0..255.
+// Stops, false, at the first index of `limit` or more (-1: none).
+bool PlainDiffusion(Pixels& img, const std::vector<pal::Entry>& entries, std::vector<int>& indices, int limit = -1) {
+    const int n = static_cast<int>(entries.size());
+    indices.clear();
+    auto spread = [&](int x, int y, int dB, int dG, int dR, int w) {
+        if (x < 0 || x >= img.w || y >= img.h) return;
+        win::RGBQUAD& q = img.at(x, y);
+        auto add = [&](uint8_t& c, int d) { c = static_cast<uint8_t>(std::clamp(c + (d * w) / 16, 0, 255)); };
+        add(q.rgbBlue, dB), add(q.rgbGreen, dG), add(q.rgbRed, dR);
+    };
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) {
+            win::RGBQUAD& p = img.at(x, y);
+            const int i = pal::NearestIndex(entries.data(), n, p.rgbRed, p.rgbGreen, p.rgbBlue);
+            if (limit >= 0 && i >= limit) return false;
+            indices.push_back(i);
+            const pal::Entry& e = entries[static_cast<size_t>(i)];
+            const int dB = p.rgbBlue - e.rgbBlue, dG = p.rgbGreen - e.rgbGreen, dR = p.rgbRed - e.rgbRed;
+            p = win::RGBQUAD{e.rgbBlue, e.rgbGreen, e.rgbRed, 0};
+            if (std::abs(dB) + std::abs(dG) + std::abs(dR) < 4) continue;
+            spread(x + 1, y, dB, dG, dR, 7);
+            spread(x, y + 1, dB, dG, dR, 5);
+            spread(x + 1, y + 1, dB, dG, dR, 1);
+            spread(x - 1, y + 1, dB, dG, dR, 3);
+        }
+    return true;
+}
+
+}  // namespace
+
+TEST(DitherPalette, DiffusionAgreesWithThePlainWayOnRowBuffers) {
+    // Noisy and smooth pictures (many clamped sums near 0 and 255), palettes
+    // of few and of many entries with repeated entries; the vector and the
+    // plain spreading, rows in memory order and bottom row first.
+    std::mt19937 rng(23);
+    for (int round = 0; round < 24; ++round) {
+        const int w = 1 + int(rng() % 70), h = 1 + int(rng() % 40);
+        Pixels img(w, h);
+        const bool noisy = round % 2 == 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                auto v = [&](int base) {
+                    return uint8_t(noisy ? rng() : std::clamp(base + int(rng() % 9) - 4, 0, 255));
+                };
+                img.set(x, y, v(x * 255 / w), v(y * 255 / h), v((x + y) * 4), uint8_t(rng()));
+            }
+        const int n = round % 3 == 0 ? 2 + int(rng() % 15) : 200 + int(rng() % 57);
+        std::vector<pal::Entry> entries(static_cast<size_t>(n));
+        for (auto& e : entries) e = pal::Entry{uint8_t(rng() % 4 * 85), uint8_t(rng()), uint8_t(rng() | 7), 0};
+        entries.back() = entries.front();
+
+        Pixels want = img;
+        std::vector<int> wantIdx;
+        PlainDiffusion(want, entries, wantIdx);
+        for (bool plain : {false, true})
+            for (bool flip : {false, true}) {
+                Pixels work = img;
+                if (flip) std::reverse(work.px.begin(), work.px.end());  // rows reversed, and columns too
+                if (flip)
+                    for (int y = 0; y < h; ++y) std::reverse(work.px.begin() + y * w, work.px.begin() + (y + 1) * w);
+                pal::NearestLookup lookup(entries);
+                pix::ByteGrid idx(w, h);
+                ASSERT_TRUE(pal::MapToPalette(work.view(), flip, true, entries, lookup, 8, true, idx, {}, plain));
+                std::vector<int> got;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) got.push_back(idx(x, y));
+                ASSERT_EQ(got, wantIdx) << "round " << round << " plain " << plain << " flip " << flip;
+                if (flip) {
+                    std::reverse(work.px.begin(), work.px.end());
+                    for (int y = 0; y < h; ++y) std::reverse(work.px.begin() + y * w, work.px.begin() + (y + 1) * w);
+                }
+                for (size_t k = 0; k < work.px.size(); ++k)
+                    ASSERT_EQ(std::memcmp(&work.px[k], &want.px[k], 4), 0) << "round " << round << " pixel " << k;
+            }
+    }
+}
+
+TEST(DitherPalette, AFailedMappingLeavesThePixelsAsInPlace) {
+    // The table holds 16 entries, the copy only 4: the first pixel whose
+    // nearest entry lies beyond them stops the mapping. The pixels are left
+    // as mapping in place leaves them: those before it hold their entries,
+    // it and those after it the shares they received.
+    clsWyPal p;
+    p.CreatePalette16();
+    const std::vector<pal::Entry> all = p.HandleEntries();
+    const std::vector<pal::Entry> kept(all.begin(), all.begin() + 4);
+    struct Case {
+        const char* name;
+        int x, y;  // where the red pixel is
+    } cases[] = {{"in the first row", 3, 0}, {"first in a row", 0, 1}, {"last in the last row", 4, 2}};
+    for (const auto& c : cases) {
+        for (bool plain : {false, true}) {
+            Pixels img(5, 3, 90, 100, 20);
+            for (int k = 0; k < 15; ++k) img.px[static_cast<size_t>(k)].rgbGreen = uint8_t(60 + 9 * k);
+            img.set(c.x, c.y, 250, 10, 10, 9);
+            Pixels want = img;
+            std::vector<int> unused;
+            ASSERT_FALSE(PlainDiffusion(want, all, unused, 4));
+            pal::NearestLookup lookup(all);
+            pix::ByteGrid idx(5, 3);
+            EXPECT_FALSE(pal::MapToPalette(img.view(), false, true, kept, lookup, 8, true, idx, {}, plain));
+            for (size_t k = 0; k < img.px.size(); ++k)
+                EXPECT_EQ(std::memcmp(&img.px[k], &want.px[k], 4), 0) << c.name << " pixel " << k;
+        }
     }
 }

@@ -182,10 +182,11 @@ TEST(PalNearest, LowestIndexAmongEqualEntries) {
 }
 
 TEST(PalNearest, FastLookupAgreesWithTheRuleEverywhere) {
-    // Palettes with many ties (few distinct values, repeated entries) and with none.
+    // Palettes with many ties (few distinct values, repeated entries) and with
+    // none; the last rounds with tables of more than 256 entries.
     std::mt19937 rng(11);
-    for (int round = 0; round < 40; ++round) {
-        const int n = 1 + int(rng() % 256);
+    for (int round = 0; round < 44; ++round) {
+        const int n = round < 40 ? 1 + int(rng() % 256) : 257 + int(rng() % 700);
         const int spread = round % 2 ? 256 : 4;  // 4: values 0, 85, 170, 255 only
         std::vector<pal::Entry> table(static_cast<size_t>(n));
         for (auto& e : table) {
@@ -198,6 +199,24 @@ TEST(PalNearest, FastLookupAgreesWithTheRuleEverywhere) {
             ASSERT_EQ(lookup.Find(r, g, b), pal::NearestIndex(table.data(), n, r, g, b))
                 << "round " << round << " colour " << int(r) << "," << int(g) << "," << int(b);
         }
+    }
+}
+
+TEST(PalNearest, VectorAndPlainCandidateSearchAgree) {
+    // Groups of 8 packed candidates (red | green << 8 | blue << 16 | index << 24),
+    // with repeated colours so that distances tie, against colours near and far.
+    std::mt19937 rng(31);
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<uint32_t> c(8 * (1 + rng() % 3));
+        for (auto& q : c) {
+            const uint32_t v = round % 2 ? rng() & 0xFFFFFF : (rng() % 2) * 0x404040 + (rng() % 2) * 0x000003;
+            q = v | (uint32_t(rng() % 256) << 24);
+        }
+        const uint8_t r = uint8_t(rng()), g = uint8_t(rng()), b = uint8_t(round % 3 ? rng() : 0);
+        const auto n = static_cast<uint32_t>(c.size());
+        ASSERT_EQ(pal::NearestLookup::FindPacked(c.data(), n, r, g, b),
+                  pal::NearestLookup::FindPackedPlain(c.data(), n, r, g, b))
+            << "round " << round;
     }
 }
 
