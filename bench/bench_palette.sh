@@ -7,6 +7,7 @@
 # written), best of 5 each; and the PSNR of each result against the picture.
 # Usage: bench/bench_palette.sh <build-dir>   (./bench.sh bench_palette runs both)
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/row.sh"
 dir="${1:?build dir}/bench"
 py=""
 for c in python3 /usr/bin/python3; do
@@ -21,7 +22,7 @@ ours_ms=$("$dir/bench_palette" --benchmark_filter='BM_Reduce256' --benchmark_rep
   2>/dev/null |
   "$py" -c 'import json,sys; d=json.load(sys.stdin); print(min(b["real_time"] for b in d["benchmarks"] if b.get("run_type")=="iteration"))')
 "$dir/bench_palette" --write-result "$out/ours.ppm"
-"$py" - "$in" "$out/ours.ppm" "$ours_ms" <<'PY'
+read -r peer_ms ours_db peer_db < <("$py" - "$in" "$out/ours.ppm" <<'PY'
 import math, sys, time
 from PIL import Image
 src = Image.open(sys.argv[1]).convert('RGB'); src.load()
@@ -36,7 +37,10 @@ for _ in range(5):
     t = time.perf_counter() - t0
     best = t if best is None or t < best else best
 ours = Image.open(sys.argv[2]).convert('RGB')
-o, p = float(sys.argv[3]), best * 1000
-print('256 colours, octree + Floyd-Steinberg, 2048x2048   ours %8.1f ms   Pillow %8.1f ms   ratio %.2f' % (o, p, o / p))
-print('  PSNR                                             ours %8.2f dB   Pillow %8.2f dB' % (psnr(src, ours), psnr(src, q.convert('RGB'))))
+print('%.3f %.2f %.2f' % (best * 1000, psnr(src, ours), psnr(src, q.convert('RGB'))))
 PY
+)
+bench_row "256 colours, octree + Floyd-Steinberg, 2048x2048" "$ours_ms" "$peer_ms" \
+  "Pillow quantize FASTOCTREE + dither" 1.00
+printf '  PSNR: ours %.2f dB, Pillow %.2f dB (goal: ours >= Pillow: %s)\n' "$ours_db" "$peer_db" \
+  "$( (( $(echo "$ours_db >= $peer_db" | bc -l) )) && echo met || echo missed)"
