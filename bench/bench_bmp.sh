@@ -5,6 +5,7 @@
 # one read in each, against the picture's size (64 MiB).
 # Usage: bench/bench_bmp.sh <build-dir>   (./bench.sh bench_bmp runs bench_bmp first)
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/row.sh"
 dir="${1:?build dir}/bench"
 py=""
 for c in python3 /usr/bin/python3; do
@@ -39,10 +40,10 @@ print('%.2f %d' % (best * 1000, peak))
 PY
 )
 picture_kib=$((4096 * 4096 * 4 / 1024))
-"$py" - "$ours_ms" "$peer_ms" "$ours_kib" "$peer_kib" "$picture_kib" <<'PY'
+bench_row "BMP read 4096x4096 32-bit" "$ours_ms" "$peer_ms" "Pillow open + load" 1.00
+"$py" - "$ours_kib" "$peer_kib" "$picture_kib" <<'PY'
 import sys
-o, p, om, pm, pic = (float(x) for x in sys.argv[1:])
-print('BMP read 4096x4096 32-bit       ours %8.1f ms   Pillow %8.1f ms   ratio %.2f' % (o, p, o / p))
-print('  peak memory growth             ours %8.1f MiB  Pillow %8.1f MiB  ratio %.2f;  ours / picture %.2f'
-      % (om / 1024, pm / 1024, om / pm, om / pic))
+om, pm, pic = (float(x) for x in sys.argv[1:])
+print('  peak memory growth: ours %.1f MiB, Pillow %.1f MiB, ours / picture %.2f (goal <= 1.20: %s)'
+      % (om / 1024, pm / 1024, om / pic, 'met' if om / pic <= 1.2 else 'missed'))
 PY

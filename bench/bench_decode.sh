@@ -5,6 +5,7 @@
 # the codec bridge decoding the same file into a bitmap object.
 # Usage: bench/bench_decode.sh <build-dir>
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/row.sh"
 dir="${1:?build dir}/bench"
 command -v convert >/dev/null || { echo "convert is not installed"; exit 0; }
 for kind in png jpg; do
@@ -18,12 +19,13 @@ for kind in png jpg; do
     t=$(echo "$t1 - $t0" | bc -l)
     if [ -z "$best" ] || (( $(echo "$t < $best" | bc -l) )); then best=$t; fi
   done
-  printf '%s 2048x1536 into 32-bit pixels, best of 5:\n' "$kind"
-  printf '  peer  convert -> rgba (whole process)      %7.1f ms\n' "$(echo "$best * 1000" | bc -l)"
   ours="$dir/decode_bench_ours_$kind.txt"
   if [ -f "$ours" ]; then
     read -r mine < "$ours"
-    printf '  ours  codec bridge into a bitmap object   %7.1f ms\n' "$(echo "$mine * 1000" | bc -l)"
-    printf '  ratio ours/peer: %.2f\n' "$(echo "$mine / $best" | bc -l)"
+    bench_row "${kind^^} 2048x1536 into a bitmap through the codec bridge" "$(echo "$mine * 1000" | bc -l)" \
+      "$(echo "$best * 1000" | bc -l)" "convert -> rgba, whole process"
+  else
+    printf '%s 2048x1536: peer convert -> rgba (whole process) %.1f ms; ours not measured (run bench_decode)\n' \
+      "$kind" "$(echo "$best * 1000" | bc -l)"
   fi
 done

@@ -8,6 +8,7 @@
 #          (ico_build decodes PNG with libpng, as icotool does; ico_build_qt
 #          through the Qt codec bridge, which loads the Qt libraries)
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/row.sh"
 bdir="${1:?build folder}"
 dir="${TMPDIR:-/tmp}/pix-bench-ico"
 file="$dir/multi.ico"
@@ -41,9 +42,11 @@ echo "  read   icotool -x (all 7 entries)   $(ms "$(best icotool -x -o "$out" "$
 peer=$(best "${write[@]}")
 mine=$(best "${ours[@]}")
 mineqt=$(best "${oursqt[@]}")
+qtstart=$(best "$bdir/bench/ico_build_qt" --start-only)
 echo "ICO from 7 ready PNGs, whole process, best of $runs runs:"
-echo "  ours   $(basename "${ours[0]}")                    $(ms "$mine") ms  ($(stat -c %s "${ours[2]}") bytes)"
-echo "  ours   ico_build_qt (Qt bridge)     $(ms "$mineqt") ms"
-echo "  peer   icotool -c                   $(ms "$peer") ms  ($(stat -c %s "$dir/icotool-c.ico") bytes)"
-printf '  ratio ours/peer: %.2f (goal <= 2.00); through the Qt bridge %.2f\n' \
-  "$(echo "$mine / $peer" | bc -l)" "$(echo "$mineqt / $peer" | bc -l)"
+bench_row "ICO from 7 ready PNGs, whole process ($(basename "${ours[0]}"))" "$(ms "$mine")" "$(ms "$peer")" \
+  "icotool -c" 2.00
+bench_row "ICO from 7 ready PNGs, whole process (ico_build_qt, Qt bridge)" "$(ms "$mineqt")" "$(ms "$peer")" \
+  "icotool -c" 2.00
+echo "  sizes: ours $(stat -c %s "${ours[2]}") bytes, icotool $(stat -c %s "$dir/icotool-c.ico") bytes;" \
+  "ico_build_qt starting and ending with no work (the Qt libraries' loading alone): $(ms "$qtstart") ms"

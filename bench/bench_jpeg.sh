@@ -5,6 +5,7 @@
 # quality (PSNR against the input). Usage: bench/bench_jpeg.sh <build-dir>
 # (./bench.sh bench_jpeg runs bench_jpeg first, then this script).
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/row.sh"
 dir="${1:?build dir}/bench"
 ppm="$dir/jpeg_input_4096.ppm"
 [ -f "$ppm" ] || convert -seed 7 -size 4096x4096 plasma:fractal -blur 0x1 -depth 8 "$ppm"
@@ -44,3 +45,5 @@ printf '  cjpeg plain : %6.3f s wall  %6.3f s cpu  (JSIMD_FORCENONE=1)\n' "$plai
 printf '  ratio ours/cjpeg SIMD: %.2f wall, %.2f cpu (goal <= 1.00); PSNR difference %+.2f dB (goal within 0.3); size ratio %.3f\n' \
   "$(echo "$ours_s / $simd" | bc -l)" "$(echo "$ours_cpu / $simd_cpu" | bc -l)" \
   "$(echo "$ours_db - $cj_db" | bc -l)" "$(echo "$ours_bytes / $cj_bytes" | bc -l)"
+bench_row "JPEG 4096x4096 q90, optimised tables" "$(echo "$ours_s * 1000" | bc -l)" "$(echo "$simd * 1000" | bc -l)" \
+  "cjpeg SIMD -optimize -sample 1x1" 1.00

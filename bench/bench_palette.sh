@@ -13,6 +13,7 @@
 #    given palette): its octree and a plain nearest-colour mapping.
 # Usage: bench/bench_palette.sh <build-dir>   (./bench.sh bench_palette runs both)
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/row.sh"
 dir="${1:?build dir}/bench"
 py=""
 for c in python3 /usr/bin/python3; do
@@ -27,7 +28,7 @@ ours_ms=$("$dir/bench_palette" --benchmark_filter='BM_Reduce256' --benchmark_rep
   2>/dev/null |
   "$py" -c 'import json,sys; d=json.load(sys.stdin); print(min(b["real_time"] for b in d["benchmarks"] if b.get("run_type")=="iteration"))')
 "$dir/bench_palette" --write-result "$out/ours.ppm"
-"$py" - "$in" "$out/ours.ppm" "$ours_ms" <<'PY'
+read -r peer_ms plain_ms ours_db peer_db plain_db < <("$py" - "$in" "$out/ours.ppm" <<'PY'
 import math, sys, time
 from PIL import Image
 src = Image.open(sys.argv[1]).convert('RGB'); src.load()
@@ -48,8 +49,13 @@ fs = Image.Dither.FLOYDSTEINBERG
 same_ms, same = best_of(lambda: src.quantize(palette=src.quantize(256, method=octree), dither=fs))
 plain_ms, plain = best_of(lambda: src.quantize(256, method=octree, dither=fs))
 ours = Image.open(sys.argv[2]).convert('RGB')
-o = float(sys.argv[3])
-print('256 colours, octree + Floyd-Steinberg, 2048x2048   ours %8.1f ms   Pillow %8.1f ms   ratio %.2f' % (o, same_ms, o / same_ms))
-print('  against Pillow quantize(256, FASTOCTREE, dither)  ours %8.1f ms   Pillow %8.1f ms   ratio %.2f   (no diffusion)' % (o, plain_ms, o / plain_ms))
-print('  PSNR                                             ours %8.2f dB   Pillow %8.2f dB   (no diffusion %.2f dB)' % (psnr(src, ours), psnr(src, same.convert('RGB')), psnr(src, plain.convert('RGB'))))
+print('%.3f %.3f %.2f %.2f %.2f' % (same_ms, plain_ms, psnr(src, ours), psnr(src, same.convert('RGB')), psnr(src, plain.convert('RGB'))))
 PY
+)
+bench_row "256 colours, octree + Floyd-Steinberg, 2048x2048" "$ours_ms" "$peer_ms" \
+  "Pillow octree, then Floyd-Steinberg mapping" 1.00
+bench_row "256 colours, octree, no diffusion in the peer" "$ours_ms" "$plain_ms" \
+  "Pillow quantize(256, FASTOCTREE, dither), which does not diffuse"
+printf '  PSNR: ours %.2f dB, Pillow %.2f dB, Pillow without diffusion %.2f dB (goal: ours >= Pillow: %s)\n' \
+  "$ours_db" "$peer_db" "$plain_db" \
+  "$( (( $(echo "$ours_db >= $peer_db" | bc -l) )) && echo met || echo missed)"

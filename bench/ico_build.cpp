@@ -9,6 +9,9 @@
 //     below 128 are masked out).
 // Entries are written in the order given. Exit status 0 on success.
 //
+//   ico_build --start-only   ends at once: the cost of starting the process
+//                            with its libraries and nothing else.
+//
 // Built twice: ico_build decodes the -b pictures with libpng and so loads
 // no Qt library at all; ico_build_qt decodes them through the program's Qt
 // codec bridge, as the editor does.
@@ -27,7 +30,7 @@
 #include "platform/grid.h"
 #if defined(ICO_BUILD_QT)
 #include "platform/imagecodec.h"
-#include "platform/qt/qt_services.h"
+#include "platform/qt/imagecodec_qt.h"
 #else
 #include <png.h>
 #endif
@@ -89,8 +92,10 @@ bool DecodePng(const pix::Bytes& bytes, int32_t& width, int32_t& height, std::ve
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--start-only") == 0) return 0;
 #if defined(ICO_BUILD_QT)
-    pix::InstallQtServices();
+    // Only the codec bridge: no fonts, icons, clipboard or screen for a decode.
+    pix::codec::SetEngine(&pix::codec::qt::QtImageCodecEngine());
 #endif
     std::string out;
     std::vector<Entry> entries;

@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(f);
     std::vector<uint8_t> target;
     const bmp::ReadResult file = bmp::ReadBmpFileInto(path, [&](const bmp::Image& shape) -> uint8_t* {
-        target.assign(static_cast<size_t>(shape.stride) * static_cast<size_t>(shape.height), 0);
+        // Filled with junk: the reader must write every byte of its target.
+        target.assign(static_cast<size_t>(shape.stride) * static_cast<size_t>(shape.height), 0xCD);
         return target.data();
     });
     if (file.ok != mem.ok) abort();

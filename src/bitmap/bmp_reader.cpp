@@ -341,16 +341,21 @@ ReadResult ReadBmpFileInto(const std::string& path, const TargetMaker& makeTarge
     if (L.rle) {  // a compressed stream is read whole; it is far smaller than its bitmap
         std::vector<uint8_t> data(static_cast<size_t>(L.avail));
         if (!in.ReadAt(L.dataOff, data.data(), data.size())) return Refuse("cannot read the file");
+        std::memset(bits, 0, stride * static_cast<size_t>(img.height));  // skipped pixels take index 0
         DecodeFromMemory(L, data.data(), bits);
         return ReadResult{true, {}, img};
     }
+    // Bytes of a bitmap row that the decoding writes; the rest, row padding,
+    // is set to zero as the reader from memory leaves it.
+    const size_t written = L.copyRows ? L.rowBytes : static_cast<size_t>(img.width) * (img.bpp / 8);
+    const auto clearPadding = [&](int32_t outRow) {
+        if (written < stride) std::memset(bits + static_cast<size_t>(outRow) * stride + written, 0, stride - written);
+    };
     const uint64_t total = static_cast<uint64_t>(L.srcStride) * (img.height - 1) + L.rowBytes;
     if (L.copyRows && !img.fileTopDown && L.srcStride == stride) {
         // The file's rows are the bitmap's rows: read them in place.
         if (!in.ReadAt(L.dataOff, bits, static_cast<size_t>(total))) return Refuse("cannot read the file");
-        if (L.rowBytes < stride)  // row padding as the other paths leave it: zero
-            for (int32_t r = 0; r + 1 < img.height; ++r)
-                std::memset(bits + static_cast<size_t>(r) * stride + L.rowBytes, 0, stride - L.rowBytes);
+        for (int32_t r = 0; r < img.height; ++r) clearPadding(r);
         return ReadResult{true, {}, img};
     }
     // Otherwise rows are read in blocks of about 1 MiB and converted.
@@ -361,9 +366,11 @@ ReadResult ReadBmpFileInto(const std::string& path, const TargetMaker& makeTarge
         const uint64_t off = static_cast<uint64_t>(r0) * L.srcStride;
         const size_t len = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(n) * L.srcStride, total - off));
         if (!in.ReadAt(L.dataOff + off, block.data(), len)) return Refuse("cannot read the file");
-        for (int32_t k = 0; k < n; ++k)
-            ConvertRow(L, block.data() + static_cast<size_t>(k) * L.srcStride,
-                       bits + static_cast<size_t>(OutRow(L, r0 + k)) * stride);
+        for (int32_t k = 0; k < n; ++k) {
+            const int32_t outRow = OutRow(L, r0 + k);
+            ConvertRow(L, block.data() + static_cast<size_t>(k) * L.srcStride, bits + static_cast<size_t>(outRow) * stride);
+            clearPadding(outRow);
+        }
     }
     return ReadResult{true, {}, img};
 }

@@ -54,16 +54,19 @@ inline ReadResult ReadBmp(const std::vector<uint8_t>& file) { return ReadBmp(fil
 ReadResult ReadBmpFile(const std::string& path);
 
 // Gives the memory an image of the given shape (bits empty) is decoded into:
-// stride x height bytes, bottom row first, zero-filled; null refuses.
+// stride x height bytes, bottom row first, whatever they hold; null refuses.
 using TargetMaker = std::function<uint8_t*(const Image& shape)>;
 // Reads the file at `path` piece by piece and decodes its pixels straight
 // into the memory makeTarget gives, once the headers passed every check; the
-// answer's image has no bits. Refused when longer than 1 GiB.
+// answer's image has no bits. Every byte of that memory is written (row
+// padding and pixels an RLE stream skips become 0), so it need not be
+// cleared first. Refused when longer than 1 GiB.
 ReadResult ReadBmpFileInto(const std::string& path, const TargetMaker& makeTarget);
 
 // A bitmap section (bottom-up) of the image's shape and colour table, its
-// pixels zero, or null when the device refuses it; *bits receives its pixel
-// memory. The caller owns the section (DeleteObject).
+// pixel memory left unset for ReadBmpFileInto to fill, or null when the
+// device refuses it; *bits receives its pixel memory. The caller owns the
+// section (DeleteObject).
 win::HBITMAP CreateSectionFor(const Image& shape, uint8_t** bits);
 
 }  // namespace pix::bmp

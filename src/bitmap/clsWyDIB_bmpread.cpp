@@ -18,7 +18,7 @@ win::HBITMAP CreateSectionFor(const Image& shape, uint8_t** bits) {
     h.biSizeImage = static_cast<uint32_t>(static_cast<uint64_t>(shape.stride) * static_cast<uint64_t>(shape.height));
     void* mem = nullptr;
     win::HBITMAP section =
-        win::CreateDIBSection(nullptr, h, shape.colorTable.empty() ? nullptr : shape.colorTable.data(), &mem);
+        win::CreateDIBSectionForOverwrite(nullptr, h, shape.colorTable.empty() ? nullptr : shape.colorTable.data(), &mem);
     if (section == nullptr || mem == nullptr) {
         if (section) win::DeleteObject(section);
         return nullptr;

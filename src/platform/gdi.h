@@ -27,7 +27,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace win {
@@ -102,6 +104,27 @@ public:
     bool stock = false;  // stock objects ignore DeleteObject
 };
 
+// Allocator whose resize() leaves new elements default-initialised (unset
+// bytes), so that memory about to be overwritten in full is not cleared
+// first; assign(n, value) and the other fills still write their value.
+template <class T>
+struct DefaultInitAllocator : std::allocator<T> {
+    using std::allocator<T>::allocator;
+    template <class U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using PixelBytes = std::vector<uint8_t, DefaultInitAllocator<uint8_t>>;
+
 // A bitmap: 1, 4, 8, 16, 24 or 32 bits per pixel, rows padded to 4 bytes.
 // topDown: the first row in memory is the top row (negative biHeight).
 class Bitmap : public GdiObject {
@@ -113,7 +136,7 @@ public:
     int32_t stride = 0;  // ((width * bpp + 31) / 32) * 4
     bool topDown = false;
     std::vector<RGBQUAD> colorTable;  // 2^bpp entries for bpp <= 8
-    std::vector<uint8_t> bits;        // stride * height bytes
+    PixelBytes bits;                  // stride * height bytes
     int selectedIn = 0;               // number of DCs that hold it
 
     // Memory row of an image row (image row 0 is the top of the picture).
@@ -255,6 +278,9 @@ int ReleaseDC(void* window, HDC dc);
 // address of the pixel memory. Returns null for a bad header or when the
 // size is beyond what a section may hold.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFOHEADER& header, const RGBQUAD* colors, void** bits);
+// The same section with its pixel memory left unset instead of zero, for a
+// caller that writes every byte of it (padding included) before any use.
+HBITMAP CreateDIBSectionForOverwrite(HDC dc, const BITMAPINFOHEADER& header, const RGBQUAD* colors, void** bits);
 // A bitmap compatible with the screen: 32 bpp, bottom-up, zero-filled.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // A device-dependent bitmap (top-down); bpp 1 gives a monochrome bitmap

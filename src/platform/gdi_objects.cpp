@@ -307,14 +307,18 @@ bool ValidSize(int64_t w, int64_t h, int bpp) {
     return stride * h <= (int64_t(1) << 30);
 }
 
-Bitmap* NewBitmap(int w, int h, int bpp, bool topDown) {
+// zeroed false leaves the pixel memory unset, for callers that overwrite it all.
+Bitmap* NewBitmap(int w, int h, int bpp, bool topDown, bool zeroed = true) {
     auto* b = new Bitmap;
     b->width = w;
     b->height = h;
     b->bpp = bpp;
     b->topDown = topDown;
     b->stride = ((w * bpp + 31) / 32) * 4;
-    b->bits.assign(static_cast<size_t>(b->stride) * h, 0);
+    if (zeroed)
+        b->bits.assign(static_cast<size_t>(b->stride) * h, 0);
+    else
+        b->bits.resize(static_cast<size_t>(b->stride) * h);
     if (bpp <= 8) b->colorTable.resize(size_t(1) << bpp);
     RegisterObject(b);
     return b;
@@ -375,7 +379,9 @@ int ReleaseDC(void*, HDC dc) { return DeleteDC(dc) ? 1 : 0; }
 
 // ------------------------------------------------------------ creation
 
-HBITMAP CreateDIBSection(HDC, const BITMAPINFOHEADER& h, const RGBQUAD* colors, void** bits) {
+namespace {
+
+HBITMAP NewSection(const BITMAPINFOHEADER& h, const RGBQUAD* colors, void** bits, bool zeroed) {
     if (bits) *bits = nullptr;
     if (h.biSize < 40 || h.biPlanes != 1 || h.biCompression != BI_RGB) return nullptr;
     int bpp = h.biBitCount;
@@ -384,7 +390,7 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFOHEADER& h, const RGBQUAD* colors, 
     bool topDown = height < 0;
     if (topDown) height = -height;
     if (!ValidSize(h.biWidth, height, bpp)) return nullptr;
-    Bitmap* b = NewBitmap(h.biWidth, static_cast<int>(height), bpp, topDown);
+    Bitmap* b = NewBitmap(h.biWidth, static_cast<int>(height), bpp, topDown, zeroed);
     if (bpp <= 8 && colors) {
         size_t n = b->colorTable.size();
         if (h.biClrUsed > 0 && h.biClrUsed < n) n = h.biClrUsed;
@@ -392,6 +398,16 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFOHEADER& h, const RGBQUAD* colors, 
     }
     if (bits) *bits = b->bits.data();
     return b;
+}
+
+}  // namespace
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFOHEADER& h, const RGBQUAD* colors, void** bits) {
+    return NewSection(h, colors, bits, true);
+}
+
+HBITMAP CreateDIBSectionForOverwrite(HDC, const BITMAPINFOHEADER& h, const RGBQUAD* colors, void** bits) {
+    return NewSection(h, colors, bits, false);
 }
 
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {

@@ -560,3 +560,52 @@ TEST(BmpReader, JunkInRowPaddingIsNotKept) {
             EXPECT_EQ(dib.DIBBitsPtr()[static_cast<size_t>(row) * 12 + i], want) << row << "," << i;
         }
 }
+
+// The reader from a file decodes into memory it is handed as it stands (a
+// bitmap section is not cleared first): every byte of it, row padding and
+// pixels an RLE stream skips included, comes out as the reader from memory
+// gives it, whatever the memory held before.
+TEST(BmpReader, FileReaderWritesEveryByteOfItsTarget) {
+    auto junk = [](size_t n) {
+        std::vector<uint8_t> v(n);
+        for (size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>(i * 37 + 11);
+        return v;
+    };
+    std::vector<uint8_t> swapped(12);
+    pix::WriteLE32(swapped.data(), 0x000000FF), pix::WriteLE32(swapped.data() + 4, 0x0000FF00),
+        pix::WriteLE32(swapped.data() + 8, 0x00FF0000);
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+    } cases[] = {
+        {"24_bottom_up_rows_read_in_place", MakeV3(3, 2, 24, 0, {}, junk(24))},
+        {"24_top_down_rows_converted", MakeV3(3, -2, 24, 0, {}, junk(24))},
+        {"32_bottom_up", MakeV3(3, 2, 32, 0, {}, junk(24))},
+        {"32_bitfields_swapped", MakeV3(3, 2, 32, 3, swapped, junk(24))},
+        {"16_bit_555_to_24", MakeV3(3, 2, 16, 0, {}, junk(16))},
+        {"8_bit_odd_width", MakeV3(5, 3, 8, 0, GreyTable(16), junk(24), 16)},
+        {"4_bit", MakeV3(3, 2, 4, 0, GreyTable(16), junk(8), 16)},
+        {"1_bit", MakeV3(5, 3, 1, 0, GreyTable(2), junk(12), 2)},
+        {"rle8_with_skips", MakeV3(4, 3, 8, 1, GreyTable(16), {1, 9, 0, 2, 2, 1, 1, 8, 0, 1}, 16)},
+        {"rle4_with_skips", MakeV3(3, 2, 4, 2, GreyTable(16), {0, 2, 1, 1, 1, 0xA0, 0, 1}, 16)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto mem = bmp::ReadBmp(c.file);
+        ASSERT_TRUE(mem.ok) << mem.error;
+        ScratchDir dir;
+        ASSERT_TRUE(WriteBytes(dir / "x.bmp", c.file));
+        for (const uint8_t fill : {uint8_t{0xA5}, uint8_t{0x5A}}) {
+            std::vector<uint8_t> target;
+            const auto file = bmp::ReadBmpFileInto(dir / "x.bmp", [&](const bmp::Image& shape) -> uint8_t* {
+                target.assign(static_cast<size_t>(shape.stride) * static_cast<size_t>(shape.height), fill);
+                return target.data();
+            });
+            ASSERT_TRUE(file.ok) << file.error;
+            EXPECT_EQ(target, mem.image.bits) << "fill " << int(fill);
+        }
+        clsWyDIB dib;
+        ASSERT_TRUE(dib.CreateDIBFromFile(dir / "x.bmp", false, false));
+        EXPECT_EQ(std::vector<uint8_t>(dib.DIBBitsPtr(), dib.DIBBitsPtr() + mem.image.bits.size()), mem.image.bits);
+    }
+}

@@ -4,6 +4,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -11,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fileio.h"
 #include "platform/imagecodec.h"
 #include "support/svc_scratch.h"
+#include "support/testtools.h"
 
 namespace {
 
@@ -56,6 +61,45 @@ TEST(ImageCodecFiles, PipesAreRefusedAtOnceAndFilesRead) {
     codec::Picture pic;
     ASSERT_TRUE(codec::Decode(png, 0, pic).ok());
     EXPECT_EQ(pic.pixel(3, 2)[2], 255);
+}
+
+// The image plug-ins this process has loaded so far (file names).
+std::vector<std::string> LoadedPlugins() {
+    std::ifstream maps("/proc/self/maps");
+    const std::string all((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    std::vector<std::string> found;
+    for (const char* name : {"libqjpeg.so", "libqgif.so", "libqtiff.so", "libqwebp.so", "libqmng.so", "libqicns.so",
+                             "libqtga.so", "libqwbmp.so"})
+        if (all.find(name) != std::string::npos) found.emplace_back(name);
+    return found;
+}
+
+// Pictures whose first bytes name their format are decoded by that format's
+// own handler: a PNG (read by Qt itself) loads no plug-in and a JPEG loads
+// the JPEG one alone, where a reader left to guess loads them all. The
+// program's start (its icon, read in the test set-up) loads none of these
+// either: only the icon format's own plug-in.
+TEST(ImageCodecFiles, NamedFormatsLoadOnlyTheirOwnPlugin) {
+    if (const auto early = LoadedPlugins(); !early.empty()) {
+        // Run alone, only the set-up (the program's start) can have loaded them.
+        if (::testing::UnitTest::GetInstance()->test_to_run_count() > 1)
+            GTEST_SKIP() << "plug-ins may have been loaded by other tests in this process";
+        FAIL() << "the program's start loaded " << early.size() << " image plug-ins, " << early.front() << " first";
+    }
+    if (!testtools::HaveTool("convert")) GTEST_SKIP() << "convert is not installed";
+    svc::Scratch s;
+    const std::string png = s.path("x.png"), jpg = s.path("x.jpg");
+    ASSERT_TRUE(testtools::RunCmd("convert -size 5x3 gradient:red-blue " + png + " && convert " + png + " " + jpg));
+    for (const std::string& path : {png, jpg}) {
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(pix::ReadWholeFile(path, bytes));
+        codec::Picture pic;
+        ASSERT_TRUE(codec::DecodeBytes(bytes, 0, pic).ok()) << path;
+        EXPECT_EQ(pic.width, 5);
+        EXPECT_EQ(pic.height, 3);
+        EXPECT_EQ(LoadedPlugins(), path == png ? std::vector<std::string>{} : std::vector<std::string>{"libqjpeg.so"})
+            << path;
+    }
 }
 
 }  // namespace

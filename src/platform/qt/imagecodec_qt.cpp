@@ -134,7 +134,13 @@ private:
         buffers_.push_back(std::make_unique<QBuffer>(&data_));
         buffers_.back()->open(QIODevice::ReadOnly);
         auto reader = std::make_unique<QImageReader>(buffers_.back().get(), format);
-        if (format.isEmpty()) reader->setDecideFormatFromContent(true);
+        // A named format goes to its own handler (built in, or the one
+        // plug-in keyed by that name) without loading every plug-in to ask
+        // it first, which is what a reader that may guess does.
+        if (format.isEmpty())
+            reader->setDecideFormatFromContent(true);
+        else
+            reader->setAutoDetectImageFormat(false);
         reader->setAutoTransform(false);
         return reader;
     }
