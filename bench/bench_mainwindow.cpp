@@ -18,6 +18,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,11 +86,14 @@ public:
     }
 };
 
+// The folder of this run's fixtures (removed at the end).
+fs::path FixtureDir() { return fs::temp_directory_path() / ("pix-bench-main-" + std::to_string(::getpid())); }
+
 // A 128 x 128 32-bpp icon made by icotool from an ImageMagick gradient.
 std::string Icon128() {
     static std::string path;
     if (!path.empty()) return path;
-    const fs::path dir = fs::temp_directory_path() / ("pix-bench-main-" + std::to_string(::getpid()));
+    const fs::path dir = FixtureDir();
     fs::create_directories(dir);
     const std::string png = (dir / "g.png").string(), ico = (dir / "g.ico").string();
     const std::string cmd = "convert -size 128x128 gradient:red-blue -alpha set -channel A -fx 'i<100?1:0' " + png +
@@ -178,14 +182,31 @@ bool RunStartChild(const std::string& icon, double& wallMs, double& cpuMs) {
     return true;
 }
 
+// The icon a start benchmark opens ("" without one); false, with the
+// benchmark skipped, when it cannot be made.
+bool StartIcon(benchmark::State& state, std::string& icon) {
+    icon = state.range(0) != 0 ? Icon128() : "";
+    if (state.range(0) != 0 && icon.empty()) {
+        state.SkipWithError("icotool or ImageMagick missing");
+        return false;
+    }
+    return true;
+}
+
+// The averages of a start benchmark, as a counter, a label and a figure.
+void ReportStart(benchmark::State& state, const std::string& kind, double cpuSum, double wallSum, int64_t runs) {
+    const bool withIcon = state.range(0) != 0;
+    const double n = static_cast<double>(std::max<int64_t>(runs, 1));
+    state.counters["cpu_ms"] = cpuSum / n;
+    state.SetLabel(std::string(withIcon ? "with a 128x128 icon" : "no icon") + ", goal < 300 ms CPU");
+    Figures()["start, " + kind + ", " + (withIcon ? "with an icon" : "no icon")] =
+        Figure{cpuSum / n, wallSum / n, kStartGoalMs};
+}
+
 // From process start to the first paint, in a fresh process each time.
 void BM_ProcessStartToFirstPaint(benchmark::State& state) {
-    const bool withIcon = state.range(0) != 0;
-    const std::string icon = withIcon ? Icon128() : "";
-    if (withIcon && icon.empty()) {
-        state.SkipWithError("icotool or ImageMagick missing");
-        return;
-    }
+    std::string icon;
+    if (!StartIcon(state, icon)) return;
     double cpuSum = 0, wallSum = 0;
     int64_t runs = 0;
     for (auto _ : state) {
@@ -199,22 +220,14 @@ void BM_ProcessStartToFirstPaint(benchmark::State& state) {
         wallSum += wallMs;
         ++runs;
     }
-    const double cpu = runs ? cpuSum / static_cast<double>(runs) : 0;
-    state.counters["cpu_ms"] = cpu;
-    state.SetLabel(std::string(withIcon ? "with a 128x128 icon" : "no icon") + ", goal < 300 ms CPU");
-    Figures()[std::string("start, fresh process, ") + (withIcon ? "with an icon" : "no icon")] =
-        Figure{cpu, runs ? wallSum / static_cast<double>(runs) : 0, kStartGoalMs};
+    ReportStart(state, "fresh process", cpuSum, wallSum, runs);
 }
 BENCHMARK(BM_ProcessStartToFirstPaint)->Arg(0)->Arg(1)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // The window made and shown again in the running process.
 void BM_StartToFirstPaint(benchmark::State& state) {
-    const bool withIcon = state.range(0) != 0;
-    const std::string icon = withIcon ? Icon128() : "";
-    if (withIcon && icon.empty()) {
-        state.SkipWithError("icotool or ImageMagick missing");
-        return;
-    }
+    std::string icon;
+    if (!StartIcon(state, icon)) return;
     double cpuSum = 0, wallSum = 0;
     int64_t runs = 0;
     for (auto _ : state) {
@@ -233,11 +246,7 @@ void BM_StartToFirstPaint(benchmark::State& state) {
         w.reset();
         QApplication::processEvents();
     }
-    const double cpu = runs ? cpuSum / static_cast<double>(runs) : 0;
-    state.counters["cpu_ms"] = cpu;
-    state.SetLabel(std::string(withIcon ? "with a 128x128 icon" : "no icon") + ", goal < 300 ms CPU");
-    Figures()[std::string("start, running process, ") + (withIcon ? "with an icon" : "no icon")] =
-        Figure{cpu, runs ? wallSum / static_cast<double>(runs) : 0, kStartGoalMs};
+    ReportStart(state, "running process", cpuSum, wallSum, runs);
 }
 BENCHMARK(BM_StartToFirstPaint)->Arg(0)->Arg(1)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -325,5 +334,9 @@ BENCHMARK(BM_ContainerSwitch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--start-child") == 0) return StartChild(argc >= 3 ? argv[2] : "");
-    return RunWindowBenchmarks(argc, argv, PrintSummary);
+    return RunWindowBenchmarks(argc, argv, [] {
+        PrintSummary();
+        std::error_code ignored;
+        fs::remove_all(FixtureDir(), ignored);
+    });
 }
