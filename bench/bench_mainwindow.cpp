@@ -77,10 +77,16 @@ public:
     QElapsedTimer clock;
     qint64 at = -1;
     int64_t cpuAt = 0;  // the process's CPU time then
+    bool exitAtPaint = false;  // the child mode: report and end at once
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Paint && at < 0) {
             at = clock.nsecsElapsed();
             cpuAt = ProcessCpuNs();
+            if (exitAtPaint) {
+                std::printf("%lld\n", static_cast<long long>(cpuAt));
+                std::fflush(stdout);
+                std::_Exit(0);  // the time ends at the first paint; nothing after it counts
+            }
         }
         return false;
     }
@@ -130,12 +136,11 @@ int StartChild(const char* icon) {
     pix::InstallProgramServices();
     pix::SetScreenInfo(pix::ScreenInfo{1280, 1024, 32, 96, 96});
     FirstPaint first;
+    first.exitAtPaint = true;
     std::unique_ptr<frmPixolune> w;
     int64_t cpuNs = 0;
     ShowMainWindow(first, w, icon, cpuNs);
-    std::printf("%lld\n", static_cast<long long>(cpuNs));
-    std::fflush(stdout);
-    std::_Exit(0);  // the time ends at the first paint; nothing after it counts
+    return 1;  // never painted
 }
 
 // Runs this program in the child mode: answers false when it failed, else
