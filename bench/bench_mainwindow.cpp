@@ -1,19 +1,32 @@
 // The main window on the offscreen platform: from nothing to the first
 // paint of the shown window (without and with an icon opened, as a command
-// line would), one full redraw of the magnified canvas of a 128 x 128 icon
-// at the largest automatic zoom with each grid style, and a switch of the
-// editing area to another container's icon.
-// Goals on this machine class: start < 300 ms, redraw < 5 ms, switch < 10 ms.
+// line would), both in a fresh process (this program started again in a
+// child mode, so the time includes loading the libraries, the application
+// object, plug-ins and fonts) and again in a running one; one full redraw
+// of the magnified canvas of a 128 x 128 icon at the largest automatic zoom
+// with each grid style, shown on the screen; and a switch of the editing
+// area to another container's icon.
+// Goals on this machine class: start < 300 ms, redraw < 5 ms, switch < 10 ms
+// (CPU time); a summary of each figure against its goal is printed last.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QWidget>
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 #include "app/basWyGlobals.h"
 #include "app/services.h"
@@ -25,26 +38,68 @@
 #include "window_bench_main.h"
 #include "platform/screen.h"
 
+extern char** environ;
+
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr double kStartGoalMs = 300, kRedrawGoalMs = 5, kSwitchGoalMs = 10;
+
+// CPU time of the whole process (every thread) since it started.
+int64_t ProcessCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The figures of the last run of each benchmark, for the summary.
+struct Figure {
+    double cpuMs = 0, wallMs = 0, goalMs = 0;
+};
+std::map<std::string, Figure>& Figures() {
+    static std::map<std::string, Figure> figures;
+    return figures;
+}
+
+void PrintSummary() {
+    if (Figures().empty()) return;
+    std::printf("\nFigures against their goals (CPU time):\n");
+    for (const auto& [name, f] : Figures())
+        std::printf("  %-46s %8.2f ms CPU %8.2f ms wall   goal < %3.0f ms: %s\n", name.c_str(), f.cpuMs, f.wallMs,
+                    f.goalMs, f.cpuMs < f.goalMs ? "met" : "MISSED");
+    std::fflush(stdout);
+}
 
 // The time of the first paint of a window's widgets.
 class FirstPaint : public QObject {
 public:
     QElapsedTimer clock;
     qint64 at = -1;
+    int64_t cpuAt = 0;  // the process's CPU time then
+    bool exitAtPaint = false;  // the child mode: report and end at once
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint && at < 0) at = clock.nsecsElapsed();
+        if (e->type() == QEvent::Paint && at < 0) {
+            at = clock.nsecsElapsed();
+            cpuAt = ProcessCpuNs();
+            if (exitAtPaint) {
+                std::printf("%lld\n", static_cast<long long>(cpuAt));
+                std::fflush(stdout);
+                std::_Exit(0);  // the time ends at the first paint; nothing after it counts
+            }
+        }
         return false;
     }
 };
+
+// The folder of this run's fixtures (removed at the end).
+fs::path FixtureDir() { return fs::temp_directory_path() / ("pix-bench-main-" + std::to_string(::getpid())); }
 
 // A 128 x 128 32-bpp icon made by icotool from an ImageMagick gradient.
 std::string Icon128() {
     static std::string path;
     if (!path.empty()) return path;
-    const fs::path dir = fs::temp_directory_path() / ("pix-bench-main-" + std::to_string(::getpid()));
+    const fs::path dir = FixtureDir();
     fs::create_directories(dir);
     const std::string png = (dir / "g.png").string(), ico = (dir / "g.ico").string();
     const std::string cmd = "convert -size 128x128 gradient:red-blue -alpha set -channel A -fx 'i<100?1:0' " + png +
@@ -54,30 +109,149 @@ std::string Icon128() {
     return path;
 }
 
-void BM_StartToFirstPaint(benchmark::State& state) {
-    const bool withIcon = state.range(0) != 0;
-    const std::string icon = withIcon ? Icon128() : "";
-    if (withIcon && icon.empty()) {
-        state.SkipWithError("icotool or ImageMagick missing");
-        return;
+// The part of a start that follows the application object: the main window
+// made, shown and (with an icon) opening it, until the first paint. Answers
+// the wall time in nanoseconds; `cpuNs` gets the process's CPU time then.
+int64_t ShowMainWindow(FirstPaint& first, std::unique_ptr<frmPixolune>& w, const std::string& icon, int64_t& cpuNs) {
+    QApplication::instance()->installEventFilter(&first);
+    first.clock.start();
+    w = std::make_unique<frmPixolune>();
+    w->Show();
+    if (!icon.empty()) w->OpenFileByPath(icon);
+    while (first.at < 0) QApplication::processEvents();
+    cpuNs = first.cpuAt;
+    QApplication::instance()->removeEventFilter(&first);
+    return first.at;
+}
+
+// The child mode: a fresh process that starts as the benchmarks' main does,
+// shows the main window and prints its CPU time at the first paint.
+int StartChild(const char* icon) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[] = "bench_mainwindow";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    pix::InstallQtServices();
+    pix::InstallProgramServices();
+    pix::SetScreenInfo(pix::ScreenInfo{1280, 1024, 32, 96, 96});
+    FirstPaint first;
+    first.exitAtPaint = true;
+    std::unique_ptr<frmPixolune> w;
+    int64_t cpuNs = 0;
+    ShowMainWindow(first, w, icon, cpuNs);
+    return 1;  // never painted
+}
+
+// Runs this program in the child mode: answers false when it failed, else
+// the wall time from the start of the process to the reported first paint
+// and the child's CPU time up to it.
+bool RunStartChild(const std::string& icon, double& wallMs, double& cpuMs) {
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return false;
+    self[n] = 0;
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<std::string> args{self, "--start-child"};
+    if (!icon.empty()) args.push_back(icon);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    QElapsedTimer wall;
+    wall.start();
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, self, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (rc != 0) {
+        ::close(fds[0]);
+        return false;
     }
+    std::string out;
+    char buf[256];
+    for (ssize_t got; (got = ::read(fds[0], buf, sizeof buf)) > 0;) {
+        out.append(buf, static_cast<size_t>(got));
+        if (out.find('\n') != std::string::npos) break;
+    }
+    wallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (out.empty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    cpuMs = std::atof(out.c_str()) / 1e6;
+    return true;
+}
+
+// The icon a start benchmark opens ("" without one); false, with the
+// benchmark skipped, when it cannot be made.
+bool StartIcon(benchmark::State& state, std::string& icon) {
+    icon = state.range(0) != 0 ? Icon128() : "";
+    if (state.range(0) != 0 && icon.empty()) {
+        state.SkipWithError("icotool or ImageMagick missing");
+        return false;
+    }
+    return true;
+}
+
+// The averages of a start benchmark, as a counter, a label and a figure.
+void ReportStart(benchmark::State& state, const std::string& kind, double cpuSum, double wallSum, int64_t runs) {
+    const bool withIcon = state.range(0) != 0;
+    const double n = static_cast<double>(std::max<int64_t>(runs, 1));
+    state.counters["cpu_ms"] = cpuSum / n;
+    state.SetLabel(std::string(withIcon ? "with a 128x128 icon" : "no icon") + ", goal < 300 ms CPU");
+    Figures()["start, " + kind + ", " + (withIcon ? "with an icon" : "no icon")] =
+        Figure{cpuSum / n, wallSum / n, kStartGoalMs};
+}
+
+// From process start to the first paint, in a fresh process each time.
+void BM_ProcessStartToFirstPaint(benchmark::State& state) {
+    std::string icon;
+    if (!StartIcon(state, icon)) return;
+    double cpuSum = 0, wallSum = 0;
+    int64_t runs = 0;
+    for (auto _ : state) {
+        double wallMs = 0, cpuMs = 0;
+        if (!RunStartChild(icon, wallMs, cpuMs)) {
+            state.SkipWithError("the child process failed");
+            return;
+        }
+        state.SetIterationTime(wallMs / 1e3);
+        cpuSum += cpuMs;
+        wallSum += wallMs;
+        ++runs;
+    }
+    ReportStart(state, "fresh process", cpuSum, wallSum, runs);
+}
+BENCHMARK(BM_ProcessStartToFirstPaint)->Arg(0)->Arg(1)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The window made and shown again in the running process.
+void BM_StartToFirstPaint(benchmark::State& state) {
+    std::string icon;
+    if (!StartIcon(state, icon)) return;
+    double cpuSum = 0, wallSum = 0;
+    int64_t runs = 0;
     for (auto _ : state) {
         // Paint events of every widget count; the first one ends the time
         // (an alpha icon's blinking sign goes on after it).
         FirstPaint first;
-        QApplication::instance()->installEventFilter(&first);
-        first.clock.start();
-        auto w = std::make_unique<frmPixolune>();
-        w->Show();
-        if (withIcon) w->OpenFileByPath(icon);
-        while (first.at < 0) QApplication::processEvents();
-        state.SetIterationTime(static_cast<double>(first.at) / 1e9);
-        QApplication::instance()->removeEventFilter(&first);
+        std::unique_ptr<frmPixolune> w;
+        const int64_t cpuBefore = ProcessCpuNs();
+        int64_t cpuAt = 0;
+        const int64_t wallNs = ShowMainWindow(first, w, icon, cpuAt);
+        state.SetIterationTime(static_cast<double>(wallNs) / 1e9);
+        cpuSum += static_cast<double>(cpuAt - cpuBefore) / 1e6;
+        wallSum += static_cast<double>(wallNs) / 1e6;
+        ++runs;
         w->Unload();
         w.reset();
         QApplication::processEvents();
     }
-    state.SetLabel(withIcon ? "with a 128x128 icon" : "no icon");
+    ReportStart(state, "running process", cpuSum, wallSum, runs);
 }
 BENCHMARK(BM_StartToFirstPaint)->Arg(0)->Arg(1)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -91,6 +265,17 @@ struct Window {
     ~Window() { w.Unload(); }
 };
 
+std::string GridName(int32_t style) {
+    switch (style) {
+        case pix::editor::kGridLightLines: return "light lines";
+        case pix::editor::kGridDots: return "dots";
+        case pix::editor::kGridPatternGrey: return "grey pattern";
+        case pix::editor::kGridNone: return "none";
+        default: return std::to_string(style);
+    }
+}
+
+// The canvas drawn again and shown (the picture box repaints at once).
 void BM_CanvasRedraw(benchmark::State& state) {
     if (Icon128().empty()) {
         state.SkipWithError("icotool or ImageMagick missing");
@@ -101,8 +286,16 @@ void BM_CanvasRedraw(benchmark::State& state) {
     // The largest zoom of a 128-pixel icon: the enlarged view (chosen as
     // the user does, with the canvas scroll bars shown).
     win.w.Gap.optEnlarge[1].SetValue(true);
+    QElapsedTimer wall;
+    wall.start();
+    const int64_t cpuBefore = ProcessCpuNs();
     for (auto _ : state) win.w.MagnifyIcon();
-    state.SetLabel("zoom " + std::to_string(gZoomFactor) + ", canvas " + std::to_string(win.w.Right.picDisp.ScaleWidth()));
+    const double n = static_cast<double>(state.iterations());
+    state.SetLabel("zoom " + std::to_string(gZoomFactor) + ", canvas " + std::to_string(win.w.Right.picDisp.ScaleWidth()) +
+                   ", goal < 5 ms");
+    Figures()["canvas redraw, grid " + GridName(static_cast<int32_t>(state.range(0)))] =
+        Figure{static_cast<double>(ProcessCpuNs() - cpuBefore) / 1e6 / n,
+               static_cast<double>(wall.nsecsElapsed()) / 1e6 / n, kRedrawGoalMs};
     gGridStyle = pix::editor::kGridLightLines;
 }
 BENCHMARK(BM_CanvasRedraw)
@@ -123,6 +316,9 @@ void BM_ContainerSwitch(benchmark::State& state) {
     auto& w = win.w;
     w.CurrentContainer = 1;
     w.OpenFileByPath(Icon128());
+    QElapsedTimer wall;
+    wall.start();
+    const int64_t cpuBefore = ProcessCpuNs();
     for (auto _ : state) {
         w.CurrentContainer = static_cast<int16_t>(1 - w.CurrentContainer);
         const ContainerRecord& r = w.Containers[w.CurrentContainer];
@@ -132,9 +328,20 @@ void BM_ContainerSwitch(benchmark::State& state) {
         w.ComposePreview();
         w.MarkCurrentAndRefresh();
     }
+    const double n = static_cast<double>(state.iterations());
+    state.SetLabel("goal < 10 ms");
+    Figures()["container switch"] = Figure{static_cast<double>(ProcessCpuNs() - cpuBefore) / 1e6 / n,
+                                           static_cast<double>(wall.nsecsElapsed()) / 1e6 / n, kSwitchGoalMs};
 }
 BENCHMARK(BM_ContainerSwitch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--start-child") == 0) return StartChild(argc >= 3 ? argv[2] : "");
+    return RunWindowBenchmarks(argc, argv, [] {
+        PrintSummary();
+        std::error_code ignored;
+        fs::remove_all(FixtureDir(), ignored);
+    });
+}

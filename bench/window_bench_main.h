@@ -6,12 +6,14 @@
 
 #include <QApplication>
 #include <cstdlib>
+#include <functional>
 
 #include "app/services.h"
 #include "platform/qt/qt_services.h"
 #include "platform/screen.h"
 
-inline int RunWindowBenchmarks(int argc, char** argv) {
+// `after` runs once the benchmarks have finished (a summary, for one).
+inline int RunWindowBenchmarks(int argc, char** argv, const std::function<void()>& after = {}) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     pix::InstallQtServices();
@@ -20,5 +22,6 @@ inline int RunWindowBenchmarks(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (after) after();
     return 0;
 }

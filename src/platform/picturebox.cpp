@@ -50,8 +50,26 @@ struct PictureBox::State {
     int width = 0;
     int height = 0;
 
+    // True when the box's device context draws straight onto the surface:
+    // no clipping region, no viewport offset, the surface selected.
+    bool plainDC() const {
+        return surface && dc->bitmap == surface && !dc->clip && dc->viewportOrg.x == 0 && dc->viewportOrg.y == 0 &&
+               surface->bpp == 32;
+    }
+    // A colour as the device writes it into a 32-bpp pixel: B, G, R, alpha 0.
+    static uint32_t pixelOf(win::COLORREF c) { return ((c >> 16) & 0xFF) | (c & 0xFF00) | ((c & 0xFF) << 16); }
+
     void fill(win::COLORREF color) {
         if (!surface) return;
+        if (plainDC()) {
+            // What FillRect with a solid brush gives, row by row.
+            const uint32_t v = pixelOf(color);
+            for (int32_t y = 0; y < surface->height; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(surface->row(y));
+                std::fill(row, row + surface->width, v);
+            }
+            return;
+        }
         win::HBRUSH brush = win::CreateSolidBrush(color);
         win::RECT rc{0, 0, surface->width, surface->height};
         win::FillRect(dc, rc, brush);
@@ -107,6 +125,23 @@ void PictureBox::SetInnerSize(int width, int height) {
     s_->surface = fresh;
     s_->width = width;
     s_->height = height;
+    if (old && old->bpp == 32 && s_->plainDC()) {
+        // The back colour with the old pixels kept at the top left, as the
+        // fill and the copy below give, each pixel written once.
+        const uint32_t back = State::pixelOf(BackColor);
+        const int32_t keepW = std::min(old->width, fresh->width), keepH = std::min(old->height, fresh->height);
+        for (int32_t y = 0; y < fresh->height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(fresh->row(y));
+            int32_t x = 0;
+            if (y < keepH) {
+                std::memcpy(row, old->row(y), static_cast<size_t>(keepW) * 4);
+                x = keepW;
+            }
+            std::fill(row + x, row + fresh->width, back);
+        }
+        win::DeleteObject(old);
+        return;
+    }
     s_->fill(BackColor);
     if (old) {
         // Keep what was drawn at the top left.
@@ -147,6 +182,14 @@ void PictureBox::SetPicture(win::HBITMAP bmp) {
 void PictureBox::ClearPicture() { SetPicture(nullptr); }
 
 void PictureBox::PersistDrawing() {
+    win::HBITMAP pic = s_->picture, surface = s_->surface;
+    if (pic && surface && pic->selectedIn == 0 && pic->width == surface->width && pic->height == surface->height &&
+        pic->bpp == surface->bpp && pic->topDown == surface->topDown && pic->colorTable.empty() &&
+        surface->colorTable.empty() && pic->bits.size() == surface->bits.size()) {
+        // The picture has the drawing's shape: its pixels are replaced in place.
+        std::memcpy(pic->bits.data(), surface->bits.data(), surface->bits.size());
+        return;
+    }
     win::HBITMAP copy = CopyBitmap(s_->dc, s_->surface);
     if (!copy) return;
     s_->releasePicture();

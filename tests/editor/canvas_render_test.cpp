@@ -2,6 +2,7 @@
 // transparent pixels, grid lines and dots, and the redraw of a part only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -127,6 +128,76 @@ TEST(CanvasRender, InvertingPixelsShowThePatternInverted) {
     RenderCanvas({&icon, &image, &mask, 1, 1}, 5, kGridPatternGrey, canvas);
     EXPECT_EQ(pixtest::Raw(canvas, 2, 0), 0x808080u ^ kWhite);
     EXPECT_EQ(pixtest::Raw(canvas, 0, 0), kGrey192 ^ kWhite);
+}
+
+// The canvas rule pixel by pixel, the way it reads: a canvas pixel (x, y)
+// inside `dirty` and over icon pixel (x / zoom, y / zoom) takes that pixel
+// of the composite, or for a patterned style the pattern pixel ANDed with
+// the mask and XORed with the image; then the grid columns and rows (every
+// zoom pixels from zoom on) take the line colour, or only their crossings
+// take the dot colour.
+void ReferenceRender(const CanvasSources& src, int32_t zoom, int32_t style, win::Bitmap& canvas, win::RECT dirty) {
+    const bool patterned = IsPatternedGrid(style) && src.image && src.mask;
+    const uint32_t ink = style == kGridPatternBlue ? 0x8080FF : style == kGridPatternTurquoise ? 0x008080 : 0x808080;
+    auto put = [&](int32_t x, int32_t y, uint32_t v) { std::memcpy(canvas.row(y) + 4 * x, &v, 4); };
+    for (int32_t y = std::max(0, dirty.top); y < std::min(canvas.height, dirty.bottom); ++y)
+        for (int32_t x = std::max(0, dirty.left); x < std::min(canvas.width, dirty.right); ++x) {
+            const int32_t ix = x / zoom, iy = y / zoom;
+            if (ix < src.width && iy < src.height) {
+                if (patterned) {
+                    const uint32_t pattern = (x + y) % 5 == 2 ? ink : kGrey192;
+                    put(x, y, (pattern & pixtest::Raw(*src.mask, ix, iy)) ^ pixtest::Raw(*src.image, ix, iy));
+                } else if (src.icon) {
+                    put(x, y, pixtest::Raw(*src.icon, ix, iy));
+                }
+            }
+            // The grid reaches past the icon when the canvas is larger.
+            const bool column = x % zoom == 0 && x > 0, row = y % zoom == 0 && y > 0;
+            if (style == kGridNone) continue;
+            if (style == kGridDots) {
+                if (column && row) put(x, y, kDarkBlueDot);
+            } else if (column || row) {
+                put(x, y, style == kGridDarkLines ? kBlack : kLine606060);
+            }
+        }
+}
+
+TEST(CanvasRender, EveryStyleZoomAndPartFollowsTheRule) {
+    // A 5 x 4 icon of assorted pixels (alpha bytes set too), the mask
+    // partly white, shown at several zooms on canvases of its zoomed size
+    // and larger, redrawn whole and in parts that start and end mid-cell.
+    auto icon = pixtest::Bitmap32(5, 4), image = pixtest::Bitmap32(5, 4), mask = pixtest::Bitmap32(5, 4);
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 5; ++x) {
+            const uint32_t a = next(), b = next(), m = (x + y) % 3 == 0 ? 0xFFFFFFu : 0u;
+            std::memcpy(icon->row(y) + 4 * x, &a, 4);
+            std::memcpy(image->row(y) + 4 * x, &b, 4);
+            std::memcpy(mask->row(y) + 4 * x, &m, 4);
+        }
+    const int32_t styles[] = {kGridLightLines, kGridDarkLines, kGridDots, kGridPatternGrey, kGridPatternBlue,
+                              kGridPatternTurquoise, kGridNone};
+    const win::RECT parts[] = {{0, 0, INT32_MAX, INT32_MAX}, {3, 2, 11, 9}, {7, 0, 8, 40}, {0, 5, 60, 6}, {-4, -4, 2, 3}};
+    const CanvasSources withComposite{icon.get(), image.get(), mask.get(), 5, 4};
+    const CanvasSources compositeOnly{icon.get(), nullptr, nullptr, 5, 4};
+    const CanvasSources nothing{nullptr, nullptr, nullptr, 5, 4};
+    for (const CanvasSources& src : {withComposite, compositeOnly, nothing})
+        for (int32_t zoom : {1, 3, 8})
+            for (int32_t extra : {0, 5})
+                for (int32_t style : styles)
+                    for (const win::RECT& part : parts) {
+                        auto got = pixtest::Bitmap32(5 * zoom + extra, 4 * zoom + extra, 0x123456, extra == 0);
+                        auto want = pixtest::Bitmap32(5 * zoom + extra, 4 * zoom + extra, 0x123456, extra == 0);
+                        RenderCanvas(src, zoom, style, *got, part);
+                        ReferenceRender(src, zoom, style, *want, part);
+                        ASSERT_EQ(got->bits, want->bits) << "zoom " << zoom << " extra " << extra << " style " << style
+                                                         << " part " << part.left << "," << part.top;
+                        // Every pixel is written exactly when the canvas is the zoomed size and there is
+                        // something to draw.
+                        const bool drawable = src.icon || (IsPatternedGrid(style) && src.image);
+                        EXPECT_EQ(RenderCoversCanvas(src, zoom, style, *got), extra == 0 && drawable);
+                    }
 }
 
 TEST(CanvasRender, RedrawOfAPartLeavesTheRestAlone) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
@@ -177,6 +178,30 @@ TEST(FormsRuntime, DoEventsDoesNotNest) {
     EXPECT_EQ(runs, 5);
     EXPECT_FALSE(InDoEvents());
     EXPECT_EQ(maxDepth, 1);
+}
+
+TEST(FormsRuntime, DoEventsForRunsEventsUntilTheTimeIsUp) {
+    int runs = 0;
+    bool nestedReturned = false;
+    QTimer::singleShot(0, [&] { ++runs; });
+    QTimer::singleShot(20, [&] {
+        ++runs;
+        EXPECT_TRUE(InDoEvents());
+        // Inside a handler the call only waits: the next event waits for it.
+        QElapsedTimer nested;
+        nested.start();
+        QTimer::singleShot(0, [&] { ++runs; });
+        DoEventsFor(30);
+        EXPECT_GE(nested.elapsed(), 30);
+        nestedReturned = runs == 2;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    DoEventsFor(120);
+    EXPECT_GE(clock.elapsed(), 120);
+    EXPECT_TRUE(nestedReturned);
+    EXPECT_EQ(runs, 3);
+    EXPECT_FALSE(InDoEvents());
 }
 
 TEST(FormsRuntime, HourglassIsRestoredOnEveryExit) {

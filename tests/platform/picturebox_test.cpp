@@ -65,6 +65,30 @@ TEST(PictureBoxLayers, PictureClearPersistAndCls) {
     EXPECT_EQ(win::GetPixel(box.hDC(), 0, 0), RGB(9, 9, 9));
 }
 
+TEST(PictureBoxLayers, PersistingAgainReplacesThePictureAfterAResize) {
+    pix::PictureBox box;
+    box.SetInnerSize(6, 5);
+    win::SetPixelV(box.hDC(), 1, 1, RGB(0, 0, 255));
+    box.PersistDrawing();
+    // Same size: the new drawing replaces the old one wholly.
+    win::SetPixelV(box.hDC(), 1, 1, RGB(255, 255, 255));
+    win::SetPixelV(box.hDC(), 3, 2, RGB(0, 255, 0));
+    box.PersistDrawing();
+    box.Cls();
+    EXPECT_EQ(win::GetPixel(box.hDC(), 1, 1), RGB(255, 255, 255));
+    EXPECT_EQ(win::GetPixel(box.hDC(), 3, 2), RGB(0, 255, 0));
+    // Another size: the picture takes the new size.
+    box.SetInnerSize(9, 3);
+    win::SetPixelV(box.hDC(), 8, 2, RGB(255, 0, 0));
+    box.PersistDrawing();
+    ASSERT_NE(box.Picture(), nullptr);
+    EXPECT_EQ(box.Picture()->width, 9);
+    EXPECT_EQ(box.Picture()->height, 3);
+    box.SetBackColor(RGB(9, 9, 9));
+    EXPECT_EQ(win::GetPixel(box.hDC(), 8, 2), RGB(255, 0, 0));
+    EXPECT_EQ(win::GetPixel(box.hDC(), 3, 2), RGB(0, 255, 0));
+}
+
 TEST(PictureBoxLayers, SetPictureCopiesAndAutoSizes) {
     pix::PictureBox source;
     source.SetInnerSize(3, 2);

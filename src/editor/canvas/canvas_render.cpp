@@ -57,6 +57,15 @@ void FillGridPattern(win::Bitmap& out, int32_t style, int32_t originX, int32_t o
     }
 }
 
+bool RenderCoversCanvas(const CanvasSources& src, int32_t zoom, int32_t gridStyle, const win::Bitmap& canvas) {
+    if (canvas.bpp != 32 || zoom <= 0 || src.width <= 0 || src.height <= 0) return false;
+    if (static_cast<int64_t>(src.width) * zoom != canvas.width || static_cast<int64_t>(src.height) * zoom != canvas.height)
+        return false;
+    const bool patterned = IsPatternedGrid(gridStyle) && Usable(src.image, src.width, src.height) &&
+                           Usable(src.mask, src.width, src.height);
+    return patterned || Usable(src.icon, src.width, src.height);
+}
+
 void RenderCanvas(const CanvasSources& src, int32_t zoom, int32_t gridStyle, win::Bitmap& canvas,
                   win::RECT dirty) {
     if (canvas.bpp != 32 || zoom <= 0 || src.width <= 0 || src.height <= 0) return;
@@ -71,51 +80,74 @@ void RenderCanvas(const CanvasSources& src, int32_t zoom, int32_t gridStyle, win
     const uint32_t ink = PixelOf(PatternColour(gridStyle));
     const uint32_t paper = PixelOf(win::RGB(192, 192, 192));
 
-    for (int32_t y = y0; y < y1; ++y) {
-        uint8_t* out = canvas.row(y);
-        const int32_t iy = y / zoom;
-        if (iy >= src.height) continue;
-        const uint8_t* iconRow = plain ? src.icon->row(iy) : nullptr;
-        const uint8_t* imageRow = patterned ? src.image->row(iy) : nullptr;
-        const uint8_t* maskRow = patterned ? src.mask->row(iy) : nullptr;
-        for (int32_t x = x0; x < x1; ++x) {
-            const int32_t ix = x / zoom;
-            if (ix >= src.width) break;
-            uint32_t v;
-            if (patterned) {
-                const uint32_t pattern = ((x + y) % 5 == 2) ? ink : paper;
-                v = (pattern & Load(maskRow + 4 * ix)) ^ Load(imageRow + 4 * ix);
-            } else if (plain) {
-                v = Load(iconRow + 4 * ix);
-            } else {
+    // The columns that icon pixels cover.
+    const int32_t xEnd = static_cast<int32_t>(std::min<int64_t>(x1, static_cast<int64_t>(src.width) * zoom));
+    if (x0 < xEnd && (patterned || plain)) {
+        const size_t rowBytes = static_cast<size_t>(xEnd - x0) * 4;
+        int32_t plainRowY = -1;  // the last row drawn from the plain composite
+        for (int32_t y = y0; y < y1; ++y) {
+            const int32_t iy = y / zoom;
+            if (iy >= src.height) break;
+            uint32_t* out = reinterpret_cast<uint32_t*>(canvas.row(y)) + x0;
+            if (!patterned) {
+                // Rows of the same icon row are equal: copy the one drawn.
+                if (plainRowY >= 0 && plainRowY / zoom == iy) {
+                    std::memcpy(out, reinterpret_cast<const uint32_t*>(canvas.row(plainRowY)) + x0, rowBytes);
+                    continue;
+                }
+                const uint8_t* iconRow = src.icon->row(iy);
+                int32_t ix = x0 / zoom, x = x0;
+                for (int32_t run = std::min(zoom - x0 % zoom, xEnd - x); x < xEnd;
+                     ++ix, run = std::min(zoom, xEnd - x)) {
+                    const uint32_t v = Load(iconRow + 4 * static_cast<size_t>(ix));
+                    std::fill_n(out, run, v);
+                    out += run;
+                    x += run;
+                }
+                plainRowY = y;
                 continue;
             }
-            Store(out + 4 * x, v);
+            // The pattern (ink where (x + y) mod 5 = 2) ANDed with the mask
+            // and XORed with the image, pixel by pixel.
+            const uint8_t* imageRow = src.image->row(iy);
+            const uint8_t* maskRow = src.mask->row(iy);
+            int32_t phase = static_cast<int32_t>((static_cast<int64_t>(x0) + y) % 5);
+            int32_t ix = x0 / zoom, x = x0;
+            for (int32_t run = std::min(zoom - x0 % zoom, xEnd - x); x < xEnd; ++ix, run = std::min(zoom, xEnd - x)) {
+                const uint32_t m = Load(maskRow + 4 * static_cast<size_t>(ix));
+                const uint32_t i = Load(imageRow + 4 * static_cast<size_t>(ix));
+                const uint32_t onInk = (ink & m) ^ i, onPaper = (paper & m) ^ i;
+                for (int32_t k = 0; k < run; ++k) {
+                    out[k] = phase == 2 ? onInk : onPaper;
+                    phase = phase == 4 ? 0 : phase + 1;
+                }
+                out += run;
+                x += run;
+            }
         }
     }
 
     if (gridStyle == kGridNone) return;
     const uint32_t line = PixelOf(GridLineColour(gridStyle));
+    // The first grid column at or after x0 (none on the border at 0).
+    const int32_t firstX = std::max(zoom, (x0 + zoom - 1) / zoom * zoom);
     if (gridStyle == kGridDots) {
         // Dots at the inner crossings only.
-        for (int32_t y = zoom; y < ch; y += zoom) {
-            if (y < y0 || y >= y1) continue;
-            uint8_t* out = canvas.row(y);
-            for (int32_t x = zoom; x < cw; x += zoom)
-                if (x >= x0 && x < x1) Store(out + 4 * x, PixelOf(kGridDots));
+        const uint32_t dot = PixelOf(kGridDots);
+        for (int32_t y = std::max(zoom, (y0 + zoom - 1) / zoom * zoom); y < y1; y += zoom) {
+            uint32_t* out = reinterpret_cast<uint32_t*>(canvas.row(y));
+            for (int32_t x = firstX; x < x1; x += zoom) out[x] = dot;
         }
         return;
     }
     // Vertical lines, then horizontal ones; none along the border.
     for (int32_t y = y0; y < y1; ++y) {
-        uint8_t* out = canvas.row(y);
-        for (int32_t x = zoom; x < cw; x += zoom)
-            if (x >= x0 && x < x1) Store(out + 4 * x, line);
+        uint32_t* out = reinterpret_cast<uint32_t*>(canvas.row(y));
+        for (int32_t x = firstX; x < x1; x += zoom) out[x] = line;
     }
-    for (int32_t y = zoom; y < ch; y += zoom) {
-        if (y < y0 || y >= y1) continue;
-        uint8_t* out = canvas.row(y);
-        for (int32_t x = x0; x < x1; ++x) Store(out + 4 * x, line);
+    for (int32_t y = std::max(zoom, (y0 + zoom - 1) / zoom * zoom); y < y1; y += zoom) {
+        uint32_t* out = reinterpret_cast<uint32_t*>(canvas.row(y));
+        std::fill(out + x0, out + x1, line);
     }
 }
 

@@ -46,5 +46,9 @@ struct CanvasSources {
 // rows and columns inside `dirty` are drawn (the whole canvas by default).
 void RenderCanvas(const CanvasSources& src, int32_t zoom, int32_t gridStyle, win::Bitmap& canvas,
                   win::RECT dirty = {0, 0, INT32_MAX, INT32_MAX});
+// True when RenderCanvas writes every pixel of `canvas` (it is exactly the
+// zoomed size of the sources, and they can be drawn), so that clearing it
+// first changes nothing.
+bool RenderCoversCanvas(const CanvasSources& src, int32_t zoom, int32_t gridStyle, const win::Bitmap& canvas);
 
 }  // namespace pix::editor

@@ -130,12 +130,13 @@ void frmPixolune::MagnifyIcon() {
     if (ed::SizeOutsideLimits(wi, hi)) wi = hi = 32;
     const int zoom = gZoomFactor;
     auto& canvas = Right.picDisp.Surface();
-    canvas.ClearPicture();
-    if (Right.picDisp.ScaleWidth() != wi * zoom || Right.picDisp.ScaleHeight() != hi * zoom) SizeCanvasToIcon();
     if (!shown) {
+        canvas.ClearPicture();
+        if (Right.picDisp.ScaleWidth() != wi * zoom || Right.picDisp.ScaleHeight() != hi * zoom) SizeCanvasToIcon();
         Right.picDisp.Refresh();
         return;
     }
+    if (Right.picDisp.ScaleWidth() != wi * zoom || Right.picDisp.ScaleHeight() != hi * zoom) SizeCanvasToIcon();
     ed::CanvasSources src;
     src.icon = Middle.PicIcon.Surface().Image();
     src.image = Edit.picImage.Image();
@@ -144,6 +145,14 @@ void frmPixolune::MagnifyIcon() {
     src.height = hi;
     // A patterned style needs the pattern picture at the canvas size.
     if (ed::IsPatternedGrid(gGridStyle) && Edit.picTile[0].ScaleWidth() != canvas.ScaleWidth()) BuildGridPictures();
+    // The canvas starts blank; when the render writes every pixel anyway,
+    // only what clearing does besides painting is done.
+    if (ed::RenderCoversCanvas(src, gZoomFactor, gGridStyle, *canvas.Image())) {
+        canvas.CurrentX = 0;
+        canvas.CurrentY = 0;
+    } else {
+        canvas.ClearPicture();
+    }
     ed::RenderCanvas(src, gZoomFactor, gGridStyle, *canvas.Image());
     canvas.PersistDrawing();
     Right.picDisp.Refresh();

@@ -1,8 +1,6 @@
 // The after-load refresh and the status bar: marking the container in the
 // editing area, the status panels, the blinking Alpha sign and the flash of
 // a cursor's hot spot (painted over the pictures, never into them).
-#include <QElapsedTimer>
-
 #include "editor/canvas/view_geometry.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/status_rules.h"
@@ -11,11 +9,7 @@
 namespace {
 
 // Lets window events run until `ms` milliseconds have passed.
-void Wait(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) pix::DoEvents();
-}
+void Wait(int ms) { pix::forms::DoEventsFor(ms); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QImage>
@@ -27,6 +28,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTextOption>
+#include <QThread>
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
@@ -70,6 +72,27 @@ void DoEvents() {
         ~Reset() { gInDoEvents = false; }
     } reset;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void DoEventsFor(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    if (gInDoEvents || !QCoreApplication::instance()) {
+        if (const qint64 rest = ms - clock.elapsed(); rest > 0) QThread::msleep(static_cast<unsigned long>(rest));
+        return;
+    }
+    gInDoEvents = true;
+    struct Reset {
+        ~Reset() { gInDoEvents = false; }
+    } reset;
+    // The timer wakes the wait when no other event comes before the end.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    for (qint64 rest = ms; rest > 0; rest = ms - clock.elapsed()) {
+        wake.start(static_cast<int>(rest));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
 }
 
 bool InDoEvents() { return gInDoEvents; }

@@ -110,6 +110,9 @@ bool RunHandler(const std::string& context, const std::function<void()>& fn) noe
 // another is still running (an event handler that itself lets events run)
 // returns at once, so handlers never nest through it.
 void DoEvents();
+// Lets events run as DoEvents does for `ms` milliseconds, sleeping while
+// none come (a call made inside DoEvents only sleeps).
+void DoEventsFor(int ms);
 // True while DoEvents is running.
 bool InDoEvents();
 // Makes vb::DoEvents (what code without windows calls) this guarded
@@ -266,6 +269,7 @@ private:
     void drawOverlay(win::HDC dc);
     std::unique_ptr<PictureBox> surface_;
     std::unique_ptr<PictureBox> shown_;  // the copy the overlay draws on
+    std::unique_ptr<QImage> painted_;    // the buffer of the pixels painted, used again
 };
 
 // A rectangle, square, oval, circle or rounded rectangle drawn on its

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <cstring>
 
 #include "platform/forms/forms_internal.h"
 #include "platform/forms/qt_bridge.h"
@@ -13,19 +14,41 @@ namespace pix::forms {
 
 namespace {
 
-// The pixels of a rectangle of a bitmap (any part outside is left out).
-QImage ImageOfRect(win::HBITMAP bmp, QRect r) {
+// Copies n 32-bpp pixels, their fourth byte set to 0xFF (two at a time).
+void CopyOpaque(const uint8_t* src, uint32_t* dst, int n) {
+    int x = 0;
+    for (; x + 2 <= n; x += 2) {
+        uint64_t two;
+        std::memcpy(&two, src + 4 * x, 8);
+        two |= 0xFF000000FF000000ull;
+        std::memcpy(dst + x, &two, 8);
+    }
+    if (x < n) {
+        uint32_t one;
+        std::memcpy(&one, src + 4 * x, 4);
+        dst[x] = one | 0xFF000000u;
+    }
+}
+
+// The pixels of a rectangle of a bitmap (any part outside is left out),
+// written into `buffer` (kept from the last call, its memory used again
+// when it has the size and nothing else holds it).
+QImage ImageOfRect(win::HBITMAP bmp, QRect r, QImage& buffer) {
     if (!bmp) return QImage();
     r &= QRect(0, 0, bmp->width, bmp->height);
     if (r.isEmpty()) return QImage();
     if (bmp->bpp != 32) return ImageOfBitmap(bmp).copy(r);
-    QImage img(r.size(), QImage::Format_RGB32);
-    for (int y = 0; y < r.height(); ++y) {
-        const auto* src = reinterpret_cast<const uint32_t*>(bmp->row(r.y() + y)) + r.x();
-        auto* dst = reinterpret_cast<uint32_t*>(img.scanLine(y));
-        for (int x = 0; x < r.width(); ++x) dst[x] = 0xFF000000u | src[x];  // B, G, R bytes as Qt keeps them
-    }
-    return img;
+    if (buffer.size() != r.size() || buffer.format() != QImage::Format_RGB32 || !buffer.isDetached())
+        buffer = QImage(r.size(), QImage::Format_RGB32);
+    for (int y = 0; y < r.height(); ++y)  // B, G, R bytes as Qt keeps them
+        CopyOpaque(bmp->row(r.y() + y) + 4 * static_cast<size_t>(r.x()),
+                   reinterpret_cast<uint32_t*>(buffer.scanLine(y)), r.width());
+    return buffer;
+}
+
+// True when a device context draws straight onto its 32-bpp bitmap.
+bool PlainDC(win::HDC dc) {
+    return !dc->clip && dc->viewportOrg.x == 0 && dc->viewportOrg.y == 0 && dc->bitmap->bpp == 32;
 }
 
 }  // namespace
@@ -165,14 +188,24 @@ void PictureBoxControl::RefreshRect(int x, int y, int width, int height) {
 }
 
 QImage PictureBoxControl::shownPart(const QRect& r) {
-    if (!PaintOverlay) return ImageOfRect(surface_->Image(), r);
+    if (!painted_) painted_ = std::make_unique<QImage>();
+    if (!PaintOverlay) return ImageOfRect(surface_->Image(), r, *painted_);
     if (!shown_) shown_ = std::make_unique<PictureBox>();
     shown_->SetInnerSize(ScaleWidth(), ScaleHeight());
     // The overlay draws on a fresh copy of the part shown; what it draws
     // elsewhere is never shown.
-    win::BitBlt(shown_->hDC(), r.x(), r.y(), r.width(), r.height(), surface_->hDC(), r.x(), r.y(), win::SRCCOPY);
-    drawOverlay(shown_->hDC());
-    return ImageOfRect(shown_->Image(), r);
+    win::HDC from = surface_->hDC(), to = shown_->hDC();
+    const QRect part = r & QRect(0, 0, ScaleWidth(), ScaleHeight());
+    if (from->bitmap == surface_->Image() && PlainDC(from) && PlainDC(to) && to->bitmap == shown_->Image()) {
+        // What the copy below gives, row by row.
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            std::memcpy(to->bitmap->row(y) + 4 * static_cast<size_t>(part.x()),
+                        from->bitmap->row(y) + 4 * static_cast<size_t>(part.x()), 4 * static_cast<size_t>(part.width()));
+    } else {
+        win::BitBlt(to, r.x(), r.y(), r.width(), r.height(), from, r.x(), r.y(), win::SRCCOPY);
+    }
+    drawOverlay(to);
+    return ImageOfRect(shown_->Image(), r, *painted_);
 }
 
 void PictureBoxControl::drawOverlay(win::HDC dc) {
