@@ -13,6 +13,7 @@
 
 #include "platform/gdi.h"
 #include "platform/grid.h"
+#include "platform/result.h"
 
 namespace pix {
 class PictureBox;
@@ -156,14 +157,21 @@ public:
                                  win::COLORREF inChessboardColor, pix::InOut<win::COLORREF> inBaseColor);
 
     // ---- BMP files. Each replaces the file atomically: a failed write keeps
-    // what was there and answers false.
+    // what was there and answers false. The Status forms beside them write
+    // the same file and say why it failed (the atomic writer's reason: a
+    // missing folder, a read-only target, a full disk, ...).
     bool Save_DIB_To_File(const std::string& inFileSpec, clsWyDIB& inDIB);
+    pix::Status SaveDIBToFile(const std::string& inFileSpec, clsWyDIB& inDIB);
     // inByte: inW x inH pixels of Blue, Green, Red, Alpha, bottom row first.
     bool Save_Bytes_To_32BPP_BMP(const std::string& inFileSpec, int32_t inW, int32_t inH,
                                  const std::vector<uint8_t>& inByte);
+    pix::Status SaveBytesTo32BppBmp(const std::string& inFileSpec, int32_t inW, int32_t inH,
+                                    const std::vector<uint8_t>& inByte);
     // inDIB already dithered at inBPP (1, 4 or 8) with inPalDither and inPal.
     bool Save_DIB_To_File_Paletted(const std::string& inFileSpec, clsWyDIB& inDIB, clsWyPal& inPal,
                                    clsWyPalDither& inPalDither, int16_t inBPP);
+    pix::Status SaveDIBToFilePaletted(const std::string& inFileSpec, clsWyDIB& inDIB, clsWyPal& inPal,
+                                      clsWyPalDither& inPalDither, int16_t inBPP);
     // inDIB8BPP becomes the 8-bpp reduction of inDIB (first memory row = top
     // image row); false when any step fails.
     bool ConvertDIB_To_DIB8BPP(clsWyDIB& inDIB, clsWyDIB& inDIB8BPP, clsWyPal& inPal, clsWyPalDither& inPalDither);

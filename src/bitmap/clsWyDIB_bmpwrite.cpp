@@ -43,12 +43,16 @@ using bmpfile::RowLength;
 using bmpfile::WriteHeaders;
 
 bool clsWyDIB::Save_DIB_To_File(const std::string& inFileSpec, clsWyDIB& inDIB) {
-    if (inDIB.DIBhDIB() == nullptr) return false;
+    return SaveDIBToFile(inFileSpec, inDIB).ok();
+}
+
+pix::Status clsWyDIB::SaveDIBToFile(const std::string& inFileSpec, clsWyDIB& inDIB) {
+    if (inDIB.DIBhDIB() == nullptr) return pix::Fail("there is no bitmap to write");
     const int32_t bpp = inDIB.DIBhasAlpha() ? 32 : 24;
     const int32_t W = inDIB.DIBWidth(), H = inDIB.DIBHeight();
     const uint32_t row = RowLength(W, bpp);
     const uint64_t dataSize = static_cast<uint64_t>(row) * H;
-    if (dataSize + kHeadersSize > UINT32_MAX) return false;
+    if (dataSize + kHeadersSize > UINT32_MAX) return pix::Fail("the picture is too large for a BMP file");
 
     std::vector<uint8_t> file;
     file.reserve(kHeadersSize + dataSize);
@@ -62,19 +66,29 @@ bool clsWyDIB::Save_DIB_To_File(const std::string& inFileSpec, clsWyDIB& inDIB) 
     h.biBitCount = static_cast<uint16_t>(bpp);
     if (win::GetDIBits(inDIB.DIBhDC(), inDIB.DIBhDIB(), 0, static_cast<unsigned>(H), file.data() + kHeadersSize, &h,
                        nullptr) != H)
-        return false;
-    return pix::WriteFileAtomic(inFileSpec, file);
+        return pix::Fail("the bitmap's pixels could not be read");
+    std::string why;
+    if (!pix::WriteFileAtomic(inFileSpec, file, &why)) return pix::Fail(why);
+    return {};
 }
 
 bool clsWyDIB::Save_Bytes_To_32BPP_BMP(const std::string& inFileSpec, int32_t inW, int32_t inH,
                                        const std::vector<uint8_t>& inByte) {
-    if (inW <= 0 || inH <= 0) return false;
+    return SaveBytesTo32BppBmp(inFileSpec, inW, inH, inByte).ok();
+}
+
+pix::Status clsWyDIB::SaveBytesTo32BppBmp(const std::string& inFileSpec, int32_t inW, int32_t inH,
+                                          const std::vector<uint8_t>& inByte) {
+    if (inW <= 0 || inH <= 0) return pix::Fail("the picture has no pixels");
     const uint64_t dataSize = static_cast<uint64_t>(inW) * 4 * static_cast<uint64_t>(inH);
-    if (inByte.size() != dataSize || dataSize + kHeadersSize > UINT32_MAX) return false;
+    if (dataSize + kHeadersSize > UINT32_MAX) return pix::Fail("the picture is too large for a BMP file");
+    if (inByte.size() != dataSize) return pix::Fail("the pixel bytes do not match the picture's size");
     std::vector<uint8_t> file;
     file.reserve(kHeadersSize + dataSize);
     pix::ByteWriter w(file);
     WriteHeaders(w, inW, inH, 32, kHeadersSize, static_cast<uint32_t>(kHeadersSize + dataSize));
     w.bytes(inByte.data(), inByte.size());
-    return pix::WriteFileAtomic(inFileSpec, file);
+    std::string why;
+    if (!pix::WriteFileAtomic(inFileSpec, file, &why)) return pix::Fail(why);
+    return {};
 }

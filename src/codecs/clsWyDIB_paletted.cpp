@@ -45,14 +45,21 @@ bool IndexRows(const clsWyPalDither& dither, uint32_t rowLength, int32_t height,
 
 bool clsWyDIB::Save_DIB_To_File_Paletted(const std::string& inFileSpec, clsWyDIB& inDIB, clsWyPal& inPal,
                                          clsWyPalDither& inPalDither, int16_t inBPP) {
-    if (inDIB.DIBhDIB() == nullptr || (inBPP != 1 && inBPP != 4 && inBPP != 8)) return false;
+    return SaveDIBToFilePaletted(inFileSpec, inDIB, inPal, inPalDither, inBPP).ok();
+}
+
+pix::Status clsWyDIB::SaveDIBToFilePaletted(const std::string& inFileSpec, clsWyDIB& inDIB, clsWyPal& inPal,
+                                            clsWyPalDither& inPalDither, int16_t inBPP) {
+    if (inDIB.DIBhDIB() == nullptr) return pix::Fail("there is no bitmap to write");
+    if (inBPP != 1 && inBPP != 4 && inBPP != 8) return pix::Fail("a paletted BMP has 1, 4 or 8 bits per pixel");
     const int32_t W = inDIB.DIBWidth(), H = inDIB.DIBHeight();
     const uint32_t row = RowLength(W, inBPP);
     const int32_t entries = 1 << inBPP;
     const uint32_t offBits = kHeadersSize + 4 * static_cast<uint32_t>(entries);
     std::vector<uint8_t> rows;
     // The indices must be the dithering of this bitmap at this depth.
-    if (!IndexRows(inPalDither, row, H, rows)) return false;
+    if (!IndexRows(inPalDither, row, H, rows))
+        return pix::Fail("the colour indices were not made for this bitmap at this depth");
     // The 1- and 4-bit mappings keep the bitmap's own memory order, the
     // 8-bit one works on a bottom-up copy. A top-down section's indices start
     // with the top row; the file wants the bottom row first.
@@ -69,7 +76,9 @@ bool clsWyDIB::Save_DIB_To_File_Paletted(const std::string& inFileSpec, clsWyDIB
     const std::vector<uint8_t> table = TableOf(inPal, entries);
     w.bytes(table.data(), table.size());
     w.bytes(rows.data(), rows.size());
-    return pix::WriteFileAtomic(inFileSpec, file);
+    std::string why;
+    if (!pix::WriteFileAtomic(inFileSpec, file, &why)) return pix::Fail(why);
+    return {};
 }
 
 bool clsWyDIB::ConvertDIB_To_DIB8BPP(clsWyDIB& inDIB, clsWyDIB& inDIB8BPP, clsWyPal& inPal,

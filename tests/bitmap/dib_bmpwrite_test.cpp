@@ -5,13 +5,18 @@
 #include <QColor>
 #include <QImage>
 #include <QString>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "bitmap/clsWyDIB.h"
 #include "codecs/clsWyPal.h"
 #include "codecs/clsWyPalDither.h"
 #include "platform/bytes.h"
 #include "support/dibtools.h"
+#include "support/file_size_limit.h"
 #include "support/pixels.h"
 
 using namespace dibtools;
@@ -219,6 +224,83 @@ TEST(DibBmpWrite, FailedWriteKeepsTheOriginalAndSaysSo) {
     EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.bmp"));
     EXPECT_FALSE(d.Save_DIB_To_File(dir / "no-such-folder/x.bmp", d));
     EXPECT_FALSE(d.Save_DIB_To_File(dir / "e.bmp", empty));
+    EXPECT_FALSE(std::filesystem::exists(dir / "e.bmp"));
+}
+
+// Each writer's Status form names the atomic writer's reason, its Boolean
+// member still answers false, and the file that was there keeps its bytes.
+TEST(DibBmpWrite, FailedWritesSayWhy) {
+    ScratchDir dir;
+    clsWyDIB d;
+    Make32(d, 64, 64, false, Pattern);  // every variant is well over the size limit below
+    clsWyPal pal;
+    clsWyPalDither dither;
+    pal.CreatePalette16();
+    ASSERT_TRUE(dither.DitherToPalette16(d, pal, true));
+    const std::vector<uint8_t> bgra(64 * 64 * 4, 0x40);
+    struct Writer {
+        const char* name;
+        std::function<pix::Status(const std::string&)> status;
+        std::function<bool(const std::string&)> boolean;
+    };
+    const Writer writers[] = {
+        {"24 or 32 bpp from a bitmap", [&](const std::string& t) { return d.SaveDIBToFile(t, d); },
+         [&](const std::string& t) { return d.Save_DIB_To_File(t, d); }},
+        {"32 bpp from bytes", [&](const std::string& t) { return d.SaveBytesTo32BppBmp(t, 64, 64, bgra); },
+         [&](const std::string& t) { return d.Save_Bytes_To_32BPP_BMP(t, 64, 64, bgra); }},
+        {"paletted", [&](const std::string& t) { return d.SaveDIBToFilePaletted(t, d, pal, dither, 4); },
+         [&](const std::string& t) { return d.Save_DIB_To_File_Paletted(t, d, pal, dither, 4); }},
+    };
+    const std::vector<uint8_t> old = {1, 2, 3, 4};
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* reason;
+        bool limited;
+    };
+    const std::string ro = dir / "ro.bmp";
+    const Case cases[] = {
+        {"full disk", dir / "full.bmp", "File too large", true},
+        {"missing folder", dir / "no-such-folder/x.bmp", "No such file or directory", false},
+        {"read-only target", ro, "is read-only", false},
+    };
+    for (const Writer& w : writers) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(w.name) + ", " + c.name);
+            const bool hasOld = c.path.find("no-such-folder") == std::string::npos;
+            if (hasOld) {
+                ::chmod(c.path.c_str(), 0644);
+                ASSERT_TRUE(testtools::WriteBytes(c.path, old));
+                if (c.path == ro) ASSERT_EQ(::chmod(ro.c_str(), 0444), 0);
+            }
+            pix::Status s;
+            bool b = true;
+            {
+                std::optional<testtools::FileSizeLimit> limit;
+                if (c.limited) {
+                    limit.emplace(256);
+                    ASSERT_TRUE(limit->ok());
+                }
+                s = w.status(c.path);
+                b = w.boolean(c.path);
+            }
+            ASSERT_FALSE(s.ok());
+            EXPECT_NE(s.reason().find(c.reason), std::string::npos) << s.reason();
+            EXPECT_FALSE(b);
+            if (hasOld) EXPECT_EQ(ReadBytes(c.path), old);
+        }
+    }
+    // Nothing but the old files is left in the folder (no temporaries).
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.str())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"full.bmp", "ro.bmp"}));
+    // Refusals before any write say why too.
+    clsWyDIB empty;
+    clsWyPalDither fresh;
+    EXPECT_FALSE(d.SaveDIBToFile(dir / "e.bmp", empty).reason().empty());
+    EXPECT_FALSE(d.SaveBytesTo32BppBmp(dir / "e.bmp", 4, 4, std::vector<uint8_t>(63)).reason().empty());
+    EXPECT_FALSE(d.SaveDIBToFilePaletted(dir / "e.bmp", d, pal, fresh, 4).reason().empty());
     EXPECT_FALSE(std::filesystem::exists(dir / "e.bmp"));
 }
 

@@ -194,14 +194,20 @@ TEST_F(IconSave, FailedWritesKeepTheFileAndTheRecordAndSayWhy) {
     struct Case {
         const char* name;
         std::string path;
-        const char* message;  // start of the box
-        const char* reason;   // part of the box, "" for none
+        const char* message;     // start of the box
+        const char* reason;      // part of the box, "" for none
+        const char* bmpMessage;  // start of the box of the BMP variants
     };
     const Case cases[] = {
-        {"read-only file", ro.string(), "File is read-only\r\n\r\nYou may save it under", ""},
-        {"missing folder", (dir_ / "nowhere" / "x.ico").string(), "Failed to save this icon\r\n\r\n", "does not exist"},
-        {"a folder in the file's place", (dir_ / "afolder.ico").string(), "Failed to save this icon", "is a folder"},
+        {"read-only file", ro.string(), "File is read-only\r\n\r\nYou may save it under", "",
+         "File is read-only\r\n\r\nYou may save it under"},
+        {"missing folder", (dir_ / "nowhere" / "x.ico").string(), "Failed to save this icon\r\n\r\n", "does not exist",
+         "Failed to save this file.\r\n\r\n"},
+        {"a folder in the file's place", (dir_ / "afolder.ico").string(), "Failed to save this icon", "is a folder",
+         "Failed to save this file.\r\n\r\n"},
     };
+    pix::PictureBox onWhite;
+    ASSERT_TRUE(ComposeOnScreenColor(icon.image, icon.mask, icon.alpha, icon.record.HasAlpha, 0xFFFFFF, onWhite));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ContainerRecord rec = icon.record;
@@ -213,8 +219,16 @@ TEST_F(IconSave, FailedWritesKeepTheFileAndTheRecordAndSayWhy) {
         EXPECT_NE(s.message.find(c.reason), std::string::npos) << s.message;
         EXPECT_TRUE(rec.Changed);
         EXPECT_EQ(rec.FileSpec, before.FileSpec);
-        const SaveResult b = SaveBitmapFile(icon.image, icon.mask, icon.alpha, rec, c.path, false);
-        EXPECT_FALSE(b.ok);
+        const SaveResult bmps[] = {
+            SaveBitmapFile(onWhite, icon.mask, icon.alpha, rec, c.path, false),
+            SaveBitmapFile(icon.image, icon.mask, icon.alpha, rec, c.path, true),
+            SaveBitmapFile(icon.mask, icon.mask, icon.alpha, rec, c.path, false),
+        };
+        for (const SaveResult& b : bmps) {
+            EXPECT_FALSE(b.ok);
+            EXPECT_EQ(b.message.rfind(c.bmpMessage, 0), 0u) << b.message;
+            EXPECT_NE(b.message.find(c.reason), std::string::npos) << b.message;
+        }
         ContainerRecord cr = icon.record;
         cr.Changed = true;
         EXPECT_FALSE(SaveCursorFile(icon.image, icon.mask, icon.alpha, c.path, 1, 1, cr).ok);

@@ -343,18 +343,26 @@ TEST_F(RealIconFiles, SavesOntoAFullDiskKeepTheOldFile) {
     // The old files are small; the new ones (a 32-bpp 32 x 32 picture) are not.
     const fs::path ico = dir_ / "old.ico", bmp = dir_ / "old.bmp", oldCur = dir_ / "old.cur";
     for (const fs::path& p : {ico, bmp, oldCur}) ASSERT_TRUE(testtools::WriteBytes(p.string(), {1, 2, 3, 4}));
+    pix::PictureBox onWhite;
+    ASSERT_TRUE(ComposeOnScreenColor(icon.image, icon.mask, icon.alpha, icon.record.HasAlpha, 0xFFFFFF, onWhite));
     struct Case {
         const char* name;
         fs::path path;
         const char* reason;  // part of the reason shown
+        rlim_t limit;        // below the new file's size
         std::function<SaveResult(ContainerRecord&)> save;
     };
     const Case cases[] = {
-        {"icon", ico, "File too large", [&](ContainerRecord& r) { return SaveIconFile(icon.image, icon.mask, icon.alpha, ico.string(), r); }},
-        {"cursor", oldCur, "File too large",
+        {"icon", ico, "File too large", 1024,
+         [&](ContainerRecord& r) { return SaveIconFile(icon.image, icon.mask, icon.alpha, ico.string(), r); }},
+        {"cursor", oldCur, "File too large", 1024,
          [&](ContainerRecord& r) { return SaveCursorFile(icon.image, icon.mask, icon.alpha, oldCur.string(), 3, 4, r); }},
-        {"bitmap", bmp, "disk full or a write error",
+        {"bitmap with alpha", bmp, "File too large", 1024,
          [&](ContainerRecord& r) { return SaveBitmapFile(icon.image, icon.mask, icon.alpha, r, bmp.string(), true); }},
+        {"bitmap composed on white", bmp, "File too large", 1024,
+         [&](ContainerRecord& r) { return SaveBitmapFile(onWhite, icon.mask, icon.alpha, r, bmp.string(), false); }},
+        {"the mask as a bitmap", bmp, "File too large", 128,  // 190 bytes at 1 bpp
+         [&](ContainerRecord& r) { return SaveBitmapFile(icon.mask, icon.mask, icon.alpha, r, bmp.string(), false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -362,7 +370,7 @@ TEST_F(RealIconFiles, SavesOntoAFullDiskKeepTheOldFile) {
         rec.Changed = true;
         SaveResult s;
         {
-            FileSizeLimit limit(1024);
+            FileSizeLimit limit(c.limit);
             ASSERT_TRUE(limit.ok());
             s = c.save(rec);
         }

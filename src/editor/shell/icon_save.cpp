@@ -186,7 +186,7 @@ SaveResult SaveBitmapFile(pix::PictureBox& picture, pix::PictureBox& mask, const
     std::string why = WriteRefusal(path);
     if (!why.empty()) return Failed(path, why, "Failed to save this file.");
     clsWyDIB dib;
-    bool written = false;
+    pix::Status written;
     if (withAlpha && rec.HasAlpha && !rec.AlphaFlat) {
         if (!(workAlpha.width() == W && workAlpha.height() == H))
             return Failed(path, "the alpha values do not have the image's size", "Failed to save this file.");
@@ -201,7 +201,7 @@ SaveResult SaveBitmapFile(pix::PictureBox& picture, pix::PictureBox& mask, const
                 q[0] = static_cast<uint8_t>(c >> 16), q[1] = static_cast<uint8_t>(c >> 8), q[2] = static_cast<uint8_t>(c);
                 q[3] = clear ? 0 : workAlpha(x, y);
             }
-        written = dib.Save_Bytes_To_32BPP_BMP(path, W, H, bytes);
+        written = dib.SaveBytesTo32BppBmp(path, W, H, bytes);
     } else {
         const int32_t cls = ico::ColorClassOf(ico::ReadPicture(picture));
         picture.PersistDrawing();
@@ -209,7 +209,7 @@ SaveResult SaveBitmapFile(pix::PictureBox& picture, pix::PictureBox& mask, const
             return Failed(path, "the picture could not be copied", "Failed to save this file.");
         if (cls == -1) {
             dib.setDIBhasAlpha(false);
-            written = dib.Save_DIB_To_File(path, dib);
+            written = dib.SaveDIBToFile(path, dib);
         } else {
             clsWyPal pal;
             clsWyPalDither dither;
@@ -227,16 +227,13 @@ SaveResult SaveBitmapFile(pix::PictureBox& picture, pix::PictureBox& mask, const
                 pal.CreatePalette2();
                 mapped = dither.DitherToPalette01(dib, pal);
             }
-            written = mapped && dib.Save_DIB_To_File_Paletted(path, dib, pal, dither, depth);
+            written = mapped ? dib.SaveDIBToFilePaletted(path, dib, pal, dither, depth)
+                             : pix::Status(pix::Fail("the colours could not be mapped to a palette"));
             pal.ClearUp();
         }
     }
     dib.ClearUp();
-    if (!written) {
-        why = WriteRefusal(path);
-        return Failed(path, why.empty() ? "the file could not be written (disk full or a write error)" : why,
-                      "Failed to save this file.");
-    }
+    if (!written) return Failed(path, written.reason(), "Failed to save this file.");
     return Done();
 }
 
