@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/invert_pen.h"
+
 namespace pix::editor {
 
 namespace {
@@ -18,18 +20,6 @@ struct PixelBox {
 };
 PixelBox BoxOf(const RectF& p) {
     return {Round(p.X1), Round(p.Y1), Round(p.X2 - p.X1 + 1), Round(p.Y2 - p.Y1 + 1)};
-}
-
-void WithDottedInvertPen(win::HDC dc, const auto& draw) {
-    win::HPEN pen = win::CreatePen(win::PS_DOT, 1, 0);
-    win::HGDIOBJ oldPen = win::SelectObject(dc, pen);
-    win::HGDIOBJ oldBrush = win::SelectObject(dc, win::GetStockObject(win::NULL_BRUSH));
-    const int oldRop = win::SetROP2(dc, win::R2_NOT);
-    draw();
-    win::SetROP2(dc, oldRop);
-    win::SelectObject(dc, oldBrush);
-    win::SelectObject(dc, oldPen);
-    win::DeleteObject(pen);
 }
 
 }  // namespace
@@ -100,7 +90,7 @@ std::vector<uint8_t> AlphaBlendedPicture(const win::Bitmap& image, const pix::By
 }
 
 void InvertDottedLine(win::HDC dc, int x1, int y1, int x2, int y2) {
-    WithDottedInvertPen(dc, [&] {
+    WithInvertPen(dc, win::PS_DOT, [&] {
         win::MoveToEx(dc, x1, y1, nullptr);
         win::LineTo(dc, x2, y2);
     });
@@ -109,7 +99,7 @@ void InvertDottedLine(win::HDC dc, int x1, int y1, int x2, int y2) {
 void InvertDottedBox(win::HDC dc, int x1, int y1, int x2, int y2) {
     if (x1 > x2) std::swap(x1, x2);
     if (y1 > y2) std::swap(y1, y2);
-    WithDottedInvertPen(dc, [&] { win::Rectangle(dc, x1, y1, x2 + 1, y2 + 1); });
+    WithInvertPen(dc, win::PS_DOT, [&] { win::Rectangle(dc, x1, y1, x2 + 1, y2 + 1); });
 }
 
 win::RECT CircleBox(float cx, float cy, float radius, float aspect) {
@@ -121,7 +111,7 @@ win::RECT CircleBox(float cx, float cy, float radius, float aspect) {
 
 void InvertDottedEllipse(win::HDC dc, float cx, float cy, float radius, float aspect) {
     const win::RECT r = CircleBox(cx, cy, radius, aspect);
-    WithDottedInvertPen(dc, [&] { win::Ellipse(dc, r.left, r.top, r.right, r.bottom); });
+    WithInvertPen(dc, win::PS_DOT, [&] { win::Ellipse(dc, r.left, r.top, r.right, r.bottom); });
 }
 
 // ------------------------------------------------------------ geometry

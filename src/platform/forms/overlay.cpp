@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/invert_pen.h"
+
 namespace pix::overlay {
 
 namespace {
@@ -21,17 +23,6 @@ std::vector<win::POINT> Outline(const win::RECT& r) {
     return pts;
 }
 
-void WithInvertPen(win::HDC dc, const auto& draw) {
-    win::HPEN pen = win::CreatePen(win::PS_SOLID, 1, 0);
-    win::HGDIOBJ oldPen = win::SelectObject(dc, pen);
-    win::HGDIOBJ oldBrush = win::SelectObject(dc, win::GetStockObject(win::NULL_BRUSH));
-    const int oldRop = win::SetROP2(dc, win::R2_NOT);
-    draw();
-    win::SetROP2(dc, oldRop);
-    win::SelectObject(dc, oldBrush);
-    win::SelectObject(dc, oldPen);
-    win::DeleteObject(pen);
-}
 }  // namespace
 
 void InvertBox(win::HDC dc, const win::RECT& r) {
@@ -55,7 +46,7 @@ void InvertFrame(win::HDC dc, const win::RECT& r, int width) {
 }
 
 void InvertLine(win::HDC dc, int x1, int y1, int x2, int y2) {
-    WithInvertPen(dc, [&] {
+    WithInvertPen(dc, win::PS_SOLID, [&] {
         win::MoveToEx(dc, x1, y1, nullptr);
         win::LineTo(dc, x2, y2);
     });
@@ -65,7 +56,7 @@ void InvertEllipse(win::HDC dc, const win::RECT& r) {
     if (r.right <= r.left || r.bottom <= r.top) return;
     // An arc all the way round: the outline alone, whatever the brush.
     const int midY = (r.top + r.bottom) / 2;
-    WithInvertPen(dc, [&] { win::Arc(dc, r.left, r.top, r.right, r.bottom, r.right, midY, r.right, midY); });
+    WithInvertPen(dc, win::PS_SOLID, [&] { win::Arc(dc, r.left, r.top, r.right, r.bottom, r.right, midY, r.right, midY); });
 }
 
 void MarchingAnts(win::HDC dc, const win::RECT& r, int phase, int dash) {
