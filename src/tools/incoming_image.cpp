@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/basWyMain.h"
@@ -13,22 +12,18 @@
 #include "platform/fileio.h"
 #include "platform/imagecodec.h"
 #include "platform/msgbox.h"
+#include "platform/vb.h"
 
 namespace pix::tools {
 namespace {
 
 constexpr win::COLORREF kWhite = 0xFFFFFF;
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string ExtensionOf(const std::string& path) {
     const size_t dot = path.find_last_of('.');
     const size_t slash = path.find_last_of('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    return Upper(path.substr(dot));
+    return vb::UCase(path.substr(dot));
 }
 
 // The first `n` bytes of a regular file (fewer when it is shorter).
@@ -193,7 +188,7 @@ Result<void> IncomingImageLoader::Load(const std::string& path, const IncomingLi
     const size_t n = path.size();
     const bool dotted = (n >= 4 && path[n - 4] == '.') || (n >= 5 && path[n - 5] == '.');
     if (!dotted || ext.size() <= 3) return Fail(path + crlf + "File does not have file extension/file format unknown.");
-    if (Upper(limits.allowed).find(ext) == std::string::npos) return Fail(path + crlf + "File format not allowed for");
+    if (vb::UCase(limits.allowed).find(ext) == std::string::npos) return Fail(path + crlf + "File format not allowed for");
 
     const IncomingRoute route = RouteOf(path);
     if ((route == IncomingRoute::Png || route == IncomingRoute::Tiff) &&

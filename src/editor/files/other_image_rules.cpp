@@ -1,14 +1,9 @@
 #include "editor/files/other_image_rules.h"
 
-#include <cctype>
+#include "platform/vb.h"
 
 namespace pix::editor {
 namespace {
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool Within(const std::string& list, const std::string& ext) { return list.find(ext) != std::string::npos; }
 
@@ -26,7 +21,7 @@ OtherImageChoice ChooseOtherImageRoad(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     const bool dotted = (n >= 4 && path[n - 4] == '.') || (n >= 5 && path[n - 5] == '.');
     const std::string ext =
-        dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : Upper(path.substr(dot));
+        dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : vb::UCase(path.substr(dot));
     if (!dotted || ext.size() <= 3)
         return {OtherImageRoad::Refused, path + crlf + "File does not have file extension/file format unknown."};
     if (ext == ".CUR") return {OtherImageRoad::Refused, "Please select \"Open Cursor File (cur)\" menu instead." + crlf};
@@ -38,7 +33,7 @@ OtherImageChoice ChooseOtherImageRoad(const std::string& path) {
         return {OtherImageRoad::Refused, "To import " + ext + " file, please run Pixolune."};
     if (Within(".PNG/.TIF/.TIFF", ext)) return {OtherImageRoad::Plugins, ""};
     if (ext == ".BMP") return {OtherImageRoad::Bitmap, ""};
-    if (!Within(Upper(kOtherImageFilter), ext)) return {OtherImageRoad::Refused, path + crlf + "File format not allowed for"};
+    if (!Within(vb::UCase(kOtherImageFilter), ext)) return {OtherImageRoad::Refused, path + crlf + "File format not allowed for"};
     if (Within(".WMF/.EMF", ext)) return {OtherImageRoad::Metafile, ""};
     return {OtherImageRoad::Picture, ""};
 }
