@@ -179,6 +179,13 @@ bool BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD 
     }
     std::unique_ptr<RawConverter> conv;
     if (useSrc) conv = std::make_unique<RawConverter>(*sbp, src->bkColor, db, dst->textColor, dst->bkColor);
+    if (r == 0xCC && conv->identity() && db.bpp == 32 && sbp->bpp == 32 && !dst->clip) {
+        // A plain copy between 32-bpp bitmaps: the rows' bytes as they are.
+        for (int row = d.y; row < d.y + h; ++row)
+            std::memcpy(db.row(row) + 4 * static_cast<size_t>(d.x),
+                        sbp->row(row + offY) + 4 * static_cast<size_t>(d.x + offX), 4 * static_cast<size_t>(w));
+        return true;
+    }
     std::unique_ptr<BrushSource> pat;
     if (RopUsesPattern(r)) pat = std::make_unique<BrushSource>(dst, dst->brush, true);
     uint32_t mask = RawMask(db.bpp);

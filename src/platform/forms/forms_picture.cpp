@@ -46,11 +46,6 @@ QImage ImageOfRect(win::HBITMAP bmp, QRect r, QImage& buffer) {
     return buffer;
 }
 
-// True when a device context draws straight onto its 32-bpp bitmap.
-bool PlainDC(win::HDC dc) {
-    return !dc->clip && dc->viewportOrg.x == 0 && dc->viewportOrg.y == 0 && dc->bitmap->bpp == 32;
-}
-
 }  // namespace
 
 // Shows a pix::PictureBox.
@@ -194,17 +189,8 @@ QImage PictureBoxControl::shownPart(const QRect& r) {
     shown_->SetInnerSize(ScaleWidth(), ScaleHeight());
     // The overlay draws on a fresh copy of the part shown; what it draws
     // elsewhere is never shown.
-    win::HDC from = surface_->hDC(), to = shown_->hDC();
-    const QRect part = r & QRect(0, 0, ScaleWidth(), ScaleHeight());
-    if (from->bitmap == surface_->Image() && PlainDC(from) && PlainDC(to) && to->bitmap == shown_->Image()) {
-        // What the copy below gives, row by row.
-        for (int y = part.top(); y <= part.bottom(); ++y)
-            std::memcpy(to->bitmap->row(y) + 4 * static_cast<size_t>(part.x()),
-                        from->bitmap->row(y) + 4 * static_cast<size_t>(part.x()), 4 * static_cast<size_t>(part.width()));
-    } else {
-        win::BitBlt(to, r.x(), r.y(), r.width(), r.height(), from, r.x(), r.y(), win::SRCCOPY);
-    }
-    drawOverlay(to);
+    win::BitBlt(shown_->hDC(), r.x(), r.y(), r.width(), r.height(), surface_->hDC(), r.x(), r.y(), win::SRCCOPY);
+    drawOverlay(shown_->hDC());
     return ImageOfRect(shown_->Image(), r, *painted_);
 }
 
