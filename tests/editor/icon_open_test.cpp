@@ -250,9 +250,7 @@ TEST_F(IconOpen, DebianHorseIconAndCursor) {
         SCOPED_TRACE(c.file);
         const fs::path f = base + c.file;
         if (!fs::exists(f)) GTEST_SKIP() << f << " missing (package wx3.2-examples)";
-        std::string sum;
-        Shell("sha256sum " + Q(f), &sum);
-        if (sum.compare(0, 64, c.sha256) != 0) GTEST_SKIP() << f << " is not the pinned file";
+        if (!testtools::HasSha256(f.string(), c.sha256)) GTEST_SKIP() << f << " is not the pinned file";
         EXPECT_EQ(PlanIconOpen(f.string(), true, false, c.fileType).toManager, c.manager);
         const IconOpenPlan plan = PlanIconOpen(f.string(), false, false, c.fileType);
         ASSERT_TRUE(plan.valid);

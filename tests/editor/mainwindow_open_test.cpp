@@ -370,9 +370,7 @@ protected:
         const RealIcon& c = GetParam();
         if (!fs::exists(c.path)) GTEST_SKIP() << c.path << " missing (package " << c.package << ")";
         ASSERT_TRUE(testtools::HaveTool("icotool") && testtools::HaveTool("convert")) << "icotool or ImageMagick missing";
-        std::string sum;
-        Shell("sha256sum " + Q(c.path), &sum);
-        ASSERT_EQ(sum.substr(0, 64), c.sha256) << c.path << " is not the pinned file";
+        ASSERT_TRUE(testtools::HasSha256(c.path, c.sha256)) << c.path << " is not the pinned file";
     }
 };
 
