@@ -27,11 +27,7 @@ protected:
     void TearDown() override {
         if (!dir_.empty()) fs::remove_all(dir_);
     }
-    fs::path Png(int w, int h, const std::string& pattern) {
-        const fs::path p = dir_ / (pattern + std::to_string(w) + "x" + std::to_string(h) + ".png");
-        EXPECT_TRUE(MakePng(p, w, h, pattern));
-        return p;
-    }
+    fs::path Png(int w, int h, const std::string& pattern) { return PatternPng(dir_, w, h, pattern); }
     fs::path dir_;
 };
 
