@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,8 +40,6 @@
 extern char** environ;
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr double kStartGoalMs = 300, kRedrawGoalMs = 5, kSwitchGoalMs = 10;
 
@@ -91,23 +88,6 @@ public:
         return false;
     }
 };
-
-// The folder of this run's fixtures (removed at the end).
-fs::path FixtureDir() { return fs::temp_directory_path() / ("pix-bench-main-" + std::to_string(::getpid())); }
-
-// A 128 x 128 32-bpp icon made by icotool from an ImageMagick gradient.
-std::string Icon128() {
-    static std::string path;
-    if (!path.empty()) return path;
-    const fs::path dir = FixtureDir();
-    fs::create_directories(dir);
-    const std::string png = (dir / "g.png").string(), ico = (dir / "g.ico").string();
-    const std::string cmd = "convert -size 128x128 gradient:red-blue -alpha set -channel A -fx 'i<100?1:0' " + png +
-                            " && icotool -c -b 32 -o " + ico + " " + png;
-    if (std::system(cmd.c_str()) != 0) return "";
-    path = ico;
-    return path;
-}
 
 // The part of a start that follows the application object: the main window
 // made, shown and (with an icon) opening it, until the first paint. Answers
@@ -190,7 +170,7 @@ bool RunStartChild(const std::string& icon, double& wallMs, double& cpuMs) {
 // The icon a start benchmark opens ("" without one); false, with the
 // benchmark skipped, when it cannot be made.
 bool StartIcon(benchmark::State& state, std::string& icon) {
-    icon = state.range(0) != 0 ? Icon128() : "";
+    icon = state.range(0) != 0 ? GradientIcon128() : "";
     if (state.range(0) != 0 && icon.empty()) {
         state.SkipWithError("icotool or ImageMagick missing");
         return false;
@@ -260,7 +240,7 @@ struct Window {
     Window() {
         w.Show();
         QApplication::processEvents();
-        w.OpenFileByPath(Icon128());
+        w.OpenFileByPath(GradientIcon128());
     }
     ~Window() { w.Unload(); }
 };
@@ -277,7 +257,7 @@ std::string GridName(int32_t style) {
 
 // The canvas drawn again and shown (the picture box repaints at once).
 void BM_CanvasRedraw(benchmark::State& state) {
-    if (Icon128().empty()) {
+    if (GradientIcon128().empty()) {
         state.SkipWithError("icotool or ImageMagick missing");
         return;
     }
@@ -308,14 +288,14 @@ BENCHMARK(BM_CanvasRedraw)
 // The editing area takes container 1's icon and then container 0's again:
 // pictures copied back, the previews composed, the view laid out and redrawn.
 void BM_ContainerSwitch(benchmark::State& state) {
-    if (Icon128().empty()) {
+    if (GradientIcon128().empty()) {
         state.SkipWithError("icotool or ImageMagick missing");
         return;
     }
     Window win;
     auto& w = win.w;
     w.CurrentContainer = 1;
-    w.OpenFileByPath(Icon128());
+    w.OpenFileByPath(GradientIcon128());
     QElapsedTimer wall;
     wall.start();
     const int64_t cpuBefore = ProcessCpuNs();
@@ -339,9 +319,5 @@ BENCHMARK(BM_ContainerSwitch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--start-child") == 0) return StartChild(argc >= 3 ? argv[2] : "");
-    return RunWindowBenchmarks(argc, argv, [] {
-        PrintSummary();
-        std::error_code ignored;
-        fs::remove_all(FixtureDir(), ignored);
-    });
+    return RunWindowBenchmarks(argc, argv, [] { PrintSummary(); });
 }

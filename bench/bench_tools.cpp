@@ -5,11 +5,8 @@
 // Goal: under 2 ms per move.
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "app/basWyGlobals.h"
 #include "app/services.h"
@@ -20,27 +17,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A 128 x 128 icon made by icotool from an ImageMagick gradient: 32 bpp
-// with alpha, or 24 bpp (no alpha, so a switch has no blinking Alpha sign).
-std::string Icon128(int bpp = 32) {
-    static std::string paths[2];
-    std::string& path = paths[bpp == 32 ? 0 : 1];
-    if (!path.empty()) return path;
-    const fs::path dir = fs::temp_directory_path() / ("pix-bench-tools-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::string b = std::to_string(bpp);
-    const std::string png = (dir / ("g" + b + ".png")).string(), ico = (dir / ("g" + b + ".ico")).string();
-    const std::string cmd = "convert -size 128x128 gradient:red-blue -alpha set -channel A -fx 'i<100?1:0' " + png +
-                            " && icotool -c -b " + b + " -o " + ico + " " + png + " >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) return "";
-    path = ico;
-    return path;
-}
-
 bool HaveIcon(benchmark::State& state) {
-    if (!Icon128().empty()) return true;
+    if (!GradientIcon128().empty()) return true;
     state.SkipWithError("icotool or ImageMagick missing");
     return false;
 }
@@ -50,7 +28,7 @@ struct Window {
     explicit Window(int bpp = 32) {
         w.Show();
         QApplication::processEvents();
-        w.LoadIconFile(Icon128(bpp), false, false, 1, false);
+        w.LoadIconFile(GradientIcon128(bpp), false, false, 1, false);
         // The largest zoom of a 128-pixel icon: the enlarged view.
         w.Gap.optEnlarge[1].SetEnabled(true);
         w.Gap.optEnlarge[1].SetValue(true);
@@ -113,11 +91,11 @@ BENCHMARK(BM_UndoRedoTwelveLevels)->Unit(benchmark::kMillisecond);
 // loaded into the editing area and shown (icons without alpha: the Alpha
 // sign of an alpha icon blinks for 400 ms on purpose).
 void BM_ContainerSwitchClick(benchmark::State& state) {
-    if (!HaveIcon(state) || Icon128(24).empty()) return;
+    if (!HaveIcon(state) || GradientIcon128(24).empty()) return;
     Window win(24);
     auto& w = win.w;
     w.picPanelShow_Click(1);
-    w.LoadIconFile(Icon128(24), false, false, 1, false);
+    w.LoadIconFile(GradientIcon128(24), false, false, 1, false);
     for (auto _ : state) w.picPanelShow_Click(1 - w.CurrentContainer);
 }
 BENCHMARK(BM_ContainerSwitchClick)->Unit(benchmark::kMillisecond);

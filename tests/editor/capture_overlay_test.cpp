@@ -4,7 +4,6 @@
 // in a window of their own, capture it with synthetic mouse events and find
 // it in the captured picture. The plain rules are tested here as well.
 #include <QApplication>
-#include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -99,11 +98,6 @@ protected:
     }
 };
 
-void SendMouse(QWidget* w, QEvent::Type t, QPoint p, Qt::MouseButton b, Qt::MouseButtons held) {
-    QMouseEvent e(t, QPointF(p), QPointF(w->mapToGlobal(p)), b, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
 // Drives the overlay once it is shown: the mouse rests at `at`, then
 // `button` is pressed and released there (button 0: the overlay is closed
 // without a click).
@@ -112,14 +106,14 @@ void DriveOverlay(QPoint at, Qt::MouseButton button) {
         auto& overlay = static_cast<frmWyCapture&>(f);
         FormDriver::Wait(100);
         QWidget* w = overlay.picScreen.widget();
-        SendMouse(w, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        FormDriver::SendMouse(w, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
         FormDriver::Wait(60);
         if (button == Qt::NoButton) {
             overlay.Unload();
             return;
         }
-        SendMouse(w, QEvent::MouseButtonPress, at, button, button);
-        SendMouse(w, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+        FormDriver::SendMouse(w, QEvent::MouseButtonPress, at, button, button);
+        FormDriver::SendMouse(w, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
     });
 }
 

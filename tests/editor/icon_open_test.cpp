@@ -27,11 +27,7 @@ protected:
     void TearDown() override {
         if (!dir_.empty()) fs::remove_all(dir_);
     }
-    fs::path Png(int w, int h, const std::string& pattern) {
-        const fs::path p = dir_ / (pattern + std::to_string(w) + "x" + std::to_string(h) + ".png");
-        EXPECT_TRUE(MakePng(p, w, h, pattern));
-        return p;
-    }
+    fs::path Png(int w, int h, const std::string& pattern) { return PatternPng(dir_, w, h, pattern); }
     fs::path dir_;
 };
 
@@ -250,9 +246,7 @@ TEST_F(IconOpen, DebianHorseIconAndCursor) {
         SCOPED_TRACE(c.file);
         const fs::path f = base + c.file;
         if (!fs::exists(f)) GTEST_SKIP() << f << " missing (package wx3.2-examples)";
-        std::string sum;
-        Shell("sha256sum " + Q(f), &sum);
-        if (sum.compare(0, 64, c.sha256) != 0) GTEST_SKIP() << f << " is not the pinned file";
+        if (!testtools::HasSha256(f.string(), c.sha256)) GTEST_SKIP() << f << " is not the pinned file";
         EXPECT_EQ(PlanIconOpen(f.string(), true, false, c.fileType).toManager, c.manager);
         const IconOpenPlan plan = PlanIconOpen(f.string(), false, false, c.fileType);
         ASSERT_TRUE(plan.valid);

@@ -20,6 +20,7 @@
 #include "multiitem/frmWyIconMulti.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
+#include "support/ico_fixtures.h"
 #include "support/icotools.h"
 #include "support/msgbox_script.h"
 #include "support/pil_raster.h"
@@ -332,20 +333,6 @@ const RealIcon kRealIcons[] = {
      1, false, true, 12, 16, {0, 5}},
 };
 
-// The entry `item` (0-based) of an icon or cursor file as icotool extracts
-// it. All entries are extracted (icotool gives up on a single entry of some
-// files whose PNG entry it complains about) and the one named NAME_<item+1>_
-// is read.
-bool IcotoolEntry(const fs::path& file, int item, const fs::path& dir, icotest::Rgba& out) {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    Shell("icotool -x -o " + Q(dir) + " " + Q(file) + " 2>/dev/null");
-    const std::string tag = file.stem().string() + "_" + std::to_string(item + 1) + "_";
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().filename().string().rfind(tag, 0) == 0) return icotest::ReadRgba(e.path(), out);
-    return false;
-}
-
 // Opens a real file in the window as a user would: OpenFileByPath, and in
 // the multi-item manager the line of the table (or its preselection) and
 // Load. Answers whether the manager was shown.
@@ -370,9 +357,7 @@ protected:
         const RealIcon& c = GetParam();
         if (!fs::exists(c.path)) GTEST_SKIP() << c.path << " missing (package " << c.package << ")";
         ASSERT_TRUE(testtools::HaveTool("icotool") && testtools::HaveTool("convert")) << "icotool or ImageMagick missing";
-        std::string sum;
-        Shell("sha256sum " + Q(c.path), &sum);
-        ASSERT_EQ(sum.substr(0, 64), c.sha256) << c.path << " is not the pinned file";
+        ASSERT_TRUE(testtools::HasSha256(c.path, c.sha256)) << c.path << " is not the pinned file";
     }
 };
 
@@ -380,7 +365,8 @@ TEST_P(RealIconInWindow, CanvasAndThumbnailShowWhatIcotoolExtracts) {
     const RealIcon& c = GetParam();
     const fs::path dir = icotest::ScratchDir(std::string("real-") + c.name);
     icotest::Rgba png;
-    ASSERT_TRUE(IcotoolEntry(c.path, c.item, dir, png));
+    ASSERT_TRUE(fixtures20::IcoExtract(c.path, c.item + 1, dir / "entry.png"));
+    ASSERT_TRUE(icotest::ReadRgba(dir / "entry.png", png));
     ASSERT_EQ(png.width, c.side);
     ASSERT_EQ(png.height, c.side);
 

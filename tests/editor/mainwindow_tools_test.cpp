@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QTimer>
 #include <QUrl>
 
@@ -23,6 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using pix::test::FormDriver;
 using icotest::Q;
 
 constexpr win::COLORREF kRed = 0x0000FF, kBlue = 0xFF0000;
@@ -43,13 +43,6 @@ std::string MakeIcon(const fs::path& dir, const std::string& name, int side) {
     if (!piltools::Run(script, {std::to_string(side), png.string()})) return "";
     if (icotest::Shell("icotool -c -b 32 -t 0 -o " + Q(ico) + " " + Q(png)) != 0) return "";
     return ico.string();
-}
-
-void SendMouse(QWidget* w, QEvent::Type t, QPoint p, Qt::MouseButton b, Qt::MouseButtons held,
-               Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QPointF local(p);
-    QMouseEvent e(t, local, w->mapToGlobal(local), b, held, mods);
-    QApplication::sendEvent(w, &e);
 }
 
 // The next pop-up menu: `act` runs on it, then it closes.
@@ -147,9 +140,11 @@ TEST_F(MainWindowTools, PaintStrokeGivesExactPixelsAndFullAlphaOverTransparency)
 TEST_F(MainWindowTools, ShiftAndBothButtons) {
     Tool(0, 1);
     QWidget* canvas = d->Find("picDisp");
-    SendMouse(canvas, QEvent::MouseButtonPress, Cell(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
-    SendMouse(canvas, QEvent::MouseMove, Cell(6, 2), Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
-    SendMouse(canvas, QEvent::MouseButtonRelease, Cell(6, 2), Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+    FormDriver::SendMouse(canvas, QEvent::MouseButtonPress, Cell(2, 2), Qt::LeftButton, Qt::LeftButton,
+                          Qt::ShiftModifier);
+    FormDriver::SendMouse(canvas, QEvent::MouseMove, Cell(6, 2), Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    FormDriver::SendMouse(canvas, QEvent::MouseButtonRelease, Cell(6, 2), Qt::LeftButton, Qt::NoButton,
+                          Qt::ShiftModifier);
     EXPECT_EQ(Row(2), "..rr..rrbbbbbbbb") << "Shift changes nothing for Paint";
     EXPECT_EQ(Row(3), "..rr..rrbbbbbbbb");
 
@@ -157,11 +152,12 @@ TEST_F(MainWindowTools, ShiftAndBothButtons) {
     // its release ends the stroke, so the left button paints no more.
     bool popped = false;
     OnNextPopup([&](QMenu&) { popped = true; });
-    SendMouse(canvas, QEvent::MouseButtonPress, Cell(0, 5), Qt::LeftButton, Qt::LeftButton);
-    SendMouse(canvas, QEvent::MouseButtonPress, Cell(0, 5), Qt::RightButton, Qt::LeftButton | Qt::RightButton);
-    SendMouse(canvas, QEvent::MouseButtonRelease, Cell(0, 5), Qt::RightButton, Qt::LeftButton);
-    SendMouse(canvas, QEvent::MouseMove, Cell(4, 5), Qt::NoButton, Qt::LeftButton);
-    SendMouse(canvas, QEvent::MouseButtonRelease, Cell(4, 5), Qt::LeftButton, Qt::NoButton);
+    FormDriver::SendMouse(canvas, QEvent::MouseButtonPress, Cell(0, 5), Qt::LeftButton, Qt::LeftButton);
+    FormDriver::SendMouse(canvas, QEvent::MouseButtonPress, Cell(0, 5), Qt::RightButton,
+                          Qt::LeftButton | Qt::RightButton);
+    FormDriver::SendMouse(canvas, QEvent::MouseButtonRelease, Cell(0, 5), Qt::RightButton, Qt::LeftButton);
+    FormDriver::SendMouse(canvas, QEvent::MouseMove, Cell(4, 5), Qt::NoButton, Qt::LeftButton);
+    FormDriver::SendMouse(canvas, QEvent::MouseButtonRelease, Cell(4, 5), Qt::LeftButton, Qt::NoButton);
     EXPECT_TRUE(popped);
     EXPECT_EQ(Row(5), "rr......bbbbbbbb");
     EXPECT_EQ(Row(6), "rr......bbbbbbbb");

@@ -21,11 +21,7 @@ protected:
     void TearDown() override {
         if (!dir_.empty()) fs::remove_all(dir_);
     }
-    std::string Png(int w, int h, const std::string& pattern) {
-        const fs::path p = dir_ / (pattern + std::to_string(w) + "x" + std::to_string(h) + ".png");
-        if (!fs::exists(p)) EXPECT_TRUE(MakePng(p, w, h, pattern));
-        return Q(p);
-    }
+    std::string Png(int w, int h, const std::string& pattern) { return Q(PatternPng(dir_, w, h, pattern)); }
     fs::path dir_;
 };
 

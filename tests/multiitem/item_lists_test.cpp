@@ -22,11 +22,7 @@ protected:
     void TearDown() override {
         if (!dir_.empty()) fs::remove_all(dir_);
     }
-    fs::path Png(int w, int h, const std::string& pattern) {
-        const fs::path p = dir_ / (pattern + std::to_string(w) + "x" + std::to_string(h) + ".png");
-        if (!fs::exists(p)) EXPECT_TRUE(MakePng(p, w, h, pattern));
-        return p;
-    }
+    fs::path Png(int w, int h, const std::string& pattern) { return PatternPng(dir_, w, h, pattern); }
     PickLists Lists(const std::string& name, const std::string& args, int kind = 0) {
         const fs::path f = dir_ / name;
         EXPECT_TRUE(IcoCreate(f, args));

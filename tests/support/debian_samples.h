@@ -69,9 +69,7 @@ inline std::string Find(const File& f, std::string* why) {
                (missing ? reason.str() : std::string("run scripts/fetch_samples.sh (./test.sh does)"));
         return "";
     }
-    std::string sum;
-    if (testtools::RunStatus("sha256sum " + testtools::Quote(p.string()), &sum) != 0 ||
-        sum.compare(0, 64, f.sha256) != 0) {
+    if (!testtools::HasSha256(p.string(), f.sha256)) {
         *why = p.string() + " is not the pinned file (SHA-256 " + f.sha256 + ")";
         return "";
     }

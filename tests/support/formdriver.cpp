@@ -55,13 +55,14 @@ QWidget* FormDriver::Find(const std::string& name) const {
 
 namespace {
 Qt::MouseButton QtButton(int b) { return b == 2 ? Qt::RightButton : b == 4 ? Qt::MiddleButton : Qt::LeftButton; }
+}  // namespace
 
-void SendMouse(QWidget* w, QEvent::Type t, QPoint p, Qt::MouseButton b, Qt::MouseButtons held) {
+void FormDriver::SendMouse(QWidget* w, QEvent::Type t, QPoint p, Qt::MouseButton b, Qt::MouseButtons held,
+                           Qt::KeyboardModifiers mods) {
     QPointF local(p);
-    QMouseEvent e(t, local, w->mapToGlobal(local), b, held, Qt::NoModifier);
+    QMouseEvent e(t, local, w->mapToGlobal(local), b, held, mods);
     QApplication::sendEvent(w, &e);
 }
-}  // namespace
 
 void FormDriver::Click(const std::string& name) {
     QWidget* w = Find(name);

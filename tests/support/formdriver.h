@@ -5,7 +5,9 @@
 // the counterpart of pix::MsgBoxScript.
 #pragma once
 
+#include <QEvent>
 #include <QImage>
+#include <QPoint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -47,6 +49,10 @@ public:
     // Drags `data` over the control at (x, y) and drops it there; answers
     // whether the control accepted the drag.
     bool Drop(const std::string& name, const QMimeData& data, int x, int y);
+    // One mouse event straight to the widget: `t` at `p` (the widget's
+    // coordinates), `b` the button that changed, `held` the buttons down.
+    static void SendMouse(QWidget* w, QEvent::Type t, QPoint p, Qt::MouseButton b, Qt::MouseButtons held,
+                          Qt::KeyboardModifiers mods = Qt::NoModifier);
     // Lets events run for `ms` milliseconds.
     static void Wait(int ms);
     // Lets events run until `done` answers true or `ms` milliseconds pass.

@@ -61,6 +61,17 @@ im.save(sys.argv[1])
     return piltools::Run(script, {path.string(), std::to_string(w), std::to_string(h), pattern});
 }
 
+// MakePng's picture `pattern` at w x h as PATTERNwxh.png in `dir`, made
+// on the first call (a later one answers the same file); failing to make
+// it fails the test.
+inline fs::path PatternPng(const fs::path& dir, int w, int h, const std::string& pattern) {
+    const fs::path p = dir / (pattern + std::to_string(w) + "x" + std::to_string(h) + ".png");
+    if (!fs::exists(p)) {
+        EXPECT_TRUE(MakePng(p, w, h, pattern)) << p;
+    }
+    return p;
+}
+
 // icotool -c with the given arguments (file names quoted by the caller).
 inline bool IcoCreate(const fs::path& out, const std::string& args) {
     return Shell("icotool -c -o " + Q(out) + " " + args + " 2>/dev/null") == 0;

@@ -44,6 +44,13 @@ inline int RunStatus(const std::string& cmd, std::string* out = nullptr) {
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
+// Whether sha256sum gives the file the SHA-256 `sha256` (64 hex digits):
+// files of installed packages pinned by the tests that read them.
+inline bool HasSha256(const std::string& path, const std::string& sha256) {
+    std::string sum;
+    return RunStatus("sha256sum " + Quote(path), &sum) == 0 && sum.compare(0, 64, sha256) == 0;
+}
+
 inline bool Capture(const std::string& cmd, std::vector<uint8_t>& out) {
     out.clear();
     FILE* p = popen((cmd + " 2>/dev/null").c_str(), "r");

@@ -2,7 +2,6 @@
 // netpbm and ImageMagick, draw a crop region, drag its edge past the
 // picture and import; open refusals leave the open picture in place.
 #include <QApplication>
-#include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -36,9 +35,7 @@ std::string MakeGradient(const ScratchDir& dir) {
 // The pointer resting over the view (no button), as before a press.
 void Hover(FormDriver& d, int x, int y) {
     QWidget* w = d.Find("picDisp");
-    QPointF p(x, y);
-    QMouseEvent e(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
+    FormDriver::SendMouse(w, QEvent::MouseMove, {x, y}, Qt::NoButton, Qt::NoButton);
     FormDriver::ProcessEvents();
 }
 
