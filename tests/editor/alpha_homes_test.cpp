@@ -89,6 +89,31 @@ TEST(AlphaHomes, WhiteMaskGivesWorkingAlpha255WhateverTheGreyShows) {
     EXPECT_EQ(homes.Working(0)(1, 1), 0x10);
 }
 
+TEST(AlphaHomes, WorkingAlphaEditedDirectlyRedrawsTheGreyPicture) {
+    AlphaHomes homes;
+    const ContainerRecord rec = AlphaRecord(8, 8);
+    ASSERT_TRUE(homes.AllocContainerAlpha(0, rec, Ramp(8, 8), false));
+    auto maskOwner = pixtest::Bitmap32(8, 8, 0, false);
+    win::Bitmap& mask = *maskOwner;
+    pixtest::SetRgb(mask, 2, 3, 0xFFFFFF);
+    auto greyOwner = pixtest::Bitmap32(8, 8, 0x123456, false);
+    win::Bitmap& grey = *greyOwner;
+    homes.Working(0) = Ramp(8, 8);
+    homes.Working(0)(4, 5) = 77;  // a tool changed the alpha itself
+    ASSERT_TRUE(homes.WorkingAlphaToGreyPicture(0, mask, grey));
+    const uint8_t* p = grey.row(5) + 4 * 4;
+    EXPECT_EQ(p[0], 77);
+    EXPECT_EQ(p[1], 77);
+    EXPECT_EQ(p[2], 77);
+    EXPECT_EQ(grey.row(3)[4 * 2], 255);  // white under a white mask
+    EXPECT_EQ(grey.row(7)[4 * 7], Ramp(8, 8)(7, 7));
+
+    // A grey picture smaller than the alpha is left as it is.
+    auto smallOwner = pixtest::Bitmap32(4, 4, 0x123456, false);
+    EXPECT_FALSE(homes.WorkingAlphaToGreyPicture(0, mask, *smallOwner));
+    EXPECT_EQ(smallOwner->row(0)[0], 0x56);
+}
+
 TEST(AlphaHomes, RestoreLeavesTheGridAloneOutsideTheEditingArea) {
     AlphaHomes homes;
     ContainerRecord rec = AlphaRecord(8, 8);

@@ -90,9 +90,7 @@ void frmPixolune::DeselectRegion() {
 }
 
 void frmPixolune::ResetRegionForNewContent() {
-    for (int t = 0; t < ed::CanvasMouse::kToolSlots; ++t)
-        if (ed::Tool* tool = MouseFrame.ToolAt(t)) tool->Cancel();
-    MouseFrame.ResetStrokes();
+    MouseFrame.ResetStrokes();  // ends every tool's stroke as well
     ToolState.Clear();
     mnuToolboxSub.ForEach([](pix::forms::Menu& m, int) { m.SetChecked(false); });
     Right.shpGeneral.SetVisible(false);

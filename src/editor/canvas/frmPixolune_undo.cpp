@@ -55,18 +55,8 @@ void frmPixolune::WorkingAlphaToGreyPicture() {
     const pix::ByteGrid& a = ContainerAlpha.Working(c);
     win::Bitmap* grey = Edit.picAlpha.Image();
     const win::Bitmap* mask = Middle.picMask.Surface().Image();
-    if (a.width() != r.Width || a.height() != r.Height || !Is32(grey, r.Width, r.Height) || !Is32(mask, r.Width, r.Height))
-        return;
-    for (int32_t y = 0; y < r.Height; ++y)
-        for (int32_t x = 0; x < r.Width; ++x) {
-            const uint8_t* m = mask->row(y) + 4 * x;
-            const bool opaque = (m[0] | m[1] | m[2]) == 0;
-            const uint8_t v = opaque ? a(x, y) : 255;
-            uint8_t* q = grey->row(y) + 4 * x;
-            q[0] = q[1] = q[2] = v;
-            q[3] = 0;
-        }
-    Edit.picAlpha.PersistDrawing();
+    if (a.width() != r.Width || a.height() != r.Height || !grey || !Is32(mask, r.Width, r.Height)) return;
+    if (ContainerAlpha.WorkingAlphaToGreyPicture(c, *mask, *grey)) Edit.picAlpha.PersistDrawing();
 }
 
 void frmPixolune::PushUndoSnapshot() {

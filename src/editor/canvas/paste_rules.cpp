@@ -20,29 +20,21 @@ PasteSize PastedPartSize(int32_t w, int32_t h, int32_t iconW, int32_t iconH, boo
     return {std::min(w, iconW), std::min(h, iconH)};
 }
 
-namespace {
-
-// Pixels as 0x00RRGGBB.
-uint32_t Rgb(const win::Bitmap& b, int32_t x, int32_t y) { return PixelAt(b, x, y); }
-void Put(win::Bitmap& b, int32_t x, int32_t y, uint32_t rgb) { PutPixel(b, x, y, rgb); }
-
-}  // namespace
-
 void FillPasteRegion(const win::Bitmap& pasted, int mode, win::Bitmap& imageRegion, win::Bitmap& maskRegion) {
     const int32_t w = std::min({pasted.width, imageRegion.width, maskRegion.width});
     const int32_t h = std::min({pasted.height, imageRegion.height, maskRegion.height});
     if (pasted.bpp != 32 || imageRegion.bpp != 32 || maskRegion.bpp != 32 || w <= 0 || h <= 0) return;
     // 0x00RRGGBB: the screen grey, or the picture's top-left pixel.
-    const uint32_t key = mode == 1 ? Rgb(pasted, 0, 0) : 0xC0C0C0;
+    const uint32_t key = mode == 1 ? PixelAt(pasted, 0, 0) : 0xC0C0C0;
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
-            const uint32_t c = Rgb(pasted, x, y);
+            const uint32_t c = PixelAt(pasted, x, y);
             if (mode == 2 || c != key) {
-                Put(imageRegion, x, y, c);
-                Put(maskRegion, x, y, 0);
+                PutPixel(imageRegion, x, y, c);
+                PutPixel(maskRegion, x, y, 0);
             } else {
-                Put(imageRegion, x, y, 0);
-                Put(maskRegion, x, y, 0xFFFFFF);
+                PutPixel(imageRegion, x, y, 0);
+                PutPixel(maskRegion, x, y, 0xFFFFFF);
             }
         }
 }

@@ -109,7 +109,14 @@ bool AlphaHomes::BuildGreyAlphaPicture(int c, const ContainerRecord& rec, int32_
     for (int32_t y = 0; y < hh; ++y)
         for (int32_t x = 0; x < w; ++x) work(x, y) = stored(x, y);
     Working(c) = std::move(work);
-    if (!Is32(greyAlpha, w, h)) return true;
+    WorkingAlphaToGreyPicture(c, mask, greyAlpha);
+    return true;
+}
+
+bool AlphaHomes::WorkingAlphaToGreyPicture(int c, const win::Bitmap& mask, win::Bitmap& greyAlpha) const {
+    const pix::ByteGrid& work = Working(c);
+    const int32_t w = work.width(), h = work.height();
+    if (!Is32(greyAlpha, w, h)) return false;
     const bool maskUsable = Is32(mask, w, h);
     for (int32_t y = 0; y < h; ++y) {
         uint8_t* row = greyAlpha.row(y);
@@ -117,7 +124,7 @@ bool AlphaHomes::BuildGreyAlphaPicture(int c, const ContainerRecord& rec, int32_
             uint8_t* p = row + 4 * x;
             // Grey where the mask is black, white elsewhere; drawn colours carry alpha 0.
             const bool opaque = maskUsable && Rgb(mask, x, y) == 0;
-            const uint8_t a = opaque ? Working(c)(x, y) : 255;
+            const uint8_t a = opaque ? work(x, y) : 255;
             p[0] = p[1] = p[2] = a;
             p[3] = 0;
         }

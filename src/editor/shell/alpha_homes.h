@@ -46,6 +46,10 @@ public:
     // Answers whether anything was done.
     bool BuildGreyAlphaPicture(int c, const ContainerRecord& rec, int32_t w, int32_t h, const win::Bitmap& mask,
                                win::Bitmap& greyAlpha);
+    // working -> the grey picture at the working alpha's size, as above.
+    // False, drawing nothing, when `greyAlpha` is not a 32-bpp picture of at
+    // least that size.
+    bool WorkingAlphaToGreyPicture(int c, const win::Bitmap& mask, win::Bitmap& greyAlpha) const;
     bool WorkingAlphaAvailable(int c, const ContainerRecord& rec) const;
     // A copy of container i's stored alpha with its own bounds.
     void copyAlphaBytes(int32_t inRef, pix::ByteGrid& inArray) const;

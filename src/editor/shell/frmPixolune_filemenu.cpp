@@ -13,6 +13,7 @@
 #include "editor/shell/icon_store.h"
 #include "editor/shell/panel_switch.h"
 #include "multiitem/frmWySizeOfNew.h"
+#include "multiitem/size_of_new.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 
@@ -240,10 +241,7 @@ void frmPixolune::mnuFileNewSub_Click(int index) {
             dialog.OwnerTop = Top();
             dialog.Show(pix::forms::vbModal);
         }
-        if (gDialogText.empty()) return;
-        const size_t slash = gDialogText.find('/');
-        w = static_cast<int32_t>(vb::Val(gDialogText.substr(0, slash)));
-        h = slash == std::string::npos ? w : static_cast<int32_t>(vb::Val(gDialogText.substr(slash + 1)));
+        if (!pix::multiitem::ReadSizeAnswer(gDialogText, w, h)) return;
         if (w < 1 || h < 1 || w > 256 || h > 256) return;
     }
     SetUpNewIcon(w, h);

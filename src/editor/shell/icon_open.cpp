@@ -1,6 +1,5 @@
 #include "editor/shell/icon_open.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <utility>
 
@@ -9,6 +8,7 @@
 #include "editor/shell/multi_rewrite.h"
 #include "iconfile/basICOaaa.h"
 #include "platform/fileio.h"
+#include "platform/vb.h"
 
 #include <unistd.h>
 
@@ -32,10 +32,7 @@ std::vector<int32_t> SplitNumbers(const std::string& text, size_t count) {
 }
 
 bool EndsWithCur(const std::string& path) {
-    if (path.size() < 5) return false;
-    std::string tail = path.substr(path.size() - 4);
-    for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return tail == ".CUR";
+    return path.size() >= 5 && vb::EqualsNoCase(path.substr(path.size() - 4), ".CUR");
 }
 
 // Runs a decoder with a fresh gAlphaValues and hands its grid to `alpha`;

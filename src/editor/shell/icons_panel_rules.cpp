@@ -1,18 +1,8 @@
 #include "editor/shell/icons_panel_rules.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/vb.h"
 
 namespace pix::editor {
-
-namespace {
-
-std::string Upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
-
-}  // namespace
 
 std::string DroppedIconFile(const std::vector<std::string>& files) {
     if (files.empty()) return "";
@@ -22,7 +12,7 @@ std::string DroppedIconFile(const std::vector<std::string>& files) {
     const size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.size() < 5) return "";
-    const std::string tail = Upper(name.substr(name.size() - 4));
+    const std::string tail = vb::UCase(name.substr(name.size() - 4));
     return tail == ".ICO" || tail == ".CUR" ? path : "";
 }
 
