@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,13 +16,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <utility>
 #include <string>
 #include <vector>
 
 #include "codecs/clsJPG.h"
-#include "platform/fileio.h"
 
 namespace fs = std::filesystem;
 
@@ -29,11 +27,20 @@ namespace {
 
 fs::path HereDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
+// The PPM file mapped into memory; its pixels (R, G, B) start at `start`.
+// The encoder samples them in place, as a reader that streams the file
+// through small buffers would, so no copy of the picture is made.
 struct Picture {
     int32_t width = 0, height = 0;
-    std::unique_ptr<uint8_t[]> file;  // the whole PPM file; the pixels (B, G, R) start at `start`
+    uint8_t* map = nullptr;
     size_t size = 0, start = 0;
-    const uint8_t* pixels() const { return file.get() + start; }
+    Picture() = default;
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    ~Picture() {
+        if (map) ::munmap(map, size);
+    }
+    const uint8_t* pixels() const { return map + start; }
 };
 
 // The same command as in bench_jpeg.sh.
@@ -43,8 +50,6 @@ bool MakeInput(const fs::path& ppm) {
     return std::system(cmd.c_str()) == 0 && fs::exists(ppm);
 }
 
-// Reads the PPM file into a buffer that is not cleared first (as a reader
-// that streams the file would not touch its memory twice).
 bool ReadPpm(const fs::path& path, Picture& pic) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -53,33 +58,25 @@ bool ReadPpm(const fs::path& path, Picture& pic) {
         ::close(fd);
         return false;
     }
-    pic.size = static_cast<size_t>(st.st_size);
-    pic.file = std::make_unique_for_overwrite<uint8_t[]>(pic.size);
-    size_t done = 0;
-    while (done < pic.size) {
-        const ssize_t n = ::read(fd, pic.file.get() + done, pic.size - done);
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
+    const size_t size = static_cast<size_t>(st.st_size);
+    void* m = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     ::close(fd);
-    const uint8_t* f = pic.file.get();
-    if (done != pic.size || f[0] != 'P' || f[1] != '6') return false;
+    if (m == MAP_FAILED) return false;
+    pic.map = static_cast<uint8_t*>(m);
+    pic.size = size;
+    const uint8_t* f = pic.map;
+    if (f[0] != 'P' || f[1] != '6') return false;
     int vals[3] = {0, 0, 0};
     size_t p = 2;
     for (int& v : vals) {
-        while (p < done && isspace(f[p])) ++p;
-        while (p < done && isdigit(f[p])) v = v * 10 + (f[p++] - '0');
+        while (p < size && isspace(f[p])) ++p;
+        while (p < size && isdigit(f[p]) && v < 100000) v = v * 10 + (f[p++] - '0');
     }
     ++p;
     pic.width = vals[0];
     pic.height = vals[1];
-    const size_t n = static_cast<size_t>(pic.width) * pic.height;
-    if (vals[2] != 255 || done < p + n * 3) return false;
-    // R, G, B into B, G, R in place, past the header.
     pic.start = p;
-    uint8_t* px = pic.file.get() + p;
-    for (size_t i = 0; i < n * 3; i += 3) std::swap(px[i], px[i + 2]);
-    return true;
+    return vals[2] == 255 && size >= p + static_cast<size_t>(pic.width) * pic.height * 3;
 }
 
 double CpuSeconds() {
@@ -90,7 +87,7 @@ double CpuSeconds() {
 
 Picture& Input() {
     static Picture pic;
-    if (!pic.file) {
+    if (!pic.map) {
         fs::path ppm = HereDir() / "jpeg_input_4096.ppm";
         if (!MakeInput(ppm) || !ReadPpm(ppm, pic)) {
             std::fprintf(stderr, "cannot make or read %s (ImageMagick needed)\n", ppm.c_str());
@@ -114,7 +111,7 @@ void BM_JpegEncode4096Q90(benchmark::State& state) {
         auto t1 = std::chrono::steady_clock::now();
         clsJPG j;
         j.setQuality(90);
-        ok = ok && j.SampleBits(read.pixels(), read.width, read.height, read.width * 3, 3, true) && j.SaveJPG(out);
+        ok = ok && j.SampleBits(read.pixels(), read.width, read.height, read.width * 3, 3, true, true) && j.SaveJPG(out);
         auto t2 = std::chrono::steady_clock::now();
         bestCpu = std::min(bestCpu, CpuSeconds() - c0);
         if (!ok) {

@@ -88,9 +88,11 @@ public:
     bool SampleDIB(const clsWyDIB& inDIB);
     // Samples plain pixel rows: bytesPerPixel 3 (B, G, R) or 4 (B, G, R, A;
     // alpha ignored), `stride` bytes a row; topDown true when `bits` starts
-    // with the top row, false when it starts with the bottom row.
+    // with the top row, false when it starts with the bottom row. redFirst:
+    // the pixels are R, G, B (and A) instead, as in PPM files and straight
+    // RGBA pictures, so they need no reordering copy.
     bool SampleBits(const uint8_t* bits, int32_t width, int32_t height, int32_t stride, int32_t bytesPerPixel,
-                    bool topDown);
+                    bool topDown, bool redFirst = false);
 
     // Releases the output buffer; the sampled picture stays.
     void ClearUp();
@@ -114,6 +116,7 @@ private:
         int32_t width, height;
         intptr_t rowStep;  // bytes from one image row to the next below
         int32_t bytesPerPixel;
+        bool redFirst;  // R, G, B instead of B, G, R
     };
     void SampleGrid(const PixelSource& src, const std::vector<int>& comps);
     // Run-time choice of the eight-lane transform (both give the same bytes).

@@ -73,7 +73,7 @@ inline void AanPass(float (&b)[8][8]) {
 // ---------------------------------------------------------------- sampling
 
 bool clsJPG::SampleBits(const uint8_t* bits, int32_t width, int32_t height, int32_t stride, int32_t bytesPerPixel,
-                        bool topDown) {
+                        bool topDown, bool redFirst) {
     Sampled = false;
     if (!bits || width <= 0 || height <= 0 || (bytesPerPixel != 3 && bytesPerPixel != 4) ||
         static_cast<int64_t>(stride) < static_cast<int64_t>(width) * bytesPerPixel)
@@ -86,6 +86,7 @@ bool clsJPG::SampleBits(const uint8_t* bits, int32_t width, int32_t height, int3
     full.width = width;
     full.height = height;
     full.bytesPerPixel = bytesPerPixel;
+    full.redFirst = redFirst;
     if (topDown) {
         full.base = bits;
         full.rowStep = stride;
@@ -144,7 +145,7 @@ bool clsJPG::SampleBits(const uint8_t* bits, int32_t width, int32_t height, int3
                         grid[(static_cast<size_t>(gy) * wc + gx) * 3 + ch] = static_cast<uint8_t>((sum[ch] + n / 2) / n);
                 }
             }
-            PixelSource small{grid.data(), wc, hc, static_cast<intptr_t>(wc) * 3, 3};
+            PixelSource small{grid.data(), wc, hc, static_cast<intptr_t>(wc) * 3, 3, redFirst};
             SampleGrid(small, group);
         }
     }
@@ -363,6 +364,7 @@ void clsJPG::SampleGrid(const PixelSource& src, const std::vector<int>& comps) {
     }
 
     const int bpp = src.bytesPerPixel;
+    const int blue = src.redFirst ? 2 : 0, red = 2 - blue;
     PixelBlock px;
     alignas(32) int16_t q[64];
     int16_t values[64];
@@ -379,9 +381,9 @@ void clsJPG::SampleGrid(const PixelSource& src, const std::vector<int>& comps) {
                 const uint8_t* row = rows[y];
                 for (int x = 0; x < 8; ++x) {
                     const uint8_t* p = row + cols[x];
-                    px.ch[0][y * 8 + x] = p[0];
+                    px.ch[0][y * 8 + x] = p[blue];
                     px.ch[1][y * 8 + x] = p[1];
-                    px.ch[2][y * 8 + x] = p[2];
+                    px.ch[2][y * 8 + x] = p[red];
                 }
             }
             for (int i = 0; i < nComps; ++i) {

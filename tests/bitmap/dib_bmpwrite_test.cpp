@@ -271,7 +271,9 @@ TEST(DibBmpWrite, FailedWritesSayWhy) {
             if (hasOld) {
                 ::chmod(c.path.c_str(), 0644);
                 ASSERT_TRUE(testtools::WriteBytes(c.path, old));
-                if (c.path == ro) ASSERT_EQ(::chmod(ro.c_str(), 0444), 0);
+                if (c.path == ro) {
+                    ASSERT_EQ(::chmod(ro.c_str(), 0444), 0);
+                }
             }
             pix::Status s;
             bool b = true;
@@ -287,7 +289,9 @@ TEST(DibBmpWrite, FailedWritesSayWhy) {
             ASSERT_FALSE(s.ok());
             EXPECT_NE(s.reason().find(c.reason), std::string::npos) << s.reason();
             EXPECT_FALSE(b);
-            if (hasOld) EXPECT_EQ(ReadBytes(c.path), old);
+            if (hasOld) {
+                EXPECT_EQ(ReadBytes(c.path), old);
+            }
         }
     }
     // Nothing but the old files is left in the folder (no temporaries).

@@ -681,34 +681,49 @@ TEST(JpegFile, SavingTwiceGivesTheSameBytesAndReplacesLongerFiles) {
     EXPECT_EQ(first, third);
 }
 
-TEST(JpegFile, RowOrderStrideAndAlphaDoNotChangeTheResult) {
+TEST(JpegFile, RowOrderStrideChannelOrderAndAlphaDoNotChangeTheResult) {
     Picture p = Synthetic(13, 11, false, 3);
-    Bytes reference = Encode(p, 75, false);
     const int32_t stride4 = 13 * 4 + 8;
     Bytes topDown4(static_cast<size_t>(stride4) * 11, 0xEE), bottomUp3(static_cast<size_t>(40) * 11, 0x11);
+    Bytes rgb3(static_cast<size_t>(39) * 11), rgba4(static_cast<size_t>(stride4) * 11, 0x5A);
     for (int y = 0; y < 11; ++y) {
         for (int x = 0; x < 13; ++x) {
             for (int c = 0; c < 3; ++c) {
                 topDown4[static_cast<size_t>(y) * stride4 + x * 4 + c] = p.px(x, y)[c];
                 bottomUp3[static_cast<size_t>(10 - y) * 40 + x * 3 + c] = p.px(x, y)[c];
+                rgb3[static_cast<size_t>(y) * 39 + x * 3 + 2 - c] = p.px(x, y)[c];
+                rgba4[static_cast<size_t>(10 - y) * stride4 + x * 4 + 2 - c] = p.px(x, y)[c];
             }
             topDown4[static_cast<size_t>(y) * stride4 + x * 4 + 3] = static_cast<uint8_t>(x * 19);
+            rgba4[static_cast<size_t>(10 - y) * stride4 + x * 4 + 3] = static_cast<uint8_t>(y * 23);
         }
     }
     struct Case {
         const char* name;
         const Bytes* buf;
         int32_t stride, bpp;
-        bool topDown;
+        bool topDown, redFirst;
     };
-    const Case cases[] = {{"32-bit top-down, padded rows, alpha ignored", &topDown4, stride4, 4, true},
-                          {"24-bit bottom-up, padded rows", &bottomUp3, 40, 3, false}};
-    for (const Case& c : cases) {
-        clsJPG j;
-        ASSERT_TRUE(j.SampleBits(c.buf->data(), 13, 11, c.stride, c.bpp, c.topDown)) << c.name;
-        Bytes f;
-        ASSERT_TRUE(j.EncodeToBytes(f)) << c.name;
-        EXPECT_EQ(f, reference) << c.name;
+    const Case cases[] = {{"32-bit top-down, padded rows, alpha ignored", &topDown4, stride4, 4, true, false},
+                          {"24-bit bottom-up, padded rows", &bottomUp3, 40, 3, false, false},
+                          {"24-bit R, G, B rows", &rgb3, 39, 3, true, true},
+                          {"32-bit R, G, B, A bottom-up, padded rows", &rgba4, stride4, 4, false, true}};
+    // Full-resolution colour, and 2 x 2 chrominance (whose means are taken
+    // from the rows before the conversion).
+    for (int sampling : {1, 2}) {
+        auto encode = [&](const uint8_t* bits, int32_t stride, int32_t bpp, bool topDown, bool redFirst) {
+            clsJPG j;
+            JpegTestAccess::SetSampling(j, sampling, sampling);
+            j.setQuality(75);
+            EXPECT_TRUE(j.SampleBits(bits, 13, 11, stride, bpp, topDown, redFirst));
+            Bytes f;
+            EXPECT_TRUE(j.EncodeToBytes(f));
+            return f;
+        };
+        const Bytes reference = encode(p.bgr.data(), 13 * 3, 3, true, false);
+        for (const Case& c : cases)
+            EXPECT_EQ(encode(c.buf->data(), c.stride, c.bpp, c.topDown, c.redFirst), reference)
+                << c.name << ", sampling " << sampling;
     }
 }
 

@@ -72,7 +72,9 @@ TEST_F(IconOpen, ProbeRulesOnIcotoolFiles) {
     for (const PlanCase& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path f = dir_ / c.file;
-        if (!fs::exists(f)) ASSERT_TRUE(IcoCreate(f, sub(c.args)));
+        if (!fs::exists(f)) {
+            ASSERT_TRUE(IcoCreate(f, sub(c.args)));
+        }
         const IconOpenPlan plan = PlanIconOpen(f.string(), c.messages, false, 1);
         EXPECT_EQ(plan.valid, c.valid);
         if (!c.valid) continue;

@@ -61,7 +61,9 @@ TEST_F(ChoiceListsTest, EveryItemListedAndEqualItemsFound) {
         ASSERT_EQ(l.items.size(), c.lines.size());
         for (size_t i = 0; i < c.lines.size(); ++i) {
             EXPECT_EQ(l.items[i].item, static_cast<int32_t>(i));
-            if (!c.lines[i].empty()) EXPECT_EQ(l.items[i].text, c.lines[i]) << i;
+            if (!c.lines[i].empty()) {
+                EXPECT_EQ(l.items[i].text, c.lines[i]) << i;
+            }
         }
         EXPECT_EQ(l.duplicateCount, c.duplicates);
         EXPECT_EQ(l.firstDuplicate, c.first);

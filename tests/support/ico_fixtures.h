@@ -125,7 +125,7 @@ for i in range(n):
     std::vector<std::vector<uint8_t>> out;
     if (!piltools::Run(script, {file.string(), outDir.string()})) return out;
     for (int i = 0;; ++i) {
-        char name[8];
+        char name[16];
         std::snprintf(name, sizeof name, "b%03d", i);
         if (!fs::exists(outDir / name)) break;
         out.push_back(testtools::ReadBytes((outDir / name).string()));
