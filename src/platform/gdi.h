@@ -104,6 +104,14 @@ public:
     bool stock = false;  // stock objects ignore DeleteObject
 };
 
+// Memory for pixel rows. Blocks of several megabytes are aligned to 2 MiB
+// and offered to the kernel for huge pages, so that touching a large
+// picture for the first time costs a few page faults instead of thousands;
+// smaller blocks come from the ordinary heap. FreePixelMemory must be given
+// the size that AllocatePixelMemory was.
+void* AllocatePixelMemory(size_t bytes);
+void FreePixelMemory(void* p, size_t bytes) noexcept;
+
 // Allocator whose resize() leaves new elements default-initialised (unset
 // bytes), so that memory about to be overwritten in full is not cleared
 // first; assign(n, value) and the other fills still write their value.
@@ -114,6 +122,11 @@ struct DefaultInitAllocator : std::allocator<T> {
     struct rebind {
         using other = DefaultInitAllocator<U>;
     };
+    T* allocate(size_t n) {
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(AllocatePixelMemory(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) noexcept { FreePixelMemory(p, n * sizeof(T)); }
     template <class U>
     void construct(U* p) noexcept {
         ::new (static_cast<void*>(p)) U;

@@ -1,5 +1,7 @@
 // Objects and device contexts of the software graphics device: creation,
 // selection, deletion, DC state, colour tables, single pixels and palettes.
+#include <sys/mman.h>
+
 #include <unordered_map>
 #include <unordered_set>
 
@@ -7,6 +9,27 @@
 #include "platform/screen.h"
 
 namespace win {
+
+namespace {
+constexpr size_t kHugePage = size_t{2} << 20;
+// From this size on, a block gets its own 2 MiB-aligned mapping.
+constexpr size_t kLargePixelBlock = size_t{4} << 20;
+}  // namespace
+
+void* AllocatePixelMemory(size_t bytes) {
+    if (bytes < kLargePixelBlock) return ::operator new(bytes);
+    void* p = ::operator new(bytes, std::align_val_t{kHugePage});
+    // Only a hint: without transparent huge pages the block stays in small pages.
+    ::madvise(p, bytes, MADV_HUGEPAGE);
+    return p;
+}
+
+void FreePixelMemory(void* p, size_t bytes) noexcept {
+    if (bytes < kLargePixelBlock)
+        ::operator delete(p);
+    else
+        ::operator delete(p, std::align_val_t{kHugePage});
+}
 namespace gdi {
 
 namespace {

@@ -144,6 +144,28 @@ TEST(GdiBlit, CreateDIBSectionValidatesHeader) {
     }
 }
 
+TEST(GdiBlit, PixelMemoryKeepsItsBytesAcrossTheLargeBlockSize) {
+    // Small blocks come from the heap, large ones from 2 MiB-aligned blocks
+    // of their own; growing from one to the other and back keeps the bytes,
+    // and each block is given back the way it was taken (the sanitizer
+    // build reports a mismatch).
+    PixelBytes bytes(1000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+    for (size_t size : {size_t{3} << 20, size_t{9} << 20, size_t{64} << 20}) {
+        bytes.resize(size);
+        bytes.back() = 0xA5;
+        if (size >= (size_t{4} << 20)) {
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(bytes.data()) % (uintptr_t{2} << 20), 0u) << size;
+        }
+        for (size_t i = 0; i < 1000; ++i) ASSERT_EQ(bytes[i], static_cast<uint8_t>(i * 7)) << size;
+    }
+    bytes.resize(500);
+    bytes.shrink_to_fit();
+    for (size_t i = 0; i < 500; ++i) ASSERT_EQ(bytes[i], static_cast<uint8_t>(i * 7));
+    PixelBytes copy(bytes);
+    EXPECT_EQ(copy, bytes);
+}
+
 }  // namespace
 
 namespace {
