@@ -1,6 +1,7 @@
 #include "codecs/pal_core.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -560,14 +561,17 @@ namespace {
 // The row buffers of the diffusion: blue, green, red and a spare lane of
 // each pixel as 16-bit values (each always 0..255), with one spare pixel
 // before and after the row, so that the shares for the pixels beyond the
-// edges land there instead of being tested for.
+// edges land there instead of being tested for. Three buffers turn round:
+// the row being mapped, the row below it, and the row below that when two
+// rows are mapped side by side.
 struct DiffusionRows {
-    explicit DiffusionRows(int32_t w) : a(size_t(w + 2) * 4, 0), b(size_t(w + 2) * 4, 0) {}
-    int16_t* Cur() { return (flip ? b : a).data() + 4; }
-    int16_t* Next() { return (flip ? a : b).data() + 4; }
-    void Swap() { flip = !flip; }
-    std::vector<int16_t> a, b;
-    bool flip = false;
+    explicit DiffusionRows(int32_t w) {
+        for (auto& b : buf) b.assign(size_t(w + 2) * 4, 0);
+    }
+    int16_t* At(int k) { return buf[static_cast<size_t>((first + k) % 3)].data() + 4; }
+    void Advance(int rows) { first = (first + rows) % 3; }
+    std::array<std::vector<int16_t>, 3> buf;
+    int first = 0;
 };
 
 void LoadRow(const win::RGBQUAD* src, int32_t w, int16_t* out) {
@@ -627,6 +631,80 @@ inline void SpreadBelowVector(int16_t* below, uint64_t error) {
 }
 #endif
 
+// One row being mapped with diffusion: where it reads and writes, and the
+// pixel being mapped, with every share it has received so far.
+struct RowWalk {
+    int16_t* cur = nullptr;   // this row, with the shares from the row above
+    int16_t* next = nullptr;  // the row below, receiving this row's shares
+    win::RGBQUAD* src = nullptr;
+    uint8_t* out = nullptr;
+    int32_t pB = 0, pG = 0, pR = 0;
+    uint64_t lastColour = UINT64_MAX;
+    int32_t lastIndex = 0;
+
+    void Start(int16_t* c, int16_t* n, win::RGBQUAD* s, uint8_t* o) { cur = c, next = n, src = s, out = o; }
+    // Takes the first pixel once every share from the row above is in.
+    void TakeFirst(int32_t w) { pB = w > 0 ? cur[0] : 0, pG = w > 0 ? cur[1] : 0, pR = w > 0 ? cur[2] : 0; }
+
+    // Maps pixel x and spreads its error; false (nothing changed) when the
+    // nearest entry lies outside the first `limit`.
+    template <bool Vector>
+    inline bool Step(int32_t x, NearestLookup& lookup, const std::vector<Entry>& entries, int32_t limit, int32_t bpp,
+                     bool writePixels) {
+        const uint64_t colour = uint64_t(pB) | (uint64_t(pG) << 16) | (uint64_t(pR) << 32);
+        if (colour != lastColour)
+            lastIndex = lookup.FindWith(FindPacked8, static_cast<uint8_t>(pR), static_cast<uint8_t>(pG),
+                                        static_cast<uint8_t>(pB));
+        lastColour = colour;
+        if (lastIndex < 0 || lastIndex >= limit) return false;
+        PutIndex(out, x, bpp, lastIndex);
+        const Entry& e = entries[static_cast<size_t>(lastIndex)];
+        if (writePixels) src[x] = win::RGBQUAD{e.rgbBlue, e.rgbGreen, e.rgbRed, 0};
+        const int32_t dB = pB - e.rgbBlue, dG = pG - e.rgbGreen, dR = pR - e.rgbRed;
+        const int16_t* const right = cur + 4 * (x + 1);  // the spare pixel after the row for the last
+        if (std::abs(dR) + std::abs(dG) + std::abs(dB) >= 4) {
+            pB = Spread(right[0], dB, 7);
+            pG = Spread(right[1], dG, 7);
+            pR = Spread(right[2], dR, 7);
+#if defined(__SSE2__)
+            if constexpr (Vector) {
+                SpreadBelowVector(next + 4 * x, uint64_t(uint16_t(dB)) | (uint64_t(uint16_t(dG)) << 16) |
+                                                    (uint64_t(uint16_t(dR)) << 32));
+                return true;
+            }
+#endif
+            SpreadBelowPlain(next + 4 * x, dB, dG, dR);
+        } else {
+            pB = right[0];
+            pG = right[1];
+            pR = right[2];
+        }
+        return true;
+    }
+};
+
+// Two rows mapped side by side, the lower one `kLag` pixels behind: each
+// pixel of the lower row is mapped only after every pixel of the upper row
+// that sends it a share, and its shares arrive in the same order as when
+// the rows are mapped one after the other, so the result is the same; the
+// two rows' work overlaps in the processor. Only for a table whose every
+// entry is allowed, where no pixel can fail.
+template <bool Vector>
+void MapRowPair(RowWalk& upper, RowWalk& lower, int32_t w, NearestLookup& lookup, const std::vector<Entry>& entries,
+                int32_t limit, int32_t bpp, bool writePixels) {
+    constexpr int32_t kLag = 3;
+    int32_t x = 0;
+    upper.TakeFirst(w);
+    for (; x < w && x < kLag; ++x) upper.Step<Vector>(x, lookup, entries, limit, bpp, writePixels);
+    lower.TakeFirst(w);
+    for (; x < w; ++x) {
+        upper.Step<Vector>(x, lookup, entries, limit, bpp, writePixels);
+        lower.Step<Vector>(x - kLag, lookup, entries, limit, bpp, writePixels);
+    }
+    for (int32_t lx = std::max(0, w - kLag); lx < w; ++lx)
+        lower.Step<Vector>(lx, lookup, entries, limit, bpp, writePixels);
+}
+
 }  // namespace
 
 // With diffusion the row being mapped and the row below it are worked on in
@@ -671,68 +749,65 @@ bool MapToPalette(const DIBPixelView& px, bool flipRows, bool writePixels, const
     }
 
     DiffusionRows rows(w);
-    if (w > 0 && h > 0) LoadRow(row(0), w, rows.Cur());
-    uint64_t lastColour = UINT64_MAX;
-    int32_t lastIndex = 0;
-    for (int32_t y = 0; y < h; ++y) {
+    if (w > 0 && h > 0) LoadRow(row(0), w, rows.At(0));
+    auto outRow = [&](int32_t y) { return w > 0 ? &index(0, y) : nullptr; };
+    int32_t y = 0;
+    // A table without entries beyond the allowed ones never fails a pixel:
+    // rows are then mapped two at a time.
+    if (lookup.Count() > 0 && lookup.Count() <= limit) {
+        RowWalk upper, lower;
+        for (; y + 1 < h; y += 2) {
+            LoadRow(row(y + 1), w, rows.At(1));
+            if (y + 2 < h) LoadRow(row(y + 2), w, rows.At(2));
+            upper.Start(rows.At(0), rows.At(1), row(y), outRow(y));
+            lower.Start(rows.At(1), rows.At(2), row(y + 1), outRow(y + 1));
+#if defined(__SSE2__)
+            if (!plain) MapRowPair<true>(upper, lower, w, lookup, entries, limit, bpp, writePixels);
+            else
+#endif
+                MapRowPair<false>(upper, lower, w, lookup, entries, limit, bpp, writePixels);
+            rows.Advance(2);
+            ev.RowDone(y, h);
+            ev.RowDone(y + 1, h);
+        }
+    }
+    RowWalk walk;
+    for (; y < h; ++y) {
         win::RGBQUAD* const src = row(y);
         const bool below = y + 1 < h;
-        int16_t* const cur = rows.Cur();
-        int16_t* const next = rows.Next();
+        int16_t* const cur = rows.At(0);
+        int16_t* const next = rows.At(1);
         if (below) LoadRow(row(y + 1), w, next);
-        uint8_t* const out = w > 0 ? &index(0, y) : nullptr;
-        // The pixel being mapped, with every share it receives.
-        int32_t pB = w > 0 ? cur[0] : 0, pG = w > 0 ? cur[1] : 0, pR = w > 0 ? cur[2] : 0;
+        walk.Start(cur, next, src, outRow(y));
+        walk.TakeFirst(w);
         for (int32_t x = 0; x < w; ++x) {
-            const uint64_t colour = uint64_t(pB) | (uint64_t(pG) << 16) | (uint64_t(pR) << 32);
-            if (colour != lastColour)
-                lastIndex = lookup.FindWith(FindPacked8, static_cast<uint8_t>(pR), static_cast<uint8_t>(pG),
-                                            static_cast<uint8_t>(pB));
-            lastColour = colour;
-            if (lastIndex < 0 || lastIndex >= limit) {
-                if (writePixels) {
-                    // The pixels as mapping them in place would have left them.
-                    for (int32_t k = x; k < w; ++k) {
-                        const int16_t* q = k == x ? nullptr : cur + 4 * k;
-                        src[k].rgbBlue = static_cast<uint8_t>(q ? q[0] : pB);
-                        src[k].rgbGreen = static_cast<uint8_t>(q ? q[1] : pG);
-                        src[k].rgbRed = static_cast<uint8_t>(q ? q[2] : pR);
-                    }
-                    if (below) {
-                        win::RGBQUAD* const under = row(y + 1);
-                        for (int32_t k = 0; k < w; ++k) {
-                            under[k].rgbBlue = static_cast<uint8_t>(next[4 * k]);
-                            under[k].rgbGreen = static_cast<uint8_t>(next[4 * k + 1]);
-                            under[k].rgbRed = static_cast<uint8_t>(next[4 * k + 2]);
-                        }
-                    }
-                }
-                return false;
-            }
-            PutIndex(out, x, bpp, lastIndex);
-            const Entry& e = entries[static_cast<size_t>(lastIndex)];
-            if (writePixels) src[x] = win::RGBQUAD{e.rgbBlue, e.rgbGreen, e.rgbRed, 0};
-            const int32_t dB = pB - e.rgbBlue, dG = pG - e.rgbGreen, dR = pR - e.rgbRed;
-            const int16_t* const right = cur + 4 * (x + 1);  // the spare pixel after the row for the last
-            if (std::abs(dR) + std::abs(dG) + std::abs(dB) >= 4) {
-                pB = Spread(right[0], dB, 7);
-                pG = Spread(right[1], dG, 7);
-                pR = Spread(right[2], dR, 7);
 #if defined(__SSE2__)
-                if (!plain) {
-                    SpreadBelowVector(next + 4 * x, uint64_t(uint16_t(dB)) | (uint64_t(uint16_t(dG)) << 16) |
-                                                        (uint64_t(uint16_t(dR)) << 32));
-                    continue;
-                }
+            const bool ok = plain ? walk.Step<false>(x, lookup, entries, limit, bpp, writePixels)
+                                  : walk.Step<true>(x, lookup, entries, limit, bpp, writePixels);
+#else
+            const bool ok = walk.Step<false>(x, lookup, entries, limit, bpp, writePixels);
 #endif
-                SpreadBelowPlain(next + 4 * x, dB, dG, dR);
-            } else {
-                pB = right[0];
-                pG = right[1];
-                pR = right[2];
+            if (ok) continue;
+            if (writePixels) {
+                // The pixels as mapping them in place would have left them.
+                for (int32_t k = x; k < w; ++k) {
+                    const int16_t* q = k == x ? nullptr : cur + 4 * k;
+                    src[k].rgbBlue = static_cast<uint8_t>(q ? q[0] : walk.pB);
+                    src[k].rgbGreen = static_cast<uint8_t>(q ? q[1] : walk.pG);
+                    src[k].rgbRed = static_cast<uint8_t>(q ? q[2] : walk.pR);
+                }
+                if (below) {
+                    win::RGBQUAD* const under = row(y + 1);
+                    for (int32_t k = 0; k < w; ++k) {
+                        under[k].rgbBlue = static_cast<uint8_t>(next[4 * k]);
+                        under[k].rgbGreen = static_cast<uint8_t>(next[4 * k + 1]);
+                        under[k].rgbRed = static_cast<uint8_t>(next[4 * k + 2]);
+                    }
+                }
             }
+            return false;
         }
-        rows.Swap();
+        rows.Advance(1);
         ev.RowDone(y, h);
     }
     ev.End();
