@@ -3,8 +3,8 @@
 // (shown by its own command where the window has one, else by the panel
 // switch) fits its texts in the font in force; the overlay shows the
 // window's still with the capture frame and no text. With
-// PIX_SCREENSHOT_DIR set each is kept as frmPixolune_panel<N>_<name>.png
-// and frmWyCapture.png.
+// PIX_SCREENSHOT_DIR set the panels a command shows are kept as
+// frmPixolune_panel<N>_<name>.png, the overlay as frmWyCapture.png.
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -110,7 +110,8 @@ TEST_F(MainWindowPanelsLook, EverySidePanelFitsItsTexts) {
         ASSERT_TRUE(w.Middle.fraPanel[c.panel].Visible());
         const std::vector<std::string> clipped = pix::test::ClippedTexts(w.widget());
         EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
-        d.SaveShot(shot);
+        // A panel no command shows yet is not one to look at.
+        if (c.show) d.SaveShot(shot);
     }
     w.ShowPanel(0);
     for (ContainerRecord& r : w.Containers) r.Changed = false;

@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "app/basWyGlobals.h"
-#include "bitmap/basWyMain_picbox.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "multiitem/frmWySizeOfNew.h"
+#include "multiitem/iconmulti_handover.h"
 #include "support/formdriver.h"
 #include "support/ico_fixtures.h"
 #include "support/msgbox_script.h"
@@ -49,23 +49,6 @@ protected:
     std::string savedSpec_;
 };
 
-// The hand-over of modes 1 and 2: the file and a w x h icon of one colour
-// drawn into the mode's picture, as the editor does.
-void HandOver(frmWyIconMulti& f, int mode, const fs::path& file, int w, int h, int bpp) {
-    gDialogMode = static_cast<int16_t>(mode);
-    gFileSpec = file.string();
-    gDialogText = "";
-    gImageWidth = w;
-    gImageHeight = h;
-    gImageBPP = bpp;
-    pix::forms::PictureBoxControl& box = mode == 1 ? f.PicCurrIconAddTo : f.picCurrIconReplace;
-    basWyMain::ResetPicBox(box.Surface(), w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) win::SetPixelV(box.Surface().hDC(), x, y, win::RGB(200, 30, 60));
-    box.Surface().PersistDrawing();
-    box.SyncSize();
-}
-
 TEST_F(MultiItemLook, EveryModeOfTheManagerFitsItsTexts) {
     struct Case {
         const char* shot;
@@ -93,7 +76,7 @@ TEST_F(MultiItemLook, EveryModeOfTheManagerFitsItsTexts) {
             gDialogText = "0";
             gFileSpec = file.string();
         } else {
-            HandOver(f, c.mode, file, c.width, c.width, c.bpp);
+            iconmulti_test::HandOver(f, c.mode, file, c.width, c.width, c.bpp, win::RGB(200, 30, 60));
         }
         FormDriver d(f);
         ASSERT_TRUE(f.IsLoaded());
