@@ -2,11 +2,14 @@
 # Screenshots of the program's windows for a reviewer: builds the window
 # tests, runs them offscreen and keeps a PNG of each window they show, each
 # state that shows other controls in a file of its own (the tests that
-# take them also check that every text fits its control):
-#   test_app       the about box and its splash, the open dialog's preview
-#                  panel (open_dialog_preview.png, frmWyDialogEx.png), the
-#                  folder picker plain and extended, the progress bar and
-#                  the viewport;
+# take them also check that every text fits its control: labels, buttons,
+# check and option boxes, frame titles and the widest line of each list box
+# that drops down):
+#   test_app       the about box and its splash, the open dialog with long
+#                  names and with a previewed icon (open_dialog_names.png,
+#                  open_dialog_preview.png) and its preview panel
+#                  (frmWyDialogEx.png), the folder picker plain and
+#                  extended, the progress bar and the viewport;
 #   test_platform  the form run time's sample windows;
 #   test_iconfile  frmWyHeaderDiff.png, an icon whose directory disagrees
 #                  with its bitmap header;
