@@ -252,8 +252,9 @@ bool clsWyICO::DrawIcon_To_DIB(clsWyDIB& inDIB, int16_t inIndex, int32_t inX, in
         win::BitBlt(inDIB.DIBhDC(), inX, inY, w, h, rec.DIBXOR->DIBhDC(), 0, 0, win::SRCINVERT);
         if (rec.DIBXOR->Header().biBitCount == 32 && inAlphaEffects) {
             inDIB.setDIBhasAlpha(true);
-            inDIB.Display_DIB_With_Alpha(inDIB, inDIB.DIBhDC(), inDIB.DIBBackColor(), false, false, 8, 0xC0C0C0,
-                                         win::COLORREF{0xFFFFFF}, 25);
+            // Composed in place: the display is told the target's own row order.
+            inDIB.Display_DIB_With_Alpha(inDIB, inDIB.DIBhDC(), inDIB.DIBBackColor(), inDIB.BottomUp(), false, 8,
+                                         0xC0C0C0, win::COLORREF{0xFFFFFF}, 25);
         }
         return true;
     } catch (const std::exception&) {

@@ -33,6 +33,8 @@ public:
     CommandButton cmd{*this, "cmd"};
     CheckBox ckb{*this, "ckb"};
     OptionButton opt{*this, "opt"};
+    Frame fra{*this, "fra"};
+    ComboBox cbo{*this, "cbo"};
 };
 
 TEST(WindowsTextFit, CheckerFindsTextsCutByTheirRectangles) {
@@ -65,6 +67,30 @@ TEST(WindowsTextFit, CheckerFindsTextsCutByTheirRectangles) {
         EXPECT_EQ(reported("ckb"), c.ckb) << c.what << "\n" << all;
         EXPECT_EQ(reported("opt"), c.opt) << c.what << "\n" << all;
     }
+    // A frame's title and the text a combo box shows, by the frame's and
+    // the box's width (the box's arrow takes room of its own).
+    f.fra.SetCaption(text);
+    f.cbo.AddItem(text);
+    f.cbo.SetListIndex(0);
+    struct Box {
+        const char* what;
+        int width;
+        bool fra, cbo;
+    } boxes[] = {
+        {"roomy", w + 80, false, false},
+        {"just the text width: only the title fits", w, false, true},
+        {"one pixel short", w - 1, true, true},
+    };
+    for (const Box& b : boxes) {
+        f.fra.Move(0, 0, b.width, 3 * h);
+        f.cbo.Move(0, 0, b.width, h + 10);
+        const std::string all = JoinLines(ClippedTexts(f.widget()));
+        EXPECT_EQ(all.find("fra \"") != std::string::npos, b.fra) << b.what << "\n" << all;
+        EXPECT_EQ(all.find("cbo \"") != std::string::npos, b.cbo) << b.what << "\n" << all;
+    }
+    f.fra.SetCaption("");
+    f.cbo.Clear();
+
     // The access-key mark takes no room.
     f.lbl.Move(0, 0, w + 4, h + 8);
     f.lbl.SetCaption("&" + text);

@@ -297,6 +297,27 @@ TEST_F(IcoObject, DrawingAndSearch) {
     EXPECT_THROW(ico.IconWidth(7), std::out_of_range);
 }
 
+// A 32-bpp entry drawn with alpha effects stands upright in a target of
+// either row order: the top rows of the icon on top.
+TEST_F(IcoObject, AlphaEntryIsDrawnUprightInTargetsOfBothRowOrders) {
+    BitmapSpec s = Spec(16, 16, 32);
+    s.pixel = [](int, int y) -> uint32_t { return y < 4 ? 0xFF0000 : 0x0000FF; };  // red top rows, blue below
+    s.alpha = [](int x, int y) -> uint8_t { return x < 4 && y < 4 ? 0 : 255; };   // top left corner clear
+    s.transparent = [](int x, int y) { return x < 4 && y < 4; };
+    const std::string g = Put("upright.ico", File({BitmapEntry(s)}));
+    clsWyICO ico;
+    ASSERT_TRUE(ico.OpenICO(g, 1, false)) << ico.LastOpenError();
+    for (const bool memoryTopFirst : {false, true}) {
+        SCOPED_TRACE(memoryTopFirst ? "top row first in memory" : "bottom row first in memory");
+        clsWyDIB shown;
+        ASSERT_TRUE(shown.CreateBlankDIB(16, 16, 32, 0xC0C0C0, memoryTopFirst));
+        ASSERT_TRUE(ico.DrawIcon_To_DIB(shown, 0, 0, 0, true));
+        EXPECT_EQ(win::GetPixel(shown.DIBhDC(), 1, 1), win::RGB(192, 192, 192));  // the clear corner
+        EXPECT_EQ(win::GetPixel(shown.DIBhDC(), 10, 1), win::RGB(255, 0, 0));
+        EXPECT_EQ(win::GetPixel(shown.DIBhDC(), 1, 14), win::RGB(0, 0, 255));
+    }
+}
+
 // Pictures for the writer.
 using pixtest::Paint;
 uint32_t BlackWhite(int x, int y) { return ((x + y) & 1) ? 0xFFFFFF : 0; }

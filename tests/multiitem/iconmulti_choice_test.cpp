@@ -9,6 +9,7 @@
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "multiitem/frmWyIconMulti.h"
+#include "multiitem/iconmulti_handover.h"
 #include "support/formdriver.h"
 #include "support/ico_fixtures.h"
 #include "support/msgbox_script.h"
@@ -44,21 +45,9 @@ protected:
         gGdipAvailable = savedCodec_;
         if (!dir_.empty()) fs::remove_all(dir_);
     }
-    // Sets the hand-over of a mode 1 or 2 showing and draws a w x h icon of
-    // one colour into the mode's picture, as the editor does.
+    // The hand-over of a mode 1 or 2 with a w x h icon of kIconColour.
     static void HandOver(frmWyIconMulti& f, int mode, const fs::path& file, int w, int h, int bpp) {
-        gDialogMode = static_cast<int16_t>(mode);
-        gFileSpec = file.string();
-        gDialogText = "";
-        gImageWidth = w;
-        gImageHeight = h;
-        gImageBPP = bpp;
-        pix::PictureBox& pic = (mode == 1 ? f.PicCurrIconAddTo : f.picCurrIconReplace).Surface();
-        basWyMain::ResetPicBox(pic, w, h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) win::SetPixelV(pic.hDC(), x, y, kIconColour);
-        pic.PersistDrawing();
-        (mode == 1 ? f.PicCurrIconAddTo : f.picCurrIconReplace).SyncSize();
+        iconmulti_test::HandOver(f, mode, file, w, h, bpp, kIconColour);
     }
     fs::path dir_, ico_;
     std::string savedSpec_;

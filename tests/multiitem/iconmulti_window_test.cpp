@@ -70,6 +70,9 @@ TEST_F(IconMultiWindow, PickPanelListsPreviewsAndLoads) {
     d.Click("cmdDown(0)");
     EXPECT_EQ(f.lisIcons[0].ListIndex(), 2);
     EXPECT_EQ(f.picIconInFile[0].ScaleWidth(), 48);
+    // The 32-bpp item stands upright: its clear corner is the top left one.
+    EXPECT_EQ(win::GetPixel(f.picIconInFile[0].Surface().hDC(), 1, 1), 0xC0C0C0u);
+    EXPECT_NE(win::GetPixel(f.picIconInFile[0].Surface().hDC(), 1, 46), 0xC0C0C0u);
     d.Click("cmdDown(0)");
     EXPECT_EQ(f.lisIcons[0].ListIndex(), 0);
     d.Click("cmdUp(0)");

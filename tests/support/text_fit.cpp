@@ -2,11 +2,15 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
 #include <QWidget>
 
 namespace pix::test {
@@ -46,6 +50,34 @@ std::vector<std::string> ClippedTexts(const QWidget* window) {
             const QRect need = fm.boundingRect(QRect(0, 0, room.width(), 1 << 16), flags, text);
             if (need.width() > room.width() || need.height() > room.height())
                 out.push_back(Line(w, text, room.size(), need.size()));
+        } else if (const auto* g = qobject_cast<const QGroupBox*>(w)) {
+            // The title, where the style puts it: within the frame's width.
+            if (g->title().isEmpty()) continue;
+            QStyleOptionGroupBox opt;
+            opt.initFrom(g);
+            opt.text = g->title();
+            opt.textAlignment = g->alignment();
+            opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+            const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+            const int need = fm.horizontalAdvance(Shown(g->title()));
+            const QSize room(g->width() - std::max(0, label.left()), g->height());
+            if (need > room.width() || fm.height() > room.height())
+                out.push_back(Line(w, g->title(), room, QSize(need, fm.height())));
+        } else if (const auto* cb = qobject_cast<const QComboBox*>(w)) {
+            // The box's field, beside the arrow, shows the chosen line: the
+            // widest line (any may be chosen) and the text shown must fit.
+            QString widest = cb->currentText();
+            for (int i = 0; i < cb->count(); ++i)
+                if (fm.horizontalAdvance(cb->itemText(i)) > fm.horizontalAdvance(widest)) widest = cb->itemText(i);
+            if (widest.isEmpty()) continue;
+            QStyleOptionComboBox opt;
+            opt.initFrom(cb);
+            opt.editable = cb->isEditable();
+            opt.currentText = widest;
+            const QRect field = cb->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, cb);
+            const int need = fm.horizontalAdvance(widest) + 2;
+            if (need > field.width() || fm.height() > field.height())
+                out.push_back(Line(w, widest, field.size(), QSize(need, fm.height())));
         } else if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
             if (b->text().isEmpty()) continue;
             const QString text = Shown(b->text());

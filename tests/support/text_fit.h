@@ -1,5 +1,6 @@
-// Checks that the texts of a window's labels, buttons, check boxes and
-// option buttons fit their rectangles in the font each control uses.
+// Checks that the texts of a window's labels, buttons, check boxes, option
+// buttons and frame titles fit their rectangles in the font each control
+// uses, and that the widest line of each combo box fits its text field.
 #pragma once
 
 #include <string>
