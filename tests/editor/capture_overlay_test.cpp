@@ -236,7 +236,12 @@ TEST(ScreenCapture, OverlayOnVirtualXServer) {
     ASSERT_GT(n, 0);
     ScratchDir dir;
     const std::string log = dir / "child.log";
-    const int rc = std::system(("env QT_QPA_PLATFORM=xcb DISPLAY=" + name + " PIX_XVFB_CHILD=1 " + Quote(self) +
+    // The child gets a session bus address that leads nowhere: without one,
+    // the D-Bus library would try to start a bus for the private display
+    // (and, where dbus-launch is missing, keep the buffer of that attempt).
+    const std::string noBus = "unix:path=" + (dir / "no-bus");
+    const int rc = std::system(("env QT_QPA_PLATFORM=xcb DISPLAY=" + name + " DBUS_SESSION_BUS_ADDRESS=" +
+                                Quote(noBus) + " PIX_XVFB_CHILD=1 " + Quote(self) +
                                 " --gtest_filter='ScreenCaptureOnX.*' > " + Quote(log) + " 2>&1")
                                    .c_str());
     kill(server, SIGTERM);

@@ -102,4 +102,49 @@ TEST(ImageCodecFiles, NamedFormatsLoadOnlyTheirOwnPlugin) {
     }
 }
 
+// A PNG chunk whose length field claims more bytes than follow it would
+// have the PNG library allocate that much before finding the data short:
+// such a stream is refused before it reaches the plug-ins, wherever the
+// chunk lies, while bytes after the end chunk are no concern.
+TEST(ImageCodecBytes, PngChunkLongerThanTheDataIsRefusedBeforeDecoding) {
+    if (!codec::ImageCodecAvailable()) GTEST_SKIP() << "image plug-ins missing";
+    if (!testtools::HaveTool("convert")) GTEST_SKIP() << "convert is not installed";
+    svc::Scratch s;
+    const std::string path = s.path("x.png");
+    ASSERT_TRUE(testtools::RunCmd("convert -size 6x4 gradient:red-blue -strip " + path));
+    const std::vector<uint8_t> png = testtools::ReadBytes(path);
+    ASSERT_GT(png.size(), 33u + 12u);
+    // A text chunk announcing 1.25 GiB, of which only its first bytes follow.
+    const std::vector<uint8_t> lying = {0x50, 0x00, 0x00, 0x00, 't', 'E', 'X', 't', 'k', 0, 'v'};
+    auto insertAt = [&](size_t at, const std::vector<uint8_t>& extra) {
+        std::vector<uint8_t> b(png.begin(), png.begin() + static_cast<ptrdiff_t>(at));
+        b.insert(b.end(), extra.begin(), extra.end());
+        b.insert(b.end(), png.begin() + static_cast<ptrdiff_t>(at), png.end());
+        return b;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool decodes;
+    } cases[] = {
+        {"intact", png, true},
+        {"bytes after the end chunk", insertAt(png.size(), lying), true},
+        {"lying chunk after the header", insertAt(33, lying), false},
+        {"lying chunk before the end chunk", insertAt(png.size() - 12, lying), false},
+        {"cut inside the image data", std::vector<uint8_t>(png.begin(), png.end() - 20), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        codec::Picture pic;
+        const codec::Status st = codec::DecodeBytes(c.bytes, 0, pic);
+        EXPECT_EQ(st.ok(), c.decodes) << st.reason();
+        if (c.decodes) {
+            EXPECT_EQ(pic.width, 6);
+            EXPECT_EQ(pic.height, 4);
+        } else {
+            EXPECT_NE(st.reason().find("PNG chunk"), std::string::npos) << st.reason();
+        }
+    }
+}
+
 }  // namespace

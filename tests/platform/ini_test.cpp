@@ -211,6 +211,11 @@ TEST(Ini, WritesGoThroughALink) {
 // The largest file read costs about its own size, not a string per line:
 // 16 MiB of empty lines are read and rewritten within a small address space.
 TEST(Ini, ManyLinesCostNoMoreThanTheFile) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Freed blocks stay mapped in the sanitizer's quarantine (256 MiB by
+    // default), so the limit would measure the sanitizer, not the reader.
+    GTEST_SKIP() << "address-space limit not meaningful under AddressSanitizer";
+#endif
     svc::Scratch s;
     const std::string f = s.path("lines.ini");
     svc::WriteText(f, "[A]\nx=1\n" + std::string((16u << 20) - 16, '\n'));

@@ -57,6 +57,24 @@ QByteArray SniffFormat(const uint8_t* p, size_t n) {
     return {};
 }
 
+// Whether every chunk of a PNG stream up to its end chunk fits in the bytes
+// that follow its header. The PNG library allocates a chunk's declared
+// length before it reads the chunk, so a length field claiming more than
+// is there would have a stream of a few hundred bytes ask for up to 2 GiB.
+// A stream cut between two chunks is left to the plug-in.
+bool PngChunksFit(const uint8_t* p, size_t n) {
+    size_t at = 8;
+    while (n - at >= 8) {
+        const uint32_t length = pix::ReadBE32(p + at);
+        if (length > n - at - 8) return false;
+        if (std::memcmp(p + at + 4, "IEND", 4) == 0) return true;
+        at += 8 + size_t{length};
+        if (n - at < 4) break;
+        at += 4;  // the chunk's check sum
+    }
+    return true;
+}
+
 // Copies a QImage (any format) into a straight-alpha picture.
 void FromQImage(const QImage& img, Picture& out) {
     const QImage argb = img.convertToFormat(QImage::Format_ARGB32);
@@ -116,11 +134,17 @@ public:
         if (pix::ReadWholeFile(path, bytes, kMaxImageFileBytes)) {
             data_ = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
             format_ = SniffFormat(bytes.data(), bytes.size());
+            CheckChunks(bytes.data(), bytes.size());
         }
     }
     explicit Source(const std::vector<uint8_t>& bytes)
         : data_(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())),
-          format_(SniffFormat(bytes.data(), bytes.size())) {}
+          format_(SniffFormat(bytes.data(), bytes.size())) {
+        CheckChunks(bytes.data(), bytes.size());
+    }
+
+    // Why the bytes are not handed to the plug-ins at all ("" when they are).
+    const std::string& refused() const { return refused_; }
 
     std::unique_ptr<QImageReader> open() {
         auto reader = make(format_);
@@ -130,6 +154,14 @@ public:
     }
 
 private:
+    // A PNG stream with a chunk longer than the bytes left is refused: the
+    // readers then see no bytes.
+    void CheckChunks(const uint8_t* p, size_t n) {
+        if (format_ != "png" || PngChunksFit(p, n)) return;
+        refused_ = "a PNG chunk is longer than the data that follows it";
+        data_.clear();
+    }
+
     std::unique_ptr<QImageReader> make(const QByteArray& format) {
         buffers_.push_back(std::make_unique<QBuffer>(&data_));
         buffers_.back()->open(QIODevice::ReadOnly);
@@ -147,6 +179,7 @@ private:
 
     QByteArray data_;
     QByteArray format_;
+    std::string refused_;
     std::vector<std::unique_ptr<QBuffer>> buffers_;
 };
 
@@ -160,6 +193,7 @@ int CountFrames(Source& source) {
 // Reads frame `frameIndex` of a source.
 Status ReadFrame(Source& source, int frameIndex, Picture& out, int64_t maxPixels) {
     if (frameIndex < 0) return pix::Fail("bad frame index");
+    if (!source.refused().empty()) return pix::Fail(source.refused());
     {
         auto probe = source.open();
         if (!probe->canRead()) return pix::Fail("not a picture the image plug-ins can read");
@@ -291,6 +325,7 @@ Status Thumbnail(const std::string& path, int32_t maxW, int32_t maxH, Picture& o
     if (Blocked()) return pix::Fail("image plug-ins missing");
     if (maxW < 1 || maxH < 1) return pix::Fail("bad preview size");
     Source source(path);
+    if (!source.refused().empty()) return pix::Fail(source.refused());
     auto opened = source.open();
     QImageReader& reader = *opened;
     if (!reader.canRead()) return pix::Fail("not a picture the image plug-ins can read");
