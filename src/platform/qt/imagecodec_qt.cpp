@@ -23,6 +23,24 @@
 
 namespace pix::codec::qt {
 
+// The PNG library allocates a chunk's declared length before it reads the
+// chunk, so a length field claiming more than is there would have a stream
+// of a few hundred bytes ask for up to 2 GiB. A stream cut between two
+// chunks, or shorter than the signature, is left to the plug-in.
+bool PngChunksFit(const uint8_t* p, size_t n) {
+    if (n < 8) return true;
+    size_t at = 8;
+    while (n - at >= 8) {
+        const uint32_t length = pix::ReadBE32(p + at);
+        if (length > n - at - 8) return false;
+        if (std::memcmp(p + at + 4, "IEND", 4) == 0) return true;
+        at += 8 + size_t{length};
+        if (n - at < 4) break;
+        at += 4;  // the chunk's check sum
+    }
+    return true;
+}
+
 namespace {
 
 // The largest picture file handed to the plug-ins.
@@ -55,24 +73,6 @@ QByteArray SniffFormat(const uint8_t* p, size_t n) {
     if (n >= 14 && p[0] == 'B' && p[1] == 'M') return "bmp";
     if (n >= 4 && (std::memcmp(p, "II*\0", 4) == 0 || std::memcmp(p, "MM\0*", 4) == 0)) return "tiff";
     return {};
-}
-
-// Whether every chunk of a PNG stream up to its end chunk fits in the bytes
-// that follow its header. The PNG library allocates a chunk's declared
-// length before it reads the chunk, so a length field claiming more than
-// is there would have a stream of a few hundred bytes ask for up to 2 GiB.
-// A stream cut between two chunks is left to the plug-in.
-bool PngChunksFit(const uint8_t* p, size_t n) {
-    size_t at = 8;
-    while (n - at >= 8) {
-        const uint32_t length = pix::ReadBE32(p + at);
-        if (length > n - at - 8) return false;
-        if (std::memcmp(p + at + 4, "IEND", 4) == 0) return true;
-        at += 8 + size_t{length};
-        if (n - at < 4) break;
-        at += 4;  // the chunk's check sum
-    }
-    return true;
 }
 
 // Copies a QImage (any format) into a straight-alpha picture.
