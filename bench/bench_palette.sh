@@ -28,7 +28,7 @@ ours_ms=$("$dir/bench_palette" --benchmark_filter='BM_Reduce256' --benchmark_rep
   2>/dev/null |
   "$py" -c 'import json,sys; d=json.load(sys.stdin); print(min(b["real_time"] for b in d["benchmarks"] if b.get("run_type")=="iteration"))')
 "$dir/bench_palette" --write-result "$out/ours.ppm"
-read -r peer_ms plain_ms ours_db peer_db plain_db < <("$py" - "$in" "$out/ours.ppm" <<'PY'
+read -r peer_ms plain_ms ours_db peer_db plain_db onours_db < <("$py" - "$in" "$out/ours.ppm" <<'PY'
 import math, sys, time
 from PIL import Image
 src = Image.open(sys.argv[1]).convert('RGB'); src.load()
@@ -49,7 +49,14 @@ fs = Image.Dither.FLOYDSTEINBERG
 same_ms, same = best_of(lambda: src.quantize(palette=src.quantize(256, method=octree), dither=fs))
 plain_ms, plain = best_of(lambda: src.quantize(256, method=octree, dither=fs))
 ours = Image.open(sys.argv[2]).convert('RGB')
-print('%.3f %.3f %.2f %.2f %.2f' % (same_ms, plain_ms, psnr(src, ours), psnr(src, same.convert('RGB')), psnr(src, plain.convert('RGB'))))
+# Pillow's Floyd-Steinberg mapping onto our palette: which of the PSNR
+# difference is the palette's and which the mapping's.
+ourpal = Image.new('P', (1, 1))
+flat = [v for _, rgb in ours.getcolors(1 << 24) for v in rgb]
+ourpal.putpalette(flat + [0] * (768 - len(flat)))
+onours = src.quantize(palette=ourpal, dither=fs).convert('RGB')
+print('%.3f %.3f %.2f %.2f %.2f %.2f' % (same_ms, plain_ms, psnr(src, ours), psnr(src, same.convert('RGB')),
+                                        psnr(src, plain.convert('RGB')), psnr(src, onours)))
 PY
 )
 bench_row "256 colours, octree + Floyd-Steinberg, 2048x2048" "$ours_ms" "$peer_ms" \
@@ -59,3 +66,4 @@ bench_row "256 colours, octree, no diffusion in the peer" "$ours_ms" "$plain_ms"
 printf '  PSNR: ours %.2f dB, Pillow %.2f dB, Pillow without diffusion %.2f dB (goal: ours >= Pillow: %s)\n' \
   "$ours_db" "$peer_db" "$plain_db" \
   "$( (( $(echo "$ours_db >= $peer_db" | bc -l) )) && echo met || echo missed)"
+printf '  PSNR of Pillow'"'"'s Floyd-Steinberg mapping onto our palette: %.2f dB (ours on it: %.2f dB)\n' "$onours_db" "$ours_db"
