@@ -109,6 +109,11 @@ std::vector<uint8_t> Arrow(bool down) {
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// Places `box` at w x h, centred over `frame`.
+void CentreOver(pix::forms::PictureBoxControl& box, const pix::forms::Label& frame, int32_t w, int32_t h) {
+    box.MoveBox((frame.Width() - w) / 2 + frame.Left(), (frame.Height() - h) / 2 + frame.Top(), w, h);
+}
+
 }  // namespace
 
 frmWyIconMulti::frmWyIconMulti() : Form("frmWyIconMulti") {
@@ -262,8 +267,7 @@ void frmWyIconMulti::Form_Activate() {
     if (mode == 1 || mode == 2) {
         pix::forms::PictureBoxControl& pic = mode == 1 ? PicCurrIconAddTo : picCurrIconReplace;
         pix::forms::Label& base = mode == 1 ? lblCurrIconBaseAddTo : lblCurrIconBaseReplace;
-        pic.MoveBox((base.Width() - pic.Width()) / 2 + base.Left(), (base.Height() - pic.Height()) / 2 + base.Top(),
-                    pic.Width(), pic.Height());
+        CentreOver(pic, base, pic.Width(), pic.Height());
     }
     basWyMain::gAlphaValues = pix::ByteGrid(1, 1);
     picContainer[mode].SetVisible(true);
@@ -463,7 +467,7 @@ void frmWyIconMulti::ShowPreview(int index, int32_t item, int32_t W, int32_t H) 
     pix::forms::PictureBoxControl& box = picIconInFile[index];
     pix::forms::Label& frame = lblIconInFile[index];
     box.Surface().ClearPicture();
-    box.MoveBox((frame.Width() - pw) / 2 + frame.Left(), (frame.Height() - ph) / 2 + frame.Top(), pw, ph);
+    CentreOver(box, frame, pw, ph);
     box.Surface().SetBackColor(kGrey);
     if (FileExtension == "ICO") {
         // A PNG item is not decoded without the image codec; nor is an item the decoder left out.
