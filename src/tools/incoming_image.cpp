@@ -19,13 +19,6 @@ namespace {
 
 constexpr win::COLORREF kWhite = 0xFFFFFF;
 
-std::string ExtensionOf(const std::string& path) {
-    const size_t dot = path.find_last_of('.');
-    const size_t slash = path.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    return vb::UCase(path.substr(dot));
-}
-
 // The first `n` bytes of a regular file (fewer when it is shorter).
 Result<Bytes> ReadPrefix(const std::string& path, size_t n) {
     InputFile file;
@@ -54,6 +47,28 @@ void CopyIntoWhite(clsWyDIB& src, clsWyDIB& dst) {
 }
 
 }  // namespace
+
+std::string ExtensionOf(const std::string& path) {
+    const size_t dot = path.find_last_of('.');
+    const size_t slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    return vb::UCase(path.substr(dot));
+}
+
+bool HasPictureExtension(const std::string& path) {
+    // A dot just before the last three or four characters, and an
+    // extension of at least four characters with its dot.
+    const size_t n = path.size();
+    const bool dotted = (n >= 4 && path[n - 4] == '.') || (n >= 5 && path[n - 5] == '.');
+    return dotted && ExtensionOf(path).size() > 3;
+}
+
+void MakeOpaque(clsWyDIB& dib) {
+    DIBPixelView v = clsWyDIB::MapDIBPixels(dib);
+    for (int32_t y = 0; y < v.height; ++y)
+        for (int32_t x = 0; x < v.width; ++x) v(x, y).rgbReserved = 255;
+    dib.setDIBhasAlpha(false);
+}
 
 int32_t MemoryRowOf(const clsWyDIB& dib, int32_t y) {
     return dib.Header().biHeight > 0 ? dib.DIBHeight() - 1 - y : y;
@@ -183,11 +198,8 @@ Result<void> IncomingImageLoader::Load(const std::string& path, const IncomingLi
     const std::string crlf = "\r\n";
     if (FileSizeOf(path) < 0) return Fail(path + crlf + "File not found");
     const std::string ext = ExtensionOf(path);
-    // A dot just before the last three or four characters, and an
-    // extension of at least four characters with its dot.
-    const size_t n = path.size();
-    const bool dotted = (n >= 4 && path[n - 4] == '.') || (n >= 5 && path[n - 5] == '.');
-    if (!dotted || ext.size() <= 3) return Fail(path + crlf + "File does not have file extension/file format unknown.");
+    if (!HasPictureExtension(path))
+        return Fail(path + crlf + "File does not have file extension/file format unknown.");
     if (vb::UCase(limits.allowed).find(ext) == std::string::npos) return Fail(path + crlf + "File format not allowed for");
 
     const IncomingRoute route = RouteOf(path);
@@ -409,10 +421,7 @@ Result<void> IncomingImageLoader::LoadPicture(const std::string& path, const Inc
     if (w < 1 || h < 1) return Fail("Failed to retrieve incoming image");
     PIX_TRY(CheckSideLimit(path, w, h, limits));
     // The picture is taken opaque, as a picture object shows it.
-    DIBPixelView v = clsWyDIB::MapDIBPixels(DIBdisp);
-    for (int32_t y = 0; y < v.height; ++y)
-        for (int32_t x = 0; x < v.width; ++x) v(x, y).rgbReserved = 255;
-    DIBdisp.setDIBhasAlpha(false);
+    MakeOpaque(DIBdisp);
     CopyIntoWhite(DIBdisp, DIBraw);
     return {};
 }

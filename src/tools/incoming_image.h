@@ -117,6 +117,16 @@ private:
 int32_t LoadIconFirstItem(clsWyICO& inICO, const std::string& inFileSpec, clsWyDIB& inDIB, int16_t inFileType,
                           bool inAllowPNG, bool inAlphaInTranspAreaFrom0To255, bool inForceNoAlphaEffect);
 
+// The upper-cased extension of a path with its dot ("" when the name has
+// no dot).
+std::string ExtensionOf(const std::string& path);
+// Whether a path ends in an extension of three or four characters (the
+// dot 4th or 5th from the end).
+bool HasPictureExtension(const std::string& path);
+// Every pixel's alpha byte set to 255, and the bitmap marked as having no
+// alpha: a plain picture.
+void MakeOpaque(clsWyDIB& dib);
+
 // Image row y of a bitmap as a memory row (bitmaps with a positive height
 // in their header keep the bottom row first).
 int32_t MemoryRowOf(const clsWyDIB& dib, int32_t y);

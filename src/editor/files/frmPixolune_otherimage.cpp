@@ -172,10 +172,7 @@ void frmPixolune::OpenOtherImageFormat(std::string& outPath, int16_t& outHasAlph
                     return;
                 }
                 // A plain picture: every pixel opaque.
-                DIBPixelView v = clsWyDIB::MapDIBPixels(dib);
-                for (int32_t y = 0; y < v.height; ++y)
-                    for (int32_t x = 0; x < v.width; ++x) v(x, y).rgbReserved = 255;
-                dib.setDIBhasAlpha(false);
+                pix::tools::MakeOpaque(dib);
             }
             if (ed::OtherImageTooBig(dib.DIBWidth(), dib.DIBHeight())) {
                 Say(tooBig);

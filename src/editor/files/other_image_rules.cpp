@@ -1,6 +1,7 @@
 #include "editor/files/other_image_rules.h"
 
 #include "platform/vb.h"
+#include "tools/incoming_image.h"
 
 namespace pix::editor {
 namespace {
@@ -16,14 +17,9 @@ const char* const kOtherImageFilter =
 
 OtherImageChoice ChooseOtherImageRoad(const std::string& path) {
     const std::string crlf = "\r\n";
-    const size_t n = path.size();
-    const size_t dot = path.find_last_of('.');
-    const size_t slash = path.find_last_of('/');
-    const bool dotted = (n >= 4 && path[n - 4] == '.') || (n >= 5 && path[n - 5] == '.');
-    const std::string ext =
-        dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : vb::UCase(path.substr(dot));
-    if (!dotted || ext.size() <= 3)
+    if (!tools::HasPictureExtension(path))
         return {OtherImageRoad::Refused, path + crlf + "File does not have file extension/file format unknown."};
+    const std::string ext = tools::ExtensionOf(path);
     if (ext == ".CUR") return {OtherImageRoad::Refused, "Please select \"Open Cursor File (cur)\" menu instead." + crlf};
     if (ext == ".ANI")
         return {OtherImageRoad::Refused,
