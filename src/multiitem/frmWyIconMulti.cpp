@@ -109,6 +109,14 @@ std::vector<uint8_t> Arrow(bool down) {
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
+// Fills `list` with the lines, each with its item index as its data.
+void FillList(pix::forms::ListBox& list, const std::vector<pix::multiitem::ItemLine>& lines) {
+    for (const auto& l : lines) {
+        list.AddItem(l.text);
+        list.SetItemData(list.ListCount() - 1, l.item);
+    }
+}
+
 // Places `box` at w x h, centred over `frame`.
 void CentreOver(pix::forms::PictureBoxControl& box, const pix::forms::Label& frame, int32_t w, int32_t h) {
     box.MoveBox((frame.Width() - w) / 2 + frame.Left(), (frame.Height() - h) / 2 + frame.Top(), w, h);
@@ -325,14 +333,8 @@ void frmWyIconMulti::Form_Activate() {
 bool frmWyIconMulti::SetUpPickPanel() {
     lisIcons[0].Clear();
     lisOtherIcons.Clear();
-    for (const auto& l : Lists.editable) {
-        lisIcons[0].AddItem(l.text);
-        lisIcons[0].SetItemData(lisIcons[0].ListCount() - 1, l.item);
-    }
-    for (const auto& l : Lists.other) {
-        lisOtherIcons.AddItem(l.text);
-        lisOtherIcons.SetItemData(lisOtherIcons.ListCount() - 1, l.item);
-    }
+    FillList(lisIcons[0], Lists.editable);
+    FillList(lisOtherIcons, Lists.other);
     lblTotal.SetCaption(Lists.total);
     const bool any = lisIcons[0].ListCount() > 0;
     picIconInFile[0].SetVisible(any);
@@ -362,10 +364,7 @@ bool frmWyIconMulti::SetUpChoicePanel(int mode) {
     pix::forms::ListBox& list = lisIcons[mode];
     list.Clear();
     lisOtherIcons.Clear();
-    for (const auto& l : Choice.items) {
-        list.AddItem(l.text);
-        list.SetItemData(list.ListCount() - 1, l.item);
-    }
+    FillList(list, Choice.items);
     const int32_t lines = list.ListCount();
     if (lines == 0) {
         pix::MsgBox("No icon items retrieved from file.", vbOKOnly + vbInformation + vbSystemModal, pix::kAppTitle);
