@@ -23,6 +23,16 @@ bool Usable(const win::Bitmap* b, int32_t w, int32_t h) {
     return b && b->bpp == 32 && b->width >= w && b->height >= h;
 }
 
+// The patterned style is drawn from the image and the mask; without them
+// the plain composite is drawn instead.
+bool PatternDrawable(const CanvasSources& src, int32_t gridStyle) {
+    return IsPatternedGrid(gridStyle) && Usable(src.image, src.width, src.height) &&
+           Usable(src.mask, src.width, src.height);
+}
+
+// The first grid line at or after v (none on the border at 0).
+int32_t FirstLineFrom(int32_t v, int32_t zoom) { return std::max(zoom, (v + zoom - 1) / zoom * zoom); }
+
 }  // namespace
 
 bool IsPatternedGrid(int32_t style) {
@@ -61,9 +71,7 @@ bool RenderCoversCanvas(const CanvasSources& src, int32_t zoom, int32_t gridStyl
     if (canvas.bpp != 32 || zoom <= 0 || src.width <= 0 || src.height <= 0) return false;
     if (static_cast<int64_t>(src.width) * zoom != canvas.width || static_cast<int64_t>(src.height) * zoom != canvas.height)
         return false;
-    const bool patterned = IsPatternedGrid(gridStyle) && Usable(src.image, src.width, src.height) &&
-                           Usable(src.mask, src.width, src.height);
-    return patterned || Usable(src.icon, src.width, src.height);
+    return PatternDrawable(src, gridStyle) || Usable(src.icon, src.width, src.height);
 }
 
 void RenderCanvas(const CanvasSources& src, int32_t zoom, int32_t gridStyle, win::Bitmap& canvas,
@@ -74,8 +82,7 @@ void RenderCanvas(const CanvasSources& src, int32_t zoom, int32_t gridStyle, win
     const int32_t x1 = std::min(cw, dirty.right), y1 = std::min(ch, dirty.bottom);
     if (x0 >= x1 || y0 >= y1) return;
 
-    const bool patterned = IsPatternedGrid(gridStyle) && Usable(src.image, src.width, src.height) &&
-                           Usable(src.mask, src.width, src.height);
+    const bool patterned = PatternDrawable(src, gridStyle);
     const bool plain = Usable(src.icon, src.width, src.height);
     const uint32_t ink = PixelOf(PatternColour(gridStyle));
     const uint32_t paper = PixelOf(win::RGB(192, 192, 192));
@@ -129,12 +136,11 @@ void RenderCanvas(const CanvasSources& src, int32_t zoom, int32_t gridStyle, win
 
     if (gridStyle == kGridNone) return;
     const uint32_t line = PixelOf(GridLineColour(gridStyle));
-    // The first grid column at or after x0 (none on the border at 0).
-    const int32_t firstX = std::max(zoom, (x0 + zoom - 1) / zoom * zoom);
+    const int32_t firstX = FirstLineFrom(x0, zoom);
     if (gridStyle == kGridDots) {
         // Dots at the inner crossings only.
         const uint32_t dot = PixelOf(kGridDots);
-        for (int32_t y = std::max(zoom, (y0 + zoom - 1) / zoom * zoom); y < y1; y += zoom) {
+        for (int32_t y = FirstLineFrom(y0, zoom); y < y1; y += zoom) {
             uint32_t* out = reinterpret_cast<uint32_t*>(canvas.row(y));
             for (int32_t x = firstX; x < x1; x += zoom) out[x] = dot;
         }
@@ -145,7 +151,7 @@ void RenderCanvas(const CanvasSources& src, int32_t zoom, int32_t gridStyle, win
         uint32_t* out = reinterpret_cast<uint32_t*>(canvas.row(y));
         for (int32_t x = firstX; x < x1; x += zoom) out[x] = line;
     }
-    for (int32_t y = std::max(zoom, (y0 + zoom - 1) / zoom * zoom); y < y1; y += zoom) {
+    for (int32_t y = FirstLineFrom(y0, zoom); y < y1; y += zoom) {
         uint32_t* out = reinterpret_cast<uint32_t*>(canvas.row(y));
         std::fill(out + x0, out + x1, line);
     }
