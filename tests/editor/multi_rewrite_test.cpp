@@ -149,6 +149,18 @@ TEST_F(MultiRewrite, CursorsKeepTheirHotSpotsAndOnlyCursorFilesTakeCursors) {
     }
 }
 
+TEST_F(MultiRewrite, AnEntryTheFileLacksIsNotReplaced) {
+    const auto good = testtools::ReadBytes(ico_.string());
+    for (int index : {-1, 4, 100}) {
+        SCOPED_TRACE(index);
+        const RewriteResult r = ReplaceEntryInFile(ico_.string(), index, item_);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.noSuchEntry);
+        EXPECT_EQ(r.message.rfind("Replacing index is greater than icon entries in file. ", 0), 0u) << r.message;
+    }
+    EXPECT_EQ(testtools::ReadBytes(ico_.string()), good);
+}
+
 TEST_F(MultiRewrite, BadDirectoriesAndProtectedTargetsWriteNothing) {
     const auto good = testtools::ReadBytes(ico_.string());
     struct Case {
@@ -182,6 +194,7 @@ TEST_F(MultiRewrite, BadDirectoriesAndProtectedTargetsWriteNothing) {
     ASSERT_EQ(::chmod(ico_.c_str(), 0444), 0);
     const RewriteResult r = ReplaceEntryInFile(ico_.string(), 0, item_);
     EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.noSuchEntry);
     EXPECT_EQ(r.message, "Failed to save current icon to designated file.");
     const RewriteResult i = InsertEntryInFile(ico_.string(), 0, item_);
     EXPECT_EQ(i.message, "File is read-only");

@@ -98,8 +98,7 @@ void frmPixolune::doMnuFileSaveMultiIconReplace() {
     const ed::RewriteResult result = ed::ReplaceEntryInFile(path, index, *item);
     if (!result.ok) {
         // An index the file no longer has gets a plain box.
-        const bool plain = result.message.rfind("Replacing index", 0) == 0;
-        pix::MsgBox(result.message, plain ? vbOKOnly : vbExclamation);
+        pix::MsgBox(result.message, result.noSuchEntry ? vbOKOnly : vbExclamation);
         return;
     }
     AddToFileHistory(path);

@@ -128,10 +128,13 @@ RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const N
     std::string why;
     if (ReadIconDirectory(path, image, &why) < 1)
         return Fail("Failed to save current icon - at re-opening original file stage", why);
-    if (index < 0 || index > image.IconDir.idCount - 1)
-        return Fail(std::string("Replacing index is greater than icon entries in file. ") + "Cannot proceed to save." +
-                        "\r\n",
-                    "no entry " + std::to_string(index));
+    if (index < 0 || index > image.IconDir.idCount - 1) {
+        RewriteResult r = Fail(std::string("Replacing index is greater than icon entries in file. ") +
+                                   "Cannot proceed to save." + "\r\n",
+                               "no entry " + std::to_string(index));
+        r.noSuchEntry = true;
+        return r;
+    }
     ICONDIRENTRY& e = image.Entries[static_cast<size_t>(index)];
     ICONDIRENTRY n = item.entry;
     n.bReserved = e.bReserved;

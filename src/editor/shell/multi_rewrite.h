@@ -59,6 +59,7 @@ struct RewriteResult {
     bool ok = false;
     std::string message;
     std::string reason;
+    bool noSuchEntry = false;  // the entry to replace is not in the file
 };
 
 // Replaces entry `index` (0-based) of the file. In a cursor file the entry
