@@ -285,15 +285,8 @@ void SelectionRegion::PaintOverlay(win::HDC dc, bool drawing) const {
     // its right and bottom sides on the region's last column and row.
     InvertDottedBox(dc, a + 1, c + 1, b - 1, d - 1);
     if (!RegionExists || !AntsInverted || (b - 1) - a <= 10 || (d - 1) - c <= 10) return;
-    win::HPEN pen = win::CreatePen(win::PS_SOLID, 1, 0);
-    win::HGDIOBJ oldPen = win::SelectObject(dc, pen);
-    win::HGDIOBJ oldBrush = win::SelectObject(dc, win::GetStockObject(win::NULL_BRUSH));
-    const int oldRop = win::SetROP2(dc, win::R2_NOT);
-    win::Rectangle(dc, a, c, b, d);  // the outermost ring of the region's canvas pixels
-    win::SetROP2(dc, oldRop);
-    win::SelectObject(dc, oldBrush);
-    win::SelectObject(dc, oldPen);
-    win::DeleteObject(pen);
+    // The outermost ring of the region's canvas pixels.
+    WithInvertPen(dc, win::PS_SOLID, [&] { win::Rectangle(dc, a, c, b, d); });
 }
 
 }  // namespace pix::editor
