@@ -141,21 +141,19 @@ Result<std::pair<int32_t, int32_t>> PeekIncomingSize(const std::string& path, In
             if (w > INT32_MAX || h > INT32_MAX) return Fail("BMP size out of range");
             return std::pair<int32_t, int32_t>{static_cast<int32_t>(w), static_cast<int32_t>(h)};
         }
-        case IncomingRoute::Picture: {
-            // A JPEG's size comes from its own frame header: the image
-            // plug-ins cannot even size the largest ones.
-            auto head = ReadPrefix(path, 3);
-            if (!head) return head.error();
-            if (jpeg::LooksLikeJpeg(head->data(), head->size())) {
-                auto frame = jpeg::ReadFrameSizeOfFile(path);
-                if (frame) return std::pair<int32_t, int32_t>{frame->width, frame->height};
-            }
-            int32_t w = 0, h = 0;
-            if (!codec::PeekSize(path, w, h)) return Fail("the image plug-ins cannot read the picture's size");
-            return std::pair<int32_t, int32_t>{w, h};
-        }
+        case IncomingRoute::Picture:
         case IncomingRoute::Png:
         case IncomingRoute::Tiff: {
+            if (route == IncomingRoute::Picture) {
+                // A JPEG's size comes from its own frame header: the image
+                // plug-ins cannot even size the largest ones.
+                auto head = ReadPrefix(path, 3);
+                if (!head) return head.error();
+                if (jpeg::LooksLikeJpeg(head->data(), head->size())) {
+                    auto frame = jpeg::ReadFrameSizeOfFile(path);
+                    if (frame) return std::pair<int32_t, int32_t>{frame->width, frame->height};
+                }
+            }
             int32_t w = 0, h = 0;
             if (!codec::PeekSize(path, w, h)) return Fail("the image plug-ins cannot read the picture's size");
             return std::pair<int32_t, int32_t>{w, h};
