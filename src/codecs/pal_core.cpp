@@ -79,29 +79,33 @@ inline __m128i Min4(__m128i a, __m128i b) {
     return _mm_or_si128(_mm_and_si128(lt, a), _mm_andnot_si128(lt, b));
 }
 
-inline int32_t FindPacked8(const uint32_t* c, uint8_t r, uint8_t g, uint8_t b) {
-    const __m128i pix = _mm_set_epi16(0, b, g, r, 0, b, g, r);
-    const __m128i k0 = Keys4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c)), pix);
-    const __m128i k1 = Keys4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 4)), pix);
-    __m128i best = Min4(k0, k1);
+// The colour as the lanes Keys4 subtracts from.
+inline __m128i PixelLanes(uint8_t r, uint8_t g, uint8_t b) { return _mm_set_epi16(0, b, g, r, 0, b, g, r); }
+
+// The smallest keys of 8 packed candidates, lane by lane.
+inline __m128i Keys8(const uint32_t* c, __m128i pix) {
+    return Min4(Keys4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c)), pix),
+                Keys4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 4)), pix));
+}
+
+// The index held by the smallest of 4 keys.
+inline int32_t LowestIndex(__m128i best) {
     best = Min4(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(1, 0, 3, 2)));
     best = Min4(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(2, 3, 0, 1)));
     return _mm_cvtsi128_si32(best) & 255;
 }
 
+inline int32_t FindPacked8(const uint32_t* c, uint8_t r, uint8_t g, uint8_t b) {
+    return LowestIndex(Keys8(c, PixelLanes(r, g, b)));
+}
+
 }  // namespace
 
 int32_t NearestLookup::FindPacked(const uint32_t* c, uint32_t n, uint8_t r, uint8_t g, uint8_t b) {
-    const __m128i pix = _mm_set_epi16(0, b, g, r, 0, b, g, r);
+    const __m128i pix = PixelLanes(r, g, b);
     __m128i best = _mm_set1_epi32(INT32_MAX);
-    for (uint32_t k = 0; k < n; k += 8) {
-        const __m128i k0 = Keys4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + k)), pix);
-        const __m128i k1 = Keys4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + k + 4)), pix);
-        best = Min4(best, Min4(k0, k1));
-    }
-    best = Min4(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(1, 0, 3, 2)));
-    best = Min4(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(2, 3, 0, 1)));
-    return _mm_cvtsi128_si32(best) & 255;
+    for (uint32_t k = 0; k < n; k += 8) best = Min4(best, Keys8(c + k, pix));
+    return LowestIndex(best);
 }
 #else
 int32_t NearestLookup::FindPacked(const uint32_t* c, uint32_t n, uint8_t r, uint8_t g, uint8_t b) {
