@@ -651,7 +651,8 @@ struct RowWalk {
     void TakeFirst(int32_t w) { pB = w > 0 ? cur[0] : 0, pG = w > 0 ? cur[1] : 0, pR = w > 0 ? cur[2] : 0; }
 
     // Maps pixel x and spreads its error; false (nothing changed) when the
-    // nearest entry lies outside the first `limit`.
+    // nearest entry lies outside the first `limit`. Vector spreads the shares
+    // below with integer vectors where the processor has them.
     template <bool Vector>
     inline bool Step(int32_t x, NearestLookup& lookup, const std::vector<Entry>& entries, int32_t limit, int32_t bpp,
                      bool writePixels) {
@@ -723,9 +724,6 @@ bool MapToPalette(const DIBPixelView& px, bool flipRows, bool writePixels, const
     const int32_t w = px.width, h = px.height;
     const int32_t limit = static_cast<int32_t>(std::min<size_t>(entries.size(), bpp == 4 ? 16 : 256));
     auto row = [&](int32_t y) { return &px(0, flipRows ? h - 1 - y : y); };
-#if !defined(__SSE2__)
-    plain = true;
-#endif
     if (!diffuse) {
         int64_t lastColour = -1;
         int32_t lastIndex = 0;
@@ -765,11 +763,8 @@ bool MapToPalette(const DIBPixelView& px, bool flipRows, bool writePixels, const
             if (y + 2 < h) LoadRow(row(y + 2), w, rows.At(2));
             upper.Start(rows.At(0), rows.At(1), row(y), outRow(y));
             lower.Start(rows.At(1), rows.At(2), row(y + 1), outRow(y + 1));
-#if defined(__SSE2__)
             if (!plain) MapRowPair<true>(upper, lower, w, lookup, entries, limit, bpp, writePixels);
-            else
-#endif
-                MapRowPair<false>(upper, lower, w, lookup, entries, limit, bpp, writePixels);
+            else MapRowPair<false>(upper, lower, w, lookup, entries, limit, bpp, writePixels);
             rows.Advance(2);
             ev.RowDone(y, h);
             ev.RowDone(y + 1, h);
@@ -785,12 +780,8 @@ bool MapToPalette(const DIBPixelView& px, bool flipRows, bool writePixels, const
         walk.Start(cur, next, src, outRow(y));
         walk.TakeFirst(w);
         for (int32_t x = 0; x < w; ++x) {
-#if defined(__SSE2__)
             const bool ok = plain ? walk.Step<false>(x, lookup, entries, limit, bpp, writePixels)
                                   : walk.Step<true>(x, lookup, entries, limit, bpp, writePixels);
-#else
-            const bool ok = walk.Step<false>(x, lookup, entries, limit, bpp, writePixels);
-#endif
             if (ok) continue;
             if (writePixels) {
                 // The pixels as mapping them in place would have left them.
