@@ -371,11 +371,6 @@ std::vector<Entry> Octree::LeafColors() const {
     return out;
 }
 
-std::vector<Entry> OptimalPalette(const DIBPixelView& px, Octree& tree, int32_t maxColors, int32_t levels,
-                                  int64_t preserve, const Events& ev) {
-    return OptimalPalette(px, false, tree, maxColors, levels, preserve, ev);
-}
-
 std::vector<Entry> OptimalPalette(const DIBPixelView& px, bool flipRows, Octree& tree, int32_t maxColors,
                                   int32_t levels, int64_t preserve, const Events& ev) {
     const bool hasPreserve = preserve >= 0 && preserve <= 0xFFFFFF;
