@@ -112,9 +112,7 @@ int StartChild(const char* icon) {
     char name[] = "bench_mainwindow";
     char* argv[] = {name, nullptr};
     QApplication app(argc, argv);
-    pix::InstallQtServices();
-    pix::InstallProgramServices();
-    pix::SetScreenInfo(pix::ScreenInfo{1280, 1024, 32, 96, 96});
+    InstallWindowBenchServices();
     FirstPaint first;
     first.exitAtPaint = true;
     std::unique_ptr<frmPixolune> w;

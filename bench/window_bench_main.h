@@ -39,13 +39,19 @@ inline std::string GradientIcon128(int bpp = 32) {
     return path;
 }
 
+// The program's services on the fixed screen, once the (offscreen)
+// application object exists.
+inline void InstallWindowBenchServices() {
+    pix::InstallQtServices();
+    pix::InstallProgramServices();
+    pix::SetScreenInfo(pix::ScreenInfo{1280, 1024, 32, 96, 96});
+}
+
 // `after` runs once the benchmarks have finished (a summary, for one).
 inline int RunWindowBenchmarks(int argc, char** argv, const std::function<void()>& after = {}) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    pix::InstallQtServices();
-    pix::InstallProgramServices();
-    pix::SetScreenInfo(pix::ScreenInfo{1280, 1024, 32, 96, 96});
+    InstallWindowBenchServices();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

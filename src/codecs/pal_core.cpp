@@ -79,29 +79,33 @@ inline __m128i Min4(__m128i a, __m128i b) {
     return _mm_or_si128(_mm_and_si128(lt, a), _mm_andnot_si128(lt, b));
 }
 
-inline int32_t FindPacked8(const uint32_t* c, uint8_t r, uint8_t g, uint8_t b) {
-    const __m128i pix = _mm_set_epi16(0, b, g, r, 0, b, g, r);
-    const __m128i k0 = Keys4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c)), pix);
-    const __m128i k1 = Keys4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 4)), pix);
-    __m128i best = Min4(k0, k1);
+// The colour as the lanes Keys4 subtracts from.
+inline __m128i PixelLanes(uint8_t r, uint8_t g, uint8_t b) { return _mm_set_epi16(0, b, g, r, 0, b, g, r); }
+
+// The smallest keys of 8 packed candidates, lane by lane.
+inline __m128i Keys8(const uint32_t* c, __m128i pix) {
+    return Min4(Keys4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c)), pix),
+                Keys4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + 4)), pix));
+}
+
+// The index held by the smallest of 4 keys.
+inline int32_t LowestIndex(__m128i best) {
     best = Min4(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(1, 0, 3, 2)));
     best = Min4(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(2, 3, 0, 1)));
     return _mm_cvtsi128_si32(best) & 255;
 }
 
+inline int32_t FindPacked8(const uint32_t* c, uint8_t r, uint8_t g, uint8_t b) {
+    return LowestIndex(Keys8(c, PixelLanes(r, g, b)));
+}
+
 }  // namespace
 
 int32_t NearestLookup::FindPacked(const uint32_t* c, uint32_t n, uint8_t r, uint8_t g, uint8_t b) {
-    const __m128i pix = _mm_set_epi16(0, b, g, r, 0, b, g, r);
+    const __m128i pix = PixelLanes(r, g, b);
     __m128i best = _mm_set1_epi32(INT32_MAX);
-    for (uint32_t k = 0; k < n; k += 8) {
-        const __m128i k0 = Keys4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + k)), pix);
-        const __m128i k1 = Keys4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(c + k + 4)), pix);
-        best = Min4(best, Min4(k0, k1));
-    }
-    best = Min4(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(1, 0, 3, 2)));
-    best = Min4(best, _mm_shuffle_epi32(best, _MM_SHUFFLE(2, 3, 0, 1)));
-    return _mm_cvtsi128_si32(best) & 255;
+    for (uint32_t k = 0; k < n; k += 8) best = Min4(best, Keys8(c + k, pix));
+    return LowestIndex(best);
 }
 #else
 int32_t NearestLookup::FindPacked(const uint32_t* c, uint32_t n, uint8_t r, uint8_t g, uint8_t b) {
@@ -365,11 +369,6 @@ std::vector<Entry> Octree::LeafColors() const {
         out.push_back(e);
     }
     return out;
-}
-
-std::vector<Entry> OptimalPalette(const DIBPixelView& px, Octree& tree, int32_t maxColors, int32_t levels,
-                                  int64_t preserve, const Events& ev) {
-    return OptimalPalette(px, false, tree, maxColors, levels, preserve, ev);
 }
 
 std::vector<Entry> OptimalPalette(const DIBPixelView& px, bool flipRows, Octree& tree, int32_t maxColors,
@@ -647,7 +646,8 @@ struct RowWalk {
     void TakeFirst(int32_t w) { pB = w > 0 ? cur[0] : 0, pG = w > 0 ? cur[1] : 0, pR = w > 0 ? cur[2] : 0; }
 
     // Maps pixel x and spreads its error; false (nothing changed) when the
-    // nearest entry lies outside the first `limit`.
+    // nearest entry lies outside the first `limit`. Vector spreads the shares
+    // below with integer vectors where the processor has them.
     template <bool Vector>
     inline bool Step(int32_t x, NearestLookup& lookup, const std::vector<Entry>& entries, int32_t limit, int32_t bpp,
                      bool writePixels) {
@@ -719,9 +719,6 @@ bool MapToPalette(const DIBPixelView& px, bool flipRows, bool writePixels, const
     const int32_t w = px.width, h = px.height;
     const int32_t limit = static_cast<int32_t>(std::min<size_t>(entries.size(), bpp == 4 ? 16 : 256));
     auto row = [&](int32_t y) { return &px(0, flipRows ? h - 1 - y : y); };
-#if !defined(__SSE2__)
-    plain = true;
-#endif
     if (!diffuse) {
         int64_t lastColour = -1;
         int32_t lastIndex = 0;
@@ -761,11 +758,8 @@ bool MapToPalette(const DIBPixelView& px, bool flipRows, bool writePixels, const
             if (y + 2 < h) LoadRow(row(y + 2), w, rows.At(2));
             upper.Start(rows.At(0), rows.At(1), row(y), outRow(y));
             lower.Start(rows.At(1), rows.At(2), row(y + 1), outRow(y + 1));
-#if defined(__SSE2__)
             if (!plain) MapRowPair<true>(upper, lower, w, lookup, entries, limit, bpp, writePixels);
-            else
-#endif
-                MapRowPair<false>(upper, lower, w, lookup, entries, limit, bpp, writePixels);
+            else MapRowPair<false>(upper, lower, w, lookup, entries, limit, bpp, writePixels);
             rows.Advance(2);
             ev.RowDone(y, h);
             ev.RowDone(y + 1, h);
@@ -781,12 +775,8 @@ bool MapToPalette(const DIBPixelView& px, bool flipRows, bool writePixels, const
         walk.Start(cur, next, src, outRow(y));
         walk.TakeFirst(w);
         for (int32_t x = 0; x < w; ++x) {
-#if defined(__SSE2__)
             const bool ok = plain ? walk.Step<false>(x, lookup, entries, limit, bpp, writePixels)
                                   : walk.Step<true>(x, lookup, entries, limit, bpp, writePixels);
-#else
-            const bool ok = walk.Step<false>(x, lookup, entries, limit, bpp, writePixels);
-#endif
             if (ok) continue;
             if (writePixels) {
                 // The pixels as mapping them in place would have left them.

@@ -143,13 +143,10 @@ private:
     int32_t LeafCount_ = 0;
 };
 
-// The octree palette of an image scanned in memory-row order. maxColors is
-// the final limit (2..256, already lowered for a preserved colour); preserve
-// is a colour 0x00BBGGRR or -1. Returns the entries to use (at most
-// maxColors, plus the preserved colour when it occurs).
-std::vector<Entry> OptimalPalette(const DIBPixelView& px, Octree& tree, int32_t maxColors, int32_t levels,
-                                  int64_t preserve, const Events& ev);
-// The same with the rows scanned bottom row first when flipRows.
+// The octree palette of an image scanned in memory-row order, or bottom row
+// first when flipRows. maxColors is the final limit (2..256, already lowered
+// for a preserved colour); preserve is a colour 0x00BBGGRR or -1. Returns the
+// entries to use (at most maxColors, plus the preserved colour when it occurs).
 std::vector<Entry> OptimalPalette(const DIBPixelView& px, bool flipRows, Octree& tree, int32_t maxColors,
                                   int32_t levels, int64_t preserve, const Events& ev);
 

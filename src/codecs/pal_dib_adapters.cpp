@@ -24,19 +24,17 @@ bool clsWyPal::CreateOptimalImpl(clsWyDIB& inDIB, int32_t& maxColors, int32_t& l
     const int32_t w = inDIB.DIBWidth(), h = inDIB.DIBHeight();
     // A 32-bit bitmap is read in place, top row first, rather than copied
     // onto a blank one first; only the pixels are read.
-    const DIBPixelView px = clsWyDIB::MapDIBPixels(inDIB);
-    if (px && px.width == w && px.height == h) {
-        const bool preserving = preserve >= 0 && preserve <= 0xFFFFFF && std::clamp(maxColors, 2, 256) > 2;
-        ClampOptimalArgs(maxColors, levels, preserve);
-        CreateOptimalFromRows(px, inDIB.BottomUp(), maxColors, levels, preserving ? preserve : -1);
-        return true;
-    }
+    DIBPixelView px = clsWyDIB::MapDIBPixels(inDIB);
+    const bool inPlace = px && px.width == w && px.height == h;
     clsWyDIB work;
-    if (!work.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return false;
-    win::BitBlt(work.DIBhDC(), 0, 0, w, h, inDIB.DIBhDC(), 0, 0, win::SRCCOPY);
+    if (!inPlace) {
+        if (!work.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return false;
+        win::BitBlt(work.DIBhDC(), 0, 0, w, h, inDIB.DIBhDC(), 0, 0, win::SRCCOPY);
+        px = clsWyDIB::MapDIBPixels(work);
+    }
     const bool preserving = preserve >= 0 && preserve <= 0xFFFFFF && std::clamp(maxColors, 2, 256) > 2;
     ClampOptimalArgs(maxColors, levels, preserve);
-    CreateOptimalFromPixels(clsWyDIB::MapDIBPixels(work), maxColors, levels, preserving ? preserve : -1);
+    CreateOptimalFromRows(px, inPlace && inDIB.BottomUp(), maxColors, levels, preserving ? preserve : -1);
     work.ClearUp();
     return true;
 }

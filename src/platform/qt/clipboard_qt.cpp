@@ -104,9 +104,9 @@ bool GetImage32(int32_t& width, int32_t& height, std::vector<uint8_t>& bgra) {
     QImage img;
     if (!bytes.isEmpty()) {
         // Another program's bytes: a PNG whose chunks claim more than it holds is refused.
-        const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData());
-        const size_t n = static_cast<size_t>(bytes.size());
-        if (n >= 8 && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0 && !pix::codec::qt::PngChunksFit(p, n)) return false;
+        if (!pix::codec::qt::PngChunksFit(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                          static_cast<size_t>(bytes.size())))
+            return false;
         QBuffer buf(&bytes);
         buf.open(QIODevice::ReadOnly);
         QImageReader reader(&buf, format);

@@ -25,10 +25,10 @@ namespace pix::codec::qt {
 
 // The PNG library allocates a chunk's declared length before it reads the
 // chunk, so a length field claiming more than is there would have a stream
-// of a few hundred bytes ask for up to 2 GiB. A stream cut between two
-// chunks, or shorter than the signature, is left to the plug-in.
+// of a few hundred bytes ask for up to 2 GiB. Bytes without the signature,
+// or a stream cut between two chunks, are left to the plug-in.
 bool PngChunksFit(const uint8_t* p, size_t n) {
-    if (n < 8) return true;
+    if (n < 8 || std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) != 0) return true;
     size_t at = 8;
     while (n - at >= 8) {
         const uint32_t length = pix::ReadBE32(p + at);
@@ -157,7 +157,7 @@ private:
     // A PNG stream with a chunk longer than the bytes left is refused: the
     // readers then see no bytes.
     void CheckChunks(const uint8_t* p, size_t n) {
-        if (format_ != "png" || PngChunksFit(p, n)) return;
+        if (PngChunksFit(p, n)) return;
         refused_ = "a PNG chunk is longer than the data that follows it";
         data_.clear();
     }

@@ -12,8 +12,9 @@ namespace pix::codec::qt {
 const Engine& QtImageCodecEngine();
 
 // Whether every chunk of the PNG stream p[0..n) (signature included) up to
-// its end chunk fits in the bytes that follow its header. A stream that
-// fails is refused before it reaches the image plug-ins.
+// its end chunk fits in the bytes that follow its header; true for bytes
+// that are no PNG stream. A stream that fails is refused before it reaches
+// the image plug-ins.
 bool PngChunksFit(const uint8_t* p, size_t n);
 
 }  // namespace pix::codec::qt
