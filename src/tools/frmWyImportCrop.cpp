@@ -9,6 +9,7 @@
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "platform/forms/control_style.h"
+#include "platform/invert_pen.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "tools/import_into_icon.h"
@@ -73,15 +74,7 @@ frmWyImportCrop::frmWyImportCrop(pix::PictureBox& handBackImage, pix::PictureBox
     picDisp.PaintOverlay = [this](win::HDC dc) {
         if (!Region.FrameShown()) return;
         const pix::tools::PixelRect f = Region.Frame();
-        const int old = win::SetROP2(dc, win::R2_NOT);
-        win::HPEN pen = win::CreatePen(win::PS_DOT, 1, 0);
-        win::HGDIOBJ oldPen = win::SelectObject(dc, pen);
-        win::HGDIOBJ oldBrush = win::SelectObject(dc, win::GetStockObject(win::NULL_BRUSH));
-        win::Rectangle(dc, f.left, f.top, f.right + 1, f.bottom + 1);
-        win::SelectObject(dc, oldBrush);
-        win::SelectObject(dc, oldPen);
-        win::DeleteObject(pen);
-        win::SetROP2(dc, old);
+        pix::WithInvertPen(dc, win::PS_DOT, [&] { win::Rectangle(dc, f.left, f.top, f.right + 1, f.bottom + 1); });
     };
 }
 
