@@ -46,18 +46,6 @@ protected:
     fs::path dir_;
 };
 
-// Same picture: every alpha equal, and the colour where it is not 0.
-int Differences(const icotest::Rgba& a, const icotest::Rgba& b) {
-    if (a.width != b.width || a.height != b.height) return -1;
-    int bad = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            const uint8_t *p = a.at(x, y), *q = b.at(x, y);
-            if (p[3] != q[3] || (p[3] != 0 && (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]))) ++bad;
-        }
-    return bad;
-}
-
 struct DepthCase {
     const char* name;
     const char* pattern;

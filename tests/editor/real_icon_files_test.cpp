@@ -240,13 +240,7 @@ TEST_F(RealIconFiles, SavedAgainWithTheSamePixels) {
         const icotest::Rgba got = Extracted(out, 1);
         ASSERT_EQ(got.width, want.width);
         ASSERT_EQ(got.height, want.height);
-        int bad = 0;
-        for (int y = 0; y < got.height; ++y)
-            for (int x = 0; x < got.width; ++x) {
-                const uint8_t *p = got.at(x, y), *q = want.at(x, y);
-                if (p[3] != q[3] || (p[3] != 0 && (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]))) ++bad;
-            }
-        EXPECT_EQ(bad, 0);
+        EXPECT_EQ(Differences(got, want), 0);
     }
     if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
