@@ -19,15 +19,9 @@ using namespace pix::editor;
 
 namespace {
 
-class IconSave : public ::testing::Test {
+class IconSave : public ScratchTest {
 protected:
-    void SetUp() override {
-        if (!HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
-        dir_ = icotest::ScratchDir("save20");
-    }
-    void TearDown() override {
-        if (!dir_.empty()) fs::remove_all(dir_);
-    }
+    IconSave() : ScratchTest("save20") {}
     // An icon file made by icotool from a Pillow picture, opened.
     void Open(const std::string& name, int w, int h, const std::string& pattern, const std::string& args,
               LoadedIcon& out) {
@@ -43,7 +37,6 @@ protected:
         EXPECT_TRUE(icotest::ReadRgba(dir_ / (tag + ".png"), r));
         return r;
     }
-    fs::path dir_;
 };
 
 struct DepthCase {

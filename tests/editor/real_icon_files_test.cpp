@@ -32,15 +32,9 @@ int ListedValue(const std::string& line, const std::string& key) {
     return std::stoi(m[1]);
 }
 
-class RealIconFiles : public ::testing::Test {
+class RealIconFiles : public ScratchTest {
 protected:
-    void SetUp() override {
-        if (!HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
-        dir_ = icotest::ScratchDir("real20");
-    }
-    void TearDown() override {
-        if (!dir_.empty()) fs::remove_all(dir_);
-    }
+    RealIconFiles() : ScratchTest("real20") {}
     // Entry `index` (1-based) of `file` as icotool extracts it.
     icotest::Rgba Extracted(const fs::path& file, int index) {
         icotest::Rgba r;
@@ -55,7 +49,6 @@ protected:
         fs::copy_file(from, to, fs::copy_options::overwrite_existing);
         return to;
     }
-    fs::path dir_;
     int extracts_ = 0;
 };
 

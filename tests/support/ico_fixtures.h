@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi.h"
@@ -71,6 +72,27 @@ inline fs::path PatternPng(const fs::path& dir, int w, int h, const std::string&
     }
     return p;
 }
+
+// A test with a scratch folder of its own (dir_, named after `name`), made
+// before each test and removed after it; the test skips when Pillow,
+// icotool or ImageMagick is missing.
+class ScratchTest : public ::testing::Test {
+protected:
+    explicit ScratchTest(std::string name) : name_(std::move(name)) {}
+    void SetUp() override {
+        if (!HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
+        dir_ = icotest::ScratchDir(name_);
+    }
+    void TearDown() override {
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+    // PatternPng in the scratch folder.
+    fs::path Png(int w, int h, const std::string& pattern) { return PatternPng(dir_, w, h, pattern); }
+    fs::path dir_;
+
+private:
+    std::string name_;
+};
 
 // icotool -c with the given arguments (file names quoted by the caller).
 inline bool IcoCreate(const fs::path& out, const std::string& args) {
