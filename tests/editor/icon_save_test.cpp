@@ -32,10 +32,7 @@ protected:
         ASSERT_TRUE(DecodePlannedIcon(plan, out).ok());
     }
     icotest::Rgba Extract(const fs::path& file, const std::string& tag) {
-        icotest::Rgba r;
-        EXPECT_TRUE(IcoExtract(file, 1, dir_ / (tag + ".png")));
-        EXPECT_TRUE(icotest::ReadRgba(dir_ / (tag + ".png"), r));
-        return r;
+        return ExtractedRgba(file, 1, dir_ / (tag + ".png"));
     }
 };
 

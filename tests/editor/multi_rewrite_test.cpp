@@ -43,10 +43,7 @@ protected:
     }
     // The pixels of entry `index` (1-based) of a file as icotool extracts them.
     icotest::Rgba Pixels(const fs::path& file, int index, const std::string& tag) {
-        icotest::Rgba r;
-        EXPECT_TRUE(IcoExtract(file, index, dir_ / (tag + ".png")));
-        EXPECT_TRUE(icotest::ReadRgba(dir_ / (tag + ".png"), r));
-        return r;
+        return ExtractedRgba(file, index, dir_ / (tag + ".png"));
     }
     fs::path dir_, ico_;
     LoadedIcon edit_;

@@ -37,11 +37,7 @@ protected:
     RealIconFiles() : ScratchTest("real20") {}
     // Entry `index` (1-based) of `file` as icotool extracts it.
     icotest::Rgba Extracted(const fs::path& file, int index) {
-        icotest::Rgba r;
-        const fs::path png = dir_ / ("x" + std::to_string(++extracts_) + ".png");
-        EXPECT_TRUE(IcoExtract(file, index, png)) << file << " entry " << index;
-        EXPECT_TRUE(icotest::ReadRgba(png, r));
-        return r;
+        return ExtractedRgba(file, index, dir_ / ("x" + std::to_string(++extracts_) + ".png"));
     }
     // A copy of the file in the scratch folder.
     fs::path Copy(const std::string& from, const std::string& name) {

@@ -131,6 +131,15 @@ inline bool IcoExtract(const fs::path& file, int index, const fs::path& png) {
     return false;
 }
 
+// Entry `index` (1-based) of `file` as icotool -x extracts it to `png`,
+// read back by ImageMagick; failing either fails the test.
+inline icotest::Rgba ExtractedRgba(const fs::path& file, int index, const fs::path& png) {
+    icotest::Rgba r;
+    EXPECT_TRUE(IcoExtract(file, index, png)) << file << " entry " << index;
+    EXPECT_TRUE(icotest::ReadRgba(png, r)) << png;
+    return r;
+}
+
 // The blocks of an ICO/CUR file as its directory gives them (dwBytesInRes
 // bytes at dwImageOffset), split out by Python's struct module into `outDir`.
 inline std::vector<std::vector<uint8_t>> PyBlocks(const fs::path& file, const fs::path& outDir) {
