@@ -26,11 +26,8 @@ namespace {
 std::vector<std::string> Listed(const fs::path& file) {
     std::vector<std::string> out;
     for (const std::string& line : IcoList(file)) {
-        auto field = [&](const std::string& key) {
-            const size_t at = line.find(key);
-            return at == std::string::npos ? std::string("?") : line.substr(at + key.size(), line.find(' ', at) - at - key.size());
-        };
-        out.push_back(field("--width=") + "x" + field("--height=") + "/" + field("--bit-depth="));
+        auto field = [&](const std::string& key) { return std::to_string(ListedValue(line, key)); };
+        out.push_back(field("width") + "x" + field("height") + "/" + field("bit-depth"));
     }
     return out;
 }

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <regex>
 
 #include "editor/shell/icon_open.h"
 #include "editor/shell/icon_save.h"
@@ -24,13 +23,6 @@ using namespace pix::editor;
 using testtools::FileSizeLimit;
 
 namespace {
-
-// One value of an icotool -l line ("--hotspot-x=15" -> 15), -1 when absent.
-int ListedValue(const std::string& line, const std::string& key) {
-    std::smatch m;
-    if (!std::regex_search(line, m, std::regex("--" + key + "=([0-9]+)"))) return -1;
-    return std::stoi(m[1]);
-}
 
 class RealIconFiles : public ScratchTest {
 protected:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +113,13 @@ inline std::vector<std::string> IcoList(const fs::path& file) {
         at = nl + 1;
     }
     return lines;
+}
+
+// One value of an icotool -l line ("--hotspot-x=15" -> 15), -1 when absent.
+inline int ListedValue(const std::string& line, const std::string& key) {
+    std::smatch m;
+    if (!std::regex_search(line, m, std::regex("--" + key + "=([0-9]+)"))) return -1;
+    return std::stoi(m[1]);
 }
 
 // Extracts entry `index` (1-based) of an icon or cursor file with icotool -x.
