@@ -37,13 +37,9 @@ protected:
     void SetUp() override {
         if (!HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
         dir_ = icotest::ScratchDir("multisave20");
-        for (auto [n, side, p] : {std::tuple{"m16", 16, "mask"}, {"big", 256, "alpha"}, {"p32", 32, "pal"},
-                                  {"a48", 48, "alpha"}})
-            ASSERT_TRUE(MakePng(dir_ / (std::string(n) + ".png"), side, side, p));
-        // The PNG entry stands second, so that entries behind it move.
+        ASSERT_TRUE(MakeItemPictures(dir_));
         ico_ = dir_ / "four.ico";
-        ASSERT_TRUE(IcoCreate(ico_, "-b 4 " + Q(dir_ / "m16.png") + " -r " + Q(dir_ / "big.png") + " -b 8 " +
-                                        Q(dir_ / "p32.png") + " -b 32 " + Q(dir_ / "a48.png")));
+        ASSERT_TRUE(IcoCreate(ico_, FourItemArgs(dir_)));
         png_ = testtools::ReadBytes((dir_ / "big.png").string());
         before_ = PyBlocks(ico_, dir_ / "before");
         ASSERT_EQ(before_.size(), 4u);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,24 @@ inline fs::path PatternPng(const fs::path& dir, int w, int h, const std::string&
         EXPECT_TRUE(MakePng(p, w, h, pattern)) << p;
     }
     return p;
+}
+
+// The pictures the multi-item files are made of, as <name>.png in `dir`:
+// m16 (16 x 16 "mask"), p32 (32 x 32 "pal"), a48 (48 x 48 "alpha"), big
+// (256 x 256 "alpha") and a32 (32 x 32 "alpha").
+inline bool MakeItemPictures(const fs::path& dir) {
+    for (auto [name, side, pattern] : {std::tuple{"m16", 16, "mask"}, {"p32", 32, "pal"}, {"a48", 48, "alpha"},
+                                       {"big", 256, "alpha"}, {"a32", 32, "alpha"}})
+        if (!MakePng(dir / (std::string(name) + ".png"), side, side, pattern)) return false;
+    return true;
+}
+
+// icotool -c's arguments for the four-item icon of those pictures: 16 x 16
+// at 4 bits, the 256-px picture as a raw PNG entry (second, so that the
+// entries behind it move), 32 x 32 at 8 bits and 48 x 48 at 32 bits.
+inline std::string FourItemArgs(const fs::path& dir) {
+    return "-b 4 " + Q(dir / "m16.png") + " -r " + Q(dir / "big.png") + " -b 8 " + Q(dir / "p32.png") + " -b 32 " +
+           Q(dir / "a48.png");
 }
 
 // A test with a scratch folder of its own (dir_, named after `name`), made
