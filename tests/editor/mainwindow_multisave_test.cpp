@@ -61,14 +61,15 @@ protected:
         });
         ASSERT_TRUE(w.LoadIconFile(file.string(), true, false, 1, true));
     }
-    // The new entry's pixels (1-based `index`) against the editing area.
-    void ExpectPixelsOfEntry(frmPixolune& w, const fs::path& file, int index) {
+    // The new entry's pixels (1-based `index`) against the editing area,
+    // and against `alpha` when given.
+    void ExpectPixelsOfEntry(frmPixolune& w, const fs::path& file, int index, const pix::ByteGrid* alpha = nullptr) {
         const fs::path png = dir_ / ("entry" + std::to_string(index) + ".png");
         ASSERT_TRUE(IcoExtract(file, index, png));
         icotest::Rgba ref;
         ASSERT_TRUE(icotest::ReadRgba(png, ref));
         EXPECT_EQ(ref.width, w.Edit.picImage.ScaleWidth());
-        EXPECT_EQ(CountMismatches(ref, w.Edit.picImage, w.Middle.picMask.Surface(), nullptr), 0);
+        EXPECT_EQ(CountMismatches(ref, w.Edit.picImage, w.Middle.picMask.Surface(), alpha), 0);
     }
     static void Paint(frmPixolune& w, int x, int y, win::COLORREF c) {
         w.Edit.picImage.PSet(x, y, c);
@@ -175,11 +176,7 @@ TEST_F(MainWindowMultiSave, AnIconWithAlphaReplacesItsOwnEntryAndIsShownOverGrey
     ASSERT_EQ(after.size(), 4u);
     EXPECT_EQ(after[1], png_);
     EXPECT_NE(after[3], before_[3]);
-    const fs::path png = dir_ / "entry4.png";
-    ASSERT_TRUE(IcoExtract(ico_, 4, png));
-    icotest::Rgba ref;
-    ASSERT_TRUE(icotest::ReadRgba(png, ref));
-    EXPECT_EQ(CountMismatches(ref, w.Edit.picImage, w.Middle.picMask.Surface(), &w.ContainerAlpha.Working(0)), 0);
+    ExpectPixelsOfEntry(w, ico_, 4, &w.ContainerAlpha.Working(0));
     w.Containers[0].Changed = false;
     w.Unload();
 }
