@@ -246,8 +246,7 @@ TEST_F(IconMultiChoice, AnItemEqualToTheIconIsTheOnlyOneThatMayBeReplaced) {
 
 TEST_F(IconMultiChoice, CursorItemsAreListedWithTheirColoursAndPreviewedFromTheFile) {
     const fs::path cur = dir_ / "two.cur";
-    ASSERT_TRUE(IcoCreate(cur, "--cursor -X 3 -Y 4 -b 8 " + Q(dir_ / "p32.png") + " --cursor -X 9 -Y 10 -b 32 " +
-                                   Q(dir_ / "a48.png")));
+    ASSERT_TRUE(IcoCreate(cur, TwoCursorArgs(dir_)));
     frmWyIconMulti f;
     HandOver(f, 2, cur, 32, 32, 24);
     FormDriver d(f);

@@ -100,8 +100,7 @@ TEST_F(IconMultiWindow, PickPanelListsPreviewsAndLoads) {
 
 TEST_F(IconMultiWindow, CursorFilesShowHotSpotsAndPreviewFromTheFile) {
     const fs::path cur = dir_ / "two.cur";
-    ASSERT_TRUE(IcoCreate(cur, "--cursor -X 3 -Y 4 -b 8 " + Q(dir_ / "p32.png") + " --cursor -X 9 -Y 10 -b 32 " +
-                                   Q(dir_ / "a48.png")));
+    ASSERT_TRUE(IcoCreate(cur, TwoCursorArgs(dir_)));
     gDialogMode = 0;
     gDialogText = "0";
     gFileSpec = cur.string();

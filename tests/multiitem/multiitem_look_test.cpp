@@ -32,8 +32,7 @@ protected:
         ico_ = dir_ / "application toolbar pictures.ico";
         ASSERT_TRUE(IcoCreate(ico_, FourItemArgs(dir_)));
         cur_ = dir_ / "pointers.cur";
-        ASSERT_TRUE(IcoCreate(cur_, "--cursor -X 3 -Y 4 -b 8 " + Q(dir_ / "p32.png") + " --cursor -X 9 -Y 10 -b 32 " +
-                                        Q(dir_ / "a48.png")));
+        ASSERT_TRUE(IcoCreate(cur_, TwoCursorArgs(dir_)));
         savedSpec_ = gFileSpec;
     }
     void TearDown() override {

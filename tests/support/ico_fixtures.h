@@ -93,6 +93,12 @@ inline std::string FourItemArgs(const fs::path& dir) {
            Q(dir / "a48.png");
 }
 
+// icotool -c's arguments for the two-item cursor of those pictures: 32 x 32
+// at 8 bits with its hot spot at (3, 4), 48 x 48 at 32 bits at (9, 10).
+inline std::string TwoCursorArgs(const fs::path& dir) {
+    return "--cursor -X 3 -Y 4 -b 8 " + Q(dir / "p32.png") + " --cursor -X 9 -Y 10 -b 32 " + Q(dir / "a48.png");
+}
+
 // A test with a scratch folder of its own (dir_, named after `name`), made
 // before each test and removed after it; the test skips when Pillow,
 // icotool or ImageMagick is missing.
