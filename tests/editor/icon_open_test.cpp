@@ -18,17 +18,9 @@ using pix::editor::PlanIconOpen;
 
 namespace {
 
-class IconOpen : public ::testing::Test {
+class IconOpen : public ScratchTest {
 protected:
-    void SetUp() override {
-        if (!HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
-        dir_ = icotest::ScratchDir("open20");
-    }
-    void TearDown() override {
-        if (!dir_.empty()) fs::remove_all(dir_);
-    }
-    fs::path Png(int w, int h, const std::string& pattern) { return PatternPng(dir_, w, h, pattern); }
-    fs::path dir_;
+    IconOpen() : ScratchTest("open20") {}
 };
 
 struct PlanCase {

@@ -19,15 +19,9 @@ using namespace pix::editor;
 
 namespace {
 
-class IconSave : public ::testing::Test {
+class IconSave : public ScratchTest {
 protected:
-    void SetUp() override {
-        if (!HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
-        dir_ = icotest::ScratchDir("save20");
-    }
-    void TearDown() override {
-        if (!dir_.empty()) fs::remove_all(dir_);
-    }
+    IconSave() : ScratchTest("save20") {}
     // An icon file made by icotool from a Pillow picture, opened.
     void Open(const std::string& name, int w, int h, const std::string& pattern, const std::string& args,
               LoadedIcon& out) {
@@ -38,25 +32,9 @@ protected:
         ASSERT_TRUE(DecodePlannedIcon(plan, out).ok());
     }
     icotest::Rgba Extract(const fs::path& file, const std::string& tag) {
-        icotest::Rgba r;
-        EXPECT_TRUE(IcoExtract(file, 1, dir_ / (tag + ".png")));
-        EXPECT_TRUE(icotest::ReadRgba(dir_ / (tag + ".png"), r));
-        return r;
+        return ExtractedRgba(file, 1, dir_ / (tag + ".png"));
     }
-    fs::path dir_;
 };
-
-// Same picture: every alpha equal, and the colour where it is not 0.
-int Differences(const icotest::Rgba& a, const icotest::Rgba& b) {
-    if (a.width != b.width || a.height != b.height) return -1;
-    int bad = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            const uint8_t *p = a.at(x, y), *q = b.at(x, y);
-            if (p[3] != q[3] || (p[3] != 0 && (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]))) ++bad;
-        }
-    return bad;
-}
 
 struct DepthCase {
     const char* name;

@@ -215,13 +215,7 @@ TEST_F(MainWindowCursorPanel, ProceedWritesACursorThatIcotoolReadsWithTheHotSpot
         ASSERT_TRUE(icotest::ReadRgba(dir_ / (stem + "-cur.png"), fromCur));
         ASSERT_EQ(fromCur.width, fromIco.width);
         ASSERT_EQ(fromCur.height, fromIco.height);
-        int bad = 0;
-        for (int y = 0; y < fromIco.height; ++y)
-            for (int x = 0; x < fromIco.width; ++x) {
-                const uint8_t *a = fromIco.at(x, y), *b = fromCur.at(x, y);
-                if (a[3] != b[3] || (a[3] != 0 && (a[0] != b[0] || a[1] != b[1] || a[2] != b[2]))) ++bad;
-            }
-        EXPECT_EQ(bad, 0);
+        EXPECT_EQ(Differences(fromIco, fromCur), 0);
         // The record takes the hot spot and is saved; it still names the icon file.
         const ContainerRecord& r = w.Containers[0];
         EXPECT_EQ(r.HotspotX, c.hotX);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/basWyGlobals.h"
+#include "editor/painted_icon.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/icon_store.h"
 #include "multiitem/frmWyIconMulti.h"
@@ -16,6 +17,7 @@
 using namespace fixtures20;
 using pix::test::DialogAnswer;
 using pix::test::DialogScript;
+using mainwindow_test::PaintedNewIcon;
 using pix::test::FormDriver;
 
 namespace {
@@ -25,15 +27,6 @@ protected:
     void SetUp() override { dir_ = icotest::ScratchDir("filemenu20"); }
     void TearDown() override {
         if (!dir_.empty()) fs::remove_all(dir_);
-    }
-    // A new icon of `side` with a red pixel at (1, 1), marked changed.
-    static void PaintedNewIcon(frmPixolune& w, int newItem) {
-        w.mnuFileNewSub_Click(newItem);
-        w.Edit.picImage.PSet(1, 1, win::RGB(255, 0, 0));
-        w.Middle.picMask.Surface().PSet(1, 1, 0);
-        w.ComposePreview();
-        w.CommitEditingAreaToContainer();
-        w.Containers[w.CurrentContainer].Changed = true;
     }
     fs::path dir_;
     pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};

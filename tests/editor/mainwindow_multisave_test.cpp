@@ -26,11 +26,8 @@ namespace {
 std::vector<std::string> Listed(const fs::path& file) {
     std::vector<std::string> out;
     for (const std::string& line : IcoList(file)) {
-        auto field = [&](const std::string& key) {
-            const size_t at = line.find(key);
-            return at == std::string::npos ? std::string("?") : line.substr(at + key.size(), line.find(' ', at) - at - key.size());
-        };
-        out.push_back(field("--width=") + "x" + field("--height=") + "/" + field("--bit-depth="));
+        auto field = [&](const std::string& key) { return std::to_string(ListedValue(line, key)); };
+        out.push_back(field("width") + "x" + field("height") + "/" + field("bit-depth"));
     }
     return out;
 }
@@ -40,13 +37,9 @@ protected:
     void SetUp() override {
         if (!HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
         dir_ = icotest::ScratchDir("multisave20");
-        for (auto [n, side, p] : {std::tuple{"m16", 16, "mask"}, {"big", 256, "alpha"}, {"p32", 32, "pal"},
-                                  {"a48", 48, "alpha"}})
-            ASSERT_TRUE(MakePng(dir_ / (std::string(n) + ".png"), side, side, p));
-        // The PNG entry stands second, so that entries behind it move.
+        ASSERT_TRUE(MakeItemPictures(dir_));
         ico_ = dir_ / "four.ico";
-        ASSERT_TRUE(IcoCreate(ico_, "-b 4 " + Q(dir_ / "m16.png") + " -r " + Q(dir_ / "big.png") + " -b 8 " +
-                                        Q(dir_ / "p32.png") + " -b 32 " + Q(dir_ / "a48.png")));
+        ASSERT_TRUE(IcoCreate(ico_, FourItemArgs(dir_)));
         png_ = testtools::ReadBytes((dir_ / "big.png").string());
         before_ = PyBlocks(ico_, dir_ / "before");
         ASSERT_EQ(before_.size(), 4u);
@@ -68,14 +61,15 @@ protected:
         });
         ASSERT_TRUE(w.LoadIconFile(file.string(), true, false, 1, true));
     }
-    // The new entry's pixels (1-based `index`) against the editing area.
-    void ExpectPixelsOfEntry(frmPixolune& w, const fs::path& file, int index) {
+    // The new entry's pixels (1-based `index`) against the editing area,
+    // and against `alpha` when given.
+    void ExpectPixelsOfEntry(frmPixolune& w, const fs::path& file, int index, const pix::ByteGrid* alpha = nullptr) {
         const fs::path png = dir_ / ("entry" + std::to_string(index) + ".png");
         ASSERT_TRUE(IcoExtract(file, index, png));
         icotest::Rgba ref;
         ASSERT_TRUE(icotest::ReadRgba(png, ref));
         EXPECT_EQ(ref.width, w.Edit.picImage.ScaleWidth());
-        EXPECT_EQ(CountMismatches(ref, w.Edit.picImage, w.Middle.picMask.Surface(), nullptr), 0);
+        EXPECT_EQ(CountMismatches(ref, w.Edit.picImage, w.Middle.picMask.Surface(), alpha), 0);
     }
     static void Paint(frmPixolune& w, int x, int y, win::COLORREF c) {
         w.Edit.picImage.PSet(x, y, c);
@@ -182,11 +176,7 @@ TEST_F(MainWindowMultiSave, AnIconWithAlphaReplacesItsOwnEntryAndIsShownOverGrey
     ASSERT_EQ(after.size(), 4u);
     EXPECT_EQ(after[1], png_);
     EXPECT_NE(after[3], before_[3]);
-    const fs::path png = dir_ / "entry4.png";
-    ASSERT_TRUE(IcoExtract(ico_, 4, png));
-    icotest::Rgba ref;
-    ASSERT_TRUE(icotest::ReadRgba(png, ref));
-    EXPECT_EQ(CountMismatches(ref, w.Edit.picImage, w.Middle.picMask.Surface(), &w.ContainerAlpha.Working(0)), 0);
+    ExpectPixelsOfEntry(w, ico_, 4, &w.ContainerAlpha.Working(0));
     w.Containers[0].Changed = false;
     w.Unload();
 }

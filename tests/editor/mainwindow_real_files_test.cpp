@@ -10,6 +10,7 @@
 
 #include "app/basWyGlobals.h"
 #include "app/basWyStart.h"
+#include "editor/painted_icon.h"
 #include "editor/shell/frmPixolune.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "platform/screen.h"
@@ -37,15 +38,6 @@ protected:
     void TearDown() override {
         folders_.reset();
         if (!dir_.empty()) fs::remove_all(dir_);
-    }
-    // A new 32 x 32 icon with a red pixel at (1, 1), marked changed.
-    static void PaintedNewIcon(frmPixolune& w) {
-        w.mnuFileNewSub_Click(3);
-        w.Edit.picImage.PSet(1, 1, win::RGB(255, 0, 0));
-        w.Middle.picMask.Surface().PSet(1, 1, 0);
-        w.ComposePreview();
-        w.CommitEditingAreaToContainer();
-        w.Containers[w.CurrentContainer].Changed = true;
     }
     // File > Open with the dialog answering `path`.
     static void Open(frmPixolune& w, const std::string& path) {
@@ -198,7 +190,7 @@ TEST_F(MainWindowRealFiles, AFailedSaveKeepsTheOldFileAndTheChange) {
         fs::create_directories(folder);
         frmPixolune w;
         FormDriver d(w);
-        PaintedNewIcon(w);
+        mainwindow_test::PaintedNewIcon(w, 3);  // 32 x 32
         const fs::path saved = folder / "saved.ico";
         {
             DialogScript dialogs({DialogAnswer::FileChosen(saved.string())});

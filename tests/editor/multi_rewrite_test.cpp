@@ -22,15 +22,9 @@ protected:
     void SetUp() override {
         if (!HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
         dir_ = icotest::ScratchDir("rewrite20");
-        ASSERT_TRUE(MakePng(dir_ / "m16.png", 16, 16, "mask"));
-        ASSERT_TRUE(MakePng(dir_ / "p32.png", 32, 32, "pal"));
-        ASSERT_TRUE(MakePng(dir_ / "a48.png", 48, 48, "alpha"));
-        ASSERT_TRUE(MakePng(dir_ / "big.png", 256, 256, "alpha"));
-        ASSERT_TRUE(MakePng(dir_ / "a32.png", 32, 32, "alpha"));
+        ASSERT_TRUE(MakeItemPictures(dir_));
         ico_ = dir_ / "multi.ico";
-        // The PNG entry stands second, so that entries behind it move.
-        ASSERT_TRUE(IcoCreate(ico_, "-b 4 " + Q(dir_ / "m16.png") + " -r " + Q(dir_ / "big.png") + " -b 8 " +
-                                        Q(dir_ / "p32.png") + " -b 32 " + Q(dir_ / "a48.png")));
+        ASSERT_TRUE(IcoCreate(ico_, FourItemArgs(dir_)));
         // The icon being edited: a 32 x 32 32-bpp icon with alpha.
         ASSERT_TRUE(IcoCreate(dir_ / "edit.ico", Q(dir_ / "a32.png")));
         ASSERT_TRUE(DecodePlannedIcon(PlanIconOpen((dir_ / "edit.ico").string(), false, false, 1), edit_).ok());
@@ -43,10 +37,7 @@ protected:
     }
     // The pixels of entry `index` (1-based) of a file as icotool extracts them.
     icotest::Rgba Pixels(const fs::path& file, int index, const std::string& tag) {
-        icotest::Rgba r;
-        EXPECT_TRUE(IcoExtract(file, index, dir_ / (tag + ".png")));
-        EXPECT_TRUE(icotest::ReadRgba(dir_ / (tag + ".png"), r));
-        return r;
+        return ExtractedRgba(file, index, dir_ / (tag + ".png"));
     }
     fs::path dir_, ico_;
     LoadedIcon edit_;

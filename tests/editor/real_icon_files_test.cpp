@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <regex>
 
 #include "editor/shell/icon_open.h"
 #include "editor/shell/icon_save.h"
@@ -25,29 +24,17 @@ using testtools::FileSizeLimit;
 
 namespace {
 
-// One value of an icotool -l line ("--hotspot-x=15" -> 15), -1 when absent.
-int ListedValue(const std::string& line, const std::string& key) {
-    std::smatch m;
-    if (!std::regex_search(line, m, std::regex("--" + key + "=([0-9]+)"))) return -1;
-    return std::stoi(m[1]);
-}
-
-class RealIconFiles : public ::testing::Test {
+class RealIconFiles : public ScratchTest {
 protected:
-    void SetUp() override {
-        if (!HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
-        dir_ = icotest::ScratchDir("real20");
-    }
-    void TearDown() override {
-        if (!dir_.empty()) fs::remove_all(dir_);
-    }
+    RealIconFiles() : ScratchTest("real20") {}
     // Entry `index` (1-based) of `file` as icotool extracts it.
     icotest::Rgba Extracted(const fs::path& file, int index) {
-        icotest::Rgba r;
-        const fs::path png = dir_ / ("x" + std::to_string(++extracts_) + ".png");
-        EXPECT_TRUE(IcoExtract(file, index, png)) << file << " entry " << index;
-        EXPECT_TRUE(icotest::ReadRgba(png, r));
-        return r;
+        return ExtractedRgba(file, index, dir_ / ("x" + std::to_string(++extracts_) + ".png"));
+    }
+    // The manager's temporary folder (with its trailing "/") in the scratch folder.
+    std::string TempFolder() {
+        fs::create_directories(dir_ / "tmp");
+        return (dir_ / "tmp").string() + "/";
     }
     // A copy of the file in the scratch folder.
     fs::path Copy(const std::string& from, const std::string& name) {
@@ -55,7 +42,6 @@ protected:
         fs::copy_file(from, to, fs::copy_options::overwrite_existing);
         return to;
     }
-    fs::path dir_;
     int extracts_ = 0;
 };
 
@@ -161,8 +147,7 @@ TEST_F(RealIconFiles, ItemsLoadThroughTheManager) {
         {debsamples::kDoublecmdIco, {32, 32, 32, 32, 32, 32}, 6},
         {debsamples::kDoublecmdFolderLink, {32, 32, 8}, -1},
     };
-    const std::string temp = (dir_ / "tmp").string() + "/";
-    fs::create_directories(temp);
+    const std::string temp = TempFolder();
     std::string skipped;
     for (const Case& c : cases) {
         const std::string ico = debsamples::FindOrNote(c.file, skipped);
@@ -211,8 +196,7 @@ TEST_F(RealIconFiles, SavedAgainWithTheSamePixels) {
         {kDoublecmdIco, 3, false, 32},
         {kDoublecmdFolderLink, 2, false, 8},
     };
-    const std::string temp = (dir_ / "tmp").string() + "/";
-    fs::create_directories(temp);
+    const std::string temp = TempFolder();
     std::string skipped;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.path);
@@ -240,28 +224,16 @@ TEST_F(RealIconFiles, SavedAgainWithTheSamePixels) {
         const icotest::Rgba got = Extracted(out, 1);
         ASSERT_EQ(got.width, want.width);
         ASSERT_EQ(got.height, want.height);
-        int bad = 0;
-        for (int y = 0; y < got.height; ++y)
-            for (int x = 0; x < got.width; ++x) {
-                const uint8_t *p = got.at(x, y), *q = want.at(x, y);
-                if (p[3] != q[3] || (p[3] != 0 && (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]))) ++bad;
-            }
-        EXPECT_EQ(bad, 0);
+        EXPECT_EQ(Differences(got, want), 0);
     }
     if (!skipped.empty()) GTEST_SKIP() << skipped;
-}
-
-// The PNG entry as icotool -x writes it.
-fs::path IcotoolPng(const fs::path& file, int index, const fs::path& to) {
-    return IcoExtract(file, index, to) ? to : fs::path();
 }
 
 TEST_F(RealIconFiles, ReplaceAndAddOnDoublecmdKeepThePngBlock) {
     PIX_SAMPLE_OR_SKIP(original, debsamples::kDoublecmdIco);
     // The icon being edited: a 32 x 32 item of the file itself, drawn over.
     LoadedIcon edit;
-    const std::string temp = (dir_ / "tmp").string() + "/";
-    fs::create_directories(temp);
+    const std::string temp = TempFolder();
     ASSERT_TRUE(DecodeMultiItemEntry(original, 2, temp, edit).ok());
     edit.image.PSet(5, 5, win::RGB(1, 2, 3));
     edit.mask.PSet(5, 5, 0);
@@ -273,8 +245,9 @@ TEST_F(RealIconFiles, ReplaceAndAddOnDoublecmdKeepThePngBlock) {
     const auto before = PyBlocks(original, dir_ / "before");
     ASSERT_EQ(before.size(), 7u);
     ASSERT_EQ(std::vector<uint8_t>(before[6].begin(), before[6].begin() + 4), (std::vector<uint8_t>{0x89, 'P', 'N', 'G'}));
-    const fs::path pngBefore = IcotoolPng(original, 7, dir_ / "png-before.png");
-    ASSERT_FALSE(pngBefore.empty());
+    // The PNG entry as icotool -x writes it.
+    const fs::path pngBefore = dir_ / "png-before.png";
+    ASSERT_TRUE(IcoExtract(original, 7, pngBefore));
 
     struct Case {
         const char* name;
@@ -320,8 +293,8 @@ TEST_F(RealIconFiles, ReplaceAndAddOnDoublecmdKeepThePngBlock) {
         EXPECT_EQ(ListedValue(list[c.newAt], "width"), 32) << list[c.newAt];
         EXPECT_EQ(ListedValue(list[c.newAt], "bit-depth"), 32) << list[c.newAt];
         // icotool -x gives the same PNG file as before (cmp).
-        const fs::path pngAfter = IcotoolPng(f, c.pngAt + 1, dir_ / "png-after.png");
-        ASSERT_FALSE(pngAfter.empty());
+        const fs::path pngAfter = dir_ / "png-after.png";
+        ASSERT_TRUE(IcoExtract(f, c.pngAt + 1, pngAfter));
         EXPECT_EQ(Shell("cmp " + Q(pngBefore) + " " + Q(pngAfter)), 0);
         // The new entry holds the edited pixels.
         const icotest::Rgba got = Extracted(f, c.newAt + 1);
@@ -395,8 +368,7 @@ TEST_F(RealIconFiles, SavesOntoAFullDiskKeepTheOldFile) {
 TEST_F(RealIconFiles, RewritesOntoAFullDiskKeepTheOldFile) {
     PIX_SAMPLE_OR_SKIP(original, debsamples::kDoublecmdIco);
     LoadedIcon edit;
-    const std::string temp = (dir_ / "tmp").string() + "/";
-    fs::create_directories(temp);
+    const std::string temp = TempFolder();
     ASSERT_TRUE(DecodeMultiItemEntry(original, 3, temp, edit).ok());
     auto item = ItemFromPictures(edit.image, edit.mask, edit.alpha, true);
     ASSERT_TRUE(item.ok());

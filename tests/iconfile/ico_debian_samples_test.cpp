@@ -39,9 +39,7 @@ TEST_P(DebianSamples, EveryEntryMatchesIcotool) {
     const Sample& s = GetParam();
     if (!fs::exists(s.path)) GTEST_SKIP() << s.path << " missing (package nsis-common)";
     if (!HaveTool("icotool") || !HaveTool("convert") || !HaveTool("sha256sum")) GTEST_SKIP() << "tools missing";
-    std::string sum;
-    Shell("sha256sum " + Q(s.path), &sum);
-    if (sum.compare(0, 64, s.sha256) != 0) GTEST_SKIP() << s.path << " is not the pinned file";
+    if (!testtools::HasSha256(s.path, s.sha256)) GTEST_SKIP() << s.path << " is not the pinned file";
 
     pix::Bytes file;
     ASSERT_TRUE(pix::ReadWholeFile(s.path, file));

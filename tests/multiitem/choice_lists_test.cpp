@@ -12,17 +12,9 @@ using namespace pix::multiitem;
 
 namespace {
 
-class ChoiceListsTest : public ::testing::Test {
+class ChoiceListsTest : public ScratchTest {
 protected:
-    void SetUp() override {
-        if (!HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
-        dir_ = icotest::ScratchDir("choice20");
-    }
-    void TearDown() override {
-        if (!dir_.empty()) fs::remove_all(dir_);
-    }
-    std::string Png(int w, int h, const std::string& pattern) { return Q(PatternPng(dir_, w, h, pattern)); }
-    fs::path dir_;
+    ChoiceListsTest() : ScratchTest("choice20") {}
 };
 
 TEST_F(ChoiceListsTest, EveryItemListedAndEqualItemsFound) {
@@ -34,8 +26,8 @@ TEST_F(ChoiceListsTest, EveryItemListedAndEqualItemsFound) {
         std::vector<std::string> lines;
         int duplicates, first;
     };
-    const std::string m16 = Png(16, 16, "mask"), p32 = Png(32, 32, "pal"), big = Png(256, 256, "alpha"),
-                      a48 = Png(48, 48, "alpha"), tiny = Png(7, 7, "mask"), m32 = Png(32, 32, "mask");
+    const std::string m16 = Q(Png(16, 16, "mask")), p32 = Q(Png(32, 32, "pal")), big = Q(Png(256, 256, "alpha")),
+                      a48 = Q(Png(48, 48, "alpha")), tiny = Q(Png(7, 7, "mask")), m32 = Q(Png(32, 32, "mask"));
     const Case cases[] = {
         {"a PNG item of the icon's size is not equal to it", "-b 4 " + m16 + " -r " + big, 0, 256, 256, 32,
          {"Ref 1  \t04 BPP\t16-Color\t  16 x 16", ""}, 0, -1},

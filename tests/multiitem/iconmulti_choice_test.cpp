@@ -27,14 +27,10 @@ protected:
     void SetUp() override {
         if (!HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
         dir_ = icotest::ScratchDir("multichoice20");
-        for (auto [n, w, p] : {std::tuple{"m16", 16, "mask"}, {"p32", 32, "pal"}, {"a48", 48, "alpha"},
-                               {"big", 256, "alpha"}, {"a32", 32, "alpha"}})
-            ASSERT_TRUE(MakePng(dir_ / (std::string(n) + ".png"), w, w, p));
+        ASSERT_TRUE(MakeItemPictures(dir_));
         // Five items: 16 x 16 4-bit, the PNG, 32 x 32 8-bit, 48 x 48 and 32 x 32 32-bit.
         ico_ = dir_ / "five.ico";
-        ASSERT_TRUE(IcoCreate(ico_, "-b 4 " + Q(dir_ / "m16.png") + " -r " + Q(dir_ / "big.png") + " -b 8 " +
-                                        Q(dir_ / "p32.png") + " -b 32 " + Q(dir_ / "a48.png") + " -b 32 " +
-                                        Q(dir_ / "a32.png")));
+        ASSERT_TRUE(IcoCreate(ico_, FourItemArgs(dir_) + " -b 32 " + Q(dir_ / "a32.png")));
         savedSpec_ = gFileSpec;
         savedCodec_ = gGdipAvailable;
     }
@@ -250,8 +246,7 @@ TEST_F(IconMultiChoice, AnItemEqualToTheIconIsTheOnlyOneThatMayBeReplaced) {
 
 TEST_F(IconMultiChoice, CursorItemsAreListedWithTheirColoursAndPreviewedFromTheFile) {
     const fs::path cur = dir_ / "two.cur";
-    ASSERT_TRUE(IcoCreate(cur, "--cursor -X 3 -Y 4 -b 8 " + Q(dir_ / "p32.png") + " --cursor -X 9 -Y 10 -b 32 " +
-                                   Q(dir_ / "a48.png")));
+    ASSERT_TRUE(IcoCreate(cur, TwoCursorArgs(dir_)));
     frmWyIconMulti f;
     HandOver(f, 2, cur, 32, 32, 24);
     FormDriver d(f);

@@ -24,12 +24,9 @@ protected:
     void SetUp() override {
         if (!HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
         dir_ = icotest::ScratchDir("multiwin20");
-        for (auto [n, w, p] : {std::tuple{"m16", 16, "mask"}, {"p32", 32, "pal"}, {"a48", 48, "alpha"},
-                               {"big", 256, "alpha"}, {"a32", 32, "alpha"}})
-            ASSERT_TRUE(MakePng(dir_ / (std::string(n) + ".png"), w, w, p));
+        ASSERT_TRUE(MakeItemPictures(dir_));
         ico_ = dir_ / "four.ico";
-        ASSERT_TRUE(IcoCreate(ico_, "-b 4 " + Q(dir_ / "m16.png") + " -r " + Q(dir_ / "big.png") + " -b 8 " +
-                                        Q(dir_ / "p32.png") + " -b 32 " + Q(dir_ / "a48.png")));
+        ASSERT_TRUE(IcoCreate(ico_, FourItemArgs(dir_)));
         savedSpec_ = gFileSpec;
     }
     void TearDown() override {
@@ -103,8 +100,7 @@ TEST_F(IconMultiWindow, PickPanelListsPreviewsAndLoads) {
 
 TEST_F(IconMultiWindow, CursorFilesShowHotSpotsAndPreviewFromTheFile) {
     const fs::path cur = dir_ / "two.cur";
-    ASSERT_TRUE(IcoCreate(cur, "--cursor -X 3 -Y 4 -b 8 " + Q(dir_ / "p32.png") + " --cursor -X 9 -Y 10 -b 32 " +
-                                   Q(dir_ / "a48.png")));
+    ASSERT_TRUE(IcoCreate(cur, TwoCursorArgs(dir_)));
     gDialogMode = 0;
     gDialogText = "0";
     gFileSpec = cur.string();

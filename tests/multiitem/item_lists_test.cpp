@@ -13,16 +13,9 @@ using namespace pix::multiitem;
 
 namespace {
 
-class ItemLists : public ::testing::Test {
+class ItemLists : public ScratchTest {
 protected:
-    void SetUp() override {
-        if (!HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
-        dir_ = icotest::ScratchDir("lists20");
-    }
-    void TearDown() override {
-        if (!dir_.empty()) fs::remove_all(dir_);
-    }
-    fs::path Png(int w, int h, const std::string& pattern) { return PatternPng(dir_, w, h, pattern); }
+    ItemLists() : ScratchTest("lists20") {}
     PickLists Lists(const std::string& name, const std::string& args, int kind = 0) {
         const fs::path f = dir_ / name;
         EXPECT_TRUE(IcoCreate(f, args));
@@ -30,7 +23,6 @@ protected:
         EXPECT_TRUE(file.ReadMultiItemFile(f.string())) << file.LastError();
         return BuildPickLists(file.Entries, file.ItemData, kind);
     }
-    fs::path dir_;
 };
 
 TEST_F(ItemLists, EditableItemsPreselectionAndTotals) {

@@ -28,15 +28,11 @@ protected:
         // A long folder name: the file's name is shown compacted.
         dir_ = icotest::ScratchDir("multilook") / "icons of the project kept for the release of the next version";
         fs::create_directories(dir_);
-        for (auto [n, w, p] : {std::tuple{"m16", 16, "mask"}, {"p32", 32, "pal"}, {"a48", 48, "alpha"},
-                               {"big", 256, "alpha"}})
-            ASSERT_TRUE(MakePng(dir_ / (std::string(n) + ".png"), w, w, p));
+        ASSERT_TRUE(MakeItemPictures(dir_));
         ico_ = dir_ / "application toolbar pictures.ico";
-        ASSERT_TRUE(IcoCreate(ico_, "-b 4 " + Q(dir_ / "m16.png") + " -r " + Q(dir_ / "big.png") + " -b 8 " +
-                                        Q(dir_ / "p32.png") + " -b 32 " + Q(dir_ / "a48.png")));
+        ASSERT_TRUE(IcoCreate(ico_, FourItemArgs(dir_)));
         cur_ = dir_ / "pointers.cur";
-        ASSERT_TRUE(IcoCreate(cur_, "--cursor -X 3 -Y 4 -b 8 " + Q(dir_ / "p32.png") + " --cursor -X 9 -Y 10 -b 32 " +
-                                        Q(dir_ / "a48.png")));
+        ASSERT_TRUE(IcoCreate(cur_, TwoCursorArgs(dir_)));
         savedSpec_ = gFileSpec;
     }
     void TearDown() override {

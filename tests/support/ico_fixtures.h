@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <regex>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi.h"
@@ -72,6 +75,51 @@ inline fs::path PatternPng(const fs::path& dir, int w, int h, const std::string&
     return p;
 }
 
+// The pictures the multi-item files are made of, as <name>.png in `dir`:
+// m16 (16 x 16 "mask"), p32 (32 x 32 "pal"), a48 (48 x 48 "alpha"), big
+// (256 x 256 "alpha") and a32 (32 x 32 "alpha").
+inline bool MakeItemPictures(const fs::path& dir) {
+    for (auto [name, side, pattern] : {std::tuple{"m16", 16, "mask"}, {"p32", 32, "pal"}, {"a48", 48, "alpha"},
+                                       {"big", 256, "alpha"}, {"a32", 32, "alpha"}})
+        if (!MakePng(dir / (std::string(name) + ".png"), side, side, pattern)) return false;
+    return true;
+}
+
+// icotool -c's arguments for the four-item icon of those pictures: 16 x 16
+// at 4 bits, the 256-px picture as a raw PNG entry (second, so that the
+// entries behind it move), 32 x 32 at 8 bits and 48 x 48 at 32 bits.
+inline std::string FourItemArgs(const fs::path& dir) {
+    return "-b 4 " + Q(dir / "m16.png") + " -r " + Q(dir / "big.png") + " -b 8 " + Q(dir / "p32.png") + " -b 32 " +
+           Q(dir / "a48.png");
+}
+
+// icotool -c's arguments for the two-item cursor of those pictures: 32 x 32
+// at 8 bits with its hot spot at (3, 4), 48 x 48 at 32 bits at (9, 10).
+inline std::string TwoCursorArgs(const fs::path& dir) {
+    return "--cursor -X 3 -Y 4 -b 8 " + Q(dir / "p32.png") + " --cursor -X 9 -Y 10 -b 32 " + Q(dir / "a48.png");
+}
+
+// A test with a scratch folder of its own (dir_, named after `name`), made
+// before each test and removed after it; the test skips when Pillow,
+// icotool or ImageMagick is missing.
+class ScratchTest : public ::testing::Test {
+protected:
+    explicit ScratchTest(std::string name) : name_(std::move(name)) {}
+    void SetUp() override {
+        if (!HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
+        dir_ = icotest::ScratchDir(name_);
+    }
+    void TearDown() override {
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+    // PatternPng in the scratch folder.
+    fs::path Png(int w, int h, const std::string& pattern) { return PatternPng(dir_, w, h, pattern); }
+    fs::path dir_;
+
+private:
+    std::string name_;
+};
+
 // icotool -c with the given arguments (file names quoted by the caller).
 inline bool IcoCreate(const fs::path& out, const std::string& args) {
     return Shell("icotool -c -o " + Q(out) + " " + args + " 2>/dev/null") == 0;
@@ -92,6 +140,13 @@ inline std::vector<std::string> IcoList(const fs::path& file) {
     return lines;
 }
 
+// One value of an icotool -l line ("--hotspot-x=15" -> 15), -1 when absent.
+inline int ListedValue(const std::string& line, const std::string& key) {
+    std::smatch m;
+    if (!std::regex_search(line, m, std::regex("--" + key + "=([0-9]+)"))) return -1;
+    return std::stoi(m[1]);
+}
+
 // Extracts entry `index` (1-based) of an icon or cursor file with icotool -x.
 // Every entry is extracted (icotool's -i goes wrong behind a PNG entry) and
 // the one named <stem>_<index>_<size>.png is kept.
@@ -107,6 +162,15 @@ inline bool IcoExtract(const fs::path& file, int index, const fs::path& png) {
         return true;
     }
     return false;
+}
+
+// Entry `index` (1-based) of `file` as icotool -x extracts it to `png`,
+// read back by ImageMagick; failing either fails the test.
+inline icotest::Rgba ExtractedRgba(const fs::path& file, int index, const fs::path& png) {
+    icotest::Rgba r;
+    EXPECT_TRUE(IcoExtract(file, index, png)) << file << " entry " << index;
+    EXPECT_TRUE(icotest::ReadRgba(png, r)) << png;
+    return r;
 }
 
 // The blocks of an ICO/CUR file as its directory gives them (dwBytesInRes
@@ -131,6 +195,19 @@ for i in range(n):
         out.push_back(testtools::ReadBytes((outDir / name).string()));
     }
     return out;
+}
+
+// Same picture: every alpha equal, and the colour where it is not 0; -1
+// when the sizes differ.
+inline int Differences(const icotest::Rgba& a, const icotest::Rgba& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    int bad = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const uint8_t *p = a.at(x, y), *q = b.at(x, y);
+            if (p[3] != q[3] || (p[3] != 0 && (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]))) ++bad;
+        }
+    return bad;
 }
 
 // Compares a decoded picture pair (and alpha grid when `withAlpha`) with

@@ -1,0 +1,19 @@
+// A new icon drawn on in the main window, as the File menu's tests start:
+// item `newItem` of File > New with a red pixel at (1, 1), composed,
+// committed to its container and marked changed.
+#pragma once
+
+#include "editor/shell/frmPixolune.h"
+
+namespace mainwindow_test {
+
+inline void PaintedNewIcon(frmPixolune& w, int newItem) {
+    w.mnuFileNewSub_Click(newItem);
+    w.Edit.picImage.PSet(1, 1, win::RGB(255, 0, 0));
+    w.Middle.picMask.Surface().PSet(1, 1, 0);
+    w.ComposePreview();
+    w.CommitEditingAreaToContainer();
+    w.Containers[w.CurrentContainer].Changed = true;
+}
+
+}  // namespace mainwindow_test
