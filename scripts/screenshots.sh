@@ -29,7 +29,9 @@
 #                  (frmWySizeOfNew, _mode1, _mode2);
 #   test_tools     the import-and-crop window (frmWyImportCrop_crop, empty;
 #                  _crop_region, a large picture with a region drawn;
-#                  _whole).
+#                  _whole); the text dialog in each of the six write
+#                  styles (frmWyText_0.._5) and the alpha editor on icons
+#                  of 16, 32 and 64 pixels (frmWyAlpha_16, _32, _64).
 #   scripts/screenshots.sh [OUTDIR]     (default: build-screens/screenshots/)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -52,6 +54,6 @@ cd "$build"
 "$build/tests/test_editor" --gtest_filter="MainWindowLayout*:ColourWindow.TheFourPagesLookAsDrawn:MainWindowPanelsLook*" >/dev/null 2>&1
 # The multi-item manager, the size dialog and the import window.
 "$build/tests/test_multiitem" --gtest_filter="MultiItemLook*:SizeOfNewLook*" >/dev/null 2>&1
-"$build/tests/test_tools" --gtest_filter="ImportCropLook*" >/dev/null 2>&1
+"$build/tests/test_tools" --gtest_filter="ImportCropLook*:TextDialog.SixStylesLookFinished:AlphaWindowLook*" >/dev/null 2>&1
 echo "screenshots in $out:"
 ls -1 "$out"

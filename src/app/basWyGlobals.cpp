@@ -27,6 +27,7 @@ int16_t gTextFontSizeIndex = 0;
 int16_t gTextFontIndex = 0;
 int16_t gTextAngle = 0;
 int16_t gTextSuspendAntialias = 0;
+int16_t gTextBold = 0, gTextItalic = 0, gTextUnderline = 0;
 std::string gAniName, gAniArtist;
 int16_t gGroupSizeIndex = 0;
 int16_t gGroupItemIndex = 0;
@@ -55,6 +56,7 @@ void SetRunTimeDefaults() {
     gTextFontIndex = -1;
     gTextAngle = -361;
     gTextSuspendAntialias = -1;
+    gTextBold = gTextItalic = gTextUnderline = -1;
     gGroupSizeIndex = -1;
     gGroupItemIndex = -1;
 }

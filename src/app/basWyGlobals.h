@@ -53,6 +53,7 @@ extern int16_t gTextFontSizeIndex;
 extern int16_t gTextFontIndex;
 extern int16_t gTextAngle;       // valid -360..360
 extern int16_t gTextSuspendAntialias;
+extern int16_t gTextBold, gTextItalic, gTextUnderline;  // the text dialog's toggles after a click (-1 pressed)
 extern std::string gAniName, gAniArtist;
 extern int16_t gGroupSizeIndex;
 extern int16_t gGroupItemIndex;
@@ -148,6 +149,9 @@ using basWyMain::gTextFontIndex;
 using basWyMain::gTextFontSizeIndex;
 using basWyMain::gTextSampleBackColor;
 using basWyMain::gTextSuspendAntialias;
+using basWyMain::gTextBold;
+using basWyMain::gTextItalic;
+using basWyMain::gTextUnderline;
 using basWyMain::gTextWriteStyle;
 using basWyMain::gThumbSelection;
 using basWyMain::gWinFolder;

@@ -453,9 +453,10 @@ TEST_F(ColourWindow, AlphaIconHoldViewPlotAndReport) {
     EXPECT_EQ(boxes.shown()[1].prompt, std::to_string(fs::file_size(ico)) + " bytes when saved to a single-icon file.");
     EXPECT_EQ(boxes.shown()[0].title, "Pixolune");
 
-    // The Alpha menu: the editor's item is not offered; converting keeps the look.
+    // The Alpha menu: the editor's item is offered; converting (through the
+    // editor, which asks at once) keeps the look.
     w.mnuAlpha_Click();
-    EXPECT_FALSE(w.mnuAlphaSub[0].Visible());
+    EXPECT_TRUE(w.mnuAlphaSub[0].Visible());
     EXPECT_TRUE(w.mnuAlphaSub[1].Enabled());
     {
         pix::MsgBoxScript convert({{"Change the current icon to 24 BPP.", vbYes}});

@@ -385,6 +385,20 @@ public:
     void cmdScreenColor_Click();
 
     // =====================================================================
+    // Text menu and text placement (canvas/frmPixolune_text.cpp); the alpha
+    // editor's hand-over (colour/frmPixolune_alphaeditor.cpp)
+    // =====================================================================
+
+    pix::forms::ControlArray<pix::forms::Menu> mnuTextSub;
+    void InitTextPlacement();
+    void mnuText_Click();
+    void mnuTextSub_Click(int index);
+    // Runs the text dialog and floats its text on the icon: a new text at
+    // the top left, an edited one where the old one stood.
+    void PlaceText(bool newText);
+    void InitAlphaEditor();
+
+    // =====================================================================
     // Toolbar (frmPixolune_toolbar.cpp)
     // =====================================================================
 

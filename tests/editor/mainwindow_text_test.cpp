@@ -1,0 +1,187 @@
+// Text placement in the main window: a Text menu command runs the text
+// dialog (driven offscreen) and floats its text at the icon's top left with
+// the Region tool raised; the text moves with the mouse, a right press
+// inside it edits it again in place, the next Text command asks whether to
+// fix it; Undo takes it away in one step; the frame is painted over the
+// canvas only; a dialog closed without Proceed places nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/basWyGlobals.h"
+#include "editor/shell/frmPixolune.h"
+#include "platform/screen.h"
+#include "support/formdriver.h"
+#include "support/msgbox_script.h"
+#include "support/testtools.h"
+#include "tools/frmWyText.h"
+
+namespace {
+
+// A 32 x 32 opaque red icon made by ImageMagick and icotool.
+std::string MakeIcon(const testtools::ScratchDir& dir) {
+    const std::string png = dir / "in.png", ico = dir / "in.ico";
+    if (!testtools::RunCmd("convert -size 32x32 xc:'rgb(255,0,0)' -alpha set PNG32:" + testtools::Quote(png)))
+        return "";
+    if (!testtools::RunCmd("icotool -c -b 24 -o " + testtools::Quote(ico) + " " + testtools::Quote(png))) return "";
+    return ico;
+}
+
+// What the dialog does once it shows: type `text` and Proceed, or with an
+// empty text Cancel; `close` shuts it without either.
+void DriveTextDialog(const std::string& text, bool close = false) {
+    pix::forms::OnNextModalShow([text, close](pix::forms::Form& f) {
+        auto& dialog = static_cast<frmWyText&>(f);
+        if (close) {
+            dialog.Unload();
+            return;
+        }
+        if (text.empty()) {
+            dialog.cmdCancel.PerformClick();
+            return;
+        }
+        dialog.txbTextEntry.SetText(text);
+        dialog.cboFontSize.SetListIndex(3);  // 10 points
+        dialog.cmdProceed.PerformClick();
+    });
+}
+
+uint32_t Px(const win::Bitmap& b, int x, int y) { return pix::editor::PixelAt(b, x, y); }
+
+std::vector<uint32_t> Pixels(const win::Bitmap& b) {
+    std::vector<uint32_t> v;
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x) v.push_back(Px(b, x, y));
+    return v;
+}
+
+class MainWindowText : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testtools::HaveTool("icotool") || !testtools::HaveTool("convert")) GTEST_SKIP() << "icotool missing";
+        ico = MakeIcon(dir);
+        ASSERT_FALSE(ico.empty());
+        basWyMain::SetRunTimeDefaults();
+        gTextEntry.clear();
+        gTextColor = 0;  // black text on the red icon
+    }
+    void TearDown() override { basWyMain::SetRunTimeDefaults(); }
+    testtools::ScratchDir dir;
+    std::string ico;
+    pix::ScreenOverride screen{{1280, 1024, 32, 96, 96}};
+};
+
+TEST_F(MainWindowText, PlacedMovedEditedAndUndone) {
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    w.mnuText_Click();
+    EXPECT_FALSE(w.mnuTextSub[0].Enabled()) << "no icon yet";
+    w.OpenFileByPath(ico);
+    ASSERT_TRUE(w.Containers[w.CurrentContainer].InEditingArea);
+    w.mnuText_Click();
+    EXPECT_TRUE(w.mnuTextSub[4].Enabled());
+    EXPECT_EQ(w.mnuTextSub[2].Caption(), "E&mbossed  (On Non-White) ....");
+    const std::vector<uint32_t> original = Pixels(*w.Edit.picImage.Image());
+    const int undoBefore = w.Undo.UndoCount();
+
+    // A new Shadowed text lands at the top left, floating, Region tool raised.
+    DriveTextDialog("Tx");
+    w.mnuTextSub[4].PerformClick();
+    EXPECT_EQ(gTextWriteStyle, 4);
+    EXPECT_EQ(gImageWidth, 32);
+    ASSERT_TRUE(w.Region.RegionExists && w.Region.RegionFloating && w.Region.TextRegionPending);
+    EXPECT_TRUE(w.ToolState.Raised(pix::editor::kToolRegion));
+    EXPECT_TRUE(w.Timer1.Enabled());
+    const pix::editor::RectF placed = w.Region.RegionPixelRect;
+    EXPECT_EQ(placed.X1, 0);
+    EXPECT_EQ(placed.Y1, 0);
+    const int tw = w.Edit.picImageRegion.ScaleWidth(), th = w.Edit.picImageRegion.ScaleHeight();
+    EXPECT_EQ(placed.X2 - placed.X1 + 1, tw);
+    // Drawn transparently: the margin shows the red icon, the ink is black or grey.
+    EXPECT_EQ(Px(*w.Edit.picImage.Image(), 0, 0), 0xFF0000u);
+    int ink = 0;
+    for (int y = 0; y < th && y < 32; ++y)
+        for (int x = 0; x < tw && x < 32; ++x) ink += Px(*w.Edit.picImage.Image(), x, y) != 0xFF0000u;
+    EXPECT_GT(ink, 10);
+
+    // The frame blinks over the canvas only: the canvas picture keeps the icon.
+    w.Timer1.Fire();
+    ASSERT_TRUE(w.Region.AntsInverted);
+    const std::vector<uint32_t> withText = Pixels(*w.Edit.picImage.Image());
+    auto shown = w.Right.picDisp.RenderShown();
+    EXPECT_NE(win::GetPixel(shown->hDC(), 0, 0), win::GetPixel(w.Right.picDisp.Surface().hDC(), 0, 0));
+    EXPECT_EQ(Pixels(*w.Edit.picImage.Image()), withText);
+
+    // Moved by the mouse four pixels right and two down.
+    const int z = gZoomFactor;
+    d.Stroke("picDisp", {{z + 1, z + 1}, {3 * z + 1, 2 * z + 1}, {5 * z + 1, 3 * z + 1}});
+    EXPECT_EQ(w.Region.RegionPixelRect.X1, 4);
+    EXPECT_EQ(w.Region.RegionPixelRect.Y1, 2);
+    EXPECT_EQ(Px(*w.Edit.picImage.Image(), 1, 1), 0xFF0000u) << "the old place shows the icon again";
+
+    // A right press inside edits it: Cancel keeps it, Proceed replaces it in place.
+    DriveTextDialog("");
+    d.ClickAt("picDisp", 6 * z, 4 * z, 2);
+    EXPECT_TRUE(w.Region.TextRegionPending);
+    EXPECT_EQ(w.Region.RegionPixelRect.X1, 4);
+    DriveTextDialog("Wide text");
+    d.ClickAt("picDisp", 6 * z, 4 * z, 2);
+    ASSERT_TRUE(w.Region.TextRegionPending);
+    EXPECT_EQ(w.Region.RegionPixelRect.X1, 4);
+    EXPECT_EQ(w.Region.RegionPixelRect.Y1, 2);
+    EXPECT_GT(w.Edit.picImageRegion.ScaleWidth(), tw);
+    EXPECT_EQ(gTextEntry, "Wide text");
+
+    // The next Text command asks: Cancel changes nothing and opens no dialog.
+    {
+        pix::MsgBoxScript boxes({{"Current text not fixed yet, commmit it?", vbCancel}});
+        w.mnuTextSub[0].PerformClick();
+        EXPECT_TRUE(boxes.done());
+        EXPECT_TRUE(w.Region.TextRegionPending);
+    }
+    // No: back to the icon as it was, and the new dialog is cancelled.
+    {
+        pix::MsgBoxScript boxes({{"Current text not fixed yet, commmit it?", vbNo}});
+        DriveTextDialog("");
+        w.mnuTextSub[0].PerformClick();
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_FALSE(w.Region.RegionExists);
+    EXPECT_EQ(Pixels(*w.Edit.picImage.Image()), original);
+
+    // Yes fixes a text as one undo level; Undo takes it away again.
+    DriveTextDialog("Tx");
+    w.mnuTextSub[0].PerformClick();
+    ASSERT_TRUE(w.Region.TextRegionPending);
+    {
+        pix::MsgBoxScript boxes({{"Current text not fixed yet, commmit it?", vbYes}});
+        DriveTextDialog("");
+        w.mnuTextSub[0].PerformClick();
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_FALSE(w.Region.RegionExists);
+    EXPECT_NE(Pixels(*w.Edit.picImage.Image()), original);
+    w.EditUndo();
+    EXPECT_EQ(Pixels(*w.Edit.picImage.Image()), original);
+    EXPECT_GE(w.Undo.UndoCount(), undoBefore);
+}
+
+TEST_F(MainWindowText, DialogClosedWithoutProceedPlacesNothing) {
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    w.OpenFileByPath(ico);
+    // A text placed and fixed once leaves its pictures behind.
+    DriveTextDialog("Tx");
+    w.mnuTextSub[0].PerformClick();
+    ASSERT_NE(w.Edit.picImageRegion.Picture(), nullptr);
+    w.ClearTools();
+    const std::vector<uint32_t> fixed = Pixels(*w.Edit.picImage.Image());
+    // The next dialog is shut without Proceed: nothing floats, nothing changes.
+    DriveTextDialog("", true);
+    w.mnuTextSub[0].PerformClick();
+    EXPECT_FALSE(w.Region.RegionExists);
+    EXPECT_EQ(Pixels(*w.Edit.picImage.Image()), fixed);
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// The text dialog driven offscreen: the first opening's defaults, settings
+// that live on into the next opening, the colour rules and refusals, the
+// style-dependent controls, Proceed handing the rendered text back and any
+// other way out counting as a cancel. Its look in each of the six styles
+// (every text fits; with PIX_SCREENSHOT_DIR set kept as frmWyText_<n>.png).
+#include <gtest/gtest.h>
+
+#include "app/basWyGlobals.h"
+#include "support/formdriver.h"
+#include "support/msgbox_script.h"
+#include "support/text_fit.h"
+#include "tools/frmWyText.h"
+
+using pix::test::DialogAnswer;
+using pix::test::DialogScript;
+using pix::test::FormDriver;
+
+namespace {
+
+struct Dialog {
+    pix::PictureBox image, mask;
+    win::COLORREF current = win::RGB(255, 255, 255);
+    frmWyText form{image, mask, [this] { return current; }};
+};
+
+class TextDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        basWyMain::SetRunTimeDefaults();
+        gTextEntry.clear();
+        gTextWriteStyle = 0;
+        gImageWidth = gImageHeight = 32;
+        gDpiY = 96;
+    }
+    void TearDown() override { basWyMain::SetRunTimeDefaults(); }
+};
+
+TEST_F(TextDialog, FirstOpeningDefaultsAndSecondOpeningRemembers) {
+    gTextWriteStyle = 3;
+    {
+        Dialog dlg;
+        FormDriver d(dlg.form);
+        frmWyText& f = dlg.form;
+        EXPECT_EQ(f.Caption(), "Text");
+        EXPECT_EQ(f.cboTextWriteStyle.Text(), "Engraved (On-Non-White)");
+        EXPECT_EQ(f.TextColor, 0u);
+        EXPECT_EQ(f.BorderColor, win::RGB(255, 187, 0));
+        EXPECT_EQ(f.cboBorderThickness.Text(), "1");
+        EXPECT_EQ(f.SampleBackColor, 0xFFFFFFu);
+        EXPECT_EQ(f.cboFontName.Text(), "Arial");
+        EXPECT_EQ(f.cboFontSize.Text(), "8");
+        EXPECT_EQ(f.cboTextAngle.Text(), "0");
+        EXPECT_EQ(f.ckbSuspendClearType.Value(), 1);
+        EXPECT_FALSE(f.ckbSuspendClearType.Enabled());
+        EXPECT_EQ(f.txbTextEntry.Text(), "");
+        EXPECT_EQ(f.cboTextAngle.ListCount(), 721);
+        EXPECT_TRUE(gDialogCancelled) << "open: nothing handed back yet";
+
+        d.Type("txbTextEntry", "Hello");
+        f.cboFontSize.SetListIndex(10);
+        f.hsrTextWriteSampleAngle.SetValue(45);
+        EXPECT_EQ(f.cboTextAngle.Text(), "45");
+        f.cboTextWriteStyle.SetListIndex(5);
+        f.cboBorderThickness.SetListIndex(2);
+        f.imgFontStyle_Click(2);
+        EXPECT_FALSE(f.imgFontStyle[2].Visible()) << "no underline toggle for Bordered";
+        EXPECT_TRUE(f.CurrentSettings().underline) << "its state still goes into the font";
+        d.Click("cmdCancel");
+    }
+    EXPECT_TRUE(gDialogCancelled);
+    EXPECT_EQ(gTextAngle, 45);
+    Dialog again;
+    FormDriver d(again.form);
+    frmWyText& f = again.form;
+    EXPECT_EQ(f.txbTextEntry.Text(), "Hello");
+    EXPECT_EQ(f.cboFontSize.Text(), "17");
+    EXPECT_EQ(f.cboTextAngle.Text(), "45");
+    EXPECT_EQ(f.hsrTextWriteSampleAngle.Value(), 45);
+    EXPECT_EQ(f.cboTextWriteStyle.ListIndex(), 5);
+    EXPECT_EQ(f.BorderWidth, 3);
+    // cmd0 brings all three angle holders back to 0.
+    d.Click("cmd0");
+    EXPECT_EQ(f.hsrTextWriteSampleAngle.Value(), 0);
+    EXPECT_EQ(f.cboTextAngle.Text(), "0");
+    EXPECT_EQ(gTextAngle, 0);
+    d.Click("cmdCancel");
+}
+
+TEST_F(TextDialog, ColourRulesAndRefusals) {
+    struct Case {
+        const char* what;
+        int style;
+        win::COLORREF picked;
+        win::COLORREF stored;  // the text colour afterwards
+        const char* message;   // "" none
+    } cases[] = {
+        {"white is stored off-white", 0, 0xFFFFFF, 0xFFFFFD, ""},
+        {"grey for Ordinary", 0, 0x808080, 0x808080, ""},
+        {"light copy refused for Embossed", 2, 0xFFEEFF, 0, "Cannot use this color for text of Embossed/Engraved style,"},
+        {"grey refused for Engraved", 3, 0x808080, 0, "Cannot use this color for text of Embossed/Engraved style,"},
+        {"grey refused for Shadowed", 4, 0x808080, 0, "Cannot use this color for text of Shadowed style,"},
+        {"light copy allowed for Shadowed", 4, 0xFFEEFF, 0xFFEEFF, ""},
+    };
+    for (const Case& c : cases) {
+        gTextColor = -1;
+        gTextWriteStyle = static_cast<int16_t>(c.style);
+        Dialog dlg;
+        FormDriver d(dlg.form);
+        pix::MsgBoxScript boxes;
+        if (*c.message) boxes.expect({c.message, vbOK});
+        DialogScript colours{DialogAnswer::ColorChosen(static_cast<int32_t>(c.picked))};
+        d.Click("cmdTextColor");
+        EXPECT_TRUE(colours.done()) << c.what;
+        EXPECT_TRUE(boxes.done()) << c.what;
+        EXPECT_EQ(dlg.form.TextColor, c.stored) << c.what;
+        EXPECT_EQ(gTextColor, static_cast<int32_t>(c.stored)) << c.what;
+        d.Click("cmdCancel");
+    }
+    // A white border is stored off-white, from the editor's current colour.
+    gTextWriteStyle = 5;
+    Dialog dlg;
+    FormDriver d(dlg.form);
+    d.Click("cmdSelectedColor(1)");
+    EXPECT_EQ(dlg.form.BorderColor, 0xFFFFFBu);
+    d.Click("cmdSelectedColor(0)");
+    EXPECT_EQ(dlg.form.TextColor, 0xFFFFFDu);
+    d.Type("txbTextEntry", "ok");
+    // White text with a white border passes the Bordered check.
+    d.Click("cmdProceed");
+    EXPECT_FALSE(gDialogCancelled);
+}
+
+TEST_F(TextDialog, ProceedRefusesOrHandsBackTheRenderedText) {
+    struct Case {
+        const char* what;
+        int style;
+        const char* text;
+        bool sameColours;
+        const char* message;  // "" for a successful Proceed
+    } cases[] = {
+        {"blanks only", 0, "   ", false, "No text entered yet"},
+        {"identical border", 5, "Ab", true, "Selected border color and text color are identical."},
+        {"too large", 0, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", false,
+         "Failed to write text, probably the text is too long/size too big"},
+        {"rendered", 0, "  Ab  ", false, ""},
+    };
+    for (const Case& c : cases) {
+        gTextWriteStyle = static_cast<int16_t>(c.style);
+        gTextFontSizeIndex = 29;  // 36 points
+        gTextColor = c.sameColours ? win::RGB(255, 187, 0) : 0;
+        gTextEntry.clear();
+        Dialog dlg;
+        FormDriver d(dlg.form);
+        d.Type("txbTextEntry", c.text);
+        pix::MsgBoxScript boxes;
+        if (*c.message) boxes.expect({c.message, vbOK});
+        d.Click("cmdProceed");
+        EXPECT_TRUE(boxes.done()) << c.what;
+        if (*c.message) {
+            EXPECT_TRUE(dlg.form.IsLoaded()) << c.what << ": the dialog stays open";
+            EXPECT_TRUE(dlg.form.cmdProceed.Enabled()) << c.what;
+            EXPECT_EQ(dlg.image.Picture(), nullptr) << c.what;
+            d.Click("cmdCancel");
+            EXPECT_TRUE(gDialogCancelled) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(gDialogCancelled);
+        ASSERT_NE(dlg.image.Picture(), nullptr);
+        ASSERT_NE(dlg.mask.Picture(), nullptr);
+        EXPECT_EQ(dlg.image.ScaleWidth(), dlg.mask.ScaleWidth());
+        EXPECT_EQ(dlg.mask.Point(0, 0), 0xFFFFFFu);
+        EXPECT_EQ(dlg.image.Point(0, 0), 0u);
+    }
+}
+
+TEST_F(TextDialog, ClosedWithoutProceedCountsAsCancelled) {
+    // No icon: the dialog closes itself at once.
+    gImageWidth = 0;
+    {
+        Dialog dlg;
+        gDialogCancelled = false;
+        FormDriver d(dlg.form);
+        EXPECT_FALSE(dlg.form.IsLoaded());
+        EXPECT_TRUE(gDialogCancelled);
+    }
+    gImageWidth = 32;
+    Dialog dlg;
+    FormDriver d(dlg.form);
+    dlg.form.Unload(pix::forms::vbFormControlMenu);
+    EXPECT_TRUE(gDialogCancelled);
+}
+
+TEST_F(TextDialog, SixStylesLookFinished) {
+    for (int style = 0; style <= 5; ++style) {
+        SCOPED_TRACE(style);
+        gTextWriteStyle = static_cast<int16_t>(style);
+        gTextEntry = "Pixolune";
+        gTextFontSizeIndex = 17;
+        gTextColor = style == 5 ? win::RGB(0, 0, 160) : win::RGB(0, 96, 0);
+        gTextAngle = static_cast<int16_t>(style * 30);
+        Dialog dlg;
+        FormDriver d(dlg.form);
+        const std::vector<std::string> clipped = pix::test::ClippedTexts(dlg.form.widget());
+        EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
+        // The sample shows ink.
+        bool ink = false;
+        auto& sample = dlg.form.picSample.Surface();
+        for (int y = 0; y < sample.ScaleHeight() && !ink; ++y)
+            for (int x = 0; x < sample.ScaleWidth() && !ink; ++x) ink = sample.Point(x, y) != 0xFFFFFF;
+        EXPECT_TRUE(ink);
+        d.SaveShot("frmWyText_" + std::to_string(style));
+        d.Click("cmdCancel");
+    }
+}
+
+}  // namespace
