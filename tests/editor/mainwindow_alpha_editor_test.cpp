@@ -26,7 +26,7 @@ std::string MakeIcon(const ScratchDir& dir, int size, bool alpha) {
     if (!RunCmd("convert -size " + std::to_string(size) + "x" + std::to_string(size) + " xc:" + colour +
                 " -alpha set PNG32:" + Quote(png)))
         return "";
-    if (!RunCmd("icotool -c " + std::string(alpha ? "" : "-b 24 ") + "-o " + Quote(ico) + " " + Quote(png)))
+    if (!RunCmd("icotool -c " + std::string(alpha ? "-b 32 " : "-b 24 ") + "-o " + Quote(ico) + " " + Quote(png)))
         return "";
     return ico;
 }
