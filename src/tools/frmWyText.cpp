@@ -81,6 +81,7 @@ std::vector<uint8_t> ToggleArt(int index, bool pressed, int w, int h) {
     box.Print(letters[index]);
     std::vector<uint8_t> bgra(static_cast<size_t>(w) * h * 4);
     for (int y = 0; y < h; ++y) std::copy_n(box.Image()->row(y), static_cast<size_t>(w) * 4, &bgra[size_t(y) * w * 4]);
+    for (size_t i = 3; i < bgra.size(); i += 4) bgra[i] = 255;  // opaque
     return bgra;
 }
 
