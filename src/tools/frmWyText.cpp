@@ -451,28 +451,28 @@ void frmWyText::AcceptBorderColor(win::COLORREF colour) {
     DrawTextSample();
 }
 
-void frmWyText::cmdTextColor_Click() {
-    if (SuppressEvents) return;
-    const int32_t picked = AskColour();
-    if (picked >= 0) AcceptTextColor(static_cast<win::COLORREF>(picked));
+void frmWyText::AcceptColour(int which, int32_t picked) {
+    // A negative answer is a cancelled colour dialog.
+    if (picked >= 0) {
+        if (which == 0)
+            AcceptTextColor(static_cast<win::COLORREF>(picked));
+        else
+            AcceptBorderColor(static_cast<win::COLORREF>(picked));
+    }
     FocusText();
+}
+
+void frmWyText::cmdTextColor_Click() {
+    if (!SuppressEvents) AcceptColour(0, AskColour());
 }
 
 void frmWyText::cmdSelectedColor_Click(int index) {
-    if (SuppressEvents || !currentColour_) return;
-    const win::COLORREF picked = pix::forms::TranslateColor(currentColour_());
-    if (index == 0)
-        AcceptTextColor(picked);
-    else
-        AcceptBorderColor(picked);
-    FocusText();
+    if (!SuppressEvents && currentColour_)
+        AcceptColour(index, static_cast<int32_t>(pix::forms::TranslateColor(currentColour_())));
 }
 
 void frmWyText::cmdBorderColor_Click() {
-    if (SuppressEvents) return;
-    const int32_t picked = AskColour();
-    if (picked >= 0) AcceptBorderColor(static_cast<win::COLORREF>(picked));
-    FocusText();
+    if (!SuppressEvents) AcceptColour(1, AskColour());
 }
 
 void frmWyText::cmdBackColor_Click() {

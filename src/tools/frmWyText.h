@@ -84,6 +84,8 @@ public:
     pix::tools::TextSettings CurrentSettings() const;
     void AcceptTextColor(win::COLORREF colour);
     void AcceptBorderColor(win::COLORREF colour);
+    // The text (0) or border (1) colour from a picked value (negative: none).
+    void AcceptColour(int which, int32_t picked);
 
     // ---- state
     bool SuppressEvents = false;
