@@ -104,6 +104,7 @@ TEST_F(MainWindowText, PlacedMovedEditedAndUndone) {
     for (int y = 0; y < th && y < 32; ++y)
         for (int x = 0; x < tw && x < 32; ++x) ink += Px(*w.Edit.picImage.Image(), x, y) != 0xFF0000u;
     EXPECT_GT(ink, 10);
+    d.SaveShot("frmPixolune_text");
 
     // The frame blinks over the canvas only: the canvas picture keeps the icon.
     w.Timer1.Fire();
