@@ -150,14 +150,24 @@ int main(int argc, char** argv) {
         commonDialog = std::make_unique<clsWyDialog>();
         basWyMain::gCommonDialog = commonDialog.get();
     };
-    hooks.showMainWindow = [&] { mainWindow.Show(); };
+    // Later copies are answered from the start on; what they hand over
+    // before the main window is shown waits for it.
+    bool mainWindowShown = false;
+    std::vector<std::string> earlyHandOvers;
+    hooks.showMainWindow = [&] {
+        mainWindow.Show();
+        mainWindowShown = true;
+        for (const std::string& text : earlyHandOvers) mainWindow.txbCommandHidden.SetText(text);
+        earlyHandOvers.clear();
+    };
     // A later copy's command line becomes the hidden box's text.
     hooks.commandHandler = [&](const std::string& text) {
         if (exitAfterHandOver) {
             std::printf("handed-over: %s\n", vb::Trim(text).c_str());
             std::fflush(stdout);
         }
-        mainWindow.txbCommandHidden.SetText(text);
+        if (!mainWindowShown) earlyHandOvers.push_back(text);
+        else mainWindow.txbCommandHidden.SetText(text);
     };
 
     const basWyMain::StartOutcome outcome = basWyMain::Main(args, hooks);

@@ -65,13 +65,6 @@ TEST(ActivationRules, HandOversWaitForOpenWindows) {
     for (int i = 0; i < 100; ++i) q.Arrive("/f" + std::to_string(i) + ".ico", true);
     EXPECT_EQ(q.Waiting(), 100u);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(q.Next(false), "/f" + std::to_string(i) + ".ico");
-
-    // While the window is still starting, nothing opens; afterwards in order.
-    q.SetStarting(true);
-    EXPECT_EQ(q.Arrive("/g.ico", false), A::Wait);
-    EXPECT_EQ(q.Next(false), std::nullopt);
-    q.SetStarting(false);
-    EXPECT_EQ(q.Next(false), "/g.ico");
 }
 
 TEST(ActivationRules, StartScreen) {

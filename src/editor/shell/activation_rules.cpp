@@ -27,13 +27,13 @@ bool AskBeforeOpeningNamedFile(bool firstActivation, bool needsSavePrompt) {
 HandOverQueue::Action HandOverQueue::Arrive(const std::string& text, bool otherWindowOpen) {
     const std::string path = vb::Trim(text);
     if (path.empty()) return Action::Ignore;
-    if (!otherWindowOpen && !busy_ && !starting_ && waiting_.empty()) return Action::OpenNow;
+    if (!otherWindowOpen && !busy_ && waiting_.empty()) return Action::OpenNow;
     waiting_.push_back(path);
     return Action::Wait;
 }
 
 std::optional<std::string> HandOverQueue::Next(bool otherWindowOpen) {
-    if (otherWindowOpen || busy_ || starting_ || waiting_.empty()) return std::nullopt;
+    if (otherWindowOpen || busy_ || waiting_.empty()) return std::nullopt;
     std::string path = std::move(waiting_.front());
     waiting_.pop_front();
     return path;

@@ -41,15 +41,11 @@ public:
     // Opening a path (and its save question) is in progress.
     void SetBusy(bool busy) { busy_ = busy; }
     bool Busy() const { return busy_; }
-    // The window is still starting: paths wait until its first activation
-    // has finished.
-    void SetStarting(bool starting) { starting_ = starting; }
     size_t Waiting() const { return waiting_.size(); }
 
 private:
     std::deque<std::string> waiting_;
     bool busy_ = false;
-    bool starting_ = false;
 };
 
 // What the first activation does with the window's size.

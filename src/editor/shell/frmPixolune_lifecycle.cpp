@@ -28,9 +28,6 @@ bool OtherWindowOpen() { return pix::forms::LoadedForms().size() > 1; }
 void frmPixolune::InitLifecycle() {
     txbCommandHidden.SetVisible(false);
     txbCommandHidden.Change = [this] { txbCommandHidden_Change(); };
-    // Later copies may hand paths over from the very start of the program;
-    // they wait until the first activation has finished.
-    HandOvers.SetStarting(true);
 }
 
 // ---------------------------------------------------------- first activation
@@ -81,7 +78,6 @@ void frmPixolune::Form_Activate() {
         pix::DoEvents();
     }
     ApplyStartScreen();
-    HandOvers.SetStarting(false);
     OpenWaitingHandOvers();
 }
 
