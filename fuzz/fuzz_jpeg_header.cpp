@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "codecs/jpeg_header.h"
+#include "platform/jpeg_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto got = jpeg::ReadFrameSize(data, size);

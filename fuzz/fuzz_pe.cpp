@@ -8,10 +8,14 @@
 //   printf '"N1" ICON "a.ico"\n3 ICON "a.ico"\nLANGUAGE 7,1\n3 ICON "a.ico"\n4 CURSOR "c.cur"\n' > r.rc
 //   {x86_64,i686}-w64-mingw32-windres --preprocessor=cpp r.rc -O coff -o r.o
 //   {x86_64,i686}-w64-mingw32-ld --dll -e 0 -o r.dll r.o
+// and shared_groups.dll: 50 group names whose data entries all point at one
+// group resource of 2,000 entries (made like the library of the test
+// IconGroups.ListingOfACraftedLibraryStaysWithinItsBudget).
 #include <cstddef>
 #include <cstdint>
 
 #include "extract/basWyDLLlib.h"
+#include "extract/icon_groups.h"
 #include "extract/pe_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -25,5 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (uint16_t t : {basWyDLLlib::RT_ICON, basWyDLLlib::RT_GROUP_ICON})
         (void)basWyDLLlib::CatalogueType(*img, t).Count();
+    // The item lines of every group, as the library window lists them.
+    for (uint16_t t : {basWyDLLlib::RT_GROUP_ICON, basWyDLLlib::RT_GROUP_CURSOR})
+        (void)pix::extract::ListAllGroupItems(*img, basWyDLLlib::CatalogueType(*img, t));
     return 0;
 }

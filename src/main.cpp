@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <sstream>
@@ -96,7 +97,15 @@ void ShowAboutUntil(frmPixolune& mainWindow, const std::string& closeWhen) {
 //   PIXOLUNE_TEST_ABOUT_UNTIL=PATH once started, the about box opens (printing
 //                                 "about shown") and closes when PATH exists
 //                                 (printing "about closed")
+//   PIXOLUNE_TEST_SAVE_AS=PATH    once started, the icon in the editing area is
+//                                 saved to PATH by the File menu's icon writer
+//                                 (printing "saved" or "not saved"), then the
+//                                 program ends
 int main(int argc, char** argv) {
+    // A write past the file-size limit fails with EFBIG like a full disk,
+    // so the save reports it and cleans up instead of the process ending
+    // with every unsaved icon in it.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     pix::InstallQtServices();
     pix::InstallProgramServices();
@@ -141,14 +150,24 @@ int main(int argc, char** argv) {
         commonDialog = std::make_unique<clsWyDialog>();
         basWyMain::gCommonDialog = commonDialog.get();
     };
-    hooks.showMainWindow = [&] { mainWindow.Show(); };
+    // Later copies are answered from the start on; what they hand over
+    // before the main window is shown waits for it.
+    bool mainWindowShown = false;
+    std::vector<std::string> earlyHandOvers;
+    hooks.showMainWindow = [&] {
+        mainWindow.Show();
+        mainWindowShown = true;
+        for (const std::string& text : earlyHandOvers) mainWindow.txbCommandHidden.SetText(text);
+        earlyHandOvers.clear();
+    };
     // A later copy's command line becomes the hidden box's text.
     hooks.commandHandler = [&](const std::string& text) {
         if (exitAfterHandOver) {
             std::printf("handed-over: %s\n", vb::Trim(text).c_str());
             std::fflush(stdout);
         }
-        mainWindow.txbCommandHidden.SetText(text);
+        if (!mainWindowShown) earlyHandOvers.push_back(text);
+        else mainWindow.txbCommandHidden.SetText(text);
     };
 
     const basWyMain::StartOutcome outcome = basWyMain::Main(args, hooks);
@@ -157,6 +176,12 @@ int main(int argc, char** argv) {
     if (EnvSet("PIXOLUNE_TEST_MARK_CHANGED")) mainWindow.Containers[mainWindow.CurrentContainer].Changed = true;
     if (const char* until = std::getenv("PIXOLUNE_TEST_ABOUT_UNTIL"); until && *until)
         ShowAboutUntil(mainWindow, until);
+    if (const char* target = std::getenv("PIXOLUNE_TEST_SAVE_AS"); target && *target) {
+        QTimer::singleShot(0, &app, [&mainWindow, path = std::string(target)] {
+            PrintLine(mainWindow.SaveIconFile(path) ? "saved" : "not saved");
+            QApplication::quit();
+        });
+    }
 
     if (const char* ready = std::getenv("PIXOLUNE_READY_FILE"); ready && *ready) {
         if (FILE* f = std::fopen(ready, "w")) {

@@ -539,6 +539,10 @@ private:
 void EncodeLZW(const PixelPlane& plane, int32_t initCodeSize, bool interlaced, pix::Bytes& out) {
     if (plane.base == nullptr || plane.width < 1 || plane.height < 1) return;
     if (initCodeSize < 2 || initCodeSize > 12) return;
+    // The coded data rarely outgrow the pixels; room for that many bytes
+    // (and their sub-block counts) saves the copies of a growing buffer.
+    const uint64_t pixels = static_cast<uint64_t>(plane.width) * static_cast<uint64_t>(plane.height);
+    out.reserve(out.size() + static_cast<size_t>(std::min<uint64_t>(pixels + pixels / 254 + 16, uint64_t{1} << 30)));
     auto enc = std::make_unique<Encoder>(plane, interlaced, out);
     enc->Compress(initCodeSize);
 }

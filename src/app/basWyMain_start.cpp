@@ -69,6 +69,10 @@ StartOutcome Main(const std::vector<std::string>& args, const StartHooks& hooks)
                         vbOKOnly + vbExclamation);
             return StartOutcome::Ended;
         }
+        // From now on later copies are answered: what they hand over is
+        // kept (the main window opens it once it has started), so no copy
+        // waits in vain while a question of the start is up.
+        if (hooks.commandHandler) instance.SetHandler(hooks.commandHandler);
         gScreenBPP = GetScreenBPP();
         if (gScreenBPP <= 8) {
             if (pix::MsgBox(std::string("Your current display setting in Windows is below High Color;") + vbCrLf +
@@ -125,9 +129,6 @@ StartOutcome Main(const std::vector<std::string>& args, const StartHooks& hooks)
         if (hooks.showMainWindow) hooks.showMainWindow();
         if (hooks.unloadSplash) hooks.unloadSplash();
         gSplashMode = false;
-        // From now on later copies reach the main window's hand-over box;
-        // what came while it was loading is handed over now.
-        if (hooks.commandHandler) instance.SetHandler(hooks.commandHandler);
 
         step = 12;
         gLastStep = step;

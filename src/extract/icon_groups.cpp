@@ -1,6 +1,9 @@
 #include "extract/icon_groups.h"
 
 #include <cstring>
+#include <set>
+#include <unordered_set>
+#include <utility>
 
 #include "extract/one_image.h"
 #include "iconfile/ico_format.h"
@@ -207,9 +210,18 @@ std::string GroupItemLine(int32_t p, int32_t i, const GRPICONDIRENTRY& e, int32_
 Result<GroupListing> ListAllGroupItems(const PeImage& lib, const ResourceCatalogue& cat) {
     if (cat.Count() == 0) return Fail(kNoGroupMessage);
     GroupListing out;
+    // Several group names may point at one data entry; its items are
+    // listed once, under the first of them.
+    std::set<std::pair<uint32_t, uint32_t>> groupsSeen;
+    std::unordered_set<std::string> sizesSeen;
     for (int32_t p = 1; p <= cat.Count(); ++p) {
+        const size_t k = static_cast<size_t>(p - 1);
+        if (const auto* leaf = lib.find(cat.typeKeys[k], cat.nameKeys[k], static_cast<uint16_t>(cat.languages[k])))
+            if (!groupsSeen.insert({leaf->dataRva, leaf->size}).second) continue;
         auto g = FindGroup(lib, cat, p);
         if (!g) continue;
+        if (g->entries.size() > kMaxListedGroupItems - out.lines.size())
+            return Fail("the library lists more icon and cursor items than can be shown");
         for (size_t i = 0; i < g->entries.size(); ++i) {
             auto res = ItemSpan(lib, cat, p, *g, i);
             ItemFacts f;
@@ -217,11 +229,9 @@ Result<GroupListing> ListAllGroupItems(const PeImage& lib, const ResourceCatalog
             std::string line = GroupItemLine(p, static_cast<int32_t>(i), g->entries[i], g->entryWidths[i],
                                              g->entryHeights[i], f);
             if (!res) line.replace(line.size() - 9, 9, SizeText(0, 0));
-            const std::string size = line.substr(line.size() - 9);
+            std::string size = line.substr(line.size() - 9);
             out.lines.push_back(std::move(line));
-            bool known = false;
-            for (const auto& s : out.sizes) known = known || s == size;
-            if (!known) out.sizes.push_back(size);
+            if (sizesSeen.insert(size).second) out.sizes.push_back(std::move(size));
         }
     }
     if (!out.lines.empty()) sortStrArrayOne(out.sizes);

@@ -115,9 +115,14 @@ struct GroupListing {
     std::vector<std::string> sizes;   // AllGroupItemSizes
 };
 inline constexpr const char* kNoGroupMessage = "Not a valid Windows library file, or no icon group found in library";
+// Most item lines one library may give: real libraries list a few thousand;
+// a file whose groups would give more is refused.
+inline constexpr size_t kMaxListedGroupItems = 200000;
 // Fails with kNoGroupMessage when the catalogue is empty. A group that
 // cannot be read adds no line; an item whose resource cannot be read is
-// listed with the "(Invalid)" columns and a size of 000 x 000.
+// listed with the "(Invalid)" columns and a size of 000 x 000. Group names
+// that share one data entry are listed once; more than kMaxListedGroupItems
+// lines refuse the library.
 Result<GroupListing> ListAllGroupItems(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat);
 
 // The line of item i (0-based) of group p (1-based).

@@ -78,36 +78,35 @@ Status ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, uint64_
         return Fail(path + " is too large");
     }
     // The size is only a hint: the file may change while it is read, and
-    // some files report 0. Read to the end, never past the budget.
+    // some files report 0. Read what it says, then look for one byte more;
+    // only a file that goes on grows the buffer. Never past the budget.
     std::vector<uint8_t> data;
     data.resize(static_cast<size_t>(size));
     size_t done = 0;
+    auto failRead = [&](int e) {
+        ::close(fd);
+        return Fail("read error in " + path + ": " + ErrnoText(e));
+    };
     for (;;) {
-        if (done == data.size()) {
-            if (data.size() >= maxBytes) {
-                // At the budget: one more byte means the file is too long.
-                uint8_t extra = 0;
-                ssize_t r = ReadSome(fd, &extra, 1);
-                ::close(fd);
-                if (r < 0) return Fail("read error in " + path);
-                if (r > 0) return Fail(path + " is too large");
-                break;
-            }
-            const uint64_t grow = std::max<uint64_t>(data.size(), 4096);
-            data.resize(static_cast<size_t>(std::min<uint64_t>(maxBytes, data.size() + grow)));
-        }
-        ssize_t r = ReadSome(fd, data.data() + done, data.size() - done);
-        if (r < 0) {
-            int e = errno;
-            ::close(fd);
-            return Fail("read error in " + path + ": " + ErrnoText(e));
-        }
-        done += static_cast<size_t>(r);
         if (done < data.size()) {
-            ::close(fd);
-            break;
+            const ssize_t r = ReadSome(fd, data.data() + done, data.size() - done);
+            if (r < 0) return failRead(errno);
+            done += static_cast<size_t>(r);
+            if (done < data.size()) break;  // the file ended first
         }
+        uint8_t extra = 0;
+        const ssize_t r = ReadSome(fd, &extra, 1);
+        if (r < 0) return failRead(errno);
+        if (r == 0) break;
+        if (done >= maxBytes) {
+            ::close(fd);
+            return Fail(path + " is too large");
+        }
+        const uint64_t grow = std::max<uint64_t>(data.size(), 4096);
+        data.resize(static_cast<size_t>(std::min<uint64_t>(maxBytes, data.size() + grow)));
+        data[done++] = extra;
     }
+    ::close(fd);
     data.resize(done);
     out = std::move(data);
     return {};

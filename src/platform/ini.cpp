@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
+#include <time.h>
+#include <unordered_map>
 
 #include "platform/fileio.h"
 #include "platform/vb.h"
@@ -124,21 +127,91 @@ bool ForEachInSection(const IniText& t, std::string_view section, F&& f) {
     return found;
 }
 
-bool Lookup(const std::string& file, const std::string& section, const std::string& key, std::string& value) {
-    IniText t;
-    if (Load(file, t) != LoadResult::Read) return false;
-    const std::string_view want = TrimBlanks(key);
-    bool hit = false;
-    std::string_view k, v;
-    ForEachInSection(t, TrimBlanks(section), [&](std::string_view line) {
-        if (KeyOf(line, k, v) && vb::EqualsNoCase(k, want)) {
-            value.assign(v);
-            hit = true;
-            return false;
+// The keys of a file as lookups see them: for each section name (the first
+// section of that name only) the first value of each key, names folded to
+// lower case as the comparisons fold them.
+struct ParsedIni {
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> sections;
+};
+
+std::string Folded(std::string_view s) { return vb::LCase(s); }
+
+ParsedIni Parse(const IniText& t) {
+    ParsedIni p;
+    std::unordered_map<std::string, std::string>* current = nullptr;
+    std::string_view name, k, v;
+    ForEachLine(t, [&](size_t, std::string_view line) {
+        if (SectionOf(line, name)) {
+            // A later section of a name already met is never looked into.
+            auto [it, added] = p.sections.try_emplace(Folded(name));
+            current = added ? &it->second : nullptr;
+        } else if (current && KeyOf(line, k, v)) {
+            current->try_emplace(Folded(k), v);
         }
         return true;
     });
-    return hit;
+    return p;
+}
+
+// What tells one state of a file from another: a rewrite puts a new file
+// in place (a new inode), an edit in place changes its size or times.
+struct FileIdentity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    int64_t mtimeNs = 0, ctimeNs = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+bool IdentityOf(const std::string& file, FileIdentity& id) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return false;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    id.size = st.st_size;
+    id.mtimeNs = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+    id.ctimeNs = int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec;
+    return true;
+}
+
+// The last file read for lookups, kept while it stays the same file: a
+// window that reads its settings key by key parses the file once. File
+// times move in coarse steps, so two writes in one step can leave the same
+// size and times behind: a file written in the last two seconds is parsed
+// anew on every lookup and not kept.
+const ParsedIni* Parsed(const std::string& file) {
+    static std::string cachedPath;
+    static FileIdentity cachedId;
+    static std::optional<ParsedIni> cached;
+    static std::optional<ParsedIni> fresh;
+    FileIdentity id;
+    if (!IdentityOf(file, id)) return nullptr;
+    if (cached && cachedPath == file && cachedId == id) return &*cached;
+    IniText t;
+    if (Load(file, t) != LoadResult::Read) return nullptr;
+    constexpr int64_t kSettledNs = int64_t{2} * 1000000000;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t nowNs = int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
+    if (nowNs - id.mtimeNs < kSettledNs) {
+        fresh = Parse(t);
+        return &*fresh;
+    }
+    cached = Parse(t);
+    cachedPath = file;
+    cachedId = id;
+    return &*cached;
+}
+
+bool Lookup(const std::string& file, const std::string& section, const std::string& key, std::string& value) {
+    const ParsedIni* p = Parsed(file);
+    if (!p) return false;
+    const auto sec = p->sections.find(Folded(TrimBlanks(section)));
+    if (sec == p->sections.end()) return false;
+    const auto hit = sec->second.find(Folded(TrimBlanks(key)));
+    if (hit == sec->second.end()) return false;
+    value = hit->second;
+    return true;
 }
 
 // The first `max` characters of UTF-8 text.

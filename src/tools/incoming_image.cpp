@@ -5,7 +5,7 @@
 
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/basWyMain.h"
-#include "codecs/jpeg_header.h"
+#include "platform/jpeg_header.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/tga_codec.h"
 #include "platform/bytes.h"
@@ -151,7 +151,8 @@ Result<std::pair<int32_t, int32_t>> PeekIncomingSize(const std::string& path, In
                 if (!head) return head.error();
                 if (jpeg::LooksLikeJpeg(head->data(), head->size())) {
                     auto frame = jpeg::ReadFrameSizeOfFile(path);
-                    if (frame) return std::pair<int32_t, int32_t>{frame->width, frame->height};
+                    if (!frame) return frame.error();
+                    return std::pair<int32_t, int32_t>{frame->width, frame->height};
                 }
             }
             int32_t w = 0, h = 0;

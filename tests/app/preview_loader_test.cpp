@@ -183,6 +183,20 @@ TEST(PreviewLoader, FilesNotPreviewed) {
     EXPECT_EQ(before.remarks, "");
 }
 
+// The open dialog's preview of a JPEG whose frame header lies behind
+// 80,000 empty segments gives up at once (no thumbnail) instead of holding
+// the dialog while the image plug-in reads its headers.
+TEST(PreviewLoader, JpegWithEndlessSegmentsIsNotPreviewed) {
+    if (!testtools::HaveTool("convert")) GTEST_SKIP();
+    svc::Scratch s;
+    const std::string path = s.path("endless.jpg");
+    ASSERT_TRUE(testtools::WriteBytes(path, testtools::JpegWithEmptySegments(s.path("a.jpg"), 80000)));
+    preview::PreviewLoader p;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(p.LoadPreview(path));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+}
+
 TEST(PreviewLoader, DateLineFollowsTheDateOrder) {
     svc::Scratch s;
     std::ofstream(s.path("d.bmp")) << "x";

@@ -249,6 +249,36 @@ TEST_F(StartTest, SecondCopyHandsItsPathOverAndWaitsUntilHandled) {
     }
 }
 
+// A later copy that hands its path over while a question of the start is
+// up (here the display question, answered after two seconds) is answered at
+// once: the path is kept for the main window, and the copy does not report
+// a failure for a file that the running copy then opens.
+TEST_F(StartTest, HandOverDuringAStartQuestionIsAnsweredAtOnce) {
+    pix::ScreenOverride screen({1024, 768, 8, 96, 96});
+    ASSERT_TRUE(instance.Acquire());
+    pix::SingleInstance second(instance.Folder());
+    std::atomic<bool> sent{false}, done{false};
+    std::thread copy;
+    auto old = pix::SetMsgBoxHandler([&](const pix::MsgBoxRequest&) {
+        copy = std::thread([&] {
+            sent = second.SendToRunning("/home/user/b.ico", 1500);
+            done = true;
+        });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < end) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return static_cast<int>(vbYes);
+    });
+    EXPECT_EQ(basWyMain::Main({}, Hooks()), basWyMain::StartOutcome::Running);
+    pix::SetMsgBoxHandler(old);
+    copy.join();
+    EXPECT_TRUE(sent) << "the copy was left waiting until its time ran out";
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], "/home/user/b.ico");
+}
+
 // A hand-over that fails (the running copy does not answer, or the text is
 // no path) is reported, never dropped in silence.
 TEST_F(StartTest, FailedHandOverIsShown) {

@@ -4,6 +4,10 @@
 #include <QProcessEnvironment>
 
 #include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <iterator>
+#include <sys/resource.h>
 #include <fstream>
 #include <thread>
 #include <unistd.h>
@@ -72,6 +76,45 @@ TEST(StartTwoCopies, PathReachesTheRunningCopyAndAPathlessCopyShowsItsMessage) {
               "handed-over: " + missing + "\nhanded-over: " + path + "\nopened: " + path + " (1)\n");
     // The running copy cleaned up its socket when it ended.
     EXPECT_FALSE(pix::PathExists(s.path("run/pixolune-" + std::to_string(::getuid()) + "/pixolune.sock")));
+}
+
+// A save that runs into the file-size limit (as on a full disk) fails with
+// its reason shown, and the program goes on: the signal the system sends
+// for such a write does not end it, the old file stays as it was and no
+// temporary file is left beside it.
+TEST(StartTwoCopies, ASaveBeyondTheFileSizeLimitFailsWithoutEndingTheProgram) {
+    const std::string program = ProgramPath();
+    if (program.empty()) GTEST_SKIP() << "the program is not built beside the tests";
+    svc::Scratch s;
+    ASSERT_TRUE(pix::MakeFolder(s.path("run"), 0700));
+    ASSERT_TRUE(pix::MakeFolder(s.path("out")));
+    const std::string target = s.path("out/kept.ico");
+    std::ofstream(target) << "the old file";
+
+    QProcess copy;
+    QProcessEnvironment env = CopyEnvironment(s);
+    env.insert("PIXOLUNE_TEST_SAVE_AS", QString::fromStdString(target));
+    copy.setProcessEnvironment(env);
+    copy.setChildProcessModifier([] {
+        // 100 bytes: less than any icon file; the signal as a new process has it.
+        struct rlimit rl {};
+        ::getrlimit(RLIMIT_FSIZE, &rl);
+        rl.rlim_cur = 100;
+        ::setrlimit(RLIMIT_FSIZE, &rl);
+        ::signal(SIGXFSZ, SIG_DFL);
+    });
+    copy.start(QString::fromStdString(program), {});
+    ASSERT_TRUE(copy.waitForFinished(30000));
+    const std::string err = copy.readAllStandardError().toStdString();
+    EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+    EXPECT_EQ(copy.exitCode(), 0);
+    EXPECT_EQ(copy.readAllStandardOutput().toStdString(), "not saved\n");
+    EXPECT_NE(err.find("File too large"), std::string::npos) << err;
+    std::ifstream in(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the old file");
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(s.path("out"))) files += e.is_regular_file();
+    EXPECT_EQ(files, 1) << "a temporary file was left";
 }
 
 }  // namespace

@@ -60,10 +60,11 @@ TEST(ActivationRules, HandOversWaitForOpenWindows) {
     EXPECT_EQ(q.Next(false), "/e.ico");
     EXPECT_EQ(q.Next(false), std::nullopt);
 
-    // A flood keeps only the newest.
+    // Every path that came is kept (each copy was told it was handled),
+    // however many came while a dialog was open.
     for (int i = 0; i < 100; ++i) q.Arrive("/f" + std::to_string(i) + ".ico", true);
-    EXPECT_EQ(q.Waiting(), HandOverQueue::kMaxWaiting);
-    EXPECT_EQ(q.Next(false), "/f84.ico");
+    EXPECT_EQ(q.Waiting(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(q.Next(false), "/f" + std::to_string(i) + ".ico");
 }
 
 TEST(ActivationRules, StartScreen) {

@@ -293,3 +293,82 @@ TEST(IconGroups, BatchedSavesReportARefusedFileAndWriteTheRest) {
     for (const auto& e : std::filesystem::directory_iterator(dir.str()))
         EXPECT_EQ(e.path().filename().string().rfind(".pixolune-", 0), std::string::npos) << "temporary file left";
 }
+
+// A crafted library: one group resource of 32,767 entries (all naming one
+// small icon) and many group names. When the names share the group's data
+// entry, the items are listed once; when each name has a copy of its own,
+// the lines would run into the millions and the library is refused instead
+// of the listing taking all memory.
+namespace {
+
+// A group resource of `count` 16 x 16 entries, each naming icon 1.
+pix::Bytes GroupOf(uint16_t count) {
+    pix::Bytes g(kGroupDirSize + kGroupEntrySize * count, 0);
+    pix::WriteLE16(&g[2], 1);
+    pix::WriteLE16(&g[4], count);
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t* e = &g[kGroupDirSize + kGroupEntrySize * i];
+        e[0] = e[1] = 16;
+        pix::WriteLE16(e + 4, 1);
+        pix::WriteLE16(e + 6, 4);
+        pix::WriteLE16(e + 12, 1);
+    }
+    return g;
+}
+
+// Links a DLL holding icon group 1 (g2.ico: items 1 and 2, 32 x 32) and
+// group resources 100, 101, ... from the given files.
+bool LinkGroups(const std::string& dir, const std::vector<std::string>& groupFiles, const std::string& out) {
+    std::string rc = "1 ICON \"" + extract_fixture::Get().dir + "/g2.ico\"\n";
+    for (size_t i = 0; i < groupFiles.size(); ++i)
+        rc += std::to_string(100 + i) + " 14 \"" + groupFiles[i] + "\"\n";
+    testtools::WriteBytes(dir + "/crafted.rc", std::vector<uint8_t>(rc.begin(), rc.end()));
+    return extract_fixture::LinkDll(dir, "crafted.rc", "x86_64", out);
+}
+
+}  // namespace
+
+TEST(IconGroups, ListingOfACraftedLibraryStaysWithinItsBudget) {
+    EXTRACT_NEED_FIXTURE();
+    testtools::ScratchDir dir;
+    ASSERT_TRUE(testtools::WriteBytes(dir / "big.grp", GroupOf(32767)));
+    ASSERT_TRUE(testtools::WriteBytes(dir / "small.grp", GroupOf(1)));
+
+    // 100 names; all but the first get a one-entry group, then their data
+    // entries are pointed at the first one's data.
+    std::vector<std::string> files(100, dir / "small.grp");
+    files[0] = dir / "big.grp";
+    ASSERT_TRUE(LinkGroups(dir.str(), files, dir / "shared.dll"));
+    pix::Bytes b = testtools::ReadBytes(dir / "shared.dll");
+    {
+        auto lib = PeImage::Parse(b);
+        ASSERT_TRUE(lib.ok()) << lib.reason();
+        const ResourceLeaf* big = lib->find(ResKey::Id(RT_GROUP_ICON), ResKey::Id(100), lib->resources()[0].language);
+        ASSERT_NE(big, nullptr);
+        int patched = 0;
+        for (const ResourceLeaf& leaf : lib->resources()) {
+            if (leaf.type.id != RT_GROUP_ICON || leaf.name.id <= 100) continue;  // g2.ico's group and the big one
+            for (size_t at = 0; at + 8 <= b.size(); at += 4)
+                if (pix::ReadLE32(&b[at]) == leaf.dataRva && pix::ReadLE32(&b[at + 4]) == leaf.size) {
+                    pix::WriteLE32(&b[at], big->dataRva);
+                    pix::WriteLE32(&b[at + 4], big->size);
+                    ++patched;
+                    break;
+                }
+        }
+        ASSERT_EQ(patched, 99);
+    }
+    auto shared = PeImage::Parse(b);
+    ASSERT_TRUE(shared.ok()) << shared.reason();
+    auto listing = ListAllGroupItems(*shared, CatalogueType(*shared, RT_GROUP_ICON));
+    ASSERT_TRUE(listing.ok()) << listing.reason();
+    EXPECT_EQ(listing->lines.size(), 2u + 32767) << "g2.ico's own group, then the shared one once";
+    EXPECT_EQ(listing->sizes, std::vector<std::string>{"032 x 032"});
+
+    // Seven names with copies of their own: 229,369 lines.
+    ASSERT_TRUE(LinkGroups(dir.str(), std::vector<std::string>(7, dir / "big.grp"), dir / "copies.dll"));
+    auto copies = PeImage::Load(dir / "copies.dll");
+    ASSERT_TRUE(copies.ok()) << copies.reason();
+    auto refused = ListAllGroupItems(*copies, CatalogueType(*copies, RT_GROUP_ICON));
+    EXPECT_FALSE(refused.ok());
+}

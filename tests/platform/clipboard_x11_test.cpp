@@ -5,6 +5,8 @@
 // The test program runs on the offscreen platform; ClipboardX11.UnderVirtualX
 // starts Xvfb and runs the ClipboardOnX tests again in a copy of this
 // program on that display, where they do their work (elsewhere they skip).
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -125,7 +127,7 @@ TEST(ClipboardX11, UnderVirtualX) {
     ASSERT_TRUE(child.waitForFinished(120000));
     const QString out = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 5 tests")) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 6 tests")) << out.toStdString();
 }
 
 TEST(ClipboardOnX, CopyIsReadByAnotherProgramAsPngAndOffersBmp) {
@@ -180,6 +182,26 @@ TEST(ClipboardOnX, PasteTakesAPictureAnotherProgramOffers) {
     const uint8_t* p = img->bgra.data() + (2 * 4 + 1) * 4;
     EXPECT_EQ((std::vector<uint8_t>(p, p + 4)), (std::vector<uint8_t>{50, 100, 200, 0}));
     EXPECT_EQ((std::vector<uint8_t>(img->bgra.begin(), img->bgra.begin() + 4)), (std::vector<uint8_t>{30, 20, 10, 0}));
+}
+
+// A JPEG another program offers, whose frame header lies behind 80,000
+// empty segments, is refused by our own marker walk before any plug-in
+// reads it: the paste answers at once instead of after half a minute.
+TEST(ClipboardOnX, AJpegWithEndlessSegmentsIsRefusedAtOnce) {
+    if (!OnX()) GTEST_SKIP() << "runs on the virtual display only";
+    testtools::ScratchDir dir;
+    ASSERT_TRUE(testtools::WriteBytes(dir / "endless.jpg", testtools::JpegWithEmptySegments(dir / "a.jpg", 80000)));
+    ASSERT_TRUE(OfferThroughXclip(dir / "endless.jpg", "image/jpeg"));
+    const auto start = std::chrono::steady_clock::now();
+    int32_t w = 0, h = 0;
+    EXPECT_FALSE(pix::clipboard::ImageSize(w, h));
+    EXPECT_FALSE(pix::clipboard::GetImage32Within(3000000).ok());
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 4.0);
+
+    ASSERT_TRUE(testtools::WriteBytes(dir / "few.jpg", testtools::JpegWithEmptySegments(dir / "a.jpg", 100)));
+    ASSERT_TRUE(OfferThroughXclip(dir / "few.jpg", "image/jpeg"));
+    ASSERT_TRUE(pix::clipboard::ImageSize(w, h));
+    EXPECT_EQ(w, 64);
 }
 
 TEST(ClipboardOnX, PasteLimitIsThreeMillionPixels) {

@@ -2,6 +2,7 @@
 // dialogs, answered by pressing their buttons once they are up.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -71,6 +72,28 @@ TEST(QtDialogs, MessageBoxShowsTextAndButtonsAndAnswersThePressedOne) {
         EXPECT_EQ(text, "Line one.\nProceed still?");
         EXPECT_EQ(title, "Pixolune");
     }
+}
+
+// A box asked while a modal window of the program is up (a tool dialog
+// whose button asks a question) belongs to that window, so it opens above
+// it and never behind it.
+TEST(QtDialogs, MessageBoxOverAModalWindowBelongsToIt) {
+    QtDialogsInstalled qt;
+    QDialog tool;
+    tool.setWindowTitle("tool");
+    QWidget* owner = nullptr;
+    int answer = 0;
+    QTimer::singleShot(0, &tool, [&] {
+        WhenUp<QMessageBox>([&](QMessageBox* box) {
+            owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+            box->button(QMessageBox::Yes)->click();
+        });
+        answer = pix::MsgBox("Replace the item?", vbYesNo + vbQuestion);
+        tool.accept();
+    });
+    tool.exec();
+    EXPECT_EQ(answer, vbYes);
+    EXPECT_EQ(owner, &tool);
 }
 
 TEST(QtDialogs, InputBoxGivesTypedTextOrNothing) {

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QEnterEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -12,6 +15,8 @@
 #include <QPainter>
 #include <QTimer>
 #include <QUrl>
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "platform/forms/forms.h"
@@ -468,6 +473,8 @@ TEST(FormWindow, DropsReachTheWellWithItsIndexAndRefusalsHold) {
          "drop 0 at 5,6 /tmp/a.cur /tmp/été.ani"},
         {"picWell(0)", "file://otherhost/tmp/a.cur\r\n", false, ""},  // another machine's file
         {"picWell(2)", "file:///tmp/a.ico\r\n", false, ""},            // the well refuses
+        {"picWell(0)", "file:///tmp/other%00x.ico\r\n", false, ""},     // an encoded NUL in the path
+        {"picWell(1)", "file:///tmp/other%00x.ico\r\nfile:///tmp/b.ico\r\n", true, "drop 1 at 5,6 /tmp/b.ico"},
     };
     for (const Case& c : cases) {
         f.log.clear();
@@ -482,6 +489,36 @@ TEST(FormWindow, DropsReachTheWellWithItsIndexAndRefusalsHold) {
     QMimeData md;
     md.setUrls({QUrl::fromLocalFile("/tmp/x.ico")});
     EXPECT_FALSE(d.Drop("cmdBoom", md, 1, 1));
+}
+
+// A drag carrying a long list (here 10 MB of file URLs) is read once when
+// it enters: the moves that follow reuse what was read, so dragging over a
+// well stays smooth.
+TEST(FormWindow, ALongDragListIsReadOncePerDrag) {
+    frmRig f;
+    FormDriver d(f);
+    QWidget* w = d.Find("picWell(0)");
+    ASSERT_NE(w, nullptr);
+    QByteArray list;
+    for (int i = 0; list.size() < 10 * 1024 * 1024; ++i) list += "file:///tmp/some/long/folder/name/file" + QByteArray::number(i) + ".ico\r\n";
+    QMimeData md;
+    md.setData("text/uri-list", list);
+    const QPoint p(5, 6);
+    QDragEnterEvent enter(p, Qt::CopyAction, &md, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) {
+        QDragMoveEvent move(p + QPoint(i % 3, 0), Qt::CopyAction, &md, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+        EXPECT_TRUE(move.isAccepted());
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 2.0) << "the list was parsed again on the moves";
+    QDropEvent drop(QPointF(p), Qt::CopyAction, &md, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &drop);
+    ASSERT_EQ(f.log.size(), 1u);
+    EXPECT_EQ(f.log[0].rfind("drop 0 at 5,6 /tmp/some/long/folder/name/file0.ico /tmp/", 0), 0u);
 }
 
 TEST(FormWindow, AfterRunsInTimeOrderAndNeverAfterUnload) {

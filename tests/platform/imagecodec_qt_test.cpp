@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <fcntl.h>
@@ -145,6 +146,58 @@ TEST(ImageCodecBytes, PngChunkLongerThanTheDataIsRefusedBeforeDecoding) {
             EXPECT_NE(st.reason().find("PNG chunk"), std::string::npos) << st.reason();
         }
     }
+}
+
+// A small valid JPEG with tens of thousands of empty segments before its
+// frame header is refused by our own marker walk before any plug-in sees
+// it, on every road a file or bytes take to the plug-ins; the plug-in's
+// header reader would take close to a minute on it. A few segments are
+// still read as before.
+TEST(ImageCodecBytes, JpegWithEndlessSegmentsIsRefusedBeforeThePlugins) {
+    if (!codec::ImageCodecAvailable()) GTEST_SKIP() << "image plug-ins missing";
+    if (!testtools::HaveTool("convert")) GTEST_SKIP() << "convert is not installed";
+    svc::Scratch s;
+    const std::vector<uint8_t> few = testtools::JpegWithEmptySegments(s.path("a.jpg"), 100);
+    const std::vector<uint8_t> endless = testtools::JpegWithEmptySegments(s.path("a.jpg"), 80000);
+    ASSERT_FALSE(endless.empty());
+    const std::string fewPath = s.path("few.jpg"), endlessPath = s.path("endless.jpg");
+    ASSERT_TRUE(testtools::WriteBytes(fewPath, few));
+    ASSERT_TRUE(testtools::WriteBytes(endlessPath, endless));
+
+    struct Road {
+        const char* name;
+        std::function<bool(const std::string& path, const std::vector<uint8_t>& bytes)> reads;
+    } roads[] = {
+        {"decode a file", [](const std::string& p, const std::vector<uint8_t>&) {
+             codec::Picture pic;
+             return codec::Decode(p, 0, pic).ok() && pic.width == 64;
+         }},
+        {"decode bytes", [](const std::string&, const std::vector<uint8_t>& b) {
+             codec::Picture pic;
+             return codec::DecodeBytes(b, 0, pic).ok() && pic.width == 64;
+         }},
+        {"size of a file", [](const std::string& p, const std::vector<uint8_t>&) {
+             int32_t w = 0, h = 0;
+             return codec::PeekSize(p, w, h) && w == 64 && h == 64;
+         }},
+        {"thumbnail", [](const std::string& p, const std::vector<uint8_t>&) {
+             codec::Picture pic;
+             return codec::Thumbnail(p, 32, 32, pic).ok();
+         }},
+        {"frame count", [](const std::string& p, const std::vector<uint8_t>&) { return codec::FrameCount(p) == 1; }},
+        {"format", [](const std::string& p, const std::vector<uint8_t>&) { return !codec::DetectFormat(p).empty(); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        EXPECT_TRUE(road.reads(fewPath, few));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(road.reads(endlessPath, endless));
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 2.0) << "the plug-in was asked after all";
+    }
+    codec::Picture pic;
+    const codec::Status st = codec::DecodeBytes(endless, 0, pic);
+    EXPECT_NE(st.reason().find("too many JPEG segments"), std::string::npos) << st.reason();
 }
 
 }  // namespace

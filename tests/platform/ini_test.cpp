@@ -1,5 +1,9 @@
 // INI files with the profile rules.
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
 #include <cstdio>
 #include <functional>
 #include <sys/resource.h>
@@ -245,6 +249,45 @@ TEST(Ini, ManyLinesCostNoMoreThanTheFile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: wrong answer, 2: out of memory, 3: no limit could be set";
     EXPECT_EQ(pix::IniRead(f, "A", "y"), "2");
+}
+
+// A settled file is parsed once for any number of lookups (a window reads
+// its settings key by key); a rewrite, or an edit in place, is seen by the
+// next lookup all the same.
+TEST(Ini, ASettledFileIsParsedOnceForManyLookups) {
+    svc::Scratch s;
+    const std::string f = s.path("big.ini");
+    std::string text = "[Options]\n";
+    for (int i = 0; text.size() < (12u << 20); ++i) text += "key" + std::to_string(i) + "=value " + std::to_string(i) + "\n";
+    svc::WriteText(f, text);
+    auto settle = [&] {
+        struct timespec old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, f.c_str(), old, 0), 0);
+    };
+    settle();
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    EXPECT_EQ(pix::IniRead(f, "Options", "key0"), "value 0");
+    const auto first = Clock::now() - start;
+    start = Clock::now();
+    for (int i = 1; i <= 40; ++i) EXPECT_EQ(pix::IniRead(f, "options", "KEY" + std::to_string(i * 997)), "value " + std::to_string(i * 997));
+    const auto rest = Clock::now() - start;
+    EXPECT_LT(rest, first * 4) << "each lookup read the whole file again";
+
+    ASSERT_TRUE(pix::IniWrite(f, "Options", "key5", "changed"));
+    settle();
+    EXPECT_EQ(pix::IniRead(f, "Options", "key5"), "changed");
+    // The same size, written in place and dated back: still seen.
+    std::string edited = svc::ReadText(f);
+    const size_t at = edited.find("key7=value 7");
+    ASSERT_NE(at, std::string::npos);
+    edited.replace(at, 12, "key7=VALUE 7");
+    {
+        std::ofstream out(f, std::ios::binary | std::ios::in | std::ios::out);
+        out.write(edited.data(), static_cast<std::streamsize>(edited.size()));
+    }
+    settle();
+    EXPECT_EQ(pix::IniRead(f, "Options", "key7"), "VALUE 7");
 }
 
 }  // namespace

@@ -76,6 +76,21 @@ inline std::vector<uint8_t> ReadBytes(const std::string& path) {
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
+// A valid JPEG file (made by ImageMagick) with `count` empty APP1 segments
+// put right after its start marker: every decoder still reads the picture,
+// but a header reader that rescans its saved markers for each new one takes
+// time quadratic in the count. Empty when ImageMagick fails.
+inline std::vector<uint8_t> JpegWithEmptySegments(const std::string& scratchJpeg, size_t count) {
+    if (!RunCmd("convert -size 64x64 gradient:red-blue " + Quote(scratchJpeg))) return {};
+    const std::vector<uint8_t> jpeg = ReadBytes(scratchJpeg);
+    if (jpeg.size() < 4) return {};
+    std::vector<uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
+    out.reserve(jpeg.size() + 4 * count);
+    for (size_t i = 0; i < count; ++i) out.insert(out.end(), {0xFF, 0xE1, 0x00, 0x02});
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
 // A PAM (RGB_ALPHA) or PPM file from RGBA pixels, top row first.
 inline bool WriteNetpbm(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba, bool alpha) {
     std::string head = alpha ? "P7\nWIDTH " + std::to_string(w) + "\nHEIGHT " + std::to_string(h) +

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 
@@ -264,6 +265,23 @@ TEST(IncomingImage, RefusalsCarryTheirMessages) {
         EXPECT_FALSE(loader.Load(c.path, IncomingLimits{}, true).ok());
         EXPECT_EQ(loader.LastFailure().message, c.message);
     }
+}
+
+// Import of a JPEG whose frame header lies behind 80,000 empty segments
+// is refused by the size peek at once instead of freezing the window in the
+// image plug-in's header reader; the same picture with a few segments loads.
+TEST(IncomingImage, JpegWithEndlessSegmentsIsRefusedAtOnce) {
+    if (!HaveTool("convert")) GTEST_SKIP();
+    ScratchDir dir;
+    const std::string few = dir / "few.jpg", endless = dir / "endless.jpg";
+    ASSERT_TRUE(WriteBytes(few, JpegWithEmptySegments(dir / "a.jpg", 100)));
+    ASSERT_TRUE(WriteBytes(endless, JpegWithEmptySegments(dir / "a.jpg", 80000)));
+    IncomingImageLoader loader;
+    EXPECT_TRUE(loader.Load(few, IncomingLimits{}, true).ok());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(loader.Load(endless, IncomingLimits{}, true).ok());
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+    EXPECT_FALSE(pix::tools::PeekIncomingSize(endless, pix::tools::IncomingRoute::Picture).ok());
 }
 
 TEST(IncomingImage, PngWithoutPlugInsAsksForTheMissingBox) {

@@ -28,7 +28,6 @@ HandOverQueue::Action HandOverQueue::Arrive(const std::string& text, bool otherW
     const std::string path = vb::Trim(text);
     if (path.empty()) return Action::Ignore;
     if (!otherWindowOpen && !busy_ && waiting_.empty()) return Action::OpenNow;
-    if (waiting_.size() >= kMaxWaiting) waiting_.pop_front();
     waiting_.push_back(path);
     return Action::Wait;
 }

@@ -27,12 +27,11 @@ bool AskBeforeOpeningNamedFile(bool firstActivation, bool needsSavePrompt);
 // Paths handed over by later copies. A path that comes while another window
 // of the program is open (a dialog, a tool window) or while an earlier one
 // is still being opened (its save question is up) waits here and is opened
-// when the window is free again, in the order they came.
+// when the window is free again, in the order they came. Every path kept
+// here has been answered as handled, so none is ever dropped (they are
+// short texts, each at most what one hand-over may carry).
 class HandOverQueue {
 public:
-    // At most this many paths wait; the oldest goes when more come.
-    static constexpr size_t kMaxWaiting = 16;
-
     enum class Action { Ignore, OpenNow, Wait };
     // The trimmed text is "" (Ignore), or may be opened now, or waits.
     Action Arrive(const std::string& text, bool otherWindowOpen);

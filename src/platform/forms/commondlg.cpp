@@ -123,8 +123,20 @@ namespace {
 using forms::FromQ;
 using forms::ToQ;
 
+// The window a box or dialog belongs to: the topmost one, so that it never
+// opens behind a modal window of the program (a box asked from a tool
+// dialog's handler stands over that dialog, not over the main window).
+QWidget* DialogOwner() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    const std::vector<forms::Form*> loaded = forms::LoadedForms();
+    for (auto it = loaded.rbegin(); it != loaded.rend(); ++it)
+        if ((*it)->widget() && (*it)->widget()->isVisible()) return (*it)->widget();
+    return nullptr;
+}
+
 int QtMsgBox(const MsgBoxRequest& r) {
-    QMessageBox box;
+    QMessageBox box(DialogOwner());
     box.setWindowTitle(ToQ(r.title));
     QString text = ToQ(r.prompt);
     text.replace("\r\n", "\n");
@@ -172,7 +184,7 @@ InputBoxAnswer QtInputBox(const InputBoxRequest& r) {
     bool ok = false;
     QString prompt = ToQ(r.prompt);
     prompt.replace("\r\n", "\n");
-    QString t = QInputDialog::getText(QApplication::activeWindow(), ToQ(r.title), prompt, QLineEdit::Normal,
+    QString t = QInputDialog::getText(DialogOwner(), ToQ(r.title), prompt, QLineEdit::Normal,
                                       ToQ(r.defaultText), &ok);
     return {ok, FromQ(t)};
 }
@@ -215,7 +227,7 @@ FileDialogAnswer AnswerOf(QFileDialog& dlg, const QStringList& names) {
 }
 
 FileDialogAnswer QtFileDialog(const FileDialogRequest& r) {
-    QFileDialog dlg(QApplication::activeWindow(), ToQ(r.title), ToQ(r.initialDir));
+    QFileDialog dlg(DialogOwner(), ToQ(r.title), ToQ(r.initialDir));
     QStringList names = SetUpFileDialog(dlg, r);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
     return AnswerOf(dlg, names);
@@ -223,7 +235,7 @@ FileDialogAnswer QtFileDialog(const FileDialogRequest& r) {
 
 ColorDialogAnswer QtColorDialog(const ColorDialogRequest& r) {
     for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, forms::ToQColor(r.customColors[i]));
-    QColorDialog dlg(forms::ToQColor(r.color), QApplication::activeWindow());
+    QColorDialog dlg(forms::ToQColor(r.color), DialogOwner());
     if (!r.fullOpen) dlg.setOption(QColorDialog::NoButtons, false);
     if (dlg.exec() != QDialog::Accepted) return {};
     QColor c = dlg.selectedColor();
@@ -235,7 +247,7 @@ PrinterDialogAnswer QtPrinterDialog(const PrinterDialogRequest& r) {
     if (!r.printerName.empty()) printer.setPrinterName(ToQ(r.printerName));
     if (r.orientation == 1) printer.setPageOrientation(QPageLayout::Portrait);
     if (r.orientation == 2) printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintDialog dlg(&printer, QApplication::activeWindow());
+    QPrintDialog dlg(&printer, DialogOwner());
     QAbstractPrintDialog::PrintDialogOptions opt = dlg.options();
     opt.setFlag(QAbstractPrintDialog::PrintPageRange, !r.disablePageNumbers);
     opt.setFlag(QAbstractPrintDialog::PrintSelection, !r.disableSelection);
@@ -259,7 +271,7 @@ PrinterDialogAnswer QtPrinterDialog(const PrinterDialogRequest& r) {
 }
 
 FolderDialogAnswer QtFolderDialog(const FolderDialogRequest& r) {
-    QString d = QFileDialog::getExistingDirectory(QApplication::activeWindow(), ToQ(r.title), ToQ(r.initialPath));
+    QString d = QFileDialog::getExistingDirectory(DialogOwner(), ToQ(r.title), ToQ(r.initialPath));
     if (d.isEmpty()) return {};
     return {true, FromQ(d)};
 }

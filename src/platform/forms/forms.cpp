@@ -429,7 +429,10 @@ Menu::~Menu() {
 void Menu::showText() {
     // The shortcut shows in the menu's key column; the form runs it (the
     // action holds no shortcut of its own, so a key never runs twice).
-    action_->setText(shortcut_.empty() ? ToQ(caption_) : ToQ(caption_) + "\t" + ToQ(shortcut_));
+    // A separator carries no text: styles that draw a separator's text
+    // would show the "-" that marks it beside the line.
+    if (caption_ == "-") action_->setText(QString());
+    else action_->setText(shortcut_.empty() ? ToQ(caption_) : ToQ(caption_) + "\t" + ToQ(shortcut_));
 }
 void Menu::SetCaption(const std::string& c) {
     caption_ = c;

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
+#include <memory>
 
 #include "platform/forms/forms_internal.h"
 #include "platform/forms/qt_bridge.h"
@@ -162,7 +163,9 @@ std::vector<std::string> LocalFilesOf(const QMimeData* data) {
         const QString host = u.host();
         if (!host.isEmpty() && host.compare("localhost", Qt::CaseInsensitive) != 0) continue;  // another machine
         const QString path = u.path(QUrl::FullyDecoded);
-        if (!path.startsWith('/')) continue;
+        // An encoded NUL would end the path early for the system while the
+        // name's ending still looked like an icon's: no such file is taken.
+        if (!path.startsWith('/') || path.contains(QChar(u'\0'))) continue;
         files.push_back(FromQ(path));
     }
     return files;
@@ -170,16 +173,41 @@ std::vector<std::string> LocalFilesOf(const QMimeData* data) {
 
 void Control::SetOLEDropMode(bool manual) { widget_->setAcceptDrops(manual); }
 
+namespace {
+
+// The files of the drag in progress, read from its data once when it enters
+// and reused while it moves: a long list is not parsed again on every move.
+struct DragFiles {
+    const QMimeData* data = nullptr;
+    std::vector<std::string> files;
+
+    const std::vector<std::string>& Of(const QMimeData* d, bool entering) {
+        if (entering || d != data) {
+            data = d;
+            files = LocalFilesOf(d);
+        }
+        return files;
+    }
+    void Clear() {
+        data = nullptr;
+        files.clear();
+    }
+};
+
+}  // namespace
+
 void HookControlEvents(Control& c) {
-    new EventHook(c.widget(), [&c](QEvent* e) {
+    auto drag = std::make_shared<DragFiles>();
+    new EventHook(c.widget(), [&c, drag](QEvent* e) {
         switch (e->type()) {
             case QEvent::Enter: c.fireNamed("MouseEnter", [&] { if (c.MouseEnter) c.MouseEnter(); }); return false;
             case QEvent::Leave: c.fireNamed("MouseLeave", [&] { if (c.MouseLeave) c.MouseLeave(); }); return false;
+            case QEvent::DragLeave: drag->Clear(); return false;
             case QEvent::DragEnter:
             case QEvent::DragMove: {
                 if (!c.widget()->acceptDrops()) return false;
                 auto* d = static_cast<QDragMoveEvent*>(e);
-                std::vector<std::string> files = LocalFilesOf(d->mimeData());
+                const std::vector<std::string>& files = drag->Of(d->mimeData(), e->type() == QEvent::DragEnter);
                 bool accept = !files.empty();
                 QPointF p = d->position() - QPointF(c.ClientOriginX(), c.ClientOriginY());
                 if (accept && c.OLEDragOver)
@@ -193,7 +221,8 @@ void HookControlEvents(Control& c) {
             case QEvent::Drop: {
                 if (!c.widget()->acceptDrops()) return false;
                 auto* d = static_cast<QDropEvent*>(e);
-                std::vector<std::string> files = LocalFilesOf(d->mimeData());
+                std::vector<std::string> files = drag->Of(d->mimeData(), false);
+                drag->Clear();
                 bool accept = !files.empty();
                 QPointF p = d->position() - QPointF(c.ClientOriginX(), c.ClientOriginY());
                 // A drop the control refuses at this point does not reach it.

@@ -38,6 +38,15 @@ QByteArray EncodedImage(const QMimeData& md, QByteArray& format) {
     return {};
 }
 
+// Another program's bytes go through the same test as files before any
+// plug-in reads them (a PNG whose chunks claim more than it holds, a JPEG
+// whose markers cannot be followed to its frame header).
+bool FitsPlugins(const QByteArray& bytes) {
+    return pix::codec::qt::RefusedBeforePlugins(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                                static_cast<size_t>(bytes.size()))
+        .empty();
+}
+
 QByteArray Encoded(const QImage& img, const char* format) {
     QByteArray bytes;
     QBuffer buf(&bytes);
@@ -86,6 +95,7 @@ bool ImageSize(int32_t& width, int32_t& height) {
         width = img.width(), height = img.height();
         return true;
     }
+    if (!FitsPlugins(bytes)) return false;
     QBuffer buf(&bytes);
     buf.open(QIODevice::ReadOnly);
     QImageReader reader(&buf, format);
@@ -103,10 +113,7 @@ bool GetImage32(int32_t& width, int32_t& height, std::vector<uint8_t>& bgra) {
     QByteArray bytes = EncodedImage(*md, format);
     QImage img;
     if (!bytes.isEmpty()) {
-        // Another program's bytes: a PNG whose chunks claim more than it holds is refused.
-        if (!pix::codec::qt::PngChunksFit(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                          static_cast<size_t>(bytes.size())))
-            return false;
+        if (!FitsPlugins(bytes)) return false;
         QBuffer buf(&bytes);
         buf.open(QIODevice::ReadOnly);
         QImageReader reader(&buf, format);

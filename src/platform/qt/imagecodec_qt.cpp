@@ -20,6 +20,7 @@
 
 #include "platform/bytes.h"
 #include "platform/fileio.h"
+#include "platform/jpeg_header.h"
 
 namespace pix::codec::qt {
 
@@ -39,6 +40,15 @@ bool PngChunksFit(const uint8_t* p, size_t n) {
         at += 4;  // the chunk's check sum
     }
     return true;
+}
+
+std::string RefusedBeforePlugins(const uint8_t* p, size_t n) {
+    if (!PngChunksFit(p, n)) return "a PNG chunk is longer than the data that follows it";
+    if (jpeg::LooksLikeJpeg(p, n)) {
+        auto frame = jpeg::ReadFrameSize(p, n);
+        if (!frame) return frame.reason();
+    }
+    return {};
 }
 
 namespace {
@@ -154,12 +164,10 @@ public:
     }
 
 private:
-    // A PNG stream with a chunk longer than the bytes left is refused: the
-    // readers then see no bytes.
+    // Bytes refused before the plug-ins: the readers then see no bytes.
     void CheckChunks(const uint8_t* p, size_t n) {
-        if (PngChunksFit(p, n)) return;
-        refused_ = "a PNG chunk is longer than the data that follows it";
-        data_.clear();
+        refused_ = RefusedBeforePlugins(p, n);
+        if (!refused_.empty()) data_.clear();
     }
 
     std::unique_ptr<QImageReader> make(const QByteArray& format) {
@@ -311,6 +319,7 @@ std::string DetectFormatOfBytes(const std::vector<uint8_t>& bytes) {
 bool PeekSize(const std::string& path, int32_t& width, int32_t& height) {
     if (Blocked()) return false;
     Source source(path);
+    if (!source.refused().empty()) return false;
     auto opened = source.open();
     QImageReader& reader = *opened;
     if (!reader.canRead()) return false;

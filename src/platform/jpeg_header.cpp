@@ -1,4 +1,4 @@
-#include "codecs/jpeg_header.h"
+#include "platform/jpeg_header.h"
 
 #include <functional>
 

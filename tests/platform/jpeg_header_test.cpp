@@ -1,6 +1,6 @@
 // The JPEG frame-size reader on cjpeg's files and on hand-made marker
 // sequences: what it finds, and what it refuses without reading further.
-#include "codecs/jpeg_header.h"
+#include "platform/jpeg_header.h"
 
 #include <gtest/gtest.h>
 
