@@ -19,16 +19,7 @@ using namespace effects_test;
 
 namespace {
 
-class Effects : public ::testing::Test {
-protected:
-    pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
-};
-
-void Finish(frmPixolune& w) {
-    w.ShowPanel(0);
-    for (ContainerRecord& r : w.Containers) r.Changed = false;
-    w.Unload();
-}
+using Effects = WindowTest;
 
 void ExpectHeld(frmPixolune& w, const std::vector<std::string>& rows, bool alpha) {
     const Pixels want = FromRows(rows, false);

@@ -75,19 +75,7 @@ void frmPixolune::ApplyResize() {
         colours = cICO ? cICO->GetColorBitCount_Image(Edit.picImage) : basICOaaa::GetPictureColorClass(Edit.picImage);
         bits = basICOaaa::BitCountFromColors(colours);
     }
-    // The record of a new icon: no file, no item, no cursor.
-    r.Width = r.Height = static_cast<int16_t>(n);
-    r.ColorCount = r.DataColorCount = colours;
-    r.BitCount = r.DataBitCount = bits;
-    r.Source = "Modified size " + std::to_string(w) + "x" + std::to_string(h);
-    r.FileSpec = "(Orig size modified)";
-    r.IsMultiItem = false;
-    r.ItemIndex = 0;
-    r.IsCursor = false;
-    r.HotspotX = r.HotspotY = 0;
-    r.NotFromIconFile = false;
-    r.Changed = true;
-    r.HasAlpha = bits == 32;
+    ed::WriteResizedRecord(r, w, h, n, colours, bits);
     if (r.HasAlpha) {
         ed::PutPicture(*out->grey, Edit.picAlpha);
         pix::ByteGrid values(n, n, 0);
