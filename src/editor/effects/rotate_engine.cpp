@@ -9,6 +9,20 @@ namespace {
 // A whole number from a fractional one, halves to the even neighbour.
 int32_t Nearest(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
+// The same for the blends (0 <= v < 2^31), without a library call per channel.
+int32_t NearestOfBlend(double v) {
+    int32_t i = static_cast<int32_t>(v);
+    const double d = v - i;
+    if (d > 0.5 || (d == 0.5 && (i & 1))) ++i;
+    return i;
+}
+
+// floor of a single, without a library call.
+int32_t Floor(float v) {
+    const int32_t i = static_cast<int32_t>(v);
+    return v < static_cast<float>(i) ? i - 1 : i;
+}
+
 struct Rgb {
     int r, g, b;
 };
@@ -36,9 +50,10 @@ EffectPair RotateImageByAngle(const EffectPicture& image, const EffectPicture& m
             const int32_t dx = x - c, dy = y - c;
             const float sx = static_cast<float>(double(cosA) * dx - double(sinA) * dy + cx);
             const float sy = static_cast<float>(double(sinA) * dx + double(cosA) * dy + cy);
-            const float fix = std::floor(sx), fiy = std::floor(sy);
-            if (fix < 0 || fiy < 0 || fix > float(sw - 1) || fiy > float(sh - 1)) continue;
-            const int32_t ix = int32_t(fix), iy = int32_t(fiy);
+            // Far outside the source: nothing to paint (and no overflow below).
+            if (!(sx > -2.0f && sy > -2.0f && sx < float(sw) + 1 && sy < float(sh) + 1)) continue;
+            const int32_t ix = Floor(sx), iy = Floor(sy);
+            if (ix < 0 || iy < 0 || ix > sw - 1 || iy > sh - 1) continue;
             const win::COLORREF c0 = image.at(ix, iy), m0 = mask.at(ix, iy);
             if (m0 == kEffectWhite && (o.isAlpha || c0 == 0)) continue;
             Rgb out = Split(c0);
@@ -51,9 +66,9 @@ EffectPair RotateImageByAngle(const EffectPicture& image, const EffectPicture& m
                 const Rgb right = neighbour(ix + 1, iy), below = neighbour(ix, iy + 1),
                           diag = neighbour(ix + 1, iy + 1);
                 auto blend = [&](int Rgb::*ch) {
-                    const int32_t l = Nearest(double(1 - fy) * (centre.*ch) + double(fy) * (below.*ch));
-                    const int32_t r = Nearest(double(1 - fy) * (right.*ch) + double(fy) * (diag.*ch));
-                    return int(Nearest(double(1 - fx) * l + double(fx) * r));
+                    const int32_t l = NearestOfBlend(double(1 - fy) * (centre.*ch) + double(fy) * (below.*ch));
+                    const int32_t r = NearestOfBlend(double(1 - fy) * (right.*ch) + double(fy) * (diag.*ch));
+                    return int(NearestOfBlend(double(1 - fx) * l + double(fx) * r));
                 };
                 out = {blend(&Rgb::r), blend(&Rgb::g), blend(&Rgb::b)};
             }
