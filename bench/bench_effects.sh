@@ -8,10 +8,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$here/row.sh"
 dir="${1:?build dir}/bench"
-py=""
-for c in python3 /usr/bin/python3; do
-  if "$c" -c 'import PIL.Image' 2>/dev/null; then py=$c; break; fi
-done
+py=$(pillow_python)
 [ -n "$py" ] || { echo "Pillow (python3-pil) is not installed"; exit 0; }
 in="$dir/effects_card_2048.ppm"
 [ -f "$in" ] || "$py" - "$in" <<'PY'
@@ -40,19 +37,8 @@ PY
 )
 bench_row "rotate 2048x2048 by 30 degrees, bilinear" "$ours_ms" "$pil_ms" "Pillow rotate(30, BILINEAR), warm" 1.00
 if command -v convert >/dev/null; then
-  best_of() {
-    local best=""
-    for _ in 1 2 3; do
-      t0=$(date +%s.%N)
-      "$@" >/dev/null
-      t1=$(date +%s.%N)
-      t=$(echo "$t1 - $t0" | bc -l)
-      if [ -z "$best" ] || (( $(echo "$t < $best" | bc -l) )); then best=$t; fi
-    done
-    echo "$best * 1000" | bc -l
-  }
-  read_ms=$(best_of convert "$in" ppm:/dev/null)
-  rot_ms=$(best_of convert "$in" -interpolate bilinear -rotate 30 ppm:/dev/null)
+  read_ms=$(best_ms_of convert "$in" ppm:/dev/null)
+  rot_ms=$(best_ms_of convert "$in" -interpolate bilinear -rotate 30 ppm:/dev/null)
   im_ms=$(echo "$rot_ms - $read_ms" | bc -l)
   bench_row "rotate 2048x2048 by 30 degrees" "$ours_ms" "$im_ms" \
     "ImageMagick -rotate 30, whole process less read and write"
