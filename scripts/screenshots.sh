@@ -20,7 +20,9 @@
 #                  missing), the four pages of the colours panel
 #                  (colour_page0..3.png), the side panels a command shows
 #                  (frmPixolune_panel2_saveascursor, _panel5_undos,
-#                  _panel6_preview, _panel6_alphaeffects) and the capture
+#                  _panel6_preview, _panel6_alphaeffects; the effect
+#                  panels _panel4_rotate, _panel12_brightness,
+#                  _panel15_disabledbutton, _panel18_resize) and the capture
 #                  overlay over the window's still (frmWyCapture.png);
 #   test_multiitem the multi-item manager in each mode (frmWyIconMulti_pick,
 #                  _pick_othersizeshidden, _pick_cursor, _addto,

@@ -70,7 +70,11 @@ TEST_F(MainWindowPanelsLook, EverySidePanelFitsItsTexts) {
              w.mnuFileSub_Click(13);
          }},
         {3, "print", nullptr},
-        {4, "rotate", nullptr},
+        {4, "rotate",
+         [&] {
+             w.mnuRotate_Click();
+             w.mnuRotateSub[5].PerformClick();
+         }},
         {5, "undos",
          [&] {
              strokes();
@@ -90,13 +94,17 @@ TEST_F(MainWindowPanelsLook, EverySidePanelFitsItsTexts) {
         {9, "sphere", nullptr},
         {10, "buttonize", nullptr},
         {11, "gradient", nullptr},
-        {12, "brightness", nullptr},
+        {12, "brightness", [&] { w.mnuEffectsSub[6].PerformClick(); }},
         {13, "sharpensoften", nullptr},
         {14, "shades", nullptr},
-        {15, "disabledbutton", nullptr},
+        {15, "disabledbutton", [&] { w.mnuEffectsSub[18].PerformClick(); }},
         {16, "shiftimage", nullptr},
         {17, "reducecolors", nullptr},
-        {18, "resize", nullptr},
+        {18, "resize",
+         [&] {
+             pix::MsgBoxScript save({{"Save current icon to file?", vbNo}});
+             w.mnuEffectsSub[24].PerformClick();
+         }},
     };
     for (const Case& c : cases) {
         const std::string shot = "frmPixolune_panel" + std::to_string(c.panel) + "_" + c.name;

@@ -41,6 +41,7 @@ frmPixolune::frmPixolune() : Form("frmPixolune") {
     InitRegionAndEditMenu();
     InitTextPlacement();
     InitAlphaEditor();
+    InitEffects();
     SetMenuBar({&mnuFile, &mnuEdit, &mnuToolBox, &mnuRotate, &mnuEffects, &mnuText, &mnuPalette, &mnuInquiry,
                 &mnuAlpha, &mnuExtract, &mnuCapture, &mnuANIcursor, &mnuOptions, &mnuHelp});
     // The canvas pop-up menu never shows in the menu bar.

@@ -19,6 +19,7 @@
 #include "editor/canvas/tool_region.h"
 #include "editor/colour/alpha_view.h"
 #include "editor/colour/custom_palette.h"
+#include "editor/effects/quarter_turns.h"
 #include "editor/shell/ContainerRecord.h"
 #include "editor/shell/activation_rules.h"
 #include "editor/shell/alpha_homes.h"
@@ -645,7 +646,8 @@ public:
     // =====================================================================
 
     void InitCursorPanel();
-    // Proceed of a side panel: panel 2 saves the icon as a cursor.
+    // Proceed of a side panel (effects/frmPixolune_effects.cpp): panel 2
+    // saves the icon as a cursor, the effect panels apply their effect.
     void cmdProceed_Click(int index);
     // Close of a side panel: back to the colours panel.
     void cmdCancel_Click(int index);
@@ -654,6 +656,88 @@ public:
     // A release over the canvas while the panel is shown: both lists select
     // the pixel (a coordinate outside a list leaves it), which then flashes.
     void HotspotClick(int32_t x, int32_t y);
+
+    // =====================================================================
+    // Effects and transforms (effects/frmPixolune_effects*.cpp)
+    // =====================================================================
+
+    // The Effects menu (0..24, item 20 the Reduce Colors submenu) and the
+    // Rotate menu (0..5).
+    pix::forms::ControlArray<pix::forms::Menu> mnuEffectsSub, mnuEffectsSub3, mnuRotateSub;
+    void InitEffects();
+    void mnuEffects_Click();
+    void mnuEffectsSub_Click(int index);
+    // Sizes picImageTemp and picMaskTemp to the icon (emptied) and gives the
+    // preview box the icon's size at one screen pixel per icon pixel,
+    // centred on `place`.
+    void FitPreviewBox(pix::forms::PictureBoxControl& preview, pix::forms::Label& place);
+    // picMaskTemp (AND) and picImageTemp (XOR) over what the box holds.
+    void ComposeTempPreview(pix::forms::PictureBoxControl& preview);
+    // How an effect command ends: the result becomes the icon, the container
+    // is marked changed, the composite and the canvas are redrawn, one undo
+    // snapshot is taken and the colours panel comes back.
+    struct EffectEnding {
+        bool fromScratch = true;          // picImageTemp/picMaskTemp are the result
+        bool alphaChanged = false;        // picAlpha changed: the working alpha follows
+        bool snapshotAfterClose = false;  // the snapshot after the panel closed
+        bool chooseColourPage = false;    // the colours panel's page by the new colours
+    };
+    void EndEffectCommand(const EffectEnding& how);
+    // The working alpha from picAlpha and picMask (an alpha icon only).
+    bool GreyAlphaToWorkingAlpha();
+    // Brightness and sharpen/soften: the preview, already in picImage, applied.
+    void CommitAdjustedImage();
+    // Proceed of the panels whose action is the frame's own.
+    void ProceedUndoToLevel();
+    void ProceedBrightness();
+    void ProceedSharpenSoften();
+    void OpenBrightnessPanel(int item);
+    void OpenSharpenSoftenPanel(int item);
+
+    // The Rotate menu: flips and quarter turns of the region or the icon
+    // (effects/frmPixolune_effects_turns.cpp).
+    void InitRotateMenu();
+    void mnuRotate_Click();
+    void mnuRotateSub_Click(int index);
+    void RotateFlipHoriz();
+    void RotateFlipVertical();
+    void RotateLeft();
+    void RotateRight();
+    void TurnIconOrRegion(pix::editor::QuarterTurn turn);
+    void TurnRegion(pix::editor::QuarterTurn turn);
+    // The icon takes a new frame of w x h (a quarter turn of a non-square
+    // icon, or its undo): record, editing and container pictures, alpha.
+    void SetIconFrameSize(int32_t width, int32_t height);
+    // The container takes the editing area after its frame changed.
+    void CommitIconFrame();
+
+    // Rotation by any angle (effects/frmPixolune_effects_rotate.cpp).
+    void InitRotatePanel();
+    void OpenRotatePanel();
+    void cmdRotateImage_Click(int index);
+    void cboRotateImageAngle_Click();
+    void hsrRotateImageAngle_Change();
+    void ApplyRotation();
+
+    // Brightness (effects/frmPixolune_effects_brightness.cpp).
+    void InitBrightnessPanel();
+    void cboBrightnessOverall_Click();
+    void cboBrightness_Click(int index);
+    void cmdBrightness_Click(int index);
+    void AdjustBrightness(pix::forms::PictureBoxControl& pic, float factor, int channel = -1);
+
+    // The disabled-button image (effects/frmPixolune_effects_disabled.cpp).
+    void InitDisabledButtonPanel();
+    void OpenDisabledButtonPanel(int item);
+    void PreviewDisabledButtonImage();
+    void cboDisabledBtnCutoff_Click();
+    void ApplyDisabledButtonImage();
+
+    // Resize (effects/frmPixolune_effects_resize.cpp).
+    void InitResizePanel();
+    void OpenResizePanel(int item);
+    void cboResizeIcon_Click();
+    void ApplyResize();
 
     // =====================================================================
     // Replacing and adding items of multi-item files
