@@ -60,8 +60,6 @@ void frmPixolune::BuildExtractMenu() {
     mnuExtractSub.ForEach([this](pix::forms::Menu& m, int i) {
         m.Click = [this, i] { mnuExtractSub_Click(i); };
         if (i == 0 || i == 1 || i == 3 || i == 7) m.SetVisible(HasExtractWindow(i));
-        // The Icons List sources.
-        if (i == 5 || i == 6) m.SetVisible(false);
     });
     // The separators go with the items they stand between.
     mnuExtractSub[2].SetVisible(mnuExtractSub[3].Visible());
@@ -99,6 +97,8 @@ void frmPixolune::mnuExtractSub_Click(int index) {
             if (Links.ChooseColorPanelPage) Links.ChooseColorPanelPage();
             break;
         case 3: LoadFromAniExtract(); break;
+        case 5: ExtractIconsOfFileType(); break;
+        case 6: ExtractDesktopIcons(); break;
         case 7:
             gDialogText.clear();
             ShowExtractWindow(7);

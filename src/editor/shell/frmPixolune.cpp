@@ -27,6 +27,7 @@ frmPixolune::frmPixolune() : Form("frmPixolune") {
     InitIconsPanel();
     BuildFileMenu();
     BuildExtractMenu();
+    InitIconsList();
     InitLifecycle();
     InitSettingsMenus();
     InitToolbar();

@@ -19,6 +19,7 @@
 #include "editor/canvas/tool_region.h"
 #include "editor/colour/alpha_view.h"
 #include "editor/colour/custom_palette.h"
+#include "editor/files/icons_list.h"
 #include "editor/shell/ContainerRecord.h"
 #include "editor/shell/activation_rules.h"
 #include "editor/shell/alpha_homes.h"
@@ -34,6 +35,7 @@ namespace pix::editor {
 struct LoadedIcon;
 }
 class clsWyDIB;
+class clsWyDialog;
 class clsWyICO;
 class clsWyCurANI;
 class clsWyEMF;
@@ -660,6 +662,60 @@ public:
 
     // 0 no list, 1 the icons of a file type, 2 the files of a folder.
     int16_t IconsListKind = 0;
+    // The list (indices 0..IconsListLastIndex; one empty entry when reset).
+    std::vector<pix::editor::IconsListEntry> IconsListEntries{1};
+    int32_t IconsListLastIndex = 0;
+    // Entries on the page on view (or being printed).
+    int32_t IconsListPageCount = 0;
+    // While the page list is filled its Click draws nothing.
+    bool IconsListFilling = false;
+    // The cell of the last click and the entry under it (1-based in the
+    // whole list, 0 none); the red frame around that cell.
+    int IconsListColumn = 1, IconsListRow = 1, IconsListSelection = 0;
+    bool IconsListHighlightShown = false;
+    float IconsListCellX = 0, IconsListCellY = 0;
+
+    // The panel (files/frmPixolune_iconslist.cpp).
+    void InitIconsList();
+    void ResetIconsList();
+    void ShowIconsListPaging(bool visible);
+    void SetUpIconsListPages(int32_t lastIndex);
+    void DrawIconsListPage();
+    // The icon of the entry's file type, or the one its launcher names:
+    // 32 pixels large, 16 small; nothing when the theme has none.
+    std::optional<pix::IconPicture> GetShellIcon(const pix::editor::IconsListEntry& entry, bool small);
+    void cboPanelNum_Click();
+    void cmdNextPanel_Click();
+    void cmdNextPage_Click();
+    void cmdPageRef_Click(int index);
+    void VsrIconsList_Change();
+    void HitTestIconsList(float x, float y);
+    void HighlightIconsListCell();
+    void EraseIconsListHighlight();
+    // The sources (files/frmPixolune_iconslist_sources.cpp).
+    // The program's common-dialog object; a window made without the
+    // program's start (a test) uses one of its own.
+    static clsWyDialog& CommonDialog();
+    void ExtractIconsOfFileType();
+    void ExtractDesktopIcons();
+    void cmdInvokeFolderOrFileDialog_Click();
+    void ListShellIconsOfFile(const std::string& source);
+    void ListIconFilesInFolder(const std::string& folder);
+    // Loading an entry (files/frmPixolune_iconslist_load.cpp).
+    void picIconsList_MouseUp(int button, int shift, float x, float y);
+    bool GET_FROM_ICONLIST_TO_PANEL(int selection);
+    void PutPictureInContainer(pix::PictureBox& image, pix::PictureBox& mask, const std::string& fileSpec,
+                               bool useTransparentColour, win::COLORREF transparentColour);
+    // Printing the page on view (files/frmPixolune_iconslist_print.cpp).
+    void cmdPrintIconsList_Click();
+    void PrintIconsList();
+    void PrintIconsListPage();
+    // Where the list prints: the chosen printer, or (set by tests in place
+    // of a printer) a PDF file at the given resolution.
+    struct IconsListPrintTarget {
+        std::string pdfFile;
+        int resolution = 600;
+    } IconsListPrintTo;
 
     // =====================================================================
     // Save-as-cursor panel (shell/frmPixolune_cursorpanel.cpp)
