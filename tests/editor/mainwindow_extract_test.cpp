@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
@@ -48,14 +49,24 @@ protected:
         fs::copy_file(dir_ / fixture, p, fs::copy_options::overwrite_existing);
         return p.string();
     }
+    // The window, made as the program makes it, over the scratch temporary folder.
+    frmPixolune& Window() {
+        folder_ = std::make_unique<TempFolderGuard>(temp_);
+        window_ = std::make_unique<frmPixolune>();
+        driver_ = std::make_unique<pix::test::FormDriver>(*window_);
+        return *window_;
+    }
     fs::path temp_;
+
+private:
+    pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
+    std::unique_ptr<TempFolderGuard> folder_;
+    std::unique_ptr<frmPixolune> window_;
+    std::unique_ptr<pix::test::FormDriver> driver_;
 };
 
 TEST_F(MainWindowExtract, HandedBackFileLoadsIntoTheNamedContainerAndGoes) {
-    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
-    TempFolderGuard folder(temp_);
-    frmPixolune w;
-    pix::test::FormDriver d(w);
+    frmPixolune& w = Window();
     struct Case {
         const char* fixture;
         const char* name;  // as the extraction windows name their files
@@ -96,10 +107,7 @@ TEST_F(MainWindowExtract, HandedBackFileLoadsIntoTheNamedContainerAndGoes) {
 }
 
 TEST_F(MainWindowExtract, BadArgumentsStopSilentlyAndAFailedLoadKeepsTheFile) {
-    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
-    TempFolderGuard folder(temp_);
-    frmPixolune w;
-    pix::test::FormDriver d(w);
+    frmPixolune& w = Window();
     const std::string good = HandBack("mask16.ico", "tmpExtractIco.Ico", temp_);
     struct Case {
         const char* what;
@@ -136,10 +144,7 @@ TEST_F(MainWindowExtract, BadArgumentsStopSilentlyAndAFailedLoadKeepsTheFile) {
 }
 
 TEST_F(MainWindowExtract, FileOutsideTheTemporaryFolderLoadsButStays) {
-    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
-    TempFolderGuard folder(temp_);
-    frmPixolune w;
-    pix::test::FormDriver d(w);
+    frmPixolune& w = Window();
     // A user's own file, named plainly or through the temporary folder.
     const std::string mine = HandBack("mask16.ico", "mine.ico", dir_);
     pix::MsgBoxScript none({});
@@ -152,10 +157,7 @@ TEST_F(MainWindowExtract, FileOutsideTheTemporaryFolderLoadsButStays) {
 }
 
 TEST_F(MainWindowExtract, AnimatedCursorFrameHandBack) {
-    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
-    TempFolderGuard folder(temp_);
-    frmPixolune w;
-    pix::test::FormDriver d(w);
+    frmPixolune& w = Window();
     w.picPanelShow_Click(3);
 
     // Closed without a choice: gDialogText "" (or a file that is not there).
@@ -190,10 +192,7 @@ TEST_F(MainWindowExtract, AnimatedCursorFrameHandBack) {
 }
 
 TEST_F(MainWindowExtract, MenuClosesTheAnimatedCursorScreenOnlyAfterYes) {
-    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
-    TempFolderGuard folder(temp_);
-    frmPixolune w;
-    pix::test::FormDriver d(w);
+    frmPixolune& w = Window();
     // The windows that are not part of the program yet are not offered.
     for (int i : {0, 1, 2, 3, 7})
         EXPECT_EQ(w.mnuExtractSub[i].Visible(), frmPixolune::HasExtractWindow(i == 2 ? 3 : i)) << i;

@@ -335,6 +335,16 @@ TEST_F(MainWindowIconsList, DesktopWithoutFilesOrFolder) {
 
 // ------------------------------------------------------------- printing
 
+// The printer dialog's answer: the test printer, landscape and three
+// copies (the list still prints one portrait sheet).
+DialogAnswer TestPrinterChosen() {
+    pix::PrinterDialogAnswer a;
+    a.orientation = 2;
+    a.copies = 3;
+    a.printerName = "Test Printer";
+    return DialogAnswer::PrinterChosen(a);
+}
+
 // The page of a PDF rendered at `dpi` by pdftoppm.
 bool RenderPdf(const std::string& pdf, int dpi, const std::string& pngBase, icotest::Rgba& out) {
     if (!testtools::RunCmd("pdftoppm -r " + std::to_string(dpi) + " -png -singlefile " + testtools::Quote(pdf) + " " +
@@ -384,11 +394,7 @@ TEST_F(MainWindowIconsList, PrintedPageHasTheGridAndIconsOfTheirScreenSize) {
     {
         DialogScript cancel{DialogAnswer::Cancel(DialogAnswer::Printer)};
         d.Click("cmdPrintIconsList");
-        pix::PrinterDialogAnswer landscape;
-        landscape.orientation = 2;
-        landscape.copies = 3;
-        landscape.printerName = "Test Printer";
-        DialogScript chosen{DialogAnswer::PrinterChosen(landscape)};
+        DialogScript chosen{TestPrinterChosen()};
         pix::MsgBoxScript no({{"We are to print all icons in current panel", vbNo}});
         d.Click("cmdPrintIconsList");
         EXPECT_TRUE(no.done());
@@ -401,11 +407,7 @@ TEST_F(MainWindowIconsList, PrintedPageHasTheGridAndIconsOfTheirScreenSize) {
         SCOPED_TRACE(dpi);
         fs::remove(pdf);
         w.IconsListPrintTo = {pdf, dpi};
-        pix::PrinterDialogAnswer a;
-        a.orientation = 2;  // a landscape choice still prints portrait
-        a.copies = 2;
-        a.printerName = "Test Printer";
-        DialogScript chosen{DialogAnswer::PrinterChosen(a)};
+        DialogScript chosen{TestPrinterChosen()};
         pix::MsgBoxScript yes({{"We are to print all icons in current panel", vbYes}});
         d.Click("cmdPrintIconsList");
         EXPECT_TRUE(yes.done());
@@ -473,9 +475,7 @@ TEST_F(MainWindowIconsList, PrintingWithoutPrinterOrSource) {
     pix::SetInstalledPrintersOverride(&printers);
     fs::remove(doc);
     {
-        pix::PrinterDialogAnswer a;
-        a.printerName = "Test Printer";
-        DialogScript chosen{DialogAnswer::PrinterChosen(a)};
+        DialogScript chosen{TestPrinterChosen()};
         pix::MsgBoxScript boxes({{"We are to print", vbYes}, {" missing", vbOK}});
         d.Click("cmdPrintIconsList");
         EXPECT_TRUE(boxes.done());

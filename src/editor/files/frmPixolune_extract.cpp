@@ -120,12 +120,16 @@ void frmPixolune::LoadFromExtract(const std::string& inFileSpec, int32_t inPanel
         pix::MsgBox("Failed to load selected item.", vbOKOnly, "Pixolune");
         return;
     }
-    ContainerRecord& r = Containers[inPanelRef];
-    r.Source = "Extracted";
-    r.FileSpec = "(Extracted)";
+    TakeHandBack(Containers[inPanelRef], "Extracted", "(Extracted)", "(Extracted)", inFileSpec);
+}
+
+void frmPixolune::TakeHandBack(ContainerRecord& r, const char* source, const char* fileSpec, const char* status,
+                               const std::string& path) {
+    r.Source = source;
+    r.FileSpec = fileSpec;
     r.Changed = true;
-    StatusBar.lblStatusPanel[0].SetCaption(r.FileSpec);
-    DeleteHandBack(inFileSpec);
+    StatusBar.lblStatusPanel[0].SetCaption(status);
+    DeleteHandBack(path);
 }
 
 void frmPixolune::LoadFromAniExtract() {
@@ -141,11 +145,6 @@ void frmPixolune::LoadAniFrameHandBack(const std::string& path) {
         pix::MsgBox("Failed to load selected ANI frame.", vbOKOnly, "Pixolune");
         return;
     }
-    ContainerRecord& r = Containers[CurrentContainer];
-    r.Source = "ANI frame";
-    r.FileSpec = "(Extracted from ANI)";
-    r.Changed = true;
-    StatusBar.lblStatusPanel[0].SetCaption("FromAni");
-    DeleteHandBack(path);
+    TakeHandBack(Containers[CurrentContainer], "ANI frame", "(Extracted from ANI)", "FromAni", path);
     if (Links.ChooseColorPanelPage) Links.ChooseColorPanelPage();
 }

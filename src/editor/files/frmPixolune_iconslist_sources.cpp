@@ -30,6 +30,15 @@ clsWyDialog& frmPixolune::CommonDialog() {
     return own;
 }
 
+void frmPixolune::OpenIconsListPanel(const std::string& title, bool fileButton) {
+    SidePanels.lblExtract[0].SetCaption(title);
+    ShowPanel(1);
+    ShowIconsListPaging(false);
+    SidePanels.cmdInvokeFolderOrFileDialog.SetVisible(fileButton);
+    SidePanels.picIconsList.Surface().ClearPicture();
+    SidePanels.cboPanelNum.Clear();
+}
+
 void frmPixolune::ExtractIconsOfFileType() {
     const std::string path = AskSourceFile(this);
     if (path.empty()) return;
@@ -38,12 +47,7 @@ void frmPixolune::ExtractIconsOfFileType() {
                     vbInformation, "Pixolune");
         return;
     }
-    SidePanels.lblExtract[0].SetCaption("Icons Associated With File");
-    ShowPanel(1);
-    ShowIconsListPaging(false);
-    SidePanels.cmdInvokeFolderOrFileDialog.SetVisible(true);
-    SidePanels.picIconsList.Surface().ClearPicture();
-    SidePanels.cboPanelNum.Clear();
+    OpenIconsListPanel("Icons Associated With File", true);
     ListShellIconsOfFile(path);
 }
 
@@ -74,12 +78,7 @@ void frmPixolune::ExtractDesktopIcons() {
         pix::MsgBox("No desktop shortcut icon files found", vbOKOnly, "Pixolune");
         return;
     }
-    SidePanels.lblExtract[0].SetCaption("Desktop Icons");
-    ShowPanel(1);
-    ShowIconsListPaging(false);
-    SidePanels.cmdInvokeFolderOrFileDialog.SetVisible(false);
-    SidePanels.picIconsList.Surface().ClearPicture();
-    SidePanels.cboPanelNum.Clear();
+    OpenIconsListPanel("Desktop Icons", false);
     ListIconFilesInFolder(DesktopFolder);
 }
 

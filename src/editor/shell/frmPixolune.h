@@ -650,6 +650,10 @@ public:
     // The frame file the animated-cursor extractor named into the current
     // container; nothing when the path is empty or names no file.
     void LoadAniFrameHandBack(const std::string& path);
+    // A loaded hand-back: the record names its origin, counts as changed,
+    // the status bar says so, and the file (in the temporary folder) goes.
+    void TakeHandBack(ContainerRecord& r, const char* source, const char* fileSpec, const char* status,
+                      const std::string& path);
     // Shows the extraction window behind Extract item `index` (0, 1, 3, 7)
     // modally; false when that window is not part of the program yet.
     bool ShowExtractWindow(int index);
@@ -696,6 +700,8 @@ public:
     // The program's common-dialog object; a window made without the
     // program's start (a test) uses one of its own.
     static clsWyDialog& CommonDialog();
+    // The panel shown empty under its title, the file button for a file type's list.
+    void OpenIconsListPanel(const std::string& title, bool fileButton);
     void ExtractIconsOfFileType();
     void ExtractDesktopIcons();
     void cmdInvokeFolderOrFileDialog_Click();
