@@ -23,7 +23,10 @@
 #                  _panel6_preview, _panel6_alphaeffects; the effect
 #                  panels _panel4_rotate, _panel12_brightness,
 #                  _panel15_disabledbutton, _panel18_resize) and the capture
-#                  overlay over the window's still (frmWyCapture.png);
+#                  overlay over the window's still (frmWyCapture.png),
+#                  the Icons List with a file type's and with the desktop's
+#                  icons (frmPixolune_iconslist_filetype, _desktop; also
+#                  on Xvfb in xvfb/);
 #   test_multiitem the multi-item manager in each mode (frmWyIconMulti_pick,
 #                  _pick_othersizeshidden, _pick_cursor, _addto,
 #                  _addto_refused, _replace, _replace_onlyone,
@@ -54,6 +57,14 @@ cd "$build"
 # The main window with a real icon open, in the small and the large layout;
 # the colours panel's pages, the other side panels and the capture overlay.
 "$build/tests/test_editor" --gtest_filter="MainWindowLayout*:ColourWindow.TheFourPagesLookAsDrawn:MainWindowPanelsLook*" >/dev/null 2>&1
+# The Icons List with a file type's icons and with the desktop folder's,
+# offscreen and, where Xvfb is installed, on an X server (xvfb/).
+"$build/tests/test_editor" --gtest_filter="MainWindowIconsList.LookOfBothSources" >/dev/null 2>&1
+if command -v xvfb-run >/dev/null; then
+  mkdir -p "$out/xvfb"
+  PIX_SCREENSHOT_DIR="$out/xvfb" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$build/tests/test_editor" --gtest_filter="MainWindowIconsList.LookOfBothSources" >/dev/null 2>&1
+fi
 # The multi-item manager, the size dialog and the import window.
 "$build/tests/test_multiitem" --gtest_filter="MultiItemLook*:SizeOfNewLook*" >/dev/null 2>&1
 "$build/tests/test_tools" --gtest_filter="ImportCropLook*:TextDialog.SixStylesLookFinished:AlphaWindowLook*" >/dev/null 2>&1

@@ -26,6 +26,8 @@ frmPixolune::frmPixolune() : Form("frmPixolune") {
     InitToolsAndCanvasMouse();
     InitIconsPanel();
     BuildFileMenu();
+    BuildExtractMenu();
+    InitIconsList();
     InitLifecycle();
     InitSettingsMenus();
     InitToolbar();

@@ -20,6 +20,7 @@
 #include "editor/colour/alpha_view.h"
 #include "editor/colour/custom_palette.h"
 #include "editor/effects/quarter_turns.h"
+#include "editor/files/icons_list.h"
 #include "editor/shell/ContainerRecord.h"
 #include "editor/shell/activation_rules.h"
 #include "editor/shell/alpha_homes.h"
@@ -35,6 +36,7 @@ namespace pix::editor {
 struct LoadedIcon;
 }
 class clsWyDIB;
+class clsWyDialog;
 class clsWyICO;
 class clsWyCurANI;
 class clsWyEMF;
@@ -186,6 +188,8 @@ public:
     struct WindowLinks {
         std::function<void()> ChooseColorPanelPage, SnapshotRegionAlpha, PlaceText, ResetIconsList, ResetPanelState,
             SnapshotForShift;
+        // Closes and empties the animated-cursor screen without a question.
+        std::function<void()> ResetANIScreen;
         std::function<bool()> GdipAvailable;
         std::function<bool(float x, float y)> FloatingTextAt;
         std::function<void(bool)> SetTextRegionPending;
@@ -640,6 +644,99 @@ public:
     // over white.
     void OpenOtherImageFormat(std::string& outPath, int16_t& outHasAlpha, pix::PictureBox& target,
                               int16_t showPlain);
+
+    // =====================================================================
+    // Extract menu and the extraction windows' hand-back
+    // (files/frmPixolune_extract.cpp)
+    // =====================================================================
+
+    pix::forms::ControlArray<pix::forms::Menu> mnuExtractSub;  // 0..7
+    void BuildExtractMenu();
+    void mnuExtract_Click();
+    void mnuExtractSub_Click(int index);
+    // Loads an extracted icon (".ico" by its ending, else a cursor) handed
+    // back in a temporary file into container `inPanelRef`, which the
+    // extraction window has made current; the file is deleted once loaded.
+    // Bad arguments return silently; a failed load says so and keeps the file.
+    void LoadFromExtract(const std::string& inFileSpec, int32_t inPanelRef);
+    // Extract item 3: the frame extractor of animated cursors, then the
+    // frame it hands back (LoadAniFrameHandBack on gDialogText).
+    void LoadFromAniExtract();
+    // The frame file the animated-cursor extractor named into the current
+    // container; nothing when the path is empty or names no file.
+    void LoadAniFrameHandBack(const std::string& path);
+    // A loaded hand-back: the record names its origin, counts as changed,
+    // the status bar says so, and the file (in the temporary folder) goes.
+    void TakeHandBack(ContainerRecord& r, const char* source, const char* fileSpec, const char* status,
+                      const std::string& path);
+    // Shows the extraction window behind Extract item `index` (0, 1, 3, 7)
+    // modally; false when that window is not part of the program yet.
+    bool ShowExtractWindow(int index);
+    // Whether the window behind Extract item `index` is part of the program.
+    static bool HasExtractWindow(int index);
+
+    // =====================================================================
+    // Icons List panel
+    // =====================================================================
+
+    // 0 no list, 1 the icons of a file type, 2 the files of a folder.
+    int16_t IconsListKind = 0;
+    // The list (indices 0..IconsListLastIndex; one empty entry when reset).
+    std::vector<pix::editor::IconsListEntry> IconsListEntries{1};
+    int32_t IconsListLastIndex = 0;
+    // Entries on the page on view (or being printed).
+    int32_t IconsListPageCount = 0;
+    // While the page list is filled its Click draws nothing.
+    bool IconsListFilling = false;
+    // The cell of the last click and the entry under it (1-based in the
+    // whole list, 0 none); the red frame around that cell.
+    int IconsListColumn = 1, IconsListRow = 1, IconsListSelection = 0;
+    bool IconsListHighlightShown = false;
+    float IconsListCellX = 0, IconsListCellY = 0;
+
+    // The panel (files/frmPixolune_iconslist.cpp).
+    void InitIconsList();
+    void ResetIconsList();
+    void ShowIconsListPaging(bool visible);
+    void SetUpIconsListPages(int32_t lastIndex);
+    void DrawIconsListPage();
+    // The icon of the entry's file type, or the one its launcher names:
+    // 32 pixels large, 16 small; nothing when the theme has none.
+    std::optional<pix::IconPicture> GetShellIcon(const pix::editor::IconsListEntry& entry, bool small);
+    void cboPanelNum_Click();
+    void cmdNextPanel_Click();
+    void cmdNextPage_Click();
+    void cmdPageRef_Click(int index);
+    void VsrIconsList_Change();
+    void HitTestIconsList(float x, float y);
+    void HighlightIconsListCell();
+    void EraseIconsListHighlight();
+    // The sources (files/frmPixolune_iconslist_sources.cpp).
+    // The program's common-dialog object; a window made without the
+    // program's start (a test) uses one of its own.
+    static clsWyDialog& CommonDialog();
+    // The panel shown empty under its title, the file button for a file type's list.
+    void OpenIconsListPanel(const std::string& title, bool fileButton);
+    void ExtractIconsOfFileType();
+    void ExtractDesktopIcons();
+    void cmdInvokeFolderOrFileDialog_Click();
+    void ListShellIconsOfFile(const std::string& source);
+    void ListIconFilesInFolder(const std::string& folder);
+    // Loading an entry (files/frmPixolune_iconslist_load.cpp).
+    void picIconsList_MouseUp(int button, int shift, float x, float y);
+    bool GET_FROM_ICONLIST_TO_PANEL(int selection);
+    void PutPictureInContainer(pix::PictureBox& image, pix::PictureBox& mask, const std::string& fileSpec,
+                               bool useTransparentColour, win::COLORREF transparentColour);
+    // Printing the page on view (files/frmPixolune_iconslist_print.cpp).
+    void cmdPrintIconsList_Click();
+    void PrintIconsList();
+    void PrintIconsListPage();
+    // Where the list prints: the chosen printer, or (set by tests in place
+    // of a printer) a PDF file at the given resolution.
+    struct IconsListPrintTarget {
+        std::string pdfFile;
+        int resolution = 600;
+    } IconsListPrintTo;
 
     // =====================================================================
     // Save-as-cursor panel (shell/frmPixolune_cursorpanel.cpp)

@@ -207,6 +207,7 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
       cmdNextPanel(p[1], "cmdNextPanel"),
       cmdNextPage(p[1], "cmdNextPage"),
       cmdPrintIconsList(p[1], "cmdPrintIconsList"),
+      cmdInvokeFolderOrFileDialog(p[1], "cmdInvokeFolderOrFileDialog"),
       lblCursorHotSpot(p[2], "lblCursorHotSpot"),
       cmdShowHotspot(p[2], "cmdShowHotspot"),
       cboLeftMargin(p[3], "cboLeftMargin", 0),

@@ -149,6 +149,7 @@ struct SidePanelControls {
     CommandButton cmdNextPage;
     ControlArray<CommandButton> cmdPageRef;  // 0..3
     CommandButton cmdPrintIconsList;
+    CommandButton cmdInvokeFolderOrFileDialog;  // another file's icons (a file type's list only)
     // 2 Save as cursor
     ControlArray<ComboBox> cboCursorHotSpot;  // 0 x, 1 y
     Label lblCursorHotSpot;

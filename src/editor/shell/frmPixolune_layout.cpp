@@ -199,7 +199,9 @@ constexpr LayoutEntry kSidePanels[] = {
     {"cmdPageRef", 2, "fraPanel(1)", P, 64, 290, 26, 22},
     {"cmdPageRef", 3, "fraPanel(1)", P, 92, 290, 26, 22},
     {"cmdNextPage", -1, "fraPanel(1)", P, 140, 290, 84, 22},
-    {"cmdPrintIconsList", -1, "fraPanel(1)", P, 8, 316, 70, 24},
+    {"cmdPrintIconsList", -1, "fraPanel(1)", P, 8, 316, 50, 24},
+    {"cmdInvokeFolderOrFileDialog", -1, "fraPanel(1)", P, 60, 316, 78, 24},
+    {"cmdCancel", 1, "fraPanel(1)", P, 140, 316, 84, 24},
     {"cboCursorHotSpot", 0, "fraPanel(2)", P, 20, 40, 80, 22},
     {"cboCursorHotSpot", 1, "fraPanel(2)", P, 120, 40, 80, 22},
     {"lblCursorHotSpot", -1, "fraPanel(2)", P, 20, 20, 180, 16},
@@ -337,7 +339,7 @@ void frmPixolune::ApplyDesignedLayout() {
         pix::forms::ApplyLayout(*this, table);
     for (int i = 1; i <= 18; ++i) Middle.fraPanel[i].Move(0, 0, 233, 348);
     for (int i = 1; i <= 18; ++i) {
-        if (i == 7) continue;
+        if (i == 7 || i == 1) continue;  // the Icons List places its own (table above)
         SidePanels.cmdProceed[i].Move(20, 314, 92, 25);
         SidePanels.cmdCancel[i].Move(122, 314, 92, 25);
     }

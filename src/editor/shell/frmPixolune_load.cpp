@@ -17,7 +17,10 @@
 #include "codecs/clsWyPalDither.h"
 #include "codecs/clsWyTGA.h"
 #include "editor/canvas/canvas_render.h"
+#include "editor/files/icons_list.h"
 #include "editor/shell/frmPixolune.h"
+#include "platform/forms/shell_icons.h"
+#include "platform/paths.h"
 #include "editor/shell/icon_store.h"
 #include "editor/shell/settings_rules.h"
 #include "iconfile/clsWyICO.h"
@@ -179,10 +182,9 @@ void frmPixolune::Form_Load() {
         vb::UCase(LastFolderPath.substr(0, 1)) == "B")
         LastFolderPath = gDataFolder;
     // 27.
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        const std::string desk = std::string(home) + "/Desktop";
-        DesktopFolder = basWyMain::DirExists(desk) ? desk : "";
-    }
+    // The desktop folder by the XDG rules; the icon theme the Icons List draws from.
+    DesktopFolder = pix::editor::XdgDesktopFolder(pix::HomeFolder(), pix::XdgConfigHome());
+    pix::shell::ChooseIconTheme();
     // 28.
     basWyMain::ResetAlphaValues();
     for (int i = 0; i <= 5; ++i) ContainerAlpha.Empty(i);

@@ -324,6 +324,12 @@ void CommandButton::SetCancel(bool v) {
     });
 }
 void CommandButton::PerformClick() { fire("Click", Click); }
+void CommandButton::SetBackColor(win::COLORREF c) {
+    backColor_ = c;
+    QPalette pal = widget()->palette();
+    pal.setColor(QPalette::Button, ToQColor(c));
+    widget()->setPalette(pal);
+}
 
 CheckBox::CheckBox(Parent parent, const std::string& name, int index) : Control(parent, name, new QCheckBox, index) {
     QObject::connect(As<QCheckBox>(widget()), &QCheckBox::stateChanged, [this](int) { fire("Click", Click); });

@@ -323,9 +323,15 @@ public:
     void SetCaption(const std::string& text);  // "&" marks the mnemonic
     void SetDefault(bool v);
     void SetCancel(bool v);  // Escape presses it
+    // The face colour (a button whose colour was never set answers -1).
+    void SetBackColor(win::COLORREF c);
+    int64_t BackColor() const { return backColor_; }
     // Runs the click handler as a press of the button would.
     void PerformClick();
     std::function<void()> Click;
+
+private:
+    int64_t backColor_ = -1;
 };
 
 class CheckBox : public Control {

@@ -1,0 +1,56 @@
+// The Icons List: drawing one page of 48 file-type icons from the
+// installed icon theme (Adwaita when present) in a shown main window, and
+// listing a desktop folder of 10,000 files. Both in one warm process.
+// Goals: a page < 200 ms, the folder < 1 s.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "editor/files/icons_list.h"
+#include "editor/shell/frmPixolune.h"
+#include "platform/forms/shell_icons.h"
+#include "window_bench_main.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of `count` files of a dozen types, made once per count.
+std::string DesktopOf(int count) {
+    static const char* const kinds[] = {".txt", ".pdf", ".png", ".jpg", ".ods", ".odt",
+                                        ".sh",  ".ogg", ".html", ".zip", ".xml", ".c"};
+    const fs::path dir = BenchFixtureDir() / ("desktop" + std::to_string(count));
+    if (fs::exists(dir)) return dir.string();
+    fs::create_directories(dir);
+    for (int i = 0; i < count; ++i) std::ofstream(dir / ("file" + std::to_string(i) + kinds[i % 12])) << "x";
+    return dir.string();
+}
+
+void BM_DrawPageOf48FileTypeIcons(benchmark::State& state) {
+    if (fs::exists("/usr/share/icons/Adwaita/index.theme")) pix::shell::SetIconTheme("Adwaita", {"/usr/share/icons"});
+    frmPixolune w;
+    w.Show();
+    w.DesktopFolder = DesktopOf(48);
+    w.ExtractDesktopIcons();
+    if (w.IconsListLastIndex != 47) {
+        state.SkipWithError("the desktop list did not fill");
+        return;
+    }
+    for (auto _ : state) w.DrawIconsListPage();
+    w.ShowPanel(0);
+    w.Unload();
+}
+BENCHMARK(BM_DrawPageOf48FileTypeIcons)->Unit(benchmark::kMillisecond);
+
+void BM_ListDesktopOf10000Files(benchmark::State& state) {
+    const std::string folder = DesktopOf(10000);
+    for (auto _ : state) benchmark::DoNotOptimize(pix::editor::FolderEntries(folder));
+}
+BENCHMARK(BM_ListDesktopOf10000Files)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

@@ -1,0 +1,135 @@
+// A click on the Icons List: the entry's icon rebuilt as an image over
+// white and its AND mask, stored in the current container. The left button
+// keeps the panel for more loads; the right one leaves it and shows the
+// icon in the editing area.
+#include "app/basWyGlobals.h"
+#include "bitmap/basWyMain.h"
+#include "bitmap/basWyMain_picbox.h"
+#include "editor/shell/frmPixolune.h"
+#include "editor/shell/icon_store.h"
+#include "iconfile/basICOaaa.h"
+#include "iconfile/clsWyICO.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+
+namespace ed = pix::editor;
+
+namespace {
+
+constexpr win::COLORREF kWhite = 0xFFFFFF;
+
+}  // namespace
+
+void frmPixolune::picIconsList_MouseUp(int button, int /*shift*/, float x, float y) {
+    auto& list = SidePanels.picIconsList;
+    if (x <= 0 || x >= list.ScaleWidth() || y <= 0 || y >= list.ScaleHeight()) return;
+    if (SidePanels.cboPanelNum.ListCount() == 0) {
+        list.Surface().ClearPicture();
+        list.Refresh();
+        return;
+    }
+    HitTestIconsList(x, y);
+    if (IconsListSelection == 0) return;
+    const ed::IconsListEntry& entry = IconsListEntries[static_cast<size_t>(IconsListSelection - 1)];
+    if (!entry.InUse) {
+        pix::MsgBox("Invalid icon/cursor file.\n\n", vbExclamation, "Pixolune");
+        return;
+    }
+    const std::string path = vb::Trim(entry.FileSpec);
+    if (!basWyMain::FileExists(path)) {
+        pix::MsgBox(path + " file missing.\n", vbExclamation, "Pixolune");
+        return;
+    }
+    HighlightIconsListCell();
+    if (GET_FROM_ICONLIST_TO_PANEL(IconsListSelection) && button == 2) {
+        ShowPanel(0);
+        pix::DoEvents();
+        if (Links.ChooseColorPanelPage) Links.ChooseColorPanelPage();
+    }
+}
+
+bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
+    if (IconsListKind == 0 || selection < 1 || selection > static_cast<int>(IconsListEntries.size())) return false;
+    const ed::IconsListEntry& entry = IconsListEntries[static_cast<size_t>(selection - 1)];
+    const std::string path = vb::Trim(entry.FileSpec);
+    const std::string base = ed::BaseNameOf(path);
+    std::string name;
+    std::optional<pix::IconPicture> icon;
+    if (IconsListKind == 1) {
+        if (!entry.InUse) {
+            pix::MsgBox("Unable to retrieve this one.", vbOKOnly, "Pixolune");
+            return false;
+        }
+        icon = GetShellIcon(IconsListEntries[0], selection != 1);
+        name = gDataFolder + base + "_" + std::to_string(selection);
+    } else {
+        if (!basWyMain::FileExists(path)) {
+            pix::MsgBox(path + "\nFile not found.", vbOKOnly, "Pixolune");
+            return false;
+        }
+        if (!entry.InUse) {
+            pix::MsgBox(path + "\nUnable to retieve this one.", vbOKOnly, "Pixolune");
+            return false;
+        }
+        icon = GetShellIcon(entry, false);
+        name = gDataFolder + base + "_Extract";
+    }
+    // The theme lost the icon since the page was drawn: nothing to store.
+    if (!icon || icon->width <= 0 || icon->height <= 0) {
+        pix::MsgBox("Unable to retrieve this one.", vbOKOnly, "Pixolune");
+        return false;
+    }
+    ed::PutIconRows(Edit.picImageTemp, icon->width, icon->height, ed::IconOverColour(*icon, kWhite));
+    ed::PutIconRows(Edit.picMaskTemp, icon->width, icon->height, ed::IconMask(*icon));
+    PutPictureInContainer(Edit.picImageTemp, Edit.picMaskTemp, name, true, kWhite);
+    return true;
+}
+
+void frmPixolune::PutPictureInContainer(pix::PictureBox& image, pix::PictureBox& mask, const std::string& fileSpec,
+                                        bool useTransparentColour, win::COLORREF transparentColour) {
+    const int W = image.ScaleWidth(), H = image.ScaleHeight();
+    if (W != H || (W != 16 && W != 24 && W != 32 && W != 48)) {
+        pix::MsgBox("Width and height of this image not 16x16, 24x24, 32x32 or 48x48", vbExclamation, "Pixolune");
+        return;
+    }
+    const int c = CurrentContainer;
+    ResizeContainerPictures(W, H);
+    ResizeEditBuffers(W, H);
+    auto& panelImage = Edit.picPanelImage[static_cast<size_t>(c)];
+    basWyMain::CopyPic(image, panelImage);
+    basWyMain::CopyPic(mask, Edit.picPanelMask[static_cast<size_t>(c)]);
+    // A transparent pixel keeps black in the image, as icons store it.
+    if (useTransparentColour) {
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if ((image.Point(x, y) & 0xFFFFFF) == transparentColour && (mask.Point(x, y) & 0xFFFFFF) == kWhite)
+                    panelImage.PSet(x, y, 0);
+        panelImage.PersistDrawing();
+    }
+    ContainerRecord& r = Containers[c];
+    const int32_t colours = cICO->GetColorBitCount_Image(image);
+    r.HasIcon = true;
+    r.InEditingArea = false;
+    r.Source = "Extraction";
+    r.Width = static_cast<int16_t>(W);
+    r.Height = static_cast<int16_t>(H);
+    r.ColorCount = colours;
+    r.BitCount = basICOaaa::BitCountFromColors(colours);
+    r.HasAlpha = r.AlphaFlat = false;
+    r.DataColorCount = r.ColorCount;
+    r.DataBitCount = r.BitCount;
+    r.FileSpec = fileSpec.empty() ? "Extracted" : fileSpec;
+    r.IsMultiItem = r.IsCursor = false;
+    r.ItemIndex = r.HotspotX = r.HotspotY = 0;
+    r.NotFromIconFile = true;
+    r.Changed = false;
+    ContainerAlpha.AllocContainerAlpha(c, r, gAlphaValues, SuppressEvents);
+    // The container's composite (screen colour, mask AND, image XOR) and its thumbnail.
+    auto& composite = Edit.picPanelIcon[static_cast<size_t>(c)];
+    composite.ClearPicture();
+    composite.SetInnerSize(W, H);
+    ed::ComposeOverScreen(*panelImage.Image(), *Edit.picPanelMask[static_cast<size_t>(c)].Image(), W, H,
+                          *composite.Image(), ed::kScreenColor);
+    composite.PersistDrawing();
+    DrawContainerThumbnail(c);
+}

@@ -1,0 +1,158 @@
+// Printing the Icons List page on view on one portrait sheet: a header
+// naming the source and the range of entries, then the icons six across
+// and eight down, each under its file's name for a folder's list. Every
+// print job takes its coordinates from its own device's resolution, so
+// nothing of one job's scale reaches the next.
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
+#include "bitmap/basWyMain.h"
+#include "bitmap/basWyMain_picbox.h"
+#include "editor/shell/frmPixolune.h"
+#include "platform/forms/commondlg.h"
+#include "platform/forms/qt_bridge.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+
+namespace ed = pix::editor;
+
+namespace {
+
+constexpr int kDmPaperA4 = 9;
+
+// The print button and the menu item stay disabled while a job runs, and
+// come back however it ends.
+class PrintCommandsDisabled {
+public:
+    explicit PrintCommandsDisabled(frmPixolune& w) : w_(w) { Set(false); }
+    ~PrintCommandsDisabled() { Set(true); }
+
+private:
+    void Set(bool on) {
+        w_.SidePanels.cmdPrintIconsList.SetEnabled(on);
+        if (pix::forms::Menu* m = w_.FindMenu("mnuFileSubPrintSub", 1)) m->SetEnabled(on);
+    }
+    frmPixolune& w_;
+};
+
+QImage ToQImage(const pix::IconPicture& icon, win::COLORREF back) {
+    const std::vector<uint8_t> rows = ed::IconOverColour(icon, back);
+    return QImage(rows.data(), icon.width, icon.height, icon.width * 4, QImage::Format_RGB32).copy();
+}
+
+}  // namespace
+
+void frmPixolune::cmdPrintIconsList_Click() { PrintIconsList(); }
+
+void frmPixolune::PrintIconsList() {
+    if (pix::InstalledPrinters().empty()) {
+        pix::MsgBox("No printer found \n", vbOKOnly, "Pixolune");
+        return;
+    }
+    if (!CommonDialog().ShowPrinter(this, 1, true, true, true, 0, 1, -1)) return;
+    if (pix::MsgBox("We are to print all icons in current panel, on A4 or Letter paper and with Portrait "
+                    "setting.\n\nProceed?\n",
+                    vbYesNo | vbQuestion, "Pixolune") != vbYes)
+        return;
+    PrintCommandsDisabled disabled(*this);
+    PrintIconsListPage();
+}
+
+void frmPixolune::PrintIconsListPage() {
+    const int page = static_cast<int>(std::nearbyint(vb::Val(SidePanels.cboPanelNum.Text())));
+    const int first = ed::IconsListFirstOnPage(page);
+    IconsListPageCount = ed::IconsListEntriesOnPage(IconsListLastIndex, page);
+    std::string source;
+    if (IconsListKind == 1) {
+        source = vb::Trim(IconsListEntries[0].FileSpec);
+        if (source.empty() || !basWyMain::FileExists(source)) {
+            pix::MsgBox(source + " missing", vbOKOnly, "Pixolune");
+            return;
+        }
+    }
+    pix::forms::HourglassGuard hourglass;
+
+    // The job's device: portrait, one copy, the dialog's paper and quality.
+    QPrinter printer(QPrinter::HighResolution);
+    if (!IconsListPrintTo.pdfFile.empty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pix::forms::ToQ(IconsListPrintTo.pdfFile));
+        printer.setResolution(IconsListPrintTo.resolution);
+    } else {
+        printer.setPrinterName(pix::forms::ToQ(CommonDialog().CurrentPrinter()));
+        if (CommonDialog().Quality() > 0) printer.setResolution(CommonDialog().Quality());
+    }
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(CommonDialog().PaperSize() == kDmPaperA4 ? QPageSize::A4 : QPageSize::Letter));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setCopyCount(1);
+
+    auto& frame = StatusBar.picProgressContainer.Surface();
+    auto& bar = StatusBar.picProgress.Surface();
+    QPainter painter;
+    auto finish = [&] {
+        if (painter.isActive()) painter.end();
+        basWyMain::ResetPercentBar(frame, bar, false, false);
+        StatusBar.picProgressContainer.SetVisible(false);
+        StatusBar.picProgress.SetVisible(false);
+    };
+    try {
+        if (!painter.begin(&printer)) throw std::runtime_error("the printer cannot start a document");
+        const ed::IconsListPrintLayout layout =
+            ed::IconsListPrintLayoutFor(1440.0 / printer.logicalDpiX(), 1440.0 / printer.logicalDpiY(),
+                                        TwipsPerPixelX, TwipsPerPixelY);
+        // Text is placed by the top of its line, as the printer's current position places it.
+        auto print = [&](int x, int y, const std::string& text) {
+            painter.drawText(x, y + painter.fontMetrics().ascent(), pix::forms::ToQ(text));
+        };
+        QFont font("Arial");
+        font.setPointSize(9);
+        painter.setFont(font);
+        print(ed::kIconsListPrintHeaderX, ed::kIconsListPrintHeaderY,
+              StatusBar.lblForExtendedFrame.Caption() + "  (" + std::to_string(first + 1) + " - " +
+                  std::to_string(first + IconsListPageCount) + ")");
+        font.setPointSize(7);
+        painter.setFont(font);
+        const int th = painter.fontMetrics().height();
+
+        basWyMain::ResetPercentBar(frame, bar, true, true);
+        StatusBar.picProgressContainer.SetVisible(true);
+        StatusBar.picProgress.SetVisible(true);
+        const int last = static_cast<int>(IconsListEntries.size()) - 1;
+        for (int i = first; i <= last && i - first < ed::kIconsListPageSize; ++i) {
+            if (IconsListPageCount > 0)
+                basWyMain::DrawPercentBar(
+                    frame, bar, static_cast<int32_t>(std::nearbyint((i - first + 1) * 100.0 / IconsListPageCount)),
+                    true);
+            const ed::IconsListPrintCell cell = layout.Cell(i - first, th);
+            const ed::IconsListEntry& entry = IconsListEntries[static_cast<size_t>(i)];
+            std::optional<pix::IconPicture> icon;
+            if (IconsListKind == 1) {
+                if (entry.InUse) icon = GetShellIcon(IconsListEntries[0], i != 0);
+                if (icon && !(icon->width == icon->height && (icon->width == 16 || icon->width == 32)))
+                    icon.reset();
+            } else if (IconsListKind == 2) {
+                print(cell.captionX, cell.captionY, ed::IconsListCaption(entry.FileSpec));
+                if (entry.InUse) icon = GetShellIcon(entry, false);
+                if (icon && !(icon->width == 32 && icon->height == 32)) icon.reset();
+            }
+            if (icon) {
+                const ed::IconsListPrintSize size = layout.PictureSize(icon->width, icon->height);
+                painter.drawImage(QRect(cell.pictureX, cell.pictureY, size.width, size.height),
+                                  ToQImage(*icon, SidePanels.picIconsList.Surface().BackColor));
+            }
+            pix::DoEvents();
+        }
+    } catch (const std::exception&) {
+        // An unexpected failure ends the document without a message.
+    }
+    finish();
+}

@@ -1,0 +1,104 @@
+// The two sources of the Icons List: the large and small icon of a chosen
+// file's type, and the files of the user's desktop folder (a launcher shows
+// the icon it names, a link the file it points to).
+#include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
+#include "editor/shell/frmPixolune.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+
+namespace ed = pix::editor;
+
+namespace {
+
+constexpr const char* kSourceFilter = "(*.exe)|*.exe|(*.*)|*.*|";
+
+std::string AskSourceFile(frmPixolune* owner) {
+    std::string name;
+    return frmPixolune::CommonDialog().ShowOpen(owner, name, kSourceFilter, false, true, false, true, 1);
+}
+
+bool IsIconFileName(const std::string& path) {
+    return path.size() > 4 && vb::UCase(path.substr(path.size() - 4)) == ".ICO";
+}
+
+}  // namespace
+
+clsWyDialog& frmPixolune::CommonDialog() {
+    if (gCommonDialog) return *gCommonDialog;
+    static clsWyDialog own;
+    return own;
+}
+
+void frmPixolune::OpenIconsListPanel(const std::string& title, bool fileButton) {
+    SidePanels.lblExtract[0].SetCaption(title);
+    ShowPanel(1);
+    ShowIconsListPaging(false);
+    SidePanels.cmdInvokeFolderOrFileDialog.SetVisible(fileButton);
+    SidePanels.picIconsList.Surface().ClearPicture();
+    SidePanels.cboPanelNum.Clear();
+}
+
+void frmPixolune::ExtractIconsOfFileType() {
+    const std::string path = AskSourceFile(this);
+    if (path.empty()) return;
+    if (IsIconFileName(path)) {
+        pix::MsgBox("Please run File Open function instead in order to\nensure alpha effects, if any, of icon file",
+                    vbInformation, "Pixolune");
+        return;
+    }
+    OpenIconsListPanel("Icons Associated With File", true);
+    ListShellIconsOfFile(path);
+}
+
+void frmPixolune::ListShellIconsOfFile(const std::string& source) {
+    SidePanels.VsrIconsList.SetValue(0);
+    IconsListFilling = true;
+    ShowIconsListPaging(true);
+    auto& pages = SidePanels.cboPanelNum;
+    pages.Clear();
+    pages.AddItem("1");
+    pages.SetListIndex(0);
+    IconsListKind = 1;
+    IconsListEntries = ed::FileTypeEntries(source);
+    IconsListLastIndex = 1;
+    DrawIconsListPage();
+    IconsListFilling = false;
+    StatusBar.lblForExtendedFrame.SetCaption("Source:  " + source);
+}
+
+void frmPixolune::cmdInvokeFolderOrFileDialog_Click() {
+    if (IconsListKind != 1) return;
+    const std::string path = AskSourceFile(this);
+    if (!path.empty()) ListShellIconsOfFile(path);
+}
+
+void frmPixolune::ExtractDesktopIcons() {
+    if (DesktopFolder.empty()) {
+        pix::MsgBox("No desktop shortcut icon files found", vbOKOnly, "Pixolune");
+        return;
+    }
+    OpenIconsListPanel("Desktop Icons", false);
+    ListIconFilesInFolder(DesktopFolder);
+}
+
+void frmPixolune::ListIconFilesInFolder(const std::string& folder) {
+    ResetIconsList();
+    std::vector<ed::IconsListEntry> entries;
+    {
+        pix::forms::HourglassGuard hourglass;
+        entries = ed::FolderEntries(folder);
+    }
+    // No file that qualifies: said as for an empty folder, and back to the colours.
+    if (entries.empty()) {
+        pix::MsgBox(folder + "\nNo icons found in folder", vbOKOnly);
+        ShowPanel(0);
+        return;
+    }
+    IconsListEntries = std::move(entries);
+    IconsListLastIndex = static_cast<int32_t>(IconsListEntries.size()) - 1;
+    SetUpIconsListPages(IconsListLastIndex);
+    IconsListKind = 2;
+    DrawIconsListPage();
+    StatusBar.lblForExtendedFrame.SetCaption("Source:  " + folder);
+}

@@ -1,0 +1,530 @@
+// The Icons List panel in the main window, over a small icon theme made
+// here from Pillow pictures: a file type's large and small icon, the
+// desktop folder's files and launchers in pages of 48, the clicks that load
+// an entry into the current container, and the printed page (a PDF made
+// through the same code path, read back by pdfinfo and pdftoppm).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+
+#include "app/basWyGlobals.h"
+#include "editor/shell/frmPixolune.h"
+#include "platform/forms/commondlg.h"
+#include "platform/forms/shell_icons.h"
+#include "platform/screen.h"
+#include "support/formdriver.h"
+#include "support/icotools.h"
+#include "support/msgbox_script.h"
+#include "support/pil_raster.h"
+#include "support/program_folders.h"
+#include "support/testtools.h"
+#include "support/text_fit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ed = pix::editor;
+using pix::test::DialogAnswer;
+using pix::test::DialogScript;
+
+constexpr win::COLORREF kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00, kYellow = 0x00FFFF,
+                        kWhite = 0xFFFFFF, kBlack = 0;
+
+// The theme "pixtest<n>" under root/icons: text files show a red 32-pixel
+// icon (transparent 4 x 4 corner, an opaque white pixel at (20, 20), a
+// transparent white one at (21, 20)) and a blue 16-pixel one; PNG files
+// only a 16-pixel icon; the launcher icon "pixtest-app" is green. A yellow
+// picture root/yellow.png stands for a launcher's icon named by its path.
+std::string MakeTheme(const fs::path& root) {
+    static int serial = 0;
+    const std::string name = "pixtest" + std::to_string(++serial);
+    const std::string script = R"(
+import os
+root, name = sys.argv[1], sys.argv[2]
+base = os.path.join(root, 'icons', name)
+dirs = ['16x16/mimetypes', '32x32/mimetypes', '32x32/apps']
+for d in dirs: os.makedirs(os.path.join(base, d), exist_ok=True)
+with open(os.path.join(base, 'index.theme'), 'w') as f:
+    f.write('[Icon Theme]\nName=%s\nDirectories=%s\n' % (name, ','.join(dirs)))
+    for d in dirs: f.write('\n[%s]\nSize=%s\nType=Fixed\n' % (d, d.split('x')[0]))
+def square(path, size, colour):
+    im = Image.new('RGBA', (size, size), colour)
+    return im
+im = square('', 32, (255, 0, 0, 255))
+for y in range(4):
+    for x in range(4): im.putpixel((x, y), (0, 0, 0, 0))
+im.putpixel((20, 20), (255, 255, 255, 255))
+im.putpixel((21, 20), (255, 255, 255, 0))
+im.save(os.path.join(base, '32x32/mimetypes/text-plain.png'))
+im = square('', 16, (0, 0, 255, 255)); im.putpixel((0, 0), (0, 0, 0, 0))
+im.save(os.path.join(base, '16x16/mimetypes/text-plain.png'))
+square('', 16, (0, 0, 255, 255)).save(os.path.join(base, '16x16/mimetypes/image-png.png'))
+square('', 32, (0, 255, 0, 255)).save(os.path.join(base, '32x32/apps/pixtest-app.png'))
+square('', 32, (255, 255, 0, 255)).save(os.path.join(root, 'yellow.png'))
+)";
+    EXPECT_TRUE(piltools::Run(script, {root.string(), name}));
+    pix::shell::SetIconTheme(name, {(root / "icons").string()});
+    return name;
+}
+
+void Write(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+}
+
+class MainWindowIconsList : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!piltools::Have()) GTEST_SKIP() << "Pillow missing";
+        root_ = fs::path(scratch_.str());
+        MakeTheme(root_);
+    }
+    // The place of entry k of the page on view: its icon's top left.
+    static ed::IconsListCell CellOf(frmPixolune& w, int k) {
+        auto& list = w.SidePanels.picIconsList.Surface();
+        return ed::IconsListCellAt(ed::IconsListColumnOf(k), ed::IconsListRowOf(k), w.IconsListGapX, w.IconsListGapY,
+                                   list.TextHeight("X"));
+    }
+    static win::COLORREF ListPixel(frmPixolune& w, int k, int dx, int dy) {
+        const ed::IconsListCell c = CellOf(w, k);
+        return w.SidePanels.picIconsList.Surface().Point(c.iconX + dx, c.iconY + dy) & 0xFFFFFF;
+    }
+    // A click on the middle of entry k's icon.
+    static void ClickEntry(pix::test::FormDriver& d, frmPixolune& w, int k, int button = 1) {
+        const ed::IconsListCell c = CellOf(w, k);
+        d.ClickAt("picIconsList", c.iconX + 10, c.iconY + 10, button);
+    }
+    testtools::ScratchDir scratch_;
+    fs::path root_;
+};
+
+TEST_F(MainWindowIconsList, FileTypeShowsLargeAndSmallIconsAndLoadsThem) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::ProgramFolders folders(root_.string() + "/");
+    const std::string doc = (root_ / "Quarterly.txt").string();
+    Write(doc, "text");
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+
+    {
+        DialogScript files{DialogAnswer::FileChosen(doc)};
+        w.mnuExtractSub[5].PerformClick();
+        EXPECT_TRUE(files.done());
+    }
+    ASSERT_TRUE(w.IconsListShown());
+    EXPECT_EQ(w.IconsListKind, 1);
+    EXPECT_EQ(w.SidePanels.lblExtract[0].Caption(), "Icons Associated With File");
+    EXPECT_EQ(w.SidePanels.lblExtract[1].Caption(), "Icons  2/2");
+    EXPECT_EQ(w.StatusBar.lblForExtendedFrame.Caption(), "Source:  " + doc);
+    EXPECT_EQ(w.StatusBar.lblStatusPanel[0].Caption(), "[Successive Loading Session]");
+    EXPECT_TRUE(w.SidePanels.cmdInvokeFolderOrFileDialog.Visible());
+    ASSERT_EQ(w.IconsListEntries.size(), 2u);
+    EXPECT_TRUE(w.IconsListEntries[0].InUse);
+    EXPECT_TRUE(w.IconsListEntries[1].InUse);
+    // The icons over the list's white: large first, small second.
+    struct Pixel {
+        int entry, x, y;
+        win::COLORREF colour;
+    };
+    const Pixel shown[] = {{0, 10, 10, kRed}, {0, 1, 1, kWhite}, {0, 20, 20, kWhite}, {0, 31, 31, kRed},
+                           {1, 8, 8, kBlue},  {1, 0, 0, kWhite}, {1, 16, 16, kWhite}};
+    for (const Pixel& p : shown) EXPECT_EQ(ListPixel(w, p.entry, p.x, p.y), p.colour) << p.entry << " " << p.x;
+
+    // Left click on the large icon: container 0, the panel stays.
+    ClickEntry(d, w, 0);
+    ASSERT_TRUE(w.IconsListShown());
+    EXPECT_TRUE(w.IconsListHighlightShown);
+    const ContainerRecord& large = w.Containers[0];
+    EXPECT_TRUE(large.HasIcon);
+    EXPECT_FALSE(large.InEditingArea);
+    EXPECT_EQ(large.Source, "Extraction");
+    EXPECT_EQ(large.FileSpec, gDataFolder + "Quarterly_1");
+    EXPECT_EQ(large.Width, 32);
+    EXPECT_EQ(large.ColorCount, 16);  // red, white and black are all standard colours
+    EXPECT_EQ(large.BitCount, 4);
+    EXPECT_TRUE(large.NotFromIconFile);
+    EXPECT_FALSE(large.Changed);
+    // Image and mask: a white pixel under a white mask turns black, one
+    // under a black mask stays white.
+    const Pixel stored[] = {{0, 10, 10, kRed}, {0, 1, 1, kBlack}, {0, 20, 20, kWhite}, {0, 21, 20, kBlack}};
+    const Pixel masks[] = {{0, 10, 10, kBlack}, {0, 1, 1, kWhite}, {0, 20, 20, kBlack}, {0, 21, 20, kWhite}};
+    for (const Pixel& p : stored) EXPECT_EQ(w.Edit.picPanelImage[0].Point(p.x, p.y) & 0xFFFFFF, p.colour) << p.x;
+    for (const Pixel& p : masks) EXPECT_EQ(w.Edit.picPanelMask[0].Point(p.x, p.y) & 0xFFFFFF, p.colour) << p.x;
+
+    // Another container, the small icon: the first one stays.
+    w.picPanelShow_Click(1);
+    ClickEntry(d, w, 1);
+    EXPECT_EQ(w.Containers[1].Width, 16);
+    EXPECT_EQ(w.Containers[1].FileSpec, gDataFolder + "Quarterly_2");
+    EXPECT_EQ(w.Edit.picPanelImage[1].Point(8, 8) & 0xFFFFFF, kBlue);
+    EXPECT_EQ(w.Containers[0].FileSpec, gDataFolder + "Quarterly_1");
+
+    // The same kind of list again: refused while it is on view.
+    {
+        pix::MsgBoxScript again({{"You are already in", vbOK}});
+        w.mnuExtractSub[5].PerformClick();
+        EXPECT_TRUE(again.done());
+        EXPECT_EQ(again.shown().at(0).prompt,
+                  "You are already in \"Extract Icons Associated With Any File Type\" session.\n");
+    }
+
+    // A right click loads and leaves the panel: the icon is in the editing area.
+    w.picPanelShow_Click(2);
+    ClickEntry(d, w, 0, 2);
+    EXPECT_FALSE(w.IconsListShown());
+    EXPECT_EQ(w.IconsListKind, 0);
+    EXPECT_TRUE(w.Containers[2].InEditingArea);
+    EXPECT_EQ(w.Edit.picImage.ScaleWidth(), 32);
+    EXPECT_EQ(w.Edit.picImage.Point(10, 10) & 0xFFFFFF, kRed);
+}
+
+TEST_F(MainWindowIconsList, IconFileIsRefusedByTheMenuButNotByThePanelButton) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::ProgramFolders folders(root_.string() + "/");
+    const std::string doc = (root_ / "a-note.txt").string(), ico = (root_ / "App.ICO").string();
+    Write(doc, "text");
+    Write(ico, "icon");
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    {
+        DialogScript files{DialogAnswer::FileChosen(ico)};
+        pix::MsgBoxScript refused({{"Please run File Open function instead", vbOK}});
+        w.mnuExtractSub[5].PerformClick();
+        EXPECT_TRUE(refused.done());
+        EXPECT_FALSE(w.IconsListShown());
+    }
+    {
+        DialogScript files{DialogAnswer::FileChosen(doc), DialogAnswer::FileChosen(ico)};
+        w.mnuExtractSub[5].PerformClick();
+        d.Click("cmdInvokeFolderOrFileDialog");
+        EXPECT_TRUE(files.done());
+    }
+    EXPECT_EQ(w.IconsListKind, 1);
+    EXPECT_EQ(w.IconsListEntries[0].FileSpec, ico);
+    EXPECT_EQ(w.StatusBar.lblForExtendedFrame.Caption(), "Source:  " + ico);
+}
+
+// The desktop folder of `count` text files ("file01.txt" ...) and, before
+// them, a launcher of the theme's icon and one naming a picture by path;
+// after them a PNG file whose type has only a 16-pixel icon.
+fs::path MakeDesktop(const fs::path& root, int count) {
+    const fs::path desk = root / "Desktop";
+    Write(desk / "App.desktop", "[Desktop Entry]\nName=App\nIcon=pixtest-app\n");
+    Write(desk / "Sun.desktop", "[Desktop Entry]\nName=Sun\nIcon=" + (root / "yellow.png").string() + "\n");
+    for (int i = 1; i <= count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "file%02d.txt", i);
+        Write(desk / name, "text");
+    }
+    Write(desk / "photo.png", "not really");
+    Write(desk / "logo.ico", "never listed");
+    return desk;
+}
+
+TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::ProgramFolders folders(root_.string() + "/");
+    const fs::path desk = MakeDesktop(root_, 46);  // 49 entries
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    w.DesktopFolder = desk.string();
+
+    w.mnuExtractSub[6].PerformClick();
+    ASSERT_TRUE(w.IconsListShown());
+    EXPECT_EQ(w.IconsListKind, 2);
+    EXPECT_EQ(w.IconsListLastIndex, 48);
+    EXPECT_EQ(w.SidePanels.lblExtract[0].Caption(), "Desktop Icons");
+    EXPECT_EQ(w.StatusBar.lblForExtendedFrame.Caption(), "Source:  " + desk.string());
+    EXPECT_FALSE(w.SidePanels.cmdInvokeFolderOrFileDialog.Visible());
+    auto& pages = w.SidePanels.cboPanelNum;
+    ASSERT_EQ(pages.ListCount(), 2);
+    EXPECT_EQ(pages.Text(), "1");
+    EXPECT_EQ(w.SidePanels.lblExtract[1].Caption(), "Icons  48/49");
+    EXPECT_EQ(ListPixel(w, 0, 16, 16), kGreen);
+    EXPECT_EQ(ListPixel(w, 1, 16, 16), kYellow);
+    EXPECT_EQ(ListPixel(w, 2, 16, 16), kRed);
+    EXPECT_EQ(ListPixel(w, 47, 16, 16), kRed);
+    EXPECT_TRUE(w.SidePanels.cmdNextPanel.Enabled());
+    for (int q = 0; q <= 3; ++q) EXPECT_TRUE(w.SidePanels.cmdPageRef[q].Enabled()) << q;
+
+    // Quarters: the next one on view; a scrolled view has none highlighted.
+    auto& scroll = w.SidePanels.VsrIconsList;
+    const int third = scroll.Max() / 3;
+    d.Click("cmdNextPage");
+    EXPECT_EQ(scroll.Value(), third);
+    EXPECT_EQ(w.SidePanels.cmdPageRef[1].BackColor(), 0xFFFF80);
+    EXPECT_EQ(w.SidePanels.picIconsList.Top(), -third);
+    d.Click("cmdPageRef(3)");
+    EXPECT_EQ(scroll.Value(), 3 * third);
+    scroll.SetValue(10);
+    for (int q = 0; q <= 3; ++q) EXPECT_EQ(w.SidePanels.cmdPageRef[q].BackColor(), 0xC0C0C0) << q;
+    d.Click("cmdNextPage");
+    EXPECT_EQ(scroll.Value(), third);
+
+    // A click on the launcher with the theme's icon: 32 x 32, named after the launcher.
+    ClickEntry(d, w, 0);
+    EXPECT_EQ(w.Containers[0].FileSpec, gDataFolder + "App_Extract");
+    EXPECT_EQ(w.Containers[0].Width, 32);
+    EXPECT_EQ(w.Edit.picPanelImage[0].Point(5, 5) & 0xFFFFFF, kGreen);
+
+    // Page 2: the PNG file, whose type has no 32-pixel icon.
+    d.Click("cmdNextPanel");
+    EXPECT_EQ(pages.Text(), "2");
+    EXPECT_EQ(w.SidePanels.lblExtract[1].Caption(), "Icons  1/49");
+    EXPECT_FALSE(w.IconsListEntries[48].InUse);
+    EXPECT_EQ(ListPixel(w, 0, 0, 0), w.SidePanels.picIconsList.Surface().ForeColor);  // the empty outline
+    EXPECT_EQ(ListPixel(w, 0, 16, 16), kWhite);
+    EXPECT_TRUE(w.SidePanels.cmdPageRef[0].Enabled());
+    EXPECT_FALSE(w.SidePanels.cmdPageRef[1].Enabled());
+    {
+        pix::MsgBoxScript invalid({{"Invalid icon/cursor file.", vbOK}});
+        ClickEntry(d, w, 0);
+        EXPECT_TRUE(invalid.done());
+        EXPECT_EQ(invalid.shown().at(0).prompt, "Invalid icon/cursor file.\n\n");
+    }
+    // An empty cell after the page's last entry: nothing.
+    {
+        pix::MsgBoxScript none({});
+        ClickEntry(d, w, 1);
+    }
+    // Back to page 1 (after the last page the first), then a file that went away.
+    d.Click("cmdNextPanel");
+    EXPECT_EQ(pages.Text(), "1");
+    fs::remove(desk / "file01.txt");
+    {
+        pix::MsgBoxScript missing({{"file missing.", vbOK}});
+        ClickEntry(d, w, 2);
+        EXPECT_TRUE(missing.done());
+        EXPECT_EQ(missing.shown().at(0).prompt, (desk / "file01.txt").string() + " file missing.\n");
+    }
+    // The desktop list again is refused; a file type's list may follow it.
+    pix::MsgBoxScript again({{"You are already in \"Extract Desktop Icons\" session.", vbOK}});
+    w.mnuExtractSub[6].PerformClick();
+    EXPECT_TRUE(again.done());
+}
+
+TEST_F(MainWindowIconsList, DesktopWithoutFilesOrFolder) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::ProgramFolders folders(root_.string() + "/");
+    const fs::path empty = root_ / "Empty";
+    Write(empty / "logo.ico", "not listed");
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    struct Case {
+        std::string folder;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"", "No desktop shortcut icon files found"},
+        {empty.string(), empty.string() + "\nNo icons found in folder"},
+    };
+    for (const Case& c : cases) {
+        w.DesktopFolder = c.folder;
+        pix::MsgBoxScript box({{"No ", vbOK}});
+        w.mnuExtractSub[6].PerformClick();
+        EXPECT_TRUE(box.done());
+        EXPECT_EQ(box.shown().at(0).prompt, c.message);
+        EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+        EXPECT_EQ(w.IconsListKind, 0);
+    }
+}
+
+// ------------------------------------------------------------- printing
+
+// The printer dialog's answer: the test printer, landscape and three
+// copies (the list still prints one portrait sheet).
+DialogAnswer TestPrinterChosen() {
+    pix::PrinterDialogAnswer a;
+    a.orientation = 2;
+    a.copies = 3;
+    a.printerName = "Test Printer";
+    return DialogAnswer::PrinterChosen(a);
+}
+
+// The page of a PDF rendered at `dpi` by pdftoppm.
+bool RenderPdf(const std::string& pdf, int dpi, const std::string& pngBase, icotest::Rgba& out) {
+    if (!testtools::RunCmd("pdftoppm -r " + std::to_string(dpi) + " -png -singlefile " + testtools::Quote(pdf) + " " +
+                           testtools::Quote(pngBase)))
+        return false;
+    return icotest::ReadRgba(pngBase + ".png", out);
+}
+
+// The width of the run of `rgb` through (x, y) along the row.
+int RunWidthAt(const icotest::Rgba& img, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+    auto is = [&](int px) {
+        if (px < 0 || px >= img.width) return false;
+        const uint8_t* p = img.at(px, y);
+        return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
+    };
+    if (!is(x)) return 0;
+    int left = x, right = x;
+    while (is(left - 1)) --left;
+    while (is(right + 1)) ++right;
+    return right - left + 1;
+}
+
+// The widest such run on the rows from y - 15 to y + 15.
+int RunWidth(const icotest::Rgba& img, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+    int widest = 0;
+    for (int row = std::max(0, y - 15); row <= std::min(img.height - 1, y + 15); ++row)
+        widest = std::max(widest, RunWidthAt(img, x, row, r, g, b));
+    return widest;
+}
+
+TEST_F(MainWindowIconsList, PrintedPageHasTheGridAndIconsOfTheirScreenSize) {
+    if (!icotest::HaveTool("pdftoppm") || !icotest::HaveTool("pdfinfo")) GTEST_SKIP() << "poppler-utils missing";
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::ProgramFolders folders(root_.string() + "/");
+    const fs::path desk = MakeDesktop(root_, 11);  // 13 entries with icons, then photo.png
+    const std::vector<std::string> printers{"Test Printer"};
+    pix::SetInstalledPrintersOverride(&printers);
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    w.DesktopFolder = desk.string();
+    w.mnuExtractSub[6].PerformClick();
+    ASSERT_EQ(w.IconsListLastIndex, 13);
+
+    // A cancelled printer dialog, then a No: nothing is printed.
+    const std::string pdf = (root_ / "list.pdf").string();
+    w.IconsListPrintTo = {pdf, 600};
+    {
+        DialogScript cancel{DialogAnswer::Cancel(DialogAnswer::Printer)};
+        d.Click("cmdPrintIconsList");
+        DialogScript chosen{TestPrinterChosen()};
+        pix::MsgBoxScript no({{"We are to print all icons in current panel", vbNo}});
+        d.Click("cmdPrintIconsList");
+        EXPECT_TRUE(no.done());
+        EXPECT_FALSE(fs::exists(pdf));
+    }
+
+    // Two jobs, 600 and then 300 dots per inch: each one sheet, portrait,
+    // icons on their own grid and one third of an inch large.
+    for (int dpi : {600, 300}) {
+        SCOPED_TRACE(dpi);
+        fs::remove(pdf);
+        w.IconsListPrintTo = {pdf, dpi};
+        DialogScript chosen{TestPrinterChosen()};
+        pix::MsgBoxScript yes({{"We are to print all icons in current panel", vbYes}});
+        d.Click("cmdPrintIconsList");
+        EXPECT_TRUE(yes.done());
+        EXPECT_EQ(yes.shown().at(0).prompt,
+                  "We are to print all icons in current panel, on A4 or Letter paper and with Portrait "
+                  "setting.\n\nProceed?\n");
+        EXPECT_TRUE(w.SidePanels.cmdPrintIconsList.Enabled());
+        ASSERT_TRUE(fs::exists(pdf));
+        std::string info;
+        ASSERT_EQ(testtools::RunStatus("pdfinfo " + testtools::Quote(pdf), &info), 0);
+        EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +1\n"))) << info;
+        EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;
+
+        // Rendered at 100 dpi: cell k's icon centre at printer pixels
+        // (340 + c cw + 100, 400 + r rh + 2 th + 100); th is about 0.13 inch.
+        constexpr int kView = 100;
+        icotest::Rgba page;
+        ASSERT_TRUE(RenderPdf(pdf, kView, (root_ / ("page" + std::to_string(dpi))).string(), page));
+        ASSERT_EQ(page.width, 850);
+        const ed::IconsListPrintLayout l = ed::IconsListPrintLayoutFor(1440.0 / dpi, 1440.0 / dpi, 15, 15);
+        const double scale = double(kView) / dpi;
+        const int th = dpi * 13 / 100;
+        for (int k = 0; k < 15; ++k) {
+            const ed::IconsListPrintCell cell = l.Cell(k, th);
+            const int x = static_cast<int>((cell.pictureX + l.PictureSize(32, 32).width / 2) * scale);
+            const int y = static_cast<int>((cell.pictureY + l.PictureSize(32, 32).height / 2) * scale);
+            const uint8_t* p = page.at(x, y);
+            SCOPED_TRACE(k);
+            if (k == 0) {
+                EXPECT_NEAR(RunWidth(page, x, y, 0, 255, 0), 32 * kView / 96, 2) << "green launcher icon";
+            } else if (k == 1) {
+                EXPECT_NEAR(RunWidth(page, x, y, 255, 255, 0), 32 * kView / 96, 2) << "yellow launcher icon";
+            } else if (k < 13) {
+                EXPECT_NEAR(RunWidth(page, x, y, 255, 0, 0), 32 * kView / 96, 2) << "red text-file icon";
+            } else {
+                // photo.png has no 32-pixel icon; beyond it the page is empty.
+                EXPECT_GT(p[0] + p[1] + p[2], 3 * 240);
+            }
+        }
+    }
+    pix::SetInstalledPrintersOverride(nullptr);
+}
+
+TEST_F(MainWindowIconsList, PrintingWithoutPrinterOrSource) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::ProgramFolders folders(root_.string() + "/");
+    const std::string doc = (root_ / "gone-soon.txt").string();
+    Write(doc, "text");
+    const std::vector<std::string> none, printers{"Test Printer"};
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    {
+        DialogScript files{DialogAnswer::FileChosen(doc)};
+        w.mnuExtractSub[5].PerformClick();
+    }
+    const std::string pdf = (root_ / "never.pdf").string();
+    w.IconsListPrintTo = {pdf, 300};
+    pix::SetInstalledPrintersOverride(&none);
+    {
+        pix::MsgBoxScript noPrinter({{"No printer found", vbOK}});
+        d.Click("cmdPrintIconsList");
+        EXPECT_TRUE(noPrinter.done());
+        EXPECT_EQ(noPrinter.shown().at(0).prompt, "No printer found \n");
+    }
+    pix::SetInstalledPrintersOverride(&printers);
+    fs::remove(doc);
+    {
+        DialogScript chosen{TestPrinterChosen()};
+        pix::MsgBoxScript boxes({{"We are to print", vbYes}, {" missing", vbOK}});
+        d.Click("cmdPrintIconsList");
+        EXPECT_TRUE(boxes.done());
+        EXPECT_EQ(boxes.shown().at(1).prompt, doc + " missing");
+    }
+    EXPECT_FALSE(fs::exists(pdf));
+    pix::SetInstalledPrintersOverride(nullptr);
+}
+
+// ------------------------------------------------------------- the look
+
+// Both sources over the installed Adwaita theme (the test theme when it is
+// missing), every text of the window fitting its control. With
+// PIX_SCREENSHOT_DIR set kept as frmPixolune_iconslist_filetype.png and
+// frmPixolune_iconslist_desktop.png.
+TEST_F(MainWindowIconsList, LookOfBothSources) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::ProgramFolders folders(root_.string() + "/");
+    if (fs::exists("/usr/share/icons/Adwaita/index.theme")) pix::shell::SetIconTheme("Adwaita", {"/usr/share/icons"});
+    const fs::path desk = root_ / "Desktop";
+    for (const char* name : {"Budget 2026.ods", "holiday-photo.jpg", "notes.txt", "Quarterly report.pdf",
+                             "backup.tar.gz", "install.sh", "song.ogg", "VeryLongFileName.exe", "index.html"})
+        Write(desk / name, "x");
+    Write(desk / "Downloads.desktop", "[Desktop Entry]\nName=Downloads\nIcon=folder-download\n");
+    const std::string source = (desk / "Quarterly report.pdf").string();
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    w.DesktopFolder = desk.string();
+    {
+        DialogScript files{DialogAnswer::FileChosen(source)};
+        w.mnuExtractSub[5].PerformClick();
+    }
+    ClickEntry(d, w, 0);
+    pix::test::FormDriver::ProcessEvents();
+    EXPECT_TRUE(w.IconsListEntries[0].InUse);
+    std::vector<std::string> clipped = pix::test::ClippedTexts(w.widget());
+    EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
+    d.SaveShot("frmPixolune_iconslist_filetype");
+
+    w.ShowPanel(0);
+    w.mnuExtractSub[6].PerformClick();
+    ClickEntry(d, w, 4);
+    pix::test::FormDriver::ProcessEvents();
+    EXPECT_EQ(w.IconsListLastIndex, 9);
+    clipped = pix::test::ClippedTexts(w.widget());
+    EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
+    d.SaveShot("frmPixolune_iconslist_desktop");
+    w.ShowPanel(0);
+    for (ContainerRecord& r : w.Containers) r.Changed = false;
+}
+
+}  // namespace
