@@ -209,9 +209,11 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
       cmdPrintIconsList(p[1], "cmdPrintIconsList"),
       lblCursorHotSpot(p[2], "lblCursorHotSpot"),
       cmdShowHotspot(p[2], "cmdShowHotspot"),
+      picPrintSizeContainer(p[3], "picPrintSizeContainer"),
+      lblMargin(p[3], "lblMargin"),
       cboLeftMargin(p[3], "cboLeftMargin", 0),
       cboTopMargin(p[3], "cboTopMargin", 0),
-      cboPrintSize(p[3], "cboPrintSize"),
+      cboPrintSize(picPrintSizeContainer, "cboPrintSize"),
       cboRotateImageAngle(p[4], "cboRotateImageAngle"),
       hsrRotateImageAngle(p[4], "hsrRotateImageAngle", true),
       picRotateImageSample(p[4], "picRotateImageSample"),
@@ -264,6 +266,14 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
     LoadRange(cboCursorHotSpot, 0, 1, p[2], "cboCursorHotSpot", 2);
     lblCursorHotSpot.SetCaption("Hotspot  X / Y");
     cmdShowHotspot.SetCaption("Show hotspot");
+    LoadRange(OptPrintSize, 0, 2, picPrintSizeContainer, "OptPrintSize");
+    OptPrintSize[0].SetCaption("Size at (%):");
+    OptPrintSize[1].SetCaption("Original icon size");
+    OptPrintSize[2].SetCaption("Fit to paper");
+    LoadRange(OptPrintMargin, 0, 1, p[3], "OptPrintMargin");
+    OptPrintMargin[0].SetCaption("Set margin (inch):");
+    OptPrintMargin[1].SetCaption("Center");
+    lblMargin.SetCaption("Left                 Top");
     ckbRotateApplyCutOff.SetCaption("Alpha cut-off");
     cmdRotateImage.SetCaption("Rotate");
     picAvailableUndos.Load(0, p[5], "picAvailableUndos");

@@ -20,6 +20,7 @@ void frmPixolune::InitCursorPanel() {
 
 void frmPixolune::cmdProceed_Click(int index) {
     if (index == ed::kPanelSaveAsCursor) SaveImageAs(static_cast<int16_t>(ed::SaveMode::Cursor));
+    else if (index == ed::kPanelPrint) doPrintCurrentIcon();
 }
 
 void frmPixolune::cmdCancel_Click(int /*index*/) { ShowPanel(ed::kPanelColours); }
