@@ -229,13 +229,19 @@ void frmWyFileConvert::mnuFileOpen_Click() {
     try {
         std::string name;
         const std::string path =
-            gCommonDialog->ShowOpen(this, name, kOpenFilter, false, true, false, false, 1, "", "", "", "", 0);
+            Dialogs().ShowOpen(this, name, kOpenFilter, false, true, false, false, 1, "", "", "", "", 0);
         if (path.empty()) return;
         LoadIncomingImage(path);
         InvalidateMenuState();
     } catch (const std::exception& e) {
         ErrMsgProc("", e);
     }
+}
+
+clsWyDialog& frmWyFileConvert::Dialogs() {
+    if (gCommonDialog) return *gCommonDialog;
+    if (!ownDialog_) ownDialog_ = std::make_unique<clsWyDialog>();
+    return *ownDialog_;
 }
 
 void frmWyFileConvert::ErrMsgProc(const std::string& mMsg, const std::exception& error) {

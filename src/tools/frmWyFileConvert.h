@@ -22,6 +22,7 @@ class clsWyPal;
 class clsWyPalDither;
 class clsJPG;
 class clsWyGIF;
+class clsWyDialog;
 
 class frmWyFileConvert : public pix::forms::Form {
 public:
@@ -111,4 +112,7 @@ private:
     std::unique_ptr<clsWyPalDither> cPalDither;
     std::unique_ptr<clsJPG> cJPG;
     std::unique_ptr<clsWyGIF> cGIF;
+    // The program's common-dialog object, or one of the window's own.
+    clsWyDialog& Dialogs();
+    std::unique_ptr<clsWyDialog> ownDialog_;
 };

@@ -18,7 +18,7 @@ using pix::tools::ConvertFormat;
 std::string frmWyFileConvert::AskSavePath(ConvertFormat format) {
     const pix::tools::ConvertFilter f = pix::tools::ConvertFilterOf(format);
     std::string name = pix::tools::ConvertDefaultName(CurrentFileSpec, format);
-    return gCommonDialog->ShowSave(this, name, f.filter, f.defaultExt, true, "", 1, "", "");
+    return Dialogs().ShowSave(this, name, f.filter, f.defaultExt, true, "", 1, "", "");
 }
 
 pix::tools::ConvertOptions frmWyFileConvert::Options() const {

@@ -97,7 +97,7 @@ void frmPixolune::mnuFileExportSub_Click(int index) {
     ResetSelectionState();
     const ed::ExportFilter f = ed::ExportFilterOf(kind);
     std::string name = ed::ExportDefaultName(r.FileSpec, kind);
-    const std::string path = gCommonDialog->ShowSave(this, name, f.filter, f.extension, true, "", 1, "", "");
+    const std::string path = CommonDialogs().ShowSave(this, name, f.filter, f.extension, true, "", 1, "", "");
     if (path.empty()) return;
 
     ed::ExportSource source{Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer),
@@ -115,6 +115,12 @@ void frmPixolune::mnuFileSubPrintSub_Click(int index) {
     if (index != 0 || !Containers[CurrentContainer].InEditingArea) return;
     if (!Middle.fraPanel[ed::kPanelColours].Visible()) ShowPanel(ed::kPanelColours);
     ShowPanel(ed::kPanelPrint);
+}
+
+clsWyDialog& frmPixolune::CommonDialogs() {
+    if (gCommonDialog) return *gCommonDialog;
+    static clsWyDialog own;
+    return own;
 }
 
 void frmPixolune::ShowFileConverter() {

@@ -57,13 +57,14 @@ void frmPixolune::doPrintCurrentIcon() {
             pix::MsgBox("No printer found \r\n", vbOKOnly);
             return;
         }
-        if (!gCommonDialog->ShowPrinter(this, 1, true, true, true, 0, 1, -1)) return;
+        clsWyDialog& dialogs = CommonDialogs();
+        if (!dialogs.ShowPrinter(this, 1, true, true, true, 0, 1, -1)) return;
         ed::PrinterSettings settings;
-        settings.printerName = gCommonDialog->CurrentPrinter();
-        settings.orientation = gCommonDialog->Orientation();
-        settings.quality = gCommonDialog->Quality();
-        settings.paperSize = gCommonDialog->PaperSize();
-        settings.copies = gCommonDialog->Copies();
+        settings.printerName = dialogs.CurrentPrinter();
+        settings.orientation = dialogs.Orientation();
+        settings.quality = dialogs.Quality();
+        settings.paperSize = dialogs.PaperSize();
+        settings.copies = dialogs.Copies();
 
         // The icon at actual size with light grey in its transparent pixels.
         const ContainerRecord& r = Containers[CurrentContainer];

@@ -34,6 +34,7 @@ namespace pix::editor {
 struct LoadedIcon;
 }
 class clsWyDIB;
+class clsWyDialog;
 class clsWyICO;
 class clsWyCurANI;
 class clsWyEMF;
@@ -672,6 +673,9 @@ public:
     void UpdateExportMenuState();
     void mnuFileExportSub_Click(int index);
     void mnuFileSubPrintSub_Click(int index);
+    // The program's common-dialog object; a window made without the
+    // program's start (a test) uses one of its own.
+    clsWyDialog& CommonDialogs();
     // File > File Format Converter: the converter window, modal.
     void ShowFileConverter();
     void InitPrintPanel();
