@@ -110,7 +110,7 @@ void frmWyFileConvert::Form_Load() {
         p.SetBackColor(kGrey);
         p.MoveBox(2, 2, pix::forms::TwipsToPixelsX(kPanelTwips[i]), barH - 4);
         auto& l = lblStatusPanel[i];
-        l.Move(3, 2, p.ScaleWidth() - 6, p.ScaleHeight() - 4);
+        l.Move(3, 1, p.ScaleWidth() - 6, p.ScaleHeight() - 2);
         l.SetAlignment(i == 0 ? 0 : 2);
     }
     pix::forms::SetControlBold(lblStatusPanel[1], true);
