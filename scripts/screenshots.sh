@@ -19,8 +19,8 @@
 #                  the canvas; an icon made by icotool when nsis-common is
 #                  missing), the four pages of the colours panel
 #                  (colour_page0..3.png), the side panels a command shows
-#                  (frmPixolune_panel2_saveascursor, _panel5_undos,
-#                  _panel6_preview, _panel6_alphaeffects) and the capture
+#                  (frmPixolune_panel2_saveascursor, _panel3_print,
+#                  _panel5_undos, _panel6_preview, _panel6_alphaeffects) and the capture
 #                  overlay over the window's still (frmWyCapture.png);
 #   test_multiitem the multi-item manager in each mode (frmWyIconMulti_pick,
 #                  _pick_othersizeshidden, _pick_cursor, _addto,
@@ -29,7 +29,8 @@
 #                  (frmWySizeOfNew, _mode1, _mode2);
 #   test_tools     the import-and-crop window (frmWyImportCrop_crop, empty;
 #                  _crop_region, a large picture with a region drawn;
-#                  _whole).
+#                  _whole) and the file format converter with a picture
+#                  open (frmWyFileConvert).
 #   scripts/screenshots.sh [OUTDIR]     (default: build-screens/screenshots/)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -52,6 +53,6 @@ cd "$build"
 "$build/tests/test_editor" --gtest_filter="MainWindowLayout*:ColourWindow.TheFourPagesLookAsDrawn:MainWindowPanelsLook*" >/dev/null 2>&1
 # The multi-item manager, the size dialog and the import window.
 "$build/tests/test_multiitem" --gtest_filter="MultiItemLook*:SizeOfNewLook*" >/dev/null 2>&1
-"$build/tests/test_tools" --gtest_filter="ImportCropLook*" >/dev/null 2>&1
+"$build/tests/test_tools" --gtest_filter="ImportCropLook*:FileConvertWindow.MenusFollow*" >/dev/null 2>&1
 echo "screenshots in $out:"
 ls -1 "$out"

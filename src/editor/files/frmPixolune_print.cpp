@@ -10,7 +10,6 @@
 #include "editor/shell/icon_save.h"
 #include "editor/shell/panel_switch.h"
 #include "platform/forms/commondlg.h"
-#include "platform/forms/syscolor.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 
@@ -19,6 +18,7 @@ namespace ed = pix::editor;
 namespace {
 
 constexpr win::COLORREF kLightGrey = 0xC0C0C0;
+constexpr win::COLORREF kPanelInside = 0xEDEDED;
 // Entries of the margin lists: 0.25 and 1.00 inch.
 constexpr int kMarginQuarter = 5, kMarginInch = 20;
 
@@ -31,7 +31,9 @@ void ShowMarginEntry(pix::forms::ComboBox& list, int entry) {
 void frmPixolune::InitPrintPanel() {
     auto& sp = SidePanels;
     sp.picPrintSizeContainer.SetBorderStyle(0);
-    sp.picPrintSizeContainer.SetBackColor(pix::forms::GetSysColor(pix::forms::COLOR_BTNFACE));
+    // The grey the side panels' frames are filled with, so that the group
+    // does not show as a box of its own.
+    sp.picPrintSizeContainer.SetBackColor(kPanelInside);
     sp.OptPrintSize.ForEach([this](pix::forms::OptionButton& o, int i) { o.Click = [this, i] { OptPrintSize_Click(i); }; });
     sp.OptPrintSize[0].SetValue(true);
     sp.OptPrintMargin[0].SetValue(true);
