@@ -107,6 +107,7 @@ private:
     void RunSave(pix::tools::ConvertFormat format, const pix::tools::ConvertOptions& options,
                  const std::string& path);
     pix::tools::ConvertOptions Options() const;
+    void SaveLettingEventsRun(pix::tools::ConvertFormat format);
 
     std::unique_ptr<clsWyPal> cPal;
     std::unique_ptr<clsWyPalDither> cPalDither;

@@ -93,20 +93,17 @@ void frmWyFileConvert::mnuFileSaveTIF_Click() {
     if (!path.empty()) RunSave(ConvertFormat::Tiff, Options(), path);
 }
 
-void frmWyFileConvert::mnuFileSaveTGA_Click() {
-    if (!HoldsPicture()) return;
-    const std::string path = AskSavePath(ConvertFormat::Tga);
-    if (path.empty()) return;
-    pix::DoEvents();
-    RunSave(ConvertFormat::Tga, Options(), path);
-}
+void frmWyFileConvert::mnuFileSaveTGA_Click() { SaveLettingEventsRun(ConvertFormat::Tga); }
 
-void frmWyFileConvert::mnuFileSavePCX_Click() {
+void frmWyFileConvert::mnuFileSavePCX_Click() { SaveLettingEventsRun(ConvertFormat::Pcx); }
+
+// TGA and PCX: pending window events run once after the Save dialog closes.
+void frmWyFileConvert::SaveLettingEventsRun(ConvertFormat format) {
     if (!HoldsPicture()) return;
-    const std::string path = AskSavePath(ConvertFormat::Pcx);
+    const std::string path = AskSavePath(format);
     if (path.empty()) return;
     pix::DoEvents();
-    RunSave(ConvertFormat::Pcx, Options(), path);
+    RunSave(format, Options(), path);
 }
 
 void frmWyFileConvert::mnuFileSaveJPGSub_Click(int index) {
