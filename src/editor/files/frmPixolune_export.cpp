@@ -103,7 +103,13 @@ void frmPixolune::mnuFileExportSub_Click(int index) {
     ed::ExportSource source{Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer),
                             r.HasAlpha};
     ed::ExportTools tools{*cDIB, *cDIB2, *cPal, *cPalDither, *cTGA, *cJPG, *cGIF, Edit.picTemp};
-    const ed::ExportResult result = ed::ExportIcon(kind, source, tools, path, gTempFolder);
+    ed::ExportResult result;
+    try {
+        result = ed::ExportIcon(kind, source, tools, path, gTempFolder);
+    } catch (const std::exception& e) {
+        // An unexpected failure inside a writer.
+        result.message = std::string("Failed to export to file\r\n") + e.what();
+    }
     pix::MsgBox(result.message, result.ok ? vbOKOnly | vbInformation : vbOKOnly);
 }
 
