@@ -19,7 +19,7 @@
 #                  the canvas; an icon made by icotool when nsis-common is
 #                  missing), the four pages of the colours panel
 #                  (colour_page0..3.png), the side panels a command shows
-#                  (frmPixolune_panel2_saveascursor, _panel5_undos,
+#                  (frmPixolune_panel2_saveascursor, _panel3_print, _panel5_undos,
 #                  _panel6_preview, _panel6_alphaeffects; the effect
 #                  panels _panel4_rotate, _panel12_brightness,
 #                  _panel15_disabledbutton, _panel18_resize) and the capture
@@ -36,7 +36,9 @@
 #                  _crop_region, a large picture with a region drawn;
 #                  _whole); the text dialog in each of the six write
 #                  styles (frmWyText_0.._5) and the alpha editor on icons
-#                  of 16, 32 and 64 pixels (frmWyAlpha_16, _32, _64).
+#                  of 16, 32 and 64 pixels (frmWyAlpha_16, _32, _64);
+#                  the file format converter with a picture open
+#                  (frmWyFileConvert).
 #   scripts/screenshots.sh [OUTDIR]     (default: build-screens/screenshots/)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -67,6 +69,6 @@ if command -v xvfb-run >/dev/null; then
 fi
 # The multi-item manager, the size dialog and the import window.
 "$build/tests/test_multiitem" --gtest_filter="MultiItemLook*:SizeOfNewLook*" >/dev/null 2>&1
-"$build/tests/test_tools" --gtest_filter="ImportCropLook*:TextDialog.SixStylesLookFinished:AlphaWindowLook*" >/dev/null 2>&1
+"$build/tests/test_tools" --gtest_filter="ImportCropLook*:TextDialog.SixStylesLookFinished:AlphaWindowLook*:FileConvertWindow.MenusFollow*" >/dev/null 2>&1
 echo "screenshots in $out:"
 ls -1 "$out"

@@ -13,7 +13,8 @@ packages=(
   libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-liberation
   icoutils imagemagick libmagickcore-6.q16-6-extra netpbm giflib-tools libjpeg-turbo-progs gifsicle
   libwmf-bin fig2dev ghostscript python3 python3-pil libpng-dev libuemf-dev
-  xvfb x11-utils xclip bc poppler-utils adwaita-icon-theme shared-mime-info
+  poppler-utils pngcheck libtiff-tools adwaita-icon-theme shared-mime-info
+  xvfb x11-utils xclip bc
   nsis-common wx3.2-examples
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
 )

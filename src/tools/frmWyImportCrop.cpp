@@ -43,8 +43,6 @@ const LayoutEntry kToolBarLayout[] = {
     {"ckbAutoAntialiasing", -1, "picToolBar", Units::Twips, 9420, 990, 1545, 195},
 };
 
-std::string Upper(const std::string& s) { return vb::UCase(s); }
-
 }  // namespace
 
 frmWyImportCrop::frmWyImportCrop(pix::PictureBox& handBackImage, pix::PictureBox& handBackMask)
@@ -294,17 +292,13 @@ void frmWyImportCrop::OpenPicture() {
     const std::string path = dialog->ShowOpen(this, name, filter, false, true, false, true, 1);
     if (path.empty()) return;
 
-    // The extension tests; a refusal changes nothing in the window.
-    const size_t n = path.size();
-    const std::string ext = Upper(basWyMain::ParsePath(path, 6));
-    if (!((n >= 5 && path[n - 5] == '.') || (n >= 4 && path[n - 4] == '.')) || ext.size() < 4) {
-        pix::MsgBox(path + kCrLf + "File does not have file extension/file format unknown.", vbOKOnly, "Pixolune");
+    // The checks before reading; a refusal changes nothing in the window.
+    const std::string refusal = pix::tools::IncomingPathRefusal(path, Limits);
+    if (!refusal.empty()) {
+        pix::MsgBox(refusal, vbOKOnly, "Pixolune");
         return;
     }
-    if (Upper(".bmp/.gif/.jpg/.jpeg/.jpe/.wmf/.emf/.png/.tif/.tiff/.tga/.pcx").find(ext) == std::string::npos) {
-        pix::MsgBox(path + kCrLf + "File format not allowed for", vbOKOnly, "Pixolune");
-        return;
-    }
+    const std::string ext = pix::tools::ExtensionOf(path);
 
     // The picture is read aside; the open one is replaced only once the new
     // one passed every check, its size included.

@@ -63,6 +63,14 @@ bool HasPictureExtension(const std::string& path) {
     return dotted && ExtensionOf(path).size() > 3;
 }
 
+std::string IncomingPathRefusal(const std::string& path, const IncomingLimits& limits) {
+    if (!basWyMain::FileExists(path)) return path + "\r\nFile not found";
+    if (!HasPictureExtension(path)) return path + "\r\nFile does not have file extension/file format unknown.";
+    if (vb::UCase(limits.allowed).find(ExtensionOf(path)) == std::string::npos)
+        return path + "\r\nFile format not allowed for";
+    return "";
+}
+
 void MakeOpaque(clsWyDIB& dib) {
     DIBPixelView v = clsWyDIB::MapDIBPixels(dib);
     for (int32_t y = 0; y < v.height; ++y)

@@ -123,6 +123,9 @@ std::string ExtensionOf(const std::string& path);
 // Whether a path ends in an extension of three or four characters (the
 // dot 4th or 5th from the end).
 bool HasPictureExtension(const std::string& path);
+// The checks before a picture file is read: "" when it may be read, else
+// the box's text (a missing file, no extension, an extension not allowed).
+std::string IncomingPathRefusal(const std::string& path, const IncomingLimits& limits);
 // Every pixel's alpha byte set to 255, and the bitmap marked as having no
 // alpha: a plain picture.
 void MakeOpaque(clsWyDIB& dib);

@@ -13,6 +13,7 @@
 #include "app/basWyGlobals.h"
 #include "editor/files/frmWyCapture.h"
 #include "editor/shell/frmPixolune.h"
+#include "platform/forms/commondlg.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
 #include "support/ico_fixtures.h"
@@ -69,7 +70,14 @@ TEST_F(MainWindowPanelsLook, EverySidePanelFitsItsTexts) {
              w.mnuFile_Click();
              w.mnuFileSub_Click(13);
          }},
-        {3, "print", nullptr},
+        {3, "print",
+         [&] {
+             std::vector<std::string> printers{"Office laser"};
+             pix::SetInstalledPrintersOverride(&printers);
+             w.mnuFile_Click();
+             w.mnuFileSubPrintSub[0].PerformClick();
+             pix::SetInstalledPrintersOverride(nullptr);
+         }},
         {4, "rotate",
          [&] {
              w.mnuRotate_Click();

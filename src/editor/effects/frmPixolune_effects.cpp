@@ -35,6 +35,7 @@ struct EffectPanel {
 // clang-format off
 const EffectPanel kEffectPanels[] = {
     {2,  -1, -1, nullptr,                              nullptr},  // Save as cursor: see cmdProceed_Click
+    {3,  -1, -1, nullptr,                              &frmPixolune::doPrintCurrentIcon},  // the File menu opens it
     {4,  -1, -1, nullptr,                              &frmPixolune::ApplyRotation},  // the Rotate menu opens it
     {5,  -1, -1, nullptr,                              &frmPixolune::ProceedUndoToLevel},
     {12,  6,  6, &frmPixolune::OpenBrightnessPanel,     &frmPixolune::ProceedBrightness},

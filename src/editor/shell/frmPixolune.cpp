@@ -33,6 +33,7 @@ frmPixolune::frmPixolune() : Form("frmPixolune") {
     InitToolbar();
     InitInquiryAndAlpha();
     InitCursorPanel();
+    InitPrintPanel();
     static const char* const paletteItems[] = {"&16-Color Palette", "&Main Colors Panel",
                                                "&Custom 256-Color Palette", "&Direct Entry Of Color Value"};
     for (int i = 0; i < 4; ++i) {

@@ -853,6 +853,37 @@ public:
     // the box that says so).
     std::string ChooseInMultiItemManager(int16_t mode, const std::string& path);
 
+    // =====================================================================
+    // Export, the file format converter, printing the current icon and the
+    // icon-file services for dialogs (files/frmPixolune_export.cpp,
+    // files/frmPixolune_print.cpp, files/frmPixolune_iconservices.cpp)
+    // =====================================================================
+
+    pix::forms::ControlArray<pix::forms::Menu> mnuFileExportSub;
+    pix::forms::ControlArray<pix::forms::Menu> mnuFileSubPrintSub;
+    // The export and print submenus (called by BuildFileMenu).
+    void BuildExportMenus();
+    // Enabling of items 18, 20 and 24 and the print submenu as the File menu opens.
+    void UpdateExportMenuState();
+    void mnuFileExportSub_Click(int index);
+    void mnuFileSubPrintSub_Click(int index);
+    // The program's common-dialog object; a window made without the
+    // program's start (a test) uses one of its own.
+    clsWyDialog& CommonDialogs();
+    // File > File Format Converter: the converter window, modal.
+    void ShowFileConverter();
+    void InitPrintPanel();
+    void OptPrintSize_Click(int index);
+    // Prints the icon in the editing area as the Print panel says.
+    void doPrintCurrentIcon();
+    // Opens an icon (inFileType 1) or cursor file into inICO and draws its
+    // first image into inDIB over white: 0, or -1 when the file is not a
+    // valid file of that kind or cannot be read.
+    int32_t doLoadIcon2(clsWyICO& inICO, const std::string& inFileSpec, clsWyDIB& inDIB, int16_t inFileType,
+                        bool inAllowPNG, bool inAlphaInTranspAreaFrom0To255, bool inForceNoAlphaEffect);
+    // "width/height/colours/bpp" of entry `index` of an icon file, "0/0/0/0" when it cannot be had.
+    std::string GetIconEntryInfo(const std::string& path, int32_t index);
+
 protected:
     void Form_Load() override;
     void Form_Resize() override;

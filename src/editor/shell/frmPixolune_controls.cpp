@@ -210,9 +210,11 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
       cmdInvokeFolderOrFileDialog(p[1], "cmdInvokeFolderOrFileDialog"),
       lblCursorHotSpot(p[2], "lblCursorHotSpot"),
       cmdShowHotspot(p[2], "cmdShowHotspot"),
+      picPrintSizeContainer(p[3], "picPrintSizeContainer"),
+      lblMargin(p[3], "lblMargin"),
       cboLeftMargin(p[3], "cboLeftMargin", 0),
       cboTopMargin(p[3], "cboTopMargin", 0),
-      cboPrintSize(p[3], "cboPrintSize"),
+      cboPrintSize(picPrintSizeContainer, "cboPrintSize"),
       cboRotateImageAngle(p[4], "cboRotateImageAngle"),
       hsrRotateImageAngle(p[4], "hsrRotateImageAngle", true),
       picRotateImageSample(p[4], "picRotateImageSample"),
@@ -269,6 +271,14 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
     lblCursorHotSpot.SetCaption("Hotspot  X / Y");
     cmdShowHotspot.SetCaption("Show hotspot");
     ckbRotateApplyCutOff.SetCaption("Apply alpha cutoff");
+    LoadRange(OptPrintSize, 0, 2, picPrintSizeContainer, "OptPrintSize");
+    OptPrintSize[0].SetCaption("Size at (%):");
+    OptPrintSize[1].SetCaption("Original icon size");
+    OptPrintSize[2].SetCaption("Fit to paper");
+    LoadRange(OptPrintMargin, 0, 1, p[3], "OptPrintMargin");
+    OptPrintMargin[0].SetCaption("Set margin (inch):");
+    OptPrintMargin[1].SetCaption("Center");
+    lblMargin.SetCaption("Left                 Top");
     picAvailableUndos.Load(0, p[5], "picAvailableUndos");
     picAvailableUndos.Load(1, picAvailableUndos[0], "picAvailableUndos");
     ckbAvailableUndo.SetCaption("With alpha");

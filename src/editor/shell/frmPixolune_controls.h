@@ -155,6 +155,10 @@ struct SidePanelControls {
     Label lblCursorHotSpot;
     CommandButton cmdShowHotspot;  // flashes the chosen hot spot
     // 3 Print
+    PictureBoxControl picPrintSizeContainer;   // the size options' group
+    ControlArray<OptionButton> OptPrintSize;    // 0 percent, 1 original, 2 fit to paper
+    ControlArray<OptionButton> OptPrintMargin;  // 0 margins, 1 centre
+    Label lblMargin;
     ComboBox cboLeftMargin;
     ComboBox cboTopMargin;
     ComboBox cboPrintSize;

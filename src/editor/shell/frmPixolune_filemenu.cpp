@@ -43,13 +43,13 @@ constexpr MenuEntry kFileItems[] = {
     {"mnuFileSub", 15, "Save As &Bitmap (BMP)   Per Actual BPP Without Alpha  ...."},
     {"mnuFileSub", 16, "Save Alpha Icon To &32-BPP Bitmap (BMP) ...."},
     {"mnuFileSub", 17, "Save Mas&k As Bitmap (BMP)  ...."},
-    {"mnuFileSub", 18, "&Export To Other File Formats", "", false, true, false},
-    {"mnuFileSub", 19, "-", "", false, true, false},
-    {"mnuFileSub", 20, "File Format Con&verter  (Upto 32-BPP)  ....", "", false, true, false},
+    {"mnuFileSub", 18, "&Export To Other File Formats"},
+    {"mnuFileSub", 19, "-"},
+    {"mnuFileSub", 20, "File Format Con&verter  (Upto 32-BPP)  ...."},
     {"mnuFileSub", 21, "-", "", false, true, false},
     {"mnuFileSub", 22, "M&ulti-Item Icon File", "", false, true, false},
-    {"mnuFileSub", 23, "-", "", false, true, false},
-    {"mnuFileSub", 24, "&Print", "", false, true, false},
+    {"mnuFileSub", 23, "-"},
+    {"mnuFileSub", 24, "&Print"},
 };
 
 constexpr MenuEntry kNewItems[] = {
@@ -92,6 +92,7 @@ void frmPixolune::BuildFileMenu() {
     pix::forms::LoadMenuItems(mnuCapture, mnuCaptureSub, "mnuCaptureSub", kCaptureItems);
     mnuCapture.Click = [this] { mnuCapture_Click(); };
     mnuCaptureSub.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuCaptureSub_Click(i); }; });
+    BuildExportMenus();
     Links.PopupCommand = [this](int menu, int item) {
         if (menu == 0) mnuFileSub_Click(item);
         else if (menu == 1) mnuInquirySub_Click(item);
@@ -118,6 +119,7 @@ void frmPixolune::UpdateFileMenuState() {
     mnuFileSub[11].SetEnabled(e && CountFilledContainers() >= 2);
     mnuFileSub[13].SetEnabled((e && r.Width == 32 && r.Height == 32) || (r.Width == 48 && r.Height == 48));
     for (int i : {15, 16, 17, 18}) mnuFileSub[i].SetEnabled(e);
+    UpdateExportMenuState();
 }
 
 void frmPixolune::mnuFile_Click() { UpdateFileMenuState(); }
@@ -171,6 +173,10 @@ void frmPixolune::mnuFileSub_Click(int index) {
             if (answer == 0 || answer == 1) return;
         }
         ShowOpenIconDialog();
+        return;
+    }
+    if (index == 20) {
+        ShowFileConverter();
         return;
     }
     switch (index) {

@@ -8,6 +8,7 @@ namespace pix::editor {
 constexpr int kPanelColours = 0;
 constexpr int kPanelIconsList = 1;
 constexpr int kPanelSaveAsCursor = 2;
+constexpr int kPanelPrint = 3;
 constexpr int kPanelRotate = 4;
 constexpr int kPanelAvailableUndos = 5;
 constexpr int kPanelPreviewColours = 6;

@@ -1,0 +1,79 @@
+#include "editor/files/print_geometry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "platform/vb.h"
+
+namespace pix::editor {
+
+namespace {
+
+constexpr double kCaptionTwipsX = 300, kCaptionTwipsY = 120;
+constexpr double kFitShare = 0.9;
+
+}  // namespace
+
+int32_t PrintPercentOf(const std::string& text) {
+    const std::string t = vb::Trim(text);
+    const bool numeric = !t.empty() && (std::isdigit(static_cast<unsigned char>(t[0])) || t[0] == '-' ||
+                                        t[0] == '+' || t[0] == '.');
+    if (!numeric) return 100;
+    const double v = vb::Val(t);
+    return static_cast<int32_t>(std::clamp<int64_t>(vb::CLng(std::clamp(v, -1e6, 1e6)), 25, 200));
+}
+
+CurrentIconLayout LayOutCurrentIcon(const CurrentIconPrint& r, const PrintPage& page) {
+    CurrentIconLayout out;
+    const double pw = page.printableWidth, ph = page.printableHeight;
+    double w = 0, h = 0;
+    switch (r.size) {
+        case PrintSize::Percent: {
+            // The percentage applies to the area: each side by its square root.
+            const double k = std::sqrt(std::clamp(r.percent, 25, 200) / 100.0);
+            w = page.TwipsToX(r.canvasTwipsW) * k;
+            h = page.TwipsToY(r.canvasTwipsH) * k;
+            break;
+        }
+        case PrintSize::Original:
+            w = page.TwipsToX(r.iconTwipsW);
+            h = page.TwipsToY(r.iconTwipsH);
+            break;
+        case PrintSize::FitToPaper: {
+            const double boxW = kFitShare * pw, boxH = kFitShare * ph;
+            const double ratio = r.iconTwipsW > 0 ? r.iconTwipsH / r.iconTwipsW : 1.0;
+            if (boxH / boxW > ratio) {
+                w = boxW;
+                h = boxW * ratio;
+            } else {
+                h = boxH;
+                w = boxH / ratio;
+            }
+            break;
+        }
+    }
+    double x = 0, y = 0;
+    if (r.placement == PrintPlacement::Margins) {
+        x = page.InchesToX(r.leftInches);
+        y = page.InchesToY(r.topInches);
+        if (x + w > pw || y + h > ph) {
+            out.message = "Image position outside paper size";
+            return out;
+        }
+    } else {
+        if (w > pw || h > ph) {
+            out.message = "Image size greater than paper size";
+            return out;
+        }
+        x = (pw - w) / 2;
+        y = (ph - h) / 2;
+    }
+    out.ok = true;
+    out.picture = {x, y, w, h};
+    out.captionX = page.TwipsToX(kCaptionTwipsX);
+    out.captionY = page.TwipsToY(kCaptionTwipsY);
+    return out;
+}
+
+}  // namespace pix::editor

@@ -1,0 +1,97 @@
+// The file format converter's Save As commands without the window: the
+// depth each format is written at, the seven writers, and the GIF writer
+// the main window's export shares. Every file goes through its codec's
+// atomic writer, so a failed save keeps the old file and says why; the
+// 8-bit scratch bitmaps live in the private temporary folder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/grid.h"
+
+class clsWyDIB;
+class clsWyPal;
+class clsWyPalDither;
+class clsWyTGA;
+class clsWyPCX;
+class clsJPG;
+class clsWyGIF;
+
+namespace pix::tools {
+
+enum class ConvertFormat { Bmp, Png, Tiff, Tga, Pcx, Jpeg, Gif };
+
+// The extension added to the proposed name, the dialog's filter and its
+// default extension.
+struct ConvertFilter {
+    const char* extension;
+    const char* filter;
+    const char* defaultExt;
+};
+ConvertFilter ConvertFilterOf(ConvertFormat format);
+
+// The proposed name: the loaded file's base name and the format's extension.
+std::string ConvertDefaultName(const std::string& loadedPath, ConvertFormat format);
+
+// JPEG quality of the submenu's item 0..3: 65, 75, 85, 95.
+int32_t ConvertJpegQuality(int index);
+
+// The loaded picture as the Save As commands read it (the converter's
+// window variables).
+struct ConvertSource {
+    clsWyDIB& view;  // as shown: 32 bpp, alpha composed over white
+    clsWyDIB& raw;   // as read
+    clsWyDIB& disp;  // as displayed (the view's twin)
+    const pix::ByteGrid& alpha;
+    int32_t& sourceBPP;  // lowered to 24 for good when the alpha no longer fits `raw`
+    bool pngNot32 = false;
+};
+
+struct ConvertTools {
+    clsWyDIB& work;
+    clsWyPal& pal;
+    clsWyPalDither& dither;
+    clsWyTGA& tga;
+    clsWyPCX& pcx;
+    clsJPG& jpg;
+    clsWyGIF& gif;
+};
+
+// The depth the alpha-keeping formats work with: 32 only while the
+// alpha plane still has `raw`'s size (else SourceBPP drops to 24 for
+// good), and 24 for a PNG source that was not 32 bits per pixel.
+int32_t WorkingDepth(ConvertSource& source);
+
+struct ConvertResult {
+    bool ok = false;
+    std::string message;  // the box to show
+    int32_t depth = 0;    // the depth written (8 for a colour-mapped file)
+    std::string reason;   // why the write failed ("" when ok)
+};
+
+struct ConvertOptions {
+    bool bmpKeepAlpha = false;  // the BMP question answered No: a 32-bpp BMP with the alpha
+    int32_t jpegQuality = 85;
+    bool codecsAvailable = true;  // JPEG through the image plug-ins, else the own encoder
+    std::string tempFolder;
+};
+
+// Writes the picture to `path` in `format` (GIF: an optimal palette of at
+// most 256 colours, dithered, without transparency or interlacing).
+ConvertResult SaveConverted(ConvertFormat format, ConvertSource& source, ConvertTools& tools,
+                            const std::string& path, const ConvertOptions& options);
+
+// A single-frame GIF of a 32-bpp bitmap: an optimal palette of at most 256
+// colours (`preserve`, when the picture has it, kept exact; -1 none),
+// dithered, through an 8-bit scratch bitmap at `tempPath`. `work` is
+// scratch. On failure `failure` says whether the scratch bitmap or the GIF
+// could not be written, and why.
+struct GifWriteFailure {
+    bool tempFailed = false;
+    std::string reason;
+};
+bool SaveDIBAsGif(clsWyDIB& source, clsWyDIB& work, clsWyPal& pal, clsWyPalDither& dither, clsWyGIF& gif,
+                  int32_t preserve, const std::string& tempPath, const std::string& path, GifWriteFailure& failure);
+
+}  // namespace pix::tools
