@@ -15,6 +15,7 @@ packages=(
   libwmf-bin fig2dev ghostscript python3 python3-pil libpng-dev libuemf-dev
   xvfb x11-utils xclip bc
   nsis-common wx3.2-examples
+  python3-gi gir1.2-gdkpixbuf-2.0
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
 )
 
