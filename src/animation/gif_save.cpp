@@ -22,6 +22,10 @@ bool PaletteHolds(const clsWyPal& pal, win::COLORREF c) {
     return false;
 }
 
+// The memory row of picture row y (a bitmap made with inBottomUp false
+// keeps its bottom row first).
+int32_t MemoryRow(const clsWyDIB& dib, int32_t y) { return dib.BottomUp() ? y : dib.DIBHeight() - 1 - y; }
+
 }  // namespace
 
 GifSaveReport SaveGifWithOptions(clsWyDIB& picture, int32_t width, int32_t height, const std::string& path,
@@ -38,8 +42,7 @@ GifSaveReport SaveGifWithOptions(clsWyDIB& picture, int32_t width, int32_t heigh
     const bool picked = o.transparent && o.transpX >= 0 && o.transpX < width && o.transpY >= 0 && o.transpY < height;
     win::COLORREF transparent = 0;
     if (picked) {
-        const win::RGBQUAD& q = clsWyDIB::MapDIBPixels(work)(o.transpX, work.BottomUp() ? height - 1 - o.transpY
-                                                                                          : o.transpY);
+        const win::RGBQUAD& q = clsWyDIB::MapDIBPixels(work)(o.transpX, MemoryRow(work, o.transpY));
         transparent = win::RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
     }
 
@@ -53,7 +56,7 @@ GifSaveReport SaveGifWithOptions(clsWyDIB& picture, int32_t width, int32_t heigh
     // A colour the reduction did not keep: the picked pixel's own entry.
     if (picked && !PaletteHolds(pal, transparent)) {
         const pix::ByteGrid& idx = dither.IndexRef();
-        const int32_t row = work.BottomUp() ? height - 1 - o.transpY : o.transpY;
+        const int32_t row = MemoryRow(work, o.transpY);
         if (idx.allocated() && o.transpX < idx.width() && row < idx.height()) {
             const uint8_t k = idx(o.transpX, row);
             transparent = win::RGB(pal.rgbR(k), pal.rgbG(k), pal.rgbB(k));
