@@ -362,9 +362,9 @@ TEST(GifSaveOptions, EachChoiceReadsBackWithItsPixelsAndTransparentIndex) {
         ASSERT_TRUE(GifFacts(gif.string(), c.px, c.py, transparency, index, mode));
         EXPECT_EQ(mode, "P");
         if (c.wantTransparency) EXPECT_EQ(transparency, index);  // the picked pixel is the transparent one
+        else EXPECT_EQ(transparency, -1);
         if (c.picture == &many)  // the colour handed over is the one the pixel was mapped to, not the picked one
             EXPECT_NE(r.transparentColour, static_cast<int64_t>(win::RGB(37 * 4 + 1, 11 * 4 + 1, 48 * 2 + 1)));
-        else EXPECT_EQ(transparency, -1);
         std::string text;
         icotest::Shell("giftext " + icotest::Q(gif), &text);
         EXPECT_EQ(text.find("Image is Interlaced") != std::string::npos, c.interlaced);
