@@ -23,40 +23,40 @@ constexpr win::COLORREF kGrey = 0xC0C0C0;
 const char kNoItem[] = "No item selected yet";
 
 const LayoutEntry kLayout[] = {
-    {"DrvList", -1, "", Units::Pixels, 8, 8, 236, 24},
-    {"FolList", -1, "", Units::Pixels, 8, 36, 236, 150},
-    {"cboPattern", -1, "", Units::Pixels, 8, 190, 236, 24},
+    {"DrvList", -1, "", Units::Pixels, 8, 8, 292, 24},
+    {"FolList", -1, "", Units::Pixels, 8, 36, 292, 150},
+    {"cboPattern", -1, "", Units::Pixels, 8, 190, 292, 24},
     {"FilList", -1, "", Units::Pixels, 8, 218, 10, 10},
-    {"lisFiles", -1, "", Units::Pixels, 8, 218, 236, 176},
+    {"lisFiles", -1, "", Units::Pixels, 8, 218, 292, 176},
     {"picThumbnail", 0, "", Units::Pixels, 8, 402, 34, 34},
-    {"lblFrameSize", 0, "", Units::Pixels, 64, 406, 180, 18},
-    {"lblHotspot", 0, "", Units::Pixels, 64, 426, 180, 18},
-    {"cmdButton", 0, "", Units::Pixels, 252, 218, 84, 28},
-    {"cmdButton", 1, "", Units::Pixels, 252, 252, 84, 28},
-    {"cmdShift", 0, "", Units::Pixels, 252, 300, 40, 26},
-    {"cmdShift", 1, "", Units::Pixels, 296, 300, 40, 26},
-    {"cmdNavigate", 0, "", Units::Pixels, 252, 332, 40, 26},
-    {"cmdNavigate", 1, "", Units::Pixels, 296, 332, 40, 26},
-    {"lblFileCount", -1, "", Units::Pixels, 344, 8, 200, 18},
-    {"lisEntries", -1, "", Units::Pixels, 344, 28, 296, 190},
-    {"picThumbnail", 1, "", Units::Pixels, 344, 226, 34, 34},
-    {"lblFrameSize", 1, "", Units::Pixels, 400, 230, 200, 18},
-    {"lblHotspot", 1, "", Units::Pixels, 400, 250, 200, 18},
-    {"ckbDisallowDuplicateFiles", -1, "", Units::Pixels, 344, 282, 260, 20},
-    {"fraSettings", -1, "", Units::Pixels, 344, 306, 296, 104},
+    {"lblFrameSize", 0, "", Units::Pixels, 64, 406, 236, 18},
+    {"lblHotspot", 0, "", Units::Pixels, 64, 426, 236, 18},
+    {"cmdButton", 0, "", Units::Pixels, 308, 218, 84, 28},
+    {"cmdButton", 1, "", Units::Pixels, 308, 252, 84, 28},
+    {"cmdShift", 0, "", Units::Pixels, 308, 300, 40, 26},
+    {"cmdShift", 1, "", Units::Pixels, 352, 300, 40, 26},
+    {"cmdNavigate", 0, "", Units::Pixels, 308, 332, 40, 26},
+    {"cmdNavigate", 1, "", Units::Pixels, 352, 332, 40, 26},
+    {"lblFileCount", -1, "", Units::Pixels, 400, 8, 200, 18},
+    {"lisEntries", -1, "", Units::Pixels, 400, 28, 296, 190},
+    {"picThumbnail", 1, "", Units::Pixels, 400, 226, 34, 34},
+    {"lblFrameSize", 1, "", Units::Pixels, 456, 230, 200, 18},
+    {"lblHotspot", 1, "", Units::Pixels, 456, 250, 200, 18},
+    {"ckbDisallowDuplicateFiles", -1, "", Units::Pixels, 400, 282, 260, 20},
+    {"fraSettings", -1, "", Units::Pixels, 400, 306, 296, 104},
     {"lblJiffies", -1, "fraSettings", Units::Pixels, 10, 26, 50, 18},
     {"cboDelay", -1, "fraSettings", Units::Pixels, 62, 22, 60, 24},
     {"cmdSet", -1, "fraSettings", Units::Pixels, 130, 21, 60, 26},
     {"ckbSetSingly", -1, "fraSettings", Units::Pixels, 10, 52, 200, 20},
     {"lblHotspotTitle", -1, "fraSettings", Units::Pixels, 10, 78, 110, 18},
     {"lblPerFile", -1, "fraSettings", Units::Pixels, 122, 78, 170, 18},
-    {"fraComment", -1, "", Units::Pixels, 8, 450, 420, 56},
+    {"fraComment", -1, "", Units::Pixels, 8, 458, 476, 56},
     {"lblName", -1, "fraComment", Units::Pixels, 10, 24, 44, 18},
-    {"txbINAM", -1, "fraComment", Units::Pixels, 56, 20, 150, 24},
-    {"lblArtist", -1, "fraComment", Units::Pixels, 214, 24, 44, 18},
-    {"txbIART", -1, "fraComment", Units::Pixels, 262, 20, 150, 24},
-    {"cmdButton", 2, "", Units::Pixels, 460, 470, 84, 28},
-    {"cmdButton", 3, "", Units::Pixels, 556, 470, 84, 28},
+    {"txbINAM", -1, "fraComment", Units::Pixels, 56, 20, 178, 24},
+    {"lblArtist", -1, "fraComment", Units::Pixels, 242, 24, 44, 18},
+    {"txbIART", -1, "fraComment", Units::Pixels, 290, 20, 178, 24},
+    {"cmdButton", 2, "", Units::Pixels, 516, 480, 84, 28},
+    {"cmdButton", 3, "", Units::Pixels, 612, 480, 84, 28},
 };
 
 std::string Normal(std::string p) {
@@ -95,7 +95,7 @@ frmWyAniAssemble::frmWyAniAssemble() : Form("frmWyAniAssemble") {
     SetCaption("Assemble CUR Files Into ANI File  (Upto 32 BPP)");
     SetBorderStyle(1);
     SetBackColor(kGrey);
-    SetClientSize(648, 512);
+    SetClientSize(704, 520);
     pix::forms::ApplyLayout(*this, kLayout);
     FilList.SetVisible(false);
     lisFiles.SetExtendedSelect();

@@ -52,6 +52,13 @@ const LayoutEntry kLayout[] = {
     {"cmdExit", -1, "", Units::Pixels, 364, 410, 100, 28},
 };
 
+// A file Extract may write: none there yet, or one that is not protected
+// (a protected file is never replaced; another one only once the new file
+// is complete).
+bool Replaceable(const std::string& path) {
+    return !(basWyMain::FileExists(path) && basWyPublic::IsFileProtected(path));
+}
+
 void FillBox(win::HDC dc, int l, int t, int r, int b, win::COLORREF c) {
     win::HBRUSH br = win::CreateSolidBrush(c);
     win::RECT rc{l, t, r, b};
@@ -279,6 +286,10 @@ void frmWyAniExtract::cboFrame_Click() {
     try {
         const int32_t i = cboFrame.ListIndex();
         picFrame.SetFocus();
+        // Frames are drawn at 32 x 32 unless the size is 32 x 32 or 48 x 48:
+        // the preview takes the size they are drawn at.
+        if (!((FrameWidth == 32 && FrameHeight == 32) || (FrameWidth == 48 && FrameHeight == 48)))
+            FrameWidth = FrameHeight = 32;
         CenterPreview();
         AniFile.FrameDraw(picFrame.hDC(), i, kDrawNormal, FrameWidth, FrameHeight, kWhite);
         picFrame.Surface().PersistDrawing();
@@ -435,11 +446,8 @@ void frmWyAniExtract::cmdExtractSingle_Click() {
         pix::MsgBox("Cannot extract to the original source file spec.", vbOKOnly, pix::kAppTitle);
         return;
     }
-    // A protected file is never replaced; any other is replaced only once
-    // the new one is complete.
     int32_t whole = -1;
-    const bool ok = !(basWyMain::FileExists(dest) && basWyPublic::IsFileProtected(dest)) &&
-                    AniFile.ExtractFrame(dest, OpenFileSpec, cboFrame.ListIndex(), whole);
+    const bool ok = Replaceable(dest) && AniFile.ExtractFrame(dest, OpenFileSpec, cboFrame.ListIndex(), whole);
     if (ok) pix::MsgBox(dest + kCrLf2 + "File saved", vbOKOnly, pix::kAppTitle);
     else pix::MsgBox("Failed to save frame to file", vbOKOnly, pix::kAppTitle);
 }
@@ -454,8 +462,7 @@ void frmWyAniExtract::cmdExtractGroup_Click() {
         pix::MsgBox("Cannot extract to the original source file spec.", vbOKOnly, pix::kAppTitle);
         return;
     }
-    const bool ok = !(basWyMain::FileExists(dest) && basWyPublic::IsFileProtected(dest)) &&
-                    AniFile.ExtractGroup(dest, OpenFileSpec, g);
+    const bool ok = Replaceable(dest) && AniFile.ExtractGroup(dest, OpenFileSpec, g);
     if (ok) pix::MsgBox("ANI group " + std::to_string(g + 1) + " saved successfully.", vbOKOnly, pix::kAppTitle);
     else pix::MsgBox("Failed to save frame to file", vbOKOnly, pix::kAppTitle);
 }
@@ -483,8 +490,7 @@ void frmWyAniExtract::cmdExtractAll_Click() {
     for (int32_t i = 0; i < n; ++i) {
         const std::string dest = anim::ExtractAllName(f, base, i);
         int32_t whole = -1;
-        const bool ok = !(basWyMain::FileExists(dest) && basWyPublic::IsFileProtected(dest)) &&
-                        AniFile.ExtractFrame(dest, p, i, whole);
+        const bool ok = Replaceable(dest) && AniFile.ExtractFrame(dest, p, i, whole);
         if (!ok) {
             const int32_t k = i + 1;
             pix::MsgBox("Failed to extract frame " + std::string(k < 10 ? "0" : "") + std::to_string(k), vbOKOnly,

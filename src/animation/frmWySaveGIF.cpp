@@ -19,7 +19,7 @@ constexpr win::COLORREF kWhite = 0xFFFFFF;
 constexpr int kPreviewSide = 150;
 
 const LayoutEntry kLayout[] = {
-    {"picPreviewContainer", -1, "", Units::Pixels, 420, 8, kPreviewSide + 2, kPreviewSide + 2},
+    {"picPreviewContainer", -1, "", Units::Pixels, 420, 8, kPreviewSide + 4, kPreviewSide + 4},
     {"ckbGIFsetTransparency", -1, "", Units::Pixels, 420, 170, 130, 20},
     {"picGIFtranspColor", -1, "", Units::Pixels, 556, 170, 18, 18},
     {"lblRemarks", 3, "", Units::Pixels, 420, 192, 190, 18},

@@ -135,7 +135,7 @@ TEST(AniExtractWindow, ShippedFilesShowTheirFramesAndExtractForIcotool) {
             EXPECT_TRUE(files.done());
         }
         // The first frame as icotool reads it, cut out by Extract.
-        const fs::path first = dir / "first.cur";
+        const fs::path first = dir / (std::string(s.base) + "-first.cur");
         {
             f.cboFrame.SetListIndex(0);
             DialogScript save({DialogAnswer::FileChosen(first.string())});
@@ -444,7 +444,7 @@ TEST(AniAssembleWindow, PressAddDragOrderTimeAndCreate) {
     }
     clsWyCurANI reader;
     ASSERT_EQ(reader.OpenANI(target.string()), 0);
-    EXPECT_EQ(reader.AniTitle(), "Spinner ");  // trimmed; an even-length text gets a blank
+    EXPECT_EQ(reader.AniTitle(), "Spinner");  // trimmed
 
     // A file that went away is taken off the list when clicked.
     fs::remove(dir / "c.cur");
@@ -576,10 +576,12 @@ TEST(SaveGifWindow, PickPreviewAndProceed) {
         EXPECT_EQ(f.picPreview.ScaleHeight(), 100);
         EXPECT_EQ(f.picPreview.Top(), 25);
         // A right click on the red band picks red.
-        d.ClickAt("picDisp", 40, 130, 2);
+        const auto& shown = f.ViewPort.LastPaint();
+        d.ClickAt("picDisp", shown.dx + 40 - shown.sx, shown.dy + 130 - shown.sy, 2);
         EXPECT_EQ(f.SwatchColour(), 0x0000FFu);
         EXPECT_EQ(f.picGIFtranspColor.ToolTipText(), "RGB(255, 0, 0)");
-        EXPECT_EQ(f.TransparentY() / 40, 3);
+        EXPECT_EQ(f.TransparentX(), 40);
+        EXPECT_EQ(f.TransparentY(), 130);
         // Transparency alone keeps the preview opaque; with the chessboard
         // the chequer shows through the red band only.
         f.ckbGIFsetTransparency.SetValue(1);
