@@ -355,108 +355,119 @@ TEST(AniAssembleWindow, PressAddDragOrderTimeAndCreate) {
     ASSERT_TRUE(IcoTool(dir / "d48.cur", "--cursor -b 8 " + icotest::Q(p3)));
     fs::create_directories(dir / "out");
 
-    frmWyAniAssemble f;
-    FormDriver d(f);
-    f.SetFolderPath(dir.string());
-    ASSERT_EQ(f.lisFiles.ListCount(), 4);
-    EXPECT_EQ(f.lisFiles.List(3), "d48.cur");
-    EXPECT_EQ(f.txbINAM.Text(), "Created/edited with Pixolune");
-    EXPECT_EQ(f.lblFileCount.Caption(), "Frame Count:  0");
-    EXPECT_FALSE(f.cmdButton[2].Enabled());
-    {
-        pix::MsgBoxScript none({{"No file yet or unable to load the file (size too big or unsuitable)", vbOK}});
-        d.Click("cmdButton(0)");
-        EXPECT_TRUE(none.done());
-    }
-
-    // Press a, then b and c with Ctrl: three highlighted, the last drawn.
-    PressRow(d, "lisFiles", 0);
-    EXPECT_EQ(f.lblFrameSize[0].Caption(), "32 x 32    BPP:  1");
-    EXPECT_EQ(f.lblHotspot[0].Caption(), "Hotspot:  [3, 5]");
-    PressRow(d, "lisFiles", 1, Qt::ControlModifier);
-    PressRow(d, "lisFiles", 2, Qt::ControlModifier);
-    EXPECT_EQ(f.lblHotspot[0].Caption(), "Hotspot:  [31, 0]");
-    d.Click("cmdButton(0)");
-    ASSERT_EQ(f.EntryList().Count(), 3);
-    EXPECT_EQ(f.lisEntries.List(0), (dir / "a.cur").string());
-    EXPECT_EQ(f.lisEntries.ListIndex(), 0);
-    EXPECT_EQ(f.lblFrameSize[1].Caption(), "32 x 32    BPP:  1");
-    EXPECT_EQ(f.lblFileCount.Caption(), "Frame Count:  3");
-    EXPECT_TRUE(f.cmdButton[2].Enabled());
-    EXPECT_FALSE(f.picThumbnail[0].Surface().Picture());  // the file list was refreshed
-
-    // A drag of b: refused as a duplicate, then taken once duplicates are allowed.
-    DragRow(d, "lisFiles", 1, "lisEntries");
-    EXPECT_EQ(f.EntryList().Count(), 3);
-    f.ckbDisallowDuplicateFiles.SetValue(0);
-    DragRow(d, "lisFiles", 1, "lisEntries");
-    ASSERT_EQ(f.EntryList().Count(), 4);
-    EXPECT_EQ(f.lisEntries.ListIndex(), 3);
-    EXPECT_EQ(f.lblHotspot[1].Caption(), "Hotspot:  [10, 2]");
-    d.Click("cmdButton(1)");  // Remove the dragged one
-    ASSERT_EQ(f.EntryList().Count(), 3);
-    EXPECT_EQ(f.lisEntries.ListIndex(), 2);
-
-    // Times: 6 for all, then 30 for entry 2 only; moving entry 2 up keeps
-    // the times at their places.
-    f.cboDelay.SetListIndex(5);
-    d.Click("cmdSet");
-    PressRow(d, "lisEntries", 1);
-    f.ckbSetSingly.SetValue(1);
-    f.cboDelay.SetListIndex(29);
-    d.Click("cmdSet");
-    EXPECT_EQ(f.EntryList().EntryJiffies(), (std::vector<int16_t>{6, 30, 6}));
-    d.Click("cmdShift(0)");
-    EXPECT_EQ(f.lisEntries.List(0), (dir / "b.cur").string());
-    EXPECT_EQ(f.lisEntries.ListIndex(), 0);
-    EXPECT_EQ(f.EntryList().EntryJiffies(), (std::vector<int16_t>{6, 30, 6}));
-    EXPECT_FALSE(f.cmdShift[0].Enabled());
-    d.Click("cmdNavigate(1)");
-    EXPECT_EQ(f.lisEntries.ListIndex(), 1);
-    EXPECT_EQ(f.cboDelay.Text(), "30");
-    EXPECT_EQ(f.lblHotspot[1].Caption(), "Hotspot:  [3, 5]");
-
-    ExpectNoClippedText(f);
-    d.SaveShot("frmWyAniAssemble");
-
-    const fs::path target = dir / "out" / "made.ani";
-    f.txbINAM.SetText("  Spinner ");
-    {
-        DialogScript save({DialogAnswer::FileChosen(target.string())});
-        pix::MsgBoxScript done({{"ANI successfully created.", vbOK}});
-        d.Click("cmdButton(2)");
-        EXPECT_TRUE(done.done());
-    }
-    EXPECT_TRUE(f.IsLoaded());  // the dialog stays open
-    if (pixbuftest::Have()) {
-        const fs::path noInfo = dir / "noinfo.ani";
-        WriteAll(noInfo, pixbuftest::WithoutInfo(ReadAll(target)));
-        std::vector<pixbuftest::Frame> frames;
-        ASSERT_TRUE(pixbuftest::ReadFrames(noInfo.string(), 3, frames));
-        const char* order[] = {"b.cur", "a.cur", "c.cur"};
-        const int delays[] = {100, 500, 100};
-        for (int k = 0; k < 3; ++k) {
-            std::vector<pixbuftest::Frame> alone;
-            ASSERT_TRUE(pixbuftest::ReadFrames((dir / order[k]).string(), 1, alone));
-            EXPECT_EQ(frames[k].rgba, alone[0].rgba) << k;
-            EXPECT_EQ(frames[k].delayMs, delays[k]) << k;
+    bool shown = false;
+    auto drive = [&](pix::forms::Form& form) {
+        shown = true;
+        auto& f = dynamic_cast<frmWyAniAssemble&>(form);
+        FormDriver d(f, false);
+        EXPECT_EQ(f.FolderPath(), dir.string());
+        ASSERT_EQ(f.lisFiles.ListCount(), 4);
+        EXPECT_EQ(f.lisFiles.List(3), "d48.cur");
+        EXPECT_EQ(f.txbINAM.Text(), "Created/edited with Pixolune");
+        EXPECT_EQ(f.lblFileCount.Caption(), "Frame Count:  0");
+        EXPECT_FALSE(f.cmdButton[2].Enabled());
+        {
+            pix::MsgBoxScript none({{"No file yet or unable to load the file (size too big or unsuitable)", vbOK}});
+            d.Click("cmdButton(0)");
+            EXPECT_TRUE(none.done());
         }
-    }
-    clsWyCurANI reader;
-    ASSERT_EQ(reader.OpenANI(target.string()), 0);
-    EXPECT_EQ(reader.AniTitle(), "Spinner");  // trimmed
 
-    // A file that went away is taken off the list when clicked.
-    fs::remove(dir / "c.cur");
-    {
-        pix::MsgBoxScript gone({{"File not found", vbOK}});
-        PressRow(d, "lisEntries", 2);
-        EXPECT_TRUE(gone.done());
-    }
-    EXPECT_EQ(f.EntryList().Count(), 2);
-    EXPECT_EQ(f.lblFileCount.Caption(), "Frame Count:  2");
-    d.Click("cmdButton(3)");
-    EXPECT_FALSE(f.IsLoaded());
+        // Press a, then b and c with Ctrl: three highlighted, the last drawn.
+        PressRow(d, "lisFiles", 0);
+        EXPECT_EQ(f.lblFrameSize[0].Caption(), "32 x 32    BPP:  1");
+        EXPECT_EQ(f.lblHotspot[0].Caption(), "Hotspot:  [3, 5]");
+        PressRow(d, "lisFiles", 1, Qt::ControlModifier);
+        PressRow(d, "lisFiles", 2, Qt::ControlModifier);
+        EXPECT_EQ(f.lblHotspot[0].Caption(), "Hotspot:  [31, 0]");
+        d.Click("cmdButton(0)");
+        ASSERT_EQ(f.EntryList().Count(), 3);
+        EXPECT_EQ(f.lisEntries.List(0), (dir / "a.cur").string());
+        EXPECT_EQ(f.lisEntries.ListIndex(), 0);
+        EXPECT_EQ(f.lblFrameSize[1].Caption(), "32 x 32    BPP:  1");
+        EXPECT_EQ(f.lblFileCount.Caption(), "Frame Count:  3");
+        EXPECT_TRUE(f.cmdButton[2].Enabled());
+        EXPECT_FALSE(f.picThumbnail[0].Surface().Picture());  // the file list was refreshed
+
+        // A drag of b: refused as a duplicate, then taken once duplicates are allowed.
+        DragRow(d, "lisFiles", 1, "lisEntries");
+        EXPECT_EQ(f.EntryList().Count(), 3);
+        f.ckbDisallowDuplicateFiles.SetValue(0);
+        DragRow(d, "lisFiles", 1, "lisEntries");
+        ASSERT_EQ(f.EntryList().Count(), 4);
+        EXPECT_EQ(f.lisEntries.ListIndex(), 3);
+        EXPECT_EQ(f.lblHotspot[1].Caption(), "Hotspot:  [10, 2]");
+        d.Click("cmdButton(1)");  // Remove the dragged one
+        ASSERT_EQ(f.EntryList().Count(), 3);
+        EXPECT_EQ(f.lisEntries.ListIndex(), 2);
+
+        // Times: 6 for all, then 30 for entry 2 only; moving entry 2 up keeps
+        // the times at their places.
+        f.cboDelay.SetListIndex(5);
+        d.Click("cmdSet");
+        PressRow(d, "lisEntries", 1);
+        f.ckbSetSingly.SetValue(1);
+        f.cboDelay.SetListIndex(29);
+        d.Click("cmdSet");
+        EXPECT_EQ(f.EntryList().EntryJiffies(), (std::vector<int16_t>{6, 30, 6}));
+        d.Click("cmdShift(0)");
+        EXPECT_EQ(f.lisEntries.List(0), (dir / "b.cur").string());
+        EXPECT_EQ(f.lisEntries.ListIndex(), 0);
+        EXPECT_EQ(f.EntryList().EntryJiffies(), (std::vector<int16_t>{6, 30, 6}));
+        EXPECT_FALSE(f.cmdShift[0].Enabled());
+        d.Click("cmdNavigate(1)");
+        EXPECT_EQ(f.lisEntries.ListIndex(), 1);
+        EXPECT_EQ(f.cboDelay.Text(), "30");
+        EXPECT_EQ(f.lblHotspot[1].Caption(), "Hotspot:  [3, 5]");
+
+        ExpectNoClippedText(f);
+        d.SaveShot("frmWyAniAssemble");
+
+        const fs::path target = dir / "out" / "made.ani";
+        f.txbINAM.SetText("  Spinner ");
+        {
+            DialogScript save({DialogAnswer::FileChosen(target.string())});
+            pix::MsgBoxScript done({{"ANI successfully created.", vbOK}});
+            d.Click("cmdButton(2)");
+            EXPECT_TRUE(done.done());
+        }
+        EXPECT_TRUE(f.IsLoaded());  // the dialog stays open
+        if (pixbuftest::Have()) {
+            const fs::path noInfo = dir / "noinfo.ani";
+            WriteAll(noInfo, pixbuftest::WithoutInfo(ReadAll(target)));
+            std::vector<pixbuftest::Frame> frames;
+            ASSERT_TRUE(pixbuftest::ReadFrames(noInfo.string(), 3, frames));
+            const char* order[] = {"b.cur", "a.cur", "c.cur"};
+            const int delays[] = {100, 500, 100};
+            for (int k = 0; k < 3; ++k) {
+                std::vector<pixbuftest::Frame> alone;
+                ASSERT_TRUE(pixbuftest::ReadFrames((dir / order[k]).string(), 1, alone));
+                EXPECT_EQ(frames[k].rgba, alone[0].rgba) << k;
+                EXPECT_EQ(frames[k].delayMs, delays[k]) << k;
+            }
+        }
+        clsWyCurANI reader;
+        ASSERT_EQ(reader.OpenANI(target.string()), 0);
+        EXPECT_EQ(reader.AniTitle(), "Spinner");  // trimmed
+
+        // A file that went away is taken off the list when clicked.
+        fs::remove(dir / "c.cur");
+        {
+            pix::MsgBoxScript gone({{"File not found", vbOK}});
+            PressRow(d, "lisEntries", 2);
+            EXPECT_TRUE(gone.done());
+        }
+        EXPECT_EQ(f.EntryList().Count(), 2);
+        EXPECT_EQ(f.lblFileCount.Caption(), "Frame Count:  2");
+        d.Click("cmdButton(3)");
+        EXPECT_FALSE(f.IsLoaded());
+    };
+    // A failed assertion ends the drive early: the dialog is closed all the same.
+    pix::forms::OnNextModalShow([&](pix::forms::Form& form) {
+        drive(form);
+        if (form.IsLoaded()) form.Unload();
+    });
+    frmWyAniAssemble::AssembleAni(dir.string());
+    EXPECT_TRUE(shown);
     fs::remove_all(dir);
 }
 
