@@ -170,7 +170,11 @@ void frmWyAniExtract::Form_Load() {
     ResetExtractView();
 }
 
+// The window is activated again after every message box it shows; the strip
+// is put back at the top only when the window opens.
 void frmWyAniExtract::Form_Activate() {
+    if (!FirstActivation) return;
+    FirstActivation = false;
     cmdOpenANI.SetFocus();
     vsbFilm.SetHeight(anim::kFilmWindowHeight);
     picFilm.Move(0, 0);

@@ -102,4 +102,5 @@ private:
     int32_t FrameWidth = 32, FrameHeight = 32;
     int32_t SelectedCell = 1;
     bool ScrollOnSelect = true;
+    bool FirstActivation = true;
 };
