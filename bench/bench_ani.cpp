@@ -2,7 +2,9 @@
 // holds a 32 x 32 and a 48 x 48 image at 32 bpp; the 48 x 48 group is cut
 // out frame by frame, as the animated-cursor screen does when it opens a
 // file, and the rates are read. A second benchmark assembles the same file
-// from its cursor files. Run with ./bench.sh bench_ani (no peer tool here:
+// from its cursor files; a third runs the assembly dialog's Create on 70
+// single-image 48 x 48 32-bpp cursors (every entry probed and validated,
+// then the file written and renamed over the target). Run with ./bench.sh bench_ani (no peer tool here:
 // none of the installed tools takes an animated cursor apart).
 //
 // The input is left in $TMPDIR/pix-bench-ani/.
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/ani_assemble.h"
 #include "animation/ani_format.h"
 #include "animation/clsWyCurANI.h"
 #include "platform/bytes.h"
@@ -58,6 +61,17 @@ pix::Bytes Cursor(int frame) {
     w.u8(32), w.u8(32), w.u8(0), w.u8(0), w.u16(3), w.u16(4), w.u32(n32), w.u32(6 + 32);
     w.u8(48), w.u8(48), w.u8(0), w.u8(0), w.u16(5), w.u16(6), w.u32(n48), w.u32(6 + 32 + n32);
     PutImage(w, 32, frame);
+    PutImage(w, 48, frame);
+    return b;
+}
+
+// A cursor of one 48 x 48 32-bpp image.
+pix::Bytes Cursor48(int frame) {
+    pix::Bytes b;
+    pix::ByteWriter w(b);
+    w.u16(0), w.u16(2), w.u16(1);
+    const uint32_t n48 = 40 + 48 * 48 * 4 + 48 * 8;
+    w.u8(48), w.u8(48), w.u8(0), w.u8(0), w.u16(5), w.u16(6), w.u32(n48), w.u32(6 + 16);
     PutImage(w, 48, frame);
     return b;
 }
@@ -110,6 +124,24 @@ void BM_AssembleFromCursorFiles(benchmark::State& state) {
             state.SkipWithError("write failed");
 }
 BENCHMARK(BM_AssembleFromCursorFiles)->Unit(benchmark::kMillisecond);
+
+void BM_CreateSeventy48(benchmark::State& state) {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int i = 0; i < pix::anim::kMaxAniEntries; ++i) {
+            n.push_back("s" + std::to_string(i) + ".cur");
+            pix::WriteFileAtomic((Folder() / n.back()).string(), Cursor48(i));
+        }
+        return n;
+    }();
+    pix::anim::AniEntryList list;
+    list.Add(Folder().string(), names, static_cast<int32_t>(names.size()), true);
+    const std::string out = (Folder() / "created70.ani").string();
+    for (auto _ : state)
+        if (pix::anim::CreateAniFile(out, list, "Spin", "Bench").outcome != pix::anim::CreateOutcome::Created)
+            state.SkipWithError("create failed");
+}
+BENCHMARK(BM_CreateSeventy48)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

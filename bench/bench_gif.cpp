@@ -1,6 +1,9 @@
 // Decoding and encoding a 2048 x 2048 picture of 256 colours with the GIF
 // codec. The file is also left at GifBenchFile() so bench_gif.sh can time
-// giflib and ImageMagick on the very same bytes.
+// giflib and ImageMagick on the very same bytes. BM_GifSaveOptions4000x3000
+// is the GIF save options dialog's Proceed on a 4000 x 3000 photograph-like
+// picture (optimal 256-colour palette, error diffusion, the temporary 8-bit
+// BMP, our writer); the picture is left as gif4000x3000.bmp for the peers.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "animation/clsWyGIF.h"
+#include "animation/gif_save.h"
 #include "animation/gif_codec.h"
 #include "platform/fileio.h"
 
@@ -109,10 +113,43 @@ void BM_GifEncodeLZW(benchmark::State& state) {
 }
 BENCHMARK(BM_GifEncodeLZW)->Unit(benchmark::kMillisecond);
 
+// A smooth picture with noise: thousands of colours, as a photograph has.
+clsWyDIB& Photo() {
+    static clsWyDIB dib;
+    if (dib.DIBhDIB()) return dib;
+    constexpr int w = 4000, h = 3000;
+    dib.CreateBlankDIB(w, h, 32, 0xFFFFFF, false);
+    std::mt19937 rng(7);
+    const DIBPixelView px = clsWyDIB::MapDIBPixels(dib);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            win::RGBQUAD& q = px(x, y);
+            const int n = static_cast<int>(rng() % 16);
+            q.rgbRed = static_cast<uint8_t>((x * 255 / w + n) & 255);
+            q.rgbGreen = static_cast<uint8_t>((y * 255 / h + n) & 255);
+            q.rgbBlue = static_cast<uint8_t>(((x + y) * 255 / (w + h) + 2 * n) & 255);
+            q.rgbReserved = 0;
+        }
+    dib.Save_DIB_To_File(GifBenchFolder() + "/gif4000x3000.bmp", dib);
+    return dib;
+}
+
+void BM_GifSaveOptions4000x3000(benchmark::State& state) {
+    clsWyDIB& dib = Photo();
+    pix::anim::GifSaveOptions o;
+    o.tempBmp = GifBenchFolder() + "/tmpSaveBMPtmp.bmp";
+    const std::string out = GifBenchFolder() + "/gif4000x3000-out.gif";
+    for (auto _ : state)
+        if (pix::anim::SaveGifWithOptions(dib, 4000, 3000, out, o).outcome != pix::anim::GifSaveOutcome::Saved)
+            state.SkipWithError("save failed");
+}
+BENCHMARK(BM_GifSaveOptions4000x3000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     EnsureFile();
+    Photo();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -56,3 +56,29 @@ PY
 )
   "$py" -c 'import sys; o, p = float(sys.argv[1]), float(sys.argv[2]); print("GIF encode 2048x2048 indexed    ours %8.1f ms   Pillow %8.1f ms   ratio %.2f" % (o, p, o / p))' "$ours" "$peer"
 fi
+# The GIF save options' Proceed on 4000 x 3000 (optimal palette, error
+# diffusion, writing): ours in its warm process against Pillow's quantize
+# with Floyd-Steinberg and save in its warm process; ImageMagick as a whole
+# process (decode included) for reference.
+photo="$dir/gif4000x3000.bmp"
+if [ -n "$py" ] && [ -s "$photo" ]; then
+  ours=$("$bdir/bench/bench_gif" --benchmark_filter='BM_GifSaveOptions4000x3000' --benchmark_format=json 2>/dev/null |
+    "$py" -c 'import json,sys; d=json.load(sys.stdin); print(min(b["real_time"] for b in d["benchmarks"] if b.get("run_type")=="iteration"))')
+  peer=$("$py" - "$photo" "$dir/pil-photo.gif" <<'PY'
+import sys, time
+from PIL import Image
+im = Image.open(sys.argv[1]).convert('RGB'); im.load()
+best = None
+for _ in range(3):
+    t0 = time.perf_counter()
+    im.quantize(256, dither=Image.Dither.FLOYDSTEINBERG).save(sys.argv[2], 'GIF')
+    t = time.perf_counter() - t0
+    best = t if best is None or t < best else best
+print('%.2f' % (best * 1000))
+PY
+)
+  "$py" -c 'import sys; o, p = float(sys.argv[1]), float(sys.argv[2]); print("GIF save options 4000x3000      ours %8.1f ms   Pillow %8.1f ms   ratio %.2f" % (o, p, o / p))' "$ours" "$peer"
+  if [ -n "$im" ]; then
+    echo "  ImageMagick -colors 256 -dither FloydSteinberg (whole process) $(best "$im" "$photo" -dither FloydSteinberg -colors 256 "$dir/im-photo.gif") ms"
+  fi
+fi

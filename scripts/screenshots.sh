@@ -39,6 +39,11 @@
 #                  of 16, 32 and 64 pixels (frmWyAlpha_16, _32, _64);
 #                  the file format converter with a picture open
 #                  (frmWyFileConvert).
+#   test_animation the animated-cursor dialogs and the GIF save options:
+#                  frmWyAniExtract (hourglass.ani of wx3.2-examples open,
+#                  its last frame chosen), frmWyAniAssemble (three cursors
+#                  listed), frmWyAniInfo (hourglass.ani's frames) and
+#                  frmWySaveGIF (a picked colour shown through the chequer).
 #   scripts/screenshots.sh [OUTDIR]     (default: build-screens/screenshots/)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -47,7 +52,7 @@ build="${PIX_BUILD_DIR:-$here/build-screens}"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXOLUNE_BENCH=OFF >/dev/null
-ninja -C "$build" test_app test_platform test_iconfile test_editor test_multiitem test_tools
+ninja -C "$build" test_app test_platform test_iconfile test_editor test_multiitem test_tools test_animation
 export QT_QPA_PLATFORM=offscreen PIX_SCREENSHOT_DIR="$out"
 # The windows keep their settings file in the working folder: the build's.
 cd "$build"
@@ -70,5 +75,7 @@ fi
 # The multi-item manager, the size dialog and the import window.
 "$build/tests/test_multiitem" --gtest_filter="MultiItemLook*:SizeOfNewLook*" >/dev/null 2>&1
 "$build/tests/test_tools" --gtest_filter="ImportCropLook*:TextDialog.SixStylesLookFinished:AlphaWindowLook*:FileConvertWindow.MenusFollow*" >/dev/null 2>&1
+# The animated-cursor dialogs and the GIF save options.
+"$build/tests/test_animation" --gtest_filter="AniExtractWindow.Shipped*:AniAssembleWindow*:AniInfoWindow*:SaveGifWindow*" >/dev/null 2>&1
 echo "screenshots in $out:"
 ls -1 "$out"

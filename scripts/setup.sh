@@ -16,6 +16,7 @@ packages=(
   poppler-utils pngcheck libtiff-tools adwaita-icon-theme shared-mime-info
   xvfb x11-utils xclip bc
   nsis-common wx3.2-examples
+  python3-gi gir1.2-gdkpixbuf-2.0
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
 )
 

@@ -208,7 +208,15 @@ TEST_F(MainWindowExtract, MenuClosesTheAnimatedCursorScreenOnlyAfterYes) {
     for (const Case c : {Case{vbNo, true}, Case{vbYes, false}}) {
         screenPanel.SetVisible(true);
         pix::MsgBoxScript ask({{"Terminate current animated cursor panel?", c.answer}});
+        // After Yes the frame extractor opens: closed at once.
+        bool extractorShown = false;
+        if (!c.stillOpen)
+            pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+                extractorShown = f.Name() == "frmWyAniExtract";
+                f.Unload();
+            });
         w.mnuExtractSub_Click(3);
+        EXPECT_EQ(extractorShown, !c.stillOpen);
         EXPECT_TRUE(ask.done());
         EXPECT_EQ(ask.shown().at(0).prompt, "Terminate current animated cursor panel?\n");
         EXPECT_EQ(screenPanel.Visible(), c.stillOpen);

@@ -2,6 +2,7 @@
 // Icons List sources, and the two ways an extracted icon comes back: a
 // temporary ICO or CUR file in the private temporary folder, loaded into a
 // container without messages and then deleted.
+#include "animation/frmWyAniExtract.h"
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyMain.h"
 #include "editor/shell/frmPixolune.h"
@@ -44,12 +45,14 @@ void DeleteHandBack(const std::string& path) {
 // shown; it joins by its case in each.
 bool frmPixolune::HasExtractWindow(int index) {
     switch (index) {
+        case 3: return true;
         default: return false;
     }
 }
 
 bool frmPixolune::ShowExtractWindow(int index) {
     switch (index) {
+        case 3: frmWyAniExtract::ExtractFromAni(); return true;
         default: return false;
     }
 }

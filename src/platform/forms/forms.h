@@ -413,6 +413,20 @@ public:
     std::string Text() const;
     std::function<void()> Click;
     std::function<void()> DblClick;
+
+    // Extended selection: a click highlights one item, Shift and Ctrl
+    // clicks extend or toggle the highlighted set.
+    void SetExtendedSelect();
+    // The tooltip of one item ("" none).
+    void SetItemToolTip(int i, const std::string& text);
+    // A mouse button pressed over the list, after the list moved its
+    // current item to the item pressed.
+    std::function<void(int button, int shift, float x, float y)> MouseDown;
+    // A manual drag (started from MouseDown): releasing the button over
+    // another list box of the form runs that list's DragDrop with this list
+    // as the source; released anywhere else, the drag ends without a word.
+    void BeginDrag();
+    std::function<void(Control& source)> DragDrop;
 };
 
 class ComboBox : public Control {

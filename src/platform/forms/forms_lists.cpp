@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -57,11 +58,49 @@ W* As(QWidget* w) {
 
 }  // namespace
 
+// The list widget of a ListBox: reports presses and carries a manual drag
+// to another list box of the same window.
+class ListWidget : public QListWidget {
+public:
+    ListBox* owner = nullptr;
+    bool dragging = false;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        dragging = false;
+        QListWidget::mousePressEvent(e);
+        if (owner && owner->MouseDown) {
+            const QPointF p = e->position();
+            const int button = ButtonOf(e->button()), shift = ShiftStateOf(e->modifiers());
+            owner->fireNamed("MouseDown", [&] { owner->MouseDown(button, shift, float(p.x()), float(p.y())); });
+        }
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        if (!dragging) QListWidget::mouseMoveEvent(e);  // a drag leaves the highlighting alone
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        const bool wasDragging = dragging;
+        dragging = false;
+        QListWidget::mouseReleaseEvent(e);
+        if (!wasDragging || !owner) return;
+        const QPoint global = viewport()->mapToGlobal(e->position().toPoint());
+        for (Control* c : owner->ParentForm().Controls()) {
+            auto* target = dynamic_cast<ListBox*>(c);
+            if (!target || target == owner || !target->DragDrop || !target->widget()->isVisible()) continue;
+            const QWidget* w = target->widget();
+            if (!QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).contains(global)) continue;
+            target->fireNamed("DragDrop", [&] { target->DragDrop(*owner); });
+            return;
+        }
+    }
+};
+
 // ------------------------------------------------------------------ lists
 
 ListBox::ListBox(Parent parent, const std::string& name, int index)
-    : Control(parent, name, new QListWidget, index) {
+    : Control(parent, name, new ListWidget, index) {
     auto* lw = As<QListWidget>(widget());
+    static_cast<ListWidget*>(lw)->owner = this;
     QObject::connect(lw, &QListWidget::currentRowChanged, [this](int) { fire("Click", Click); });
     QObject::connect(lw, &QListWidget::itemDoubleClicked, [this](QListWidgetItem*) { fire("DblClick", DblClick); });
 }
@@ -108,6 +147,11 @@ void ListBox::SetTabStops(const std::vector<int>& pixels) {
     lw->viewport()->update();
 }
 std::string ListBox::Text() const { return ListIndex() >= 0 ? List(ListIndex()) : std::string(); }
+void ListBox::SetExtendedSelect() { As<QListWidget>(widget())->setSelectionMode(QAbstractItemView::ExtendedSelection); }
+void ListBox::SetItemToolTip(int i, const std::string& text) {
+    if (auto* it = As<QListWidget>(widget())->item(i)) it->setToolTip(ToQ(text));
+}
+void ListBox::BeginDrag() { static_cast<ListWidget*>(widget())->dragging = true; }
 
 ComboBox::ComboBox(Parent parent, const std::string& name, int style, int index)
     : Control(parent, name, new QComboBox, index) {

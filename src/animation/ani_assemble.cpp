@@ -1,0 +1,194 @@
+#include "animation/ani_assemble.h"
+
+#include <algorithm>
+
+#include "animation/ani_format.h"
+#include "bitmap/basWyMain.h"
+#include "bitmap/basWyPublic.h"
+#include "iconfile/basICOaaa.h"
+#include "platform/vb.h"
+
+namespace pix::anim {
+
+namespace {
+
+const char kCrLf[] = "\r\n";
+
+std::vector<std::string> Fields(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = text.find('/', start);
+        out.push_back(text.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) return out;
+        start = slash + 1;
+    }
+}
+
+int32_t FieldValue(const std::vector<std::string>& f, size_t i) {
+    return i < f.size() ? static_cast<int32_t>(vb::Val(f[i])) : 0;
+}
+
+bool IsGroupSize(int32_t w, int32_t h) { return (w == 32 && h == 32) || (w == 48 && h == 48); }
+
+}  // namespace
+
+CursorFacts ProbeCursor(const std::string& path) {
+    ICONDIR dir{};
+    std::vector<ICONDIRENTRY> entries;
+    return ParseCursorProbe(basICOaaa::ProbeCursorFile(path, dir, entries));
+}
+
+CursorFacts ParseCursorProbe(const std::string& probeResult) {
+    const std::vector<std::string> f = Fields(probeResult);
+    CursorFacts c;
+    c.found = f.size() >= 7;
+    c.entryCount = FieldValue(f, 0);
+    c.bitCount = FieldValue(f, 2);
+    c.width = FieldValue(f, 3);
+    c.height = FieldValue(f, 4);
+    c.hotX = FieldValue(f, 5);
+    c.hotY = FieldValue(f, 6);
+    return c;
+}
+
+bool IsUsableCursor(const CursorFacts& c) {
+    const int32_t b = c.bitCount;
+    return c.entryCount != 0 && (b == 1 || b == 4 || b == 8 || b == 24 || b == 32) && IsGroupSize(c.width, c.height);
+}
+
+std::string CursorSizeText(const CursorFacts& c) {
+    return std::to_string(c.width) + " x " + std::to_string(c.height) + "    BPP:  " + std::to_string(c.bitCount);
+}
+
+std::string CursorHotspotText(const CursorFacts& c) {
+    return "Hotspot:  [" + std::to_string(c.hotX) + ", " + std::to_string(c.hotY) + "]";
+}
+
+std::string FrameCountText(int32_t count) { return "Frame Count:  " + std::to_string(count); }
+
+std::string EntryTipText(int32_t index, const std::string& path) {
+    return std::to_string(index + 1) + "---> " + path;
+}
+
+AniEntryList::AniEntryList() { ResetJiffies(); }
+
+bool AniEntryList::Has(const std::string& path) const {
+    if (path.empty()) return false;
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const std::string& e) { return vb::EqualsNoCase(e, path); });
+}
+
+AniEntryList::AddResult AniEntryList::Add(const std::string& folder, const std::vector<std::string>& highlighted,
+                                          int32_t filesInFolder, bool disallowDuplicates) {
+    AddResult r;
+    if (filesInFolder <= 0) {
+        r.message = "No file on list yet";
+        return r;
+    }
+    if (highlighted.empty()) {
+        r.message = "No file(s) highlighted on list yet";
+        return r;
+    }
+    if (Count() >= kMaxAniEntries) {
+        r.message = "Maximum is " + std::to_string(kMaxAniEntries) + kCrLf;
+        return r;
+    }
+    std::string base = folder;
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    for (const std::string& name : highlighted) {
+        const std::string path = (base == "/" ? "" : base) + "/" + name;
+        if (disallowDuplicates && Has(path)) continue;
+        entries_.push_back(path);
+        if (r.firstAdded < 0) r.firstAdded = Count() - 1;
+        r.lastAdded = Count() - 1;
+        if (Count() >= kMaxAniEntries) break;  // further files are dropped without a word
+    }
+    return r;
+}
+
+int32_t AniEntryList::Remove(const std::vector<int32_t>& highlighted) {
+    if (highlighted.empty() || entries_.empty()) return entries_.empty() ? -1 : 0;
+    const int32_t first = *std::min_element(highlighted.begin(), highlighted.end());
+    std::vector<int32_t> order(highlighted);
+    std::sort(order.rbegin(), order.rend());
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    for (int32_t i : order) RemoveAt(i);
+    if (entries_.empty()) return -1;
+    return std::min(std::max(first - 1, 0), Count() - 1);
+}
+
+void AniEntryList::RemoveAt(int32_t index) {
+    if (index < 0 || index >= Count()) return;
+    entries_.erase(entries_.begin() + index);
+}
+
+int32_t AniEntryList::Shift(int32_t index, bool up) {
+    if (index < 0 || index >= Count()) return index;
+    const int32_t to = up ? index - 1 : index + 1;
+    if (to < 0 || to >= Count()) return index;
+    std::swap(entries_[index], entries_[to]);
+    return to;
+}
+
+void AniEntryList::SetJiffies(int16_t value, bool currentOnly, int32_t current) {
+    if (currentOnly) {
+        if (current >= 0 && current < kMaxAniEntries) jiffies_[current] = value;
+        return;
+    }
+    jiffies_.fill(value);
+}
+
+void AniEntryList::ResetJiffies() { jiffies_.fill(kDefaultJiffies); }
+
+std::vector<int16_t> AniEntryList::EntryJiffies() const {
+    return std::vector<int16_t>(jiffies_.begin(), jiffies_.begin() + std::min(Count(), kMaxAniEntries));
+}
+
+std::string CountRefusal(int32_t count, bool& information) {
+    information = false;
+    if (count < 2) {
+        information = true;
+        return "There must be at least two CUR files?";
+    }
+    if (count > kMaxAniEntries)
+        return "Current list contains " + std::to_string(count) + " entries." + kCrLf + "Please limit to a max of " +
+               std::to_string(kMaxAniEntries) + kCrLf + kCrLf;
+    return "";
+}
+
+std::string ValidateEntries(const std::vector<std::string>& entries) {
+    if (entries.size() < 2) return "";
+    int32_t firstW = 0, firstH = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        const CursorFacts c = ProbeCursor(vb::Trim(entries[i]));
+        if (c.entryCount == 0) return "Item " + n + kCrLf + kCrLf + "Invalid cursor file";
+        if (!IsGroupSize(c.width, c.height)) return "Item " + n + kCrLf + kCrLf + "Size not of 32x32 or 48x48";
+        if (i == 0) {
+            firstW = c.width, firstH = c.height;
+        } else if (c.width != firstW || c.height != firstH) {
+            return "Item size " + n + "  " + std::to_string(c.width) + " x " + std::to_string(c.height) + kCrLf +
+                   kCrLf + "Size different to first item " + std::to_string(firstW) + " x " +
+                   std::to_string(firstH) + ".";
+        }
+    }
+    return "";
+}
+
+CreateResult CreateAniFile(const std::string& target, const AniEntryList& list, const std::string& title,
+                           const std::string& artist) {
+    // An existing target is only checked here, never deleted: the new file
+    // replaces it in one rename once it is complete.
+    if (basWyMain::FileExists(target) || basWyMain::DirExists(target)) {
+        if (basWyPublic::IsFileProtected(target))
+            return {CreateOutcome::Refused, "File " + target + " exists and which is read only." + kCrLf};
+    }
+    const std::string invalid = ValidateEntries(list.Entries());
+    if (!invalid.empty()) return {CreateOutcome::Invalid, invalid};
+    if (ani::WriteANIFile(target, list.Entries(), list.EntryJiffies(), title, artist))
+        return {CreateOutcome::Created, "ANI successfully created."};
+    return {CreateOutcome::Failed, "Failed to create ANI file; one or more CUR files invalid."};
+}
+
+}  // namespace pix::anim

@@ -1,0 +1,548 @@
+#include "animation/frmWyAniAssemble.h"
+
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "app/basWyGlobals.h"
+#include "app/frmDirDialog.h"
+#include "bitmap/basWyMain.h"
+#include "iconfile/basICOaaa.h"
+#include "platform/forms/commondlg.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/vb.h"
+
+using pix::forms::LayoutEntry;
+using pix::forms::Units;
+namespace anim = pix::anim;
+
+namespace {
+
+constexpr win::COLORREF kGrey = 0xC0C0C0;
+const char kNoItem[] = "No item selected yet";
+
+const LayoutEntry kLayout[] = {
+    {"DrvList", -1, "", Units::Pixels, 8, 8, 292, 24},
+    {"FolList", -1, "", Units::Pixels, 8, 36, 292, 150},
+    {"cboPattern", -1, "", Units::Pixels, 8, 190, 292, 24},
+    {"FilList", -1, "", Units::Pixels, 8, 218, 10, 10},
+    {"lisFiles", -1, "", Units::Pixels, 8, 218, 292, 176},
+    {"picThumbnail", 0, "", Units::Pixels, 8, 402, 34, 34},
+    {"lblFrameSize", 0, "", Units::Pixels, 64, 406, 236, 18},
+    {"lblHotspot", 0, "", Units::Pixels, 64, 426, 236, 18},
+    {"cmdButton", 0, "", Units::Pixels, 308, 218, 84, 28},
+    {"cmdButton", 1, "", Units::Pixels, 308, 252, 84, 28},
+    {"cmdShift", 0, "", Units::Pixels, 308, 300, 40, 26},
+    {"cmdShift", 1, "", Units::Pixels, 352, 300, 40, 26},
+    {"cmdNavigate", 0, "", Units::Pixels, 308, 332, 40, 26},
+    {"cmdNavigate", 1, "", Units::Pixels, 352, 332, 40, 26},
+    {"lblFileCount", -1, "", Units::Pixels, 400, 8, 200, 18},
+    {"lisEntries", -1, "", Units::Pixels, 400, 28, 296, 190},
+    {"picThumbnail", 1, "", Units::Pixels, 400, 226, 34, 34},
+    {"lblFrameSize", 1, "", Units::Pixels, 456, 230, 200, 18},
+    {"lblHotspot", 1, "", Units::Pixels, 456, 250, 200, 18},
+    {"ckbDisallowDuplicateFiles", -1, "", Units::Pixels, 400, 282, 260, 20},
+    {"fraSettings", -1, "", Units::Pixels, 400, 306, 296, 104},
+    {"lblJiffies", -1, "fraSettings", Units::Pixels, 10, 26, 50, 18},
+    {"cboDelay", -1, "fraSettings", Units::Pixels, 62, 22, 60, 24},
+    {"cmdSet", -1, "fraSettings", Units::Pixels, 130, 21, 60, 26},
+    {"ckbSetSingly", -1, "fraSettings", Units::Pixels, 10, 52, 200, 20},
+    {"lblHotspotTitle", -1, "fraSettings", Units::Pixels, 10, 78, 110, 18},
+    {"lblPerFile", -1, "fraSettings", Units::Pixels, 122, 78, 170, 18},
+    {"fraComment", -1, "", Units::Pixels, 8, 458, 476, 56},
+    {"lblName", -1, "fraComment", Units::Pixels, 10, 24, 44, 18},
+    {"txbINAM", -1, "fraComment", Units::Pixels, 56, 20, 178, 24},
+    {"lblArtist", -1, "fraComment", Units::Pixels, 242, 24, 44, 18},
+    {"txbIART", -1, "fraComment", Units::Pixels, 290, 20, 178, 24},
+    {"cmdButton", 2, "", Units::Pixels, 516, 480, 84, 28},
+    {"cmdButton", 3, "", Units::Pixels, 612, 480, 84, 28},
+};
+
+std::string Normal(std::string p) {
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p.empty() ? "/" : p;
+}
+
+std::string CurrentFolder() {
+    char buf[4096];
+    return getcwd(buf, sizeof buf) ? buf : "/";
+}
+
+}  // namespace
+
+frmWyAniAssemble::frmWyAniAssemble() : Form("frmWyAniAssemble") {
+    for (int i = 0; i < 2; ++i) {
+        picThumbnail.Load(i, *this, "picThumbnail");
+        lblFrameSize.Load(i, *this, "lblFrameSize");
+        lblHotspot.Load(i, *this, "lblHotspot");
+        cmdShift.Load(i, *this, "cmdShift").Click = [this, i] { cmdShift_Click(i); };
+        cmdNavigate.Load(i, *this, "cmdNavigate").Click = [this, i] { cmdNavigate_Click(i); };
+    }
+    for (int i = 0; i < 4; ++i) cmdButton.Load(i, *this, "cmdButton").Click = [this, i] { cmdButton_Click(i); };
+    cmdSet.Click = [this] { cmdSet_Click(); };
+    lisEntries.Click = [this] { lisEntries_Click(); };
+    lisEntries.DragDrop = [this](pix::forms::Control& source) { lisEntries_DragDrop(source); };
+    lisFiles.MouseDown = [this](int b, int s, float x, float y) { lisFiles_MouseDown(b, s, x, y); };
+    DrvList.Click = [this] {
+        if (!SuppressEvents) DrvList_Change();
+    };
+    FolList.DblClick = [this] {
+        const int i = FolList.ListIndex();
+        if (i >= 0 && i < static_cast<int>(mFolderItems.size())) SetFolderPath(mFolderItems[i]);
+    };
+
+    SetCaption("Assemble CUR Files Into ANI File  (Upto 32 BPP)");
+    SetBorderStyle(1);
+    SetBackColor(kGrey);
+    SetClientSize(704, 520);
+    pix::forms::ApplyLayout(*this, kLayout);
+    FilList.SetVisible(false);
+    lisFiles.SetExtendedSelect();
+    lisEntries.SetExtendedSelect();
+    for (int i = 0; i < 2; ++i) {
+        picThumbnail[i].SetBorderStyle(1);
+        picThumbnail[i].SetBackColor(kGrey);
+    }
+    txbINAM.SetMaxLength(50);
+    txbIART.SetMaxLength(50);
+    lblName.SetCaption("Name");
+    lblArtist.SetCaption("Artist");
+    fraComment.SetCaption("Comment");
+    fraSettings.SetCaption("Settings");
+    lblJiffies.SetCaption("Jiffies");
+    lblHotspotTitle.SetCaption("Hotspot [x, y] ");
+    lblPerFile.SetCaption("Per respective CUR files");
+    ckbSetSingly.SetCaption("Current frame only");
+    cmdSet.SetCaption("Set");
+    cmdSet.SetToolTipText("Set jiffies");
+    cmdShift[0].SetCaption("\xE2\x96\xB2");
+    cmdShift[1].SetCaption("\xE2\x96\xBC");
+    cmdShift[0].SetToolTipText("Shift position up");
+    cmdShift[1].SetToolTipText("Shift position down");
+    cmdNavigate[0].SetCaption("\xE2\x97\x84");
+    cmdNavigate[1].SetCaption("\xE2\x96\xBA");
+    cmdNavigate[0].SetToolTipText("Previous");
+    cmdNavigate[1].SetToolTipText("Next");
+    ckbDisallowDuplicateFiles.SetCaption("Disallow duplicate files");
+    lblFileCount.SetCaption("Frame count:");
+    const char* captions[] = {"Add", "Remove", "Create", "Close"};
+    for (int i = 0; i < 4; ++i) cmdButton[i].SetCaption(captions[i]);
+    cmdButton[0].SetToolTipText("Add highlighted items in Source File box to Selected File box.");
+    cmdButton[1].SetToolTipText("Remove highlighted items in Selected File box");
+    cmdButton[2].SetToolTipText("Proceed to create ANI (animated cursor) file");
+}
+
+void frmWyAniAssemble::AssembleAni(const std::string& folder) {
+    frmWyAniAssemble dialog;
+    if (!folder.empty()) dialog.mFolder = folder;
+    dialog.CenterOnScreen();
+    dialog.Show(pix::forms::vbModal);
+}
+
+void frmWyAniAssemble::Form_Load() {
+    SuppressEvents = true;
+    cboPattern.Clear();
+    cboPattern.AddItem("*.cur");
+    cboPattern.SetListIndex(0);
+    cboPattern.SetEnabled(false);
+    cboDelay.Clear();
+    for (int i = 1; i <= 90; ++i) cboDelay.AddItem(std::to_string(i));
+    cboDelay.SetListIndex(9);
+    mList.ResetJiffies();
+    ckbSetSingly.SetValue(0);
+    ckbDisallowDuplicateFiles.SetValue(1);
+    if (mFolder.empty() || !pix::IsFolder(mFolder)) mFolder = CurrentFolder();
+    mFolder = Normal(mFolder);
+    FillFolderList();
+    SuppressEvents = false;
+}
+
+// The set-up of an opening; the window is activated again after every
+// message box it shows, which must not empty the list.
+void frmWyAniAssemble::Form_Activate() {
+    if (!FirstActivation) return;
+    FirstActivation = false;
+    ClearEntryInfo();
+    lisEntries.Clear();
+    cmdButton[1].SetEnabled(false);
+    cmdButton[2].SetEnabled(false);
+    FolList_Change();
+    UpdateShiftButtons();
+    txbINAM.SetText("Created/edited with Pixolune");
+    txbIART.SetText("Created/edited with Pixolune");
+}
+
+// ---- browsing
+
+void frmWyAniAssemble::FillFolderList() {
+    const bool was = SuppressEvents;
+    SuppressEvents = true;
+    FolList.Clear();
+    mFolderItems.clear();
+    std::vector<std::string> chain{"/"};
+    for (size_t pos = 1; pos < mFolder.size();) {
+        size_t next = mFolder.find('/', pos);
+        if (next == std::string::npos) next = mFolder.size();
+        chain.push_back(mFolder.substr(0, next));
+        pos = next + 1;
+    }
+    for (size_t i = 0; i < chain.size(); ++i) {
+        FolList.AddItem(std::string(i * 2, ' ') + (chain[i] == "/" ? "/" : pix::NameOf(chain[i])));
+        mFolderItems.push_back(chain[i]);
+    }
+    for (const std::string& n : pix::ListFolder(mFolder)) {
+        if (n.empty() || n[0] == '.') continue;
+        const std::string full = pix::JoinPath(mFolder, n);
+        if (!pix::IsFolder(full)) continue;
+        FolList.AddItem(std::string(chain.size() * 2, ' ') + n);
+        mFolderItems.push_back(full);
+    }
+    FolList.SetListIndex(static_cast<int>(chain.size()) - 1);
+    DrvList.Clear();
+    const std::vector<std::string> drives = frmDirDialog::Drives();
+    const std::string drive = frmDirDialog::DriveOf(mFolder);
+    for (size_t i = 0; i < drives.size(); ++i) {
+        DrvList.AddItem(drives[i]);
+        if (drives[i] == drive) DrvList.SetListIndex(static_cast<int>(i));
+    }
+    SuppressEvents = was;
+}
+
+void frmWyAniAssemble::SetFolderPath(const std::string& folder) {
+    const std::string p = Normal(folder);
+    if (!pix::IsFolder(p)) throw std::runtime_error("Path not found");
+    mFolder = p;
+    FillFolderList();
+    FolList_Change();
+}
+
+void frmWyAniAssemble::DrvList_Change() {
+    try {
+        SetFolderPath(DrvList.Text());
+    } catch (const std::exception&) {
+        FillFolderList();  // the drive list goes back to the folder list's drive
+        pix::MsgBox("Failed to change.", vbOKOnly + vbCritical, "Error");
+    }
+}
+
+void frmWyAniAssemble::FolList_Change() {
+    if (SuppressEvents) return;
+    SuppressEvents = true;
+    try {
+        picThumbnail[0].Surface().ClearPicture();
+        picThumbnail[0].Refresh();
+        lblFrameSize[0].SetCaption("");
+        lblHotspot[0].SetCaption("");
+        pix::forms::HourglassGuard hourglass;
+        FilList.Clear();
+        for (const std::string& n : pix::ListFolder(mFolder)) {
+            if (n.empty() || n[0] == '.') continue;
+            if (pix::IsRegularFile(pix::JoinPath(mFolder, n)) && pix::MatchesPatternList(n, cboPattern.Text()))
+                FilList.AddItem(n);
+        }
+        pix::DoEvents();
+        lisFiles.Clear();
+        for (int i = 0; i < FilList.ListCount(); ++i) lisFiles.AddItem(FilList.List(i));
+        if (lisFiles.ListCount() > 0) lisFiles.SetListIndex(0);
+    } catch (const std::exception& e) {
+        SuppressEvents = false;
+        basWyMain::ShowErrMsg("FolList_Change", e);
+        return;
+    }
+    SuppressEvents = false;
+}
+
+// ---- one cursor file
+
+bool frmWyAniAssemble::DrawCursorThumbnail(const std::string& path, pix::forms::PictureBoxControl& box) {
+    try {
+        ICONDIR dir{};
+        std::vector<ICONDIRENTRY> entries;
+        const anim::CursorFacts f = anim::ParseCursorProbe(basICOaaa::ProbeCursorFile(path, dir, entries));
+        if (!anim::IsUsableCursor(f)) throw std::runtime_error("unusable cursor");
+        for (pix::PictureBox* p : {&box.Surface(), &PicCurImage, &picCurMask}) {
+            p->ClearPicture();
+            p->SetInnerSize(f.width, f.height);
+        }
+        box.SyncSize();
+        if (!basICOaaa::LoadCursorEntry(path, PicCurImage, picCurMask, dir, entries, 0, 1, 0, 0))
+            throw std::runtime_error("cursor not loaded");
+        PicCurImage.PersistDrawing();
+        picCurMask.PersistDrawing();
+        pix::PictureBox& s = box.Surface();
+        if (f.bitCount == 32) {
+            basICOaaa::DrawAlphaPreview(picCurMask, PicCurImage, s, kGrey);
+        } else {
+            win::BitBlt(s.hDC(), 0, 0, f.width, f.height, picCurMask.hDC(), 0, 0, win::SRCAND);
+            win::BitBlt(s.hDC(), 0, 0, f.width, f.height, PicCurImage.hDC(), 0, 0, win::SRCINVERT);
+        }
+        s.PersistDrawing();
+        box.Refresh();
+        Thumb = f;
+        return true;
+    } catch (const std::exception&) {
+        PicCurImage.ClearPicture();
+        picCurMask.ClearPicture();
+        return false;
+    }
+}
+
+void frmWyAniAssemble::lisFiles_MouseDown(int, int, float, float) {
+    if (SuppressEvents || lisFiles.ListCount() == 0 || lisFiles.ListIndex() < 0) return;
+    const std::string path = pix::JoinPath(mFolder, vb::Trim(lisFiles.Text()));
+    if (!basWyMain::FileExists(path)) {
+        pix::MsgBox(path + vbCrLf + "File not found" + vbCrLf, vbOKOnly, pix::kAppTitle);
+        return;
+    }
+    picThumbnail[0].Surface().ClearPicture();
+    lblFrameSize[0].SetCaption("");
+    lblHotspot[0].SetCaption("");
+    if (DrawCursorThumbnail(path, picThumbnail[0])) {
+        lblFrameSize[0].SetCaption(anim::CursorSizeText(Thumb));
+        lblHotspot[0].SetCaption(anim::CursorHotspotText(Thumb));
+        lisFiles.BeginDrag();
+    } else {
+        picThumbnail[0].Refresh();
+        pix::MsgBox(path + vbCrLf + "Unable to load this file." + vbCrLf, vbOKOnly, pix::kAppTitle);
+    }
+}
+
+// ---- the entry list
+
+std::vector<std::string> frmWyAniAssemble::HighlightedFiles() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < lisFiles.ListCount(); ++i)
+        if (lisFiles.Selected(i)) names.push_back(lisFiles.List(i));
+    return names;
+}
+
+// The list box shows the entries; `select` becomes the current and only
+// highlighted entry (-1 none).
+void frmWyAniAssemble::ShowEntries(int32_t select) {
+    const bool was = SuppressEvents;
+    SuppressEvents = true;
+    lisEntries.Clear();
+    for (const std::string& e : mList.Entries()) lisEntries.AddItem(e);
+    if (select >= 0 && select < lisEntries.ListCount()) {
+        lisEntries.SetListIndex(select);
+        for (int i = 0; i < lisEntries.ListCount(); ++i) lisEntries.SetSelected(i, i == select);
+    }
+    for (int i = 0; i < lisEntries.ListCount(); ++i) lisEntries.SetItemToolTip(i, anim::EntryTipText(i, lisEntries.List(i)));
+    SuppressEvents = was;
+}
+
+void frmWyAniAssemble::AddSelectedFiles() {
+    const int32_t noted = lisEntries.ListIndex();
+    const anim::AniEntryList::AddResult r =
+        mList.Add(mFolder, HighlightedFiles(), lisFiles.ListCount(), ckbDisallowDuplicateFiles.Value() == 1);
+    if (!r.message.empty()) {
+        pix::MsgBox(r.message, vbOKOnly, pix::kAppTitle);
+        mLastAdded = -1;
+        return;
+    }
+    mLastAdded = r.lastAdded;
+    ShowEntries(r.firstAdded >= 0 ? r.firstAdded : noted);
+    const bool any = mList.Count() > 0;
+    cmdButton[1].SetEnabled(any);
+    cmdButton[2].SetEnabled(any);
+    lblFileCount.SetCaption(anim::FrameCountText(mList.Count()));
+    UpdateShiftButtons();
+    FolList_Change();
+}
+
+void frmWyAniAssemble::RemoveEntry(int32_t index) {
+    if (mList.Count() == 0 || index < 0 || index >= mList.Count()) return;
+    mList.RemoveAt(index);
+    ShowEntries(-1);
+    lblFileCount.SetCaption(anim::FrameCountText(mList.Count()));
+}
+
+void frmWyAniAssemble::ClearEntryInfo() {
+    if (SuppressEvents) return;
+    if (lisEntries.ListCount() == 0) {
+        picThumbnail[1].Surface().ClearPicture();
+        picThumbnail[1].Refresh();
+        lblFrameSize[1].SetCaption("");
+        lblHotspot[1].SetCaption("");
+        cmdButton[1].SetEnabled(false);
+    }
+    cboDelay.SetListIndex(anim::kDefaultJiffies - 1);
+    mList.ResetJiffies();
+    lisEntries.SetFocus();
+}
+
+void frmWyAniAssemble::RefreshEntryView() {
+    UpdateShiftButtons();
+    cmdSet_Click();
+    pix::DoEvents();
+}
+
+void frmWyAniAssemble::UpdateShiftButtons() {
+    const int n = lisEntries.ListCount();
+    if (n == 0) {
+        ClearEntryInfo();
+        lblFileCount.SetCaption(anim::FrameCountText(0));
+    }
+    const int i = lisEntries.ListIndex();
+    const bool many = n > 1;
+    cmdShift[0].SetEnabled(many && i > 0);
+    cmdNavigate[0].SetEnabled(many && i > 0);
+    cmdShift[1].SetEnabled(many && i >= 0 && i < n - 1);
+    cmdNavigate[1].SetEnabled(many && i >= 0 && i < n - 1);
+}
+
+void frmWyAniAssemble::lisEntries_Click() {
+    if (SuppressEvents) return;
+    try {
+        if (lisEntries.ListCount() == 0) {
+            ClearEntryInfo();
+            return;
+        }
+        const int i = lisEntries.ListIndex();
+        if (i < 0) {
+            pix::MsgBox(kNoItem, vbOKOnly, pix::kAppTitle);
+            return;
+        }
+        const std::string path = vb::Trim(lisEntries.List(i));
+        if (!basWyMain::FileExists(path)) {
+            pix::MsgBox(path + vbCrLf + "File not found" + vbCrLf, vbOKOnly, pix::kAppTitle);
+            RemoveEntry(i);
+            return;
+        }
+        if (!DrawCursorThumbnail(path, picThumbnail[1])) {
+            pix::MsgBox(path + vbCrLf + "Unable to load this file." + vbCrLf, vbOKOnly, pix::kAppTitle);
+            RemoveEntry(i);
+            return;
+        }
+        lblFrameSize[1].SetCaption(anim::CursorSizeText(Thumb));
+        lblHotspot[1].SetCaption(anim::CursorHotspotText(Thumb));
+        cmdButton[1].SetEnabled(true);
+        cmdButton[2].SetEnabled(true);
+        const int16_t j = i < anim::kMaxAniEntries ? mList.Jiffies()[i] : anim::kDefaultJiffies;
+        if (j >= 1 && j <= cboDelay.ListCount()) cboDelay.SetListIndex(j - 1);
+        UpdateShiftButtons();
+    } catch (const std::exception& e) {
+        SuppressEvents = false;
+        UpdateShiftButtons();
+        basWyMain::ShowErrMsg("lisEntries_Click", e);
+    }
+}
+
+void frmWyAniAssemble::lisEntries_DragDrop(pix::forms::Control& source) {
+    if (&source != &lisFiles) return;
+    try {
+        AddSelectedFiles();
+        ClearEntryInfo();
+        if (mList.Count() > 0) {
+            ShowEntries(mLastAdded >= 0 ? mLastAdded : lisEntries.ListIndex());
+            lisEntries_Click();
+        }
+        RefreshEntryView();
+    } catch (const std::exception&) {
+        // a failed drop leaves the lists as they are
+    }
+}
+
+// ---- jiffies and order
+
+void frmWyAniAssemble::cmdSet_Click() {
+    if (SuppressEvents || mList.Count() == 0) return;
+    const int16_t value = static_cast<int16_t>(vb::Val(cboDelay.Text()));
+    mList.SetJiffies(value, ckbSetSingly.Value() == 1, lisEntries.ListIndex());
+}
+
+void frmWyAniAssemble::cmdShift_Click(int index) {
+    bool any = false;
+    for (int i = 0; i < lisEntries.ListCount() && !any; ++i) any = lisEntries.Selected(i);
+    const int current = lisEntries.ListIndex();
+    if (!any || current < 0) {
+        pix::MsgBox(kNoItem, vbOKOnly, pix::kAppTitle);
+        return;
+    }
+    const int to = mList.Shift(current, index == 0);
+    if (to == current) return;
+    SuppressEvents = true;
+    ShowEntries(to);
+    RefreshEntryView();
+    SuppressEvents = false;
+}
+
+void frmWyAniAssemble::cmdNavigate_Click(int index) {
+    if (SuppressEvents) return;
+    pix::DoEvents();
+    const int current = lisEntries.ListIndex();
+    if (current < 0) return;  // no current entry: nothing to move from
+    int to = current;
+    if (index == 0 && current > 0) to = current - 1;
+    if (index == 1 && current < lisEntries.ListCount() - 1) to = current + 1;
+    ShowEntries(to);
+    UpdateShiftButtons();
+    lisEntries_Click();
+}
+
+// ---- the commands
+
+void frmWyAniAssemble::cmdButton_Click(int index) {
+    if (SuppressEvents) return;
+    switch (index) {
+        case 0:  // Add
+            if (!picThumbnail[0].Surface().Picture()) {
+                pix::MsgBox("No file yet or unable to load the file (size too big or unsuitable)", vbOKOnly,
+                            pix::kAppTitle);
+                return;
+            }
+            AddSelectedFiles();
+            ClearEntryInfo();
+            if (lisEntries.ListCount() > 0) lisEntries_Click();
+            RefreshEntryView();
+            return;
+        case 1: {  // Remove
+            if (mList.Count() == 0) return;
+            std::vector<int32_t> highlighted;
+            for (int i = 0; i < lisEntries.ListCount(); ++i)
+                if (lisEntries.Selected(i)) highlighted.push_back(i);
+            if (highlighted.empty()) {
+                pix::MsgBox(std::string(kNoItem) + ".", vbOKOnly, pix::kAppTitle);
+                return;
+            }
+            SuppressEvents = true;
+            const int32_t select = mList.Remove(highlighted);
+            ShowEntries(select);
+            SuppressEvents = false;
+            ClearEntryInfo();
+            const bool any = mList.Count() > 0;
+            if (any) {
+                lisEntries_Click();
+                lblFileCount.SetCaption(anim::FrameCountText(mList.Count()));
+            }
+            cmdButton[1].SetEnabled(any);
+            cmdButton[2].SetEnabled(any);
+            RefreshEntryView();
+            return;
+        }
+        case 2: {  // Create
+            bool information = false;
+            const std::string refusal = anim::CountRefusal(mList.Count(), information);
+            if (!refusal.empty()) {
+                pix::MsgBox(refusal, vbOKOnly + (information ? vbInformation : 0), pix::kAppTitle);
+                return;
+            }
+            std::string name;
+            TargetPath = Dialogs.ShowSave(this, name, "(*.ani)|*.ani", "ani", true, "", 1, "", "");
+            if (TargetPath.empty()) return;
+            pix::DoEvents();
+            anim::CreateResult r;
+            {
+                pix::forms::HourglassGuard hourglass;
+                r = anim::CreateAniFile(TargetPath, mList, txbINAM.Text(), txbIART.Text());
+            }
+            pix::MsgBox(r.message, vbOKOnly, pix::kAppTitle);
+            return;
+        }
+        case 3:  // Close
+            Unload();
+            return;
+        default: return;
+    }
+}
