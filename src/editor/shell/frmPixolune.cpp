@@ -26,6 +26,7 @@ frmPixolune::frmPixolune() : Form("frmPixolune") {
     InitToolsAndCanvasMouse();
     InitIconsPanel();
     BuildFileMenu();
+    BuildExtractMenu();
     InitLifecycle();
     InitSettingsMenus();
     InitToolbar();

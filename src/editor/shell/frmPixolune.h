@@ -185,6 +185,8 @@ public:
     struct WindowLinks {
         std::function<void()> ChooseColorPanelPage, SnapshotRegionAlpha, PlaceText, ResetIconsList, ResetPanelState,
             SnapshotForShift;
+        // Closes and empties the animated-cursor screen without a question.
+        std::function<void()> ResetANIScreen;
         std::function<bool()> GdipAvailable;
         std::function<bool(float x, float y)> FloatingTextAt;
         std::function<void(bool)> SetTextRegionPending;
@@ -625,6 +627,39 @@ public:
     // over white.
     void OpenOtherImageFormat(std::string& outPath, int16_t& outHasAlpha, pix::PictureBox& target,
                               int16_t showPlain);
+
+    // =====================================================================
+    // Extract menu and the extraction windows' hand-back
+    // (files/frmPixolune_extract.cpp)
+    // =====================================================================
+
+    pix::forms::ControlArray<pix::forms::Menu> mnuExtractSub;  // 0..7
+    void BuildExtractMenu();
+    void mnuExtract_Click();
+    void mnuExtractSub_Click(int index);
+    // Loads an extracted icon (".ico" by its ending, else a cursor) handed
+    // back in a temporary file into container `inPanelRef`, which the
+    // extraction window has made current; the file is deleted once loaded.
+    // Bad arguments return silently; a failed load says so and keeps the file.
+    void LoadFromExtract(const std::string& inFileSpec, int32_t inPanelRef);
+    // Extract item 3: the frame extractor of animated cursors, then the
+    // frame it hands back (LoadAniFrameHandBack on gDialogText).
+    void LoadFromAniExtract();
+    // The frame file the animated-cursor extractor named into the current
+    // container; nothing when the path is empty or names no file.
+    void LoadAniFrameHandBack(const std::string& path);
+    // Shows the extraction window behind Extract item `index` (0, 1, 3, 7)
+    // modally; false when that window is not part of the program yet.
+    bool ShowExtractWindow(int index);
+    // Whether the window behind Extract item `index` is part of the program.
+    static bool HasExtractWindow(int index);
+
+    // =====================================================================
+    // Icons List panel
+    // =====================================================================
+
+    // 0 no list, 1 the icons of a file type, 2 the files of a folder.
+    int16_t IconsListKind = 0;
 
     // =====================================================================
     // Save-as-cursor panel (shell/frmPixolune_cursorpanel.cpp)

@@ -1,0 +1,151 @@
+// The Extract menu: the dispatch in front of the extraction windows and the
+// Icons List sources, and the two ways an extracted icon comes back: a
+// temporary ICO or CUR file in the private temporary folder, loaded into a
+// container without messages and then deleted.
+#include "app/basWyGlobals.h"
+#include "bitmap/basWyMain.h"
+#include "editor/shell/frmPixolune.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/vb.h"
+
+namespace {
+
+constexpr pix::forms::MenuEntry kExtractItems[] = {
+    {"mnuExtractSub", 0, "&Extract Group/Individual Icons From Resource File (DLL/EXE) ...."},
+    {"mnuExtractSub", 1, "E&xtract Individual Icons In Any File ...."},
+    {"mnuExtractSub", 2, "-"},
+    {"mnuExtractSub", 3, "Extract Cursors From &ANI (Animated Cursor) File ...."},
+    {"mnuExtractSub", 4, "-"},
+    {"mnuExtractSub", 5, "Extract Icons Associated With Any &File Type ...."},
+    {"mnuExtractSub", 6, "Extract User &Desktop Icons...."},
+    {"mnuExtractSub", 7, "Extract Dri&ve Or Folder Icon (Save To Files) ...."},
+};
+
+// The hand-back files are deleted only where the extraction windows write
+// them: in the program's own temporary folder, never a file of the user's.
+bool InTempFolder(const std::string& path) {
+    const std::string folder = pix::WithSlash(gTempFolder);
+    return folder.size() > 1 && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           path.find("/../") == std::string::npos;
+}
+
+void DeleteHandBack(const std::string& path) {
+    if (InTempFolder(path)) basWyMain::DeleteFileIfWritable(path);
+}
+
+}  // namespace
+
+// The windows behind items 0, 1, 3 and 7: frmWyLibExt (icons and cursors
+// of program files and libraries), frmWyExtract (icon images inside any
+// file), frmWyAniExtract (frames of animated cursors) and
+// frmFolderIconExtract (drive and folder icons). A window that is not part
+// of the program yet has no case in either function, and its item is not
+// shown; it joins by its case in each.
+bool frmPixolune::HasExtractWindow(int index) {
+    switch (index) {
+        default: return false;
+    }
+}
+
+bool frmPixolune::ShowExtractWindow(int index) {
+    switch (index) {
+        default: return false;
+    }
+}
+
+void frmPixolune::BuildExtractMenu() {
+    pix::forms::LoadMenuItems(mnuExtract, mnuExtractSub, "mnuExtractSub", kExtractItems);
+    mnuExtract.Click = [this] { mnuExtract_Click(); };
+    mnuExtractSub.ForEach([this](pix::forms::Menu& m, int i) {
+        m.Click = [this, i] { mnuExtractSub_Click(i); };
+        if (i == 0 || i == 1 || i == 3 || i == 7) m.SetVisible(HasExtractWindow(i));
+        // The Icons List sources.
+        if (i == 5 || i == 6) m.SetVisible(false);
+    });
+    // The separators go with the items they stand between.
+    mnuExtractSub[2].SetVisible(mnuExtractSub[3].Visible());
+    mnuExtractSub[4].SetVisible((mnuExtractSub[3].Visible() || mnuExtractSub[0].Visible() ||
+                                 mnuExtractSub[1].Visible()) &&
+                                (mnuExtractSub[5].Visible() || mnuExtractSub[7].Visible()));
+}
+
+void frmPixolune::mnuExtract_Click() {}
+
+void frmPixolune::mnuExtractSub_Click(int index) {
+    if (index < 0 || index > 7 || index == 2 || index == 4) return;
+    // The animated-cursor screen is closed first, after a Yes.
+    auto& aniScreen = AniScreen.picANIContainer[0];
+    if (aniScreen.Visible()) {
+        if (pix::MsgBox("Terminate current animated cursor panel?\n", vbYesNo | vbQuestion, "Pixolune") != vbYes)
+            return;
+        if (Links.ResetANIScreen) Links.ResetANIScreen();
+        if (DeleteAniTempFiles) DeleteAniTempFiles();
+        aniScreen.SetVisible(false);
+        pix::DoEvents();
+    }
+    // The kind of list on view is not started again.
+    if (IconsListShown() && ((index == 5 && IconsListKind == 1) || (index == 6 && IconsListKind == 2))) {
+        const char* name = index == 5 ? "Extract Icons Associated With Any File Type" : "Extract Desktop Icons";
+        pix::MsgBox("You are already in \"" + std::string(name) + "\" session.\n", vbOKOnly);
+        return;
+    }
+    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+
+    switch (index) {
+        case 0:
+        case 1:
+            ShowExtractWindow(index);
+            if (Links.ChooseColorPanelPage) Links.ChooseColorPanelPage();
+            break;
+        case 3: LoadFromAniExtract(); break;
+        case 7:
+            gDialogText.clear();
+            ShowExtractWindow(7);
+            break;
+        default: break;
+    }
+}
+
+void frmPixolune::LoadFromExtract(const std::string& inFileSpec, int32_t inPanelRef) {
+    pix::DoEvents();
+    if (inPanelRef < 0 || inPanelRef > 5) return;
+    if (inFileSpec.size() <= 4 || !basWyMain::FileExists(inFileSpec)) return;
+    // The record written below is the loaded container's: the one named.
+    if (CurrentContainer != inPanelRef) picPanelShow_Click(inPanelRef);
+    const bool loaded = vb::UCase(vb::Right(inFileSpec, 3)) == "ICO"
+                            ? LoadIconFile(inFileSpec, false, false, 1, false)
+                            : LoadCursorFile(inFileSpec, false);
+    if (!loaded) {
+        pix::MsgBox("Failed to load selected item.", vbOKOnly, "Pixolune");
+        return;
+    }
+    ContainerRecord& r = Containers[inPanelRef];
+    r.Source = "Extracted";
+    r.FileSpec = "(Extracted)";
+    r.Changed = true;
+    StatusBar.lblStatusPanel[0].SetCaption(r.FileSpec);
+    DeleteHandBack(inFileSpec);
+}
+
+void frmPixolune::LoadFromAniExtract() {
+    gDialogText.clear();
+    if (!ShowExtractWindow(3)) return;
+    LoadAniFrameHandBack(gDialogText);
+}
+
+void frmPixolune::LoadAniFrameHandBack(const std::string& path) {
+    // Closed without a choice: nothing to load.
+    if (path.empty() || !basWyMain::FileExists(path)) return;
+    if (!LoadIconFile(path, false, false, 1, false)) {
+        pix::MsgBox("Failed to load selected ANI frame.", vbOKOnly, "Pixolune");
+        return;
+    }
+    ContainerRecord& r = Containers[CurrentContainer];
+    r.Source = "ANI frame";
+    r.FileSpec = "(Extracted from ANI)";
+    r.Changed = true;
+    StatusBar.lblStatusPanel[0].SetCaption("FromAni");
+    DeleteHandBack(path);
+    if (Links.ChooseColorPanelPage) Links.ChooseColorPanelPage();
+}

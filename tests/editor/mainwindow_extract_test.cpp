@@ -1,0 +1,221 @@
+// The Extract menu and the hand-back of extracted icons: icons and cursors
+// made by icotool, handed back as temporary files, load into the named
+// container without messages and the file goes; bad arguments change
+// nothing; a failed load says so and keeps the file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/basWyGlobals.h"
+#include "editor/shell/frmPixolune.h"
+#include "platform/screen.h"
+#include "support/formdriver.h"
+#include "support/ico_fixtures.h"
+#include "support/msgbox_script.h"
+#include "support/testtools.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures20::ScratchTest;
+using icotest::Q;
+
+// The temporary folder of the program pointed at a scratch folder.
+class TempFolderGuard {
+public:
+    explicit TempFolderGuard(const fs::path& dir) : saved_(gTempFolder) { gTempFolder = dir.string() + "/"; }
+    ~TempFolderGuard() { gTempFolder = saved_; }
+
+private:
+    std::string saved_;
+};
+
+class MainWindowExtract : public ScratchTest {
+protected:
+    MainWindowExtract() : ScratchTest("mainwindow_extract") {}
+    void SetUp() override {
+        ScratchTest::SetUp();
+        if (IsSkipped()) return;
+        temp_ = dir_ / "temp";
+        fs::create_directories(temp_);
+        ASSERT_TRUE(fixtures20::IcoCreate(dir_ / "mask16.ico", "-b 4 " + Q(Png(16, 16, "mask"))));
+        ASSERT_TRUE(fixtures20::IcoCreate(dir_ / "pal32.cur", "--cursor -X 5 -Y 7 -b 8 " + Q(Png(32, 32, "pal"))));
+        ASSERT_TRUE(fixtures20::IcoCreate(dir_ / "alpha32.ico", "-b 32 " + Q(Png(32, 32, "alpha"))));
+    }
+    // A copy of a fixture under `name` in `folder`.
+    std::string HandBack(const std::string& fixture, const std::string& name, const fs::path& folder) {
+        const fs::path p = folder / name;
+        fs::copy_file(dir_ / fixture, p, fs::copy_options::overwrite_existing);
+        return p.string();
+    }
+    fs::path temp_;
+};
+
+TEST_F(MainWindowExtract, HandedBackFileLoadsIntoTheNamedContainerAndGoes) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    TempFolderGuard folder(temp_);
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    struct Case {
+        const char* fixture;
+        const char* name;  // as the extraction windows name their files
+        int container;
+        int side;
+        bool cursor;
+        int hotX, hotY;
+    };
+    const Case cases[] = {
+        {"mask16.ico", "tmpDLLExtractIco.ico", 2, 16, false, 0, 0},
+        {"alpha32.ico", "tmpExtractIco.Ico", 4, 32, false, 0, 0},  // the ending in any case
+        {"pal32.cur", "tmpDLLExtractCur.cur", 5, 32, true, 5, 7},
+    };
+    pix::MsgBoxScript quiet({});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = HandBack(c.fixture, c.name, temp_);
+        w.picPanelShow_Click(c.container);
+        w.LoadFromExtract(path, c.container);
+        const ContainerRecord& r = w.Containers[c.container];
+        EXPECT_TRUE(r.HasIcon);
+        EXPECT_EQ(r.Source, "Extracted");
+        EXPECT_EQ(r.FileSpec, "(Extracted)");
+        EXPECT_TRUE(r.Changed);
+        EXPECT_EQ(r.Width, c.side);
+        EXPECT_EQ(r.IsCursor, c.cursor);
+        EXPECT_EQ(r.HotspotX, c.hotX);
+        EXPECT_EQ(r.HotspotY, c.hotY);
+        EXPECT_EQ(w.StatusBar.lblStatusPanel[0].Caption(), "(Extracted)");
+        EXPECT_FALSE(fs::exists(path));
+        // The pictures are the file's, as icotool reads it.
+        const icotest::Rgba ref = fixtures20::ExtractedRgba(dir_ / c.fixture, 1, dir_ / "ref.png");
+        EXPECT_EQ(fixtures20::CountMismatches(ref, w.Edit.picImage, w.Middle.picMask.Surface(),
+                                              r.HasAlpha ? &gAlphaValues : nullptr),
+                  0);
+    }
+    EXPECT_TRUE(quiet.done());
+}
+
+TEST_F(MainWindowExtract, BadArgumentsStopSilentlyAndAFailedLoadKeepsTheFile) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    TempFolderGuard folder(temp_);
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    const std::string good = HandBack("mask16.ico", "tmpExtractIco.Ico", temp_);
+    struct Case {
+        const char* what;
+        std::string path;
+        int container;
+    };
+    const Case silent[] = {
+        {"container below 0", good, -1},
+        {"container above 5", good, 6},
+        {"path of 4 characters", "/a.i", 0},
+        {"missing file", (temp_ / "gone.ico").string(), 0},
+        {"empty path", "", 0},
+    };
+    const ContainerRecord before = w.Containers[0];
+    for (const Case& c : silent) {
+        SCOPED_TRACE(c.what);
+        pix::MsgBoxScript none({});
+        w.LoadFromExtract(c.path, c.container);
+        EXPECT_TRUE(none.done());
+        EXPECT_EQ(w.Containers[0].HasIcon, before.HasIcon);
+        EXPECT_EQ(w.Containers[0].FileSpec, before.FileSpec);
+        EXPECT_TRUE(fs::exists(good));
+    }
+
+    // A file that is no icon: the box, and the file stays for a look.
+    const std::string bad = (temp_ / "tmpDLLExtractIco.ico").string();
+    testtools::WriteBytes(bad, std::vector<uint8_t>(64, 0x41));
+    pix::MsgBoxScript failed({{"Failed to load selected item.", vbOK}});
+    w.LoadFromExtract(bad, 0);
+    EXPECT_TRUE(failed.done());
+    EXPECT_EQ(failed.shown().at(0).prompt, "Failed to load selected item.");
+    EXPECT_TRUE(fs::exists(bad));
+    EXPECT_EQ(w.Containers[0].HasIcon, before.HasIcon);
+}
+
+TEST_F(MainWindowExtract, FileOutsideTheTemporaryFolderLoadsButStays) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    TempFolderGuard folder(temp_);
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    // A user's own file, named plainly or through the temporary folder.
+    const std::string mine = HandBack("mask16.ico", "mine.ico", dir_);
+    pix::MsgBoxScript none({});
+    for (const std::string& path : {mine, gTempFolder + "../mine.ico"}) {
+        w.Containers[0].Source.clear();
+        w.LoadFromExtract(path, 0);
+        EXPECT_EQ(w.Containers[0].Source, "Extracted") << path;
+        EXPECT_TRUE(fs::exists(mine)) << path;
+    }
+}
+
+TEST_F(MainWindowExtract, AnimatedCursorFrameHandBack) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    TempFolderGuard folder(temp_);
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    w.picPanelShow_Click(3);
+
+    // Closed without a choice: gDialogText "" (or a file that is not there).
+    for (const std::string& none : {std::string(), (temp_ / "tmpExtractAni.cur").string()}) {
+        pix::MsgBoxScript quiet({});
+        w.LoadAniFrameHandBack(none);
+        EXPECT_FALSE(w.Containers[3].HasIcon);
+    }
+
+    const std::string bad = (temp_ / "tmpExtractAni.cur").string();
+    testtools::WriteBytes(bad, std::vector<uint8_t>(80, 0));
+    {
+        pix::MsgBoxScript failed({{"Failed to load selected ANI frame.", vbOK}});
+        w.LoadAniFrameHandBack(bad);
+        EXPECT_TRUE(failed.done());
+        EXPECT_TRUE(fs::exists(bad));
+    }
+
+    const std::string frame = HandBack("pal32.cur", "tmpExtractAni.cur", temp_);
+    pix::MsgBoxScript quiet({});
+    w.LoadAniFrameHandBack(frame);
+    const ContainerRecord& r = w.Containers[3];
+    EXPECT_TRUE(r.HasIcon);
+    EXPECT_EQ(r.Source, "ANI frame");
+    EXPECT_EQ(r.FileSpec, "(Extracted from ANI)");
+    EXPECT_TRUE(r.Changed);
+    EXPECT_TRUE(r.IsCursor);
+    EXPECT_EQ(r.HotspotX, 5);
+    EXPECT_EQ(r.HotspotY, 7);
+    EXPECT_EQ(w.StatusBar.lblStatusPanel[0].Caption(), "FromAni");
+    EXPECT_FALSE(fs::exists(frame));
+}
+
+TEST_F(MainWindowExtract, MenuClosesTheAnimatedCursorScreenOnlyAfterYes) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    TempFolderGuard folder(temp_);
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    // The windows that are not part of the program yet are not offered.
+    for (int i : {0, 1, 2, 3, 7})
+        EXPECT_EQ(w.mnuExtractSub[i].Visible(), frmPixolune::HasExtractWindow(i == 2 ? 3 : i)) << i;
+
+    int resets = 0, deletes = 0;
+    w.Links.ResetANIScreen = [&] { ++resets; };
+    w.DeleteAniTempFiles = [&] { ++deletes; };
+    auto& screenPanel = w.AniScreen.picANIContainer[0];
+    struct Case {
+        int answer;
+        bool stillOpen;
+    };
+    for (const Case c : {Case{vbNo, true}, Case{vbYes, false}}) {
+        screenPanel.SetVisible(true);
+        pix::MsgBoxScript ask({{"Terminate current animated cursor panel?", c.answer}});
+        w.mnuExtractSub_Click(3);
+        EXPECT_TRUE(ask.done());
+        EXPECT_EQ(ask.shown().at(0).prompt, "Terminate current animated cursor panel?\n");
+        EXPECT_EQ(screenPanel.Visible(), c.stillOpen);
+        EXPECT_EQ(resets, c.stillOpen ? 0 : 1);
+        EXPECT_EQ(deletes, c.stillOpen ? 0 : 1);
+    }
+}
+
+}  // namespace
