@@ -921,20 +921,9 @@ void frmWyLibExt::cboFilter_Click() {
     if (Busy || lisIcons.ListCount() == 0) return;
     Busy = true;
     pix::forms::DoEvents();
-    auto cellOf = [&](int i) {
-        const ex::LineSize s = ex::ReadLineSize(lisIcons.List(i));
-        ThumbnailItem t;
-        if (!s.ok) return t;
-        t.ListIndex = static_cast<int16_t>(i);
-        t.Ref = static_cast<int16_t>(i + 1);
-        t.Width = static_cast<int16_t>(s.width);
-        t.Height = static_cast<int16_t>(s.height);
-        t.BitCount = static_cast<size_t>(i) < ItemBitCounts.size() ? ItemBitCounts[static_cast<size_t>(i)] : 0;
-        return t;
-    };
     if (cboFilter.ListIndex() <= 0) {
         gLibThumbItems.clear();
-        for (int i = 0; i < lisIcons.ListCount(); ++i) gLibThumbItems.push_back(cellOf(i));
+        for (int i = 0; i < lisIcons.ListCount(); ++i) gLibThumbItems.push_back(ThumbCellOfLine(i));
         lblFilteredCount.SetCaption("List:  " + std::to_string(lisIcons.ListCount()) + " of " +
                                     std::to_string(IndividualCount));
         lisIcons.SetVisible(true);
@@ -958,7 +947,7 @@ void frmWyLibExt::cboFilter_Click() {
             const ex::LineSize s = ex::ReadLineSize(lisIcons.List(i));
             if (s.ok && s.width == w && s.height == h) {
                 lines.push_back(lisIcons.List(i));
-                cells.push_back(cellOf(i));
+                cells.push_back(ThumbCellOfLine(i));
             }
         }
     }
@@ -979,20 +968,22 @@ void frmWyLibExt::cboFilter_Click() {
     lisIconsFiltered.SetFocus();
 }
 
+ThumbnailItem frmWyLibExt::ThumbCellOfLine(int i) const {
+    // A line without a size leaves its cell all zeros.
+    const ex::LineSize s = ex::ReadLineSize(lisIcons.List(i));
+    ThumbnailItem t;
+    if (!s.ok) return t;
+    t.ListIndex = static_cast<int16_t>(i);
+    t.Ref = static_cast<int16_t>(i + 1);
+    t.Width = static_cast<int16_t>(s.width);
+    t.Height = static_cast<int16_t>(s.height);
+    t.BitCount = static_cast<size_t>(i) < ItemBitCounts.size() ? ItemBitCounts[static_cast<size_t>(i)] : 0;
+    return t;
+}
+
 void frmWyLibExt::BuildGroupThumbList() {
     gLibThumbItems.clear();
-    for (int i = 0; i < lisIcons.ListCount(); ++i) {
-        const ex::LineSize s = ex::ReadLineSize(lisIcons.List(i));
-        ThumbnailItem t;
-        if (s.ok) {
-            t.ListIndex = static_cast<int16_t>(i);
-            t.Ref = static_cast<int16_t>(i + 1);
-            t.Width = static_cast<int16_t>(s.width);
-            t.Height = static_cast<int16_t>(s.height);
-            t.BitCount = static_cast<size_t>(i) < ItemBitCounts.size() ? ItemBitCounts[static_cast<size_t>(i)] : 0;
-        }
-        gLibThumbItems.push_back(t);
-    }
+    for (int i = 0; i < lisIcons.ListCount(); ++i) gLibThumbItems.push_back(ThumbCellOfLine(i));
 }
 
 void frmWyLibExt::cmdThumbnailsPerGroup_Click() {

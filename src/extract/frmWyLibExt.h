@@ -194,6 +194,7 @@ private:
     void ShowIndividualItem(int k);
     void ShowPicture(pix::forms::PictureBoxControl& box, const pix::extract::ItemPicture& p);
     void BuildGroupThumbList();
+    ThumbnailItem ThumbCellOfLine(int i) const;
     void ShowThumbnailWindow();
     pix::forms::ListBox* VisibleList();
     bool SaveGroupItemFile(const std::string& target);

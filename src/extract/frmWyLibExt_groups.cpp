@@ -250,30 +250,19 @@ void frmWyLibExt::cboPanelNum_Click() {
 void frmWyLibExt::cmdNextPage_Click() {
     Busy = true;
     const int j = HighlightedPage();
-    const int third = VsrIconsList.Max() / 3;
-    if (j == 3) {
-        if (cmdNextPanel.Enabled()) {
-            Busy = false;
-            cmdNextPanel_Click();
-            Busy = true;
-        } else {
-            HighlightPage(0);
-            VsrIconsList.SetValue(0);
-        }
+    const int n = j < 0 ? 1 : j + 1;  // no page highlighted (after a scroll): page 2
+    if (j != 3 && cmdPageRef[n].Enabled()) {
+        HighlightPage(n);
+        VsrIconsList.SetValue(n * (VsrIconsList.Max() / 3));
+    } else if (cmdNextPanel.Enabled()) {
+        // Past the panel's last page: the next panel.
+        Busy = false;
+        cmdNextPanel_Click();
+        Busy = true;
     } else {
-        const int n = j < 0 ? 1 : j + 1;
-        if (cmdPageRef[n].Enabled()) {
-            HighlightPage(n);
-            VsrIconsList.SetValue(n * third);
-        } else if (cmdNextPanel.Enabled()) {
-            Busy = false;
-            cmdNextPanel_Click();
-            Busy = true;
-        } else {
-            HighlightPage(0);
-            VsrIconsList.SetValue(0);
-        }
-        picGroup.SetFocus();
+        HighlightPage(0);
+        VsrIconsList.SetValue(0);
     }
+    if (j != 3) picGroup.SetFocus();
     Busy = false;
 }

@@ -67,9 +67,7 @@ TEST(MainWindowLibExt, MenuOpensTheExtractorAndTheChosenItemLandsInTheContainer)
     EXPECT_FALSE(fs::exists(scratch / "tmpDLLExtractIco.ico"));
 
     // wrestool's group file, item 2 as icotool extracts it.
-    std::vector<uint8_t> group;
-    ASSERT_TRUE(testtools::Capture("wrestool -x --type=14 --name=200 --language=1033 " + testtools::Quote(fx.dll32),
-                                   group));
+    const std::vector<uint8_t> group = extract_fixture::WrestoolGroup(fx.dll32, "200", 1033);
     const fs::path theirs = scratch / "theirs.ico";
     testtools::WriteBytes(theirs.string(), group);
     const icotest::Rgba ref = fixtures20::ExtractedRgba(theirs, 2, scratch / "ref.png");

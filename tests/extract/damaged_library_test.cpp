@@ -38,14 +38,6 @@ uint64_t EntryOf(const pix::Bytes& b, uint64_t root, uint32_t dir, int id) {
 }
 uint32_t Target(const pix::Bytes& b, uint64_t entry) { return pix::ReadLE32(&b[entry + 4]) & 0x7FFFFFFFu; }
 
-std::vector<uint8_t> WrestoolGroup(const std::string& dll, const ResourceCatalogue& cat, int32_t p) {
-    std::vector<uint8_t> out;
-    EXPECT_TRUE(testtools::Capture("wrestool -x --type=14 --name=" + Quote(NameArg(cat.nameKeys[p - 1])) +
-                                       " --language=" + std::to_string(cat.languages[p - 1]) + " " + Quote(dll),
-                                   out));
-    return out;
-}
-
 }  // namespace
 
 TEST(DamagedLibrary, OneDamagedPartLosesOnlyItsOwnResources) {
@@ -122,7 +114,8 @@ TEST(DamagedLibrary, OneDamagedPartLosesOnlyItsOwnResources) {
                         soundGroups.languages[k - 1] == cat.languages[p - 1])
                         q = k;
                 ASSERT_GT(q, 0);
-                const std::vector<uint8_t> theirs = WrestoolGroup(dll, soundGroups, q);
+                const std::vector<uint8_t> theirs = extract_fixture::WrestoolGroup(
+                    dll, NameArg(soundGroups.nameKeys[q - 1]), soundGroups.languages[q - 1]);
                 const pix::Bytes mine = testtools::ReadBytes(path);
                 ASSERT_GE(theirs.size(), mine.size());
                 EXPECT_TRUE(std::equal(mine.begin(), mine.end(), theirs.begin()));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <cstring>
 #include <map>
@@ -127,6 +128,36 @@ inline std::vector<WrestoolLine> WrestoolList(const std::string& file) {
         lines.push_back(w);
     }
     return lines;
+}
+
+// What `wrestool -x` writes for the icon group named `name` ("200", a
+// quoted string name without its quotes, or digits) in `language`.
+inline std::vector<uint8_t> WrestoolGroup(const std::string& dll, const std::string& name, int language) {
+    std::vector<uint8_t> out;
+    EXPECT_TRUE(testtools::Capture("wrestool -x --type=14 --name=" + Quote(name) +
+                                       " --language=" + std::to_string(language) + " " + Quote(dll),
+                                   out));
+    return out;
+}
+
+// Pixels (RGBA, ImageMagick) of every image icotool extracts from an icon
+// or cursor file into the folder `scratch` (emptied first), in name order.
+inline std::vector<std::vector<uint8_t>> IcotoolImages(const std::string& file, const std::string& scratch,
+                                                       std::string* listing = nullptr) {
+    std::filesystem::remove_all(scratch);
+    std::filesystem::create_directories(scratch);
+    if (listing) testtools::RunStatus("icotool -l " + Quote(file), listing);
+    EXPECT_TRUE(RunCmd("icotool -x -o " + Quote(scratch) + " " + Quote(file)));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(scratch)) names.push_back(e.path().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::vector<uint8_t>> images;
+    for (const auto& n : names) {
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(testtools::MagickRGBA(n, rgba));
+        images.push_back(rgba);
+    }
+    return images;
 }
 
 // Where objdump puts the .rsrc section: its RVA and file offset.

@@ -50,19 +50,7 @@ protected:
     }
     // Pixels (RGBA) of every image icotool extracts from an icon file.
     std::vector<std::vector<uint8_t>> IcotoolImages(const std::string& file) {
-        const std::string out = dir_ / ("x" + std::to_string(++extractions_));
-        std::filesystem::create_directories(out);
-        EXPECT_TRUE(testtools::RunCmd("icotool -x -o " + Quote(out) + " " + Quote(file)));
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(out)) names.push_back(e.path().string());
-        std::sort(names.begin(), names.end());
-        std::vector<std::vector<uint8_t>> images;
-        for (const auto& n : names) {
-            std::vector<uint8_t> rgba;
-            EXPECT_TRUE(testtools::MagickRGBA(n, rgba));
-            images.push_back(rgba);
-        }
-        return images;
+        return extract_fixture::IcotoolImages(file, dir_ / ("x" + std::to_string(++extractions_)));
     }
     testtools::ScratchDir dir_;
     std::string savedTemp_;
@@ -114,8 +102,7 @@ TEST_F(LibExtWindow, GroupsOpenAndAnItemGoesToTheEditorWithWrestoolsPixels) {
     ASSERT_FALSE(handedBytes_.empty());
     const std::string handed = dir_ / "handed.ico";
     testtools::WriteBytes(handed, handedBytes_);
-    std::vector<uint8_t> group;
-    ASSERT_TRUE(testtools::Capture("wrestool -x --type=14 --name=200 --language=1033 " + Quote(fx.dll64), group));
+    const std::vector<uint8_t> group = extract_fixture::WrestoolGroup(fx.dll64, "200", 1033);
     const std::string theirs = dir_ / "theirs.ico";
     testtools::WriteBytes(theirs, group);
     const auto mine = IcotoolImages(handed);
@@ -295,6 +282,72 @@ TEST_F(LibExtWindow, ThumbnailWindowFramesAndReturnsEveryCell) {
         td.Click("cmdClose");
         EXPECT_EQ(gThumbSelection, 0);
     }
+    w->Unload();
+}
+
+}  // namespace
+
+namespace {
+
+// A DLL of `groups` icon groups, each the same small icon file.
+std::string ManyGroupsDll(const std::string& dir, int groups) {
+    const std::string png = dir + "/p.png", ico = dir + "/g.ico";
+    if (!testtools::RunCmd("convert -size 32x32 xc:teal " + Quote(png) + " && icotool -c -b 8 -o " + Quote(ico) +
+                           " " + Quote(png)))
+        return "";
+    std::string rc;
+    for (int g = 1; g <= groups; ++g) rc += std::to_string(g) + " ICON \"g.ico\"\n";
+    testtools::WriteBytes(dir + "/many.rc", std::vector<uint8_t>(rc.begin(), rc.end()));
+    const std::string dll = dir + "/many.dll";
+    return extract_fixture::LinkDll(dir, "many.rc", "x86_64", dll) ? dll : "";
+}
+
+TEST_F(LibExtWindow, PanelsPagesAndTheGridsHitTest) {
+    EXTRACT_NEED_FIXTURE();
+    const std::string dll = ManyGroupsDll(dir_.str(), 145);
+    ASSERT_FALSE(dll.empty());
+    auto w = Make();
+    FormDriver d(*w);
+    {
+        DialogScript dialogs({DialogAnswer::FileChosen(dll)});
+        d.Click("cmdOpenGroupIcons");
+        EXPECT_TRUE(dialogs.done());
+    }
+    ASSERT_EQ(w->cboPanelNum.ListCount(), 3);
+    EXPECT_EQ(w->cboPanelNum.ListIndex(), 0);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(w->cmdPageRef[i].Enabled()) << i;
+    EXPECT_TRUE(w->cmdNextPanel.Enabled());
+
+    // Next page steps through the four pages, then to panel 2.
+    const int third = w->VsrIconsList.Max() / 3;
+    for (int page = 1; page <= 3; ++page) {
+        d.Click("cmdNextPage");
+        EXPECT_EQ(w->VsrIconsList.Value(), page * third) << page;
+    }
+    d.Click("cmdNextPage");
+    EXPECT_EQ(w->cboPanelNum.ListIndex(), 1);
+    EXPECT_EQ(w->OpenGroupNo, 73);
+    // Panel 3 holds group 145 alone: one page, the rest disabled; the click
+    // on the empty cell beside it opens nothing; Next panel wraps to 1.
+    w->cboPanelNum.SetListIndex(2);
+    EXPECT_EQ(w->OpenGroupNo, 145);
+    EXPECT_TRUE(w->cmdPageRef[0].Enabled());
+    EXPECT_FALSE(w->cmdPageRef[1].Enabled());
+    d.ClickAt("picGroup", static_cast<int>(w->GroupGapX + 48 + 24), 24);
+    EXPECT_EQ(w->OpenGroupNo, 145);
+    d.Click("cmdNextPanel");
+    EXPECT_EQ(w->cboPanelNum.ListIndex(), 0);
+    // A scroll removes the page highlight; Next page then shows page 2.
+    w->VsrIconsList.SetValue(5);
+    d.Click("cmdNextPage");
+    EXPECT_EQ(w->VsrIconsList.Value(), third);
+    // The last pixel column and row of the grid: column 3, row 24 (group 72).
+    const int lastX = w->picGroup.ScaleWidth() - 1, lastY = w->picGroup.ScaleHeight() - 1;
+    w->VsrIconsList.SetValue(w->VsrIconsList.Max());
+    d.ClickAt("picGroup", lastX, lastY);
+    EXPECT_EQ(w->SelGroupCol, 3);
+    EXPECT_EQ(w->SelGroupRow, 24);
+    EXPECT_EQ(w->OpenGroupNo, 72);
     w->Unload();
 }
 
