@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <QTimer>
+
 #include "app/basWyGlobals.h"
+#include "app/frmDirDialog.h"
 #include "extract/basWyDLLlib.h"
 #include "extract/frmWyLibExt.h"
 #include "extract/frmWyThumbnail.h"
@@ -22,6 +25,7 @@ using pix::test::DialogAnswer;
 using pix::test::DialogScript;
 using pix::test::FormDriver;
 using testtools::Quote;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -181,6 +185,77 @@ TEST_F(LibExtWindow, IndividualItemsFilterSaveAndStep) {
     ASSERT_EQ(mine.size(), raw.size() + 22);
     EXPECT_TRUE(std::equal(raw.begin(), raw.end(), mine.begin() + 22));
     EXPECT_EQ(IcotoolImages(target).size(), 1u);
+    w->Unload();
+}
+
+TEST_F(LibExtWindow, CursorsAreListedAndSavedAsCursorFiles) {
+    EXTRACT_NEED_FIXTURE();
+    auto w = Make();
+    FormDriver d(*w);
+    d.Click("optIconOrCursor(1)");
+    EXPECT_FALSE(w->cmdOpenGroupIcons.Enabled());
+    {
+        DialogScript dialogs({DialogAnswer::FileChosen(fx.dll32)});
+        d.Click("cmdOpenIndividualIcons");
+        EXPECT_TRUE(dialogs.done());
+    }
+    // c1.cur's 32 x 32 item and c2.cur's two items.
+    ASSERT_EQ(w->lisIcons.ListCount(), 3);
+    EXPECT_TRUE(w->picDisp.Visible());
+    const std::string target = dir_ / "first.cur";
+    {
+        DialogScript dialogs({DialogAnswer::FileChosen(target)});
+        d.Click("cmdSaveOne");
+        EXPECT_TRUE(dialogs.done());
+        ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+        ASSERT_FALSE(dialogs.fileRequests[0].filters.empty());
+        EXPECT_EQ(dialogs.fileRequests[0].filters[0].second, "*.cur");
+    }
+    std::string listing;
+    ASSERT_EQ(testtools::RunStatus("icotool -l " + Quote(target), &listing), 0);
+    EXPECT_NE(listing.find("--hotspot-x=5 --hotspot-y=7"), std::string::npos) << listing;
+    const auto mine = extract_fixture::IcotoolImages(target, dir_ / "mine");
+    const auto theirs = extract_fixture::IcotoolImages(fx.dir + "/c1.cur", dir_ / "theirs");
+    ASSERT_EQ(mine.size(), 1u);
+    ASSERT_EQ(theirs.size(), 1u);
+    EXPECT_EQ(mine[0], theirs[0]);
+    w->Unload();
+}
+
+TEST_F(LibExtWindow, SavingAllListedItemsKeepsTheirOwnReferences) {
+    EXTRACT_NEED_FIXTURE();
+    auto w = Make();
+    FormDriver d(*w);
+    {
+        DialogScript dialogs({DialogAnswer::FileChosen(fx.dll32)});
+        d.Click("cmdOpenIndividualIcons");
+    }
+    for (int i = 0; i < w->cboFilter.ListCount(); ++i)
+        if (w->cboFilter.List(i) == "048 x 048") w->cboFilter.SetListIndex(i);
+    ASSERT_TRUE(w->lisIconsFiltered.Visible());
+    std::vector<std::string> expected;
+    for (int i = 0; i < w->lisIconsFiltered.ListCount(); ++i)
+        expected.push_back("Ref" + w->lisIconsFiltered.List(i).substr(4, 4) + "_48x48_32.ico");
+    ASSERT_EQ(expected.size(), 3u);  // g1.ico in three groups
+    // The folder picker opens on the data folder: the scratch folder here.
+    const std::string out = dir_ / "listed";
+    fs::create_directories(out);
+    const std::string savedData = gDataFolder;
+    gDataFolder = out + "/";
+    QTimer::singleShot(100, [] {
+        for (pix::forms::Form* f : pix::forms::LoadedForms())
+            if (auto* picker = dynamic_cast<frmDirDialog*>(f)) picker->cmdOK.PerformClick();
+    });
+    pix::MsgBoxScript boxes({{"Proceed?", vbYes}, {"items saved under folder", vbOK}});
+    d.Click("cmdSaveDLLIndividualListed");
+    gDataFolder = savedData;
+    EXPECT_TRUE(boxes.done());
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].prompt, "Total of 3 items saved under folder\r\n" + out + "/");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, expected);
     w->Unload();
 }
 
