@@ -15,6 +15,7 @@
 #include "platform/forms/control_style.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/screen.h"
 #include "platform/vb.h"
 
 using pix::forms::LayoutEntry;
@@ -147,15 +148,25 @@ frmWyLibExt::~frmWyLibExt() {
     delete cboSelect;
 }
 
-std::unique_ptr<frmWyLibExt> frmWyLibExt::Make(LoadFromExtractFn loadFromExtract, PanelShowFn picPanelShow) {
+std::unique_ptr<frmWyLibExt> frmWyLibExt::Make(LoadFromExtractFn loadFromExtract, PanelShowFn picPanelShow,
+                                               pix::forms::Form* mainWindow) {
     auto window = std::make_unique<frmWyLibExt>();
     window->LoadFromExtract = std::move(loadFromExtract);
     window->picPanelShow_Click = std::move(picPanelShow);
+    window->MainWindow = mainWindow;
     return window;
 }
 
-void frmWyLibExt::ShowLibraryExtractor(LoadFromExtractFn loadFromExtract, PanelShowFn picPanelShow) {
-    Make(std::move(loadFromExtract), std::move(picPanelShow))->Show(pix::forms::vbModal);
+void frmWyLibExt::ShowLibraryExtractor(LoadFromExtractFn loadFromExtract, PanelShowFn picPanelShow,
+                                       pix::forms::Form* mainWindow) {
+    Make(std::move(loadFromExtract), std::move(picPanelShow), mainWindow)->Show(pix::forms::vbModal);
+}
+
+frmWyLibExt::Placement frmWyLibExt::PlaceBesideMainWindow(int mainLeft, int windowWidth, int screenWidth,
+                                                          int offset) {
+    if (screenWidth - windowWidth > mainLeft + offset) return {mainLeft, mainLeft + offset};
+    if (mainLeft - offset + windowWidth < screenWidth) return {mainLeft - offset, mainLeft};
+    return {0, -1};
 }
 
 void frmWyLibExt::Form_Load() {
@@ -280,6 +291,13 @@ void frmWyLibExt::Form_Load() {
 void frmWyLibExt::Form_Activate() {
     if (Busy) return;
     if (!picGroup.Visible() || cboPanelNum.ListCount() == 0) ShowOneFrame(fraLogo);
+    // Beside the main window, 1300 twips to its right.
+    if (!MainWindow) return;
+    const pix::ScreenInfo screen = pix::GetScreenInfo();
+    const int offset = 1300 * screen.dpiX / 1440;
+    const Placement at = PlaceBesideMainWindow(MainWindow->Left(), ScaleWidth(), screen.width, offset);
+    if (at.mainLeft != MainWindow->Left()) MainWindow->Move(at.mainLeft, MainWindow->Top());
+    if (at.windowLeft >= 0) Move(at.windowLeft, Top());
 }
 
 void frmWyLibExt::Form_Unload(bool& /*cancel*/) {

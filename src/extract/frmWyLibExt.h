@@ -47,10 +47,24 @@ public:
 
     using LoadFromExtractFn = std::function<void(const std::string& path, int32_t container)>;
     using PanelShowFn = std::function<void(int32_t container)>;
-    // The window wired to the main window's two members (not shown yet).
-    static std::unique_ptr<frmWyLibExt> Make(LoadFromExtractFn loadFromExtract, PanelShowFn picPanelShow);
+    // The window wired to the main window (placed beside it) and its two
+    // members (not shown yet).
+    static std::unique_ptr<frmWyLibExt> Make(LoadFromExtractFn loadFromExtract, PanelShowFn picPanelShow,
+                                             pix::forms::Form* mainWindow = nullptr);
     // Makes the window and shows it modally.
-    static void ShowLibraryExtractor(LoadFromExtractFn loadFromExtract, PanelShowFn picPanelShow);
+    static void ShowLibraryExtractor(LoadFromExtractFn loadFromExtract, PanelShowFn picPanelShow,
+                                     pix::forms::Form* mainWindow = nullptr);
+
+    // Where the window goes beside the main window whose left edge is
+    // `mainLeft` (all in one unit): `offset` to its right when it fits on
+    // the screen; else the main window moves `offset` left and this window
+    // takes the main window's new left + offset; else the main window moves
+    // to 0 and this window stays (windowLeft -1).
+    struct Placement {
+        int mainLeft = 0;
+        int windowLeft = -1;
+    };
+    static Placement PlaceBesideMainWindow(int mainLeft, int windowWidth, int screenWidth, int offset);
 
     // ---- top strip
     pix::forms::PictureBoxControl picToolbar{*this, "picToolbar"};
@@ -135,6 +149,7 @@ public:
 
     LoadFromExtractFn LoadFromExtract;
     PanelShowFn picPanelShow_Click;
+    pix::forms::Form* MainWindow = nullptr;
 
     // ---- state
     bool Busy = false;

@@ -259,6 +259,22 @@ TEST_F(LibExtWindow, SavingAllListedItemsKeepsTheirOwnReferences) {
     w->Unload();
 }
 
+TEST(LibExtPlacement, BesideTheMainWindow) {
+    const struct {
+        int mainLeft, width, screen;
+        frmWyLibExt::Placement want;
+    } cases[] = {
+        {0, 642, 1920, {0, 87}},        // room on the right
+        {1200, 642, 1920, {1113, 1200}},  // the main window moves left, this window takes its old left
+        {1300, 642, 1300, {0, -1}},     // neither fits: the main window to 0, this window stays
+    };
+    for (const auto& c : cases) {
+        const auto at = frmWyLibExt::PlaceBesideMainWindow(c.mainLeft, c.width, c.screen, 87);
+        EXPECT_EQ(at.mainLeft, c.want.mainLeft) << c.mainLeft;
+        EXPECT_EQ(at.windowLeft, c.want.windowLeft) << c.mainLeft;
+    }
+}
+
 TEST_F(LibExtWindow, FilesThatAreNoProgramAreRefused) {
     EXTRACT_NEED_FIXTURE();
     // A 16-bit program (MZ with an NE header), an icon file and a text file.

@@ -57,7 +57,7 @@ bool frmPixolune::ShowExtractWindow(int index) {
         case 0:
             frmWyLibExt::ShowLibraryExtractor(
                 [this](const std::string& path, int32_t container) { LoadFromExtract(path, container); },
-                [this](int32_t container) { picPanelShow_Click(container); });
+                [this](int32_t container) { picPanelShow_Click(container); }, this);
             return true;
         case 7: frmFolderIconExtract::ShowFolderIconExtractor(); return true;
         default: return false;
