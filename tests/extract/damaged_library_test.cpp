@@ -13,6 +13,7 @@
 #include "extract/item_lines.h"
 #include "extract/one_image.h"
 #include "extract/pe_image.h"
+#include "iconfile/ico_format.h"
 #include "extract_fixture.h"
 
 using namespace pix::extract;
@@ -195,6 +196,28 @@ TEST(DamagedLibrary, SidesOf256AndMoreAreWrittenAsZero) {
         const ICONDIRENTRY e = GroupFileEntry(g, 0, 22);
         EXPECT_EQ(e.bWidth, c.bw);
         EXPECT_EQ(e.bHeight, c.bh);
+    }
+}
+
+// The display blend takes sides of 1..256 only, its size reckoned in 64
+// bits: a header whose sides overflow 32 bits is left alone, unblended.
+TEST(DamagedLibrary, BlendChecksTheSidesBeforeItTouchesAPixel) {
+    const struct {
+        int32_t w, h;
+        bool blended;
+    } cases[] = {{256, 1, true}, {257, 1, false}, {0x10000, 0x10000, false}, {-4, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        // The whole image as its header says (header, colour rows, mask rows).
+        const int64_t bytes = c.w > 0 && c.w <= 1024 ? ico::DataBytesByBitCount(32, c.w, c.h) : 48;
+        pix::Bytes b(static_cast<size_t>(22 + bytes), 0);
+        pix::WriteLE32(&b[22], 40);
+        pix::WriteLE32(&b[26], static_cast<uint32_t>(c.w));
+        pix::WriteLE32(&b[30], static_cast<uint32_t>(2 * c.h));
+        pix::WriteLE16(&b[36], 32);
+        b[65] = 128;  // the first pixel half transparent, black
+        const pix::Bytes out = basWyDLLlib::BlendIconImageOverBackground(b, 0xFFFFFF);
+        EXPECT_EQ(out[62] != 0, c.blended);
     }
 }
 
