@@ -231,11 +231,9 @@ TEST(DamagedLibrary, BulkSaveOfListedItemsSkipsAndCountsUnreadableOnes) {
     // Item 11's data points past the file: listed, but not readable.
     const ResourceLeaf* leaf = sound->find(ResKey::Id(RT_ICON), ResKey::Id(11), 1033);
     ASSERT_NE(leaf, nullptr);
-    for (size_t at = 0; at + 8 <= b.size(); at += 4)
-        if (pix::ReadLE32(&b[at]) == leaf->dataRva && pix::ReadLE32(&b[at + 4]) == leaf->size) {
-            pix::WriteLE32(&b[at], 0x7FFFFFF0u);
-            break;
-        }
+    const uint64_t at = extract_fixture::DataEntryAt(b, leaf->dataRva, leaf->size);
+    ASSERT_NE(at, 0u);
+    pix::WriteLE32(&b[at], 0x7FFFFFF0u);
     auto lib = PeImage::Parse(b);
     ASSERT_TRUE(lib.ok());
     const ResourceCatalogue cat = CatalogueType(*lib, RT_ICON);

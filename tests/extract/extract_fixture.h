@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "support/testtools.h"
 
 namespace extract_fixture {
@@ -158,6 +159,15 @@ inline std::vector<std::vector<uint8_t>> IcotoolImages(const std::string& file, 
         images.push_back(rgba);
     }
     return images;
+}
+
+// File offset of the 16-byte data entry of a resource (found by its RVA and
+// size, which follow each other only there in these small DLLs); 0 when
+// not found.
+inline uint64_t DataEntryAt(const std::vector<uint8_t>& b, uint32_t dataRva, uint32_t size) {
+    for (uint64_t at = 0; at + 8 <= b.size(); at += 4)
+        if (pix::ReadLE32(&b[at]) == dataRva && pix::ReadLE32(&b[at + 4]) == size) return at;
+    return 0;
 }
 
 // Where objdump puts the .rsrc section: its RVA and file offset.

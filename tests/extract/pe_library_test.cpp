@@ -179,13 +179,9 @@ TEST(PeLibrary, ResourceDataPastTheEndReadsNothing) {
     ASSERT_TRUE(lib.ok());
     // Point the first leaf's data entry (found by its RVA and size) far away.
     const ResourceLeaf leaf = lib->resources().front();
-    bool patched = false;
-    for (size_t at = 0; at + 8 <= b.size() && !patched; at += 4)
-        if (pix::ReadLE32(&b[at]) == leaf.dataRva && pix::ReadLE32(&b[at + 4]) == leaf.size) {
-            Put32(b, at + 4, 0x7FFFFFF0u);
-            patched = true;
-        }
-    ASSERT_TRUE(patched);
+    const uint64_t at = extract_fixture::DataEntryAt(b, leaf.dataRva, leaf.size);
+    ASSERT_NE(at, 0u);
+    Put32(b, at + 4, 0x7FFFFFF0u);
     auto bad = PeImage::Parse(b);
     ASSERT_TRUE(bad.ok());
     pix::Bytes out = {9};
