@@ -579,7 +579,8 @@ void frmWyLibExt::ListIndividualItems() {
 void frmWyLibExt::ShowIndividualItem(int k) {
     picDisp.SetVisible(false);
     pix::forms::ListBox* list = VisibleList();
-    if (!list || list->ListIndex() < 0 || k < 0 || k >= static_cast<int>(gLibThumbItems.size())) return;
+    if (!dll::gLibModule || !list || list->ListIndex() < 0 || k < 0 || k >= static_cast<int>(gLibThumbItems.size()))
+        return;
     pix::forms::HourglassGuard hourglass;
     const int32_t pos = gLibThumbItems[static_cast<size_t>(k)].Ref;
     gLibItemPictures.assign(1, {});
@@ -677,6 +678,7 @@ bool frmWyLibExt::OpenGroup(int32_t groupNo) {
     OpenGroupData = {};
     ItemRead.clear();
     gLibItemPictures.clear();
+    if (!dll::gLibModule) return false;
     {
         pix::forms::HourglassGuard hourglass;
         auto g = ex::ReadGroupAt(*dll::gLibModule, dll::gResCatalogue, groupNo);
@@ -795,6 +797,7 @@ void frmWyLibExt::cmdSaveGroup_Click() {
         pix::MsgBox(kNoItem, vbOKOnly, pix::kAppTitle);
         return;
     }
+    if (!dll::gLibModule) return;
     const std::string path = AskSavePath("Group" + std::to_string(OpenGroupNo) + "_Multi", "(*.ico)|*.ico|", true);
     if (path.empty()) return;
     // Every item is read before anything is written; a failure is said.
@@ -809,7 +812,7 @@ void frmWyLibExt::cmdSaveSeparate_Click() {
         pix::MsgBox(kNoItem, vbOKOnly, pix::kAppTitle);
         return;
     }
-    if (!dll::gLibGroupMode) return;
+    if (!dll::gLibGroupMode || !dll::gLibModule) return;
     const std::string chosen = AskSavePath("Group" + std::to_string(OpenGroupNo), "(ico, png)|*.ico;*.png|", false,
                                            "Select folder and main file name");
     if (chosen.empty()) return;
@@ -845,6 +848,7 @@ void frmWyLibExt::cmdSaveOne_Click() {
 }
 
 bool frmWyLibExt::SaveGroupItemFile(const std::string& target) {
+    if (!dll::gLibModule) return false;
     if (lisIcons.ListIndex() < 0) {
         pix::MsgBox(kNoHighlight, vbOKOnly, pix::kAppTitle);
         return false;
@@ -874,7 +878,7 @@ bool frmWyLibExt::SaveGroupItemFile(const std::string& target) {
 
 bool frmWyLibExt::SaveIndividualItemFile(const std::string& target) {
     pix::forms::ListBox* list = VisibleList();
-    if (!list) return false;
+    if (!list || !dll::gLibModule) return false;
     if (list->ListIndex() < 0) {
         pix::MsgBox(kNoHighlight, vbOKOnly, pix::kAppTitle);
         return false;
@@ -909,7 +913,7 @@ bool frmWyLibExt::SaveIndividualItemFile(const std::string& target) {
 void frmWyLibExt::cmdSaveDLLIndividualListed_Click() {
     if (Busy) return;
     pix::forms::ListBox* list = VisibleList();
-    if (!list || list->ListCount() == 0 || !dll::gLibIndividualMode) return;
+    if (!list || list->ListCount() == 0 || !dll::gLibIndividualMode || !dll::gLibModule) return;
     gDialogText = "";
     std::string folder = frmDirDialog::SelectDir("", gDataFolder);
     if (folder.empty()) return;

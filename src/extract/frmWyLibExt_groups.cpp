@@ -52,6 +52,7 @@ int32_t frmWyLibExt::BuildGroupPanels(const std::string& path) {
 }
 
 bool frmWyLibExt::DrawGroupPanel() {
+    if (!dll::gLibModule) return false;
     pix::PictureBox& g = picGroup.Surface();
     g.Font = pix::PictureBox::DefaultFont();
     g.Font.lfFaceName = "Arial";
