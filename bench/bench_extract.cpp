@@ -24,6 +24,8 @@
 #include "extract/group_writer.h"
 #include "extract/icon_groups.h"
 #include "extract/icon_scanner.h"
+#include "extract/item_lines.h"
+#include "extract/item_picture.h"
 #include "extract/pe_image.h"
 #include "extract/user_file.h"
 #include "platform/fileio.h"
@@ -129,6 +131,67 @@ void BM_ExtractAllGroups(benchmark::State& state) {
 // same to /dev/shm (memory), 2 to disk with every file flushed on its own
 // (one save after another, for comparison).
 BENCHMARK(BM_ExtractAllGroups)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// What the library window does before it shows its grid: the library read,
+// its groups catalogued, every group item listed, and the 72 thumbnails of
+// the first panel searched, read and made into pictures.
+void BM_FirstGroupPanel(benchmark::State& state) {
+    const std::string dll = Dll();
+    size_t pictures = 0;
+    for (auto _ : state) {
+        auto lib = PeImage::Load(dll);
+        if (!lib) {
+            state.SkipWithError(lib.reason().c_str());
+            return;
+        }
+        const auto cat = basWyDLLlib::CatalogueType(*lib, basWyDLLlib::RT_GROUP_ICON);
+        auto listing = ListAllGroupItems(*lib, cat);
+        benchmark::DoNotOptimize(listing);
+        pictures = 0;
+        for (int32_t g = 1; g <= 72 && g <= cat.Count(); ++g) {
+            int32_t k = SeekIconIndexInGroup(*lib, cat, g, 32, 32, 8);
+            if (k < 0) k = SeekIconIndexInGroup(*lib, cat, g, 32, 32, 32);
+            if (k < 0) k = 0;
+            auto group = ReadGroupAt(*lib, cat, g);
+            if (!group) continue;
+            auto item = ReadGroupItem(*lib, cat, g, *group, static_cast<size_t>(k));
+            if (!item) continue;
+            const ItemPicture p = PictureOfImage(item->resource.data(), item->resource.size());
+            pictures += p.empty() ? 0 : 1;
+        }
+    }
+    if (pictures != 72) state.SkipWithError("not every thumbnail was made");
+    state.counters["groups"] = kIconGroups;
+}
+BENCHMARK(BM_FirstGroupPanel)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The bulk save of every single icon of the library (8000 items) into a
+// folder on disk, one flush for all files.
+void BM_SaveListedIndividuals(benchmark::State& state) {
+    const std::string dll = Dll();
+    const fs::path out = Folder() / "individuals";
+    size_t written = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(out);
+        fs::create_directories(out);
+        ::sync();
+        state.ResumeTiming();
+        auto lib = PeImage::Load(dll);
+        if (!lib) {
+            state.SkipWithError(lib.reason().c_str());
+            return;
+        }
+        const auto cat = basWyDLLlib::CatalogueType(*lib, basWyDLLlib::RT_ICON);
+        std::vector<int32_t> refs;
+        for (int32_t p = 1; p <= cat.Count(); ++p) refs.push_back(p);
+        const ListedSaveReport report = SaveListedIndividuals(*lib, cat, refs, out.string() + "/", true);
+        written = report.written.size();
+    }
+    fs::remove_all(out);
+    state.counters["files"] = static_cast<double>(written);
+}
+BENCHMARK(BM_SaveListedIndividuals)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 const std::string& Big() {
     static const std::string path = [] {

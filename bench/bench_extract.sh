@@ -2,6 +2,8 @@
 # Peers of bench_extract on the same inputs (build-bench/extract-bench/):
 #   wrestool -x of every icon group and every cursor group of lib.dll, into a
 #   folder on disk and one in /dev/shm, next to BM_ExtractAllGroups/0 and /1;
+#   wrestool -x -R of every single icon into a folder on disk, next to
+#   BM_SaveListedIndividuals;
 #   grep -c -F over big.bin (in the page cache) as the reference of a plain
 #   byte scan on one core, next to BM_ScanBigFile. Times are the best of a
 #   few runs, as wall time and as CPU time (user + system), since a busy
@@ -39,6 +41,8 @@ prep="fresh $dir/wrestool-out"
 echo "  wrestool -x groups, disk      $(best bash -c 'wx "$0"' "$dir/wrestool-out")"
 prep="fresh /dev/shm/pix-bench-wrestool"
 echo "  wrestool -x groups, /dev/shm  $(best bash -c 'wx "$0"' /dev/shm/pix-bench-wrestool)"
+prep="fresh $dir/wrestool-out"
+echo "  wrestool -x -R -t 3 (single icons), disk  $(best wrestool -x -R --type=3 -o "$dir/wrestool-out" "$dir/lib.dll")"
 prep=""
 rm -rf "$dir/wrestool-out" /dev/shm/pix-bench-wrestool
 size=$(stat -c %s "$dir/big.bin")

@@ -44,6 +44,10 @@
 #                  its last frame chosen), frmWyAniAssemble (three cursors
 #                  listed), frmWyAniInfo (hourglass.ani's frames) and
 #                  frmWySaveGIF (a picked colour shown through the chequer).
+#   test_extract   the library extractor with a DLL's groups and with its
+#                  single items (frmWyLibExt_groups, _individuals), the
+#                  thumbnail window (frmWyThumbnail) and the drive and folder
+#                  icon extractor (frmFolderIconExtract).
 #   scripts/screenshots.sh [OUTDIR]     (default: build-screens/screenshots/)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -52,7 +56,7 @@ build="${PIX_BUILD_DIR:-$here/build-screens}"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXOLUNE_BENCH=OFF >/dev/null
-ninja -C "$build" test_app test_platform test_iconfile test_editor test_multiitem test_tools test_animation
+ninja -C "$build" test_app test_platform test_iconfile test_editor test_multiitem test_tools test_animation test_extract
 export QT_QPA_PLATFORM=offscreen PIX_SCREENSHOT_DIR="$out"
 # The windows keep their settings file in the working folder: the build's.
 cd "$build"
@@ -77,5 +81,7 @@ fi
 "$build/tests/test_tools" --gtest_filter="ImportCropLook*:TextDialog.SixStylesLookFinished:AlphaWindowLook*:FileConvertWindow.MenusFollow*" >/dev/null 2>&1
 # The animated-cursor dialogs and the GIF save options.
 "$build/tests/test_animation" --gtest_filter="AniExtractWindow.Shipped*:AniAssembleWindow*:AniInfoWindow*:SaveGifWindow*" >/dev/null 2>&1
+# The extraction windows on DLLs built by windres.
+"$build/tests/test_extract" --gtest_filter="LibExtWindow*:FolderIconWindow*" >/dev/null 2>&1
 echo "screenshots in $out:"
 ls -1 "$out"

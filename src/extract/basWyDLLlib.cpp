@@ -59,7 +59,7 @@ pix::Bytes BlendIconImageOverBackground(const pix::Bytes& image, uint32_t backgr
     if (out.size() < 38) return out;
     const int32_t w = pix::ReadLE32s(&out[26]), h = pix::ReadLE32s(&out[30]) / 2;
     const int32_t bits = pix::ReadLE16s(&out[36]);
-    if (bits != 32 || w < 1 || h < 1 || w > ico::kMaxBitmapSide || h > ico::kMaxBitmapSide) return out;
+    if (bits != 32 || w < 1 || h < 1 || w > 256 || h > 256) return out;
     if (static_cast<int64_t>(out.size()) != ico::DataBytesByBitCount(32, w, h) + 22) return out;
     const float back[3] = {static_cast<float>((background >> 16) & 255), static_cast<float>((background >> 8) & 255),
                            static_cast<float>(background & 255)};  // blue, green, red

@@ -59,7 +59,8 @@ pix::Result<pix::Bytes> ReadResource(const PeImage& lib, const ResKey& type, con
 
 // The colour step of showing an icon image held as a one-image file image
 // (22-byte header, then the image): for a 32-bit image exactly as long as
-// its size rule says, every pixel whose alpha is neither 0 nor 255 gets its
+// its size rule says (sides 1..256, sizes in 64 bits), every pixel whose
+// alpha is neither 0 nor 255 gets its
 // blue, green and red blended over the background (0x00BBGGRR) by that
 // alpha, rounded half to even; anything else comes back unchanged. The
 // caller's bytes are not touched.

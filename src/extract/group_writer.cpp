@@ -10,8 +10,6 @@ namespace pix::extract {
 
 namespace {
 
-uint8_t SideByte(int32_t v) { return v == 256 ? 0 : static_cast<uint8_t>(v); }
-
 uint8_t ColourByte(int32_t bitCount) {
     const int32_t c = ico::ColorsFromBitCount(bitCount);
     return bitCount < 8 && c >= 2 && c <= 16 ? static_cast<uint8_t>(c) : 0;

@@ -41,7 +41,7 @@ Result<GroupResource> ReadGroupResource(const uint8_t* p, size_t n, bool cursor)
             // wWidth, wHeight (colour and mask rows together), wPlanes, wBitCount.
             const int32_t w = ReadLE16(e), h = ReadLE16(e + 2) / 2;
             g.entryWidths[i] = w, g.entryHeights[i] = h;
-            r.bWidth = static_cast<uint8_t>(w), r.bHeight = static_cast<uint8_t>(h);
+            r.bWidth = SideByte(w), r.bHeight = SideByte(h);
             r.wPlanes = ReadLE16s(e + 4);
             r.wBitCount = ReadLE16s(e + 6);
             const int32_t colours = ico::ColorsFromBitCount(r.wBitCount);

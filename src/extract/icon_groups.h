@@ -50,6 +50,10 @@ struct GroupResource {
 // or with no entry.
 Result<GroupResource> ReadGroupResource(const uint8_t* p, size_t n, bool cursor);
 
+// A side in a directory entry's byte: 0 stands for 256 and any larger side
+// (the entry cannot hold it; the image's own header has the real size).
+inline uint8_t SideByte(int32_t v) { return v >= 256 ? 0 : static_cast<uint8_t>(v < 0 ? 0 : v); }
+
 // An item is a PNG item when its image starts with 89 50 4E 47.
 inline bool IsPngItem(const uint8_t* p, size_t n) {
     return n >= 4 && p[0] == 0x89 && p[1] == 'P' && p[2] == 'N' && p[3] == 'G';

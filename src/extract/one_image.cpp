@@ -76,18 +76,18 @@ Result<IndividualItem> BuildOneImageFile(const uint8_t* res, size_t n, bool curs
         int32_t w = 0, h = 0;
         SwapLongBytes(ReadLE32s(img + 16), w);
         SwapLongBytes(ReadLE32s(img + 20), h);
-        it.width = static_cast<int16_t>(w == 0 ? 256 : w);
-        it.height = static_cast<int16_t>(h == 0 ? 256 : h);
+        it.width = w == 0 ? 256 : w;
+        it.height = h == 0 ? 256 : h;
     } else {
         std::memcpy(&f[10], cursor ? res : img + 12, 4);  // hot spot, or planes and bit count
         it.bpp = ReadLE16s(img + 14);
         it.colorDepth = static_cast<int16_t>(ico::ColorsFromBitCount(it.bpp));
         f[8] = it.bpp == 1 ? 2 : it.bpp == 4 ? 16 : 0;
         const int32_t w = ReadLE32s(img + 4), h = ReadLE32s(img + 8) / 2;
-        f[6] = static_cast<uint8_t>(w);
-        f[7] = static_cast<uint8_t>(h);
-        it.width = static_cast<int16_t>(f[6] == 0 ? 256 : w);
-        it.height = static_cast<int16_t>(f[7] == 0 ? 256 : h);
+        f[6] = SideByte(w);
+        f[7] = SideByte(h);
+        it.width = w == 0 ? 256 : w;
+        it.height = h == 0 ? 256 : h;
     }
     WriteLE32(&f[14], static_cast<uint32_t>(imageBytes));
     WriteLE32(&f[18], 22);

@@ -24,7 +24,7 @@ int16_t GetPngBitDepth(const uint8_t* p, size_t n);
 // One individual item as a complete file image and what it reports.
 struct IndividualItem {
     Bytes fileImage;          // gLibIconImage
-    int16_t width = 0, height = 0;
+    int32_t width = 0, height = 0;  // real sides (the entry holds 0 for 256 and more)
     int16_t colorDepth = -1;  // 2, 16, 256 or -1 (bitmap items)
     int16_t bpp = 0;
     bool isPng = false;

@@ -2,12 +2,17 @@
 // data: the section table and the resource directory (types, names and
 // languages, with integer ids and string names). The file is never run and
 // no system loader is involved. Every offset, size and count is checked
-// against the file before it is used; a directory met twice (a loop or a
-// shared subtree) refuses the file, and one work budget bounds the walk.
+// against the file before it is used. A damaged part of the directory (a
+// data entry, sub-directory or name outside the resource area, a directory
+// met twice) is passed over and the rest is still listed; one work budget
+// bounds the walk. A file on disk is read piece by piece: the headers first
+// (a file that is no program is refused after its first bytes), then the raw
+// data of the sections that the directory and the resources asked for use.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,7 +49,7 @@ struct ResourceLeaf {
 
 // Limits of one file's walk.
 struct PeLimits {
-    uint64_t maxFileBytes = 1ull << 30;
+    uint64_t maxFileBytes = 1ull << 30;  // bytes read (or held) of one file
     uint32_t maxDirectoryEntries = 1u << 20;  // entries read over all directories
     uint32_t maxSections = 96;
     uint64_t maxNameBytes = 32u << 20;  // the names of all leaves together
@@ -54,7 +59,8 @@ class PeImage {
 public:
     // Parses the headers and the whole resource directory of a file image.
     static Result<PeImage> Parse(Bytes file, const PeLimits& limits = {});
-    // Reads the file (a regular file, opened without blocking) and parses it.
+    // Opens a regular file (without blocking) and reads its headers and
+    // resource directory; resource bytes are read when first asked for.
     static Result<PeImage> Load(const std::string& path, const PeLimits& limits = {});
 
     bool isPe32Plus() const { return pe32Plus_; }
@@ -63,26 +69,34 @@ public:
     const std::vector<ResourceLeaf>& resources() const { return leaves_; }
     // The first leaf with this type, name and language, or null.
     const ResourceLeaf* find(const ResKey& type, const ResKey& name, uint16_t language) const;
-    // The leaf's bytes in the file, or a reason when its data lies outside
-    // the sections' raw data or the file.
+    // The leaf's bytes, or a reason when its data lies outside the sections'
+    // raw data or the file, or cannot be read. The bytes stay valid as long
+    // as the image.
     Result<std::pair<const uint8_t*, size_t>> data(const ResourceLeaf& leaf) const;
     // File offset of `length` bytes at `rva`, when all of them lie in the raw
     // data of one section; -1 otherwise.
     int64_t rvaToOffset(uint32_t rva, uint32_t length) const;
-    const Bytes& bytes() const { return file_; }
+    // Resources of the directory passed over as damaged.
+    uint32_t damagedEntries() const { return damaged_; }
 
 private:
     struct Section {
         uint32_t va = 0, span = 0, rawOffset = 0;
     };
-    Bytes file_;
+    struct Source;  // the whole image in memory, or an open file
+    std::shared_ptr<Source> source_;
+    uint64_t fileSize_ = 0;
     bool pe32Plus_ = false;
+    uint32_t damaged_ = 0;
     std::vector<Section> sections_;
     std::vector<ResourceLeaf> leaves_;
     std::unordered_map<uint64_t, uint32_t> idIndex_;  // integer type and name -> first leaf
 
+    static Result<PeImage> Open(std::shared_ptr<Source> source, uint64_t size, const PeLimits& limits);
     Status parseHeaders(const PeLimits& limits, uint32_t& resRva, uint32_t& resSize);
     Status walkResources(uint32_t resRva, const PeLimits& limits);
+    // The raw data of section k (read on first use), or null.
+    const uint8_t* sectionBytes(size_t k) const;
 };
 
 }  // namespace pix::extract

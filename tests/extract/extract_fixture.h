@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <cstring>
 #include <map>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "support/testtools.h"
 
 namespace extract_fixture {
@@ -127,6 +129,45 @@ inline std::vector<WrestoolLine> WrestoolList(const std::string& file) {
         lines.push_back(w);
     }
     return lines;
+}
+
+// What `wrestool -x` writes for the icon group named `name` ("200", a
+// quoted string name without its quotes, or digits) in `language`.
+inline std::vector<uint8_t> WrestoolGroup(const std::string& dll, const std::string& name, int language) {
+    std::vector<uint8_t> out;
+    EXPECT_TRUE(testtools::Capture("wrestool -x --type=14 --name=" + Quote(name) +
+                                       " --language=" + std::to_string(language) + " " + Quote(dll),
+                                   out));
+    return out;
+}
+
+// Pixels (RGBA, ImageMagick) of every image icotool extracts from an icon
+// or cursor file into the folder `scratch` (emptied first), in name order.
+inline std::vector<std::vector<uint8_t>> IcotoolImages(const std::string& file, const std::string& scratch,
+                                                       std::string* listing = nullptr) {
+    std::filesystem::remove_all(scratch);
+    std::filesystem::create_directories(scratch);
+    if (listing) testtools::RunStatus("icotool -l " + Quote(file), listing);
+    EXPECT_TRUE(RunCmd("icotool -x -o " + Quote(scratch) + " " + Quote(file)));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(scratch)) names.push_back(e.path().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::vector<uint8_t>> images;
+    for (const auto& n : names) {
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(testtools::MagickRGBA(n, rgba));
+        images.push_back(rgba);
+    }
+    return images;
+}
+
+// File offset of the 16-byte data entry of a resource (found by its RVA and
+// size, which follow each other only there in these small DLLs); 0 when
+// not found.
+inline uint64_t DataEntryAt(const std::vector<uint8_t>& b, uint32_t dataRva, uint32_t size) {
+    for (uint64_t at = 0; at + 8 <= b.size(); at += 4)
+        if (pix::ReadLE32(&b[at]) == dataRva && pix::ReadLE32(&b[at + 4]) == size) return at;
+    return 0;
 }
 
 // Where objdump puts the .rsrc section: its RVA and file offset.

@@ -29,18 +29,7 @@ struct Extracted {
 };
 Extracted IcotoolExtract(const std::string& file, const std::string& scratch) {
     Extracted e;
-    std::filesystem::remove_all(scratch);
-    std::filesystem::create_directories(scratch);
-    testtools::RunStatus("icotool -l " + Quote(file), &e.listing);
-    EXPECT_TRUE(testtools::RunCmd("icotool -x -o " + Quote(scratch) + " " + Quote(file)));
-    std::vector<std::string> names;
-    for (const auto& de : std::filesystem::directory_iterator(scratch)) names.push_back(de.path().string());
-    std::sort(names.begin(), names.end());
-    for (const auto& n : names) {
-        std::vector<uint8_t> rgba;
-        EXPECT_TRUE(testtools::MagickRGBA(n, rgba));
-        e.images.push_back(rgba);
-    }
+    e.images = extract_fixture::IcotoolImages(file, scratch, &e.listing);
     return e;
 }
 
@@ -59,10 +48,9 @@ TEST(IconGroups, GroupFilesEqualWrestoolsForIconGroups) {
             const std::string ours = dir / ("ours" + std::to_string(p) + ".ico");
             auto st = SaveGroupAsIconFile(*lib, cat, p, ours);
             ASSERT_TRUE(st.ok()) << st.reason();
-            std::vector<uint8_t> theirs;
-            ASSERT_TRUE(testtools::Capture("wrestool -x --type=14 --name=" + Quote(WrestoolNameArg(cat.nameKeys[p - 1])) +
-                                               " --language=" + std::to_string(cat.languages[p - 1]) + " " + Quote(dll),
-                                           theirs));
+            const std::vector<uint8_t> theirs =
+                extract_fixture::WrestoolGroup(dll, WrestoolNameArg(cat.nameKeys[p - 1]), cat.languages[p - 1]);
+            ASSERT_FALSE(theirs.empty());
             const pix::Bytes mine = testtools::ReadBytes(ours);
             // wrestool appends as many bytes past the last image as the group
             // resource holds; every byte its directory describes is ours.

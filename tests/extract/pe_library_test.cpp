@@ -110,7 +110,10 @@ void Put16(pix::Bytes& b, uint64_t at, uint16_t v) { pix::WriteLE16(&b[at], v); 
 
 }  // namespace
 
-TEST(PeLibrary, HostileFilesAreRefusedQuickly) {
+// A file whose headers are damaged is refused; damage inside the resource
+// directory is passed over (the damaged part counted), never read out of
+// bounds.
+TEST(PeLibrary, HostileFilesAreRefusedOrTheirDamagedPartsSkipped) {
     EXTRACT_NEED_FIXTURE();
     const pix::Bytes good = testtools::ReadBytes(fx.dll64);
     const auto place = extract_fixture::Rsrc(fx.dll64);
@@ -119,40 +122,54 @@ TEST(PeLibrary, HostileFilesAreRefusedQuickly) {
     const uint32_t lfanew = pix::ReadLE32(&good[0x3C]);
     const uint64_t firstType = rsrc + 16;  // the root's first entry
 
+    const size_t allLeaves = PeImage::Parse(good)->resources().size();
+
     struct Case {
         const char* what;
         std::function<void(pix::Bytes&)> change;
+        bool refused;
     };
     const Case cases[] = {
-        {"empty file", [](pix::Bytes& b) { b.clear(); }},
-        {"DOS header only", [](pix::Bytes& b) { b.resize(63); }},
-        {"PE header cut", [&](pix::Bytes& b) { b.resize(lfanew + 10); }},
-        {"optional header cut", [&](pix::Bytes& b) { b.resize(lfanew + 24 + 40); }},
-        {"section table cut", [&](pix::Bytes& b) { b.resize(lfanew + 24 + 240 + 20); }},
-        {"resource directory cut", [&](pix::Bytes& b) { b.resize(rsrc + 20); }},
-        {"PE offset past the end", [](pix::Bytes& b) { Put32(b, 0x3C, 0xFFFFFFF0u); }},
-        {"no PE signature", [&](pix::Bytes& b) { b[lfanew] = 'X'; }},
-        {"unknown optional header", [&](pix::Bytes& b) { Put16(b, lfanew + 24, 0x999); }},
-        {"sections in the thousands", [&](pix::Bytes& b) { Put16(b, lfanew + 6, 60000); }},
-        {"type directory is the root", [&](pix::Bytes& b) { Put32(b, firstType + 4, 0x80000000u); }},
+        {"empty file", [](pix::Bytes& b) { b.clear(); }, true},
+        {"DOS header only", [](pix::Bytes& b) { b.resize(63); }, true},
+        {"PE header cut", [&](pix::Bytes& b) { b.resize(lfanew + 10); }, true},
+        {"optional header cut", [&](pix::Bytes& b) { b.resize(lfanew + 24 + 40); }, true},
+        {"section table cut", [&](pix::Bytes& b) { b.resize(lfanew + 24 + 240 + 20); }, true},
+        {"PE offset past the end", [](pix::Bytes& b) { Put32(b, 0x3C, 0xFFFFFFF0u); }, true},
+        {"no PE signature", [&](pix::Bytes& b) { b[lfanew] = 'X'; }, true},
+        {"unknown optional header", [&](pix::Bytes& b) { Put16(b, lfanew + 24, 0x999); }, true},
+        {"sections in the thousands", [&](pix::Bytes& b) { Put16(b, lfanew + 6, 60000); }, true},
+        {"resource directory cut", [&](pix::Bytes& b) { b.resize(rsrc + 20); }, false},
+        {"type directory is the root", [&](pix::Bytes& b) { Put32(b, firstType + 4, 0x80000000u); }, false},
         {"name directory is its own type", [&](pix::Bytes& b) {
              const uint32_t nameDir = pix::ReadLE32(&b[firstType + 4]) & 0x7FFFFFFF;
              Put32(b, rsrc + nameDir + 16 + 4, pix::ReadLE32(&b[firstType + 4]));
-         }},
-        {"entry counts at their maximum", [&](pix::Bytes& b) { Put16(b, rsrc + 12, 0xFFFF), Put16(b, rsrc + 14, 0xFFFF); }},
-        {"type directory past the end", [&](pix::Bytes& b) { Put32(b, firstType + 4, 0xFFFFFF00u); }},
+         }, false},
+        {"entry counts at their maximum", [&](pix::Bytes& b) { Put16(b, rsrc + 12, 0xFFFF), Put16(b, rsrc + 14, 0xFFFF); }, false},
+        {"type directory past the end", [&](pix::Bytes& b) { Put32(b, firstType + 4, 0xFFFFFF00u); }, false},
         {"string name past the end", [&](pix::Bytes& b) {
              const uint32_t nameDir = pix::ReadLE32(&b[firstType + 4]) & 0x7FFFFFFF;
              Put32(b, rsrc + nameDir + 16, 0xFFFFFFF0u);
-         }},
+         }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         pix::Bytes b = good;
         c.change(b);
         auto r = PeImage::Parse(b);
-        EXPECT_FALSE(r.ok());
+        if (c.refused) {
+            EXPECT_FALSE(r.ok());
+            continue;
+        }
+        ASSERT_TRUE(r.ok()) << r.reason();
+        EXPECT_GT(r->damagedEntries(), 0u);
+        for (const ResourceLeaf& leaf : r->resources()) (void)r->data(leaf);  // every read stays in bounds
+        if (std::string(c.what) != "entry counts at their maximum") EXPECT_LT(r->resources().size(), allLeaves);
     }
+    // The walk's budget still refuses a directory of too many entries.
+    pix::extract::PeLimits tight;
+    tight.maxDirectoryEntries = 3;
+    EXPECT_FALSE(PeImage::Parse(good, tight).ok());
 }
 
 TEST(PeLibrary, ResourceDataPastTheEndReadsNothing) {
@@ -162,13 +179,9 @@ TEST(PeLibrary, ResourceDataPastTheEndReadsNothing) {
     ASSERT_TRUE(lib.ok());
     // Point the first leaf's data entry (found by its RVA and size) far away.
     const ResourceLeaf leaf = lib->resources().front();
-    bool patched = false;
-    for (size_t at = 0; at + 8 <= b.size() && !patched; at += 4)
-        if (pix::ReadLE32(&b[at]) == leaf.dataRva && pix::ReadLE32(&b[at + 4]) == leaf.size) {
-            Put32(b, at + 4, 0x7FFFFFF0u);
-            patched = true;
-        }
-    ASSERT_TRUE(patched);
+    const uint64_t at = extract_fixture::DataEntryAt(b, leaf.dataRva, leaf.size);
+    ASSERT_NE(at, 0u);
+    Put32(b, at + 4, 0x7FFFFFF0u);
     auto bad = PeImage::Parse(b);
     ASSERT_TRUE(bad.ok());
     pix::Bytes out = {9};

@@ -6,6 +6,8 @@
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyMain.h"
 #include "editor/shell/frmPixolune.h"
+#include "extract/frmFolderIconExtract.h"
+#include "extract/frmWyLibExt.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
@@ -45,14 +47,22 @@ void DeleteHandBack(const std::string& path) {
 // shown; it joins by its case in each.
 bool frmPixolune::HasExtractWindow(int index) {
     switch (index) {
-        case 3: return true;
+        case 0:
+        case 3:
+        case 7: return true;
         default: return false;
     }
 }
 
 bool frmPixolune::ShowExtractWindow(int index) {
     switch (index) {
+        case 0:
+            frmWyLibExt::ShowLibraryExtractor(
+                [this](const std::string& path, int32_t container) { LoadFromExtract(path, container); },
+                [this](int32_t container) { picPanelShow_Click(container); }, this);
+            return true;
         case 3: frmWyAniExtract::ExtractFromAni(); return true;
+        case 7: frmFolderIconExtract::ShowFolderIconExtractor(); return true;
         default: return false;
     }
 }

@@ -1,0 +1,123 @@
+#include "extract/item_lines.h"
+
+#include "extract/group_writer.h"
+#include "extract/icon_groups.h"
+#include "platform/fileio.h"
+#include "platform/paths.h"
+#include "platform/vb.h"
+
+namespace pix::extract {
+
+std::string ColourText(int32_t bitCount, bool isPng) {
+    if (isPng) return "(..PNG..)";
+    switch (bitCount) {
+        case 1: return "2 - Color";
+        case 4: return "16 - Color";
+        case 8: return "256 - Color";
+        case 32: return "With Alpha";
+        default: return "True-Color";
+    }
+}
+
+namespace {
+
+std::string ItemLine(int32_t number, int32_t bitCount, bool isPng, int32_t w, int32_t h, const char* blanks) {
+    return "Ref " + ZeroPad(number, 4) + "  \t" + std::to_string(bitCount) + " BPP\t" + ColourText(bitCount, isPng) +
+           "\t" + blanks + SizeText(w == 0 ? 256 : w, h == 0 ? 256 : h);
+}
+
+}  // namespace
+
+std::string IndividualItemLine(int32_t pos, int32_t bitCount, bool isPng, int32_t w, int32_t h) {
+    return ItemLine(pos, bitCount, isPng, w, h, "    ");
+}
+
+std::string GroupListLine(int32_t i, int32_t bitCount, bool isPng, int32_t w, int32_t h) {
+    return ItemLine(i + 1, bitCount, isPng, w, h, "      ");
+}
+
+int32_t LineItemNumber(const std::string& line) {
+    const std::string head = vb::Trim(line.substr(0, 8));
+    const std::string last = head.size() > 4 ? head.substr(head.size() - 4) : head;
+    return static_cast<int32_t>(vb::Val(vb::LTrim(last)));
+}
+
+std::string LineRefText(const std::string& line) { return line.size() > 4 ? line.substr(4, 4) : std::string(); }
+
+LineSize ReadLineSize(const std::string& line) {
+    LineSize s;
+    const std::string tail = vb::Trim(line.size() > 9 ? line.substr(line.size() - 9) : line);
+    std::string w = vb::Trim(tail.substr(0, 3));
+    std::string h = vb::LTrim(tail.size() > 3 ? tail.substr(tail.size() - 3) : tail);
+    if (!w.empty() && w.back() == 'x') w.pop_back();
+    if (!h.empty() && h.front() == 'x') h.erase(0, 1);
+    if (w.empty() || h.empty()) return s;
+    s.ok = true;
+    s.widthText = w;
+    s.heightText = h;
+    s.width = static_cast<int32_t>(vb::Val(w));
+    s.height = static_cast<int32_t>(vb::Val(h));
+    return s;
+}
+
+std::string GroupItemDefaultName(int32_t index, const LineSize& size, bool isPng, int32_t bitCount) {
+    std::string name = "Ref" + std::to_string(index + 1) + "_" + size.widthText + "x" + size.heightText;
+    if (!isPng) name += "_" + std::to_string(bitCount);
+    return name;
+}
+
+std::string IndividualItemDefaultName(const std::string& refText, const LineSize& size, bool isPng,
+                                      int32_t bitCount) {
+    std::string name = "Ref" + refText + "_" + size.widthText + "x" + size.heightText;
+    if (!isPng) name += "_" + std::to_string(bitCount);
+    return name;
+}
+
+Bytes IndividualItemFile(const IndividualItem& item) {
+    if (item.isPng && !item.cursor && item.fileImage.size() > 22) return Bytes(item.fileImage.begin() + 22, item.fileImage.end());
+    return item.fileImage;
+}
+
+std::string ListedItemFileName(int32_t ref, int32_t w, int32_t h, int32_t bitCount, bool isPng, bool wantIcons) {
+    std::string name = "Ref" + ZeroPad(ref, 4) + "_" + std::to_string(w) + "x" + std::to_string(h);
+    if (!isPng) name += "_" + std::to_string(bitCount);
+    name += !wantIcons ? ".cur" : isPng ? ".png" : ".ico";
+    return name;
+}
+
+ListedSaveReport SaveListedIndividuals(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
+                                       const std::vector<int32_t>& refs, const std::string& folder, bool wantIcons) {
+    ListedSaveReport report;
+    AtomicWriteBatch batch;
+    for (int32_t ref : refs) {
+        auto item = FormIconInIndividual(lib, cat, ref);
+        if (!item) {
+            ++report.skipped;
+            continue;
+        }
+        const std::string path =
+            folder + ListedItemFileName(ref, item->width, item->height, item->bpp, item->isPng, wantIcons);
+        if (PathExists(path) && IsPathProtected(path)) {
+            report.failure = path + " is read-only";
+            break;
+        }
+        if (!batch.Add(path, IndividualItemFile(*item))) {
+            report.failure = batch.Results().back().error;
+            break;
+        }
+    }
+    batch.Commit();
+    for (const BatchFileResult& r : batch.Results()) {
+        if (r.ok) report.written.push_back(r.path);
+        else if (report.failure.empty()) report.failure = r.error;
+    }
+    return report;
+}
+
+std::string ListedSaveMessage(const ListedSaveReport& report, const std::string& folder) {
+    std::string text = "Total of " + std::to_string(report.written.size()) + " items saved under folder\r\n" + folder;
+    if (report.skipped > 0) text += "\r\n\r\n" + SkippedMessage(report.skipped);
+    return text;
+}
+
+}  // namespace pix::extract

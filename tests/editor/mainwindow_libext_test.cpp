@@ -1,0 +1,83 @@
+// Extract > "Extract Group/Individual Icons From Resource File (DLL/EXE)":
+// the library extractor opens from the menu, a group of a DLL built by
+// windres is opened there and its 32 x 32 item loaded (and the window
+// closed); the item lands in the chosen container with the pixels that
+// wrestool and icotool give.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <filesystem>
+
+#include "app/basWyGlobals.h"
+#include "editor/shell/frmPixolune.h"
+#include "extract/extract_fixture.h"
+#include "extract/frmWyLibExt.h"
+#include "platform/screen.h"
+#include "support/formdriver.h"
+#include "support/ico_fixtures.h"
+#include "support/msgbox_script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pix::test::DialogAnswer;
+using pix::test::DialogScript;
+
+frmWyLibExt* OpenLibraryWindow() {
+    for (pix::forms::Form* f : pix::forms::LoadedForms())
+        if (auto* lib = dynamic_cast<frmWyLibExt*>(f)) return lib;
+    return nullptr;
+}
+
+TEST(MainWindowLibExt, MenuOpensTheExtractorAndTheChosenItemLandsInTheContainer) {
+    EXTRACT_NEED_FIXTURE();
+    if (!fixtures20::HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
+    testtools::ScratchDir scratch;
+    const std::string savedTemp = gTempFolder;
+    gTempFolder = scratch.str();
+    // As the start finds it: the image plug-ins decode PNG items.
+    const bool savedGdip = gGdipAvailable;
+    gGdipAvailable = true;
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    ASSERT_TRUE(w.mnuExtractSub[0].Visible());
+
+    bool driven = false;
+    QTimer::singleShot(100, [&] {
+        frmWyLibExt* lib = OpenLibraryWindow();
+        ASSERT_NE(lib, nullptr);
+        {
+            DialogScript dialogs({DialogAnswer::FileChosen(fx.dll32)});
+            lib->cmdOpenGroupIcons.PerformClick();
+        }
+        ASSERT_EQ(lib->lisIcons.ListIndex(), 1);  // the 32 x 32 item of group 1
+        lib->cboSelect->SetListIndex(4);
+        lib->cmdSelect[1].PerformClick();  // load, and close the window
+        driven = true;
+    });
+    w.mnuExtractSub_Click(0);
+    ASSERT_TRUE(driven);
+    EXPECT_EQ(OpenLibraryWindow(), nullptr);
+    EXPECT_EQ(w.CurrentContainer, 4);
+    const ContainerRecord& r = w.Containers[4];
+    EXPECT_TRUE(r.HasIcon);
+    EXPECT_EQ(r.Source, "Extracted");
+    EXPECT_EQ(r.Width, 32);
+    EXPECT_FALSE(fs::exists(scratch / "tmpDLLExtractIco.ico"));
+
+    // wrestool's group file, item 2 as icotool extracts it.
+    const std::vector<uint8_t> group = extract_fixture::WrestoolGroup(fx.dll32, "200", 1033);
+    const fs::path theirs = scratch / "theirs.ico";
+    testtools::WriteBytes(theirs.string(), group);
+    const icotest::Rgba ref = fixtures20::ExtractedRgba(theirs, 2, scratch / "ref.png");
+    EXPECT_EQ(fixtures20::CountMismatches(ref, w.Edit.picImage, w.Middle.picMask.Surface(),
+                                          r.HasAlpha ? &gAlphaValues : nullptr),
+              0);
+    for (ContainerRecord& c : w.Containers) c.Changed = false;
+    w.Unload();
+    gTempFolder = savedTemp;
+    gGdipAvailable = savedGdip;
+}
+
+}  // namespace

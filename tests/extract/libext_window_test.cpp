@@ -1,0 +1,445 @@
+// The library extractor and its thumbnail window, driven through their
+// controls on DLLs built by windres: opening for groups and for single
+// items, the grid, the size filter, saving one item, handing an item to the
+// editor (pixels against wrestool + icotool), refusals of files that are no
+// program, the thumbnail window's cells, and every text fitting its control.
+// With PIX_SCREENSHOT_DIR set the states are kept as PNG files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include <QTimer>
+
+#include "app/basWyGlobals.h"
+#include "app/frmDirDialog.h"
+#include "extract/basWyDLLlib.h"
+#include "extract/frmWyLibExt.h"
+#include "extract/frmWyThumbnail.h"
+#include "extract_fixture.h"
+#include "support/formdriver.h"
+#include "support/msgbox_script.h"
+#include "support/text_fit.h"
+
+using pix::test::DialogAnswer;
+using pix::test::DialogScript;
+using pix::test::FormDriver;
+using testtools::Quote;
+namespace fs = std::filesystem;
+
+namespace {
+
+class LibExtWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedTemp_ = gTempFolder;
+        savedGdip_ = gGdipAvailable;
+        gTempFolder = dir_.str();
+        gGdipAvailable = true;
+    }
+    void TearDown() override {
+        gTempFolder = savedTemp_;
+        gGdipAvailable = savedGdip_;
+        gDialogText = "";
+    }
+    // The window as the program makes it; what it hands back is kept.
+    std::unique_ptr<frmWyLibExt> Make() {
+        return frmWyLibExt::Make(
+            [this](const std::string& path, int32_t container) {
+                handedBytes_ = testtools::ReadBytes(path);
+                handedContainer_ = container;
+                std::filesystem::remove(path);
+            },
+            [this](int32_t container) { shownContainer_ = container; });
+    }
+    // Pixels (RGBA) of every image icotool extracts from an icon file.
+    std::vector<std::vector<uint8_t>> IcotoolImages(const std::string& file) {
+        return extract_fixture::IcotoolImages(file, dir_ / ("x" + std::to_string(++extractions_)));
+    }
+    testtools::ScratchDir dir_;
+    std::string savedTemp_;
+    bool savedGdip_ = false;
+    pix::Bytes handedBytes_;
+    int32_t handedContainer_ = -1, shownContainer_ = -1;
+    int extractions_ = 0;
+};
+
+TEST_F(LibExtWindow, GroupsOpenAndAnItemGoesToTheEditorWithWrestoolsPixels) {
+    EXTRACT_NEED_FIXTURE();
+    auto w = Make();
+    FormDriver d(*w);
+    {
+        DialogScript dialogs({DialogAnswer::FileChosen(fx.dll64)});
+        d.Click("cmdOpenGroupIcons");
+        EXPECT_TRUE(dialogs.done());
+        ASSERT_FALSE(dialogs.fileRequests.empty());
+    }
+    EXPECT_EQ(w->lblTotal.Caption(), "Total: 5 groups  (16 icons).   16 individuals.");
+    EXPECT_EQ(w->lblFileSpec.Caption(), fx.dll64);
+    EXPECT_TRUE(w->fraByIcon.Visible());
+    EXPECT_EQ(w->cboPanelNum.ListCount(), 1);
+    // Group 1 (g1.ico) is open with its 32 x 32 item selected.
+    ASSERT_EQ(w->lisIcons.ListCount(), 4);
+    EXPECT_EQ(w->lisIcons.ListIndex(), 1);
+    EXPECT_EQ(w->lisIcons.List(1), "Ref 0002  \t8 BPP\t256 - Color\t      032 x 032");
+    EXPECT_EQ(w->lisIcons.List(3), "Ref 0004  \t32 BPP\t(..PNG..)\t      256 x 256");
+    EXPECT_EQ(w->lblIconGroupRef.Caption(), "Icon group ref 1   (4 icons)");
+    EXPECT_TRUE(w->picDisp.Visible());
+    EXPECT_EQ(w->picDisp.ScaleWidth(), 32);
+    d.SaveShot("frmWyLibExt_groups");
+    const auto clipped = pix::test::ClippedTexts(w->widget());
+    EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
+
+    // The second cell (group 2, g2.ico) by a click on the grid.
+    const int x = static_cast<int>((w->GroupGapX + 48) * 1 + 24), y = 24;
+    d.ClickAt("picGroup", x, y);
+    EXPECT_EQ(w->OpenGroupNo, 2);
+    EXPECT_EQ(w->lblIconGroupRef.Caption(), "Icon group ref 2   (2 icons)");
+
+    // Back to group 1; its 32 x 32 item into container 3.
+    d.ClickAt("picGroup", 24, 24);
+    ASSERT_EQ(w->OpenGroupNo, 1);
+    w->cboSelect->SetListIndex(2);
+    d.Click("cmdSelect(0)");
+    EXPECT_EQ(shownContainer_, 2);
+    EXPECT_EQ(handedContainer_, 2);
+    ASSERT_FALSE(handedBytes_.empty());
+    const std::string handed = dir_ / "handed.ico";
+    testtools::WriteBytes(handed, handedBytes_);
+    const std::vector<uint8_t> group = extract_fixture::WrestoolGroup(fx.dll64, "200", 1033);
+    const std::string theirs = dir_ / "theirs.ico";
+    testtools::WriteBytes(theirs, group);
+    const auto mine = IcotoolImages(handed);
+    const auto all = IcotoolImages(theirs);
+    ASSERT_EQ(mine.size(), 1u);
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(mine[0], all[1]);
+    EXPECT_TRUE(w->IsLoaded());
+
+    // A PNG item and a 256-pixel item are refused.
+    w->lisIcons.SetListIndex(3);
+    {
+        pix::MsgBoxScript boxes({{"PNG item unallowed in editing screen.", vbOK}});
+        d.Click("cmdSelect(1)");
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_TRUE(w->IsLoaded());
+    w->Unload();
+}
+
+TEST_F(LibExtWindow, IndividualItemsFilterSaveAndStep) {
+    EXTRACT_NEED_FIXTURE();
+    auto w = Make();
+    FormDriver d(*w);
+    {
+        DialogScript dialogs({DialogAnswer::FileChosen(fx.dll32)});
+        d.Click("cmdOpenIndividualIcons");
+        EXPECT_TRUE(dialogs.done());
+    }
+    ASSERT_EQ(w->lisIcons.ListCount(), 16);
+    EXPECT_EQ(w->lisIcons.List(1), "Ref 0002  \t8 BPP\t256 - Color\t    032 x 032");
+    EXPECT_EQ(w->lblFilteredCount.Caption(), "List:  16 of 16");
+    ASSERT_GE(w->cboFilter.ListCount(), 2);
+    EXPECT_EQ(w->cboFilter.List(0), "All");
+    EXPECT_TRUE(w->picLIBSingleIconListCmdContainer.Visible());
+    d.SaveShot("frmWyLibExt_individuals");
+    auto clipped = pix::test::ClippedTexts(w->widget());
+    EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
+
+    // Only the 32 x 32 items; the filtered line 2 shows its own reference.
+    int entry = -1;
+    for (int i = 0; i < w->cboFilter.ListCount(); ++i)
+        if (w->cboFilter.List(i) == "032 x 032") entry = i;
+    ASSERT_GT(entry, 0);
+    w->cboFilter.SetListIndex(entry);
+    ASSERT_TRUE(w->lisIconsFiltered.Visible());
+    const int filtered = w->lisIconsFiltered.ListCount();
+    ASSERT_GE(filtered, 2);
+    EXPECT_EQ(w->lblFilteredCount.Caption(), "List:  " + std::to_string(filtered) + " of 16");
+    for (int i = 0; i < filtered; ++i) EXPECT_NE(w->lisIconsFiltered.List(i).find("032 x 032"), std::string::npos);
+    d.Click("cmdDown");
+    EXPECT_EQ(w->lisIconsFiltered.ListIndex(), 1);
+    d.Click("cmdUp");
+    d.Click("cmdUp");
+    EXPECT_EQ(w->lisIconsFiltered.ListIndex(), filtered - 1);
+
+    // Save the highlighted item: the offered name carries its reference,
+    // the file is a one-image icon holding the resource wrestool gives.
+    const std::string line = w->lisIconsFiltered.List(filtered - 1);
+    const std::string ref = line.substr(4, 4);
+    const std::string target = dir_ / "one.ico";
+    {
+        DialogScript dialogs({DialogAnswer::FileChosen(target)});
+        d.Click("cmdSaveOne");
+        EXPECT_TRUE(dialogs.done());
+        ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+        EXPECT_EQ(dialogs.fileRequests[0].fileName, "Ref" + ref + "_032x032_8");
+    }
+    std::vector<uint8_t> raw;
+    ASSERT_TRUE(testtools::Capture("wrestool -x -R --type=3 --name=" + std::to_string(std::stoi(ref)) +
+                                       " --language=" +
+                                       std::to_string(basWyDLLlib::gResCatalogue.languages[std::stoi(ref) - 1]) + " " +
+                                       Quote(fx.dll32),
+                                   raw));
+    const pix::Bytes mine = testtools::ReadBytes(target);
+    ASSERT_EQ(mine.size(), raw.size() + 22);
+    EXPECT_TRUE(std::equal(raw.begin(), raw.end(), mine.begin() + 22));
+    EXPECT_EQ(IcotoolImages(target).size(), 1u);
+    w->Unload();
+}
+
+TEST_F(LibExtWindow, CursorsAreListedAndSavedAsCursorFiles) {
+    EXTRACT_NEED_FIXTURE();
+    auto w = Make();
+    FormDriver d(*w);
+    d.Click("optIconOrCursor(1)");
+    EXPECT_FALSE(w->cmdOpenGroupIcons.Enabled());
+    {
+        DialogScript dialogs({DialogAnswer::FileChosen(fx.dll32)});
+        d.Click("cmdOpenIndividualIcons");
+        EXPECT_TRUE(dialogs.done());
+    }
+    // c1.cur's 32 x 32 item and c2.cur's two items.
+    ASSERT_EQ(w->lisIcons.ListCount(), 3);
+    EXPECT_TRUE(w->picDisp.Visible());
+    const std::string target = dir_ / "first.cur";
+    {
+        DialogScript dialogs({DialogAnswer::FileChosen(target)});
+        d.Click("cmdSaveOne");
+        EXPECT_TRUE(dialogs.done());
+        ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+        ASSERT_FALSE(dialogs.fileRequests[0].filters.empty());
+        EXPECT_EQ(dialogs.fileRequests[0].filters[0].second, "*.cur");
+    }
+    std::string listing;
+    ASSERT_EQ(testtools::RunStatus("icotool -l " + Quote(target), &listing), 0);
+    EXPECT_NE(listing.find("--hotspot-x=5 --hotspot-y=7"), std::string::npos) << listing;
+    const auto mine = extract_fixture::IcotoolImages(target, dir_ / "mine");
+    const auto theirs = extract_fixture::IcotoolImages(fx.dir + "/c1.cur", dir_ / "theirs");
+    ASSERT_EQ(mine.size(), 1u);
+    ASSERT_EQ(theirs.size(), 1u);
+    EXPECT_EQ(mine[0], theirs[0]);
+    w->Unload();
+}
+
+TEST_F(LibExtWindow, SavingAllListedItemsKeepsTheirOwnReferences) {
+    EXTRACT_NEED_FIXTURE();
+    auto w = Make();
+    FormDriver d(*w);
+    {
+        DialogScript dialogs({DialogAnswer::FileChosen(fx.dll32)});
+        d.Click("cmdOpenIndividualIcons");
+    }
+    for (int i = 0; i < w->cboFilter.ListCount(); ++i)
+        if (w->cboFilter.List(i) == "048 x 048") w->cboFilter.SetListIndex(i);
+    ASSERT_TRUE(w->lisIconsFiltered.Visible());
+    std::vector<std::string> expected;
+    for (int i = 0; i < w->lisIconsFiltered.ListCount(); ++i)
+        expected.push_back("Ref" + w->lisIconsFiltered.List(i).substr(4, 4) + "_48x48_32.ico");
+    ASSERT_EQ(expected.size(), 3u);  // g1.ico in three groups
+    // The folder picker opens on the data folder: the scratch folder here.
+    const std::string out = dir_ / "listed";
+    fs::create_directories(out);
+    const std::string savedData = gDataFolder;
+    gDataFolder = out + "/";
+    QTimer::singleShot(100, [] {
+        for (pix::forms::Form* f : pix::forms::LoadedForms())
+            if (auto* picker = dynamic_cast<frmDirDialog*>(f)) picker->cmdOK.PerformClick();
+    });
+    pix::MsgBoxScript boxes({{"Proceed?", vbYes}, {"items saved under folder", vbOK}});
+    d.Click("cmdSaveDLLIndividualListed");
+    gDataFolder = savedData;
+    EXPECT_TRUE(boxes.done());
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].prompt, "Total of 3 items saved under folder\r\n" + out + "/");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, expected);
+    w->Unload();
+}
+
+TEST(LibExtPlacement, BesideTheMainWindow) {
+    const struct {
+        int mainLeft, width, screen;
+        frmWyLibExt::Placement want;
+    } cases[] = {
+        {0, 642, 1920, {0, 87}},        // room on the right
+        {1200, 642, 1920, {1113, 1200}},  // the main window moves left, this window takes its old left
+        {1300, 642, 1300, {0, -1}},     // neither fits: the main window to 0, this window stays
+    };
+    for (const auto& c : cases) {
+        const auto at = frmWyLibExt::PlaceBesideMainWindow(c.mainLeft, c.width, c.screen, 87);
+        EXPECT_EQ(at.mainLeft, c.want.mainLeft) << c.mainLeft;
+        EXPECT_EQ(at.windowLeft, c.want.windowLeft) << c.mainLeft;
+    }
+}
+
+TEST_F(LibExtWindow, FilesThatAreNoProgramAreRefused) {
+    EXTRACT_NEED_FIXTURE();
+    // A 16-bit program (MZ with an NE header), an icon file and a text file.
+    pix::Bytes ne(256, 0);
+    ne[0] = 'M', ne[1] = 'Z';
+    pix::WriteLE32(&ne[0x3C], 0x80);
+    ne[0x80] = 'N', ne[0x81] = 'E';
+    const std::string neFile = dir_ / "old16.dll";
+    testtools::WriteBytes(neFile, ne);
+    const std::string text = dir_ / "notes.dll";
+    testtools::WriteBytes(text, std::vector<uint8_t>(100, 'x'));
+    for (const std::string& file : {neFile, fx.dir + "/g1.ico", text}) {
+        SCOPED_TRACE(file);
+        for (const char* button : {"cmdOpenGroupIcons", "cmdOpenIndividualIcons"}) {
+            auto w = Make();
+            FormDriver d(*w);
+            DialogScript dialogs({DialogAnswer::FileChosen(file)});
+            pix::MsgBoxScript boxes({{"Failed to obtain resources from file.  Please make sure it is a resources "
+                                      "library file.",
+                                      vbOK}});
+            d.Click(button);
+            EXPECT_TRUE(boxes.done());
+            ASSERT_FALSE(boxes.shown().empty());
+            EXPECT_EQ(boxes.shown()[0].title, "Error!");
+            EXPECT_EQ(w->lisIcons.ListCount(), 0);
+            EXPECT_TRUE(w->lblFileSpec.Visible());
+            EXPECT_FALSE(w->lblLoading.Visible());
+            w->Unload();
+        }
+    }
+}
+
+TEST_F(LibExtWindow, ThumbnailWindowFramesAndReturnsEveryCell) {
+    EXTRACT_NEED_FIXTURE();
+    auto w = Make();
+    FormDriver d(*w);
+    {
+        DialogScript dialogs({DialogAnswer::FileChosen(fx.dll32)});
+        d.Click("cmdOpenIndividualIcons");
+    }
+    ASSERT_EQ(w->lisIcons.ListCount(), 16);
+    // Sixty cells (the sixteen items over and over), the library's line 44
+    // selected: panel 2 is drawn with its fifth cell framed.
+    const std::vector<ThumbnailItem> listed = gLibThumbItems;
+    for (int i = 0; i < 60; ++i) {
+        ThumbnailItem t = listed[static_cast<size_t>(i % 16)];
+        t.ListIndex = static_cast<int16_t>(i);
+        gLibThumbItems.resize(60);
+        gLibThumbItems[static_cast<size_t>(i)] = t;
+    }
+    for (int i = 16; i < 60; ++i) w->lisIcons.AddItem(w->lisIcons.List(i % 16));
+    w->Busy = true;
+    w->lisIcons.SetListIndex(44);
+    w->Busy = false;
+    gDialogText = "1";
+    struct Case {
+        int cellCol, cellRow;  // 1-based on panel 2 (clicked), 0 for the first framing only
+        int16_t answer;
+    } cases[] = {{0, 0, 45}, {2, 2, 50}, {4, 3, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        gThumbSelection = 0;
+        frmWyThumbnail t;
+        t.Library = w.get();
+        FormDriver td(t);
+        ASSERT_TRUE(t.IsLoaded());
+        EXPECT_EQ(t.cboPanelNum.ListCount(), 2);
+        EXPECT_EQ(t.cboPanelNum.ListIndex(), 1);
+        EXPECT_EQ(t.lblTotal.Caption(), "Total: 60");
+        if (c.cellCol > 0) {
+            const int x = static_cast<int>((c.cellCol - 1) * t.ThumbHitPitchX + 16);
+            const int y = static_cast<int>((c.cellRow - 1) * t.ThumbHitPitchY + 16);
+            td.ClickAt("picIconsList", x, y);
+        } else {
+            td.SaveShot("frmWyThumbnail");
+            const auto clipped = pix::test::ClippedTexts(t.widget());
+            EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
+        }
+        EXPECT_TRUE(t.ThumbFrameShown);
+        td.Click("cmdSelect");
+        EXPECT_EQ(gThumbSelection, c.answer);
+    }
+    // A click past the last cell leaves nothing chosen: Select warns.
+    {
+        gThumbSelection = 0;
+        frmWyThumbnail t;
+        t.Library = w.get();
+        FormDriver td(t);
+        td.ClickAt("picIconsList", static_cast<int>(7 * t.ThumbHitPitchX + 16),
+                   static_cast<int>(4 * t.ThumbHitPitchY + 16));
+        EXPECT_EQ(t.SelThumbPos, 0);
+        pix::MsgBoxScript boxes({{"No icon selected yet.", vbOK}});
+        td.Click("cmdSelect");
+        EXPECT_TRUE(boxes.done());
+        EXPECT_TRUE(t.IsLoaded());
+        td.Click("cmdClose");
+        EXPECT_EQ(gThumbSelection, 0);
+    }
+    w->Unload();
+}
+
+}  // namespace
+
+namespace {
+
+// A DLL of `groups` icon groups, each the same small icon file.
+std::string ManyGroupsDll(const std::string& dir, int groups) {
+    const std::string png = dir + "/p.png", ico = dir + "/g.ico";
+    if (!testtools::RunCmd("convert -size 32x32 xc:teal " + Quote(png) + " && icotool -c -b 8 -o " + Quote(ico) +
+                           " " + Quote(png)))
+        return "";
+    std::string rc;
+    for (int g = 1; g <= groups; ++g) rc += std::to_string(g) + " ICON \"g.ico\"\n";
+    testtools::WriteBytes(dir + "/many.rc", std::vector<uint8_t>(rc.begin(), rc.end()));
+    const std::string dll = dir + "/many.dll";
+    return extract_fixture::LinkDll(dir, "many.rc", "x86_64", dll) ? dll : "";
+}
+
+TEST_F(LibExtWindow, PanelsPagesAndTheGridsHitTest) {
+    EXTRACT_NEED_FIXTURE();
+    const std::string dll = ManyGroupsDll(dir_.str(), 145);
+    ASSERT_FALSE(dll.empty());
+    auto w = Make();
+    FormDriver d(*w);
+    {
+        DialogScript dialogs({DialogAnswer::FileChosen(dll)});
+        d.Click("cmdOpenGroupIcons");
+        EXPECT_TRUE(dialogs.done());
+    }
+    ASSERT_EQ(w->cboPanelNum.ListCount(), 3);
+    EXPECT_EQ(w->cboPanelNum.ListIndex(), 0);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(w->cmdPageRef[i].Enabled()) << i;
+    EXPECT_TRUE(w->cmdNextPanel.Enabled());
+
+    // Next page steps through the four pages, then to panel 2.
+    const int third = w->VsrIconsList.Max() / 3;
+    for (int page = 1; page <= 3; ++page) {
+        d.Click("cmdNextPage");
+        EXPECT_EQ(w->VsrIconsList.Value(), page * third) << page;
+    }
+    d.Click("cmdNextPage");
+    EXPECT_EQ(w->cboPanelNum.ListIndex(), 1);
+    EXPECT_EQ(w->OpenGroupNo, 73);
+    // Panel 3 holds group 145 alone: one page, the rest disabled; the click
+    // on the empty cell beside it opens nothing; Next panel wraps to 1.
+    w->cboPanelNum.SetListIndex(2);
+    EXPECT_EQ(w->OpenGroupNo, 145);
+    EXPECT_TRUE(w->cmdPageRef[0].Enabled());
+    EXPECT_FALSE(w->cmdPageRef[1].Enabled());
+    d.ClickAt("picGroup", static_cast<int>(w->GroupGapX + 48 + 24), 24);
+    EXPECT_EQ(w->OpenGroupNo, 145);
+    d.Click("cmdNextPanel");
+    EXPECT_EQ(w->cboPanelNum.ListIndex(), 0);
+    // A scroll removes the page highlight; Next page then shows page 2.
+    w->VsrIconsList.SetValue(5);
+    d.Click("cmdNextPage");
+    EXPECT_EQ(w->VsrIconsList.Value(), third);
+    // The last pixel column and row of the grid: column 3, row 24 (group 72).
+    const int lastX = w->picGroup.ScaleWidth() - 1, lastY = w->picGroup.ScaleHeight() - 1;
+    w->VsrIconsList.SetValue(w->VsrIconsList.Max());
+    d.ClickAt("picGroup", lastX, lastY);
+    EXPECT_EQ(w->SelGroupCol, 3);
+    EXPECT_EQ(w->SelGroupRow, 24);
+    EXPECT_EQ(w->OpenGroupNo, 72);
+    w->Unload();
+}
+
+}  // namespace
