@@ -30,14 +30,6 @@ int32_t Green(win::COLORREF c) { return static_cast<int32_t>((c >> 8) & 255); }
 int32_t Blue(win::COLORREF c) { return static_cast<int32_t>((c >> 16) & 255); }
 win::COLORREF RGB(int r, int g, int b) { return static_cast<win::COLORREF>(r | (g << 8) | (b << 16)); }
 
-// The program's common-dialog object; a window made without the program's
-// start (a test) uses one of its own.
-clsWyDialog& Dialogs() {
-    if (gCommonDialog) return *gCommonDialog;
-    static clsWyDialog own;
-    return own;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------ current colour
@@ -354,7 +346,7 @@ void frmPixolune::picColorChart_MouseUp(int index, int, int, float x, float y) {
 
 int32_t frmPixolune::AskColour() {
     int32_t colour = 0;
-    return Dialogs().ShowColor(widget(), colour, true, 0);
+    return CommonDialog().ShowColor(widget(), colour, true, 0);
 }
 
 void frmPixolune::imgPopColorChart_Click() {
@@ -401,7 +393,7 @@ void frmPixolune::DrawCustomPalette() {
 void frmPixolune::imgPalette_PAL_Click(int index) {
     if (index == 0) {
         std::string name;
-        const std::string path = Dialogs().ShowOpen(widget(), name, "Palette file (*.pal)|*.pal", false, true);
+        const std::string path = CommonDialog().ShowOpen(widget(), name, "Palette file (*.pal)|*.pal", false, true);
         if (path.empty()) return;
         const pix::Status read = CustomPalette.Open(path);
         if (!read.ok()) {
@@ -413,7 +405,7 @@ void frmPixolune::imgPalette_PAL_Click(int index) {
         ColourPanel.lblCustomPaletteFileName.SetCaption(pix::colour::CustomPalette::FileLabel(path));
     } else if (index == 1) {
         std::string name;
-        const std::string path = Dialogs().ShowSave(widget(), name, "Palette file (*.pal)|*.pal|", "pal", true, "",
+        const std::string path = CommonDialog().ShowSave(widget(), name, "Palette file (*.pal)|*.pal|", "pal", true, "",
                                                          1, gDataFolder);
         if (path.empty()) return;
         const pix::Status written = CustomPalette.Save(path);

@@ -36,7 +36,7 @@ constexpr MenuEntry kExportItems[] = {
 // hidden and keeps its index.
 constexpr MenuEntry kPrintItems[] = {
     {"mnuFileSubPrintSub", 0, "Print &Current Icon ...."},
-    {"mnuFileSubPrintSub", 1, "Print Icons In Icons &List ....", "", false, true, false},
+    {"mnuFileSubPrintSub", 1, "Print Icons In Icons &List ...."},
 };
 
 // Stops the codecs this command started on every way out.
@@ -97,7 +97,7 @@ void frmPixolune::mnuFileExportSub_Click(int index) {
     ResetSelectionState();
     const ed::ExportFilter f = ed::ExportFilterOf(kind);
     std::string name = ed::ExportDefaultName(r.FileSpec, kind);
-    const std::string path = CommonDialogs().ShowSave(this, name, f.filter, f.extension, true, "", 1, "", "");
+    const std::string path = CommonDialog().ShowSave(this, name, f.filter, f.extension, true, "", 1, "", "");
     if (path.empty()) return;
 
     ed::ExportSource source{Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer),
@@ -118,15 +118,13 @@ void frmPixolune::mnuFileSubPrintSub_Click(int index) {
         pix::MsgBox("No printer found \r\n", vbOKOnly);
         return;
     }
+    if (index == 1) {
+        PrintIconsList();
+        return;
+    }
     if (index != 0 || !Containers[CurrentContainer].InEditingArea) return;
     if (!Middle.fraPanel[ed::kPanelColours].Visible()) ShowPanel(ed::kPanelColours);
     ShowPanel(ed::kPanelPrint);
-}
-
-clsWyDialog& frmPixolune::CommonDialogs() {
-    if (gCommonDialog) return *gCommonDialog;
-    static clsWyDialog own;
-    return own;
 }
 
 void frmPixolune::ShowFileConverter() {

@@ -24,6 +24,8 @@ bool IsIconFileName(const std::string& path) {
 
 }  // namespace
 
+// The program's common-dialog object; a window made without the program's
+// start (a test) uses one of its own.
 clsWyDialog& frmPixolune::CommonDialog() {
     if (gCommonDialog) return *gCommonDialog;
     static clsWyDialog own;

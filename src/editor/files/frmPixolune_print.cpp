@@ -57,7 +57,7 @@ void frmPixolune::doPrintCurrentIcon() {
             pix::MsgBox("No printer found \r\n", vbOKOnly);
             return;
         }
-        clsWyDialog& dialogs = CommonDialogs();
+        clsWyDialog& dialogs = CommonDialog();
         if (!dialogs.ShowPrinter(this, 1, true, true, true, 0, 1, -1)) return;
         ed::PrinterSettings settings;
         settings.printerName = dialogs.CurrentPrinter();

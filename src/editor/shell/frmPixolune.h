@@ -869,7 +869,6 @@ public:
     void mnuFileSubPrintSub_Click(int index);
     // The program's common-dialog object; a window made without the
     // program's start (a test) uses one of its own.
-    clsWyDialog& CommonDialogs();
     // File > File Format Converter: the converter window, modal.
     void ShowFileConverter();
     void InitPrintPanel();
