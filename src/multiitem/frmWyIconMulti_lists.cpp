@@ -341,7 +341,7 @@ void frmWyIconMulti::cmdAddItem_Click() {
     }
     std::string name;
     const std::string path =
-        gCommonDialog->ShowOpen(nullptr, name, FileKind == 0 ? "(*.ico)|*.ico|(*.png)|*.png" : "(*.cur)|*.cur", false,
+        CommonDialog().ShowOpen(this, name, FileKind == 0 ? "(*.ico)|*.ico|(*.png)|*.png" : "(*.cur)|*.cur", false,
                                 true, false, false, 1, "", "", "", "", 0);
     if (path.size() < 5) return;
     const mi::IncomingItem incoming =

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
 #include "multiitem/item_lists.h"
 #include "platform/forms/forms.h"
 #include "platform/gdi.h"
@@ -25,6 +27,12 @@ inline void FillList(pix::forms::ListBox& list, const std::vector<pix::multiitem
 // Places `box` at w x h, centred over `frame`.
 inline void CentreOver(pix::forms::PictureBoxControl& box, const pix::forms::Label& frame, int32_t w, int32_t h) {
     box.MoveBox((frame.Width() - w) / 2 + frame.Left(), (frame.Height() - h) / 2 + frame.Top(), w, h);
+}
+
+// The program's common dialogs, or the dialog's own when none is set up.
+inline clsWyDialog& CommonDialog() {
+    static clsWyDialog own;
+    return gCommonDialog ? *gCommonDialog : own;
 }
 
 }  // namespace frmWyIconMulti_parts

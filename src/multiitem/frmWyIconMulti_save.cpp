@@ -104,7 +104,7 @@ void frmWyIconMulti::SaveSelectedItem(const pix::forms::ListBox& list, bool from
     std::string filter = FileKind == 0 ? "Icon files (*.ico)|*.ico|" : "Icon files (*.cur)|*.cur|";
     std::string ext = FileKind == 0 ? "ico" : "cur";
     if (asPng) filter = "PNG files (*.png)|*.png|", ext = "png";
-    const std::string path = gCommonDialog->ShowSave(widget(), name, filter, ext, true, "", 1, "", "");
+    const std::string path = CommonDialog().ShowSave(this, name, filter, ext, true, "", 1, "", "");
     if (path.empty()) return;
     if (SamePath(path, OriginalFileSpec)) {
         Box("Cannot extract to the original source file spec.");
@@ -133,7 +133,7 @@ void frmWyIconMulti::ConvertSelectedItem(const pix::forms::ListBox& list) {
     if (!gGdipAvailable) return Box("GDIPlus.dll missing in system, cannot proceed to add items.");
     std::string name = mi::ConvertedFileName(basWyMain::ParsePath(gFileSpec, 5), W, H, a.entryBpp);
     const std::string path =
-        gCommonDialog->ShowSave(widget(), name, "Icon files (*.png)|*.png|", "png", true, "", 1, "", "");
+        CommonDialog().ShowSave(this, name, "Icon files (*.png)|*.png|", "png", true, "", 1, "", "");
     if (path.empty()) return;
     if (SamePath(path, gFileSpec)) return Box("Cannot extract to the original source file spec.");
 
