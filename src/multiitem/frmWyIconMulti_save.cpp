@@ -16,6 +16,7 @@
 #include "platform/vb.h"
 
 #include <cstring>
+#include <filesystem>
 
 using namespace frmWyIconMulti_parts;
 namespace mi = pix::multiitem;
@@ -52,7 +53,16 @@ bool frmWyIconMulti::SavePNGItemToFile(const std::string& destination, const std
 std::string frmWyIconMulti::GetFolderSpec(const std::string& pattern, const std::string& instruction) {
     gDialogText = pattern;
     gDirDialogExtend = false;
-    return frmDirDialog::SelectDir(instruction, "");
+    // Not in the program's own folder: the data folder instead.
+    std::string start;
+    std::error_code ec;
+    const std::string cwd = std::filesystem::current_path(ec).string();
+    auto bare = [](std::string f) {
+        while (f.size() > 1 && f.back() == '/') f.pop_back();
+        return f;
+    };
+    if (!ec && !gAppFolder.empty() && ::vb::UCase(bare(cwd)) == ::vb::UCase(bare(gAppFolder))) start = bare(gDataFolder);
+    return frmDirDialog::SelectDir(instruction, start);
 }
 
 void frmWyIconMulti::SplitSaveItems() {
@@ -162,7 +172,7 @@ void frmWyIconMulti::ConvertSelectedItem(const pix::forms::ListBox& list) {
             refusal = "Alpha bytes discrepant.";
         } else {
             // Opaque points keep their colours and alpha; transparent ones are white with alpha 0.
-            WorkDIB.CreateBlankDIB(W, H, 32, kWhite, true);
+            WorkDIB.CreateBlankDIB(W, H, 32, kWhite, false);  // bottom-up rows
             win::BitBlt(WorkDIB.DIBhDC(), 0, 0, W, H, mask.hDC(), 0, 0, win::SRCAND);
             win::BitBlt(WorkDIB.DIBhDC(), 0, 0, W, H, image.hDC(), 0, 0, win::SRCINVERT);
             const DIBPixelView px = clsWyDIB::MapDIBPixels(WorkDIB);
