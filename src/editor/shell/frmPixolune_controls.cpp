@@ -209,6 +209,7 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
       cmdPrintIconsList(p[1], "cmdPrintIconsList"),
       lblCursorHotSpot(p[2], "lblCursorHotSpot"),
       cmdShowHotspot(p[2], "cmdShowHotspot"),
+      cmdAddToCurFile(p[2], "cmdAddToCurFile"),
       cboLeftMargin(p[3], "cboLeftMargin", 0),
       cboTopMargin(p[3], "cboTopMargin", 0),
       cboPrintSize(p[3], "cboPrintSize"),
@@ -264,6 +265,8 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
     LoadRange(cboCursorHotSpot, 0, 1, p[2], "cboCursorHotSpot", 2);
     lblCursorHotSpot.SetCaption("Hotspot  X / Y");
     cmdShowHotspot.SetCaption("Show hotspot");
+    cmdAddToCurFile.SetCaption("Add to CUR file ...");
+    cmdAddToCurFile.SetToolTipText("Add finished cursor to another CUR file (multi-cursor file)");
     ckbRotateApplyCutOff.SetCaption("Alpha cut-off");
     cmdRotateImage.SetCaption("Rotate");
     picAvailableUndos.Load(0, p[5], "picAvailableUndos");

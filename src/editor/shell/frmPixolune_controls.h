@@ -153,6 +153,7 @@ struct SidePanelControls {
     ControlArray<ComboBox> cboCursorHotSpot;  // 0 x, 1 y
     Label lblCursorHotSpot;
     CommandButton cmdShowHotspot;  // flashes the chosen hot spot
+    CommandButton cmdAddToCurFile;  // appends the cursor to a cursor file
     // 3 Print
     ComboBox cboLeftMargin;
     ComboBox cboTopMargin;

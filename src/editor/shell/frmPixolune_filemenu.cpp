@@ -46,8 +46,8 @@ constexpr MenuEntry kFileItems[] = {
     {"mnuFileSub", 18, "&Export To Other File Formats", "", false, true, false},
     {"mnuFileSub", 19, "-", "", false, true, false},
     {"mnuFileSub", 20, "File Format Con&verter  (Upto 32-BPP)  ....", "", false, true, false},
-    {"mnuFileSub", 21, "-", "", false, true, false},
-    {"mnuFileSub", 22, "M&ulti-Item Icon File", "", false, true, false},
+    {"mnuFileSub", 21, "-"},
+    {"mnuFileSub", 22, "M&ulti-Item Icon File"},
     {"mnuFileSub", 23, "-", "", false, true, false},
     {"mnuFileSub", 24, "&Print", "", false, true, false},
 };
@@ -92,6 +92,7 @@ void frmPixolune::BuildFileMenu() {
     pix::forms::LoadMenuItems(mnuCapture, mnuCaptureSub, "mnuCaptureSub", kCaptureItems);
     mnuCapture.Click = [this] { mnuCapture_Click(); };
     mnuCaptureSub.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuCaptureSub_Click(i); }; });
+    BuildMultiFileMenu();
     Links.PopupCommand = [this](int menu, int item) {
         if (menu == 0) mnuFileSub_Click(item);
         else if (menu == 1) mnuInquirySub_Click(item);

@@ -204,6 +204,7 @@ constexpr LayoutEntry kSidePanels[] = {
     {"cboCursorHotSpot", 1, "fraPanel(2)", P, 120, 40, 80, 22},
     {"lblCursorHotSpot", -1, "fraPanel(2)", P, 20, 20, 180, 16},
     {"cmdShowHotspot", -1, "fraPanel(2)", P, 20, 72, 180, 25},
+    {"cmdAddToCurFile", -1, "fraPanel(2)", P, 20, 106, 180, 25},
     {"cboPrintSize", -1, "fraPanel(3)", P, 120, 40, 80, 22},
     {"cboLeftMargin", -1, "fraPanel(3)", P, 120, 70, 80, 22},
     {"cboTopMargin", -1, "fraPanel(3)", P, 120, 100, 80, 22},
