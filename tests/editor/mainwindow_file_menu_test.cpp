@@ -54,7 +54,7 @@ TEST_F(MainWindowFileMenu, EnablingFollowsTheCurrentContainer) {
     w.Containers[w.CurrentContainer].IsMultiItem = true;
     check({"item of a multi-item file", false, true, true, true, true});
     // Commands that are not part of the program yet are not offered.
-    for (int i : {3, 11, 18, 20, 24}) EXPECT_FALSE(w.mnuFileSub[i].Visible()) << i;
+    for (int i : {3, 18, 20, 24}) EXPECT_FALSE(w.mnuFileSub[i].Visible()) << i;
     // The multi-item submenu is always there.
     EXPECT_TRUE(w.mnuFileSub[22].Visible());
     EXPECT_TRUE(w.mnuFileSub[22].Enabled());

@@ -8,6 +8,8 @@
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
 #include "multiitem/frmWyIconMulti.h"
+#include "multiitem/frmWyIconMultiNew.h"
+#include "support/text_fit.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
 #include "support/ico_fixtures.h"
@@ -127,6 +129,67 @@ TEST_F(MainWindowMultiFile, AddToCursorFileAppendsWithTheChosenHotSpot) {
     DialogScript cancel({DialogAnswer::Cancel(DialogAnswer::File)});
     d.Click("cmdAddToCurFile");
     EXPECT_TRUE(cancel.done());
+    w.Unload();
+}
+
+TEST_F(MainWindowMultiFile, NewFileFromTheContainersInTheChosenOrder) {
+    frmPixolune w;
+    FormDriver d(w);
+    // Containers 1, 3 and 4 hold new icons of 16, 32 and 48 pixels.
+    for (auto [container, item] : {std::pair{0, 1}, {2, 3}, {3, 4}}) {
+        w.picPanelShow_Click(container);
+        w.mnuFileNewSub_Click(item);
+        w.Containers[container].Changed = true;
+    }
+    w.mnuFile_Click();
+    ASSERT_TRUE(w.mnuFileSub[11].Visible());
+    EXPECT_TRUE(w.mnuFileSub[11].Enabled());
+    const fs::path out = dir_ / "new.ico";
+    pix::forms::OnNextModalShow([&](pix::forms::Form& form) {
+        auto& f = static_cast<frmWyIconMultiNew&>(form);
+        FormDriver fd(f, false);
+        ASSERT_EQ(f.lisEntries.ListCount(), 3);
+        EXPECT_EQ(f.lisEntries.List(0), "1       Size  16 x 16       BPP  1");
+        EXPECT_EQ(f.lisEntries.List(2), "4       Size  48 x 48       BPP  1");
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(f.lisEntries.Checked(i));
+        const std::vector<std::string> clipped = pix::test::ClippedTexts(f.widget());
+        EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
+        fd.SaveShot("frmWyIconMultiNew");
+        // Container 4's line to the top; an unticked line keeps its place in the order but is left out.
+        f.lisEntries.SetListIndex(2);
+        fd.Click("cmdShift(0)");
+        fd.Click("cmdShift(0)");
+        EXPECT_EQ(f.lisEntries.List(0).substr(0, 1), "4");
+        EXPECT_TRUE(f.lisEntries.Checked(0));
+        EXPECT_FALSE(f.cmdShift[0].Enabled());
+        f.lisEntries.SetChecked(2, false);  // container 3
+        {
+            pix::MsgBoxScript one({{"Only one item selected.  Save a single icon?", vbNo}});
+            f.lisEntries.SetChecked(1, false);
+            fd.Click("cmdSave");
+            EXPECT_TRUE(one.done());
+            f.lisEntries.SetChecked(1, true);
+        }
+        DialogScript save({DialogAnswer::FileChosen(out.string())});
+        pix::MsgBoxScript done({{"Ref 4, 1   File created \r\n" + out.string(), vbOK}});
+        fd.Click("cmdSave");
+        EXPECT_TRUE(save.done());
+        EXPECT_TRUE(done.done());
+    });
+    w.mnuFileSub_Click(11);
+    EXPECT_EQ(gFileSpec, out.string());
+    EXPECT_EQ(gDialogText, "3/0");
+    const std::vector<std::string> listed = IcoList(out);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(ListedValue(listed[0], "width"), 48);
+    EXPECT_EQ(ListedValue(listed[1], "width"), 16);
+    // The written containers are saved; the one left out is not.
+    EXPECT_FALSE(w.Containers[3].Changed);
+    EXPECT_FALSE(w.Containers[0].Changed);
+    EXPECT_TRUE(w.Containers[2].Changed);
+    const std::vector<uint8_t> b = testtools::ReadBytes(out.string());
+    EXPECT_EQ(b[18] | (b[19] << 8), 6 + 16 * 2);  // the first image right behind the directory
+    w.Containers[2].Changed = false;
     w.Unload();
 }
 

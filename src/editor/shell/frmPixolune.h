@@ -549,6 +549,8 @@ public:
     pix::forms::ControlArray<pix::forms::Menu> mnuFileMultiSub;
     void BuildMultiFileMenu();
     void mnuFileMultiSub_Click(int index);
+    // File > Create New Multi-Icon File From Icons In Panel.
+    void ShowNewMultiIconFile();
     // Turns the current container into a blank icon record of w x h and
     // sizes its pictures; draws nothing.
     void SetUpNewIcon(int32_t width, int32_t height);

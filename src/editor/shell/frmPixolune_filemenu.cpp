@@ -36,7 +36,7 @@ constexpr MenuEntry kFileItems[] = {
     {"mnuFileSub", 8, "-"},
     {"mnuFileSub", 9, "Save Original &Multi-Icon File  (Replacement) ...."},
     {"mnuFileSub", 10, "Save As Multi-Icon File  (Add &To Icon File) ...."},
-    {"mnuFileSub", 11, "Create New Multi-&Icon File From Icons In Panel ....", "", false, true, false},
+    {"mnuFileSub", 11, "Create New Multi-&Icon File From Icons In Panel ...."},
     {"mnuFileSub", 12, "-"},
     {"mnuFileSub", 13, "Save As &Cursor ...."},
     {"mnuFileSub", 14, "-"},
@@ -202,6 +202,9 @@ void frmPixolune::mnuFileSub_Click(int index) {
             CommitEditingAreaToContainer();
             ResetSelectionState();
             doMnuFileSaveMultiIconAddTo();
+            break;
+        case 11:
+            ShowNewMultiIconFile();
             break;
         case 13:
             if (ed::CursorSizeAllowed(r.Width, r.Height)) ShowPanel(ed::kPanelSaveAsCursor);
