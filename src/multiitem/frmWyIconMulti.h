@@ -228,6 +228,8 @@ private:
     // After a rewrite: the file opened, read and listed again; false (with
     // its box shown) when that fails.
     bool ReloadAfterRewrite(const char* readFailure);
+    // The line of `list` showing the item picked on the pick list (0 when none does).
+    int LineOfPickedItem(const pix::forms::ListBox& list) const;
     // The item of the selected line of `list` (-1 none) and its size.
     int32_t SelectedItem(const pix::forms::ListBox& list, int32_t& w, int32_t& h) const;
     // The three savers of the selected item and the split save.

@@ -60,6 +60,13 @@ const std::vector<int> kItemTabStops = {44, 96, 176, 230};
 
 void Box(const std::string& text, int style = vbSystemModal) { pix::MsgBox(text, style, pix::kAppTitle); }
 
+// Previous (forward false) or Next over a list, wrapping.
+void Step(pix::forms::ListBox& list, bool forward) {
+    if (list.ListCount() == 0) return;
+    list.SetListIndex(forward ? mi::NextLine(list.ListIndex(), list.ListCount())
+                              : mi::PreviousLine(list.ListIndex(), list.ListCount()));
+}
+
 // The reason of a failed write on a line of its own.
 std::string Why(const std::string& reason) { return reason.empty() ? "" : std::string(vbCrLf) + vbCrLf + reason; }
 
@@ -163,6 +170,14 @@ void frmWyIconMulti::LayoutListPanels() {
         pix::forms::SetControlBackColor(*b, kLightOrange);
 }
 
+int frmWyIconMulti::LineOfPickedItem(const pix::forms::ListBox& list) const {
+    const int pick = lisIcons[0].ListIndex();
+    const int32_t item = pick >= 0 ? lisIcons[0].ItemData(pick) : -1;
+    for (int i = 0; i < list.ListCount(); ++i)
+        if (list.ItemData(i) == item) return i;
+    return 0;
+}
+
 int32_t frmWyIconMulti::SelectedItem(const pix::forms::ListBox& list, int32_t& w, int32_t& h) const {
     const int line = list.ListIndex();
     if (line < 0) return -1;
@@ -232,18 +247,8 @@ void frmWyIconMulti::BuildFullList() {
     if (FileKind != 0) lblFullListHeader[1].SetCaption("Full Listing - Browse / Save / Delete / Add");
     FillList(lisFullList, Full.lines);
     const int n = lisFullList.ListCount();
-    int select = -1;
-    if (FullListFollowsPick) {
-        FullListFollowsPick = false;
-        select = 0;
-        const int pick = lisIcons[0].ListIndex();
-        const int32_t item = pick >= 0 ? lisIcons[0].ItemData(pick) : -1;
-        for (int i = 0; i < n; ++i)
-            if (lisFullList.ItemData(i) == item) {
-                select = i;
-                break;
-            }
-    }
+    const int select = FullListFollowsPick ? LineOfPickedItem(lisFullList) : -1;
+    FullListFollowsPick = false;
     lblTotalCount_ForFullList.SetCaption("Total:  " + std::to_string(n));
     for (auto* c : {&cmdUpFullList, &cmdDownFullList, &cmdRemoveItem, &cmdSaveAll}) c->SetEnabled(n > 1);
     cmdSaveItem.SetEnabled(n > 0);
@@ -263,13 +268,11 @@ void frmWyIconMulti::lisFullList_Click() {
 }
 
 void frmWyIconMulti::cmdUpFullList_Click() {
-    if (Busy || lisFullList.ListCount() == 0) return;
-    lisFullList.SetListIndex(mi::PreviousLine(lisFullList.ListIndex(), lisFullList.ListCount()));
+    if (!Busy) Step(lisFullList, false);
 }
 
 void frmWyIconMulti::cmdDownFullList_Click() {
-    if (Busy || lisFullList.ListCount() == 0) return;
-    lisFullList.SetListIndex(mi::NextLine(lisFullList.ListIndex(), lisFullList.ListCount()));
+    if (!Busy) Step(lisFullList, true);
 }
 
 void frmWyIconMulti::cmdFullListReturn_Click() {
@@ -390,18 +393,8 @@ void frmWyIconMulti::BuildRepositionList() {
     lisReposition.Clear();
     FillList(lisReposition, Full.lines);
     const int n = lisReposition.ListCount();
-    int select = -1;
-    if (RepositionFollowsPick) {
-        RepositionFollowsPick = false;
-        select = 0;
-        const int pick = lisIcons[0].ListIndex();
-        const int32_t item = pick >= 0 ? lisIcons[0].ItemData(pick) : -1;
-        for (int i = 0; i < n; ++i)
-            if (lisReposition.ItemData(i) == item) {
-                select = i;
-                break;
-            }
-    }
+    const int select = RepositionFollowsPick ? LineOfPickedItem(lisReposition) : -1;
+    RepositionFollowsPick = false;
     lblTotalCount_ForReposition.SetCaption("Total:  " + std::to_string(n));
     for (auto* c : {&cmdDownReposition, &cmdUpReposition, &cmdRepositionProceed}) c->SetEnabled(n > 1);
     if (n == 0) {
@@ -422,13 +415,11 @@ void frmWyIconMulti::lisReposition_Click() {
 }
 
 void frmWyIconMulti::cmdUpReposition_Click() {
-    if (Busy || lisReposition.ListCount() == 0) return;
-    lisReposition.SetListIndex(mi::PreviousLine(lisReposition.ListIndex(), lisReposition.ListCount()));
+    if (!Busy) Step(lisReposition, false);
 }
 
 void frmWyIconMulti::cmdDownReposition_Click() {
-    if (Busy || lisReposition.ListCount() == 0) return;
-    lisReposition.SetListIndex(mi::NextLine(lisReposition.ListIndex(), lisReposition.ListCount()));
+    if (!Busy) Step(lisReposition, true);
 }
 
 void frmWyIconMulti::cmdShift_Click(int index) {
