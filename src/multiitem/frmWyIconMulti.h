@@ -239,6 +239,8 @@ private:
     std::string GetFolderSpec(const std::string& pattern, const std::string& instruction);
     bool SavePNGItemToFile(const std::string& destination, const std::string& source, int32_t index);
     void ShowPickPanel();
+    // Shows panel `panel` (0..4) and hides the others.
+    void ShowOnlyPanel(int panel);
     // Set-up of the lists of each mode after the file was read; false when
     // the dialog closes.
     bool SetUpPickPanel();

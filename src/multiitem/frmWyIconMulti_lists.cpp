@@ -217,9 +217,12 @@ bool frmWyIconMulti::ReloadAfterRewrite(const char* readFailure) {
     return true;
 }
 
+void frmWyIconMulti::ShowOnlyPanel(int panel) {
+    for (int k = 0; k < 5; ++k) picContainer[k].SetVisible(k == panel);
+}
+
 void frmWyIconMulti::ShowPickPanel() {
-    picContainer[0].SetVisible(true);
-    for (int k = 1; k < 5; ++k) picContainer[k].SetVisible(false);
+    ShowOnlyPanel(0);
     const int32_t a = lisIcons[0].ListCount(), b = lisOtherIcons.ListCount();
     lblTotal.SetCaption("Total:  " + std::to_string(a + b) + "   (" + std::to_string(a) + " in box above and " +
                         std::to_string(b) + " in box below)");
@@ -231,8 +234,7 @@ void frmWyIconMulti::ShowPickPanel() {
 
 void frmWyIconMulti::cmdFullList_Click(int) {
     if (Busy) return;
-    picContainer[3].SetVisible(true);
-    for (int k : {0, 1, 2, 4}) picContainer[k].SetVisible(false);
+    ShowOnlyPanel(3);
     SetOtherSizesView(false);
     for (int i = 0; i < 2; ++i) optAddBeforeAfter[i].SetVisible(cmdAddItem.Enabled());
     FullListFollowsPick = true;
@@ -379,8 +381,7 @@ void frmWyIconMulti::cmdAddItem_Click() {
 void frmWyIconMulti::cmdReposition_Click() {
     if (Busy) return;
     if (gDialogMode == 0 && lisIcons[0].ListCount() == 0 && lisOtherIcons.ListCount() == 0) return;
-    picContainer[4].SetVisible(true);
-    for (int k = 0; k < 4; ++k) picContainer[k].SetVisible(false);
+    ShowOnlyPanel(4);
     SetOtherSizesView(false);
     RepositionFollowsPick = true;
     BuildRepositionList();
@@ -466,8 +467,7 @@ void frmWyIconMulti::cmdRepositionAbort_Click() {
         Unload();
         return;
     }
-    picContainer[0].SetVisible(true);
-    for (int k = 1; k < 5; ++k) picContainer[k].SetVisible(false);
+    ShowOnlyPanel(0);
     if (lisOtherIcons.ListCount() > 0) SetOtherSizesView(true);
 }
 
@@ -492,8 +492,7 @@ void frmWyIconMulti::cmdRepositionProceed_Click() {
         Unload();
         return;
     }
-    picContainer[0].SetVisible(true);
-    picContainer[4].SetVisible(false);
+    ShowOnlyPanel(0);
     if (!ReloadAfterRewrite("An error has Occurred in reloading.")) {
         Unload();
         return;
