@@ -30,8 +30,11 @@
 #   test_multiitem the multi-item manager in each mode (frmWyIconMulti_pick,
 #                  _pick_othersizeshidden, _pick_cursor, _addto,
 #                  _addto_refused, _replace, _replace_onlyone,
-#                  _replace_cursor) and the size dialog for New
-#                  (frmWySizeOfNew, _mode1, _mode2);
+#                  _replace_cursor, _fulllist, _reposition, _pickbuttons)
+#                  and the size dialog for New (frmWySizeOfNew, _mode1,
+#                  _mode2);
+#   test_editor    also the new multi-item file from the containers
+#                  (frmWyIconMultiNew);
 #   test_tools     the import-and-crop window (frmWyImportCrop_crop, empty;
 #                  _crop_region, a large picture with a region drawn;
 #                  _whole); the text dialog in each of the six write
@@ -83,5 +86,8 @@ fi
 "$build/tests/test_animation" --gtest_filter="AniExtractWindow.Shipped*:AniAssembleWindow*:AniInfoWindow*:SaveGifWindow*" >/dev/null 2>&1
 # The extraction windows on DLLs built by windres.
 "$build/tests/test_extract" --gtest_filter="LibExtWindow*:FolderIconWindow*" >/dev/null 2>&1
+# The manager's full list and reposition panels, and the new multi-item file.
+"$build/tests/test_multiitem" --gtest_filter="ManagerModes.SavesSplitsAndConverts:ManagerModes.PickPanel*" >/dev/null 2>&1
+"$build/tests/test_editor" --gtest_filter="MainWindowMultiFile.NewFile*" >/dev/null 2>&1
 echo "screenshots in $out:"
 ls -1 "$out"

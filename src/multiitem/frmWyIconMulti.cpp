@@ -1,4 +1,5 @@
 #include "multiitem/frmWyIconMulti.h"
+#include "multiitem/frmWyIconMulti_parts.h"
 
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyMain.h"
@@ -12,11 +13,10 @@
 using pix::forms::LayoutEntry;
 using pix::forms::Units;
 
+using namespace frmWyIconMulti_parts;
+
 namespace {
 
-constexpr win::COLORREF kGrey = 0xC0C0C0;
-constexpr win::COLORREF kWhite = 0xFFFFFF;
-constexpr win::COLORREF kLightOrange = 0xC0E0FF;  // RGB(255, 224, 192)
 constexpr double kHeightHidden = 7575, kHeightShown = 8745, kWidth = 6720;
 
 constexpr char kPick[] = "picContainer(0)";
@@ -28,6 +28,8 @@ const LayoutEntry kLayout[] = {
     {"picContainer", 0, "", Units::Pixels, 0, 0, 448, 470},
     {"picContainer", 1, "", Units::Pixels, 0, 0, 448, 470},
     {"picContainer", 2, "", Units::Pixels, 0, 0, 448, 470},
+    {"picContainer", 3, "", Units::Pixels, 0, 0, 448, 470},
+    {"picContainer", 4, "", Units::Pixels, 0, 0, 448, 470},
     {"fraOtherIcons", -1, "", Units::Pixels, 8, 478, 432, 70},
     {"lisOtherIcons", -1, "fraOtherIcons", Units::Pixels, 6, 18, 420, 46},
     {"picImageX", -1, "", Units::Pixels, 0, 0, 8, 8},
@@ -48,7 +50,13 @@ const LayoutEntry kLayoutPick[] = {
     {"picPanelSelect", -1, kPick, Units::Pixels, 226, 324, 88, 24},
     {"cmdLoad", 0, kPick, Units::Pixels, 12, 362, 104, 30},
     {"cmdLoad", 1, kPick, Units::Pixels, 124, 362, 120, 30},
+    {"cmdFullList", 0, kPick, Units::Pixels, 252, 362, 68, 30},
     {"cmdClose", 0, kPick, Units::Pixels, 328, 362, 104, 30},
+    {"cmdSaveSingle", -1, kPick, Units::Pixels, 296, 206, 64, 26},
+    {"cmdSplitSave", -1, kPick, Units::Pixels, 368, 206, 64, 26},
+    {"cmdConvertICOToPNG", -1, kPick, Units::Pixels, 296, 236, 64, 26},
+    {"cmdReposition", -1, kPick, Units::Pixels, 368, 236, 64, 26},
+    {"cmdFullList", 1, kPick, Units::Pixels, 296, 266, 136, 26},
     {"imgShowOtherSizes", -1, kPick, Units::Pixels, 12, 408, 16, 16},
     {"imgHideOtherSizes", -1, kPick, Units::Pixels, 12, 408, 16, 16},
 };
@@ -109,19 +117,6 @@ std::vector<uint8_t> Arrow(bool down) {
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-// Fills `list` with the lines, each with its item index as its data.
-void FillList(pix::forms::ListBox& list, const std::vector<pix::multiitem::ItemLine>& lines) {
-    for (const auto& l : lines) {
-        list.AddItem(l.text);
-        list.SetItemData(list.ListCount() - 1, l.item);
-    }
-}
-
-// Places `box` at w x h, centred over `frame`.
-void CentreOver(pix::forms::PictureBoxControl& box, const pix::forms::Label& frame, int32_t w, int32_t h) {
-    box.MoveBox((frame.Width() - w) / 2 + frame.Left(), (frame.Height() - h) / 2 + frame.Top(), w, h);
-}
-
 }  // namespace
 
 frmWyIconMulti::frmWyIconMulti() : Form("frmWyIconMulti") {
@@ -149,6 +144,7 @@ frmWyIconMulti::frmWyIconMulti() : Form("frmWyIconMulti") {
     cmdClose.Load(0, panelPick_, "cmdClose").Click = [this] { cmdClose_Click(0); };
     cmdClose.Load(1, panelAdd_, "cmdClose").Click = [this] { cmdClose_Click(1); };
     cmdClose.Load(3, panelReplace_, "cmdClose").Click = [this] { cmdClose_Click(3); };
+    SetUpListPanels();
     imgShowOtherSizes.Click = [this] { imgShowOtherSizes_Click(); };
     imgHideOtherSizes.Click = [this] { imgHideOtherSizes_Click(); };
     lisOtherIcons.Click = [this] { lisOtherIcons_Click(); };
@@ -184,11 +180,12 @@ void frmWyIconMulti::Form_Load() {
     SetBorderStyle(3);
     SetBackColor(kGrey);
     SetSizeTwips(kWidth, kHeightHidden);
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 5; ++k) {
         picContainer[k].SetBorderStyle(0);
         picContainer[k].SetBackColor(kGrey);
     }
     pix::forms::ApplyLayout(*this, kLayout);
+    LayoutListPanels();
     pix::forms::ApplyLayout(*this, kLayoutPick);
     pix::forms::ApplyLayout(*this, kLayoutAdd);
     pix::forms::ApplyLayout(*this, kLayoutReplace);
@@ -243,7 +240,7 @@ void frmWyIconMulti::Form_Load() {
     }
     for (auto* l : {&lblAddNotice, &lblReplaceNotice}) l->SetForeColor(0x0000C0);
     for (auto* b : {&cmdLoad[0], &cmdLoad[1], &cmdClose[0], &cmdClose[1], &cmdClose[3], &cmdSaveAdd[0],
-                    &cmdSaveAdd[1], &cmdSaveReplace})
+                    &cmdSaveAdd[1], &cmdSaveReplace, &cmdFullList[0]})
         pix::forms::SetControlBackColor(*b, kLightOrange);
 
     imgShowOtherSizes.SetPicture(16, 16, Arrow(true));
@@ -262,9 +259,9 @@ void frmWyIconMulti::Form_Activate() {
     if (!FirstActivation) return;
     FirstActivation = false;
     SetCaption(basWyMain::CompactPath(gFileSpec, 60));
-    for (int k = 0; k < 3; ++k) picContainer[k].SetVisible(false);
+    for (int k = 0; k < 5; ++k) picContainer[k].SetVisible(false);
     const int mode = gDialogMode;
-    if (mode < 0 || mode > 2) {
+    if (mode < 0 || mode > 4) {
         // Modes this dialog does not offer answer nothing.
         gDialogText = "";
         Unload();
@@ -309,9 +306,10 @@ void frmWyIconMulti::Form_Activate() {
     bool ok = true;
     if (FileExtension == "ICO") ok = IconFile.OpenICO(gFileSpec, 1, gGdipAvailable, true, false, false, kGrey);
     ok = ok && ItemFile.ReadMultiItemFile(gFileSpec);
-    if (ok && mode == 0) {
+    if (ok && mode != 1 && mode != 2) {
         Lists = pix::multiitem::BuildPickLists(ItemFile.Entries, ItemFile.ItemData, FileKind);
-        ok = Lists.valid;
+        Full = pix::multiitem::BuildFullLists(ItemFile.Entries, ItemFile.ItemData, FileKind);
+        ok = Lists.valid && Full.valid;
     } else if (ok) {
         Choice = pix::multiitem::BuildChoiceLists(ItemFile.Entries, ItemFile.ItemData, FileKind, gImageWidth,
                                                   gImageHeight, gImageBPP);
@@ -324,28 +322,63 @@ void frmWyIconMulti::Form_Activate() {
         Unload();
         return;
     }
+    if (mode == 3 || mode == 4) {
+        // The full list or the reposition panel at once; both close the dialog.
+        FillPickLists();
+        NoEditableItemsAtStart = lisIcons[0].ListCount() == 0;
+        Busy = false;
+        if (mode == 3) {
+            cmdFullListReturn.SetCaption("Exit");
+            cmdFullList_Click(0);
+        } else {
+            cmdReposition_Click();
+        }
+        return;
+    }
     if (!(mode == 0 ? SetUpPickPanel() : SetUpChoicePanel(mode))) {
         Busy = false;
         Unload();
     }
 }
 
-bool frmWyIconMulti::SetUpPickPanel() {
+void frmWyIconMulti::FillPickLists() {
     lisIcons[0].Clear();
     lisOtherIcons.Clear();
     FillList(lisIcons[0], Lists.editable);
     FillList(lisOtherIcons, Lists.other);
     lblTotal.SetCaption(Lists.total);
     const bool any = lisIcons[0].ListCount() > 0;
+    const bool icon = FileKind == 0;
     picIconInFile[0].SetVisible(any);
     for (auto* c : std::initializer_list<pix::forms::Control*>{&cmdLoad[0], &cmdLoad[1], &cboContainerRef,
-                                                               &picPanelSelect, &cmdUp[0], &cmdDown[0]})
+                                                               &picPanelSelect, &cmdUp[0], &cmdDown[0], &cmdSaveSingle})
         c->SetEnabled(any);
+    cmdSplitSave.SetEnabled(lisIcons[0].ListCount() >= 2);
+    cmdConvertICOToPNG.SetEnabled(icon);
+    cmdReposition.SetEnabled(icon && lisIcons[0].ListCount() + lisOtherIcons.ListCount() >= 2);
+    if (any) {
+        // Selecting from code: the caller previews when it wants to.
+        const bool busy = Busy;
+        Busy = true;
+        lisIcons[0].SetListIndex(Lists.preselection);
+        Busy = busy;
+    }
+}
+
+bool frmWyIconMulti::SetUpPickPanel() {
+    FillPickLists();
+    const bool any = lisIcons[0].ListCount() > 0;
     if (lisIcons[0].ListCount() == 0 && lisOtherIcons.ListCount() == 0) return false;
     NoEditableItemsAtStart = !any;
     if (lisOtherIcons.ListCount() > 0) SetOtherSizesView(true);
     Busy = false;
     if (!any) {
+        // Nothing to edit: the full list opens by itself; the pick panel's
+        // commands stay off.
+        cmdFullList_Click(0);
+        for (auto* c : std::initializer_list<pix::forms::Control*>{&cmdSplitSave, &cmdConvertICOToPNG, &cmdReposition,
+                                                                   &cmdFullList[0], &cmdFullList[1]})
+            c->SetEnabled(false);
         pix::MsgBox(std::string("There is no icon item from 8x8 to 128x128 in file for editing. ") +
                         " But you may add or delete items of any size upto 256x256 pixels, in" +
                         " ICO or PNG format.  You may also save items to individual files or " +
@@ -353,9 +386,6 @@ bool frmWyIconMulti::SetUpPickPanel() {
                     vbInformation + vbSystemModal, pix::kAppTitle);
         return true;
     }
-    Busy = true;
-    lisIcons[0].SetListIndex(Lists.preselection);
-    Busy = false;
     lisIcons_Click(0);
     return true;
 }
@@ -419,6 +449,7 @@ void frmWyIconMulti::Form_Unload(bool&) {
     ItemFile.Clear();
     Lists = {};
     Choice = {};
+    Full = {};
 }
 
 void frmWyIconMulti::SetOtherSizesView(bool visible) {
@@ -461,10 +492,13 @@ void frmWyIconMulti::lisIcons_Click(int index) {
 }
 
 void frmWyIconMulti::ShowPreview(int index, int32_t item, int32_t W, int32_t H) {
+    PreviewItemIn(picIconInFile[index], lblIconInFile[index], item, W, H);
+}
+
+bool frmWyIconMulti::PreviewItemIn(pix::forms::PictureBoxControl& box, const pix::forms::Label& frame, int32_t item,
+                                   int32_t W, int32_t H) {
     int32_t pw = 0, ph = 0;
     pix::multiitem::PreviewSize(W, H, pw, ph);
-    pix::forms::PictureBoxControl& box = picIconInFile[index];
-    pix::forms::Label& frame = lblIconInFile[index];
     box.Surface().ClearPicture();
     CentreOver(box, frame, pw, ph);
     box.Surface().SetBackColor(kGrey);
@@ -473,7 +507,7 @@ void frmWyIconMulti::ShowPreview(int index, int32_t item, int32_t W, int32_t H) 
         const bool png = IconFile.IsIconPNG(static_cast<int16_t>(item));
         if ((png && !gGdipAvailable) || (IconFile.EntrySkipped(static_cast<int16_t>(item)) && !png)) {
             box.SetVisible(false);
-            return;
+            return true;
         }
         WorkDIB.CreateBlankDIB(W, H, 32, kGrey, true);
         IconFile.DrawIcon_To_DIB(WorkDIB, static_cast<int16_t>(item), 0, 0,
@@ -489,7 +523,7 @@ void frmWyIconMulti::ShowPreview(int index, int32_t item, int32_t W, int32_t H) 
                                       false, 2, 1, static_cast<int16_t>(FileKind == 1 ? 2 : 1), 0, 1)) {
             pix::MsgBox("Ref " + std::to_string(item + 1) + vbCrLf + "Unable to get this one",
                         vbInformation + vbSystemModal, pix::kAppTitle);
-            return;
+            return false;
         }
         pix::PictureBox& temp = picTemp.Surface();
         temp.ClearPicture();
@@ -507,6 +541,7 @@ void frmWyIconMulti::ShowPreview(int index, int32_t item, int32_t W, int32_t H) 
     box.Surface().PersistDrawing();
     box.SetVisible(true);
     box.Refresh();
+    return true;
 }
 
 void frmWyIconMulti::cmdUp_Click(int index) {

@@ -7,8 +7,14 @@
 //  1 add to: shows the editor's current icon beside every item of the file
 //    and answers where it is to be inserted, and whether into the file
 //    itself (Save) or a copy (Save As);
-//  2 replace: the same, answering the item the current icon replaces.
-// The other modes come later and are not offered.
+//  2 replace: the same, answering the item the current icon replaces;
+//  3 full list: every item of the file, from which items are saved one by
+//    one or all at once, converted to PNG, removed and added;
+//  4 reposition: the order of the items, written back to the file.
+// The pick panel reaches the full list and the reposition panel too. Every
+// rewrite of the open file goes through the atomic writer on a copy of the
+// held image: a failed write leaves the file on disk and the image held as
+// they were, so the user can try again.
 //
 // Pick: the main window calls PickItem: the file and its current container
 // in, the item and container of the last Load out (none when the dialog was
@@ -57,6 +63,8 @@ private:
     pix::forms::PictureBoxControl& panelPick_ = picContainer.Load(0, *this, "picContainer");
     pix::forms::PictureBoxControl& panelAdd_ = picContainer.Load(1, *this, "picContainer");
     pix::forms::PictureBoxControl& panelReplace_ = picContainer.Load(2, *this, "picContainer");
+    pix::forms::PictureBoxControl& panelFull_ = picContainer.Load(3, *this, "picContainer");
+    pix::forms::PictureBoxControl& panelOrder_ = picContainer.Load(4, *this, "picContainer");
 
 public:
     // ---- control arrays that span the panels
@@ -76,6 +84,11 @@ public:
     pix::forms::ControlArray<pix::forms::CommandButton> cmdLoad;
     pix::forms::ImageControl imgShowOtherSizes{panelPick_, "imgShowOtherSizes"};
     pix::forms::ImageControl imgHideOtherSizes{panelPick_, "imgHideOtherSizes"};
+    pix::forms::ControlArray<pix::forms::CommandButton> cmdFullList;  // 0 "Full List", 1 picture button
+    pix::forms::CommandButton cmdReposition{panelPick_, "cmdReposition"};
+    pix::forms::CommandButton cmdSplitSave{panelPick_, "cmdSplitSave"};
+    pix::forms::CommandButton cmdSaveSingle{panelPick_, "cmdSaveSingle"};
+    pix::forms::CommandButton cmdConvertICOToPNG{panelPick_, "cmdConvertICOToPNG"};
 
     // ---- add-to panel
     pix::forms::Label lblCurrIconBaseAddTo{panelAdd_, "lblCurrIconBaseAddTo"};
@@ -94,6 +107,36 @@ public:
     pix::forms::ComboBox cboReplace{panelReplace_, "cboReplace"};
     pix::forms::Label lblReplaceNotice{panelReplace_, "lblReplaceNotice"};
     pix::forms::CommandButton cmdSaveReplace{panelReplace_, "cmdSaveReplace"};
+
+    // ---- full-list panel
+    pix::forms::ControlArray<pix::forms::Label> lblFullListHeader;  // 1
+    pix::forms::ListBox lisFullList{panelFull_, "lisFullList"};
+    pix::forms::Label lblFullList{panelFull_, "lblFullList"};
+    pix::forms::PictureBoxControl picFullList{panelFull_, "picFullList"};
+    pix::forms::Label lblTotalCount_ForFullList{panelFull_, "lblTotalCount_ForFullList"};
+    pix::forms::CommandButton cmdUpFullList{panelFull_, "cmdUpFullList"};
+    pix::forms::CommandButton cmdDownFullList{panelFull_, "cmdDownFullList"};
+    pix::forms::CommandButton cmdSaveAll{panelFull_, "cmdSaveAll"};
+    pix::forms::CommandButton cmdSaveItem{panelFull_, "cmdSaveItem"};
+    pix::forms::CommandButton cmdConvertItem{panelFull_, "cmdConvertItem"};
+    pix::forms::CommandButton cmdRemoveItem{panelFull_, "cmdRemoveItem"};
+    pix::forms::CommandButton cmdAddItem{panelFull_, "cmdAddItem"};
+    pix::forms::ControlArray<pix::forms::OptionButton> optAddBeforeAfter;  // 0 before, 1 after
+    pix::forms::Label lblFullListRemarks{panelFull_, "lblFullListRemarks"};
+    pix::forms::CommandButton cmdFullListReturn{panelFull_, "cmdFullListReturn"};
+
+    // ---- reposition panel
+    pix::forms::Label lblRepositionHeader{panelOrder_, "lblRepositionHeader"};
+    pix::forms::ListBox lisReposition{panelOrder_, "lisReposition"};
+    pix::forms::Label lblReposition{panelOrder_, "lblReposition"};
+    pix::forms::PictureBoxControl picReposition{panelOrder_, "picReposition"};
+    pix::forms::CommandButton cmdUpReposition{panelOrder_, "cmdUpReposition"};
+    pix::forms::CommandButton cmdDownReposition{panelOrder_, "cmdDownReposition"};
+    pix::forms::Frame fraReposition{panelOrder_, "fraReposition"};
+    pix::forms::ControlArray<pix::forms::CommandButton> cmdShift;  // 0 up, 1 down
+    pix::forms::Label lblTotalCount_ForReposition{panelOrder_, "lblTotalCount_ForReposition"};
+    pix::forms::CommandButton cmdRepositionProceed{panelOrder_, "cmdRepositionProceed"};
+    pix::forms::CommandButton cmdRepositionAbort{panelOrder_, "cmdRepositionAbort"};
 
     // ---- below the panels
     pix::forms::Frame fraOtherIcons{*this, "fraOtherIcons"};
@@ -116,6 +159,29 @@ public:
     void lisOtherIcons_Click();
     void picPanelSelect_MouseUp(int button, int shift, float x, float y);
     void SetOtherSizesView(bool visible);
+    // Saving and converting (pick panel and full list).
+    void cmdSplitSave_Click();
+    void cmdSaveAll_Click();
+    void cmdSaveSingle_Click();
+    void cmdSaveItem_Click();
+    void cmdConvertICOToPNG_Click();
+    void cmdConvertItem_Click();
+    // Full list.
+    void cmdFullList_Click(int index);
+    void lisFullList_Click();
+    void cmdUpFullList_Click();
+    void cmdDownFullList_Click();
+    void cmdRemoveItem_Click();
+    void cmdAddItem_Click();
+    void cmdFullListReturn_Click();
+    // Reposition.
+    void cmdReposition_Click();
+    void lisReposition_Click();
+    void cmdUpReposition_Click();
+    void cmdDownReposition_Click();
+    void cmdShift_Click(int index);
+    void cmdRepositionAbort_Click();
+    void cmdRepositionProceed_Click();
 
     // Where a Load goes (the main window's LoadFromMultiIcon): item, container.
     std::function<void(int32_t item, int32_t container)> LoadFromMultiIcon;
@@ -134,6 +200,9 @@ public:
     MultiItemFile ItemFile;
     pix::multiitem::PickLists Lists;     // mode 0
     pix::multiitem::ChoiceLists Choice;  // modes 1 and 2
+    pix::multiitem::FullLists Full;      // the full list and the reposition list
+    bool FullListFollowsPick = false;
+    bool RepositionFollowsPick = false;
 
 protected:
     void Form_Load() override;
@@ -143,6 +212,35 @@ protected:
 private:
     void DrawPanelStrip();
     void ShowPreview(int index, int32_t item, int32_t width, int32_t height);
+    // The preview of item `item` (w x h) in `box`, centred over `frame`;
+    // false when a cursor item cannot be decoded.
+    bool PreviewItemIn(pix::forms::PictureBoxControl& box, const pix::forms::Label& frame, int32_t item, int32_t W,
+                       int32_t H);
+    void SetUpListPanels();
+    void LayoutListPanels();
+    // Fills the pick lists from the held image (all modes but 1 and 2).
+    void FillPickLists();
+    void BuildFullList();
+    void BuildRepositionList();
+    // The preview of a full-list or reposition line.
+    void PreviewListLine(pix::forms::ListBox& list, pix::forms::PictureBoxControl& box,
+                         const pix::forms::Label& frame);
+    // After a rewrite: the file opened, read and listed again; false (with
+    // its box shown) when that fails.
+    bool ReloadAfterRewrite(const char* readFailure);
+    // The line of `list` showing the item picked on the pick list (0 when none does).
+    int LineOfPickedItem(const pix::forms::ListBox& list) const;
+    // The item of the selected line of `list` (-1 none) and its size.
+    int32_t SelectedItem(const pix::forms::ListBox& list, int32_t& w, int32_t& h) const;
+    // The three savers of the selected item and the split save.
+    void SaveSelectedItem(const pix::forms::ListBox& list, bool fromFullList);
+    void ConvertSelectedItem(const pix::forms::ListBox& list);
+    void SplitSaveItems();
+    std::string GetFolderSpec(const std::string& pattern, const std::string& instruction);
+    bool SavePNGItemToFile(const std::string& destination, const std::string& source, int32_t index);
+    void ShowPickPanel();
+    // Shows panel `panel` (0..4) and hides the others.
+    void ShowOnlyPanel(int panel);
     // Set-up of the lists of each mode after the file was read; false when
     // the dialog closes.
     bool SetUpPickPanel();

@@ -220,3 +220,23 @@ bool MultiItemFile::MoveItem(int32_t from, int32_t to) {
     SetCanonicalOffsets();
     return true;
 }
+
+bool MultiItemFile::Reorder(const std::vector<int32_t>& order) {
+    const size_t n = Entries.size();
+    if (order.size() != n || ItemData.size() != n) return false;
+    std::vector<bool> seen(n, false);
+    for (int32_t k : order) {
+        if (k < 0 || static_cast<size_t>(k) >= n || seen[static_cast<size_t>(k)]) return false;
+        seen[static_cast<size_t>(k)] = true;
+    }
+    std::vector<ICONDIRENTRY> entries;
+    std::vector<pix::Bytes> items;
+    for (int32_t k : order) {
+        entries.push_back(Entries[static_cast<size_t>(k)]);
+        items.push_back(std::move(ItemData[static_cast<size_t>(k)]));
+    }
+    Entries = std::move(entries);
+    ItemData = std::move(items);
+    SetCanonicalOffsets();
+    return true;
+}

@@ -48,6 +48,9 @@ public:
     bool RemoveItem(int32_t index);
     bool InsertItem(int32_t index, const ICONDIRENTRY& entry, const pix::Bytes& data);
     bool MoveItem(int32_t from, int32_t to);
+    // Puts the items in the order given (order[k]: the item that goes to
+    // place k); refused unless every item appears exactly once.
+    bool Reorder(const std::vector<int32_t>& order);
 
     // Why the last read or write failed.
     const std::string& LastError() const { return mLastError; }

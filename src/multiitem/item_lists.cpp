@@ -130,6 +130,48 @@ ChoiceLists BuildChoiceLists(const std::vector<ICONDIRENTRY>& entries, const std
     return out;
 }
 
+FullLists BuildFullLists(const std::vector<ICONDIRENTRY>& entries, const std::vector<pix::Bytes>& items,
+                         int32_t fileKind) {
+    FullLists out;
+    if (entries.empty() || entries.size() != items.size()) return out;
+    out.attributes.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const ICONDIRENTRY& e = entries[i];
+        const pix::Bytes& item = items[i];
+        ItemAttributes& a = out.attributes[i];
+        const std::string head = "Ref " + std::to_string(i + 1) + "  " + kTab;
+        const std::string size =
+            Pad3(e.bWidth ? e.bWidth : 256) + " x " + Pad3(e.bHeight ? e.bHeight : 256);
+        const int32_t v = item.size() >= 4 ? pix::ReadLE32s(item.data()) : 101;
+        if (v <= 100 && item.size() >= ico::kInfoHeaderSize) {
+            if (e.dwBytesInRes <= 0 || e.dwImageOffset <= 0) return FullLists{};
+            SetBitmapAttributes(e, item, fileKind, a);
+            const std::string kind = a.headerColors >= 1 ? std::to_string(a.headerColors) + "-Color"
+                                                          : (a.headerBpp == 32 ? "With Alpha" : "True-Color");
+            std::string tail = std::string("  ") + size;
+            if (fileKind != 0)
+                tail = "  [" + std::to_string(a.hotX) + ", " + std::to_string(a.hotY) + "]" + kTab + size;
+            out.lines.push_back({head + Two(a.headerBpp) + " BPP" + kTab + kind + kTab + tail, static_cast<int32_t>(i)});
+        } else if (IsPng(item)) {
+            a.isPng = true;
+            out.lines.push_back({head + Two(e.wBitCount) + " BPP" + kTab + "(..PNG..)" + kTab + "  " + size,
+                                 static_cast<int32_t>(i)});
+        } else {
+            return FullLists{};
+        }
+    }
+    out.valid = true;
+    return out;
+}
+
+void SizeFromLine(const std::string& line, int32_t& w, int32_t& h) {
+    const std::string last = line.size() >= 9 ? line.substr(line.size() - 9) : line;
+    w = static_cast<int32_t>(::vb::Val(::vb::Trim(last.substr(0, 3))));
+    h = static_cast<int32_t>(::vb::Val(::vb::Trim(last.size() >= 3 ? last.substr(last.size() - 3) : last)));
+    if (w == 0) w = 256;
+    if (h == 0) h = 256;
+}
+
 std::string AddNotice(int32_t firstDuplicate) {
     return "Item Ref: " + std::to_string(firstDuplicate + 1) +
            " identical both in BPP and in size already exists.  Addition unallowable.";

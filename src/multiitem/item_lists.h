@@ -54,6 +54,20 @@ struct ChoiceLists {
 ChoiceLists BuildChoiceLists(const std::vector<ICONDIRENTRY>& entries, const std::vector<pix::Bytes>& items,
                              int32_t fileKind, int32_t imageWidth, int32_t imageHeight, int32_t imageBpp);
 
+// Every item of the file in file order, one line each (the full list and
+// the reposition list), with the per-item attributes.
+struct FullLists {
+    bool valid = false;  // false: an item that is neither a bitmap nor a PNG stream
+    std::vector<ItemAttributes> attributes;
+    std::vector<ItemLine> lines;
+};
+FullLists BuildFullLists(const std::vector<ICONDIRENTRY>& entries, const std::vector<pix::Bytes>& items,
+                         int32_t fileKind);
+
+// Width and height read back from the end of a line (the last nine
+// characters: first three and last three), 0 read as 256.
+void SizeFromLine(const std::string& line, int32_t& w, int32_t& h);
+
 // The notices and the question of the two panels.
 std::string AddNotice(int32_t firstDuplicate);
 std::string ReplaceNotice(int32_t firstDuplicate);

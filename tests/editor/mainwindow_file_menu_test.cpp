@@ -54,8 +54,10 @@ TEST_F(MainWindowFileMenu, EnablingFollowsTheCurrentContainer) {
     w.Containers[w.CurrentContainer].IsMultiItem = true;
     check({"item of a multi-item file", false, true, true, true, true});
     // Commands that are not part of the program yet are not offered.
-    for (int i : {3, 11, 22}) EXPECT_FALSE(w.mnuFileSub[i].Visible()) << i;
-    for (int i : {18, 20, 24}) EXPECT_TRUE(w.mnuFileSub[i].Visible()) << i;
+    for (int i : {3}) EXPECT_FALSE(w.mnuFileSub[i].Visible()) << i;
+    for (int i : {11, 18, 20, 22, 24}) EXPECT_TRUE(w.mnuFileSub[i].Visible()) << i;
+    // The multi-item submenu is always there.
+    EXPECT_TRUE(w.mnuFileSub[22].Enabled());
     w.Unload();
 }
 

@@ -116,6 +116,10 @@ TEST(MultiItemFile, EditsKeepEveryOtherItemsBytes) {
         {"move the PNG to the front", [](MultiItemFile& m, const MultiItemFile&) { m.MoveItem(3, 0); }, {3, 0, 1, 2}},
         {"swap the middle two", [](MultiItemFile& m, const MultiItemFile&) { m.MoveItem(1, 2); }, {0, 2, 1, 3}},
         {"remove the first", [](MultiItemFile& m, const MultiItemFile&) { m.RemoveItem(0); }, {1, 2, 3}},
+        {"reverse the order", [](MultiItemFile& m, const MultiItemFile&) { EXPECT_TRUE(m.Reorder({3, 2, 1, 0})); },
+         {3, 2, 1, 0}},
+        {"an order naming an item twice is refused",
+         [](MultiItemFile& m, const MultiItemFile&) { EXPECT_FALSE(m.Reorder({0, 1, 1, 3})); }, {0, 1, 2, 3}},
         {"remove the PNG", [](MultiItemFile& m, const MultiItemFile&) { m.RemoveItem(3); }, {0, 1, 2}},
         {"add an item in the middle",
          [](MultiItemFile& m, const MultiItemFile& c) {

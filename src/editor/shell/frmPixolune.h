@@ -563,6 +563,13 @@ public:
     void mnuFileSubImportSub_Click(int index);
     void mnuCapture_Click();
     void mnuCaptureSub_Click(int index);
+    // File > Multi-Item Icon File and the File menu's other multi-item
+    // commands (shell/frmPixolune_multifile.cpp).
+    pix::forms::ControlArray<pix::forms::Menu> mnuFileMultiSub;
+    void BuildMultiFileMenu();
+    void mnuFileMultiSub_Click(int index);
+    // File > Create New Multi-Icon File From Icons In Panel.
+    void ShowNewMultiIconFile();
     // Turns the current container into a blank icon record of w x h and
     // sizes its pictures; draws nothing.
     void SetUpNewIcon(int32_t width, int32_t height);
@@ -750,6 +757,7 @@ public:
     void cmdCancel_Click(int index);
     void cmdShowHotspot_Click();
     void cboCursorHotSpot_Click(int index);
+    void cmdAddToCurFile_Click();
     // A release over the canvas while the panel is shown: both lists select
     // the pixel (a coordinate outside a list leaves it), which then flashes.
     void HotspotClick(int32_t x, int32_t y);

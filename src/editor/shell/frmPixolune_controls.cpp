@@ -212,6 +212,7 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
       cmdShowHotspot(p[2], "cmdShowHotspot"),
       picPrintSizeContainer(p[3], "picPrintSizeContainer"),
       lblMargin(p[3], "lblMargin"),
+      cmdAddToCurFile(p[2], "cmdAddToCurFile"),
       cboLeftMargin(p[3], "cboLeftMargin", 0),
       cboTopMargin(p[3], "cboTopMargin", 0),
       cboPrintSize(picPrintSizeContainer, "cboPrintSize"),
@@ -279,6 +280,8 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
     OptPrintMargin[0].SetCaption("Set margin (inch):");
     OptPrintMargin[1].SetCaption("Center");
     lblMargin.SetCaption("Left                 Top");
+    cmdAddToCurFile.SetCaption("Add to CUR file ...");
+    cmdAddToCurFile.SetToolTipText("Add finished cursor to another CUR file (multi-cursor file)");
     picAvailableUndos.Load(0, p[5], "picAvailableUndos");
     picAvailableUndos.Load(1, picAvailableUndos[0], "picAvailableUndos");
     ckbAvailableUndo.SetCaption("With alpha");

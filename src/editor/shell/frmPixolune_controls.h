@@ -154,6 +154,7 @@ struct SidePanelControls {
     ControlArray<ComboBox> cboCursorHotSpot;  // 0 x, 1 y
     Label lblCursorHotSpot;
     CommandButton cmdShowHotspot;  // flashes the chosen hot spot
+    CommandButton cmdAddToCurFile;  // appends the cursor to a cursor file
     // 3 Print
     PictureBoxControl picPrintSizeContainer;   // the size options' group
     ControlArray<OptionButton> OptPrintSize;    // 0 percent, 1 original, 2 fit to paper

@@ -1,15 +1,22 @@
 // The Save-as-cursor panel (its Proceed and Close are the side panels'
-// common ones): the Show-hotspot button, its two hot-spot lists, and the
-// click on the canvas that chooses the hot spot while the panel is shown.
+// common ones): the Show-hotspot and Add-to-file buttons, its two hot-spot
+// lists, and the click on the canvas that chooses the hot spot while the
+// panel is shown.
+#include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
 #include "editor/shell/cursor_panel_rules.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/icon_save.h"
+#include "editor/shell/multi_rewrite.h"
 #include "editor/shell/panel_switch.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
 
 namespace ed = pix::editor;
 
 void frmPixolune::InitCursorPanel() {
     SidePanels.cmdShowHotspot.Click = [this] { cmdShowHotspot_Click(); };
+    SidePanels.cmdAddToCurFile.Click = [this] { cmdAddToCurFile_Click(); };
     SidePanels.cboCursorHotSpot.ForEach([this](pix::forms::ComboBox& list, int i) {
         list.Click = [this, i] { cboCursorHotSpot_Click(i); };
     });
@@ -38,4 +45,35 @@ void frmPixolune::HotspotClick(int32_t x, int32_t y) {
     if (choice.y >= 0) ys.SetListIndex(choice.y);
     SuppressEvents = suppressed;
     FlashHotspotPixel(x, y);
+}
+
+void frmPixolune::cmdAddToCurFile_Click() {
+    ContainerRecord& r = Containers[CurrentContainer];
+    std::string name;
+    const std::string target = gCommonDialog->ShowOpen(this, name, "Cursor files (*.cur)|*.cur", false, true, false,
+                                                       false, 1, "", "", "", "Select cur file to add to");
+    if (target.empty()) return;
+    if (vb::Trim(r.FileSpec) == target) {
+        pix::MsgBox("Cannot add to original file itself from current panel.", vbOKOnly);
+        return;
+    }
+    const int16_t hotX = ed::HotspotFromListText(SidePanels.cboCursorHotSpot[0].Text());
+    const int16_t hotY = ed::HotspotFromListText(SidePanels.cboCursorHotSpot[1].Text());
+    // The cursor as a file would hold it: 32 bpp with its alpha unless flat.
+    auto item = ed::ItemFromPictures(Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer),
+                                     r.HasAlpha && !r.AlphaFlat);
+    if (!item.ok() || !ed::CursorSizeAllowed(Edit.picImage.ScaleWidth(), Edit.picImage.ScaleHeight())) {
+        pix::MsgBox("Failed to save to temp file", vbExclamation);
+        return;
+    }
+    const ed::RewriteResult result = ed::AppendCursorEntry(target, item.value(), hotX, hotY);
+    if (result.ok) {
+        pix::MsgBox("Save to " + target, vbOKOnly);
+        r.Changed = false;
+        InvalidateMenuState();
+        return;
+    }
+    const bool refusal = result.message.rfind("Failed to save to ", 0) != 0;
+    const int style = result.message.rfind("Destination file", 0) == 0 ? vbInformation : vbOKOnly;
+    pix::MsgBox(result.message, refusal ? style : vbOKOnly);
 }

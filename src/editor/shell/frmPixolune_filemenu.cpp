@@ -36,7 +36,7 @@ constexpr MenuEntry kFileItems[] = {
     {"mnuFileSub", 8, "-"},
     {"mnuFileSub", 9, "Save Original &Multi-Icon File  (Replacement) ...."},
     {"mnuFileSub", 10, "Save As Multi-Icon File  (Add &To Icon File) ...."},
-    {"mnuFileSub", 11, "Create New Multi-&Icon File From Icons In Panel ....", "", false, true, false},
+    {"mnuFileSub", 11, "Create New Multi-&Icon File From Icons In Panel ...."},
     {"mnuFileSub", 12, "-"},
     {"mnuFileSub", 13, "Save As &Cursor ...."},
     {"mnuFileSub", 14, "-"},
@@ -46,8 +46,8 @@ constexpr MenuEntry kFileItems[] = {
     {"mnuFileSub", 18, "&Export To Other File Formats"},
     {"mnuFileSub", 19, "-"},
     {"mnuFileSub", 20, "File Format Con&verter  (Upto 32-BPP)  ...."},
-    {"mnuFileSub", 21, "-", "", false, true, false},
-    {"mnuFileSub", 22, "M&ulti-Item Icon File", "", false, true, false},
+    {"mnuFileSub", 21, "-"},
+    {"mnuFileSub", 22, "M&ulti-Item Icon File"},
     {"mnuFileSub", 23, "-"},
     {"mnuFileSub", 24, "&Print"},
 };
@@ -93,6 +93,7 @@ void frmPixolune::BuildFileMenu() {
     mnuCapture.Click = [this] { mnuCapture_Click(); };
     mnuCaptureSub.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuCaptureSub_Click(i); }; });
     BuildExportMenus();
+    BuildMultiFileMenu();
     Links.PopupCommand = [this](int menu, int item) {
         if (menu == 0) mnuFileSub_Click(item);
         else if (menu == 1) mnuInquirySub_Click(item);
@@ -207,6 +208,9 @@ void frmPixolune::mnuFileSub_Click(int index) {
             CommitEditingAreaToContainer();
             ResetSelectionState();
             doMnuFileSaveMultiIconAddTo();
+            break;
+        case 11:
+            ShowNewMultiIconFile();
             break;
         case 13:
             if (ed::CursorSizeAllowed(r.Width, r.Height)) ShowPanel(ed::kPanelSaveAsCursor);

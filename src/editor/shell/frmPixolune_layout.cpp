@@ -206,6 +206,7 @@ constexpr LayoutEntry kSidePanels[] = {
     {"cboCursorHotSpot", 1, "fraPanel(2)", P, 120, 40, 80, 22},
     {"lblCursorHotSpot", -1, "fraPanel(2)", P, 20, 20, 180, 16},
     {"cmdShowHotspot", -1, "fraPanel(2)", P, 20, 72, 180, 25},
+    {"cmdAddToCurFile", -1, "fraPanel(2)", P, 20, 106, 180, 25},
     {"picPrintSizeContainer", -1, "fraPanel(3)", P, 8, 24, 216, 84},
     {"OptPrintSize", 0, "picPrintSizeContainer", P, 8, 6, 104, 18},
     {"cboPrintSize", -1, "picPrintSizeContainer", P, 116, 4, 64, 22},

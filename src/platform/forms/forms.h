@@ -410,6 +410,11 @@ public:
     void SetSelected(int i, bool v);
     // Tab-stop columns in pixels for items holding tabs.
     void SetTabStops(const std::vector<int>& pixels);
+    // A tick box on each line added from now on (the list style with
+    // check boxes); Checked answers a line's tick.
+    void SetCheckBoxes(bool v);
+    bool Checked(int i) const;
+    void SetChecked(int i, bool v);
     std::string Text() const;
     std::function<void()> Click;
     std::function<void()> DblClick;

@@ -106,7 +106,21 @@ ListBox::ListBox(Parent parent, const std::string& name, int index)
 }
 void ListBox::AddItem(const std::string& text, int at) {
     auto* lw = As<QListWidget>(widget());
-    lw->insertItem(at < 0 ? lw->count() : at, ToQ(text));
+    const int row = at < 0 ? lw->count() : at;
+    lw->insertItem(row, ToQ(text));
+    if (lw->property("pixCheckBoxes").toBool()) {
+        QListWidgetItem* it = lw->item(row);
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(Qt::Unchecked);
+    }
+}
+void ListBox::SetCheckBoxes(bool v) { As<QListWidget>(widget())->setProperty("pixCheckBoxes", v); }
+bool ListBox::Checked(int i) const {
+    auto* it = As<QListWidget>(widget())->item(i);
+    return it && it->checkState() == Qt::Checked;
+}
+void ListBox::SetChecked(int i, bool v) {
+    if (auto* it = As<QListWidget>(widget())->item(i)) it->setCheckState(v ? Qt::Checked : Qt::Unchecked);
 }
 void ListBox::RemoveItem(int at) { delete As<QListWidget>(widget())->takeItem(at); }
 void ListBox::Clear() { As<QListWidget>(widget())->clear(); }

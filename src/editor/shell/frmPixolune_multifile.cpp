@@ -1,0 +1,112 @@
+// The File menu's multi-item commands: the Multi-Item Icon File submenu,
+// which opens the multi-item manager on a file of the user's choice in
+// its full-list or reposition mode, and the new multi-item file made of
+// the containers' icons.
+#include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
+#include "editor/shell/frmPixolune.h"
+#include "bitmap/basWyMain.h"
+#include "bitmap/basWyMain_picbox.h"
+#include "iconfile/basICOaaa.h"
+#include "multiitem/frmWyIconMulti.h"
+#include "multiitem/frmWyIconMultiNew.h"
+#include "platform/vb.h"
+
+using pix::forms::MenuEntry;
+
+namespace {
+
+constexpr MenuEntry kMultiItems[] = {
+    {"mnuFileMultiSub", 0, "&List / Save / Convert / Delete / Add Items ...."},
+    {"mnuFileMultiSub", 1, "&Reposition Sequence ...."},
+};
+
+}  // namespace
+
+void frmPixolune::BuildMultiFileMenu() {
+    pix::forms::LoadMenuItems(mnuFileSub[22], mnuFileMultiSub, "mnuFileMultiSub", kMultiItems);
+    mnuFileMultiSub.ForEach(
+        [this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuFileMultiSub_Click(i); }; });
+}
+
+void frmPixolune::mnuFileMultiSub_Click(int index) {
+    if (index < 0 || index > 1) return;
+    std::string name;
+    const std::string path = gCommonDialog->ShowOpenEx(this, name, "Icon files (*.ico)|*.ico|", false, true, false,
+                                                       true, 1, "", "");
+    if (path.size() <= 4) return;
+    const std::string kept = gFileSpec;
+    gFileSpec = path;
+    gDialogText = "";
+    gDialogMode = static_cast<int16_t>(index == 0 ? 3 : 4);
+    {
+        frmWyIconMulti dialog;
+        dialog.Show(pix::forms::vbModal);
+    }
+    gFileSpec = kept;
+    SetFocus();
+}
+
+void frmPixolune::ShowNewMultiIconFile() {
+    if (CountFilledContainers() < 2) return;
+    CommitEditingAreaToContainer();
+    ResetSelectionState();
+    frmWyIconMultiNew dialog;
+    dialog.OwnerLeft = Left();
+    dialog.OwnerTop = Top();
+    dialog.OwnerWidth = ScaleWidth();
+    dialog.OwnerHeight = ScaleHeight();
+    dialog.Load();
+    dialog.lisEntries.Clear();
+    frmWyIconMultiNew::SlotTable table{};
+    for (int i = 0; i < 6; ++i) {
+        const ContainerRecord& r = Containers[i];
+        auto& row = table[static_cast<size_t>(i)];
+        if (!r.HasIcon) {
+            row = {-1, 0, 0, 0};
+            continue;
+        }
+        const int32_t w = r.Width, h = r.Height;
+        int32_t bits = 24;
+        if (r.HasAlpha && ContainerAlpha.Stored(i).width() == w) {
+            bits = 32;
+        } else {
+            const int32_t colours = cICO ? cICO->GetColorBitCount_Image(Edit.picPanelImage[static_cast<size_t>(i)])
+                                         : basICOaaa::GetPictureColorClass(Edit.picPanelImage[static_cast<size_t>(i)]);
+            bits = colours == 2 ? 1 : colours == 16 ? 4 : colours == 256 ? 8 : 24;
+        }
+        for (auto [from, to] : {std::pair{&Edit.picPanelImage[static_cast<size_t>(i)],
+                                          &dialog.picPanelImage[static_cast<size_t>(i)]},
+                                {&Edit.picPanelMask[static_cast<size_t>(i)], &dialog.picPanelMask[static_cast<size_t>(i)]}}) {
+            basWyMain::ResetPicBox(*to, w, h);
+            basWyMain::CopyPic(*from, *to);
+        }
+        pix::PictureBox& thumb = IconsPanel.picPanelShow[i].Surface();
+        pix::PictureBox& shown = dialog.picPanelShow[i].Surface();
+        basWyMain::ResetPicBox(shown, thumb.ScaleWidth(), thumb.ScaleHeight());
+        basWyMain::CopyPic(thumb, shown);
+        dialog.picPanelShow[i].SyncSize();
+        row = {i, w, h, bits};
+    }
+    dialog.copyAlphaBytes = [this](int32_t slot, pix::ByteGrid& alpha) { ContainerAlpha.copyAlphaBytes(slot, alpha); };
+    // Only a file the dialog wrote counts afterwards.
+    const std::string kept = gFileSpec;
+    gFileSpec = "";
+    if (dialog.CopyIconInfo(table)) dialog.Show(pix::forms::vbModal);
+    if (gFileSpec.empty() || !basWyMain::FileExists(gFileSpec)) {
+        gFileSpec = kept;
+        return;
+    }
+    AddToFileHistory(gFileSpec);
+    if (gDialogText.empty()) return;
+    // The containers written into the new file are saved now.
+    size_t at = 0;
+    while (at <= gDialogText.size()) {
+        size_t slash = gDialogText.find('/', at);
+        if (slash == std::string::npos) slash = gDialogText.size();
+        const int32_t slot = vb::CInt32(vb::Val(gDialogText.substr(at, slash - at)));
+        if (slot >= 0 && slot <= 5) Containers[slot].Changed = false;
+        at = slash + 1;
+    }
+    InvalidateMenuState();
+}

@@ -1,0 +1,214 @@
+#include "multiitem/frmWyIconMultiNew.h"
+
+#include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
+#include "bitmap/basWyMain.h"
+#include "bitmap/basWyPublic.h"
+#include "multiitem/frmWyIconMulti_file.h"
+#include "multiitem/frmWyIconMulti_parts.h"
+#include "multiitem/new_multi.h"
+#include "platform/forms/control_style.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+
+using pix::forms::LayoutEntry;
+using pix::forms::Units;
+using namespace frmWyIconMulti_parts;
+namespace mi = pix::multiitem;
+
+namespace {
+
+constexpr win::COLORREF kPanelGrey = 0xE0E0E0;  // RGB(224, 224, 224)
+constexpr int32_t kClientWidth = 470, kClientHeight = 344;
+
+const LayoutEntry kLayout[] = {
+    {"lisEntries", -1, "", Units::Pixels, 92, 8, 300, 200},
+    {"cmdShift", 0, "", Units::Pixels, 400, 8, 62, 26},
+    {"cmdShift", 1, "", Units::Pixels, 400, 40, 62, 26},
+    {"lblRemarks", -1, "", Units::Pixels, 92, 216, 370, 64},
+    {"cmdSave", -1, "", Units::Pixels, 92, 300, 100, 30},
+    {"cmdExit", -1, "", Units::Pixels, 362, 300, 100, 30},
+};
+
+void Box(const std::string& text, int style = vbOKOnly) { pix::MsgBox(text, style, pix::kAppTitle); }
+
+}  // namespace
+
+frmWyIconMultiNew::frmWyIconMultiNew() : Form("frmWyIconMultiNew") {
+    for (int i = 0; i < 6; ++i) {
+        picPanelShowContainer.Load(i, *this, "picPanelShowContainer");
+        picPanelShow.Load(i, picPanelShowContainer[i], "picPanelShow");
+        lblRef.Load(i, *this, "lblRef");
+        SlotAlpha[static_cast<size_t>(i)] = pix::ByteGrid(1, 1);
+    }
+    for (int i = 0; i < 2; ++i) cmdShift.Load(i, *this, "cmdShift").Click = [this, i] { cmdShift_Click(i); };
+    cmdSave.Click = [this] { cmdSave_Click(); };
+    cmdExit.Click = [this] { cmdExit_Click(); };
+    lisEntries.Click = [this] { lisEntries_Click(); };
+    lisEntries.SetCheckBoxes(true);
+    for (auto& row : SlotInfo) row = {-1, 0, 0, 0};
+}
+
+void frmWyIconMultiNew::Form_Load() {
+    FirstActivation = true;
+    SetCaption("Create New Multi-Icon File From Icons In Panel");
+    SetBorderStyle(3);
+    SetShowInTaskbar(false);
+    SetClientSize(kClientWidth, kClientHeight);
+    pix::forms::ApplyLayout(*this, kLayout);
+    for (int i = 0; i < 6; ++i) {
+        picPanelShowContainer[i].MoveBox(28, 8 + 54 * i, 48, 48);
+        picPanelShowContainer[i].SetBorderStyle(1);
+        picPanelShowContainer[i].SetBackColor(kPanelGrey);
+        picPanelShow[i].SetBorderStyle(0);
+        picPanelShow[i].MoveBox(8, 8, 32, 32);
+        lblRef[i].Move(8, 24 + 54 * i, 16, 18);
+        lblRef[i].SetCaption(std::to_string(i + 1));
+    }
+    cmdShift[0].SetCaption("Up");
+    cmdShift[0].SetToolTipText("Shift position up");
+    cmdShift[1].SetCaption("Down");
+    cmdShift[1].SetToolTipText("Shift position down");
+    cmdSave.SetCaption("Save");
+    cmdExit.SetCaption("Exit");
+    lblRemarks.SetCaption("Tick / untick icons to be included / excluded   (Untick any item duplicated both in size and "
+                          "in color depth)    Arrange the sequence if wanted.");
+    for (auto* b : {&cmdSave, &cmdExit}) pix::forms::SetControlBackColor(*b, kLightOrange);
+    if (OwnerWidth > 0)
+        Move(OwnerLeft + (OwnerWidth - kClientWidth) / 2, OwnerTop + (OwnerHeight - kClientHeight) / 2);
+    else
+        CenterOnScreen();
+}
+
+void frmWyIconMultiNew::Form_Activate() {
+    if (CloseOnActivate) {
+        Unload();
+        return;
+    }
+    if (!FirstActivation) return;
+    FirstActivation = false;
+    TempIconPath = gTempFolder + "tmpmultinew.ico";
+}
+
+void frmWyIconMultiNew::Form_Unload(bool&) {
+    for (auto& a : SlotAlpha) a = pix::ByteGrid(1, 1);
+    if (!TempIconPath.empty() && basWyMain::FileExists(TempIconPath)) basWyMain::DeleteFileIfWritable(TempIconPath);
+}
+
+bool frmWyIconMultiNew::CopyIconInfo(const SlotTable& inArray) {
+    Load();
+    SlotInfo = inArray;
+    lisEntries.Clear();
+    for (size_t slot = 0; slot < SlotInfo.size(); ++slot) {
+        const auto& row = SlotInfo[slot];
+        if (row[0] < 0) continue;
+        if (row[0] > 5 || row[1] < 1 || row[2] < 1) {
+            Box("An error occurred in CopyIconInfo");
+            CloseOnActivate = true;
+            return false;
+        }
+        lisEntries.AddItem(mi::ContainerEntryLine(row[0], row[1], row[2], row[3]));
+        if (row[3] == 32 && copyAlphaBytes) copyAlphaBytes(static_cast<int32_t>(slot), SlotAlpha[slot]);
+    }
+    for (int i = 0; i < lisEntries.ListCount(); ++i) lisEntries.SetChecked(i, true);
+    return true;
+}
+
+void frmWyIconMultiNew::lisEntries_Click() {
+    const int s = lisEntries.ListIndex();
+    cmdShift[0].SetEnabled(s > 0);
+    cmdShift[1].SetEnabled(s >= 0 && s < lisEntries.ListCount() - 1);
+}
+
+void frmWyIconMultiNew::cmdShift_Click(int index) {
+    const int s = lisEntries.ListIndex();
+    if (s < 0) {
+        Box("No item ticked/selected yet");
+        return;
+    }
+    const int to = index == 0 ? s - 1 : s + 1;
+    if (to < 0 || to >= lisEntries.ListCount()) return;
+    const std::string text = lisEntries.List(s);
+    const bool ticked = lisEntries.Checked(s);
+    lisEntries.RemoveItem(s);
+    lisEntries.AddItem(text, to);
+    lisEntries.SetChecked(to, ticked);
+    lisEntries.SetListIndex(to);
+}
+
+void frmWyIconMultiNew::EnableControls(bool inEnabled) {
+    for (pix::forms::Control* c : std::initializer_list<pix::forms::Control*>{&cmdSave, &cmdExit, &lisEntries,
+                                                                            &cmdShift[0], &cmdShift[1]})
+        c->SetEnabled(inEnabled);
+}
+
+void frmWyIconMultiNew::cmdSave_Click() {
+    std::vector<std::string> ticked;
+    for (int i = 0; i < lisEntries.ListCount(); ++i)
+        if (lisEntries.Checked(i)) ticked.push_back(lisEntries.List(i));
+    if (ticked.empty()) {
+        pix::MsgBox("No icon selected yet.", vbOKOnly, pix::kAppTitle);
+        return;
+    }
+    if (ticked.size() == 1) {
+        if (pix::MsgBox(std::string("Only one item selected.  Save a single icon?") + vbCrLf, vbYesNo + vbQuestion,
+                        pix::kAppTitle) != vbYes)
+            return;
+    } else if (mi::HasDuplicateEntry(ticked)) {
+        Box(std::string("Found item duplicated in both size and color depth  ") + vbCrLf + vbCrLf +
+                "Please untick duplicated item(s)" + vbCrLf,
+            vbInformation);
+        return;
+    }
+    std::string name;
+    const std::string path = CommonDialog().ShowSave(this, name, "(*.ico)|*.ico", "ico", true, "", 1, "", "");
+    if (path.empty()) return;
+    if (basWyMain::FileExists(path) && basWyPublic::IsFileProtected(path)) {
+        gDialogText = "";
+        Box("File is Read-Only, please change file attribute first.");
+        return;
+    }
+    EnableControls(false);
+    if (WriteMultiIconFile(path)) {
+        Box(mi::WrittenSlotsReport(gDialogText) + "   File created " + vbCrLf + path);
+        gFileSpec = path;
+    } else {
+        Box(std::string("Failed to create file ") + vbCrLf + path);
+        gFileSpec = "";
+    }
+    Unload();
+}
+
+void frmWyIconMultiNew::cmdExit_Click() {
+    gFileSpec = "";
+    Unload();
+}
+
+bool frmWyIconMultiNew::WriteMultiIconFile(const std::string& inFileSpec) {
+    gDialogText = "";
+    MultiItemFile out;
+    out.IconDir.idType = 1;
+    for (int i = 0; i < lisEntries.ListCount(); ++i) {
+        if (!lisEntries.Checked(i)) continue;
+        const int32_t slot = mi::SlotOfEntryLine(lisEntries.List(i));
+        if (slot < 0 || slot > 5) return false;
+        const auto& row = SlotInfo[static_cast<size_t>(slot)];
+        const pix::ByteGrid& alpha = SlotAlpha[static_cast<size_t>(slot)];
+        bool request = false;
+        if (row[3] == 32 && alpha.width() == row[1] && alpha.height() == row[2])
+            request = IconWriter.SetAlphaBytes(alpha);
+        // Each item as a single-icon file first, then its entry and image taken over.
+        if (!IconWriter.SaveIcon(picPanelImage[static_cast<size_t>(slot)], picPanelMask[static_cast<size_t>(slot)],
+                                 TempIconPath, request))
+            return false;
+        MultiItemFile one;
+        if (!one.ReadMultiItemFile(TempIconPath) || one.IconDir.idType != 1 || one.Entries.empty()) return false;
+        out.Entries.push_back(one.Entries[0]);
+        out.ItemData.push_back(std::move(one.ItemData[0]));
+        gDialogText += (gDialogText.empty() ? "" : "/") + std::to_string(slot);
+    }
+    basWyMain::DeleteFileIfWritable(TempIconPath);
+    out.SetCanonicalOffsets();
+    // Written whole or not at all: a failed write leaves no part of a file behind.
+    return out.WriteMultiItemFile(inFileSpec);
+}

@@ -1,0 +1,193 @@
+// The multi-item manager's savers: one item as a file of its own, every
+// item into a folder, and a 32-bpp item converted to PNG. The open file is
+// never changed here.
+#include "multiitem/frmWyIconMulti.h"
+#include "multiitem/frmWyIconMulti_parts.h"
+
+#include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
+#include "app/frmDirDialog.h"
+#include "bitmap/basWyGDIProc.h"
+#include "bitmap/basWyMain.h"
+#include "iconfile/basICOaaa.h"
+#include "multiitem/item_edit.h"
+#include "platform/fileio.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+
+#include <cstring>
+#include <filesystem>
+
+using namespace frmWyIconMulti_parts;
+namespace mi = pix::multiitem;
+
+namespace {
+
+void Box(const std::string& text, int style = vbSystemModal) { pix::MsgBox(text, style, pix::kAppTitle); }
+
+bool SamePath(const std::string& a, const std::string& b) { return ::vb::UCase(a) == ::vb::UCase(b); }
+
+// An icon file holds no more than this; the reader's budget for the source.
+constexpr uint64_t kSourceBudget = 256ull << 20;
+
+}  // namespace
+
+bool frmWyIconMulti::SavePNGItemToFile(const std::string& destination, const std::string& source, int32_t index) {
+    // Read from the file itself, every offset checked against its length.
+    pix::Bytes file;
+    if (!basWyMain::FileExists(source) || !pix::ReadWholeFile(source, file, kSourceBudget)) return false;
+    if (file.size() < ico::kDirSize || index < 0) return false;
+    const ICONDIR dir = ico::ReadIconDir(file.data());
+    if (dir.idCount < 1 || dir.idType != 1 || index >= dir.idCount) return false;
+    const uint64_t at = ico::kDirSize + ico::kEntrySize * static_cast<uint64_t>(index);
+    if (!pix::InRange(file.size(), at, ico::kEntrySize)) return false;
+    const ICONDIRENTRY e = ico::ReadDirEntry(file.data() + at);
+    const uint64_t offset = static_cast<uint32_t>(e.dwImageOffset), size = static_cast<uint32_t>(e.dwBytesInRes);
+    if (size < 16 || !pix::InRange(file.size(), offset, size)) return false;
+    static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    const uint8_t* p = file.data() + offset;
+    if (std::memcmp(p, kSig, 8) != 0 || std::memcmp(p + 12, "IHDR", 4) != 0) return false;
+    return pix::WriteFileAtomic(destination, p, static_cast<size_t>(size));
+}
+
+std::string frmWyIconMulti::GetFolderSpec(const std::string& pattern, const std::string& instruction) {
+    gDialogText = pattern;
+    gDirDialogExtend = false;
+    // Not in the program's own folder: the data folder instead.
+    std::string start;
+    std::error_code ec;
+    const std::string cwd = std::filesystem::current_path(ec).string();
+    auto bare = [](std::string f) {
+        while (f.size() > 1 && f.back() == '/') f.pop_back();
+        return f;
+    };
+    if (!ec && !gAppFolder.empty() && ::vb::UCase(bare(cwd)) == ::vb::UCase(bare(gAppFolder))) start = bare(gDataFolder);
+    return frmDirDialog::SelectDir(instruction, start);
+}
+
+void frmWyIconMulti::SplitSaveItems() {
+    if (ItemFile.IconDir.idCount < 1) return;
+    const std::string folder = GetFolderSpec("", "");
+    if (folder.empty()) return;
+    const int32_t n = static_cast<int32_t>(ItemFile.Entries.size());
+    const std::string base = basWyMain::ParsePath(gFileSpec, 5);
+    if (pix::MsgBox("Individual files will be saved as " + base + "_(Size)_(Color), ..." + vbCrLf + "Totally " +
+                        std::to_string(n) + " items on list." + vbCrLf + vbCrLf + "Proceed?",
+                    vbYesNo + vbSystemModal, pix::kAppTitle) != vbYes)
+        return;
+    pix::forms::HourglassGuard hourglass;
+    int32_t saved = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        const std::string path =
+            mi::SplitItemFileName(folder, base, i, ItemFile.Entries[k], ItemFile.ItemData[k], FileKind);
+        // A protected file of that name is not replaced (the writer refuses it).
+        const bool png = i < static_cast<int32_t>(Full.attributes.size()) && Full.attributes[k].isPng;
+        const bool ok = png ? SavePNGItemToFile(path, OriginalFileSpec, i)
+                            : ItemFile.WriteItemAsSingleFile(i, path, FileKind);
+        if (ok) ++saved;
+    }
+    Box(std::to_string(saved) + " file(s) saved.");
+}
+
+void frmWyIconMulti::cmdSplitSave_Click() {
+    if (Busy || lisIcons[0].ListIndex() < 0) return;
+    SplitSaveItems();
+}
+
+void frmWyIconMulti::cmdSaveAll_Click() {
+    if (Busy || lisFullList.ListCount() == 0 || lisFullList.ListIndex() < 0 || ItemFile.IconDir.idCount < 1) return;
+    SplitSaveItems();
+}
+
+void frmWyIconMulti::SaveSelectedItem(const pix::forms::ListBox& list, bool fromFullList) {
+    if (Busy || list.ListIndex() < 0 || ItemFile.IconDir.idCount < 1) return;
+    if (fromFullList && list.ListCount() == 0) return;
+    int32_t W = 0, H = 0;
+    const int32_t item = SelectedItem(list, W, H);
+    if (item < 0 || static_cast<size_t>(item) >= Full.attributes.size()) return;
+    const mi::ItemAttributes& a = Full.attributes[static_cast<size_t>(item)];
+    const std::string base = basWyMain::ParsePath(gFileSpec, 5);
+    const bool asPng = fromFullList && a.isPng;
+    std::string name = fromFullList ? mi::FullListItemFileName(base, W, H, a.isPng, FileKind)
+                                    : mi::PickItemFileName(base, W, H, a.entryBpp, FileKind);
+    std::string filter = FileKind == 0 ? "Icon files (*.ico)|*.ico|" : "Icon files (*.cur)|*.cur|";
+    std::string ext = FileKind == 0 ? "ico" : "cur";
+    if (asPng) filter = "PNG files (*.png)|*.png|", ext = "png";
+    const std::string path = CommonDialog().ShowSave(this, name, filter, ext, true, "", 1, "", "");
+    if (path.empty()) return;
+    if (SamePath(path, OriginalFileSpec)) {
+        Box("Cannot extract to the original source file spec.");
+        return;
+    }
+    bool ok = false;
+    {
+        pix::forms::HourglassGuard hourglass;
+        ok = asPng ? SavePNGItemToFile(path, gFileSpec, item) : ItemFile.WriteItemAsSingleFile(item, path, FileKind);
+    }
+    if (ok) Box(path + vbCrLf + vbCrLf + "File saved suceessfully.", vbSystemModal + vbInformation);
+    else Box("Failed to save to file.");
+}
+
+void frmWyIconMulti::cmdSaveSingle_Click() { SaveSelectedItem(lisIcons[0], false); }
+void frmWyIconMulti::cmdSaveItem_Click() { SaveSelectedItem(lisFullList, true); }
+
+void frmWyIconMulti::ConvertSelectedItem(const pix::forms::ListBox& list) {
+    if (Busy || list.ListIndex() < 0 || ItemFile.IconDir.idCount < 1) return;
+    int32_t W = 0, H = 0;
+    const int32_t item = SelectedItem(list, W, H);
+    if (item < 0 || static_cast<size_t>(item) >= Full.attributes.size()) return;
+    const mi::ItemAttributes& a = Full.attributes[static_cast<size_t>(item)];
+    if (a.isPng) return Box("Selected item is a PNG.");
+    if (a.headerBpp != 32) return Box("Selected item is not of 32-BPP.");
+    if (!gGdipAvailable) return Box("GDIPlus.dll missing in system, cannot proceed to add items.");
+    std::string name = mi::ConvertedFileName(basWyMain::ParsePath(gFileSpec, 5), W, H, a.entryBpp);
+    const std::string path =
+        CommonDialog().ShowSave(this, name, "Icon files (*.png)|*.png|", "png", true, "", 1, "", "");
+    if (path.empty()) return;
+    if (SamePath(path, gFileSpec)) return Box("Cannot extract to the original source file spec.");
+
+    // The boxes come after the hourglass is gone.
+    std::string refusal;
+    int refusalStyle = vbSystemModal;
+    bool saved = false;
+    {
+        pix::forms::HourglassGuard hourglass;
+        pix::PictureBox& image = picImageX.Surface();
+        pix::PictureBox& mask = picMaskX.Surface();
+        image.ClearPicture();
+        mask.ClearPicture();
+        image.SetInnerSize(W, H);
+        mask.SetInnerSize(W, H);
+        ICONDIR dir;
+        std::vector<ICONDIRENTRY> entries;
+        basWyMain::gAlphaValues = pix::ByteGrid(1, 1);
+        const pix::ByteGrid& alpha = basWyMain::gAlphaValues;
+        if (!basICOaaa::LoadIconEntry(gFileSpec, image, mask, dir, entries, item, true, false, 2, 1, 1, 0, 1)) {
+            refusal = "Ref " + std::to_string(item + 1) + vbCrLf + "Unable to get this one";
+            refusalStyle = vbSystemModal + vbInformation;
+        } else if (!alpha.allocated()) {
+            refusal = "Failed to store alpha bytes.";
+        } else if (alpha.width() != W || alpha.height() != H) {
+            refusal = "Alpha bytes discrepant.";
+        } else {
+            // Opaque points keep their colours and alpha; transparent ones are white with alpha 0.
+            WorkDIB.CreateBlankDIB(W, H, 32, kWhite, false);  // bottom-up rows
+            win::BitBlt(WorkDIB.DIBhDC(), 0, 0, W, H, mask.hDC(), 0, 0, win::SRCAND);
+            win::BitBlt(WorkDIB.DIBhDC(), 0, 0, W, H, image.hDC(), 0, 0, win::SRCINVERT);
+            const DIBPixelView px = clsWyDIB::MapDIBPixels(WorkDIB);
+            for (int32_t y = 0; y < H; ++y)
+                for (int32_t x = 0; x < W; ++x)
+                    px(x, H - 1 - y).rgbReserved = win::GetPixel(mask.hDC(), x, y) != 0 ? 0 : alpha(x, y);
+            saved = basWyGDIProc::SaveDIBWithEncoder(WorkDIB, path, 3);
+            WorkDIB.ClearUp();
+        }
+        basWyMain::gAlphaValues = pix::ByteGrid(1, 1);
+    }
+    if (!refusal.empty()) return Box(refusal, refusalStyle);
+    if (saved) Box(path + vbCrLf + vbCrLf + "File saved suceessfully.", vbSystemModal + vbInformation);
+    else Box("Failed to save item to PNG.");
+}
+
+void frmWyIconMulti::cmdConvertICOToPNG_Click() { ConvertSelectedItem(lisIcons[0]); }
+void frmWyIconMulti::cmdConvertItem_Click() { ConvertSelectedItem(lisFullList); }
