@@ -2,6 +2,7 @@
 // refusals each format has, and the message after the write (the writers
 // are convert_save's).
 #include "animation/clsWyGIF.h"
+#include "animation/frmWySaveGIF.h"
 #include "app/basWyGlobals.h"
 #include "app/basWyStart.h"
 #include "app/clsWyDialog.h"
@@ -115,8 +116,9 @@ void frmWyFileConvert::mnuFileSaveJPGSub_Click(int index) {
     RunSave(ConvertFormat::Jpeg, options, path);
 }
 
+// GIF: the GIF save options dialog takes the picture and the file's name,
+// asks for transparency and interlacing, writes the file and says so itself.
 void frmWyFileConvert::mnuFileSaveGIF_Click() {
     if (!HoldsPicture()) return;
-    const std::string path = AskSavePath(ConvertFormat::Gif);
-    if (!path.empty()) RunSave(ConvertFormat::Gif, Options(), path);
+    frmWySaveGIF::SaveAsGif(Viewport.DIB, CurrentFileSpec);
 }

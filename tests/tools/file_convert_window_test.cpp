@@ -265,9 +265,22 @@ TEST_F(FileConvertWindow, JpegAtEachQualityAndGif) {
     gGdipAvailable = true;
     Open(f, "alpha.png");
     ASSERT_TRUE(ReadSource(dir_ / "alpha.png", src));
+    // Save As GIF hands the picture to the GIF save options dialog, which
+    // proposes the file's own name and writes it.
     const std::string gif = dir_ / "alpha.gif";
-    const auto shown = Save(f.mnuFileSaveGIF, gif);
-    ASSERT_EQ(shown.size(), 1u);
+    bool optionsShown = false;
+    pix::forms::OnNextModalShow([&](pix::forms::Form& form) {
+        optionsShown = form.Name() == "frmWySaveGIF";
+        FormDriver options(form, false);
+        DialogScript files{DialogAnswer::FileChosen(gif)};
+        pix::MsgBoxScript saved({{"File saved successfully.", vbOK}});
+        options.Click("cmdFileSave(0)");
+        EXPECT_TRUE(saved.done());
+        ASSERT_EQ(files.fileRequests.size(), 1u);
+        EXPECT_EQ(files.fileRequests[0].fileName, "alpha.gif");
+    });
+    f.mnuFileSaveGIF.PerformClick();
+    EXPECT_TRUE(optionsShown);
     EXPECT_EQ(Mismatches(src, gif, false, 2), 0);
     f.Unload();
 }
