@@ -90,7 +90,7 @@ TEST_F(MainWindowPanelsLook, EverySidePanelFitsItsTexts) {
         {9, "sphere", nullptr},
         {10, "buttonize", nullptr},
         {11, "gradient", nullptr},
-        {12, "brightness", nullptr},
+        {12, "brightness", [&] { w.mnuEffectsSub[6].PerformClick(); }},
         {13, "sharpensoften", nullptr},
         {14, "shades", nullptr},
         {15, "disabledbutton", nullptr},

@@ -51,7 +51,7 @@ private:
 // Shows side panel n and hides the others.
 // Sizes a preview box to w x h pixels (its border around them) and centres
 // it on the label that marks its place.
-void FitPreviewBox(pix::forms::PictureBoxControl& box, pix::forms::Label& place, int32_t w, int32_t h) {
+void CentrePreviewBox(pix::forms::PictureBoxControl& box, pix::forms::Label& place, int32_t w, int32_t h) {
     const int border = box.Surface().BorderWidth();
     const int ow = w + 2 * border, oh = h + 2 * border;
     box.MoveBox(place.Left() + (place.Width() - ow) / 2, place.Top() + (place.Height() - oh) / 2, ow, oh);
@@ -322,7 +322,7 @@ void frmPixolune::ShowPreviewPanel(int mode) {
 
     const int32_t W = Middle.PicIcon.ScaleWidth(), H = Middle.PicIcon.ScaleHeight();
     auto& preview = sp.picPreviewDiffScreenColors;
-    FitPreviewBox(preview, sp.lblPreviewDiffScreenColors, W, H);
+    CentrePreviewBox(preview, sp.lblPreviewDiffScreenColors, W, H);
     preview.Surface().ClearPicture();
     preview.SetBackColor(c);
     pix::DoEvents();
@@ -339,7 +339,7 @@ void frmPixolune::ShowPreviewPanel(int mode) {
         preview.Surface().PersistDrawing();
         preview.Refresh();
         if (mode == 1) {
-            FitPreviewBox(sp.picAlphaRepresentation, sp.lblAlphaRepresentation[0], W, H);
+            CentrePreviewBox(sp.picAlphaRepresentation, sp.lblAlphaRepresentation[0], W, H);
             if (!ContainerAlpha.RestoreAlphaFromWorkingCopy(CurrentContainer, rec, gAlphaValues)) return;
             DrawAlphaPlot(gAlphaValues, *sp.picAlphaRepresentation.Surface().Image());
             sp.picAlphaRepresentation.Surface().PersistDrawing();

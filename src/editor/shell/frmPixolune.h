@@ -631,7 +631,8 @@ public:
     // =====================================================================
 
     void InitCursorPanel();
-    // Proceed of a side panel: panel 2 saves the icon as a cursor.
+    // Proceed of a side panel (effects/frmPixolune_effects.cpp): panel 2
+    // saves the icon as a cursor, the effect panels apply their effect.
     void cmdProceed_Click(int index);
     // Close of a side panel: back to the colours panel.
     void cmdCancel_Click(int index);
@@ -640,6 +641,43 @@ public:
     // A release over the canvas while the panel is shown: both lists select
     // the pixel (a coordinate outside a list leaves it), which then flashes.
     void HotspotClick(int32_t x, int32_t y);
+
+    // =====================================================================
+    // Effects and transforms (effects/frmPixolune_effects*.cpp)
+    // =====================================================================
+
+    // The Effects menu (0..24, item 20 the Reduce Colors submenu) and the
+    // Rotate menu (0..5).
+    pix::forms::ControlArray<pix::forms::Menu> mnuEffectsSub, mnuEffectsSub3, mnuRotateSub;
+    void InitEffects();
+    void mnuEffects_Click();
+    void mnuEffectsSub_Click(int index);
+    // Sizes picImageTemp and picMaskTemp to the icon (emptied) and gives the
+    // preview box the icon's size at one screen pixel per icon pixel,
+    // centred on `place`.
+    void FitPreviewBox(pix::forms::PictureBoxControl& preview, pix::forms::Label& place);
+    // picMaskTemp (AND) and picImageTemp (XOR) over what the box holds.
+    void ComposeTempPreview(pix::forms::PictureBoxControl& preview);
+    // How an effect command ends: the result becomes the icon, the container
+    // is marked changed, the composite and the canvas are redrawn, one undo
+    // snapshot is taken and the colours panel comes back.
+    struct EffectEnding {
+        bool fromScratch = true;          // picImageTemp/picMaskTemp are the result
+        bool alphaChanged = false;        // picAlpha changed: the working alpha follows
+        bool snapshotAfterClose = false;  // the snapshot after the panel closed
+        bool chooseColourPage = false;    // the colours panel's page by the new colours
+    };
+    void EndEffectCommand(const EffectEnding& how);
+    // The working alpha from picAlpha and picMask (an alpha icon only).
+    bool GreyAlphaToWorkingAlpha();
+    // Brightness and sharpen/soften: the preview, already in picImage, applied.
+    void CommitAdjustedImage();
+    // Proceed of the panels whose action is the frame's own.
+    void ProceedUndoToLevel();
+    void ProceedBrightness();
+    void ProceedSharpenSoften();
+    void OpenBrightnessPanel(int item);
+    void OpenSharpenSoftenPanel(int item);
 
     // =====================================================================
     // Replacing and adding items of multi-item files

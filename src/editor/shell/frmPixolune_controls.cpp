@@ -217,7 +217,6 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
       picRotateImageSample(p[4], "picRotateImageSample"),
       ckbRotateApplyCutOff(p[4], "ckbRotateApplyCutOff"),
       cboRotateAlphaCutoff(p[4], "cboRotateAlphaCutoff"),
-      cmdRotateImage(p[4], "cmdRotateImage"),
       ckbAvailableUndo(p[5], "ckbAvailableUndo"),
       lblPreviewDiffScreenColors(p[6], "lblPreviewDiffScreenColors"),
       picPreviewDiffScreenColors(p[6], "picPreviewDiffScreenColors"),
@@ -233,7 +232,6 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
       cboSphere(p[9], "cboSphere"),
       cboButtonizePattern(p[10], "cboButtonizePattern"),
       cboBrightnessOverall(p[12], "cboBrightnessOverall"),
-      cmdBrightness(p[12], "cmdBrightness"),
       picBrightness(p[12], "picBrightness"),
       cboSharpenSoften(p[13], "cboSharpenSoften"),
       picSharpenSoften(p[13], "picSharpenSoften"),
@@ -247,7 +245,12 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
       picConfineColors(p[17], "picConfineColors"),
       cboResizeIcon(p[18], "cboResizeIcon"),
       picResizeIcon(p[18], "picResizeIcon"),
-      ckbResizeIconUseGFIplus(p[18], "ckbResizeIconUseGFIplus") {
+      ckbResizeIconUseGFIplus(p[18], "ckbResizeIconUseGFIplus"),
+      ckbRotateImageAntiAlias(p[4], "ckbRotateImageAntiAlias"),
+      ckbRotateImageCenterImage(p[4], "ckbRotateImageCenterImage"),
+      lblSharpenSoften(p[13], "lblSharpenSoften"),
+      lblDisabledBtnCutoff(p[15], "lblDisabledBtnCutoff"),
+      lblImageForDisabledBtn(p[15], "lblImageForDisabledBtn") {
     for (int i = 1; i <= 18; ++i) {
         if (i == 7) continue;
         cmdProceed.Load(i, p[i], "cmdProceed");
@@ -264,8 +267,7 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
     LoadRange(cboCursorHotSpot, 0, 1, p[2], "cboCursorHotSpot", 2);
     lblCursorHotSpot.SetCaption("Hotspot  X / Y");
     cmdShowHotspot.SetCaption("Show hotspot");
-    ckbRotateApplyCutOff.SetCaption("Alpha cut-off");
-    cmdRotateImage.SetCaption("Rotate");
+    ckbRotateApplyCutOff.SetCaption("Apply alpha cutoff");
     picAvailableUndos.Load(0, p[5], "picAvailableUndos");
     picAvailableUndos.Load(1, picAvailableUndos[0], "picAvailableUndos");
     ckbAvailableUndo.SetCaption("With alpha");
@@ -284,12 +286,42 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
     LoadRange(cboGradientAngle, 0, 1, p[11], "cboGradientAngle", 2);
     LoadRange(picGradient, 0, 3, p[11], "picGradient");
     LoadRange(cboBrightness, 0, 2, p[12], "cboBrightness", 2);
-    cmdBrightness.SetCaption("Apply");
     LoadRange(cboCast, 0, 2, p[14], "cboCast", 2);
     cmdCastRestore.SetCaption("Restore");
     LoadRange(imgShiftDir, 0, 4, p[16], "imgShiftDir");
     for (int i = 0; i <= 4; ++i) imgShiftDir[i].SetVisible(false);
     ckbResizeIconUseGFIplus.SetCaption("Use GDIplus");
+
+    // The effect panels' labels, markers and options.
+    static const char* const rotateButtons[3] = {"45 \xC2\xB0", "- 45 \xC2\xB0", "0"};
+    for (int i = 0; i <= 2; ++i) {
+        cmdRotateImage.Load(i, p[4], "cmdRotateImage");
+        cmdRotateImage[i].SetCaption(rotateButtons[i]);
+    }
+    LoadRange(lblRotateImageSample, 0, 1, p[4], "lblRotateImageSample");
+    lblRotateImageSample[1].SetCaption("At                       degrees ");
+    ckbRotateImageAntiAlias.SetCaption("Antialias");
+    // Two lines: the side panel is narrower than the caption.
+    ckbRotateImageCenterImage.SetCaption("Center image on canvas\n(otherwise pivot at original center point)");
+    ckbRotateImageAntiAlias.SetValue(1);
+    ckbRotateImageCenterImage.SetValue(1);
+    ckbRotateApplyCutOff.SetValue(1);
+    cmdProceed[4].SetToolTipText("Proceed");
+    cmdCancel[4].SetToolTipText("Close/cancel");
+    static const char* const brightnessButtons[3] = {"Restore", "+", "-"};
+    for (int i = 0; i <= 2; ++i) {
+        cmdBrightness.Load(i, p[12], "cmdBrightness");
+        cmdBrightness[i].SetCaption(brightnessButtons[i]);
+    }
+    for (int i : {0, 1, 2, 4}) lblBrightness.Load(i, p[12], "lblBrightness");
+    lblBrightness[1].SetCaption("(After each adj is made to this displayed image, the setting returns to 0)");
+    lblBrightness[2].SetCaption("+ is brighter -- is darker");
+    lblBrightness[4].SetCaption("Red(+/- %)      Green(+/- %)     Blue(+/-%)");
+    lblDisabledBtnCutoff.SetCaption("Cut off at");
+    LoadRange(lblResizeIcon, 0, 2, p[18], "lblResizeIcon");
+    lblResizeIcon[1].SetCaption("Modify to");
+    lblResizeIcon[2].SetCaption("(Remarks:  Undo will not be available)");
+    ckbResizeIconUseGFIplus.SetValue(1);
 }
 
 AniScreenControls::AniScreenControls(Form& f)

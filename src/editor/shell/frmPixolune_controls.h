@@ -163,7 +163,7 @@ struct SidePanelControls {
     PictureBoxControl picRotateImageSample;
     CheckBox ckbRotateApplyCutOff;
     ComboBox cboRotateAlphaCutoff;
-    CommandButton cmdRotateImage;
+    ControlArray<CommandButton> cmdRotateImage;  // 0 "45 °", 1 "- 45 °", 2 "0"
     // 5 Available Undo's
     ControlArray<PictureBoxControl> picAvailableUndos;  // 0 frame, 1 sheet
     CheckBox ckbAvailableUndo;
@@ -193,7 +193,7 @@ struct SidePanelControls {
     // 12 Adjust brightness of colors
     ComboBox cboBrightnessOverall;
     ControlArray<ComboBox> cboBrightness;  // 0..2
-    CommandButton cmdBrightness;
+    ControlArray<CommandButton> cmdBrightness;  // 0 restore, 1 "+", 2 "-"
     PictureBoxControl picBrightness;
     // 13 Sharpen/soften image
     ComboBox cboSharpenSoften;
@@ -216,6 +216,21 @@ struct SidePanelControls {
     ComboBox cboResizeIcon;
     PictureBoxControl picResizeIcon;
     CheckBox ckbResizeIconUseGFIplus;
+
+    // The effect panels' labels, markers and options.
+    // 4 Rotate image
+    CheckBox ckbRotateImageAntiAlias;
+    CheckBox ckbRotateImageCenterImage;
+    ControlArray<Label> lblRotateImageSample;  // 0 the preview's backdrop, 1 "At ... degrees"
+    // 12 Adjust brightness of colors
+    ControlArray<Label> lblBrightness;  // 0 the preview's place, 1 note, 2 hint, 4 channel heading
+    // 13 Sharpen/soften image
+    Label lblSharpenSoften;  // the preview's place
+    // 15 Image for disabled button
+    Label lblDisabledBtnCutoff;
+    Label lblImageForDisabledBtn;  // the preview's place
+    // 18 Resize
+    ControlArray<Label> lblResizeIcon;  // 0 the preview's place, 1 "Modify to", 2 the undo remark
 };
 
 // The animated-cursor screen: a panel over the right part of the window.

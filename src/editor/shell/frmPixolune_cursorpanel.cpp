@@ -1,6 +1,6 @@
-// The Save-as-cursor panel: its Proceed, Close and Show-hotspot buttons,
-// its two hot-spot lists, and the click on the canvas that chooses the hot
-// spot while the panel is shown.
+// The Save-as-cursor panel (its Proceed and Close are the side panels'
+// common ones): the Show-hotspot button, its two hot-spot lists, and the
+// click on the canvas that chooses the hot spot while the panel is shown.
 #include "editor/shell/cursor_panel_rules.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/icon_save.h"
@@ -9,20 +9,11 @@
 namespace ed = pix::editor;
 
 void frmPixolune::InitCursorPanel() {
-    constexpr int panel = ed::kPanelSaveAsCursor;
-    SidePanels.cmdProceed[panel].Click = [this] { cmdProceed_Click(panel); };
-    SidePanels.cmdCancel[panel].Click = [this] { cmdCancel_Click(panel); };
     SidePanels.cmdShowHotspot.Click = [this] { cmdShowHotspot_Click(); };
     SidePanels.cboCursorHotSpot.ForEach([this](pix::forms::ComboBox& list, int i) {
         list.Click = [this, i] { cboCursorHotSpot_Click(i); };
     });
 }
-
-void frmPixolune::cmdProceed_Click(int index) {
-    if (index == ed::kPanelSaveAsCursor) SaveImageAs(static_cast<int16_t>(ed::SaveMode::Cursor));
-}
-
-void frmPixolune::cmdCancel_Click(int /*index*/) { ShowPanel(ed::kPanelColours); }
 
 void frmPixolune::cmdShowHotspot_Click() {
     if (!Middle.fraPanel[ed::kPanelSaveAsCursor].Visible()) return;

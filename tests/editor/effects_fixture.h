@@ -1,0 +1,104 @@
+// Icons for the effect tests: a w x h icon in the main window's editing
+// area made from a picture of characters, one per pixel: '.' transparent
+// (image black, mask white), 'i' inverting (image white under a white
+// mask), any other character opaque in a colour of its own; an alpha icon
+// takes alpha 10 + 20 x (the pixel's column + row) on its opaque pixels.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "editor/shell/alpha_homes.h"
+#include "editor/shell/frmPixolune.h"
+
+namespace effects_test {
+
+constexpr win::COLORREF kWhite = 0xFFFFFF;
+
+// A colour for each opaque character, told apart from its neighbours.
+inline win::COLORREF ColourOf(char ch) {
+    const int v = static_cast<unsigned char>(ch);
+    return win::RGB((v * 37) & 0xFF, (v * 91 + 40) & 0xFF, (v * 13 + 7) & 0xFF);
+}
+
+inline uint8_t AlphaAt(int x, int y) { return static_cast<uint8_t>(10 + 20 * (x + y)); }
+
+// The pixels as the editing area holds them.
+struct Pixels {
+    int w = 0, h = 0;
+    std::vector<win::COLORREF> image, mask, grey;
+    win::COLORREF Image(int x, int y) const { return image[size_t(y * w + x)]; }
+    win::COLORREF Mask(int x, int y) const { return mask[size_t(y * w + x)]; }
+    win::COLORREF Grey(int x, int y) const { return grey[size_t(y * w + x)]; }
+};
+
+inline Pixels FromRows(const std::vector<std::string>& rows, bool alpha) {
+    Pixels p;
+    p.h = int(rows.size());
+    p.w = int(rows[0].size());
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            const char ch = rows[size_t(y)][size_t(x)];
+            const bool opaque = ch != '.' && ch != 'i';
+            p.image.push_back(ch == '.' ? 0 : ch == 'i' ? kWhite : ColourOf(ch));
+            p.mask.push_back(opaque ? 0 : kWhite);
+            const uint8_t a = AlphaAt(x, y);
+            p.grey.push_back(alpha ? (opaque ? win::RGB(a, a, a) : kWhite) : 0);
+        }
+    return p;
+}
+
+// Puts the pixels into the current container as a new icon (alpha icons as
+// a 32-bpp icon with alpha), as File > New does.
+inline void PutIcon(frmPixolune& w, const Pixels& p, bool alpha) {
+    w.ShowPanel(0);
+    w.SetUpNewIcon(p.w, p.h);
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            w.Edit.picImage.PSet(x, y, p.Image(x, y));
+            w.Middle.picMask.Surface().PSet(x, y, p.Mask(x, y));
+        }
+    w.Edit.picImage.PersistDrawing();
+    w.Middle.picMask.Surface().PersistDrawing();
+    ContainerRecord& r = w.Containers[w.CurrentContainer];
+    if (alpha) {
+        r.HasAlpha = true;
+        r.AlphaFlat = false;
+        r.BitCount = r.DataBitCount = 32;
+        r.ColorCount = r.DataColorCount = -1;
+        w.Edit.picAlpha.ClearPicture();
+        w.Edit.picAlpha.SetInnerSize(p.w, p.h);
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x) w.Edit.picAlpha.PSet(x, y, p.Grey(x, y));
+        w.Edit.picAlpha.PersistDrawing();
+        w.ContainerAlpha.Stored(w.CurrentContainer) = pix::ByteGrid(p.w, p.h, 255);
+        w.ContainerAlpha.Working(w.CurrentContainer) = pix::ByteGrid(p.w, p.h, 255);
+        w.GreyAlphaToWorkingAlpha();
+        w.ContainerAlpha.WorkingAlphaToContainerAlpha(w.CurrentContainer, r);
+    }
+    w.ComposePreview();
+    w.CommitEditingAreaToContainer();
+    w.ChooseZoomFactor();
+    w.MarkCurrentAndRefresh();
+    w.UpdateToolbarState();
+}
+
+inline void PutIcon(frmPixolune& w, const std::vector<std::string>& rows, bool alpha = false) {
+    PutIcon(w, FromRows(rows, alpha), alpha);
+}
+
+// What the editing area holds now.
+inline Pixels Held(frmPixolune& w, bool alpha) {
+    Pixels p;
+    p.w = w.Edit.picImage.ScaleWidth();
+    p.h = w.Edit.picImage.ScaleHeight();
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            p.image.push_back(w.Edit.picImage.Point(x, y));
+            p.mask.push_back(w.Middle.picMask.Surface().Point(x, y));
+            p.grey.push_back(alpha ? w.Edit.picAlpha.Point(x, y) : 0);
+        }
+    return p;
+}
+
+}  // namespace effects_test

@@ -1,0 +1,185 @@
+// The effect panels' frame in the main window: the Effects menu's enabling
+// by the icon in the editing area, the common preparation, Proceed and
+// Close of the side panels, the undo to a chosen level, and the apply of an
+// adjusted preview (transparent pixels black again, one undo step).
+#include <gtest/gtest.h>
+
+#include "app/basWyGlobals.h"
+#include "editor/shell/frmPixolune.h"
+#include "effects_fixture.h"
+#include "platform/screen.h"
+#include "support/formdriver.h"
+#include "support/msgbox_script.h"
+
+using pix::test::FormDriver;
+using namespace effects_test;
+
+namespace {
+
+class EffectsFrame : public ::testing::Test {
+protected:
+    pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
+};
+
+void Finish(frmPixolune& w) {
+    w.ShowPanel(0);
+    for (ContainerRecord& r : w.Containers) r.Changed = false;
+    w.Unload();
+}
+
+TEST_F(EffectsFrame, TheMenuFollowsTheIconInTheEditingArea) {
+    frmPixolune w;
+    FormDriver d(w);
+    struct Case {
+        const char* name;
+        int width, height;
+        std::vector<int> disabled;
+    } cases[] = {
+        {"48 x 32", 48, 32, {0, 1, 4, 24}},
+        {"16 x 16", 16, 16, {0, 1, 24}},
+        {"128 x 128", 128, 128, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutIcon(w, std::vector<std::string>(size_t(c.height), std::string(size_t(c.width), 'a')));
+        w.mnuEffects_Click();
+        for (int i = 0; i <= 24; ++i) {
+            if (w.mnuEffectsSub[i].Caption() == "-") continue;
+            const bool off = std::find(c.disabled.begin(), c.disabled.end(), i) != c.disabled.end();
+            EXPECT_EQ(w.mnuEffectsSub[i].Enabled(), !off) << i;
+        }
+        // One colour outside the 16 standard ones: 16 colours and mono are offered.
+        EXPECT_FALSE(w.mnuEffectsSub3[0].Enabled());
+        EXPECT_TRUE(w.mnuEffectsSub3[1].Enabled());
+        EXPECT_TRUE(w.mnuEffectsSub3[2].Enabled());
+    }
+    Finish(w);
+}
+
+TEST_F(EffectsFrame, WithoutAnIconNothingOpens) {
+    frmPixolune w;
+    FormDriver d(w);
+    PutIcon(w, {"ab", "cd"});
+    w.Containers[w.CurrentContainer].InEditingArea = false;
+    w.mnuEffects_Click();
+    for (int i = 0; i <= 24; ++i)
+        if (w.mnuEffectsSub[i].Caption() != "-") EXPECT_FALSE(w.mnuEffectsSub[i].Enabled()) << i;
+    for (int i : {6, 18, 24}) {
+        w.mnuEffectsSub_Click(i);
+        EXPECT_TRUE(w.Middle.fraPanel[0].Visible()) << i;
+    }
+    w.Containers[w.CurrentContainer].InEditingArea = true;
+    Finish(w);
+}
+
+TEST_F(EffectsFrame, AShadingEffectOfAnAlphaIconAsksFirst) {
+    frmPixolune w;
+    FormDriver d(w);
+    PutIcon(w, {"ab", "cd"}, true);
+    w.ShowPanel(12);
+    pix::MsgBoxScript script({{"Proceed still?", vbNo}});
+    w.mnuEffectsSub_Click(9);
+    EXPECT_TRUE(script.done());
+    // No: nothing else happens, the panel shown stays.
+    EXPECT_TRUE(w.Middle.fraPanel[12].Visible());
+    ASSERT_EQ(script.shown().size(), 1u);
+    EXPECT_EQ(script.shown()[0].buttons, vbYesNo | vbExclamation);
+    Finish(w);
+}
+
+TEST_F(EffectsFrame, ProceedOfAnAdjustedPreviewBlackensTransparentPixels) {
+    frmPixolune w;
+    FormDriver d(w);
+    PutIcon(w, {"ab.", "cdi"});
+    const int before = w.Undo.UndoCount();
+    w.mnuEffectsSub[6].PerformClick();
+    ASSERT_TRUE(w.Middle.fraPanel[12].Visible());
+    // The preview is the composite, at actual size.
+    auto& preview = w.SidePanels.picBrightness;
+    ASSERT_EQ(preview.ScaleWidth(), 3);
+    ASSERT_EQ(preview.ScaleHeight(), 2);
+    EXPECT_EQ(preview.Surface().Point(2, 0), 0xC0C0C0u);
+    EXPECT_EQ(preview.Surface().Point(0, 0), ColourOf('a'));
+    {
+        // Nothing adjusted yet: the panel stays.
+        pix::MsgBoxScript script({{"No change actually made", vbOK}});
+        d.Click("cmdProceed(12)");
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(w.Middle.fraPanel[12].Visible());
+        EXPECT_EQ(w.Undo.UndoCount(), before);
+    }
+    // A change of an opaque pixel, marked as an adjustment.
+    preview.Surface().PSet(1, 0, 0x123456);
+    preview.Surface().PersistDrawing();
+    gDialogText = "X";
+    d.Click("cmdProceed(12)");
+    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    const Pixels p = Held(w, false);
+    EXPECT_EQ(p.Image(1, 0), 0x123456u);
+    EXPECT_EQ(p.Image(0, 0), ColourOf('a'));
+    // Under the transparent mask, also where it inverted, the image is black.
+    EXPECT_EQ(p.Image(2, 0), 0u);
+    EXPECT_EQ(p.Image(2, 1), 0u);
+    EXPECT_EQ(p.Mask(2, 1), kWhite);
+    EXPECT_EQ(w.Undo.UndoCount(), before + 1);
+    EXPECT_TRUE(w.Containers[w.CurrentContainer].Changed);
+    gDialogText = "";
+    Finish(w);
+}
+
+TEST_F(EffectsFrame, CloseDropsThePreview) {
+    frmPixolune w;
+    FormDriver d(w);
+    PutIcon(w, {"ab", "cd"});
+    const Pixels start = Held(w, false);
+    w.mnuEffectsSub[6].PerformClick();
+    ASSERT_TRUE(w.Middle.fraPanel[12].Visible());
+    w.SidePanels.picBrightness.Surface().PSet(0, 0, 0x123456);
+    d.Click("cmdCancel(12)");
+    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    EXPECT_EQ(Held(w, false).image, start.image);
+    Finish(w);
+}
+
+TEST_F(EffectsFrame, ProceedOfTheUndoPanelGoesBackToTheChosenLevel) {
+    struct Case {
+        const char* name;
+        int level;
+        int answer;
+        bool asked;
+        int wantCount;       // snapshots left (4 taken)
+        char wantPixel;      // the pixel (0, 0) afterwards
+    } cases[] = {
+        {"level 2, yes", 2, vbYes, true, 2, 'b'},
+        {"level 1, yes", 1, vbYes, true, 1, 'a'},
+        {"level 2, no", 2, vbNo, true, 4, 'd'},
+        {"no level chosen", 0, 0, false, 4, 'd'},
+        {"level of the present state", 4, 0, false, 4, 'd'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmPixolune w;
+        FormDriver d(w);
+        PutIcon(w, {"ab", "cd"});
+        ASSERT_EQ(w.Undo.UndoCount(), 1);
+        for (char ch : {'b', 'c', 'd'}) {
+            w.Edit.picImage.PSet(0, 0, ColourOf(ch));
+            w.Edit.picImage.PersistDrawing();
+            w.PushUndoSnapshot();
+        }
+        w.ShowAvailableUndos();
+        ASSERT_TRUE(w.Middle.fraPanel[5].Visible());
+        w.GridSelection = c.level;
+        pix::MsgBoxScript script;
+        if (c.asked) script.expect({"Proceed to Undo to level " + std::to_string(c.level) + "?", c.answer});
+        d.Click("cmdProceed(5)");
+        EXPECT_TRUE(script.done());
+        EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+        EXPECT_EQ(w.Undo.UndoCount(), c.wantCount);
+        EXPECT_EQ(w.Edit.picImage.Point(0, 0), ColourOf(c.wantPixel));
+        if (c.level == 1 && c.answer == vbYes) EXPECT_EQ(w.Undo.RedoCount(), 0);
+        Finish(w);
+    }
+}
+
+}  // namespace
