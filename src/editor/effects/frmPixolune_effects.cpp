@@ -38,6 +38,13 @@ const EffectPanel kEffectPanels[] = {
     {5,  -1, -1, nullptr,                             &frmPixolune::ProceedUndoToLevel},
     {12,  6,  6, &frmPixolune::OpenBrightnessPanel,    &frmPixolune::ProceedBrightness},
     {13,  7,  7, &frmPixolune::OpenSharpenSoftenPanel, &frmPixolune::ProceedSharpenSoften},
+    {8,   0,  0, &frmPixolune::OpenCircleBorderPanel,  &frmPixolune::ApplyCircleBorder},
+    {9,   1,  1, &frmPixolune::OpenSpherePanel,        &frmPixolune::CreateSphere},
+    {10,  3,  3, &frmPixolune::OpenButtonizePanel,     &frmPixolune::ApplyButtonize},
+    {11,  4,  4, &frmPixolune::OpenGradientPanel,      &frmPixolune::ApplyGradient},
+    {14,  9, 16, &frmPixolune::OpenShadesPanel,        &frmPixolune::ApplyShades},
+    {16, 22, 22, &frmPixolune::OpenShiftPanel,         nullptr},
+    {17, -1, -1, nullptr,                              &frmPixolune::ApplyColorReduction},  // the Reduce Colors submenu
 };
 // clang-format on
 

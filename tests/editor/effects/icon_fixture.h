@@ -9,7 +9,7 @@
 
 #include "editor/effects/effect_planes.h"
 
-namespace effects_test {
+namespace fx_test {
 
 using pix::effects::ColourPlane;
 
@@ -71,4 +71,4 @@ inline std::vector<std::string> AsRows(const ColourPlane& image, const ColourPla
     return rows;
 }
 
-}  // namespace effects_test
+}  // namespace fx_test

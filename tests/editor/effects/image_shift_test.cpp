@@ -6,7 +6,7 @@
 #include "editor/effects/image_shift.h"
 
 using namespace pix::effects;
-using namespace effects_test;
+using namespace fx_test;
 
 namespace {
 
