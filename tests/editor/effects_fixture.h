@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/effects/effect_picture.h"
 #include "editor/shell/alpha_homes.h"
 #include "editor/shell/frmPixolune.h"
 
@@ -47,6 +48,15 @@ inline Pixels FromRows(const std::vector<std::string>& rows, bool alpha) {
         }
     return p;
 }
+
+// The pixels as an effect core takes them.
+inline pix::editor::EffectPicture Picture(int w, int h, const std::vector<win::COLORREF>& px) {
+    pix::editor::EffectPicture p(w, h);
+    p.px = px;
+    return p;
+}
+inline pix::editor::EffectPair PairOf(const Pixels& p) { return {Picture(p.w, p.h, p.image), Picture(p.w, p.h, p.mask)}; }
+inline pix::editor::EffectPicture GreyOf(const Pixels& p) { return Picture(p.w, p.h, p.grey); }
 
 // Puts the pixels into the current container as a new icon (alpha icons as
 // a 32-bpp icon with alpha), as File > New does.

@@ -1,0 +1,17 @@
+// The disabled-button look: every opaque pixel that is not pure white and
+// whose luminance (0.299 R + 0.587 G + 0.114 B) lies below the cut-off
+// becomes mid grey with a white copy one pixel right and down; everything
+// else becomes transparent.
+#pragma once
+
+#include "editor/effects/effect_picture.h"
+
+namespace pix::editor {
+
+constexpr win::COLORREF kDisabledGrey = 0x808080;
+// The cut-off list: "135" to "255", "195" chosen when the panel opens.
+constexpr int kDisabledCutoffFirst = 135, kDisabledCutoffDefault = 195;
+
+EffectPair DisabledButtonImage(const EffectPicture& image, const EffectPicture& mask, int cutoff);
+
+}  // namespace pix::editor
