@@ -12,6 +12,7 @@ EffectPanelControls::EffectPanelControls(pix::forms::ControlArray<pix::forms::Fr
       cmdGradientColorSwap(p[11], "cmdGradientColorSwap"),
       lblEffectsSample(p[14], "lblEffectsSample"),
       ckbUseSelectedColor(p[14], "ckbUseSelectedColor"),
+      lblUseSelectedColor(p[14], "lblUseSelectedColor"),
       picShiftDirBase(p[16], "picShiftDirBase"),
       cmdShiftRestore(p[16], "cmdShiftRestore") {
     for (int i = 0; i <= 1; ++i) lblCircleBorder.Load(i, p[8], "lblCircleBorder");
@@ -38,10 +39,11 @@ EffectPanelControls::EffectPanelControls(pix::forms::ControlArray<pix::forms::Fr
         lblGradient.Load(i, p[11], "lblGradient");
         lblGradient[i].SetCaption(gradientTexts[i - 4]);
     }
-    ckbUseSelectedColor.SetCaption("Use currently selected color (otherwise black)");
+    lblUseSelectedColor.SetCaption("Use currently selected color (otherwise black)");
+    lblUseSelectedColor.Click = [this] { ckbUseSelectedColor.SetValue(ckbUseSelectedColor.Value() ? 0 : 1); };
     for (int i = 0; i <= 1; ++i) {
         lblCast.Load(i, p[14], "lblCast");
-        lblCast[i].SetFont("Courier New", 8, false);
+        lblCast[i].SetFont("Courier New", 6, false);
     }
     lblCast[0].SetCaption("-                    +");
     lblCast[1].SetCaption("     Red                Greeen            Blue");
@@ -81,16 +83,22 @@ void EffectPanelControls::ApplyLayout(pix::forms::Form& form) {
         {"cmdGradientColor", 1, "fraPanel(11)", P, 118, 240, 40, 24},
         {"cmdGradientColorSwap", -1, "fraPanel(11)", P, 164, 240, 40, 24},
         {"lblGradient", 7, "fraPanel(11)", P, 20, 272, 205, 30},
-        {"lblCast", 1, "fraPanel(14)", P, 8, 14, 222, 14},
-        {"lblCast", 0, "fraPanel(14)", P, 20, 78, 200, 14},
-        {"cmdCastRestore", -1, "fraPanel(14)", P, 20, 96, 80, 24},
-        {"lblEffectsSample", -1, "fraPanel(14)", P, 20, 128, 136, 136},
-        {"ckbUseSelectedColor", -1, "fraPanel(14)", P, 8, 288, 222, 18},
+        {"lblCast", 1, "fraPanel(14)", P, 2, 20, 229, 14},
+        {"cboCast", 0, "fraPanel(14)", P, 20, 36, 60, 22},
+        {"cboCast", 1, "fraPanel(14)", P, 86, 36, 60, 22},
+        {"cboCast", 2, "fraPanel(14)", P, 152, 36, 60, 22},
+        {"hsrCast", -1, "fraPanel(14)", P, 20, 64, 192, 16},
+        {"lblCast", 0, "fraPanel(14)", P, 20, 80, 200, 14},
+        {"cmdCastRestore", -1, "fraPanel(14)", P, 20, 100, 80, 24},
+        {"lblEffectsSample", -1, "fraPanel(14)", P, 20, 132, 136, 136},
+        {"ckbUseSelectedColor", -1, "fraPanel(14)", P, 8, 280, 20, 18},
+        {"lblUseSelectedColor", -1, "fraPanel(14)", P, 28, 280, 200, 30},
         {"lblShift", 0, "fraPanel(16)", P, 8, 16, 220, 30},
         {"lblShift", 1, "fraPanel(16)", P, 8, 236, 220, 16},
         {"picShiftDirBase", -1, "fraPanel(16)", P, 66, 60, 96, 96},
         {"cmdShiftRestore", -1, "fraPanel(16)", P, 66, 180, 96, 25},
-        {"lblConfineColors", 0, "fraPanel(17)", P, 8, 12, 220, 16},
+        {"lblConfineColors", 0, "fraPanel(17)", P, 8, 18, 220, 16},
+        {"cboConfineColors", -1, "fraPanel(17)", P, 20, 40, 140, 22},
         {"lblConfineColors", 1, "fraPanel(17)", P, 20, 96, 132, 132},
         {"lblConfineColors", 2, "fraPanel(17)", P, 8, 236, 220, 30},
     };

@@ -34,6 +34,8 @@ struct EffectPanelControls {
     // 14 Effects - shades
     pix::forms::Label lblEffectsSample;
     pix::forms::CheckBox ckbUseSelectedColor;
+    // Its caption, on two lines beside it (one line is wider than the panel); a click on it ticks the box.
+    pix::forms::Label lblUseSelectedColor;
     pix::forms::ControlArray<pix::forms::Label> lblCast;  // 0 the slider's ends, 1 the lists' headings
     // 16 Shift Image
     pix::forms::ControlArray<pix::forms::Label> lblShift;  // 0 instruction, 1 notice

@@ -20,8 +20,9 @@ void frmPixolune::InitEffectPanels() {
     ep.cmdSphereColor.SetBackColor(win::RGB(0, 0, 192));
     ep.cmdGradientColor[0].SetBackColor(win::RGB(0, 192, 192));
     ep.cmdGradientColor[1].SetBackColor(win::RGB(255, 255, 255));
-    // The arrows replace the design's image holders.
+    // The arrows replace the design's image holders; Shift Image has no Proceed.
     sp.imgShiftDirBase.SetVisible(false);
+    sp.cmdProceed[16].SetVisible(false);
 
     // Shades (14): no effect shown once the panel changes.
     Links.ResetPanelState = [this, before = Links.ResetPanelState] {

@@ -37,6 +37,7 @@ void frmPixolune::OpenShadesPanel(int item) {
     ShowPanel(14);
     EffectState.ShadesMode = mode;
     ep.ckbUseSelectedColor.SetVisible(mode == fx::kShadowed);
+    ep.lblUseSelectedColor.SetVisible(mode == fx::kShadowed);
     ShowCastControls(mode == fx::kCast);
     switch (mode) {
         case fx::kShadowed:

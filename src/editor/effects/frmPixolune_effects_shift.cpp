@@ -11,7 +11,10 @@
 
 namespace fx = pix::effects;
 
-void frmPixolune::OpenShiftPanel(int /*item*/) { ShowPanel(16); }
+void frmPixolune::OpenShiftPanel(int /*item*/) {
+    ShowPanel(16);
+    DrawShiftArrows(0);
+}
 
 void frmPixolune::SnapshotForShift() {
     auto& s = EffectState;
