@@ -13,3 +13,24 @@ bench_row() {
   fi
   LC_ALL=C printf 'row %s: ours %.1f ms, peer %.1f ms (%s), ratio %.2f%s\n' "$name" "$ours" "$peer" "$who" "$ratio" "$verdict"
 }
+
+# pillow_python: prints the Python interpreter that has Pillow ("" when none).
+pillow_python() {
+  local c
+  for c in python3 /usr/bin/python3; do
+    if "$c" -c 'import PIL.Image' 2>/dev/null; then echo "$c"; return; fi
+  done
+}
+
+# best_ms_of CMD...: the best of three runs of a whole process, in ms.
+best_ms_of() {
+  local best="" t0 t1 t
+  for _ in 1 2 3; do
+    t0=$(date +%s.%N)
+    "$@" >/dev/null
+    t1=$(date +%s.%N)
+    t=$(echo "$t1 - $t0" | bc -l)
+    if [ -z "$best" ] || (( $(echo "$t < $best" | bc -l) )); then best=$t; fi
+  done
+  echo "$best * 1000" | bc -l
+}

@@ -20,12 +20,13 @@
 #                  missing), the four pages of the colours panel
 #                  (colour_page0..3.png), the side panels a command shows
 #                  (frmPixolune_panel2_saveascursor, _panel5_undos,
-#                  _panel6_preview, _panel6_alphaeffects, and the effect
-#                  panels _panel8_circleborder, _panel9_sphere,
-#                  _panel10_buttonize, _panel11_gradient,
-#                  _panel13_sharpensoften, _panel14_shades_cast,
-#                  _panel14_shades_shadowed, _panel16_shiftimage,
-#                  _panel17_reducecolors) and the capture
+#                  _panel6_preview, _panel6_alphaeffects; the effect
+#                  panels _panel4_rotate, _panel8_circleborder,
+#                  _panel9_sphere, _panel10_buttonize, _panel11_gradient,
+#                  _panel12_brightness, _panel13_sharpensoften,
+#                  _panel14_shades_cast, _panel14_shades_shadowed,
+#                  _panel15_disabledbutton, _panel16_shiftimage,
+#                  _panel17_reducecolors, _panel18_resize) and the capture
 #                  overlay over the window's still (frmWyCapture.png);
 #   test_multiitem the multi-item manager in each mode (frmWyIconMulti_pick,
 #                  _pick_othersizeshidden, _pick_cursor, _addto,

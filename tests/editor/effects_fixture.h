@@ -11,6 +11,8 @@
 #include "editor/effects/effect_picture.h"
 #include "editor/shell/alpha_homes.h"
 #include "editor/shell/frmPixolune.h"
+#include "platform/screen.h"
+#include <gtest/gtest.h>
 
 namespace effects_test {
 
@@ -109,6 +111,19 @@ inline Pixels Held(frmPixolune& w, bool alpha) {
             p.grey.push_back(alpha ? w.Edit.picAlpha.Point(x, y) : 0);
         }
     return p;
+}
+
+// The main window's tests run on a screen of 1280 x 1024.
+class WindowTest : public ::testing::Test {
+protected:
+    pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
+};
+
+// Closes the window without the unsaved-changes question.
+inline void Finish(frmPixolune& w) {
+    w.ShowPanel(0);
+    for (ContainerRecord& r : w.Containers) r.Changed = false;
+    w.Unload();
 }
 
 }  // namespace effects_test

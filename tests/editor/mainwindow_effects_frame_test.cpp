@@ -16,16 +16,7 @@ using namespace effects_test;
 
 namespace {
 
-class EffectsFrame : public ::testing::Test {
-protected:
-    pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
-};
-
-void Finish(frmPixolune& w) {
-    w.ShowPanel(0);
-    for (ContainerRecord& r : w.Containers) r.Changed = false;
-    w.Unload();
-}
+using EffectsFrame = WindowTest;
 
 TEST_F(EffectsFrame, TheMenuFollowsTheIconInTheEditingArea) {
     frmPixolune w;

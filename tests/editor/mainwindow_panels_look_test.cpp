@@ -70,7 +70,11 @@ TEST_F(MainWindowPanelsLook, EverySidePanelFitsItsTexts) {
              w.mnuFileSub_Click(13);
          }},
         {3, "print", nullptr},
-        {4, "rotate", nullptr},
+        {4, "rotate",
+         [&] {
+             w.mnuRotate_Click();
+             w.mnuRotateSub[5].PerformClick();
+         }},
         {5, "undos",
          [&] {
              strokes();
@@ -102,7 +106,7 @@ TEST_F(MainWindowPanelsLook, EverySidePanelFitsItsTexts) {
              pix::MsgBoxScript yes({{"Proceed still?", vbYes}});
              w.mnuEffectsSub[12].PerformClick();
          }},
-        {15, "disabledbutton", nullptr},
+        {15, "disabledbutton", [&] { w.mnuEffectsSub[18].PerformClick(); }},
         {16, "shiftimage", [&] { w.mnuEffectsSub[22].PerformClick(); }},
         {17, "reducecolors",
          [&] {
@@ -112,7 +116,11 @@ TEST_F(MainWindowPanelsLook, EverySidePanelFitsItsTexts) {
              w.mnuEffectsSub3[1].PerformClick();
              r.HasAlpha = true;
          }},
-        {18, "resize", nullptr},
+        {18, "resize",
+         [&] {
+             pix::MsgBoxScript save({{"Save current icon to file?", vbNo}});
+             w.mnuEffectsSub[24].PerformClick();
+         }},
     };
     for (const Case& c : cases) {
         const std::string shot = "frmPixolune_panel" + std::to_string(c.panel) + "_" + c.name;

@@ -88,7 +88,14 @@ void frmPixolune::PushUndoSnapshot() {
 // The editing area from a snapshot: image, mask, the preview, and for an
 // alpha icon the grey picture and the working alpha.
 void frmPixolune::RestoreSnapshot(const ed::UndoSnapshot& s, bool composeBeforeAlpha) {
-    const int32_t w = Edit.picImage.ScaleWidth(), h = Edit.picImage.ScaleHeight();
+    int32_t w = Edit.picImage.ScaleWidth(), h = Edit.picImage.ScaleHeight();
+    // A quarter turn of a non-square icon swapped its sides: its undo and
+    // redo give the icon the snapshot's frame back.
+    const bool turnedFrame = w != h && s.width == 3 * h && s.height == w;
+    if (turnedFrame) {
+        SetIconFrameSize(h, w);
+        std::swap(w, h);
+    }
     if (s.width != 3 * w || s.height != h) return;
     Edit.picImage.ClearPicture();
     Middle.picMask.Surface().ClearPicture();
@@ -109,6 +116,10 @@ void frmPixolune::RestoreSnapshot(const ed::UndoSnapshot& s, bool composeBeforeA
         } catch (const std::exception&) {
             r.AlphaFlat = false;  // more colours than can be counted: not flat
         }
+    }
+    if (turnedFrame) {
+        ComposePreview();
+        CommitIconFrame();
     }
 }
 

@@ -34,10 +34,13 @@ struct EffectPanel {
 
 // clang-format off
 const EffectPanel kEffectPanels[] = {
-    {2,  -1, -1, nullptr,                             nullptr},  // Save as cursor: see cmdProceed_Click
-    {5,  -1, -1, nullptr,                             &frmPixolune::ProceedUndoToLevel},
-    {12,  6,  6, &frmPixolune::OpenBrightnessPanel,    &frmPixolune::ProceedBrightness},
-    {13,  7,  7, &frmPixolune::OpenSharpenSoftenPanel, &frmPixolune::ProceedSharpenSoften},
+    {2,  -1, -1, nullptr,                              nullptr},  // Save as cursor: see cmdProceed_Click
+    {4,  -1, -1, nullptr,                              &frmPixolune::ApplyRotation},  // the Rotate menu opens it
+    {5,  -1, -1, nullptr,                              &frmPixolune::ProceedUndoToLevel},
+    {12,  6,  6, &frmPixolune::OpenBrightnessPanel,     &frmPixolune::ProceedBrightness},
+    {13,  7,  7, &frmPixolune::OpenSharpenSoftenPanel,  &frmPixolune::ProceedSharpenSoften},
+    {15, 18, 18, &frmPixolune::OpenDisabledButtonPanel, &frmPixolune::ApplyDisabledButtonImage},
+    {18, 24, 24, &frmPixolune::OpenResizePanel,         &frmPixolune::ApplyResize},
     {8,   0,  0, &frmPixolune::OpenCircleBorderPanel,  &frmPixolune::ApplyCircleBorder},
     {9,   1,  1, &frmPixolune::OpenSpherePanel,        &frmPixolune::CreateSphere},
     {10,  3,  3, &frmPixolune::OpenButtonizePanel,     &frmPixolune::ApplyButtonize},
@@ -75,6 +78,11 @@ void frmPixolune::InitEffects() {
         mnuEffectsSub[ed::kEffectsReduceColorsItem].Add(mnuEffectsSub3[i]);
     }
     mnuEffects.Click = [this] { mnuEffects_Click(); };
+    InitRotateMenu();
+    InitRotatePanel();
+    InitBrightnessPanel();
+    InitDisabledButtonPanel();
+    InitResizePanel();
     for (int i = 1; i < ed::kPanelCount; ++i) {
         if (!SidePanels.cmdProceed.Exists(i)) continue;
         SidePanels.cmdProceed[i].Click = [this, i] { cmdProceed_Click(i); };

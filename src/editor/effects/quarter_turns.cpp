@@ -2,19 +2,25 @@
 
 namespace pix::editor {
 
+TurnedPlace PlaceAfterTurn(int32_t x, int32_t y, int32_t w, int32_t h, QuarterTurn turn) {
+    switch (turn) {
+        case QuarterTurn::FlipHorizontal: return {w - 1 - x, y};
+        case QuarterTurn::FlipVertical: return {x, h - 1 - y};
+        case QuarterTurn::Left: return {y, w - 1 - x};
+        case QuarterTurn::Right: return {h - 1 - y, x};
+    }
+    return {x, y};
+}
+
+bool TurnSwapsSides(QuarterTurn turn) { return turn == QuarterTurn::Left || turn == QuarterTurn::Right; }
+
 EffectPicture TurnPicture(const EffectPicture& src, QuarterTurn turn) {
     const int32_t w = src.width, h = src.height;
-    const bool swaps = turn == QuarterTurn::Left || turn == QuarterTurn::Right;
-    EffectPicture out(swaps ? h : w, swaps ? w : h);
+    EffectPicture out(TurnSwapsSides(turn) ? h : w, TurnSwapsSides(turn) ? w : h);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
-            const win::COLORREF c = src.at(x, y);
-            switch (turn) {
-                case QuarterTurn::FlipHorizontal: out.at(w - 1 - x, y) = c; break;
-                case QuarterTurn::FlipVertical: out.at(x, h - 1 - y) = c; break;
-                case QuarterTurn::Left: out.at(y, w - 1 - x) = c; break;
-                case QuarterTurn::Right: out.at(h - 1 - y, x) = c; break;
-            }
+            const TurnedPlace p = PlaceAfterTurn(x, y, w, h, turn);
+            out.at(p.x, p.y) = src.at(x, y);
         }
     return out;
 }

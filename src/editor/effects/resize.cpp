@@ -123,4 +123,20 @@ std::optional<ResizedIcon> ResizeIcon(const EffectPicture& image, const EffectPi
     return out;
 }
 
+void WriteResizedRecord(ContainerRecord& r, int32_t oldWidth, int32_t oldHeight, int32_t n, int32_t colours,
+                        int16_t bits) {
+    r.Width = r.Height = static_cast<int16_t>(n);
+    r.ColorCount = r.DataColorCount = colours;
+    r.BitCount = r.DataBitCount = bits;
+    r.Source = "Modified size " + std::to_string(oldWidth) + "x" + std::to_string(oldHeight);
+    r.FileSpec = "(Orig size modified)";
+    r.IsMultiItem = false;
+    r.ItemIndex = 0;
+    r.IsCursor = false;
+    r.HotspotX = r.HotspotY = 0;
+    r.NotFromIconFile = false;
+    r.Changed = true;
+    r.HasAlpha = bits == 32;
+}
+
 }  // namespace pix::editor

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "editor/effects/effect_picture.h"
+#include "editor/shell/ContainerRecord.h"
 
 namespace pix::editor {
 
@@ -43,5 +44,11 @@ struct ResizedIcon {
 // pixels made grey. Nothing when a resampling failed.
 std::optional<ResizedIcon> ResizeIcon(const EffectPicture& image, const EffectPicture& mask,
                                       const EffectPicture* grey, int32_t n, bool useNearest);
+
+// The record of a resized icon: a new icon of n x n with the colours and
+// bits given ("Modified size 48x48"), no file, item, cursor or hot spot,
+// changed; it has alpha exactly when bits is 32.
+void WriteResizedRecord(ContainerRecord& r, int32_t oldWidth, int32_t oldHeight, int32_t n, int32_t colours,
+                        int16_t bits);
 
 }  // namespace pix::editor

@@ -1,5 +1,6 @@
 #include "editor/effects/rotate_engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pix::editor {
@@ -9,6 +10,20 @@ namespace {
 // A whole number from a fractional one, halves to the even neighbour.
 int32_t Nearest(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
+// The same for the blends (0 <= v < 2^31), without a library call per channel.
+int32_t NearestOfBlend(double v) {
+    int32_t i = static_cast<int32_t>(v);
+    const double d = v - i;
+    if (d > 0.5 || (d == 0.5 && (i & 1))) ++i;
+    return i;
+}
+
+// floor of a single, without a library call.
+int32_t Floor(float v) {
+    const int32_t i = static_cast<int32_t>(v);
+    return v < static_cast<float>(i) ? i - 1 : i;
+}
+
 struct Rgb {
     int r, g, b;
 };
@@ -16,55 +31,83 @@ Rgb Split(win::COLORREF c) { return {int(c & 0xFF), int((c >> 8) & 0xFF), int((c
 
 }  // namespace
 
-int32_t RotationWorkSide(int32_t w, int32_t h) {
-    return Nearest(std::sqrt(double(w) * w + double(h) * h) + 2);
+int32_t RotationWorkSide(int32_t w, int32_t h) { return Nearest(std::sqrt(double(w) * w + double(h) * h) + 2); }
+
+namespace {
+
+struct PaintedBox {
+    int32_t minX, minY, maxX, maxY;
+    bool painted = false;
+};
+
+// Paints the part of the work square (side s) whose top-left is (x0, y0)
+// and whose size is that of `out` (filled before): each pixel mapped back
+// into the source. Answers the bounding box of the painted pixels, in
+// work-square coordinates.
+PaintedBox PaintWork(const EffectPicture& image, const EffectPicture& mask, const RotateOptions& o, int32_t s,
+                     int32_t x0, int32_t y0, EffectPair& out) {
+    const int32_t sw = image.width, sh = image.height;
+    const int32_t cx = sw / 2, cy = sh / 2, c = s / 2;
+    const double theta = 3.14159265359 / 180 * o.angle;
+    const float cosA = static_cast<float>(std::cos(theta)), sinA = static_cast<float>(std::sin(theta));
+    auto opaque = [&](int32_t x, int32_t y) { return x < sw && y < sh && mask.at(x, y) == 0; };
+    PaintedBox box{s - 1, s - 1, 0, 0};
+    // In tiles of 32 x 32, so that the source pixels a tile reads stay in
+    // the cache whatever the angle; every pixel is computed on its own.
+    constexpr int32_t kTile = 32;
+    const int32_t ow = out.image.width, oh = out.image.height;
+    auto paint = [&](int32_t ox, int32_t oy) {
+        const int32_t x = x0 + ox, y = y0 + oy;
+        const int32_t dx = x - c, dy = y - c;
+        const float sx = static_cast<float>(double(cosA) * dx - double(sinA) * dy + cx);
+        const float sy = static_cast<float>(double(sinA) * dx + double(cosA) * dy + cy);
+        // Far outside the source: nothing to paint (and no overflow below).
+        if (!(sx > -2.0f && sy > -2.0f && sx < float(sw) + 1 && sy < float(sh) + 1)) return;
+        const int32_t ix = Floor(sx), iy = Floor(sy);
+        if (ix < 0 || iy < 0 || ix > sw - 1 || iy > sh - 1) return;
+        const win::COLORREF c0 = image.at(ix, iy), m0 = mask.at(ix, iy);
+        if (m0 == kEffectWhite && (o.isAlpha || c0 == 0)) return;
+        Rgb px = Split(c0);
+        if (o.antialias) {
+            const float fx = sx - float(ix), fy = sy - float(iy);
+            const Rgb centre = px;
+            auto neighbour = [&](int32_t nx, int32_t ny) {
+                return opaque(nx, ny) ? Split(image.at(nx, ny)) : centre;
+            };
+            const Rgb right = neighbour(ix + 1, iy), below = neighbour(ix, iy + 1),
+                      diag = neighbour(ix + 1, iy + 1);
+            auto blend = [&](int Rgb::*ch) {
+                const int32_t l = NearestOfBlend(double(1 - fy) * (centre.*ch) + double(fy) * (below.*ch));
+                const int32_t r = NearestOfBlend(double(1 - fy) * (right.*ch) + double(fy) * (diag.*ch));
+                return int(NearestOfBlend(double(1 - fx) * l + double(fx) * r));
+            };
+            px = {blend(&Rgb::r), blend(&Rgb::g), blend(&Rgb::b)};
+        }
+        out.image.at(ox, oy) = win::RGB(uint8_t(px.r), uint8_t(px.g), uint8_t(px.b));
+        out.mask.at(ox, oy) = 0;
+        box.painted = true;
+        if (x < box.minX) box.minX = x;
+        if (x > box.maxX) box.maxX = x;
+        if (y < box.minY) box.minY = y;
+        if (y > box.maxY) box.maxY = y;
+    };
+    for (int32_t ty = 0; ty < oh; ty += kTile)
+        for (int32_t tx = 0; tx < ow; tx += kTile)
+            for (int32_t oy = ty; oy < std::min(oh, ty + kTile); ++oy)
+                for (int32_t ox = tx; ox < std::min(ow, tx + kTile); ++ox) paint(ox, oy);
+    return box;
 }
+
+}  // namespace
 
 EffectPair RotateImageByAngle(const EffectPicture& image, const EffectPicture& mask, const RotateOptions& o) {
     const int32_t sw = image.width, sh = image.height;
     const int32_t s = RotationWorkSide(sw, sh);
     const win::COLORREF fill = o.isAlpha ? kEffectWhite : 0;
     EffectPair work{EffectPicture(s, s, fill), EffectPicture(s, s, kEffectWhite)};
-    const int32_t cx = sw / 2, cy = sh / 2, c = s / 2;
-    const double theta = 3.14159265359 / 180 * o.angle;
-    const float cosA = static_cast<float>(std::cos(theta)), sinA = static_cast<float>(std::sin(theta));
-    auto opaque = [&](int32_t x, int32_t y) { return x < sw && y < sh && mask.at(x, y) == 0; };
-    int32_t minX = s - 1, minY = s - 1, maxX = 0, maxY = 0;
-    bool painted = false;
-    for (int32_t y = 0; y < s; ++y)
-        for (int32_t x = 0; x < s; ++x) {
-            const int32_t dx = x - c, dy = y - c;
-            const float sx = static_cast<float>(double(cosA) * dx - double(sinA) * dy + cx);
-            const float sy = static_cast<float>(double(sinA) * dx + double(cosA) * dy + cy);
-            const float fix = std::floor(sx), fiy = std::floor(sy);
-            if (fix < 0 || fiy < 0 || fix > float(sw - 1) || fiy > float(sh - 1)) continue;
-            const int32_t ix = int32_t(fix), iy = int32_t(fiy);
-            const win::COLORREF c0 = image.at(ix, iy), m0 = mask.at(ix, iy);
-            if (m0 == kEffectWhite && (o.isAlpha || c0 == 0)) continue;
-            Rgb out = Split(c0);
-            if (o.antialias) {
-                const float fx = sx - float(ix), fy = sy - float(iy);
-                const Rgb centre = out;
-                auto neighbour = [&](int32_t nx, int32_t ny) {
-                    return opaque(nx, ny) ? Split(image.at(nx, ny)) : centre;
-                };
-                const Rgb right = neighbour(ix + 1, iy), below = neighbour(ix, iy + 1),
-                          diag = neighbour(ix + 1, iy + 1);
-                auto blend = [&](int Rgb::*ch) {
-                    const int32_t l = Nearest(double(1 - fy) * (centre.*ch) + double(fy) * (below.*ch));
-                    const int32_t r = Nearest(double(1 - fy) * (right.*ch) + double(fy) * (diag.*ch));
-                    return int(Nearest(double(1 - fx) * l + double(fx) * r));
-                };
-                out = {blend(&Rgb::r), blend(&Rgb::g), blend(&Rgb::b)};
-            }
-            work.image.at(x, y) = win::RGB(uint8_t(out.r), uint8_t(out.g), uint8_t(out.b));
-            work.mask.at(x, y) = 0;
-            painted = true;
-            if (x < minX) minX = x;
-            if (x > maxX) maxX = x;
-            if (y < minY) minY = y;
-            if (y > maxY) maxY = y;
-        }
+    const PaintedBox pb = PaintWork(image, mask, o, s, 0, 0, work);
+    const bool painted = pb.painted;
+    const int32_t minX = pb.minX, minY = pb.minY, maxX = pb.maxX, maxY = pb.maxY;
 
     int32_t outW = s, outH = s, offX = 0, offY = 0, fromX = 0, fromY = 0;
     bool copy = true;
@@ -103,13 +146,22 @@ RotatedIcon RotateIcon(const EffectPicture& image, const EffectPicture& mask, co
                        bool antialias, bool center, bool applyCutoff, int cutoff) {
     const int32_t w = image.width, h = image.height;
     RotatedIcon out;
-    out.icon = MiddleOf(RotateImageByAngle(image, mask, {angle, antialias, false, center, true}), w, h);
+    // In pivot mode the kept middle of the work square is all that is
+    // painted; centred, the whole square is needed for its bounding box.
+    const int32_t s = RotationWorkSide(w, h);
+    const int32_t mx = Nearest((s - w) / 2.0), my = Nearest((s - h) / 2.0);
+    auto turn = [&](const EffectPicture& src, bool isAlpha) {
+        const RotateOptions o{angle, antialias, isAlpha, center, true};
+        if (center) return MiddleOf(RotateImageByAngle(src, mask, o), w, h);
+        EffectPair middle{EffectPicture(w, h, isAlpha ? kEffectWhite : 0), EffectPicture(w, h, kEffectWhite)};
+        PaintWork(src, mask, o, s, mx, my, middle);
+        return middle;
+    };
+    out.icon = turn(image, false);
     if (!grey) return out;
     // The alpha turns with the unturned mask; where the new mask is
     // transparent it is white, and any coloured pixel is made grey.
-    const EffectPair turned = RotateImageByAngle(*grey, mask, {angle, antialias, true, center, true});
-    const int32_t dx = Nearest((turned.image.width - w) / 2.0), dy = Nearest((turned.image.height - h) / 2.0);
-    EffectPicture g = Window(turned.image, dx, dy, w, h, 0);
+    EffectPicture g = turn(*grey, true).image;
     SettleGreyAlpha(g, out.icon.mask);
     out.alpha = pix::ByteGrid(w, h, 0);
     for (int32_t y = 0; y < h; ++y)

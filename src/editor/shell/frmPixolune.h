@@ -19,6 +19,7 @@
 #include "editor/canvas/tool_region.h"
 #include "editor/colour/alpha_view.h"
 #include "editor/colour/custom_palette.h"
+#include "editor/effects/quarter_turns.h"
 #include "editor/shell/ContainerRecord.h"
 #include "editor/shell/activation_rules.h"
 #include "editor/shell/alpha_homes.h"
@@ -745,6 +746,51 @@ public:
     void picCircleBorderColorChart_MouseMove(int button, int shift, float x, float y);
     void picCircleBorderColorChart_MouseUp(int button, int shift, float x, float y);
     void SetCircleBorderColour(win::COLORREF c);
+
+    // The Rotate menu: flips and quarter turns of the region or the icon
+    // (effects/frmPixolune_effects_turns.cpp).
+    void InitRotateMenu();
+    void mnuRotate_Click();
+    void mnuRotateSub_Click(int index);
+    void RotateFlipHoriz();
+    void RotateFlipVertical();
+    void RotateLeft();
+    void RotateRight();
+    void TurnIconOrRegion(pix::editor::QuarterTurn turn);
+    void TurnRegion(pix::editor::QuarterTurn turn);
+    // The icon takes a new frame of w x h (a quarter turn of a non-square
+    // icon, or its undo): record, editing and container pictures, alpha.
+    void SetIconFrameSize(int32_t width, int32_t height);
+    // The container takes the editing area after its frame changed.
+    void CommitIconFrame();
+
+    // Rotation by any angle (effects/frmPixolune_effects_rotate.cpp).
+    void InitRotatePanel();
+    void OpenRotatePanel();
+    void cmdRotateImage_Click(int index);
+    void cboRotateImageAngle_Click();
+    void hsrRotateImageAngle_Change();
+    void ApplyRotation();
+
+    // Brightness (effects/frmPixolune_effects_brightness.cpp).
+    void InitBrightnessPanel();
+    void cboBrightnessOverall_Click();
+    void cboBrightness_Click(int index);
+    void cmdBrightness_Click(int index);
+    void AdjustBrightness(pix::forms::PictureBoxControl& pic, float factor, int channel = -1);
+
+    // The disabled-button image (effects/frmPixolune_effects_disabled.cpp).
+    void InitDisabledButtonPanel();
+    void OpenDisabledButtonPanel(int item);
+    void PreviewDisabledButtonImage();
+    void cboDisabledBtnCutoff_Click();
+    void ApplyDisabledButtonImage();
+
+    // Resize (effects/frmPixolune_effects_resize.cpp).
+    void InitResizePanel();
+    void OpenResizePanel(int item);
+    void cboResizeIcon_Click();
+    void ApplyResize();
 
     // =====================================================================
     // Replacing and adding items of multi-item files

@@ -1,0 +1,95 @@
+// The Resize panel: the save question before it, the target size with its
+// halftone preview, and the apply, which makes the resized icon a new one
+// and restarts the undo history with it. A resampling that fails leaves
+// the icon, its record, its undo history and the panel as they were.
+#include "app/basWyGlobals.h"
+#include "bitmap/basWyMain.h"
+#include "editor/effects/effect_picture.h"
+#include "editor/effects/resize.h"
+#include "editor/shell/alpha_homes.h"
+#include "editor/shell/frmPixolune.h"
+#include "editor/shell/icon_store.h"
+#include "editor/shell/panel_switch.h"
+#include "iconfile/basICOaaa.h"
+#include "iconfile/clsWyICO.h"
+#include "platform/msgbox.h"
+
+namespace ed = pix::editor;
+
+void frmPixolune::InitResizePanel() { SidePanels.cboResizeIcon.Click = [this] { cboResizeIcon_Click(); }; }
+
+void frmPixolune::OpenResizePanel(int /*item*/) {
+    if (NeedsSavePromptNow()) {
+        // A cancel, or a save that completed, ends the command.
+        const auto answer = static_cast<ed::SaveAnswer>(AskSaveCurrentIcon(""));
+        if (answer == ed::SaveAnswer::Cancel || answer == ed::SaveAnswer::Saved) return;
+    }
+    ShowPanel(ed::kPanelResize);
+    cboResizeIcon_Click();
+}
+
+void frmPixolune::cboResizeIcon_Click() {
+    if (SuppressEvents) return;
+    auto& sp = SidePanels;
+    const ContainerRecord& r = Containers[CurrentContainer];
+    const int32_t n = ed::ResizeTargetEdge(sp.cboResizeIcon.ListIndex());
+    auto& box = sp.picResizeIcon;
+    auto& place = sp.lblResizeIcon[0];
+    const int border = box.Surface().BorderWidth();
+    box.MoveBox(place.Left() + (place.Width() - n - 2 * border) / 2,
+                place.Top() + (place.Height() - n - 2 * border) / 2, n + 2 * border, n + 2 * border);
+    pix::PictureBox& surface = box.Surface();
+    surface.ClearPicture();
+    win::SetStretchBltMode(surface.hDC(), win::HALFTONE);
+    win::StretchBlt(surface.hDC(), 0, 0, n, n, Edit.picPanelIcon[CurrentContainer].hDC(), 0, 0, r.Width, r.Height,
+                    win::SRCCOPY);
+    surface.PersistDrawing();
+    box.Refresh();
+    sp.cmdProceed[ed::kPanelResize].SetEnabled(n != r.Width);
+}
+
+void frmPixolune::ApplyResize() {
+    auto& sp = SidePanels;
+    const bool nearest = sp.ckbResizeIconUseGFIplus.Value() == 1 && sp.ckbResizeIconUseGFIplus.Enabled();
+    const int32_t w = Edit.picImage.ScaleWidth(), h = Edit.picImage.ScaleHeight();
+    const int32_t n = ed::ResizeTargetEdge(sp.cboResizeIcon.ListIndex());
+    ContainerRecord& r = Containers[CurrentContainer];
+    const bool alpha = r.HasAlpha && !r.AlphaFlat;
+    const ed::EffectPicture grey = alpha ? ed::ReadPicture(Edit.picAlpha) : ed::EffectPicture();
+    // Everything is resampled before anything changes.
+    const std::optional<ed::ResizedIcon> out = ed::ResizeIcon(
+        ed::ReadPicture(Edit.picImage), ed::ReadPicture(Middle.picMask.Surface()), alpha ? &grey : nullptr, n, nearest);
+    if (!out || (alpha && !out->grey)) {
+        pix::MsgBox("Failed to complete the size modification process.", vbOKOnly);
+        return;
+    }
+    ResizeContainerPictures(n, n);
+    ResizeEditBuffers(n, n);
+    ed::PutPicture(out->icon.image, Edit.picImage);
+    ed::PutPicture(out->icon.mask, Middle.picMask.Surface());
+    ComposePreview();
+
+    int32_t colours = -1;
+    int16_t bits = 32;
+    if (!alpha) {
+        colours = cICO ? cICO->GetColorBitCount_Image(Edit.picImage) : basICOaaa::GetPictureColorClass(Edit.picImage);
+        bits = basICOaaa::BitCountFromColors(colours);
+    }
+    ed::WriteResizedRecord(r, w, h, n, colours, bits);
+    if (r.HasAlpha) {
+        ed::PutPicture(*out->grey, Edit.picAlpha);
+        pix::ByteGrid values(n, n, 0);
+        for (int32_t y = 0; y < n; ++y)
+            for (int32_t x = 0; x < n; ++x) values(x, y) = static_cast<uint8_t>(out->grey->at(x, y) & 0xFF);
+        basWyMain::gAlphaValues = std::move(values);
+        if (ContainerAlpha.AllocContainerAlpha(CurrentContainer, r, basWyMain::gAlphaValues, SuppressEvents))
+            ContainerAlpha.SaveAlphaToContainer(CurrentContainer, r, basWyMain::gAlphaValues);
+        GreyAlphaToWorkingAlpha();
+    } else {
+        ContainerAlpha.Empty(CurrentContainer);
+    }
+    // The resized icon starts the undo history afresh: no snapshot of it.
+    MarkCurrentAndRefresh();
+    ShowPanel(ed::kPanelColours);
+    if (Links.ChooseColorPanelPage) Links.ChooseColorPanelPage();
+}
