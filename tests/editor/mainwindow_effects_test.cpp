@@ -315,15 +315,20 @@ TEST_F(Effects, ResizeMakesANewIconAndRestartsUndo) {
     w.PushUndoSnapshot();
     w.mnuEffects_Click();
     ASSERT_TRUE(w.mnuEffectsSub[24].Enabled());
+    // Without the image codec engine "Use GDIplus" is unticked and disabled.
+    const bool savedGdip = gGdipAvailable;
+    gGdipAvailable = false;
     w.mnuEffectsSub[24].PerformClick();
+    gGdipAvailable = savedGdip;
     auto& sp = w.SidePanels;
     ASSERT_TRUE(w.Middle.fraPanel[18].Visible());
+    EXPECT_FALSE(sp.ckbResizeIconUseGFIplus.Enabled());
+    EXPECT_EQ(sp.ckbResizeIconUseGFIplus.Value(), 0);
     EXPECT_EQ(sp.cboResizeIcon.Text(), " 48 x 48");
     EXPECT_FALSE(sp.cmdProceed[18].Enabled());
     sp.cboResizeIcon.SetListIndex(0);
     EXPECT_TRUE(sp.cmdProceed[18].Enabled());
     EXPECT_EQ(sp.picResizeIcon.ScaleWidth(), 16);
-    sp.ckbResizeIconUseGFIplus.SetValue(0);
     d.Click("cmdProceed(18)");
     EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
     EXPECT_EQ(r.Width, 16);
@@ -362,8 +367,13 @@ TEST_F(Effects, AFailedResizeKeepsTheIconAndItsUndo) {
     w.PushUndoSnapshot();
     const Pixels start = Held(w, false);
     w.Containers[w.CurrentContainer].Changed = false;
+    // The engine is there when the panel opens, as at the program's start.
+    const bool savedGdip = gGdipAvailable;
+    gGdipAvailable = true;
     w.mnuEffectsSub[24].PerformClick();
+    gGdipAvailable = savedGdip;
     ASSERT_TRUE(w.Middle.fraPanel[18].Visible());
+    ASSERT_TRUE(w.SidePanels.ckbResizeIconUseGFIplus.Enabled());
     w.SidePanels.cboResizeIcon.SetListIndex(3);
     w.SidePanels.ckbResizeIconUseGFIplus.SetValue(1);
     // The image codec engine (the program's stand-in for the system's

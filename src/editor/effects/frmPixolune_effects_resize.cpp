@@ -16,7 +16,12 @@
 
 namespace ed = pix::editor;
 
-void frmPixolune::InitResizePanel() { SidePanels.cboResizeIcon.Click = [this] { cboResizeIcon_Click(); }; }
+void frmPixolune::InitResizePanel() {
+    SidePanels.cboResizeIcon.Click = [this] { cboResizeIcon_Click(); };
+    // The panel's set-up unticks and disables "Use GDIplus" without the
+    // image codec engine.
+    Links.GdipAvailable = [] { return gGdipAvailable; };
+}
 
 void frmPixolune::OpenResizePanel(int /*item*/) {
     if (NeedsSavePromptNow()) {
