@@ -21,8 +21,12 @@
 #                  (colour_page0..3.png), the side panels a command shows
 #                  (frmPixolune_panel2_saveascursor, _panel3_print, _panel5_undos,
 #                  _panel6_preview, _panel6_alphaeffects; the effect
-#                  panels _panel4_rotate, _panel12_brightness,
-#                  _panel15_disabledbutton, _panel18_resize) and the capture
+#                  panels _panel4_rotate, _panel8_circleborder,
+#                  _panel9_sphere, _panel10_buttonize, _panel11_gradient,
+#                  _panel12_brightness, _panel13_sharpensoften,
+#                  _panel14_shades_cast, _panel14_shades_shadowed,
+#                  _panel15_disabledbutton, _panel16_shiftimage,
+#                  _panel17_reducecolors, _panel18_resize) and the capture
 #                  overlay over the window's still (frmWyCapture.png),
 #                  the Icons List with a file type's and with the desktop's
 #                  icons (frmPixolune_iconslist_filetype, _desktop; also

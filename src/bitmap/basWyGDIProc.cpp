@@ -541,7 +541,7 @@ bool ResizeDIBGdiPlus(clsWyDIB& DIB, int32_t inWidth, int32_t inHeight, bool hig
 }
 
 void DrawSmoothEllipse(clsWyDIB& DIB, int32_t x1, int32_t y1, int32_t x2, int32_t y2, win::COLORREF color,
-                       int32_t& penWidth) {
+                       int32_t& penWidth, pix::ByteGrid* touched) {
     if (penWidth < 1) penWidth = 1;
     const int red = static_cast<int>(color & 255);
     const int green = static_cast<int>((color & 0xFF00) / 256);
@@ -567,6 +567,9 @@ void DrawSmoothEllipse(clsWyDIB& DIB, int32_t x1, int32_t y1, int32_t x2, int32_
                 d.rgbBlue = p[0];
                 d.rgbGreen = p[1];
                 d.rgbRed = p[2];
+                // `touched` is indexed by picture row, the view by memory row.
+                const int32_t row = DIB.DIBhDIB()->topDown ? y : h - 1 - y;
+                if (touched && touched->contains(x, row)) (*touched)(x, row) = 1;
             }
         }
 }

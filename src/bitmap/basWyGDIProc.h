@@ -14,6 +14,7 @@
 
 #include "bitmap/clsWyDIB.h"
 #include "platform/gdi.h"
+#include "platform/grid.h"
 
 namespace basWyGDIProc {
 
@@ -78,8 +79,10 @@ void SetGifWriter(GifWriter writer);
 
 bool ResizeDIBGdiPlus(clsWyDIB& DIB, int32_t inWidth, int32_t inHeight, bool highQuality, win::COLORREF bgdColor,
                       bool unpremultiply, bool keepAlpha);
+// With `touched` (a grid of the bitmap's size), every pixel the outline
+// wrote is also marked 1 there, whatever colour it got.
 void DrawSmoothEllipse(clsWyDIB& DIB, int32_t x1, int32_t y1, int32_t x2, int32_t y2, win::COLORREF color,
-                       int32_t& penWidth);
+                       int32_t& penWidth, pix::ByteGrid* touched = nullptr);
 uint32_t PackARGB(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
 
 // ------------------------------------------------------- PNG chunk inspector

@@ -98,16 +98,32 @@ TEST_F(MainWindowPanelsLook, EverySidePanelFitsItsTexts) {
              w.mnuInquiry_Click();
              w.mnuInquirySub[10].PerformClick();
          }},
-        {8, "circleborder", nullptr},
-        {9, "sphere", nullptr},
-        {10, "buttonize", nullptr},
-        {11, "gradient", nullptr},
+        {8, "circleborder",
+         [&] {
+             gGdipAvailable = true;
+             w.mnuEffectsSub[0].PerformClick();
+         }},
+        {9, "sphere", [&] { w.mnuEffectsSub[1].PerformClick(); }},
+        {10, "buttonize", [&] { w.mnuEffectsSub[3].PerformClick(); }},
+        {11, "gradient", [&] { w.mnuEffectsSub[4].PerformClick(); }},
         {12, "brightness", [&] { w.mnuEffectsSub[6].PerformClick(); }},
-        {13, "sharpensoften", nullptr},
-        {14, "shades", nullptr},
+        {13, "sharpensoften", [&] { w.mnuEffectsSub[7].PerformClick(); }},
+        {14, "shades_cast", [&] { w.mnuEffectsSub[14].PerformClick(); }},
+        {14, "shades_shadowed",
+         [&] {
+             pix::MsgBoxScript yes({{"Proceed still?", vbYes}});
+             w.mnuEffectsSub[12].PerformClick();
+         }},
         {15, "disabledbutton", [&] { w.mnuEffectsSub[18].PerformClick(); }},
-        {16, "shiftimage", nullptr},
-        {17, "reducecolors", nullptr},
+        {16, "shiftimage", [&] { w.mnuEffectsSub[22].PerformClick(); }},
+        {17, "reducecolors",
+         [&] {
+             // The reduction refuses an icon with alpha: shown for the icon's colours alone.
+             ContainerRecord& r = w.Containers[w.CurrentContainer];
+             r.HasAlpha = false;
+             w.mnuEffectsSub3[1].PerformClick();
+             r.HasAlpha = true;
+         }},
         {18, "resize",
          [&] {
              pix::MsgBoxScript save({{"Save current icon to file?", vbNo}});

@@ -42,6 +42,13 @@ const EffectPanel kEffectPanels[] = {
     {13,  7,  7, &frmPixolune::OpenSharpenSoftenPanel,  &frmPixolune::ProceedSharpenSoften},
     {15, 18, 18, &frmPixolune::OpenDisabledButtonPanel, &frmPixolune::ApplyDisabledButtonImage},
     {18, 24, 24, &frmPixolune::OpenResizePanel,         &frmPixolune::ApplyResize},
+    {8,   0,  0, &frmPixolune::OpenCircleBorderPanel,  &frmPixolune::ApplyCircleBorder},
+    {9,   1,  1, &frmPixolune::OpenSpherePanel,        &frmPixolune::CreateSphere},
+    {10,  3,  3, &frmPixolune::OpenButtonizePanel,     &frmPixolune::ApplyButtonize},
+    {11,  4,  4, &frmPixolune::OpenGradientPanel,      &frmPixolune::ApplyGradient},
+    {14,  9, 16, &frmPixolune::OpenShadesPanel,        &frmPixolune::ApplyShades},
+    {16, 22, 22, &frmPixolune::OpenShiftPanel,         nullptr},
+    {17, -1, -1, nullptr,                              &frmPixolune::ApplyColorReduction},  // the Reduce Colors submenu
 };
 // clang-format on
 

@@ -45,6 +45,7 @@ frmPixolune::frmPixolune() : Form("frmPixolune") {
     InitTextPlacement();
     InitAlphaEditor();
     InitEffects();
+    InitEffectPanels();
     SetMenuBar({&mnuFile, &mnuEdit, &mnuToolBox, &mnuRotate, &mnuEffects, &mnuText, &mnuPalette, &mnuInquiry,
                 &mnuAlpha, &mnuExtract, &mnuCapture, &mnuANIcursor, &mnuOptions, &mnuHelp});
     // The canvas pop-up menu never shows in the menu bar.

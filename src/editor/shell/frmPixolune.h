@@ -26,6 +26,7 @@
 #include "editor/shell/alpha_homes.h"
 #include "editor/shell/command_state.h"
 #include "editor/shell/frmPixolune_controls.h"
+#include "editor/effects/frmEffectPanelControls.h"
 #include "editor/shell/icon_store.h"
 #include "editor/shell/multi_rewrite.h"
 #include "editor/shell/settings_file.h"
@@ -798,6 +799,72 @@ public:
     void ProceedSharpenSoften();
     void OpenBrightnessPanel(int item);
     void OpenSharpenSoftenPanel(int item);
+
+    // ---------------------------------------------------------------------
+    // The panels of colour reduction, Shift Image, the shades, sharpen and
+    // soften, the gradient, the sphere, buttonize and the circle border
+    // (effects/frmPixolune_effects_<name>.cpp)
+    // ---------------------------------------------------------------------
+    pixolune_main::EffectPanelControls EffectPanels{Middle.fraPanel};
+    pixolune_main::EffectPanelState EffectState;
+    void InitEffectPanels();
+    // The editing area's pictures as planes; a plane into a box sized to it.
+    pix::effects::ColourPlane ImagePlane();
+    pix::effects::ColourPlane MaskPlane();
+    void PutPlane(const pix::effects::ColourPlane& plane, pix::PictureBox& box);
+    // Shades, cast, greyscale and invert (panel 14).
+    void OpenShadesPanel(int item);
+    void PreviewShades();
+    void PreviewCast();
+    void PreviewGrayscale();
+    void PreviewInvert();
+    void ShowCastControls(bool visible);
+    void ApplyShades();
+    void hsrCast_Change();
+    void cboCast_Click(int index);
+    void cmdCastRestore_Click();
+    void ShowCastSetting(const pix::effects::CastSetting& s);
+    // Sharpen and soften (panel 13).
+    void cboSharpenSoften_Click();
+    void PreviewSharpenSoften(int level);
+    // Colour reduction (panel 17).
+    void mnuEffectsSub3_Click(int index);
+    void cboConfineColors_Click();
+    void PreviewColorReduction(int target);
+    void ApplyColorReduction();
+    // Shift Image (panel 16).
+    void OpenShiftPanel(int item);
+    void SnapshotForShift();
+    void DrawShiftArrows(int highlighted);
+    void picShiftDirBase_MouseMove(int button, int shift, float x, float y);
+    void picShiftDirBase_MouseUp(int button, int shift, float x, float y);
+    void cmdShiftRestore_Click();
+    // Gradient (panel 11).
+    void OpenGradientPanel(int item);
+    void OptGradType_Click(int index);
+    void cboGradientAngle_Click(int index);
+    void cmdGradientColor_Click(int index);
+    void picGradient_MouseUp(int index, int button, int shift, float x, float y);
+    void ApplyGradient();
+    // Sphere (panel 9).
+    void OpenSpherePanel(int item);
+    void PicSphere_MouseUp(int index, int button, int shift, float x, float y);
+    void RefreshSpherePreview();
+    void cmdSphereColor_Click();
+    void CreateSphere();
+    // Buttonize (panel 10).
+    void OpenButtonizePanel(int item);
+    void picButtonize_Click(int index);
+    void ApplyButtonize();
+    // Circle border (panel 8).
+    void OpenCircleBorderPanel(int item);
+    void PreviewCircleBorder();
+    void ApplyCircleBorder();
+    void optCircleBorder_Click(int index);
+    void picCircleBorderColor_Click();
+    void picCircleBorderColorChart_MouseMove(int button, int shift, float x, float y);
+    void picCircleBorderColorChart_MouseUp(int button, int shift, float x, float y);
+    void SetCircleBorderColour(win::COLORREF c);
 
     // The Rotate menu: flips and quarter turns of the region or the icon
     // (effects/frmPixolune_effects_turns.cpp).

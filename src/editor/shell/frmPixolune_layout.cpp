@@ -353,6 +353,7 @@ void frmPixolune::ApplyDesignedLayout() {
     }
     Middle.picContainerMiddle.MoveBox(kLeftColumnWidth, kTopBars, kMiddleWidthSmall, 478);
     Right.picContainerRight.MoveBox(376, kTopBars, RightColumnBaseWidth, 478);
+    EffectPanels.ApplyLayout(*this);
 }
 
 // The large layout: a wider middle column with larger previews, and the

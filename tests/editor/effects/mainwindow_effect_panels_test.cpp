@@ -1,0 +1,323 @@
+// The effect panels of colour reduction, Shift Image, the shades, sharpen
+// and soften, the gradient, the sphere, buttonize and the circle border in
+// the main window: opened from the Effects menu, driven through their
+// controls, applied with Proceed as one undo step.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/basWyGlobals.h"
+#include "editor/effects/buttonize.h"
+#include "editor/effects/colour_reduction.h"
+#include "editor/effects_fixture.h"
+#include "editor/shell/frmPixolune.h"
+#include "platform/screen.h"
+#include "support/formdriver.h"
+#include "support/msgbox_script.h"
+
+using pix::test::FormDriver;
+using namespace effects_test;
+
+namespace {
+
+class EffectPanels : public ::testing::Test {
+protected:
+    pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
+};
+
+void Finish(frmPixolune& w) {
+    w.ShowPanel(0);
+    for (ContainerRecord& r : w.Containers) r.Changed = false;
+    w.Unload();
+}
+
+std::vector<std::string> Square(int n, char fill) { return std::vector<std::string>(size_t(n), std::string(size_t(n), fill)); }
+
+TEST_F(EffectPanels, ShadesPreviewAndApplyOneStep) {
+    frmPixolune w;
+    FormDriver d(w);
+    PutIcon(w, {".....", ".....", "..a..", ".....", "....."});
+    const int before = w.Undo.UndoCount();
+    w.mnuEffectsSub[9].PerformClick();  // Embossed
+    ASSERT_TRUE(w.Middle.fraPanel[14].Visible());
+    EXPECT_EQ(w.Middle.fraPanel[14].Caption(), "Embossed");
+    EXPECT_FALSE(w.SidePanels.hsrCast.Visible());
+    auto& preview = w.SidePanels.picEffectsSample.Surface();
+    EXPECT_EQ(preview.ScaleWidth(), 5);
+    EXPECT_EQ(preview.Point(1, 1), 0xFFFFFFu);
+    EXPECT_EQ(preview.Point(3, 3), 0x808080u);
+    EXPECT_EQ(preview.Point(0, 0), 0xC0C0C0u) << "transparent pixels show the back colour";
+    d.Click("cmdProceed(14)");
+    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    const Pixels p = Held(w, false);
+    EXPECT_EQ(p.Image(2, 2), ColourOf('a'));
+    EXPECT_EQ(p.Image(1, 1), kWhite);
+    EXPECT_EQ(p.Mask(1, 1), 0u);
+    EXPECT_EQ(p.Image(3, 3), 0x808080u);
+    EXPECT_EQ(p.Mask(0, 0), kWhite);
+    EXPECT_EQ(w.Undo.UndoCount(), before + 1);
+    EXPECT_TRUE(w.Containers[w.CurrentContainer].Changed);
+    Finish(w);
+}
+
+TEST_F(EffectPanels, CastSliderListsAndRestore) {
+    frmPixolune w;
+    FormDriver d(w);
+    PutIcon(w, Square(4, 'a'));
+    w.mnuEffectsSub[14].PerformClick();  // Cast
+    ASSERT_TRUE(w.Middle.fraPanel[14].Visible());
+    auto& sp = w.SidePanels;
+    auto& preview = sp.picEffectsSample.Surface();
+    EXPECT_TRUE(sp.hsrCast.Visible());
+    EXPECT_EQ(sp.hsrCast.Value(), 127);
+    EXPECT_EQ(preview.Point(1, 1), win::RGB(127, 127, 127)) << "one colour becomes the cast";
+    sp.cboCast[0].SetListIndex(255);
+    EXPECT_EQ(sp.hsrCast.Value(), 170);
+    sp.hsrCast.SetValue(180);
+    EXPECT_EQ(sp.cboCast[0].ListIndex(), 255);
+    EXPECT_EQ(sp.cboCast[1].ListIndex(), 137);
+    EXPECT_EQ(sp.cboCast[2].ListIndex(), 137);
+    EXPECT_EQ(sp.hsrCast.Value(), 176);
+    EXPECT_EQ(preview.Point(1, 1), win::RGB(255, 137, 137));
+    d.Click("cmdCastRestore");
+    for (int i = 0; i <= 2; ++i) EXPECT_EQ(sp.cboCast[i].ListIndex(), 127);
+    EXPECT_EQ(sp.hsrCast.Value(), 127);
+    EXPECT_EQ(preview.Point(1, 1), win::RGB(127, 127, 127));
+    // Another panel: the shades show no effect any more.
+    d.Click("cmdCancel(14)");
+    EXPECT_EQ(w.EffectState.ShadesMode, 0);
+    Finish(w);
+}
+
+TEST_F(EffectPanels, GrayscaleOfABlackAndWhiteImageIsRefused) {
+    frmPixolune w;
+    FormDriver d(w);
+    PutIcon(w, {"..", ".."});
+    w.Edit.picImage.PSet(0, 0, 0xFFFFFF);
+    w.Middle.picMask.Surface().PSet(0, 0, 0);
+    pix::MsgBoxScript script({{"Current image is black & white.", vbOK}});
+    w.mnuEffectsSub[15].PerformClick();
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    Finish(w);
+}
+
+TEST_F(EffectPanels, SharpenAndSoftenAccumulateAndApply) {
+    frmPixolune w;
+    FormDriver d(w);
+    PutIcon(w, {".....", ".aaa.", ".aba.", ".aaa.", "....."});
+    w.mnuEffectsSub[7].PerformClick();
+    ASSERT_TRUE(w.Middle.fraPanel[13].Visible());
+    auto& list = w.SidePanels.cboSharpenSoften;
+    auto& box = w.SidePanels.picSharpenSoften.Surface();
+    const win::COLORREF original = box.Point(2, 2);
+    list.SetListIndex(3);  // Soften
+    const win::COLORREF soft = box.Point(2, 2);
+    EXPECT_NE(soft, original);
+    list.SetListIndex(1);  // Sharpen: the softened picture is sharpened
+    list.SetListIndex(3);  // and softened again
+    EXPECT_NE(box.Point(2, 2), soft);
+    list.SetListIndex(2);  // Original
+    EXPECT_EQ(box.Point(2, 2), original);
+    list.SetListIndex(4);  // Soften strong
+    const win::COLORREF strong = box.Point(2, 2);
+    d.Click("cmdProceed(13)");
+    const Pixels p = Held(w, false);
+    EXPECT_EQ(p.Image(2, 2), strong);
+    EXPECT_EQ(p.Image(0, 0), 0u) << "transparent pixels black again";
+    EXPECT_EQ(p.Mask(0, 0), kWhite);
+    Finish(w);
+}
+
+TEST_F(EffectPanels, ColourReductionPanelAndProceed) {
+    frmPixolune w;
+    FormDriver d(w);
+    std::vector<std::string> rows;
+    for (int y = 0; y < 16; ++y) {
+        std::string r;
+        for (int x = 0; x < 16; ++x) r += char('A' + (x * 16 + y) % 60);
+        rows.push_back(r);
+    }
+    rows[0][0] = '.';
+    PutIcon(w, rows);
+    const int before = w.Undo.UndoCount();
+    w.mnuEffectsSub3[1].PerformClick();  // 16 colours
+    ASSERT_TRUE(w.Middle.fraPanel[17].Visible());
+    EXPECT_EQ(w.EffectPanels.lblConfineColors[0].Caption(), "Confine Colors To 16-Color Palette");
+    EXPECT_TRUE(w.EffectPanels.lblConfineColors[2].Visible());
+    // Burke in the list: the black-and-white preview.
+    w.SidePanels.cboConfineColors.SetListIndex(2);
+    EXPECT_EQ(w.EffectPanels.lblConfineColors[0].Caption(), "Confine Colors To Mono");
+    d.Click("cmdProceed(17)");
+    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    const Pixels p = Held(w, false);
+    std::set<win::COLORREF> used(p.image.begin(), p.image.end());
+    EXPECT_EQ(used, (std::set<win::COLORREF>{0u, kWhite}));
+    EXPECT_EQ(p.Image(0, 0), 0u);
+    EXPECT_EQ(p.Mask(0, 0), kWhite);
+    EXPECT_EQ(w.Undo.UndoCount(), before + 1);
+    w.SidePanels.cboConfineColors.SetListIndex(0);
+    Finish(w);
+}
+
+TEST_F(EffectPanels, ColourReductionRefusesAnAlphaIcon) {
+    frmPixolune w;
+    FormDriver d(w);
+    PutIcon(w, {"ab", "cd"}, true);
+    pix::MsgBoxScript script({{"Current icon is with alpha, run", vbOK}});
+    w.mnuEffectsSub3[0].PerformClick();
+    EXPECT_TRUE(script.done());
+    EXPECT_FALSE(w.Middle.fraPanel[17].Visible());
+    Finish(w);
+}
+
+TEST_F(EffectPanels, ShiftImageArrowsRestoreAndCommitOnClose) {
+    frmPixolune w;
+    FormDriver d(w);
+    PutIcon(w, {"ab..", "cd..", "....", "...."});
+    w.mnuEffectsSub[22].PerformClick();
+    ASSERT_TRUE(w.Middle.fraPanel[16].Visible());
+    // The right arrow (cell 4) twice, then the down arrow (cell 6).
+    d.ClickAt("picShiftDirBase", 90, 48);
+    d.ClickAt("picShiftDirBase", 90, 48);
+    d.ClickAt("picShiftDirBase", 48, 90);
+    Pixels p = Held(w, false);
+    EXPECT_EQ(p.Image(2, 1), ColourOf('a'));
+    EXPECT_EQ(p.Image(3, 2), ColourOf('d'));
+    EXPECT_EQ(p.Mask(0, 0), kWhite);
+    EXPECT_EQ(p.Image(0, 0), 0u);
+    EXPECT_TRUE(w.Containers[w.CurrentContainer].Changed);
+    d.Click("cmdShiftRestore");
+    p = Held(w, false);
+    EXPECT_EQ(p.Image(0, 0), ColourOf('a'));
+    d.ClickAt("picShiftDirBase", 6, 48);  // left: the first column falls away
+    d.Click("cmdCancel(16)");
+    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    p = Held(w, false);
+    EXPECT_EQ(p.Image(0, 0), ColourOf('b'));
+    EXPECT_EQ(w.Undo.UndoCount(), 1) << "committed: the history starts again with the shifted icon";
+    Finish(w);
+}
+
+TEST_F(EffectPanels, GradientShowsAndAppliesLinearAfterAnotherType) {
+    frmPixolune w;
+    FormDriver d(w);
+    {
+        PutIcon(w, Square(16, 'a'));
+        pix::MsgBoxScript script({{"No unpainted area in current icon.", vbOK}});
+        w.mnuEffectsSub[4].PerformClick();
+        EXPECT_TRUE(script.done());
+        EXPECT_FALSE(w.Middle.fraPanel[11].Visible());
+    }
+    std::vector<std::string> rows = Square(16, '.');
+    rows[8][8] = 'a';
+    PutIcon(w, rows);
+    w.mnuEffectsSub[4].PerformClick();
+    ASSERT_TRUE(w.Middle.fraPanel[11].Visible());
+    w.EffectPanels.OptGradType[2].SetValue(true);  // Square
+    EXPECT_TRUE(w.SidePanels.picGradient[2].Visible());
+    d.Click("cmdCancel(11)");
+    // Opened again: Linear is shown, chosen and applied.
+    w.mnuEffectsSub[4].PerformClick();
+    EXPECT_TRUE(w.EffectPanels.OptGradType[0].Value());
+    EXPECT_TRUE(w.SidePanels.picGradient[0].Visible());
+    EXPECT_FALSE(w.SidePanels.picGradient[2].Visible());
+    const win::COLORREF linearTop = w.SidePanels.picGradient[0].Surface().Point(0, 0);
+    const win::COLORREF linearBottom = w.SidePanels.picGradient[0].Surface().Point(0, 15);
+    EXPECT_EQ(linearTop, w.SidePanels.picGradient[0].Surface().Point(15, 0)) << "rows of one colour at 0 degrees";
+    d.Click("cmdProceed(11)");
+    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    const Pixels p = Held(w, false);
+    EXPECT_EQ(p.Image(0, 0), linearTop);
+    EXPECT_EQ(p.Image(0, 15), linearBottom);
+    EXPECT_EQ(p.Image(8, 8), ColourOf('a'));
+    for (win::COLORREF m : p.mask) EXPECT_EQ(m, 0u);
+    Finish(w);
+}
+
+TEST_F(EffectPanels, SphereClickOutsideTheBallThenProceed) {
+    frmPixolune w;
+    FormDriver d(w);
+    PutIcon(w, Square(32, 'a'));
+    w.mnuEffectsSub[1].PerformClick();
+    ASSERT_TRUE(w.Middle.fraPanel[9].Visible());
+    auto& box = w.SidePanels.PicSphere[0];
+    EXPECT_EQ(box.ScaleWidth(), 32);
+    EXPECT_EQ(box.Surface().Point(0, 0), 0xC0C0C0u);
+    {
+        pix::MsgBoxScript script({{"Please click a point on sphere", vbOK}});
+        w.PicSphere_MouseUp(0, 1, 0, 1, 1);
+        EXPECT_TRUE(script.done());
+    }
+    w.PicSphere_MouseUp(0, 1, 0, 20, 20);
+    // Ring 0 at the light: one step from white towards RGB(0, 0, 192) in 32 steps.
+    const win::COLORREF atLight = win::RGB(247, 247, 253);
+    EXPECT_EQ(box.Surface().Point(20, 20), atLight);
+    {
+        pix::MsgBoxScript script({{"Sphere creation will replace", vbNo}});
+        d.Click("cmdProceed(9)");
+        EXPECT_TRUE(w.Middle.fraPanel[9].Visible());
+    }
+    pix::MsgBoxScript script({{"Sphere creation will replace", vbYes}});
+    d.Click("cmdProceed(9)");
+    EXPECT_TRUE(script.done());
+    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    const Pixels p = Held(w, false);
+    EXPECT_EQ(p.Mask(16, 16), 0u);
+    EXPECT_EQ(p.Mask(16, 2), 0u) << "radius 14";
+    EXPECT_EQ(p.Mask(16, 1), kWhite);
+    EXPECT_EQ(p.Image(0, 0), 0u);
+    EXPECT_EQ(p.Image(20, 20), atLight);
+    Finish(w);
+}
+
+TEST_F(EffectPanels, ButtonizeSampleChoosesThePatternAndAlphaCornersAreTransparent) {
+    frmPixolune w;
+    FormDriver d(w);
+    PutIcon(w, Square(8, 'a'), true);
+    w.mnuEffectsSub[3].PerformClick();
+    ASSERT_TRUE(w.Middle.fraPanel[10].Visible());
+    d.Click("picButtonize(2)");
+    EXPECT_EQ(w.SidePanels.cboButtonizePattern.ListIndex(), 2);
+    d.Click("cmdProceed(10)");
+    const Pixels p = Held(w, true);
+    EXPECT_EQ(p.Image(1, 1), pix::effects::kButtonLight);
+    EXPECT_EQ(p.Grey(3, 0), kWhite);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{7, 0}, std::pair{0, 7}, std::pair{7, 7}}) {
+        EXPECT_EQ(p.Image(x, y), 0u) << "no screen-inverting corner";
+        EXPECT_EQ(p.Mask(x, y), kWhite);
+    }
+    EXPECT_EQ(p.Grey(3, 3), win::RGB(AlphaAt(3, 3), AlphaAt(3, 3), AlphaAt(3, 3))) << "the inside keeps its alpha";
+    w.SidePanels.cboButtonizePattern.SetListIndex(0);
+    Finish(w);
+}
+
+TEST_F(EffectPanels, CircleBorderPreviewColourChartAndProceed) {
+    gGdipAvailable = true;
+    frmPixolune w;
+    FormDriver d(w);
+    PutIcon(w, Square(32, 'a'));
+    w.mnuEffectsSub[0].PerformClick();
+    ASSERT_TRUE(w.Middle.fraPanel[8].Visible());
+    auto& sp = w.SidePanels;
+    EXPECT_EQ(sp.picCircleBorderColor.ToolTipText(), "RGB(128, 128, 128)");
+    EXPECT_EQ(sp.picCircleBorder.Surface().Point(0, 0), 0xC0C0C0u) << "the corner is cleared";
+    // A swatch of the chart: the border colour, its tooltip and the preview follow.
+    w.picCircleBorderColorChart_MouseUp(1, 0, 45, 5);
+    EXPECT_EQ(sp.picCircleBorderColor.Surface().BackColor, win::RGB(221, 0, 0));
+    EXPECT_EQ(sp.picCircleBorderColor.ToolTipText(), "RGB(221, 0, 0)");
+    w.picCircleBorderColorChart_MouseUp(1, 0, 0, 5);  // on the edge: ignored
+    EXPECT_EQ(sp.picCircleBorderColor.Surface().BackColor, win::RGB(221, 0, 0));
+    sp.optCircleBorder[1].SetValue(true);
+    d.Click("cmdProceed(8)");
+    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    const Pixels p = Held(w, false);
+    EXPECT_EQ(p.Mask(0, 0), kWhite);
+    EXPECT_EQ(p.Image(0, 0), 0u);
+    EXPECT_EQ(p.Image(16, 16), ColourOf('a'));
+    EXPECT_EQ(p.Mask(15, 0), 0u);
+    EXPECT_NE(p.Image(15, 0), ColourOf('a'));
+    Finish(w);
+}
+
+}  // namespace
