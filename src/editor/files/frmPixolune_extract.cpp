@@ -5,6 +5,7 @@
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyMain.h"
 #include "editor/shell/frmPixolune.h"
+#include "extract/frmWyExtract.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
@@ -44,12 +45,21 @@ void DeleteHandBack(const std::string& path) {
 // shown; it joins by its case in each.
 bool frmPixolune::HasExtractWindow(int index) {
     switch (index) {
+        case 1: return true;
         default: return false;
     }
 }
 
 bool frmPixolune::ShowExtractWindow(int index) {
     switch (index) {
+        case 1: {
+            frmWyExtract window([this](const std::string& path, int32_t ref) {
+                picPanelShow_Click(ref);
+                LoadFromExtract(path, ref);
+            });
+            window.Show(pix::forms::vbModal);
+            return true;
+        }
         default: return false;
     }
 }
