@@ -29,7 +29,9 @@
 #                  (frmWySizeOfNew, _mode1, _mode2);
 #   test_tools     the import-and-crop window (frmWyImportCrop_crop, empty;
 #                  _crop_region, a large picture with a region drawn;
-#                  _whole).
+#                  _whole);
+#   test_extract   the embedded-icon extractor with icons and a PNG stream
+#                  found among random bytes (frmWyExtract).
 #   scripts/screenshots.sh [OUTDIR]     (default: build-screens/screenshots/)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -38,7 +40,7 @@ build="${PIX_BUILD_DIR:-$here/build-screens}"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPIXOLUNE_BENCH=OFF >/dev/null
-ninja -C "$build" test_app test_platform test_iconfile test_editor test_multiitem test_tools
+ninja -C "$build" test_app test_platform test_iconfile test_editor test_multiitem test_tools test_extract
 export QT_QPA_PLATFORM=offscreen PIX_SCREENSHOT_DIR="$out"
 # The windows keep their settings file in the working folder: the build's.
 cd "$build"
@@ -53,5 +55,7 @@ cd "$build"
 # The multi-item manager, the size dialog and the import window.
 "$build/tests/test_multiitem" --gtest_filter="MultiItemLook*:SizeOfNewLook*" >/dev/null 2>&1
 "$build/tests/test_tools" --gtest_filter="ImportCropLook*" >/dev/null 2>&1
+# The embedded-icon extractor.
+"$build/tests/test_extract" --gtest_filter="ExtractWindow.ListsShows*" >/dev/null 2>&1
 echo "screenshots in $out:"
 ls -1 "$out"

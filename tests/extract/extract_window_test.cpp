@@ -196,4 +196,67 @@ TEST(ExtractWindow, FileRefusalsAndNothingFound) {
     }
 }
 
+// 85 images: two panels; the page buttons and the next-page button walk
+// through panel 1's four pages and on to panel 2, whose single page wraps
+// back to panel 1.
+TEST(ExtractWindow, PanelsAndPages) {
+    ScratchDir dir;
+    pix::Bytes file(22, 0);
+    for (int i = 0; i < 85; ++i) {
+        pix::Bytes img(static_cast<size_t>(40 + 8 + 16 * 4 * 2), 0x11);
+        pix::WriteLE32(&img[0], 40);
+        pix::WriteLE32(&img[4], 16);
+        pix::WriteLE32(&img[8], 32);
+        pix::WriteLE16(&img[12], 1);
+        pix::WriteLE16(&img[14], 1);
+        file.insert(file.end(), img.begin(), img.end());
+    }
+    file.insert(file.end(), 64, 0);
+    WriteBytes(dir / "many.icl", file);
+    Opened w;
+    frmWyExtract& f = w.form;
+    FormDriver d(f);
+    f.cboPattern.SetListIndex(2);
+    ScanFile(f, dir.str(), "many.icl");
+    ASSERT_EQ(f.Scan.FoundCount, 85);
+    ASSERT_EQ(f.cboPanelNum.ListCount(), 2);
+    EXPECT_TRUE(f.cmdNextPanel.Enabled());
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(f.cmdPageRef[i].Enabled()) << i;
+    const int32_t pageStep = f.VsrIconsList.Max() / 3;
+    struct Step {
+        const char* what;
+        int pageButton;  // -1: the next-page button
+        int panel, currentPage, scroll, selected;
+    };
+    const Step steps[] = {
+        {"page 3", 2, 1, 2, 2, 1},
+        {"next: page 4", -1, 1, 3, 3, 1},
+        {"next on page 4: panel 2", -1, 2, 0, 0, 81},
+        {"next on panel 2's only page: back to panel 1", -1, 1, 0, 0, 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.pageButton >= 0)
+            f.cmdPageRef[s.pageButton].PerformClick();
+        else
+            f.cmdNextPage.PerformClick();
+        EXPECT_EQ(f.cboPanelNum.Text(), std::to_string(s.panel));
+        EXPECT_EQ(f.PageColours[static_cast<size_t>(s.currentPage)], 0xFFFF80u);
+        EXPECT_EQ(f.VsrIconsList.Value(), s.scroll * pageStep);
+        EXPECT_EQ(f.SelectedItem, s.selected);
+        EXPECT_FALSE(f.Busy);
+    }
+    // On panel 2 only the first page button is enabled.
+    f.cmdNextPanel.PerformClick();
+    EXPECT_TRUE(f.cmdPageRef[0].Enabled());
+    EXPECT_FALSE(f.cmdPageRef[1].Enabled());
+    // The Down key scrolls one row, Up at the top stays.
+    f.cmdPageRef[0].PerformClick();
+    for (const auto& [key, value] : {std::pair{Qt::Key_Down, f.VsrIconsList.SmallChange()}, std::pair{Qt::Key_Up, 0},
+                                     std::pair{Qt::Key_Up, 0}}) {
+        d.Key("", key);
+        EXPECT_EQ(f.VsrIconsList.Value(), value);
+    }
+}
+
 }  // namespace
