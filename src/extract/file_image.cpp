@@ -9,8 +9,8 @@
 
 namespace pix::extract {
 
-Result<FileImage> FileImage::Read(const std::string& path, uint64_t maxBytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+Status OpenUserFile(const std::string& path, uint64_t maxBytes, int& fd, uint64_t& size) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return Fail("cannot open " + path + ": " + std::strerror(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -21,8 +21,16 @@ Result<FileImage> FileImage::Read(const std::string& path, uint64_t maxBytes) {
         ::close(fd);
         return Fail(path + " is too large");
     }
+    size = static_cast<uint64_t>(st.st_size);
+    return {};
+}
+
+Result<FileImage> FileImage::Read(const std::string& path, uint64_t maxBytes) {
+    int fd = -1;
+    uint64_t length = 0;
+    if (Status st = OpenUserFile(path, maxBytes, fd, length); !st) return Fail(st.reason());
     FileImage out;
-    const size_t want = static_cast<size_t>(st.st_size);
+    const size_t want = static_cast<size_t>(length);
     out.bytes_ = std::make_unique_for_overwrite<uint8_t[]>(std::max<size_t>(want, 1));
     constexpr size_t kBlock = size_t(1) << 20;
     size_t done = 0;

@@ -33,4 +33,8 @@ private:
     size_t size_ = 0;
 };
 
+// Opens a path a user names for reading without blocking; refused unless it
+// is a regular file of at most maxBytes bytes. The caller closes `fd`.
+Status OpenUserFile(const std::string& path, uint64_t maxBytes, int& fd, uint64_t& size);
+
 }  // namespace pix::extract

@@ -25,9 +25,6 @@ namespace ex = pix::extract;
 namespace {
 
 constexpr win::COLORREF kGrey = 0xC0C0C0;
-constexpr win::COLORREF kRed = 0x0000FF;
-constexpr win::COLORREF kWhite = 0xFFFFFF;
-constexpr win::COLORREF kCurrentPage = 0xFFFF80;
 constexpr const char* kCrLf = "\r\n";
 constexpr const char* kTitle = "Pixolune";
 constexpr const char* kInvalid = "This one appears to be an invalid icon file.";

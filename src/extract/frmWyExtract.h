@@ -105,6 +105,11 @@ public:
     std::array<uint32_t, 4> PageColours{};  // the colour each page button is painted
     pix::extract::IconDecoder Decoder;
 
+    static constexpr win::COLORREF kRed = 0x0000FF;
+    static constexpr win::COLORREF kWhite = 0xFFFFFF;
+    static constexpr win::COLORREF kPageGrey = 0xC0C0C0;
+    static constexpr win::COLORREF kCurrentPage = 0xFFFF80;
+
 protected:
     void Form_Load() override;
     void Form_Activate() override;

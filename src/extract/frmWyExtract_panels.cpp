@@ -9,13 +9,6 @@
 
 namespace ex = pix::extract;
 
-namespace {
-constexpr win::COLORREF kRed = 0x0000FF;
-constexpr win::COLORREF kWhite = 0xFFFFFF;
-constexpr win::COLORREF kPageGrey = 0xC0C0C0;
-constexpr win::COLORREF kCurrentPage = 0xFFFF80;
-}  // namespace
-
 void frmWyExtract::DrawThumbnailPanel() {
     pix::PictureBox& list = picIconsList.Surface();
     list.Font.lfFaceName = "Arial";

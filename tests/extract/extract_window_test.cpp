@@ -144,7 +144,9 @@ TEST(ExtractWindow, ListsShowsAndSavesThePlantedImages) {
         const std::string out = dir / ("out/mix_" + std::to_string(k) + ".ico");
         ASSERT_TRUE(fs::exists(out)) << out;
         EXPECT_TRUE(RunCmd("icotool -l " + Quote(out) + " > /dev/null")) << out;
-        if (k <= 4) EXPECT_EQ(ReadBytes(out), ReadBytes(planted[static_cast<size_t>(k - 1)].ico)) << out;
+        if (k <= 4) {
+            EXPECT_EQ(ReadBytes(out), ReadBytes(planted[static_cast<size_t>(k - 1)].ico)) << out;
+        }
     }
 
     // Into a read-only folder nothing is written, and it says so.
