@@ -31,7 +31,9 @@
 #                  _crop_region, a large picture with a region drawn;
 #                  _whole);
 #   test_extract   the embedded-icon extractor with icons and a PNG stream
-#                  found among random bytes (frmWyExtract).
+#                  found among random bytes (frmWyExtract), and the
+#                  group-items-by-size dialog on a library's cursor groups
+#                  (frmWyGroupItemsBySize).
 #   scripts/screenshots.sh [OUTDIR]     (default: build-screens/screenshots/)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -56,6 +58,6 @@ cd "$build"
 "$build/tests/test_multiitem" --gtest_filter="MultiItemLook*:SizeOfNewLook*" >/dev/null 2>&1
 "$build/tests/test_tools" --gtest_filter="ImportCropLook*" >/dev/null 2>&1
 # The embedded-icon extractor.
-"$build/tests/test_extract" --gtest_filter="ExtractWindow.ListsShows*" >/dev/null 2>&1
+"$build/tests/test_extract" --gtest_filter="ExtractWindow.ListsShows*:GroupItemsBySize.Cursor*" >/dev/null 2>&1
 echo "screenshots in $out:"
 ls -1 "$out"

@@ -9,6 +9,7 @@
 #include "extract_fixture.h"
 #include "support/formdriver.h"
 #include "support/testtools.h"
+#include "support/text_fit.h"
 
 using namespace pix::extract;
 
@@ -63,6 +64,9 @@ TEST(GroupItemsBySize, CursorGroupsPreviewAndAnswerGroupAndItem) {
                 ASSERT_EQ(f.picDisp.Surface().Point(x, y), static_cast<uint32_t>(q[0] | (q[1] << 8) | (q[2] << 16)))
                     << x << "," << y;
             }
+        pix::test::FormDriver d(f, false);
+        d.SaveShot("frmWyGroupItemsBySize");
+        for (const std::string& t : pix::test::ClippedTexts(f.widget())) ADD_FAILURE() << "clipped: " << t;
         f.cmdSelect.PerformClick();
     });
     const std::string answer = frmWyGroupItemsBySize::ListItemsPerSize();
