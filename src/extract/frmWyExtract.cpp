@@ -16,6 +16,7 @@
 #include "platform/forms/syscolor.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/screen.h"
 #include "platform/vb.h"
 
 using pix::forms::LayoutEntry;
@@ -199,6 +200,22 @@ void frmWyExtract::Form_Activate() {
     FirstActivation = false;
     std::error_code ec;
     SetFolderPath(std::filesystem::current_path(ec).string());
+    // Beside the editor, 1300 twips right of its left edge; the editor makes
+    // room when the window would not fit.
+    pix::forms::Form* editor = nullptr;
+    for (pix::forms::Form* f : pix::forms::LoadedForms())
+        if (f->Name() == "frmPixolune") editor = f;
+    if (!editor) return;
+    const int e = editor->Left(), step = pix::forms::TwipsToPixelsX(1300);
+    const int sw = pix::GetScreenInfo().width, w = ScaleWidth();
+    if (sw - w > e + step) {
+        Move(e + step, Top());
+    } else if (e - step + w < sw) {
+        editor->Move(e - step, editor->Top());
+        Move(e, Top());
+    } else {
+        editor->Move(0, editor->Top());
+    }
 }
 
 void frmWyExtract::Form_Unload(bool& /*cancel*/) {

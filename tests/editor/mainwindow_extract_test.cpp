@@ -234,11 +234,14 @@ TEST_F(MainWindowExtract, EmbeddedIconExtractorLoadsIntoTheChosenContainer) {
     frmPixolune w;
     pix::test::FormDriver d(w);
     ASSERT_TRUE(w.mnuExtractSub[1].Visible());
+    w.Move(100, w.Top());
     bool shown = false;
     pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
         auto* x = dynamic_cast<frmWyExtract*>(&f);
         ASSERT_NE(x, nullptr);
         shown = true;
+        // Opened 1300 twips right of the editor's left edge.
+        EXPECT_EQ(x->Left(), w.Left() + pix::forms::TwipsToPixelsX(1300));
         x->SetFolderPath(scanned.string());
         x->FilList.SetListIndex(0);
         ASSERT_EQ(x->Scan.FoundCount, 1);
