@@ -222,6 +222,14 @@ TEST(ExtractWindow, PanelsAndPages) {
     ScanFile(f, dir.str(), "many.icl");
     ASSERT_EQ(f.Scan.FoundCount, 85);
     ASSERT_EQ(f.cboPanelNum.ListCount(), 2);
+    // Another size filter with images listed asks first; No keeps the list.
+    {
+        pix::MsgBoxScript ask({{"Refresh current listing of icons?", vbNo}});
+        f.cboSizeIndexAllowed.SetListIndex(0);
+        EXPECT_TRUE(ask.done());
+        EXPECT_EQ(f.SizeFilter, 0);
+        EXPECT_EQ(f.Scan.FoundCount, 85);
+    }
     EXPECT_TRUE(f.cmdNextPanel.Enabled());
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(f.cmdPageRef[i].Enabled()) << i;
     const int32_t pageStep = f.VsrIconsList.Max() / 3;
