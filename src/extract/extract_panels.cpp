@@ -79,6 +79,11 @@ ColourGrid ShownIcon(const IconDecoder& d, int16_t bitCount, uint32_t background
     return out;
 }
 
+void PaintShown(PictureBox& box, const ColourGrid& g, int32_t x, int32_t y) {
+    for (int32_t j = 0; j < g.height(); ++j)
+        for (int32_t i = 0; i < g.width(); ++i) box.PSet(x + i, y + j, g(i, j));
+}
+
 void PreviewOrigin(int32_t bw, int32_t bh, int32_t w, int32_t h, int32_t& x, int32_t& y) {
     x = Round((bw - w) / 2.0 - 1.0);
     y = Round((bh - h) / 2.0 - 1.0);

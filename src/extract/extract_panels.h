@@ -7,6 +7,7 @@
 #include <string>
 
 #include "extract/icon_decoder.h"
+#include "platform/picturebox.h"
 
 namespace pix::extract {
 
@@ -64,6 +65,9 @@ std::string ThumbCaption(int32_t w, int32_t h, int32_t bitCount);
 // `background` by its alpha, any other through its mask (AND) and colours
 // (XOR) over `background`.
 ColourGrid ShownIcon(const IconDecoder& d, int16_t bitCount, uint32_t background);
+
+// Paints a shown picture into a surface with its top-left at (x, y).
+void PaintShown(PictureBox& box, const ColourGrid& g, int32_t x, int32_t y);
 
 // Where the full-size preview of a w x h image stands in a base of bw x bh.
 void PreviewOrigin(int32_t bw, int32_t bh, int32_t w, int32_t h, int32_t& x, int32_t& y);

@@ -75,12 +75,6 @@ std::vector<std::string> SubFolders(const std::string& folder) {
     return out;
 }
 
-// Paints a decoded picture into a surface at (x, y), pixel by pixel.
-void PutGrid(pix::PictureBox& box, const ex::ColourGrid& g, int x, int y) {
-    for (int32_t j = 0; j < g.height(); ++j)
-        for (int32_t i = 0; i < g.width(); ++i) box.PSet(x + i, y + j, g(i, j));
-}
-
 }  // namespace
 
 frmWyExtract::frmWyExtract(HandBack loadIntoContainer)
@@ -460,7 +454,7 @@ void frmWyExtract::ShowFullSize(int32_t k) {
     int32_t x, y;
     ex::PreviewOrigin(picFullSizeBase.ScaleWidth(), picFullSizeBase.ScaleHeight(), w, h, x, y);
     picFullSize.MoveBox(x, y, w, h);
-    PutGrid(full, ex::ShownIcon(Decoder, bits, full.BackColor), 0, 0);
+    ex::PaintShown(full, ex::ShownIcon(Decoder, bits, full.BackColor), 0, 0);
     full.PersistDrawing();
     if (w >= 16 && h >= 16) {
         base.Line(x - 1, y - 1, x + w + 1, y + h + 1, kWhite, true);

@@ -43,8 +43,7 @@ void frmWyExtract::DrawThumbnailPanel() {
             } else {
                 const ex::ColourGrid shown = ex::ShownIcon(Decoder, bits, bits >= 32 ? kWhite : window);
                 basWyMain::ResetPicBox(picAuto, w, h);
-                for (int32_t y = 0; y < h; ++y)
-                    for (int32_t x = 0; x < w; ++x) picAuto.PSet(x, y, shown(x, y));
+                ex::PaintShown(picAuto, shown, 0, 0);
                 if (w <= 48 && h <= 48)
                     win::BitBlt(list.hDC(), c.tx + vb::CInt32((48 - w) / 2.0), c.ty + vb::CInt32((48 - h) / 2.0), w, h,
                                 picAuto.hDC(), 0, 0, win::SRCCOPY);

@@ -118,10 +118,8 @@ void frmWyGroupItemsBySize::lisIcons_Click() {
     if (ok) {
         const ex::ColourGrid shown = ex::ShownIcon(decoder_, bits, 0xFFFFFF);
         picDisp.MoveBox((picBase.ScaleWidth() - w) / 2, (picBase.ScaleHeight() - h) / 2, w, h);
-        pix::PictureBox& disp = picDisp.Surface();
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) disp.PSet(x, y, shown(x, y));
-        disp.PersistDrawing();
+        ex::PaintShown(picDisp.Surface(), shown, 0, 0);
+        picDisp.Surface().PersistDrawing();
         picDisp.SetVisible(true);
         picDisp.Refresh();
         gGroupItemIndex = static_cast<int16_t>(lisIcons.ListIndex());
