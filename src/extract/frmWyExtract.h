@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "extract/icon_scanner.h"
 #include "platform/forms/forms.h"
 #include "platform/picturebox.h"
+
+class clsWyDialog;
 
 class frmWyExtract : public pix::forms::Form {
 public:
@@ -125,6 +128,7 @@ private:
     void ShowListedCount();
     bool SelectedImageUsable(int32_t& k);
     HandBack loadIntoContainer_;
+    std::unique_ptr<clsWyDialog> ownDialog_;
     std::string folderPath_;
     std::vector<std::string> folderItems_;  // full path of each folder-list line
     std::vector<std::string> drives_;

@@ -42,11 +42,17 @@ void frmWyExtract::cmdSave_Click() {
     int32_t k;
     if (!SelectedImageUsable(k)) return;
     std::string name = ex::OutputName(gFileSpec, k);
-    const std::string chosen = gCommonDialog ? gCommonDialog->ShowSave(this, name, "(*.ico)|*.ico|", "ico", true) : "";
+    // The program's common dialog; a window shown without the program makes its own.
+    clsWyDialog* dialog = gCommonDialog;
+    if (!dialog) {
+        if (!ownDialog_) ownDialog_ = std::make_unique<clsWyDialog>();
+        dialog = ownDialog_.get();
+    }
+    const std::string chosen = dialog->ShowSave(this, name, "(*.ico)|*.ico|", "ico", true);
     if (chosen.empty()) return;
     if (WriteSingleIcon(chosen, k)) {
         pix::MsgBox("File saved successfully", vbOKOnly, kTitle);
-        FolList_Change();
+        RefreshFileList();
     } else {
         pix::MsgBox("Failed to save this item", vbOKOnly, kTitle);
     }

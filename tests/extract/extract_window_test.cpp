@@ -130,6 +130,20 @@ TEST(ExtractWindow, ListsShowsAndSavesThePlantedImages) {
         f.cmdSave_Click();
         EXPECT_TRUE(none.done());
     }
+    // Save: image 2 under the name proposed; the listing stays.
+    f.picIconsList_MouseUp(1, 0, static_cast<float>(c2.tx + 20), static_cast<float>(c2.ty + 20));
+    {
+        DialogScript file{DialogAnswer::FileChosen(dir / "out/two.ico")};
+        pix::MsgBoxScript ok({{"File saved successfully", vbOK}});
+        f.cmdSave_Click();
+        EXPECT_TRUE(file.done());
+        EXPECT_TRUE(ok.done());
+        ASSERT_EQ(file.fileRequests.size(), 1u);
+        EXPECT_EQ(file.fileRequests[0].fileName, "mix_2");
+    }
+    EXPECT_EQ(ReadBytes(dir / "out/two.ico"), ReadBytes(planted[1].ico));
+    EXPECT_EQ(f.Scan.FoundCount, 5);
+    fs::remove(dir / "out/two.ico");
 
     // Save all: one file per image, each the icon icotool made (byte for
     // byte for the bitmaps) and each listed by icotool.
