@@ -55,6 +55,10 @@
 #                  single items (frmWyLibExt_groups, _individuals), the
 #                  thumbnail window (frmWyThumbnail) and the drive and folder
 #                  icon extractor (frmFolderIconExtract).
+#   test_extract   the embedded-icon extractor with icons and a PNG stream
+#                  found among random bytes (frmWyExtract), and the
+#                  group-items-by-size dialog on a library's cursor groups
+#                  (frmWyGroupItemsBySize).
 #   scripts/screenshots.sh [OUTDIR]     (default: build-screens/screenshots/)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -93,5 +97,7 @@ fi
 # The manager's full list and reposition panels, and the new multi-item file.
 "$build/tests/test_multiitem" --gtest_filter="ManagerModes.SavesSplitsAndConverts:ManagerModes.PickPanel*" >/dev/null 2>&1
 "$build/tests/test_editor" --gtest_filter="MainWindowMultiFile.NewFile*" >/dev/null 2>&1
+# The embedded-icon extractor.
+"$build/tests/test_extract" --gtest_filter="ExtractWindow.ListsShows*:GroupItemsBySize.Cursor*" >/dev/null 2>&1
 echo "screenshots in $out:"
 ls -1 "$out"

@@ -5,7 +5,7 @@
 
 namespace pix::extract {
 
-Result<Bytes> SingleIconFile(const Bytes& fileBytes, const std::vector<FoundIconImage>& found, int32_t k) {
+Result<Bytes> SingleIconFile(std::span<const uint8_t> fileBytes, const std::vector<FoundIconImage>& found, int32_t k) {
     if (k < 0 || static_cast<size_t>(k) >= found.size()) return Fail("no such image");
     const FoundIconImage& img = found[static_cast<size_t>(k)];
     if (img.StartPos < 1 || img.EndPos < img.StartPos) return Fail("image outside the file");
@@ -39,7 +39,7 @@ Result<Bytes> SingleIconFile(const Bytes& fileBytes, const std::vector<FoundIcon
     return out;
 }
 
-bool WriteSingleIcon(const std::string& path, const Bytes& fileBytes, const std::vector<FoundIconImage>& found,
+bool WriteSingleIcon(const std::string& path, std::span<const uint8_t> fileBytes, const std::vector<FoundIconImage>& found,
                      int32_t k, std::string* why) {
     auto bytes = SingleIconFile(fileBytes, found, k);
     if (!bytes) {

@@ -13,9 +13,9 @@
 namespace pix::extract {
 
 // The 22 + S bytes of the file for element k (S = EndPos - StartPos + 1).
-Result<Bytes> SingleIconFile(const Bytes& fileBytes, const std::vector<FoundIconImage>& found, int32_t k);
+Result<Bytes> SingleIconFile(std::span<const uint8_t> fileBytes, const std::vector<FoundIconImage>& found, int32_t k);
 // Writes that file atomically; True when it was written.
-bool WriteSingleIcon(const std::string& path, const Bytes& fileBytes, const std::vector<FoundIconImage>& found,
+bool WriteSingleIcon(const std::string& path, std::span<const uint8_t> fileBytes, const std::vector<FoundIconImage>& found,
                      int32_t k, std::string* why = nullptr);
 
 }  // namespace pix::extract

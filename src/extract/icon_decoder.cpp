@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "iconfile/ico_format.h"
+#include "platform/imagecodec.h"
 
 namespace pix::extract {
 
@@ -23,11 +24,12 @@ void ReadBitRows(const uint8_t*& p, int32_t w, int32_t h, ByteGrid& grid) {
 
 uint8_t TestBit(uint8_t value, int16_t n) { return (value >> (7 - n)) & 1; }
 
-bool IconDecoder::DecodeIconItem(const Bytes& fileBytes, const std::vector<FoundIconImage>& found, int32_t index,
+bool IconDecoder::DecodeIconItem(std::span<const uint8_t> fileBytes, const std::vector<FoundIconImage>& found, int32_t index,
                                  int16_t& width, int16_t& height, int16_t& colorCount, int16_t& bitCount) {
     if (index < 0 || static_cast<size_t>(index) >= found.size()) return false;
     const FoundIconImage& item = found[static_cast<size_t>(index)];
-    if (item.IsPng || item.StartPos < 1) return false;
+    if (item.StartPos < 1) return false;
+    if (item.IsPng) return DecodePngItem(fileBytes, item, width, height, colorCount, bitCount);
     const uint64_t start = static_cast<uint64_t>(item.StartPos) - 1;
     if (!InRange(fileBytes.size(), start, ico::kInfoHeaderSize)) return false;
     const uint8_t* h = fileBytes.data() + start;
@@ -89,6 +91,46 @@ bool IconDecoder::DecodeIconItem(const Bytes& fileBytes, const std::vector<Found
     height = static_cast<int16_t>(H);
     colorCount = static_cast<int16_t>(n > 0 ? n : -1);
     bitCount = B;
+    return true;
+}
+
+bool IconDecoder::DecodePngItem(std::span<const uint8_t> fileBytes, const FoundIconImage& item, int16_t& width,
+                                int16_t& height, int16_t& colorCount, int16_t& bitCount) {
+    if (item.EndPos < item.StartPos) return false;
+    const uint64_t start = static_cast<uint64_t>(item.StartPos) - 1;
+    const uint64_t size = static_cast<uint64_t>(item.EndPos) - start;
+    if (!InRange(fileBytes.size(), start, size)) return false;
+    // The same limit as a bitmap image: at most 256 x 256 pixels, refused
+    // by the codec before any pixel is decoded.
+    const Bytes png(fileBytes.begin() + static_cast<ptrdiff_t>(start),
+                    fileBytes.begin() + static_cast<ptrdiff_t>(start + size));
+    codec::Picture pic;
+    if (!codec::DecodeBytes(png, 0, pic, kMaxPngPixels).ok()) return false;
+    const int32_t W = pic.width, H = pic.height;
+    if (W < 1 || H < 1 || W > 256 || H > 256) return false;
+
+    DecodeRGBGrid.resize(W, H);
+    DecodeAlphaGrid.resize(W, H, 255);
+    DecodeMaskGrid.resize(W, H);
+    picImageTemp.resize(W, H);
+    picMaskTemp.resize(W, H);
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x) {
+            const uint8_t* q = pic.pixel(x, y);
+            const uint32_t c = Rgb(q[2], q[1], q[0]);
+            // A fully transparent pixel is a transparent one of the mask,
+            // as in an icon's own 32-bit image.
+            DecodeRGBGrid(x, y) = c;
+            DecodeAlphaGrid(x, y) = q[3] > 0 ? q[3] : 255;
+            DecodeMaskGrid(x, y) = q[3] == 0 ? 1 : 0;
+            picImageTemp(x, y) = c;
+            picMaskTemp(x, y) = q[3] == 0 ? kWhite : kBlack;
+        }
+    FixMaskColors(picImageTemp, picMaskTemp, false);
+    width = static_cast<int16_t>(W);
+    height = static_cast<int16_t>(H);
+    colorCount = -1;
+    bitCount = 32;
     return true;
 }
 

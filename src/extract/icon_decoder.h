@@ -31,11 +31,20 @@ struct IconDecoder {
     ColourGrid picMaskTemp;
 
     // Decodes element `index` of `found` out of `fileBytes`. False for an
-    // index outside the list, a PNG image, a header out of range, or image
-    // data past the end of the bytes; the out-values are then not set.
-    bool DecodeIconItem(const Bytes& fileBytes, const std::vector<FoundIconImage>& found, int32_t index, int16_t& width,
+    // index outside the list, a header out of range, or image data past the
+    // end of the bytes; the out-values are then not set. A PNG image is
+    // decoded by the image codec into a 32-bit picture (bit count 32, the
+    // mask transparent where its alpha is 0); without the codec, or beyond
+    // 256 x 256 pixels, it fails.
+    bool DecodeIconItem(std::span<const uint8_t> fileBytes, const std::vector<FoundIconImage>& found, int32_t index, int16_t& width,
                         int16_t& height, int16_t& colorCount, int16_t& bitCount);
+
+private:
+    bool DecodePngItem(std::span<const uint8_t> fileBytes, const FoundIconImage& item, int16_t& width,
+                       int16_t& height, int16_t& colorCount, int16_t& bitCount);
 };
+
+constexpr int64_t kMaxPngPixels = 256 * 256;
 
 // 1 when bit 7 - n of the byte is set.
 uint8_t TestBit(uint8_t value, int16_t n);

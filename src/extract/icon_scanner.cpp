@@ -9,7 +9,6 @@
 #endif
 
 #include "extract/one_image.h"
-#include "extract/user_file.h"
 #include "iconfile/ico_format.h"
 
 namespace pix::extract {
@@ -208,7 +207,8 @@ std::vector<FoundIconImage> ScanBytesForIcons(const uint8_t* data, size_t len, i
 bool ScanFileForIcons(const std::string& path, int16_t sizeFilter, EmbeddedScan& scan) {
     scan.FoundIcons.clear();
     scan.FoundCount = 0;
-    auto bytes = ReadUserFile(path, kMaxScanFileBytes - 1);
+    scan.FileBytes.clear();
+    auto bytes = FileImage::Read(path, kMaxScanFileBytes - 1);
     if (!bytes || bytes->size() < kMinScanFileBytes) return false;
     scan.FileBytes = std::move(bytes.value());
     scan.FoundIcons = ScanBytesForIcons(scan.FileBytes.data(), scan.FileBytes.size(), sizeFilter);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "extract/file_image.h"
 #include "platform/bytes.h"
 #include "platform/result.h"
 
@@ -48,7 +49,7 @@ std::vector<FoundIconImage> ScanBytesForIcons(const uint8_t* data, size_t len, i
 
 // The window's scan state.
 struct EmbeddedScan {
-    Bytes FileBytes;                         // the whole file (offset p - 1 holds position p)
+    FileImage FileBytes;                     // the whole file (offset p - 1 holds position p)
     std::vector<FoundIconImage> FoundIcons;  // in the order found
     int32_t FoundCount = 0;
     void Reset() { FileBytes.clear(), FoundIcons.clear(), FoundCount = 0; }

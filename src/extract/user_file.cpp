@@ -1,10 +1,8 @@
 #include "extract/user_file.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "extract/file_image.h"
 
 #include "platform/fileio.h"
 #include "platform/paths.h"
@@ -12,18 +10,10 @@
 namespace pix::extract {
 
 Result<Bytes> ReadUserFile(const std::string& path, uint64_t maxBytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return Fail("cannot open " + path + ": " + std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return Fail(path + " is not a regular file");
-    }
-    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
-        ::close(fd);
-        return Fail(path + " is too large");
-    }
-    Bytes out(static_cast<size_t>(st.st_size));
+    int fd = -1;
+    uint64_t length = 0;
+    if (Status st = OpenUserFile(path, maxBytes, fd, length); !st) return Fail(st.reason());
+    Bytes out(static_cast<size_t>(length));
     size_t done = 0;
     while (done < out.size()) {
         ssize_t n = ::read(fd, out.data() + done, out.size() - done);

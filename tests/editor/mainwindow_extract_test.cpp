@@ -9,6 +9,7 @@
 
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
+#include "extract/frmWyExtract.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
 #include "support/ico_fixtures.h"
@@ -223,6 +224,46 @@ TEST_F(MainWindowExtract, MenuClosesTheAnimatedCursorScreenOnlyAfterYes) {
         EXPECT_EQ(resets, c.stillOpen ? 0 : 1);
         EXPECT_EQ(deletes, c.stillOpen ? 0 : 1);
     }
+}
+
+// Extract > Extract Individual Icons In Any File opens the extractor; its
+// load-and-exit command puts the scanned icon into the container chosen.
+TEST_F(MainWindowExtract, EmbeddedIconExtractorLoadsIntoTheChosenContainer) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    TempFolderGuard folder(temp_);
+    const fs::path scanned = dir_ / "files";
+    fs::create_directories(scanned);
+    pix::Bytes bytes(333, 0x55);
+    const pix::Bytes icon = testtools::ReadBytes((dir_ / "mask16.ico").string());
+    bytes.insert(bytes.end(), icon.begin() + 22, icon.end());
+    bytes.insert(bytes.end(), 200, 0x55);
+    testtools::WriteBytes((scanned / "blob.exe").string(), bytes);
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    ASSERT_TRUE(w.mnuExtractSub[1].Visible());
+    w.Move(100, w.Top());
+    bool shown = false;
+    pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+        auto* x = dynamic_cast<frmWyExtract*>(&f);
+        ASSERT_NE(x, nullptr);
+        shown = true;
+        // Opened 1300 twips right of the editor's left edge.
+        EXPECT_EQ(x->Left(), w.Left() + pix::forms::TwipsToPixelsX(1300));
+        x->SetFolderPath(scanned.string());
+        x->FilList.SetListIndex(0);
+        ASSERT_EQ(x->Scan.FoundCount, 1);
+        x->cboSelect.SetListIndex(2);
+        x->cmdSelect[1].PerformClick();
+    });
+    w.mnuExtractSub_Click(1);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(w.CurrentContainer, 2);
+    const ContainerRecord& r = w.Containers[2];
+    EXPECT_TRUE(r.HasIcon);
+    EXPECT_EQ(r.Source, "Extracted");
+    EXPECT_EQ(r.FileSpec, "(Extracted)");
+    EXPECT_EQ(r.Width, 16);
+    EXPECT_FALSE(fs::exists(temp_ / "tmpExtractIco.Ico"));
 }
 
 }  // namespace

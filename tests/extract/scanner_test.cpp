@@ -3,11 +3,14 @@
 // places among random bytes and a real DLL, decoded against ImageMagick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <random>
 
 #include "extract/extract_output.h"
 #include "extract/icon_decoder.h"
+#include "platform/imagecodec.h"
 #include "extract/icon_scanner.h"
 #include "extract_fixture.h"
 #include "iconfile/ico_format.h"
@@ -143,7 +146,7 @@ TEST(IconScanner, ShortAndMissingFiles) {
     ASSERT_TRUE(ScanFileForIcons(dir / "one", 0, scan));
     EXPECT_EQ(scan.FoundCount, 1);
     EXPECT_EQ(scan.FoundIcons[0].StartPos, 23);
-    EXPECT_EQ(scan.FileBytes, one);
+    EXPECT_TRUE(std::ranges::equal(scan.FileBytes.view(), one));
     testtools::WriteBytes(dir / "none", Zeros(500));
     EXPECT_FALSE(ScanFileForIcons(dir / "none", 0, scan));
     EXPECT_TRUE(scan.FileBytes.empty());
@@ -289,6 +292,61 @@ TEST(IconScanner, FindsPngIconStreams) {
     EXPECT_EQ((*ico)[7], 0);
     EXPECT_EQ(pix::ReadLE32(&(*ico)[14]), png.size());
     EXPECT_TRUE(std::equal(png.begin(), png.end(), ico->begin() + 22));
+}
+
+// PNG streams found among other bytes decode through the image codec to the
+// pixels ImageMagick reads from the same streams, within the size limit.
+TEST(IconScanner, DecodesFoundPngStreams) {
+    EXTRACT_NEED_FIXTURE();
+    testtools::ScratchDir dir;
+    // 8 bits a channel (a 16-bit stream would be rounded differently by
+    // the two readers), one with a palette and a transparent index.
+    const std::string names[] = {dir / "a16.png", dir / "i32.png", dir / "a48.png", dir / "a256.png"};
+    ASSERT_TRUE(testtools::RunCmd("convert " + Quote(fx.dir + "/p16.png") + " -depth 8 PNG32:" + Quote(names[0])));
+    ASSERT_TRUE(testtools::RunCmd("convert " + Quote(fx.dir + "/p32.png") + " -depth 8 PNG8:" + Quote(names[1])));
+    ASSERT_TRUE(testtools::RunCmd("convert " + Quote(fx.dir + "/p48.png") + " -depth 8 PNG32:" + Quote(names[2])));
+    ASSERT_TRUE(testtools::RunCmd("convert " + Quote(fx.dir + "/p256.png") + " -depth 8 PNG32:" + Quote(names[3])));
+    pix::Bytes file = Zeros(300);
+    for (const std::string& n : names) {
+        Append(file, testtools::ReadBytes(n));
+        Append(file, Zeros(77));
+    }
+    // Above the limit of 256 x 256: found by no filter, refused if named.
+    const std::string big = dir / "big.png";
+    ASSERT_TRUE(testtools::RunCmd("convert -size 300x300 xc:red " + Quote(big)));
+    const size_t bigAt = file.size();
+    Append(file, testtools::ReadBytes(big));
+    const auto found = ScanBytesForIcons(file.data(), file.size(), 1);
+    ASSERT_EQ(found.size(), 4u);
+    IconDecoder dec;
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(names[i]);
+        int16_t w, h, colours, bits;
+        ASSERT_TRUE(dec.DecodeIconItem(file, found, static_cast<int32_t>(i), w, h, colours, bits));
+        EXPECT_EQ(bits, 32);
+        EXPECT_EQ(colours, -1);
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(testtools::MagickRGBA(names[i], rgba));
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(w) * h * 4);
+        ASSERT_EQ(w, found[i].Width);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* q = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+                ASSERT_EQ(dec.DecodeMaskGrid(x, y), q[3] == 0 ? 1 : 0) << x << "," << y;
+                if (q[3] == 0) continue;
+                ASSERT_EQ(dec.DecodeAlphaGrid(x, y), q[3]) << x << "," << y;
+                ASSERT_EQ(dec.DecodeRGBGrid(x, y), q[0] | (q[1] << 8) | (q[2] << 16)) << x << "," << y;
+            }
+    }
+    std::vector<FoundIconImage> forged = found;
+    forged[0].StartPos = static_cast<int32_t>(bigAt + 1);
+    forged[0].EndPos = static_cast<int32_t>(file.size());
+    int16_t w, h, colours, bits;
+    EXPECT_FALSE(dec.DecodeIconItem(file, forged, 0, w, h, colours, bits));
+    // Without the codec a PNG image cannot be decoded.
+    pix::codec::SetImageCodecForcedMissing(true);
+    EXPECT_FALSE(dec.DecodeIconItem(file, found, 0, w, h, colours, bits));
+    pix::codec::SetImageCodecForcedMissing(false);
 }
 
 TEST(IconScanner, SingleIconFileHeader) {

@@ -8,6 +8,7 @@
 #include "editor/shell/frmPixolune.h"
 #include "extract/frmFolderIconExtract.h"
 #include "extract/frmWyLibExt.h"
+#include "extract/frmWyExtract.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
@@ -48,6 +49,7 @@ void DeleteHandBack(const std::string& path) {
 bool frmPixolune::HasExtractWindow(int index) {
     switch (index) {
         case 0:
+        case 1:
         case 3:
         case 7: return true;
         default: return false;
@@ -61,6 +63,14 @@ bool frmPixolune::ShowExtractWindow(int index) {
                 [this](const std::string& path, int32_t container) { LoadFromExtract(path, container); },
                 [this](int32_t container) { picPanelShow_Click(container); }, this);
             return true;
+        case 1: {
+            frmWyExtract window([this](const std::string& path, int32_t ref) {
+                picPanelShow_Click(ref);
+                LoadFromExtract(path, ref);
+            });
+            window.Show(pix::forms::vbModal);
+            return true;
+        }
         case 3: frmWyAniExtract::ExtractFromAni(); return true;
         case 7: frmFolderIconExtract::ShowFolderIconExtractor(); return true;
         default: return false;

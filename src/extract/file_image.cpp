@@ -1,0 +1,52 @@
+#include "extract/file_image.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pix::extract {
+
+Status OpenUserFile(const std::string& path, uint64_t maxBytes, int& fd, uint64_t& size) {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return Fail("cannot open " + path + ": " + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Fail(path + " is not a regular file");
+    }
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return Fail(path + " is too large");
+    }
+    size = static_cast<uint64_t>(st.st_size);
+    return {};
+}
+
+Result<FileImage> FileImage::Read(const std::string& path, uint64_t maxBytes) {
+    int fd = -1;
+    uint64_t length = 0;
+    if (Status st = OpenUserFile(path, maxBytes, fd, length); !st) return Fail(st.reason());
+    FileImage out;
+    const size_t want = static_cast<size_t>(length);
+    out.bytes_ = std::make_unique_for_overwrite<uint8_t[]>(std::max<size_t>(want, 1));
+    constexpr size_t kBlock = size_t(1) << 20;
+    size_t done = 0;
+    while (done < want) {
+        const ssize_t n = ::read(fd, out.bytes_.get() + done, std::min(kBlock, want - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return Fail("cannot read " + path + ": " + std::strerror(errno));
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    out.size_ = done;
+    return out;
+}
+
+}  // namespace pix::extract

@@ -1,0 +1,468 @@
+#include "extract/frmWyExtract.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
+#include "app/frmDirDialog.h"
+#include "bitmap/basWyMain.h"
+#include "bitmap/basWyMain_picbox.h"
+#include "platform/forms/commondlg.h"
+#include "platform/forms/control_style.h"
+#include "platform/forms/syscolor.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/screen.h"
+#include "platform/vb.h"
+
+using pix::forms::LayoutEntry;
+using pix::forms::Units;
+namespace ex = pix::extract;
+
+namespace {
+
+constexpr win::COLORREF kGrey = 0xC0C0C0;
+constexpr const char* kCrLf = "\r\n";
+constexpr const char* kTitle = "Pixolune";
+constexpr const char* kInvalid = "This one appears to be an invalid icon file.";
+
+const LayoutEntry kLayout[] = {
+    {"cmdClose", -1, "", Units::Twips, 120, 120, 945, 420},
+    {"cboPattern", -1, "", Units::Twips, 60, 750, 1275, 315},
+    {"drvList", -1, "", Units::Twips, 1380, 750, 1305, 315},
+    {"picFilesCountContainer", -1, "", Units::Twips, 2760, 750, 2325, 315},
+    {"FolList", -1, "", Units::Twips, 60, 1140, 2625, 6390},
+    {"FilList", -1, "", Units::Twips, 2760, 1140, 2325, 4185},
+    {"picFullSizeBase", -1, "", Units::Twips, 2790, 5430, 2310, 2130},
+    {"picFullSize", -1, "picFullSizeBase", Units::Twips, 240, 150, 1290, 1290},
+    {"cboSizeIndexAllowed", -1, "", Units::Twips, 60, 7770, 5055, 315},
+    {"lblLoading", -1, "", Units::Twips, 5220, 180, 4155, 315},
+    {"fraImagesPanel", 0, "", Units::Twips, 5190, 570, 6615, 6975},
+    {"picIconsListBase", -1, "fraImagesPanel(0)", Units::Twips, 90, 210, 6225, 5505},
+    {"picIconsList", -1, "picIconsListBase", Units::Twips, 0, 0, 6165, 5445},
+    {"lblIconCount", -1, "fraImagesPanel(0)", Units::Twips, 5280, 5820, 1155, 225},
+    {"lblRemarks", 0, "fraImagesPanel(0)", Units::Twips, 90, 5850, 2265, 165},
+    {"cboPanelNum", -1, "fraImagesPanel(0)", Units::Twips, 4110, 6420, 705, 315},
+    {"cmdNextPanel", -1, "fraImagesPanel(0)", Units::Twips, 4800, 6420, 255, 315},
+    {"cmdPageRef", 3, "fraImagesPanel(0)", Units::Twips, 5190, 6420, 255, 315},
+    {"cmdPageRef", 2, "fraImagesPanel(0)", Units::Twips, 5460, 6420, 255, 315},
+    {"cmdPageRef", 1, "fraImagesPanel(0)", Units::Twips, 5730, 6420, 255, 315},
+    {"cmdPageRef", 0, "fraImagesPanel(0)", Units::Twips, 6000, 6420, 255, 315},
+    {"cmdNextPage", -1, "fraImagesPanel(0)", Units::Twips, 6270, 6420, 255, 315},
+    {"picCmdContainer", 0, "fraImagesPanel(0)", Units::Twips, 2280, 6420, 810, 375},
+    {"cmdSave", -1, "picCmdContainer(0)", Units::Twips, 0, 0, 405, 375},
+    {"cmdSaveAll", -1, "picCmdContainer(0)", Units::Twips, 405, 0, 405, 375},
+    {"picCmdContainer", 1, "fraImagesPanel(0)", Units::Twips, 120, 6420, 1800, 375},
+    {"lblRemarks", 1, "picCmdContainer(1)", Units::Twips, 0, 75, 660, 225},
+    {"cboSelect", -1, "picCmdContainer(1)", Units::Twips, 660, 30, 510, 315},
+    {"cmdSelect", 0, "picCmdContainer(1)", Units::Twips, 1185, 0, 300, 375},
+    {"cmdSelect", 1, "picCmdContainer(1)", Units::Twips, 1500, 0, 300, 375},
+    {"fraImagesPanel", 1, "", Units::Twips, 5190, 570, 6615, 6975},
+};
+
+const char* kSizeFilters[] = {"16x16, 24x24, 32x32 and 48x48 only",
+                              "16x16, 24x24, 32x32, 48x48, 64x64, 96x96 and 128x128",
+                              "Any size from 8x8 to 128x128"};
+
+std::vector<std::string> SubFolders(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const std::string& n : pix::ListFolder(folder))
+        if (!n.empty() && n[0] != '.' && pix::IsFolder(pix::JoinPath(folder, n))) out.push_back(n);
+    return out;
+}
+
+}  // namespace
+
+frmWyExtract::frmWyExtract(HandBack loadIntoContainer)
+    : Form("frmWyExtract"), loadIntoContainer_(std::move(loadIntoContainer)) {
+    for (int i = 0; i < 4; ++i) {
+        auto& b = cmdPageRef.Load(i, fraImagesPanel0, "cmdPageRef");
+        b.SetCaption(std::to_string(i + 1));
+        b.Click = [this, i] { cmdPageRef_Click(i); };
+    }
+    const char* selectTips[2] = {"Load selected to edit (48x48, 32x32, 24x24 or 16x16)",
+                                 "Load selected to edit (48x48, 32x32, 24x24 or 16x16), and exit"};
+    for (int i = 0; i < 2; ++i) {
+        auto& b = cmdSelect.Load(i, picCmdContainer1, "cmdSelect");
+        b.SetCaption(i == 0 ? ">" : ">|");
+        b.SetToolTipText(selectTips[i]);
+        b.Click = [this, i] { cmdSelect_Click(i); };
+    }
+    cmdClose.Click = [this] { cmdClose_Click(); };
+    cboSizeIndexAllowed.Click = [this] { cboSizeIndexAllowed_Click(); };
+    drvList.Click = [this] {
+        if (!fillingFolders_) drvList_Change();
+    };
+    FolList.DblClick = [this] {
+        const int i = FolList.ListIndex();
+        if (i >= 0 && i < static_cast<int>(folderItems_.size())) SetFolderPath(folderItems_[static_cast<size_t>(i)]);
+    };
+    FolList.MouseEnter = [this] {
+        FolList.SetToolTipText("");
+        FolList.SetToolTipText(folderPath_);
+    };
+    FilList.MouseEnter = [this] {
+        FilList.SetToolTipText(FilList.ListCount() == 0 || FilList.ListIndex() < 0 ? "" : FilList.Text());
+    };
+    FilList.Click = [this] { FilList_Click(); };
+    VsrIconsList.Change = [this] { VsrIconsList_Change(); };
+    VsrIconsList.Scroll = [this] { VsrIconsList_Change(); };
+    picIconsList.MouseUp = [this](int b, int s, float x, float y) { picIconsList_MouseUp(b, s, x, y); };
+    cboPanelNum.Click = [this] { cboPanelNum_Click(); };
+    cmdNextPanel.Click = [this] { cmdNextPanel_Click(); };
+    cmdNextPage.Click = [this] { cmdNextPage_Click(); };
+    cboPattern.Click = [this] { cboPattern_Click(); };
+    cmdSave.Click = [this] { cmdSave_Click(); };
+    cmdSaveAll.Click = [this] { cmdSaveAll_Click(); };
+    KeyPreview = true;
+}
+
+frmWyExtract::~frmWyExtract() = default;
+
+void frmWyExtract::Form_Load() {
+    Busy = true;
+    FirstActivation = true;
+    SetCaption("Extract Individual Icons");
+    SetBorderStyle(1);
+    SetBackColor(kGrey);
+    SetSizeTwips(11910, 8355);
+    pix::forms::ApplyLayout(*this, kLayout);
+    CenterOnScreen();
+
+    cmdClose.SetCaption("Close");
+    cmdClose.SetToolTipText("Exit");
+    pix::forms::SetControlBold(cboPattern, true);
+    pix::forms::SetControlForeColor(cboPattern, kRed);
+    picFilesCountContainer.SetBorderStyle(1);
+    lblFilesCount.Move(0, 2, picFilesCountContainer.ScaleWidth(), picFilesCountContainer.ScaleHeight() - 2);
+    lblFilesCount.SetAlignment(2);
+    picFullSizeBase.SetBackColor(kGrey);
+    picFullSize.SetBorderStyle(0);
+    picFullSize.SetBackColor(kGrey);
+    lblLoading.SetCaption("Loading, please wait ....");
+    pix::forms::SetControlBold(lblLoading, true);
+    pix::forms::SetControlForeColor(lblLoading, kRed);
+    lblLoading.SetVisible(false);
+    picIconsListBase.SetBorderStyle(1);
+    picIconsList.SetBorderStyle(0);
+    picIconsList.SetBackColor(kWhite);
+    lblIconCount.SetAlignment(1);
+    lblIconCount.SetBold(true);
+    lblRemarks0.SetCaption("Remarks: Bracket shows BPP");
+    lblRemarks0.SetFont("Arial", 6.75, false);
+    cboPanelNum.SetToolTipText("Select panel number");
+    cmdNextPanel.SetCaption(">");
+    cmdNextPanel.SetToolTipText("Next panel");
+    cmdNextPage.SetCaption(">");
+    cmdNextPage.SetToolTipText("Next page");
+    for (int i = 0; i < 4; ++i) pix::forms::SetControlBold(cmdPageRef[i], true);
+    cmdSave.SetCaption("S");
+    cmdSave.SetToolTipText("Save selected icon");
+    cmdSaveAll.SetCaption("A");
+    cmdSaveAll.SetToolTipText("Save all to individual files");
+    lblRemarks1.SetCaption("Ref No.");
+    lblRemarks1.SetToolTipText("Container ref in Icons Panel");
+    cboSelect.SetToolTipText("Load to container Ref");
+
+    for (const char* t : kSizeFilters) cboSizeIndexAllowed.AddItem(t);
+    cboSizeIndexAllowed.SetListIndex(1);
+
+    // Thumbnail metrics: 5 columns and 4 visible rows of 48-pixel cells.
+    Grid = ex::MakeThumbGrid(picIconsList.ScaleWidth(), picIconsListBase.ScaleHeight());
+    picIconsList.MoveBox(0, 0, picIconsList.Width(), Grid.ListHeight);
+    const int bar = pix::forms::ScrollBar::Thickness();
+    VsrIconsList.Move(picIconsListBase.Left() + picIconsListBase.Width(), picIconsListBase.Top(), bar,
+                      picIconsListBase.Height());
+    SetThumbScrollRange();
+    ResetExtractLists();
+
+    for (const char* p : {"*.exe", "*.res", "*.icl", "*.*"}) cboPattern.AddItem(p);
+    cboPattern.SetListIndex(0);
+    for (int i = 1; i <= 6; ++i) cboSelect.AddItem(std::to_string(i));
+    cboSelect.SetListIndex(0);
+    SizeFilter = 1;
+    gDialogText = "";
+    Busy = false;
+}
+
+void frmWyExtract::Form_Activate() {
+    if (!FirstActivation) return;
+    FirstActivation = false;
+    std::error_code ec;
+    SetFolderPath(std::filesystem::current_path(ec).string());
+    // Beside the editor, 1300 twips right of its left edge; the editor makes
+    // room when the window would not fit.
+    pix::forms::Form* editor = nullptr;
+    for (pix::forms::Form* f : pix::forms::LoadedForms())
+        if (f->Name() == "frmPixolune") editor = f;
+    if (!editor) return;
+    const int e = editor->Left(), step = pix::forms::TwipsToPixelsX(1300);
+    const int sw = pix::GetScreenInfo().width, w = ScaleWidth();
+    if (sw - w > e + step) {
+        Move(e + step, Top());
+    } else if (e - step + w < sw) {
+        editor->Move(e - step, editor->Top());
+        Move(e, Top());
+    } else {
+        editor->Move(0, editor->Top());
+    }
+}
+
+void frmWyExtract::Form_Unload(bool& /*cancel*/) {
+    Scan.Reset();
+    LastFoundIndex = -1;
+}
+
+void frmWyExtract::Form_KeyDown(int16_t& keyCode, int /*shift*/) {
+    if (keyCode == 38) {
+        VsrIconsList.SetValue(std::max(0, VsrIconsList.Value() - VsrIconsList.SmallChange()));
+    } else if (keyCode == 40) {
+        VsrIconsList.SetValue(std::min(VsrIconsList.Max(), VsrIconsList.Value() + VsrIconsList.SmallChange()));
+    }
+}
+
+void frmWyExtract::cmdClose_Click() {
+    gDialogText = "";
+    Unload();
+}
+
+// ------------------------------------------------------------ browsing
+
+void frmWyExtract::SetFolderPath(const std::string& path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    if (!pix::IsFolder(p)) return;
+    folderPath_ = p;
+    FillFolderList();
+    FolList_Change();
+}
+
+void frmWyExtract::FillFolderList() {
+    fillingFolders_ = true;
+    FolList.Clear();
+    folderItems_.clear();
+    std::vector<std::string> chain{"/"};
+    for (size_t pos = 1; pos < folderPath_.size();) {
+        size_t next = folderPath_.find('/', pos);
+        if (next == std::string::npos) next = folderPath_.size();
+        chain.push_back(folderPath_.substr(0, next));
+        pos = next + 1;
+    }
+    for (size_t i = 0; i < chain.size(); ++i) {
+        FolList.AddItem(std::string(i * 2, ' ') + (chain[i] == "/" ? "/" : pix::NameOf(chain[i])));
+        folderItems_.push_back(chain[i]);
+    }
+    for (const std::string& sub : SubFolders(folderPath_)) {
+        FolList.AddItem(std::string(chain.size() * 2, ' ') + sub);
+        folderItems_.push_back(pix::JoinPath(folderPath_, sub));
+    }
+    FolList.SetListIndex(static_cast<int>(chain.size()) - 1);
+    drives_ = frmDirDialog::Drives();
+    drvList.Clear();
+    for (const std::string& d : drives_) drvList.AddItem(d);
+    const auto it = std::find(drives_.begin(), drives_.end(), frmDirDialog::DriveOf(folderPath_));
+    if (it != drives_.end()) drvList.SetListIndex(static_cast<int>(it - drives_.begin()));
+    fillingFolders_ = false;
+}
+
+void frmWyExtract::drvList_Change() {
+    const int i = drvList.ListIndex();
+    if (i < 0 || i >= static_cast<int>(drives_.size())) return;
+    const std::string& drive = drives_[static_cast<size_t>(i)];
+    if (!pix::IsFolder(drive) || ::access(drive.c_str(), R_OK | X_OK) != 0) {
+        FillFolderList();
+        pix::MsgBox("Drive not ready", vbOKOnly | vbExclamation, kTitle);
+        return;
+    }
+    SetFolderPath(drive);
+}
+
+void frmWyExtract::FolList_Change() {
+    ResetExtractLists();
+    pix::DoEvents();
+    RefreshFileList();
+}
+
+void frmWyExtract::RefreshFileList() {
+    FilList.Clear();
+    const std::string pattern = cboPattern.Text();
+    std::vector<std::string> names;
+    for (const std::string& n : pix::ListFolder(folderPath_)) {
+        if (n.empty() || n[0] == '.') continue;
+        if (pix::IsRegularFile(pix::JoinPath(folderPath_, n)) && pix::MatchesPatternList(n, pattern))
+            names.push_back(n);
+    }
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return vb::UCase(a) < vb::UCase(b); });
+    for (const std::string& n : names) FilList.AddItem(n);
+    ShowListedCount();
+}
+
+void frmWyExtract::ShowListedCount() {
+    lblFilesCount.SetCaption("Files in dir:  " + std::to_string(FilList.ListCount()));
+}
+
+void frmWyExtract::cboPattern_Click() {
+    const std::string chosen = cboPattern.Text();
+    if (chosen == LastPattern) return;
+    ResetExtractLists();
+    RefreshFileList();
+    LastPattern = chosen;
+}
+
+void frmWyExtract::cboSizeIndexAllowed_Click() {
+    if (Busy) return;
+    SizeFilter = static_cast<int16_t>(cboSizeIndexAllowed.ListIndex());
+    if (FilList.ListIndex() >= 0 && Scan.FoundCount > 0 && fraImagesPanel0.Visible() &&
+        pix::MsgBox("Refresh current listing of icons?", vbYesNo | vbQuestion, kTitle) == vbYes)
+        FilList_Click();
+}
+
+// ------------------------------------------------------------ the scan
+
+void frmWyExtract::FilList_Click() {
+    if (Busy || FilList.ListIndex() < 0) return;
+    Busy = true;
+    const std::string path = pix::JoinPath(folderPath_, FilList.Text());
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        pix::MsgBox("Failed trying to open file.", vbOKOnly, kTitle);
+        Busy = false;
+        return;
+    }
+    if (static_cast<uint64_t>(st.st_size) >= ex::kMaxScanFileBytes) {
+        pix::MsgBox(ex::FileTooBigMessage(static_cast<uint64_t>(st.st_size)), vbOKOnly, kTitle);
+        Busy = false;
+        return;
+    }
+    if (!pix::CanOpenForReading(path)) {
+        pix::MsgBox("Failed trying to open file.", vbOKOnly, kTitle);
+        Busy = false;
+        return;
+    }
+    if (st.st_size == 0) {
+        pix::MsgBox("File is empty.", vbOKOnly, kTitle);
+        Busy = false;
+        return;
+    }
+    {
+        pix::forms::HourglassGuard hourglass;
+        cboSizeIndexAllowed.SetEnabled(false);
+        ResetExtractLists();
+        lblLoading.SetVisible(true);
+        lblLoading.Refresh();
+        pix::DoEvents();
+        const bool found = ex::ScanFileForIcons(path, SizeFilter, Scan);
+        lblLoading.SetVisible(false);
+        if (found) {
+            LastFoundIndex = Scan.FoundCount - 1;
+            FillingPanelList = true;
+            for (int32_t p = 1; p <= ex::PanelCount(Scan.FoundCount); ++p) cboPanelNum.AddItem(std::to_string(p));
+            cboPanelNum.SetListIndex(0);
+            FillingPanelList = false;
+            fraImagesPanel0.SetVisible(true);
+            fraImagesPanel1.SetVisible(false);
+            DrawThumbnailPanel();
+            gFileSpec = path;
+            lblIconCount.SetCaption("Total " + std::to_string(LastFoundIndex + 1));
+            for (auto* b : {&cmdSave, &cmdSaveAll, &cmdSelect[0], &cmdSelect[1]}) b->SetEnabled(true);
+            Busy = false;
+            picIconsList_MouseUp(1, 0, 5, 5);
+            cboSizeIndexAllowed.SetEnabled(true);
+            return;
+        }
+    }
+    pix::MsgBox(ex::NothingFoundMessage(SizeFilter), vbOKOnly, kTitle);
+    cboSizeIndexAllowed.SetEnabled(true);
+    Busy = false;
+}
+
+void frmWyExtract::ResetExtractLists() {
+    Scan.Reset();
+    LastFoundIndex = -1;
+    SelectedItem = 0;
+    picIconsList.Surface().ClearPicture();
+    picIconsList.Surface().Cls();
+    picIconsList.Refresh();
+    SelectionShown = false;
+    VsrIconsList.SetValue(0);
+    cboPanelNum.Clear();
+    for (auto* b : {&cmdSave, &cmdSaveAll, &cmdSelect[0], &cmdSelect[1]}) b->SetEnabled(false);
+    lblIconCount.SetCaption("");
+    lblLoading.SetVisible(false);
+    picFullSizeBase.Surface().ClearPicture();
+    picFullSizeBase.Surface().Cls();
+    picFullSize.Surface().ClearPicture();
+    picFullSize.Surface().Cls();
+    picFullSizeBase.Refresh();
+    picFullSize.Refresh();
+    fraImagesPanel0.SetVisible(false);
+    fraImagesPanel1.SetVisible(true);
+}
+
+void frmWyExtract::SetThumbScrollRange() {
+    const int32_t max = picIconsList.ScaleHeight() - picIconsListBase.ScaleHeight() - 16;
+    if (max > 0) {
+        VsrIconsList.SetMax(max);
+        const int32_t small = vb::CInt32(Grid.CellGapY + 48);
+        VsrIconsList.SetSmallChange(small);
+        VsrIconsList.SetLargeChange(2 * small);
+    } else {
+        VsrIconsList.SetMax(0);
+    }
+}
+
+void frmWyExtract::VsrIconsList_Change() { picIconsList.Move(picIconsList.Left(), -VsrIconsList.Value()); }
+
+// ------------------------------------------------------------ the preview
+
+void frmWyExtract::picIconsList_MouseUp(int button, int /*shift*/, float x, float y) {
+    if (Busy || button != 1) return;
+    if (cboPanelNum.ListCount() == 0) {
+        picIconsList.Surface().ClearPicture();
+        picIconsList.Refresh();
+        return;
+    }
+    if (!(x > 0 && y > 0 && x < picIconsList.ScaleWidth() && y < picIconsList.ScaleHeight())) return;
+    const int32_t first = (vb::CInt32(vb::Val(cboPanelNum.Text())) - 1) * ex::kPanelItems;
+    const ex::ThumbHit hit = ex::HitTestThumbnail(x, y, picIconsList.ScaleWidth(), picIconsList.ScaleHeight(),
+                                                  first, PanelItemCount);
+    HitColumn = hit.Column, HitRow = hit.Row, SelectedItem = hit.SelectedItem;
+    if (SelectedItem == 0 || SelectedItem > Scan.FoundCount) return;
+    if (Scan.FoundIcons[static_cast<size_t>(SelectedItem - 1)].Valid != 0) {
+        DrawThumbSelection();
+        ShowFullSize(SelectedItem - 1);
+    } else {
+        pix::MsgBox(std::string(kInvalid) + kCrLf, vbOKOnly, kTitle);
+    }
+}
+
+void frmWyExtract::ShowFullSize(int32_t k) {
+    pix::PictureBox& base = picFullSizeBase.Surface();
+    pix::PictureBox& full = picFullSize.Surface();
+    base.ClearPicture(), base.Cls();
+    full.ClearPicture(), full.Cls();
+    int16_t w, h, colours, bits;
+    if (!Decoder.DecodeIconItem(Scan.FileBytes, Scan.FoundIcons, k, w, h, colours, bits)) {
+        picFullSizeBase.Refresh();
+        return;
+    }
+    int32_t x, y;
+    ex::PreviewOrigin(picFullSizeBase.ScaleWidth(), picFullSizeBase.ScaleHeight(), w, h, x, y);
+    picFullSize.MoveBox(x, y, w, h);
+    ex::PaintShown(full, ex::ShownIcon(Decoder, bits, full.BackColor), 0, 0);
+    full.PersistDrawing();
+    if (w >= 16 && h >= 16) {
+        base.Line(x - 1, y - 1, x + w + 1, y + h + 1, kWhite, true);
+        base.Line(x + w + 1, y - 1, x + w + 1, y + h + 1, 0x606060);
+        base.Line(x - 1, y + h + 1, x + w + 1, y + h + 1, 0x606060);
+        base.PSet(x + w + 1, y + h + 1, 0x606060);
+        base.PersistDrawing();
+    }
+    picFullSizeBase.Refresh();
+    picFullSize.Refresh();
+}

@@ -1,0 +1,106 @@
+// The extractor's outputs: the selected image saved as a one-image ICO
+// file, every image saved into a folder, and the selected image handed to
+// one of the editor's containers.
+#include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
+#include "app/frmDirDialog.h"
+#include "bitmap/basWyMain.h"
+#include "extract/extract_output.h"
+#include "extract/frmWyExtract.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+
+namespace ex = pix::extract;
+
+namespace {
+constexpr const char* kCrLf = "\r\n";
+constexpr const char* kTitle = "Pixolune";
+}  // namespace
+
+bool frmWyExtract::WriteSingleIcon(const std::string& path, int32_t k) {
+    return ex::WriteSingleIcon(path, Scan.FileBytes, Scan.FoundIcons, k);
+}
+
+// k = the selected element when it may be saved or loaded; else the reason
+// is shown.
+bool frmWyExtract::SelectedImageUsable(int32_t& k) {
+    k = SelectedItem - 1;
+    if (k < 0 || k >= Scan.FoundCount) {
+        pix::MsgBox(std::string("No icon selected yet.") + kCrLf, vbOKOnly | vbExclamation, kTitle);
+        return false;
+    }
+    if (Scan.FoundIcons[static_cast<size_t>(k)].Valid == 0) {
+        pix::MsgBox(std::string("This one appears to be an invalid icon file.") + kCrLf, vbOKOnly | vbExclamation,
+                    kTitle);
+        return false;
+    }
+    return true;
+}
+
+void frmWyExtract::cmdSave_Click() {
+    if (cboPanelNum.ListCount() == 0) return;
+    int32_t k;
+    if (!SelectedImageUsable(k)) return;
+    std::string name = ex::OutputName(gFileSpec, k);
+    // The program's common dialog; a window shown without the program makes its own.
+    clsWyDialog* dialog = gCommonDialog;
+    if (!dialog) {
+        if (!ownDialog_) ownDialog_ = std::make_unique<clsWyDialog>();
+        dialog = ownDialog_.get();
+    }
+    const std::string chosen = dialog->ShowSave(this, name, "(*.ico)|*.ico|", "ico", true);
+    if (chosen.empty()) return;
+    if (WriteSingleIcon(chosen, k)) {
+        pix::MsgBox("File saved successfully", vbOKOnly, kTitle);
+        RefreshFileList();
+    } else {
+        pix::MsgBox("Failed to save this item", vbOKOnly, kTitle);
+    }
+}
+
+void frmWyExtract::cmdSaveAll_Click() {
+    if (cboPanelNum.ListCount() == 0) return;
+    std::string folder = basSHDirDialog::BrowseForFolder(this, "", gDataFolder);
+    if (folder.empty() || Busy) return;
+    Busy = true;
+    int32_t saved = 0;
+    {
+        pix::forms::HourglassGuard hourglass;
+        folder = pix::WithSlash(folder);
+        const std::string base = basWyMain::ParsePath(gFileSpec, 5);
+        for (int32_t j = 0; j < static_cast<int32_t>(Scan.FoundIcons.size()); ++j) {
+            if (Scan.FoundIcons[static_cast<size_t>(j)].Valid == 0) continue;
+            if (WriteSingleIcon(folder + base + "_" + std::to_string(j + 1) + ".ico", j)) ++saved;
+        }
+    }
+    Busy = false;
+    if (saved > 0) {
+        pix::MsgBox(std::to_string(saved) + " file saved successfully", vbOKOnly, kTitle);
+        RefreshFileList();
+    } else {
+        pix::MsgBox("No file saved.", vbOKOnly, kTitle);
+    }
+}
+
+void frmWyExtract::cmdSelect_Click(int index) {
+    if (cboPanelNum.ListCount() == 0) return;
+    int32_t k;
+    if (!SelectedImageUsable(k)) return;
+    int16_t w, h, colours, bits;
+    if (!Decoder.DecodeIconItem(Scan.FileBytes, Scan.FoundIcons, k, w, h, colours, bits)) {
+        pix::MsgBox("Failed to read this item.", vbOKOnly, kTitle);
+        return;
+    }
+    if (w < 8 || h < 8 || w > 128 || h > 128) {
+        pix::MsgBox(std::string("Not of a size from 8x8 to 128x128.") + kCrLf, vbOKOnly | vbExclamation, kTitle);
+        return;
+    }
+    const int32_t ref = cboSelect.ListIndex();
+    const std::string temp = pix::WithSlash(gTempFolder) + "tmpExtractIco.Ico";
+    if (!WriteSingleIcon(temp, k)) {
+        pix::MsgBox("Failed to save item to a temp file.", vbOKOnly, kTitle);
+        return;
+    }
+    if (loadIntoContainer_) loadIntoContainer_(temp, ref);
+    if (index == 1) Unload();
+}
