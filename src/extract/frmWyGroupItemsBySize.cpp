@@ -153,20 +153,18 @@ void frmWyGroupItemsBySize::cmdClose_Click() {
     Unload();
 }
 
-std::string frmWyGroupItemsBySize::ListItemsPerSize() {
+std::string frmWyGroupItemsBySize::ListItemsPerSize(const ex::GroupListing& listing) {
     gDialogText = "";
-    if (!basWyDLLlib::gLibModule) return "";
-    auto listing = ex::ListAllGroupItems(*basWyDLLlib::gLibModule, basWyDLLlib::gResCatalogue);
-    if (!listing || listing->lines.empty()) {
+    if (listing.lines.empty()) {
         pix::MsgBox("Failed to obtain listing of individual items.", vbOKOnly, "Pixolune");
         return "";
     }
     frmWyGroupItemsBySize f;
     f.Load();
-    for (const std::string& s : listing->sizes) f.cboSize.AddItem(s);
+    for (const std::string& s : listing.sizes) f.cboSize.AddItem(s);
     const int n = f.cboSize.ListCount();
     f.cboSize.SetListIndex(gGroupSizeIndex < 0 || gGroupSizeIndex >= n ? n - 1 : gGroupSizeIndex);
-    f.lisGroupItems = listing->lines;
+    f.lisGroupItems = listing.lines;
     f.Show(pix::forms::vbModal);
     return gDialogText;
 }

@@ -11,16 +11,18 @@
 
 #include "extract/basWyDLLlib.h"
 #include "extract/icon_decoder.h"
+#include "extract/icon_groups.h"
 #include "platform/forms/forms.h"
 
 class frmWyGroupItemsBySize : public pix::forms::Form {
 public:
     frmWyGroupItemsBySize();
 
-    // What the library extractor does: lists every item of the open
-    // library's groups (basWyDLLlib's globals), fills the sizes and the
-    // hidden list, shows the dialog modally and answers gDialogText.
-    static std::string ListItemsPerSize();
+    // What the library extractor does: fills the sizes and the hidden list
+    // from the item lines of every group of the open library, shows the
+    // dialog modally and answers gDialogText ("g/i", or "" without a
+    // choice). "" at once, with its message, when there is no line.
+    static std::string ListItemsPerSize(const pix::extract::GroupListing& listing);
 
     pix::forms::Label lblSize{*this, "lblSize"};
     pix::forms::ComboBox cboSize{*this, "cboSize"};

@@ -8,6 +8,7 @@
 #include "app/frmDirDialog.h"
 #include "bitmap/basWyMain.h"
 #include "extract/basWyDLLlib.h"
+#include "extract/frmWyGroupItemsBySize.h"
 #include "extract/frmWyThumbnail.h"
 #include "extract/group_writer.h"
 #include "extract/item_lines.h"
@@ -426,6 +427,7 @@ void frmWyLibExt::OpenLibraryForGroups() {
     lblFileSpec.SetToolTipText(path);
     lblFileSpec.SetVisible(true);
     cmdThumbnailsPerGroup.SetEnabled(true);
+    cmdListItemsPerSize.SetEnabled(true);
     Busy = false;
     lblTotal.SetCaption("Total: " + std::to_string(GroupCount) + " groups  (" + std::to_string(GroupItemTotal) +
                         " icons).   " + std::to_string(individuals) + " individuals.");
@@ -1046,8 +1048,48 @@ void frmWyLibExt::cmdListItemsPerSize_Click() {
         pix::MsgBox("No group items loaded currently.", vbOKOnly, pix::kAppTitle);
         return;
     }
-    // The items-by-size dialog is not part of the program yet: the button
-    // stays disabled.
+    if (AllGroups.sizes.empty()) {
+        pix::MsgBox("Size array missing.", vbOKOnly, pix::kAppTitle);
+        return;
+    }
+    Busy = true;
+    const int c = lisIcons.ListIndex();
+    const std::string answer = frmWyGroupItemsBySize::ListItemsPerSize(AllGroups);
+    pix::forms::DoEvents();
+    Busy = false;
+    const size_t slash = answer.find('/');
+    if (slash == std::string::npos) {
+        OpenAgain(c);
+        return;
+    }
+    const int32_t g = static_cast<int32_t>(vb::CLng(vb::Val(answer.substr(0, slash))));
+    const int e = static_cast<int>(vb::CLng(vb::Val(answer.substr(slash + 1)))) - 1;
+    if (g == OpenGroupNo) {
+        if (e != c && e >= 0 && e < lisIcons.ListCount()) lisIcons.SetListIndex(e);
+        return;
+    }
+    if (g < 1 || g > GroupCount) {
+        OpenAgain(c);
+        return;
+    }
+    // The group's panel, page and cell in the grid; a click there opens it.
+    const int panel = (g - 1) / 72;
+    if (panel >= cboPanelNum.ListCount()) return;
+    cboPanelNum.SetListIndex(panel);
+    const int q = g - 72 * panel;
+    const int r = (q + 2) / 3, k = q - 3 * (r - 1);
+    cmdPageRef_Click((r - 1) / 6);
+    picGroup_MouseUp(0, 0, (GroupGapX + 48) * static_cast<float>(k - 1) + 24,
+                     (GroupGapY + 48) * static_cast<float>(r - 1) + 24);
+    if (e >= 0 && e < lisIcons.ListCount()) lisIcons.SetListIndex(e);
+    lisIcons.SetFocus();
+}
+
+// The dialog's preview reads other groups into the shared group arrays:
+// the open group is read again and its line c chosen again.
+void frmWyLibExt::OpenAgain(int c) {
+    OpenGroup(OpenGroupNo);
+    if (c >= 0 && c < lisIcons.ListCount()) lisIcons.SetListIndex(c);
 }
 
 void frmWyLibExt::cmdClose_Click() {

@@ -204,6 +204,7 @@ private:
     void HighlightPage(int index);  // -1 none
     int HighlightedPage() const;
     bool OpenGroup(int32_t groupNo);
+    void OpenAgain(int line);
     void ListGroupItems(int32_t groupNo);
     void ListIndividualItems();
     void ShowIndividualItem(int k);

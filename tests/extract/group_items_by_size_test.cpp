@@ -69,7 +69,9 @@ TEST(GroupItemsBySize, CursorGroupsPreviewAndAnswerGroupAndItem) {
         for (const std::string& t : pix::test::ClippedTexts(f.widget())) ADD_FAILURE() << "clipped: " << t;
         f.cmdSelect.PerformClick();
     });
-    const std::string answer = frmWyGroupItemsBySize::ListItemsPerSize();
+    auto listing = pix::extract::ListAllGroupItems(*basWyDLLlib::gLibModule, basWyDLLlib::gResCatalogue);
+    ASSERT_TRUE(listing.ok()) << listing.reason();
+    const std::string answer = frmWyGroupItemsBySize::ListItemsPerSize(*listing);
     EXPECT_TRUE(shown);
     // Both cursor groups are named 5; in directory order the German one
     // (language 0x0407, before 0x0409) comes first, and it holds c2.cur.

@@ -14,6 +14,7 @@
 #include "app/basWyGlobals.h"
 #include "app/frmDirDialog.h"
 #include "extract/basWyDLLlib.h"
+#include "extract/frmWyGroupItemsBySize.h"
 #include "extract/frmWyLibExt.h"
 #include "extract/frmWyThumbnail.h"
 #include "extract_fixture.h"
@@ -124,6 +125,55 @@ TEST_F(LibExtWindow, GroupsOpenAndAnItemGoesToTheEditorWithWrestoolsPixels) {
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_TRUE(w->IsLoaded());
+    w->Unload();
+}
+
+// "Items by size" lists every item of one size in all groups; the item
+// chosen there opens its group in the grid and is selected, and a dialog
+// closed without a choice leaves the open group and its line as they were.
+TEST_F(LibExtWindow, ItemsBySizeOpenTheChosenItemsGroup) {
+    EXTRACT_NEED_FIXTURE();
+    auto w = Make();
+    FormDriver d(*w);
+    {
+        DialogScript dialogs({DialogAnswer::FileChosen(fx.dll64)});
+        d.Click("cmdOpenGroupIcons");
+    }
+    ASSERT_EQ(w->OpenGroupNo, 1);
+    ASSERT_TRUE(w->cmdListItemsPerSize.Enabled());
+    struct Case {
+        const char* name;
+        const char* pick;  // the start of the line chosen; "" closes
+        int group, line;
+    } cases[] = {
+        {"another group's item", "Ref 002-02", 2, 1},
+        {"closed without a choice", "", 2, 1},
+        {"an item of the open group", "Ref 002-01", 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool shown = false;
+        pix::forms::OnNextModalShow([&](pix::forms::Form& form) {
+            shown = true;
+            auto& f = dynamic_cast<frmWyGroupItemsBySize&>(form);
+            for (int i = 0; i < f.cboSize.ListCount(); ++i)
+                if (f.cboSize.List(i) == "032 x 032") f.cboSize.SetListIndex(i);
+            int line = -1;
+            for (int i = 0; i < f.lisIcons.ListCount(); ++i)
+                if (*c.pick && f.lisIcons.List(i).rfind(c.pick, 0) == 0) line = i;
+            if (line < 0) {
+                f.cmdClose.PerformClick();
+                return;
+            }
+            f.lisIcons.SetListIndex(line);
+            f.cmdSelect.PerformClick();
+        });
+        d.Click("cmdListItemsPerSize");
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(w->OpenGroupNo, c.group);
+        EXPECT_EQ(w->lisIcons.ListIndex(), c.line);
+        EXPECT_FALSE(w->Busy);
+    }
     w->Unload();
 }
 
