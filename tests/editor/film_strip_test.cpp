@@ -25,8 +25,7 @@ TEST(FilmStrip, TheScrollRangeAndItsValuesStopOnCellBoundaries) {
     for (const Case& c : cases) {
         const FilmScrollRange r = SetFilmScrollRange(FilmStripHeight(c.frames));
         EXPECT_EQ(r.max, c.wantMax) << c.name;
-        EXPECT_EQ(r.stepsSet, c.wantMax > 0) << c.name;
-        if (r.stepsSet) {
+        if (c.wantMax > 0) {
             EXPECT_EQ(r.smallChange, 50) << c.name;
             EXPECT_EQ(r.largeChange, 352) << c.name;
         }

@@ -4,40 +4,16 @@
 
 namespace pix::editor {
 
-int FilmStripHeight(int frames) { return kFilmCellHeight * frames + 2; }
-
 FilmScrollRange SetFilmScrollRange(int stripHeight, int windowHeight) {
-    FilmScrollRange r;
-    r.max = stripHeight - windowHeight + 2;
-    if (r.max > 0) {
-        r.smallChange = kFilmCellHeight;
-        r.largeChange = windowHeight;
-        r.stepsSet = true;
-    } else {
-        r.max = 0;
-    }
-    return r;
+    return pix::anim::FilmScrollRangeFor(stripHeight, windowHeight);
 }
 
 int NormaliseFilmValue(int value, int max) {
-    value = std::clamp(value, 0, std::max(max, 0));
-    return value / kFilmCellHeight * kFilmCellHeight;
+    return pix::anim::SnapFilmScroll(std::clamp(value, 0, std::max(max, 0)));
 }
 
-int ScrollFilmToCurrent(int current, int v, int max, int a) {
-    const int b = kFilmCellHeight * current;
-    int value = v;
-    if (b <= a) {
-        value = 0;
-    } else {
-        const int c = b - a + 2;
-        if (c < v) {
-            if (b < v + kFilmCellHeight) value = std::max(v - a + kFilmCellHeight, 0);
-        } else if (b > v + a) {
-            value = std::min(c, max);
-        }
-    }
-    return NormaliseFilmValue(value, max);
+int ScrollFilmToCurrent(int current, int v, int max, int windowHeight) {
+    return NormaliseFilmValue(pix::anim::ScrollFilmToFrame(current, windowHeight, v, max), max);
 }
 
 int FilmCellAt(int x, int y, int clientWidth, int clientHeight, int frames) {

@@ -1,32 +1,30 @@
-// The film strip's arithmetic: cells of 50 pixels, the scroll bar's range
-// and steps, scrolling to the current frame, which cell a click picks, and
-// the test playback's interval and position.
+// The animated-cursor screen's film strip: its cells, height and scroll
+// arithmetic are those of the extraction dialog's strip (animation/
+// ani_extract.h); here are the values the scroll bar settles on, the cell a
+// release picks, and the test playback's interval and position.
 #pragma once
+
+#include "animation/ani_extract.h"
 
 namespace pix::editor {
 
-constexpr int kFilmCellHeight = 50;
-constexpr int kFilmWindowHeight = 352;  // client height of the strip's window
+using pix::anim::FilmScrollRange;
+using pix::anim::FilmStripHeight;
+using pix::anim::kFilmCellHeight;
+using pix::anim::kFilmWindowHeight;
 
-// The strip's client height for n frames.
-int FilmStripHeight(int frames);
-
-struct FilmScrollRange {
-    int max = 0;
-    int smallChange = 1;   // left as they were when max is 0
-    int largeChange = 1;
-    bool stepsSet = false;  // smallChange/largeChange were set
-};
+// The scroll range for the strip's client height.
 FilmScrollRange SetFilmScrollRange(int stripHeight, int windowHeight = kFilmWindowHeight);
 
 // A value the scroll bar takes: clamped to 0..max, then down to a cell boundary.
 int NormaliseFilmValue(int value, int max);
 
-// The scroll value that shows the current frame's cell, from the present
-// value v (already normalised by NormaliseFilmValue).
+// The value the scroll bar settles on to show the current frame's cell,
+// from the present value v.
 int ScrollFilmToCurrent(int current, int v, int max, int windowHeight = kFilmWindowHeight);
 
-// The frame a release at (x, y) of the strip picks, 0 for none.
+// The frame (1-based) a release at (x, y) of the strip picks, 0 for none:
+// every cell can be picked, the fiftieth too.
 int FilmCellAt(int x, int y, int clientWidth, int clientHeight, int frames);
 
 // The playback timer's interval in ms after showing a frame of `jiffies`.
