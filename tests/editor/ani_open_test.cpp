@@ -11,6 +11,7 @@
 #include "editor/ani/ani_open.h"
 #include "editor/ani/ani_save.h"
 #include "iconfile/ico_writer.h"
+#include "support/pixbuf_ani.h"
 #include "support/testtools.h"
 
 using namespace pix::editor;
@@ -162,4 +163,44 @@ TEST(AniOpen, AFrameThatCannotBeReadFailsTheWholeOpen) {
     EXPECT_EQ(r.message, "Failed to retrieve one or more frames");
     EXPECT_EQ(r.store.FrameCount(), 0);
     EXPECT_FALSE(std::filesystem::exists(dir / "tmp"));
+}
+
+TEST(AniOpen, ShippedAnimationsOpenAsGdkPixbufShowsThem) {
+    if (!pixbuftest::Have()) GTEST_SKIP() << "gdk-pixbuf's Python binding is not installed";
+    const std::string shipped = "/usr/share/doc/wx3.2-examples/examples/samples/";
+    struct Case {
+        const char* file;
+        int frames;
+    } cases[] = {{"animate/hourglass.ani", 20}, {"image/horse3.ani", 4}};
+    testtools::ScratchDir dir;
+    for (const Case& c : cases) {
+        const std::string path = shipped + c.file;
+        if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not installed";
+        const AniOpenResult r = OpenAniFrames(path, 0, dir / "tmp");
+        ASSERT_TRUE(r.ok) << c.file << ": " << r.message;
+        const AniFrameStore& o = r.store;
+        ASSERT_EQ(o.FrameCount(), c.frames) << c.file;
+        const std::string bare = dir / "bare.ani";
+        ASSERT_TRUE(testtools::WriteBytes(bare, pixbuftest::WithoutInfo(testtools::ReadBytes(path))));
+        std::vector<pixbuftest::Frame> frames;
+        ASSERT_TRUE(pixbuftest::ReadFrames(bare, c.frames, frames)) << c.file;
+        ASSERT_EQ(frames.size(), static_cast<size_t>(c.frames)) << c.file;
+        for (int k = 1; k <= c.frames; ++k) {
+            const pixbuftest::Frame& f = frames[k - 1];
+            ASSERT_EQ(f.width, o.FrameWidth) << c.file << " frame " << k;
+            EXPECT_NEAR(f.delayMs, o.AniFrameRecords[k - 1].Jiffies * 1000 / 60, 2) << c.file << " frame " << k;
+            const bool alpha32 = o.AniFrameRecords[k - 1].BitDepth == 32;
+            int differ = 0;
+            for (int y = 0; y < f.height; ++y)
+                for (int x = 0; x < f.width; ++x) {
+                    const uint8_t* want = f.at(x, y);
+                    const bool transparent = o.AniFrameMasks[k]->pixel(x, y)[0] == 255;
+                    const int alpha = transparent ? 0 : alpha32 ? o.AniFrameAlphas[k]->pixel(x, y)[2] : 255;
+                    const uint8_t* got = o.AniFrameImages[k]->pixel(x, y);
+                    if (alpha != want[3] || (alpha == 255 && (got[2] != want[0] || got[1] != want[1] || got[0] != want[2])))
+                        ++differ;
+                }
+            EXPECT_EQ(differ, 0) << c.file << " frame " << k;
+        }
+    }
 }
