@@ -12,25 +12,12 @@
 #include "iconfile/ico_reader.h"
 #include "support/pixbuf_ani.h"
 #include "support/testtools.h"
+#include "editor/ani_test_pictures.h"
 
 using namespace pix::editor;
+using anitest::Pic;
 
 namespace {
-
-// A picture whose pixels `fill` gives as 0xRRGGBB.
-AniPicture Pic(int w, int h, uint32_t (*fill)(int x, int y)) {
-    auto p = std::make_shared<pix::codec::Picture>();
-    p->width = w;
-    p->height = h;
-    p->bgra.resize(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint32_t c = fill(x, y);
-            uint8_t* px = p->pixel(x, y);
-            px[0] = c & 0xFF, px[1] = (c >> 8) & 0xFF, px[2] = (c >> 16) & 0xFF, px[3] = 255;
-        }
-    return p;
-}
 
 // Appends a frame made by New (black image, white mask and alpha, depth 1).
 void AddBlank(AniFrameStore& s, int16_t jiffies = 30) {
