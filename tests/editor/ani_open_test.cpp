@@ -70,9 +70,8 @@ TEST(AniOpen, ASavedAnimationOpensWithItsFramesRatesTextsAndHotSpot) {
     const std::string path = dir / "round.ani";
     ASSERT_TRUE(SaveAniFrames(s, path, "Walk", "Anna").ok);
 
-    const AniOpenResult r = OpenAniFrames(path, 0, dir / "ANI_Tmp_00");
+    const AniOpenResult r = OpenAniFrames(path, 0);
     ASSERT_TRUE(r.ok) << r.message;
-    EXPECT_FALSE(std::filesystem::exists(dir / "ANI_Tmp_00"));
     EXPECT_EQ(r.name, "Walk ");
     EXPECT_EQ(r.artist, "Anna ");
     const AniFrameStore& o = r.store;
@@ -119,7 +118,7 @@ TEST(AniOpen, FilesOfTheWrongShapeAreRefusedWithTheirMessage) {
          "Failed to obtain cursor count in frame or no size of 32x32 or 48x48.", false, 0, 0},
     };
     for (const Case& c : cases) {
-        const AniOpenResult r = OpenAniFrames(c.path, 0, dir / "tmp");
+        const AniOpenResult r = OpenAniFrames(c.path, 0);
         EXPECT_EQ(r.ok, c.ok) << c.name;
         EXPECT_EQ(r.message, c.message) << c.name;
         EXPECT_EQ(r.resetScreen, c.reset) << c.name;
@@ -130,7 +129,6 @@ TEST(AniOpen, FilesOfTheWrongShapeAreRefusedWithTheirMessage) {
             EXPECT_EQ(r.store.AniFrameRecords.back().HotSpotY, c.hotX ? 7 : 0) << c.name;
             EXPECT_EQ(r.store.AniFrameRecords[1].Jiffies, 2) << c.name;
         }
-        EXPECT_FALSE(std::filesystem::exists(dir / "tmp")) << c.name;
     }
 }
 
@@ -145,12 +143,11 @@ TEST(AniOpen, AFrameThatCannotBeReadFailsTheWholeOpen) {
     bytes[header] = 0xFF;
     bytes[header + 1] = 0xFF;
     ASSERT_TRUE(testtools::WriteBytes(path, bytes));
-    const AniOpenResult r = OpenAniFrames(path, 0, dir / "tmp");
+    const AniOpenResult r = OpenAniFrames(path, 0);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.resetScreen);
     EXPECT_EQ(r.message, "Failed to retrieve one or more frames");
     EXPECT_EQ(r.store.FrameCount(), 0);
-    EXPECT_FALSE(std::filesystem::exists(dir / "tmp"));
 }
 
 TEST(AniOpen, ShippedAnimationsOpenAsGdkPixbufShowsThem) {
@@ -164,7 +161,7 @@ TEST(AniOpen, ShippedAnimationsOpenAsGdkPixbufShowsThem) {
     for (const Case& c : cases) {
         const std::string path = shipped + c.file;
         if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not installed";
-        const AniOpenResult r = OpenAniFrames(path, 0, dir / "tmp");
+        const AniOpenResult r = OpenAniFrames(path, 0);
         ASSERT_TRUE(r.ok) << c.file << ": " << r.message;
         const AniFrameStore& o = r.store;
         ASSERT_EQ(o.FrameCount(), c.frames) << c.file;

@@ -1,7 +1,6 @@
 #include "editor/ani/ani_open.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -58,7 +57,7 @@ int AniGroupCount(const std::string& path) {
     return std::max(reader.GetGroupCount(path, 0, false), 0);
 }
 
-AniOpenResult OpenAniFrames(const std::string& path, int group, const std::string& tempFile) {
+AniOpenResult OpenAniFrames(const std::string& path, int group) {
     AniOpenResult r;
     clsWyCurANI reader;
     r.groupCount = reader.GetGroupCount(path, 0, false);
@@ -116,9 +115,8 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const std::strin
     bool loaded = true;
     for (int i = 0; i < n && loaded; ++i) {
         loaded = false;
-        if (!reader.ExtractFrame(tempFile, path, i, group)) break;
-        std::vector<uint8_t> bytes;
-        if (!pix::ReadFileBytes(tempFile, bytes).ok()) break;
+        pix::Bytes bytes;
+        if (!reader.CutFrame(i, group, r.groupCount, bytes)) break;
         const ico::OpenResult o = ico::OpenIconImage(bytes, {});
         if (!o.ok || o.images.empty() || o.images[0].Skipped) break;
         const ico::ImageRecord& img = o.images[0];
@@ -141,7 +139,6 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const std::strin
         rec.Jiffies = static_cast<size_t>(n) == jiffies.size() ? jiffies[i] : 0;
         loaded = true;
     }
-    std::remove(tempFile.c_str());
     if (!loaded) {
         r.store = AniFrameStore{};
         return r;

@@ -23,8 +23,8 @@ struct AniOpenResult {
 // The number of 32 x 32 and 48 x 48 cursor groups of the file (0 when none).
 int AniGroupCount(const std::string& path);
 
-// Opens group `group` of `path` (0 for a file of one group); every frame is
-// cut out through `tempFile`, which is removed afterwards.
-AniOpenResult OpenAniFrames(const std::string& path, int group, const std::string& tempFile);
+// Opens group `group` of `path` (0 for a file of one group). The frames are
+// cut out of the file in memory: no temporary file is written.
+AniOpenResult OpenAniFrames(const std::string& path, int group);
 
 }  // namespace pix::editor
