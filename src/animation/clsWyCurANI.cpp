@@ -343,13 +343,11 @@ void clsWyCurANI::GetJiffies(const std::string& inFileSpec, std::vector<uint8_t>
     }
 }
 
-bool clsWyCurANI::ExtractFrame(const std::string& inDestFileSpec, const std::string& inFileSpec,
-                               int32_t inFrameIndex, int32_t& inGroupIndex) {
-    const int32_t G = GetGroupCount(inFileSpec, 0, false);
-    if (G == 0) return false;
+bool clsWyCurANI::CutFrame(int32_t inFrameIndex, int32_t inGroupIndex, int32_t inGroupCount, pix::Bytes& out) const {
     pix::Bytes first, C;
+    if (inGroupCount == 0) return false;
     if (!FrameChunk(0, first) || !FrameChunk(inFrameIndex, C) || DirCount(C) < 1) return false;
-    if (DirCount(C) != 1 && inGroupIndex >= 0 && inGroupIndex <= G - 1) {
+    if (DirCount(C) != 1 && inGroupIndex >= 0 && inGroupIndex <= inGroupCount - 1) {
         pix::Bytes D;
         if (!CutToEntry(C, EntryOfGroup(first, inGroupIndex), D)) return false;
         C.swap(D);
@@ -359,6 +357,15 @@ bool clsWyCurANI::ExtractFrame(const std::string& inDestFileSpec, const std::str
         C[2] = 2;
         std::fill(C.begin() + 10, C.begin() + 14, 0);
     }
+    out.swap(C);
+    return true;
+}
+
+bool clsWyCurANI::ExtractFrame(const std::string& inDestFileSpec, const std::string& inFileSpec,
+                               int32_t inFrameIndex, int32_t& inGroupIndex) {
+    const int32_t G = GetGroupCount(inFileSpec, 0, false);
+    pix::Bytes C;
+    if (!CutFrame(inFrameIndex, inGroupIndex, G, C)) return false;
     return pix::WriteFileAtomic(inDestFileSpec, C);
 }
 

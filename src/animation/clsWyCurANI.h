@@ -59,6 +59,10 @@ public:
     void showFrameBitmapInfo(const std::string& inFileSpec, int32_t inIndex);
     // One display time per step, 1..90 jiffies.
     void GetJiffies(const std::string& inFileSpec, std::vector<uint8_t>& inArr);
+    // The cursor file ExtractFrame writes, cut from the file the last query
+    // read (OpenANI, GetGroupCount, GetJiffies ...) without reading it again;
+    // `inGroupCount` is that file's GetGroupCount.
+    bool CutFrame(int32_t inFrameIndex, int32_t inGroupIndex, int32_t inGroupCount, pix::Bytes& out) const;
     bool ExtractFrame(const std::string& inDestFileSpec, const std::string& inFileSpec, int32_t inFrameIndex,
                       int32_t& inGroupIndex);
     bool ExtractGroup(const std::string& inDestFileSpec, const std::string& inFileSpec, int32_t inGroupIndex);

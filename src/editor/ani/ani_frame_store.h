@@ -1,0 +1,76 @@
+// The frame store of the animated-cursor screen: three parallel arrays of
+// shared, immutable pictures (image, mask, alpha) with the placeholder at
+// index 0 and frames 1..N after it, one record per frame, the frame size and
+// the current frame. Frames move by exchanging references; no pixels are
+// copied when frames are inserted, removed or swapped.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/imagecodec.h"
+
+namespace pix::editor {
+
+// A frame picture: shared and never changed once made.
+using AniPicture = std::shared_ptr<const pix::codec::Picture>;
+
+// A w x h picture of one opaque colour (r, g, b).
+AniPicture MakeFilledAniPicture(int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b);
+
+struct AniFrameRecord {
+    int16_t BitDepth = 0;  // 1, 4, 8, 24 or 32; 32: the alpha picture is used; 1 for a blank New frame
+    int16_t Jiffies = 0;
+    int16_t HotSpotX = 0;
+    int16_t HotSpotY = 0;
+    int16_t Spare = 0;
+    bool operator==(const AniFrameRecord&) const = default;
+};
+
+// The most frames an animation holds.
+constexpr int kAniMaxFrames = 70;
+
+struct AniFrameStore {
+    std::vector<AniPicture> AniFrameImages;
+    std::vector<AniPicture> AniFrameMasks;
+    std::vector<AniPicture> AniFrameAlphas;
+    std::vector<AniFrameRecord> AniFrameRecords{AniFrameRecord{}};
+    int32_t FrameWidth = 32;
+    int32_t FrameHeight = 32;
+    int16_t AniCurrentFrame = 0;
+
+    AniFrameStore() { InitANIFrameArrays(); }
+
+    // N: the number of frames (the arrays' upper bound).
+    int FrameCount() const { return static_cast<int>(AniFrameImages.size()) - 1; }
+
+    // The three picture arrays with only the placeholder (a 32 x 32 black
+    // image, and one 32 x 32 white picture as mask and alpha); records,
+    // counts and the current frame are left alone.
+    void InitANIFrameArrays();
+
+    // Grows the three picture arrays by one empty element (the caller grows
+    // the records itself) before InsertFrameSlot.
+    void GrowFrameArrays();
+
+    // Makes room for a blank frame (black image, white mask and alpha of the
+    // frame size) at p of the already grown arrays. Out of 1..N it changes
+    // nothing, except with a single slot, which is always written.
+    void InsertFrameSlot(int p);
+
+    // Stores three new pictures as frame p (nothing outside 1..N). Pictures
+    // of another size than the frame size are refused.
+    bool StoreFrame(int p, AniPicture image, AniPicture mask, AniPicture alpha);
+
+    // Removes frame p from the picture arrays (nothing outside 1..N); the
+    // records are the caller's.
+    void RemoveFrameSlot(int p);
+
+    // Exchanges frame p with the one before it (d = 1) or after it (any other
+    // d) in the picture arrays (nothing when p or its neighbour lies outside
+    // 1..N); the records are the caller's.
+    void SwapFrameSlots(int d, int p);
+};
+
+}  // namespace pix::editor

@@ -1,0 +1,156 @@
+#include "editor/ani/ani_open.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "animation/ani_format.h"
+#include "animation/clsWyCurANI.h"
+#include "iconfile/ico_reader.h"
+#include "platform/fileio.h"
+
+namespace pix::editor {
+
+namespace {
+
+bool FrameSizeAllowed(int32_t w, int32_t h) { return (w == 32 && h == 32) || (w == 48 && h == 48); }
+
+// The image, mask and alpha pictures of a decoded cursor image (memory rows
+// bottom-up); the alpha picture is white unless the image is 32 bpp.
+bool FramePictures(const ico::ImageRecord& img, AniPicture& image, AniPicture& mask, AniPicture& alpha) {
+    const int32_t w = img.width, h = img.height;
+    const size_t bytes = static_cast<size_t>(w) * h * 4;
+    if (img.image.size() < bytes || img.mask.size() < bytes) return false;
+    auto im = std::make_shared<pix::codec::Picture>();
+    auto mk = std::make_shared<pix::codec::Picture>();
+    auto al = std::make_shared<pix::codec::Picture>();
+    for (auto* p : {im.get(), mk.get(), al.get()}) {
+        p->width = w;
+        p->height = h;
+        p->bgra.assign(bytes, 255);
+    }
+    const bool withAlpha = img.IconBPP == 32 && img.alpha.width() == w && img.alpha.height() == h;
+    for (int32_t y = 0; y < h; ++y) {
+        const size_t row = static_cast<size_t>(h - 1 - y) * w;
+        for (int32_t x = 0; x < w; ++x) {
+            const uint8_t* s = &img.image[(row + x) * 4];
+            const uint8_t* m = &img.mask[(row + x) * 4];
+            std::copy(s, s + 3, im->pixel(x, y));
+            std::copy(m, m + 3, mk->pixel(x, y));
+            if (withAlpha) {
+                const uint8_t a = img.alpha(x, y);
+                uint8_t* d = al->pixel(x, y);
+                d[0] = d[1] = d[2] = a;
+            }
+        }
+    }
+    image = std::move(im);
+    mask = std::move(mk);
+    alpha = std::move(al);
+    return true;
+}
+
+}  // namespace
+
+int AniGroupCount(const std::string& path) {
+    clsWyCurANI reader;
+    return std::max(reader.GetGroupCount(path, 0, false), 0);
+}
+
+AniOpenResult OpenAniFrames(const std::string& path, int group) {
+    AniOpenResult r;
+    clsWyCurANI reader;
+    r.groupCount = reader.GetGroupCount(path, 0, false);
+    if (r.groupCount < 1) {
+        r.message = "Failed to obtain cursor count in frame or no size of 32x32 or 48x48.";
+        return r;
+    }
+    int32_t w = 0, h = 0;
+    if (r.groupCount == 1) {
+        reader.GetFrameWidthAndHeight(path, w, h, 0);
+        if (!FrameSizeAllowed(w, h)) {
+            r.message = "Cursor size not of 32x32 or 48x48.";
+            return r;
+        }
+        group = 0;
+    } else {
+        // A choice out of range, or of a group of another size, opens nothing.
+        if (group < 0 || group >= r.groupCount) return r;
+        reader.GetFrameWidthAndHeight(path, w, h, group);
+        if (!FrameSizeAllowed(w, h)) return r;
+    }
+
+    if (reader.OpenANI(path) != 0) {
+        r.message = "Failed to open file.";
+        return r;
+    }
+    const int n = reader.FrameCount();
+    if (n < 1) {
+        r.message = "Failed to obtain frames from file.";
+        return r;
+    }
+    if (n > kAniMaxFrames) {
+        r.message = "Frame count in excess of " + std::to_string(kAniMaxFrames);
+        return r;
+    }
+
+    // From here a failure empties the screen.
+    r.resetScreen = true;
+    r.message = "Failed to retrieve one or more frames";
+    // The reader counts the frames it can draw and stops at the first it
+    // cannot: a file with more frames than that is not opened in part.
+    {
+        std::vector<uint8_t> file;
+        ani::AniLayout layout;
+        if (!pix::ReadFileBytes(path, file).ok() || !ani::ParseAni(file, layout)) return r;
+        if (!layout.hasSeq && layout.frames.size() != static_cast<size_t>(n)) return r;
+    }
+    std::vector<uint8_t> jiffies;
+    reader.GetJiffies(path, jiffies);
+    AniFrameStore& s = r.store;
+    s.FrameWidth = w;
+    s.FrameHeight = h;
+    s.AniFrameRecords.assign(n, AniFrameRecord{});
+    int16_t hotX = 0, hotY = 0;
+    bool loaded = true;
+    for (int i = 0; i < n && loaded; ++i) {
+        loaded = false;
+        pix::Bytes bytes;
+        if (!reader.CutFrame(i, group, r.groupCount, bytes)) break;
+        const ico::OpenResult o = ico::OpenIconImage(bytes, {});
+        if (!o.ok || o.images.empty() || o.images[0].Skipped) break;
+        const ico::ImageRecord& img = o.images[0];
+        const int16_t bpp = img.IconBPP;
+        if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) break;
+        // Every frame has the first frame's size.
+        if (img.width != w || img.height != h) break;
+        if (i == 0) {
+            // The first frame's hot spot (0, 0 for an icon frame) serves all.
+            hotX = static_cast<int16_t>(std::clamp<int32_t>(o.entries[0].wPlanes, 0, w - 1));
+            hotY = static_cast<int16_t>(std::clamp<int32_t>(o.entries[0].wBitCount, 0, h - 1));
+        }
+        AniPicture image, mask, alpha;
+        if (!FramePictures(img, image, mask, alpha)) break;
+        s.AniFrameImages.push_back(std::move(image));
+        s.AniFrameMasks.push_back(std::move(mask));
+        s.AniFrameAlphas.push_back(std::move(alpha));
+        AniFrameRecord& rec = s.AniFrameRecords[i];
+        rec.BitDepth = bpp;
+        rec.Jiffies = static_cast<size_t>(n) == jiffies.size() ? jiffies[i] : 0;
+        loaded = true;
+    }
+    if (!loaded) {
+        r.store = AniFrameStore{};
+        return r;
+    }
+    for (AniFrameRecord& rec : s.AniFrameRecords) rec.HotSpotX = hotX, rec.HotSpotY = hotY;
+    s.AniCurrentFrame = 1;
+    r.name = reader.AniTitle();
+    r.artist = reader.AniArtist();
+    r.ok = true;
+    r.message.clear();
+    r.resetScreen = false;
+    return r;
+}
+
+}  // namespace pix::editor

@@ -1,0 +1,30 @@
+// Opening an ANI file into a fresh frame store: the frames of one cursor
+// group, their bit depths and display rates, the first frame's hot spot for
+// every frame, and the file's title and artist. The screen takes the result
+// only when the whole file was read, so a failed open leaves the animation
+// on the screen as it was.
+#pragma once
+
+#include <string>
+
+#include "editor/ani/ani_frame_store.h"
+
+namespace pix::editor {
+
+struct AniOpenResult {
+    bool ok = false;
+    std::string message;  // the message to show on failure ("" for none)
+    bool resetScreen = false;  // the failure is one after which the screen is emptied
+    AniFrameStore store;
+    std::string name, artist;
+    int groupCount = 0;
+};
+
+// The number of 32 x 32 and 48 x 48 cursor groups of the file (0 when none).
+int AniGroupCount(const std::string& path);
+
+// Opens group `group` of `path` (0 for a file of one group). The frames are
+// cut out of the file in memory: no temporary file is written.
+AniOpenResult OpenAniFrames(const std::string& path, int group);
+
+}  // namespace pix::editor

@@ -1,0 +1,33 @@
+// Saving the animated-cursor screen's frames to an ANI file: every frame
+// becomes a one-image cursor (at 32 bpp with its alpha for a 32-bpp frame,
+// else at the depth its colours need), all with the hot spot of frame 1, and
+// the file replaces its target atomically.
+#pragma once
+
+#include <string>
+
+#include "editor/ani/ani_frame_store.h"
+
+namespace pix::editor {
+
+// A blank frame shows nothing: its mask is white everywhere and, for a
+// 32-bpp frame, its alpha is 0 everywhere. An untouched New frame is blank;
+// an opaque white frame is not.
+bool IsBlankAniFrame(const AniFrameStore& store, int frame);
+
+struct AniSaveResult {
+    bool ok = false;
+    std::string message;  // the warning to show ("" when none)
+};
+
+// Writes the store's frames with their jiffies and the two texts to `path`.
+// Refuses, leaving the target untouched: fewer than two frames ("No image
+// count yet."), records that do not match the frames ("Image and record
+// counts discrepant."), a blank first frame ("First frame cannot be
+// blank."), a frame the cursor writer refuses ("Failed to save to a temp
+// file for frame " + its 0-based number), and a target that cannot be
+// written (no message of its own).
+AniSaveResult SaveAniFrames(const AniFrameStore& store, const std::string& path, const std::string& title,
+                            const std::string& artist);
+
+}  // namespace pix::editor
