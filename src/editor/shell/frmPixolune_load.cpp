@@ -1,6 +1,7 @@
 // Loading the main window: the screen metrics, the large or small layout,
 // the lists and defaults of its boxes, the six empty containers, the
 // placement from the settings file and the working objects.
+#include <QStandardPaths>
 #include <QWidget>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "editor/canvas/canvas_render.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/icon_store.h"
+#include "editor/shell/settings_file.h"
 #include "editor/shell/settings_rules.h"
 #include "iconfile/clsWyICO.h"
 #include "platform/screen.h"
@@ -139,6 +141,8 @@ void frmPixolune::Form_Load() {
     // 13.
     CurrentColor = 0x0000FF;
     ColourPanel.picColorToUse.SetBackColor(CurrentColor);
+    // 14. the options' defaults, before the settings file is read
+    ResetOptionsToDefault();
     // 15. six empty containers, the first one current
     for (int16_t i = 0; i < 6; ++i) {
         Containers[i] = ContainerRecord{};
@@ -165,6 +169,8 @@ void frmPixolune::Form_Load() {
     Timer2.SetInterval(300);
     // 22.
     AniScreen.picANIContainer[0].SetVisible(false);
+    // 23.
+    ShowCoordinateLabels(true);
     // 24. the placement
     PlaceWindow();
     // 25.
@@ -174,14 +180,12 @@ void frmPixolune::Form_Load() {
     StatusFixedWidth = 0;
     for (int i = 1; i <= 4; ++i) StatusFixedWidth += StatusBar.picStatusPanel[i].Width();
     // 26.
-    LastFolderPath = ReadLastFolder ? ReadLastFolder() : Settings().ReadLastFolder();
-    if (LastFolderPath.empty() || vb::UCase(LastFolderPath.substr(0, 1)) == "A" ||
-        vb::UCase(LastFolderPath.substr(0, 1)) == "B")
-        LastFolderPath = gDataFolder;
-    // 27.
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        const std::string desk = std::string(home) + "/Desktop";
-        DesktopFolder = basWyMain::DirExists(desk) ? desk : "";
+    LastFolderPath =
+        pix::editor::LastFolderAtLoad(ReadLastFolder ? ReadLastFolder() : Settings().ReadLastFolder(), gDataFolder);
+    // 27. the user's desktop folder as the desktop names it
+    {
+        const std::string desk = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
+        DesktopFolder = !desk.empty() && basWyMain::DirExists(desk) ? desk : "";
     }
     // 28.
     basWyMain::ResetAlphaValues();

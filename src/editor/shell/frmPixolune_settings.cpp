@@ -11,6 +11,7 @@
 #include "app/basWyStart.h"
 #include "bitmap/basWyMain.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/panel_switch.h"
 #include "editor/shell/settings_file.h"
 #include "platform/forms/desktop.h"
 #include "platform/msgbox.h"
@@ -119,6 +120,10 @@ void frmPixolune::InitSettingsMenus() {
         [this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuOptionsStartScreenSub_Click(i); }; });
     mnuOptionsSubGrid.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuOptionsSubGrid_Click(i); }; });
     mnuHelpSub.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuHelpSub_Click(i); }; });
+    // The reminders shown after a load follow their Options items.
+    RemindTransparentChecked = [this] { return mnuOptionsSub[8].Checked(); };
+    RemindAlphaChecked = [this] { return mnuOptionsSub[9].Checked(); };
+    HeaderReminderChecked = [this] { return mnuOptionsSub[10].Checked(); };
 
     // The recent files: near the end of the File menu (before its last
     // separator and Exit) and at the end of the animated-cursor menu.
@@ -166,6 +171,7 @@ void frmPixolune::ReadOptions() {
     CheckOnly(mnuOptionsStartScreenSub, 2, stored->startScreen);
     mnuOptionsSub[4].SetChecked(stored->displayPixelRGB);
     mnuOptionsSub[6].SetChecked(stored->tooltip256ColorChart);
+    ShowMainChartTips = stored->tooltip256ColorChart;
     mnuOptionsSub[8].SetChecked(stored->remindIfBMP);
     mnuOptionsSub[9].SetChecked(stored->flagMsgIfAlpha);
     mnuOptionsSub[10].SetChecked(stored->alertIfBadHeader);
@@ -185,9 +191,9 @@ void frmPixolune::WriteLastFolder(const std::string& folder) { Settings().WriteL
 void frmPixolune::mnuOptions_Click() {
     // While the Icons List is shown the items follow the editing area;
     // elsewhere they are all enabled again (none stays disabled from a visit).
-    const bool e = !IconsListShown() || Containers[CurrentContainer].InEditingArea;
+    const bool e = pix::editor::OptionsItemEnabled(IconsListShown(), Containers[CurrentContainer].InEditingArea);
     mnuOptionsSub.ForEach([e](pix::forms::Menu& m, int i) {
-        if (i != 1 && i != 3 && i != 5 && i != 7 && i != 11) m.SetEnabled(e);
+        if (!pix::editor::OptionsItemIsSeparator(i)) m.SetEnabled(e);
     });
 }
 
@@ -206,6 +212,7 @@ void frmPixolune::mnuOptionsSub_Click(int index) {
         case 10:
             // Read by the code the option governs when it next runs.
             mnuOptionsSub[index].SetChecked(!mnuOptionsSub[index].Checked());
+            ShowMainChartTips = mnuOptionsSub[6].Checked();
             break;
         case 12:
             if (pix::MsgBox("Confirm to reset to default settings?", vbQuestion | vbYesNo, "Pixolune") != vbNo)
@@ -245,6 +252,7 @@ void frmPixolune::ResetOptionsToDefault() {
     RefreshEditingArea();
     mnuOptionsSub[4].SetChecked(false);
     mnuOptionsSub[6].SetChecked(false);
+    ShowMainChartTips = false;
     StatusBar.lblDispXY[1].SetVisible(false);
     for (int i : {8, 9, 10}) mnuOptionsSub[i].SetChecked(true);
 }
