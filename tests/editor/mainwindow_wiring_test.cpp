@@ -1,5 +1,5 @@
 // The main window as the program builds it, with a fresh settings folder:
-// opening an icon picks the colour page that suits it, shows the reminders
+// opening an icon (named or recent) picks the colour page that suits it, shows the reminders
 // the Options menu keeps ticked, and enables the tools; the Options items
 // switch the reminders and the main chart's tool tips off and on.
 #include <gtest/gtest.h>
@@ -79,6 +79,15 @@ TEST_F(MainWindowWiring, OpeningAnIconPicksItsColourPageAndShowsItsReminders) {
         EXPECT_TRUE(w.Gap.cmdScreenColor.Enabled()) << what;
         EXPECT_TRUE(w.Right.fraTools[0].Visible()) << what;
     }
+
+    // The oldest of the recent files, the 256-colour icon, brings the main page back.
+    ASSERT_EQ(w.FileHistory[3], MakeIcon(scratch.dir(), "pal", 8));
+    ASSERT_EQ(ShownPage(w), 0);
+    pix::MsgBoxScript boxes;
+    w.mnuFileHistory[4].PerformClick();
+    EXPECT_TRUE(boxes.done());
+    EXPECT_EQ(w.Containers[w.CurrentContainer].FileSpec, w.FileHistory[0]);
+    EXPECT_EQ(ShownPage(w), 1);
 }
 
 TEST_F(MainWindowWiring, OptionsItemsSwitchTheRemindersAndTheChartTips) {

@@ -312,12 +312,15 @@ void frmPixolune::AddToAniFileHistory(const std::string& path) {
 void frmPixolune::mnuFileHistory_Click(int index) {
     const std::string path = FileHistory[index - 1];
     if (path.empty() || mnuFileHistory[index].Caption().empty()) return;
+    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
     if (!OfferCurrentIconForSaving()) return;
     if (!basWyMain::FileExists(path)) {
         pix::MsgBox(path + "\r\n" + "File not found.", vbOKOnly, "Pixolune");
         return;
     }
-    if (LoadIconFile(path, true, false, 1, true)) CurrentFilePath = path;
+    if (!LoadIconFile(path, true, false, 1, true)) return;
+    CurrentFilePath = path;
+    ChooseColorPanelPage();
 }
 
 void frmPixolune::mnuANIcursorFileHistory_Click(int index) {
