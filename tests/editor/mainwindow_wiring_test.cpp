@@ -6,6 +6,7 @@
 
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
+#include "tools/frmWyImportCrop.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
 #include "support/ico_fixtures.h"
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 using icotest::Q;
 
 constexpr const char* kAlphaReminder = "Incoming icon is with Alpha Channel";
+constexpr const char* kTransparentReminder = "Since the incoming image is of bitmap format";
 
 // An icon of `bpp` bits made by icotool from one of the fixture pictures.
 std::string MakeIcon(const fs::path& dir, const std::string& pattern, int bpp) {
@@ -119,6 +121,28 @@ TEST_F(MainWindowWiring, OptionsItemsSwitchTheRemindersAndTheChartTips) {
     EXPECT_TRUE(w.ShowMainChartTips);
     w.mnuOptionsSub[6].PerformClick();
     EXPECT_FALSE(w.ShowMainChartTips);
+}
+
+TEST_F(MainWindowWiring, AnImportedPictureGetsTheMainPageAndTheTransparentAreaReminder) {
+    const bool gdip = gGdipAvailable;
+    gGdipAvailable = true;
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    ASSERT_EQ(ShownPage(w), 0);
+    const fs::path png = fixtures20::PatternPng(scratch.dir(), 40, 24, "many");
+    pix::test::DialogScript files{pix::test::DialogAnswer::FileChosen(png.string())};
+    pix::forms::OnNextModalShow([](pix::forms::Form& f) {
+        auto& dialog = static_cast<frmWyImportCrop&>(f);
+        dialog.cmdImport[1].PerformClick();
+        dialog.cmdImport[2].PerformClick();
+    });
+    pix::MsgBoxScript boxes({{kTransparentReminder, vbOK}});
+    w.mnuFileSubImportSub_Click(1);
+    EXPECT_TRUE(files.done());
+    EXPECT_TRUE(boxes.done());
+    EXPECT_EQ(w.Containers[w.CurrentContainer].FileSpec, "(Imported)");
+    EXPECT_EQ(ShownPage(w), 1);
+    gGdipAvailable = gdip;
 }
 
 }  // namespace

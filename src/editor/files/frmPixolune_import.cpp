@@ -41,6 +41,7 @@ void frmPixolune::ImportImage(int16_t mode) {
     Edit.picTemp.ClearPicture();
     Edit.picTemp2.ClearPicture();
     ChooseZoomFactor();
+    ChooseColorPanelPage();
     ComposePreview();
     CommitEditingAreaToContainer();
     MarkCurrentAndRefresh();
