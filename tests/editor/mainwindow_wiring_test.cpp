@@ -121,6 +121,15 @@ TEST_F(MainWindowWiring, OptionsItemsSwitchTheRemindersAndTheChartTips) {
     EXPECT_TRUE(w.ShowMainChartTips);
     w.mnuOptionsSub[6].PerformClick();
     EXPECT_FALSE(w.ShowMainChartTips);
+
+    // An Options item chosen over the Icons List brings the colours panel back.
+    w.ShowPanel(1);
+    ASSERT_TRUE(w.Middle.fraPanel[1].Visible());
+    w.mnuOptionsSub[6].PerformClick();
+    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    EXPECT_FALSE(w.Middle.fraPanel[1].Visible());
+    EXPECT_TRUE(w.ShowMainChartTips);
+    w.mnuOptionsSub[6].PerformClick();
 }
 
 TEST_F(MainWindowWiring, AnImportedPictureGetsTheMainPageAndTheTransparentAreaReminder) {

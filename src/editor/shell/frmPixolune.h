@@ -461,6 +461,7 @@ public:
     void mnuOptionsStartScreenSub_Click(int index);
     void mnuOptionsSubGrid_Click(int index);
     void ResetOptionsToDefault();
+    void LeaveIconsListForOptions();
     void ApplyGridOption();
     void RefreshEditingArea();
     void ShowHelpFile();

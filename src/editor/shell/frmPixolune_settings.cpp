@@ -199,8 +199,7 @@ void frmPixolune::mnuOptions_Click() {
 
 void frmPixolune::mnuOptionsSub_Click(int index) {
     if (index == 0 || index == 2) return;
-    // (The side-panel switcher brings back the colours panel here, and in
-    // the two choices below, when the Icons List is shown.)
+    LeaveIconsListForOptions();
     switch (index) {
         case 4:
             mnuOptionsSub[4].SetChecked(!mnuOptionsSub[4].Checked());
@@ -230,13 +229,23 @@ void frmPixolune::mnuOptionsSub_Click(int index) {
 }
 
 void frmPixolune::mnuOptionsStartScreenSub_Click(int index) {
+    LeaveIconsListForOptions();
     CheckOnly(mnuOptionsStartScreenSub, 2, index);
 }
 
 void frmPixolune::mnuOptionsSubGrid_Click(int index) {
+    LeaveIconsListForOptions();
     CheckOnly(mnuOptionsSubGrid, 6, index);
     ApplyGridOption();
-    if (Containers[CurrentContainer].InEditingArea) MagnifyIcon();
+    if (!Containers[CurrentContainer].InEditingArea) return;
+    if (!SuppressEvents) ShowPanel(0);
+    MagnifyIcon();
+}
+
+// The Options items act from the colours panel: a shown Icons List is left
+// first (not while the window loads its defaults).
+void frmPixolune::LeaveIconsListForOptions() {
+    if (!SuppressEvents && IconsListShown()) ShowPanel(0);
 }
 
 void frmPixolune::ApplyGridOption() {
@@ -258,6 +267,7 @@ void frmPixolune::ResetOptionsToDefault() {
 }
 
 void frmPixolune::RefreshEditingArea() {
+    ClearTools();
     if (Containers[CurrentContainer].InEditingArea) {
         ChooseZoomFactor();
         BuildGridPictures();
