@@ -48,6 +48,8 @@ void frmPixolune::ImportImage(int16_t mode) {
 }
 
 void frmPixolune::CaptureScreenToPanel(int16_t mode) {
+    // A selected region is committed and no tool stays active.
+    ClearTools();
     ContainerRecord& r = Containers[CurrentContainer];
     if (!r.InEditingArea) return;
     const int32_t w = r.Width, h = r.Height;
@@ -70,4 +72,6 @@ void frmPixolune::CaptureScreenToPanel(int16_t mode) {
     ComposePreview();
     CommitEditingAreaToContainer();
     MarkCurrentAndRefresh();
+    ChooseColorPanelPage();
+    RemindTransparentArea();
 }
