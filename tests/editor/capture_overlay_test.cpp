@@ -202,8 +202,14 @@ TEST_F(ScreenCaptureOnX, MainWindowTakesTheCaptureAndKeepsItsIconOnACancel) {
     EXPECT_TRUE(w.Visible());
 
     DriveOverlay(origin - QPoint(1, 1), Qt::LeftButton);
-    w.CaptureScreenToPanel(0);
+    {
+        // The captured picture has no transparent area: the reminder says how to make one.
+        pix::MsgBoxScript boxes({{"Since the incoming image is of bitmap format", vbOK}});
+        w.CaptureScreenToPanel(0);
+        EXPECT_TRUE(boxes.done());
+    }
     EXPECT_EQ(r.FileSpec, "(Captured)");
+    EXPECT_TRUE(w.mnuPaletteSub[1].Checked()) << "a true-colour capture is drawn from the main colour page";
     EXPECT_EQ(r.BitCount, 24);
     EXPECT_FALSE(r.HasAlpha);
     for (auto [x, y] : {std::pair{0, 0}, {31, 31}, {17, 9}})

@@ -53,7 +53,10 @@ TEST_F(MainWindowAlphaEditor, GreyViewEditsSavedReadBackByIcotool) {
     ASSERT_FALSE(ico.empty());
     frmPixolune w;
     pix::test::FormDriver d(w);
-    w.OpenFileByPath(ico);
+    {
+        pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
+        w.OpenFileByPath(ico);
+    }
     ASSERT_TRUE(w.Containers[w.CurrentContainer].HasAlpha);
     w.mnuAlpha_Click();
     ASSERT_TRUE(w.mnuAlphaSub[0].Visible());

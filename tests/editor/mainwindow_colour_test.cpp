@@ -412,7 +412,7 @@ TEST_F(ColourWindow, AlphaIconHoldViewPlotAndReport) {
     frmPixolune w;
     FormDriver d(w);
     {
-        pix::MsgBoxScript none;
+        pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
         w.OpenFileByPath(ico);
     }
     const ContainerRecord& rec = w.Containers[w.CurrentContainer];

@@ -142,7 +142,10 @@ TEST_F(MainWindowMultiSave, ReplacePutsTheIconInPlaceOfTheEntryPickedInTheManage
 TEST_F(MainWindowMultiSave, AnIconWithAlphaReplacesItsOwnEntryAndIsShownOverGrey) {
     frmPixolune w;
     FormDriver d(w);
-    OpenItem(w, ico_, 2);  // the 48 x 48 32-bit item
+    {
+        pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
+        OpenItem(w, ico_, 2);  // the 48 x 48 32-bit item
+    }
     ASSERT_TRUE(w.Containers[0].HasAlpha);
     Paint(w, 40, 40, win::RGB(255, 0, 0));
     w.ContainerAlpha.Working(0)(40, 40) = 255;

@@ -198,9 +198,11 @@ TEST_F(MainWindowOpen, IconsShowOnTheCanvasInTheThumbnailAndTheStatusBar) {
         ASSERT_TRUE(icotest::ReadRgba(fx.pngs[ico], png)) << what;
         w.mnuOptionsSubGrid_Click(c.gridLine);
         {
+            // Only the 32-bit icons come with the alpha reminder.
             pix::MsgBoxScript boxes;
+            if (c.bpp == 32) boxes.expect({"Incoming icon is with Alpha Channel", vbOK});
             w.OpenFileByPath(ico);
-            EXPECT_TRUE(boxes.shown().empty()) << what;
+            EXPECT_TRUE(boxes.done()) << what;
         }
         const ContainerRecord& r = w.Containers[w.CurrentContainer];
         ASSERT_TRUE(r.HasIcon) << what;
@@ -346,8 +348,9 @@ bool OpenRealIcon(frmPixolune& w, const RealIcon& c) {
             m.cmdLoad[1].PerformClick();
         });
     pix::MsgBoxScript boxes;
+    if (c.alpha) boxes.expect({"Incoming icon is with Alpha Channel", vbOK});
     w.OpenFileByPath(c.path);
-    EXPECT_TRUE(boxes.shown().empty()) << c.name;
+    EXPECT_TRUE(boxes.done()) << c.name;
     return managerShown;
 }
 
@@ -444,6 +447,7 @@ TEST(MainWindowLayout, BothLayoutsFitTheirTextsAndNeverShrink) {
             EXPECT_TRUE(OpenRealIcon(w, real)) << c.name;
             EXPECT_EQ(w.Containers[w.CurrentContainer].Width, 48) << c.name;
         } else if (!ico.empty()) {
+            pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
             w.OpenFileByPath(ico);
         }
         EXPECT_TRUE(pix::test::ClippedTexts(w.widget()).empty())

@@ -266,7 +266,10 @@ TEST(MainWindowAlphaCopy, CopyWithAlphaEffectsBlendsOverTheScreenGrey) {
                                   testtools::Quote(dir / "a.ico") + " " + testtools::Quote(dir / "a.png")));
     frmPixolune w;
     pix::test::FormDriver d(w);
-    w.OpenFileByPath(dir / "a.ico");
+    {
+        pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
+        w.OpenFileByPath(dir / "a.ico");
+    }
     ASSERT_TRUE(w.Containers[w.CurrentContainer].HasAlpha);
     pix::clipboard::Clear();
     w.mnuEditSub_Click(10);

@@ -324,7 +324,8 @@ TEST_F(MainWindowTools, DroppingAnIcoOnContainerThreeLoadsItThereAfterAskingAbou
     EXPECT_EQ(w->CurrentContainer, 0);
     EXPECT_FALSE(w->Containers[3].HasIcon);
     {
-        pix::MsgBoxScript boxes({{"Save current icon", vbNo}});
+        // (icotool gives the 24-bit picture an alpha channel.)
+        pix::MsgBoxScript boxes({{"Save current icon", vbNo}, {"Incoming icon is with Alpha Channel", vbOK}});
         EXPECT_TRUE(d->Drop("picPanelShow(3)", data, 5, 5));
         EXPECT_TRUE(boxes.done());
     }
@@ -340,7 +341,10 @@ TEST_F(MainWindowTools, ThePopupMenuActsOnTheContainerUnderTheMouse) {
     // Container 3 holds an alpha icon; container 0 a flat-alpha one after loading.
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(MakeIcon(dir, "d32", 32)))});
-    ASSERT_TRUE(d->Drop("picPanelShow(3)", data, 5, 5));
+    {
+        pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
+        ASSERT_TRUE(d->Drop("picPanelShow(3)", data, 5, 5));
+    }
     ASSERT_EQ(w->CurrentContainer, 3);
     std::vector<std::pair<int, int>> ran;
     int ranOn = -1;

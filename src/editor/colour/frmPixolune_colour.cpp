@@ -120,6 +120,7 @@ void BindColourHandlers(frmPixolune& w) {
     p.txbDirectEntryColorValue.Change = [&w] { w.txbDirectEntryColorValue_Change(); };
     p.txbDirectEntryColorValue.KeyPress = [&w](int16_t& k) { w.txbDirectEntryColorValue_KeyPress(k); };
     p.cmdDirectEntryColorValue.Click = [&w] { w.cmdDirectEntryColorValue_Click(); };
+    w.Links.ChooseColorPanelPage = [&w] { w.ChooseColorPanelPage(); };
 }
 
 }  // namespace
@@ -379,6 +380,13 @@ void frmPixolune::mnuPaletteSub_Click(int index) {
         ColourPanel.lblRGBDirectEntry.SetCaption("");
         ColourPanel.txbDirectEntryColorValue.SetFocus();
     }
+}
+
+void frmPixolune::ChooseColorPanelPage() {
+    if (!Middle.fraPanel[0].Visible() || !mnuPaletteSub[0].Enabled() || !mnuPaletteSub[1].Enabled()) return;
+    const ContainerRecord& r = Containers[CurrentContainer];
+    const bool manyColours = r.HasIcon && (r.ColorCount <= 0 || r.ColorCount >= 256);
+    mnuPaletteSub_Click(manyColours ? 1 : 0);
 }
 
 // ---------------------------------------------------------- custom palette

@@ -41,12 +41,15 @@ void frmPixolune::ImportImage(int16_t mode) {
     Edit.picTemp.ClearPicture();
     Edit.picTemp2.ClearPicture();
     ChooseZoomFactor();
+    ChooseColorPanelPage();
     ComposePreview();
     CommitEditingAreaToContainer();
     MarkCurrentAndRefresh();
 }
 
 void frmPixolune::CaptureScreenToPanel(int16_t mode) {
+    // A selected region is committed and no tool stays active.
+    ClearTools();
     ContainerRecord& r = Containers[CurrentContainer];
     if (!r.InEditingArea) return;
     const int32_t w = r.Width, h = r.Height;
@@ -69,4 +72,6 @@ void frmPixolune::CaptureScreenToPanel(int16_t mode) {
     ComposePreview();
     CommitEditingAreaToContainer();
     MarkCurrentAndRefresh();
+    ChooseColorPanelPage();
+    RemindTransparentArea();
 }

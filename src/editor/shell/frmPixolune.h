@@ -350,6 +350,9 @@ public:
     void imgGetColorChart_Click(int index);
     void mnuPalette_Click();
     void mnuPaletteSub_Click(int index);
+    // Shows the colour page that suits the current icon: the main page for
+    // true colour and 256 colours or more, the 16-colour chart otherwise.
+    void ChooseColorPanelPage();
     void DrawCustomPalette();
     void imgPalette_PAL_Click(int index);
     void picCustomPalette_MouseMove(int button, int shift, float x, float y);
@@ -358,8 +361,8 @@ public:
     void txbDirectEntryColorValue_Change();
     void txbDirectEntryColorValue_KeyPress(int16_t& keyAscii);
     void cmdDirectEntryColorValue_Click();
-    // Option "Show Tooltip Of Color Values on Main Colors Panel" (kept by the
-    // Options menu when it comes; off until then).
+    // Option "Show Tooltip Of Color Values on Main Colors Panel"; the Options
+    // menu keeps this in step with its check mark.
     bool ShowMainChartTips = false;
 
     // =====================================================================
@@ -464,6 +467,7 @@ public:
     void mnuOptionsStartScreenSub_Click(int index);
     void mnuOptionsSubGrid_Click(int index);
     void ResetOptionsToDefault();
+    void LeaveIconsListForOptions();
     void ApplyGridOption();
     void RefreshEditingArea();
     void ShowHelpFile();

@@ -8,6 +8,7 @@
 #include "app/clsWyDialog.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
+#include "editor/files/capture_rules.h"
 #include "editor/shell/cursor_panel_rules.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/icon_store.h"
@@ -143,10 +144,9 @@ void frmPixolune::mnuFileSubImportSub_Click(int index) {
 }
 
 void frmPixolune::mnuCapture_Click() {
-    const bool editing = Containers[CurrentContainer].InEditingArea;
-    mnuCaptureSub[0].SetEnabled(editing);
-    mnuCaptureSub[2].SetEnabled(editing);
-    mnuCaptureSub[1].SetEnabled(gWinVerCode >= 6 && editing);
+    const std::array<bool, 3> enabled =
+        pix::editor::CaptureMenuEnabled(Containers[CurrentContainer].InEditingArea, gWinVerCode);
+    for (int i = 0; i < 3; ++i) mnuCaptureSub[i].SetEnabled(enabled[static_cast<size_t>(i)]);
 }
 
 void frmPixolune::mnuCaptureSub_Click(int index) {
@@ -264,6 +264,8 @@ void frmPixolune::mnuFileNewSub_Click(int index) {
     CommitEditingAreaToContainer();
     ChooseZoomFactor();
     MarkCurrentAndRefresh();
+    // The new icon is drawn from the main colour page.
+    imgGetColorChart_Click(1);
     UpdateToolbarState();
     InvalidateMenuState();
 }

@@ -40,6 +40,7 @@ void frmPixolune::Form_Activate() {
     }
     FirstActivation = false;
     InvalidFileMsgPrefix = std::string("Invalid icon/cursor file.") + "\r\n" + "\r\n";
+    CustomPalette.Clear();
     Form_Resize();
     picStatusBar_Resize(0);
     Gap.optEnlarge.ForEach([](pix::forms::OptionButton& o, int) { o.SetEnabled(false); });
@@ -58,9 +59,12 @@ void frmPixolune::Form_Activate() {
     picStatusBar_Resize(1);
     picToolbar_Resize(1);
     picContainerLeft_Resize();
+    // No icon is in the editing area yet.
+    ShowToolsFrame(false);
     CurrentContainer = 0;
     CurrentFilePath = "";
     ClearStatusBar();
+    HighlightContainer(0);
     pix::DoEvents();
     CentrePreviews();
     Middle.vsrIcon.SetVisible(false);
@@ -136,9 +140,12 @@ void frmPixolune::OpenFileByPath(std::string path) {
     if (!FirstActivationOpening && !OfferCurrentIconForSaving()) return;
     const int code = kind == NamedFileKind::Icon ? 1 : kind == NamedFileKind::Cursor ? 2 : 3;
     if (OpenAccepted) OpenAccepted(path, code);
+    if (kind == NamedFileKind::AnimatedCursor) return;  // the animated-cursor screen takes it (through OpenAccepted)
+    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
     if (kind == NamedFileKind::Icon) LoadIconFile(path, true, false, 1, true);
-    else if (kind == NamedFileKind::Cursor) LoadIconFile(path, false, false, 2, true);
-    // The animated-cursor screen takes the third kind (through OpenAccepted).
+    else LoadIconFile(path, false, false, 2, true);
+    // Whatever the loader made of the file, the colour page follows the current icon.
+    ChooseColorPanelPage();
 }
 
 bool frmPixolune::OfferCurrentIconForSaving() {

@@ -22,6 +22,7 @@
 #include "platform/forms/shell_icons.h"
 #include "platform/paths.h"
 #include "editor/shell/icon_store.h"
+#include "editor/shell/settings_file.h"
 #include "editor/shell/settings_rules.h"
 #include "iconfile/clsWyICO.h"
 #include "platform/screen.h"
@@ -142,6 +143,8 @@ void frmPixolune::Form_Load() {
     // 13.
     CurrentColor = 0x0000FF;
     ColourPanel.picColorToUse.SetBackColor(CurrentColor);
+    // 14. the options' defaults, before the settings file is read
+    ResetOptionsToDefault();
     // 15. six empty containers, the first one current
     for (int16_t i = 0; i < 6; ++i) {
         Containers[i] = ContainerRecord{};
@@ -168,6 +171,8 @@ void frmPixolune::Form_Load() {
     Timer2.SetInterval(300);
     // 22.
     AniScreen.picANIContainer[0].SetVisible(false);
+    // 23.
+    ShowCoordinateLabels(true);
     // 24. the placement
     PlaceWindow();
     // 25.
@@ -177,10 +182,8 @@ void frmPixolune::Form_Load() {
     StatusFixedWidth = 0;
     for (int i = 1; i <= 4; ++i) StatusFixedWidth += StatusBar.picStatusPanel[i].Width();
     // 26.
-    LastFolderPath = ReadLastFolder ? ReadLastFolder() : Settings().ReadLastFolder();
-    if (LastFolderPath.empty() || vb::UCase(LastFolderPath.substr(0, 1)) == "A" ||
-        vb::UCase(LastFolderPath.substr(0, 1)) == "B")
-        LastFolderPath = gDataFolder;
+    LastFolderPath =
+        pix::editor::LastFolderAtLoad(ReadLastFolder ? ReadLastFolder() : Settings().ReadLastFolder(), gDataFolder);
     // 27.
     // The desktop folder by the XDG rules; the icon theme the Icons List draws from.
     DesktopFolder = pix::editor::XdgDesktopFolder(pix::HomeFolder(), pix::XdgConfigHome());

@@ -11,6 +11,7 @@
 #include "app/basWyStart.h"
 #include "bitmap/basWyMain.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/panel_switch.h"
 #include "editor/shell/settings_file.h"
 #include "platform/forms/desktop.h"
 #include "platform/msgbox.h"
@@ -119,6 +120,10 @@ void frmPixolune::InitSettingsMenus() {
         [this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuOptionsStartScreenSub_Click(i); }; });
     mnuOptionsSubGrid.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuOptionsSubGrid_Click(i); }; });
     mnuHelpSub.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuHelpSub_Click(i); }; });
+    // The reminders shown after a load follow their Options items.
+    RemindTransparentChecked = [this] { return mnuOptionsSub[8].Checked(); };
+    RemindAlphaChecked = [this] { return mnuOptionsSub[9].Checked(); };
+    HeaderReminderChecked = [this] { return mnuOptionsSub[10].Checked(); };
 
     // The recent files: near the end of the File menu (before its last
     // separator and Exit) and at the end of the animated-cursor menu.
@@ -166,6 +171,7 @@ void frmPixolune::ReadOptions() {
     CheckOnly(mnuOptionsStartScreenSub, 2, stored->startScreen);
     mnuOptionsSub[4].SetChecked(stored->displayPixelRGB);
     mnuOptionsSub[6].SetChecked(stored->tooltip256ColorChart);
+    ShowMainChartTips = stored->tooltip256ColorChart;
     mnuOptionsSub[8].SetChecked(stored->remindIfBMP);
     mnuOptionsSub[9].SetChecked(stored->flagMsgIfAlpha);
     mnuOptionsSub[10].SetChecked(stored->alertIfBadHeader);
@@ -185,16 +191,15 @@ void frmPixolune::WriteLastFolder(const std::string& folder) { Settings().WriteL
 void frmPixolune::mnuOptions_Click() {
     // While the Icons List is shown the items follow the editing area;
     // elsewhere they are all enabled again (none stays disabled from a visit).
-    const bool e = !IconsListShown() || Containers[CurrentContainer].InEditingArea;
+    const bool e = pix::editor::OptionsItemEnabled(IconsListShown(), Containers[CurrentContainer].InEditingArea);
     mnuOptionsSub.ForEach([e](pix::forms::Menu& m, int i) {
-        if (i != 1 && i != 3 && i != 5 && i != 7 && i != 11) m.SetEnabled(e);
+        if (!pix::editor::OptionsItemIsSeparator(i)) m.SetEnabled(e);
     });
 }
 
 void frmPixolune::mnuOptionsSub_Click(int index) {
     if (index == 0 || index == 2) return;
-    // (The side-panel switcher brings back the colours panel here, and in
-    // the two choices below, when the Icons List is shown.)
+    LeaveIconsListForOptions();
     switch (index) {
         case 4:
             mnuOptionsSub[4].SetChecked(!mnuOptionsSub[4].Checked());
@@ -206,6 +211,7 @@ void frmPixolune::mnuOptionsSub_Click(int index) {
         case 10:
             // Read by the code the option governs when it next runs.
             mnuOptionsSub[index].SetChecked(!mnuOptionsSub[index].Checked());
+            ShowMainChartTips = mnuOptionsSub[6].Checked();
             break;
         case 12:
             if (pix::MsgBox("Confirm to reset to default settings?", vbQuestion | vbYesNo, "Pixolune") != vbNo)
@@ -223,13 +229,23 @@ void frmPixolune::mnuOptionsSub_Click(int index) {
 }
 
 void frmPixolune::mnuOptionsStartScreenSub_Click(int index) {
+    LeaveIconsListForOptions();
     CheckOnly(mnuOptionsStartScreenSub, 2, index);
 }
 
 void frmPixolune::mnuOptionsSubGrid_Click(int index) {
+    LeaveIconsListForOptions();
     CheckOnly(mnuOptionsSubGrid, 6, index);
     ApplyGridOption();
-    if (Containers[CurrentContainer].InEditingArea) MagnifyIcon();
+    if (!Containers[CurrentContainer].InEditingArea) return;
+    if (!SuppressEvents) ShowPanel(0);
+    MagnifyIcon();
+}
+
+// The Options items act from the colours panel: a shown Icons List is left
+// first (not while the window loads its defaults).
+void frmPixolune::LeaveIconsListForOptions() {
+    if (!SuppressEvents && IconsListShown()) ShowPanel(0);
 }
 
 void frmPixolune::ApplyGridOption() {
@@ -245,11 +261,13 @@ void frmPixolune::ResetOptionsToDefault() {
     RefreshEditingArea();
     mnuOptionsSub[4].SetChecked(false);
     mnuOptionsSub[6].SetChecked(false);
+    ShowMainChartTips = false;
     StatusBar.lblDispXY[1].SetVisible(false);
     for (int i : {8, 9, 10}) mnuOptionsSub[i].SetChecked(true);
 }
 
 void frmPixolune::RefreshEditingArea() {
+    ClearTools();
     if (Containers[CurrentContainer].InEditingArea) {
         ChooseZoomFactor();
         BuildGridPictures();
@@ -304,12 +322,15 @@ void frmPixolune::AddToAniFileHistory(const std::string& path) {
 void frmPixolune::mnuFileHistory_Click(int index) {
     const std::string path = FileHistory[index - 1];
     if (path.empty() || mnuFileHistory[index].Caption().empty()) return;
+    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
     if (!OfferCurrentIconForSaving()) return;
     if (!basWyMain::FileExists(path)) {
         pix::MsgBox(path + "\r\n" + "File not found.", vbOKOnly, "Pixolune");
         return;
     }
-    if (LoadIconFile(path, true, false, 1, true)) CurrentFilePath = path;
+    if (!LoadIconFile(path, true, false, 1, true)) return;
+    CurrentFilePath = path;
+    ChooseColorPanelPage();
 }
 
 void frmPixolune::mnuANIcursorFileHistory_Click(int index) {

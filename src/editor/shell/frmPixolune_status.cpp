@@ -36,8 +36,7 @@ void frmPixolune::RefreshAfterLoad() {
     const pix::editor::StatusTexts t = pix::editor::StatusFor(r);
     StatusBar.lblStatusPanel[1].SetCaption(t.star);
     StatusBar.lblStatusPanel[2].SetCaption(t.mif);
-    Right.fraTools[0].SetVisible(true);
-    Right.fraTools[1].SetVisible(false);
+    ShowToolsFrame(true);
     StatusBar.lblStatusPanel[3].SetCaption(t.size);
     if (!AniScreen.picANIContainer[0].Visible()) StatusBar.lblStatusPanel[0].SetCaption(t.file);
     StatusBar.lblStatusPanel[4].SetCaption(t.alpha);
