@@ -164,7 +164,9 @@ TEST(PeLibrary, HostileFilesAreRefusedOrTheirDamagedPartsSkipped) {
         ASSERT_TRUE(r.ok()) << r.reason();
         EXPECT_GT(r->damagedEntries(), 0u);
         for (const ResourceLeaf& leaf : r->resources()) (void)r->data(leaf);  // every read stays in bounds
-        if (std::string(c.what) != "entry counts at their maximum") EXPECT_LT(r->resources().size(), allLeaves);
+        if (std::string(c.what) != "entry counts at their maximum") {
+            EXPECT_LT(r->resources().size(), allLeaves);
+        }
     }
     // The walk's budget still refuses a directory of too many entries.
     pix::extract::PeLimits tight;
