@@ -92,7 +92,7 @@ TEST(AniSave, RefusalsLeaveAnExistingTargetAlone) {
         const AniSaveResult r = SaveAniFrames(s, target, "", "");
         EXPECT_EQ(r.ok, c.ok) << c.name;
         EXPECT_EQ(r.message, c.message) << c.name;
-        if (!c.ok) EXPECT_EQ(testtools::ReadBytes(target), old) << c.name;
+        if (!c.ok) { EXPECT_EQ(testtools::ReadBytes(target), old) << c.name; }
         // Nothing is left beside the target.
         size_t files = 0;
         for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.str())) ++files;

@@ -47,7 +47,7 @@ TEST(QuarterTurns, MoveEveryPixelOfImageMaskAndAlpha) {
                 const char ch = c.want[size_t(y)][size_t(x)];
                 for (int sy = 0; sy < p.h; ++sy)
                     for (int sx = 0; sx < p.w; ++sx)
-                        if (start[size_t(sy)][size_t(sx)] == ch) EXPECT_EQ(grey.at(x, y), p.Grey(sx, sy));
+                        if (start[size_t(sy)][size_t(sx)] == ch) { EXPECT_EQ(grey.at(x, y), p.Grey(sx, sy)); }
             }
     }
 }

@@ -112,7 +112,7 @@ TEST(RotateEngine, AntialiasedEdgesBlendOnlyWithOpaqueColours) {
         SCOPED_TRACE(angle);
         const ed::EffectPair out = ed::RotateImageByAngle(image, mask, {angle, true, false, false, true});
         for (size_t k = 0; k < out.mask.px.size(); ++k)
-            if (out.mask.px[k] == 0 && out.image.px[k] != 0xFFFFFF) ASSERT_EQ(out.image.px[k], 0x4080C0u) << k;
+            if (out.mask.px[k] == 0 && out.image.px[k] != 0xFFFFFF) { ASSERT_EQ(out.image.px[k], 0x4080C0u) << k; }
     }
 }
 
@@ -143,7 +143,7 @@ TEST(RotateEngine, TheAlphaCutOffMakesNearlyTransparentPixelsTransparent) {
                 EXPECT_EQ(cut.icon.mask.at(x, y), plain.icon.mask.at(x, y));
             }
             // Where the mask is transparent the grey picture is white.
-            if (!opaque) EXPECT_EQ(plain.alpha(x, y), 255);
+            if (!opaque) { EXPECT_EQ(plain.alpha(x, y), 255); }
         }
     EXPECT_GT(cutCount, 0);
 }
@@ -274,8 +274,8 @@ TEST(Resize, AWholeIconShrinksItsMaskBlackOnWhiteAndBlackensTransparentPixels) {
                     EXPECT_EQ(r->icon.image.at(x, y), 0u);
                     EXPECT_EQ(r->grey->at(x, y), kWhite);
                 }
-                if (x >= 8) EXPECT_EQ(m, 0u);
-                if (x >= 1 && x < 8) EXPECT_EQ(m, kWhite) << x << "," << y;
+                if (x >= 8) { EXPECT_EQ(m, 0u); }
+                if (x >= 1 && x < 8) { EXPECT_EQ(m, kWhite) << x << "," << y; }
             }
         if (nearest) {
             // Nearest neighbour: every colour is one of the source's.

@@ -54,7 +54,7 @@ TEST_F(EffectsFrame, WithoutAnIconNothingOpens) {
     w.Containers[w.CurrentContainer].InEditingArea = false;
     w.mnuEffects_Click();
     for (int i = 0; i <= 24; ++i)
-        if (w.mnuEffectsSub[i].Caption() != "-") EXPECT_FALSE(w.mnuEffectsSub[i].Enabled()) << i;
+        if (w.mnuEffectsSub[i].Caption() != "-") { EXPECT_FALSE(w.mnuEffectsSub[i].Enabled()) << i; }
     for (int i : {6, 18, 24}) {
         w.mnuEffectsSub_Click(i);
         EXPECT_TRUE(w.Middle.fraPanel[0].Visible()) << i;
@@ -168,7 +168,7 @@ TEST_F(EffectsFrame, ProceedOfTheUndoPanelGoesBackToTheChosenLevel) {
         EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
         EXPECT_EQ(w.Undo.UndoCount(), c.wantCount);
         EXPECT_EQ(w.Edit.picImage.Point(0, 0), ColourOf(c.wantPixel));
-        if (c.level == 1 && c.answer == vbYes) EXPECT_EQ(w.Undo.RedoCount(), 0);
+        if (c.level == 1 && c.answer == vbYes) { EXPECT_EQ(w.Undo.RedoCount(), 0); }
         Finish(w);
     }
 }
