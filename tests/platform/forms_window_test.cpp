@@ -3,6 +3,7 @@
 // drop targets, accelerators, timed sequences and the error boundary,
 // driven offscreen.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QClipboard>
 #include <QCursor>
 #include <QDragEnterEvent>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
+#include <new>
 
 #include <gtest/gtest.h>
 
@@ -239,6 +241,34 @@ TEST(FormWindow, AcceleratorsWorkWithTheMenuNeverOpened) {
     EXPECT_EQ(shiftF2, 1);
     EXPECT_FALSE(f.editMenuShown);
     EXPECT_EQ(f.txbName.Text(), "");  // the accelerator took Ctrl+Y from the text box
+}
+
+// Key events are often made one after the other at the same address. A
+// later key that goes to a parent of the earlier key's receiver (the focus
+// moved up after a click on the canvas) is a new key, not the earlier one
+// passed on to the parent, and runs its accelerator.
+TEST(FormWindow, ALaterKeyAtTheSameAddressReachesAParentToo) {
+    frmRig f;
+    FormDriver d(f);
+    int f3 = 0, f4 = 0;
+    f.SetAccelerator("F3", [&] { ++f3; });
+    f.SetAccelerator("F4", [&] { ++f4; });
+    QWidget* canvas = d.Find("picCanvas");
+    ASSERT_NE(canvas, nullptr);
+    QWidget* parent = canvas->parentWidget();
+    ASSERT_NE(parent, nullptr);
+    alignas(QKeyEvent) unsigned char place[sizeof(QKeyEvent)];
+    auto send = [&](QWidget* to, int key, quint64 time) {
+        auto* k = new (place) QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier);
+        k->setTimestamp(time);
+        QApplication::sendEvent(to, k);
+        k->~QKeyEvent();
+    };
+    send(canvas, Qt::Key_F3, 1000);
+    send(parent, Qt::Key_F4, 1200);
+    send(parent, Qt::Key_F3, 1400);
+    EXPECT_EQ(f3, 2);
+    EXPECT_EQ(f4, 1);
 }
 
 TEST(FormWindow, MenuStateRunsOnStateChangesBeforeAKeyIsLookedAt) {

@@ -137,13 +137,17 @@ public:
         if ((t != QEvent::KeyPress && t != QEvent::KeyRelease) || bypass_ || !receiver->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(receiver);
         // A key that a widget left goes on to its parents: only its first
-        // receiver counts.
-        if (e == last_ && lastReceiver_ && w->isAncestorOf(lastReceiver_)) return false;
-        last_ = e;
+        // receiver counts. The event object alone does not tell: the next
+        // key's event is often made at the same address (when focus has
+        // moved to a parent, it would be taken for the one already seen),
+        // so its time, key and kind must match too.
+        auto* k = static_cast<QKeyEvent*>(e);
+        const Seen seen{e, k->timestamp(), k->key(), k->modifiers(), t};
+        if (seen == last_ && lastReceiver_ && w->isAncestorOf(lastReceiver_)) return false;
+        last_ = seen;
         lastReceiver_ = w;
         Form* form = FormOf(w);
         if (!form || !form->IsLoaded()) return false;
-        auto* k = static_cast<QKeyEvent*>(e);
         return t == QEvent::KeyPress ? press(*form, w, k) : release(*form, w, k);
     }
 
@@ -219,7 +223,15 @@ private:
         return false;
     }
 
-    QEvent* last_ = nullptr;
+    struct Seen {
+        QEvent* event = nullptr;
+        quint64 time = 0;
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        QEvent::Type type = QEvent::None;
+        bool operator==(const Seen&) const = default;
+    };
+    Seen last_;
     QPointer<QWidget> lastReceiver_;
     bool bypass_ = false;
 };
