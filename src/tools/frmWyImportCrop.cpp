@@ -1,5 +1,7 @@
 #include "tools/frmWyImportCrop.h"
 
+#include <QWidget>
+
 #include <array>
 
 #include "app/basWyGlobals.h"
@@ -155,6 +157,8 @@ void frmWyImportCrop::Form_Unload(bool& /*cancel*/) {
 }
 
 void frmWyImportCrop::LayoutImportView() {
+    // The window works maximised.
+    if (QWidget* w = widget(); w && w->isVisible() && !w->isMaximized()) w->showMaximized();
     picToolBar.MoveBox(0, 0, ScaleWidth(), picToolBar.Height());
     picToolBar_Resize();
     const int barBottom = picToolBar.Top() + picToolBar.Height();

@@ -532,7 +532,7 @@ public:
     pix::forms::Menu mnuText{"mnuText", "&Text"};
     pix::forms::Menu mnuPalette{"mnuPalette", "&Palette"};
     pix::forms::Menu mnuExtract{"mnuExtract", "E&xtract"};
-    pix::forms::Menu mnuCapture{"mnuCapture", "Ca&pture"};
+    pix::forms::Menu mnuCapture{"mnuCapture", "C&apture"};
     pix::forms::Menu mnuANIcursor{"mnuANIcursor", "ANIc&ursor"};
     pix::forms::Menu mnuPopUp{"mnuPopUp", "Popup Menu"};
 
