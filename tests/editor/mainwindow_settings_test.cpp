@@ -149,7 +149,7 @@ TEST(MainWindowSettings, HelpOpensTheGuideOrSaysItIsMissing) {
     pix::forms::DesktopOpenHandler saved =
         pix::forms::SetDesktopOpenHandler([&](const std::string& p) { return opened.push_back(p), true; });
     {
-        pix::MsgBoxScript boxes({{"Pixolune.chm missing in current folder.", vbOK}});
+        pix::MsgBoxScript boxes({{"help/index.html missing in current folder.", vbOK}});
         w.mnuHelpSub[0].PerformClick();
         EXPECT_TRUE(boxes.done());
         ASSERT_EQ(boxes.shown().size(), 1u);

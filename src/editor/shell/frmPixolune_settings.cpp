@@ -288,7 +288,8 @@ void frmPixolune::mnuHelpSub_Click(int index) {
 void frmPixolune::ShowHelpFile() {
     const std::string path = gAppFolder + kHelpFile;
     if (!basWyMain::FileExists(path)) {
-        pix::MsgBox("Pixolune.chm missing in current folder.", vbExclamation | vbOKOnly, "Pixolune");
+        // The message names the guide this program looks for.
+        pix::MsgBox(std::string(kHelpFile) + " missing in current folder.", vbExclamation | vbOKOnly, "Pixolune");
         return;
     }
     // The desktop's browser shows the guide; a desktop that cannot is not reported.
