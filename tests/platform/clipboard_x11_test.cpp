@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QProcess>
 
 #include <fcntl.h>
@@ -104,7 +106,10 @@ bool OfferThroughXclip(const std::string& file, const char* mime = "image/png") 
     t.start();
     while (t.elapsed() < 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (pix::clipboard::HasImage()) return true;
+        // The type offered, not just any picture: one still offered from
+        // before may be of another type.
+        const QMimeData* md = QGuiApplication::clipboard()->mimeData();
+        if (pix::clipboard::HasImage() && md && md->hasFormat(QString::fromLatin1(mime))) return true;
     }
     return false;
 }
@@ -186,7 +191,8 @@ TEST(ClipboardOnX, PasteTakesAPictureAnotherProgramOffers) {
 
 // A JPEG another program offers, whose frame header lies behind 80,000
 // empty segments, is refused by our own marker walk before any plug-in
-// reads it: the paste answers at once instead of after half a minute.
+// reads it: the paste answers at once instead of after half a minute. (The
+// same picture with a few segments still reads: ImageCodecBytes tests it.)
 TEST(ClipboardOnX, AJpegWithEndlessSegmentsIsRefusedAtOnce) {
     if (!OnX()) GTEST_SKIP() << "runs on the virtual display only";
     testtools::ScratchDir dir;
@@ -197,11 +203,6 @@ TEST(ClipboardOnX, AJpegWithEndlessSegmentsIsRefusedAtOnce) {
     EXPECT_FALSE(pix::clipboard::ImageSize(w, h));
     EXPECT_FALSE(pix::clipboard::GetImage32Within(3000000).ok());
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 4.0);
-
-    ASSERT_TRUE(testtools::WriteBytes(dir / "few.jpg", testtools::JpegWithEmptySegments(dir / "a.jpg", 100)));
-    ASSERT_TRUE(OfferThroughXclip(dir / "few.jpg", "image/jpeg"));
-    ASSERT_TRUE(pix::clipboard::ImageSize(w, h));
-    EXPECT_EQ(w, 64);
 }
 
 TEST(ClipboardOnX, PasteLimitIsThreeMillionPixels) {
