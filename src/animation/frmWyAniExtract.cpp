@@ -108,7 +108,7 @@ frmWyAniExtract::frmWyAniExtract() : Form("frmWyAniExtract") {
     picFrame.SetBorderStyle(0);
     picFrame.SetBackColor(kWhite);
 
-    lblNote.SetCaption("ANI file specification");
+    lblNote.SetCaption("Animated cursor file");
     txbFileSpec.SetLocked(true);
     cmdOpenANI.SetCaption("...");
     cmdOpenANI.SetToolTipText("File dialog");

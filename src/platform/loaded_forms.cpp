@@ -14,7 +14,12 @@ std::vector<LoadedWindow>& List() {
 
 int RegisterLoadedWindow(const std::string& name, std::function<void()> focus, void* window) {
     static int next = 0;
-    List().push_back({++next, name, std::move(focus), window});
+    LoadedWindow w;
+    w.token = ++next;
+    w.name = name;
+    w.focus = std::move(focus);
+    w.window = window;
+    List().push_back(std::move(w));
     return next;
 }
 

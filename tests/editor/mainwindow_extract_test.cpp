@@ -198,9 +198,7 @@ TEST_F(MainWindowExtract, MenuClosesTheAnimatedCursorScreenOnlyAfterYes) {
     for (int i : {0, 1, 2, 3, 7})
         EXPECT_EQ(w.mnuExtractSub[i].Visible(), frmPixolune::HasExtractWindow(i == 2 ? 3 : i)) << i;
 
-    int resets = 0, deletes = 0;
-    w.Links.ResetANIScreen = [&] { ++resets; };
-    w.DeleteAniTempFiles = [&] { ++deletes; };
+    TempFolderGuard folder(temp_);
     auto& screenPanel = w.AniScreen.picANIContainer[0];
     struct Case {
         int answer;
@@ -208,6 +206,9 @@ TEST_F(MainWindowExtract, MenuClosesTheAnimatedCursorScreenOnlyAfterYes) {
     };
     for (const Case c : {Case{vbNo, true}, Case{vbYes, false}}) {
         screenPanel.SetVisible(true);
+        // A frame file the screen left in the temporary folder.
+        const fs::path left = fs::path(temp_) / "ANI_Tmp_03";
+        testtools::WriteBytes(left.string(), {1, 2, 3});
         pix::MsgBoxScript ask({{"Terminate current animated cursor panel?", c.answer}});
         // After Yes the frame extractor opens: closed at once.
         bool extractorShown = false;
@@ -221,8 +222,7 @@ TEST_F(MainWindowExtract, MenuClosesTheAnimatedCursorScreenOnlyAfterYes) {
         EXPECT_TRUE(ask.done());
         EXPECT_EQ(ask.shown().at(0).prompt, "Terminate current animated cursor panel?\n");
         EXPECT_EQ(screenPanel.Visible(), c.stillOpen);
-        EXPECT_EQ(resets, c.stillOpen ? 0 : 1);
-        EXPECT_EQ(deletes, c.stillOpen ? 0 : 1);
+        EXPECT_EQ(fs::exists(left), c.stillOpen) << "the screen's frame files go with it";
     }
 }
 

@@ -3,6 +3,9 @@
 // defaults, the six empty containers.
 #include <gtest/gtest.h>
 
+#include "support/program_folders.h"
+#include "support/svc_scratch.h"
+
 #include "editor/shell/frmPixolune.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
@@ -25,8 +28,9 @@ TEST(MainWindowLoad, LayoutFromTheScreen) {
     };
     for (const Case& c : cases) {
         pix::ScreenOverride screen(c.screen);
+        svc::Scratch s;
+        svc::ProgramFolders folders(s.dir() + "/");  // no settings file
         frmPixolune w;
-        w.ReadScreenPos = [] { return std::array<std::string, 5>{}; };
         w.Load();
         EXPECT_EQ(w.LargeLayout, c.large) << c.name;
         EXPECT_EQ(w.DefaultWidth, c.defaultWidth) << c.name;
@@ -61,9 +65,16 @@ TEST(MainWindowLoad, PlaceAndStoredSizeFromTheSettingsFile) {
     };
     for (const Case& c : cases) {
         pix::ScreenOverride screen(c.screen);
+        // The settings file as a former run left it; a floppy drive as the last folder.
+        svc::Scratch s;
+        svc::ProgramFolders folders(s.dir() + "/");
+        std::string ini = "[Screen Pos]\n";
+        static const char* const keys[5] = {"Left", "Top", "Width", "Height", "WinState"};
+        for (int i = 0; i < 5; ++i)
+            if (!c.pos[i].empty()) ini += std::string(keys[i]) + "=" + c.pos[i] + "\n";
+        ini += "[Last Folder]\nLastFolder=A:/floppy\n";
+        svc::WriteText(s.path("Pixolune.ini"), ini);
         frmPixolune w;
-        w.ReadScreenPos = [&] { return c.pos; };
-        w.ReadLastFolder = [] { return std::string("A:/floppy"); };
         w.Load();
         EXPECT_EQ(w.StoredWidth, c.storedWidth) << c.name;
         EXPECT_EQ(w.StoredHeight, c.storedHeight) << c.name;
@@ -77,8 +88,9 @@ TEST(MainWindowLoad, PlaceAndStoredSizeFromTheSettingsFile) {
 
 TEST(MainWindowLoad, ListsDefaultsAndEmptyContainers) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::Scratch s;
+    svc::ProgramFolders folders(s.dir() + "/");  // no settings file
     frmPixolune w;
-    w.ReadScreenPos = [] { return std::array<std::string, 5>{}; };
     w.Load();
     struct ListCase {
         pix::forms::ComboBox* box;

@@ -8,6 +8,8 @@
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "bitmap/basWyPublic.h"
+#include "editor/canvas/selection_region.h"
+#include "editor/canvas/tool.h"
 #include "editor/canvas/undo_history.h"
 #include "editor/shell/alpha_homes.h"
 #include "editor/shell/frmPixolune.h"
@@ -71,7 +73,14 @@ void frmPixolune::PushUndoSnapshot() {
         const uint32_t back = ((Edit.picUndo.BackColor & 0xFF) << 16) | (Edit.picUndo.BackColor & 0xFF00) |
                               ((Edit.picUndo.BackColor >> 16) & 0xFF);
         s.pixels.assign(static_cast<size_t>(s.width) * h, back);
-        if (ed::IsAlphaIcon(Containers[CurrentContainer]) && Links.SnapshotRegionAlpha) Links.SnapshotRegionAlpha();
+        // A selected region that does not float keeps its alpha apart: it
+        // goes into the alpha picture first, so the snapshot holds it.
+        if (ed::IsAlphaIcon(Containers[CurrentContainer]) && Region.RegionExists && !Region.RegionFloating) {
+            ed::ToolEnvironment& env = CanvasTools();
+            ed::RegionPlanes planes{&env.Image(), &env.Mask(), env.WorkingAlpha()};
+            Region.WriteBackAlpha(planes);
+            WorkingAlphaToGreyPicture();
+        }
         const win::Bitmap* alpha = ed::IsAlphaIcon(Containers[CurrentContainer]) ? Edit.picAlpha.Image() : nullptr;
         for (int32_t y = 0; y < h; ++y) {
             uint32_t* row = s.pixels.data() + static_cast<size_t>(y) * s.width;

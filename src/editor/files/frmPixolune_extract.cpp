@@ -100,9 +100,8 @@ void frmPixolune::mnuExtractSub_Click(int index) {
     if (aniScreen.Visible()) {
         if (pix::MsgBox("Terminate current animated cursor panel?\n", vbYesNo | vbQuestion, "Pixolune") != vbYes)
             return;
-        if (Links.ResetANIScreen) Links.ResetANIScreen();
-        if (DeleteAniTempFiles) DeleteAniTempFiles();
-        aniScreen.SetVisible(false);
+        ResetANIScreen();
+        DeleteAniTempFiles();
         pix::DoEvents();
     }
     // The kind of list on view is not started again.

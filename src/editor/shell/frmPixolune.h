@@ -76,13 +76,6 @@ public:
     int32_t RightColumnBaseWidth = 417;
     int32_t AniPanelHomeLeft = 2, AniPanelHomeTop = 0;
 
-    // Reads the settings file's "Screen Pos" texts (Left, Top, Width,
-    // Height, WinState; "" when missing). The program reads Pixolune.ini;
-    // tests set their own.
-    std::function<std::array<std::string, 5>()> ReadScreenPos;
-    // The remembered folder of the settings file ("" when none).
-    std::function<std::string()> ReadLastFolder;
-
     void InitControls();
     void CentreCanvas();
     void picStatusBar_Resize(int index);
@@ -187,10 +180,8 @@ public:
     // part of this window; each area sets its own when it joins (an empty
     // link does nothing, or answers false).
     struct WindowLinks {
-        std::function<void()> ChooseColorPanelPage, SnapshotRegionAlpha, PlaceText, ResetIconsList, ResetPanelState,
+        std::function<void()> ChooseColorPanelPage, PlaceText, ResetIconsList, ResetPanelState,
             SnapshotForShift;
-        // Closes and empties the animated-cursor screen without a question.
-        std::function<void()> ResetANIScreen;
         std::function<bool()> GdipAvailable;
         std::function<bool(float x, float y)> FloatingTextAt;
         std::function<void(bool)> SetTextRegionPending;
@@ -498,7 +489,11 @@ public:
     // Paths handed over while a dialog was open (or one was being opened).
     pix::editor::HandOverQueue HandOvers;
     // Deletes the animated-cursor screen's frame files at unload (set by that screen).
-    std::function<void()> DeleteAniTempFiles;
+    // Deletes the animated-cursor screen's frame files ("ANI_Tmp_nn") in the
+    // private temporary folder.
+    void DeleteAniTempFiles();
+    // Closes and empties the animated-cursor screen without a question.
+    void ResetANIScreen();
 
     void InitLifecycle();
     void Form_Activate() override;
@@ -541,11 +536,6 @@ public:
     // there as it was. Answers whether it was loaded.
     bool LoadIconFile(const std::string& path, bool showMessages = true, bool forceList = false,
                       int16_t fileType = 1, bool addToHistory = true);
-    // Where a file that needs the multi-item manager goes (several usable
-    // items, a PNG item, a size outside 8..128): answers whether an item was
-    // loaded. Unset, the item that would load directly, or the first usable
-    // one, is loaded.
-    std::function<bool(const std::string& path, int16_t fileType)> OpenMultiItemManager;
     // Loads item `itemIndex` (0-based) of an icon or cursor file into the
     // current container; the multi-item manager's hand-back goes here too.
     bool LoadIconItem(const std::string& path, int itemIndex, bool asCursor, bool isMultiItem, bool showMessages);

@@ -3,6 +3,8 @@
 // and closing with the question about unsaved icons.
 #include <QWidget>
 
+#include <cstdio>
+
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyMain.h"
 #include "editor/shell/activation_rules.h"
@@ -176,5 +178,21 @@ void frmPixolune::Form_Unload(bool& /*cancel*/) {
     }
     WriteOptions();
     WriteLastFolder(LastFolderPath);
-    if (DeleteAniTempFiles) DeleteAniTempFiles();
+    DeleteAniTempFiles();
+}
+
+// ------------------------------------------------------ animated cursors
+
+void frmPixolune::DeleteAniTempFiles() {
+    for (int i = 0; i <= 70; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "ANI_Tmp_%02d", i);
+        const std::string path = gTempFolder + name;
+        if (basWyMain::FileExists(path)) basWyMain::DeleteFileIfWritable(path);
+    }
+}
+
+void frmPixolune::ResetANIScreen() {
+    AniScreen.picANIContainer[0].SetVisible(false);
+    pix::DoEvents();
 }

@@ -8,7 +8,6 @@
 #include "animation/clsWyCurANI.h"
 #include "animation/clsWyGIF.h"
 #include "app/basWyGlobals.h"
-#include "bitmap/basINI.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/clsWyDIB.h"
 #include "codecs/clsJPG.h"
@@ -43,7 +42,6 @@ void FillTexts(pix::forms::ComboBox& box, std::initializer_list<const char*> ite
     box.SetListIndex(selected);
 }
 
-std::string IniPath() { return gDataFolder + "Pixolune.ini"; }
 
 }  // namespace
 
@@ -183,7 +181,7 @@ void frmPixolune::Form_Load() {
     for (int i = 1; i <= 4; ++i) StatusFixedWidth += StatusBar.picStatusPanel[i].Width();
     // 26.
     LastFolderPath =
-        pix::editor::LastFolderAtLoad(ReadLastFolder ? ReadLastFolder() : Settings().ReadLastFolder(), gDataFolder);
+        pix::editor::LastFolderAtLoad(Settings().ReadLastFolder(), gDataFolder);
     // 27.
     // The desktop folder by the XDG rules; the icon theme the Icons List draws from.
     DesktopFolder = pix::editor::XdgDesktopFolder(pix::HomeFolder(), pix::XdgConfigHome());
@@ -249,20 +247,15 @@ void frmPixolune::FillLists() {
 // The window's place from the settings file; the stored size is applied at
 // the first activation.
 void frmPixolune::PlaceWindow() {
-    std::array<std::string, 5> pos;
-    if (ReadScreenPos) {
-        pos = ReadScreenPos();
-    } else {
-        static const char* const keys[5] = {"Left", "Top", "Width", "Height", "WinState"};
-        for (int i = 0; i < 5; ++i) pos[i] = basINI::ReadIni("Screen Pos", keys[i], "", IniPath());
-    }
+    const pix::editor::ScreenPosTexts pos = Settings().ReadScreenPos();
     pix::editor::ScreenTwips st;
     st.widthPx = ScreenWidthPx;
     st.heightPx = ScreenHeightPx;
     st.twipsPerPixelX = TwipsPerPixelX;
     st.twipsPerPixelY = TwipsPerPixelY;
     const pix::editor::Placement p =
-        pix::editor::PlacementFromTexts(pos[0], pos[1], pos[2], pos[3], pos[4], st, DefaultWidth, DefaultHeight);
+        pix::editor::PlacementFromTexts(pos.left, pos.top, pos.width, pos.height, pos.winState, st, DefaultWidth,
+                                        DefaultHeight);
     LastSessionMaximised = p.lastSessionMaximised;
     StoredWidth = p.storedWidth;
     StoredHeight = p.storedHeight;

@@ -15,6 +15,7 @@
 #include <QTreeView>
 #include <cctype>
 #include <cstdio>
+#include <utility>
 #include <fnmatch.h>
 
 #include "platform/forms/forms.h"
@@ -334,7 +335,12 @@ FileDialogAnswer ShowQtOpenDialogWithPanel(const FileDialogRequest& request, con
 void InstallQtDialogs() {
     SetMsgBoxHandler(QtMsgBox);
     SetInputBoxHandler(QtInputBox);
-    SetCommonDialogHandlers({QtFileDialog, QtColorDialog, QtPrinterDialog, QtFolderDialog});
+    CommonDialogHandlers qt;
+    qt.file = QtFileDialog;
+    qt.color = QtColorDialog;
+    qt.printer = QtPrinterDialog;
+    qt.folder = QtFolderDialog;
+    SetCommonDialogHandlers(std::move(qt));
 }
 
 }  // namespace pix
