@@ -1,0 +1,184 @@
+// The library window's saving: a group, its items one by one, one item,
+// and every individual item listed.
+#include "extract/frmWyLibExt.h"
+#include "extract/frmWyLibExt_internal.h"
+
+#include <QApplication>
+#include <algorithm>
+#include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
+#include "app/frmDirDialog.h"
+#include "bitmap/basWyMain.h"
+#include "extract/basWyDLLlib.h"
+#include "extract/frmWyGroupItemsBySize.h"
+#include "extract/frmWyThumbnail.h"
+#include "extract/group_writer.h"
+#include "extract/item_lines.h"
+#include "extract/user_file.h"
+#include "platform/forms/control_style.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/screen.h"
+#include "platform/vb.h"
+
+namespace dll = basWyDLLlib;
+namespace ex = pix::extract;
+using libext::Beep;
+using libext::kNoHighlight;
+using libext::kNoItem;
+
+// ---------------------------------------------------------------- saving
+
+std::string frmWyLibExt::AskSavePath(const std::string& name, const std::string& filter, bool overwrite,
+                                     const std::string& title) {
+    clsWyDialog local;
+    clsWyDialog& dialog = gCommonDialog ? *gCommonDialog : local;
+    std::string file = name;
+    return dialog.ShowSave(this, file, filter, "", overwrite, "", 1, "", title);
+}
+
+void frmWyLibExt::cmdSaveGroup_Click() {
+    if (Busy) return;
+    if (lisIcons.ListCount() == 0) {
+        pix::MsgBox(kNoItem, vbOKOnly, pix::kAppTitle);
+        return;
+    }
+    if (!dll::gLibModule) return;
+    const std::string path = AskSavePath("Group" + std::to_string(OpenGroupNo) + "_Multi", "(*.ico)|*.ico|", true);
+    if (path.empty()) return;
+    // Every item is read before anything is written; a failure is said.
+    auto st = ex::SaveGroupAsIconFile(*dll::gLibModule, dll::gResCatalogue, OpenGroupNo, path);
+    if (!st) pix::MsgBox("Failed to save group to file." + std::string(vbCrLf) + st.reason(), vbExclamation,
+                         pix::kAppTitle);
+}
+
+void frmWyLibExt::cmdSaveSeparate_Click() {
+    if (Busy) return;
+    if (lisIcons.ListCount() == 0) {
+        pix::MsgBox(kNoItem, vbOKOnly, pix::kAppTitle);
+        return;
+    }
+    if (!dll::gLibGroupMode || !dll::gLibModule) return;
+    const std::string chosen = AskSavePath("Group" + std::to_string(OpenGroupNo), "(ico, png)|*.ico;*.png|", false,
+                                           "Select folder and main file name");
+    if (chosen.empty()) return;
+    const std::string base = ex::SeparateFilesBase(chosen);
+    if (pix::MsgBox(ex::SeparateFilesQuestion(base, lisIcons.ListCount()), vbYesNo + vbQuestion, pix::kAppTitle) ==
+        vbNo)
+        return;
+    const int remembered = lisIcons.ListIndex();
+    Busy = true;
+    ex::BulkSaveReport report;
+    {
+        pix::forms::HourglassGuard hourglass;
+        report = ex::SaveGroupItemsSeparately(*dll::gLibModule, dll::gResCatalogue, OpenGroupNo, base);
+    }
+    Busy = false;
+    lisIcons.SetListIndex(remembered);
+    if (!report.failure.empty()) {
+        pix::MsgBox("Failed to save item to file." + std::string(vbCrLf) + report.failure, vbExclamation,
+                    pix::kAppTitle);
+    } else if (!report.skipped.empty()) {
+        pix::MsgBox(ex::SkippedMessage(static_cast<int32_t>(report.skipped.size())), vbOKOnly, pix::kAppTitle);
+    }
+}
+
+void frmWyLibExt::cmdSaveOne_Click() {
+    if (Busy) return;
+    if (lisIcons.ListCount() == 0) {
+        pix::MsgBox(kNoItem, vbOKOnly, pix::kAppTitle);
+        return;
+    }
+    if (dll::gLibGroupMode) SaveGroupItemFile("");
+    else SaveIndividualItemFile("");
+}
+
+bool frmWyLibExt::SaveGroupItemFile(const std::string& target) {
+    if (!dll::gLibModule) return false;
+    if (lisIcons.ListIndex() < 0) {
+        pix::MsgBox(kNoHighlight, vbOKOnly, pix::kAppTitle);
+        return false;
+    }
+    const std::string line = lisIcons.List(lisIcons.ListIndex());
+    const int32_t i = ex::LineItemNumber(line) - 1;
+    const ex::LineSize size = ex::ReadLineSize(line);
+    if (!size.ok) return false;
+    if (size.width <= 0 || size.height <= 0) {
+        pix::MsgBox("Invalid width / height coded in original file, probably" + std::string(vbCrLf) + vbCrLf +
+                        "Cannot proceed." + vbCrLf,
+                    vbExclamation, pix::kAppTitle);
+        return false;
+    }
+    const size_t k = static_cast<size_t>(i < 0 ? 0 : i);
+    std::string path = target;
+    if (path.empty()) {
+        const bool png = ItemIsPNG(k);
+        const int32_t bits = k < ItemBitCounts.size() ? ItemBitCounts[k] : 0;
+        path = AskSavePath(ex::GroupItemDefaultName(i, size, png, bits),
+                           !dll::gLibWantIcons ? "(*.cur)|*.cur|" : ShownItemIsPNG ? "(*.png)|*.png|" : "(*.ico)|*.ico|",
+                           true);
+        if (path.empty()) return false;
+    }
+    return ex::SaveGroupItem(*dll::gLibModule, dll::gResCatalogue, OpenGroupNo, i, path).ok();
+}
+
+bool frmWyLibExt::SaveIndividualItemFile(const std::string& target) {
+    pix::forms::ListBox* list = VisibleList();
+    if (!list || !dll::gLibModule) return false;
+    if (list->ListIndex() < 0) {
+        pix::MsgBox(kNoHighlight, vbOKOnly, pix::kAppTitle);
+        return false;
+    }
+    const std::string line = list->List(list->ListIndex());
+    const std::string ref = ex::LineRefText(line);
+    const int32_t pos = static_cast<int32_t>(vb::Val(ref));
+    const ex::LineSize size = ex::ReadLineSize(line);
+    if (!size.ok) return false;
+    if (size.width <= 0 || size.height <= 0) {
+        pix::MsgBox("Invalid width / height coded in original file." + std::string(vbCrLf) + vbCrLf +
+                        "Cannot proceed." + vbCrLf,
+                    vbExclamation, pix::kAppTitle);
+        return false;
+    }
+    std::string path = target;
+    if (path.empty()) {
+        const int32_t bits = pos >= 1 && static_cast<size_t>(pos) <= ItemBitCounts.size() ? ItemBitCounts[pos - 1] : 0;
+        path = AskSavePath(ex::IndividualItemDefaultName(ref, size, ShownItemIsPNG, bits),
+                           !dll::gLibWantIcons ? "(*.cur)|*.cur|" : ShownItemIsPNG ? "(*.png)|*.png|" : "(*.ico)|*.ico|",
+                           true);
+        if (path.empty()) return false;
+    }
+    // The item is read afresh from the line's own reference.
+    auto item = ex::FormIconInIndividual(*dll::gLibModule, dll::gResCatalogue, pos);
+    if (!item) return false;
+    gLibIconImage = std::move(item.value());
+    ShownItemIsPNG = gLibIconImage.isPng;
+    return ex::WriteUserFile(path, ex::IndividualItemFile(gLibIconImage)).ok();
+}
+
+void frmWyLibExt::cmdSaveDLLIndividualListed_Click() {
+    if (Busy) return;
+    pix::forms::ListBox* list = VisibleList();
+    if (!list || list->ListCount() == 0 || !dll::gLibIndividualMode || !dll::gLibModule) return;
+    gDialogText = "";
+    std::string folder = frmDirDialog::SelectDir("", gDataFolder);
+    if (folder.empty()) return;
+    if (folder.back() != '/') folder += "/";
+    if (pix::MsgBox("Individual files will be saved as (Ref)_(Size)_(BPP), ..." + std::string(vbCrLf) +
+                        "in folder \"" + folder + "\"" + vbCrLf + vbCrLf + "Proceed?",
+                    vbYesNo + vbQuestion, pix::kAppTitle) == vbNo)
+        return;
+    std::vector<int32_t> refs;
+    for (int i = 0; i < list->ListCount() && static_cast<size_t>(i) < gLibThumbItems.size(); ++i)
+        refs.push_back(gLibThumbItems[static_cast<size_t>(i)].Ref);
+    Busy = true;
+    ex::ListedSaveReport report;
+    {
+        pix::forms::HourglassGuard hourglass;
+        report = ex::SaveListedIndividuals(*dll::gLibModule, dll::gResCatalogue, refs, folder, dll::gLibWantIcons);
+    }
+    Busy = false;
+    std::string text = ex::ListedSaveMessage(report, folder);
+    if (!report.failure.empty()) text += std::string(vbCrLf) + vbCrLf + report.failure;
+    pix::MsgBox(text, vbOKOnly, pix::kAppTitle);
+}
