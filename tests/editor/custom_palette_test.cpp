@@ -90,8 +90,8 @@ TEST_F(CustomPaletteFiles, RefusedFilesChangeNothing) {
         {"count 257", "JASC-PAL\r\n0100\r\n257\r\n1 2 3\r\n"},
         {"LF only", "JASC-PAL\n0100\n1\n1 2 3\n"},
         {"CR only", "JASC-PAL\r0100\r1\r1 2 3\r"},
+        {"a part that is not a number", "JASC-PAL\r\n0100\r\n1\r\n1 x 3\r\n"},
         {"empty", ""},
-        {"value over 255", "JASC-PAL\r\n0100\r\n1\r\n1 256 3\r\n"},
     };
     for (const auto& c : cases) {
         const auto r = p.Open(Put("bad.pal", c.text));

@@ -30,6 +30,25 @@ TEST(ImportHandBack, AnswerOfTheDialog) {
     }
 }
 
+// A hand-back that cannot become the icon is a failed import, told apart
+// from an Exit, which says nothing.
+TEST(ImportHandBack, AHandBackThatCannotBeTakenFails) {
+    const struct {
+        const char* name;
+        const char* text;
+        bool cancelled, held, failed;
+    } cases[] = {
+        {"taken", "32/32", false, true, false},
+        {"Exit", "32/32", true, true, false},
+        {"nothing handed back", "", false, false, false},
+        {"no picture", "32/32", false, false, true},
+        {"no size", "32", false, true, true},
+        {"too large", "300/300", false, true, true},
+        {"zero size", "0/16", false, true, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReadImportAnswer(c.text, c.cancelled, c.held).failed, c.failed) << c.name;
+}
+
 TEST(ImportHandBack, AlphaCountsOnlyWhenBothSidesMatch) {
     const struct {
         int aw, ah;

@@ -1,6 +1,7 @@
 // JASC-PAL palette files: reading, refusals, writing and the round trip.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "editor/colour/jasc_pal.h"
@@ -53,16 +54,41 @@ TEST(JascPal, Refusals) {
         {"count as text", Header("many") + Entries(16)},
         {"LF-only lines", "JASC-PAL\n0100\n256\n1 2 3\n"},
         {"CR-only lines", "JASC-PAL\r0100\r256\r1 2 3\r"},
-        {"value over 255", Header() + "1 2 3\r\n4 256 6\r\n"},
-        {"negative value", Header() + "1 -2 3\r\n"},
-        {"not a number", Header() + "1 x 3\r\n"},
-        {"a value beyond the integer range", Header() + "2551000051 0 2\r\n"},
         {"header cut short", "JASC-PAL\r\n0100\r\n"},
     };
     for (const auto& c : cases) {
         auto r = Read(c.text);
         ASSERT_FALSE(r.ok()) << c.name;
         EXPECT_EQ(r.reason(), "File format not recognized.") << c.name;
+    }
+}
+
+// Entry parts are kept as the file holds them within 16 bits (the colour
+// counts a part above 255 as 255, below 0 as 0); a part that is not such a
+// number refuses the file without calling it "not recognized".
+TEST(JascPal, EntryPartsOutsideTheColourRange) {
+    struct Case {
+        const char* name;
+        std::string line;
+        bool read;
+        std::array<int16_t, 3> entry1;
+    };
+    const Case cases[] = {
+        {"value over 255", "4 256 6", true, {4, 256, 6}},
+        {"value of four digits", "1000 0 255", true, {1000, 0, 255}},
+        {"negative value", "1 -2 3", true, {1, -2, 3}},
+        {"largest 16-bit value", "32767 0 0", true, {32767, 0, 0}},
+        {"not a number", "1 x 3", false, {}},
+        {"beyond 16 bits", "32768 0 0", false, {}},
+        {"a value beyond the integer range", "2551000051 0 2", false, {}},
+    };
+    for (const Case& c : cases) {
+        auto r = Read(Header() + "1 2 3\r\n" + c.line + "\r\n");
+        ASSERT_EQ(r.ok(), c.read) << c.name;
+        if (c.read)
+            EXPECT_EQ((*r)[1], c.entry1) << c.name;
+        else
+            EXPECT_NE(r.reason(), "File format not recognized.") << c.name;
     }
 }
 

@@ -80,8 +80,8 @@ TEST(MainWindowOtherImage, RefusedFilesLeaveTargetAndAnswersAlone) {
         {"a.cur", "Please select \"Open Cursor File (cur)\" menu instead.\r\n"},
         {"a.ani", "To extract icons from ANI file, select Extract main menu.  To edit ANI, select Animation main "
                   "menu.\r\n"},
-        {"a.tga", "To import .TGA file, please run Pixolune."},
-        {"a.pcx", "To import .PCX file, please run Pixolune."},
+        {"a.tga", "To import .TGA file, please select File > Import From Other File Formats.\r\n"},
+        {"a.pcx", "To import .PCX file, please select File > Import From Other File Formats.\r\n"},
         {"a.ico", (dir / "a.ico") + "\r\nFile format not allowed for"},
         {"plain", (dir / "plain") + "\r\nFile does not have file extension/file format unknown."},
     };

@@ -134,6 +134,7 @@ void frmPixolune::MagnifyIcon() {
         canvas.ClearPicture();
         if (Right.picDisp.ScaleWidth() != wi * zoom || Right.picDisp.ScaleHeight() != hi * zoom) SizeCanvasToIcon();
         Right.picDisp.Refresh();
+        UpdateToolbarState();
         return;
     }
     if (Right.picDisp.ScaleWidth() != wi * zoom || Right.picDisp.ScaleHeight() != hi * zoom) SizeCanvasToIcon();
@@ -156,6 +157,7 @@ void frmPixolune::MagnifyIcon() {
     ed::RenderCanvas(src, gZoomFactor, gGridStyle, *canvas.Image());
     canvas.PersistDrawing();
     Right.picDisp.Refresh();
+    UpdateToolbarState();
 }
 
 void frmPixolune::BlankCanvas() {
@@ -202,6 +204,8 @@ void frmPixolune::hsrIcon_Change() {
 
 void frmPixolune::optEnlarge_Click(int index) {
     if (!Containers[CurrentContainer].InEditingArea) return;
+    // A selected region is committed before the zoom changes under it.
+    DeselectRegion();
     if (index == 1) gZoomFactor = ed::kZoomEnlarged;
     else ChooseZoomFactor();
     Gap.cmdMoveTo[0].SetEnabled(index == 1);
@@ -211,6 +215,8 @@ void frmPixolune::optEnlarge_Click(int index) {
     BuildGridPictures();
     CentreCanvas();
     MagnifyIcon();
+    Region.RegionExists = false;
+    Region.RegionChanged = false;
 }
 
 // To the top left (0) or the bottom right (1) of an enlarged canvas.

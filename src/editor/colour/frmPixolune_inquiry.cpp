@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QWidget>
 
+#include <cstdio>
+
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
 #include "bitmap/basWyMain.h"
@@ -14,7 +16,6 @@
 #include "editor/colour/screen_preview.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/icon_store.h"
-#include "platform/forms/control_style.h"
 #include "iconfile/basICOaaa.h"
 #include "iconfile/clsWyICO.h"
 #include "iconfile/frmWyHeaderDiff.h"
@@ -97,6 +98,20 @@ void ShowMultiItemFileItems(frmPixolune& w) {
 
 }  // namespace
 
+namespace {
+
+// A button whose whole face is the colour, as a swatch (the style's shading
+// would lighten it).
+void ShowColourFace(pix::forms::CommandButton& button, win::COLORREF colour) {
+    button.SetBackColor(colour);
+    char css[96];
+    std::snprintf(css, sizeof css, "QPushButton { background-color: #%02X%02X%02X; border: 1px solid #808080; }",
+                  colour & 255, (colour >> 8) & 255, (colour >> 16) & 255);
+    button.widget()->setStyleSheet(QString::fromLatin1(css));
+}
+
+}  // namespace
+
 void frmPixolune::InitInquiryAndAlpha() {
     static const char* const inquiryItems[12] = {
         "&General Properties",
@@ -141,8 +156,10 @@ void frmPixolune::InitInquiryAndAlpha() {
     Gap.cmdScreenColor.Click = [this] { cmdScreenColor_Click(); };
     SidePanels.cmdPreviewDiffScreenColors.Click = [this] { cmdPreviewDiffScreenColors_Click(); };
     SidePanels.cmdEditAlphaChannel.Click = [this] { mnuAlphaSub_Click(kAlphaEditor); };
-    pix::forms::SetControlBackColor(SidePanels.cmdPreviewDiffScreenColors, PreviewScreenColor);
-    pix::forms::SetControlBackColor(Gap.cmdScreenColor, 0xC0C0C0);
+    ShowColourFace(SidePanels.cmdPreviewDiffScreenColors, PreviewScreenColor);
+    Gap.cmdScreenColor.SetBackColor(0xC0C0C0);
+    // The preview panel is closed only; it proceeds with nothing.
+    SidePanels.cmdProceed[6].SetVisible(false);
 }
 
 // ------------------------------------------------------------ Inquiry menu
@@ -205,6 +222,7 @@ void frmPixolune::cmdAlphaHoldView_MouseDown(int, int, float, float) {
         pix::MsgBox(refusal, vbOKOnly, kTitle);
         return;
     }
+    ClearTools();
     const int32_t W = Middle.PicIcon.ScaleWidth(), H = Middle.PicIcon.ScaleHeight();
     if (!ContainerAlpha.RestoreAlphaFromWorkingCopy(CurrentContainer, rec, gAlphaValues)) {
         basWyMain::ResetAlphaValues();
@@ -265,6 +283,7 @@ void frmPixolune::mnuAlphaSub_Click(int index) {
             return;
         }
     }
+    ClearTools();
     if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
     const int32_t W = Middle.PicIcon.ScaleWidth(), H = Middle.PicIcon.ScaleHeight();
     std::string answer;
@@ -357,7 +376,7 @@ void frmPixolune::cmdPreviewDiffScreenColors_Click() {
     const int32_t c = AskColour();
     if (c < 0) return;
     PreviewScreenColor = static_cast<win::COLORREF>(c);
-    pix::forms::SetControlBackColor(SidePanels.cmdPreviewDiffScreenColors, PreviewScreenColor);
+    ShowColourFace(SidePanels.cmdPreviewDiffScreenColors, PreviewScreenColor);
     ShowPreviewPanel(0);
 }
 
@@ -368,5 +387,6 @@ void frmPixolune::cmdScreenColor_Click() {
         pix::MsgBox(kNoIconInEditingAreaYet, vbOKOnly, kTitle);
         return;
     }
+    ClearTools();
     mnuInquirySub_Click(kInquiryPreview);
 }

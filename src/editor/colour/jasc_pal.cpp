@@ -87,7 +87,9 @@ pix::Result<CustomPaletteEntries> ReadJascPal(const uint8_t* data, size_t size) 
         if (parts[0].empty() || parts[1].empty() || parts[2].empty()) continue;
         for (int p = 0; p < 3; ++p) {
             int32_t v = 0;
-            if (!ParsePart(parts[p], v) || v < 0 || v > 255) return pix::Fail(kPalNotRecognised);
+            // A part above 255 is kept (its colour counts it as 255); one
+            // that is not a whole number of 16 bits ends the reading.
+            if (!ParsePart(parts[p], v) || v < -32768 || v > 32767) return pix::Fail(kPalBadEntry);
             entries[i - 3][p] = static_cast<int16_t>(v);
         }
     }

@@ -14,15 +14,19 @@ namespace pix::colour {
 // 256 entries of red, green and blue.
 using CustomPaletteEntries = std::array<std::array<int16_t, 3>, 256>;
 
-// The message for a file that is not a palette file.
+// The message for a file that is not a palette file (its header fails).
 inline constexpr const char* kPalNotRecognised = "File format not recognized.";
+// The reason (never shown) for a palette file with an entry that is not a
+// whole number of 16 bits.
+inline constexpr const char* kPalBadEntry = "palette entry is not a 16-bit whole number";
 
 // Reads a palette file's bytes. Lines end at CR LF only (a last line
 // without one is not read; LF-only or CR-only files have no lines). The
 // header must be exact and its count 1..256; at most 256 entry lines are
 // read, in order; an entry line that does not split into exactly three parts
-// at single blanks is skipped and leaves its entry black. An entry part that
-// is not a number or lies outside 0..255 refuses the whole file.
+// at single blanks is skipped and leaves its entry black. An entry part is
+// kept as the file holds it (a colour counts it within 0..255); one that is
+// not a whole number of 16 bits refuses the whole file (kPalBadEntry).
 pix::Result<CustomPaletteEntries> ReadJascPal(const uint8_t* data, size_t size);
 
 // The CR LF pairs in the bytes (a pair split between two chunks of a

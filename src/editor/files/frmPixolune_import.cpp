@@ -8,6 +8,7 @@
 #include "editor/shell/frmPixolune.h"
 #include "iconfile/ico_pictures.h"
 #include "iconfile/ico_writer.h"
+#include "platform/msgbox.h"
 #include "tools/frmWyImportCrop.h"
 
 void frmPixolune::ImportImage(int16_t mode) {
@@ -26,7 +27,14 @@ void frmPixolune::ImportImage(int16_t mode) {
     pix::DoEvents();
     const pix::editor::ImportAnswer answer =
         pix::editor::ReadImportAnswer(gDialogText, gDialogCancelled, Edit.picTemp.Picture() != nullptr);
-    if (!answer.accepted) return;
+    if (!answer.accepted) {
+        if (answer.failed) {
+            pix::MsgBox(pix::editor::kImportFailedMessage, vbOKOnly, "Pixolune");
+            // The menu command ends here as after an Exit.
+            gDialogCancelled = true;
+        }
+        return;
+    }
 
     ContainerRecord& r = Containers[CurrentContainer];
     ResizeContainerPictures(answer.Width, answer.Height);
@@ -34,8 +42,11 @@ void frmPixolune::ImportImage(int16_t mode) {
     const pix::editor::ImportedIcon done = pix::editor::TakeImportedIcon(
         answer, Edit.picTemp, Edit.picTemp2, Edit.picImage, Middle.picMask.Surface(), gAlphaValues, r);
     r.Index = CurrentContainer;
-    if (ContainerAlpha.AllocContainerAlpha(CurrentContainer, r, gAlphaValues, false) && done.is32)
-        ContainerAlpha.SaveAlphaToContainer(CurrentContainer, r, gAlphaValues);
+    // The imported icon is already the one in the editing area: its working
+    // alpha takes the imported values before the container is drawn from it.
+    if (ContainerAlpha.AllocContainerAlpha(CurrentContainer, r, gAlphaValues, false) && done.is32 &&
+        ContainerAlpha.SaveAlphaToContainer(CurrentContainer, r, gAlphaValues))
+        ContainerAlpha.ContainerAlphaToWorkingAlpha(CurrentContainer, r);
     if (StatusBar.lblStatusPanel.Exists(3))
         StatusBar.lblStatusPanel[3].SetCaption(std::to_string(answer.Width) + " x " + std::to_string(answer.Height));
     Edit.picTemp.ClearPicture();

@@ -9,12 +9,14 @@ namespace pix::editor {
 
 ImportAnswer ReadImportAnswer(const std::string& dialogText, bool cancelled, bool picTempHeld) {
     ImportAnswer a;
-    if (!picTempHeld || dialogText.empty() || cancelled) return a;
+    if (dialogText.empty() || cancelled) return a;
+    a.failed = true;
     const size_t slash = dialogText.find('/');
-    if (slash == std::string::npos) return a;
+    if (!picTempHeld || slash == std::string::npos) return a;
     a.Width = static_cast<int32_t>(vb::CLng(vb::Val(dialogText.substr(0, slash))));
     a.Height = static_cast<int32_t>(vb::CLng(vb::Val(dialogText.substr(slash + 1))));
     a.accepted = a.Width >= 1 && a.Height >= 1 && a.Width <= 256 && a.Height <= 256;
+    a.failed = !a.accepted;
     return a;
 }
 

@@ -16,8 +16,15 @@ namespace pix::editor {
 
 struct ImportAnswer {
     bool accepted = false;  // false: Exit, or nothing handed back
+    // The dialog handed something back (not cancelled, a size text) that
+    // cannot become the icon: no picture, or a size outside 1..256.
+    bool failed = false;
     int32_t Width = 0, Height = 0;
 };
+
+// The text for an import whose hand-back cannot become the icon.
+inline constexpr const char* kImportFailedMessage =
+    "Failed to load this file, probably it is too big for import or invalid image format.\r\n";
 
 // The dialog's answer: cancelled, an empty gDialogText or no picture in
 // picTemp is no import; else the size from "W/H" (each part's leading number).

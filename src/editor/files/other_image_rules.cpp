@@ -26,7 +26,8 @@ OtherImageChoice ChooseOtherImageRoad(const std::string& path) {
                 "To extract icons from ANI file, select Extract main menu.  To edit ANI, select Animation main menu." +
                     crlf};
     if (Within(".TGA/.PCX", ext))
-        return {OtherImageRoad::Refused, "To import " + ext + " file, please run Pixolune."};
+        return {OtherImageRoad::Refused,
+                "To import " + ext + " file, please select File > Import From Other File Formats." + crlf};
     if (Within(".PNG/.TIF/.TIFF", ext)) return {OtherImageRoad::Plugins, ""};
     if (ext == ".BMP") return {OtherImageRoad::Bitmap, ""};
     if (!Within(vb::UCase(kOtherImageFilter), ext)) return {OtherImageRoad::Refused, path + crlf + "File format not allowed for"};

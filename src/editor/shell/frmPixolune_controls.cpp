@@ -284,7 +284,7 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
     cmdAddToCurFile.SetToolTipText("Add finished cursor to another CUR file (multi-cursor file)");
     picAvailableUndos.Load(0, p[5], "picAvailableUndos");
     picAvailableUndos.Load(1, picAvailableUndos[0], "picAvailableUndos");
-    ckbAvailableUndo.SetCaption("With alpha");
+    ckbAvailableUndo.SetCaption("Images prior to alpha effect if any");
     cmdEditAlphaChannel.SetCaption("Edit alpha channel");
     cmdPreviewDiffScreenColors.SetToolTipText("Click to select screen color");
     lblTestScreenColor[0].SetCaption("Screen color:");

@@ -144,9 +144,11 @@ bool frmPixolune::OpenMultiItemList(const std::string& path) {
         if (LoadIconItem(path, item, false, true, false)) loaded = true;
     });
     if (picked && !loaded) loaded = LoadIconItem(path, picked->item, false, true, false);
+    // The file joins the recent files whether or not an item was loaded.
     SetFocus();
-    if (loaded) AddToFileHistory(path);
+    AddToFileHistory(path);
     UpdateToolbarState();
+    ChooseColorPanelPage();
     InvalidateMenuState();
     return loaded;
 }

@@ -231,7 +231,7 @@ constexpr LayoutEntry kSidePanels[] = {
     {"cboRotateAlphaCutoff", -1, "fraPanel(4)", P, 150, 287, 60, 22},
     {"picAvailableUndos", 0, "fraPanel(5)", P, 8, 36, 200, 226},
     {"picAvailableUndos", 1, "picAvailableUndos(0)", P, 0, 0, 196, 450},
-    {"ckbAvailableUndo", -1, "fraPanel(5)", P, 8, 270, 150, 18},
+    {"ckbAvailableUndo", -1, "fraPanel(5)", P, 8, 270, 216, 18},
     {"lblPreviewDiffScreenColors", -1, "fraPanel(6)", P, 8, 24, 216, 140},
     {"picPreviewDiffScreenColors", -1, "fraPanel(6)", P, 100, 78, 32, 32},
     {"lblTestScreenColor", 0, "fraPanel(6)", P, 8, 172, 80, 15},

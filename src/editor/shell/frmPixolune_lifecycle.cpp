@@ -3,6 +3,7 @@
 // and closing with the question about unsaved icons.
 #include <QWidget>
 
+#include <cmath>
 #include <cstdio>
 
 #include "app/basWyGlobals.h"
@@ -87,6 +88,19 @@ void frmPixolune::Form_Activate() {
     OpenWaitingHandOvers();
 }
 
+namespace {
+
+// Gives a top-level window the outer size w x h in twips (frame and title
+// bar included, as its frame geometry measures them).
+void ResizeToOuterTwips(QWidget& window, double width, double height, int32_t twipsX, int32_t twipsY) {
+    const QSize frame = window.frameGeometry().size() - window.geometry().size();
+    const int w = static_cast<int>(std::lround(width / twipsX)) - frame.width();
+    const int h = static_cast<int>(std::lround(height / twipsY)) - frame.height();
+    if (w > 0 && h > 0) window.resize(w, h);
+}
+
+}  // namespace
+
 void frmPixolune::ApplyStartScreen() {
     QWidget* w = widget();
     if (!w || w->isMinimized()) return;
@@ -97,8 +111,9 @@ void frmPixolune::ApplyStartScreen() {
             break;
         case pix::editor::StartScreenAction::StoredSize:
             // The position was set at load; where the window system places
-            // windows itself only the size applies.
-            SetSizeTwips(StoredWidth, StoredHeight);
+            // windows itself only the size applies. The stored size is the
+            // outer one, frame included, as the unload wrote it.
+            ResizeToOuterTwips(*w, StoredWidth, StoredHeight, TwipsPerPixelX, TwipsPerPixelY);
             break;
         case pix::editor::StartScreenAction::DefaultSize:
             break;
@@ -144,8 +159,9 @@ void frmPixolune::OpenFileByPath(std::string path) {
     if (OpenAccepted) OpenAccepted(path, code);
     if (kind == NamedFileKind::AnimatedCursor) return;  // the animated-cursor screen takes it (through OpenAccepted)
     if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    // A cursor named here loads quietly and stays out of the recent files.
     if (kind == NamedFileKind::Icon) LoadIconFile(path, true, false, 1, true);
-    else LoadIconFile(path, false, false, 2, true);
+    else LoadCursorFile(path, false);
     // Whatever the loader made of the file, the colour page follows the current icon.
     ChooseColorPanelPage();
 }

@@ -3,9 +3,11 @@
 // pictures with their thumbnails.
 #include <algorithm>
 
+#include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/icon_store.h"
+#include "iconfile/basICOaaa.h"
 
 namespace ed = pix::editor;
 
@@ -63,6 +65,15 @@ void frmPixolune::CommitEditingAreaToContainer() {
     basWyMain::CopyPic(Edit.picImage, Edit.picPanelImage[c]);
     basWyMain::CopyPic(Middle.picMask.Surface(), Edit.picPanelMask[c]);
     basWyMain::CopyPic(Middle.PicIcon.Surface(), Edit.picPanelIcon[c]);
+    // An alpha icon's composite shows its alpha blended over grey; a stored
+    // alpha of another size keeps the plain composite.
+    const ContainerRecord& r = Containers[c];
+    const pix::ByteGrid& stored = ContainerAlpha.Stored(c);
+    auto& composite = Edit.picPanelIcon[c];
+    if (r.HasAlpha && stored.width() == composite.ScaleWidth() && stored.height() == composite.ScaleHeight()) {
+        ContainerAlpha.RestoreAlphaFromWorkingCopy(c, r, basWyMain::gAlphaValues);
+        basICOaaa::DrawAlphaPreview(Middle.picMask.Surface(), Edit.picImage, composite, ed::kScreenColor);
+    }
     DrawContainerThumbnail(c);
 }
 
