@@ -31,6 +31,12 @@
 #                  the Icons List with a file type's and with the desktop's
 #                  icons (frmPixolune_iconslist_filetype, _desktop; also
 #                  on Xvfb in xvfb/);
+#   test_editor    also the main window at first start and with an alpha
+#                  icon open (frmPixolune_firststart, _opened: the six
+#                  containers numbered, the current one framed), each menu of
+#                  its bar (frmPixolune_menu_File, _Edit, ...: separators are
+#                  lines) and the preview panel after a screen colour was
+#                  chosen (frmPixolune_panel6_screencolour);
 #   test_multiitem the multi-item manager in each mode (frmWyIconMulti_pick,
 #                  _pick_othersizeshidden, _pick_cursor, _addto,
 #                  _addto_refused, _replace, _replace_onlyone,
@@ -79,6 +85,8 @@ cd "$build"
 # The main window with a real icon open, in the small and the large layout;
 # the colours panel's pages, the other side panels and the capture overlay.
 "$build/tests/test_editor" --gtest_filter="MainWindowLayout*:ColourWindow.TheFourPagesLookAsDrawn:MainWindowPanelsLook*" >/dev/null 2>&1
+# The window at first start, with an icon open, its menus and the screen colour.
+"$build/tests/test_editor" --gtest_filter="MainWindowSteps.FirstStart*:MainWindowSteps.TheScreenColourButton*" >/dev/null 2>&1
 # The Icons List with a file type's icons and with the desktop folder's,
 # offscreen and, where Xvfb is installed, on an X server (xvfb/).
 "$build/tests/test_editor" --gtest_filter="MainWindowIconsList.LookOfBothSources" >/dev/null 2>&1

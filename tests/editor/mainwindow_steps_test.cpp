@@ -430,6 +430,26 @@ TEST_F(MainWindowSteps, ACursorNamedOnTheCommandLineLoadsQuietly) {
     }
 }
 
+// The import dialog stands in for a hand-back that cannot become the icon
+// (a size but no picture): the import says so and changes nothing.
+TEST_F(MainWindowSteps, AnImportThatCannotBeTakenSaysSo) {
+    frmPixolune w;
+    FormDriver d(w);
+    bool shown = false;
+    pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+        shown = true;
+        gDialogText = "32/32";
+        gDialogCancelled = false;
+        f.Unload();
+    });
+    pix::MsgBoxScript boxes({{"Failed to load this file, probably it is too big for import or invalid image format.",
+                              vbOK}});
+    w.mnuFileSubImportSub[1].PerformClick();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(boxes.done()) << "no reminder follows";
+    EXPECT_FALSE(w.Containers[w.CurrentContainer].HasIcon);
+}
+
 // The frame of container i: its border colour and whether the number's
 // colour appears in its top-left corner.
 struct ContainerLook {
