@@ -104,6 +104,17 @@ win::COLORREF Over(const icotest::Rgba& png, int x, int y, win::COLORREF backgro
     return p[3] == 0 ? (background ^ c) : c;
 }
 
+// What an alpha icon's container composite shows: the grey where icotool
+// gives alpha 0 (the mask hides the pixel), elsewhere the colour mixed with
+// the grey by the whole percentage Int(alpha / 255 * 100).
+win::COLORREF BlendOverGrey(const icotest::Rgba& png, int x, int y) {
+    const uint8_t* p = png.at(x, y);
+    if (p[3] == 0) return pix::editor::kScreenColor;
+    const int pct = p[3] * 100 / 255;
+    auto mix = [pct](int c) { return static_cast<uint8_t>(((100 - pct) * 192 + pct * c) / 100); };
+    return win::RGB(mix(p[0]), mix(p[1]), mix(p[2]));
+}
+
 // The magnified canvas at canvas pixel (cx, cy): each icon pixel a z x z
 // block, the pattern (where (cx + cy) mod 5 = 2) or the screen colour
 // behind transparent pixels, the lines on every multiple of z but the border.
@@ -148,10 +159,15 @@ void ExpectCanvasAndThumbnail(const pix::test::FormDriver& d, frmPixolune& w, co
                              [&](int x, int y) { return CanvasPixel(png, z, g, x, y); }, "canvas, " + what),
               0)
         << what;
-    // The container's thumbnail: the composite at its own size over the screen colour.
+    // The container's thumbnail: the composite at its own size over the
+    // screen colour, an alpha icon blended by its alpha.
     ASSERT_EQ(w.IconsPanel.picPanelShow[0].ScaleWidth(), png.width) << what;
+    const bool blended = w.Containers[0].HasAlpha;
     EXPECT_EQ(GrabMismatches(shot, d.GeometryInWindow("picPanelShow(0)"), png.width, png.height,
-                             [&](int x, int y) { return Over(png, x, y, pix::editor::kScreenColor); },
+                             [&](int x, int y) {
+                                 return blended ? BlendOverGrey(png, x, y)
+                                                : Over(png, x, y, pix::editor::kScreenColor);
+                             },
                              "thumbnail, " + what),
               0)
         << what;
