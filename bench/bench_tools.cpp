@@ -96,7 +96,7 @@ void BM_ContainerSwitchClick(benchmark::State& state) {
     auto& w = win.w;
     w.picPanelShow_Click(1);
     w.LoadIconFile(GradientIcon128(24), false, false, 1, false);
-    for (auto _ : state) w.picPanelShow_Click(1 - w.CurrentContainer);
+    for (auto _ : state) w.picPanelShow_Click(1 - w.Workspace().CurrentContainer());
 }
 BENCHMARK(BM_ContainerSwitchClick)->Unit(benchmark::kMillisecond);
 

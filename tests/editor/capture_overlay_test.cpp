@@ -186,7 +186,7 @@ TEST_F(ScreenCaptureOnX, MainWindowTakesTheCaptureAndKeepsItsIconOnACancel) {
     frmPixolune w;
     w.Show();
     FormDriver::Wait(300);
-    ContainerRecord& r = w.Containers[w.CurrentContainer];
+    ContainerRecord& r = w.Workspace().CurrentRecord();
     r.HasIcon = r.InEditingArea = true;
     r.Width = r.Height = 32;
     r.FileSpec = "kept.ico";

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/effects/effect_picture.h"
-#include "editor/shell/alpha_homes.h"
+#include "editor/model/alpha_homes.h"
 #include "editor/shell/frmPixolune.h"
 #include "platform/screen.h"
 #include <gtest/gtest.h>
@@ -72,7 +72,7 @@ inline void PutIcon(frmPixolune& w, const Pixels& p, bool alpha) {
         }
     w.Edit.picImage.PersistDrawing();
     w.Middle.picMask.Surface().PersistDrawing();
-    ContainerRecord& r = w.Containers[w.CurrentContainer];
+    ContainerRecord& r = w.Workspace().CurrentRecord();
     if (alpha) {
         r.HasAlpha = true;
         r.AlphaFlat = false;
@@ -83,10 +83,10 @@ inline void PutIcon(frmPixolune& w, const Pixels& p, bool alpha) {
         for (int y = 0; y < p.h; ++y)
             for (int x = 0; x < p.w; ++x) w.Edit.picAlpha.PSet(x, y, p.Grey(x, y));
         w.Edit.picAlpha.PersistDrawing();
-        w.ContainerAlpha.Stored(w.CurrentContainer) = pix::ByteGrid(p.w, p.h, 255);
-        w.ContainerAlpha.Working(w.CurrentContainer) = pix::ByteGrid(p.w, p.h, 255);
+        w.ContainerAlpha.Stored(w.Workspace().CurrentContainer()) = pix::ByteGrid(p.w, p.h, 255);
+        w.ContainerAlpha.Working(w.Workspace().CurrentContainer()) = pix::ByteGrid(p.w, p.h, 255);
         w.GreyAlphaToWorkingAlpha();
-        w.ContainerAlpha.WorkingAlphaToContainerAlpha(w.CurrentContainer, r);
+        w.ContainerAlpha.WorkingAlphaToContainerAlpha(w.Workspace().CurrentContainer(), r);
     }
     w.ComposePreview();
     w.CommitEditingAreaToContainer();
@@ -122,7 +122,7 @@ protected:
 // Closes the window without the unsaved-changes question.
 inline void Finish(frmPixolune& w) {
     w.ShowPanel(0);
-    for (ContainerRecord& r : w.Containers) r.Changed = false;
+    for (ContainerRecord& r : w.Workspace().Records()) r.Changed = false;
     w.Unload();
 }
 

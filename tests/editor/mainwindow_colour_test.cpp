@@ -127,9 +127,9 @@ TEST_F(ColourWindow, SlidersStepsAndSwatches) {
     p.HsrRGB[0].Change();
     EXPECT_EQ(p.picMixGradient.Surface().Point(5, 0), 0x00000Au);
     EXPECT_TRUE(p.HsrRGB[0].Enabled());
-    EXPECT_EQ(w.CurrentColor, 0x0000FFu);  // moving a slider leaves the current colour
+    EXPECT_EQ(w.Workspace().CurrentColor(), 0x0000FFu);  // moving a slider leaves the current colour
     d.Click("PicRGBMix");
-    EXPECT_EQ(w.CurrentColor, 0xFFFF0Au);
+    EXPECT_EQ(w.Workspace().CurrentColor(), 0xFFFF0Au);
     EXPECT_EQ(p.picColorToUse.Surface().BackColor, 0xFFFF0Au);
 
     // Steps of 17 from (250, 10, 255).
@@ -140,29 +140,29 @@ TEST_F(ColourWindow, SlidersStepsAndSwatches) {
     EXPECT_EQ(p.HsrRGB[0].Value(), 255);
     EXPECT_EQ(p.HsrRGB[1].Value(), 27);
     EXPECT_EQ(p.HsrRGB[2].Value(), 255);
-    EXPECT_EQ(w.CurrentColor, win::RGB(255, 27, 255));
+    EXPECT_EQ(w.Workspace().CurrentColor(), win::RGB(255, 27, 255));
     p.HsrRGB[1].SetValue(10);
     p.HsrRGB[0].SetValue(250);
     d.Click("cmdAdjMix(1)");
-    EXPECT_EQ(w.CurrentColor, win::RGB(233, 0, 238));
+    EXPECT_EQ(w.Workspace().CurrentColor(), win::RGB(233, 0, 238));
     // Loading the sliders from the current colour keeps it.
     w.SetCurrentColor(win::RGB(12, 34, 56));
     d.Click("cmdAdjMix(2)");
     EXPECT_EQ(p.lblRGB[0].Caption(), "12 / C");
     EXPECT_EQ(p.lblRGB[1].Caption(), "34 / 22");
     EXPECT_EQ(p.lblRGB[2].Caption(), "56 / 38");
-    EXPECT_EQ(w.CurrentColor, win::RGB(12, 34, 56));
+    EXPECT_EQ(w.Workspace().CurrentColor(), win::RGB(12, 34, 56));
     EXPECT_TRUE(p.cmdAdjMix[0].Enabled() && p.cmdAdjMix[1].Enabled());
 
     // The gradient picks on the press; a release outside keeps it.
     const int gy = p.picMixGradient.ScaleHeight() / 2;
     w.picMixGradient_MouseDown(1, 0, 5, static_cast<float>(gy));
-    const win::COLORREF picked = w.CurrentColor;
+    const win::COLORREF picked = w.Workspace().CurrentColor();
     EXPECT_EQ(picked, p.picMixGradient.Surface().Point(5, gy));
     w.picMixGradient_MouseMove(1, 0, 5, static_cast<float>(gy));
     EXPECT_EQ(w.StatusBar.lblMix.Caption().rfind("RGB: ", 0), 0u);
     w.picMixGradient_MouseUp(1, 0, 5, static_cast<float>(p.picMixGradient.ScaleHeight() + 5));
-    EXPECT_EQ(w.CurrentColor, picked);
+    EXPECT_EQ(w.Workspace().CurrentColor(), picked);
 
     // The colour report of the swatch.
     pix::MsgBoxScript boxes({{"Currently selected color:", vbOK}});
@@ -182,12 +182,12 @@ TEST_F(ColourWindow, ChartsDialogAndTips) {
     w.picColorChart_MouseMove(1, 0, 0, static_cast<float>(blue.x() - b1), static_cast<float>(blue.y() - b1));
     EXPECT_EQ(p.picColorChart[1].ToolTipText(), "Blue / RGB(0, 0, 255");
     d.ClickAt("picColorChart(1)", blue.x(), blue.y());
-    EXPECT_EQ(w.CurrentColor, 0xFF0000u);
+    EXPECT_EQ(w.Workspace().CurrentColor(), 0xFF0000u);
 
     w.mnuPaletteSub_Click(1);
     const QPoint navy = Cell(p.picColorChart[0], 16, 3, 15, 2);
     d.ClickAt("picColorChart(0)", navy.x(), navy.y());
-    EXPECT_EQ(w.CurrentColor, 0x800000u);
+    EXPECT_EQ(w.Workspace().CurrentColor(), 0x800000u);
     // Tips on the main chart only with the option.
     const QPoint red = Cell(p.picColorChart[0], 16, 3, 2, 2);
     const int b0 = p.picColorChart[0].Surface().BorderWidth();
@@ -198,15 +198,15 @@ TEST_F(ColourWindow, ChartsDialogAndTips) {
     EXPECT_EQ(p.picColorChart[0].ToolTipText(), "hFF  RGB(255, 0, 0) ** ");
     // A release on the bottom edge picks nothing.
     w.picColorChart_MouseUp(0, 1, 0, 5, static_cast<float>(p.picColorChart[0].ScaleHeight()));
-    EXPECT_EQ(w.CurrentColor, 0x800000u);
+    EXPECT_EQ(w.Workspace().CurrentColor(), 0x800000u);
 
     // The colour dialog starts black and fully open; a cancel changes nothing.
     {
         DialogScript dialogs({DialogAnswer::Cancel(DialogAnswer::Color), DialogAnswer::ColorChosen(0x00123456)});
         d.Click("imgPopColorChart");
-        EXPECT_EQ(w.CurrentColor, 0x800000u);
+        EXPECT_EQ(w.Workspace().CurrentColor(), 0x800000u);
         d.Click("imgPopColorChart");
-        EXPECT_EQ(w.CurrentColor, 0x123456u);
+        EXPECT_EQ(w.Workspace().CurrentColor(), 0x123456u);
         ASSERT_EQ(dialogs.colorRequests.size(), 2u);
         EXPECT_EQ(dialogs.colorRequests[0].color, 0u);
         EXPECT_TRUE(dialogs.colorRequests[0].fullOpen);
@@ -230,16 +230,16 @@ TEST_F(ColourWindow, CustomPaletteFilesAndCells) {
     w.mnuPaletteSub_Click(2);  // through the menu: still all black
     const QPoint cell5 = Cell(p.picCustomPalette, 8, 32, 5, 0);
     d.ClickAt("picCustomPalette", cell5.x(), cell5.y());
-    EXPECT_EQ(w.CurrentColor, 0u);
+    EXPECT_EQ(w.Workspace().CurrentColor(), 0u);
 
     {
         // Right click: the dialog's colour goes into the cell and becomes current; cancel changes nothing.
         DialogScript dialogs({DialogAnswer::Cancel(DialogAnswer::Color), DialogAnswer::ColorChosen(0x0080FF)});
         w.SetCurrentColor(0x00FF00);
         d.ClickAt("picCustomPalette", cell5.x(), cell5.y(), 2);
-        EXPECT_EQ(w.CurrentColor, 0x00FF00u);
+        EXPECT_EQ(w.Workspace().CurrentColor(), 0x00FF00u);
         d.ClickAt("picCustomPalette", cell5.x(), cell5.y(), 2);
-        EXPECT_EQ(w.CurrentColor, 0x0080FFu);
+        EXPECT_EQ(w.Workspace().CurrentColor(), 0x0080FFu);
         EXPECT_EQ(w.CustomPalette.Colour(5), 0x0080FFu);
         EXPECT_TRUE(dialogs.done());
     }
@@ -287,7 +287,7 @@ TEST_F(ColourWindow, DirectEntry) {
     p.txbDirectEntryColorValue.SetText("FF0000");
     EXPECT_EQ(p.lblRGBDirectEntry.Caption(), "RGB  00, 00, FF");
     d.Click("cmdDirectEntryColorValue");
-    EXPECT_EQ(w.CurrentColor, 0xFF0000u);
+    EXPECT_EQ(w.Workspace().CurrentColor(), 0xFF0000u);
     // To decimal and back; the conversion runs no change handler of its own.
     p.txbDirectEntryColorValue.SetText("FFFFFF");
     d.Click("ckbAsHexColorValue");
@@ -302,9 +302,9 @@ TEST_F(ColourWindow, DirectEntry) {
     EXPECT_EQ(p.txbDirectEntryColorValue.Text(), "16777215");
     EXPECT_EQ(p.lblRGBDirectEntry.Caption(), "RGB  255, 255, 255");
     p.txbDirectEntryColorValue.SetText("");
-    const win::COLORREF before = w.CurrentColor;
+    const win::COLORREF before = w.Workspace().CurrentColor();
     d.Click("cmdDirectEntryColorValue");
-    EXPECT_EQ(w.CurrentColor, before);
+    EXPECT_EQ(w.Workspace().CurrentColor(), before);
 }
 
 // A 16 x 16 24-bpp icon written byte by byte: left half opaque red, the top
@@ -342,7 +342,7 @@ TEST_F(ColourWindow, PreviewOnThreeScreenColours) {
         pix::MsgBoxScript none;
         w.OpenFileByPath(ico);
     }
-    ASSERT_TRUE(w.Containers[w.CurrentContainer].InEditingArea);
+    ASSERT_TRUE(w.Workspace().CurrentRecord().InEditingArea);
     // The loader keeps no colour under a transparent mask; the pencil may put
     // one there: white over the white mask of the top right quarter inverts.
     for (int y = 0; y < 8; ++y)
@@ -415,7 +415,7 @@ TEST_F(ColourWindow, AlphaIconHoldViewPlotAndReport) {
         pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
         w.OpenFileByPath(ico);
     }
-    const ContainerRecord& rec = w.Containers[w.CurrentContainer];
+    const ContainerRecord& rec = w.Workspace().CurrentRecord();
     ASSERT_TRUE(rec.HasAlpha);
     ASSERT_TRUE(rec.InEditingArea);
 

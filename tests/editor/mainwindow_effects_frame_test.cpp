@@ -51,7 +51,7 @@ TEST_F(EffectsFrame, WithoutAnIconNothingOpens) {
     frmPixolune w;
     FormDriver d(w);
     PutIcon(w, {"ab", "cd"});
-    w.Containers[w.CurrentContainer].InEditingArea = false;
+    w.Workspace().CurrentRecord().InEditingArea = false;
     w.mnuEffects_Click();
     for (int i = 0; i <= 24; ++i)
         if (w.mnuEffectsSub[i].Caption() != "-") { EXPECT_FALSE(w.mnuEffectsSub[i].Enabled()) << i; }
@@ -59,7 +59,7 @@ TEST_F(EffectsFrame, WithoutAnIconNothingOpens) {
         w.mnuEffectsSub_Click(i);
         EXPECT_TRUE(w.Middle.fraPanel[0].Visible()) << i;
     }
-    w.Containers[w.CurrentContainer].InEditingArea = true;
+    w.Workspace().CurrentRecord().InEditingArea = true;
     Finish(w);
 }
 
@@ -113,7 +113,7 @@ TEST_F(EffectsFrame, ProceedOfAnAdjustedPreviewBlackensTransparentPixels) {
     EXPECT_EQ(p.Image(2, 1), 0u);
     EXPECT_EQ(p.Mask(2, 1), kWhite);
     EXPECT_EQ(w.Undo.UndoCount(), before + 1);
-    EXPECT_TRUE(w.Containers[w.CurrentContainer].Changed);
+    EXPECT_TRUE(w.Workspace().CurrentRecord().Changed);
     gDialogText = "";
     Finish(w);
 }

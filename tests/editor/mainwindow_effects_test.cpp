@@ -53,7 +53,7 @@ TEST_F(Effects, FlipsAndQuarterTurnsOfTheWholeIconAreOneUndoStepEach) {
         ASSERT_TRUE(w.mnuRotateSub[c.item].Enabled());
         w.mnuRotateSub[c.item].PerformClick();
         ExpectHeld(w, c.want, true);
-        const ContainerRecord& r = w.Containers[w.CurrentContainer];
+        const ContainerRecord& r = w.Workspace().CurrentRecord();
         EXPECT_EQ(r.Width, int(c.want[0].size()));
         EXPECT_EQ(r.Height, int(c.want.size()));
         EXPECT_TRUE(r.Changed);
@@ -64,16 +64,16 @@ TEST_F(Effects, FlipsAndQuarterTurnsOfTheWholeIconAreOneUndoStepEach) {
             for (int x = 0; x < now.w; ++x)
                 if (c.want[size_t(y)][size_t(x)] == 'a') {
                     EXPECT_EQ(now.Grey(x, y), before.Grey(0, 0));
-                    EXPECT_EQ(w.ContainerAlpha.Working(w.CurrentContainer)(x, y), AlphaAt(0, 0));
+                    EXPECT_EQ(w.ContainerAlpha.Working(w.Workspace().CurrentContainer())(x, y), AlphaAt(0, 0));
                 }
         // The container shows the new frame.
-        EXPECT_EQ(w.IconsPanel.lblPanelIcon[w.CurrentContainer].Caption(),
+        EXPECT_EQ(w.IconsPanel.lblPanelIcon[w.Workspace().CurrentContainer()].Caption(),
                   std::to_string(c.want[0].size()) + "x" + std::to_string(c.want.size()));
         // Undo gives the icon back with its frame and alpha; redo the turn.
         w.EditUndo();
         ExpectHeld(w, start, true);
         EXPECT_EQ(Held(w, true).grey, before.grey);
-        EXPECT_EQ(w.Containers[w.CurrentContainer].Width, 3);
+        EXPECT_EQ(w.Workspace().CurrentRecord().Width, 3);
         w.EditRedo();
         ExpectHeld(w, c.want, true);
         Finish(w);
@@ -222,7 +222,7 @@ TEST_F(Effects, TheRotatePanelPreviewsAndAppliesAnyAngle) {
     int opaque = 0;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
-            const uint8_t a = w.ContainerAlpha.Working(w.CurrentContainer)(x, y);
+            const uint8_t a = w.ContainerAlpha.Working(w.Workspace().CurrentContainer())(x, y);
             if (p.Mask(x, y) == 0) {
                 ++opaque;
                 // Alphas of 25 or less were cut: the middle band is gone.
@@ -307,7 +307,7 @@ TEST_F(Effects, ResizeMakesANewIconAndRestartsUndo) {
     frmPixolune w;
     FormDriver d(w);
     PutIcon(w, std::vector<std::string>(48, std::string(24, 'a') + std::string(24, '.')), true);
-    ContainerRecord& r = w.Containers[w.CurrentContainer];
+    ContainerRecord& r = w.Workspace().CurrentRecord();
     r.IsCursor = true;
     r.HotspotX = 5;
     r.IsMultiItem = true;
@@ -354,7 +354,7 @@ TEST_F(Effects, ResizeMakesANewIconAndRestartsUndo) {
                 EXPECT_EQ(p.Grey(x, y), kWhite);
             }
         }
-    EXPECT_EQ(w.IconsPanel.lblPanelIcon[w.CurrentContainer].Caption(), "16x16");
+    EXPECT_EQ(w.IconsPanel.lblPanelIcon[w.Workspace().CurrentContainer()].Caption(), "16x16");
     Finish(w);
 }
 
@@ -366,7 +366,7 @@ TEST_F(Effects, AFailedResizeKeepsTheIconAndItsUndo) {
     w.Edit.picImage.PersistDrawing();
     w.PushUndoSnapshot();
     const Pixels start = Held(w, false);
-    w.Containers[w.CurrentContainer].Changed = false;
+    w.Workspace().CurrentRecord().Changed = false;
     // The engine is there when the panel opens, as at the program's start.
     const bool savedGdip = gGdipAvailable;
     gGdipAvailable = true;
@@ -387,7 +387,7 @@ TEST_F(Effects, AFailedResizeKeepsTheIconAndItsUndo) {
     const Pixels now = Held(w, false);
     EXPECT_EQ(now.image, start.image);
     EXPECT_EQ(now.mask, start.mask);
-    EXPECT_EQ(w.Containers[w.CurrentContainer].Width, 32);
+    EXPECT_EQ(w.Workspace().CurrentRecord().Width, 32);
     EXPECT_EQ(w.Undo.UndoCount(), 2);
     Finish(w);
 }

@@ -138,7 +138,7 @@ TEST_F(MainWindowIconsList, FileTypeShowsLargeAndSmallIconsAndLoadsThem) {
     ClickEntry(d, w, 0);
     ASSERT_TRUE(w.IconsListShown());
     EXPECT_TRUE(w.IconsListHighlightShown);
-    const ContainerRecord& large = w.Containers[0];
+    const ContainerRecord& large = w.Workspace().Record(0);
     EXPECT_TRUE(large.HasIcon);
     EXPECT_FALSE(large.InEditingArea);
     EXPECT_EQ(large.Source, "Extraction");
@@ -158,10 +158,10 @@ TEST_F(MainWindowIconsList, FileTypeShowsLargeAndSmallIconsAndLoadsThem) {
     // Another container, the small icon: the first one stays.
     w.picPanelShow_Click(1);
     ClickEntry(d, w, 1);
-    EXPECT_EQ(w.Containers[1].Width, 16);
-    EXPECT_EQ(w.Containers[1].FileSpec, gDataFolder + "Quarterly_2");
+    EXPECT_EQ(w.Workspace().Record(1).Width, 16);
+    EXPECT_EQ(w.Workspace().Record(1).FileSpec, gDataFolder + "Quarterly_2");
     EXPECT_EQ(w.Edit.picPanelImage[1].Point(8, 8) & 0xFFFFFF, kBlue);
-    EXPECT_EQ(w.Containers[0].FileSpec, gDataFolder + "Quarterly_1");
+    EXPECT_EQ(w.Workspace().Record(0).FileSpec, gDataFolder + "Quarterly_1");
 
     // The same kind of list again: refused while it is on view.
     {
@@ -177,7 +177,7 @@ TEST_F(MainWindowIconsList, FileTypeShowsLargeAndSmallIconsAndLoadsThem) {
     ClickEntry(d, w, 0, 2);
     EXPECT_FALSE(w.IconsListShown());
     EXPECT_EQ(w.IconsListKind, 0);
-    EXPECT_TRUE(w.Containers[2].InEditingArea);
+    EXPECT_TRUE(w.Workspace().Record(2).InEditingArea);
     EXPECT_EQ(w.Edit.picImage.ScaleWidth(), 32);
     EXPECT_EQ(w.Edit.picImage.Point(10, 10) & 0xFFFFFF, kRed);
 }
@@ -267,8 +267,8 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
 
     // A click on the launcher with the theme's icon: 32 x 32, named after the launcher.
     ClickEntry(d, w, 0);
-    EXPECT_EQ(w.Containers[0].FileSpec, gDataFolder + "App_Extract");
-    EXPECT_EQ(w.Containers[0].Width, 32);
+    EXPECT_EQ(w.Workspace().Record(0).FileSpec, gDataFolder + "App_Extract");
+    EXPECT_EQ(w.Workspace().Record(0).Width, 32);
     EXPECT_EQ(w.Edit.picPanelImage[0].Point(5, 5) & 0xFFFFFF, kGreen);
 
     // Page 2: the PNG file, whose type has no 32-pixel icon.
@@ -524,7 +524,7 @@ TEST_F(MainWindowIconsList, LookOfBothSources) {
     EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
     d.SaveShot("frmPixolune_iconslist_desktop");
     w.ShowPanel(0);
-    for (ContainerRecord& r : w.Containers) r.Changed = false;
+    for (ContainerRecord& r : w.Workspace().Records()) r.Changed = false;
 }
 
 }  // namespace

@@ -204,7 +204,7 @@ TEST_F(MainWindowOpen, IconsShowOnTheCanvasInTheThumbnailAndTheStatusBar) {
             w.OpenFileByPath(ico);
             EXPECT_TRUE(boxes.done()) << what;
         }
-        const ContainerRecord& r = w.Containers[w.CurrentContainer];
+        const ContainerRecord& r = w.Workspace().CurrentRecord();
         ASSERT_TRUE(r.HasIcon) << what;
         EXPECT_EQ(r.Width, c.side) << what;
         EXPECT_EQ(r.FileSpec, ico) << what;
@@ -239,8 +239,8 @@ TEST_F(MainWindowOpen, AFileThatFailsToDecodeKeepsTheIconThere) {
     frmPixolune w;
     pix::test::FormDriver d(w);
     w.OpenFileByPath(good);
-    ASSERT_TRUE(w.Containers[0].HasIcon);
-    const ContainerRecord before = w.Containers[0];
+    ASSERT_TRUE(w.Workspace().Record(0).HasIcon);
+    const ContainerRecord before = w.Workspace().Record(0);
     auto canvasBefore = w.Right.picDisp.RenderShown();
     const win::COLORREF pixelBefore = PixelOf(w.IconsPanel.picPanelShow[0].Surface(), 3, 1);
 
@@ -250,7 +250,7 @@ TEST_F(MainWindowOpen, AFileThatFailsToDecodeKeepsTheIconThere) {
         EXPECT_TRUE(boxes.done()) << bad;
         ASSERT_EQ(boxes.shown().size(), 1u) << bad;
         EXPECT_NE(boxes.shown()[0].prompt.find(bad), std::string::npos);
-        const ContainerRecord& r = w.Containers[0];
+        const ContainerRecord& r = w.Workspace().Record(0);
         EXPECT_EQ(r.FileSpec, before.FileSpec) << bad;
         EXPECT_EQ(r.Width, before.Width) << bad;
         EXPECT_TRUE(r.InEditingArea) << bad;
@@ -282,7 +282,7 @@ TEST_F(MainWindowOpen, TheHotSpotFlashIsPaintedOverThePictures) {
     EXPECT_EQ(Hex(seen), Hex(0x0000FF));
     EXPECT_EQ(PixelOf(w.Edit.picImage, 5, 20), image);
     EXPECT_EQ(PixelOf(w.Middle.picMask.Surface(), 5, 20), mask);
-    EXPECT_FALSE(w.Containers[0].Changed);
+    EXPECT_FALSE(w.Workspace().Record(0).Changed);
     auto after = w.Right.picDisp.RenderShown();
     EXPECT_NE(Hex(PixelOf(*after, 5 * gZoomFactor + 2, 20 * gZoomFactor + 2)), Hex(0x0000FF));
     w.Unload();
@@ -378,7 +378,7 @@ TEST_P(RealIconInWindow, CanvasAndThumbnailShowWhatIcotoolExtracts) {
     pix::test::FormDriver d(w);
     const int savedGridLine = CheckedGridLine(w);
     EXPECT_EQ(OpenRealIcon(w, c), c.line != kOpensDirectly);
-    const ContainerRecord& r = w.Containers[w.CurrentContainer];
+    const ContainerRecord& r = w.Workspace().CurrentRecord();
     ASSERT_TRUE(r.HasIcon);
     EXPECT_TRUE(r.InEditingArea);
     EXPECT_EQ(r.FileSpec, c.path);
@@ -445,7 +445,7 @@ TEST(MainWindowLayout, BothLayoutsFitTheirTextsAndNeverShrink) {
         EXPECT_EQ(w.ScaleHeight(), c.clientH) << c.name;
         if (haveReal) {
             EXPECT_TRUE(OpenRealIcon(w, real)) << c.name;
-            EXPECT_EQ(w.Containers[w.CurrentContainer].Width, 48) << c.name;
+            EXPECT_EQ(w.Workspace().CurrentRecord().Width, 48) << c.name;
         } else if (!ico.empty()) {
             pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
             w.OpenFileByPath(ico);
@@ -460,7 +460,7 @@ TEST(MainWindowLayout, BothLayoutsFitTheirTextsAndNeverShrink) {
         // icon pixel under it.
         const float z = static_cast<float>(gZoomFactor);
         w.picDisp_MouseMove(0, 0, 20.5F * z, 17.5F * z);
-        if (w.Containers[w.CurrentContainer].InEditingArea) {
+        if (w.Workspace().CurrentRecord().InEditingArea) {
             EXPECT_EQ(w.StatusBar.lblDispXY[0].Caption(), "X=20  Y=17") << c.name;
         }
         EXPECT_TRUE(pix::test::ClippedTexts(w.widget()).empty())

@@ -60,7 +60,7 @@ TEST_F(MainWindowRegion, DrawnMovedResizedAndCommittedByMouse) {
     frmPixolune w;
     pix::test::FormDriver d(w);
     w.OpenFileByPath(ico);
-    ASSERT_TRUE(w.Containers[w.CurrentContainer].InEditingArea);
+    ASSERT_TRUE(w.Workspace().CurrentRecord().InEditingArea);
     const int z = gZoomFactor;
     auto at = [z](float px, float py) { return std::pair<int, int>{int(px * z), int(py * z)}; };
     // Points one canvas pixel inside an icon pixel's corner.
@@ -112,7 +112,7 @@ TEST_F(MainWindowRegion, DrawnMovedResizedAndCommittedByMouse) {
     for (int y = 5; y <= 8; ++y)
         for (int x = 7; x <= 10; ++x) want[y][x] = 'B';
     EXPECT_EQ(Picture(w), want);
-    EXPECT_TRUE(w.Containers[w.CurrentContainer].Changed);
+    EXPECT_TRUE(w.Workspace().CurrentRecord().Changed);
 }
 
 TEST_F(MainWindowRegion, EditMenuFollowsIconRegionAndClipboard) {
@@ -128,7 +128,7 @@ TEST_F(MainWindowRegion, EditMenuFollowsIconRegionAndClipboard) {
     w.mnuEdit.PerformClick();
     for (int i : {5, 9, 19, 21}) EXPECT_TRUE(enabled(i)) << "icon: item " << i;
     for (int i : {7, 8, 10, 11, 12, 13, 15, 17, 20}) EXPECT_FALSE(enabled(i)) << "icon, no region, empty clipboard: " << i;
-    EXPECT_FALSE(w.mnuEditSubCopyToContainer[w.CurrentContainer].Enabled());
+    EXPECT_FALSE(w.mnuEditSubCopyToContainer[w.Workspace().CurrentContainer()].Enabled());
     EXPECT_TRUE(w.mnuEditSubCopyToContainer[3].Enabled());
 
     // Ctrl+C works without opening the menu.
@@ -225,7 +225,7 @@ TEST_F(MainWindowRegion, CopyToAnotherContainerShowsItsSize) {
     w.OpenFileByPath(ico);
     {
         pix::MsgBoxScript boxes({{"Cannot copy to current container itself", vbOK}});
-        w.mnuEditSubCopyToContainer_Click(w.CurrentContainer);
+        w.mnuEditSubCopyToContainer_Click(w.Workspace().CurrentContainer());
         EXPECT_TRUE(boxes.done());
     }
     {
@@ -233,9 +233,9 @@ TEST_F(MainWindowRegion, CopyToAnotherContainerShowsItsSize) {
         w.mnuEditSubCopyToContainer_Click(2);
         EXPECT_TRUE(boxes.done());
     }
-    EXPECT_TRUE(w.Containers[2].HasIcon);
-    EXPECT_FALSE(w.Containers[2].Changed);
-    EXPECT_EQ(w.Containers[2].Width, 16);
+    EXPECT_TRUE(w.Workspace().Record(2).HasIcon);
+    EXPECT_FALSE(w.Workspace().Record(2).Changed);
+    EXPECT_EQ(w.Workspace().Record(2).Width, 16);
     EXPECT_EQ(w.IconsPanel.lblPanelIcon[2].Caption(), "16x16");
     EXPECT_EQ(pix::editor::PixelAt(*w.Edit.picPanelImage[2].Image(), 5, 5), kBlue);
 
@@ -270,7 +270,7 @@ TEST(MainWindowAlphaCopy, CopyWithAlphaEffectsBlendsOverTheScreenGrey) {
         pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
         w.OpenFileByPath(dir / "a.ico");
     }
-    ASSERT_TRUE(w.Containers[w.CurrentContainer].HasAlpha);
+    ASSERT_TRUE(w.Workspace().CurrentRecord().HasAlpha);
     pix::clipboard::Clear();
     w.mnuEditSub_Click(10);
     auto img = pix::clipboard::GetImage32Within(1000);

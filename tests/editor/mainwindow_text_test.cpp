@@ -78,7 +78,7 @@ TEST_F(MainWindowText, PlacedMovedEditedAndUndone) {
     w.mnuText_Click();
     EXPECT_FALSE(w.mnuTextSub[0].Enabled()) << "no icon yet";
     w.OpenFileByPath(ico);
-    ASSERT_TRUE(w.Containers[w.CurrentContainer].InEditingArea);
+    ASSERT_TRUE(w.Workspace().CurrentRecord().InEditingArea);
     w.mnuText_Click();
     EXPECT_TRUE(w.mnuTextSub[4].Enabled());
     EXPECT_EQ(w.mnuTextSub[2].Caption(), "E&mbossed  (On Non-White) ....");

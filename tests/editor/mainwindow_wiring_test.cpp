@@ -76,7 +76,7 @@ TEST_F(MainWindowWiring, OpeningAnIconPicksItsColourPageAndShowsItsReminders) {
         if (c.alphaReminder) boxes.expect({kAlphaReminder, vbOK});
         w.OpenFileByPath(ico);
         EXPECT_TRUE(boxes.done()) << what;
-        ASSERT_TRUE(w.Containers[w.CurrentContainer].HasIcon) << what;
+        ASSERT_TRUE(w.Workspace().CurrentRecord().HasIcon) << what;
         EXPECT_EQ(ShownPage(w), c.page) << what;
         EXPECT_TRUE(w.Gap.cmdScreenColor.Enabled()) << what;
         EXPECT_TRUE(w.Right.fraTools[0].Visible()) << what;
@@ -88,7 +88,7 @@ TEST_F(MainWindowWiring, OpeningAnIconPicksItsColourPageAndShowsItsReminders) {
     pix::MsgBoxScript boxes;
     w.mnuFileHistory[4].PerformClick();
     EXPECT_TRUE(boxes.done());
-    EXPECT_EQ(w.Containers[w.CurrentContainer].FileSpec, w.FileHistory[0]);
+    EXPECT_EQ(w.Workspace().CurrentRecord().FileSpec, w.FileHistory[0]);
     EXPECT_EQ(ShownPage(w), 1);
 }
 
@@ -110,7 +110,7 @@ TEST_F(MainWindowWiring, OptionsItemsSwitchTheRemindersAndTheChartTips) {
     w.mnuOptionsSub[9].PerformClick();
     {
         pix::MsgBoxScript boxes({{kAlphaReminder, vbOK}});
-        w.Containers[w.CurrentContainer].Changed = false;
+        w.Workspace().CurrentRecord().Changed = false;
         w.OpenFileByPath(ico);
         EXPECT_TRUE(boxes.done());
     }
@@ -149,7 +149,7 @@ TEST_F(MainWindowWiring, AnImportedPictureGetsTheMainPageAndTheTransparentAreaRe
     w.mnuFileSubImportSub_Click(1);
     EXPECT_TRUE(files.done());
     EXPECT_TRUE(boxes.done());
-    EXPECT_EQ(w.Containers[w.CurrentContainer].FileSpec, "(Imported)");
+    EXPECT_EQ(w.Workspace().CurrentRecord().FileSpec, "(Imported)");
     EXPECT_EQ(ShownPage(w), 1);
     gGdipAvailable = gdip;
 }

@@ -13,7 +13,7 @@ inline void PaintedNewIcon(frmPixolune& w, int newItem) {
     w.Middle.picMask.Surface().PSet(1, 1, 0);
     w.ComposePreview();
     w.CommitEditingAreaToContainer();
-    w.Containers[w.CurrentContainer].Changed = true;
+    w.Workspace().CurrentRecord().Changed = true;
 }
 
 }  // namespace mainwindow_test

@@ -71,7 +71,7 @@ void frmPixolune::Timer1_Timer() {
 }
 
 void frmPixolune::CommitRegion() {
-    if (!Containers[CurrentContainer].InEditingArea || !Region.RegionExists) return;
+    if (!CurrentRecord().InEditingArea || !Region.RegionExists) return;
     ed::ToolEnvironment& env = CanvasTools();
     Region.SetView(gZoomFactor, env.IconWidth(), env.IconHeight());
     ed::RegionPlanes planes{&env.Image(), &env.Mask(), env.WorkingAlpha()};
@@ -81,7 +81,7 @@ void frmPixolune::CommitRegion() {
 
 void frmPixolune::DeselectRegion() {
     if (Region.RegionExists) CommitRegion();
-    if (!Containers[CurrentContainer].HasIcon) return;
+    if (!CurrentRecord().HasIcon) return;
     Region.Reset();
     Timer1.SetEnabled(false);
     StatusBar.lblDispXY[2].SetCaption("");
@@ -110,7 +110,7 @@ void frmPixolune::PaintCanvasOverlay(win::HDC dc) {
 // ------------------------------------------------------------ raising tools
 
 void frmPixolune::SelectCanvasTool(int number) {
-    if (!Containers[CurrentContainer].InEditingArea) return;
+    if (!CurrentRecord().InEditingArea) return;
     if (ToolState.Raised(number)) return;
     imgTool_Click(number);
 }

@@ -35,8 +35,8 @@ win::COLORREF RGB(int r, int g, int b) { return static_cast<win::COLORREF>(r | (
 // ------------------------------------------------------------ current colour
 
 void frmPixolune::SetCurrentColor(win::COLORREF color) {
-    CurrentColor = color & 0xFFFFFF;
-    ColourPanel.picColorToUse.SetBackColor(CurrentColor);
+    Workspace().SetCurrentColor(color & 0xFFFFFF);
+    ColourPanel.picColorToUse.SetBackColor(Workspace().CurrentColor());
 }
 
 std::string frmPixolune::FormatHtmlColor(int32_t R, int32_t G, int32_t B) { return pix::colour::FormatHtmlColor(R, G, B); }
@@ -384,7 +384,7 @@ void frmPixolune::mnuPaletteSub_Click(int index) {
 
 void frmPixolune::ChooseColorPanelPage() {
     if (!Middle.fraPanel[0].Visible() || !mnuPaletteSub[0].Enabled() || !mnuPaletteSub[1].Enabled()) return;
-    const ContainerRecord& r = Containers[CurrentContainer];
+    const ContainerRecord& r = CurrentRecord();
     const bool manyColours = r.HasIcon && (r.ColorCount <= 0 || r.ColorCount >= 256);
     mnuPaletteSub_Click(manyColours ? 1 : 0);
 }

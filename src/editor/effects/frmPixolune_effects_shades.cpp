@@ -89,7 +89,7 @@ void ShadesPreview(frmPixolune& w, Draw draw) {
 void frmPixolune::PreviewShades() {
     const int mode = EffectState.ShadesMode;
     if (mode < fx::kEmbossed || mode > fx::kShadowed) return;
-    const win::COLORREF shadow = EffectPanels.ckbUseSelectedColor.Value() ? CurrentColor : 0;
+    const win::COLORREF shadow = EffectPanels.ckbUseSelectedColor.Value() ? Workspace().CurrentColor() : 0;
     ShadesPreview(*this, [&](const fx::ColourPlane& image, const fx::ColourPlane& mask) {
         return fx::Shade(image, mask, mode, shadow);
     });

@@ -22,7 +22,7 @@
 
 frmPixolune::frmPixolune() : Form("frmPixolune") {
     SetCaption(" Pixolune");
-    for (int16_t i = 0; i < 6; ++i) Containers[i].Index = i;
+    for (int16_t i = 0; i < 6; ++i) Record(i).Index = i;
     InitToolsAndCanvasMouse();
     InitIconsPanel();
     BuildFileMenu();

@@ -15,16 +15,17 @@
 
 #include "editor/canvas/canvas_mouse.h"
 #include "editor/canvas/tool_choice.h"
-#include "editor/canvas/undo_history.h"
+#include "editor/model/undo_history.h"
 #include "editor/canvas/tool_region.h"
 #include "editor/colour/alpha_view.h"
 #include "editor/colour/custom_palette.h"
 #include "editor/effects/quarter_turns.h"
 #include "editor/files/icons_list.h"
-#include "editor/shell/ContainerRecord.h"
+#include "editor/model/ContainerRecord.h"
+#include "editor/model/workspace.h"
 #include "editor/shell/activation_rules.h"
-#include "editor/shell/alpha_homes.h"
-#include "editor/shell/command_state.h"
+#include "editor/model/alpha_homes.h"
+#include "editor/model/command_state.h"
 #include "editor/shell/frmPixolune_controls.h"
 #include "editor/effects/frmEffectPanelControls.h"
 #include "editor/shell/icon_store.h"
@@ -48,9 +49,18 @@ class clsWyPal;
 class clsWyPalDither;
 
 class frmPixolune : public pix::forms::Form {
+    // The document the window edits; declared first, as the names below
+    // refer into it.
+    pix::editor::Workspace work_;
+
 public:
     frmPixolune();
     ~frmPixolune() override;
+
+    // The document: the containers, the editing area, undo, the region, the
+    // current colour, the options and the shown panel.
+    pix::editor::Workspace& Workspace() { return work_; }
+    const pix::editor::Workspace& Workspace() const { return work_; }
 
     // =====================================================================
     // Loading and layout (frmPixolune_load.cpp, frmPixolune_layout.cpp)
@@ -89,11 +99,15 @@ public:
     // Current-icon store and containers (frmPixolune_store.cpp)
     // =====================================================================
 
-    // The six containers of the icons panel and the one being edited.
-    ContainerRecord Containers[6];
-    int16_t CurrentContainer = 0;
+    // The six containers of the icons panel and the one being edited (held
+    // by the workspace).
+    ContainerRecord& Record(int i) { return work_.Record(i); }
+    const ContainerRecord& Record(int i) const { return work_.Record(i); }
+    ContainerRecord& CurrentRecord() { return work_.CurrentRecord(); }
+    const ContainerRecord& CurrentRecord() const { return work_.CurrentRecord(); }
+    int16_t CurrentContainer() const { return work_.CurrentContainer(); }
     // The stored and working alpha of each container.
-    pix::editor::AlphaHomes ContainerAlpha;
+    pix::editor::AlphaHomes& ContainerAlpha = work_.ContainerAlpha();
     bool SaveAsAbandoned = false;
 
     // The editing area's pictures resized to w x h (cleared).
@@ -193,7 +207,7 @@ public:
     // Undo and redo (canvas/frmPixolune_undo.cpp)
     // =====================================================================
 
-    pix::editor::UndoHistory Undo;
+    pix::editor::UndoHistory& Undo = work_.Undo();
     // The viewer's selection (shared with the Icons List's grid).
     int GridColumn = 1, GridRow = 1, GridSelection = 0;
     bool GridFrameShown = false;
@@ -261,7 +275,7 @@ public:
     // =====================================================================
 
     // The selection region: its state, pictures and blinking outline.
-    pix::editor::SelectionRegion Region;
+    pix::editor::SelectionRegion& Region = work_.Region();
     void InitRegionAndEditMenu();
     void CommitRegion();
     void DeselectRegion();
@@ -305,7 +319,6 @@ public:
     // Colour panel
     // =====================================================================
 
-    win::COLORREF CurrentColor = 0x0000FF;
     bool HexEntryMode = true;
     // Palette menu: the four pages of the colours panel.
     pix::forms::ControlArray<pix::forms::Menu> mnuPaletteSub;
@@ -315,7 +328,7 @@ public:
 
     // The start state of the panel and its handlers (run by the load).
     void InitColourPanel();
-    // CurrentColor and the swatch that shows it, always together.
+    // The current colour and the swatch that shows it, always together.
     void SetCurrentColor(win::COLORREF color);
     // The colour dialog: black first, fully open; -1 when cancelled.
     int32_t AskColour();
@@ -611,7 +624,7 @@ public:
     pixolune_main::RightColumnControls Right{*this};
     pixolune_main::AniScreenControls AniScreen{*this};
     pixolune_main::StatusBarControls StatusBar{*this};
-    pixolune_main::EditingArea Edit;
+    pix::editor::EditingArea& Edit = work_.Edit();
     pix::forms::Timer Timer1{"Timer1", 300};
     pix::forms::Timer Timer2{"Timer2", 300};
 

@@ -63,7 +63,7 @@ void frmPixolune::Form_Activate() {
     picContainerLeft_Resize();
     // No icon is in the editing area yet.
     ShowToolsFrame(false);
-    CurrentContainer = 0;
+    Workspace().SetCurrentContainer(0);
     CurrentFilePath = "";
     ClearStatusBar();
     HighlightContainer(0);
@@ -151,7 +151,7 @@ void frmPixolune::OpenFileByPath(std::string path) {
 }
 
 bool frmPixolune::OfferCurrentIconForSaving() {
-    if (!pix::editor::NeedsSavePrompt(IconsListShown(), Containers[CurrentContainer])) return true;
+    if (!pix::editor::NeedsSavePrompt(IconsListShown(), CurrentRecord())) return true;
     // Saved (2) or not wanted (3): the caller goes on.
     return AskSaveCurrentIcon() >= 2;
 }
@@ -162,7 +162,7 @@ void frmPixolune::mnuFileExit_Click() { Unload(); }
 
 void frmPixolune::Form_QueryUnload(bool& cancel, int /*unloadMode*/) {
     std::array<ContainerRecord, 6> records;
-    for (size_t i = 0; i < 6; ++i) records[i] = Containers[i];
+    for (size_t i = 0; i < 6; ++i) records[i] = Record(i);
     const std::string question = pix::editor::ClosingQuestion(records);
     if (question.empty()) return;
     if (pix::MsgBox(question, vbYesNo | vbQuestion, "Pixolune") == vbNo) cancel = true;

@@ -44,7 +44,7 @@ void frmPixolune::ShowPanel(int index) {
     ClearTools();
     UpdateToolbarState();
 
-    ContainerRecord& r = Containers[CurrentContainer];
+    ContainerRecord& r = CurrentRecord();
     switch (ed::SetupOnEntering(index)) {
         case ed::PanelSetup::IconsList:
             ShowCoordinateLabels(false);
@@ -130,10 +130,10 @@ void frmPixolune::ShowPanel(int index) {
 }
 
 void frmPixolune::EnterSuccessiveLoading() {
-    ContainerRecord& r = Containers[CurrentContainer];
+    ContainerRecord& r = CurrentRecord();
     if (r.HasIcon && r.InEditingArea) {
         if (r.Changed) {
-            if (r.HasAlpha) ContainerAlpha.WorkingAlphaToContainerAlpha(CurrentContainer, r);
+            if (r.HasAlpha) ContainerAlpha.WorkingAlphaToContainerAlpha(CurrentContainer(), r);
             CommitEditingAreaToContainer();
         }
         r.InEditingArea = false;
@@ -152,8 +152,8 @@ void frmPixolune::EnterSuccessiveLoading() {
 }
 
 void frmPixolune::LeaveIconsList() {
-    const int c = CurrentContainer;
-    ContainerRecord& r = Containers[c];
+    const int c = CurrentContainer();
+    ContainerRecord& r = Record(c);
     if (r.HasIcon) {
         CopyContainerToEditingArea(c);
         MarkCurrentAndRefresh();

@@ -191,7 +191,7 @@ void frmPixolune::WriteLastFolder(const std::string& folder) { Settings().WriteL
 void frmPixolune::mnuOptions_Click() {
     // While the Icons List is shown the items follow the editing area;
     // elsewhere they are all enabled again (none stays disabled from a visit).
-    const bool e = pix::editor::OptionsItemEnabled(IconsListShown(), Containers[CurrentContainer].InEditingArea);
+    const bool e = pix::editor::OptionsItemEnabled(IconsListShown(), CurrentRecord().InEditingArea);
     mnuOptionsSub.ForEach([e](pix::forms::Menu& m, int i) {
         if (!pix::editor::OptionsItemIsSeparator(i)) m.SetEnabled(e);
     });
@@ -237,7 +237,7 @@ void frmPixolune::mnuOptionsSubGrid_Click(int index) {
     LeaveIconsListForOptions();
     CheckOnly(mnuOptionsSubGrid, 6, index);
     ApplyGridOption();
-    if (!Containers[CurrentContainer].InEditingArea) return;
+    if (!CurrentRecord().InEditingArea) return;
     if (!SuppressEvents) ShowPanel(0);
     MagnifyIcon();
 }
@@ -268,7 +268,7 @@ void frmPixolune::ResetOptionsToDefault() {
 
 void frmPixolune::RefreshEditingArea() {
     ClearTools();
-    if (Containers[CurrentContainer].InEditingArea) {
+    if (CurrentRecord().InEditingArea) {
         ChooseZoomFactor();
         BuildGridPictures();
         MagnifyIcon();

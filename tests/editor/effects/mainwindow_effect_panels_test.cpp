@@ -27,7 +27,7 @@ protected:
 
 void Finish(frmPixolune& w) {
     w.ShowPanel(0);
-    for (ContainerRecord& r : w.Containers) r.Changed = false;
+    for (ContainerRecord& r : w.Workspace().Records()) r.Changed = false;
     w.Unload();
 }
 
@@ -56,7 +56,7 @@ TEST_F(EffectPanels, ShadesPreviewAndApplyOneStep) {
     EXPECT_EQ(p.Image(3, 3), 0x808080u);
     EXPECT_EQ(p.Mask(0, 0), kWhite);
     EXPECT_EQ(w.Undo.UndoCount(), before + 1);
-    EXPECT_TRUE(w.Containers[w.CurrentContainer].Changed);
+    EXPECT_TRUE(w.Workspace().CurrentRecord().Changed);
     Finish(w);
 }
 
@@ -186,7 +186,7 @@ TEST_F(EffectPanels, ShiftImageArrowsRestoreAndCommitOnClose) {
     EXPECT_EQ(p.Image(3, 2), ColourOf('d'));
     EXPECT_EQ(p.Mask(0, 0), kWhite);
     EXPECT_EQ(p.Image(0, 0), 0u);
-    EXPECT_TRUE(w.Containers[w.CurrentContainer].Changed);
+    EXPECT_TRUE(w.Workspace().CurrentRecord().Changed);
     d.Click("cmdShiftRestore");
     p = Held(w, false);
     EXPECT_EQ(p.Image(0, 0), ColourOf('a'));
