@@ -193,7 +193,9 @@ TEST_F(ColourWindow, ChartsDialogAndTips) {
     const int b0 = p.picColorChart[0].Surface().BorderWidth();
     w.picColorChart_MouseMove(0, 0, 0, static_cast<float>(red.x() - b0), static_cast<float>(red.y() - b0));
     EXPECT_EQ(p.picColorChart[0].ToolTipText(), "");
-    w.ShowMainChartTips = true;
+    pix::editor::OptionChecks tips = w.Workspace().Options();
+    tips.tooltip256ColorChart = true;
+    w.Workspace().SetOptions(tips);
     w.picColorChart_MouseMove(0, 0, 0, static_cast<float>(red.x() - b0), static_cast<float>(red.y() - b0));
     EXPECT_EQ(p.picColorChart[0].ToolTipText(), "hFF  RGB(255, 0, 0) ** ");
     // A release on the bottom edge picks nothing.
@@ -215,7 +217,7 @@ TEST_F(ColourWindow, ChartsDialogAndTips) {
     // The page already shown, or any page while another side panel shows, changes nothing.
     w.mnuPaletteSub_Click(1);
     EXPECT_TRUE(p.fraOfColorPanel[1].Visible());
-    w.Middle.fraPanel[0].SetVisible(false);
+    w.Workspace().SetShownPanel(3);  // the Print panel
     w.mnuPaletteSub_Click(2);
     EXPECT_FALSE(p.fraOfColorPanel[2].Visible());
     w.mnuPalette_Click();

@@ -106,10 +106,10 @@ TEST(MainWindowToolbar, EnablingOverIconAndClipboardStates) {
     w.Workspace().CurrentRecord().IsMultiItem = false;
 
     // While the Icons List is shown: 2, 3 and 7..17 off, the rest as they were.
-    w.Middle.fraPanel[1].SetVisible(true);
+    w.Workspace().SetShownPanel(1);
     w.UpdateToolbarState();
     EXPECT_EQ(EnabledButtons(w), plus(always, {18}));
-    w.Middle.fraPanel[1].SetVisible(false);
+    w.Workspace().SetShownPanel(0);
     pix::clipboard::Clear();
     EXPECT_TRUE(w.Unload());
 }

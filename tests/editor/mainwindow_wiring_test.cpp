@@ -116,11 +116,11 @@ TEST_F(MainWindowWiring, OptionsItemsSwitchTheRemindersAndTheChartTips) {
     }
 
     // Item 6 governs the main chart's tool tips, off on a fresh start.
-    EXPECT_FALSE(w.ShowMainChartTips);
+    EXPECT_FALSE(w.Workspace().Options().tooltip256ColorChart);
     w.mnuOptionsSub[6].PerformClick();
-    EXPECT_TRUE(w.ShowMainChartTips);
+    EXPECT_TRUE(w.Workspace().Options().tooltip256ColorChart);
     w.mnuOptionsSub[6].PerformClick();
-    EXPECT_FALSE(w.ShowMainChartTips);
+    EXPECT_FALSE(w.Workspace().Options().tooltip256ColorChart);
 
     // An Options item chosen over the Icons List brings the colours panel back.
     w.ShowPanel(1);
@@ -128,7 +128,7 @@ TEST_F(MainWindowWiring, OptionsItemsSwitchTheRemindersAndTheChartTips) {
     w.mnuOptionsSub[6].PerformClick();
     EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
     EXPECT_FALSE(w.Middle.fraPanel[1].Visible());
-    EXPECT_TRUE(w.ShowMainChartTips);
+    EXPECT_TRUE(w.Workspace().Options().tooltip256ColorChart);
     w.mnuOptionsSub[6].PerformClick();
 }
 

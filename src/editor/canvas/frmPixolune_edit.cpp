@@ -76,7 +76,7 @@ void frmPixolune::mnuEdit_Click() {
 void frmPixolune::mnuEditSub_Click(int index) {
     if (index == 19 || index == 20) return;
     // Every command but Clear Clipboard brings back the colours panel first.
-    if (index != 17 && !Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (index != 17 && !Workspace().IsPanelShown(0)) ShowPanel(0);
     const ed::CommandState s = GatherCommandState();
     if (!ed::EditRunCondition(index, s)) return;
     switch (index) {
@@ -101,7 +101,7 @@ void frmPixolune::mnuEditSub_Click(int index) {
 }
 
 void frmPixolune::EditClearContainer() {
-    if (ed::NeedsSavePrompt(Middle.fraPanel[1].Visible(), CurrentRecord())) {
+    if (ed::NeedsSavePrompt(Workspace().IsPanelShown(1), CurrentRecord())) {
         if (AskSaveCurrentIcon() < 2) return;
     } else if (pix::MsgBox("Clear current icon from container.  Proceed?\r\n", vbYesNo | vbQuestion) == vbNo) {
         return;
@@ -172,7 +172,7 @@ void frmPixolune::EditClearClipboard() { pix::clipboard::Clear(); }
 // ------------------------------------------------------------ paste
 
 void frmPixolune::EditPaste(int mode) {
-    if (Middle.fraPanel[1].Visible()) return;
+    if (Workspace().IsPanelShown(1)) return;
     if (ClipboardHasNoPicture()) return;
     PasteFromClipboard(mode);
 }

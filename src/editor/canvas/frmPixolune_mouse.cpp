@@ -77,7 +77,7 @@ public:
     int32_t CanvasHeight() const override { return w_.Right.picDisp.ScaleHeight(); }
     bool ReadoutVisible(int label) const override { return w_.StatusBar.lblDispXY[label].Visible(); }
     void SetReadout(int label, const std::string& text) override { w_.StatusBar.lblDispXY[label].SetCaption(text); }
-    bool SaveAsCursorPanelShown() const override { return w_.Middle.fraPanel[2].Visible(); }
+    bool SaveAsCursorPanelShown() const override { return w_.Workspace().IsPanelShown(2); }
     void HotspotClick(ed::IconPixel p) override { w_.HotspotClick(p.x, p.y); }
     void RegionEdgeClamp(const ed::ToolMouse& m) override {
         if (!w_.ToolState.Raised(ed::kToolRegion)) return;
@@ -129,14 +129,14 @@ void frmPixolune::imgTool_Click(int index) {
         return;
     }
     ClearTools();
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     if (index >= 0 && index <= 11) ToggleTool(mnuToolboxSub[index], Right.imgTool[index], index);
     if (Links.SetTextRegionPending) Links.SetTextRegionPending(false);
 }
 
 void frmPixolune::ToggleTool(pix::forms::Menu& menuItem, pix::forms::ImageControl& img, int index) {
     if (!CurrentRecord().InEditingArea) return;
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     if (ToolState.Raised(index)) {
         ToolState.Toggle(index);
         Right.shpGeneral.SetVisible(false);
@@ -166,7 +166,7 @@ void frmPixolune::mnuToolBox_Click() {
 }
 
 void frmPixolune::mnuToolboxSub_Click(int index) {
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     if (index == ed::kToolClearTools)
         ClearTools();
     else if (CurrentRecord().InEditingArea)

@@ -48,7 +48,7 @@ void frmPixolune::mnuText_Click() {
 
 void frmPixolune::mnuTextSub_Click(int index) {
     if (!CurrentRecord().InEditingArea) return;
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     if (Region.RegionExists && Region.RegionFloating && Region.TextRegionPending) {
         const int answer = pix::MsgBox(std::string("Current text not fixed yet, commmit it?") + "\r\n\r\n" +
                                            "(If you select No, current text will be cancelled.)" + "\r\n",

@@ -161,7 +161,7 @@ void frmPixolune::EditUndoAll() {
         vbYes)
         return;
     UndoToLevel(1, true);
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     ResetSelectionState();
     ComposePreview();
     MagnifyIcon();

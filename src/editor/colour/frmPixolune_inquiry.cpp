@@ -83,13 +83,13 @@ void ShowHeaderEntry(frmPixolune& w) {
 void ShowMultiItemFileItems(frmPixolune& w) {
     const ContainerRecord& c = w.CurrentRecord();
     if (!c.InEditingArea || !c.IsMultiItem) return;
-    if (!w.Middle.fraPanel[0].Visible() && !w.AniScreen.picANIContainer[0].Visible()) w.ShowPanel(0);
+    if (!w.Workspace().IsPanelShown(0) && !w.AniScreen.picANIContainer[0].Visible()) w.ShowPanel(0);
     const std::string path = vb::Trim(c.FileSpec);
     if (!basWyMain::FileExists(path)) {
         pix::MsgBox(MultiItemFileMissingMessage(path), vbExclamation, kTitle);
         return;
     }
-    if (pix::editor::NeedsSavePrompt(w.Middle.fraPanel[1].Visible(), c)) {
+    if (pix::editor::NeedsSavePrompt(w.Workspace().IsPanelShown(1), c)) {
         if (w.AskSaveCurrentIcon() < 2) return;
     }
     w.LoadIconFile(path, true, true, 1, true);
@@ -157,7 +157,7 @@ void frmPixolune::mnuInquiry_Click() {
 void frmPixolune::mnuInquirySub_Click(int index) {
     const ContainerRecord& rec = CurrentRecord();
     if (!rec.InEditingArea) return;
-    if (Middle.fraPanel[1].Visible()) ShowPanel(0);
+    if (Workspace().IsPanelShown(1)) ShowPanel(0);
     pix::DoEvents();
     switch (index) {
         case kInquiryProperties:
@@ -265,7 +265,7 @@ void frmPixolune::mnuAlphaSub_Click(int index) {
             return;
         }
     }
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     const int32_t W = Middle.PicIcon.ScaleWidth(), H = Middle.PicIcon.ScaleHeight();
     std::string answer;
     if (RunAlphaEditor) {

@@ -110,7 +110,7 @@ void frmPixolune::mnuEffectsSub_Click(int index) {
     if (index == ed::kEffectsReduceColorsItem) return;
     // Common preparation: the panel being left cleans up first, a region is
     // committed, the scratch pictures are emptied.
-    if (!Middle.fraPanel[ed::kPanelColours].Visible()) ShowPanel(ed::kPanelColours);
+    if (!Workspace().IsPanelShown(ed::kPanelColours)) ShowPanel(ed::kPanelColours);
     ClearTools();
     SidePanels.picEffectsSample.Surface().ClearPicture();
     for (pix::PictureBox* p : {&Edit.picImageTemp, &Edit.picMaskTemp, &Edit.picImageRegion, &Edit.picMaskRegion,

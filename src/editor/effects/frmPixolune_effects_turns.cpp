@@ -37,7 +37,7 @@ void frmPixolune::mnuRotateSub_Click(int index) {
         OpenRotatePanel();
         return;
     }
-    if (!Middle.fraPanel[ed::kPanelColours].Visible()) ShowPanel(ed::kPanelColours);
+    if (!Workspace().IsPanelShown(ed::kPanelColours)) ShowPanel(ed::kPanelColours);
     switch (index) {
         case 0: RotateFlipHoriz(); break;
         case 1: RotateFlipVertical(); break;

@@ -61,7 +61,7 @@ void frmPixolune::BuildExportMenus() {
 
 void frmPixolune::UpdateExportMenuState() {
     const bool e = CurrentRecord().HasIcon;
-    const bool listShown = Middle.fraPanel[ed::kPanelIconsList].Visible();
+    const bool listShown = Workspace().IsPanelShown(ed::kPanelIconsList);
     const bool listPages = SidePanels.cboPanelNum.ListCount() >= 1;
     const bool print = (listShown && listPages) || (!listShown && e);
     mnuFileSub[24].SetEnabled(print);
@@ -123,7 +123,7 @@ void frmPixolune::mnuFileSubPrintSub_Click(int index) {
         return;
     }
     if (index != 0 || !CurrentRecord().InEditingArea) return;
-    if (!Middle.fraPanel[ed::kPanelColours].Visible()) ShowPanel(ed::kPanelColours);
+    if (!Workspace().IsPanelShown(ed::kPanelColours)) ShowPanel(ed::kPanelColours);
     ShowPanel(ed::kPanelPrint);
 }
 

@@ -110,7 +110,7 @@ void frmPixolune::mnuExtractSub_Click(int index) {
         pix::MsgBox("You are already in \"" + std::string(name) + "\" session.\n", vbOKOnly);
         return;
     }
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
 
     switch (index) {
         case 0:

@@ -265,7 +265,13 @@ public:
     // Side panels (shell/frmPixolune_panels.cpp)
     // =====================================================================
 
+    // Makes panel `index` the shown one: the panel left is cleaned up, the
+    // workspace told, the frames follow, the panel entered is set up.
     void ShowPanel(int index);
+    // Only the frame of the workspace's shown panel is visible.
+    void FollowShownPanel();
+    // What the window does when the workspace changes.
+    void WorkspaceChanged(const pix::editor::WorkspaceChange& change);
     void EnterSuccessiveLoading();
     void LeaveIconsList();
 
@@ -365,9 +371,6 @@ public:
     void txbDirectEntryColorValue_Change();
     void txbDirectEntryColorValue_KeyPress(int16_t& keyAscii);
     void cmdDirectEntryColorValue_Click();
-    // Option "Show Tooltip Of Color Values on Main Colors Panel"; the Options
-    // menu keeps this in step with its check mark.
-    bool ShowMainChartTips = false;
 
     // =====================================================================
     // Inquiry, alpha and preview
@@ -455,7 +458,10 @@ public:
     void InitSettingsMenus();
     // The settings file Pixolune.ini of the data folder.
     pix::editor::SettingsFile Settings() const;
-    pix::editor::OptionChecks OptionsFromMenu();
+    // The check marks of the Options menu show the workspace's options.
+    void ShowOptionChecks();
+    // Changes the workspace's options; the check marks follow.
+    void SetOption(const std::function<void(pix::editor::OptionChecks&)>& change);
     void ReadOptions();
     void WriteOptions();
     void WriteScreenPos(double left, double top, double width, double height);

@@ -23,14 +23,14 @@ void frmPixolune::InitCursorPanel() {
 }
 
 void frmPixolune::cmdShowHotspot_Click() {
-    if (!Middle.fraPanel[ed::kPanelSaveAsCursor].Visible()) return;
+    if (!Workspace().IsPanelShown(ed::kPanelSaveAsCursor)) return;
     FlashHotspotPixel(SidePanels.cboCursorHotSpot[0].ListIndex(), SidePanels.cboCursorHotSpot[1].ListIndex());
 }
 
 void frmPixolune::cboCursorHotSpot_Click(int /*index*/) {
     // Only a choice of the user's: the panel's set-up and the canvas click
     // select entries with events suppressed and flash once themselves.
-    if (SuppressEvents || !Middle.fraPanel[ed::kPanelSaveAsCursor].Visible()) return;
+    if (SuppressEvents || !Workspace().IsPanelShown(ed::kPanelSaveAsCursor)) return;
     cmdShowHotspot_Click();
 }
 

@@ -128,10 +128,10 @@ void frmPixolune::mnuFile_Click() { UpdateFileMenuState(); }
 
 void frmPixolune::mnuFileSubImportSub_Click(int index) {
     if (index < 0 || index > 1) return;
-    if (ed::NeedsSavePrompt(Middle.fraPanel[1].Visible(), CurrentRecord()) &&
+    if (ed::NeedsSavePrompt(Workspace().IsPanelShown(1), CurrentRecord()) &&
         AskSaveCurrentIcon() < 2)
         return;
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     ImportImage(static_cast<int16_t>(index));
     // A dialog closed without an Import changed nothing.
     if (gDialogCancelled || gDialogText.empty()) return;
@@ -152,7 +152,7 @@ void frmPixolune::mnuCapture_Click() {
 void frmPixolune::mnuCaptureSub_Click(int index) {
     if (index < 0 || index > 2) return;
     if (!CurrentRecord().InEditingArea) return;
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     pix::DoEvents();
     CaptureScreenToPanel(static_cast<int16_t>(index));
     UpdateToolbarState();
@@ -166,10 +166,10 @@ void frmPixolune::mnuFileSub_Click(int index) {
         default:
             break;
     }
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     ContainerRecord& r = CurrentRecord();
     if (index == 1) {
-        if (ed::NeedsSavePrompt(Middle.fraPanel[1].Visible(), r)) {
+        if (ed::NeedsSavePrompt(Workspace().IsPanelShown(1), r)) {
             const int16_t answer = AskSaveCurrentIcon();
             if (answer == 0 || answer == 1) return;
         }
@@ -236,8 +236,8 @@ void frmPixolune::mnuFileSub_Click(int index) {
 
 void frmPixolune::mnuFileNewSub_Click(int index) {
     if (index < 0 || index >= static_cast<int>(kNewSides.size())) return;
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
-    if (ed::NeedsSavePrompt(Middle.fraPanel[1].Visible(), CurrentRecord())) {
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
+    if (ed::NeedsSavePrompt(Workspace().IsPanelShown(1), CurrentRecord())) {
         const int16_t answer = AskSaveCurrentIcon();
         if (answer == 0 || answer == 1) return;
     }

@@ -49,13 +49,13 @@ void frmPixolune::InitIconsPanel() {
 }
 
 bool frmPixolune::NeedsSavePromptNow() const {
-    return ed::NeedsSavePrompt(Middle.fraPanel[1].Visible(), CurrentRecord());
+    return ed::NeedsSavePrompt(Workspace().IsPanelShown(1), CurrentRecord());
 }
 
 // The working alpha goes to the container with the pictures, so a switch
 // keeps an alpha icon's edits.
 void frmPixolune::CommitToCurrentContainer() {
-    if (Middle.fraPanel[1].Visible()) return;
+    if (Workspace().IsPanelShown(1)) return;
     const int c = CurrentContainer();
     if (Record(c).HasIcon) {
         if (Record(c).HasAlpha) ContainerAlpha.WorkingAlphaToContainerAlpha(c, Record(c));
@@ -70,7 +70,7 @@ void frmPixolune::picPanelShow_Click(int index) {
     if (index < 0 || index > 5) return;
     pix::forms::HourglassGuard hourglass;
     // Leave the editing area: the edit is kept in its container first.
-    switch (ed::LeaveStepFor(Middle.fraPanel[0].Visible(), Middle.fraPanel[1].Visible(), NeedsSavePromptNow())) {
+    switch (ed::LeaveStepFor(Workspace().IsPanelShown(0), Workspace().IsPanelShown(1), NeedsSavePromptNow())) {
         case ed::LeaveStep::Commit: CommitToCurrentContainer(); break;
         case ed::LeaveStep::ShowColours: ShowPanel(0); break;
         case ed::LeaveStep::Nothing: break;
@@ -78,7 +78,7 @@ void frmPixolune::picPanelShow_Click(int index) {
     Workspace().SetCurrentContainer(static_cast<int16_t>(index));
     HighlightContainer(index);
     LayoutCanvasAndPreviews();
-    if (Middle.fraPanel[1].Visible()) return;  // the session only moves the selection
+    if (Workspace().IsPanelShown(1)) return;  // the session only moves the selection
     const ContainerRecord& r = Record(index);
     if (r.HasIcon) {
         CopyContainerToEditingArea(index);
@@ -176,7 +176,7 @@ int frmPixolune::CountFilledContainers() const {
 
 void frmPixolune::imgUpdIconsPanel_Click(int index) {
     const ContainerRecord& r = CurrentRecord();
-    if (Middle.fraPanel[1].Visible()) {
+    if (Workspace().IsPanelShown(1)) {
         Inform("Not available during successive loading.");
     } else if (!r.HasIcon) {
         Inform("Current container has no icon yet.");
@@ -184,7 +184,7 @@ void frmPixolune::imgUpdIconsPanel_Click(int index) {
         if (index == 0) {
             picPanelShow_Click(CurrentContainer());
         } else {
-            if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+            if (!Workspace().IsPanelShown(0)) ShowPanel(0);
             ReloadFromContainer();
         }
     } else {
@@ -193,7 +193,7 @@ void frmPixolune::imgUpdIconsPanel_Click(int index) {
 }
 
 void frmPixolune::picPanelShow_DblClick(int index) {
-    if (!Middle.fraPanel[1].Visible()) return;
+    if (!Workspace().IsPanelShown(1)) return;
     SidePanels.picIconsList.Surface().ClearPicture();
     SidePanels.cboPanelNum.Clear();
     ShowPanel(0);
@@ -210,7 +210,7 @@ void frmPixolune::picPanelShow_OLEDragDrop(int index, const std::vector<std::str
                                            float /*y*/) {
     const std::string path = ed::DroppedIconFile(files);
     if (path.empty()) return;
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     // The icon in the editing area is offered for saving, as File > Open does.
     if (NeedsSavePromptNow()) {
         const auto a = static_cast<ed::SaveAnswer>(AskSaveCurrentIcon());
@@ -228,7 +228,7 @@ void frmPixolune::picPanelShow_OLEDragDrop(int index, const std::vector<std::str
 }
 
 void frmPixolune::PreparePopupMenu() {
-    const bool list = Middle.fraPanel[1].Visible();
+    const bool list = Workspace().IsPanelShown(1);
     const ContainerRecord& r = CurrentRecord();
     PopupTarget = CurrentContainer();
     mnuPopUpSub.ForEach([&](pix::forms::Menu& m, int i) {

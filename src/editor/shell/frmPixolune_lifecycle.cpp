@@ -53,7 +53,7 @@ void frmPixolune::Form_Activate() {
     Gap.cmdMoveTo[1].SetEnabled(false);
     ReadOptions();
     ApplyGridOption();
-    StatusBar.lblDispXY[1].SetVisible(mnuOptionsSub[4].Checked());
+    StatusBar.lblDispXY[1].SetVisible(Workspace().Options().displayPixelRGB);
     LoadFileHistory();
     LoadAniFileHistory();
     UpdateToolbarState();
@@ -90,7 +90,7 @@ void frmPixolune::Form_Activate() {
 void frmPixolune::ApplyStartScreen() {
     QWidget* w = widget();
     if (!w || w->isMinimized()) return;
-    const int item = mnuOptionsStartScreenSub[1].Checked() ? 1 : mnuOptionsStartScreenSub[2].Checked() ? 2 : 0;
+    const int item = Workspace().Options().startScreen;
     switch (pix::editor::StartScreenFor(item, LastSessionMaximised)) {
         case pix::editor::StartScreenAction::Maximise:
             w->showMaximized();
@@ -143,7 +143,7 @@ void frmPixolune::OpenFileByPath(std::string path) {
     const int code = kind == NamedFileKind::Icon ? 1 : kind == NamedFileKind::Cursor ? 2 : 3;
     if (OpenAccepted) OpenAccepted(path, code);
     if (kind == NamedFileKind::AnimatedCursor) return;  // the animated-cursor screen takes it (through OpenAccepted)
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     if (kind == NamedFileKind::Icon) LoadIconFile(path, true, false, 1, true);
     else LoadIconFile(path, false, false, 2, true);
     // Whatever the loader made of the file, the colour page follows the current icon.

@@ -64,7 +64,7 @@ void frmPixolune::SaveCurrentFile() {
 
 void frmPixolune::SaveImageAs(int16_t mode) {
     if (mode < 1 || mode > 5) return;
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     ContainerRecord& r = CurrentRecord();
     if ((mode == 1 || mode == 2) && r.IsMultiItem)
         pix::MsgBox("Reminder:  The original icon/cursor file contains multiple icons/cursors.\n\n"

@@ -73,7 +73,7 @@ void frmPixolune::BlinkAlphaIndicator() {
 void frmPixolune::FlashHotspotPixel(int32_t x, int32_t y) {
     if (HotspotFlashBusy) return;
     HotspotFlashBusy = true;
-    const bool cursorPanel = Middle.fraPanel[2].Visible();
+    const bool cursorPanel = Workspace().IsPanelShown(2);
     if (cursorPanel) SidePanels.cmdProceed[2].SetEnabled(false);
     auto paint = [this](int32_t fx, int32_t fy, win::COLORREF colour) {
         FlashX = fx;
