@@ -103,9 +103,6 @@ const pix::forms::MenuEntry kToolboxMenu[] = {
 
 void frmPixolune::InitToolsAndCanvasMouse() {
     canvasSide_ = std::make_shared<CanvasSide>(*this);
-    MouseFrame.SetTool(ed::kToolPaint, ed::MakePaintTool());
-    MouseFrame.SetTool(ed::kToolErase, ed::MakeEraseTool());
-    MouseFrame.SetTool(ed::kToolRestore, ed::MakeRestoreTool());
     pix::forms::LoadMenuItems(mnuToolBox, mnuToolboxSub, "mnuToolboxSub", kToolboxMenu);
     mnuToolBox.Click = [this] { mnuToolBox_Click(); };
     mnuToolboxSub.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuToolboxSub_Click(i); }; });

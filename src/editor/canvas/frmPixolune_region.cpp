@@ -6,6 +6,7 @@
 
 #include "app/basWyGlobals.h"
 #include "editor/canvas/edit_menu_rules.h"
+#include "editor/canvas/tool_set.h"
 #include "editor/shell/frmPixolune.h"
 
 namespace ed = pix::editor;
@@ -27,12 +28,8 @@ private:
 
 void frmPixolune::InitRegionAndEditMenu() {
     RegionHost = std::make_shared<WindowRegionHost>(*this);
-    MouseFrame.SetTool(ed::kToolFill, ed::MakeFillTool());
-    MouseFrame.SetTool(ed::kToolReplaceColor, ed::MakeReplaceColorTool());
-    for (int t = ed::kToolLine; t <= ed::kToolLastShape; ++t) MouseFrame.SetTool(t, ed::MakeShapeTool(t));
-    MouseFrame.SetTool(ed::kToolRegion, std::make_unique<ed::RegionTool>(Region, *RegionHost));
-    MouseFrame.SetTool(ed::kToolColorPicker, ed::MakeColorPickerTool());
-
+    // Every tool of the toolbox, made in one place.
+    ed::InstallTools(MouseFrame, Region, *RegionHost);
 
     Timer1.TimerEvent = [this] { Timer1_Timer(); };
 
