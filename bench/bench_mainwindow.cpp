@@ -301,8 +301,8 @@ void BM_ContainerSwitch(benchmark::State& state) {
         w.Workspace().SetCurrentContainer(static_cast<int16_t>(1 - w.Workspace().CurrentContainer()));
         const ContainerRecord& r = w.Workspace().CurrentRecord();
         w.ResizeEditBuffers(r.Width, r.Height);
-        basWyMain::CopyPic(w.Edit.picPanelImage[w.Workspace().CurrentContainer()], w.Edit.picImage);
-        basWyMain::CopyPic(w.Edit.picPanelMask[w.Workspace().CurrentContainer()], w.Middle.picMask.Surface());
+        basWyMain::CopyPic(w.Workspace().Edit().picPanelImage[w.Workspace().CurrentContainer()], w.Workspace().Edit().picImage);
+        basWyMain::CopyPic(w.Workspace().Edit().picPanelMask[w.Workspace().CurrentContainer()], w.Middle.picMask.Surface());
         w.ComposePreview();
         w.MarkCurrentAndRefresh();
     }

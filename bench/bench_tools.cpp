@@ -75,7 +75,7 @@ void BM_UndoRedoTwelveLevels(benchmark::State& state) {
         w.picDisp_MouseDown(1, 0, win.Centre(i), win.Centre(i));
         w.picDisp_MouseUp(1, 0, win.Centre(i), win.Centre(i));
     }
-    if (w.Undo.UndoCount() != 12) {
+    if (w.Workspace().Undo().UndoCount() != 12) {
         state.SkipWithError("the history does not hold twelve snapshots");
         return;
     }

@@ -350,9 +350,9 @@ TEST_F(ColourWindow, PreviewOnThreeScreenColours) {
     for (int y = 0; y < 8; ++y)
         for (int x = 8; x < 16; ++x) {
             ASSERT_EQ(w.Middle.picMask.Surface().Point(x, y), 0xFFFFFFu);
-            w.Edit.picImage.PSet(x, y, 0xFFFFFF);
+            w.Workspace().Edit().picImage.PSet(x, y, 0xFFFFFF);
         }
-    w.Edit.picImage.PersistDrawing();
+    w.Workspace().Edit().picImage.PersistDrawing();
     // Preview item 9: silver until a colour is chosen.
     w.mnuInquirySub[9].PerformClick();
     ASSERT_TRUE(w.Middle.fraPanel[6].Visible());
@@ -422,13 +422,13 @@ TEST_F(ColourWindow, AlphaIconHoldViewPlotAndReport) {
     ASSERT_TRUE(rec.InEditingArea);
 
     // Hold: the blend over silver; release: the exact colours again.
-    const auto before = w.Edit.picImage.Image()->bits;
+    const auto before = w.Workspace().Edit().picImage.Image()->bits;
     w.cmdAlphaHoldView_MouseDown(1, 0, 0, 0);
     EXPECT_EQ(w.Middle.PicIcon.Surface().Point(12, 3), 0x606060u);  // black at half over silver
     EXPECT_EQ(w.Middle.PicIcon.Surface().Point(12, 12), 0xC0C0C0u);
     EXPECT_EQ(w.Middle.PicIcon.Surface().Point(3, 3), 0xFF0000u);
     w.cmdAlphaHoldView_MouseUp(1, 0, 0, 0);
-    EXPECT_EQ(w.Edit.picImage.Image()->bits, before);
+    EXPECT_EQ(w.Workspace().Edit().picImage.Image()->bits, before);
 
     // Item 10: over silver with the alpha plot.
     w.mnuInquiry_Click();
@@ -449,7 +449,7 @@ TEST_F(ColourWindow, AlphaIconHoldViewPlotAndReport) {
     w.mnuInquirySub[3].PerformClick();
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[0].prompt,
-              pix::colour::PropertiesReport(rec, basICOaaa::GetPictureColorClass(w.Edit.picImage),
+              pix::colour::PropertiesReport(rec, basICOaaa::GetPictureColorClass(w.Workspace().Edit().picImage),
                                             pix::colour::ReportFileOf(ico)));
     EXPECT_NE(boxes.shown()[0].prompt.find("Current color-depth:   With Alpha  32 BPP"), std::string::npos);
     EXPECT_EQ(boxes.shown()[1].prompt, std::to_string(fs::file_size(ico)) + " bytes when saved to a single-icon file.");
@@ -469,10 +469,10 @@ TEST_F(ColourWindow, AlphaIconHoldViewPlotAndReport) {
     EXPECT_TRUE(rec.Changed);
     EXPECT_EQ(rec.ColorCount, 256);  // red, grey and black: a 256-colour picture now
     EXPECT_EQ(rec.BitCount, 8);
-    EXPECT_EQ(w.Edit.picImage.Point(12, 3), 0x606060u);  // its look over silver, opaque
+    EXPECT_EQ(w.Workspace().Edit().picImage.Point(12, 3), 0x606060u);  // its look over silver, opaque
     EXPECT_EQ(w.Middle.picMask.Surface().Point(12, 3), 0u);
     EXPECT_EQ(w.Middle.picMask.Surface().Point(12, 12), 0xFFFFFFu);
-    EXPECT_EQ(w.Edit.picImage.Point(12, 12), 0u);
+    EXPECT_EQ(w.Workspace().Edit().picImage.Point(12, 12), 0u);
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ TEST_F(MainWindowCursorPanel, AReleaseOverTheCanvasChoosesTheHotSpotWhateverTool
         // No tool acted: the pixel is still transparent and nothing changed.
         EXPECT_EQ(w.Middle.picMask.Surface().Point(c.x, c.y) & 0xFFFFFF, 0xFFFFFFu);
         EXPECT_FALSE(w.Workspace().Record(0).Changed);
-        EXPECT_EQ(w.Undo.UndoCount(), 1);
+        EXPECT_EQ(w.Workspace().Undo().UndoCount(), 1);
         EXPECT_TRUE(w.Middle.fraPanel[2].Visible());
     }
     // A release while the flash runs is ignored.

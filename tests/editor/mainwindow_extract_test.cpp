@@ -100,7 +100,7 @@ TEST_F(MainWindowExtract, HandedBackFileLoadsIntoTheNamedContainerAndGoes) {
         EXPECT_FALSE(fs::exists(path));
         // The pictures are the file's, as icotool reads it.
         const icotest::Rgba ref = fixtures20::ExtractedRgba(dir_ / c.fixture, 1, dir_ / "ref.png");
-        EXPECT_EQ(fixtures20::CountMismatches(ref, w.Edit.picImage, w.Middle.picMask.Surface(),
+        EXPECT_EQ(fixtures20::CountMismatches(ref, w.Workspace().Edit().picImage, w.Middle.picMask.Surface(),
                                               r.HasAlpha ? &gAlphaValues : nullptr),
                   0);
     }

@@ -71,7 +71,7 @@ TEST_F(MainWindowFileMenu, NewAsksAboutAChangedIconAndGivesATransparentBlank) {
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_EQ(w.Workspace().Record(0).Width, 32);
-    EXPECT_EQ(w.Edit.picImage.Point(1, 1) & 0xFFFFFF, win::RGB(255, 0, 0));
+    EXPECT_EQ(w.Workspace().Edit().picImage.Point(1, 1) & 0xFFFFFF, win::RGB(255, 0, 0));
     {
         pix::MsgBoxScript boxes({{"Save current icon to file?", vbNo}});
         w.mnuFileNewSub_Click(7);
@@ -207,7 +207,7 @@ TEST_F(MainWindowFileMenu, AFileOfSeveralItemsOpensThroughTheManager) {
     ASSERT_TRUE(IcoExtract(ico, 3, png));
     icotest::Rgba ref;
     ASSERT_TRUE(icotest::ReadRgba(png, ref));
-    EXPECT_EQ(CountMismatches(ref, w.Edit.picImage, w.Middle.picMask.Surface(), &gAlphaValues), 0);
+    EXPECT_EQ(CountMismatches(ref, w.Workspace().Edit().picImage, w.Middle.picMask.Surface(), &gAlphaValues), 0);
     w.mnuFile_Click();
     EXPECT_FALSE(w.mnuFileSub[6].Enabled());
     EXPECT_TRUE(w.mnuFileSub[9].Enabled());

@@ -71,7 +71,7 @@ TEST(MainWindowLibExt, MenuOpensTheExtractorAndTheChosenItemLandsInTheContainer)
     const fs::path theirs = scratch / "theirs.ico";
     testtools::WriteBytes(theirs.string(), group);
     const icotest::Rgba ref = fixtures20::ExtractedRgba(theirs, 2, scratch / "ref.png");
-    EXPECT_EQ(fixtures20::CountMismatches(ref, w.Edit.picImage, w.Middle.picMask.Surface(),
+    EXPECT_EQ(fixtures20::CountMismatches(ref, w.Workspace().Edit().picImage, w.Middle.picMask.Surface(),
                                           r.HasAlpha ? &gAlphaValues : nullptr),
               0);
     for (ContainerRecord& c : w.Workspace().Records()) c.Changed = false;

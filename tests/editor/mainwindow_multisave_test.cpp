@@ -68,11 +68,11 @@ protected:
         ASSERT_TRUE(IcoExtract(file, index, png));
         icotest::Rgba ref;
         ASSERT_TRUE(icotest::ReadRgba(png, ref));
-        EXPECT_EQ(ref.width, w.Edit.picImage.ScaleWidth());
-        EXPECT_EQ(CountMismatches(ref, w.Edit.picImage, w.Middle.picMask.Surface(), alpha), 0);
+        EXPECT_EQ(ref.width, w.Workspace().Edit().picImage.ScaleWidth());
+        EXPECT_EQ(CountMismatches(ref, w.Workspace().Edit().picImage, w.Middle.picMask.Surface(), alpha), 0);
     }
     static void Paint(frmPixolune& w, int x, int y, win::COLORREF c) {
-        w.Edit.picImage.PSet(x, y, c);
+        w.Workspace().Edit().picImage.PSet(x, y, c);
         w.Middle.picMask.Surface().PSet(x, y, 0);
     }
     static void Commit(frmPixolune& w) {
@@ -148,7 +148,7 @@ TEST_F(MainWindowMultiSave, AnIconWithAlphaReplacesItsOwnEntryAndIsShownOverGrey
     }
     ASSERT_TRUE(w.Workspace().Record(0).HasAlpha);
     Paint(w, 40, 40, win::RGB(255, 0, 0));
-    w.ContainerAlpha.Working(0)(40, 40) = 255;
+    w.Workspace().ContainerAlpha().Working(0)(40, 40) = 255;
     Commit(w);
 
     // The item equal to the icon is the only one offered; the icon is drawn
@@ -179,7 +179,7 @@ TEST_F(MainWindowMultiSave, AnIconWithAlphaReplacesItsOwnEntryAndIsShownOverGrey
     ASSERT_EQ(after.size(), 4u);
     EXPECT_EQ(after[1], png_);
     EXPECT_NE(after[3], before_[3]);
-    ExpectPixelsOfEntry(w, ico_, 4, &w.ContainerAlpha.Working(0));
+    ExpectPixelsOfEntry(w, ico_, 4, &w.Workspace().ContainerAlpha().Working(0));
     w.Workspace().Record(0).Changed = false;
     w.Unload();
 }

@@ -270,17 +270,17 @@ TEST_F(MainWindowOpen, TheHotSpotFlashIsPaintedOverThePictures) {
     frmPixolune w;
     pix::test::FormDriver d(w);
     w.OpenFileByPath(ico);
-    const win::COLORREF image = PixelOf(w.Edit.picImage, 5, 20), mask = PixelOf(w.Middle.picMask.Surface(), 5, 20);
+    const win::COLORREF image = PixelOf(w.Workspace().Edit().picImage, 5, 20), mask = PixelOf(w.Middle.picMask.Surface(), 5, 20);
     // While the flash shows, the canvas shows red at the pixel; the pictures never change.
     win::COLORREF seen = 0;
     w.After(30, [&] {
         auto shown = w.Right.picDisp.RenderShown();
         seen = PixelOf(*shown, 5 * gZoomFactor + 2, 20 * gZoomFactor + 2);
-        EXPECT_EQ(PixelOf(w.Edit.picImage, 5, 20), image);
+        EXPECT_EQ(PixelOf(w.Workspace().Edit().picImage, 5, 20), image);
     });
     w.FlashHotspotPixel(5, 20);
     EXPECT_EQ(Hex(seen), Hex(0x0000FF));
-    EXPECT_EQ(PixelOf(w.Edit.picImage, 5, 20), image);
+    EXPECT_EQ(PixelOf(w.Workspace().Edit().picImage, 5, 20), image);
     EXPECT_EQ(PixelOf(w.Middle.picMask.Surface(), 5, 20), mask);
     EXPECT_FALSE(w.Workspace().Record(0).Changed);
     auto after = w.Right.picDisp.RenderShown();

@@ -57,7 +57,7 @@ TEST_F(MainWindowPanelsLook, EverySidePanelFitsItsTexts) {
         const int z = gZoomFactor;
         d.Click("imgTool(0)");
         for (int i = 0; i < 3; ++i) d.Stroke("picDisp", {{(4 + i) * z + z / 2, 20 * z + z / 2}});
-        ASSERT_GE(w.Undo.UndoCount(), 2);
+        ASSERT_GE(w.Workspace().Undo().UndoCount(), 2);
     };
     struct Case {
         int panel;

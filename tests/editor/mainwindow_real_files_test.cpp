@@ -104,7 +104,7 @@ TEST_F(MainWindowRealFiles, OpenAsksAboutSdlsNonSquareIcon) {
     icotest::Rgba ref;
     ASSERT_TRUE(IcoExtract(ico, 1, dir_ / "sample.png"));
     ASSERT_TRUE(icotest::ReadRgba(dir_ / "sample.png", ref));
-    EXPECT_EQ(CountMismatches(ref, w.Edit.picImage, w.Middle.picMask.Surface(), nullptr), 0);
+    EXPECT_EQ(CountMismatches(ref, w.Workspace().Edit().picImage, w.Middle.picMask.Surface(), nullptr), 0);
     w.Unload();
 }
 
@@ -159,7 +159,7 @@ TEST_F(MainWindowRealFiles, CommandLineOpensDoublecmdThroughTheManager) {
     icotest::Rgba ref;
     ASSERT_TRUE(IcoExtract(ico, 4, dir_ / "item4.png"));
     ASSERT_TRUE(icotest::ReadRgba(dir_ / "item4.png", ref));
-    EXPECT_EQ(CountMismatches(ref, w.Edit.picImage, w.Middle.picMask.Surface(), &gAlphaValues), 0);
+    EXPECT_EQ(CountMismatches(ref, w.Workspace().Edit().picImage, w.Middle.picMask.Surface(), &gAlphaValues), 0);
     w.Unload();
 }
 
@@ -204,7 +204,7 @@ TEST_F(MainWindowRealFiles, AFailedSaveKeepsTheOldFileAndTheChange) {
         ASSERT_GT(old.size(), 200u);
 
         // A second stroke, then File > Save.
-        w.Edit.picImage.PSet(2, 2, win::RGB(0, 0, 255));
+        w.Workspace().Edit().picImage.PSet(2, 2, win::RGB(0, 0, 255));
         w.Middle.picMask.Surface().PSet(2, 2, 0);
         w.ComposePreview();
         w.CommitEditingAreaToContainer();

@@ -96,9 +96,9 @@ protected:
         for (auto [x, y] : cells) pts.push_back({Cell(x, y).x(), Cell(x, y).y()});
         d->Stroke("picDisp", pts, button);
     }
-    win::COLORREF Image(int x, int y) { return w->Edit.picImage.Point(x, y) & 0xFFFFFF; }
+    win::COLORREF Image(int x, int y) { return w->Workspace().Edit().picImage.Point(x, y) & 0xFFFFFF; }
     win::COLORREF Mask(int x, int y) { return w->Middle.picMask.Surface().Point(x, y) & 0xFFFFFF; }
-    int Alpha(int x, int y) { return w->ContainerAlpha.Working(w->Workspace().CurrentContainer())(x, y); }
+    int Alpha(int x, int y) { return w->Workspace().ContainerAlpha().Working(w->Workspace().CurrentContainer())(x, y); }
     // 'r' red opaque, 'b' blue opaque, '.' transparent, '?' other; one row.
     std::string Row(int y, int side = 16) {
         std::string s;
@@ -130,7 +130,7 @@ TEST_F(MainWindowTools, PaintStrokeGivesExactPixelsAndFullAlphaOverTransparency)
     EXPECT_EQ(Alpha(9, 1), 255);
     EXPECT_EQ(Alpha(15, 0), 128) << "pixels the stroke missed keep their alpha";
     EXPECT_TRUE(w->Workspace().Record(0).Changed);
-    EXPECT_EQ(w->Undo.UndoCount(), 2);
+    EXPECT_EQ(w->Workspace().Undo().UndoCount(), 2);
     // The canvas shows the stroke after the release's redraw.
     auto shown = w->Right.picDisp.RenderShown();
     EXPECT_EQ(shown->Point(Cell(4, 1).x(), Cell(4, 1).y()) & 0xFFFFFF, kRed);
@@ -207,30 +207,30 @@ TEST_F(MainWindowTools, EraseGivesTransparencyWithAlphaZeroAndRestoreCopiesFromT
     Tool(4);
     Stroke({{10, 4}});
     EXPECT_EQ(Row(4), "........bbbb.bbb");
-    EXPECT_EQ(w->Undo.UndoCount(), 3);
+    EXPECT_EQ(w->Workspace().Undo().UndoCount(), 3);
 }
 
 TEST_F(MainWindowTools, ThirteenEditsLeaveTwelveUndoStates) {
     Tool(0);
     for (int i = 0; i < 13; ++i) Stroke({{i, 8}});
-    EXPECT_EQ(w->Undo.UndoCount(), 12);
-    EXPECT_EQ(w->Undo.RedoCount(), 0);
+    EXPECT_EQ(w->Workspace().Undo().UndoCount(), 12);
+    EXPECT_EQ(w->Workspace().Undo().RedoCount(), 0);
     for (int i = 0; i < 11; ++i) w->EditUndo();
-    EXPECT_EQ(w->Undo.UndoCount(), 1);
+    EXPECT_EQ(w->Workspace().Undo().UndoCount(), 1);
     EXPECT_EQ(Row(8), "rr......bbbbbbbb") << "the loaded state is gone: the oldest is after edit 2";
 }
 
 TEST_F(MainWindowTools, UndoToLevelTwoOfFiveLeavesLevelThreeToRedoAndANewEditDropsRedo) {
     Tool(0);
     for (int i = 0; i < 4; ++i) Stroke({{i, 9}});
-    ASSERT_EQ(w->Undo.UndoCount(), 5);
+    ASSERT_EQ(w->Workspace().Undo().UndoCount(), 5);
     w->UndoToLevel(2);
-    EXPECT_EQ(w->Undo.UndoCount(), 2);
-    EXPECT_EQ(w->Undo.RedoCount(), 1);
+    EXPECT_EQ(w->Workspace().Undo().UndoCount(), 2);
+    EXPECT_EQ(w->Workspace().Undo().RedoCount(), 1);
     EXPECT_EQ(Row(9), "r.......bbbbbbbb");
     w->EditRedo();
     EXPECT_EQ(Row(9), "rr......bbbbbbbb");
-    EXPECT_EQ(w->Undo.RedoCount(), 0);
+    EXPECT_EQ(w->Workspace().Undo().RedoCount(), 0);
     w->EditUndo();
     EXPECT_EQ(Row(9), "r.......bbbbbbbb");
     Stroke({{14, 0}});
@@ -238,10 +238,10 @@ TEST_F(MainWindowTools, UndoToLevelTwoOfFiveLeavesLevelThreeToRedoAndANewEditDro
     w->EditUndo();
     EXPECT_EQ(Alpha(14, 0), 1) << "undo takes the alpha back too";
     EXPECT_EQ(Row(9), "r.......bbbbbbbb");
-    EXPECT_EQ(w->Undo.RedoCount(), 1);
+    EXPECT_EQ(w->Workspace().Undo().RedoCount(), 1);
     Tool(0);
     Stroke({{5, 9}});
-    EXPECT_EQ(w->Undo.RedoCount(), 0);
+    EXPECT_EQ(w->Workspace().Undo().RedoCount(), 0);
     w->EditRedo();
     EXPECT_EQ(Row(9), "r....r..bbbbbbbb");
 }
@@ -249,7 +249,7 @@ TEST_F(MainWindowTools, UndoToLevelTwoOfFiveLeavesLevelThreeToRedoAndANewEditDro
 TEST_F(MainWindowTools, TheViewerShowsElevenThumbnails) {
     Tool(0);
     for (int i = 0; i < 11; ++i) Stroke({{i % 8, 10 + i / 8}});
-    ASSERT_EQ(w->Undo.UndoCount(), 12);
+    ASSERT_EQ(w->Workspace().Undo().UndoCount(), 12);
     w->ShowAvailableUndos();
     EXPECT_TRUE(w->Middle.fraPanel[5].Visible());
     EXPECT_EQ(w->GridSelection, 1);
@@ -303,7 +303,7 @@ TEST_F(MainWindowTools, AContainerSwitchKeepsEachIconsPixelsAlphaAndChangedFlag)
     EXPECT_EQ(Row(2), "........b.bbbbbb");
     EXPECT_EQ(Alpha(9, 2), 0);
     EXPECT_TRUE(w->Workspace().Record(1).Changed);
-    EXPECT_EQ(w->Undo.UndoCount(), 1) << "a switch restarts the history";
+    EXPECT_EQ(w->Workspace().Undo().UndoCount(), 1) << "a switch restarts the history";
 }
 
 TEST_F(MainWindowTools, DroppingAnIcoOnContainerThreeLoadsItThereAfterAskingAboutTheUnsavedIcon) {

@@ -9,7 +9,7 @@ namespace mainwindow_test {
 
 inline void PaintedNewIcon(frmPixolune& w, int newItem) {
     w.mnuFileNewSub_Click(newItem);
-    w.Edit.picImage.PSet(1, 1, win::RGB(255, 0, 0));
+    w.Workspace().Edit().picImage.PSet(1, 1, win::RGB(255, 0, 0));
     w.Middle.picMask.Surface().PSet(1, 1, 0);
     w.ComposePreview();
     w.CommitEditingAreaToContainer();

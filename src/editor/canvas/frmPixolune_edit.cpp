@@ -40,16 +40,16 @@ void EndRegionEdit(frmPixolune& w) {
     w.ResetRegionForNewContent();
     w.ComposePreview();
     w.MagnifyIcon();
-    w.CurrentRecord().Changed = true;
+    w.Workspace().CurrentRecord().Changed = true;
     w.TakeUndoSnapshot();
 }
 
 // The region's rectangle made transparent (cut), or everything around it (crop).
 void ClearAroundRegion(frmPixolune& w, bool outside) {
     ed::ToolEnvironment& env = w.CanvasTools();
-    w.Region.SetView(gZoomFactor, env.IconWidth(), env.IconHeight());
-    w.Region.RegionToPixels();
-    const ed::RectF& p = w.Region.RegionPixelRect;
+    w.Workspace().Region().SetView(gZoomFactor, env.IconWidth(), env.IconHeight());
+    w.Workspace().Region().RegionToPixels();
+    const ed::RectF& p = w.Workspace().Region().RegionPixelRect;
     ClearPixels(env.Image(), env.Mask(), int32_t(p.X1), int32_t(p.Y1), int32_t(p.X2), int32_t(p.Y2), outside);
     EndRegionEdit(w);
 }

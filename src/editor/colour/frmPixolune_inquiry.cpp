@@ -58,11 +58,12 @@ void CentrePreviewBox(pix::forms::PictureBoxControl& box, pix::forms::Label& pla
 }
 
 int32_t ColourClassOfImage(frmPixolune& w) {
-    return w.cICO ? w.cICO->GetColorBitCount_Image(w.Edit.picImage) : basICOaaa::GetPictureColorClass(w.Edit.picImage);
+    pix::PictureBox& image = w.Workspace().Edit().picImage;
+    return w.cICO ? w.cICO->GetColorBitCount_Image(image) : basICOaaa::GetPictureColorClass(image);
 }
 
 void ShowHeaderEntry(frmPixolune& w) {
-    const ContainerRecord& c = w.CurrentRecord();
+    const ContainerRecord& c = w.Workspace().CurrentRecord();
     if (c.ColorCount == 0 || !HeaderDiffersFromData(c)) return;
     gFileSpec = vb::Trim(c.FileSpec);
     if (!basWyMain::FileExists(gFileSpec)) {
@@ -81,7 +82,7 @@ void ShowHeaderEntry(frmPixolune& w) {
 }
 
 void ShowMultiItemFileItems(frmPixolune& w) {
-    const ContainerRecord& c = w.CurrentRecord();
+    const ContainerRecord& c = w.Workspace().CurrentRecord();
     if (!c.InEditingArea || !c.IsMultiItem) return;
     if (!w.Workspace().IsPanelShown(0) && !w.AniScreen.picANIContainer[0].Visible()) w.ShowPanel(0);
     const std::string path = vb::Trim(c.FileSpec);

@@ -80,8 +80,8 @@ void ShadesPreview(frmPixolune& w, Draw draw) {
     pix::forms::HourglassGuard hourglass;
     w.FitPreviewBox(w.SidePanels.picEffectsSample, w.EffectPanels.lblEffectsSample);
     fx::ImageAndMask out = draw(w.ImagePlane(), w.MaskPlane());
-    fx::DrawPlane(out.image, w.Edit.picImageTemp);
-    fx::DrawPlane(out.mask, w.Edit.picMaskTemp);
+    fx::DrawPlane(out.image, w.Workspace().Edit().picImageTemp);
+    fx::DrawPlane(out.mask, w.Workspace().Edit().picMaskTemp);
     w.ComposeTempPreview(w.SidePanels.picEffectsSample);
 }
 }  // namespace

@@ -52,6 +52,17 @@ class frmPixolune : public pix::forms::Form {
     // The document the window edits; declared first, as the names below
     // refer into it.
     pix::editor::Workspace work_;
+    // Its parts under the names the window's areas use (code outside the
+    // window reaches them through Workspace()).
+    pix::editor::AlphaHomes& ContainerAlpha = work_.ContainerAlpha();
+    pix::editor::EditingArea& Edit = work_.Edit();
+    pix::editor::UndoHistory& Undo = work_.Undo();
+    pix::editor::SelectionRegion& Region = work_.Region();
+    ContainerRecord& Record(int i) { return work_.Record(i); }
+    const ContainerRecord& Record(int i) const { return work_.Record(i); }
+    ContainerRecord& CurrentRecord() { return work_.CurrentRecord(); }
+    const ContainerRecord& CurrentRecord() const { return work_.CurrentRecord(); }
+    int16_t CurrentContainer() const { return work_.CurrentContainer(); }
 
 public:
     frmPixolune();
@@ -99,15 +110,8 @@ public:
     // Current-icon store and containers (frmPixolune_store.cpp)
     // =====================================================================
 
-    // The six containers of the icons panel and the one being edited (held
-    // by the workspace).
-    ContainerRecord& Record(int i) { return work_.Record(i); }
-    const ContainerRecord& Record(int i) const { return work_.Record(i); }
-    ContainerRecord& CurrentRecord() { return work_.CurrentRecord(); }
-    const ContainerRecord& CurrentRecord() const { return work_.CurrentRecord(); }
-    int16_t CurrentContainer() const { return work_.CurrentContainer(); }
-    // The stored and working alpha of each container.
-    pix::editor::AlphaHomes& ContainerAlpha = work_.ContainerAlpha();
+    // The six containers, the current one and their alpha are the
+    // workspace's (Record, CurrentRecord, CurrentContainer, ContainerAlpha).
     bool SaveAsAbandoned = false;
 
     // The editing area's pictures resized to w x h (cleared).
@@ -207,7 +211,6 @@ public:
     // Undo and redo (canvas/frmPixolune_undo.cpp)
     // =====================================================================
 
-    pix::editor::UndoHistory& Undo = work_.Undo();
     // The viewer's selection (shared with the Icons List's grid).
     int GridColumn = 1, GridRow = 1, GridSelection = 0;
     bool GridFrameShown = false;
@@ -280,8 +283,8 @@ public:
     // canvas/frmPixolune_edit.cpp)
     // =====================================================================
 
-    // The selection region: its state, pictures and blinking outline.
-    pix::editor::SelectionRegion& Region = work_.Region();
+    // The selection region (its state, pictures and blinking outline) is the
+    // workspace's (Region).
     void InitRegionAndEditMenu();
     void CommitRegion();
     void DeselectRegion();
@@ -630,7 +633,6 @@ public:
     pixolune_main::RightColumnControls Right{*this};
     pixolune_main::AniScreenControls AniScreen{*this};
     pixolune_main::StatusBarControls StatusBar{*this};
-    pix::editor::EditingArea& Edit = work_.Edit();
     pix::forms::Timer Timer1{"Timer1", 300};
     pix::forms::Timer Timer2{"Timer2", 300};
 

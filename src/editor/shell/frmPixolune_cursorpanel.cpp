@@ -60,8 +60,8 @@ void frmPixolune::cmdAddToCurFile_Click() {
     const int16_t hotX = ed::HotspotFromListText(SidePanels.cboCursorHotSpot[0].Text());
     const int16_t hotY = ed::HotspotFromListText(SidePanels.cboCursorHotSpot[1].Text());
     // The cursor as a file would hold it: 32 bpp with its alpha unless flat.
-    auto item = ed::ItemFromPictures(Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer()),
-                                     r.HasAlpha && !r.AlphaFlat);
+    auto item = ed::ItemFromPictures(Edit.picImage, Middle.picMask.Surface(),
+                                     ContainerAlpha.Working(CurrentContainer()), r.HasAlpha && !r.AlphaFlat);
     if (!item.ok() || !ed::CursorSizeAllowed(Edit.picImage.ScaleWidth(), Edit.picImage.ScaleHeight())) {
         pix::MsgBox("Failed to save to temp file", vbExclamation);
         return;

@@ -166,8 +166,8 @@ bool frmPixolune::SaveIconFile(const std::string& path) {
 
 std::optional<ed::NewItem> frmPixolune::CurrentIconAsItem() {
     const ContainerRecord& r = CurrentRecord();
-    auto item = ed::ItemFromPictures(Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer()),
-                                     ed::IsAlphaIcon(r) && !r.AlphaFlat);
+    auto item = ed::ItemFromPictures(Edit.picImage, Middle.picMask.Surface(),
+                                     ContainerAlpha.Working(CurrentContainer()), ed::IsAlphaIcon(r) && !r.AlphaFlat);
     if (!item.ok()) {
         pix::MsgBox("Failed to save current icon to temp file.", vbExclamation);
         return std::nullopt;
