@@ -292,17 +292,17 @@ void BM_ContainerSwitch(benchmark::State& state) {
     }
     Window win;
     auto& w = win.w;
-    w.CurrentContainer = 1;
+    w.Workspace().SetCurrentContainer(1);
     w.OpenFileByPath(GradientIcon128());
     QElapsedTimer wall;
     wall.start();
     const int64_t cpuBefore = ProcessCpuNs();
     for (auto _ : state) {
-        w.CurrentContainer = static_cast<int16_t>(1 - w.CurrentContainer);
-        const ContainerRecord& r = w.Containers[w.CurrentContainer];
+        w.Workspace().SetCurrentContainer(static_cast<int16_t>(1 - w.Workspace().CurrentContainer()));
+        const ContainerRecord& r = w.Workspace().CurrentRecord();
         w.ResizeEditBuffers(r.Width, r.Height);
-        basWyMain::CopyPic(w.Edit.picPanelImage[w.CurrentContainer], w.Edit.picImage);
-        basWyMain::CopyPic(w.Edit.picPanelMask[w.CurrentContainer], w.Middle.picMask.Surface());
+        basWyMain::CopyPic(w.Workspace().Edit().picPanelImage[w.Workspace().CurrentContainer()], w.Workspace().Edit().picImage);
+        basWyMain::CopyPic(w.Workspace().Edit().picPanelMask[w.Workspace().CurrentContainer()], w.Middle.picMask.Surface());
         w.ComposePreview();
         w.MarkCurrentAndRefresh();
     }

@@ -9,7 +9,7 @@
 
 #include "editor/canvas/fill_rules.h"
 #include "editor/canvas/paste_rules.h"
-#include "editor/canvas/selection_region.h"
+#include "editor/model/selection_region.h"
 #include "editor/canvas/tool_region.h"
 
 using namespace pix::editor;

@@ -75,7 +75,7 @@ void BM_UndoRedoTwelveLevels(benchmark::State& state) {
         w.picDisp_MouseDown(1, 0, win.Centre(i), win.Centre(i));
         w.picDisp_MouseUp(1, 0, win.Centre(i), win.Centre(i));
     }
-    if (w.Undo.UndoCount() != 12) {
+    if (w.Workspace().Undo().UndoCount() != 12) {
         state.SkipWithError("the history does not hold twelve snapshots");
         return;
     }
@@ -96,7 +96,7 @@ void BM_ContainerSwitchClick(benchmark::State& state) {
     auto& w = win.w;
     w.picPanelShow_Click(1);
     w.LoadIconFile(GradientIcon128(24), false, false, 1, false);
-    for (auto _ : state) w.picPanelShow_Click(1 - w.CurrentContainer);
+    for (auto _ : state) w.picPanelShow_Click(1 - w.Workspace().CurrentContainer());
 }
 BENCHMARK(BM_ContainerSwitchClick)->Unit(benchmark::kMillisecond);
 

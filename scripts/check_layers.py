@@ -8,6 +8,8 @@ Kinds of files (paths relative to the source root, e.g. "bitmap/clsWyDIB.h"):
                                 the Qt side of the platform (window run time,
                                 dialogs, clipboard, codec engine, text)
   core      src/<folder>/**     code without windows: no Qt, no forms
+            (a sub-folder named in the order, e.g. "editor/model", is a
+            folder of its own; the rest of its parent folder lies above it)
   window    frm*/uc* files, and the files named with --window-files
   program   main.cpp at the root
 
@@ -51,8 +53,15 @@ class Rules:
         self.window_patterns = window_patterns
 
     def folder_of(self, rel):
+        """The folder of the order that holds `rel`: the longest one named."""
         parts = rel.split('/')
-        return parts[0] if len(parts) > 1 else ''
+        if len(parts) == 1:
+            return ''
+        for n in range(len(parts) - 1, 1, -1):
+            sub = '/'.join(parts[:n])
+            if sub in self.core_rank:
+                return sub
+        return parts[0]
 
     def kind_of(self, rel):
         parts = rel.split('/')
@@ -99,7 +108,7 @@ class Rules:
 
 def scan(root, rules):
     faults = []
-    known = set(rules.core_rank) | {'platform'}
+    known = {f.split('/')[0] for f in rules.core_rank} | {'platform'}
     for dirpath, dirnames, filenames in os.walk(root):
         dirnames.sort()
         for name in sorted(filenames):
@@ -108,7 +117,7 @@ def scan(root, rules):
             path = os.path.join(dirpath, name)
             rel = os.path.relpath(path, root).replace(os.sep, '/')
             folder = rules.folder_of(rel)
-            if folder and folder not in known:
+            if folder and folder not in rules.core_rank and folder != 'platform':
                 faults.append('%s: folder "%s" has no place in the layer order' % (rel, folder))
                 continue
             kind = rules.kind_of(rel)

@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     const basWyMain::StartOutcome outcome = basWyMain::Main(args, hooks);
     if (outcome != basWyMain::StartOutcome::Running) return 0;
     started = true;
-    if (EnvSet("PIXOLUNE_TEST_MARK_CHANGED")) mainWindow.Containers[mainWindow.CurrentContainer].Changed = true;
+    if (EnvSet("PIXOLUNE_TEST_MARK_CHANGED")) mainWindow.Workspace().CurrentRecord().Changed = true;
     if (const char* until = std::getenv("PIXOLUNE_TEST_ABOUT_UNTIL"); until && *until)
         ShowAboutUntil(mainWindow, until);
     if (const char* target = std::getenv("PIXOLUNE_TEST_SAVE_AS"); target && *target) {

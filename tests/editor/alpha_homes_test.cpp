@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "editor/shell/alpha_homes.h"
+#include "editor/model/alpha_homes.h"
 
 #include "support/bitmap32.h"
 

@@ -186,19 +186,19 @@ TEST_F(ScreenCaptureOnX, MainWindowTakesTheCaptureAndKeepsItsIconOnACancel) {
     frmPixolune w;
     w.Show();
     FormDriver::Wait(300);
-    ContainerRecord& r = w.Containers[w.CurrentContainer];
+    ContainerRecord& r = w.Workspace().CurrentRecord();
     r.HasIcon = r.InEditingArea = true;
     r.Width = r.Height = 32;
     r.FileSpec = "kept.ico";
     w.ResizeEditBuffers(32, 32);
     for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) win::SetPixelV(w.Edit.picImage.hDC(), x, y, win::RGB(255, 0, 255));
-    w.Edit.picImage.PersistDrawing();
+        for (int x = 0; x < 32; ++x) win::SetPixelV(w.Workspace().Edit().picImage.hDC(), x, y, win::RGB(255, 0, 255));
+    w.Workspace().Edit().picImage.PersistDrawing();
 
     DriveOverlay(origin + QPoint(3, 3), Qt::RightButton);
     w.CaptureScreenToPanel(0);
     EXPECT_EQ(r.FileSpec, "kept.ico");
-    EXPECT_EQ(w.Edit.picImage.Point(5, 5) & 0xFFFFFF, win::RGB(255, 0, 255));
+    EXPECT_EQ(w.Workspace().Edit().picImage.Point(5, 5) & 0xFFFFFF, win::RGB(255, 0, 255));
     EXPECT_TRUE(w.Visible());
 
     DriveOverlay(origin - QPoint(1, 1), Qt::LeftButton);
@@ -213,7 +213,7 @@ TEST_F(ScreenCaptureOnX, MainWindowTakesTheCaptureAndKeepsItsIconOnACancel) {
     EXPECT_EQ(r.BitCount, 24);
     EXPECT_FALSE(r.HasAlpha);
     for (auto [x, y] : {std::pair{0, 0}, {31, 31}, {17, 9}})
-        EXPECT_EQ(w.Edit.picImage.Point(x, y) & 0xFFFFFF, win::RGB(5 * x, 5 * y, 200)) << x << "," << y;
+        EXPECT_EQ(w.Workspace().Edit().picImage.Point(x, y) & 0xFFFFFF, win::RGB(5 * x, 5 * y, 200)) << x << "," << y;
     EXPECT_EQ(w.Middle.picMask.Surface().Point(31, 31) & 0xFFFFFF, 0u);
 }
 

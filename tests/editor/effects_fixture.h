@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/effects/effect_picture.h"
-#include "editor/shell/alpha_homes.h"
+#include "editor/model/alpha_homes.h"
 #include "editor/shell/frmPixolune.h"
 #include "platform/screen.h"
 #include <gtest/gtest.h>
@@ -67,26 +67,26 @@ inline void PutIcon(frmPixolune& w, const Pixels& p, bool alpha) {
     w.SetUpNewIcon(p.w, p.h);
     for (int y = 0; y < p.h; ++y)
         for (int x = 0; x < p.w; ++x) {
-            w.Edit.picImage.PSet(x, y, p.Image(x, y));
+            w.Workspace().Edit().picImage.PSet(x, y, p.Image(x, y));
             w.Middle.picMask.Surface().PSet(x, y, p.Mask(x, y));
         }
-    w.Edit.picImage.PersistDrawing();
+    w.Workspace().Edit().picImage.PersistDrawing();
     w.Middle.picMask.Surface().PersistDrawing();
-    ContainerRecord& r = w.Containers[w.CurrentContainer];
+    ContainerRecord& r = w.Workspace().CurrentRecord();
     if (alpha) {
         r.HasAlpha = true;
         r.AlphaFlat = false;
         r.BitCount = r.DataBitCount = 32;
         r.ColorCount = r.DataColorCount = -1;
-        w.Edit.picAlpha.ClearPicture();
-        w.Edit.picAlpha.SetInnerSize(p.w, p.h);
+        w.Workspace().Edit().picAlpha.ClearPicture();
+        w.Workspace().Edit().picAlpha.SetInnerSize(p.w, p.h);
         for (int y = 0; y < p.h; ++y)
-            for (int x = 0; x < p.w; ++x) w.Edit.picAlpha.PSet(x, y, p.Grey(x, y));
-        w.Edit.picAlpha.PersistDrawing();
-        w.ContainerAlpha.Stored(w.CurrentContainer) = pix::ByteGrid(p.w, p.h, 255);
-        w.ContainerAlpha.Working(w.CurrentContainer) = pix::ByteGrid(p.w, p.h, 255);
+            for (int x = 0; x < p.w; ++x) w.Workspace().Edit().picAlpha.PSet(x, y, p.Grey(x, y));
+        w.Workspace().Edit().picAlpha.PersistDrawing();
+        w.Workspace().ContainerAlpha().Stored(w.Workspace().CurrentContainer()) = pix::ByteGrid(p.w, p.h, 255);
+        w.Workspace().ContainerAlpha().Working(w.Workspace().CurrentContainer()) = pix::ByteGrid(p.w, p.h, 255);
         w.GreyAlphaToWorkingAlpha();
-        w.ContainerAlpha.WorkingAlphaToContainerAlpha(w.CurrentContainer, r);
+        w.Workspace().ContainerAlpha().WorkingAlphaToContainerAlpha(w.Workspace().CurrentContainer(), r);
     }
     w.ComposePreview();
     w.CommitEditingAreaToContainer();
@@ -102,13 +102,13 @@ inline void PutIcon(frmPixolune& w, const std::vector<std::string>& rows, bool a
 // What the editing area holds now.
 inline Pixels Held(frmPixolune& w, bool alpha) {
     Pixels p;
-    p.w = w.Edit.picImage.ScaleWidth();
-    p.h = w.Edit.picImage.ScaleHeight();
+    p.w = w.Workspace().Edit().picImage.ScaleWidth();
+    p.h = w.Workspace().Edit().picImage.ScaleHeight();
     for (int y = 0; y < p.h; ++y)
         for (int x = 0; x < p.w; ++x) {
-            p.image.push_back(w.Edit.picImage.Point(x, y));
+            p.image.push_back(w.Workspace().Edit().picImage.Point(x, y));
             p.mask.push_back(w.Middle.picMask.Surface().Point(x, y));
-            p.grey.push_back(alpha ? w.Edit.picAlpha.Point(x, y) : 0);
+            p.grey.push_back(alpha ? w.Workspace().Edit().picAlpha.Point(x, y) : 0);
         }
     return p;
 }
@@ -122,7 +122,7 @@ protected:
 // Closes the window without the unsaved-changes question.
 inline void Finish(frmPixolune& w) {
     w.ShowPanel(0);
-    for (ContainerRecord& r : w.Containers) r.Changed = false;
+    for (ContainerRecord& r : w.Workspace().Records()) r.Changed = false;
     w.Unload();
 }
 

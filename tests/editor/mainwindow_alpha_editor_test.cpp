@@ -57,7 +57,7 @@ TEST_F(MainWindowAlphaEditor, GreyViewEditsSavedReadBackByIcotool) {
         pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
         w.OpenFileByPath(ico);
     }
-    ASSERT_TRUE(w.Containers[w.CurrentContainer].HasAlpha);
+    ASSERT_TRUE(w.Workspace().CurrentRecord().HasAlpha);
     w.mnuAlpha_Click();
     ASSERT_TRUE(w.mnuAlphaSub[0].Visible());
     ASSERT_TRUE(w.mnuAlphaSub[0].Enabled());
@@ -97,7 +97,7 @@ TEST_F(MainWindowAlphaEditor, DefaultValuesOfAnOpaqueIconReachTheFile) {
     frmPixolune w;
     pix::test::FormDriver d(w);
     w.OpenFileByPath(ico);
-    ASSERT_FALSE(w.Containers[w.CurrentContainer].HasAlpha);
+    ASSERT_FALSE(w.Workspace().CurrentRecord().HasAlpha);
 
     // Abort first: nothing changes.
     pix::forms::OnNextModalShow([](pix::forms::Form& form) {
@@ -113,7 +113,7 @@ TEST_F(MainWindowAlphaEditor, DefaultValuesOfAnOpaqueIconReachTheFile) {
         w.mnuAlphaSub[0].PerformClick();
         EXPECT_TRUE(boxes.done());
     }
-    EXPECT_FALSE(w.Containers[w.CurrentContainer].HasAlpha);
+    EXPECT_FALSE(w.Workspace().CurrentRecord().HasAlpha);
 
     pix::forms::OnNextModalShow([](pix::forms::Form& form) {
         auto& a = static_cast<frmWyAlpha&>(form);
@@ -130,7 +130,7 @@ TEST_F(MainWindowAlphaEditor, DefaultValuesOfAnOpaqueIconReachTheFile) {
         w.mnuAlphaSub[0].PerformClick();
         EXPECT_TRUE(boxes.done());
     }
-    ASSERT_TRUE(w.Containers[w.CurrentContainer].HasAlpha);
+    ASSERT_TRUE(w.Workspace().CurrentRecord().HasAlpha);
     const QImage back = ReadBack(w, dir);
     ASSERT_EQ(back.width(), 16);
     struct Case {

@@ -48,7 +48,7 @@ TEST(MainWindowAniExtract, SelectedFrameLoadsIntoTheCurrentContainer) {
         EXPECT_FALSE(fs::exists(handedBack));
         std::string listing;
         ASSERT_EQ(icotest::Shell("icotool -l " + icotest::Q(dir / "frame7.cur"), &listing), 0);
-        const ContainerRecord& r = w.Containers[2];
+        const ContainerRecord& r = w.Workspace().Record(2);
         EXPECT_TRUE(r.HasIcon);
         EXPECT_TRUE(r.IsCursor);
         EXPECT_EQ(r.Source, "ANI frame");

@@ -127,9 +127,9 @@ TEST_F(ColourWindow, SlidersStepsAndSwatches) {
     p.HsrRGB[0].Change();
     EXPECT_EQ(p.picMixGradient.Surface().Point(5, 0), 0x00000Au);
     EXPECT_TRUE(p.HsrRGB[0].Enabled());
-    EXPECT_EQ(w.CurrentColor, 0x0000FFu);  // moving a slider leaves the current colour
+    EXPECT_EQ(w.Workspace().CurrentColor(), 0x0000FFu);  // moving a slider leaves the current colour
     d.Click("PicRGBMix");
-    EXPECT_EQ(w.CurrentColor, 0xFFFF0Au);
+    EXPECT_EQ(w.Workspace().CurrentColor(), 0xFFFF0Au);
     EXPECT_EQ(p.picColorToUse.Surface().BackColor, 0xFFFF0Au);
 
     // Steps of 17 from (250, 10, 255).
@@ -140,29 +140,29 @@ TEST_F(ColourWindow, SlidersStepsAndSwatches) {
     EXPECT_EQ(p.HsrRGB[0].Value(), 255);
     EXPECT_EQ(p.HsrRGB[1].Value(), 27);
     EXPECT_EQ(p.HsrRGB[2].Value(), 255);
-    EXPECT_EQ(w.CurrentColor, win::RGB(255, 27, 255));
+    EXPECT_EQ(w.Workspace().CurrentColor(), win::RGB(255, 27, 255));
     p.HsrRGB[1].SetValue(10);
     p.HsrRGB[0].SetValue(250);
     d.Click("cmdAdjMix(1)");
-    EXPECT_EQ(w.CurrentColor, win::RGB(233, 0, 238));
+    EXPECT_EQ(w.Workspace().CurrentColor(), win::RGB(233, 0, 238));
     // Loading the sliders from the current colour keeps it.
     w.SetCurrentColor(win::RGB(12, 34, 56));
     d.Click("cmdAdjMix(2)");
     EXPECT_EQ(p.lblRGB[0].Caption(), "12 / C");
     EXPECT_EQ(p.lblRGB[1].Caption(), "34 / 22");
     EXPECT_EQ(p.lblRGB[2].Caption(), "56 / 38");
-    EXPECT_EQ(w.CurrentColor, win::RGB(12, 34, 56));
+    EXPECT_EQ(w.Workspace().CurrentColor(), win::RGB(12, 34, 56));
     EXPECT_TRUE(p.cmdAdjMix[0].Enabled() && p.cmdAdjMix[1].Enabled());
 
     // The gradient picks on the press; a release outside keeps it.
     const int gy = p.picMixGradient.ScaleHeight() / 2;
     w.picMixGradient_MouseDown(1, 0, 5, static_cast<float>(gy));
-    const win::COLORREF picked = w.CurrentColor;
+    const win::COLORREF picked = w.Workspace().CurrentColor();
     EXPECT_EQ(picked, p.picMixGradient.Surface().Point(5, gy));
     w.picMixGradient_MouseMove(1, 0, 5, static_cast<float>(gy));
     EXPECT_EQ(w.StatusBar.lblMix.Caption().rfind("RGB: ", 0), 0u);
     w.picMixGradient_MouseUp(1, 0, 5, static_cast<float>(p.picMixGradient.ScaleHeight() + 5));
-    EXPECT_EQ(w.CurrentColor, picked);
+    EXPECT_EQ(w.Workspace().CurrentColor(), picked);
 
     // The colour report of the swatch.
     pix::MsgBoxScript boxes({{"Currently selected color:", vbOK}});
@@ -182,31 +182,33 @@ TEST_F(ColourWindow, ChartsDialogAndTips) {
     w.picColorChart_MouseMove(1, 0, 0, static_cast<float>(blue.x() - b1), static_cast<float>(blue.y() - b1));
     EXPECT_EQ(p.picColorChart[1].ToolTipText(), "Blue / RGB(0, 0, 255");
     d.ClickAt("picColorChart(1)", blue.x(), blue.y());
-    EXPECT_EQ(w.CurrentColor, 0xFF0000u);
+    EXPECT_EQ(w.Workspace().CurrentColor(), 0xFF0000u);
 
     w.mnuPaletteSub_Click(1);
     const QPoint navy = Cell(p.picColorChart[0], 16, 3, 15, 2);
     d.ClickAt("picColorChart(0)", navy.x(), navy.y());
-    EXPECT_EQ(w.CurrentColor, 0x800000u);
+    EXPECT_EQ(w.Workspace().CurrentColor(), 0x800000u);
     // Tips on the main chart only with the option.
     const QPoint red = Cell(p.picColorChart[0], 16, 3, 2, 2);
     const int b0 = p.picColorChart[0].Surface().BorderWidth();
     w.picColorChart_MouseMove(0, 0, 0, static_cast<float>(red.x() - b0), static_cast<float>(red.y() - b0));
     EXPECT_EQ(p.picColorChart[0].ToolTipText(), "");
-    w.ShowMainChartTips = true;
+    pix::editor::OptionChecks tips = w.Workspace().Options();
+    tips.tooltip256ColorChart = true;
+    w.Workspace().SetOptions(tips);
     w.picColorChart_MouseMove(0, 0, 0, static_cast<float>(red.x() - b0), static_cast<float>(red.y() - b0));
     EXPECT_EQ(p.picColorChart[0].ToolTipText(), "hFF  RGB(255, 0, 0) ** ");
     // A release on the bottom edge picks nothing.
     w.picColorChart_MouseUp(0, 1, 0, 5, static_cast<float>(p.picColorChart[0].ScaleHeight()));
-    EXPECT_EQ(w.CurrentColor, 0x800000u);
+    EXPECT_EQ(w.Workspace().CurrentColor(), 0x800000u);
 
     // The colour dialog starts black and fully open; a cancel changes nothing.
     {
         DialogScript dialogs({DialogAnswer::Cancel(DialogAnswer::Color), DialogAnswer::ColorChosen(0x00123456)});
         d.Click("imgPopColorChart");
-        EXPECT_EQ(w.CurrentColor, 0x800000u);
+        EXPECT_EQ(w.Workspace().CurrentColor(), 0x800000u);
         d.Click("imgPopColorChart");
-        EXPECT_EQ(w.CurrentColor, 0x123456u);
+        EXPECT_EQ(w.Workspace().CurrentColor(), 0x123456u);
         ASSERT_EQ(dialogs.colorRequests.size(), 2u);
         EXPECT_EQ(dialogs.colorRequests[0].color, 0u);
         EXPECT_TRUE(dialogs.colorRequests[0].fullOpen);
@@ -215,7 +217,7 @@ TEST_F(ColourWindow, ChartsDialogAndTips) {
     // The page already shown, or any page while another side panel shows, changes nothing.
     w.mnuPaletteSub_Click(1);
     EXPECT_TRUE(p.fraOfColorPanel[1].Visible());
-    w.Middle.fraPanel[0].SetVisible(false);
+    w.Workspace().SetShownPanel(3);  // the Print panel
     w.mnuPaletteSub_Click(2);
     EXPECT_FALSE(p.fraOfColorPanel[2].Visible());
     w.mnuPalette_Click();
@@ -230,16 +232,16 @@ TEST_F(ColourWindow, CustomPaletteFilesAndCells) {
     w.mnuPaletteSub_Click(2);  // through the menu: still all black
     const QPoint cell5 = Cell(p.picCustomPalette, 8, 32, 5, 0);
     d.ClickAt("picCustomPalette", cell5.x(), cell5.y());
-    EXPECT_EQ(w.CurrentColor, 0u);
+    EXPECT_EQ(w.Workspace().CurrentColor(), 0u);
 
     {
         // Right click: the dialog's colour goes into the cell and becomes current; cancel changes nothing.
         DialogScript dialogs({DialogAnswer::Cancel(DialogAnswer::Color), DialogAnswer::ColorChosen(0x0080FF)});
         w.SetCurrentColor(0x00FF00);
         d.ClickAt("picCustomPalette", cell5.x(), cell5.y(), 2);
-        EXPECT_EQ(w.CurrentColor, 0x00FF00u);
+        EXPECT_EQ(w.Workspace().CurrentColor(), 0x00FF00u);
         d.ClickAt("picCustomPalette", cell5.x(), cell5.y(), 2);
-        EXPECT_EQ(w.CurrentColor, 0x0080FFu);
+        EXPECT_EQ(w.Workspace().CurrentColor(), 0x0080FFu);
         EXPECT_EQ(w.CustomPalette.Colour(5), 0x0080FFu);
         EXPECT_TRUE(dialogs.done());
     }
@@ -287,7 +289,7 @@ TEST_F(ColourWindow, DirectEntry) {
     p.txbDirectEntryColorValue.SetText("FF0000");
     EXPECT_EQ(p.lblRGBDirectEntry.Caption(), "RGB  00, 00, FF");
     d.Click("cmdDirectEntryColorValue");
-    EXPECT_EQ(w.CurrentColor, 0xFF0000u);
+    EXPECT_EQ(w.Workspace().CurrentColor(), 0xFF0000u);
     // To decimal and back; the conversion runs no change handler of its own.
     p.txbDirectEntryColorValue.SetText("FFFFFF");
     d.Click("ckbAsHexColorValue");
@@ -302,9 +304,9 @@ TEST_F(ColourWindow, DirectEntry) {
     EXPECT_EQ(p.txbDirectEntryColorValue.Text(), "16777215");
     EXPECT_EQ(p.lblRGBDirectEntry.Caption(), "RGB  255, 255, 255");
     p.txbDirectEntryColorValue.SetText("");
-    const win::COLORREF before = w.CurrentColor;
+    const win::COLORREF before = w.Workspace().CurrentColor();
     d.Click("cmdDirectEntryColorValue");
-    EXPECT_EQ(w.CurrentColor, before);
+    EXPECT_EQ(w.Workspace().CurrentColor(), before);
 }
 
 // A 16 x 16 24-bpp icon written byte by byte: left half opaque red, the top
@@ -342,15 +344,15 @@ TEST_F(ColourWindow, PreviewOnThreeScreenColours) {
         pix::MsgBoxScript none;
         w.OpenFileByPath(ico);
     }
-    ASSERT_TRUE(w.Containers[w.CurrentContainer].InEditingArea);
+    ASSERT_TRUE(w.Workspace().CurrentRecord().InEditingArea);
     // The loader keeps no colour under a transparent mask; the pencil may put
     // one there: white over the white mask of the top right quarter inverts.
     for (int y = 0; y < 8; ++y)
         for (int x = 8; x < 16; ++x) {
             ASSERT_EQ(w.Middle.picMask.Surface().Point(x, y), 0xFFFFFFu);
-            w.Edit.picImage.PSet(x, y, 0xFFFFFF);
+            w.Workspace().Edit().picImage.PSet(x, y, 0xFFFFFF);
         }
-    w.Edit.picImage.PersistDrawing();
+    w.Workspace().Edit().picImage.PersistDrawing();
     // Preview item 9: silver until a colour is chosen.
     w.mnuInquirySub[9].PerformClick();
     ASSERT_TRUE(w.Middle.fraPanel[6].Visible());
@@ -415,18 +417,18 @@ TEST_F(ColourWindow, AlphaIconHoldViewPlotAndReport) {
         pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
         w.OpenFileByPath(ico);
     }
-    const ContainerRecord& rec = w.Containers[w.CurrentContainer];
+    const ContainerRecord& rec = w.Workspace().CurrentRecord();
     ASSERT_TRUE(rec.HasAlpha);
     ASSERT_TRUE(rec.InEditingArea);
 
     // Hold: the blend over silver; release: the exact colours again.
-    const auto before = w.Edit.picImage.Image()->bits;
+    const auto before = w.Workspace().Edit().picImage.Image()->bits;
     w.cmdAlphaHoldView_MouseDown(1, 0, 0, 0);
     EXPECT_EQ(w.Middle.PicIcon.Surface().Point(12, 3), 0x606060u);  // black at half over silver
     EXPECT_EQ(w.Middle.PicIcon.Surface().Point(12, 12), 0xC0C0C0u);
     EXPECT_EQ(w.Middle.PicIcon.Surface().Point(3, 3), 0xFF0000u);
     w.cmdAlphaHoldView_MouseUp(1, 0, 0, 0);
-    EXPECT_EQ(w.Edit.picImage.Image()->bits, before);
+    EXPECT_EQ(w.Workspace().Edit().picImage.Image()->bits, before);
 
     // Item 10: over silver with the alpha plot.
     w.mnuInquiry_Click();
@@ -447,7 +449,7 @@ TEST_F(ColourWindow, AlphaIconHoldViewPlotAndReport) {
     w.mnuInquirySub[3].PerformClick();
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[0].prompt,
-              pix::colour::PropertiesReport(rec, basICOaaa::GetPictureColorClass(w.Edit.picImage),
+              pix::colour::PropertiesReport(rec, basICOaaa::GetPictureColorClass(w.Workspace().Edit().picImage),
                                             pix::colour::ReportFileOf(ico)));
     EXPECT_NE(boxes.shown()[0].prompt.find("Current color-depth:   With Alpha  32 BPP"), std::string::npos);
     EXPECT_EQ(boxes.shown()[1].prompt, std::to_string(fs::file_size(ico)) + " bytes when saved to a single-icon file.");
@@ -467,10 +469,10 @@ TEST_F(ColourWindow, AlphaIconHoldViewPlotAndReport) {
     EXPECT_TRUE(rec.Changed);
     EXPECT_EQ(rec.ColorCount, 256);  // red, grey and black: a 256-colour picture now
     EXPECT_EQ(rec.BitCount, 8);
-    EXPECT_EQ(w.Edit.picImage.Point(12, 3), 0x606060u);  // its look over silver, opaque
+    EXPECT_EQ(w.Workspace().Edit().picImage.Point(12, 3), 0x606060u);  // its look over silver, opaque
     EXPECT_EQ(w.Middle.picMask.Surface().Point(12, 3), 0u);
     EXPECT_EQ(w.Middle.picMask.Surface().Point(12, 12), 0xFFFFFFu);
-    EXPECT_EQ(w.Edit.picImage.Point(12, 12), 0u);
+    EXPECT_EQ(w.Workspace().Edit().picImage.Point(12, 12), 0u);
 }
 
 }  // namespace

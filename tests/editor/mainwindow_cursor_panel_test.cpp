@@ -56,8 +56,8 @@ TEST_F(MainWindowCursorPanel, TheMenuItemFillsTheListsWithTheStoredHotSpot) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         w.mnuFileNewSub_Click(c.newItem);
-        w.Containers[0].HotspotX = c.hotX;
-        w.Containers[0].HotspotY = c.hotY;
+        w.Workspace().Record(0).HotspotX = c.hotX;
+        w.Workspace().Record(0).HotspotY = c.hotY;
         w.mnuFile_Click();
         EXPECT_TRUE(w.mnuFileSub[13].Visible());
         EXPECT_TRUE(w.mnuFileSub[13].Enabled());
@@ -79,8 +79,8 @@ TEST_F(MainWindowCursorPanel, TheMenuItemFillsTheListsWithTheStoredHotSpot) {
         d.Click("cmdCancel(2)");
         EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
         EXPECT_FALSE(w.Middle.fraPanel[2].Visible());
-        EXPECT_EQ(w.Containers[0].HotspotX, c.hotX);
-        EXPECT_FALSE(w.Containers[0].Changed);
+        EXPECT_EQ(w.Workspace().Record(0).HotspotX, c.hotX);
+        EXPECT_FALSE(w.Workspace().Record(0).Changed);
     }
     // Any other size is refused with a box and the colours panel stays.
     w.mnuFileNewSub_Click(1);  // 16 x 16
@@ -112,8 +112,8 @@ TEST_F(MainWindowCursorPanel, AReleaseOverTheCanvasChoosesTheHotSpotWhateverTool
         EXPECT_EQ(YList(w).ListIndex(), c.y);
         // No tool acted: the pixel is still transparent and nothing changed.
         EXPECT_EQ(w.Middle.picMask.Surface().Point(c.x, c.y) & 0xFFFFFF, 0xFFFFFFu);
-        EXPECT_FALSE(w.Containers[0].Changed);
-        EXPECT_EQ(w.Undo.UndoCount(), 1);
+        EXPECT_FALSE(w.Workspace().Record(0).Changed);
+        EXPECT_EQ(w.Workspace().Undo().UndoCount(), 1);
         EXPECT_TRUE(w.Middle.fraPanel[2].Visible());
     }
     // A release while the flash runs is ignored.
@@ -160,7 +160,7 @@ TEST_F(MainWindowCursorPanel, ShowHotspotAndAChoiceInAListFlashTheChosenPixel) {
         EXPECT_EQ(w.FlashX, -1);  // the flash is over
         EXPECT_TRUE(w.SidePanels.cmdProceed[2].Enabled());
     }
-    EXPECT_FALSE(w.Containers[0].Changed);
+    EXPECT_FALSE(w.Workspace().Record(0).Changed);
     w.Unload();
 }
 
@@ -185,7 +185,7 @@ TEST_F(MainWindowCursorPanel, ProceedWritesACursorThatIcotoolReadsWithTheHotSpot
         frmPixolune w;
         FormDriver d(w);
         ASSERT_TRUE(w.LoadIconFile(ico.string(), false, false, 1, false));
-        w.Containers[0].Changed = true;
+        w.Workspace().Record(0).Changed = true;
         w.mnuFileSub_Click(13);
         ASSERT_TRUE(w.Middle.fraPanel[2].Visible());
         ClickPixel(d, c.hotX, c.hotY);
@@ -217,7 +217,7 @@ TEST_F(MainWindowCursorPanel, ProceedWritesACursorThatIcotoolReadsWithTheHotSpot
         ASSERT_EQ(fromCur.height, fromIco.height);
         EXPECT_EQ(Differences(fromIco, fromCur), 0);
         // The record takes the hot spot and is saved; it still names the icon file.
-        const ContainerRecord& r = w.Containers[0];
+        const ContainerRecord& r = w.Workspace().Record(0);
         EXPECT_EQ(r.HotspotX, c.hotX);
         EXPECT_EQ(r.HotspotY, c.hotY);
         EXPECT_FALSE(r.Changed);
@@ -245,7 +245,7 @@ TEST_F(MainWindowCursorPanel, AFailedCursorSaveKeepsTheFileAndTheChangeAndSaysWh
     frmPixolune w;
     FormDriver d(w);
     w.mnuFileNewSub_Click(3);  // 32 x 32, then edited
-    w.Containers[0].Changed = true;
+    w.Workspace().Record(0).Changed = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         w.mnuFileSub_Click(13);
@@ -265,7 +265,7 @@ TEST_F(MainWindowCursorPanel, AFailedCursorSaveKeepsTheFileAndTheChangeAndSaysWh
             EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
         }
         EXPECT_TRUE(w.SaveFailed);
-        const ContainerRecord& r = w.Containers[0];
+        const ContainerRecord& r = w.Workspace().Record(0);
         EXPECT_TRUE(r.Changed);
         EXPECT_EQ(r.HotspotX, 0);
         EXPECT_EQ(r.HotspotY, 0);
@@ -273,7 +273,7 @@ TEST_F(MainWindowCursorPanel, AFailedCursorSaveKeepsTheFileAndTheChangeAndSaysWh
     }
     EXPECT_EQ(testtools::ReadBytes(ro.string()), (std::vector<uint8_t>{1, 2, 3}));
     EXPECT_FALSE(fs::exists(nowhere.parent_path()));
-    w.Containers[0].Changed = false;
+    w.Workspace().Record(0).Changed = false;
     w.Unload();
 }
 

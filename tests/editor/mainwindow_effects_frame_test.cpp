@@ -51,7 +51,7 @@ TEST_F(EffectsFrame, WithoutAnIconNothingOpens) {
     frmPixolune w;
     FormDriver d(w);
     PutIcon(w, {"ab", "cd"});
-    w.Containers[w.CurrentContainer].InEditingArea = false;
+    w.Workspace().CurrentRecord().InEditingArea = false;
     w.mnuEffects_Click();
     for (int i = 0; i <= 24; ++i)
         if (w.mnuEffectsSub[i].Caption() != "-") { EXPECT_FALSE(w.mnuEffectsSub[i].Enabled()) << i; }
@@ -59,7 +59,7 @@ TEST_F(EffectsFrame, WithoutAnIconNothingOpens) {
         w.mnuEffectsSub_Click(i);
         EXPECT_TRUE(w.Middle.fraPanel[0].Visible()) << i;
     }
-    w.Containers[w.CurrentContainer].InEditingArea = true;
+    w.Workspace().CurrentRecord().InEditingArea = true;
     Finish(w);
 }
 
@@ -82,7 +82,7 @@ TEST_F(EffectsFrame, ProceedOfAnAdjustedPreviewBlackensTransparentPixels) {
     frmPixolune w;
     FormDriver d(w);
     PutIcon(w, {"ab.", "cdi"});
-    const int before = w.Undo.UndoCount();
+    const int before = w.Workspace().Undo().UndoCount();
     w.mnuEffectsSub[6].PerformClick();
     ASSERT_TRUE(w.Middle.fraPanel[12].Visible());
     // The preview is the composite, at actual size.
@@ -97,7 +97,7 @@ TEST_F(EffectsFrame, ProceedOfAnAdjustedPreviewBlackensTransparentPixels) {
         d.Click("cmdProceed(12)");
         EXPECT_TRUE(script.done());
         EXPECT_TRUE(w.Middle.fraPanel[12].Visible());
-        EXPECT_EQ(w.Undo.UndoCount(), before);
+        EXPECT_EQ(w.Workspace().Undo().UndoCount(), before);
     }
     // A change of an opaque pixel, marked as an adjustment.
     preview.Surface().PSet(1, 0, 0x123456);
@@ -112,8 +112,8 @@ TEST_F(EffectsFrame, ProceedOfAnAdjustedPreviewBlackensTransparentPixels) {
     EXPECT_EQ(p.Image(2, 0), 0u);
     EXPECT_EQ(p.Image(2, 1), 0u);
     EXPECT_EQ(p.Mask(2, 1), kWhite);
-    EXPECT_EQ(w.Undo.UndoCount(), before + 1);
-    EXPECT_TRUE(w.Containers[w.CurrentContainer].Changed);
+    EXPECT_EQ(w.Workspace().Undo().UndoCount(), before + 1);
+    EXPECT_TRUE(w.Workspace().CurrentRecord().Changed);
     gDialogText = "";
     Finish(w);
 }
@@ -152,10 +152,10 @@ TEST_F(EffectsFrame, ProceedOfTheUndoPanelGoesBackToTheChosenLevel) {
         frmPixolune w;
         FormDriver d(w);
         PutIcon(w, {"ab", "cd"});
-        ASSERT_EQ(w.Undo.UndoCount(), 1);
+        ASSERT_EQ(w.Workspace().Undo().UndoCount(), 1);
         for (char ch : {'b', 'c', 'd'}) {
-            w.Edit.picImage.PSet(0, 0, ColourOf(ch));
-            w.Edit.picImage.PersistDrawing();
+            w.Workspace().Edit().picImage.PSet(0, 0, ColourOf(ch));
+            w.Workspace().Edit().picImage.PersistDrawing();
             w.PushUndoSnapshot();
         }
         w.ShowAvailableUndos();
@@ -166,9 +166,9 @@ TEST_F(EffectsFrame, ProceedOfTheUndoPanelGoesBackToTheChosenLevel) {
         d.Click("cmdProceed(5)");
         EXPECT_TRUE(script.done());
         EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
-        EXPECT_EQ(w.Undo.UndoCount(), c.wantCount);
-        EXPECT_EQ(w.Edit.picImage.Point(0, 0), ColourOf(c.wantPixel));
-        if (c.level == 1 && c.answer == vbYes) { EXPECT_EQ(w.Undo.RedoCount(), 0); }
+        EXPECT_EQ(w.Workspace().Undo().UndoCount(), c.wantCount);
+        EXPECT_EQ(w.Workspace().Edit().picImage.Point(0, 0), ColourOf(c.wantPixel));
+        if (c.level == 1 && c.answer == vbYes) { EXPECT_EQ(w.Workspace().Undo().RedoCount(), 0); }
         Finish(w);
     }
 }

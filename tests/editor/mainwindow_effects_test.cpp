@@ -53,27 +53,27 @@ TEST_F(Effects, FlipsAndQuarterTurnsOfTheWholeIconAreOneUndoStepEach) {
         ASSERT_TRUE(w.mnuRotateSub[c.item].Enabled());
         w.mnuRotateSub[c.item].PerformClick();
         ExpectHeld(w, c.want, true);
-        const ContainerRecord& r = w.Containers[w.CurrentContainer];
+        const ContainerRecord& r = w.Workspace().CurrentRecord();
         EXPECT_EQ(r.Width, int(c.want[0].size()));
         EXPECT_EQ(r.Height, int(c.want.size()));
         EXPECT_TRUE(r.Changed);
-        EXPECT_EQ(w.Undo.UndoCount(), 2);
+        EXPECT_EQ(w.Workspace().Undo().UndoCount(), 2);
         // The alpha moved with its pixel: where 'a' is now, its alpha is.
         const Pixels now = Held(w, true);
         for (int y = 0; y < now.h; ++y)
             for (int x = 0; x < now.w; ++x)
                 if (c.want[size_t(y)][size_t(x)] == 'a') {
                     EXPECT_EQ(now.Grey(x, y), before.Grey(0, 0));
-                    EXPECT_EQ(w.ContainerAlpha.Working(w.CurrentContainer)(x, y), AlphaAt(0, 0));
+                    EXPECT_EQ(w.Workspace().ContainerAlpha().Working(w.Workspace().CurrentContainer())(x, y), AlphaAt(0, 0));
                 }
         // The container shows the new frame.
-        EXPECT_EQ(w.IconsPanel.lblPanelIcon[w.CurrentContainer].Caption(),
+        EXPECT_EQ(w.IconsPanel.lblPanelIcon[w.Workspace().CurrentContainer()].Caption(),
                   std::to_string(c.want[0].size()) + "x" + std::to_string(c.want.size()));
         // Undo gives the icon back with its frame and alpha; redo the turn.
         w.EditUndo();
         ExpectHeld(w, start, true);
         EXPECT_EQ(Held(w, true).grey, before.grey);
-        EXPECT_EQ(w.Containers[w.CurrentContainer].Width, 3);
+        EXPECT_EQ(w.Workspace().CurrentRecord().Width, 3);
         w.EditRedo();
         ExpectHeld(w, c.want, true);
         Finish(w);
@@ -101,7 +101,7 @@ TEST_F(Effects, AQuarterTurnOf48By32KeepsEveryPixel) {
         for (int x = 0; x < 48; ++x) ASSERT_EQ(left.Image(y, 47 - x), ColourOf(rows[size_t(y)][size_t(x)]));
     w.mnuRotateSub[3].PerformClick();
     ExpectHeld(w, rows, false);
-    EXPECT_EQ(w.Undo.UndoCount(), 3);
+    EXPECT_EQ(w.Workspace().Undo().UndoCount(), 3);
     Finish(w);
 }
 
@@ -121,20 +121,20 @@ TEST_F(Effects, ARegionTurnsInPlaceAndTurnsBack) {
     auto in = [z](int px, int py) { return std::pair<int, int>{px * z + 1, py * z + 1}; };
     w.SelectCanvasTool(10);
     d.Stroke("picDisp", {in(1, 1), in(8, 8), in(5, 3)});
-    ASSERT_TRUE(w.Region.RegionExists);
-    ASSERT_EQ(w.Region.RegionPixelRect, (pix::editor::RectF{1, 5, 1, 3}));
-    const int undos = w.Undo.UndoCount();
+    ASSERT_TRUE(w.Workspace().Region().RegionExists);
+    ASSERT_EQ(w.Workspace().Region().RegionPixelRect, (pix::editor::RectF{1, 5, 1, 3}));
+    const int undos = w.Workspace().Undo().UndoCount();
     ASSERT_TRUE(w.ToolState.Raised(10));
     w.mnuRotate_Click();
     ASSERT_TRUE(w.mnuRotateSub[2].Enabled());
-    ASSERT_TRUE(w.Region.RegionExists);
+    ASSERT_TRUE(w.Workspace().Region().RegionExists);
     w.mnuRotateSub[2].PerformClick();
-    ASSERT_TRUE(w.Region.RegionExists);
+    ASSERT_TRUE(w.Workspace().Region().RegionExists);
     // 3 wide and 5 high with the same top-left corner; the strip it left is
     // transparent, the rows below the old area are covered.
     ExpectHeld(w, icon({"ABCDEFGH", "INVd..OP", "QMUc..WX", "YLTb..ef", "gKSaklmn", "oJRZstuv"}), false);
-    EXPECT_TRUE(w.Region.RegionTransformed);
-    EXPECT_EQ(w.Undo.UndoCount(), undos + 1);
+    EXPECT_TRUE(w.Workspace().Region().RegionTransformed);
+    EXPECT_EQ(w.Workspace().Undo().UndoCount(), undos + 1);
     w.mnuRotate_Click();
     w.mnuRotateSub[3].PerformClick();
     ExpectHeld(w, start, false);
@@ -145,7 +145,7 @@ TEST_F(Effects, ARegionTurnsInPlaceAndTurnsBack) {
     w.mnuRotate_Click();
     w.mnuRotateSub[0].PerformClick();
     ExpectHeld(w, start, false);
-    EXPECT_EQ(w.Undo.UndoCount(), undos + 4);
+    EXPECT_EQ(w.Workspace().Undo().UndoCount(), undos + 4);
     Finish(w);
 }
 
@@ -172,7 +172,7 @@ TEST_F(Effects, RotationByMultiplesOf90IsTheExactTurn) {
         d.Click("cmdProceed(4)");
         EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
         ExpectHeld(w, c.want, false);
-        EXPECT_EQ(w.Undo.UndoCount(), 1 + c.steps);
+        EXPECT_EQ(w.Workspace().Undo().UndoCount(), 1 + c.steps);
         Finish(w);
     }
 }
@@ -188,9 +188,9 @@ TEST_F(Effects, TheRotatePanelPreviewsAndAppliesAnyAngle) {
     for (int y = 1; y < 31; ++y)
         for (int x = 1; x < 31; ++x) {
             const uint8_t a = (y >= 14 && y <= 17) ? 20 : 200;
-            w.Edit.picAlpha.PSet(x, y, win::RGB(a, a, a));
+            w.Workspace().Edit().picAlpha.PSet(x, y, win::RGB(a, a, a));
         }
-    w.Edit.picAlpha.PersistDrawing();
+    w.Workspace().Edit().picAlpha.PersistDrawing();
     w.GreyAlphaToWorkingAlpha();
     w.mnuRotate_Click();
     w.mnuRotateSub[5].PerformClick();
@@ -216,13 +216,13 @@ TEST_F(Effects, TheRotatePanelPreviewsAndAppliesAnyAngle) {
     sp.hsrRotateImageAngle.SetValue(30);
     d.Click("cmdProceed(4)");
     EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
-    EXPECT_EQ(w.Undo.UndoCount(), 2);
+    EXPECT_EQ(w.Workspace().Undo().UndoCount(), 2);
     const Pixels p = Held(w, true);
     ASSERT_EQ(p.w, 32);
     int opaque = 0;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
-            const uint8_t a = w.ContainerAlpha.Working(w.CurrentContainer)(x, y);
+            const uint8_t a = w.Workspace().ContainerAlpha().Working(w.Workspace().CurrentContainer())(x, y);
             if (p.Mask(x, y) == 0) {
                 ++opaque;
                 // Alphas of 25 or less were cut: the middle band is gone.
@@ -273,7 +273,7 @@ TEST_F(Effects, BrightnessStepsAccumulateAndProceedAppliesThem) {
     EXPECT_EQ(p.Image(0, 1), 0u);
     EXPECT_EQ(p.mask, start.mask);
     EXPECT_EQ(p.grey, start.grey);
-    EXPECT_EQ(w.Undo.UndoCount(), 2);
+    EXPECT_EQ(w.Workspace().Undo().UndoCount(), 2);
     gDialogText = "";
     Finish(w);
 }
@@ -299,7 +299,7 @@ TEST_F(Effects, TheDisabledButtonImageReplacesImageAndMaskOnly) {
     EXPECT_EQ(p.mask, FromRows({"g..", ".g.", "..w"}, false).mask);
     EXPECT_EQ(p.image, (std::vector<win::COLORREF>{0x808080, 0, 0, 0, 0x808080, 0, 0, 0, kWhite}));
     EXPECT_EQ(p.grey, start.grey);
-    EXPECT_EQ(w.Undo.UndoCount(), 2);
+    EXPECT_EQ(w.Workspace().Undo().UndoCount(), 2);
     Finish(w);
 }
 
@@ -307,7 +307,7 @@ TEST_F(Effects, ResizeMakesANewIconAndRestartsUndo) {
     frmPixolune w;
     FormDriver d(w);
     PutIcon(w, std::vector<std::string>(48, std::string(24, 'a') + std::string(24, '.')), true);
-    ContainerRecord& r = w.Containers[w.CurrentContainer];
+    ContainerRecord& r = w.Workspace().CurrentRecord();
     r.IsCursor = true;
     r.HotspotX = 5;
     r.IsMultiItem = true;
@@ -341,7 +341,7 @@ TEST_F(Effects, ResizeMakesANewIconAndRestartsUndo) {
     EXPECT_TRUE(r.Changed);
     EXPECT_TRUE(r.HasAlpha);
     EXPECT_EQ(r.BitCount, 32);
-    EXPECT_EQ(w.Undo.UndoCount(), 1);
+    EXPECT_EQ(w.Workspace().Undo().UndoCount(), 1);
     const Pixels p = Held(w, true);
     ASSERT_EQ(p.w, 16);
     for (int y = 0; y < 16; ++y)
@@ -354,7 +354,7 @@ TEST_F(Effects, ResizeMakesANewIconAndRestartsUndo) {
                 EXPECT_EQ(p.Grey(x, y), kWhite);
             }
         }
-    EXPECT_EQ(w.IconsPanel.lblPanelIcon[w.CurrentContainer].Caption(), "16x16");
+    EXPECT_EQ(w.IconsPanel.lblPanelIcon[w.Workspace().CurrentContainer()].Caption(), "16x16");
     Finish(w);
 }
 
@@ -362,11 +362,11 @@ TEST_F(Effects, AFailedResizeKeepsTheIconAndItsUndo) {
     frmPixolune w;
     FormDriver d(w);
     PutIcon(w, std::vector<std::string>(32, std::string(32, 'a')));
-    w.Edit.picImage.PSet(0, 0, 0x123456);
-    w.Edit.picImage.PersistDrawing();
+    w.Workspace().Edit().picImage.PSet(0, 0, 0x123456);
+    w.Workspace().Edit().picImage.PersistDrawing();
     w.PushUndoSnapshot();
     const Pixels start = Held(w, false);
-    w.Containers[w.CurrentContainer].Changed = false;
+    w.Workspace().CurrentRecord().Changed = false;
     // The engine is there when the panel opens, as at the program's start.
     const bool savedGdip = gGdipAvailable;
     gGdipAvailable = true;
@@ -387,8 +387,8 @@ TEST_F(Effects, AFailedResizeKeepsTheIconAndItsUndo) {
     const Pixels now = Held(w, false);
     EXPECT_EQ(now.image, start.image);
     EXPECT_EQ(now.mask, start.mask);
-    EXPECT_EQ(w.Containers[w.CurrentContainer].Width, 32);
-    EXPECT_EQ(w.Undo.UndoCount(), 2);
+    EXPECT_EQ(w.Workspace().CurrentRecord().Width, 32);
+    EXPECT_EQ(w.Workspace().Undo().UndoCount(), 2);
     Finish(w);
 }
 

@@ -82,7 +82,7 @@ TEST_F(MainWindowExport, GatesAndAnIconWithAlphaToPng) {
     }
     EXPECT_EQ(bad, 0);
     gGdipAvailable = savedCodecs;
-    for (ContainerRecord& r : w.Containers) r.Changed = false;
+    for (ContainerRecord& r : w.Workspace().Records()) r.Changed = false;
     w.Unload();
 }
 

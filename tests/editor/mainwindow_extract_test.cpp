@@ -87,7 +87,7 @@ TEST_F(MainWindowExtract, HandedBackFileLoadsIntoTheNamedContainerAndGoes) {
         const std::string path = HandBack(c.fixture, c.name, temp_);
         w.picPanelShow_Click(c.container);
         w.LoadFromExtract(path, c.container);
-        const ContainerRecord& r = w.Containers[c.container];
+        const ContainerRecord& r = w.Workspace().Record(c.container);
         EXPECT_TRUE(r.HasIcon);
         EXPECT_EQ(r.Source, "Extracted");
         EXPECT_EQ(r.FileSpec, "(Extracted)");
@@ -100,7 +100,7 @@ TEST_F(MainWindowExtract, HandedBackFileLoadsIntoTheNamedContainerAndGoes) {
         EXPECT_FALSE(fs::exists(path));
         // The pictures are the file's, as icotool reads it.
         const icotest::Rgba ref = fixtures20::ExtractedRgba(dir_ / c.fixture, 1, dir_ / "ref.png");
-        EXPECT_EQ(fixtures20::CountMismatches(ref, w.Edit.picImage, w.Middle.picMask.Surface(),
+        EXPECT_EQ(fixtures20::CountMismatches(ref, w.Workspace().Edit().picImage, w.Middle.picMask.Surface(),
                                               r.HasAlpha ? &gAlphaValues : nullptr),
                   0);
     }
@@ -122,14 +122,14 @@ TEST_F(MainWindowExtract, BadArgumentsStopSilentlyAndAFailedLoadKeepsTheFile) {
         {"missing file", (temp_ / "gone.ico").string(), 0},
         {"empty path", "", 0},
     };
-    const ContainerRecord before = w.Containers[0];
+    const ContainerRecord before = w.Workspace().Record(0);
     for (const Case& c : silent) {
         SCOPED_TRACE(c.what);
         pix::MsgBoxScript none({});
         w.LoadFromExtract(c.path, c.container);
         EXPECT_TRUE(none.done());
-        EXPECT_EQ(w.Containers[0].HasIcon, before.HasIcon);
-        EXPECT_EQ(w.Containers[0].FileSpec, before.FileSpec);
+        EXPECT_EQ(w.Workspace().Record(0).HasIcon, before.HasIcon);
+        EXPECT_EQ(w.Workspace().Record(0).FileSpec, before.FileSpec);
         EXPECT_TRUE(fs::exists(good));
     }
 
@@ -141,7 +141,7 @@ TEST_F(MainWindowExtract, BadArgumentsStopSilentlyAndAFailedLoadKeepsTheFile) {
     EXPECT_TRUE(failed.done());
     EXPECT_EQ(failed.shown().at(0).prompt, "Failed to load selected item.");
     EXPECT_TRUE(fs::exists(bad));
-    EXPECT_EQ(w.Containers[0].HasIcon, before.HasIcon);
+    EXPECT_EQ(w.Workspace().Record(0).HasIcon, before.HasIcon);
 }
 
 TEST_F(MainWindowExtract, FileOutsideTheTemporaryFolderLoadsButStays) {
@@ -150,9 +150,9 @@ TEST_F(MainWindowExtract, FileOutsideTheTemporaryFolderLoadsButStays) {
     const std::string mine = HandBack("mask16.ico", "mine.ico", dir_);
     pix::MsgBoxScript none({});
     for (const std::string& path : {mine, gTempFolder + "../mine.ico"}) {
-        w.Containers[0].Source.clear();
+        w.Workspace().Record(0).Source.clear();
         w.LoadFromExtract(path, 0);
-        EXPECT_EQ(w.Containers[0].Source, "Extracted") << path;
+        EXPECT_EQ(w.Workspace().Record(0).Source, "Extracted") << path;
         EXPECT_TRUE(fs::exists(mine)) << path;
     }
 }
@@ -165,7 +165,7 @@ TEST_F(MainWindowExtract, AnimatedCursorFrameHandBack) {
     for (const std::string& none : {std::string(), (temp_ / "tmpExtractAni.cur").string()}) {
         pix::MsgBoxScript quiet({});
         w.LoadAniFrameHandBack(none);
-        EXPECT_FALSE(w.Containers[3].HasIcon);
+        EXPECT_FALSE(w.Workspace().Record(3).HasIcon);
     }
 
     const std::string bad = (temp_ / "tmpExtractAni.cur").string();
@@ -180,7 +180,7 @@ TEST_F(MainWindowExtract, AnimatedCursorFrameHandBack) {
     const std::string frame = HandBack("pal32.cur", "tmpExtractAni.cur", temp_);
     pix::MsgBoxScript quiet({});
     w.LoadAniFrameHandBack(frame);
-    const ContainerRecord& r = w.Containers[3];
+    const ContainerRecord& r = w.Workspace().Record(3);
     EXPECT_TRUE(r.HasIcon);
     EXPECT_EQ(r.Source, "ANI frame");
     EXPECT_EQ(r.FileSpec, "(Extracted from ANI)");
@@ -257,8 +257,8 @@ TEST_F(MainWindowExtract, EmbeddedIconExtractorLoadsIntoTheChosenContainer) {
     });
     w.mnuExtractSub_Click(1);
     EXPECT_TRUE(shown);
-    EXPECT_EQ(w.CurrentContainer, 2);
-    const ContainerRecord& r = w.Containers[2];
+    EXPECT_EQ(w.Workspace().CurrentContainer(), 2);
+    const ContainerRecord& r = w.Workspace().Record(2);
     EXPECT_TRUE(r.HasIcon);
     EXPECT_EQ(r.Source, "Extracted");
     EXPECT_EQ(r.FileSpec, "(Extracted)");

@@ -51,7 +51,7 @@ TEST_F(MainWindowFileMenu, EnablingFollowsTheCurrentContainer) {
     check({"empty container", false, false, false, false, false});
     w.mnuFileNewSub_Click(1);
     check({"new 16x16", true, true, false, true, true});
-    w.Containers[w.CurrentContainer].IsMultiItem = true;
+    w.Workspace().CurrentRecord().IsMultiItem = true;
     check({"item of a multi-item file", false, true, true, true, true});
     // Commands that are not part of the program yet are not offered.
     for (int i : {3}) EXPECT_FALSE(w.mnuFileSub[i].Visible()) << i;
@@ -70,14 +70,14 @@ TEST_F(MainWindowFileMenu, NewAsksAboutAChangedIconAndGivesATransparentBlank) {
         w.mnuFileNewSub_Click(7);
         EXPECT_TRUE(boxes.done());
     }
-    EXPECT_EQ(w.Containers[0].Width, 32);
-    EXPECT_EQ(w.Edit.picImage.Point(1, 1) & 0xFFFFFF, win::RGB(255, 0, 0));
+    EXPECT_EQ(w.Workspace().Record(0).Width, 32);
+    EXPECT_EQ(w.Workspace().Edit().picImage.Point(1, 1) & 0xFFFFFF, win::RGB(255, 0, 0));
     {
         pix::MsgBoxScript boxes({{"Save current icon to file?", vbNo}});
         w.mnuFileNewSub_Click(7);
         EXPECT_TRUE(boxes.done());
     }
-    const ContainerRecord& r = w.Containers[0];
+    const ContainerRecord& r = w.Workspace().Record(0);
     EXPECT_EQ(r.Width, 128);
     EXPECT_EQ(r.Height, 128);
     EXPECT_EQ(r.Source, "New icon");
@@ -101,22 +101,22 @@ TEST_F(MainWindowFileMenu, ClearContainerAsksFirstAndLeavesABlankContainer) {
         w.mnuEditSub_Click(21);
         EXPECT_TRUE(boxes.done());
     }
-    EXPECT_TRUE(w.Containers[0].HasIcon);
+    EXPECT_TRUE(w.Workspace().Record(0).HasIcon);
     // A changed icon gets the save question instead; Cancel keeps it.
-    w.Containers[0].Changed = true;
+    w.Workspace().Record(0).Changed = true;
     {
         pix::MsgBoxScript boxes({{"Save current icon to file?", vbCancel}});
         w.mnuEditSub_Click(21);
         EXPECT_TRUE(boxes.done());
     }
-    EXPECT_TRUE(w.Containers[0].HasIcon);
+    EXPECT_TRUE(w.Workspace().Record(0).HasIcon);
     {
         pix::MsgBoxScript boxes({{"Save current icon to file?", vbNo}});
         w.mnuEditSub_Click(21);
         EXPECT_TRUE(boxes.done());
     }
-    EXPECT_FALSE(w.Containers[0].HasIcon);
-    EXPECT_EQ(w.Containers[0].Width, 32);
+    EXPECT_FALSE(w.Workspace().Record(0).HasIcon);
+    EXPECT_EQ(w.Workspace().Record(0).Width, 32);
     EXPECT_EQ(w.IconsPanel.lblPanelIcon[0].Caption(), "");
     w.Unload();
 }
@@ -146,12 +146,12 @@ TEST_F(MainWindowFileMenu, SaveAsWritesAnIconThatIcotoolReadsAndAFailedSaveKeeps
     EXPECT_EQ(back.at(1, 1)[0], 255);
     EXPECT_EQ(back.at(1, 1)[3], 255);
     EXPECT_EQ(back.at(0, 0)[3], 0);
-    EXPECT_EQ(w.Containers[0].FileSpec, good.string());
-    EXPECT_FALSE(w.Containers[0].Changed);
+    EXPECT_EQ(w.Workspace().Record(0).FileSpec, good.string());
+    EXPECT_FALSE(w.Workspace().Record(0).Changed);
 
     // A save into a folder that does not exist: the real reason is shown,
     // the icon stays changed and the save question answers "not saved".
-    w.Containers[0].Changed = true;
+    w.Workspace().Record(0).Changed = true;
     const fs::path nowhere = dir_ / "missing" / "x.ico";
     {
         DialogScript dialogs({DialogAnswer::FileChosen(nowhere.string())});
@@ -162,9 +162,9 @@ TEST_F(MainWindowFileMenu, SaveAsWritesAnIconThatIcotoolReadsAndAFailedSaveKeeps
         EXPECT_EQ(boxes.shown()[1].prompt.find("read-only"), std::string::npos) << boxes.shown()[1].prompt;
     }
     EXPECT_FALSE(fs::exists(nowhere));
-    EXPECT_TRUE(w.Containers[0].Changed);
-    EXPECT_EQ(w.Containers[0].FileSpec, good.string());
-    w.Containers[0].Changed = false;
+    EXPECT_TRUE(w.Workspace().Record(0).Changed);
+    EXPECT_EQ(w.Workspace().Record(0).FileSpec, good.string());
+    w.Workspace().Record(0).Changed = false;
     w.Unload();
 }
 
@@ -181,7 +181,7 @@ TEST_F(MainWindowFileMenu, AFileOfSeveralItemsOpensThroughTheManager) {
     // Closed without a Load: nothing loaded, and the answer says so.
     pix::forms::OnNextModalShow([](pix::forms::Form& f) { static_cast<frmWyIconMulti&>(f).cmdClose[0].PerformClick(); });
     EXPECT_FALSE(w.LoadIconFile(ico.string(), true, false, 1, true));
-    EXPECT_FALSE(w.Containers[0].HasIcon);
+    EXPECT_FALSE(w.Workspace().Record(0).HasIcon);
 
     // The 48 x 48 item picked: it lands in the current container with the
     // pixels icotool extracts, as an item of the multi-item file.
@@ -196,7 +196,7 @@ TEST_F(MainWindowFileMenu, AFileOfSeveralItemsOpensThroughTheManager) {
         w.RemindAlphaChecked = [] { return true; };
         EXPECT_TRUE(w.LoadIconFile(ico.string(), true, false, 1, true));
     }
-    const ContainerRecord& r = w.Containers[0];
+    const ContainerRecord& r = w.Workspace().Record(0);
     ASSERT_TRUE(r.HasIcon);
     EXPECT_EQ(r.Width, 48);
     EXPECT_TRUE(r.IsMultiItem);
@@ -207,7 +207,7 @@ TEST_F(MainWindowFileMenu, AFileOfSeveralItemsOpensThroughTheManager) {
     ASSERT_TRUE(IcoExtract(ico, 3, png));
     icotest::Rgba ref;
     ASSERT_TRUE(icotest::ReadRgba(png, ref));
-    EXPECT_EQ(CountMismatches(ref, w.Edit.picImage, w.Middle.picMask.Surface(), &gAlphaValues), 0);
+    EXPECT_EQ(CountMismatches(ref, w.Workspace().Edit().picImage, w.Middle.picMask.Surface(), &gAlphaValues), 0);
     w.mnuFile_Click();
     EXPECT_FALSE(w.mnuFileSub[6].Enabled());
     EXPECT_TRUE(w.mnuFileSub[9].Enabled());

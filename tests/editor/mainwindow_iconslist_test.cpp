@@ -138,7 +138,7 @@ TEST_F(MainWindowIconsList, FileTypeShowsLargeAndSmallIconsAndLoadsThem) {
     ClickEntry(d, w, 0);
     ASSERT_TRUE(w.IconsListShown());
     EXPECT_TRUE(w.IconsListHighlightShown);
-    const ContainerRecord& large = w.Containers[0];
+    const ContainerRecord& large = w.Workspace().Record(0);
     EXPECT_TRUE(large.HasIcon);
     EXPECT_FALSE(large.InEditingArea);
     EXPECT_EQ(large.Source, "Extraction");
@@ -152,16 +152,16 @@ TEST_F(MainWindowIconsList, FileTypeShowsLargeAndSmallIconsAndLoadsThem) {
     // under a black mask stays white.
     const Pixel stored[] = {{0, 10, 10, kRed}, {0, 1, 1, kBlack}, {0, 20, 20, kWhite}, {0, 21, 20, kBlack}};
     const Pixel masks[] = {{0, 10, 10, kBlack}, {0, 1, 1, kWhite}, {0, 20, 20, kBlack}, {0, 21, 20, kWhite}};
-    for (const Pixel& p : stored) EXPECT_EQ(w.Edit.picPanelImage[0].Point(p.x, p.y) & 0xFFFFFF, p.colour) << p.x;
-    for (const Pixel& p : masks) EXPECT_EQ(w.Edit.picPanelMask[0].Point(p.x, p.y) & 0xFFFFFF, p.colour) << p.x;
+    for (const Pixel& p : stored) EXPECT_EQ(w.Workspace().Edit().picPanelImage[0].Point(p.x, p.y) & 0xFFFFFF, p.colour) << p.x;
+    for (const Pixel& p : masks) EXPECT_EQ(w.Workspace().Edit().picPanelMask[0].Point(p.x, p.y) & 0xFFFFFF, p.colour) << p.x;
 
     // Another container, the small icon: the first one stays.
     w.picPanelShow_Click(1);
     ClickEntry(d, w, 1);
-    EXPECT_EQ(w.Containers[1].Width, 16);
-    EXPECT_EQ(w.Containers[1].FileSpec, gDataFolder + "Quarterly_2");
-    EXPECT_EQ(w.Edit.picPanelImage[1].Point(8, 8) & 0xFFFFFF, kBlue);
-    EXPECT_EQ(w.Containers[0].FileSpec, gDataFolder + "Quarterly_1");
+    EXPECT_EQ(w.Workspace().Record(1).Width, 16);
+    EXPECT_EQ(w.Workspace().Record(1).FileSpec, gDataFolder + "Quarterly_2");
+    EXPECT_EQ(w.Workspace().Edit().picPanelImage[1].Point(8, 8) & 0xFFFFFF, kBlue);
+    EXPECT_EQ(w.Workspace().Record(0).FileSpec, gDataFolder + "Quarterly_1");
 
     // The same kind of list again: refused while it is on view.
     {
@@ -177,9 +177,9 @@ TEST_F(MainWindowIconsList, FileTypeShowsLargeAndSmallIconsAndLoadsThem) {
     ClickEntry(d, w, 0, 2);
     EXPECT_FALSE(w.IconsListShown());
     EXPECT_EQ(w.IconsListKind, 0);
-    EXPECT_TRUE(w.Containers[2].InEditingArea);
-    EXPECT_EQ(w.Edit.picImage.ScaleWidth(), 32);
-    EXPECT_EQ(w.Edit.picImage.Point(10, 10) & 0xFFFFFF, kRed);
+    EXPECT_TRUE(w.Workspace().Record(2).InEditingArea);
+    EXPECT_EQ(w.Workspace().Edit().picImage.ScaleWidth(), 32);
+    EXPECT_EQ(w.Workspace().Edit().picImage.Point(10, 10) & 0xFFFFFF, kRed);
 }
 
 TEST_F(MainWindowIconsList, IconFileIsRefusedByTheMenuButNotByThePanelButton) {
@@ -267,9 +267,9 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
 
     // A click on the launcher with the theme's icon: 32 x 32, named after the launcher.
     ClickEntry(d, w, 0);
-    EXPECT_EQ(w.Containers[0].FileSpec, gDataFolder + "App_Extract");
-    EXPECT_EQ(w.Containers[0].Width, 32);
-    EXPECT_EQ(w.Edit.picPanelImage[0].Point(5, 5) & 0xFFFFFF, kGreen);
+    EXPECT_EQ(w.Workspace().Record(0).FileSpec, gDataFolder + "App_Extract");
+    EXPECT_EQ(w.Workspace().Record(0).Width, 32);
+    EXPECT_EQ(w.Workspace().Edit().picPanelImage[0].Point(5, 5) & 0xFFFFFF, kGreen);
 
     // Page 2: the PNG file, whose type has no 32-pixel icon.
     d.Click("cmdNextPanel");
@@ -524,7 +524,7 @@ TEST_F(MainWindowIconsList, LookOfBothSources) {
     EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
     d.SaveShot("frmPixolune_iconslist_desktop");
     w.ShowPanel(0);
-    for (ContainerRecord& r : w.Containers) r.Changed = false;
+    for (ContainerRecord& r : w.Workspace().Records()) r.Changed = false;
 }
 
 }  // namespace

@@ -57,11 +57,11 @@ TEST(MainWindowImport, WholePictureWithAlphaBecomesTheCurrentIcon) {
     pix::test::FormDriver d(w);
 
     // Exit, and a dialog closed without Import or Exit: nothing changes.
-    const ContainerRecord before = w.Containers[w.CurrentContainer];
+    const ContainerRecord before = w.Workspace().CurrentRecord();
     for (char action : {'x', 'c'}) {
         DriveDialog(action);
         w.ImportImage(1);
-        const ContainerRecord& r = w.Containers[w.CurrentContainer];
+        const ContainerRecord& r = w.Workspace().CurrentRecord();
         EXPECT_EQ(r.FileSpec, before.FileSpec) << action;
         EXPECT_EQ(r.HasIcon, before.HasIcon) << action;
         EXPECT_EQ(r.Width, before.Width) << action;
@@ -71,7 +71,7 @@ TEST(MainWindowImport, WholePictureWithAlphaBecomesTheCurrentIcon) {
     DriveDialog('i');
     w.ImportImage(1);
     EXPECT_TRUE(files.done());
-    const ContainerRecord& r = w.Containers[w.CurrentContainer];
+    const ContainerRecord& r = w.Workspace().CurrentRecord();
     EXPECT_EQ(r.FileSpec, "(Imported)");
     EXPECT_EQ(r.Source, "Imported");
     EXPECT_EQ(r.Width, 32);
@@ -85,8 +85,8 @@ TEST(MainWindowImport, WholePictureWithAlphaBecomesTheCurrentIcon) {
     EXPECT_EQ(gAlphaValues(4, 16), 200);
     EXPECT_EQ(gAlphaValues(28, 16), 255);
     EXPECT_EQ(gAlphaValues(4, 2), 255);
-    EXPECT_EQ(w.Edit.picImage.Point(4, 16) & 0xFFFFFF, win::RGB(255, 0, 0));
-    EXPECT_EQ(w.Edit.picImage.Point(28, 16) & 0xFFFFFF, win::RGB(0, 255, 0));
+    EXPECT_EQ(w.Workspace().Edit().picImage.Point(4, 16) & 0xFFFFFF, win::RGB(255, 0, 0));
+    EXPECT_EQ(w.Workspace().Edit().picImage.Point(28, 16) & 0xFFFFFF, win::RGB(0, 255, 0));
     EXPECT_EQ(w.Middle.picMask.Surface().Point(4, 16) & 0xFFFFFF, 0u);
     EXPECT_EQ(w.Middle.picMask.Surface().Point(4, 2) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(w.StatusBar.lblStatusPanel[3].Caption(), "32 x 32");

@@ -59,8 +59,8 @@ TEST(MainWindowLibExt, MenuOpensTheExtractorAndTheChosenItemLandsInTheContainer)
     w.mnuExtractSub_Click(0);
     ASSERT_TRUE(driven);
     EXPECT_EQ(OpenLibraryWindow(), nullptr);
-    EXPECT_EQ(w.CurrentContainer, 4);
-    const ContainerRecord& r = w.Containers[4];
+    EXPECT_EQ(w.Workspace().CurrentContainer(), 4);
+    const ContainerRecord& r = w.Workspace().Record(4);
     EXPECT_TRUE(r.HasIcon);
     EXPECT_EQ(r.Source, "Extracted");
     EXPECT_EQ(r.Width, 32);
@@ -71,10 +71,10 @@ TEST(MainWindowLibExt, MenuOpensTheExtractorAndTheChosenItemLandsInTheContainer)
     const fs::path theirs = scratch / "theirs.ico";
     testtools::WriteBytes(theirs.string(), group);
     const icotest::Rgba ref = fixtures20::ExtractedRgba(theirs, 2, scratch / "ref.png");
-    EXPECT_EQ(fixtures20::CountMismatches(ref, w.Edit.picImage, w.Middle.picMask.Surface(),
+    EXPECT_EQ(fixtures20::CountMismatches(ref, w.Workspace().Edit().picImage, w.Middle.picMask.Surface(),
                                           r.HasAlpha ? &gAlphaValues : nullptr),
               0);
-    for (ContainerRecord& c : w.Containers) c.Changed = false;
+    for (ContainerRecord& c : w.Workspace().Records()) c.Changed = false;
     w.Unload();
     gTempFolder = savedTemp;
     gGdipAvailable = savedGdip;

@@ -26,14 +26,14 @@ TEST(MainWindowClosing, TwoChangedContainersAskOnceAndNoKeepsTheWindow) {
     svc::ProgramFolders folders(s.dir() + "/");
     frmPixolune w;
     pix::test::FormDriver d(w);
-    w.Containers[0].HasIcon = true;
-    w.Containers[0].Changed = true;
-    w.Containers[0].FileSpec = "/icons/a.ico";
-    w.Containers[3].HasIcon = true;
-    w.Containers[3].NotFromIconFile = true;
-    w.Containers[3].FileSpec = "(Imported)";
-    w.Containers[5].HasIcon = true;  // opened and unchanged: not listed
-    w.Containers[5].FileSpec = "/icons/f.ico";
+    w.Workspace().Record(0).HasIcon = true;
+    w.Workspace().Record(0).Changed = true;
+    w.Workspace().Record(0).FileSpec = "/icons/a.ico";
+    w.Workspace().Record(3).HasIcon = true;
+    w.Workspace().Record(3).NotFromIconFile = true;
+    w.Workspace().Record(3).FileSpec = "(Imported)";
+    w.Workspace().Record(5).HasIcon = true;  // opened and unchanged: not listed
+    w.Workspace().Record(5).FileSpec = "/icons/f.ico";
     const std::string question =
         "The following are not saved yet: \r\n\r\nIcon Seq 1    /icons/a.ico\r\nIcon Seq 4    (Imported)\r\n\r\n"
         "Proceed to exit still?\r\n";
@@ -47,7 +47,7 @@ TEST(MainWindowClosing, TwoChangedContainersAskOnceAndNoKeepsTheWindow) {
         EXPECT_EQ(boxes.shown()[0].title, "Pixolune");
     }
     EXPECT_TRUE(w.IsLoaded());
-    EXPECT_TRUE(w.Containers[0].Changed && w.Containers[3].HasIcon);
+    EXPECT_TRUE(w.Workspace().Record(0).Changed && w.Workspace().Record(3).HasIcon);
     EXPECT_FALSE(pix::PathExists(s.path("Pixolune.ini"))) << "No saves nothing";
 
     // File > Exit asks the same way; Yes closes and the unload stores the settings.
@@ -71,9 +71,9 @@ TEST(MainWindowClosing, OneUnsavedIconSaysIsAndAFailingSettingsWriteStillCloses)
     svc::ProgramFolders folders(s.dir() + "/");
     frmPixolune w;
     pix::test::FormDriver d(w);
-    w.Containers[2].HasIcon = true;
-    w.Containers[2].Changed = true;
-    w.Containers[2].FileSpec = "  /icons/c.ico  ";
+    w.Workspace().Record(2).HasIcon = true;
+    w.Workspace().Record(2).Changed = true;
+    w.Workspace().Record(2).FileSpec = "  /icons/c.ico  ";
     pix::MsgBoxScript boxes({{"The following is not saved yet: \r\n\r\nIcon Seq 3    /icons/c.ico\r\n", vbYes}});
     EXPECT_TRUE(w.Unload());
     EXPECT_TRUE(boxes.done());

@@ -129,14 +129,14 @@ TEST(MainWindowLoad, ListsDefaultsAndEmptyContainers) {
     EXPECT_EQ(w.SidePanels.hsrRotateImageAngle.Min(), -360);
     EXPECT_EQ(w.ColourPanel.lblRGB[0].Caption(), "255 / FF");
     EXPECT_EQ(w.ColourPanel.lblGeneral[0].Caption(), "0 to FFFFFF");
-    EXPECT_EQ(w.CurrentColor, 0x0000FFu);
+    EXPECT_EQ(w.Workspace().CurrentColor(), 0x0000FFu);
     for (int16_t i = 0; i < 6; ++i) {
-        EXPECT_EQ(w.Containers[i].Index, i);
-        EXPECT_FALSE(w.Containers[i].HasIcon);
-        EXPECT_EQ(w.Containers[i].Width, 32);
-        EXPECT_EQ(w.Containers[i].FileSpec, "");
+        EXPECT_EQ(w.Workspace().Record(i).Index, i);
+        EXPECT_FALSE(w.Workspace().Record(i).HasIcon);
+        EXPECT_EQ(w.Workspace().Record(i).Width, 32);
+        EXPECT_EQ(w.Workspace().Record(i).FileSpec, "");
     }
-    EXPECT_EQ(w.CurrentContainer, 0);
+    EXPECT_EQ(w.Workspace().CurrentContainer(), 0);
     // The colours panel with its 16-colour page is the side panel shown.
     for (int i = 0; i <= 18; ++i) EXPECT_EQ(w.Middle.fraPanel[i].Visible(), i == 0) << i;
     for (int i = 0; i <= 3; ++i) EXPECT_EQ(w.ColourPanel.fraOfColorPanel[i].Visible(), i == 0) << i;

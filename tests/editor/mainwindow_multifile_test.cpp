@@ -139,7 +139,7 @@ TEST_F(MainWindowMultiFile, NewFileFromTheContainersInTheChosenOrder) {
     for (auto [container, item] : {std::pair{0, 1}, {2, 3}, {3, 4}}) {
         w.picPanelShow_Click(container);
         w.mnuFileNewSub_Click(item);
-        w.Containers[container].Changed = true;
+        w.Workspace().Record(container).Changed = true;
     }
     w.mnuFile_Click();
     ASSERT_TRUE(w.mnuFileSub[11].Visible());
@@ -184,12 +184,12 @@ TEST_F(MainWindowMultiFile, NewFileFromTheContainersInTheChosenOrder) {
     EXPECT_EQ(ListedValue(listed[0], "width"), 48);
     EXPECT_EQ(ListedValue(listed[1], "width"), 16);
     // The written containers are saved; the one left out is not.
-    EXPECT_FALSE(w.Containers[3].Changed);
-    EXPECT_FALSE(w.Containers[0].Changed);
-    EXPECT_TRUE(w.Containers[2].Changed);
+    EXPECT_FALSE(w.Workspace().Record(3).Changed);
+    EXPECT_FALSE(w.Workspace().Record(0).Changed);
+    EXPECT_TRUE(w.Workspace().Record(2).Changed);
     const std::vector<uint8_t> b = testtools::ReadBytes(out.string());
     EXPECT_EQ(b[18] | (b[19] << 8), 6 + 16 * 2);  // the first image right behind the directory
-    w.Containers[2].Changed = false;
+    w.Workspace().Record(2).Changed = false;
     w.Unload();
 }
 

@@ -68,17 +68,17 @@ protected:
         ASSERT_TRUE(IcoExtract(file, index, png));
         icotest::Rgba ref;
         ASSERT_TRUE(icotest::ReadRgba(png, ref));
-        EXPECT_EQ(ref.width, w.Edit.picImage.ScaleWidth());
-        EXPECT_EQ(CountMismatches(ref, w.Edit.picImage, w.Middle.picMask.Surface(), alpha), 0);
+        EXPECT_EQ(ref.width, w.Workspace().Edit().picImage.ScaleWidth());
+        EXPECT_EQ(CountMismatches(ref, w.Workspace().Edit().picImage, w.Middle.picMask.Surface(), alpha), 0);
     }
     static void Paint(frmPixolune& w, int x, int y, win::COLORREF c) {
-        w.Edit.picImage.PSet(x, y, c);
+        w.Workspace().Edit().picImage.PSet(x, y, c);
         w.Middle.picMask.Surface().PSet(x, y, 0);
     }
     static void Commit(frmPixolune& w) {
         w.ComposePreview();
         w.CommitEditingAreaToContainer();
-        w.Containers[w.CurrentContainer].Changed = true;
+        w.Workspace().CurrentRecord().Changed = true;
     }
     fs::path dir_, ico_;
     std::vector<uint8_t> png_;
@@ -91,7 +91,7 @@ TEST_F(MainWindowMultiSave, ReplacePutsTheIconInPlaceOfTheEntryPickedInTheManage
     frmPixolune w;
     FormDriver d(w);
     OpenItem(w, ico_, 0);  // the 16 x 16 4-bit item
-    ASSERT_EQ(w.Containers[0].ItemIndex, 0);
+    ASSERT_EQ(w.Workspace().Record(0).ItemIndex, 0);
     // Twenty more colours: the icon now needs 8 bits, and is equal to no item.
     for (int i = 0; i < 20; ++i) Paint(w, i % 16, 5 + i / 16, win::RGB(10 * i, 255 - 7 * i, 3 * i));
     Commit(w);
@@ -133,9 +133,9 @@ TEST_F(MainWindowMultiSave, ReplacePutsTheIconInPlaceOfTheEntryPickedInTheManage
     EXPECT_EQ(after[2], before_[2]);
     ExpectPixelsOfEntry(w, ico_, 4);
     // The record is left as it was.
-    EXPECT_EQ(w.Containers[0].ItemIndex, 0);
-    EXPECT_TRUE(w.Containers[0].Changed);
-    w.Containers[0].Changed = false;
+    EXPECT_EQ(w.Workspace().Record(0).ItemIndex, 0);
+    EXPECT_TRUE(w.Workspace().Record(0).Changed);
+    w.Workspace().Record(0).Changed = false;
     w.Unload();
 }
 
@@ -146,9 +146,9 @@ TEST_F(MainWindowMultiSave, AnIconWithAlphaReplacesItsOwnEntryAndIsShownOverGrey
         pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
         OpenItem(w, ico_, 2);  // the 48 x 48 32-bit item
     }
-    ASSERT_TRUE(w.Containers[0].HasAlpha);
+    ASSERT_TRUE(w.Workspace().Record(0).HasAlpha);
     Paint(w, 40, 40, win::RGB(255, 0, 0));
-    w.ContainerAlpha.Working(0)(40, 40) = 255;
+    w.Workspace().ContainerAlpha().Working(0)(40, 40) = 255;
     Commit(w);
 
     // The item equal to the icon is the only one offered; the icon is drawn
@@ -179,8 +179,8 @@ TEST_F(MainWindowMultiSave, AnIconWithAlphaReplacesItsOwnEntryAndIsShownOverGrey
     ASSERT_EQ(after.size(), 4u);
     EXPECT_EQ(after[1], png_);
     EXPECT_NE(after[3], before_[3]);
-    ExpectPixelsOfEntry(w, ico_, 4, &w.ContainerAlpha.Working(0));
-    w.Containers[0].Changed = false;
+    ExpectPixelsOfEntry(w, ico_, 4, &w.Workspace().ContainerAlpha().Working(0));
+    w.Workspace().Record(0).Changed = false;
     w.Unload();
 }
 
@@ -201,7 +201,7 @@ TEST_F(MainWindowMultiSave, AddToSaveInsertsTheIconAtThePositionPickedInTheManag
         EXPECT_TRUE(dialogs.done());
     }
     EXPECT_EQ(PyBlocks(ico_, dir_ / "unchanged"), before_);
-    EXPECT_TRUE(w.Containers[0].Changed);
+    EXPECT_TRUE(w.Workspace().Record(0).Changed);
 
     int positions = 0;
     pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
@@ -231,7 +231,7 @@ TEST_F(MainWindowMultiSave, AddToSaveInsertsTheIconAtThePositionPickedInTheManag
     for (size_t i = 0; i < before_.size(); ++i) EXPECT_EQ(after[i + 1], before_[i]) << "old entry " << i;
     EXPECT_EQ(after[2], png_);
     ExpectPixelsOfEntry(w, ico_, 1);
-    EXPECT_FALSE(w.Containers[0].Changed);
+    EXPECT_FALSE(w.Workspace().Record(0).Changed);
     EXPECT_EQ(gFileSpec, ico_.string());
     w.Unload();
 }
@@ -264,7 +264,7 @@ TEST_F(MainWindowMultiSave, AddToSaveAsWritesIntoACopyAndLeavesTheChosenFile) {
     }
     EXPECT_FALSE(fs::exists(nowhere));
     EXPECT_EQ(PyBlocks(ico_, dir_ / "unchanged"), before_);
-    EXPECT_TRUE(w.Containers[0].Changed);
+    EXPECT_TRUE(w.Workspace().Record(0).Changed);
 
     // Into a new name: the chosen file stays as it was.
     const fs::path copy = dir_ / "copy.ico";
@@ -294,7 +294,7 @@ TEST_F(MainWindowMultiSave, AddToSaveAsWritesIntoACopyAndLeavesTheChosenFile) {
     EXPECT_EQ(after[1], png_);
     EXPECT_EQ(after[3], before_[2]);
     ExpectPixelsOfEntry(w, copy, 3);
-    EXPECT_FALSE(w.Containers[0].Changed);
+    EXPECT_FALSE(w.Workspace().Record(0).Changed);
     EXPECT_EQ(w.CurrentFilePath, copy.string());
     w.Unload();
 }

@@ -162,7 +162,7 @@ void ExpectCanvasAndThumbnail(const pix::test::FormDriver& d, frmPixolune& w, co
     // The container's thumbnail: the composite at its own size over the
     // screen colour, an alpha icon blended by its alpha.
     ASSERT_EQ(w.IconsPanel.picPanelShow[0].ScaleWidth(), png.width) << what;
-    const bool blended = w.Containers[0].HasAlpha;
+    const bool blended = w.Workspace().Record(0).HasAlpha;
     EXPECT_EQ(GrabMismatches(shot, d.GeometryInWindow("picPanelShow(0)"), png.width, png.height,
                              [&](int x, int y) {
                                  return blended ? BlendOverGrey(png, x, y)
@@ -220,7 +220,7 @@ TEST_F(MainWindowOpen, IconsShowOnTheCanvasInTheThumbnailAndTheStatusBar) {
             w.OpenFileByPath(ico);
             EXPECT_TRUE(boxes.done()) << what;
         }
-        const ContainerRecord& r = w.Containers[w.CurrentContainer];
+        const ContainerRecord& r = w.Workspace().CurrentRecord();
         ASSERT_TRUE(r.HasIcon) << what;
         EXPECT_EQ(r.Width, c.side) << what;
         EXPECT_EQ(r.FileSpec, ico) << what;
@@ -255,8 +255,8 @@ TEST_F(MainWindowOpen, AFileThatFailsToDecodeKeepsTheIconThere) {
     frmPixolune w;
     pix::test::FormDriver d(w);
     w.OpenFileByPath(good);
-    ASSERT_TRUE(w.Containers[0].HasIcon);
-    const ContainerRecord before = w.Containers[0];
+    ASSERT_TRUE(w.Workspace().Record(0).HasIcon);
+    const ContainerRecord before = w.Workspace().Record(0);
     auto canvasBefore = w.Right.picDisp.RenderShown();
     const win::COLORREF pixelBefore = PixelOf(w.IconsPanel.picPanelShow[0].Surface(), 3, 1);
 
@@ -266,7 +266,7 @@ TEST_F(MainWindowOpen, AFileThatFailsToDecodeKeepsTheIconThere) {
         EXPECT_TRUE(boxes.done()) << bad;
         ASSERT_EQ(boxes.shown().size(), 1u) << bad;
         EXPECT_NE(boxes.shown()[0].prompt.find(bad), std::string::npos);
-        const ContainerRecord& r = w.Containers[0];
+        const ContainerRecord& r = w.Workspace().Record(0);
         EXPECT_EQ(r.FileSpec, before.FileSpec) << bad;
         EXPECT_EQ(r.Width, before.Width) << bad;
         EXPECT_TRUE(r.InEditingArea) << bad;
@@ -286,19 +286,19 @@ TEST_F(MainWindowOpen, TheHotSpotFlashIsPaintedOverThePictures) {
     frmPixolune w;
     pix::test::FormDriver d(w);
     w.OpenFileByPath(ico);
-    const win::COLORREF image = PixelOf(w.Edit.picImage, 5, 20), mask = PixelOf(w.Middle.picMask.Surface(), 5, 20);
+    const win::COLORREF image = PixelOf(w.Workspace().Edit().picImage, 5, 20), mask = PixelOf(w.Middle.picMask.Surface(), 5, 20);
     // While the flash shows, the canvas shows red at the pixel; the pictures never change.
     win::COLORREF seen = 0;
     w.After(30, [&] {
         auto shown = w.Right.picDisp.RenderShown();
         seen = PixelOf(*shown, 5 * gZoomFactor + 2, 20 * gZoomFactor + 2);
-        EXPECT_EQ(PixelOf(w.Edit.picImage, 5, 20), image);
+        EXPECT_EQ(PixelOf(w.Workspace().Edit().picImage, 5, 20), image);
     });
     w.FlashHotspotPixel(5, 20);
     EXPECT_EQ(Hex(seen), Hex(0x0000FF));
-    EXPECT_EQ(PixelOf(w.Edit.picImage, 5, 20), image);
+    EXPECT_EQ(PixelOf(w.Workspace().Edit().picImage, 5, 20), image);
     EXPECT_EQ(PixelOf(w.Middle.picMask.Surface(), 5, 20), mask);
-    EXPECT_FALSE(w.Containers[0].Changed);
+    EXPECT_FALSE(w.Workspace().Record(0).Changed);
     auto after = w.Right.picDisp.RenderShown();
     EXPECT_NE(Hex(PixelOf(*after, 5 * gZoomFactor + 2, 20 * gZoomFactor + 2)), Hex(0x0000FF));
     w.Unload();
@@ -394,7 +394,7 @@ TEST_P(RealIconInWindow, CanvasAndThumbnailShowWhatIcotoolExtracts) {
     pix::test::FormDriver d(w);
     const int savedGridLine = CheckedGridLine(w);
     EXPECT_EQ(OpenRealIcon(w, c), c.line != kOpensDirectly);
-    const ContainerRecord& r = w.Containers[w.CurrentContainer];
+    const ContainerRecord& r = w.Workspace().CurrentRecord();
     ASSERT_TRUE(r.HasIcon);
     EXPECT_TRUE(r.InEditingArea);
     EXPECT_EQ(r.FileSpec, c.path);
@@ -461,7 +461,7 @@ TEST(MainWindowLayout, BothLayoutsFitTheirTextsAndNeverShrink) {
         EXPECT_EQ(w.ScaleHeight(), c.clientH) << c.name;
         if (haveReal) {
             EXPECT_TRUE(OpenRealIcon(w, real)) << c.name;
-            EXPECT_EQ(w.Containers[w.CurrentContainer].Width, 48) << c.name;
+            EXPECT_EQ(w.Workspace().CurrentRecord().Width, 48) << c.name;
         } else if (!ico.empty()) {
             pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
             w.OpenFileByPath(ico);
@@ -476,7 +476,7 @@ TEST(MainWindowLayout, BothLayoutsFitTheirTextsAndNeverShrink) {
         // icon pixel under it.
         const float z = static_cast<float>(gZoomFactor);
         w.picDisp_MouseMove(0, 0, 20.5F * z, 17.5F * z);
-        if (w.Containers[w.CurrentContainer].InEditingArea) {
+        if (w.Workspace().CurrentRecord().InEditingArea) {
             EXPECT_EQ(w.StatusBar.lblDispXY[0].Caption(), "X=20  Y=17") << c.name;
         }
         EXPECT_TRUE(pix::test::ClippedTexts(w.widget()).empty())

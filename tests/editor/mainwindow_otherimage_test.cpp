@@ -44,7 +44,7 @@ struct Rig {
     frmPixolune w;
     pix::test::FormDriver d{w};
     Rig() { gGdipAvailable = true; }
-    pix::PictureBox& target() { return w.Edit.picTemp; }
+    pix::PictureBox& target() { return w.Workspace().Edit().picTemp; }
 
     // Opens `path` through the dialog; answers the boxes that come with OK
     // and keeps their texts.

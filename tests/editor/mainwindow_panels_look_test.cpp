@@ -41,8 +41,8 @@ protected:
     void Open(frmPixolune& w) {
         pix::MsgBoxScript none;
         ASSERT_TRUE(w.LoadIconFile(ico_.string(), false, false, 1, false));
-        ASSERT_TRUE(w.Containers[w.CurrentContainer].InEditingArea);
-        ASSERT_TRUE(w.Containers[w.CurrentContainer].HasAlpha);
+        ASSERT_TRUE(w.Workspace().CurrentRecord().InEditingArea);
+        ASSERT_TRUE(w.Workspace().CurrentRecord().HasAlpha);
     }
     fs::path dir_, ico_;
     pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
@@ -57,7 +57,7 @@ TEST_F(MainWindowPanelsLook, EverySidePanelFitsItsTexts) {
         const int z = gZoomFactor;
         d.Click("imgTool(0)");
         for (int i = 0; i < 3; ++i) d.Stroke("picDisp", {{(4 + i) * z + z / 2, 20 * z + z / 2}});
-        ASSERT_GE(w.Undo.UndoCount(), 2);
+        ASSERT_GE(w.Workspace().Undo().UndoCount(), 2);
     };
     struct Case {
         int panel;
@@ -119,7 +119,7 @@ TEST_F(MainWindowPanelsLook, EverySidePanelFitsItsTexts) {
         {17, "reducecolors",
          [&] {
              // The reduction refuses an icon with alpha: shown for the icon's colours alone.
-             ContainerRecord& r = w.Containers[w.CurrentContainer];
+             ContainerRecord& r = w.Workspace().CurrentRecord();
              r.HasAlpha = false;
              w.mnuEffectsSub3[1].PerformClick();
              r.HasAlpha = true;
@@ -146,7 +146,7 @@ TEST_F(MainWindowPanelsLook, EverySidePanelFitsItsTexts) {
         if (c.show) d.SaveShot(shot);
     }
     w.ShowPanel(0);
-    for (ContainerRecord& r : w.Containers) r.Changed = false;
+    for (ContainerRecord& r : w.Workspace().Records()) r.Changed = false;
     w.Unload();
 }
 
@@ -182,7 +182,7 @@ TEST_F(MainWindowPanelsLook, CaptureOverlayShowsTheStillAndTheFrame) {
     }
     gDialogMode = savedMode;
     gDialogText = "";
-    for (ContainerRecord& r : w.Containers) r.Changed = false;
+    for (ContainerRecord& r : w.Workspace().Records()) r.Changed = false;
     w.Unload();
 }
 

@@ -55,7 +55,7 @@ TEST_F(MainWindowRealFiles, OpenRefusesSdlsNonSquareCursorAndLoadsNothing) {
     frmPixolune w;
     FormDriver d(w);
     w.mnuFileNewSub_Click(2);  // 24 x 24, unchanged
-    const ContainerRecord before = w.Containers[0];
+    const ContainerRecord before = w.Workspace().Record(0);
     {
         pix::MsgBoxScript boxes({{"Invalid icon/cursor file.", vbOK}});
         Open(w, cur);
@@ -67,7 +67,7 @@ TEST_F(MainWindowRealFiles, OpenRefusesSdlsNonSquareCursorAndLoadsNothing) {
         EXPECT_EQ(boxes.shown()[0].title, "Pixolune");
         EXPECT_EQ(boxes.shown()[0].buttons, vbInformation | vbSystemModal);
     }
-    const ContainerRecord& r = w.Containers[0];
+    const ContainerRecord& r = w.Workspace().Record(0);
     EXPECT_EQ(r.FileSpec, before.FileSpec);
     EXPECT_EQ(r.Width, 24);
     EXPECT_EQ(r.Source, "New icon");
@@ -87,14 +87,14 @@ TEST_F(MainWindowRealFiles, OpenAsksAboutSdlsNonSquareIcon) {
         Open(w, ico);
         EXPECT_TRUE(boxes.done());
     }
-    EXPECT_EQ(w.Containers[0].Width, 32);
-    EXPECT_EQ(w.Containers[0].FileSpec, "Untitled");
+    EXPECT_EQ(w.Workspace().Record(0).Width, 32);
+    EXPECT_EQ(w.Workspace().Record(0).FileSpec, "Untitled");
     {
         pix::MsgBoxScript boxes({{question, vbYes}});
         Open(w, ico);
         EXPECT_TRUE(boxes.done());
     }
-    const ContainerRecord& r = w.Containers[0];
+    const ContainerRecord& r = w.Workspace().Record(0);
     EXPECT_EQ(r.FileSpec, ico);
     EXPECT_EQ(r.Width, 23);
     EXPECT_EQ(r.Height, 42);
@@ -104,7 +104,7 @@ TEST_F(MainWindowRealFiles, OpenAsksAboutSdlsNonSquareIcon) {
     icotest::Rgba ref;
     ASSERT_TRUE(IcoExtract(ico, 1, dir_ / "sample.png"));
     ASSERT_TRUE(icotest::ReadRgba(dir_ / "sample.png", ref));
-    EXPECT_EQ(CountMismatches(ref, w.Edit.picImage, w.Middle.picMask.Surface(), nullptr), 0);
+    EXPECT_EQ(CountMismatches(ref, w.Workspace().Edit().picImage, w.Middle.picMask.Surface(), nullptr), 0);
     w.Unload();
 }
 
@@ -145,7 +145,7 @@ TEST_F(MainWindowRealFiles, CommandLineOpensDoublecmdThroughTheManager) {
     for (const auto& row : rows) items.push_back(row.second);
     EXPECT_EQ(items, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
 
-    const ContainerRecord& r = w.Containers[w.CurrentContainer];
+    const ContainerRecord& r = w.Workspace().CurrentRecord();
     ASSERT_TRUE(r.HasIcon);
     EXPECT_EQ(r.FileSpec, ico);
     EXPECT_TRUE(r.IsMultiItem);
@@ -159,7 +159,7 @@ TEST_F(MainWindowRealFiles, CommandLineOpensDoublecmdThroughTheManager) {
     icotest::Rgba ref;
     ASSERT_TRUE(IcoExtract(ico, 4, dir_ / "item4.png"));
     ASSERT_TRUE(icotest::ReadRgba(dir_ / "item4.png", ref));
-    EXPECT_EQ(CountMismatches(ref, w.Edit.picImage, w.Middle.picMask.Surface(), &gAlphaValues), 0);
+    EXPECT_EQ(CountMismatches(ref, w.Workspace().Edit().picImage, w.Middle.picMask.Surface(), &gAlphaValues), 0);
     w.Unload();
 }
 
@@ -199,16 +199,16 @@ TEST_F(MainWindowRealFiles, AFailedSaveKeepsTheOldFileAndTheChange) {
             EXPECT_TRUE(dialogs.done());
             EXPECT_TRUE(boxes.done());
         }
-        ASSERT_FALSE(w.Containers[0].Changed);
+        ASSERT_FALSE(w.Workspace().Record(0).Changed);
         const std::vector<uint8_t> old = testtools::ReadBytes(saved.string());
         ASSERT_GT(old.size(), 200u);
 
         // A second stroke, then File > Save.
-        w.Edit.picImage.PSet(2, 2, win::RGB(0, 0, 255));
+        w.Workspace().Edit().picImage.PSet(2, 2, win::RGB(0, 0, 255));
         w.Middle.picMask.Surface().PSet(2, 2, 0);
         w.ComposePreview();
         w.CommitEditingAreaToContainer();
-        w.Containers[0].Changed = true;
+        w.Workspace().Record(0).Changed = true;
         {
             pix::MsgBoxScript boxes({{"Overwrite existing file?", vbYes}, {c.box, vbOK}});
             const auto guard = c.trouble(saved);
@@ -222,8 +222,8 @@ TEST_F(MainWindowRealFiles, AFailedSaveKeepsTheOldFileAndTheChange) {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
         EXPECT_EQ(names, std::vector<std::string>{"saved.ico"}) << "a temporary file was left behind";
-        EXPECT_TRUE(w.Containers[0].Changed);
-        EXPECT_EQ(w.Containers[0].FileSpec, saved.string());
+        EXPECT_TRUE(w.Workspace().Record(0).Changed);
+        EXPECT_EQ(w.Workspace().Record(0).FileSpec, saved.string());
 
         // File > New asks as after any unsaved edit: Cancel keeps the icon.
         {
@@ -231,8 +231,8 @@ TEST_F(MainWindowRealFiles, AFailedSaveKeepsTheOldFileAndTheChange) {
             w.mnuFileNewSub_Click(4);
             EXPECT_TRUE(boxes.done());
         }
-        EXPECT_EQ(w.Containers[0].Width, 32);
-        EXPECT_TRUE(w.Containers[0].Changed);
+        EXPECT_EQ(w.Workspace().Record(0).Width, 32);
+        EXPECT_TRUE(w.Workspace().Record(0).Changed);
         // Yes saves again into the same trouble: the failure is shown, the
         // answer is "not saved" and New does not go on.
         {
@@ -245,8 +245,8 @@ TEST_F(MainWindowRealFiles, AFailedSaveKeepsTheOldFileAndTheChange) {
             EXPECT_TRUE(boxes.done());
             EXPECT_TRUE(dialogs.done());
         }
-        EXPECT_EQ(w.Containers[0].Width, 32);
-        EXPECT_TRUE(w.Containers[0].Changed);
+        EXPECT_EQ(w.Workspace().Record(0).Width, 32);
+        EXPECT_TRUE(w.Workspace().Record(0).Changed);
         EXPECT_EQ(testtools::ReadBytes(saved.string()), old);
         // The close question lists the icon as not saved; No keeps the window.
         {
@@ -257,7 +257,7 @@ TEST_F(MainWindowRealFiles, AFailedSaveKeepsTheOldFileAndTheChange) {
             EXPECT_NE(boxes.shown()[0].prompt.find(saved.string()), std::string::npos) << boxes.shown()[0].prompt;
         }
         EXPECT_TRUE(w.IsLoaded());
-        w.Containers[0].Changed = false;
+        w.Workspace().Record(0).Changed = false;
         w.Unload();
     }
 }

@@ -33,7 +33,7 @@ std::string MakeIcon(const testtools::ScratchDir& dir) {
 
 // The editing area as text: 'R' red, 'B' blue, '.' transparent, '?' other.
 std::vector<std::string> Picture(frmPixolune& w) {
-    const win::Bitmap& image = *w.Edit.picImage.Image();
+    const win::Bitmap& image = *w.Workspace().Edit().picImage.Image();
     const win::Bitmap& mask = *w.Middle.picMask.Surface().Image();
     std::vector<std::string> rows(size_t(image.height), std::string(size_t(image.width), '?'));
     for (int y = 0; y < image.height; ++y)
@@ -60,7 +60,7 @@ TEST_F(MainWindowRegion, DrawnMovedResizedAndCommittedByMouse) {
     frmPixolune w;
     pix::test::FormDriver d(w);
     w.OpenFileByPath(ico);
-    ASSERT_TRUE(w.Containers[w.CurrentContainer].InEditingArea);
+    ASSERT_TRUE(w.Workspace().CurrentRecord().InEditingArea);
     const int z = gZoomFactor;
     auto at = [z](float px, float py) { return std::pair<int, int>{int(px * z), int(py * z)}; };
     // Points one canvas pixel inside an icon pixel's corner.
@@ -69,25 +69,25 @@ TEST_F(MainWindowRegion, DrawnMovedResizedAndCommittedByMouse) {
 
     // Drawn over pixels 4..7 (the first move is taken one pixel back).
     d.Stroke("picDisp", {in(4, 4), in(9, 9), in(7, 7)});
-    ASSERT_TRUE(w.Region.RegionExists);
-    EXPECT_EQ(w.Region.RegionPixelRect, (pix::editor::RectF{4, 7, 4, 7}));
+    ASSERT_TRUE(w.Workspace().Region().RegionExists);
+    EXPECT_EQ(w.Workspace().Region().RegionPixelRect, (pix::editor::RectF{4, 7, 4, 7}));
     EXPECT_EQ(w.StatusBar.lblDispXY[2].Caption(), "Region: Start [4, 4]   W=4 H=4");
     EXPECT_TRUE(w.Timer1.Enabled()) << "the outline blinks while a region exists";
 
     // Moved: pressed on pixel (5, 5), to (7, 5): lands at (7, 5).
     d.Stroke("picDisp", {in(5, 5), in(7, 5)});
-    EXPECT_EQ(w.Region.RegionPixelRect, (pix::editor::RectF{7, 10, 5, 8}));
+    EXPECT_EQ(w.Workspace().Region().RegionPixelRect, (pix::editor::RectF{7, 10, 5, 8}));
 
     // Resized: the right edge (canvas 11z) out by two pixels.
     const auto grab = at(11, 7);
     d.Stroke("picDisp", {{grab.first - 1, grab.second}, {13 * z - 1, grab.second}});
-    EXPECT_EQ(w.Region.RegionPixelRect, (pix::editor::RectF{7, 12, 5, 8}));
+    EXPECT_EQ(w.Workspace().Region().RegionPixelRect, (pix::editor::RectF{7, 12, 5, 8}));
 
     // The outline: after one tick the region's outermost canvas ring shows
     // inverted over the canvas, while the picture stays as it was.
     const std::vector<std::string> before = Picture(w);
     w.Timer1.Fire();
-    ASSERT_TRUE(w.Region.AntsInverted);
+    ASSERT_TRUE(w.Workspace().Region().AntsInverted);
     auto shown = w.Right.picDisp.RenderShown();
     const int rx = 9 * z + z / 2, ry = 5 * z;  // on the ring's top side, away from the dotted frame
     const win::COLORREF under = w.Right.picDisp.Surface().Point(rx, ry) & 0xFFFFFF;
@@ -103,7 +103,7 @@ TEST_F(MainWindowRegion, DrawnMovedResizedAndCommittedByMouse) {
     // Committed by choosing another tool.
     const int snapshots = w.UndoSnapshotsTaken;
     w.SelectCanvasTool(0);
-    EXPECT_FALSE(w.Region.RegionExists);
+    EXPECT_FALSE(w.Workspace().Region().RegionExists);
     EXPECT_FALSE(w.Timer1.Enabled());
     EXPECT_EQ(w.UndoSnapshotsTaken, snapshots + 1) << "the moved region's commit takes one snapshot";
     std::vector<std::string> want(16, std::string(16, 'R'));
@@ -112,7 +112,7 @@ TEST_F(MainWindowRegion, DrawnMovedResizedAndCommittedByMouse) {
     for (int y = 5; y <= 8; ++y)
         for (int x = 7; x <= 10; ++x) want[y][x] = 'B';
     EXPECT_EQ(Picture(w), want);
-    EXPECT_TRUE(w.Containers[w.CurrentContainer].Changed);
+    EXPECT_TRUE(w.Workspace().CurrentRecord().Changed);
 }
 
 TEST_F(MainWindowRegion, EditMenuFollowsIconRegionAndClipboard) {
@@ -128,7 +128,7 @@ TEST_F(MainWindowRegion, EditMenuFollowsIconRegionAndClipboard) {
     w.mnuEdit.PerformClick();
     for (int i : {5, 9, 19, 21}) EXPECT_TRUE(enabled(i)) << "icon: item " << i;
     for (int i : {7, 8, 10, 11, 12, 13, 15, 17, 20}) EXPECT_FALSE(enabled(i)) << "icon, no region, empty clipboard: " << i;
-    EXPECT_FALSE(w.mnuEditSubCopyToContainer[w.CurrentContainer].Enabled());
+    EXPECT_FALSE(w.mnuEditSubCopyToContainer[w.Workspace().CurrentContainer()].Enabled());
     EXPECT_TRUE(w.mnuEditSubCopyToContainer[3].Enabled());
 
     // Ctrl+C works without opening the menu.
@@ -140,7 +140,7 @@ TEST_F(MainWindowRegion, EditMenuFollowsIconRegionAndClipboard) {
     w.SelectCanvasTool(10);
     const int z = gZoomFactor;
     d.Stroke("picDisp", {{z + 1, z + 1}, {5 * z + 1, 5 * z + 1}, {4 * z + 1, 4 * z + 1}});
-    ASSERT_TRUE(w.Region.RegionExists);
+    ASSERT_TRUE(w.Workspace().Region().RegionExists);
     w.mnuEdit.PerformClick();
     for (int i : {7, 8, 15}) EXPECT_TRUE(enabled(i)) << "a region: " << i;
     EXPECT_FALSE(enabled(10));
@@ -148,7 +148,7 @@ TEST_F(MainWindowRegion, EditMenuFollowsIconRegionAndClipboard) {
     // Ctrl+U (Cut/Erase Region) with the menu closed: the region's
     // rectangle becomes transparent and the items follow at once.
     d.Key("", Qt::Key_U, Qt::ControlModifier);
-    EXPECT_FALSE(w.Region.RegionExists);
+    EXPECT_FALSE(w.Workspace().Region().RegionExists);
     EXPECT_EQ(Picture(w)[1].substr(0, 5), "R....");
     w.mnuEdit.PerformClick();
     EXPECT_FALSE(enabled(7));
@@ -166,8 +166,8 @@ TEST_F(MainWindowRegion, PasteComesInAsAFloatingRegion) {
     ASSERT_TRUE(pix::clipboard::SetImage32(3, 2, bgra));
     const int snapshots = w.UndoSnapshotsTaken;
     w.mnuEditSub_Click(11);  // transparent per screen colour
-    ASSERT_TRUE(w.Region.RegionExists);
-    EXPECT_TRUE(w.Region.RegionFloating);
+    ASSERT_TRUE(w.Workspace().Region().RegionExists);
+    EXPECT_TRUE(w.Workspace().Region().RegionFloating);
     EXPECT_EQ(w.ToolState.Active(), 10);
     EXPECT_TRUE(w.Timer1.Enabled());
     EXPECT_EQ(w.UndoSnapshotsTaken, snapshots + 1);
@@ -177,7 +177,7 @@ TEST_F(MainWindowRegion, PasteComesInAsAFloatingRegion) {
 
     // Cut & Copy of the floating region takes the pasted pixels out again.
     w.mnuEditSub_Click(7);
-    EXPECT_FALSE(w.Region.RegionExists);
+    EXPECT_FALSE(w.Workspace().Region().RegionExists);
     EXPECT_EQ(Picture(w)[0].substr(0, 4), "RRRR");
     int32_t cw = 0, ch = 0;
     ASSERT_TRUE(pix::clipboard::ImageSize(cw, ch));
@@ -189,7 +189,7 @@ TEST_F(MainWindowRegion, PasteComesInAsAFloatingRegion) {
     // through its transparent pixels.
     const int z = gZoomFactor;
     d.Stroke("picDisp", {{1, 1}, {3 * z + 1, 3 * z + 1}});
-    EXPECT_EQ(w.Region.RegionPixelRect.X1, 4);
+    EXPECT_EQ(w.Workspace().Region().RegionPixelRect.X1, 4);
     w.ClearTools();
     p = Picture(w);
     EXPECT_EQ(p[0].substr(0, 4), "RRRR") << "the top left is as before the paste";
@@ -207,16 +207,16 @@ TEST_F(MainWindowRegion, PasteLimitIsThreeMillionPixels) {
         w.mnuEditSub_Click(13);
         EXPECT_TRUE(boxes.done());
     }
-    EXPECT_FALSE(w.Region.RegionExists);
+    EXPECT_FALSE(w.Workspace().Region().RegionExists);
     ASSERT_TRUE(pix::clipboard::SetImage32(2000, 1500, std::vector<uint8_t>(size_t(2000) * 1500 * 4, 255)));
     {
         pix::MsgBoxScript boxes({{"Image size is of 2000x1500; larger then current icon.", vbYes}});
         w.mnuEditSub_Click(13);
         EXPECT_TRUE(boxes.done());
     }
-    ASSERT_TRUE(w.Region.RegionExists);
-    EXPECT_EQ(w.Region.ImageRegion.width(), 2000) << "the full picture, allowed in";
-    EXPECT_EQ(w.Region.RegionDragLimits.Left, gZoomFactor * (8 - 2000));
+    ASSERT_TRUE(w.Workspace().Region().RegionExists);
+    EXPECT_EQ(w.Workspace().Region().ImageRegion.width(), 2000) << "the full picture, allowed in";
+    EXPECT_EQ(w.Workspace().Region().RegionDragLimits.Left, gZoomFactor * (8 - 2000));
 }
 
 TEST_F(MainWindowRegion, CopyToAnotherContainerShowsItsSize) {
@@ -225,7 +225,7 @@ TEST_F(MainWindowRegion, CopyToAnotherContainerShowsItsSize) {
     w.OpenFileByPath(ico);
     {
         pix::MsgBoxScript boxes({{"Cannot copy to current container itself", vbOK}});
-        w.mnuEditSubCopyToContainer_Click(w.CurrentContainer);
+        w.mnuEditSubCopyToContainer_Click(w.Workspace().CurrentContainer());
         EXPECT_TRUE(boxes.done());
     }
     {
@@ -233,11 +233,11 @@ TEST_F(MainWindowRegion, CopyToAnotherContainerShowsItsSize) {
         w.mnuEditSubCopyToContainer_Click(2);
         EXPECT_TRUE(boxes.done());
     }
-    EXPECT_TRUE(w.Containers[2].HasIcon);
-    EXPECT_FALSE(w.Containers[2].Changed);
-    EXPECT_EQ(w.Containers[2].Width, 16);
+    EXPECT_TRUE(w.Workspace().Record(2).HasIcon);
+    EXPECT_FALSE(w.Workspace().Record(2).Changed);
+    EXPECT_EQ(w.Workspace().Record(2).Width, 16);
     EXPECT_EQ(w.IconsPanel.lblPanelIcon[2].Caption(), "16x16");
-    EXPECT_EQ(pix::editor::PixelAt(*w.Edit.picPanelImage[2].Image(), 5, 5), kBlue);
+    EXPECT_EQ(pix::editor::PixelAt(*w.Workspace().Edit().picPanelImage[2].Image(), 5, 5), kBlue);
 
     // Back from container 3 after a change here.
     w.SelectCanvasTool(2);
@@ -270,7 +270,7 @@ TEST(MainWindowAlphaCopy, CopyWithAlphaEffectsBlendsOverTheScreenGrey) {
         pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
         w.OpenFileByPath(dir / "a.ico");
     }
-    ASSERT_TRUE(w.Containers[w.CurrentContainer].HasAlpha);
+    ASSERT_TRUE(w.Workspace().CurrentRecord().HasAlpha);
     pix::clipboard::Clear();
     w.mnuEditSub_Click(10);
     auto img = pix::clipboard::GetImage32Within(1000);

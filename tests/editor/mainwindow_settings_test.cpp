@@ -130,11 +130,11 @@ TEST(MainWindowSettings, ResetAsksFirstAndRestoresEveryDefault) {
 
     // Opened over the Icons List with no icon the items are disabled (the
     // separators are left alone); opened elsewhere they are enabled again.
-    w.Middle.fraPanel[1].SetVisible(true);
+    w.Workspace().SetShownPanel(1);
     w.mnuOptions.PerformClick();
     for (int i : {0, 2, 4, 6, 8, 9, 10, 12, 13}) EXPECT_FALSE(w.mnuOptionsSub[i].Enabled()) << i;
     EXPECT_TRUE(w.mnuOptionsSub[1].Enabled());
-    w.Middle.fraPanel[1].SetVisible(false);
+    w.Workspace().SetShownPanel(0);
     w.mnuOptions.PerformClick();
     for (int i = 0; i <= 13; ++i) EXPECT_TRUE(w.mnuOptionsSub[i].Enabled()) << i;
     EXPECT_TRUE(w.Unload());

@@ -60,7 +60,7 @@ protected:
         pix::MsgBoxScript boxes;
         if (alpha) boxes.expect({kAlphaReminder, vbOK});
         w.OpenFileByPath(path);
-        ASSERT_TRUE(w.Containers[w.CurrentContainer].InEditingArea) << path;
+        ASSERT_TRUE(w.Workspace().CurrentRecord().InEditingArea) << path;
     }
     svc::Scratch scratch;
     svc::ProgramFolders folders{scratch.dir() + "/"};
@@ -103,12 +103,12 @@ TEST_F(MainWindowSteps, AnAlphaIconsContainerShowsItsBlend) {
         const std::string ico = Icon(c.pattern, 32, c.bpp);
         ASSERT_FALSE(ico.empty());
         Open(w, ico, c.blended);
-        const int k = w.CurrentContainer;
-        auto& composite = w.Edit.picPanelIcon[k];
+        const int k = w.Workspace().CurrentContainer();
+        auto& composite = w.Workspace().Edit().picPanelIcon[k];
         auto& thumb = w.IconsPanel.picPanelShow[k].Surface();
         // A semi-transparent pixel of the right half, and an opaque one.
         for (auto [x, y] : {std::pair{20, 10}, std::pair{6, 12}}) {
-            const uint32_t image = Pixel(w.Edit.picImage, x, y);
+            const uint32_t image = Pixel(w.Workspace().Edit().picImage, x, y);
             const uint32_t want = c.blended ? OverGrey(AlphaPatternColour(x, y), AlphaPatternAlpha(x)) : image;
             if (c.blended) {
                 ASSERT_EQ(image, AlphaPatternColour(x, y)) << x << "," << y;
@@ -117,8 +117,8 @@ TEST_F(MainWindowSteps, AnAlphaIconsContainerShowsItsBlend) {
             EXPECT_EQ(Pixel(thumb, x, y), want) << x << "," << y;
         }
         // The editing area's own preview keeps the plain composite.
-        EXPECT_EQ(Pixel(w.Middle.PicIcon.Surface(), 20, 10), Pixel(w.Edit.picImage, 20, 10));
-        w.Containers[k].Changed = false;
+        EXPECT_EQ(Pixel(w.Middle.PicIcon.Surface(), 20, 10), Pixel(w.Workspace().Edit().picImage, 20, 10));
+        w.Workspace().Record(k).Changed = false;
         w.picPanelShow_Click(k + 1);
     }
 }
@@ -133,13 +133,13 @@ TEST_F(MainWindowSteps, TheZoomOptionLetsARegionGo) {
     const int z = gZoomFactor;
     w.SelectCanvasTool(10);
     d.Stroke("picDisp", {{4 * z + 1, 4 * z + 1}, {12 * z + 1, 12 * z + 1}, {9 * z + 1, 9 * z + 1}});
-    ASSERT_TRUE(w.Region.RegionExists);
+    ASSERT_TRUE(w.Workspace().Region().RegionExists);
     ASSERT_TRUE(w.Toolbar.cmdTB[9].Enabled()) << "copy offered for the region";
 
     d.Click("optEnlarge(1)");
     EXPECT_EQ(gZoomFactor, 8);
-    EXPECT_FALSE(w.Region.RegionExists);
-    EXPECT_FALSE(w.Region.RegionChanged);
+    EXPECT_FALSE(w.Workspace().Region().RegionExists);
+    EXPECT_FALSE(w.Workspace().Region().RegionChanged);
     EXPECT_FALSE(w.Timer1.Enabled()) << "no outline blinks";
     EXPECT_FALSE(w.Toolbar.cmdTB[8].Enabled());
     EXPECT_FALSE(w.Toolbar.cmdTB[9].Enabled());
@@ -173,10 +173,10 @@ TEST_F(MainWindowSteps, TheUndoViewerProceedsAndCloses) {
         Open(w, ico);
         const int z = gZoomFactor;
         w.SelectCanvasTool(0);
-        w.CurrentColor = 0x0000FF;
+        w.Workspace().SetCurrentColor(0x0000FF);
         d.Stroke("picDisp", {{1 * z + 1, 1 * z + 1}, {3 * z + 1, 1 * z + 1}});
         d.Stroke("picDisp", {{1 * z + 1, 5 * z + 1}, {3 * z + 1, 5 * z + 1}});
-        ASSERT_EQ(w.Undo.UndoCount(), 3);
+        ASSERT_EQ(w.Workspace().Undo().UndoCount(), 3);
 
         w.mnuEditSub[4].PerformClick();
         ASSERT_TRUE(w.Middle.fraPanel[5].Visible());
@@ -192,8 +192,8 @@ TEST_F(MainWindowSteps, TheUndoViewerProceedsAndCloses) {
         if (c.answer) {
             EXPECT_EQ(boxes.shown().at(0).buttons, vbYesNo | vbQuestion);
         }
-        EXPECT_EQ(w.Undo.UndoCount(), c.wantCount);
-        EXPECT_EQ(w.Undo.RedoCount(), c.wantRedo);
+        EXPECT_EQ(w.Workspace().Undo().UndoCount(), c.wantCount);
+        EXPECT_EQ(w.Workspace().Undo().RedoCount(), c.wantRedo);
         EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
         EXPECT_FALSE(w.Middle.fraPanel[5].Visible());
     }
@@ -212,7 +212,7 @@ TEST_F(MainWindowSteps, TheUndoViewerProceedsAndCloses) {
     d.Click("cmdCancel(5)");
     EXPECT_TRUE(none.shown().empty());
     EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
-    EXPECT_EQ(w.Undo.UndoCount(), 2);
+    EXPECT_EQ(w.Workspace().Undo().UndoCount(), 2);
 }
 
 TEST_F(MainWindowSteps, TheMainChartsToolTipsFollowTheOption) {
@@ -284,7 +284,7 @@ TEST_F(MainWindowSteps, PaletteFilesWithPartsBeyondTheColourRange) {
     DialogScript dialogs({DialogAnswer::FileChosen(write("q.pal", header + "300 -5 128\r\n"))});
     d.Click("imgPalette_PAL(0)");
     d.ClickAt("picCustomPalette", 3, 3);
-    EXPECT_EQ(w.CurrentColor, 0x8000FFu);
+    EXPECT_EQ(w.Workspace().CurrentColor(), 0x8000FFu);
     EXPECT_EQ(Pixel(w.ColourPanel.picCustomPalette.Surface(), 4, 4), 0x8000FFu);
 }
 
@@ -375,7 +375,7 @@ TEST_F(MainWindowSteps, AManagerClosedWithoutLoadStillAddsTheFileToTheRecentFile
     w.mnuFileSub[1].PerformClick();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(boxes.shown().empty());
-    EXPECT_FALSE(w.Containers[w.CurrentContainer].HasIcon) << "nothing was loaded";
+    EXPECT_FALSE(w.Workspace().CurrentRecord().HasIcon) << "nothing was loaded";
     EXPECT_EQ(w.FileHistory[0], ico.string());
     EXPECT_TRUE(w.mnuFileHistory[1].Visible());
 }
@@ -417,7 +417,7 @@ TEST_F(MainWindowSteps, ACursorNamedOnTheCommandLineLoadsQuietly) {
         pix::MsgBoxScript boxes;
         w.OpenFileByPath(c.path);
         EXPECT_TRUE(boxes.shown().empty()) << "no message from a cursor named here";
-        const ContainerRecord& r = w.Containers[w.CurrentContainer];
+        const ContainerRecord& r = w.Workspace().CurrentRecord();
         EXPECT_EQ(r.HasIcon, c.loads);
         if (c.loads) {
             EXPECT_TRUE(r.IsCursor);
@@ -447,7 +447,7 @@ TEST_F(MainWindowSteps, AnImportThatCannotBeTakenSaysSo) {
     w.mnuFileSubImportSub[1].PerformClick();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(boxes.done()) << "no reminder follows";
-    EXPECT_FALSE(w.Containers[w.CurrentContainer].HasIcon);
+    EXPECT_FALSE(w.Workspace().CurrentRecord().HasIcon);
 }
 
 // The frame of container i: its border colour and whether the number's

@@ -78,61 +78,61 @@ TEST_F(MainWindowText, PlacedMovedEditedAndUndone) {
     w.mnuText_Click();
     EXPECT_FALSE(w.mnuTextSub[0].Enabled()) << "no icon yet";
     w.OpenFileByPath(ico);
-    ASSERT_TRUE(w.Containers[w.CurrentContainer].InEditingArea);
+    ASSERT_TRUE(w.Workspace().CurrentRecord().InEditingArea);
     w.mnuText_Click();
     EXPECT_TRUE(w.mnuTextSub[4].Enabled());
     EXPECT_EQ(w.mnuTextSub[2].Caption(), "E&mbossed  (On Non-White) ....");
-    const std::vector<uint32_t> original = Pixels(*w.Edit.picImage.Image());
-    const int undoBefore = w.Undo.UndoCount();
+    const std::vector<uint32_t> original = Pixels(*w.Workspace().Edit().picImage.Image());
+    const int undoBefore = w.Workspace().Undo().UndoCount();
 
     // A new Shadowed text lands at the top left, floating, Region tool raised.
     DriveTextDialog("Tx");
     w.mnuTextSub[4].PerformClick();
     EXPECT_EQ(gTextWriteStyle, 4);
     EXPECT_EQ(gImageWidth, 32);
-    ASSERT_TRUE(w.Region.RegionExists && w.Region.RegionFloating && w.Region.TextRegionPending);
+    ASSERT_TRUE(w.Workspace().Region().RegionExists && w.Workspace().Region().RegionFloating && w.Workspace().Region().TextRegionPending);
     EXPECT_TRUE(w.ToolState.Raised(pix::editor::kToolRegion));
     EXPECT_TRUE(w.Timer1.Enabled());
-    const pix::editor::RectF placed = w.Region.RegionPixelRect;
+    const pix::editor::RectF placed = w.Workspace().Region().RegionPixelRect;
     EXPECT_EQ(placed.X1, 0);
     EXPECT_EQ(placed.Y1, 0);
-    const int tw = w.Edit.picImageRegion.ScaleWidth(), th = w.Edit.picImageRegion.ScaleHeight();
+    const int tw = w.Workspace().Edit().picImageRegion.ScaleWidth(), th = w.Workspace().Edit().picImageRegion.ScaleHeight();
     EXPECT_EQ(placed.X2 - placed.X1 + 1, tw);
     // Drawn transparently: the margin shows the red icon, the ink is black or grey.
-    EXPECT_EQ(Px(*w.Edit.picImage.Image(), 0, 0), 0xFF0000u);
+    EXPECT_EQ(Px(*w.Workspace().Edit().picImage.Image(), 0, 0), 0xFF0000u);
     int ink = 0;
     for (int y = 0; y < th && y < 32; ++y)
-        for (int x = 0; x < tw && x < 32; ++x) ink += Px(*w.Edit.picImage.Image(), x, y) != 0xFF0000u;
+        for (int x = 0; x < tw && x < 32; ++x) ink += Px(*w.Workspace().Edit().picImage.Image(), x, y) != 0xFF0000u;
     EXPECT_GT(ink, 10);
     d.SaveShot("frmPixolune_text");
 
     // The frame blinks over the canvas only: the canvas picture keeps the icon.
     w.Timer1.Fire();
-    ASSERT_TRUE(w.Region.AntsInverted);
-    const std::vector<uint32_t> withText = Pixels(*w.Edit.picImage.Image());
+    ASSERT_TRUE(w.Workspace().Region().AntsInverted);
+    const std::vector<uint32_t> withText = Pixels(*w.Workspace().Edit().picImage.Image());
     auto shown = w.Right.picDisp.RenderShown();
     EXPECT_NE(win::GetPixel(shown->hDC(), 0, 0), win::GetPixel(w.Right.picDisp.Surface().hDC(), 0, 0));
-    EXPECT_EQ(Pixels(*w.Edit.picImage.Image()), withText);
+    EXPECT_EQ(Pixels(*w.Workspace().Edit().picImage.Image()), withText);
 
     // Moved by the mouse to the right and down.
     const int z = gZoomFactor;
     d.Stroke("picDisp", {{z + 1, z + 1}, {5 * z + 1, 3 * z + 1}});
-    const float movedX = w.Region.RegionPixelRect.X1, movedY = w.Region.RegionPixelRect.Y1;
+    const float movedX = w.Workspace().Region().RegionPixelRect.X1, movedY = w.Workspace().Region().RegionPixelRect.Y1;
     EXPECT_GE(movedX, 4);
     EXPECT_GE(movedY, 2);
-    EXPECT_EQ(Px(*w.Edit.picImage.Image(), 1, 1), 0xFF0000u) << "the old place shows the icon again";
+    EXPECT_EQ(Px(*w.Workspace().Edit().picImage.Image(), 1, 1), 0xFF0000u) << "the old place shows the icon again";
 
     // A right press inside edits it: Cancel keeps it, Proceed replaces it in place.
     DriveTextDialog("");
     d.ClickAt("picDisp", 6 * z, 4 * z, 2);
-    EXPECT_TRUE(w.Region.TextRegionPending);
-    EXPECT_EQ(w.Region.RegionPixelRect.X1, movedX);
+    EXPECT_TRUE(w.Workspace().Region().TextRegionPending);
+    EXPECT_EQ(w.Workspace().Region().RegionPixelRect.X1, movedX);
     DriveTextDialog("Wide text");
     d.ClickAt("picDisp", 6 * z, 4 * z, 2);
-    ASSERT_TRUE(w.Region.TextRegionPending);
-    EXPECT_EQ(w.Region.RegionPixelRect.X1, movedX);
-    EXPECT_EQ(w.Region.RegionPixelRect.Y1, movedY);
-    EXPECT_GT(w.Edit.picImageRegion.ScaleWidth(), tw);
+    ASSERT_TRUE(w.Workspace().Region().TextRegionPending);
+    EXPECT_EQ(w.Workspace().Region().RegionPixelRect.X1, movedX);
+    EXPECT_EQ(w.Workspace().Region().RegionPixelRect.Y1, movedY);
+    EXPECT_GT(w.Workspace().Edit().picImageRegion.ScaleWidth(), tw);
     EXPECT_EQ(gTextEntry, "Wide text");
 
     // The next Text command asks: Cancel changes nothing and opens no dialog.
@@ -140,7 +140,7 @@ TEST_F(MainWindowText, PlacedMovedEditedAndUndone) {
         pix::MsgBoxScript boxes({{"Current text not fixed yet, commmit it?", vbCancel}});
         w.mnuTextSub[0].PerformClick();
         EXPECT_TRUE(boxes.done());
-        EXPECT_TRUE(w.Region.TextRegionPending);
+        EXPECT_TRUE(w.Workspace().Region().TextRegionPending);
     }
     // No: back to the icon as it was, and the new dialog is cancelled.
     {
@@ -149,24 +149,24 @@ TEST_F(MainWindowText, PlacedMovedEditedAndUndone) {
         w.mnuTextSub[0].PerformClick();
         EXPECT_TRUE(boxes.done());
     }
-    EXPECT_FALSE(w.Region.RegionExists);
-    EXPECT_EQ(Pixels(*w.Edit.picImage.Image()), original);
+    EXPECT_FALSE(w.Workspace().Region().RegionExists);
+    EXPECT_EQ(Pixels(*w.Workspace().Edit().picImage.Image()), original);
 
     // Yes fixes a text as one undo level; Undo takes it away again.
     DriveTextDialog("Tx");
     w.mnuTextSub[0].PerformClick();
-    ASSERT_TRUE(w.Region.TextRegionPending);
+    ASSERT_TRUE(w.Workspace().Region().TextRegionPending);
     {
         pix::MsgBoxScript boxes({{"Current text not fixed yet, commmit it?", vbYes}});
         DriveTextDialog("");
         w.mnuTextSub[0].PerformClick();
         EXPECT_TRUE(boxes.done());
     }
-    EXPECT_FALSE(w.Region.RegionExists);
-    EXPECT_NE(Pixels(*w.Edit.picImage.Image()), original);
+    EXPECT_FALSE(w.Workspace().Region().RegionExists);
+    EXPECT_NE(Pixels(*w.Workspace().Edit().picImage.Image()), original);
     w.EditUndo();
-    EXPECT_EQ(Pixels(*w.Edit.picImage.Image()), original);
-    EXPECT_GE(w.Undo.UndoCount(), undoBefore);
+    EXPECT_EQ(Pixels(*w.Workspace().Edit().picImage.Image()), original);
+    EXPECT_GE(w.Workspace().Undo().UndoCount(), undoBefore);
 }
 
 TEST_F(MainWindowText, DialogClosedWithoutProceedPlacesNothing) {
@@ -176,14 +176,14 @@ TEST_F(MainWindowText, DialogClosedWithoutProceedPlacesNothing) {
     // A text placed and fixed once leaves its pictures behind.
     DriveTextDialog("Tx");
     w.mnuTextSub[0].PerformClick();
-    ASSERT_NE(w.Edit.picImageRegion.Picture(), nullptr);
+    ASSERT_NE(w.Workspace().Edit().picImageRegion.Picture(), nullptr);
     w.ClearTools();
-    const std::vector<uint32_t> fixed = Pixels(*w.Edit.picImage.Image());
+    const std::vector<uint32_t> fixed = Pixels(*w.Workspace().Edit().picImage.Image());
     // The next dialog is shut without Proceed: nothing floats, nothing changes.
     DriveTextDialog("", true);
     w.mnuTextSub[0].PerformClick();
-    EXPECT_FALSE(w.Region.RegionExists);
-    EXPECT_EQ(Pixels(*w.Edit.picImage.Image()), fixed);
+    EXPECT_FALSE(w.Workspace().Region().RegionExists);
+    EXPECT_EQ(Pixels(*w.Workspace().Edit().picImage.Image()), fixed);
 }
 
 }  // namespace

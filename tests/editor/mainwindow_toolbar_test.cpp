@@ -86,7 +86,7 @@ TEST(MainWindowToolbar, EnablingOverIconAndClipboardStates) {
             w.OpenFileByPath(s.path(c.file));
             pix::SetMsgBoxHandler(saved);
         }
-        const ContainerRecord& r = w.Containers[w.CurrentContainer];
+        const ContainerRecord& r = w.Workspace().CurrentRecord();
         ASSERT_TRUE(r.InEditingArea) << c.file;
         w.UpdateToolbarState();
         setClipboard(false);
@@ -95,21 +95,21 @@ TEST(MainWindowToolbar, EnablingOverIconAndClipboardStates) {
         EXPECT_EQ(EnabledButtons(w), plus(withIcon, {11, 12})) << c.file;
         EXPECT_EQ(w.Gap.cmdAlphaHoldView.Enabled(), c.alphaHoldView) << c.file;
         // Kept unchanged, so the next named file needs no save question.
-        w.Containers[w.CurrentContainer].Changed = false;
+        w.Workspace().CurrentRecord().Changed = false;
     }
 
     // An item of a multi-item file: Save is off, the items button on.
-    w.Containers[w.CurrentContainer].IsMultiItem = true;
+    w.Workspace().CurrentRecord().IsMultiItem = true;
     w.UpdateToolbarState();
     EXPECT_FALSE(w.Toolbar.cmdTB[2].Enabled());
     EXPECT_TRUE(w.Toolbar.cmdTB[14].Enabled());
-    w.Containers[w.CurrentContainer].IsMultiItem = false;
+    w.Workspace().CurrentRecord().IsMultiItem = false;
 
     // While the Icons List is shown: 2, 3 and 7..17 off, the rest as they were.
-    w.Middle.fraPanel[1].SetVisible(true);
+    w.Workspace().SetShownPanel(1);
     w.UpdateToolbarState();
     EXPECT_EQ(EnabledButtons(w), plus(always, {18}));
-    w.Middle.fraPanel[1].SetVisible(false);
+    w.Workspace().SetShownPanel(0);
     pix::clipboard::Clear();
     EXPECT_TRUE(w.Unload());
 }
@@ -144,12 +144,12 @@ TEST(MainWindowToolbar, TipsPicturesAndCommands) {
     w.Toolbar.cmdTB[1].PerformClick();
     EXPECT_FALSE(w.ToolbarHighlighted[1]) << "a click gives every button its normal picture";
     w.cmdTB_Click(10);
-    w.Containers[0].InEditingArea = true;
+    w.Workspace().Record(0).InEditingArea = true;
     w.cmdTB_Click(10);
-    w.Containers[0].HasAlpha = true;
+    w.Workspace().Record(0).HasAlpha = true;
     w.cmdTB_Click(10);
     EXPECT_EQ(ran, (std::vector<std::string>{"open", "copy", "copy alpha"}));
-    w.Containers[0] = ContainerRecord{};
+    w.Workspace().Record(0) = ContainerRecord{};
     EXPECT_TRUE(w.Unload());
 }
 

@@ -76,7 +76,7 @@ protected:
         d.reset();
         if (w) {
             // Closing asks about unsaved icons; these tests leave theirs.
-            for (ContainerRecord& c : w->Containers) c.Changed = false;
+            for (ContainerRecord& c : w->Workspace().Records()) c.Changed = false;
             w->Unload();
         }
         w.reset();
@@ -96,9 +96,9 @@ protected:
         for (auto [x, y] : cells) pts.push_back({Cell(x, y).x(), Cell(x, y).y()});
         d->Stroke("picDisp", pts, button);
     }
-    win::COLORREF Image(int x, int y) { return w->Edit.picImage.Point(x, y) & 0xFFFFFF; }
+    win::COLORREF Image(int x, int y) { return w->Workspace().Edit().picImage.Point(x, y) & 0xFFFFFF; }
     win::COLORREF Mask(int x, int y) { return w->Middle.picMask.Surface().Point(x, y) & 0xFFFFFF; }
-    int Alpha(int x, int y) { return w->ContainerAlpha.Working(w->CurrentContainer)(x, y); }
+    int Alpha(int x, int y) { return w->Workspace().ContainerAlpha().Working(w->Workspace().CurrentContainer())(x, y); }
     // 'r' red opaque, 'b' blue opaque, '.' transparent, '?' other; one row.
     std::string Row(int y, int side = 16) {
         std::string s;
@@ -129,8 +129,8 @@ TEST_F(MainWindowTools, PaintStrokeGivesExactPixelsAndFullAlphaOverTransparency)
     EXPECT_EQ(Alpha(1, 1), 255);
     EXPECT_EQ(Alpha(9, 1), 255);
     EXPECT_EQ(Alpha(15, 0), 128) << "pixels the stroke missed keep their alpha";
-    EXPECT_TRUE(w->Containers[0].Changed);
-    EXPECT_EQ(w->Undo.UndoCount(), 2);
+    EXPECT_TRUE(w->Workspace().Record(0).Changed);
+    EXPECT_EQ(w->Workspace().Undo().UndoCount(), 2);
     // The canvas shows the stroke after the release's redraw.
     auto shown = w->Right.picDisp.RenderShown();
     EXPECT_EQ(shown->Point(Cell(4, 1).x(), Cell(4, 1).y()) & 0xFFFFFF, kRed);
@@ -207,30 +207,30 @@ TEST_F(MainWindowTools, EraseGivesTransparencyWithAlphaZeroAndRestoreCopiesFromT
     Tool(4);
     Stroke({{10, 4}});
     EXPECT_EQ(Row(4), "........bbbb.bbb");
-    EXPECT_EQ(w->Undo.UndoCount(), 3);
+    EXPECT_EQ(w->Workspace().Undo().UndoCount(), 3);
 }
 
 TEST_F(MainWindowTools, ThirteenEditsLeaveTwelveUndoStates) {
     Tool(0);
     for (int i = 0; i < 13; ++i) Stroke({{i, 8}});
-    EXPECT_EQ(w->Undo.UndoCount(), 12);
-    EXPECT_EQ(w->Undo.RedoCount(), 0);
+    EXPECT_EQ(w->Workspace().Undo().UndoCount(), 12);
+    EXPECT_EQ(w->Workspace().Undo().RedoCount(), 0);
     for (int i = 0; i < 11; ++i) w->EditUndo();
-    EXPECT_EQ(w->Undo.UndoCount(), 1);
+    EXPECT_EQ(w->Workspace().Undo().UndoCount(), 1);
     EXPECT_EQ(Row(8), "rr......bbbbbbbb") << "the loaded state is gone: the oldest is after edit 2";
 }
 
 TEST_F(MainWindowTools, UndoToLevelTwoOfFiveLeavesLevelThreeToRedoAndANewEditDropsRedo) {
     Tool(0);
     for (int i = 0; i < 4; ++i) Stroke({{i, 9}});
-    ASSERT_EQ(w->Undo.UndoCount(), 5);
+    ASSERT_EQ(w->Workspace().Undo().UndoCount(), 5);
     w->UndoToLevel(2);
-    EXPECT_EQ(w->Undo.UndoCount(), 2);
-    EXPECT_EQ(w->Undo.RedoCount(), 1);
+    EXPECT_EQ(w->Workspace().Undo().UndoCount(), 2);
+    EXPECT_EQ(w->Workspace().Undo().RedoCount(), 1);
     EXPECT_EQ(Row(9), "r.......bbbbbbbb");
     w->EditRedo();
     EXPECT_EQ(Row(9), "rr......bbbbbbbb");
-    EXPECT_EQ(w->Undo.RedoCount(), 0);
+    EXPECT_EQ(w->Workspace().Undo().RedoCount(), 0);
     w->EditUndo();
     EXPECT_EQ(Row(9), "r.......bbbbbbbb");
     Stroke({{14, 0}});
@@ -238,10 +238,10 @@ TEST_F(MainWindowTools, UndoToLevelTwoOfFiveLeavesLevelThreeToRedoAndANewEditDro
     w->EditUndo();
     EXPECT_EQ(Alpha(14, 0), 1) << "undo takes the alpha back too";
     EXPECT_EQ(Row(9), "r.......bbbbbbbb");
-    EXPECT_EQ(w->Undo.RedoCount(), 1);
+    EXPECT_EQ(w->Workspace().Undo().RedoCount(), 1);
     Tool(0);
     Stroke({{5, 9}});
-    EXPECT_EQ(w->Undo.RedoCount(), 0);
+    EXPECT_EQ(w->Workspace().Undo().RedoCount(), 0);
     w->EditRedo();
     EXPECT_EQ(Row(9), "r....r..bbbbbbbb");
 }
@@ -249,7 +249,7 @@ TEST_F(MainWindowTools, UndoToLevelTwoOfFiveLeavesLevelThreeToRedoAndANewEditDro
 TEST_F(MainWindowTools, TheViewerShowsElevenThumbnails) {
     Tool(0);
     for (int i = 0; i < 11; ++i) Stroke({{i % 8, 10 + i / 8}});
-    ASSERT_EQ(w->Undo.UndoCount(), 12);
+    ASSERT_EQ(w->Workspace().Undo().UndoCount(), 12);
     w->ShowAvailableUndos();
     EXPECT_TRUE(w->Middle.fraPanel[5].Visible());
     EXPECT_EQ(w->GridSelection, 1);
@@ -286,24 +286,24 @@ TEST_F(MainWindowTools, AContainerSwitchKeepsEachIconsPixelsAlphaAndChangedFlag)
     Tool(0);
     Stroke({{1, 1}});
     d->Click("picPanelShow(1)");
-    EXPECT_EQ(w->CurrentContainer, 1);
-    EXPECT_FALSE(w->Containers[1].HasIcon);
+    EXPECT_EQ(w->Workspace().CurrentContainer(), 1);
+    EXPECT_FALSE(w->Workspace().Record(1).HasIcon);
     Load(MakeIcon(dir, "b16", 16));
-    EXPECT_FALSE(w->Containers[1].Changed);
+    EXPECT_FALSE(w->Workspace().Record(1).Changed);
     Tool(1);
     Stroke({{9, 2}});
     d->Click("picPanelShowContainer(0)");
-    EXPECT_EQ(w->CurrentContainer, 0);
+    EXPECT_EQ(w->Workspace().CurrentContainer(), 0);
     EXPECT_EQ(Row(1), ".r......bbbbbbbb");
     EXPECT_EQ(Alpha(1, 1), 255);
-    EXPECT_TRUE(w->Containers[0].Changed);
-    EXPECT_TRUE(w->Containers[0].InEditingArea);
-    EXPECT_FALSE(w->Containers[1].InEditingArea);
+    EXPECT_TRUE(w->Workspace().Record(0).Changed);
+    EXPECT_TRUE(w->Workspace().Record(0).InEditingArea);
+    EXPECT_FALSE(w->Workspace().Record(1).InEditingArea);
     d->Click("picPanelShow(1)");
     EXPECT_EQ(Row(2), "........b.bbbbbb");
     EXPECT_EQ(Alpha(9, 2), 0);
-    EXPECT_TRUE(w->Containers[1].Changed);
-    EXPECT_EQ(w->Undo.UndoCount(), 1) << "a switch restarts the history";
+    EXPECT_TRUE(w->Workspace().Record(1).Changed);
+    EXPECT_EQ(w->Workspace().Undo().UndoCount(), 1) << "a switch restarts the history";
 }
 
 TEST_F(MainWindowTools, DroppingAnIcoOnContainerThreeLoadsItThereAfterAskingAboutTheUnsavedIcon) {
@@ -321,20 +321,20 @@ TEST_F(MainWindowTools, DroppingAnIcoOnContainerThreeLoadsItThereAfterAskingAbou
         d->Drop("picPanelShow(3)", data, 5, 5);
         EXPECT_TRUE(boxes.done());
     }
-    EXPECT_EQ(w->CurrentContainer, 0);
-    EXPECT_FALSE(w->Containers[3].HasIcon);
+    EXPECT_EQ(w->Workspace().CurrentContainer(), 0);
+    EXPECT_FALSE(w->Workspace().Record(3).HasIcon);
     {
         // (icotool gives the 24-bit picture an alpha channel.)
         pix::MsgBoxScript boxes({{"Save current icon", vbNo}, {"Incoming icon is with Alpha Channel", vbOK}});
         EXPECT_TRUE(d->Drop("picPanelShow(3)", data, 5, 5));
         EXPECT_TRUE(boxes.done());
     }
-    EXPECT_EQ(w->CurrentContainer, 3);
-    EXPECT_TRUE(w->Containers[3].HasIcon);
-    EXPECT_EQ(w->Containers[3].Width, 24);
-    EXPECT_TRUE(w->Containers[3].InEditingArea);
+    EXPECT_EQ(w->Workspace().CurrentContainer(), 3);
+    EXPECT_TRUE(w->Workspace().Record(3).HasIcon);
+    EXPECT_EQ(w->Workspace().Record(3).Width, 24);
+    EXPECT_TRUE(w->Workspace().Record(3).InEditingArea);
     EXPECT_EQ(w->IconsPanel.lblPanelIcon[3].Caption(), "24x24");
-    EXPECT_EQ(w->Containers[0].Width, 16) << "container 0 keeps its icon";
+    EXPECT_EQ(w->Workspace().Record(0).Width, 16) << "container 0 keeps its icon";
 }
 
 TEST_F(MainWindowTools, ThePopupMenuActsOnTheContainerUnderTheMouse) {
@@ -345,10 +345,10 @@ TEST_F(MainWindowTools, ThePopupMenuActsOnTheContainerUnderTheMouse) {
         pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
         ASSERT_TRUE(d->Drop("picPanelShow(3)", data, 5, 5));
     }
-    ASSERT_EQ(w->CurrentContainer, 3);
+    ASSERT_EQ(w->Workspace().CurrentContainer(), 3);
     std::vector<std::pair<int, int>> ran;
     int ranOn = -1;
-    w->Links.PopupCommand = [&](int menu, int item) { ran.push_back({menu, item}), ranOn = w->CurrentContainer; };
+    w->Links.PopupCommand = [&](int menu, int item) { ran.push_back({menu, item}), ranOn = w->Workspace().CurrentContainer(); };
     bool viewEnabled = false, multiEnabled = true;
     OnNextPopup([&](QMenu& m) {
         QAction* view = ActionNamed(m, "&View Current Icon/Cursor With Alpha Effects ....");
@@ -388,11 +388,11 @@ TEST_F(MainWindowTools, TheIconsListSessionEmptiesTheEditingAreaAndGivesTheOptio
     Stroke({{2, 2}});
     w->ShowPanel(1);
     EXPECT_EQ(w->StatusBar.lblStatusPanel[0].Caption(), "[Successive Loading Session]");
-    EXPECT_FALSE(w->Containers[0].InEditingArea);
+    EXPECT_FALSE(w->Workspace().Record(0).InEditingArea);
     EXPECT_EQ(w->ToolState.Active(), -1);
     for (int i : {0, 2, 4, 6}) items[i].SetEnabled(false);
     w->ShowPanel(0);
-    EXPECT_TRUE(w->Containers[0].InEditingArea);
+    EXPECT_TRUE(w->Workspace().Record(0).InEditingArea);
     EXPECT_EQ(Row(2), "..r.....bbbbbbbb") << "the change was committed before the session";
     for (int i : {0, 2, 4, 6}) EXPECT_TRUE(items[i].Enabled()) << i;
 }

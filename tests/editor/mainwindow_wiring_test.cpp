@@ -76,7 +76,7 @@ TEST_F(MainWindowWiring, OpeningAnIconPicksItsColourPageAndShowsItsReminders) {
         if (c.alphaReminder) boxes.expect({kAlphaReminder, vbOK});
         w.OpenFileByPath(ico);
         EXPECT_TRUE(boxes.done()) << what;
-        ASSERT_TRUE(w.Containers[w.CurrentContainer].HasIcon) << what;
+        ASSERT_TRUE(w.Workspace().CurrentRecord().HasIcon) << what;
         EXPECT_EQ(ShownPage(w), c.page) << what;
         EXPECT_TRUE(w.Gap.cmdScreenColor.Enabled()) << what;
         EXPECT_TRUE(w.Right.fraTools[0].Visible()) << what;
@@ -88,7 +88,7 @@ TEST_F(MainWindowWiring, OpeningAnIconPicksItsColourPageAndShowsItsReminders) {
     pix::MsgBoxScript boxes;
     w.mnuFileHistory[4].PerformClick();
     EXPECT_TRUE(boxes.done());
-    EXPECT_EQ(w.Containers[w.CurrentContainer].FileSpec, w.FileHistory[0]);
+    EXPECT_EQ(w.Workspace().CurrentRecord().FileSpec, w.FileHistory[0]);
     EXPECT_EQ(ShownPage(w), 1);
 }
 
@@ -110,17 +110,17 @@ TEST_F(MainWindowWiring, OptionsItemsSwitchTheRemindersAndTheChartTips) {
     w.mnuOptionsSub[9].PerformClick();
     {
         pix::MsgBoxScript boxes({{kAlphaReminder, vbOK}});
-        w.Containers[w.CurrentContainer].Changed = false;
+        w.Workspace().CurrentRecord().Changed = false;
         w.OpenFileByPath(ico);
         EXPECT_TRUE(boxes.done());
     }
 
     // Item 6 governs the main chart's tool tips, off on a fresh start.
-    EXPECT_FALSE(w.ShowMainChartTips);
+    EXPECT_FALSE(w.Workspace().Options().tooltip256ColorChart);
     w.mnuOptionsSub[6].PerformClick();
-    EXPECT_TRUE(w.ShowMainChartTips);
+    EXPECT_TRUE(w.Workspace().Options().tooltip256ColorChart);
     w.mnuOptionsSub[6].PerformClick();
-    EXPECT_FALSE(w.ShowMainChartTips);
+    EXPECT_FALSE(w.Workspace().Options().tooltip256ColorChart);
 
     // An Options item chosen over the Icons List brings the colours panel back.
     w.ShowPanel(1);
@@ -128,7 +128,7 @@ TEST_F(MainWindowWiring, OptionsItemsSwitchTheRemindersAndTheChartTips) {
     w.mnuOptionsSub[6].PerformClick();
     EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
     EXPECT_FALSE(w.Middle.fraPanel[1].Visible());
-    EXPECT_TRUE(w.ShowMainChartTips);
+    EXPECT_TRUE(w.Workspace().Options().tooltip256ColorChart);
     w.mnuOptionsSub[6].PerformClick();
 }
 
@@ -149,7 +149,7 @@ TEST_F(MainWindowWiring, AnImportedPictureGetsTheMainPageAndTheTransparentAreaRe
     w.mnuFileSubImportSub_Click(1);
     EXPECT_TRUE(files.done());
     EXPECT_TRUE(boxes.done());
-    EXPECT_EQ(w.Containers[w.CurrentContainer].FileSpec, "(Imported)");
+    EXPECT_EQ(w.Workspace().CurrentRecord().FileSpec, "(Imported)");
     EXPECT_EQ(ShownPage(w), 1);
     gGdipAvailable = gdip;
 }

@@ -9,11 +9,11 @@ namespace mainwindow_test {
 
 inline void PaintedNewIcon(frmPixolune& w, int newItem) {
     w.mnuFileNewSub_Click(newItem);
-    w.Edit.picImage.PSet(1, 1, win::RGB(255, 0, 0));
+    w.Workspace().Edit().picImage.PSet(1, 1, win::RGB(255, 0, 0));
     w.Middle.picMask.Surface().PSet(1, 1, 0);
     w.ComposePreview();
     w.CommitEditingAreaToContainer();
-    w.Containers[w.CurrentContainer].Changed = true;
+    w.Workspace().CurrentRecord().Changed = true;
 }
 
 }  // namespace mainwindow_test

@@ -239,7 +239,7 @@ TEST_F(PrintCurrentIcon, ThePageHoldsTheIconAtTheComputedSizeEveryTime) {
         EXPECT_TRUE(msgs.done());
     }
     w.ShowPanel(0);
-    for (ContainerRecord& r : w.Containers) r.Changed = false;
+    for (ContainerRecord& r : w.Workspace().Records()) r.Changed = false;
     w.Unload();
 }
 

@@ -1,7 +1,7 @@
 // Selection region and shape geometry.
 #include <gtest/gtest.h>
 
-#include "editor/canvas/region_geometry.h"
+#include "editor/model/region_geometry.h"
 
 using namespace pix::editor;
 

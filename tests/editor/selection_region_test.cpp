@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/canvas/selection_region.h"
+#include "editor/model/selection_region.h"
 #include "support/tool_env.h"
 
 using namespace pix::editor;

@@ -30,7 +30,7 @@ TEST(MainWindowMenus, HeaderEntriesOnlyWhenTheCountsDisagree) {
     std::ofstream(icon) << "not really an icon";
     frmPixolune w;
     w.Load();
-    ContainerRecord& c = w.Containers[w.CurrentContainer];
+    ContainerRecord& c = w.Workspace().CurrentRecord();
     c.InEditingArea = true;  // the Inquiry commands act on the icon in the editing area
     int dialogs = 0;
     auto countDialog = [&] {

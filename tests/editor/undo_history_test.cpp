@@ -1,7 +1,7 @@
 // Undo and redo histories and the viewer's thumbnail grid.
 #include <gtest/gtest.h>
 
-#include "editor/canvas/undo_history.h"
+#include "editor/model/undo_history.h"
 
 using namespace pix::editor;
 

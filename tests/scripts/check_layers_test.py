@@ -11,8 +11,8 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 CHECKER = os.path.join(HERE, '..', '..', 'scripts', 'check_layers.py')
 ORDER = ['--core-order', 'platform', 'bitmap', 'codecs', 'iconfile', 'animation', 'app', 'multiitem|extract|tools',
-         'editor', '--window-order', 'app', 'bitmap', 'codecs', 'iconfile', 'animation', 'multiitem|extract|tools',
-         'editor', '--window-files', 'app/clsWyDialog.cpp', 'app/clsWyDialog.h']
+         'editor/model', 'editor', '--window-order', 'app', 'bitmap', 'codecs', 'iconfile', 'animation',
+         'multiitem|extract|tools', 'editor/model', 'editor', '--window-files', 'app/clsWyDialog.cpp', 'app/clsWyDialog.h']
 
 # (name, {path: text}, expected fault lines (without the "layering: " prefix); [] = the tree is sound)
 CASES = [
@@ -33,6 +33,15 @@ CASES = [
         'tools/frmConvert.h': '',
         'main.cpp': '#include <QApplication>\n#include "editor/shell/frmMain.h"\n',
     }, []),
+    ('a sub-folder layer below the rest of its folder', {
+        'editor/model/workspace.h': '#include "editor/model/undo.h"\n#include "iconfile/ico.h"\n'
+                                    '#include "editor/shell/panels.h"\n',
+        'editor/model/undo.h': '',
+        'editor/shell/panels.h': '#include "editor/model/workspace.h"\n',
+        'editor/shell/frmMain.cpp': '#include "editor/model/workspace.h"\n#include "editor/shell/panels.h"\n',
+        'iconfile/ico.h': '',
+    }, ['editor/model/workspace.h:3: includes "editor/shell/panels.h": folder "editor/model" may not include '
+        'folder "editor" (not below it)']),
     ('a folder including one above it', {
         'bitmap/dib.cpp': '#include "bitmap/dib.h"\n#include "app/globals.h"\n',
         'bitmap/dib.h': '',

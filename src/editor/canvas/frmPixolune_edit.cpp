@@ -40,16 +40,16 @@ void EndRegionEdit(frmPixolune& w) {
     w.ResetRegionForNewContent();
     w.ComposePreview();
     w.MagnifyIcon();
-    w.Containers[w.CurrentContainer].Changed = true;
+    w.Workspace().CurrentRecord().Changed = true;
     w.TakeUndoSnapshot();
 }
 
 // The region's rectangle made transparent (cut), or everything around it (crop).
 void ClearAroundRegion(frmPixolune& w, bool outside) {
     ed::ToolEnvironment& env = w.CanvasTools();
-    w.Region.SetView(gZoomFactor, env.IconWidth(), env.IconHeight());
-    w.Region.RegionToPixels();
-    const ed::RectF& p = w.Region.RegionPixelRect;
+    w.Workspace().Region().SetView(gZoomFactor, env.IconWidth(), env.IconHeight());
+    w.Workspace().Region().RegionToPixels();
+    const ed::RectF& p = w.Workspace().Region().RegionPixelRect;
     ClearPixels(env.Image(), env.Mask(), int32_t(p.X1), int32_t(p.Y1), int32_t(p.X2), int32_t(p.Y2), outside);
     EndRegionEdit(w);
 }
@@ -76,7 +76,7 @@ void frmPixolune::mnuEdit_Click() {
 void frmPixolune::mnuEditSub_Click(int index) {
     if (index == 19 || index == 20) return;
     // Every command but Clear Clipboard brings back the colours panel first.
-    if (index != 17 && !Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (index != 17 && !Workspace().IsPanelShown(0)) ShowPanel(0);
     const ed::CommandState s = GatherCommandState();
     if (!ed::EditRunCondition(index, s)) return;
     switch (index) {
@@ -101,7 +101,7 @@ void frmPixolune::mnuEditSub_Click(int index) {
 }
 
 void frmPixolune::EditClearContainer() {
-    if (ed::NeedsSavePrompt(Middle.fraPanel[1].Visible(), Containers[CurrentContainer])) {
+    if (ed::NeedsSavePrompt(Workspace().IsPanelShown(1), CurrentRecord())) {
         if (AskSaveCurrentIcon() < 2) return;
     } else if (pix::MsgBox("Clear current icon from container.  Proceed?\r\n", vbYesNo | vbQuestion) == vbNo) {
         return;
@@ -138,11 +138,11 @@ bool frmPixolune::EditCopy() {
 }
 
 void frmPixolune::EditCopyWithAlphaEffects() {
-    const ContainerRecord& r = Containers[CurrentContainer];
+    const ContainerRecord& r = CurrentRecord();
     if (!r.HasAlpha || Region.RegionExists) return;
     // The icon's colours blended with the working alpha over the screen grey.
     const std::vector<uint8_t> bgra =
-        ed::AlphaBlendedPicture(*Edit.picImage.Image(), ContainerAlpha.Working(CurrentContainer), 0xC0C0C0);
+        ed::AlphaBlendedPicture(*Edit.picImage.Image(), ContainerAlpha.Working(CurrentContainer()), 0xC0C0C0);
     const win::Bitmap& image = *Edit.picImage.Image();
     if (bgra.empty() || !pix::clipboard::SetImage32(image.width, image.height, bgra))
         pix::MsgBox("Failed to copy the image to the clipboard", vbExclamation);
@@ -172,13 +172,13 @@ void frmPixolune::EditClearClipboard() { pix::clipboard::Clear(); }
 // ------------------------------------------------------------ paste
 
 void frmPixolune::EditPaste(int mode) {
-    if (Middle.fraPanel[1].Visible()) return;
+    if (Workspace().IsPanelShown(1)) return;
     if (ClipboardHasNoPicture()) return;
     PasteFromClipboard(mode);
 }
 
 void frmPixolune::PasteFromClipboard(int mode) {
-    if (Containers[CurrentContainer].InEditingArea) CommitEditingAreaToContainer();
+    if (CurrentRecord().InEditingArea) CommitEditingAreaToContainer();
     int32_t W = 0, H = 0;
     if (!pix::clipboard::ImageSize(W, H)) return;
     // Refused from the size alone, before the picture is decoded.
@@ -195,7 +195,7 @@ void frmPixolune::PasteFromClipboard(int mode) {
         return;
     }
     W = pasted->width, H = pasted->height;
-    ContainerRecord& r = Containers[CurrentContainer];
+    ContainerRecord& r = CurrentRecord();
     bool full = false;
     if (r.HasIcon) {
         if (W > Edit.picImage.ScaleWidth() || H > Edit.picImage.ScaleHeight())
@@ -242,13 +242,13 @@ void frmPixolune::PasteFromClipboard(int mode) {
 // ------------------------------------------------------------ containers
 
 void frmPixolune::mnuEditSubCopyToContainer_Click(int t) {
-    const int c = CurrentContainer;
-    if (!Containers[c].InEditingArea || t < 0 || t > 5) return;
+    const int c = CurrentContainer();
+    if (!Record(c).InEditingArea || t < 0 || t > 5) return;
     if (t == c) {
         pix::MsgBox("Cannot copy to current container itself");
         return;
     }
-    const ContainerRecord& target = Containers[t];
+    const ContainerRecord& target = Record(t);
     const std::string q = target.HasIcon && (target.Changed || target.NotFromIconFile)
                               ? "You have not saved the icon in target container yet.  Proceed still?"
                               : "Copy current icon to Container " + std::to_string(t + 1) + ".  Proceed?";
@@ -259,8 +259,8 @@ void frmPixolune::mnuEditSubCopyToContainer_Click(int t) {
         ResetBox((*pics)[static_cast<size_t>(t)], W, H);
         basWyMain::CopyPic((*pics)[static_cast<size_t>(c)], (*pics)[static_cast<size_t>(t)]);
     }
-    ed::CopyRecordForContainerCopy(Containers[c], Containers[t]);
-    if (Containers[c].HasAlpha) {
+    ed::CopyRecordForContainerCopy(Record(c), Record(t));
+    if (Record(c).HasAlpha) {
         ContainerAlpha.Stored(t) = ContainerAlpha.Stored(c);
     } else {
         ContainerAlpha.Stored(t).clear();
@@ -272,24 +272,24 @@ void frmPixolune::mnuEditSubCopyToContainer_Click(int t) {
 
 void frmPixolune::mnuEditSubCopyFromContainer_Click(int s) {
     if (s < 0 || s > 5) return;
-    const int c = CurrentContainer;
-    if (!Containers[s].HasIcon) {
+    const int c = CurrentContainer();
+    if (!Record(s).HasIcon) {
         pix::MsgBox("Cannot copy from empty container");
         return;
     }
     if (pix::MsgBox("Copy from Container " + std::to_string(s + 1) + " to current container.  Proceed?\r\n",
                     vbYesNo | vbQuestion) == vbNo)
         return;
-    const int W = Containers[s].Width, H = Containers[s].Height;
+    const int W = Record(s).Width, H = Record(s).Height;
     ResetRegionForNewContent();
     ResizeContainerPictures(W, H);
     ResizeEditBuffers(W, H);
     for (auto* pics : {&Edit.picPanelImage, &Edit.picPanelMask, &Edit.picPanelIcon})
         basWyMain::CopyPic((*pics)[static_cast<size_t>(s)], (*pics)[static_cast<size_t>(c)]);
-    ed::CopyRecordForContainerCopy(Containers[s], Containers[c]);
-    if (Containers[s].HasAlpha) {
+    ed::CopyRecordForContainerCopy(Record(s), Record(c));
+    if (Record(s).HasAlpha) {
         ContainerAlpha.Stored(c) = ContainerAlpha.Stored(s);
-        ContainerAlpha.ContainerAlphaToWorkingAlpha(c, Containers[c]);
+        ContainerAlpha.ContainerAlphaToWorkingAlpha(c, Record(c));
     } else {
         ContainerAlpha.Stored(c).clear();
         ContainerAlpha.Working(c).clear();

@@ -6,7 +6,7 @@
 #include "editor/canvas/canvas_mouse.h"
 #include "editor/canvas/canvas_render.h"
 #include "editor/canvas/tool_choice.h"
-#include "editor/shell/alpha_homes.h"
+#include "editor/model/alpha_homes.h"
 #include "editor/shell/frmPixolune.h"
 #include "platform/msgbox.h"
 
@@ -19,26 +19,26 @@ public:
 
     win::Bitmap& Image() override { return *w_.Edit.picImage.Image(); }
     win::Bitmap& Mask() override { return *w_.Middle.picMask.Surface().Image(); }
-    const win::Bitmap* StoredImage() override { return w_.Edit.picPanelImage[w_.CurrentContainer].Image(); }
-    const win::Bitmap* StoredMask() override { return w_.Edit.picPanelMask[w_.CurrentContainer].Image(); }
+    const win::Bitmap* StoredImage() override { return w_.Edit.picPanelImage[w_.CurrentContainer()].Image(); }
+    const win::Bitmap* StoredMask() override { return w_.Edit.picPanelMask[w_.CurrentContainer()].Image(); }
     pix::ByteGrid* WorkingAlpha() override {
-        const ContainerRecord& r = w_.Containers[w_.CurrentContainer];
+        const ContainerRecord& r = w_.CurrentRecord();
         if (!ed::IsAlphaIcon(r)) return nullptr;
-        pix::ByteGrid& a = w_.ContainerAlpha.Working(w_.CurrentContainer);
+        pix::ByteGrid& a = w_.ContainerAlpha.Working(w_.CurrentContainer());
         return a.width() == r.Width && a.height() == r.Height ? &a : nullptr;
     }
     const pix::ByteGrid* StoredAlpha() override {
-        const ContainerRecord& r = w_.Containers[w_.CurrentContainer];
+        const ContainerRecord& r = w_.CurrentRecord();
         if (!ed::IsAlphaIcon(r)) return nullptr;
-        const pix::ByteGrid& a = w_.ContainerAlpha.Stored(w_.CurrentContainer);
+        const pix::ByteGrid& a = w_.ContainerAlpha.Stored(w_.CurrentContainer());
         return a.width() == r.Width && a.height() == r.Height ? &a : nullptr;
     }
-    win::COLORREF CurrentColor() const override { return w_.CurrentColor; }
+    win::COLORREF CurrentColor() const override { return w_.Workspace().CurrentColor(); }
     int BrushIndex() const override { return std::max(0, w_.ColourPanel.cboBrushSize.ListIndex()); }
     int32_t IconWidth() const override { return w_.Edit.picImage.ScaleWidth(); }
     int32_t IconHeight() const override { return w_.Edit.picImage.ScaleHeight(); }
     int32_t Zoom() const override { return std::max<int32_t>(1, gZoomFactor); }
-    void MarkChanged() override { w_.Containers[w_.CurrentContainer].Changed = true; }
+    void MarkChanged() override { w_.CurrentRecord().Changed = true; }
     void ComposeAndMagnify() override {
         w_.ComposePreview();
         w_.MagnifyIcon();
@@ -53,13 +53,13 @@ public:
     }
     void UpdateToolbarState() override { w_.UpdateToolbarState(); }
     const win::Bitmap* Composite() override { return w_.Middle.PicIcon.Surface().Image(); }
-    void SetCurrentColor(win::COLORREF c) override { w_.CurrentColor = c; }
+    void SetCurrentColor(win::COLORREF c) override { w_.Workspace().SetCurrentColor(c); }
     void RefreshOverlay() override {
         w_.StatusBar.lblDispXY[2].SetCaption(w_.Region.Label);
         w_.Right.picDisp.Refresh();
     }
 
-    bool InEditingArea() const override { return w_.Containers[w_.CurrentContainer].InEditingArea; }
+    bool InEditingArea() const override { return w_.CurrentRecord().InEditingArea; }
     bool IsAnyToolActive() const override { return w_.IsAnyToolActive(); }
     int ActiveTool() const override { return w_.ToolState.Active(); }
     bool RegionExists() const override { return w_.Region.RegionExists; }
@@ -77,7 +77,7 @@ public:
     int32_t CanvasHeight() const override { return w_.Right.picDisp.ScaleHeight(); }
     bool ReadoutVisible(int label) const override { return w_.StatusBar.lblDispXY[label].Visible(); }
     void SetReadout(int label, const std::string& text) override { w_.StatusBar.lblDispXY[label].SetCaption(text); }
-    bool SaveAsCursorPanelShown() const override { return w_.Middle.fraPanel[2].Visible(); }
+    bool SaveAsCursorPanelShown() const override { return w_.Workspace().IsPanelShown(2); }
     void HotspotClick(ed::IconPixel p) override { w_.HotspotClick(p.x, p.y); }
     void RegionEdgeClamp(const ed::ToolMouse& m) override {
         if (!w_.ToolState.Raised(ed::kToolRegion)) return;
@@ -103,9 +103,6 @@ const pix::forms::MenuEntry kToolboxMenu[] = {
 
 void frmPixolune::InitToolsAndCanvasMouse() {
     canvasSide_ = std::make_shared<CanvasSide>(*this);
-    MouseFrame.SetTool(ed::kToolPaint, ed::MakePaintTool());
-    MouseFrame.SetTool(ed::kToolErase, ed::MakeEraseTool());
-    MouseFrame.SetTool(ed::kToolRestore, ed::MakeRestoreTool());
     pix::forms::LoadMenuItems(mnuToolBox, mnuToolboxSub, "mnuToolboxSub", kToolboxMenu);
     mnuToolBox.Click = [this] { mnuToolBox_Click(); };
     mnuToolboxSub.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuToolboxSub_Click(i); }; });
@@ -124,19 +121,19 @@ bool frmPixolune::IsAnyToolActive() const {
 }
 
 void frmPixolune::imgTool_Click(int index) {
-    if (!Containers[CurrentContainer].InEditingArea) {
+    if (!CurrentRecord().InEditingArea) {
         pix::MsgBox("No icon in Editing Area yet", vbOKOnly, "Pixolune");
         return;
     }
     ClearTools();
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     if (index >= 0 && index <= 11) ToggleTool(mnuToolboxSub[index], Right.imgTool[index], index);
     if (Links.SetTextRegionPending) Links.SetTextRegionPending(false);
 }
 
 void frmPixolune::ToggleTool(pix::forms::Menu& menuItem, pix::forms::ImageControl& img, int index) {
-    if (!Containers[CurrentContainer].InEditingArea) return;
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!CurrentRecord().InEditingArea) return;
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     if (ToolState.Raised(index)) {
         ToolState.Toggle(index);
         Right.shpGeneral.SetVisible(false);
@@ -161,15 +158,15 @@ void frmPixolune::FrameToolImage(pix::forms::ImageControl& img) {
 }
 
 void frmPixolune::mnuToolBox_Click() {
-    const bool on = ed::ToolboxItemEnabled(Containers[CurrentContainer].InEditingArea);
+    const bool on = ed::ToolboxItemEnabled(CurrentRecord().InEditingArea);
     mnuToolboxSub.ForEach([on](pix::forms::Menu& m, int) { m.SetEnabled(on); });
 }
 
 void frmPixolune::mnuToolboxSub_Click(int index) {
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     if (index == ed::kToolClearTools)
         ClearTools();
-    else if (Containers[CurrentContainer].InEditingArea)
+    else if (CurrentRecord().InEditingArea)
         imgTool_Click(index);
 }
 

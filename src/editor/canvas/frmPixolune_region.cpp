@@ -6,6 +6,7 @@
 
 #include "app/basWyGlobals.h"
 #include "editor/canvas/edit_menu_rules.h"
+#include "editor/canvas/tool_set.h"
 #include "editor/shell/frmPixolune.h"
 
 namespace ed = pix::editor;
@@ -27,12 +28,8 @@ private:
 
 void frmPixolune::InitRegionAndEditMenu() {
     RegionHost = std::make_shared<WindowRegionHost>(*this);
-    MouseFrame.SetTool(ed::kToolFill, ed::MakeFillTool());
-    MouseFrame.SetTool(ed::kToolReplaceColor, ed::MakeReplaceColorTool());
-    for (int t = ed::kToolLine; t <= ed::kToolLastShape; ++t) MouseFrame.SetTool(t, ed::MakeShapeTool(t));
-    MouseFrame.SetTool(ed::kToolRegion, std::make_unique<ed::RegionTool>(Region, *RegionHost));
-    MouseFrame.SetTool(ed::kToolColorPicker, ed::MakeColorPickerTool());
-
+    // Every tool of the toolbox, made in one place.
+    ed::InstallTools(MouseFrame, Region, *RegionHost);
 
     Timer1.TimerEvent = [this] { Timer1_Timer(); };
 
@@ -71,7 +68,7 @@ void frmPixolune::Timer1_Timer() {
 }
 
 void frmPixolune::CommitRegion() {
-    if (!Containers[CurrentContainer].InEditingArea || !Region.RegionExists) return;
+    if (!CurrentRecord().InEditingArea || !Region.RegionExists) return;
     ed::ToolEnvironment& env = CanvasTools();
     Region.SetView(gZoomFactor, env.IconWidth(), env.IconHeight());
     ed::RegionPlanes planes{&env.Image(), &env.Mask(), env.WorkingAlpha()};
@@ -81,7 +78,7 @@ void frmPixolune::CommitRegion() {
 
 void frmPixolune::DeselectRegion() {
     if (Region.RegionExists) CommitRegion();
-    if (!Containers[CurrentContainer].HasIcon) return;
+    if (!CurrentRecord().HasIcon) return;
     Region.Reset();
     Timer1.SetEnabled(false);
     StatusBar.lblDispXY[2].SetCaption("");
@@ -110,7 +107,7 @@ void frmPixolune::PaintCanvasOverlay(win::HDC dc) {
 // ------------------------------------------------------------ raising tools
 
 void frmPixolune::SelectCanvasTool(int number) {
-    if (!Containers[CurrentContainer].InEditingArea) return;
+    if (!CurrentRecord().InEditingArea) return;
     if (ToolState.Raised(number)) return;
     imgTool_Click(number);
 }

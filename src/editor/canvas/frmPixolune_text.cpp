@@ -42,13 +42,13 @@ void frmPixolune::InitTextPlacement() {
 }
 
 void frmPixolune::mnuText_Click() {
-    const bool enabled = Containers[CurrentContainer].InEditingArea;
+    const bool enabled = CurrentRecord().InEditingArea;
     mnuTextSub.ForEach([enabled](pix::forms::Menu& m, int) { m.SetEnabled(enabled); });
 }
 
 void frmPixolune::mnuTextSub_Click(int index) {
-    if (!Containers[CurrentContainer].InEditingArea) return;
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!CurrentRecord().InEditingArea) return;
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     if (Region.RegionExists && Region.RegionFloating && Region.TextRegionPending) {
         const int answer = pix::MsgBox(std::string("Current text not fixed yet, commmit it?") + "\r\n\r\n" +
                                            "(If you select No, current text will be cancelled.)" + "\r\n",
@@ -79,7 +79,7 @@ void frmPixolune::PlaceText(bool newText) {
         pix::MsgBox("Text writing has been unsuccessful.", vbOKOnly, kTitle);
         return;
     }
-    ContainerRecord& r = Containers[CurrentContainer];
+    ContainerRecord& r = CurrentRecord();
     ed::ToolEnvironment& env = CanvasTools();
     Region.SetView(gZoomFactor, env.IconWidth(), env.IconHeight());
     int32_t x = 0, y = 0;

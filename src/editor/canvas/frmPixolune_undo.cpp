@@ -8,10 +8,10 @@
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "bitmap/basWyPublic.h"
-#include "editor/canvas/selection_region.h"
+#include "editor/model/selection_region.h"
 #include "editor/canvas/tool.h"
-#include "editor/canvas/undo_history.h"
-#include "editor/shell/alpha_homes.h"
+#include "editor/model/undo_history.h"
+#include "editor/model/alpha_homes.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/icon_store.h"
 #include "iconfile/basICOaaa.h"
@@ -51,8 +51,8 @@ void frmPixolune::ClearRedoHistory() { Undo.ClearRedo(); }
 // tools) that change the working alpha directly: RGB(a, a, a) where the mask
 // is black, white elsewhere.
 void frmPixolune::WorkingAlphaToGreyPicture() {
-    const int c = CurrentContainer;
-    const ContainerRecord& r = Containers[c];
+    const int c = CurrentContainer();
+    const ContainerRecord& r = Record(c);
     if (!ed::IsAlphaIcon(r)) return;
     const pix::ByteGrid& a = ContainerAlpha.Working(c);
     win::Bitmap* grey = Edit.picAlpha.Image();
@@ -75,13 +75,13 @@ void frmPixolune::PushUndoSnapshot() {
         s.pixels.assign(static_cast<size_t>(s.width) * h, back);
         // A selected region that does not float keeps its alpha apart: it
         // goes into the alpha picture first, so the snapshot holds it.
-        if (ed::IsAlphaIcon(Containers[CurrentContainer]) && Region.RegionExists && !Region.RegionFloating) {
+        if (ed::IsAlphaIcon(CurrentRecord()) && Region.RegionExists && !Region.RegionFloating) {
             ed::ToolEnvironment& env = CanvasTools();
             ed::RegionPlanes planes{&env.Image(), &env.Mask(), env.WorkingAlpha()};
             Region.WriteBackAlpha(planes);
             WorkingAlphaToGreyPicture();
         }
-        const win::Bitmap* alpha = ed::IsAlphaIcon(Containers[CurrentContainer]) ? Edit.picAlpha.Image() : nullptr;
+        const win::Bitmap* alpha = ed::IsAlphaIcon(CurrentRecord()) ? Edit.picAlpha.Image() : nullptr;
         for (int32_t y = 0; y < h; ++y) {
             uint32_t* row = s.pixels.data() + static_cast<size_t>(y) * s.width;
             std::memcpy(row, image->row(y), static_cast<size_t>(4 * w));
@@ -113,12 +113,12 @@ void frmPixolune::RestoreSnapshot(const ed::UndoSnapshot& s, bool composeBeforeA
     Edit.picImage.PersistDrawing();
     Middle.picMask.Surface().PersistDrawing();
     if (composeBeforeAlpha) ComposePreview();
-    ContainerRecord& r = Containers[CurrentContainer];
+    ContainerRecord& r = CurrentRecord();
     if (ed::IsAlphaIcon(r)) {
         basWyMain::ResetPicBox(Edit.picAlpha, w, h);
         SnapshotPart(s, 2, *Edit.picAlpha.Image());
         Edit.picAlpha.PersistDrawing();
-        ContainerAlpha.GreyAlphaToWorkingAlpha(CurrentContainer, r, *Edit.picAlpha.Image(),
+        ContainerAlpha.GreyAlphaToWorkingAlpha(CurrentContainer(), r, *Edit.picAlpha.Image(),
                                                 *Middle.picMask.Surface().Image());
         try {
             r.AlphaFlat = basICOaaa::CountPictureColors(Edit.picAlpha) == 1;
@@ -161,7 +161,7 @@ void frmPixolune::EditUndoAll() {
         vbYes)
         return;
     UndoToLevel(1, true);
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     ResetSelectionState();
     ComposePreview();
     MagnifyIcon();
@@ -182,7 +182,7 @@ void frmPixolune::ShowAvailableUndos() {
     if (Undo.UndoCount() < 2) return;
     ShowPanel(5);
     const bool blend = SidePanels.ckbAvailableUndo.Value() == 0;
-    const bool alphaIcon = ed::IsAlphaIcon(Containers[CurrentContainer]);
+    const bool alphaIcon = ed::IsAlphaIcon(CurrentRecord());
     auto& sheetBox = SidePanels.picAvailableUndos[1];
     auto& sheet = sheetBox.Surface();
     sheet.Font.lfFaceName = "Arial";

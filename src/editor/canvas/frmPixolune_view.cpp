@@ -23,7 +23,7 @@ void SetBoxClientSize(pix::forms::PictureBoxControl& box, int w, int h) {
 }  // namespace
 
 void frmPixolune::ChooseZoomFactor() {
-    const ContainerRecord& r = Containers[CurrentContainer];
+    const ContainerRecord& r = CurrentRecord();
     ed::ZoomQuery q;
     q.inEditingArea = r.InEditingArea;
     q.width = r.Width;
@@ -36,7 +36,7 @@ void frmPixolune::ChooseZoomFactor() {
 }
 
 void frmPixolune::LayoutCanvasFrame() {
-    const ContainerRecord& r = Containers[CurrentContainer];
+    const ContainerRecord& r = CurrentRecord();
     const int w = r.InEditingArea ? r.Width : 32, h = r.InEditingArea ? r.Height : 32;
     auto& area = Right.picDispContainer[0];
     const int bar = pix::forms::ScrollBar::Thickness();
@@ -53,7 +53,7 @@ void frmPixolune::LayoutCanvasFrame() {
 
 void frmPixolune::LayoutCanvasAndPreviews() {
     LayoutCanvasFrame();
-    const ContainerRecord& r = Containers[CurrentContainer];
+    const ContainerRecord& r = CurrentRecord();
     auto& area = Right.picDispContainer[0];
     const ed::ViewBars v =
         ed::ChooseViewBars(r.InEditingArea, r.Width, r.Height, area.ScaleWidth(), area.ScaleHeight(), LargeLayout);
@@ -101,7 +101,7 @@ void frmPixolune::SetCanvasScrollRanges() {
 }
 
 void frmPixolune::BuildGridPictures() {
-    if (!Containers[CurrentContainer].InEditingArea) return;
+    if (!CurrentRecord().InEditingArea) return;
     const int w = Middle.PicIcon.ScaleWidth(), h = Middle.PicIcon.ScaleHeight();
     ChooseZoomFactor();
     SetBoxClientSize(Right.picDisp, w * gZoomFactor, h * gZoomFactor);
@@ -124,7 +124,7 @@ void frmPixolune::SizeCanvasToIcon() {
 }
 
 void frmPixolune::MagnifyIcon() {
-    const bool shown = Containers[CurrentContainer].InEditingArea;
+    const bool shown = CurrentRecord().InEditingArea;
     Right.picDisp.SetVisible(shown);
     int wi = Middle.PicIcon.ScaleWidth(), hi = Middle.PicIcon.ScaleHeight();
     if (ed::SizeOutsideLimits(wi, hi)) wi = hi = 32;
@@ -203,7 +203,7 @@ void frmPixolune::hsrIcon_Change() {
 }
 
 void frmPixolune::optEnlarge_Click(int index) {
-    if (!Containers[CurrentContainer].InEditingArea) return;
+    if (!CurrentRecord().InEditingArea) return;
     // A selected region is committed before the zoom changes under it.
     DeselectRegion();
     if (index == 1) gZoomFactor = ed::kZoomEnlarged;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/canvas/selection_region.h"
+#include "editor/model/selection_region.h"
 
 namespace pix::editor {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "editor/canvas/fill_rules.h"
-#include "editor/canvas/selection_region.h"
+#include "editor/model/selection_region.h"
 #include "editor/canvas/tool.h"
 
 namespace pix::editor {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "editor/canvas/selection_region.h"
+#include "editor/model/selection_region.h"
 #include "editor/canvas/tool.h"
 
 namespace pix::editor {

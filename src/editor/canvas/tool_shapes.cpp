@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "editor/canvas/selection_region.h"
+#include "editor/model/selection_region.h"
 #include "editor/canvas/tool.h"
 
 namespace pix::editor {

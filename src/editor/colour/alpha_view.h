@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "editor/shell/ContainerRecord.h"
+#include "editor/model/ContainerRecord.h"
 #include "platform/gdi.h"
 #include "platform/grid.h"
 

@@ -35,8 +35,8 @@ win::COLORREF RGB(int r, int g, int b) { return static_cast<win::COLORREF>(r | (
 // ------------------------------------------------------------ current colour
 
 void frmPixolune::SetCurrentColor(win::COLORREF color) {
-    CurrentColor = color & 0xFFFFFF;
-    ColourPanel.picColorToUse.SetBackColor(CurrentColor);
+    Workspace().SetCurrentColor(color & 0xFFFFFF);
+    ColourPanel.picColorToUse.SetBackColor(Workspace().CurrentColor());
 }
 
 std::string frmPixolune::FormatHtmlColor(int32_t R, int32_t G, int32_t B) { return pix::colour::FormatHtmlColor(R, G, B); }
@@ -334,8 +334,8 @@ void frmPixolune::picColorChart_MouseMove(int index, int, int, float x, float y)
         chart.SetToolTipText(Chart16Tip(static_cast<float>(ux), static_cast<float>(uy)));
         return;
     }
-    chart.SetToolTipText(MainChartTip(static_cast<float>(ux), static_cast<float>(uy), ShowMainChartTips,
-                                      chart.ToolTipText()));
+    chart.SetToolTipText(MainChartTip(static_cast<float>(ux), static_cast<float>(uy),
+                                      Workspace().Options().tooltip256ColorChart, chart.ToolTipText()));
 }
 
 void frmPixolune::picColorChart_MouseUp(int index, int, int, float x, float y) {
@@ -363,12 +363,12 @@ void frmPixolune::imgGetColorChart_Click(int index) {
 }
 
 void frmPixolune::mnuPalette_Click() {
-    const bool shown = Middle.fraPanel[0].Visible();
+    const bool shown = Workspace().IsPanelShown(0);
     for (int i = 0; i < 4; ++i) mnuPaletteSub[i].SetEnabled(shown);
 }
 
 void frmPixolune::mnuPaletteSub_Click(int index) {
-    if (SuppressEvents || !Middle.fraPanel[0].Visible() || mnuPaletteSub[index].Checked()) return;
+    if (SuppressEvents || !Workspace().IsPanelShown(0) || mnuPaletteSub[index].Checked()) return;
     for (int i = 0; i < 4; ++i) {
         mnuPaletteSub[i].SetChecked(i == index);
         ColourPanel.fraOfColorPanel[i].SetVisible(i == index);
@@ -383,8 +383,8 @@ void frmPixolune::mnuPaletteSub_Click(int index) {
 }
 
 void frmPixolune::ChooseColorPanelPage() {
-    if (!Middle.fraPanel[0].Visible() || !mnuPaletteSub[0].Enabled() || !mnuPaletteSub[1].Enabled()) return;
-    const ContainerRecord& r = Containers[CurrentContainer];
+    if (!Workspace().IsPanelShown(0) || !mnuPaletteSub[0].Enabled() || !mnuPaletteSub[1].Enabled()) return;
+    const ContainerRecord& r = CurrentRecord();
     const bool manyColours = r.HasIcon && (r.ColorCount <= 0 || r.ColorCount >= 256);
     mnuPaletteSub_Click(manyColours ? 1 : 0);
 }

@@ -59,11 +59,12 @@ void CentrePreviewBox(pix::forms::PictureBoxControl& box, pix::forms::Label& pla
 }
 
 int32_t ColourClassOfImage(frmPixolune& w) {
-    return w.cICO ? w.cICO->GetColorBitCount_Image(w.Edit.picImage) : basICOaaa::GetPictureColorClass(w.Edit.picImage);
+    pix::PictureBox& image = w.Workspace().Edit().picImage;
+    return w.cICO ? w.cICO->GetColorBitCount_Image(image) : basICOaaa::GetPictureColorClass(image);
 }
 
 void ShowHeaderEntry(frmPixolune& w) {
-    const ContainerRecord& c = w.Containers[w.CurrentContainer];
+    const ContainerRecord& c = w.Workspace().CurrentRecord();
     if (c.ColorCount == 0 || !HeaderDiffersFromData(c)) return;
     gFileSpec = vb::Trim(c.FileSpec);
     if (!basWyMain::FileExists(gFileSpec)) {
@@ -82,15 +83,15 @@ void ShowHeaderEntry(frmPixolune& w) {
 }
 
 void ShowMultiItemFileItems(frmPixolune& w) {
-    const ContainerRecord& c = w.Containers[w.CurrentContainer];
+    const ContainerRecord& c = w.Workspace().CurrentRecord();
     if (!c.InEditingArea || !c.IsMultiItem) return;
-    if (!w.Middle.fraPanel[0].Visible() && !w.AniScreen.picANIContainer[0].Visible()) w.ShowPanel(0);
+    if (!w.Workspace().IsPanelShown(0) && !w.AniScreen.picANIContainer[0].Visible()) w.ShowPanel(0);
     const std::string path = vb::Trim(c.FileSpec);
     if (!basWyMain::FileExists(path)) {
         pix::MsgBox(MultiItemFileMissingMessage(path), vbExclamation, kTitle);
         return;
     }
-    if (pix::editor::NeedsSavePrompt(w.Middle.fraPanel[1].Visible(), c)) {
+    if (pix::editor::NeedsSavePrompt(w.Workspace().IsPanelShown(1), c)) {
         if (w.AskSaveCurrentIcon() < 2) return;
     }
     w.LoadIconFile(path, true, true, 1, true);
@@ -165,16 +166,16 @@ void frmPixolune::InitInquiryAndAlpha() {
 // ------------------------------------------------------------ Inquiry menu
 
 void frmPixolune::mnuInquiry_Click() {
-    const ContainerRecord& rec = Containers[CurrentContainer];
+    const ContainerRecord& rec = CurrentRecord();
     for (int i = 0; i <= 11; ++i)
         if (mnuInquirySub.Exists(i) && mnuInquirySub[i].Caption() != "-")
             mnuInquirySub[i].SetEnabled(InquiryItemEnabled(i, rec));
 }
 
 void frmPixolune::mnuInquirySub_Click(int index) {
-    const ContainerRecord& rec = Containers[CurrentContainer];
+    const ContainerRecord& rec = CurrentRecord();
     if (!rec.InEditingArea) return;
-    if (Middle.fraPanel[1].Visible()) ShowPanel(0);
+    if (Workspace().IsPanelShown(1)) ShowPanel(0);
     pix::DoEvents();
     switch (index) {
         case kInquiryProperties:
@@ -216,7 +217,7 @@ void frmPixolune::mnuInquirySub_Click(int index) {
 
 void frmPixolune::cmdAlphaHoldView_MouseDown(int, int, float, float) {
     HoldView.Forget();
-    const ContainerRecord& rec = Containers[CurrentContainer];
+    const ContainerRecord& rec = CurrentRecord();
     const std::string refusal = HoldViewRefusal(Right.picDisp.Surface().Picture() != nullptr, rec);
     if (!refusal.empty()) {
         pix::MsgBox(refusal, vbOKOnly, kTitle);
@@ -224,7 +225,7 @@ void frmPixolune::cmdAlphaHoldView_MouseDown(int, int, float, float) {
     }
     ClearTools();
     const int32_t W = Middle.PicIcon.ScaleWidth(), H = Middle.PicIcon.ScaleHeight();
-    if (!ContainerAlpha.RestoreAlphaFromWorkingCopy(CurrentContainer, rec, gAlphaValues)) {
+    if (!ContainerAlpha.RestoreAlphaFromWorkingCopy(CurrentContainer(), rec, gAlphaValues)) {
         basWyMain::ResetAlphaValues();
         pix::MsgBox(std::string(kAlphaCopyFailed) + "\r\n", vbExclamation, kTitle);
         return;
@@ -241,7 +242,7 @@ void frmPixolune::cmdAlphaHoldView_MouseDown(int, int, float, float) {
 }
 
 void frmPixolune::cmdAlphaHoldView_MouseUp(int, int, float, float) {
-    const ContainerRecord& rec = Containers[CurrentContainer];
+    const ContainerRecord& rec = CurrentRecord();
     if (!HoldView.Holding() || !rec.InEditingArea || !rec.HasAlpha) return;
     HoldView.Release(*Edit.picImage.Image());
     Edit.picImage.PersistDrawing();
@@ -253,7 +254,7 @@ void frmPixolune::cmdAlphaHoldView_MouseUp(int, int, float, float) {
 // -------------------------------------------------------------- Alpha menu
 
 void frmPixolune::mnuAlpha_Click() {
-    const ContainerRecord& rec = Containers[CurrentContainer];
+    const ContainerRecord& rec = CurrentRecord();
     // The editor's item is shown only when an alpha editor is attached.
     mnuAlphaSub[kAlphaEditor].SetVisible(static_cast<bool>(RunAlphaEditor));
     mnuAlphaSub[kAlphaEditor].SetEnabled(RunAlphaEditor && AlphaItemEnabled(kAlphaEditor, rec));
@@ -261,7 +262,7 @@ void frmPixolune::mnuAlpha_Click() {
 }
 
 void frmPixolune::mnuAlphaSub_Click(int index) {
-    ContainerRecord& rec = Containers[CurrentContainer];
+    ContainerRecord& rec = CurrentRecord();
     if (!rec.InEditingArea) return;
     if (index == kAlphaEditor && !RunAlphaEditor) return;
     const std::string question = AlphaProceedQuestion(rec);
@@ -273,18 +274,18 @@ void frmPixolune::mnuAlphaSub_Click(int index) {
     }
     basWyMain::ResetAlphaValues();
     if (rec.HasAlpha) {
-        if (!ContainerAlpha.WorkingAlphaAvailable(CurrentContainer, rec)) {
+        if (!ContainerAlpha.WorkingAlphaAvailable(CurrentContainer(), rec)) {
             pix::MsgBox(std::string(kAlphaMissing) + "\r\n", vbExclamation, kTitle);
             return;
         }
-        if (!ContainerAlpha.RestoreAlphaFromWorkingCopy(CurrentContainer, rec, gAlphaValues)) {
+        if (!ContainerAlpha.RestoreAlphaFromWorkingCopy(CurrentContainer(), rec, gAlphaValues)) {
             basWyMain::ResetAlphaValues();
             pix::MsgBox(std::string(kAlphaCopyFailed) + "\r\n", vbExclamation, kTitle);
             return;
         }
     }
     ClearTools();
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     const int32_t W = Middle.PicIcon.ScaleWidth(), H = Middle.PicIcon.ScaleHeight();
     std::string answer;
     if (RunAlphaEditor) {
@@ -307,15 +308,15 @@ void frmPixolune::mnuAlphaSub_Click(int index) {
     const int32_t colourClass = answer == "1" ? ColourClassOfImage(*this) : -1;
     if (answer == "1") {
         basWyMain::ResetAlphaValues();
-        ContainerAlpha.Empty(CurrentContainer);
+        ContainerAlpha.Empty(CurrentContainer());
         ApplyAlphaEditorAnswer(rec, answer, colourClass);
         ComposePreview();
         CommitEditingAreaToContainer();
         MarkCurrentAndRefresh();
     } else if (answer == "2" || answer == "3") {
         ApplyAlphaEditorAnswer(rec, answer, colourClass);
-        ContainerAlpha.AllocContainerAlpha(CurrentContainer, rec, gAlphaValues, SuppressEvents);
-        ContainerAlpha.SaveAlphaToContainer(CurrentContainer, rec, gAlphaValues);
+        ContainerAlpha.AllocContainerAlpha(CurrentContainer(), rec, gAlphaValues, SuppressEvents);
+        ContainerAlpha.SaveAlphaToContainer(CurrentContainer(), rec, gAlphaValues);
         MarkCurrentAndRefresh();
     } else {
         return;
@@ -346,8 +347,8 @@ void frmPixolune::ShowPreviewPanel(int mode) {
     preview.SetBackColor(c);
     pix::DoEvents();
 
-    const ContainerRecord& rec = Containers[CurrentContainer];
-    const pix::ByteGrid& working = ContainerAlpha.Working(CurrentContainer);
+    const ContainerRecord& rec = CurrentRecord();
+    const pix::ByteGrid& working = ContainerAlpha.Working(CurrentContainer());
     if (rec.HasAlpha) {
         if (working.width() != W) {
             preview.Refresh();
@@ -359,7 +360,7 @@ void frmPixolune::ShowPreviewPanel(int mode) {
         preview.Refresh();
         if (mode == 1) {
             CentrePreviewBox(sp.picAlphaRepresentation, sp.lblAlphaRepresentation[0], W, H);
-            if (!ContainerAlpha.RestoreAlphaFromWorkingCopy(CurrentContainer, rec, gAlphaValues)) return;
+            if (!ContainerAlpha.RestoreAlphaFromWorkingCopy(CurrentContainer(), rec, gAlphaValues)) return;
             DrawAlphaPlot(gAlphaValues, *sp.picAlphaRepresentation.Surface().Image());
             sp.picAlphaRepresentation.Surface().PersistDrawing();
             sp.picAlphaRepresentation.Refresh();
@@ -383,7 +384,7 @@ void frmPixolune::cmdPreviewDiffScreenColors_Click() {
 void frmPixolune::cmdScreenColor_Click() {
     Middle.picContainerMiddle.SetFocus();
     if (!mnuInquiry.Enabled()) return;
-    if (!Containers[CurrentContainer].InEditingArea) {
+    if (!CurrentRecord().InEditingArea) {
         pix::MsgBox(kNoIconInEditingAreaYet, vbOKOnly, kTitle);
         return;
     }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/shell/ContainerRecord.h"
+#include "editor/model/ContainerRecord.h"
 
 namespace pix::colour {
 

@@ -10,7 +10,7 @@
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/effects/effects_menu.h"
-#include "editor/shell/alpha_homes.h"
+#include "editor/model/alpha_homes.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/icon_save.h"
 #include "editor/shell/panel_switch.h"
@@ -92,7 +92,7 @@ void frmPixolune::InitEffects() {
 }
 
 void frmPixolune::mnuEffects_Click() {
-    const ContainerRecord& r = Containers[CurrentContainer];
+    const ContainerRecord& r = CurrentRecord();
     const int colourClass = r.InEditingArea && cICO ? cICO->GetColorBitCount_Image(Edit.picImage) : -1;
     const ed::EffectsMenuStates st = ed::EffectsMenuEnabling(r.InEditingArea, r.Width, r.Height, colourClass);
     for (int i = 0; i < static_cast<int>(st.item.size()); ++i)
@@ -102,7 +102,7 @@ void frmPixolune::mnuEffects_Click() {
 }
 
 void frmPixolune::mnuEffectsSub_Click(int index) {
-    const ContainerRecord& r = Containers[CurrentContainer];
+    const ContainerRecord& r = CurrentRecord();
     if (!r.InEditingArea) return;
     if (ed::EffectAsksAboutAlpha(index, r.HasAlpha, r.ColorCount) &&
         pix::MsgBox(ed::EffectAlphaQuestion(), vbYesNo | vbExclamation) == vbNo)
@@ -110,7 +110,7 @@ void frmPixolune::mnuEffectsSub_Click(int index) {
     if (index == ed::kEffectsReduceColorsItem) return;
     // Common preparation: the panel being left cleans up first, a region is
     // committed, the scratch pictures are emptied.
-    if (!Middle.fraPanel[ed::kPanelColours].Visible()) ShowPanel(ed::kPanelColours);
+    if (!Workspace().IsPanelShown(ed::kPanelColours)) ShowPanel(ed::kPanelColours);
     ClearTools();
     SidePanels.picEffectsSample.Surface().ClearPicture();
     for (pix::PictureBox* p : {&Edit.picImageTemp, &Edit.picMaskTemp, &Edit.picImageRegion, &Edit.picMaskRegion,
@@ -158,8 +158,8 @@ void frmPixolune::ComposeTempPreview(pix::forms::PictureBoxControl& preview) {
 // ------------------------------------------------------------ the ending
 
 bool frmPixolune::GreyAlphaToWorkingAlpha() {
-    const int c = CurrentContainer;
-    const ContainerRecord& r = Containers[c];
+    const int c = CurrentContainer();
+    const ContainerRecord& r = Record(c);
     const win::Bitmap* grey = Edit.picAlpha.Image();
     const win::Bitmap* mask = Middle.picMask.Surface().Image();
     if (!ed::IsAlphaIcon(r) || !grey || !mask || ContainerAlpha.Working(c).width() != Edit.picAlpha.ScaleWidth())
@@ -173,7 +173,7 @@ void frmPixolune::EndEffectCommand(const EffectEnding& how) {
         basWyMain::CopyPic(Edit.picMaskTemp, Middle.picMask.Surface());
     }
     if (how.alphaChanged) GreyAlphaToWorkingAlpha();
-    Containers[CurrentContainer].Changed = true;
+    CurrentRecord().Changed = true;
     ComposePreview();
     MagnifyIcon();
     if (!how.snapshotAfterClose) PushUndoSnapshot();

@@ -7,7 +7,7 @@
 #include "editor/colour/alpha_blend.h"
 #include "editor/effects/buttonize.h"
 #include "editor/effects/circle_border.h"
-#include "editor/shell/alpha_homes.h"
+#include "editor/model/alpha_homes.h"
 #include "editor/shell/frmPixolune.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -24,7 +24,7 @@ void frmPixolune::picButtonize_Click(int index) { SidePanels.cboButtonizePattern
 void frmPixolune::ApplyButtonize() {
     const int pattern = SidePanels.cboButtonizePattern.ListIndex();
     if (pattern < 0 || pattern > 2) return;
-    const ContainerRecord& r = Containers[CurrentContainer];
+    const ContainerRecord& r = CurrentRecord();
     const bool alpha = r.HasAlpha && r.ColorCount == -1;
     const fx::ColourPlane grey = alpha ? fx::ReadPlane(Edit.picAlpha) : fx::ColourPlane();
     const fx::ButtonizedIcon out = fx::Buttonize(ImagePlane(), MaskPlane(), alpha ? &grey : nullptr, pattern);
@@ -47,8 +47,8 @@ void frmPixolune::OpenCircleBorderPanel(int /*item*/) {
 }
 
 void frmPixolune::PreviewCircleBorder() {
-    const ContainerRecord& r = Containers[CurrentContainer];
-    const int c = CurrentContainer;
+    const ContainerRecord& r = CurrentRecord();
+    const int c = CurrentContainer();
     pix::ByteGrid alpha;
     if (r.HasAlpha) {
         if (ContainerAlpha.Working(c).width() != r.Width) {
@@ -90,7 +90,7 @@ void frmPixolune::ApplyCircleBorder() {
     const fx::CircleBorderResult& b = *EffectState.CircleBorder;
     fx::DrawPlane(b.image, Edit.picImage);
     fx::DrawPlane(b.mask, Middle.picMask.Surface());
-    const bool alpha = Containers[CurrentContainer].HasAlpha;
+    const bool alpha = CurrentRecord().HasAlpha;
     if (alpha) fx::DrawPlane(fx::CircleBorderAlphaPicture(fx::ReadPlane(Edit.picAlpha), b), Edit.picAlpha);
     EffectState.CircleBorder.reset();
     EndEffectCommand({.fromScratch = false, .alphaChanged = alpha});

@@ -31,7 +31,7 @@ void frmPixolune::OpenGradientPanel(int /*item*/) {
         return;
     }
     ShowPanel(11);
-    const ContainerRecord& r = Containers[CurrentContainer];
+    const ContainerRecord& r = CurrentRecord();
     for (int i = 0; i <= 3; ++i) {
         SidePanels.picGradient[i].SetBorderStyle(0);
         SidePanels.picGradient[i].SetBackColor(0xFFFFFF);
@@ -100,7 +100,7 @@ void frmPixolune::picGradient_MouseUp(int index, int button, int /*shift*/, floa
 }
 
 void frmPixolune::ApplyGradient() {
-    ContainerRecord& r = Containers[CurrentContainer];
+    ContainerRecord& r = CurrentRecord();
     int type = 3;
     for (int i = 0; i <= 2 && type == 3; ++i)
         if (EffectPanels.OptGradType[i].Value()) type = i;
@@ -166,7 +166,7 @@ void frmPixolune::CreateSphere() {
     if (pix::MsgBox(fx::SphereQuestion(), vbYesNo | vbQuestion) != vbYes) return;
     pix::forms::HourglassGuard hourglass;
     auto& s = EffectState;
-    ContainerRecord& r = Containers[CurrentContainer];
+    ContainerRecord& r = CurrentRecord();
     const fx::SphereIcon ball = fx::MakeSphere(fx::ReadPlane(SidePanels.PicSphere[0].Surface()),
                                                SidePanels.cboSphere.ListIndex(), s.SphereLightX, s.SphereLightY,
                                                EffectPanels.cmdSphereColor.Surface().BackColor);

@@ -10,7 +10,7 @@
 namespace fx = pix::effects;
 
 void frmPixolune::mnuEffectsSub3_Click(int index) {
-    const ContainerRecord& r = Containers[CurrentContainer];
+    const ContainerRecord& r = CurrentRecord();
     if (r.HasAlpha && r.ColorCount == -1) {
         pix::MsgBox(fx::ReductionAlphaRefusal(), vbOKOnly);
         return;
@@ -47,7 +47,7 @@ void frmPixolune::PreviewColorReduction(int target) {
 }
 
 void frmPixolune::ApplyColorReduction() {
-    const ContainerRecord& r = Containers[CurrentContainer];
+    const ContainerRecord& r = CurrentRecord();
     StatusBar.lblStatusPanel[0].SetCaption(vb::Trim(r.FileSpec));
     StatusBar.lblStatusPanel[1].SetCaption("");
     EndEffectCommand({.fromScratch = true, .chooseColourPage = true});

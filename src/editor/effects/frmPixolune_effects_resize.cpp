@@ -6,7 +6,7 @@
 #include "bitmap/basWyMain.h"
 #include "editor/effects/effect_picture.h"
 #include "editor/effects/resize.h"
-#include "editor/shell/alpha_homes.h"
+#include "editor/model/alpha_homes.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/icon_store.h"
 #include "editor/shell/panel_switch.h"
@@ -36,7 +36,7 @@ void frmPixolune::OpenResizePanel(int /*item*/) {
 void frmPixolune::cboResizeIcon_Click() {
     if (SuppressEvents) return;
     auto& sp = SidePanels;
-    const ContainerRecord& r = Containers[CurrentContainer];
+    const ContainerRecord& r = CurrentRecord();
     const int32_t n = ed::ResizeTargetEdge(sp.cboResizeIcon.ListIndex());
     auto& box = sp.picResizeIcon;
     auto& place = sp.lblResizeIcon[0];
@@ -46,7 +46,7 @@ void frmPixolune::cboResizeIcon_Click() {
     pix::PictureBox& surface = box.Surface();
     surface.ClearPicture();
     win::SetStretchBltMode(surface.hDC(), win::HALFTONE);
-    win::StretchBlt(surface.hDC(), 0, 0, n, n, Edit.picPanelIcon[CurrentContainer].hDC(), 0, 0, r.Width, r.Height,
+    win::StretchBlt(surface.hDC(), 0, 0, n, n, Edit.picPanelIcon[CurrentContainer()].hDC(), 0, 0, r.Width, r.Height,
                     win::SRCCOPY);
     surface.PersistDrawing();
     box.Refresh();
@@ -58,7 +58,7 @@ void frmPixolune::ApplyResize() {
     const bool nearest = sp.ckbResizeIconUseGFIplus.Value() == 1 && sp.ckbResizeIconUseGFIplus.Enabled();
     const int32_t w = Edit.picImage.ScaleWidth(), h = Edit.picImage.ScaleHeight();
     const int32_t n = ed::ResizeTargetEdge(sp.cboResizeIcon.ListIndex());
-    ContainerRecord& r = Containers[CurrentContainer];
+    ContainerRecord& r = CurrentRecord();
     const bool alpha = r.HasAlpha && !r.AlphaFlat;
     const ed::EffectPicture grey = alpha ? ed::ReadPicture(Edit.picAlpha) : ed::EffectPicture();
     // Everything is resampled before anything changes.
@@ -87,11 +87,11 @@ void frmPixolune::ApplyResize() {
         for (int32_t y = 0; y < n; ++y)
             for (int32_t x = 0; x < n; ++x) values(x, y) = static_cast<uint8_t>(out->grey->at(x, y) & 0xFF);
         basWyMain::gAlphaValues = std::move(values);
-        if (ContainerAlpha.AllocContainerAlpha(CurrentContainer, r, basWyMain::gAlphaValues, SuppressEvents))
-            ContainerAlpha.SaveAlphaToContainer(CurrentContainer, r, basWyMain::gAlphaValues);
+        if (ContainerAlpha.AllocContainerAlpha(CurrentContainer(), r, basWyMain::gAlphaValues, SuppressEvents))
+            ContainerAlpha.SaveAlphaToContainer(CurrentContainer(), r, basWyMain::gAlphaValues);
         GreyAlphaToWorkingAlpha();
     } else {
-        ContainerAlpha.Empty(CurrentContainer);
+        ContainerAlpha.Empty(CurrentContainer());
     }
     // The resized icon starts the undo history afresh: no snapshot of it.
     MarkCurrentAndRefresh();

@@ -10,7 +10,7 @@
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/effects/effect_picture.h"
 #include "editor/effects/rotate_engine.h"
-#include "editor/shell/alpha_homes.h"
+#include "editor/model/alpha_homes.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/panel_switch.h"
 #include "platform/vb.h"
@@ -107,7 +107,7 @@ void frmPixolune::ApplyRotation() {
         return;
     }
     pix::forms::HourglassGuard hourglass;
-    const ContainerRecord& r = Containers[CurrentContainer];
+    const ContainerRecord& r = CurrentRecord();
     const bool alpha = ed::IsAlphaIcon(r);
     const ed::EffectPicture grey = alpha ? ed::ReadPicture(Edit.picAlpha) : ed::EffectPicture();
     const ed::RotatedIcon out = ed::RotateIcon(

@@ -80,8 +80,8 @@ void ShadesPreview(frmPixolune& w, Draw draw) {
     pix::forms::HourglassGuard hourglass;
     w.FitPreviewBox(w.SidePanels.picEffectsSample, w.EffectPanels.lblEffectsSample);
     fx::ImageAndMask out = draw(w.ImagePlane(), w.MaskPlane());
-    fx::DrawPlane(out.image, w.Edit.picImageTemp);
-    fx::DrawPlane(out.mask, w.Edit.picMaskTemp);
+    fx::DrawPlane(out.image, w.Workspace().Edit().picImageTemp);
+    fx::DrawPlane(out.mask, w.Workspace().Edit().picMaskTemp);
     w.ComposeTempPreview(w.SidePanels.picEffectsSample);
 }
 }  // namespace
@@ -89,7 +89,7 @@ void ShadesPreview(frmPixolune& w, Draw draw) {
 void frmPixolune::PreviewShades() {
     const int mode = EffectState.ShadesMode;
     if (mode < fx::kEmbossed || mode > fx::kShadowed) return;
-    const win::COLORREF shadow = EffectPanels.ckbUseSelectedColor.Value() ? CurrentColor : 0;
+    const win::COLORREF shadow = EffectPanels.ckbUseSelectedColor.Value() ? Workspace().CurrentColor() : 0;
     ShadesPreview(*this, [&](const fx::ColourPlane& image, const fx::ColourPlane& mask) {
         return fx::Shade(image, mask, mode, shadow);
     });

@@ -5,7 +5,7 @@
 
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/effects/image_shift.h"
-#include "editor/shell/alpha_homes.h"
+#include "editor/model/alpha_homes.h"
 #include "editor/shell/frmPixolune.h"
 #include "platform/msgbox.h"
 
@@ -20,7 +20,7 @@ void frmPixolune::SnapshotForShift() {
     auto& s = EffectState;
     s.ShiftImage = ImagePlane();
     s.ShiftMask = MaskPlane();
-    s.ShiftAlpha = Containers[CurrentContainer].HasAlpha ? fx::ReadPlane(Edit.picAlpha) : fx::ColourPlane();
+    s.ShiftAlpha = CurrentRecord().HasAlpha ? fx::ReadPlane(Edit.picAlpha) : fx::ColourPlane();
     basWyMain::MatchPicBoxSize(Edit.picImage, Edit.picImageSnap);
     basWyMain::CopyPic(Edit.picImage, Edit.picImageSnap);
     basWyMain::MatchPicBoxSize(Middle.picMask.Surface(), Edit.picMaskSnap);
@@ -62,7 +62,7 @@ void frmPixolune::picShiftDirBase_MouseMove(int /*button*/, int /*shift*/, float
 
 void frmPixolune::picShiftDirBase_MouseUp(int /*button*/, int /*shift*/, float x, float y) {
     DrawShiftArrows(0);
-    ContainerRecord& r = Containers[CurrentContainer];
+    ContainerRecord& r = CurrentRecord();
     if (!r.InEditingArea) {
         ClearTools();
         pix::MsgBox("No icon in Editing Area yet", vbOKOnly);
@@ -88,7 +88,7 @@ void frmPixolune::cmdShiftRestore_Click() {
     auto& s = EffectState;
     fx::DrawPlane(s.ShiftImage, Edit.picImage);
     fx::DrawPlane(s.ShiftMask, Middle.picMask.Surface());
-    if (Containers[CurrentContainer].HasAlpha && s.ShiftAlpha.allocated()) {
+    if (CurrentRecord().HasAlpha && s.ShiftAlpha.allocated()) {
         fx::DrawPlane(s.ShiftAlpha, Edit.picAlpha);
         GreyAlphaToWorkingAlpha();
     }

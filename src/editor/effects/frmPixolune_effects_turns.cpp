@@ -7,7 +7,7 @@
 #include "editor/effects/effect_picture.h"
 #include "editor/effects/effects_menu.h"
 #include "editor/effects/quarter_turns.h"
-#include "editor/shell/alpha_homes.h"
+#include "editor/model/alpha_homes.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/panel_switch.h"
 
@@ -23,13 +23,13 @@ void frmPixolune::InitRotateMenu() {
 }
 
 void frmPixolune::mnuRotate_Click() {
-    const bool e = Containers[CurrentContainer].InEditingArea;
+    const bool e = CurrentRecord().InEditingArea;
     for (int i = 0; i < mnuRotateSub.Count(); ++i)
         if (mnuRotateSub[i].Caption() != "-") mnuRotateSub[i].SetEnabled(e);
 }
 
 void frmPixolune::mnuRotateSub_Click(int index) {
-    if (!Containers[CurrentContainer].InEditingArea) return;
+    if (!CurrentRecord().InEditingArea) return;
     // A region survives only while the Region tool is raised and the
     // colours panel is shown.
     if (!ToolState.Raised(ed::kToolRegion)) ClearTools();
@@ -37,7 +37,7 @@ void frmPixolune::mnuRotateSub_Click(int index) {
         OpenRotatePanel();
         return;
     }
-    if (!Middle.fraPanel[ed::kPanelColours].Visible()) ShowPanel(ed::kPanelColours);
+    if (!Workspace().IsPanelShown(ed::kPanelColours)) ShowPanel(ed::kPanelColours);
     switch (index) {
         case 0: RotateFlipHoriz(); break;
         case 1: RotateFlipVertical(); break;
@@ -53,7 +53,7 @@ void frmPixolune::RotateLeft() { TurnIconOrRegion(ed::QuarterTurn::Left); }
 void frmPixolune::RotateRight() { TurnIconOrRegion(ed::QuarterTurn::Right); }
 
 void frmPixolune::TurnIconOrRegion(ed::QuarterTurn turn) {
-    ContainerRecord& r = Containers[CurrentContainer];
+    ContainerRecord& r = CurrentRecord();
     if (Region.RegionExists) {
         TurnRegion(turn);
     } else {
@@ -80,7 +80,7 @@ void frmPixolune::TurnIconOrRegion(ed::QuarterTurn turn) {
 
 void frmPixolune::TurnRegion(ed::QuarterTurn turn) {
     pix::forms::HourglassGuard hourglass;
-    const ContainerRecord& r = Containers[CurrentContainer];
+    const ContainerRecord& r = CurrentRecord();
     ed::ToolEnvironment& env = CanvasTools();
     Region.SetView(gZoomFactor, env.IconWidth(), env.IconHeight());
     Region.RegionToPixels();
@@ -115,14 +115,14 @@ void frmPixolune::TurnRegion(ed::QuarterTurn turn) {
 }
 
 void frmPixolune::SetIconFrameSize(int32_t width, int32_t height) {
-    ContainerRecord& r = Containers[CurrentContainer];
+    ContainerRecord& r = CurrentRecord();
     r.Width = static_cast<int16_t>(width);
     r.Height = static_cast<int16_t>(height);
     ResizeEditBuffers(width, height);
     ResizeContainerPictures(width, height);
     if (ed::IsAlphaIcon(r)) {
-        ContainerAlpha.Working(CurrentContainer) = pix::ByteGrid(width, height, 255);
-        ContainerAlpha.Stored(CurrentContainer) = pix::ByteGrid(width, height, 255);
+        ContainerAlpha.Working(CurrentContainer()) = pix::ByteGrid(width, height, 255);
+        ContainerAlpha.Stored(CurrentContainer()) = pix::ByteGrid(width, height, 255);
     }
     ChooseZoomFactor();
     LayoutCanvasAndPreviews();
@@ -131,8 +131,8 @@ void frmPixolune::SetIconFrameSize(int32_t width, int32_t height) {
 void frmPixolune::CommitIconFrame() {
     // The container follows the new frame at once, so that the two never
     // differ in size.
-    const ContainerRecord& r = Containers[CurrentContainer];
-    if (r.HasAlpha) ContainerAlpha.WorkingAlphaToContainerAlpha(CurrentContainer, r);
+    const ContainerRecord& r = CurrentRecord();
+    if (r.HasAlpha) ContainerAlpha.WorkingAlphaToContainerAlpha(CurrentContainer(), r);
     CommitEditingAreaToContainer();
     MagnifyIcon();
 }

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "editor/effects/effect_picture.h"
-#include "editor/shell/ContainerRecord.h"
+#include "editor/model/ContainerRecord.h"
 
 namespace pix::editor {
 

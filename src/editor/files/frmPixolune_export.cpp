@@ -60,8 +60,8 @@ void frmPixolune::BuildExportMenus() {
 }
 
 void frmPixolune::UpdateExportMenuState() {
-    const bool e = Containers[CurrentContainer].HasIcon;
-    const bool listShown = Middle.fraPanel[ed::kPanelIconsList].Visible();
+    const bool e = CurrentRecord().HasIcon;
+    const bool listShown = Workspace().IsPanelShown(ed::kPanelIconsList);
     const bool listPages = SidePanels.cboPanelNum.ListCount() >= 1;
     const bool print = (listShown && listPages) || (!listShown && e);
     mnuFileSub[24].SetEnabled(print);
@@ -88,7 +88,7 @@ void frmPixolune::mnuFileExportSub_Click(int index) {
         }
         codecs.started = true;
     }
-    ContainerRecord& r = Containers[CurrentContainer];
+    ContainerRecord& r = CurrentRecord();
     if (!r.InEditingArea) {
         pix::MsgBox("No icon in Editing Area yet", vbOKOnly);
         return;
@@ -100,7 +100,7 @@ void frmPixolune::mnuFileExportSub_Click(int index) {
     const std::string path = CommonDialog().ShowSave(this, name, f.filter, f.extension, true, "", 1, "", "");
     if (path.empty()) return;
 
-    ed::ExportSource source{Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer),
+    ed::ExportSource source{Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer()),
                             r.HasAlpha};
     ed::ExportTools tools{*cDIB, *cDIB2, *cPal, *cPalDither, *cTGA, *cJPG, *cGIF, Edit.picTemp};
     ed::ExportResult result;
@@ -122,8 +122,8 @@ void frmPixolune::mnuFileSubPrintSub_Click(int index) {
         PrintIconsList();
         return;
     }
-    if (index != 0 || !Containers[CurrentContainer].InEditingArea) return;
-    if (!Middle.fraPanel[ed::kPanelColours].Visible()) ShowPanel(ed::kPanelColours);
+    if (index != 0 || !CurrentRecord().InEditingArea) return;
+    if (!Workspace().IsPanelShown(ed::kPanelColours)) ShowPanel(ed::kPanelColours);
     ShowPanel(ed::kPanelPrint);
 }
 

@@ -110,7 +110,7 @@ void frmPixolune::mnuExtractSub_Click(int index) {
         pix::MsgBox("You are already in \"" + std::string(name) + "\" session.\n", vbOKOnly);
         return;
     }
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
 
     switch (index) {
         case 0:
@@ -134,7 +134,7 @@ void frmPixolune::LoadFromExtract(const std::string& inFileSpec, int32_t inPanel
     if (inPanelRef < 0 || inPanelRef > 5) return;
     if (inFileSpec.size() <= 4 || !basWyMain::FileExists(inFileSpec)) return;
     // The record written below is the loaded container's: the one named.
-    if (CurrentContainer != inPanelRef) picPanelShow_Click(inPanelRef);
+    if (CurrentContainer() != inPanelRef) picPanelShow_Click(inPanelRef);
     const bool loaded = vb::UCase(vb::Right(inFileSpec, 3)) == "ICO"
                             ? LoadIconFile(inFileSpec, false, false, 1, false)
                             : LoadCursorFile(inFileSpec, false);
@@ -142,7 +142,7 @@ void frmPixolune::LoadFromExtract(const std::string& inFileSpec, int32_t inPanel
         pix::MsgBox("Failed to load selected item.", vbOKOnly, "Pixolune");
         return;
     }
-    TakeHandBack(Containers[inPanelRef], "Extracted", "(Extracted)", "(Extracted)", inFileSpec);
+    TakeHandBack(Record(inPanelRef), "Extracted", "(Extracted)", "(Extracted)", inFileSpec);
 }
 
 void frmPixolune::TakeHandBack(ContainerRecord& r, const char* source, const char* fileSpec, const char* status,
@@ -167,6 +167,6 @@ void frmPixolune::LoadAniFrameHandBack(const std::string& path) {
         pix::MsgBox("Failed to load selected ANI frame.", vbOKOnly, "Pixolune");
         return;
     }
-    TakeHandBack(Containers[CurrentContainer], "ANI frame", "(Extracted from ANI)", "FromAni", path);
+    TakeHandBack(CurrentRecord(), "ANI frame", "(Extracted from ANI)", "FromAni", path);
     if (Links.ChooseColorPanelPage) Links.ChooseColorPanelPage();
 }

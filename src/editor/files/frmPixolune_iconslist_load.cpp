@@ -92,7 +92,7 @@ void frmPixolune::PutPictureInContainer(pix::PictureBox& image, pix::PictureBox&
         pix::MsgBox("Width and height of this image not 16x16, 24x24, 32x32 or 48x48", vbExclamation, "Pixolune");
         return;
     }
-    const int c = CurrentContainer;
+    const int c = CurrentContainer();
     ResizeContainerPictures(W, H);
     ResizeEditBuffers(W, H);
     auto& panelImage = Edit.picPanelImage[static_cast<size_t>(c)];
@@ -106,7 +106,7 @@ void frmPixolune::PutPictureInContainer(pix::PictureBox& image, pix::PictureBox&
                     panelImage.PSet(x, y, 0);
         panelImage.PersistDrawing();
     }
-    ContainerRecord& r = Containers[c];
+    ContainerRecord& r = Record(c);
     const int32_t colours = cICO->GetColorBitCount_Image(image);
     r.HasIcon = true;
     r.InEditingArea = false;

@@ -36,17 +36,17 @@ void frmPixolune::ImportImage(int16_t mode) {
         return;
     }
 
-    ContainerRecord& r = Containers[CurrentContainer];
+    ContainerRecord& r = CurrentRecord();
     ResizeContainerPictures(answer.Width, answer.Height);
     ResizeEditBuffers(answer.Width, answer.Height);
     const pix::editor::ImportedIcon done = pix::editor::TakeImportedIcon(
         answer, Edit.picTemp, Edit.picTemp2, Edit.picImage, Middle.picMask.Surface(), gAlphaValues, r);
-    r.Index = CurrentContainer;
+    r.Index = CurrentContainer();
     // The imported icon is already the one in the editing area: its working
     // alpha takes the imported values before the container is drawn from it.
-    if (ContainerAlpha.AllocContainerAlpha(CurrentContainer, r, gAlphaValues, false) && done.is32 &&
-        ContainerAlpha.SaveAlphaToContainer(CurrentContainer, r, gAlphaValues))
-        ContainerAlpha.ContainerAlphaToWorkingAlpha(CurrentContainer, r);
+    if (ContainerAlpha.AllocContainerAlpha(CurrentContainer(), r, gAlphaValues, false) && done.is32 &&
+        ContainerAlpha.SaveAlphaToContainer(CurrentContainer(), r, gAlphaValues))
+        ContainerAlpha.ContainerAlphaToWorkingAlpha(CurrentContainer(), r);
     if (StatusBar.lblStatusPanel.Exists(3))
         StatusBar.lblStatusPanel[3].SetCaption(std::to_string(answer.Width) + " x " + std::to_string(answer.Height));
     Edit.picTemp.ClearPicture();
@@ -61,7 +61,7 @@ void frmPixolune::ImportImage(int16_t mode) {
 void frmPixolune::CaptureScreenToPanel(int16_t mode) {
     // A selected region is committed and no tool stays active.
     ClearTools();
-    ContainerRecord& r = Containers[CurrentContainer];
+    ContainerRecord& r = CurrentRecord();
     if (!r.InEditingArea) return;
     const int32_t w = r.Width, h = r.Height;
     if (!frmWyCapture::CaptureScreenToPicture(*this, mode, w, h, Edit.picTemp, Edit.picAuto)) return;
@@ -79,7 +79,7 @@ void frmPixolune::CaptureScreenToPanel(int16_t mode) {
 
     pix::editor::WriteCapturedRecord(r, ico::ColorClassOf(ico::ReadPicture(Edit.picImage, w, h)));
     basWyMain::ResetAlphaValues();
-    ContainerAlpha.AllocContainerAlpha(CurrentContainer, r, gAlphaValues, false);
+    ContainerAlpha.AllocContainerAlpha(CurrentContainer(), r, gAlphaValues, false);
     ComposePreview();
     CommitEditingAreaToContainer();
     MarkCurrentAndRefresh();

@@ -67,8 +67,8 @@ void frmPixolune::doPrintCurrentIcon() {
         settings.copies = dialogs.Copies();
 
         // The icon at actual size with light grey in its transparent pixels.
-        const ContainerRecord& r = Containers[CurrentContainer];
-        ed::ComposeOnScreenColor(Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer),
+        const ContainerRecord& r = CurrentRecord();
+        ed::ComposeOnScreenColor(Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer()),
                                  r.HasAlpha, kLightGrey, picTemp);
         pix::DoEvents();
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/shell/ContainerRecord.h"
+#include "editor/model/ContainerRecord.h"
 #include "platform/grid.h"
 #include "platform/picturebox.h"
 

@@ -22,7 +22,8 @@
 
 frmPixolune::frmPixolune() : Form("frmPixolune") {
     SetCaption(" Pixolune");
-    for (int16_t i = 0; i < 6; ++i) Containers[i].Index = i;
+    Workspace().Subscribe([this](const pix::editor::WorkspaceChange& change) { WorkspaceChanged(change); });
+    for (int16_t i = 0; i < 6; ++i) Record(i).Index = i;
     InitToolsAndCanvasMouse();
     InitIconsPanel();
     BuildFileMenu();
@@ -68,6 +69,15 @@ frmPixolune::frmPixolune() : Form("frmPixolune") {
     Right.picDispContainer.ForEach([this](pix::forms::PictureBoxControl& p, int i) {
         p.MouseMove = [this, i](int b, int s, float x, float y) { picDispContainer_MouseMove(i, b, s, x, y); };
     });
+    // The frames and the check marks show what the workspace holds.
+    FollowShownPanel();
+    ShowOptionChecks();
+}
+
+void frmPixolune::WorkspaceChanged(const pix::editor::WorkspaceChange& change) {
+    using What = pix::editor::WorkspaceChange::What;
+    if (change.what == What::Panel) FollowShownPanel();
+    if (change.what == What::Options) ShowOptionChecks();
 }
 
 frmPixolune::~frmPixolune() = default;

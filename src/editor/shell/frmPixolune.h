@@ -15,16 +15,17 @@
 
 #include "editor/canvas/canvas_mouse.h"
 #include "editor/canvas/tool_choice.h"
-#include "editor/canvas/undo_history.h"
+#include "editor/model/undo_history.h"
 #include "editor/canvas/tool_region.h"
 #include "editor/colour/alpha_view.h"
 #include "editor/colour/custom_palette.h"
 #include "editor/effects/quarter_turns.h"
 #include "editor/files/icons_list.h"
-#include "editor/shell/ContainerRecord.h"
+#include "editor/model/ContainerRecord.h"
+#include "editor/model/workspace.h"
 #include "editor/shell/activation_rules.h"
-#include "editor/shell/alpha_homes.h"
-#include "editor/shell/command_state.h"
+#include "editor/model/alpha_homes.h"
+#include "editor/model/command_state.h"
 #include "editor/shell/frmPixolune_controls.h"
 #include "editor/effects/frmEffectPanelControls.h"
 #include "editor/shell/icon_store.h"
@@ -48,9 +49,29 @@ class clsWyPal;
 class clsWyPalDither;
 
 class frmPixolune : public pix::forms::Form {
+    // The document the window edits; declared first, as the names below
+    // refer into it.
+    pix::editor::Workspace work_;
+    // Its parts under the names the window's areas use (code outside the
+    // window reaches them through Workspace()).
+    pix::editor::AlphaHomes& ContainerAlpha = work_.ContainerAlpha();
+    pix::editor::EditingArea& Edit = work_.Edit();
+    pix::editor::UndoHistory& Undo = work_.Undo();
+    pix::editor::SelectionRegion& Region = work_.Region();
+    ContainerRecord& Record(int i) { return work_.Record(i); }
+    const ContainerRecord& Record(int i) const { return work_.Record(i); }
+    ContainerRecord& CurrentRecord() { return work_.CurrentRecord(); }
+    const ContainerRecord& CurrentRecord() const { return work_.CurrentRecord(); }
+    int16_t CurrentContainer() const { return work_.CurrentContainer(); }
+
 public:
     frmPixolune();
     ~frmPixolune() override;
+
+    // The document: the containers, the editing area, undo, the region, the
+    // current colour, the options and the shown panel.
+    pix::editor::Workspace& Workspace() { return work_; }
+    const pix::editor::Workspace& Workspace() const { return work_; }
 
     // =====================================================================
     // Loading and layout (frmPixolune_load.cpp, frmPixolune_layout.cpp)
@@ -89,11 +110,8 @@ public:
     // Current-icon store and containers (frmPixolune_store.cpp)
     // =====================================================================
 
-    // The six containers of the icons panel and the one being edited.
-    ContainerRecord Containers[6];
-    int16_t CurrentContainer = 0;
-    // The stored and working alpha of each container.
-    pix::editor::AlphaHomes ContainerAlpha;
+    // The six containers, the current one and their alpha are the
+    // workspace's (Record, CurrentRecord, CurrentContainer, ContainerAlpha).
     bool SaveAsAbandoned = false;
 
     // The editing area's pictures resized to w x h (cleared).
@@ -193,7 +211,6 @@ public:
     // Undo and redo (canvas/frmPixolune_undo.cpp)
     // =====================================================================
 
-    pix::editor::UndoHistory Undo;
     // The viewer's selection (shared with the Icons List's grid).
     int GridColumn = 1, GridRow = 1, GridSelection = 0;
     bool GridFrameShown = false;
@@ -251,7 +268,13 @@ public:
     // Side panels (shell/frmPixolune_panels.cpp)
     // =====================================================================
 
+    // Makes panel `index` the shown one: the panel left is cleaned up, the
+    // workspace told, the frames follow, the panel entered is set up.
     void ShowPanel(int index);
+    // Only the frame of the workspace's shown panel is visible.
+    void FollowShownPanel();
+    // What the window does when the workspace changes.
+    void WorkspaceChanged(const pix::editor::WorkspaceChange& change);
     void EnterSuccessiveLoading();
     void LeaveIconsList();
 
@@ -260,8 +283,8 @@ public:
     // canvas/frmPixolune_edit.cpp)
     // =====================================================================
 
-    // The selection region: its state, pictures and blinking outline.
-    pix::editor::SelectionRegion Region;
+    // The selection region (its state, pictures and blinking outline) is the
+    // workspace's (Region).
     void InitRegionAndEditMenu();
     void CommitRegion();
     void DeselectRegion();
@@ -305,7 +328,6 @@ public:
     // Colour panel
     // =====================================================================
 
-    win::COLORREF CurrentColor = 0x0000FF;
     bool HexEntryMode = true;
     // Palette menu: the four pages of the colours panel.
     pix::forms::ControlArray<pix::forms::Menu> mnuPaletteSub;
@@ -315,7 +337,7 @@ public:
 
     // The start state of the panel and its handlers (run by the load).
     void InitColourPanel();
-    // CurrentColor and the swatch that shows it, always together.
+    // The current colour and the swatch that shows it, always together.
     void SetCurrentColor(win::COLORREF color);
     // The colour dialog: black first, fully open; -1 when cancelled.
     int32_t AskColour();
@@ -352,9 +374,6 @@ public:
     void txbDirectEntryColorValue_Change();
     void txbDirectEntryColorValue_KeyPress(int16_t& keyAscii);
     void cmdDirectEntryColorValue_Click();
-    // Option "Show Tooltip Of Color Values on Main Colors Panel"; the Options
-    // menu keeps this in step with its check mark.
-    bool ShowMainChartTips = false;
 
     // =====================================================================
     // Inquiry, alpha and preview
@@ -442,7 +461,10 @@ public:
     void InitSettingsMenus();
     // The settings file Pixolune.ini of the data folder.
     pix::editor::SettingsFile Settings() const;
-    pix::editor::OptionChecks OptionsFromMenu();
+    // The check marks of the Options menu show the workspace's options.
+    void ShowOptionChecks();
+    // Changes the workspace's options; the check marks follow.
+    void SetOption(const std::function<void(pix::editor::OptionChecks&)>& change);
     void ReadOptions();
     void WriteOptions();
     void WriteScreenPos(double left, double top, double width, double height);
@@ -611,7 +633,6 @@ public:
     pixolune_main::RightColumnControls Right{*this};
     pixolune_main::AniScreenControls AniScreen{*this};
     pixolune_main::StatusBarControls StatusBar{*this};
-    pixolune_main::EditingArea Edit;
     pix::forms::Timer Timer1{"Timer1", 300};
     pix::forms::Timer Timer2{"Timer2", 300};
 

@@ -254,32 +254,4 @@ struct AniScreenControls {
     PictureBoxControl picProgressANI;
 };
 
-// The hidden work pictures of the window: never shown, so surfaces without
-// a widget. picMask and PicIcon, which the previews show, are controls of
-// the middle column; picDisp, the canvas, of the right column.
-struct EditingArea {
-    EditingArea();
-    pix::PictureBox picImage;  // colour image of the icon being edited
-    pix::PictureBox picAlpha;  // grey picture of its alpha
-    pix::PictureBox picAuto;
-    pix::PictureBox picTemp;
-    pix::PictureBox picTemp2;
-    pix::PictureBox picImageTemp;
-    pix::PictureBox picMaskTemp;
-    pix::PictureBox picUndo;
-    pix::PictureBox picImageSnap;
-    pix::PictureBox picMaskSnap;
-    pix::PictureBox picImageRegion;
-    pix::PictureBox picMaskRegion;
-    pix::PictureBox picAlphaRegion;
-    pix::PictureBox picNoAutoRedraw;
-    std::array<pix::PictureBox, 3> picTileSource;
-    std::array<pix::PictureBox, 2> picTile;
-    std::array<pix::PictureBox, 2> picFrame;  // frame scratch of the animated-cursor screen
-    // each container's composite, colour image and mask
-    std::array<pix::PictureBox, 6> picPanelIcon;
-    std::array<pix::PictureBox, 6> picPanelImage;
-    std::array<pix::PictureBox, 6> picPanelMask;
-};
-
 }  // namespace pixolune_main

@@ -23,14 +23,14 @@ void frmPixolune::InitCursorPanel() {
 }
 
 void frmPixolune::cmdShowHotspot_Click() {
-    if (!Middle.fraPanel[ed::kPanelSaveAsCursor].Visible()) return;
+    if (!Workspace().IsPanelShown(ed::kPanelSaveAsCursor)) return;
     FlashHotspotPixel(SidePanels.cboCursorHotSpot[0].ListIndex(), SidePanels.cboCursorHotSpot[1].ListIndex());
 }
 
 void frmPixolune::cboCursorHotSpot_Click(int /*index*/) {
     // Only a choice of the user's: the panel's set-up and the canvas click
     // select entries with events suppressed and flash once themselves.
-    if (SuppressEvents || !Middle.fraPanel[ed::kPanelSaveAsCursor].Visible()) return;
+    if (SuppressEvents || !Workspace().IsPanelShown(ed::kPanelSaveAsCursor)) return;
     cmdShowHotspot_Click();
 }
 
@@ -48,7 +48,7 @@ void frmPixolune::HotspotClick(int32_t x, int32_t y) {
 }
 
 void frmPixolune::cmdAddToCurFile_Click() {
-    ContainerRecord& r = Containers[CurrentContainer];
+    ContainerRecord& r = CurrentRecord();
     std::string name;
     const std::string target = gCommonDialog->ShowOpen(this, name, "Cursor files (*.cur)|*.cur", false, true, false,
                                                        false, 1, "", "", "", "Select cur file to add to");
@@ -60,8 +60,8 @@ void frmPixolune::cmdAddToCurFile_Click() {
     const int16_t hotX = ed::HotspotFromListText(SidePanels.cboCursorHotSpot[0].Text());
     const int16_t hotY = ed::HotspotFromListText(SidePanels.cboCursorHotSpot[1].Text());
     // The cursor as a file would hold it: 32 bpp with its alpha unless flat.
-    auto item = ed::ItemFromPictures(Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer),
-                                     r.HasAlpha && !r.AlphaFlat);
+    auto item = ed::ItemFromPictures(Edit.picImage, Middle.picMask.Surface(),
+                                     ContainerAlpha.Working(CurrentContainer()), r.HasAlpha && !r.AlphaFlat);
     if (!item.ok() || !ed::CursorSizeAllowed(Edit.picImage.ScaleWidth(), Edit.picImage.ScaleHeight())) {
         pix::MsgBox("Failed to save to temp file", vbExclamation);
         return;

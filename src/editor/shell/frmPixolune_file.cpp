@@ -64,7 +64,7 @@ bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool 
     }
 
     // Reminders about whatever the current container now holds.
-    const ContainerRecord& r = Containers[CurrentContainer];
+    const ContainerRecord& r = CurrentRecord();
     if (r.HasAlpha) {
         BlinkAlphaIndicator();
         if (showMessages) RemindAlphaChannel();
@@ -108,22 +108,22 @@ bool frmPixolune::LoadCursorFile(const std::string& path, bool showMessages) {
         return false;
     }
     CommitLoadedIcon(loaded, showMessages);
-    if (Containers[CurrentContainer].HasAlpha && showMessages) RemindAlphaChannel();
+    if (CurrentRecord().HasAlpha && showMessages) RemindAlphaChannel();
     return true;
 }
 
 void frmPixolune::CommitLoadedIcon(ed::LoadedIcon& loaded, bool showMessages) {
-    ContainerRecord& r = Containers[CurrentContainer];
+    ContainerRecord& r = CurrentRecord();
     const int w = loaded.record.Width, h = loaded.record.Height;
     r = loaded.record;
-    r.Index = CurrentContainer;
+    r.Index = CurrentContainer();
     ResizeContainerPictures(w, h);
     ResizeEditBuffers(w, h);
     basWyMain::CopyPic(loaded.image, Edit.picImage);
     basWyMain::CopyPic(loaded.mask, Middle.picMask.Surface());
     gAlphaValues = std::move(loaded.alpha);
-    if (ContainerAlpha.AllocContainerAlpha(CurrentContainer, r, gAlphaValues, false) && r.HasAlpha &&
-        !ContainerAlpha.SaveAlphaToContainer(CurrentContainer, r, gAlphaValues)) {
+    if (ContainerAlpha.AllocContainerAlpha(CurrentContainer(), r, gAlphaValues, false) && r.HasAlpha &&
+        !ContainerAlpha.SaveAlphaToContainer(CurrentContainer(), r, gAlphaValues)) {
         if (showMessages) pix::MsgBox("Failed to copy the Alpha Channel values to record.\n", kInfoBox);
         r.HasAlpha = false;
         basWyMain::ResetAlphaValues();
@@ -134,13 +134,13 @@ void frmPixolune::CommitLoadedIcon(ed::LoadedIcon& loaded, bool showMessages) {
 }
 
 bool frmPixolune::OpenMultiItemList(const std::string& path) {
-    gDialogText = std::to_string(CurrentContainer);
+    gDialogText = std::to_string(CurrentContainer());
     gDialogMode = 0;
     gFileSpec = path;
     bool loaded = false;
     // Every Load of the manager goes to the current container, whichever
     // container the manager names.
-    const auto picked = frmWyIconMulti::PickItem(path, CurrentContainer, [&](int32_t item, int32_t /*container*/) {
+    const auto picked = frmWyIconMulti::PickItem(path, CurrentContainer(), [&](int32_t item, int32_t /*container*/) {
         if (LoadIconItem(path, item, false, true, false)) loaded = true;
     });
     if (picked && !loaded) loaded = LoadIconItem(path, picked->item, false, true, false);

@@ -105,14 +105,14 @@ int frmPixolune::FindMultiItemContainer(const std::string& path) const {
     const std::string wanted = vb::UCase(vb::Trim(path));
     if (wanted.empty()) return -1;
     for (int i = 0; i < 6; ++i) {
-        const ContainerRecord& r = Containers[i];
+        const ContainerRecord& r = Record(i);
         if (r.HasIcon && r.IsMultiItem && vb::UCase(vb::Trim(r.FileSpec)) == wanted) return i;
     }
     return -1;
 }
 
 void frmPixolune::UpdateFileMenuState() {
-    const ContainerRecord& r = Containers[CurrentContainer];
+    const ContainerRecord& r = CurrentRecord();
     const bool e = r.HasIcon;
     mnuFileSub[6].SetEnabled(e && !r.IsMultiItem);
     mnuFileSub[7].SetEnabled(e);
@@ -128,14 +128,14 @@ void frmPixolune::mnuFile_Click() { UpdateFileMenuState(); }
 
 void frmPixolune::mnuFileSubImportSub_Click(int index) {
     if (index < 0 || index > 1) return;
-    if (ed::NeedsSavePrompt(Middle.fraPanel[1].Visible(), Containers[CurrentContainer]) &&
+    if (ed::NeedsSavePrompt(Workspace().IsPanelShown(1), CurrentRecord()) &&
         AskSaveCurrentIcon() < 2)
         return;
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     ImportImage(static_cast<int16_t>(index));
     // A dialog closed without an Import changed nothing.
     if (gDialogCancelled || gDialogText.empty()) return;
-    const ContainerRecord& r = Containers[CurrentContainer];
+    const ContainerRecord& r = CurrentRecord();
     CurrentFilePath.clear();
     if (r.HasAlpha) RemindAlphaChannel();
     else RemindTransparentArea();
@@ -145,14 +145,14 @@ void frmPixolune::mnuFileSubImportSub_Click(int index) {
 
 void frmPixolune::mnuCapture_Click() {
     const std::array<bool, 3> enabled =
-        pix::editor::CaptureMenuEnabled(Containers[CurrentContainer].InEditingArea, gWinVerCode);
+        pix::editor::CaptureMenuEnabled(CurrentRecord().InEditingArea, gWinVerCode);
     for (int i = 0; i < 3; ++i) mnuCaptureSub[i].SetEnabled(enabled[static_cast<size_t>(i)]);
 }
 
 void frmPixolune::mnuCaptureSub_Click(int index) {
     if (index < 0 || index > 2) return;
-    if (!Containers[CurrentContainer].InEditingArea) return;
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!CurrentRecord().InEditingArea) return;
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     pix::DoEvents();
     CaptureScreenToPanel(static_cast<int16_t>(index));
     UpdateToolbarState();
@@ -166,10 +166,10 @@ void frmPixolune::mnuFileSub_Click(int index) {
         default:
             break;
     }
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
-    ContainerRecord& r = Containers[CurrentContainer];
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
+    ContainerRecord& r = CurrentRecord();
     if (index == 1) {
-        if (ed::NeedsSavePrompt(Middle.fraPanel[1].Visible(), r)) {
+        if (ed::NeedsSavePrompt(Workspace().IsPanelShown(1), r)) {
             const int16_t answer = AskSaveCurrentIcon();
             if (answer == 0 || answer == 1) return;
         }
@@ -236,8 +236,8 @@ void frmPixolune::mnuFileSub_Click(int index) {
 
 void frmPixolune::mnuFileNewSub_Click(int index) {
     if (index < 0 || index >= static_cast<int>(kNewSides.size())) return;
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
-    if (ed::NeedsSavePrompt(Middle.fraPanel[1].Visible(), Containers[CurrentContainer])) {
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
+    if (ed::NeedsSavePrompt(Workspace().IsPanelShown(1), CurrentRecord())) {
         const int16_t answer = AskSaveCurrentIcon();
         if (answer == 0 || answer == 1) return;
     }
@@ -271,9 +271,9 @@ void frmPixolune::mnuFileNewSub_Click(int index) {
 }
 
 void frmPixolune::SetUpNewIcon(int32_t width, int32_t height) {
-    ContainerRecord& r = Containers[CurrentContainer];
+    ContainerRecord& r = CurrentRecord();
     r = ContainerRecord{};
-    r.Index = CurrentContainer;
+    r.Index = CurrentContainer();
     r.HasIcon = true;
     r.Source = "New icon";
     r.Width = static_cast<int16_t>(width);
@@ -284,7 +284,7 @@ void frmPixolune::SetUpNewIcon(int32_t width, int32_t height) {
     r.DataBitCount = 24;
     r.InEditingArea = true;
     r.FileSpec = "Untitled";
-    ContainerAlpha.Empty(CurrentContainer);
+    ContainerAlpha.Empty(CurrentContainer());
     ResizeContainerPictures(width, height);
     ResizeEditBuffers(width, height);
 }

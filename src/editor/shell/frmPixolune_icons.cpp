@@ -49,17 +49,17 @@ void frmPixolune::InitIconsPanel() {
 }
 
 bool frmPixolune::NeedsSavePromptNow() const {
-    return ed::NeedsSavePrompt(Middle.fraPanel[1].Visible(), Containers[CurrentContainer]);
+    return ed::NeedsSavePrompt(Workspace().IsPanelShown(1), CurrentRecord());
 }
 
 // The working alpha goes to the container with the pictures, so a switch
 // keeps an alpha icon's edits.
 void frmPixolune::CommitToCurrentContainer() {
-    if (Middle.fraPanel[1].Visible()) return;
-    const int c = CurrentContainer;
-    if (Containers[c].HasIcon) {
-        if (Containers[c].HasAlpha) ContainerAlpha.WorkingAlphaToContainerAlpha(c, Containers[c]);
-        if (Containers[c].Changed) CommitEditingAreaToContainer();
+    if (Workspace().IsPanelShown(1)) return;
+    const int c = CurrentContainer();
+    if (Record(c).HasIcon) {
+        if (Record(c).HasAlpha) ContainerAlpha.WorkingAlphaToContainerAlpha(c, Record(c));
+        if (Record(c).Changed) CommitEditingAreaToContainer();
     } else {
         ResetContainerToBlank();
     }
@@ -70,16 +70,16 @@ void frmPixolune::picPanelShow_Click(int index) {
     if (index < 0 || index > 5) return;
     pix::forms::HourglassGuard hourglass;
     // Leave the editing area: the edit is kept in its container first.
-    switch (ed::LeaveStepFor(Middle.fraPanel[0].Visible(), Middle.fraPanel[1].Visible(), NeedsSavePromptNow())) {
+    switch (ed::LeaveStepFor(Workspace().IsPanelShown(0), Workspace().IsPanelShown(1), NeedsSavePromptNow())) {
         case ed::LeaveStep::Commit: CommitToCurrentContainer(); break;
         case ed::LeaveStep::ShowColours: ShowPanel(0); break;
         case ed::LeaveStep::Nothing: break;
     }
-    CurrentContainer = static_cast<int16_t>(index);
+    Workspace().SetCurrentContainer(static_cast<int16_t>(index));
     HighlightContainer(index);
     LayoutCanvasAndPreviews();
-    if (Middle.fraPanel[1].Visible()) return;  // the session only moves the selection
-    const ContainerRecord& r = Containers[index];
+    if (Workspace().IsPanelShown(1)) return;  // the session only moves the selection
+    const ContainerRecord& r = Record(index);
     if (r.HasIcon) {
         CopyContainerToEditingArea(index);
         ChooseZoomFactor();
@@ -105,7 +105,7 @@ void frmPixolune::picPanelShow_Click(int index) {
 // The container's stored pictures into the editing area (sized to them),
 // and the preview composed.
 void frmPixolune::CopyContainerToEditingArea(int c) {
-    const ContainerRecord& r = Containers[c];
+    const ContainerRecord& r = Record(c);
     if (Edit.picImage.ScaleWidth() != r.Width || Edit.picImage.ScaleHeight() != r.Height)
         ResizeEditBuffers(r.Width, r.Height);
     basWyMain::CopyPic(Edit.picPanelImage[c], Edit.picImage);
@@ -114,16 +114,16 @@ void frmPixolune::CopyContainerToEditingArea(int c) {
 }
 
 void frmPixolune::ReloadFromContainer() {
-    const int c = CurrentContainer;
+    const int c = CurrentContainer();
     CopyContainerToEditingArea(c);
     MarkCurrentAndRefresh();
-    ContainerAlpha.ContainerAlphaToWorkingAlpha(c, Containers[c]);
+    ContainerAlpha.ContainerAlphaToWorkingAlpha(c, Record(c));
 }
 
 void frmPixolune::ResetContainerToBlank() {
     ShowToolsFrame(false);
     ClearContainerRecord();
-    Containers[CurrentContainer].Width = Containers[CurrentContainer].Height = 32;
+    CurrentRecord().Width = CurrentRecord().Height = 32;
     ResizeEditBuffers(32, 32);
     ResizeContainerPictures(32, 32);
     BlankCanvas();
@@ -133,14 +133,14 @@ void frmPixolune::ResetContainerToBlank() {
 }
 
 void frmPixolune::ClearContainerRecord() {
-    const int c = CurrentContainer;
+    const int c = CurrentContainer();
     IconsPanel.picPanelShow[c].Surface().ClearPicture();
     IconsPanel.picPanelShow[c].Refresh();
     for (auto* p : {&Edit.picPanelIcon[c], &Edit.picPanelImage[c], &Edit.picPanelMask[c]}) p->ClearPicture();
     IconsPanel.lblPanelIcon[c].SetCaption("");
     ContainerRecord blank;
     blank.Index = static_cast<int16_t>(c);
-    Containers[c] = blank;
+    Record(c) = blank;
     ContainerAlpha.Empty(c);
 }
 
@@ -170,21 +170,21 @@ void frmPixolune::DrawBorderLine(pix::PictureBox& pic, win::COLORREF color) {
 int frmPixolune::CountFilledContainers() const {
     int n = 0;
     for (int i = 0; i <= 5; ++i)
-        if (Containers[i].HasIcon && Edit.picPanelIcon[i].Picture()) ++n;
+        if (Record(i).HasIcon && Edit.picPanelIcon[i].Picture()) ++n;
     return n;
 }
 
 void frmPixolune::imgUpdIconsPanel_Click(int index) {
-    const ContainerRecord& r = Containers[CurrentContainer];
-    if (Middle.fraPanel[1].Visible()) {
+    const ContainerRecord& r = CurrentRecord();
+    if (Workspace().IsPanelShown(1)) {
         Inform("Not available during successive loading.");
     } else if (!r.HasIcon) {
         Inform("Current container has no icon yet.");
     } else if (r.InEditingArea) {
         if (index == 0) {
-            picPanelShow_Click(CurrentContainer);
+            picPanelShow_Click(CurrentContainer());
         } else {
-            if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+            if (!Workspace().IsPanelShown(0)) ShowPanel(0);
             ReloadFromContainer();
         }
     } else {
@@ -193,7 +193,7 @@ void frmPixolune::imgUpdIconsPanel_Click(int index) {
 }
 
 void frmPixolune::picPanelShow_DblClick(int index) {
-    if (!Middle.fraPanel[1].Visible()) return;
+    if (!Workspace().IsPanelShown(1)) return;
     SidePanels.picIconsList.Surface().ClearPicture();
     SidePanels.cboPanelNum.Clear();
     ShowPanel(0);
@@ -210,27 +210,27 @@ void frmPixolune::picPanelShow_OLEDragDrop(int index, const std::vector<std::str
                                            float /*y*/) {
     const std::string path = ed::DroppedIconFile(files);
     if (path.empty()) return;
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     // The icon in the editing area is offered for saving, as File > Open does.
     if (NeedsSavePromptNow()) {
         const auto a = static_cast<ed::SaveAnswer>(AskSaveCurrentIcon());
         if (a != ed::SaveAnswer::Saved && a != ed::SaveAnswer::DontSave) return;
     }
     ClearTools();
-    const int16_t previous = CurrentContainer;
-    CurrentContainer = static_cast<int16_t>(index);
+    const int16_t previous = CurrentContainer();
+    Workspace().SetCurrentContainer(static_cast<int16_t>(index));
     if (LoadIconFile(path, true, false, 1, true)) {
-        picPanelShow_Click(CurrentContainer);
+        picPanelShow_Click(CurrentContainer());
         if (Links.ChooseColorPanelPage) Links.ChooseColorPanelPage();
     } else {
-        CurrentContainer = previous;
+        Workspace().SetCurrentContainer(previous);
     }
 }
 
 void frmPixolune::PreparePopupMenu() {
-    const bool list = Middle.fraPanel[1].Visible();
-    const ContainerRecord& r = Containers[CurrentContainer];
-    PopupTarget = CurrentContainer;
+    const bool list = Workspace().IsPanelShown(1);
+    const ContainerRecord& r = CurrentRecord();
+    PopupTarget = CurrentContainer();
     mnuPopUpSub.ForEach([&](pix::forms::Menu& m, int i) {
         if (!ed::PopupItemIsSeparator(i)) m.SetEnabled(ed::PopupItemEnabled(i, list, r));
     });
@@ -239,7 +239,7 @@ void frmPixolune::PreparePopupMenu() {
 void frmPixolune::mnuPopUpSub_Click(int index) {
     if (index < 0 || index >= ed::kPopupItemCount || ed::PopupItemIsSeparator(index)) return;
     // The items act on the container whose icon the canvas showed.
-    if (PopupTarget != CurrentContainer) return;
+    if (PopupTarget != CurrentContainer()) return;
     const ed::PopupItem& item = ed::kPopupItems[index];
     if (Links.PopupCommand) {
         Links.PopupCommand(item.menu, item.item);
@@ -266,7 +266,7 @@ void frmPixolune::ShowToolsFrame(bool visible) {
     Right.fraTools[1].SetVisible(!visible);
     if (visible) {
         ClearTools();
-        const ContainerRecord& r = Containers[CurrentContainer];
+        const ContainerRecord& r = CurrentRecord();
         Gap.cmdScreenColor.SetEnabled(true);
         Gap.cmdAlphaHoldView.SetEnabled(r.HasAlpha && !r.AlphaFlat);
     } else {

@@ -54,7 +54,7 @@ void frmPixolune::Form_Activate() {
     Gap.cmdMoveTo[1].SetEnabled(false);
     ReadOptions();
     ApplyGridOption();
-    StatusBar.lblDispXY[1].SetVisible(mnuOptionsSub[4].Checked());
+    StatusBar.lblDispXY[1].SetVisible(Workspace().Options().displayPixelRGB);
     LoadFileHistory();
     LoadAniFileHistory();
     UpdateToolbarState();
@@ -64,7 +64,7 @@ void frmPixolune::Form_Activate() {
     picContainerLeft_Resize();
     // No icon is in the editing area yet.
     ShowToolsFrame(false);
-    CurrentContainer = 0;
+    Workspace().SetCurrentContainer(0);
     CurrentFilePath = "";
     ClearStatusBar();
     HighlightContainer(0);
@@ -104,7 +104,7 @@ void ResizeToOuterTwips(QWidget& window, double width, double height, int32_t tw
 void frmPixolune::ApplyStartScreen() {
     QWidget* w = widget();
     if (!w || w->isMinimized()) return;
-    const int item = mnuOptionsStartScreenSub[1].Checked() ? 1 : mnuOptionsStartScreenSub[2].Checked() ? 2 : 0;
+    const int item = Workspace().Options().startScreen;
     switch (pix::editor::StartScreenFor(item, LastSessionMaximised)) {
         case pix::editor::StartScreenAction::Maximise:
             w->showMaximized();
@@ -158,7 +158,7 @@ void frmPixolune::OpenFileByPath(std::string path) {
     const int code = kind == NamedFileKind::Icon ? 1 : kind == NamedFileKind::Cursor ? 2 : 3;
     if (OpenAccepted) OpenAccepted(path, code);
     if (kind == NamedFileKind::AnimatedCursor) return;  // the animated-cursor screen takes it (through OpenAccepted)
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     // A cursor named here loads quietly and stays out of the recent files.
     if (kind == NamedFileKind::Icon) LoadIconFile(path, true, false, 1, true);
     else LoadCursorFile(path, false);
@@ -167,7 +167,7 @@ void frmPixolune::OpenFileByPath(std::string path) {
 }
 
 bool frmPixolune::OfferCurrentIconForSaving() {
-    if (!pix::editor::NeedsSavePrompt(IconsListShown(), Containers[CurrentContainer])) return true;
+    if (!pix::editor::NeedsSavePrompt(IconsListShown(), CurrentRecord())) return true;
     // Saved (2) or not wanted (3): the caller goes on.
     return AskSaveCurrentIcon() >= 2;
 }
@@ -178,7 +178,7 @@ void frmPixolune::mnuFileExit_Click() { Unload(); }
 
 void frmPixolune::Form_QueryUnload(bool& cancel, int /*unloadMode*/) {
     std::array<ContainerRecord, 6> records;
-    for (size_t i = 0; i < 6; ++i) records[i] = Containers[i];
+    for (size_t i = 0; i < 6; ++i) records[i] = Record(i);
     const std::string question = pix::editor::ClosingQuestion(records);
     if (question.empty()) return;
     if (pix::MsgBox(question, vbYesNo | vbQuestion, "Pixolune") == vbNo) cancel = true;

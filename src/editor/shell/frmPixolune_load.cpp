@@ -139,16 +139,16 @@ void frmPixolune::Form_Load() {
     ColourPanel.PicRGBMix.SetBackColor(0xFFFFFF);
     ColourPanel.cmdAdjMix[0].SetEnabled(false);
     // 13.
-    CurrentColor = 0x0000FF;
-    ColourPanel.picColorToUse.SetBackColor(CurrentColor);
+    Workspace().SetCurrentColor(0x0000FF);
+    ColourPanel.picColorToUse.SetBackColor(Workspace().CurrentColor());
     // 14. the options' defaults, before the settings file is read
     ResetOptionsToDefault();
     // 15. six empty containers, the first one current
     for (int16_t i = 0; i < 6; ++i) {
-        Containers[i] = ContainerRecord{};
-        Containers[i].Index = i;
+        Record(i) = ContainerRecord{};
+        Record(i).Index = i;
     }
-    CurrentContainer = 0;
+    Workspace().SetCurrentContainer(0);
     // 16. the screen colour behind the composite and the canvas
     Middle.PicIcon.SetBackColor(pix::editor::kScreenColor);
     Right.picDisp.SetBackColor(pix::editor::kScreenColor);

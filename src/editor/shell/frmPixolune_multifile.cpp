@@ -60,7 +60,7 @@ void frmPixolune::ShowNewMultiIconFile() {
     dialog.lisEntries.Clear();
     frmWyIconMultiNew::SlotTable table{};
     for (int i = 0; i < 6; ++i) {
-        const ContainerRecord& r = Containers[i];
+        const ContainerRecord& r = Record(i);
         auto& row = table[static_cast<size_t>(i)];
         if (!r.HasIcon) {
             row = {-1, 0, 0, 0};
@@ -105,7 +105,7 @@ void frmPixolune::ShowNewMultiIconFile() {
         size_t slash = gDialogText.find('/', at);
         if (slash == std::string::npos) slash = gDialogText.size();
         const int32_t slot = vb::CInt32(vb::Val(gDialogText.substr(at, slash - at)));
-        if (slot >= 0 && slot <= 5) Containers[slot].Changed = false;
+        if (slot >= 0 && slot <= 5) Record(slot).Changed = false;
         at = slash + 1;
     }
     InvalidateMenuState();

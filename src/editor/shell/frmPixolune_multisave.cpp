@@ -26,7 +26,7 @@ const char kIcoFilter[] = "Icon files (*.ico)|*.ico|";
 }  // namespace
 
 int16_t frmPixolune::CurrentIconBitCount() {
-    const ContainerRecord& r = Containers[CurrentContainer];
+    const ContainerRecord& r = CurrentRecord();
     if (r.ColorCount == -1 && r.HasAlpha) return r.DataBitCount;
     const int32_t colours = cICO ? cICO->GetColorBitCount_Image(Edit.picImage)
                                  : basICOaaa::GetPictureColorClass(Edit.picImage);
@@ -34,7 +34,7 @@ int16_t frmPixolune::CurrentIconBitCount() {
 }
 
 bool frmPixolune::RestoreCurrentAlpha() {
-    if (ContainerAlpha.RestoreAlphaFromWorkingCopy(CurrentContainer, Containers[CurrentContainer], gAlphaValues))
+    if (ContainerAlpha.RestoreAlphaFromWorkingCopy(CurrentContainer(), CurrentRecord(), gAlphaValues))
         return true;
     gAlphaValues = pix::ByteGrid(1, 1);
     return false;
@@ -84,7 +84,7 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
 }
 
 void frmPixolune::doMnuFileSaveMultiIconReplace() {
-    const ContainerRecord& r = Containers[CurrentContainer];
+    const ContainerRecord& r = CurrentRecord();
     const std::string path = vb::Trim(r.FileSpec);
     if (!basWyMain::FileExists(path)) {
         pix::MsgBox(path + "\r\nfile can no longer be found!", vbExclamation);
@@ -105,7 +105,7 @@ void frmPixolune::doMnuFileSaveMultiIconReplace() {
 }
 
 void frmPixolune::doMnuFileSaveMultiIconAddTo() {
-    ContainerRecord& r = Containers[CurrentContainer];
+    ContainerRecord& r = CurrentRecord();
     std::string name;
     if (gFileSpec.size() > 5 && vb::UCase(gFileSpec.substr(gFileSpec.size() - 4)) == ".ICO")
         name = basWyMain::ParsePath(gFileSpec, 4);
@@ -146,7 +146,7 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
     }
     ed::IconFileImage grown;
     if (ed::ReadIconDirectory(gFileSpec, grown) >= 1)
-        ed::TieContainersToFile(Containers, CurrentContainer, gFileSpec, grown);
+        ed::TieContainersToFile(Workspace().Records(), CurrentContainer(), gFileSpec, grown);
     CurrentFilePath = gFileSpec;
     r.Changed = false;
     if (Links.ChooseColorPanelPage) Links.ChooseColorPanelPage();

@@ -6,13 +6,15 @@
 
 namespace ed = pix::editor;
 
+void frmPixolune::FollowShownPanel() {
+    for (int i = 0; i < ed::kPanelCount; ++i) Middle.fraPanel[i].SetVisible(Workspace().IsPanelShown(i));
+}
+
 void frmPixolune::ShowPanel(int index) {
     if (index < 0 || index >= ed::kPanelCount) return;
-    if (Middle.fraPanel[index].Visible()) return;
+    if (Workspace().IsPanelShown(index)) return;
     pix::forms::HourglassGuard hourglass;
-    int shown = -1;
-    for (int i = 0; i < ed::kPanelCount; ++i)
-        if (Middle.fraPanel[i].Visible()) shown = i;
+    const int shown = Workspace().ShownPanel();
 
     // Clean-up of the panel being left, while it is still shown.
     switch (ed::CleanupOnLeaving(shown)) {
@@ -38,13 +40,13 @@ void frmPixolune::ShowPanel(int index) {
     }
     if (Links.ResetPanelState) Links.ResetPanelState();  // AniFileBytes, ShadesEffectKind, IconsListKind
 
-    for (int i = 0; i < ed::kPanelCount; ++i) Middle.fraPanel[i].SetVisible(false);
-    Middle.fraPanel[index].SetVisible(true);
+    // The frames follow the workspace (FollowShownPanel).
+    Workspace().SetShownPanel(index);
 
     ClearTools();
     UpdateToolbarState();
 
-    ContainerRecord& r = Containers[CurrentContainer];
+    ContainerRecord& r = CurrentRecord();
     switch (ed::SetupOnEntering(index)) {
         case ed::PanelSetup::IconsList:
             ShowCoordinateLabels(false);
@@ -130,10 +132,10 @@ void frmPixolune::ShowPanel(int index) {
 }
 
 void frmPixolune::EnterSuccessiveLoading() {
-    ContainerRecord& r = Containers[CurrentContainer];
+    ContainerRecord& r = CurrentRecord();
     if (r.HasIcon && r.InEditingArea) {
         if (r.Changed) {
-            if (r.HasAlpha) ContainerAlpha.WorkingAlphaToContainerAlpha(CurrentContainer, r);
+            if (r.HasAlpha) ContainerAlpha.WorkingAlphaToContainerAlpha(CurrentContainer(), r);
             CommitEditingAreaToContainer();
         }
         r.InEditingArea = false;
@@ -152,8 +154,8 @@ void frmPixolune::EnterSuccessiveLoading() {
 }
 
 void frmPixolune::LeaveIconsList() {
-    const int c = CurrentContainer;
-    ContainerRecord& r = Containers[c];
+    const int c = CurrentContainer();
+    ContainerRecord& r = Record(c);
     if (r.HasIcon) {
         CopyContainerToEditingArea(c);
         MarkCurrentAndRefresh();

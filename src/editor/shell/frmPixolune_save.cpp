@@ -7,7 +7,7 @@
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
 #include "bitmap/basWyMain.h"
-#include "editor/shell/alpha_homes.h"
+#include "editor/model/alpha_homes.h"
 #include "editor/shell/cursor_panel_rules.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/icon_save.h"
@@ -49,7 +49,7 @@ int16_t frmPixolune::AskSaveCurrentIcon(const std::string& text) {
 }
 
 void frmPixolune::SaveCurrentFile() {
-    const ContainerRecord& r = Containers[CurrentContainer];
+    const ContainerRecord& r = CurrentRecord();
     if (r.IsMultiItem) {
         SaveImageAs(1);
         return;
@@ -64,8 +64,8 @@ void frmPixolune::SaveCurrentFile() {
 
 void frmPixolune::SaveImageAs(int16_t mode) {
     if (mode < 1 || mode > 5) return;
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
-    ContainerRecord& r = Containers[CurrentContainer];
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
+    ContainerRecord& r = CurrentRecord();
     if ((mode == 1 || mode == 2) && r.IsMultiItem)
         pix::MsgBox("Reminder:  The original icon/cursor file contains multiple icons/cursors.\n\n"
                     "Please save to a different name to avoid overwriting it.",
@@ -102,7 +102,7 @@ void frmPixolune::SaveImageAs(int16_t mode) {
     CurrentFilePath = path;
 
     pix::PictureBox& mask = Middle.picMask.Surface();
-    const pix::ByteGrid& work = ContainerAlpha.Working(CurrentContainer);
+    const pix::ByteGrid& work = ContainerAlpha.Working(CurrentContainer());
     ed::SaveResult result;
     switch (mode) {
         case 1:
@@ -147,9 +147,9 @@ void frmPixolune::SaveImageAs(int16_t mode) {
 }
 
 bool frmPixolune::SaveIconFile(const std::string& path) {
-    ContainerRecord& r = Containers[CurrentContainer];
+    ContainerRecord& r = CurrentRecord();
     const ed::SaveResult result =
-        ed::SaveIconFile(Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer), path, r);
+        ed::SaveIconFile(Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer()), path, r);
     if (!result.ok) {
         // The record, its Changed flag included, stays as it was.
         SaveFailed = true;
@@ -165,9 +165,9 @@ bool frmPixolune::SaveIconFile(const std::string& path) {
 }
 
 std::optional<ed::NewItem> frmPixolune::CurrentIconAsItem() {
-    const ContainerRecord& r = Containers[CurrentContainer];
-    auto item = ed::ItemFromPictures(Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer),
-                                     ed::IsAlphaIcon(r) && !r.AlphaFlat);
+    const ContainerRecord& r = CurrentRecord();
+    auto item = ed::ItemFromPictures(Edit.picImage, Middle.picMask.Surface(),
+                                     ContainerAlpha.Working(CurrentContainer()), ed::IsAlphaIcon(r) && !r.AlphaFlat);
     if (!item.ok()) {
         pix::MsgBox("Failed to save current icon to temp file.", vbExclamation);
         return std::nullopt;

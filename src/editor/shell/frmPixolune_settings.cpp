@@ -73,12 +73,6 @@ const MenuEntry kAniFileHistoryItems[] = {
     {"mnuANIcursorFileHistory", 3, "", "", false, false, false},
 };
 
-int FirstChecked(pix::forms::ControlArray<pix::forms::Menu>& items, int last) {
-    for (int i = 0; i <= last; ++i)
-        if (items[i].Checked()) return i;
-    return -1;
-}
-
 void CheckOnly(pix::forms::ControlArray<pix::forms::Menu>& items, int last, int index) {
     for (int i = 0; i <= last; ++i) items[i].SetChecked(i == index);
 }
@@ -121,9 +115,9 @@ void frmPixolune::InitSettingsMenus() {
     mnuOptionsSubGrid.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuOptionsSubGrid_Click(i); }; });
     mnuHelpSub.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuHelpSub_Click(i); }; });
     // The reminders shown after a load follow their Options items.
-    RemindTransparentChecked = [this] { return mnuOptionsSub[8].Checked(); };
-    RemindAlphaChecked = [this] { return mnuOptionsSub[9].Checked(); };
-    HeaderReminderChecked = [this] { return mnuOptionsSub[10].Checked(); };
+    RemindTransparentChecked = [this] { return Workspace().Options().remindIfBMP; };
+    RemindAlphaChecked = [this] { return Workspace().Options().flagMsgIfAlpha; };
+    HeaderReminderChecked = [this] { return Workspace().Options().alertIfBadHeader; };
 
     // The recent files: near the end of the File menu (before its last
     // separator and Exit) and at the end of the animated-cursor menu.
@@ -145,16 +139,21 @@ pix::editor::SettingsFile frmPixolune::Settings() const { return pix::editor::Se
 
 // ------------------------------------------------------------- the options
 
-OptionChecks frmPixolune::OptionsFromMenu() {
-    OptionChecks o;
-    o.gridLines = std::max(0, FirstChecked(mnuOptionsSubGrid, 6));
-    o.startScreen = std::max(0, FirstChecked(mnuOptionsStartScreenSub, 2));
-    o.displayPixelRGB = mnuOptionsSub[4].Checked();
-    o.tooltip256ColorChart = mnuOptionsSub[6].Checked();
-    o.remindIfBMP = mnuOptionsSub[8].Checked();
-    o.flagMsgIfAlpha = mnuOptionsSub[9].Checked();
-    o.alertIfBadHeader = mnuOptionsSub[10].Checked();
-    return o;
+void frmPixolune::ShowOptionChecks() {
+    const OptionChecks& o = Workspace().Options();
+    CheckOnly(mnuOptionsSubGrid, 6, o.gridLines);
+    CheckOnly(mnuOptionsStartScreenSub, 2, o.startScreen);
+    mnuOptionsSub[4].SetChecked(o.displayPixelRGB);
+    mnuOptionsSub[6].SetChecked(o.tooltip256ColorChart);
+    mnuOptionsSub[8].SetChecked(o.remindIfBMP);
+    mnuOptionsSub[9].SetChecked(o.flagMsgIfAlpha);
+    mnuOptionsSub[10].SetChecked(o.alertIfBadHeader);
+}
+
+void frmPixolune::SetOption(const std::function<void(OptionChecks&)>& change) {
+    OptionChecks o = Workspace().Options();
+    change(o);
+    Workspace().SetOptions(o);
 }
 
 void frmPixolune::ReadOptions() {
@@ -167,31 +166,24 @@ void frmPixolune::ReadOptions() {
         });
         return;
     }
-    CheckOnly(mnuOptionsSubGrid, 6, stored->gridLines);
-    CheckOnly(mnuOptionsStartScreenSub, 2, stored->startScreen);
-    mnuOptionsSub[4].SetChecked(stored->displayPixelRGB);
-    mnuOptionsSub[6].SetChecked(stored->tooltip256ColorChart);
-    ShowMainChartTips = stored->tooltip256ColorChart;
-    mnuOptionsSub[8].SetChecked(stored->remindIfBMP);
-    mnuOptionsSub[9].SetChecked(stored->flagMsgIfAlpha);
-    mnuOptionsSub[10].SetChecked(stored->alertIfBadHeader);
+    Workspace().SetOptions(*stored);
 }
 
-void frmPixolune::WriteOptions() { Settings().WriteOptions(OptionsFromMenu()); }
+void frmPixolune::WriteOptions() { Settings().WriteOptions(Workspace().Options()); }
 
 void frmPixolune::WriteScreenPos(double left, double top, double width, double height) {
     const QWidget* w = widget();
     Settings().WriteScreenPos(left, top, width, height, w && w->isMaximized());
 }
 
-bool frmPixolune::IconsListShown() const { return Middle.fraPanel[1].Visible(); }
+bool frmPixolune::IconsListShown() const { return Workspace().IsPanelShown(pix::editor::kPanelIconsList); }
 
 void frmPixolune::WriteLastFolder(const std::string& folder) { Settings().WriteLastFolder(folder); }
 
 void frmPixolune::mnuOptions_Click() {
     // While the Icons List is shown the items follow the editing area;
     // elsewhere they are all enabled again (none stays disabled from a visit).
-    const bool e = pix::editor::OptionsItemEnabled(IconsListShown(), Containers[CurrentContainer].InEditingArea);
+    const bool e = pix::editor::OptionsItemEnabled(IconsListShown(), CurrentRecord().InEditingArea);
     mnuOptionsSub.ForEach([e](pix::forms::Menu& m, int i) {
         if (!pix::editor::OptionsItemIsSeparator(i)) m.SetEnabled(e);
     });
@@ -202,17 +194,14 @@ void frmPixolune::mnuOptionsSub_Click(int index) {
     LeaveIconsListForOptions();
     switch (index) {
         case 4:
-            mnuOptionsSub[4].SetChecked(!mnuOptionsSub[4].Checked());
-            StatusBar.lblDispXY[1].SetVisible(mnuOptionsSub[4].Checked());
+            SetOption([](OptionChecks& o) { o.displayPixelRGB = !o.displayPixelRGB; });
+            StatusBar.lblDispXY[1].SetVisible(Workspace().Options().displayPixelRGB);
             break;
-        case 6:
-        case 8:
-        case 9:
-        case 10:
-            // Read by the code the option governs when it next runs.
-            mnuOptionsSub[index].SetChecked(!mnuOptionsSub[index].Checked());
-            ShowMainChartTips = mnuOptionsSub[6].Checked();
-            break;
+        // Read by the code the option governs when it next runs.
+        case 6: SetOption([](OptionChecks& o) { o.tooltip256ColorChart = !o.tooltip256ColorChart; }); break;
+        case 8: SetOption([](OptionChecks& o) { o.remindIfBMP = !o.remindIfBMP; }); break;
+        case 9: SetOption([](OptionChecks& o) { o.flagMsgIfAlpha = !o.flagMsgIfAlpha; }); break;
+        case 10: SetOption([](OptionChecks& o) { o.alertIfBadHeader = !o.alertIfBadHeader; }); break;
         case 12:
             if (pix::MsgBox("Confirm to reset to default settings?", vbQuestion | vbYesNo, "Pixolune") != vbNo)
                 ResetOptionsToDefault();
@@ -230,14 +219,14 @@ void frmPixolune::mnuOptionsSub_Click(int index) {
 
 void frmPixolune::mnuOptionsStartScreenSub_Click(int index) {
     LeaveIconsListForOptions();
-    CheckOnly(mnuOptionsStartScreenSub, 2, index);
+    SetOption([index](OptionChecks& o) { o.startScreen = index; });
 }
 
 void frmPixolune::mnuOptionsSubGrid_Click(int index) {
     LeaveIconsListForOptions();
-    CheckOnly(mnuOptionsSubGrid, 6, index);
+    SetOption([index](OptionChecks& o) { o.gridLines = index; });
     ApplyGridOption();
-    if (!Containers[CurrentContainer].InEditingArea) return;
+    if (!CurrentRecord().InEditingArea) return;
     if (!SuppressEvents) ShowPanel(0);
     MagnifyIcon();
 }
@@ -249,26 +238,26 @@ void frmPixolune::LeaveIconsListForOptions() {
 }
 
 void frmPixolune::ApplyGridOption() {
-    const int checked = FirstChecked(mnuOptionsSubGrid, 6);
-    gGridStyle = kGridStyles[static_cast<size_t>(checked < 0 ? 0 : checked)];
+    const int checked = Workspace().Options().gridLines;
+    gGridStyle = kGridStyles[static_cast<size_t>(checked < 0 || checked > 6 ? 0 : checked)];
     BuildGridPictures();
 }
 
 void frmPixolune::ResetOptionsToDefault() {
-    CheckOnly(mnuOptionsStartScreenSub, 2, 0);
-    CheckOnly(mnuOptionsSubGrid, 6, -1);
+    SetOption([](OptionChecks& o) { o.startScreen = 0; });
     mnuOptionsSubGrid_Click(0);
     RefreshEditingArea();
-    mnuOptionsSub[4].SetChecked(false);
-    mnuOptionsSub[6].SetChecked(false);
-    ShowMainChartTips = false;
+    SetOption([](OptionChecks& o) {
+        o.displayPixelRGB = false;
+        o.tooltip256ColorChart = false;
+        o.remindIfBMP = o.flagMsgIfAlpha = o.alertIfBadHeader = true;
+    });
     StatusBar.lblDispXY[1].SetVisible(false);
-    for (int i : {8, 9, 10}) mnuOptionsSub[i].SetChecked(true);
 }
 
 void frmPixolune::RefreshEditingArea() {
     ClearTools();
-    if (Containers[CurrentContainer].InEditingArea) {
+    if (CurrentRecord().InEditingArea) {
         ChooseZoomFactor();
         BuildGridPictures();
         MagnifyIcon();
@@ -323,7 +312,7 @@ void frmPixolune::AddToAniFileHistory(const std::string& path) {
 void frmPixolune::mnuFileHistory_Click(int index) {
     const std::string path = FileHistory[index - 1];
     if (path.empty() || mnuFileHistory[index].Caption().empty()) return;
-    if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     if (!OfferCurrentIconForSaving()) return;
     if (!basWyMain::FileExists(path)) {
         pix::MsgBox(path + "\r\n" + "File not found.", vbOKOnly, "Pixolune");

@@ -19,7 +19,7 @@ void frmPixolune::ClearStatusBar() {
 }
 
 void frmPixolune::MarkCurrentAndRefresh() {
-    for (int i = 0; i <= 5; ++i) Containers[i].InEditingArea = (i == CurrentContainer);
+    for (int i = 0; i <= 5; ++i) Record(i).InEditingArea = (i == CurrentContainer());
     ResetRegionForNewContent();
     RefreshAfterLoad();
     LayoutCanvasAndPreviews();
@@ -27,7 +27,7 @@ void frmPixolune::MarkCurrentAndRefresh() {
 }
 
 void frmPixolune::RefreshAfterLoad() {
-    const ContainerRecord& r = Containers[CurrentContainer];
+    const ContainerRecord& r = CurrentRecord();
     SaveAsAbandoned = false;
     if (StatusBar.picProgressContainer.Visible()) {
         StatusBar.picProgress.SetWidth(5);
@@ -47,7 +47,7 @@ void frmPixolune::RefreshAfterLoad() {
     // the grey picture of the alpha, from the container's stored alpha
     if (r.HasAlpha) {
         Edit.picAlpha.SetInnerSize(r.Width, r.Height);
-        ContainerAlpha.BuildGreyAlphaPicture(CurrentContainer, r, r.Width, r.Height,
+        ContainerAlpha.BuildGreyAlphaPicture(CurrentContainer(), r, r.Width, r.Height,
                                              *Middle.picMask.Surface().Image(), *Edit.picAlpha.Image());
         Edit.picAlpha.PersistDrawing();
     }
@@ -73,7 +73,7 @@ void frmPixolune::BlinkAlphaIndicator() {
 void frmPixolune::FlashHotspotPixel(int32_t x, int32_t y) {
     if (HotspotFlashBusy) return;
     HotspotFlashBusy = true;
-    const bool cursorPanel = Middle.fraPanel[2].Visible();
+    const bool cursorPanel = Workspace().IsPanelShown(2);
     if (cursorPanel) SidePanels.cmdProceed[2].SetEnabled(false);
     auto paint = [this](int32_t fx, int32_t fy, win::COLORREF colour) {
         FlashX = fx;

@@ -35,7 +35,7 @@ void frmPixolune::ResizeEditBuffers(int32_t width, int32_t height) {
 }
 
 void frmPixolune::ResizeContainerPictures(int32_t width, int32_t height) {
-    const int c = CurrentContainer;
+    const int c = CurrentContainer();
     SetInner(Edit.picPanelIcon[c], width, height);
     SetInner(Edit.picPanelImage[c], width, height);
     SetInner(Edit.picPanelMask[c], width, height);
@@ -61,13 +61,13 @@ void frmPixolune::CentrePreviews() {
 }
 
 void frmPixolune::CommitEditingAreaToContainer() {
-    const int c = CurrentContainer;
+    const int c = CurrentContainer();
     basWyMain::CopyPic(Edit.picImage, Edit.picPanelImage[c]);
     basWyMain::CopyPic(Middle.picMask.Surface(), Edit.picPanelMask[c]);
     basWyMain::CopyPic(Middle.PicIcon.Surface(), Edit.picPanelIcon[c]);
     // An alpha icon's composite shows its alpha blended over grey; a stored
     // alpha of another size keeps the plain composite.
-    const ContainerRecord& r = Containers[c];
+    const ContainerRecord& r = Record(c);
     const pix::ByteGrid& stored = ContainerAlpha.Stored(c);
     auto& composite = Edit.picPanelIcon[c];
     if (r.HasAlpha && stored.width() == composite.ScaleWidth() && stored.height() == composite.ScaleHeight()) {
@@ -80,7 +80,7 @@ void frmPixolune::CommitEditingAreaToContainer() {
 // The thumbnail of container i: its composite, fitted into 48 x 48 by
 // area averaging when larger, and its size under it.
 void frmPixolune::DrawContainerThumbnail(int index) {
-    const ContainerRecord& r = Containers[index];
+    const ContainerRecord& r = Record(index);
     auto& thumb = IconsPanel.picPanelShow[index];
     auto& box = IconsPanel.picPanelShowContainer[index];
     if (!r.HasIcon) {

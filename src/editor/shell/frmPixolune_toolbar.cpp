@@ -229,7 +229,7 @@ void frmPixolune::cmdTB_MouseMove(int index) {
 
 pix::editor::CommandState frmPixolune::GatherCommandState() {
     pix::editor::CommandState s;
-    const ContainerRecord& c = Containers[CurrentContainer];
+    const ContainerRecord& c = CurrentRecord();
     s.iconsListShown = IconsListShown();
     s.inEditingArea = c.InEditingArea;
     s.isMultiItem = c.IsMultiItem;
@@ -239,8 +239,8 @@ pix::editor::CommandState frmPixolune::GatherCommandState() {
     s.undoCount = Undo.UndoCount();
     s.redoCount = Undo.RedoCount();
     s.clipboardHasPicture = pix::clipboard::HasImage();
-    s.currentContainer = CurrentContainer;
-    for (int i = 0; i < 6; ++i) s.containerHasIcon[static_cast<size_t>(i)] = Containers[i].HasIcon;
+    s.currentContainer = CurrentContainer();
+    for (int i = 0; i < 6; ++i) s.containerHasIcon[static_cast<size_t>(i)] = Record(i).HasIcon;
     return s;
 }
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/ContainerRecord.h"
+#include "editor/model/ContainerRecord.h"
 #include "iconfile/ico_format.h"
 #include "platform/grid.h"
 #include "platform/picturebox.h"

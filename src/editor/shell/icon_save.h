@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/shell/ContainerRecord.h"
+#include "editor/model/ContainerRecord.h"
 #include "platform/gdi.h"
 #include "platform/grid.h"
 #include "platform/picturebox.h"

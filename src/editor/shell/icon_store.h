@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/shell/ContainerRecord.h"
+#include "editor/model/ContainerRecord.h"
 #include "platform/gdi.h"
 
 namespace pix::editor {

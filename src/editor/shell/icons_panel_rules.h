@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/ContainerRecord.h"
+#include "editor/model/ContainerRecord.h"
 
 namespace pix::editor {
 

@@ -196,11 +196,11 @@ RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, in
     return r;
 }
 
-void TieContainersToFile(ContainerRecord (&containers)[6], int current, const std::string& path,
+void TieContainersToFile(std::span<ContainerRecord, 6> containers, int current, const std::string& path,
                          const IconFileImage& image) {
     const std::string want = ::vb::LCase(::vb::Trim(path));
     for (int c = 0; c < 6; ++c) {
-        ContainerRecord& r = containers[c];
+        ContainerRecord& r = containers[static_cast<size_t>(c)];
         if (c == current || ::vb::LCase(::vb::Trim(r.FileSpec)) != want) continue;
         for (size_t i = 0; i < image.Entries.size() && i < image.Blocks.size(); ++i) {
             const ICONDIRENTRY& e = image.Entries[i];

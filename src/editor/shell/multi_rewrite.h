@@ -9,9 +9,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
-#include "editor/shell/ContainerRecord.h"
+#include "editor/model/ContainerRecord.h"
 #include "iconfile/ico_format.h"
 #include <vector>
 
@@ -81,7 +82,7 @@ RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, in
 // that shows an item of that file (names compared without regard to case)
 // is tied to the first entry of the same size and depth in the file as it
 // now is (IsMultiItem set, ItemIndex that entry); others keep their record.
-void TieContainersToFile(ContainerRecord (&containers)[6], int current, const std::string& path,
+void TieContainersToFile(std::span<ContainerRecord, 6> containers, int current, const std::string& path,
                          const IconFileImage& image);
 
 }  // namespace pix::editor

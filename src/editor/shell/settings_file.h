@@ -9,23 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "editor/model/options.h"
 #include "editor/shell/settings_rules.h"
 
 namespace pix::editor {
 
 constexpr const char* kSettingsFileName = "Pixolune.ini";
-
-// The options as the check marks of the Options menu hold them.
-struct OptionChecks {
-    int gridLines = 0;            // mnuOptionsSubGrid 0..6
-    int startScreen = 0;          // mnuOptionsStartScreenSub 0..2
-    bool displayPixelRGB = false;       // item 4
-    bool tooltip256ColorChart = false;  // item 6
-    bool remindIfBMP = true;            // item 8
-    bool flagMsgIfAlpha = true;         // item 9
-    bool alertIfBadHeader = true;       // item 10
-    bool operator==(const OptionChecks&) const = default;
-};
 
 // The five "Screen Pos" texts as stored ("" for a missing key).
 struct ScreenPosTexts {

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "editor/shell/ContainerRecord.h"
+#include "editor/model/ContainerRecord.h"
 
 namespace pix::editor {
 

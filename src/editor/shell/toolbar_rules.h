@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-#include "editor/shell/command_state.h"
+#include "editor/model/command_state.h"
 
 namespace pix::editor {
 

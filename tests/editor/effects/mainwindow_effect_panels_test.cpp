@@ -27,7 +27,7 @@ protected:
 
 void Finish(frmPixolune& w) {
     w.ShowPanel(0);
-    for (ContainerRecord& r : w.Containers) r.Changed = false;
+    for (ContainerRecord& r : w.Workspace().Records()) r.Changed = false;
     w.Unload();
 }
 
@@ -37,7 +37,7 @@ TEST_F(EffectPanels, ShadesPreviewAndApplyOneStep) {
     frmPixolune w;
     FormDriver d(w);
     PutIcon(w, {".....", ".....", "..a..", ".....", "....."});
-    const int before = w.Undo.UndoCount();
+    const int before = w.Workspace().Undo().UndoCount();
     w.mnuEffectsSub[9].PerformClick();  // Embossed
     ASSERT_TRUE(w.Middle.fraPanel[14].Visible());
     EXPECT_EQ(w.Middle.fraPanel[14].Caption(), "Embossed");
@@ -55,8 +55,8 @@ TEST_F(EffectPanels, ShadesPreviewAndApplyOneStep) {
     EXPECT_EQ(p.Mask(1, 1), 0u);
     EXPECT_EQ(p.Image(3, 3), 0x808080u);
     EXPECT_EQ(p.Mask(0, 0), kWhite);
-    EXPECT_EQ(w.Undo.UndoCount(), before + 1);
-    EXPECT_TRUE(w.Containers[w.CurrentContainer].Changed);
+    EXPECT_EQ(w.Workspace().Undo().UndoCount(), before + 1);
+    EXPECT_TRUE(w.Workspace().CurrentRecord().Changed);
     Finish(w);
 }
 
@@ -93,7 +93,7 @@ TEST_F(EffectPanels, GrayscaleOfABlackAndWhiteImageIsRefused) {
     frmPixolune w;
     FormDriver d(w);
     PutIcon(w, {"..", ".."});
-    w.Edit.picImage.PSet(0, 0, 0xFFFFFF);
+    w.Workspace().Edit().picImage.PSet(0, 0, 0xFFFFFF);
     w.Middle.picMask.Surface().PSet(0, 0, 0);
     pix::MsgBoxScript script({{"Current image is black & white.", vbOK}});
     w.mnuEffectsSub[15].PerformClick();
@@ -140,7 +140,7 @@ TEST_F(EffectPanels, ColourReductionPanelAndProceed) {
     }
     rows[0][0] = '.';
     PutIcon(w, rows);
-    const int before = w.Undo.UndoCount();
+    const int before = w.Workspace().Undo().UndoCount();
     w.mnuEffectsSub3[1].PerformClick();  // 16 colours
     ASSERT_TRUE(w.Middle.fraPanel[17].Visible());
     EXPECT_EQ(w.EffectPanels.lblConfineColors[0].Caption(), "Confine Colors To 16-Color Palette");
@@ -155,7 +155,7 @@ TEST_F(EffectPanels, ColourReductionPanelAndProceed) {
     EXPECT_EQ(used, (std::set<win::COLORREF>{0u, kWhite}));
     EXPECT_EQ(p.Image(0, 0), 0u);
     EXPECT_EQ(p.Mask(0, 0), kWhite);
-    EXPECT_EQ(w.Undo.UndoCount(), before + 1);
+    EXPECT_EQ(w.Workspace().Undo().UndoCount(), before + 1);
     w.SidePanels.cboConfineColors.SetListIndex(0);
     Finish(w);
 }
@@ -186,7 +186,7 @@ TEST_F(EffectPanels, ShiftImageArrowsRestoreAndCommitOnClose) {
     EXPECT_EQ(p.Image(3, 2), ColourOf('d'));
     EXPECT_EQ(p.Mask(0, 0), kWhite);
     EXPECT_EQ(p.Image(0, 0), 0u);
-    EXPECT_TRUE(w.Containers[w.CurrentContainer].Changed);
+    EXPECT_TRUE(w.Workspace().CurrentRecord().Changed);
     d.Click("cmdShiftRestore");
     p = Held(w, false);
     EXPECT_EQ(p.Image(0, 0), ColourOf('a'));
@@ -195,7 +195,7 @@ TEST_F(EffectPanels, ShiftImageArrowsRestoreAndCommitOnClose) {
     EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
     p = Held(w, false);
     EXPECT_EQ(p.Image(0, 0), ColourOf('b'));
-    EXPECT_EQ(w.Undo.UndoCount(), 1) << "committed: the history starts again with the shifted icon";
+    EXPECT_EQ(w.Workspace().Undo().UndoCount(), 1) << "committed: the history starts again with the shifted icon";
     Finish(w);
 }
 

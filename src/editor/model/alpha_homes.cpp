@@ -1,4 +1,4 @@
-#include "editor/shell/alpha_homes.h"
+#include "editor/model/alpha_homes.h"
 
 #include <algorithm>
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/canvas/region_geometry.h"
+#include "editor/model/region_geometry.h"
 #include "platform/gdi.h"
 #include "platform/grid.h"
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "editor/shell/ContainerRecord.h"
+#include "editor/model/ContainerRecord.h"
 #include "platform/gdi.h"
 #include "platform/grid.h"
 

@@ -1,4 +1,4 @@
-#include "editor/canvas/undo_history.h"
+#include "editor/model/undo_history.h"
 
 #include <cmath>
 

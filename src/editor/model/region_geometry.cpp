@@ -1,4 +1,4 @@
-#include "editor/canvas/region_geometry.h"
+#include "editor/model/region_geometry.h"
 
 #include <cmath>
 #include <cstdio>

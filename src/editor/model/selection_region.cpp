@@ -1,4 +1,4 @@
-#include "editor/canvas/selection_region.h"
+#include "editor/model/selection_region.h"
 
 #include <algorithm>
 #include <cmath>
