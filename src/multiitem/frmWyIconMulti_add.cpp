@@ -36,14 +36,10 @@ void frmWyIconMulti::cmdAddItem_Click() {
     // Without a selected line the item goes last.
     const int32_t p = selected < 0 ? static_cast<int32_t>(ItemFile.Entries.size())
                                    : selected + (optAddBeforeAfter[0].Value() ? 0 : 1);
-    MultiItemFile edited = ItemFile;
-    if (!edited.InsertItem(p, incoming.entry, incoming.data)) {
-        Box("Failed to save back to original file with inserted new item.");
-        return;
-    }
-    if (!edited.WriteMultiItemFile(gFileSpec)) {
+    if (!ItemFile.WriteArranged(gFileSpec, MultiItemFile::OrderInserting(ItemFile.Entries.size(), p),
+                                &incoming.entry, &incoming.data)) {
         // Nothing was inserted: the image held, the lists and the file agree.
-        Box("Failed to save back to original file with inserted new item." + Why(edited.LastError()));
+        Box("Failed to save back to original file with inserted new item." + Why(ItemFile.LastError()));
         return;
     }
     if (!ReloadAfterRewrite("An error has Occurred in loading.")) return;

@@ -32,11 +32,10 @@ void frmWyIconMulti::cmdRemoveItem_Click() {
     int32_t w = 0, h = 0;
     const int32_t item = SelectedItem(lisFullList, w, h);
     const int p = lisFullList.ListIndex();
-    MultiItemFile edited = ItemFile;
-    if (item < 0 || !edited.RemoveItem(item)) return;
-    if (!edited.WriteMultiItemFile(gFileSpec)) {
+    if (item < 0 || ItemFile.Entries.size() <= 1) return;
+    if (!ItemFile.WriteArranged(gFileSpec, MultiItemFile::OrderWithout(ItemFile.Entries.size(), item))) {
         // The file and the image held stay as they were: the user may try again.
-        Box("Failed to update the file for this item." + Why(edited.LastError()));
+        Box("Failed to update the file for this item." + Why(ItemFile.LastError()));
         return;
     }
     if (!ReloadAfterRewrite("An error has Occurred in reloading")) return;

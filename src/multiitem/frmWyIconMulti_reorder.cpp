@@ -159,10 +159,9 @@ void frmWyIconMulti::cmdRepositionProceed_Click() {
     if (pix::MsgBox(gFileSpec + vbCrLf + vbCrLf + "Proceed to save repositioned sequence of items in file?" + vbCrLf,
                     vbYesNo + vbQuestion + vbSystemModal, pix::kAppTitle) != vbYes)
         return;
-    MultiItemFile edited = ItemFile;
-    if (!edited.Reorder(order) || !edited.WriteMultiItemFile(gFileSpec)) {
+    if (order.size() != ItemFile.Entries.size() || !ItemFile.WriteArranged(gFileSpec, order)) {
         // The file keeps its old order; the panel keeps the new one for another try.
-        Box("Failed to reposition items sequence in " + gFileSpec + vbCrLf + Why(edited.LastError()));
+        Box("Failed to reposition items sequence in " + gFileSpec + vbCrLf + Why(ItemFile.LastError()));
         return;
     }
     Box("Repositioned items sequence in " + gFileSpec + vbCrLf);
