@@ -337,6 +337,7 @@ bool frmWyGenMulti::GenerateItem(const std::string& inFileSpec, const mi::GenIte
 
 void frmWyGenMulti::SaveIndividualFiles(const std::string& inFolder) {
     BeginRun();
+    IconCodec.WriteOptions.durable = true;
     int32_t saved = 0, tried = 0;
     for (const mi::GenItem& item : mi::GenerationOrder(Ticks())) {
         if (GenerateItem(mi::IndividualItemName(inFolder, SourcePath, item), item)) ++saved;
@@ -348,6 +349,9 @@ void frmWyGenMulti::SaveIndividualFiles(const std::string& inFolder) {
 
 void frmWyGenMulti::CreateMultiIconFile(const std::string& inFileSpec) {
     BeginRun();
+    // The item files are scratch files read back at once: not flushed to the
+    // disk (the multi-item file itself is).
+    IconCodec.WriteOptions.durable = false;
     // Each item as a file of its own first; a failed item's number goes to the next.
     std::vector<mi::GenItem> made;
     int32_t tried = 0;
