@@ -187,6 +187,8 @@ Image.new('RGB', (32, 32), (9, 9, 9)).save(sys.argv[5])
     ASSERT_TRUE(fixtures20::IcoCreate(two, "-b 32 " + Q(source_) + " " + Q(dir_ / "rgb32.png")));
     ASSERT_TRUE(fixtures20::IcoCreate(deep24, "-b 24 " + Q(dir_ / "rgb32.png")));
     { std::ofstream(other) << "x"; }
+    const fs::path pngOnly = dir_ / "pngonly.ico";
+    ASSERT_TRUE(fixtures20::IcoCreate(pngOnly, "-r " + Q(source_)));
     frmWyGenMulti f;
     FormDriver d(f);
     struct Case {
@@ -200,6 +202,8 @@ Image.new('RGB', (32, 32), (9, 9, 9)).save(sys.argv[5])
         {two, "Multi-icon file not allowed."},
         {deep24, "File is of 24 BPP, not 32-BPP."},
         {other, ""},
+        // Its PNG item is not decoded here: refused before its size is looked at.
+        {pngOnly, "Invalid icon file or a hybrid icon file."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.filename().string());
