@@ -14,6 +14,7 @@
 #include "app/basWyGlobals.h"
 #include "multiitem/frmWyGenMulti.h"
 #include "multiitem/gen_multi.h"
+#include "platform/vb.h"
 #include "support/formdriver.h"
 #include "support/ico_fixtures.h"
 #include "support/msgbox_script.h"
@@ -363,12 +364,30 @@ TEST_F(GenMulti, SavesOneFilePerItemAndSkipsAProtectedOne) {
     f.ckb32BPP[0].SetValue(1);
     f.optSaveMode[1].SetValue(true);
     {
+        // While the run works the window takes no input and cannot be
+        // closed; the bar shows the items tried so far.
+        std::vector<int32_t> shown;
+        bool anyEnabled = false, closed = false;
+        ::vb::SetEventPump([&] {
+            shown.push_back(f.Progress.value());
+            for (pix::forms::Control* c : std::initializer_list<pix::forms::Control*>{
+                     &f.cmdOpen, &f.cmdGenerate, &f.cmdExit, &f.fraItems, &f.optSaveMode[0]})
+                anyEnabled = anyEnabled || c->Enabled();
+            closed = closed || f.Unload();
+            pix::forms::DoEvents();
+        });
         DialogScript folder({DialogAnswer::FolderChosen(out.string())});
         pix::MsgBoxScript boxes({{"Proceed to generate 9 items for the selected sizes and color depthes?", vbYes},
                                  {"8 individual files saved.", vbOK}});
         d.Click("cmdGenerate");
+        pix::forms::InstallEventPump();
         EXPECT_TRUE(folder.done());
         EXPECT_TRUE(boxes.done());
+        EXPECT_EQ(shown, (std::vector<int32_t>{11, 22, 33, 44, 56, 67, 78, 89, 100}));
+        EXPECT_FALSE(anyEnabled);
+        EXPECT_FALSE(closed);
+        EXPECT_TRUE(f.IsLoaded());
+        EXPECT_TRUE(f.cmdGenerate.Enabled());
     }
     EXPECT_EQ(testtools::ReadBytes(locked.string()), (std::vector<uint8_t>{'o', 'l', 'd'}));
     for (const char* n : {"logo_256x256_4BPP.png", "logo_96x96_4BPP.ico", "logo_32x32_4BPP.ico",
