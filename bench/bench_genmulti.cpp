@@ -1,5 +1,5 @@
 // The generator of sizes and depths on one 256 x 256 source with partial
-// alpha (made by ImageMagick): the Part's standard set of 24 items (256 to
+// alpha (made by ImageMagick): the generator's standard set of 24 items (256 to
 // 16 pixels at 4, 8 and 32 bpp) and the 32-bpp column alone (8 items), each
 // a whole run into one multi-item file (items made, written, read back and
 // the file written atomically), the window built once, in one warm
