@@ -1,9 +1,9 @@
 // The multi-item manager's rewrites of a file of about 1 MB (four 256 x 256
 // 32-bpp bitmap items and three smaller ones): remove one item, move the
 // last item first, insert one item, each as the manager does it — the
-// file read and checked whole, the edit on a copy of the image, the file
-// written through the atomic writer (flushed to the disk) — in one warm
-// process. Goal: under 20 ms each.
+// file read and checked whole, the rearranged file streamed from the held
+// image (left as it is) through the atomic writer, flushed to the disk —
+// in one warm process. Goal: under 20 ms each.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -70,22 +70,26 @@ void Rewrite(benchmark::State& state, Edit edit) {
         state.ResumeTiming();
         MultiItemFile held;
         if (!held.ReadMultiItemFile(File().string())) state.SkipWithError("read failed");
-        MultiItemFile edited = held;
-        edit(edited);
-        if (!edited.WriteMultiItemFile(File().string())) state.SkipWithError("write failed");
+        // The held image stays as it is; the rearranged file is streamed from it.
+        if (!edit(held)) state.SkipWithError("write failed");
     }
     state.counters["bytes"] = static_cast<double>(fs::file_size(File()));
 }
 
 void BM_RemoveItem(benchmark::State& state) {
-    Rewrite(state, [](MultiItemFile& m) { m.RemoveItem(1); });
+    Rewrite(state, [](const MultiItemFile& m) {
+        return m.WriteArranged(File().string(), MultiItemFile::OrderWithout(m.Entries.size(), 1));
+    });
 }
 void BM_ReorderLastFirst(benchmark::State& state) {
-    Rewrite(state, [](MultiItemFile& m) { m.Reorder({6, 0, 1, 2, 3, 4, 5}); });
+    Rewrite(state, [](const MultiItemFile& m) { return m.WriteArranged(File().string(), {6, 0, 1, 2, 3, 4, 5}); });
 }
 void BM_AddItem(benchmark::State& state) {
     const pix::Bytes item = BitmapItem(64, 9);
-    Rewrite(state, [&](MultiItemFile& m) { m.InsertItem(1, EntryOf(64), item); });
+    const ICONDIRENTRY entry = EntryOf(64);
+    Rewrite(state, [&](const MultiItemFile& m) {
+        return m.WriteArranged(File().string(), MultiItemFile::OrderInserting(m.Entries.size(), 1), &entry, &item);
+    });
 }
 
 }  // namespace

@@ -42,7 +42,8 @@
 #                  _addto_refused, _replace, _replace_onlyone,
 #                  _replace_cursor, _fulllist, _reposition, _pickbuttons)
 #                  and the size dialog for New (frmWySizeOfNew, _mode1,
-#                  _mode2);
+#                  _mode2); the generator of sizes and depths with a
+#                  source loaded (frmWyGenMulti);
 #   test_editor    also the new multi-item file from the containers
 #                  (frmWyIconMultiNew);
 #   test_tools     the import-and-crop window (frmWyImportCrop_crop, empty;
@@ -104,6 +105,8 @@ fi
 "$build/tests/test_extract" --gtest_filter="LibExtWindow*:FolderIconWindow*" >/dev/null 2>&1
 # The manager's full list and reposition panels, and the new multi-item file.
 "$build/tests/test_multiitem" --gtest_filter="ManagerModes.SavesSplitsAndConverts:ManagerModes.PickPanel*" >/dev/null 2>&1
+# The generator of sizes and depths with a source loaded.
+"$build/tests/test_multiitem" --gtest_filter="GenMulti.LooksFinished" >/dev/null 2>&1
 "$build/tests/test_editor" --gtest_filter="MainWindowMultiFile.NewFile*" >/dev/null 2>&1
 # The embedded-icon extractor.
 "$build/tests/test_extract" --gtest_filter="ExtractWindow.ListsShows*:GroupItemsBySize.Cursor*" >/dev/null 2>&1

@@ -39,6 +39,10 @@ public:
     bool DitherToPalette01(clsWyDIB& inDIB, clsWyPal& inPal);
     bool DitherToPalette16(clsWyDIB& inDIB, clsWyPal& inPal, bool inDiffuseError);
     bool DitherToPalette256(clsWyDIB& inDIB, clsWyPal& inPal, bool inDiffuseError);
+    // Paints into the 32-bpp inDIB the colours of inPal that the indices of
+    // the last 8-bpp run name (alpha bytes 0); indices beyond the palette
+    // leave their pixels as they are.
+    void PaintIndices(clsWyDIB& inDIB, const clsWyPal& inPal) const;
 
     // The same work on a plain 32-bit pixel view (rows in memory order).
     void DitherPixelsBW(const DIBPixelView& px, pal::BWKernel kernel, int32_t inPALweight);

@@ -84,3 +84,21 @@ bool clsWyPalDither::DitherToPalette256(clsWyDIB& inDIB, clsWyPal& inPal, bool i
     copy.ClearUp();
     return ok;
 }
+
+void clsWyPalDither::PaintIndices(clsWyDIB& inDIB, const clsWyPal& inPal) const {
+    win::HBITMAP bmp = inDIB.DIBhDIB();
+    if (!bmp || bmp->bpp != 32) return;
+    win::Bitmap& bits = *bmp;
+    const auto& entries = inPal.Entries();
+    const int32_t count = std::min<int32_t>(inPal.MaxCount(), static_cast<int32_t>(entries.size()));
+    if (IndexData.width() < bits.width || IndexData.height() != bits.height) return;
+    for (int32_t m = 0; m < bits.height; ++m) {
+        uint8_t* q = bits.bits.data() + static_cast<size_t>(m) * bits.stride;
+        for (int32_t x = 0; x < bits.width; ++x, q += 4) {
+            const int32_t i = IndexData(x, m);
+            if (i >= count) continue;
+            const win::RGBQUAD& e = entries[static_cast<size_t>(i)];
+            q[0] = e.rgbBlue, q[1] = e.rgbGreen, q[2] = e.rgbRed, q[3] = 0;
+        }
+    }
+}

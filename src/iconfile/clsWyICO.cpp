@@ -358,7 +358,7 @@ bool clsWyICO::WriteSingle(pix::PictureBox& inImage, pix::PictureBox& inMask, co
     pix::Bytes out;
     if (!ico::BuildSingleImageFile(image, mask, spec, out)) return false;
     if (!ico::DestinationWritable(inFileSpec)) return false;
-    return pix::WriteFileAtomic(inFileSpec, out);
+    return pix::WriteFileAtomic(inFileSpec, out, nullptr, WriteOptions);
 }
 
 bool clsWyICO::SaveIcon(pix::PictureBox& inImage, pix::PictureBox& inMask, const std::string& inFileSpec,

@@ -15,6 +15,7 @@
 
 #include "bitmap/clsWyDIB.h"
 #include "iconfile/ico_format.h"
+#include "platform/fileio.h"
 #include "platform/grid.h"
 
 namespace pix {
@@ -101,6 +102,9 @@ public:
     // inSaveAs32 comes back false when the alpha grid does not fit and the
     // file was written at 24 bpp. The file is replaced atomically.
     bool SaveIcon(pix::PictureBox& inImage, pix::PictureBox& inMask, const std::string& inFileSpec, bool& inSaveAs32);
+    // How SaveIcon and SaveCursor replace their file (flushed to the disk
+    // unless a caller writes scratch files).
+    pix::AtomicWriteOptions WriteOptions;
     bool SaveIcon(pix::PictureBox& inImage, pix::PictureBox& inMask, const std::string& inFileSpec);
     bool SaveCursor(pix::PictureBox& inImage, pix::PictureBox& inMask, const std::string& inFileSpec, int16_t inX,
                     int16_t inY, bool& inSaveAs32);

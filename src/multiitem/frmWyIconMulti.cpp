@@ -14,16 +14,12 @@ using pix::forms::LayoutEntry;
 using pix::forms::Units;
 
 using namespace frmWyIconMulti_parts;
+namespace mi = pix::multiitem;
 
 namespace {
 
 constexpr double kHeightHidden = 7575, kHeightShown = 8745, kWidth = 6720;
 
-constexpr char kPick[] = "picContainer(0)";
-constexpr char kAdd[] = "picContainer(1)";
-constexpr char kReplace[] = "picContainer(2)";
-
-// The panels lie on each other; the list of other items below them.
 const LayoutEntry kLayout[] = {
     {"picContainer", 0, "", Units::Pixels, 0, 0, 448, 470},
     {"picContainer", 1, "", Units::Pixels, 0, 0, 448, 470},
@@ -35,70 +31,6 @@ const LayoutEntry kLayout[] = {
     {"picImageX", -1, "", Units::Pixels, 0, 0, 8, 8},
     {"picMaskX", -1, "", Units::Pixels, 0, 0, 8, 8},
     {"picTemp", -1, "", Units::Pixels, 0, 0, 8, 8},
-};
-
-// The pick panel (pixels in the panel).
-const LayoutEntry kLayoutPick[] = {
-    {"lblFileToEdit", 0, kPick, Units::Pixels, 12, 8, 300, 18},
-    {"lisIcons", 0, kPick, Units::Pixels, 12, 28, 272, 260},
-    {"lblIconInFile", 0, kPick, Units::Pixels, 296, 28, 136, 136},
-    {"cmdUp", 0, kPick, Units::Pixels, 296, 172, 64, 26},
-    {"cmdDown", 0, kPick, Units::Pixels, 368, 172, 64, 26},
-    {"lblTotal", -1, kPick, Units::Pixels, 12, 296, 420, 18},
-    {"lblFileToEdit", 1, kPick, Units::Pixels, 12, 328, 150, 18},
-    {"cboContainerRef", -1, kPick, Units::Pixels, 166, 324, 52, 24},
-    {"picPanelSelect", -1, kPick, Units::Pixels, 226, 324, 88, 24},
-    {"cmdLoad", 0, kPick, Units::Pixels, 12, 362, 104, 30},
-    {"cmdLoad", 1, kPick, Units::Pixels, 124, 362, 120, 30},
-    {"cmdFullList", 0, kPick, Units::Pixels, 252, 362, 68, 30},
-    {"cmdClose", 0, kPick, Units::Pixels, 328, 362, 104, 30},
-    {"cmdSaveSingle", -1, kPick, Units::Pixels, 296, 206, 64, 26},
-    {"cmdSplitSave", -1, kPick, Units::Pixels, 368, 206, 64, 26},
-    {"cmdConvertICOToPNG", -1, kPick, Units::Pixels, 296, 236, 64, 26},
-    {"cmdReposition", -1, kPick, Units::Pixels, 368, 236, 64, 26},
-    {"cmdFullList", 1, kPick, Units::Pixels, 296, 266, 136, 26},
-    {"imgShowOtherSizes", -1, kPick, Units::Pixels, 12, 408, 16, 16},
-    {"imgHideOtherSizes", -1, kPick, Units::Pixels, 12, 408, 16, 16},
-};
-
-// The add-to panel. The current icon's picture is sized by the caller and
-// centred over its frame at the first activation.
-const LayoutEntry kLayoutAdd[] = {
-    {"lblCurrIcon", 0, kAdd, Units::Pixels, 12, 8, 136, 18},
-    {"lblCurrIconBaseAddTo", -1, kAdd, Units::Pixels, 12, 28, 136, 136},
-    {"lblCurrIcon", 1, kAdd, Units::Pixels, 160, 28, 276, 18},
-    {"lblRemarksAdd", 0, kAdd, Units::Pixels, 160, 56, 276, 18},
-    {"lblExistingFilespecAdd", -1, kAdd, Units::Pixels, 160, 76, 276, 52},
-    {"lblRemarksAdd", 1, kAdd, Units::Pixels, 160, 134, 276, 18},
-    {"lisIcons", 1, kAdd, Units::Pixels, 12, 172, 272, 150},
-    {"lblIconInFile", 1, kAdd, Units::Pixels, 296, 172, 136, 136},
-    {"cmdUp", 1, kAdd, Units::Pixels, 296, 316, 64, 26},
-    {"cmdDown", 1, kAdd, Units::Pixels, 368, 316, 64, 26},
-    {"lblRemarksAdd", 2, kAdd, Units::Pixels, 12, 334, 112, 18},
-    {"cboAddToPosition", -1, kAdd, Units::Pixels, 128, 330, 64, 24},
-    {"lblAddNotice", -1, kAdd, Units::Pixels, 12, 360, 424, 40},
-    {"cmdSaveAdd", 0, kAdd, Units::Pixels, 12, 410, 104, 30},
-    {"cmdSaveAdd", 1, kAdd, Units::Pixels, 124, 410, 104, 30},
-    {"cmdClose", 1, kAdd, Units::Pixels, 328, 410, 104, 30},
-};
-
-// The replace panel, laid out as the add-to panel.
-const LayoutEntry kLayoutReplace[] = {
-    {"lblCurrIcon", 2, kReplace, Units::Pixels, 12, 8, 136, 18},
-    {"lblCurrIconBaseReplace", -1, kReplace, Units::Pixels, 12, 28, 136, 136},
-    {"lblCurrIcon", 3, kReplace, Units::Pixels, 160, 28, 276, 18},
-    {"lblRemarksReplace", 0, kReplace, Units::Pixels, 160, 56, 276, 18},
-    {"lblExistingFilespecReplace", -1, kReplace, Units::Pixels, 160, 76, 276, 52},
-    {"lblRemarksReplace", 1, kReplace, Units::Pixels, 160, 134, 276, 18},
-    {"lisIcons", 2, kReplace, Units::Pixels, 12, 172, 272, 150},
-    {"lblIconInFile", 2, kReplace, Units::Pixels, 296, 172, 136, 136},
-    {"cmdUp", 2, kReplace, Units::Pixels, 296, 316, 64, 26},
-    {"cmdDown", 2, kReplace, Units::Pixels, 368, 316, 64, 26},
-    {"lblRemarksReplace", 2, kReplace, Units::Pixels, 12, 334, 160, 18},
-    {"cboReplace", -1, kReplace, Units::Pixels, 176, 330, 64, 24},
-    {"lblReplaceNotice", -1, kReplace, Units::Pixels, 12, 360, 424, 40},
-    {"cmdSaveReplace", -1, kReplace, Units::Pixels, 12, 410, 104, 30},
-    {"cmdClose", 3, kReplace, Units::Pixels, 328, 410, 104, 30},
 };
 
 // A 16 x 16 arrow (down when `down`) in dark grey on the form's grey.
@@ -114,8 +46,6 @@ std::vector<uint8_t> Arrow(bool down) {
         }
     return px;
 }
-
-int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 }  // namespace
 
@@ -144,7 +74,7 @@ frmWyIconMulti::frmWyIconMulti() : Form("frmWyIconMulti") {
     cmdClose.Load(0, panelPick_, "cmdClose").Click = [this] { cmdClose_Click(0); };
     cmdClose.Load(1, panelAdd_, "cmdClose").Click = [this] { cmdClose_Click(1); };
     cmdClose.Load(3, panelReplace_, "cmdClose").Click = [this] { cmdClose_Click(3); };
-    SetUpListPanels();
+    WireListPanels();
     imgShowOtherSizes.Click = [this] { imgShowOtherSizes_Click(); };
     imgHideOtherSizes.Click = [this] { imgHideOtherSizes_Click(); };
     lisOtherIcons.Click = [this] { lisOtherIcons_Click(); };
@@ -185,14 +115,12 @@ void frmWyIconMulti::Form_Load() {
         picContainer[k].SetBackColor(kGrey);
     }
     pix::forms::ApplyLayout(*this, kLayout);
-    LayoutListPanels();
-    pix::forms::ApplyLayout(*this, kLayoutPick);
-    pix::forms::ApplyLayout(*this, kLayoutAdd);
-    pix::forms::ApplyLayout(*this, kLayoutReplace);
+    LayoutFullListPanel();
+    LayoutRepositionPanel();
+    LayoutPickPanel();
+    LayoutChoicePanels();
 
-    lblFileToEdit[0].SetCaption("Select one of the following to edit");
-    lblFileToEdit[1].SetCaption("Load to container ref:");
-    lblTotal.SetCaption("?");
+    // What the pick, add-to and replace panels share.
     for (int k = 0; k < 3; ++k) {
         pix::forms::SetControlBackColor(lblIconInFile[k], kWhite);
         lblIconInFile[k].SetCaption("");
@@ -204,44 +132,6 @@ void frmWyIconMulti::Form_Load() {
         cmdDown[k].SetToolTipText("Next");
         lisIcons[k].SetTabStops({44, 96, 176, 230});
     }
-    cmdLoad[0].SetCaption("Load");
-    cmdLoad[0].SetToolTipText("Load highlighted icon to selected container ref.");
-    cmdLoad[1].SetCaption("Load && Exit");
-    cmdLoad[1].SetToolTipText("Load highlighted icon to selected container ref, then exit.");
-    cmdClose[0].SetCaption("Exit");
-
-    // The add-to panel.
-    lblCurrIcon[0].SetCaption("Current Icon:");
-    lblCurrIcon[1].SetCaption("");
-    lblRemarksAdd[0].SetCaption("Add To:");
-    lblRemarksAdd[1].SetCaption("containing the following icon(s):");
-    lblRemarksAdd[2].SetCaption("Add to position:");
-    lblExistingFilespecAdd.SetCaption("");
-    lblAddNotice.SetCaption("");
-    cmdSaveAdd[0].SetCaption("Save");
-    cmdSaveAdd[0].SetToolTipText("Add to the file listed above");
-    cmdSaveAdd[1].SetCaption("Save As");
-    cmdSaveAdd[1].SetToolTipText("Save to a different file, named next");
-    cmdClose[1].SetCaption("Close");
-    // The replace panel.
-    lblCurrIcon[2].SetCaption("Current Icon:");
-    lblCurrIcon[3].SetCaption("");
-    lblRemarksReplace[0].SetCaption("Replace item in:");
-    lblRemarksReplace[1].SetCaption("containing the following icon(s):");
-    lblRemarksReplace[2].SetCaption("Item Ref to be replaced");
-    lblExistingFilespecReplace.SetCaption("");
-    lblReplaceNotice.SetCaption("");
-    cmdSaveReplace.SetCaption("Replace");
-    cmdSaveReplace.SetToolTipText("Replace selected item");
-    cmdClose[3].SetCaption("Close");
-    for (auto* l : {&lblCurrIconBaseAddTo, &lblCurrIconBaseReplace}) {
-        pix::forms::SetControlBackColor(*l, kWhite);
-        l->SetCaption("");
-    }
-    for (auto* l : {&lblAddNotice, &lblReplaceNotice}) l->SetForeColor(0x0000C0);
-    for (auto* b : {&cmdLoad[0], &cmdLoad[1], &cmdClose[0], &cmdClose[1], &cmdClose[3], &cmdSaveAdd[0],
-                    &cmdSaveAdd[1], &cmdSaveReplace, &cmdFullList[0]})
-        pix::forms::SetControlBackColor(*b, kLightOrange);
 
     imgShowOtherSizes.SetPicture(16, 16, Arrow(true));
     imgHideOtherSizes.SetPicture(16, 16, Arrow(false));
@@ -250,7 +140,6 @@ void frmWyIconMulti::Form_Load() {
     fraOtherIcons.SetCaption("Remarks:  Icons of other sizes/formats in file");
     lisOtherIcons.SetTabStops({52, 96, 140, 166});
     for (auto* p : {&picImageX, &picMaskX, &picTemp}) p->SetVisible(false);
-    picPanelSelect.SetBorderStyle(1);
     SetTopMost(true);
     CenterOnScreen();
 }
@@ -339,108 +228,6 @@ void frmWyIconMulti::Form_Activate() {
         Busy = false;
         Unload();
     }
-}
-
-void frmWyIconMulti::FillPickLists() {
-    lisIcons[0].Clear();
-    lisOtherIcons.Clear();
-    FillList(lisIcons[0], Lists.editable);
-    FillList(lisOtherIcons, Lists.other);
-    lblTotal.SetCaption(Lists.total);
-    const bool any = lisIcons[0].ListCount() > 0;
-    const bool icon = FileKind == 0;
-    picIconInFile[0].SetVisible(any);
-    for (auto* c : std::initializer_list<pix::forms::Control*>{&cmdLoad[0], &cmdLoad[1], &cboContainerRef,
-                                                               &picPanelSelect, &cmdUp[0], &cmdDown[0], &cmdSaveSingle})
-        c->SetEnabled(any);
-    cmdSplitSave.SetEnabled(lisIcons[0].ListCount() >= 2);
-    cmdConvertICOToPNG.SetEnabled(icon);
-    cmdReposition.SetEnabled(icon && lisIcons[0].ListCount() + lisOtherIcons.ListCount() >= 2);
-    if (any) {
-        // Selecting from code: the caller previews when it wants to.
-        const bool busy = Busy;
-        Busy = true;
-        lisIcons[0].SetListIndex(Lists.preselection);
-        Busy = busy;
-    }
-}
-
-bool frmWyIconMulti::SetUpPickPanel() {
-    FillPickLists();
-    const bool any = lisIcons[0].ListCount() > 0;
-    if (lisIcons[0].ListCount() == 0 && lisOtherIcons.ListCount() == 0) return false;
-    NoEditableItemsAtStart = !any;
-    if (lisOtherIcons.ListCount() > 0) SetOtherSizesView(true);
-    Busy = false;
-    if (!any) {
-        // Nothing to edit: the full list opens by itself; the pick panel's
-        // commands stay off.
-        cmdFullList_Click(0);
-        for (auto* c : std::initializer_list<pix::forms::Control*>{&cmdSplitSave, &cmdConvertICOToPNG, &cmdReposition,
-                                                                   &cmdFullList[0], &cmdFullList[1]})
-            c->SetEnabled(false);
-        pix::MsgBox(std::string("There is no icon item from 8x8 to 128x128 in file for editing. ") +
-                        " But you may add or delete items of any size upto 256x256 pixels, in" +
-                        " ICO or PNG format.  You may also save items to individual files or " +
-                        " convert 32 BPP ICO to PNG." + vbCrLf,
-                    vbInformation + vbSystemModal, pix::kAppTitle);
-        return true;
-    }
-    lisIcons_Click(0);
-    return true;
-}
-
-bool frmWyIconMulti::SetUpChoicePanel(int mode) {
-    pix::forms::ListBox& list = lisIcons[mode];
-    list.Clear();
-    lisOtherIcons.Clear();
-    FillList(list, Choice.items);
-    const int32_t lines = list.ListCount();
-    if (lines == 0) {
-        pix::MsgBox("No icon items retrieved from file.", vbOKOnly + vbInformation + vbSystemModal, pix::kAppTitle);
-        return false;
-    }
-    NoEditableItemsAtStart = true;
-    const bool duplicate = Choice.duplicateCount > 0;
-    // Each item has its line, in file order: the line of an item is its index.
-    list.SetListIndex(duplicate && Choice.firstDuplicate < lines ? Choice.firstDuplicate : lines - 1);
-    cmdUp[mode].SetEnabled(lines >= 2);
-    cmdDown[mode].SetEnabled(lines >= 2);
-    bool manyDuplicates = false;
-    if (mode == 1) {
-        for (auto* b : {&cmdSaveAdd[0], &cmdSaveAdd[1]}) b->SetEnabled(!duplicate);
-        // Positions 1 to N + 1: before each item, or after the last.
-        for (int32_t p = 1; p <= lines + lisOtherIcons.ListCount() + 1; ++p)
-            cboAddToPosition.AddItem(std::to_string(p));
-        cboAddToPosition.SetListIndex(cboAddToPosition.ListCount() - 1);
-        lblRemarksAdd[2].SetVisible(!duplicate);
-        cboAddToPosition.SetVisible(!duplicate);
-        lblAddNotice.SetCaption(duplicate ? pix::multiitem::AddNotice(Choice.firstDuplicate) : "");
-    } else {
-        cboReplace.Clear();
-        if (duplicate) {
-            // An equal item may only be replaced by the icon equal to it.
-            cboReplace.AddItem(std::to_string(Choice.firstDuplicate + 1));
-        } else {
-            for (int32_t n = 1; n <= lines; ++n) cboReplace.AddItem(std::to_string(n));
-        }
-        cboReplace.SetListIndex(0);
-        manyDuplicates = Choice.duplicateCount >= 2;
-        cmdSaveReplace.SetEnabled(!manyDuplicates);
-        lblRemarksReplace[2].SetVisible(!manyDuplicates);
-        cboReplace.SetVisible(!manyDuplicates);
-        lblReplaceNotice.SetCaption(duplicate && !manyDuplicates ? pix::multiitem::ReplaceNotice(Choice.firstDuplicate)
-                                                                  : "");
-    }
-    Busy = false;
-    lisIcons_Click(mode);
-    if (manyDuplicates)
-        pix::MsgBox(std::string("More than one items identical both in BPP and in size already exist in incoming "
-                                "file.") +
-                        vbCrLf + vbCrLf + "A multi-item file should not have items identical both in" +
-                        "color depth and in size.",
-                    vbOKOnly + vbSystemModal, pix::kAppTitle);
-    return true;
 }
 
 void frmWyIconMulti::Form_Unload(bool&) {
@@ -556,44 +343,10 @@ void frmWyIconMulti::cmdDown_Click(int index) {
     list.SetListIndex(pix::multiitem::NextLine(list.ListIndex(), list.ListCount()));
 }
 
-void frmWyIconMulti::cmdLoad_Click(int index) {
-    pix::forms::ListBox& list = lisIcons[0];
-    if (list.ListIndex() < 0) return;
-    const int32_t item = list.ItemData(list.ListIndex());
-    const int32_t container = Clamp(cboContainerRef.ListIndex(), 0, 5);
-    if (gFileSpec.size() <= 3 || !basWyMain::FileExists(gFileSpec)) return;
-    gFileSpec = OriginalFileSpec;
-    gMultiItemIndex = static_cast<int16_t>(item);
-    LastLoaded = Picked{item, container};
-    if (LoadFromMultiIcon) LoadFromMultiIcon(item, container);
-    if (index == 1) Unload();
-}
-
 int32_t frmWyIconMulti::HeaderBppOf(int32_t item) const {
     const auto& attributes = gDialogMode == 0 ? Lists.attributes : Choice.attributes;
     return item >= 0 && item < static_cast<int32_t>(attributes.size()) ? attributes[static_cast<size_t>(item)].headerBpp
                                                                        : 0;
-}
-
-void frmWyIconMulti::cmdSaveAdd_Click(int index) {
-    if (lisOtherIcons.ListCount() == 0 && lisIcons[1].ListIndex() < 0) {
-        pix::MsgBox("No icon in file listed", vbOKOnly + vbSystemModal, pix::kAppTitle);
-        return;
-    }
-    const int32_t p = cboAddToPosition.ListIndex();
-    const int32_t n = lisIcons[1].ListCount() + lisOtherIcons.ListCount();
-    if (p < 0 || p > n) return;
-    if (pix::MsgBox(pix::multiitem::AddQuestion(p, n), vbYesNo + vbSystemModal, pix::kAppTitle) == vbNo) return;
-    gDialogText = std::to_string(index + 1) + "/" + std::to_string(p);
-    Unload();
-}
-
-void frmWyIconMulti::cmdSaveReplace_Click() {
-    const std::string t = ::vb::Trim(cboReplace.Text());
-    if (t.empty()) return;
-    if (pix::MsgBox(pix::multiitem::ReplaceQuestion(t), vbYesNo + vbSystemModal, pix::kAppTitle) != vbYes) return;
-    gDialogText = std::to_string(::vb::CInt32(::vb::Val(t)) - 1);
-    Unload();
 }
 
 void frmWyIconMulti::cmdClose_Click(int) {
@@ -601,24 +354,82 @@ void frmWyIconMulti::cmdClose_Click(int) {
     Unload();
 }
 
-void frmWyIconMulti::picPanelSelect_MouseUp(int, int, float x, float) {
-    if (!cboContainerRef.Enabled() || cboContainerRef.ListIndex() < 0) return;
-    const int32_t cells = cboContainerRef.ListCount();
-    cboContainerRef.SetListIndex(pix::multiitem::StripCell(x, picPanelSelect.ScaleWidth(), cells));
-    DrawPanelStrip();
+int frmWyIconMulti::LineOfPickedItem(const pix::forms::ListBox& list) const {
+    const int pick = lisIcons[0].ListIndex();
+    const int32_t item = pick >= 0 ? lisIcons[0].ItemData(pick) : -1;
+    for (int i = 0; i < list.ListCount(); ++i)
+        if (list.ItemData(i) == item) return i;
+    return 0;
 }
 
-void frmWyIconMulti::DrawPanelStrip() {
-    // Six cells numbered 1 to 6; the chosen one dark.
-    pix::PictureBox& s = picPanelSelect.Surface();
-    const int32_t w = s.ScaleWidth(), h = s.ScaleHeight(), cell = w / 6;
-    s.SetBackColor(kWhite);
-    win::HDC dc = s.hDC();
-    for (int i = 0; i < 6; ++i) {
-        const bool on = i == cboContainerRef.ListIndex();
-        for (int y = 1; y < h - 1; ++y)
-            for (int x = i * cell + 1; x < (i + 1) * cell - 1; ++x) win::SetPixelV(dc, x, y, on ? 0x800000 : kGrey);
+int32_t frmWyIconMulti::SelectedItem(const pix::forms::ListBox& list, int32_t& w, int32_t& h) const {
+    const int line = list.ListIndex();
+    if (line < 0) return -1;
+    const int32_t item = list.ItemData(line);
+    if (item < 0 || static_cast<size_t>(item) >= ItemFile.Entries.size()) return -1;
+    mi::SizeFromLine(list.List(line), w, h);
+    return item;
+}
+
+void frmWyIconMulti::PreviewListLine(pix::forms::ListBox& list, pix::forms::PictureBoxControl& box,
+                                     const pix::forms::Label& frame) {
+    if (list.ListIndex() < 0 || Busy) return;
+    Busy = true;
+    int32_t W = 0, H = 0;
+    const int32_t item = SelectedItem(list, W, H);
+    if (item >= 0) PreviewItemIn(box, frame, item, W, H);
+    Busy = false;
+}
+
+bool frmWyIconMulti::ReloadAfterRewrite(const char* readFailure) {
+    Busy = true;
+    FileExtension = ::vb::UCase(basWyMain::ParsePath(gFileSpec, 7));
+    if (FileExtension == "ICO" && !IconFile.OpenICO(gFileSpec, 1, gGdipAvailable, true, false, false, kGrey)) {
+        Busy = false;
+        Box("An error has occurred in re-opening file.");
+        return false;
     }
-    s.PersistDrawing();
-    picPanelSelect.Refresh();
+    if (!ItemFile.ReadMultiItemFile(gFileSpec)) {
+        Busy = false;
+        Box(readFailure);
+        return false;
+    }
+    Lists = mi::BuildPickLists(ItemFile.Entries, ItemFile.ItemData, FileKind);
+    Full = mi::BuildFullLists(ItemFile.Entries, ItemFile.ItemData, FileKind);
+    FillPickLists();
+    Busy = false;
+    return true;
+}
+
+void frmWyIconMulti::ShowOnlyPanel(int panel) {
+    for (int k = 0; k < 5; ++k) picContainer[k].SetVisible(k == panel);
+}
+
+// The handlers of the pick panel's doors, the full list and the reposition panel.
+void frmWyIconMulti::WireListPanels() {
+    cmdFullList.Load(0, panelPick_, "cmdFullList").Click = [this] { cmdFullList_Click(0); };
+    cmdFullList.Load(1, panelPick_, "cmdFullList").Click = [this] { cmdFullList_Click(1); };
+    cmdReposition.Click = [this] { cmdReposition_Click(); };
+    cmdSplitSave.Click = [this] { cmdSplitSave_Click(); };
+    cmdSaveSingle.Click = [this] { cmdSaveSingle_Click(); };
+    cmdConvertICOToPNG.Click = [this] { cmdConvertICOToPNG_Click(); };
+
+    lblFullListHeader.Load(1, panelFull_, "lblFullListHeader");
+    lisFullList.Click = [this] { lisFullList_Click(); };
+    cmdUpFullList.Click = [this] { cmdUpFullList_Click(); };
+    cmdDownFullList.Click = [this] { cmdDownFullList_Click(); };
+    cmdSaveAll.Click = [this] { cmdSaveAll_Click(); };
+    cmdSaveItem.Click = [this] { cmdSaveItem_Click(); };
+    cmdConvertItem.Click = [this] { cmdConvertItem_Click(); };
+    cmdRemoveItem.Click = [this] { cmdRemoveItem_Click(); };
+    cmdAddItem.Click = [this] { cmdAddItem_Click(); };
+    for (int i = 0; i < 2; ++i) optAddBeforeAfter.Load(i, panelFull_, "optAddBeforeAfter");
+    cmdFullListReturn.Click = [this] { cmdFullListReturn_Click(); };
+
+    lisReposition.Click = [this] { lisReposition_Click(); };
+    cmdUpReposition.Click = [this] { cmdUpReposition_Click(); };
+    cmdDownReposition.Click = [this] { cmdDownReposition_Click(); };
+    for (int i = 0; i < 2; ++i) cmdShift.Load(i, fraReposition, "cmdShift").Click = [this, i] { cmdShift_Click(i); };
+    cmdRepositionProceed.Click = [this] { cmdRepositionProceed_Click(); };
+    cmdRepositionAbort.Click = [this] { cmdRepositionAbort_Click(); };
 }

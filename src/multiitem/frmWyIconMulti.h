@@ -216,8 +216,13 @@ private:
     // false when a cursor item cannot be decoded.
     bool PreviewItemIn(pix::forms::PictureBoxControl& box, const pix::forms::Label& frame, int32_t item, int32_t W,
                        int32_t H);
-    void SetUpListPanels();
-    void LayoutListPanels();
+    // Wiring of the full-list and reposition handlers (constructor), and
+    // each panel's layout and captions (Form_Load); one area file each.
+    void WireListPanels();
+    void LayoutPickPanel();
+    void LayoutChoicePanels();
+    void LayoutFullListPanel();
+    void LayoutRepositionPanel();
     // Fills the pick lists from the held image (all modes but 1 and 2).
     void FillPickLists();
     void BuildFullList();

@@ -30,7 +30,7 @@ const LayoutEntry kLayout[] = {
     {"cmdExit", -1, "", Units::Pixels, 362, 300, 100, 30},
 };
 
-void Box(const std::string& text, int style = vbOKOnly) { pix::MsgBox(text, style, pix::kAppTitle); }
+void OkBox(const std::string& text, int style = vbOKOnly) { pix::MsgBox(text, style, pix::kAppTitle); }
 
 }  // namespace
 
@@ -103,7 +103,7 @@ bool frmWyIconMultiNew::CopyIconInfo(const SlotTable& inArray) {
         const auto& row = SlotInfo[slot];
         if (row[0] < 0) continue;
         if (row[0] > 5 || row[1] < 1 || row[2] < 1) {
-            Box("An error occurred in CopyIconInfo");
+            OkBox("An error occurred in CopyIconInfo");
             CloseOnActivate = true;
             return false;
         }
@@ -123,7 +123,7 @@ void frmWyIconMultiNew::lisEntries_Click() {
 void frmWyIconMultiNew::cmdShift_Click(int index) {
     const int s = lisEntries.ListIndex();
     if (s < 0) {
-        Box("No item ticked/selected yet");
+        OkBox("No item ticked/selected yet");
         return;
     }
     const int to = index == 0 ? s - 1 : s + 1;
@@ -155,7 +155,7 @@ void frmWyIconMultiNew::cmdSave_Click() {
                         pix::kAppTitle) != vbYes)
             return;
     } else if (mi::HasDuplicateEntry(ticked)) {
-        Box(std::string("Found item duplicated in both size and color depth  ") + vbCrLf + vbCrLf +
+        OkBox(std::string("Found item duplicated in both size and color depth  ") + vbCrLf + vbCrLf +
                 "Please untick duplicated item(s)" + vbCrLf,
             vbInformation);
         return;
@@ -165,15 +165,15 @@ void frmWyIconMultiNew::cmdSave_Click() {
     if (path.empty()) return;
     if (basWyMain::FileExists(path) && basWyPublic::IsFileProtected(path)) {
         gDialogText = "";
-        Box("File is Read-Only, please change file attribute first.");
+        OkBox("File is Read-Only, please change file attribute first.");
         return;
     }
     EnableControls(false);
     if (WriteMultiIconFile(path)) {
-        Box(mi::WrittenSlotsReport(gDialogText) + "   File created " + vbCrLf + path);
+        OkBox(mi::WrittenSlotsReport(gDialogText) + "   File created " + vbCrLf + path);
         gFileSpec = path;
     } else {
-        Box(std::string("Failed to create file ") + vbCrLf + path);
+        OkBox(std::string("Failed to create file ") + vbCrLf + path);
         gFileSpec = "";
     }
     Unload();

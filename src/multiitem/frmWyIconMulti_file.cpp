@@ -156,6 +156,82 @@ bool MultiItemFile::WriteMultiItemFile(const std::string& inFileSpec) const {
     return true;
 }
 
+bool MultiItemFile::WriteArranged(const std::string& inFileSpec, const std::vector<int32_t>& order,
+                                  const ICONDIRENTRY* extraEntry, const pix::Bytes* extraData) const {
+    mLastError.clear();
+    const size_t n = Entries.size();
+    if (ItemData.size() != n || order.empty() || order.size() > static_cast<size_t>(kMaxItems)) {
+        mLastError = "no items, or the directory and the items disagree";
+        return false;
+    }
+    // The new directory, items found by their place in the image.
+    std::vector<ICONDIRENTRY> entries;
+    std::vector<const pix::Bytes*> items;
+    std::vector<bool> used(n, false);
+    bool extraUsed = false;
+    for (int32_t k : order) {
+        if (k == -1 && extraEntry && extraData && !extraUsed && !extraData->empty() &&
+            extraData->size() <= 0x7FFFFFFFu) {
+            extraUsed = true;
+            ICONDIRENTRY e = *extraEntry;
+            e.dwBytesInRes = static_cast<int32_t>(extraData->size());
+            entries.push_back(e);
+            items.push_back(extraData);
+            continue;
+        }
+        if (k < 0 || static_cast<size_t>(k) >= n || used[static_cast<size_t>(k)] ||
+            Entries[static_cast<size_t>(k)].dwBytesInRes < 1 ||
+            static_cast<size_t>(Entries[static_cast<size_t>(k)].dwBytesInRes) != ItemData[static_cast<size_t>(k)].size()) {
+            mLastError = "the new order does not name each item once";
+            return false;
+        }
+        used[static_cast<size_t>(k)] = true;
+        entries.push_back(Entries[static_cast<size_t>(k)]);
+        items.push_back(&ItemData[static_cast<size_t>(k)]);
+    }
+    if (CanonicalOffset(entries, entries.size()) > 0x7FFFFFFFu) {
+        mLastError = "the items are too large for one file";
+        return false;
+    }
+    pix::Bytes head;
+    pix::ByteWriter w(head);
+    ICONDIR dir = IconDir;
+    dir.idCount = static_cast<int16_t>(entries.size());
+    ico::PutIconDir(w, dir);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        entries[i].dwImageOffset = static_cast<int32_t>(CanonicalOffset(entries, i));
+        ico::PutDirEntry(w, entries[i]);
+    }
+    std::string why;
+    const bool ok = pix::WriteFileAtomicWith(
+        inFileSpec,
+        [&](int fd) {
+            if (!pix::WriteAllTo(fd, head.data(), head.size())) return false;
+            for (const pix::Bytes* item : items)
+                if (!pix::WriteAllTo(fd, item->data(), item->size())) return false;
+            return true;
+        },
+        &why);
+    if (!ok) mLastError = why;
+    return ok;
+}
+
+std::vector<int32_t> MultiItemFile::OrderWithout(size_t count, int32_t index) {
+    std::vector<int32_t> order;
+    for (size_t k = 0; k < count; ++k)
+        if (static_cast<int32_t>(k) != index) order.push_back(static_cast<int32_t>(k));
+    return order;
+}
+
+std::vector<int32_t> MultiItemFile::OrderInserting(size_t count, int32_t index) {
+    std::vector<int32_t> order;
+    for (size_t k = 0; k <= count; ++k) {
+        if (static_cast<int32_t>(k) == index) order.push_back(-1);
+        if (k < count) order.push_back(static_cast<int32_t>(k));
+    }
+    return order;
+}
+
 bool MultiItemFile::WriteItemAsSingleFile(int32_t index, const std::string& fileSpec, int32_t fileKind) const {
     mLastError.clear();
     if (index < 0 || static_cast<size_t>(index) >= Entries.size() || Entries.size() != ItemData.size()) {

@@ -36,6 +36,19 @@ public:
     // Writes item `index` as a one-item file (type 1 when fileKind is 0, else 2).
     bool WriteItemAsSingleFile(int32_t index, const std::string& fileSpec, int32_t fileKind) const;
 
+    // Writes a rearranged copy of the image over the file without touching
+    // the image: item order[k] in place k, and where order[k] is -1 the item
+    // `extraData` with the entry `extraEntry` (its byte count taken from the
+    // data). Items are streamed from the image into the atomic writer, so a
+    // rewrite copies no item in memory. Refused (false, nothing written)
+    // when an index is out of range or used twice, or the layout does not fit.
+    bool WriteArranged(const std::string& inFileSpec, const std::vector<int32_t>& order,
+                       const ICONDIRENTRY* extraEntry = nullptr, const pix::Bytes* extraData = nullptr) const;
+    // Orders for WriteArranged: every item but `index`; every item with the
+    // extra one (-1) at place `index`.
+    static std::vector<int32_t> OrderWithout(size_t count, int32_t index);
+    static std::vector<int32_t> OrderInserting(size_t count, int32_t index);
+
     // The file image WriteMultiItemFile writes (empty when refused).
     pix::Bytes Serialize() const;
     // Sets every entry's offset for items stored one after another in entry

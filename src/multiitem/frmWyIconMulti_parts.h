@@ -1,12 +1,15 @@
 // Small helpers the manager's area files share: its colours, filling a list
-// with item lines and centring a preview over its frame.
+// with item lines, centring a preview over its frame, its message boxes and
+// the Previous/Next step over a list.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
 #include "multiitem/item_lists.h"
+#include "platform/msgbox.h"
 #include "platform/forms/forms.h"
 #include "platform/gdi.h"
 
@@ -27,6 +30,24 @@ inline void FillList(pix::forms::ListBox& list, const std::vector<pix::multiitem
 // Places `box` at w x h, centred over `frame`.
 inline void CentreOver(pix::forms::PictureBoxControl& box, const pix::forms::Label& frame, int32_t w, int32_t h) {
     box.MoveBox((frame.Width() - w) / 2 + frame.Left(), (frame.Height() - h) / 2 + frame.Top(), w, h);
+}
+
+// The tab stops of the full list and the reposition list.
+inline const std::vector<int> kItemTabStops = {44, 96, 176, 230};
+
+// A message box titled with the program's name (system-modal by default).
+inline void Box(const std::string& text, int style = vbSystemModal) { pix::MsgBox(text, style, pix::kAppTitle); }
+
+// Previous (forward false) or Next over a list, wrapping.
+inline void Step(pix::forms::ListBox& list, bool forward) {
+    if (list.ListCount() == 0) return;
+    list.SetListIndex(forward ? pix::multiitem::NextLine(list.ListIndex(), list.ListCount())
+                              : pix::multiitem::PreviousLine(list.ListIndex(), list.ListCount()));
+}
+
+// The reason of a failed write on a line of its own.
+inline std::string Why(const std::string& reason) {
+    return reason.empty() ? "" : std::string(vbCrLf) + vbCrLf + reason;
 }
 
 // The program's common dialogs, or the dialog's own when none is set up.

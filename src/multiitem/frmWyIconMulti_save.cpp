@@ -23,8 +23,6 @@ namespace mi = pix::multiitem;
 
 namespace {
 
-void Box(const std::string& text, int style = vbSystemModal) { pix::MsgBox(text, style, pix::kAppTitle); }
-
 bool SamePath(const std::string& a, const std::string& b) { return ::vb::UCase(a) == ::vb::UCase(b); }
 
 // An icon file holds no more than this; the reader's budget for the source.

@@ -53,9 +53,10 @@ TEST_F(MainWindowFileMenu, EnablingFollowsTheCurrentContainer) {
     check({"new 16x16", true, true, false, true, true});
     w.Workspace().CurrentRecord().IsMultiItem = true;
     check({"item of a multi-item file", false, true, true, true, true});
-    // Commands that are not part of the program yet are not offered.
-    for (int i : {3}) EXPECT_FALSE(w.mnuFileSub[i].Visible()) << i;
-    for (int i : {11, 18, 20, 22, 24}) EXPECT_TRUE(w.mnuFileSub[i].Visible()) << i;
+    // Every command is offered, the generator of sizes and depths too.
+    for (int i : {3, 11, 18, 20, 22, 24}) EXPECT_TRUE(w.mnuFileSub[i].Visible()) << i;
+    EXPECT_TRUE(w.mnuFileSub[3].Enabled());
+    for (int i = 0; i < w.mnuFileMultiSub.Count(); ++i) EXPECT_TRUE(w.mnuFileMultiSub[i].Visible()) << i;
     // The multi-item submenu is always there.
     EXPECT_TRUE(w.mnuFileSub[22].Enabled());
     w.Unload();

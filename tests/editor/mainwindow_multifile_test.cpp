@@ -8,6 +8,7 @@
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
 #include "multiitem/frmWyIconMulti.h"
+#include "multiitem/frmWyGenMulti.h"
 #include "multiitem/frmWyIconMultiNew.h"
 #include "support/text_fit.h"
 #include "platform/screen.h"
@@ -80,6 +81,42 @@ TEST_F(MainWindowMultiFile, TheSubmenuOpensTheManagerInItsListModes) {
         EXPECT_EQ(gDialogMode, c.panel);
         EXPECT_EQ(gFileSpec, "kept");
     }
+    w.Unload();
+}
+
+// File > Auto Generate (and the toolbar's button for it) opens the
+// generator with the files open in the containers as targets it refuses;
+// without the image codec the missing-codec box comes instead.
+TEST_F(MainWindowMultiFile, AutoGenerateOpensTheGeneratorWithTheOpenFiles) {
+    const bool savedGdip = gGdipAvailable;
+    frmPixolune w;
+    FormDriver d(w);
+    w.Containers[1].FileSpec = " /icons/open.ico ";
+    w.Containers[2].FileSpec = "Untitled";
+    for (bool viaToolbar : {false, true}) {
+        SCOPED_TRACE(viaToolbar);
+        gGdipAvailable = true;
+        std::vector<std::string> listed;
+        bool shown = false;
+        pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+            auto& g = static_cast<frmWyGenMulti&>(f);
+            shown = true;
+            for (int i = 0; i < g.lisUnallowedFileSpec.ListCount(); ++i) listed.push_back(g.lisUnallowedFileSpec.List(i));
+            EXPECT_EQ(g.Caption(), "Generate Multi Items");
+            g.cmdExit.PerformClick();  // no source: closes without a question
+        });
+        if (viaToolbar) w.cmdTB_Click(4);
+        else w.mnuFileSub_Click(3);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(listed, std::vector<std::string>{"/icons/open.ico"});
+    }
+    gGdipAvailable = false;
+    {
+        pix::MsgBoxScript missing({{"GDIplus.dll not found", vbOK}});
+        w.mnuFileSub_Click(3);
+        EXPECT_TRUE(missing.done());
+    }
+    gGdipAvailable = savedGdip;
     w.Unload();
 }
 

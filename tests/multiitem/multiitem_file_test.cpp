@@ -4,6 +4,8 @@
 // question, one-item files and failed writes.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <sys/stat.h>
 
 #include "multiitem/frmWyIconMulti_file.h"
@@ -157,6 +159,60 @@ TEST(MultiItemFile, EditsKeepEveryOtherItemsBytes) {
         ASSERT_TRUE(back.ReadMultiItemFile(out.string()));
         ASSERT_TRUE(back.WriteMultiItemFile(out.string()));
         EXPECT_EQ(ReadAll(out), b);
+    }
+}
+
+// The manager's rewrites stream a rearranged file from the held image: the
+// same bytes as the edit made in memory, the held image untouched, and
+// orders that do not name each item once refused with nothing written.
+TEST(MultiItemFile, ArrangedRewritesMatchTheEditsAndLeaveTheImage) {
+    NEED_SOURCE();
+    const auto& s = Src();
+    MultiItemFile cur;
+    ASSERT_TRUE(cur.ReadMultiItemFile(s.cur.string()));
+    ICONDIRENTRY extra = cur.Entries[0];
+    extra.wPlanes = 1, extra.wBitCount = 1;
+    struct Case {
+        const char* name;
+        std::vector<int32_t> order;
+        bool withExtra;
+        void (*edit)(MultiItemFile&, const ICONDIRENTRY&, const Bytes&);  // null: refused
+    } cases[] = {
+        {"remove the PNG", MultiItemFile::OrderWithout(4, 3), false,
+         [](MultiItemFile& m, const ICONDIRENTRY&, const Bytes&) { m.RemoveItem(3); }},
+        {"last item first", {3, 0, 1, 2}, false,
+         [](MultiItemFile& m, const ICONDIRENTRY&, const Bytes&) { m.Reorder({3, 0, 1, 2}); }},
+        {"insert before the second", MultiItemFile::OrderInserting(4, 1), true,
+         [](MultiItemFile& m, const ICONDIRENTRY& e, const Bytes& d) { m.InsertItem(1, e, d); }},
+        {"insert at the end", MultiItemFile::OrderInserting(4, 4), true,
+         [](MultiItemFile& m, const ICONDIRENTRY& e, const Bytes& d) { m.InsertItem(4, e, d); }},
+        {"an item named twice", {0, 1, 1, 3}, false, nullptr},
+        {"an item out of range", {0, 1, 2, 4}, false, nullptr},
+        {"an inserted place without an item", {0, -1, 1, 2, 3}, false, nullptr},
+        {"no item at all", {}, false, nullptr},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MultiItemFile held;
+        ASSERT_TRUE(held.ReadMultiItemFile(s.ico.string()));
+        const std::vector<Bytes> before = held.ItemData;
+        const fs::path out = s.dir / ("arranged" + std::to_string(k++) + ".ico");
+        { std::ofstream(out) << "old"; }
+        const bool ok = held.WriteArranged(out.string(), c.order, c.withExtra ? &extra : nullptr,
+                                           c.withExtra ? &cur.ItemData[0] : nullptr);
+        EXPECT_EQ(held.ItemData, before);
+        if (!c.edit) {
+            EXPECT_FALSE(ok);
+            EXPECT_FALSE(held.LastError().empty());
+            EXPECT_EQ(ReadAll(out), (Bytes{'o', 'l', 'd'}));
+            continue;
+        }
+        ASSERT_TRUE(ok) << held.LastError();
+        MultiItemFile edited = held;
+        c.edit(edited, extra, cur.ItemData[0]);
+        EXPECT_EQ(ReadAll(out), edited.Serialize());
+        EXPECT_EQ(IcoToolLines(out).size(), edited.Entries.size());
     }
 }
 

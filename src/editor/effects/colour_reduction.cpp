@@ -26,24 +26,6 @@ std::string ReductionAlphaRefusal() {
            "of Alpha main menu to convert it to 24-BPP first." + vbCrLf;
 }
 
-namespace {
-// Byte x of memory row y of `indices` names the palette entry of that pixel.
-void PaintIndices(const pix::ByteGrid& indices, const clsWyPal& pal, win::Bitmap& bits) {
-    const auto& entries = pal.Entries();
-    const int32_t count = std::min<int32_t>(pal.MaxCount(), static_cast<int32_t>(entries.size()));
-    if (indices.width() < bits.width || indices.height() != bits.height) return;
-    for (int32_t m = 0; m < bits.height; ++m) {
-        const int32_t y = bits.topDown ? m : bits.height - 1 - m;
-        for (int32_t x = 0; x < bits.width; ++x) {
-            const int32_t i = indices(x, m);
-            if (i >= count) continue;
-            const win::RGBQUAD& e = entries[static_cast<size_t>(i)];
-            pix::colour::SetPixelAt(bits, x, y, win::RGB(e.rgbRed, e.rgbGreen, e.rgbBlue));
-        }
-    }
-}
-}  // namespace
-
 ColourPlane ReduceColours(const ColourPlane& image, const ColourPlane& mask, int target, int method,
                           clsWyPal& pal, clsWyPalDither& dither) {
     const int32_t W = image.width(), H = image.height();
@@ -58,7 +40,7 @@ ColourPlane ReduceColours(const ColourPlane& image, const ColourPlane& mask, int
                 pal.CreateOptimal(dib, 256, 8, -1);
                 // This ditherer keeps the bitmap and gives palette indices:
                 // the reduced colours are the entries they name.
-                if (dither.DitherToPalette256(dib, pal, true)) PaintIndices(dither.IndexRef(), pal, bits);
+                if (dither.DitherToPalette256(dib, pal, true)) dither.PaintIndices(dib, pal);
                 dither.ClearUp();
                 break;
             case kReduceTo16:

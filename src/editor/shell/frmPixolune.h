@@ -587,6 +587,8 @@ public:
     void mnuFileMultiSub_Click(int index);
     // File > Create New Multi-Icon File From Icons In Panel.
     void ShowNewMultiIconFile();
+    // File > Auto Generate Multi Items From 32-BPP ICO/PNG.
+    void ShowAutoGenerateMulti();
     // Turns the current container into a blank icon record of w x h and
     // sizes its pictures; draws nothing.
     void SetUpNewIcon(int32_t width, int32_t height);

@@ -29,7 +29,7 @@ constexpr MenuEntry kFileItems[] = {
     {"mnuFileSub", 0, "&New"},
     {"mnuFileSub", 1, "&Open ....", "Ctrl+O"},
     {"mnuFileSub", 2, "-"},
-    {"mnuFileSub", 3, "Auto &Generate Multi Items From 32-BPP ICO/PNG  ....", "", false, true, false},
+    {"mnuFileSub", 3, "Auto &Generate Multi Items From 32-BPP ICO/PNG  ...."},
     {"mnuFileSub", 4, "Impo&rt From Other File Formats"},
     {"mnuFileSub", 5, "-"},
     {"mnuFileSub", 6, "&Save   (Single-Icon File)", "Ctrl+S"},
@@ -178,6 +178,10 @@ void frmPixolune::mnuFileSub_Click(int index) {
     }
     if (index == 20) {
         ShowFileConverter();
+        return;
+    }
+    if (index == 3) {
+        ShowAutoGenerateMulti();
         return;
     }
     switch (index) {

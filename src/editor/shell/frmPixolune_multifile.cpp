@@ -1,8 +1,9 @@
 // The File menu's multi-item commands: the Multi-Item Icon File submenu,
 // which opens the multi-item manager on a file of the user's choice in
-// its full-list or reposition mode, and the new multi-item file made of
-// the containers' icons.
+// its full-list or reposition mode, the new multi-item file made of the
+// containers' icons, and the generator of sizes and depths.
 #include "app/basWyGlobals.h"
+#include "app/basWyStart.h"
 #include "app/clsWyDialog.h"
 #include "editor/shell/frmPixolune.h"
 #include "bitmap/basWyMain.h"
@@ -10,6 +11,7 @@
 #include "iconfile/basICOaaa.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "multiitem/frmWyIconMultiNew.h"
+#include "multiitem/frmWyGenMulti.h"
 #include "platform/vb.h"
 
 using pix::forms::MenuEntry;
@@ -109,4 +111,20 @@ void frmPixolune::ShowNewMultiIconFile() {
         at = slash + 1;
     }
     InvalidateMenuState();
+}
+
+void frmPixolune::ShowAutoGenerateMulti() {
+    if (!gGdipAvailable) {
+        basWyMain::ShowGdiplusMissing("");
+        return;
+    }
+    frmWyGenMulti dialog;
+    dialog.Load();
+    // The files open in the containers are never written over.
+    dialog.lisUnallowedFileSpec.Clear();
+    for (int i = 0; i < 6; ++i) {
+        const std::string spec = vb::Trim(Containers[i].FileSpec);
+        if (!spec.empty() && vb::UCase(spec) != "UNTITLED") dialog.lisUnallowedFileSpec.AddItem(spec);
+    }
+    dialog.Show(pix::forms::vbModal);
 }

@@ -1,0 +1,410 @@
+#include "multiitem/frmWyGenMulti.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "app/basWyGlobals.h"
+#include "app/frmDirDialog.h"
+#include "bitmap/basWyGDIProc.h"
+#include "bitmap/basWyMain.h"
+#include "multiitem/frmWyIconMulti_file.h"
+#include "multiitem/frmWyIconMulti_parts.h"
+#include "platform/fileio.h"
+#include "platform/forms/control_style.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "tools/incoming_image.h"
+
+using pix::forms::LayoutEntry;
+using pix::forms::Units;
+namespace mi = pix::multiitem;
+
+namespace {
+
+constexpr win::COLORREF kWhite = 0xFFFFFF;
+constexpr win::COLORREF kMidGrey = 0x808080;
+constexpr win::COLORREF kLightOrange = frmWyIconMulti_parts::kLightOrange;
+constexpr int kRowTop = 40, kRowStep = 22;
+
+const LayoutEntry kLayout[] = {
+    {"lblRemarks", 0, "", Units::Pixels, 8, 6, 526, 34},
+    {"picDispBase", -1, "", Units::Pixels, 8, 44, 256, 256},
+    {"lblRemarks", 1, "", Units::Pixels, 8, 304, 256, 18},
+    {"fraItems", -1, "", Units::Pixels, 276, 40, 258, 252},
+    {"lblBPP", 0, "fraItems", Units::Pixels, 8, 20, 44, 18},
+    {"lblBPP", 1, "fraItems", Units::Pixels, 52, 20, 44, 18},
+    {"lblBPP", 2, "fraItems", Units::Pixels, 96, 20, 50, 18},
+    {"cmdTickUntick", 1, "fraItems", Units::Pixels, 14, 218, 32, 24},
+    {"cmdTickUntick", 0, "fraItems", Units::Pixels, 54, 218, 32, 24},
+    {"lblRemarks", 2, "", Units::Pixels, 276, 298, 258, 18},
+    {"optSaveMode", 0, "", Units::Pixels, 8, 330, 256, 20},
+    {"optSaveMode", 1, "", Units::Pixels, 8, 352, 256, 20},
+    {"cmdOpen", -1, "", Units::Pixels, 276, 334, 80, 30},
+    {"cmdGenerate", -1, "", Units::Pixels, 364, 334, 84, 30},
+    {"cmdExit", -1, "", Units::Pixels, 456, 334, 78, 30},
+    {"lisUnallowedFileSpec", -1, "", Units::Pixels, 0, 0, 8, 8},
+    {"Progress", -1, "", Units::Pixels, 0, 384, 542, 12},
+};
+
+void Inform(const std::string& text) {
+    pix::MsgBox(text + vbCrLf + vbCrLf, vbOKOnly + vbInformation, pix::kAppTitle);
+}
+
+void Plain(const std::string& text) { pix::MsgBox(text, vbOKOnly, pix::kAppTitle); }
+
+}  // namespace
+
+frmWyGenMulti::frmWyGenMulti() : Form("frmWyGenMulti") {
+    for (int i = 0; i < 3; ++i) lblRemarks.Load(i, *this, "lblRemarks");
+    for (int i = 0; i < 3; ++i) lblBPP.Load(i, fraItems, "lblBPP");
+    for (int r = 0; r < mi::kGenRows; ++r) {
+        ckb04BPP.Load(r, fraItems, "ckb04BPP");
+        ckb08BPP.Load(r, fraItems, "ckb08BPP");
+        ckb32BPP.Load(r, fraItems, "ckb32BPP");
+    }
+    for (int i = 0; i < 2; ++i)
+        cmdTickUntick.Load(i, fraItems, "cmdTickUntick").Click = [this, i] { cmdTickUntick_Click(i); };
+    for (int i = 0; i < 2; ++i) optSaveMode.Load(i, *this, "optSaveMode");
+    cmdOpen.Click = [this] { cmdOpen_Click(); };
+    cmdGenerate.Click = [this] { cmdGenerate_Click(); };
+    cmdExit.Click = [this] { cmdExit_Click(); };
+}
+
+frmWyGenMulti::~frmWyGenMulti() = default;
+
+pix::forms::CheckBox& frmWyGenMulti::Box(int column, int row) {
+    return column == 0 ? ckb04BPP[row] : column == 1 ? ckb08BPP[row] : ckb32BPP[row];
+}
+
+mi::GenTicks frmWyGenMulti::Ticks() const {
+    mi::GenTicks t{};
+    for (int r = 0; r < mi::kGenRows; ++r) {
+        t[0][static_cast<size_t>(r)] = ckb04BPP[r].Value() == 1;
+        t[1][static_cast<size_t>(r)] = ckb08BPP[r].Value() == 1;
+        t[2][static_cast<size_t>(r)] = ckb32BPP[r].Value() == 1;
+    }
+    return t;
+}
+
+void frmWyGenMulti::Form_Load() {
+    SetCaption("Generate Multi Items");
+    SetBorderStyle(1);
+    SetClientSize(542, 396);
+    pix::forms::ApplyLayout(*this, kLayout);
+    // The boxes in three columns; each row's size to the right of the last.
+    const mi::GenTicks start = mi::DefaultGenTicks();
+    for (int c = 0; c < mi::kGenColumns; ++c)
+        for (int r = 0; r < mi::kGenRows; ++r) {
+            pix::forms::CheckBox& b = Box(c, r);
+            const int left = 22 + 44 * c, top = kRowTop + kRowStep * r;
+            if (c == 2) {
+                b.Move(left, top, 148, 20);
+                b.SetCaption(mi::GridRowCaption(r));
+            } else {
+                b.Move(left, top, 20, 20);
+                b.SetCaption("");
+            }
+            b.SetValue(start[static_cast<size_t>(c)][static_cast<size_t>(r)] ? 1 : 0);
+        }
+    lblRemarks[0].SetCaption("Auto generate multiple items from a single 32-BPP ICO/PNG image of a size of 256x256, "
+                             "128x128, 96x96, 64x64, 48x48 or 32x32:");
+    lblRemarks[1].SetCaption("Source image");
+    lblRemarks[1].SetAlignment(2);
+    lblRemarks[2].SetCaption("* Items of 256x256 size are in PNG format");
+    fraItems.SetCaption("Select item sizes for each color depth");
+    lblBPP[0].SetCaption("4 BPP");
+    lblBPP[1].SetCaption("8 BPP");
+    lblBPP[2].SetCaption("32 BPP");
+    cmdTickUntick[1].SetCaption("T");
+    cmdTickUntick[1].SetToolTipText("Tick all");
+    cmdTickUntick[0].SetCaption("U");
+    cmdTickUntick[0].SetToolTipText("Untick all");
+    optSaveMode[0].SetCaption("Create a multi-icon file");
+    optSaveMode[1].SetCaption("Save to individual icon files");
+    optSaveMode[0].SetValue(true);
+    cmdOpen.SetCaption("Open");
+    cmdOpen.SetToolTipText("Load 32-BPP ICO or PNG file");
+    cmdGenerate.SetCaption("Generate");
+    cmdGenerate.SetToolTipText("Generate items per selections tabulated");
+    cmdExit.SetCaption("Exit");
+    for (auto* b : {&cmdOpen, &cmdGenerate, &cmdExit}) pix::forms::SetControlBackColor(*b, kLightOrange);
+    picDispBase.SetBorderStyle(0);
+    picDispBase.SetBackColor(kMidGrey);
+    picDisp.SetBorderStyle(0);
+    picDisp.SetBackColor(kWhite);
+    lisUnallowedFileSpec.SetVisible(false);
+    Progress.setBorderStyle(0);
+    Progress.UserControl_Resize();
+
+    picDisp.SetVisible(false);
+    cmdGenerate.SetEnabled(false);
+    // The generator relies on the image codec the main window keeps running.
+    CloseOnActivate = !gGdipAvailable;
+    CenterOnScreen();
+}
+
+void frmWyGenMulti::Form_Activate() {
+    if (CloseOnActivate) Unload();
+}
+
+void frmWyGenMulti::Form_QueryUnload(bool& cancel, int) {
+    // No way out in the middle of a run.
+    if (Busy) cancel = true;
+}
+
+void frmWyGenMulti::Form_Unload(bool&) {
+    IconCodec.ClearUp();
+    PreviewDIB.ClearUp();
+    SourceDIB.ClearUp();
+    WorkDIB.ClearUp();
+    Maker.Palette.ClearUp();
+    Maker.Dither.ClearUp();
+}
+
+void frmWyGenMulti::cmdTickUntick_Click(int index) {
+    for (int c = 0; c < mi::kGenColumns; ++c)
+        for (int r = 0; r < mi::kGenRows; ++r) Box(c, r).SetValue(index);
+}
+
+// ---------------------------------------------------------------- the source
+
+void frmWyGenMulti::cmdOpen_Click() {
+    if (Busy) return;
+    std::string name;
+    const std::string path = frmWyIconMulti_parts::CommonDialog().ShowOpen(
+        this, name, "(ico/png)|*.ico;*.png|(ico)|*.ico|(png)|*.png", false, true, false, true, 1, "", "", "", "");
+    if (!path.empty()) OpenSourceImage(path);
+}
+
+void frmWyGenMulti::ForgetSource() {
+    PreviewDIB.ClearUp();
+    picDisp.SetVisible(false);
+    cmdGenerate.SetEnabled(false);
+}
+
+bool frmWyGenMulti::OpenSourceImage(const std::string& inFileSpec) {
+    if (Busy) return false;
+    Busy = true;
+    std::optional<pix::forms::HourglassGuard> hourglass(std::in_place);
+    const std::string ext = ::vb::UCase(basWyMain::ParsePath(inFileSpec, 6));
+    std::string refusal;
+    bool ok = false;
+    if (ext == ".ICO") {
+        // PNG-compressed items are not decoded here.
+        if (pix::tools::LoadIconFirstItem(IconCodec, inFileSpec, PreviewDIB, 1, false, false, false) == -1) {
+            refusal = "Invalid icon file or a hybrid icon file.";
+        } else if (IconCodec.IconCount() > 1) {
+            refusal = "Multi-icon file not allowed.";
+        } else if (!mi::GenSourceSizeAllowed(PreviewDIB.DIBWidth(), PreviewDIB.DIBHeight())) {
+            refusal = mi::GenSizeRefusal(PreviewDIB.DIBWidth(), PreviewDIB.DIBHeight());
+        } else if (IconCodec.IconBPP(0) != 32) {
+            refusal = "File is of " + std::to_string(IconCodec.IconBPP(0)) + " BPP, not 32-BPP.";
+        } else {
+            const int32_t w = PreviewDIB.DIBWidth(), h = PreviewDIB.DIBHeight();
+            pix::ByteGrid alpha(w, h);
+            ok = IconCodec.GetAlphaBytes(0, alpha) && SourceDIB.CreateBlankDIB(w, h, 32, kWhite, false) &&
+                 IconCodec.DrawImage(SourceDIB.DIBhDC(), 0, 0, 0);
+            // The alpha plane's rows are turned over: the bitmap keeps its bottom row first.
+            if (ok) SourceDIB.Fill_DIB_With_AlphaValues(SourceDIB, alpha, true);
+        }
+    } else if (ext == ".PNG") {
+        bool alphaUsed = false;
+        if (!basWyGDIProc::LoadImageFileToDIBEx(inFileSpec, PreviewDIB, alphaUsed, kWhite, 25, 100, true, 0, 0, 0, 0,
+                                                true, 0)) {
+            refusal = "Invalid PNG file";
+        } else if (!mi::GenSourceSizeAllowed(PreviewDIB.DIBWidth(), PreviewDIB.DIBHeight())) {
+            refusal = mi::GenSizeRefusal(PreviewDIB.DIBWidth(), PreviewDIB.DIBHeight());
+        } else if (!alphaUsed || !PreviewDIB.DIB_Alpha_Over_0_Below_255(PreviewDIB)) {
+            refusal = "PNG file not of genuine 32-BPP.";
+        } else if (!basWyGDIProc::LoadImageFileToDIB(inFileSpec, SourceDIB, kWhite, 0)) {
+            refusal = "Invalid PNG file";
+        } else {
+            ok = true;
+        }
+    }
+    if (!ok) {
+        hourglass.reset();
+        if (!refusal.empty()) Inform(refusal);
+        ForgetSource();
+        Busy = false;
+        return false;
+    }
+    const int32_t w = PreviewDIB.DIBWidth(), h = PreviewDIB.DIBHeight();
+    pix::PictureBox& disp = picDisp.Surface();
+    disp.ClearPicture();
+    disp.SetInnerSize(w, h);
+    PreviewDIB.PaintFromDIBToPic(PreviewDIB, disp, 0, 0, w, h, 0, 0, win::SRCCOPY);
+    disp.PersistDrawing();
+    picDisp.MoveBox((picDispBase.ScaleWidth() - w) / 2, (picDispBase.ScaleHeight() - h) / 2, w, h);
+    SourcePath = inFileSpec;
+    picDisp.SetVisible(true);
+    picDisp.Refresh();
+    cmdGenerate.SetEnabled(true);
+    Busy = false;
+    return true;
+}
+
+// ---------------------------------------------------------------- generating
+
+void frmWyGenMulti::cmdGenerate_Click() {
+    if (Busy || !picDisp.Visible() || !PreviewDIB.DIBhDIB()) return;
+    const mi::GenTicks ticks = Ticks();
+    if (mi::CountTicks(ticks) == 0) {
+        Plain("You haven't ticked any box to select size and color depth yet.");
+        return;
+    }
+    std::string target;
+    if (optSaveMode[1].Value()) {
+        std::error_code ec;
+        const std::string folder =
+            basSHDirDialog::BrowseForFolder(this, "", std::filesystem::current_path(ec).string());
+        if (folder.empty()) return;
+        TargetFolder = folder;
+    } else {
+        std::string name;
+        target = SaveDialog.ShowSave(this, name, "(ico)|*.ico", "ico", true, "", 1, "", "");
+        if (target.empty()) return;
+        std::vector<std::string> inUse;
+        for (int i = 0; i < lisUnallowedFileSpec.ListCount(); ++i) inUse.push_back(lisUnallowedFileSpec.List(i));
+        switch (mi::TargetRefusal(target, SourcePath, inUse)) {
+            case 1:
+                Plain("Cannot create the same file spec as of the source file.");
+                return;
+            case 2:
+                pix::MsgBox(target + vbCrLf + vbCrLf + "File spec currently being used by a file in Pixolune main screen." +
+                                vbCrLf,
+                            vbOKOnly + vbInformation, pix::kAppTitle);
+                return;
+            default:
+                break;
+        }
+    }
+    TickCount = mi::CountTicks(ticks);
+    const std::string n = std::to_string(TickCount);
+    if (optSaveMode[1].Value()) {
+        if (pix::MsgBox("Proceed to generate " + n + " items for the selected sizes and color depthes?",
+                        vbYesNo + vbQuestion, pix::kAppTitle) != vbYes)
+            return;
+        Busy = true;
+        SaveIndividualFiles(TargetFolder);
+    } else {
+        if (pix::MsgBox(target + vbCrLf + vbCrLf + "Proceed to create " + n +
+                            " selected items and save them to above file?",
+                        vbYesNo + vbQuestion, pix::kAppTitle) != vbYes)
+            return;
+        Busy = true;
+        CreateMultiIconFile(target);
+    }
+    Busy = false;
+}
+
+void frmWyGenMulti::BeginRun() {
+    RunHourglass.emplace();
+    // The window takes no input until the run ends (the dialog stays modal,
+    // so nothing else does either).
+    for (pix::forms::Control* c : std::initializer_list<pix::forms::Control*>{
+             &fraItems, &optSaveMode[0], &optSaveMode[1], &cmdOpen, &cmdGenerate, &cmdExit, &picDispBase})
+        c->SetEnabled(false);
+    Progress.setValue(0);
+}
+
+void frmWyGenMulti::ShowRunProgress(int32_t tried) {
+    Progress.setValue(mi::GenProgressPercent(tried, TickCount));
+    ::vb::DoEvents();
+}
+
+void frmWyGenMulti::EndRun() {
+    for (pix::forms::Control* c : std::initializer_list<pix::forms::Control*>{
+             &fraItems, &optSaveMode[0], &optSaveMode[1], &cmdOpen, &cmdGenerate, &cmdExit, &picDispBase})
+        c->SetEnabled(true);
+    Progress.setValue(0);
+    RunHourglass.reset();
+}
+
+bool frmWyGenMulti::GenerateItem(const std::string& inFileSpec, const mi::GenItem& item) {
+    pix::ByteGrid alpha;
+    bool written = false;
+    try {
+        written = Maker.MakePicture(SourceDIB, PreviewDIB, item, WorkDIB, alpha) &&
+                  Maker.WriteItemFile(WorkDIB, alpha, item, inFileSpec, IconCodec, picImage, picMask);
+    } catch (const std::exception&) {
+        // An item that cannot be made is skipped; the run goes on.
+        written = false;
+    }
+    WorkDIB.ClearUp();
+    return written;
+}
+
+void frmWyGenMulti::SaveIndividualFiles(const std::string& inFolder) {
+    BeginRun();
+    IconCodec.WriteOptions.durable = true;
+    int32_t saved = 0, tried = 0;
+    for (const mi::GenItem& item : mi::GenerationOrder(Ticks())) {
+        if (GenerateItem(mi::IndividualItemName(inFolder, SourcePath, item), item)) ++saved;
+        ShowRunProgress(++tried);
+    }
+    EndRun();
+    Plain(saved == 0 ? "Failed to save any individual file." : std::to_string(saved) + " individual files saved.");
+}
+
+void frmWyGenMulti::CreateMultiIconFile(const std::string& inFileSpec) {
+    BeginRun();
+    // The item files are scratch files read back at once: not flushed to the
+    // disk (the multi-item file itself is).
+    IconCodec.WriteOptions.durable = false;
+    // Each item as a file of its own first; a failed item's number goes to the next.
+    std::vector<mi::GenItem> made;
+    int32_t tried = 0;
+    for (const mi::GenItem& item : mi::GenerationOrder(Ticks())) {
+        const int32_t k = static_cast<int32_t>(made.size());
+        if (GenerateItem(mi::TemporaryItemName(gTempFolder, SourcePath, k, item.png()), item)) made.push_back(item);
+        ShowRunProgress(++tried);
+    }
+    // Their entries and images collected in the same order.
+    MultiItemFile out;
+    out.IconDir.idType = 1;
+    for (size_t i = 0; i < made.size(); ++i) {
+        const std::string temp = mi::TemporaryItemName(gTempFolder, SourcePath, static_cast<int32_t>(i), made[i].png());
+        if (made[i].png()) {
+            pix::Bytes bytes;
+            if (pix::ReadWholeFile(temp, bytes, uint64_t{64} << 20) && !bytes.empty()) {
+                out.Entries.push_back(mi::PngItemEntry(made[i].bpp, static_cast<int32_t>(bytes.size())));
+                out.ItemData.push_back(std::move(bytes));
+            }
+        } else {
+            MultiItemFile one;
+            if (one.ReadMultiItemFile(temp) && !one.Entries.empty()) {
+                ICONDIRENTRY e = one.Entries[0];
+                e.wPlanes = 1;
+                out.Entries.push_back(e);
+                out.ItemData.push_back(std::move(one.ItemData[0]));
+            }
+        }
+        basWyMain::DeleteFileIfWritable(temp);
+    }
+    const size_t collected = out.Entries.size();
+    bool written = false;
+    if (collected >= 1) {
+        out.SetCanonicalOffsets();
+        // Written whole or not at all: a failed write leaves no part of a file.
+        written = out.WriteMultiItemFile(inFileSpec);
+    }
+    EndRun();
+    if (collected == 0) {
+        Plain("Failed to create a multi-icon file.");
+    } else if (!written) {
+        Plain("Creation of a multi-icon file had been unsuccessful." +
+              frmWyIconMulti_parts::Why(out.LastError()));
+    } else if (basWyMain::FileExists(inFileSpec)) {
+        Plain(std::string(vbCrLf) + vbCrLf + std::to_string(collected) + " items included in the saved file.");
+    } else {
+        Plain("Creation of a multi-icon file failed.");
+    }
+}
+
+void frmWyGenMulti::cmdExit_Click() {
+    if (Busy) return;
+    if (picDisp.Visible() && pix::MsgBox("Exit current work session?", vbYesNo + vbQuestion, pix::kAppTitle) != vbYes)
+        return;
+    Unload();
+}

@@ -1,0 +1,48 @@
+// The multi-item manager's addition of an item from a one-item icon or
+// cursor file or a PNG file, before or after the selected full-list line.
+// Written as a removal is: a failed write changes nothing.
+#include "multiitem/frmWyIconMulti.h"
+#include "multiitem/frmWyIconMulti_parts.h"
+
+#include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
+#include "multiitem/item_edit.h"
+#include "platform/forms/control_style.h"
+#include "platform/msgbox.h"
+
+using namespace frmWyIconMulti_parts;
+namespace mi = pix::multiitem;
+
+void frmWyIconMulti::cmdAddItem_Click() {
+    if (Busy) return;
+    if (!gGdipAvailable) {
+        Box("GDIPlus.dll missing in system, cannot proceed to add items.");
+        return;
+    }
+    std::string name;
+    const std::string path =
+        CommonDialog().ShowOpen(this, name, FileKind == 0 ? "(*.ico)|*.ico|(*.png)|*.png" : "(*.cur)|*.cur", false,
+                                true, false, false, 1, "", "", "", "", 0);
+    if (path.size() < 5) return;
+    const mi::IncomingItem incoming =
+        mi::PrepareIncomingItem(path, FileKind, Full, ItemFile.Entries, WorkDIB);
+    if (!incoming.check.ok) {
+        if (!incoming.check.message.empty()) Box(incoming.check.message, incoming.check.style);
+        return;
+    }
+    pix::forms::HourglassGuard hourglass;
+    int32_t w = 0, h = 0;
+    const int32_t selected = SelectedItem(lisFullList, w, h);
+    // Without a selected line the item goes last.
+    const int32_t p = selected < 0 ? static_cast<int32_t>(ItemFile.Entries.size())
+                                   : selected + (optAddBeforeAfter[0].Value() ? 0 : 1);
+    if (!ItemFile.WriteArranged(gFileSpec, MultiItemFile::OrderInserting(ItemFile.Entries.size(), p),
+                                &incoming.entry, &incoming.data)) {
+        // Nothing was inserted: the image held, the lists and the file agree.
+        Box("Failed to save back to original file with inserted new item." + Why(ItemFile.LastError()));
+        return;
+    }
+    if (!ReloadAfterRewrite("An error has Occurred in loading.")) return;
+    BuildFullList();
+    if (p < lisFullList.ListCount()) lisFullList.SetListIndex(p);
+}

@@ -1,0 +1,164 @@
+// The multi-item manager's pick panel: the items that can be edited, the
+// others below, and loading one into a container of the editor.
+#include "multiitem/frmWyIconMulti.h"
+#include "multiitem/frmWyIconMulti_parts.h"
+
+#include "app/basWyGlobals.h"
+#include "bitmap/basWyMain.h"
+#include "platform/forms/control_style.h"
+#include "platform/msgbox.h"
+
+using pix::forms::LayoutEntry;
+using pix::forms::Units;
+using namespace frmWyIconMulti_parts;
+
+namespace {
+
+constexpr char kPick[] = "picContainer(0)";
+
+const LayoutEntry kLayoutPick[] = {
+    {"lblFileToEdit", 0, kPick, Units::Pixels, 12, 8, 300, 18},
+    {"lisIcons", 0, kPick, Units::Pixels, 12, 28, 272, 260},
+    {"lblIconInFile", 0, kPick, Units::Pixels, 296, 28, 136, 136},
+    {"cmdUp", 0, kPick, Units::Pixels, 296, 172, 64, 26},
+    {"cmdDown", 0, kPick, Units::Pixels, 368, 172, 64, 26},
+    {"lblTotal", -1, kPick, Units::Pixels, 12, 296, 420, 18},
+    {"lblFileToEdit", 1, kPick, Units::Pixels, 12, 328, 150, 18},
+    {"cboContainerRef", -1, kPick, Units::Pixels, 166, 324, 52, 24},
+    {"picPanelSelect", -1, kPick, Units::Pixels, 226, 324, 88, 24},
+    {"cmdLoad", 0, kPick, Units::Pixels, 12, 362, 104, 30},
+    {"cmdLoad", 1, kPick, Units::Pixels, 124, 362, 120, 30},
+    {"cmdFullList", 0, kPick, Units::Pixels, 252, 362, 68, 30},
+    {"cmdClose", 0, kPick, Units::Pixels, 328, 362, 104, 30},
+    {"cmdSaveSingle", -1, kPick, Units::Pixels, 296, 206, 64, 26},
+    {"cmdSplitSave", -1, kPick, Units::Pixels, 368, 206, 64, 26},
+    {"cmdConvertICOToPNG", -1, kPick, Units::Pixels, 296, 236, 64, 26},
+    {"cmdReposition", -1, kPick, Units::Pixels, 368, 236, 64, 26},
+    {"cmdFullList", 1, kPick, Units::Pixels, 296, 266, 136, 26},
+    {"imgShowOtherSizes", -1, kPick, Units::Pixels, 12, 408, 16, 16},
+    {"imgHideOtherSizes", -1, kPick, Units::Pixels, 12, 408, 16, 16},
+};
+
+int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+}  // namespace
+
+void frmWyIconMulti::LayoutPickPanel() {
+    pix::forms::ApplyLayout(*this, kLayoutPick);
+    lblFileToEdit[0].SetCaption("Select one of the following to edit");
+    lblFileToEdit[1].SetCaption("Load to container ref:");
+    lblTotal.SetCaption("?");
+    cmdLoad[0].SetCaption("Load");
+    cmdLoad[0].SetToolTipText("Load highlighted icon to selected container ref.");
+    cmdLoad[1].SetCaption("Load && Exit");
+    cmdLoad[1].SetToolTipText("Load highlighted icon to selected container ref, then exit.");
+    cmdClose[0].SetCaption("Exit");
+    // The pick panel's own doors to the other panels and savers.
+    cmdFullList[0].SetCaption("Full List");
+    cmdFullList[1].SetCaption("Full List ...");
+    for (int i = 0; i < 2; ++i) cmdFullList[i].SetToolTipText("Full List screen to view, save, delete or add items");
+    cmdReposition.SetCaption("Order");
+    cmdReposition.SetToolTipText("Reposition sequence of items");
+    cmdSplitSave.SetCaption("Split");
+    cmdSplitSave.SetToolTipText("Split save all to single-icon/cursor files, per original data in file.");
+    cmdSaveSingle.SetCaption("Save");
+    cmdSaveSingle.SetToolTipText("Save selected to a single-icon/cursor file basing on actual image shown.");
+    cmdConvertICOToPNG.SetCaption("To PNG");
+    cmdConvertICOToPNG.SetToolTipText("Convert 32-BPP ICO to PNG");
+    for (auto* b : {&cmdLoad[0], &cmdLoad[1], &cmdClose[0], &cmdFullList[0]})
+        pix::forms::SetControlBackColor(*b, kLightOrange);
+    picPanelSelect.SetBorderStyle(1);
+}
+
+void frmWyIconMulti::FillPickLists() {
+    lisIcons[0].Clear();
+    lisOtherIcons.Clear();
+    FillList(lisIcons[0], Lists.editable);
+    FillList(lisOtherIcons, Lists.other);
+    lblTotal.SetCaption(Lists.total);
+    const bool any = lisIcons[0].ListCount() > 0;
+    const bool icon = FileKind == 0;
+    picIconInFile[0].SetVisible(any);
+    for (auto* c : std::initializer_list<pix::forms::Control*>{&cmdLoad[0], &cmdLoad[1], &cboContainerRef,
+                                                               &picPanelSelect, &cmdUp[0], &cmdDown[0], &cmdSaveSingle})
+        c->SetEnabled(any);
+    cmdSplitSave.SetEnabled(lisIcons[0].ListCount() >= 2);
+    cmdConvertICOToPNG.SetEnabled(icon);
+    cmdReposition.SetEnabled(icon && lisIcons[0].ListCount() + lisOtherIcons.ListCount() >= 2);
+    if (any) {
+        // Selecting from code: the caller previews when it wants to.
+        const bool busy = Busy;
+        Busy = true;
+        lisIcons[0].SetListIndex(Lists.preselection);
+        Busy = busy;
+    }
+}
+
+bool frmWyIconMulti::SetUpPickPanel() {
+    FillPickLists();
+    const bool any = lisIcons[0].ListCount() > 0;
+    if (lisIcons[0].ListCount() == 0 && lisOtherIcons.ListCount() == 0) return false;
+    NoEditableItemsAtStart = !any;
+    if (lisOtherIcons.ListCount() > 0) SetOtherSizesView(true);
+    Busy = false;
+    if (!any) {
+        // Nothing to edit: the full list opens by itself; the pick panel's
+        // commands stay off.
+        cmdFullList_Click(0);
+        for (auto* c : std::initializer_list<pix::forms::Control*>{&cmdSplitSave, &cmdConvertICOToPNG, &cmdReposition,
+                                                                   &cmdFullList[0], &cmdFullList[1]})
+            c->SetEnabled(false);
+        pix::MsgBox(std::string("There is no icon item from 8x8 to 128x128 in file for editing. ") +
+                        " But you may add or delete items of any size upto 256x256 pixels, in" +
+                        " ICO or PNG format.  You may also save items to individual files or " +
+                        " convert 32 BPP ICO to PNG." + vbCrLf,
+                    vbInformation + vbSystemModal, pix::kAppTitle);
+        return true;
+    }
+    lisIcons_Click(0);
+    return true;
+}
+
+void frmWyIconMulti::ShowPickPanel() {
+    ShowOnlyPanel(0);
+    const int32_t a = lisIcons[0].ListCount(), b = lisOtherIcons.ListCount();
+    lblTotal.SetCaption("Total:  " + std::to_string(a + b) + "   (" + std::to_string(a) + " in box above and " +
+                        std::to_string(b) + " in box below)");
+    lisIcons_Click(0);
+    if (b > 0) SetOtherSizesView(true);
+}
+
+void frmWyIconMulti::cmdLoad_Click(int index) {
+    pix::forms::ListBox& list = lisIcons[0];
+    if (list.ListIndex() < 0) return;
+    const int32_t item = list.ItemData(list.ListIndex());
+    const int32_t container = Clamp(cboContainerRef.ListIndex(), 0, 5);
+    if (gFileSpec.size() <= 3 || !basWyMain::FileExists(gFileSpec)) return;
+    gFileSpec = OriginalFileSpec;
+    gMultiItemIndex = static_cast<int16_t>(item);
+    LastLoaded = Picked{item, container};
+    if (LoadFromMultiIcon) LoadFromMultiIcon(item, container);
+    if (index == 1) Unload();
+}
+
+void frmWyIconMulti::picPanelSelect_MouseUp(int, int, float x, float) {
+    if (!cboContainerRef.Enabled() || cboContainerRef.ListIndex() < 0) return;
+    const int32_t cells = cboContainerRef.ListCount();
+    cboContainerRef.SetListIndex(pix::multiitem::StripCell(x, picPanelSelect.ScaleWidth(), cells));
+    DrawPanelStrip();
+}
+
+void frmWyIconMulti::DrawPanelStrip() {
+    // Six cells numbered 1 to 6; the chosen one dark.
+    pix::PictureBox& s = picPanelSelect.Surface();
+    const int32_t w = s.ScaleWidth(), h = s.ScaleHeight(), cell = w / 6;
+    s.SetBackColor(kWhite);
+    win::HDC dc = s.hDC();
+    for (int i = 0; i < 6; ++i) {
+        const bool on = i == cboContainerRef.ListIndex();
+        for (int y = 1; y < h - 1; ++y)
+            for (int x = i * cell + 1; x < (i + 1) * cell - 1; ++x) win::SetPixelV(dc, x, y, on ? 0x800000 : kGrey);
+    }
+    s.PersistDrawing();
+    picPanelSelect.Refresh();
+}
