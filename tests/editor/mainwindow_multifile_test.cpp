@@ -91,8 +91,8 @@ TEST_F(MainWindowMultiFile, AutoGenerateOpensTheGeneratorWithTheOpenFiles) {
     const bool savedGdip = gGdipAvailable;
     frmPixolune w;
     FormDriver d(w);
-    w.Containers[1].FileSpec = " /icons/open.ico ";
-    w.Containers[2].FileSpec = "Untitled";
+    w.Workspace().Record(1).FileSpec = " /icons/open.ico ";
+    w.Workspace().Record(2).FileSpec = "Untitled";
     for (bool viaToolbar : {false, true}) {
         SCOPED_TRACE(viaToolbar);
         gGdipAvailable = true;
