@@ -6,6 +6,7 @@
 
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "tools/frmWyImportCrop.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
@@ -49,7 +50,8 @@ protected:
 };
 
 TEST_F(MainWindowWiring, OpeningAnIconPicksItsColourPageAndShowsItsReminders) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     // Nothing is in the editing area yet: the tools and the screen colour wait.
     EXPECT_FALSE(w.Gap.cmdScreenColor.Enabled());
@@ -93,7 +95,8 @@ TEST_F(MainWindowWiring, OpeningAnIconPicksItsColourPageAndShowsItsReminders) {
 }
 
 TEST_F(MainWindowWiring, OptionsItemsSwitchTheRemindersAndTheChartTips) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     const std::string ico = MakeIcon(scratch.dir(), "alpha", 32);
     ASSERT_FALSE(ico.empty());
@@ -135,7 +138,8 @@ TEST_F(MainWindowWiring, OptionsItemsSwitchTheRemindersAndTheChartTips) {
 TEST_F(MainWindowWiring, AnImportedPictureGetsTheMainPageAndTheTransparentAreaReminder) {
     const bool gdip = gGdipAvailable;
     gGdipAvailable = true;
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     ASSERT_EQ(ShownPage(w), 0);
     const fs::path png = fixtures20::PatternPng(scratch.dir(), 40, 24, "many");

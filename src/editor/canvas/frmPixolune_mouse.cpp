@@ -137,7 +137,7 @@ void frmPixolune::imgTool_Click(int index) {
 void frmPixolune::ToggleTool(pix::forms::Menu& menuItem, pix::forms::ImageControl& img, int index) {
     if (!Containers[CurrentContainer].InEditingArea) return;
     if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
-    if (ToolState.Raised(index)) {
+    if (!ToolState.NeedsClearBeforeToggle(index)) {
         ToolState.Toggle(index);
         Right.shpGeneral.SetVisible(false);
         menuItem.SetChecked(false);
