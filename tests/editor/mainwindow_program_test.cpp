@@ -15,6 +15,7 @@
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
+#include "editor/colour_page_checks.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "platform/forms/commondlg.h"
 #include "platform/qt/single_instance.h"
@@ -25,25 +26,17 @@
 #include "support/msgbox_script.h"
 #include "support/program_folders.h"
 #include "support/svc_scratch.h"
-#include "tools/frmWyImportCrop.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using pagetest::ShownPage;
 using icotest::Q;
 using pix::test::DialogAnswer;
 using pix::test::DialogScript;
 using pix::test::FormDriver;
 
 constexpr const char* kAlphaReminder = "Incoming icon is with Alpha Channel";
-constexpr const char* kTransparentReminder = "Since the incoming image is of bitmap format";
-
-int ShownPage(frmPixolune& w) {
-    int page = -1;
-    for (int i = 0; i < 4; ++i)
-        if (w.mnuPaletteSub[i].Checked() && w.ColourPanel.fraOfColorPanel[i].Visible()) page = i;
-    return page;
-}
 
 // A key pressed and released where the focus is, as the keyboard sends it.
 void KeyAtFocus(frmPixolune& w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -223,23 +216,10 @@ TEST_F(ProgramStarted, ImportAlphaToolKeysHexEntryManagerLoadAndReplaceQuestion)
 
     // An import shows the main colour page and the transparent-area reminder.
     {
-        const bool gdip = gGdipAvailable;
-        gGdipAvailable = true;
         w.mnuPaletteSub[0].PerformClick();
         ASSERT_EQ(ShownPage(w), 0);
-        DialogScript files{DialogAnswer::FileChosen(fixtures20::PatternPng(scratch.dir(), 40, 24, "many").string())};
-        pix::forms::OnNextModalShow([](pix::forms::Form& f) {
-            auto& dialog = static_cast<frmWyImportCrop&>(f);
-            dialog.cmdImport[1].PerformClick();
-            dialog.cmdImport[2].PerformClick();
-        });
-        pix::MsgBoxScript boxes({{kTransparentReminder, vbOK}});
-        w.mnuFileSubImportSub_Click(1);
-        EXPECT_TRUE(files.done());
-        EXPECT_TRUE(boxes.done());
-        EXPECT_EQ(w.Containers[w.CurrentContainer].FileSpec, "(Imported)");
-        EXPECT_EQ(ShownPage(w), 1);
-        gGdipAvailable = gdip;
+        pagetest::ExpectImportShowsMainPageAndReminder(
+            w, fixtures20::PatternPng(scratch.dir(), 40, 24, "many").string());
     }
 
     // Closing lists the imported icon, which no file holds yet.
