@@ -8,24 +8,19 @@
 #include <deque>
 #include <sstream>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/basWyGlobals.h"
-#include "app/basWyStart.h"
-#include "app/clsWyDialog.h"
-#include "app/frmWyAbout.h"
 #include "app/services.h"
 #include "bitmap/basWyMain.h"
-#include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "platform/forms/commondlg.h"
 #include "platform/forms/forms.h"
 #include "platform/qt/qt_services.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/qt/single_instance.h"
-#include "platform/vb.h"
 
 namespace {
 
@@ -113,66 +108,16 @@ int main(int argc, char** argv) {
     if (!EnvSet("PIXOLUNE_LOG_BOXES")) pix::InstallQtDialogs();
     else if (const char* answers = std::getenv("PIXOLUNE_BOX_ANSWERS"); answers && *answers)
         InstallScriptedAnswers(answers);
-    // An error a window's handler lets out shows in the program's error box.
-    pix::forms::SetErrorReporter(
-        [](const std::string& context, const std::exception& error) { basWyMain::ShowErrMsg(context, error); });
 
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    PixoluneProgram::Options options;
+    options.args = args;
+    options.exitAfterHandOver = EnvSet("PIXOLUNE_EXIT_AFTER_HANDOVER");
+    PixoluneProgram program(options);
+    frmPixolune& mainWindow = program.Window();
 
-    const bool exitAfterHandOver = EnvSet("PIXOLUNE_EXIT_AFTER_HANDOVER");
-    bool started = false;
-    frmPixolune mainWindow;
-    // The file named on this copy's own command line opens at the window's first activation.
-    mainWindow.CommandLine = basWyMain::CommandLineOf(args);
-    mainWindow.OpenAccepted = [&](const std::string& path, int kind) {
-        if (exitAfterHandOver && started) {
-            std::printf("opened: %s (%d)\n", path.c_str(), kind);
-            std::fflush(stdout);
-            QTimer::singleShot(0, &app, [] { QApplication::quit(); });
-        }
-    };
-
-    basWyMain::StartHooks hooks;
-    // The about box stands as the splash while the main window loads.
-    std::unique_ptr<frmWyAbout> splash;
-    hooks.showSplash = [&] {
-        splash = std::make_unique<frmWyAbout>();
-        splash->Show(pix::forms::vbModeless);
-        pix::forms::DoEvents();
-    };
-    hooks.unloadSplash = [&] {
-        if (splash) splash->Unload();
-        splash.reset();
-    };
-    std::unique_ptr<clsWyDialog> commonDialog;
-    hooks.createCommonDialog = [&] {
-        commonDialog = std::make_unique<clsWyDialog>();
-        basWyMain::gCommonDialog = commonDialog.get();
-    };
-    // Later copies are answered from the start on; what they hand over
-    // before the main window is shown waits for it.
-    bool mainWindowShown = false;
-    std::vector<std::string> earlyHandOvers;
-    hooks.showMainWindow = [&] {
-        mainWindow.Show();
-        mainWindowShown = true;
-        for (const std::string& text : earlyHandOvers) mainWindow.txbCommandHidden.SetText(text);
-        earlyHandOvers.clear();
-    };
-    // A later copy's command line becomes the hidden box's text.
-    hooks.commandHandler = [&](const std::string& text) {
-        if (exitAfterHandOver) {
-            std::printf("handed-over: %s\n", vb::Trim(text).c_str());
-            std::fflush(stdout);
-        }
-        if (!mainWindowShown) earlyHandOvers.push_back(text);
-        else mainWindow.txbCommandHidden.SetText(text);
-    };
-
-    const basWyMain::StartOutcome outcome = basWyMain::Main(args, hooks);
-    if (outcome != basWyMain::StartOutcome::Running) return 0;
-    started = true;
+    if (program.Start() != basWyMain::StartOutcome::Running) return 0;
     if (EnvSet("PIXOLUNE_TEST_MARK_CHANGED")) mainWindow.Workspace().CurrentRecord().Changed = true;
     if (const char* until = std::getenv("PIXOLUNE_TEST_ABOUT_UNTIL"); until && *until)
         ShowAboutUntil(mainWindow, until);
@@ -190,7 +135,6 @@ int main(int argc, char** argv) {
         }
     }
     const int rc = app.exec();
-    basWyMain::gCommonDialog = nullptr;
     pix::AppInstance().Release();
     return rc;
 }

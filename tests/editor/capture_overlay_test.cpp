@@ -19,6 +19,7 @@
 #include "editor/files/capture_rules.h"
 #include "editor/files/frmWyCapture.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "platform/forms/screen_grab.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
@@ -183,7 +184,8 @@ TEST_F(ScreenCaptureOnX, ProgramScreenShowsTheMainWindowCentred) {
 
 TEST_F(ScreenCaptureOnX, MainWindowTakesTheCaptureAndKeepsItsIconOnACancel) {
     main.Hide();
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     w.Show();
     FormDriver::Wait(300);
     ContainerRecord& r = w.Workspace().CurrentRecord();

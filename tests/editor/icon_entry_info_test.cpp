@@ -9,6 +9,7 @@
 #include "bitmap/clsWyDIB.h"
 #include "editor/files/icon_entry_info.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "iconfile/clsWyICO.h"
 #include "platform/screen.h"
 #include "support/ico_fixtures.h"
@@ -100,7 +101,8 @@ TEST_F(IconEntryInfo, TheEntryAskedForIsTheOneChecked) {
 
 TEST_F(IconEntryInfo, TheWindowDrawsTheFirstItemForADialog) {
     pix::ScreenOverride screen{{1280, 1024, 32, 96, 96}};
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     const fs::path a32 = dir_ / "a32.ico";
     ASSERT_TRUE(IcoCreate(a32, "-b 32 " + Q(dir_ / "a32.png")));
     const fs::path cursor = dir_ / "two.cur";

@@ -6,11 +6,12 @@
 
 #include "bitmap/basWyMain.h"
 #include "editor/shell/icon_open.h"
+#include "editor/multi_item_entry.h"
 #include "support/ico_fixtures.h"
 
 using namespace fixtures20;
 using pix::editor::DecodeCursorFile;
-using pix::editor::DecodeMultiItemEntry;
+using edtest::DecodeMultiItemEntry;
 using pix::editor::DecodePlannedIcon;
 using pix::editor::IconOpenPlan;
 using pix::editor::LoadedIcon;

@@ -10,6 +10,7 @@
 
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
@@ -51,7 +52,8 @@ protected:
 TEST_F(MainWindowAlphaEditor, GreyViewEditsSavedReadBackByIcotool) {
     const std::string ico = MakeIcon(dir, 32, true);
     ASSERT_FALSE(ico.empty());
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     {
         pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
@@ -94,7 +96,8 @@ TEST_F(MainWindowAlphaEditor, GreyViewEditsSavedReadBackByIcotool) {
 TEST_F(MainWindowAlphaEditor, DefaultValuesOfAnOpaqueIconReachTheFile) {
     const std::string ico = MakeIcon(dir, 16, false);
     ASSERT_FALSE(ico.empty());
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     w.OpenFileByPath(ico);
     ASSERT_FALSE(w.Workspace().CurrentRecord().HasAlpha);

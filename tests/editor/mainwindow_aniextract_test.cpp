@@ -9,6 +9,7 @@
 #include "animation/frmWyAniExtract.h"
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
 #include "support/icotools.h"
@@ -27,7 +28,8 @@ TEST(MainWindowAniExtract, SelectedFrameLoadsIntoTheCurrentContainer) {
     gTempFolder = dir.string() + "/";
     {
         pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
-        frmPixolune w;
+        PixoluneProgram program;
+        frmPixolune& w = program.Window();
         pix::test::FormDriver d(w);
         ASSERT_TRUE(w.mnuExtractSub[3].Visible());
         w.picPanelShow_Click(2);

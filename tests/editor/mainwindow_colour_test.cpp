@@ -11,6 +11,7 @@
 #include "app/basWyGlobals.h"
 #include "editor/colour/inquiry_report.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "iconfile/basICOaaa.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
@@ -46,7 +47,8 @@ protected:
 };
 
 TEST_F(ColourWindow, TheFourPagesLookAsDrawn) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     auto& p = w.ColourPanel;
     // Page 0 at the start: the 16-colour chart.
@@ -110,7 +112,8 @@ TEST_F(ColourWindow, TheFourPagesLookAsDrawn) {
 }
 
 TEST_F(ColourWindow, SlidersStepsAndSwatches) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     auto& p = w.ColourPanel;
     w.mnuPaletteSub_Click(1);
@@ -173,7 +176,8 @@ TEST_F(ColourWindow, SlidersStepsAndSwatches) {
 }
 
 TEST_F(ColourWindow, ChartsDialogAndTips) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     auto& p = w.ColourPanel;
     // 16-colour chart: tip and pick of column 7, row 0.
@@ -226,7 +230,8 @@ TEST_F(ColourWindow, ChartsDialogAndTips) {
 
 TEST_F(ColourWindow, CustomPaletteFilesAndCells) {
     svc::Scratch s;
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     auto& p = w.ColourPanel;
     w.mnuPaletteSub_Click(2);  // through the menu: still all black
@@ -280,7 +285,8 @@ TEST_F(ColourWindow, CustomPaletteFilesAndCells) {
 }
 
 TEST_F(ColourWindow, DirectEntry) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     auto& p = w.ColourPanel;
     w.mnuPaletteSub_Click(3);
@@ -338,7 +344,8 @@ TEST_F(ColourWindow, PreviewOnThreeScreenColours) {
     svc::Scratch s;
     const std::string ico = InvertingIcon(s);
     ASSERT_FALSE(ico.empty());
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     {
         pix::MsgBoxScript none;
@@ -411,7 +418,8 @@ TEST_F(ColourWindow, AlphaIconHoldViewPlotAndReport) {
                               "im.save(sys.argv[1])\n",
                               {png}));
     ASSERT_TRUE(testtools::RunCmd("icotool -c -b 32 -o " + testtools::Quote(ico) + " " + testtools::Quote(png)));
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     {
         pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});

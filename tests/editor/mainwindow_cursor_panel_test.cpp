@@ -10,6 +10,7 @@
 #include "app/basWyGlobals.h"
 #include "editor/canvas/tool_choice.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
 #include "support/ico_fixtures.h"
@@ -41,7 +42,8 @@ protected:
 };
 
 TEST_F(MainWindowCursorPanel, TheMenuItemFillsTheListsWithTheStoredHotSpot) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     struct Case {
         const char* name;
@@ -94,7 +96,8 @@ TEST_F(MainWindowCursorPanel, TheMenuItemFillsTheListsWithTheStoredHotSpot) {
 }
 
 TEST_F(MainWindowCursorPanel, AReleaseOverTheCanvasChoosesTheHotSpotWhateverToolIsRaised) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     w.mnuFileNewSub_Click(3);  // 32 x 32, fully transparent
     w.mnuFileSub_Click(13);
@@ -130,7 +133,8 @@ TEST_F(MainWindowCursorPanel, AReleaseOverTheCanvasChoosesTheHotSpotWhateverTool
 }
 
 TEST_F(MainWindowCursorPanel, ShowHotspotAndAChoiceInAListFlashTheChosenPixel) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     w.mnuFileNewSub_Click(4);  // 48 x 48
     w.mnuFileSub_Click(13);
@@ -182,7 +186,8 @@ TEST_F(MainWindowCursorPanel, ProceedWritesACursorThatIcotoolReadsWithTheHotSpot
         const fs::path png = dir_ / (stem + ".png"), ico = dir_ / (stem + ".ico"), cur = dir_ / (stem + ".cur");
         ASSERT_TRUE(MakePng(png, c.side, c.side, c.pattern));
         ASSERT_TRUE(IcoCreate(ico, std::string(c.depth) + " " + Q(png)));
-        frmPixolune w;
+        PixoluneProgram program;
+        frmPixolune& w = program.Window();
         FormDriver d(w);
         ASSERT_TRUE(w.LoadIconFile(ico.string(), false, false, 1, false));
         w.Workspace().Record(0).Changed = true;
@@ -242,7 +247,8 @@ TEST_F(MainWindowCursorPanel, AFailedCursorSaveKeepsTheFileAndTheChangeAndSaysWh
         {"read-only file", ro, true, "File is read-only", "You may save it under a different file name"},
         {"missing folder", nowhere, false, "Failed to save curosr", "does not exist"},
     };
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     w.mnuFileNewSub_Click(3);  // 32 x 32, then edited
     w.Workspace().Record(0).Changed = true;

@@ -6,6 +6,7 @@
 
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "effects_fixture.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
@@ -19,7 +20,8 @@ namespace {
 using EffectsFrame = WindowTest;
 
 TEST_F(EffectsFrame, TheMenuFollowsTheIconInTheEditingArea) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     struct Case {
         const char* name;
@@ -48,7 +50,8 @@ TEST_F(EffectsFrame, TheMenuFollowsTheIconInTheEditingArea) {
 }
 
 TEST_F(EffectsFrame, WithoutAnIconNothingOpens) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     PutIcon(w, {"ab", "cd"});
     w.Workspace().CurrentRecord().InEditingArea = false;
@@ -64,7 +67,8 @@ TEST_F(EffectsFrame, WithoutAnIconNothingOpens) {
 }
 
 TEST_F(EffectsFrame, AShadingEffectOfAnAlphaIconAsksFirst) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     PutIcon(w, {"ab", "cd"}, true);
     w.ShowPanel(12);
@@ -79,7 +83,8 @@ TEST_F(EffectsFrame, AShadingEffectOfAnAlphaIconAsksFirst) {
 }
 
 TEST_F(EffectsFrame, ProceedOfAnAdjustedPreviewBlackensTransparentPixels) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     PutIcon(w, {"ab.", "cdi"});
     const int before = w.Workspace().Undo().UndoCount();
@@ -119,7 +124,8 @@ TEST_F(EffectsFrame, ProceedOfAnAdjustedPreviewBlackensTransparentPixels) {
 }
 
 TEST_F(EffectsFrame, CloseDropsThePreview) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     PutIcon(w, {"ab", "cd"});
     const Pixels start = Held(w, false);
@@ -149,7 +155,8 @@ TEST_F(EffectsFrame, ProceedOfTheUndoPanelGoesBackToTheChosenLevel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        frmPixolune w;
+        PixoluneProgram program;
+        frmPixolune& w = program.Window();
         FormDriver d(w);
         PutIcon(w, {"ab", "cd"});
         ASSERT_EQ(w.Workspace().Undo().UndoCount(), 1);

@@ -7,6 +7,7 @@
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyMain.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "effects_fixture.h"
 #include "platform/imagecodec.h"
 #include "platform/qt/imagecodec_qt.h"
@@ -45,7 +46,8 @@ TEST_F(Effects, FlipsAndQuarterTurnsOfTheWholeIconAreOneUndoStepEach) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        frmPixolune w;
+        PixoluneProgram program;
+        frmPixolune& w = program.Window();
         FormDriver d(w);
         PutIcon(w, start, true);
         const Pixels before = Held(w, true);
@@ -81,7 +83,8 @@ TEST_F(Effects, FlipsAndQuarterTurnsOfTheWholeIconAreOneUndoStepEach) {
 }
 
 TEST_F(Effects, AQuarterTurnOf48By32KeepsEveryPixel) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     std::vector<std::string> rows;
     for (int y = 0; y < 32; ++y) {
@@ -106,7 +109,8 @@ TEST_F(Effects, AQuarterTurnOf48By32KeepsEveryPixel) {
 }
 
 TEST_F(Effects, ARegionTurnsInPlaceAndTurnsBack) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     // The 8 x 6 corner of a 16 x 16 icon written out; the rest stays 'y'.
     auto icon = [](std::vector<std::string> rows) {
@@ -162,7 +166,8 @@ TEST_F(Effects, RotationByMultiplesOf90IsTheExactTurn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.angle);
-        frmPixolune w;
+        PixoluneProgram program;
+        frmPixolune& w = program.Window();
         FormDriver d(w);
         PutIcon(w, start);
         w.mnuRotateSub[5].PerformClick();
@@ -178,7 +183,8 @@ TEST_F(Effects, RotationByMultiplesOf90IsTheExactTurn) {
 }
 
 TEST_F(Effects, TheRotatePanelPreviewsAndAppliesAnyAngle) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     // 32 x 32, opaque with alpha 200 except a transparent border; the
     // middle rows have alpha 20.
@@ -239,7 +245,8 @@ TEST_F(Effects, TheRotatePanelPreviewsAndAppliesAnyAngle) {
 }
 
 TEST_F(Effects, BrightnessStepsAccumulateAndProceedAppliesThem) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     PutIcon(w, {"ab", ".c"}, true);
     const Pixels start = Held(w, true);
@@ -279,7 +286,8 @@ TEST_F(Effects, BrightnessStepsAccumulateAndProceedAppliesThem) {
 }
 
 TEST_F(Effects, TheDisabledButtonImageReplacesImageAndMaskOnly) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     // '0' is black-ish dark; its lower-right neighbour gets the white copy.
     PutIcon(w, {"0..", ".0.", "..."}, true);
@@ -304,7 +312,8 @@ TEST_F(Effects, TheDisabledButtonImageReplacesImageAndMaskOnly) {
 }
 
 TEST_F(Effects, ResizeMakesANewIconAndRestartsUndo) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     PutIcon(w, std::vector<std::string>(48, std::string(24, 'a') + std::string(24, '.')), true);
     ContainerRecord& r = w.Workspace().CurrentRecord();
@@ -359,7 +368,8 @@ TEST_F(Effects, ResizeMakesANewIconAndRestartsUndo) {
 }
 
 TEST_F(Effects, AFailedResizeKeepsTheIconAndItsUndo) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     PutIcon(w, std::vector<std::string>(32, std::string(32, 'a')));
     w.Workspace().Edit().picImage.PSet(0, 0, 0x123456);

@@ -6,6 +6,7 @@
 
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
 #include "support/ico_fixtures.h"
@@ -24,7 +25,8 @@ protected:
 };
 
 TEST_F(MainWindowExport, GatesAndAnIconWithAlphaToPng) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     const bool savedCodecs = gGdipAvailable;
     // Without the codecs PNG says so first, even with nothing to export;

@@ -9,6 +9,7 @@
 
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "extract/frmWyExtract.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
@@ -53,16 +54,16 @@ protected:
     // The window, made as the program makes it, over the scratch temporary folder.
     frmPixolune& Window() {
         folder_ = std::make_unique<TempFolderGuard>(temp_);
-        window_ = std::make_unique<frmPixolune>();
-        driver_ = std::make_unique<pix::test::FormDriver>(*window_);
-        return *window_;
+        program_ = std::make_unique<PixoluneProgram>();
+        driver_ = std::make_unique<pix::test::FormDriver>(program_->Window());
+        return program_->Window();
     }
     fs::path temp_;
 
 private:
     pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
     std::unique_ptr<TempFolderGuard> folder_;
-    std::unique_ptr<frmPixolune> window_;
+    std::unique_ptr<PixoluneProgram> program_;
     std::unique_ptr<pix::test::FormDriver> driver_;
 };
 
@@ -238,7 +239,8 @@ TEST_F(MainWindowExtract, EmbeddedIconExtractorLoadsIntoTheChosenContainer) {
     bytes.insert(bytes.end(), icon.begin() + 22, icon.end());
     bytes.insert(bytes.end(), 200, 0x55);
     testtools::WriteBytes((scanned / "blob.exe").string(), bytes);
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     ASSERT_TRUE(w.mnuExtractSub[1].Visible());
     w.Move(100, w.Top());

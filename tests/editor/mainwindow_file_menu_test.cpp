@@ -7,6 +7,7 @@
 #include "app/basWyGlobals.h"
 #include "editor/painted_icon.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "editor/shell/icon_store.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "platform/screen.h"
@@ -33,7 +34,8 @@ protected:
 };
 
 TEST_F(MainWindowFileMenu, EnablingFollowsTheCurrentContainer) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     struct Row {
         const char* state;
@@ -63,7 +65,8 @@ TEST_F(MainWindowFileMenu, EnablingFollowsTheCurrentContainer) {
 }
 
 TEST_F(MainWindowFileMenu, NewAsksAboutAChangedIconAndGivesATransparentBlank) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     PaintedNewIcon(w, 3);  // 32 x 32
     {
@@ -94,7 +97,8 @@ TEST_F(MainWindowFileMenu, NewAsksAboutAChangedIconAndGivesATransparentBlank) {
 }
 
 TEST_F(MainWindowFileMenu, ClearContainerAsksFirstAndLeavesABlankContainer) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     w.mnuFileNewSub_Click(4);  // 48 x 48, saved state
     {
@@ -124,7 +128,8 @@ TEST_F(MainWindowFileMenu, ClearContainerAsksFirstAndLeavesABlankContainer) {
 
 TEST_F(MainWindowFileMenu, SaveAsWritesAnIconThatIcotoolReadsAndAFailedSaveKeepsTheChange) {
     if (!HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     PaintedNewIcon(w, 1);  // 16 x 16
     const fs::path good = dir_ / "saved.ico";
@@ -176,7 +181,8 @@ TEST_F(MainWindowFileMenu, AFileOfSeveralItemsOpensThroughTheManager) {
     const fs::path ico = dir_ / "three.ico";
     ASSERT_TRUE(IcoCreate(ico, "-b 4 " + Q(dir_ / "m16.png") + " -r " + Q(dir_ / "big.png") + " -b 32 " +
                                    Q(dir_ / "a48.png")));
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
 
     // Closed without a Load: nothing loaded, and the answer says so.
@@ -193,8 +199,7 @@ TEST_F(MainWindowFileMenu, AFileOfSeveralItemsOpensThroughTheManager) {
     });
     {
         pix::MsgBoxScript boxes;
-        boxes.expect({"Alpha Channel", vbOK});  // the reminder, when ticked
-        w.RemindAlphaChecked = [] { return true; };
+        boxes.expect({"Alpha Channel", vbOK});  // the reminder, ticked on a fresh start
         EXPECT_TRUE(w.LoadIconFile(ico.string(), true, false, 1, true));
     }
     const ContainerRecord& r = w.Workspace().Record(0);

@@ -13,6 +13,7 @@
 
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "platform/forms/commondlg.h"
 #include "platform/forms/shell_icons.h"
 #include "platform/screen.h"
@@ -107,7 +108,8 @@ TEST_F(MainWindowIconsList, FileTypeShowsLargeAndSmallIconsAndLoadsThem) {
     svc::ProgramFolders folders(root_.string() + "/");
     const std::string doc = (root_ / "Quarterly.txt").string();
     Write(doc, "text");
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
 
     {
@@ -188,7 +190,8 @@ TEST_F(MainWindowIconsList, IconFileIsRefusedByTheMenuButNotByThePanelButton) {
     const std::string doc = (root_ / "a-note.txt").string(), ico = (root_ / "App.ICO").string();
     Write(doc, "text");
     Write(ico, "icon");
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     {
         DialogScript files{DialogAnswer::FileChosen(ico)};
@@ -229,7 +232,8 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     svc::ProgramFolders folders(root_.string() + "/");
     const fs::path desk = MakeDesktop(root_, 46);  // 49 entries
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     w.DesktopFolder = desk.string();
 
@@ -312,7 +316,8 @@ TEST_F(MainWindowIconsList, DesktopWithoutFilesOrFolder) {
     svc::ProgramFolders folders(root_.string() + "/");
     const fs::path empty = root_ / "Empty";
     Write(empty / "logo.ico", "not listed");
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     struct Case {
         std::string folder;
@@ -382,7 +387,8 @@ TEST_F(MainWindowIconsList, PrintedPageHasTheGridAndIconsOfTheirScreenSize) {
     const fs::path desk = MakeDesktop(root_, 11);  // 13 entries with icons, then photo.png
     const std::vector<std::string> printers{"Test Printer"};
     pix::SetInstalledPrintersOverride(&printers);
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     w.DesktopFolder = desk.string();
     w.mnuExtractSub[6].PerformClick();
@@ -457,7 +463,8 @@ TEST_F(MainWindowIconsList, PrintingWithoutPrinterOrSource) {
     const std::string doc = (root_ / "gone-soon.txt").string();
     Write(doc, "text");
     const std::vector<std::string> none, printers{"Test Printer"};
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     {
         DialogScript files{DialogAnswer::FileChosen(doc)};
@@ -501,7 +508,8 @@ TEST_F(MainWindowIconsList, LookOfBothSources) {
         Write(desk / name, "x");
     Write(desk / "Downloads.desktop", "[Desktop Entry]\nName=Downloads\nIcon=folder-download\n");
     const std::string source = (desk / "Quarterly report.pdf").string();
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     w.DesktopFolder = desk.string();
     {

@@ -5,6 +5,7 @@
 
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
@@ -53,7 +54,8 @@ TEST(MainWindowImport, WholePictureWithAlphaBecomesTheCurrentIcon) {
     gGdipAvailable = true;
     ScratchDir dir;
     const std::string png = MakePicture(dir);
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
 
     // Exit, and a dialog closed without Import or Exit: nothing changes.

@@ -10,6 +10,7 @@
 
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "extract/extract_fixture.h"
 #include "extract/frmWyLibExt.h"
 #include "platform/screen.h"
@@ -39,7 +40,8 @@ TEST(MainWindowLibExt, MenuOpensTheExtractorAndTheChosenItemLandsInTheContainer)
     const bool savedGdip = gGdipAvailable;
     gGdipAvailable = true;
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     ASSERT_TRUE(w.mnuExtractSub[0].Visible());
 

@@ -8,6 +8,7 @@
 
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "platform/clipboard.h"
 #include "platform/forms/forms.h"
 #include "platform/paths.h"
@@ -24,7 +25,8 @@ TEST(MainWindowClosing, TwoChangedContainersAskOnceAndNoKeepsTheWindow) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     svc::Scratch s;
     svc::ProgramFolders folders(s.dir() + "/");
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     w.Workspace().Record(0).HasIcon = true;
     w.Workspace().Record(0).Changed = true;
@@ -69,7 +71,8 @@ TEST(MainWindowClosing, OneUnsavedIconSaysIsAndAFailingSettingsWriteStillCloses)
     // The settings file cannot be written: its name is taken by a folder.
     ASSERT_TRUE(pix::MakeFolder(s.path("Pixolune.ini")));
     svc::ProgramFolders folders(s.dir() + "/");
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     w.Workspace().Record(2).HasIcon = true;
     w.Workspace().Record(2).Changed = true;

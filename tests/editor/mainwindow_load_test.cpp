@@ -7,6 +7,7 @@
 #include "support/svc_scratch.h"
 
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
 
@@ -30,7 +31,8 @@ TEST(MainWindowLoad, LayoutFromTheScreen) {
         pix::ScreenOverride screen(c.screen);
         svc::Scratch s;
         svc::ProgramFolders folders(s.dir() + "/");  // no settings file
-        frmPixolune w;
+        PixoluneProgram program;
+        frmPixolune& w = program.Window();
         w.Load();
         EXPECT_EQ(w.LargeLayout, c.large) << c.name;
         EXPECT_EQ(w.DefaultWidth, c.defaultWidth) << c.name;
@@ -74,7 +76,8 @@ TEST(MainWindowLoad, PlaceAndStoredSizeFromTheSettingsFile) {
             if (!c.pos[i].empty()) ini += std::string(keys[i]) + "=" + c.pos[i] + "\n";
         ini += "[Last Folder]\nLastFolder=A:/floppy\n";
         svc::WriteText(s.path("Pixolune.ini"), ini);
-        frmPixolune w;
+        PixoluneProgram program;
+        frmPixolune& w = program.Window();
         w.Load();
         EXPECT_EQ(w.StoredWidth, c.storedWidth) << c.name;
         EXPECT_EQ(w.StoredHeight, c.storedHeight) << c.name;
@@ -90,7 +93,8 @@ TEST(MainWindowLoad, ListsDefaultsAndEmptyContainers) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     svc::Scratch s;
     svc::ProgramFolders folders(s.dir() + "/");  // no settings file
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     w.Load();
     struct ListCase {
         pix::forms::ComboBox* box;

@@ -7,6 +7,7 @@
 
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "multiitem/frmWyGenMulti.h"
 #include "multiitem/frmWyIconMultiNew.h"
@@ -45,7 +46,8 @@ protected:
 };
 
 TEST_F(MainWindowMultiFile, TheSubmenuOpensTheManagerInItsListModes) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     w.mnuFile_Click();
     ASSERT_TRUE(w.mnuFileSub[22].Visible());
@@ -129,7 +131,9 @@ TEST_F(MainWindowMultiFile, AddToCursorFileAppendsWithTheChosenHotSpot) {
     ASSERT_TRUE(IcoCreate(six, TwoCursorArgs(dir_) + " " + TwoCursorArgs(dir_) + " " + TwoCursorArgs(dir_)));
     const std::vector<uint8_t> sixBytes = testtools::ReadBytes(six.string());
 
-    frmPixolune w;
+    PixoluneProgram program;
+
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     w.mnuFileNewSub_Click(3);  // 32 x 32
     w.mnuFileSub_Click(13);
@@ -170,7 +174,8 @@ TEST_F(MainWindowMultiFile, AddToCursorFileAppendsWithTheChosenHotSpot) {
 }
 
 TEST_F(MainWindowMultiFile, NewFileFromTheContainersInTheChosenOrder) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     // Containers 1, 3 and 4 hold new icons of 16, 32 and 48 pixels.
     for (auto [container, item] : {std::pair{0, 1}, {2, 3}, {3, 4}}) {

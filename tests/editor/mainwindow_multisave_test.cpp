@@ -9,6 +9,7 @@
 
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
@@ -88,7 +89,8 @@ protected:
 };
 
 TEST_F(MainWindowMultiSave, ReplacePutsTheIconInPlaceOfTheEntryPickedInTheManager) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     OpenItem(w, ico_, 0);  // the 16 x 16 4-bit item
     ASSERT_EQ(w.Workspace().Record(0).ItemIndex, 0);
@@ -140,7 +142,8 @@ TEST_F(MainWindowMultiSave, ReplacePutsTheIconInPlaceOfTheEntryPickedInTheManage
 }
 
 TEST_F(MainWindowMultiSave, AnIconWithAlphaReplacesItsOwnEntryAndIsShownOverGrey) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     {
         pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
@@ -185,7 +188,8 @@ TEST_F(MainWindowMultiSave, AnIconWithAlphaReplacesItsOwnEntryAndIsShownOverGrey
 }
 
 TEST_F(MainWindowMultiSave, AddToSaveInsertsTheIconAtThePositionPickedInTheManager) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     w.mnuFileNewSub_Click(3);  // 32 x 32
     Paint(w, 1, 1, win::RGB(255, 0, 0));
@@ -237,7 +241,8 @@ TEST_F(MainWindowMultiSave, AddToSaveInsertsTheIconAtThePositionPickedInTheManag
 }
 
 TEST_F(MainWindowMultiSave, AddToSaveAsWritesIntoACopyAndLeavesTheChosenFile) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     w.mnuFileNewSub_Click(3);
     Paint(w, 4, 4, win::RGB(0, 160, 0));

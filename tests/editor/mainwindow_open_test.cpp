@@ -16,6 +16,7 @@
 #include "app/basWyGlobals.h"
 #include "editor/canvas/canvas_render.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "editor/shell/icon_store.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "platform/screen.h"
@@ -190,7 +191,8 @@ protected:
 TEST_F(MainWindowOpen, IconsShowOnTheCanvasInTheThumbnailAndTheStatusBar) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     Fixture fx;
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     // The grid chosen when the window closes is kept in the settings file:
     // the one the window loaded with is chosen again at the end.
@@ -252,7 +254,9 @@ TEST_F(MainWindowOpen, AFileThatFailsToDecodeKeepsTheIconThere) {
     const std::string junk = (fx.dir / "junk.ico").string();
     std::ofstream(junk) << "this is not an icon file";
 
-    frmPixolune w;
+    PixoluneProgram program;
+
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     w.OpenFileByPath(good);
     ASSERT_TRUE(w.Workspace().Record(0).HasIcon);
@@ -283,7 +287,8 @@ TEST_F(MainWindowOpen, TheHotSpotFlashIsPaintedOverThePictures) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     Fixture fx;
     const std::string ico = fx.MakeIcon(32, 24);
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     w.OpenFileByPath(ico);
     const win::COLORREF image = PixelOf(w.Workspace().Edit().picImage, 5, 20), mask = PixelOf(w.Middle.picMask.Surface(), 5, 20);
@@ -390,7 +395,8 @@ TEST_P(RealIconInWindow, CanvasAndThumbnailShowWhatIcotoolExtracts) {
     ASSERT_EQ(png.height, c.side);
 
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     const int savedGridLine = CheckedGridLine(w);
     EXPECT_EQ(OpenRealIcon(w, c), c.line != kOpensDirectly);
@@ -454,7 +460,8 @@ TEST(MainWindowLayout, BothLayoutsFitTheirTextsAndNeverShrink) {
         !haveReal && testtools::HaveTool("icotool") && piltools::Have() ? fx.MakeIcon(48, 32) : "";
     for (const Case& c : cases) {
         pix::ScreenOverride screen(c.screen);
-        frmPixolune w;
+        PixoluneProgram program;
+        frmPixolune& w = program.Window();
         pix::test::FormDriver d(w);
         EXPECT_EQ(w.LargeLayout, c.large) << c.name;
         EXPECT_EQ(w.ScaleWidth(), c.clientW) << c.name;

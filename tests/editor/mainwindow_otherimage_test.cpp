@@ -7,6 +7,7 @@
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
@@ -41,7 +42,8 @@ std::string MakeQuadrants(const ScratchDir& dir, const std::string& name, const 
 
 struct Rig {
     pix::ScreenOverride screen{{1280, 1024, 32, 96, 96}};
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d{w};
     Rig() { gGdipAvailable = true; }
     pix::PictureBox& target() { return w.Workspace().Edit().picTemp; }

@@ -13,6 +13,7 @@
 #include "app/basWyGlobals.h"
 #include "editor/files/frmWyCapture.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "platform/forms/commondlg.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
@@ -49,7 +50,8 @@ protected:
 };
 
 TEST_F(MainWindowPanelsLook, EverySidePanelFitsItsTexts) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     Open(w);
     // A few strokes of the pencil: the undo viewer has levels to show.
@@ -153,7 +155,8 @@ TEST_F(MainWindowPanelsLook, EverySidePanelFitsItsTexts) {
 // The overlay of mode 2 (the program's own window) needs no screen grab.
 TEST_F(MainWindowPanelsLook, CaptureOverlayShowsTheStillAndTheFrame) {
     pix::ScreenOverride small({800, 600, 32, 96, 96});
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver dw(w);
     Open(w);
     // The still of the window the capture would take (offscreen there is

@@ -12,6 +12,7 @@
 #include "app/basWyStart.h"
 #include "editor/painted_icon.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "platform/screen.h"
 #include "support/debian_samples.h"
@@ -52,7 +53,8 @@ protected:
 
 TEST_F(MainWindowRealFiles, OpenRefusesSdlsNonSquareCursorAndLoadsNothing) {
     PIX_SAMPLE_OR_SKIP(cur, debsamples::kSdlSampleCur);
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     w.mnuFileNewSub_Click(2);  // 24 x 24, unchanged
     const ContainerRecord before = w.Workspace().Record(0);
@@ -79,7 +81,8 @@ TEST_F(MainWindowRealFiles, OpenRefusesSdlsNonSquareCursorAndLoadsNothing) {
 TEST_F(MainWindowRealFiles, OpenAsksAboutSdlsNonSquareIcon) {
     PIX_SAMPLE_OR_SKIP(ico, debsamples::kSdlSampleIco);
     const std::string question = "Width and height are different:   23 by 42";
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     w.mnuFileNewSub_Click(3);
     {
@@ -131,11 +134,11 @@ TEST_F(MainWindowRealFiles, CommandLineOpensDoublecmdThroughTheManager) {
         list.SetListIndex(pick);
         m.cmdLoad[1].PerformClick();
     });
-    frmPixolune w;
-    w.CommandLine = basWyMain::CommandLineOf({ico});
-    w.RemindAlphaChecked = [] { return false; };
+    PixoluneProgram program({.args = {ico}});
+    frmPixolune& w = program.Window();
     {
-        pix::MsgBoxScript boxes;
+        // The item has alpha: the reminder the Options menu keeps ticked shows.
+        pix::MsgBoxScript boxes({{"Alpha Channel", vbOK}});
         FormDriver d(w);
         EXPECT_TRUE(boxes.done());
     }
@@ -188,7 +191,8 @@ TEST_F(MainWindowRealFiles, AFailedSaveKeepsTheOldFileAndTheChange) {
         SCOPED_TRACE(c.name);
         const fs::path folder = dir_ / c.name;
         fs::create_directories(folder);
-        frmPixolune w;
+        PixoluneProgram program;
+        frmPixolune& w = program.Window();
         FormDriver d(w);
         mainwindow_test::PaintedNewIcon(w, 3);  // 32 x 32
         const fs::path saved = folder / "saved.ico";

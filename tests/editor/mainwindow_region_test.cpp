@@ -10,6 +10,7 @@
 
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "platform/clipboard.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
@@ -57,7 +58,8 @@ protected:
 };
 
 TEST_F(MainWindowRegion, DrawnMovedResizedAndCommittedByMouse) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     w.OpenFileByPath(ico);
     ASSERT_TRUE(w.Workspace().CurrentRecord().InEditingArea);
@@ -116,7 +118,8 @@ TEST_F(MainWindowRegion, DrawnMovedResizedAndCommittedByMouse) {
 }
 
 TEST_F(MainWindowRegion, EditMenuFollowsIconRegionAndClipboard) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     auto enabled = [&w](int i) { return w.mnuEditSub[i].Enabled(); };
 
@@ -157,7 +160,8 @@ TEST_F(MainWindowRegion, EditMenuFollowsIconRegionAndClipboard) {
 }
 
 TEST_F(MainWindowRegion, PasteComesInAsAFloatingRegion) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     w.OpenFileByPath(ico);
     // 3 x 2 on the clipboard: green, grey, blue / grey, grey, red.
@@ -198,7 +202,8 @@ TEST_F(MainWindowRegion, PasteComesInAsAFloatingRegion) {
 }
 
 TEST_F(MainWindowRegion, PasteLimitIsThreeMillionPixels) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     w.OpenFileByPath(ico);
     ASSERT_TRUE(pix::clipboard::SetImage32(3517, 853, std::vector<uint8_t>(size_t(3517) * 853 * 4, 255)));
@@ -220,7 +225,8 @@ TEST_F(MainWindowRegion, PasteLimitIsThreeMillionPixels) {
 }
 
 TEST_F(MainWindowRegion, CopyToAnotherContainerShowsItsSize) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     w.OpenFileByPath(ico);
     {
@@ -264,7 +270,8 @@ TEST(MainWindowAlphaCopy, CopyWithAlphaEffectsBlendsOverTheScreenGrey) {
     ASSERT_TRUE(testtools::RunCmd("convert -size 16x16 xc:'rgba(255,0,0,0.50196)' -fill 'rgb(0,0,255)' -draw 'point 0,0' "
                                   "PNG32:" + testtools::Quote(dir / "a.png") + " && icotool -c -o " +
                                   testtools::Quote(dir / "a.ico") + " " + testtools::Quote(dir / "a.png")));
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     {
         pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});

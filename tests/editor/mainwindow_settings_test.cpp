@@ -9,6 +9,7 @@
 
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "editor/shell/settings_file.h"
 #include "platform/forms/desktop.h"
 #include "platform/paths.h"
@@ -36,7 +37,8 @@ TEST(MainWindowSettings, OneRunWritesWhatTheNextReads) {
     svc::ProgramFolders folders(s.dir() + "/");
     const std::string ini = s.path("Pixolune.ini");
     {
-        frmPixolune w;
+        PixoluneProgram program;
+        frmPixolune& w = program.Window();
         pix::test::FormDriver d(w);
         ExpectDefaults(w, "no settings file");
         EXPECT_FALSE(w.mnuFileHistory[0].Visible()) << "no recent files, no separator";
@@ -62,7 +64,8 @@ TEST(MainWindowSettings, OneRunWritesWhatTheNextReads) {
                             "RemindIfBMP=-1", "WinState=0", "LastFolder="})
         EXPECT_NE(text.find(key), std::string::npos) << key << "\n" << text;
     {
-        frmPixolune w;
+        PixoluneProgram program;
+        frmPixolune& w = program.Window();
         pix::test::FormDriver d(w);
         EXPECT_TRUE(w.mnuOptionsSubGrid[6].Checked());
         EXPECT_EQ(gGridStyle, 0xC0C0C0);
@@ -89,7 +92,8 @@ TEST(MainWindowSettings, HostileFilesStartTheWindowAtItsDefaults) {
     const std::string texts[] = {std::string(raw, sizeof raw - 1), "[Nothing]\n", std::string(70000, '\0')};
     for (const std::string& text : texts) {
         std::ofstream(s.path("Pixolune.ini"), std::ios::binary) << text;
-        frmPixolune w;
+        PixoluneProgram program;
+        frmPixolune& w = program.Window();
         pix::test::FormDriver d(w);
         ExpectDefaults(w, "hostile file");
         EXPECT_FALSE(w.mnuFileHistory[1].Visible());
@@ -104,7 +108,8 @@ TEST(MainWindowSettings, ResetAsksFirstAndRestoresEveryDefault) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     svc::Scratch s;
     svc::ProgramFolders folders(s.dir() + "/");
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     w.mnuOptionsSub[4].PerformClick();
     w.mnuOptionsSub[8].PerformClick();
@@ -143,7 +148,8 @@ TEST(MainWindowSettings, ResetAsksFirstAndRestoresEveryDefault) {
 TEST(MainWindowSettings, HelpOpensTheGuideOrSaysItIsMissing) {
     svc::Scratch s;
     svc::ProgramFolders folders(s.dir() + "/");
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     std::vector<std::string> opened;
     pix::forms::DesktopOpenHandler saved =

@@ -5,13 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "support/formdriver.h"
 #include "support/text_fit.h"
 
 namespace {
 
 TEST(MainWindowLook, TextsFitAndTheWindowHasTheProgramIcon) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     EXPECT_TRUE(pix::test::ClippedTexts(w.widget()).empty())
         << pix::test::JoinLines(pix::test::ClippedTexts(w.widget()));

@@ -11,6 +11,7 @@
 
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
@@ -73,7 +74,8 @@ protected:
 };
 
 TEST_F(MainWindowText, PlacedMovedEditedAndUndone) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     w.mnuText_Click();
     EXPECT_FALSE(w.mnuTextSub[0].Enabled()) << "no icon yet";
@@ -170,7 +172,8 @@ TEST_F(MainWindowText, PlacedMovedEditedAndUndone) {
 }
 
 TEST_F(MainWindowText, DialogClosedWithoutProceedPlacesNothing) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     w.OpenFileByPath(ico);
     // A text placed and fixed once leaves its pictures behind.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "editor/shell/toolbar_rules.h"
 #include "platform/clipboard.h"
 #include "platform/screen.h"
@@ -51,7 +52,9 @@ TEST(MainWindowToolbar, EnablingOverIconAndClipboardStates) {
             << f.name;
     }
 
-    frmPixolune w;
+    PixoluneProgram program;
+
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     const std::set<int> always = {0, 1, 4, 5, 6};
     const std::set<int> withIcon = {0, 1, 2, 3, 4, 5, 6, 7, 10, 13, 18};
@@ -116,7 +119,8 @@ TEST(MainWindowToolbar, EnablingOverIconAndClipboardStates) {
 
 TEST(MainWindowToolbar, TipsPicturesAndCommands) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     for (const auto& b : pix::editor::kToolbarButtons) {
         EXPECT_EQ(w.Toolbar.cmdTB[b.index].ToolTipText(), b.tip);

@@ -13,6 +13,7 @@
 
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
 #include "support/icotools.h"
@@ -68,7 +69,8 @@ protected:
         dir = icotest::ScratchDir("mainwindow-tools");
         icon16 = MakeIcon(dir, "a16", 16);
         ASSERT_FALSE(icon16.empty());
-        w = std::make_unique<frmPixolune>();
+        program = std::make_unique<PixoluneProgram>();
+        w = &program->Window();
         d = std::make_unique<pix::test::FormDriver>(*w);
         Load(icon16);
     }
@@ -79,7 +81,8 @@ protected:
             for (ContainerRecord& c : w->Workspace().Records()) c.Changed = false;
             w->Unload();
         }
-        w.reset();
+        w = nullptr;
+        program.reset();
     }
     void Load(const std::string& path) {
         pix::MsgBoxScript boxes;
@@ -112,7 +115,8 @@ protected:
     pix::ScreenOverride screen{{1280, 1024, 32, 96, 96}};
     fs::path dir;
     std::string icon16;
-    std::unique_ptr<frmPixolune> w;
+    std::unique_ptr<PixoluneProgram> program;
+    frmPixolune* w = nullptr;
     std::unique_ptr<pix::test::FormDriver> d;
 };
 
@@ -346,9 +350,7 @@ TEST_F(MainWindowTools, ThePopupMenuActsOnTheContainerUnderTheMouse) {
         ASSERT_TRUE(d->Drop("picPanelShow(3)", data, 5, 5));
     }
     ASSERT_EQ(w->Workspace().CurrentContainer(), 3);
-    std::vector<std::pair<int, int>> ran;
-    int ranOn = -1;
-    w->Links.PopupCommand = [&](int menu, int item) { ran.push_back({menu, item}), ranOn = w->Workspace().CurrentContainer(); };
+    ASSERT_FALSE(w->Middle.fraPanel[6].Visible());
     bool viewEnabled = false, multiEnabled = true;
     OnNextPopup([&](QMenu& m) {
         QAction* view = ActionNamed(m, "&View Current Icon/Cursor With Alpha Effects ....");
@@ -361,8 +363,9 @@ TEST_F(MainWindowTools, ThePopupMenuActsOnTheContainerUnderTheMouse) {
     d->ClickAt("picDisp", 5, 5, 2);
     EXPECT_TRUE(viewEnabled);
     EXPECT_FALSE(multiEnabled);
-    EXPECT_EQ(ran, (std::vector<std::pair<int, int>>{{1, 10}}));
-    EXPECT_EQ(ranOn, 3);
+    // The item ran Inquiry's alpha-effects view (the preview panel) on container 3.
+    EXPECT_TRUE(w->Middle.fraPanel[6].Visible());
+    EXPECT_EQ(w->Workspace().CurrentContainer(), 3);
 }
 
 TEST_F(MainWindowTools, ToolChoiceClickingTheActiveToolKeepsItAndShiftF8Clears) {

@@ -6,7 +6,8 @@
 
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
-#include "tools/frmWyImportCrop.h"
+#include "editor/shell/frmPixolune_program.h"
+#include "editor/colour_page_checks.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
 #include "support/ico_fixtures.h"
@@ -18,10 +19,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using pagetest::ShownPage;
 using icotest::Q;
 
 constexpr const char* kAlphaReminder = "Incoming icon is with Alpha Channel";
-constexpr const char* kTransparentReminder = "Since the incoming image is of bitmap format";
 
 // An icon of `bpp` bits made by icotool from one of the fixture pictures.
 std::string MakeIcon(const fs::path& dir, const std::string& pattern, int bpp) {
@@ -29,13 +30,6 @@ std::string MakeIcon(const fs::path& dir, const std::string& pattern, int bpp) {
     const fs::path ico = dir / (pattern + std::to_string(bpp) + ".ico");
     if (!fixtures20::IcoCreate(ico, "-b " + std::to_string(bpp) + " " + Q(png))) return "";
     return ico.string();
-}
-
-int ShownPage(frmPixolune& w) {
-    int page = -1;
-    for (int i = 0; i < 4; ++i)
-        if (w.mnuPaletteSub[i].Checked() && w.ColourPanel.fraOfColorPanel[i].Visible()) page = i;
-    return page;
 }
 
 class MainWindowWiring : public ::testing::Test {
@@ -49,7 +43,8 @@ protected:
 };
 
 TEST_F(MainWindowWiring, OpeningAnIconPicksItsColourPageAndShowsItsReminders) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     // Nothing is in the editing area yet: the tools and the screen colour wait.
     EXPECT_FALSE(w.Gap.cmdScreenColor.Enabled());
@@ -93,7 +88,8 @@ TEST_F(MainWindowWiring, OpeningAnIconPicksItsColourPageAndShowsItsReminders) {
 }
 
 TEST_F(MainWindowWiring, OptionsItemsSwitchTheRemindersAndTheChartTips) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     const std::string ico = MakeIcon(scratch.dir(), "alpha", 32);
     ASSERT_FALSE(ico.empty());
@@ -133,25 +129,11 @@ TEST_F(MainWindowWiring, OptionsItemsSwitchTheRemindersAndTheChartTips) {
 }
 
 TEST_F(MainWindowWiring, AnImportedPictureGetsTheMainPageAndTheTransparentAreaReminder) {
-    const bool gdip = gGdipAvailable;
-    gGdipAvailable = true;
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     ASSERT_EQ(ShownPage(w), 0);
-    const fs::path png = fixtures20::PatternPng(scratch.dir(), 40, 24, "many");
-    pix::test::DialogScript files{pix::test::DialogAnswer::FileChosen(png.string())};
-    pix::forms::OnNextModalShow([](pix::forms::Form& f) {
-        auto& dialog = static_cast<frmWyImportCrop&>(f);
-        dialog.cmdImport[1].PerformClick();
-        dialog.cmdImport[2].PerformClick();
-    });
-    pix::MsgBoxScript boxes({{kTransparentReminder, vbOK}});
-    w.mnuFileSubImportSub_Click(1);
-    EXPECT_TRUE(files.done());
-    EXPECT_TRUE(boxes.done());
-    EXPECT_EQ(w.Workspace().CurrentRecord().FileSpec, "(Imported)");
-    EXPECT_EQ(ShownPage(w), 1);
-    gGdipAvailable = gdip;
+    pagetest::ExpectImportShowsMainPageAndReminder(w, fixtures20::PatternPng(scratch.dir(), 40, 24, "many").string());
 }
 
 }  // namespace

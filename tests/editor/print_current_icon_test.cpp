@@ -10,6 +10,7 @@
 #include "editor/files/print_geometry.h"
 #include "editor/files/print_job.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "platform/forms/commondlg.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
@@ -163,7 +164,8 @@ protected:
 };
 
 TEST_F(PrintCurrentIcon, ThePageHoldsTheIconAtTheComputedSizeEveryTime) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     {
         pix::MsgBoxScript none;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "editor/multi_item_entry.h"
 #include "editor/shell/icon_open.h"
 #include "editor/shell/icon_save.h"
 #include "editor/shell/multi_rewrite.h"
@@ -20,6 +21,7 @@
 
 using namespace fixtures20;
 using namespace pix::editor;
+using edtest::DecodeMultiItemEntry;
 using testtools::FileSizeLimit;
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "platform/forms/forms.h"
 #include "support/msgbox_script.h"
 #include "support/svc_scratch.h"
@@ -13,7 +14,8 @@
 namespace {
 
 TEST(MainWindowMenus, AboutBoxFromTheHelpMenu) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     w.Load();
     std::string shown;
     pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
@@ -28,7 +30,8 @@ TEST(MainWindowMenus, HeaderEntriesOnlyWhenTheCountsDisagree) {
     svc::Scratch s;
     const std::string icon = s.path("a.ico");
     std::ofstream(icon) << "not really an icon";
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     w.Load();
     ContainerRecord& c = w.Workspace().CurrentRecord();
     c.InEditingArea = true;  // the Inquiry commands act on the icon in the editing area

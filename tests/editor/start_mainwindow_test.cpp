@@ -1,9 +1,12 @@
 // The main window's hand-over box and opening a file by its path.
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "platform/forms/forms.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
@@ -19,10 +22,27 @@ public:
 TEST(MainWindowHandOver, PathsOpenedWaitingOrIgnored) {
     svc::Scratch s;
     for (const char* name : {"a.ico", "b.CUR", "c.ani", "d.bmp"}) std::ofstream(s.path(name)) << "x";
-    frmPixolune w;
+    // The program as a scripted run builds it: each file it accepts is logged.
+    std::FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    PixoluneProgram program({.exitAfterHandOver = true, .log = log});
+    frmPixolune& w = program.Window();
     w.Load();
     std::vector<std::pair<std::string, int>> opened;
-    w.OpenAccepted = [&](const std::string& p, int kind) { opened.emplace_back(p, kind); };
+    // The files accepted since the last look, as the log names them.
+    long readTo = 0;
+    auto readLog = [&] {
+        std::fseek(log, readTo, SEEK_SET);
+        char line[4096];
+        while (std::fgets(line, sizeof line, log)) {
+            const std::string text(line);
+            const size_t open = text.rfind(" (");
+            if (text.rfind("opened: ", 0) == 0 && open != std::string::npos)
+                opened.emplace_back(text.substr(8, open - 8), std::atoi(text.c_str() + open + 2));
+        }
+        std::fseek(log, 0, SEEK_END);
+        readTo = std::ftell(log);
+    };
 
     struct Case {
         const char* name;
@@ -46,6 +66,7 @@ TEST(MainWindowHandOver, PathsOpenedWaitingOrIgnored) {
             if (o.second == 1) boxes.expect({"Invalid icon/cursor file.", vbOK});
         w.txbCommandHidden.SetText("");
         w.txbCommandHidden.SetText(c.text);
+        readLog();
         EXPECT_EQ(opened, c.expect) << c.name;
         EXPECT_TRUE(boxes.done()) << c.name;
     }
@@ -58,14 +79,19 @@ TEST(MainWindowHandOver, PathsOpenedWaitingOrIgnored) {
         opened.clear();
         w.txbCommandHidden.SetText(s.path("a.ico"));
         pix::test::FormDriver::Wait(400);
+        readLog();
         EXPECT_TRUE(opened.empty());
         pix::MsgBoxScript boxes({{"Invalid icon/cursor file.", vbOK}});
         d.Unload();
-        EXPECT_TRUE(pix::test::FormDriver::WaitUntil([&] { return !opened.empty(); }));
+        EXPECT_TRUE(pix::test::FormDriver::WaitUntil([&] {
+            readLog();
+            return !opened.empty();
+        }));
         EXPECT_EQ(opened, (std::vector<std::pair<std::string, int>>{{s.path("a.ico"), 1}}));
         EXPECT_TRUE(boxes.done());
     }
     w.Unload();
+    std::fclose(log);
 }
 
 }  // namespace

@@ -116,13 +116,6 @@ TEST(ViewGeometry, EnlargedLargeIconScrollsPastTheEndOfTheRange) {
     EXPECT_EQ(p.largeChange, 32);
 }
 
-TEST(ViewGeometry, CentredPreviewNeverGoesNegative) {
-    EXPECT_EQ(CentredOffset(32, 100), 34);
-    EXPECT_EQ(CentredOffset(33, 100), 33);
-    EXPECT_EQ(CentredOffset(100, 100), 0);
-    EXPECT_EQ(CentredOffset(128, 100), 0);
-}
-
 TEST(ViewGeometry, PixelUnderTheMouseTruncatesTowardsZero) {
     EXPECT_EQ(CanvasToIconPixel(0, 0, 12).x, 0);
     EXPECT_EQ(CanvasToIconPixel(11.9f, 12, 12).x, 0);

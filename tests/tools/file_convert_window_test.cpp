@@ -10,6 +10,7 @@
 
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
@@ -340,7 +341,8 @@ TEST_F(FileConvertWindow, MenusFollowThePictureAndEveryOpeningStartsEmpty) {
 
 // The converter is reachable from the running program's File menu.
 TEST_F(FileConvertWindow, TheMainWindowOpensItFromItsFileMenu) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     w.mnuFile_Click();
     ASSERT_TRUE(w.mnuFileSub[20].Visible());

@@ -134,7 +134,7 @@ void frmPixolune::imgTool_Click(int index) {
 void frmPixolune::ToggleTool(pix::forms::Menu& menuItem, pix::forms::ImageControl& img, int index) {
     if (!CurrentRecord().InEditingArea) return;
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
-    if (ToolState.Raised(index)) {
+    if (!ToolState.NeedsClearBeforeToggle(index)) {
         ToolState.Toggle(index);
         Right.shpGeneral.SetVisible(false);
         menuItem.SetChecked(false);

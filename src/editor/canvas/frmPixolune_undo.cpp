@@ -195,11 +195,13 @@ void frmPixolune::ShowAvailableUndos() {
     const win::COLORREF savedBack = Edit.picTemp.BackColor;
     Edit.picTemp.SetBackColor(kThumbBack);
 
-    int c = 1, r = 1;
+    ed::ThumbnailGrid grid;
+    grid.gapX = IconsListGapX;
+    grid.gapY = IconsListGapY;
     const int last = std::min(Undo.UndoCount() - 1, 11);
     for (int n = 1; n <= last; ++n) {
-        GridCellLeft = (48 + IconsListGapX) * static_cast<float>(c - 1);
-        GridCellTop = (48 + IconsListGapY) * static_cast<float>(r - 1);
+        GridCellLeft = grid.CellLeft(n);
+        GridCellTop = grid.CellTop(n);
         const int x0 = static_cast<int>(std::nearbyint(IconsListGapX / 4 + GridCellLeft));
         const int y0 = static_cast<int>(std::nearbyint(IconsListGapY / 4 + GridCellTop));
         const int top = static_cast<int>(std::nearbyint(static_cast<float>(sheet.TextHeight("X") + y0 - 3)));
@@ -236,7 +238,6 @@ void frmPixolune::ShowAvailableUndos() {
         const int tt = top + static_cast<int>(std::nearbyint((48.0 - fh) / 2));
         win::SetStretchBltMode(sheet.hDC(), win::HALFTONE);
         win::StretchBlt(sheet.hDC(), left, tt, fw, fh, Edit.picTemp.hDC(), 0, 0, w, h, win::SRCCOPY);
-        if (++c > 3) c = 1, ++r;
         pix::DoEvents();
     }
     Edit.picTemp.ClearPicture();
@@ -289,8 +290,12 @@ void frmPixolune::HighlightUndoThumbnail() {
         frame(sheet.BackColor);
         GridFrameShown = false;
     }
-    GridCellLeft = (48 + IconsListGapX) * static_cast<float>(GridColumn - 1);
-    GridCellTop = (48 + IconsListGapY) * static_cast<float>(GridRow - 1);
+    ed::ThumbnailGrid grid;
+    grid.gapX = IconsListGapX;
+    grid.gapY = IconsListGapY;
+    const int cell = (GridRow - 1) * 3 + GridColumn;
+    GridCellLeft = grid.CellLeft(cell);
+    GridCellTop = grid.CellTop(cell);
     frame(0x0000FF);
     GridFrameShown = true;
     sheet.PersistDrawing();

@@ -106,11 +106,6 @@ int32_t ScrolledPosition(int32_t value, int32_t max, int32_t contentSide, int32_
     return -(contentSide - frameSide + overshoot);
 }
 
-int32_t CentredOffset(int32_t pictureSide, int32_t frameSide) {
-    if (pictureSide >= frameSide) return 0;
-    return (frameSide - pictureSide) / 2;
-}
-
 IconPixel CanvasToIconPixel(float x, float y, int32_t zoom) {
     if (zoom <= 0) zoom = 1;
     // Fix: towards zero, so points just left of or above the canvas give 0.

@@ -73,9 +73,6 @@ int32_t ScrolledPosition(int32_t value, int32_t max, int32_t contentSide, int32_
                          int32_t overshoot);
 constexpr int32_t kCanvasOvershootY = 6, kCanvasOvershootX = 2, kPreviewOvershoot = 6;
 
-// Left or top that centres a picture in its frame (0 when it does not fit).
-int32_t CentredOffset(int32_t pictureSide, int32_t frameSide);
-
 // ---------------------------------------------------------------- mouse
 
 struct IconPixel {

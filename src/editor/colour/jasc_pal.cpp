@@ -53,8 +53,9 @@ pix::Result<CustomPaletteEntries> ReadJascPal(const uint8_t* data, size_t size) 
     // Lines ended by CR LF, at most the header and 256 entries.
     std::vector<std::string_view> lines;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const size_t breaks = static_cast<size_t>(CountLineBreaks(data, size));
     size_t start = 0;
-    while (lines.size() < kMaxLines) {
+    while (lines.size() < kMaxLines && lines.size() < breaks) {
         const size_t end = text.find("\r\n", start);
         if (end == std::string_view::npos) break;
         lines.push_back(text.substr(start, end - start));

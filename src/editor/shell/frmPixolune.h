@@ -558,9 +558,12 @@ public:
     // there as it was. Answers whether it was loaded.
     bool LoadIconFile(const std::string& path, bool showMessages = true, bool forceList = false,
                       int16_t fileType = 1, bool addToHistory = true);
-    // Loads item `itemIndex` (0-based) of an icon or cursor file into the
-    // current container; the multi-item manager's hand-back goes here too.
-    bool LoadIconItem(const std::string& path, int itemIndex, bool asCursor, bool isMultiItem, bool showMessages);
+    // The multi-item manager's hand-back: the one-item temporary file of an
+    // item loaded into the current container (panelRef, 0..5, is only
+    // checked), which then names the multi-item file gFileSpec and its item
+    // gMultiItemIndex; the temporary file is deleted. A failed load says
+    // "Failed to load selected item." and keeps the file.
+    bool LoadFromMultiIcon(const std::string& tempFile, int32_t panelRef);
 
     // The File menu and its submenus (frmPixolune_filemenu.cpp).
     pix::forms::ControlArray<pix::forms::Menu> mnuFileSub;

@@ -81,19 +81,6 @@ bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool 
     return true;
 }
 
-bool frmPixolune::LoadIconItem(const std::string& path, int itemIndex, bool /*asCursor*/, bool /*isMultiItem*/,
-                               bool showMessages) {
-    ed::LoadedIcon loaded;
-    const pix::Status decoded = ed::DecodeMultiItemEntry(path, itemIndex, gTempFolder, loaded);
-    if (!decoded.ok()) {
-        if (showMessages) pix::MsgBox(path + "\nFailed to load this file", kInfoBox);
-        return false;
-    }
-    CommitLoadedIcon(loaded, showMessages);
-    ChooseZoomFactor();
-    return true;
-}
-
 bool frmPixolune::LoadCursorFile(const std::string& path, bool showMessages) {
     ed::LoadedIcon loaded;
     const pix::Status decoded = ed::DecodeCursorFile(path, showMessages, loaded);
@@ -138,19 +125,46 @@ bool frmPixolune::OpenMultiItemList(const std::string& path) {
     gDialogMode = 0;
     gFileSpec = path;
     bool loaded = false;
-    // Every Load of the manager goes to the current container, whichever
-    // container the manager names.
-    const auto picked = frmWyIconMulti::PickItem(path, CurrentContainer(), [&](int32_t item, int32_t /*container*/) {
-        if (LoadIconItem(path, item, false, true, false)) loaded = true;
+    // Each Load of the manager goes to the container chosen in its strip:
+    // that container becomes current, then the item is loaded into it.
+    frmWyIconMulti::PickItem(path, CurrentContainer(), [&](int32_t item, int32_t container) {
+        std::string temp;
+        if (!ed::WriteMultiItemTemp(path, item, gTempFolder, temp).ok()) {
+            pix::MsgBox("Failed to save item to a temp file.", vbOKOnly);
+            return;
+        }
+        gFileSpec = path;
+        gMultiItemIndex = static_cast<int16_t>(item);
+        picPanelShow_Click(container);
+        if (LoadFromMultiIcon(temp, container)) loaded = true;
     });
-    if (picked && !loaded) loaded = LoadIconItem(path, picked->item, false, true, false);
-    // The file joins the recent files whether or not an item was loaded.
     SetFocus();
     AddToFileHistory(path);
     UpdateToolbarState();
     ChooseColorPanelPage();
     InvalidateMenuState();
     return loaded;
+}
+
+bool frmPixolune::LoadFromMultiIcon(const std::string& tempFile, int32_t panelRef) {
+    pix::DoEvents();
+    if (panelRef < 0 || panelRef > 5 || tempFile.size() <= 4 || !basWyMain::FileExists(tempFile)) return false;
+    const bool loaded = vb::UCase(tempFile.substr(tempFile.size() - 3)) == "ICO"
+                            ? LoadIconFile(tempFile, false, false, 1, false)
+                            : LoadCursorFile(tempFile, false);
+    if (!loaded) {
+        pix::MsgBox("Failed to load selected item.", vbOKOnly);
+        return false;
+    }
+    basWyMain::DeleteFileIfWritable(tempFile);
+    // The container holds an item of the multi-item file, not the temporary file.
+    ContainerRecord& r = CurrentRecord();
+    r.FileSpec = gFileSpec;
+    r.IsMultiItem = true;
+    r.ItemIndex = gMultiItemIndex;
+    StatusBar.lblStatusPanel[0].SetCaption(gFileSpec);
+    UpdateToolbarState();
+    return true;
 }
 
 void frmPixolune::RemindAlphaChannel() {

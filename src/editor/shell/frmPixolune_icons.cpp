@@ -59,7 +59,10 @@ void frmPixolune::CommitToCurrentContainer() {
     const int c = CurrentContainer();
     if (Record(c).HasIcon) {
         if (Record(c).HasAlpha) ContainerAlpha.WorkingAlphaToContainerAlpha(c, Record(c));
-        if (Record(c).Changed) CommitEditingAreaToContainer();
+        if (Record(c).Changed) {
+            CommitEditingAreaToContainer();
+            MarkCurrentAndRefresh();
+        }
     } else {
         ResetContainerToBlank();
     }
@@ -208,11 +211,12 @@ void frmPixolune::picPanelShow_OLEDragOver(int /*index*/, const std::vector<std:
 
 void frmPixolune::picPanelShow_OLEDragDrop(int index, const std::vector<std::string>& files, float /*x*/,
                                            float /*y*/) {
+    const ed::DropStep step = ed::DropStepFor(files, NeedsSavePromptNow());
+    if (step == ed::DropStep::Refuse) return;
     const std::string path = ed::DroppedIconFile(files);
-    if (path.empty()) return;
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     // The icon in the editing area is offered for saving, as File > Open does.
-    if (NeedsSavePromptNow()) {
+    if (step == ed::DropStep::AskFirst) {
         const auto a = static_cast<ed::SaveAnswer>(AskSaveCurrentIcon());
         if (a != ed::SaveAnswer::Saved && a != ed::SaveAnswer::DontSave) return;
     }

@@ -154,7 +154,11 @@ void frmPixolune::OpenFileByPath(std::string path) {
     const NamedFileKind kind = pix::editor::NamedFileKindOf(path, basWyMain::FileExists(path));
     if (kind == NamedFileKind::None) return;
     // Unsaved work is never replaced without the question File > Open asks.
-    if (!FirstActivationOpening && !OfferCurrentIconForSaving()) return;
+    // Saved (2) or not wanted (3): the file opens.
+    if (pix::editor::AskBeforeOpeningNamedFile(
+            FirstActivationOpening, pix::editor::NeedsSavePrompt(IconsListShown(), CurrentRecord())) &&
+        AskSaveCurrentIcon() < 2)
+        return;
     const int code = kind == NamedFileKind::Icon ? 1 : kind == NamedFileKind::Cursor ? 2 : 3;
     if (OpenAccepted) OpenAccepted(path, code);
     if (kind == NamedFileKind::AnimatedCursor) return;  // the animated-cursor screen takes it (through OpenAccepted)

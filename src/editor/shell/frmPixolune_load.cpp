@@ -16,6 +16,7 @@
 #include "codecs/clsWyPalDither.h"
 #include "codecs/clsWyTGA.h"
 #include "editor/canvas/canvas_render.h"
+#include "editor/effects/sharpen_soften.h"
 #include "editor/files/icons_list.h"
 #include "editor/shell/frmPixolune.h"
 #include "platform/forms/shell_icons.h"
@@ -237,7 +238,10 @@ void frmPixolune::FillLists() {
     FillTexts(sp.cboConfineColors, {"Stucki", "Floyd Steinberg", "Burke", "Ordered"}, 0);
     FillNumbers(sp.cboBrightnessOverall, -90, 90, 5, 18);
     for (int i = 0; i <= 2; ++i) FillNumbers(sp.cboBrightness[i], -90, 90, 5, 18);
-    FillTexts(sp.cboSharpenSoften, {"Sharpen strong", "Sharpen", "Original", "Soften", "Soften strong"}, 2);
+    sp.cboSharpenSoften.Clear();
+    for (int level = pix::effects::kSharpenStrong; level <= pix::effects::kSoftenStrong; ++level)
+        sp.cboSharpenSoften.AddItem(pix::effects::SharpenSoftenItem(level));
+    sp.cboSharpenSoften.SetListIndex(pix::effects::kOriginal);
     for (int i = 0; i <= 1; ++i) FillNumbers(sp.cboGradientAngle[i], 0, 360, 1, 0);
     FillNumbers(sp.cboDisabledBtnCutoff, 135, 255, 1, 60);
     FillNumbers(AniScreen.cboANI[0], 1, 90, 1, 29);

@@ -3,6 +3,7 @@
 // the Icons List's successive-loading session.
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/panel_switch.h"
+#include "editor/effects/resize.h"
 
 namespace ed = pix::editor;
 
@@ -106,10 +107,8 @@ void frmPixolune::ShowPanel(int index) {
         case ed::PanelSetup::Resize: {
             auto& list = SidePanels.cboResizeIcon;
             list.Clear();
-            for (const char* s : {" 16 x 16", " 24 x 24", " 32 x 32", " 48 x 48", " 64 x 64", " 96 x 96", " 128 x 128"})
-                list.AddItem(s);
-            const int at = r.Width == 32 ? 2 : r.Width == 48 ? 3 : r.Width == 64 ? 4 : r.Width == 96 ? 5
-                           : r.Width == 128 ? 6 : -1;
+            for (const char* s : ed::kResizeSizeItems) list.AddItem(s);
+            const int at = ed::ResizeListIndexOf(r.Width);
             if (at >= 0) list.SetListIndex(at);
             if (Links.GdipAvailable && !Links.GdipAvailable()) {
                 SidePanels.ckbResizeIconUseGFIplus.SetValue(0);

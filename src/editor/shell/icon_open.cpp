@@ -203,8 +203,8 @@ pix::Status DecodeCursorFile(const std::string& path, bool showMessages, LoadedI
     return {};
 }
 
-pix::Status DecodeMultiItemEntry(const std::string& path, int32_t index, const std::string& tempFolder,
-                                 LoadedIcon& out) {
+pix::Status WriteMultiItemTemp(const std::string& path, int32_t index, const std::string& tempFolder,
+                               std::string& temp) {
     IconFileImage image;
     std::string why;
     if (ReadIconDirectory(path, image, &why) < 1) return pix::Fail(why);
@@ -214,22 +214,10 @@ pix::Status DecodeMultiItemEntry(const std::string& path, int32_t index, const s
     one.IconDir.idType = cursorFile ? 2 : 1;
     one.Entries = {image.Entries[static_cast<size_t>(index)]};
     one.Blocks = {image.Blocks[static_cast<size_t>(index)]};
-    const std::string temp = tempFolder + (cursorFile ? "tmpFromMultiItem.cur" : "tmpFromMultiItem.ico");
+    temp = tempFolder + (cursorFile ? "tmpFromMultiItem.cur" : "tmpFromMultiItem.ico");
     pix::AtomicWriteOptions scratch;
     scratch.durable = false;
     if (!pix::WriteFileAtomic(temp, one.Serialize(), &why, scratch)) return pix::Fail(why);
-    pix::Status st;
-    if (cursorFile) {
-        st = DecodeCursorFile(temp, false, out);
-    } else {
-        const IconOpenPlan plan = PlanIconOpen(temp, false, false, 1);
-        st = DecodePlannedIcon(plan, out);
-    }
-    ::unlink(temp.c_str());
-    if (!st.ok()) return st;
-    out.record.FileSpec = path;
-    out.record.IsMultiItem = true;
-    out.record.ItemIndex = static_cast<int16_t>(index);
     return {};
 }
 

@@ -104,12 +104,9 @@ pix::Status DecodePlannedIcon(const IconOpenPlan& plan, LoadedIcon& out);
 // (reason "not 24 or 32 BPP").
 pix::Status DecodeCursorFile(const std::string& path, bool showMessages, LoadedIcon& out);
 
-// LoadFromMultiIcon's decode of item `index` of a multi-item file: the
-// item is written as a one-item file in `tempFolder` ("tmpFromMultiItem.ico"
-// or ".cur" by the file's kind), decoded as the loaders decode it with
-// messages off, and removed; the record then names the multi-item file with
-// IsMultiItem set and ItemIndex = index.
-pix::Status DecodeMultiItemEntry(const std::string& path, int32_t index, const std::string& tempFolder,
-                                 LoadedIcon& out);
+// Item `index` of a multi-item file written as a one-item file of the same
+// kind in `tempFolder` ("tmpFromMultiItem.ico" or ".cur"); `temp` names it.
+pix::Status WriteMultiItemTemp(const std::string& path, int32_t index, const std::string& tempFolder,
+                               std::string& temp);
 
 }  // namespace pix::editor

@@ -12,6 +12,7 @@
 #include "editor/effects/image_shift.h"
 #include "editor/effects/shades.h"
 #include "editor/shell/icon_open.h"
+#include "editor/multi_item_entry.h"
 #include "editor/shell/icon_save.h"
 #include "support/ico_fixtures.h"
 
@@ -105,7 +106,7 @@ TEST_F(EffectsOnRealIcons, SavedAndReadBackWithIcotool) {
             ASSERT_TRUE(MakeItemPictures(dir_));
             ASSERT_TRUE(IcoCreate(ico, FourItemArgs(dir_)));
             fs::create_directories(dir_ / "tmp");
-            ASSERT_TRUE(DecodeMultiItemEntry(ico.string(), 3, (dir_ / "tmp").string() + "/", loaded).ok());
+            ASSERT_TRUE(edtest::DecodeMultiItemEntry(ico.string(), 3, (dir_ / "tmp").string() + "/", loaded).ok());
         } else {
             ASSERT_TRUE(IcoCreate(ico, "-b " + std::to_string(s.bits) + " " + Q(Png(s.side, s.side, s.pattern))));
             ASSERT_TRUE(DecodePlannedIcon(PlanIconOpen(ico.string(), false, false, 1), loaded).ok());

@@ -11,6 +11,7 @@
 #include "editor/effects/colour_reduction.h"
 #include "editor/effects_fixture.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
@@ -34,7 +35,8 @@ void Finish(frmPixolune& w) {
 std::vector<std::string> Square(int n, char fill) { return std::vector<std::string>(size_t(n), std::string(size_t(n), fill)); }
 
 TEST_F(EffectPanels, ShadesPreviewAndApplyOneStep) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     PutIcon(w, {".....", ".....", "..a..", ".....", "....."});
     const int before = w.Workspace().Undo().UndoCount();
@@ -61,7 +63,8 @@ TEST_F(EffectPanels, ShadesPreviewAndApplyOneStep) {
 }
 
 TEST_F(EffectPanels, CastSliderListsAndRestore) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     PutIcon(w, Square(4, 'a'));
     w.mnuEffectsSub[14].PerformClick();  // Cast
@@ -90,7 +93,8 @@ TEST_F(EffectPanels, CastSliderListsAndRestore) {
 }
 
 TEST_F(EffectPanels, GrayscaleOfABlackAndWhiteImageIsRefused) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     PutIcon(w, {"..", ".."});
     w.Workspace().Edit().picImage.PSet(0, 0, 0xFFFFFF);
@@ -103,7 +107,8 @@ TEST_F(EffectPanels, GrayscaleOfABlackAndWhiteImageIsRefused) {
 }
 
 TEST_F(EffectPanels, SharpenAndSoftenAccumulateAndApply) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     PutIcon(w, {".....", ".aaa.", ".aba.", ".aaa.", "....."});
     w.mnuEffectsSub[7].PerformClick();
@@ -130,7 +135,8 @@ TEST_F(EffectPanels, SharpenAndSoftenAccumulateAndApply) {
 }
 
 TEST_F(EffectPanels, ColourReductionPanelAndProceed) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     std::vector<std::string> rows;
     for (int y = 0; y < 16; ++y) {
@@ -161,7 +167,8 @@ TEST_F(EffectPanels, ColourReductionPanelAndProceed) {
 }
 
 TEST_F(EffectPanels, ColourReductionRefusesAnAlphaIcon) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     PutIcon(w, {"ab", "cd"}, true);
     pix::MsgBoxScript script({{"Current icon is with alpha, run", vbOK}});
@@ -172,7 +179,8 @@ TEST_F(EffectPanels, ColourReductionRefusesAnAlphaIcon) {
 }
 
 TEST_F(EffectPanels, ShiftImageArrowsRestoreAndCommitOnClose) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     PutIcon(w, {"ab..", "cd..", "....", "...."});
     w.mnuEffectsSub[22].PerformClick();
@@ -200,7 +208,8 @@ TEST_F(EffectPanels, ShiftImageArrowsRestoreAndCommitOnClose) {
 }
 
 TEST_F(EffectPanels, GradientShowsAndAppliesLinearAfterAnotherType) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     {
         PutIcon(w, Square(16, 'a'));
@@ -236,7 +245,8 @@ TEST_F(EffectPanels, GradientShowsAndAppliesLinearAfterAnotherType) {
 }
 
 TEST_F(EffectPanels, SphereClickOutsideTheBallThenProceed) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     PutIcon(w, Square(32, 'a'));
     w.mnuEffectsSub[1].PerformClick();
@@ -272,7 +282,8 @@ TEST_F(EffectPanels, SphereClickOutsideTheBallThenProceed) {
 }
 
 TEST_F(EffectPanels, ButtonizeSampleChoosesThePatternAndAlphaCornersAreTransparent) {
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     PutIcon(w, Square(8, 'a'), true);
     w.mnuEffectsSub[3].PerformClick();
@@ -294,7 +305,8 @@ TEST_F(EffectPanels, ButtonizeSampleChoosesThePatternAndAlphaCornersAreTranspare
 
 TEST_F(EffectPanels, CircleBorderPreviewColourChartAndProceed) {
     gGdipAvailable = true;
-    frmPixolune w;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
     FormDriver d(w);
     PutIcon(w, Square(32, 'a'));
     w.mnuEffectsSub[0].PerformClick();

@@ -1,0 +1,83 @@
+#include "editor/shell/frmPixolune_program.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
+#include "app/frmWyAbout.h"
+#include "bitmap/basWyMain.h"
+#include "platform/forms/forms.h"
+#include "platform/qt/single_instance.h"
+#include "platform/vb.h"
+
+void InstallWindowServices() {
+    pix::forms::SetErrorReporter(
+        [](const std::string& context, const std::exception& error) { basWyMain::ShowErrMsg(context, error); });
+}
+
+PixoluneProgram::PixoluneProgram() : PixoluneProgram(Options{}) {}
+
+PixoluneProgram::PixoluneProgram(Options options) : options_(std::move(options)) {
+    InstallWindowServices();
+    // The file named on this copy's own command line opens at the window's first activation.
+    window_.CommandLine = basWyMain::CommandLineOf(options_.args);
+    window_.OpenAccepted = [this](const std::string& path, int kind) {
+        // The file named on the program's own command line, opened while it
+        // starts, is neither logged nor does it end the program.
+        if (!options_.exitAfterHandOver || starting_) return;
+        std::fprintf(options_.log, "opened: %s (%d)\n", path.c_str(), kind);
+        std::fflush(options_.log);
+        if (started_) QTimer::singleShot(0, qApp, [] { QApplication::quit(); });
+    };
+}
+
+PixoluneProgram::~PixoluneProgram() {
+    // Later copies' texts wait again instead of reaching a window that is gone.
+    if (handlerSet_) (options_.instance ? *options_.instance : pix::AppInstance()).SetHandler({});
+    if (basWyMain::gCommonDialog == commonDialog_.get()) basWyMain::gCommonDialog = nullptr;
+}
+
+void PixoluneProgram::HandOver(const std::string& text) {
+    if (options_.exitAfterHandOver) {
+        std::fprintf(options_.log, "handed-over: %s\n", vb::Trim(text).c_str());
+        std::fflush(options_.log);
+    }
+    // Later copies are answered from the start on; what they hand over
+    // before the main window is shown waits for it.
+    if (!windowShown_) earlyHandOvers_.push_back(text);
+    else window_.txbCommandHidden.SetText(text);
+}
+
+basWyMain::StartOutcome PixoluneProgram::Start() {
+    basWyMain::StartHooks hooks;
+    hooks.instance = options_.instance;
+    // The about box stands as the splash while the main window loads.
+    hooks.showSplash = [this] {
+        splash_ = std::make_unique<frmWyAbout>();
+        splash_->Show(pix::forms::vbModeless);
+        pix::forms::DoEvents();
+    };
+    hooks.unloadSplash = [this] {
+        if (splash_) splash_->Unload();
+        splash_.reset();
+    };
+    hooks.createCommonDialog = [this] {
+        commonDialog_ = std::make_unique<clsWyDialog>();
+        basWyMain::gCommonDialog = commonDialog_.get();
+    };
+    hooks.showMainWindow = [this] {
+        window_.Show();
+        windowShown_ = true;
+        for (const std::string& text : earlyHandOvers_) window_.txbCommandHidden.SetText(text);
+        earlyHandOvers_.clear();
+    };
+    // A later copy's command line becomes the hidden box's text.
+    hooks.commandHandler = [this](const std::string& text) { HandOver(text); };
+    handlerSet_ = true;
+    starting_ = true;
+    const basWyMain::StartOutcome outcome = basWyMain::Main(options_.args, hooks);
+    starting_ = false;
+    started_ = outcome == basWyMain::StartOutcome::Running;
+    return outcome;
+}

@@ -1,0 +1,46 @@
+// Checks of the colour page the main window shows, shared by the tests of
+// the window as the program builds it.
+#pragma once
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/basWyGlobals.h"
+#include "editor/shell/frmPixolune.h"
+#include "support/formdriver.h"
+#include "support/msgbox_script.h"
+#include "tools/frmWyImportCrop.h"
+
+namespace pagetest {
+
+// The page of the colours panel on view (its Palette item ticked), -1 none.
+inline int ShownPage(frmPixolune& w) {
+    int page = -1;
+    for (int i = 0; i < 4; ++i)
+        if (w.mnuPaletteSub[i].Checked() && w.ColourPanel.fraOfColorPanel[i].Visible()) page = i;
+    return page;
+}
+
+// Imports the picture `png` through File > Import and the import window
+// (Import, then Done): the icon is the imported one, the main colour page
+// shows and the transparent-area reminder comes.
+inline void ExpectImportShowsMainPageAndReminder(frmPixolune& w, const std::string& png) {
+    const bool gdip = gGdipAvailable;
+    gGdipAvailable = true;
+    pix::test::DialogScript files{pix::test::DialogAnswer::FileChosen(png)};
+    pix::forms::OnNextModalShow([](pix::forms::Form& f) {
+        auto& dialog = static_cast<frmWyImportCrop&>(f);
+        dialog.cmdImport[1].PerformClick();
+        dialog.cmdImport[2].PerformClick();
+    });
+    pix::MsgBoxScript boxes({{"Since the incoming image is of bitmap format", vbOK}});
+    w.mnuFileSubImportSub_Click(1);
+    EXPECT_TRUE(files.done());
+    EXPECT_TRUE(boxes.done());
+    EXPECT_EQ(w.Workspace().CurrentRecord().FileSpec, "(Imported)");
+    EXPECT_EQ(ShownPage(w), 1);
+    gGdipAvailable = gdip;
+}
+
+}  // namespace pagetest
