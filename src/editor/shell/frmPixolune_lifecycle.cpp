@@ -142,7 +142,10 @@ void frmPixolune::OpenFileByPath(std::string path) {
     if (!FirstActivationOpening && !OfferCurrentIconForSaving()) return;
     const int code = kind == NamedFileKind::Icon ? 1 : kind == NamedFileKind::Cursor ? 2 : 3;
     if (OpenAccepted) OpenAccepted(path, code);
-    if (kind == NamedFileKind::AnimatedCursor) return;  // the animated-cursor screen takes it (through OpenAccepted)
+    if (kind == NamedFileKind::AnimatedCursor) {
+        OpenAniFromShell(path);
+        return;
+    }
     if (!Middle.fraPanel[0].Visible()) ShowPanel(0);
     if (kind == NamedFileKind::Icon) LoadIconFile(path, true, false, 1, true);
     else LoadIconFile(path, false, false, 2, true);
@@ -161,6 +164,10 @@ bool frmPixolune::OfferCurrentIconForSaving() {
 void frmPixolune::mnuFileExit_Click() { Unload(); }
 
 void frmPixolune::Form_QueryUnload(bool& cancel, int /*unloadMode*/) {
+    if (!AniMayBeDropped()) {
+        cancel = true;
+        return;
+    }
     std::array<ContainerRecord, 6> records;
     for (size_t i = 0; i < 6; ++i) records[i] = Containers[i];
     const std::string question = pix::editor::ClosingQuestion(records);
@@ -192,7 +199,3 @@ void frmPixolune::DeleteAniTempFiles() {
     }
 }
 
-void frmPixolune::ResetANIScreen() {
-    AniScreen.picANIContainer[0].SetVisible(false);
-    pix::DoEvents();
-}
