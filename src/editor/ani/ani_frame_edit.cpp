@@ -87,6 +87,15 @@ int16_t FrameDepthFromIcon(int32_t colorCount, int16_t bitCount) {
     return 8;
 }
 
+std::vector<std::string> SlashFields(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t at; (at = text.find('/', from)) != std::string::npos; from = at + 1)
+        parts.push_back(text.substr(from, at - from));
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
 std::string AniFrameLabel(int current, int frames) {
     return "Frame:  " + std::to_string(current) + " / " + std::to_string(frames);
 }

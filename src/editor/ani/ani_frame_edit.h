@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "editor/ani/ani_frame_store.h"
 
@@ -38,6 +39,9 @@ bool StepCurrentFrame(AniFrameStore& s, int direction);
 // The depth a frame takes from an editing-area icon of the given colour
 // count (2, 16, 256, -1 true colour, 0 unknown) and bit count.
 int16_t FrameDepthFromIcon(int32_t colorCount, int16_t bitCount);
+
+// The "/"-separated fields of a text (a dialog's reply, a probe's answer).
+std::vector<std::string> SlashFields(const std::string& text);
 
 // "Frame:  3 / 5", "Jiffies:  30", "Actual: 32 x 32".
 std::string AniFrameLabel(int current, int frames);

@@ -25,15 +25,6 @@ constexpr const char* kTitle = "Pixolune";
 
 bool FrameSizeAllowed(int32_t w, int32_t h) { return (w == 32 && h == 32) || (w == 48 && h == 48); }
 
-std::vector<std::string> SplitAtSlash(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (size_t at; (at = text.find('/', from)) != std::string::npos; from = at + 1)
-        parts.push_back(text.substr(from, at - from));
-    parts.push_back(text.substr(from));
-    return parts;
-}
-
 }  // namespace
 
 bool frmPixolune::OpenANIWithDialog() {
@@ -59,7 +50,7 @@ bool frmPixolune::OpenANIFile(const std::string& path) {
         }
         pix::DoEvents();
         if (gDialogText.empty()) return false;
-        const std::vector<std::string> parts = SplitAtSlash(gDialogText);
+        const std::vector<std::string> parts = ed::SlashFields(gDialogText);
         if (parts.size() != 3) return false;
         group = static_cast<int>(vb::Val(parts[0]));
         if (group < 0 || group > groups - 1 ||

@@ -65,15 +65,6 @@ void PutFramePicture(pix::PictureBox& box, const pix::codec::Picture& p) {
     box.PersistDrawing();
 }
 
-std::vector<std::string> ProbeFields(const std::string& probe) {
-    std::vector<std::string> f;
-    size_t from = 0;
-    for (size_t at; (at = probe.find('/', from)) != std::string::npos; from = at + 1)
-        f.push_back(probe.substr(from, at - from));
-    f.push_back(probe.substr(from));
-    return f;
-}
-
 }  // namespace
 
 void frmPixolune::ReplaceFrameFromEditor() {
@@ -192,7 +183,7 @@ bool frmPixolune::LoadIconFileToFrame() {
     std::vector<ICONDIRENTRY> entries;
     int32_t colours = 0, bitCount = 0, entry = 0;
     if (isIcon) {
-        const std::vector<std::string> f = ProbeFields(basICOaaa::ProbeIconFile(path, header, entries, true, true));
+        const std::vector<std::string> f = ed::SlashFields(basICOaaa::ProbeIconFile(path, header, entries, true, true));
         if (f.size() < 7 || f[0] == "0" || f[1] == "0") {
             pix::MsgBox(path + "\r\n\r\nInvalid icon/cursor file.\r\n\r\n", vbExclamation, kTitle);
             return false;
@@ -210,7 +201,7 @@ bool frmPixolune::LoadIconFileToFrame() {
         bitCount = static_cast<int32_t>(vb::Val(f[6]));
         entry = static_cast<int32_t>(vb::Val(f[2]));
     } else {
-        const std::vector<std::string> f = ProbeFields(basICOaaa::ProbeCursorFile(path, header, entries));
+        const std::vector<std::string> f = ed::SlashFields(basICOaaa::ProbeCursorFile(path, header, entries));
         if (f.size() < 4 || f[0] == "0") {
             pix::MsgBox(path + "\r\nInvalid cursor file", vbExclamation, kTitle);
             return false;

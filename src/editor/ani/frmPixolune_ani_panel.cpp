@@ -46,6 +46,8 @@ void frmPixolune::InitAniScreen() {
     panel.Click = [this] { picANIContainer_Click(0); };
     a.imgANI.Click = [this] { picANIContainer_Click(0); };
     Timer2.TimerEvent = [this] { Timer2_Timer(); };
+    // Each frame stays for its own rate, not up to 5 % less.
+    Timer2.SetPrecise(true);
 }
 
 void frmPixolune::LoadAniScreen() {
@@ -67,6 +69,8 @@ void frmPixolune::LoadAniScreen() {
     }
     // The title strip.
     pix::PictureBox& s = a.picANIContainer[0].Surface();
+    s.BackColor = 0x800000;  // navy
+    s.Cls();
     s.Font.lfFaceName = "MS Sans Serif";
     s.Font.lfHeight = -8 * 96 / 72;
     s.Font.lfWeight = 700;

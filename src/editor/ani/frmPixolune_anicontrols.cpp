@@ -8,7 +8,9 @@ using pix::forms::LayoutEntry;
 constexpr auto P = pix::forms::Units::Pixels;
 
 // One button of the panel: its place and what it shows. Buttons the design
-// draws with a small picture show a glyph instead.
+// draws with a small picture show a glyph instead; the step buttons fill
+// their strip and the narrow "-" button is 4 pixels wider, so that the
+// glyphs fit.
 struct AniButton {
     int index;
     const char* container;
@@ -25,15 +27,15 @@ constexpr AniButton kButtons[] = {
     {10, "picANIContainer(4)", 19, 2, 19, 21, "C", "Extract frame to CUR file"},
     {11, "picANIContainer(4)", 39, 2, 19, 21, "\u25C4", "From Editing Area"},
     {12, "picANIContainer(4)", 59, 2, 19, 21, "\u25BA", "To Editing Area"},
-    {19, "picANIContainer(3)", 0, 0, 13, 23, "\u25B2", "Go to one frame up"},
-    {20, "picANIContainer(3)", 0, 24, 13, 23, "\u25BC", "Go to one frame down"},
+    {19, "picANIContainer(3)", 0, 0, 17, 23, "\u25B2", "Go to one frame up"},
+    {20, "picANIContainer(3)", 0, 24, 17, 23, "\u25BC", "Go to one frame down"},
     {13, "picANIContainer(2)", 0, 0, 27, 22, "+\u2193", "Add new frame below"},
     {14, "picANIContainer(2)", 0, 22, 27, 22, "+\u2191", "Add new frame above"},
     {15, "picANIContainer(2)", 0, 44, 27, 22, "\u2212", "Remove current frame"},
     {16, "picANIContainer(2)", 0, 66, 27, 22, "ico", "Load direct from ICO or CUR file to current frame"},
     {17, "picANIContainer(2)", 0, 88, 27, 22, "\u2191", "Shift current up"},
     {18, "picANIContainer(2)", 0, 110, 27, 22, "\u2193", "Shift current down"},
-    {4, "picANIContainer(1)", 150, 74, 6, 34, "-", "Create new ANI file (48 x 48 pixels)"},
+    {4, "picANIContainer(1)", 146, 74, 10, 34, "-", "Create new ANI file (48 x 48 pixels)"},
     {3, "picANIContainer(1)", 156, 74, 43, 34, "New", "Create new ANI file (32 x 32 pixels)"},
     {5, "picANIContainer(1)", 150, 108, 49, 34, "Open", "Open ANI file"},
     {6, "picANIContainer(1)", 150, 142, 49, 34, "Save", "Save to ANI file -- Cursor-based"},
