@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
 
 #include <algorithm>
 #include <cmath>
@@ -78,19 +77,11 @@ TEST(AniPlaybackX11, UnderVirtualX) {
     if (!testtools::HaveTool("Xvfb")) GTEST_SKIP() << "xvfb is installed by scripts/setup.sh";
     testtools::VirtualX x;
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(x.display()));
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=AniPlaybackOnX.*"});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString out = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
-    const int at = out.indexOf("playback:");
-    if (at >= 0) std::printf("%s\n", out.mid(at, out.indexOf(QChar(10), at) - at).toStdString().c_str());
+    std::string out;
+    EXPECT_EQ(testtools::RunCopyOnDisplay(x.display(), "AniPlaybackOnX.*", out), 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    const size_t at = out.find("playback:");
+    if (at != std::string::npos) std::printf("%s\n", out.substr(at, out.find('\n', at) - at).c_str());
 }
 
 }  // namespace

@@ -83,17 +83,9 @@ TEST(ClipboardX11, UnderVirtualX) {
     ASSERT_TRUE(testtools::HaveTool("xclip")) << "xclip is installed by scripts/setup.sh";
     VirtualX x;
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(x.display()));
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ClipboardOnX.*"});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString out = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 6 tests")) << out.toStdString();
+    std::string out;
+    EXPECT_EQ(testtools::RunCopyOnDisplay(x.display(), "ClipboardOnX.*", out), 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 6 tests"), std::string::npos) << out;
 }
 
 TEST(ClipboardOnX, CopyIsReadByAnotherProgramAsPngAndOffersBmp) {

@@ -9,6 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include <string>
 
 namespace testtools {
@@ -52,5 +56,21 @@ private:
     pid_t pid_ = -1;
     std::string display_;
 };
+
+// Runs this test program again on `display` (Qt on X) with only the tests
+// `filter` names; answers its exit code (-1 when it did not end within two
+// minutes) and its output.
+inline int RunCopyOnDisplay(const std::string& display, const std::string& filter, std::string& output) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(display));
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromStdString("--gtest_filter=" + filter)});
+    const bool ended = child.waitForFinished(120000);
+    output = QString::fromLocal8Bit(child.readAll()).toStdString();
+    return ended ? child.exitCode() : -1;
+}
 
 }  // namespace testtools
