@@ -1,11 +1,12 @@
 // The animated-cursor screen's open and save of a 70-frame 48 x 48 32-bpp
 // animation: the save turns every frame into a cursor and writes the file
 // (temporary file + rename); the open cuts out and decodes every frame into
-// a fresh frame store. Run with ./bench.sh bench_ani_screen (no peer tool:
+// a fresh frame store. And the main window's film strip drawn again after a
+// structural change (a frame moved one place, as Shift current down and up
+// do, strip redraw and selected cell included) with the 70 frames on it. Run with ./bench.sh bench_ani_screen (no peer tool:
 // none of the installed tools reads an animated cursor into frames).
 //
 // The files are left in $TMPDIR/pix-bench-ani-screen/.
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,7 +16,8 @@
 
 #include "editor/ani/ani_open.h"
 #include "editor/ani/ani_save.h"
-#include "platform/qt/qt_services.h"
+#include "editor/shell/frmPixolune.h"
+#include "window_bench_main.h"
 
 namespace fs = std::filesystem;
 using namespace pix::editor;
@@ -85,15 +87,24 @@ void BM_OpenSeventy48(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenSeventy48)->Unit(benchmark::kMillisecond);
 
+void BM_FilmStripAfterAMove(benchmark::State& state) {
+    frmPixolune w;
+    w.Show();
+    pix::forms::DoEvents();
+    w.mnuANIcursorSub[0].PerformClick();
+    w.AniFrames = Seventy();
+    w.AniSessionKind = 2;
+    w.AniFrames.AniCurrentFrame = 35;
+    w.RedrawFilmStrip();
+    int direction = 2;
+    for (auto _ : state) {
+        w.MoveFrame(direction);
+        direction = 3 - direction;
+    }
+    w.Hide();
+}
+BENCHMARK(BM_FilmStripAfterAMove)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int qargc = 1;
-    QGuiApplication app(qargc, argv);
-    pix::InstallQtServices();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

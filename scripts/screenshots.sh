@@ -46,6 +46,10 @@
 #                  source loaded (frmWyGenMulti);
 #   test_editor    also the new multi-item file from the containers
 #                  (frmWyIconMultiNew);
+#   test_editor    the animated-cursor screen: empty, a new animation, eight
+#                  frames of hourglass.ani playing, half width and
+#                  minimised (frmPixolune_ani_empty, _new, _eightframes,
+#                  _halfwidth, _minimised);
 #   test_tools     the import-and-crop window (frmWyImportCrop_crop, empty;
 #                  _crop_region, a large picture with a region drawn;
 #                  _whole); the text dialog in each of the six write
@@ -108,6 +112,8 @@ fi
 # The generator of sizes and depths with a source loaded.
 "$build/tests/test_multiitem" --gtest_filter="GenMulti.LooksFinished" >/dev/null 2>&1
 "$build/tests/test_editor" --gtest_filter="MainWindowMultiFile.NewFile*" >/dev/null 2>&1
+# The animated-cursor screen's panel states.
+"$build/tests/test_editor" --gtest_filter="MainWindowAniScreen.PanelStatesLookFinished" >/dev/null 2>&1
 # The embedded-icon extractor.
 "$build/tests/test_extract" --gtest_filter="ExtractWindow.ListsShows*:GroupItemsBySize.Cursor*" >/dev/null 2>&1
 echo "screenshots in $out:"

@@ -60,10 +60,13 @@ TEST(MainWindowHandOver, PathsOpenedWaitingOrIgnored) {
     for (const Case& c : cases) {
         opened.clear();
         // Icons go on to the loader, which refuses these stand-in files; a
-        // named cursor is loaded without messages.
+        // named cursor is loaded without messages; the animated-cursor
+        // screen refuses its stand-in.
         pix::MsgBoxScript boxes;
-        for (const auto& o : c.expect)
+        for (const auto& o : c.expect) {
             if (o.second == 1) boxes.expect({"Invalid icon/cursor file.", vbOK});
+            if (o.second == 3) boxes.expect({"Failed to obtain cursor count in frame", vbOK});
+        }
         w.txbCommandHidden.SetText("");
         w.txbCommandHidden.SetText(c.text);
         readLog();

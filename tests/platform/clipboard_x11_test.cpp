@@ -16,58 +16,19 @@
 #include <QMimeData>
 #include <QProcess>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/clipboard.h"
 #include "support/testtools.h"
+#include "support/virtual_x.h"
 
 namespace {
 
 bool OnX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
-// Xvfb on a display it chooses itself; stopped by its process id.
-class VirtualX {
-public:
-    VirtualX() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            const int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "320x240x24",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string line;
-        pollfd p{fds[0], POLLIN, 0};
-        char c;
-        while (pid_ > 0 && poll(&p, 1, 15000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') line += c;
-        close(fds[0]);
-        if (!line.empty()) display_ = ":" + line;
-    }
-    ~VirtualX() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
+using testtools::VirtualX;
 
 // Runs a program to its end while this program keeps answering the X
 // server (our clipboard is served from our own event loop).
@@ -122,17 +83,9 @@ TEST(ClipboardX11, UnderVirtualX) {
     ASSERT_TRUE(testtools::HaveTool("xclip")) << "xclip is installed by scripts/setup.sh";
     VirtualX x;
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(x.display()));
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ClipboardOnX.*"});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString out = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains("[  PASSED  ] 6 tests")) << out.toStdString();
+    std::string out;
+    EXPECT_EQ(testtools::RunCopyOnDisplay(x.display(), "ClipboardOnX.*", out), 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 6 tests"), std::string::npos) << out;
 }
 
 TEST(ClipboardOnX, CopyIsReadByAnotherProgramAsPngAndOffersBmp) {

@@ -57,7 +57,7 @@ int AniGroupCount(const std::string& path) {
     return std::max(reader.GetGroupCount(path, 0, false), 0);
 }
 
-AniOpenResult OpenAniFrames(const std::string& path, int group) {
+AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRead& onFrame) {
     AniOpenResult r;
     clsWyCurANI reader;
     r.groupCount = reader.GetGroupCount(path, 0, false);
@@ -138,6 +138,7 @@ AniOpenResult OpenAniFrames(const std::string& path, int group) {
         rec.BitDepth = bpp;
         rec.Jiffies = static_cast<size_t>(n) == jiffies.size() ? jiffies[i] : 0;
         loaded = true;
+        if (onFrame) onFrame(i, n, s);
     }
     if (!loaded) {
         r.store = AniFrameStore{};

@@ -5,6 +5,7 @@
 // on the screen as it was.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "editor/ani/ani_frame_store.h"
@@ -23,8 +24,12 @@ struct AniOpenResult {
 // The number of 32 x 32 and 48 x 48 cursor groups of the file (0 when none).
 int AniGroupCount(const std::string& path);
 
+// Told after frame `index` (0-based) of `count` was read into `partial`
+// (frames 1 .. index + 1 so far), so that a window can show it.
+using AniFrameRead = std::function<void(int index, int count, const AniFrameStore& partial)>;
+
 // Opens group `group` of `path` (0 for a file of one group). The frames are
 // cut out of the file in memory: no temporary file is written.
-AniOpenResult OpenAniFrames(const std::string& path, int group);
+AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRead& onFrame = {});
 
 }  // namespace pix::editor

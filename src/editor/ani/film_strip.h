@@ -12,6 +12,8 @@ using pix::anim::FilmScrollRange;
 using pix::anim::FilmStripHeight;
 using pix::anim::kFilmCellHeight;
 using pix::anim::kFilmWindowHeight;
+using pix::anim::kThumbLeft;
+using pix::anim::kThumbTop;
 
 // The scroll range for the strip's client height.
 FilmScrollRange SetFilmScrollRange(int stripHeight, int windowHeight = kFilmWindowHeight);

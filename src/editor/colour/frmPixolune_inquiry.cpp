@@ -269,6 +269,8 @@ void frmPixolune::mnuAlphaSub_Click(int index) {
     if (!question.empty() && pix::MsgBox(question, vbYesNo | vbQuestion, kTitle) == vbNo) return;
     if (index == kAlphaTo24 && AniScreen.picANIContainer[0].Visible()) {
         if (pix::MsgBox(TerminateAnimationQuestion(), vbYesNo, kTitle) == vbNo) return;
+        ResetANIScreen();
+        DeleteAniTempFiles();
         AniScreen.picANIContainer[0].SetVisible(false);
         pix::DoEvents();
     }

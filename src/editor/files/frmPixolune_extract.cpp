@@ -102,6 +102,7 @@ void frmPixolune::mnuExtractSub_Click(int index) {
             return;
         ResetANIScreen();
         DeleteAniTempFiles();
+        aniScreen.SetVisible(false);
         pix::DoEvents();
     }
     // The kind of list on view is not started again.

@@ -28,6 +28,7 @@ frmPixolune::frmPixolune() : Form("frmPixolune") {
     InitIconsPanel();
     BuildFileMenu();
     BuildExtractMenu();
+    InitAniScreen();  // its menu items come before the recent-ANI entries
     InitIconsList();
     InitLifecycle();
     InitSettingsMenus();

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "editor/ani/ani_frame_store.h"
 #include "editor/canvas/canvas_mouse.h"
 #include "editor/canvas/tool_choice.h"
 #include "editor/model/undo_history.h"
@@ -785,6 +786,9 @@ public:
 
     // Effects and transforms: their members are declared with their area.
 #include "editor/effects/frmPixolune_effects_members.h"
+
+    // The animated-cursor screen: its members are declared with their area.
+#include "editor/ani/frmPixolune_ani_members.h"
 
     // =====================================================================
     // Replacing and adding items of multi-item files

@@ -338,26 +338,4 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
     ckbResizeIconUseGFIplus.SetValue(1);
 }
 
-AniScreenControls::AniScreenControls(Form& f)
-    : picFilmBase([&]() -> PictureBoxControl& {
-          picANIContainer.Load(0, f, "picANIContainer");
-          for (int i = 1; i <= 3; ++i) picANIContainer.Load(i, picANIContainer[0], "picANIContainer");
-          return picANIContainer[0];
-      }(), "picFilmBase"),
-      picFilm(picFilmBase, "picFilm"),
-      vsbFilm(picANIContainer[0], "vsbFilm", false),
-      picANITest(picANIContainer[1], "picANITest"),
-      picProgressContainerANI(picANIContainer[0], "picProgressContainerANI"),
-      picProgressANI(picProgressContainerANI, "picProgressANI") {
-    LoadRange(lblANI, 0, 2, picANIContainer[2], "lblANI");
-    LoadRange(cboANI, 0, 2, picANIContainer[2], "cboANI", 2);
-    static const char* const labels[3] = {"Rate (jiffies)", "Hot spot X", "Hot spot Y"};
-    for (int i = 0; i <= 2; ++i) lblANI[i].SetCaption(labels[i]);
-    static const char* const buttons[8] = {"New", "Open", "Save", "Add", "Remove", "Play", "Stop", "Close"};
-    for (int i = 0; i <= 7; ++i) {
-        cmdANI.Load(i, picANIContainer[3], "cmdANI");
-        cmdANI[i].SetCaption(buttons[i]);
-    }
-}
-
 }  // namespace pixolune_main

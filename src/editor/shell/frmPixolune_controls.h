@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "editor/ani/frmPixolune_anicontrols.h"
 #include "platform/forms/forms.h"
 #include "platform/picturebox.h"
 
@@ -239,19 +240,5 @@ struct SidePanelControls {
     ControlArray<Label> lblResizeIcon;  // 0 the preview's place, 1 "Modify to", 2 the undo remark
 };
 
-// The animated-cursor screen: a panel over the right part of the window.
-struct AniScreenControls {
-    explicit AniScreenControls(Form& f);
-    ControlArray<PictureBoxControl> picANIContainer;  // 0 the screen, 1 frame view, 2 settings, 3 buttons
-    PictureBoxControl picFilmBase;
-    PictureBoxControl picFilm;
-    ScrollBar vsbFilm;
-    PictureBoxControl picANITest;
-    ControlArray<Label> lblANI;         // 0 jiffies, 1 hot spot x, 2 hot spot y
-    ControlArray<ComboBox> cboANI;      // 0 jiffies, 1 hot spot x, 2 hot spot y
-    ControlArray<CommandButton> cmdANI;  // 0..7 (7 Close)
-    PictureBoxControl picProgressContainerANI;
-    PictureBoxControl picProgressANI;
-};
 
 }  // namespace pixolune_main

@@ -304,34 +304,6 @@ constexpr LayoutEntry kSidePanels[] = {
     {"lblResizeIcon", 2, "fraPanel(18)", P, 12, 230, 212, 30},
 };
 
-// The animated-cursor screen (hidden until a file or a new animation
-// opens it): film strip, frame view, settings and buttons.
-constexpr LayoutEntry kAniScreen[] = {
-    {"picANIContainer", 0, "", P, 2, 38, 560, 430},
-    {"picFilmBase", -1, "picANIContainer(0)", P, 6, 6, 80, 354},
-    {"picFilm", -1, "picFilmBase", P, 0, 0, 60, 50},
-    {"vsbFilm", -1, "picANIContainer(0)", P, 86, 6, 16, 354},
-    {"picANIContainer", 1, "picANIContainer(0)", P, 110, 6, 200, 200},
-    {"picANITest", -1, "picANIContainer(1)", P, 82, 82, 36, 36},
-    {"picANIContainer", 2, "picANIContainer(0)", P, 320, 6, 220, 96},
-    {"lblANI", 0, "picANIContainer(2)", P, 8, 10, 110, 15},
-    {"lblANI", 1, "picANIContainer(2)", P, 8, 38, 110, 15},
-    {"lblANI", 2, "picANIContainer(2)", P, 8, 66, 110, 15},
-    {"cboANI", 0, "picANIContainer(2)", P, 124, 6, 80, 22},
-    {"cboANI", 1, "picANIContainer(2)", P, 124, 34, 80, 22},
-    {"cboANI", 2, "picANIContainer(2)", P, 124, 62, 80, 22},
-    {"picANIContainer", 3, "picANIContainer(0)", P, 110, 330, 440, 30},
-    {"cmdANI", 0, "picANIContainer(3)", P, 2, 2, 52, 25},
-    {"cmdANI", 1, "picANIContainer(3)", P, 56, 2, 52, 25},
-    {"cmdANI", 2, "picANIContainer(3)", P, 110, 2, 52, 25},
-    {"cmdANI", 3, "picANIContainer(3)", P, 164, 2, 52, 25},
-    {"cmdANI", 4, "picANIContainer(3)", P, 218, 2, 56, 25},
-    {"cmdANI", 5, "picANIContainer(3)", P, 276, 2, 52, 25},
-    {"cmdANI", 6, "picANIContainer(3)", P, 330, 2, 52, 25},
-    {"cmdANI", 7, "picANIContainer(3)", P, 384, 2, 52, 25},
-    {"picProgressContainerANI", -1, "picANIContainer(0)", P, 320, 110, 220, 14},
-    {"picProgressANI", -1, "picProgressContainerANI", P, 0, 0, 5, 12},
-};
 
 int RoundInt(double v) { return static_cast<int>(vb::Round(v)); }
 
@@ -343,7 +315,7 @@ void frmPixolune::ApplyDesignedLayout() {
                        std::span<const LayoutEntry>(kIconsPanel), std::span<const LayoutEntry>(kMiddle),
                        std::span<const LayoutEntry>(kGap), std::span<const LayoutEntry>(kRight),
                        std::span<const LayoutEntry>(kColourPanel), std::span<const LayoutEntry>(kSidePanels),
-                       std::span<const LayoutEntry>(kAniScreen)})
+                       pixolune_main::AniScreenLayout()})
         pix::forms::ApplyLayout(*this, table);
     for (int i = 1; i <= 18; ++i) Middle.fraPanel[i].Move(0, 0, 233, 348);
     for (int i = 1; i <= 18; ++i) {
@@ -416,10 +388,12 @@ void frmPixolune::InitControls() {
     AniPanelHomeTop = Toolbar.picToolbar[2].Top() + Toolbar.picToolbar[2].Height() + 1;
     AniPanelHomeLeft = 2;
     // 8. the film strip of the animated-cursor screen
+    AniScreen.picFilmBase.SetBorderStyle(1);
+    AniScreen.picFilm.SetBorderStyle(0);
     AniScreen.picFilmBase.MoveBox(AniScreen.picFilmBase.Left(), AniScreen.picFilmBase.Top(),
                                   AniScreen.picFilmBase.Width(), 352 + 2 * AniScreen.picFilmBase.ClientOriginY());
-    AniScreen.vsbFilm.Move(AniScreen.vsbFilm.Left(), AniScreen.picFilmBase.Top(), AniScreen.vsbFilm.Width(), 352);
-    AniScreen.picFilm.Move(0, 0);
+    AniScreen.vsbFilm.Move(AniScreen.vsbFilm.Left(), 0, AniScreen.vsbFilm.Width(), 352);
+    AniScreen.picFilm.MoveBox(0, 0, 60, 50);
     {
         auto& box = AniScreen.picANIContainer[3];
         box.Move(box.Left(), AniScreen.picFilmBase.Top() + AniScreen.picFilmBase.Height() - box.Height() - 2);

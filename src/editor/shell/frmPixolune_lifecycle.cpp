@@ -161,9 +161,11 @@ void frmPixolune::OpenFileByPath(std::string path) {
         return;
     const int code = kind == NamedFileKind::Icon ? 1 : kind == NamedFileKind::Cursor ? 2 : 3;
     if (OpenAccepted) OpenAccepted(path, code);
-    if (kind == NamedFileKind::AnimatedCursor) return;  // the animated-cursor screen takes it (through OpenAccepted)
+    if (kind == NamedFileKind::AnimatedCursor) {
+        OpenAniFromShell(path);
+        return;
+    }
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
-    // A cursor named here loads quietly and stays out of the recent files.
     if (kind == NamedFileKind::Icon) LoadIconFile(path, true, false, 1, true);
     else LoadCursorFile(path, false);
     // Whatever the loader made of the file, the colour page follows the current icon.
@@ -181,6 +183,10 @@ bool frmPixolune::OfferCurrentIconForSaving() {
 void frmPixolune::mnuFileExit_Click() { Unload(); }
 
 void frmPixolune::Form_QueryUnload(bool& cancel, int /*unloadMode*/) {
+    if (!AniMayBeDropped()) {
+        cancel = true;
+        return;
+    }
     std::array<ContainerRecord, 6> records;
     for (size_t i = 0; i < 6; ++i) records[i] = Record(i);
     const std::string question = pix::editor::ClosingQuestion(records);
@@ -212,7 +218,3 @@ void frmPixolune::DeleteAniTempFiles() {
     }
 }
 
-void frmPixolune::ResetANIScreen() {
-    AniScreen.picANIContainer[0].SetVisible(false);
-    pix::DoEvents();
-}

@@ -170,6 +170,7 @@ void frmPixolune::Form_Load() {
     Timer2.SetInterval(300);
     // 22.
     AniScreen.picANIContainer[0].SetVisible(false);
+    LoadAniScreen();
     // 23.
     ShowCoordinateLabels(true);
     // 24. the placement

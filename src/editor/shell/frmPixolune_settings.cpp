@@ -331,6 +331,6 @@ void frmPixolune::mnuANIcursorFileHistory_Click(int index) {
         return;
     }
     if (!OfferCurrentIconForSaving()) return;
-    // The animated-cursor screen opens it.
     if (OpenAccepted) OpenAccepted(path, 3);
+    OpenAniFromShell(path);
 }

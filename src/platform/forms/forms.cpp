@@ -407,6 +407,7 @@ void Timer::SetEnabled(bool v) {
     enabled_ = v;
     apply();
 }
+void Timer::SetPrecise(bool v) { timer_->setTimerType(v ? Qt::PreciseTimer : Qt::CoarseTimer); }
 void Timer::Fire() {
     if (TimerEvent) RunHandler(name_ + "_Timer", TimerEvent);
 }

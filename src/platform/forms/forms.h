@@ -485,6 +485,8 @@ public:
     int Interval() const { return interval_; }
     void SetEnabled(bool v);
     bool Enabled() const { return enabled_; }
+    // Ticks within a millisecond of the interval instead of within 5 % of it.
+    void SetPrecise(bool v);
     std::function<void()> TimerEvent;
     // Runs the handler once now (tests drive timers this way).
     void Fire();

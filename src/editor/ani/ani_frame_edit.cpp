@@ -1,0 +1,109 @@
+#include "editor/ani/ani_frame_edit.h"
+
+#include <utility>
+
+namespace pix::editor {
+
+void NewAniFrames(AniFrameStore& s, int32_t size, int16_t jiffies) {
+    s.FrameWidth = s.FrameHeight = size;
+    s.AniFrameRecords.assign(1, AniFrameRecord{1, jiffies, 0, 0, 0});
+    s.InitANIFrameArrays();
+    s.GrowFrameArrays();
+    s.InsertFrameSlot(1);
+    s.AniCurrentFrame = 1;
+}
+
+bool InsertBlankFrame(AniFrameStore& s, int where) {
+    const int n = s.FrameCount();
+    const int c = s.AniCurrentFrame;
+    if ((where != 1 && where != 2) || n < 1 || c < 1 || c > n || n >= kAniMaxFrames) return false;
+    s.GrowFrameArrays();
+    s.AniFrameRecords.emplace_back();
+    const int p = where == 1 ? c + 1 : c;
+    s.InsertFrameSlot(p);
+    auto& r = s.AniFrameRecords;
+    for (int k = n; k >= p; --k) r[k] = r[k - 1];
+    // The record of the frame before the new one (the old first frame's
+    // when the new frame is frame 1, which the move above left in place).
+    AniFrameRecord fresh = r[p >= 2 ? p - 2 : p - 1];
+    fresh.Spare = 0;
+    r[p - 1] = fresh;
+    s.AniCurrentFrame = static_cast<int16_t>(p);
+    return true;
+}
+
+int DeleteCurrentFrame(AniFrameStore& s) {
+    const int n = s.FrameCount();
+    const int c = s.AniCurrentFrame;
+    if (n < 1 || c < 1 || c > n) return n;
+    s.AniFrameRecords.erase(s.AniFrameRecords.begin() + (c - 1));
+    s.RemoveFrameSlot(c);
+    const int left = s.FrameCount();
+    if (left == 0) {
+        s.AniFrameRecords.assign(1, AniFrameRecord{});
+        s.AniCurrentFrame = 0;
+    } else {
+        s.AniCurrentFrame = static_cast<int16_t>(c <= left ? c : left);
+    }
+    return left;
+}
+
+bool MoveCurrentFrame(AniFrameStore& s, int direction) {
+    const int n = s.FrameCount();
+    const int c = s.AniCurrentFrame;
+    if (c < 1 || c > n) return false;
+    if (direction == 1 && c > 1) {
+        s.SwapFrameSlots(1, c);
+        std::swap(s.AniFrameRecords[c - 1], s.AniFrameRecords[c - 2]);
+        s.AniCurrentFrame = static_cast<int16_t>(c - 1);
+        return true;
+    }
+    if (direction == 2 && c < n) {
+        s.SwapFrameSlots(2, c);
+        std::swap(s.AniFrameRecords[c - 1], s.AniFrameRecords[c]);
+        s.AniCurrentFrame = static_cast<int16_t>(c + 1);
+        return true;
+    }
+    return false;
+}
+
+bool StepCurrentFrame(AniFrameStore& s, int direction) {
+    const int c = s.AniCurrentFrame;
+    if (direction == 1 && c > 1) {
+        s.AniCurrentFrame = static_cast<int16_t>(c - 1);
+        return true;
+    }
+    if (direction == 2 && c < s.FrameCount()) {
+        s.AniCurrentFrame = static_cast<int16_t>(c + 1);
+        return true;
+    }
+    return false;
+}
+
+int16_t FrameDepthFromIcon(int32_t colorCount, int16_t bitCount) {
+    if (colorCount == -1) return bitCount == 32 ? 32 : 24;
+    if (colorCount == 2) return 1;
+    if (colorCount == 16) return 4;
+    return 8;
+}
+
+std::vector<std::string> SlashFields(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t at; (at = text.find('/', from)) != std::string::npos; from = at + 1)
+        parts.push_back(text.substr(from, at - from));
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
+std::string AniFrameLabel(int current, int frames) {
+    return "Frame:  " + std::to_string(current) + " / " + std::to_string(frames);
+}
+
+std::string AniJiffiesLabel(int jiffies) { return "Jiffies:  " + std::to_string(jiffies); }
+
+std::string AniSizeLabel(int32_t width, int32_t height) {
+    return "Actual: " + std::to_string(width) + " x " + std::to_string(height);
+}
+
+}  // namespace pix::editor

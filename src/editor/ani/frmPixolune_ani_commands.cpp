@@ -1,0 +1,232 @@
+// The commands of the animated-cursor panel: one handler for every button
+// of cmdANI (index = command number). It checks the screen's state, stops a
+// running test, asks, runs the command and applies the enabling rule.
+#include "animation/ani_info.h"
+#include "animation/frmWyAniInfo.h"
+#include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
+#include "bitmap/basWyMain.h"
+#include "bitmap/basWyMain_picbox.h"
+#include "editor/ani/ani_frame_edit.h"
+#include "editor/ani/film_strip.h"
+#include "editor/shell/frmPixolune.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+
+namespace ed = pix::editor;
+
+namespace {
+
+constexpr const char* kTitle = "Pixolune";
+
+int16_t ListNumber(pix::forms::ComboBox& box) { return static_cast<int16_t>(vb::Val(box.Text())); }
+
+}  // namespace
+
+void frmPixolune::cmdANI_Click(int index) {
+    auto& a = AniScreen;
+    const int n = AniFrames.FrameCount();
+    // 1. the frame commands need a frame
+    if (index >= 8 && index <= 23 && index != 21 &&
+        !(n >= 1 && AniFrames.AniCurrentFrame >= 1 && AniFrames.AniCurrentFrame <= n))
+        return;
+    // 2. a running test stops first
+    const bool wasPlaying = a.cmdANI[22].Caption() == "Stop";
+    if (index != 22) StopANITest();
+    // 3.
+    if (index == 0) index = 7;
+    // The question before New, Open and Close drop unsaved frames.
+    const auto mayDrop = [&] {
+        if (!AniModified) return true;
+        if (pix::MsgBox("Without saving frames to file first?\r\n\r\n", vbYesNo | vbQuestion, kTitle) == vbYes)
+            return true;
+        UpdateANICommands();
+        return false;
+    };
+    const int c = AniFrames.AniCurrentFrame;
+    // 4. the command
+    switch (index) {
+        case 1:
+            ToggleANIPanelHalfWidth();
+            break;
+        case 2:
+            MinimiseANIPanel();
+            break;
+        case 3:
+        case 4:
+            if (!mayDrop()) return;
+            NewAnimation(index == 3 ? 32 : 48);
+            break;
+        case 5:
+            if (!mayDrop()) return;
+            if (OpenANIWithDialog()) AniModified = false;
+            break;
+        case 6:
+            if (pix::MsgBox("Ready to save ANI file?\r\n\r\n(You may review properties before save.  Click \"?\" "
+                            "button.)\r\n\r\n",
+                            vbYesNo | vbQuestion, kTitle) != vbYes)
+                return;
+            if (SaveANIFile()) AniModified = false;
+            break;
+        case 7:
+            if (!mayDrop()) return;
+            AniTestBackColor = 0xFFFFFF;
+            a.picANITest.SetBackColor(AniTestBackColor);
+            a.picANIContainer[0].SetVisible(false);
+            StatusBar.lblStatusPanel[0].SetCaption(vb::Trim(CurrentRecord().FileSpec));
+            pix::DoEvents();
+            ChooseColorPanelPage();
+            break;
+        case 8:
+            if (pix::MsgBox("Reset speed interval(s) for frame(s)?", vbYesNo | vbQuestion, kTitle) != vbYes) break;
+            if (a.ckbJIFSinglely.Value() == 1) {
+                AniFrames.AniFrameRecords[c - 1].Jiffies = ListNumber(a.cboANI[0]);
+                pix::MsgBox("Jiffies set frame " + std::to_string(c), vbOKOnly, kTitle);
+            } else {
+                for (auto& r : AniFrames.AniFrameRecords) r.Jiffies = ListNumber(a.cboANI[0]);
+                pix::MsgBox("Jiffies set for all frames", vbOKOnly, kTitle);
+            }
+            ShowFrameLabels();
+            AniModified = true;
+            break;
+        case 9:
+            if (pix::MsgBox("Reset hot spot [x, y] position for frames?", vbYesNo | vbQuestion, kTitle) != vbYes) {
+                // The lists show the first frame's hot spot again.
+                const auto& first = AniFrames.AniFrameRecords[0];
+                if (first.HotSpotX < a.cboANI[1].ListCount()) a.cboANI[1].SetListIndex(first.HotSpotX);
+                if (first.HotSpotY < a.cboANI[2].ListCount()) a.cboANI[2].SetListIndex(first.HotSpotY);
+                break;
+            }
+            for (auto& r : AniFrames.AniFrameRecords) {
+                r.HotSpotX = ListNumber(a.cboANI[1]);
+                r.HotSpotY = ListNumber(a.cboANI[2]);
+            }
+            pix::MsgBox("Hot spot set for all frames", vbOKOnly, kTitle);
+            ShowFrameLabels();
+            AniModified = true;
+            break;
+        case 10:
+            pix::MsgBox("Function not available (since we allow user to modify/add/delete frames)", vbOKOnly, kTitle);
+            return;
+        case 11: {
+            const ContainerRecord& r = CurrentRecord();
+            if ((r.Width == 32 && r.Height == 32) || (r.Width == 48 && r.Height == 48)) {
+                ReplaceFrameFromEditor();
+                AniModified = true;
+            } else {
+                pix::MsgBox("Editing area is not 32x32 or 48x48 size.", vbOKOnly, kTitle);
+                UpdateANICommands();
+                return;
+            }
+            break;
+        }
+        case 12:
+            SendFrameToEditor();
+            break;
+        case 13:
+        case 14:
+            if (n >= ed::kAniMaxFrames) {
+                pix::MsgBox("Maximum " + std::to_string(ed::kAniMaxFrames) + " frames reached", vbOKOnly, kTitle);
+                UpdateANICommands();
+                return;
+            }
+            InsertBlankFrame(index == 13 ? 1 : 2);
+            AniModified = true;
+            break;
+        case 15:
+            DeleteFrame();
+            AniModified = AniFrames.FrameCount() > 0;
+            break;
+        case 16:
+            if (LoadIconFileToFrame()) {
+                RedrawFilmStrip();
+                DrawFilmCellSelected(AniFrames.AniCurrentFrame);
+                AniModified = true;
+            }
+            break;
+        case 17:
+        case 18:
+        case 19:
+        case 20: {
+            const bool up = index == 17 || index == 19;
+            if ((up && c == 1) || (!up && c == n)) {
+                UpdateANICommands();
+                return;
+            }
+            if (index <= 18) {
+                MoveFrame(up ? 1 : 2);
+                AniModified = true;
+            } else {
+                StepFrame(up ? 1 : 2);
+            }
+            break;
+        }
+        case 21: {
+            int32_t colour = 0;
+            if (CommonDialog().ShowColor(this, colour, true) != -1) {
+                AniTestBackColor = static_cast<win::COLORREF>(colour);
+                a.picANITest.SetBackColor(AniTestBackColor);
+                basWyMain::ResetPicBox(a.picANITest.Surface(), 32, 32);
+                a.picANITest.Refresh();
+            }
+            if (wasPlaying) ToggleANITest();
+            break;
+        }
+        case 22:
+            AniTestPosition = 0;
+            ToggleANITest();
+            break;
+        case 23:
+            ShowAniProperties();
+            break;
+        default:
+            break;
+    }
+    // 5., 6.
+    if (index >= 13 && index <= 20 && index != 16) ScrollFilmToCurrent();
+    UpdateANICommands();
+}
+
+void frmPixolune::NewAnimation(int32_t size) {
+    auto& a = AniScreen;
+    AniFilePath = "";
+    AniGroupCount = 0;
+    gAniName = "Created/edited with Pixolune";
+    gAniArtist = gAniName;
+    a.picFilm.SetVisible(true);
+    a.picFilm.Surface().ClearPicture();
+    basWyMain::ResetPicBox(a.picANITest.Surface(), 32, 32);
+    a.picANITest.Refresh();
+    a.picFilm.MoveBox(0, 0, 60, ed::FilmStripHeight(1));
+    ed::NewAniFrames(AniFrames, size, ListNumber(a.cboANI[0]));
+    FillHotSpotLists(size, size);
+    AniSessionKind = 1;
+    SetFilmScrollRange();
+    pix::DoEvents();
+    AniFrames.AniCurrentFrame = 1;
+    DrawFilmCellFrames();
+    DrawFilmCellSelected(1);
+    ShowFrameLabels();
+    UpdateANICommands();
+    EnableANIFileCommands(true);
+    StatusBar.lblStatusPanel[0].SetCaption("Untitled");
+    a.lblANIsize.SetCaption(ed::AniSizeLabel(size, size));
+    pix::DoEvents();
+    AniModified = false;
+}
+
+void frmPixolune::ShowAniProperties() {
+    frmWyAniInfo::Request r;
+    const auto& recs = AniFrames.AniFrameRecords;
+    const int count = static_cast<int>(recs.size());
+    for (int i = 1; i <= count; ++i)
+        r.lines.push_back(pix::anim::AniInfoFrameLine(i, count, recs[i - 1].Jiffies, recs[i - 1].HotSpotX,
+                                                      recs[i - 1].HotSpotY));
+    r.currentFrame = AniFrames.AniCurrentFrame - 1;
+    r.fileSpec = AniFilePath;
+    r.groupCount = AniGroupCount;
+    r.frameWidth = AniFrames.FrameWidth;
+    r.getStdPic = [this](int32_t pos, pix::PictureBox& box) { getStdPic(pos, box); };
+    r.getFrameBPP = [this](int32_t pos) { return getFrameBPP(pos); };
+    frmWyAniInfo::ShowProperties(r);
+}

@@ -1,0 +1,179 @@
+// Opening an animated cursor into the screen (the Open command, the recent
+// list, a command line) and saving the screen's frames to an ANI file. The
+// frames are read into a store of their own and taken only when the whole
+// file was read, so a failed open leaves the animation on the screen as it was.
+#include <cmath>
+
+#include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
+#include "bitmap/basWyMain.h"
+#include "bitmap/basWyMain_picbox.h"
+#include "editor/ani/ani_frame_edit.h"
+#include "editor/ani/film_strip.h"
+#include "editor/ani/ani_open.h"
+#include "editor/ani/ani_save.h"
+#include "editor/shell/frmPixolune.h"
+#include "multiitem/frmWyIconMulti.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+
+namespace ed = pix::editor;
+
+namespace {
+
+constexpr const char* kTitle = "Pixolune";
+
+bool FrameSizeAllowed(int32_t w, int32_t h) { return (w == 32 && h == 32) || (w == 48 && h == 48); }
+
+}  // namespace
+
+bool frmPixolune::OpenANIWithDialog() {
+    std::string name;
+    const std::string path =
+        CommonDialog().ShowOpen(this, name, "Animated cursor files (*.ani)|*.ani|", false, true, false, false, 1);
+    if (path.empty()) return false;
+    return OpenANIFile(path);
+}
+
+bool frmPixolune::OpenANIFile(const std::string& path) {
+    auto& a = AniScreen;
+    // The cursor group: the only one, or the one the user picks.
+    const int groups = ed::AniGroupCount(path);
+    int group = 0;
+    if (groups > 1) {
+        gDialogText = std::to_string(groups);
+        gFileSpec = path;
+        gDialogMode = 5;
+        {
+            frmWyIconMulti dialog;
+            dialog.Show(pix::forms::vbModal);
+        }
+        pix::DoEvents();
+        if (gDialogText.empty()) return false;
+        const std::vector<std::string> parts = ed::SlashFields(gDialogText);
+        if (parts.size() != 3) return false;
+        group = static_cast<int>(vb::Val(parts[0]));
+        if (group < 0 || group > groups - 1 ||
+            !FrameSizeAllowed(static_cast<int32_t>(vb::Val(parts[1])), static_cast<int32_t>(vb::Val(parts[2]))))
+            return false;
+    }
+
+    pix::forms::HourglassGuard hourglass;
+    auto& frame = a.picProgressContainerANI.Surface();
+    auto& bar = a.picProgressANI.Surface();
+    bool stripStarted = false;
+    // Each frame shows on the strip as it is read, and the bar moves on.
+    const auto onFrame = [&](int i, int n, const ed::AniFrameStore& partial) {
+        if (!stripStarted) {
+            stripStarted = true;
+            a.picFilm.Surface().ClearPicture();
+            a.picFilm.MoveBox(0, 0, 60, ed::FilmStripHeight(n));
+            SetFilmScrollRange();
+            DrawFilmCellFrames();
+            basWyMain::ResetPercentBar(frame, bar, true, true);
+            a.picProgressContainerANI.SetVisible(true);
+            a.picProgressANI.SetVisible(true);
+        }
+        DrawFrameThumbnail(partial, i + 1, a.picFilm.Surface(), ed::kThumbLeft, ed::kThumbTop + ed::kFilmCellHeight * i,
+                           0xFFFFFF);
+        a.picFilm.Surface().PersistDrawing();
+        a.picFilm.Refresh();
+        basWyMain::DrawPercentBar(frame, bar, static_cast<int32_t>(std::lround(i * 100.0 / n)), false);
+        a.picProgressANI.SyncSize();
+    };
+    ed::AniOpenResult r = ed::OpenAniFrames(path, group, onFrame);
+    basWyMain::ResetPercentBar(frame, bar, false, false);
+    a.picProgressContainerANI.SetVisible(false);
+    if (!r.ok) {
+        // The animation on the screen stays: its strip is drawn again.
+        if (stripStarted) {
+            if (AniFrames.FrameCount() > 0) {
+                RedrawFilmStrip();
+                DrawFilmCellSelected(AniFrames.AniCurrentFrame);
+            } else {
+                a.picFilm.Surface().ClearPicture();
+                a.picFilm.MoveBox(0, 0, 60, 50);
+                SetFilmScrollRange();
+                a.picFilm.SetVisible(false);
+            }
+        }
+        if (r.resetScreen) basWyMain::ShowErrMsg(r.message, 0, "");
+        else if (!r.message.empty()) pix::MsgBox(r.message, vbOKOnly, kTitle);
+        return false;
+    }
+
+    // The whole file was read: the screen takes it.
+    AniFrames = std::move(r.store);
+    const int32_t w = AniFrames.FrameWidth, h = AniFrames.FrameHeight;
+    AniFrameCount = AniFrames.FrameCount();
+    gAniName = r.name;
+    gAniArtist = r.artist;
+    a.picFilm.Surface().PersistDrawing();
+    a.picFilm.SetVisible(true);
+    AniSessionKind = 2;
+    AniFrames.AniCurrentFrame = 1;
+    DrawFilmCellSelected(1);
+    a.vsbFilm.SetValue(0);
+    ShowFrameLabels();
+    UpdateANICommands();
+    EnableANIFileCommands(true);
+    AniFilePath = path;
+    AniGroupCount = r.groupCount;
+    StatusBar.lblStatusPanel[0].SetCaption(path);
+    a.lblANIsize.SetCaption(ed::AniSizeLabel(w, h));
+    pix::DoEvents();
+    AddToAniFileHistory(path);
+    // The hot-spot lists show the first frame's hot spot.
+    FillHotSpotLists(w, h);
+    const ed::AniFrameRecord& first = AniFrames.AniFrameRecords[0];
+    if (first.HotSpotX >= 0 && first.HotSpotY >= 0 && first.HotSpotX < a.cboANI[1].ListCount() &&
+        first.HotSpotY < a.cboANI[2].ListCount()) {
+        a.cboANI[1].SetListIndex(first.HotSpotX);
+        a.cboANI[2].SetListIndex(first.HotSpotY);
+    }
+    return true;
+}
+
+bool frmPixolune::SaveANIFile() {
+    const int n = AniFrames.FrameCount();
+    if (n < 1) {
+        pix::MsgBox("No frames prepared yet", vbOKOnly);
+        return false;
+    }
+    if (static_cast<size_t>(n) != AniFrames.AniFrameRecords.size()) {
+        pix::MsgBox("Image count discrepant to record of number of frames", vbOKOnly);
+        return false;
+    }
+    if (ed::IsBlankAniFrame(AniFrames, 1)) {
+        pix::MsgBox("First frame cannot be a blank", vbOKOnly);
+        return false;
+    }
+    pix::DoEvents();
+    // The dialog proposes the animation's own name and folder.
+    std::string name = AniFilePath, folder;
+    if (AniFilePath.find('.') != std::string::npos) {
+        name = basWyMain::ParsePath(AniFilePath, 5);
+        folder = basWyMain::ParsePath(AniFilePath, 3);
+        if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    }
+    const std::string path =
+        CommonDialog().ShowSave(this, name, "Animated cursor files (*.ani)|*.ani", "ani", true, "", 1, folder, "");
+    if (path.empty()) return false;
+
+    ed::AniSaveResult saved;
+    {
+        pix::forms::HourglassGuard hourglass;
+        saved = ed::SaveAniFrames(AniFrames, path, gAniName, gAniArtist);
+    }
+    AniScreen.cmdANI[6].SetEnabled(true);
+    if (!saved.ok) {
+        if (!saved.message.empty()) pix::MsgBox(saved.message, vbExclamation, kTitle);
+        return false;
+    }
+    AniFilePath = path;
+    StatusBar.lblStatusPanel[0].SetCaption(path);
+    AddToAniFileHistory(path);
+    pix::DoEvents();
+    pix::MsgBox("Saved successfully to " + path + "\r\n", vbOKOnly, kTitle);
+    return true;
+}

@@ -1,0 +1,256 @@
+// The frame commands of the animated-cursor screen: a frame from and to the
+// editing area, from an icon or cursor file, blank frames inserted, frames
+// deleted, moved and stepped through. The record work is the frame store's
+// (ani_frame_edit.h); these handlers read the controls and draw the strip.
+#include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
+#include "bitmap/basWyMain.h"
+#include "bitmap/basWyMain_picbox.h"
+#include "editor/ani/ani_frame_edit.h"
+#include "editor/shell/frmPixolune.h"
+#include "iconfile/basICOaaa.h"
+#include "iconfile/ico_pictures.h"
+#include "iconfile/ico_writer.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+
+namespace ed = pix::editor;
+
+namespace {
+
+constexpr const char* kTitle = "Pixolune";
+
+// A picture box's w x h pixels as a frame picture.
+ed::AniPicture ReadFramePicture(pix::PictureBox& box, int32_t w, int32_t h) {
+    const ico::PixelPicture px = ico::ReadPicture(box, w, h);
+    auto pic = std::make_shared<pix::codec::Picture>();
+    pic->width = w;
+    pic->height = h;
+    pic->bgra.resize(static_cast<size_t>(w) * h * 4);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const uint32_t c = px.at(x, y);
+            uint8_t* d = pic->pixel(x, y);
+            d[0] = static_cast<uint8_t>(c >> 16);
+            d[1] = static_cast<uint8_t>(c >> 8);
+            d[2] = static_cast<uint8_t>(c);
+            d[3] = 255;
+        }
+    return pic;
+}
+
+// A grey alpha picture from alpha values; white where there are none.
+ed::AniPicture AlphaPicture(const pix::ByteGrid* alpha, int32_t w, int32_t h) {
+    auto pic = std::make_shared<pix::codec::Picture>();
+    pic->width = w;
+    pic->height = h;
+    pic->bgra.assign(static_cast<size_t>(w) * h * 4, 255);
+    if (alpha && alpha->width() == w && alpha->height() == h)
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                uint8_t* d = pic->pixel(x, y);
+                d[0] = d[1] = d[2] = (*alpha)(x, y);
+            }
+    return pic;
+}
+
+void PutFramePicture(pix::PictureBox& box, const pix::codec::Picture& p) {
+    basWyMain::ResetPicBox(box, p.width, p.height);
+    win::BITMAPINFOHEADER bih;
+    bih.biWidth = p.width;
+    bih.biHeight = -p.height;
+    bih.biBitCount = 32;
+    win::StretchDIBits(box.hDC(), 0, 0, p.width, p.height, 0, 0, p.width, p.height, p.bgra.data(), bih, nullptr,
+                       win::SRCCOPY);
+    box.PersistDrawing();
+}
+
+}  // namespace
+
+void frmPixolune::ReplaceFrameFromEditor() {
+    const ContainerRecord& c = CurrentRecord();
+    if (!c.InEditingArea) {
+        pix::MsgBox("No icon loaded in Editing Area yet", vbOKOnly, kTitle);
+        return;
+    }
+    if (!((c.Width == 32 && c.Height == 32) || (c.Width == 48 && c.Height == 48))) {
+        pix::MsgBox("Icon in Editing Area is not 32x32 or 48x48", vbOKOnly, kTitle);
+        return;
+    }
+    if (c.Width != AniFrames.FrameWidth) {
+        pix::MsgBox("Size not of current ANI size", vbExclamation, kTitle);
+        return;
+    }
+    const int n = AniFrames.AniCurrentFrame;
+    const int32_t w = AniFrames.FrameWidth, h = AniFrames.FrameHeight;
+    const int16_t depth = ed::FrameDepthFromIcon(c.ColorCount, c.BitCount);
+    // The alpha being edited, or the container's when there is none.
+    const pix::ByteGrid* alpha = nullptr;
+    if (depth == 32) {
+        const pix::ByteGrid& working = ContainerAlpha.Working(CurrentContainer());
+        alpha = working.width() == w && working.height() == h ? &working : &ContainerAlpha.Stored(CurrentContainer());
+    }
+    if (AniFrames.StoreFrame(n, ReadFramePicture(Edit.picImage, w, h),
+                             ReadFramePicture(Middle.picMask.Surface(), w, h), AlphaPicture(alpha, w, h)))
+        AniFrames.AniFrameRecords[n - 1].BitDepth = depth;
+    RedrawFilmStrip();
+    DrawFilmCellSelected(AniFrames.AniCurrentFrame);
+}
+
+void frmPixolune::SendFrameToEditor() {
+    const int n = AniFrames.AniCurrentFrame;
+    if (n < 1 || n > AniFrames.FrameCount()) return;
+    const int32_t w = AniFrames.FrameWidth, h = AniFrames.FrameHeight;
+    ResizeContainerPictures(w, h);
+    ResizeEditBuffers(w, h);
+    PutFramePicture(Edit.picImage, *AniFrames.AniFrameImages[n]);
+    PutFramePicture(Middle.picMask.Surface(), *AniFrames.AniFrameMasks[n]);
+    CommitEditingAreaToContainer();
+    ComposePreview();
+    const bool depth32 = AniFrames.AniFrameRecords[n - 1].BitDepth == 32;
+    ContainerRecord& r = CurrentRecord();
+    r.HasIcon = true;
+    r.InEditingArea = true;
+    r.Source = "ANI frame";
+    r.HasAlpha = depth32;
+    if (depth32) {
+        r.ColorCount = -1;
+        r.BitCount = 32;
+    } else {
+        r.ColorCount = ico::ColorClassOf(ico::ReadPicture(Edit.picImage, w, h));
+        r.BitCount = basICOaaa::BitCountFromColors(r.ColorCount);
+    }
+    r.AlphaFlat = false;
+    r.DataColorCount = r.ColorCount;
+    r.DataBitCount = r.BitCount;
+    r.Width = static_cast<int16_t>(w);
+    r.Height = static_cast<int16_t>(h);
+    r.FileSpec = "(From ANI frame " + std::to_string(n) + ")";
+    r.IsMultiItem = false;
+    r.ItemIndex = 0;
+    r.IsCursor = false;
+    r.HotspotX = 0;
+    r.HotspotY = 0;
+    r.NotFromIconFile = true;
+    r.Changed = false;
+    if (depth32) {
+        const pix::codec::Picture& alpha = *AniFrames.AniFrameAlphas[n];
+        gAlphaValues = pix::ByteGrid(w, h);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) gAlphaValues(x, y) = alpha.pixel(x, y)[2];
+        if (ContainerAlpha.AllocContainerAlpha(CurrentContainer(), r, gAlphaValues, SuppressEvents))
+            ContainerAlpha.SaveAlphaToContainer(CurrentContainer(), r, gAlphaValues);
+        // The container's thumbnail with the alpha it now has.
+        CommitEditingAreaToContainer();
+    }
+    MarkCurrentAndRefresh();
+}
+
+void frmPixolune::InsertBlankFrame(int where) {
+    if (!ed::InsertBlankFrame(AniFrames, where)) return;
+    ++AniFrameCount;
+    RedrawFilmStrip();
+    UpdateANICommands();
+    DrawFilmCellSelected(AniFrames.AniCurrentFrame);
+    ShowFrameLabels();
+}
+
+void frmPixolune::DeleteFrame() {
+    if (AniFrames.FrameCount() < 1) {
+        ResetANIScreen();
+        return;
+    }
+    const int left = ed::DeleteCurrentFrame(AniFrames);
+    pix::DoEvents();
+    AniFrameCount = std::max(AniFrameCount - 1, 0);
+    if (left == 0) {
+        RedrawFilmStrip();  // no frame left: the screen is reset
+        return;
+    }
+    RedrawFilmStrip();
+    ShowFrameLabels();
+    DrawFilmCellSelected(AniFrames.AniCurrentFrame);
+}
+
+bool frmPixolune::LoadIconFileToFrame() {
+    std::string name;
+    const std::string path = CommonDialog().ShowOpen(this, name, "(ico,cur)|*.ico;*.cur|(ico)|*.ico|(cur)|*.cur|",
+                                                     false, true, false, false, 1);
+    if (path.size() <= 4) return false;
+    const int32_t w = AniFrames.FrameWidth, h = AniFrames.FrameHeight;
+    const bool isIcon = vb::UCase(path.substr(path.size() - 4)) == ".ICO";
+    ICONDIR header{};
+    std::vector<ICONDIRENTRY> entries;
+    int32_t colours = 0, bitCount = 0, entry = 0;
+    if (isIcon) {
+        const std::vector<std::string> f = ed::SlashFields(basICOaaa::ProbeIconFile(path, header, entries, true, true));
+        if (f.size() < 7 || f[0] == "0" || f[1] == "0") {
+            pix::MsgBox(path + "\r\n\r\nInvalid icon/cursor file.\r\n\r\n", vbExclamation, kTitle);
+            return false;
+        }
+        if (f[0] == "2") {
+            pix::MsgBox(path + "\r\nThis file is a multi-icon file.  Please load single-icon file only", vbOKOnly);
+            return false;
+        }
+        if (vb::Val(f[3]) != w) {
+            pix::MsgBox(path + "\r\n\r\nSize not of current ANI size", vbExclamation, kTitle);
+            return false;
+        }
+        if (f[4] != f[3]) pix::MsgBox("Width and height are different.", vbExclamation, kTitle);
+        colours = static_cast<int32_t>(vb::Val(f[5]));
+        bitCount = static_cast<int32_t>(vb::Val(f[6]));
+        entry = static_cast<int32_t>(vb::Val(f[2]));
+    } else {
+        const std::vector<std::string> f = ed::SlashFields(basICOaaa::ProbeCursorFile(path, header, entries));
+        if (f.size() < 4 || f[0] == "0") {
+            pix::MsgBox(path + "\r\nInvalid cursor file", vbExclamation, kTitle);
+            return false;
+        }
+        if (vb::Val(f[3]) != w) {
+            pix::MsgBox(path + "\r\n\r\nSize not of current ANI size", vbExclamation, kTitle);
+            return false;
+        }
+        colours = static_cast<int32_t>(vb::Val(f[1]));
+        bitCount = static_cast<int32_t>(vb::Val(f[2]));
+    }
+    if (colours == -1 && bitCount != 24 && bitCount != 32) {
+        pix::MsgBox(path + "\r\nIncoming icon is a True Color icon but not of 24 BPP or 32 BPP.\r\n", vbInformation,
+                    kTitle);
+        return false;
+    }
+    basWyMain::ResetPicBox(Edit.picImageTemp, w, h);
+    basWyMain::ResetPicBox(Edit.picMaskTemp, w, h);
+    const bool decoded =
+        isIcon ? basICOaaa::LoadIconEntry(path, Edit.picImageTemp, Edit.picMaskTemp, header, entries, entry, true,
+                                          true, 0, -1, 1, 0, 0)
+               : basICOaaa::LoadCursorEntry(path, Edit.picImageTemp, Edit.picMaskTemp, header, entries, 0, -1, 0, 0);
+    if (!decoded) {
+        pix::MsgBox("Failed to load this file", vbOKOnly);
+        return false;
+    }
+    Edit.picImageTemp.PersistDrawing();
+    Edit.picMaskTemp.PersistDrawing();
+    const int n = AniFrames.AniCurrentFrame;
+    if (!AniFrames.StoreFrame(n, ReadFramePicture(Edit.picImageTemp, w, h), ReadFramePicture(Edit.picMaskTemp, w, h),
+                              AlphaPicture(bitCount == 32 ? &gAlphaValues : nullptr, w, h)))
+        return false;
+    AniFrames.AniFrameRecords[n - 1].BitDepth = static_cast<int16_t>(bitCount);
+    AniFrames.AniFrameRecords[n - 1].Spare = 0;
+    return true;
+}
+
+void frmPixolune::MoveFrame(int direction) {
+    if (!ed::MoveCurrentFrame(AniFrames, direction)) return;
+    RedrawFilmStrip();
+    UpdateANICommands();
+    DrawFilmCellSelected(AniFrames.AniCurrentFrame);
+    ShowFrameLabels();
+}
+
+void frmPixolune::StepFrame(int direction) {
+    if (direction != 1 && direction != 2) return;
+    DrawFilmCell(AniFrames.AniCurrentFrame);
+    ed::StepCurrentFrame(AniFrames, direction);
+    DrawFilmCellSelected(AniFrames.AniCurrentFrame);
+    ShowFrameLabels();
+}

@@ -1,0 +1,96 @@
+// The animated-cursor screen's area of the main window's class: its state,
+// menu, panel, commands, film strip and playback (ani/frmPixolune_ani*.cpp).
+// This file is part of the class body of frmPixolune and is included there
+// only.
+// =====================================================================
+// Animated-cursor screen (ani/frmPixolune_ani*.cpp)
+// =====================================================================
+
+// The ANI menu's items 0..4.
+pix::forms::ControlArray<pix::forms::Menu> mnuANIcursorSub;
+// The frames, their records, the frame size and the current frame.
+pix::editor::AniFrameStore AniFrames;
+std::string AniFilePath;
+bool AniModified = false;
+int16_t AniSessionKind = 0;  // 0 none, 1 New, 2 opened from a file
+int32_t AniGroupCount = 0;
+int32_t AniFrameCount = 0;
+bool AniTestPlaying = false;
+int16_t AniTestPosition = 0;
+win::COLORREF AniTestBackColor = 0xFFFFFF;
+float AniPanelFullWidth = 213, AniPanelFullHeight = 479;
+float AniPanelDragX = 0, AniPanelDragY = 0;
+
+// The panel and the ANI menu (ani/frmPixolune_ani_panel.cpp).
+void InitAniScreen();
+// The load-time set-up of the panel: frame store, cell templates, title.
+void LoadAniScreen();
+void mnuANIcursorSub_Click(int index);
+void RestoreANIPanelSize();
+void ToggleANIPanelHalfWidth();
+void MinimiseANIPanel();
+void PlaceANIPanelButtons();
+void cboANI_Click(int index);
+void ShowFrameLabels();
+void EnableANIFileCommands(bool enabled);
+void UpdateANICommands();
+void StopANITest();
+void ToggleANITest();
+void InitANIFrameArrays();
+// The hot-spot lists: 0 .. width - 1 and 0 .. height - 1, the first entries chosen.
+void FillHotSpotLists(int32_t width, int32_t height);
+// Asks before an unsaved animation is dropped (opening another file into
+// the screen, closing the window); true when it may go.
+bool AniMayBeDropped();
+// Opens an ANI file named by the recent-ANI menu, a command line or a
+// second copy: the screen is reset and shown first, and closed again when
+// the file does not open.
+void OpenAniFromShell(const std::string& path);
+
+// The commands (ani/frmPixolune_ani_commands.cpp).
+void cmdANI_Click(int index);
+void NewAnimation(int32_t size);
+void ShowAniProperties();
+
+// Opening and saving (ani/frmPixolune_ani_files.cpp).
+bool OpenANIWithDialog();
+bool OpenANIFile(const std::string& path);
+bool SaveANIFile();
+
+// The film strip, playback and dragging the panel (ani/frmPixolune_ani_film.cpp).
+void RedrawFilmStrip();
+void DrawFilmCellFrames();
+void DrawFilmCell(int n);
+void DrawFilmCellSelected(int n);
+void SetFilmScrollRange();
+void ScrollFilmToCurrent();
+void vsbFilm_Change();
+void picFilm_MouseDown(int button, int shift, float x, float y);
+void picFilm_MouseUp(int button, int shift, float x, float y);
+void Timer2_Timer();
+void picANIContainer_MouseDown(int index, int button, int shift, float x, float y);
+void picANIContainer_MouseMove(int index, int button, int shift, float x, float y);
+void picANIContainer_MouseUp(int index, int button, int shift, float x, float y);
+void picANIContainer_Click(int index);
+// Frame n of `s` drawn at 32 x 32 at (x0, y0) of `target`: a 32-bpp frame
+// blended over `back`, another frame with its mask (AND) and image (XOR).
+void DrawFrameThumbnail(const pix::editor::AniFrameStore& s, int n, pix::PictureBox& target, int x0, int y0,
+                        win::COLORREF back, int size = 32);
+// Frame n of `s` into the scratch pictures: image and mask; for a 32-bpp
+// frame also its alpha into gAlphaValues and, blended over `back`, into
+// picTemp. Answers whether the frame is a 32-bpp one.
+bool FrameToScratch(const pix::editor::AniFrameStore& s, int n, win::COLORREF back);
+
+// Frame editing (ani/frmPixolune_ani_frames.cpp).
+void ReplaceFrameFromEditor();
+void SendFrameToEditor();
+void InsertBlankFrame(int where);
+void DeleteFrame();
+bool LoadIconFileToFrame();
+void MoveFrame(int direction);
+void StepFrame(int direction);
+
+// Frame pictures for other windows: frame inPos (1-based) drawn at its own
+// size into inPic over its background; the bit depth of record inPos (0-based).
+void getStdPic(int32_t inPos, pix::PictureBox& inPic);
+int32_t getFrameBPP(int32_t inPos);

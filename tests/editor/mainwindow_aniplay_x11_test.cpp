@@ -1,0 +1,87 @@
+// Test playback of the animated-cursor screen on a real X server: every
+// frame stays on the test picture for its own rate (jiffies x 10 ms; none
+// given, 100 ms). AniPlaybackX11.UnderVirtualX starts Xvfb and runs the
+// AniPlaybackOnX tests again in a copy of this program on that display,
+// where they measure the intervals (elsewhere they skip).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "editor/shell/frmPixolune.h"
+#include "support/formdriver.h"
+#include "support/testtools.h"
+#include "support/virtual_x.h"
+
+namespace {
+
+bool OnX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+TEST(AniPlaybackOnX, FramesStayForTheirRates) {
+    if (!OnX()) GTEST_SKIP() << "runs in the copy on the virtual display";
+    frmPixolune w;
+    pix::test::FormDriver d(w);
+    w.mnuANIcursorSub[0].PerformClick();
+    w.AniScreen.cmdANI[3].PerformClick();
+    w.AniScreen.cmdANI[13].PerformClick();
+    w.AniScreen.cmdANI[13].PerformClick();
+    w.AniScreen.cmdANI[13].PerformClick();
+    const int jiffies[4] = {6, 0, 30, 12};  // 60, 100, 300 and 120 ms
+    for (int k = 0; k < 4; ++k) w.AniFrames.AniFrameRecords[k].Jiffies = static_cast<int16_t>(jiffies[k]);
+    // The moment each tick starts and the frame it shows (the window's own
+    // tick restarts the timer with the new frame's rate, then draws), for
+    // three rounds and more.
+    QElapsedTimer clock;
+    std::vector<std::pair<qint64, int>> shown;
+    const std::function<void()> tick = w.Timer2.TimerEvent;
+    w.Timer2.TimerEvent = [&] {
+        const qint64 at = clock.nsecsElapsed() / 1000;
+        tick();
+        shown.emplace_back(at, w.AniTestPosition);
+    };
+    clock.start();
+    w.AniScreen.cmdANI[22].PerformClick();
+    ASSERT_EQ(w.AniScreen.cmdANI[22].Caption(), "Stop");
+    while (clock.elapsed() < 4000 && shown.size() < 14) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    w.AniScreen.cmdANI[22].PerformClick();
+    w.AniModified = false;
+    ASSERT_GE(shown.size(), 9u);
+    // Each frame's time on the picture against its rate.
+    double worst = 0, sum = 0;
+    int count = 0;
+    for (size_t i = 1; i < shown.size(); ++i) {
+        const int frame = shown[i - 1].second;
+        const double want = (jiffies[frame - 1] > 0 ? jiffies[frame - 1] * 10 : 100) * 1000.0;
+        const double got = static_cast<double>(shown[i].first - shown[i - 1].first);
+        const double off = got - want;
+        worst = std::max(worst, std::abs(off));
+        sum += std::abs(off);
+        ++count;
+        EXPECT_GE(got, want - 2000) << "frame " << frame;
+        EXPECT_LE(got, want + 40000) << "frame " << frame;
+    }
+    std::printf("playback: %d intervals, mean deviation %.2f ms, largest %.2f ms\n", count, sum / count / 1000,
+                worst / 1000);
+}
+
+TEST(AniPlaybackX11, UnderVirtualX) {
+    if (OnX()) GTEST_SKIP() << "this is the copy on the virtual display";
+    if (!testtools::HaveTool("Xvfb")) GTEST_SKIP() << "xvfb is installed by scripts/setup.sh";
+    testtools::VirtualX x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    std::string out;
+    EXPECT_EQ(testtools::RunCopyOnDisplay(x.display(), "AniPlaybackOnX.*", out), 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    const size_t at = out.find("playback:");
+    if (at != std::string::npos) std::printf("%s\n", out.substr(at, out.find('\n', at) - at).c_str());
+}
+
+}  // namespace

@@ -1,0 +1,532 @@
+// The animated-cursor screen in the main window built as the program builds
+// it: the ANI menu and the panel's sizes, the commands and their enabling,
+// frames to and from the editing area, opening the shipped animations (read
+// also by gdk-pixbuf, icotool and a RIFF walk in Python), a save and open
+// round trip, and the frame pictures other windows ask for.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/basWyGlobals.h"
+#include "editor/ani/ani_frame_edit.h"
+#include "editor/ani/ani_open.h"
+#include "editor/shell/frmPixolune.h"
+#include "platform/screen.h"
+#include "support/formdriver.h"
+#include "support/icotools.h"
+#include "support/msgbox_script.h"
+#include "support/pixbuf_ani.h"
+#include "support/text_fit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pix::MsgBoxAnswer;
+using pix::MsgBoxScript;
+using pix::test::DialogAnswer;
+using pix::test::DialogScript;
+
+const std::string kShipped = "/usr/share/doc/wx3.2-examples/examples/samples/";
+
+// The window as the program builds it, on a screen of known size, with the
+// temporary folder in a scratch folder.
+struct AniWindow {
+    fs::path dir;
+    std::string savedTemp = gTempFolder;
+    pix::ScreenOverride screen{{1280, 1024, 32, 96, 96}};
+    frmPixolune w;
+    pix::test::FormDriver d{w};
+    explicit AniWindow(const std::string& name) : dir(icotest::ScratchDir(name)) {
+        gTempFolder = dir.string() + "/";
+    }
+    ~AniWindow() {
+        gTempFolder = savedTemp;
+        fs::remove_all(dir);
+    }
+    pix::forms::CommandButton& cmd(int i) { return w.AniScreen.cmdANI[i]; }
+    pix::forms::PictureBoxControl& panel() { return w.AniScreen.picANIContainer[0]; }
+    std::vector<int> Enabled() {
+        std::vector<int> on;
+        for (int i = 0; i <= 23; ++i)
+            if (cmd(i).Enabled()) on.push_back(i);
+        return on;
+    }
+    void ShowScreen() { w.mnuANIcursorSub[0].PerformClick(); }
+    void Open(const std::string& path) {
+        DialogScript files({DialogAnswer::FileChosen(path)});
+        cmd(5).PerformClick();
+        EXPECT_TRUE(files.done());
+    }
+};
+
+std::vector<int> Range(int from, int to) {
+    std::vector<int> v;
+    for (int i = from; i <= to; ++i) v.push_back(i);
+    return v;
+}
+
+TEST(MainWindowAniScreen, MenuShowsAnEmptyPanelAndItsSizesFollowTheTitleButtons) {
+    AniWindow a("aniscreen-panel");
+    EXPECT_FALSE(a.panel().Visible());
+    a.ShowScreen();
+    ASSERT_TRUE(a.panel().Visible());
+    EXPECT_EQ(a.panel().Left(), a.w.AniPanelHomeLeft);
+    EXPECT_EQ(a.panel().Top(), a.w.AniPanelHomeTop);
+    EXPECT_EQ(a.panel().Width(), 213);
+    EXPECT_EQ(a.panel().Height(), 479);
+    EXPECT_EQ(a.cmd(2).Left(), 146);
+    EXPECT_EQ(a.cmd(1).Left(), 167);
+    EXPECT_EQ(a.cmd(0).Left(), 188);
+    // No animation: only the file commands and the test background.
+    EXPECT_EQ(a.Enabled(), (std::vector<int>{0, 1, 2, 3, 4, 5, 7, 21}));
+    EXPECT_EQ(a.w.AniScreen.cboANI[1].ListCount(), 32);
+
+    struct Step {
+        int command;
+        int width, height;
+    } steps[] = {{1, 102, 479}, {1, 213, 479}, {2, 102, 25}};
+    for (const Step& s : steps) {
+        a.cmd(s.command).PerformClick();
+        EXPECT_EQ(a.panel().Width(), s.width) << "command " << s.command;
+        EXPECT_EQ(a.panel().Height(), s.height) << "command " << s.command;
+    }
+    // Minimised, the title buttons lie beyond the strip; the menu item
+    // brings the panel back and says that it is on.
+    EXPECT_GE(a.cmd(2).Left(), a.panel().Width());
+    {
+        MsgBoxScript boxes({{"ANI screen is currently on.", vbOK}});
+        a.ShowScreen();
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(a.panel().Width(), 213);
+    EXPECT_EQ(a.panel().Height(), 479);
+    // Close (the title's close button acts as Close) only hides it.
+    a.cmd(0).PerformClick();
+    EXPECT_FALSE(a.panel().Visible());
+}
+
+TEST(MainWindowAniScreen, FrameCommandsChangeFramesRecordsAndEnabling) {
+    AniWindow a("aniscreen-frames");
+    a.ShowScreen();
+    a.w.AniScreen.cboANI[0].SetListIndex(11);  // 12 jiffies
+    a.cmd(4).PerformClick();                   // New, 48 x 48
+    auto& f = a.w.AniFrames;
+    ASSERT_EQ(f.FrameCount(), 1);
+    EXPECT_EQ(f.FrameWidth, 48);
+    EXPECT_EQ(f.AniFrameRecords[0], (pix::editor::AniFrameRecord{1, 12, 0, 0, 0}));
+    EXPECT_EQ(a.w.AniScreen.lblANIsize.Caption(), "Actual: 48 x 48");
+    EXPECT_EQ(a.w.AniScreen.lblANI[0].Caption(), "Frame:  1 / 1");
+    EXPECT_EQ(a.w.AniScreen.lblANI[1].Caption(), "Jiffies:  12");
+    EXPECT_EQ(a.w.StatusBar.lblStatusPanel[0].Caption(), "Untitled");
+    EXPECT_EQ(a.w.AniScreen.cboANI[2].ListCount(), 48);
+    EXPECT_EQ(gAniName, "Created/edited with Pixolune");
+    EXPECT_FALSE(a.w.AniModified);
+    // One frame: no test, no moves.
+    EXPECT_FALSE(a.cmd(22).Enabled());
+    EXPECT_FALSE(a.cmd(17).Enabled());
+
+    struct Step {
+        int command;
+        int frames, current;
+        std::vector<int> enabledFrom17;  // which of 17..20 are enabled after it
+    } steps[] = {
+        {13, 2, 2, {17, 19}},          // a frame after the first
+        {13, 3, 3, {17, 19}},          // and after that
+        {14, 4, 3, {17, 18, 19, 20}},  // one before the third
+        {19, 4, 2, {17, 18, 19, 20}},  // one frame up
+        {17, 4, 1, {18, 20}},          // moved to the top
+        {20, 4, 2, {17, 18, 19, 20}},
+        {15, 3, 2, {17, 18, 19, 20}},  // deleted: the next one is current
+    };
+    for (const Step& s : steps) {
+        a.cmd(s.command).PerformClick();
+        EXPECT_EQ(f.FrameCount(), s.frames) << "command " << s.command;
+        EXPECT_EQ(f.AniCurrentFrame, s.current) << "command " << s.command;
+        std::vector<int> on;
+        for (int i = 17; i <= 20; ++i)
+            if (a.cmd(i).Enabled()) on.push_back(i);
+        EXPECT_EQ(on, s.enabledFrom17) << "command " << s.command;
+        EXPECT_EQ(a.w.AniScreen.picFilm.Surface().ScaleHeight(), 50 * s.frames + 2) << "command " << s.command;
+        EXPECT_EQ(a.w.AniScreen.lblANI[0].Caption(),
+                  "Frame:  " + std::to_string(s.current) + " / " + std::to_string(s.frames));
+    }
+    EXPECT_TRUE(a.cmd(22).Enabled());
+    EXPECT_TRUE(a.w.AniModified);
+
+    // New with unsaved changes asks; No keeps everything.
+    {
+        MsgBoxScript boxes({{"Without saving frames to file first?", vbNo}});
+        a.cmd(3).PerformClick();
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(f.FrameCount(), 3);
+    // Set jiffies singly on frame 2, then the hot spot for all.
+    a.w.AniScreen.ckbJIFSinglely.SetValue(1);
+    a.w.AniScreen.cboANI[0].SetListIndex(89);
+    {
+        MsgBoxScript boxes({{"Reset speed interval(s) for frame(s)?", vbYes}, {"Jiffies set frame 2", vbOK}});
+        a.cmd(8).PerformClick();
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(f.AniFrameRecords[1].Jiffies, 90);
+    EXPECT_EQ(f.AniFrameRecords[0].Jiffies, 12);
+    a.w.AniScreen.cboANI[1].SetListIndex(47);
+    a.w.AniScreen.cboANI[2].SetListIndex(5);
+    {
+        MsgBoxScript boxes({{"Reset hot spot [x, y] position for frames?", vbYes}, {"Hot spot set for all frames", vbOK}});
+        a.cmd(9).PerformClick();
+        EXPECT_TRUE(boxes.done());
+    }
+    for (const auto& r : f.AniFrameRecords) EXPECT_EQ(std::make_pair(r.HotSpotX, r.HotSpotY), std::make_pair(int16_t(47), int16_t(5)));
+    // Command 10 always refuses.
+    {
+        MsgBoxScript boxes({{"Function not available", vbOK}});
+        a.cmd(10).PerformClick();
+        EXPECT_TRUE(boxes.done());
+    }
+    // Deleting every frame empties the screen.
+    a.cmd(15).PerformClick();
+    a.cmd(15).PerformClick();
+    a.cmd(15).PerformClick();
+    EXPECT_EQ(f.FrameCount(), 0);
+    EXPECT_EQ(a.w.AniSessionKind, 0);
+    EXPECT_EQ(a.w.AniScreen.lblANI[0].Caption(), "");
+    EXPECT_EQ(a.Enabled(), (std::vector<int>{0, 1, 2, 3, 4, 5, 7, 21}));
+}
+
+TEST(MainWindowAniScreen, SeventyFramesRefuseAnotherInsert) {
+    AniWindow a("aniscreen-seventy");
+    a.ShowScreen();
+    a.cmd(3).PerformClick();
+    for (int i = 1; i < 70; ++i) a.cmd(13).PerformClick();
+    ASSERT_EQ(a.w.AniFrames.FrameCount(), 70);
+    for (int command : {13, 14}) {
+        MsgBoxScript boxes({{"Maximum 70 frames reached", vbOK}});
+        a.cmd(command).PerformClick();
+        EXPECT_TRUE(boxes.done());
+        EXPECT_EQ(a.w.AniFrames.FrameCount(), 70);
+    }
+    // The last cell sits at the foot of the strip's window.
+    EXPECT_EQ(a.w.AniScreen.vsbFilm.Value() % 50, 0);
+    EXPECT_EQ(a.w.AniScreen.vsbFilm.Max(), 70 * 50 + 2 - 352 + 2);
+}
+
+TEST(MainWindowAniScreen, PlaybackShowsEachFrameForItsJiffies) {
+    AniWindow a("aniscreen-play");
+    a.ShowScreen();
+    a.cmd(3).PerformClick();
+    a.cmd(13).PerformClick();
+    a.cmd(13).PerformClick();
+    auto& r = a.w.AniFrames.AniFrameRecords;
+    r[0].Jiffies = 0;
+    r[1].Jiffies = 90;
+    r[2].Jiffies = 7;
+    a.cmd(22).PerformClick();
+    EXPECT_EQ(a.cmd(22).Caption(), "Stop");
+    EXPECT_TRUE(a.w.Timer2.Enabled());
+    struct Tick {
+        int position, interval;
+    } ticks[] = {{1, 100}, {2, 900}, {3, 70}, {1, 100}};
+    for (const Tick& t : ticks) {
+        a.w.Timer2.Fire();
+        EXPECT_EQ(a.w.AniTestPosition, t.position);
+        EXPECT_EQ(a.w.Timer2.Interval(), t.interval);
+    }
+    // A click on the strip stops the test on the press.
+    a.d.ClickAt("picFilm", 30, 75);
+    EXPECT_EQ(a.cmd(22).Caption(), "Test");
+    EXPECT_FALSE(a.w.Timer2.Enabled());
+    EXPECT_EQ(a.w.AniFrames.AniCurrentFrame, 2);
+}
+
+// What Python's own walk of the RIFF chunks finds: the INAM and IART texts,
+// and the first frame's icon chunk written to `firstFrame`.
+struct RiffTexts {
+    std::string name, artist;
+};
+bool ReadRiff(const std::string& path, const fs::path& firstFrame, RiffTexts& out) {
+    const std::string script = R"(import struct, sys
+d = open(sys.argv[1], 'rb').read()
+texts = {}
+first = None
+def walk(p, end):
+    global first
+    end = min(end, len(d))
+    while p + 8 <= end:
+        tag, size = d[p:p+4], struct.unpack('<I', d[p+4:p+8])[0]
+        body = d[p+8:p+8+size]
+        if tag in (b'RIFF', b'LIST'):
+            walk(p + 12, p + 8 + size)
+        elif tag in (b'INAM', b'IART'):
+            texts[tag] = body.split(b'\0')[0].decode('latin-1')
+        elif tag == b'icon' and first is None:
+            first = body
+        p += 8 + size + (size & 1)
+walk(0, len(d))
+open(sys.argv[2], 'wb').write(first)
+open(sys.argv[3], 'w', encoding='latin-1').write(texts.get(b'INAM', ''))
+open(sys.argv[4], 'w', encoding='latin-1').write(texts.get(b'IART', ''))
+)";
+    const fs::path name = firstFrame.parent_path() / "inam.txt", artist = firstFrame.parent_path() / "iart.txt";
+    if (icotest::Shell("python3 -c " + testtools::Quote(script) + " " + testtools::Quote(path) + " " +
+                       icotest::Q(firstFrame) + " " + icotest::Q(name) + " " + icotest::Q(artist)) != 0)
+        return false;
+    const std::vector<uint8_t> n = testtools::ReadBytes(name.string()), a = testtools::ReadBytes(artist.string());
+    out.name.assign(n.begin(), n.end());
+    out.artist.assign(a.begin(), a.end());
+    return true;
+}
+
+TEST(MainWindowAniScreen, ShippedAnimationsOpenThroughTheScreen) {
+    if (!pixbuftest::Have()) GTEST_SKIP() << "gdk-pixbuf's Python binding is not installed";
+    if (!icotest::HaveTool("icotool")) GTEST_SKIP() << "icotool missing";
+    struct Case {
+        const char* file;
+        int frames;
+    } cases[] = {{"animate/hourglass.ani", 20}, {"image/horse3.ani", 4}};
+    AniWindow a("aniscreen-shipped");
+    for (const Case& c : cases) {
+        const std::string path = kShipped + c.file;
+        if (!fs::exists(path)) GTEST_SKIP() << path << " is not installed";
+        a.ShowScreen();
+        a.Open(path);
+        const auto& f = a.w.AniFrames;
+        ASSERT_EQ(f.FrameCount(), c.frames) << c.file;
+        EXPECT_EQ(a.w.AniSessionKind, 2);
+        EXPECT_EQ(a.w.AniFilePath, path);
+        EXPECT_EQ(a.w.AniFileHistory[0], path);
+        EXPECT_EQ(a.w.StatusBar.lblStatusPanel[0].Caption(), path);
+        EXPECT_EQ(a.w.AniScreen.lblANIsize.Caption(),
+                  "Actual: " + std::to_string(f.FrameWidth) + " x " + std::to_string(f.FrameHeight));
+        EXPECT_EQ(a.w.AniScreen.lblANI[0].Caption(), "Frame:  1 / " + std::to_string(c.frames));
+        EXPECT_EQ(a.w.AniScreen.picFilm.Surface().ScaleHeight(), 50 * c.frames + 2);
+        EXPECT_TRUE(a.w.AniScreen.picFilm.Visible());
+        EXPECT_FALSE(a.w.AniModified);
+        // Rates as gdk-pixbuf plays them.
+        testtools::ScratchDir scratch;
+        const std::string bare = scratch / "bare.ani";
+        ASSERT_TRUE(testtools::WriteBytes(bare, pixbuftest::WithoutInfo(testtools::ReadBytes(path))));
+        std::vector<pixbuftest::Frame> frames;
+        ASSERT_TRUE(pixbuftest::ReadFrames(bare, c.frames, frames)) << c.file;
+        ASSERT_EQ(frames.size(), static_cast<size_t>(c.frames));
+        for (int k = 1; k <= c.frames; ++k)
+            EXPECT_NEAR(frames[k - 1].delayMs, f.AniFrameRecords[k - 1].Jiffies * 1000 / 60, 2)
+                << c.file << " frame " << k;
+        // Texts by a walk of the chunks, the hot spot as icotool reads frame 1.
+        RiffTexts texts;
+        const fs::path first = scratch / "first.cur";
+        ASSERT_TRUE(ReadRiff(path, first, texts)) << c.file;
+        EXPECT_EQ(gAniName, texts.name) << c.file;
+        EXPECT_EQ(gAniArtist, texts.artist) << c.file;
+        std::string listing;
+        ASSERT_EQ(icotest::Shell("icotool -l " + icotest::Q(first), &listing), 0) << listing;
+        const size_t hx = listing.find("--hotspot-x=");
+        const int wantX = hx == std::string::npos ? 0 : std::stoi(listing.substr(hx + 12));
+        const size_t hy = listing.find("--hotspot-y=");
+        const int wantY = hy == std::string::npos ? 0 : std::stoi(listing.substr(hy + 12));
+        for (const auto& r : f.AniFrameRecords) {
+            EXPECT_EQ(r.HotSpotX, wantX) << c.file;
+            EXPECT_EQ(r.HotSpotY, wantY) << c.file;
+        }
+        EXPECT_EQ(a.w.AniScreen.cboANI[1].ListIndex(), wantX);
+        EXPECT_EQ(a.w.AniScreen.cboANI[2].ListIndex(), wantY);
+        a.cmd(7).PerformClick();
+    }
+}
+
+TEST(MainWindowAniScreen, SavedAnimationOpensAgainWithItsFramesAndAFailedOpenKeepsIt) {
+    const std::string shipped = kShipped + "animate/hourglass.ani";
+    if (!fs::exists(shipped)) GTEST_SKIP() << shipped << " is not installed";
+    AniWindow a("aniscreen-roundtrip");
+    a.ShowScreen();
+    a.Open(shipped);
+    auto& f = a.w.AniFrames;
+    ASSERT_EQ(f.FrameCount(), 20);
+    f.AniFrameRecords[3].Jiffies = 90;  // a rate of its own for one frame
+    gAniName = "Sands";  // odd lengths: an even one is padded with a blank
+    gAniArtist = "Glass maker";
+    const pix::editor::AniFrameStore before = f;
+    const std::string target = (a.dir / "saved.ani").string();
+    {
+        MsgBoxScript boxes({{"Ready to save ANI file?", vbYes}, {"Saved successfully to " + target, vbOK}});
+        DialogScript files({DialogAnswer::FileChosen(target)});
+        a.cmd(6).PerformClick();
+        EXPECT_TRUE(boxes.done());
+        EXPECT_TRUE(files.done());
+        ASSERT_FALSE(files.fileRequests.empty());
+        EXPECT_EQ(files.fileRequests[0].fileName, "hourglass");
+    }
+    EXPECT_EQ(a.w.AniFilePath, target);
+    EXPECT_EQ(a.w.AniFileHistory[0], target);
+    gAniName = gAniArtist = "";
+    a.Open(target);
+    ASSERT_EQ(f.FrameCount(), 20);
+    EXPECT_EQ(gAniName, "Sands");
+    EXPECT_EQ(gAniArtist, "Glass maker");
+    EXPECT_EQ(f.AniFrameRecords, before.AniFrameRecords);
+    for (int k = 1; k <= 20; ++k) {
+        EXPECT_EQ(f.AniFrameImages[k]->bgra, before.AniFrameImages[k]->bgra) << "frame " << k;
+        EXPECT_EQ(f.AniFrameMasks[k]->bgra, before.AniFrameMasks[k]->bgra) << "frame " << k;
+    }
+    if (pixbuftest::Have()) {
+        testtools::ScratchDir scratch;
+        const std::string bare = scratch / "bare.ani";
+        ASSERT_TRUE(testtools::WriteBytes(bare, pixbuftest::WithoutInfo(testtools::ReadBytes(target))));
+        std::vector<pixbuftest::Frame> frames;
+        ASSERT_TRUE(pixbuftest::ReadFrames(bare, 20, frames));
+        EXPECT_EQ(frames.size(), 20u);
+        EXPECT_NEAR(frames[3].delayMs, 1500, 2);
+    }
+
+    // A file that cannot be read leaves the animation and its texts.
+    const std::string broken = (a.dir / "broken.ani").string();
+    {
+        std::vector<uint8_t> bytes = testtools::ReadBytes(target);
+        bytes.resize(bytes.size() - 300);
+        ASSERT_TRUE(testtools::WriteBytes(broken, bytes));
+    }
+    {
+        MsgBoxScript boxes({{"Failed", vbOK}});
+        a.Open(broken);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(f.FrameCount(), 20);
+    EXPECT_EQ(a.w.AniFilePath, target);
+    EXPECT_EQ(gAniName, "Sands");
+    EXPECT_EQ(a.w.AniScreen.lblANI[0].Caption(), "Frame:  1 / 20");
+    EXPECT_EQ(a.w.AniScreen.picFilm.Surface().ScaleHeight(), 50 * 20 + 2);
+}
+
+TEST(MainWindowAniScreen, AnUnsavedAnimationIsNotDroppedWithoutAYes) {
+    const std::string shipped = kShipped + "image/horse3.ani";
+    if (!fs::exists(shipped)) GTEST_SKIP() << shipped << " is not installed";
+    AniWindow a("aniscreen-unsaved");
+    a.ShowScreen();
+    a.cmd(3).PerformClick();
+    a.cmd(13).PerformClick();
+    ASSERT_TRUE(a.w.AniModified);
+    a.w.AddToAniFileHistory(shipped);
+    // The recent list, a path handed over, and closing the window.
+    struct Road {
+        const char* name;
+        std::function<void()> go;
+    } roads[] = {
+        {"recent list", [&] { a.w.mnuANIcursorFileHistory[1].PerformClick(); }},
+        {"handed over", [&] { a.w.OpenFileByPath(shipped); }},
+        {"closing", [&] { EXPECT_FALSE(a.w.Unload()); }},
+    };
+    for (const Road& r : roads) {
+        MsgBoxScript boxes({{"Without saving frames to file first?", vbNo}});
+        r.go();
+        EXPECT_TRUE(boxes.done()) << r.name;
+        EXPECT_EQ(a.w.AniFrames.FrameCount(), 2) << r.name;
+        EXPECT_TRUE(a.panel().Visible()) << r.name;
+    }
+    // With a Yes the recent list opens the file.
+    MsgBoxScript boxes({{"Without saving frames to file first?", vbYes}});
+    a.w.mnuANIcursorFileHistory[1].PerformClick();
+    EXPECT_TRUE(boxes.done());
+    EXPECT_EQ(a.w.AniFrames.FrameCount(), 4);
+    EXPECT_FALSE(a.w.AniModified);
+}
+
+TEST(MainWindowAniScreen, FramesGoToAndComeFromTheEditingArea) {
+    const std::string shipped = kShipped + "image/horse3.ani";
+    if (!fs::exists(shipped)) GTEST_SKIP() << shipped << " is not installed";
+    AniWindow a("aniscreen-editor");
+    a.ShowScreen();
+    a.Open(shipped);
+    auto& f = a.w.AniFrames;
+    ASSERT_EQ(f.FrameCount(), 4);
+    a.cmd(20).PerformClick();  // frame 2
+    a.cmd(12).PerformClick();  // to the editing area
+    const ContainerRecord& r = a.w.Workspace().Record(a.w.Workspace().CurrentContainer());
+    EXPECT_TRUE(r.InEditingArea);
+    EXPECT_EQ(r.Source, "ANI frame");
+    EXPECT_EQ(r.FileSpec, "(From ANI frame 2)");
+    EXPECT_EQ(r.Width, f.FrameWidth);
+    EXPECT_TRUE(r.NotFromIconFile);
+    EXPECT_FALSE(r.IsCursor);
+    EXPECT_EQ(r.HasAlpha, f.AniFrameRecords[1].BitDepth == 32);
+    // A blank frame after it, then the editing area's icon into it.
+    a.cmd(13).PerformClick();
+    ASSERT_EQ(f.AniCurrentFrame, 3);
+    a.cmd(11).PerformClick();
+    EXPECT_EQ(f.AniFrameImages[3]->bgra, f.AniFrameImages[2]->bgra);
+    EXPECT_EQ(f.AniFrameMasks[3]->bgra, f.AniFrameMasks[2]->bgra);
+    EXPECT_EQ(f.AniFrameRecords[2].BitDepth, f.AniFrameRecords[1].BitDepth);
+    if (f.AniFrameRecords[1].BitDepth == 32) EXPECT_EQ(f.AniFrameAlphas[3]->bgra, f.AniFrameAlphas[2]->bgra);
+    EXPECT_TRUE(a.w.AniModified);
+}
+
+TEST(MainWindowAniScreen, FramePicturesForOtherWindows) {
+    AniWindow a("aniscreen-stdpic");
+    a.ShowScreen();
+    a.cmd(4).PerformClick();  // one blank 48 x 48 frame
+    pix::PictureBox box;
+    box.SetInnerSize(20, 20);
+    box.BackColor = 0x00FF00;
+    a.w.getStdPic(1, box);  // a single frame: nothing drawn
+    EXPECT_EQ(box.ScaleWidth(), 20);
+    EXPECT_EQ(a.w.getFrameBPP(0), 1);
+    a.cmd(13).PerformClick();
+    struct Case {
+        int pos;
+        int width;  // of the box afterwards
+    } cases[] = {{0, 20}, {3, 20}, {2, 48}};
+    for (const Case& c : cases) {
+        a.w.getStdPic(c.pos, box);
+        EXPECT_EQ(box.ScaleWidth(), c.width) << "frame " << c.pos;
+    }
+    // A blank frame shows the box's colour everywhere.
+    EXPECT_EQ(box.Point(0, 0), 0x00FF00u);
+    EXPECT_EQ(box.Point(47, 47), 0x00FF00u);
+    for (int pos : {-1, 2}) EXPECT_EQ(a.w.getFrameBPP(pos), 0) << pos;
+    EXPECT_EQ(a.w.getFrameBPP(1), 1);
+}
+
+// The panel's states as a user sees them, every text fitting its control:
+// empty, a new animation, eight frames of hourglass.ani (the strip scrolls),
+// half width and minimised.
+TEST(MainWindowAniScreen, PanelStatesLookFinished) {
+    AniWindow a("aniscreen-look");
+    const std::string shipped = kShipped + "animate/hourglass.ani";
+    struct Case {
+        const char* shot;
+        std::function<void()> show;
+    } cases[] = {
+        {"frmPixolune_ani_empty", [&] { a.ShowScreen(); }},
+        {"frmPixolune_ani_new", [&] { a.cmd(3).PerformClick(); }},
+        {"frmPixolune_ani_eightframes",
+         [&] {
+             if (!fs::exists(shipped)) {
+                 for (int i = 1; i < 8; ++i) a.cmd(13).PerformClick();
+                 return;
+             }
+             a.Open(shipped);
+             // Frames 9 to 20 deleted: eight frames, the strip scrolled to the last.
+             a.cmd(20).PerformClick();
+             while (a.w.AniFrames.AniCurrentFrame < 9) a.cmd(20).PerformClick();
+             while (a.w.AniFrames.FrameCount() > 8) a.cmd(15).PerformClick();
+             a.cmd(22).PerformClick();
+             a.w.Timer2.Fire();
+             a.w.Timer2.Fire();
+         }},
+        {"frmPixolune_ani_halfwidth", [&] { a.cmd(1).PerformClick(); }},
+        {"frmPixolune_ani_minimised", [&] { a.cmd(2).PerformClick(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        c.show();
+        pix::test::FormDriver::ProcessEvents();
+        const std::vector<std::string> clipped = pix::test::ClippedTexts(a.w.widget());
+        EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
+        a.d.SaveShot(c.shot);
+    }
+    a.w.AniModified = false;
+}
+
+}  // namespace
