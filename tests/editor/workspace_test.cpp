@@ -27,14 +27,6 @@ const ChangeCase kChangeCases[] = {
          w.SetCurrentContainer(-1);
      },
      {}},
-    {"a replaced record names its container",
-     [](Workspace& w) {
-         ContainerRecord r;
-         r.HasIcon = true;
-         w.SetRecord(4, r);
-     },
-     {{What::Record, 4}}},
-    {"a record changed in place names its container", [](Workspace& w) { w.RecordChanged(2); }, {{What::Record, 2}}},
     {"a new colour", [](Workspace& w) { w.SetCurrentColor(0x123456); }, {{What::Colour, -1}}},
     {"the same colour says nothing", [](Workspace& w) { w.SetCurrentColor(0x0000FF); }, {}},
     {"a new option",

@@ -18,14 +18,6 @@ void Workspace::SetCurrentContainer(int i) {
     Tell(WorkspaceChange::What::CurrentContainer, i);
 }
 
-void Workspace::SetRecord(int i, const ContainerRecord& r) {
-    const int c = Clamp(i);
-    containers_[static_cast<size_t>(c)] = r;
-    Tell(WorkspaceChange::What::Record, c);
-}
-
-void Workspace::RecordChanged(int i) { Tell(WorkspaceChange::What::Record, Clamp(i)); }
-
 void Workspace::SetCurrentColor(win::COLORREF c) {
     if (c == colour_) return;
     colour_ = c;

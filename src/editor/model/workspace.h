@@ -26,7 +26,6 @@ namespace pix::editor {
 struct WorkspaceChange {
     enum class What {
         CurrentContainer,  // another container is being edited
-        Record,            // a container's record was replaced or cleared
         Colour,            // the current colour
         Options,           // one or more options
         Panel,             // the side panel on view
@@ -56,10 +55,6 @@ public:
     // Makes container i (0..5) the one being edited; an index outside is
     // ignored. Says so only when it changed.
     void SetCurrentContainer(int i);
-    // Replaces container i's record; says so.
-    void SetRecord(int i, const ContainerRecord& r);
-    // Tells the listeners that container i's record changed in place.
-    void RecordChanged(int i);
     // The stored and working alpha of each container.
     AlphaHomes& ContainerAlpha() { return alpha_; }
     const AlphaHomes& ContainerAlpha() const { return alpha_; }
