@@ -1,6 +1,7 @@
 // The LZW decoder of GIF image data.
 #include "animation/gif_codec.h"
 
+#include <cstring>
 #include <vector>
 
 namespace gif {
@@ -13,11 +14,16 @@ int64_t DecodeLZW(const uint8_t* data, size_t size, int32_t minCodeSize, bool in
     constexpr int32_t kTableSize = 4096;
     static thread_local uint16_t prefix[kTableSize];
     static thread_local uint8_t suffix[kTableSize];
+    static thread_local uint16_t length[kTableSize];  // of each code's string
     static thread_local uint8_t stack[kTableSize + 1];
 
     const int32_t clear = 1 << minCodeSize;
     const int32_t endCode = clear + 1;
     const int32_t initSize = minCodeSize + 1;
+    // With at most 256 single-pixel codes every string ends in a pixel value,
+    // so a string that fits in the row is written straight into it.
+    const bool direct = clear <= 256;
+    for (int32_t c = 0; c < clear && c < kTableSize; ++c) length[c] = 1;
     int32_t codeSize = initSize;
     int32_t maxCode = (1 << codeSize) - 1;
     int32_t next = clear + 2;
@@ -34,23 +40,39 @@ int64_t DecodeLZW(const uint8_t* data, size_t size, int32_t minCodeSize, bool in
     int64_t written = 0;
     const int64_t total = int64_t{plane.width} * plane.height;
 
-    // Writes a string; false once the plane is full.
+    // Moves to the next row once this one is full; false once the plane is.
+    auto rowDone = [&] {
+        column = 0;
+        if (++rowIdx == rows.size()) return false;
+        rowPtr = plane.base + rows[rowIdx] * plane.stride;
+        return true;
+    };
+    // Writes one pixel; false once the plane is full.
     auto put = [&](uint8_t v) {
         rowPtr[column] = v;
         ++written;
-        if (++column == plane.width) {
-            column = 0;
-            if (++rowIdx == rows.size()) return false;
-            rowPtr = plane.base + rows[rowIdx] * plane.stride;
-        }
+        if (++column == plane.width) return rowDone();
         return true;
     };
 
     for (;;) {
-        while (bufferedBits < codeSize) {
-            if (index >= size) return written;  // end of the data
-            bitBuffer |= static_cast<uint64_t>(data[index++]) << bufferedBits;
-            bufferedBits += 8;
+        if (bufferedBits < codeSize) {
+            if (size - index >= 8) {
+                // Eight bytes at once; the bytes above the whole ones taken
+                // are taken again, with the same bits, by the next refill.
+                uint64_t word;
+                std::memcpy(&word, data + index, 8);
+                bitBuffer |= word << bufferedBits;
+                const int32_t taken = (63 - bufferedBits) >> 3;
+                index += static_cast<size_t>(taken);
+                bufferedBits += 8 * taken;
+            } else {
+                while (bufferedBits < codeSize) {
+                    if (index >= size) return written;  // end of the data
+                    bitBuffer |= static_cast<uint64_t>(data[index++]) << bufferedBits;
+                    bufferedBits += 8;
+                }
+            }
         }
         int32_t code = static_cast<int32_t>(bitBuffer & ((1u << codeSize) - 1));
         bitBuffer >>= codeSize;
@@ -74,32 +96,52 @@ int64_t DecodeLZW(const uint8_t* data, size_t size, int32_t minCodeSize, bool in
             continue;
         }
 
-        int32_t sp = 0;
         int32_t c;
+        int32_t len;
+        const bool repeat = code == next;  // the string of old and its own first byte
         if (code < next && code != clear) {
             c = code;
-        } else if (code == next && next < kTableSize) {
-            stack[sp++] = firstByte;  // the string of old, then its own first byte
+            len = length[code];
+        } else if (repeat && next < kTableSize) {
             c = old;
+            len = length[old] + 1;
         } else {
             return written;  // a code the table does not hold: the data are corrupt
         }
-        while (c > clear) {
-            stack[sp++] = suffix[c];
-            c = prefix[c];
-        }
-        if (c > 255) return written;
-        stack[sp++] = static_cast<uint8_t>(c);
-        firstByte = static_cast<uint8_t>(c);
+        if (direct && len <= plane.width - column) {
+            // Last pixel first, straight into the row.
+            uint8_t* at = rowPtr + column + len - 1;
+            if (repeat) *at-- = firstByte;
+            while (c > clear) {
+                *at-- = suffix[c];
+                c = prefix[c];
+            }
+            *at = static_cast<uint8_t>(c);
+            firstByte = static_cast<uint8_t>(c);
+            written += len;
+            column += len;
+            if (column == plane.width && !rowDone()) return written;
+        } else {
+            int32_t sp = 0;
+            if (repeat) stack[sp++] = firstByte;
+            while (c > clear) {
+                stack[sp++] = suffix[c];
+                c = prefix[c];
+            }
+            if (c > 255) return written;
+            stack[sp++] = static_cast<uint8_t>(c);
+            firstByte = static_cast<uint8_t>(c);
 
-        bool more = true;
-        while (sp > 0 && more) more = put(stack[--sp]);
-        if (!more) return written;
+            bool more = true;
+            while (sp > 0 && more) more = put(stack[--sp]);
+            if (!more) return written;
+        }
 
         // A full table stays full until a clear code; decoding goes on.
         if (next < kTableSize) {
             prefix[next] = static_cast<uint16_t>(old);
             suffix[next] = firstByte;
+            length[next] = static_cast<uint16_t>(length[old] + 1);
             ++next;
             if (next > maxCode && codeSize < 12) {
                 ++codeSize;
