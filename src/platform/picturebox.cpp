@@ -55,7 +55,8 @@ struct PictureBox::State {
     // it is first drawn on, shown or read, so that a box sized many times
     // while a window is laid out makes one surface. The old surface's
     // pixels within keepW x keepH stay at the top left (the smallest size
-    // it had meanwhile), the rest takes pendingBack (the back colour then).
+    // it had meanwhile), the rest takes pendingBack (the back colour then);
+    // after Cls nothing is kept.
     bool pending = false;
     int keepW = 0, keepH = 0;
     win::COLORREF pendingBack = 0;
@@ -258,6 +259,15 @@ void PictureBox::PersistDrawing() {
 }
 
 void PictureBox::Cls() {
+    if (!s_->picture && s_->surface && s_->surface->bpp == 32 && s_->plainDC()) {
+        // Nothing to keep: the back colour is filled in once the surface is needed.
+        s_->pending = true;
+        s_->keepW = s_->keepH = 0;
+        s_->pendingBack = BackColor;
+        CurrentX = 0;
+        CurrentY = 0;
+        return;
+    }
     s_->realize(true);
     s_->fill(BackColor);
     s_->drawPicture();
