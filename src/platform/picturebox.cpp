@@ -42,6 +42,22 @@ win::HBITMAP CopyBitmap(win::HDC dc, win::HBITMAP src) {
     return copy;
 }
 
+// A new 32-bpp surface: the old one's pixels within keepW x keepH (and
+// within both surfaces) at the top left, `back` everywhere else; each
+// pixel written once.
+void KeepAndFill(win::Bitmap& fresh, const win::Bitmap& old, int32_t keepW, int32_t keepH, uint32_t back) {
+    const int32_t w = std::min({keepW, fresh.width, old.width}), h = std::min({keepH, fresh.height, old.height});
+    for (int32_t y = 0; y < fresh.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(fresh.row(y));
+        int32_t x = 0;
+        if (y < h) {
+            std::memcpy(row, old.row(y), static_cast<size_t>(w) * 4);
+            x = w;
+        }
+        std::fill(row + x, row + fresh.width, back);
+    }
+}
+
 }  // namespace
 
 struct PictureBox::State {
@@ -112,17 +128,7 @@ struct PictureBox::State {
         win::SelectObject(dc, fresh);
         surface = fresh;
         if (!discard) {
-            const uint32_t back = pixelOf(pendingBack);
-            const int32_t w = std::min(keepW, fresh->width), h = std::min(keepH, fresh->height);
-            for (int32_t y = 0; y < fresh->height; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(fresh->row(y));
-                int32_t x = 0;
-                if (y < h) {
-                    std::memcpy(row, old->row(y), static_cast<size_t>(w) * 4);
-                    x = w;
-                }
-                std::fill(row + x, row + fresh->width, back);
-            }
+            KeepAndFill(*fresh, *old, keepW, keepH, pixelOf(pendingBack));
         }
         win::DeleteObject(old);
     }
@@ -183,17 +189,7 @@ void PictureBox::SetInnerSize(int width, int height) {
     if (old && old->bpp == 32 && s_->plainDC()) {
         // The back colour with the old pixels kept at the top left, as the
         // fill and the copy below give, each pixel written once.
-        const uint32_t back = State::pixelOf(BackColor);
-        const int32_t keepW = std::min(old->width, fresh->width), keepH = std::min(old->height, fresh->height);
-        for (int32_t y = 0; y < fresh->height; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(fresh->row(y));
-            int32_t x = 0;
-            if (y < keepH) {
-                std::memcpy(row, old->row(y), static_cast<size_t>(keepW) * 4);
-                x = keepW;
-            }
-            std::fill(row + x, row + fresh->width, back);
-        }
+        KeepAndFill(*fresh, *old, old->width, old->height, State::pixelOf(BackColor));
         win::DeleteObject(old);
         return;
     }

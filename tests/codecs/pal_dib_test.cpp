@@ -132,19 +132,22 @@ TEST(PalDib, WhichBitmapChangesAndIndexRows) {
     for (uint8_t v : DIBRGBA(c)) EXPECT_TRUE(v == 0 || v == 255);
 }
 
+// The depths and row orders a paletted BMP is written from.
+struct UprightCase {
+    const char* name;
+    bool topDown;
+    int bpp;
+};
+constexpr UprightCase kUprightCases[] = {
+    {"8 bits, top-down source", true, 8}, {"8 bits, bottom-up source", false, 8},
+    {"4 bits, top-down source", true, 4}, {"4 bits, bottom-up source", false, 4},
+    {"1 bit, top-down source", true, 1},  {"1 bit, bottom-up source", false, 1}};
+
 TEST(PalDib, PalettedBmpOfTheIndicesIsUpright) {
     // Top row one colour, bottom row another; the 1-, 4- and 8-bit BMP made
     // from the indices must show the top colour on top in readers we did not
     // write, whichever way the source's rows lie in memory.
-    struct Case {
-        const char* name;
-        bool topDown;
-        int bpp;
-    };
-    const Case cases[] = {{"8 bits, top-down source", true, 8},  {"8 bits, bottom-up source", false, 8},
-                          {"4 bits, top-down source", true, 4},  {"4 bits, bottom-up source", false, 4},
-                          {"1 bit, top-down source", true, 1},   {"1 bit, bottom-up source", false, 1}};
-    for (const Case& c : cases) {
+    for (const UprightCase& c : kUprightCases) {
         SCOPED_TRACE(c.name);
         // Red over blue; black over white for one bit.
         const std::vector<uint8_t> rgba = c.bpp == 1 ? std::vector<uint8_t>{0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255,
@@ -195,14 +198,6 @@ TEST(PalDib, PalettedBmpOfAPictureReadsBackUpright) {
     // at each depth from a top-down and a bottom-up section, ImageMagick
     // must read back a picture far closer to the source than to its mirror
     // image (a file written upside down is the other way round).
-    struct Case {
-        const char* name;
-        bool topDown;
-        int bpp;
-    };
-    const Case cases[] = {{"8 bits, top-down source", true, 8},  {"8 bits, bottom-up source", false, 8},
-                          {"4 bits, top-down source", true, 4},  {"4 bits, bottom-up source", false, 4},
-                          {"1 bit, top-down source", true, 1},   {"1 bit, bottom-up source", false, 1}};
     if (!HaveTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
     const int w = 48, h = 40;
     std::vector<uint8_t> rgba;  // image rows, top first
@@ -230,7 +225,7 @@ TEST(PalDib, PalettedBmpOfAPictureReadsBackUpright) {
                 }
         return sum;
     };
-    for (const Case& c : cases) {
+    for (const UprightCase& c : kUprightCases) {
         SCOPED_TRACE(c.name);
         clsWyDIB dib;
         ASSERT_TRUE(dib.CreateBlankDIB(w, h, 32, 0xFFFFFF, c.topDown));
