@@ -51,35 +51,6 @@ bool MakeInput(const fs::path& ppm) {
     return std::system(cmd.c_str()) == 0 && fs::exists(ppm);
 }
 
-bool ReadPpm(const fs::path& path, Picture& pic) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size < 2) {
-        ::close(fd);
-        return false;
-    }
-    const size_t size = static_cast<size_t>(st.st_size);
-    void* m = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    ::close(fd);
-    if (m == MAP_FAILED) return false;
-    pic.map = static_cast<uint8_t*>(m);
-    pic.size = size;
-    const uint8_t* f = pic.map;
-    if (f[0] != 'P' || f[1] != '6') return false;
-    int vals[3] = {0, 0, 0};
-    size_t p = 2;
-    for (int& v : vals) {
-        while (p < size && isspace(f[p])) ++p;
-        while (p < size && isdigit(f[p]) && v < 100000) v = v * 10 + (f[p++] - '0');
-    }
-    ++p;
-    pic.width = vals[0];
-    pic.height = vals[1];
-    pic.start = p;
-    return vals[2] == 255 && size >= p + static_cast<size_t>(pic.width) * pic.height * 3;
-}
-
 // The header of a binary PPM in memory: its size and where its pixels start.
 bool ParsePpm(const uint8_t* f, size_t size, int32_t& width, int32_t& height, size_t& start) {
     if (size < 2 || f[0] != 'P' || f[1] != '6') return false;
@@ -94,6 +65,23 @@ bool ParsePpm(const uint8_t* f, size_t size, int32_t& width, int32_t& height, si
     height = vals[1];
     start = p;
     return vals[2] == 255 && size >= p + static_cast<size_t>(width) * height * 3;
+}
+
+bool ReadPpm(const fs::path& path, Picture& pic) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size < 2) {
+        ::close(fd);
+        return false;
+    }
+    const size_t size = static_cast<size_t>(st.st_size);
+    void* m = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    ::close(fd);
+    if (m == MAP_FAILED) return false;
+    pic.map = static_cast<uint8_t*>(m);
+    pic.size = size;
+    return ParsePpm(pic.map, size, pic.width, pic.height, pic.start);
 }
 
 double CpuSeconds() {
