@@ -22,7 +22,7 @@ for kind in png jpg; do
   ours="$dir/decode_bench_ours_$kind.txt"
   if [ -f "$ours" ]; then
     read -r mine < "$ours"
-    bench_row "${kind^^} 2048x1536 into a bitmap through the codec bridge" "$(echo "$mine * 1000" | bc -l)" \
+    bench_row_apart "${kind^^} 2048x1536 into a bitmap through the codec bridge" "$(echo "$mine * 1000" | bc -l)" \
       "$(echo "$best * 1000" | bc -l)" "convert -> rgba, whole process"
   else
     printf '%s 2048x1536: peer convert -> rgba (whole process) %.1f ms; ours not measured (run bench_decode)\n' \

@@ -40,6 +40,6 @@ if command -v convert >/dev/null; then
   read_ms=$(best_ms_of convert "$in" ppm:/dev/null)
   rot_ms=$(best_ms_of convert "$in" -interpolate bilinear -rotate 30 ppm:/dev/null)
   im_ms=$(echo "$rot_ms - $read_ms" | bc -l)
-  bench_row "rotate 2048x2048 by 30 degrees" "$ours_ms" "$im_ms" \
+  bench_row_apart "rotate 2048x2048 by 30 degrees" "$ours_ms" "$im_ms" \
     "ImageMagick -rotate 30, whole process less read and write"
 fi

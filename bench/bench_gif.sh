@@ -4,8 +4,9 @@
 #   decoding: gif2rgb (giflib) and convert file rgba:- (ImageMagick)
 #   encoding, from the same indexed pixels and palette: gifbuild from giflib's
 #   text dump, and Pillow saving the decoded "P" image (the encoding alone);
-#   our BM_GifSaveToFile against Pillow as ours, peer, ratio
+#   our BM_GifSaveToFile next to Pillow (the durable, paired row is in goals.sh)
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/row.sh"
 bdir="${1:?build folder}"
 dir="${TMPDIR:-/tmp}/pixolune-bench"
 file="$dir/gif2048.gif"
@@ -54,7 +55,9 @@ for _ in range(5):
 print('%.2f' % (best * 1000))
 PY
 )
-  "$py" -c 'import sys; o, p = float(sys.argv[1]), float(sys.argv[2]); print("GIF encode 2048x2048 indexed    ours %8.1f ms   Pillow %8.1f ms   ratio %.2f" % (o, p, o / p))' "$ours" "$peer"
+  # Our writer makes the file durable (fsync) and Pillow's save does not:
+  # no ratio here; bench/goals.sh times both durable.
+  bench_row_apart "GIF encode 2048x2048 indexed (ours with fsync, Pillow without)" "$ours" "$peer" "Pillow save, warm"
 fi
 # The GIF save options' Proceed on 4000 x 3000 (optimal palette, error
 # diffusion, writing): ours in its warm process against Pillow's quantize
@@ -77,7 +80,8 @@ for _ in range(3):
 print('%.2f' % (best * 1000))
 PY
 )
-  "$py" -c 'import sys; o, p = float(sys.argv[1]), float(sys.argv[2]); print("GIF save options 4000x3000      ours %8.1f ms   Pillow %8.1f ms   ratio %.2f" % (o, p, o / p))' "$ours" "$peer"
+  bench_row_apart "GIF save options 4000x3000 (ours with fsync, Pillow without)" "$ours" "$peer" \
+    "Pillow quantize + Floyd-Steinberg + save, warm"
   if [ -n "$im" ]; then
     echo "  ImageMagick -colors 256 -dither FloydSteinberg (whole process) $(best "$im" "$photo" -dither FloydSteinberg -colors 256 "$dir/im-photo.gif") ms"
   fi

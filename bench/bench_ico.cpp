@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "iconfile/clsWyICO.h"
@@ -191,6 +192,39 @@ void BM_WriteMulti(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WriteMulti)->Unit(benchmark::kMillisecond);
+
+// Every entry of every icon named in the list file $PIX_BENCH_ICO_LIST (one
+// path a line), each file read with the project's reader and all its
+// entries decoded (PNG entries through the codec bridge); skipped without
+// the list. bench/goals.sh makes the list and decodes the same files with
+// Pillow in one Python process.
+void BM_DecodeIconCorpus(benchmark::State& state) {
+    const char* list = std::getenv("PIX_BENCH_ICO_LIST");
+    std::vector<std::string> paths;
+    if (list && *list) {
+        std::ifstream in(list);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty()) paths.push_back(line);
+    }
+    if (paths.empty()) {
+        state.SkipWithError("no icon list (PIX_BENCH_ICO_LIST)");
+        return;
+    }
+    int64_t entries = 0;
+    for (auto _ : state) {
+        entries = 0;
+        for (const std::string& path : paths) {
+            pix::Bytes bytes;
+            if (!pix::ReadWholeFile(path, bytes)) continue;
+            const ico::OpenResult r = ico::OpenIconImage(bytes, ico::OpenOptions{});
+            entries += static_cast<int64_t>(r.images.size());
+            benchmark::DoNotOptimize(r.images.data());
+        }
+    }
+    state.counters["files"] = static_cast<double>(paths.size());
+    state.counters["entries"] = static_cast<double>(entries);
+}
+BENCHMARK(BM_DecodeIconCorpus)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

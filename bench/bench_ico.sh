@@ -45,8 +45,9 @@ mine=$(best "${ours[@]}")
 mineqt=$(best "${oursqt[@]}")
 qtstart=$(best "$bdir/bench/ico_build_qt" --start-only)
 echo "ICO from 7 ready PNGs, whole process, best of $runs runs:"
-bench_row "ICO from 7 ready PNGs, whole process ($(basename "${ours[0]}"))" "$(ms "$mine")" "$(ms "$peer")" \
-  "icotool -c" 2.00
+# The goal is carried by the editor's own path, paired, in bench/goals.sh.
+bench_row "ICO from 7 ready PNGs, whole process, best of $runs ($(basename "${ours[0]}"), libpng)" "$(ms "$mine")" \
+  "$(ms "$peer")" "icotool -c"
 # The same through the Qt codec bridge, for reference and without a goal:
 # loading Qt's libraries (46 against icotool's 5) costs more than a whole
 # run of icotool on its own, so it is printed beside the figure.

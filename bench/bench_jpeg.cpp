@@ -1,6 +1,6 @@
 // Encoding time of the JPEG encoder on a 4096 x 4096 colour picture at
-// quality 90 (reading the PPM file, sampling and writing the JPEG file, as
-// cjpeg does). The picture is a plasma
+// quality 90 (reading the PPM file with the project's file reader, sampling
+// and writing the JPEG file, as cjpeg does). The picture is a plasma
 // fractal made by ImageMagick (kept beside this program as
 // jpeg_input_4096.ppm); bench_jpeg.sh codes the same file with cjpeg and
 // compares. Run both with: ./bench.sh bench_jpeg
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "codecs/clsJPG.h"
+#include "platform/fileio.h"
 
 namespace fs = std::filesystem;
 
@@ -50,6 +51,22 @@ bool MakeInput(const fs::path& ppm) {
     return std::system(cmd.c_str()) == 0 && fs::exists(ppm);
 }
 
+// The header of a binary PPM in memory: its size and where its pixels start.
+bool ParsePpm(const uint8_t* f, size_t size, int32_t& width, int32_t& height, size_t& start) {
+    if (size < 2 || f[0] != 'P' || f[1] != '6') return false;
+    int vals[3] = {0, 0, 0};
+    size_t p = 2;
+    for (int& v : vals) {
+        while (p < size && isspace(f[p])) ++p;
+        while (p < size && isdigit(f[p]) && v < 100000) v = v * 10 + (f[p++] - '0');
+    }
+    ++p;
+    width = vals[0];
+    height = vals[1];
+    start = p;
+    return vals[2] == 255 && size >= p + static_cast<size_t>(width) * height * 3;
+}
+
 bool ReadPpm(const fs::path& path, Picture& pic) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -64,19 +81,7 @@ bool ReadPpm(const fs::path& path, Picture& pic) {
     if (m == MAP_FAILED) return false;
     pic.map = static_cast<uint8_t*>(m);
     pic.size = size;
-    const uint8_t* f = pic.map;
-    if (f[0] != 'P' || f[1] != '6') return false;
-    int vals[3] = {0, 0, 0};
-    size_t p = 2;
-    for (int& v : vals) {
-        while (p < size && isspace(f[p])) ++p;
-        while (p < size && isdigit(f[p]) && v < 100000) v = v * 10 + (f[p++] - '0');
-    }
-    ++p;
-    pic.width = vals[0];
-    pic.height = vals[1];
-    pic.start = p;
-    return vals[2] == 255 && size >= p + static_cast<size_t>(pic.width) * pic.height * 3;
+    return ParsePpm(pic.map, size, pic.width, pic.height, pic.start);
 }
 
 double CpuSeconds() {
@@ -106,12 +111,15 @@ void BM_JpegEncode4096Q90(benchmark::State& state) {
         // Like cjpeg: read the PPM file, then sample and write the JPEG file.
         const double c0 = CpuSeconds();
         auto t0 = std::chrono::steady_clock::now();
-        Picture read;
-        bool ok = ReadPpm(ppm, read);
+        // The file read by the project's own reader, as the program reads files.
+        std::vector<uint8_t> bytes;
+        int32_t width = 0, height = 0;
+        size_t start = 0;
+        bool ok = pix::ReadWholeFile(ppm.string(), bytes) && ParsePpm(bytes.data(), bytes.size(), width, height, start);
         auto t1 = std::chrono::steady_clock::now();
         clsJPG j;
         j.setQuality(90);
-        ok = ok && j.SampleBits(read.pixels(), read.width, read.height, read.width * 3, 3, true, true) && j.SaveJPG(out);
+        ok = ok && j.SampleBits(bytes.data() + start, width, height, width * 3, 3, true, true) && j.SaveJPG(out);
         auto t2 = std::chrono::steady_clock::now();
         bestCpu = std::min(bestCpu, CpuSeconds() - c0);
         if (!ok) {

@@ -42,8 +42,9 @@ printf '  ours        : %6.3f s wall  %6.3f s cpu  %9d bytes  %6.2f dB  (encodin
 printf '  cjpeg SIMD  : %6.3f s wall  %6.3f s cpu  %9d bytes  %6.2f dB  (-sample 1x1 -optimize, whole process)\n' \
   "$simd" "$simd_cpu" "$cj_bytes" "$cj_db"
 printf '  cjpeg plain : %6.3f s wall  %6.3f s cpu  (JSIMD_FORCENONE=1)\n' "$plain" "$plain_cpu"
-printf '  ratio ours/cjpeg SIMD: %.2f wall, %.2f cpu (goal <= 1.00); PSNR difference %+.2f dB (goal within 0.3); size ratio %.3f\n' \
-  "$(echo "$ours_s / $simd" | bc -l)" "$(echo "$ours_cpu / $simd_cpu" | bc -l)" \
+printf '  PSNR difference ours - cjpeg %+.2f dB (goal within 0.3); size ratio %.3f\n' \
   "$(echo "$ours_db - $cj_db" | bc -l)" "$(echo "$ours_bytes / $cj_bytes" | bc -l)"
-bench_row "JPEG 4096x4096 q90, optimised tables" "$(echo "$ours_s * 1000" | bc -l)" "$(echo "$simd * 1000" | bc -l)" \
-  "cjpeg SIMD -optimize -sample 1x1" 1.00
+# Ours in a warm loop against cjpeg's whole process: no ratio (the goal row,
+# both warm, is in bench/goals.sh).
+bench_row_apart "JPEG 4096x4096 q90, optimised tables" "$(echo "$ours_s * 1000" | bc -l)" \
+  "$(echo "$simd * 1000" | bc -l)" "cjpeg SIMD -optimize -sample 1x1, whole process"

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -283,8 +284,23 @@ BENCHMARK(BM_CanvasRedraw)
     ->Arg(pix::editor::kGridNone)
     ->Unit(benchmark::kMillisecond);
 
-// The editing area takes container 1's icon and then container 0's again:
-// pictures copied back, the previews composed, the view laid out and redrawn.
+// A left click on a container picture, as the mouse gives it: press and
+// release on the widget, which fires the container's click
+// (picPanelShow_Click), then the repaints it asked for.
+void ClickContainer(frmPixolune& w, int index) {
+    QWidget* box = w.IconsPanel.picPanelShow[index].widget();
+    const QPointF at(box->width() / 2.0, box->height() / 2.0);
+    const QPointF global = box->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(box, &release);
+    QApplication::processEvents();
+}
+
+// Clicks that move the editing area between two containers holding icons
+// (the 128 x 128 icon in both): the edit kept, the other icon copied in,
+// the previews composed, the view laid out and every repaint done.
 void BM_ContainerSwitch(benchmark::State& state) {
     if (GradientIcon128().empty()) {
         state.SkipWithError("icotool or ImageMagick missing");
@@ -292,24 +308,31 @@ void BM_ContainerSwitch(benchmark::State& state) {
     }
     Window win;
     auto& w = win.w;
-    w.Workspace().SetCurrentContainer(1);
+    ClickContainer(w, 1);
     w.OpenFileByPath(GradientIcon128());
+    ClickContainer(w, 0);
     QElapsedTimer wall;
     wall.start();
     const int64_t cpuBefore = ProcessCpuNs();
+    int next = 1;
     for (auto _ : state) {
-        w.Workspace().SetCurrentContainer(static_cast<int16_t>(1 - w.Workspace().CurrentContainer()));
-        const ContainerRecord& r = w.Workspace().CurrentRecord();
-        w.ResizeEditBuffers(r.Width, r.Height);
-        basWyMain::CopyPic(w.Workspace().Edit().picPanelImage[w.Workspace().CurrentContainer()], w.Workspace().Edit().picImage);
-        basWyMain::CopyPic(w.Workspace().Edit().picPanelMask[w.Workspace().CurrentContainer()], w.Middle.picMask.Surface());
-        w.ComposePreview();
-        w.MarkCurrentAndRefresh();
+        ClickContainer(w, next);
+        if (w.Workspace().CurrentContainer() != next) {
+            state.SkipWithError("the click did not switch containers");
+            return;
+        }
+        next = 1 - next;
     }
     const double n = static_cast<double>(state.iterations());
-    state.SetLabel("goal < 10 ms");
-    Figures()["container switch"] = Figure{static_cast<double>(ProcessCpuNs() - cpuBefore) / 1e6 / n,
-                                           static_cast<double>(wall.nsecsElapsed()) / 1e6 / n, kSwitchGoalMs};
+    state.SetLabel("goal < 10 ms CPU");
+    const double cpuMs = static_cast<double>(ProcessCpuNs() - cpuBefore) / 1e6 / n;
+    Figures()["container switch"] = Figure{cpuMs, static_cast<double>(wall.nsecsElapsed()) / 1e6 / n, kSwitchGoalMs};
+    // For the goal table: CPU milliseconds of one click.
+    if (const char* out = std::getenv("PIX_BENCH_SWITCH_FILE"); out && *out)
+        if (FILE* f = std::fopen(out, "w")) {
+            std::fprintf(f, "%.3f\n", cpuMs);
+            std::fclose(f);
+        }
 }
 BENCHMARK(BM_ContainerSwitch)->Unit(benchmark::kMillisecond);
 

@@ -39,7 +39,7 @@ if ((${#missing[@]})); then
   fi
 fi
 
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${PIXOLUNE_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 generator=()
 [ -f "$build_dir/CMakeCache.txt" ] || generator=(-G Ninja)
 cmake -S "$here" -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null

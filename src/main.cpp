@@ -1,10 +1,12 @@
 // Pixolune: an editor for icons, cursors and animated cursors.
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <sstream>
 #include <cstdlib>
@@ -72,6 +74,27 @@ void ShowAboutUntil(frmPixolune& mainWindow, const std::string& closeWhen) {
     QTimer::singleShot(0, [&mainWindow] { mainWindow.mnuHelpSub[1].PerformClick(); });
 }
 
+// Ends the process at the first paint of the main window itself, printing
+// the process's CPU time up to then ("first paint: CPU N ms"); nothing after
+// that paint counts.
+class ExitAtFirstPaint : public QObject {
+public:
+    explicit ExitAtFirstPaint(frmPixolune& w) : window_(w) {}
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint && watched == window_.widget()) {
+            timespec cpu{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+            std::printf("first paint: CPU %.1f ms\n", static_cast<double>(cpu.tv_sec) * 1e3 + cpu.tv_nsec / 1e6);
+            std::fflush(stdout);
+            std::_Exit(0);
+        }
+        return false;
+    }
+
+private:
+    frmPixolune& window_;
+};
+
 }  // namespace
 
 // Environment for scripted runs (tests, CI):
@@ -82,6 +105,8 @@ void ShowAboutUntil(frmPixolune& mainWindow, const std::string& closeWhen) {
 //                                 window accepts as "opened: PATH (KIND)", and
 //                                 ends after the first file it accepts
 //   PIXOLUNE_READY_FILE=PATH      written once the start has finished
+//   PIXOLUNE_EXIT_AT_FIRST_PAINT=1 the program ends at the main window's first
+//                                 paint, printing its CPU time (the start benchmark)
 //   PIXOLUNE_BOX_ANSWERS=2,7,...  with PIXOLUNE_LOG_BOXES: the answers (vbCancel 2,
 //                                 vbYes 6, vbNo 7, ...) of the message boxes in the
 //                                 order they are shown, logged like the others; the
@@ -116,6 +141,9 @@ int main(int argc, char** argv) {
     options.exitAfterHandOver = EnvSet("PIXOLUNE_EXIT_AFTER_HANDOVER");
     PixoluneProgram program(options);
     frmPixolune& mainWindow = program.Window();
+
+    ExitAtFirstPaint exitAtFirstPaint(mainWindow);
+    if (EnvSet("PIXOLUNE_EXIT_AT_FIRST_PAINT")) app.installEventFilter(&exitAtFirstPaint);
 
     if (program.Start() != basWyMain::StartOutcome::Running) return 0;
     if (EnvSet("PIXOLUNE_TEST_MARK_CHANGED")) mainWindow.Workspace().CurrentRecord().Changed = true;

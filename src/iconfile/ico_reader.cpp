@@ -46,6 +46,26 @@ inline bool IsWhite(const uint8_t* p) { return p[0] == 255 && p[1] == 255 && p[2
 inline bool IsBlack(const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; }
 inline void SetRGB(uint8_t* p, uint8_t v) { p[0] = p[1] = p[2] = v; }
 
+// A straight B, G, R, A pixel (in memory order, read as one little-endian
+// word) over an opaque background (B, G, R in the same order): each colour
+// (c * a + bg * (255 - a) + 127) / 255, the alpha kept. Two channels are
+// worked at once in 16-bit lanes; the division by 255 is exact for every
+// value these sums take (at most 255 * 255 + 127).
+inline uint32_t CompositeOver(uint32_t pixel, uint32_t background) {
+    const uint32_t a = pixel >> 24;
+    if (a == 255) return pixel;
+    if (a == 0) return background & 0x00FFFFFFu;
+    const uint32_t na = 255 - a;
+    auto lanes = [&](uint32_t c, uint32_t bg) {
+        uint32_t v = c * a + bg * na + 0x007F007Fu;
+        v += 0x00010001u + ((v >> 8) & 0x00FF00FFu);
+        return (v >> 8) & 0x00FF00FFu;
+    };
+    const uint32_t blueRed = lanes(pixel & 0x00FF00FFu, background & 0x00FF00FFu);
+    const uint32_t green = lanes((pixel >> 8) & 0xFFu, (background >> 8) & 0xFFu);
+    return blueRed | green << 8 | a << 24;
+}
+
 // A PNG entry the editor cannot use looks like one that was not decoded
 // (empty bitmaps, no depth) and is marked skipped.
 bool SkipPngEntry(ImageRecord& rec, std::string reason) {
@@ -129,7 +149,9 @@ bool DecodePngEntry(const pix::Bytes& file, const ICONDIRENTRY& e, const OpenOpt
     const uint8_t* data = file.data() + e.dwImageOffset;
     const size_t size = static_cast<size_t>(e.dwBytesInRes);
     int32_t w = 0, h = 0;
-    std::vector<uint8_t> px;
+    // The decoded pixels become the record's image: composited and turned
+    // bottom row first in place, so no second picture is allocated or filled.
+    std::vector<uint8_t>& px = rec.image;
     const PngDecodeFn& decode = opt.pngDecode ? opt.pngDecode : PngDecodeFn(DefaultPngDecode);
     if (!decode(data, size, w, h, px) || w != check.width || h != check.height ||
         px.size() != static_cast<size_t>(w) * h * 4)
@@ -143,40 +165,52 @@ bool DecodePngEntry(const pix::Bytes& file, const ICONDIRENTRY& e, const OpenOpt
             break;
         }
     }
-    const uint8_t bgB = static_cast<uint8_t>(opt.pngBgdColor >> 16), bgG = static_cast<uint8_t>(opt.pngBgdColor >> 8),
-                  bgR = static_cast<uint8_t>(opt.pngBgdColor);
     // The picture's colours: over the background colour, or plain when asked
     // for an image with partial alpha.
     const bool plain = partial && opt.noAlphaEffectsForPNG;
     rec.width = w;
     rec.height = h;
-    rec.image.resize(px.size());
-    rec.mask.assign(px.size(), 0);
-    for (int32_t y = 0; y < h; ++y) {
+    // Every mask and alpha byte is written below.
+    rec.mask.resize(px.size());
+    if (transparent) rec.alpha.resize(w, h);
+    else rec.alpha.resize(1, 1);
+    const uint32_t background = (opt.pngBgdColor >> 16 & 0xFFu) | (opt.pngBgdColor & 0xFF00u) |
+                                (opt.pngBgdColor & 0xFFu) << 16;  // B, G, R in memory order
+    auto pixelAt = [](const uint8_t* p) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    };
+    auto put = [](uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); };
+    // One pixel of image row y: its composited colour and mask into memory
+    // row h - 1 - y, its alpha into the grid.
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    std::vector<uint32_t> topRow(static_cast<size_t>(w));
+    auto writeRow = [&](const uint32_t* source, int32_t y) {
         const int32_t memRow = h - 1 - y;
+        uint8_t* d = px.data() + static_cast<size_t>(memRow) * rowBytes;
+        uint8_t* m = rec.mask.data() + static_cast<size_t>(memRow) * rowBytes;
+        uint8_t* alphaRow = transparent ? &rec.alpha(0, y) : nullptr;
         for (int32_t x = 0; x < w; ++x) {
-            const uint8_t* s = px.data() + (static_cast<size_t>(y) * w + x) * 4;
-            uint8_t* d = rec.image.data() + (static_cast<size_t>(memRow) * w + x) * 4;
-            const unsigned a = s[3];
-            if (plain) {
-                d[0] = s[0], d[1] = s[1], d[2] = s[2];
-            } else {
-                d[0] = static_cast<uint8_t>((s[0] * a + bgB * (255 - a) + 127) / 255);
-                d[1] = static_cast<uint8_t>((s[1] * a + bgG * (255 - a) + 127) / 255);
-                d[2] = static_cast<uint8_t>((s[2] * a + bgR * (255 - a) + 127) / 255);
-            }
-            d[3] = static_cast<uint8_t>(a);
-            if (a == 0) SetRGB(rec.mask.data() + (static_cast<size_t>(memRow) * w + x) * 4, 255);
+            const uint32_t s = source[x];
+            const uint32_t a = s >> 24;
+            put(d + 4 * static_cast<size_t>(x), plain ? s : CompositeOver(s, background));
+            put(m + 4 * static_cast<size_t>(x), a == 0 ? 0x00FFFFFFu : 0u);
+            if (alphaRow) alphaRow[x] = static_cast<uint8_t>(a);
         }
-    }
-    // Any transparency is kept: fully transparent pixels in the mask, every
-    // alpha value in the grid (also when the alpha is only 0 and 255).
-    if (transparent) {
-        rec.alpha.resize(w, h);
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x) rec.alpha(x, y) = px[(static_cast<size_t>(y) * w + x) * 4 + 3];
-    } else {
-        rec.alpha.resize(1, 1);
+    };
+    // Rows are exchanged in pairs (top with bottom), each read before it is
+    // overwritten.
+    std::vector<uint32_t> bottomRow(static_cast<size_t>(w));
+    for (int32_t top = 0, bottom = h - 1; top <= bottom; ++top, --bottom) {
+        const uint8_t* t = px.data() + static_cast<size_t>(top) * rowBytes;
+        const uint8_t* b = px.data() + static_cast<size_t>(bottom) * rowBytes;
+        for (int32_t x = 0; x < w; ++x) {
+            topRow[x] = pixelAt(t + 4 * static_cast<size_t>(x));
+            bottomRow[x] = pixelAt(b + 4 * static_cast<size_t>(x));
+        }
+        writeRow(topRow.data(), top);
+        if (bottom != top) writeRow(bottomRow.data(), bottom);
     }
     rec.hasAlpha = transparent;
     return true;

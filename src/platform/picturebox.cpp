@@ -11,14 +11,16 @@ namespace {
 
 constexpr int kFixedSingleBorder = 2;  // pixels a side of a three-dimensional single border
 
-// A 32-bpp bottom-up section of w x h (at least 1 x 1).
-win::HBITMAP NewSurface(win::HDC dc, int w, int h) {
+// A 32-bpp bottom-up section of w x h (at least 1 x 1); its pixels are left
+// as they come when the caller writes every one of them.
+win::HBITMAP NewSurface(win::HDC dc, int w, int h, bool overwritten) {
     win::BITMAPINFOHEADER header;
     header.biWidth = std::max(w, 1);
     header.biHeight = std::max(h, 1);
     header.biBitCount = 32;
     void* bits = nullptr;
-    return win::CreateDIBSection(dc, header, nullptr, &bits);
+    return overwritten ? win::CreateDIBSectionForOverwrite(dc, header, nullptr, &bits)
+                       : win::CreateDIBSection(dc, header, nullptr, &bits);
 }
 
 // A copy of any bitmap as a section of the same depth, colours and row order.
@@ -40,6 +42,22 @@ win::HBITMAP CopyBitmap(win::HDC dc, win::HBITMAP src) {
     return copy;
 }
 
+// A new 32-bpp surface: the old one's pixels within keepW x keepH (and
+// within both surfaces) at the top left, `back` everywhere else; each
+// pixel written once.
+void KeepAndFill(win::Bitmap& fresh, const win::Bitmap& old, int32_t keepW, int32_t keepH, uint32_t back) {
+    const int32_t w = std::min({keepW, fresh.width, old.width}), h = std::min({keepH, fresh.height, old.height});
+    for (int32_t y = 0; y < fresh.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(fresh.row(y));
+        int32_t x = 0;
+        if (y < h) {
+            std::memcpy(row, old.row(y), static_cast<size_t>(w) * 4);
+            x = w;
+        }
+        std::fill(row + x, row + fresh.width, back);
+    }
+}
+
 }  // namespace
 
 struct PictureBox::State {
@@ -49,6 +67,15 @@ struct PictureBox::State {
     win::HBITMAP picture = nullptr;
     int width = 0;
     int height = 0;
+    // A new size not made yet: the surface of width x height is made when
+    // it is first drawn on, shown or read, so that a box sized many times
+    // while a window is laid out makes one surface. The old surface's
+    // pixels within keepW x keepH stay at the top left (the smallest size
+    // it had meanwhile), the rest takes pendingBack (the back colour then);
+    // after Cls nothing is kept.
+    bool pending = false;
+    int keepW = 0, keepH = 0;
+    win::COLORREF pendingBack = 0;
 
     // True when the box's device context draws straight onto the surface:
     // no clipping region, no viewport offset, the surface selected.
@@ -90,6 +117,21 @@ struct PictureBox::State {
         if (picture) win::DeleteObject(picture);
         picture = nullptr;
     }
+    // Makes the surface of a pending size. With `discard` the caller paints
+    // every pixel at once, so nothing is kept and nothing filled.
+    void realize(bool discard = false) {
+        if (!pending) return;
+        pending = false;
+        win::HBITMAP fresh = NewSurface(dc, width, height, true);
+        if (!fresh) return;
+        win::HBITMAP old = surface;
+        win::SelectObject(dc, fresh);
+        surface = fresh;
+        if (!discard) {
+            KeepAndFill(*fresh, *old, keepW, keepH, pixelOf(pendingBack));
+        }
+        win::DeleteObject(old);
+    }
 };
 
 win::LOGFONT PictureBox::DefaultFont() {
@@ -117,7 +159,26 @@ void PictureBox::SetInnerSize(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (s_->surface && width == s_->width && height == s_->height) return;
-    win::HBITMAP fresh = NewSurface(s_->dc, width, height);
+    if (s_->pending && s_->pendingBack != BackColor) s_->realize();
+    if (s_->surface && s_->surface->bpp == 32 && s_->plainDC()) {
+        // The surface is made once it is needed (see State::pending).
+        if (!s_->pending) {
+            s_->pending = true;
+            s_->keepW = s_->surface->width;
+            s_->keepH = s_->surface->height;
+            s_->pendingBack = BackColor;
+        }
+        s_->keepW = std::min(s_->keepW, std::max(width, 1));
+        s_->keepH = std::min(s_->keepH, std::max(height, 1));
+        s_->width = width;
+        s_->height = height;
+        return;
+    }
+    s_->realize();
+    // Without a clipping region or an offset the fill and the copy below
+    // write every pixel of the new surface.
+    const bool plainDevice = !s_->dc->clip && s_->dc->viewportOrg.x == 0 && s_->dc->viewportOrg.y == 0;
+    win::HBITMAP fresh = NewSurface(s_->dc, width, height, plainDevice);
     if (!fresh) return;
     win::HBITMAP old = s_->surface;
     win::HGDIOBJ previous = win::SelectObject(s_->dc, fresh);
@@ -128,17 +189,7 @@ void PictureBox::SetInnerSize(int width, int height) {
     if (old && old->bpp == 32 && s_->plainDC()) {
         // The back colour with the old pixels kept at the top left, as the
         // fill and the copy below give, each pixel written once.
-        const uint32_t back = State::pixelOf(BackColor);
-        const int32_t keepW = std::min(old->width, fresh->width), keepH = std::min(old->height, fresh->height);
-        for (int32_t y = 0; y < fresh->height; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(fresh->row(y));
-            int32_t x = 0;
-            if (y < keepH) {
-                std::memcpy(row, old->row(y), static_cast<size_t>(keepW) * 4);
-                x = keepW;
-            }
-            std::fill(row + x, row + fresh->width, back);
-        }
+        KeepAndFill(*fresh, *old, old->width, old->height, State::pixelOf(BackColor));
         win::DeleteObject(old);
         return;
     }
@@ -167,8 +218,14 @@ void PictureBox::SetOuterSize(int outerWidth, int outerHeight) {
     SetInnerSize(outerWidth - 2 * BorderWidth(), outerHeight - 2 * BorderWidth());
 }
 
-win::HDC PictureBox::hDC() { return s_->dc; }
-win::HBITMAP PictureBox::Image() const { return s_->surface; }
+win::HDC PictureBox::hDC() {
+    s_->realize();
+    return s_->dc;
+}
+win::HBITMAP PictureBox::Image() const {
+    s_->realize();
+    return s_->surface;
+}
 win::HBITMAP PictureBox::Picture() const { return s_->picture; }
 
 void PictureBox::SetPicture(win::HBITMAP bmp) {
@@ -182,6 +239,7 @@ void PictureBox::SetPicture(win::HBITMAP bmp) {
 void PictureBox::ClearPicture() { SetPicture(nullptr); }
 
 void PictureBox::PersistDrawing() {
+    s_->realize();
     win::HBITMAP pic = s_->picture, surface = s_->surface;
     if (pic && surface && pic->selectedIn == 0 && pic->width == surface->width && pic->height == surface->height &&
         pic->bpp == surface->bpp && pic->topDown == surface->topDown && pic->colorTable.empty() &&
@@ -197,6 +255,16 @@ void PictureBox::PersistDrawing() {
 }
 
 void PictureBox::Cls() {
+    if (!s_->picture && s_->surface && s_->surface->bpp == 32 && s_->plainDC()) {
+        // Nothing to keep: the back colour is filled in once the surface is needed.
+        s_->pending = true;
+        s_->keepW = s_->keepH = 0;
+        s_->pendingBack = BackColor;
+        CurrentX = 0;
+        CurrentY = 0;
+        return;
+    }
+    s_->realize(true);
     s_->fill(BackColor);
     s_->drawPicture();
     CurrentX = 0;
@@ -213,6 +281,7 @@ void PictureBox::Refresh() {
 }
 
 void PictureBox::PSet(int x, int y, win::COLORREF color) {
+    s_->realize();
     if (DrawWidth <= 1 && DrawMode == win::R2_COPYPEN) {
         win::SetPixelV(s_->dc, x, y, color);
     } else {
@@ -230,11 +299,13 @@ void PictureBox::PSet(int x, int y, win::COLORREF color) {
 }
 
 win::COLORREF PictureBox::Point(int x, int y) {
+    s_->realize();
     if (x < 0 || y < 0 || x >= s_->width || y >= s_->height) return win::CLR_INVALID;
     return win::GetPixel(s_->dc, x, y);
 }
 
 void PictureBox::Line(int x1, int y1, int x2, int y2, win::COLORREF color, bool box, bool fill) {
+    s_->realize();
     win::HPEN pen = win::CreatePen(DrawStyle, std::max(DrawWidth, 1), color);
     win::HGDIOBJ oldPen = win::SelectObject(s_->dc, pen);
     const int oldRop = win::SetROP2(s_->dc, DrawMode);
@@ -263,6 +334,7 @@ void PictureBox::Line(int x1, int y1, int x2, int y2, win::COLORREF color, bool 
 }
 
 void PictureBox::Print(const std::string& text) {
+    s_->realize();
     win::HFONT font = win::CreateFontIndirect(Font);
     win::HGDIOBJ oldFont = font ? win::SelectObject(s_->dc, font) : nullptr;
     const win::COLORREF oldText = win::SetTextColor(s_->dc, ForeColor);
@@ -281,6 +353,7 @@ void PictureBox::Print(const std::string& text) {
 }
 
 int PictureBox::TextWidth(const std::string& text) {
+    s_->realize();
     win::HFONT font = win::CreateFontIndirect(Font);
     win::HGDIOBJ oldFont = font ? win::SelectObject(s_->dc, font) : nullptr;
     win::SIZE size;
@@ -291,6 +364,7 @@ int PictureBox::TextWidth(const std::string& text) {
 }
 
 int PictureBox::TextHeight(const std::string& text) {
+    s_->realize();
     win::HFONT font = win::CreateFontIndirect(Font);
     win::HGDIOBJ oldFont = font ? win::SelectObject(s_->dc, font) : nullptr;
     win::SIZE size;

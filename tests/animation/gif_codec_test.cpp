@@ -77,6 +77,7 @@ TEST(GifLzw, RoundTripsExactly) {
         const char* name;
         int w, h, colours, minCode;
         bool interlaced;
+        int run = 0;  // pixels repeat in runs of this length (0: random pixels)
     } cases[] = {
         {"random 300x300, 256 colours (table fills, clear codes)", 300, 300, 256, 8, false},
         {"random 300x300 interlaced", 300, 300, 256, 8, true},
@@ -87,10 +88,17 @@ TEST(GifLzw, RoundTripsExactly) {
         {"interlaced 5 rows", 9, 5, 4, 2, true},
         {"one row", 500, 1, 256, 8, true},
         {"one column", 1, 300, 256, 8, false},
+        {"long strings running across rows", 97, 61, 3, 2, false, 41},
+        {"long strings across interlaced rows", 53, 40, 5, 3, true, 29},
+        {"one colour: strings longer than a row", 13, 400, 1, 2, false, 1 << 30},
+        {"runs in a wide picture at code size 8", 700, 90, 256, 8, false, 350},
+        {"minimum code size 10", 64, 64, 256, 10, false, 6},
     };
     unsigned seed = 1;
     for (const auto& c : cases) {
         auto px = RandomPixels(static_cast<size_t>(c.w) * c.h, c.colours, seed++);
+        if (c.run > 0)
+            for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>((i / c.run * 7 + i / 5000) % c.colours);
         Bytes blocks = Encode(px, c.w, c.h, c.minCode, c.interlaced);
         int64_t written = 0;
         EXPECT_EQ(Decode(Join(blocks), c.minCode, c.w, c.h, c.interlaced, &written), px) << c.name;

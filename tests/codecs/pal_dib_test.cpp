@@ -132,19 +132,22 @@ TEST(PalDib, WhichBitmapChangesAndIndexRows) {
     for (uint8_t v : DIBRGBA(c)) EXPECT_TRUE(v == 0 || v == 255);
 }
 
+// The depths and row orders a paletted BMP is written from.
+struct UprightCase {
+    const char* name;
+    bool topDown;
+    int bpp;
+};
+constexpr UprightCase kUprightCases[] = {
+    {"8 bits, top-down source", true, 8}, {"8 bits, bottom-up source", false, 8},
+    {"4 bits, top-down source", true, 4}, {"4 bits, bottom-up source", false, 4},
+    {"1 bit, top-down source", true, 1},  {"1 bit, bottom-up source", false, 1}};
+
 TEST(PalDib, PalettedBmpOfTheIndicesIsUpright) {
     // Top row one colour, bottom row another; the 1-, 4- and 8-bit BMP made
     // from the indices must show the top colour on top in readers we did not
     // write, whichever way the source's rows lie in memory.
-    struct Case {
-        const char* name;
-        bool topDown;
-        int bpp;
-    };
-    const Case cases[] = {{"8 bits, top-down source", true, 8},  {"8 bits, bottom-up source", false, 8},
-                          {"4 bits, top-down source", true, 4},  {"4 bits, bottom-up source", false, 4},
-                          {"1 bit, top-down source", true, 1},   {"1 bit, bottom-up source", false, 1}};
-    for (const Case& c : cases) {
+    for (const UprightCase& c : kUprightCases) {
         SCOPED_TRACE(c.name);
         // Red over blue; black over white for one bit.
         const std::vector<uint8_t> rgba = c.bpp == 1 ? std::vector<uint8_t>{0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255,
@@ -187,6 +190,69 @@ TEST(PalDib, PalettedBmpOfTheIndicesIsUpright) {
         std::vector<uint8_t> back;
         ASSERT_TRUE(MagickRGBA(file, back));
         EXPECT_EQ(back, rgba) << "ImageMagick: the top colour on top";
+    }
+}
+
+TEST(PalDib, PalettedBmpOfAPictureReadsBackUpright) {
+    // A smooth picture whose top half differs from its bottom half: written
+    // at each depth from a top-down and a bottom-up section, ImageMagick
+    // must read back a picture far closer to the source than to its mirror
+    // image (a file written upside down is the other way round).
+    if (!HaveTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+    const int w = 48, h = 40;
+    std::vector<uint8_t> rgba;  // image rows, top first
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool top = y < h / 2;
+            // Black in a wedge of the top half: the one-bit mapping keeps black alone.
+            if (top && x < w / 2 + y) {
+                rgba.insert(rgba.end(), {0, 0, 0, 255});
+                continue;
+            }
+            rgba.insert(rgba.end(), {static_cast<uint8_t>(top ? 230 - 2 * x : 20 + 3 * x),
+                                     static_cast<uint8_t>(top ? 40 + 4 * y : 250 - 5 * (y - h / 2)),
+                                     static_cast<uint8_t>(top ? 30 : 200 - 2 * x), 255});
+        }
+    // Sum of squared differences against the source, straight or mirrored.
+    auto distance = [&](const std::vector<uint8_t>& back, bool mirrored) {
+        double sum = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int k = 0; k < 3; ++k) {
+                    const int sy = mirrored ? h - 1 - y : y;
+                    const double d = double(back[(size_t(y) * w + x) * 4 + k]) - rgba[(size_t(sy) * w + x) * 4 + k];
+                    sum += d * d;
+                }
+        return sum;
+    };
+    for (const UprightCase& c : kUprightCases) {
+        SCOPED_TRACE(c.name);
+        clsWyDIB dib;
+        ASSERT_TRUE(dib.CreateBlankDIB(w, h, 32, 0xFFFFFF, c.topDown));
+        const DIBPixelView px = clsWyDIB::MapDIBPixels(dib);
+        ASSERT_TRUE(px);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+                win::RGBQUAD& q = px(x, c.topDown ? y : h - 1 - y);
+                q.rgbRed = p[0], q.rgbGreen = p[1], q.rgbBlue = p[2];
+            }
+        clsWyPal pal;
+        clsWyPalDither d;
+        if (c.bpp == 1) {
+            pal.CreatePalette2();
+            ASSERT_TRUE(d.DitherToPalette01(dib, pal));
+        } else {
+            pal.CreateOptimal(dib, c.bpp == 8 ? 256 : 16, 8, -1);
+            ASSERT_TRUE(c.bpp == 8 ? d.DitherToPalette256(dib, pal, true) : d.DitherToPalette16(dib, pal, true));
+        }
+        Scratch dir("palpicture");
+        const std::string file = dir.path("picture.bmp");
+        ASSERT_TRUE(dib.Save_DIB_To_File_Paletted(file, dib, pal, d, static_cast<int16_t>(c.bpp)));
+        std::vector<uint8_t> back;
+        ASSERT_TRUE(MagickRGBA(file, back));
+        ASSERT_EQ(back.size(), rgba.size());
+        EXPECT_LT(distance(back, false) * 2, distance(back, true)) << "ImageMagick sees the picture upside down";
     }
 }
 

@@ -1,6 +1,8 @@
 // The container rules and the reader's refusals of broken and hostile files.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "iconfile/ico_build.h"
 #include "iconfile/ico_reader.h"
 
@@ -322,3 +324,72 @@ TEST(IcoFormat, ImageAndMaskCleanUp) {
 }
 
 }  // namespace
+
+// A PNG entry's pixels: over the background colour (each channel
+// (c * a + bg * (255 - a) + 127) / 255), or as they are for partial alpha
+// when asked; bottom row first; the mask white where alpha is 0; the alpha
+// grid top row first. Every alpha value meets colours from 0 to 255.
+TEST(IcoFormat, PngEntryPixelsOverTheBackground) {
+    struct Case {
+        const char* name;
+        int32_t w, h;
+        uint32_t background;  // 0x00BBGGRR
+        bool plain;           // noAlphaEffectsForPNG
+        bool opaque;          // every alpha 255
+    } cases[] = {
+        {"white background, 16 x 17 (odd rows)", 16, 17, 0xFFFFFF, false, false},
+        {"coloured background, 32 x 8", 32, 8, 0x2080F0, false, false},
+        {"black background, 9 x 12", 9, 12, 0x000000, false, false},
+        {"plain colours kept", 16, 16, 0x2080F0, true, false},
+        {"opaque picture", 12, 10, 0x2080F0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Image pixel (x, y) as B, G, R, A.
+        auto source = [&](int32_t x, int32_t y) {
+            const int i = y * c.w + x;
+            return std::array<uint8_t, 4>{static_cast<uint8_t>(i * 37), static_cast<uint8_t>(255 - i * 11),
+                                          static_cast<uint8_t>(i * 5 + x), c.opaque ? uint8_t{255}
+                                                                                    : static_cast<uint8_t>(i * 7 + y)};
+        };
+        ico::OpenOptions opt;
+        opt.pngBgdColor = c.background;
+        opt.noAlphaEffectsForPNG = c.plain;
+        opt.pngDecode = [&](const uint8_t*, size_t, int32_t& w, int32_t& h, std::vector<uint8_t>& px) {
+            w = c.w, h = c.h;
+            px.clear();
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x) {
+                    const auto p = source(x, y);
+                    px.insert(px.end(), p.begin(), p.end());
+                }
+            return true;
+        };
+        const auto r = ico::OpenIconImage(File({RawEntry(PngHead(c.w, c.h))}), opt);
+        ASSERT_TRUE(r.ok) << r.why;
+        const ico::ImageRecord& rec = r.images[0];
+        ASSERT_EQ(rec.image.size(), static_cast<size_t>(c.w) * c.h * 4);
+        ASSERT_EQ(rec.mask.size(), rec.image.size());
+        EXPECT_EQ(rec.hasAlpha, !c.opaque);
+        const uint8_t bg[3] = {static_cast<uint8_t>(c.background >> 16), static_cast<uint8_t>(c.background >> 8),
+                               static_cast<uint8_t>(c.background)};
+        int wrong = 0;
+        for (int32_t y = 0; y < c.h; ++y)
+            for (int32_t x = 0; x < c.w; ++x) {
+                const auto s = source(x, y);
+                const size_t at = (static_cast<size_t>(c.h - 1 - y) * c.w + x) * 4;
+                for (int k = 0; k < 3; ++k) {
+                    const int want = c.plain ? s[k] : (s[k] * s[3] + bg[k] * (255 - s[3]) + 127) / 255;
+                    wrong += rec.image[at + k] != want;
+                    wrong += rec.mask[at + k] != (s[3] == 0 ? 255 : 0);
+                }
+                wrong += rec.image[at + 3] != s[3];
+                wrong += rec.mask[at + 3] != 0;
+                if (!c.opaque) wrong += rec.alpha(x, y) != s[3];
+            }
+        EXPECT_EQ(wrong, 0);
+        if (c.opaque) {
+            EXPECT_EQ(rec.alpha.width(), 1);
+        }
+    }
+}

@@ -2,6 +2,9 @@
 // picture layers (clear, persist, Cls), and drawing with its current modes.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/gdi.h"
 #include "platform/picturebox.h"
 
@@ -40,6 +43,51 @@ TEST(PictureBoxSize, GrowingKeepsTheDrawingAndFillsWithTheBackColour) {
     EXPECT_EQ(win::GetPixel(box.hDC(), 3, 3), RGB(200, 0, 0));
     EXPECT_EQ(win::GetPixel(box.hDC(), 7, 5), RGB(1, 2, 3));
     EXPECT_EQ(box.Point(8, 0), win::CLR_INVALID);
+}
+
+// Sizes set one after another (as a window's layout does) give the pixels
+// each size in turn would have given: what was drawn stays within the
+// smallest size the box had meanwhile, new area takes the back colour the
+// box had when it grew, and drawing after a resize lands on the new size.
+TEST(PictureBoxSize, SizesInTurnKeepWhatEachWouldKeep) {
+    const win::COLORREF back = RGB(1, 2, 3), drawn = RGB(200, 0, 0), later = RGB(0, 0, 250);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> sizes;  // after the 6 x 6 box with its pixel at (4, 4)
+        bool kept;                               // the pixel at (4, 4) is still there
+        int newBackColourAt = -1;                // before this size the back colour becomes `later`
+    } cases[] = {
+        {"grow twice", {{8, 8}, {12, 10}}, true},
+        {"shrink below the pixel, then grow", {{3, 3}, {12, 10}}, false},
+        {"shrink in one direction only, then grow", {{12, 4}, {12, 10}}, false},
+        {"grow, then back to a size holding the pixel", {{20, 20}, {6, 6}, {9, 9}}, true},
+        {"back colour changed between sizes", {{8, 8}, {12, 10}}, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pix::PictureBox box;
+        box.BackColor = back;
+        box.SetInnerSize(6, 6);
+        box.Cls();
+        win::SetPixelV(box.hDC(), 4, 4, drawn);
+        win::COLORREF grownWith = back;
+        int prevW = 6, prevH = 6;
+        for (size_t i = 0; i < c.sizes.size(); ++i) {
+            if (static_cast<int>(i) == c.newBackColourAt) box.BackColor = later;
+            if (c.sizes[i].first > prevW || c.sizes[i].second > prevH) grownWith = box.BackColor;
+            box.SetInnerSize(c.sizes[i].first, c.sizes[i].second);
+            prevW = c.sizes[i].first, prevH = c.sizes[i].second;
+        }
+        EXPECT_EQ(box.ScaleWidth(), c.sizes.back().first);
+        EXPECT_EQ(box.ScaleHeight(), c.sizes.back().second);
+        ASSERT_EQ(box.Image()->width, c.sizes.back().first);
+        if (c.kept) EXPECT_EQ(win::GetPixel(box.hDC(), 4, 4), drawn);
+        else EXPECT_NE(win::GetPixel(box.hDC(), 4, 4), drawn);
+        EXPECT_EQ(win::GetPixel(box.hDC(), box.ScaleWidth() - 1, box.ScaleHeight() - 1), grownWith);
+        // Drawing after the last resize reaches every pixel of the new size.
+        win::SetPixelV(box.hDC(), box.ScaleWidth() - 1, 0, later);
+        EXPECT_EQ(box.Point(box.ScaleWidth() - 1, 0), later);
+    }
 }
 
 TEST(PictureBoxLayers, PictureClearPersistAndCls) {

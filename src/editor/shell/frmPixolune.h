@@ -258,6 +258,7 @@ public:
     void ResetContainerToBlank();
     void ClearContainerRecord();
     void HighlightContainer(int index);
+    int HighlightedContainer = -1;  // the container drawn as the current one (-1: none drawn yet)
     void DrawBorderLine(pix::PictureBox& pic, win::COLORREF color);
     int CountFilledContainers() const;
     void PreparePopupMenu();

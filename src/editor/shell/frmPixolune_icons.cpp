@@ -72,6 +72,8 @@ void frmPixolune::CommitToCurrentContainer() {
 void frmPixolune::picPanelShow_Click(int index) {
     if (index < 0 || index > 5) return;
     pix::forms::HourglassGuard hourglass;
+    // The containers and the canvas are painted once, when the click is done.
+    pix::forms::CoalescedRefresh coalesced;
     // Leave the editing area: the edit is kept in its container first.
     switch (ed::LeaveStepFor(Workspace().IsPanelShown(0), Workspace().IsPanelShown(1), NeedsSavePromptNow())) {
         case ed::LeaveStep::Commit: CommitToCurrentContainer(); break;
@@ -149,6 +151,8 @@ void frmPixolune::ClearContainerRecord() {
 
 void frmPixolune::HighlightContainer(int index) {
     for (int i = 0; i <= 5; ++i) {
+        // Once drawn, only the container that was current and the new one change.
+        if (HighlightedContainer >= 0 && i != index && i != HighlightedContainer) continue;
         auto& frame = IconsPanel.picPanelShowContainer[i];
         const bool current = i == index;
         frame.SetBackColor(current ? 0xFFFFFF : 0xE0E0E0);
@@ -164,6 +168,7 @@ void frmPixolune::HighlightContainer(int index) {
         frame.Refresh();
         IconsPanel.lblPanelIcon[i].SetForeColor(current ? 0xFF0000 : 0x404040);
     }
+    HighlightedContainer = index;
 }
 
 void frmPixolune::DrawBorderLine(pix::PictureBox& pic, win::COLORREF color) {

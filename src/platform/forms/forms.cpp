@@ -257,9 +257,16 @@ void Control::SetToolTipText(const std::string& text) { widget_->setToolTip(ToQ(
 std::string Control::ToolTipText() const { return FromQ(widget_->toolTip()); }
 void Control::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
 void Control::ZOrderFront() { widget_->raise(); }
+namespace {
+int gCoalescedRefreshDepth = 0;
+}  // namespace
+
+CoalescedRefresh::CoalescedRefresh() { ++gCoalescedRefreshDepth; }
+CoalescedRefresh::~CoalescedRefresh() { --gCoalescedRefreshDepth; }
+
 void Control::Refresh() {
     widget_->update();
-    widget_->repaint();
+    if (gCoalescedRefreshDepth == 0) widget_->repaint();
 }
 
 // --------------------------------------------------------- simple controls

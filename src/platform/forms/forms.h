@@ -613,6 +613,20 @@ public:
     HourglassGuard& operator=(const HourglassGuard&) = delete;
 };
 
+// ------------------------------------------------------------------ repaints
+
+// While a guard lives, Refresh() only marks a control for repainting: the
+// paints of one command are done together, each control once, when events
+// are next handled (DoEvents, or the event loop after the handler). Guards
+// nest; without one Refresh() paints at once.
+class CoalescedRefresh {
+public:
+    CoalescedRefresh();
+    ~CoalescedRefresh();
+    CoalescedRefresh(const CoalescedRefresh&) = delete;
+    CoalescedRefresh& operator=(const CoalescedRefresh&) = delete;
+};
+
 // --------------------------------------------------------------------- form
 
 class Form {
