@@ -1,5 +1,7 @@
 #include "iconfile/ico_format.h"
 
+#include "iconfile/ico_rows.h"
+
 #include <array>
 #include <cstring>
 
@@ -195,53 +197,20 @@ bool DecodeBitmap(const pix::Bytes& file, int64_t offset, BitmapImage& out, std:
     const int32_t ht = h.biHeight / 2;
     if (w < 1 || ht < 1 || w > maxSide || ht > maxSide) return SetWhy(why, "bitmap size out of range"), false;
 
-    // Everything the colours need must lie in the file before anything is allocated.
-    const int64_t tableEntries = bpp <= 8 ? (int64_t{1} << bpp) : 0;
-    const int64_t xorStride = XorStride(w, bpp);
-    const int64_t xorBytes = xorStride * ht;
-    if (!pix::InRange(r.remaining(), 0, static_cast<uint64_t>(tableEntries * 4 + xorBytes)))
-        return SetWhy(why, "bitmap data runs past the end of the file"), false;
-
-    const uint8_t* table = r.take(static_cast<size_t>(tableEntries * 4));
-    const uint8_t* xorData = r.take(static_cast<size_t>(xorBytes));
+    // Rows are packed by biBitCount behind a table of 2^bpp colours.
+    RowLayout layout;
+    layout.width = w, layout.height = ht, layout.bitCount = bpp;
+    layout.tableEntries = bpp <= 8 ? 1 << bpp : 0;
+    // A file that ends inside the AND rows leaves the missing pixels opaque.
+    layout.maskMayEndEarly = true;
+    auto rows = DecodeEntryRows(std::span<const uint8_t>(file).subspan(r.pos()), layout);
+    if (!rows) return SetWhy(why, rows.reason().c_str()), false;
     out.width = w;
     out.height = ht;
     out.bpp = bpp;
-    out.bgra.assign(static_cast<size_t>(w) * ht * 4, 0);
-    out.mask.assign(static_cast<size_t>(w) * ht, 0);
-
-    for (int32_t row = 0; row < ht; ++row) {
-        const uint8_t* src = xorData + row * xorStride;
-        uint8_t* dst = out.bgra.data() + static_cast<size_t>(row) * w * 4;
-        for (int32_t x = 0; x < w; ++x) {
-            uint8_t* px = dst + x * 4;
-            if (bpp <= 8) {
-                unsigned idx;
-                if (bpp == 1) idx = (src[x >> 3] >> (7 - (x & 7))) & 1;
-                else if (bpp == 4) idx = (x & 1) ? (src[x >> 1] & 0x0F) : (src[x >> 1] >> 4);
-                else idx = src[x];
-                const uint8_t* q = table + idx * 4;
-                px[0] = q[0], px[1] = q[1], px[2] = q[2], px[3] = 0;
-            } else if (bpp == 24) {
-                px[0] = src[x * 3], px[1] = src[x * 3 + 1], px[2] = src[x * 3 + 2], px[3] = 0;
-            } else {
-                std::memcpy(px, src + x * 4, 4);
-            }
-        }
-    }
-
-    // AND rows follow the XOR rows; a file that ends inside them leaves the
-    // missing pixels opaque.
-    const int64_t andStride = AndStride(w);
-    for (int32_t row = 0; row < ht; ++row) {
-        const uint8_t* src = r.take(static_cast<size_t>(andStride));
-        if (!src) {
-            out.maskShort = true;
-            break;
-        }
-        uint8_t* dst = out.mask.data() + static_cast<size_t>(row) * w;
-        for (int32_t x = 0; x < w; ++x) dst[x] = (src[x >> 3] >> (7 - (x & 7))) & 1;
-    }
+    out.bgra = std::move(rows->bgra);
+    out.mask = std::move(rows->mask);
+    out.maskShort = rows->maskShort;
     return true;
 }
 
