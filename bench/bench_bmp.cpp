@@ -67,8 +67,8 @@ void BM_ReadBmpMemory(benchmark::State& state) {
     pix::ReadWholeFile(InputFile(bpp), file);
     for (auto _ : state) {
         auto r = pix::bmp::ReadBmp(file);
-        if (!r.ok) state.SkipWithError(r.error.c_str());
-        benchmark::DoNotOptimize(r.image.bits.data());
+        if (!r.ok()) state.SkipWithError(r.reason().c_str());
+        benchmark::DoNotOptimize(r.value().bits.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
 }

@@ -112,7 +112,7 @@ const Inputs& Make() {
             spec.alpha = &alpha;
             pix::Bytes single;
             ICONDIRENTRY e;
-            ico::BuildSingleImageFile(bmp, ico::PixelPicture(bmp.width, bmp.height, 0), spec, single, &e);
+            if (!ico::BuildSingleImageFile(bmp, ico::PixelPicture(bmp.width, bmp.height, 0), spec, single, &e)) continue;
             blocks.emplace_back(e, pix::Bytes(single.begin() + 22, single.end()));
         }
         pix::ByteWriter w(r.icoBytes);
@@ -176,7 +176,7 @@ void BM_WriteMulti(benchmark::State& state) {
             spec.alpha = &alpha;
             pix::Bytes single;
             ICONDIRENTRY e;
-            ico::BuildSingleImageFile(bmp, ico::PixelPicture(bmp.width, bmp.height, 0), spec, single, &e);
+            if (!ico::BuildSingleImageFile(bmp, ico::PixelPicture(bmp.width, bmp.height, 0), spec, single, &e)) continue;
             blocks.emplace_back(e, pix::Bytes(single.begin() + 22, single.end()));
         }
         pix::ByteWriter w(file);

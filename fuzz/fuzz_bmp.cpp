@@ -27,8 +27,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     namespace bmp = pix::bmp;
     const bmp::ReadResult mem = bmp::ReadBmp(data, size);
-    if (mem.ok) {
-        const bmp::Image& i = mem.image;
+    if (mem.ok()) {
+        const bmp::Image& i = mem.value();
         if (i.bits.size() != static_cast<size_t>(i.stride) * static_cast<size_t>(i.height)) abort();
         if (i.bpp <= 8 && i.colorTable.size() != (size_t{1} << i.bpp)) abort();
     }
@@ -44,14 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         target.assign(static_cast<size_t>(shape.stride) * static_cast<size_t>(shape.height), 0xCD);
         return target.data();
     });
-    if (file.ok != mem.ok) abort();
-    if (mem.ok) {
-        const bmp::Image& i = mem.image;
-        if (file.image.width != i.width || file.image.height != i.height || file.image.bpp != i.bpp) abort();
+    if (file.ok() != mem.ok()) abort();
+    if (mem.ok()) {
+        const bmp::Image& i = mem.value();
+        if (file.value().width != i.width || file.value().height != i.height || file.value().bpp != i.bpp) abort();
         if (target != i.bits) abort();
-        if (file.image.colorTable.size() != i.colorTable.size()) abort();
+        if (file.value().colorTable.size() != i.colorTable.size()) abort();
         if (!i.colorTable.empty() &&
-            std::memcmp(file.image.colorTable.data(), i.colorTable.data(), 4 * i.colorTable.size()) != 0)
+            std::memcmp(file.value().colorTable.data(), i.colorTable.data(), 4 * i.colorTable.size()) != 0)
             abort();
     }
     return 0;

@@ -47,13 +47,13 @@ void CompareReaders(const pix::Bytes& bytes, bool acceptPNG) {
     const ico::OpenResult whole = ico::OpenIconImage(bytes, opt);
     std::vector<ico::EntryInfo> info;
     uint64_t pixels = 0;
-    const bool inspected = ico::InspectIconImage(bytes, acceptPNG, info, pixels);
+    const bool inspected = ico::InspectIconImage(bytes, acceptPNG, info, pixels).ok();
     if (!whole.ok) return;
     Check(inspected && info.size() == whole.images.size());
     for (size_t i = 0; i < whole.images.size(); ++i) {
         const ico::ImageRecord& w = whole.images[i];
         ico::ImageRecord one;
-        Check(ico::DecodeIconEntry(bytes, i, opt, one));
+        Check(ico::DecodeIconEntry(bytes, i, opt, one).ok());
         Check(one.Skipped == w.Skipped && one.width == w.width && one.height == w.height && one.image == w.image &&
               one.mask == w.mask && one.IconBPP == w.IconBPP);
         if (!w.Skipped && !w.IsIconPNG) Check(!info[i].skipped && info[i].width == w.width && info[i].height == w.height);

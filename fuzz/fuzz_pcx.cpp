@@ -22,7 +22,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> file(data, data + size);
     pcx::Image img;
-    if (!pcx::Decode(file, img).ok) return 0;
+    if (!pcx::Decode(file, img).ok()) return 0;
     if (int64_t{img.width} * img.height > 65536) return 0;
 
     clsWyDIB dib;
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool c = compress;
         const std::vector<uint8_t> again = pcx::EncodeFile(rows, bpl, img.width, img.height, 24, {}, c);
         pcx::Image back;
-        if (!pcx::Decode(again, back).ok) abort();
+        if (!pcx::Decode(again, back).ok()) abort();
         if (pcx::ToTopDownBGRA(back) != bgra) abort();
     }
     return 0;

@@ -21,13 +21,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> file(data, data + size);
     tga::Image img;
-    if (!tga::Decode(file, img).ok) return 0;
+    if (!tga::Decode(file, img).ok()) return 0;
     if (int64_t{img.width} * img.height > 65536) return 0;
     for (bool compress : {false, true}) {
         bool c = compress;
         const std::vector<uint8_t> again = tga::EncodeFile(img.cells, img.width, img.height, 32, {}, c);
         tga::Image back;
-        if (!tga::Decode(again, back).ok) abort();
+        if (!tga::Decode(again, back).ok()) abort();
         if (back.cells != img.cells) abort();
     }
     return 0;

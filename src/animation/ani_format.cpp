@@ -80,14 +80,10 @@ std::vector<uint32_t> Values32(const pix::Bytes& f, uint64_t data, uint32_t size
 
 }  // namespace
 
-bool ParseAni(const pix::Bytes& f, AniLayout& out, std::string* why) {
+pix::Status ParseAni(const pix::Bytes& f, AniLayout& out) {
     out = AniLayout{};
-    auto fail = [&](const char* reason) {
-        if (why) *why = reason;
-        return false;
-    };
-    if (!TagIs(f, 0, "RIFF")) return fail("not a RIFF file");
-    if (!TagIs(f, 8, "ACON")) return fail("not an animated cursor (form type is not ACON)");
+    if (!TagIs(f, 0, "RIFF")) return pix::Fail("not a RIFF file");
+    if (!TagIs(f, 8, "ACON")) return pix::Fail("not an animated cursor (form type is not ACON)");
     out.riffSize = pix::ReadLE32(f.data() + 4);
     const uint64_t stated = static_cast<uint64_t>(out.riffSize) + 8;
     // A size equal to the file length, or one beyond it, is read as far as the file goes.
@@ -129,7 +125,7 @@ bool ParseAni(const pix::Bytes& f, AniLayout& out, std::string* why) {
             out.seq = Values32(f, data, size);
         }
     });
-    return true;
+    return {};
 }
 
 int32_t ClampJiffies(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, 1, 90)); }
@@ -201,23 +197,19 @@ pix::Bytes BuildAniFile(const std::vector<pix::Bytes>& cursorFiles, const std::v
     return out;
 }
 
-bool WriteANIFile(const std::string& targetPath, const std::vector<std::string>& entryPaths,
-                  const std::vector<int16_t>& frameJiffies, const std::string& title, const std::string& artist,
-                  std::string* why) {
+pix::Status WriteANIFile(const std::string& targetPath, const std::vector<std::string>& entryPaths,
+                         const std::vector<int16_t>& frameJiffies, const std::string& title,
+                         const std::string& artist) {
     std::vector<pix::Bytes> files(entryPaths.size());
     uint64_t total = 0;
     for (size_t i = 0; i < entryPaths.size(); ++i) {
-        if (!pix::ReadWholeFile(vb::Trim(entryPaths[i]), files[i])) {
-            if (why) *why = "cannot read " + entryPaths[i];
-            return false;
-        }
+        if (!pix::ReadWholeFile(vb::Trim(entryPaths[i]), files[i])) return pix::Fail("cannot read " + entryPaths[i]);
         total += files[i].size() + 9;
-        if (total > 0x7FFF0000u) {
-            if (why) *why = "the frames are too large for one file";
-            return false;
-        }
+        if (total > 0x7FFF0000u) return pix::Fail("the frames are too large for one file");
     }
-    return pix::WriteFileAtomic(targetPath, BuildAniFile(files, frameJiffies, title, artist), why);
+    std::string why;
+    if (!pix::WriteFileAtomic(targetPath, BuildAniFile(files, frameJiffies, title, artist), &why)) return pix::Fail(why);
+    return {};
 }
 
 }  // namespace ani

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/bytes.h"
+#include "platform/result.h"
 
 namespace ani {
 
@@ -76,10 +77,10 @@ struct AniLayout {
     std::vector<ChunkRef> topChunks;  // every chunk directly inside the RIFF form
 };
 
-// Walks the chunks of an ACON file image. Fails (false, with a reason) when
+// Walks the chunks of an ACON file image. Fails (with a reason) when
 // the image does not start with "RIFF" .. "ACON". Chunks that run past the
 // end of the data end the walk; what was found before them is kept.
-bool ParseAni(const pix::Bytes& file, AniLayout& out, std::string* why = nullptr);
+pix::Status ParseAni(const pix::Bytes& file, AniLayout& out);
 
 // The display rate of step `step`: the rate chunk's entry when there is one,
 // else the header's default rate; clamped to 1..90 jiffies.
@@ -100,10 +101,10 @@ std::string PrepareInfoText(const std::string& utf8);
 pix::Bytes BuildAniFile(const std::vector<pix::Bytes>& cursorFiles, const std::vector<int16_t>& frameJiffies,
                         const std::string& title, const std::string& artist);
 // Reads every cursor file and writes the animated cursor to targetPath
-// (replaced atomically). False, with the target untouched, when a cursor
+// (replaced atomically). Fails, with the target untouched, when a cursor
 // file cannot be read or the target cannot be written.
-bool WriteANIFile(const std::string& targetPath, const std::vector<std::string>& entryPaths,
-                  const std::vector<int16_t>& frameJiffies, const std::string& title, const std::string& artist,
-                  std::string* why = nullptr);
+pix::Status WriteANIFile(const std::string& targetPath, const std::vector<std::string>& entryPaths,
+                         const std::vector<int16_t>& frameJiffies, const std::string& title,
+                         const std::string& artist);
 
 }  // namespace ani

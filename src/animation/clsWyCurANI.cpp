@@ -110,7 +110,7 @@ bool InspectFrame(AniCursor& cur, size_t f) {
         const pix::Bytes C(cur.file.begin() + static_cast<ptrdiff_t>(fr.data),
                            cur.file.begin() + static_cast<ptrdiff_t>(fr.data + fr.size));
         uint64_t pixels = 0;
-        fr.usable = ico::InspectIconImage(C, true, fr.entries, pixels) && BestImage(fr.entries, 32, 32) >= 0;
+        fr.usable = ico::InspectIconImage(C, true, fr.entries, pixels).ok() && BestImage(fr.entries, 32, 32) >= 0;
         if (!fr.usable) fr.entries.clear();
     }
     return fr.usable;
@@ -129,7 +129,7 @@ bool clsWyCurANI::ReadFileBytes(const std::string& inFileSpec) {
         FileBytes.clear();
         return false;
     }
-    LayoutValid = ani::ParseAni(FileBytes, Layout);
+    LayoutValid = ani::ParseAni(FileBytes, Layout).ok();
     return true;
 }
 
@@ -265,8 +265,9 @@ void clsWyCurANI::getFrameBPP(const std::string& inFileSpec, int32_t& inBPP, int
     if (!pix::InRange(C.size(), o, std::min<uint64_t>(n, C.size()))) return;
     if (ico::IsPngSignature(C.data() + o, C.size() - o)) {
         // A PNG image: the depth of its pixels as its header describes them.
-        ico::PngHeader ph;
-        if (!ico::ReadPngHeader(C.data() + o, C.size() - o, ph, 0x7FFFFFFF)) return;
+        const auto header = ico::ReadPngHeader(C.data() + o, C.size() - o, 0x7FFFFFFF);
+        if (!header) return;
+        const ico::PngHeader& ph = *header;
         static const int kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
         if (ph.colorType > 6 || kChannels[ph.colorType] == 0) return;
         inBPP = ph.colorType == 3 ? ph.bitDepth : ph.bitDepth * kChannels[ph.colorType];
@@ -293,7 +294,7 @@ bool clsWyCurANI::FrameDraw(win::HDC inHDC, int32_t inFrameIndex, int32_t inFlag
         cur.cached = ico::ImageRecord{};
         const pix::Bytes C(cur.file.begin() + static_cast<ptrdiff_t>(fr.data),
                            cur.file.begin() + static_cast<ptrdiff_t>(fr.data + fr.size));
-        if (!ico::DecodeIconEntry(C, static_cast<size_t>(b), FrameOptions(), cur.cached)) return false;
+        if (!ico::DecodeIconEntry(C, static_cast<size_t>(b), FrameOptions(), cur.cached).ok()) return false;
         cur.cachedFrame = f;
         cur.cachedEntry = b;
     }

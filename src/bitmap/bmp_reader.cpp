@@ -14,11 +14,7 @@ constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kCoreHeaderSize = 12;
 constexpr uint32_t BI_ALPHABITFIELDS = 6;
 
-ReadResult Refuse(std::string why) {
-    ReadResult r;
-    r.error = std::move(why);
-    return r;
-}
+ReadResult Refuse(std::string why) { return pix::Fail(std::move(why)); }
 
 int32_t StrideOf(int32_t width, int bpp) {
     return static_cast<int32_t>(((static_cast<int64_t>(width) * bpp + 31) / 32) * 4);
@@ -314,7 +310,7 @@ ReadResult ReadBmp(const uint8_t* data, size_t size) {
     img.bits.resize(static_cast<size_t>(img.stride) * img.height);
     if (L.rle) std::fill(img.bits.begin(), img.bits.end(), uint8_t{0});
     DecodeFromMemory(L, data + L.dataOff, img.bits.data());
-    return ReadResult{true, {}, std::move(img)};
+    return img;
 }
 
 ReadResult ReadBmpFile(const std::string& path) {
@@ -343,7 +339,7 @@ ReadResult ReadBmpFileInto(const std::string& path, const TargetMaker& makeTarge
         if (!in.ReadAt(L.dataOff, data.data(), data.size())) return Refuse("cannot read the file");
         std::memset(bits, 0, stride * static_cast<size_t>(img.height));  // skipped pixels take index 0
         DecodeFromMemory(L, data.data(), bits);
-        return ReadResult{true, {}, img};
+        return img;
     }
     // Bytes of a bitmap row that the decoding writes; the rest, row padding,
     // is set to zero as the reader from memory leaves it.
@@ -356,7 +352,7 @@ ReadResult ReadBmpFileInto(const std::string& path, const TargetMaker& makeTarge
         // The file's rows are the bitmap's rows: read them in place.
         if (!in.ReadAt(L.dataOff, bits, static_cast<size_t>(total))) return Refuse("cannot read the file");
         for (int32_t r = 0; r < img.height; ++r) clearPadding(r);
-        return ReadResult{true, {}, img};
+        return img;
     }
     // Otherwise rows are read in blocks of about 1 MiB and converted.
     const int32_t perBlock = static_cast<int32_t>(std::max<size_t>(1, (size_t{1} << 20) / L.srcStride));
@@ -372,7 +368,7 @@ ReadResult ReadBmpFileInto(const std::string& path, const TargetMaker& makeTarge
             clearPadding(outRow);
         }
     }
-    return ReadResult{true, {}, img};
+    return img;
 }
 
 }  // namespace pix::bmp

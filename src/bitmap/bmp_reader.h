@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/gdi.h"
+#include "platform/result.h"
 
 namespace pix::bmp {
 
@@ -42,11 +43,8 @@ struct Image {
     bool fileTopDown = false;
 };
 
-struct ReadResult {
-    bool ok = false;
-    std::string error;  // why the file was refused
-    Image image;
-};
+// The image, or why the file was refused.
+using ReadResult = pix::Result<Image>;
 
 ReadResult ReadBmp(const uint8_t* data, size_t size);
 inline ReadResult ReadBmp(const std::vector<uint8_t>& file) { return ReadBmp(file.data(), file.size()); }

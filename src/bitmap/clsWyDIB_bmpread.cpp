@@ -44,13 +44,13 @@ bool clsWyDIB::CreateDIBFromFile(const std::string& inFileSpec, bool inBottomUp,
         SectionHandle = pix::bmp::CreateSectionFor(shape, &bits);
         return bits;
     });
-    if (!read.ok || SectionHandle == nullptr) {
+    if (!read.ok() || SectionHandle == nullptr) {
         if (SectionHandle != nullptr) win::DeleteObject(SectionHandle);  // never selected
         SectionHandle = nullptr;
         ClearUp();
         return false;
     }
-    const pix::bmp::Image& img = read.image;
+    const pix::bmp::Image& img = read.value();
     OldBitmap = win::SelectObject(MemDC, SectionHandle);
     win::BITMAP bm;
     win::GetObject(SectionHandle, &bm);

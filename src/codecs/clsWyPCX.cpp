@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "codecs/decoded_bitmap.h"
-#include "platform/fileio.h"
+#include "codecs/raster_object.h"
 
 clsWyPCX::~clsWyPCX() { ClearUp(); }
 
@@ -18,19 +18,14 @@ bool clsWyPCX::LoadPCX(const std::string& inFileSpec) {
     IsPCX_ = false;
     Why.clear();
     std::vector<uint8_t> file;
-    // The reader never needs more than the largest image it accepts could take.
-    if (!pix::ReadWholeFile(inFileSpec, file, uint64_t(1) << 30)) {
-        Why = "cannot read the file";
-        return false;
-    }
-    if (file.size() < pcx::kHeaderSize) {
-        Why = "shorter than a header";
+    if (auto read = codec::ReadRasterFile(inFileSpec, pcx::kHeaderSize, file); !read) {
+        Why = read.reason();
         return false;
     }
     const pcx::Header hdr = pcx::ParseHeader(file.data());
     PcxHdr = hdr;
-    if (auto r = pcx::CheckHeader(hdr); !r.ok) {
-        Why = r.why;
+    if (auto r = pcx::CheckHeader(hdr); !r.ok()) {
+        Why = r.reason();
         return false;
     }
     Compressed = hdr.Encoding == 1;
@@ -46,8 +41,8 @@ bool clsWyPCX::LoadPCX(const std::string& inFileSpec) {
     Planes = hdr.Planes;
 
     pcx::Image img;
-    if (auto r = pcx::Decode(file, img); !r.ok) {
-        Why = r.why;
+    if (auto r = pcx::Decode(file, img); !r.ok()) {
+        Why = r.reason();
         return false;
     }
     PcxData = std::move(img.rows);
@@ -56,31 +51,20 @@ bool clsWyPCX::LoadPCX(const std::string& inFileSpec) {
     return IsPCX_;
 }
 
-void clsWyPCX::DrawPCX(win::HDC inHDC) {
-    if (!PcxImage.DIBhDIB() || !inHDC) return;
-    win::BitBlt(inHDC, 0, 0, PcxImage.DIBWidth(), PcxImage.DIBHeight(), PcxImage.DIBhDC(), 0, 0, win::SRCCOPY);
-}
+void clsWyPCX::DrawPCX(win::HDC inHDC) { codec::DrawWhole(PcxImage, inHDC); }
 
 bool clsWyPCX::WritePCXFile(const std::string& path, const std::vector<uint8_t>& data, int32_t bytesPerLine,
                             int32_t w, int32_t h, int32_t bpp) {
     const std::vector<uint8_t> file = pcx::EncodeFile(data, bytesPerLine, w, h, bpp, PcxPalBytes, ToCompress_);
-    if (file.empty()) {
-        Why = "this image cannot be written as PCX";
+    if (auto written = codec::WriteEncodedFile(path, file, "this image cannot be written as PCX"); !written) {
+        Why = written.reason();
         return false;
     }
-    // The file is replaced as a whole, or left as it was.
-    if (!pix::WriteFileAtomic(path, file, &Why)) return false;
     Why.clear();
     return true;
 }
 
-bool clsWyPCX::CopyArea(win::HDC inHDC, int32_t w, int32_t h) {
-    if (!inHDC || w < 1 || h < 1 || w > 32767 || h > 32767) return false;
-    // A bottom-up work bitmap: memory row 0 is the area's bottom row.
-    if (!PcxWork.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return false;
-    win::BitBlt(PcxWork.DIBhDC(), 0, 0, w, h, inHDC, 0, 0, win::SRCCOPY);
-    return true;
-}
+bool clsWyPCX::CopyArea(win::HDC inHDC, int32_t w, int32_t h) { return codec::CopyAreaInto(PcxWork, inHDC, w, h); }
 
 bool clsWyPCX::SavePCX24(const std::string& inFileSpec, win::HDC inHDC, int32_t inW, int32_t inH) {
     Why.clear();
@@ -135,13 +119,7 @@ bool clsWyPCX::SavePaletted(const std::string& inFileSpec, win::HDC inHDC, int32
     if (bpp == 1) {
         PcxPalBytes.assign(1, 0);  // the header carries black and white
     } else {
-        const int32_t n = std::min(PcxPal.MaxCount(), bpp == 8 ? 256 : 16);
-        PcxPalBytes.assign(bpp == 8 ? 768 : 48, 0);
-        for (int32_t i = 0; i < n; ++i) {
-            PcxPalBytes[3 * i] = PcxPal.rgbR(static_cast<uint8_t>(i));
-            PcxPalBytes[3 * i + 1] = PcxPal.rgbG(static_cast<uint8_t>(i));
-            PcxPalBytes[3 * i + 2] = PcxPal.rgbB(static_cast<uint8_t>(i));
-        }
+        PcxPalBytes = codec::PaletteBytes(PcxPal, bpp == 8 ? 768 : 48, codec::ColourOrder::RGB);
     }
     PcxPal.ClearUp();
     return WritePCXFile(inFileSpec, rows, bpl, w, h, bpp);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "codecs/decoded_bitmap.h"
+#include "codecs/raster_object.h"
 #include "platform/fileio.h"
 
 clsWyTGA::~clsWyTGA() { ClearUp(); }
@@ -25,10 +26,7 @@ void clsWyTGA::getAlphaByteTGA(pix::ByteGrid& inArr) const {
     inArr = TgaAlpha;
 }
 
-void clsWyTGA::DrawTGA(win::HDC inHDC) {
-    if (!TgaImage.DIBhDIB() || !inHDC) return;
-    win::BitBlt(inHDC, 0, 0, TgaImage.DIBWidth(), TgaImage.DIBHeight(), TgaImage.DIBhDC(), 0, 0, win::SRCCOPY);
-}
+void clsWyTGA::DrawTGA(win::HDC inHDC) { codec::DrawWhole(TgaImage, inHDC); }
 
 void clsWyTGA::CheckStoredAlpha(const tga::Image& img) {
     HasAlpha = tga::AnyAlpha(img);
@@ -54,12 +52,8 @@ bool clsWyTGA::LoadTGA(const std::string& inFileSpec, bool inStoreAlpha) {
     StoreAlpha = inStoreAlpha;
 
     std::vector<uint8_t> file;
-    if (!pix::ReadWholeFile(inFileSpec, file, uint64_t(1) << 30)) {
-        Why = "cannot read the file";
-        return false;
-    }
-    if (file.size() < tga::kHeaderSize) {
-        Why = "shorter than a header";
+    if (auto read = codec::ReadRasterFile(inFileSpec, tga::kHeaderSize, file); !read) {
+        Why = read.reason();
         return false;
     }
     TgaHdr = tga::ParseHeader(file.data());
@@ -80,8 +74,8 @@ bool clsWyTGA::LoadTGA(const std::string& inFileSpec, bool inStoreAlpha) {
     }
 
     tga::Image img;
-    if (auto r = tga::Decode(file, img); !r.ok) {
-        Why = r.why;
+    if (auto r = tga::Decode(file, img); !r.ok()) {
+        Why = r.reason();
         return false;
     }
     // Bottom-up, like the decoded cells: memory row 0 is the bottom row.
@@ -98,23 +92,15 @@ bool clsWyTGA::WriteTGAFile(const std::string& path, const std::vector<uint8_t>&
                             int32_t bpp) {
     const std::vector<uint8_t> file = tga::EncodeFile(data, w, h, bpp, TgaMapBytes, ToCompress_);
     TgaMapBytes.assign(1, 0);
-    if (file.empty()) {
-        Why = "this image cannot be written as TGA";
+    if (auto written = codec::WriteEncodedFile(path, file, "this image cannot be written as TGA"); !written) {
+        Why = written.reason();
         return false;
     }
-    // The file is replaced as a whole, or left as it was.
-    if (!pix::WriteFileAtomic(path, file, &Why)) return false;
     Why.clear();
     return true;
 }
 
-bool clsWyTGA::CopyArea(win::HDC inHDC, int32_t w, int32_t h) {
-    if (!inHDC || w < 1 || h < 1 || w > 32767 || h > 32767) return false;
-    // A bottom-up work bitmap: memory row 0 is the area's bottom row.
-    if (!TgaWork.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return false;
-    win::BitBlt(TgaWork.DIBhDC(), 0, 0, w, h, inHDC, 0, 0, win::SRCCOPY);
-    return true;
-}
+bool clsWyTGA::CopyArea(win::HDC inHDC, int32_t w, int32_t h) { return codec::CopyAreaInto(TgaWork, inHDC, w, h); }
 
 bool clsWyTGA::SaveTGA(const std::string& inFileSpec, win::HDC inHDC, int32_t inW, int32_t inH) {
     Why.clear();
@@ -181,13 +167,7 @@ bool clsWyTGA::SaveTGA_8BPP(const std::string& inFileSpec, win::HDC inHDC, int32
     for (int32_t r = 0; r < inH; ++r)
         std::memcpy(rows.data() + static_cast<size_t>(r) * inW,
                     idx.data() + static_cast<size_t>(inH - 1 - r) * idx.width(), static_cast<size_t>(inW));
-    const int32_t n = std::min(TgaPal.MaxCount(), 256);
-    TgaMapBytes.assign(768, 0);
-    for (int32_t i = 0; i < n; ++i) {
-        TgaMapBytes[3 * i] = TgaPal.rgbB(static_cast<uint8_t>(i));
-        TgaMapBytes[3 * i + 1] = TgaPal.rgbG(static_cast<uint8_t>(i));
-        TgaMapBytes[3 * i + 2] = TgaPal.rgbR(static_cast<uint8_t>(i));
-    }
+    TgaMapBytes = codec::PaletteBytes(TgaPal, 768, codec::ColourOrder::BGR);
     TgaPal.ClearUp();
     return WriteTGAFile(inFileSpec, rows, inW, inH, 8);
 }

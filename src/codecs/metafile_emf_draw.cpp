@@ -111,16 +111,13 @@ bool PlayEmfDrawRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t len
         }
         case EMR_LINETO: {
             int32_t x = f.s32(), y = f.s32();
-            if (f.ok()) pl.LineToL(x, y), pl.drewSomething = true;
+            if (f.ok()) LineToStep(pl, x, y);
             break;
         }
         case EMR_SETPIXELV: {
             int32_t x = f.s32(), y = f.s32();
             uint32_t c = f.u32();
-            if (!f.ok() || !pl.Work(1)) break;
-            Pt p = pl.P(x, y);
-            SetPixelV(dc, p.x, p.y, c & 0xFFFFFF);
-            pl.drewSomething = true;
+            if (f.ok()) SetPixelStep(pl, x, y, c);
             break;
         }
         case EMR_RECTANGLE:
@@ -158,9 +155,7 @@ bool PlayEmfDrawRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t len
         case EMR_EXTFLOODFILL: {
             int32_t x = f.s32(), y = f.s32();
             uint32_t c = f.u32(), mode = f.u32();
-            if (!f.ok() || !pl.WorkForBox(pl.Target())) break;
-            Pt p = pl.P(x, y);
-            ExtFloodFill(dc, p.x, p.y, c & 0xFFFFFF, mode ? FLOODFILLSURFACE : FLOODFILLBORDER);
+            if (f.ok()) FloodFillStep(pl, x, y, c, mode);
             break;
         }
         case EMR_BEGINPATH: BeginPath(dc); break;

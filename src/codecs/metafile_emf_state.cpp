@@ -54,7 +54,7 @@ bool PlayEmfStateRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t le
         }
         case EMR_SETWINDOWEXTEX: {
             int32_t x = f.s32(), y = f.s32();
-            if (f.ok() && x && y) m.winExtX = x, m.winExtY = y;
+            if (f.ok()) SetExtent(m.winExtX, m.winExtY, x, y);
             break;
         }
         case EMR_SETWINDOWORGEX: {
@@ -64,7 +64,7 @@ bool PlayEmfStateRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t le
         }
         case EMR_SETVIEWPORTEXTEX: {
             int32_t x = f.s32(), y = f.s32();
-            if (f.ok() && x && y) m.vpExtX = x, m.vpExtY = y;
+            if (f.ok()) SetExtent(m.vpExtX, m.vpExtY, x, y);
             break;
         }
         case EMR_SETVIEWPORTORGEX: {
@@ -75,11 +75,11 @@ bool PlayEmfStateRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t le
         case EMR_SCALEVIEWPORTEXTEX:
         case EMR_SCALEWINDOWEXTEX: {
             int32_t xn = f.s32(), xd = f.s32(), yn = f.s32(), yd = f.s32();
-            if (!f.ok() || !xn || !xd || !yn || !yd) break;
+            if (!f.ok()) break;
             if (type == EMR_SCALEVIEWPORTEXTEX)
-                m.vpExtX = m.vpExtX * xn / xd, m.vpExtY = m.vpExtY * yn / yd;
+                ScaleExtent(m.vpExtX, m.vpExtY, xn, xd, yn, yd);
             else
-                m.winExtX = m.winExtX * xn / xd, m.winExtY = m.winExtY * yn / yd;
+                ScaleExtent(m.winExtX, m.winExtY, xn, xd, yn, yd);
             break;
         }
         case EMR_SETWORLDTRANSFORM: {
@@ -99,29 +99,19 @@ bool PlayEmfStateRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t le
             else if (mode == 4) m.world = x;
             break;
         }
-        case EMR_SETBKMODE: SetBkMode(dc, f.u32() == TRANSPARENT ? TRANSPARENT : OPAQUE); break;
-        case EMR_SETPOLYFILLMODE: SetPolyFillMode(dc, f.u32() == WINDING ? WINDING : ALTERNATE); break;
-        case EMR_SETROP2: {
-            uint32_t r = f.u32();
-            if (r >= 1 && r <= 16) SetROP2(dc, static_cast<int>(r));
-            break;
-        }
-        case EMR_SETSTRETCHBLTMODE: {
-            uint32_t s = f.u32();
-            if (s >= 1 && s <= 4) SetStretchBltMode(dc, static_cast<int>(s));
-            break;
-        }
-        case EMR_SETTEXTALIGN: SetTextAlign(dc, f.u32()); break;
-        case EMR_SETTEXTCOLOR: SetTextColor(dc, f.u32() & 0xFFFFFF); break;
-        case EMR_SETBKCOLOR: SetBkColor(dc, f.u32() & 0xFFFFFF); break;
+        case EMR_SETBKMODE: SetDcSetting(dc, DcSetting::BkMode, f.u32()); break;
+        case EMR_SETPOLYFILLMODE: SetDcSetting(dc, DcSetting::PolyFillMode, f.u32()); break;
+        case EMR_SETROP2: SetDcSetting(dc, DcSetting::Rop2, f.u32()); break;
+        case EMR_SETSTRETCHBLTMODE: SetDcSetting(dc, DcSetting::StretchMode, f.u32()); break;
+        case EMR_SETTEXTALIGN: SetDcSetting(dc, DcSetting::TextAlign, f.u32()); break;
+        case EMR_SETTEXTCOLOR: SetDcSetting(dc, DcSetting::TextColor, f.u32()); break;
+        case EMR_SETBKCOLOR: SetDcSetting(dc, DcSetting::BkColor, f.u32()); break;
         case EMR_SAVEDC: pl.Save(); break;
         case EMR_RESTOREDC: pl.Restore(f.s32()); break;
         case EMR_INTERSECTCLIPRECT:
         case EMR_EXCLUDECLIPRECT: {
             RECT b = ReadRectL(f);
-            if (!f.ok()) break;
-            Owned<Region> r = pl.LogicalRectRegion(b.left, b.top, b.right, b.bottom);
-            pl.CombineClip(r.get(), type == EMR_INTERSECTCLIPRECT ? RGN_AND : RGN_DIFF);
+            if (f.ok()) ClipToLogicalRect(pl, b.left, b.top, b.right, b.bottom, type == EMR_INTERSECTCLIPRECT);
             break;
         }
         case EMR_EXTSELECTCLIPRGN: ExtSelectClipRgn(pl, f, rec, len); break;

@@ -320,6 +320,23 @@ enum WmfFunc : uint16_t {
 
 bool ValidMetaHeader(const uint8_t* p, size_t n);
 
+// ---- steps both formats take, with a record's values as read
+
+// The DC settings a single record sets; values out of range leave the
+// setting as it is (a mode other than transparent or winding picks the
+// other one).
+enum class DcSetting { BkColor, BkMode, TextColor, Rop2, PolyFillMode, StretchMode, TextAlign };
+void SetDcSetting(HDC dc, DcSetting which, uint32_t value);
+// A window or viewport extent, kept when either side is 0.
+void SetExtent(double& extX, double& extY, double x, double y);
+// An extent scaled by xn / xd and yn / yd, kept when any of them is 0.
+void ScaleExtent(double& extX, double& extY, int32_t xn, int32_t xd, int32_t yn, int32_t yd);
+// The clip intersected with, or with the logical rectangle taken out of it.
+void ClipToLogicalRect(Player& pl, double l, double t, double r, double b, bool intersect);
+void LineToStep(Player& pl, double x, double y);
+void SetPixelStep(Player& pl, double x, double y, uint32_t colour);
+void FloodFillStep(Player& pl, double x, double y, uint32_t colour, uint32_t mode);
+
 // Calls fn(function, fields over the parameters) for each record until EOF.
 template <typename Fn>
 void ForEachWmfRecord(const Bytes& wmf, Fn&& fn) {

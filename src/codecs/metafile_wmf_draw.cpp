@@ -43,7 +43,7 @@ bool PlayWmfDrawRecord(Player& pl, uint16_t func, Fields& f) {
         }
         case META_LINETO: {
             int16_t y = f.s16(), x = f.s16();
-            if (f.ok()) pl.LineToL(x, y), pl.drewSomething = true;
+            if (f.ok()) LineToStep(pl, x, y);
             break;
         }
         case META_RECTANGLE:
@@ -96,10 +96,7 @@ bool PlayWmfDrawRecord(Player& pl, uint16_t func, Fields& f) {
         case META_SETPIXEL: {
             uint32_t c = f.u32();
             int16_t y = f.s16(), x = f.s16();
-            if (!f.ok() || !pl.Work(1)) break;
-            Pt p = pl.P(x, y);
-            SetPixelV(dc, p.x, p.y, c & 0xFFFFFF);
-            pl.drewSomething = true;
+            if (f.ok()) SetPixelStep(pl, x, y, c);
             break;
         }
         case META_PATBLT: {
@@ -117,9 +114,7 @@ bool PlayWmfDrawRecord(Player& pl, uint16_t func, Fields& f) {
             uint16_t mode = func == META_EXTFLOODFILL ? f.u16() : FLOODFILLBORDER;
             uint32_t c = f.u32();
             int16_t y = f.s16(), x = f.s16();
-            if (!f.ok() || !pl.WorkForBox(pl.Target())) break;
-            Pt p = pl.P(x, y);
-            ExtFloodFill(dc, p.x, p.y, c & 0xFFFFFF, mode ? FLOODFILLSURFACE : FLOODFILLBORDER);
+            if (f.ok()) FloodFillStep(pl, x, y, c, mode);
             break;
         }
         case META_TEXTOUT: {

@@ -19,21 +19,13 @@ bool PlayWmfStateRecord(Player& pl, uint16_t func, Fields& f) {
         return f.ok();
     };
     switch (func) {
-        case META_SETBKCOLOR: SetBkColor(dc, f.u32() & 0xFFFFFF); break;
-        case META_SETBKMODE: SetBkMode(dc, f.u16() == TRANSPARENT ? TRANSPARENT : OPAQUE); break;
-        case META_SETTEXTCOLOR: SetTextColor(dc, f.u32() & 0xFFFFFF); break;
-        case META_SETROP2: {
-            int r = f.u16();
-            if (r >= 1 && r <= 16) SetROP2(dc, r);
-            break;
-        }
-        case META_SETPOLYFILLMODE: SetPolyFillMode(dc, f.u16() == WINDING ? WINDING : ALTERNATE); break;
-        case META_SETSTRETCHBLTMODE: {
-            int s = f.u16();
-            if (s >= 1 && s <= 4) SetStretchBltMode(dc, s);
-            break;
-        }
-        case META_SETTEXTALIGN: SetTextAlign(dc, f.u16()); break;
+        case META_SETBKCOLOR: SetDcSetting(dc, DcSetting::BkColor, f.u32()); break;
+        case META_SETBKMODE: SetDcSetting(dc, DcSetting::BkMode, f.u16()); break;
+        case META_SETTEXTCOLOR: SetDcSetting(dc, DcSetting::TextColor, f.u32()); break;
+        case META_SETROP2: SetDcSetting(dc, DcSetting::Rop2, f.u16()); break;
+        case META_SETPOLYFILLMODE: SetDcSetting(dc, DcSetting::PolyFillMode, f.u16()); break;
+        case META_SETSTRETCHBLTMODE: SetDcSetting(dc, DcSetting::StretchMode, f.u16()); break;
+        case META_SETTEXTALIGN: SetDcSetting(dc, DcSetting::TextAlign, f.u16()); break;
         case META_SETMAPMODE: m.mapMode = f.u16(); break;
         case META_SETWINDOWORG: {
             int16_t y = f.s16(), x = f.s16();
@@ -42,7 +34,7 @@ bool PlayWmfStateRecord(Player& pl, uint16_t func, Fields& f) {
         }
         case META_SETWINDOWEXT: {
             int16_t y = f.s16(), x = f.s16();
-            if (f.ok() && x && y) m.winExtX = x, m.winExtY = y;
+            if (f.ok()) SetExtent(m.winExtX, m.winExtY, x, y);
             break;
         }
         case META_OFFSETWINDOWORG: {
@@ -52,7 +44,7 @@ bool PlayWmfStateRecord(Player& pl, uint16_t func, Fields& f) {
         }
         case META_SCALEWINDOWEXT: {
             int16_t yd = f.s16(), yn = f.s16(), xd = f.s16(), xn = f.s16();
-            if (f.ok() && xd && yd && xn && yn) m.winExtX = m.winExtX * xn / xd, m.winExtY = m.winExtY * yn / yd;
+            if (f.ok()) ScaleExtent(m.winExtX, m.winExtY, xn, xd, yn, yd);
             break;
         }
         case META_SETVIEWPORTORG:
@@ -67,9 +59,7 @@ bool PlayWmfStateRecord(Player& pl, uint16_t func, Fields& f) {
         case META_INTERSECTCLIPRECT:
         case META_EXCLUDECLIPRECT: {
             double l, t, r, b;
-            if (!rect4(&l, &t, &r, &b)) break;
-            Owned<Region> rgn = pl.LogicalRectRegion(l, t, r, b);
-            pl.CombineClip(rgn.get(), func == META_INTERSECTCLIPRECT ? RGN_AND : RGN_DIFF);
+            if (rect4(&l, &t, &r, &b)) ClipToLogicalRect(pl, l, t, r, b, func == META_INTERSECTCLIPRECT);
             break;
         }
         default: return false;

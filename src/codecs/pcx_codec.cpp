@@ -47,11 +47,11 @@ void WriteHeader(const Header& h, uint8_t* p) {
 }
 
 Result CheckHeader(const Header& h) {
-    if (h.Encoding >= 2) return Result::Fail("unknown encoding");
-    if (h.Manufacturer != 10) return Result::Fail("not a PCX file");
+    if (h.Encoding >= 2) return pix::Fail("unknown encoding");
+    if (h.Manufacturer != 10) return pix::Fail("not a PCX file");
     if (h.Version != 0 && h.Version != 2 && h.Version != 3 && h.Version != 5)
-        return Result::Fail("unsupported version");
-    return Result::Ok();
+        return pix::Fail("unsupported version");
+    return pix::Status{};
 }
 
 bool ImageSize(const Header& h, int32_t& w, int32_t& hgt) {
@@ -89,16 +89,16 @@ Result ImageData(const Bytes& file, const Header& hdr, int64_t needed, Bytes& da
     const size_t n = file.size() - kHeaderSize;
     if (hdr.Encoding == 1) {
         // Each two bytes of a run give at most 63 bytes.
-        if (needed > static_cast<int64_t>(n / 2 + 1) * 63) return Result::Fail("image larger than its data");
+        if (needed > static_cast<int64_t>(n / 2 + 1) * 63) return pix::Fail("image larger than its data");
         ExpandRLE(file.data() + kHeaderSize, n, static_cast<size_t>(needed), data);
-        if (static_cast<int64_t>(data.size()) < needed) return Result::Fail("run-length data too short");
-        return Result::Ok();
+        if (static_cast<int64_t>(data.size()) < needed) return pix::Fail("run-length data too short");
+        return pix::Status{};
     }
     // Raw: the file's bytes and one zero byte after them.
-    if (needed > static_cast<int64_t>(n) + 1) return Result::Fail("image data too short");
+    if (needed > static_cast<int64_t>(n) + 1) return pix::Fail("image data too short");
     data.assign(file.begin() + kHeaderSize, file.end());
     data.push_back(0);
-    return Result::Ok();
+    return pix::Status{};
 }
 
 // Bytes of one source row: the header's BytesPerLine when it covers the
@@ -113,7 +113,7 @@ Result Decode1(const Bytes& file, const Header& hdr, int32_t w, int32_t h, Image
     const int64_t m = SourceRow(hdr, (int64_t(w) + 7) / 8);
     const int32_t s = ((w + 31) / 32) * 4;
     Bytes data;
-    if (auto r = ImageData(file, hdr, m * h, data); !r.ok) return r;
+    if (auto r = ImageData(file, hdr, m * h, data); !r.ok()) return r;
     out.rows.assign(static_cast<size_t>(s) * h, 0);
     const int64_t copy = std::min<int64_t>(m, s);
     for (int32_t r = 0; r < h; ++r)
@@ -121,7 +121,7 @@ Result Decode1(const Bytes& file, const Header& hdr, int32_t w, int32_t h, Image
     out.bpp = 1;
     out.stride = s;
     out.palette = {0, 0, 0, 0, 255, 255, 255, 0};
-    return Result::Ok();
+    return pix::Status{};
 }
 
 void CombinePlaneBits(uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t out[4]) {
@@ -146,10 +146,10 @@ Result Decode4(const Bytes& file, const Header& hdr, int32_t w, int32_t h, Image
         // Four plane rows a scan line: plane 0 is the index's lowest bit.
         const int64_t bpl = hdr.BytesPerLine;
         const int64_t planeBytes = (int64_t(w) + 7) / 8;
-        if (bpl < planeBytes) return Result::Fail("bytes per line too small");
-        if (auto r = ImageData(file, hdr, 4 * bpl * h, data); !r.ok) return r;
+        if (bpl < planeBytes) return pix::Fail("bytes per line too small");
+        if (auto r = ImageData(file, hdr, 4 * bpl * h, data); !r.ok()) return r;
         if (hdr.BitsPerPixel == 4 && static_cast<int64_t>(data.size()) > int64_t(w) * h + 1)
-            return Result::Fail("too much data for a 4 x 4 file");
+            return pix::Fail("too much data for a 4 x 4 file");
         out.rows.assign(static_cast<size_t>(g) * h, 0);
         for (int32_t r = 0; r < h; ++r) {
             const uint8_t* line = data.data() + 4 * bpl * r;
@@ -162,7 +162,7 @@ Result Decode4(const Bytes& file, const Header& hdr, int32_t w, int32_t h, Image
         }
     } else {
         const int64_t S = SourceRow(hdr, (int64_t(w) + 1) / 2);
-        if (auto r = ImageData(file, hdr, S * h, data); !r.ok) return r;
+        if (auto r = ImageData(file, hdr, S * h, data); !r.ok()) return r;
         out.rows.assign(static_cast<size_t>(g) * h, 0);
         const int64_t copy = std::min<int64_t>(S, g);
         for (int32_t r = 0; r < h; ++r)
@@ -172,11 +172,11 @@ Result Decode4(const Bytes& file, const Header& hdr, int32_t w, int32_t h, Image
     out.bpp = 4;
     out.stride = g;
     out.palette = std::move(pal);
-    return Result::Ok();
+    return pix::Status{};
 }
 
 Result Decode8(const Bytes& file, const Header& hdr, int32_t w, int32_t h, Image& out) {
-    if (file.size() < 769) return Result::Fail("no room for a palette");
+    if (file.size() < 769) return pix::Fail("no room for a palette");
     Bytes pal(1024, 0);
     const size_t marker = file.size() - 769;
     for (int i = 0; i < 256; ++i) {
@@ -192,21 +192,21 @@ Result Decode8(const Bytes& file, const Header& hdr, int32_t w, int32_t h, Image
     const int64_t src = SourceRow(hdr, w);
     const int32_t s = Stride4(w);
     Bytes data;
-    if (auto r = ImageData(file, hdr, src * h, data); !r.ok) return r;
+    if (auto r = ImageData(file, hdr, src * h, data); !r.ok()) return r;
     out.rows.assign(static_cast<size_t>(s) * h, 0);
     for (int32_t r = 0; r < h; ++r)
         std::memcpy(out.rows.data() + static_cast<size_t>(r) * s, data.data() + r * src, static_cast<size_t>(w));
     out.bpp = 8;
     out.stride = s;
     out.palette = std::move(pal);
-    return Result::Ok();
+    return pix::Status{};
 }
 
 Result Decode24(const Bytes& file, const Header& hdr, int32_t w, int32_t h, Image& out) {
     const int64_t bpl = hdr.BytesPerLine;
-    if (bpl < w) return Result::Fail("bytes per line too small");
+    if (bpl < w) return pix::Fail("bytes per line too small");
     Bytes data;
-    if (auto r = ImageData(file, hdr, 3 * bpl * h, data); !r.ok) return r;
+    if (auto r = ImageData(file, hdr, 3 * bpl * h, data); !r.ok()) return r;
     const int32_t s = w * 4;
     out.rows.assign(static_cast<size_t>(s) * h, 0);
     for (int32_t r = 0; r < h; ++r) {
@@ -223,20 +223,20 @@ Result Decode24(const Bytes& file, const Header& hdr, int32_t w, int32_t h, Imag
     out.stride = s;
     out.bottomUp = true;
     out.palette = {0};
-    return Result::Ok();
+    return pix::Status{};
 }
 
 }  // namespace
 
 Result Decode(const Bytes& file, Image& out) {
     out = Image{};
-    if (file.size() < kHeaderSize) return Result::Fail("shorter than a header");
+    if (file.size() < kHeaderSize) return pix::Fail("shorter than a header");
     const Header hdr = ParseHeader(file.data());
-    if (auto r = CheckHeader(hdr); !r.ok) return r;
+    if (auto r = CheckHeader(hdr); !r.ok()) return r;
     int32_t w = 0, h = 0;
-    if (!ImageSize(hdr, w, h)) return Result::Fail("size overflow");
-    if (w < 1 || h < 1) return Result::Fail("empty image");
-    if (int64_t(w) * h > kMaxPixels) return Result::Fail("image too large");
+    if (!ImageSize(hdr, w, h)) return pix::Fail("size overflow");
+    if (w < 1 || h < 1) return pix::Fail("empty image");
+    if (int64_t(w) * h > kMaxPixels) return pix::Fail("image too large");
     out.width = w;
     out.height = h;
     const int bits = hdr.BitsPerPixel, planes = hdr.Planes;
@@ -245,7 +245,7 @@ Result Decode(const Bytes& file, Image& out) {
         return Decode4(file, hdr, w, h, out);
     if (bits == 8 && planes == 1) return Decode8(file, hdr, w, h, out);
     if (bits == 8 && planes == 3) return Decode24(file, hdr, w, h, out);
-    return Result::Fail("unsupported bits and planes");
+    return pix::Fail("unsupported bits and planes");
 }
 
 Bytes ToTopDownBGRA(const Image& img) {

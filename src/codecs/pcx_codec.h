@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace pcx {
 
 using Bytes = std::vector<uint8_t>;
@@ -43,12 +45,7 @@ struct Image {
     Bytes palette;
 };
 
-struct Result {
-    bool ok = false;
-    std::string why;
-    static Result Fail(std::string w) { return {false, std::move(w)}; }
-    static Result Ok() { return {true, {}}; }
-};
+using Result = pix::Status;
 
 // Header checks of the reader: manufacturer 10, encoding 0 or 1, version 0, 2, 3 or 5.
 Result CheckHeader(const Header& h);

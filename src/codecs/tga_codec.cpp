@@ -146,66 +146,66 @@ Result DecodeRows(const Bytes& file, size_t pos, const Header& hdr, bool rle, co
     RowSink sink{img, (hdr.Descriptor & 0x20) != 0, (hdr.Descriptor & 0x10) != 0};
     uint8_t cell[4];
     if (!rle) {
-        if (!pix::InRange(file.size(), pos, static_cast<uint64_t>(w) * h * n)) return Result::Fail("image data too short");
+        if (!pix::InRange(file.size(), pos, static_cast<uint64_t>(w) * h * n)) return pix::Fail("image data too short");
         const uint8_t* p = file.data() + pos;
         for (int32_t r = 0; r < h; ++r)
             for (int32_t x = 0; x < w; ++x, p += n) {
-                if (!form.Cell(p, cell)) return Result::Fail("colour index beyond the map");
+                if (!form.Cell(p, cell)) return pix::Fail("colour index beyond the map");
                 std::memcpy(sink.Cell(r, x), cell, 4);
             }
-        return Result::Ok();
+        return pix::Status{};
     }
     for (int32_t r = 0; r < h; ++r) {
         int32_t x = 0;
         while (x < w) {
-            if (pos >= file.size()) return Result::Fail("run-length data end early");
+            if (pos >= file.size()) return pix::Fail("run-length data end early");
             const uint8_t head = file[pos++];
             const int32_t count = (head & 127) + 1;
-            if (count > w - x) return Result::Fail("packet runs past the row");
+            if (count > w - x) return pix::Fail("packet runs past the row");
             if (head & 128) {
-                if (!pix::InRange(file.size(), pos, n)) return Result::Fail("run-length data end early");
-                if (!form.Cell(file.data() + pos, cell)) return Result::Fail("colour index beyond the map");
+                if (!pix::InRange(file.size(), pos, n)) return pix::Fail("run-length data end early");
+                if (!form.Cell(file.data() + pos, cell)) return pix::Fail("colour index beyond the map");
                 pos += n;
                 for (int32_t k = 0; k < count; ++k) std::memcpy(sink.Cell(r, x++), cell, 4);
             } else {
                 if (!pix::InRange(file.size(), pos, n * static_cast<size_t>(count)))
-                    return Result::Fail("run-length data end early");
+                    return pix::Fail("run-length data end early");
                 for (int32_t k = 0; k < count; ++k, pos += n) {
-                    if (!form.Cell(file.data() + pos, cell)) return Result::Fail("colour index beyond the map");
+                    if (!form.Cell(file.data() + pos, cell)) return pix::Fail("colour index beyond the map");
                     std::memcpy(sink.Cell(r, x++), cell, 4);
                 }
             }
         }
     }
-    return Result::Ok();
+    return pix::Status{};
 }
 
 }  // namespace
 
 Result Decode(const Bytes& file, Image& out) {
     out = Image{};
-    if (file.size() < kHeaderSize) return Result::Fail("shorter than a header");
+    if (file.size() < kHeaderSize) return pix::Fail("shorter than a header");
     const Header hdr = ParseHeader(file.data());
     bool rle = false;
     const int kind = DecoderFor(hdr, rle);
-    if (kind == 0) return Result::Fail("unsupported image type");
-    if (hdr.Width <= 0 || hdr.Height <= 0) return Result::Fail("empty image");
+    if (kind == 0) return pix::Fail("unsupported image type");
+    if (hdr.Width <= 0 || hdr.Height <= 0) return pix::Fail("empty image");
     const int64_t pixels = int64_t(hdr.Width) * hdr.Height;
-    if (pixels > kMaxPixels) return Result::Fail("image too large");
+    if (pixels > kMaxPixels) return pix::Fail("image too large");
 
     PixelForm form;
     form.bytes = BytesFor(hdr.PixelDepth);
-    if (form.bytes == 0) return Result::Fail("unsupported pixel depth");
+    if (form.bytes == 0) return pix::Fail("unsupported pixel depth");
     form.greyAlpha = (hdr.ImageType == 3 || hdr.ImageType == 11) && hdr.PixelDepth == 16;
     size_t pos = kHeaderSize + hdr.IdLength;
     std::vector<uint8_t> palette(256 * 4, 0);
     if (kind == 1) {
-        if (form.bytes > 2) return Result::Fail("colour indices of 3 or 4 bytes");
-        if (hdr.ColorMapFirst < 0 || hdr.ColorMapLength < 0) return Result::Fail("negative colour map");
-        if (int32_t(hdr.ColorMapFirst) + hdr.ColorMapLength > 256) return Result::Fail("colour map beyond 256 entries");
+        if (form.bytes > 2) return pix::Fail("colour indices of 3 or 4 bytes");
+        if (hdr.ColorMapFirst < 0 || hdr.ColorMapLength < 0) return pix::Fail("negative colour map");
+        if (int32_t(hdr.ColorMapFirst) + hdr.ColorMapLength > 256) return pix::Fail("colour map beyond 256 entries");
         const int eb = BytesFor(hdr.ColorMapEntrySize);
         const size_t mapBytes = static_cast<size_t>(hdr.ColorMapLength) * eb;
-        if (!pix::InRange(file.size(), pos, mapBytes)) return Result::Fail("colour map beyond the file");
+        if (!pix::InRange(file.size(), pos, mapBytes)) return pix::Fail("colour map beyond the file");
         for (int k = 0; k < hdr.ColorMapLength; ++k)
             ToCell(file.data() + pos + static_cast<size_t>(k) * eb, eb, false,
                    palette.data() + 4 * (hdr.ColorMapFirst + k));
@@ -213,13 +213,13 @@ Result Decode(const Bytes& file, Image& out) {
         form.mapped = true;
         form.palette = &palette;
     }
-    if (pos > file.size()) return Result::Fail("image data beyond the file");
+    if (pos > file.size()) return pix::Fail("image data beyond the file");
     // Before allocating: raw data must be all there; each run-length packet
     // of 1 + n bytes gives at most 128 pixels.
     const uint64_t avail = file.size() - pos;
-    if (!rle && static_cast<uint64_t>(pixels) * form.bytes > avail) return Result::Fail("image data too short");
+    if (!rle && static_cast<uint64_t>(pixels) * form.bytes > avail) return pix::Fail("image data too short");
     if (rle && static_cast<uint64_t>(pixels) > (avail / (1 + form.bytes) + 1) * 128)
-        return Result::Fail("image larger than its data");
+        return pix::Fail("image larger than its data");
 
     out.width = hdr.Width;
     out.height = hdr.Height;
@@ -229,7 +229,7 @@ Result Decode(const Bytes& file, Image& out) {
         out.cells[i + 3] = 0;
     }
     Result r = DecodeRows(file, pos, hdr, rle, form, out);
-    if (!r.ok) out = Image{};
+    if (!r.ok()) out = Image{};
     return r;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace tga {
 
 using Bytes = std::vector<uint8_t>;
@@ -30,12 +32,7 @@ constexpr int64_t kMaxPixels = int64_t(1) << 26;
 Header ParseHeader(const uint8_t* p);  // p: at least 18 bytes
 void WriteHeader(const Header& h, uint8_t* p);
 
-struct Result {
-    bool ok = false;
-    std::string why;
-    static Result Fail(std::string w) { return {false, std::move(w)}; }
-    static Result Ok() { return {true, {}}; }
-};
+using Result = pix::Status;
 
 // Which decoder a header asks for: 0 none (refused), 1 colour-mapped, 2 true colour or grey.
 int DecoderFor(const Header& h, bool& compressed);

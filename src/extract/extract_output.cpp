@@ -39,16 +39,11 @@ Result<Bytes> SingleIconFile(std::span<const uint8_t> fileBytes, const std::vect
     return out;
 }
 
-bool WriteSingleIcon(const std::string& path, std::span<const uint8_t> fileBytes, const std::vector<FoundIconImage>& found,
-                     int32_t k, std::string* why) {
+Status WriteSingleIcon(const std::string& path, std::span<const uint8_t> fileBytes,
+                       const std::vector<FoundIconImage>& found, int32_t k) {
     auto bytes = SingleIconFile(fileBytes, found, k);
-    if (!bytes) {
-        if (why) *why = bytes.reason();
-        return false;
-    }
-    const Status st = WriteUserFile(path, *bytes);
-    if (!st && why) *why = st.reason();
-    return st.ok();
+    if (!bytes) return bytes.error();
+    return WriteUserFile(path, *bytes);
 }
 
 }  // namespace pix::extract

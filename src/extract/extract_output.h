@@ -14,8 +14,8 @@ namespace pix::extract {
 
 // The 22 + S bytes of the file for element k (S = EndPos - StartPos + 1).
 Result<Bytes> SingleIconFile(std::span<const uint8_t> fileBytes, const std::vector<FoundIconImage>& found, int32_t k);
-// Writes that file atomically; True when it was written.
-bool WriteSingleIcon(const std::string& path, std::span<const uint8_t> fileBytes, const std::vector<FoundIconImage>& found,
-                     int32_t k, std::string* why = nullptr);
+// Writes that file atomically.
+Status WriteSingleIcon(const std::string& path, std::span<const uint8_t> fileBytes,
+                       const std::vector<FoundIconImage>& found, int32_t k);
 
 }  // namespace pix::extract

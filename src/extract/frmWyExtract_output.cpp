@@ -18,7 +18,7 @@ constexpr const char* kTitle = "Pixolune";
 }  // namespace
 
 bool frmWyExtract::WriteSingleIcon(const std::string& path, int32_t k) {
-    return ex::WriteSingleIcon(path, Scan.FileBytes, Scan.FoundIcons, k);
+    return ex::WriteSingleIcon(path, Scan.FileBytes, Scan.FoundIcons, k).ok();
 }
 
 // k = the selected element when it may be saved or loaded; else the reason

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "iconfile/ico_format.h"
+#include "iconfile/ico_rows.h"
 #include "platform/imagecodec.h"
 
 namespace pix::extract {
@@ -10,15 +11,6 @@ namespace pix::extract {
 namespace {
 
 uint32_t Rgb(uint8_t r, uint8_t g, uint8_t b) { return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16); }
-
-// Reads 1-bit rows (pixels or mask) bottom row first into `grid`.
-void ReadBitRows(const uint8_t*& p, int32_t w, int32_t h, ByteGrid& grid) {
-    const int64_t stride = ico::AndStride(w);
-    for (int32_t y = h - 1; y >= 0; --y) {
-        for (int32_t x = 0; x < w; ++x) grid(x, y) = TestBit(p[x / 8], static_cast<int16_t>(x % 8));
-        p += stride;
-    }
-}
 
 }  // namespace
 
@@ -38,45 +30,40 @@ bool IconDecoder::DecodeIconItem(std::span<const uint8_t> fileBytes, const std::
     const int16_t B = h[14];
     if (W < 1 || H < 1 || W > 256 || H > 256) return false;
     if (B != 1 && B != 4 && B != 8 && B != 24 && B != 32) return false;
-    // Everything read lies inside the image's own extent: check it whole.
-    const int64_t S = ico::DataBytesByBitCount(B, W, H);
-    if (!InRange(fileBytes.size(), start, static_cast<uint64_t>(S))) return false;
-
+    // Rows packed by the header's bit count behind a table of 2^B colours;
+    // everything read, the AND rows too, lies inside the image's own extent.
     const int32_t n = B == 1 ? 2 : B == 4 ? 16 : B == 8 ? 256 : 0;
-    const uint8_t* p = h + ico::kInfoHeaderSize;
+    ico::RowLayout layout;
+    layout.width = W, layout.height = H, layout.bitCount = B, layout.tableEntries = n;
+    auto rows = ico::DecodeEntryRows(fileBytes.subspan(start + ico::kInfoHeaderSize), layout);
+    if (!rows) return false;
+
     if (n > 0) {
         DecodeIndexGrid.resize(W, H);
         DecodePalette.assign(static_cast<size_t>(n), 0);
-        for (int32_t k = 0; k < n; ++k, p += 4) DecodePalette[static_cast<size_t>(k)] = Rgb(p[2], p[1], p[0]);
+        for (int32_t k = 0; k < n; ++k) {
+            const uint8_t* q = rows->table.data() + 4 * k;
+            DecodePalette[static_cast<size_t>(k)] = Rgb(q[2], q[1], q[0]);
+        }
     } else {
         DecodeRGBGrid.resize(W, H);
         DecodeAlphaGrid.resize(W, H, 255);
     }
     DecodeMaskGrid.resize(W, H);
-
-    const int64_t stride = ico::XorStride(W, B);
-    switch (B) {
-        case 1: ReadBitRows(p, W, H, DecodeIndexGrid); break;
-        case 4:
-            for (int32_t y = H - 1; y >= 0; --y, p += stride)
-                for (int32_t x = 0; x < W; ++x) DecodeIndexGrid(x, y) = (x & 1) ? (p[x / 2] & 0x0F) : (p[x / 2] >> 4);
-            break;
-        case 8:
-            for (int32_t y = H - 1; y >= 0; --y, p += stride)
-                for (int32_t x = 0; x < W; ++x) DecodeIndexGrid(x, y) = p[x];
-            break;
-        default:
-            for (int32_t y = H - 1; y >= 0; --y, p += stride) {
-                const int step = B / 8;
-                for (int32_t x = 0; x < W; ++x) {
-                    const uint8_t* q = p + step * x;
-                    DecodeRGBGrid(x, y) = Rgb(q[2], q[1], q[0]);
-                    if (B == 32 && q[3] > 0) DecodeAlphaGrid(x, y) = q[3];
-                }
+    for (int32_t row = 0; row < H; ++row) {
+        const int32_t y = H - 1 - row;
+        for (int32_t x = 0; x < W; ++x) {
+            const size_t i = static_cast<size_t>(row) * W + x;
+            DecodeMaskGrid(x, y) = rows->mask[i];
+            if (n > 0) {
+                DecodeIndexGrid(x, y) = rows->index[i];
+            } else {
+                const uint8_t* q = rows->bgra.data() + 4 * i;
+                DecodeRGBGrid(x, y) = Rgb(q[2], q[1], q[0]);
+                if (B == 32 && q[3] > 0) DecodeAlphaGrid(x, y) = q[3];
             }
-            break;
+        }
     }
-    ReadBitRows(p, W, H, DecodeMaskGrid);
 
     picImageTemp.resize(W, H);
     picMaskTemp.resize(W, H);

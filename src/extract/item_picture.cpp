@@ -43,7 +43,7 @@ ItemPicture PictureOfFileImage(const Bytes& fileImage, uint32_t background) {
     ico::OpenOptions options;
     options.acceptPNG = false;
     ico::ImageRecord rec;
-    if (!ico::DecodeIconEntry(file, 0, options, rec) || rec.Skipped || rec.width < 1 || rec.height < 1) return out;
+    if (!ico::DecodeIconEntry(file, 0, options, rec).ok() || rec.Skipped || rec.width < 1 || rec.height < 1) return out;
     const int32_t w = rec.width, h = rec.height;
     out.width = w, out.height = h;
     out.bgra.resize(size_t(w) * h * 4);

@@ -7,6 +7,7 @@
 
 #include "bitmap/basWyMain.h"
 #include "iconfile/ico_pictures.h"
+#include "iconfile/ico_rows.h"
 #include "iconfile/ico_writer.h"
 #include "platform/fileio.h"
 #include "platform/picturebox.h"
@@ -58,8 +59,6 @@ bool ReadInfoHeaderAt(const pix::Bytes& file, int64_t offset, win::BITMAPINFOHEA
     out = ico::ReadInfoHeader(file.data() + offset);
     return true;
 }
-
-inline int64_t Ceil4(int64_t n) { return (n + 3) / 4 * 4; }
 
 // A bitmap header the loaders can decode: a depth they know, no
 // compression, 1 to 256 pixels a side.
@@ -194,33 +193,30 @@ void ReconcileImageAndMask(pix::PictureBox& image, pix::PictureBox& mask, bool i
 }
 
 void DrawAlphaPreview(pix::PictureBox& mask, pix::PictureBox& image, pix::PictureBox& target, win::COLORREF backColour) {
-    try {
-        win::HDC tdc = target.hDC();
-        win::HBRUSH brush = win::CreateSolidBrush(backColour);
-        if (brush) {
-            win::FillRect(tdc, win::RECT{0, 0, mask.ScaleWidth(), mask.ScaleHeight()}, brush);
-            win::DeleteObject(brush);
-        }
-        if (gAlphaValues.allocated()) {
-            const int Rb = static_cast<int>(backColour & 255), Gb = static_cast<int>((backColour & 0xFF00) / 256),
-                      Bb = static_cast<int>((backColour & 0xFF0000) / 65536);
-            win::HDC mdc = mask.hDC(), idc = image.hDC();
-            for (int32_t x = 0; x <= gAlphaValues.ubound1(); ++x)
-                for (int32_t y = 0; y <= gAlphaValues.ubound2(); ++y) {
-                    if (win::GetPixel(mdc, x, y) != 0) continue;
-                    const int p = static_cast<int>(vb::Int(gAlphaValues(x, y) / 255.0 * 100));
-                    const win::COLORREF c = win::GetPixel(idc, x, y);
-                    if (c == win::CLR_INVALID) continue;
-                    const int r = static_cast<int>(c & 255), g = static_cast<int>((c >> 8) & 255),
-                              b = static_cast<int>((c >> 16) & 255);
-                    win::SetPixelV(tdc, x, y,
-                                   win::RGB(((100 - p) * Rb + p * r) / 100, ((100 - p) * Gb + p * g) / 100,
-                                            ((100 - p) * Bb + p * b) / 100));
-                }
-        }
-        Commit(target);
-    } catch (const std::exception&) {
+    win::HDC tdc = target.hDC();
+    win::HBRUSH brush = win::CreateSolidBrush(backColour);
+    if (brush) {
+        win::FillRect(tdc, win::RECT{0, 0, mask.ScaleWidth(), mask.ScaleHeight()}, brush);
+        win::DeleteObject(brush);
     }
+    if (gAlphaValues.allocated()) {
+        const int Rb = static_cast<int>(backColour & 255), Gb = static_cast<int>((backColour & 0xFF00) / 256),
+                  Bb = static_cast<int>((backColour & 0xFF0000) / 65536);
+        win::HDC mdc = mask.hDC(), idc = image.hDC();
+        for (int32_t x = 0; x <= gAlphaValues.ubound1(); ++x)
+            for (int32_t y = 0; y <= gAlphaValues.ubound2(); ++y) {
+                if (win::GetPixel(mdc, x, y) != 0) continue;
+                const int p = static_cast<int>(vb::Int(gAlphaValues(x, y) / 255.0 * 100));
+                const win::COLORREF c = win::GetPixel(idc, x, y);
+                if (c == win::CLR_INVALID) continue;
+                const int r = static_cast<int>(c & 255), g = static_cast<int>((c >> 8) & 255),
+                          b = static_cast<int>((c >> 16) & 255);
+                win::SetPixelV(tdc, x, y,
+                               win::RGB(((100 - p) * Rb + p * r) / 100, ((100 - p) * Gb + p * g) / 100,
+                                        ((100 - p) * Bb + p * b) / 100));
+            }
+    }
+    Commit(target);
 }
 
 int32_t GetPictureColorClass(pix::PictureBox& pic) { return ico::ColorClassOf(ico::ReadPicture(pic)); }
@@ -402,49 +398,59 @@ std::string ProbeCursorFile(const std::string& path, ICONDIR& header, std::vecto
 
 namespace {
 
+// The loaders' row layout. Rows are packed by the colour count C (2, 16 or
+// 256 colours, the table holding C entries) whatever the header's bit count,
+// or as 24/32-bpp colours when C is -1; a cursor's 32-bpp row is 4 * W + W mod 4
+// bytes long. The AND rows must all be in the file.
+ico::RowLayout LoaderRowLayout(int32_t W, int32_t H, int32_t B, int32_t C, bool cursor) {
+    ico::RowLayout layout;
+    layout.width = W, layout.height = H;
+    layout.bitCount = C == 2 ? 1 : C == 16 ? 4 : C == 256 ? 8 : B;
+    layout.tableEntries = C >= 1 ? C : 0;
+    if (C < 1 && B == 32 && cursor) layout.rowBytes = 4 * static_cast<int64_t>(W) + W % 4;
+    return layout;
+}
+
 // Steps shared by both loaders once W, H, B and C are known: read the
 // palette, the colour rows and the mask rows from `pos`, paint, reconcile,
 // clean the alpha up. Everything read is checked against the file first.
 bool DecodeAndPaint(const pix::Bytes& file, int64_t pos, int32_t W, int32_t H, int32_t B, int32_t C, bool cursor,
                     pix::PictureBox& imageBox, pix::PictureBox& maskBox, int16_t alphaInTransparentTo255,
                     int32_t alphaCutOff, int16_t skipAlphaCleanup) {
-    if (W < 1 || H < 1 || W > ico::kMaxBitmapSide || H > ico::kMaxBitmapSide) return false;
     const bool paletted = C >= 1;
     if (paletted && C != 2 && C != 16 && C != 256) return false;  // no row layout for other counts
     if (!paletted && B != 24 && B != 32) return false;              // 16-bpp and other depths are refused
-    int64_t rowBytes;
-    if (C == 2) rowBytes = Ceil4((W + 7) / 8);
-    else if (C == 16) rowBytes = Ceil4(W / 2 + W % 2);
-    else if (C == 256) rowBytes = Ceil4(W);
-    else rowBytes = B == 24 ? 3 * W + (W % 4) : 4 * static_cast<int64_t>(W) + (cursor ? W % 4 : 0);
-    const int64_t maskRow = Ceil4((W + 7) / 8);
-    const int64_t need = (paletted ? 4 * static_cast<int64_t>(C) : 0) + (rowBytes + maskRow) * H;
-    if (pos < 0 || !pix::InRange(file.size(), static_cast<uint64_t>(pos), static_cast<uint64_t>(need))) return false;
+    if (pos < 0 || static_cast<uint64_t>(pos) > file.size()) return false;
+    const ico::RowLayout layout = LoaderRowLayout(W, H, B, C, cursor);
+    auto rows = ico::DecodeEntryRows(std::span<const uint8_t>(file).subspan(static_cast<size_t>(pos)), layout);
+    if (!rows) return false;
 
-    const uint8_t* p = file.data() + pos;
     DecodeMaskGrid.resize(W, H);
     if (paletted) {
         DecodeIndexGrid.resize(W, H);
         DecodePalette.assign(static_cast<size_t>(C), 0);
-        for (int32_t i = 0; i < C; ++i, p += 4) DecodePalette[i] = win::RGB(p[2], p[1], p[0]);
+        for (int32_t i = 0; i < C; ++i) {
+            const uint8_t* q = rows->table.data() + 4 * i;
+            DecodePalette[i] = win::RGB(q[2], q[1], q[0]);
+        }
     } else {
         DecodeRGBGrid.resize(W, H);
         gAlphaValues.resize(W, H);
     }
-    for (int32_t y = H - 1; y >= 0; --y, p += rowBytes) {
+    for (int32_t row = 0; row < H; ++row) {
+        const int32_t y = H - 1 - row;
         for (int32_t x = 0; x < W; ++x) {
-            if (C == 2) DecodeIndexGrid(x, y) = GetBit(p[x / 8], static_cast<int16_t>(x % 8));
-            else if (C == 16) DecodeIndexGrid(x, y) = (x % 2) ? (p[x / 2] & 15) : (p[x / 2] >> 4);
-            else if (C == 256) DecodeIndexGrid(x, y) = p[x];
-            else {
-                const uint8_t* q = p + (B == 24 ? 3 : 4) * x;
+            const size_t i = static_cast<size_t>(row) * W + x;
+            DecodeMaskGrid(x, y) = rows->mask[i];
+            if (paletted) {
+                DecodeIndexGrid(x, y) = rows->index[i];
+            } else {
+                const uint8_t* q = rows->bgra.data() + 4 * i;
                 DecodeRGBGrid(x, y) = static_cast<int32_t>(win::RGB(q[2], q[1], q[0]));
-                gAlphaValues(x, y) = B == 24 ? 0 : q[3];
+                gAlphaValues(x, y) = q[3];
             }
         }
     }
-    for (int32_t y = H - 1; y >= 0; --y, p += maskRow)
-        for (int32_t x = 0; x < W; ++x) DecodeMaskGrid(x, y) = GetBit(p[x / 8], static_cast<int16_t>(x % 8));
     // In a 32-bpp image the alpha decides what is seen: a pixel with alpha
     // above 0 is opaque whatever its mask bit says. Only pixels with alpha 0
     // follow the mask.

@@ -55,7 +55,8 @@ int16_t BitCountFromColors(int32_t colours);
 // Distinct colours of the picture's inner area (throws std::overflow_error above 32767).
 int16_t CountPictureColors(pix::PictureBox& pic);
 void ReconcileImageAndMask(pix::PictureBox& image, pix::PictureBox& mask, bool isMonochrome);
-// The image over backColour with the alpha of gAlphaValues where the mask is black.
+// The image over backColour with the alpha of gAlphaValues where the mask is
+// black; alpha values outside the mask or image pictures are passed over.
 void DrawAlphaPreview(pix::PictureBox& mask, pix::PictureBox& image, pix::PictureBox& target, win::COLORREF backColour);
 int32_t GetPictureColorClass(pix::PictureBox& pic);
 bool IsBlackAndWhite(pix::PictureBox& pic);

@@ -121,8 +121,10 @@ void clsWyICO::RemoveDiscrepancy_Image_v_Mask2(clsWyDIB& inImage, clsWyDIB& inMa
 
 int32_t clsWyICO::ValidIcons(const std::string& inFileSpec) {
     pix::Bytes file;
-    ico::Directory d;
-    if (!ReadFile(inFileSpec, file) || !ico::ReadDirectory(file, d) || d.dir.idType != 1) return 0;
+    if (!ReadFile(inFileSpec, file)) return 0;
+    auto directory = ico::ReadDirectory(file);
+    if (!directory || directory->dir.idType != 1) return 0;
+    const ico::Directory& d = *directory;
     bool png = false;
     for (const auto& e : d.entries) {
         const ico::EntryKind k = ico::KindOf(file, e);
@@ -136,8 +138,10 @@ int32_t clsWyICO::ValidIcons(const std::string& inFileSpec) {
 
 int32_t clsWyICO::ValidCursor(const std::string& inFileSpec) {
     pix::Bytes file;
-    ico::Directory d;
-    if (!ReadFile(inFileSpec, file) || !ico::ReadDirectory(file, d) || d.dir.idType != 2) return 0;
+    if (!ReadFile(inFileSpec, file)) return 0;
+    auto directory = ico::ReadDirectory(file);
+    if (!directory || directory->dir.idType != 2) return 0;
+    const ico::Directory& d = *directory;
     const ICONDIRENTRY& e = d.entries[0];
     if (e.bHeight == 0 || e.bWidth == 0 || e.dwBytesInRes < 1 || e.dwImageOffset < 1) return 0;
     return d.dir.idCount;
@@ -145,8 +149,10 @@ int32_t clsWyICO::ValidCursor(const std::string& inFileSpec) {
 
 void clsWyICO::ValidRealIcons(const std::string& inFileSpec, int32_t& inFirst, int32_t& inTotal) {
     pix::Bytes file;
-    ico::Directory d;
-    if (!ReadFile(inFileSpec, file) || !ico::ReadDirectory(file, d) || d.dir.idType != 1) return;
+    if (!ReadFile(inFileSpec, file)) return;
+    auto directory = ico::ReadDirectory(file);
+    if (!directory || directory->dir.idType != 1) return;
+    const ico::Directory& d = *directory;
     int32_t chosen = -1, sizeClass = 0, bitmaps = 0;
     for (size_t i = 0; i < d.entries.size(); ++i) {
         const ICONDIRENTRY& e = d.entries[i];
@@ -192,8 +198,10 @@ void clsWyICO::ValidRealIcons(const std::string& inFileSpec, int32_t& inFirst, i
 
 void clsWyICO::ValidItemsPNG(const std::string& inFileSpec, int32_t& inTotal) {
     pix::Bytes file;
-    ico::Directory d;
-    if (!ReadFile(inFileSpec, file) || !ico::ReadDirectory(file, d) || d.dir.idType != 1) return;
+    if (!ReadFile(inFileSpec, file)) return;
+    auto directory = ico::ReadDirectory(file);
+    if (!directory || directory->dir.idType != 1) return;
+    const ico::Directory& d = *directory;
     int32_t count = 0;
     for (const auto& e : d.entries) {
         if (e.dwBytesInRes < 1 || e.dwImageOffset < 1) return;
@@ -209,9 +217,10 @@ void clsWyICO::ValidItemsPNG(const std::string& inFileSpec, int32_t& inTotal) {
 bool clsWyICO::SaveIcon_Per_OrigBytes(const std::string& inDestFile, const std::string& inFileSpec, int16_t inIndex,
                                       bool inAddBackIconHeader) {
     pix::Bytes file;
-    ico::Directory d;
     if (!basWyMain::FileExists(inFileSpec) || !ReadFile(inFileSpec, file)) return false;
-    if (!ico::ReadDirectory(file, d) || d.dir.idType != 1) return false;
+    auto directory = ico::ReadDirectory(file);
+    if (!directory || directory->dir.idType != 1) return false;
+    const ico::Directory& d = *directory;
     if (inIndex < 0 || inIndex >= d.dir.idCount) return false;
     const ICONDIRENTRY& src = d.entries[static_cast<size_t>(inIndex)];
     const ico::EntryKind k = ico::KindOf(file, src);

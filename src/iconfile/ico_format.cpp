@@ -1,15 +1,13 @@
 #include "iconfile/ico_format.h"
 
+#include "iconfile/ico_rows.h"
+
 #include <array>
 #include <cstring>
 
 namespace ico {
 
 namespace {
-
-void SetWhy(std::string* why, const char* text) {
-    if (why) *why = text;
-}
 
 constexpr uint8_t kPngSig[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
@@ -98,17 +96,17 @@ void PutInfoHeader(pix::ByteWriter& w, const win::BITMAPINFOHEADER& h) {
     w.u32(h.biClrImportant);
 }
 
-bool ReadDirectory(const pix::Bytes& file, Directory& out, std::string* why) {
-    out = Directory{};
-    if (file.size() < kDirSize) return SetWhy(why, "file shorter than its header"), false;
+pix::Result<Directory> ReadDirectory(const pix::Bytes& file) {
+    Directory out;
+    if (file.size() < kDirSize) return pix::Fail("file shorter than its header");
     out.dir = ReadIconDir(file.data());
-    if (out.dir.idType != 1 && out.dir.idType != 2) return SetWhy(why, "idType is neither 1 nor 2"), false;
-    if (out.dir.idCount < 1) return SetWhy(why, "idCount below 1"), false;
+    if (out.dir.idType != 1 && out.dir.idType != 2) return pix::Fail("idType is neither 1 nor 2");
+    if (out.dir.idCount < 1) return pix::Fail("idCount below 1");
     const uint64_t n = static_cast<uint64_t>(out.dir.idCount);
-    if (!pix::InRange(file.size(), kDirSize, n * kEntrySize)) return SetWhy(why, "directory runs past the end of the file"), false;
+    if (!pix::InRange(file.size(), kDirSize, n * kEntrySize)) return pix::Fail("directory runs past the end of the file");
     out.entries.resize(n);
     for (uint64_t i = 0; i < n; ++i) out.entries[i] = ReadDirEntry(file.data() + kDirSize + i * kEntrySize);
-    return true;
+    return out;
 }
 
 bool PeekS32(const pix::Bytes& file, int64_t offset, int32_t& v) {
@@ -151,19 +149,20 @@ int32_t ColorsFromBitCount(int32_t bitCount) {
 
 bool IsPngSignature(const uint8_t* p, size_t n) { return n >= 8 && std::memcmp(p, kPngSig, 8) == 0; }
 
-bool ReadPngHeader(const uint8_t* p, size_t n, PngHeader& out, uint32_t maxSide, std::string* why) {
-    if (!IsPngSignature(p, n)) return SetWhy(why, "no PNG signature"), false;
-    if (n < 33) return SetWhy(why, "PNG stream shorter than its header"), false;
+pix::Result<PngHeader> ReadPngHeader(const uint8_t* p, size_t n, uint32_t maxSide) {
+    PngHeader out;
+    if (!IsPngSignature(p, n)) return pix::Fail("no PNG signature");
+    if (n < 33) return pix::Fail("PNG stream shorter than its header");
     if (pix::ReadBE32(p + 8) != 13 || std::memcmp(p + 12, "IHDR", 4) != 0)
-        return SetWhy(why, "PNG stream does not start with a 13-byte IHDR chunk"), false;
-    if (Crc32(p + 12, 17) != pix::ReadBE32(p + 29)) return SetWhy(why, "PNG header checksum is wrong"), false;
+        return pix::Fail("PNG stream does not start with a 13-byte IHDR chunk");
+    if (Crc32(p + 12, 17) != pix::ReadBE32(p + 29)) return pix::Fail("PNG header checksum is wrong");
     out.width = pix::ReadBE32(p + 16);
     out.height = pix::ReadBE32(p + 20);
     out.bitDepth = p[24];
     out.colorType = p[25];
     out.interlace = p[28];
     if (out.width < 1 || out.height < 1 || out.width > maxSide || out.height > maxSide)
-        return SetWhy(why, "PNG size out of range"), false;
+        return pix::Fail("PNG size out of range");
     const uint8_t d = out.bitDepth;
     bool depthOk = false;
     switch (out.colorType) {
@@ -174,75 +173,42 @@ bool ReadPngHeader(const uint8_t* p, size_t n, PngHeader& out, uint32_t maxSide,
         case 6: depthOk = d == 8 || d == 16; break;
         default: break;
     }
-    if (!depthOk) return SetWhy(why, "PNG depth and colour type do not go together"), false;
-    if (p[26] != 0 || p[27] != 0 || out.interlace > 1) return SetWhy(why, "unknown PNG compression, filter or interlace"), false;
-    return true;
+    if (!depthOk) return pix::Fail("PNG depth and colour type do not go together");
+    if (p[26] != 0 || p[27] != 0 || out.interlace > 1) return pix::Fail("unknown PNG compression, filter or interlace");
+    return out;
 }
 
-bool DecodeBitmap(const pix::Bytes& file, int64_t offset, BitmapImage& out, std::string* why, int32_t maxSide) {
-    out = BitmapImage{};
+pix::Result<BitmapImage> DecodeBitmap(const pix::Bytes& file, int64_t offset, int32_t maxSide) {
+    BitmapImage out;
     if (offset < 0 || !pix::InRange(file.size(), static_cast<uint64_t>(offset), kInfoHeaderSize))
-        return SetWhy(why, "bitmap header outside the file"), false;
+        return pix::Fail("bitmap header outside the file");
     pix::ByteReader r(file);
     r.seek(static_cast<size_t>(offset));
     const win::BITMAPINFOHEADER h = ReadInfoHeader(r.take(kInfoHeaderSize));
     out.header = h;
     const int32_t bpp = h.biBitCount;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
-        return SetWhy(why, "unsupported bit count"), false;
-    if (h.biCompression != win::BI_RGB) return SetWhy(why, "compressed bitmaps are not supported"), false;
+        return pix::Fail("unsupported bit count");
+    if (h.biCompression != win::BI_RGB) return pix::Fail("compressed bitmaps are not supported");
     const int32_t w = h.biWidth;
     const int32_t ht = h.biHeight / 2;
-    if (w < 1 || ht < 1 || w > maxSide || ht > maxSide) return SetWhy(why, "bitmap size out of range"), false;
+    if (w < 1 || ht < 1 || w > maxSide || ht > maxSide) return pix::Fail("bitmap size out of range");
 
-    // Everything the colours need must lie in the file before anything is allocated.
-    const int64_t tableEntries = bpp <= 8 ? (int64_t{1} << bpp) : 0;
-    const int64_t xorStride = XorStride(w, bpp);
-    const int64_t xorBytes = xorStride * ht;
-    if (!pix::InRange(r.remaining(), 0, static_cast<uint64_t>(tableEntries * 4 + xorBytes)))
-        return SetWhy(why, "bitmap data runs past the end of the file"), false;
-
-    const uint8_t* table = r.take(static_cast<size_t>(tableEntries * 4));
-    const uint8_t* xorData = r.take(static_cast<size_t>(xorBytes));
+    // Rows are packed by biBitCount behind a table of 2^bpp colours.
+    RowLayout layout;
+    layout.width = w, layout.height = ht, layout.bitCount = bpp;
+    layout.tableEntries = bpp <= 8 ? 1 << bpp : 0;
+    // A file that ends inside the AND rows leaves the missing pixels opaque.
+    layout.maskMayEndEarly = true;
+    auto rows = DecodeEntryRows(std::span<const uint8_t>(file).subspan(r.pos()), layout);
+    if (!rows) return rows.error();
     out.width = w;
     out.height = ht;
     out.bpp = bpp;
-    out.bgra.assign(static_cast<size_t>(w) * ht * 4, 0);
-    out.mask.assign(static_cast<size_t>(w) * ht, 0);
-
-    for (int32_t row = 0; row < ht; ++row) {
-        const uint8_t* src = xorData + row * xorStride;
-        uint8_t* dst = out.bgra.data() + static_cast<size_t>(row) * w * 4;
-        for (int32_t x = 0; x < w; ++x) {
-            uint8_t* px = dst + x * 4;
-            if (bpp <= 8) {
-                unsigned idx;
-                if (bpp == 1) idx = (src[x >> 3] >> (7 - (x & 7))) & 1;
-                else if (bpp == 4) idx = (x & 1) ? (src[x >> 1] & 0x0F) : (src[x >> 1] >> 4);
-                else idx = src[x];
-                const uint8_t* q = table + idx * 4;
-                px[0] = q[0], px[1] = q[1], px[2] = q[2], px[3] = 0;
-            } else if (bpp == 24) {
-                px[0] = src[x * 3], px[1] = src[x * 3 + 1], px[2] = src[x * 3 + 2], px[3] = 0;
-            } else {
-                std::memcpy(px, src + x * 4, 4);
-            }
-        }
-    }
-
-    // AND rows follow the XOR rows; a file that ends inside them leaves the
-    // missing pixels opaque.
-    const int64_t andStride = AndStride(w);
-    for (int32_t row = 0; row < ht; ++row) {
-        const uint8_t* src = r.take(static_cast<size_t>(andStride));
-        if (!src) {
-            out.maskShort = true;
-            break;
-        }
-        uint8_t* dst = out.mask.data() + static_cast<size_t>(row) * w;
-        for (int32_t x = 0; x < w; ++x) dst[x] = (src[x >> 3] >> (7 - (x & 7))) & 1;
-    }
-    return true;
+    out.bgra = std::move(rows->bgra);
+    out.mask = std::move(rows->mask);
+    out.maskShort = rows->maskShort;
+    return out;
 }
 
 int64_t DataBytesByColors(int32_t colorClass, int32_t bpp, int64_t w, int64_t h) {

@@ -13,6 +13,7 @@
 
 #include "platform/bytes.h"
 #include "platform/gdi.h"
+#include "platform/result.h"
 
 // Both records have their natural layout, no padding (pinned below).
 // File header: idReserved 0, idType 1 icon / 2 cursor, idCount entries.
@@ -60,7 +61,7 @@ struct Directory {
     ICONDIR dir;
     std::vector<ICONDIRENTRY> entries;
 };
-bool ReadDirectory(const pix::Bytes& file, Directory& out, std::string* why = nullptr);
+pix::Result<Directory> ReadDirectory(const pix::Bytes& file);
 
 // The entry kind test: the first four bytes of the entry's data as a signed
 // value V; V <= 100 a bitmap image, the PNG signature with "IHDR" at byte 12
@@ -89,7 +90,7 @@ struct PngHeader {
     uint8_t bitDepth = 0, colorType = 0, interlace = 0;
 };
 bool IsPngSignature(const uint8_t* p, size_t n);
-bool ReadPngHeader(const uint8_t* p, size_t n, PngHeader& out, uint32_t maxSide, std::string* why = nullptr);
+pix::Result<PngHeader> ReadPngHeader(const uint8_t* p, size_t n, uint32_t maxSide);
 
 // A bitmap entry decoded into plain buffers, rows in file order (row 0 is
 // the image's bottom row, as in a bottom-up bitmap's memory).
@@ -101,13 +102,12 @@ struct BitmapImage {
     std::vector<uint8_t> mask;      // width * height: 1 transparent, 0 opaque
     bool maskShort = false;         // the file ended inside the AND rows (missing bits read as opaque)
 };
-// Decodes the bitmap entry whose header starts at `offset`. Refuses (false,
-// with a reason) unsupported depths (other than 1, 4, 8, 24, 32), compressed
+// Decodes the bitmap entry whose header starts at `offset`. Refuses (with a
+// reason) unsupported depths (other than 1, 4, 8, 24, 32), compressed
 // bitmaps, sides outside 1..maxSide, and data that does not fit the file.
 // Rows are decoded by biBitCount. The colour table has 2^bpp entries right
 // behind the 40-byte header.
-bool DecodeBitmap(const pix::Bytes& file, int64_t offset, BitmapImage& out, std::string* why = nullptr,
-                  int32_t maxSide = kMaxBitmapSide);
+pix::Result<BitmapImage> DecodeBitmap(const pix::Bytes& file, int64_t offset, int32_t maxSide = kMaxBitmapSide);
 
 // Image byte size of one entry by colour class (2, 16, 256, other) or by bit
 // count (1, 4, 8, other); see the writer. 64-bit so that no size overflows.

@@ -96,10 +96,9 @@ EntryCheck CheckPngEntry(const pix::Bytes& file, const ICONDIRENTRY& e) {
     const uint64_t off = static_cast<uint64_t>(e.dwImageOffset);
     if (e.dwImageOffset < 0 || e.dwBytesInRes < 1 || !pix::InRange(file.size(), off, static_cast<uint64_t>(e.dwBytesInRes)))
         return skip("PNG entry runs past the end of the file");
-    PngHeader ihdr;
-    std::string bad;
-    if (!ReadPngHeader(file.data() + off, static_cast<size_t>(e.dwBytesInRes), ihdr, kMaxPngSide, &bad))
-        return skip(bad);
+    const auto header = ReadPngHeader(file.data() + off, static_cast<size_t>(e.dwBytesInRes), kMaxPngSide);
+    if (!header) return skip(header.reason());
+    const PngHeader& ihdr = *header;
     if (ihdr.width < static_cast<uint32_t>(kMinPngSide) || ihdr.height < static_cast<uint32_t>(kMinPngSide))
         return skip("PNG entry smaller than 8 pixels");
     c.width = static_cast<int32_t>(ihdr.width);
@@ -234,9 +233,9 @@ bool DecodeBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e, const Open
         why = kTooManyPixelsText;
         return false;
     }
-    BitmapImage bmp;
-    std::string bad;
-    if (!DecodeBitmap(file, e.dwImageOffset, bmp, &bad)) return skip(bad);
+    auto decoded = DecodeBitmap(file, e.dwImageOffset);
+    if (!decoded) return skip(decoded.reason());
+    BitmapImage& bmp = *decoded;
     const int32_t w = bmp.width, h = bmp.height, bpp = bmp.bpp;
     rec.IconBPP = static_cast<int16_t>(bpp);
     rec.IconColorDepth = static_cast<int16_t>(EntryColorCount(e.bColorCount, bpp));
@@ -333,11 +332,13 @@ namespace {
 // The header, the directory and each entry's kind; false (with the reason
 // in res.why) when the file is refused whole.
 bool ReadEntries(const pix::Bytes& file, OpenResult& res, std::vector<EntryKind>& kinds) {
-    Directory d;
-    if (!ReadDirectory(file, d, &res.why)) {
+    auto directory = ReadDirectory(file);
+    if (!directory) {
+        res.why = directory.reason();
         if (file.size() >= kDirSize) res.dir = ReadIconDir(file.data());
         return false;
     }
+    Directory& d = *directory;
     res.directoryRead = true;
     res.dir = d.dir;
     res.entries = std::move(d.entries);
@@ -404,16 +405,14 @@ OpenResult OpenIconImage(const pix::Bytes& file, const OpenOptions& opt) {
     return res;
 }
 
-bool InspectIconImage(const pix::Bytes& file, bool acceptPNG, std::vector<EntryInfo>& out, uint64_t& pixels,
-                      std::string* why) {
+pix::Status InspectIconImage(const pix::Bytes& file, bool acceptPNG, std::vector<EntryInfo>& out, uint64_t& pixels) {
     out.clear();
     pixels = 0;
     OpenResult res;
     std::vector<EntryKind> kinds;
     auto fail = [&](const std::string& reason) {
-        if (why) *why = reason;
         out.clear();
-        return false;
+        return pix::Fail(reason);
     };
     if (!ReadEntries(file, res, kinds)) return fail(res.why);
     bool usable = false, faulty = false;
@@ -438,11 +437,10 @@ bool InspectIconImage(const pix::Bytes& file, bool acceptPNG, std::vector<EntryI
     }
     if (pixels > FileBudget(file)) return fail(kTooManyPixelsText);
     if (!usable && faulty) return fail("no entry can be used");
-    return true;
+    return {};
 }
 
-bool DecodeIconEntry(const pix::Bytes& file, size_t index, const OpenOptions& opt, ImageRecord& out,
-                     std::string* why) {
+pix::Status DecodeIconEntry(const pix::Bytes& file, size_t index, const OpenOptions& opt, ImageRecord& out) {
     out = ImageRecord{};
     OpenResult res;
     std::vector<EntryKind> kinds;
@@ -463,8 +461,8 @@ bool DecodeIconEntry(const pix::Bytes& file, size_t index, const OpenOptions& op
                                                 : DecodeBitmapEntry(file, res.entries[index], opt, out, budget, reason);
         }
     }
-    if (why) *why = reason;
-    return ok;
+    if (!ok) return pix::Fail(reason);
+    return {};
 }
 
 }  // namespace ico

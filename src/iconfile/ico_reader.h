@@ -12,6 +12,7 @@
 
 #include "iconfile/ico_format.h"
 #include "platform/grid.h"
+#include "platform/result.h"
 
 namespace ico {
 
@@ -73,7 +74,7 @@ OpenResult OpenIconImage(const pix::Bytes& file, const OpenOptions& options);
 // What OpenIconImage would make of each entry, from the directory and the
 // headers alone (no pixel is decoded): the size and depth of each entry, or
 // that it is skipped (a PNG entry when acceptPNG is false counts as skipped
-// here: it has nothing to draw). `pixels` is the sum over the entries. False
+// here: it has nothing to draw). `pixels` is the sum over the entries. Fails
 // (with a reason) where OpenIconImage refuses the file; a PNG stream that
 // passes its header checks but does not decode is only found by decoding.
 struct EntryInfo {
@@ -82,13 +83,11 @@ struct EntryInfo {
     int32_t width = 0, height = 0;
     int16_t bpp = 0;  // biBitCount, or the directory's wBitCount for a PNG entry
 };
-bool InspectIconImage(const pix::Bytes& file, bool acceptPNG, std::vector<EntryInfo>& out, uint64_t& pixels,
-                      std::string* why = nullptr);
-// Decodes entry `index` alone, as OpenIconImage decodes it. True when the
-// record was made (it may be marked skipped); false when the file or the
+pix::Status InspectIconImage(const pix::Bytes& file, bool acceptPNG, std::vector<EntryInfo>& out, uint64_t& pixels);
+// Decodes entry `index` alone, as OpenIconImage decodes it. Succeeds when
+// the record was made (it may be marked skipped); fails when the file or the
 // entry is refused.
-bool DecodeIconEntry(const pix::Bytes& file, size_t index, const OpenOptions& options, ImageRecord& out,
-                     std::string* why = nullptr);
+pix::Status DecodeIconEntry(const pix::Bytes& file, size_t index, const OpenOptions& options, ImageRecord& out);
 
 // Makes the image black where the mask is transparent, except for images of
 // one or two colours over a uniform mask (see clsWyICO). Both buffers are

@@ -148,21 +148,16 @@ void BuildPalette256(const PixelPicture& pic, win::RGBQUAD (&pal)[256]) {
         }
 }
 
-bool BuildSingleImageFile(const PixelPicture& image, const PixelPicture& mask, const WriteSpec& spec, pix::Bytes& out,
-                          ICONDIRENTRY* entryOut, win::BITMAPINFOHEADER* headerOut, std::string* why) {
+pix::Status BuildSingleImageFile(const PixelPicture& image, const PixelPicture& mask, const WriteSpec& spec,
+                                 pix::Bytes& out, ICONDIRENTRY* entryOut, win::BITMAPINFOHEADER* headerOut) {
     const int32_t W = image.width, H = image.height;
     const int32_t maxSide = spec.sideOf256IsZero ? 256 : 255;
-    if (W < 1 || H < 1 || W > maxSide || H > maxSide) {
-        if (why) *why = "image size cannot be stored in an icon file";
-        return false;
-    }
+    if (W < 1 || H < 1 || W > maxSide || H > maxSide) return pix::Fail("image size cannot be stored in an icon file");
     int32_t cls = spec.colorClass;
     if (cls != 2 && cls != 16 && cls != 256) cls = -1;
     const bool withAlpha = cls == -1 && spec.withAlpha;
-    if (withAlpha && (!spec.alpha || spec.alpha->width() != W || spec.alpha->height() != H)) {
-        if (why) *why = "alpha grid does not have the image's size";
-        return false;
-    }
+    if (withAlpha && (!spec.alpha || spec.alpha->width() != W || spec.alpha->height() != H))
+        return pix::Fail("alpha grid does not have the image's size");
     const int32_t bpp = cls == 2 ? 1 : cls == 16 ? 4 : cls == 256 ? 8 : withAlpha ? 32 : 24;
 
     ICONDIRENTRY e;
@@ -205,13 +200,10 @@ bool BuildSingleImageFile(const PixelPicture& image, const PixelPicture& mask, c
         default: WriteTrueColorRows(w, image, mask, withAlpha, spec.alpha); break;
     }
     WriteMonoRows(w, mask, W, H);
-    if (out.size() != 22 + static_cast<size_t>(e.dwBytesInRes)) {
-        if (why) *why = "internal size mismatch";
-        return false;
-    }
+    if (out.size() != 22 + static_cast<size_t>(e.dwBytesInRes)) return pix::Fail("internal size mismatch");
     if (entryOut) *entryOut = e;
     if (headerOut) *headerOut = h;
-    return true;
+    return {};
 }
 
 }  // namespace ico

@@ -10,6 +10,7 @@
 
 #include "iconfile/ico_format.h"
 #include "platform/grid.h"
+#include "platform/result.h"
 
 namespace ico {
 
@@ -56,11 +57,11 @@ struct WriteSpec {
 
 // The bytes of a single-image file: header, entry, bitmap header, colour
 // table, XOR rows and AND rows (both bottom-up). The mask is read at the
-// image's size. Refuses (false) sides below 1 or above 256 (256 too when
+// image's size. Refuses (with a reason) sides below 1 or above 256 (256 too when
 // sideOf256IsZero is false) and a 32-bpp save whose alpha grid does not
 // have the image's size.
-bool BuildSingleImageFile(const PixelPicture& image, const PixelPicture& mask, const WriteSpec& spec, pix::Bytes& out,
-                          ICONDIRENTRY* entryOut = nullptr, win::BITMAPINFOHEADER* headerOut = nullptr,
-                          std::string* why = nullptr);
+pix::Status BuildSingleImageFile(const PixelPicture& image, const PixelPicture& mask, const WriteSpec& spec,
+                                 pix::Bytes& out, ICONDIRENTRY* entryOut = nullptr,
+                                 win::BITMAPINFOHEADER* headerOut = nullptr);
 
 }  // namespace ico

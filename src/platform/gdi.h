@@ -241,19 +241,14 @@ constexpr int BLACKONWHITE = 1, WHITEONBLACK = 2, COLORONCOLOR = 3, HALFTONE = 4
 constexpr int TRANSPARENT = 1, OPAQUE = 2;
 constexpr int ALTERNATE = 1, WINDING = 2;
 
-class DeviceContext {
-public:
-    DeviceContext();
-    ~DeviceContext();
-    DeviceContext(const DeviceContext&) = delete;
-    DeviceContext& operator=(const DeviceContext&) = delete;
-
-    HBITMAP bitmap;  // never null: a fresh DC holds a 1 x 1 monochrome stock bitmap
-    HPEN pen;
-    HBRUSH brush;
-    HFONT font;
+// What SaveDC keeps and RestoreDC brings back, the clip aside: the selected
+// objects, colours, modes, origins and the current position.
+struct DcSettings {
+    HBITMAP bitmap = nullptr;  // never null in a DC: a fresh one holds a 1 x 1 monochrome stock bitmap
+    HPEN pen = nullptr;
+    HBRUSH brush = nullptr;
+    HFONT font = nullptr;
     HPALETTE palette = nullptr;
-    HRGN clip = nullptr;  // owned copy, or null for no clipping
     COLORREF textColor = 0;
     COLORREF bkColor = 0xFFFFFF;
     int bkMode = OPAQUE;
@@ -264,6 +259,16 @@ public:
     POINT viewportOrg;      // added to every logical coordinate
     POINT brushOrg;
     uint32_t textAlign = 0;
+};
+
+class DeviceContext : public DcSettings {
+public:
+    DeviceContext();
+    ~DeviceContext();
+    DeviceContext(const DeviceContext&) = delete;
+    DeviceContext& operator=(const DeviceContext&) = delete;
+
+    HRGN clip = nullptr;  // owned copy, or null for no clipping
     int savedDepth = 0;
     struct Saved;
     std::vector<std::unique_ptr<Saved>> saved;  // SaveDC stack

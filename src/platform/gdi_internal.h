@@ -20,19 +20,13 @@ namespace win {
 // snapshot cache) that saw the same clip, so a run of saves without clip
 // changes costs no copies.
 struct DeviceContext::Saved {
-    HBITMAP bitmap = nullptr;
-    HPEN pen = nullptr;
-    HBRUSH brush = nullptr;
-    HFONT font = nullptr;
-    HPALETTE palette = nullptr;
+    DcSettings settings;
     std::shared_ptr<const std::vector<Region::Span>> clip;  // null: no clipping
-    COLORREF textColor = 0, bkColor = 0;
-    int bkMode = OPAQUE, rop2 = R2_COPYPEN, stretchMode = BLACKONWHITE, polyFillMode = ALTERNATE;
-    POINT pos, viewportOrg, brushOrg;
-    uint32_t textAlign = 0;
 
     // The objects whose selection counts this state holds.
-    std::array<GdiObject*, 5> objects() const { return {bitmap, pen, brush, font, palette}; }
+    std::array<GdiObject*, 5> objects() const {
+        return {settings.bitmap, settings.pen, settings.brush, settings.font, settings.palette};
+    }
 };
 
 // A path: figures of device points; closed figures are filled and stroked

@@ -237,7 +237,7 @@ namespace {
 bool MakeAni(const fs::path& ani, const std::vector<fs::path>& frameFiles) {
     std::vector<std::string> paths;
     for (const auto& p : frameFiles) paths.push_back(p.string());
-    return ani::WriteANIFile(ani.string(), paths, std::vector<int16_t>(paths.size(), 5), "", "");
+    return ani::WriteANIFile(ani.string(), paths, std::vector<int16_t>(paths.size(), 5), "", "").ok();
 }
 
 }  // namespace

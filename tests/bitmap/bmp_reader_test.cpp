@@ -189,16 +189,16 @@ TEST(BmpReader, FilesFromOtherTools) {
         if (c.widen) c.widen(expected);
 
         auto r = bmp::ReadBmpFile(out);
-        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_TRUE(r.ok()) << (r.ok() ? "" : r.reason());
         if (c.headerSize) {
-            EXPECT_EQ(r.image.headerSize, static_cast<uint32_t>(c.headerSize));
+            EXPECT_EQ(r.value().headerSize, static_cast<uint32_t>(c.headerSize));
         }
-        EXPECT_EQ(r.image.fileBpp, c.fileBpp);
-        EXPECT_EQ(r.image.fileCompression, c.compression);
-        EXPECT_EQ(r.image.bpp, c.outBpp);
-        EXPECT_EQ(r.image.width, w);
-        EXPECT_EQ(r.image.height, h);
-        EXPECT_EQ(ToRGBA(r.image), expected);
+        EXPECT_EQ(r.value().fileBpp, c.fileBpp);
+        EXPECT_EQ(r.value().fileCompression, c.compression);
+        EXPECT_EQ(r.value().bpp, c.outBpp);
+        EXPECT_EQ(r.value().width, w);
+        EXPECT_EQ(r.value().height, h);
+        EXPECT_EQ(ToRGBA(r.value()), expected);
 
         // The bitmap object decodes the file straight into its section: the
         // same memory as the reader's image, row for row.
@@ -206,7 +206,7 @@ TEST(BmpReader, FilesFromOtherTools) {
         ASSERT_TRUE(dib.CreateDIBFromFile(out, false, false));
         ASSERT_EQ(dib.DIBWidth(), w);
         ASSERT_EQ(dib.DIBHeight(), h);
-        EXPECT_EQ(0, std::memcmp(dib.DIBBitsPtr(), r.image.bits.data(), r.image.bits.size()));
+        EXPECT_EQ(0, std::memcmp(dib.DIBBitsPtr(), r.value().bits.data(), r.value().bits.size()));
     }
 }
 
@@ -257,12 +257,12 @@ TEST(BmpReader, Os2v2Headers) {
             std::vector<uint8_t> expected;
             ASSERT_TRUE(MagickRGBA(orig, expected));
             auto r = bmp::ReadBmpFile(out);
-            ASSERT_TRUE(r.ok) << r.error;
-            EXPECT_EQ(r.image.headerSize, static_cast<uint32_t>(size));
-            EXPECT_EQ(ToRGBA(r.image), expected);
+            ASSERT_TRUE(r.ok()) << (r.ok() ? "" : r.reason());
+            EXPECT_EQ(r.value().headerSize, static_cast<uint32_t>(size));
+            EXPECT_EQ(ToRGBA(r.value()), expected);
             clsWyDIB dib;
             ASSERT_TRUE(dib.CreateDIBFromFile(out, false, false));
-            EXPECT_EQ(0, std::memcmp(dib.DIBBitsPtr(), r.image.bits.data(), r.image.bits.size()));
+            EXPECT_EQ(0, std::memcmp(dib.DIBBitsPtr(), r.value().bits.data(), r.value().bits.size()));
             int pw = 0, ph = 0;
             std::vector<uint8_t> pil;
             if (size == 64 && piltools::Have()) {
@@ -279,7 +279,7 @@ TEST(BmpReader, Os2v2Headers) {
     for (uint32_t compression : {3u, 4u}) {
         auto f = ToOs2v2(ReadBytes(orig), 64);
         pix::WriteLE32(f.data() + 30, compression);
-        EXPECT_FALSE(bmp::ReadBmp(f).ok) << compression;
+        EXPECT_FALSE(bmp::ReadBmp(f).ok()) << compression;
     }
 }
 
@@ -377,9 +377,9 @@ TEST(BmpReader, RleStreams) {
         SCOPED_TRACE(c.name);
         auto f = MakeV3(c.w, c.h, c.bpp, c.bpp == 8 ? 1 : 2, GreyTable(16), c.data, 16);
         auto r = bmp::ReadBmp(f);
-        ASSERT_TRUE(r.ok) << r.error;
-        EXPECT_EQ(r.image.bpp, c.bpp);
-        EXPECT_EQ(Indices(r.image), c.indices);
+        ASSERT_TRUE(r.ok()) << (r.ok() ? "" : r.reason());
+        EXPECT_EQ(r.value().bpp, c.bpp);
+        EXPECT_EQ(Indices(r.value()), c.indices);
     }
 }
 
@@ -406,8 +406,8 @@ TEST(BmpReader, RleStreamsAgreeWithMagick) {
         std::vector<uint8_t> expected;
         ASSERT_TRUE(MagickRGBA(dir / "x.bmp", expected));
         auto r = bmp::ReadBmp(f);
-        ASSERT_TRUE(r.ok) << r.error;
-        EXPECT_EQ(ToRGBA(r.image), expected);
+        ASSERT_TRUE(r.ok()) << (r.ok() ? "" : r.reason());
+        EXPECT_EQ(ToRGBA(r.value()), expected);
     }
 }
 
@@ -416,19 +416,19 @@ TEST(BmpReader, ShortColourTableIsPaddedWithBlack) {
     std::vector<uint8_t> table = {10, 20, 30, 0, 40, 50, 60, 0, 70, 80, 90, 0};
     auto f = MakeV3(4, 1, 8, 0, table, {0, 1, 2, 200}, 3);
     auto r = bmp::ReadBmp(f);
-    ASSERT_TRUE(r.ok) << r.error;
-    ASSERT_EQ(r.image.colorTable.size(), 256u);
-    EXPECT_EQ(r.image.colorTable[2].rgbRed, 90);
-    EXPECT_EQ(r.image.colorTable[3].rgbRed, 0);
-    EXPECT_EQ(ToRGBA(r.image), (std::vector<uint8_t>{30, 20, 10, 255, 60, 50, 40, 255, 90, 80, 70, 255, 0, 0, 0, 255}));
+    ASSERT_TRUE(r.ok()) << (r.ok() ? "" : r.reason());
+    ASSERT_EQ(r.value().colorTable.size(), 256u);
+    EXPECT_EQ(r.value().colorTable[2].rgbRed, 90);
+    EXPECT_EQ(r.value().colorTable[3].rgbRed, 0);
+    EXPECT_EQ(ToRGBA(r.value()), (std::vector<uint8_t>{30, 20, 10, 255, 60, 50, 40, 255, 90, 80, 70, 255, 0, 0, 0, 255}));
 }
 
 TEST(BmpReader, ThirtyTwoBitKeepsFourthByteOfBiRgb) {
     auto f = MakeV3(2, 1, 32, 0, {}, {1, 2, 3, 4, 5, 6, 7, 0});
     auto r = bmp::ReadBmp(f);
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.image.bpp, 32);
-    EXPECT_EQ(r.image.bits, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 0}));
+    ASSERT_TRUE(r.ok()) << (r.ok() ? "" : r.reason());
+    EXPECT_EQ(r.value().bpp, 32);
+    EXPECT_EQ(r.value().bits, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 0}));
 }
 
 TEST(BmpReader, BitfieldsWithoutAlphaMaskGiveAlphaZero) {
@@ -439,8 +439,8 @@ TEST(BmpReader, BitfieldsWithoutAlphaMaskGiveAlphaZero) {
     pix::WriteLE32(masks.data() + 8, 0x00FF0000);  // blue
     auto f = MakeV3(1, 1, 32, 3, masks, {10, 20, 30, 99});
     auto r = bmp::ReadBmp(f);
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.image.bits, (std::vector<uint8_t>{30, 20, 10, 0}));
+    ASSERT_TRUE(r.ok()) << (r.ok() ? "" : r.reason());
+    EXPECT_EQ(r.value().bits, (std::vector<uint8_t>{30, 20, 10, 0}));
 }
 
 // Malformed files are refused with a reason.
@@ -488,18 +488,18 @@ TEST(BmpReader, RefusesMalformed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto r = bmp::ReadBmp(c.file);
-        EXPECT_FALSE(r.ok);
-        EXPECT_FALSE(r.error.empty());
+        EXPECT_FALSE(r.ok());
+        EXPECT_FALSE(r.ok() || r.reason().empty());
     }
 }
 
 TEST(BmpReader, RleImageFarLargerThanItsDataIsRefused) {
     // 8 bytes of RLE cannot stand for 60000 x 60000 pixels.
     auto f = MakeV3(60000, 4000, 8, 1, GreyTable(2), {0, 1, 0, 0, 0, 0, 0, 0}, 2);
-    EXPECT_FALSE(bmp::ReadBmp(f).ok);
+    EXPECT_FALSE(bmp::ReadBmp(f).ok());
     // A small one with only an end-of-bitmap is fine.
     auto g = MakeV3(100, 100, 8, 1, GreyTable(2), {0, 1}, 2);
-    EXPECT_TRUE(bmp::ReadBmp(g).ok);
+    EXPECT_TRUE(bmp::ReadBmp(g).ok());
 }
 
 // Every truncation and many random corruptions of real files: the reader
@@ -516,8 +516,8 @@ TEST(BmpReader, SurvivesTruncationAndCorruption) {
     std::mt19937 rng(12345);
     auto check = [](const std::vector<uint8_t>& f) {
         auto r = bmp::ReadBmp(f);
-        if (!r.ok) return;
-        const auto& i = r.image;
+        if (!r.ok()) return;
+        const auto& i = r.value();
         ASSERT_EQ(i.bits.size(), static_cast<size_t>(i.stride) * i.height);
         ASSERT_EQ(i.stride, ((i.width * i.bpp + 31) / 32) * 4);
         if (i.bpp <= 8) {
@@ -549,14 +549,14 @@ TEST(BmpReader, JunkInRowPaddingIsNotKept) {
     const std::string path = dir / "pad.bmp";
     ASSERT_TRUE(WriteBytes(path, MakeV3(3, 2, 24, 0, {}, pixels)));
     auto r = bmp::ReadBmpFile(path);
-    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.ok()) << (r.ok() ? "" : r.reason());
     clsWyDIB dib;
     ASSERT_TRUE(dib.CreateDIBFromFile(path, false, false));
-    ASSERT_EQ(r.image.bits.size(), 24u);
+    ASSERT_EQ(r.value().bits.size(), 24u);
     for (int row = 0; row < 2; ++row)
         for (int i = 0; i < 12; ++i) {
             const uint8_t want = i < 9 ? static_cast<uint8_t>(10 * row + i) : 0;
-            EXPECT_EQ(r.image.bits[static_cast<size_t>(row) * 12 + i], want) << row << "," << i;
+            EXPECT_EQ(r.value().bits[static_cast<size_t>(row) * 12 + i], want) << row << "," << i;
             EXPECT_EQ(dib.DIBBitsPtr()[static_cast<size_t>(row) * 12 + i], want) << row << "," << i;
         }
 }
@@ -592,7 +592,7 @@ TEST(BmpReader, FileReaderWritesEveryByteOfItsTarget) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto mem = bmp::ReadBmp(c.file);
-        ASSERT_TRUE(mem.ok) << mem.error;
+        ASSERT_TRUE(mem.ok()) << (mem.ok() ? "" : mem.reason());
         ScratchDir dir;
         ASSERT_TRUE(WriteBytes(dir / "x.bmp", c.file));
         for (const uint8_t fill : {uint8_t{0xA5}, uint8_t{0x5A}}) {
@@ -601,11 +601,11 @@ TEST(BmpReader, FileReaderWritesEveryByteOfItsTarget) {
                 target.assign(static_cast<size_t>(shape.stride) * static_cast<size_t>(shape.height), fill);
                 return target.data();
             });
-            ASSERT_TRUE(file.ok) << file.error;
-            EXPECT_EQ(target, mem.image.bits) << "fill " << int(fill);
+            ASSERT_TRUE(file.ok()) << (file.ok() ? "" : file.reason());
+            EXPECT_EQ(target, mem.value().bits) << "fill " << int(fill);
         }
         clsWyDIB dib;
         ASSERT_TRUE(dib.CreateDIBFromFile(dir / "x.bmp", false, false));
-        EXPECT_EQ(std::vector<uint8_t>(dib.DIBBitsPtr(), dib.DIBBitsPtr() + mem.image.bits.size()), mem.image.bits);
+        EXPECT_EQ(std::vector<uint8_t>(dib.DIBBitsPtr(), dib.DIBBitsPtr() + mem.value().bits.size()), mem.value().bits);
     }
 }

@@ -114,7 +114,7 @@ TEST(PcxRead, FilesFromNetpbmAndImageMagick) {
 
         pcx::Image img;
         const pcx::Result r = pcx::Decode(file, img);
-        ASSERT_TRUE(r.ok) << r.why;
+        ASSERT_TRUE(r.ok()) << (r.ok() ? "" : r.reason());
         EXPECT_EQ(img.width, c.w);
         EXPECT_EQ(img.height, c.h);
         std::vector<uint8_t> reference;
@@ -143,7 +143,7 @@ TEST(PcxRead, TwoPlanesOfOneBitFromNetpbmAreRefused) {
         ASSERT_EQ(hdr.BitsPerPixel, 1);
         ASSERT_EQ(hdr.Planes, 2);
         pcx::Image img;
-        EXPECT_FALSE(pcx::Decode(file, img).ok);
+        EXPECT_FALSE(pcx::Decode(file, img).ok());
     }
 }
 
@@ -179,7 +179,7 @@ TEST(PcxRead, HeaderRules) {
     for (const auto& c : cases) {
         pcx::Image img;
         const pcx::Result r = pcx::Decode(c.file, img);
-        EXPECT_EQ(r.ok, c.ok) << c.name << ": " << r.why;
+        EXPECT_EQ(r.ok(), c.ok) << c.name << ": " << (r.ok() ? "" : r.reason());
         if (c.ok) {
             EXPECT_EQ(img.width, c.w) << c.name;
             EXPECT_EQ(img.height, c.h) << c.name;
@@ -195,23 +195,23 @@ TEST(PcxRead, PaletteBlockOfEightBitFiles) {
     withPal.push_back(12);
     for (int i = 0; i < 256; ++i) withPal.push_back(uint8_t(i)), withPal.push_back(uint8_t(255 - i)), withPal.push_back(7);
     pcx::Image img;
-    ASSERT_TRUE(pcx::Decode(withPal, img).ok);
+    ASSERT_TRUE(pcx::Decode(withPal, img).ok());
     EXPECT_EQ(DecodedRGBA(img), (std::vector<uint8_t>{1, 254, 7, 255, 2, 253, 7, 255}));
 
     // Without the byte 12 the palette is a grey ramp.
     pcx::Bytes noMarker = withPal;
     noMarker[noMarker.size() - 769] = 11;
-    ASSERT_TRUE(pcx::Decode(noMarker, img).ok);
+    ASSERT_TRUE(pcx::Decode(noMarker, img).ok());
     EXPECT_EQ(DecodedRGBA(img), (std::vector<uint8_t>{1, 1, 1, 255, 2, 2, 2, 255}));
 
     // A file of 769 bytes finds the manufacturer byte there: grey ramp; one of 768 fails.
     pcx::Bytes f769 = f;
     f769.resize(769, 0);
-    ASSERT_TRUE(pcx::Decode(f769, img).ok);
+    ASSERT_TRUE(pcx::Decode(f769, img).ok());
     EXPECT_EQ(DecodedRGBA(img), (std::vector<uint8_t>{1, 1, 1, 255, 2, 2, 2, 255}));
     pcx::Bytes f768 = f;
     f768.resize(768, 0);
-    EXPECT_FALSE(pcx::Decode(f768, img).ok);
+    EXPECT_FALSE(pcx::Decode(f768, img).ok());
 }
 
 TEST(PcxRead, RunLengthRules) {
@@ -234,15 +234,15 @@ TEST(PcxRead, RunLengthRules) {
         while (f.size() < 900) f.push_back(192), f.push_back(0);
         pcx::Image img;
         const pcx::Result r = pcx::Decode(f, img);
-        EXPECT_EQ(r.ok, c.ok) << c.name << ": " << r.why;
-        if (!c.ok || !r.ok) continue;
+        EXPECT_EQ(r.ok(), c.ok) << c.name << ": " << (r.ok() ? "" : r.reason());
+        if (!c.ok || !r.ok()) continue;
         EXPECT_EQ(std::vector<uint8_t>(img.rows.begin(), img.rows.begin() + 4), c.indices) << c.name;
     }
     // A count byte in the last position of the file takes the zero after the data.
     pcx::Bytes f = Header(8, 3, 0, 0, 1, 1);
     f.push_back(10), f.push_back(20), f.push_back(193);
     pcx::Image img;
-    ASSERT_TRUE(pcx::Decode(f, img).ok);
+    ASSERT_TRUE(pcx::Decode(f, img).ok());
     EXPECT_EQ(DecodedRGBA(img), (std::vector<uint8_t>{10, 20, 0, 255}));
 }
 
@@ -257,7 +257,7 @@ TEST(PcxRead, RowLengths) {
         rows[0] = 0x80, rows[1] = 0x80, rows[static_cast<size_t>(stride)] = 0x40;
         f.insert(f.end(), rows.begin(), rows.end());
         pcx::Image img;
-        ASSERT_TRUE(pcx::Decode(f, img).ok) << bpl;
+        ASSERT_TRUE(pcx::Decode(f, img).ok()) << bpl;
         const auto rgba = DecodedRGBA(img);
         auto white = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * 9 + x) * 4] == 255; };
         EXPECT_TRUE(white(0, 0) && white(8, 0) && white(1, 1)) << bpl;
@@ -268,10 +268,10 @@ TEST(PcxRead, RowLengths) {
     const uint8_t scan[6] = {10, 20, 30, 40, 50, 60};  // red plane, green plane, blue plane
     f.insert(f.end(), scan, scan + 5);
     pcx::Image img;
-    ASSERT_TRUE(pcx::Decode(f, img).ok);
+    ASSERT_TRUE(pcx::Decode(f, img).ok());
     EXPECT_EQ(DecodedRGBA(img), (std::vector<uint8_t>{10, 30, 50, 255, 20, 40, 0, 255}));
     f.pop_back();
-    EXPECT_FALSE(pcx::Decode(f, img).ok);
+    EXPECT_FALSE(pcx::Decode(f, img).ok());
 }
 
 TEST(PcxRead, HostileSizesAreRefusedBeforeAllocating) {
@@ -294,14 +294,14 @@ TEST(PcxRead, HostileSizesAreRefusedBeforeAllocating) {
     };
     for (const auto& c : cases) {
         pcx::Image img;
-        EXPECT_FALSE(pcx::Decode(c.file, img).ok) << c.name;
+        EXPECT_FALSE(pcx::Decode(c.file, img).ok()) << c.name;
         EXPECT_TRUE(img.rows.empty()) << c.name;
     }
     // Expansion stops at the needed length even when the data describe far more.
     pcx::Bytes small = rle(Header(8, 1, 9, 9, 10, 1), 5000);
     small.resize(small.size() + 769, 0);
     pcx::Image img;
-    ASSERT_TRUE(pcx::Decode(small, img).ok);
+    ASSERT_TRUE(pcx::Decode(small, img).ok());
     EXPECT_EQ(img.rows.size(), 12u * 10u);
 }
 
@@ -413,7 +413,7 @@ TEST(PcxWrite, OurFilesReadByImageMagick) {
         const std::string path = dir.path("ours" + std::to_string(n++) + ".pcx");
         ASSERT_TRUE(WriteBytes(path, file));
         pcx::Image img;
-        ASSERT_TRUE(pcx::Decode(file, img).ok);
+        ASSERT_TRUE(pcx::Decode(file, img).ok());
         std::vector<uint8_t> reference;
         ASSERT_TRUE(ReferenceRGBA(path, c.bpp, reference));
         EXPECT_EQ(DecodedRGBA(img), reference);

@@ -169,7 +169,7 @@ TEST(TgaRead, FilesFromNetpbmAndImageMagick) {
 
         tga::Image img;
         const tga::Result r = tga::Decode(file, img);
-        ASSERT_TRUE(r.ok) << r.why;
+        ASSERT_TRUE(r.ok()) << (r.ok() ? "" : r.reason());
         ASSERT_EQ(img.width, c.w);
         ASSERT_EQ(img.height, c.h);
         std::vector<uint8_t> reference;
@@ -194,7 +194,7 @@ TEST(TgaRead, MinimumLengthAndTypes) {
     tga::Bytes f = Header(2, 0, 3, 9, 24);
     f.resize(99, 40);
     tga::Image img;
-    EXPECT_TRUE(tga::Decode(f, img).ok) << "the decoder itself needs only the data";
+    EXPECT_TRUE(tga::Decode(f, img).ok()) << "the decoder itself needs only the data";
     struct Case {
         const char* name;
         tga::Bytes file;
@@ -222,7 +222,7 @@ TEST(TgaRead, MinimumLengthAndTypes) {
         {"negative map start", padded(Header(1, 1, 2, 2, 8, 0, -4, 10, 24)), false},
         {"negative map length", padded(Header(9, 1, 2, 2, 8, 0, 0, -10, 24)), false},
     };
-    for (const auto& c : cases) EXPECT_EQ(tga::Decode(c.file, img).ok, c.ok) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(tga::Decode(c.file, img).ok(), c.ok) << c.name;
 }
 
 TEST(TgaRead, OriginBits) {
@@ -245,7 +245,7 @@ TEST(TgaRead, OriginBits) {
         for (const uint8_t* p : {A, B, C, D}) f.insert(f.end(), p, p + 3);
         Pad(f);
         tga::Image img;
-        ASSERT_TRUE(tga::Decode(f, img).ok);
+        ASSERT_TRUE(tga::Decode(f, img).ok());
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(0, std::memcmp(&img.cells[4 * static_cast<size_t>(i)], c.cells[i], 3))
                 << "descriptor " << int(c.desc) << " cell " << i;
@@ -273,7 +273,7 @@ TEST(TgaRead, PixelForms) {
         f.insert(f.end(), c.pixel.begin(), c.pixel.end());
         Pad(f);
         tga::Image img;
-        ASSERT_TRUE(tga::Decode(f, img).ok) << c.name;
+        ASSERT_TRUE(tga::Decode(f, img).ok()) << c.name;
         EXPECT_EQ(img.cells, c.cell) << c.name;
         EXPECT_EQ(tga::AnyAlpha(img), c.cell[3] != 0) << c.name;
     }
@@ -286,7 +286,7 @@ TEST(TgaRead, ColourMaps) {
     f.push_back(16), f.push_back(31);
     Pad(f);
     tga::Image img;
-    ASSERT_TRUE(tga::Decode(f, img).ok);
+    ASSERT_TRUE(tga::Decode(f, img).ok());
     EXPECT_EQ(img.cells, (std::vector<uint8_t>{0, 100, 200, 0, 15, 115, 215, 0}));
 
     // 32-bit map entries are four bytes each (their alpha dropped); pixels follow the map.
@@ -295,7 +295,7 @@ TEST(TgaRead, ColourMaps) {
     f.insert(f.end(), map, map + 8);
     f.push_back(1), f.push_back(0);
     Pad(f);
-    ASSERT_TRUE(tga::Decode(f, img).ok);
+    ASSERT_TRUE(tga::Decode(f, img).ok());
     EXPECT_EQ(img.cells, (std::vector<uint8_t>{4, 5, 6, 0, 1, 2, 3, 0}));
 
     // 8-bit map entries are greys; an index past the stored entries reads black.
@@ -304,7 +304,7 @@ TEST(TgaRead, ColourMaps) {
     f.push_back(0x80 | 1), f.push_back(0);         // a run of 2 of index 0
     f.push_back(1), f.push_back(5), f.push_back(0);  // a raw packet: 5, 0
     Pad(f);
-    ASSERT_TRUE(tga::Decode(f, img).ok);
+    ASSERT_TRUE(tga::Decode(f, img).ok());
     EXPECT_EQ(img.cells, (std::vector<uint8_t>{50, 50, 50, 0, 50, 50, 50, 0, 0, 0, 0, 0, 50, 50, 50, 0}));
 }
 
@@ -348,7 +348,7 @@ TEST(TgaRead, DataLengthsAndPackets) {
     }
     for (const auto& c : cases) {
         tga::Image img;
-        EXPECT_EQ(tga::Decode(c.file, img).ok, c.ok) << c.name;
+        EXPECT_EQ(tga::Decode(c.file, img).ok(), c.ok) << c.name;
     }
 }
 
@@ -371,7 +371,7 @@ TEST(TgaRead, HostileSizesAreRefusedBeforeAllocating) {
     };
     for (const auto& c : cases) {
         tga::Image img;
-        EXPECT_FALSE(tga::Decode(c.file, img).ok) << c.name;
+        EXPECT_FALSE(tga::Decode(c.file, img).ok()) << c.name;
         EXPECT_TRUE(img.cells.empty()) << c.name;
     }
 }
@@ -526,7 +526,7 @@ TEST(TgaWrite, OurFilesReadByNetpbm) {
         const std::string path = dir.path("ours" + std::to_string(n++) + ".tga");
         ASSERT_TRUE(WriteBytes(path, file));
         tga::Image img;
-        ASSERT_TRUE(tga::Decode(file, img).ok);
+        ASSERT_TRUE(tga::Decode(file, img).ok());
         std::vector<uint8_t> reference;
         ASSERT_TRUE(NetpbmTgaRGBA(dir, path, c.bpp == 32, reference));
         EXPECT_EQ(DecodedRGBA(img, c.bpp == 32), reference);

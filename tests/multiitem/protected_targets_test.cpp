@@ -152,7 +152,7 @@ TEST(ProtectedTargets, EveryWriterRefusesAReadOnlyFileAndKeepsIt) {
              return w.SampleDIB(dib) && w.SaveJPG(t);
          }},
         {"GIF", [&](const std::string& t) { return clsWyGIF().SaveGIFFrom_BPP8_DIB(t, dib8, gifPal); }},
-        {"ANI", [&](const std::string& t) { return ani::WriteANIFile(t, {cur}, {6}, "", ""); }},
+        {"ANI", [&](const std::string& t) { return ani::WriteANIFile(t, {cur}, {6}, "", "").ok(); }},
         {"ANI frame extracted",
          [&](const std::string& t) {
              clsWyCurANI a;

@@ -35,8 +35,9 @@ int32_t PngBitsPerPixel(const ico::PngHeader& h) {
 std::string IconEntryInfo(const std::string& path, int32_t index) {
     pix::Bytes file;
     if (index < 0 || !pix::ReadWholeFile(path, file, kMaxIconFileBytes)) return kNoInfo;
-    ico::Directory d;
-    if (!ico::ReadDirectory(file, d) || d.dir.idType != 1) return kNoInfo;
+    auto directory = ico::ReadDirectory(file);
+    if (!directory || directory->dir.idType != 1) return kNoInfo;
+    const ico::Directory& d = *directory;
     if (static_cast<size_t>(index) >= d.entries.size()) return kNoInfo;
     // The entry asked for is the one checked.
     const ICONDIRENTRY& e = d.entries[static_cast<size_t>(index)];
@@ -44,9 +45,9 @@ std::string IconEntryInfo(const std::string& path, int32_t index) {
     const uint64_t offset = static_cast<uint64_t>(e.dwImageOffset);
     switch (ico::KindOf(file, e)) {
         case ico::EntryKind::Png: {
-            ico::PngHeader h;
-            if (!ico::ReadPngHeader(file.data() + offset, file.size() - offset, h, ico::kMaxPngSide)) return kNoInfo;
-            return Join(h.width, h.height, PngBitsPerPixel(h));
+            const auto h = ico::ReadPngHeader(file.data() + offset, file.size() - offset, ico::kMaxPngSide);
+            if (!h) return kNoInfo;
+            return Join(h->width, h->height, PngBitsPerPixel(*h));
         }
         case ico::EntryKind::Bitmap: {
             if (!pix::InRange(file.size(), offset, ico::kInfoHeaderSize)) return kNoInfo;

@@ -48,7 +48,10 @@ bool WriteSingleImage(pix::PictureBox& image, pix::PictureBox& mask, const pix::
     spec.alpha = &alpha;
     colourClass = spec.colorClass;
     pix::Bytes out;
-    if (!ico::BuildSingleImageFile(pic, msk, spec, out, nullptr, nullptr, &why)) return false;
+    if (auto built = ico::BuildSingleImageFile(pic, msk, spec, out); !built) {
+        why = built.reason();
+        return false;
+    }
     why = WriteRefusal(path);
     if (!why.empty()) return false;
     return pix::WriteFileAtomic(path, out, &why);

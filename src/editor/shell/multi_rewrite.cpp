@@ -82,9 +82,9 @@ int32_t ReadIconDirectory(const std::string& path, IconFileImage& image, std::st
     };
     pix::Bytes file;
     if (!pix::ReadWholeFile(path, file, kMaxFileBytes)) return fail("cannot read the file");
-    ico::Directory d;
-    std::string reason;
-    if (!ico::ReadDirectory(file, d, &reason)) return fail(reason);
+    auto directory = ico::ReadDirectory(file);
+    if (!directory) return fail(directory.reason());
+    const ico::Directory& d = *directory;
     // Every block is checked against the file before any is copied.
     for (size_t i = 0; i < d.entries.size(); ++i) {
         const ICONDIRENTRY& e = d.entries[i];
@@ -115,8 +115,7 @@ pix::Result<NewItem> ItemFromPictures(pix::PictureBox& image, pix::PictureBox& m
     spec.withAlpha = item.as32;
     spec.alpha = &alpha;
     pix::Bytes file;
-    std::string why;
-    if (!ico::BuildSingleImageFile(pic, msk, spec, file, &item.entry, nullptr, &why)) return pix::Fail(why);
+    PIX_TRY(ico::BuildSingleImageFile(pic, msk, spec, file, &item.entry));
     const size_t start = ico::kDirSize + ico::kEntrySize;
     item.block.assign(file.begin() + static_cast<ptrdiff_t>(start), file.end());
     item.entry.dwBytesInRes = static_cast<int32_t>(item.block.size());

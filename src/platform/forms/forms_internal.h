@@ -61,6 +61,9 @@ private:
     Form* form_;
 };
 
+// What the next modal Show runs once shown (see OnNextModalShow).
+std::function<void(Form&)>& NextModalAction();
+
 // Installs the one key dispatcher of the program (once).
 void InstallKeyDispatcher();
 // Hooks drag and drop, mouse entry and leaving onto a control's widget.

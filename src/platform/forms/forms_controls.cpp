@@ -1,0 +1,179 @@
+#include "platform/forms/forms.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QTimer>
+#include <cmath>
+
+#include "platform/forms/forms_internal.h"
+#include "platform/forms/qt_bridge.h"
+#include "platform/loaded_forms.h"
+#include "platform/screen.h"
+#include "platform/vb.h"
+
+namespace pix::forms {
+
+// --------------------------------------------------------- simple controls
+
+namespace {
+template <typename W>
+W* As(QWidget* w) {
+    return static_cast<W*>(w);
+}
+}  // namespace
+
+Label::Label(Parent parent, const std::string& name, int index) : Control(parent, name, new QLabel, index) {
+    As<QLabel>(widget())->setWordWrap(true);
+    As<QLabel>(widget())->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    new EventHook(widget(), [this](QEvent* e) {
+        if (e->type() == QEvent::MouseButtonRelease) fire("Click", Click);
+        if (e->type() == QEvent::MouseButtonDblClick) fire("DblClick", DblClick);
+        return false;
+    });
+}
+std::string Label::Caption() const { return FromQ(As<QLabel>(widget())->text()); }
+void Label::SetCaption(const std::string& text) {
+    As<QLabel>(widget())->setTextFormat(Qt::PlainText);
+    As<QLabel>(widget())->setText(ToQ(text));
+}
+void Label::SetForeColor(win::COLORREF c) {
+    QPalette pal = widget()->palette();
+    pal.setColor(QPalette::WindowText, ToQColor(c));
+    widget()->setPalette(pal);
+}
+void Label::SetBold(bool bold) {
+    QFont f = widget()->font();
+    f.setBold(bold);
+    widget()->setFont(f);
+}
+void Label::SetFont(const std::string& face, double points, bool bold) {
+    QFont f(ToQ(face));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    widget()->setFont(f);
+}
+void Label::SetAlignment(int a) {
+    Qt::Alignment h = a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    As<QLabel>(widget())->setAlignment(h | Qt::AlignTop);
+}
+
+CommandButton::CommandButton(Parent parent, const std::string& name, int index)
+    : Control(parent, name, new QPushButton, index) {
+    QObject::connect(As<QPushButton>(widget()), &QPushButton::clicked, [this] { fire("Click", Click); });
+}
+std::string CommandButton::Caption() const { return FromQ(As<QPushButton>(widget())->text()); }
+void CommandButton::SetCaption(const std::string& text) { As<QPushButton>(widget())->setText(ToQ(text)); }
+void CommandButton::SetDefault(bool v) {
+    As<QPushButton>(widget())->setDefault(v);
+    As<QPushButton>(widget())->setAutoDefault(v);
+}
+void CommandButton::SetCancel(bool v) {
+    if (!v) return;
+    auto* sc = new QShortcut(QKeySequence(Qt::Key_Escape), widget()->window());
+    QObject::connect(sc, &QShortcut::activated, [this] {
+        if (Enabled()) fire("Click", Click);
+    });
+}
+void CommandButton::PerformClick() { fire("Click", Click); }
+void CommandButton::SetBackColor(win::COLORREF c) {
+    backColor_ = c;
+    QPalette pal = widget()->palette();
+    pal.setColor(QPalette::Button, ToQColor(c));
+    widget()->setPalette(pal);
+}
+
+CheckBox::CheckBox(Parent parent, const std::string& name, int index) : Control(parent, name, new QCheckBox, index) {
+    QObject::connect(As<QCheckBox>(widget()), &QCheckBox::stateChanged, [this](int) { fire("Click", Click); });
+}
+int CheckBox::Value() const { return As<QCheckBox>(widget())->isChecked() ? 1 : 0; }
+void CheckBox::SetValue(int v) { As<QCheckBox>(widget())->setChecked(v != 0); }
+void CheckBox::SetCaption(const std::string& text) { As<QCheckBox>(widget())->setText(ToQ(text)); }
+
+OptionButton::OptionButton(Parent parent, const std::string& name, int index)
+    : Control(parent, name, new QRadioButton, index) {
+    QObject::connect(As<QRadioButton>(widget()), &QRadioButton::toggled, [this](bool on) {
+        if (on) fire("Click", Click);
+    });
+}
+bool OptionButton::Value() const { return As<QRadioButton>(widget())->isChecked(); }
+void OptionButton::SetValue(bool v) { As<QRadioButton>(widget())->setChecked(v); }
+void OptionButton::SetCaption(const std::string& text) { As<QRadioButton>(widget())->setText(ToQ(text)); }
+
+TextBox::TextBox(Parent parent, const std::string& name, int index) : Control(parent, name, new QLineEdit, index) {
+    auto* le = As<QLineEdit>(widget());
+    QObject::connect(le, &QLineEdit::textChanged, [this](const QString&) { fire("Change", Change); });
+}
+std::string TextBox::Text() const { return FromQ(As<QLineEdit>(widget())->text()); }
+void TextBox::SetText(const std::string& text) { As<QLineEdit>(widget())->setText(ToQ(text)); }
+void TextBox::SetMaxLength(int n) { As<QLineEdit>(widget())->setMaxLength(n <= 0 ? 32767 : n); }
+void TextBox::SetLocked(bool v) { As<QLineEdit>(widget())->setReadOnly(v); }
+
+Frame::Frame(Parent parent, const std::string& name, int index) : Control(parent, name, new QGroupBox, index) {}
+void Frame::SetCaption(const std::string& text) { As<QGroupBox>(widget())->setTitle(ToQ(text)); }
+std::string Frame::Caption() const { return FromQ(As<QGroupBox>(widget())->title()); }
+
+UserControl::UserControl(Parent parent, const std::string& name, int index)
+    : Control(parent, name, new QWidget, index) {
+    widget()->setAutoFillBackground(true);
+    new EventHook(widget(), [this](QEvent* e) {
+        if (e->type() == QEvent::Resize) fire("Resize", Resize);
+        return false;
+    });
+}
+void UserControl::SetBackColor(win::COLORREF c) {
+    QPalette pal = widget()->palette();
+    pal.setColor(QPalette::Window, ToQColor(c));
+    widget()->setPalette(pal);
+}
+
+ImageControl::ImageControl(Parent parent, const std::string& name, int index)
+    : Control(parent, name, new QLabel, index) {
+    new EventHook(widget(), [this](QEvent* e) {
+        if (e->type() == QEvent::MouseButtonRelease) fire("Click", Click);
+        return false;
+    });
+}
+void ImageControl::SetPicture(int width, int height, const std::vector<uint8_t>& bgra) {
+    if (width <= 0 || height <= 0 || bgra.size() < size_t(width) * height * 4) {
+        As<QLabel>(widget())->clear();
+        return;
+    }
+    QImage img(bgra.data(), width, height, width * 4, QImage::Format_ARGB32);
+    As<QLabel>(widget())->setPixmap(QPixmap::fromImage(img.copy()));
+}
+void ImageControl::SetStretch(bool v) { As<QLabel>(widget())->setScaledContents(v); }
+
+// ------------------------------------------------------------------ timer
+
+Timer::Timer(const std::string& name, int intervalMs) : name_(name), interval_(intervalMs), timer_(new QTimer) {
+    QObject::connect(timer_, &QTimer::timeout, [this] { Fire(); });
+    apply();
+}
+Timer::~Timer() { delete timer_; }
+void Timer::SetInterval(int ms) {
+    interval_ = ms;
+    apply();
+}
+void Timer::SetEnabled(bool v) {
+    enabled_ = v;
+    apply();
+}
+void Timer::SetPrecise(bool v) { timer_->setTimerType(v ? Qt::PreciseTimer : Qt::CoarseTimer); }
+void Timer::Fire() {
+    if (TimerEvent) RunHandler(name_ + "_Timer", TimerEvent);
+}
+void Timer::apply() {
+    if (enabled_ && interval_ > 0) {
+        timer_->start(interval_);
+    } else {
+        timer_->stop();
+    }
+}
+
+}  // namespace pix::forms

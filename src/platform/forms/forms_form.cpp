@@ -1,0 +1,218 @@
+#include "platform/forms/forms.h"
+
+#include <QCursor>
+#include <QEventLoop>
+#include <QMenuBar>
+#include <QTimer>
+#include <cmath>
+
+#include "platform/forms/forms_internal.h"
+#include "platform/forms/qt_bridge.h"
+#include "platform/loaded_forms.h"
+#include "platform/screen.h"
+#include "platform/vb.h"
+
+namespace pix::forms {
+
+// --------------------------------------------------------------------- form
+
+Form::Form(const std::string& name) : name_(name) {
+    window_ = new FormWindow(this);
+    window_->setObjectName(ToQ(name));
+    client_ = new QWidget(window_);
+    client_->setObjectName(ToQ(name + ".client"));
+    client_->setAutoFillBackground(true);
+    client_->show();
+    SetBorderStyle(2);
+    resetLifeToken();
+}
+
+Form::~Form() {
+    delete lifeToken_;  // pending After calls go with it
+    lifeToken_ = nullptr;
+    if (loaded_) {
+        // Destroyed while loaded: leave the list without running handlers.
+        UnregisterLoadedWindow(registryToken_);
+    }
+    if (modalLoop_) modalLoop_->exit(0);
+    delete window_;  // takes the controls' widgets with it
+}
+
+void Form::Load() {
+    if (loaded_) return;
+    loaded_ = true;
+    firstActivationDone_ = false;
+    registryToken_ = RegisterLoadedWindow(name_, [this] { SetFocus(); }, this);
+    watchClipboard();
+    fireForm("Form_Load", [this] { Form_Load(); });
+}
+
+void Form::Show(int modal) {
+    Load();
+    if (!loaded_) return;  // Form_Load unloaded it
+    bool wasVisible = window_->isVisible();
+    if (modal == vbModal) window_->setWindowModality(Qt::ApplicationModal);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    if (!wasVisible) onActivated();
+    if (modal != vbModal) return;
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    ++modalDepth_;
+    if (auto action = std::move(NextModalAction())) {
+        NextModalAction() = nullptr;
+        QTimer::singleShot(0, window_, [this, action] { action(*this); });
+    }
+    if (loaded_ && window_->isVisible()) loop.exec();
+    --modalDepth_;
+    modalLoop_ = nullptr;
+    window_->setWindowModality(Qt::NonModal);
+}
+
+void Form::Hide() {
+    window_->hide();
+    if (modalLoop_) modalLoop_->exit(0);
+}
+
+bool Form::Unload(int reason) {
+    if (!loaded_) return true;
+    bool cancel = false;
+    fireForm("Form_QueryUnload", [&] { Form_QueryUnload(cancel, reason); });
+    if (cancel) return false;
+    fireForm("Form_Unload", [&] { Form_Unload(cancel); });
+    if (cancel) return false;
+    loaded_ = false;
+    resetLifeToken();  // After calls and the clipboard watch end with the form's life
+    UnregisterLoadedWindow(registryToken_);
+    unloading_ = true;
+    window_->close();
+    window_->hide();
+    unloading_ = false;
+    if (modalLoop_) modalLoop_->exit(0);
+    return true;
+}
+
+void Form::onActivated() {
+    if (!loaded_) return;
+    firstActivationDone_ = true;
+    fireForm("Form_Activate", [this] { Form_Activate(); });
+}
+
+void Form::onResized() {
+    int top = menuBar_ ? menuBar_->sizeHint().height() : 0;
+    if (menuBar_) menuBar_->setGeometry(0, 0, window_->width(), top);
+    client_->setGeometry(0, top, window_->width(), std::max(0, window_->height() - top));
+    if (loaded_) fireForm("Form_Resize", [this] { Form_Resize(); });
+}
+
+bool Form::onCloseBox() { return Unload(vbFormControlMenu); }
+
+std::string Form::Caption() const { return FromQ(window_->windowTitle()); }
+void Form::SetCaption(const std::string& c) { window_->setWindowTitle(ToQ(c)); }
+
+void Form::SetBorderStyle(int style) {
+    borderStyle_ = style;
+    Qt::WindowFlags keep = window_->windowFlags() & (Qt::WindowStaysOnTopHint);
+    Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (style == 2) f |= Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint;
+    if (style == 4 || style == 5) f = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    if (style == 0) f = Qt::Window | Qt::FramelessWindowHint;
+    bool vis = window_->isVisible();
+    window_->setWindowFlags(f | keep);
+    bool fixed = style == 1 || style == 3 || style == 4;
+    if (fixed)
+        window_->setFixedSize(window_->size());
+    else {
+        window_->setMinimumSize(0, 0);
+        window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    if (vis) window_->show();
+}
+
+void Form::SetTopMost(bool v) {
+    bool vis = window_->isVisible();
+    window_->setWindowFlag(Qt::WindowStaysOnTopHint, v);
+    if (vis) window_->show();
+}
+
+void Form::SetShowInTaskbar(bool v) {
+    // Windows that stay out of the taskbar are tool-like in Qt's terms.
+    window_->setProperty("pixShowInTaskbar", v);
+}
+
+void Form::SetBackColor(win::COLORREF c) {
+    QPalette pal = client_->palette();
+    pal.setColor(QPalette::Window, ToQColor(c));
+    client_->setPalette(pal);
+}
+
+int Form::Left() const { return window_->x(); }
+int Form::Top() const { return window_->y(); }
+int Form::ScaleWidth() const { return client_->width(); }
+int Form::ScaleHeight() const { return client_->height(); }
+void Form::Move(int left, int top) { window_->move(left, top); }
+
+void Form::SetClientSize(int width, int height) {
+    int top = menuBar_ ? menuBar_->sizeHint().height() : 0;
+    bool fixed = borderStyle_ == 1 || borderStyle_ == 3 || borderStyle_ == 4;
+    if (fixed)
+        window_->setFixedSize(width, height + top);
+    else
+        window_->resize(width, height + top);
+    onResized();
+}
+
+void Form::SetSizeTwips(double width, double height) {
+    SetClientSize(TwipsToPixelsX(width), TwipsToPixelsY(height));
+}
+
+void Form::CenterOnScreen() {
+    ScreenInfo s = GetScreenInfo();
+    window_->move((s.width - window_->width()) / 2, (s.height - window_->height()) / 2);
+}
+
+bool Form::Visible() const { return window_->isVisible(); }
+void Form::SetFocus() {
+    window_->raise();
+    window_->activateWindow();
+}
+
+void Form::SetMenuBar(std::vector<Menu*> titles) {
+    titles_ = titles;
+    for (Menu* m : titles) m->owner_ = this;
+    auto* bar = new QMenuBar(window_);
+    for (Menu* m : titles) bar->addMenu(m->menu());
+    menuBar_ = bar;
+    bar->show();
+    onResized();
+}
+
+void Form::AddPopupMenu(Menu& title) {
+    if (std::find(popups_.begin(), popups_.end(), &title) == popups_.end()) popups_.push_back(&title);
+    title.owner_ = this;
+}
+
+void Form::PopupMenu(Menu& title) {
+    AddPopupMenu(title);
+    title.menu()->exec(QCursor::pos());
+}
+
+void Form::SetAcceptFiles(bool v) { window_->setAcceptDrops(v); }
+
+std::vector<Form*> LoadedForms() {
+    std::vector<Form*> forms;
+    for (const LoadedWindow& w : LoadedWindows())
+        if (w.window) forms.push_back(static_cast<Form*>(w.window));
+    return forms;
+}
+
+bool AnyOtherFormShown(const Form* except) {
+    for (Form* f : LoadedForms())
+        if (f != except && f->Visible()) return true;
+    return false;
+}
+
+void OnNextModalShow(std::function<void(Form&)> action) { NextModalAction() = std::move(action); }
+
+}  // namespace pix::forms
