@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "bitmap/basWyMain.h"
-#include "editor/shell/icon_open.h"
+#include "editor/files/icon_open.h"
 #include "support/ico_fixtures.h"
 
 using namespace fixtures20;
