@@ -4,7 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 bdir="$here/build-bench"
-"$here/scripts/setup.sh" "$bdir" -DCMAKE_BUILD_TYPE=Release -DPIXOLUNE_TESTS=OFF
+"$here/scripts/setup.sh" "$bdir" -DCMAKE_BUILD_TYPE=Release -DPIXOLUNE_TESTS=OFF -DPIXOLUNE_BENCH=ON
 names=("$@")
 if ((${#names[@]} == 0)); then
   for f in "$here"/bench/bench_*.cpp; do [ -e "$f" ] && names+=("$(basename "$f" .cpp)"); done
