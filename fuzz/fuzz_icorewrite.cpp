@@ -14,8 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "editor/shell/icon_open.h"
-#include "editor/shell/multi_rewrite.h"
+#include "editor/files/icon_open.h"
+#include "editor/files/multi_rewrite.h"
 #include "platform/fileio.h"
 
 namespace {

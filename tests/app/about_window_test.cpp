@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/basWyGlobals.h"
 #include "app/clsWyRC4.h"
 #include "app/frmWyAbout.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
+#include "support/svc_scratch.h"
 
 using pix::test::ColourShare;
 using pix::test::FormDriver;
@@ -155,13 +155,6 @@ TEST_F(AboutWindow, LogoShowsTheSupportMessage) {
     f.Unload();
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST_F(AboutWindow, MemoIsShownAndStoredOnlyEnciphered) {
     // A plain memo from an earlier run must not survive either.
     std::ofstream(dir + kSysInfoPlainName) << "old plain memo";
@@ -178,7 +171,7 @@ TEST_F(AboutWindow, MemoIsShownAndStoredOnlyEnciphered) {
         EXPECT_NE(memo.find(part), std::string::npos) << part;
 
     EXPECT_FALSE(std::filesystem::exists(dir + kSysInfoPlainName));
-    std::string enc = ReadAll(dir + kSysInfoEncName);
+    std::string enc = svc::ReadText(dir + kSysInfoEncName);
     ASSERT_FALSE(enc.empty());
     EXPECT_EQ(enc.find("Total RAM"), std::string::npos);  // not readable as it is
     std::vector<uint8_t> bytes(enc.begin(), enc.end());

@@ -10,27 +10,12 @@
 #include "platform/paths.h"
 #include "platform/screen.h"
 #include "platform/winver.h"
+#include "support/env_var.h"
 #include "support/svc_scratch.h"
 
 namespace {
 
-class EnvVar {
-public:
-    EnvVar(const char* name, const std::string* value) : name_(name) {
-        if (const char* old = std::getenv(name)) had_ = true, old_ = old;
-        if (value) ::setenv(name, value->c_str(), 1);
-        else ::unsetenv(name);
-    }
-    ~EnvVar() {
-        if (had_) ::setenv(name_, old_.c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
+using testtools::EnvVar;
 
 // Keeps the globals a test changes.
 class Globals : public ::testing::Test {

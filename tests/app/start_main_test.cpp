@@ -20,27 +20,13 @@
 #include "platform/screen.h"
 #include "platform/qt/single_instance.h"
 #include "platform/winver.h"
+#include "support/env_var.h"
 #include "support/msgbox_script.h"
 #include "support/svc_scratch.h"
 
 namespace {
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) had_ = true, old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (had_) ::setenv(name_, old_.c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
+using testtools::EnvVar;
 
 const std::string kCrLf = "\r\n";
 
@@ -72,7 +58,7 @@ protected:
     }
 
     svc::Scratch s;
-    ScopedEnv dataHome_;
+    EnvVar dataHome_;
     pix::SingleInstance instance;
     std::string steps;
     bool splashDuringMain = false;

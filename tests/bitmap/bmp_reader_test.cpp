@@ -11,6 +11,7 @@
 #include "bitmap/clsWyDIB.h"
 #include "support/pil_raster.h"
 #include "support/dibtools.h"
+#include "support/tool_batches.h"
 #include "platform/bytes.h"
 
 using namespace dibtools;
@@ -168,23 +169,37 @@ std::string Fill(std::string cmd, const std::string& src, const std::string& out
 }  // namespace
 
 TEST(BmpReader, FilesFromOtherTools) {
+    // The tools write every file first; ImageMagick then reads them all in
+    // one process.
+    ScratchDir dir;
+    const int w = 23, h = 9;
+    std::vector<const ToolCase*> cases;
+    std::vector<std::string> outs;
     for (const auto& c : kToolCases) {
         SCOPED_TRACE(c.name);
         if (!HaveTool(c.tool) || !HaveTool("convert")) {
             std::printf("  [skip] %s: %s missing\n", c.name, c.tool);
             continue;
         }
-        ScratchDir dir;
-        const int w = 23, h = 9;
-        const std::string src = dir / (c.alpha ? "src.pam" : "src.ppm"), out = dir / "out.bmp";
+        const std::string src = dir / (std::string(c.name) + (c.alpha ? ".pam" : ".ppm"));
+        const std::string out = dir / (std::string(c.name) + ".bmp");
         ASSERT_TRUE(WriteNetpbm(src, w, h, Make(w, h, c.source), c.alpha));
         ASSERT_TRUE(RunCmd(Fill(c.cmd, src, out))) << Fill(c.cmd, src, out);
         if (c.transform) {
             ASSERT_TRUE(WriteBytes(out, c.transform(ReadBytes(out))));
         }
+        cases.push_back(&c);
+        outs.push_back(out);
+    }
+    if (cases.empty()) return;
+    std::vector<std::vector<uint8_t>> decoded;
+    ASSERT_TRUE(MagickRGBAAll(outs, dir.str(), decoded));
 
-        std::vector<uint8_t> expected;
-        ASSERT_TRUE(MagickRGBA(out, expected));
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const ToolCase& c = *cases[k];
+        const std::string& out = outs[k];
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t>& expected = decoded[k];
         ASSERT_EQ(expected.size(), static_cast<size_t>(w) * h * 4);
         if (c.widen) c.widen(expected);
 

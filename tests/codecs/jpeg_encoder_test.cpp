@@ -17,6 +17,8 @@
 
 #include "codecs/clsJPG.h"
 #include "platform/fileio.h"
+#include "support/svc_scratch.h"
+#include "support/testtools.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -49,24 +51,10 @@ namespace {
 
 // ------------------------------------------------------------ helpers
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() / ("pix-jpeg-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
-
-bool HaveTool(const std::string& name) { return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::string ReadText(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
+// A scratch folder named after the running test.
+using TempDir = testtools::ScratchDir;
+using testtools::HaveTool;
+using svc::ReadText;
 
 // Runs a command with stderr captured; returns the exit status.
 int RunTool(const std::string& cmd, std::string* err) {

@@ -7,7 +7,7 @@
 
 #include "codecs/clsWyTGA.h"
 #include "support/pal_tools.h"
-#include "support/pil_raster.h"
+#include "support/tool_batches.h"
 
 using namespace paltools;
 
@@ -219,11 +219,38 @@ TEST(TgaObject, SmallFilesReadLikePillow) {
          "im.save(sys.argv[1], compression='tga_rle')"},
         {"2 x 2 grey, run-length", "Image.new('L', (2, 2), 200).save(sys.argv[1], compression='tga_rle')"},
     };
-    auto check = [&](const std::string& path, const std::string& name) {
+    // Every file is written first, then Pillow reads them all in one process.
+    std::vector<std::pair<std::string, std::string>> files;  // path, name
+    std::vector<piltools::Script> scripts;
+    for (const auto& m : made) {
+        files.emplace_back(dir.path("made" + std::to_string(files.size()) + ".tga"), m.name);
+        scripts.push_back({m.script, {files.back().first}});
+    }
+    ASSERT_TRUE(piltools::RunAll(scripts));
+    for (const auto& [path, name] : files) ASSERT_LT(ReadBytes(path).size(), 100u) << name;
+    for (int side = 2; side <= 12; ++side)
+        for (int bpp : {24, 32, 8}) {
+            clsWyDIB source;
+            ASSERT_TRUE(MakeDIB(source, side, side, PhotoLike(side, side, bpp == 32)));
+            pix::ByteGrid alpha(side, side, 200);
+            clsWyTGA tga;
+            const std::string size = std::to_string(side) + " x " + std::to_string(side);
+            files.emplace_back(dir.path("ours" + std::to_string(files.size()) + ".tga"),
+                               "ours " + size + " at " + std::to_string(bpp));
+            const std::string& path = files.back().first;
+            bool ok = bpp == 24   ? tga.SaveTGA(path, source.DIBhDC(), side, side)
+                      : bpp == 32 ? tga.SaveTGA_32BPP(path, source.DIBhDC(), side, side, alpha)
+                                  : tga.SaveTGA_8BPP(path, source.DIBhDC(), side, side);
+            ASSERT_TRUE(ok);
+        }
+    std::vector<std::string> paths;
+    for (const auto& f : files) paths.push_back(f.first);
+    std::vector<piltools::Picture> refs;
+    ASSERT_TRUE(piltools::RGBAAll(paths, refs));
+    for (size_t k = 0; k < files.size(); ++k) {
+        const auto& [path, name] = files[k];
         SCOPED_TRACE(name);
-        int w = 0, h = 0;
-        std::vector<uint8_t> ref;
-        ASSERT_TRUE(piltools::RGBA(path, w, h, ref));
+        const int w = refs[k].w, h = refs[k].h;
         clsWyTGA tga;
         ASSERT_TRUE(tga.LoadTGA(path, true)) << tga.LastError() << ", " << ReadBytes(path).size() << " bytes";
         ASSERT_EQ(tga.TGAWidth(), w);
@@ -237,27 +264,8 @@ TEST(TgaObject, SmallFilesReadLikePillow) {
                 const size_t i = (static_cast<size_t>(y) * w + x) * 4;
                 drawn[i + 3] = withAlpha ? alpha(x, h - 1 - y) : 255;  // alpha rows: bottom row first
             }
-        EXPECT_EQ(drawn, ref);
-    };
-    for (const auto& m : made) {
-        const std::string path = dir.path("made.tga");
-        ASSERT_TRUE(piltools::Run(m.script, {path})) << m.name;
-        ASSERT_LT(ReadBytes(path).size(), 100u) << m.name;
-        check(path, m.name);
+        EXPECT_EQ(drawn, refs[k].rgba);
     }
-    for (int side = 2; side <= 12; ++side)
-        for (int bpp : {24, 32, 8}) {
-            clsWyDIB source;
-            ASSERT_TRUE(MakeDIB(source, side, side, PhotoLike(side, side, bpp == 32)));
-            pix::ByteGrid alpha(side, side, 200);
-            clsWyTGA tga;
-            const std::string path = dir.path("ours.tga");
-            bool ok = bpp == 24   ? tga.SaveTGA(path, source.DIBhDC(), side, side)
-                      : bpp == 32 ? tga.SaveTGA_32BPP(path, source.DIBhDC(), side, side, alpha)
-                                  : tga.SaveTGA_8BPP(path, source.DIBhDC(), side, side);
-            ASSERT_TRUE(ok);
-            check(path, "ours " + std::to_string(side) + " x " + std::to_string(side) + " at " + std::to_string(bpp));
-        }
 }
 
 // A 16-bit grey image holds a grey byte and an alpha byte per pixel, raw

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 
 #include "app/basWyGlobals.h"
 #include "iconfile/basICOaaa.h"
@@ -18,6 +17,7 @@
 #include "platform/fileio.h"
 #include "platform/picturebox.h"
 #include "support/icotools.h"
+#include "support/pil_raster.h"
 
 using namespace icobuild;
 using icotest::fs::path;
@@ -49,25 +49,10 @@ std::string FirstDifference(const Rgba& a, const Rgba& b) {
     return "none";
 }
 
-const char kPython[] = "/usr/bin/python3";
-
-bool HavePillow() { return Shell(std::string(kPython) + " -c 'import PIL.Image' 2>/dev/null") == 0; }
+bool HavePillow() { return piltools::Have(); }
 
 // The picture Pillow reads from `file` (an icon file, or a PNG), as RGBA.
-bool PillowRgba(const path& file, Rgba& out) {
-    const std::string script =
-        "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert(\"RGBA\")\n"
-        "sys.stdout.write(\"%d %d \" % im.size + im.tobytes().hex())\n";
-    std::string text;
-    if (Shell(std::string(kPython) + " -c " + Q(script) + " " + Q(file), &text) != 0) return false;
-    std::istringstream in(text);
-    std::string hex;
-    if (!(in >> out.width >> out.height >> hex) || hex.size() != static_cast<size_t>(out.width) * out.height * 8)
-        return false;
-    out.px.resize(hex.size() / 2);
-    for (size_t i = 0; i < out.px.size(); ++i) out.px[i] = static_cast<uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
-    return true;
-}
+bool PillowRgba(const path& file, Rgba& out) { return piltools::RGBA(file.string(), out.width, out.height, out.px); }
 
 // The picture icotool extracts from the one-entry `file`, read by Pillow.
 bool IcotoolRgba(const path& file, const path& scratch, Rgba& out) {

@@ -38,11 +38,6 @@
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
 void Paint(pix::PictureBox& box, int w, int h) {
     box.SetInnerSize(w, h);
     for (int y = 0; y < h; ++y)
@@ -182,16 +177,16 @@ TEST(ProtectedTargets, EveryWriterRefusesAReadOnlyFileAndKeepsIt) {
         const std::string target = s.path(std::string("target-") + std::to_string(&w - writers));
         svc::WriteText(target, old);
         ASSERT_TRUE(w.write(target)) << "the writer writes an unprotected file";
-        EXPECT_NE(Slurp(target), old);
+        EXPECT_NE(svc::ReadText(target), old);
         svc::WriteText(target, old);
         ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
         EXPECT_FALSE(w.write(target)) << "a read-only file is not replaced";
-        EXPECT_EQ(Slurp(target), old);
+        EXPECT_EQ(svc::ReadText(target), old);
         // Through a link the same.
         const std::string link = target + ".link";
         ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
         EXPECT_FALSE(w.write(link));
-        EXPECT_EQ(Slurp(target), old);
+        EXPECT_EQ(svc::ReadText(target), old);
         EXPECT_TRUE(std::filesystem::is_symlink(link));
     }
     for (const std::string& name : pix::ListFolder(s.dir()))

@@ -14,6 +14,7 @@
 
 #include "platform/bytes.h"
 #include "platform/fileio.h"
+#include "support/svc_scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -89,11 +90,6 @@ namespace {
 std::string Text(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
 
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
-
-std::string Slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
 
 // Runs `f` on a thread; false when it did not finish within two seconds
 // (then `unblock` is called so that the thread can end).
@@ -216,13 +212,13 @@ TEST(FileIo, ProtectedTargetsAreRefusedAndKept) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = c.make(dir);
-        const std::string before = ::access(path.c_str(), F_OK) == 0 && pix::FileSizeOf(path) >= 0 ? Slurp(path) : "";
+        const std::string before = ::access(path.c_str(), F_OK) == 0 && pix::FileSizeOf(path) >= 0 ? svc::ReadText(path) : "";
         std::string why;
         EXPECT_FALSE(pix::WriteFileAtomic(path, Bytes("new"), &why));
         EXPECT_FALSE(why.empty());
         EXPECT_FALSE(pix::ReplaceRefusal(path).empty());
         if (pix::FileSizeOf(path) >= 0) {
-            EXPECT_EQ(Slurp(path), before);
+            EXPECT_EQ(svc::ReadText(path), before);
         }
     }
     for (const auto& e : fs::directory_iterator(dir))
@@ -241,14 +237,14 @@ TEST(FileIo, LinksAreWrittenThrough) {
     ASSERT_TRUE(pix::WriteFileAtomic((dir / "link2.ico").string(), Bytes("new")));
     EXPECT_TRUE(fs::is_symlink(dir / "link1.ico"));
     EXPECT_TRUE(fs::is_symlink(dir / "link2.ico"));
-    EXPECT_EQ(Slurp(target), "new");
+    EXPECT_EQ(svc::ReadText(target), "new");
     EXPECT_TRUE(fs::is_empty(dir / "real") == false);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 1);
     // A link whose target does not exist yet: the target is made.
     ASSERT_EQ(::symlink("real/b.ico", (dir / "dangling.ico").c_str()), 0);
     ASSERT_TRUE(pix::WriteFileAtomic((dir / "dangling.ico").string(), Bytes("made")));
     EXPECT_TRUE(fs::is_symlink(dir / "dangling.ico"));
-    EXPECT_EQ(Slurp((dir / "real" / "b.ico").string()), "made");
+    EXPECT_EQ(svc::ReadText((dir / "real" / "b.ico").string()), "made");
     // A loop of links is refused.
     ASSERT_EQ(::symlink("loop2", (dir / "loop1").c_str()), 0);
     ASSERT_EQ(::symlink("loop1", (dir / "loop2").c_str()), 0);
@@ -262,8 +258,8 @@ TEST(FileIo, HardLinkedNameGetsAFileOfItsOwnAndTheOtherNameKeepsItsData) {
     { std::ofstream(a) << "old"; }
     ASSERT_EQ(::link(a.c_str(), b.c_str()), 0);
     ASSERT_TRUE(pix::WriteFileAtomic(a, Bytes("new")));
-    EXPECT_EQ(Slurp(a), "new");
-    EXPECT_EQ(Slurp(b), "old");
+    EXPECT_EQ(svc::ReadText(a), "new");
+    EXPECT_EQ(svc::ReadText(b), "old");
     fs::remove_all(dir);
 }
 
@@ -271,7 +267,7 @@ TEST(FileIo, ScratchWritesSkipTheFlushButWriteTheSame) {
     auto dir = FreshFolder("scratch");
     const std::string f = (dir / "frame.cur").string();
     ASSERT_TRUE(pix::WriteFileAtomic(f, Bytes("frame"), nullptr, {.durable = false}));
-    EXPECT_EQ(Slurp(f), "frame");
+    EXPECT_EQ(svc::ReadText(f), "frame");
     fs::remove_all(dir);
 }
 
@@ -308,7 +304,7 @@ TEST(FileIo, OwnerAndGroupKeptWhereAllowedElseSetIdBitsDropped) {
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << "2: cannot change user; 1: the write failed";
     ASSERT_EQ(::stat(foreign.c_str(), &st), 0);
-    EXPECT_EQ(Slurp(foreign), "new");
+    EXPECT_EQ(svc::ReadText(foreign), "new");
     EXPECT_EQ(st.st_uid, 65534u);
     EXPECT_EQ(st.st_mode & 07000, 0u) << "no set-ID bits for a different owner";
     EXPECT_EQ(st.st_mode & 0777, 0777u);
@@ -340,7 +336,7 @@ TEST(FileIoBatch, ProtectedTargetInTheMiddleIsReportedAndKeptTheOthersAreWritten
     EXPECT_TRUE(batch.Add((dir / "link.ico").string(), Bytes("new c")));
     EXPECT_TRUE(batch.Add((dir / "fresh.ico").string(), Bytes("made")));
     // Nothing is replaced before the commit.
-    EXPECT_EQ(Slurp(first), "old a");
+    EXPECT_EQ(svc::ReadText(first), "old a");
     EXPECT_FALSE(batch.Commit());
 
     const auto& r = batch.Results();
@@ -355,12 +351,12 @@ TEST(FileIoBatch, ProtectedTargetInTheMiddleIsReportedAndKeptTheOthersAreWritten
     EXPECT_EQ(r[1].path, ro);
     EXPECT_NE(r[1].error.find("read-only"), std::string::npos) << r[1].error;
 
-    EXPECT_EQ(Slurp(first), "new a");
-    EXPECT_EQ(Slurp(ro), "old ro");
+    EXPECT_EQ(svc::ReadText(first), "new a");
+    EXPECT_EQ(svc::ReadText(ro), "old ro");
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_TRUE(fs::is_symlink(dir / "link.ico"));
-    EXPECT_EQ(Slurp(linked), "new c");
-    EXPECT_EQ(Slurp((dir / "fresh.ico").string()), "made");
+    EXPECT_EQ(svc::ReadText(linked), "new c");
+    EXPECT_EQ(svc::ReadText((dir / "fresh.ico").string()), "made");
     struct stat st {};
     ASSERT_EQ(::stat(first.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -387,7 +383,7 @@ TEST(FileIoBatch, ABatchNotCommittedLeavesEveryTargetAsItWas) {
         EXPECT_FALSE(batch.AddWith((dir / "c.ico").string(), [](int) { return false; }));
         EXPECT_EQ(batch.FailedCount(), 1u);
     }
-    EXPECT_EQ(Slurp(a), "old");
+    EXPECT_EQ(svc::ReadText(a), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     fs::remove_all(dir);
 }
@@ -407,7 +403,7 @@ TEST(FileIoBatch, RenameFailureKeepsTheOriginalAndIsReportedForThatFile) {
     EXPECT_TRUE(batch.Results()[0].ok);
     EXPECT_FALSE(batch.Results()[1].ok);
     EXPECT_NE(batch.Results()[1].error.find("cannot replace"), std::string::npos) << batch.Results()[1].error;
-    EXPECT_EQ(Slurp((dir / "a.ico").string()), "a");
+    EXPECT_EQ(svc::ReadText((dir / "a.ico").string()), "a");
     EXPECT_TRUE(fs::is_directory(target));
     for (const auto& e : fs::directory_iterator(dir / "sub"))
         EXPECT_EQ(e.path().filename().string().rfind(".pixolune-", 0), std::string::npos) << "temporary file left";

@@ -9,28 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/paths.h"
+#include "support/env_var.h"
 #include "support/svc_scratch.h"
 
 namespace {
 
-// Sets an environment variable for one scope.
-class EnvVar {
-public:
-    EnvVar(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) had_ = true, old_ = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
-    }
-    ~EnvVar() {
-        if (had_) ::setenv(name_, old_.c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
+using testtools::EnvVar;
 
 TEST(FileTests, KindsOfEntries) {
     svc::Scratch s;

@@ -23,28 +23,12 @@
 
 #include "platform/paths.h"
 #include "platform/qt/single_instance.h"
+#include "support/env_var.h"
 #include "support/svc_scratch.h"
 
 namespace {
 
-class EnvVar {
-public:
-    EnvVar(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value->c_str(), 1);
-        else ::unsetenv(name);
-    }
-    EnvVar(const char* name, std::nullptr_t) : EnvVar(name, std::optional<std::string>()) {}
-    EnvVar(const char* name, const std::string& value) : EnvVar(name, std::optional<std::string>(value)) {}
-    ~EnvVar() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testtools::EnvVar;
 
 // A bound (and optionally listening) local socket at `path`; -1 on failure.
 int BindSocket(const std::string& path, bool listening) {

@@ -156,14 +156,14 @@ TEST_F(FileConvertWindow, EachFormatAtTheDepthItsColoursNeed) {
         {"c257.bmp", "tiff", 24}, {"c257.bmp", "tga", 24},  {"c257.bmp", "pcx", 24},
     };
     std::string open;
+    Picture src;  // the open picture as Pillow reads it
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.source) + " as " + c.format);
         if (open != c.source) {
             Open(f, c.source);
             open = c.source;
+            ASSERT_TRUE(ReadSource(dir_ / c.source, src));
         }
-        Picture src;
-        ASSERT_TRUE(ReadSource(dir_ / c.source, src));
         const std::string fmt = c.format;
         pix::forms::Menu& item = fmt == "bmp"   ? f.mnuFileSaveBMP
                                  : fmt == "png" ? f.mnuFileSavePNG

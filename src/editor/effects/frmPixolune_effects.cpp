@@ -12,7 +12,7 @@
 #include "editor/effects/effects_menu.h"
 #include "editor/model/alpha_homes.h"
 #include "editor/shell/frmPixolune.h"
-#include "editor/shell/icon_save.h"
+#include "editor/files/icon_save.h"
 #include "editor/shell/panel_switch.h"
 #include "iconfile/basICOaaa.h"
 #include "iconfile/clsWyICO.h"

@@ -9,7 +9,7 @@
 #include "codecs/clsWyPal.h"
 #include "codecs/clsWyPalDither.h"
 #include "codecs/clsWyTGA.h"
-#include "editor/shell/icon_save.h"
+#include "editor/files/icon_save.h"
 #include "platform/vb.h"
 #include "tools/convert_save.h"
 

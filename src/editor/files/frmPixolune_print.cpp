@@ -7,7 +7,7 @@
 #include "editor/files/print_geometry.h"
 #include "editor/files/print_job.h"
 #include "editor/shell/frmPixolune.h"
-#include "editor/shell/icon_save.h"
+#include "editor/files/icon_save.h"
 #include "editor/shell/panel_switch.h"
 #include "platform/forms/commondlg.h"
 #include "platform/msgbox.h"

@@ -30,7 +30,7 @@
 #include "editor/shell/frmPixolune_controls.h"
 #include "editor/effects/frmEffectPanelControls.h"
 #include "editor/shell/icon_store.h"
-#include "editor/shell/multi_rewrite.h"
+#include "editor/files/multi_rewrite.h"
 #include "editor/shell/settings_file.h"
 #include "platform/forms/forms.h"
 #include "platform/grid.h"
@@ -586,7 +586,7 @@ public:
     void mnuCapture_Click();
     void mnuCaptureSub_Click(int index);
     // File > Multi-Item Icon File and the File menu's other multi-item
-    // commands (shell/frmPixolune_multifile.cpp).
+    // commands (files/frmPixolune_multifile.cpp).
     pix::forms::ControlArray<pix::forms::Menu> mnuFileMultiSub;
     void BuildMultiFileMenu();
     void mnuFileMultiSub_Click(int index);
@@ -793,7 +793,7 @@ public:
 
     // =====================================================================
     // Replacing and adding items of multi-item files
-    // (shell/frmPixolune_multisave.cpp; the commands are declared with Save)
+    // (files/frmPixolune_multisave.cpp; the commands are declared with Save)
     // =====================================================================
 
     // The bit count the multi-item manager is told for the current icon:

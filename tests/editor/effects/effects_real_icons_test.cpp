@@ -11,9 +11,9 @@
 #include "editor/effects/gradient.h"
 #include "editor/effects/image_shift.h"
 #include "editor/effects/shades.h"
-#include "editor/shell/icon_open.h"
-#include "editor/multi_item_entry.h"
-#include "editor/shell/icon_save.h"
+#include "editor/files/icon_open.h"
+#include "editor/files/multi_item_entry.h"
+#include "editor/files/icon_save.h"
 #include "support/ico_fixtures.h"
 
 using namespace fixtures20;

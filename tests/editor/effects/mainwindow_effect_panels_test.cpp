@@ -9,7 +9,7 @@
 #include "app/basWyGlobals.h"
 #include "editor/effects/buttonize.h"
 #include "editor/effects/colour_reduction.h"
-#include "editor/effects_fixture.h"
+#include "effects_fixture.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
 #include "platform/screen.h"

@@ -7,8 +7,8 @@
 
 #include <sys/stat.h>
 
-#include "editor/shell/icon_open.h"
-#include "editor/shell/multi_rewrite.h"
+#include "editor/files/icon_open.h"
+#include "editor/files/multi_rewrite.h"
 #include "support/ico_fixtures.h"
 #include "platform/fileio.h"
 

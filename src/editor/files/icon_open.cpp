@@ -1,11 +1,11 @@
-#include "editor/shell/icon_open.h"
+#include "editor/files/icon_open.h"
 
 #include <cstdlib>
 #include <utility>
 
 #include "bitmap/basWyMain.h"
 #include "editor/canvas/view_geometry.h"
-#include "editor/shell/multi_rewrite.h"
+#include "editor/files/multi_rewrite.h"
 #include "iconfile/basICOaaa.h"
 #include "platform/fileio.h"
 #include "platform/vb.h"

@@ -10,7 +10,7 @@
 
 #include "app/basWyGlobals.h"
 #include "app/basWyStart.h"
-#include "editor/painted_icon.h"
+#include "painted_icon.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
 #include "multiitem/frmWyIconMulti.h"

@@ -1,4 +1,4 @@
-#include "editor/shell/icon_save.h"
+#include "editor/files/icon_save.h"
 
 #include <sys/stat.h>
 

@@ -8,7 +8,7 @@
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/shell/frmPixolune.h"
-#include "editor/shell/icon_open.h"
+#include "editor/files/icon_open.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"

@@ -9,7 +9,7 @@
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/shell/frmPixolune.h"
-#include "editor/shell/multi_rewrite.h"
+#include "editor/files/multi_rewrite.h"
 #include "iconfile/basICOaaa.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "platform/msgbox.h"

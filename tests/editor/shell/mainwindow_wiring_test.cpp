@@ -7,7 +7,7 @@
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
-#include "editor/colour_page_checks.h"
+#include "editor/shell/colour_page_checks.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
 #include "support/ico_fixtures.h"

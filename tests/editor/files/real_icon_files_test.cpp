@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "editor/multi_item_entry.h"
-#include "editor/shell/icon_open.h"
-#include "editor/shell/icon_save.h"
-#include "editor/shell/multi_rewrite.h"
+#include "editor/files/icon_open.h"
+#include "editor/files/multi_item_entry.h"
+#include "editor/files/icon_save.h"
+#include "editor/files/multi_rewrite.h"
 #include "support/debian_samples.h"
 #include "support/file_size_limit.h"
 #include "support/ico_fixtures.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/basWyGlobals.h"
-#include "editor/painted_icon.h"
+#include "painted_icon.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
 #include "editor/shell/icon_store.h"

@@ -9,8 +9,8 @@
 
 #include <cstring>
 
-#include "editor/shell/icon_open.h"
-#include "editor/shell/icon_save.h"
+#include "editor/files/icon_open.h"
+#include "editor/files/icon_save.h"
 #include "support/ico_fixtures.h"
 #include "platform/fileio.h"
 

@@ -1,4 +1,4 @@
-#include "editor/shell/multi_rewrite.h"
+#include "editor/files/multi_rewrite.h"
 
 #include <cstring>
 

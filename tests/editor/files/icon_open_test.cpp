@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "bitmap/basWyMain.h"
-#include "editor/shell/icon_open.h"
-#include "editor/multi_item_entry.h"
+#include "editor/files/icon_open.h"
+#include "editor/files/multi_item_entry.h"
 #include "support/ico_fixtures.h"
 
 using namespace fixtures20;

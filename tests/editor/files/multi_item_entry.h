@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "editor/shell/icon_open.h"
+#include "editor/files/icon_open.h"
 
 namespace edtest {
 

@@ -15,7 +15,7 @@
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
-#include "editor/colour_page_checks.h"
+#include "editor/shell/colour_page_checks.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "platform/forms/commondlg.h"
 #include "platform/qt/single_instance.h"

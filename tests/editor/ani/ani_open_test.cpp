@@ -13,7 +13,7 @@
 #include "iconfile/ico_writer.h"
 #include "support/pixbuf_ani.h"
 #include "support/testtools.h"
-#include "editor/ani_test_pictures.h"
+#include "ani_test_pictures.h"
 
 using namespace pix::editor;
 using anitest::Pic;
