@@ -8,6 +8,7 @@
 #include "editor/files/multi_rewrite.h"
 #include "iconfile/basICOaaa.h"
 #include "platform/fileio.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 
 #include <unistd.h>
@@ -214,7 +215,10 @@ pix::Status WriteMultiItemTemp(const std::string& path, int32_t index, const std
     one.IconDir.idType = cursorFile ? 2 : 1;
     one.Entries = {image.Entries[static_cast<size_t>(index)]};
     one.Blocks = {image.Blocks[static_cast<size_t>(index)]};
-    temp = tempFolder + (cursorFile ? "tmpFromMultiItem.cur" : "tmpFromMultiItem.ico");
+    // A name of this run's own: another copy of the program (or a test run
+    // beside this one) loading an item at the same moment never reads ours.
+    temp = pix::UniqueTempFile(tempFolder, "tmpFromMultiItem-", cursorFile ? ".cur" : ".ico");
+    if (temp.empty()) return pix::Fail("no temporary file in " + tempFolder);
     pix::AtomicWriteOptions scratch;
     scratch.durable = false;
     if (!pix::WriteFileAtomic(temp, one.Serialize(), &why, scratch)) return pix::Fail(why);

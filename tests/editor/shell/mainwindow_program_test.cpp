@@ -176,7 +176,8 @@ TEST_F(ProgramStarted, ImportAlphaToolKeysHexEntryManagerLoadAndReplaceQuestion)
         EXPECT_EQ(r.ItemIndex, 2);
         EXPECT_EQ(r.Width, 48);
         EXPECT_EQ(w.StatusBar.lblStatusPanel[0].Caption(), multi);
-        EXPECT_FALSE(fs::exists(gTempFolder + "tmpFromMultiItem.ico"));
+        for (const auto& e : fs::directory_iterator(gTempFolder))
+            EXPECT_EQ(e.path().filename().string().rfind("tmpFromMultiItem", 0), std::string::npos) << e.path();
     }
 
     // The Replace question of the manager stands above the manager.
