@@ -40,7 +40,8 @@
 #   test_multiitem the multi-item manager in each mode (frmWyIconMulti_pick,
 #                  _pick_othersizeshidden, _pick_cursor, _addto,
 #                  _addto_refused, _replace, _replace_onlyone,
-#                  _replace_cursor, _fulllist, _reposition, _pickbuttons)
+#                  _replace_cursor, _fulllist, _reposition, _pickbuttons,
+#                  _anigroup: the cursor groups of an animated cursor)
 #                  and the size dialog for New (frmWySizeOfNew, _mode1,
 #                  _mode2); the generator of sizes and depths with a
 #                  source loaded (frmWyGenMulti);
@@ -102,6 +103,8 @@ if command -v xvfb-run >/dev/null; then
 fi
 # The multi-item manager, the size dialog and the import window.
 "$build/tests/test_multiitem" --gtest_filter="MultiItemLook*:SizeOfNewLook*" >/dev/null 2>&1
+# The multi-item manager's cursor-group choice.
+"$build/tests/test_multiitem" --gtest_filter="AniGroupPanel.ListsTheGroups*" >/dev/null 2>&1
 "$build/tests/test_tools" --gtest_filter="ImportCropLook*:TextDialog.SixStylesLookFinished:AlphaWindowLook*:FileConvertWindow.MenusFollow*" >/dev/null 2>&1
 # The animated-cursor dialogs and the GIF save options.
 "$build/tests/test_animation" --gtest_filter="AniExtractWindow.Shipped*:AniAssembleWindow*:AniInfoWindow*:SaveGifWindow*" >/dev/null 2>&1

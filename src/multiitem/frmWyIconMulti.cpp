@@ -26,6 +26,7 @@ const LayoutEntry kLayout[] = {
     {"picContainer", 2, "", Units::Pixels, 0, 0, 448, 470},
     {"picContainer", 3, "", Units::Pixels, 0, 0, 448, 470},
     {"picContainer", 4, "", Units::Pixels, 0, 0, 448, 470},
+    {"picContainer", 5, "", Units::Pixels, 0, 0, 448, 470},
     {"fraOtherIcons", -1, "", Units::Pixels, 8, 478, 432, 70},
     {"lisOtherIcons", -1, "fraOtherIcons", Units::Pixels, 6, 18, 420, 46},
     {"picImageX", -1, "", Units::Pixels, 0, 0, 8, 8},
@@ -75,6 +76,7 @@ frmWyIconMulti::frmWyIconMulti() : Form("frmWyIconMulti") {
     cmdClose.Load(1, panelAdd_, "cmdClose").Click = [this] { cmdClose_Click(1); };
     cmdClose.Load(3, panelReplace_, "cmdClose").Click = [this] { cmdClose_Click(3); };
     WireListPanels();
+    WireAniGroupPanel();
     imgShowOtherSizes.Click = [this] { imgShowOtherSizes_Click(); };
     imgHideOtherSizes.Click = [this] { imgHideOtherSizes_Click(); };
     lisOtherIcons.Click = [this] { lisOtherIcons_Click(); };
@@ -110,7 +112,7 @@ void frmWyIconMulti::Form_Load() {
     SetBorderStyle(3);
     SetBackColor(kGrey);
     SetSizeTwips(kWidth, kHeightHidden);
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < picContainer.Count(); ++k) {
         picContainer[k].SetBorderStyle(0);
         picContainer[k].SetBackColor(kGrey);
     }
@@ -119,6 +121,7 @@ void frmWyIconMulti::Form_Load() {
     LayoutRepositionPanel();
     LayoutPickPanel();
     LayoutChoicePanels();
+    LayoutAniGroupPanel();
 
     // What the pick, add-to and replace panels share.
     for (int k = 0; k < 3; ++k) {
@@ -148,8 +151,12 @@ void frmWyIconMulti::Form_Activate() {
     if (!FirstActivation) return;
     FirstActivation = false;
     SetCaption(basWyMain::CompactPath(gFileSpec, 60));
-    for (int k = 0; k < 5; ++k) picContainer[k].SetVisible(false);
+    for (int k = 0; k < picContainer.Count(); ++k) picContainer[k].SetVisible(false);
     const int mode = gDialogMode;
+    if (mode == 5) {
+        SetUpAniGroupPanel();
+        return;
+    }
     if (mode < 0 || mode > 4) {
         // Modes this dialog does not offer answer nothing.
         gDialogText = "";
@@ -232,6 +239,8 @@ void frmWyIconMulti::Form_Activate() {
 
 void frmWyIconMulti::Form_Unload(bool&) {
     IconFile.ClearUp();
+    AniFile.ClearUp();
+    AniGroups.clear();
     WorkDIB.ClearUp();
     ItemFile.Clear();
     Lists = {};
@@ -402,7 +411,7 @@ bool frmWyIconMulti::ReloadAfterRewrite(const char* readFailure) {
 }
 
 void frmWyIconMulti::ShowOnlyPanel(int panel) {
-    for (int k = 0; k < 5; ++k) picContainer[k].SetVisible(k == panel);
+    for (int k = 0; k < picContainer.Count(); ++k) picContainer[k].SetVisible(k == panel);
 }
 
 // The handlers of the pick panel's doors, the full list and the reposition panel.

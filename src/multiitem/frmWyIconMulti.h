@@ -10,7 +10,9 @@
 //  2 replace: the same, answering the item the current icon replaces;
 //  3 full list: every item of the file, from which items are saved one by
 //    one or all at once, converted to PNG, removed and added;
-//  4 reposition: the order of the items, written back to the file.
+//  4 reposition: the order of the items, written back to the file;
+//  5 cursor group: the 32 x 32 and 48 x 48 cursor groups of an animated
+//    cursor, the first frame of the selected one drawn beside the list.
 // The pick panel reaches the full list and the reposition panel too. Every
 // rewrite of the open file goes through the atomic writer on a copy of the
 // held image: a failed write leaves the file on disk and the image held as
@@ -27,6 +29,11 @@
 // modally; gDialogText then holds "1/p" (Save) or "2/p" (Save As) with p
 // the 0-based insertion position, or the 0-based index of the item to
 // replace; "" when the dialog was closed otherwise.
+//
+// Cursor group: the caller sets gDialogMode 5, gFileSpec (the animated
+// cursor) and gDialogText (its number of cursor groups) and shows the dialog
+// modally; gDialogText then holds "g/w/h", the 0-based group and its size,
+// or "" when the dialog was closed otherwise or the file did not open.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +43,10 @@
 #include <string>
 #include <vector>
 
+#include "animation/clsWyCurANI.h"
 #include "bitmap/clsWyDIB.h"
 #include "iconfile/clsWyICO.h"
+#include "multiitem/ani_groups.h"
 #include "multiitem/frmWyIconMulti_file.h"
 #include "multiitem/item_lists.h"
 #include "platform/forms/forms.h"
@@ -65,13 +74,14 @@ private:
     pix::forms::PictureBoxControl& panelReplace_ = picContainer.Load(2, *this, "picContainer");
     pix::forms::PictureBoxControl& panelFull_ = picContainer.Load(3, *this, "picContainer");
     pix::forms::PictureBoxControl& panelOrder_ = picContainer.Load(4, *this, "picContainer");
+    pix::forms::PictureBoxControl& panelAniGroup_ = picContainer.Load(5, *this, "picContainer");
 
 public:
     // ---- control arrays that span the panels
     pix::forms::ControlArray<pix::forms::ListBox> lisIcons;             // 0, 1, 2
     pix::forms::ControlArray<pix::forms::Label> lblIconInFile;          // 0, 1, 2
     pix::forms::ControlArray<pix::forms::PictureBoxControl> picIconInFile;  // 0, 1, 2
-    pix::forms::ControlArray<pix::forms::CommandButton> cmdClose;       // 0 Exit, 1 Close (add), 3 Close (replace)
+    pix::forms::ControlArray<pix::forms::CommandButton> cmdClose;       // 0 Exit, 1 Close (add), 2 Abort (cursor group), 3 Close (replace)
     pix::forms::ControlArray<pix::forms::CommandButton> cmdUp;          // 0, 1, 2
     pix::forms::ControlArray<pix::forms::CommandButton> cmdDown;        // 0, 1, 2
     pix::forms::ControlArray<pix::forms::Label> lblCurrIcon;            // 0, 1 add; 2, 3 replace
@@ -138,6 +148,13 @@ public:
     pix::forms::CommandButton cmdRepositionProceed{panelOrder_, "cmdRepositionProceed"};
     pix::forms::CommandButton cmdRepositionAbort{panelOrder_, "cmdRepositionAbort"};
 
+    // ---- cursor-group panel
+    pix::forms::ControlArray<pix::forms::Label> lblListANI;  // 2 "Select ANI group"
+    pix::forms::ListBox lisANI{panelAniGroup_, "lisANI"};
+    pix::forms::Label lblFrameImage{panelAniGroup_, "lblFrameImage"};
+    pix::forms::PictureBoxControl picFrameImage{panelAniGroup_, "picFrameImage"};
+    pix::forms::CommandButton cmdANIselect{panelAniGroup_, "cmdANIselect"};
+
     // ---- below the panels
     pix::forms::Frame fraOtherIcons{*this, "fraOtherIcons"};
     pix::forms::ListBox lisOtherIcons{fraOtherIcons, "lisOtherIcons"};
@@ -182,6 +199,10 @@ public:
     void cmdShift_Click(int index);
     void cmdRepositionAbort_Click();
     void cmdRepositionProceed_Click();
+    // Cursor group.
+    void ListANIGroups();
+    void lisANI_Click();
+    void cmdANIselect_Click();
 
     // Where a Load goes (the main window's LoadFromMultiIcon): item, container.
     std::function<void(int32_t item, int32_t container)> LoadFromMultiIcon;
@@ -203,6 +224,9 @@ public:
     pix::multiitem::FullLists Full;      // the full list and the reposition list
     bool FullListFollowsPick = false;
     bool RepositionFollowsPick = false;
+    int32_t AniGroupCount = 0;  // mode 5: the groups looked at
+    clsWyCurANI AniFile;
+    std::vector<pix::multiitem::AniGroupLine> AniGroups;  // the lines of lisANI
 
 protected:
     void Form_Load() override;
@@ -223,6 +247,11 @@ private:
     void LayoutChoicePanels();
     void LayoutFullListPanel();
     void LayoutRepositionPanel();
+    void LayoutAniGroupPanel();
+    void WireAniGroupPanel();
+    // Mode 5: the animated cursor opened and its groups listed; the dialog
+    // closes (answering "") when the file does not open.
+    void SetUpAniGroupPanel();
     // Fills the pick lists from the held image (all modes but 1 and 2).
     void FillPickLists();
     void BuildFullList();

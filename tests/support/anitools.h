@@ -91,6 +91,28 @@ inline bool IcoTool(const fs::path& out, const std::string& args) {
     return icotest::Shell("icotool -c -o " + icotest::Q(out) + " " + args) == 0 && fs::exists(out);
 }
 
+// An animated cursor of `frames` frames, each a cursor file made by icotool
+// with one 32-bpp image per side in `sides` (in that order), so that every
+// frame holds the same cursor groups; 6 jiffies a step. Pictures and frames
+// are made in `dir`.
+inline bool MakeGroupedAni(const fs::path& dir, const fs::path& ani, int frames, const std::vector<int>& sides) {
+    std::vector<Bytes> icons;
+    for (int f = 0; f < frames; ++f) {
+        std::string args = "--cursor --hotspot-x=1 --hotspot-y=1";
+        for (size_t i = 0; i < sides.size(); ++i) {
+            const fs::path png = dir / ("grp" + std::to_string(f) + "_" + std::to_string(i) + ".png");
+            if (!MakePicture(png, sides[i], f + static_cast<int>(i))) return false;
+            args += " -b 32 " + icotest::Q(png);
+        }
+        const fs::path cur = dir / ("grp" + std::to_string(f) + ".cur");
+        if (!IcoTool(cur, args)) return false;
+        icons.push_back(Chunk("icon", ReadAll(cur)));
+    }
+    const auto n = static_cast<uint32_t>(frames);
+    WriteAll(ani, Riff({Anih(n, n, 6, 1), List("fram", icons)}));
+    return true;
+}
+
 // A 32-bpp memory device context of w x h pixels.
 struct Canvas {
     win::HDC dc = nullptr;
