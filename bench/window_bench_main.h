@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/basWyGlobals.h"
 #include "app/services.h"
 #include "platform/qt/qt_services.h"
 #include "platform/screen.h"
@@ -52,6 +53,10 @@ inline int RunWindowBenchmarks(int argc, char** argv, const std::function<void()
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     InstallWindowBenchServices();
+    // The windows keep their settings in this run's own folder, never in
+    // the folder the benchmark was started from.
+    std::filesystem::create_directories(BenchFixtureDir());
+    gDataFolder = BenchFixtureDir().string() + "/";
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
