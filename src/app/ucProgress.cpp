@@ -9,9 +9,6 @@ ucProgress::ucProgress(pix::forms::Parent parent, const std::string& name)
     ApplyBorder();
     MakeBrush(mRestBrush, mBackColor);
     MakeBrush(mDoneBrush, mForeColor);
-    picBar.MouseMove = [this](int, int, float, float) {
-        if (mNotifyMouseMove && NotifyProgressMouseMove) NotifyProgressMouseMove();
-    };
     Resize = [this] {
         ApplyBorder();
         UserControl_Resize();

@@ -27,13 +27,10 @@ public:
     void setMax(int32_t v);  // 0 or less becomes 1; no repaint
     int32_t value() const { return mValue; }
     void setValue(int32_t v);
-    void setToNotifyProgressMouseMove(bool v) { mNotifyMouseMove = v; }
 
     // Resize: call after moving or sizing the control (the window's
     // Resize handler docks it).
     void UserControl_Resize();
-
-    std::function<void()> NotifyProgressMouseMove;
 
     // The bar's drawing area (inside the edge), pixels.
     int ScaleWidth() const { return picBar.ScaleWidth(); }
@@ -58,7 +55,6 @@ private:
     win::COLORREF mForeColor = 0xC0;
     int32_t mMax = 100;
     int32_t mValue = 0;
-    bool mNotifyMouseMove = false;
     win::RECT mDoneRect{}, mRestRect{};
     int32_t mDoneWidth = 0;
     int32_t mPaintedWidth = -1;

@@ -71,9 +71,9 @@ void frmWyIconMulti::LayoutChoicePanels() {
     lblExistingFilespecAdd.SetCaption("");
     lblAddNotice.SetCaption("");
     cmdSaveAdd[0].SetCaption("Save");
-    cmdSaveAdd[0].SetToolTipText("Add to above listed file specification");
+    cmdSaveAdd[0].SetToolTipText("Add to the file listed above");
     cmdSaveAdd[1].SetCaption("Save As");
-    cmdSaveAdd[1].SetToolTipText("Save to a different file specification yet to be entered");
+    cmdSaveAdd[1].SetToolTipText("Save to a different file, named next");
     cmdClose[1].SetCaption("Close");
     // The replace panel.
     lblCurrIcon[2].SetCaption("Current Icon:");

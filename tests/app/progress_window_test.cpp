@@ -100,16 +100,4 @@ TEST(ProgressWindow, BarShowsDoneAndRestColours) {
     EXPECT_GT(ColourShare(img, r, 0xC0C0C0, 0), 0.99);
 }
 
-TEST(ProgressWindow, MouseMoveNotifiesOnlyWhenAsked) {
-    frmHost f;
-    FormDriver d(f);
-    int n = 0;
-    f.Progress.NotifyProgressMouseMove = [&] { ++n; };
-    d.Stroke("picBar", {{5, 5}, {10, 5}, {20, 5}});
-    EXPECT_EQ(n, 0);
-    f.Progress.setToNotifyProgressMouseMove(true);
-    d.Stroke("picBar", {{5, 5}, {10, 5}, {20, 5}});
-    EXPECT_EQ(n, 2);
-}
-
 }  // namespace

@@ -294,8 +294,6 @@ TEST(FormWindow, KeyEventsCarryCodesAndShiftAndKeyPreviewGoesFirst) {
     frmRig f;
     FormDriver d(f);
     std::vector<std::string> control;
-    f.txbName.KeyDown = [&](int16_t& k, int s) { control.push_back("down " + std::to_string(k) + " " + std::to_string(s)); };
-    f.txbName.KeyUp = [&](int16_t& k, int s) { control.push_back("up " + std::to_string(k) + " " + std::to_string(s)); };
     f.txbName.KeyPress = [&](int16_t& a) {
         control.push_back("press " + std::to_string(a));
         if (a == 'x') a = 'y';
@@ -314,26 +312,30 @@ TEST(FormWindow, KeyEventsCarryCodesAndShiftAndKeyPreviewGoesFirst) {
         {Qt::Key_Return, Qt::NoModifier, "\r", vbKeyReturn, 0, 13},
     };
     for (const Case& c : cases) {
+        const std::string code = std::to_string(c.code) + " " + std::to_string(c.shift);
+        std::vector<std::string> wantPress;
+        if (c.ascii) wantPress.push_back("press " + std::to_string(c.ascii));
         control.clear();
         f.log.clear();
         f.KeyPreview = false;
         d.Key("txbName", c.key, c.mods, c.text);
-        std::vector<std::string> want = {"down " + std::to_string(c.code) + " " + std::to_string(c.shift)};
-        if (c.ascii) want.push_back("press " + std::to_string(c.ascii));
-        want.push_back("up " + std::to_string(c.code) + " " + std::to_string(c.shift));
-        EXPECT_EQ(control, want) << c.key;
+        EXPECT_EQ(control, wantPress) << c.key;
         EXPECT_TRUE(f.log.empty()) << "without KeyPreview the form hears nothing";
+        // With KeyPreview the form hears the key's code and shift first.
         f.KeyPreview = true;
         control.clear();
         d.Key("txbName", c.key, c.mods, c.text);
-        ASSERT_FALSE(f.log.empty());
-        EXPECT_EQ(f.log.front(), "form down " + std::to_string(c.code) + " " + std::to_string(c.shift));
-        EXPECT_EQ(control.front(), want.front());
+        std::vector<std::string> want = {"form down " + code};
+        if (c.ascii) want.push_back("form press " + std::to_string(c.ascii));
+        want.push_back("form up " + code);
+        EXPECT_EQ(f.log, want) << c.key;
+        EXPECT_EQ(control, wantPress) << c.key;
     }
-    // The form swallows F12 with KeyPreview: the control never hears it.
-    control.clear();
+    // The form swallows F12 with KeyPreview: no key up follows.
+    f.log.clear();
     d.Key("txbName", Qt::Key_F12);
-    EXPECT_TRUE(std::none_of(control.begin(), control.end(), [](auto& l) { return l.rfind("down", 0) == 0; }));
+    EXPECT_EQ(f.log, (std::vector<std::string>{"form down " + std::to_string(vbKeyF1 + 11) + " 0",
+                                               "form up " + std::to_string(vbKeyF1 + 11) + " 0"}));
     // A changed character is what the box receives.
     f.KeyPreview = false;
     f.txbName.SetText("");
@@ -361,11 +363,11 @@ TEST(FormWindow, AnExceptionInAHandlerShowsTheErrorBoxAndTheWindowLivesOn) {
     d.Click("cmdBoom");
     f.After(0, [] { throw std::out_of_range("late"); });
     FormDriver::WaitUntil([&] { return reported.size() >= 2; });
-    f.txbName.KeyDown = [](int16_t&, int) { throw std::runtime_error("key"); };
-    d.Key("txbName", Qt::Key_Left);
+    f.txbName.KeyPress = [](int16_t&) { throw std::runtime_error("key"); };
+    d.Key("txbName", Qt::Key_A, Qt::NoModifier, "a");
     SetErrorReporter(std::move(old));
     EXPECT_EQ(reported, (std::vector<std::string>{"frmRig.cmdBoom_Click: boom", "frmRig.After: late",
-                                                  "frmRig.txbName_KeyDown: key"}));
+                                                  "frmRig.txbName_KeyPress: key"}));
     // The window still works.
     f.log.clear();
     d.Key("", Qt::Key_F1);

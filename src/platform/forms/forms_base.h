@@ -157,10 +157,9 @@ public:
     virtual int ClientOriginY() const { return 0; }
 
     // ---- keyboard (key codes and shift masks as above)
-    // KeyDown and KeyUp may set the key code to 0 to swallow the key;
     // KeyPress receives the character code and may change it (0 drops it).
-    std::function<void(int16_t& keyCode, int shift)> KeyDown;
-    std::function<void(int16_t& keyCode, int shift)> KeyUp;
+    // Key codes go to the form (Form_KeyDown, Form_KeyUp), which may set
+    // them to 0 to swallow the key.
     std::function<void(int16_t& keyAscii)> KeyPress;
 
     // ---- mouse

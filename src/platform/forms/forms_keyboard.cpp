@@ -1,7 +1,8 @@
 // The keyboard of forms: one dispatcher for the whole program sees each key
 // first and runs, in order, the form's accelerators and menu shortcuts,
-// KeyDown, and KeyPress (form first with KeyPreview, then the control that
-// has the focus), and KeyUp on release. It also keeps the menu state up to
+// the form's KeyDown (with KeyPreview, or when no control has the focus),
+// KeyPress (form first with KeyPreview, then the control that has the
+// focus), and the form's KeyUp on release. It also keeps the menu state up to
 // date before a key is looked at.
 #include <QApplication>
 #include <QKeyEvent>
@@ -163,8 +164,6 @@ private:
         int16_t code = static_cast<int16_t>(KeyCodeOf(k->key(), k->modifiers(), k->text()));
         if (code != 0) {
             if (form.KeyPreview || !control) form.fireForm("Form_KeyDown", [&] { form.Form_KeyDown(code, shift); });
-            if (code != 0 && control && control->KeyDown)
-                control->fireNamed("KeyDown", [&] { control->KeyDown(code, shift); });
             if (code == 0) return true;
         }
         int16_t ascii = static_cast<int16_t>(KeyAsciiOf(k->key(), k->text()));
@@ -195,7 +194,6 @@ private:
         int16_t code = static_cast<int16_t>(KeyCodeOf(k->key(), k->modifiers(), k->text()));
         if (code == 0) return false;
         if (form.KeyPreview || !control) form.fireForm("Form_KeyUp", [&] { form.Form_KeyUp(code, shift); });
-        if (code != 0 && control && control->KeyUp) control->fireNamed("KeyUp", [&] { control->KeyUp(code, shift); });
         return code == 0;
     }
 
