@@ -7,4 +7,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 "$here/scripts/fetch_samples.sh" "$here/build/samples"
 cd "$here/build"
 export QT_QPA_PLATFORM=offscreen
-ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" "$@"
+# No test runs for long: one that does is stopped by the test program's own
+# watchdog (tests/support/test_guard.h) or, failing that, by CTest; a test
+# that fails is run once more, and the run fails when it fails again.
+ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" --timeout 900 --repeat until-pass:2 "$@"

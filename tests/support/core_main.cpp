@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "support/msgbox_script.h"
+#include "support/test_guard.h"
 
 int main(int argc, char** argv) {
     // A message box that no test scripted is a failure, not a silent default.
     pix::FailOnUnscriptedBoxes();
     ::testing::InitGoogleTest(&argc, argv);
+    testguard::Start();
     return RUN_ALL_TESTS();
 }

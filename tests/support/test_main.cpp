@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "app/basWyGlobals.h"
 #include "app/services.h"
 #include "platform/qt/qt_services.h"
 #include "support/msgbox_script.h"
+#include "support/svc_scratch.h"
+#include "support/test_guard.h"
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -17,6 +20,12 @@ int main(int argc, char** argv) {
     pix::InstallProgramServices();
     // A message box that no test scripted is a failure, not a silent default.
     pix::FailOnUnscriptedBoxes();
+    // The settings file and the temporary files of this program's windows
+    // live in a folder of its own: test programs run side by side, and one
+    // must never read what another wrote.
+    svc::Scratch folders;
+    gDataFolder = gTempFolder = folders.dir() + "/";
     ::testing::InitGoogleTest(&argc, argv);
+    testguard::Start();
     return RUN_ALL_TESTS();
 }

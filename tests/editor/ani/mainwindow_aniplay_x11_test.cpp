@@ -38,7 +38,7 @@ TEST(AniPlaybackOnX, FramesStayForTheirRates) {
     for (int k = 0; k < 4; ++k) w.AniFrames.AniFrameRecords[k].Jiffies = static_cast<int16_t>(jiffies[k]);
     // The moment each tick starts and the frame it shows (the window's own
     // tick restarts the timer with the new frame's rate, then draws), for
-    // three rounds and more.
+    // four rounds and more.
     QElapsedTimer clock;
     std::vector<std::pair<qint64, int>> shown;
     const std::function<void()> tick = w.Timer2.TimerEvent;
@@ -50,11 +50,16 @@ TEST(AniPlaybackOnX, FramesStayForTheirRates) {
     clock.start();
     w.AniScreen.cmdANI[22].PerformClick();
     ASSERT_EQ(w.AniScreen.cmdANI[22].Caption(), "Stop");
-    while (clock.elapsed() < 4000 && shown.size() < 14) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    while (clock.elapsed() < 10000 && shown.size() < 18) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     w.AniScreen.cmdANI[22].PerformClick();
     w.AniModified = false;
     ASSERT_GE(shown.size(), 9u);
-    // Each frame's time on the picture against its rate.
+    // Each frame's time on the picture against its rate. A loaded machine
+    // only ever makes a tick late, so every interval is checked for being
+    // early, and each frame's shortest interval (it is shown in every round)
+    // for being on time: a frame kept for another frame's rate, or for the
+    // default rate, is early or off by more than 20 ms.
+    std::vector<double> shortest(4, 1e18);
     double worst = 0, sum = 0;
     int count = 0;
     for (size_t i = 1; i < shown.size(); ++i) {
@@ -65,8 +70,13 @@ TEST(AniPlaybackOnX, FramesStayForTheirRates) {
         worst = std::max(worst, std::abs(off));
         sum += std::abs(off);
         ++count;
+        shortest[frame - 1] = std::min(shortest[frame - 1], got);
         EXPECT_GE(got, want - 2000) << "frame " << frame;
-        EXPECT_LE(got, want + 40000) << "frame " << frame;
+    }
+    for (int k = 0; k < 4; ++k) {
+        const double want = (jiffies[k] > 0 ? jiffies[k] * 10 : 100) * 1000.0;
+        ASSERT_LT(shortest[k], 1e18) << "frame " << k + 1 << " never shown";
+        EXPECT_LE(shortest[k], want + 20000) << "frame " << k + 1;
     }
     std::printf("playback: %d intervals, mean deviation %.2f ms, largest %.2f ms\n", count, sum / count / 1000,
                 worst / 1000);

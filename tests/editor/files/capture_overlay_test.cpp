@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -232,6 +233,7 @@ TEST(ScreenCapture, OverlayOnVirtualXServer) {
     const std::string name = ":" + std::to_string(display);
     const pid_t server = fork();
     if (server == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         freopen("/dev/null", "w", stdout);
         freopen("/dev/null", "w", stderr);
         execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", (char*)nullptr);
@@ -248,12 +250,16 @@ TEST(ScreenCapture, OverlayOnVirtualXServer) {
     // the D-Bus library would try to start a bus for the private display
     // (and, where dbus-launch is missing, keep the buffer of that attempt).
     const std::string noBus = "unix:path=" + (dir / "no-bus");
-    const int rc = std::system(("env QT_QPA_PLATFORM=xcb DISPLAY=" + name + " DBUS_SESSION_BUS_ADDRESS=" +
-                                Quote(noBus) + " PIX_XVFB_CHILD=1 " + Quote(self) +
+    const int rc = std::system(("timeout -s KILL 180 env QT_QPA_PLATFORM=xcb DISPLAY=" + name +
+                                " DBUS_SESSION_BUS_ADDRESS=" + Quote(noBus) + " PIX_XVFB_CHILD=1 " + Quote(self) +
                                 " --gtest_filter='ScreenCaptureOnX.*' > " + Quote(log) + " 2>&1")
                                    .c_str());
     kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
+    for (int i = 0; i < 100 && waitpid(server, nullptr, WNOHANG) == 0; ++i) usleep(50000);
+    if (waitpid(server, nullptr, WNOHANG) == 0) {
+        kill(server, SIGKILL);
+        waitpid(server, nullptr, 0);
+    }
     std::ifstream in(log);
     std::stringstream text;
     text << in.rdbuf();
