@@ -88,7 +88,7 @@ AniSaveResult SaveAniFrames(const AniFrameStore& store, const std::string& path,
             return {false, "Failed to save to a temp file for frame " + std::to_string(k - 1)};
         jiffies[k - 1] = rec.Jiffies;
     }
-    if (!pix::WriteFileAtomic(path, ani::BuildAniFile(cursors, jiffies, title, artist))) return {false, ""};
+    if (!pix::WriteFileAtomic(path, ani::BuildAniFile(cursors, jiffies, title, artist)).ok()) return {false, ""};
     return {true, ""};
 }
 

@@ -107,8 +107,7 @@ ExportResult ExportIcon(ExportKind kind, const ExportSource& s, ExportTools& t, 
                         const std::string& tempFolder) {
     const int32_t W = s.image.ScaleWidth(), H = s.image.ScaleHeight();
     // A target that cannot be replaced is refused before any work.
-    const std::string refusal = WriteRefusal(path);
-    if (!refusal.empty()) return Failed("Failed to export to file.", refusal);
+    if (auto writable = CanWrite(path); !writable) return Failed("Failed to export to file.", writable.reason());
 
     const bool withAlpha = ExportUsesAlpha(kind, s.hasAlpha, s.workAlpha, W, H);
     pix::ByteGrid plane(1, 1);
