@@ -88,10 +88,11 @@ const Inputs& Make() {
         for (int i = 0; i < kFrames; ++i) {
             cursors.push_back(Cursor(i));
             r.curPaths.push_back((Folder() / ("f" + std::to_string(i) + ".cur")).string());
-            pix::WriteFileAtomic(r.curPaths.back(), cursors.back());
+            (void)pix::WriteFileAtomic(r.curPaths.back(), cursors.back());
         }
         r.aniPath = (Folder() / "spin60.ani").string();
-        pix::WriteFileAtomic(r.aniPath, ani::BuildAniFile(cursors, std::vector<int16_t>(kFrames, 6), "Spin", "Bench"));
+        (void)pix::WriteFileAtomic(r.aniPath,
+                                   ani::BuildAniFile(cursors, std::vector<int16_t>(kFrames, 6), "Spin", "Bench"));
         return r;
     }();
     return in;
@@ -130,7 +131,7 @@ void BM_CreateSeventy48(benchmark::State& state) {
         std::vector<std::string> n;
         for (int i = 0; i < pix::anim::kMaxAniEntries; ++i) {
             n.push_back("s" + std::to_string(i) + ".cur");
-            pix::WriteFileAtomic((Folder() / n.back()).string(), Cursor48(i));
+            (void)pix::WriteFileAtomic((Folder() / n.back()).string(), Cursor48(i));
         }
         return n;
     }();

@@ -72,13 +72,13 @@ void BM_SaveSeventy48(benchmark::State& state) {
     const AniFrameStore& s = Seventy();
     const std::string path = Folder() + "seventy.ani";
     for (auto _ : state)
-        if (!SaveAniFrames(s, path, "Bench", "Pixolune").ok) state.SkipWithError("save failed");
+        if (!SaveAniFrames(s, path, "Bench", "Pixolune").ok()) state.SkipWithError("save failed");
 }
 BENCHMARK(BM_SaveSeventy48)->Unit(benchmark::kMillisecond);
 
 void BM_OpenSeventy48(benchmark::State& state) {
     const std::string path = Folder() + "seventy-open.ani";
-    if (!SaveAniFrames(Seventy(), path, "Bench", "Pixolune").ok) {
+    if (!SaveAniFrames(Seventy(), path, "Bench", "Pixolune").ok()) {
         state.SkipWithError("save failed");
         return;
     }

@@ -56,7 +56,7 @@ const std::string& InputFile(int bpp) {
     std::string& p = paths[bpp == 32];
     if (p.empty()) {
         p = (HereDir() / ("bmp_input_4096_" + std::to_string(bpp) + ".bmp")).string();
-        if (pix::FileSizeOf(p) <= 0) pix::WriteFileAtomic(p, MakeBmp(bpp));
+        if (pix::FileSizeOf(p) <= 0) (void)pix::WriteFileAtomic(p, MakeBmp(bpp));
     }
     return p;
 }

@@ -125,7 +125,7 @@ const Inputs& Make() {
         }
         for (auto& [e, b] : blocks) w.bytes(b.data(), b.size());
         r.icoPath = (Folder() / "multi.ico").string();
-        pix::WriteFileAtomic(r.icoPath, r.icoBytes);
+        (void)pix::WriteFileAtomic(r.icoPath, r.icoBytes);
         return r;
     }();
     return in;

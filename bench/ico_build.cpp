@@ -180,7 +180,6 @@ int main(int argc, char** argv) {
         ico::PutDirEntry(w, d);
     }
     for (auto& [d, b] : blocks) w.bytes(b.data(), b.size());
-    std::string error;
-    if (!pix::WriteFileAtomic(out, file, &error)) return Fail(error);
+    if (auto written = pix::WriteFileAtomic(out, file); !written) return Fail(written.reason());
     return 0;
 }

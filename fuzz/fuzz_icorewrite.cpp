@@ -50,19 +50,24 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace pix::editor;
     auto put = [&] {
-        return pix::WriteFileAtomic(gPath, data, size, nullptr, pix::AtomicWriteOptions{false});
+        return pix::WriteFileAtomic(gPath, data, size, pix::AtomicWriteOptions{false}).ok();
     };
     if (!put()) return 0;
     IconFileImage image;
-    const int32_t count = ReadIconDirectory(gPath, image);
-    if (count < 1) return 0;
+    const auto read = ReadIconDirectory(gPath, image);
+    if (!read) return 0;
+    const int32_t count = *read;
     LoadedIcon loaded;
     (void)DecodeMultiItemEntry(gPath, 0, gTemp, loaded);
     IconFileImage back;
-    if (ReplaceEntryInFile(gPath, 0, gItem).ok && ReadIconDirectory(gPath, back) != count) std::abort();
+    auto countNow = [&] {
+        const auto again = ReadIconDirectory(gPath, back);
+        return again ? *again : 0;
+    };
+    if (ReplaceEntryInFile(gPath, 0, gItem).ok() && countNow() != count) std::abort();
     if (!put()) return 0;
-    if (InsertEntryInFile(gPath, 0, gItem).ok && ReadIconDirectory(gPath, back) != count + 1) std::abort();
+    if (InsertEntryInFile(gPath, 0, gItem).ok() && countNow() != count + 1) std::abort();
     if (!put()) return 0;
-    if (AppendCursorEntry(gPath, gItem, 1, 2).ok && ReadIconDirectory(gPath, back) != count + 1) std::abort();
+    if (AppendCursorEntry(gPath, gItem, 1, 2).ok() && countNow() != count + 1) std::abort();
     return 0;
 }

@@ -36,7 +36,7 @@ std::vector<uint8_t> Bytes(const std::string& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& f = ScratchFile();
-    if (!pix::WriteFileAtomic(f, data, size, nullptr, {.durable = false})) abort();
+    if (!pix::WriteFileAtomic(f, data, size, {.durable = false})) abort();
 
     // What can be read now: the first few sections and their keys.
     std::vector<std::pair<std::pair<std::string, std::string>, std::string>> before;

@@ -207,9 +207,7 @@ pix::Status WriteANIFile(const std::string& targetPath, const std::vector<std::s
         total += files[i].size() + 9;
         if (total > 0x7FFF0000u) return pix::Fail("the frames are too large for one file");
     }
-    std::string why;
-    if (!pix::WriteFileAtomic(targetPath, BuildAniFile(files, frameJiffies, title, artist), &why)) return pix::Fail(why);
-    return {};
+    return pix::WriteFileAtomic(targetPath, BuildAniFile(files, frameJiffies, title, artist));
 }
 
 }  // namespace ani

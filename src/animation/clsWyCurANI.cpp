@@ -367,14 +367,14 @@ bool clsWyCurANI::ExtractFrame(const std::string& inDestFileSpec, const std::str
     const int32_t G = GetGroupCount(inFileSpec, 0, false);
     pix::Bytes C;
     if (!CutFrame(inFrameIndex, inGroupIndex, G, C)) return false;
-    return pix::WriteFileAtomic(inDestFileSpec, C);
+    return pix::WriteFileAtomic(inDestFileSpec, C).ok();
 }
 
 bool clsWyCurANI::ExtractGroup(const std::string& inDestFileSpec, const std::string& inFileSpec,
                                int32_t inGroupIndex) {
     const int32_t G = GetGroupCount(inFileSpec, 0, false);
     if (G == 0) return false;
-    if (G == 1) return pix::WriteFileAtomic(inDestFileSpec, FileBytes);
+    if (G == 1) return pix::WriteFileAtomic(inDestFileSpec, FileBytes).ok();
     if (inGroupIndex < 0 || inGroupIndex > G - 1) return false;
     pix::Bytes first;
     if (!FrameChunk(0, first)) return false;
@@ -402,7 +402,7 @@ bool clsWyCurANI::ExtractGroup(const std::string& inDestFileSpec, const std::str
                    FileBytes.begin() + static_cast<ptrdiff_t>(Layout.riffEnd));
     w.patch32(static_cast<size_t>(list.tag + 4), static_cast<uint32_t>(newListSize));
     w.patch32(4, static_cast<uint32_t>(out.size() - 8));
-    return pix::WriteFileAtomic(inDestFileSpec, out);
+    return pix::WriteFileAtomic(inDestFileSpec, out).ok();
 }
 
 std::string clsWyCurANI::AniTitle() const { return pix::Cp1252ToUtf8(Layout.titleBytes); }

@@ -33,7 +33,7 @@ inline bool gif_CommentBytes(const std::string& utf8, size_t maxChars, std::stri
 
 // A file that exists and may not be written (no write bit for anyone).
 inline bool gif_IsReadOnly(const std::string& path) {
-    return !pix::ReplaceRefusal(path).empty();
+    return !pix::CanReplace(path).ok();
 }
 
 // Table size in bits for E entries: the smallest s >= 1 with 2^s >= E.

@@ -81,7 +81,7 @@ bool clsWyGIF::SaveGIFFrom_BPP8_DIB(const std::string& inFileSpec, clsWyDIB& inD
         gif::EncodeLZW(plane, n + 1, IsInterlaced, out);
         wr.u8(0);
         wr.u8(0x3B);
-        return pix::WriteFileAtomic(inFileSpec, out);
+        return pix::WriteFileAtomic(inFileSpec, out).ok();
     } catch (const std::exception&) {
         return false;
     }
@@ -164,7 +164,7 @@ bool clsWyGIF::Save(const std::string& inFileSpec, int32_t inFrame, const std::s
             wr.u8(0);
         }
         wr.u8(0x3B);
-        return pix::WriteFileAtomic(inFileSpec, out);
+        return pix::WriteFileAtomic(inFileSpec, out).ok();
     } catch (const std::exception&) {
         return false;
     }

@@ -78,7 +78,7 @@ bool clsRC4::CryptFile(const std::string& InFile, const std::string& OutFile, co
         // The old output is replaced only by a complete new one, and never
         // when it is protected.
         if (outExists && basWyPublic::IsFileProtected(OutFile)) return false;
-        return pix::WriteFileAtomic(OutFile, data);
+        return pix::WriteFileAtomic(OutFile, data).ok();
     } catch (const std::exception&) {
         return false;
     }

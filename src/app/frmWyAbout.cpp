@@ -341,7 +341,7 @@ void frmWyAbout::CmdSystemInfo_Click() {
         std::vector<uint8_t> data(bytes.begin(), bytes.end());
         clsRC4 rc4;
         rc4.EncryptByte(data, clsWyRC4Key::MemoKey());
-        ok = pix::WriteFileAtomic(encPath, data);
+        ok = pix::WriteFileAtomic(encPath, data).ok();
     } catch (...) {
         ok = false;
     }

@@ -199,7 +199,7 @@ bool CopyFileChunked(const std::string& source, const std::string& destination) 
             left -= n;
         }
         return true;
-    });
+    }).ok();
 }
 
 std::string GetLoginUserName() { return pix::LoginName(); }

@@ -67,9 +67,7 @@ pix::Status clsWyDIB::SaveDIBToFile(const std::string& inFileSpec, clsWyDIB& inD
     if (win::GetDIBits(inDIB.DIBhDC(), inDIB.DIBhDIB(), 0, static_cast<unsigned>(H), file.data() + kHeadersSize, &h,
                        nullptr) != H)
         return pix::Fail("the bitmap's pixels could not be read");
-    std::string why;
-    if (!pix::WriteFileAtomic(inFileSpec, file, &why)) return pix::Fail(why);
-    return {};
+    return pix::WriteFileAtomic(inFileSpec, file);
 }
 
 bool clsWyDIB::Save_Bytes_To_32BPP_BMP(const std::string& inFileSpec, int32_t inW, int32_t inH,
@@ -88,7 +86,5 @@ pix::Status clsWyDIB::SaveBytesTo32BppBmp(const std::string& inFileSpec, int32_t
     pix::ByteWriter w(file);
     WriteHeaders(w, inW, inH, 32, kHeadersSize, static_cast<uint32_t>(kHeadersSize + dataSize));
     w.bytes(inByte.data(), inByte.size());
-    std::string why;
-    if (!pix::WriteFileAtomic(inFileSpec, file, &why)) return pix::Fail(why);
-    return {};
+    return pix::WriteFileAtomic(inFileSpec, file);
 }

@@ -621,6 +621,6 @@ bool clsJPG::EncodeToBytes(std::vector<uint8_t>& out) {
 bool clsJPG::SaveJPG(const std::string& FileName) {
     std::vector<uint8_t> bytes;
     if (!EncodeToBytes(bytes)) return false;
-    return pix::WriteFileAtomic(FileName, bytes);
+    return pix::WriteFileAtomic(FileName, bytes).ok();
 }
 

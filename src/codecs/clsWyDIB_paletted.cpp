@@ -76,9 +76,7 @@ pix::Status clsWyDIB::SaveDIBToFilePaletted(const std::string& inFileSpec, clsWy
     const std::vector<uint8_t> table = TableOf(inPal, entries);
     w.bytes(table.data(), table.size());
     w.bytes(rows.data(), rows.size());
-    std::string why;
-    if (!pix::WriteFileAtomic(inFileSpec, file, &why)) return pix::Fail(why);
-    return {};
+    return pix::WriteFileAtomic(inFileSpec, file);
 }
 
 bool clsWyDIB::ConvertDIB_To_DIB8BPP(clsWyDIB& inDIB, clsWyDIB& inDIB8BPP, clsWyPal& inPal,

@@ -153,5 +153,5 @@ bool clsWyEMF::SaveEMF(const std::string& inFileSpec, pix::PictureBox& inPic) {
         }
     auto emf = metafile::WriteBitmapEmf(srcW, srcH, bgra, frame, win::RECT{0, 0, right + 1, bottom + 1});
     // True only when the metafile was written.
-    return !inFileSpec.empty() && pix::WriteFileAtomic(inFileSpec, emf);
+    return !inFileSpec.empty() && pix::WriteFileAtomic(inFileSpec, emf).ok();
 }

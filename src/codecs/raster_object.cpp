@@ -42,9 +42,7 @@ std::vector<uint8_t> PaletteBytes(const clsWyPal& pal, size_t size, ColourOrder 
 pix::Status WriteEncodedFile(const std::string& path, const std::vector<uint8_t>& file, const char* refusal) {
     if (file.empty()) return pix::Fail(refusal);
     // The file is replaced as a whole, or left as it was.
-    std::string why;
-    if (!pix::WriteFileAtomic(path, file, &why)) return pix::Fail(why);
-    return {};
+    return pix::WriteFileAtomic(path, file);
 }
 
 }  // namespace codec

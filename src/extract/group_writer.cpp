@@ -117,13 +117,12 @@ std::vector<Status> SaveGroupsAsIconFiles(const basWyDLLlib::PeImage& lib, const
             out[j] = bytes.error();
             continue;
         }
-        batch.Add(jobs[j].path, *bytes);
+        (void)batch.Add(jobs[j].path, *bytes);  // its result is read after the commit
         added.push_back(j);
     }
     batch.Commit();
     for (size_t k = 0; k < added.size(); ++k) {
-        const BatchFileResult& r = batch.Results()[k];
-        if (!r.ok) out[added[k]] = Fail(r.error);
+        out[added[k]] = batch.Results()[k].status;
     }
     return out;
 }
@@ -202,17 +201,17 @@ BulkSaveReport SaveGroupItemsSeparately(const basWyDLLlib::PeImage& lib, const b
         }
         const std::string path = SeparateItemFileName(base, f.width, f.height, f.bitCount, f.isPng,
                                                       one.group.cursor, static_cast<int32_t>(j));
-        if (!batch.Add(path, *bytes)) {
-            report.failure = batch.Results().back().error;
+        if (auto added = batch.Add(path, *bytes); !added) {
+            report.failure = added.reason();
             break;
         }
     }
     batch.Commit();
     for (const BatchFileResult& r : batch.Results()) {
-        if (r.ok) {
+        if (r.status) {
             report.written.push_back(r.path);
         } else if (report.failure.empty()) {
-            report.failure = r.error;
+            report.failure = r.status.reason();
         }
     }
     return report;

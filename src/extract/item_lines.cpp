@@ -101,15 +101,15 @@ ListedSaveReport SaveListedIndividuals(const basWyDLLlib::PeImage& lib, const ba
             report.failure = path + " is read-only";
             break;
         }
-        if (!batch.Add(path, IndividualItemFile(*item))) {
-            report.failure = batch.Results().back().error;
+        if (auto added = batch.Add(path, IndividualItemFile(*item)); !added) {
+            report.failure = added.reason();
             break;
         }
     }
     batch.Commit();
     for (const BatchFileResult& r : batch.Results()) {
-        if (r.ok) report.written.push_back(r.path);
-        else if (report.failure.empty()) report.failure = r.error;
+        if (r.status) report.written.push_back(r.path);
+        else if (report.failure.empty()) report.failure = r.status.reason();
     }
     return report;
 }

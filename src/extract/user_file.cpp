@@ -28,9 +28,7 @@ Result<Bytes> ReadUserFile(const std::string& path, uint64_t maxBytes) {
 
 Status WriteUserFile(const std::string& path, const Bytes& bytes) {
     if (PathExists(path) && IsPathProtected(path)) return Fail(path + " is read-only");
-    std::string why;
-    if (!WriteFileAtomic(path, bytes, &why)) return Fail(why);
-    return {};
+    return WriteFileAtomic(path, bytes);
 }
 
 }  // namespace pix::extract

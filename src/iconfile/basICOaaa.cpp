@@ -247,7 +247,7 @@ bool SaveIconFromPictures(pix::PictureBox& image, pix::PictureBox& mask, const s
         win::BITMAPINFOHEADER h;
         if (!ico::BuildSingleImageFile(img, msk, spec, out, nullptr, &h)) return false;
         EntryHeader = h;
-        if (!ico::DestinationWritable(path) || !pix::WriteFileAtomic(path, out)) return false;
+        if (!ico::DestinationWritable(path) || !pix::WriteFileAtomic(path, out).ok()) return false;
         // Tell the caller when the alpha could not be written.
         if (*saveAs32 && !spec.withAlpha) *saveAs32 = false;
         return true;

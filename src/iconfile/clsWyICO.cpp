@@ -239,7 +239,7 @@ bool clsWyICO::SaveIcon_Per_OrigBytes(const std::string& inDestFile, const std::
         ico::PutDirEntry(w, e);
     }
     w.bytes(file.data() + src.dwImageOffset, static_cast<size_t>(src.dwBytesInRes));
-    return pix::WriteFileAtomic(inDestFile, out);
+    return pix::WriteFileAtomic(inDestFile, out).ok();
 }
 
 // ------------------------------------------------------------------ drawing
@@ -367,7 +367,7 @@ bool clsWyICO::WriteSingle(pix::PictureBox& inImage, pix::PictureBox& inMask, co
     pix::Bytes out;
     if (!ico::BuildSingleImageFile(image, mask, spec, out)) return false;
     if (!ico::DestinationWritable(inFileSpec)) return false;
-    return pix::WriteFileAtomic(inFileSpec, out, nullptr, WriteOptions);
+    return pix::WriteFileAtomic(inFileSpec, out, WriteOptions).ok();
 }
 
 bool clsWyICO::SaveIcon(pix::PictureBox& inImage, pix::PictureBox& inMask, const std::string& inFileSpec,

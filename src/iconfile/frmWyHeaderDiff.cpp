@@ -365,7 +365,7 @@ bool frmWyHeaderDiff::SalvageRawEntry(int32_t index, const std::string& path, in
     ico::PutIconDir(out, dir);
     ico::PutDirEntry(out, e);
     bytes.insert(bytes.end(), EntryBytes[i].begin(), EntryBytes[i].end());
-    return pix::WriteFileAtomic(path, bytes);
+    return pix::WriteFileAtomic(path, bytes).ok();
 }
 
 bool frmWyHeaderDiff::SalvageDecodedEntry(int32_t index, const std::string& path) {

@@ -16,6 +16,6 @@ PixelPicture ReadPicture(pix::PictureBox& box, int32_t w, int32_t h) {
     return pic;
 }
 
-bool DestinationWritable(const std::string& path) { return pix::ReplaceRefusal(path).empty(); }
+bool DestinationWritable(const std::string& path) { return pix::CanReplace(path).ok(); }
 
 }  // namespace ico

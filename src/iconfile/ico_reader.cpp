@@ -68,13 +68,13 @@ inline uint32_t CompositeOver(uint32_t pixel, uint32_t background) {
 
 // A PNG entry the editor cannot use looks like one that was not decoded
 // (empty bitmaps, no depth) and is marked skipped.
-bool SkipPngEntry(ImageRecord& rec, std::string reason) {
+pix::Status SkipPngEntry(ImageRecord& rec, std::string reason) {
     rec = ImageRecord{};
     rec.IsIconPNG = true;
     rec.Skipped = true;
     rec.skipReason = std::move(reason);
     rec.alpha.resize(1, 1);
-    return true;
+    return {};
 }
 
 // What an entry gives once decoded, from its directory entry and header
@@ -133,18 +133,17 @@ EntryCheck CheckBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e) {
     return c;
 }
 
-// False only when the whole file is to be refused (the pixel budget).
-bool DecodePngEntry(const pix::Bytes& file, const ICONDIRENTRY& e, const OpenOptions& opt, ImageRecord& rec,
-                    PixelBudget& budget, std::string& why) {
+// A failure only when the whole file is to be refused (the pixel budget); a
+// skipped entry is a success.
+pix::Status DecodePngEntry(const pix::Bytes& file, const ICONDIRENTRY& e, const OpenOptions& opt, ImageRecord& rec,
+                           PixelBudget& budget) {
     rec.IsIconPNG = true;
     rec.ProcessedPNG = true;
     rec.IconBPP = rec.IDEBPP = e.wBitCount;
     const EntryCheck check = CheckPngEntry(file, e);
     if (check.skip) return SkipPngEntry(rec, check.reason);
-    if (!budget.take(static_cast<uint64_t>(check.width), static_cast<uint64_t>(check.height))) {
-        why = kTooManyPixelsText;
-        return false;
-    }
+    if (!budget.take(static_cast<uint64_t>(check.width), static_cast<uint64_t>(check.height)))
+        return pix::Fail(kTooManyPixelsText);
     const uint8_t* data = file.data() + e.dwImageOffset;
     const size_t size = static_cast<size_t>(e.dwBytesInRes);
     int32_t w = 0, h = 0;
@@ -212,27 +211,25 @@ bool DecodePngEntry(const pix::Bytes& file, const ICONDIRENTRY& e, const OpenOpt
         if (bottom != top) writeRow(bottomRow.data(), bottom);
     }
     rec.hasAlpha = transparent;
-    return true;
+    return {};
 }
 
-bool DecodeBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e, const OpenOptions& opt, ImageRecord& rec,
-                       PixelBudget& budget, std::string& why) {
+pix::Status DecodeBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e, const OpenOptions& opt, ImageRecord& rec,
+                              PixelBudget& budget) {
     rec.IsIconPNG = false;
     rec.IDEBPP = e.wBitCount;
     rec.IDEColorDepth = static_cast<int16_t>(EntryColorCount(e.bColorCount, e.wBitCount));
-    auto skip = [&rec](std::string reason) {
+    auto skip = [&rec](std::string reason) -> pix::Status {
         rec.Skipped = true;
         rec.skipReason = std::move(reason);
-        return true;
+        return {};
     };
     // Entries outside what the decoder takes are left out before anything
     // is counted or allocated for them.
     const EntryCheck check = CheckBitmapEntry(file, e);
     if (check.skip) return skip(check.reason);
-    if (!budget.take(static_cast<uint64_t>(check.width), static_cast<uint64_t>(check.height))) {
-        why = kTooManyPixelsText;
-        return false;
-    }
+    if (!budget.take(static_cast<uint64_t>(check.width), static_cast<uint64_t>(check.height)))
+        return pix::Fail(kTooManyPixelsText);
     auto decoded = DecodeBitmap(file, e.dwImageOffset);
     if (!decoded) return skip(decoded.reason());
     BitmapImage& bmp = *decoded;
@@ -253,7 +250,7 @@ bool DecodeBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e, const Open
 
     if (bpp != 32 || opt.speedRequired) {
         rec.alpha.resize(1, 1);
-        return true;
+        return {};
     }
     rec.hasAlpha = true;
     rec.alpha.resize(w, h);
@@ -278,7 +275,7 @@ bool DecodeBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e, const Open
                     rec.alpha(x, y) = 255;
             }
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -373,20 +370,19 @@ OpenResult OpenIconImage(const pix::Bytes& file, const OpenOptions& opt) {
     PixelBudget budget{FileBudget(file)};
     for (size_t i = 0; i < n; ++i) {
         ImageRecord& rec = res.images[i];
-        std::string why;
-        bool ok = true;
+        pix::Status decoded;
         if (kinds[i] == EntryKind::Png) {
             if (!opt.acceptPNG) {
                 rec.IsIconPNG = true;
                 rec.alpha.resize(1, 1);
                 continue;
             }
-            ok = DecodePngEntry(file, res.entries[i], opt, rec, budget, why);
+            decoded = DecodePngEntry(file, res.entries[i], opt, rec, budget);
         } else {
-            ok = DecodeBitmapEntry(file, res.entries[i], opt, rec, budget, why);
+            decoded = DecodeBitmapEntry(file, res.entries[i], opt, rec, budget);
         }
-        if (!ok) {
-            res.why = "entry " + std::to_string(i) + ": " + why;
+        if (!decoded) {
+            res.why = "entry " + std::to_string(i) + ": " + decoded.reason();
             res.images.resize(i);  // the records decoded so far
             return res;
         }
@@ -444,25 +440,16 @@ pix::Status DecodeIconEntry(const pix::Bytes& file, size_t index, const OpenOpti
     out = ImageRecord{};
     OpenResult res;
     std::vector<EntryKind> kinds;
-    std::string reason;
-    bool ok = false;
-    if (!ReadEntries(file, res, kinds)) {
-        reason = res.why;
-    } else if (index >= res.entries.size()) {
-        reason = "no such entry";
-    } else {
-        PixelBudget budget{FileBudget(file)};
-        if (kinds[index] == EntryKind::Png && !opt.acceptPNG) {
-            out.IsIconPNG = true;
-            out.alpha.resize(1, 1);
-            ok = true;
-        } else {
-            ok = kinds[index] == EntryKind::Png ? DecodePngEntry(file, res.entries[index], opt, out, budget, reason)
-                                                : DecodeBitmapEntry(file, res.entries[index], opt, out, budget, reason);
-        }
+    if (!ReadEntries(file, res, kinds)) return pix::Fail(res.why);
+    if (index >= res.entries.size()) return pix::Fail("no such entry");
+    PixelBudget budget{FileBudget(file)};
+    if (kinds[index] == EntryKind::Png && !opt.acceptPNG) {
+        out.IsIconPNG = true;
+        out.alpha.resize(1, 1);
+        return {};
     }
-    if (!ok) return pix::Fail(reason);
-    return {};
+    return kinds[index] == EntryKind::Png ? DecodePngEntry(file, res.entries[index], opt, out, budget)
+                                          : DecodeBitmapEntry(file, res.entries[index], opt, out, budget);
 }
 
 }  // namespace ico

@@ -145,15 +145,15 @@ pix::Bytes MultiItemFile::Serialize() const {
     return out;
 }
 
+bool MultiItemFile::Written(const pix::Status& written) const {
+    if (!written) mLastError = written.reason();
+    return written.ok();
+}
+
 bool MultiItemFile::WriteMultiItemFile(const std::string& inFileSpec) const {
     const pix::Bytes out = Serialize();
     if (out.empty()) return false;
-    std::string why;
-    if (!pix::WriteFileAtomic(inFileSpec, out, &why)) {
-        mLastError = why;
-        return false;
-    }
-    return true;
+    return Written(pix::WriteFileAtomic(inFileSpec, out));
 }
 
 bool MultiItemFile::WriteArranged(const std::string& inFileSpec, const std::vector<int32_t>& order,
@@ -202,18 +202,12 @@ bool MultiItemFile::WriteArranged(const std::string& inFileSpec, const std::vect
         entries[i].dwImageOffset = static_cast<int32_t>(CanonicalOffset(entries, i));
         ico::PutDirEntry(w, entries[i]);
     }
-    std::string why;
-    const bool ok = pix::WriteFileAtomicWith(
-        inFileSpec,
-        [&](int fd) {
-            if (!pix::WriteAllTo(fd, head.data(), head.size())) return false;
-            for (const pix::Bytes* item : items)
-                if (!pix::WriteAllTo(fd, item->data(), item->size())) return false;
-            return true;
-        },
-        &why);
-    if (!ok) mLastError = why;
-    return ok;
+    return Written(pix::WriteFileAtomicWith(inFileSpec, [&](int fd) {
+        if (!pix::WriteAllTo(fd, head.data(), head.size())) return false;
+        for (const pix::Bytes* item : items)
+            if (!pix::WriteAllTo(fd, item->data(), item->size())) return false;
+        return true;
+    }));
 }
 
 std::vector<int32_t> MultiItemFile::OrderWithout(size_t count, int32_t index) {
@@ -250,12 +244,7 @@ bool MultiItemFile::WriteItemAsSingleFile(int32_t index, const std::string& file
     e.dwImageOffset = 22;
     ico::PutDirEntry(w, e);
     w.bytes(ItemData[i].data(), ItemData[i].size());
-    std::string why;
-    if (!pix::WriteFileAtomic(fileSpec, out, &why)) {
-        mLastError = why;
-        return false;
-    }
-    return true;
+    return Written(pix::WriteFileAtomic(fileSpec, out));
 }
 
 void MultiItemFile::SetCanonicalOffsets() {

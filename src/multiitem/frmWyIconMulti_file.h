@@ -12,6 +12,7 @@
 
 #include "iconfile/ico_format.h"
 #include "platform/bytes.h"
+#include "platform/result.h"
 
 class MultiItemFile {
 public:
@@ -69,5 +70,8 @@ public:
     const std::string& LastError() const { return mLastError; }
 
 private:
+    // Whether a write succeeded; its reason goes to LastError() when not.
+    bool Written(const pix::Status& written) const;
+
     mutable std::string mLastError;
 };

@@ -45,7 +45,7 @@ bool frmWyIconMulti::SavePNGItemToFile(const std::string& destination, const std
     static const uint8_t kSig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     const uint8_t* p = file.data() + offset;
     if (std::memcmp(p, kSig, 8) != 0 || std::memcmp(p + 12, "IHDR", 4) != 0) return false;
-    return pix::WriteFileAtomic(destination, p, static_cast<size_t>(size));
+    return pix::WriteFileAtomic(destination, p, static_cast<size_t>(size)).ok();
 }
 
 std::string frmWyIconMulti::GetFolderSpec(const std::string& pattern, const std::string& instruction) {

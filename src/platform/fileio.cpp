@@ -186,19 +186,19 @@ std::string ResolveWriteTarget(const std::string& path) {
     return "";
 }
 
-std::string ReplaceRefusal(const std::string& path) {
+Status CanReplace(const std::string& path) {
     struct stat st {};
-    if (path.empty()) return "no file name";
+    if (path.empty()) return Fail("no file name");
     if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT) return "";
-        return "cannot read the attributes of " + path + ": " + ErrnoText(errno);
+        if (errno == ENOENT) return {};
+        return Fail("cannot read the attributes of " + path + ": " + ErrnoText(errno));
     }
-    if (S_ISDIR(st.st_mode)) return path + " is a folder";
-    if (!S_ISREG(st.st_mode)) return path + " is not a regular file";
+    if (S_ISDIR(st.st_mode)) return Fail(path + " is a folder");
+    if (!S_ISREG(st.st_mode)) return Fail(path + " is not a regular file");
     // Marked read-only: refused also for a user (root) the system would let write it.
-    if ((st.st_mode & 0222) == 0) return path + " is read-only";
-    if (::access(path.c_str(), W_OK) != 0) return path + " cannot be written: " + ErrnoText(errno);
-    return "";
+    if ((st.st_mode & 0222) == 0) return Fail(path + " is read-only");
+    if (::access(path.c_str(), W_OK) != 0) return Fail(path + " cannot be written: " + ErrnoText(errno));
+    return {};
 }
 
 bool WriteAllTo(int fd, const void* data, size_t size) {
@@ -226,36 +226,23 @@ struct PreparedTemp {
 // be replaced, writes the contents to a new temporary file beside the
 // target and gives it the old file's owner, group and mode. When `fd` is
 // given the temporary stays open there (for a flush); else it is closed.
-// On failure nothing remains and the reason is in `why`.
-bool PrepareTemp(const std::string& path, const std::function<bool(int fd)>& produce, PreparedTemp& out,
-                 std::string& why, int* keepOpen) {
-    if (path.empty()) {
-        why = "no file name";
-        return false;
-    }
+// On failure nothing remains.
+Status PrepareTemp(const std::string& path, const std::function<bool(int fd)>& produce, PreparedTemp& out,
+                   int* keepOpen) {
+    if (path.empty()) return Fail("no file name");
     const std::string target = ResolveWriteTarget(path);
-    if (target.empty()) {
-        why = "too many levels of symbolic links in " + path;
-        return false;
-    }
-    if (std::string refusal = ReplaceRefusal(target); !refusal.empty()) {
-        why = refusal;
-        return false;
-    }
+    if (target.empty()) return Fail("too many levels of symbolic links in " + path);
+    PIX_TRY(CanReplace(target));
     const std::string folder = FolderOfPath(target);
     std::string tmpl = (folder == "/" ? std::string() : folder) + "/.pixolune-XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
-    if (fd < 0) {
-        why = "cannot create a file in " + folder + ": " + ErrnoText(errno);
-        return false;
-    }
+    if (fd < 0) return Fail("cannot create a file in " + folder + ": " + ErrnoText(errno));
     auto abandon = [&](const std::string& reason) {
         ::close(fd);
         ::unlink(name.data());
-        why = reason;
-        return false;
+        return Fail(reason);
     };
     if (!produce(fd)) return abandon(std::string("write failed: ") + ErrnoText(errno));
 
@@ -282,55 +269,48 @@ bool PrepareTemp(const std::string& path, const std::function<bool(int fd)>& pro
     out.temp.assign(name.data());
     if (keepOpen) {
         *keepOpen = fd;
-        return true;
+        return {};
     }
     if (::close(fd) != 0) {
         const int e = errno;
         ::unlink(name.data());
-        why = "flush failed: " + ErrnoText(e);
-        return false;
+        return Fail("flush failed: " + ErrnoText(e));
     }
-    return true;
+    return {};
 }
 
 // Renames a prepared temporary over its target; on failure the temporary is
 // removed and the target is untouched.
-bool RenameIntoPlace(const PreparedTemp& t, std::string& why) {
+Status RenameIntoPlace(const PreparedTemp& t) {
     if (::rename(t.temp.c_str(), t.target.c_str()) != 0) {
         const int e = errno;
         ::unlink(t.temp.c_str());
-        why = "cannot replace " + t.target + ": " + ErrnoText(e);
-        return false;
+        return Fail("cannot replace " + t.target + ": " + ErrnoText(e));
     }
-    return true;
+    return {};
 }
 
 }  // namespace
 
-bool WriteFileAtomicWith(const std::string& path, const std::function<bool(int fd)>& produce, std::string* error,
-                         AtomicWriteOptions options) {
+Status WriteFileAtomicWith(const std::string& path, const std::function<bool(int fd)>& produce,
+                           AtomicWriteOptions options) {
     PreparedTemp t;
-    std::string why;
     int fd = -1;
-    auto fail = [&](const std::string& reason) {
-        if (error) *error = reason;
-        return false;
-    };
-    if (!PrepareTemp(path, produce, t, why, &fd)) return fail(why);
+    PIX_TRY(PrepareTemp(path, produce, t, &fd));
     if (options.durable && ::fsync(fd) != 0) {
         const int e = errno;
         ::close(fd);
         ::unlink(t.temp.c_str());
-        return fail("flush failed: " + ErrnoText(e));
+        return Fail("flush failed: " + ErrnoText(e));
     }
     if (::close(fd) != 0) {
         const int e = errno;
         ::unlink(t.temp.c_str());
-        return fail("flush failed: " + ErrnoText(e));
+        return Fail("flush failed: " + ErrnoText(e));
     }
-    if (!RenameIntoPlace(t, why)) return fail(why);
+    PIX_TRY(RenameIntoPlace(t));
     if (options.durable) SyncFolder(t.folder);
-    return true;
+    return {};
 }
 
 // ------------------------------------------------------------- batches
@@ -347,26 +327,23 @@ AtomicWriteBatch::~AtomicWriteBatch() {
     for (const Pending& p : pending_) ::unlink(p.temp.temp.c_str());
 }
 
-bool AtomicWriteBatch::Add(const std::string& path, const void* data, size_t size) {
+Status AtomicWriteBatch::Add(const std::string& path, const void* data, size_t size) {
     return AddWith(path, [&](int fd) { return WriteAllTo(fd, data, size); });
 }
 
-bool AtomicWriteBatch::AddWith(const std::string& path, const std::function<bool(int fd)>& produce) {
+Status AtomicWriteBatch::AddWith(const std::string& path, const std::function<bool(int fd)>& produce) {
     BatchFileResult r;
     r.path = path;
     Pending p;
     p.slot = results_.size();
-    std::string why;
     if (committed_) {
-        r.error = "the batch was already committed";
-    } else if (PrepareTemp(path, produce, p.temp, why, nullptr)) {
-        pending_.push_back(std::move(p));
-        r.ok = true;  // provisional: final after Commit
+        r.status = Fail("the batch was already committed");
     } else {
-        r.error = why;
+        r.status = PrepareTemp(path, produce, p.temp, nullptr);  // a success is provisional: final after Commit
+        if (r.status) pending_.push_back(std::move(p));
     }
     results_.push_back(std::move(r));
-    return results_.back().ok;
+    return results_.back().status;
 }
 
 bool AtomicWriteBatch::Commit() {
@@ -410,8 +387,7 @@ bool AtomicWriteBatch::Commit() {
         for (size_t i = 0; i < pending.size(); ++i) {
             if (flushErrors[i].empty()) continue;
             ::unlink(pending[i].temp.temp.c_str());
-            results_[pending[i].slot].ok = false;
-            results_[pending[i].slot].error = flushErrors[i];
+            results_[pending[i].slot].status = Fail(flushErrors[i]);
             pending[i].temp.temp.clear();
         }
     }
@@ -420,12 +396,8 @@ bool AtomicWriteBatch::Commit() {
     for (const Pending& p : pending) {
         if (p.temp.temp.empty()) continue;
         BatchFileResult& r = results_[p.slot];
-        std::string why;
-        if (!RenameIntoPlace(p.temp, why)) {
-            r.ok = false;
-            r.error = why;
-            continue;
-        }
+        r.status = RenameIntoPlace(p.temp);
+        if (!r.status) continue;
         if (std::find(folders.begin(), folders.end(), p.temp.folder) == folders.end()) folders.push_back(p.temp.folder);
     }
     // Each folder once, so the new names survive a crash.
@@ -436,14 +408,13 @@ bool AtomicWriteBatch::Commit() {
 
 size_t AtomicWriteBatch::FailedCount() const {
     size_t n = 0;
-    for (const BatchFileResult& r : results_) n += r.ok ? 0 : 1;
+    for (const BatchFileResult& r : results_) n += r.status.ok() ? 0 : 1;
     return n;
 }
 
-bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error,
-                     AtomicWriteOptions options) {
+Status WriteFileAtomic(const std::string& path, const void* data, size_t size, AtomicWriteOptions options) {
     return WriteFileAtomicWith(
-        path, [&](int fd) { return WriteAllTo(fd, data, size); }, error, options);
+        path, [&](int fd) { return WriteAllTo(fd, data, size); }, options);
 }
 
 int64_t FileSizeOf(const std::string& path) {

@@ -75,10 +75,10 @@ private:
     uint64_t pos_ = 0;
 };
 
-// Why `path` may not be replaced ("" when it may): a folder or other
-// non-regular file, a file marked read-only, or one the user cannot write.
-// A missing file may be written. Links are followed.
-std::string ReplaceRefusal(const std::string& path);
+// Whether `path` may be replaced, or why not: a folder or other non-regular
+// file, a file marked read-only, or one the user cannot write. A missing
+// file may be written. Links are followed.
+Status CanReplace(const std::string& path);
 
 struct AtomicWriteOptions {
     // Flush the file and its folder to the disk (off for scratch files that
@@ -88,19 +88,18 @@ struct AtomicWriteOptions {
 
 // Replaces (or creates) `path` with `data` as described at the top. On any
 // failure the original file is left as it was, the temporary file is removed
-// and false is returned (with a reason in *error when given).
-bool WriteFileAtomic(const std::string& path, const void* data, size_t size, std::string* error = nullptr,
-                     AtomicWriteOptions options = {});
-inline bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data, std::string* error = nullptr,
-                            AtomicWriteOptions options = {}) {
-    return WriteFileAtomic(path, data.data(), data.size(), error, options);
+// and the reason is returned.
+Status WriteFileAtomic(const std::string& path, const void* data, size_t size, AtomicWriteOptions options = {});
+inline Status WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data,
+                              AtomicWriteOptions options = {}) {
+    return WriteFileAtomic(path, data.data(), data.size(), options);
 }
 
 // The same replacement with contents made piece by piece: `produce` is
 // called with the descriptor of the temporary file and answers whether it
 // wrote everything.
-bool WriteFileAtomicWith(const std::string& path, const std::function<bool(int fd)>& produce,
-                         std::string* error = nullptr, AtomicWriteOptions options = {});
+Status WriteFileAtomicWith(const std::string& path, const std::function<bool(int fd)>& produce,
+                           AtomicWriteOptions options = {});
 
 // Many replacements with one flush. Each file added is checked and written
 // to its temporary at once, exactly as WriteFileAtomic does (refused
@@ -111,9 +110,8 @@ bool WriteFileAtomicWith(const std::string& path, const std::function<bool(int f
 // are still written. A batch dropped without Commit() leaves every target
 // as it was.
 struct BatchFileResult {
-    std::string path;   // as given to Add
-    bool ok = false;    // after Commit: replaced
-    std::string error;  // why not
+    std::string path;  // as given to Add
+    Status status;     // after Commit: replaced, or why not
 };
 
 class AtomicWriteBatch {
@@ -123,15 +121,16 @@ public:
     AtomicWriteBatch(const AtomicWriteBatch&) = delete;
     AtomicWriteBatch& operator=(const AtomicWriteBatch&) = delete;
 
-    // Writes the contents to a temporary file beside the target; false (and
-    // the reason in the file's result) when the target is refused or the
+    // Writes the contents to a temporary file beside the target; the reason
+    // (also kept in the file's result) when the target is refused or the
     // write fails. The target itself is not touched before Commit().
-    bool Add(const std::string& path, const void* data, size_t size);
-    bool Add(const std::string& path, const std::vector<uint8_t>& data) { return Add(path, data.data(), data.size()); }
-    bool AddWith(const std::string& path, const std::function<bool(int fd)>& produce);
+    Status Add(const std::string& path, const void* data, size_t size);
+    Status Add(const std::string& path, const std::vector<uint8_t>& data) { return Add(path, data.data(), data.size()); }
+    Status AddWith(const std::string& path, const std::function<bool(int fd)>& produce);
 
     // Puts every file written into place; true when all files of the batch
-    // (also those refused by Add) were replaced.
+    // (also those refused by Add) were replaced. Each file's own reason is
+    // in Results().
     bool Commit();
 
     // One entry per Add, in order.

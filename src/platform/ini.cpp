@@ -86,7 +86,7 @@ struct IniOut {
     const char* eol;
 };
 
-bool Save(const std::string& file, const IniOut& out) { return WriteFileAtomic(file, out.text.data(), out.text.size()); }
+bool Save(const std::string& file, const IniOut& out) { return WriteFileAtomic(file, out.text.data(), out.text.size()).ok(); }
 
 // "[name]" -> name (trimmed); false for other lines.
 bool SectionOf(std::string_view line, std::string_view& name) {

@@ -52,7 +52,7 @@ bool IsPathProtected(const std::string& path) {
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return true;  // unreadable attributes
     // The writers' own test: a folder or other non-regular file, a file
     // marked read-only (also for root), or one the user cannot write.
-    if (!ReplaceRefusal(path).empty()) return true;
+    if (!CanReplace(path)) return true;
     std::string folder = FolderOf(path);
     if (::access(folder.c_str(), W_OK | X_OK) != 0) return true;
     return false;
@@ -117,7 +117,7 @@ bool RemoveFolder(const std::string& path) { return !path.empty() && ::rmdir(pat
 bool CopyFileAtomic(const std::string& from, const std::string& to) {
     std::vector<uint8_t> data;
     if (!ReadWholeFile(from, data, UINT64_MAX)) return false;
-    return WriteFileAtomic(to, data);
+    return WriteFileAtomic(to, data).ok();
 }
 
 std::vector<std::string> ListFolder(const std::string& folder) {

@@ -19,13 +19,11 @@ constexpr win::COLORREF kWhite = 0xFFFFFF;
 constexpr int32_t kFormatJpeg = 2, kFormatPng = 3, kFormatTiff = 4;
 constexpr const char* kScratch256 = "xxConv256.bmp";
 
-ConvertResult Done(const char* message, int32_t depth) { return {true, message, depth, ""}; }
+ConvertResult Done(const char* message, int32_t depth) { return Converted{message, depth}; }
 
-ConvertResult Failed(const char* message, const std::string& why) {
-    ConvertResult r;
-    r.message = why.empty() ? std::string(message) : std::string(message) + "\r\n" + why;
-    r.reason = why.empty() ? "the writer failed" : why;
-    return r;
+pix::BoxError Failed(const char* message, const std::string& why) {
+    return pix::FailWithBox(why.empty() ? std::string(message) : std::string(message) + "\r\n" + why,
+                            why.empty() ? "the writer failed" : why);
 }
 
 // `work` as a white 32-bpp copy of `from` (top-down rows as the design's
@@ -192,25 +190,24 @@ int32_t WorkingDepth(ConvertSource& s) {
     return s.pngNot32 ? 24 : s.sourceBPP;
 }
 
-bool SaveDIBAsGif(clsWyDIB& source, clsWyDIB& work, clsWyPal& pal, clsWyPalDither& dither, clsWyGIF& gif,
-                  int32_t preserve, const std::string& tempPath, const std::string& path, GifWriteFailure& failure) {
+pix::Result<void, GifWriteFailure> SaveDIBAsGif(clsWyDIB& source, clsWyDIB& work, clsWyPal& pal, clsWyPalDither& dither,
+                                                clsWyGIF& gif, int32_t preserve, const std::string& tempPath,
+                                                const std::string& path) {
+    auto failed = [](bool tempFailed, std::string reason) {
+        GifWriteFailure f;
+        f.reason = std::move(reason);
+        f.tempFailed = tempFailed;
+        return f;
+    };
     CopyInto(source, work);
     pal.CreateOptimal(work, 256, 8, preserve);
     dither.DitherToPalette256(work, pal, true);
     const pix::Status scratch = work.SaveDIBToFilePaletted(tempPath, work, pal, dither, 8);
-    if (!scratch) {
-        failure = {true, scratch.reason()};
-        return false;
-    }
-    if (!work.CreateDIBFromFile(tempPath, true, false)) {
-        failure = {true, "the temporary bitmap could not be read back"};
-        return false;
-    }
-    if (!gif.SaveGIFFrom_BPP8_DIB(path, work, pal, false, -1, false, "", false)) {
-        failure = {false, ""};
-        return false;
-    }
-    return true;
+    if (!scratch) return failed(true, scratch.reason());
+    if (!work.CreateDIBFromFile(tempPath, true, false))
+        return failed(true, "the temporary bitmap could not be read back");
+    if (!gif.SaveGIFFrom_BPP8_DIB(path, work, pal, false, -1, false, "", false)) return failed(false, "");
+    return {};
 }
 
 ConvertResult SaveConverted(ConvertFormat format, ConvertSource& s, ConvertTools& t, const std::string& path,
@@ -224,14 +221,15 @@ ConvertResult SaveConverted(ConvertFormat format, ConvertSource& s, ConvertTools
         case ConvertFormat::Jpeg: return SaveJpeg(s, t, path, o);
         case ConvertFormat::Gif: break;
     }
-    GifWriteFailure failure;
-    const bool ok = SaveDIBAsGif(s.view, t.work, t.pal, t.dither, t.gif, -1, o.tempFolder + "tmpSaveBMPtmp.bmp", path,
-                                 failure);
+    const auto gif = SaveDIBAsGif(s.view, t.work, t.pal, t.dither, t.gif, -1, o.tempFolder + "tmpSaveBMPtmp.bmp", path);
     t.work.ClearUp();
     t.pal.ClearUp();
     t.gif.ClearUp();
-    if (!ok) return Failed(failure.tempFailed ? "Failed to create a temp file for export to GIF." : "Failed to save file.",
-                           failure.reason);
+    if (!gif) {
+        const char* box =
+            gif.error().tempFailed ? "Failed to create a temp file for export to GIF." : "Failed to save file.";
+        return Failed(box, gif.reason());
+    }
     return Done("Successfully saved the file", 8);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/grid.h"
+#include "platform/result.h"
 
 class clsWyDIB;
 class clsWyPal;
@@ -63,12 +64,13 @@ struct ConvertTools {
 // good), and 24 for a PNG source that was not 32 bits per pixel.
 int32_t WorkingDepth(ConvertSource& source);
 
-struct ConvertResult {
-    bool ok = false;
-    std::string message;  // the box to show
-    int32_t depth = 0;    // the depth written (8 for a colour-mapped file)
-    std::string reason;   // why the write failed ("" when ok)
+// A written file: the box to show and the depth written (8 for a
+// colour-mapped file). A failure carries its box beside the reason.
+struct Converted {
+    std::string message;
+    int32_t depth = 0;
 };
+using ConvertResult = pix::Result<Converted, pix::BoxError>;
 
 struct ConvertOptions {
     bool bmpKeepAlpha = false;  // the BMP question answered No: a 32-bpp BMP with the alpha
@@ -85,13 +87,13 @@ ConvertResult SaveConverted(ConvertFormat format, ConvertSource& source, Convert
 // A single-frame GIF of a 32-bpp bitmap: an optimal palette of at most 256
 // colours (`preserve`, when the picture has it, kept exact; -1 none),
 // dithered, through an 8-bit scratch bitmap at `tempPath`. `work` is
-// scratch. On failure `failure` says whether the scratch bitmap or the GIF
-// could not be written, and why.
-struct GifWriteFailure {
+// scratch. A failure says whether the scratch bitmap or the GIF could not
+// be written, and why.
+struct GifWriteFailure : pix::Error {
     bool tempFailed = false;
-    std::string reason;
 };
-bool SaveDIBAsGif(clsWyDIB& source, clsWyDIB& work, clsWyPal& pal, clsWyPalDither& dither, clsWyGIF& gif,
-                  int32_t preserve, const std::string& tempPath, const std::string& path, GifWriteFailure& failure);
+pix::Result<void, GifWriteFailure> SaveDIBAsGif(clsWyDIB& source, clsWyDIB& work, clsWyPal& pal, clsWyPalDither& dither,
+                                                clsWyGIF& gif, int32_t preserve, const std::string& tempPath,
+                                                const std::string& path);
 
 }  // namespace pix::tools

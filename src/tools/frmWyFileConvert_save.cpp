@@ -31,7 +31,7 @@ pix::tools::ConvertOptions frmWyFileConvert::Options() const {
 
 void frmWyFileConvert::RunSave(ConvertFormat format, const pix::tools::ConvertOptions& options,
                                const std::string& path) {
-    pix::tools::ConvertResult result;
+    std::string box;
     {
         pix::forms::HourglassGuard hourglass;
         pix::tools::ConvertSource source{Viewport.DIB,   Picture->DIBraw, Picture->DIBdisp,
@@ -39,14 +39,15 @@ void frmWyFileConvert::RunSave(ConvertFormat format, const pix::tools::ConvertOp
         pix::tools::ConvertTools tools{Picture->DIBwork, *cPal,  *cPalDither, Picture->cTGA,
                                        Picture->cPCX,    *cJPG,  *cGIF};
         try {
-            result = pix::tools::SaveConverted(format, source, tools, path, options);
+            const auto saved = pix::tools::SaveConverted(format, source, tools, path, options);
+            box = saved ? saved->message : saved.error().message;
         } catch (const std::exception& e) {
             // An unexpected failure inside a writer: reported, the window stays usable.
-            result.message = "Failed to save file.\r\n" + std::string(e.what());
+            box = "Failed to save file.\r\n" + std::string(e.what());
         }
     }
     Progress.setValue(0);
-    pix::MsgBox(result.message, vbOKOnly, "Pixolune");
+    pix::MsgBox(box, vbOKOnly, "Pixolune");
 }
 
 void frmWyFileConvert::mnuFileSaveBMP_Click() {

@@ -95,7 +95,7 @@ TEST(ProtectedTargets, EveryWriterRefusesAReadOnlyFileAndKeepsIt) {
         const char* name;
         Write write;
     } writers[] = {
-        {"WriteFileAtomic", [](const std::string& t) { return pix::WriteFileAtomic(t, std::vector<uint8_t>{1, 2}); }},
+        {"WriteFileAtomic", [](const std::string& t) { return pix::WriteFileAtomic(t, std::vector<uint8_t>{1, 2}).ok(); }},
         {"CopyFileAtomic", [&](const std::string& t) { return pix::CopyFileAtomic(plain, t); }},
         {"CopyFileChunked", [&](const std::string& t) { return basWyMain::CopyFileChunked(plain, t); }},
         {"IniWrite", [](const std::string& t) { return pix::IniWrite(t, "S", "k", "v"); }},

@@ -53,9 +53,9 @@ TEST(FileIo, FailedWriteKeepsOriginal) {
     auto file = (dir / "a.bin").string();
     { std::ofstream(file) << "keep"; }
     ::chmod(dir.c_str(), 0500);
-    std::string why;
-    EXPECT_FALSE(pix::WriteFileAtomic(file, std::vector<uint8_t>{9}, &why));
-    EXPECT_FALSE(why.empty());
+    const pix::Status written = pix::WriteFileAtomic(file, std::vector<uint8_t>{9});
+    EXPECT_FALSE(written.ok());
+    EXPECT_FALSE(written.ok() || written.reason().empty());
     ::chmod(dir.c_str(), 0700);
     std::vector<uint8_t> back;
     ASSERT_TRUE(pix::ReadWholeFile(file, back));
@@ -213,10 +213,10 @@ TEST(FileIo, ProtectedTargetsAreRefusedAndKept) {
         SCOPED_TRACE(c.what);
         const std::string path = c.make(dir);
         const std::string before = ::access(path.c_str(), F_OK) == 0 && pix::FileSizeOf(path) >= 0 ? svc::ReadText(path) : "";
-        std::string why;
-        EXPECT_FALSE(pix::WriteFileAtomic(path, Bytes("new"), &why));
-        EXPECT_FALSE(why.empty());
-        EXPECT_FALSE(pix::ReplaceRefusal(path).empty());
+        const pix::Status written = pix::WriteFileAtomic(path, Bytes("new"));
+        EXPECT_FALSE(written.ok());
+        EXPECT_FALSE(written.ok() || written.reason().empty());
+        EXPECT_FALSE(pix::CanReplace(path).ok());
         if (pix::FileSizeOf(path) >= 0) {
             EXPECT_EQ(svc::ReadText(path), before);
         }
@@ -266,7 +266,7 @@ TEST(FileIo, HardLinkedNameGetsAFileOfItsOwnAndTheOtherNameKeepsItsData) {
 TEST(FileIo, ScratchWritesSkipTheFlushButWriteTheSame) {
     auto dir = FreshFolder("scratch");
     const std::string f = (dir / "frame.cur").string();
-    ASSERT_TRUE(pix::WriteFileAtomic(f, Bytes("frame"), nullptr, {.durable = false}));
+    ASSERT_TRUE(pix::WriteFileAtomic(f, Bytes("frame"), {.durable = false}));
     EXPECT_EQ(svc::ReadText(f), "frame");
     fs::remove_all(dir);
 }
@@ -297,7 +297,7 @@ TEST(FileIo, OwnerAndGroupKeptWhereAllowedElseSetIdBitsDropped) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-        ::_exit(pix::WriteFileAtomic(foreign, Bytes("new")) ? 0 : 1);
+        ::_exit(pix::WriteFileAtomic(foreign, Bytes("new")).ok() ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
@@ -344,12 +344,14 @@ TEST(FileIoBatch, ProtectedTargetInTheMiddleIsReportedAndKeptTheOthersAreWritten
     const bool expectOk[] = {true, false, false, true, true};
     for (size_t i = 0; i < r.size(); ++i) {
         SCOPED_TRACE(r[i].path);
-        EXPECT_EQ(r[i].ok, expectOk[i]);
-        EXPECT_EQ(r[i].error.empty(), expectOk[i]) << r[i].error;
+        const std::string why = r[i].status ? "" : r[i].status.reason();
+        EXPECT_EQ(r[i].status.ok(), expectOk[i]);
+        EXPECT_EQ(why.empty(), expectOk[i]) << why;
     }
     EXPECT_EQ(batch.FailedCount(), 2u);
     EXPECT_EQ(r[1].path, ro);
-    EXPECT_NE(r[1].error.find("read-only"), std::string::npos) << r[1].error;
+    ASSERT_FALSE(r[1].status.ok());
+    EXPECT_NE(r[1].status.reason().find("read-only"), std::string::npos) << r[1].status.reason();
 
     EXPECT_EQ(svc::ReadText(first), "new a");
     EXPECT_EQ(svc::ReadText(ro), "old ro");
@@ -400,9 +402,10 @@ TEST(FileIoBatch, RenameFailureKeepsTheOriginalAndIsReportedForThatFile) {
     fs::create_directories(target);  // a folder where the file should go
     { std::ofstream((dir / "sub" / "b.ico" / "keep").string()) << "x"; }
     EXPECT_FALSE(batch.Commit());
-    EXPECT_TRUE(batch.Results()[0].ok);
-    EXPECT_FALSE(batch.Results()[1].ok);
-    EXPECT_NE(batch.Results()[1].error.find("cannot replace"), std::string::npos) << batch.Results()[1].error;
+    EXPECT_TRUE(batch.Results()[0].status.ok());
+    ASSERT_FALSE(batch.Results()[1].status.ok());
+    EXPECT_NE(batch.Results()[1].status.reason().find("cannot replace"), std::string::npos)
+        << batch.Results()[1].status.reason();
     EXPECT_EQ(svc::ReadText((dir / "a.ico").string()), "a");
     EXPECT_TRUE(fs::is_directory(target));
     for (const auto& e : fs::directory_iterator(dir / "sub"))

@@ -45,12 +45,13 @@ bool IsBlankAniFrame(const AniFrameStore& store, int frame) {
     return true;
 }
 
-AniSaveResult SaveAniFrames(const AniFrameStore& store, const std::string& path, const std::string& title,
-                            const std::string& artist) {
+pix::BoxStatus SaveAniFrames(const AniFrameStore& store, const std::string& path, const std::string& title,
+                             const std::string& artist) {
     const int n = store.FrameCount();
-    if (n <= 1) return {false, "No image count yet."};
-    if (static_cast<size_t>(n) != store.AniFrameRecords.size()) return {false, "Image and record counts discrepant."};
-    if (IsBlankAniFrame(store, 1)) return {false, "First frame cannot be blank."};
+    if (n <= 1) return pix::FailWithBox("No image count yet.", "fewer than two frames");
+    if (static_cast<size_t>(n) != store.AniFrameRecords.size())
+        return pix::FailWithBox("Image and record counts discrepant.", "the frames and their records differ in number");
+    if (IsBlankAniFrame(store, 1)) return pix::FailWithBox("First frame cannot be blank.", "the first frame is blank");
 
     const int32_t w = store.FrameWidth, h = store.FrameHeight;
     const AniFrameRecord& first = store.AniFrameRecords[0];
@@ -84,12 +85,13 @@ AniSaveResult SaveAniFrames(const AniFrameStore& store, const std::string& path,
         } else {
             frameSpec.colorClass = ico::ColorClassOf(imagePx);
         }
-        if (!ico::BuildSingleImageFile(imagePx, maskPx, frameSpec, cursors[k - 1]))
-            return {false, "Failed to save to a temp file for frame " + std::to_string(k - 1)};
+        if (auto built = ico::BuildSingleImageFile(imagePx, maskPx, frameSpec, cursors[k - 1]); !built)
+            return pix::FailWithBox("Failed to save to a temp file for frame " + std::to_string(k - 1), built.reason());
         jiffies[k - 1] = rec.Jiffies;
     }
-    if (!pix::WriteFileAtomic(path, ani::BuildAniFile(cursors, jiffies, title, artist))) return {false, ""};
-    return {true, ""};
+    if (auto written = pix::WriteFileAtomic(path, ani::BuildAniFile(cursors, jiffies, title, artist)); !written)
+        return pix::FailWithBox("", written.reason());
+    return {};
 }
 
 }  // namespace pix::editor

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor/ani/ani_frame_store.h"
+#include "platform/result.h"
 
 namespace pix::editor {
 
@@ -15,19 +16,15 @@ namespace pix::editor {
 // an opaque white frame is not.
 bool IsBlankAniFrame(const AniFrameStore& store, int frame);
 
-struct AniSaveResult {
-    bool ok = false;
-    std::string message;  // the warning to show ("" when none)
-};
-
 // Writes the store's frames with their jiffies and the two texts to `path`.
-// Refuses, leaving the target untouched: fewer than two frames ("No image
+// Refuses, leaving the target untouched, with the warning to show as the
+// failure's message: fewer than two frames ("No image
 // count yet."), records that do not match the frames ("Image and record
 // counts discrepant."), a blank first frame ("First frame cannot be
 // blank."), a frame the cursor writer refuses ("Failed to save to a temp
 // file for frame " + its 0-based number), and a target that cannot be
-// written (no message of its own).
-AniSaveResult SaveAniFrames(const AniFrameStore& store, const std::string& path, const std::string& title,
+// written (no message of its own: "").
+pix::BoxStatus SaveAniFrames(const AniFrameStore& store, const std::string& path, const std::string& title,
                             const std::string& artist);
 
 }  // namespace pix::editor

@@ -160,14 +160,14 @@ bool frmPixolune::SaveANIFile() {
         CommonDialog().ShowSave(this, name, "Animated cursor files (*.ani)|*.ani", "ani", true, "", 1, folder, "");
     if (path.empty()) return false;
 
-    ed::AniSaveResult saved;
+    pix::BoxStatus saved;
     {
         pix::forms::HourglassGuard hourglass;
         saved = ed::SaveAniFrames(AniFrames, path, gAniName, gAniArtist);
     }
     AniScreen.cmdANI[6].SetEnabled(true);
-    if (!saved.ok) {
-        if (!saved.message.empty()) pix::MsgBox(saved.message, vbExclamation, kTitle);
+    if (!saved) {
+        if (!saved.error().message.empty()) pix::MsgBox(saved.error().message, vbExclamation, kTitle);
         return false;
     }
     AniFilePath = path;

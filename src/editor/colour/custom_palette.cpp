@@ -45,9 +45,7 @@ pix::Status CustomPalette::Open(const std::string& path) {
 
 pix::Status CustomPalette::Save(const std::string& path) const {
     const std::string text = WriteJascPal(entries_);
-    std::string why;
-    if (!pix::WriteFileAtomic(path, text.data(), text.size(), &why)) return pix::Fail(why);
-    return {};
+    return pix::WriteFileAtomic(path, text.data(), text.size());
 }
 
 std::string CustomPalette::FileLabel(const std::string& path) {

@@ -20,11 +20,10 @@ namespace {
 constexpr win::COLORREF kWhite = 0xFFFFFF;
 constexpr int32_t kFormatPng = 3, kFormatTiff = 4;
 
-ExportResult Failed(const std::string& message, const std::string& why) {
-    ExportResult r;
-    r.message = why.empty() ? message : message + "\r\n" + why;
-    r.reason = why.empty() ? "the writer failed" : why;
-    return r;
+constexpr const char* kExported = "Export successful.";
+
+pix::BoxError Failed(const std::string& message, const std::string& why) {
+    return pix::FailWithBox(why.empty() ? message : message + "\r\n" + why, why.empty() ? "the writer failed" : why);
 }
 
 // The export bitmap of an icon with alpha: the picture with white where the
@@ -49,12 +48,12 @@ void Copy24(ExportTools& t, int32_t W, int32_t H) {
 }
 
 ExportResult WriteGif(ExportTools& t, const std::string& path, const std::string& tempFolder) {
-    pix::tools::GifWriteFailure failure;
-    if (pix::tools::SaveDIBAsGif(t.dib, t.dib2, t.pal, t.dither, t.gif, static_cast<int32_t>(kWhite),
-                                 tempFolder + "tmpSaveBMPtmp.bmp", path, failure))
-        return {true, "Export successful.", ""};
-    return Failed(failure.tempFailed ? "Failed to create a temp file for export to GIF." : "Failed to export to file.",
-                  failure.reason);
+    const auto gif = pix::tools::SaveDIBAsGif(t.dib, t.dib2, t.pal, t.dither, t.gif, static_cast<int32_t>(kWhite),
+                                              tempFolder + "tmpSaveBMPtmp.bmp", path);
+    if (gif) return std::string(kExported);
+    const char* box =
+        gif.error().tempFailed ? "Failed to create a temp file for export to GIF." : "Failed to export to file.";
+    return Failed(box, gif.reason());
 }
 
 }  // namespace
@@ -107,8 +106,7 @@ ExportResult ExportIcon(ExportKind kind, const ExportSource& s, ExportTools& t, 
                         const std::string& tempFolder) {
     const int32_t W = s.image.ScaleWidth(), H = s.image.ScaleHeight();
     // A target that cannot be replaced is refused before any work.
-    const std::string refusal = WriteRefusal(path);
-    if (!refusal.empty()) return Failed("Failed to export to file.", refusal);
+    if (auto writable = CanWrite(path); !writable) return Failed("Failed to export to file.", writable.reason());
 
     const bool withAlpha = ExportUsesAlpha(kind, s.hasAlpha, s.workAlpha, W, H);
     pix::ByteGrid plane(1, 1);
@@ -159,7 +157,7 @@ ExportResult ExportIcon(ExportKind kind, const ExportSource& s, ExportTools& t, 
     t.picTemp.ClearPicture();
     t.dib.ClearUp(), t.dib2.ClearUp(), t.tga.ClearUp(), t.pal.ClearUp();
     if (!written) return Failed("Failed to export to file.", why);
-    return {true, "Export successful.", ""};
+    return std::string(kExported);
 }
 
 }  // namespace pix::editor

@@ -12,6 +12,7 @@
 #include "platform/gdi.h"
 #include "platform/grid.h"
 #include "platform/picturebox.h"
+#include "platform/result.h"
 
 class clsWyDIB;
 class clsWyPal;
@@ -66,11 +67,9 @@ struct ExportTools {
     pix::PictureBox& picTemp;
 };
 
-struct ExportResult {
-    bool ok = false;
-    std::string message;  // the box to show
-    std::string reason;   // why the write failed ("" when ok)
-};
+// The box to show after a written file, or the failure with its box beside
+// the reason.
+using ExportResult = pix::Result<std::string, pix::BoxError>;
 
 // The alpha plane of an export: 0 where the mask is white, else the working
 // alpha; row 0 at the top, or (flipped) the bottom row first as the TGA

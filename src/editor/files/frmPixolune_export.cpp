@@ -103,14 +103,17 @@ void frmPixolune::mnuFileExportSub_Click(int index) {
     ed::ExportSource source{Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer()),
                             r.HasAlpha};
     ed::ExportTools tools{*cDIB, *cDIB2, *cPal, *cPalDither, *cTGA, *cJPG, *cGIF, Edit.picTemp};
-    ed::ExportResult result;
+    std::string box;
+    bool exported = false;
     try {
-        result = ed::ExportIcon(kind, source, tools, path, gTempFolder);
+        const ed::ExportResult result = ed::ExportIcon(kind, source, tools, path, gTempFolder);
+        exported = result.ok();
+        box = exported ? *result : result.error().message;
     } catch (const std::exception& e) {
         // An unexpected failure inside a writer.
-        result.message = std::string("Failed to export to file\r\n") + e.what();
+        box = std::string("Failed to export to file\r\n") + e.what();
     }
-    pix::MsgBox(result.message, result.ok ? vbOKOnly | vbInformation : vbOKOnly);
+    pix::MsgBox(box, exported ? vbOKOnly | vbInformation : vbOKOnly);
 }
 
 void frmPixolune::mnuFileSubPrintSub_Click(int index) {

@@ -43,7 +43,7 @@ bool frmPixolune::RestoreCurrentAlpha() {
 std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::string& path) {
     {
         ed::IconFileImage image;
-        if (ed::ReadIconDirectory(path, image) < 1) {
+        if (!ed::ReadIconDirectory(path, image)) {
             pix::MsgBox("Failed to open " + path, vbExclamation);
             return "";
         }
@@ -96,9 +96,9 @@ void frmPixolune::doMnuFileSaveMultiIconReplace() {
     const std::optional<ed::NewItem> item = CurrentIconAsItem();
     if (!item) return;
     const ed::RewriteResult result = ed::ReplaceEntryInFile(path, index, *item);
-    if (!result.ok) {
+    if (!result) {
         // An index the file no longer has gets a plain box.
-        pix::MsgBox(result.message, result.noSuchEntry ? vbOKOnly : vbExclamation);
+        pix::MsgBox(result.error().message, result.error().noSuchEntry ? vbOKOnly : vbExclamation);
         return;
     }
     AddToFileHistory(path);
@@ -139,13 +139,14 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
     const std::optional<ed::NewItem> item = CurrentIconAsItem();
     if (!item) return;
     const ed::RewriteResult result = ed::InsertEntryInFile(gFileSpec, position, *item);
-    if (!result.ok) {
-        pix::MsgBox(result.message, vbExclamation);
-        if (result.message != kFailedDesignated) pix::MsgBox(kFailedDesignated, vbExclamation);
+    if (!result) {
+        const std::string& message = result.error().message;
+        pix::MsgBox(message, vbExclamation);
+        if (message != kFailedDesignated) pix::MsgBox(kFailedDesignated, vbExclamation);
         return;
     }
     ed::IconFileImage grown;
-    if (ed::ReadIconDirectory(gFileSpec, grown) >= 1)
+    if (ed::ReadIconDirectory(gFileSpec, grown))
         ed::TieContainersToFile(Workspace().Records(), CurrentContainer(), gFileSpec, grown);
     CurrentFilePath = gFileSpec;
     r.Changed = false;

@@ -103,7 +103,7 @@ void frmPixolune::SaveImageAs(int16_t mode) {
 
     pix::PictureBox& mask = Middle.picMask.Surface();
     const pix::ByteGrid& work = ContainerAlpha.Working(CurrentContainer());
-    ed::SaveResult result;
+    pix::BoxStatus result;
     switch (mode) {
         case 1:
             SaveIconFile(path);
@@ -113,7 +113,7 @@ void frmPixolune::SaveImageAs(int16_t mode) {
             auto& lists = SidePanels.cboCursorHotSpot;
             result = ed::SaveCursorFile(Edit.picImage, mask, work, path, ed::HotspotFromListText(lists[0].Text()),
                                         ed::HotspotFromListText(lists[1].Text()), r);
-            if (result.ok) {
+            if (result) {
                 CommitEditingAreaToContainer();
                 MarkCurrentAndRefresh();
             }
@@ -138,9 +138,9 @@ void frmPixolune::SaveImageAs(int16_t mode) {
         default:
             return;
     }
-    if (!result.ok) {
+    if (!result) {
         SaveFailed = true;
-        pix::MsgBox(result.message, vbExclamation);
+        pix::MsgBox(result.error().message, vbExclamation);
     }
     UpdateToolbarState();
     InvalidateMenuState();
@@ -148,12 +148,12 @@ void frmPixolune::SaveImageAs(int16_t mode) {
 
 bool frmPixolune::SaveIconFile(const std::string& path) {
     ContainerRecord& r = CurrentRecord();
-    const ed::SaveResult result =
+    const pix::BoxStatus result =
         ed::SaveIconFile(Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer()), path, r);
-    if (!result.ok) {
+    if (!result) {
         // The record, its Changed flag included, stays as it was.
         SaveFailed = true;
-        pix::MsgBox(result.message, vbExclamation);
+        pix::MsgBox(result.error().message, vbExclamation);
         return false;
     }
     StatusBar.lblStatusPanel[1].SetCaption("");

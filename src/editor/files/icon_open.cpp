@@ -207,8 +207,7 @@ pix::Status DecodeCursorFile(const std::string& path, bool showMessages, LoadedI
 pix::Status WriteMultiItemTemp(const std::string& path, int32_t index, const std::string& tempFolder,
                                std::string& temp) {
     IconFileImage image;
-    std::string why;
-    if (ReadIconDirectory(path, image, &why) < 1) return pix::Fail(why);
+    PIX_TRY(ReadIconDirectory(path, image));
     if (index < 0 || index >= image.IconDir.idCount) return pix::Fail("no item " + std::to_string(index));
     const bool cursorFile = EndsWithCur(path);
     IconFileImage one;
@@ -221,8 +220,7 @@ pix::Status WriteMultiItemTemp(const std::string& path, int32_t index, const std
     if (temp.empty()) return pix::Fail("no temporary file in " + tempFolder);
     pix::AtomicWriteOptions scratch;
     scratch.durable = false;
-    if (!pix::WriteFileAtomic(temp, one.Serialize(), &why, scratch)) return pix::Fail(why);
-    return {};
+    return pix::WriteFileAtomic(temp, one.Serialize(), scratch);
 }
 
 }  // namespace pix::editor

@@ -32,9 +32,8 @@ bool ExistsAsFile(const std::string& path) {
 
 // The single-image file of the picture pair through the atomic writer,
 // with the writer's own reason on failure.
-bool WriteSingleImage(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& alpha, int16_t idType,
-                      int16_t hotX, int16_t hotY, const std::string& path, bool& as32, int32_t& colourClass,
-                      std::string& why) {
+pix::Status WriteSingleImage(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& alpha, int16_t idType,
+                             int16_t hotX, int16_t hotY, const std::string& path, bool& as32, int32_t& colourClass) {
     const int32_t W = image.ScaleWidth(), H = image.ScaleHeight();
     const ico::PixelPicture pic = ico::ReadPicture(image);
     const ico::PixelPicture msk = ico::ReadPicture(mask, W, H);
@@ -48,33 +47,20 @@ bool WriteSingleImage(pix::PictureBox& image, pix::PictureBox& mask, const pix::
     spec.alpha = &alpha;
     colourClass = spec.colorClass;
     pix::Bytes out;
-    if (auto built = ico::BuildSingleImageFile(pic, msk, spec, out); !built) {
-        why = built.reason();
-        return false;
-    }
-    why = WriteRefusal(path);
-    if (!why.empty()) return false;
-    return pix::WriteFileAtomic(path, out, &why);
+    PIX_TRY(ico::BuildSingleImageFile(pic, msk, spec, out));
+    PIX_TRY(CanWrite(path));
+    return pix::WriteFileAtomic(path, out);
 }
 
-SaveResult Failed(const std::string& path, const std::string& why, const std::string& plain) {
-    SaveResult r;
-    r.reason = why;
+pix::BoxError Failed(const std::string& path, const std::string& why, const std::string& plain) {
     // "read-only" only for a file that exists and is marked so; a missing
     // folder or a full disk says what happened.
-    const std::string refusal = WriteRefusal(path);
-    if (ExistsAsFile(path) && !refusal.empty() && refusal.find("read-only") != std::string::npos)
-        r.message = std::string("File is read-only") + vbCrLf + vbCrLf +
-                    "You may save it under a different file name or reset the file attributes.";
-    else
-        r.message = plain + vbCrLf + vbCrLf + why;
-    return r;
-}
-
-SaveResult Done() {
-    SaveResult r;
-    r.ok = true;
-    return r;
+    const pix::Status writable = CanWrite(path);
+    if (ExistsAsFile(path) && !writable && writable.reason().find("read-only") != std::string::npos)
+        return pix::FailWithBox(std::string("File is read-only") + vbCrLf + vbCrLf +
+                                    "You may save it under a different file name or reset the file attributes.",
+                                why);
+    return pix::FailWithBox(plain + vbCrLf + vbCrLf + why, why);
 }
 
 void PutPixel(pix::PictureBox& box, int x, int y, win::COLORREF c) { win::SetPixelV(box.hDC(), x, y, c); }
@@ -102,24 +88,23 @@ ProposedName ProposeSaveName(const ContainerRecord& rec, SaveMode mode) {
     return p;
 }
 
-std::string WriteRefusal(const std::string& path) {
-    if (path.empty()) return "no file name";
+pix::Status CanWrite(const std::string& path) {
+    if (path.empty()) return pix::Fail("no file name");
     const std::string folder = FolderOf(path);
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) return "the folder " + folder + " does not exist";
-    if (!S_ISDIR(st.st_mode)) return folder + " is not a folder";
-    return pix::ReplaceRefusal(path);
+    if (::stat(folder.c_str(), &st) != 0) return pix::Fail("the folder " + folder + " does not exist");
+    if (!S_ISDIR(st.st_mode)) return pix::Fail(folder + " is not a folder");
+    return pix::CanReplace(path);
 }
 
-SaveResult SaveIconFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
-                        const std::string& path, ContainerRecord& rec) {
+pix::BoxStatus SaveIconFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
+                            const std::string& path, ContainerRecord& rec) {
     bool as32 = rec.HasAlpha && !rec.AlphaFlat && workAlpha.allocated();
     const int32_t W = image.ScaleWidth(), H = image.ScaleHeight();
     if (W < 8 || H < 8 || W > 256 || H > 256) return Failed(path, "the icon's size is outside 8..256", "Failed to save this icon");
     int32_t colours = 0;
-    std::string why;
-    if (!WriteSingleImage(image, mask, workAlpha, 1, 0, 0, path, as32, colours, why))
-        return Failed(path, why, "Failed to save this icon");
+    if (auto written = WriteSingleImage(image, mask, workAlpha, 1, 0, 0, path, as32, colours); !written)
+        return Failed(path, written.reason(), "Failed to save this icon");
     rec.FileSpec = path;
     rec.Source = "ICO file";
     rec.ColorCount = colours;
@@ -134,23 +119,22 @@ SaveResult SaveIconFile(pix::PictureBox& image, pix::PictureBox& mask, const pix
     rec.NotFromIconFile = false;
     rec.Changed = false;
     rec.HasAlpha = as32;
-    return Done();
+    return {};
 }
 
-SaveResult SaveCursorFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
-                          const std::string& path, int16_t hotX, int16_t hotY, ContainerRecord& rec) {
+pix::BoxStatus SaveCursorFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
+                              const std::string& path, int16_t hotX, int16_t hotY, ContainerRecord& rec) {
     const int32_t W = image.ScaleWidth(), H = image.ScaleHeight();
     if (!((W == 32 && H == 32) || (W == 48 && H == 48)))
         return Failed(path, "a cursor is 32 x 32 or 48 x 48 pixels", "Failed to save curosr");
     bool as32 = rec.HasAlpha && !rec.AlphaFlat && workAlpha.allocated();
     int32_t colours = 0;
-    std::string why;
-    if (!WriteSingleImage(image, mask, workAlpha, 2, hotX, hotY, path, as32, colours, why))
-        return Failed(path, why, "Failed to save curosr");
+    if (auto written = WriteSingleImage(image, mask, workAlpha, 2, hotX, hotY, path, as32, colours); !written)
+        return Failed(path, written.reason(), "Failed to save curosr");
     rec.HotspotX = hotX;
     rec.HotspotY = hotY;
     rec.Changed = false;
-    return Done();
+    return {};
 }
 
 bool ComposeOnScreenColor(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
@@ -183,11 +167,10 @@ bool ComposeOnScreenColor(pix::PictureBox& image, pix::PictureBox& mask, const p
     return true;
 }
 
-SaveResult SaveBitmapFile(pix::PictureBox& picture, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
-                          const ContainerRecord& rec, const std::string& path, bool withAlpha) {
+pix::BoxStatus SaveBitmapFile(pix::PictureBox& picture, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
+                              const ContainerRecord& rec, const std::string& path, bool withAlpha) {
     const int32_t W = picture.ScaleWidth(), H = picture.ScaleHeight();
-    std::string why = WriteRefusal(path);
-    if (!why.empty()) return Failed(path, why, "Failed to save this file.");
+    if (auto writable = CanWrite(path); !writable) return Failed(path, writable.reason(), "Failed to save this file.");
     clsWyDIB dib;
     pix::Status written;
     if (withAlpha && rec.HasAlpha && !rec.AlphaFlat) {
@@ -237,7 +220,7 @@ SaveResult SaveBitmapFile(pix::PictureBox& picture, pix::PictureBox& mask, const
     }
     dib.ClearUp();
     if (!written) return Failed(path, written.reason(), "Failed to save this file.");
-    return Done();
+    return {};
 }
 
 }  // namespace pix::editor

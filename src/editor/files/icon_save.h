@@ -3,8 +3,8 @@
 // record's update, the three BMP variants, and the icon composed on a solid
 // colour. Every file is replaced atomically and a protected target is
 // refused before anything is written. A failed write leaves the record
-// (its Changed flag included) as it was and says why: the window shows
-// SaveResult::message. Only icon and cursor saves clear Changed; a BMP is
+// (its Changed flag included) as it was and says why: the failure's
+// message is the box the window shows, its reason the writer's. Only icon and cursor saves clear Changed; a BMP is
 // an export of the picture, not a save of the icon.
 #pragma once
 
@@ -15,6 +15,7 @@
 #include "platform/gdi.h"
 #include "platform/grid.h"
 #include "platform/picturebox.h"
+#include "platform/result.h"
 
 namespace pix::editor {
 
@@ -32,16 +33,10 @@ struct ProposedName {
 };
 ProposedName ProposeSaveName(const ContainerRecord& rec, SaveMode mode);
 
-struct SaveResult {
-    bool ok = false;
-    std::string message;  // the box to show when !ok
-    std::string reason;   // why the write failed ("" when ok)
-};
-
-// Why `path` cannot be written, checked before writing: "" when it can.
-// A missing folder, a folder in the file's place, a read-only or
-// unwritable file are told apart.
-std::string WriteRefusal(const std::string& path);
+// Whether `path` can be written, checked before writing, or why not. A
+// missing folder, a folder in the file's place, a read-only or unwritable
+// file are told apart.
+pix::Status CanWrite(const std::string& path);
 
 // SaveIconFile: the single-image icon from the picture pair (32 bpp with
 // `workAlpha` when the record has alpha that is not flat and the grid has
@@ -49,13 +44,13 @@ std::string WriteRefusal(const std::string& path);
 // file" record of `path`, unchanged; on failure it stays as it was and the
 // message is "File is read-only" + ... for a protected existing file, else
 // "Failed to save this icon" followed by the reason.
-SaveResult SaveIconFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
-                        const std::string& path, ContainerRecord& rec);
+pix::BoxStatus SaveIconFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
+                            const std::string& path, ContainerRecord& rec);
 
 // Save As cursor: 32 x 32 and 48 x 48 only. On success the hot spot goes
 // to the record and Changed is cleared.
-SaveResult SaveCursorFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
-                          const std::string& path, int16_t hotX, int16_t hotY, ContainerRecord& rec);
+pix::BoxStatus SaveCursorFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
+                              const std::string& path, int16_t hotX, int16_t hotY, ContainerRecord& rec);
 
 // The icon at actual size on a solid colour: where the mask is white the
 // colour; elsewhere the image, blended over the colour by the alpha for an
@@ -70,7 +65,7 @@ bool ComposeOnScreenColor(pix::PictureBox& image, pix::PictureBox& mask, const p
 // where the mask is white. Otherwise by the picture's colours: 24 bpp for
 // true colour, else 8, 4 or 1 bpp through the octree palette and the
 // dithering objects. The record is not changed.
-SaveResult SaveBitmapFile(pix::PictureBox& picture, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
-                          const ContainerRecord& rec, const std::string& path, bool withAlpha);
+pix::BoxStatus SaveBitmapFile(pix::PictureBox& picture, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
+                              const ContainerRecord& rec, const std::string& path, bool withAlpha);
 
 }  // namespace pix::editor

@@ -18,11 +18,11 @@ constexpr uint64_t kMaxFileBytes = 256ull << 20;
 // the 16-bit arithmetic of the format's readers).
 constexpr int32_t kMaxEntries = 2047;
 
-RewriteResult Fail(const std::string& message, const std::string& reason) {
-    RewriteResult r;
-    r.message = message;
-    r.reason = reason;
-    return r;
+RewriteError Fail(const std::string& message, const std::string& reason) {
+    RewriteError e;
+    e.message = message;
+    e.reason = reason;
+    return e;
 }
 
 // Writes the image over `path`; the message of a refused or failed write.
@@ -33,14 +33,13 @@ RewriteResult WriteBack(IconFileImage& image, const std::string& path, const std
         image.Entries.size() > static_cast<size_t>(kMaxEntries) || total > 0x7FFFFFFFu - 0x10000u)
         return Fail(failMessage, "the entries do not fit one file");
     const pix::Bytes out = image.Serialize();
-    const std::string refusal = pix::ReplaceRefusal(path);
-    if (refusal.find("read-only") != std::string::npos || refusal.find("cannot be written") != std::string::npos)
-        return Fail("File is read-only", refusal);
-    std::string why;
-    if (!pix::WriteFileAtomic(path, out, &why)) return Fail(failMessage, why);
-    RewriteResult r;
-    r.ok = true;
-    return r;
+    if (auto replaceable = pix::CanReplace(path); !replaceable) {
+        const std::string& refusal = replaceable.reason();
+        if (refusal.find("read-only") != std::string::npos || refusal.find("cannot be written") != std::string::npos)
+            return Fail("File is read-only", refusal);
+    }
+    if (auto written = pix::WriteFileAtomic(path, out); !written) return Fail(failMessage, written.reason());
+    return {};
 }
 
 bool BitmapBits(const pix::Bytes& block, int32_t& bits) {
@@ -74,11 +73,10 @@ pix::Bytes IconFileImage::Serialize() {
     return out;
 }
 
-int32_t ReadIconDirectory(const std::string& path, IconFileImage& image, std::string* why) {
+pix::Result<int32_t> ReadIconDirectory(const std::string& path, IconFileImage& image) {
     auto fail = [&](const std::string& reason) {
         image.Clear();
-        if (why) *why = reason;
-        return 0;
+        return pix::Fail(reason);
     };
     pix::Bytes file;
     if (!pix::ReadWholeFile(path, file, kMaxFileBytes)) return fail("cannot read the file");
@@ -124,15 +122,14 @@ pix::Result<NewItem> ItemFromPictures(pix::PictureBox& image, pix::PictureBox& m
 
 RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const NewItem& item) {
     IconFileImage image;
-    std::string why;
-    if (ReadIconDirectory(path, image, &why) < 1)
-        return Fail("Failed to save current icon - at re-opening original file stage", why);
+    if (auto read = ReadIconDirectory(path, image); !read)
+        return Fail("Failed to save current icon - at re-opening original file stage", read.reason());
     if (index < 0 || index > image.IconDir.idCount - 1) {
-        RewriteResult r = Fail(std::string("Replacing index is greater than icon entries in file. ") +
-                                   "Cannot proceed to save." + "\r\n",
-                               "no entry " + std::to_string(index));
-        r.noSuchEntry = true;
-        return r;
+        RewriteError e = Fail(std::string("Replacing index is greater than icon entries in file. ") +
+                                  "Cannot proceed to save." + "\r\n",
+                              "no entry " + std::to_string(index));
+        e.noSuchEntry = true;
+        return e;
     }
     ICONDIRENTRY& e = image.Entries[static_cast<size_t>(index)];
     ICONDIRENTRY n = item.entry;
@@ -145,15 +142,15 @@ RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const N
     }
     e = n;
     image.Blocks[static_cast<size_t>(index)] = item.block;
-    RewriteResult r = WriteBack(image, path, "Failed to save current icon to designated file.");
-    if (!r.ok) r.message = "Failed to save current icon to designated file.";
+    const std::string failed = "Failed to save current icon to designated file.";
+    RewriteResult r = WriteBack(image, path, failed);
+    if (!r) return Fail(failed, r.reason());
     return r;
 }
 
 RewriteResult InsertEntryInFile(const std::string& path, int32_t position, const NewItem& item) {
     IconFileImage image;
-    std::string why;
-    if (ReadIconDirectory(path, image, &why) < 1) return Fail("Failed to open " + path, why);
+    if (auto read = ReadIconDirectory(path, image); !read) return Fail("Failed to open " + path, read.reason());
     if (position < 0 || position > image.IconDir.idCount)
         return Fail("Discrepancy found in the position ref to add in " + path, "no position " + std::to_string(position));
     if (image.IconDir.idCount + 1 > kMaxEntries) return Fail("Failed to save current icon - writing", "too many entries");
@@ -170,9 +167,8 @@ RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, in
     if (!((w == 32 && h == 32) || (w == 48 && h == 48)))
         return Fail("Failed to save to temp file", "a cursor is 32 x 32 or 48 x 48 pixels");
     IconFileImage image;
-    std::string why;
-    if (ReadIconDirectory(path, image, &why) < 1)
-        return Fail("Destination file does not contain any valid icon.  Cannot proceed.", why);
+    if (auto read = ReadIconDirectory(path, image); !read)
+        return Fail("Destination file does not contain any valid icon.  Cannot proceed.", read.reason());
     if (image.IconDir.idType != 2)
         return Fail("Destination file does not contain any valid icon.  Cannot proceed.", path + " is not a cursor file");
     bool usable = false;
@@ -191,7 +187,7 @@ RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, in
     image.Entries.push_back(e);
     image.Blocks.push_back(item.block);
     RewriteResult r = WriteBack(image, path, "Failed to save to " + path);
-    if (!r.ok && r.message == "File is read-only") r.message = "Failed to save to " + path;
+    if (!r && r.error().message == "File is read-only") return Fail("Failed to save to " + path, r.reason());
     return r;
 }
 

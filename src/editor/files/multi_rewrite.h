@@ -37,10 +37,10 @@ struct IconFileImage {
 };
 
 // Reads header, entries and blocks of an ICO or CUR file into `image`
-// (`IconFileImage`): idCount on success, 0 on failure (image emptied, the
-// reason in *why). No question is asked and PNG blocks are read like any
-// other; entries may lie in any order.
-int32_t ReadIconDirectory(const std::string& path, IconFileImage& image, std::string* why = nullptr);
+// (`IconFileImage`): idCount (at least 1) on success; on failure the image
+// is emptied. No question is asked and PNG blocks are read like any other;
+// entries may lie in any order.
+pix::Result<int32_t> ReadIconDirectory(const std::string& path, IconFileImage& image);
 
 // The icon being edited as one entry: its directory entry (which describes
 // the block exactly) and its image block, as a single-image icon file
@@ -54,14 +54,12 @@ struct NewItem {
 pix::Result<NewItem> ItemFromPictures(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& alpha,
                                       bool as32);
 
-// The result of a rewrite: the box to show on failure (the texts of the
-// commands) and the reason behind it.
-struct RewriteResult {
-    bool ok = false;
-    std::string message;
-    std::string reason;
+// A failed rewrite: the box to show (the texts of the commands) and the
+// reason behind it.
+struct RewriteError : pix::BoxError {
     bool noSuchEntry = false;  // the entry to replace is not in the file
 };
+using RewriteResult = pix::Result<void, RewriteError>;
 
 // Replaces entry `index` (0-based) of the file. In a cursor file the entry
 // keeps its hot spot (wPlanes, wBitCount); bReserved and, in an icon file,

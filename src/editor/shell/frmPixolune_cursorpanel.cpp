@@ -67,13 +67,14 @@ void frmPixolune::cmdAddToCurFile_Click() {
         return;
     }
     const ed::RewriteResult result = ed::AppendCursorEntry(target, item.value(), hotX, hotY);
-    if (result.ok) {
+    if (result) {
         pix::MsgBox("Save to " + target, vbOKOnly);
         r.Changed = false;
         InvalidateMenuState();
         return;
     }
-    const bool refusal = result.message.rfind("Failed to save to ", 0) != 0;
-    const int style = result.message.rfind("Destination file", 0) == 0 ? vbInformation : vbOKOnly;
-    pix::MsgBox(result.message, refusal ? style : vbOKOnly);
+    const std::string& message = result.error().message;
+    const bool refusal = message.rfind("Failed to save to ", 0) != 0;
+    const int style = message.rfind("Destination file", 0) == 0 ? vbInformation : vbOKOnly;
+    pix::MsgBox(message, refusal ? style : vbOKOnly);
 }

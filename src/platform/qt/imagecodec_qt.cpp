@@ -377,8 +377,7 @@ Status Encode(const Picture& pic, const std::string& path, Format format, const 
             }
         }
         const std::vector<uint8_t> file = EncodeBmp(straight, bpp == 8 ? 8 : bpp == 24 ? 24 : 32, options);
-        std::string error;
-        if (!pix::WriteFileAtomic(path, file, &error)) return pix::Fail("writing failed: " + error);
+        if (auto written = pix::WriteFileAtomic(path, file); !written) return pix::Fail("writing failed: " + written.reason());
         return Status{};
     }
     if (bpp == 8) {
@@ -412,9 +411,8 @@ Status Encode(const Picture& pic, const std::string& path, Format format, const 
         if (format == Format::Jpeg) writer.setQuality(options.quality);
         if (!writer.write(img)) return pix::Fail("encoding failed: " + writer.errorString().toStdString());
     }
-    std::string error;
-    if (!pix::WriteFileAtomic(path, encoded.constData(), static_cast<size_t>(encoded.size()), &error))
-        return pix::Fail("writing failed: " + error);
+    if (auto written = pix::WriteFileAtomic(path, encoded.constData(), static_cast<size_t>(encoded.size())); !written)
+        return pix::Fail("writing failed: " + written.reason());
     return Status{};
 }
 

@@ -68,7 +68,7 @@ TEST(AniOpen, ASavedAnimationOpensWithItsFramesRatesTextsAndHotSpot) {
     s.AniFrameRecords[0] = {24, 0, 5, 7, 0};
     s.AniFrameRecords[1] = {32, 90, 40, 40, 0};
     const std::string path = dir / "round.ani";
-    ASSERT_TRUE(SaveAniFrames(s, path, "Walk", "Anna").ok);
+    ASSERT_TRUE(SaveAniFrames(s, path, "Walk", "Anna").ok());
 
     const AniOpenResult r = OpenAniFrames(path, 0);
     ASSERT_TRUE(r.ok) << r.message;

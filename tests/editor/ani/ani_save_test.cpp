@@ -89,9 +89,9 @@ TEST(AniSave, RefusalsLeaveAnExistingTargetAlone) {
         ASSERT_TRUE(testtools::WriteBytes(target, old));
         AniFrameStore s;
         c.make(s);
-        const AniSaveResult r = SaveAniFrames(s, target, "", "");
-        EXPECT_EQ(r.ok, c.ok) << c.name;
-        EXPECT_EQ(r.message, c.message) << c.name;
+        const pix::BoxStatus r = SaveAniFrames(s, target, "", "");
+        EXPECT_EQ(r.ok(), c.ok) << c.name;
+        EXPECT_EQ(r.ok() ? "" : r.error().message, c.message) << c.name;
         if (!c.ok) { EXPECT_EQ(testtools::ReadBytes(target), old) << c.name; }
         // Nothing is left beside the target.
         size_t files = 0;
@@ -110,8 +110,8 @@ TEST(AniSave, FramesRatesTextsAndTheFirstHotSpotReadBack) {
     SetFrame(s, 2, Pic(32, 32, Red), Pic(32, 32, HalfMask), Pic(32, 32, HalfAlpha), {32, 90, 9, 9, 0});
     s.AniFrameRecords[2].Jiffies = 30;
     const std::string path = dir / "made.ani";
-    const AniSaveResult r = SaveAniFrames(s, path, "Walk", "Anna");
-    ASSERT_TRUE(r.ok) << r.message;
+    const pix::BoxStatus r = SaveAniFrames(s, path, "Walk", "Anna");
+    ASSERT_TRUE(r.ok()) << r.error().message << " " << r.reason();
 
     const std::vector<uint8_t> file = testtools::ReadBytes(path);
     ani::AniLayout layout;

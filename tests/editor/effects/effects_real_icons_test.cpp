@@ -135,7 +135,7 @@ TEST_F(EffectsOnRealIcons, SavedAndReadBackWithIcotool) {
             ContainerRecord rec = loaded.record;
             rec.AlphaFlat = false;
             const fs::path out = dir_ / (std::string("out") + std::to_string(++n) + ".ico");
-            ASSERT_TRUE(SaveIconFile(image, mask, work, out.string(), rec).ok);
+            ASSERT_TRUE(SaveIconFile(image, mask, work, out.string(), rec).ok());
             const icotest::Rgba got = ExtractedRgba(out, 1, dir_ / ("x" + std::to_string(n) + ".png"));
             ASSERT_EQ(got.width, s.side);
             int bad = 0;

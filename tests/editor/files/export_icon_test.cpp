@@ -207,8 +207,8 @@ TEST(ExportIcon, EveryFormatHoldsTheExpectedPixels) {
         if (c.alphaState == 2) icon->alpha = pix::ByteGrid(icon->w - 1, icon->h, 255);
         const std::string path = dir / c.name;
         const ed::ExportResult r = Export(c.kind, *icon, path, dir.str());
-        ASSERT_TRUE(r.ok) << r.message;
-        EXPECT_EQ(r.message, "Export successful.");
+        ASSERT_TRUE(r.ok()) << r.error().message;
+        EXPECT_EQ(*r, "Export successful.");
         EXPECT_EQ(Mismatches(*icon, path, c.alphaKept), 0);
         if (c.kind == ed::ExportKind::Png) {
             const std::string out = Output("pngcheck -v " + Quote(path));
@@ -262,7 +262,7 @@ TEST(ExportIcon, JpegIsTheIconOnWhiteAtQuality85) {
     auto icon = BandedIcon(true);
     const std::string path = dir / "icon.jpg";
     const ed::ExportResult r = Export(ed::ExportKind::Jpeg, *icon, path, dir.str());
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.ok()) << r.error().message;
     std::vector<uint8_t> ppm;
     ASSERT_TRUE(Capture("djpeg -pnm " + Quote(path), ppm));
     const std::string head = "P6\n24 20\n255\n";
@@ -296,7 +296,7 @@ TEST(ExportIcon, TgaIsColourMappedUpTo256Colours) {
         SCOPED_TRACE(c.colours);
         auto icon = ColoursIcon(c.colours);
         const std::string path = dir / ("c" + std::to_string(c.colours) + ".tga");
-        ASSERT_TRUE(Export(ed::ExportKind::Tga, *icon, path, dir.str()).ok);
+        ASSERT_TRUE(Export(ed::ExportKind::Tga, *icon, path, dir.str()).ok());
         const std::vector<uint8_t> bytes = ReadBytes(path);
         ASSERT_GE(bytes.size(), 18u);
         EXPECT_EQ(bytes[2], c.type);
@@ -314,16 +314,16 @@ TEST(ExportIcon, ARefusedTargetKeepsTheOldFileAndSaysWhy) {
         ASSERT_TRUE(WriteBytes(path, {'o', 'l', 'd'}));
         ::chmod(path.c_str(), 0444);
         const ed::ExportResult r = Export(kind, *icon, path, dir.str());
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.message.rfind("Failed to export to file.\r\n", 0), 0u) << r.message;
-        EXPECT_FALSE(r.reason.empty());
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().message.rfind("Failed to export to file.\r\n", 0), 0u) << r.error().message;
+        EXPECT_FALSE(r.reason().empty());
         EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{'o', 'l', 'd'}));
     }
     // A GIF whose scratch folder is missing writes nothing.
     const std::string gif = dir / "fresh.gif";
     const ed::ExportResult r = Export(ed::ExportKind::Gif, *icon, gif, dir / "missing/");
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message.rfind("Failed to create a temp file for export to GIF.", 0), 0u) << r.message;
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message.rfind("Failed to create a temp file for export to GIF.", 0), 0u) << r.error().message;
     EXPECT_FALSE(std::filesystem::exists(gif));
 }
 

@@ -61,8 +61,8 @@ TEST_F(IconSave, IconAndCursorRoundTripsAtEveryDepth) {
         const icotest::Rgba want = Extract(dir_ / src, std::string(c.pattern) + "-want");
 
         const fs::path ico = dir_ / (std::string(c.pattern) + "-saved.ico");
-        const SaveResult s = SaveIconFile(icon.image, icon.mask, icon.alpha, ico.string(), rec);
-        ASSERT_TRUE(s.ok) << s.message;
+        const pix::BoxStatus s = SaveIconFile(icon.image, icon.mask, icon.alpha, ico.string(), rec);
+        ASSERT_TRUE(s.ok()) << s.error().message;
         const auto list = IcoList(ico);
         ASSERT_EQ(list.size(), 1u);
         EXPECT_NE(list[0].find("--icon --index=1 --width=32 --height=32 --bit-depth=" + std::to_string(c.depth) + " "),
@@ -76,8 +76,8 @@ TEST_F(IconSave, IconAndCursorRoundTripsAtEveryDepth) {
 
         rec.Changed = true;
         const fs::path cur = dir_ / (std::string(c.pattern) + "-saved.cur");
-        const SaveResult k = SaveCursorFile(icon.image, icon.mask, icon.alpha, cur.string(), 4, 7, rec);
-        ASSERT_TRUE(k.ok) << k.message;
+        const pix::BoxStatus k = SaveCursorFile(icon.image, icon.mask, icon.alpha, cur.string(), 4, 7, rec);
+        ASSERT_TRUE(k.ok()) << k.error().message;
         const auto clist = IcoList(cur);
         ASSERT_EQ(clist.size(), 1u);
         EXPECT_NE(clist[0].find("--cursor --index=1 --width=32 --height=32 --bit-depth=" + std::to_string(c.depth) +
@@ -122,7 +122,7 @@ TEST_F(IconSave, BitmapVariantsReadBackByImageMagick) {
         ContainerRecord rec = icon.record;
         rec.Changed = true;
         const fs::path bmp = dir_ / (std::string(c.pattern) + std::to_string(static_cast<int>(c.mode)) + ".bmp");
-        SaveResult s;
+        pix::BoxStatus s;
         if (c.mode == SaveMode::BmpComposed) {
             pix::PictureBox temp;
             ASSERT_TRUE(ComposeOnScreenColor(icon.image, icon.mask, icon.alpha, rec.HasAlpha, 0xFFFFFF, temp));
@@ -132,7 +132,7 @@ TEST_F(IconSave, BitmapVariantsReadBackByImageMagick) {
         } else {
             s = SaveBitmapFile(icon.mask, icon.mask, icon.alpha, rec, bmp.string(), false);
         }
-        ASSERT_TRUE(s.ok) << s.message;
+        ASSERT_TRUE(s.ok()) << s.error().message;
         EXPECT_TRUE(rec.Changed);  // a BMP is not a save of the icon
         EXPECT_EQ(BmpDepth(bmp), c.depth);
         icotest::Rgba got;
@@ -191,25 +191,25 @@ TEST_F(IconSave, FailedWritesKeepTheFileAndTheRecordAndSayWhy) {
         ContainerRecord rec = icon.record;
         rec.Changed = true;
         const ContainerRecord before = rec;
-        const SaveResult s = SaveIconFile(icon.image, icon.mask, icon.alpha, c.path, rec);
-        EXPECT_FALSE(s.ok);
-        EXPECT_EQ(s.message.rfind(c.message, 0), 0u) << s.message;
-        EXPECT_NE(s.message.find(c.reason), std::string::npos) << s.message;
+        const pix::BoxStatus s = SaveIconFile(icon.image, icon.mask, icon.alpha, c.path, rec);
+        ASSERT_FALSE(s.ok());
+        EXPECT_EQ(s.error().message.rfind(c.message, 0), 0u) << s.error().message;
+        EXPECT_NE(s.error().message.find(c.reason), std::string::npos) << s.error().message;
         EXPECT_TRUE(rec.Changed);
         EXPECT_EQ(rec.FileSpec, before.FileSpec);
-        const SaveResult bmps[] = {
+        const pix::BoxStatus bmps[] = {
             SaveBitmapFile(onWhite, icon.mask, icon.alpha, rec, c.path, false),
             SaveBitmapFile(icon.image, icon.mask, icon.alpha, rec, c.path, true),
             SaveBitmapFile(icon.mask, icon.mask, icon.alpha, rec, c.path, false),
         };
-        for (const SaveResult& b : bmps) {
-            EXPECT_FALSE(b.ok);
-            EXPECT_EQ(b.message.rfind(c.bmpMessage, 0), 0u) << b.message;
-            EXPECT_NE(b.message.find(c.reason), std::string::npos) << b.message;
+        for (const pix::BoxStatus& b : bmps) {
+            ASSERT_FALSE(b.ok());
+            EXPECT_EQ(b.error().message.rfind(c.bmpMessage, 0), 0u) << b.error().message;
+            EXPECT_NE(b.error().message.find(c.reason), std::string::npos) << b.error().message;
         }
         ContainerRecord cr = icon.record;
         cr.Changed = true;
-        EXPECT_FALSE(SaveCursorFile(icon.image, icon.mask, icon.alpha, c.path, 1, 1, cr).ok);
+        EXPECT_FALSE(SaveCursorFile(icon.image, icon.mask, icon.alpha, c.path, 1, 1, cr).ok());
         EXPECT_TRUE(cr.Changed);
     }
     // The read-only file still holds its old bytes.

@@ -49,7 +49,7 @@ TEST_F(MultiRewrite, ReplacingKeepsEveryOtherBlockAndThePngByteForByte) {
     ASSERT_EQ(before.size(), 4u);
     EXPECT_EQ(before[1], testtools::ReadBytes((dir_ / "big.png").string()));
     const RewriteResult r = ReplaceEntryInFile(ico_.string(), 2, item_);
-    ASSERT_TRUE(r.ok) << r.message << " " << r.reason;
+    ASSERT_TRUE(r.ok()) << r.error().message << " " << r.reason();
 
     const auto after = PyBlocks(ico_, dir_ / "after");
     ASSERT_EQ(after.size(), 4u);
@@ -78,7 +78,7 @@ TEST_F(MultiRewrite, InsertingAtTheFrontAndAtTheEnd) {
     for (int position : {0, 5}) {
         SCOPED_TRACE(position);
         const RewriteResult r = InsertEntryInFile(ico_.string(), position, item_);
-        ASSERT_TRUE(r.ok) << r.message << " " << r.reason;
+        ASSERT_TRUE(r.ok()) << r.error().message << " " << r.reason();
     }
     const auto after = PyBlocks(ico_, dir_ / "after");
     ASSERT_EQ(after.size(), 6u);
@@ -92,8 +92,8 @@ TEST_F(MultiRewrite, InsertingAtTheFrontAndAtTheEnd) {
     // A position past the end is refused and writes nothing.
     const auto bytes = testtools::ReadBytes(ico_.string());
     const RewriteResult bad = InsertEntryInFile(ico_.string(), 8, item_);
-    EXPECT_FALSE(bad.ok);
-    EXPECT_EQ(bad.message, "Discrepancy found in the position ref to add in " + ico_.string());
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error().message, "Discrepancy found in the position ref to add in " + ico_.string());
     EXPECT_EQ(testtools::ReadBytes(ico_.string()), bytes);
 }
 
@@ -101,13 +101,13 @@ TEST_F(MultiRewrite, CursorsKeepTheirHotSpotsAndOnlyCursorFilesTakeCursors) {
     const fs::path cur = dir_ / "two.cur";
     ASSERT_TRUE(IcoCreate(cur, "--cursor -X 3 -Y 4 -b 8 " + Q(dir_ / "p32.png") + " --cursor -X 9 -Y 10 " +
                                    Q(dir_ / "a48.png")));
-    ASSERT_TRUE(AppendCursorEntry(cur.string(), item_, 11, 12).ok);
+    ASSERT_TRUE(AppendCursorEntry(cur.string(), item_, 11, 12).ok());
     auto list = IcoList(cur);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_NE(list[2].find("--cursor --index=3 --width=32 --height=32 --bit-depth=32"), std::string::npos) << list[2];
     EXPECT_NE(list[2].find("--hotspot-x=11 --hotspot-y=12"), std::string::npos) << list[2];
     // Replacing entry 1 keeps its hot spot.
-    ASSERT_TRUE(ReplaceEntryInFile(cur.string(), 0, item_).ok);
+    ASSERT_TRUE(ReplaceEntryInFile(cur.string(), 0, item_).ok());
     list = IcoList(cur);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_NE(list[0].find("--bit-depth=32"), std::string::npos) << list[0];
@@ -134,8 +134,8 @@ TEST_F(MultiRewrite, CursorsKeepTheirHotSpotsAndOnlyCursorFilesTakeCursors) {
         SCOPED_TRACE(r.name);
         const auto bytes = testtools::ReadBytes(r.file.string());
         const RewriteResult res = AppendCursorEntry(r.file.string(), item_, 1, 1);
-        EXPECT_FALSE(res.ok);
-        EXPECT_EQ(res.message, r.message);
+        ASSERT_FALSE(res.ok());
+        EXPECT_EQ(res.error().message, r.message);
         EXPECT_EQ(testtools::ReadBytes(r.file.string()), bytes);
     }
 }
@@ -145,9 +145,10 @@ TEST_F(MultiRewrite, AnEntryTheFileLacksIsNotReplaced) {
     for (int index : {-1, 4, 100}) {
         SCOPED_TRACE(index);
         const RewriteResult r = ReplaceEntryInFile(ico_.string(), index, item_);
-        EXPECT_FALSE(r.ok);
-        EXPECT_TRUE(r.noSuchEntry);
-        EXPECT_EQ(r.message.rfind("Replacing index is greater than icon entries in file. ", 0), 0u) << r.message;
+        ASSERT_FALSE(r.ok());
+        EXPECT_TRUE(r.error().noSuchEntry);
+        EXPECT_EQ(r.error().message.rfind("Replacing index is greater than icon entries in file. ", 0), 0u)
+            << r.error().message;
     }
     EXPECT_EQ(testtools::ReadBytes(ico_.string()), good);
 }
@@ -174,28 +175,31 @@ TEST_F(MultiRewrite, BadDirectoriesAndProtectedTargetsWriteNothing) {
         const fs::path f = dir_ / "bad.ico";
         ASSERT_TRUE(testtools::WriteBytes(f.string(), bad));
         IconFileImage image;
-        std::string why;
-        EXPECT_EQ(ReadIconDirectory(f.string(), image, &why), 0);
-        EXPECT_FALSE(why.empty());
+        const auto read = ReadIconDirectory(f.string(), image);
+        ASSERT_FALSE(read.ok());
+        EXPECT_FALSE(read.reason().empty());
         EXPECT_TRUE(image.Entries.empty());
-        EXPECT_FALSE(ReplaceEntryInFile(f.string(), 0, item_).ok);
-        EXPECT_FALSE(InsertEntryInFile(f.string(), 0, item_).ok);
+        EXPECT_FALSE(ReplaceEntryInFile(f.string(), 0, item_).ok());
+        EXPECT_FALSE(InsertEntryInFile(f.string(), 0, item_).ok());
         EXPECT_EQ(testtools::ReadBytes(f.string()), bad);
     }
     ASSERT_EQ(::chmod(ico_.c_str(), 0444), 0);
     const RewriteResult r = ReplaceEntryInFile(ico_.string(), 0, item_);
-    EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.noSuchEntry);
-    EXPECT_EQ(r.message, "Failed to save current icon to designated file.");
+    ASSERT_FALSE(r.ok());
+    EXPECT_FALSE(r.error().noSuchEntry);
+    EXPECT_EQ(r.error().message, "Failed to save current icon to designated file.");
     const RewriteResult i = InsertEntryInFile(ico_.string(), 0, item_);
-    EXPECT_EQ(i.message, "File is read-only");
+    ASSERT_FALSE(i.ok());
+    EXPECT_EQ(i.error().message, "File is read-only");
     EXPECT_EQ(testtools::ReadBytes(ico_.string()), good);
 }
 
 TEST_F(MultiRewrite, OtherContainersFollowTheirItems) {
-    ASSERT_TRUE(InsertEntryInFile(ico_.string(), 0, item_).ok);
+    ASSERT_TRUE(InsertEntryInFile(ico_.string(), 0, item_).ok());
     IconFileImage image;
-    ASSERT_EQ(ReadIconDirectory(ico_.string(), image), 5);
+    const auto read = ReadIconDirectory(ico_.string(), image);
+    ASSERT_TRUE(read.ok()) << read.reason();
+    ASSERT_EQ(*read, 5);
     ContainerRecord c[6];
     auto show = [&](int k, int w, int colours, int bits, bool alpha, std::string spec) {
         c[k].FileSpec = spec, c[k].Width = c[k].Height = static_cast<int16_t>(w), c[k].ColorCount = colours;

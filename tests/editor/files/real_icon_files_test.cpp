@@ -212,9 +212,9 @@ TEST_F(RealIconFiles, SavedAgainWithTheSamePixels) {
         rec.Changed = true;
         const fs::path out = dir_ / (c.cursor ? "again.cur" : "again.ico");
         const int16_t hotX = rec.HotspotX, hotY = rec.HotspotY;
-        const SaveResult s = c.cursor ? SaveCursorFile(icon.image, icon.mask, icon.alpha, out.string(), hotX, hotY, rec)
+        const pix::BoxStatus s = c.cursor ? SaveCursorFile(icon.image, icon.mask, icon.alpha, out.string(), hotX, hotY, rec)
                                       : SaveIconFile(icon.image, icon.mask, icon.alpha, out.string(), rec);
-        ASSERT_TRUE(s.ok) << s.message;
+        ASSERT_TRUE(s.ok()) << s.error().message;
         EXPECT_FALSE(rec.Changed);
         const auto list = IcoList(out);
         ASSERT_EQ(list.size(), 1u);
@@ -268,7 +268,7 @@ TEST_F(RealIconFiles, ReplaceAndAddOnDoublecmdKeepThePngBlock) {
         SCOPED_TRACE(c.name);
         const fs::path f = Copy(original, "doublecmd.ico");
         const RewriteResult r = c.run(f.string());
-        ASSERT_TRUE(r.ok) << r.message << " " << r.reason;
+        ASSERT_TRUE(r.ok()) << r.error().message << " " << r.reason();
 
         const auto after = PyBlocks(f, dir_ / "after");
         ASSERT_EQ(after.size(), static_cast<size_t>(c.count));
@@ -307,7 +307,7 @@ TEST_F(RealIconFiles, ReplaceAndAddOnDoublecmdKeepThePngBlock) {
     // The cursor command refuses an icon file and leaves it whole.
     const fs::path f = Copy(original, "doublecmd.ico");
     const auto bytes = testtools::ReadBytes(f.string());
-    EXPECT_FALSE(AppendCursorEntry(f.string(), item, 1, 1).ok);
+    EXPECT_FALSE(AppendCursorEntry(f.string(), item, 1, 1).ok());
     EXPECT_EQ(testtools::ReadBytes(f.string()), bytes);
 }
 
@@ -325,7 +325,7 @@ TEST_F(RealIconFiles, SavesOntoAFullDiskKeepTheOldFile) {
         fs::path path;
         const char* reason;  // part of the reason shown
         rlim_t limit;        // below the new file's size
-        std::function<SaveResult(ContainerRecord&)> save;
+        std::function<pix::BoxStatus(ContainerRecord&)> save;
     };
     const Case cases[] = {
         {"icon", ico, "File too large", 1024,
@@ -343,16 +343,16 @@ TEST_F(RealIconFiles, SavesOntoAFullDiskKeepTheOldFile) {
         SCOPED_TRACE(c.name);
         ContainerRecord rec = icon.record;
         rec.Changed = true;
-        SaveResult s;
+        pix::BoxStatus s;
         {
             FileSizeLimit limit(c.limit);
             ASSERT_TRUE(limit.ok());
             s = c.save(rec);
         }
-        EXPECT_FALSE(s.ok);
-        EXPECT_EQ(s.message.rfind("Failed to save", 0), 0u) << s.message;
-        EXPECT_NE(s.message.find(s.reason), std::string::npos) << s.message;
-        EXPECT_NE(s.reason.find(c.reason), std::string::npos) << s.reason;
+        ASSERT_FALSE(s.ok());
+        EXPECT_EQ(s.error().message.rfind("Failed to save", 0), 0u) << s.error().message;
+        EXPECT_NE(s.error().message.find(s.reason()), std::string::npos) << s.error().message;
+        EXPECT_NE(s.reason().find(c.reason), std::string::npos) << s.reason();
         EXPECT_TRUE(rec.Changed);
         EXPECT_EQ(rec.FileSpec, cur);
         EXPECT_EQ(testtools::ReadBytes(c.path.string()), (std::vector<uint8_t>{1, 2, 3, 4}));
@@ -364,7 +364,7 @@ TEST_F(RealIconFiles, SavesOntoAFullDiskKeepTheOldFile) {
     EXPECT_EQ(names, (std::vector<std::string>{"old.bmp", "old.cur", "old.ico"}));
     // Without the limit the same saves succeed.
     ContainerRecord rec = icon.record;
-    EXPECT_TRUE(SaveIconFile(icon.image, icon.mask, icon.alpha, ico.string(), rec).ok);
+    EXPECT_TRUE(SaveIconFile(icon.image, icon.mask, icon.alpha, ico.string(), rec).ok());
 }
 
 TEST_F(RealIconFiles, RewritesOntoAFullDiskKeepTheOldFile) {
@@ -383,12 +383,12 @@ TEST_F(RealIconFiles, RewritesOntoAFullDiskKeepTheOldFile) {
         replaced = ReplaceEntryInFile(f.string(), 3, *item);
         added = InsertEntryInFile(f.string(), 0, *item);
     }
-    EXPECT_FALSE(replaced.ok);
-    EXPECT_EQ(replaced.message, "Failed to save current icon to designated file.");
-    EXPECT_NE(replaced.reason.find("File too large"), std::string::npos) << replaced.reason;
-    EXPECT_FALSE(added.ok);
-    EXPECT_FALSE(added.message.empty());
-    EXPECT_NE(added.reason.find("File too large"), std::string::npos) << added.reason;
+    ASSERT_FALSE(replaced.ok());
+    EXPECT_EQ(replaced.error().message, "Failed to save current icon to designated file.");
+    EXPECT_NE(replaced.reason().find("File too large"), std::string::npos) << replaced.reason();
+    ASSERT_FALSE(added.ok());
+    EXPECT_FALSE(added.error().message.empty());
+    EXPECT_NE(added.reason().find("File too large"), std::string::npos) << added.reason();
     EXPECT_EQ(testtools::ReadBytes(f.string()), bytes);
 }
 
