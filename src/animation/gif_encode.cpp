@@ -2,6 +2,7 @@
 #include "animation/gif_codec.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -10,147 +11,134 @@ namespace gif {
 namespace {
 
 constexpr int32_t kHashSize = 5003;
+// The data bytes of one sub-block (its count byte comes first).
+constexpr size_t kSubBlockData = 254;
+// The coded bytes gather in a buffer that is handed on as this many whole
+// sub-blocks at a time.
+constexpr size_t kBlocksAtOnce = 32;
 
-class Encoder {
-public:
-    Encoder(const PixelPlane& plane, bool interlaced, pix::Bytes& out)
-        : plane_(plane), rows_(RowOrder(plane.height, interlaced)), out_(out) {
-        pixelsLeft_ = int64_t{plane.width} * plane.height;
-        if (!rows_.empty()) rowPtr_ = plane.base + rows_[0] * plane.stride;
+struct Tables {
+    // Keys ((pixel << 12) + prefix code), -1 for a free slot, and the codes
+    // of the strings they stand for.
+    int32_t hash[kHashSize];
+    int32_t code[kHashSize];
+    uint8_t buffer[kBlocksAtOnce * kSubBlockData + 16];
+};
+
+// The first n bytes of the buffer appended as sub-blocks; the bytes after
+// them move to the front. Answers where the moved bytes end.
+uint8_t* EmitSubBlocks(uint8_t* buffer, uint8_t* end, size_t n, pix::Bytes& out) {
+    const uint8_t* p = buffer;
+    for (size_t left = n; left > 0;) {
+        const size_t k = std::min(left, kSubBlockData);
+        out.push_back(static_cast<uint8_t>(k));
+        out.insert(out.end(), p, p + k);
+        p += k, left -= k;
     }
+    const size_t rest = static_cast<size_t>(end - p);
+    std::memmove(buffer, p, rest);
+    return buffer + rest;
+}
 
-    void Compress(int32_t w0) {
-        bitBuffer_ = 0;
-        bitCount_ = 0;
-        clearFlag_ = false;
-        initCodeSize_ = codeSize_ = w0;
-        maxCode_ = (1 << w0) - 1;
-        clearCode_ = 1 << (w0 - 1);
-        endCode_ = clearCode_ + 1;
-        nextCode_ = clearCode_ + 2;
-        subLength_ = 0;
-        ClearHash();
-        OutputCode(clearCode_);
+// The codes are packed low bit first into a 64-bit word that is stored four
+// bytes at a time. The state of the loop lives in locals, so that the table
+// writes do not make the compiler reload it.
+void Compress(const PixelPlane& plane, const std::vector<int32_t>& rows, int32_t w0, Tables& t, pix::Bytes& out) {
+    int32_t* const hash = t.hash;
+    int32_t* const codes = t.code;
+    uint8_t* const buffer = t.buffer;
+    uint8_t* at = buffer;
+    uint64_t bits = 0;
+    int32_t count = 0;
 
-        int32_t prefix = NextPixel();
-        if (prefix < 0) {
-            OutputCode(endCode_);
-            return;
+    const int32_t clearCode = 1 << (w0 - 1);
+    const int32_t endCode = clearCode + 1;
+    int32_t codeSize = w0;
+    int32_t maxCode = (1 << w0) - 1;
+    int32_t nextCode = clearCode + 2;
+    bool clearFlag = false;
+
+    // One code at the current size; the size then follows the table.
+    auto output = [&](int32_t code) {
+        bits |= uint64_t{static_cast<uint32_t>(code)} << count;
+        count += codeSize;
+        if (count >= 32) {
+            const uint32_t word = static_cast<uint32_t>(bits);
+            const uint8_t le[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
+                                   static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
+            std::memcpy(at, le, 4);
+            at += 4;
+            bits >>= 32;
+            count -= 32;
+            if (at >= buffer + kBlocksAtOnce * kSubBlockData)
+                at = EmitSubBlocks(buffer, at, kBlocksAtOnce * kSubBlockData, out);
         }
-        int32_t c;
-        while ((c = NextPixel()) >= 0) {
-            int32_t key = (c << 12) + prefix;
+        if (nextCode > maxCode || clearFlag) {
+            if (clearFlag) {
+                codeSize = w0;
+                maxCode = (1 << w0) - 1;
+                clearFlag = false;
+            } else {
+                ++codeSize;
+                maxCode = codeSize == 12 ? 4096 : (1 << codeSize) - 1;
+            }
+        }
+    };
+    auto clearHash = [&] { std::fill(hash, hash + kHashSize, -1); };
+
+    clearHash();
+    output(clearCode);
+    int32_t prefix = -1;
+    for (const int32_t row : rows) {
+        const uint8_t* p = plane.base + row * plane.stride;
+        const uint8_t* const end = p + plane.width;
+        if (prefix < 0) prefix = *p++;
+        for (; p != end; ++p) {
+            const int32_t c = *p;
+            const int32_t key = (c << 12) + prefix;
             int32_t h = (c << 4) ^ prefix;
-            if (hash_[h] == key) {
-                prefix = code_[h];
+            if (hash[h] == key) {
+                prefix = codes[h];
                 continue;
             }
+            // Probe on: a slot holding key 0 ends the probe as a free one does.
             bool found = false;
-            if (hash_[h] >= 0) {
-                int32_t step = h == 0 ? 1 : kHashSize - h;
+            if (hash[h] >= 0) {
+                const int32_t step = h == 0 ? 1 : kHashSize - h;
                 for (;;) {
                     h -= step;
                     if (h < 0) h += kHashSize;
-                    if (hash_[h] == key) {
+                    if (hash[h] == key) {
                         found = true;
                         break;
                     }
-                    if (hash_[h] <= 0) break;
+                    if (hash[h] <= 0) break;
                 }
             }
             if (found) {
-                prefix = code_[h];
+                prefix = codes[h];
                 continue;
             }
-            OutputCode(prefix);
+            output(prefix);
             prefix = c;
-            if (nextCode_ < 4096) {
-                code_[h] = nextCode_++;
-                hash_[h] = key;
+            if (nextCode < 4096) {
+                codes[h] = nextCode++;
+                hash[h] = key;
             } else {
-                ClearBlock();
+                // The table is full: it starts again after a clear code.
+                clearHash();
+                nextCode = clearCode + 2;
+                clearFlag = true;
+                output(clearCode);
             }
         }
-        OutputCode(prefix);
-        OutputCode(endCode_);
     }
-
-private:
-    int32_t NextPixel() {
-        if (pixelsLeft_ == 0) return -1;
-        int32_t v = rowPtr_[column_];
-        if (++column_ == plane_.width) {
-            column_ = 0;
-            if (++rowIdx_ < rows_.size()) rowPtr_ = plane_.base + rows_[rowIdx_] * plane_.stride;
-        }
-        --pixelsLeft_;
-        return v;
-    }
-    void ClearHash() {
-        for (auto& v : hash_) v = -1;
-    }
-    void ClearBlock() {
-        ClearHash();
-        nextCode_ = clearCode_ + 2;
-        clearFlag_ = true;
-        OutputCode(clearCode_);
-    }
-    void OutputCode(int32_t code) {
-        bitBuffer_ &= (1u << bitCount_) - 1;
-        bitBuffer_ |= static_cast<uint32_t>(code) << bitCount_;
-        bitCount_ += codeSize_;
-        while (bitCount_ >= 8) {
-            AddByte(static_cast<uint8_t>(bitBuffer_ & 0xFF));
-            bitBuffer_ >>= 8;
-            bitCount_ -= 8;
-        }
-        if (nextCode_ > maxCode_ || clearFlag_) {
-            if (clearFlag_) {
-                codeSize_ = initCodeSize_;
-                maxCode_ = (1 << initCodeSize_) - 1;
-                clearFlag_ = false;
-            } else {
-                ++codeSize_;
-                maxCode_ = codeSize_ == 12 ? 4096 : (1 << codeSize_) - 1;
-            }
-        }
-        if (code == endCode_) {
-            while (bitCount_ > 0) {
-                AddByte(static_cast<uint8_t>(bitBuffer_ & 0xFF));
-                bitBuffer_ >>= 8;
-                bitCount_ -= 8;
-            }
-            Flush();
-        }
-    }
-    void AddByte(uint8_t b) {
-        sub_[++subLength_] = b;
-        if (subLength_ == 254) Flush();
-    }
-    void Flush() {
-        if (subLength_ == 0) return;
-        sub_[0] = static_cast<uint8_t>(subLength_);
-        out_.insert(out_.end(), sub_, sub_ + subLength_ + 1);
-        subLength_ = 0;
-    }
-
-    const PixelPlane& plane_;
-    std::vector<int32_t> rows_;
-    pix::Bytes& out_;
-    int64_t pixelsLeft_ = 0;
-    int32_t column_ = 0;
-    size_t rowIdx_ = 0;
-    const uint8_t* rowPtr_ = nullptr;
-
-    int32_t hash_[kHashSize];
-    int32_t code_[kHashSize];
-    int32_t initCodeSize_ = 0, codeSize_ = 0, maxCode_ = 0, nextCode_ = 0, clearCode_ = 0, endCode_ = 0;
-    bool clearFlag_ = false;
-    uint32_t bitBuffer_ = 0;
-    int32_t bitCount_ = 0;
-    uint8_t sub_[256];
-    int32_t subLength_ = 0;
-};
+    output(prefix);
+    output(endCode);
+    // The last byte is filled up with zero bits.
+    for (; count > 0; count -= 8, bits >>= 8) *at++ = static_cast<uint8_t>(bits);
+    EmitSubBlocks(buffer, at, static_cast<size_t>(at - buffer), out);
+}
 
 }  // namespace
 
@@ -161,8 +149,8 @@ void EncodeLZW(const PixelPlane& plane, int32_t initCodeSize, bool interlaced, p
     // (and their sub-block counts) saves the copies of a growing buffer.
     const uint64_t pixels = static_cast<uint64_t>(plane.width) * static_cast<uint64_t>(plane.height);
     out.reserve(out.size() + static_cast<size_t>(std::min<uint64_t>(pixels + pixels / 254 + 16, uint64_t{1} << 30)));
-    auto enc = std::make_unique<Encoder>(plane, interlaced, out);
-    enc->Compress(initCodeSize);
+    auto tables = std::make_unique_for_overwrite<Tables>();
+    Compress(plane, RowOrder(plane.height, interlaced), initCodeSize, *tables, out);
 }
 
 }  // namespace gif

@@ -54,6 +54,39 @@ TEST(GifLzw, OnePixelGivesTheKnownCodes) {
     EXPECT_EQ(out, (Bytes{0x02, 0x70, 0x44}));
 }
 
+// The exact bytes of longer streams, pinned: the string table's probing
+// (a slot holding key 0 ends a probe), clears of the full table, code sizes
+// growing to 12 bits, interlaced rows and the sub-block cuts all show in them.
+TEST(GifLzw, LongStreamsKeepTheirExactBytes) {
+    struct Case {
+        int w, h, colours, minCode;
+        bool interlaced;
+        unsigned seed;
+        size_t size;
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        {300, 200, 256, 8, false, 1u, 54169, 0x55e3e20a5eb68c3dull},
+        {300, 200, 256, 8, true, 2u, 51605, 0x0b11dd49db9976a4ull},
+        {257, 131, 2, 2, false, 3u, 4070, 0x80a2f927af64bc11ull},
+        {64, 64, 16, 4, true, 4u, 1886, 0x6df04ddff18db41dull},
+        {1000, 40, 3, 2, false, 5u, 7100, 0xb2daadf36a762943ull},
+    };
+    for (const Case& c : cases) {
+        // Runs of a colour broken by noise.
+        std::mt19937 rng(c.seed);
+        std::vector<uint8_t> px(static_cast<size_t>(c.w) * c.h);
+        for (size_t i = 0; i < px.size(); ++i)
+            px[i] = static_cast<uint8_t>((rng() % 4 == 0 ? rng() : i / 7) % static_cast<unsigned>(c.colours));
+        const Bytes out = Encode(px, c.w, c.h, c.minCode, c.interlaced);
+        uint64_t digest = 1469598103934665603ull;  // FNV-1a
+        for (uint8_t b : out) digest = (digest ^ b) * 1099511628211ull;
+        EXPECT_EQ(out.size(), c.size) << c.w << " x " << c.h;
+        EXPECT_EQ(digest, c.digest) << c.w << " x " << c.h;
+        EXPECT_EQ(Decode(Join(out), c.minCode, c.w, c.h, c.interlaced), px) << c.w << " x " << c.h;
+    }
+}
+
 TEST(GifLzw, InterlacedRowOrderForEveryHeight) {
     // The four passes of the format: every 8th row from 0, from 4, every 4th from 2, every 2nd from 1.
     struct Case {

@@ -686,6 +686,35 @@ TEST(FormWindow, CodeWithoutWindowsLetsEventsRunThroughTheGuardedDoEvents) {
     EXPECT_EQ(maxDepth, 1);
 }
 
+// Inside guards, a refreshed control and the DoEvents of the command paint
+// nothing; the paint held is done once when events run after the last
+// guard, and is not lost. Without a guard Refresh() paints at once.
+TEST(FormWindow, GuardedRefreshesPaintOnceAfterTheLastGuard) {
+    frmRig f;
+    FormDriver d(f);
+    int paints = 0;
+    f.picCanvas.PaintOverlay = [&](win::HDC) { ++paints; };
+    f.picCanvas.Refresh();
+    for (int i = 0; i < 5; ++i) DoEvents();
+    paints = 0;
+    {
+        CoalescedRefresh outer;
+        {
+            CoalescedRefresh inner;
+            f.picCanvas.Refresh();
+            DoEvents();
+        }
+        f.picCanvas.Surface().PSet(3, 3, kGreen);
+        f.picCanvas.Refresh();
+        DoEvents();
+        EXPECT_EQ(paints, 0);
+    }
+    for (int i = 0; i < 5; ++i) DoEvents();
+    EXPECT_EQ(paints, 1);
+    f.picCanvas.Refresh();
+    EXPECT_EQ(paints, 2);
+}
+
 // The window's hidden work pictures are plain members with no window.
 struct WorkPictures {
     pix::PictureBox picImage;

@@ -1,6 +1,8 @@
 // The icons panel of the main window: switching the current container (the
 // edit is committed first), committing and reloading, the look of the six
 // frames, files dropped on a container, and the canvas pop-up menu.
+#include <optional>
+
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/icon_store.h"
@@ -72,8 +74,9 @@ void frmPixolune::CommitToCurrentContainer() {
 void frmPixolune::picPanelShow_Click(int index) {
     if (index < 0 || index > 5) return;
     pix::forms::HourglassGuard hourglass;
-    // The containers and the canvas are painted once, when the click is done.
-    pix::forms::CoalescedRefresh coalesced;
+    // The containers and the canvas are painted once, when the click's work
+    // is done (before the alpha indicator blinks).
+    std::optional<pix::forms::CoalescedRefresh> coalesced(std::in_place);
     // Leave the editing area: the edit is kept in its container first.
     switch (ed::LeaveStepFor(Workspace().IsPanelShown(0), Workspace().IsPanelShown(1), NeedsSavePromptNow())) {
         case ed::LeaveStep::Commit: CommitToCurrentContainer(); break;
@@ -103,6 +106,7 @@ void frmPixolune::picPanelShow_Click(int index) {
     }
     if (Links.ChooseColorPanelPage) Links.ChooseColorPanelPage();
     UpdateToolbarState();
+    coalesced.reset();
     if (r.HasAlpha) BlinkAlphaIndicator();
     pix::DoEvents();
 }

@@ -7,9 +7,12 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/forms/forms_internal.h"
 #include "platform/forms/qt_bridge.h"
@@ -237,10 +240,43 @@ void Control::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
 void Control::ZOrderFront() { widget_->raise(); }
 namespace {
 int gCoalescedRefreshDepth = 0;
+
+// A window paints its changed parts when it gets an update request. While a
+// guard lives the requests are held, each window's once, and sent again when
+// the last guard ends: DoEvents inside a guard paints nothing, and the paints
+// of the command are done once, when events are next handled after it.
+class HeldPaints final : public QObject {
+public:
+    bool eventFilter(QObject* receiver, QEvent* e) override {
+        if (e->type() != QEvent::UpdateRequest || !receiver->isWidgetType()) return false;
+        if (std::find(windows_.begin(), windows_.end(), receiver) == windows_.end()) windows_.emplace_back(receiver);
+        return true;
+    }
+    void Release() {
+        for (const QPointer<QObject>& w : windows_)
+            if (w) QCoreApplication::postEvent(w, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        windows_.clear();
+    }
+
+private:
+    std::vector<QPointer<QObject>> windows_;
+};
+
+HeldPaints& Held() {
+    static HeldPaints* held = new HeldPaints;  // lives as long as the program
+    return *held;
+}
 }  // namespace
 
-CoalescedRefresh::CoalescedRefresh() { ++gCoalescedRefreshDepth; }
-CoalescedRefresh::~CoalescedRefresh() { --gCoalescedRefreshDepth; }
+CoalescedRefresh::CoalescedRefresh() {
+    if (gCoalescedRefreshDepth++ == 0)
+        if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(&Held());
+}
+CoalescedRefresh::~CoalescedRefresh() {
+    if (--gCoalescedRefreshDepth != 0) return;
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(&Held());
+    Held().Release();
+}
 
 void Control::Refresh() {
     widget_->update();

@@ -74,10 +74,11 @@ public:
 
 // ------------------------------------------------------------------ repaints
 
-// While a guard lives, Refresh() only marks a control for repainting: the
-// paints of one command are done together, each control once, when events
-// are next handled (DoEvents, or the event loop after the handler). Guards
-// nest; without one Refresh() paints at once.
+// While a guard lives, Refresh() only marks a control for repainting, and
+// DoEvents paints nothing: the paints of one command are done together, each
+// control once, when events are next handled after the last guard ends
+// (DoEvents, or the event loop after the handler). Guards nest; without one
+// Refresh() paints at once.
 class CoalescedRefresh {
 public:
     CoalescedRefresh();

@@ -91,13 +91,19 @@ void FromQImage(const QImage& img, Picture& out) {
     out.width = argb.width();
     out.height = argb.height();
     out.premultiplied = false;
-    out.bgra.resize(static_cast<size_t>(out.width) * out.height * 4);
+    const size_t rowBytes = static_cast<size_t>(out.width) * 4;
     if constexpr (std::endian::native == std::endian::little) {
-        // ARGB32 words lie in memory as B, G, R, A on this byte order.
-        for (int y = 0; y < out.height; ++y)
-            std::memcpy(out.pixel(0, y), argb.constScanLine(y), static_cast<size_t>(out.width) * 4);
+        // ARGB32 words lie in memory as B, G, R, A on this byte order; rows
+        // of 32-bit pixels follow each other without padding.
+        if (static_cast<size_t>(argb.bytesPerLine()) == rowBytes) {
+            out.bgra.assign(argb.constBits(), argb.constBits() + rowBytes * out.height);
+            return;
+        }
+        out.bgra.resize(rowBytes * out.height);
+        for (int y = 0; y < out.height; ++y) std::memcpy(out.pixel(0, y), argb.constScanLine(y), rowBytes);
         return;
     }
+    out.bgra.resize(rowBytes * out.height);
     for (int y = 0; y < out.height; ++y)
         for (int x = 0; x < out.width; ++x) {
             const QRgb c = reinterpret_cast<const QRgb*>(argb.constScanLine(y))[x];
@@ -147,8 +153,10 @@ public:
             CheckChunks(bytes.data(), bytes.size());
         }
     }
+    // The bytes are read in place: they outlive the source.
     explicit Source(const std::vector<uint8_t>& bytes)
-        : data_(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())),
+        : data_(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                        static_cast<qsizetype>(bytes.size()))),
           format_(SniffFormat(bytes.data(), bytes.size())) {
         CheckChunks(bytes.data(), bytes.size());
     }
@@ -202,18 +210,18 @@ int CountFrames(Source& source) {
 Status ReadFrame(Source& source, int frameIndex, Picture& out, int64_t maxPixels) {
     if (frameIndex < 0) return pix::Fail("bad frame index");
     if (!source.refused().empty()) return pix::Fail(source.refused());
-    {
-        auto probe = source.open();
-        if (!probe->canRead()) return pix::Fail("not a picture the image plug-ins can read");
-        const QSize size = probe->size();
-        if (size.isValid() && static_cast<int64_t>(size.width()) * size.height() > maxPixels)
-            return pix::Fail("picture too large");
-    }
+    auto reader = source.open();
+    if (!reader->canRead()) return pix::Fail("not a picture the image plug-ins can read");
+    const QSize size = reader->size();
+    if (size.isValid() && static_cast<int64_t>(size.width()) * size.height() > maxPixels)
+        return pix::Fail("picture too large");
+    // The first frame is read by the reader that was asked for the size, as
+    // a preview is; a later one by a fresh reader once the frames are counted.
     if (frameIndex > 0) {
         const int count = CountFrames(source);
         if (frameIndex >= count) return pix::Fail("frame index beyond the last frame");
+        reader = source.open();
     }
-    auto reader = source.open();
     if (frameIndex > 0 && !reader->jumpToImage(frameIndex)) {
         // Formats without random access (animated GIF): read through the
         // frames in order, so that each frame is composed over the last.
