@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "editor/files/icon_open.h"
+#include "editor/files/multi_item_entry.h"
 #include "editor/files/multi_rewrite.h"
 #include "platform/fileio.h"
 
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!read) return 0;
     const int32_t count = *read;
     LoadedIcon loaded;
-    (void)DecodeMultiItemEntry(gPath, 0, gTemp, loaded);
+    (void)edtest::DecodeMultiItemEntry(gPath, 0, gTemp, loaded);
     IconFileImage back;
     auto countNow = [&] {
         const auto again = ReadIconDirectory(gPath, back);
