@@ -85,7 +85,7 @@ void ShowHeaderEntry(frmPixolune& w) {
 void ShowMultiItemFileItems(frmPixolune& w) {
     const ContainerRecord& c = w.Workspace().CurrentRecord();
     if (!c.InEditingArea || !c.IsMultiItem) return;
-    if (!w.Workspace().IsPanelShown(0) && !w.AniScreen.picANIContainer[0].Visible()) w.ShowPanel(0);
+    if (!w.Workspace().IsPanelShown(0) && !w.AniScreenShown()) w.ShowPanel(0);
     const std::string path = vb::Trim(c.FileSpec);
     if (!basWyMain::FileExists(path)) {
         pix::MsgBox(MultiItemFileMissingMessage(path), vbExclamation, kTitle);

@@ -122,6 +122,8 @@ void frmPixolune::ApplyStartScreen() {
 
 // ------------------------------------------------------------- named files
 
+void frmPixolune::HandOverCommandLine(const std::string& text) { txbCommandHidden.SetText(text); }
+
 void frmPixolune::txbCommandHidden_Change() {
     const std::string text = txbCommandHidden.Text();
     switch (HandOvers.Arrive(text, OtherWindowOpen())) {

@@ -46,7 +46,7 @@ void PixoluneProgram::HandOver(const std::string& text) {
     // Later copies are answered from the start on; what they hand over
     // before the main window is shown waits for it.
     if (!windowShown_) earlyHandOvers_.push_back(text);
-    else window_.txbCommandHidden.SetText(text);
+    else window_.HandOverCommandLine(text);
 }
 
 basWyMain::StartOutcome PixoluneProgram::Start() {
@@ -69,7 +69,7 @@ basWyMain::StartOutcome PixoluneProgram::Start() {
     hooks.showMainWindow = [this] {
         window_.Show();
         windowShown_ = true;
-        for (const std::string& text : earlyHandOvers_) window_.txbCommandHidden.SetText(text);
+        for (const std::string& text : earlyHandOvers_) window_.HandOverCommandLine(text);
         earlyHandOvers_.clear();
     };
     // A later copy's command line becomes the hidden box's text.
