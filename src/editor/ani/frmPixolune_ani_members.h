@@ -11,13 +11,7 @@ pix::editor::AniFrameStore AniFrames;
 std::string AniFilePath;
 bool AniModified = false;
 int16_t AniSessionKind = 0;  // 0 none, 1 New, 2 opened from a file
-int32_t AniGroupCount = 0;
-int32_t AniFrameCount = 0;
-bool AniTestPlaying = false;
 int16_t AniTestPosition = 0;
-win::COLORREF AniTestBackColor = 0xFFFFFF;
-float AniPanelFullWidth = 213, AniPanelFullHeight = 479;
-float AniPanelDragX = 0, AniPanelDragY = 0;
 
 // The panel and the ANI menu (ani/frmPixolune_ani_panel.cpp).
 void InitAniScreen();
@@ -86,6 +80,12 @@ void getStdPic(int32_t inPos, pix::PictureBox& inPic);
 int32_t getFrameBPP(int32_t inPos);
 
 private:
+int32_t AniGroupCount = 0;
+int32_t AniFrameCount = 0;
+bool AniTestPlaying = false;
+win::COLORREF AniTestBackColor = 0xFFFFFF;
+float AniPanelFullWidth = 213, AniPanelFullHeight = 479;
+float AniPanelDragX = 0, AniPanelDragY = 0;
 // The ANI menu's items 0..4.
 pix::forms::ControlArray<pix::forms::Menu> mnuANIcursorSub;
 void mnuANIcursorSub_Click(int index);

@@ -83,25 +83,25 @@ public:
     bool SuppressEvents = false;
     bool FirstActivation = false;
     int32_t TwipsPerPixelX = 15, TwipsPerPixelY = 15;
-    int32_t ScreenWidthPx = 0, ScreenHeightPx = 0;
     bool LargeLayout = false;
     int32_t DefaultWidth = 12015, DefaultHeight = 9135;  // twips
     // The window is never made smaller than its size after loading (twips;
     // 32-bit so that the sizes of wide screens fit).
     int32_t MinWindowWidth = 0, MinWindowHeight = 0;
-    int32_t StatusFixedWidth = 0;  // pixels: status panels 1..4
     bool LastSessionMaximised = false;
     int32_t StoredWidth = 0, StoredHeight = 0;  // twips, clamped to the screen
     std::string LastFolderPath;
     std::string DesktopFolder;
     float IconsListGapX = 0, IconsListGapY = 0;
-    int32_t RightColumnBaseWidth = 417;
     int32_t AniPanelHomeLeft = 2, AniPanelHomeTop = 0;
 
     void InitControls();
     void CentreCanvas();
 
 private:
+    int32_t ScreenWidthPx = 0, ScreenHeightPx = 0;
+    int32_t StatusFixedWidth = 0;  // pixels: status panels 1..4
+    int32_t RightColumnBaseWidth = 417;
     void picStatusBar_Resize(int index);
     void picToolbar_Resize(int index);
     void picContainerLeft_Resize();
@@ -115,9 +115,6 @@ public:
     // Current-icon store and containers (frmPixolune_store.cpp)
     // =====================================================================
 
-    // The six containers, the current one and their alpha are the
-    // workspace's (Record, CurrentRecord, CurrentContainer, ContainerAlpha).
-    bool SaveAsAbandoned = false;
 
     // The editing area's pictures resized to w x h (cleared).
     void ResizeEditBuffers(int32_t width, int32_t height);
@@ -131,11 +128,17 @@ public:
     // Thumbnail and caption of container i from its pictures.
     void DrawContainerThumbnail(int index);
 
+private:
+    // The six containers, the current one and their alpha are the
+    // workspace's (Record, CurrentRecord, CurrentContainer, ContainerAlpha).
+    bool SaveAsAbandoned = false;
+
+public:
+
     // =====================================================================
     // Status bar (frmPixolune_status.cpp)
     // =====================================================================
 
-    bool HotspotFlashBusy = false;
     void ClearStatusBar();
     void MarkCurrentAndRefresh();
     void RefreshAfterLoad();
@@ -145,8 +148,13 @@ public:
     void FlashHotspotPixel(int32_t x, int32_t y);
     // The pixel the flash shows (x, y; -1 none) and its colour.
     int32_t FlashX = -1, FlashY = -1;
-    win::COLORREF FlashColour = 0;
     void PaintFlashOverlay(win::HDC dc, int zoom, bool maskPicture);
+
+private:
+    bool HotspotFlashBusy = false;
+    win::COLORREF FlashColour = 0;
+
+public:
 
     // =====================================================================
     // Editing view (canvas/frmPixolune_view.cpp)
@@ -179,7 +187,6 @@ public:
 
     // The raised tool and the canvas mouse frame with the tools behind it.
     pix::editor::ToolChoice ToolState;
-    pix::editor::CanvasMouse MouseFrame;
     // Handlers, the tool menu and the tools, set up once by Form_Load.
     void InitToolsAndCanvasMouse();
     // The window as the tools see it.
@@ -194,7 +201,6 @@ public:
     // Redraws the canvas cells inside a canvas rectangle (right and bottom excluded).
     void RedrawCanvasCells(const win::RECT& canvasRect);
     class CanvasSide;
-    std::shared_ptr<CanvasSide> canvasSide_;
 
     // What the tools, undo and panel areas call of areas that are not yet
     // part of this window; each area sets its own when it joins (an empty
@@ -210,6 +216,8 @@ public:
     } Links;
 
 private:
+    pix::editor::CanvasMouse MouseFrame;
+    std::shared_ptr<CanvasSide> canvasSide_;
     pix::forms::ControlArray<pix::forms::Menu> mnuToolboxSub;
     void imgTool_Click(int index);
     void mnuToolBox_Click();
@@ -226,8 +234,6 @@ public:
 
     // The viewer's selection (shared with the Icons List's grid).
     int GridColumn = 1, GridRow = 1, GridSelection = 0;
-    bool GridFrameShown = false;
-    float GridCellLeft = 0, GridCellTop = 0;
     // The viewer's handlers, set up with the tools.
     void InitUndoViewer();
     void ClearUndoHistory();
@@ -247,6 +253,8 @@ public:
     void RestoreSnapshot(const pix::editor::UndoSnapshot& s, bool compose);
 
 private:
+    bool GridFrameShown = false;
+    float GridCellLeft = 0, GridCellTop = 0;
     void ckbAvailableUndo_Click();
     void picAvailableUndos_MouseUp(int index, int button, int shift, float x, float y);
 
@@ -256,8 +264,6 @@ public:
     // Icons panel (shell/frmPixolune_icons.cpp)
     // =====================================================================
 
-    // The container whose icon the pop-up menu was opened over.
-    int PopupTarget = 0;
     void InitIconsPanel();
     // Commit of the editing area with its working alpha into the current container.
     void CommitToCurrentContainer();
@@ -266,7 +272,6 @@ public:
     void ResetContainerToBlank();
     void ClearContainerRecord();
     void HighlightContainer(int index);
-    int HighlightedContainer = -1;  // the container drawn as the current one (-1: none drawn yet)
     void DrawBorderLine(pix::PictureBox& pic, win::COLORREF color);
     int CountFilledContainers() const;
     void PreparePopupMenu();
@@ -275,6 +280,9 @@ public:
     bool NeedsSavePromptNow() const;
 
 private:
+    // The container whose icon the pop-up menu was opened over.
+    int PopupTarget = 0;
+    int HighlightedContainer = -1;  // the container drawn as the current one (-1: none drawn yet)
     pix::forms::ControlArray<pix::forms::Menu> mnuPopUpSub;
     void picPanelShow_Click(int index);
     void picPanelShow_DblClick(int index);
@@ -319,8 +327,6 @@ public:
     void TakeUndoSnapshot();
     int UndoSnapshotsTaken = 0;
 
-    // The Region tool's link back to the window.
-    std::shared_ptr<pix::editor::RegionToolHost> RegionHost;
     // Raises a tool as a click on its image does (a raised tool stays raised).
     void SelectCanvasTool(int number);
     // Raises the Region tool without touching the region (after a paste).
@@ -338,6 +344,8 @@ public:
     bool ClipboardHasNoPicture();
 
 private:
+    // The Region tool's link back to the window.
+    std::shared_ptr<pix::editor::RegionToolHost> RegionHost;
     void Timer1_Timer();
     // The Edit menu and its commands.
     pix::forms::ControlArray<pix::forms::Menu> mnuEditSub;                   // 0..21
@@ -354,9 +362,6 @@ public:
     // Colour panel
     // =====================================================================
 
-    bool HexEntryMode = true;
-    // The parts of the last colour split for a tip, a label or a step.
-    int16_t TempRed = 0, TempGreen = 0, TempBlue = 0;
     pix::colour::CustomPalette CustomPalette;
 
     // The start state of the panel and its handlers (run by the load).
@@ -376,6 +381,9 @@ public:
     void DrawCustomPalette();
 
 private:
+    bool HexEntryMode = true;
+    // The parts of the last colour split for a tip, a label or a step.
+    int16_t TempRed = 0, TempGreen = 0, TempBlue = 0;
     // Palette menu: the four pages of the colours panel.
     pix::forms::ControlArray<pix::forms::Menu> mnuPaletteSub;
     void picColorToUse_MouseUp(int button, int shift, float x, float y);
@@ -413,6 +421,11 @@ public:
     // Inquiry, alpha and preview
     // =====================================================================
 
+
+    void InitInquiryAndAlpha();
+    void ShowPreviewPanel(int mode);
+
+private:
     // The preview's screen colour (silver until the user chooses one).
     win::COLORREF PreviewScreenColor = 0xC0C0C0;
     pix::colour::AlphaHoldView HoldView;
@@ -421,11 +434,6 @@ public:
     // editor's item is not in the menu and the conversion to 24 bpp runs
     // here.
     std::function<std::string(int mode)> RunAlphaEditor;
-
-    void InitInquiryAndAlpha();
-    void ShowPreviewPanel(int mode);
-
-private:
     pix::forms::Menu mnuInquiry{"mnuInquiry", "I&nquiry"};
     pix::forms::ControlArray<pix::forms::Menu> mnuInquirySub;
     pix::forms::Menu mnuAlpha{"mnuAlpha", "A&lpha"};
@@ -559,9 +567,6 @@ public:
 
     // The program's command line, opened at the first activation.
     std::string CommandLine;
-    std::string InvalidFileMsgPrefix;
-    // Paths handed over while a dialog was open (or one was being opened).
-    pix::editor::HandOverQueue HandOvers;
     // Deletes the animated-cursor screen's frame files at unload (set by that screen).
     // Deletes the animated-cursor screen's frame files ("ANI_Tmp_nn") in the
     // private temporary folder.
@@ -581,15 +586,14 @@ public:
     bool OfferCurrentIconForSaving();
 
 private:
+    std::string InvalidFileMsgPrefix;
+    // Paths handed over while a dialog was open (or one was being opened).
+    pix::editor::HandOverQueue HandOvers;
     // Hidden single-line box: a later copy's command line arrives as its text.
     pix::forms::TextBox txbCommandHidden{*this, "txbCommandHidden"};
     void mnuFileExit_Click();
     pix::forms::Menu mnuFileExit{"mnuFileExit", "E&xit"};
     pix::forms::Menu mnuFilesep7{"mnuFilesep7", "-"};
-
-public:
-
-private:
     void OpenHandedOver(const std::string& path);
     bool FirstActivationOpening = false;
 
@@ -641,8 +645,6 @@ public:
     void CommitLoadedIcon(pix::editor::LoadedIcon& loaded, bool showMessages);
     void RemindAlphaChannel();
     void RemindTransparentArea();
-    // Options that the reminders consult (the Options menu keeps them).
-    std::function<bool()> RemindAlphaChecked, RemindTransparentChecked, HeaderReminderChecked;
 
     // Save and Save As (frmPixolune_save.cpp).
     // Offers the current icon for saving: 0 cancel, 1 Save As not done
@@ -658,6 +660,8 @@ public:
     std::optional<pix::editor::NewItem> CurrentIconAsItem();
 
 private:
+    // Options that the reminders consult (the Options menu keeps them).
+    std::function<bool()> RemindAlphaChecked, RemindTransparentChecked, HeaderReminderChecked;
     pix::forms::Menu mnuFile{"mnuFile", "&File"};
     pix::forms::Menu mnuEdit{"mnuEdit", "&Edit"};
     pix::forms::Menu mnuToolBox{"mnuToolBox", "Tool&box"};
@@ -691,7 +695,7 @@ public:
     // Controls, grouped by the container they sit in
     // =====================================================================
 
-
+private:
     // Working objects, held for the window's life.
     std::unique_ptr<clsWyDIB> cDIB, cDIB2;
     std::unique_ptr<clsWyICO> cICO;
@@ -702,8 +706,6 @@ public:
     std::unique_ptr<clsWyTGA> cTGA;
     std::unique_ptr<clsWyPal> cPal;
     std::unique_ptr<clsWyPalDither> cPalDither;
-
-private:
     pixolune_main::ToolbarControls Toolbar{*this};
     pixolune_main::IconsPanelControls IconsPanel{*this};
     pixolune_main::MiddleColumnControls Middle{*this};
@@ -782,15 +784,7 @@ public:
     // The list (indices 0..IconsListLastIndex; one empty entry when reset).
     std::vector<pix::editor::IconsListEntry> IconsListEntries{1};
     int32_t IconsListLastIndex = 0;
-    // Entries on the page on view (or being printed).
-    int32_t IconsListPageCount = 0;
-    // While the page list is filled its Click draws nothing.
-    bool IconsListFilling = false;
-    // The cell of the last click and the entry under it (1-based in the
-    // whole list, 0 none); the red frame around that cell.
-    int IconsListColumn = 1, IconsListRow = 1, IconsListSelection = 0;
     bool IconsListHighlightShown = false;
-    float IconsListCellX = 0, IconsListCellY = 0;
 
     // The panel (files/frmPixolune_iconslist.cpp).
     void InitIconsList();
@@ -827,6 +821,14 @@ public:
     } IconsListPrintTo;
 
 private:
+    // Entries on the page on view (or being printed).
+    int32_t IconsListPageCount = 0;
+    // While the page list is filled its Click draws nothing.
+    bool IconsListFilling = false;
+    // The cell of the last click and the entry under it (1-based in the
+    // whole list, 0 none); the red frame around that cell.
+    int IconsListColumn = 1, IconsListRow = 1, IconsListSelection = 0;
+    float IconsListCellX = 0, IconsListCellY = 0;
     void cboPanelNum_Click();
     void cmdNextPanel_Click();
     void cmdNextPage_Click();
