@@ -560,13 +560,11 @@ public:
     // A later copy's command line arrives: it becomes the hidden box's text.
     void HandOverCommandLine(const std::string& text);
 
-    // Told of every path accepted by OpenFileByPath (kind 1 icon, 2 cursor,
-    // 3 animated cursor) before it is opened; animated cursors go only here
-    // until the animated-cursor screen is part of this window.
-    std::function<void(const std::string& path, int kind)> OpenAccepted;
-
+    // Who is told of every path accepted by OpenFileByPath (kind 1 icon,
+    // 2 cursor, 3 animated cursor) before it is opened.
+    void SetOpenAccepted(std::function<void(const std::string& path, int kind)> told);
     // The program's command line, opened at the first activation.
-    std::string CommandLine;
+    void SetCommandLine(std::string line);
     // Deletes the animated-cursor screen's frame files at unload (set by that screen).
     // Deletes the animated-cursor screen's frame files ("ANI_Tmp_nn") in the
     // private temporary folder.
@@ -596,6 +594,12 @@ private:
     pix::forms::Menu mnuFilesep7{"mnuFilesep7", "-"};
     void OpenHandedOver(const std::string& path);
     bool FirstActivationOpening = false;
+    // Told of every path accepted by OpenFileByPath before it is opened;
+    // animated cursors go only here until the animated-cursor screen is
+    // part of this window.
+    std::function<void(const std::string& path, int kind)> OpenAccepted;
+    // The program's command line, opened at the first activation.
+    std::string CommandLine;
 
 public:
 
