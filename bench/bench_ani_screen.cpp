@@ -91,7 +91,7 @@ void BM_FilmStripAfterAMove(benchmark::State& state) {
     frmPixolune w;
     w.Show();
     pix::forms::DoEvents();
-    w.mnuANIcursorSub[0].PerformClick();
+    w.FindMenu("mnuANIcursorSub", 0)->PerformClick();
     w.AniFrames = Seventy();
     w.AniSessionKind = 2;
     w.AniFrames.AniCurrentFrame = 35;

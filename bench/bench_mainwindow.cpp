@@ -264,13 +264,13 @@ void BM_CanvasRedraw(benchmark::State& state) {
     gGridStyle = static_cast<int32_t>(state.range(0));
     // The largest zoom of a 128-pixel icon: the enlarged view (chosen as
     // the user does, with the canvas scroll bars shown).
-    win.w.Gap.optEnlarge[1].SetValue(true);
+    ControlNamed<pix::forms::OptionButton>(win.w, "optEnlarge", 1).SetValue(true);
     QElapsedTimer wall;
     wall.start();
     const int64_t cpuBefore = ProcessCpuNs();
     for (auto _ : state) win.w.MagnifyIcon();
     const double n = static_cast<double>(state.iterations());
-    state.SetLabel("zoom " + std::to_string(gZoomFactor) + ", canvas " + std::to_string(win.w.Right.picDisp.ScaleWidth()) +
+    state.SetLabel("zoom " + std::to_string(gZoomFactor) + ", canvas " + std::to_string(ControlNamed<pix::forms::PictureBoxControl>(win.w, "picDisp").ScaleWidth()) +
                    ", goal < 5 ms");
     Figures()["canvas redraw, grid " + GridName(static_cast<int32_t>(state.range(0)))] =
         Figure{static_cast<double>(ProcessCpuNs() - cpuBefore) / 1e6 / n,
@@ -288,7 +288,7 @@ BENCHMARK(BM_CanvasRedraw)
 // release on the widget, which fires the container's click
 // (picPanelShow_Click), then the repaints it asked for.
 void ClickContainer(frmPixolune& w, int index) {
-    QWidget* box = w.IconsPanel.picPanelShow[index].widget();
+    QWidget* box = ControlNamed<pix::forms::PictureBoxControl>(w, "picPanelShow", index).widget();
     const QPointF at(box->width() / 2.0, box->height() / 2.0);
     const QPointF global = box->mapToGlobal(at);
     QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);

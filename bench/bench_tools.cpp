@@ -30,8 +30,9 @@ struct Window {
         QApplication::processEvents();
         w.LoadIconFile(GradientIcon128(bpp), false, false, 1, false);
         // The largest zoom of a 128-pixel icon: the enlarged view.
-        w.Gap.optEnlarge[1].SetEnabled(true);
-        w.Gap.optEnlarge[1].SetValue(true);
+        auto& enlarged = ControlNamed<pix::forms::OptionButton>(w, "optEnlarge", 1);
+        enlarged.SetEnabled(true);
+        enlarged.SetValue(true);
     }
     ~Window() { w.Unload(); }
     float Centre(int pixel) const { return static_cast<float>(pixel * gZoomFactor + gZoomFactor / 2); }
@@ -43,22 +44,23 @@ void BM_PaintMove(benchmark::State& state) {
     if (!HaveIcon(state)) return;
     Window win;
     auto& w = win.w;
-    w.imgTool_Click(0);
-    w.ColourPanel.cboBrushSize.SetListIndex(static_cast<int>(state.range(0)));
+    ControlNamed<pix::forms::ImageControl>(w, "imgTool", 0).Click();
+    ControlNamed<pix::forms::ComboBox>(w, "cboBrushSize").SetListIndex(static_cast<int>(state.range(0)));
+    auto& disp = ControlNamed<pix::forms::PictureBoxControl>(w, "picDisp");
     int move = 0;
     for (auto _ : state) {
         if (move % 100 == 0) {
             state.PauseTiming();
-            if (move > 0) w.picDisp_MouseUp(1, 0, win.Centre(100), win.Centre(100));
-            w.picDisp_MouseDown(1, 0, win.Centre(10), win.Centre(10));
+            if (move > 0) disp.MouseUp(1, 0, win.Centre(100), win.Centre(100));
+            disp.MouseDown(1, 0, win.Centre(10), win.Centre(10));
             state.ResumeTiming();
         }
         const int i = move % 100;
-        w.picDisp_MouseMove(1, 0, win.Centre(10 + i), win.Centre(10 + (i * 7) % 100));
+        disp.MouseMove(1, 0, win.Centre(10 + i), win.Centre(10 + (i * 7) % 100));
         QApplication::processEvents();  // the repaint of the changed cells
         ++move;
     }
-    w.picDisp_MouseUp(1, 0, win.Centre(100), win.Centre(100));
+    disp.MouseUp(1, 0, win.Centre(100), win.Centre(100));
     state.SetLabel("zoom " + std::to_string(gZoomFactor) + ", brush " + std::to_string(state.range(0) + 1) +
                    ", time per move");
 }
@@ -70,10 +72,11 @@ void BM_UndoRedoTwelveLevels(benchmark::State& state) {
     if (!HaveIcon(state)) return;
     Window win;
     auto& w = win.w;
-    w.imgTool_Click(0);
+    ControlNamed<pix::forms::ImageControl>(w, "imgTool", 0).Click();
+    auto& disp = ControlNamed<pix::forms::PictureBoxControl>(w, "picDisp");
     for (int i = 0; i < 11; ++i) {
-        w.picDisp_MouseDown(1, 0, win.Centre(i), win.Centre(i));
-        w.picDisp_MouseUp(1, 0, win.Centre(i), win.Centre(i));
+        disp.MouseDown(1, 0, win.Centre(i), win.Centre(i));
+        disp.MouseUp(1, 0, win.Centre(i), win.Centre(i));
     }
     if (w.Workspace().Undo().UndoCount() != 12) {
         state.SkipWithError("the history does not hold twelve snapshots");
@@ -94,9 +97,11 @@ void BM_ContainerSwitchClick(benchmark::State& state) {
     if (!HaveIcon(state) || GradientIcon128(24).empty()) return;
     Window win(24);
     auto& w = win.w;
-    w.picPanelShow_Click(1);
+    ControlNamed<pix::forms::PictureBoxControl>(w, "picPanelShow", 1).Click();
     w.LoadIconFile(GradientIcon128(24), false, false, 1, false);
-    for (auto _ : state) w.picPanelShow_Click(1 - w.Workspace().CurrentContainer());
+    pix::forms::PictureBoxControl* containers[2] = {&ControlNamed<pix::forms::PictureBoxControl>(w, "picPanelShow", 0),
+                                                    &ControlNamed<pix::forms::PictureBoxControl>(w, "picPanelShow", 1)};
+    for (auto _ : state) containers[1 - w.Workspace().CurrentContainer()]->Click();
 }
 BENCHMARK(BM_ContainerSwitchClick)->Unit(benchmark::kMillisecond);
 

@@ -10,13 +10,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
 #include "app/basWyGlobals.h"
 #include "app/services.h"
+#include "platform/forms/forms.h"
 #include "platform/qt/qt_services.h"
 #include "platform/screen.h"
+
+// A control of a window by its name (and index) as its forms type; a
+// missing one throws.
+template <typename T>
+T& ControlNamed(pix::forms::Form& form, const std::string& name, int index = -1) {
+    auto* c = dynamic_cast<T*>(form.FindControl(name, index));
+    if (!c) throw std::runtime_error("no control " + name);
+    return *c;
+}
 
 // The folder of this run's fixtures (RunWindowBenchmarks removes it at the end).
 inline std::filesystem::path BenchFixtureDir() {

@@ -71,7 +71,7 @@ void ShowAboutUntil(frmPixolune& mainWindow, const std::string& closeWhen) {
         }
     });
     poll->start();
-    QTimer::singleShot(0, [&mainWindow] { mainWindow.mnuHelpSub[1].PerformClick(); });
+    QTimer::singleShot(0, [&mainWindow] { mainWindow.FindMenu("mnuHelpSub", 1)->PerformClick(); });
 }
 
 // Ends the process at the first paint of the main window itself, printing

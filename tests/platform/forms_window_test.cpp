@@ -19,6 +19,7 @@
 #include <chrono>
 #include <new>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "platform/forms/forms.h"
@@ -667,6 +668,30 @@ TEST(FormWindow, ControlsAreFoundByNameAndIndex) {
     EXPECT_EQ(f.FindControl("picWell"), nullptr);  // an array needs its index
     EXPECT_EQ(f.FindControl("picWell", 3), nullptr);
     EXPECT_EQ(f.picWell[1].Container(), &f.fraWells);
+}
+
+TEST(FormWindow, TheDriverFindsControlsMenusAndTimersByNameAndType) {
+    frmRig f;
+    Timer blink{f, "tmrBlink", 250};
+    FormDriver d = FormDriver::Over(f);
+    EXPECT_EQ(&d.Control<PictureBoxControl>("picWell(1)"), &f.picWell[1]);
+    EXPECT_EQ(&d.Control<PictureBoxControl>("picWell", 2), &f.picWell[2]);
+    EXPECT_EQ(&d.Control<CommandButton>("cmdBoom"), &f.cmdBoom);
+    EXPECT_EQ(&d.Control<Control>("txbName"), &f.txbName);
+    EXPECT_EQ(&d.Menu("mnuEditSub(4)"), &f.mnuEditSub[4]);
+    EXPECT_EQ(&d.Menu("mnuHelpSub", 1), &f.mnuHelpSub[1]);
+    EXPECT_EQ(&d.Menu("mnuEdit"), &f.mnuEdit);
+    EXPECT_EQ(d.MenuCount("mnuEditSub"), 6);
+    EXPECT_EQ(d.MenuCount("mnuNone"), 0);
+    EXPECT_EQ(&d.Timer("tmrBlink"), &blink);
+    EXPECT_EQ(d.Timer("tmrBlink").Interval(), 250);
+    // What is not there, or is of another type, fails the test.
+    const std::function<void()> misses[] = {
+        [&] { d.Control<Label>("cmdBoom"); },       [&] { d.Control<PictureBoxControl>("picWell"); },
+        [&] { d.Control<PictureBoxControl>("picWell(x)"); }, [&] { d.Menu("mnuEditSub", 9); },
+        [&] { d.Timer("tmrOther"); },
+    };
+    for (const auto& miss : misses) EXPECT_NONFATAL_FAILURE(EXPECT_THROW(miss(), std::runtime_error), "");
 }
 
 TEST(FormWindow, CodeWithoutWindowsLetsEventsRunThroughTheGuardedDoEvents) {

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QWidget>
 #include <cstdlib>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 namespace pix::test {
@@ -26,24 +27,63 @@ void FormDriver::ProcessEvents() {
 }
 
 namespace {
+// "name(index)" split into the name and the index (-1 for a plain name,
+// -2 for an index that is no number).
+std::pair<std::string, int> SplitName(const std::string& name) {
+    const size_t open = name.find('(');
+    if (open == std::string::npos || name.back() != ')') return {name, -1};
+    try {
+        return {name.substr(0, open), std::stoi(name.substr(open + 1, name.size() - open - 2))};
+    } catch (const std::exception&) {
+        return {name, -2};
+    }
+}
+
+// A name with an index given apart joined as "name(index)".
+std::string Joined(const std::string& name, int index) {
+    return index < 0 ? name : name + "(" + std::to_string(index) + ")";
+}
+
 // A control of the form by "name" or "name(index)"; else a widget of that
 // object name (the parts of Qt's own dialogs and windows).
 QWidget* Lookup(forms::Form& form, const std::string& name) {
-    std::string base = name;
-    int index = -1;
-    const size_t open = name.find('(');
-    if (open != std::string::npos && name.back() == ')') {
-        base = name.substr(0, open);
-        try {
-            index = std::stoi(name.substr(open + 1, name.size() - open - 2));
-        } catch (const std::exception&) {
-            return nullptr;
-        }
-    }
+    const auto [base, index] = SplitName(name);
+    if (index == -2) return nullptr;
     if (forms::Control* c = form.FindControl(base, index)) return c->widget();
     return form.widget()->findChild<QWidget*>(QString::fromStdString(name));
 }
 }  // namespace
+
+void FormDriver::Fail(const std::string& what) const {
+    ADD_FAILURE() << what << " on " << form_.Name();
+    throw std::runtime_error(what);
+}
+
+forms::Control& FormDriver::FindControl(const std::string& name, int index) const {
+    const auto [base, inName] = SplitName(Joined(name, index));
+    forms::Control* c = inName == -2 ? nullptr : form_.FindControl(base, inName);
+    if (!c) Fail("no control named \"" + Joined(name, index) + "\"");
+    return *c;
+}
+
+forms::Menu& FormDriver::Menu(const std::string& name, int index) const {
+    const auto [base, inName] = SplitName(Joined(name, index));
+    forms::Menu* m = inName == -2 ? nullptr : form_.FindMenu(base, inName);
+    if (!m) Fail("no menu item named \"" + Joined(name, index) + "\"");
+    return *m;
+}
+
+int FormDriver::MenuCount(const std::string& name) const {
+    int n = 0;
+    while (form_.FindMenu(name, n)) ++n;
+    return n;
+}
+
+forms::Timer& FormDriver::Timer(const std::string& name) const {
+    forms::Timer* t = form_.FindTimer(name);
+    if (!t) Fail("no timer named \"" + name + "\"");
+    return *t;
+}
 
 bool FormDriver::Has(const std::string& name) const { return Lookup(form_, name) != nullptr; }
 

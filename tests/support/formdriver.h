@@ -25,6 +25,9 @@ class FormDriver {
 public:
     // Shows the form modeless and lets its first events run.
     explicit FormDriver(forms::Form& form, bool show = true);
+    // A driver that only finds the form's controls, menus and timers: the
+    // form is not shown and no events run.
+    static FormDriver Over(forms::Form& form) { return FormDriver(form, LookupOnly{}); }
 
     forms::Form& form() { return form_; }
     // The widget of a control (looked up by the form: "picWell(2)" is
@@ -32,6 +35,21 @@ public:
     // when missing.
     QWidget* Find(const std::string& name) const;
     bool Has(const std::string& name) const;
+    // A control of the form by its name ("picWell(2)", or the name and the
+    // index) as its type in the forms layer; a missing control or one of
+    // another type fails the test (and throws).
+    template <typename T>
+    T& Control(const std::string& name, int index = -1) const {
+        forms::Control& c = FindControl(name, index);
+        if (auto* t = dynamic_cast<T*>(&c)) return *t;
+        Fail("control \"" + name + "\" is of another type");
+    }
+    // A menu item by its name ("mnuFileSub(9)", or the name and the index).
+    forms::Menu& Menu(const std::string& name, int index = -1) const;
+    // The number of items of a menu array (numbered from 0 without gaps).
+    int MenuCount(const std::string& name) const;
+    // A timer of the form by its name.
+    forms::Timer& Timer(const std::string& name) const;
     // Left click in the middle of a control (a button is pressed).
     void Click(const std::string& name);
     // A mouse press and release at (x, y) of the control, button 1 left, 2 right.
@@ -70,6 +88,10 @@ public:
     static void ProcessEvents();
 
 private:
+    struct LookupOnly {};
+    FormDriver(forms::Form& form, LookupOnly) : form_(form) {}
+    forms::Control& FindControl(const std::string& name, int index) const;
+    [[noreturn]] void Fail(const std::string& what) const;
     forms::Form& form_;
 };
 

@@ -344,15 +344,15 @@ TEST_F(FileConvertWindow, TheMainWindowOpensItFromItsFileMenu) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     FormDriver d(w);
-    w.mnuFile_Click();
-    ASSERT_TRUE(w.mnuFileSub[20].Visible());
-    ASSERT_TRUE(w.mnuFileSub[20].Enabled());
+    d.Menu("mnuFile").Click();
+    ASSERT_TRUE(d.Menu("mnuFileSub", 20).Visible());
+    ASSERT_TRUE(d.Menu("mnuFileSub", 20).Enabled());
     std::string shown;
     pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
         shown = f.Caption();
         f.Unload();
     });
-    w.mnuFileSub[20].PerformClick();
+    d.Menu("mnuFileSub", 20).PerformClick();
     EXPECT_EQ(shown, "File Format Converter");
     w.Unload();
 }

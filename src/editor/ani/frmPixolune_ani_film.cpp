@@ -108,27 +108,23 @@ void frmPixolune::DrawFilmCellFrames() {
     AniScreen.picFilm.Refresh();
 }
 
-namespace {
-
-void DrawCell(frmPixolune& w, int n, int pattern) {
-    if (n < 1 || n > w.AniFrames.FrameCount()) return;
+void frmPixolune::DrawFilmCellPattern(int n, int pattern) {
+    if (n < 1 || n > AniFrames.FrameCount()) return;
     pix::PictureBox cell;
     cell.SetInnerSize(60, ed::kFilmCellHeight);
-    win::BitBlt(cell.hDC(), 0, 0, 60, ed::kFilmCellHeight, w.AniScreen.picOuterFrame[pattern].hDC(), 0, 0,
+    win::BitBlt(cell.hDC(), 0, 0, 60, ed::kFilmCellHeight, AniScreen.picOuterFrame[pattern].hDC(), 0, 0,
                 win::SRCCOPY);
     FillWith(cell, ed::kThumbLeft, ed::kThumbTop, ed::kThumbLeft + 33, ed::kThumbTop + 33, kWhite);
-    w.DrawFrameThumbnail(w.AniFrames, n, cell, ed::kThumbLeft, ed::kThumbTop, kWhite);
-    pix::PictureBox& s = w.AniScreen.picFilm.Surface();
+    DrawFrameThumbnail(AniFrames, n, cell, ed::kThumbLeft, ed::kThumbTop, kWhite);
+    pix::PictureBox& s = AniScreen.picFilm.Surface();
     win::BitBlt(s.hDC(), 0, ed::kFilmCellHeight * (n - 1), 60, ed::kFilmCellHeight, cell.hDC(), 0, 0, win::SRCCOPY);
     s.PersistDrawing();
-    w.AniScreen.picFilm.RefreshRect(0, ed::kFilmCellHeight * (n - 1), 60, ed::kFilmCellHeight);
+    AniScreen.picFilm.RefreshRect(0, ed::kFilmCellHeight * (n - 1), 60, ed::kFilmCellHeight);
 }
 
-}  // namespace
+void frmPixolune::DrawFilmCell(int n) { DrawFilmCellPattern(n, 0); }
 
-void frmPixolune::DrawFilmCell(int n) { DrawCell(*this, n, 0); }
-
-void frmPixolune::DrawFilmCellSelected(int n) { DrawCell(*this, n, 1); }
+void frmPixolune::DrawFilmCellSelected(int n) { DrawFilmCellPattern(n, 1); }
 
 void frmPixolune::RedrawFilmStrip() {
     const int n = AniFrames.FrameCount();

@@ -6,31 +6,23 @@
 // Animated-cursor screen (ani/frmPixolune_ani*.cpp)
 // =====================================================================
 
-// The ANI menu's items 0..4.
-pix::forms::ControlArray<pix::forms::Menu> mnuANIcursorSub;
 // The frames, their records, the frame size and the current frame.
 pix::editor::AniFrameStore AniFrames;
 std::string AniFilePath;
 bool AniModified = false;
 int16_t AniSessionKind = 0;  // 0 none, 1 New, 2 opened from a file
-int32_t AniGroupCount = 0;
-int32_t AniFrameCount = 0;
-bool AniTestPlaying = false;
 int16_t AniTestPosition = 0;
-win::COLORREF AniTestBackColor = 0xFFFFFF;
-float AniPanelFullWidth = 213, AniPanelFullHeight = 479;
-float AniPanelDragX = 0, AniPanelDragY = 0;
 
 // The panel and the ANI menu (ani/frmPixolune_ani_panel.cpp).
 void InitAniScreen();
+// Whether the animated-cursor screen is shown (in place of the panels).
+bool AniScreenShown() const { return AniScreen.picANIContainer[0].Visible(); }
 // The load-time set-up of the panel: frame store, cell templates, title.
 void LoadAniScreen();
-void mnuANIcursorSub_Click(int index);
 void RestoreANIPanelSize();
 void ToggleANIPanelHalfWidth();
 void MinimiseANIPanel();
 void PlaceANIPanelButtons();
-void cboANI_Click(int index);
 void ShowFrameLabels();
 void EnableANIFileCommands(bool enabled);
 void UpdateANICommands();
@@ -47,8 +39,6 @@ bool AniMayBeDropped();
 // the file does not open.
 void OpenAniFromShell(const std::string& path);
 
-// The commands (ani/frmPixolune_ani_commands.cpp).
-void cmdANI_Click(int index);
 void NewAnimation(int32_t size);
 void ShowAniProperties();
 
@@ -62,16 +52,10 @@ void RedrawFilmStrip();
 void DrawFilmCellFrames();
 void DrawFilmCell(int n);
 void DrawFilmCellSelected(int n);
+// Film cell n drawn on its outer frame picture `pattern` (0 plain, 1 selected).
+void DrawFilmCellPattern(int n, int pattern);
 void SetFilmScrollRange();
 void ScrollFilmToCurrent();
-void vsbFilm_Change();
-void picFilm_MouseDown(int button, int shift, float x, float y);
-void picFilm_MouseUp(int button, int shift, float x, float y);
-void Timer2_Timer();
-void picANIContainer_MouseDown(int index, int button, int shift, float x, float y);
-void picANIContainer_MouseMove(int index, int button, int shift, float x, float y);
-void picANIContainer_MouseUp(int index, int button, int shift, float x, float y);
-void picANIContainer_Click(int index);
 // Frame n of `s` drawn at 32 x 32 at (x0, y0) of `target`: a 32-bpp frame
 // blended over `back`, another frame with its mask (AND) and image (XOR).
 void DrawFrameThumbnail(const pix::editor::AniFrameStore& s, int n, pix::PictureBox& target, int x0, int y0,
@@ -94,3 +78,27 @@ void StepFrame(int direction);
 // size into inPic over its background; the bit depth of record inPos (0-based).
 void getStdPic(int32_t inPos, pix::PictureBox& inPic);
 int32_t getFrameBPP(int32_t inPos);
+
+private:
+int32_t AniGroupCount = 0;
+int32_t AniFrameCount = 0;
+bool AniTestPlaying = false;
+win::COLORREF AniTestBackColor = 0xFFFFFF;
+float AniPanelFullWidth = 213, AniPanelFullHeight = 479;
+float AniPanelDragX = 0, AniPanelDragY = 0;
+// The ANI menu's items 0..4.
+pix::forms::ControlArray<pix::forms::Menu> mnuANIcursorSub;
+void mnuANIcursorSub_Click(int index);
+void cboANI_Click(int index);
+// The commands (ani/frmPixolune_ani_commands.cpp).
+void cmdANI_Click(int index);
+void vsbFilm_Change();
+void picFilm_MouseDown(int button, int shift, float x, float y);
+void picFilm_MouseUp(int button, int shift, float x, float y);
+void Timer2_Timer();
+void picANIContainer_MouseDown(int index, int button, int shift, float x, float y);
+void picANIContainer_MouseMove(int index, int button, int shift, float x, float y);
+void picANIContainer_MouseUp(int index, int button, int shift, float x, float y);
+void picANIContainer_Click(int index);
+
+public:

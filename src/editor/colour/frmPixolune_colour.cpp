@@ -78,56 +78,57 @@ void SetButtonPicture(pix::forms::ImageControl& img, int width, int height, win:
     img.SetPicture(width, height, bgra);
 }
 
-void BindColourHandlers(frmPixolune& w) {
-    auto& p = w.ColourPanel;
-    using MouseFn = std::function<void(int, int, float, float)>;
-    p.picColorToUse.MouseUp = [&w](int b, int s, float x, float y) { w.picColorToUse_MouseUp(b, s, x, y); };
-    p.HsrRGB.ForEach([&w](pix::forms::ScrollBar& bar, int i) {
-        bar.Change = [&w, i] { w.HsrRGB_Change(i); };
-        bar.Scroll = [&w, i] { w.HsrRGB_Scroll(i); };
-    });
-    p.PicRGB.ForEach([&w](pix::forms::PictureBoxControl& box, int i) {
-        box.MouseUp = [&w, i](int b, int s, float x, float y) { w.PicRGB_MouseUp(i, b, s, x, y); };
-    });
-    p.PicRGBMix.MouseUp = MouseFn([&w](int b, int s, float x, float y) { w.PicRGBMix_MouseUp(b, s, x, y); });
-    p.PicRGBMix.MouseMove = MouseFn([&w](int b, int s, float x, float y) { w.PicRGBMix_MouseMove(b, s, x, y); });
-    p.picMixGradient.MouseDown = [&w](int b, int s, float x, float y) { w.picMixGradient_MouseDown(b, s, x, y); };
-    p.picMixGradient.MouseMove = [&w](int b, int s, float x, float y) { w.picMixGradient_MouseMove(b, s, x, y); };
-    p.picMixGradient.MouseUp = [&w](int b, int s, float x, float y) { w.picMixGradient_MouseUp(b, s, x, y); };
-    // Leaving the gradient for the frame around it clears the read-out.
-    p.picMixGradient.MouseLeave = [&w] { w.StatusBar.lblMix.SetCaption(""); };
-    p.cboIntervalColor.Click = [&w] { w.cboIntervalColor_Click(); };
-    p.cmdAdjMix.ForEach([&w](pix::forms::CommandButton& b, int i) { b.Click = [&w, i] { w.cmdAdjMix_Click(i); }; });
-    p.picColorChart.ForEach([&w](pix::forms::PictureBoxControl& box, int i) {
-        box.MouseMove = [&w, i](int b, int s, float x, float y) { w.picColorChart_MouseMove(i, b, s, x, y); };
-        box.MouseUp = [&w, i](int b, int s, float x, float y) { w.picColorChart_MouseUp(i, b, s, x, y); };
-    });
-    p.imgPopColorChart.Click = [&w] { w.imgPopColorChart_Click(); };
-    SetButtonPicture(p.imgPopColorChart, 24, 20, 0x0000FF, 2);
-    p.imgGetColorChart.ForEach([&w](pix::forms::ImageControl& img, int i) {
-        img.Click = [&w, i] { w.imgGetColorChart_Click(i); };
-        SetButtonPicture(img, 24, 20, 0x0000FF, i > 3 ? 1 : 0);
-    });
-    w.mnuPalette.Click = [&w] { w.mnuPalette_Click(); };
-    w.mnuPaletteSub.ForEach([&w](pix::forms::Menu& m, int i) { m.Click = [&w, i] { w.mnuPaletteSub_Click(i); }; });
-    p.imgPalette_PAL.ForEach([&w](pix::forms::ImageControl& img, int i) {
-        img.Click = [&w, i] { w.imgPalette_PAL_Click(i); };
-        SetButtonPicture(img, 24, 20, i == 2 ? 0x808080 : (i == 0 ? 0x00A000 : 0xA00000), 2);
-    });
-    p.picCustomPalette.MouseMove = [&w](int b, int s, float x, float y) { w.picCustomPalette_MouseMove(b, s, x, y); };
-    p.picCustomPalette.MouseUp = [&w](int b, int s, float x, float y) { w.picCustomPalette_MouseUp(b, s, x, y); };
-    p.ckbAsHexColorValue.Click = [&w] { w.ckbAsHexColorValue_Click(); };
-    p.txbDirectEntryColorValue.Change = [&w] { w.txbDirectEntryColorValue_Change(); };
-    p.txbDirectEntryColorValue.KeyPress = [&w](int16_t& k) { w.txbDirectEntryColorValue_KeyPress(k); };
-    p.cmdDirectEntryColorValue.Click = [&w] { w.cmdDirectEntryColorValue_Click(); };
-    w.Links.ChooseColorPanelPage = [&w] { w.ChooseColorPanelPage(); };
-}
 
 }  // namespace
 
+void frmPixolune::BindColourHandlers() {
+    auto& p = ColourPanel;
+    using MouseFn = std::function<void(int, int, float, float)>;
+    p.picColorToUse.MouseUp = [this](int b, int s, float x, float y) { picColorToUse_MouseUp(b, s, x, y); };
+    p.HsrRGB.ForEach([this](pix::forms::ScrollBar& bar, int i) {
+        bar.Change = [this, i] { HsrRGB_Change(i); };
+        bar.Scroll = [this, i] { HsrRGB_Scroll(i); };
+    });
+    p.PicRGB.ForEach([this](pix::forms::PictureBoxControl& box, int i) {
+        box.MouseUp = [this, i](int b, int s, float x, float y) { PicRGB_MouseUp(i, b, s, x, y); };
+    });
+    p.PicRGBMix.MouseUp = MouseFn([this](int b, int s, float x, float y) { PicRGBMix_MouseUp(b, s, x, y); });
+    p.PicRGBMix.MouseMove = MouseFn([this](int b, int s, float x, float y) { PicRGBMix_MouseMove(b, s, x, y); });
+    p.picMixGradient.MouseDown = [this](int b, int s, float x, float y) { picMixGradient_MouseDown(b, s, x, y); };
+    p.picMixGradient.MouseMove = [this](int b, int s, float x, float y) { picMixGradient_MouseMove(b, s, x, y); };
+    p.picMixGradient.MouseUp = [this](int b, int s, float x, float y) { picMixGradient_MouseUp(b, s, x, y); };
+    // Leaving the gradient for the frame around it clears the read-out.
+    p.picMixGradient.MouseLeave = [this] { StatusBar.lblMix.SetCaption(""); };
+    p.cboIntervalColor.Click = [this] { cboIntervalColor_Click(); };
+    p.cmdAdjMix.ForEach([this](pix::forms::CommandButton& b, int i) { b.Click = [this, i] { cmdAdjMix_Click(i); }; });
+    p.picColorChart.ForEach([this](pix::forms::PictureBoxControl& box, int i) {
+        box.MouseMove = [this, i](int b, int s, float x, float y) { picColorChart_MouseMove(i, b, s, x, y); };
+        box.MouseUp = [this, i](int b, int s, float x, float y) { picColorChart_MouseUp(i, b, s, x, y); };
+    });
+    p.imgPopColorChart.Click = [this] { imgPopColorChart_Click(); };
+    SetButtonPicture(p.imgPopColorChart, 24, 20, 0x0000FF, 2);
+    p.imgGetColorChart.ForEach([this](pix::forms::ImageControl& img, int i) {
+        img.Click = [this, i] { imgGetColorChart_Click(i); };
+        SetButtonPicture(img, 24, 20, 0x0000FF, i > 3 ? 1 : 0);
+    });
+    mnuPalette.Click = [this] { mnuPalette_Click(); };
+    mnuPaletteSub.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuPaletteSub_Click(i); }; });
+    p.imgPalette_PAL.ForEach([this](pix::forms::ImageControl& img, int i) {
+        img.Click = [this, i] { imgPalette_PAL_Click(i); };
+        SetButtonPicture(img, 24, 20, i == 2 ? 0x808080 : (i == 0 ? 0x00A000 : 0xA00000), 2);
+    });
+    p.picCustomPalette.MouseMove = [this](int b, int s, float x, float y) { picCustomPalette_MouseMove(b, s, x, y); };
+    p.picCustomPalette.MouseUp = [this](int b, int s, float x, float y) { picCustomPalette_MouseUp(b, s, x, y); };
+    p.ckbAsHexColorValue.Click = [this] { ckbAsHexColorValue_Click(); };
+    p.txbDirectEntryColorValue.Change = [this] { txbDirectEntryColorValue_Change(); };
+    p.txbDirectEntryColorValue.KeyPress = [this](int16_t& k) { txbDirectEntryColorValue_KeyPress(k); };
+    p.cmdDirectEntryColorValue.Click = [this] { cmdDirectEntryColorValue_Click(); };
+    Links.ChooseColorPanelPage = [this] { ChooseColorPanelPage(); };
+}
+
 void frmPixolune::InitColourPanel() {
     auto& p = ColourPanel;
-    BindColourHandlers(*this);
+    BindColourHandlers();
     const bool suppressed = SuppressEvents;
     SuppressEvents = true;
     p.cboIntervalColor.Clear();
@@ -167,16 +168,14 @@ void frmPixolune::InitColourPanel() {
 
 namespace {
 
-Rgb SliderValues(const frmPixolune& w) {
-    const auto& p = w.ColourPanel;
+Rgb SliderValues(const pixolune_main::ColourPanelControls& p) {
     return {p.HsrRGB[0].Value(), p.HsrRGB[1].Value(), p.HsrRGB[2].Value()};
 }
 
 // The swatches, labels and step buttons from the slider values; `only` is
 // the channel swatch to update (-1 all three).
-void ShowSliderValues(frmPixolune& w, int only) {
-    auto& p = w.ColourPanel;
-    const Rgb v = SliderValues(w);
+void ShowSliderValues(pixolune_main::ColourPanelControls& p, pix::forms::Label& mix, int only) {
+    const Rgb v = SliderValues(p);
     p.cmdAdjMix[0].SetEnabled(StepUpEnabled(v));
     p.cmdAdjMix[1].SetEnabled(StepDownEnabled(v));
     p.PicRGBMix.SetBackColor(RGB(v.r, v.g, v.b));
@@ -185,7 +184,7 @@ void ShowSliderValues(frmPixolune& w, int only) {
     const win::COLORREF swatch[3] = {RGB(v.r, 0, 0), RGB(0, v.g, 0), RGB(0, 0, v.b)};
     for (int k = 0; k < 3; ++k)
         if (only < 0 || only == k) p.PicRGB[k].SetBackColor(swatch[k]);
-    w.StatusBar.lblMix.SetCaption("");
+    mix.SetCaption("");
 }
 
 }  // namespace
@@ -194,13 +193,13 @@ void frmPixolune::HsrRGB_Change(int index) {
     if (SuppressEvents) return;
     auto& bar = ColourPanel.HsrRGB[index];
     bar.SetEnabled(false);
-    ShowSliderValues(*this, index);
+    ShowSliderValues(ColourPanel, StatusBar.lblMix, index);
     DrawGradientMixer();
     pix::DoEvents();
     bar.SetEnabled(true);
 }
 
-void frmPixolune::HsrRGB_Scroll(int index) { ShowSliderValues(*this, index); }
+void frmPixolune::HsrRGB_Scroll(int index) { ShowSliderValues(ColourPanel, StatusBar.lblMix, index); }
 
 void frmPixolune::DrawGradientMixer() {
     auto& p = ColourPanel;
@@ -222,7 +221,7 @@ void frmPixolune::cmdAdjMix_Click(int index) {
     auto& p = ColourPanel;
     SuppressEvents = true;
     const int step = static_cast<int>(vb::Round(vb::Val(p.cboIntervalColor.Text())));
-    Rgb v = SliderValues(*this);
+    Rgb v = SliderValues(ColourPanel);
     if (index == 0 || index == 1) {
         v = StepSliders(v, step, index == 0);
     } else {
@@ -235,7 +234,7 @@ void frmPixolune::cmdAdjMix_Click(int index) {
     p.HsrRGB[1].SetValue(v.g);
     p.HsrRGB[2].SetValue(v.b);
     SuppressEvents = false;
-    ShowSliderValues(*this, -1);
+    ShowSliderValues(ColourPanel, StatusBar.lblMix, -1);
     DrawGradientMixer();
     if (index == 0 || index == 1) SetCurrentColor(p.PicRGBMix.Surface().BackColor);
     p.PicRGBMix.SetFocus();
@@ -260,43 +259,41 @@ void frmPixolune::PicRGBMix_MouseMove(int, int, float, float) {
 
 namespace {
 
-bool InsideGradient(frmPixolune& w, float x, float y) {
-    const auto& box = w.ColourPanel.picMixGradient;
+bool InsideGradient(const pix::forms::PictureBoxControl& box, float x, float y) {
     return x > 0 && x < box.ScaleWidth() && y > 0 && y < box.ScaleHeight();
 }
 
-// The gradient's pixel at (x, y), split into TempRed, TempGreen, TempBlue.
-win::COLORREF GradientPixel(frmPixolune& w, float x, float y) {
-    const win::COLORREF c = w.ColourPanel.picMixGradient.Surface().Point(static_cast<int>(vb::Round(x)),
-                                                                      static_cast<int>(vb::Round(y)));
-    w.TempRed = static_cast<int16_t>(Red(c)), w.TempGreen = static_cast<int16_t>(Green(c)),
-    w.TempBlue = static_cast<int16_t>(Blue(c));
-    return RGB(w.TempRed, w.TempGreen, w.TempBlue);
-}
-
 }  // namespace
+
+win::COLORREF frmPixolune::GradientPixel(float x, float y) {
+    const win::COLORREF c = ColourPanel.picMixGradient.Surface().Point(static_cast<int>(vb::Round(x)),
+                                                                    static_cast<int>(vb::Round(y)));
+    TempRed = static_cast<int16_t>(Red(c)), TempGreen = static_cast<int16_t>(Green(c)),
+    TempBlue = static_cast<int16_t>(Blue(c));
+    return RGB(TempRed, TempGreen, TempBlue);
+}
 
 void frmPixolune::picMixGradient_MouseDown(int, int, float x, float y) {
     if (x < 0 || y < 0 || x >= ColourPanel.picMixGradient.ScaleWidth() || y >= ColourPanel.picMixGradient.ScaleHeight()) {
         StatusBar.lblMix.SetCaption("");
         return;
     }
-    SetCurrentColor(GradientPixel(*this, x, y));
+    SetCurrentColor(GradientPixel(x, y));
 }
 
 void frmPixolune::picMixGradient_MouseMove(int, int, float x, float y) {
-    if (!InsideGradient(*this, x, y)) return;
+    if (!InsideGradient(ColourPanel.picMixGradient, x, y)) return;
     auto& box = ColourPanel.picMixGradient;
     ColourPanel.shpMix.Move(0, static_cast<int>(y) - 2, box.ScaleWidth() - 1, 4);
     ColourPanel.shpMix.SetVisible(true);
-    GradientPixel(*this, x, y);
+    GradientPixel(x, y);
     StatusBar.lblMix.SetCaption("RGB: " + std::to_string(TempRed) + ", " + std::to_string(TempGreen) + ", " +
                                 std::to_string(TempBlue));
 }
 
 void frmPixolune::picMixGradient_MouseUp(int, int, float x, float y) {
-    if (!InsideGradient(*this, x, y)) return;
-    SetCurrentColor(GradientPixel(*this, x, y));
+    if (!InsideGradient(ColourPanel.picMixGradient, x, y)) return;
+    SetCurrentColor(GradientPixel(x, y));
 }
 
 // ------------------------------------------------------------------ charts
@@ -319,8 +316,8 @@ bool frmPixolune::IsStandard16Color(int32_t color) { return pix::colour::IsStand
 
 namespace {
 
-UnitScale ChartScale(frmPixolune& w, int index) {
-    auto& box = w.ColourPanel.picColorChart[index].Surface();
+UnitScale ChartScale(pix::forms::PictureBoxControl& chart, int index) {
+    auto& box = chart.Surface();
     return index == 0 ? ScaleOf(box, 16, 3) : ScaleOf(box, 8, 2);
 }
 
@@ -328,7 +325,7 @@ UnitScale ChartScale(frmPixolune& w, int index) {
 
 void frmPixolune::picColorChart_MouseMove(int index, int, int, float x, float y) {
     auto& chart = ColourPanel.picColorChart[index];
-    const UnitScale s = ChartScale(*this, index);
+    const UnitScale s = ChartScale(ColourPanel.picColorChart[index], index);
     const double ux = s.UnitsX(x), uy = s.UnitsY(y);
     if (index == 1) {
         chart.SetToolTipText(Chart16Tip(static_cast<float>(ux), static_cast<float>(uy)));
@@ -339,7 +336,7 @@ void frmPixolune::picColorChart_MouseMove(int index, int, int, float x, float y)
 }
 
 void frmPixolune::picColorChart_MouseUp(int index, int, int, float x, float y) {
-    const UnitScale s = ChartScale(*this, index);
+    const UnitScale s = ChartScale(ColourPanel.picColorChart[index], index);
     const int64_t c = index == 0 ? MainChartPick(static_cast<float>(s.UnitsX(x)), static_cast<float>(s.UnitsY(y)))
                                  : Chart16Pick(static_cast<float>(s.UnitsX(x)), static_cast<float>(s.UnitsY(y)));
     if (c >= 0) SetCurrentColor(static_cast<win::COLORREF>(c));

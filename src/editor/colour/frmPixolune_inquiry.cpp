@@ -58,9 +58,8 @@ void CentrePreviewBox(pix::forms::PictureBoxControl& box, pix::forms::Label& pla
     box.MoveBox(place.Left() + (place.Width() - ow) / 2, place.Top() + (place.Height() - oh) / 2, ow, oh);
 }
 
-int32_t ColourClassOfImage(frmPixolune& w) {
-    pix::PictureBox& image = w.Workspace().Edit().picImage;
-    return w.cICO ? w.cICO->GetColorBitCount_Image(image) : basICOaaa::GetPictureColorClass(image);
+int32_t ColourClassOfImage(clsWyICO* ico, pix::PictureBox& image) {
+    return ico ? ico->GetColorBitCount_Image(image) : basICOaaa::GetPictureColorClass(image);
 }
 
 void ShowHeaderEntry(frmPixolune& w) {
@@ -85,7 +84,7 @@ void ShowHeaderEntry(frmPixolune& w) {
 void ShowMultiItemFileItems(frmPixolune& w) {
     const ContainerRecord& c = w.Workspace().CurrentRecord();
     if (!c.InEditingArea || !c.IsMultiItem) return;
-    if (!w.Workspace().IsPanelShown(0) && !w.AniScreen.picANIContainer[0].Visible()) w.ShowPanel(0);
+    if (!w.Workspace().IsPanelShown(0) && !w.AniScreenShown()) w.ShowPanel(0);
     const std::string path = vb::Trim(c.FileSpec);
     if (!basWyMain::FileExists(path)) {
         pix::MsgBox(MultiItemFileMissingMessage(path), vbExclamation, kTitle);
@@ -179,7 +178,7 @@ void frmPixolune::mnuInquirySub_Click(int index) {
     pix::DoEvents();
     switch (index) {
         case kInquiryProperties:
-            pix::MsgBox(PropertiesReport(rec, ColourClassOfImage(*this), ReportFileOf(rec.FileSpec)),
+            pix::MsgBox(PropertiesReport(rec, ColourClassOfImage(cICO.get(), Edit.picImage), ReportFileOf(rec.FileSpec)),
                         vbInformation, kTitle);
             break;
         case kInquiryColourCount: {
@@ -192,7 +191,7 @@ void frmPixolune::mnuInquirySub_Click(int index) {
             break;
         }
         case kInquiryByteCount:
-            pix::MsgBox(ByteCountReport(SingleIconFileBytes(rec, ColourClassOfImage(*this))),
+            pix::MsgBox(ByteCountReport(SingleIconFileBytes(rec, ColourClassOfImage(cICO.get(), Edit.picImage))),
                         vbInformation, kTitle);
             break;
         case kInquiryHeaderEntry: ShowHeaderEntry(*this); break;
@@ -307,7 +306,7 @@ void frmPixolune::mnuAlphaSub_Click(int index) {
         }
     }
     if (answer.empty()) return;
-    const int32_t colourClass = answer == "1" ? ColourClassOfImage(*this) : -1;
+    const int32_t colourClass = answer == "1" ? ColourClassOfImage(cICO.get(), Edit.picImage) : -1;
     if (answer == "1") {
         basWyMain::ResetAlphaValues();
         ContainerAlpha.Empty(CurrentContainer());

@@ -5,12 +5,7 @@
 // Effects and transforms (effects/frmPixolune_effects*.cpp)
 // =====================================================================
 
-// The Effects menu (0..24, item 20 the Reduce Colors submenu) and the
-// Rotate menu (0..5).
-pix::forms::ControlArray<pix::forms::Menu> mnuEffectsSub, mnuEffectsSub3, mnuRotateSub;
 void InitEffects();
-void mnuEffects_Click();
-void mnuEffectsSub_Click(int index);
 // Sizes picImageTemp and picMaskTemp to the icon (emptied) and gives the
 // preview box the icon's size at one screen pixel per icon pixel,
 // centred on `place`.
@@ -38,12 +33,6 @@ void ProceedSharpenSoften();
 void OpenBrightnessPanel(int item);
 void OpenSharpenSoftenPanel(int item);
 
-// ---------------------------------------------------------------------
-// The panels of colour reduction, Shift Image, the shades, sharpen and
-// soften, the gradient, the sphere, buttonize and the circle border
-// (effects/frmPixolune_effects_<name>.cpp)
-// ---------------------------------------------------------------------
-pixolune_main::EffectPanelControls EffectPanels{Middle.fraPanel};
 pixolune_main::EffectPanelState EffectState;
 void InitEffectPanels();
 // The editing area's pictures as planes; a plane into a box sized to it.
@@ -58,57 +47,33 @@ void PreviewGrayscale();
 void PreviewInvert();
 void ShowCastControls(bool visible);
 void ApplyShades();
-void hsrCast_Change();
-void cboCast_Click(int index);
-void cmdCastRestore_Click();
 void ShowCastSetting(const pix::effects::CastSetting& s);
-// Sharpen and soften (panel 13).
-void cboSharpenSoften_Click();
 void PreviewSharpenSoften(int level);
-// Colour reduction (panel 17).
-void mnuEffectsSub3_Click(int index);
-void cboConfineColors_Click();
 void PreviewColorReduction(int target);
 void ApplyColorReduction();
 // Shift Image (panel 16).
 void OpenShiftPanel(int item);
 void SnapshotForShift();
 void DrawShiftArrows(int highlighted);
-void picShiftDirBase_MouseMove(int button, int shift, float x, float y);
-void picShiftDirBase_MouseUp(int button, int shift, float x, float y);
-void cmdShiftRestore_Click();
 // Gradient (panel 11).
 void OpenGradientPanel(int item);
-void OptGradType_Click(int index);
-void cboGradientAngle_Click(int index);
-void cmdGradientColor_Click(int index);
-void picGradient_MouseUp(int index, int button, int shift, float x, float y);
 void ApplyGradient();
 // Sphere (panel 9).
 void OpenSpherePanel(int item);
-void PicSphere_MouseUp(int index, int button, int shift, float x, float y);
 void RefreshSpherePreview();
-void cmdSphereColor_Click();
 void CreateSphere();
 // Buttonize (panel 10).
 void OpenButtonizePanel(int item);
-void picButtonize_Click(int index);
 void ApplyButtonize();
 // Circle border (panel 8).
 void OpenCircleBorderPanel(int item);
 void PreviewCircleBorder();
 void ApplyCircleBorder();
-void optCircleBorder_Click(int index);
-void picCircleBorderColor_Click();
-void picCircleBorderColorChart_MouseMove(int button, int shift, float x, float y);
-void picCircleBorderColorChart_MouseUp(int button, int shift, float x, float y);
 void SetCircleBorderColour(win::COLORREF c);
 
 // The Rotate menu: flips and quarter turns of the region or the icon
 // (effects/frmPixolune_effects_turns.cpp).
 void InitRotateMenu();
-void mnuRotate_Click();
-void mnuRotateSub_Click(int index);
 void RotateFlipHoriz();
 void RotateFlipVertical();
 void RotateLeft();
@@ -124,27 +89,66 @@ void CommitIconFrame();
 // Rotation by any angle (effects/frmPixolune_effects_rotate.cpp).
 void InitRotatePanel();
 void OpenRotatePanel();
-void cmdRotateImage_Click(int index);
-void cboRotateImageAngle_Click();
-void hsrRotateImageAngle_Change();
 void ApplyRotation();
 
 // Brightness (effects/frmPixolune_effects_brightness.cpp).
 void InitBrightnessPanel();
-void cboBrightnessOverall_Click();
-void cboBrightness_Click(int index);
-void cmdBrightness_Click(int index);
 void AdjustBrightness(pix::forms::PictureBoxControl& pic, float factor, int channel = -1);
 
 // The disabled-button image (effects/frmPixolune_effects_disabled.cpp).
 void InitDisabledButtonPanel();
 void OpenDisabledButtonPanel(int item);
 void PreviewDisabledButtonImage();
-void cboDisabledBtnCutoff_Click();
 void ApplyDisabledButtonImage();
 
 // Resize (effects/frmPixolune_effects_resize.cpp).
 void InitResizePanel();
 void OpenResizePanel(int item);
-void cboResizeIcon_Click();
 void ApplyResize();
+
+private:
+// The Effects menu (0..24, item 20 the Reduce Colors submenu) and the
+// Rotate menu (0..5).
+pix::forms::ControlArray<pix::forms::Menu> mnuEffectsSub, mnuEffectsSub3, mnuRotateSub;
+void mnuEffects_Click();
+void mnuEffectsSub_Click(int index);
+// ---------------------------------------------------------------------
+// The panels of colour reduction, Shift Image, the shades, sharpen and
+// soften, the gradient, the sphere, buttonize and the circle border
+// (effects/frmPixolune_effects_<name>.cpp)
+// ---------------------------------------------------------------------
+pixolune_main::EffectPanelControls EffectPanels{Middle.fraPanel};
+void hsrCast_Change();
+void cboCast_Click(int index);
+void cmdCastRestore_Click();
+// Sharpen and soften (panel 13).
+void cboSharpenSoften_Click();
+// Colour reduction (panel 17).
+void mnuEffectsSub3_Click(int index);
+void cboConfineColors_Click();
+void picShiftDirBase_MouseMove(int button, int shift, float x, float y);
+void picShiftDirBase_MouseUp(int button, int shift, float x, float y);
+void cmdShiftRestore_Click();
+void OptGradType_Click(int index);
+void cboGradientAngle_Click(int index);
+void cmdGradientColor_Click(int index);
+void picGradient_MouseUp(int index, int button, int shift, float x, float y);
+void PicSphere_MouseUp(int index, int button, int shift, float x, float y);
+void cmdSphereColor_Click();
+void picButtonize_Click(int index);
+void optCircleBorder_Click(int index);
+void picCircleBorderColor_Click();
+void picCircleBorderColorChart_MouseMove(int button, int shift, float x, float y);
+void picCircleBorderColorChart_MouseUp(int button, int shift, float x, float y);
+void mnuRotate_Click();
+void mnuRotateSub_Click(int index);
+void cmdRotateImage_Click(int index);
+void cboRotateImageAngle_Click();
+void hsrRotateImageAngle_Change();
+void cboBrightnessOverall_Click();
+void cboBrightness_Click(int index);
+void cmdBrightness_Click(int index);
+void cboDisabledBtnCutoff_Click();
+void cboResizeIcon_Click();
+
+public:

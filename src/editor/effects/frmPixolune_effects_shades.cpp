@@ -76,13 +76,13 @@ namespace {
 // The frame of every preview: the preview box fitted, the effect drawn into
 // the scratch pair, the pair composed into the box.
 template <typename Draw>
-void ShadesPreview(frmPixolune& w, Draw draw) {
+void ShadesPreview(frmPixolune& w, pix::forms::PictureBoxControl& preview, pix::forms::Label& place, Draw draw) {
     pix::forms::HourglassGuard hourglass;
-    w.FitPreviewBox(w.SidePanels.picEffectsSample, w.EffectPanels.lblEffectsSample);
+    w.FitPreviewBox(preview, place);
     fx::ImageAndMask out = draw(w.ImagePlane(), w.MaskPlane());
     fx::DrawPlane(out.image, w.Workspace().Edit().picImageTemp);
     fx::DrawPlane(out.mask, w.Workspace().Edit().picMaskTemp);
-    w.ComposeTempPreview(w.SidePanels.picEffectsSample);
+    w.ComposeTempPreview(preview);
 }
 }  // namespace
 
@@ -90,26 +90,26 @@ void frmPixolune::PreviewShades() {
     const int mode = EffectState.ShadesMode;
     if (mode < fx::kEmbossed || mode > fx::kShadowed) return;
     const win::COLORREF shadow = EffectPanels.ckbUseSelectedColor.Value() ? Workspace().CurrentColor() : 0;
-    ShadesPreview(*this, [&](const fx::ColourPlane& image, const fx::ColourPlane& mask) {
+    ShadesPreview(*this, SidePanels.picEffectsSample, EffectPanels.lblEffectsSample, [&](const fx::ColourPlane& image, const fx::ColourPlane& mask) {
         return fx::Shade(image, mask, mode, shadow);
     });
 }
 
 void frmPixolune::PreviewCast() {
     const auto values = EffectState.Cast.values;
-    ShadesPreview(*this, [&](const fx::ColourPlane& image, const fx::ColourPlane& mask) {
+    ShadesPreview(*this, SidePanels.picEffectsSample, EffectPanels.lblEffectsSample, [&](const fx::ColourPlane& image, const fx::ColourPlane& mask) {
         return fx::ImageAndMask{fx::Cast(image, mask, values), mask};
     });
 }
 
 void frmPixolune::PreviewGrayscale() {
-    ShadesPreview(*this, [](const fx::ColourPlane& image, const fx::ColourPlane& mask) {
+    ShadesPreview(*this, SidePanels.picEffectsSample, EffectPanels.lblEffectsSample, [](const fx::ColourPlane& image, const fx::ColourPlane& mask) {
         return fx::ImageAndMask{fx::Grayscale(image, mask), mask};
     });
 }
 
 void frmPixolune::PreviewInvert() {
-    ShadesPreview(*this, [](const fx::ColourPlane& image, const fx::ColourPlane& mask) {
+    ShadesPreview(*this, SidePanels.picEffectsSample, EffectPanels.lblEffectsSample, [](const fx::ColourPlane& image, const fx::ColourPlane& mask) {
         return fx::ImageAndMask{fx::Invert(image, mask), mask};
     });
 }

@@ -32,15 +32,18 @@ constexpr int kDmPaperA4 = 9;
 // come back however it ends.
 class PrintCommandsDisabled {
 public:
-    explicit PrintCommandsDisabled(frmPixolune& w) : w_(w) { Set(false); }
+    PrintCommandsDisabled(pix::forms::Form& w, pix::forms::CommandButton& button) : w_(w), button_(button) {
+        Set(false);
+    }
     ~PrintCommandsDisabled() { Set(true); }
 
 private:
     void Set(bool on) {
-        w_.SidePanels.cmdPrintIconsList.SetEnabled(on);
+        button_.SetEnabled(on);
         if (pix::forms::Menu* m = w_.FindMenu("mnuFileSubPrintSub", 1)) m->SetEnabled(on);
     }
-    frmPixolune& w_;
+    pix::forms::Form& w_;
+    pix::forms::CommandButton& button_;
 };
 
 QImage ToQImage(const pix::IconPicture& icon, win::COLORREF back) {
@@ -62,7 +65,7 @@ void frmPixolune::PrintIconsList() {
                     "setting.\n\nProceed?\n",
                     vbYesNo | vbQuestion, "Pixolune") != vbYes)
         return;
-    PrintCommandsDisabled disabled(*this);
+    PrintCommandsDisabled disabled(*this, SidePanels.cmdPrintIconsList);
     PrintIconsListPage();
 }
 

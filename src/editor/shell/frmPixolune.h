@@ -83,23 +83,25 @@ public:
     bool SuppressEvents = false;
     bool FirstActivation = false;
     int32_t TwipsPerPixelX = 15, TwipsPerPixelY = 15;
-    int32_t ScreenWidthPx = 0, ScreenHeightPx = 0;
     bool LargeLayout = false;
     int32_t DefaultWidth = 12015, DefaultHeight = 9135;  // twips
     // The window is never made smaller than its size after loading (twips;
     // 32-bit so that the sizes of wide screens fit).
     int32_t MinWindowWidth = 0, MinWindowHeight = 0;
-    int32_t StatusFixedWidth = 0;  // pixels: status panels 1..4
     bool LastSessionMaximised = false;
     int32_t StoredWidth = 0, StoredHeight = 0;  // twips, clamped to the screen
     std::string LastFolderPath;
     std::string DesktopFolder;
     float IconsListGapX = 0, IconsListGapY = 0;
-    int32_t RightColumnBaseWidth = 417;
     int32_t AniPanelHomeLeft = 2, AniPanelHomeTop = 0;
 
     void InitControls();
     void CentreCanvas();
+
+private:
+    int32_t ScreenWidthPx = 0, ScreenHeightPx = 0;
+    int32_t StatusFixedWidth = 0;  // pixels: status panels 1..4
+    int32_t RightColumnBaseWidth = 417;
     void picStatusBar_Resize(int index);
     void picToolbar_Resize(int index);
     void picContainerLeft_Resize();
@@ -107,13 +109,12 @@ public:
     void picContainerRight_Resize();
     void picDispContainer_MouseMove(int index, int button, int shift, float x, float y);
 
+public:
+
     // =====================================================================
     // Current-icon store and containers (frmPixolune_store.cpp)
     // =====================================================================
 
-    // The six containers, the current one and their alpha are the
-    // workspace's (Record, CurrentRecord, CurrentContainer, ContainerAlpha).
-    bool SaveAsAbandoned = false;
 
     // The editing area's pictures resized to w x h (cleared).
     void ResizeEditBuffers(int32_t width, int32_t height);
@@ -127,11 +128,17 @@ public:
     // Thumbnail and caption of container i from its pictures.
     void DrawContainerThumbnail(int index);
 
+private:
+    // The six containers, the current one and their alpha are the
+    // workspace's (Record, CurrentRecord, CurrentContainer, ContainerAlpha).
+    bool SaveAsAbandoned = false;
+
+public:
+
     // =====================================================================
     // Status bar (frmPixolune_status.cpp)
     // =====================================================================
 
-    bool HotspotFlashBusy = false;
     void ClearStatusBar();
     void MarkCurrentAndRefresh();
     void RefreshAfterLoad();
@@ -141,8 +148,13 @@ public:
     void FlashHotspotPixel(int32_t x, int32_t y);
     // The pixel the flash shows (x, y; -1 none) and its colour.
     int32_t FlashX = -1, FlashY = -1;
-    win::COLORREF FlashColour = 0;
     void PaintFlashOverlay(win::HDC dc, int zoom, bool maskPicture);
+
+private:
+    bool HotspotFlashBusy = false;
+    win::COLORREF FlashColour = 0;
+
+public:
 
     // =====================================================================
     // Editing view (canvas/frmPixolune_view.cpp)
@@ -158,6 +170,8 @@ public:
     // Redraws the magnified canvas from the editing area.
     void MagnifyIcon();
     void BlankCanvas();
+
+private:
     void vsrDisp_Change();
     void hsrDisp_Change();
     void vsrIcon_Change();
@@ -165,21 +179,18 @@ public:
     void optEnlarge_Click(int index);
     void cmdMoveTo_Click(int index);
 
+public:
+
     // =====================================================================
     // Tools and canvas mouse (canvas/frmPixolune_mouse.cpp)
     // =====================================================================
 
     // The raised tool and the canvas mouse frame with the tools behind it.
     pix::editor::ToolChoice ToolState;
-    pix::editor::CanvasMouse MouseFrame;
-    pix::forms::ControlArray<pix::forms::Menu> mnuToolboxSub;
     // Handlers, the tool menu and the tools, set up once by Form_Load.
     void InitToolsAndCanvasMouse();
     // The window as the tools see it.
     pix::editor::CanvasHost& CanvasTools();
-    void imgTool_Click(int index);
-    void mnuToolBox_Click();
-    void mnuToolboxSub_Click(int index);
     void ToggleTool(pix::forms::Menu& menuItem, pix::forms::ImageControl& img, int index);
     void ClearTools();
     void FrameToolImage(pix::forms::ImageControl& img);
@@ -187,13 +198,9 @@ public:
     bool IsAnyToolActive() const;
     // Stroke flags and region state cleared, default canvas pointer, toolbar.
     void ResetSelectionState();
-    void picDisp_MouseDown(int button, int shift, float x, float y);
-    void picDisp_MouseMove(int button, int shift, float x, float y);
-    void picDisp_MouseUp(int button, int shift, float x, float y);
     // Redraws the canvas cells inside a canvas rectangle (right and bottom excluded).
     void RedrawCanvasCells(const win::RECT& canvasRect);
     class CanvasSide;
-    std::shared_ptr<CanvasSide> canvasSide_;
 
     // What the tools, undo and panel areas call of areas that are not yet
     // part of this window; each area sets its own when it joins (an empty
@@ -208,14 +215,25 @@ public:
         std::function<void(int menu, int item)> PopupCommand;
     } Links;
 
+private:
+    pix::editor::CanvasMouse MouseFrame;
+    std::shared_ptr<CanvasSide> canvasSide_;
+    pix::forms::ControlArray<pix::forms::Menu> mnuToolboxSub;
+    void imgTool_Click(int index);
+    void mnuToolBox_Click();
+    void mnuToolboxSub_Click(int index);
+    void picDisp_MouseDown(int button, int shift, float x, float y);
+    void picDisp_MouseMove(int button, int shift, float x, float y);
+    void picDisp_MouseUp(int button, int shift, float x, float y);
+
+public:
+
     // =====================================================================
     // Undo and redo (canvas/frmPixolune_undo.cpp)
     // =====================================================================
 
     // The viewer's selection (shared with the Icons List's grid).
     int GridColumn = 1, GridRow = 1, GridSelection = 0;
-    bool GridFrameShown = false;
-    float GridCellLeft = 0, GridCellTop = 0;
     // The viewer's handlers, set up with the tools.
     void InitUndoViewer();
     void ClearUndoHistory();
@@ -227,8 +245,6 @@ public:
     void EditUndoAll();
     void EditRedo();
     void ShowAvailableUndos();
-    void ckbAvailableUndo_Click();
-    void picAvailableUndos_MouseUp(int index, int button, int shift, float x, float y);
     int HitTestUndoThumbnails(float x, float y);
     void HighlightUndoThumbnail();
     // The grey alpha picture from the working alpha (after the canvas tools).
@@ -236,21 +252,19 @@ public:
     // The editing area from a snapshot.
     void RestoreSnapshot(const pix::editor::UndoSnapshot& s, bool compose);
 
+private:
+    bool GridFrameShown = false;
+    float GridCellLeft = 0, GridCellTop = 0;
+    void ckbAvailableUndo_Click();
+    void picAvailableUndos_MouseUp(int index, int button, int shift, float x, float y);
+
+public:
+
     // =====================================================================
     // Icons panel (shell/frmPixolune_icons.cpp)
     // =====================================================================
 
-    pix::forms::ControlArray<pix::forms::Menu> mnuPopUpSub;
-    // The container whose icon the pop-up menu was opened over.
-    int PopupTarget = 0;
     void InitIconsPanel();
-    void picPanelShow_Click(int index);
-    void picPanelShow_DblClick(int index);
-    void picPanelShow_OLEDragOver(int index, const std::vector<std::string>& files, bool& accept, float x, float y);
-    void picPanelShow_OLEDragDrop(int index, const std::vector<std::string>& files, float x, float y);
-    void imgUpdIconsPanel_Click(int index);
-    void mnuPopUpSub_Click(int index);
-    void picDispContainer_MouseDown(int index, int button, int shift, float x, float y);
     // Commit of the editing area with its working alpha into the current container.
     void CommitToCurrentContainer();
     void CopyContainerToEditingArea(int index);
@@ -258,13 +272,27 @@ public:
     void ResetContainerToBlank();
     void ClearContainerRecord();
     void HighlightContainer(int index);
-    int HighlightedContainer = -1;  // the container drawn as the current one (-1: none drawn yet)
     void DrawBorderLine(pix::PictureBox& pic, win::COLORREF color);
     int CountFilledContainers() const;
     void PreparePopupMenu();
     void ShowToolsFrame(bool visible);
     void ShowCoordinateLabels(bool show);
     bool NeedsSavePromptNow() const;
+
+private:
+    // The container whose icon the pop-up menu was opened over.
+    int PopupTarget = 0;
+    int HighlightedContainer = -1;  // the container drawn as the current one (-1: none drawn yet)
+    pix::forms::ControlArray<pix::forms::Menu> mnuPopUpSub;
+    void picPanelShow_Click(int index);
+    void picPanelShow_DblClick(int index);
+    void picPanelShow_OLEDragOver(int index, const std::vector<std::string>& files, bool& accept, float x, float y);
+    void picPanelShow_OLEDragDrop(int index, const std::vector<std::string>& files, float x, float y);
+    void imgUpdIconsPanel_Click(int index);
+    void mnuPopUpSub_Click(int index);
+    void picDispContainer_MouseDown(int index, int button, int shift, float x, float y);
+
+public:
 
     // =====================================================================
     // Side panels (shell/frmPixolune_panels.cpp)
@@ -292,7 +320,6 @@ public:
     void DeselectRegion();
     // New content in the editing area: the region and the tools start afresh.
     void ResetRegionForNewContent();
-    void Timer1_Timer();
     // Timer1 runs exactly while the region's outline blinks.
     void SyncRegionTimer();
     void PaintCanvasOverlay(win::HDC dc);
@@ -300,21 +327,11 @@ public:
     void TakeUndoSnapshot();
     int UndoSnapshotsTaken = 0;
 
-    // The Region tool's link back to the window.
-    std::shared_ptr<pix::editor::RegionToolHost> RegionHost;
     // Raises a tool as a click on its image does (a raised tool stays raised).
     void SelectCanvasTool(int number);
     // Raises the Region tool without touching the region (after a paste).
     void RaiseRegionTool();
 
-    // The Edit menu and its commands.
-    pix::forms::ControlArray<pix::forms::Menu> mnuEditSub;                   // 0..21
-    pix::forms::ControlArray<pix::forms::Menu> mnuEditSubCopyToContainer;    // 0..5
-    pix::forms::ControlArray<pix::forms::Menu> mnuEditSubCopyFromContainer;  // 0..5
-    void mnuEdit_Click();
-    void mnuEditSub_Click(int index);
-    void mnuEditSubCopyToContainer_Click(int index);
-    void mnuEditSubCopyFromContainer_Click(int index);
     void EditCutRegion(bool withCopy);
     bool EditCopy();
     void EditCopyWithAlphaEffects();
@@ -326,15 +343,25 @@ public:
     void EditClearClipboard();
     bool ClipboardHasNoPicture();
 
+private:
+    // The Region tool's link back to the window.
+    std::shared_ptr<pix::editor::RegionToolHost> RegionHost;
+    void Timer1_Timer();
+    // The Edit menu and its commands.
+    pix::forms::ControlArray<pix::forms::Menu> mnuEditSub;                   // 0..21
+    pix::forms::ControlArray<pix::forms::Menu> mnuEditSubCopyToContainer;    // 0..5
+    pix::forms::ControlArray<pix::forms::Menu> mnuEditSubCopyFromContainer;  // 0..5
+    void mnuEdit_Click();
+    void mnuEditSub_Click(int index);
+    void mnuEditSubCopyToContainer_Click(int index);
+    void mnuEditSubCopyFromContainer_Click(int index);
+
+public:
+
     // =====================================================================
     // Colour panel
     // =====================================================================
 
-    bool HexEntryMode = true;
-    // Palette menu: the four pages of the colours panel.
-    pix::forms::ControlArray<pix::forms::Menu> mnuPaletteSub;
-    // The parts of the last colour split for a tip, a label or a step.
-    int16_t TempRed = 0, TempGreen = 0, TempBlue = 0;
     pix::colour::CustomPalette CustomPalette;
 
     // The start state of the panel and its handlers (run by the load).
@@ -344,8 +371,22 @@ public:
     // The colour dialog: black first, fully open; -1 when cancelled.
     int32_t AskColour();
     std::string FormatHtmlColor(int32_t R, int32_t G, int32_t B);
-    void picColorToUse_MouseUp(int button, int shift, float x, float y);
     void DrawGradientMixer();
+    void CreateColorChart256();
+    void CreateColorChart16();
+    bool IsStandard16Color(int32_t color);
+    // Shows the colour page that suits the current icon: the main page for
+    // true colour and 256 colours or more, the 16-colour chart otherwise.
+    void ChooseColorPanelPage();
+    void DrawCustomPalette();
+
+private:
+    bool HexEntryMode = true;
+    // The parts of the last colour split for a tip, a label or a step.
+    int16_t TempRed = 0, TempGreen = 0, TempBlue = 0;
+    // Palette menu: the four pages of the colours panel.
+    pix::forms::ControlArray<pix::forms::Menu> mnuPaletteSub;
+    void picColorToUse_MouseUp(int button, int shift, float x, float y);
     void HsrRGB_Change(int index);
     void HsrRGB_Scroll(int index);
     void cboIntervalColor_Click();
@@ -356,19 +397,12 @@ public:
     void picMixGradient_MouseDown(int button, int shift, float x, float y);
     void picMixGradient_MouseMove(int button, int shift, float x, float y);
     void picMixGradient_MouseUp(int button, int shift, float x, float y);
-    void CreateColorChart256();
-    void CreateColorChart16();
-    bool IsStandard16Color(int32_t color);
     void picColorChart_MouseMove(int index, int button, int shift, float x, float y);
     void picColorChart_MouseUp(int index, int button, int shift, float x, float y);
     void imgPopColorChart_Click();
     void imgGetColorChart_Click(int index);
     void mnuPalette_Click();
     void mnuPaletteSub_Click(int index);
-    // Shows the colour page that suits the current icon: the main page for
-    // true colour and 256 colours or more, the 16-colour chart otherwise.
-    void ChooseColorPanelPage();
-    void DrawCustomPalette();
     void imgPalette_PAL_Click(int index);
     void picCustomPalette_MouseMove(int button, int shift, float x, float y);
     void picCustomPalette_MouseUp(int button, int shift, float x, float y);
@@ -376,15 +410,22 @@ public:
     void txbDirectEntryColorValue_Change();
     void txbDirectEntryColorValue_KeyPress(int16_t& keyAscii);
     void cmdDirectEntryColorValue_Click();
+    // The handlers of the panel's controls and the Palette menu.
+    void BindColourHandlers();
+    // The gradient's pixel at (x, y), split into TempRed, TempGreen, TempBlue.
+    win::COLORREF GradientPixel(float x, float y);
+
+public:
 
     // =====================================================================
     // Inquiry, alpha and preview
     // =====================================================================
 
-    pix::forms::Menu mnuInquiry{"mnuInquiry", "I&nquiry"};
-    pix::forms::ControlArray<pix::forms::Menu> mnuInquirySub;
-    pix::forms::Menu mnuAlpha{"mnuAlpha", "A&lpha"};
-    pix::forms::ControlArray<pix::forms::Menu> mnuAlphaSub;
+
+    void InitInquiryAndAlpha();
+    void ShowPreviewPanel(int mode);
+
+private:
     // The preview's screen colour (silver until the user chooses one).
     win::COLORREF PreviewScreenColor = 0xC0C0C0;
     pix::colour::AlphaHoldView HoldView;
@@ -393,31 +434,38 @@ public:
     // editor's item is not in the menu and the conversion to 24 bpp runs
     // here.
     std::function<std::string(int mode)> RunAlphaEditor;
-
-    void InitInquiryAndAlpha();
+    pix::forms::Menu mnuInquiry{"mnuInquiry", "I&nquiry"};
+    pix::forms::ControlArray<pix::forms::Menu> mnuInquirySub;
+    pix::forms::Menu mnuAlpha{"mnuAlpha", "A&lpha"};
+    pix::forms::ControlArray<pix::forms::Menu> mnuAlphaSub;
     void mnuInquiry_Click();
     void mnuInquirySub_Click(int index);
     void mnuAlpha_Click();
     void mnuAlphaSub_Click(int index);
     void cmdAlphaHoldView_MouseDown(int button, int shift, float x, float y);
     void cmdAlphaHoldView_MouseUp(int button, int shift, float x, float y);
-    void ShowPreviewPanel(int mode);
     void cmdPreviewDiffScreenColors_Click();
     void cmdScreenColor_Click();
+
+public:
 
     // =====================================================================
     // Text menu and text placement (canvas/frmPixolune_text.cpp); the alpha
     // editor's hand-over (colour/frmPixolune_alphaeditor.cpp)
     // =====================================================================
 
-    pix::forms::ControlArray<pix::forms::Menu> mnuTextSub;
     void InitTextPlacement();
-    void mnuText_Click();
-    void mnuTextSub_Click(int index);
     // Runs the text dialog and floats its text on the icon: a new text at
     // the top left, an edited one where the old one stood.
     void PlaceText(bool newText);
     void InitAlphaEditor();
+
+private:
+    pix::forms::ControlArray<pix::forms::Menu> mnuTextSub;
+    void mnuText_Click();
+    void mnuTextSub_Click(int index);
+
+public:
 
     // =====================================================================
     // Toolbar (frmPixolune_toolbar.cpp)
@@ -426,11 +474,9 @@ public:
     void InitToolbar();
     // Enables the buttons (and cmdAlphaHoldView) from the window's state.
     void UpdateToolbarState();
-    void cmdTB_Click(int index);
-    // The mouse over button `index` (highlighted) or over a separator or the strip.
-    void cmdTB_MouseMove(int index);
     void ShowNormalToolbarPictures();
-    void cmdEditAlphaChannel_Click();
+    // Shows picture A (normal) or B (highlighted) on button `index`.
+    void SetToolbarPicture(int index, bool highlighted);
     // What the enabling rules read of the window.
     pix::editor::CommandState GatherCommandState();
     // Runs item `index` of the menu array `menu` as a click on it would
@@ -441,21 +487,19 @@ public:
     std::array<std::array<std::vector<uint8_t>, 2>, 19> ToolbarPictures;
     std::array<bool, 19> ToolbarHighlighted{};
 
+private:
+    void cmdTB_Click(int index);
+    // The mouse over button `index` (highlighted) or over a separator or the strip.
+    void cmdTB_MouseMove(int index);
+    void cmdEditAlphaChannel_Click();
+
+public:
+
     // =====================================================================
     // Settings, Options and Help
     // =====================================================================
 
-    pix::forms::Menu mnuOptions{"mnuOptions", "&Options"};
-    pix::forms::Menu mnuHelp{"mnuHelp", "&Help"};
-    pix::forms::ControlArray<pix::forms::Menu> mnuHelpSub;
-    void mnuHelpSub_Click(int index);
 
-    // Options (0..13) with the start-screen (0..2) and grid (0..6) choices;
-    // their check marks are the live copy of the "Options" section.
-    pix::forms::ControlArray<pix::forms::Menu> mnuOptionsSub, mnuOptionsStartScreenSub, mnuOptionsSubGrid;
-    // Recent files: File menu items 1..6 and animated-cursor menu items 1..3
-    // (item 0 of each a separator); FileHistory(i) is shown by item i + 1.
-    pix::forms::ControlArray<pix::forms::Menu> mnuFileHistory, mnuANIcursorFileHistory;
     std::string FileHistory[6], AniFileHistory[3];
     // The user guide, in the program's folder.
     static constexpr const char* kHelpFile = "help/index.html";
@@ -475,12 +519,6 @@ public:
     void LoadAniFileHistory();
     void AddToFileHistory(const std::string& path);
     void AddToAniFileHistory(const std::string& path);
-    void mnuFileHistory_Click(int index);
-    void mnuANIcursorFileHistory_Click(int index);
-    void mnuOptions_Click();
-    void mnuOptionsSub_Click(int index);
-    void mnuOptionsStartScreenSub_Click(int index);
-    void mnuOptionsSubGrid_Click(int index);
     void ResetOptionsToDefault();
     void LeaveIconsListForOptions();
     void ApplyGridOption();
@@ -489,29 +527,44 @@ public:
     // Whether the Icons List panel fraPanel(1) is shown.
     bool IconsListShown() const;
 
+private:
+    pix::forms::Menu mnuOptions{"mnuOptions", "&Options"};
+    pix::forms::Menu mnuHelp{"mnuHelp", "&Help"};
+    pix::forms::ControlArray<pix::forms::Menu> mnuHelpSub;
+    void mnuHelpSub_Click(int index);
+    // Options (0..13) with the start-screen (0..2) and grid (0..6) choices;
+    // their check marks are the live copy of the "Options" section.
+    pix::forms::ControlArray<pix::forms::Menu> mnuOptionsSub, mnuOptionsStartScreenSub, mnuOptionsSubGrid;
+    // Recent files: File menu items 1..6 and animated-cursor menu items 1..3
+    // (item 0 of each a separator); FileHistory(i) is shown by item i + 1.
+    pix::forms::ControlArray<pix::forms::Menu> mnuFileHistory, mnuANIcursorFileHistory;
+    void mnuFileHistory_Click(int index);
+    void mnuANIcursorFileHistory_Click(int index);
+    void mnuOptions_Click();
+    void mnuOptionsSub_Click(int index);
+    void mnuOptionsStartScreenSub_Click(int index);
+    void mnuOptionsSubGrid_Click(int index);
+
+public:
+
     // =====================================================================
     // Lifecycle, activation and closing
     // =====================================================================
 
-    // Hidden single-line box: a later copy's command line arrives as its text.
-    pix::forms::TextBox txbCommandHidden{*this, "txbCommandHidden"};
 
     // Opens a file named on a command line: quotes removed; a missing file or
     // a name of 4 characters or fewer is ignored without a message. ".ICO"
     // and ".CUR" files open into the current container, ".ANI" files in the
     // animated-cursor screen.
     void OpenFileByPath(std::string path);
+    // A later copy's command line arrives: it becomes the hidden box's text.
+    void HandOverCommandLine(const std::string& text);
 
-    // Told of every path accepted by OpenFileByPath (kind 1 icon, 2 cursor,
-    // 3 animated cursor) before it is opened; animated cursors go only here
-    // until the animated-cursor screen is part of this window.
-    std::function<void(const std::string& path, int kind)> OpenAccepted;
-
+    // Who is told of every path accepted by OpenFileByPath (kind 1 icon,
+    // 2 cursor, 3 animated cursor) before it is opened.
+    void SetOpenAccepted(std::function<void(const std::string& path, int kind)> told);
     // The program's command line, opened at the first activation.
-    std::string CommandLine;
-    std::string InvalidFileMsgPrefix;
-    // Paths handed over while a dialog was open (or one was being opened).
-    pix::editor::HandOverQueue HandOvers;
+    void SetCommandLine(std::string line);
     // Deletes the animated-cursor screen's frame files at unload (set by that screen).
     // Deletes the animated-cursor screen's frame files ("ANI_Tmp_nn") in the
     // private temporary folder.
@@ -523,19 +576,30 @@ public:
     void Form_Activate() override;
     void Form_QueryUnload(bool& cancel, int unloadMode) override;
     void Form_Unload(bool& cancel) override;
-    void mnuFileExit_Click();
     // The start-screen option applied at the first activation.
     void ApplyStartScreen();
     void OpenWaitingHandOvers();
     // Offers the current icon for saving when it has unsaved changes, as
     // File > Open does; true when the caller may replace it.
     bool OfferCurrentIconForSaving();
-    pix::forms::Menu mnuFileExit{"mnuFileExit", "E&xit"};
-    pix::forms::Menu mnuFilesep7{"mnuFilesep7", "-"};
 
 private:
+    std::string InvalidFileMsgPrefix;
+    // Paths handed over while a dialog was open (or one was being opened).
+    pix::editor::HandOverQueue HandOvers;
+    // Hidden single-line box: a later copy's command line arrives as its text.
+    pix::forms::TextBox txbCommandHidden{*this, "txbCommandHidden"};
+    void mnuFileExit_Click();
+    pix::forms::Menu mnuFileExit{"mnuFileExit", "E&xit"};
+    pix::forms::Menu mnuFilesep7{"mnuFilesep7", "-"};
     void OpenHandedOver(const std::string& path);
     bool FirstActivationOpening = false;
+    // Told of every path accepted by OpenFileByPath before it is opened;
+    // animated cursors go only here until the animated-cursor screen is
+    // part of this window.
+    std::function<void(const std::string& path, int kind)> OpenAccepted;
+    // The program's command line, opened at the first activation.
+    std::string CommandLine;
 
 public:
 
@@ -543,17 +607,6 @@ public:
     // File menu (frmPixolune_file.cpp)
     // =====================================================================
 
-    pix::forms::Menu mnuFile{"mnuFile", "&File"};
-    pix::forms::Menu mnuEdit{"mnuEdit", "&Edit"};
-    pix::forms::Menu mnuToolBox{"mnuToolBox", "Tool&box"};
-    pix::forms::Menu mnuRotate{"mnuRotate", "&Rotate"};
-    pix::forms::Menu mnuEffects{"mnuEffects", "Effe&cts"};
-    pix::forms::Menu mnuText{"mnuText", "&Text"};
-    pix::forms::Menu mnuPalette{"mnuPalette", "&Palette"};
-    pix::forms::Menu mnuExtract{"mnuExtract", "E&xtract"};
-    pix::forms::Menu mnuCapture{"mnuCapture", "C&apture"};
-    pix::forms::Menu mnuANIcursor{"mnuANIcursor", "ANIc&ursor"};
-    pix::forms::Menu mnuPopUp{"mnuPopUp", "Popup Menu"};
 
     // Loads an icon or cursor file into the current container: decoded into
     // scratch pictures first, so a file that fails to decode leaves the icon
@@ -567,11 +620,6 @@ public:
     // "Failed to load selected item." and keeps the file.
     bool LoadFromMultiIcon(const std::string& tempFile, int32_t panelRef);
 
-    // The File menu and its submenus (frmPixolune_filemenu.cpp).
-    pix::forms::ControlArray<pix::forms::Menu> mnuFileSub;
-    pix::forms::ControlArray<pix::forms::Menu> mnuFileNewSub;
-    pix::forms::ControlArray<pix::forms::Menu> mnuFileSubImportSub;
-    pix::forms::ControlArray<pix::forms::Menu> mnuCaptureSub;
     // The path of the last icon file opened or saved ("" after an import).
     std::string CurrentFilePath;
     // Set when the last Save As went ahead but its write failed.
@@ -579,17 +627,7 @@ public:
     void BuildFileMenu();
     // Enabling of the File menu's items from the current container.
     void UpdateFileMenuState();
-    void mnuFile_Click();
-    void mnuFileSub_Click(int index);
-    void mnuFileNewSub_Click(int index);
-    void mnuFileSubImportSub_Click(int index);
-    void mnuCapture_Click();
-    void mnuCaptureSub_Click(int index);
-    // File > Multi-Item Icon File and the File menu's other multi-item
-    // commands (files/frmPixolune_multifile.cpp).
-    pix::forms::ControlArray<pix::forms::Menu> mnuFileMultiSub;
     void BuildMultiFileMenu();
-    void mnuFileMultiSub_Click(int index);
     // File > Create New Multi-Icon File From Icons In Panel.
     void ShowNewMultiIconFile();
     // File > Auto Generate Multi Items From 32-BPP ICO/PNG.
@@ -611,8 +649,6 @@ public:
     void CommitLoadedIcon(pix::editor::LoadedIcon& loaded, bool showMessages);
     void RemindAlphaChannel();
     void RemindTransparentArea();
-    // Options that the reminders consult (the Options menu keeps them).
-    std::function<bool()> RemindAlphaChecked, RemindTransparentChecked, HeaderReminderChecked;
 
     // Save and Save As (frmPixolune_save.cpp).
     // Offers the current icon for saving: 0 cancel, 1 Save As not done
@@ -627,22 +663,43 @@ public:
     // cannot be made).
     std::optional<pix::editor::NewItem> CurrentIconAsItem();
 
+private:
+    // Options that the reminders consult (the Options menu keeps them).
+    std::function<bool()> RemindAlphaChecked, RemindTransparentChecked, HeaderReminderChecked;
+    pix::forms::Menu mnuFile{"mnuFile", "&File"};
+    pix::forms::Menu mnuEdit{"mnuEdit", "&Edit"};
+    pix::forms::Menu mnuToolBox{"mnuToolBox", "Tool&box"};
+    pix::forms::Menu mnuRotate{"mnuRotate", "&Rotate"};
+    pix::forms::Menu mnuEffects{"mnuEffects", "Effe&cts"};
+    pix::forms::Menu mnuText{"mnuText", "&Text"};
+    pix::forms::Menu mnuPalette{"mnuPalette", "&Palette"};
+    pix::forms::Menu mnuExtract{"mnuExtract", "E&xtract"};
+    pix::forms::Menu mnuCapture{"mnuCapture", "C&apture"};
+    pix::forms::Menu mnuANIcursor{"mnuANIcursor", "ANIc&ursor"};
+    pix::forms::Menu mnuPopUp{"mnuPopUp", "Popup Menu"};
+    // The File menu and its submenus (frmPixolune_filemenu.cpp).
+    pix::forms::ControlArray<pix::forms::Menu> mnuFileSub;
+    pix::forms::ControlArray<pix::forms::Menu> mnuFileNewSub;
+    pix::forms::ControlArray<pix::forms::Menu> mnuFileSubImportSub;
+    pix::forms::ControlArray<pix::forms::Menu> mnuCaptureSub;
+    void mnuFile_Click();
+    void mnuFileSub_Click(int index);
+    void mnuFileNewSub_Click(int index);
+    void mnuFileSubImportSub_Click(int index);
+    void mnuCapture_Click();
+    void mnuCaptureSub_Click(int index);
+    // File > Multi-Item Icon File and the File menu's other multi-item
+    // commands (files/frmPixolune_multifile.cpp).
+    pix::forms::ControlArray<pix::forms::Menu> mnuFileMultiSub;
+    void mnuFileMultiSub_Click(int index);
+
+public:
+
     // =====================================================================
     // Controls, grouped by the container they sit in
     // =====================================================================
 
-    pixolune_main::ToolbarControls Toolbar{*this};
-    pixolune_main::IconsPanelControls IconsPanel{*this};
-    pixolune_main::MiddleColumnControls Middle{*this};
-    pixolune_main::ColourPanelControls ColourPanel{Middle.fraPanel[0]};
-    pixolune_main::SidePanelControls SidePanels{Middle.fraPanel};
-    pixolune_main::GapControls Gap{*this};
-    pixolune_main::RightColumnControls Right{*this};
-    pixolune_main::AniScreenControls AniScreen{*this};
-    pixolune_main::StatusBarControls StatusBar{*this};
-    pix::forms::Timer Timer1{"Timer1", 300};
-    pix::forms::Timer Timer2{"Timer2", 300};
-
+private:
     // Working objects, held for the window's life.
     std::unique_ptr<clsWyDIB> cDIB, cDIB2;
     std::unique_ptr<clsWyICO> cICO;
@@ -653,6 +710,19 @@ public:
     std::unique_ptr<clsWyTGA> cTGA;
     std::unique_ptr<clsWyPal> cPal;
     std::unique_ptr<clsWyPalDither> cPalDither;
+    pixolune_main::ToolbarControls Toolbar{*this};
+    pixolune_main::IconsPanelControls IconsPanel{*this};
+    pixolune_main::MiddleColumnControls Middle{*this};
+    pixolune_main::ColourPanelControls ColourPanel{Middle.fraPanel[0]};
+    pixolune_main::SidePanelControls SidePanels{Middle.fraPanel};
+    pixolune_main::GapControls Gap{*this};
+    pixolune_main::RightColumnControls Right{*this};
+    pixolune_main::AniScreenControls AniScreen{*this};
+    pixolune_main::StatusBarControls StatusBar{*this};
+    pix::forms::Timer Timer1{*this, "Timer1", 300};
+    pix::forms::Timer Timer2{*this, "Timer2", 300};
+
+public:
 
     // =====================================================================
     // Import and screen capture (files/frmPixolune_import.cpp)
@@ -680,10 +750,7 @@ public:
     // (files/frmPixolune_extract.cpp)
     // =====================================================================
 
-    pix::forms::ControlArray<pix::forms::Menu> mnuExtractSub;  // 0..7
     void BuildExtractMenu();
-    void mnuExtract_Click();
-    void mnuExtractSub_Click(int index);
     // Loads an extracted icon (".ico" by its ending, else a cursor) handed
     // back in a temporary file into container `inPanelRef`, which the
     // extraction window has made current; the file is deleted once loaded.
@@ -705,6 +772,13 @@ public:
     // Whether the window behind Extract item `index` is part of the program.
     static bool HasExtractWindow(int index);
 
+private:
+    pix::forms::ControlArray<pix::forms::Menu> mnuExtractSub;  // 0..7
+    void mnuExtract_Click();
+    void mnuExtractSub_Click(int index);
+
+public:
+
     // =====================================================================
     // Icons List panel
     // =====================================================================
@@ -714,15 +788,7 @@ public:
     // The list (indices 0..IconsListLastIndex; one empty entry when reset).
     std::vector<pix::editor::IconsListEntry> IconsListEntries{1};
     int32_t IconsListLastIndex = 0;
-    // Entries on the page on view (or being printed).
-    int32_t IconsListPageCount = 0;
-    // While the page list is filled its Click draws nothing.
-    bool IconsListFilling = false;
-    // The cell of the last click and the entry under it (1-based in the
-    // whole list, 0 none); the red frame around that cell.
-    int IconsListColumn = 1, IconsListRow = 1, IconsListSelection = 0;
     bool IconsListHighlightShown = false;
-    float IconsListCellX = 0, IconsListCellY = 0;
 
     // The panel (files/frmPixolune_iconslist.cpp).
     void InitIconsList();
@@ -733,11 +799,6 @@ public:
     // The icon of the entry's file type, or the one its launcher names:
     // 32 pixels large, 16 small; nothing when the theme has none.
     std::optional<pix::IconPicture> GetShellIcon(const pix::editor::IconsListEntry& entry, bool small);
-    void cboPanelNum_Click();
-    void cmdNextPanel_Click();
-    void cmdNextPage_Click();
-    void cmdPageRef_Click(int index);
-    void VsrIconsList_Change();
     void HitTestIconsList(float x, float y);
     void HighlightIconsListCell();
     void EraseIconsListHighlight();
@@ -749,16 +810,11 @@ public:
     void OpenIconsListPanel(const std::string& title, bool fileButton);
     void ExtractIconsOfFileType();
     void ExtractDesktopIcons();
-    void cmdInvokeFolderOrFileDialog_Click();
     void ListShellIconsOfFile(const std::string& source);
     void ListIconFilesInFolder(const std::string& folder);
-    // Loading an entry (files/frmPixolune_iconslist_load.cpp).
-    void picIconsList_MouseUp(int button, int shift, float x, float y);
     bool GET_FROM_ICONLIST_TO_PANEL(int selection);
     void PutPictureInContainer(pix::PictureBox& image, pix::PictureBox& mask, const std::string& fileSpec,
                                bool useTransparentColour, win::COLORREF transparentColour);
-    // Printing the page on view (files/frmPixolune_iconslist_print.cpp).
-    void cmdPrintIconsList_Click();
     void PrintIconsList();
     void PrintIconsListPage();
     // Where the list prints: the chosen printer, or (set by tests in place
@@ -768,19 +824,33 @@ public:
         int resolution = 600;
     } IconsListPrintTo;
 
+private:
+    // Entries on the page on view (or being printed).
+    int32_t IconsListPageCount = 0;
+    // While the page list is filled its Click draws nothing.
+    bool IconsListFilling = false;
+    // The cell of the last click and the entry under it (1-based in the
+    // whole list, 0 none); the red frame around that cell.
+    int IconsListColumn = 1, IconsListRow = 1, IconsListSelection = 0;
+    float IconsListCellX = 0, IconsListCellY = 0;
+    void cboPanelNum_Click();
+    void cmdNextPanel_Click();
+    void cmdNextPage_Click();
+    void cmdPageRef_Click(int index);
+    void VsrIconsList_Change();
+    void cmdInvokeFolderOrFileDialog_Click();
+    // Loading an entry (files/frmPixolune_iconslist_load.cpp).
+    void picIconsList_MouseUp(int button, int shift, float x, float y);
+    // Printing the page on view (files/frmPixolune_iconslist_print.cpp).
+    void cmdPrintIconsList_Click();
+
+public:
+
     // =====================================================================
     // Save-as-cursor panel (shell/frmPixolune_cursorpanel.cpp)
     // =====================================================================
 
     void InitCursorPanel();
-    // Proceed of a side panel (effects/frmPixolune_effects.cpp): panel 2
-    // saves the icon as a cursor, the effect panels apply their effect.
-    void cmdProceed_Click(int index);
-    // Close of a side panel: back to the colours panel.
-    void cmdCancel_Click(int index);
-    void cmdShowHotspot_Click();
-    void cboCursorHotSpot_Click(int index);
-    void cmdAddToCurFile_Click();
     // A release over the canvas while the panel is shown: both lists select
     // the pixel (a coordinate outside a list leaves it), which then flashes.
     void HotspotClick(int32_t x, int32_t y);
@@ -790,6 +860,18 @@ public:
 
     // The animated-cursor screen: its members are declared with their area.
 #include "editor/ani/frmPixolune_ani_members.h"
+
+private:
+    // Proceed of a side panel (effects/frmPixolune_effects.cpp): panel 2
+    // saves the icon as a cursor, the effect panels apply their effect.
+    void cmdProceed_Click(int index);
+    // Close of a side panel: back to the colours panel.
+    void cmdCancel_Click(int index);
+    void cmdShowHotspot_Click();
+    void cboCursorHotSpot_Click(int index);
+    void cmdAddToCurFile_Click();
+
+public:
 
     // =====================================================================
     // Replacing and adding items of multi-item files
@@ -814,20 +896,15 @@ public:
     // files/frmPixolune_print.cpp, files/frmPixolune_iconservices.cpp)
     // =====================================================================
 
-    pix::forms::ControlArray<pix::forms::Menu> mnuFileExportSub;
-    pix::forms::ControlArray<pix::forms::Menu> mnuFileSubPrintSub;
     // The export and print submenus (called by BuildFileMenu).
     void BuildExportMenus();
     // Enabling of items 18, 20 and 24 and the print submenu as the File menu opens.
     void UpdateExportMenuState();
-    void mnuFileExportSub_Click(int index);
-    void mnuFileSubPrintSub_Click(int index);
     // The program's common-dialog object; a window made without the
     // program's start (a test) uses one of its own.
     // File > File Format Converter: the converter window, modal.
     void ShowFileConverter();
     void InitPrintPanel();
-    void OptPrintSize_Click(int index);
     // Prints the icon in the editing area as the Print panel says.
     void doPrintCurrentIcon();
     // Opens an icon (inFileType 1) or cursor file into inICO and draws its
@@ -837,6 +914,15 @@ public:
                         bool inAllowPNG, bool inAlphaInTranspAreaFrom0To255, bool inForceNoAlphaEffect);
     // "width/height/colours/bpp" of entry `index` of an icon file, "0/0/0/0" when it cannot be had.
     std::string GetIconEntryInfo(const std::string& path, int32_t index);
+
+private:
+    pix::forms::ControlArray<pix::forms::Menu> mnuFileExportSub;
+    pix::forms::ControlArray<pix::forms::Menu> mnuFileSubPrintSub;
+    void mnuFileExportSub_Click(int index);
+    void mnuFileSubPrintSub_Click(int index);
+    void OptPrintSize_Click(int index);
+
+public:
 
 protected:
     void Form_Load() override;

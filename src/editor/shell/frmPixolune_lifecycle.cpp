@@ -122,6 +122,14 @@ void frmPixolune::ApplyStartScreen() {
 
 // ------------------------------------------------------------- named files
 
+void frmPixolune::SetOpenAccepted(std::function<void(const std::string& path, int kind)> told) {
+    OpenAccepted = std::move(told);
+}
+
+void frmPixolune::SetCommandLine(std::string line) { CommandLine = std::move(line); }
+
+void frmPixolune::HandOverCommandLine(const std::string& text) { txbCommandHidden.SetText(text); }
+
 void frmPixolune::txbCommandHidden_Change() {
     const std::string text = txbCommandHidden.Text();
     switch (HandOvers.Arrive(text, OtherWindowOpen())) {

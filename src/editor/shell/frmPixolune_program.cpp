@@ -21,15 +21,15 @@ PixoluneProgram::PixoluneProgram() : PixoluneProgram(Options{}) {}
 PixoluneProgram::PixoluneProgram(Options options) : options_(std::move(options)) {
     InstallWindowServices();
     // The file named on this copy's own command line opens at the window's first activation.
-    window_.CommandLine = basWyMain::CommandLineOf(options_.args);
-    window_.OpenAccepted = [this](const std::string& path, int kind) {
+    window_.SetCommandLine(basWyMain::CommandLineOf(options_.args));
+    window_.SetOpenAccepted([this](const std::string& path, int kind) {
         // The file named on the program's own command line, opened while it
         // starts, is neither logged nor does it end the program.
         if (!options_.exitAfterHandOver || starting_) return;
         std::fprintf(options_.log, "opened: %s (%d)\n", path.c_str(), kind);
         std::fflush(options_.log);
         if (started_) QTimer::singleShot(0, qApp, [] { QApplication::quit(); });
-    };
+    });
 }
 
 PixoluneProgram::~PixoluneProgram() {
@@ -46,7 +46,7 @@ void PixoluneProgram::HandOver(const std::string& text) {
     // Later copies are answered from the start on; what they hand over
     // before the main window is shown waits for it.
     if (!windowShown_) earlyHandOvers_.push_back(text);
-    else window_.txbCommandHidden.SetText(text);
+    else window_.HandOverCommandLine(text);
 }
 
 basWyMain::StartOutcome PixoluneProgram::Start() {
@@ -69,7 +69,7 @@ basWyMain::StartOutcome PixoluneProgram::Start() {
     hooks.showMainWindow = [this] {
         window_.Show();
         windowShown_ = true;
-        for (const std::string& text : earlyHandOvers_) window_.txbCommandHidden.SetText(text);
+        for (const std::string& text : earlyHandOvers_) window_.HandOverCommandLine(text);
         earlyHandOvers_.clear();
     };
     // A later copy's command line becomes the hidden box's text.

@@ -186,18 +186,18 @@ std::vector<uint8_t> BgraOf(const QImage& img) {
     return out;
 }
 
-// Shows picture A (normal) or B (highlighted) on button `index`.
-void SetToolbarPicture(frmPixolune& w, int index, bool highlighted) {
-    const std::vector<uint8_t>& bgra = w.ToolbarPictures[static_cast<size_t>(index)][highlighted ? 1 : 0];
-    if (auto* button = qobject_cast<QAbstractButton*>(w.Toolbar.cmdTB[index].widget()); button && !bgra.empty()) {
+
+}  // namespace
+
+void frmPixolune::SetToolbarPicture(int index, bool highlighted) {
+    const std::vector<uint8_t>& bgra = ToolbarPictures[static_cast<size_t>(index)][highlighted ? 1 : 0];
+    if (auto* button = qobject_cast<QAbstractButton*>(Toolbar.cmdTB[index].widget()); button && !bgra.empty()) {
         const QImage img(bgra.data(), kPictureW, kPictureH, kPictureW * 4, QImage::Format_ARGB32);
         button->setIcon(QIcon(QPixmap::fromImage(img)));
         button->setIconSize(QSize(kPictureW, kPictureH));
     }
-    w.ToolbarHighlighted[static_cast<size_t>(index)] = highlighted;
+    ToolbarHighlighted[static_cast<size_t>(index)] = highlighted;
 }
-
-}  // namespace
 
 void frmPixolune::InitToolbar() {
     for (const auto& b : kToolbarButtons) {
@@ -219,12 +219,12 @@ void frmPixolune::InitToolbar() {
 }
 
 void frmPixolune::ShowNormalToolbarPictures() {
-    for (int i = 0; i < 19; ++i) SetToolbarPicture(*this, i, false);
+    for (int i = 0; i < 19; ++i) SetToolbarPicture(i, false);
 }
 
 void frmPixolune::cmdTB_MouseMove(int index) {
     ShowNormalToolbarPictures();
-    SetToolbarPicture(*this, index, true);
+    SetToolbarPicture(index, true);
 }
 
 pix::editor::CommandState frmPixolune::GatherCommandState() {

@@ -77,6 +77,7 @@ public:
     // ---- controls and menus by name ("picIcon", index -1 outside an array)
     Control* FindControl(const std::string& name, int index = -1) const;
     Menu* FindMenu(const std::string& name, int index = -1) const;
+    Timer* FindTimer(const std::string& name) const;
     const std::vector<Control*>& Controls() const { return controls_; }
 
     // ---- keyboard
@@ -128,6 +129,7 @@ protected:
 private:
     friend class FormWindow;
     friend class Control;
+    friend class Timer;
     friend class KeyDispatcher;
     friend struct FormParts;
     void onActivated();
@@ -137,6 +139,7 @@ private:
     void fireForm(const char* event, const std::function<void()>& call);
     std::vector<Menu*> allMenuTitles() const;
     std::vector<Control*> controls_;
+    std::vector<Timer*> timers_;
     std::vector<Menu*> titles_;
     std::vector<Menu*> popups_;
     struct Accelerator {

@@ -155,6 +155,9 @@ Timer::Timer(const std::string& name, int intervalMs) : name_(name), interval_(i
     QObject::connect(timer_, &QTimer::timeout, [this] { Fire(); });
     apply();
 }
+Timer::Timer(Form& form, const std::string& name, int intervalMs) : Timer(name, intervalMs) {
+    form.timers_.push_back(this);
+}
 Timer::~Timer() { delete timer_; }
 void Timer::SetInterval(int ms) {
     interval_ = ms;

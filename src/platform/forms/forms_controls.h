@@ -269,7 +269,10 @@ public:
 class Timer {
 public:
     explicit Timer(const std::string& name, int intervalMs = 0);
+    // A timer of the form, found by its name (Form::FindTimer).
+    Timer(Form& form, const std::string& name, int intervalMs = 0);
     ~Timer();
+    const std::string& Name() const { return name_; }
     Timer(const Timer&) = delete;
     Timer& operator=(const Timer&) = delete;
     void SetInterval(int ms);

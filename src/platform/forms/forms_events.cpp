@@ -112,6 +112,12 @@ Control* Form::FindControl(const std::string& name, int index) const {
     return nullptr;
 }
 
+Timer* Form::FindTimer(const std::string& name) const {
+    for (Timer* t : timers_)
+        if (t->Name() == name) return t;
+    return nullptr;
+}
+
 namespace {
 Menu* FindIn(Menu* m, const std::string& name, int index) {
     if (m->Name() == name && m->Index() == index) return m;

@@ -61,7 +61,7 @@ TEST_F(MainWindowAniGroup, TheScreenOpensTheGroupChosenInTheManager) {
         PixoluneProgram program;
         frmPixolune& w = program.Window();
         pix::test::FormDriver d(w);
-        w.mnuANIcursorSub[0].PerformClick();
+        d.Menu("mnuANIcursorSub", 0).PerformClick();
         std::vector<std::string> lines;
         bool shown = false;
         pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
@@ -79,7 +79,7 @@ TEST_F(MainWindowAniGroup, TheScreenOpensTheGroupChosenInTheManager) {
             }
         });
         DialogScript files({DialogAnswer::FileChosen(ani_.string())});
-        w.AniScreen.cmdANI[5].PerformClick();
+        d.Control<pix::forms::CommandButton>("cmdANI", 5).PerformClick();
         EXPECT_TRUE(files.done());
         EXPECT_TRUE(shown);
         EXPECT_EQ(lines, (std::vector<std::string>{"Ref 1  \t32 x 32", "Ref 2  \t48 x 48"}));
@@ -97,7 +97,7 @@ TEST_F(MainWindowAniGroup, TheScreenOpensTheGroupChosenInTheManager) {
             }
             const uint8_t* p = w.AniFrames.AniFrameImages[1]->pixel(10, 10);
             EXPECT_EQ(static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]), c.firstFrameBgr);
-            EXPECT_EQ(w.AniScreen.lblANIsize.Caption(),
+            EXPECT_EQ(d.Control<pix::forms::Label>("lblANIsize").Caption(),
                       "Actual: " + std::to_string(c.side) + " x " + std::to_string(c.side));
         }
         w.Unload();

@@ -29,11 +29,11 @@ TEST(AniPlaybackOnX, FramesStayForTheirRates) {
     if (!OnX()) GTEST_SKIP() << "runs in the copy on the virtual display";
     frmPixolune w;
     pix::test::FormDriver d(w);
-    w.mnuANIcursorSub[0].PerformClick();
-    w.AniScreen.cmdANI[3].PerformClick();
-    w.AniScreen.cmdANI[13].PerformClick();
-    w.AniScreen.cmdANI[13].PerformClick();
-    w.AniScreen.cmdANI[13].PerformClick();
+    d.Menu("mnuANIcursorSub", 0).PerformClick();
+    d.Control<pix::forms::CommandButton>("cmdANI", 3).PerformClick();
+    d.Control<pix::forms::CommandButton>("cmdANI", 13).PerformClick();
+    d.Control<pix::forms::CommandButton>("cmdANI", 13).PerformClick();
+    d.Control<pix::forms::CommandButton>("cmdANI", 13).PerformClick();
     const int jiffies[4] = {6, 0, 30, 12};  // 60, 100, 300 and 120 ms
     for (int k = 0; k < 4; ++k) w.AniFrames.AniFrameRecords[k].Jiffies = static_cast<int16_t>(jiffies[k]);
     // The moment each tick starts and the frame it shows (the window's own
@@ -41,17 +41,17 @@ TEST(AniPlaybackOnX, FramesStayForTheirRates) {
     // four rounds and more.
     QElapsedTimer clock;
     std::vector<std::pair<qint64, int>> shown;
-    const std::function<void()> tick = w.Timer2.TimerEvent;
-    w.Timer2.TimerEvent = [&] {
+    const std::function<void()> tick = d.Timer("Timer2").TimerEvent;
+    d.Timer("Timer2").TimerEvent = [&] {
         const qint64 at = clock.nsecsElapsed() / 1000;
         tick();
         shown.emplace_back(at, w.AniTestPosition);
     };
     clock.start();
-    w.AniScreen.cmdANI[22].PerformClick();
-    ASSERT_EQ(w.AniScreen.cmdANI[22].Caption(), "Stop");
+    d.Control<pix::forms::CommandButton>("cmdANI", 22).PerformClick();
+    ASSERT_EQ(d.Control<pix::forms::CommandButton>("cmdANI", 22).Caption(), "Stop");
     while (clock.elapsed() < 10000 && shown.size() < 18) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    w.AniScreen.cmdANI[22].PerformClick();
+    d.Control<pix::forms::CommandButton>("cmdANI", 22).PerformClick();
     w.AniModified = false;
     ASSERT_GE(shown.size(), 9u);
     // Each frame's time on the picture against its rate. A loaded machine

@@ -46,15 +46,15 @@ struct AniWindow {
         gTempFolder = savedTemp;
         fs::remove_all(dir);
     }
-    pix::forms::CommandButton& cmd(int i) { return w.AniScreen.cmdANI[i]; }
-    pix::forms::PictureBoxControl& panel() { return w.AniScreen.picANIContainer[0]; }
+    pix::forms::CommandButton& cmd(int i) { return d.Control<pix::forms::CommandButton>("cmdANI", i); }
+    pix::forms::PictureBoxControl& panel() { return d.Control<pix::forms::PictureBoxControl>("picANIContainer", 0); }
     std::vector<int> Enabled() {
         std::vector<int> on;
         for (int i = 0; i <= 23; ++i)
             if (cmd(i).Enabled()) on.push_back(i);
         return on;
     }
-    void ShowScreen() { w.mnuANIcursorSub[0].PerformClick(); }
+    void ShowScreen() { d.Menu("mnuANIcursorSub", 0).PerformClick(); }
     void Open(const std::string& path) {
         DialogScript files({DialogAnswer::FileChosen(path)});
         cmd(5).PerformClick();
@@ -70,6 +70,7 @@ std::vector<int> Range(int from, int to) {
 
 TEST(MainWindowAniScreen, MenuShowsAnEmptyPanelAndItsSizesFollowTheTitleButtons) {
     AniWindow a("aniscreen-panel");
+    auto uia = pix::test::FormDriver::Over(a.w);
     EXPECT_FALSE(a.panel().Visible());
     a.ShowScreen();
     ASSERT_TRUE(a.panel().Visible());
@@ -82,7 +83,7 @@ TEST(MainWindowAniScreen, MenuShowsAnEmptyPanelAndItsSizesFollowTheTitleButtons)
     EXPECT_EQ(a.cmd(0).Left(), 188);
     // No animation: only the file commands and the test background.
     EXPECT_EQ(a.Enabled(), (std::vector<int>{0, 1, 2, 3, 4, 5, 7, 21}));
-    EXPECT_EQ(a.w.AniScreen.cboANI[1].ListCount(), 32);
+    EXPECT_EQ(uia.Control<pix::forms::ComboBox>("cboANI", 1).ListCount(), 32);
 
     struct Step {
         int command;
@@ -110,18 +111,19 @@ TEST(MainWindowAniScreen, MenuShowsAnEmptyPanelAndItsSizesFollowTheTitleButtons)
 
 TEST(MainWindowAniScreen, FrameCommandsChangeFramesRecordsAndEnabling) {
     AniWindow a("aniscreen-frames");
+    auto uia = pix::test::FormDriver::Over(a.w);
     a.ShowScreen();
-    a.w.AniScreen.cboANI[0].SetListIndex(11);  // 12 jiffies
+    uia.Control<pix::forms::ComboBox>("cboANI", 0).SetListIndex(11);  // 12 jiffies
     a.cmd(4).PerformClick();                   // New, 48 x 48
     auto& f = a.w.AniFrames;
     ASSERT_EQ(f.FrameCount(), 1);
     EXPECT_EQ(f.FrameWidth, 48);
     EXPECT_EQ(f.AniFrameRecords[0], (pix::editor::AniFrameRecord{1, 12, 0, 0, 0}));
-    EXPECT_EQ(a.w.AniScreen.lblANIsize.Caption(), "Actual: 48 x 48");
-    EXPECT_EQ(a.w.AniScreen.lblANI[0].Caption(), "Frame:  1 / 1");
-    EXPECT_EQ(a.w.AniScreen.lblANI[1].Caption(), "Jiffies:  12");
-    EXPECT_EQ(a.w.StatusBar.lblStatusPanel[0].Caption(), "Untitled");
-    EXPECT_EQ(a.w.AniScreen.cboANI[2].ListCount(), 48);
+    EXPECT_EQ(uia.Control<pix::forms::Label>("lblANIsize").Caption(), "Actual: 48 x 48");
+    EXPECT_EQ(uia.Control<pix::forms::Label>("lblANI", 0).Caption(), "Frame:  1 / 1");
+    EXPECT_EQ(uia.Control<pix::forms::Label>("lblANI", 1).Caption(), "Jiffies:  12");
+    EXPECT_EQ(uia.Control<pix::forms::Label>("lblStatusPanel", 0).Caption(), "Untitled");
+    EXPECT_EQ(uia.Control<pix::forms::ComboBox>("cboANI", 2).ListCount(), 48);
     EXPECT_EQ(gAniName, "Created/edited with Pixolune");
     EXPECT_FALSE(a.w.AniModified);
     // One frame: no test, no moves.
@@ -149,8 +151,8 @@ TEST(MainWindowAniScreen, FrameCommandsChangeFramesRecordsAndEnabling) {
         for (int i = 17; i <= 20; ++i)
             if (a.cmd(i).Enabled()) on.push_back(i);
         EXPECT_EQ(on, s.enabledFrom17) << "command " << s.command;
-        EXPECT_EQ(a.w.AniScreen.picFilm.Surface().ScaleHeight(), 50 * s.frames + 2) << "command " << s.command;
-        EXPECT_EQ(a.w.AniScreen.lblANI[0].Caption(),
+        EXPECT_EQ(uia.Control<pix::forms::PictureBoxControl>("picFilm").Surface().ScaleHeight(), 50 * s.frames + 2) << "command " << s.command;
+        EXPECT_EQ(uia.Control<pix::forms::Label>("lblANI", 0).Caption(),
                   "Frame:  " + std::to_string(s.current) + " / " + std::to_string(s.frames));
     }
     EXPECT_TRUE(a.cmd(22).Enabled());
@@ -164,8 +166,8 @@ TEST(MainWindowAniScreen, FrameCommandsChangeFramesRecordsAndEnabling) {
     }
     EXPECT_EQ(f.FrameCount(), 3);
     // Set jiffies singly on frame 2, then the hot spot for all.
-    a.w.AniScreen.ckbJIFSinglely.SetValue(1);
-    a.w.AniScreen.cboANI[0].SetListIndex(89);
+    uia.Control<pix::forms::CheckBox>("ckbJIFSinglely").SetValue(1);
+    uia.Control<pix::forms::ComboBox>("cboANI", 0).SetListIndex(89);
     {
         MsgBoxScript boxes({{"Reset speed interval(s) for frame(s)?", vbYes}, {"Jiffies set frame 2", vbOK}});
         a.cmd(8).PerformClick();
@@ -173,8 +175,8 @@ TEST(MainWindowAniScreen, FrameCommandsChangeFramesRecordsAndEnabling) {
     }
     EXPECT_EQ(f.AniFrameRecords[1].Jiffies, 90);
     EXPECT_EQ(f.AniFrameRecords[0].Jiffies, 12);
-    a.w.AniScreen.cboANI[1].SetListIndex(47);
-    a.w.AniScreen.cboANI[2].SetListIndex(5);
+    uia.Control<pix::forms::ComboBox>("cboANI", 1).SetListIndex(47);
+    uia.Control<pix::forms::ComboBox>("cboANI", 2).SetListIndex(5);
     {
         MsgBoxScript boxes({{"Reset hot spot [x, y] position for frames?", vbYes}, {"Hot spot set for all frames", vbOK}});
         a.cmd(9).PerformClick();
@@ -193,12 +195,13 @@ TEST(MainWindowAniScreen, FrameCommandsChangeFramesRecordsAndEnabling) {
     a.cmd(15).PerformClick();
     EXPECT_EQ(f.FrameCount(), 0);
     EXPECT_EQ(a.w.AniSessionKind, 0);
-    EXPECT_EQ(a.w.AniScreen.lblANI[0].Caption(), "");
+    EXPECT_EQ(uia.Control<pix::forms::Label>("lblANI", 0).Caption(), "");
     EXPECT_EQ(a.Enabled(), (std::vector<int>{0, 1, 2, 3, 4, 5, 7, 21}));
 }
 
 TEST(MainWindowAniScreen, SeventyFramesRefuseAnotherInsert) {
     AniWindow a("aniscreen-seventy");
+    auto uia = pix::test::FormDriver::Over(a.w);
     a.ShowScreen();
     a.cmd(3).PerformClick();
     for (int i = 1; i < 70; ++i) a.cmd(13).PerformClick();
@@ -210,12 +213,13 @@ TEST(MainWindowAniScreen, SeventyFramesRefuseAnotherInsert) {
         EXPECT_EQ(a.w.AniFrames.FrameCount(), 70);
     }
     // The last cell sits at the foot of the strip's window.
-    EXPECT_EQ(a.w.AniScreen.vsbFilm.Value() % 50, 0);
-    EXPECT_EQ(a.w.AniScreen.vsbFilm.Max(), 70 * 50 + 2 - 352 + 2);
+    EXPECT_EQ(uia.Control<pix::forms::ScrollBar>("vsbFilm").Value() % 50, 0);
+    EXPECT_EQ(uia.Control<pix::forms::ScrollBar>("vsbFilm").Max(), 70 * 50 + 2 - 352 + 2);
 }
 
 TEST(MainWindowAniScreen, PlaybackShowsEachFrameForItsJiffies) {
     AniWindow a("aniscreen-play");
+    auto uia = pix::test::FormDriver::Over(a.w);
     a.ShowScreen();
     a.cmd(3).PerformClick();
     a.cmd(13).PerformClick();
@@ -226,19 +230,19 @@ TEST(MainWindowAniScreen, PlaybackShowsEachFrameForItsJiffies) {
     r[2].Jiffies = 7;
     a.cmd(22).PerformClick();
     EXPECT_EQ(a.cmd(22).Caption(), "Stop");
-    EXPECT_TRUE(a.w.Timer2.Enabled());
+    EXPECT_TRUE(uia.Timer("Timer2").Enabled());
     struct Tick {
         int position, interval;
     } ticks[] = {{1, 100}, {2, 900}, {3, 70}, {1, 100}};
     for (const Tick& t : ticks) {
-        a.w.Timer2.Fire();
+        uia.Timer("Timer2").Fire();
         EXPECT_EQ(a.w.AniTestPosition, t.position);
-        EXPECT_EQ(a.w.Timer2.Interval(), t.interval);
+        EXPECT_EQ(uia.Timer("Timer2").Interval(), t.interval);
     }
     // A click on the strip stops the test on the press.
     a.d.ClickAt("picFilm", 30, 75);
     EXPECT_EQ(a.cmd(22).Caption(), "Test");
-    EXPECT_FALSE(a.w.Timer2.Enabled());
+    EXPECT_FALSE(uia.Timer("Timer2").Enabled());
     EXPECT_EQ(a.w.AniFrames.AniCurrentFrame, 2);
 }
 
@@ -288,6 +292,7 @@ TEST(MainWindowAniScreen, ShippedAnimationsOpenThroughTheScreen) {
         int frames;
     } cases[] = {{"animate/hourglass.ani", 20}, {"image/horse3.ani", 4}};
     AniWindow a("aniscreen-shipped");
+    auto uia = pix::test::FormDriver::Over(a.w);
     for (const Case& c : cases) {
         const std::string path = kShipped + c.file;
         if (!fs::exists(path)) GTEST_SKIP() << path << " is not installed";
@@ -298,12 +303,12 @@ TEST(MainWindowAniScreen, ShippedAnimationsOpenThroughTheScreen) {
         EXPECT_EQ(a.w.AniSessionKind, 2);
         EXPECT_EQ(a.w.AniFilePath, path);
         EXPECT_EQ(a.w.AniFileHistory[0], path);
-        EXPECT_EQ(a.w.StatusBar.lblStatusPanel[0].Caption(), path);
-        EXPECT_EQ(a.w.AniScreen.lblANIsize.Caption(),
+        EXPECT_EQ(uia.Control<pix::forms::Label>("lblStatusPanel", 0).Caption(), path);
+        EXPECT_EQ(uia.Control<pix::forms::Label>("lblANIsize").Caption(),
                   "Actual: " + std::to_string(f.FrameWidth) + " x " + std::to_string(f.FrameHeight));
-        EXPECT_EQ(a.w.AniScreen.lblANI[0].Caption(), "Frame:  1 / " + std::to_string(c.frames));
-        EXPECT_EQ(a.w.AniScreen.picFilm.Surface().ScaleHeight(), 50 * c.frames + 2);
-        EXPECT_TRUE(a.w.AniScreen.picFilm.Visible());
+        EXPECT_EQ(uia.Control<pix::forms::Label>("lblANI", 0).Caption(), "Frame:  1 / " + std::to_string(c.frames));
+        EXPECT_EQ(uia.Control<pix::forms::PictureBoxControl>("picFilm").Surface().ScaleHeight(), 50 * c.frames + 2);
+        EXPECT_TRUE(uia.Control<pix::forms::PictureBoxControl>("picFilm").Visible());
         EXPECT_FALSE(a.w.AniModified);
         // Rates as gdk-pixbuf plays them.
         testtools::ScratchDir scratch;
@@ -331,8 +336,8 @@ TEST(MainWindowAniScreen, ShippedAnimationsOpenThroughTheScreen) {
             EXPECT_EQ(r.HotSpotX, wantX) << c.file;
             EXPECT_EQ(r.HotSpotY, wantY) << c.file;
         }
-        EXPECT_EQ(a.w.AniScreen.cboANI[1].ListIndex(), wantX);
-        EXPECT_EQ(a.w.AniScreen.cboANI[2].ListIndex(), wantY);
+        EXPECT_EQ(uia.Control<pix::forms::ComboBox>("cboANI", 1).ListIndex(), wantX);
+        EXPECT_EQ(uia.Control<pix::forms::ComboBox>("cboANI", 2).ListIndex(), wantY);
         a.cmd(7).PerformClick();
     }
 }
@@ -341,6 +346,7 @@ TEST(MainWindowAniScreen, SavedAnimationOpensAgainWithItsFramesAndAFailedOpenKee
     const std::string shipped = kShipped + "animate/hourglass.ani";
     if (!fs::exists(shipped)) GTEST_SKIP() << shipped << " is not installed";
     AniWindow a("aniscreen-roundtrip");
+    auto uia = pix::test::FormDriver::Over(a.w);
     a.ShowScreen();
     a.Open(shipped);
     auto& f = a.w.AniFrames;
@@ -396,14 +402,15 @@ TEST(MainWindowAniScreen, SavedAnimationOpensAgainWithItsFramesAndAFailedOpenKee
     EXPECT_EQ(f.FrameCount(), 20);
     EXPECT_EQ(a.w.AniFilePath, target);
     EXPECT_EQ(gAniName, "Sands");
-    EXPECT_EQ(a.w.AniScreen.lblANI[0].Caption(), "Frame:  1 / 20");
-    EXPECT_EQ(a.w.AniScreen.picFilm.Surface().ScaleHeight(), 50 * 20 + 2);
+    EXPECT_EQ(uia.Control<pix::forms::Label>("lblANI", 0).Caption(), "Frame:  1 / 20");
+    EXPECT_EQ(uia.Control<pix::forms::PictureBoxControl>("picFilm").Surface().ScaleHeight(), 50 * 20 + 2);
 }
 
 TEST(MainWindowAniScreen, AnUnsavedAnimationIsNotDroppedWithoutAYes) {
     const std::string shipped = kShipped + "image/horse3.ani";
     if (!fs::exists(shipped)) GTEST_SKIP() << shipped << " is not installed";
     AniWindow a("aniscreen-unsaved");
+    auto uia = pix::test::FormDriver::Over(a.w);
     a.ShowScreen();
     a.cmd(3).PerformClick();
     a.cmd(13).PerformClick();
@@ -414,7 +421,7 @@ TEST(MainWindowAniScreen, AnUnsavedAnimationIsNotDroppedWithoutAYes) {
         const char* name;
         std::function<void()> go;
     } roads[] = {
-        {"recent list", [&] { a.w.mnuANIcursorFileHistory[1].PerformClick(); }},
+        {"recent list", [&] { uia.Menu("mnuANIcursorFileHistory", 1).PerformClick(); }},
         {"handed over", [&] { a.w.OpenFileByPath(shipped); }},
         {"closing", [&] { EXPECT_FALSE(a.w.Unload()); }},
     };
@@ -427,7 +434,7 @@ TEST(MainWindowAniScreen, AnUnsavedAnimationIsNotDroppedWithoutAYes) {
     }
     // With a Yes the recent list opens the file.
     MsgBoxScript boxes({{"Without saving frames to file first?", vbYes}});
-    a.w.mnuANIcursorFileHistory[1].PerformClick();
+    uia.Menu("mnuANIcursorFileHistory", 1).PerformClick();
     EXPECT_TRUE(boxes.done());
     EXPECT_EQ(a.w.AniFrames.FrameCount(), 4);
     EXPECT_FALSE(a.w.AniModified);
@@ -493,6 +500,7 @@ TEST(MainWindowAniScreen, FramePicturesForOtherWindows) {
 // half width and minimised.
 TEST(MainWindowAniScreen, PanelStatesLookFinished) {
     AniWindow a("aniscreen-look");
+    auto uia = pix::test::FormDriver::Over(a.w);
     const std::string shipped = kShipped + "animate/hourglass.ani";
     struct Case {
         const char* shot;
@@ -512,8 +520,8 @@ TEST(MainWindowAniScreen, PanelStatesLookFinished) {
              while (a.w.AniFrames.AniCurrentFrame < 9) a.cmd(20).PerformClick();
              while (a.w.AniFrames.FrameCount() > 8) a.cmd(15).PerformClick();
              a.cmd(22).PerformClick();
-             a.w.Timer2.Fire();
-             a.w.Timer2.Fire();
+             uia.Timer("Timer2").Fire();
+             uia.Timer("Timer2").Fire();
          }},
         {"frmPixolune_ani_halfwidth", [&] { a.cmd(1).PerformClick(); }},
         {"frmPixolune_ani_minimised", [&] { a.cmd(2).PerformClick(); }},

@@ -34,8 +34,9 @@ std::string MakeIcon(const testtools::ScratchDir& dir) {
 
 // The editing area as text: 'R' red, 'B' blue, '.' transparent, '?' other.
 std::vector<std::string> Picture(frmPixolune& w) {
+    auto ui = pix::test::FormDriver::Over(w);
     const win::Bitmap& image = *w.Workspace().Edit().picImage.Image();
-    const win::Bitmap& mask = *w.Middle.picMask.Surface().Image();
+    const win::Bitmap& mask = *ui.Control<pix::forms::PictureBoxControl>("picMask").Surface().Image();
     std::vector<std::string> rows(size_t(image.height), std::string(size_t(image.width), '?'));
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
@@ -73,8 +74,8 @@ TEST_F(MainWindowRegion, DrawnMovedResizedAndCommittedByMouse) {
     d.Stroke("picDisp", {in(4, 4), in(9, 9), in(7, 7)});
     ASSERT_TRUE(w.Workspace().Region().RegionExists);
     EXPECT_EQ(w.Workspace().Region().RegionPixelRect, (pix::editor::RectF{4, 7, 4, 7}));
-    EXPECT_EQ(w.StatusBar.lblDispXY[2].Caption(), "Region: Start [4, 4]   W=4 H=4");
-    EXPECT_TRUE(w.Timer1.Enabled()) << "the outline blinks while a region exists";
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblDispXY", 2).Caption(), "Region: Start [4, 4]   W=4 H=4");
+    EXPECT_TRUE(d.Timer("Timer1").Enabled()) << "the outline blinks while a region exists";
 
     // Moved: pressed on pixel (5, 5), to (7, 5): lands at (7, 5).
     d.Stroke("picDisp", {in(5, 5), in(7, 5)});
@@ -88,17 +89,17 @@ TEST_F(MainWindowRegion, DrawnMovedResizedAndCommittedByMouse) {
     // The outline: after one tick the region's outermost canvas ring shows
     // inverted over the canvas, while the picture stays as it was.
     const std::vector<std::string> before = Picture(w);
-    w.Timer1.Fire();
+    d.Timer("Timer1").Fire();
     ASSERT_TRUE(w.Workspace().Region().AntsInverted);
-    auto shown = w.Right.picDisp.RenderShown();
+    auto shown = d.Control<pix::forms::PictureBoxControl>("picDisp").RenderShown();
     const int rx = 9 * z + z / 2, ry = 5 * z;  // on the ring's top side, away from the dotted frame
-    const win::COLORREF under = w.Right.picDisp.Surface().Point(rx, ry) & 0xFFFFFF;
+    const win::COLORREF under = d.Control<pix::forms::PictureBoxControl>("picDisp").Surface().Point(rx, ry) & 0xFFFFFF;
     EXPECT_EQ(shown->Point(rx, ry) & 0xFFFFFF, ~under & 0xFFFFFF) << "the outline is painted over the canvas";
     EXPECT_EQ(Picture(w), before) << "and never drawn into the picture";
     const QImage window = d.Grab();
     const QRect canvas = d.GeometryInWindow("picDisp");
-    const QRgb seen = window.pixel(canvas.left() + w.Right.picDisp.ClientOriginX() + rx,
-                                   canvas.top() + w.Right.picDisp.ClientOriginY() + ry);
+    const QRgb seen = window.pixel(canvas.left() + d.Control<pix::forms::PictureBoxControl>("picDisp").ClientOriginX() + rx,
+                                   canvas.top() + d.Control<pix::forms::PictureBoxControl>("picDisp").ClientOriginY() + ry);
     EXPECT_EQ(uint32_t(qRed(seen)) | uint32_t(qGreen(seen)) << 8 | uint32_t(qBlue(seen)) << 16, ~under & 0xFFFFFF)
         << "the grabbed window shows it";
 
@@ -106,7 +107,7 @@ TEST_F(MainWindowRegion, DrawnMovedResizedAndCommittedByMouse) {
     const int snapshots = w.UndoSnapshotsTaken;
     w.SelectCanvasTool(0);
     EXPECT_FALSE(w.Workspace().Region().RegionExists);
-    EXPECT_FALSE(w.Timer1.Enabled());
+    EXPECT_FALSE(d.Timer("Timer1").Enabled());
     EXPECT_EQ(w.UndoSnapshotsTaken, snapshots + 1) << "the moved region's commit takes one snapshot";
     std::vector<std::string> want(16, std::string(16, 'R'));
     for (int y = 4; y <= 7; ++y)
@@ -121,30 +122,30 @@ TEST_F(MainWindowRegion, EditMenuFollowsIconRegionAndClipboard) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
-    auto enabled = [&w](int i) { return w.mnuEditSub[i].Enabled(); };
+    auto enabled = [&d](int i) { return d.Menu("mnuEditSub", i).Enabled(); };
 
-    w.mnuEdit.PerformClick();
+    d.Menu("mnuEdit").PerformClick();
     for (int i : {5, 7, 8, 9, 10, 15, 19, 20, 21}) EXPECT_FALSE(enabled(i)) << "no icon: item " << i;
 
     w.OpenFileByPath(ico);
     pix::clipboard::Clear();
-    w.mnuEdit.PerformClick();
+    d.Menu("mnuEdit").PerformClick();
     for (int i : {5, 9, 19, 21}) EXPECT_TRUE(enabled(i)) << "icon: item " << i;
     for (int i : {7, 8, 10, 11, 12, 13, 15, 17, 20}) EXPECT_FALSE(enabled(i)) << "icon, no region, empty clipboard: " << i;
-    EXPECT_FALSE(w.mnuEditSubCopyToContainer[w.Workspace().CurrentContainer()].Enabled());
-    EXPECT_TRUE(w.mnuEditSubCopyToContainer[3].Enabled());
+    EXPECT_FALSE(d.Menu("mnuEditSubCopyToContainer", w.Workspace().CurrentContainer()).Enabled());
+    EXPECT_TRUE(d.Menu("mnuEditSubCopyToContainer", 3).Enabled());
 
     // Ctrl+C works without opening the menu.
     d.Key("", Qt::Key_C, Qt::ControlModifier);
     EXPECT_TRUE(pix::clipboard::HasImage());
-    w.mnuEdit.PerformClick();
+    d.Menu("mnuEdit").PerformClick();
     for (int i : {11, 12, 13, 17}) EXPECT_TRUE(enabled(i)) << "a picture on the clipboard: " << i;
 
     w.SelectCanvasTool(10);
     const int z = gZoomFactor;
     d.Stroke("picDisp", {{z + 1, z + 1}, {5 * z + 1, 5 * z + 1}, {4 * z + 1, 4 * z + 1}});
     ASSERT_TRUE(w.Workspace().Region().RegionExists);
-    w.mnuEdit.PerformClick();
+    d.Menu("mnuEdit").PerformClick();
     for (int i : {7, 8, 15}) EXPECT_TRUE(enabled(i)) << "a region: " << i;
     EXPECT_FALSE(enabled(10));
 
@@ -153,7 +154,7 @@ TEST_F(MainWindowRegion, EditMenuFollowsIconRegionAndClipboard) {
     d.Key("", Qt::Key_U, Qt::ControlModifier);
     EXPECT_FALSE(w.Workspace().Region().RegionExists);
     EXPECT_EQ(Picture(w)[1].substr(0, 5), "R....");
-    w.mnuEdit.PerformClick();
+    d.Menu("mnuEdit").PerformClick();
     EXPECT_FALSE(enabled(7));
     d.Key("", Qt::Key_X, Qt::ControlModifier);  // no region: nothing happens
     EXPECT_EQ(Picture(w)[1].substr(0, 5), "R....");
@@ -169,25 +170,25 @@ TEST_F(MainWindowRegion, PasteComesInAsAFloatingRegion) {
                                        192, 192, 192, 0, 192, 192, 192, 0, 0, 0, 255, 0};
     ASSERT_TRUE(pix::clipboard::SetImage32(3, 2, bgra));
     const int snapshots = w.UndoSnapshotsTaken;
-    w.mnuEditSub_Click(11);  // transparent per screen colour
+    d.Menu("mnuEditSub", 11).Click();  // transparent per screen colour
     ASSERT_TRUE(w.Workspace().Region().RegionExists);
     EXPECT_TRUE(w.Workspace().Region().RegionFloating);
     EXPECT_EQ(w.ToolState.Active(), 10);
-    EXPECT_TRUE(w.Timer1.Enabled());
+    EXPECT_TRUE(d.Timer("Timer1").Enabled());
     EXPECT_EQ(w.UndoSnapshotsTaken, snapshots + 1);
     std::vector<std::string> p = Picture(w);
     EXPECT_EQ(p[0].substr(0, 4), "?RBR") << "green, then the red below the grey, then blue";
     EXPECT_EQ(p[1].substr(0, 4), "RRRR");
 
     // Cut & Copy of the floating region takes the pasted pixels out again.
-    w.mnuEditSub_Click(7);
+    d.Menu("mnuEditSub", 7).Click();
     EXPECT_FALSE(w.Workspace().Region().RegionExists);
     EXPECT_EQ(Picture(w)[0].substr(0, 4), "RRRR");
     int32_t cw = 0, ch = 0;
     ASSERT_TRUE(pix::clipboard::ImageSize(cw, ch));
     EXPECT_EQ(cw, 3) << "and the region went to the clipboard";
     ASSERT_TRUE(pix::clipboard::SetImage32(3, 2, bgra));
-    w.mnuEditSub_Click(11);
+    d.Menu("mnuEditSub", 11).Click();
 
     // Drag it by the mouse to (4, 4) and commit: the blue square shows
     // through its transparent pixels.
@@ -209,14 +210,14 @@ TEST_F(MainWindowRegion, PasteLimitIsThreeMillionPixels) {
     ASSERT_TRUE(pix::clipboard::SetImage32(3517, 853, std::vector<uint8_t>(size_t(3517) * 853 * 4, 255)));
     {
         pix::MsgBoxScript boxes({{"This bitmap is too big for pasting and resizing into an icon", vbOK}});
-        w.mnuEditSub_Click(13);
+        d.Menu("mnuEditSub", 13).Click();
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_FALSE(w.Workspace().Region().RegionExists);
     ASSERT_TRUE(pix::clipboard::SetImage32(2000, 1500, std::vector<uint8_t>(size_t(2000) * 1500 * 4, 255)));
     {
         pix::MsgBoxScript boxes({{"Image size is of 2000x1500; larger then current icon.", vbYes}});
-        w.mnuEditSub_Click(13);
+        d.Menu("mnuEditSub", 13).Click();
         EXPECT_TRUE(boxes.done());
     }
     ASSERT_TRUE(w.Workspace().Region().RegionExists);
@@ -231,18 +232,18 @@ TEST_F(MainWindowRegion, CopyToAnotherContainerShowsItsSize) {
     w.OpenFileByPath(ico);
     {
         pix::MsgBoxScript boxes({{"Cannot copy to current container itself", vbOK}});
-        w.mnuEditSubCopyToContainer_Click(w.Workspace().CurrentContainer());
+        d.Menu("mnuEditSubCopyToContainer", w.Workspace().CurrentContainer()).Click();
         EXPECT_TRUE(boxes.done());
     }
     {
         pix::MsgBoxScript boxes({{"Copy current icon to Container 3.  Proceed?", vbYes}});
-        w.mnuEditSubCopyToContainer_Click(2);
+        d.Menu("mnuEditSubCopyToContainer", 2).Click();
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_TRUE(w.Workspace().Record(2).HasIcon);
     EXPECT_FALSE(w.Workspace().Record(2).Changed);
     EXPECT_EQ(w.Workspace().Record(2).Width, 16);
-    EXPECT_EQ(w.IconsPanel.lblPanelIcon[2].Caption(), "16x16");
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblPanelIcon", 2).Caption(), "16x16");
     EXPECT_EQ(pix::editor::PixelAt(*w.Workspace().Edit().picPanelImage[2].Image(), 5, 5), kBlue);
 
     // Back from container 3 after a change here.
@@ -252,7 +253,7 @@ TEST_F(MainWindowRegion, CopyToAnotherContainerShowsItsSize) {
     ASSERT_NE(Picture(w)[5][5], 'B');
     {
         pix::MsgBoxScript boxes({{"Copy from Container 3 to current container.  Proceed?", vbYes}});
-        w.mnuEditSubCopyFromContainer_Click(2);
+        d.Menu("mnuEditSubCopyFromContainer", 2).Click();
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_EQ(Picture(w)[5][5], 'B');
@@ -279,7 +280,7 @@ TEST(MainWindowAlphaCopy, CopyWithAlphaEffectsBlendsOverTheScreenGrey) {
     }
     ASSERT_TRUE(w.Workspace().CurrentRecord().HasAlpha);
     pix::clipboard::Clear();
-    w.mnuEditSub_Click(10);
+    d.Menu("mnuEditSub", 10).Click();
     auto img = pix::clipboard::GetImage32Within(1000);
     ASSERT_TRUE(img.ok()) << img.reason();
     EXPECT_EQ((std::vector<uint8_t>(img->bgra.begin(), img->bgra.begin() + 4)), (std::vector<uint8_t>{255, 0, 0, 0}));

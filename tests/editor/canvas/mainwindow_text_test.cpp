@@ -77,24 +77,24 @@ TEST_F(MainWindowText, PlacedMovedEditedAndUndone) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
-    w.mnuText_Click();
-    EXPECT_FALSE(w.mnuTextSub[0].Enabled()) << "no icon yet";
+    d.Menu("mnuText").Click();
+    EXPECT_FALSE(d.Menu("mnuTextSub", 0).Enabled()) << "no icon yet";
     w.OpenFileByPath(ico);
     ASSERT_TRUE(w.Workspace().CurrentRecord().InEditingArea);
-    w.mnuText_Click();
-    EXPECT_TRUE(w.mnuTextSub[4].Enabled());
-    EXPECT_EQ(w.mnuTextSub[2].Caption(), "E&mbossed  (On Non-White) ....");
+    d.Menu("mnuText").Click();
+    EXPECT_TRUE(d.Menu("mnuTextSub", 4).Enabled());
+    EXPECT_EQ(d.Menu("mnuTextSub", 2).Caption(), "E&mbossed  (On Non-White) ....");
     const std::vector<uint32_t> original = Pixels(*w.Workspace().Edit().picImage.Image());
     const int undoBefore = w.Workspace().Undo().UndoCount();
 
     // A new Shadowed text lands at the top left, floating, Region tool raised.
     DriveTextDialog("Tx");
-    w.mnuTextSub[4].PerformClick();
+    d.Menu("mnuTextSub", 4).PerformClick();
     EXPECT_EQ(gTextWriteStyle, 4);
     EXPECT_EQ(gImageWidth, 32);
     ASSERT_TRUE(w.Workspace().Region().RegionExists && w.Workspace().Region().RegionFloating && w.Workspace().Region().TextRegionPending);
     EXPECT_TRUE(w.ToolState.Raised(pix::editor::kToolRegion));
-    EXPECT_TRUE(w.Timer1.Enabled());
+    EXPECT_TRUE(d.Timer("Timer1").Enabled());
     const pix::editor::RectF placed = w.Workspace().Region().RegionPixelRect;
     EXPECT_EQ(placed.X1, 0);
     EXPECT_EQ(placed.Y1, 0);
@@ -109,11 +109,11 @@ TEST_F(MainWindowText, PlacedMovedEditedAndUndone) {
     d.SaveShot("frmPixolune_text");
 
     // The frame blinks over the canvas only: the canvas picture keeps the icon.
-    w.Timer1.Fire();
+    d.Timer("Timer1").Fire();
     ASSERT_TRUE(w.Workspace().Region().AntsInverted);
     const std::vector<uint32_t> withText = Pixels(*w.Workspace().Edit().picImage.Image());
-    auto shown = w.Right.picDisp.RenderShown();
-    EXPECT_NE(win::GetPixel(shown->hDC(), 0, 0), win::GetPixel(w.Right.picDisp.Surface().hDC(), 0, 0));
+    auto shown = d.Control<pix::forms::PictureBoxControl>("picDisp").RenderShown();
+    EXPECT_NE(win::GetPixel(shown->hDC(), 0, 0), win::GetPixel(d.Control<pix::forms::PictureBoxControl>("picDisp").Surface().hDC(), 0, 0));
     EXPECT_EQ(Pixels(*w.Workspace().Edit().picImage.Image()), withText);
 
     // Moved by the mouse to the right and down.
@@ -140,7 +140,7 @@ TEST_F(MainWindowText, PlacedMovedEditedAndUndone) {
     // The next Text command asks: Cancel changes nothing and opens no dialog.
     {
         pix::MsgBoxScript boxes({{"Current text not fixed yet, commmit it?", vbCancel}});
-        w.mnuTextSub[0].PerformClick();
+        d.Menu("mnuTextSub", 0).PerformClick();
         EXPECT_TRUE(boxes.done());
         EXPECT_TRUE(w.Workspace().Region().TextRegionPending);
     }
@@ -148,7 +148,7 @@ TEST_F(MainWindowText, PlacedMovedEditedAndUndone) {
     {
         pix::MsgBoxScript boxes({{"Current text not fixed yet, commmit it?", vbNo}});
         DriveTextDialog("");
-        w.mnuTextSub[0].PerformClick();
+        d.Menu("mnuTextSub", 0).PerformClick();
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_FALSE(w.Workspace().Region().RegionExists);
@@ -156,12 +156,12 @@ TEST_F(MainWindowText, PlacedMovedEditedAndUndone) {
 
     // Yes fixes a text as one undo level; Undo takes it away again.
     DriveTextDialog("Tx");
-    w.mnuTextSub[0].PerformClick();
+    d.Menu("mnuTextSub", 0).PerformClick();
     ASSERT_TRUE(w.Workspace().Region().TextRegionPending);
     {
         pix::MsgBoxScript boxes({{"Current text not fixed yet, commmit it?", vbYes}});
         DriveTextDialog("");
-        w.mnuTextSub[0].PerformClick();
+        d.Menu("mnuTextSub", 0).PerformClick();
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_FALSE(w.Workspace().Region().RegionExists);
@@ -178,13 +178,13 @@ TEST_F(MainWindowText, DialogClosedWithoutProceedPlacesNothing) {
     w.OpenFileByPath(ico);
     // A text placed and fixed once leaves its pictures behind.
     DriveTextDialog("Tx");
-    w.mnuTextSub[0].PerformClick();
+    d.Menu("mnuTextSub", 0).PerformClick();
     ASSERT_NE(w.Workspace().Edit().picImageRegion.Picture(), nullptr);
     w.ClearTools();
     const std::vector<uint32_t> fixed = Pixels(*w.Workspace().Edit().picImage.Image());
     // The next dialog is shut without Proceed: nothing floats, nothing changes.
     DriveTextDialog("", true);
-    w.mnuTextSub[0].PerformClick();
+    d.Menu("mnuTextSub", 0).PerformClick();
     EXPECT_FALSE(w.Workspace().Region().RegionExists);
     EXPECT_EQ(Pixels(*w.Workspace().Edit().picImage.Image()), fixed);
 }

@@ -90,7 +90,7 @@ protected:
     }
     QPoint Cell(int x, int y) const { return {x * gZoomFactor + gZoomFactor / 2, y * gZoomFactor + gZoomFactor / 2}; }
     void Tool(int i, int brush = 0) {
-        w->ColourPanel.cboBrushSize.SetListIndex(brush);
+        d->Control<pix::forms::ComboBox>("cboBrushSize").SetListIndex(brush);
         d->Click("imgTool(" + std::to_string(i) + ")");
         ASSERT_EQ(w->ToolState.Active(), i);
     }
@@ -100,7 +100,7 @@ protected:
         d->Stroke("picDisp", pts, button);
     }
     win::COLORREF Image(int x, int y) { return w->Workspace().Edit().picImage.Point(x, y) & 0xFFFFFF; }
-    win::COLORREF Mask(int x, int y) { return w->Middle.picMask.Surface().Point(x, y) & 0xFFFFFF; }
+    win::COLORREF Mask(int x, int y) { return d->Control<pix::forms::PictureBoxControl>("picMask").Surface().Point(x, y) & 0xFFFFFF; }
     int Alpha(int x, int y) { return w->Workspace().ContainerAlpha().Working(w->Workspace().CurrentContainer())(x, y); }
     // 'r' red opaque, 'b' blue opaque, '.' transparent, '?' other; one row.
     std::string Row(int y, int side = 16) {
@@ -136,9 +136,9 @@ TEST_F(MainWindowTools, PaintStrokeGivesExactPixelsAndFullAlphaOverTransparency)
     EXPECT_TRUE(w->Workspace().Record(0).Changed);
     EXPECT_EQ(w->Workspace().Undo().UndoCount(), 2);
     // The canvas shows the stroke after the release's redraw.
-    auto shown = w->Right.picDisp.RenderShown();
+    auto shown = d->Control<pix::forms::PictureBoxControl>("picDisp").RenderShown();
     EXPECT_EQ(shown->Point(Cell(4, 1).x(), Cell(4, 1).y()) & 0xFFFFFF, kRed);
-    EXPECT_EQ(w->StatusBar.lblDispXY[1].Caption(), "");
+    EXPECT_EQ(d->Control<pix::forms::Label>("lblDispXY", 1).Caption(), "");
 }
 
 TEST_F(MainWindowTools, ShiftAndBothButtons) {
@@ -196,16 +196,16 @@ TEST_F(MainWindowTools, EraseGivesTransparencyWithAlphaZeroAndRestoreCopiesFromT
     EXPECT_EQ(Alpha(10, 4), 0);
     EXPECT_EQ(Alpha(12, 4), 0);
     // The read-out of an erased pixel.
-    w->StatusBar.lblDispXY[0].SetVisible(true);
-    w->StatusBar.lblDispXY[1].SetVisible(true);
+    d->Control<pix::forms::Label>("lblDispXY", 0).SetVisible(true);
+    d->Control<pix::forms::Label>("lblDispXY", 1).SetVisible(true);
     for (auto [x, y] : {std::pair{12, 4}, std::pair{13, 4}}) {
         const QPoint p = Cell(x, y);
-        w->picDisp_MouseMove(0, 0, static_cast<float>(p.x()), static_cast<float>(p.y()));
+        d->Control<pix::forms::PictureBoxControl>("picDisp").MouseMove(0, 0, static_cast<float>(p.x()), static_cast<float>(p.y()));
     }
-    EXPECT_EQ(w->StatusBar.lblDispXY[0].Caption(), "X=13  Y=4");
-    EXPECT_EQ(w->StatusBar.lblDispXY[1].Caption(), "RGB: 0, 0, 255");
-    w->picDisp_MouseMove(0, 0, static_cast<float>(Cell(12, 4).x()), static_cast<float>(Cell(12, 4).y()));
-    EXPECT_EQ(w->StatusBar.lblDispXY[1].Caption(), "N/A");
+    EXPECT_EQ(d->Control<pix::forms::Label>("lblDispXY", 0).Caption(), "X=13  Y=4");
+    EXPECT_EQ(d->Control<pix::forms::Label>("lblDispXY", 1).Caption(), "RGB: 0, 0, 255");
+    d->Control<pix::forms::PictureBoxControl>("picDisp").MouseMove(0, 0, static_cast<float>(Cell(12, 4).x()), static_cast<float>(Cell(12, 4).y()));
+    EXPECT_EQ(d->Control<pix::forms::Label>("lblDispXY", 1).Caption(), "N/A");
 
     // Restore takes the pixels back from the container's pictures.
     Tool(4);
@@ -255,9 +255,9 @@ TEST_F(MainWindowTools, TheViewerShowsElevenThumbnails) {
     for (int i = 0; i < 11; ++i) Stroke({{i % 8, 10 + i / 8}});
     ASSERT_EQ(w->Workspace().Undo().UndoCount(), 12);
     w->ShowAvailableUndos();
-    EXPECT_TRUE(w->Middle.fraPanel[5].Visible());
+    EXPECT_TRUE(d->Control<pix::forms::Frame>("fraPanel", 5).Visible());
     EXPECT_EQ(w->GridSelection, 1);
-    auto sheet = w->SidePanels.picAvailableUndos[1].RenderShown();
+    auto sheet = d->Control<pix::forms::PictureBoxControl>("picAvailableUndos", 1).RenderShown();
     const float cw = 48 + w->IconsListGapX, ch = 48 + w->IconsListGapY;
     for (int k = 1; k <= 12; ++k) {
         const int left = static_cast<int>(cw * ((k - 1) % 3)), top = static_cast<int>(ch * ((k - 1) / 3));
@@ -280,10 +280,10 @@ TEST_F(MainWindowTools, TheViewerShowsElevenThumbnails) {
     // A click on a thumbnail picks its level; one on the empty twelfth cell none.
     d->ClickAt("picAvailableUndos(1)", static_cast<int>(cw * 1.5f), static_cast<int>(ch * 3.5f));
     EXPECT_EQ(w->GridSelection, 11);
-    w->picAvailableUndos_MouseUp(1, 1, 0, cw * 2.5f, ch * 3.5f);
+    d->Control<pix::forms::PictureBoxControl>("picAvailableUndos", 1).MouseUp(1, 0, cw * 2.5f, ch * 3.5f);
     EXPECT_EQ(w->GridSelection, 0);
     w->ShowPanel(0);
-    EXPECT_FALSE(w->Middle.fraPanel[5].Visible());
+    EXPECT_FALSE(d->Control<pix::forms::Frame>("fraPanel", 5).Visible());
 }
 
 TEST_F(MainWindowTools, AContainerSwitchKeepsEachIconsPixelsAlphaAndChangedFlag) {
@@ -337,7 +337,7 @@ TEST_F(MainWindowTools, DroppingAnIcoOnContainerThreeLoadsItThereAfterAskingAbou
     EXPECT_TRUE(w->Workspace().Record(3).HasIcon);
     EXPECT_EQ(w->Workspace().Record(3).Width, 24);
     EXPECT_TRUE(w->Workspace().Record(3).InEditingArea);
-    EXPECT_EQ(w->IconsPanel.lblPanelIcon[3].Caption(), "24x24");
+    EXPECT_EQ(d->Control<pix::forms::Label>("lblPanelIcon", 3).Caption(), "24x24");
     EXPECT_EQ(w->Workspace().Record(0).Width, 16) << "container 0 keeps its icon";
 }
 
@@ -350,7 +350,7 @@ TEST_F(MainWindowTools, ThePopupMenuActsOnTheContainerUnderTheMouse) {
         ASSERT_TRUE(d->Drop("picPanelShow(3)", data, 5, 5));
     }
     ASSERT_EQ(w->Workspace().CurrentContainer(), 3);
-    ASSERT_FALSE(w->Middle.fraPanel[6].Visible());
+    ASSERT_FALSE(d->Control<pix::forms::Frame>("fraPanel", 6).Visible());
     bool viewEnabled = false, multiEnabled = true;
     OnNextPopup([&](QMenu& m) {
         QAction* view = ActionNamed(m, "&View Current Icon/Cursor With Alpha Effects ....");
@@ -364,7 +364,7 @@ TEST_F(MainWindowTools, ThePopupMenuActsOnTheContainerUnderTheMouse) {
     EXPECT_TRUE(viewEnabled);
     EXPECT_FALSE(multiEnabled);
     // The item ran Inquiry's alpha-effects view (the preview panel) on container 3.
-    EXPECT_TRUE(w->Middle.fraPanel[6].Visible());
+    EXPECT_TRUE(d->Control<pix::forms::Frame>("fraPanel", 6).Visible());
     EXPECT_EQ(w->Workspace().CurrentContainer(), 3);
 }
 
@@ -372,32 +372,31 @@ TEST_F(MainWindowTools, ToolChoiceClickingTheActiveToolKeepsItAndShiftF8Clears) 
     Tool(5);
     d->Click("imgTool(5)");
     EXPECT_EQ(w->ToolState.Active(), 5);
-    EXPECT_TRUE(w->mnuToolboxSub[5].Checked());
-    EXPECT_TRUE(w->Right.shpGeneral.Visible());
-    w->mnuToolboxSub[2].PerformClick();
+    EXPECT_TRUE(d->Menu("mnuToolboxSub", 5).Checked());
+    EXPECT_TRUE(d->Control<pix::forms::Shape>("shpGeneral").Visible());
+    d->Menu("mnuToolboxSub", 2).PerformClick();
     EXPECT_EQ(w->ToolState.Active(), 2);
-    EXPECT_FALSE(w->mnuToolboxSub[5].Checked());
+    EXPECT_FALSE(d->Menu("mnuToolboxSub", 5).Checked());
     d->Key("", Qt::Key_F8, Qt::ShiftModifier);
     EXPECT_EQ(w->ToolState.Active(), -1);
-    EXPECT_FALSE(w->Right.shpGeneral.Visible());
-    EXPECT_EQ(w->mnuToolboxSub[0].Shortcut(), "F2");
+    EXPECT_FALSE(d->Control<pix::forms::Shape>("shpGeneral").Visible());
+    EXPECT_EQ(d->Menu("mnuToolboxSub", 0).Shortcut(), "F2");
 }
 
 TEST_F(MainWindowTools, TheIconsListSessionEmptiesTheEditingAreaAndGivesTheOptionsBack) {
     // Options items a session disabled (as the Options menu does while the
     // Icons List is shown) are enabled again when it ends.
-    auto& items = w->mnuOptionsSub;
     Tool(0);
     Stroke({{2, 2}});
     w->ShowPanel(1);
-    EXPECT_EQ(w->StatusBar.lblStatusPanel[0].Caption(), "[Successive Loading Session]");
+    EXPECT_EQ(d->Control<pix::forms::Label>("lblStatusPanel", 0).Caption(), "[Successive Loading Session]");
     EXPECT_FALSE(w->Workspace().Record(0).InEditingArea);
     EXPECT_EQ(w->ToolState.Active(), -1);
-    for (int i : {0, 2, 4, 6}) items[i].SetEnabled(false);
+    for (int i : {0, 2, 4, 6}) d->Menu("mnuOptionsSub", i).SetEnabled(false);
     w->ShowPanel(0);
     EXPECT_TRUE(w->Workspace().Record(0).InEditingArea);
     EXPECT_EQ(Row(2), "..r.....bbbbbbbb") << "the change was committed before the session";
-    for (int i : {0, 2, 4, 6}) EXPECT_TRUE(items[i].Enabled()) << i;
+    for (int i : {0, 2, 4, 6}) EXPECT_TRUE(d->Menu("mnuOptionsSub", i).Enabled()) << i;
 }
 
 }  // namespace

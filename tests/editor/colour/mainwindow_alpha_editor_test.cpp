@@ -60,9 +60,9 @@ TEST_F(MainWindowAlphaEditor, GreyViewEditsSavedReadBackByIcotool) {
         w.OpenFileByPath(ico);
     }
     ASSERT_TRUE(w.Workspace().CurrentRecord().HasAlpha);
-    w.mnuAlpha_Click();
-    ASSERT_TRUE(w.mnuAlphaSub[0].Visible());
-    ASSERT_TRUE(w.mnuAlphaSub[0].Enabled());
+    d.Menu("mnuAlpha").Click();
+    ASSERT_TRUE(d.Menu("mnuAlphaSub", 0).Visible());
+    ASSERT_TRUE(d.Menu("mnuAlphaSub", 0).Enabled());
 
     bool shown = false;
     pix::forms::OnNextModalShow([&](pix::forms::Form& form) {
@@ -80,9 +80,9 @@ TEST_F(MainWindowAlphaEditor, GreyViewEditsSavedReadBackByIcotool) {
         ad.Click("cmdAlpha(2)");
         EXPECT_TRUE(boxes.done());
     });
-    w.mnuAlphaSub[0].PerformClick();
+    d.Menu("mnuAlphaSub", 0).PerformClick();
     ASSERT_TRUE(shown);
-    EXPECT_EQ(pix::editor::PixelAt(*w.Middle.picMask.Surface().Image(), 5, 7), 0xFFFFFFu);
+    EXPECT_EQ(pix::editor::PixelAt(*d.Control<pix::forms::PictureBoxControl>("picMask").Surface().Image(), 5, 7), 0xFFFFFFu);
 
     const QImage back = ReadBack(w, dir);
     ASSERT_EQ(back.width(), 32);
@@ -113,7 +113,7 @@ TEST_F(MainWindowAlphaEditor, DefaultValuesOfAnOpaqueIconReachTheFile) {
     });
     {
         pix::MsgBoxScript boxes({{"Proceed still?", vbYes}});
-        w.mnuAlphaSub[0].PerformClick();
+        d.Menu("mnuAlphaSub", 0).PerformClick();
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_FALSE(w.Workspace().CurrentRecord().HasAlpha);
@@ -130,7 +130,7 @@ TEST_F(MainWindowAlphaEditor, DefaultValuesOfAnOpaqueIconReachTheFile) {
     });
     {
         pix::MsgBoxScript boxes({{"Proceed still?", vbYes}});
-        w.mnuAlphaSub[0].PerformClick();
+        d.Menu("mnuAlphaSub", 0).PerformClick();
         EXPECT_TRUE(boxes.done());
     }
     ASSERT_TRUE(w.Workspace().CurrentRecord().HasAlpha);

@@ -50,64 +50,63 @@ TEST_F(ColourWindow, TheFourPagesLookAsDrawn) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     FormDriver d(w);
-    auto& p = w.ColourPanel;
     // Page 0 at the start: the 16-colour chart.
     QImage g = d.Grab();
     d.SaveShot("colour_page0");
-    QPoint c = Cell(p.picColorChart[1], 8, 2, 7, 0);
+    QPoint c = Cell(d.Control<pix::forms::PictureBoxControl>("picColorChart", 1), 8, 2, 7, 0);
     EXPECT_EQ(GrabbedAt(d, g, "picColorChart(1)", c.x(), c.y()), 0x0000FFu);  // blue
-    c = Cell(p.picColorChart[1], 8, 2, 3, 0);
+    c = Cell(d.Control<pix::forms::PictureBoxControl>("picColorChart", 1), 8, 2, 3, 0);
     EXPECT_EQ(GrabbedAt(d, g, "picColorChart(1)", c.x(), c.y()), 0xFF0000u);  // red
-    c = Cell(p.picColorChart[1], 8, 2, 1, 1);
+    c = Cell(d.Control<pix::forms::PictureBoxControl>("picColorChart", 1), 8, 2, 1, 1);
     EXPECT_EQ(GrabbedAt(d, g, "picColorChart(1)", c.x(), c.y()), 0x000000u);  // black
     EXPECT_TRUE(pix::test::ClippedTexts(w.widget()).empty()) << pix::test::JoinLines(pix::test::ClippedTexts(w.widget()));
 
     // Page 1: the main chart and the mixer at its start state.
     d.Click("imgGetColorChart(1)");
-    ASSERT_TRUE(p.fraOfColorPanel[1].Visible());
-    EXPECT_FALSE(p.fraOfColorPanel[0].Visible());
-    EXPECT_TRUE(w.mnuPaletteSub[1].Checked());
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraOfColorPanel", 1).Visible());
+    EXPECT_FALSE(d.Control<pix::forms::Frame>("fraOfColorPanel", 0).Visible());
+    EXPECT_TRUE(d.Menu("mnuPaletteSub", 1).Checked());
     g = d.Grab();
     d.SaveShot("colour_page1");
-    c = Cell(p.picColorChart[0], 16, 3, 2, 2);
+    c = Cell(d.Control<pix::forms::PictureBoxControl>("picColorChart", 0), 16, 3, 2, 2);
     EXPECT_EQ(GrabbedAt(d, g, "picColorChart(0)", c.x(), c.y()), 0xFF0000u);
-    c = Cell(p.picColorChart[0], 16, 3, 15, 2);
+    c = Cell(d.Control<pix::forms::PictureBoxControl>("picColorChart", 0), 16, 3, 15, 2);
     EXPECT_EQ(GrabbedAt(d, g, "picColorChart(0)", c.x(), c.y()), 0x000080u);  // navy
-    const int gb = p.picMixGradient.Surface().BorderWidth();
+    const int gb = d.Control<pix::forms::PictureBoxControl>("picMixGradient").Surface().BorderWidth();
     EXPECT_EQ(GrabbedAt(d, g, "picMixGradient", gb + 10, gb), 0xFF0000u);  // band 1 (255, 0, 0)
-    EXPECT_EQ(GrabbedAt(d, g, "picMixGradient", gb + 10, gb + p.picMixGradient.ScaleHeight() - 1),
+    EXPECT_EQ(GrabbedAt(d, g, "picMixGradient", gb + 10, gb + d.Control<pix::forms::PictureBoxControl>("picMixGradient").ScaleHeight() - 1),
               0x000AFFu);  // band 100 (0, 10, 255)
     EXPECT_EQ(GrabbedAt(d, g, "PicRGBMix", 10, 10), 0xFFFFFFu);
     EXPECT_EQ(GrabbedAt(d, g, "picColorToUse", 10, 10), 0xFF0000u);
-    EXPECT_EQ(p.lblRGB[0].Caption(), "255 / FF");
-    EXPECT_FALSE(p.cmdAdjMix[0].Enabled());
-    EXPECT_TRUE(p.cmdAdjMix[1].Enabled());
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblRGB", 0).Caption(), "255 / FF");
+    EXPECT_FALSE(d.Control<pix::forms::CommandButton>("cmdAdjMix", 0).Enabled());
+    EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdAdjMix", 1).Enabled());
     EXPECT_TRUE(pix::test::ClippedTexts(w.widget()).empty()) << pix::test::JoinLines(pix::test::ClippedTexts(w.widget()));
 
     // Page 2 by its button the first time: 256 greys.
     d.Click("imgGetColorChart(2)");
-    ASSERT_TRUE(p.fraOfColorPanel[2].Visible());
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraOfColorPanel", 2).Visible());
     g = d.Grab();
     d.SaveShot("colour_page2");
-    c = Cell(p.picCustomPalette, 8, 32, 0, 0);
+    c = Cell(d.Control<pix::forms::PictureBoxControl>("picCustomPalette"), 8, 32, 0, 0);
     EXPECT_EQ(GrabbedAt(d, g, "picCustomPalette", c.x(), c.y()), 0xFFFFFFu);
-    c = Cell(p.picCustomPalette, 8, 32, 7, 31);
+    c = Cell(d.Control<pix::forms::PictureBoxControl>("picCustomPalette"), 8, 32, 7, 31);
     EXPECT_EQ(GrabbedAt(d, g, "picCustomPalette", c.x(), c.y()), 0x000000u);
-    c = Cell(p.picCustomPalette, 8, 32, 1, 16);  // entry 129: grey 126
+    c = Cell(d.Control<pix::forms::PictureBoxControl>("picCustomPalette"), 8, 32, 1, 16);  // entry 129: grey 126
     EXPECT_EQ(GrabbedAt(d, g, "picCustomPalette", c.x(), c.y()), 0x7E7E7Eu);
     EXPECT_TRUE(pix::test::ClippedTexts(w.widget()).empty()) << pix::test::JoinLines(pix::test::ClippedTexts(w.widget()));
 
     // Page 3: direct entry, emptied when shown through the Palette menu.
     d.Click("imgGetColorChart(4)");
-    ASSERT_TRUE(p.fraOfColorPanel[1].Visible());
-    w.mnuPaletteSub[3].PerformClick();
-    ASSERT_TRUE(p.fraOfColorPanel[3].Visible());
-    EXPECT_EQ(p.txbDirectEntryColorValue.Text(), "");
-    EXPECT_EQ(p.lblGeneral[0].Caption(), "0 to FFFFFF");
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraOfColorPanel", 1).Visible());
+    d.Menu("mnuPaletteSub", 3).PerformClick();
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraOfColorPanel", 3).Visible());
+    EXPECT_EQ(d.Control<pix::forms::TextBox>("txbDirectEntryColorValue").Text(), "");
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblGeneral", 0).Caption(), "0 to FFFFFF");
     d.Type("txbDirectEntryColorValue", "ff");
     g = d.Grab();
     d.SaveShot("colour_page3");
-    EXPECT_EQ(p.lblRGBDirectEntry.Caption(), "RGB  FF, 00, 00");
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblRGBDirectEntry").Caption(), "RGB  FF, 00, 00");
     EXPECT_TRUE(pix::test::ClippedTexts(w.widget()).empty()) << pix::test::JoinLines(pix::test::ClippedTexts(w.widget()));
 }
 
@@ -115,56 +114,55 @@ TEST_F(ColourWindow, SlidersStepsAndSwatches) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     FormDriver d(w);
-    auto& p = w.ColourPanel;
-    w.mnuPaletteSub_Click(1);
+    d.Menu("mnuPaletteSub", 1).Click();
     // A drag: the swatches and labels follow at once, the gradient waits.
     w.SuppressEvents = true;
-    p.HsrRGB[0].SetValue(10);
+    d.Control<pix::forms::ScrollBar>("HsrRGB", 0).SetValue(10);
     w.SuppressEvents = false;
-    p.HsrRGB[0].Scroll();
-    EXPECT_EQ(p.lblRGB[0].Caption(), "10 / A");
-    EXPECT_EQ(p.PicRGB[0].Surface().BackColor, 0x00000Au);
-    EXPECT_EQ(p.picMixGradient.Surface().Point(5, 0), 0x0000FFu);
-    EXPECT_TRUE(p.HsrRGB[0].Enabled());
+    d.Control<pix::forms::ScrollBar>("HsrRGB", 0).Scroll();
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblRGB", 0).Caption(), "10 / A");
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("PicRGB", 0).Surface().BackColor, 0x00000Au);
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picMixGradient").Surface().Point(5, 0), 0x0000FFu);
+    EXPECT_TRUE(d.Control<pix::forms::ScrollBar>("HsrRGB", 0).Enabled());
     // The end of the drag: the gradient follows.
-    p.HsrRGB[0].Change();
-    EXPECT_EQ(p.picMixGradient.Surface().Point(5, 0), 0x00000Au);
-    EXPECT_TRUE(p.HsrRGB[0].Enabled());
+    d.Control<pix::forms::ScrollBar>("HsrRGB", 0).Change();
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picMixGradient").Surface().Point(5, 0), 0x00000Au);
+    EXPECT_TRUE(d.Control<pix::forms::ScrollBar>("HsrRGB", 0).Enabled());
     EXPECT_EQ(w.Workspace().CurrentColor(), 0x0000FFu);  // moving a slider leaves the current colour
     d.Click("PicRGBMix");
     EXPECT_EQ(w.Workspace().CurrentColor(), 0xFFFF0Au);
-    EXPECT_EQ(p.picColorToUse.Surface().BackColor, 0xFFFF0Au);
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picColorToUse").Surface().BackColor, 0xFFFF0Au);
 
     // Steps of 17 from (250, 10, 255).
-    p.HsrRGB[0].SetValue(250);
-    p.HsrRGB[1].SetValue(10);
-    p.HsrRGB[2].SetValue(255);
+    d.Control<pix::forms::ScrollBar>("HsrRGB", 0).SetValue(250);
+    d.Control<pix::forms::ScrollBar>("HsrRGB", 1).SetValue(10);
+    d.Control<pix::forms::ScrollBar>("HsrRGB", 2).SetValue(255);
     d.Click("cmdAdjMix(0)");
-    EXPECT_EQ(p.HsrRGB[0].Value(), 255);
-    EXPECT_EQ(p.HsrRGB[1].Value(), 27);
-    EXPECT_EQ(p.HsrRGB[2].Value(), 255);
+    EXPECT_EQ(d.Control<pix::forms::ScrollBar>("HsrRGB", 0).Value(), 255);
+    EXPECT_EQ(d.Control<pix::forms::ScrollBar>("HsrRGB", 1).Value(), 27);
+    EXPECT_EQ(d.Control<pix::forms::ScrollBar>("HsrRGB", 2).Value(), 255);
     EXPECT_EQ(w.Workspace().CurrentColor(), win::RGB(255, 27, 255));
-    p.HsrRGB[1].SetValue(10);
-    p.HsrRGB[0].SetValue(250);
+    d.Control<pix::forms::ScrollBar>("HsrRGB", 1).SetValue(10);
+    d.Control<pix::forms::ScrollBar>("HsrRGB", 0).SetValue(250);
     d.Click("cmdAdjMix(1)");
     EXPECT_EQ(w.Workspace().CurrentColor(), win::RGB(233, 0, 238));
     // Loading the sliders from the current colour keeps it.
     w.SetCurrentColor(win::RGB(12, 34, 56));
     d.Click("cmdAdjMix(2)");
-    EXPECT_EQ(p.lblRGB[0].Caption(), "12 / C");
-    EXPECT_EQ(p.lblRGB[1].Caption(), "34 / 22");
-    EXPECT_EQ(p.lblRGB[2].Caption(), "56 / 38");
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblRGB", 0).Caption(), "12 / C");
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblRGB", 1).Caption(), "34 / 22");
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblRGB", 2).Caption(), "56 / 38");
     EXPECT_EQ(w.Workspace().CurrentColor(), win::RGB(12, 34, 56));
-    EXPECT_TRUE(p.cmdAdjMix[0].Enabled() && p.cmdAdjMix[1].Enabled());
+    EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdAdjMix", 0).Enabled() && d.Control<pix::forms::CommandButton>("cmdAdjMix", 1).Enabled());
 
     // The gradient picks on the press; a release outside keeps it.
-    const int gy = p.picMixGradient.ScaleHeight() / 2;
-    w.picMixGradient_MouseDown(1, 0, 5, static_cast<float>(gy));
+    const int gy = d.Control<pix::forms::PictureBoxControl>("picMixGradient").ScaleHeight() / 2;
+    d.Control<pix::forms::PictureBoxControl>("picMixGradient").MouseDown(1, 0, 5, static_cast<float>(gy));
     const win::COLORREF picked = w.Workspace().CurrentColor();
-    EXPECT_EQ(picked, p.picMixGradient.Surface().Point(5, gy));
-    w.picMixGradient_MouseMove(1, 0, 5, static_cast<float>(gy));
-    EXPECT_EQ(w.StatusBar.lblMix.Caption().rfind("RGB: ", 0), 0u);
-    w.picMixGradient_MouseUp(1, 0, 5, static_cast<float>(p.picMixGradient.ScaleHeight() + 5));
+    EXPECT_EQ(picked, d.Control<pix::forms::PictureBoxControl>("picMixGradient").Surface().Point(5, gy));
+    d.Control<pix::forms::PictureBoxControl>("picMixGradient").MouseMove(1, 0, 5, static_cast<float>(gy));
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblMix").Caption().rfind("RGB: ", 0), 0u);
+    d.Control<pix::forms::PictureBoxControl>("picMixGradient").MouseUp(1, 0, 5, static_cast<float>(d.Control<pix::forms::PictureBoxControl>("picMixGradient").ScaleHeight() + 5));
     EXPECT_EQ(w.Workspace().CurrentColor(), picked);
 
     // The colour report of the swatch.
@@ -179,31 +177,30 @@ TEST_F(ColourWindow, ChartsDialogAndTips) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     FormDriver d(w);
-    auto& p = w.ColourPanel;
     // 16-colour chart: tip and pick of column 7, row 0.
-    const QPoint blue = Cell(p.picColorChart[1], 8, 2, 7, 0);
-    const int b1 = p.picColorChart[1].Surface().BorderWidth();
-    w.picColorChart_MouseMove(1, 0, 0, static_cast<float>(blue.x() - b1), static_cast<float>(blue.y() - b1));
-    EXPECT_EQ(p.picColorChart[1].ToolTipText(), "Blue / RGB(0, 0, 255");
+    const QPoint blue = Cell(d.Control<pix::forms::PictureBoxControl>("picColorChart", 1), 8, 2, 7, 0);
+    const int b1 = d.Control<pix::forms::PictureBoxControl>("picColorChart", 1).Surface().BorderWidth();
+    d.Control<pix::forms::PictureBoxControl>("picColorChart", 1).MouseMove(0, 0, static_cast<float>(blue.x() - b1), static_cast<float>(blue.y() - b1));
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picColorChart", 1).ToolTipText(), "Blue / RGB(0, 0, 255");
     d.ClickAt("picColorChart(1)", blue.x(), blue.y());
     EXPECT_EQ(w.Workspace().CurrentColor(), 0xFF0000u);
 
-    w.mnuPaletteSub_Click(1);
-    const QPoint navy = Cell(p.picColorChart[0], 16, 3, 15, 2);
+    d.Menu("mnuPaletteSub", 1).Click();
+    const QPoint navy = Cell(d.Control<pix::forms::PictureBoxControl>("picColorChart", 0), 16, 3, 15, 2);
     d.ClickAt("picColorChart(0)", navy.x(), navy.y());
     EXPECT_EQ(w.Workspace().CurrentColor(), 0x800000u);
     // Tips on the main chart only with the option.
-    const QPoint red = Cell(p.picColorChart[0], 16, 3, 2, 2);
-    const int b0 = p.picColorChart[0].Surface().BorderWidth();
-    w.picColorChart_MouseMove(0, 0, 0, static_cast<float>(red.x() - b0), static_cast<float>(red.y() - b0));
-    EXPECT_EQ(p.picColorChart[0].ToolTipText(), "");
+    const QPoint red = Cell(d.Control<pix::forms::PictureBoxControl>("picColorChart", 0), 16, 3, 2, 2);
+    const int b0 = d.Control<pix::forms::PictureBoxControl>("picColorChart", 0).Surface().BorderWidth();
+    d.Control<pix::forms::PictureBoxControl>("picColorChart", 0).MouseMove(0, 0, static_cast<float>(red.x() - b0), static_cast<float>(red.y() - b0));
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picColorChart", 0).ToolTipText(), "");
     pix::editor::OptionChecks tips = w.Workspace().Options();
     tips.tooltip256ColorChart = true;
     w.Workspace().SetOptions(tips);
-    w.picColorChart_MouseMove(0, 0, 0, static_cast<float>(red.x() - b0), static_cast<float>(red.y() - b0));
-    EXPECT_EQ(p.picColorChart[0].ToolTipText(), "hFF  RGB(255, 0, 0) ** ");
+    d.Control<pix::forms::PictureBoxControl>("picColorChart", 0).MouseMove(0, 0, static_cast<float>(red.x() - b0), static_cast<float>(red.y() - b0));
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picColorChart", 0).ToolTipText(), "hFF  RGB(255, 0, 0) ** ");
     // A release on the bottom edge picks nothing.
-    w.picColorChart_MouseUp(0, 1, 0, 5, static_cast<float>(p.picColorChart[0].ScaleHeight()));
+    d.Control<pix::forms::PictureBoxControl>("picColorChart", 0).MouseUp(1, 0, 5, static_cast<float>(d.Control<pix::forms::PictureBoxControl>("picColorChart", 0).ScaleHeight()));
     EXPECT_EQ(w.Workspace().CurrentColor(), 0x800000u);
 
     // The colour dialog starts black and fully open; a cancel changes nothing.
@@ -219,13 +216,13 @@ TEST_F(ColourWindow, ChartsDialogAndTips) {
         EXPECT_TRUE(dialogs.done());
     }
     // The page already shown, or any page while another side panel shows, changes nothing.
-    w.mnuPaletteSub_Click(1);
-    EXPECT_TRUE(p.fraOfColorPanel[1].Visible());
+    d.Menu("mnuPaletteSub", 1).Click();
+    EXPECT_TRUE(d.Control<pix::forms::Frame>("fraOfColorPanel", 1).Visible());
     w.Workspace().SetShownPanel(3);  // the Print panel
-    w.mnuPaletteSub_Click(2);
-    EXPECT_FALSE(p.fraOfColorPanel[2].Visible());
-    w.mnuPalette_Click();
-    EXPECT_FALSE(w.mnuPaletteSub[0].Enabled());
+    d.Menu("mnuPaletteSub", 2).Click();
+    EXPECT_FALSE(d.Control<pix::forms::Frame>("fraOfColorPanel", 2).Visible());
+    d.Menu("mnuPalette").Click();
+    EXPECT_FALSE(d.Menu("mnuPaletteSub", 0).Enabled());
 }
 
 TEST_F(ColourWindow, CustomPaletteFilesAndCells) {
@@ -233,9 +230,8 @@ TEST_F(ColourWindow, CustomPaletteFilesAndCells) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     FormDriver d(w);
-    auto& p = w.ColourPanel;
-    w.mnuPaletteSub_Click(2);  // through the menu: still all black
-    const QPoint cell5 = Cell(p.picCustomPalette, 8, 32, 5, 0);
+    d.Menu("mnuPaletteSub", 2).Click();  // through the menu: still all black
+    const QPoint cell5 = Cell(d.Control<pix::forms::PictureBoxControl>("picCustomPalette"), 8, 32, 5, 0);
     d.ClickAt("picCustomPalette", cell5.x(), cell5.y());
     EXPECT_EQ(w.Workspace().CurrentColor(), 0u);
 
@@ -268,8 +264,8 @@ TEST_F(ColourWindow, CustomPaletteFilesAndCells) {
         EXPECT_TRUE(dialogs.done());
     }
     EXPECT_EQ(w.CustomPalette.Colour(5), 0x0080FFu);
-    EXPECT_EQ(p.lblCustomPaletteFileName.Caption(), "my_palette_w...");
-    EXPECT_EQ(p.picCustomPalette.Surface().Point(cell5.x() - 2, cell5.y() - 2), 0x0080FFu);
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblCustomPaletteFileName").Caption(), "my_palette_w...");
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picCustomPalette").Surface().Point(cell5.x() - 2, cell5.y() - 2), 0x0080FFu);
 
     // A file that is not a palette: the message, and nothing changes.
     const std::string bad = s.path("bad.pal");
@@ -281,35 +277,34 @@ TEST_F(ColourWindow, CustomPaletteFilesAndCells) {
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_EQ(w.CustomPalette.Colour(5), 0x0080FFu);
-    EXPECT_EQ(p.lblCustomPaletteFileName.Caption(), "my_palette_w...");
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblCustomPaletteFileName").Caption(), "my_palette_w...");
 }
 
 TEST_F(ColourWindow, DirectEntry) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     FormDriver d(w);
-    auto& p = w.ColourPanel;
-    w.mnuPaletteSub_Click(3);
+    d.Menu("mnuPaletteSub", 3).Click();
     d.Type("txbDirectEntryColorValue", "aG0");
-    EXPECT_EQ(p.txbDirectEntryColorValue.Text(), "A0");
-    p.txbDirectEntryColorValue.SetText("FF0000");
-    EXPECT_EQ(p.lblRGBDirectEntry.Caption(), "RGB  00, 00, FF");
+    EXPECT_EQ(d.Control<pix::forms::TextBox>("txbDirectEntryColorValue").Text(), "A0");
+    d.Control<pix::forms::TextBox>("txbDirectEntryColorValue").SetText("FF0000");
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblRGBDirectEntry").Caption(), "RGB  00, 00, FF");
     d.Click("cmdDirectEntryColorValue");
     EXPECT_EQ(w.Workspace().CurrentColor(), 0xFF0000u);
     // To decimal and back; the conversion runs no change handler of its own.
-    p.txbDirectEntryColorValue.SetText("FFFFFF");
+    d.Control<pix::forms::TextBox>("txbDirectEntryColorValue").SetText("FFFFFF");
     d.Click("ckbAsHexColorValue");
-    EXPECT_EQ(p.txbDirectEntryColorValue.Text(), "16777215");
-    EXPECT_EQ(p.lblGeneral[0].Caption(), "0 to 16777215");
-    EXPECT_EQ(p.lblRGBDirectEntry.Caption(), "RGB  255, 255, 255");
+    EXPECT_EQ(d.Control<pix::forms::TextBox>("txbDirectEntryColorValue").Text(), "16777215");
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblGeneral", 0).Caption(), "0 to 16777215");
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblRGBDirectEntry").Caption(), "RGB  255, 255, 255");
     d.Click("ckbAsHexColorValue");
-    EXPECT_EQ(p.txbDirectEntryColorValue.Text(), "FFFFFF");
+    EXPECT_EQ(d.Control<pix::forms::TextBox>("txbDirectEntryColorValue").Text(), "FFFFFF");
     d.Click("ckbAsHexColorValue");
-    p.txbDirectEntryColorValue.SetText("");
+    d.Control<pix::forms::TextBox>("txbDirectEntryColorValue").SetText("");
     d.Type("txbDirectEntryColorValue", "99999999");
-    EXPECT_EQ(p.txbDirectEntryColorValue.Text(), "16777215");
-    EXPECT_EQ(p.lblRGBDirectEntry.Caption(), "RGB  255, 255, 255");
-    p.txbDirectEntryColorValue.SetText("");
+    EXPECT_EQ(d.Control<pix::forms::TextBox>("txbDirectEntryColorValue").Text(), "16777215");
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblRGBDirectEntry").Caption(), "RGB  255, 255, 255");
+    d.Control<pix::forms::TextBox>("txbDirectEntryColorValue").SetText("");
     const win::COLORREF before = w.Workspace().CurrentColor();
     d.Click("cmdDirectEntryColorValue");
     EXPECT_EQ(w.Workspace().CurrentColor(), before);
@@ -356,14 +351,14 @@ TEST_F(ColourWindow, PreviewOnThreeScreenColours) {
     // one there: white over the white mask of the top right quarter inverts.
     for (int y = 0; y < 8; ++y)
         for (int x = 8; x < 16; ++x) {
-            ASSERT_EQ(w.Middle.picMask.Surface().Point(x, y), 0xFFFFFFu);
+            ASSERT_EQ(d.Control<pix::forms::PictureBoxControl>("picMask").Surface().Point(x, y), 0xFFFFFFu);
             w.Workspace().Edit().picImage.PSet(x, y, 0xFFFFFF);
         }
     w.Workspace().Edit().picImage.PersistDrawing();
     // Preview item 9: silver until a colour is chosen.
-    w.mnuInquirySub[9].PerformClick();
-    ASSERT_TRUE(w.Middle.fraPanel[6].Visible());
-    auto& box = w.SidePanels.picPreviewDiffScreenColors;
+    d.Menu("mnuInquirySub", 9).PerformClick();
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 6).Visible());
+    auto& box = d.Control<pix::forms::PictureBoxControl>("picPreviewDiffScreenColors");
     EXPECT_EQ(box.ScaleWidth(), 16);
     EXPECT_EQ(box.Surface().Point(2, 2), 0x0000FFu);
     EXPECT_EQ(box.Surface().Point(12, 12), 0xC0C0C0u);
@@ -396,13 +391,13 @@ TEST_F(ColourWindow, PreviewOnThreeScreenColours) {
         d.Click("cmdPreviewDiffScreenColors");
     }
     EXPECT_EQ(box.Surface().Point(12, 12), 0x808000u);
-    w.mnuInquirySub_Click(9);
+    d.Menu("mnuInquirySub", 9).Click();
     EXPECT_EQ(box.Surface().Point(12, 12), 0x808000u);
 
     // The hold view refuses an icon without alpha.
     pix::MsgBoxScript boxes({{"Current icon is without alpha channel.", vbOK}});
-    w.cmdAlphaHoldView_MouseDown(1, 0, 0, 0);
-    w.cmdAlphaHoldView_MouseUp(1, 0, 0, 0);
+    FormDriver::SendMouse(d.Find("cmdAlphaHoldView"), QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton, Qt::LeftButton);
+    FormDriver::SendMouse(d.Find("cmdAlphaHoldView"), QEvent::MouseButtonRelease, {2, 2}, Qt::LeftButton, Qt::NoButton);
     EXPECT_TRUE(boxes.done());
 }
 
@@ -431,30 +426,30 @@ TEST_F(ColourWindow, AlphaIconHoldViewPlotAndReport) {
 
     // Hold: the blend over silver; release: the exact colours again.
     const auto before = w.Workspace().Edit().picImage.Image()->bits;
-    w.cmdAlphaHoldView_MouseDown(1, 0, 0, 0);
-    EXPECT_EQ(w.Middle.PicIcon.Surface().Point(12, 3), 0x606060u);  // black at half over silver
-    EXPECT_EQ(w.Middle.PicIcon.Surface().Point(12, 12), 0xC0C0C0u);
-    EXPECT_EQ(w.Middle.PicIcon.Surface().Point(3, 3), 0xFF0000u);
-    w.cmdAlphaHoldView_MouseUp(1, 0, 0, 0);
+    FormDriver::SendMouse(d.Find("cmdAlphaHoldView"), QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("PicIcon").Surface().Point(12, 3), 0x606060u);  // black at half over silver
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("PicIcon").Surface().Point(12, 12), 0xC0C0C0u);
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("PicIcon").Surface().Point(3, 3), 0xFF0000u);
+    FormDriver::SendMouse(d.Find("cmdAlphaHoldView"), QEvent::MouseButtonRelease, {2, 2}, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(w.Workspace().Edit().picImage.Image()->bits, before);
 
     // Item 10: over silver with the alpha plot.
-    w.mnuInquiry_Click();
-    EXPECT_TRUE(w.mnuInquirySub[10].Enabled());
-    EXPECT_FALSE(w.mnuInquirySub[11].Enabled());
-    w.mnuInquirySub[10].PerformClick();
-    EXPECT_EQ(w.Middle.fraPanel[6].Caption(), "Current icon with alpha effects");
-    EXPECT_FALSE(w.SidePanels.cmdPreviewDiffScreenColors.Visible());
-    EXPECT_EQ(w.SidePanels.picPreviewDiffScreenColors.Surface().Point(12, 3), 0x606060u);
-    auto& plot = w.SidePanels.picAlphaRepresentation.Surface();
+    d.Menu("mnuInquiry").Click();
+    EXPECT_TRUE(d.Menu("mnuInquirySub", 10).Enabled());
+    EXPECT_FALSE(d.Menu("mnuInquirySub", 11).Enabled());
+    d.Menu("mnuInquirySub", 10).PerformClick();
+    EXPECT_EQ(d.Control<pix::forms::Frame>("fraPanel", 6).Caption(), "Current icon with alpha effects");
+    EXPECT_FALSE(d.Control<pix::forms::CommandButton>("cmdPreviewDiffScreenColors").Visible());
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picPreviewDiffScreenColors").Surface().Point(12, 3), 0x606060u);
+    auto& plot = d.Control<pix::forms::PictureBoxControl>("picAlphaRepresentation").Surface();
     EXPECT_EQ(plot.Point(3, 3), 0xFFFFFFu);
     EXPECT_EQ(plot.Point(12, 3), 0x808080u);
     d.SaveShot("alpha_effects");
 
     // The properties report as the Inquiry menu shows it.
     pix::MsgBoxScript boxes({{"PROPERTIES OF CURRENT ICON", vbOK}, {"bytes when saved", vbOK}});
-    w.mnuInquirySub[0].PerformClick();
-    w.mnuInquirySub[3].PerformClick();
+    d.Menu("mnuInquirySub", 0).PerformClick();
+    d.Menu("mnuInquirySub", 3).PerformClick();
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[0].prompt,
               pix::colour::PropertiesReport(rec, basICOaaa::GetPictureColorClass(w.Workspace().Edit().picImage),
@@ -465,12 +460,12 @@ TEST_F(ColourWindow, AlphaIconHoldViewPlotAndReport) {
 
     // The Alpha menu: the editor's item is offered; converting (through the
     // editor, which asks at once) keeps the look.
-    w.mnuAlpha_Click();
-    EXPECT_TRUE(w.mnuAlphaSub[0].Visible());
-    EXPECT_TRUE(w.mnuAlphaSub[1].Enabled());
+    d.Menu("mnuAlpha").Click();
+    EXPECT_TRUE(d.Menu("mnuAlphaSub", 0).Visible());
+    EXPECT_TRUE(d.Menu("mnuAlphaSub", 1).Enabled());
     {
         pix::MsgBoxScript convert({{"Change the current icon to 24 BPP.", vbYes}});
-        w.mnuAlphaSub[1].PerformClick();
+        d.Menu("mnuAlphaSub", 1).PerformClick();
         EXPECT_TRUE(convert.done());
     }
     EXPECT_FALSE(rec.HasAlpha);
@@ -478,8 +473,8 @@ TEST_F(ColourWindow, AlphaIconHoldViewPlotAndReport) {
     EXPECT_EQ(rec.ColorCount, 256);  // red, grey and black: a 256-colour picture now
     EXPECT_EQ(rec.BitCount, 8);
     EXPECT_EQ(w.Workspace().Edit().picImage.Point(12, 3), 0x606060u);  // its look over silver, opaque
-    EXPECT_EQ(w.Middle.picMask.Surface().Point(12, 3), 0u);
-    EXPECT_EQ(w.Middle.picMask.Surface().Point(12, 12), 0xFFFFFFu);
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picMask").Surface().Point(12, 3), 0u);
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picMask").Surface().Point(12, 12), 0xFFFFFFu);
     EXPECT_EQ(w.Workspace().Edit().picImage.Point(12, 12), 0u);
 }
 

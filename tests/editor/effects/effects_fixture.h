@@ -12,6 +12,7 @@
 #include "editor/model/alpha_homes.h"
 #include "editor/shell/frmPixolune.h"
 #include "platform/screen.h"
+#include "support/formdriver.h"
 #include <gtest/gtest.h>
 
 namespace effects_test {
@@ -63,15 +64,16 @@ inline pix::editor::EffectPicture GreyOf(const Pixels& p) { return Picture(p.w, 
 // Puts the pixels into the current container as a new icon (alpha icons as
 // a 32-bpp icon with alpha), as File > New does.
 inline void PutIcon(frmPixolune& w, const Pixels& p, bool alpha) {
+    auto ui = pix::test::FormDriver::Over(w);
     w.ShowPanel(0);
     w.SetUpNewIcon(p.w, p.h);
     for (int y = 0; y < p.h; ++y)
         for (int x = 0; x < p.w; ++x) {
             w.Workspace().Edit().picImage.PSet(x, y, p.Image(x, y));
-            w.Middle.picMask.Surface().PSet(x, y, p.Mask(x, y));
+            ui.Control<pix::forms::PictureBoxControl>("picMask").Surface().PSet(x, y, p.Mask(x, y));
         }
     w.Workspace().Edit().picImage.PersistDrawing();
-    w.Middle.picMask.Surface().PersistDrawing();
+    ui.Control<pix::forms::PictureBoxControl>("picMask").Surface().PersistDrawing();
     ContainerRecord& r = w.Workspace().CurrentRecord();
     if (alpha) {
         r.HasAlpha = true;
@@ -101,13 +103,14 @@ inline void PutIcon(frmPixolune& w, const std::vector<std::string>& rows, bool a
 
 // What the editing area holds now.
 inline Pixels Held(frmPixolune& w, bool alpha) {
+    auto ui = pix::test::FormDriver::Over(w);
     Pixels p;
     p.w = w.Workspace().Edit().picImage.ScaleWidth();
     p.h = w.Workspace().Edit().picImage.ScaleHeight();
     for (int y = 0; y < p.h; ++y)
         for (int x = 0; x < p.w; ++x) {
             p.image.push_back(w.Workspace().Edit().picImage.Point(x, y));
-            p.mask.push_back(w.Middle.picMask.Surface().Point(x, y));
+            p.mask.push_back(ui.Control<pix::forms::PictureBoxControl>("picMask").Surface().Point(x, y));
             p.grey.push_back(alpha ? w.Workspace().Edit().picAlpha.Point(x, y) : 0);
         }
     return p;

@@ -40,17 +40,17 @@ TEST_F(EffectPanels, ShadesPreviewAndApplyOneStep) {
     FormDriver d(w);
     PutIcon(w, {".....", ".....", "..a..", ".....", "....."});
     const int before = w.Workspace().Undo().UndoCount();
-    w.mnuEffectsSub[9].PerformClick();  // Embossed
-    ASSERT_TRUE(w.Middle.fraPanel[14].Visible());
-    EXPECT_EQ(w.Middle.fraPanel[14].Caption(), "Embossed");
-    EXPECT_FALSE(w.SidePanels.hsrCast.Visible());
-    auto& preview = w.SidePanels.picEffectsSample.Surface();
+    d.Menu("mnuEffectsSub", 9).PerformClick();  // Embossed
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 14).Visible());
+    EXPECT_EQ(d.Control<pix::forms::Frame>("fraPanel", 14).Caption(), "Embossed");
+    EXPECT_FALSE(d.Control<pix::forms::ScrollBar>("hsrCast").Visible());
+    auto& preview = d.Control<pix::forms::PictureBoxControl>("picEffectsSample").Surface();
     EXPECT_EQ(preview.ScaleWidth(), 5);
     EXPECT_EQ(preview.Point(1, 1), 0xFFFFFFu);
     EXPECT_EQ(preview.Point(3, 3), 0x808080u);
     EXPECT_EQ(preview.Point(0, 0), 0xC0C0C0u) << "transparent pixels show the back colour";
     d.Click("cmdProceed(14)");
-    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
     const Pixels p = Held(w, false);
     EXPECT_EQ(p.Image(2, 2), ColourOf('a'));
     EXPECT_EQ(p.Image(1, 1), kWhite);
@@ -67,24 +67,23 @@ TEST_F(EffectPanels, CastSliderListsAndRestore) {
     frmPixolune& w = program.Window();
     FormDriver d(w);
     PutIcon(w, Square(4, 'a'));
-    w.mnuEffectsSub[14].PerformClick();  // Cast
-    ASSERT_TRUE(w.Middle.fraPanel[14].Visible());
-    auto& sp = w.SidePanels;
-    auto& preview = sp.picEffectsSample.Surface();
-    EXPECT_TRUE(sp.hsrCast.Visible());
-    EXPECT_EQ(sp.hsrCast.Value(), 127);
+    d.Menu("mnuEffectsSub", 14).PerformClick();  // Cast
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 14).Visible());
+    auto& preview = d.Control<pix::forms::PictureBoxControl>("picEffectsSample").Surface();
+    EXPECT_TRUE(d.Control<pix::forms::ScrollBar>("hsrCast").Visible());
+    EXPECT_EQ(d.Control<pix::forms::ScrollBar>("hsrCast").Value(), 127);
     EXPECT_EQ(preview.Point(1, 1), win::RGB(127, 127, 127)) << "one colour becomes the cast";
-    sp.cboCast[0].SetListIndex(255);
-    EXPECT_EQ(sp.hsrCast.Value(), 170);
-    sp.hsrCast.SetValue(180);
-    EXPECT_EQ(sp.cboCast[0].ListIndex(), 255);
-    EXPECT_EQ(sp.cboCast[1].ListIndex(), 137);
-    EXPECT_EQ(sp.cboCast[2].ListIndex(), 137);
-    EXPECT_EQ(sp.hsrCast.Value(), 176);
+    d.Control<pix::forms::ComboBox>("cboCast", 0).SetListIndex(255);
+    EXPECT_EQ(d.Control<pix::forms::ScrollBar>("hsrCast").Value(), 170);
+    d.Control<pix::forms::ScrollBar>("hsrCast").SetValue(180);
+    EXPECT_EQ(d.Control<pix::forms::ComboBox>("cboCast", 0).ListIndex(), 255);
+    EXPECT_EQ(d.Control<pix::forms::ComboBox>("cboCast", 1).ListIndex(), 137);
+    EXPECT_EQ(d.Control<pix::forms::ComboBox>("cboCast", 2).ListIndex(), 137);
+    EXPECT_EQ(d.Control<pix::forms::ScrollBar>("hsrCast").Value(), 176);
     EXPECT_EQ(preview.Point(1, 1), win::RGB(255, 137, 137));
     d.Click("cmdCastRestore");
-    for (int i = 0; i <= 2; ++i) EXPECT_EQ(sp.cboCast[i].ListIndex(), 127);
-    EXPECT_EQ(sp.hsrCast.Value(), 127);
+    for (int i = 0; i <= 2; ++i) EXPECT_EQ(d.Control<pix::forms::ComboBox>("cboCast", i).ListIndex(), 127);
+    EXPECT_EQ(d.Control<pix::forms::ScrollBar>("hsrCast").Value(), 127);
     EXPECT_EQ(preview.Point(1, 1), win::RGB(127, 127, 127));
     // Another panel: the shades show no effect any more.
     d.Click("cmdCancel(14)");
@@ -98,11 +97,11 @@ TEST_F(EffectPanels, GrayscaleOfABlackAndWhiteImageIsRefused) {
     FormDriver d(w);
     PutIcon(w, {"..", ".."});
     w.Workspace().Edit().picImage.PSet(0, 0, 0xFFFFFF);
-    w.Middle.picMask.Surface().PSet(0, 0, 0);
+    d.Control<pix::forms::PictureBoxControl>("picMask").Surface().PSet(0, 0, 0);
     pix::MsgBoxScript script({{"Current image is black & white.", vbOK}});
-    w.mnuEffectsSub[15].PerformClick();
+    d.Menu("mnuEffectsSub", 15).PerformClick();
     EXPECT_TRUE(script.done());
-    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
     Finish(w);
 }
 
@@ -111,10 +110,10 @@ TEST_F(EffectPanels, SharpenAndSoftenAccumulateAndApply) {
     frmPixolune& w = program.Window();
     FormDriver d(w);
     PutIcon(w, {".....", ".aaa.", ".aba.", ".aaa.", "....."});
-    w.mnuEffectsSub[7].PerformClick();
-    ASSERT_TRUE(w.Middle.fraPanel[13].Visible());
-    auto& list = w.SidePanels.cboSharpenSoften;
-    auto& box = w.SidePanels.picSharpenSoften.Surface();
+    d.Menu("mnuEffectsSub", 7).PerformClick();
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 13).Visible());
+    auto& list = d.Control<pix::forms::ComboBox>("cboSharpenSoften");
+    auto& box = d.Control<pix::forms::PictureBoxControl>("picSharpenSoften").Surface();
     const win::COLORREF original = box.Point(2, 2);
     list.SetListIndex(3);  // Soften
     const win::COLORREF soft = box.Point(2, 2);
@@ -147,22 +146,22 @@ TEST_F(EffectPanels, ColourReductionPanelAndProceed) {
     rows[0][0] = '.';
     PutIcon(w, rows);
     const int before = w.Workspace().Undo().UndoCount();
-    w.mnuEffectsSub3[1].PerformClick();  // 16 colours
-    ASSERT_TRUE(w.Middle.fraPanel[17].Visible());
-    EXPECT_EQ(w.EffectPanels.lblConfineColors[0].Caption(), "Confine Colors To 16-Color Palette");
-    EXPECT_TRUE(w.EffectPanels.lblConfineColors[2].Visible());
+    d.Menu("mnuEffectsSub3", 1).PerformClick();  // 16 colours
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 17).Visible());
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblConfineColors", 0).Caption(), "Confine Colors To 16-Color Palette");
+    EXPECT_TRUE(d.Control<pix::forms::Label>("lblConfineColors", 2).Visible());
     // Burke in the list: the black-and-white preview.
-    w.SidePanels.cboConfineColors.SetListIndex(2);
-    EXPECT_EQ(w.EffectPanels.lblConfineColors[0].Caption(), "Confine Colors To Mono");
+    d.Control<pix::forms::ComboBox>("cboConfineColors").SetListIndex(2);
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblConfineColors", 0).Caption(), "Confine Colors To Mono");
     d.Click("cmdProceed(17)");
-    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
     const Pixels p = Held(w, false);
     std::set<win::COLORREF> used(p.image.begin(), p.image.end());
     EXPECT_EQ(used, (std::set<win::COLORREF>{0u, kWhite}));
     EXPECT_EQ(p.Image(0, 0), 0u);
     EXPECT_EQ(p.Mask(0, 0), kWhite);
     EXPECT_EQ(w.Workspace().Undo().UndoCount(), before + 1);
-    w.SidePanels.cboConfineColors.SetListIndex(0);
+    d.Control<pix::forms::ComboBox>("cboConfineColors").SetListIndex(0);
     Finish(w);
 }
 
@@ -172,9 +171,9 @@ TEST_F(EffectPanels, ColourReductionRefusesAnAlphaIcon) {
     FormDriver d(w);
     PutIcon(w, {"ab", "cd"}, true);
     pix::MsgBoxScript script({{"Current icon is with alpha, run", vbOK}});
-    w.mnuEffectsSub3[0].PerformClick();
+    d.Menu("mnuEffectsSub3", 0).PerformClick();
     EXPECT_TRUE(script.done());
-    EXPECT_FALSE(w.Middle.fraPanel[17].Visible());
+    EXPECT_FALSE(d.Control<pix::forms::Frame>("fraPanel", 17).Visible());
     Finish(w);
 }
 
@@ -183,8 +182,8 @@ TEST_F(EffectPanels, ShiftImageArrowsRestoreAndCommitOnClose) {
     frmPixolune& w = program.Window();
     FormDriver d(w);
     PutIcon(w, {"ab..", "cd..", "....", "...."});
-    w.mnuEffectsSub[22].PerformClick();
-    ASSERT_TRUE(w.Middle.fraPanel[16].Visible());
+    d.Menu("mnuEffectsSub", 22).PerformClick();
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 16).Visible());
     // The right arrow (cell 4) twice, then the down arrow (cell 6).
     d.ClickAt("picShiftDirBase", 90, 48);
     d.ClickAt("picShiftDirBase", 90, 48);
@@ -200,7 +199,7 @@ TEST_F(EffectPanels, ShiftImageArrowsRestoreAndCommitOnClose) {
     EXPECT_EQ(p.Image(0, 0), ColourOf('a'));
     d.ClickAt("picShiftDirBase", 6, 48);  // left: the first column falls away
     d.Click("cmdCancel(16)");
-    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
     p = Held(w, false);
     EXPECT_EQ(p.Image(0, 0), ColourOf('b'));
     EXPECT_EQ(w.Workspace().Undo().UndoCount(), 1) << "committed: the history starts again with the shifted icon";
@@ -214,28 +213,28 @@ TEST_F(EffectPanels, GradientShowsAndAppliesLinearAfterAnotherType) {
     {
         PutIcon(w, Square(16, 'a'));
         pix::MsgBoxScript script({{"No unpainted area in current icon.", vbOK}});
-        w.mnuEffectsSub[4].PerformClick();
+        d.Menu("mnuEffectsSub", 4).PerformClick();
         EXPECT_TRUE(script.done());
-        EXPECT_FALSE(w.Middle.fraPanel[11].Visible());
+        EXPECT_FALSE(d.Control<pix::forms::Frame>("fraPanel", 11).Visible());
     }
     std::vector<std::string> rows = Square(16, '.');
     rows[8][8] = 'a';
     PutIcon(w, rows);
-    w.mnuEffectsSub[4].PerformClick();
-    ASSERT_TRUE(w.Middle.fraPanel[11].Visible());
-    w.EffectPanels.OptGradType[2].SetValue(true);  // Square
-    EXPECT_TRUE(w.SidePanels.picGradient[2].Visible());
+    d.Menu("mnuEffectsSub", 4).PerformClick();
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 11).Visible());
+    d.Control<pix::forms::OptionButton>("OptGradType", 2).SetValue(true);  // Square
+    EXPECT_TRUE(d.Control<pix::forms::PictureBoxControl>("picGradient", 2).Visible());
     d.Click("cmdCancel(11)");
     // Opened again: Linear is shown, chosen and applied.
-    w.mnuEffectsSub[4].PerformClick();
-    EXPECT_TRUE(w.EffectPanels.OptGradType[0].Value());
-    EXPECT_TRUE(w.SidePanels.picGradient[0].Visible());
-    EXPECT_FALSE(w.SidePanels.picGradient[2].Visible());
-    const win::COLORREF linearTop = w.SidePanels.picGradient[0].Surface().Point(0, 0);
-    const win::COLORREF linearBottom = w.SidePanels.picGradient[0].Surface().Point(0, 15);
-    EXPECT_EQ(linearTop, w.SidePanels.picGradient[0].Surface().Point(15, 0)) << "rows of one colour at 0 degrees";
+    d.Menu("mnuEffectsSub", 4).PerformClick();
+    EXPECT_TRUE(d.Control<pix::forms::OptionButton>("OptGradType", 0).Value());
+    EXPECT_TRUE(d.Control<pix::forms::PictureBoxControl>("picGradient", 0).Visible());
+    EXPECT_FALSE(d.Control<pix::forms::PictureBoxControl>("picGradient", 2).Visible());
+    const win::COLORREF linearTop = d.Control<pix::forms::PictureBoxControl>("picGradient", 0).Surface().Point(0, 0);
+    const win::COLORREF linearBottom = d.Control<pix::forms::PictureBoxControl>("picGradient", 0).Surface().Point(0, 15);
+    EXPECT_EQ(linearTop, d.Control<pix::forms::PictureBoxControl>("picGradient", 0).Surface().Point(15, 0)) << "rows of one colour at 0 degrees";
     d.Click("cmdProceed(11)");
-    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
     const Pixels p = Held(w, false);
     EXPECT_EQ(p.Image(0, 0), linearTop);
     EXPECT_EQ(p.Image(0, 15), linearBottom);
@@ -249,29 +248,29 @@ TEST_F(EffectPanels, SphereClickOutsideTheBallThenProceed) {
     frmPixolune& w = program.Window();
     FormDriver d(w);
     PutIcon(w, Square(32, 'a'));
-    w.mnuEffectsSub[1].PerformClick();
-    ASSERT_TRUE(w.Middle.fraPanel[9].Visible());
-    auto& box = w.SidePanels.PicSphere[0];
+    d.Menu("mnuEffectsSub", 1).PerformClick();
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 9).Visible());
+    auto& box = d.Control<pix::forms::PictureBoxControl>("PicSphere", 0);
     EXPECT_EQ(box.ScaleWidth(), 32);
     EXPECT_EQ(box.Surface().Point(0, 0), 0xC0C0C0u);
     {
         pix::MsgBoxScript script({{"Please click a point on sphere", vbOK}});
-        w.PicSphere_MouseUp(0, 1, 0, 1, 1);
+        d.Control<pix::forms::PictureBoxControl>("PicSphere", 0).MouseUp(1, 0, 1, 1);
         EXPECT_TRUE(script.done());
     }
-    w.PicSphere_MouseUp(0, 1, 0, 20, 20);
+    d.Control<pix::forms::PictureBoxControl>("PicSphere", 0).MouseUp(1, 0, 20, 20);
     // Ring 0 at the light: one step from white towards RGB(0, 0, 192) in 32 steps.
     const win::COLORREF atLight = win::RGB(247, 247, 253);
     EXPECT_EQ(box.Surface().Point(20, 20), atLight);
     {
         pix::MsgBoxScript script({{"Sphere creation will replace", vbNo}});
         d.Click("cmdProceed(9)");
-        EXPECT_TRUE(w.Middle.fraPanel[9].Visible());
+        EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 9).Visible());
     }
     pix::MsgBoxScript script({{"Sphere creation will replace", vbYes}});
     d.Click("cmdProceed(9)");
     EXPECT_TRUE(script.done());
-    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
     const Pixels p = Held(w, false);
     EXPECT_EQ(p.Mask(16, 16), 0u);
     EXPECT_EQ(p.Mask(16, 2), 0u) << "radius 14";
@@ -286,10 +285,10 @@ TEST_F(EffectPanels, ButtonizeSampleChoosesThePatternAndAlphaCornersAreTranspare
     frmPixolune& w = program.Window();
     FormDriver d(w);
     PutIcon(w, Square(8, 'a'), true);
-    w.mnuEffectsSub[3].PerformClick();
-    ASSERT_TRUE(w.Middle.fraPanel[10].Visible());
+    d.Menu("mnuEffectsSub", 3).PerformClick();
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 10).Visible());
     d.Click("picButtonize(2)");
-    EXPECT_EQ(w.SidePanels.cboButtonizePattern.ListIndex(), 2);
+    EXPECT_EQ(d.Control<pix::forms::ComboBox>("cboButtonizePattern").ListIndex(), 2);
     d.Click("cmdProceed(10)");
     const Pixels p = Held(w, true);
     EXPECT_EQ(p.Image(1, 1), pix::effects::kButtonLight);
@@ -299,7 +298,7 @@ TEST_F(EffectPanels, ButtonizeSampleChoosesThePatternAndAlphaCornersAreTranspare
         EXPECT_EQ(p.Mask(x, y), kWhite);
     }
     EXPECT_EQ(p.Grey(3, 3), win::RGB(AlphaAt(3, 3), AlphaAt(3, 3), AlphaAt(3, 3))) << "the inside keeps its alpha";
-    w.SidePanels.cboButtonizePattern.SetListIndex(0);
+    d.Control<pix::forms::ComboBox>("cboButtonizePattern").SetListIndex(0);
     Finish(w);
 }
 
@@ -309,20 +308,19 @@ TEST_F(EffectPanels, CircleBorderPreviewColourChartAndProceed) {
     frmPixolune& w = program.Window();
     FormDriver d(w);
     PutIcon(w, Square(32, 'a'));
-    w.mnuEffectsSub[0].PerformClick();
-    ASSERT_TRUE(w.Middle.fraPanel[8].Visible());
-    auto& sp = w.SidePanels;
-    EXPECT_EQ(sp.picCircleBorderColor.ToolTipText(), "RGB(128, 128, 128)");
-    EXPECT_EQ(sp.picCircleBorder.Surface().Point(0, 0), 0xC0C0C0u) << "the corner is cleared";
+    d.Menu("mnuEffectsSub", 0).PerformClick();
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 8).Visible());
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picCircleBorderColor").ToolTipText(), "RGB(128, 128, 128)");
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picCircleBorder").Surface().Point(0, 0), 0xC0C0C0u) << "the corner is cleared";
     // A swatch of the chart: the border colour, its tooltip and the preview follow.
-    w.picCircleBorderColorChart_MouseUp(1, 0, 45, 5);
-    EXPECT_EQ(sp.picCircleBorderColor.Surface().BackColor, win::RGB(221, 0, 0));
-    EXPECT_EQ(sp.picCircleBorderColor.ToolTipText(), "RGB(221, 0, 0)");
-    w.picCircleBorderColorChart_MouseUp(1, 0, 0, 5);  // on the edge: ignored
-    EXPECT_EQ(sp.picCircleBorderColor.Surface().BackColor, win::RGB(221, 0, 0));
-    sp.optCircleBorder[1].SetValue(true);
+    d.Control<pix::forms::PictureBoxControl>("picCircleBorderColorChart").MouseUp(1, 0, 45, 5);
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picCircleBorderColor").Surface().BackColor, win::RGB(221, 0, 0));
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picCircleBorderColor").ToolTipText(), "RGB(221, 0, 0)");
+    d.Control<pix::forms::PictureBoxControl>("picCircleBorderColorChart").MouseUp(1, 0, 0, 5);  // on the edge: ignored
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picCircleBorderColor").Surface().BackColor, win::RGB(221, 0, 0));
+    d.Control<pix::forms::OptionButton>("optCircleBorder", 1).SetValue(true);
     d.Click("cmdProceed(8)");
-    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
     const Pixels p = Held(w, false);
     EXPECT_EQ(p.Mask(0, 0), kWhite);
     EXPECT_EQ(p.Image(0, 0), 0u);

@@ -35,16 +35,16 @@ TEST_F(EffectsFrame, TheMenuFollowsTheIconInTheEditingArea) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PutIcon(w, std::vector<std::string>(size_t(c.height), std::string(size_t(c.width), 'a')));
-        w.mnuEffects_Click();
+        d.Menu("mnuEffects").Click();
         for (int i = 0; i <= 24; ++i) {
-            if (w.mnuEffectsSub[i].Caption() == "-") continue;
+            if (d.Menu("mnuEffectsSub", i).Caption() == "-") continue;
             const bool off = std::find(c.disabled.begin(), c.disabled.end(), i) != c.disabled.end();
-            EXPECT_EQ(w.mnuEffectsSub[i].Enabled(), !off) << i;
+            EXPECT_EQ(d.Menu("mnuEffectsSub", i).Enabled(), !off) << i;
         }
         // One colour outside the 16 standard ones: 16 colours and mono are offered.
-        EXPECT_FALSE(w.mnuEffectsSub3[0].Enabled());
-        EXPECT_TRUE(w.mnuEffectsSub3[1].Enabled());
-        EXPECT_TRUE(w.mnuEffectsSub3[2].Enabled());
+        EXPECT_FALSE(d.Menu("mnuEffectsSub3", 0).Enabled());
+        EXPECT_TRUE(d.Menu("mnuEffectsSub3", 1).Enabled());
+        EXPECT_TRUE(d.Menu("mnuEffectsSub3", 2).Enabled());
     }
     Finish(w);
 }
@@ -55,12 +55,12 @@ TEST_F(EffectsFrame, WithoutAnIconNothingOpens) {
     FormDriver d(w);
     PutIcon(w, {"ab", "cd"});
     w.Workspace().CurrentRecord().InEditingArea = false;
-    w.mnuEffects_Click();
+    d.Menu("mnuEffects").Click();
     for (int i = 0; i <= 24; ++i)
-        if (w.mnuEffectsSub[i].Caption() != "-") { EXPECT_FALSE(w.mnuEffectsSub[i].Enabled()) << i; }
+        if (d.Menu("mnuEffectsSub", i).Caption() != "-") { EXPECT_FALSE(d.Menu("mnuEffectsSub", i).Enabled()) << i; }
     for (int i : {6, 18, 24}) {
-        w.mnuEffectsSub_Click(i);
-        EXPECT_TRUE(w.Middle.fraPanel[0].Visible()) << i;
+        d.Menu("mnuEffectsSub", i).Click();
+        EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible()) << i;
     }
     w.Workspace().CurrentRecord().InEditingArea = true;
     Finish(w);
@@ -73,10 +73,10 @@ TEST_F(EffectsFrame, AShadingEffectOfAnAlphaIconAsksFirst) {
     PutIcon(w, {"ab", "cd"}, true);
     w.ShowPanel(12);
     pix::MsgBoxScript script({{"Proceed still?", vbNo}});
-    w.mnuEffectsSub_Click(9);
+    d.Menu("mnuEffectsSub", 9).Click();
     EXPECT_TRUE(script.done());
     // No: nothing else happens, the panel shown stays.
-    EXPECT_TRUE(w.Middle.fraPanel[12].Visible());
+    EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 12).Visible());
     ASSERT_EQ(script.shown().size(), 1u);
     EXPECT_EQ(script.shown()[0].buttons, vbYesNo | vbExclamation);
     Finish(w);
@@ -88,10 +88,10 @@ TEST_F(EffectsFrame, ProceedOfAnAdjustedPreviewBlackensTransparentPixels) {
     FormDriver d(w);
     PutIcon(w, {"ab.", "cdi"});
     const int before = w.Workspace().Undo().UndoCount();
-    w.mnuEffectsSub[6].PerformClick();
-    ASSERT_TRUE(w.Middle.fraPanel[12].Visible());
+    d.Menu("mnuEffectsSub", 6).PerformClick();
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 12).Visible());
     // The preview is the composite, at actual size.
-    auto& preview = w.SidePanels.picBrightness;
+    auto& preview = d.Control<pix::forms::PictureBoxControl>("picBrightness");
     ASSERT_EQ(preview.ScaleWidth(), 3);
     ASSERT_EQ(preview.ScaleHeight(), 2);
     EXPECT_EQ(preview.Surface().Point(2, 0), 0xC0C0C0u);
@@ -101,7 +101,7 @@ TEST_F(EffectsFrame, ProceedOfAnAdjustedPreviewBlackensTransparentPixels) {
         pix::MsgBoxScript script({{"No change actually made", vbOK}});
         d.Click("cmdProceed(12)");
         EXPECT_TRUE(script.done());
-        EXPECT_TRUE(w.Middle.fraPanel[12].Visible());
+        EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 12).Visible());
         EXPECT_EQ(w.Workspace().Undo().UndoCount(), before);
     }
     // A change of an opaque pixel, marked as an adjustment.
@@ -109,7 +109,7 @@ TEST_F(EffectsFrame, ProceedOfAnAdjustedPreviewBlackensTransparentPixels) {
     preview.Surface().PersistDrawing();
     gDialogText = "X";
     d.Click("cmdProceed(12)");
-    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
     const Pixels p = Held(w, false);
     EXPECT_EQ(p.Image(1, 0), 0x123456u);
     EXPECT_EQ(p.Image(0, 0), ColourOf('a'));
@@ -129,11 +129,11 @@ TEST_F(EffectsFrame, CloseDropsThePreview) {
     FormDriver d(w);
     PutIcon(w, {"ab", "cd"});
     const Pixels start = Held(w, false);
-    w.mnuEffectsSub[6].PerformClick();
-    ASSERT_TRUE(w.Middle.fraPanel[12].Visible());
-    w.SidePanels.picBrightness.Surface().PSet(0, 0, 0x123456);
+    d.Menu("mnuEffectsSub", 6).PerformClick();
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 12).Visible());
+    d.Control<pix::forms::PictureBoxControl>("picBrightness").Surface().PSet(0, 0, 0x123456);
     d.Click("cmdCancel(12)");
-    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
     EXPECT_EQ(Held(w, false).image, start.image);
     Finish(w);
 }
@@ -166,13 +166,13 @@ TEST_F(EffectsFrame, ProceedOfTheUndoPanelGoesBackToTheChosenLevel) {
             w.PushUndoSnapshot();
         }
         w.ShowAvailableUndos();
-        ASSERT_TRUE(w.Middle.fraPanel[5].Visible());
+        ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 5).Visible());
         w.GridSelection = c.level;
         pix::MsgBoxScript script;
         if (c.asked) script.expect({"Proceed to Undo to level " + std::to_string(c.level) + "?", c.answer});
         d.Click("cmdProceed(5)");
         EXPECT_TRUE(script.done());
-        EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+        EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
         EXPECT_EQ(w.Workspace().Undo().UndoCount(), c.wantCount);
         EXPECT_EQ(w.Workspace().Edit().picImage.Point(0, 0), ColourOf(c.wantPixel));
         if (c.level == 1 && c.answer == vbYes) { EXPECT_EQ(w.Workspace().Undo().RedoCount(), 0); }

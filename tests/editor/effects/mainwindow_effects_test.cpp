@@ -51,9 +51,9 @@ TEST_F(Effects, FlipsAndQuarterTurnsOfTheWholeIconAreOneUndoStepEach) {
         FormDriver d(w);
         PutIcon(w, start, true);
         const Pixels before = Held(w, true);
-        w.mnuRotate_Click();
-        ASSERT_TRUE(w.mnuRotateSub[c.item].Enabled());
-        w.mnuRotateSub[c.item].PerformClick();
+        d.Menu("mnuRotate").Click();
+        ASSERT_TRUE(d.Menu("mnuRotateSub", c.item).Enabled());
+        d.Menu("mnuRotateSub", c.item).PerformClick();
         ExpectHeld(w, c.want, true);
         const ContainerRecord& r = w.Workspace().CurrentRecord();
         EXPECT_EQ(r.Width, int(c.want[0].size()));
@@ -69,7 +69,7 @@ TEST_F(Effects, FlipsAndQuarterTurnsOfTheWholeIconAreOneUndoStepEach) {
                     EXPECT_EQ(w.Workspace().ContainerAlpha().Working(w.Workspace().CurrentContainer())(x, y), AlphaAt(0, 0));
                 }
         // The container shows the new frame.
-        EXPECT_EQ(w.IconsPanel.lblPanelIcon[w.Workspace().CurrentContainer()].Caption(),
+        EXPECT_EQ(d.Control<pix::forms::Label>("lblPanelIcon", w.Workspace().CurrentContainer()).Caption(),
                   std::to_string(c.want[0].size()) + "x" + std::to_string(c.want.size()));
         // Undo gives the icon back with its frame and alpha; redo the turn.
         w.EditUndo();
@@ -93,7 +93,7 @@ TEST_F(Effects, AQuarterTurnOf48By32KeepsEveryPixel) {
         rows.push_back(row);
     }
     PutIcon(w, rows);
-    w.mnuRotateSub[2].PerformClick();
+    d.Menu("mnuRotateSub", 2).PerformClick();
     const Pixels left = Held(w, false);
     ASSERT_EQ(left.w, 32);
     ASSERT_EQ(left.h, 48);
@@ -102,7 +102,7 @@ TEST_F(Effects, AQuarterTurnOf48By32KeepsEveryPixel) {
     EXPECT_EQ(left.Image(31, 47), ColourOf(rows[31][0]));
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 48; ++x) ASSERT_EQ(left.Image(y, 47 - x), ColourOf(rows[size_t(y)][size_t(x)]));
-    w.mnuRotateSub[3].PerformClick();
+    d.Menu("mnuRotateSub", 3).PerformClick();
     ExpectHeld(w, rows, false);
     EXPECT_EQ(w.Workspace().Undo().UndoCount(), 3);
     Finish(w);
@@ -129,25 +129,25 @@ TEST_F(Effects, ARegionTurnsInPlaceAndTurnsBack) {
     ASSERT_EQ(w.Workspace().Region().RegionPixelRect, (pix::editor::RectF{1, 5, 1, 3}));
     const int undos = w.Workspace().Undo().UndoCount();
     ASSERT_TRUE(w.ToolState.Raised(10));
-    w.mnuRotate_Click();
-    ASSERT_TRUE(w.mnuRotateSub[2].Enabled());
+    d.Menu("mnuRotate").Click();
+    ASSERT_TRUE(d.Menu("mnuRotateSub", 2).Enabled());
     ASSERT_TRUE(w.Workspace().Region().RegionExists);
-    w.mnuRotateSub[2].PerformClick();
+    d.Menu("mnuRotateSub", 2).PerformClick();
     ASSERT_TRUE(w.Workspace().Region().RegionExists);
     // 3 wide and 5 high with the same top-left corner; the strip it left is
     // transparent, the rows below the old area are covered.
     ExpectHeld(w, icon({"ABCDEFGH", "INVd..OP", "QMUc..WX", "YLTb..ef", "gKSaklmn", "oJRZstuv"}), false);
     EXPECT_TRUE(w.Workspace().Region().RegionTransformed);
     EXPECT_EQ(w.Workspace().Undo().UndoCount(), undos + 1);
-    w.mnuRotate_Click();
-    w.mnuRotateSub[3].PerformClick();
+    d.Menu("mnuRotate").Click();
+    d.Menu("mnuRotateSub", 3).PerformClick();
     ExpectHeld(w, start, false);
     // Two flips of the region give it back too; the icon outside stays.
-    w.mnuRotate_Click();
-    w.mnuRotateSub[0].PerformClick();
+    d.Menu("mnuRotate").Click();
+    d.Menu("mnuRotateSub", 0).PerformClick();
     ExpectHeld(w, icon({"ABCDEFGH", "INMLKJOP", "QVUTSRWX", "YdcbaZef", "ghijklmn", "opqrstuv"}), false);
-    w.mnuRotate_Click();
-    w.mnuRotateSub[0].PerformClick();
+    d.Menu("mnuRotate").Click();
+    d.Menu("mnuRotateSub", 0).PerformClick();
     ExpectHeld(w, start, false);
     EXPECT_EQ(w.Workspace().Undo().UndoCount(), undos + 4);
     Finish(w);
@@ -170,12 +170,12 @@ TEST_F(Effects, RotationByMultiplesOf90IsTheExactTurn) {
         frmPixolune& w = program.Window();
         FormDriver d(w);
         PutIcon(w, start);
-        w.mnuRotateSub[5].PerformClick();
-        ASSERT_TRUE(w.Middle.fraPanel[4].Visible());
-        w.SidePanels.hsrRotateImageAngle.SetValue(c.angle);
-        EXPECT_EQ(w.SidePanels.cboRotateImageAngle.Text(), std::to_string(c.angle));
+        d.Menu("mnuRotateSub", 5).PerformClick();
+        ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 4).Visible());
+        d.Control<pix::forms::ScrollBar>("hsrRotateImageAngle").SetValue(c.angle);
+        EXPECT_EQ(d.Control<pix::forms::ComboBox>("cboRotateImageAngle").Text(), std::to_string(c.angle));
         d.Click("cmdProceed(4)");
-        EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+        EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
         ExpectHeld(w, c.want, false);
         EXPECT_EQ(w.Workspace().Undo().UndoCount(), 1 + c.steps);
         Finish(w);
@@ -198,13 +198,12 @@ TEST_F(Effects, TheRotatePanelPreviewsAndAppliesAnyAngle) {
         }
     w.Workspace().Edit().picAlpha.PersistDrawing();
     w.GreyAlphaToWorkingAlpha();
-    w.mnuRotate_Click();
-    w.mnuRotateSub[5].PerformClick();
-    auto& sp = w.SidePanels;
-    ASSERT_TRUE(w.Middle.fraPanel[4].Visible());
-    EXPECT_TRUE(sp.ckbRotateApplyCutOff.Visible());
-    EXPECT_EQ(sp.cboRotateAlphaCutoff.Text(), "25");
-    EXPECT_EQ(sp.picRotateImageSample.ScaleWidth(), 32);
+    d.Menu("mnuRotate").Click();
+    d.Menu("mnuRotateSub", 5).PerformClick();
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 4).Visible());
+    EXPECT_TRUE(d.Control<pix::forms::CheckBox>("ckbRotateApplyCutOff").Visible());
+    EXPECT_EQ(d.Control<pix::forms::ComboBox>("cboRotateAlphaCutoff").Text(), "25");
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picRotateImageSample").ScaleWidth(), 32);
     // The quick buttons set list and slider.
     struct Button {
         const char* name;
@@ -212,16 +211,16 @@ TEST_F(Effects, TheRotatePanelPreviewsAndAppliesAnyAngle) {
     } buttons[] = {{"cmdRotateImage(0)", 45}, {"cmdRotateImage(1)", -45}, {"cmdRotateImage(2)", 0}};
     for (const Button& b : buttons) {
         d.Click(b.name);
-        EXPECT_EQ(sp.hsrRotateImageAngle.Value(), b.angle) << b.name;
-        EXPECT_EQ(sp.cboRotateImageAngle.Text(), std::to_string(b.angle));
+        EXPECT_EQ(d.Control<pix::forms::ScrollBar>("hsrRotateImageAngle").Value(), b.angle) << b.name;
+        EXPECT_EQ(d.Control<pix::forms::ComboBox>("cboRotateImageAngle").Text(), std::to_string(b.angle));
     }
     d.Click("cmdRotateImage(0)");
     // At 45 degrees the preview's corners show the back colour.
-    EXPECT_EQ(sp.picRotateImageSample.Surface().Point(0, 0), 0xC0C0C0u);
-    EXPECT_EQ(sp.picRotateImageSample.Surface().Point(16, 16), ColourOf('a'));
-    sp.hsrRotateImageAngle.SetValue(30);
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picRotateImageSample").Surface().Point(0, 0), 0xC0C0C0u);
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picRotateImageSample").Surface().Point(16, 16), ColourOf('a'));
+    d.Control<pix::forms::ScrollBar>("hsrRotateImageAngle").SetValue(30);
     d.Click("cmdProceed(4)");
-    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
     EXPECT_EQ(w.Workspace().Undo().UndoCount(), 2);
     const Pixels p = Held(w, true);
     ASSERT_EQ(p.w, 32);
@@ -250,14 +249,13 @@ TEST_F(Effects, BrightnessStepsAccumulateAndProceedAppliesThem) {
     FormDriver d(w);
     PutIcon(w, {"ab", ".c"}, true);
     const Pixels start = Held(w, true);
-    w.mnuEffectsSub[6].PerformClick();
-    auto& sp = w.SidePanels;
-    auto& preview = sp.picBrightness.Surface();
+    d.Menu("mnuEffectsSub", 6).PerformClick();
+    auto& preview = d.Control<pix::forms::PictureBoxControl>("picBrightness").Surface();
     // "-" twice, then red +50 % through its list.
     d.Click("cmdBrightness(2)");
     d.Click("cmdBrightness(2)");
-    sp.cboBrightness[0].SetListIndex(28);  // "50"
-    EXPECT_EQ(sp.cboBrightness[0].ListIndex(), 18);
+    d.Control<pix::forms::ComboBox>("cboBrightness", 0).SetListIndex(28);  // "50"
+    EXPECT_EQ(d.Control<pix::forms::ComboBox>("cboBrightness", 0).ListIndex(), 18);
     EXPECT_EQ(gDialogText, "X");
     auto expected = [](win::COLORREF c) {
         auto step = [](int v) { return int(std::floor(0.9f * float(v))); };
@@ -274,7 +272,7 @@ TEST_F(Effects, BrightnessStepsAccumulateAndProceedAppliesThem) {
     EXPECT_EQ(preview.Point(0, 0), ColourOf('a'));
     d.Click("cmdBrightness(1)");
     d.Click("cmdProceed(12)");
-    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
     const Pixels p = Held(w, true);
     EXPECT_NE(p.Image(0, 0), ColourOf('a'));
     EXPECT_EQ(p.Image(0, 1), 0u);
@@ -292,16 +290,16 @@ TEST_F(Effects, TheDisabledButtonImageReplacesImageAndMaskOnly) {
     // '0' is black-ish dark; its lower-right neighbour gets the white copy.
     PutIcon(w, {"0..", ".0.", "..."}, true);
     const Pixels start = Held(w, true);
-    w.mnuEffectsSub[18].PerformClick();
-    ASSERT_TRUE(w.Middle.fraPanel[15].Visible());
-    EXPECT_EQ(w.SidePanels.cboDisabledBtnCutoff.Text(), "195");
-    auto& preview = w.SidePanels.picImageForDisabledBtn;
+    d.Menu("mnuEffectsSub", 18).PerformClick();
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 15).Visible());
+    EXPECT_EQ(d.Control<pix::forms::ComboBox>("cboDisabledBtnCutoff").Text(), "195");
+    auto& preview = d.Control<pix::forms::PictureBoxControl>("picImageForDisabledBtn");
     EXPECT_EQ(preview.ScaleWidth(), 3);
     EXPECT_EQ(preview.Surface().Point(0, 0), 0x808080u);
     EXPECT_EQ(preview.Surface().Point(2, 2), kWhite);
     EXPECT_EQ(preview.Surface().Point(2, 0), 0xC0C0C0u);
     d.Click("cmdProceed(15)");
-    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
     const Pixels p = Held(w, true);
     // Grey where the dark pixels were, white below and right of the last.
     EXPECT_EQ(p.mask, FromRows({"g..", ".g.", "..w"}, false).mask);
@@ -322,24 +320,23 @@ TEST_F(Effects, ResizeMakesANewIconAndRestartsUndo) {
     r.IsMultiItem = true;
     r.Changed = false;
     w.PushUndoSnapshot();
-    w.mnuEffects_Click();
-    ASSERT_TRUE(w.mnuEffectsSub[24].Enabled());
+    d.Menu("mnuEffects").Click();
+    ASSERT_TRUE(d.Menu("mnuEffectsSub", 24).Enabled());
     // Without the image codec engine "Use GDIplus" is unticked and disabled.
     const bool savedGdip = gGdipAvailable;
     gGdipAvailable = false;
-    w.mnuEffectsSub[24].PerformClick();
+    d.Menu("mnuEffectsSub", 24).PerformClick();
     gGdipAvailable = savedGdip;
-    auto& sp = w.SidePanels;
-    ASSERT_TRUE(w.Middle.fraPanel[18].Visible());
-    EXPECT_FALSE(sp.ckbResizeIconUseGFIplus.Enabled());
-    EXPECT_EQ(sp.ckbResizeIconUseGFIplus.Value(), 0);
-    EXPECT_EQ(sp.cboResizeIcon.Text(), " 48 x 48");
-    EXPECT_FALSE(sp.cmdProceed[18].Enabled());
-    sp.cboResizeIcon.SetListIndex(0);
-    EXPECT_TRUE(sp.cmdProceed[18].Enabled());
-    EXPECT_EQ(sp.picResizeIcon.ScaleWidth(), 16);
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 18).Visible());
+    EXPECT_FALSE(d.Control<pix::forms::CheckBox>("ckbResizeIconUseGFIplus").Enabled());
+    EXPECT_EQ(d.Control<pix::forms::CheckBox>("ckbResizeIconUseGFIplus").Value(), 0);
+    EXPECT_EQ(d.Control<pix::forms::ComboBox>("cboResizeIcon").Text(), " 48 x 48");
+    EXPECT_FALSE(d.Control<pix::forms::CommandButton>("cmdProceed", 18).Enabled());
+    d.Control<pix::forms::ComboBox>("cboResizeIcon").SetListIndex(0);
+    EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdProceed", 18).Enabled());
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picResizeIcon").ScaleWidth(), 16);
     d.Click("cmdProceed(18)");
-    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
     EXPECT_EQ(r.Width, 16);
     EXPECT_EQ(r.Height, 16);
     EXPECT_EQ(r.Source, "Modified size 48x48");
@@ -363,7 +360,7 @@ TEST_F(Effects, ResizeMakesANewIconAndRestartsUndo) {
                 EXPECT_EQ(p.Grey(x, y), kWhite);
             }
         }
-    EXPECT_EQ(w.IconsPanel.lblPanelIcon[w.Workspace().CurrentContainer()].Caption(), "16x16");
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblPanelIcon", w.Workspace().CurrentContainer()).Caption(), "16x16");
     Finish(w);
 }
 
@@ -380,12 +377,12 @@ TEST_F(Effects, AFailedResizeKeepsTheIconAndItsUndo) {
     // The engine is there when the panel opens, as at the program's start.
     const bool savedGdip = gGdipAvailable;
     gGdipAvailable = true;
-    w.mnuEffectsSub[24].PerformClick();
+    d.Menu("mnuEffectsSub", 24).PerformClick();
     gGdipAvailable = savedGdip;
-    ASSERT_TRUE(w.Middle.fraPanel[18].Visible());
-    ASSERT_TRUE(w.SidePanels.ckbResizeIconUseGFIplus.Enabled());
-    w.SidePanels.cboResizeIcon.SetListIndex(3);
-    w.SidePanels.ckbResizeIconUseGFIplus.SetValue(1);
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 18).Visible());
+    ASSERT_TRUE(d.Control<pix::forms::CheckBox>("ckbResizeIconUseGFIplus").Enabled());
+    d.Control<pix::forms::ComboBox>("cboResizeIcon").SetListIndex(3);
+    d.Control<pix::forms::CheckBox>("ckbResizeIconUseGFIplus").SetValue(1);
     // The image codec engine (the program's stand-in for the system's
     // imaging library) fails.
     pix::codec::SetEngine(nullptr);
@@ -393,7 +390,7 @@ TEST_F(Effects, AFailedResizeKeepsTheIconAndItsUndo) {
     d.Click("cmdProceed(18)");
     pix::codec::SetEngine(&pix::codec::qt::QtImageCodecEngine());
     EXPECT_TRUE(script.done());
-    EXPECT_TRUE(w.Middle.fraPanel[18].Visible());
+    EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 18).Visible());
     const Pixels now = Held(w, false);
     EXPECT_EQ(now.image, start.image);
     EXPECT_EQ(now.mask, start.mask);

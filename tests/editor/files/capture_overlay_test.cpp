@@ -187,6 +187,7 @@ TEST_F(ScreenCaptureOnX, MainWindowTakesTheCaptureAndKeepsItsIconOnACancel) {
     main.Hide();
     PixoluneProgram program;
     frmPixolune& w = program.Window();
+    auto ui = pix::test::FormDriver::Over(w);
     w.Show();
     FormDriver::Wait(300);
     ContainerRecord& r = w.Workspace().CurrentRecord();
@@ -212,12 +213,12 @@ TEST_F(ScreenCaptureOnX, MainWindowTakesTheCaptureAndKeepsItsIconOnACancel) {
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_EQ(r.FileSpec, "(Captured)");
-    EXPECT_TRUE(w.mnuPaletteSub[1].Checked()) << "a true-colour capture is drawn from the main colour page";
+    EXPECT_TRUE(ui.Menu("mnuPaletteSub", 1).Checked()) << "a true-colour capture is drawn from the main colour page";
     EXPECT_EQ(r.BitCount, 24);
     EXPECT_FALSE(r.HasAlpha);
     for (auto [x, y] : {std::pair{0, 0}, {31, 31}, {17, 9}})
         EXPECT_EQ(w.Workspace().Edit().picImage.Point(x, y) & 0xFFFFFF, win::RGB(5 * x, 5 * y, 200)) << x << "," << y;
-    EXPECT_EQ(w.Middle.picMask.Surface().Point(31, 31) & 0xFFFFFF, 0u);
+    EXPECT_EQ(ui.Control<pix::forms::PictureBoxControl>("picMask").Surface().Point(31, 31) & 0xFFFFFF, 0u);
 }
 
 // Starts Xvfb on a free display and runs the tests above there.

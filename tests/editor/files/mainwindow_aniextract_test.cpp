@@ -31,8 +31,8 @@ TEST(MainWindowAniExtract, SelectedFrameLoadsIntoTheCurrentContainer) {
         PixoluneProgram program;
         frmPixolune& w = program.Window();
         pix::test::FormDriver d(w);
-        ASSERT_TRUE(w.mnuExtractSub[3].Visible());
-        w.picPanelShow_Click(2);
+        ASSERT_TRUE(d.Menu("mnuExtractSub", 3).Visible());
+        d.Control<pix::forms::PictureBoxControl>("picPanelShow", 2).Click();
         std::string handedBack;
         pix::forms::OnNextModalShow([&](pix::forms::Form& form) {
             auto& x = dynamic_cast<frmWyAniExtract&>(form);
@@ -45,7 +45,7 @@ TEST(MainWindowAniExtract, SelectedFrameLoadsIntoTheCurrentContainer) {
             // What icotool reads of the handed-back frame, before it goes.
             fs::copy_file(handedBack, dir / "frame7.cur");
         });
-        w.mnuExtractSub[3].PerformClick();
+        d.Menu("mnuExtractSub", 3).PerformClick();
         EXPECT_EQ(handedBack, dir.string() + "/tmpExtractAni.cur");
         EXPECT_FALSE(fs::exists(handedBack));
         std::string listing;
@@ -57,7 +57,7 @@ TEST(MainWindowAniExtract, SelectedFrameLoadsIntoTheCurrentContainer) {
         EXPECT_EQ(r.FileSpec, "(Extracted from ANI)");
         EXPECT_NE(listing.find("--hotspot-x=" + std::to_string(r.HotspotX) + " "), std::string::npos) << listing;
         EXPECT_NE(listing.find("--hotspot-y=" + std::to_string(r.HotspotY)), std::string::npos) << listing;
-        EXPECT_EQ(w.StatusBar.lblStatusPanel[0].Caption(), "FromAni");
+        EXPECT_EQ(d.Control<pix::forms::Label>("lblStatusPanel", 0).Caption(), "FromAni");
     }
     gTempFolder = savedTemp;
     fs::remove_all(dir);

@@ -36,8 +36,8 @@ TEST_F(MainWindowExport, GatesAndAnIconWithAlphaToPng) {
         pix::MsgBoxScript boxes;
         boxes.expect({"", vbOK});
         boxes.expect({"No icon in Editing Area yet", vbOK});
-        w.mnuFileExportSub[0].PerformClick();
-        w.mnuFileExportSub[2].PerformClick();
+        d.Menu("mnuFileExportSub", 0).PerformClick();
+        d.Menu("mnuFileExportSub", 2).PerformClick();
         EXPECT_TRUE(boxes.done());
         ASSERT_EQ(boxes.shown().size(), 2u);
         EXPECT_NE(boxes.shown()[0].prompt, "No icon in Editing Area yet");
@@ -50,14 +50,14 @@ TEST_F(MainWindowExport, GatesAndAnIconWithAlphaToPng) {
         pix::MsgBoxScript none;
         ASSERT_TRUE(w.LoadIconFile(ico.string(), false, false, 1, false));
     }
-    w.mnuFile_Click();
-    EXPECT_TRUE(w.mnuFileSub[18].Enabled());
+    d.Menu("mnuFile").Click();
+    EXPECT_TRUE(d.Menu("mnuFileSub", 18).Enabled());
     // A cancelled dialog: nothing written, nothing said; the name proposed
     // is the icon's with the format's extension.
     {
         DialogScript cancel{DialogAnswer::Cancel(DialogAnswer::File)};
         pix::MsgBoxScript none;
-        w.mnuFileExportSub[1].PerformClick();
+        d.Menu("mnuFileExportSub", 1).PerformClick();
         EXPECT_TRUE(none.done());
         ASSERT_EQ(cancel.fileRequests.size(), 1u);
         EXPECT_EQ(cancel.fileRequests[0].fileName, "Star.tiff");
@@ -67,7 +67,7 @@ TEST_F(MainWindowExport, GatesAndAnIconWithAlphaToPng) {
         DialogScript files{DialogAnswer::FileChosen(png.string())};
         pix::MsgBoxScript boxes;
         boxes.expect({"Export successful.", vbOK});
-        w.mnuFileExportSub[0].PerformClick();
+        d.Menu("mnuFileExportSub", 0).PerformClick();
         EXPECT_TRUE(boxes.done());
     }
     int ew = 0, eh = 0, sw = 0, sh = 0;

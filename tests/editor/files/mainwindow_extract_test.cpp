@@ -69,6 +69,7 @@ private:
 
 TEST_F(MainWindowExtract, HandedBackFileLoadsIntoTheNamedContainerAndGoes) {
     frmPixolune& w = Window();
+    auto ui = pix::test::FormDriver::Over(w);
     struct Case {
         const char* fixture;
         const char* name;  // as the extraction windows name their files
@@ -86,7 +87,7 @@ TEST_F(MainWindowExtract, HandedBackFileLoadsIntoTheNamedContainerAndGoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = HandBack(c.fixture, c.name, temp_);
-        w.picPanelShow_Click(c.container);
+        ui.Control<pix::forms::PictureBoxControl>("picPanelShow", c.container).Click();
         w.LoadFromExtract(path, c.container);
         const ContainerRecord& r = w.Workspace().Record(c.container);
         EXPECT_TRUE(r.HasIcon);
@@ -97,11 +98,11 @@ TEST_F(MainWindowExtract, HandedBackFileLoadsIntoTheNamedContainerAndGoes) {
         EXPECT_EQ(r.IsCursor, c.cursor);
         EXPECT_EQ(r.HotspotX, c.hotX);
         EXPECT_EQ(r.HotspotY, c.hotY);
-        EXPECT_EQ(w.StatusBar.lblStatusPanel[0].Caption(), "(Extracted)");
+        EXPECT_EQ(ui.Control<pix::forms::Label>("lblStatusPanel", 0).Caption(), "(Extracted)");
         EXPECT_FALSE(fs::exists(path));
         // The pictures are the file's, as icotool reads it.
         const icotest::Rgba ref = fixtures20::ExtractedRgba(dir_ / c.fixture, 1, dir_ / "ref.png");
-        EXPECT_EQ(fixtures20::CountMismatches(ref, w.Workspace().Edit().picImage, w.Middle.picMask.Surface(),
+        EXPECT_EQ(fixtures20::CountMismatches(ref, w.Workspace().Edit().picImage, ui.Control<pix::forms::PictureBoxControl>("picMask").Surface(),
                                               r.HasAlpha ? &gAlphaValues : nullptr),
                   0);
     }
@@ -160,7 +161,8 @@ TEST_F(MainWindowExtract, FileOutsideTheTemporaryFolderLoadsButStays) {
 
 TEST_F(MainWindowExtract, AnimatedCursorFrameHandBack) {
     frmPixolune& w = Window();
-    w.picPanelShow_Click(3);
+    auto ui = pix::test::FormDriver::Over(w);
+    ui.Control<pix::forms::PictureBoxControl>("picPanelShow", 3).Click();
 
     // Closed without a choice: gDialogText "" (or a file that is not there).
     for (const std::string& none : {std::string(), (temp_ / "tmpExtractAni.cur").string()}) {
@@ -189,18 +191,19 @@ TEST_F(MainWindowExtract, AnimatedCursorFrameHandBack) {
     EXPECT_TRUE(r.IsCursor);
     EXPECT_EQ(r.HotspotX, 5);
     EXPECT_EQ(r.HotspotY, 7);
-    EXPECT_EQ(w.StatusBar.lblStatusPanel[0].Caption(), "FromAni");
+    EXPECT_EQ(ui.Control<pix::forms::Label>("lblStatusPanel", 0).Caption(), "FromAni");
     EXPECT_FALSE(fs::exists(frame));
 }
 
 TEST_F(MainWindowExtract, MenuClosesTheAnimatedCursorScreenOnlyAfterYes) {
     frmPixolune& w = Window();
+    auto ui = pix::test::FormDriver::Over(w);
     // The windows that are not part of the program yet are not offered.
     for (int i : {0, 1, 2, 3, 7})
-        EXPECT_EQ(w.mnuExtractSub[i].Visible(), frmPixolune::HasExtractWindow(i == 2 ? 3 : i)) << i;
+        EXPECT_EQ(ui.Menu("mnuExtractSub", i).Visible(), frmPixolune::HasExtractWindow(i == 2 ? 3 : i)) << i;
 
     TempFolderGuard folder(temp_);
-    auto& screenPanel = w.AniScreen.picANIContainer[0];
+    auto& screenPanel = ui.Control<pix::forms::PictureBoxControl>("picANIContainer", 0);
     struct Case {
         int answer;
         bool stillOpen;
@@ -218,7 +221,7 @@ TEST_F(MainWindowExtract, MenuClosesTheAnimatedCursorScreenOnlyAfterYes) {
                 extractorShown = f.Name() == "frmWyAniExtract";
                 f.Unload();
             });
-        w.mnuExtractSub_Click(3);
+        ui.Menu("mnuExtractSub", 3).Click();
         EXPECT_EQ(extractorShown, !c.stillOpen);
         EXPECT_TRUE(ask.done());
         EXPECT_EQ(ask.shown().at(0).prompt, "Terminate current animated cursor panel?\n");
@@ -242,7 +245,7 @@ TEST_F(MainWindowExtract, EmbeddedIconExtractorLoadsIntoTheChosenContainer) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
-    ASSERT_TRUE(w.mnuExtractSub[1].Visible());
+    ASSERT_TRUE(d.Menu("mnuExtractSub", 1).Visible());
     w.Move(100, w.Top());
     bool shown = false;
     pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
@@ -257,7 +260,7 @@ TEST_F(MainWindowExtract, EmbeddedIconExtractorLoadsIntoTheChosenContainer) {
         x->cboSelect.SetListIndex(2);
         x->cmdSelect[1].PerformClick();
     });
-    w.mnuExtractSub_Click(1);
+    d.Menu("mnuExtractSub", 1).Click();
     EXPECT_TRUE(shown);
     EXPECT_EQ(w.Workspace().CurrentContainer(), 2);
     const ContainerRecord& r = w.Workspace().Record(2);

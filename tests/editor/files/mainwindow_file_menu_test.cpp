@@ -42,25 +42,25 @@ TEST_F(MainWindowFileMenu, EnablingFollowsTheCurrentContainer) {
         bool save, saveAs, replace, addTo, bmp;
     };
     auto check = [&](const Row& r) {
-        w.mnuFile_Click();
-        EXPECT_EQ(w.mnuFileSub[6].Enabled(), r.save) << r.state;
-        EXPECT_EQ(w.mnuFileSub[7].Enabled(), r.saveAs) << r.state;
-        EXPECT_EQ(w.mnuFileSub[9].Enabled(), r.replace) << r.state;
-        EXPECT_EQ(w.mnuFileSub[10].Enabled(), r.addTo) << r.state;
-        for (int i : {15, 16, 17}) EXPECT_EQ(w.mnuFileSub[i].Enabled(), r.bmp) << r.state << " item " << i;
-        EXPECT_TRUE(w.mnuFileSub[1].Enabled()) << r.state;
+        d.Menu("mnuFile").Click();
+        EXPECT_EQ(d.Menu("mnuFileSub", 6).Enabled(), r.save) << r.state;
+        EXPECT_EQ(d.Menu("mnuFileSub", 7).Enabled(), r.saveAs) << r.state;
+        EXPECT_EQ(d.Menu("mnuFileSub", 9).Enabled(), r.replace) << r.state;
+        EXPECT_EQ(d.Menu("mnuFileSub", 10).Enabled(), r.addTo) << r.state;
+        for (int i : {15, 16, 17}) EXPECT_EQ(d.Menu("mnuFileSub", i).Enabled(), r.bmp) << r.state << " item " << i;
+        EXPECT_TRUE(d.Menu("mnuFileSub", 1).Enabled()) << r.state;
     };
     check({"empty container", false, false, false, false, false});
-    w.mnuFileNewSub_Click(1);
+    d.Menu("mnuFileNewSub", 1).Click();
     check({"new 16x16", true, true, false, true, true});
     w.Workspace().CurrentRecord().IsMultiItem = true;
     check({"item of a multi-item file", false, true, true, true, true});
     // Every command is offered, the generator of sizes and depths too.
-    for (int i : {3, 11, 18, 20, 22, 24}) EXPECT_TRUE(w.mnuFileSub[i].Visible()) << i;
-    EXPECT_TRUE(w.mnuFileSub[3].Enabled());
-    for (int i = 0; i < w.mnuFileMultiSub.Count(); ++i) EXPECT_TRUE(w.mnuFileMultiSub[i].Visible()) << i;
+    for (int i : {3, 11, 18, 20, 22, 24}) EXPECT_TRUE(d.Menu("mnuFileSub", i).Visible()) << i;
+    EXPECT_TRUE(d.Menu("mnuFileSub", 3).Enabled());
+    for (int i = 0; i < d.MenuCount("mnuFileMultiSub"); ++i) EXPECT_TRUE(d.Menu("mnuFileMultiSub", i).Visible()) << i;
     // The multi-item submenu is always there.
-    EXPECT_TRUE(w.mnuFileSub[22].Enabled());
+    EXPECT_TRUE(d.Menu("mnuFileSub", 22).Enabled());
     w.Unload();
 }
 
@@ -71,14 +71,14 @@ TEST_F(MainWindowFileMenu, NewAsksAboutAChangedIconAndGivesATransparentBlank) {
     PaintedNewIcon(w, 3);  // 32 x 32
     {
         pix::MsgBoxScript boxes({{"Save current icon to file?", vbCancel}});
-        w.mnuFileNewSub_Click(7);
+        d.Menu("mnuFileNewSub", 7).Click();
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_EQ(w.Workspace().Record(0).Width, 32);
     EXPECT_EQ(w.Workspace().Edit().picImage.Point(1, 1) & 0xFFFFFF, win::RGB(255, 0, 0));
     {
         pix::MsgBoxScript boxes({{"Save current icon to file?", vbNo}});
-        w.mnuFileNewSub_Click(7);
+        d.Menu("mnuFileNewSub", 7).Click();
         EXPECT_TRUE(boxes.done());
     }
     const ContainerRecord& r = w.Workspace().Record(0);
@@ -90,8 +90,8 @@ TEST_F(MainWindowFileMenu, NewAsksAboutAChangedIconAndGivesATransparentBlank) {
     EXPECT_FALSE(r.Changed);
     EXPECT_TRUE(r.InEditingArea);
     for (auto [x, y] : {std::pair{0, 0}, {127, 127}, {64, 3}}) {
-        EXPECT_EQ(w.Middle.picMask.Surface().Point(x, y) & 0xFFFFFF, 0xFFFFFFu) << x << "," << y;
-        EXPECT_EQ(w.Middle.PicIcon.Surface().Point(x, y) & 0xFFFFFF, pix::editor::kScreenColor) << x << "," << y;
+        EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picMask").Surface().Point(x, y) & 0xFFFFFF, 0xFFFFFFu) << x << "," << y;
+        EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("PicIcon").Surface().Point(x, y) & 0xFFFFFF, pix::editor::kScreenColor) << x << "," << y;
     }
     w.Unload();
 }
@@ -100,10 +100,10 @@ TEST_F(MainWindowFileMenu, ClearContainerAsksFirstAndLeavesABlankContainer) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     FormDriver d(w);
-    w.mnuFileNewSub_Click(4);  // 48 x 48, saved state
+    d.Menu("mnuFileNewSub", 4).Click();  // 48 x 48, saved state
     {
         pix::MsgBoxScript boxes({{"Clear current icon from container.  Proceed?", vbNo}});
-        w.mnuEditSub_Click(21);
+        d.Menu("mnuEditSub", 21).Click();
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_TRUE(w.Workspace().Record(0).HasIcon);
@@ -111,18 +111,18 @@ TEST_F(MainWindowFileMenu, ClearContainerAsksFirstAndLeavesABlankContainer) {
     w.Workspace().Record(0).Changed = true;
     {
         pix::MsgBoxScript boxes({{"Save current icon to file?", vbCancel}});
-        w.mnuEditSub_Click(21);
+        d.Menu("mnuEditSub", 21).Click();
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_TRUE(w.Workspace().Record(0).HasIcon);
     {
         pix::MsgBoxScript boxes({{"Save current icon to file?", vbNo}});
-        w.mnuEditSub_Click(21);
+        d.Menu("mnuEditSub", 21).Click();
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_FALSE(w.Workspace().Record(0).HasIcon);
     EXPECT_EQ(w.Workspace().Record(0).Width, 32);
-    EXPECT_EQ(w.IconsPanel.lblPanelIcon[0].Caption(), "");
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblPanelIcon", 0).Caption(), "");
     w.Unload();
 }
 
@@ -136,7 +136,7 @@ TEST_F(MainWindowFileMenu, SaveAsWritesAnIconThatIcotoolReadsAndAFailedSaveKeeps
     {
         DialogScript dialogs({DialogAnswer::FileChosen(good.string())});
         pix::MsgBoxScript boxes;
-        w.mnuFileSub_Click(7);
+        d.Menu("mnuFileSub", 7).Click();
         EXPECT_TRUE(dialogs.done());
         ASSERT_EQ(dialogs.fileRequests.size(), 1u);
         EXPECT_EQ(dialogs.fileRequests[0].fileName, "Untitled");
@@ -213,10 +213,10 @@ TEST_F(MainWindowFileMenu, AFileOfSeveralItemsOpensThroughTheManager) {
     ASSERT_TRUE(IcoExtract(ico, 3, png));
     icotest::Rgba ref;
     ASSERT_TRUE(icotest::ReadRgba(png, ref));
-    EXPECT_EQ(CountMismatches(ref, w.Workspace().Edit().picImage, w.Middle.picMask.Surface(), &gAlphaValues), 0);
-    w.mnuFile_Click();
-    EXPECT_FALSE(w.mnuFileSub[6].Enabled());
-    EXPECT_TRUE(w.mnuFileSub[9].Enabled());
+    EXPECT_EQ(CountMismatches(ref, w.Workspace().Edit().picImage, d.Control<pix::forms::PictureBoxControl>("picMask").Surface(), &gAlphaValues), 0);
+    d.Menu("mnuFile").Click();
+    EXPECT_FALSE(d.Menu("mnuFileSub", 6).Enabled());
+    EXPECT_TRUE(d.Menu("mnuFileSub", 9).Enabled());
     w.Unload();
 }
 

@@ -86,13 +86,15 @@ protected:
     }
     // The place of entry k of the page on view: its icon's top left.
     static ed::IconsListCell CellOf(frmPixolune& w, int k) {
-        auto& list = w.SidePanels.picIconsList.Surface();
+        auto ui = pix::test::FormDriver::Over(w);
+        auto& list = ui.Control<pix::forms::PictureBoxControl>("picIconsList").Surface();
         return ed::IconsListCellAt(ed::IconsListColumnOf(k), ed::IconsListRowOf(k), w.IconsListGapX, w.IconsListGapY,
                                    list.TextHeight("X"));
     }
     static win::COLORREF ListPixel(frmPixolune& w, int k, int dx, int dy) {
+        auto ui = pix::test::FormDriver::Over(w);
         const ed::IconsListCell c = CellOf(w, k);
-        return w.SidePanels.picIconsList.Surface().Point(c.iconX + dx, c.iconY + dy) & 0xFFFFFF;
+        return ui.Control<pix::forms::PictureBoxControl>("picIconsList").Surface().Point(c.iconX + dx, c.iconY + dy) & 0xFFFFFF;
     }
     // A click on the middle of entry k's icon.
     static void ClickEntry(pix::test::FormDriver& d, frmPixolune& w, int k, int button = 1) {
@@ -114,16 +116,16 @@ TEST_F(MainWindowIconsList, FileTypeShowsLargeAndSmallIconsAndLoadsThem) {
 
     {
         DialogScript files{DialogAnswer::FileChosen(doc)};
-        w.mnuExtractSub[5].PerformClick();
+        d.Menu("mnuExtractSub", 5).PerformClick();
         EXPECT_TRUE(files.done());
     }
     ASSERT_TRUE(w.IconsListShown());
     EXPECT_EQ(w.IconsListKind, 1);
-    EXPECT_EQ(w.SidePanels.lblExtract[0].Caption(), "Icons Associated With File");
-    EXPECT_EQ(w.SidePanels.lblExtract[1].Caption(), "Icons  2/2");
-    EXPECT_EQ(w.StatusBar.lblForExtendedFrame.Caption(), "Source:  " + doc);
-    EXPECT_EQ(w.StatusBar.lblStatusPanel[0].Caption(), "[Successive Loading Session]");
-    EXPECT_TRUE(w.SidePanels.cmdInvokeFolderOrFileDialog.Visible());
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblExtract", 0).Caption(), "Icons Associated With File");
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblExtract", 1).Caption(), "Icons  2/2");
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblForExtendedFrame").Caption(), "Source:  " + doc);
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblStatusPanel", 0).Caption(), "[Successive Loading Session]");
+    EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdInvokeFolderOrFileDialog").Visible());
     ASSERT_EQ(w.IconsListEntries.size(), 2u);
     EXPECT_TRUE(w.IconsListEntries[0].InUse);
     EXPECT_TRUE(w.IconsListEntries[1].InUse);
@@ -158,7 +160,7 @@ TEST_F(MainWindowIconsList, FileTypeShowsLargeAndSmallIconsAndLoadsThem) {
     for (const Pixel& p : masks) EXPECT_EQ(w.Workspace().Edit().picPanelMask[0].Point(p.x, p.y) & 0xFFFFFF, p.colour) << p.x;
 
     // Another container, the small icon: the first one stays.
-    w.picPanelShow_Click(1);
+    d.Control<pix::forms::PictureBoxControl>("picPanelShow", 1).Click();
     ClickEntry(d, w, 1);
     EXPECT_EQ(w.Workspace().Record(1).Width, 16);
     EXPECT_EQ(w.Workspace().Record(1).FileSpec, gDataFolder + "Quarterly_2");
@@ -168,14 +170,14 @@ TEST_F(MainWindowIconsList, FileTypeShowsLargeAndSmallIconsAndLoadsThem) {
     // The same kind of list again: refused while it is on view.
     {
         pix::MsgBoxScript again({{"You are already in", vbOK}});
-        w.mnuExtractSub[5].PerformClick();
+        d.Menu("mnuExtractSub", 5).PerformClick();
         EXPECT_TRUE(again.done());
         EXPECT_EQ(again.shown().at(0).prompt,
                   "You are already in \"Extract Icons Associated With Any File Type\" session.\n");
     }
 
     // A right click loads and leaves the panel: the icon is in the editing area.
-    w.picPanelShow_Click(2);
+    d.Control<pix::forms::PictureBoxControl>("picPanelShow", 2).Click();
     ClickEntry(d, w, 0, 2);
     EXPECT_FALSE(w.IconsListShown());
     EXPECT_EQ(w.IconsListKind, 0);
@@ -196,19 +198,19 @@ TEST_F(MainWindowIconsList, IconFileIsRefusedByTheMenuButNotByThePanelButton) {
     {
         DialogScript files{DialogAnswer::FileChosen(ico)};
         pix::MsgBoxScript refused({{"Please run File Open function instead", vbOK}});
-        w.mnuExtractSub[5].PerformClick();
+        d.Menu("mnuExtractSub", 5).PerformClick();
         EXPECT_TRUE(refused.done());
         EXPECT_FALSE(w.IconsListShown());
     }
     {
         DialogScript files{DialogAnswer::FileChosen(doc), DialogAnswer::FileChosen(ico)};
-        w.mnuExtractSub[5].PerformClick();
+        d.Menu("mnuExtractSub", 5).PerformClick();
         d.Click("cmdInvokeFolderOrFileDialog");
         EXPECT_TRUE(files.done());
     }
     EXPECT_EQ(w.IconsListKind, 1);
     EXPECT_EQ(w.IconsListEntries[0].FileSpec, ico);
-    EXPECT_EQ(w.StatusBar.lblForExtendedFrame.Caption(), "Source:  " + ico);
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblForExtendedFrame").Caption(), "Source:  " + ico);
 }
 
 // The desktop folder of `count` text files ("file01.txt" ...) and, before
@@ -237,35 +239,35 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
     pix::test::FormDriver d(w);
     w.DesktopFolder = desk.string();
 
-    w.mnuExtractSub[6].PerformClick();
+    d.Menu("mnuExtractSub", 6).PerformClick();
     ASSERT_TRUE(w.IconsListShown());
     EXPECT_EQ(w.IconsListKind, 2);
     EXPECT_EQ(w.IconsListLastIndex, 48);
-    EXPECT_EQ(w.SidePanels.lblExtract[0].Caption(), "Desktop Icons");
-    EXPECT_EQ(w.StatusBar.lblForExtendedFrame.Caption(), "Source:  " + desk.string());
-    EXPECT_FALSE(w.SidePanels.cmdInvokeFolderOrFileDialog.Visible());
-    auto& pages = w.SidePanels.cboPanelNum;
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblExtract", 0).Caption(), "Desktop Icons");
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblForExtendedFrame").Caption(), "Source:  " + desk.string());
+    EXPECT_FALSE(d.Control<pix::forms::CommandButton>("cmdInvokeFolderOrFileDialog").Visible());
+    auto& pages = d.Control<pix::forms::ComboBox>("cboPanelNum");
     ASSERT_EQ(pages.ListCount(), 2);
     EXPECT_EQ(pages.Text(), "1");
-    EXPECT_EQ(w.SidePanels.lblExtract[1].Caption(), "Icons  48/49");
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblExtract", 1).Caption(), "Icons  48/49");
     EXPECT_EQ(ListPixel(w, 0, 16, 16), kGreen);
     EXPECT_EQ(ListPixel(w, 1, 16, 16), kYellow);
     EXPECT_EQ(ListPixel(w, 2, 16, 16), kRed);
     EXPECT_EQ(ListPixel(w, 47, 16, 16), kRed);
-    EXPECT_TRUE(w.SidePanels.cmdNextPanel.Enabled());
-    for (int q = 0; q <= 3; ++q) EXPECT_TRUE(w.SidePanels.cmdPageRef[q].Enabled()) << q;
+    EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdNextPanel").Enabled());
+    for (int q = 0; q <= 3; ++q) EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdPageRef", q).Enabled()) << q;
 
     // Quarters: the next one on view; a scrolled view has none highlighted.
-    auto& scroll = w.SidePanels.VsrIconsList;
+    auto& scroll = d.Control<pix::forms::ScrollBar>("VsrIconsList");
     const int third = scroll.Max() / 3;
     d.Click("cmdNextPage");
     EXPECT_EQ(scroll.Value(), third);
-    EXPECT_EQ(w.SidePanels.cmdPageRef[1].BackColor(), 0xFFFF80);
-    EXPECT_EQ(w.SidePanels.picIconsList.Top(), -third);
+    EXPECT_EQ(d.Control<pix::forms::CommandButton>("cmdPageRef", 1).BackColor(), 0xFFFF80);
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picIconsList").Top(), -third);
     d.Click("cmdPageRef(3)");
     EXPECT_EQ(scroll.Value(), 3 * third);
     scroll.SetValue(10);
-    for (int q = 0; q <= 3; ++q) EXPECT_EQ(w.SidePanels.cmdPageRef[q].BackColor(), 0xC0C0C0) << q;
+    for (int q = 0; q <= 3; ++q) EXPECT_EQ(d.Control<pix::forms::CommandButton>("cmdPageRef", q).BackColor(), 0xC0C0C0) << q;
     d.Click("cmdNextPage");
     EXPECT_EQ(scroll.Value(), third);
 
@@ -278,12 +280,12 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
     // Page 2: the PNG file, whose type has no 32-pixel icon.
     d.Click("cmdNextPanel");
     EXPECT_EQ(pages.Text(), "2");
-    EXPECT_EQ(w.SidePanels.lblExtract[1].Caption(), "Icons  1/49");
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblExtract", 1).Caption(), "Icons  1/49");
     EXPECT_FALSE(w.IconsListEntries[48].InUse);
-    EXPECT_EQ(ListPixel(w, 0, 0, 0), w.SidePanels.picIconsList.Surface().ForeColor);  // the empty outline
+    EXPECT_EQ(ListPixel(w, 0, 0, 0), d.Control<pix::forms::PictureBoxControl>("picIconsList").Surface().ForeColor);  // the empty outline
     EXPECT_EQ(ListPixel(w, 0, 16, 16), kWhite);
-    EXPECT_TRUE(w.SidePanels.cmdPageRef[0].Enabled());
-    EXPECT_FALSE(w.SidePanels.cmdPageRef[1].Enabled());
+    EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdPageRef", 0).Enabled());
+    EXPECT_FALSE(d.Control<pix::forms::CommandButton>("cmdPageRef", 1).Enabled());
     {
         pix::MsgBoxScript invalid({{"Invalid icon/cursor file.", vbOK}});
         ClickEntry(d, w, 0);
@@ -307,7 +309,7 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
     }
     // The desktop list again is refused; a file type's list may follow it.
     pix::MsgBoxScript again({{"You are already in \"Extract Desktop Icons\" session.", vbOK}});
-    w.mnuExtractSub[6].PerformClick();
+    d.Menu("mnuExtractSub", 6).PerformClick();
     EXPECT_TRUE(again.done());
 }
 
@@ -330,10 +332,10 @@ TEST_F(MainWindowIconsList, DesktopWithoutFilesOrFolder) {
     for (const Case& c : cases) {
         w.DesktopFolder = c.folder;
         pix::MsgBoxScript box({{"No ", vbOK}});
-        w.mnuExtractSub[6].PerformClick();
+        d.Menu("mnuExtractSub", 6).PerformClick();
         EXPECT_TRUE(box.done());
         EXPECT_EQ(box.shown().at(0).prompt, c.message);
-        EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+        EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
         EXPECT_EQ(w.IconsListKind, 0);
     }
 }
@@ -391,7 +393,7 @@ TEST_F(MainWindowIconsList, PrintedPageHasTheGridAndIconsOfTheirScreenSize) {
     frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     w.DesktopFolder = desk.string();
-    w.mnuExtractSub[6].PerformClick();
+    d.Menu("mnuExtractSub", 6).PerformClick();
     ASSERT_EQ(w.IconsListLastIndex, 13);
 
     // A cancelled printer dialog, then a No: nothing is printed.
@@ -420,7 +422,7 @@ TEST_F(MainWindowIconsList, PrintedPageHasTheGridAndIconsOfTheirScreenSize) {
         EXPECT_EQ(yes.shown().at(0).prompt,
                   "We are to print all icons in current panel, on A4 or Letter paper and with Portrait "
                   "setting.\n\nProceed?\n");
-        EXPECT_TRUE(w.SidePanels.cmdPrintIconsList.Enabled());
+        EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdPrintIconsList").Enabled());
         ASSERT_TRUE(fs::exists(pdf));
         std::string info;
         ASSERT_EQ(testtools::RunStatus("pdfinfo " + testtools::Quote(pdf), &info), 0);
@@ -468,7 +470,7 @@ TEST_F(MainWindowIconsList, PrintingWithoutPrinterOrSource) {
     pix::test::FormDriver d(w);
     {
         DialogScript files{DialogAnswer::FileChosen(doc)};
-        w.mnuExtractSub[5].PerformClick();
+        d.Menu("mnuExtractSub", 5).PerformClick();
     }
     const std::string pdf = (root_ / "never.pdf").string();
     w.IconsListPrintTo = {pdf, 300};
@@ -514,7 +516,7 @@ TEST_F(MainWindowIconsList, LookOfBothSources) {
     w.DesktopFolder = desk.string();
     {
         DialogScript files{DialogAnswer::FileChosen(source)};
-        w.mnuExtractSub[5].PerformClick();
+        d.Menu("mnuExtractSub", 5).PerformClick();
     }
     ClickEntry(d, w, 0);
     pix::test::FormDriver::ProcessEvents();
@@ -524,7 +526,7 @@ TEST_F(MainWindowIconsList, LookOfBothSources) {
     d.SaveShot("frmPixolune_iconslist_filetype");
 
     w.ShowPanel(0);
-    w.mnuExtractSub[6].PerformClick();
+    d.Menu("mnuExtractSub", 6).PerformClick();
     ClickEntry(d, w, 4);
     pix::test::FormDriver::ProcessEvents();
     EXPECT_EQ(w.IconsListLastIndex, 9);

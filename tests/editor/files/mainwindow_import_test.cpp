@@ -89,9 +89,9 @@ TEST(MainWindowImport, WholePictureWithAlphaBecomesTheCurrentIcon) {
     EXPECT_EQ(gAlphaValues(4, 2), 255);
     EXPECT_EQ(w.Workspace().Edit().picImage.Point(4, 16) & 0xFFFFFF, win::RGB(255, 0, 0));
     EXPECT_EQ(w.Workspace().Edit().picImage.Point(28, 16) & 0xFFFFFF, win::RGB(0, 255, 0));
-    EXPECT_EQ(w.Middle.picMask.Surface().Point(4, 16) & 0xFFFFFF, 0u);
-    EXPECT_EQ(w.Middle.picMask.Surface().Point(4, 2) & 0xFFFFFF, 0xFFFFFFu);
-    EXPECT_EQ(w.StatusBar.lblStatusPanel[3].Caption(), "32 x 32");
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picMask").Surface().Point(4, 16) & 0xFFFFFF, 0u);
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picMask").Surface().Point(4, 2) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblStatusPanel", 3).Caption(), "32 x 32");
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(MainWindowLibExt, MenuOpensTheExtractorAndTheChosenItemLandsInTheContainer)
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
-    ASSERT_TRUE(w.mnuExtractSub[0].Visible());
+    ASSERT_TRUE(d.Menu("mnuExtractSub", 0).Visible());
 
     bool driven = false;
     QTimer::singleShot(100, [&] {
@@ -58,7 +58,7 @@ TEST(MainWindowLibExt, MenuOpensTheExtractorAndTheChosenItemLandsInTheContainer)
         lib->cmdSelect[1].PerformClick();  // load, and close the window
         driven = true;
     });
-    w.mnuExtractSub_Click(0);
+    d.Menu("mnuExtractSub", 0).Click();
     ASSERT_TRUE(driven);
     EXPECT_EQ(OpenLibraryWindow(), nullptr);
     EXPECT_EQ(w.Workspace().CurrentContainer(), 4);
@@ -73,7 +73,7 @@ TEST(MainWindowLibExt, MenuOpensTheExtractorAndTheChosenItemLandsInTheContainer)
     const fs::path theirs = scratch / "theirs.ico";
     testtools::WriteBytes(theirs.string(), group);
     const icotest::Rgba ref = fixtures20::ExtractedRgba(theirs, 2, scratch / "ref.png");
-    EXPECT_EQ(fixtures20::CountMismatches(ref, w.Workspace().Edit().picImage, w.Middle.picMask.Surface(),
+    EXPECT_EQ(fixtures20::CountMismatches(ref, w.Workspace().Edit().picImage, d.Control<pix::forms::PictureBoxControl>("picMask").Surface(),
                                           r.HasAlpha ? &gAlphaValues : nullptr),
               0);
     for (ContainerRecord& c : w.Workspace().Records()) c.Changed = false;

@@ -49,10 +49,10 @@ TEST_F(MainWindowMultiFile, TheSubmenuOpensTheManagerInItsListModes) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     FormDriver d(w);
-    w.mnuFile_Click();
-    ASSERT_TRUE(w.mnuFileSub[22].Visible());
-    EXPECT_TRUE(w.mnuFileSub[22].Enabled());
-    ASSERT_EQ(w.mnuFileMultiSub.Count(), 2);
+    d.Menu("mnuFile").Click();
+    ASSERT_TRUE(d.Menu("mnuFileSub", 22).Visible());
+    EXPECT_TRUE(d.Menu("mnuFileSub", 22).Enabled());
+    ASSERT_EQ(d.MenuCount("mnuFileMultiSub"), 2);
     gFileSpec = "kept";
     struct Case {
         int index;
@@ -77,7 +77,7 @@ TEST_F(MainWindowMultiFile, TheSubmenuOpensTheManagerInItsListModes) {
             }
         });
         DialogScript pick({DialogAnswer::FileChosen((dir_ / "four.ico").string())});
-        w.mnuFileMultiSub_Click(c.index);
+        d.Menu("mnuFileMultiSub", c.index).Click();
         EXPECT_TRUE(pick.done());
         EXPECT_TRUE(shown);
         EXPECT_EQ(gDialogMode, c.panel);
@@ -107,15 +107,15 @@ TEST_F(MainWindowMultiFile, AutoGenerateOpensTheGeneratorWithTheOpenFiles) {
             EXPECT_EQ(g.Caption(), "Generate Multi Items");
             g.cmdExit.PerformClick();  // no source: closes without a question
         });
-        if (viaToolbar) w.cmdTB_Click(4);
-        else w.mnuFileSub_Click(3);
+        if (viaToolbar) d.Control<pix::forms::CommandButton>("cmdTB", 4).Click();
+        else d.Menu("mnuFileSub", 3).Click();
         EXPECT_TRUE(shown);
         EXPECT_EQ(listed, std::vector<std::string>{"/icons/open.ico"});
     }
     gGdipAvailable = false;
     {
         pix::MsgBoxScript missing({{"GDIplus.dll not found", vbOK}});
-        w.mnuFileSub_Click(3);
+        d.Menu("mnuFileSub", 3).Click();
         EXPECT_TRUE(missing.done());
     }
     gGdipAvailable = savedGdip;
@@ -135,12 +135,12 @@ TEST_F(MainWindowMultiFile, AddToCursorFileAppendsWithTheChosenHotSpot) {
 
     frmPixolune& w = program.Window();
     FormDriver d(w);
-    w.mnuFileNewSub_Click(3);  // 32 x 32
-    w.mnuFileSub_Click(13);
-    ASSERT_TRUE(w.Middle.fraPanel[2].Visible());
-    EXPECT_TRUE(w.SidePanels.cmdAddToCurFile.Visible());
-    w.SidePanels.cboCursorHotSpot[0].SetListIndex(5);
-    w.SidePanels.cboCursorHotSpot[1].SetListIndex(7);
+    d.Menu("mnuFileNewSub", 3).Click();  // 32 x 32
+    d.Menu("mnuFileSub", 13).Click();
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 2).Visible());
+    EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdAddToCurFile").Visible());
+    d.Control<pix::forms::ComboBox>("cboCursorHotSpot", 0).SetListIndex(5);
+    d.Control<pix::forms::ComboBox>("cboCursorHotSpot", 1).SetListIndex(7);
     {
         DialogScript pick({DialogAnswer::FileChosen(cur.string())});
         pix::MsgBoxScript saved({{"Save to " + cur.string(), vbOK}});
@@ -179,13 +179,13 @@ TEST_F(MainWindowMultiFile, NewFileFromTheContainersInTheChosenOrder) {
     FormDriver d(w);
     // Containers 1, 3 and 4 hold new icons of 16, 32 and 48 pixels.
     for (auto [container, item] : {std::pair{0, 1}, {2, 3}, {3, 4}}) {
-        w.picPanelShow_Click(container);
-        w.mnuFileNewSub_Click(item);
+        d.Control<pix::forms::PictureBoxControl>("picPanelShow", container).Click();
+        d.Menu("mnuFileNewSub", item).Click();
         w.Workspace().Record(container).Changed = true;
     }
-    w.mnuFile_Click();
-    ASSERT_TRUE(w.mnuFileSub[11].Visible());
-    EXPECT_TRUE(w.mnuFileSub[11].Enabled());
+    d.Menu("mnuFile").Click();
+    ASSERT_TRUE(d.Menu("mnuFileSub", 11).Visible());
+    EXPECT_TRUE(d.Menu("mnuFileSub", 11).Enabled());
     const fs::path out = dir_ / "new.ico";
     pix::forms::OnNextModalShow([&](pix::forms::Form& form) {
         auto& f = static_cast<frmWyIconMultiNew&>(form);
@@ -218,7 +218,7 @@ TEST_F(MainWindowMultiFile, NewFileFromTheContainersInTheChosenOrder) {
         EXPECT_TRUE(save.done());
         EXPECT_TRUE(done.done());
     });
-    w.mnuFileSub_Click(11);
+    d.Menu("mnuFileSub", 11).Click();
     EXPECT_EQ(gFileSpec, out.string());
     EXPECT_EQ(gDialogText, "3/0");
     const std::vector<std::string> listed = IcoList(out);

@@ -65,16 +65,18 @@ protected:
     // The new entry's pixels (1-based `index`) against the editing area,
     // and against `alpha` when given.
     void ExpectPixelsOfEntry(frmPixolune& w, const fs::path& file, int index, const pix::ByteGrid* alpha = nullptr) {
+        auto ui = pix::test::FormDriver::Over(w);
         const fs::path png = dir_ / ("entry" + std::to_string(index) + ".png");
         ASSERT_TRUE(IcoExtract(file, index, png));
         icotest::Rgba ref;
         ASSERT_TRUE(icotest::ReadRgba(png, ref));
         EXPECT_EQ(ref.width, w.Workspace().Edit().picImage.ScaleWidth());
-        EXPECT_EQ(CountMismatches(ref, w.Workspace().Edit().picImage, w.Middle.picMask.Surface(), alpha), 0);
+        EXPECT_EQ(CountMismatches(ref, w.Workspace().Edit().picImage, ui.Control<pix::forms::PictureBoxControl>("picMask").Surface(), alpha), 0);
     }
     static void Paint(frmPixolune& w, int x, int y, win::COLORREF c) {
+        auto ui = pix::test::FormDriver::Over(w);
         w.Workspace().Edit().picImage.PSet(x, y, c);
-        w.Middle.picMask.Surface().PSet(x, y, 0);
+        ui.Control<pix::forms::PictureBoxControl>("picMask").Surface().PSet(x, y, 0);
     }
     static void Commit(frmPixolune& w) {
         w.ComposePreview();
@@ -102,7 +104,7 @@ TEST_F(MainWindowMultiSave, ReplacePutsTheIconInPlaceOfTheEntryPickedInTheManage
     pix::forms::OnNextModalShow([](pix::forms::Form& f) { static_cast<frmWyIconMulti&>(f).cmdClose[3].PerformClick(); });
     {
         pix::MsgBoxScript boxes;
-        w.mnuFileSub_Click(9);
+        d.Menu("mnuFileSub", 9).Click();
     }
     EXPECT_EQ(PyBlocks(ico_, dir_ / "unchanged"), before_);
 
@@ -119,7 +121,7 @@ TEST_F(MainWindowMultiSave, ReplacePutsTheIconInPlaceOfTheEntryPickedInTheManage
     });
     {
         pix::MsgBoxScript boxes({{"Replace Item Ref 4.   ", vbYes}});
-        w.mnuFileSub_Click(9);
+        d.Menu("mnuFileSub", 9).Click();
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_EQ(bppLabel, "BPP: 8   Size: 16 x 16");
@@ -168,7 +170,7 @@ TEST_F(MainWindowMultiSave, AnIconWithAlphaReplacesItsOwnEntryAndIsShownOverGrey
     });
     {
         pix::MsgBoxScript boxes({{"Replace Item Ref 4.   ", vbYes}});
-        w.mnuFileSub_Click(9);
+        d.Menu("mnuFileSub", 9).Click();
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_EQ(only, "4");
@@ -191,7 +193,7 @@ TEST_F(MainWindowMultiSave, AddToSaveInsertsTheIconAtThePositionPickedInTheManag
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     FormDriver d(w);
-    w.mnuFileNewSub_Click(3);  // 32 x 32
+    d.Menu("mnuFileNewSub", 3).Click();  // 32 x 32
     Paint(w, 1, 1, win::RGB(255, 0, 0));
     Paint(w, 30, 2, win::RGB(0, 0, 255));
     Commit(w);
@@ -201,7 +203,7 @@ TEST_F(MainWindowMultiSave, AddToSaveInsertsTheIconAtThePositionPickedInTheManag
     {
         DialogScript dialogs({DialogAnswer::FileChosen(ico_.string())});
         pix::MsgBoxScript boxes;
-        w.mnuFileSub_Click(10);
+        d.Menu("mnuFileSub", 10).Click();
         EXPECT_TRUE(dialogs.done());
     }
     EXPECT_EQ(PyBlocks(ico_, dir_ / "unchanged"), before_);
@@ -217,7 +219,7 @@ TEST_F(MainWindowMultiSave, AddToSaveInsertsTheIconAtThePositionPickedInTheManag
     {
         DialogScript dialogs({DialogAnswer::FileChosen(ico_.string())});
         pix::MsgBoxScript boxes({{"Insert to position ref 1.   ", vbYes}});
-        w.mnuFileSub_Click(10);
+        d.Menu("mnuFileSub", 10).Click();
         EXPECT_TRUE(dialogs.done());
         EXPECT_TRUE(boxes.done());
         ASSERT_EQ(dialogs.fileRequests.size(), 1u);
@@ -244,7 +246,7 @@ TEST_F(MainWindowMultiSave, AddToSaveAsWritesIntoACopyAndLeavesTheChosenFile) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     FormDriver d(w);
-    w.mnuFileNewSub_Click(3);
+    d.Menu("mnuFileNewSub", 3).Click();
     Paint(w, 4, 4, win::RGB(0, 160, 0));
     Commit(w);
     const auto pick = [](int position) {
@@ -263,7 +265,7 @@ TEST_F(MainWindowMultiSave, AddToSaveAsWritesIntoACopyAndLeavesTheChosenFile) {
         DialogScript dialogs({DialogAnswer::FileChosen(ico_.string()), DialogAnswer::FileChosen(nowhere.string())});
         pix::MsgBoxScript boxes({{"Insert to position ref 3.", vbYes},
                                  {"Failed to save current icon to designated file.", vbOK}});
-        w.mnuFileSub_Click(10);
+        d.Menu("mnuFileSub", 10).Click();
         EXPECT_TRUE(dialogs.done());
         EXPECT_TRUE(boxes.done());
     }
@@ -278,7 +280,7 @@ TEST_F(MainWindowMultiSave, AddToSaveAsWritesIntoACopyAndLeavesTheChosenFile) {
     {
         DialogScript dialogs({DialogAnswer::FileChosen(ico_.string()), DialogAnswer::FileChosen(copy.string())});
         pix::MsgBoxScript boxes({{"Insert to position ref 3.", vbYes}});
-        w.mnuFileSub_Click(10);
+        d.Menu("mnuFileSub", 10).Click();
         EXPECT_TRUE(dialogs.done());
         EXPECT_TRUE(boxes.done());
         ASSERT_EQ(dialogs.fileRequests.size(), 2u);

@@ -149,10 +149,11 @@ int GrabMismatches(const QImage& shot, const QRect& box, int innerW, int innerH,
 // zoom, with grid `g`.
 void ExpectCanvasAndThumbnail(const pix::test::FormDriver& d, frmPixolune& w, const icotest::Rgba& png,
                               const GridLook& g, const std::string& what) {
+                                  auto ui = pix::test::FormDriver::Over(w);
     const int z = gZoomFactor;
     const QImage shot = d.Grab();
-    ASSERT_EQ(w.Right.picDisp.ScaleWidth(), png.width * z) << what;
-    ASSERT_EQ(w.Right.picDisp.ScaleHeight(), png.height * z) << what;
+    ASSERT_EQ(ui.Control<pix::forms::PictureBoxControl>("picDisp").ScaleWidth(), png.width * z) << what;
+    ASSERT_EQ(ui.Control<pix::forms::PictureBoxControl>("picDisp").ScaleHeight(), png.height * z) << what;
     // The whole canvas is inside its frame.
     const QRect canvas = d.GeometryInWindow("picDisp");
     EXPECT_TRUE(d.GeometryInWindow("picDispContainer(1)").contains(canvas)) << what;
@@ -162,7 +163,7 @@ void ExpectCanvasAndThumbnail(const pix::test::FormDriver& d, frmPixolune& w, co
         << what;
     // The container's thumbnail: the composite at its own size over the
     // screen colour, an alpha icon blended by its alpha.
-    ASSERT_EQ(w.IconsPanel.picPanelShow[0].ScaleWidth(), png.width) << what;
+    ASSERT_EQ(ui.Control<pix::forms::PictureBoxControl>("picPanelShow", 0).ScaleWidth(), png.width) << what;
     const bool blended = w.Workspace().Record(0).HasAlpha;
     EXPECT_EQ(GrabMismatches(shot, d.GeometryInWindow("picPanelShow(0)"), png.width, png.height,
                              [&](int x, int y) {
@@ -176,8 +177,9 @@ void ExpectCanvasAndThumbnail(const pix::test::FormDriver& d, frmPixolune& w, co
 
 // The line of Options > Grid checked in the window (0 when none is).
 int CheckedGridLine(frmPixolune& w) {
+    auto ui = pix::test::FormDriver::Over(w);
     for (int i = 0; i < 7; ++i)
-        if (w.mnuOptionsSubGrid[i].Checked()) return i;
+        if (ui.Menu("mnuOptionsSubGrid", i).Checked()) return i;
     return 0;
 }
 
@@ -214,7 +216,7 @@ TEST_F(MainWindowOpen, IconsShowOnTheCanvasInTheThumbnailAndTheStatusBar) {
         ASSERT_FALSE(ico.empty()) << what;
         icotest::Rgba png;
         ASSERT_TRUE(icotest::ReadRgba(fx.pngs[ico], png)) << what;
-        w.mnuOptionsSubGrid_Click(c.gridLine);
+        d.Menu("mnuOptionsSubGrid", c.gridLine).Click();
         {
             // Only the 32-bit icons come with the alpha reminder.
             pix::MsgBoxScript boxes;
@@ -228,16 +230,16 @@ TEST_F(MainWindowOpen, IconsShowOnTheCanvasInTheThumbnailAndTheStatusBar) {
         EXPECT_EQ(r.FileSpec, ico) << what;
         EXPECT_TRUE(r.InEditingArea) << what;
         EXPECT_EQ(gZoomFactor, c.zoom) << what;
-        EXPECT_EQ(w.StatusBar.lblStatusPanel[3].Caption(),
+        EXPECT_EQ(d.Control<pix::forms::Label>("lblStatusPanel", 3).Caption(),
                   std::to_string(c.side) + " x " + std::to_string(c.side)) << what;
-        EXPECT_EQ(w.StatusBar.lblStatusPanel[0].Caption(), ico) << what;
-        EXPECT_EQ(w.IconsPanel.lblPanelIcon[0].Caption(), std::to_string(c.side) + "x" + std::to_string(c.side));
-        EXPECT_EQ(w.StatusBar.lblStatusPanel[4].Caption(), c.bpp == 32 ? "Alpha" : "") << what;
+        EXPECT_EQ(d.Control<pix::forms::Label>("lblStatusPanel", 0).Caption(), ico) << what;
+        EXPECT_EQ(d.Control<pix::forms::Label>("lblPanelIcon", 0).Caption(), std::to_string(c.side) + "x" + std::to_string(c.side));
+        EXPECT_EQ(d.Control<pix::forms::Label>("lblStatusPanel", 4).Caption(), c.bpp == 32 ? "Alpha" : "") << what;
         // The canvas (each icon pixel a z x z block, the lines on every
         // multiple of z but the border) and the thumbnail, pixel by pixel.
         ExpectCanvasAndThumbnail(d, w, png, g, what);
     }
-    w.mnuOptionsSubGrid_Click(savedGridLine);
+    d.Menu("mnuOptionsSubGrid", savedGridLine).Click();
     w.Unload();
 }
 
@@ -261,8 +263,8 @@ TEST_F(MainWindowOpen, AFileThatFailsToDecodeKeepsTheIconThere) {
     w.OpenFileByPath(good);
     ASSERT_TRUE(w.Workspace().Record(0).HasIcon);
     const ContainerRecord before = w.Workspace().Record(0);
-    auto canvasBefore = w.Right.picDisp.RenderShown();
-    const win::COLORREF pixelBefore = PixelOf(w.IconsPanel.picPanelShow[0].Surface(), 3, 1);
+    auto canvasBefore = d.Control<pix::forms::PictureBoxControl>("picDisp").RenderShown();
+    const win::COLORREF pixelBefore = PixelOf(d.Control<pix::forms::PictureBoxControl>("picPanelShow", 0).Surface(), 3, 1);
 
     for (const std::string& bad : {cut, junk}) {
         pix::MsgBoxScript boxes({{"", vbOK}});
@@ -274,9 +276,9 @@ TEST_F(MainWindowOpen, AFileThatFailsToDecodeKeepsTheIconThere) {
         EXPECT_EQ(r.FileSpec, before.FileSpec) << bad;
         EXPECT_EQ(r.Width, before.Width) << bad;
         EXPECT_TRUE(r.InEditingArea) << bad;
-        EXPECT_EQ(w.StatusBar.lblStatusPanel[0].Caption(), good) << bad;
-        EXPECT_EQ(PixelOf(w.IconsPanel.picPanelShow[0].Surface(), 3, 1), pixelBefore) << bad;
-        auto canvas = w.Right.picDisp.RenderShown();
+        EXPECT_EQ(d.Control<pix::forms::Label>("lblStatusPanel", 0).Caption(), good) << bad;
+        EXPECT_EQ(PixelOf(d.Control<pix::forms::PictureBoxControl>("picPanelShow", 0).Surface(), 3, 1), pixelBefore) << bad;
+        auto canvas = d.Control<pix::forms::PictureBoxControl>("picDisp").RenderShown();
         ASSERT_EQ(canvas->ScaleWidth(), canvasBefore->ScaleWidth());
         EXPECT_EQ(PixelOf(*canvas, 40, 20), PixelOf(*canvasBefore, 40, 20)) << bad;
     }
@@ -291,20 +293,20 @@ TEST_F(MainWindowOpen, TheHotSpotFlashIsPaintedOverThePictures) {
     frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     w.OpenFileByPath(ico);
-    const win::COLORREF image = PixelOf(w.Workspace().Edit().picImage, 5, 20), mask = PixelOf(w.Middle.picMask.Surface(), 5, 20);
+    const win::COLORREF image = PixelOf(w.Workspace().Edit().picImage, 5, 20), mask = PixelOf(d.Control<pix::forms::PictureBoxControl>("picMask").Surface(), 5, 20);
     // While the flash shows, the canvas shows red at the pixel; the pictures never change.
     win::COLORREF seen = 0;
     w.After(30, [&] {
-        auto shown = w.Right.picDisp.RenderShown();
+        auto shown = d.Control<pix::forms::PictureBoxControl>("picDisp").RenderShown();
         seen = PixelOf(*shown, 5 * gZoomFactor + 2, 20 * gZoomFactor + 2);
         EXPECT_EQ(PixelOf(w.Workspace().Edit().picImage, 5, 20), image);
     });
     w.FlashHotspotPixel(5, 20);
     EXPECT_EQ(Hex(seen), Hex(0x0000FF));
     EXPECT_EQ(PixelOf(w.Workspace().Edit().picImage, 5, 20), image);
-    EXPECT_EQ(PixelOf(w.Middle.picMask.Surface(), 5, 20), mask);
+    EXPECT_EQ(PixelOf(d.Control<pix::forms::PictureBoxControl>("picMask").Surface(), 5, 20), mask);
     EXPECT_FALSE(w.Workspace().Record(0).Changed);
-    auto after = w.Right.picDisp.RenderShown();
+    auto after = d.Control<pix::forms::PictureBoxControl>("picDisp").RenderShown();
     EXPECT_NE(Hex(PixelOf(*after, 5 * gZoomFactor + 2, 20 * gZoomFactor + 2)), Hex(0x0000FF));
     w.Unload();
 }
@@ -413,8 +415,8 @@ TEST_P(RealIconInWindow, CanvasAndThumbnailShowWhatIcotoolExtracts) {
     if (r.IsMultiItem) {
         EXPECT_EQ(r.ItemIndex, c.item);
     }
-    EXPECT_EQ(w.StatusBar.lblStatusPanel[3].Caption(), std::to_string(c.side) + " x " + std::to_string(c.side));
-    EXPECT_EQ(w.StatusBar.lblStatusPanel[4].Caption(), c.alpha ? "Alpha" : "");
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblStatusPanel", 3).Caption(), std::to_string(c.side) + " x " + std::to_string(c.side));
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblStatusPanel", 4).Caption(), c.alpha ? "Alpha" : "");
 
     for (const bool grown : {false, true}) {
         if (grown) {
@@ -426,12 +428,12 @@ TEST_P(RealIconInWindow, CanvasAndThumbnailShowWhatIcotoolExtracts) {
         EXPECT_EQ(z, grown ? c.zoomGrown : c.zoomLoaded) << (grown ? "grown" : "loaded");
         for (const int line : c.grid) {
             const GridLook& g = kGridLooks[line];
-            w.mnuOptionsSubGrid_Click(line);
+            d.Menu("mnuOptionsSubGrid", line).Click();
             ExpectCanvasAndThumbnail(d, w, png, g,
                                      std::string(grown ? "grown, " : "loaded, ") + g.name + ", zoom " + std::to_string(z));
         }
     }
-    w.mnuOptionsSubGrid_Click(savedGridLine);
+    d.Menu("mnuOptionsSubGrid", savedGridLine).Click();
     w.Unload();
     fs::remove_all(dir);
 }
@@ -477,25 +479,25 @@ TEST(MainWindowLayout, BothLayoutsFitTheirTextsAndNeverShrink) {
             << c.name << "\n" << pix::test::JoinLines(pix::test::ClippedTexts(w.widget()));
         // The columns: left and middle keep their widths, the right column
         // ends at the window's right edge.
-        EXPECT_EQ(w.Middle.picContainerMiddle.Width(), c.large ? 320 : 246) << c.name;
-        EXPECT_EQ(w.Right.picContainerRight.Left() + w.Right.picContainerRight.Width(), w.ScaleWidth()) << c.name;
+        EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picContainerMiddle").Width(), c.large ? 320 : 246) << c.name;
+        EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picContainerRight").Left() + d.Control<pix::forms::PictureBoxControl>("picContainerRight").Width(), w.ScaleWidth()) << c.name;
         // The pointer over the canvas fills the second status line with the
         // icon pixel under it.
         const float z = static_cast<float>(gZoomFactor);
-        w.picDisp_MouseMove(0, 0, 20.5F * z, 17.5F * z);
+        d.Control<pix::forms::PictureBoxControl>("picDisp").MouseMove(0, 0, 20.5F * z, 17.5F * z);
         if (w.Workspace().CurrentRecord().InEditingArea) {
-            EXPECT_EQ(w.StatusBar.lblDispXY[0].Caption(), "X=20  Y=17") << c.name;
+            EXPECT_EQ(d.Control<pix::forms::Label>("lblDispXY", 0).Caption(), "X=20  Y=17") << c.name;
         }
         EXPECT_TRUE(pix::test::ClippedTexts(w.widget()).empty())
             << c.name << "\n" << pix::test::JoinLines(pix::test::ClippedTexts(w.widget()));
         d.SaveShot(std::string("frmPixolune_") + c.name);
         // Grown by 150 pixels, the right column takes all of it; made
         // smaller than loaded, the window returns to its size.
-        const int rightW = w.Right.picContainerRight.Width();
+        const int rightW = d.Control<pix::forms::PictureBoxControl>("picContainerRight").Width();
         w.SetClientSize(c.clientW + 150, c.clientH);
         d.ProcessEvents();
-        EXPECT_EQ(w.Right.picContainerRight.Width(), rightW + 150) << c.name;
-        EXPECT_EQ(w.Middle.picContainerMiddle.Width(), c.large ? 320 : 246) << c.name;
+        EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picContainerRight").Width(), rightW + 150) << c.name;
+        EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picContainerMiddle").Width(), c.large ? 320 : 246) << c.name;
         w.SetClientSize(c.clientW - 100, c.clientH - 100);
         d.ProcessEvents();
         EXPECT_GE(w.ScaleWidth(), c.clientW) << c.name;

@@ -42,8 +42,9 @@ protected:
     }
     // File > Open with the dialog answering `path`.
     static void Open(frmPixolune& w, const std::string& path) {
+        auto ui = pix::test::FormDriver::Over(w);
         DialogScript dialogs({DialogAnswer::FileChosen(path)});
-        w.mnuFileSub_Click(1);
+        ui.Menu("mnuFileSub", 1).Click();
         EXPECT_TRUE(dialogs.done());
     }
     fs::path dir_;
@@ -56,7 +57,7 @@ TEST_F(MainWindowRealFiles, OpenRefusesSdlsNonSquareCursorAndLoadsNothing) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     FormDriver d(w);
-    w.mnuFileNewSub_Click(2);  // 24 x 24, unchanged
+    d.Menu("mnuFileNewSub", 2).Click();  // 24 x 24, unchanged
     const ContainerRecord before = w.Workspace().Record(0);
     {
         pix::MsgBoxScript boxes({{"Invalid icon/cursor file.", vbOK}});
@@ -84,7 +85,7 @@ TEST_F(MainWindowRealFiles, OpenAsksAboutSdlsNonSquareIcon) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     FormDriver d(w);
-    w.mnuFileNewSub_Click(3);
+    d.Menu("mnuFileNewSub", 3).Click();
     {
         pix::MsgBoxScript boxes({{question, vbNo}});
         Open(w, ico);
@@ -107,7 +108,7 @@ TEST_F(MainWindowRealFiles, OpenAsksAboutSdlsNonSquareIcon) {
     icotest::Rgba ref;
     ASSERT_TRUE(IcoExtract(ico, 1, dir_ / "sample.png"));
     ASSERT_TRUE(icotest::ReadRgba(dir_ / "sample.png", ref));
-    EXPECT_EQ(CountMismatches(ref, w.Workspace().Edit().picImage, w.Middle.picMask.Surface(), nullptr), 0);
+    EXPECT_EQ(CountMismatches(ref, w.Workspace().Edit().picImage, d.Control<pix::forms::PictureBoxControl>("picMask").Surface(), nullptr), 0);
     w.Unload();
 }
 
@@ -162,7 +163,7 @@ TEST_F(MainWindowRealFiles, CommandLineOpensDoublecmdThroughTheManager) {
     icotest::Rgba ref;
     ASSERT_TRUE(IcoExtract(ico, 4, dir_ / "item4.png"));
     ASSERT_TRUE(icotest::ReadRgba(dir_ / "item4.png", ref));
-    EXPECT_EQ(CountMismatches(ref, w.Workspace().Edit().picImage, w.Middle.picMask.Surface(), &gAlphaValues), 0);
+    EXPECT_EQ(CountMismatches(ref, w.Workspace().Edit().picImage, FormDriver::Over(w).Control<pix::forms::PictureBoxControl>("picMask").Surface(), &gAlphaValues), 0);
     w.Unload();
 }
 
@@ -199,7 +200,7 @@ TEST_F(MainWindowRealFiles, AFailedSaveKeepsTheOldFileAndTheChange) {
         {
             DialogScript dialogs({DialogAnswer::FileChosen(saved.string())});
             pix::MsgBoxScript boxes;
-            w.mnuFileSub_Click(7);
+            d.Menu("mnuFileSub", 7).Click();
             EXPECT_TRUE(dialogs.done());
             EXPECT_TRUE(boxes.done());
         }
@@ -209,14 +210,14 @@ TEST_F(MainWindowRealFiles, AFailedSaveKeepsTheOldFileAndTheChange) {
 
         // A second stroke, then File > Save.
         w.Workspace().Edit().picImage.PSet(2, 2, win::RGB(0, 0, 255));
-        w.Middle.picMask.Surface().PSet(2, 2, 0);
+        d.Control<pix::forms::PictureBoxControl>("picMask").Surface().PSet(2, 2, 0);
         w.ComposePreview();
         w.CommitEditingAreaToContainer();
         w.Workspace().Record(0).Changed = true;
         {
             pix::MsgBoxScript boxes({{"Overwrite existing file?", vbYes}, {c.box, vbOK}});
             const auto guard = c.trouble(saved);
-            w.mnuFileSub_Click(6);
+            d.Menu("mnuFileSub", 6).Click();
             EXPECT_TRUE(boxes.done());
             ASSERT_EQ(boxes.shown().size(), 2u);
             EXPECT_EQ(boxes.shown()[1].prompt.rfind(c.box, 0), 0u) << boxes.shown()[1].prompt;
@@ -232,7 +233,7 @@ TEST_F(MainWindowRealFiles, AFailedSaveKeepsTheOldFileAndTheChange) {
         // File > New asks as after any unsaved edit: Cancel keeps the icon.
         {
             pix::MsgBoxScript boxes({{"Save current icon to file?", vbCancel}});
-            w.mnuFileNewSub_Click(4);
+            d.Menu("mnuFileNewSub", 4).Click();
             EXPECT_TRUE(boxes.done());
         }
         EXPECT_EQ(w.Workspace().Record(0).Width, 32);
@@ -245,7 +246,7 @@ TEST_F(MainWindowRealFiles, AFailedSaveKeepsTheOldFileAndTheChange) {
                                      {c.box, vbOK}});
             DialogScript dialogs({DialogAnswer::FileChosen(saved.string())});
             const auto guard = c.trouble(saved);
-            w.mnuFileNewSub_Click(4);
+            d.Menu("mnuFileNewSub", 4).Click();
             EXPECT_TRUE(boxes.done());
             EXPECT_TRUE(dialogs.done());
         }

@@ -4,13 +4,15 @@
 #pragma once
 
 #include "editor/shell/frmPixolune.h"
+#include "support/formdriver.h"
 
 namespace mainwindow_test {
 
 inline void PaintedNewIcon(frmPixolune& w, int newItem) {
-    w.mnuFileNewSub_Click(newItem);
+    auto ui = pix::test::FormDriver::Over(w);
+    ui.Menu("mnuFileNewSub", newItem).Click();
     w.Workspace().Edit().picImage.PSet(1, 1, win::RGB(255, 0, 0));
-    w.Middle.picMask.Surface().PSet(1, 1, 0);
+    ui.Control<pix::forms::PictureBoxControl>("picMask").Surface().PSet(1, 1, 0);
     w.ComposePreview();
     w.CommitEditingAreaToContainer();
     w.Workspace().CurrentRecord().Changed = true;

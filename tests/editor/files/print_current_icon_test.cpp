@@ -144,6 +144,7 @@ protected:
     // Proceed on the Print panel with the printer dialog answered; the page
     // goes to `pdf`.
     std::vector<std::string> Print(frmPixolune& w, const std::string& pdf, int orientation, int boxes) {
+        auto ui = pix::test::FormDriver::Over(w);
         ed::SetPrintToPdfFile(&pdf);
         pix::PrinterDialogAnswer a;
         a.printerName = printers_[0];
@@ -151,7 +152,7 @@ protected:
         DialogScript script({DialogAnswer::PrinterChosen(a)});
         pix::MsgBoxScript msgs;
         for (int i = 0; i < boxes; ++i) msgs.expect({"", vbOK});
-        w.SidePanels.cmdProceed[3].PerformClick();
+        ui.Control<pix::forms::CommandButton>("cmdProceed", 3).PerformClick();
         EXPECT_TRUE(script.done());
         EXPECT_TRUE(msgs.done());
         std::vector<std::string> shown;
@@ -171,12 +172,12 @@ TEST_F(PrintCurrentIcon, ThePageHoldsTheIconAtTheComputedSizeEveryTime) {
         pix::MsgBoxScript none;
         ASSERT_TRUE(w.LoadIconFile(ico_.string(), false, false, 1, false));
     }
-    w.mnuFile_Click();
-    ASSERT_TRUE(w.mnuFileSub[24].Enabled());
-    ASSERT_TRUE(w.mnuFileSubPrintSub[0].Enabled());
-    w.mnuFileSubPrintSub[0].PerformClick();
-    ASSERT_TRUE(w.Middle.fraPanel[3].Visible());
-    const double canvasInches = w.Right.picDisp.ScaleWidth() * 15 / 1440.0;
+    d.Menu("mnuFile").Click();
+    ASSERT_TRUE(d.Menu("mnuFileSub", 24).Enabled());
+    ASSERT_TRUE(d.Menu("mnuFileSubPrintSub", 0).Enabled());
+    d.Menu("mnuFileSubPrintSub", 0).PerformClick();
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 3).Visible());
+    const double canvasInches = d.Control<pix::forms::PictureBoxControl>("picDisp").ScaleWidth() * 15 / 1440.0;
     ASSERT_GT(canvasInches, 1.0);
     constexpr int dpi = 100;
 
@@ -214,22 +215,22 @@ TEST_F(PrintCurrentIcon, ThePageHoldsTheIconAtTheComputedSizeEveryTime) {
     EXPECT_EQ(again.icon, page.icon);
 
     // Half the area; then fit to paper, refused on a landscape page.
-    w.SidePanels.cboPrintSize.SetListIndex(1);  // "50"
+    d.Control<pix::forms::ComboBox>("cboPrintSize").SetListIndex(1);  // "50"
     const std::string half = dir_ / "half.pdf";
     EXPECT_TRUE(Print(w, half, 1, 0).empty());
     ASSERT_TRUE(ReadPage(half, dpi, again));
     EXPECT_NEAR(again.icon.width(), canvasInches * 0.7071 * dpi, 2);
-    w.SidePanels.OptPrintSize[2].SetValue(true);
-    EXPECT_EQ(w.SidePanels.cboLeftMargin.Text(), "0.25");
-    EXPECT_FALSE(w.SidePanels.cboLeftMargin.Enabled());
+    d.Control<pix::forms::OptionButton>("OptPrintSize", 2).SetValue(true);
+    EXPECT_EQ(d.Control<pix::forms::ComboBox>("cboLeftMargin").Text(), "0.25");
+    EXPECT_FALSE(d.Control<pix::forms::ComboBox>("cboLeftMargin").Enabled());
     const std::string landscape = dir_ / "landscape.pdf";
     const auto shown = Print(w, landscape, 2, 1);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "Image position outside paper size");
     EXPECT_FALSE(fs::exists(landscape));
-    w.SidePanels.OptPrintSize[1].SetValue(true);
-    EXPECT_EQ(w.SidePanels.cboLeftMargin.Text(), "1.00");
-    EXPECT_TRUE(w.SidePanels.cboLeftMargin.Enabled());
+    d.Control<pix::forms::OptionButton>("OptPrintSize", 1).SetValue(true);
+    EXPECT_EQ(d.Control<pix::forms::ComboBox>("cboLeftMargin").Text(), "1.00");
+    EXPECT_TRUE(d.Control<pix::forms::ComboBox>("cboLeftMargin").Enabled());
 
     // Without printers: the box, and nothing else.
     std::vector<std::string> none;
@@ -237,7 +238,7 @@ TEST_F(PrintCurrentIcon, ThePageHoldsTheIconAtTheComputedSizeEveryTime) {
     {
         pix::MsgBoxScript msgs;
         msgs.expect({"No printer found \r\n", vbOK});
-        w.SidePanels.cmdProceed[3].PerformClick();
+        d.Control<pix::forms::CommandButton>("cmdProceed", 3).PerformClick();
         EXPECT_TRUE(msgs.done());
     }
     w.ShowPanel(0);

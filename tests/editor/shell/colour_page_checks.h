@@ -16,9 +16,10 @@ namespace pagetest {
 
 // The page of the colours panel on view (its Palette item ticked), -1 none.
 inline int ShownPage(frmPixolune& w) {
+    auto ui = pix::test::FormDriver::Over(w);
     int page = -1;
     for (int i = 0; i < 4; ++i)
-        if (w.mnuPaletteSub[i].Checked() && w.ColourPanel.fraOfColorPanel[i].Visible()) page = i;
+        if (ui.Menu("mnuPaletteSub", i).Checked() && ui.Control<pix::forms::Frame>("fraOfColorPanel", i).Visible()) page = i;
     return page;
 }
 
@@ -26,6 +27,7 @@ inline int ShownPage(frmPixolune& w) {
 // (Import, then Done): the icon is the imported one, the main colour page
 // shows and the transparent-area reminder comes.
 inline void ExpectImportShowsMainPageAndReminder(frmPixolune& w, const std::string& png) {
+    auto ui = pix::test::FormDriver::Over(w);
     const bool gdip = gGdipAvailable;
     gGdipAvailable = true;
     pix::test::DialogScript files{pix::test::DialogAnswer::FileChosen(png)};
@@ -35,7 +37,7 @@ inline void ExpectImportShowsMainPageAndReminder(frmPixolune& w, const std::stri
         dialog.cmdImport[2].PerformClick();
     });
     pix::MsgBoxScript boxes({{"Since the incoming image is of bitmap format", vbOK}});
-    w.mnuFileSubImportSub_Click(1);
+    ui.Menu("mnuFileSubImportSub", 1).Click();
     EXPECT_TRUE(files.done());
     EXPECT_TRUE(boxes.done());
     EXPECT_EQ(w.Workspace().CurrentRecord().FileSpec, "(Imported)");

@@ -30,8 +30,8 @@ protected:
     void TearDown() override {
         if (!dir_.empty()) fs::remove_all(dir_);
     }
-    static pix::forms::ComboBox& XList(frmPixolune& w) { return w.SidePanels.cboCursorHotSpot[0]; }
-    static pix::forms::ComboBox& YList(frmPixolune& w) { return w.SidePanels.cboCursorHotSpot[1]; }
+    static pix::forms::ComboBox& XList(frmPixolune& w) { return FormDriver::Over(w).Control<pix::forms::ComboBox>("cboCursorHotSpot", 0); }
+    static pix::forms::ComboBox& YList(frmPixolune& w) { return FormDriver::Over(w).Control<pix::forms::ComboBox>("cboCursorHotSpot", 1); }
     // A release of the left button over the middle of icon pixel (x, y) of the canvas.
     static void ClickPixel(FormDriver& d, int x, int y) {
         const int z = gZoomFactor;
@@ -57,20 +57,20 @@ TEST_F(MainWindowCursorPanel, TheMenuItemFillsTheListsWithTheStoredHotSpot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        w.mnuFileNewSub_Click(c.newItem);
+        d.Menu("mnuFileNewSub", c.newItem).Click();
         w.Workspace().Record(0).HotspotX = c.hotX;
         w.Workspace().Record(0).HotspotY = c.hotY;
-        w.mnuFile_Click();
-        EXPECT_TRUE(w.mnuFileSub[13].Visible());
-        EXPECT_TRUE(w.mnuFileSub[13].Enabled());
+        d.Menu("mnuFile").Click();
+        EXPECT_TRUE(d.Menu("mnuFileSub", 13).Visible());
+        EXPECT_TRUE(d.Menu("mnuFileSub", 13).Enabled());
         // The opening flash runs with Proceed disabled.
         bool proceedDuringFlash = true;
-        w.After(30, [&] { proceedDuringFlash = w.SidePanels.cmdProceed[2].Enabled(); });
-        w.mnuFileSub_Click(13);
+        w.After(30, [&] { proceedDuringFlash = d.Control<pix::forms::CommandButton>("cmdProceed", 2).Enabled(); });
+        d.Menu("mnuFileSub", 13).Click();
         EXPECT_FALSE(proceedDuringFlash);
-        EXPECT_TRUE(w.SidePanels.cmdProceed[2].Enabled());
-        ASSERT_TRUE(w.Middle.fraPanel[2].Visible());
-        EXPECT_FALSE(w.Middle.fraPanel[0].Visible());
+        EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdProceed", 2).Enabled());
+        ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 2).Visible());
+        EXPECT_FALSE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
         ASSERT_EQ(XList(w).ListCount(), c.side);
         ASSERT_EQ(YList(w).ListCount(), c.side);
         EXPECT_EQ(XList(w).List(0), "0");
@@ -79,19 +79,19 @@ TEST_F(MainWindowCursorPanel, TheMenuItemFillsTheListsWithTheStoredHotSpot) {
         EXPECT_EQ(YList(w).ListIndex(), c.wantY);
         // Close goes back to the colours panel; the record is not touched.
         d.Click("cmdCancel(2)");
-        EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
-        EXPECT_FALSE(w.Middle.fraPanel[2].Visible());
+        EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
+        EXPECT_FALSE(d.Control<pix::forms::Frame>("fraPanel", 2).Visible());
         EXPECT_EQ(w.Workspace().Record(0).HotspotX, c.hotX);
         EXPECT_FALSE(w.Workspace().Record(0).Changed);
     }
     // Any other size is refused with a box and the colours panel stays.
-    w.mnuFileNewSub_Click(1);  // 16 x 16
+    d.Menu("mnuFileNewSub", 1).Click();  // 16 x 16
     {
         pix::MsgBoxScript boxes({{"For cursor of 32x32 or 48x48 only", vbOK}});
-        w.mnuFileSub_Click(13);
+        d.Menu("mnuFileSub", 13).Click();
         EXPECT_TRUE(boxes.done());
     }
-    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
     w.Unload();
 }
 
@@ -99,9 +99,9 @@ TEST_F(MainWindowCursorPanel, AReleaseOverTheCanvasChoosesTheHotSpotWhateverTool
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     FormDriver d(w);
-    w.mnuFileNewSub_Click(3);  // 32 x 32, fully transparent
-    w.mnuFileSub_Click(13);
-    ASSERT_TRUE(w.Middle.fraPanel[2].Visible());
+    d.Menu("mnuFileNewSub", 3).Click();  // 32 x 32, fully transparent
+    d.Menu("mnuFileSub", 13).Click();
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 2).Visible());
     struct Case {
         const char* name;
         int tool;  // -1 none
@@ -114,19 +114,19 @@ TEST_F(MainWindowCursorPanel, AReleaseOverTheCanvasChoosesTheHotSpotWhateverTool
         EXPECT_EQ(XList(w).ListIndex(), c.x);
         EXPECT_EQ(YList(w).ListIndex(), c.y);
         // No tool acted: the pixel is still transparent and nothing changed.
-        EXPECT_EQ(w.Middle.picMask.Surface().Point(c.x, c.y) & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picMask").Surface().Point(c.x, c.y) & 0xFFFFFF, 0xFFFFFFu);
         EXPECT_FALSE(w.Workspace().Record(0).Changed);
         EXPECT_EQ(w.Workspace().Undo().UndoCount(), 1);
-        EXPECT_TRUE(w.Middle.fraPanel[2].Visible());
+        EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 2).Visible());
     }
     // A release while the flash runs is ignored.
     const int z = gZoomFactor;
-    w.After(30, [&] { w.picDisp_MouseUp(1, 0, 9.0f * z + 1, 9.0f * z + 1); });
+    w.After(30, [&] { d.Control<pix::forms::PictureBoxControl>("picDisp").MouseUp(1, 0, 9.0f * z + 1, 9.0f * z + 1); });
     ClickPixel(d, 2, 4);
     EXPECT_EQ(XList(w).ListIndex(), 2);
     EXPECT_EQ(YList(w).ListIndex(), 4);
     // A release past the right side keeps the x list and takes y.
-    w.picDisp_MouseUp(1, 0, 40.0f * z, 6.0f * z + 1);
+    d.Control<pix::forms::PictureBoxControl>("picDisp").MouseUp(1, 0, 40.0f * z, 6.0f * z + 1);
     EXPECT_EQ(XList(w).ListIndex(), 2);
     EXPECT_EQ(YList(w).ListIndex(), 6);
     w.Unload();
@@ -136,9 +136,9 @@ TEST_F(MainWindowCursorPanel, ShowHotspotAndAChoiceInAListFlashTheChosenPixel) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     FormDriver d(w);
-    w.mnuFileNewSub_Click(4);  // 48 x 48
-    w.mnuFileSub_Click(13);
-    ASSERT_TRUE(w.Middle.fraPanel[2].Visible());
+    d.Menu("mnuFileNewSub", 4).Click();  // 48 x 48
+    d.Menu("mnuFileSub", 13).Click();
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 2).Visible());
     struct Case {
         const char* name;
         std::function<void()> act;
@@ -155,14 +155,14 @@ TEST_F(MainWindowCursorPanel, ShowHotspotAndAChoiceInAListFlashTheChosenPixel) {
         w.After(30, [&] {
             seenX = w.FlashX;
             seenY = w.FlashY;
-            proceed = w.SidePanels.cmdProceed[2].Enabled();
+            proceed = d.Control<pix::forms::CommandButton>("cmdProceed", 2).Enabled();
         });
         c.act();
         EXPECT_EQ(seenX, c.x);
         EXPECT_EQ(seenY, c.y);
         EXPECT_FALSE(proceed);
         EXPECT_EQ(w.FlashX, -1);  // the flash is over
-        EXPECT_TRUE(w.SidePanels.cmdProceed[2].Enabled());
+        EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdProceed", 2).Enabled());
     }
     EXPECT_FALSE(w.Workspace().Record(0).Changed);
     w.Unload();
@@ -191,8 +191,8 @@ TEST_F(MainWindowCursorPanel, ProceedWritesACursorThatIcotoolReadsWithTheHotSpot
         FormDriver d(w);
         ASSERT_TRUE(w.LoadIconFile(ico.string(), false, false, 1, false));
         w.Workspace().Record(0).Changed = true;
-        w.mnuFileSub_Click(13);
-        ASSERT_TRUE(w.Middle.fraPanel[2].Visible());
+        d.Menu("mnuFileSub", 13).Click();
+        ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 2).Visible());
         ClickPixel(d, c.hotX, c.hotY);
         {
             DialogScript dialogs({DialogAnswer::FileChosen(cur.string())});
@@ -227,7 +227,7 @@ TEST_F(MainWindowCursorPanel, ProceedWritesACursorThatIcotoolReadsWithTheHotSpot
         EXPECT_EQ(r.HotspotY, c.hotY);
         EXPECT_FALSE(r.Changed);
         EXPECT_EQ(r.FileSpec, ico.string());
-        EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+        EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
         w.Unload();
     }
 }
@@ -250,12 +250,12 @@ TEST_F(MainWindowCursorPanel, AFailedCursorSaveKeepsTheFileAndTheChangeAndSaysWh
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     FormDriver d(w);
-    w.mnuFileNewSub_Click(3);  // 32 x 32, then edited
+    d.Menu("mnuFileNewSub", 3).Click();  // 32 x 32, then edited
     w.Workspace().Record(0).Changed = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        w.mnuFileSub_Click(13);
-        ASSERT_TRUE(w.Middle.fraPanel[2].Visible());
+        d.Menu("mnuFileSub", 13).Click();
+        ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 2).Visible());
         ClickPixel(d, 3, 4);
         {
             DialogScript dialogs({DialogAnswer::FileChosen(c.path.string())});

@@ -55,7 +55,7 @@ TEST(MainWindowClosing, TwoChangedContainersAskOnceAndNoKeepsTheWindow) {
     // File > Exit asks the same way; Yes closes and the unload stores the settings.
     {
         pix::MsgBoxScript boxes({{"Proceed to exit still?", vbYes}});
-        w.mnuFileExit.PerformClick();
+        d.Menu("mnuFileExit").PerformClick();
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_FALSE(w.IsLoaded());

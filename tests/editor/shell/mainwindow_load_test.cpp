@@ -95,6 +95,7 @@ TEST(MainWindowLoad, ListsDefaultsAndEmptyContainers) {
     svc::ProgramFolders folders(s.dir() + "/");  // no settings file
     PixoluneProgram program;
     frmPixolune& w = program.Window();
+    auto ui = pix::test::FormDriver::Over(w);
     w.Load();
     struct ListCase {
         pix::forms::ComboBox* box;
@@ -102,37 +103,37 @@ TEST(MainWindowLoad, ListsDefaultsAndEmptyContainers) {
         int index;
         const char* text;
     } lists[] = {
-        {&w.ColourPanel.cboIntervalColor, 26, 12, "17"},
-        {&w.ColourPanel.cboBrushSize, 6, 0, "1"},
-        {&w.SidePanels.cboPrintSize, 8, 3, "100"},
-        {&w.SidePanels.cboRotateImageAngle, 721, 360, "0"},
-        {&w.SidePanels.cboButtonizePattern, 3, 0, "1"},
-        {&w.SidePanels.cboSphere, 3, 0, "Normal Size"},
-        {&w.SidePanels.cboCast[2], 256, 127, "127"},
-        {&w.SidePanels.cboConfineColors, 4, 0, "Stucki"},
-        {&w.SidePanels.cboBrightnessOverall, 37, 18, "0"},
-        {&w.SidePanels.cboBrightness[1], 37, 18, "0"},
-        {&w.SidePanels.cboSharpenSoften, 5, 2, "Original"},
-        {&w.SidePanels.cboGradientAngle[1], 361, 0, "0"},
-        {&w.SidePanels.cboDisabledBtnCutoff, 121, 60, "195"},
-        {&w.AniScreen.cboANI[0], 90, 29, "30"},
-        {&w.AniScreen.cboANI[2], 32, 0, "0"},
+        {&ui.Control<pix::forms::ComboBox>("cboIntervalColor"), 26, 12, "17"},
+        {&ui.Control<pix::forms::ComboBox>("cboBrushSize"), 6, 0, "1"},
+        {&ui.Control<pix::forms::ComboBox>("cboPrintSize"), 8, 3, "100"},
+        {&ui.Control<pix::forms::ComboBox>("cboRotateImageAngle"), 721, 360, "0"},
+        {&ui.Control<pix::forms::ComboBox>("cboButtonizePattern"), 3, 0, "1"},
+        {&ui.Control<pix::forms::ComboBox>("cboSphere"), 3, 0, "Normal Size"},
+        {&ui.Control<pix::forms::ComboBox>("cboCast", 2), 256, 127, "127"},
+        {&ui.Control<pix::forms::ComboBox>("cboConfineColors"), 4, 0, "Stucki"},
+        {&ui.Control<pix::forms::ComboBox>("cboBrightnessOverall"), 37, 18, "0"},
+        {&ui.Control<pix::forms::ComboBox>("cboBrightness", 1), 37, 18, "0"},
+        {&ui.Control<pix::forms::ComboBox>("cboSharpenSoften"), 5, 2, "Original"},
+        {&ui.Control<pix::forms::ComboBox>("cboGradientAngle", 1), 361, 0, "0"},
+        {&ui.Control<pix::forms::ComboBox>("cboDisabledBtnCutoff"), 121, 60, "195"},
+        {&ui.Control<pix::forms::ComboBox>("cboANI", 0), 90, 29, "30"},
+        {&ui.Control<pix::forms::ComboBox>("cboANI", 2), 32, 0, "0"},
     };
     for (const ListCase& l : lists) {
         EXPECT_EQ(l.box->ListCount(), l.count) << l.box->Name();
         EXPECT_EQ(l.box->ListIndex(), l.index) << l.box->Name();
         EXPECT_EQ(l.box->Text(), l.text) << l.box->Name();
     }
-    for (pix::forms::ComboBox* margin : {&w.SidePanels.cboLeftMargin, &w.SidePanels.cboTopMargin}) {
+    for (pix::forms::ComboBox* margin : {&ui.Control<pix::forms::ComboBox>("cboLeftMargin"), &ui.Control<pix::forms::ComboBox>("cboTopMargin")}) {
         EXPECT_EQ(margin->ListCount(), 81);
         EXPECT_EQ(margin->List(0), "0.00");
         EXPECT_EQ(margin->List(80), "4.00");
         EXPECT_EQ(margin->Text(), "1.00");
     }
-    EXPECT_EQ(w.SidePanels.hsrCast.Value(), 127);
-    EXPECT_EQ(w.SidePanels.hsrRotateImageAngle.Min(), -360);
-    EXPECT_EQ(w.ColourPanel.lblRGB[0].Caption(), "255 / FF");
-    EXPECT_EQ(w.ColourPanel.lblGeneral[0].Caption(), "0 to FFFFFF");
+    EXPECT_EQ(ui.Control<pix::forms::ScrollBar>("hsrCast").Value(), 127);
+    EXPECT_EQ(ui.Control<pix::forms::ScrollBar>("hsrRotateImageAngle").Min(), -360);
+    EXPECT_EQ(ui.Control<pix::forms::Label>("lblRGB", 0).Caption(), "255 / FF");
+    EXPECT_EQ(ui.Control<pix::forms::Label>("lblGeneral", 0).Caption(), "0 to FFFFFF");
     EXPECT_EQ(w.Workspace().CurrentColor(), 0x0000FFu);
     for (int16_t i = 0; i < 6; ++i) {
         EXPECT_EQ(w.Workspace().Record(i).Index, i);
@@ -142,12 +143,12 @@ TEST(MainWindowLoad, ListsDefaultsAndEmptyContainers) {
     }
     EXPECT_EQ(w.Workspace().CurrentContainer(), 0);
     // The colours panel with its 16-colour page is the side panel shown.
-    for (int i = 0; i <= 18; ++i) EXPECT_EQ(w.Middle.fraPanel[i].Visible(), i == 0) << i;
-    for (int i = 0; i <= 3; ++i) EXPECT_EQ(w.ColourPanel.fraOfColorPanel[i].Visible(), i == 0) << i;
-    EXPECT_TRUE(w.mnuPaletteSub[0].Checked());
-    EXPECT_FALSE(w.AniScreen.picANIContainer[0].Visible());
-    EXPECT_FALSE(w.Timer1.Enabled());
-    EXPECT_EQ(w.Timer2.Interval(), 300);
+    for (int i = 0; i <= 18; ++i) EXPECT_EQ(ui.Control<pix::forms::Frame>("fraPanel", i).Visible(), i == 0) << i;
+    for (int i = 0; i <= 3; ++i) EXPECT_EQ(ui.Control<pix::forms::Frame>("fraOfColorPanel", i).Visible(), i == 0) << i;
+    EXPECT_TRUE(ui.Menu("mnuPaletteSub", 0).Checked());
+    EXPECT_FALSE(ui.Control<pix::forms::PictureBoxControl>("picANIContainer", 0).Visible());
+    EXPECT_FALSE(ui.Timer("Timer1").Enabled());
+    EXPECT_EQ(ui.Timer("Timer2").Interval(), 300);
     w.Unload();
 }
 

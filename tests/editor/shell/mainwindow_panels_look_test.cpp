@@ -69,21 +69,21 @@ TEST_F(MainWindowPanelsLook, EverySidePanelFitsItsTexts) {
         {1, "iconslist", nullptr},
         {2, "saveascursor",
          [&] {
-             w.mnuFile_Click();
-             w.mnuFileSub_Click(13);
+             d.Menu("mnuFile").Click();
+             d.Menu("mnuFileSub", 13).Click();
          }},
         {3, "print",
          [&] {
              std::vector<std::string> printers{"Office laser"};
              pix::SetInstalledPrintersOverride(&printers);
-             w.mnuFile_Click();
-             w.mnuFileSubPrintSub[0].PerformClick();
+             d.Menu("mnuFile").Click();
+             d.Menu("mnuFileSubPrintSub", 0).PerformClick();
              pix::SetInstalledPrintersOverride(nullptr);
          }},
         {4, "rotate",
          [&] {
-             w.mnuRotate_Click();
-             w.mnuRotateSub[5].PerformClick();
+             d.Menu("mnuRotate").Click();
+             d.Menu("mnuRotateSub", 5).PerformClick();
          }},
         {5, "undos",
          [&] {
@@ -92,44 +92,44 @@ TEST_F(MainWindowPanelsLook, EverySidePanelFitsItsTexts) {
          }},
         {6, "preview",
          [&] {
-             w.mnuInquiry_Click();
-             w.mnuInquirySub[9].PerformClick();
+             d.Menu("mnuInquiry").Click();
+             d.Menu("mnuInquirySub", 9).PerformClick();
          }},
         {6, "alphaeffects",
          [&] {
-             w.mnuInquiry_Click();
-             w.mnuInquirySub[10].PerformClick();
+             d.Menu("mnuInquiry").Click();
+             d.Menu("mnuInquirySub", 10).PerformClick();
          }},
         {8, "circleborder",
          [&] {
              gGdipAvailable = true;
-             w.mnuEffectsSub[0].PerformClick();
+             d.Menu("mnuEffectsSub", 0).PerformClick();
          }},
-        {9, "sphere", [&] { w.mnuEffectsSub[1].PerformClick(); }},
-        {10, "buttonize", [&] { w.mnuEffectsSub[3].PerformClick(); }},
-        {11, "gradient", [&] { w.mnuEffectsSub[4].PerformClick(); }},
-        {12, "brightness", [&] { w.mnuEffectsSub[6].PerformClick(); }},
-        {13, "sharpensoften", [&] { w.mnuEffectsSub[7].PerformClick(); }},
-        {14, "shades_cast", [&] { w.mnuEffectsSub[14].PerformClick(); }},
+        {9, "sphere", [&] { d.Menu("mnuEffectsSub", 1).PerformClick(); }},
+        {10, "buttonize", [&] { d.Menu("mnuEffectsSub", 3).PerformClick(); }},
+        {11, "gradient", [&] { d.Menu("mnuEffectsSub", 4).PerformClick(); }},
+        {12, "brightness", [&] { d.Menu("mnuEffectsSub", 6).PerformClick(); }},
+        {13, "sharpensoften", [&] { d.Menu("mnuEffectsSub", 7).PerformClick(); }},
+        {14, "shades_cast", [&] { d.Menu("mnuEffectsSub", 14).PerformClick(); }},
         {14, "shades_shadowed",
          [&] {
              pix::MsgBoxScript yes({{"Proceed still?", vbYes}});
-             w.mnuEffectsSub[12].PerformClick();
+             d.Menu("mnuEffectsSub", 12).PerformClick();
          }},
-        {15, "disabledbutton", [&] { w.mnuEffectsSub[18].PerformClick(); }},
-        {16, "shiftimage", [&] { w.mnuEffectsSub[22].PerformClick(); }},
+        {15, "disabledbutton", [&] { d.Menu("mnuEffectsSub", 18).PerformClick(); }},
+        {16, "shiftimage", [&] { d.Menu("mnuEffectsSub", 22).PerformClick(); }},
         {17, "reducecolors",
          [&] {
              // The reduction refuses an icon with alpha: shown for the icon's colours alone.
              ContainerRecord& r = w.Workspace().CurrentRecord();
              r.HasAlpha = false;
-             w.mnuEffectsSub3[1].PerformClick();
+             d.Menu("mnuEffectsSub3", 1).PerformClick();
              r.HasAlpha = true;
          }},
         {18, "resize",
          [&] {
              pix::MsgBoxScript save({{"Save current icon to file?", vbNo}});
-             w.mnuEffectsSub[24].PerformClick();
+             d.Menu("mnuEffectsSub", 24).PerformClick();
          }},
     };
     for (const Case& c : cases) {
@@ -141,7 +141,7 @@ TEST_F(MainWindowPanelsLook, EverySidePanelFitsItsTexts) {
         else
             w.ShowPanel(c.panel);
         FormDriver::ProcessEvents();
-        ASSERT_TRUE(w.Middle.fraPanel[c.panel].Visible());
+        ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", c.panel).Visible());
         const std::vector<std::string> clipped = pix::test::ClippedTexts(w.widget());
         EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
         // A panel no command shows yet is not one to look at.

@@ -106,9 +106,8 @@ TEST_F(ProgramStarted, ImportAlphaToolKeysHexEntryManagerLoadAndReplaceQuestion)
     // Typed colour values: hexadecimal entry upper-cases letters, decimal
     // entry refuses them.
     {
-        auto& p = w.ColourPanel;
-        w.mnuPaletteSub[3].PerformClick();
-        ASSERT_TRUE(p.fraOfColorPanel[3].Visible());
+        d.Menu("mnuPaletteSub", 3).PerformClick();
+        ASSERT_TRUE(d.Control<pix::forms::Frame>("fraOfColorPanel", 3).Visible());
         struct Case {
             bool hex;
             const char* typed;
@@ -116,13 +115,13 @@ TEST_F(ProgramStarted, ImportAlphaToolKeysHexEntryManagerLoadAndReplaceQuestion)
         };
         const Case cases[] = {{true, "a1f", "A1F"}, {true, "zb9", "B9"}, {false, "1a2b", "12"}};
         for (const Case& c : cases) {
-            if ((p.ckbAsHexColorValue.Value() == 1) != c.hex) d.Click("ckbAsHexColorValue");
-            ASSERT_EQ(p.ckbAsHexColorValue.Value() == 1, c.hex) << c.typed;
-            p.txbDirectEntryColorValue.SetText("");
+            if ((d.Control<pix::forms::CheckBox>("ckbAsHexColorValue").Value() == 1) != c.hex) d.Click("ckbAsHexColorValue");
+            ASSERT_EQ(d.Control<pix::forms::CheckBox>("ckbAsHexColorValue").Value() == 1, c.hex) << c.typed;
+            d.Control<pix::forms::TextBox>("txbDirectEntryColorValue").SetText("");
             d.Type("txbDirectEntryColorValue", c.typed);
-            EXPECT_EQ(p.txbDirectEntryColorValue.Text(), c.kept) << c.typed;
+            EXPECT_EQ(d.Control<pix::forms::TextBox>("txbDirectEntryColorValue").Text(), c.kept) << c.typed;
         }
-        p.txbDirectEntryColorValue.SetText("");
+        d.Control<pix::forms::TextBox>("txbDirectEntryColorValue").SetText("");
     }
 
     // Ctrl+O opens a 32-bpp icon: the alpha reminder shows.
@@ -175,7 +174,7 @@ TEST_F(ProgramStarted, ImportAlphaToolKeysHexEntryManagerLoadAndReplaceQuestion)
         EXPECT_TRUE(r.IsMultiItem);
         EXPECT_EQ(r.ItemIndex, 2);
         EXPECT_EQ(r.Width, 48);
-        EXPECT_EQ(w.StatusBar.lblStatusPanel[0].Caption(), multi);
+        EXPECT_EQ(d.Control<pix::forms::Label>("lblStatusPanel", 0).Caption(), multi);
         for (const auto& e : fs::directory_iterator(gTempFolder))
             EXPECT_EQ(e.path().filename().string().rfind("tmpFromMultiItem", 0), std::string::npos) << e.path();
     }
@@ -206,7 +205,7 @@ TEST_F(ProgramStarted, ImportAlphaToolKeysHexEntryManagerLoadAndReplaceQuestion)
             md.Click("cmdSaveReplace");
             md.Click("cmdClose(3)");
         });
-        w.mnuFileSub[9].PerformClick();
+        d.Menu("mnuFileSub", 9).PerformClick();
         poll.stop();
         pix::SetMsgBoxHandler(saved);
         ASSERT_EQ(shown.size(), 1u);
@@ -217,7 +216,7 @@ TEST_F(ProgramStarted, ImportAlphaToolKeysHexEntryManagerLoadAndReplaceQuestion)
 
     // An import shows the main colour page and the transparent-area reminder.
     {
-        w.mnuPaletteSub[0].PerformClick();
+        d.Menu("mnuPaletteSub", 0).PerformClick();
         ASSERT_EQ(ShownPage(w), 0);
         pagetest::ExpectImportShowsMainPageAndReminder(
             w, fixtures20::PatternPng(scratch.dir(), 40, 24, "many").string());

@@ -22,13 +22,14 @@
 namespace {
 
 void ExpectDefaults(frmPixolune& w, const std::string& what) {
-    for (int i = 0; i <= 6; ++i) EXPECT_EQ(w.mnuOptionsSubGrid[i].Checked(), i == 0) << what << " grid " << i;
-    for (int i = 0; i <= 2; ++i) EXPECT_EQ(w.mnuOptionsStartScreenSub[i].Checked(), i == 0) << what;
-    EXPECT_FALSE(w.mnuOptionsSub[4].Checked()) << what;
-    EXPECT_FALSE(w.mnuOptionsSub[6].Checked()) << what;
-    for (int i : {8, 9, 10}) EXPECT_TRUE(w.mnuOptionsSub[i].Checked()) << what << " item " << i;
+    auto ui = pix::test::FormDriver::Over(w);
+    for (int i = 0; i <= 6; ++i) EXPECT_EQ(ui.Menu("mnuOptionsSubGrid", i).Checked(), i == 0) << what << " grid " << i;
+    for (int i = 0; i <= 2; ++i) EXPECT_EQ(ui.Menu("mnuOptionsStartScreenSub", i).Checked(), i == 0) << what;
+    EXPECT_FALSE(ui.Menu("mnuOptionsSub", 4).Checked()) << what;
+    EXPECT_FALSE(ui.Menu("mnuOptionsSub", 6).Checked()) << what;
+    for (int i : {8, 9, 10}) EXPECT_TRUE(ui.Menu("mnuOptionsSub", i).Checked()) << what << " item " << i;
     EXPECT_EQ(gGridStyle, 0x606060) << what;
-    EXPECT_FALSE(w.StatusBar.lblDispXY[1].Visible()) << what;
+    EXPECT_FALSE(ui.Control<pix::forms::Label>("lblDispXY", 1).Visible()) << what;
 }
 
 TEST(MainWindowSettings, OneRunWritesWhatTheNextReads) {
@@ -41,20 +42,20 @@ TEST(MainWindowSettings, OneRunWritesWhatTheNextReads) {
         frmPixolune& w = program.Window();
         pix::test::FormDriver d(w);
         ExpectDefaults(w, "no settings file");
-        EXPECT_FALSE(w.mnuFileHistory[0].Visible()) << "no recent files, no separator";
-        w.mnuOptionsSubGrid[6].PerformClick();
+        EXPECT_FALSE(d.Menu("mnuFileHistory", 0).Visible()) << "no recent files, no separator";
+        d.Menu("mnuOptionsSubGrid", 6).PerformClick();
         EXPECT_EQ(gGridStyle, 0xC0C0C0);
-        w.mnuOptionsSub[4].PerformClick();
-        EXPECT_TRUE(w.StatusBar.lblDispXY[1].Visible());
-        w.mnuOptionsSub[9].PerformClick();
-        w.mnuOptionsStartScreenSub[2].PerformClick();
+        d.Menu("mnuOptionsSub", 4).PerformClick();
+        EXPECT_TRUE(d.Control<pix::forms::Label>("lblDispXY", 1).Visible());
+        d.Menu("mnuOptionsSub", 9).PerformClick();
+        d.Menu("mnuOptionsStartScreenSub", 2).PerformClick();
         ASSERT_TRUE(pix::MakeFolder(s.path("icons")));
         w.LastFolderPath = s.path("icons");
         w.AddToFileHistory(s.path("one.ico"));
         w.AddToFileHistory(s.path("two.ico"));
-        EXPECT_EQ(w.mnuFileHistory[1].Caption(), "&1 " + s.path("two.ico"));
-        EXPECT_TRUE(w.mnuFileHistory[0].Visible());
-        EXPECT_FALSE(w.mnuFileHistory[3].Visible());
+        EXPECT_EQ(d.Menu("mnuFileHistory", 1).Caption(), "&1 " + s.path("two.ico"));
+        EXPECT_TRUE(d.Menu("mnuFileHistory", 0).Visible());
+        EXPECT_FALSE(d.Menu("mnuFileHistory", 3).Visible());
         w.widget()->move(60, 40);
         pix::test::FormDriver::ProcessEvents();
         EXPECT_TRUE(w.Unload());
@@ -67,14 +68,14 @@ TEST(MainWindowSettings, OneRunWritesWhatTheNextReads) {
         PixoluneProgram program;
         frmPixolune& w = program.Window();
         pix::test::FormDriver d(w);
-        EXPECT_TRUE(w.mnuOptionsSubGrid[6].Checked());
+        EXPECT_TRUE(d.Menu("mnuOptionsSubGrid", 6).Checked());
         EXPECT_EQ(gGridStyle, 0xC0C0C0);
-        EXPECT_TRUE(w.mnuOptionsSub[4].Checked());
-        EXPECT_TRUE(w.StatusBar.lblDispXY[1].Visible());
-        EXPECT_FALSE(w.mnuOptionsSub[9].Checked());
-        EXPECT_TRUE(w.mnuOptionsStartScreenSub[2].Checked());
-        EXPECT_EQ(w.mnuFileHistory[1].Caption(), "&1 " + s.path("two.ico"));
-        EXPECT_EQ(w.mnuFileHistory[2].Caption(), "&2 " + s.path("one.ico"));
+        EXPECT_TRUE(d.Menu("mnuOptionsSub", 4).Checked());
+        EXPECT_TRUE(d.Control<pix::forms::Label>("lblDispXY", 1).Visible());
+        EXPECT_FALSE(d.Menu("mnuOptionsSub", 9).Checked());
+        EXPECT_TRUE(d.Menu("mnuOptionsStartScreenSub", 2).Checked());
+        EXPECT_EQ(d.Menu("mnuFileHistory", 1).Caption(), "&1 " + s.path("two.ico"));
+        EXPECT_EQ(d.Menu("mnuFileHistory", 2).Caption(), "&2 " + s.path("one.ico"));
         EXPECT_EQ(w.LastFolderPath, s.path("icons"));
         // Where the window system lets programs place windows, the window comes back where it was.
         EXPECT_EQ(w.widget()->frameGeometry().topLeft(), QPoint(60, 40));
@@ -96,7 +97,7 @@ TEST(MainWindowSettings, HostileFilesStartTheWindowAtItsDefaults) {
         frmPixolune& w = program.Window();
         pix::test::FormDriver d(w);
         ExpectDefaults(w, "hostile file");
-        EXPECT_FALSE(w.mnuFileHistory[1].Visible());
+        EXPECT_FALSE(d.Menu("mnuFileHistory", 1).Visible());
         EXPECT_FALSE(w.LastSessionMaximised);
         EXPECT_LE(w.StoredWidth, 1280 * 15);
         EXPECT_GE(w.StoredWidth, w.DefaultWidth);
@@ -111,24 +112,24 @@ TEST(MainWindowSettings, ResetAsksFirstAndRestoresEveryDefault) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
-    w.mnuOptionsSub[4].PerformClick();
-    w.mnuOptionsSub[8].PerformClick();
-    w.mnuOptionsSub[10].PerformClick();
-    w.mnuOptionsSubGrid[3].PerformClick();
-    w.mnuOptionsStartScreenSub[1].PerformClick();
+    d.Menu("mnuOptionsSub", 4).PerformClick();
+    d.Menu("mnuOptionsSub", 8).PerformClick();
+    d.Menu("mnuOptionsSub", 10).PerformClick();
+    d.Menu("mnuOptionsSubGrid", 3).PerformClick();
+    d.Menu("mnuOptionsStartScreenSub", 1).PerformClick();
     EXPECT_EQ(gGridStyle, -1);
     {
         pix::MsgBoxScript boxes({{"Confirm to reset to default settings?", vbNo}});
-        w.mnuOptionsSub[12].PerformClick();
+        d.Menu("mnuOptionsSub", 12).PerformClick();
         EXPECT_TRUE(boxes.done());
         EXPECT_EQ(boxes.shown().at(0).buttons, vbYesNo | vbQuestion);
     }
-    EXPECT_TRUE(w.mnuOptionsSub[4].Checked()) << "No changes nothing";
-    EXPECT_FALSE(w.mnuOptionsSub[8].Checked());
-    EXPECT_TRUE(w.mnuOptionsSubGrid[3].Checked());
+    EXPECT_TRUE(d.Menu("mnuOptionsSub", 4).Checked()) << "No changes nothing";
+    EXPECT_FALSE(d.Menu("mnuOptionsSub", 8).Checked());
+    EXPECT_TRUE(d.Menu("mnuOptionsSubGrid", 3).Checked());
     {
         pix::MsgBoxScript boxes({{"Confirm to reset to default settings?", vbYes}});
-        w.mnuOptionsSub[12].PerformClick();
+        d.Menu("mnuOptionsSub", 12).PerformClick();
         EXPECT_TRUE(boxes.done());
     }
     ExpectDefaults(w, "after the reset");
@@ -136,12 +137,12 @@ TEST(MainWindowSettings, ResetAsksFirstAndRestoresEveryDefault) {
     // Opened over the Icons List with no icon the items are disabled (the
     // separators are left alone); opened elsewhere they are enabled again.
     w.Workspace().SetShownPanel(1);
-    w.mnuOptions.PerformClick();
-    for (int i : {0, 2, 4, 6, 8, 9, 10, 12, 13}) EXPECT_FALSE(w.mnuOptionsSub[i].Enabled()) << i;
-    EXPECT_TRUE(w.mnuOptionsSub[1].Enabled());
+    d.Menu("mnuOptions").PerformClick();
+    for (int i : {0, 2, 4, 6, 8, 9, 10, 12, 13}) EXPECT_FALSE(d.Menu("mnuOptionsSub", i).Enabled()) << i;
+    EXPECT_TRUE(d.Menu("mnuOptionsSub", 1).Enabled());
     w.Workspace().SetShownPanel(0);
-    w.mnuOptions.PerformClick();
-    for (int i = 0; i <= 13; ++i) EXPECT_TRUE(w.mnuOptionsSub[i].Enabled()) << i;
+    d.Menu("mnuOptions").PerformClick();
+    for (int i = 0; i <= 13; ++i) EXPECT_TRUE(d.Menu("mnuOptionsSub", i).Enabled()) << i;
     EXPECT_TRUE(w.Unload());
 }
 
@@ -156,7 +157,7 @@ TEST(MainWindowSettings, HelpOpensTheGuideOrSaysItIsMissing) {
         pix::forms::SetDesktopOpenHandler([&](const std::string& p) { return opened.push_back(p), true; });
     {
         pix::MsgBoxScript boxes({{"help/index.html missing in current folder.", vbOK}});
-        w.mnuHelpSub[0].PerformClick();
+        d.Menu("mnuHelpSub", 0).PerformClick();
         EXPECT_TRUE(boxes.done());
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].buttons, vbOKOnly | vbExclamation);
@@ -164,9 +165,9 @@ TEST(MainWindowSettings, HelpOpensTheGuideOrSaysItIsMissing) {
     EXPECT_TRUE(opened.empty());
     ASSERT_TRUE(pix::MakeFolder(s.path("help")));
     std::ofstream(s.path("help/index.html")) << "<html></html>";
-    w.mnuHelpSub[0].PerformClick();
+    d.Menu("mnuHelpSub", 0).PerformClick();
     EXPECT_EQ(opened, std::vector<std::string>{s.path("help/index.html")});
-    EXPECT_EQ(w.mnuHelpSub[0].Shortcut(), "F1");
+    EXPECT_EQ(d.Menu("mnuHelpSub", 0).Shortcut(), "F1");
     pix::forms::SetDesktopOpenHandler(saved);
     EXPECT_TRUE(w.Unload());
 }

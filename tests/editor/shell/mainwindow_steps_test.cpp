@@ -105,7 +105,7 @@ TEST_F(MainWindowSteps, AnAlphaIconsContainerShowsItsBlend) {
         Open(w, ico, c.blended);
         const int k = w.Workspace().CurrentContainer();
         auto& composite = w.Workspace().Edit().picPanelIcon[k];
-        auto& thumb = w.IconsPanel.picPanelShow[k].Surface();
+        auto& thumb = d.Control<pix::forms::PictureBoxControl>("picPanelShow", k).Surface();
         // A semi-transparent pixel of the right half, and an opaque one.
         for (auto [x, y] : {std::pair{20, 10}, std::pair{6, 12}}) {
             const uint32_t image = Pixel(w.Workspace().Edit().picImage, x, y);
@@ -117,9 +117,9 @@ TEST_F(MainWindowSteps, AnAlphaIconsContainerShowsItsBlend) {
             EXPECT_EQ(Pixel(thumb, x, y), want) << x << "," << y;
         }
         // The editing area's own preview keeps the plain composite.
-        EXPECT_EQ(Pixel(w.Middle.PicIcon.Surface(), 20, 10), Pixel(w.Workspace().Edit().picImage, 20, 10));
+        EXPECT_EQ(Pixel(d.Control<pix::forms::PictureBoxControl>("PicIcon").Surface(), 20, 10), Pixel(w.Workspace().Edit().picImage, 20, 10));
         w.Workspace().Record(k).Changed = false;
-        w.picPanelShow_Click(k + 1);
+        d.Control<pix::forms::PictureBoxControl>("picPanelShow", k + 1).Click();
     }
 }
 
@@ -129,25 +129,25 @@ TEST_F(MainWindowSteps, TheZoomOptionLetsARegionGo) {
     frmPixolune w;
     FormDriver d(w);
     Open(w, ico);
-    ASSERT_TRUE(w.Gap.optEnlarge[1].Enabled()) << "a 64 x 64 icon can be enlarged";
+    ASSERT_TRUE(d.Control<pix::forms::OptionButton>("optEnlarge", 1).Enabled()) << "a 64 x 64 icon can be enlarged";
     const int z = gZoomFactor;
     w.SelectCanvasTool(10);
     d.Stroke("picDisp", {{4 * z + 1, 4 * z + 1}, {12 * z + 1, 12 * z + 1}, {9 * z + 1, 9 * z + 1}});
     ASSERT_TRUE(w.Workspace().Region().RegionExists);
-    ASSERT_TRUE(w.Toolbar.cmdTB[9].Enabled()) << "copy offered for the region";
+    ASSERT_TRUE(d.Control<pix::forms::CommandButton>("cmdTB", 9).Enabled()) << "copy offered for the region";
 
     d.Click("optEnlarge(1)");
     EXPECT_EQ(gZoomFactor, 8);
     EXPECT_FALSE(w.Workspace().Region().RegionExists);
     EXPECT_FALSE(w.Workspace().Region().RegionChanged);
-    EXPECT_FALSE(w.Timer1.Enabled()) << "no outline blinks";
-    EXPECT_FALSE(w.Toolbar.cmdTB[8].Enabled());
-    EXPECT_FALSE(w.Toolbar.cmdTB[9].Enabled());
-    EXPECT_TRUE(w.Gap.cmdMoveTo[0].Enabled());
+    EXPECT_FALSE(d.Timer("Timer1").Enabled()) << "no outline blinks";
+    EXPECT_FALSE(d.Control<pix::forms::CommandButton>("cmdTB", 8).Enabled());
+    EXPECT_FALSE(d.Control<pix::forms::CommandButton>("cmdTB", 9).Enabled());
+    EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdMoveTo", 0).Enabled());
 
     d.Click("optEnlarge(0)");
     EXPECT_EQ(gZoomFactor, z);
-    EXPECT_FALSE(w.Gap.cmdMoveTo[0].Enabled());
+    EXPECT_FALSE(d.Control<pix::forms::CommandButton>("cmdMoveTo", 0).Enabled());
 }
 
 TEST_F(MainWindowSteps, TheUndoViewerProceedsAndCloses) {
@@ -178,12 +178,12 @@ TEST_F(MainWindowSteps, TheUndoViewerProceedsAndCloses) {
         d.Stroke("picDisp", {{1 * z + 1, 5 * z + 1}, {3 * z + 1, 5 * z + 1}});
         ASSERT_EQ(w.Workspace().Undo().UndoCount(), 3);
 
-        w.mnuEditSub[4].PerformClick();
-        ASSERT_TRUE(w.Middle.fraPanel[5].Visible());
-        EXPECT_EQ(static_cast<QAbstractButton*>(w.SidePanels.ckbAvailableUndo.widget())->text(),
+        d.Menu("mnuEditSub", 4).PerformClick();
+        ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 5).Visible());
+        EXPECT_EQ(static_cast<QAbstractButton*>(d.Control<pix::forms::CheckBox>("ckbAvailableUndo").widget())->text(),
                   "Images prior to alpha effect if any");
-        EXPECT_TRUE(w.SidePanels.ckbAvailableUndo.Value() == 1);
-        const int cell = w.SidePanels.picAvailableUndos[1].ScaleWidth() / 3;
+        EXPECT_TRUE(d.Control<pix::forms::CheckBox>("ckbAvailableUndo").Value() == 1);
+        const int cell = d.Control<pix::forms::PictureBoxControl>("picAvailableUndos", 1).ScaleWidth() / 3;
         d.ClickAt("picAvailableUndos(1)", (c.column - 1) * cell + 6, 8);
         pix::MsgBoxScript boxes;
         if (c.answer) boxes.expect({"Proceed to Undo to level " + std::to_string(c.column) + "?", c.answer});
@@ -194,8 +194,8 @@ TEST_F(MainWindowSteps, TheUndoViewerProceedsAndCloses) {
         }
         EXPECT_EQ(w.Workspace().Undo().UndoCount(), c.wantCount);
         EXPECT_EQ(w.Workspace().Undo().RedoCount(), c.wantRedo);
-        EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
-        EXPECT_FALSE(w.Middle.fraPanel[5].Visible());
+        EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
+        EXPECT_FALSE(d.Control<pix::forms::Frame>("fraPanel", 5).Visible());
     }
     // Close goes back to the colours panel and changes nothing.
     frmPixolune w;
@@ -204,31 +204,31 @@ TEST_F(MainWindowSteps, TheUndoViewerProceedsAndCloses) {
     const int z = gZoomFactor;
     w.SelectCanvasTool(0);
     d.Stroke("picDisp", {{1 * z + 1, 1 * z + 1}, {3 * z + 1, 1 * z + 1}});
-    w.mnuEditSub[4].PerformClick();
-    ASSERT_TRUE(w.Middle.fraPanel[5].Visible());
-    const std::vector<std::string> clipped = pix::test::ClippedTexts(w.Middle.fraPanel[5].widget());
+    d.Menu("mnuEditSub", 4).PerformClick();
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 5).Visible());
+    const std::vector<std::string> clipped = pix::test::ClippedTexts(d.Control<pix::forms::Frame>("fraPanel", 5).widget());
     EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
     pix::MsgBoxScript none;
     d.Click("cmdCancel(5)");
     EXPECT_TRUE(none.shown().empty());
-    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
     EXPECT_EQ(w.Workspace().Undo().UndoCount(), 2);
 }
 
 TEST_F(MainWindowSteps, TheMainChartsToolTipsFollowTheOption) {
     frmPixolune w;
     FormDriver d(w);
-    w.mnuPaletteSub[1].PerformClick();
+    d.Menu("mnuPaletteSub", 1).PerformClick();
     QWidget* chart = d.Find("picColorChart(0)");
     ASSERT_NE(chart, nullptr);
     // The middle of the cell in chart column `col`, row `row` (16 by 3 cells).
     auto hover = [&](int col, int row) {
         const QPoint p(chart->width() * (2 * col + 1) / 32, chart->height() * (2 * row + 1) / 6);
         FormDriver::SendMouse(chart, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
-        return w.ColourPanel.picColorChart[0].ToolTipText();
+        return d.Control<pix::forms::PictureBoxControl>("picColorChart", 0).ToolTipText();
     };
     EXPECT_EQ(hover(2, 2), "") << "off on a fresh start";
-    w.mnuOptionsSub[6].PerformClick();
+    d.Menu("mnuOptionsSub", 6).PerformClick();
     struct Case {
         int col, row;
         const char* tip;
@@ -238,14 +238,14 @@ TEST_F(MainWindowSteps, TheMainChartsToolTipsFollowTheOption) {
         {2, 0, "hC0C0F0  RGB(240, 192, 192) "},
     };
     for (const Case& c : cases) EXPECT_EQ(hover(c.col, c.row), c.tip) << c.col << "," << c.row;
-    w.mnuOptionsSub[6].PerformClick();
+    d.Menu("mnuOptionsSub", 6).PerformClick();
     EXPECT_EQ(hover(2, 0), "");
 }
 
 TEST_F(MainWindowSteps, PaletteFilesWithPartsBeyondTheColourRange) {
     frmPixolune w;
     FormDriver d(w);
-    w.mnuPaletteSub[2].PerformClick();
+    d.Menu("mnuPaletteSub", 2).PerformClick();
     auto write = [&](const std::string& name, const std::string& text) {
         const std::string path = scratch.path(name);
         std::ofstream(path, std::ios::binary) << text;
@@ -285,7 +285,7 @@ TEST_F(MainWindowSteps, PaletteFilesWithPartsBeyondTheColourRange) {
     d.Click("imgPalette_PAL(0)");
     d.ClickAt("picCustomPalette", 3, 3);
     EXPECT_EQ(w.Workspace().CurrentColor(), 0x8000FFu);
-    EXPECT_EQ(Pixel(w.ColourPanel.picCustomPalette.Surface(), 4, 4), 0x8000FFu);
+    EXPECT_EQ(Pixel(d.Control<pix::forms::PictureBoxControl>("picCustomPalette").Surface(), 4, 4), 0x8000FFu);
 }
 
 TEST_F(MainWindowSteps, TheToolsLetGoBeforeTheAlphaViewsAndTheScreenColours) {
@@ -314,7 +314,7 @@ TEST_F(MainWindowSteps, TheToolsLetGoBeforeTheAlphaViewsAndTheScreenColours) {
                  editorSawTools = w.ToolState.Active() != -1;
                  f.Unload();
              });
-             w.mnuAlphaSub[0].PerformClick();
+             d.Menu("mnuAlphaSub", 0).PerformClick();
          }},
     };
     for (const Case& c : cases) {
@@ -326,7 +326,7 @@ TEST_F(MainWindowSteps, TheToolsLetGoBeforeTheAlphaViewsAndTheScreenColours) {
         c.act();
         EXPECT_TRUE(boxes.shown().empty());
         EXPECT_EQ(w.ToolState.Active(), -1);
-        EXPECT_FALSE(w.mnuToolboxSub[0].Checked());
+        EXPECT_FALSE(d.Menu("mnuToolboxSub", 0).Checked());
     }
     EXPECT_FALSE(editorSawTools) << "the tools let go before the editor opened";
 }
@@ -338,9 +338,9 @@ TEST_F(MainWindowSteps, TheScreenColourButtonShowsItsColour) {
     FormDriver d(w);
     Open(w, ico);
     d.Click("cmdScreenColor");
-    ASSERT_TRUE(w.Middle.fraPanel[6].Visible());
-    EXPECT_FALSE(w.SidePanels.cmdProceed[6].Visible()) << "the preview only closes";
-    EXPECT_TRUE(w.SidePanels.cmdCancel[6].Visible());
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 6).Visible());
+    EXPECT_FALSE(d.Control<pix::forms::CommandButton>("cmdProceed", 6).Visible()) << "the preview only closes";
+    EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdCancel", 6).Visible());
     auto face = [&] {
         const QRect r = d.GeometryInWindow("cmdPreviewDiffScreenColors");
         return d.Grab().pixelColor(r.center());
@@ -351,10 +351,10 @@ TEST_F(MainWindowSteps, TheScreenColourButtonShowsItsColour) {
     EXPECT_TRUE(dialogs.done());
     EXPECT_EQ(face(), QColor(255, 0, 0));
     // Transparent pixels of the preview show the chosen colour.
-    EXPECT_EQ(Pixel(w.SidePanels.picPreviewDiffScreenColors.Surface(), 0, 0), 0x0000FFu);
+    EXPECT_EQ(Pixel(d.Control<pix::forms::PictureBoxControl>("picPreviewDiffScreenColors").Surface(), 0, 0), 0x0000FFu);
     d.SaveShot("frmPixolune_panel6_screencolour");
     d.Click("cmdCancel(6)");
-    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
+    EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
 }
 
 TEST_F(MainWindowSteps, AManagerClosedWithoutLoadStillAddsTheFileToTheRecentFiles) {
@@ -372,12 +372,12 @@ TEST_F(MainWindowSteps, AManagerClosedWithoutLoadStillAddsTheFileToTheRecentFile
     });
     DialogScript dialogs({DialogAnswer::FileChosen(ico.string())});
     pix::MsgBoxScript boxes;
-    w.mnuFileSub[1].PerformClick();
+    d.Menu("mnuFileSub", 1).PerformClick();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_FALSE(w.Workspace().CurrentRecord().HasIcon) << "nothing was loaded";
     EXPECT_EQ(w.FileHistory[0], ico.string());
-    EXPECT_TRUE(w.mnuFileHistory[1].Visible());
+    EXPECT_TRUE(d.Menu("mnuFileHistory", 1).Visible());
 }
 
 TEST_F(MainWindowSteps, TheStoredWindowSizeStaysTheSameOverRuns) {
@@ -387,12 +387,12 @@ TEST_F(MainWindowSteps, TheStoredWindowSizeStaysTheSameOverRuns) {
         frmPixolune w;
         FormDriver d(w);
         if (run == 1) {
-            w.mnuOptionsStartScreenSub[2].PerformClick();
+            d.Menu("mnuOptionsStartScreenSub", 2).PerformClick();
             size = w.widget()->frameGeometry().size() + QSize(40, 30);
             w.widget()->resize(w.widget()->size() + QSize(40, 30));
             FormDriver::ProcessEvents();
         } else {
-            ASSERT_TRUE(w.mnuOptionsStartScreenSub[2].Checked());
+            ASSERT_TRUE(d.Menu("mnuOptionsStartScreenSub", 2).Checked());
             EXPECT_EQ(w.widget()->frameGeometry().size(), size);
         }
         EXPECT_TRUE(w.Unload());
@@ -444,7 +444,7 @@ TEST_F(MainWindowSteps, AnImportThatCannotBeTakenSaysSo) {
     });
     pix::MsgBoxScript boxes({{"Failed to load this file, probably it is too big for import or invalid image format.",
                               vbOK}});
-    w.mnuFileSubImportSub[1].PerformClick();
+    d.Menu("mnuFileSubImportSub", 1).PerformClick();
     EXPECT_TRUE(shown);
     EXPECT_TRUE(boxes.done()) << "no reminder follows";
     EXPECT_FALSE(w.Workspace().CurrentRecord().HasIcon);
@@ -457,7 +457,8 @@ struct ContainerLook {
     bool numbered;
 };
 ContainerLook LookOf(frmPixolune& w, int i) {
-    pix::PictureBox& s = w.IconsPanel.picPanelShowContainer[i].Surface();
+    auto ui = pix::test::FormDriver::Over(w);
+    pix::PictureBox& s = ui.Control<pix::forms::PictureBoxControl>("picPanelShowContainer", i).Surface();
     bool numbered = false;
     for (int y = 1; y < 14; ++y)
         for (int x = 1; x < 12; ++x) numbered = numbered || (s.Point(x, y) & 0xFFFFFF) == 0x0000FF;

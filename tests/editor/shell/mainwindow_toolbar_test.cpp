@@ -22,9 +22,10 @@ namespace {
 using testtools::Quote;
 
 std::set<int> EnabledButtons(frmPixolune& w) {
+    auto ui = pix::test::FormDriver::Over(w);
     std::set<int> on;
     for (int i = 0; i < 19; ++i)
-        if (w.Toolbar.cmdTB[i].Enabled()) on.insert(i);
+        if (ui.Control<pix::forms::CommandButton>("cmdTB", i).Enabled()) on.insert(i);
     return on;
 }
 
@@ -66,13 +67,13 @@ TEST(MainWindowToolbar, EnablingOverIconAndClipboardStates) {
         if (picture) ASSERT_TRUE(pix::clipboard::SetImage32(2, 2, std::vector<uint8_t>(16, 0x80)));
         else pix::clipboard::Clear();
         // The window follows the clipboard by itself.
-        EXPECT_TRUE(pix::test::FormDriver::WaitUntil([&] { return w.Toolbar.cmdTB[11].Enabled() == picture; }));
+        EXPECT_TRUE(pix::test::FormDriver::WaitUntil([&] { return d.Control<pix::forms::CommandButton>("cmdTB", 11).Enabled() == picture; }));
     };
 
     // No icon in the editing area.
     setClipboard(false);
     EXPECT_EQ(EnabledButtons(w), always);
-    EXPECT_FALSE(w.Gap.cmdAlphaHoldView.Enabled());
+    EXPECT_FALSE(d.Control<pix::forms::CommandButton>("cmdAlphaHoldView").Enabled());
     setClipboard(true);
     EXPECT_EQ(EnabledButtons(w), plus(always, {11, 12})) << "the pastes need only a picture on the clipboard";
 
@@ -96,7 +97,7 @@ TEST(MainWindowToolbar, EnablingOverIconAndClipboardStates) {
         EXPECT_EQ(EnabledButtons(w), withIcon) << c.file;
         setClipboard(true);
         EXPECT_EQ(EnabledButtons(w), plus(withIcon, {11, 12})) << c.file;
-        EXPECT_EQ(w.Gap.cmdAlphaHoldView.Enabled(), c.alphaHoldView) << c.file;
+        EXPECT_EQ(d.Control<pix::forms::CommandButton>("cmdAlphaHoldView").Enabled(), c.alphaHoldView) << c.file;
         // Kept unchanged, so the next named file needs no save question.
         w.Workspace().CurrentRecord().Changed = false;
     }
@@ -104,8 +105,8 @@ TEST(MainWindowToolbar, EnablingOverIconAndClipboardStates) {
     // An item of a multi-item file: Save is off, the items button on.
     w.Workspace().CurrentRecord().IsMultiItem = true;
     w.UpdateToolbarState();
-    EXPECT_FALSE(w.Toolbar.cmdTB[2].Enabled());
-    EXPECT_TRUE(w.Toolbar.cmdTB[14].Enabled());
+    EXPECT_FALSE(d.Control<pix::forms::CommandButton>("cmdTB", 2).Enabled());
+    EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdTB", 14).Enabled());
     w.Workspace().CurrentRecord().IsMultiItem = false;
 
     // While the Icons List is shown: 2, 3 and 7..17 off, the rest as they were.
@@ -123,8 +124,8 @@ TEST(MainWindowToolbar, TipsPicturesAndCommands) {
     frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     for (const auto& b : pix::editor::kToolbarButtons) {
-        EXPECT_EQ(w.Toolbar.cmdTB[b.index].ToolTipText(), b.tip);
-        auto* button = qobject_cast<QAbstractButton*>(w.Toolbar.cmdTB[b.index].widget());
+        EXPECT_EQ(d.Control<pix::forms::CommandButton>("cmdTB", b.index).ToolTipText(), b.tip);
+        auto* button = qobject_cast<QAbstractButton*>(d.Control<pix::forms::CommandButton>("cmdTB", b.index).widget());
         ASSERT_NE(button, nullptr);
         EXPECT_FALSE(button->icon().isNull()) << b.index;
         EXPECT_NE(w.ToolbarPictures[b.index][0], w.ToolbarPictures[b.index][1]) << b.index;
@@ -132,8 +133,8 @@ TEST(MainWindowToolbar, TipsPicturesAndCommands) {
             EXPECT_NE(w.ToolbarPictures[b.index][0], w.ToolbarPictures[other][0]) << b.index << " " << other;
     }
     // The highlight follows the mouse: one button at a time, none over a separator.
-    w.cmdTB_MouseMove(4);
-    w.cmdTB_MouseMove(7);
+    d.Control<pix::forms::CommandButton>("cmdTB", 4).MouseEnter();
+    d.Control<pix::forms::CommandButton>("cmdTB", 7).MouseEnter();
     for (int i = 0; i < 19; ++i) EXPECT_EQ(w.ToolbarHighlighted[i], i == 7) << i;
     w.ShowNormalToolbarPictures();
     for (int i = 0; i < 19; ++i) EXPECT_FALSE(w.ToolbarHighlighted[i]) << i;
@@ -141,17 +142,17 @@ TEST(MainWindowToolbar, TipsPicturesAndCommands) {
     // A button runs its menu item; the Copy button picks the plain copy
     // without alpha and does nothing without an icon.
     std::vector<std::string> ran;
-    w.mnuFileSub[1].Click = [&] { ran.push_back("open"); };
-    w.mnuEditSub[9].Click = [&] { ran.push_back("copy"); };
-    w.mnuEditSub[10].Click = [&] { ran.push_back("copy alpha"); };
-    w.cmdTB_MouseMove(1);
-    w.Toolbar.cmdTB[1].PerformClick();
+    d.Menu("mnuFileSub", 1).Click = [&] { ran.push_back("open"); };
+    d.Menu("mnuEditSub", 9).Click = [&] { ran.push_back("copy"); };
+    d.Menu("mnuEditSub", 10).Click = [&] { ran.push_back("copy alpha"); };
+    d.Control<pix::forms::CommandButton>("cmdTB", 1).MouseEnter();
+    d.Control<pix::forms::CommandButton>("cmdTB", 1).PerformClick();
     EXPECT_FALSE(w.ToolbarHighlighted[1]) << "a click gives every button its normal picture";
-    w.cmdTB_Click(10);
+    d.Control<pix::forms::CommandButton>("cmdTB", 10).Click();
     w.Workspace().Record(0).InEditingArea = true;
-    w.cmdTB_Click(10);
+    d.Control<pix::forms::CommandButton>("cmdTB", 10).Click();
     w.Workspace().Record(0).HasAlpha = true;
-    w.cmdTB_Click(10);
+    d.Control<pix::forms::CommandButton>("cmdTB", 10).Click();
     EXPECT_EQ(ran, (std::vector<std::string>{"open", "copy", "copy alpha"}));
     w.Workspace().Record(0) = ContainerRecord{};
     EXPECT_TRUE(w.Unload());

@@ -47,8 +47,8 @@ TEST_F(MainWindowWiring, OpeningAnIconPicksItsColourPageAndShowsItsReminders) {
     frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     // Nothing is in the editing area yet: the tools and the screen colour wait.
-    EXPECT_FALSE(w.Gap.cmdScreenColor.Enabled());
-    EXPECT_FALSE(w.Right.fraTools[0].Visible());
+    EXPECT_FALSE(d.Control<pix::forms::CommandButton>("cmdScreenColor").Enabled());
+    EXPECT_FALSE(d.Control<pix::forms::Frame>("fraTools", 0).Visible());
     EXPECT_EQ(ShownPage(w), 0);
 
     struct Case {
@@ -73,15 +73,15 @@ TEST_F(MainWindowWiring, OpeningAnIconPicksItsColourPageAndShowsItsReminders) {
         EXPECT_TRUE(boxes.done()) << what;
         ASSERT_TRUE(w.Workspace().CurrentRecord().HasIcon) << what;
         EXPECT_EQ(ShownPage(w), c.page) << what;
-        EXPECT_TRUE(w.Gap.cmdScreenColor.Enabled()) << what;
-        EXPECT_TRUE(w.Right.fraTools[0].Visible()) << what;
+        EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdScreenColor").Enabled()) << what;
+        EXPECT_TRUE(d.Control<pix::forms::Frame>("fraTools", 0).Visible()) << what;
     }
 
     // The oldest of the recent files, the 256-colour icon, brings the main page back.
     ASSERT_EQ(w.FileHistory[3], MakeIcon(scratch.dir(), "pal", 8));
     ASSERT_EQ(ShownPage(w), 0);
     pix::MsgBoxScript boxes;
-    w.mnuFileHistory[4].PerformClick();
+    d.Menu("mnuFileHistory", 4).PerformClick();
     EXPECT_TRUE(boxes.done());
     EXPECT_EQ(w.Workspace().CurrentRecord().FileSpec, w.FileHistory[0]);
     EXPECT_EQ(ShownPage(w), 1);
@@ -95,15 +95,15 @@ TEST_F(MainWindowWiring, OptionsItemsSwitchTheRemindersAndTheChartTips) {
     ASSERT_FALSE(ico.empty());
 
     // Item 9 unticked: the alpha icon opens without the reminder.
-    w.mnuOptionsSub[9].PerformClick();
-    ASSERT_FALSE(w.mnuOptionsSub[9].Checked());
+    d.Menu("mnuOptionsSub", 9).PerformClick();
+    ASSERT_FALSE(d.Menu("mnuOptionsSub", 9).Checked());
     {
         pix::MsgBoxScript boxes;
         w.OpenFileByPath(ico);
         EXPECT_TRUE(boxes.shown().empty());
     }
     // Ticked again: the reminder comes back.
-    w.mnuOptionsSub[9].PerformClick();
+    d.Menu("mnuOptionsSub", 9).PerformClick();
     {
         pix::MsgBoxScript boxes({{kAlphaReminder, vbOK}});
         w.Workspace().CurrentRecord().Changed = false;
@@ -113,19 +113,19 @@ TEST_F(MainWindowWiring, OptionsItemsSwitchTheRemindersAndTheChartTips) {
 
     // Item 6 governs the main chart's tool tips, off on a fresh start.
     EXPECT_FALSE(w.Workspace().Options().tooltip256ColorChart);
-    w.mnuOptionsSub[6].PerformClick();
+    d.Menu("mnuOptionsSub", 6).PerformClick();
     EXPECT_TRUE(w.Workspace().Options().tooltip256ColorChart);
-    w.mnuOptionsSub[6].PerformClick();
+    d.Menu("mnuOptionsSub", 6).PerformClick();
     EXPECT_FALSE(w.Workspace().Options().tooltip256ColorChart);
 
     // An Options item chosen over the Icons List brings the colours panel back.
     w.ShowPanel(1);
-    ASSERT_TRUE(w.Middle.fraPanel[1].Visible());
-    w.mnuOptionsSub[6].PerformClick();
-    EXPECT_TRUE(w.Middle.fraPanel[0].Visible());
-    EXPECT_FALSE(w.Middle.fraPanel[1].Visible());
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 1).Visible());
+    d.Menu("mnuOptionsSub", 6).PerformClick();
+    EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
+    EXPECT_FALSE(d.Control<pix::forms::Frame>("fraPanel", 1).Visible());
     EXPECT_TRUE(w.Workspace().Options().tooltip256ColorChart);
-    w.mnuOptionsSub[6].PerformClick();
+    d.Menu("mnuOptionsSub", 6).PerformClick();
 }
 
 TEST_F(MainWindowWiring, AnImportedPictureGetsTheMainPageAndTheTransparentAreaReminder) {

@@ -10,19 +10,21 @@
 #include "platform/forms/forms.h"
 #include "support/msgbox_script.h"
 #include "support/svc_scratch.h"
+#include "support/formdriver.h"
 
 namespace {
 
 TEST(MainWindowMenus, AboutBoxFromTheHelpMenu) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
+    auto ui = pix::test::FormDriver::Over(w);
     w.Load();
     std::string shown;
     pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
         shown = f.Name();
         f.Hide();
     });
-    w.mnuHelpSub[1].PerformClick();
+    ui.Menu("mnuHelpSub", 1).PerformClick();
     EXPECT_EQ(shown, "frmWyAbout");
 }
 
@@ -32,6 +34,7 @@ TEST(MainWindowMenus, HeaderEntriesOnlyWhenTheCountsDisagree) {
     std::ofstream(icon) << "not really an icon";
     PixoluneProgram program;
     frmPixolune& w = program.Window();
+    auto ui = pix::test::FormDriver::Over(w);
     w.Load();
     ContainerRecord& c = w.Workspace().CurrentRecord();
     c.InEditingArea = true;  // the Inquiry commands act on the icon in the editing area
@@ -64,7 +67,7 @@ TEST(MainWindowMenus, HeaderEntriesOnlyWhenTheCountsDisagree) {
         pix::MsgBoxScript script;
         if (k.notFoundBox) script.expect({"file not found.", vbOK});
         if (k.dialogs) countDialog();
-        w.mnuInquirySub[5].PerformClick();
+        ui.Menu("mnuInquirySub", 5).PerformClick();
         EXPECT_EQ(dialogs, k.dialogs) << k.what;
         EXPECT_TRUE(script.done()) << k.what;
         if (k.dialogs) {

@@ -27,6 +27,7 @@ TEST(MainWindowHandOver, PathsOpenedWaitingOrIgnored) {
     ASSERT_NE(log, nullptr);
     PixoluneProgram program({.exitAfterHandOver = true, .log = log});
     frmPixolune& w = program.Window();
+    auto ui = pix::test::FormDriver::Over(w);
     w.Load();
     std::vector<std::pair<std::string, int>> opened;
     // The files accepted since the last look, as the log names them.
@@ -67,8 +68,8 @@ TEST(MainWindowHandOver, PathsOpenedWaitingOrIgnored) {
             if (o.second == 1) boxes.expect({"Invalid icon/cursor file.", vbOK});
             if (o.second == 3) boxes.expect({"Failed to obtain cursor count in frame", vbOK});
         }
-        w.txbCommandHidden.SetText("");
-        w.txbCommandHidden.SetText(c.text);
+        ui.Control<pix::forms::TextBox>("txbCommandHidden").SetText("");
+        ui.Control<pix::forms::TextBox>("txbCommandHidden").SetText(c.text);
         readLog();
         EXPECT_EQ(opened, c.expect) << c.name;
         EXPECT_TRUE(boxes.done()) << c.name;
@@ -80,7 +81,7 @@ TEST(MainWindowHandOver, PathsOpenedWaitingOrIgnored) {
         Dialog d;
         d.Load();
         opened.clear();
-        w.txbCommandHidden.SetText(s.path("a.ico"));
+        ui.Control<pix::forms::TextBox>("txbCommandHidden").SetText(s.path("a.ico"));
         pix::test::FormDriver::Wait(400);
         readLog();
         EXPECT_TRUE(opened.empty());
