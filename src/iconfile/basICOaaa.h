@@ -54,6 +54,8 @@ int32_t GetEntryColorCount(const std::vector<ICONDIRENTRY>& entries, int32_t ind
 int16_t BitCountFromColors(int32_t colours);
 // Distinct colours of the picture's inner area (throws std::overflow_error above 32767).
 int16_t CountPictureColors(pix::PictureBox& pic);
+// ico::ReconcileImageAndMask on the two pictures' colour values, the mask
+// read at the image's size.
 void ReconcileImageAndMask(pix::PictureBox& image, pix::PictureBox& mask, bool isMonochrome);
 // The image over backColour with the alpha of gAlphaValues where the mask is
 // black; alpha values outside the mask or image pictures are passed over.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "iconfile/ico_mask.h"
 #include "platform/imagecodec.h"
 
 namespace ico {
@@ -41,7 +42,6 @@ struct PixelBudget {
     }
 };
 
-inline bool SameRGB(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
 inline bool IsWhite(const uint8_t* p) { return p[0] == 255 && p[1] == 255 && p[2] == 255; }
 inline bool IsBlack(const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; }
 inline void SetRGB(uint8_t* p, uint8_t v) { p[0] = p[1] = p[2] = v; }
@@ -249,7 +249,8 @@ bool DecodeBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e, const Open
     // alpha 0 follow the mask.
     for (size_t i = 0; i < bmp.mask.size(); ++i)
         if (bmp.mask[i] && !(bpp == 32 && rec.image[i * 4 + 3] != 0)) SetRGB(rec.mask.data() + i * 4, 255);
-    RemoveDiscrepancy(rec.image.data(), rec.mask.data(), w, h, bpp == 1);
+    ReconcileImageAndMask({rec.image.data(), 4 * static_cast<ptrdiff_t>(w)}, {rec.mask.data(), 4 * static_cast<ptrdiff_t>(w)}, w,
+                          h, {.fourthByteIsAlpha = true, .oneBpp = bpp == 1});
 
     if (bpp != 32 || opt.speedRequired) {
         rec.alpha.resize(1, 1);
@@ -282,50 +283,6 @@ bool DecodeBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e, const Open
 }
 
 }  // namespace
-
-void RemoveDiscrepancy(uint8_t* image, uint8_t* mask, int32_t width, int32_t height, bool bpp01) {
-    if (width < 1 || height < 1) return;
-    const size_t n = static_cast<size_t>(width) * height;
-    const uint8_t* c1 = image;
-    const uint8_t* c2 = nullptr;
-    int colourClass = 1;  // 1 one colour, 2 two, 3 many
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t* p = image + i * 4;
-        if (SameRGB(p, c1)) continue;
-        if (!c2) {
-            colourClass = 2;
-            if (bpp01) break;
-            c2 = p;
-        } else if (!SameRGB(p, c2)) {
-            colourClass = 3;
-            break;
-        }
-    }
-    auto clearTransparent = [&] {
-        for (size_t i = 0; i < n; ++i)
-            if (IsWhite(mask + i * 4)) SetRGB(image + i * 4, 0);
-    };
-    if (colourClass == 3) {
-        for (size_t i = 0; i < n; ++i)
-            if (IsWhite(mask + i * 4) && !IsBlack(image + i * 4)) SetRGB(image + i * 4, 0);
-        return;
-    }
-    uint8_t m1[3] = {mask[0], mask[1], mask[2]};
-    bool uniform = true;
-    for (size_t i = 1; i < n && uniform; ++i) uniform = SameRGB(mask + i * 4, m1);
-    if (!uniform) {
-        clearTransparent();
-        return;
-    }
-    if (colourClass == 1) return;
-    if (IsWhite(m1)) {
-        for (size_t i = 0; i < n; ++i)
-            if (IsWhite(image + i * 4)) {
-                SetRGB(mask + i * 4, 0);
-                SetRGB(image + i * 4, 0);
-            }
-    }
-}
 
 namespace {
 

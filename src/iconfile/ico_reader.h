@@ -89,9 +89,4 @@ pix::Status InspectIconImage(const pix::Bytes& file, bool acceptPNG, std::vector
 // entry is refused.
 pix::Status DecodeIconEntry(const pix::Bytes& file, size_t index, const OpenOptions& options, ImageRecord& out);
 
-// Makes the image black where the mask is transparent, except for images of
-// one or two colours over a uniform mask (see clsWyICO). Both buffers are
-// 32 bpp, width * height pixels, visited in memory order.
-void RemoveDiscrepancy(uint8_t* image, uint8_t* mask, int32_t width, int32_t height, bool bpp01);
-
 }  // namespace ico
