@@ -63,7 +63,7 @@ MaskCleanup ReconcileImageAndMask(PixelRows image, PixelRows mask, int32_t width
         blackUnderTransparent();
         return MaskCleanup::MixedMask;
     }
-    if (colours == 1) return MaskCleanup::SingleColour;
+    if (colours == 1 && policy.oneColourStays) return MaskCleanup::SingleColour;
     if (isWhite(mask.at(0, 0)))
         for (int32_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < width; ++x)

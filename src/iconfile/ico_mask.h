@@ -28,12 +28,16 @@ struct MaskCleanupPolicy {
     // True for a 1-bpp image: a second colour ends the count, so the image
     // never counts as one of many colours.
     bool oneBpp = false;
+    // True: an image of one colour over a uniform mask is left as it is.
+    // False: it is treated as one of two colours (its white turns opaque
+    // black under an all-white mask).
+    bool oneColourStays = true;
 };
 
 // Which rule the clean-up applied (a caller that keeps its pictures in a
 // device context commits by it).
 enum class MaskCleanup {
-    SingleColour,      // one colour over a uniform mask: nothing changed
+    SingleColour,      // one colour over a uniform mask (when it stays): nothing changed
     UniformMask,       // two colours over a uniform mask: white made opaque black where the mask is all white
     ManyColours,       // three colours or more: black under every transparent pixel
     MixedMask,         // at most two colours over a mask of both kinds: black under every transparent pixel
@@ -41,8 +45,8 @@ enum class MaskCleanup {
 
 // Makes the image black where the mask is white (transparent), except for
 // an image of one or two colours over a uniform mask: one colour stays as
-// it is; two colours over an all-white mask turn their white pixels into
-// opaque black (image and mask black there). Both pictures are width x
+// it is (by the policy); two colours over an all-white mask turn their white
+// pixels into opaque black (image and mask black there). Both pictures are width x
 // height pixels read through their own rows.
 MaskCleanup ReconcileImageAndMask(PixelRows image, PixelRows mask, int32_t width, int32_t height,
                                   MaskCleanupPolicy policy);

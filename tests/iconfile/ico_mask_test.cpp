@@ -1,5 +1,5 @@
 // The clean-up of an image under its mask, by policy: which bytes make a
-// colour, and whether the image is a 1-bpp one.
+// colour, whether the image is a 1-bpp one, and whether one colour stays.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -19,6 +19,7 @@ constexpr Pixel Ra{0, 0, 255, 200}, Kr{0, 0, 0, 200};
 constexpr Pixel Invalid{255, 255, 255, 255};  // CLR_INVALID, as read beyond a smaller picture
 
 constexpr ico::MaskCleanupPolicy kAlpha{.fourthByteIsAlpha = true}, kWhole{}, kWhole1{.oneBpp = true};
+constexpr ico::MaskCleanupPolicy kOneColourAsTwo{.oneColourStays = false};
 
 TEST(IcoMask, PoliciesAndRules) {
     using enum ico::MaskCleanup;
@@ -33,6 +34,10 @@ TEST(IcoMask, PoliciesAndRules) {
     const Case cases[] = {
         {"one colour over a uniform mask: untouched", kWhole, 2, {R, R, R, R}, {W, W, W, W}, {R, R, R, R},
          {W, W, W, W}, SingleColour},
+        {"one colour counted as two, all transparent: white becomes opaque black", kOneColourAsTwo, 2,
+         {W, W, W, W}, {W, W, W, W}, {K, K, K, K}, {K, K, K, K}, UniformMask},
+        {"one colour counted as two, not white: untouched", kOneColourAsTwo, 2, {R, R, R, R}, {W, W, W, W},
+         {R, R, R, R}, {W, W, W, W}, UniformMask},
         {"one colour over a mixed mask: black under transparent", kWhole, 2, {R, R, R, R}, {W, K, K, K},
          {K, R, R, R}, {W, K, K, K}, MixedMask},
         {"two colours over an opaque mask: untouched", kWhole, 2, {W, R, W, R}, {K, K, K, K}, {W, R, W, R},
