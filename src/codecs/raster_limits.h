@@ -1,0 +1,27 @@
+// The limits the PCX and TGA readers check before they allocate an image.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/result.h"
+
+namespace codec {
+
+// Largest image a raster reader accepts (width x height).
+constexpr int64_t kMaxRasterPixels = int64_t(1) << 26;
+
+// "empty image" for a side below 1, "image too large" above kMaxRasterPixels.
+inline pix::Status CheckRasterSize(int64_t width, int64_t height) {
+    if (width < 1 || height < 1) return pix::Fail("empty image");
+    if (width * height > kMaxRasterPixels) return pix::Fail("image too large");
+    return pix::Status{};
+}
+
+// The most that run-length data of `avail` bytes can expand to when each
+// packet of `packetBytes` bytes gives at most `perPacket` (a packet cut
+// short at the end counted whole).
+constexpr uint64_t MostFromRuns(uint64_t avail, uint64_t packetBytes, uint64_t perPacket) {
+    return (avail / packetBytes + 1) * perPacket;
+}
+
+}  // namespace codec
