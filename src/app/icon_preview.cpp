@@ -9,6 +9,7 @@
 #include "bitmap/basWyPublic.h"
 #include "iconfile/ico_mask.h"
 #include "iconfile/ico_reader.h"
+#include "iconfile/ico_rows.h"
 #include "platform/fileio.h"
 #include "platform/vb.h"
 
@@ -317,10 +318,7 @@ int32_t EntryColorCount(const std::vector<uint8_t>& file, int32_t index, int16_t
     return r > 256 ? -1 : r;
 }
 
-uint8_t IsBitSet(int32_t value, int32_t position) {
-    if (position < 0 || position > 7) return 0;
-    return (value & 255 & (1 << (7 - position))) != 0 ? 1 : 0;
-}
+uint8_t IsBitSet(int32_t value, int32_t position) { return ico::BitFromLeft(static_cast<uint32_t>(value), position); }
 
 namespace {
 

@@ -15,7 +15,7 @@ uint32_t Rgb(uint8_t r, uint8_t g, uint8_t b) { return uint32_t(r) | (uint32_t(g
 
 }  // namespace
 
-uint8_t TestBit(uint8_t value, int16_t n) { return (value >> (7 - n)) & 1; }
+uint8_t TestBit(uint8_t value, int16_t n) { return ico::BitFromLeft(value, n); }
 
 bool IconDecoder::DecodeIconItem(std::span<const uint8_t> fileBytes, const std::vector<FoundIconImage>& found, int32_t index,
                                  int16_t& width, int16_t& height, int16_t& colorCount, int16_t& bitCount) {

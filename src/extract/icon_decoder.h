@@ -46,7 +46,7 @@ private:
 
 constexpr int64_t kMaxPngPixels = 256 * 256;
 
-// 1 when bit 7 - n of the byte is set.
+// 1 when bit 7 - n of the byte is set (ico::BitFromLeft).
 uint8_t TestBit(uint8_t value, int16_t n);
 
 // Black under transparent pixels, except that an all-transparent image of

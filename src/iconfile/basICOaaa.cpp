@@ -86,7 +86,7 @@ int16_t HexToInt(const std::string& text) {
     return static_cast<int16_t>(v);
 }
 
-uint8_t GetBit(uint8_t value, int16_t n) { return (value & (1u << (7 - n))) ? 1 : 0; }
+uint8_t GetBit(uint8_t value, int16_t n) { return ico::BitFromLeft(value, n); }
 
 void PaintIndexedPixels(const pix::ByteGrid& indices, const std::vector<win::COLORREF>& palette, int16_t W, int16_t H,
                         pix::PictureBox& pic) {

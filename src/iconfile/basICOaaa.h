@@ -39,7 +39,7 @@ extern pix::Grid<int32_t> DecodeRGBGrid;
 // ---- pixel and colour helpers
 // One or two hexadecimal digits ("F" 15, "FF" 255); throws std::invalid_argument otherwise.
 int16_t HexToInt(const std::string& text);
-// 1 when bit (7 - n) of value is set: n = 0 tests 128, n = 7 tests 1.
+// 1 when bit (7 - n) of value is set: n = 0 tests 128, n = 7 tests 1 (ico::BitFromLeft).
 uint8_t GetBit(uint8_t value, int16_t n);
 void PaintIndexedPixels(const pix::ByteGrid& indices, const std::vector<win::COLORREF>& palette, int16_t W, int16_t H,
                         pix::PictureBox& pic);
