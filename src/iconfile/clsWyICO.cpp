@@ -79,15 +79,8 @@ bool clsWyICO::OpenICO(const std::string& inFileSpec, int16_t inFileType, bool i
     Images.reserve(res.images.size());
     for (auto& r : res.images) {
         IconImageRecord rec;
-        rec.IsIconPNG = r.IsIconPNG;
-        rec.ProcessedPNG = r.ProcessedPNG;
-        rec.IconBPP = r.IconBPP;
-        rec.IconColorDepth = r.IconColorDepth;
-        rec.IDEBPP = r.IDEBPP;
-        rec.IDEColorDepth = r.IDEColorDepth;
+        static_cast<ico::EntryFacts&>(rec) = std::move(r);  // the facts; the pixels are made into bitmaps below
         rec.Alpha = std::move(r.alpha);
-        rec.Skipped = r.Skipped;
-        rec.SkipReason = std::move(r.skipReason);
         if (r.IsIconPNG && !r.ProcessedPNG) {
             rec.DIBXOR = std::make_unique<clsWyDIB>();
             rec.DIBAND = std::make_unique<clsWyDIB>();
