@@ -228,8 +228,9 @@ Result Decode24(const Bytes& file, const Header& hdr, int32_t w, int32_t h, Imag
 
 Result Decode(const Bytes& file, Image& out) {
     out = Image{};
-    if (file.size() < kHeaderSize) return pix::Fail("shorter than a header");
-    const Header hdr = ParseHeader(file.data());
+    const auto header = codec::FileHeader(file, kHeaderSize, ParseHeader);
+    if (!header) return header.error();
+    const Header& hdr = *header;
     if (auto r = CheckHeader(hdr); !r.ok()) return r;
     int32_t w = 0, h = 0;
     if (!ImageSize(hdr, w, h)) return pix::Fail("size overflow");

@@ -1,11 +1,21 @@
-// The limits the PCX and TGA readers check before they allocate an image.
+// The checks the PCX and TGA readers make before they allocate an image.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/result.h"
 
 namespace codec {
+
+// The file's header, read by `parse` from its first `size` bytes; "shorter
+// than a header" when the file has fewer.
+template <class Header>
+pix::Result<Header> FileHeader(const std::vector<uint8_t>& file, size_t size, Header (*parse)(const uint8_t*)) {
+    if (file.size() < size) return pix::Fail("shorter than a header");
+    return parse(file.data());
+}
 
 // Largest image a raster reader accepts (width x height).
 constexpr int64_t kMaxRasterPixels = int64_t(1) << 26;

@@ -185,8 +185,9 @@ Result DecodeRows(const Bytes& file, size_t pos, const Header& hdr, bool rle, co
 
 Result Decode(const Bytes& file, Image& out) {
     out = Image{};
-    if (file.size() < kHeaderSize) return pix::Fail("shorter than a header");
-    const Header hdr = ParseHeader(file.data());
+    const auto header = codec::FileHeader(file, kHeaderSize, ParseHeader);
+    if (!header) return header.error();
+    const Header& hdr = *header;
     bool rle = false;
     const int kind = DecoderFor(hdr, rle);
     if (kind == 0) return pix::Fail("unsupported image type");
