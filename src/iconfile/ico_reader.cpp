@@ -86,21 +86,23 @@ struct EntryCheck {
     int16_t bpp = 0;
 };
 
+EntryCheck Skip(std::string reason) {
+    EntryCheck c;
+    c.skip = true;
+    c.reason = std::move(reason);
+    return c;
+}
+
 EntryCheck CheckPngEntry(const pix::Bytes& file, const ICONDIRENTRY& e) {
     EntryCheck c;
-    auto skip = [&c](std::string reason) {
-        c.skip = true;
-        c.reason = std::move(reason);
-        return c;
-    };
     const uint64_t off = static_cast<uint64_t>(e.dwImageOffset);
     if (e.dwImageOffset < 0 || e.dwBytesInRes < 1 || !pix::InRange(file.size(), off, static_cast<uint64_t>(e.dwBytesInRes)))
-        return skip("PNG entry runs past the end of the file");
+        return Skip("PNG entry runs past the end of the file");
     const auto header = ReadPngHeader(file.data() + off, static_cast<size_t>(e.dwBytesInRes), kMaxPngSide);
-    if (!header) return skip(header.reason());
+    if (!header) return Skip(header.reason());
     const PngHeader& ihdr = *header;
     if (ihdr.width < static_cast<uint32_t>(kMinPngSide) || ihdr.height < static_cast<uint32_t>(kMinPngSide))
-        return skip("PNG entry smaller than 8 pixels");
+        return Skip("PNG entry smaller than 8 pixels");
     c.width = static_cast<int32_t>(ihdr.width);
     c.height = static_cast<int32_t>(ihdr.height);
     c.bpp = e.wBitCount;
@@ -109,24 +111,19 @@ EntryCheck CheckPngEntry(const pix::Bytes& file, const ICONDIRENTRY& e) {
 
 EntryCheck CheckBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e) {
     EntryCheck c;
-    auto skip = [&c](std::string reason) {
-        c.skip = true;
-        c.reason = std::move(reason);
-        return c;
-    };
     const uint64_t off = static_cast<uint64_t>(e.dwImageOffset);
-    if (!pix::InRange(file.size(), off, kInfoHeaderSize)) return skip("bitmap header outside the file");
+    if (!pix::InRange(file.size(), off, kInfoHeaderSize)) return Skip("bitmap header outside the file");
     const win::BITMAPINFOHEADER hdr = ReadInfoHeader(file.data() + off);
-    if (e.bWidth == 0 && e.bHeight == 0 && !(hdr.biWidth == 256 && hdr.biHeight == 512)) return skip(kZeroSizeSkip);
+    if (e.bWidth == 0 && e.bHeight == 0 && !(hdr.biWidth == 256 && hdr.biHeight == 512)) return Skip(kZeroSizeSkip);
     const int32_t bits = hdr.biBitCount;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return skip("unsupported bit count");
-    if (hdr.biCompression != win::BI_RGB) return skip("compressed bitmaps are not supported");
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return Skip("unsupported bit count");
+    if (hdr.biCompression != win::BI_RGB) return Skip("compressed bitmaps are not supported");
     const int32_t w = hdr.biWidth, h = hdr.biHeight / 2;
-    if (w < 1 || h < 1 || w > kMaxBitmapSide || h > kMaxBitmapSide) return skip("bitmap size out of range");
+    if (w < 1 || h < 1 || w > kMaxBitmapSide || h > kMaxBitmapSide) return Skip("bitmap size out of range");
     const uint64_t table = bits <= 8 ? 4ull << bits : 0;
     const uint64_t xorBytes = static_cast<uint64_t>(XorStride(w, bits)) * static_cast<uint64_t>(h);
     if (!pix::InRange(file.size(), off + kInfoHeaderSize, table + xorBytes))
-        return skip("bitmap data runs past the end of the file");
+        return Skip("bitmap data runs past the end of the file");
     c.width = w;
     c.height = h;
     c.bpp = static_cast<int16_t>(bits);
