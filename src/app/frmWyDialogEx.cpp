@@ -182,7 +182,8 @@ bool frmWyDialogEx::FileOpensForInput(const std::string& path) {
 }
 
 bool frmWyDialogEx::LoadPreview(const std::string& inFileSpec) {
-    PreviewIsMultiItem = PreviewIsPngItem = PreviewIsAnimatedGif = PreviewIsMultiPageTiff = false;
+    Preview.PreviewIsMultiItem = Preview.PreviewIsPngItem = Preview.PreviewIsAnimatedGif =
+        Preview.PreviewIsMultiPageTiff = false;
     // Pending window messages run first (the dialog repaints). A selection
     // change among them previews its own file; this older request is then
     // given up so that it cannot draw over the newer preview.
@@ -196,11 +197,7 @@ bool frmWyDialogEx::LoadPreview(const std::string& inFileSpec) {
     loader_.chessColor = PreviewChessColor;
     loader_.dateOrder = PreviewDateOrder;
     if (!loader_.LoadPreview(inFileSpec)) return false;
-    PreviewBitDepth = loader_.PreviewBitDepth;
-    PreviewIsMultiItem = loader_.PreviewIsMultiItem;
-    PreviewIsPngItem = loader_.PreviewIsPngItem;
-    PreviewIsAnimatedGif = loader_.PreviewIsAnimatedGif;
-    PreviewIsMultiPageTiff = loader_.PreviewIsMultiPageTiff;
+    Preview = loader_;
     clsWyDIB& thumb = loader_.Thumbnail();
     dst.ClearPicture();
     thumb.PaintFromDIBToPic(thumb, dst, 0, 0, thumb.DIBWidth(), thumb.DIBHeight(), 0, 0, win::SRCCOPY);

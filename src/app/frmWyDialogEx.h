@@ -54,9 +54,7 @@ public:
     int32_t PreviewPatternIndex = 0;
     win::COLORREF PreviewChessColor = 0xD1D1FF;
     bool PreviewLoading = false;
-    int16_t PreviewBitDepth = 0;
-    bool PreviewIsMultiItem = false, PreviewIsPngItem = false, PreviewIsAnimatedGif = false,
-         PreviewIsMultiPageTiff = false;
+    preview::PreviewFacts Preview;  // the last preview's facts, as the loader left them
     uint32_t PreviewGdipToken = 0;
     bool PreviewGdipStarted = false;
 

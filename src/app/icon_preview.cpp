@@ -7,7 +7,9 @@
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/basWyPublic.h"
+#include "iconfile/ico_mask.h"
 #include "iconfile/ico_reader.h"
+#include "iconfile/ico_rows.h"
 #include "platform/fileio.h"
 #include "platform/vb.h"
 
@@ -316,10 +318,7 @@ int32_t EntryColorCount(const std::vector<uint8_t>& file, int32_t index, int16_t
     return r > 256 ? -1 : r;
 }
 
-uint8_t IsBitSet(int32_t value, int32_t position) {
-    if (position < 0 || position > 7) return 0;
-    return (value & 255 & (1 << (7 - position))) != 0 ? 1 : 0;
-}
+uint8_t IsBitSet(int32_t value, int32_t position) { return ico::BitFromLeft(static_cast<uint32_t>(value), position); }
 
 namespace {
 
@@ -337,19 +336,6 @@ void ForClipped(int32_t width, int32_t height, const EntryPictures& t, int32_t g
     if (t.image.size() < static_cast<size_t>(std::max(0, t.width)) * std::max(0, t.height) * 4) return;
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) f(x, y);
-}
-
-// Colour of a picture pixel as 0x00BBGGRR.
-win::COLORREF PixelOf(const std::vector<uint8_t>& pic, int32_t w, int32_t x, int32_t y) {
-    const uint8_t* p = &pic[(static_cast<size_t>(y) * w + x) * 4];
-    return static_cast<win::COLORREF>(p[2] | p[1] << 8 | p[0] << 16);
-}
-
-void SetPixelOf(std::vector<uint8_t>& pic, int32_t w, int32_t x, int32_t y, win::COLORREF c) {
-    uint8_t* p = &pic[(static_cast<size_t>(y) * w + x) * 4];
-    p[0] = static_cast<uint8_t>((c >> 16) & 0xFF);
-    p[1] = static_cast<uint8_t>((c >> 8) & 0xFF);
-    p[2] = static_cast<uint8_t>(c & 0xFF);
 }
 
 }  // namespace
@@ -378,56 +364,9 @@ void ReconcileImageWithMask(EntryPictures& pics, bool stopAtSecondColor) {
     const int32_t W = pics.width, H = pics.height;
     const size_t n = static_cast<size_t>(std::max(0, W)) * std::max(0, H) * 4;
     if (W <= 0 || H <= 0 || pics.image.size() < n || pics.mask.size() < n) return;
-    constexpr win::COLORREF kWhite = 0xFFFFFF, kBlack = 0;
-    // Colours of the image against its first pixel.
-    const win::COLORREF first = PixelOf(pics.image, W, 0, 0);
-    bool haveSecond = false, many = false, stopped = false;
-    win::COLORREF second = 0;
-    for (int32_t y = 0; y < H && !many && !stopped; ++y)
-        for (int32_t x = 0; x < W; ++x) {
-            const win::COLORREF c = PixelOf(pics.image, W, x, y);
-            if (c == first || (haveSecond && c == second)) continue;
-            if (!haveSecond) {
-                haveSecond = true;
-                second = c;
-                if (stopAtSecondColor) {
-                    stopped = true;
-                    break;
-                }
-                continue;
-            }
-            many = true;
-            break;
-        }
-    auto maskWhite = [&](int32_t x, int32_t y) { return PixelOf(pics.mask, W, x, y) == kWhite; };
-    if (many) {
-        for (int32_t y = 0; y < H; ++y)
-            for (int32_t x = 0; x < W; ++x)
-                if (maskWhite(x, y) && PixelOf(pics.image, W, x, y) != kBlack) SetPixelOf(pics.image, W, x, y, kBlack);
-        return;
-    }
-    const win::COLORREF m0 = PixelOf(pics.mask, W, 0, 0);
-    bool uniform = true;
-    for (int32_t y = 0; y < H && uniform; ++y)
-        for (int32_t x = 0; x < W; ++x)
-            if (PixelOf(pics.mask, W, x, y) != m0) {
-                uniform = false;
-                break;
-            }
-    if (uniform) {
-        // At most two colours here (or the scan stopped early).
-        if (m0 == kWhite)
-            for (int32_t y = 0; y < H; ++y)
-                for (int32_t x = 0; x < W; ++x)
-                    if (PixelOf(pics.image, W, x, y) == kWhite) {
-                        SetPixelOf(pics.image, W, x, y, kBlack);
-                        SetPixelOf(pics.mask, W, x, y, kBlack);
-                    }
-        return;
-    }
-    for (int32_t y = 0; y < H; ++y)
-        for (int32_t x = 0; x < W; ++x)
-            if (maskWhite(x, y)) SetPixelOf(pics.image, W, x, y, kBlack);
+    const ptrdiff_t pitch = 4 * static_cast<ptrdiff_t>(W);
+    ico::ReconcileImageAndMask({pics.image.data(), pitch}, {pics.mask.data(), pitch}, W, H,
+                               {.fourthByteIsAlpha = true, .oneBpp = stopAtSecondColor, .oneColourStays = false});
 }
 
 void DrawAlphaBlendPreview(const EntryPictures& pics, win::COLORREF backColor, std::vector<uint8_t>& target) {

@@ -82,12 +82,11 @@ void PlotIndexedPixels(const EntryPlanes& planes, int32_t width, int32_t height,
 void PlotColorPixels(const EntryPlanes& planes, int32_t width, int32_t height, EntryPictures& target);
 void PlotMaskPixels(const EntryPlanes& planes, int32_t width, int32_t height, EntryPictures& target);
 
-// Makes image and mask agree: with three or more image colours, pixels that
-// are transparent in the mask and not black in the image turn black; with a
-// uniform all-white mask over an image of at most two colours (or a scan
-// stopped at the second colour), white image pixels turn black in both; a
-// uniform mask over more colours is left alone; with a mixed mask every
-// transparent pixel turns black in the image.
+// Makes image and mask agree by ico::ReconcileImageAndMask on their B, G, R
+// bytes: black under transparent pixels, except over a uniform mask, where
+// an image of at most two colours (one colour too, unlike the file reader's
+// clean-up; or a scan stopped at the second colour) turns its white pixels
+// opaque black when the mask is all white.
 void ReconcileImageWithMask(EntryPictures& pics, bool stopAtSecondColor);
 
 // Per-pixel blend of the image over `backColor` by the alpha plane, into

@@ -32,7 +32,16 @@ struct PreviewLines {
 inline constexpr const char* kPreviewExtensions =
     "*.bmp;*.gif;*.jpg;*.jpeg;*.jpe;*.wmf;*.emf;*.png;*.apng;*.tif;*.tiff;*.tga;*.pcx;*.ico;*.cur;*.ani";
 
-class PreviewLoader {
+// What the last preview found out about its file (the window's fields).
+struct PreviewFacts {
+    int16_t PreviewBitDepth = 0;
+    bool PreviewIsMultiItem = false;
+    bool PreviewIsPngItem = false;
+    bool PreviewIsAnimatedGif = false;
+    bool PreviewIsMultiPageTiff = false;
+};
+
+class PreviewLoader : public PreviewFacts {
 public:
     PreviewLoader();
 
@@ -54,13 +63,6 @@ public:
     int32_t FitY() const { return fitY_; }
     int32_t FitW() const { return fitW_; }
     int32_t FitH() const { return fitH_; }
-
-    // State kept between calls (the window's fields).
-    int16_t PreviewBitDepth = 0;
-    bool PreviewIsMultiItem = false;
-    bool PreviewIsPngItem = false;
-    bool PreviewIsAnimatedGif = false;
-    bool PreviewIsMultiPageTiff = false;
 
     // Last-write date and time of the file ("" when it cannot be opened).
     std::string GetFileDateText(const std::string& path) const;

@@ -18,11 +18,12 @@ bool clsWyPCX::LoadPCX(const std::string& inFileSpec) {
     IsPCX_ = false;
     Why.clear();
     std::vector<uint8_t> file;
-    if (auto read = codec::ReadRasterFile(inFileSpec, pcx::kHeaderSize, file); !read) {
-        Why = read.reason();
+    const auto header = codec::ReadRasterFile(inFileSpec, pcx::kHeaderSize, pcx::ParseHeader, file);
+    if (!header) {
+        Why = header.reason();
         return false;
     }
-    const pcx::Header hdr = pcx::ParseHeader(file.data());
+    const pcx::Header& hdr = *header;
     PcxHdr = hdr;
     if (auto r = pcx::CheckHeader(hdr); !r.ok()) {
         Why = r.reason();

@@ -52,11 +52,12 @@ bool clsWyTGA::LoadTGA(const std::string& inFileSpec, bool inStoreAlpha) {
     StoreAlpha = inStoreAlpha;
 
     std::vector<uint8_t> file;
-    if (auto read = codec::ReadRasterFile(inFileSpec, tga::kHeaderSize, file); !read) {
-        Why = read.reason();
+    const auto header = codec::ReadRasterFile(inFileSpec, tga::kHeaderSize, tga::ParseHeader, file);
+    if (!header) {
+        Why = header.reason();
         return false;
     }
-    TgaHdr = tga::ParseHeader(file.data());
+    TgaHdr = *header;
     ColorType = TgaHdr.ColorMapType;
     ImageType = TgaHdr.ImageType;
     Width = TgaHdr.Width;

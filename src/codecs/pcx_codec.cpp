@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "codecs/raster_limits.h"
 #include "platform/bytes.h"
 
 namespace pcx {
@@ -89,7 +90,7 @@ Result ImageData(const Bytes& file, const Header& hdr, int64_t needed, Bytes& da
     const size_t n = file.size() - kHeaderSize;
     if (hdr.Encoding == 1) {
         // Each two bytes of a run give at most 63 bytes.
-        if (needed > static_cast<int64_t>(n / 2 + 1) * 63) return pix::Fail("image larger than its data");
+        if (static_cast<uint64_t>(needed) > codec::MostFromRuns(n, 2, 63)) return pix::Fail("image larger than its data");
         ExpandRLE(file.data() + kHeaderSize, n, static_cast<size_t>(needed), data);
         if (static_cast<int64_t>(data.size()) < needed) return pix::Fail("run-length data too short");
         return pix::Status{};
@@ -109,17 +110,36 @@ int64_t SourceRow(const Header& hdr, int64_t minBytes) {
     return (minBytes + 1) / 2 * 2;
 }
 
+// The image data of h source rows of `sourceRow` bytes; the first `copy`
+// bytes of each placed in a row of `stride` bytes, top row first.
+Result PackedRows(const Bytes& file, const Header& hdr, int64_t sourceRow, int32_t h, int32_t stride, int64_t copy,
+                  Image& out) {
+    Bytes data;
+    if (auto r = ImageData(file, hdr, sourceRow * h, data); !r.ok()) return r;
+    out.rows.assign(static_cast<size_t>(stride) * h, 0);
+    for (int32_t r = 0; r < h; ++r)
+        std::memcpy(out.rows.data() + static_cast<size_t>(r) * stride, data.data() + r * sourceRow,
+                    static_cast<size_t>(copy));
+    out.stride = stride;
+    return pix::Status{};
+}
+
+// n colours of red, green, blue bytes as palette entries of blue, green, red, 0.
+Bytes PaletteFromRGB(const uint8_t* rgb, int n) {
+    Bytes pal(4 * static_cast<size_t>(n), 0);
+    for (int i = 0; i < n; ++i) {
+        pal[4 * i] = rgb[3 * i + 2];
+        pal[4 * i + 1] = rgb[3 * i + 1];
+        pal[4 * i + 2] = rgb[3 * i];
+    }
+    return pal;
+}
+
 Result Decode1(const Bytes& file, const Header& hdr, int32_t w, int32_t h, Image& out) {
     const int64_t m = SourceRow(hdr, (int64_t(w) + 7) / 8);
     const int32_t s = ((w + 31) / 32) * 4;
-    Bytes data;
-    if (auto r = ImageData(file, hdr, m * h, data); !r.ok()) return r;
-    out.rows.assign(static_cast<size_t>(s) * h, 0);
-    const int64_t copy = std::min<int64_t>(m, s);
-    for (int32_t r = 0; r < h; ++r)
-        std::memcpy(out.rows.data() + static_cast<size_t>(r) * s, data.data() + r * m, static_cast<size_t>(copy));
+    if (auto r = PackedRows(file, hdr, m, h, s, std::min<int64_t>(m, s), out); !r.ok()) return r;
     out.bpp = 1;
-    out.stride = s;
     out.palette = {0, 0, 0, 0, 255, 255, 255, 0};
     return pix::Status{};
 }
@@ -133,12 +153,7 @@ void CombinePlaneBits(uint8_t p0, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t ou
 }
 
 Result Decode4(const Bytes& file, const Header& hdr, int32_t w, int32_t h, Image& out) {
-    Bytes pal(64, 0);
-    for (int i = 0; i < 16; ++i) {
-        pal[4 * i] = hdr.ColorMap[3 * i + 2];
-        pal[4 * i + 1] = hdr.ColorMap[3 * i + 1];
-        pal[4 * i + 2] = hdr.ColorMap[3 * i];
-    }
+    Bytes pal = PaletteFromRGB(hdr.ColorMap, 16);
     const int32_t E = 2 * ((w + 3) / 4);  // packed 4-bit row, even
     const int32_t g = Stride4(E);
     Bytes data;
@@ -162,12 +177,7 @@ Result Decode4(const Bytes& file, const Header& hdr, int32_t w, int32_t h, Image
         }
     } else {
         const int64_t S = SourceRow(hdr, (int64_t(w) + 1) / 2);
-        if (auto r = ImageData(file, hdr, S * h, data); !r.ok()) return r;
-        out.rows.assign(static_cast<size_t>(g) * h, 0);
-        const int64_t copy = std::min<int64_t>(S, g);
-        for (int32_t r = 0; r < h; ++r)
-            std::memcpy(out.rows.data() + static_cast<size_t>(r) * g, data.data() + r * S,
-                        static_cast<size_t>(copy));
+        if (auto r = PackedRows(file, hdr, S, h, g, std::min<int64_t>(S, g), out); !r.ok()) return r;
     }
     out.bpp = 4;
     out.stride = g;
@@ -177,27 +187,15 @@ Result Decode4(const Bytes& file, const Header& hdr, int32_t w, int32_t h, Image
 
 Result Decode8(const Bytes& file, const Header& hdr, int32_t w, int32_t h, Image& out) {
     if (file.size() < 769) return pix::Fail("no room for a palette");
-    Bytes pal(1024, 0);
+    // The 256 colours behind a 12 at 769 bytes from the end; without it, greys.
     const size_t marker = file.size() - 769;
-    for (int i = 0; i < 256; ++i) {
-        if (file[marker] == 12) {
-            const uint8_t* e = file.data() + marker + 1 + 3 * i;
-            pal[4 * i] = e[2];
-            pal[4 * i + 1] = e[1];
-            pal[4 * i + 2] = e[0];
-        } else {
-            pal[4 * i] = pal[4 * i + 1] = pal[4 * i + 2] = static_cast<uint8_t>(i);
-        }
-    }
-    const int64_t src = SourceRow(hdr, w);
-    const int32_t s = Stride4(w);
-    Bytes data;
-    if (auto r = ImageData(file, hdr, src * h, data); !r.ok()) return r;
-    out.rows.assign(static_cast<size_t>(s) * h, 0);
-    for (int32_t r = 0; r < h; ++r)
-        std::memcpy(out.rows.data() + static_cast<size_t>(r) * s, data.data() + r * src, static_cast<size_t>(w));
+    Bytes pal(1024, 0);
+    if (file[marker] == 12)
+        pal = PaletteFromRGB(file.data() + marker + 1, 256);
+    else
+        for (int i = 0; i < 256; ++i) pal[4 * i] = pal[4 * i + 1] = pal[4 * i + 2] = static_cast<uint8_t>(i);
+    if (auto r = PackedRows(file, hdr, SourceRow(hdr, w), h, Stride4(w), w, out); !r.ok()) return r;
     out.bpp = 8;
-    out.stride = s;
     out.palette = std::move(pal);
     return pix::Status{};
 }
@@ -230,13 +228,13 @@ Result Decode24(const Bytes& file, const Header& hdr, int32_t w, int32_t h, Imag
 
 Result Decode(const Bytes& file, Image& out) {
     out = Image{};
-    if (file.size() < kHeaderSize) return pix::Fail("shorter than a header");
-    const Header hdr = ParseHeader(file.data());
+    const auto header = codec::FileHeader(file, kHeaderSize, ParseHeader);
+    if (!header) return header.error();
+    const Header& hdr = *header;
     if (auto r = CheckHeader(hdr); !r.ok()) return r;
     int32_t w = 0, h = 0;
     if (!ImageSize(hdr, w, h)) return pix::Fail("size overflow");
-    if (w < 1 || h < 1) return pix::Fail("empty image");
-    if (int64_t(w) * h > kMaxPixels) return pix::Fail("image too large");
+    if (auto r = codec::CheckRasterSize(w, h); !r.ok()) return r;
     out.width = w;
     out.height = h;
     const int bits = hdr.BitsPerPixel, planes = hdr.Planes;

@@ -31,8 +31,6 @@ constexpr size_t kHeaderSize = 128;
 Header ParseHeader(const uint8_t* p);  // p: at least 128 bytes
 void WriteHeader(const Header& h, uint8_t* p);
 
-// Largest image the reader accepts (width x height).
-constexpr int64_t kMaxPixels = int64_t(1) << 26;
 
 // A decoded image in the form a bitmap is made from: rows of `stride` bytes
 // (padded to 4), top row first unless bottomUp; palette of 4 bytes an entry

@@ -6,10 +6,9 @@
 
 namespace codec {
 
-pix::Status ReadRasterFile(const std::string& path, size_t headerSize, std::vector<uint8_t>& file) {
+pix::Status ReadRasterFile(const std::string& path, std::vector<uint8_t>& file) {
     // The readers never need more than the largest image they accept could take.
     if (!pix::ReadWholeFile(path, file, uint64_t(1) << 30)) return pix::Fail("cannot read the file");
-    if (file.size() < headerSize) return pix::Fail("shorter than a header");
     return {};
 }
 

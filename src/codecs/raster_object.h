@@ -10,14 +10,23 @@
 
 #include "bitmap/clsWyDIB.h"
 #include "codecs/clsWyPal.h"
+#include "codecs/raster_limits.h"
 #include "platform/gdi.h"
 #include "platform/result.h"
 
 namespace codec {
 
-// The file's bytes (at most 1 GiB); fails "cannot read the file", or
-// "shorter than a header" below `headerSize` bytes.
-pix::Status ReadRasterFile(const std::string& path, size_t headerSize, std::vector<uint8_t>& file);
+// The file's bytes (at most 1 GiB); fails "cannot read the file".
+pix::Status ReadRasterFile(const std::string& path, std::vector<uint8_t>& file);
+
+// The file's bytes and its header read by `parse`; fails "cannot read the
+// file", or "shorter than a header" below `headerSize` bytes.
+template <class Header>
+pix::Result<Header> ReadRasterFile(const std::string& path, size_t headerSize, Header (*parse)(const uint8_t*),
+                                   std::vector<uint8_t>& file) {
+    if (auto read = ReadRasterFile(path, file); !read) return read.error();
+    return FileHeader(file, headerSize, parse);
+}
 
 // Draws the whole of `image` at 0, 0 of the DC (nothing without either).
 void DrawWhole(clsWyDIB& image, win::HDC dc);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "codecs/raster_limits.h"
 #include "platform/bytes.h"
 
 namespace tga {
@@ -184,14 +185,14 @@ Result DecodeRows(const Bytes& file, size_t pos, const Header& hdr, bool rle, co
 
 Result Decode(const Bytes& file, Image& out) {
     out = Image{};
-    if (file.size() < kHeaderSize) return pix::Fail("shorter than a header");
-    const Header hdr = ParseHeader(file.data());
+    const auto header = codec::FileHeader(file, kHeaderSize, ParseHeader);
+    if (!header) return header.error();
+    const Header& hdr = *header;
     bool rle = false;
     const int kind = DecoderFor(hdr, rle);
     if (kind == 0) return pix::Fail("unsupported image type");
-    if (hdr.Width <= 0 || hdr.Height <= 0) return pix::Fail("empty image");
+    if (auto r = codec::CheckRasterSize(hdr.Width, hdr.Height); !r.ok()) return r;
     const int64_t pixels = int64_t(hdr.Width) * hdr.Height;
-    if (pixels > kMaxPixels) return pix::Fail("image too large");
 
     PixelForm form;
     form.bytes = BytesFor(hdr.PixelDepth);
@@ -218,7 +219,7 @@ Result Decode(const Bytes& file, Image& out) {
     // of 1 + n bytes gives at most 128 pixels.
     const uint64_t avail = file.size() - pos;
     if (!rle && static_cast<uint64_t>(pixels) * form.bytes > avail) return pix::Fail("image data too short");
-    if (rle && static_cast<uint64_t>(pixels) > (avail / (1 + form.bytes) + 1) * 128)
+    if (rle && static_cast<uint64_t>(pixels) > codec::MostFromRuns(avail, 1 + form.bytes, 128))
         return pix::Fail("image larger than its data");
 
     out.width = hdr.Width;

@@ -26,8 +26,6 @@ struct Header {
     uint8_t Descriptor = 0;
 };
 constexpr size_t kHeaderSize = 18;
-// Largest image the reader accepts (width x height).
-constexpr int64_t kMaxPixels = int64_t(1) << 26;
 
 Header ParseHeader(const uint8_t* p);  // p: at least 18 bytes
 void WriteHeader(const Header& h, uint8_t* p);

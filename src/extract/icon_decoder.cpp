@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "iconfile/ico_format.h"
+#include "iconfile/ico_mask.h"
 #include "iconfile/ico_rows.h"
 #include "platform/imagecodec.h"
 
@@ -14,7 +15,7 @@ uint32_t Rgb(uint8_t r, uint8_t g, uint8_t b) { return uint32_t(r) | (uint32_t(g
 
 }  // namespace
 
-uint8_t TestBit(uint8_t value, int16_t n) { return (value >> (7 - n)) & 1; }
+uint8_t TestBit(uint8_t value, int16_t n) { return ico::BitFromLeft(value, n); }
 
 bool IconDecoder::DecodeIconItem(std::span<const uint8_t> fileBytes, const std::vector<FoundIconImage>& found, int32_t index,
                                  int16_t& width, int16_t& height, int16_t& colorCount, int16_t& bitCount) {
@@ -123,49 +124,10 @@ bool IconDecoder::DecodePngItem(std::span<const uint8_t> fileBytes, const FoundI
 
 void FixMaskColors(ColourGrid& image, ColourGrid& mask, bool oneBpp) {
     const int32_t W = image.width(), H = image.height();
-    if (W == 0 || H == 0) return;
-    const bool maskFits = mask.width() >= W && mask.height() >= H;
-    const uint32_t first = image(0, 0);
-    bool single = true, two = true, haveSecond = false;
-    uint32_t second = 0;
-    for (int32_t y = 0; y < H && two; ++y) {
-        for (int32_t x = 0; x < W; ++x) {
-            const uint32_t c = image(x, y);
-            if (c == first) continue;
-            if (!haveSecond) {
-                single = false;
-                if (oneBpp) break;
-                second = c, haveSecond = true;
-            } else if (c != second) {
-                two = false;
-                break;
-            }
-        }
-        if (!single && oneBpp) break;
-    }
-    auto blackUnderTransparent = [&] {
-        for (int32_t y = 0; y < H; ++y)
-            for (int32_t x = 0; x < W; ++x)
-                if (maskFits && mask(x, y) == kWhite) image(x, y) = kBlack;
-    };
-    if (!single && !two) {
-        blackUnderTransparent();
-        return;
-    }
-    if (!maskFits) return;
-    const uint32_t m0 = mask(0, 0);
-    bool uniform = true;
-    for (int32_t y = 0; y < H && uniform; ++y)
-        for (int32_t x = 0; x < W && uniform; ++x) uniform = mask(x, y) == m0;
-    if (uniform) {
-        if (single) return;
-        if (m0 == kWhite)
-            for (int32_t y = 0; y < H; ++y)
-                for (int32_t x = 0; x < W; ++x)
-                    if (image(x, y) == kWhite) image(x, y) = kBlack, mask(x, y) = kBlack;
-        return;
-    }
-    blackUnderTransparent();
+    if (W == 0 || H == 0 || mask.width() < W || mask.height() < H) return;
+    ico::ReconcileImageAndMask({reinterpret_cast<uint8_t*>(image.data()), 4 * static_cast<ptrdiff_t>(W)},
+                               {reinterpret_cast<uint8_t*>(mask.data()), 4 * static_cast<ptrdiff_t>(mask.width())}, W, H,
+                               {.oneBpp = oneBpp});
 }
 
 ColourGrid BlendAlphaOverColor(const ColourGrid& mask, const ColourGrid& image, const ByteGrid& alpha,

@@ -46,11 +46,13 @@ private:
 
 constexpr int64_t kMaxPngPixels = 256 * 256;
 
-// 1 when bit 7 - n of the byte is set.
+// 1 when bit 7 - n of the byte is set (ico::BitFromLeft).
 uint8_t TestBit(uint8_t value, int16_t n);
 
 // Black under transparent pixels, except that an all-transparent image of
-// at most two colours turns its white pixels into opaque black.
+// at most two colours turns its white pixels into opaque black
+// (ico::ReconcileImageAndMask on whole colour values); nothing changes when
+// the mask is smaller than the image.
 void FixMaskColors(ColourGrid& image, ColourGrid& mask, bool oneBpp);
 
 // The image over `background` by its alpha where the mask is black; the

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "bitmap/basWyMain.h"
+#include "iconfile/ico_mask.h"
 #include "iconfile/ico_pictures.h"
 #include "iconfile/ico_rows.h"
 #include "iconfile/ico_writer.h"
@@ -85,7 +86,7 @@ int16_t HexToInt(const std::string& text) {
     return static_cast<int16_t>(v);
 }
 
-uint8_t GetBit(uint8_t value, int16_t n) { return (value & (1u << (7 - n))) ? 1 : 0; }
+uint8_t GetBit(uint8_t value, int16_t n) { return ico::BitFromLeft(value, n); }
 
 void PaintIndexedPixels(const pix::ByteGrid& indices, const std::vector<win::COLORREF>& palette, int16_t W, int16_t H,
                         pix::PictureBox& pic) {
@@ -139,57 +140,28 @@ int16_t CountPictureColors(pix::PictureBox& pic) {
 void ReconcileImageAndMask(pix::PictureBox& image, pix::PictureBox& mask, bool isMonochrome) {
     const int32_t W = image.ScaleWidth(), H = image.ScaleHeight();
     if (W < 1 || H < 1) return;
+    // The pictures as whole colour values; the mask read at the image's size
+    // (CLR_INVALID beyond a smaller mask, which is never white).
+    ico::PixelPicture img = ico::ReadPicture(image), msk = ico::ReadPicture(mask, W, H);
+    const ico::PixelPicture img0 = img, msk0 = msk;
+    const ptrdiff_t pitch = 4 * static_cast<ptrdiff_t>(W);
+    const ico::MaskCleanup done =
+        ico::ReconcileImageAndMask({reinterpret_cast<uint8_t*>(img.px.data()), pitch},
+                                   {reinterpret_cast<uint8_t*>(msk.px.data()), pitch}, W, H, {.oneBpp = isMonochrome});
     win::HDC idc = image.hDC(), mdc = mask.hDC();
-    const win::COLORREF c0 = win::GetPixel(idc, 0, 0);
-    bool single = true, many = false, haveC1 = false;
-    win::COLORREF c1 = 0;
-    for (int32_t y = 0; y < H && !many; ++y) {
-        bool stop = false;
+    for (int32_t y = 0; y < H; ++y)
         for (int32_t x = 0; x < W; ++x) {
-            const win::COLORREF c = win::GetPixel(idc, x, y);
-            if (c == c0) continue;
-            if (!haveC1) {
-                single = false;
-                if (isMonochrome) {
-                    stop = true;
-                    break;
-                }
-                c1 = c, haveC1 = true;
-            } else if (c != c1) {
-                many = true;
-                break;
-            }
+            if (img.at(x, y) != img0.at(x, y)) win::SetPixelV(idc, x, y, img.at(x, y));
+            if (msk.at(x, y) != msk0.at(x, y)) win::SetPixelV(mdc, x, y, msk.at(x, y));
         }
-        if (stop) break;
+    switch (done) {
+        case ico::MaskCleanup::ManyColours: Commit(image); break;
+        case ico::MaskCleanup::UniformMask:
+            Commit(image);
+            Commit(mask);
+            break;
+        default: break;
     }
-    if (many) {
-        for (int32_t y = 0; y < H; ++y)
-            for (int32_t x = 0; x < W; ++x)
-                if (win::GetPixel(mdc, x, y) == kWhite) win::SetPixelV(idc, x, y, 0);
-        Commit(image);
-        return;
-    }
-    const win::COLORREF m0 = win::GetPixel(mdc, 0, 0);
-    bool uniform = true;
-    for (int32_t y = 0; y < H && uniform; ++y)
-        for (int32_t x = 0; x < W && uniform; ++x) uniform = win::GetPixel(mdc, x, y) == m0;
-    if (uniform) {
-        if (single) return;
-        if (m0 == kWhite) {
-            for (int32_t x = 0; x < W; ++x)
-                for (int32_t y = 0; y < H; ++y)
-                    if (win::GetPixel(idc, x, y) == kWhite) {
-                        win::SetPixelV(idc, x, y, 0);
-                        win::SetPixelV(mdc, x, y, 0);
-                    }
-        }
-        Commit(image);
-        Commit(mask);
-        return;
-    }
-    for (int32_t x = 0; x < W; ++x)
-        for (int32_t y = 0; y < H; ++y)
-            if (win::GetPixel(mdc, x, y) == kWhite) win::SetPixelV(idc, x, y, 0);
 }
 
 void DrawAlphaPreview(pix::PictureBox& mask, pix::PictureBox& image, pix::PictureBox& target, win::COLORREF backColour) {

@@ -39,7 +39,7 @@ extern pix::Grid<int32_t> DecodeRGBGrid;
 // ---- pixel and colour helpers
 // One or two hexadecimal digits ("F" 15, "FF" 255); throws std::invalid_argument otherwise.
 int16_t HexToInt(const std::string& text);
-// 1 when bit (7 - n) of value is set: n = 0 tests 128, n = 7 tests 1.
+// 1 when bit (7 - n) of value is set: n = 0 tests 128, n = 7 tests 1 (ico::BitFromLeft).
 uint8_t GetBit(uint8_t value, int16_t n);
 void PaintIndexedPixels(const pix::ByteGrid& indices, const std::vector<win::COLORREF>& palette, int16_t W, int16_t H,
                         pix::PictureBox& pic);
@@ -54,6 +54,8 @@ int32_t GetEntryColorCount(const std::vector<ICONDIRENTRY>& entries, int32_t ind
 int16_t BitCountFromColors(int32_t colours);
 // Distinct colours of the picture's inner area (throws std::overflow_error above 32767).
 int16_t CountPictureColors(pix::PictureBox& pic);
+// ico::ReconcileImageAndMask on the two pictures' colour values, the mask
+// read at the image's size.
 void ReconcileImageAndMask(pix::PictureBox& image, pix::PictureBox& mask, bool isMonochrome);
 // The image over backColour with the alpha of gAlphaValues where the mask is
 // black; alpha values outside the mask or image pictures are passed over.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "bitmap/basWyMain.h"
+#include "iconfile/ico_mask.h"
 #include "iconfile/ico_pictures.h"
 #include "iconfile/ico_reader.h"
 #include "iconfile/ico_writer.h"
@@ -78,15 +79,8 @@ bool clsWyICO::OpenICO(const std::string& inFileSpec, int16_t inFileType, bool i
     Images.reserve(res.images.size());
     for (auto& r : res.images) {
         IconImageRecord rec;
-        rec.IsIconPNG = r.IsIconPNG;
-        rec.ProcessedPNG = r.ProcessedPNG;
-        rec.IconBPP = r.IconBPP;
-        rec.IconColorDepth = r.IconColorDepth;
-        rec.IDEBPP = r.IDEBPP;
-        rec.IDEColorDepth = r.IDEColorDepth;
+        static_cast<ico::EntryFacts&>(rec) = std::move(r);  // the facts; the pixels are made into bitmaps below
         rec.Alpha = std::move(r.alpha);
-        rec.Skipped = r.Skipped;
-        rec.SkipReason = std::move(r.skipReason);
         if (r.IsIconPNG && !r.ProcessedPNG) {
             rec.DIBXOR = std::make_unique<clsWyDIB>();
             rec.DIBAND = std::make_unique<clsWyDIB>();
@@ -113,8 +107,9 @@ void clsWyICO::RemoveDiscrepancy_Image_v_Mask2(clsWyDIB& inImage, clsWyDIB& inMa
     if (!img || !msk || inImage.Header().biBitCount != 32 || inMask.Header().biBitCount != 32 ||
         img.width != msk.width || img.height != msk.height)
         return;
-    ico::RemoveDiscrepancy(reinterpret_cast<uint8_t*>(img.base), reinterpret_cast<uint8_t*>(msk.base), img.width,
-                           img.height, inBPP01);
+    const ptrdiff_t pitch = 4 * static_cast<ptrdiff_t>(img.width);
+    ico::ReconcileImageAndMask({reinterpret_cast<uint8_t*>(img.base), pitch}, {reinterpret_cast<uint8_t*>(msk.base), pitch},
+                               img.width, img.height, {.fourthByteIsAlpha = true, .oneBpp = inBPP01});
 }
 
 // -------------------------------------------------------------- validation

@@ -15,6 +15,7 @@
 
 #include "bitmap/clsWyDIB.h"
 #include "iconfile/ico_format.h"
+#include "iconfile/ico_reader.h"
 #include "platform/fileio.h"
 #include "platform/grid.h"
 
@@ -23,18 +24,10 @@ class PictureBox;
 }
 
 // One decoded entry.
-struct IconImageRecord {
-    bool IsIconPNG = false;
-    bool ProcessedPNG = false;
-    int16_t IconBPP = 0;          // bitmap: biBitCount; PNG: the directory's wBitCount
-    int16_t IconColorDepth = 0;   // entry colour count with biBitCount
-    int16_t IDEBPP = 0;           // the directory's wBitCount
-    int16_t IDEColorDepth = 0;    // entry colour count with wBitCount
+struct IconImageRecord : ico::EntryFacts {
     std::unique_ptr<clsWyDIB> DIBXOR;  // null for an entry that was skipped
     std::unique_ptr<clsWyDIB> DIBAND;
     pix::ByteGrid Alpha;          // (x, y), y = 0 the top row; one element when there is no alpha
-    bool Skipped = false;         // left out: see EntrySkipped
-    std::string SkipReason;
 };
 
 class clsWyICO {
@@ -94,7 +87,7 @@ public:
     // decode) and why; the other entries were read. A skipped bitmap entry has
     // no bitmaps; a skipped PNG entry looks like one that was not decoded.
     bool EntrySkipped(int16_t inIndex) const { return Record(inIndex).Skipped; }
-    const std::string& EntrySkipReason(int16_t inIndex) const { return Record(inIndex).SkipReason; }
+    const std::string& EntrySkipReason(int16_t inIndex) const { return Record(inIndex).skipReason; }
     int32_t HasPNG() const { return PngFound ? -1 : 0; }
 
     // ---- writing single-image files from a picture pair. Sizes are the

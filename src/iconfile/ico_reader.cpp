@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "iconfile/ico_mask.h"
 #include "platform/imagecodec.h"
 
 namespace ico {
@@ -41,7 +42,6 @@ struct PixelBudget {
     }
 };
 
-inline bool SameRGB(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
 inline bool IsWhite(const uint8_t* p) { return p[0] == 255 && p[1] == 255 && p[2] == 255; }
 inline bool IsBlack(const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; }
 inline void SetRGB(uint8_t* p, uint8_t v) { p[0] = p[1] = p[2] = v; }
@@ -86,21 +86,23 @@ struct EntryCheck {
     int16_t bpp = 0;
 };
 
+EntryCheck Skip(std::string reason) {
+    EntryCheck c;
+    c.skip = true;
+    c.reason = std::move(reason);
+    return c;
+}
+
 EntryCheck CheckPngEntry(const pix::Bytes& file, const ICONDIRENTRY& e) {
     EntryCheck c;
-    auto skip = [&c](std::string reason) {
-        c.skip = true;
-        c.reason = std::move(reason);
-        return c;
-    };
     const uint64_t off = static_cast<uint64_t>(e.dwImageOffset);
     if (e.dwImageOffset < 0 || e.dwBytesInRes < 1 || !pix::InRange(file.size(), off, static_cast<uint64_t>(e.dwBytesInRes)))
-        return skip("PNG entry runs past the end of the file");
+        return Skip("PNG entry runs past the end of the file");
     const auto header = ReadPngHeader(file.data() + off, static_cast<size_t>(e.dwBytesInRes), kMaxPngSide);
-    if (!header) return skip(header.reason());
+    if (!header) return Skip(header.reason());
     const PngHeader& ihdr = *header;
     if (ihdr.width < static_cast<uint32_t>(kMinPngSide) || ihdr.height < static_cast<uint32_t>(kMinPngSide))
-        return skip("PNG entry smaller than 8 pixels");
+        return Skip("PNG entry smaller than 8 pixels");
     c.width = static_cast<int32_t>(ihdr.width);
     c.height = static_cast<int32_t>(ihdr.height);
     c.bpp = e.wBitCount;
@@ -109,24 +111,19 @@ EntryCheck CheckPngEntry(const pix::Bytes& file, const ICONDIRENTRY& e) {
 
 EntryCheck CheckBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e) {
     EntryCheck c;
-    auto skip = [&c](std::string reason) {
-        c.skip = true;
-        c.reason = std::move(reason);
-        return c;
-    };
     const uint64_t off = static_cast<uint64_t>(e.dwImageOffset);
-    if (!pix::InRange(file.size(), off, kInfoHeaderSize)) return skip("bitmap header outside the file");
+    if (!pix::InRange(file.size(), off, kInfoHeaderSize)) return Skip("bitmap header outside the file");
     const win::BITMAPINFOHEADER hdr = ReadInfoHeader(file.data() + off);
-    if (e.bWidth == 0 && e.bHeight == 0 && !(hdr.biWidth == 256 && hdr.biHeight == 512)) return skip(kZeroSizeSkip);
+    if (e.bWidth == 0 && e.bHeight == 0 && !(hdr.biWidth == 256 && hdr.biHeight == 512)) return Skip(kZeroSizeSkip);
     const int32_t bits = hdr.biBitCount;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return skip("unsupported bit count");
-    if (hdr.biCompression != win::BI_RGB) return skip("compressed bitmaps are not supported");
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return Skip("unsupported bit count");
+    if (hdr.biCompression != win::BI_RGB) return Skip("compressed bitmaps are not supported");
     const int32_t w = hdr.biWidth, h = hdr.biHeight / 2;
-    if (w < 1 || h < 1 || w > kMaxBitmapSide || h > kMaxBitmapSide) return skip("bitmap size out of range");
+    if (w < 1 || h < 1 || w > kMaxBitmapSide || h > kMaxBitmapSide) return Skip("bitmap size out of range");
     const uint64_t table = bits <= 8 ? 4ull << bits : 0;
     const uint64_t xorBytes = static_cast<uint64_t>(XorStride(w, bits)) * static_cast<uint64_t>(h);
     if (!pix::InRange(file.size(), off + kInfoHeaderSize, table + xorBytes))
-        return skip("bitmap data runs past the end of the file");
+        return Skip("bitmap data runs past the end of the file");
     c.width = w;
     c.height = h;
     c.bpp = static_cast<int16_t>(bits);
@@ -246,7 +243,8 @@ pix::Status DecodeBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e, con
     // alpha 0 follow the mask.
     for (size_t i = 0; i < bmp.mask.size(); ++i)
         if (bmp.mask[i] && !(bpp == 32 && rec.image[i * 4 + 3] != 0)) SetRGB(rec.mask.data() + i * 4, 255);
-    RemoveDiscrepancy(rec.image.data(), rec.mask.data(), w, h, bpp == 1);
+    ReconcileImageAndMask({rec.image.data(), 4 * static_cast<ptrdiff_t>(w)}, {rec.mask.data(), 4 * static_cast<ptrdiff_t>(w)}, w,
+                          h, {.fourthByteIsAlpha = true, .oneBpp = bpp == 1});
 
     if (bpp != 32 || opt.speedRequired) {
         rec.alpha.resize(1, 1);
@@ -279,50 +277,6 @@ pix::Status DecodeBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e, con
 }
 
 }  // namespace
-
-void RemoveDiscrepancy(uint8_t* image, uint8_t* mask, int32_t width, int32_t height, bool bpp01) {
-    if (width < 1 || height < 1) return;
-    const size_t n = static_cast<size_t>(width) * height;
-    const uint8_t* c1 = image;
-    const uint8_t* c2 = nullptr;
-    int colourClass = 1;  // 1 one colour, 2 two, 3 many
-    for (size_t i = 0; i < n; ++i) {
-        const uint8_t* p = image + i * 4;
-        if (SameRGB(p, c1)) continue;
-        if (!c2) {
-            colourClass = 2;
-            if (bpp01) break;
-            c2 = p;
-        } else if (!SameRGB(p, c2)) {
-            colourClass = 3;
-            break;
-        }
-    }
-    auto clearTransparent = [&] {
-        for (size_t i = 0; i < n; ++i)
-            if (IsWhite(mask + i * 4)) SetRGB(image + i * 4, 0);
-    };
-    if (colourClass == 3) {
-        for (size_t i = 0; i < n; ++i)
-            if (IsWhite(mask + i * 4) && !IsBlack(image + i * 4)) SetRGB(image + i * 4, 0);
-        return;
-    }
-    uint8_t m1[3] = {mask[0], mask[1], mask[2]};
-    bool uniform = true;
-    for (size_t i = 1; i < n && uniform; ++i) uniform = SameRGB(mask + i * 4, m1);
-    if (!uniform) {
-        clearTransparent();
-        return;
-    }
-    if (colourClass == 1) return;
-    if (IsWhite(m1)) {
-        for (size_t i = 0; i < n; ++i)
-            if (IsWhite(image + i * 4)) {
-                SetRGB(mask + i * 4, 0);
-                SetRGB(image + i * 4, 0);
-            }
-    }
-}
 
 namespace {
 

@@ -25,7 +25,9 @@ using PngDecodeFn = std::function<bool(const uint8_t* data, size_t size, int32_t
 bool DefaultPngDecode(const uint8_t* data, size_t size, int32_t& width, int32_t& height,
                       std::vector<uint8_t>& bgraTopDown);
 
-struct ImageRecord {
+// What the reader says of an entry besides its pixels (held whole by
+// clsWyICO's records too).
+struct EntryFacts {
     bool IsIconPNG = false;
     bool ProcessedPNG = false;
     // An entry left out: a 0 x 0 directory entry whose header is not 256 x 512,
@@ -34,10 +36,13 @@ struct ImageRecord {
     // does not decode). skipReason says which; the other entries are read.
     bool Skipped = false;
     std::string skipReason;
-    int16_t IconBPP = 0;
-    int16_t IconColorDepth = 0;
-    int16_t IDEBPP = 0;
-    int16_t IDEColorDepth = 0;
+    int16_t IconBPP = 0;         // bitmap: biBitCount; PNG: the directory's wBitCount
+    int16_t IconColorDepth = 0;  // entry colour count with biBitCount
+    int16_t IDEBPP = 0;          // the directory's wBitCount
+    int16_t IDEColorDepth = 0;   // entry colour count with wBitCount
+};
+
+struct ImageRecord : EntryFacts {
     int32_t width = 0, height = 0;
     std::vector<uint8_t> image;  // width * height * 4, memory row 0 = bottom image row
     std::vector<uint8_t> mask;   // same layout; B = G = R = 255 transparent, 0 opaque; A = 0
@@ -88,10 +93,5 @@ pix::Status InspectIconImage(const pix::Bytes& file, bool acceptPNG, std::vector
 // the record was made (it may be marked skipped); fails when the file or the
 // entry is refused.
 pix::Status DecodeIconEntry(const pix::Bytes& file, size_t index, const OpenOptions& options, ImageRecord& out);
-
-// Makes the image black where the mask is transparent, except for images of
-// one or two colours over a uniform mask (see clsWyICO). Both buffers are
-// 32 bpp, width * height pixels, visited in memory order.
-void RemoveDiscrepancy(uint8_t* image, uint8_t* mask, int32_t width, int32_t height, bool bpp01);
 
 }  // namespace ico

@@ -8,7 +8,7 @@ namespace ico {
 
 namespace {
 
-inline uint8_t Bit(const uint8_t* row, int32_t x) { return (row[x >> 3] >> (7 - (x & 7))) & 1; }
+inline uint8_t Bit(const uint8_t* row, int32_t x) { return BitFromLeft(row[x >> 3], x & 7); }
 
 }  // namespace
 

@@ -22,6 +22,10 @@ struct RowLayout {
     bool maskMayEndEarly = false;   // AND rows missing at the end of the data read as opaque
 };
 
+// 1 when bit `n` of the byte, counted from the left (0 tests 0x80, 7 tests
+// 1), is set; 0 for n outside 0..7. The bit order of 1-bpp rows and masks.
+constexpr uint8_t BitFromLeft(uint32_t byte, int32_t n) { return n < 0 || n > 7 ? 0 : (byte >> (7 - n)) & 1; }
+
 // The unpacked rows, in file order (row 0 is the image's bottom row).
 struct EntryRows {
     int32_t width = 0, height = 0, bitCount = 0;

@@ -138,11 +138,10 @@ struct DefaultInitAllocator : std::allocator<T> {
 };
 using PixelBytes = std::vector<uint8_t, DefaultInitAllocator<uint8_t>>;
 
-// A bitmap: 1, 4, 8, 16, 24 or 32 bits per pixel, rows padded to 4 bytes.
-// topDown: the first row in memory is the top row (negative biHeight).
-class Bitmap : public GdiObject {
-public:
-    Bitmap() : GdiObject(ObjType::Bitmap) {}
+// A bitmap's pixels: 1, 4, 8, 16, 24 or 32 bits per pixel, rows padded to
+// 4 bytes. topDown: the first row in memory is the top row (negative
+// biHeight). A copy of a bitmap's pixels is this record, held whole.
+struct BitmapPixels {
     int32_t width = 0;
     int32_t height = 0;  // always positive
     int bpp = 32;
@@ -150,7 +149,13 @@ public:
     bool topDown = false;
     std::vector<RGBQUAD> colorTable;  // 2^bpp entries for bpp <= 8
     PixelBytes bits;                  // stride * height bytes
-    int selectedIn = 0;               // number of DCs that hold it
+};
+
+// A bitmap object: its pixels, and the DCs it is selected into.
+class Bitmap : public GdiObject, public BitmapPixels {
+public:
+    Bitmap() : GdiObject(ObjType::Bitmap) {}
+    int selectedIn = 0;  // number of DCs that hold it
 
     // Memory row of an image row (image row 0 is the top of the picture).
     int32_t memRow(int32_t imageRow) const { return topDown ? imageRow : height - 1 - imageRow; }

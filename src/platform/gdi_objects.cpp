@@ -305,13 +305,7 @@ HBRUSH CreatePatternBrush(HBITMAP pattern) {
     if (!IsLiveObject(pattern) || pattern->type != ObjType::Bitmap) return nullptr;
     Brush* b = NewBrush(BS_PATTERN, 0);
     auto copy = std::make_shared<Bitmap>();
-    copy->width = pattern->width;
-    copy->height = pattern->height;
-    copy->bpp = pattern->bpp;
-    copy->stride = pattern->stride;
-    copy->topDown = pattern->topDown;
-    copy->colorTable = pattern->colorTable;
-    copy->bits = pattern->bits;
+    static_cast<BitmapPixels&>(*copy) = *pattern;
     b->pattern = std::move(copy);
     RegisterObject(b);
     return b;

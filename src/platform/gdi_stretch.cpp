@@ -268,14 +268,7 @@ bool StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
     if (src->bitmap == dst->bitmap) {
         // In place: stretch from a copy of the source.
         Bitmap copy;
-        const Bitmap& b = *src->bitmap;
-        copy.width = b.width;
-        copy.height = b.height;
-        copy.bpp = b.bpp;
-        copy.stride = b.stride;
-        copy.topDown = b.topDown;
-        copy.colorTable = b.colorTable;
-        copy.bits = b.bits;
+        static_cast<BitmapPixels&>(copy) = *src->bitmap;
         return StretchCore(dst, d.x, d.y, w, h, copy, src->bkColor, s.x, s.y, sw, sh, rop);
     }
     return StretchCore(dst, d.x, d.y, w, h, *src->bitmap, src->bkColor, s.x, s.y, sw, sh, rop);

@@ -40,20 +40,11 @@ void FillPasteRegion(const win::Bitmap& pasted, int mode, win::Bitmap& imageRegi
 }
 
 void CopyRecordForContainerCopy(const ContainerRecord& from, ContainerRecord& to) {
-    to.Source = from.Source;
-    to.ColorCount = from.ColorCount;
-    to.BitCount = from.BitCount;
-    to.HasAlpha = from.HasAlpha;
-    to.AlphaFlat = from.AlphaFlat;
-    to.DataColorCount = from.DataColorCount;
-    to.DataBitCount = from.DataBitCount;
-    to.Width = from.Width;
-    to.Height = from.Height;
-    to.FileSpec = from.FileSpec;
-    to.IsCursor = from.IsCursor;
-    to.HotspotX = from.HotspotX;
-    to.HotspotY = from.HotspotY;
-    to.NotFromIconFile = from.NotFromIconFile;
+    // The whole record but the target's own index; a copy is a single
+    // unchanged icon outside the editing area.
+    const int16_t index = to.Index;
+    to = from;
+    to.Index = index;
     to.HasIcon = true;
     to.InEditingArea = false;
     to.IsMultiItem = false;

@@ -33,7 +33,9 @@ PasteSize PastedPartSize(int32_t w, int32_t h, int32_t iconW, int32_t iconH, boo
 // (the screen grey, or the top-left pixel) transparent wherever it lies.
 void FillPasteRegion(const win::Bitmap& pasted, int mode, win::Bitmap& imageRegion, win::Bitmap& maskRegion);
 
-// The fields a copy between containers takes from the source record.
+// The record a copy between containers gives the target: the source's,
+// with the target's own index, as a single unchanged icon outside the
+// editing area.
 void CopyRecordForContainerCopy(const ContainerRecord& from, ContainerRecord& to);
 
 // Messages of the paste.

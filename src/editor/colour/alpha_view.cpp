@@ -19,12 +19,7 @@ bool AlphaHoldView::Press(win::Bitmap& image, const win::Bitmap& mask, const pix
         return false;
     if (!BlendAlphaOnColor(alpha, mask, image, w, h, kAlphaBackColour, shown)) return false;
     kept_ = std::make_unique<win::Bitmap>();
-    kept_->width = image.width;
-    kept_->height = image.height;
-    kept_->bpp = image.bpp;
-    kept_->stride = image.stride;
-    kept_->topDown = image.topDown;
-    kept_->bits = image.bits;
+    static_cast<win::BitmapPixels&>(*kept_) = image;
     // The image shows the blend, with the transparent pixels black.
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
