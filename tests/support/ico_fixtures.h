@@ -174,12 +174,13 @@ inline icotest::Rgba ExtractedRgba(const fs::path& file, int index, const fs::pa
 }
 
 // The blocks of an ICO/CUR file as its directory gives them (dwBytesInRes
-// bytes at dwImageOffset), split out by Python's struct module into `outDir`.
+// bytes at dwImageOffset), split out by Python's struct module into `outDir`
+// (without loading Pillow, which takes most of a Python start).
 inline std::vector<std::vector<uint8_t>> PyBlocks(const fs::path& file, const fs::path& outDir) {
     fs::remove_all(outDir);
     fs::create_directories(outDir);
     const std::string script = R"(
-import struct, os
+import struct, os, sys
 d = open(sys.argv[1], 'rb').read()
 n = struct.unpack('<HHH', d[:6])[2]
 for i in range(n):
@@ -187,7 +188,9 @@ for i in range(n):
     open(os.path.join(sys.argv[2], 'b%03d' % i), 'wb').write(d[off:off + size])
 )";
     std::vector<std::vector<uint8_t>> out;
-    if (!piltools::Run(script, {file.string(), outDir.string()})) return out;
+    if (!testtools::RunCmd(piltools::Python() + " -c " + testtools::Quote(script) + " " +
+                           testtools::Quote(file.string()) + " " + testtools::Quote(outDir.string())))
+        return out;
     for (int i = 0;; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "b%03d", i);

@@ -36,14 +36,16 @@ struct Rgba {
     const uint8_t* at(int x, int y) const { return px.data() + (static_cast<size_t>(y) * width + x) * 4; }
 };
 
+// One ImageMagick process gives the size on a line of its own, then the pixels.
 inline bool ReadRgba(const fs::path& file, Rgba& out) {
-    std::string size;
-    if (Shell("identify -format '%w %h' " + Q(file) + "'[0]'", &size) != 0) return false;
-    if (std::sscanf(size.c_str(), "%d %d", &out.width, &out.height) != 2) return false;
     std::string raw;
-    if (Shell("convert " + Q(file) + "'[0]' -depth 8 rgba:-", &raw) != 0) return false;
-    if (raw.size() != static_cast<size_t>(out.width) * out.height * 4) return false;
-    out.px.assign(raw.begin(), raw.end());
+    if (Shell("convert " + Q(file) + "'[0]' -format '%w %h\\n' -write info:- -depth 8 rgba:-", &raw) != 0)
+        return false;
+    const size_t nl = raw.find('\n');
+    if (nl == std::string::npos || std::sscanf(raw.substr(0, nl).c_str(), "%d %d", &out.width, &out.height) != 2)
+        return false;
+    if (raw.size() - (nl + 1) != static_cast<size_t>(out.width) * out.height * 4) return false;
+    out.px.assign(raw.begin() + static_cast<std::ptrdiff_t>(nl + 1), raw.end());
     return true;
 }
 

@@ -11,10 +11,12 @@
 
 namespace piltools {
 
-// The Python interpreter that has Pillow, or "" when none has.
+// The Python interpreter that has Pillow, or "" when none has: the
+// system's first (scripts/setup.sh installs Pillow for it; a version
+// manager's python3 on PATH may take seconds to start and lack Pillow).
 inline const std::string& Python() {
     static const std::string py = [] {
-        for (const char* cand : {"python3", "/usr/bin/python3"})
+        for (const char* cand : {"/usr/bin/python3", "python3"})
             if (testtools::RunCmd(std::string(cand) + " -c 'import PIL.Image'")) return std::string(cand);
         return std::string();
     }();
