@@ -1,0 +1,243 @@
+// The File menu's area of the main window's class: opening and saving
+// icons and cursors, multi-item files, import, export, capture and the
+// Icons List (files/frmPixolune_*.cpp). This file is part of the class
+// body of frmPixolune and is included there only.
+// =====================================================================
+// File menu (frmPixolune_file.cpp)
+// =====================================================================
+
+// Loads an icon or cursor file into the current container: decoded into
+// scratch pictures first, so a file that fails to decode leaves the icon
+// there as it was. Answers whether it was loaded.
+bool LoadIconFile(const std::string& path, bool showMessages = true, bool forceList = false,
+                  int16_t fileType = 1, bool addToHistory = true);
+// The multi-item manager's hand-back: the one-item temporary file of an
+// item loaded into the current container (panelRef, 0..5, is only
+// checked), which then names the multi-item file gFileSpec and its item
+// gMultiItemIndex; the temporary file is deleted. A failed load says
+// "Failed to load selected item." and keeps the file.
+bool LoadFromMultiIcon(const std::string& tempFile, int32_t panelRef);
+
+// The path of the last icon file opened or saved ("" after an import).
+std::string CurrentFilePath;
+// Set when the last Save As went ahead but its write failed.
+bool SaveFailed = false;
+void BuildFileMenu();
+// Enabling of the File menu's items from the current container.
+void UpdateFileMenuState();
+void BuildMultiFileMenu();
+// File > Create New Multi-Icon File From Icons In Panel.
+void ShowNewMultiIconFile();
+// File > Auto Generate Multi Items From 32-BPP ICO/PNG.
+void ShowAutoGenerateMulti();
+// Turns the current container into a blank icon record of w x h and
+// sizes its pictures; draws nothing.
+void SetUpNewIcon(int32_t width, int32_t height);
+// The container that holds an item of `path` as a multi-item file
+// (names compared without regard to case), or -1.
+int FindMultiItemContainer(const std::string& path) const;
+// File > Open after its save prompt.
+void ShowOpenIconDialog();
+// The multi-item file manager in its pick mode on `path`; answers
+// whether an item was loaded.
+bool OpenMultiItemList(const std::string& path);
+// The smaller loader of cursor files (32 x 32 and 48 x 48, entry 0).
+bool LoadCursorFile(const std::string& path, bool showMessages);
+// Commits a decoded icon to the current container and the editing area.
+void CommitLoadedIcon(pix::editor::LoadedIcon& loaded, bool showMessages);
+void RemindAlphaChannel();
+void RemindTransparentArea();
+
+// Save and Save As (frmPixolune_save.cpp).
+// Offers the current icon for saving: 0 cancel, 1 Save As not done
+// (cancelled or failed), 2 saved, 3 not saved by choice.
+int16_t AskSaveCurrentIcon(const std::string& text = "");
+void SaveCurrentFile();
+void SaveImageAs(int16_t mode);
+bool SaveIconFile(const std::string& path);
+void doMnuFileSaveMultiIconReplace();
+void doMnuFileSaveMultiIconAddTo();
+// The icon being edited as one item of a multi-item file (a box when it
+// cannot be made).
+std::optional<pix::editor::NewItem> CurrentIconAsItem();
+
+private:
+// Options that the reminders consult (the Options menu keeps them).
+std::function<bool()> RemindAlphaChecked, RemindTransparentChecked, HeaderReminderChecked;
+pix::forms::Menu mnuFile{"mnuFile", "&File"};
+pix::forms::Menu mnuEdit{"mnuEdit", "&Edit"};
+pix::forms::Menu mnuToolBox{"mnuToolBox", "Tool&box"};
+pix::forms::Menu mnuRotate{"mnuRotate", "&Rotate"};
+pix::forms::Menu mnuEffects{"mnuEffects", "Effe&cts"};
+pix::forms::Menu mnuText{"mnuText", "&Text"};
+pix::forms::Menu mnuPalette{"mnuPalette", "&Palette"};
+pix::forms::Menu mnuExtract{"mnuExtract", "E&xtract"};
+pix::forms::Menu mnuCapture{"mnuCapture", "C&apture"};
+pix::forms::Menu mnuANIcursor{"mnuANIcursor", "ANIc&ursor"};
+pix::forms::Menu mnuPopUp{"mnuPopUp", "Popup Menu"};
+// The File menu and its submenus (frmPixolune_filemenu.cpp).
+pix::forms::ControlArray<pix::forms::Menu> mnuFileSub;
+pix::forms::ControlArray<pix::forms::Menu> mnuFileNewSub;
+pix::forms::ControlArray<pix::forms::Menu> mnuFileSubImportSub;
+pix::forms::ControlArray<pix::forms::Menu> mnuCaptureSub;
+void mnuFile_Click();
+void mnuFileSub_Click(int index);
+void mnuFileNewSub_Click(int index);
+void mnuFileSubImportSub_Click(int index);
+void mnuCapture_Click();
+void mnuCaptureSub_Click(int index);
+// File > Multi-Item Icon File and the File menu's other multi-item
+// commands (files/frmPixolune_multifile.cpp).
+pix::forms::ControlArray<pix::forms::Menu> mnuFileMultiSub;
+void mnuFileMultiSub_Click(int index);
+
+public:
+
+// =====================================================================
+// Controls, grouped by the container they sit in
+// =====================================================================
+
+private:
+// Working objects, held for the window's life.
+std::unique_ptr<clsWyDIB> cDIB, cDIB2;
+std::unique_ptr<clsWyICO> cICO;
+std::unique_ptr<clsWyCurANI> cANI;
+std::unique_ptr<clsWyEMF> cEMF;
+std::unique_ptr<clsWyGIF> cGIF;
+std::unique_ptr<clsJPG> cJPG;
+std::unique_ptr<clsWyTGA> cTGA;
+std::unique_ptr<clsWyPal> cPal;
+std::unique_ptr<clsWyPalDither> cPalDither;
+pixolune_main::ToolbarControls Toolbar{*this};
+pixolune_main::IconsPanelControls IconsPanel{*this};
+pixolune_main::MiddleColumnControls Middle{*this};
+pixolune_main::ColourPanelControls ColourPanel{Middle.fraPanel[0]};
+pixolune_main::SidePanelControls SidePanels{Middle.fraPanel};
+pixolune_main::GapControls Gap{*this};
+pixolune_main::RightColumnControls Right{*this};
+pixolune_main::AniScreenControls AniScreen{*this};
+pixolune_main::StatusBarControls StatusBar{*this};
+pix::forms::Timer Timer1{*this, "Timer1", 300};
+pix::forms::Timer Timer2{*this, "Timer2", 300};
+
+public:
+
+// =====================================================================
+// Import and screen capture (files/frmPixolune_import.cpp)
+// =====================================================================
+
+// Runs the import dialog (mode 0 crop a region, 1 the whole picture) and
+// makes what it hands back the icon of the current container. The save
+// prompt before it is the caller's.
+void ImportImage(int16_t mode);
+// Captures a piece of the screen of the current icon's size into the
+// current container (mode 0 desktop, 1 desktop with layered windows,
+// 2 the program's own window). A cancel leaves everything as it was.
+void CaptureScreenToPanel(int16_t mode);
+// Asks for a picture file (BMP, GIF, JPEG, PNG, TIFF, WMF, EMF) and draws
+// it into `target` at its own size (files/frmPixolune_otherimage.cpp).
+// outPath receives the path and outHasAlpha -1 when the picture has
+// alpha (then in gAlphaValues); both stay as they were when nothing was
+// loaded. showPlain: a picture with alpha is drawn as decoded instead of
+// over white.
+void OpenOtherImageFormat(std::string& outPath, int16_t& outHasAlpha, pix::PictureBox& target,
+                          int16_t showPlain);
+
+// =====================================================================
+// Extract menu and the extraction windows' hand-back
+// (files/frmPixolune_extract.cpp)
+// =====================================================================
+
+void BuildExtractMenu();
+// Loads an extracted icon (".ico" by its ending, else a cursor) handed
+// back in a temporary file into container `inPanelRef`, which the
+// extraction window has made current; the file is deleted once loaded.
+// Bad arguments return silently; a failed load says so and keeps the file.
+void LoadFromExtract(const std::string& inFileSpec, int32_t inPanelRef);
+// Extract item 3: the frame extractor of animated cursors, then the
+// frame it hands back (LoadAniFrameHandBack on gDialogText).
+void LoadFromAniExtract();
+// The frame file the animated-cursor extractor named into the current
+// container; nothing when the path is empty or names no file.
+void LoadAniFrameHandBack(const std::string& path);
+// A loaded hand-back: the record names its origin, counts as changed,
+// the status bar says so, and the file (in the temporary folder) goes.
+void TakeHandBack(ContainerRecord& r, const char* source, const char* fileSpec, const char* status,
+                  const std::string& path);
+// Shows the extraction window behind Extract item `index` (0, 1, 3, 7)
+// modally; false when that window is not part of the program yet.
+bool ShowExtractWindow(int index);
+// Whether the window behind Extract item `index` is part of the program.
+static bool HasExtractWindow(int index);
+
+private:
+pix::forms::ControlArray<pix::forms::Menu> mnuExtractSub;  // 0..7
+void mnuExtract_Click();
+void mnuExtractSub_Click(int index);
+
+public:
+
+// =====================================================================
+// Icons List panel
+// =====================================================================
+
+// 0 no list, 1 the icons of a file type, 2 the files of a folder.
+int16_t IconsListKind = 0;
+// The list (indices 0..IconsListLastIndex; one empty entry when reset).
+std::vector<pix::editor::IconsListEntry> IconsListEntries{1};
+int32_t IconsListLastIndex = 0;
+bool IconsListHighlightShown = false;
+
+// The panel (files/frmPixolune_iconslist.cpp).
+void InitIconsList();
+void ResetIconsList();
+void ShowIconsListPaging(bool visible);
+void SetUpIconsListPages(int32_t lastIndex);
+void DrawIconsListPage();
+// The icon of the entry's file type, or the one its launcher names:
+// 32 pixels large, 16 small; nothing when the theme has none.
+std::optional<pix::IconPicture> GetShellIcon(const pix::editor::IconsListEntry& entry, bool small);
+void HitTestIconsList(float x, float y);
+void HighlightIconsListCell();
+void EraseIconsListHighlight();
+// The sources (files/frmPixolune_iconslist_sources.cpp).
+// The program's common-dialog object; a window made without the
+// program's start (a test) uses one of its own.
+static clsWyDialog& CommonDialog();
+// The panel shown empty under its title, the file button for a file type's list.
+void OpenIconsListPanel(const std::string& title, bool fileButton);
+void ExtractIconsOfFileType();
+void ExtractDesktopIcons();
+void ListShellIconsOfFile(const std::string& source);
+void ListIconFilesInFolder(const std::string& folder);
+bool GET_FROM_ICONLIST_TO_PANEL(int selection);
+void PutPictureInContainer(pix::PictureBox& image, pix::PictureBox& mask, const std::string& fileSpec,
+                           bool useTransparentColour, win::COLORREF transparentColour);
+void PrintIconsList();
+void PrintIconsListPage();
+// Where the list prints: the chosen printer, or (set by tests in place
+// of a printer) a PDF file at the given resolution.
+struct IconsListPrintTarget {
+    std::string pdfFile;
+    int resolution = 600;
+} IconsListPrintTo;
+
+private:
+// Entries on the page on view (or being printed).
+int32_t IconsListPageCount = 0;
+// While the page list is filled its Click draws nothing.
+bool IconsListFilling = false;
+// The cell of the last click and the entry under it (1-based in the
+// whole list, 0 none); the red frame around that cell.
+int IconsListColumn = 1, IconsListRow = 1, IconsListSelection = 0;
+float IconsListCellX = 0, IconsListCellY = 0;
+void cboPanelNum_Click();
+void cmdNextPanel_Click();
+void cmdNextPage_Click();
+void cmdPageRef_Click(int index);
+void VsrIconsList_Change();
+void cmdInvokeFolderOrFileDialog_Click();
+// Loading an entry (files/frmPixolune_iconslist_load.cpp).
+void picIconsList_MouseUp(int button, int shift, float x, float y);
+// Printing the page on view (files/frmPixolune_iconslist_print.cpp).
+void cmdPrintIconsList_Click();
