@@ -92,10 +92,15 @@ void BM_FilmStripAfterAMove(benchmark::State& state) {
     w.Show();
     pix::forms::DoEvents();
     w.FindMenu("mnuANIcursorSub", 0)->PerformClick();
-    w.AniFrames = Seventy();
-    w.AniSessionKind = 2;
-    w.AniFrames.AniCurrentFrame = 35;
-    w.RedrawFilmStrip();
+    // The 70 frames opened from a file, frame 35 made current as the
+    // next-frame button does.
+    const std::string path = Folder() + "seventy-strip.ani";
+    if (!SaveAniFrames(Seventy(), path, "Bench", "Pixolune").ok() || !w.OpenANIFile(path)) {
+        state.SkipWithError("the animation did not open");
+        w.Hide();
+        return;
+    }
+    while (w.GetAniFrames().AniCurrentFrame < 35) w.StepFrame(2);
     int direction = 2;
     for (auto _ : state) {
         w.MoveFrame(direction);

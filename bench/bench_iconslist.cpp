@@ -4,6 +4,7 @@
 // Goals: a page < 200 ms, the folder < 1 s.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -31,11 +32,15 @@ std::string DesktopOf(int count) {
 
 void BM_DrawPageOf48FileTypeIcons(benchmark::State& state) {
     if (fs::exists("/usr/share/icons/Adwaita/index.theme")) pix::shell::SetIconTheme("Adwaita", {"/usr/share/icons"});
+    // The desktop as the user's XDG settings name it, read by the window at load.
+    const fs::path config = BenchFixtureDir() / "config48";
+    fs::create_directories(config);
+    std::ofstream(config / "user-dirs.dirs") << "XDG_DESKTOP_DIR=\"" << DesktopOf(48) << "\"\n";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     frmPixolune w;
     w.Show();
-    w.DesktopFolder = DesktopOf(48);
     w.ExtractDesktopIcons();
-    if (w.IconsListLastIndex != 47) {
+    if (w.GetIconsListLastIndex() != 47) {
         state.SkipWithError("the desktop list did not fill");
         return;
     }

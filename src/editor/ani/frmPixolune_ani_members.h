@@ -6,13 +6,6 @@
 // Animated-cursor screen (ani/frmPixolune_ani*.cpp)
 // =====================================================================
 
-// The frames, their records, the frame size and the current frame.
-pix::editor::AniFrameStore AniFrames;
-std::string AniFilePath;
-bool AniModified = false;
-int16_t AniSessionKind = 0;  // 0 none, 1 New, 2 opened from a file
-int16_t AniTestPosition = 0;
-
 // The panel and the ANI menu (ani/frmPixolune_ani_panel.cpp).
 void InitAniScreen();
 // Whether the animated-cursor screen is shown (in place of the panels).
@@ -79,7 +72,21 @@ void StepFrame(int direction);
 void getStdPic(int32_t inPos, pix::PictureBox& inPic);
 int32_t getFrameBPP(int32_t inPos);
 
+// What tests read of the animated-cursor screen; the members themselves
+// are private.
+const pix::editor::AniFrameStore& GetAniFrames() const { return AniFrames; }
+const std::string& GetAniFilePath() const { return AniFilePath; }
+bool GetAniModified() const { return AniModified; }
+int16_t GetAniSessionKind() const { return AniSessionKind; }
+int16_t GetAniTestPosition() const { return AniTestPosition; }
+
 private:
+// The frames, their records, the frame size and the current frame.
+pix::editor::AniFrameStore AniFrames;
+std::string AniFilePath;
+bool AniModified = false;
+int16_t AniSessionKind = 0;  // 0 none, 1 New, 2 opened from a file
+int16_t AniTestPosition = 0;
 int32_t AniGroupCount = 0;
 int32_t AniFrameCount = 0;
 bool AniTestPlaying = false;

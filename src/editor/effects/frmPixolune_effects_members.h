@@ -33,7 +33,6 @@ void ProceedSharpenSoften();
 void OpenBrightnessPanel(int item);
 void OpenSharpenSoftenPanel(int item);
 
-pixolune_main::EffectPanelState EffectState;
 void InitEffectPanels();
 // The editing area's pictures as planes; a plane into a box sized to it.
 pix::effects::ColourPlane ImagePlane();
@@ -86,6 +85,9 @@ void SetIconFrameSize(int32_t width, int32_t height);
 // The container takes the editing area after its frame changed.
 void CommitIconFrame();
 
+// What tests read of the effect panels' state; the member itself is private.
+const pixolune_main::EffectPanelState& GetEffectState() const { return EffectState; }
+
 // Rotation by any angle (effects/frmPixolune_effects_rotate.cpp).
 void InitRotatePanel();
 void OpenRotatePanel();
@@ -107,6 +109,7 @@ void OpenResizePanel(int item);
 void ApplyResize();
 
 private:
+pixolune_main::EffectPanelState EffectState;
 // The Effects menu (0..24, item 20 the Reduce Colors submenu) and the
 // Rotate menu (0..5).
 pix::forms::ControlArray<pix::forms::Menu> mnuEffectsSub, mnuEffectsSub3, mnuRotateSub;

@@ -18,10 +18,6 @@ bool LoadIconFile(const std::string& path, bool showMessages = true, bool forceL
 // "Failed to load selected item." and keeps the file.
 bool LoadFromMultiIcon(const std::string& tempFile, int32_t panelRef);
 
-// The path of the last icon file opened or saved ("" after an import).
-std::string CurrentFilePath;
-// Set when the last Save As went ahead but its write failed.
-bool SaveFailed = false;
 void BuildFileMenu();
 // Enabling of the File menu's items from the current container.
 void UpdateFileMenuState();
@@ -61,7 +57,15 @@ void doMnuFileSaveMultiIconAddTo();
 // cannot be made).
 std::optional<pix::editor::NewItem> CurrentIconAsItem();
 
+// What tests read of opening and saving; the members themselves are private.
+const std::string& GetCurrentFilePath() const { return CurrentFilePath; }
+bool GetSaveFailed() const { return SaveFailed; }
+
 private:
+// The path of the last icon file opened or saved ("" after an import).
+std::string CurrentFilePath;
+// Set when the last Save As went ahead but its write failed.
+bool SaveFailed = false;
 // Options that the reminders consult (the Options menu keeps them).
 std::function<bool()> RemindAlphaChecked, RemindTransparentChecked, HeaderReminderChecked;
 pix::forms::Menu mnuFile{"mnuFile", "&File"};
@@ -181,13 +185,6 @@ public:
 // Icons List panel
 // =====================================================================
 
-// 0 no list, 1 the icons of a file type, 2 the files of a folder.
-int16_t IconsListKind = 0;
-// The list (indices 0..IconsListLastIndex; one empty entry when reset).
-std::vector<pix::editor::IconsListEntry> IconsListEntries{1};
-int32_t IconsListLastIndex = 0;
-bool IconsListHighlightShown = false;
-
 // The panel (files/frmPixolune_iconslist.cpp).
 void InitIconsList();
 void ResetIconsList();
@@ -215,14 +212,21 @@ void PutPictureInContainer(pix::PictureBox& image, pix::PictureBox& mask, const 
                            bool useTransparentColour, win::COLORREF transparentColour);
 void PrintIconsList();
 void PrintIconsListPage();
-// Where the list prints: the chosen printer, or (set by tests in place
-// of a printer) a PDF file at the given resolution.
-struct IconsListPrintTarget {
-    std::string pdfFile;
-    int resolution = 600;
-} IconsListPrintTo;
+
+// What tests and the benchmarks read of the Icons List; the members
+// themselves are private.
+int16_t GetIconsListKind() const { return IconsListKind; }
+const std::vector<pix::editor::IconsListEntry>& GetIconsListEntries() const { return IconsListEntries; }
+int32_t GetIconsListLastIndex() const { return IconsListLastIndex; }
+bool GetIconsListHighlightShown() const { return IconsListHighlightShown; }
 
 private:
+// 0 no list, 1 the icons of a file type, 2 the files of a folder.
+int16_t IconsListKind = 0;
+// The list (indices 0..IconsListLastIndex; one empty entry when reset).
+std::vector<pix::editor::IconsListEntry> IconsListEntries{1};
+int32_t IconsListLastIndex = 0;
+bool IconsListHighlightShown = false;
 // Entries on the page on view (or being printed).
 int32_t IconsListPageCount = 0;
 // While the page list is filled its Click draws nothing.

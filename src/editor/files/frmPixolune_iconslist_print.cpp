@@ -10,12 +10,14 @@
 #include <QPrinter>
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
+#include "editor/files/print_job.h"
 #include "editor/shell/frmPixolune.h"
 #include "platform/forms/commondlg.h"
 #include "platform/forms/qt_bridge.h"
@@ -85,10 +87,10 @@ void frmPixolune::PrintIconsListPage() {
 
     // The job's device: portrait, one copy, the dialog's paper and quality.
     QPrinter printer(QPrinter::HighResolution);
-    if (!IconsListPrintTo.pdfFile.empty()) {
+    if (const std::optional<pix::editor::PdfTarget> pdf = pix::editor::PrintToPdfTarget()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pix::forms::ToQ(IconsListPrintTo.pdfFile));
-        printer.setResolution(IconsListPrintTo.resolution);
+        printer.setOutputFileName(pix::forms::ToQ(pdf->path));
+        printer.setResolution(pdf->resolution);
     } else {
         printer.setPrinterName(pix::forms::ToQ(CommonDialog().CurrentPrinter()));
         if (CommonDialog().Quality() > 0) printer.setResolution(CommonDialog().Quality());

@@ -17,8 +17,8 @@ namespace {
 
 std::string gPdfPath;
 bool gToPdf = false;
+int gPdfResolution = 600;
 
-constexpr double kPdfResolution = 600;
 constexpr double kPdfMarginInches = 0.25;
 
 QPageSize PageSizeOf(int dmPaper) {
@@ -61,7 +61,7 @@ PrintJob::PrintJob(const PrinterSettings& s) : impl_(std::make_unique<Impl>()) {
     if (gToPdf) {
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(QString::fromStdString(gPdfPath));
-        p.setResolution(static_cast<int>(kPdfResolution));
+        p.setResolution(gPdfResolution);
         const double m = kPdfMarginInches;
         p.setPageLayout(QPageLayout(s.paperSize ? PageSizeOf(s.paperSize) : QPageSize(QPageSize::Letter),
                                     orientation, QMarginsF(m, m, m, m), QPageLayout::Inch));
@@ -128,9 +128,15 @@ bool PrintJob::End() {
     return true;
 }
 
-void SetPrintToPdfFile(const std::string* path) {
+void SetPrintToPdfFile(const std::string* path, int resolution) {
     gToPdf = path != nullptr;
     gPdfPath = path ? *path : std::string();
+    gPdfResolution = resolution;
+}
+
+std::optional<PdfTarget> PrintToPdfTarget() {
+    if (!gToPdf) return std::nullopt;
+    return PdfTarget{gPdfPath, gPdfResolution};
 }
 
 }  // namespace pix::editor

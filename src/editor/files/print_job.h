@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "editor/files/print_geometry.h"
@@ -48,8 +49,15 @@ private:
     std::string error_;
 };
 
-// Jobs go to this PDF file instead of a printer (letter paper, 600 units
-// per inch, a quarter-inch unprintable margin); nullptr restores the printer.
-void SetPrintToPdfFile(const std::string* path);
+// Jobs go to this PDF file instead of a printer (letter paper, `resolution`
+// units per inch, a quarter-inch unprintable margin); nullptr restores the
+// printer.
+void SetPrintToPdfFile(const std::string* path, int resolution = 600);
+// The PDF file jobs go to in place of a printer, when one is set.
+struct PdfTarget {
+    std::string path;
+    int resolution = 600;
+};
+std::optional<PdfTarget> PrintToPdfTarget();
 
 }  // namespace pix::editor

@@ -78,6 +78,27 @@ public:
     // Loading and layout (frmPixolune_load.cpp, frmPixolune_layout.cpp)
     // =====================================================================
 
+    void InitControls();
+    void CentreCanvas();
+
+    // What tests and the other windows read of the load and the layout; the
+    // members themselves are private.
+    bool GetSuppressEvents() const { return SuppressEvents; }
+    bool GetFirstActivation() const { return FirstActivation; }
+    int32_t GetTwipsPerPixelX() const { return TwipsPerPixelX; }
+    bool GetLargeLayout() const { return LargeLayout; }
+    int32_t GetDefaultWidth() const { return DefaultWidth; }
+    int32_t GetMinWindowWidth() const { return MinWindowWidth; }
+    bool GetLastSessionMaximised() const { return LastSessionMaximised; }
+    int32_t GetStoredWidth() const { return StoredWidth; }
+    int32_t GetStoredHeight() const { return StoredHeight; }
+    const std::string& GetLastFolderPath() const { return LastFolderPath; }
+    float GetIconsListGapX() const { return IconsListGapX; }
+    float GetIconsListGapY() const { return IconsListGapY; }
+    int32_t GetAniPanelHomeLeft() const { return AniPanelHomeLeft; }
+    int32_t GetAniPanelHomeTop() const { return AniPanelHomeTop; }
+
+private:
     // One flag for the whole window: while it is set, change handlers that
     // consult it skip their work.
     bool SuppressEvents = false;
@@ -90,15 +111,12 @@ public:
     int32_t MinWindowWidth = 0, MinWindowHeight = 0;
     bool LastSessionMaximised = false;
     int32_t StoredWidth = 0, StoredHeight = 0;  // twips, clamped to the screen
+    // Read from the settings at load, written back at unload.
     std::string LastFolderPath;
+    // The desktop by the XDG rules, found at load.
     std::string DesktopFolder;
     float IconsListGapX = 0, IconsListGapY = 0;
     int32_t AniPanelHomeLeft = 2, AniPanelHomeTop = 0;
-
-    void InitControls();
-    void CentreCanvas();
-
-private:
     int32_t ScreenWidthPx = 0, ScreenHeightPx = 0;
     int32_t StatusFixedWidth = 0;  // pixels: status panels 1..4
     int32_t RightColumnBaseWidth = 417;
@@ -146,11 +164,15 @@ public:
     // Flashes an icon pixel on the canvas and the previews; the icon itself
     // is never touched (the flash is painted over it).
     void FlashHotspotPixel(int32_t x, int32_t y);
-    // The pixel the flash shows (x, y; -1 none) and its colour.
-    int32_t FlashX = -1, FlashY = -1;
     void PaintFlashOverlay(win::HDC dc, int zoom, bool maskPicture);
 
+    // What tests read of the hot-spot flash; the members themselves are private.
+    int32_t GetFlashX() const { return FlashX; }
+    int32_t GetFlashY() const { return FlashY; }
+
 private:
+    // The pixel the flash shows (x, y; -1 none) and its colour.
+    int32_t FlashX = -1, FlashY = -1;
     bool HotspotFlashBusy = false;
     win::COLORREF FlashColour = 0;
 
@@ -185,8 +207,6 @@ public:
     // Tools and canvas mouse (canvas/frmPixolune_mouse.cpp)
     // =====================================================================
 
-    // The raised tool and the canvas mouse frame with the tools behind it.
-    pix::editor::ToolChoice ToolState;
     // Handlers, the tool menu and the tools, set up once by Form_Load.
     void InitToolsAndCanvasMouse();
     // The window as the tools see it.
@@ -202,6 +222,9 @@ public:
     void RedrawCanvasCells(const win::RECT& canvasRect);
     class CanvasSide;
 
+    // What tests read of the tools: the raised tool (the member itself is private).
+    const pix::editor::ToolChoice& GetToolState() const { return ToolState; }
+
     // What the tools, undo and panel areas call of areas that are not yet
     // part of this window; each area sets its own when it joins (an empty
     // link does nothing, or answers false).
@@ -213,9 +236,12 @@ public:
         std::function<void(bool)> SetTextRegionPending;
         // A pop-up menu command: menu 0 File, 1 Inquiry, and the item.
         std::function<void(int menu, int item)> PopupCommand;
-    } Links;
+    };
 
 private:
+    // The raised tool and the canvas mouse frame with the tools behind it.
+    pix::editor::ToolChoice ToolState;
+    WindowLinks Links;
     pix::editor::CanvasMouse MouseFrame;
     std::shared_ptr<CanvasSide> canvasSide_;
     pix::forms::ControlArray<pix::forms::Menu> mnuToolboxSub;
@@ -232,8 +258,6 @@ public:
     // Undo and redo (canvas/frmPixolune_undo.cpp)
     // =====================================================================
 
-    // The viewer's selection (shared with the Icons List's grid).
-    int GridColumn = 1, GridRow = 1, GridSelection = 0;
     // The viewer's handlers, set up with the tools.
     void InitUndoViewer();
     void ClearUndoHistory();
@@ -252,7 +276,13 @@ public:
     // The editing area from a snapshot.
     void RestoreSnapshot(const pix::editor::UndoSnapshot& s, bool compose);
 
+    // What tests read of the undo viewer: the level chosen among its
+    // thumbnails (0 none); the member itself is private.
+    int GetGridSelection() const { return GridSelection; }
+
 private:
+    // The viewer's selection (shared with the Icons List's grid).
+    int GridColumn = 1, GridRow = 1, GridSelection = 0;
     bool GridFrameShown = false;
     float GridCellLeft = 0, GridCellTop = 0;
     void ckbAvailableUndo_Click();
@@ -325,7 +355,9 @@ public:
     void PaintCanvasOverlay(win::HDC dc);
     // An undo snapshot of the editing area (counted for the tests of the region).
     void TakeUndoSnapshot();
-    int UndoSnapshotsTaken = 0;
+    // What tests read of the region: the snapshots taken so far (the member
+    // itself is private).
+    int GetUndoSnapshotsTaken() const { return UndoSnapshotsTaken; }
 
     // Raises a tool as a click on its image does (a raised tool stays raised).
     void SelectCanvasTool(int number);
@@ -344,6 +376,7 @@ public:
     bool ClipboardHasNoPicture();
 
 private:
+    int UndoSnapshotsTaken = 0;
     // The Region tool's link back to the window.
     std::shared_ptr<pix::editor::RegionToolHost> RegionHost;
     void Timer1_Timer();
@@ -362,8 +395,6 @@ public:
     // Colour panel
     // =====================================================================
 
-    pix::colour::CustomPalette CustomPalette;
-
     // The start state of the panel and its handlers (run by the load).
     void InitColourPanel();
     // The current colour and the swatch that shows it, always together.
@@ -380,7 +411,11 @@ public:
     void ChooseColorPanelPage();
     void DrawCustomPalette();
 
+    // What tests read of the colour panel; the member itself is private.
+    const pix::colour::CustomPalette& GetCustomPalette() const { return CustomPalette; }
+
 private:
+    pix::colour::CustomPalette CustomPalette;
     bool HexEntryMode = true;
     // The parts of the last colour split for a tip, a label or a step.
     int16_t TempRed = 0, TempGreen = 0, TempBlue = 0;
@@ -482,12 +517,16 @@ public:
     // Runs item `index` of the menu array `menu` as a click on it would
     // (nothing when the window has no such item yet).
     void RunMenuItem(const std::string& menu, int index);
+
+    // What tests read of the toolbar; the members themselves are private.
+    const std::array<std::array<std::vector<uint8_t>, 2>, 19>& GetToolbarPictures() const { return ToolbarPictures; }
+    const std::array<bool, 19>& GetToolbarHighlighted() const { return ToolbarHighlighted; }
+
+private:
     // Button i's pictures (20 x 16, BGRA), normal [0] and highlighted [1];
     // which one shows.
     std::array<std::array<std::vector<uint8_t>, 2>, 19> ToolbarPictures;
     std::array<bool, 19> ToolbarHighlighted{};
-
-private:
     void cmdTB_Click(int index);
     // The mouse over button `index` (highlighted) or over a separator or the strip.
     void cmdTB_MouseMove(int index);
@@ -499,10 +538,6 @@ public:
     // Settings, Options and Help
     // =====================================================================
 
-
-    std::string FileHistory[6], AniFileHistory[3];
-    // The user guide, in the program's folder.
-    static constexpr const char* kHelpFile = "help/index.html";
 
     void InitSettingsMenus();
     // The settings file Pixolune.ini of the data folder.
@@ -527,7 +562,15 @@ public:
     // Whether the Icons List panel fraPanel(1) is shown.
     bool IconsListShown() const;
 
+    // What tests read of the recent files: entry i of each list (the
+    // members themselves are private).
+    const std::string& GetFileHistory(int i) const { return FileHistory[i]; }
+    const std::string& GetAniFileHistory(int i) const { return AniFileHistory[i]; }
+
 private:
+    std::string FileHistory[6], AniFileHistory[3];
+    // The user guide, in the program's folder.
+    static constexpr const char* kHelpFile = "help/index.html";
     pix::forms::Menu mnuOptions{"mnuOptions", "&Options"};
     pix::forms::Menu mnuHelp{"mnuHelp", "&Help"};
     pix::forms::ControlArray<pix::forms::Menu> mnuHelpSub;

@@ -84,18 +84,18 @@ TEST_F(MainWindowAniGroup, TheScreenOpensTheGroupChosenInTheManager) {
         EXPECT_TRUE(shown);
         EXPECT_EQ(lines, (std::vector<std::string>{"Ref 1  \t32 x 32", "Ref 2  \t48 x 48"}));
         if (c.side == 0) {
-            EXPECT_EQ(w.AniFrames.FrameCount(), 0);
-            EXPECT_EQ(w.AniFilePath, "");
+            EXPECT_EQ(w.GetAniFrames().FrameCount(), 0);
+            EXPECT_EQ(w.GetAniFilePath(), "");
         } else {
-            ASSERT_EQ(w.AniFrames.FrameCount(), 3);
-            EXPECT_EQ(w.AniFilePath, ani_.string());
-            EXPECT_EQ(w.AniFrames.FrameWidth, c.side);
-            EXPECT_EQ(w.AniFrames.FrameHeight, c.side);
+            ASSERT_EQ(w.GetAniFrames().FrameCount(), 3);
+            EXPECT_EQ(w.GetAniFilePath(), ani_.string());
+            EXPECT_EQ(w.GetAniFrames().FrameWidth, c.side);
+            EXPECT_EQ(w.GetAniFrames().FrameHeight, c.side);
             for (int f = 1; f <= 3; ++f) {
-                EXPECT_EQ(w.AniFrames.AniFrameImages[f]->width, c.side) << f;
-                EXPECT_EQ(w.AniFrames.AniFrameImages[f]->height, c.side) << f;
+                EXPECT_EQ(w.GetAniFrames().AniFrameImages[f]->width, c.side) << f;
+                EXPECT_EQ(w.GetAniFrames().AniFrameImages[f]->height, c.side) << f;
             }
-            const uint8_t* p = w.AniFrames.AniFrameImages[1]->pixel(10, 10);
+            const uint8_t* p = w.GetAniFrames().AniFrameImages[1]->pixel(10, 10);
             EXPECT_EQ(static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]), c.firstFrameBgr);
             EXPECT_EQ(d.Control<pix::forms::Label>("lblANIsize").Caption(),
                       "Actual: " + std::to_string(c.side) + " x " + std::to_string(c.side));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "editor/shell/frmPixolune.h"
+#include "support/ani_screen_tools.h"
 #include "support/formdriver.h"
 #include "support/testtools.h"
 #include "support/virtual_x.h"
@@ -30,12 +31,20 @@ TEST(AniPlaybackOnX, FramesStayForTheirRates) {
     frmPixolune w;
     pix::test::FormDriver d(w);
     d.Menu("mnuANIcursorSub", 0).PerformClick();
-    d.Control<pix::forms::CommandButton>("cmdANI", 3).PerformClick();
-    d.Control<pix::forms::CommandButton>("cmdANI", 13).PerformClick();
-    d.Control<pix::forms::CommandButton>("cmdANI", 13).PerformClick();
-    d.Control<pix::forms::CommandButton>("cmdANI", 13).PerformClick();
     const int jiffies[4] = {6, 0, 30, 12};  // 60, 100, 300 and 120 ms
-    for (int k = 0; k < 4; ++k) w.AniFrames.AniFrameRecords[k].Jiffies = static_cast<int16_t>(jiffies[k]);
+    // Four frames without rates (0 jiffies); frames 1, 3 and 4 then get theirs.
+    testtools::ScratchDir scratch;
+    const std::string unrated = scratch / "unrated.ani";
+    ASSERT_TRUE(anitest::WriteAniWithoutRates(unrated, 4));
+    {
+        pix::test::DialogScript files({pix::test::DialogAnswer::FileChosen(unrated)});
+        d.Control<pix::forms::CommandButton>("cmdANI", 5).PerformClick();
+        ASSERT_TRUE(files.done());
+    }
+    ASSERT_EQ(w.GetAniFrames().FrameCount(), 4);
+    for (int k = 0; k < 4; ++k)
+        if (jiffies[k] > 0) anitest::SetFrameJiffies(d, k + 1, jiffies[k]);
+    for (int k = 0; k < 4; ++k) ASSERT_EQ(w.GetAniFrames().AniFrameRecords[k].Jiffies, jiffies[k]) << k;
     // The moment each tick starts and the frame it shows (the window's own
     // tick restarts the timer with the new frame's rate, then draws), for
     // four rounds and more.
@@ -45,14 +54,14 @@ TEST(AniPlaybackOnX, FramesStayForTheirRates) {
     d.Timer("Timer2").TimerEvent = [&] {
         const qint64 at = clock.nsecsElapsed() / 1000;
         tick();
-        shown.emplace_back(at, w.AniTestPosition);
+        shown.emplace_back(at, w.GetAniTestPosition());
     };
     clock.start();
     d.Control<pix::forms::CommandButton>("cmdANI", 22).PerformClick();
     ASSERT_EQ(d.Control<pix::forms::CommandButton>("cmdANI", 22).Caption(), "Stop");
     while (clock.elapsed() < 10000 && shown.size() < 18) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     d.Control<pix::forms::CommandButton>("cmdANI", 22).PerformClick();
-    w.AniModified = false;
+    w.ResetANIScreen();  // the animation goes without the question at the end
     ASSERT_GE(shown.size(), 9u);
     // Each frame's time on the picture against its rate. A loaded machine
     // only ever makes a tick late, so every interval is checked for being

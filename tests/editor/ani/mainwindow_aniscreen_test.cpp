@@ -15,6 +15,7 @@
 #include "editor/ani/ani_open.h"
 #include "editor/shell/frmPixolune.h"
 #include "platform/screen.h"
+#include "support/ani_screen_tools.h"
 #include "support/formdriver.h"
 #include "support/icotools.h"
 #include "support/msgbox_script.h"
@@ -74,8 +75,8 @@ TEST(MainWindowAniScreen, MenuShowsAnEmptyPanelAndItsSizesFollowTheTitleButtons)
     EXPECT_FALSE(a.panel().Visible());
     a.ShowScreen();
     ASSERT_TRUE(a.panel().Visible());
-    EXPECT_EQ(a.panel().Left(), a.w.AniPanelHomeLeft);
-    EXPECT_EQ(a.panel().Top(), a.w.AniPanelHomeTop);
+    EXPECT_EQ(a.panel().Left(), a.w.GetAniPanelHomeLeft());
+    EXPECT_EQ(a.panel().Top(), a.w.GetAniPanelHomeTop());
     EXPECT_EQ(a.panel().Width(), 213);
     EXPECT_EQ(a.panel().Height(), 479);
     EXPECT_EQ(a.cmd(2).Left(), 146);
@@ -115,7 +116,7 @@ TEST(MainWindowAniScreen, FrameCommandsChangeFramesRecordsAndEnabling) {
     a.ShowScreen();
     uia.Control<pix::forms::ComboBox>("cboANI", 0).SetListIndex(11);  // 12 jiffies
     a.cmd(4).PerformClick();                   // New, 48 x 48
-    auto& f = a.w.AniFrames;
+    auto& f = a.w.GetAniFrames();
     ASSERT_EQ(f.FrameCount(), 1);
     EXPECT_EQ(f.FrameWidth, 48);
     EXPECT_EQ(f.AniFrameRecords[0], (pix::editor::AniFrameRecord{1, 12, 0, 0, 0}));
@@ -125,7 +126,7 @@ TEST(MainWindowAniScreen, FrameCommandsChangeFramesRecordsAndEnabling) {
     EXPECT_EQ(uia.Control<pix::forms::Label>("lblStatusPanel", 0).Caption(), "Untitled");
     EXPECT_EQ(uia.Control<pix::forms::ComboBox>("cboANI", 2).ListCount(), 48);
     EXPECT_EQ(gAniName, "Created/edited with Pixolune");
-    EXPECT_FALSE(a.w.AniModified);
+    EXPECT_FALSE(a.w.GetAniModified());
     // One frame: no test, no moves.
     EXPECT_FALSE(a.cmd(22).Enabled());
     EXPECT_FALSE(a.cmd(17).Enabled());
@@ -156,7 +157,7 @@ TEST(MainWindowAniScreen, FrameCommandsChangeFramesRecordsAndEnabling) {
                   "Frame:  " + std::to_string(s.current) + " / " + std::to_string(s.frames));
     }
     EXPECT_TRUE(a.cmd(22).Enabled());
-    EXPECT_TRUE(a.w.AniModified);
+    EXPECT_TRUE(a.w.GetAniModified());
 
     // New with unsaved changes asks; No keeps everything.
     {
@@ -194,7 +195,7 @@ TEST(MainWindowAniScreen, FrameCommandsChangeFramesRecordsAndEnabling) {
     a.cmd(15).PerformClick();
     a.cmd(15).PerformClick();
     EXPECT_EQ(f.FrameCount(), 0);
-    EXPECT_EQ(a.w.AniSessionKind, 0);
+    EXPECT_EQ(a.w.GetAniSessionKind(), 0);
     EXPECT_EQ(uia.Control<pix::forms::Label>("lblANI", 0).Caption(), "");
     EXPECT_EQ(a.Enabled(), (std::vector<int>{0, 1, 2, 3, 4, 5, 7, 21}));
 }
@@ -205,12 +206,12 @@ TEST(MainWindowAniScreen, SeventyFramesRefuseAnotherInsert) {
     a.ShowScreen();
     a.cmd(3).PerformClick();
     for (int i = 1; i < 70; ++i) a.cmd(13).PerformClick();
-    ASSERT_EQ(a.w.AniFrames.FrameCount(), 70);
+    ASSERT_EQ(a.w.GetAniFrames().FrameCount(), 70);
     for (int command : {13, 14}) {
         MsgBoxScript boxes({{"Maximum 70 frames reached", vbOK}});
         a.cmd(command).PerformClick();
         EXPECT_TRUE(boxes.done());
-        EXPECT_EQ(a.w.AniFrames.FrameCount(), 70);
+        EXPECT_EQ(a.w.GetAniFrames().FrameCount(), 70);
     }
     // The last cell sits at the foot of the strip's window.
     EXPECT_EQ(uia.Control<pix::forms::ScrollBar>("vsbFilm").Value() % 50, 0);
@@ -221,13 +222,17 @@ TEST(MainWindowAniScreen, PlaybackShowsEachFrameForItsJiffies) {
     AniWindow a("aniscreen-play");
     auto uia = pix::test::FormDriver::Over(a.w);
     a.ShowScreen();
-    a.cmd(3).PerformClick();
-    a.cmd(13).PerformClick();
-    a.cmd(13).PerformClick();
-    auto& r = a.w.AniFrames.AniFrameRecords;
-    r[0].Jiffies = 0;
-    r[1].Jiffies = 90;
-    r[2].Jiffies = 7;
+    // Three frames without rates (0 jiffies), then 90 and 7 for frames 2 and 3.
+    const std::string unrated = (a.dir / "unrated.ani").string();
+    ASSERT_TRUE(anitest::WriteAniWithoutRates(unrated, 3));
+    a.Open(unrated);
+    ASSERT_EQ(a.w.GetAniFrames().FrameCount(), 3);
+    anitest::SetFrameJiffies(a.d, 2, 90);
+    anitest::SetFrameJiffies(a.d, 3, 7);
+    const auto& r = a.w.GetAniFrames().AniFrameRecords;
+    ASSERT_EQ(r[0].Jiffies, 0);
+    ASSERT_EQ(r[1].Jiffies, 90);
+    ASSERT_EQ(r[2].Jiffies, 7);
     a.cmd(22).PerformClick();
     EXPECT_EQ(a.cmd(22).Caption(), "Stop");
     EXPECT_TRUE(uia.Timer("Timer2").Enabled());
@@ -236,14 +241,14 @@ TEST(MainWindowAniScreen, PlaybackShowsEachFrameForItsJiffies) {
     } ticks[] = {{1, 100}, {2, 900}, {3, 70}, {1, 100}};
     for (const Tick& t : ticks) {
         uia.Timer("Timer2").Fire();
-        EXPECT_EQ(a.w.AniTestPosition, t.position);
+        EXPECT_EQ(a.w.GetAniTestPosition(), t.position);
         EXPECT_EQ(uia.Timer("Timer2").Interval(), t.interval);
     }
     // A click on the strip stops the test on the press.
     a.d.ClickAt("picFilm", 30, 75);
     EXPECT_EQ(a.cmd(22).Caption(), "Test");
     EXPECT_FALSE(uia.Timer("Timer2").Enabled());
-    EXPECT_EQ(a.w.AniFrames.AniCurrentFrame, 2);
+    EXPECT_EQ(a.w.GetAniFrames().AniCurrentFrame, 2);
 }
 
 // What Python's own walk of the RIFF chunks finds: the INAM and IART texts,
@@ -298,18 +303,18 @@ TEST(MainWindowAniScreen, ShippedAnimationsOpenThroughTheScreen) {
         if (!fs::exists(path)) GTEST_SKIP() << path << " is not installed";
         a.ShowScreen();
         a.Open(path);
-        const auto& f = a.w.AniFrames;
+        const auto& f = a.w.GetAniFrames();
         ASSERT_EQ(f.FrameCount(), c.frames) << c.file;
-        EXPECT_EQ(a.w.AniSessionKind, 2);
-        EXPECT_EQ(a.w.AniFilePath, path);
-        EXPECT_EQ(a.w.AniFileHistory[0], path);
+        EXPECT_EQ(a.w.GetAniSessionKind(), 2);
+        EXPECT_EQ(a.w.GetAniFilePath(), path);
+        EXPECT_EQ(a.w.GetAniFileHistory(0), path);
         EXPECT_EQ(uia.Control<pix::forms::Label>("lblStatusPanel", 0).Caption(), path);
         EXPECT_EQ(uia.Control<pix::forms::Label>("lblANIsize").Caption(),
                   "Actual: " + std::to_string(f.FrameWidth) + " x " + std::to_string(f.FrameHeight));
         EXPECT_EQ(uia.Control<pix::forms::Label>("lblANI", 0).Caption(), "Frame:  1 / " + std::to_string(c.frames));
         EXPECT_EQ(uia.Control<pix::forms::PictureBoxControl>("picFilm").Surface().ScaleHeight(), 50 * c.frames + 2);
         EXPECT_TRUE(uia.Control<pix::forms::PictureBoxControl>("picFilm").Visible());
-        EXPECT_FALSE(a.w.AniModified);
+        EXPECT_FALSE(a.w.GetAniModified());
         // Rates as gdk-pixbuf plays them.
         testtools::ScratchDir scratch;
         const std::string bare = scratch / "bare.ani";
@@ -349,9 +354,9 @@ TEST(MainWindowAniScreen, SavedAnimationOpensAgainWithItsFramesAndAFailedOpenKee
     auto uia = pix::test::FormDriver::Over(a.w);
     a.ShowScreen();
     a.Open(shipped);
-    auto& f = a.w.AniFrames;
+    auto& f = a.w.GetAniFrames();
     ASSERT_EQ(f.FrameCount(), 20);
-    f.AniFrameRecords[3].Jiffies = 90;  // a rate of its own for one frame
+    anitest::SetFrameJiffies(a.d, 4, 90);  // a rate of its own for one frame
     gAniName = "Sands";  // odd lengths: an even one is padded with a blank
     gAniArtist = "Glass maker";
     const pix::editor::AniFrameStore before = f;
@@ -365,8 +370,8 @@ TEST(MainWindowAniScreen, SavedAnimationOpensAgainWithItsFramesAndAFailedOpenKee
         ASSERT_FALSE(files.fileRequests.empty());
         EXPECT_EQ(files.fileRequests[0].fileName, "hourglass");
     }
-    EXPECT_EQ(a.w.AniFilePath, target);
-    EXPECT_EQ(a.w.AniFileHistory[0], target);
+    EXPECT_EQ(a.w.GetAniFilePath(), target);
+    EXPECT_EQ(a.w.GetAniFileHistory(0), target);
     gAniName = gAniArtist = "";
     a.Open(target);
     ASSERT_EQ(f.FrameCount(), 20);
@@ -400,7 +405,7 @@ TEST(MainWindowAniScreen, SavedAnimationOpensAgainWithItsFramesAndAFailedOpenKee
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_EQ(f.FrameCount(), 20);
-    EXPECT_EQ(a.w.AniFilePath, target);
+    EXPECT_EQ(a.w.GetAniFilePath(), target);
     EXPECT_EQ(gAniName, "Sands");
     EXPECT_EQ(uia.Control<pix::forms::Label>("lblANI", 0).Caption(), "Frame:  1 / 20");
     EXPECT_EQ(uia.Control<pix::forms::PictureBoxControl>("picFilm").Surface().ScaleHeight(), 50 * 20 + 2);
@@ -414,7 +419,7 @@ TEST(MainWindowAniScreen, AnUnsavedAnimationIsNotDroppedWithoutAYes) {
     a.ShowScreen();
     a.cmd(3).PerformClick();
     a.cmd(13).PerformClick();
-    ASSERT_TRUE(a.w.AniModified);
+    ASSERT_TRUE(a.w.GetAniModified());
     a.w.AddToAniFileHistory(shipped);
     // The recent list, a path handed over, and closing the window.
     struct Road {
@@ -429,15 +434,15 @@ TEST(MainWindowAniScreen, AnUnsavedAnimationIsNotDroppedWithoutAYes) {
         MsgBoxScript boxes({{"Without saving frames to file first?", vbNo}});
         r.go();
         EXPECT_TRUE(boxes.done()) << r.name;
-        EXPECT_EQ(a.w.AniFrames.FrameCount(), 2) << r.name;
+        EXPECT_EQ(a.w.GetAniFrames().FrameCount(), 2) << r.name;
         EXPECT_TRUE(a.panel().Visible()) << r.name;
     }
     // With a Yes the recent list opens the file.
     MsgBoxScript boxes({{"Without saving frames to file first?", vbYes}});
     uia.Menu("mnuANIcursorFileHistory", 1).PerformClick();
     EXPECT_TRUE(boxes.done());
-    EXPECT_EQ(a.w.AniFrames.FrameCount(), 4);
-    EXPECT_FALSE(a.w.AniModified);
+    EXPECT_EQ(a.w.GetAniFrames().FrameCount(), 4);
+    EXPECT_FALSE(a.w.GetAniModified());
 }
 
 TEST(MainWindowAniScreen, FramesGoToAndComeFromTheEditingArea) {
@@ -446,7 +451,7 @@ TEST(MainWindowAniScreen, FramesGoToAndComeFromTheEditingArea) {
     AniWindow a("aniscreen-editor");
     a.ShowScreen();
     a.Open(shipped);
-    auto& f = a.w.AniFrames;
+    auto& f = a.w.GetAniFrames();
     ASSERT_EQ(f.FrameCount(), 4);
     a.cmd(20).PerformClick();  // frame 2
     a.cmd(12).PerformClick();  // to the editing area
@@ -466,7 +471,7 @@ TEST(MainWindowAniScreen, FramesGoToAndComeFromTheEditingArea) {
     EXPECT_EQ(f.AniFrameMasks[3]->bgra, f.AniFrameMasks[2]->bgra);
     EXPECT_EQ(f.AniFrameRecords[2].BitDepth, f.AniFrameRecords[1].BitDepth);
     if (f.AniFrameRecords[1].BitDepth == 32) EXPECT_EQ(f.AniFrameAlphas[3]->bgra, f.AniFrameAlphas[2]->bgra);
-    EXPECT_TRUE(a.w.AniModified);
+    EXPECT_TRUE(a.w.GetAniModified());
 }
 
 TEST(MainWindowAniScreen, FramePicturesForOtherWindows) {
@@ -517,8 +522,8 @@ TEST(MainWindowAniScreen, PanelStatesLookFinished) {
              a.Open(shipped);
              // Frames 9 to 20 deleted: eight frames, the strip scrolled to the last.
              a.cmd(20).PerformClick();
-             while (a.w.AniFrames.AniCurrentFrame < 9) a.cmd(20).PerformClick();
-             while (a.w.AniFrames.FrameCount() > 8) a.cmd(15).PerformClick();
+             while (a.w.GetAniFrames().AniCurrentFrame < 9) a.cmd(20).PerformClick();
+             while (a.w.GetAniFrames().FrameCount() > 8) a.cmd(15).PerformClick();
              a.cmd(22).PerformClick();
              uia.Timer("Timer2").Fire();
              uia.Timer("Timer2").Fire();
@@ -534,7 +539,7 @@ TEST(MainWindowAniScreen, PanelStatesLookFinished) {
         EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
         a.d.SaveShot(c.shot);
     }
-    a.w.AniModified = false;
+    a.w.ResetANIScreen();  // the animation goes without the question at the end
 }
 
 }  // namespace

@@ -104,11 +104,11 @@ TEST_F(MainWindowRegion, DrawnMovedResizedAndCommittedByMouse) {
         << "the grabbed window shows it";
 
     // Committed by choosing another tool.
-    const int snapshots = w.UndoSnapshotsTaken;
+    const int snapshots = w.GetUndoSnapshotsTaken();
     w.SelectCanvasTool(0);
     EXPECT_FALSE(w.Workspace().Region().RegionExists);
     EXPECT_FALSE(d.Timer("Timer1").Enabled());
-    EXPECT_EQ(w.UndoSnapshotsTaken, snapshots + 1) << "the moved region's commit takes one snapshot";
+    EXPECT_EQ(w.GetUndoSnapshotsTaken(), snapshots + 1) << "the moved region's commit takes one snapshot";
     std::vector<std::string> want(16, std::string(16, 'R'));
     for (int y = 4; y <= 7; ++y)
         for (int x = 4; x <= 7; ++x) want[y][x] = '.';  // lifted from here
@@ -169,13 +169,13 @@ TEST_F(MainWindowRegion, PasteComesInAsAFloatingRegion) {
     const std::vector<uint8_t> bgra = {0, 255, 0, 0, 192, 192, 192, 0, 255, 0, 0, 0,
                                        192, 192, 192, 0, 192, 192, 192, 0, 0, 0, 255, 0};
     ASSERT_TRUE(pix::clipboard::SetImage32(3, 2, bgra));
-    const int snapshots = w.UndoSnapshotsTaken;
+    const int snapshots = w.GetUndoSnapshotsTaken();
     d.Menu("mnuEditSub", 11).Click();  // transparent per screen colour
     ASSERT_TRUE(w.Workspace().Region().RegionExists);
     EXPECT_TRUE(w.Workspace().Region().RegionFloating);
-    EXPECT_EQ(w.ToolState.Active(), 10);
+    EXPECT_EQ(w.GetToolState().Active(), 10);
     EXPECT_TRUE(d.Timer("Timer1").Enabled());
-    EXPECT_EQ(w.UndoSnapshotsTaken, snapshots + 1);
+    EXPECT_EQ(w.GetUndoSnapshotsTaken(), snapshots + 1);
     std::vector<std::string> p = Picture(w);
     EXPECT_EQ(p[0].substr(0, 4), "?RBR") << "green, then the red below the grey, then blue";
     EXPECT_EQ(p[1].substr(0, 4), "RRRR");

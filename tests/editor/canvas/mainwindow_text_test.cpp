@@ -93,7 +93,7 @@ TEST_F(MainWindowText, PlacedMovedEditedAndUndone) {
     EXPECT_EQ(gTextWriteStyle, 4);
     EXPECT_EQ(gImageWidth, 32);
     ASSERT_TRUE(w.Workspace().Region().RegionExists && w.Workspace().Region().RegionFloating && w.Workspace().Region().TextRegionPending);
-    EXPECT_TRUE(w.ToolState.Raised(pix::editor::kToolRegion));
+    EXPECT_TRUE(w.GetToolState().Raised(pix::editor::kToolRegion));
     EXPECT_TRUE(d.Timer("Timer1").Enabled());
     const pix::editor::RectF placed = w.Workspace().Region().RegionPixelRect;
     EXPECT_EQ(placed.X1, 0);

@@ -92,7 +92,7 @@ protected:
     void Tool(int i, int brush = 0) {
         d->Control<pix::forms::ComboBox>("cboBrushSize").SetListIndex(brush);
         d->Click("imgTool(" + std::to_string(i) + ")");
-        ASSERT_EQ(w->ToolState.Active(), i);
+        ASSERT_EQ(w->GetToolState().Active(), i);
     }
     void Stroke(const std::vector<std::pair<int, int>>& cells, int button = 1) {
         std::vector<std::pair<int, int>> pts;
@@ -256,9 +256,9 @@ TEST_F(MainWindowTools, TheViewerShowsElevenThumbnails) {
     ASSERT_EQ(w->Workspace().Undo().UndoCount(), 12);
     w->ShowAvailableUndos();
     EXPECT_TRUE(d->Control<pix::forms::Frame>("fraPanel", 5).Visible());
-    EXPECT_EQ(w->GridSelection, 1);
+    EXPECT_EQ(w->GetGridSelection(), 1);
     auto sheet = d->Control<pix::forms::PictureBoxControl>("picAvailableUndos", 1).RenderShown();
-    const float cw = 48 + w->IconsListGapX, ch = 48 + w->IconsListGapY;
+    const float cw = 48 + w->GetIconsListGapX(), ch = 48 + w->GetIconsListGapY();
     for (int k = 1; k <= 12; ++k) {
         const int left = static_cast<int>(cw * ((k - 1) % 3)), top = static_cast<int>(ch * ((k - 1) / 3));
         int blue = 0, red = 0;
@@ -279,9 +279,9 @@ TEST_F(MainWindowTools, TheViewerShowsElevenThumbnails) {
     EXPECT_EQ(sheet->Point(0, 10) & 0xFFFFFF, kRed) << "thumbnail 1 framed in red";
     // A click on a thumbnail picks its level; one on the empty twelfth cell none.
     d->ClickAt("picAvailableUndos(1)", static_cast<int>(cw * 1.5f), static_cast<int>(ch * 3.5f));
-    EXPECT_EQ(w->GridSelection, 11);
+    EXPECT_EQ(w->GetGridSelection(), 11);
     d->Control<pix::forms::PictureBoxControl>("picAvailableUndos", 1).MouseUp(1, 0, cw * 2.5f, ch * 3.5f);
-    EXPECT_EQ(w->GridSelection, 0);
+    EXPECT_EQ(w->GetGridSelection(), 0);
     w->ShowPanel(0);
     EXPECT_FALSE(d->Control<pix::forms::Frame>("fraPanel", 5).Visible());
 }
@@ -371,14 +371,14 @@ TEST_F(MainWindowTools, ThePopupMenuActsOnTheContainerUnderTheMouse) {
 TEST_F(MainWindowTools, ToolChoiceClickingTheActiveToolKeepsItAndShiftF8Clears) {
     Tool(5);
     d->Click("imgTool(5)");
-    EXPECT_EQ(w->ToolState.Active(), 5);
+    EXPECT_EQ(w->GetToolState().Active(), 5);
     EXPECT_TRUE(d->Menu("mnuToolboxSub", 5).Checked());
     EXPECT_TRUE(d->Control<pix::forms::Shape>("shpGeneral").Visible());
     d->Menu("mnuToolboxSub", 2).PerformClick();
-    EXPECT_EQ(w->ToolState.Active(), 2);
+    EXPECT_EQ(w->GetToolState().Active(), 2);
     EXPECT_FALSE(d->Menu("mnuToolboxSub", 5).Checked());
     d->Key("", Qt::Key_F8, Qt::ShiftModifier);
-    EXPECT_EQ(w->ToolState.Active(), -1);
+    EXPECT_EQ(w->GetToolState().Active(), -1);
     EXPECT_FALSE(d->Control<pix::forms::Shape>("shpGeneral").Visible());
     EXPECT_EQ(d->Menu("mnuToolboxSub", 0).Shortcut(), "F2");
 }
@@ -391,7 +391,7 @@ TEST_F(MainWindowTools, TheIconsListSessionEmptiesTheEditingAreaAndGivesTheOptio
     w->ShowPanel(1);
     EXPECT_EQ(d->Control<pix::forms::Label>("lblStatusPanel", 0).Caption(), "[Successive Loading Session]");
     EXPECT_FALSE(w->Workspace().Record(0).InEditingArea);
-    EXPECT_EQ(w->ToolState.Active(), -1);
+    EXPECT_EQ(w->GetToolState().Active(), -1);
     for (int i : {0, 2, 4, 6}) d->Menu("mnuOptionsSub", i).SetEnabled(false);
     w->ShowPanel(0);
     EXPECT_TRUE(w->Workspace().Record(0).InEditingArea);

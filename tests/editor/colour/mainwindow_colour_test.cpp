@@ -4,6 +4,7 @@
 // the charts, the custom palette's files, direct entry, the hold view and
 // the preview of an icon with inverting pixels on three screen colours.
 #include <QImage>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -116,16 +117,16 @@ TEST_F(ColourWindow, SlidersStepsAndSwatches) {
     FormDriver d(w);
     d.Menu("mnuPaletteSub", 1).Click();
     // A drag: the swatches and labels follow at once, the gradient waits.
-    w.SuppressEvents = true;
-    d.Control<pix::forms::ScrollBar>("HsrRGB", 0).SetValue(10);
-    w.SuppressEvents = false;
-    d.Control<pix::forms::ScrollBar>("HsrRGB", 0).Scroll();
+    auto* red = qobject_cast<QScrollBar*>(d.Find("HsrRGB(0)"));
+    ASSERT_NE(red, nullptr);
+    red->setSliderDown(true);
+    red->setValue(10);  // the thumb dragged: Scroll, no Change
     EXPECT_EQ(d.Control<pix::forms::Label>("lblRGB", 0).Caption(), "10 / A");
     EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("PicRGB", 0).Surface().BackColor, 0x00000Au);
     EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picMixGradient").Surface().Point(5, 0), 0x0000FFu);
     EXPECT_TRUE(d.Control<pix::forms::ScrollBar>("HsrRGB", 0).Enabled());
-    // The end of the drag: the gradient follows.
-    d.Control<pix::forms::ScrollBar>("HsrRGB", 0).Change();
+    // The end of the drag (the thumb let go): the gradient follows.
+    red->setSliderDown(false);
     EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picMixGradient").Surface().Point(5, 0), 0x00000Au);
     EXPECT_TRUE(d.Control<pix::forms::ScrollBar>("HsrRGB", 0).Enabled());
     EXPECT_EQ(w.Workspace().CurrentColor(), 0x0000FFu);  // moving a slider leaves the current colour
@@ -243,7 +244,7 @@ TEST_F(ColourWindow, CustomPaletteFilesAndCells) {
         EXPECT_EQ(w.Workspace().CurrentColor(), 0x00FF00u);
         d.ClickAt("picCustomPalette", cell5.x(), cell5.y(), 2);
         EXPECT_EQ(w.Workspace().CurrentColor(), 0x0080FFu);
-        EXPECT_EQ(w.CustomPalette.Colour(5), 0x0080FFu);
+        EXPECT_EQ(w.GetCustomPalette().Colour(5), 0x0080FFu);
         EXPECT_TRUE(dialogs.done());
     }
     const std::string saved = s.path("my_palette_with_a_long_name.pal");
@@ -257,13 +258,13 @@ TEST_F(ColourWindow, CustomPaletteFilesAndCells) {
     EXPECT_NE(text.find("\r\n255 128 000\r\n"), std::string::npos);
 
     d.Click("imgPalette_PAL(2)");  // greys
-    EXPECT_EQ(w.CustomPalette.Colour(5), 0xFAFAFAu);
+    EXPECT_EQ(w.GetCustomPalette().Colour(5), 0xFAFAFAu);
     {
         DialogScript dialogs({DialogAnswer::FileChosen(saved)});
         d.Click("imgPalette_PAL(0)");
         EXPECT_TRUE(dialogs.done());
     }
-    EXPECT_EQ(w.CustomPalette.Colour(5), 0x0080FFu);
+    EXPECT_EQ(w.GetCustomPalette().Colour(5), 0x0080FFu);
     EXPECT_EQ(d.Control<pix::forms::Label>("lblCustomPaletteFileName").Caption(), "my_palette_w...");
     EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picCustomPalette").Surface().Point(cell5.x() - 2, cell5.y() - 2), 0x0080FFu);
 
@@ -276,7 +277,7 @@ TEST_F(ColourWindow, CustomPaletteFilesAndCells) {
         d.Click("imgPalette_PAL(0)");
         EXPECT_TRUE(boxes.done());
     }
-    EXPECT_EQ(w.CustomPalette.Colour(5), 0x0080FFu);
+    EXPECT_EQ(w.GetCustomPalette().Colour(5), 0x0080FFu);
     EXPECT_EQ(d.Control<pix::forms::Label>("lblCustomPaletteFileName").Caption(), "my_palette_w...");
 }
 

@@ -87,7 +87,7 @@ TEST_F(EffectPanels, CastSliderListsAndRestore) {
     EXPECT_EQ(preview.Point(1, 1), win::RGB(127, 127, 127));
     // Another panel: the shades show no effect any more.
     d.Click("cmdCancel(14)");
-    EXPECT_EQ(w.EffectState.ShadesMode, 0);
+    EXPECT_EQ(w.GetEffectState().ShadesMode, 0);
     Finish(w);
 }
 

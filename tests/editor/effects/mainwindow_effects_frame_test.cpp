@@ -167,7 +167,12 @@ TEST_F(EffectsFrame, ProceedOfTheUndoPanelGoesBackToTheChosenLevel) {
         }
         w.ShowAvailableUndos();
         ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 5).Visible());
-        w.GridSelection = c.level;
+        // A click on thumbnail `level` (on an empty cell for none): the
+        // sheet has three cells a row, 48 pixels and the gap each.
+        const int cell = c.level > 0 ? c.level : 12;
+        const float cw = 48 + w.GetIconsListGapX(), ch = 48 + w.GetIconsListGapY();
+        d.ClickAt("picAvailableUndos(1)", static_cast<int>(cw * ((cell - 1) % 3 + 0.5f)),
+                  static_cast<int>(ch * ((cell - 1) / 3 + 0.5f)));
         pix::MsgBoxScript script;
         if (c.asked) script.expect({"Proceed to Undo to level " + std::to_string(c.level) + "?", c.answer});
         d.Click("cmdProceed(5)");

@@ -128,7 +128,7 @@ TEST_F(Effects, ARegionTurnsInPlaceAndTurnsBack) {
     ASSERT_TRUE(w.Workspace().Region().RegionExists);
     ASSERT_EQ(w.Workspace().Region().RegionPixelRect, (pix::editor::RectF{1, 5, 1, 3}));
     const int undos = w.Workspace().Undo().UndoCount();
-    ASSERT_TRUE(w.ToolState.Raised(10));
+    ASSERT_TRUE(w.GetToolState().Raised(10));
     d.Menu("mnuRotate").Click();
     ASSERT_TRUE(d.Menu("mnuRotateSub", 2).Enabled());
     ASSERT_TRUE(w.Workspace().Region().RegionExists);

@@ -12,11 +12,13 @@
 #include <regex>
 
 #include "app/basWyGlobals.h"
+#include "editor/files/print_job.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
 #include "platform/forms/commondlg.h"
 #include "platform/forms/shell_icons.h"
 #include "platform/screen.h"
+#include "support/env_var.h"
 #include "support/formdriver.h"
 #include "support/icotools.h"
 #include "support/msgbox_script.h"
@@ -77,6 +79,33 @@ void Write(const fs::path& p, const std::string& text) {
     std::ofstream(p) << text;
 }
 
+// The user's desktop as the XDG settings name it, for the windows loaded
+// while this lives: XDG_CONFIG_HOME points at root/config, whose
+// user-dirs.dirs names `desktop` (a missing folder leaves the window
+// without a desktop).
+class DesktopSetting {
+public:
+    DesktopSetting(const fs::path& root, const std::string& desktop) : config_("XDG_CONFIG_HOME", Folder(root, desktop)) {}
+
+private:
+    static std::string Folder(const fs::path& root, const std::string& desktop) {
+        const fs::path config = root / "config";
+        Write(config / "user-dirs.dirs", "XDG_DESKTOP_DIR=\"" + desktop + "\"\n");
+        return config.string();
+    }
+    testtools::EnvVar config_;
+};
+
+// Print jobs go to a PDF file of the given resolution in place of the
+// printer while this lives.
+class PrintToPdf {
+public:
+    PrintToPdf(const std::string& pdf, int resolution) { ed::SetPrintToPdfFile(&pdf, resolution); }
+    ~PrintToPdf() { ed::SetPrintToPdfFile(nullptr); }
+    PrintToPdf(const PrintToPdf&) = delete;
+    PrintToPdf& operator=(const PrintToPdf&) = delete;
+};
+
 class MainWindowIconsList : public testing::Test {
 protected:
     void SetUp() override {
@@ -88,7 +117,7 @@ protected:
     static ed::IconsListCell CellOf(frmPixolune& w, int k) {
         auto ui = pix::test::FormDriver::Over(w);
         auto& list = ui.Control<pix::forms::PictureBoxControl>("picIconsList").Surface();
-        return ed::IconsListCellAt(ed::IconsListColumnOf(k), ed::IconsListRowOf(k), w.IconsListGapX, w.IconsListGapY,
+        return ed::IconsListCellAt(ed::IconsListColumnOf(k), ed::IconsListRowOf(k), w.GetIconsListGapX(), w.GetIconsListGapY(),
                                    list.TextHeight("X"));
     }
     static win::COLORREF ListPixel(frmPixolune& w, int k, int dx, int dy) {
@@ -120,15 +149,15 @@ TEST_F(MainWindowIconsList, FileTypeShowsLargeAndSmallIconsAndLoadsThem) {
         EXPECT_TRUE(files.done());
     }
     ASSERT_TRUE(w.IconsListShown());
-    EXPECT_EQ(w.IconsListKind, 1);
+    EXPECT_EQ(w.GetIconsListKind(), 1);
     EXPECT_EQ(d.Control<pix::forms::Label>("lblExtract", 0).Caption(), "Icons Associated With File");
     EXPECT_EQ(d.Control<pix::forms::Label>("lblExtract", 1).Caption(), "Icons  2/2");
     EXPECT_EQ(d.Control<pix::forms::Label>("lblForExtendedFrame").Caption(), "Source:  " + doc);
     EXPECT_EQ(d.Control<pix::forms::Label>("lblStatusPanel", 0).Caption(), "[Successive Loading Session]");
     EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdInvokeFolderOrFileDialog").Visible());
-    ASSERT_EQ(w.IconsListEntries.size(), 2u);
-    EXPECT_TRUE(w.IconsListEntries[0].InUse);
-    EXPECT_TRUE(w.IconsListEntries[1].InUse);
+    ASSERT_EQ(w.GetIconsListEntries().size(), 2u);
+    EXPECT_TRUE(w.GetIconsListEntries()[0].InUse);
+    EXPECT_TRUE(w.GetIconsListEntries()[1].InUse);
     // The icons over the list's white: large first, small second.
     struct Pixel {
         int entry, x, y;
@@ -141,7 +170,7 @@ TEST_F(MainWindowIconsList, FileTypeShowsLargeAndSmallIconsAndLoadsThem) {
     // Left click on the large icon: container 0, the panel stays.
     ClickEntry(d, w, 0);
     ASSERT_TRUE(w.IconsListShown());
-    EXPECT_TRUE(w.IconsListHighlightShown);
+    EXPECT_TRUE(w.GetIconsListHighlightShown());
     const ContainerRecord& large = w.Workspace().Record(0);
     EXPECT_TRUE(large.HasIcon);
     EXPECT_FALSE(large.InEditingArea);
@@ -180,7 +209,7 @@ TEST_F(MainWindowIconsList, FileTypeShowsLargeAndSmallIconsAndLoadsThem) {
     d.Control<pix::forms::PictureBoxControl>("picPanelShow", 2).Click();
     ClickEntry(d, w, 0, 2);
     EXPECT_FALSE(w.IconsListShown());
-    EXPECT_EQ(w.IconsListKind, 0);
+    EXPECT_EQ(w.GetIconsListKind(), 0);
     EXPECT_TRUE(w.Workspace().Record(2).InEditingArea);
     EXPECT_EQ(w.Workspace().Edit().picImage.ScaleWidth(), 32);
     EXPECT_EQ(w.Workspace().Edit().picImage.Point(10, 10) & 0xFFFFFF, kRed);
@@ -208,8 +237,8 @@ TEST_F(MainWindowIconsList, IconFileIsRefusedByTheMenuButNotByThePanelButton) {
         d.Click("cmdInvokeFolderOrFileDialog");
         EXPECT_TRUE(files.done());
     }
-    EXPECT_EQ(w.IconsListKind, 1);
-    EXPECT_EQ(w.IconsListEntries[0].FileSpec, ico);
+    EXPECT_EQ(w.GetIconsListKind(), 1);
+    EXPECT_EQ(w.GetIconsListEntries()[0].FileSpec, ico);
     EXPECT_EQ(d.Control<pix::forms::Label>("lblForExtendedFrame").Caption(), "Source:  " + ico);
 }
 
@@ -234,15 +263,15 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     svc::ProgramFolders folders(root_.string() + "/");
     const fs::path desk = MakeDesktop(root_, 46);  // 49 entries
+    DesktopSetting desktop(root_, desk.string());
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
-    w.DesktopFolder = desk.string();
 
     d.Menu("mnuExtractSub", 6).PerformClick();
     ASSERT_TRUE(w.IconsListShown());
-    EXPECT_EQ(w.IconsListKind, 2);
-    EXPECT_EQ(w.IconsListLastIndex, 48);
+    EXPECT_EQ(w.GetIconsListKind(), 2);
+    EXPECT_EQ(w.GetIconsListLastIndex(), 48);
     EXPECT_EQ(d.Control<pix::forms::Label>("lblExtract", 0).Caption(), "Desktop Icons");
     EXPECT_EQ(d.Control<pix::forms::Label>("lblForExtendedFrame").Caption(), "Source:  " + desk.string());
     EXPECT_FALSE(d.Control<pix::forms::CommandButton>("cmdInvokeFolderOrFileDialog").Visible());
@@ -281,7 +310,7 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
     d.Click("cmdNextPanel");
     EXPECT_EQ(pages.Text(), "2");
     EXPECT_EQ(d.Control<pix::forms::Label>("lblExtract", 1).Caption(), "Icons  1/49");
-    EXPECT_FALSE(w.IconsListEntries[48].InUse);
+    EXPECT_FALSE(w.GetIconsListEntries()[48].InUse);
     EXPECT_EQ(ListPixel(w, 0, 0, 0), d.Control<pix::forms::PictureBoxControl>("picIconsList").Surface().ForeColor);  // the empty outline
     EXPECT_EQ(ListPixel(w, 0, 16, 16), kWhite);
     EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdPageRef", 0).Enabled());
@@ -318,25 +347,25 @@ TEST_F(MainWindowIconsList, DesktopWithoutFilesOrFolder) {
     svc::ProgramFolders folders(root_.string() + "/");
     const fs::path empty = root_ / "Empty";
     Write(empty / "logo.ico", "not listed");
-    PixoluneProgram program;
-    frmPixolune& w = program.Window();
-    pix::test::FormDriver d(w);
     struct Case {
         std::string folder;
         std::string message;
     };
     const Case cases[] = {
-        {"", "No desktop shortcut icon files found"},
+        {(root_ / "NoDesktop").string(), "No desktop shortcut icon files found"},
         {empty.string(), empty.string() + "\nNo icons found in folder"},
     };
     for (const Case& c : cases) {
-        w.DesktopFolder = c.folder;
+        DesktopSetting desktop(root_, c.folder);
+        PixoluneProgram program;
+        frmPixolune& w = program.Window();
+        pix::test::FormDriver d(w);
         pix::MsgBoxScript box({{"No ", vbOK}});
         d.Menu("mnuExtractSub", 6).PerformClick();
         EXPECT_TRUE(box.done());
         EXPECT_EQ(box.shown().at(0).prompt, c.message);
         EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
-        EXPECT_EQ(w.IconsListKind, 0);
+        EXPECT_EQ(w.GetIconsListKind(), 0);
     }
 }
 
@@ -389,17 +418,17 @@ TEST_F(MainWindowIconsList, PrintedPageHasTheGridAndIconsOfTheirScreenSize) {
     const fs::path desk = MakeDesktop(root_, 11);  // 13 entries with icons, then photo.png
     const std::vector<std::string> printers{"Test Printer"};
     pix::SetInstalledPrintersOverride(&printers);
+    DesktopSetting desktop(root_, desk.string());
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
-    w.DesktopFolder = desk.string();
     d.Menu("mnuExtractSub", 6).PerformClick();
-    ASSERT_EQ(w.IconsListLastIndex, 13);
+    ASSERT_EQ(w.GetIconsListLastIndex(), 13);
 
     // A cancelled printer dialog, then a No: nothing is printed.
     const std::string pdf = (root_ / "list.pdf").string();
-    w.IconsListPrintTo = {pdf, 600};
     {
+        PrintToPdf toPdf(pdf, 600);
         DialogScript cancel{DialogAnswer::Cancel(DialogAnswer::Printer)};
         d.Click("cmdPrintIconsList");
         DialogScript chosen{TestPrinterChosen()};
@@ -414,7 +443,7 @@ TEST_F(MainWindowIconsList, PrintedPageHasTheGridAndIconsOfTheirScreenSize) {
     for (int dpi : {600, 300}) {
         SCOPED_TRACE(dpi);
         fs::remove(pdf);
-        w.IconsListPrintTo = {pdf, dpi};
+        PrintToPdf toPdf(pdf, dpi);
         DialogScript chosen{TestPrinterChosen()};
         pix::MsgBoxScript yes({{"We are to print all icons in current panel", vbYes}});
         d.Click("cmdPrintIconsList");
@@ -473,7 +502,7 @@ TEST_F(MainWindowIconsList, PrintingWithoutPrinterOrSource) {
         d.Menu("mnuExtractSub", 5).PerformClick();
     }
     const std::string pdf = (root_ / "never.pdf").string();
-    w.IconsListPrintTo = {pdf, 300};
+    PrintToPdf toPdf(pdf, 300);
     pix::SetInstalledPrintersOverride(&none);
     {
         pix::MsgBoxScript noPrinter({{"No printer found", vbOK}});
@@ -510,17 +539,17 @@ TEST_F(MainWindowIconsList, LookOfBothSources) {
         Write(desk / name, "x");
     Write(desk / "Downloads.desktop", "[Desktop Entry]\nName=Downloads\nIcon=folder-download\n");
     const std::string source = (desk / "Quarterly report.pdf").string();
+    DesktopSetting desktop(root_, desk.string());
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
-    w.DesktopFolder = desk.string();
     {
         DialogScript files{DialogAnswer::FileChosen(source)};
         d.Menu("mnuExtractSub", 5).PerformClick();
     }
     ClickEntry(d, w, 0);
     pix::test::FormDriver::ProcessEvents();
-    EXPECT_TRUE(w.IconsListEntries[0].InUse);
+    EXPECT_TRUE(w.GetIconsListEntries()[0].InUse);
     std::vector<std::string> clipped = pix::test::ClippedTexts(w.widget());
     EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
     d.SaveShot("frmPixolune_iconslist_filetype");
@@ -529,7 +558,7 @@ TEST_F(MainWindowIconsList, LookOfBothSources) {
     d.Menu("mnuExtractSub", 6).PerformClick();
     ClickEntry(d, w, 4);
     pix::test::FormDriver::ProcessEvents();
-    EXPECT_EQ(w.IconsListLastIndex, 9);
+    EXPECT_EQ(w.GetIconsListLastIndex(), 9);
     clipped = pix::test::ClippedTexts(w.widget());
     EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
     d.SaveShot("frmPixolune_iconslist_desktop");

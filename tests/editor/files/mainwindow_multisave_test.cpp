@@ -302,7 +302,7 @@ TEST_F(MainWindowMultiSave, AddToSaveAsWritesIntoACopyAndLeavesTheChosenFile) {
     EXPECT_EQ(after[3], before_[2]);
     ExpectPixelsOfEntry(w, copy, 3);
     EXPECT_FALSE(w.Workspace().Record(0).Changed);
-    EXPECT_EQ(w.CurrentFilePath, copy.string());
+    EXPECT_EQ(w.GetCurrentFilePath(), copy.string());
     w.Unload();
 }
 

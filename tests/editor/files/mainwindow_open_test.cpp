@@ -465,7 +465,7 @@ TEST(MainWindowLayout, BothLayoutsFitTheirTextsAndNeverShrink) {
         PixoluneProgram program;
         frmPixolune& w = program.Window();
         pix::test::FormDriver d(w);
-        EXPECT_EQ(w.LargeLayout, c.large) << c.name;
+        EXPECT_EQ(w.GetLargeLayout(), c.large) << c.name;
         EXPECT_EQ(w.ScaleWidth(), c.clientW) << c.name;
         EXPECT_EQ(w.ScaleHeight(), c.clientH) << c.name;
         if (haveReal) {

@@ -75,7 +75,7 @@ TEST_F(MainWindowRealFiles, OpenRefusesSdlsNonSquareCursorAndLoadsNothing) {
     EXPECT_EQ(r.Width, 24);
     EXPECT_EQ(r.Source, "New icon");
     EXPECT_FALSE(r.Changed);
-    EXPECT_NE(w.CurrentFilePath, cur);
+    EXPECT_NE(w.GetCurrentFilePath(), cur);
     w.Unload();
 }
 
@@ -104,7 +104,7 @@ TEST_F(MainWindowRealFiles, OpenAsksAboutSdlsNonSquareIcon) {
     EXPECT_EQ(r.Height, 42);
     EXPECT_EQ(r.BitCount, 24);
     EXPECT_FALSE(r.IsMultiItem);
-    EXPECT_EQ(w.CurrentFilePath, ico);
+    EXPECT_EQ(w.GetCurrentFilePath(), ico);
     icotest::Rgba ref;
     ASSERT_TRUE(IcoExtract(ico, 1, dir_ / "sample.png"));
     ASSERT_TRUE(icotest::ReadRgba(dir_ / "sample.png", ref));

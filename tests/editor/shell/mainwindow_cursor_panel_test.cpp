@@ -106,10 +106,16 @@ TEST_F(MainWindowCursorPanel, AReleaseOverTheCanvasChoosesTheHotSpotWhateverTool
         const char* name;
         int tool;  // -1 none
         int x, y;
-    } cases[] = {{"no tool", -1, 5, 7}, {"Fill raised", pix::editor::kToolFill, 20, 3}};
+    } cases[] = {{"no tool", -1, 5, 7}, {"Region raised", pix::editor::kToolRegion, 20, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.tool >= 0) w.ToolState.Toggle(c.tool);
+        if (c.tool >= 0) {
+            // Opening a panel lets go of the tools, and a click on a tool
+            // brings the colours panel back: the one tool raised over this
+            // panel is the Region tool a paste raises.
+            w.RaiseRegionTool();
+            ASSERT_TRUE(w.GetToolState().Raised(c.tool));
+        }
         ClickPixel(d, c.x, c.y);
         EXPECT_EQ(XList(w).ListIndex(), c.x);
         EXPECT_EQ(YList(w).ListIndex(), c.y);
@@ -153,15 +159,15 @@ TEST_F(MainWindowCursorPanel, ShowHotspotAndAChoiceInAListFlashTheChosenPixel) {
         int seenX = -1, seenY = -1;
         bool proceed = true;
         w.After(30, [&] {
-            seenX = w.FlashX;
-            seenY = w.FlashY;
+            seenX = w.GetFlashX();
+            seenY = w.GetFlashY();
             proceed = d.Control<pix::forms::CommandButton>("cmdProceed", 2).Enabled();
         });
         c.act();
         EXPECT_EQ(seenX, c.x);
         EXPECT_EQ(seenY, c.y);
         EXPECT_FALSE(proceed);
-        EXPECT_EQ(w.FlashX, -1);  // the flash is over
+        EXPECT_EQ(w.GetFlashX(), -1);  // the flash is over
         EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdProceed", 2).Enabled());
     }
     EXPECT_FALSE(w.Workspace().Record(0).Changed);
@@ -270,7 +276,7 @@ TEST_F(MainWindowCursorPanel, AFailedCursorSaveKeepsTheFileAndTheChangeAndSaysWh
             EXPECT_EQ(shown.rfind(c.message, 0), 0u) << shown;
             EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
         }
-        EXPECT_TRUE(w.SaveFailed);
+        EXPECT_TRUE(w.GetSaveFailed());
         const ContainerRecord& r = w.Workspace().Record(0);
         EXPECT_TRUE(r.Changed);
         EXPECT_EQ(r.HotspotX, 0);

@@ -34,12 +34,12 @@ TEST(MainWindowLoad, LayoutFromTheScreen) {
         PixoluneProgram program;
         frmPixolune& w = program.Window();
         w.Load();
-        EXPECT_EQ(w.LargeLayout, c.large) << c.name;
-        EXPECT_EQ(w.DefaultWidth, c.defaultWidth) << c.name;
+        EXPECT_EQ(w.GetLargeLayout(), c.large) << c.name;
+        EXPECT_EQ(w.GetDefaultWidth(), c.defaultWidth) << c.name;
         // the loaded size, in whole pixels
-        EXPECT_NEAR(w.MinWindowWidth, c.defaultWidth, w.TwipsPerPixelX) << c.name;
-        EXPECT_FALSE(w.SuppressEvents) << c.name;
-        EXPECT_TRUE(w.FirstActivation) << c.name;
+        EXPECT_NEAR(w.GetMinWindowWidth(), c.defaultWidth, w.GetTwipsPerPixelX()) << c.name;
+        EXPECT_FALSE(w.GetSuppressEvents()) << c.name;
+        EXPECT_TRUE(w.GetFirstActivation()) << c.name;
         w.Unload();
     }
 }
@@ -79,12 +79,12 @@ TEST(MainWindowLoad, PlaceAndStoredSizeFromTheSettingsFile) {
         PixoluneProgram program;
         frmPixolune& w = program.Window();
         w.Load();
-        EXPECT_EQ(w.StoredWidth, c.storedWidth) << c.name;
-        EXPECT_EQ(w.StoredHeight, c.storedHeight) << c.name;
-        EXPECT_EQ(w.LastSessionMaximised, c.maximised) << c.name;
+        EXPECT_EQ(w.GetStoredWidth(), c.storedWidth) << c.name;
+        EXPECT_EQ(w.GetStoredHeight(), c.storedHeight) << c.name;
+        EXPECT_EQ(w.GetLastSessionMaximised(), c.maximised) << c.name;
         EXPECT_EQ(w.Left(), c.left) << c.name;
         EXPECT_EQ(w.Top(), c.top) << c.name;
-        EXPECT_NE(w.LastFolderPath, "A:/floppy") << c.name;
+        EXPECT_NE(w.GetLastFolderPath(), "A:/floppy") << c.name;
         w.Unload();
     }
 }

@@ -138,12 +138,12 @@ TEST_F(ProgramStarted, ImportAlphaToolKeysHexEntryManagerLoadAndReplaceQuestion)
     // F2 raises the paint tool; after a stroke on the canvas F3 raises the next one.
     {
         KeyAtFocus(w, Qt::Key_F2);
-        ASSERT_EQ(w.ToolState.Active(), 0);
+        ASSERT_EQ(w.GetToolState().Active(), 0);
         const int z = gZoomFactor;
         d.Stroke("picDisp", {{z / 2, z / 2}, {3 * z + z / 2, z / 2}});
         EXPECT_TRUE(w.Workspace().Record(0).Changed);
         KeyAtFocus(w, Qt::Key_F3);
-        EXPECT_EQ(w.ToolState.Active(), 1);
+        EXPECT_EQ(w.GetToolState().Active(), 1);
     }
 
     // The manager's Load fills the container chosen in its strip (the

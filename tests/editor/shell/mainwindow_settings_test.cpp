@@ -37,11 +37,15 @@ TEST(MainWindowSettings, OneRunWritesWhatTheNextReads) {
     svc::Scratch s;
     svc::ProgramFolders folders(s.dir() + "/");
     const std::string ini = s.path("Pixolune.ini");
+    // The last folder the window starts with is the one its settings file
+    // names (a file of that key only: the options keep their defaults).
+    ASSERT_TRUE(pix::MakeFolder(s.path("icons")));
+    ASSERT_TRUE(pix::editor::SettingsFile(s.dir() + "/").WriteLastFolder(s.path("icons")));
     {
         PixoluneProgram program;
         frmPixolune& w = program.Window();
         pix::test::FormDriver d(w);
-        ExpectDefaults(w, "no settings file");
+        ExpectDefaults(w, "a settings file of the last folder only");
         EXPECT_FALSE(d.Menu("mnuFileHistory", 0).Visible()) << "no recent files, no separator";
         d.Menu("mnuOptionsSubGrid", 6).PerformClick();
         EXPECT_EQ(gGridStyle, 0xC0C0C0);
@@ -49,8 +53,6 @@ TEST(MainWindowSettings, OneRunWritesWhatTheNextReads) {
         EXPECT_TRUE(d.Control<pix::forms::Label>("lblDispXY", 1).Visible());
         d.Menu("mnuOptionsSub", 9).PerformClick();
         d.Menu("mnuOptionsStartScreenSub", 2).PerformClick();
-        ASSERT_TRUE(pix::MakeFolder(s.path("icons")));
-        w.LastFolderPath = s.path("icons");
         w.AddToFileHistory(s.path("one.ico"));
         w.AddToFileHistory(s.path("two.ico"));
         EXPECT_EQ(d.Menu("mnuFileHistory", 1).Caption(), "&1 " + s.path("two.ico"));
@@ -76,7 +78,7 @@ TEST(MainWindowSettings, OneRunWritesWhatTheNextReads) {
         EXPECT_TRUE(d.Menu("mnuOptionsStartScreenSub", 2).Checked());
         EXPECT_EQ(d.Menu("mnuFileHistory", 1).Caption(), "&1 " + s.path("two.ico"));
         EXPECT_EQ(d.Menu("mnuFileHistory", 2).Caption(), "&2 " + s.path("one.ico"));
-        EXPECT_EQ(w.LastFolderPath, s.path("icons"));
+        EXPECT_EQ(w.GetLastFolderPath(), s.path("icons"));
         // Where the window system lets programs place windows, the window comes back where it was.
         EXPECT_EQ(w.widget()->frameGeometry().topLeft(), QPoint(60, 40));
         EXPECT_TRUE(w.Unload());
@@ -98,9 +100,9 @@ TEST(MainWindowSettings, HostileFilesStartTheWindowAtItsDefaults) {
         pix::test::FormDriver d(w);
         ExpectDefaults(w, "hostile file");
         EXPECT_FALSE(d.Menu("mnuFileHistory", 1).Visible());
-        EXPECT_FALSE(w.LastSessionMaximised);
-        EXPECT_LE(w.StoredWidth, 1280 * 15);
-        EXPECT_GE(w.StoredWidth, w.DefaultWidth);
+        EXPECT_FALSE(w.GetLastSessionMaximised());
+        EXPECT_LE(w.GetStoredWidth(), 1280 * 15);
+        EXPECT_GE(w.GetStoredWidth(), w.GetDefaultWidth());
         EXPECT_TRUE(w.Unload());
     }
 }

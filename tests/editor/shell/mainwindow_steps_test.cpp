@@ -267,8 +267,8 @@ TEST_F(MainWindowSteps, PaletteFilesWithPartsBeyondTheColourRange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        w.CustomPalette.ResetToGreys();
-        const uint32_t before = w.CustomPalette.Colour(0);
+        d.Click("imgPalette_PAL(2)");  // the greys again
+        const uint32_t before = w.GetCustomPalette().Colour(0);
         DialogScript dialogs({DialogAnswer::FileChosen(write("p.pal", c.text))});
         pix::MsgBoxScript boxes;
         if (*c.message) boxes.expect({c.message, vbOK});
@@ -278,7 +278,7 @@ TEST_F(MainWindowSteps, PaletteFilesWithPartsBeyondTheColourRange) {
         if (!*c.message) {
             EXPECT_TRUE(boxes.shown().empty());
         }
-        EXPECT_EQ(w.CustomPalette.Colour(0), c.read ? c.entry0 : before);
+        EXPECT_EQ(w.GetCustomPalette().Colour(0), c.read ? c.entry0 : before);
     }
     // The cell shows the colour the entry counts as, and picking takes it.
     DialogScript dialogs({DialogAnswer::FileChosen(write("q.pal", header + "300 -5 128\r\n"))});
@@ -305,13 +305,13 @@ TEST_F(MainWindowSteps, TheToolsLetGoBeforeTheAlphaViewsAndTheScreenColours) {
         {"alpha view held",
          [&] {
              FormDriver::SendMouse(hold, QEvent::MouseButtonPress, QPoint(4, 4), Qt::LeftButton, Qt::LeftButton);
-             EXPECT_EQ(w.ToolState.Active(), -1) << "while held";
+             EXPECT_EQ(w.GetToolState().Active(), -1) << "while held";
              FormDriver::SendMouse(hold, QEvent::MouseButtonRelease, QPoint(4, 4), Qt::LeftButton, Qt::NoButton);
          }},
         {"Alpha menu's editor",
          [&] {
              pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-                 editorSawTools = w.ToolState.Active() != -1;
+                 editorSawTools = w.GetToolState().Active() != -1;
                  f.Unload();
              });
              d.Menu("mnuAlphaSub", 0).PerformClick();
@@ -321,11 +321,11 @@ TEST_F(MainWindowSteps, TheToolsLetGoBeforeTheAlphaViewsAndTheScreenColours) {
         SCOPED_TRACE(c.name);
         w.ShowPanel(0);
         w.SelectCanvasTool(0);
-        ASSERT_EQ(w.ToolState.Active(), 0);
+        ASSERT_EQ(w.GetToolState().Active(), 0);
         pix::MsgBoxScript boxes;
         c.act();
         EXPECT_TRUE(boxes.shown().empty());
-        EXPECT_EQ(w.ToolState.Active(), -1);
+        EXPECT_EQ(w.GetToolState().Active(), -1);
         EXPECT_FALSE(d.Menu("mnuToolboxSub", 0).Checked());
     }
     EXPECT_FALSE(editorSawTools) << "the tools let go before the editor opened";
@@ -364,7 +364,7 @@ TEST_F(MainWindowSteps, AManagerClosedWithoutLoadStillAddsTheFileToTheRecentFile
     ASSERT_TRUE(fixtures20::IcoCreate(ico, "-b 8 " + Q(a) + " " + Q(b)));
     frmPixolune w;
     FormDriver d(w);
-    ASSERT_EQ(w.FileHistory[0], "");
+    ASSERT_EQ(w.GetFileHistory(0), "");
     bool shown = false;
     pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
         shown = true;
@@ -376,7 +376,7 @@ TEST_F(MainWindowSteps, AManagerClosedWithoutLoadStillAddsTheFileToTheRecentFile
     EXPECT_TRUE(shown);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_FALSE(w.Workspace().CurrentRecord().HasIcon) << "nothing was loaded";
-    EXPECT_EQ(w.FileHistory[0], ico.string());
+    EXPECT_EQ(w.GetFileHistory(0), ico.string());
     EXPECT_TRUE(d.Menu("mnuFileHistory", 1).Visible());
 }
 
@@ -426,7 +426,7 @@ TEST_F(MainWindowSteps, ACursorNamedOnTheCommandLineLoadsQuietly) {
             EXPECT_EQ(r.HotspotX, 3);
             EXPECT_EQ(r.HotspotY, 5);
         }
-        EXPECT_EQ(w.FileHistory[0], "") << "a cursor named here stays out of the recent files";
+        EXPECT_EQ(w.GetFileHistory(0), "") << "a cursor named here stays out of the recent files";
     }
 }
 

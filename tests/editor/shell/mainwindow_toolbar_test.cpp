@@ -128,16 +128,16 @@ TEST(MainWindowToolbar, TipsPicturesAndCommands) {
         auto* button = qobject_cast<QAbstractButton*>(d.Control<pix::forms::CommandButton>("cmdTB", b.index).widget());
         ASSERT_NE(button, nullptr);
         EXPECT_FALSE(button->icon().isNull()) << b.index;
-        EXPECT_NE(w.ToolbarPictures[b.index][0], w.ToolbarPictures[b.index][1]) << b.index;
+        EXPECT_NE(w.GetToolbarPictures()[b.index][0], w.GetToolbarPictures()[b.index][1]) << b.index;
         for (int other = 0; other < b.index; ++other)
-            EXPECT_NE(w.ToolbarPictures[b.index][0], w.ToolbarPictures[other][0]) << b.index << " " << other;
+            EXPECT_NE(w.GetToolbarPictures()[b.index][0], w.GetToolbarPictures()[other][0]) << b.index << " " << other;
     }
     // The highlight follows the mouse: one button at a time, none over a separator.
     d.Control<pix::forms::CommandButton>("cmdTB", 4).MouseEnter();
     d.Control<pix::forms::CommandButton>("cmdTB", 7).MouseEnter();
-    for (int i = 0; i < 19; ++i) EXPECT_EQ(w.ToolbarHighlighted[i], i == 7) << i;
+    for (int i = 0; i < 19; ++i) EXPECT_EQ(w.GetToolbarHighlighted()[i], i == 7) << i;
     w.ShowNormalToolbarPictures();
-    for (int i = 0; i < 19; ++i) EXPECT_FALSE(w.ToolbarHighlighted[i]) << i;
+    for (int i = 0; i < 19; ++i) EXPECT_FALSE(w.GetToolbarHighlighted()[i]) << i;
 
     // A button runs its menu item; the Copy button picks the plain copy
     // without alpha and does nothing without an icon.
@@ -147,7 +147,7 @@ TEST(MainWindowToolbar, TipsPicturesAndCommands) {
     d.Menu("mnuEditSub", 10).Click = [&] { ran.push_back("copy alpha"); };
     d.Control<pix::forms::CommandButton>("cmdTB", 1).MouseEnter();
     d.Control<pix::forms::CommandButton>("cmdTB", 1).PerformClick();
-    EXPECT_FALSE(w.ToolbarHighlighted[1]) << "a click gives every button its normal picture";
+    EXPECT_FALSE(w.GetToolbarHighlighted()[1]) << "a click gives every button its normal picture";
     d.Control<pix::forms::CommandButton>("cmdTB", 10).Click();
     w.Workspace().Record(0).InEditingArea = true;
     d.Control<pix::forms::CommandButton>("cmdTB", 10).Click();

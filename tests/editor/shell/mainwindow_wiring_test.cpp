@@ -78,12 +78,12 @@ TEST_F(MainWindowWiring, OpeningAnIconPicksItsColourPageAndShowsItsReminders) {
     }
 
     // The oldest of the recent files, the 256-colour icon, brings the main page back.
-    ASSERT_EQ(w.FileHistory[3], MakeIcon(scratch.dir(), "pal", 8));
+    ASSERT_EQ(w.GetFileHistory(3), MakeIcon(scratch.dir(), "pal", 8));
     ASSERT_EQ(ShownPage(w), 0);
     pix::MsgBoxScript boxes;
     d.Menu("mnuFileHistory", 4).PerformClick();
     EXPECT_TRUE(boxes.done());
-    EXPECT_EQ(w.Workspace().CurrentRecord().FileSpec, w.FileHistory[0]);
+    EXPECT_EQ(w.Workspace().CurrentRecord().FileSpec, w.GetFileHistory(0));
     EXPECT_EQ(ShownPage(w), 1);
 }
 
