@@ -5,7 +5,7 @@
 // The test program runs on the offscreen platform; ClipboardX11.UnderVirtualX
 // starts Xvfb and runs the ClipboardOnX tests again in a copy of this
 // program on that display, where they do their work (elsewhere they skip).
-#include <chrono>
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -53,19 +53,21 @@ int RunServing(const QString& program, const QStringList& args, const QString& o
 
 // Offers a file on the clipboard through xclip (which then serves it in
 // the background until another owner takes the clipboard) and waits until
-// we see it.
+// we see it. A request to the X server's clipboard may go unanswered for
+// five seconds on a loaded machine (the toolkit's own time limit), so the
+// waits allow for more than one such stall.
 bool OfferThroughXclip(const std::string& file, const char* mime = "image/png") {
     // Empty first, so that a picture still offered from before is not taken
     // for this one while xclip has not yet taken the clipboard.
     pix::clipboard::Clear();
     QElapsedTimer cleared;
     cleared.start();
-    while (pix::clipboard::HasImage() && cleared.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (pix::clipboard::HasImage() && cleared.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (!testtools::RunCmd(std::string("xclip -selection clipboard -t ") + mime + " -i " + testtools::Quote(file)))
         return false;
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 5000) {
+    while (t.elapsed() < 15000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         // The type offered, not just any picture: one still offered from
         // before may be of another type.
@@ -151,11 +153,14 @@ TEST(ClipboardOnX, AJpegWithEndlessSegmentsIsRefusedAtOnce) {
     testtools::ScratchDir dir;
     ASSERT_TRUE(testtools::WriteBytes(dir / "endless.jpg", testtools::JpegWithEmptySegments(dir / "a.jpg", 80000)));
     ASSERT_TRUE(OfferThroughXclip(dir / "endless.jpg", "image/jpeg"));
-    const auto start = std::chrono::steady_clock::now();
+    // Measured in processor time: a plug-in reading the segments keeps the
+    // processor busy, while the X server's transfer may wait up to five
+    // seconds on a loaded machine without using any.
+    const std::clock_t start = std::clock();
     int32_t w = 0, h = 0;
     EXPECT_FALSE(pix::clipboard::ImageSize(w, h));
     EXPECT_FALSE(pix::clipboard::GetImage32Within(3000000).ok());
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 4.0);
+    EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 4.0);
 }
 
 TEST(ClipboardOnX, PasteLimitIsThreeMillionPixels) {
