@@ -108,11 +108,14 @@ void CompositeRow(const uint8_t* src, uint8_t* out, uint8_t* mask, uint8_t* alph
     size_t x = 0;
 #if defined(__SSE2__)
     // Four pixels at a time, each channel a 16-bit lane: the same sums as
-    // CompositeOver, none of which exceeds 16 bits.
+    // CompositeOver, none of which exceeds 16 bits. Four opaque pixels keep
+    // their colours and four clear ones take the background, as the sums
+    // give, without working them.
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
-    const __m128i bg = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(background & 0x00FFFFFFu)), zero);
+    const __m128i bgWords = _mm_set1_epi32(static_cast<int>(background & 0x00FFFFFFu));
+    const __m128i bg = _mm_unpacklo_epi8(bgWords, zero);
     const __m128i k255 = _mm_set1_epi16(255), k127 = _mm_set1_epi16(127), k1 = _mm_set1_epi16(1);
     auto over = [&](__m128i c) {  // two pixels, one channel a lane
         const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
@@ -123,13 +126,18 @@ void CompositeRow(const uint8_t* src, uint8_t* out, uint8_t* mask, uint8_t* alph
     for (; x + 4 <= n; x += 4) {
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * x));
         const __m128i a = _mm_and_si128(p, alphaBits);
+        const __m128i clear = _mm_cmpeq_epi32(a, zero);
         __m128i colour = p;
-        if (!plain) {
-            const __m128i mixed = _mm_packus_epi16(over(_mm_unpacklo_epi8(p, zero)), over(_mm_unpackhi_epi8(p, zero)));
-            colour = _mm_or_si128(_mm_and_si128(mixed, colourBits), a);
+        if (!plain && _mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaBits)) != 0xFFFF) {
+            if (_mm_movemask_epi8(clear) == 0xFFFF) {
+                colour = bgWords;
+            } else {
+                const __m128i mixed = _mm_packus_epi16(over(_mm_unpacklo_epi8(p, zero)), over(_mm_unpackhi_epi8(p, zero)));
+                colour = _mm_or_si128(_mm_and_si128(mixed, colourBits), a);
+            }
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), colour);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(mask + 4 * x), _mm_and_si128(_mm_cmpeq_epi32(a, zero), colourBits));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mask + 4 * x), _mm_and_si128(clear, colourBits));
         if (alpha) {
             __m128i bytes = _mm_srli_epi32(p, 24);
             bytes = _mm_packs_epi32(bytes, bytes);
