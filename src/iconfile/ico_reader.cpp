@@ -5,6 +5,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+// An eight-pixel path for processors with AVX2, chosen at run time.
+#define PIX_ICO_AVX2 1
+#include <immintrin.h>
+#endif
 
 #include "iconfile/ico_mask.h"
 #include "platform/imagecodec.h"
@@ -99,6 +104,63 @@ void AddAlphaKinds(const uint8_t* px, size_t n, AlphaKinds& kinds) {
     }
 }
 
+#if defined(PIX_ICO_AVX2)
+bool HasAvx2() {
+    static const bool present = __builtin_cpu_supports("avx2");
+    return present;
+}
+
+// Four pixels over the background (both one channel a 16-bit lane).
+__attribute__((target("avx2"))) inline __m256i OverAvx2(__m256i c, __m256i bg) {
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, 0xFF), 0xFF);
+    __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(c, a), _mm256_mullo_epi16(bg, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
+    v = _mm256_add_epi16(v, _mm256_set1_epi16(127));
+    v = _mm256_add_epi16(_mm256_add_epi16(v, _mm256_set1_epi16(1)), _mm256_srli_epi16(v, 8));
+    return _mm256_srli_epi16(v, 8);
+}
+
+// CompositeRow's work on the first pixels of a row, eight at a time, in the
+// same 16-bit sums; the count of pixels done (a multiple of 8).
+__attribute__((target("avx2"))) size_t CompositeRowAvx2(const uint8_t* src, uint8_t* out, uint8_t* mask,
+                                                        uint8_t* alpha, size_t n, uint32_t background, bool plain) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i colourBits = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i bgWords = _mm256_set1_epi32(static_cast<int>(background & 0x00FFFFFFu));
+    const __m256i bg = _mm256_unpacklo_epi8(bgWords, zero);
+    size_t x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * x));
+        const __m256i a = _mm256_and_si256(p, alphaBits);
+        const __m256i clear = _mm256_cmpeq_epi32(a, zero);
+        __m256i colour = p;
+        if (!plain && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alphaBits)) != -1) {
+            if (_mm256_movemask_epi8(clear) == -1) {
+                colour = bgWords;
+            } else {
+                // Unpacking and packing work within each half alike, so
+                // the pixels come back in their order.
+                const __m256i mixed = _mm256_packus_epi16(OverAvx2(_mm256_unpacklo_epi8(p, zero), bg),
+                                                          OverAvx2(_mm256_unpackhi_epi8(p, zero), bg));
+                colour = _mm256_or_si256(_mm256_and_si256(mixed, colourBits), a);
+            }
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), colour);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(mask + 4 * x), _mm256_and_si256(clear, colourBits));
+        if (alpha) {
+            __m256i bytes = _mm256_srli_epi32(p, 24);
+            bytes = _mm256_packs_epi32(bytes, bytes);
+            bytes = _mm256_packus_epi16(bytes, bytes);  // each half: its four alphas, repeated
+            const uint32_t low = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes)));
+            const uint32_t high = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1)));
+            std::memcpy(alpha + x, &low, 4);
+            std::memcpy(alpha + x + 4, &high, 4);
+        }
+    }
+    return x;
+}
+#endif
+
 // One row of n straight B, G, R, A pixels: each pixel over the background
 // (or as it is when plain) into `out`, its mask word (B, G, R 255 where the
 // alpha is 0, else 0) into `mask`, its alpha into `alpha` unless null.
@@ -106,6 +168,9 @@ void AddAlphaKinds(const uint8_t* px, size_t n, AlphaKinds& kinds) {
 void CompositeRow(const uint8_t* src, uint8_t* out, uint8_t* mask, uint8_t* alpha, size_t n, uint32_t background,
                   bool plain) {
     size_t x = 0;
+#if defined(PIX_ICO_AVX2)
+    if (HasAvx2()) x = CompositeRowAvx2(src, out, mask, alpha, n, background, plain);
+#endif
 #if defined(__SSE2__)
     // Four pixels at a time, each channel a 16-bit lane: the same sums as
     // CompositeOver, none of which exceeds 16 bits. Four opaque pixels keep
