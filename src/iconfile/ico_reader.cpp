@@ -391,19 +391,20 @@ pix::Status DecodeBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e, con
     }
     rec.hasAlpha = true;
     rec.alpha.resize(w, h);
-    for (int32_t r = 0; r < h; ++r)
-        for (int32_t x = 0; x < w; ++x) rec.alpha(x, h - 1 - r) = rec.image[(static_cast<size_t>(r) * w + x) * 4 + 3];
-    // Fully transparent pixels: black in the image where the mask is
-    // transparent; transparent in the mask where the image is black.
-    for (int32_t r = 0; r < h; ++r)
-        for (int32_t x = 0; x < w; ++x) {
-            const int32_t y = h - 1 - r;
-            if (rec.alpha(x, y) != 0) continue;
-            uint8_t* img = rec.image.data() + (static_cast<size_t>(r) * w + x) * 4;
-            uint8_t* msk = rec.mask.data() + (static_cast<size_t>(r) * w + x) * 4;
+    // The alpha grid from the alpha bytes (memory row r is image row
+    // h - 1 - r). Fully transparent pixels: black in the image where the
+    // mask is transparent; transparent in the mask where the image is black.
+    for (int32_t r = 0; r < h; ++r) {
+        uint8_t* alphaRow = &rec.alpha(0, h - 1 - r);
+        uint8_t* img = rec.image.data() + static_cast<size_t>(r) * w * 4;
+        uint8_t* msk = rec.mask.data() + static_cast<size_t>(r) * w * 4;
+        for (int32_t x = 0; x < w; ++x, img += 4, msk += 4) {
+            alphaRow[x] = img[3];
+            if (img[3] != 0) continue;
             if (!IsBlack(msk)) SetRGB(img, 0);
             else if (IsBlack(img)) SetRGB(msk, 255);
         }
+    }
     if (opt.alphaInTranspAreaFrom0To255) {
         for (int32_t r = 0; r < h; ++r)
             for (int32_t x = 0; x < w; ++x) {
