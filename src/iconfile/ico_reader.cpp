@@ -2,6 +2,15 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+// An eight-pixel path for processors with AVX2, chosen at run time.
+#define PIX_ICO_AVX2 1
+#include <immintrin.h>
+#endif
+
 #include "iconfile/ico_mask.h"
 #include "platform/imagecodec.h"
 
@@ -50,11 +59,10 @@ inline void SetRGB(uint8_t* p, uint8_t v) { p[0] = p[1] = p[2] = v; }
 // word) over an opaque background (B, G, R in the same order): each colour
 // (c * a + bg * (255 - a) + 127) / 255, the alpha kept. Two channels are
 // worked at once in 16-bit lanes; the division by 255 is exact for every
-// value these sums take (at most 255 * 255 + 127).
+// value these sums take (at most 255 * 255 + 127), so alpha 255 keeps the
+// colour and alpha 0 gives the background without a test.
 inline uint32_t CompositeOver(uint32_t pixel, uint32_t background) {
     const uint32_t a = pixel >> 24;
-    if (a == 255) return pixel;
-    if (a == 0) return background & 0x00FFFFFFu;
     const uint32_t na = 255 - a;
     auto lanes = [&](uint32_t c, uint32_t bg) {
         uint32_t v = c * a + bg * na + 0x007F007Fu;
@@ -64,6 +72,156 @@ inline uint32_t CompositeOver(uint32_t pixel, uint32_t background) {
     const uint32_t blueRed = lanes(pixel & 0x00FF00FFu, background & 0x00FF00FFu);
     const uint32_t green = lanes((pixel >> 8) & 0xFFu, (background >> 8) & 0xFFu);
     return blueRed | green << 8 | a << 24;
+}
+
+// Which alpha values n straight B, G, R, A pixels hold: some below 255
+// (transparent), some strictly between 0 and 255 (partial).
+struct AlphaKinds {
+    bool transparent = false;
+    bool partial = false;
+};
+
+void AddAlphaKinds(const uint8_t* px, size_t n, AlphaKinds& kinds) {
+    size_t x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(255);
+    const __m128i ones = _mm_cmpeq_epi32(zero, zero);
+    __m128i below = zero, between = zero;
+    for (; x + 4 <= n; x += 4) {
+        const __m128i a = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px + 4 * x)), 24);
+        const __m128i isOpaque = _mm_cmpeq_epi32(a, opaque);
+        below = _mm_or_si128(below, _mm_andnot_si128(isOpaque, ones));
+        between = _mm_or_si128(between, _mm_andnot_si128(_mm_or_si128(isOpaque, _mm_cmpeq_epi32(a, zero)), ones));
+    }
+    kinds.transparent = kinds.transparent || _mm_movemask_epi8(below) != 0;
+    kinds.partial = kinds.partial || _mm_movemask_epi8(between) != 0;
+#endif
+    for (; x < n; ++x) {
+        const uint8_t a = px[4 * x + 3];
+        kinds.transparent = kinds.transparent || a != 255;
+        kinds.partial = kinds.partial || (a != 0 && a != 255);
+    }
+}
+
+#if defined(PIX_ICO_AVX2)
+bool HasAvx2() {
+    static const bool present = __builtin_cpu_supports("avx2");
+    return present;
+}
+
+// Four pixels over the background (both one channel a 16-bit lane).
+__attribute__((target("avx2"))) inline __m256i OverAvx2(__m256i c, __m256i bg) {
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, 0xFF), 0xFF);
+    __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(c, a), _mm256_mullo_epi16(bg, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
+    v = _mm256_add_epi16(v, _mm256_set1_epi16(127));
+    v = _mm256_add_epi16(_mm256_add_epi16(v, _mm256_set1_epi16(1)), _mm256_srli_epi16(v, 8));
+    return _mm256_srli_epi16(v, 8);
+}
+
+// CompositeRow's work on the first pixels of a row, eight at a time, in the
+// same 16-bit sums; the count of pixels done (a multiple of 8).
+__attribute__((target("avx2"))) size_t CompositeRowAvx2(const uint8_t* src, uint8_t* out, uint8_t* mask,
+                                                        uint8_t* alpha, size_t n, uint32_t background, bool plain) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i colourBits = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i bgWords = _mm256_set1_epi32(static_cast<int>(background & 0x00FFFFFFu));
+    const __m256i bg = _mm256_unpacklo_epi8(bgWords, zero);
+    size_t x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * x));
+        const __m256i a = _mm256_and_si256(p, alphaBits);
+        const __m256i clear = _mm256_cmpeq_epi32(a, zero);
+        __m256i colour = p;
+        if (!plain && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alphaBits)) != -1) {
+            if (_mm256_movemask_epi8(clear) == -1) {
+                colour = bgWords;
+            } else {
+                // Unpacking and packing work within each half alike, so
+                // the pixels come back in their order.
+                const __m256i mixed = _mm256_packus_epi16(OverAvx2(_mm256_unpacklo_epi8(p, zero), bg),
+                                                          OverAvx2(_mm256_unpackhi_epi8(p, zero), bg));
+                colour = _mm256_or_si256(_mm256_and_si256(mixed, colourBits), a);
+            }
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * x), colour);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(mask + 4 * x), _mm256_and_si256(clear, colourBits));
+        if (alpha) {
+            __m256i bytes = _mm256_srli_epi32(p, 24);
+            bytes = _mm256_packs_epi32(bytes, bytes);
+            bytes = _mm256_packus_epi16(bytes, bytes);  // each half: its four alphas, repeated
+            const uint32_t low = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes)));
+            const uint32_t high = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1)));
+            std::memcpy(alpha + x, &low, 4);
+            std::memcpy(alpha + x + 4, &high, 4);
+        }
+    }
+    return x;
+}
+#endif
+
+// One row of n straight B, G, R, A pixels: each pixel over the background
+// (or as it is when plain) into `out`, its mask word (B, G, R 255 where the
+// alpha is 0, else 0) into `mask`, its alpha into `alpha` unless null.
+// `src` and `out` are the same row or do not overlap.
+void CompositeRow(const uint8_t* src, uint8_t* out, uint8_t* mask, uint8_t* alpha, size_t n, uint32_t background,
+                  bool plain) {
+    size_t x = 0;
+#if defined(PIX_ICO_AVX2)
+    if (HasAvx2()) x = CompositeRowAvx2(src, out, mask, alpha, n, background, plain);
+#endif
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel a 16-bit lane: the same sums as
+    // CompositeOver, none of which exceeds 16 bits. Four opaque pixels keep
+    // their colours and four clear ones take the background, as the sums
+    // give, without working them.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i colourBits = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i bgWords = _mm_set1_epi32(static_cast<int>(background & 0x00FFFFFFu));
+    const __m128i bg = _mm_unpacklo_epi8(bgWords, zero);
+    const __m128i k255 = _mm_set1_epi16(255), k127 = _mm_set1_epi16(127), k1 = _mm_set1_epi16(1);
+    auto over = [&](__m128i c) {  // two pixels, one channel a lane
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xFF), 0xFF);
+        __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(c, a), _mm_mullo_epi16(bg, _mm_sub_epi16(k255, a))), k127);
+        v = _mm_add_epi16(_mm_add_epi16(v, k1), _mm_srli_epi16(v, 8));
+        return _mm_srli_epi16(v, 8);
+    };
+    for (; x + 4 <= n; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * x));
+        const __m128i a = _mm_and_si128(p, alphaBits);
+        const __m128i clear = _mm_cmpeq_epi32(a, zero);
+        __m128i colour = p;
+        if (!plain && _mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaBits)) != 0xFFFF) {
+            if (_mm_movemask_epi8(clear) == 0xFFFF) {
+                colour = bgWords;
+            } else {
+                const __m128i mixed = _mm_packus_epi16(over(_mm_unpacklo_epi8(p, zero)), over(_mm_unpackhi_epi8(p, zero)));
+                colour = _mm_or_si128(_mm_and_si128(mixed, colourBits), a);
+            }
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), colour);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mask + 4 * x), _mm_and_si128(clear, colourBits));
+        if (alpha) {
+            __m128i bytes = _mm_srli_epi32(p, 24);
+            bytes = _mm_packs_epi32(bytes, bytes);
+            bytes = _mm_packus_epi16(bytes, bytes);
+            const uint32_t four = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
+            std::memcpy(alpha + x, &four, 4);
+        }
+    }
+#endif
+    for (; x < n; ++x) {
+        uint32_t s;
+        std::memcpy(&s, src + 4 * x, 4);
+        const uint32_t a = s >> 24;
+        const uint32_t colour = plain ? s : CompositeOver(s, background);
+        const uint32_t m = a == 0 ? 0x00FFFFFFu : 0u;
+        std::memcpy(out + 4 * x, &colour, 4);
+        std::memcpy(mask + 4 * x, &m, 4);
+        if (alpha) alpha[x] = static_cast<uint8_t>(a);
+    }
 }
 
 // A PNG entry the editor cannot use looks like one that was not decoded
@@ -152,17 +310,15 @@ pix::Status DecodePngEntry(const pix::Bytes& file, const ICONDIRENTRY& e, const 
         px.size() != static_cast<size_t>(w) * h * 4)
         return SkipPngEntry(rec, "PNG entry cannot be decoded");
 
-    bool partial = false, transparent = false;
-    for (size_t i = 3; i < px.size(); i += 4) {
-        if (px[i] != 255) transparent = true;
-        if (px[i] != 0 && px[i] != 255) {
-            partial = true;
-            break;
-        }
-    }
+    // What the alpha holds, row by row until some alpha lies between 0 and
+    // 255 (past which nothing more is learnt).
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    AlphaKinds kinds;
+    for (int32_t y = 0; y < h && !kinds.partial; ++y) AddAlphaKinds(px.data() + static_cast<size_t>(y) * rowBytes, static_cast<size_t>(w), kinds);
+    const bool transparent = kinds.transparent;
     // The picture's colours: over the background colour, or plain when asked
     // for an image with partial alpha.
-    const bool plain = partial && opt.noAlphaEffectsForPNG;
+    const bool plain = kinds.partial && opt.noAlphaEffectsForPNG;
     rec.width = w;
     rec.height = h;
     // Every mask and alpha byte is written below.
@@ -171,41 +327,24 @@ pix::Status DecodePngEntry(const pix::Bytes& file, const ICONDIRENTRY& e, const 
     else rec.alpha.resize(1, 1);
     const uint32_t background = (opt.pngBgdColor >> 16 & 0xFFu) | (opt.pngBgdColor & 0xFF00u) |
                                 (opt.pngBgdColor & 0xFFu) << 16;  // B, G, R in memory order
-    auto pixelAt = [](const uint8_t* p) {
-        uint32_t v;
-        std::memcpy(&v, p, 4);
-        return v;
+    // Image row y goes to memory row h - 1 - y (colour and mask), its alpha
+    // to grid row y. Rows are exchanged in pairs, the top one put aside
+    // before the bottom one is written over it.
+    auto composite = [&](const uint8_t* source, int32_t y) {
+        const size_t memRow = static_cast<size_t>(h - 1 - y) * rowBytes;
+        CompositeRow(source, px.data() + memRow, rec.mask.data() + memRow, transparent ? &rec.alpha(0, y) : nullptr,
+                     static_cast<size_t>(w), background, plain);
     };
-    auto put = [](uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); };
-    // One pixel of image row y: its composited colour and mask into memory
-    // row h - 1 - y, its alpha into the grid.
-    const size_t rowBytes = static_cast<size_t>(w) * 4;
-    std::vector<uint32_t> topRow(static_cast<size_t>(w));
-    auto writeRow = [&](const uint32_t* source, int32_t y) {
-        const int32_t memRow = h - 1 - y;
-        uint8_t* d = px.data() + static_cast<size_t>(memRow) * rowBytes;
-        uint8_t* m = rec.mask.data() + static_cast<size_t>(memRow) * rowBytes;
-        uint8_t* alphaRow = transparent ? &rec.alpha(0, y) : nullptr;
-        for (int32_t x = 0; x < w; ++x) {
-            const uint32_t s = source[x];
-            const uint32_t a = s >> 24;
-            put(d + 4 * static_cast<size_t>(x), plain ? s : CompositeOver(s, background));
-            put(m + 4 * static_cast<size_t>(x), a == 0 ? 0x00FFFFFFu : 0u);
-            if (alphaRow) alphaRow[x] = static_cast<uint8_t>(a);
-        }
-    };
-    // Rows are exchanged in pairs (top with bottom), each read before it is
-    // overwritten.
-    std::vector<uint32_t> bottomRow(static_cast<size_t>(w));
+    std::vector<uint8_t> topRow(rowBytes);
     for (int32_t top = 0, bottom = h - 1; top <= bottom; ++top, --bottom) {
         const uint8_t* t = px.data() + static_cast<size_t>(top) * rowBytes;
-        const uint8_t* b = px.data() + static_cast<size_t>(bottom) * rowBytes;
-        for (int32_t x = 0; x < w; ++x) {
-            topRow[x] = pixelAt(t + 4 * static_cast<size_t>(x));
-            bottomRow[x] = pixelAt(b + 4 * static_cast<size_t>(x));
+        if (top == bottom) {
+            composite(t, top);
+            break;
         }
-        writeRow(topRow.data(), top);
-        if (bottom != top) writeRow(bottomRow.data(), bottom);
+        std::memcpy(topRow.data(), t, rowBytes);
+        composite(px.data() + static_cast<size_t>(bottom) * rowBytes, bottom);
+        composite(topRow.data(), top);
     }
     rec.hasAlpha = transparent;
     return {};
@@ -252,19 +391,20 @@ pix::Status DecodeBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e, con
     }
     rec.hasAlpha = true;
     rec.alpha.resize(w, h);
-    for (int32_t r = 0; r < h; ++r)
-        for (int32_t x = 0; x < w; ++x) rec.alpha(x, h - 1 - r) = rec.image[(static_cast<size_t>(r) * w + x) * 4 + 3];
-    // Fully transparent pixels: black in the image where the mask is
-    // transparent; transparent in the mask where the image is black.
-    for (int32_t r = 0; r < h; ++r)
-        for (int32_t x = 0; x < w; ++x) {
-            const int32_t y = h - 1 - r;
-            if (rec.alpha(x, y) != 0) continue;
-            uint8_t* img = rec.image.data() + (static_cast<size_t>(r) * w + x) * 4;
-            uint8_t* msk = rec.mask.data() + (static_cast<size_t>(r) * w + x) * 4;
+    // The alpha grid from the alpha bytes (memory row r is image row
+    // h - 1 - r). Fully transparent pixels: black in the image where the
+    // mask is transparent; transparent in the mask where the image is black.
+    for (int32_t r = 0; r < h; ++r) {
+        uint8_t* alphaRow = &rec.alpha(0, h - 1 - r);
+        uint8_t* img = rec.image.data() + static_cast<size_t>(r) * w * 4;
+        uint8_t* msk = rec.mask.data() + static_cast<size_t>(r) * w * 4;
+        for (int32_t x = 0; x < w; ++x, img += 4, msk += 4) {
+            alphaRow[x] = img[3];
+            if (img[3] != 0) continue;
             if (!IsBlack(msk)) SetRGB(img, 0);
             else if (IsBlack(img)) SetRGB(msk, 255);
         }
+    }
     if (opt.alphaInTranspAreaFrom0To255) {
         for (int32_t r = 0; r < h; ++r)
             for (int32_t x = 0; x < w; ++x) {

@@ -10,6 +10,16 @@ namespace {
 
 inline uint8_t Bit(const uint8_t* row, int32_t x) { return BitFromLeft(row[x >> 3], x & 7); }
 
+// The first w bits of a row, leftmost bit first, one byte (0 or 1) each.
+void UnpackBits(const uint8_t* row, int32_t w, uint8_t* out) {
+    int32_t x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const uint8_t b = row[x >> 3];
+        for (int32_t k = 0; k < 8; ++k) out[x + k] = static_cast<uint8_t>((b >> (7 - k)) & 1);
+    }
+    for (; x < w; ++x) out[x] = Bit(row, x);
+}
+
 }  // namespace
 
 pix::Result<EntryRows> DecodeEntryRows(std::span<const uint8_t> data, const RowLayout& layout) {
@@ -41,24 +51,28 @@ pix::Result<EntryRows> DecodeEntryRows(std::span<const uint8_t> data, const RowL
     out.mask.assign(pixels, 0);
     if (bpp <= 8) out.index.assign(pixels, 0);
 
+    // The depth is decided once a row: the indices of a row are unpacked
+    // first, then looked up in the table.
     for (int32_t row = 0; row < h; ++row, p += rowBytes) {
         const size_t first = static_cast<size_t>(row) * w;
         uint8_t* dst = out.bgra.data() + first * 4;
-        for (int32_t x = 0; x < w; ++x) {
-            uint8_t* px = dst + x * 4;
-            if (bpp <= 8) {
-                unsigned idx;
-                if (bpp == 1) idx = Bit(p, x);
-                else if (bpp == 4) idx = (x & 1) ? (p[x >> 1] & 0x0F) : (p[x >> 1] >> 4);
-                else idx = p[x];
-                out.index[first + x] = static_cast<uint8_t>(idx);
-                if (static_cast<int32_t>(idx) < layout.tableEntries) std::memcpy(px, out.table.data() + idx * 4, 3);
-            } else if (bpp == 24) {
-                std::memcpy(px, p + x * 3, 3);
-            } else {
-                std::memcpy(px, p + x * 4, 4);
-            }
+        if (bpp == 32) {
+            std::memcpy(dst, p, static_cast<size_t>(w) * 4);
+            continue;
         }
+        if (bpp == 24) {
+            for (int32_t x = 0; x < w; ++x) std::memcpy(dst + x * 4, p + x * 3, 3);
+            continue;
+        }
+        uint8_t* index = out.index.data() + first;
+        if (bpp == 1)
+            UnpackBits(p, w, index);
+        else if (bpp == 4)
+            for (int32_t x = 0; x < w; ++x) index[x] = (x & 1) ? (p[x >> 1] & 0x0F) : (p[x >> 1] >> 4);
+        else
+            std::memcpy(index, p, static_cast<size_t>(w));
+        for (int32_t x = 0; x < w; ++x)
+            if (index[x] < layout.tableEntries) std::memcpy(dst + x * 4, out.table.data() + index[x] * 4, 3);
     }
 
     // The AND rows follow the colour rows, one bit a pixel, 4-byte aligned.
@@ -68,8 +82,7 @@ pix::Result<EntryRows> DecodeEntryRows(std::span<const uint8_t> data, const RowL
             out.maskShort = true;
             break;
         }
-        uint8_t* dst = out.mask.data() + static_cast<size_t>(row) * w;
-        for (int32_t x = 0; x < w; ++x) dst[x] = Bit(p, x);
+        UnpackBits(p, w, out.mask.data() + static_cast<size_t>(row) * w);
     }
     return out;
 }
