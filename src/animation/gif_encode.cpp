@@ -35,16 +35,12 @@ inline bool Holds(uint32_t s, uint32_t k) { return s - k - 4 < 4092; }
 // The first n bytes of the buffer appended as sub-blocks; the bytes after
 // them move to the front. Answers where the moved bytes end.
 uint8_t* EmitSubBlocks(uint8_t* buffer, uint8_t* end, size_t n, pix::Bytes& out) {
-    const size_t blocks = (n + kSubBlockData - 1) / kSubBlockData;
-    size_t o = out.size();
-    out.resize(o + n + blocks);
-    uint8_t* dst = out.data() + o;
     const uint8_t* p = buffer;
     for (size_t left = n; left > 0;) {
         const size_t k = std::min(left, kSubBlockData);
-        *dst++ = static_cast<uint8_t>(k);
-        std::memcpy(dst, p, k);
-        dst += k, p += k, left -= k;
+        out.push_back(static_cast<uint8_t>(k));
+        out.insert(out.end(), p, p + k);
+        p += k, left -= k;
     }
     const size_t rest = static_cast<size_t>(end - p);
     std::memmove(buffer, p, rest);
