@@ -2,6 +2,7 @@
 #include "animation/gif_codec.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -16,14 +17,20 @@ constexpr size_t kSubBlockData = 254;
 // The coded bytes gather in a buffer that is handed on as this many whole
 // sub-blocks at a time.
 constexpr size_t kBlocksAtOnce = 32;
+constexpr size_t kBufferBytes = kBlocksAtOnce * kSubBlockData;
 
+// A string's slot holds its key ((pixel << 12) + prefix code) in the top 20
+// bits and its own code in the low 12. Codes start at the clear code + 2, so
+// at 4 or more: a slot of 0 is free, and the empty slot never looks like key 0.
+// For the key moved up by 12 bits (K), a slot s holds that key exactly when
+// s - K is a code (4 to 4095), and holds a key above 0 when s >= 4096.
 struct Tables {
-    // Keys ((pixel << 12) + prefix code), -1 for a free slot, and the codes
-    // of the strings they stand for.
-    int32_t hash[kHashSize];
-    int32_t code[kHashSize];
-    uint8_t buffer[kBlocksAtOnce * kSubBlockData + 16];
+    uint32_t slot[kHashSize];
+    // Eight bytes are stored at a time, so the buffer has room beyond its end.
+    uint8_t buffer[kBufferBytes + 16];
 };
+
+inline bool Holds(uint32_t s, uint32_t k) { return s - k - 4 < 4092; }
 
 // The first n bytes of the buffer appended as sub-blocks; the bytes after
 // them move to the front. Answers where the moved bytes end.
@@ -40,103 +47,104 @@ uint8_t* EmitSubBlocks(uint8_t* buffer, uint8_t* end, size_t n, pix::Bytes& out)
     return buffer + rest;
 }
 
-// The codes are packed low bit first into a 64-bit word that is stored four
-// bytes at a time. The state of the loop lives in locals, so that the table
-// writes do not make the compiler reload it.
+// The codes are packed low bit first into a 64-bit word whose eight bytes are
+// stored after every code; the store pointer moves on by the whole bytes
+// packed, so no branch waits on the byte count. The state of the loop lives in
+// locals, so that the table writes do not make the compiler reload it.
 void Compress(const PixelPlane& plane, const std::vector<int32_t>& rows, int32_t w0, Tables& t, pix::Bytes& out) {
-    int32_t* const hash = t.hash;
-    int32_t* const codes = t.code;
+    uint32_t* const slot = t.slot;
     uint8_t* const buffer = t.buffer;
     uint8_t* at = buffer;
     uint64_t bits = 0;
-    int32_t count = 0;
+    uint32_t count = 0;
 
-    const int32_t clearCode = 1 << (w0 - 1);
-    const int32_t endCode = clearCode + 1;
-    int32_t codeSize = w0;
-    int32_t maxCode = (1 << w0) - 1;
-    int32_t nextCode = clearCode + 2;
-    bool clearFlag = false;
-
-    // One code at the current size; the size then follows the table.
-    auto output = [&](int32_t code) {
-        bits |= uint64_t{static_cast<uint32_t>(code)} << count;
-        count += codeSize;
-        if (count >= 32) {
-            const uint32_t word = static_cast<uint32_t>(bits);
-            const uint8_t le[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
-                                   static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
-            std::memcpy(at, le, 4);
-            at += 4;
-            bits >>= 32;
-            count -= 32;
-            if (at >= buffer + kBlocksAtOnce * kSubBlockData)
-                at = EmitSubBlocks(buffer, at, kBlocksAtOnce * kSubBlockData, out);
-        }
-        if (nextCode > maxCode || clearFlag) {
-            if (clearFlag) {
-                codeSize = w0;
-                maxCode = (1 << w0) - 1;
-                clearFlag = false;
-            } else {
-                ++codeSize;
-                maxCode = codeSize == 12 ? 4096 : (1 << codeSize) - 1;
-            }
+    const uint32_t clearCode = 1u << (w0 - 1);
+    const uint32_t endCode = clearCode + 1;
+    uint32_t codeSize = static_cast<uint32_t>(w0);
+    uint32_t maxCode = (1u << w0) - 1;
+    uint32_t nextCode = clearCode + 2;
+    // After a code is written, the next code is one bit wider once the
+    // table holds more codes than the width can tell.
+    auto grow = [&] {
+        if (nextCode > maxCode) {
+            ++codeSize;
+            maxCode = codeSize == 12 ? 4096 : (1u << codeSize) - 1;
         }
     };
-    auto clearHash = [&] { std::fill(hash, hash + kHashSize, -1); };
+    // A string not found at nextCode >= eventAt grows the code size or, when
+    // the table is full, clears it; other strings not found need neither test.
+    auto eventAtFor = [](uint32_t maxCode) { return std::min<uint32_t>(maxCode + 1, 4096); };
 
-    clearHash();
-    output(clearCode);
-    int32_t prefix = -1;
+    auto put = [&](uint32_t code, uint32_t size) {
+        bits |= uint64_t{code} << count;
+        count += size;
+        const uint64_t le = std::endian::native == std::endian::little ? bits : __builtin_bswap64(bits);
+        std::memcpy(at, &le, 8);
+        at += count >> 3;
+        bits >>= count & ~7u;
+        count &= 7;
+    };
+    auto flushFull = [&] {
+        if (at >= buffer + kBufferBytes) at = EmitSubBlocks(buffer, at, kBufferBytes, out);
+    };
+    auto clearTable = [&] { std::memset(slot, 0, sizeof t.slot); };
+
+    clearTable();
+    put(clearCode, codeSize);
+    grow();
+    uint32_t eventAt = eventAtFor(maxCode);
+    uint32_t prefix = ~0u;
     for (const int32_t row : rows) {
         const uint8_t* p = plane.base + row * plane.stride;
         const uint8_t* const end = p + plane.width;
-        if (prefix < 0) prefix = *p++;
+        if (prefix == ~0u) prefix = *p++;
         for (; p != end; ++p) {
-            const int32_t c = *p;
-            const int32_t key = (c << 12) + prefix;
-            int32_t h = (c << 4) ^ prefix;
-            if (hash[h] == key) {
-                prefix = codes[h];
-                continue;
-            }
-            // Probe on: a slot holding key 0 ends the probe as a free one does.
-            bool found = false;
-            if (hash[h] >= 0) {
+            const uint32_t c = *p;
+            const uint32_t k = (c << 24) | (prefix << 12);
+            int32_t h = static_cast<int32_t>((c << 4) ^ prefix);
+            uint32_t s = slot[h];
+            // Probe on past a first slot that holds another key; a slot
+            // holding key 0 then ends the probe as a free one does.
+            if (!Holds(s, k) & (s != 0)) {
                 const int32_t step = h == 0 ? 1 : kHashSize - h;
-                for (;;) {
+                do {
                     h -= step;
                     if (h < 0) h += kHashSize;
-                    if (hash[h] == key) {
-                        found = true;
-                        break;
-                    }
-                    if (hash[h] <= 0) break;
-                }
+                    s = slot[h];
+                } while (!Holds(s, k) & (s >= 4096));
             }
-            if (found) {
-                prefix = codes[h];
+            if (Holds(s, k)) {
+                prefix = s & 0xFFF;
                 continue;
             }
-            output(prefix);
-            prefix = c;
-            if (nextCode < 4096) {
-                codes[h] = nextCode++;
-                hash[h] = key;
-            } else {
-                // The table is full: it starts again after a clear code.
-                clearHash();
-                nextCode = clearCode + 2;
-                clearFlag = true;
-                output(clearCode);
+            put(prefix, codeSize);
+            if (nextCode >= eventAt) {
+                grow();
+                if (nextCode >= 4096) {
+                    // The table is full: it starts again after a clear code.
+                    put(clearCode, codeSize);
+                    clearTable();
+                    nextCode = clearCode + 2;
+                    codeSize = static_cast<uint32_t>(w0);
+                    maxCode = (1u << w0) - 1;
+                    eventAt = eventAtFor(maxCode);
+                    prefix = c;
+                    flushFull();
+                    continue;
+                }
+                eventAt = eventAtFor(maxCode);
             }
+            slot[h] = k | nextCode;
+            ++nextCode;
+            prefix = c;
+            flushFull();
         }
     }
-    output(prefix);
-    output(endCode);
+    put(prefix, codeSize);
+    grow();
+    put(endCode, codeSize);
     // The last byte is filled up with zero bits.
-    for (; count > 0; count -= 8, bits >>= 8) *at++ = static_cast<uint8_t>(bits);
+    if (count > 0) *at++ = static_cast<uint8_t>(bits);
     EmitSubBlocks(buffer, at, static_cast<size_t>(at - buffer), out);
 }
 
