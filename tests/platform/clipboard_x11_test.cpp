@@ -59,10 +59,15 @@ int RunServing(const QString& program, const QStringList& args, const QString& o
 bool OfferThroughXclip(const std::string& file, const char* mime = "image/png") {
     // Empty first, so that a picture still offered from before is not taken
     // for this one while xclip has not yet taken the clipboard.
-    pix::clipboard::Clear();
+    // Taking the clipboard can fail on a loaded server ("Cannot set X11
+    // selection owner"), so it is asked again until no picture is offered.
     QElapsedTimer cleared;
     cleared.start();
-    while (pix::clipboard::HasImage() && cleared.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    do {
+        pix::clipboard::Clear();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    } while (pix::clipboard::HasImage() && cleared.elapsed() < 15000);
+    if (pix::clipboard::HasImage()) return false;
     if (!testtools::RunCmd(std::string("xclip -selection clipboard -t ") + mime + " -i " + testtools::Quote(file)))
         return false;
     QElapsedTimer t;
