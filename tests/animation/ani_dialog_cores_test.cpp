@@ -23,8 +23,6 @@ namespace anim = pix::anim;
 
 namespace {
 
-const std::string kCrLf = "\r\n";
-
 // Cursors made by ImageMagick and icotool: 32 x 32 at 1, 8 and 32 bits and
 // 48 x 48 at 32 bits, hot spots of their own.
 struct Cursors {

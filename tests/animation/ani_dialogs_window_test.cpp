@@ -35,7 +35,6 @@ using pix::test::FormDriver;
 namespace {
 
 const std::string kShipped = "/usr/share/doc/wx3.2-examples/examples/samples/";
-const std::string kCrLf = "\r\n";
 
 class TempFolder {
 public:

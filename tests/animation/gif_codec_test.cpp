@@ -9,6 +9,7 @@
 #include "gif_testutil.h"
 
 using giftest::Bytes;
+using giftest::TwoFrames;
 
 namespace {
 
@@ -198,20 +199,6 @@ TEST(GifLzw, FullTableWithoutClearCodeGoesOn) {
 }
 
 // ------------------------------------------------------------------ parser
-
-namespace {
-
-Bytes TwoFrames(bool controlOnFirst, bool controlOnSecond) {
-    Bytes b = giftest::Header(4, 4, 2);
-    if (controlOnFirst) giftest::Control(b, 1, true, 2, 7);
-    giftest::Image(b, 0, 0, 4, 4, std::vector<uint8_t>(16, 1), 2);
-    if (controlOnSecond) giftest::Control(b, 2, true, 3, 9);
-    giftest::Image(b, 1, 2, 2, 2, {0, 1, 2, 3}, 2);
-    giftest::Trailer(b);
-    return b;
-}
-
-}  // namespace
 
 TEST(GifParser, ControlBlockBelongsToTheNextImageOnly) {
     struct Case {

@@ -11,6 +11,7 @@
 #include "support/pixels.h"
 
 using giftest::Bytes;
+using giftest::TwoFrames;
 
 namespace {
 
@@ -24,17 +25,6 @@ std::string WriteTemp(const std::string& dir, const std::string& name, const Byt
 using pixtest::IndexAt;
 // Bit of a 1-bpp mask.
 int MaskAt(clsWyDIB& dib, int x, int y) { return (clsWyDIB::MapScanlineBytes(dib)(x >> 3, y) >> (7 - (x & 7))) & 1; }
-
-// Two frames: 4 x 4 of index 1, then 2 x 2 at (1, 2) of indices 0..3.
-Bytes TwoFrames(bool controlOnFirst, bool controlOnSecond) {
-    Bytes b = giftest::Header(4, 4, 2);
-    if (controlOnFirst) giftest::Control(b, 1, true, 2, 7);
-    giftest::Image(b, 0, 0, 4, 4, std::vector<uint8_t>(16, 1), 2);
-    if (controlOnSecond) giftest::Control(b, 2, true, 3, 9);
-    giftest::Image(b, 1, 2, 2, 2, {0, 1, 2, 3}, 2);
-    giftest::Trailer(b);
-    return b;
-}
 
 class GifModel : public ::testing::Test {
 protected:

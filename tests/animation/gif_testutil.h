@@ -124,4 +124,16 @@ inline Bytes EncodeWithoutClears(const std::vector<uint8_t>& px, int minCode) {
     return PackCodes(codes);
 }
 
+// Two frames: 4 x 4 of index 1, then 2 x 2 at (1, 2) of indices 0..3, each
+// with or without a graphic control block.
+inline Bytes TwoFrames(bool controlOnFirst, bool controlOnSecond) {
+    Bytes b = Header(4, 4, 2);
+    if (controlOnFirst) Control(b, 1, true, 2, 7);
+    Image(b, 0, 0, 4, 4, std::vector<uint8_t>(16, 1), 2);
+    if (controlOnSecond) Control(b, 2, true, 3, 9);
+    Image(b, 1, 2, 2, 2, {0, 1, 2, 3}, 2);
+    Trailer(b);
+    return b;
+}
+
 }  // namespace giftest

@@ -10,15 +10,8 @@
 
 namespace {
 
+using pixtest::Make32;
 using pixtest::Q;
-
-void Make32(clsWyDIB& d, int32_t w, int32_t h, const std::function<win::RGBQUAD(int32_t, int32_t)>& memPixel,
-            bool bottomUp = false) {
-    ASSERT_TRUE(d.CreateBlankDIB(w, h, 32, 0, bottomUp));
-    auto v = clsWyDIB::MapDIBPixels(d);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) v(x, y) = memPixel(x, y);
-}
 
 // A bitmap of n pixels in one row, pixel i of colour list[i].
 void Row(clsWyDIB& d, const std::vector<win::RGBQUAD>& list) {

@@ -10,16 +10,7 @@
 
 namespace {
 
-using Fill = std::function<win::RGBQUAD(int32_t x, int32_t memRow)>;
-
-// A 32-bit bitmap (BottomUp False) whose memory pixels come from `f`.
-void Make32(clsWyDIB& d, int32_t w, int32_t h, const Fill& f) {
-    ASSERT_TRUE(d.CreateBlankDIB(w, h, 32, 0, false));
-    auto v = clsWyDIB::MapDIBPixels(d);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x) v(x, y) = f(x, y);
-}
-
+using pixtest::Make32;
 using pixtest::Q;
 using pixtest::Same;
 

@@ -26,7 +26,7 @@ namespace {
 using pixtest::Q;
 
 // A w x h 32-bit bitmap; pixel (x, image row y) from f.
-void Make32(clsWyDIB& d, int32_t w, int32_t h, bool bottomUp,
+void Make32ByImageRow(clsWyDIB& d, int32_t w, int32_t h, bool bottomUp,
             const std::function<win::RGBQUAD(int32_t, int32_t)>& f) {
     ASSERT_TRUE(d.CreateBlankDIB(w, h, 32, 0, bottomUp));
     auto v = clsWyDIB::MapDIBPixels(d);
@@ -110,7 +110,7 @@ TEST(DibBmpWrite, SizesAndHeaders) {
         SCOPED_TRACE(c.name);
         ScratchDir dir;
         clsWyDIB d;
-        Make32(d, c.w, c.h, false, Pattern);
+        Make32ByImageRow(d, c.w, c.h, false, Pattern);
         d.setDIBhasAlpha(c.alpha);
         ASSERT_TRUE(d.Save_DIB_To_File(dir / "x.bmp", d));
         auto f = ReadBytes(dir / "x.bmp");
@@ -154,11 +154,11 @@ TEST(DibBmpWrite, ReadBackByOtherReaders) {
         ScratchDir dir;
         clsWyDIB d;
         if (c.bpp == 32) {
-            Make32(d, w, h, c.bottomUp, Pattern);
+            Make32ByImageRow(d, w, h, c.bottomUp, Pattern);
             d.setDIBhasAlpha(c.alpha);
         } else {
             clsWyDIB src;
-            Make32(src, w, h, false, Pattern);
+            Make32ByImageRow(src, w, h, false, Pattern);
             ASSERT_TRUE(d.CreateBlankDIB(w, h, c.bpp, 0, c.bottomUp));
             if (c.bpp == 8) {
                 std::vector<uint8_t> pal(1024);
@@ -217,7 +217,7 @@ TEST(DibBmpWrite, BytesTo32BitFile) {
 TEST(DibBmpWrite, FailedWriteKeepsTheOriginalAndSaysSo) {
     ScratchDir dir;
     clsWyDIB d, empty;
-    Make32(d, 2, 2, false, Pattern);
+    Make32ByImageRow(d, 2, 2, false, Pattern);
     // A folder where the file should go cannot be replaced.
     std::filesystem::create_directories(dir / "taken.bmp");
     EXPECT_FALSE(d.Save_DIB_To_File(dir / "taken.bmp", d));
@@ -232,7 +232,7 @@ TEST(DibBmpWrite, FailedWriteKeepsTheOriginalAndSaysSo) {
 TEST(DibBmpWrite, FailedWritesSayWhy) {
     ScratchDir dir;
     clsWyDIB d;
-    Make32(d, 64, 64, false, Pattern);  // every variant is well over the size limit below
+    Make32ByImageRow(d, 64, 64, false, Pattern);  // every variant is well over the size limit below
     clsWyPal pal;
     clsWyPalDither dither;
     pal.CreatePalette16();
@@ -340,7 +340,7 @@ TEST(DibBmpWrite, PalettedFiles) {
             return Q(static_cast<uint8_t>(x * 25), static_cast<uint8_t>(y * 25), static_cast<uint8_t>(100 + x + y));
         };
         clsWyDIB d;
-        Make32(d, 10, 10, false, colour);
+        Make32ByImageRow(d, 10, 10, false, colour);
         clsWyPal pal;
         clsWyPalDither dither;
         if (c.bpp == 1) {
@@ -382,7 +382,7 @@ TEST(DibBmpWrite, PalettedFiles) {
 TEST(DibBmpWrite, PalettedRefusals) {
     ScratchDir dir;
     clsWyDIB d, empty;
-    Make32(d, 4, 4, false, Pattern);
+    Make32ByImageRow(d, 4, 4, false, Pattern);
     clsWyPal pal;
     clsWyPalDither dither;
     pal.CreatePalette16();
@@ -399,7 +399,7 @@ TEST(DibBmpWrite, PalettedRefusals) {
 TEST(DibBmpWrite, ConvertTo8BitInMemory) {
     clsWyDIB src, out;
     const win::RGBQUAD colours[5] = {Q(0, 0, 255), Q(0, 255, 0), Q(255, 0, 0), Q(10, 20, 30), Q(250, 250, 250)};
-    Make32(src, 9, 6, false, [&](int32_t x, int32_t y) { return colours[(x + 2 * y) % 5]; });
+    Make32ByImageRow(src, 9, 6, false, [&](int32_t x, int32_t y) { return colours[(x + 2 * y) % 5]; });
     clsWyPal pal;
     clsWyPalDither dither;
     ASSERT_TRUE(out.ConvertDIB_To_DIB8BPP(src, out, pal, dither));

@@ -12,17 +12,13 @@
 #include "support/gdiptools.h"
 
 using namespace basWyGDIProc;
+using gdiptools::kAlphaSource;
 using gdiptools::Quote;
 
 namespace {
 
 // Pixel (x, image row r) of a bitmap as B, G, R, A.
 const uint8_t* Px(clsWyDIB& dib, int x, int r) { return dib.DIBhDIB()->row(r) + static_cast<size_t>(x) * 4; }
-
-// The alpha source of the decode cases: 7 x 5, colour gradient, alpha 0..255.
-const char* kAlphaSource =
-    "-size 7x5 gradient:'#ff2000'-'#0030c0' \\( -size 5x7 gradient: -rotate 90 \\) -alpha off "
-    "-compose copyopacity -composite";
 
 uint8_t PremulRef(int c, int a) { return static_cast<uint8_t>(std::nearbyint(c * a / 255.0)); }
 

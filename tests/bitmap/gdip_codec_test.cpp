@@ -6,6 +6,7 @@
 #include "platform/imagecodec.h"
 
 using namespace pix::codec;
+using gdiptools::kAlphaSource;
 using gdiptools::Quote;
 
 namespace {
@@ -44,11 +45,6 @@ struct DecodeCase {
     int tolerance;
     bool premultipliedOnly = false;
 };
-
-// A 7 x 5 colour gradient whose alpha runs from 0 to 255 across a vertical gradient.
-const char* kAlphaSource =
-    "-size 7x5 gradient:'#ff2000'-'#0030c0' \\( -size 5x7 gradient: -rotate 90 \\) -alpha off "
-    "-compose copyopacity -composite";
 
 const DecodeCase kDecodeCases[] = {
     {"png_rgba8", "rgba.png", "PNG32:", 0},

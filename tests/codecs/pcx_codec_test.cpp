@@ -36,7 +36,7 @@ std::vector<uint8_t> FewColours(int w, int h, int n) {
     return rgba;
 }
 
-pcx::Bytes Header(uint8_t bits, uint8_t planes, int16_t xmax, int16_t ymax, int16_t bpl, uint8_t enc = 0,
+pcx::Bytes PcxHeader(uint8_t bits, uint8_t planes, int16_t xmax, int16_t ymax, int16_t bpl, uint8_t enc = 0,
                   uint8_t version = 5, int16_t xmin = 0, int16_t ymin = 0) {
     pcx::Header h;
     h.Manufacturer = 10;
@@ -162,19 +162,19 @@ TEST(PcxRead, HeaderRules) {
     };
     std::vector<Case> cases = {
         {"127 bytes", pcx::Bytes(127, 10), false, 0, 0},
-        {"128 bytes, 1 bit, no data", Header(1, 1, 15, 0, 2), false, 0, 0},
-        {"128 bytes, 24 bit, no data", Header(8, 3, 1, 1, 2), false, 0, 0},
-        {"version 4 refused", withData(Header(1, 1, 7, 0, 2, 0, 4), 8), false, 0, 0},
-        {"version 1 refused", withData(Header(1, 1, 7, 0, 2, 0, 1), 8), false, 0, 0},
-        {"version 0 read", withData(Header(1, 1, 7, 0, 2, 0, 0), 8), true, 8, 1},
-        {"version 2 read", withData(Header(1, 1, 7, 0, 2, 0, 2), 8), true, 8, 1},
-        {"version 3 read", withData(Header(1, 1, 7, 0, 2, 0, 3), 8), true, 8, 1},
-        {"encoding 2 refused", withData(Header(1, 1, 7, 0, 2, 2), 8), false, 0, 0},
-        {"window from 1 to 100", withData(Header(8, 1, 100, 1, 100, 0, 5, 1, 1), 100 + 769), true, 100, 1},
-        {"width overflows 16 bits", withData(Header(8, 1, 32767, 0, 2, 0, 5, -1, 0), 2000), false, 0, 0},
-        {"Xmax below Xmin", withData(Header(8, 1, 3, 0, 2, 0, 5, 5, 0), 2000), false, 0, 0},
-        {"2 bits refused", withData(Header(2, 1, 7, 0, 2), 64), false, 0, 0},
-        {"8 bits x 4 planes refused", withData(Header(8, 4, 7, 0, 8), 64), false, 0, 0},
+        {"128 bytes, 1 bit, no data", PcxHeader(1, 1, 15, 0, 2), false, 0, 0},
+        {"128 bytes, 24 bit, no data", PcxHeader(8, 3, 1, 1, 2), false, 0, 0},
+        {"version 4 refused", withData(PcxHeader(1, 1, 7, 0, 2, 0, 4), 8), false, 0, 0},
+        {"version 1 refused", withData(PcxHeader(1, 1, 7, 0, 2, 0, 1), 8), false, 0, 0},
+        {"version 0 read", withData(PcxHeader(1, 1, 7, 0, 2, 0, 0), 8), true, 8, 1},
+        {"version 2 read", withData(PcxHeader(1, 1, 7, 0, 2, 0, 2), 8), true, 8, 1},
+        {"version 3 read", withData(PcxHeader(1, 1, 7, 0, 2, 0, 3), 8), true, 8, 1},
+        {"encoding 2 refused", withData(PcxHeader(1, 1, 7, 0, 2, 2), 8), false, 0, 0},
+        {"window from 1 to 100", withData(PcxHeader(8, 1, 100, 1, 100, 0, 5, 1, 1), 100 + 769), true, 100, 1},
+        {"width overflows 16 bits", withData(PcxHeader(8, 1, 32767, 0, 2, 0, 5, -1, 0), 2000), false, 0, 0},
+        {"Xmax below Xmin", withData(PcxHeader(8, 1, 3, 0, 2, 0, 5, 5, 0), 2000), false, 0, 0},
+        {"2 bits refused", withData(PcxHeader(2, 1, 7, 0, 2), 64), false, 0, 0},
+        {"8 bits x 4 planes refused", withData(PcxHeader(8, 4, 7, 0, 8), 64), false, 0, 0},
     };
     for (const auto& c : cases) {
         pcx::Image img;
@@ -189,7 +189,7 @@ TEST(PcxRead, HeaderRules) {
 
 TEST(PcxRead, PaletteBlockOfEightBitFiles) {
     // 2 x 1 pixels, indices 1 and 2; the row is 2 bytes.
-    pcx::Bytes f = Header(8, 1, 1, 0, 2);
+    pcx::Bytes f = PcxHeader(8, 1, 1, 0, 2);
     f.push_back(1), f.push_back(2);
     pcx::Bytes withPal = f;
     withPal.push_back(12);
@@ -228,7 +228,7 @@ TEST(PcxRead, RunLengthRules) {
         {"one byte short fails", {195, 3}, false, {}},
     };
     for (const auto& c : cases) {
-        pcx::Bytes f = Header(8, 1, 3, 0, 4, 1);
+        pcx::Bytes f = PcxHeader(8, 1, 3, 0, 4, 1);
         f.insert(f.end(), c.stream.begin(), c.stream.end());
         // Fill the file up for the palette check with runs of count 0, which add nothing.
         while (f.size() < 900) f.push_back(192), f.push_back(0);
@@ -239,7 +239,7 @@ TEST(PcxRead, RunLengthRules) {
         EXPECT_EQ(std::vector<uint8_t>(img.rows.begin(), img.rows.begin() + 4), c.indices) << c.name;
     }
     // A count byte in the last position of the file takes the zero after the data.
-    pcx::Bytes f = Header(8, 3, 0, 0, 1, 1);
+    pcx::Bytes f = PcxHeader(8, 3, 0, 0, 1, 1);
     f.push_back(10), f.push_back(20), f.push_back(193);
     pcx::Image img;
     ASSERT_TRUE(pcx::Decode(f, img).ok());
@@ -251,7 +251,7 @@ TEST(PcxRead, RowLengths) {
     // with BytesPerLine 3 (as some writers store it) rows are 3 bytes.
     for (int16_t bpl : {0, 2, 3}) {
         const int stride = bpl == 3 ? 3 : 2;
-        pcx::Bytes f = Header(1, 1, 8, 1, bpl);
+        pcx::Bytes f = PcxHeader(1, 1, 8, 1, bpl);
         // Row 0: pixels 0 and 8 white; row 1: pixel 1 white.
         pcx::Bytes rows(static_cast<size_t>(stride) * 2, 0);
         rows[0] = 0x80, rows[1] = 0x80, rows[static_cast<size_t>(stride)] = 0x40;
@@ -264,7 +264,7 @@ TEST(PcxRead, RowLengths) {
         EXPECT_FALSE(white(1, 0) || white(0, 1) || white(8, 1)) << bpl;
     }
     // A raw 24-bit file that lacks exactly its last byte still decodes (it reads as 0).
-    pcx::Bytes f = Header(8, 3, 1, 0, 2);
+    pcx::Bytes f = PcxHeader(8, 3, 1, 0, 2);
     const uint8_t scan[6] = {10, 20, 30, 40, 50, 60};  // red plane, green plane, blue plane
     f.insert(f.end(), scan, scan + 5);
     pcx::Image img;
@@ -285,12 +285,12 @@ TEST(PcxRead, HostileSizesAreRefusedBeforeAllocating) {
     };
     std::vector<Case> cases = {
         // 32767 x 32767 at 24 bits from a few bytes of run-length data.
-        {"huge raw 24-bit", rle(Header(8, 3, 32766, 32766, 32767, 0), 10)},
-        {"huge encoded 24-bit", rle(Header(8, 3, 32766, 32766, 32767, 1), 10)},
-        {"huge encoded 8-bit", rle(Header(8, 1, 30000, 2000, 30000, 1), 400)},
-        {"wide encoded 1-bit", rle(Header(1, 1, 32766, 100, 4096, 1), 100)},
-        {"planes with a short line", rle(Header(1, 4, 63, 3, 2, 1), 100)},
-        {"24-bit with a short line", rle(Header(8, 3, 63, 3, 16, 1), 100)},
+        {"huge raw 24-bit", rle(PcxHeader(8, 3, 32766, 32766, 32767, 0), 10)},
+        {"huge encoded 24-bit", rle(PcxHeader(8, 3, 32766, 32766, 32767, 1), 10)},
+        {"huge encoded 8-bit", rle(PcxHeader(8, 1, 30000, 2000, 30000, 1), 400)},
+        {"wide encoded 1-bit", rle(PcxHeader(1, 1, 32766, 100, 4096, 1), 100)},
+        {"planes with a short line", rle(PcxHeader(1, 4, 63, 3, 2, 1), 100)},
+        {"24-bit with a short line", rle(PcxHeader(8, 3, 63, 3, 16, 1), 100)},
     };
     for (const auto& c : cases) {
         pcx::Image img;
@@ -298,7 +298,7 @@ TEST(PcxRead, HostileSizesAreRefusedBeforeAllocating) {
         EXPECT_TRUE(img.rows.empty()) << c.name;
     }
     // Expansion stops at the needed length even when the data describe far more.
-    pcx::Bytes small = rle(Header(8, 1, 9, 9, 10, 1), 5000);
+    pcx::Bytes small = rle(PcxHeader(8, 1, 9, 9, 10, 1), 5000);
     small.resize(small.size() + 769, 0);
     pcx::Image img;
     ASSERT_TRUE(pcx::Decode(small, img).ok());

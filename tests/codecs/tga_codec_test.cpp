@@ -90,7 +90,7 @@ int MaxDiff(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     return m;
 }
 
-tga::Bytes Header(uint8_t type, uint8_t mapType, int16_t w, int16_t h, uint8_t depth, uint8_t desc = 0,
+tga::Bytes TgaHeader(uint8_t type, uint8_t mapType, int16_t w, int16_t h, uint8_t depth, uint8_t desc = 0,
                   int16_t mapFirst = 0, int16_t mapLength = 0, uint8_t mapEntry = 0, uint8_t idLength = 0) {
     tga::Header hd;
     hd.IdLength = idLength;
@@ -191,7 +191,7 @@ TEST(TgaRead, FilesFromNetpbmAndImageMagick) {
 
 TEST(TgaRead, MinimumLengthAndTypes) {
     // 3 x 9 raw 24-bit pixels: 18 + 81 = 99 bytes.
-    tga::Bytes f = Header(2, 0, 3, 9, 24);
+    tga::Bytes f = TgaHeader(2, 0, 3, 9, 24);
     f.resize(99, 40);
     tga::Image img;
     EXPECT_TRUE(tga::Decode(f, img).ok()) << "the decoder itself needs only the data";
@@ -205,22 +205,22 @@ TEST(TgaRead, MinimumLengthAndTypes) {
         return b;
     };
     std::vector<Case> cases = {
-        {"type 2 with a colour map type", padded(Header(2, 1, 2, 2, 24)), false},
-        {"type 10 with a colour map type", padded(Header(10, 1, 2, 2, 24)), false},
-        {"type 1 without a map", padded(Header(1, 0, 2, 2, 8, 0, 0, 4, 24)), false},
-        {"type 1 with an empty map", padded(Header(1, 1, 2, 2, 8, 0, 0, 0, 24)), false},
-        {"type 9 with an empty map", padded(Header(9, 1, 2, 2, 8, 0, 0, 0, 24)), true},
-        {"map entries of 12 bits", padded(Header(1, 1, 2, 2, 8, 0, 0, 4, 12)), false},
-        {"type 32 refused", padded(Header(32, 0, 2, 2, 8)), false},
-        {"type 33 refused", padded(Header(33, 0, 2, 2, 8)), false},
-        {"depth 12 refused", padded(Header(2, 0, 2, 2, 12)), false},
-        {"width 0", padded(Header(2, 0, 0, 2, 24)), false},
-        {"negative height", padded(Header(2, 0, 2, -2, 24)), false},
-        {"24-bit indices", padded(Header(1, 1, 2, 2, 24, 0, 0, 4, 24)), false},
-        {"32-bit indices", padded(Header(1, 1, 2, 2, 32, 0, 0, 4, 24)), false},
-        {"map from 250, 10 long", padded(Header(1, 1, 2, 2, 8, 0, 250, 10, 24)), false},
-        {"negative map start", padded(Header(1, 1, 2, 2, 8, 0, -4, 10, 24)), false},
-        {"negative map length", padded(Header(9, 1, 2, 2, 8, 0, 0, -10, 24)), false},
+        {"type 2 with a colour map type", padded(TgaHeader(2, 1, 2, 2, 24)), false},
+        {"type 10 with a colour map type", padded(TgaHeader(10, 1, 2, 2, 24)), false},
+        {"type 1 without a map", padded(TgaHeader(1, 0, 2, 2, 8, 0, 0, 4, 24)), false},
+        {"type 1 with an empty map", padded(TgaHeader(1, 1, 2, 2, 8, 0, 0, 0, 24)), false},
+        {"type 9 with an empty map", padded(TgaHeader(9, 1, 2, 2, 8, 0, 0, 0, 24)), true},
+        {"map entries of 12 bits", padded(TgaHeader(1, 1, 2, 2, 8, 0, 0, 4, 12)), false},
+        {"type 32 refused", padded(TgaHeader(32, 0, 2, 2, 8)), false},
+        {"type 33 refused", padded(TgaHeader(33, 0, 2, 2, 8)), false},
+        {"depth 12 refused", padded(TgaHeader(2, 0, 2, 2, 12)), false},
+        {"width 0", padded(TgaHeader(2, 0, 0, 2, 24)), false},
+        {"negative height", padded(TgaHeader(2, 0, 2, -2, 24)), false},
+        {"24-bit indices", padded(TgaHeader(1, 1, 2, 2, 24, 0, 0, 4, 24)), false},
+        {"32-bit indices", padded(TgaHeader(1, 1, 2, 2, 32, 0, 0, 4, 24)), false},
+        {"map from 250, 10 long", padded(TgaHeader(1, 1, 2, 2, 8, 0, 250, 10, 24)), false},
+        {"negative map start", padded(TgaHeader(1, 1, 2, 2, 8, 0, -4, 10, 24)), false},
+        {"negative map length", padded(TgaHeader(9, 1, 2, 2, 8, 0, 0, -10, 24)), false},
     };
     for (const auto& c : cases) EXPECT_EQ(tga::Decode(c.file, img).ok(), c.ok) << c.name;
 }
@@ -241,7 +241,7 @@ TEST(TgaRead, OriginBits) {
         {0xE8, {C, D, A, B}},
     };
     for (const auto& c : cases) {
-        tga::Bytes f = Header(2, 0, 2, 2, 24, c.desc);
+        tga::Bytes f = TgaHeader(2, 0, 2, 2, 24, c.desc);
         for (const uint8_t* p : {A, B, C, D}) f.insert(f.end(), p, p + 3);
         Pad(f);
         tga::Image img;
@@ -269,7 +269,7 @@ TEST(TgaRead, PixelForms) {
         {"32-bit alpha", 32, {1, 2, 3, 200}, {1, 2, 3, 200}},
     };
     for (const auto& c : cases) {
-        tga::Bytes f = Header(2, 0, 1, 1, c.depth);
+        tga::Bytes f = TgaHeader(2, 0, 1, 1, c.depth);
         f.insert(f.end(), c.pixel.begin(), c.pixel.end());
         Pad(f);
         tga::Image img;
@@ -281,7 +281,7 @@ TEST(TgaRead, PixelForms) {
 
 TEST(TgaRead, ColourMaps) {
     // A map stored from entry 16, 16 long: pixel value 16 takes the first entry stored.
-    tga::Bytes f = Header(1, 1, 2, 1, 8, 0, 16, 16, 24);
+    tga::Bytes f = TgaHeader(1, 1, 2, 1, 8, 0, 16, 16, 24);
     for (int k = 0; k < 16; ++k) f.push_back(uint8_t(k)), f.push_back(uint8_t(100 + k)), f.push_back(uint8_t(200 + k));
     f.push_back(16), f.push_back(31);
     Pad(f);
@@ -290,7 +290,7 @@ TEST(TgaRead, ColourMaps) {
     EXPECT_EQ(img.cells, (std::vector<uint8_t>{0, 100, 200, 0, 15, 115, 215, 0}));
 
     // 32-bit map entries are four bytes each (their alpha dropped); pixels follow the map.
-    f = Header(1, 1, 2, 1, 8, 0, 0, 2, 32);
+    f = TgaHeader(1, 1, 2, 1, 8, 0, 0, 2, 32);
     const uint8_t map[8] = {1, 2, 3, 99, 4, 5, 6, 98};
     f.insert(f.end(), map, map + 8);
     f.push_back(1), f.push_back(0);
@@ -299,7 +299,7 @@ TEST(TgaRead, ColourMaps) {
     EXPECT_EQ(img.cells, (std::vector<uint8_t>{4, 5, 6, 0, 1, 2, 3, 0}));
 
     // 8-bit map entries are greys; an index past the stored entries reads black.
-    f = Header(9, 1, 4, 1, 8, 0, 0, 1, 8);
+    f = TgaHeader(9, 1, 4, 1, 8, 0, 0, 1, 8);
     f.push_back(50);                               // the one grey entry
     f.push_back(0x80 | 1), f.push_back(0);         // a run of 2 of index 0
     f.push_back(1), f.push_back(5), f.push_back(0);  // a raw packet: 5, 0
@@ -316,32 +316,32 @@ TEST(TgaRead, DataLengthsAndPackets) {
     };
     std::vector<Case> cases;
     {   // raw true colour one row short
-        tga::Bytes f = Header(2, 0, 10, 10, 24);
+        tga::Bytes f = TgaHeader(2, 0, 10, 10, 24);
         f.resize(18 + 10 * 9 * 3, 7);
         cases.push_back({"raw one row short", f, false});
         f.resize(18 + 10 * 10 * 3, 7);
         cases.push_back({"raw complete", f, true});
     }
     {   // 5 rows of 30 pixels encoded in far fewer bytes than their raw size
-        tga::Bytes f = Header(10, 0, 30, 5, 24);
+        tga::Bytes f = TgaHeader(10, 0, 30, 5, 24);
         for (int r = 0; r < 5; ++r) f.push_back(0x80 | 29), f.push_back(1), f.push_back(2), f.push_back(3);
         Pad(f);
         cases.push_back({"encoded 5 rows", f, true});
     }
     {   // a run packet reaching past the row's end
-        tga::Bytes f = Header(10, 0, 30, 5, 24);
+        tga::Bytes f = TgaHeader(10, 0, 30, 5, 24);
         f.push_back(0x80 | 30), f.push_back(1), f.push_back(2), f.push_back(3);
         Pad(f, 400);
         cases.push_back({"run past the row", f, false});
     }
     {   // a raw packet reaching past the row's end
-        tga::Bytes f = Header(10, 0, 3, 40, 8);
+        tga::Bytes f = TgaHeader(10, 0, 3, 40, 8);
         f.push_back(3), f.insert(f.end(), 4, 9);
         Pad(f, 400);
         cases.push_back({"raw packet past the row", f, false});
     }
     {   // packets ending with the file
-        tga::Bytes f = Header(11, 0, 40, 40, 8);
+        tga::Bytes f = TgaHeader(11, 0, 40, 40, 8);
         Pad(f, 150);
         f.back() = 0x7F;  // a raw packet of 128 with no bytes after it
         cases.push_back({"packets beyond the file", f, false});
@@ -365,9 +365,9 @@ TEST(TgaRead, HostileSizesAreRefusedBeforeAllocating) {
         return f;
     };
     std::vector<Case> cases = {
-        {"32767 x 32767 encoded from a few packets", runs(Header(10, 0, 32767, 32767, 32), 40, 4)},
-        {"8192 x 8192 raw from 200 bytes", runs(Header(2, 0, 8192, 8192, 24), 40, 4)},
-        {"4000 x 4000 mapped encoded from a few packets", runs(Header(9, 1, 4000, 4000, 8, 0, 0, 2, 24), 60, 1)},
+        {"32767 x 32767 encoded from a few packets", runs(TgaHeader(10, 0, 32767, 32767, 32), 40, 4)},
+        {"8192 x 8192 raw from 200 bytes", runs(TgaHeader(2, 0, 8192, 8192, 24), 40, 4)},
+        {"4000 x 4000 mapped encoded from a few packets", runs(TgaHeader(9, 1, 4000, 4000, 8, 0, 0, 2, 24), 60, 1)},
     };
     for (const auto& c : cases) {
         tga::Image img;

@@ -37,7 +37,8 @@ uint64_t EntryOf(const pix::Bytes& b, uint64_t root, uint32_t dir, int id) {
     }
     return 0;
 }
-uint32_t Target(const pix::Bytes& b, uint64_t entry) { return pix::ReadLE32(&b[entry + 4]) & 0x7FFFFFFFu; }
+// The offset a directory entry points to.
+uint32_t EntryTarget(const pix::Bytes& b, uint64_t entry) { return pix::ReadLE32(&b[entry + 4]) & 0x7FFFFFFFu; }
 
 }  // namespace
 
@@ -70,14 +71,14 @@ TEST(DamagedLibrary, OneDamagedPartLosesOnlyItsOwnResources) {
             {"data entry of one icon item outside the area",
              [&](pix::Bytes& b) {
                  const uint64_t icons = EntryOf(b, root, 0, RT_ICON);
-                 const uint64_t name = EntryOf(b, root, Target(b, icons), namedItem);
-                 pix::WriteLE32(&b[root + Target(b, name) + 16 + 4], 0x7FFFFFF0u);
+                 const uint64_t name = EntryOf(b, root, EntryTarget(b, icons), namedItem);
+                 pix::WriteLE32(&b[root + EntryTarget(b, name) + 16 + 4], 0x7FFFFFF0u);
              },
              "", "NAMED", 1},
             {"name of a group outside the area",
              [&](pix::Bytes& b) {
                  const uint64_t groups = EntryOf(b, root, 0, RT_GROUP_ICON);
-                 const uint64_t name = EntryOf(b, root, Target(b, groups), -1);
+                 const uint64_t name = EntryOf(b, root, EntryTarget(b, groups), -1);
                  pix::WriteLE32(&b[name], 0xFFFFFFF0u);
              },
              "?", "", 1},

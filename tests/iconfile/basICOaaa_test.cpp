@@ -19,16 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-uint32_t Diag(int x, int y) { return static_cast<uint32_t>((x + y) % 16); }
-
-BitmapSpec Spec(int w, int h, int bpp) {
-    BitmapSpec s;
-    s.width = w, s.height = h, s.bpp = bpp;
-    s.pixel = Diag;
-    for (int i = 0; i < 16; ++i) s.palette.push_back(static_cast<uint32_t>(i * 0x0F0F0F));
-    return s;
-}
-
 pix::Bytes QtPng(int w, int h) {
     QImage img(w, h, QImage::Format_ARGB32);
     img.fill(qRgba(10, 20, 30, 255));
@@ -52,10 +42,10 @@ protected:
 };
 
 TEST_F(IcoModule, IconProbeTexts) {
-    auto bmp = [](int w, int h, int bpp) { return BitmapEntry(Spec(w, h, bpp)); };
+    auto bmp = [](int w, int h, int bpp) { return BitmapEntry(DiagonalSpec(w, h, bpp)); };
     auto png = [](int16_t bits) { return RawEntry(QtPng(256, 256), 0, 0, bits); };
     auto rle = [](int w, int h) {
-        BitmapSpec s = Spec(w, h, 8);
+        BitmapSpec s = DiagonalSpec(w, h, 8);
         s.compression = 1;
         return BitmapEntry(s);
     };
@@ -109,7 +99,7 @@ TEST_F(IcoModule, IconProbeTexts) {
 
 TEST_F(IcoModule, CursorProbeTexts) {
     auto cur = [](int w, int h, int bpp, int16_t hx, int16_t hy) {
-        BitmapSpec s = Spec(w, h, bpp);
+        BitmapSpec s = DiagonalSpec(w, h, bpp);
         s.wPlanes = hx, s.wBitCount = hy;
         return BitmapEntry(s);
     };
@@ -139,7 +129,7 @@ uint8_t AlphaRamp(int x, int) { return static_cast<uint8_t>(x < 8 ? 0 : x * 5); 
 uint32_t Red(int x, int) { return x < 4 ? 0 : 0xFF0000; }
 
 TEST_F(IcoModule, LoadIconEntryAlphaCleanUp) {
-    BitmapSpec s = Spec(48, 48, 32);
+    BitmapSpec s = DiagonalSpec(48, 48, 32);
     s.pixel = Red;
     s.alpha = AlphaRamp;
     const std::string f = Put("a.ico", File({BitmapEntry(s)}));
@@ -165,7 +155,7 @@ TEST_F(IcoModule, LoadIconEntryAlphaCleanUp) {
     image.SetInnerSize(20, 20);
     EXPECT_FALSE(basICOaaa::LoadIconEntry(f, image, mask, h, e, 0, true, true, 2, 1, 1, 0, 0));
     // A directory saying 0 x 32 fails unless the box gives the size.
-    const std::string g = Put("z.ico", File({BitmapEntry(Spec(32, 32, 4))}, 1,
+    const std::string g = Put("z.ico", File({BitmapEntry(DiagonalSpec(32, 32, 4))}, 1,
                                            [](std::vector<ICONDIRENTRY>& en) { en[0].bWidth = 0; }));
     EXPECT_FALSE(basICOaaa::LoadIconEntry(g, image, mask, h, e, 0, false, false, 2, 1, 1, 0, 0));
     image.SetInnerSize(32, 32);
@@ -177,7 +167,7 @@ TEST_F(IcoModule, LoadIconEntryAlphaCleanUp) {
 
 TEST_F(IcoModule, LoadByDirectoryOrHeaderView) {
     // A 4-bpp entry whose directory says 0 colours and 8 bits per pixel.
-    BitmapSpec s = Spec(16, 16, 4);
+    BitmapSpec s = DiagonalSpec(16, 16, 4);
     s.bColorCount = 0;
     s.wBitCount = 8;
     const std::string f = Put("d.ico", File({BitmapEntry(s)}));
@@ -195,7 +185,7 @@ TEST_F(IcoModule, LoadByDirectoryOrHeaderView) {
     // the file, so the load is refused instead of reading beyond it.
     EXPECT_FALSE(basICOaaa::LoadIconEntry(f, image, mask, h, e, 0, true, false, 0, 1, 1, 0, 0));
     // A directory view that fits: wBitCount 1, bColorCount 2 over a 1-bpp entry.
-    BitmapSpec m = Spec(16, 16, 1);
+    BitmapSpec m = DiagonalSpec(16, 16, 1);
     m.palette = {0x000000, 0xFFFFFF};
     m.pixel = [](int x, int) -> uint32_t { return static_cast<uint32_t>(x & 1); };
     const std::string g = Put("m.ico", File({BitmapEntry(m)}));

@@ -32,15 +32,6 @@ pix::Bytes QtPng(int w, int h, int (*alpha)(int x, int y)) {
 int Opaque(int, int) { return 255; }
 int Holes(int x, int y) { return (x < 4 && y < 4) ? 0 : 255; }
 int Soft(int x, int) { return x % 256; }
-uint32_t Diag(int x, int y) { return static_cast<uint32_t>((x + y) % 16); }
-
-BitmapSpec Spec(int w, int h, int bpp) {
-    BitmapSpec s;
-    s.width = w, s.height = h, s.bpp = bpp;
-    s.pixel = Diag;
-    for (int i = 0; i < 16; ++i) s.palette.push_back(static_cast<uint32_t>(i * 0x0F0F0F));
-    return s;
-}
 
 class IcoObject : public ::testing::Test {
 protected:
@@ -64,7 +55,7 @@ protected:
 };
 
 TEST_F(IcoObject, OpenWithAndWithoutPng) {
-    const std::string f = Put("two.ico", File({BitmapEntry(Spec(16, 16, 4)), RawEntry(QtPng(256, 256, Soft), 0, 0)}));
+    const std::string f = Put("two.ico", File({BitmapEntry(DiagonalSpec(16, 16, 4)), RawEntry(QtPng(256, 256, Soft), 0, 0)}));
     clsWyICO ico;
     ASSERT_TRUE(ico.OpenICO(f, 1, false));
     EXPECT_EQ(ico.IconCount(), 2);
@@ -93,7 +84,7 @@ TEST_F(IcoObject, OpenWithAndWithoutPng) {
 
     // A PNG entry outside 8..256 pixels is skipped; the bitmap entry opens.
     for (int side : {300, 4}) {
-        const std::string g = Put("bad.ico", File({BitmapEntry(Spec(16, 16, 4)), RawEntry(QtPng(side, side, Opaque))}));
+        const std::string g = Put("bad.ico", File({BitmapEntry(DiagonalSpec(16, 16, 4)), RawEntry(QtPng(side, side, Opaque))}));
         EXPECT_TRUE(ico.OpenICO(g, 1, true)) << side;
         EXPECT_TRUE(ico.EntrySkipped(1)) << side;
         EXPECT_FALSE(ico.EntrySkipped(0)) << side;
@@ -125,14 +116,14 @@ TEST_F(IcoObject, UnusableEntriesAreSkipped) {
         {"PNG 4 x 4", RawEntry(QtPng(4, 4, Opaque), 4, 4), "smaller than 8"},
         {"PNG header checksum", RawEntry(PngHead(32, 32, 8, 6, true)), "checksum"},
         {"PNG that does not decode", RawEntry(undecodable), "cannot be decoded"},
-        {"bitmap 2000 wide", header(BitmapEntry(Spec(16, 16, 4)), 4, 2000, 4), "size out of range"},
-        {"bitmap of 16 bpp", header(BitmapEntry(Spec(16, 16, 4)), 14, 16, 2), "bit count"},
-        {"RLE bitmap", header(BitmapEntry(Spec(16, 16, 8)), 16, 1, 4), "compressed"},
+        {"bitmap 2000 wide", header(BitmapEntry(DiagonalSpec(16, 16, 4)), 4, 2000, 4), "size out of range"},
+        {"bitmap of 16 bpp", header(BitmapEntry(DiagonalSpec(16, 16, 4)), 14, 16, 2), "bit count"},
+        {"RLE bitmap", header(BitmapEntry(DiagonalSpec(16, 16, 8)), 16, 1, 4), "compressed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string f =
-            Put("skip.ico", File({BitmapEntry(Spec(16, 16, 4)), c.entry, BitmapEntry(Spec(32, 32, 24))}));
+            Put("skip.ico", File({BitmapEntry(DiagonalSpec(16, 16, 4)), c.entry, BitmapEntry(DiagonalSpec(32, 32, 24))}));
         clsWyICO ico;
         ASSERT_TRUE(ico.OpenICO(f, 1, true)) << ico.LastOpenError();
         EXPECT_EQ(ico.IconCount(), 3);
@@ -149,7 +140,7 @@ TEST_F(IcoObject, UnusableEntriesAreSkipped) {
         EXPECT_FALSE(ico.OpenICO(Put("alone.ico", File({c.entry})), 1, true));
     }
     // Bitmap data cut short in the last entry: that entry alone is skipped.
-    pix::Bytes cut = File({BitmapEntry(Spec(16, 16, 4)), BitmapEntry(Spec(32, 32, 24))});
+    pix::Bytes cut = File({BitmapEntry(DiagonalSpec(16, 16, 4)), BitmapEntry(DiagonalSpec(32, 32, 24))});
     cut.resize(cut.size() - 2000);
     clsWyICO ico;
     ASSERT_TRUE(ico.OpenICO(Put("cut.ico", cut), 1, true)) << ico.LastOpenError();
@@ -183,8 +174,8 @@ TEST_F(IcoObject, PngWithBinaryAlphaKeepsTransparency) {
 
 TEST_F(IcoObject, Validation) {
     clsWyICO ico;
-    const auto b16 = BitmapEntry(Spec(16, 16, 8)), b32a = BitmapEntry(Spec(32, 32, 4)),
-               b32b = BitmapEntry(Spec(32, 32, 8)), b48 = BitmapEntry(Spec(48, 48, 32));
+    const auto b16 = BitmapEntry(DiagonalSpec(16, 16, 8)), b32a = BitmapEntry(DiagonalSpec(32, 32, 4)),
+               b32b = BitmapEntry(DiagonalSpec(32, 32, 8)), b48 = BitmapEntry(DiagonalSpec(48, 48, 32));
     const std::string three = Put("three.ico", File({b16, b32a, b32b}));
     const std::string withPng = Put("png.ico", File({b16, RawEntry(QtPng(16, 16, Opaque)), b32a}));
     const std::string bad = Put("bad.ico", File({b16, RawEntry({200, 0, 0, 0, 1, 2, 3, 4})}));
@@ -204,7 +195,7 @@ TEST_F(IcoObject, Validation) {
     ico.ValidRealIcons(Put("four.ico", File({b16, b32a, b32b, b48})), first, total);
     EXPECT_EQ(first, 2);
     EXPECT_EQ(total, 4);
-    ico.ValidRealIcons(Put("one64.ico", File({BitmapEntry(Spec(64, 64, 4))})), first, total);
+    ico.ValidRealIcons(Put("one64.ico", File({BitmapEntry(DiagonalSpec(64, 64, 4))})), first, total);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(total, 1);
     first = total = -5;
@@ -219,7 +210,7 @@ TEST_F(IcoObject, Validation) {
 TEST_F(IcoObject, RawCopyOfOneEntry) {
     clsWyICO ico;
     const pix::Bytes png = QtPng(16, 16, Opaque);
-    const std::string src = Put("src.ico", File({BitmapEntry(Spec(16, 16, 4)), RawEntry(png)}));
+    const std::string src = Put("src.ico", File({BitmapEntry(DiagonalSpec(16, 16, 4)), RawEntry(png)}));
     // A longer file of the same name is replaced, not overwritten in part.
     const std::string out = Put("out.bin", pix::Bytes(10000, 0xAB));
     ASSERT_TRUE(ico.SaveIcon_Per_OrigBytes(out, src, 1));
@@ -237,9 +228,9 @@ TEST_F(IcoObject, RawCopyOfOneEntry) {
     // Refusals leave the destination as it was: a cursor file, an index out
     // of range, an entry whose bytes run past the end of the file.
     const pix::Bytes before = Load(out);
-    EXPECT_FALSE(ico.SaveIcon_Per_OrigBytes(out, Put("c.cur", File({BitmapEntry(Spec(32, 32, 4))}, 2)), 0));
+    EXPECT_FALSE(ico.SaveIcon_Per_OrigBytes(out, Put("c.cur", File({BitmapEntry(DiagonalSpec(32, 32, 4))}, 2)), 0));
     EXPECT_FALSE(ico.SaveIcon_Per_OrigBytes(out, src, 2));
-    const std::string longer = Put("long.ico", File({BitmapEntry(Spec(16, 16, 4))}, 1, [](std::vector<ICONDIRENTRY>& e) {
+    const std::string longer = Put("long.ico", File({BitmapEntry(DiagonalSpec(16, 16, 4))}, 1, [](std::vector<ICONDIRENTRY>& e) {
                                        e[0].dwBytesInRes = 0x7FFFFFF0;
                                    }));
     EXPECT_FALSE(ico.SaveIcon_Per_OrigBytes(out, longer, 0));
@@ -251,7 +242,7 @@ TEST_F(IcoObject, RawCopyOfOneEntry) {
 }
 
 TEST_F(IcoObject, DrawingAndSearch) {
-    const std::string f = Put("d.ico", File({BitmapEntry(Spec(32, 32, 4)), BitmapEntry(Spec(32, 32, 8)),
+    const std::string f = Put("d.ico", File({BitmapEntry(DiagonalSpec(32, 32, 4)), BitmapEntry(DiagonalSpec(32, 32, 8)),
                                               RawEntry(QtPng(24, 24, Opaque))}));
     clsWyICO ico;
     ASSERT_TRUE(ico.OpenICO(f, 1, true)) << ico.LastOpenError();
@@ -282,7 +273,7 @@ TEST_F(IcoObject, DrawingAndSearch) {
 
     // A 32-bpp entry with alpha effects: whole-per-cent blending over the
     // target's background colour; transparent pixels show the background.
-    BitmapSpec s = Spec(16, 16, 32);
+    BitmapSpec s = DiagonalSpec(16, 16, 32);
     s.pixel = [](int, int) -> uint32_t { return 0xFF0000; };
     s.alpha = [](int x, int) -> uint8_t { return x < 8 ? 0 : 128; };
     s.transparent = [](int x, int) { return x < 8; };
@@ -300,7 +291,7 @@ TEST_F(IcoObject, DrawingAndSearch) {
 // A 32-bpp entry drawn with alpha effects stands upright in a target of
 // either row order: the top rows of the icon on top.
 TEST_F(IcoObject, AlphaEntryIsDrawnUprightInTargetsOfBothRowOrders) {
-    BitmapSpec s = Spec(16, 16, 32);
+    BitmapSpec s = DiagonalSpec(16, 16, 32);
     s.pixel = [](int, int y) -> uint32_t { return y < 4 ? 0xFF0000 : 0x0000FF; };  // red top rows, blue below
     s.alpha = [](int x, int y) -> uint8_t { return x < 4 && y < 4 ? 0 : 255; };   // top left corner clear
     s.transparent = [](int x, int y) { return x < 4 && y < 4; };
@@ -320,9 +311,9 @@ TEST_F(IcoObject, AlphaEntryIsDrawnUprightInTargetsOfBothRowOrders) {
 
 // Pictures for the writer.
 using pixtest::Paint;
-uint32_t BlackWhite(int x, int y) { return ((x + y) & 1) ? 0xFFFFFF : 0; }
+uint32_t BlackWhiteChecker(int x, int y) { return ((x + y) & 1) ? 0xFFFFFF : 0; }
 uint32_t Black(int, int) { return 0; }
-uint32_t Many(int x, int y) { return static_cast<uint32_t>((x * 8) | ((y * 5) << 8) | 0x400000); }
+uint32_t ManyOverRed40(int x, int y) { return static_cast<uint32_t>((x * 8) | ((y * 5) << 8) | 0x400000); }
 uint32_t CornerClear(int x, int y) { return x < 3 && y < 3 ? 0xFFFFFF : 0; }
 
 TEST_F(IcoObject, SaveIconAndCursor) {
@@ -330,15 +321,15 @@ TEST_F(IcoObject, SaveIconAndCursor) {
     pix::PictureBox image, mask;
     const std::string f = (dir_ / "w.ico").string();
     // Too small: nothing is written.
-    Paint(image, 7, 32, BlackWhite);
+    Paint(image, 7, 32, BlackWhiteChecker);
     Paint(mask, 7, 32, Black);
     EXPECT_FALSE(ico.SaveIcon(image, mask, f));
     EXPECT_FALSE(icotest::fs::exists(f));
     // Too large to store: refused.
-    Paint(image, 257, 16, BlackWhite);
+    Paint(image, 257, 16, BlackWhiteChecker);
     EXPECT_FALSE(ico.SaveIcon(image, mask, f));
     // Black and white, and a mask of another size made to fit.
-    Paint(image, 32, 32, BlackWhite);
+    Paint(image, 32, 32, BlackWhiteChecker);
     Paint(mask, 20, 20, Black);
     ASSERT_TRUE(ico.SaveIcon(image, mask, f));
     EXPECT_EQ(mask.ScaleWidth(), 32);
@@ -349,7 +340,7 @@ TEST_F(IcoObject, SaveIconAndCursor) {
     EXPECT_EQ(ico.IconBPP(0), 1);
 
     // 32 bpp with a grid of another size: written at 24 bpp, reported.
-    Paint(image, 32, 32, Many);
+    Paint(image, 32, 32, ManyOverRed40);
     Paint(mask, 32, 32, CornerClear);
     ASSERT_TRUE(ico.SetAlphaBytes(pix::ByteGrid(16, 16, 128)));
     bool as32 = true;
@@ -377,9 +368,9 @@ TEST_F(IcoObject, SaveIconAndCursor) {
 
     // Cursors: 32 x 32 or 48 x 48 only; the hot spot in the entry.
     const std::string c = (dir_ / "w.cur").string();
-    Paint(image, 32, 48, BlackWhite);
+    Paint(image, 32, 48, BlackWhiteChecker);
     EXPECT_FALSE(ico.SaveCursor(image, mask, c, 1, 1));
-    Paint(image, 48, 48, BlackWhite);
+    Paint(image, 48, 48, BlackWhiteChecker);
     Paint(mask, 48, 48, Black);
     ASSERT_TRUE(ico.SaveCursor(image, mask, c, 5, 7));
     ASSERT_TRUE(ico.OpenICO(c, 2, false));
@@ -397,7 +388,7 @@ TEST_F(IcoObject, SizesAndColourClasses) {
     EXPECT_EQ(ico.CalculateDataBytes2(1, 65, 65), 1608);
     EXPECT_THROW(ico.CalculateDataBytes2(32, 100000, 100000), std::overflow_error);
     pix::PictureBox p;
-    Paint(p, 16, 16, BlackWhite);
+    Paint(p, 16, 16, BlackWhiteChecker);
     EXPECT_EQ(ico.GetColorBitCount_Image(p), 2);
     Paint(p, 16, 16, [](int x, int y) { return static_cast<uint32_t>(x == 15 && y == 15 ? 0 : y * 16 + x); });
     EXPECT_EQ(ico.GetColorBitCount_Image(p), 256);

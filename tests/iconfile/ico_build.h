@@ -26,6 +26,19 @@ struct BitmapSpec {
     std::vector<uint32_t> palette;  // 0x00RRGGBB, 2^bpp entries (missing ones black)
 };
 
+// Palette index (x + y) mod 16 at (x, y).
+inline uint32_t DiagonalIndex(int x, int y) { return static_cast<uint32_t>((x + y) % 16); }
+
+// A w x h entry of depth bpp whose pixels are DiagonalIndex over a grey ramp
+// of 16 colours.
+inline BitmapSpec DiagonalSpec(int w, int h, int bpp) {
+    BitmapSpec s;
+    s.width = w, s.height = h, s.bpp = bpp;
+    s.pixel = DiagonalIndex;
+    for (int i = 0; i < 16; ++i) s.palette.push_back(static_cast<uint32_t>(i * 0x0F0F0F));
+    return s;
+}
+
 // The entry's image block: header, table, XOR rows, AND rows.
 inline pix::Bytes BitmapBlock(const BitmapSpec& s) {
     pix::Bytes b;

@@ -81,7 +81,7 @@ protected:
 };
 
 // The image's pixel at (x, y from the top): B, G, R, A.
-const uint8_t* Pixel(const ico::ImageRecord& r, int x, int y) {
+const uint8_t* ImagePixel(const ico::ImageRecord& r, int x, int y) {
     return r.image.data() + (static_cast<size_t>(r.height - 1 - y) * r.width + x) * 4;
 }
 bool MaskTransparent(const ico::ImageRecord& r, int x, int y) {
@@ -117,7 +117,7 @@ TEST_F(RealFiles, EveryEntryMatchesIcotoolExtraction) {
         for (int y = 0; y < ref.height; ++y)
             for (int x = 0; x < ref.width; ++x) {
                 const uint8_t* want = ref.at(x, y);  // R, G, B, A
-                const uint8_t* got = Pixel(rec, x, y);
+                const uint8_t* got = ImagePixel(rec, x, y);
                 const bool haveAlpha = rec.alpha.width() == rec.width;
                 const uint8_t a = haveAlpha ? rec.alpha(x, y) : (MaskTransparent(rec, x, y) ? 0 : 255);
                 if (want[3] == 0) ++transparent;
@@ -166,7 +166,7 @@ TEST_F(RealFiles, CursorHotSpotsAndEntries) {
         for (int x = 0; x < ref.width; ++x) {
             const uint8_t* want = ref.at(x, y);
             if ((want[3] == 0) != MaskTransparent(rec, x, y)) ++mismatches;
-            const uint8_t* got = Pixel(rec, x, y);
+            const uint8_t* got = ImagePixel(rec, x, y);
             if (want[3] == 255 && (got[2] != want[0] || got[1] != want[1] || got[0] != want[2])) ++mismatches;
         }
     EXPECT_EQ(mismatches, 0);

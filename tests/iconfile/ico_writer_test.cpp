@@ -22,7 +22,7 @@ PixelPicture Fill(int w, int h, uint32_t (*f)(int, int)) {
         for (int x = 0; x < w; ++x) p.set(x, y, f(x, y));
     return p;
 }
-uint32_t BlackWhite(int x, int y) { return ((x / 3 + y) & 1) ? 0xFFFFFF : 0; }
+uint32_t BlackWhiteThreeWide(int x, int y) { return ((x / 3 + y) & 1) ? 0xFFFFFF : 0; }
 uint32_t Standard(int x, int y) { return ico::kStandardColors16[(x + 2 * y) % 16]; }
 uint32_t Few(int x, int y) { return static_cast<uint32_t>(((x * 7 + y * 3) % 40) * 0x050301 + 0x000011); }
 uint32_t Many(int x, int y) { return static_cast<uint32_t>((x * 8) | ((y * 5) << 8) | (((x + y) * 3 & 255) << 16)); }
@@ -43,7 +43,7 @@ TEST(IcoWriter, DepthAndFieldsByColours) {
         int wantBpp, wantColorCount;
         int32_t wantBytes;
     } cases[] = {
-        {"black and white", Fill(32, 32, BlackWhite), 2, 1, 2, 304},
+        {"black and white", Fill(32, 32, BlackWhiteThreeWide), 2, 1, 2, 304},
         {"standard colours", Fill(32, 32, Standard), 16, 4, 16, 744},
         {"few colours", Fill(32, 32, Few), 256, 8, 0, 2216},
         {"255 colours", Fill(16, 16, [](int x, int y) { return static_cast<uint32_t>(x == 15 && y == 15 ? 0 : y * 16 + x); }),
@@ -147,7 +147,7 @@ TEST(IcoWriter, WrittenFilesReadBackEverywhere) {
         bool alpha;
         int16_t type;
     } cases[] = {
-        {"mono", Fill(32, 32, BlackWhite), 1, false, 1},
+        {"mono", Fill(32, 32, BlackWhiteThreeWide), 1, false, 1},
         {"vga", Fill(33, 17, Standard), 4, false, 1},
         {"few", Fill(48, 48, Few), 8, false, 1},
         {"many", Fill(32, 24, Many), 24, false, 1},

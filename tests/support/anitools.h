@@ -18,6 +18,9 @@ namespace anitest {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
+// The line end of the messages the dialogs show.
+inline const std::string kCrLf = "\r\n";
+
 inline Bytes ReadAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -16,7 +16,8 @@ inline void SetRgb(win::Bitmap& b, int32_t x, int32_t y, uint32_t rgb) {
     q[0] = rgb & 255, q[1] = (rgb >> 8) & 255, q[2] = (rgb >> 16) & 255, q[3] = 0;
 }
 
-inline uint32_t Rgb(const win::Bitmap& b, int32_t x, int32_t y) {
+// The colour at (x, y).
+inline uint32_t RgbAt(const win::Bitmap& b, int32_t x, int32_t y) {
     const uint8_t* q = b.row(y) + 4 * x;
     return q[0] | (q[1] << 8) | (q[2] << 16);
 }

@@ -18,6 +18,12 @@
 
 namespace gdiptools {
 
+// ImageMagick arguments for the alpha source of the decode cases: a 7 x 5
+// colour gradient whose alpha runs from 0 to 255 across a vertical gradient.
+inline const char* const kAlphaSource =
+    "-size 7x5 gradient:'#ff2000'-'#0030c0' \\( -size 5x7 gradient: -rotate 90 \\) -alpha off "
+    "-compose copyopacity -composite";
+
 using testtools::Capture;
 using testtools::HaveTool;
 using testtools::Quote;

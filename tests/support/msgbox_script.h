@@ -21,6 +21,9 @@
 
 namespace pix {
 
+// The message the main window shows when an icon with an alpha channel comes in.
+inline constexpr const char* kAlphaReminder = "Incoming icon is with Alpha Channel";
+
 struct MsgBoxAnswer {
     MsgBoxAnswer(std::string match, int button) : match(std::move(match)), button(button) {}
     // An answer for an input box: the text typed and OK.

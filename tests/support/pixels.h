@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+
+#include <gtest/gtest.h>
 
 #include "bitmap/clsWyDIB.h"
 #include "platform/gdi.h"
@@ -16,6 +19,15 @@ inline win::RGBQUAD Q(uint8_t b, uint8_t g, uint8_t r, uint8_t a = 0) { return w
 inline bool Same(const win::RGBQUAD& a, const win::RGBQUAD& b) {
     return a.rgbBlue == b.rgbBlue && a.rgbGreen == b.rgbGreen && a.rgbRed == b.rgbRed &&
            a.rgbReserved == b.rgbReserved;
+}
+
+// A w x h 32-bit bitmap whose pixel (x, memory row y) is memPixel(x, y).
+inline void Make32(clsWyDIB& d, int32_t w, int32_t h,
+                   const std::function<win::RGBQUAD(int32_t x, int32_t memRow)>& memPixel, bool bottomUp = false) {
+    ASSERT_TRUE(d.CreateBlankDIB(w, h, 32, 0, bottomUp));
+    auto v = clsWyDIB::MapDIBPixels(d);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) v(x, y) = memPixel(x, y);
 }
 
 // The palette index at (x, memory row y) of an 8-bpp bitmap.

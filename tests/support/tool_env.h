@@ -73,7 +73,7 @@ struct FakeToolEnv : pix::editor::ToolEnvironment {
         std::vector<std::string> out(h, std::string(w, '?'));
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
-                const uint32_t c = Rgb(*image, x, y), m = Rgb(*mask, x, y);
+                const uint32_t c = RgbAt(*image, x, y), m = RgbAt(*mask, x, y);
                 char ch = '?';
                 if (m == 0xFFFFFF) ch = c == 0 ? '.' : 'i';
                 else if (m == 0) ch = c == 0xFF0000 ? 'R' : c == 0x0000FF ? 'B' : c == 0xC0C0C0 ? 'G'
@@ -94,7 +94,7 @@ inline std::vector<std::string> OverlayRows(pix::editor::Tool& tool, int32_t cw,
     std::vector<std::string> out(ch, std::string(cw, '.'));
     for (int32_t y = 0; y < ch; ++y)
         for (int32_t x = 0; x < cw; ++x)
-            if (Rgb(*bmp, x, y) != 0) out[y][x] = '#';
+            if (RgbAt(*bmp, x, y) != 0) out[y][x] = '#';
     win::SelectObject(dc, old);
     win::DeleteObject(bmp);
     win::DeleteDC(dc);

@@ -19,15 +19,15 @@ using pix::test::FormDriver;
 
 namespace {
 
-constexpr int kW = 64, kH = 48;
+constexpr int kGradientW = 64, kGradientH = 48;
 
 // Every pixel its own colour: (4x, 5y, 128).
 std::string MakeGradient(const ScratchDir& dir) {
     std::vector<uint8_t> px;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) px.insert(px.end(), {uint8_t(4 * x), uint8_t(5 * y), 128, 255});
+    for (int y = 0; y < kGradientH; ++y)
+        for (int x = 0; x < kGradientW; ++x) px.insert(px.end(), {uint8_t(4 * x), uint8_t(5 * y), 128, 255});
     const std::string ppm = dir / "g.ppm", png = dir / "g.png";
-    EXPECT_TRUE(WriteNetpbm(ppm, kW, kH, px, false));
+    EXPECT_TRUE(WriteNetpbm(ppm, kGradientW, kGradientH, px, false));
     EXPECT_TRUE(RunCmd("convert " + Quote(ppm) + " " + Quote(png)));
     return png;
 }
@@ -120,9 +120,9 @@ TEST(ImportCropWindow, TooBigPictureLeavesTheOpenOneInPlace) {
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_EQ(w.form.lblFileSpec.Caption(), png);
-    EXPECT_EQ(w.form.PictureWidth, kW);
+    EXPECT_EQ(w.form.PictureWidth, kGradientW);
     ASSERT_TRUE(w.form.Picture);
-    EXPECT_EQ(w.form.Picture->Width(), kW);
+    EXPECT_EQ(w.form.Picture->Width(), kGradientW);
     EXPECT_TRUE(w.form.Region.RegionDrawn);
     {
         pix::MsgBoxScript none;

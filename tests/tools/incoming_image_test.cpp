@@ -21,7 +21,7 @@ using pix::tools::IncomingLimits;
 
 namespace {
 
-constexpr int kW = 40, kH = 30;
+constexpr int kQuadW = 40, kQuadH = 30;
 
 struct Rgb {
     int r, g, b;
@@ -30,12 +30,12 @@ struct Rgb {
 // Four quadrants: red, green / blue, yellow; alphas 255, 128 / 64, 0.
 const Rgb kQuadColour[4] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
 const int kQuadAlpha[4] = {255, 128, 64, 0};
-int QuadOf(int x, int y) { return (y < kH / 2 ? 0 : 2) + (x < kW / 2 ? 0 : 1); }
+int QuadOf(int x, int y) { return (y < kQuadH / 2 ? 0 : 2) + (x < kQuadW / 2 ? 0 : 1); }
 
 std::vector<uint8_t> SourceRGBA() {
     std::vector<uint8_t> px;
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
+    for (int y = 0; y < kQuadH; ++y)
+        for (int x = 0; x < kQuadW; ++x) {
             const int q = QuadOf(x, y);
             px.insert(px.end(), {uint8_t(kQuadColour[q].r), uint8_t(kQuadColour[q].g), uint8_t(kQuadColour[q].b),
                                  uint8_t(kQuadAlpha[q])});
@@ -43,8 +43,9 @@ std::vector<uint8_t> SourceRGBA() {
     return px;
 }
 
-// The colour of image pixel (x, y) of a 32-bpp bitmap, row 0 at the top.
-Rgb At(const clsWyDIB& dib, int x, int y) {
+// The colour of image pixel (x, y) of a 32-bpp bitmap, row 0 at the top; a
+// pixel outside the bitmap fails the test.
+Rgb CheckedAt(const clsWyDIB& dib, int x, int y) {
     DIBPixelView v = clsWyDIB::MapDIBPixels(dib);
     if (!v || x >= v.width || y >= v.height) {
         ADD_FAILURE() << "no pixel " << x << "," << y;
@@ -85,19 +86,19 @@ TEST_P(OpaqueFormat, QuadrantsArriveAtTheirPlaces) {
     if (!HaveTool(c.needs)) GTEST_SKIP() << c.needs << " missing";
     ScratchDir dir;
     const std::string src = dir / "src.ppm", out = dir / c.file;
-    ASSERT_TRUE(WriteNetpbm(src, kW, kH, SourceRGBA(), false));
+    ASSERT_TRUE(WriteNetpbm(src, kQuadW, kQuadH, SourceRGBA(), false));
     ASSERT_TRUE(RunCmd(Fill(c.tool, src, out))) << c.tool;
 
     IncomingImageLoader loader;
     auto done = loader.Load(out, IncomingLimits{}, true);
     ASSERT_TRUE(done.ok()) << loader.LastFailure().message;
-    ASSERT_EQ(loader.Width(), kW);
-    ASSERT_EQ(loader.Height(), kH);
+    ASSERT_EQ(loader.Width(), kQuadW);
+    ASSERT_EQ(loader.Height(), kQuadH);
     for (int q = 0; q < 4; ++q) {
         const int x = kPoints[q][0], y = kPoints[q][1];
-        ExpectNear(At(loader.DIBdisp, x, y), kQuadColour[q], c.tolerance, std::string(c.name) + " shown q" +
+        ExpectNear(CheckedAt(loader.DIBdisp, x, y), kQuadColour[q], c.tolerance, std::string(c.name) + " shown q" +
                                                                                std::to_string(q));
-        ExpectNear(At(loader.DIBraw, x, y), kQuadColour[q], c.tolerance, std::string(c.name) + " raw q" +
+        ExpectNear(CheckedAt(loader.DIBraw, x, y), kQuadColour[q], c.tolerance, std::string(c.name) + " raw q" +
                                                                              std::to_string(q));
     }
     if (c.sourceBPP)
@@ -128,14 +129,14 @@ TEST_P(AlphaFormat, AlphaPlaneIsTopRowFirstAndTheViewIsComposedOverWhite) {
     if (!HaveTool(c.needs)) GTEST_SKIP() << c.needs << " missing";
     ScratchDir dir;
     const std::string src = dir / "src.pam", out = dir / c.file;
-    ASSERT_TRUE(WriteNetpbm(src, kW, kH, SourceRGBA(), true));
+    ASSERT_TRUE(WriteNetpbm(src, kQuadW, kQuadH, SourceRGBA(), true));
     ASSERT_TRUE(RunCmd(Fill(c.tool, src, out))) << c.tool;
 
     IncomingImageLoader loader;
     ASSERT_TRUE(loader.Load(out, IncomingLimits{}, true).ok()) << loader.LastFailure().message;
     ASSERT_EQ(loader.SourceBPP, 32);
-    ASSERT_EQ(loader.AlphaValues.width(), kW);
-    ASSERT_EQ(loader.AlphaValues.height(), kH);
+    ASSERT_EQ(loader.AlphaValues.width(), kQuadW);
+    ASSERT_EQ(loader.AlphaValues.height(), kQuadH);
     for (int q = 0; q < 4; ++q) {
         const int x = kPoints[q][0], y = kPoints[q][1];
         const std::string what = std::string(c.name) + " q" + std::to_string(q);
@@ -143,9 +144,9 @@ TEST_P(AlphaFormat, AlphaPlaneIsTopRowFirstAndTheViewIsComposedOverWhite) {
         // Shown: mixed with white by the alpha; 25 or less shows white.
         const int a = kQuadAlpha[q] <= 25 ? 0 : kQuadAlpha[q];
         auto mix = [a](int v) { return (v * a + 255 * (255 - a)) / 255; };
-        ExpectNear(At(loader.DIBdisp, x, y), {mix(kQuadColour[q].r), mix(kQuadColour[q].g), mix(kQuadColour[q].b)},
+        ExpectNear(CheckedAt(loader.DIBdisp, x, y), {mix(kQuadColour[q].r), mix(kQuadColour[q].g), mix(kQuadColour[q].b)},
                    3, what + " shown");
-        if (kQuadAlpha[q] > 0) ExpectNear(At(loader.DIBraw, x, y), kQuadColour[q], 3, what + " raw");
+        if (kQuadAlpha[q] > 0) ExpectNear(CheckedAt(loader.DIBraw, x, y), kQuadColour[q], 3, what + " raw");
     }
 }
 
@@ -173,8 +174,8 @@ TEST(IncomingImage, EmfDrawnByFig2devShowsItsShapes) {
     const int w = loader.Width(), h = loader.Height();
     ASSERT_GT(w, 10);
     ASSERT_GT(h, 5);
-    ExpectNear(At(loader.DIBdisp, w / 4, h / 2), {255, 0, 0}, 8, "left box");
-    ExpectNear(At(loader.DIBdisp, 3 * w / 4, h / 2), {0, 0, 255}, 8, "right box");
+    ExpectNear(CheckedAt(loader.DIBdisp, w / 4, h / 2), {255, 0, 0}, 8, "left box");
+    ExpectNear(CheckedAt(loader.DIBdisp, 3 * w / 4, h / 2), {0, 0, 255}, 8, "right box");
     EXPECT_NE(loader.SourceBPP, 32);
 }
 
@@ -241,8 +242,8 @@ TEST(IncomingImage, WmfWrittenByLibuemfShowsItsShapes) {
     for (const Point& p : points) {
         const int x = int(p.fx * w), y = int(p.fy * h);
         const std::string what = "at " + std::to_string(x) + "," + std::to_string(y);
-        ExpectNear(At(loader.DIBdisp, x, y), p.colour, 8, what + " shown");
-        ExpectNear(At(loader.DIBraw, x, y), p.colour, 8, what + " raw");
+        ExpectNear(CheckedAt(loader.DIBdisp, x, y), p.colour, 8, what + " shown");
+        ExpectNear(CheckedAt(loader.DIBraw, x, y), p.colour, 8, what + " raw");
     }
     EXPECT_NE(loader.SourceBPP, 32);
     EXPECT_EQ(loader.AlphaValues.width(), 1);
@@ -366,10 +367,10 @@ TEST_P(IconRoad, FirstItemArrivesWithItsDepthAndAlpha) {
         if (hasAlpha) {
             EXPECT_NEAR(loader.AlphaValues(x, y), c.alpha[q], 1) << what;
         }
-        if (c.shown[q].r >= 0) ExpectNear(At(loader.DIBdisp, x, y), c.shown[q], 3, what + " shown");
+        if (c.shown[q].r >= 0) ExpectNear(CheckedAt(loader.DIBdisp, x, y), c.shown[q], 3, what + " shown");
     }
     // The picture as read: the opaque quadrant as it is.
-    ExpectNear(At(loader.DIBraw, 5, 4), {255, 0, 0}, 0, std::string(c.name) + " raw");
+    ExpectNear(CheckedAt(loader.DIBraw, 5, 4), {255, 0, 0}, 0, std::string(c.name) + " raw");
 }
 
 // Green at alpha 204 over white: 255 - 204 * 255 / 255 + ... = (51, 255, 51).

@@ -16,16 +16,17 @@
 #include "ani_test_pictures.h"
 
 using namespace pix::editor;
+using anitest::Black;
 using anitest::Pic;
+using anitest::Red;
+using anitest::White;
 
 namespace {
 
-uint32_t Black(int, int) { return 0x000000; }
-uint32_t White(int, int) { return 0xFFFFFF; }
-uint32_t Red(int, int) { return 0xFF0000; }
-uint32_t HalfMask(int x, int) { return x < 24 ? 0x000000 : 0xFFFFFF; }
-uint32_t HalfAlpha(int x, int) { return x < 24 ? 0x808080 : 0x000000; }
-uint32_t Gradient(int x, int y) { return static_cast<uint32_t>((x * 5) << 16 | (y * 5) << 8 | 0x40); }
+// Fills of 48 x 48 pictures.
+uint32_t HalfMask48(int x, int) { return x < 24 ? 0x000000 : 0xFFFFFF; }
+uint32_t HalfAlpha48(int x, int) { return x < 24 ? 0x808080 : 0x000000; }
+uint32_t Gradient48(int x, int y) { return static_cast<uint32_t>((x * 5) << 16 | (y * 5) << 8 | 0x40); }
 
 // One cursor (or icon) file of a w x h opaque red square.
 pix::Bytes CursorFile(int side, int16_t type, int16_t hotX, int16_t hotY) {
@@ -63,8 +64,8 @@ TEST(AniOpen, ASavedAnimationOpensWithItsFramesRatesTextsAndHotSpot) {
         s.InsertFrameSlot(s.FrameCount());
     }
     s.AniFrameRecords.assign(3, AniFrameRecord{1, 30, 0, 0, 0});
-    ASSERT_TRUE(s.StoreFrame(1, Pic(48, 48, Gradient), Pic(48, 48, Black), Pic(48, 48, White)));
-    ASSERT_TRUE(s.StoreFrame(2, Pic(48, 48, Red), Pic(48, 48, HalfMask), Pic(48, 48, HalfAlpha)));
+    ASSERT_TRUE(s.StoreFrame(1, Pic(48, 48, Gradient48), Pic(48, 48, Black), Pic(48, 48, White)));
+    ASSERT_TRUE(s.StoreFrame(2, Pic(48, 48, Red), Pic(48, 48, HalfMask48), Pic(48, 48, HalfAlpha48)));
     s.AniFrameRecords[0] = {24, 0, 5, 7, 0};
     s.AniFrameRecords[1] = {32, 90, 40, 40, 0};
     const std::string path = dir / "round.ani";

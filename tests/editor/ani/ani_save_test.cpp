@@ -16,6 +16,8 @@
 
 using namespace pix::editor;
 using anitest::Pic;
+using anitest::Red;
+using anitest::White;
 
 namespace {
 
@@ -35,13 +37,12 @@ void SetFrame(AniFrameStore& s, int k, AniPicture image, AniPicture mask, AniPic
 }
 
 uint32_t Opaque(int, int) { return 0x000000; }
-uint32_t White(int, int) { return 0xFFFFFF; }
-uint32_t Red(int, int) { return 0xFF0000; }
+// Fills of 32 x 32 pictures.
 // Left half opaque, right half transparent.
-uint32_t HalfMask(int x, int) { return x < 16 ? 0x000000 : 0xFFFFFF; }
+uint32_t HalfMask32(int x, int) { return x < 16 ? 0x000000 : 0xFFFFFF; }
 // Alpha 128 on the left half, 255 (ignored, under the white mask) on the right.
-uint32_t HalfAlpha(int x, int) { return x < 16 ? 0x808080 : 0xFFFFFF; }
-uint32_t Gradient(int x, int y) { return static_cast<uint32_t>((x * 8) << 16 | (y * 8) << 8 | 0x40); }
+uint32_t HalfAlpha32(int x, int) { return x < 16 ? 0x808080 : 0xFFFFFF; }
+uint32_t Gradient32(int x, int y) { return static_cast<uint32_t>((x * 8) << 16 | (y * 8) << 8 | 0x40); }
 
 }  // namespace
 
@@ -106,8 +107,8 @@ TEST(AniSave, FramesRatesTextsAndTheFirstHotSpotReadBack) {
     for (int i = 0; i < 3; ++i) AddBlank(s);
     // Frame 1: true colour with a hot spot beyond the right side; frame 2:
     // 32 bpp, half transparent; frame 3: left blank (transparent).
-    SetFrame(s, 1, Pic(32, 32, Gradient), Pic(32, 32, Opaque), Pic(32, 32, White), {24, 0, 40, 2, 0});
-    SetFrame(s, 2, Pic(32, 32, Red), Pic(32, 32, HalfMask), Pic(32, 32, HalfAlpha), {32, 90, 9, 9, 0});
+    SetFrame(s, 1, Pic(32, 32, Gradient32), Pic(32, 32, Opaque), Pic(32, 32, White), {24, 0, 40, 2, 0});
+    SetFrame(s, 2, Pic(32, 32, Red), Pic(32, 32, HalfMask32), Pic(32, 32, HalfAlpha32), {32, 90, 9, 9, 0});
     s.AniFrameRecords[2].Jiffies = 30;
     const std::string path = dir / "made.ani";
     const pix::BoxStatus r = SaveAniFrames(s, path, "Walk", "Anna");

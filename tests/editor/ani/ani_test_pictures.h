@@ -8,6 +8,11 @@
 
 namespace anitest {
 
+// Plain fills for Pic.
+inline uint32_t Black(int, int) { return 0x000000; }
+inline uint32_t White(int, int) { return 0xFFFFFF; }
+inline uint32_t Red(int, int) { return 0xFF0000; }
+
 // A w x h opaque picture whose pixels `fill` gives as 0xRRGGBB.
 inline pix::editor::AniPicture Pic(int w, int h, uint32_t (*fill)(int x, int y)) {
     auto p = std::make_shared<pix::codec::Picture>();

@@ -20,7 +20,7 @@ namespace {
 
 
 // 32-bpp pixel values as the device stores colours: 0x00RRGGBB in memory order B, G, R.
-constexpr uint32_t kGrey192 = 0xC0C0C0, kBlack = 0, kWhite = 0xFFFFFF, kRed = 0xFF0000;
+constexpr uint32_t kGrey192 = 0xC0C0C0, kBlack = 0, kWhite = 0xFFFFFF, kRedPixel = 0xFF0000;
 constexpr uint32_t kLine606060 = 0x606060, kDarkBlueDot = 0x000080;
 
 TEST(CanvasRender, TheDirectPatternEqualsTheSteppedTile) {
@@ -62,7 +62,7 @@ TEST(CanvasRender, PatternColoursAndDiagonals) {
 }
 
 TEST(CanvasRender, GridLinesAndDotsNeverOnTheBorder) {
-    auto iconOwner = pixtest::Bitmap32(3, 2, kRed);
+    auto iconOwner = pixtest::Bitmap32(3, 2, kRedPixel);
     win::Bitmap& icon = *iconOwner;
     CanvasSources src{&icon, nullptr, nullptr, 3, 2};
     const int32_t z = 4;
@@ -70,27 +70,27 @@ TEST(CanvasRender, GridLinesAndDotsNeverOnTheBorder) {
     auto linesOwner = pixtest::Bitmap32(12, 8);
     win::Bitmap& lines = *linesOwner;
     RenderCanvas(src, z, kGridDarkLines, lines);
-    EXPECT_EQ(pixtest::Raw(lines, 0, 0), kRed);
+    EXPECT_EQ(pixtest::Raw(lines, 0, 0), kRedPixel);
     EXPECT_EQ(pixtest::Raw(lines, 4, 1), kBlack);   // vertical line x = 4
     EXPECT_EQ(pixtest::Raw(lines, 8, 7), kBlack);   // x = 8 down to the last row
     EXPECT_EQ(pixtest::Raw(lines, 1, 4), kBlack);   // horizontal line y = 4
-    EXPECT_EQ(pixtest::Raw(lines, 11, 3), kRed);    // no line on the right border
-    EXPECT_EQ(pixtest::Raw(lines, 3, 7), kRed);     // nor the bottom one
+    EXPECT_EQ(pixtest::Raw(lines, 11, 3), kRedPixel);    // no line on the right border
+    EXPECT_EQ(pixtest::Raw(lines, 3, 7), kRedPixel);     // nor the bottom one
 
     auto dotsOwner = pixtest::Bitmap32(12, 8);
     win::Bitmap& dots = *dotsOwner;
     RenderCanvas(src, z, kGridDots, dots);
     EXPECT_EQ(pixtest::Raw(dots, 4, 4), kDarkBlueDot);
     EXPECT_EQ(pixtest::Raw(dots, 8, 4), kDarkBlueDot);
-    EXPECT_EQ(pixtest::Raw(dots, 4, 0), kRed);  // no dot on the border
-    EXPECT_EQ(pixtest::Raw(dots, 0, 4), kRed);
-    EXPECT_EQ(pixtest::Raw(dots, 5, 4), kRed);
+    EXPECT_EQ(pixtest::Raw(dots, 4, 0), kRedPixel);  // no dot on the border
+    EXPECT_EQ(pixtest::Raw(dots, 0, 4), kRedPixel);
+    EXPECT_EQ(pixtest::Raw(dots, 5, 4), kRedPixel);
 
     auto noneOwner = pixtest::Bitmap32(12, 8);
     win::Bitmap& none = *noneOwner;
     RenderCanvas(src, z, kGridNone, none);
     for (int32_t y = 0; y < 8; ++y)
-        for (int32_t x = 0; x < 12; ++x) ASSERT_EQ(pixtest::Raw(none, x, y), kRed);
+        for (int32_t x = 0; x < 12; ++x) ASSERT_EQ(pixtest::Raw(none, x, y), kRedPixel);
 }
 
 TEST(CanvasRender, PatternedGridShowsPatternThroughTransparentPixels) {
@@ -103,15 +103,15 @@ TEST(CanvasRender, PatternedGridShowsPatternThroughTransparentPixels) {
     auto iconOwner = pixtest::Bitmap32(2, 1);
     win::Bitmap& icon = *iconOwner;
     pixtest::SetRgb(mask, 0, 0, kWhite);
-    pixtest::SetRgb(image, 1, 0, kRed);
+    pixtest::SetRgb(image, 1, 0, kRedPixel);
     ComposeOverScreen(image, mask, 2, 1, icon);
     auto canvasOwner = pixtest::Bitmap32(10, 5);
     win::Bitmap& canvas = *canvasOwner;
     RenderCanvas({&icon, &image, &mask, 2, 1}, 5, kGridPatternGrey, canvas);
     EXPECT_EQ(pixtest::Raw(canvas, 2, 0), 0x808080u);  // pattern (x + y) mod 5 = 2
     EXPECT_EQ(pixtest::Raw(canvas, 1, 0), kGrey192);
-    EXPECT_EQ(pixtest::Raw(canvas, 6, 0), kRed);       // opaque pixel
-    EXPECT_EQ(pixtest::Raw(canvas, 7, 0), kRed);       // (7 + 0) mod 5 = 2, still the icon colour
+    EXPECT_EQ(pixtest::Raw(canvas, 6, 0), kRedPixel);       // opaque pixel
+    EXPECT_EQ(pixtest::Raw(canvas, 7, 0), kRedPixel);       // (7 + 0) mod 5 = 2, still the icon colour
     EXPECT_EQ(pixtest::Raw(canvas, 5, 2), kLine606060);
 }
 
@@ -201,13 +201,13 @@ TEST(CanvasRender, EveryStyleZoomAndPartFollowsTheRule) {
 }
 
 TEST(CanvasRender, RedrawOfAPartLeavesTheRestAlone) {
-    auto iconOwner = pixtest::Bitmap32(4, 4, kRed);
+    auto iconOwner = pixtest::Bitmap32(4, 4, kRedPixel);
     win::Bitmap& icon = *iconOwner;
     auto canvasOwner = pixtest::Bitmap32(16, 16, 0x123456);
     win::Bitmap& canvas = *canvasOwner;
     RenderCanvas({&icon, nullptr, nullptr, 4, 4}, 4, kGridNone, canvas, {4, 4, 8, 8});
-    EXPECT_EQ(pixtest::Raw(canvas, 4, 4), kRed);
-    EXPECT_EQ(pixtest::Raw(canvas, 7, 7), kRed);
+    EXPECT_EQ(pixtest::Raw(canvas, 4, 4), kRedPixel);
+    EXPECT_EQ(pixtest::Raw(canvas, 7, 7), kRedPixel);
     EXPECT_EQ(pixtest::Raw(canvas, 8, 8), 0x123456u);
     EXPECT_EQ(pixtest::Raw(canvas, 3, 4), 0x123456u);
 }

@@ -10,6 +10,7 @@
 #include "editor/canvas/fill_rules.h"
 #include "editor/shell/icon_store.h"
 #include "support/bitmap32.h"
+#include "support/colours.h"
 #include "support/testtools.h"
 
 using namespace pix::editor;
@@ -53,7 +54,7 @@ struct TestIcon {
         std::vector<std::string> out(h, std::string(w, '?'));
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
-                const uint32_t img = SwapRB(pixtest::Rgb(*image, x, y)), m = SwapRB(pixtest::Rgb(*mask, x, y));
+                const uint32_t img = SwapRB(pixtest::RgbAt(*image, x, y)), m = SwapRB(pixtest::RgbAt(*mask, x, y));
                 char c = '?';
                 if (m == 0xFFFFFF) c = img == 0 ? '.' : (img == 0xFFFFFF ? 'i' : '?');
                 else if (img == 0xC0C0C0) c = 'G';
@@ -67,7 +68,9 @@ struct TestIcon {
     }
 };
 
-constexpr win::COLORREF kYellow = 0x00FFFF, kRed = 0x0000FF, kGrey = 0xC0C0C0;
+using colours::kRed;
+using colours::kYellow;
+constexpr win::COLORREF kGrey = 0xC0C0C0;
 
 TEST(FillRules, FillTable) {
     struct Case {

@@ -54,7 +54,7 @@ struct FakeEnv : ToolEnvironment {
         std::vector<std::string> out(h, std::string(w, '?'));
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
-                const uint32_t c = pixtest::Rgb(*image, x, y), m = pixtest::Rgb(*mask, x, y);
+                const uint32_t c = pixtest::RgbAt(*image, x, y), m = pixtest::RgbAt(*mask, x, y);
                 out[y][x] = (m == 0 && c == 0xFF0000) ? '#' : (m == 0xFFFFFF && c == 0) ? '.'
                             : (m == 0 && c == 0x123456) ? 's' : '?';
             }

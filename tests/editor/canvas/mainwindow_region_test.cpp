@@ -19,11 +19,11 @@
 
 namespace {
 
-constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF;  // 0x00RRGGBB
+constexpr uint32_t kRedPixel = 0xFF0000, kBluePixel = 0x0000FF;  // 0x00RRGGBB
 
 // A 16 x 16 icon made by ImageMagick and icotool: red with a blue square at
 // pixels 4..7 by 4..7.
-std::string MakeIcon(const testtools::ScratchDir& dir) {
+std::string MakeRedIconWithBlueSquare(const testtools::ScratchDir& dir) {
     const std::string png = dir / "in.png", ico = dir / "in.ico";
     if (!testtools::RunCmd("convert -size 16x16 xc:'rgb(255,0,0)' -fill 'rgb(0,0,255)' -draw 'rectangle 4,4 7,7' "
                            "-alpha set PNG32:" + testtools::Quote(png)))
@@ -41,7 +41,7 @@ std::vector<std::string> Picture(frmPixolune& w) {
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             const uint32_t c = pix::editor::PixelAt(image, x, y), m = pix::editor::PixelAt(mask, x, y);
-            rows[y][x] = m == 0xFFFFFF && c == 0 ? '.' : m != 0 ? '?' : c == kRed ? 'R' : c == kBlue ? 'B' : '?';
+            rows[y][x] = m == 0xFFFFFF && c == 0 ? '.' : m != 0 ? '?' : c == kRedPixel ? 'R' : c == kBluePixel ? 'B' : '?';
         }
     return rows;
 }
@@ -50,7 +50,7 @@ class MainWindowRegion : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!testtools::HaveTool("icotool") || !testtools::HaveTool("convert")) GTEST_SKIP() << "icotool missing";
-        ico = MakeIcon(dir);
+        ico = MakeRedIconWithBlueSquare(dir);
         ASSERT_FALSE(ico.empty());
     }
     testtools::ScratchDir dir;
@@ -244,7 +244,7 @@ TEST_F(MainWindowRegion, CopyToAnotherContainerShowsItsSize) {
     EXPECT_FALSE(w.Workspace().Record(2).Changed);
     EXPECT_EQ(w.Workspace().Record(2).Width, 16);
     EXPECT_EQ(d.Control<pix::forms::Label>("lblPanelIcon", 2).Caption(), "16x16");
-    EXPECT_EQ(pix::editor::PixelAt(*w.Workspace().Edit().picPanelImage[2].Image(), 5, 5), kBlue);
+    EXPECT_EQ(pix::editor::PixelAt(*w.Workspace().Edit().picPanelImage[2].Image(), 5, 5), kBluePixel);
 
     // Back from container 3 after a change here.
     w.SelectCanvasTool(2);

@@ -21,7 +21,7 @@
 namespace {
 
 // A 32 x 32 opaque red icon made by ImageMagick and icotool.
-std::string MakeIcon(const testtools::ScratchDir& dir) {
+std::string MakeRedIcon32(const testtools::ScratchDir& dir) {
     const std::string png = dir / "in.png", ico = dir / "in.ico";
     if (!testtools::RunCmd("convert -size 32x32 xc:'rgb(255,0,0)' -alpha set PNG32:" + testtools::Quote(png)))
         return "";
@@ -61,7 +61,7 @@ class MainWindowText : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!testtools::HaveTool("icotool") || !testtools::HaveTool("convert")) GTEST_SKIP() << "icotool missing";
-        ico = MakeIcon(dir);
+        ico = MakeRedIcon32(dir);
         ASSERT_FALSE(ico.empty());
         basWyMain::SetRunTimeDefaults();
         gTextEntry.clear();

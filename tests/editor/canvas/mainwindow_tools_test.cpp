@@ -15,6 +15,7 @@
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
 #include "platform/screen.h"
+#include "support/colours.h"
 #include "support/formdriver.h"
 #include "support/icotools.h"
 #include "support/msgbox_script.h"
@@ -26,7 +27,8 @@ namespace fs = std::filesystem;
 using pix::test::FormDriver;
 using icotest::Q;
 
-constexpr win::COLORREF kRed = 0x0000FF, kBlue = 0xFF0000;
+using colours::kBlue;
+using colours::kRed;
 
 // A side x side 32-bpp icon: the left half transparent, the right half
 // opaque blue (alpha 255), pixel (side-1, 0) half transparent (alpha 128)

@@ -39,19 +39,19 @@ TEST(PasteRules, KeyColourModes) {
     pixtest::SetRgb(*pic, 2, 0, 0x112233);
 
     FillPasteRegion(*pic, 0, *img, *mask);  // the screen grey is transparent
-    EXPECT_EQ(pixtest::Rgb(*mask, 1, 0), 0xFFFFFFu);
-    EXPECT_EQ(pixtest::Rgb(*img, 1, 0), 0u);
-    EXPECT_EQ(pixtest::Rgb(*mask, 0, 0), 0u);
-    EXPECT_EQ(pixtest::Rgb(*img, 2, 0), 0x112233u);
+    EXPECT_EQ(pixtest::RgbAt(*mask, 1, 0), 0xFFFFFFu);
+    EXPECT_EQ(pixtest::RgbAt(*img, 1, 0), 0u);
+    EXPECT_EQ(pixtest::RgbAt(*mask, 0, 0), 0u);
+    EXPECT_EQ(pixtest::RgbAt(*img, 2, 0), 0x112233u);
 
     FillPasteRegion(*pic, 1, *img, *mask);  // the top-left colour, wherever it lies
-    EXPECT_EQ(pixtest::Rgb(*mask, 0, 0), 0xFFFFFFu);
-    EXPECT_EQ(pixtest::Rgb(*mask, 2, 0), 0xFFFFFFu);
-    EXPECT_EQ(pixtest::Rgb(*mask, 1, 0), 0u);
-    EXPECT_EQ(pixtest::Rgb(*img, 1, 0), 0xC0C0C0u);
+    EXPECT_EQ(pixtest::RgbAt(*mask, 0, 0), 0xFFFFFFu);
+    EXPECT_EQ(pixtest::RgbAt(*mask, 2, 0), 0xFFFFFFu);
+    EXPECT_EQ(pixtest::RgbAt(*mask, 1, 0), 0u);
+    EXPECT_EQ(pixtest::RgbAt(*img, 1, 0), 0xC0C0C0u);
 
     FillPasteRegion(*pic, 2, *img, *mask);  // opaque
-    for (int x = 0; x < 3; ++x) EXPECT_EQ(pixtest::Rgb(*mask, x, 0), 0u);
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(pixtest::RgbAt(*mask, x, 0), 0u);
 }
 
 TEST(PasteRules, ContainerCopyFields) {

@@ -124,7 +124,7 @@ Rows Overlay(const SelectionRegion& r, int cw, int ch) {
     Rows out(ch, std::string(cw, '.'));
     for (int y = 0; y < ch; ++y)
         for (int x = 0; x < cw; ++x)
-            if (pixtest::Rgb(*bmp, x, y)) out[y][x] = '#';
+            if (pixtest::RgbAt(*bmp, x, y)) out[y][x] = '#';
     win::SelectObject(dc, old);
     win::DeleteObject(bmp);
     win::DeleteDC(dc);

@@ -8,7 +8,7 @@
 using namespace pix::colour;
 using pixtest::Bitmap32;
 using pixtest::Raw;
-using pixtest::Rgb;
+using pixtest::RgbAt;
 using pixtest::SetRgb;
 
 namespace {
@@ -32,17 +32,17 @@ TEST(AlphaBlend, ChannelsAndMask) {
     pix::ByteGrid a(3, 2, 255);
     a(0, 0) = 128;
     ASSERT_TRUE(BlendAlphaOnColor(a, *mask, *image, 3, 2, kSilver, *out));
-    EXPECT_EQ(Rgb(*out, 0, 0), 0x606060u);  // black at alpha 128: half silver
-    EXPECT_EQ(Rgb(*out, 1, 0), 0xFF0000u);  // opaque red
-    EXPECT_EQ(Rgb(*out, 2, 0), kSilver);    // transparent: the colour
-    EXPECT_EQ(Rgb(*out, 0, 1), 0u);
+    EXPECT_EQ(RgbAt(*out, 0, 0), 0x606060u);  // black at alpha 128: half silver
+    EXPECT_EQ(RgbAt(*out, 1, 0), 0xFF0000u);  // opaque red
+    EXPECT_EQ(RgbAt(*out, 2, 0), kSilver);    // transparent: the colour
+    EXPECT_EQ(RgbAt(*out, 0, 1), 0u);
 
     // A grid of another shape (also one of the right width, as a square
     // icon's would be) draws only the colour.
     pix::ByteGrid tall(3, 3, 255);
     EXPECT_FALSE(BlendAlphaOnColor(tall, *mask, *image, 3, 2, 0x0000FF /* red */, *out));
-    EXPECT_EQ(Rgb(*out, 1, 0), 0xFF0000u);
-    EXPECT_EQ(Rgb(*out, 0, 1), 0xFF0000u);
+    EXPECT_EQ(RgbAt(*out, 1, 0), 0xFF0000u);
+    EXPECT_EQ(RgbAt(*out, 0, 1), 0xFF0000u);
 }
 
 TEST(AlphaHoldView, ShowsTheBlendAndRestoresTheColoursExactly) {
@@ -61,12 +61,12 @@ TEST(AlphaHoldView, ShowsTheBlendAndRestoresTheColoursExactly) {
     AlphaHoldView view;
     ASSERT_TRUE(view.Press(*image, *mask, a, 4, 4, *shown));
     EXPECT_TRUE(view.Holding());
-    EXPECT_EQ(Rgb(*shown, 0, 0), kSilver);
-    EXPECT_EQ(Rgb(*shown, 1, 0), 0x6060DFu);  // blue half over silver
-    EXPECT_EQ(Rgb(*shown, 2, 0), 0x0000FFu);
-    EXPECT_EQ(Rgb(*shown, 3, 3), kSilver);
-    EXPECT_EQ(Rgb(*image, 1, 0), 0x6060DFu);
-    EXPECT_EQ(Rgb(*image, 3, 3), 0u);  // transparent pixels black
+    EXPECT_EQ(RgbAt(*shown, 0, 0), kSilver);
+    EXPECT_EQ(RgbAt(*shown, 1, 0), 0x6060DFu);  // blue half over silver
+    EXPECT_EQ(RgbAt(*shown, 2, 0), 0x0000FFu);
+    EXPECT_EQ(RgbAt(*shown, 3, 3), kSilver);
+    EXPECT_EQ(RgbAt(*image, 1, 0), 0x6060DFu);
+    EXPECT_EQ(RgbAt(*image, 3, 3), 0u);  // transparent pixels black
 
     ASSERT_TRUE(view.Release(*image));
     EXPECT_EQ(image->bits, before);
@@ -175,14 +175,14 @@ TEST(AlphaMenu, ConvertingKeepsTheLookOverSilver) {
     a(1, 0) = 26;   // just above: blended
     a(2, 0) = 255;  // opaque: unchanged
     ASSERT_TRUE(ConvertKeepingAlphaLook(*image, *mask, a, 4, 1));
-    EXPECT_EQ(Rgb(*mask, 0, 0), 0xFFFFFFu);
-    EXPECT_EQ(Rgb(*image, 0, 0), 0u);
-    EXPECT_EQ(Rgb(*mask, 1, 0), 0u);
+    EXPECT_EQ(RgbAt(*mask, 0, 0), 0xFFFFFFu);
+    EXPECT_EQ(RgbAt(*image, 0, 0), 0u);
+    EXPECT_EQ(RgbAt(*mask, 1, 0), 0u);
     // p = Int(26 / 255 x 100) = 10: 90 % silver.
-    EXPECT_EQ(Rgb(*image, 1, 0), (172u << 16) | (172u << 8) | 198u);
-    EXPECT_EQ(Rgb(*image, 2, 0), 0x0000FFu);
-    EXPECT_EQ(Rgb(*mask, 3, 0), 0xFFFFFFu);
-    EXPECT_EQ(Rgb(*image, 3, 0), 0u);
+    EXPECT_EQ(RgbAt(*image, 1, 0), (172u << 16) | (172u << 8) | 198u);
+    EXPECT_EQ(RgbAt(*image, 2, 0), 0x0000FFu);
+    EXPECT_EQ(RgbAt(*mask, 3, 0), 0xFFFFFFu);
+    EXPECT_EQ(RgbAt(*image, 3, 0), 0u);
     EXPECT_FALSE(ConvertKeepingAlphaLook(*image, *mask, pix::ByteGrid(3, 1), 4, 1));
     EXPECT_NE(ConvertTo24Question().find("adviseable to run a cutoff of say 128 first.)"), std::string::npos);
 }

@@ -6,16 +6,16 @@
 
 using namespace pix::colour;
 using pixtest::Bitmap32;
-using pixtest::Rgb;
+using pixtest::RgbAt;
 using pixtest::SetRgb;
 
 namespace {
 
 // A 4 x 1 icon without alpha: opaque red, transparent, inverting white,
 // inverting blue (white mask, non-black colour). Colours 0x00RRGGBB.
-struct Icon {
+struct FourPixelIcon {
     std::unique_ptr<win::Bitmap> image = Bitmap32(4, 1), mask = Bitmap32(4, 1);
-    Icon() {
+    FourPixelIcon() {
         SetRgb(*image, 0, 0, 0xFF0000);
         SetRgb(*mask, 1, 0, 0xFFFFFF);
         SetRgb(*image, 2, 0, 0xFFFFFF);
@@ -26,7 +26,7 @@ struct Icon {
 };
 
 TEST(ScreenPreview, InvertingPixelsShowTheScreenColourInverted) {
-    Icon icon;
+    FourPixelIcon icon;
     const struct {
         const char* name;
         win::COLORREF screen;  // 0x00BBGGRR
@@ -39,27 +39,27 @@ TEST(ScreenPreview, InvertingPixelsShowTheScreenColourInverted) {
     for (const auto& c : cases) {
         auto out = Bitmap32(4, 1, 0x123456);
         ASSERT_TRUE(DrawScreenPreview(*icon.image, *icon.mask, 4, 1, nullptr, c.screen, *out)) << c.name;
-        EXPECT_EQ(Rgb(*out, 0, 0), 0xFF0000u) << c.name;
-        EXPECT_EQ(Rgb(*out, 1, 0), c.transparent) << c.name;
-        EXPECT_EQ(Rgb(*out, 2, 0), c.inverted) << c.name;
-        EXPECT_EQ(Rgb(*out, 3, 0), c.blueOver) << c.name;
+        EXPECT_EQ(RgbAt(*out, 0, 0), 0xFF0000u) << c.name;
+        EXPECT_EQ(RgbAt(*out, 1, 0), c.transparent) << c.name;
+        EXPECT_EQ(RgbAt(*out, 2, 0), c.inverted) << c.name;
+        EXPECT_EQ(RgbAt(*out, 3, 0), c.blueOver) << c.name;
     }
 }
 
 TEST(ScreenPreview, AlphaIconsBlendAndAMismatchedGridShowsTheColour) {
-    Icon icon;
+    FourPixelIcon icon;
     SetRgb(*icon.image, 1, 0, 0x000000);
     pix::ByteGrid a(4, 1, 255);
     a(0, 0) = 128;
     auto out = Bitmap32(4, 1);
     ASSERT_TRUE(DrawScreenPreview(*icon.image, *icon.mask, 4, 1, &a, 0x000000, *out));
-    EXPECT_EQ(Rgb(*out, 0, 0), 0x7F0000u);  // red at half over black
-    EXPECT_EQ(Rgb(*out, 1, 0), 0u);         // transparent: the colour
-    EXPECT_EQ(Rgb(*out, 2, 0), 0u);         // a white mask stays the colour with alpha
+    EXPECT_EQ(RgbAt(*out, 0, 0), 0x7F0000u);  // red at half over black
+    EXPECT_EQ(RgbAt(*out, 1, 0), 0u);         // transparent: the colour
+    EXPECT_EQ(RgbAt(*out, 2, 0), 0u);         // a white mask stays the colour with alpha
 
     pix::ByteGrid narrow(3, 1, 255);
     EXPECT_FALSE(DrawScreenPreview(*icon.image, *icon.mask, 4, 1, &narrow, 0xFF0000 /* blue */, *out));
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(Rgb(*out, x, 0), 0x0000FFu) << x;
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(RgbAt(*out, x, 0), 0x0000FFu) << x;
 
     EXPECT_EQ(PreviewScreenColour(0, 0x00FF00), 0x00FF00u);
     EXPECT_EQ(PreviewScreenColour(1, 0x00FF00), 0xC0C0C0u);
@@ -71,9 +71,9 @@ TEST(ScreenPreview, AlphaPlotIsGrey) {
     a(2, 1) = 77;
     auto out = Bitmap32(3, 2, 0x123456);
     ASSERT_TRUE(DrawAlphaPlot(a, *out));
-    EXPECT_EQ(Rgb(*out, 0, 0), 0u);
-    EXPECT_EQ(Rgb(*out, 1, 0), 0xFFFFFFu);
-    EXPECT_EQ(Rgb(*out, 2, 1), 0x4D4D4Du);
+    EXPECT_EQ(RgbAt(*out, 0, 0), 0u);
+    EXPECT_EQ(RgbAt(*out, 1, 0), 0xFFFFFFu);
+    EXPECT_EQ(RgbAt(*out, 2, 1), 0x4D4D4Du);
     auto small = Bitmap32(2, 2);
     EXPECT_FALSE(DrawAlphaPlot(a, *small));
 }

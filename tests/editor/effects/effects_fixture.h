@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/effects/effect_picture.h"
+#include "editor/effects/effect_planes.h"
 #include "editor/model/alpha_homes.h"
 #include "editor/shell/frmPixolune.h"
 #include "platform/screen.h"
@@ -17,7 +18,7 @@
 
 namespace effects_test {
 
-constexpr win::COLORREF kWhite = 0xFFFFFF;
+using pix::effects::kWhite;  // 0xFFFFFF
 
 // A colour for each opaque character, told apart from its neighbours.
 inline win::COLORREF ColourOf(char ch) {

@@ -18,6 +18,7 @@
 #include "platform/forms/commondlg.h"
 #include "platform/forms/shell_icons.h"
 #include "platform/screen.h"
+#include "support/colours.h"
 #include "support/env_var.h"
 #include "support/formdriver.h"
 #include "support/icotools.h"
@@ -34,8 +35,12 @@ namespace ed = pix::editor;
 using pix::test::DialogAnswer;
 using pix::test::DialogScript;
 
-constexpr win::COLORREF kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00, kYellow = 0x00FFFF,
-                        kWhite = 0xFFFFFF, kBlack = 0;
+using colours::kBlack;
+using colours::kBlue;
+using colours::kGreen;
+using colours::kRed;
+using colours::kWhite;
+using colours::kYellow;
 
 // The theme "pixtest<n>" under root/icons: text files show a red 32-pixel
 // icon (transparent 4 x 4 corner, an opaque white pixel at (20, 20), a

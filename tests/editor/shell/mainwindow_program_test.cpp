@@ -36,7 +36,7 @@ using pix::test::DialogAnswer;
 using pix::test::DialogScript;
 using pix::test::FormDriver;
 
-constexpr const char* kAlphaReminder = "Incoming icon is with Alpha Channel";
+using pix::kAlphaReminder;
 
 // A key pressed and released where the focus is, as the keyboard sends it.
 void KeyAtFocus(frmPixolune& w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {

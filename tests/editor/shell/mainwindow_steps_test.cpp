@@ -40,7 +40,7 @@ using pix::test::DialogAnswer;
 using pix::test::DialogScript;
 using pix::test::FormDriver;
 
-constexpr const char* kAlphaReminder = "Incoming icon is with Alpha Channel";
+using pix::kAlphaReminder;
 
 class MainWindowSteps : public ::testing::Test {
 protected:

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 using pagetest::ShownPage;
 using icotest::Q;
 
-constexpr const char* kAlphaReminder = "Incoming icon is with Alpha Channel";
+using pix::kAlphaReminder;
 
 // An icon of `bpp` bits made by icotool from one of the fixture pictures.
 std::string MakeIcon(const fs::path& dir, const std::string& pattern, int bpp) {
