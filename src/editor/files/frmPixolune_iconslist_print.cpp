@@ -21,6 +21,7 @@
 #include "editor/shell/frmPixolune.h"
 #include "platform/forms/commondlg.h"
 #include "platform/forms/qt_bridge.h"
+#include "platform/qt/font_map.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 
@@ -118,7 +119,7 @@ void frmPixolune::PrintIconsListPage() {
         auto print = [&](int x, int y, const std::string& text) {
             painter.drawText(x, y + painter.fontMetrics().ascent(), pix::forms::ToQ(text));
         };
-        QFont font("Arial");
+        QFont font(pix::forms::ToQ(pix::qt::SubstituteFor("Arial")));
         font.setPointSize(9);
         painter.setFont(font);
         print(ed::kIconsListPrintHeaderX, ed::kIconsListPrintHeaderY,
