@@ -149,23 +149,28 @@ TEST(ClipboardOnX, PasteTakesAPictureAnotherProgramOffers) {
     EXPECT_EQ((std::vector<uint8_t>(img->bgra.begin(), img->bgra.begin() + 4)), (std::vector<uint8_t>{30, 20, 10, 0}));
 }
 
-// A JPEG another program offers, whose frame header lies behind 80,000
-// empty segments, is refused by our own marker walk before any plug-in
-// reads it: the paste answers at once instead of after half a minute. (The
-// same picture with a few segments still reads: ImageCodecBytes tests it.)
+// A JPEG another program offers, with 80,000 empty segments before its
+// frame header or right after it, is refused by our own marker walk before
+// any plug-in reads it: the paste answers at once instead of after half a
+// minute. (The same picture with a few segments still reads:
+// ImageCodecBytes tests it.)
 TEST(ClipboardOnX, AJpegWithEndlessSegmentsIsRefusedAtOnce) {
     if (!OnX()) GTEST_SKIP() << "runs on the virtual display only";
-    testtools::ScratchDir dir;
-    ASSERT_TRUE(testtools::WriteBytes(dir / "endless.jpg", testtools::JpegWithEmptySegments(dir / "a.jpg", 80000)));
-    ASSERT_TRUE(OfferThroughXclip(dir / "endless.jpg", "image/jpeg"));
-    // Measured in processor time: a plug-in reading the segments keeps the
-    // processor busy, while the X server's transfer may wait up to five
-    // seconds on a loaded machine without using any.
-    const std::clock_t start = std::clock();
-    int32_t w = 0, h = 0;
-    EXPECT_FALSE(pix::clipboard::ImageSize(w, h));
-    EXPECT_FALSE(pix::clipboard::GetImage32Within(3000000).ok());
-    EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 4.0);
+    for (const bool afterFrame : {false, true}) {
+        SCOPED_TRACE(afterFrame ? "segments after the frame header" : "segments before the frame header");
+        testtools::ScratchDir dir;
+        ASSERT_TRUE(testtools::WriteBytes(dir / "endless.jpg",
+                                          testtools::JpegWithEmptySegments(dir / "a.jpg", 80000, afterFrame)));
+        ASSERT_TRUE(OfferThroughXclip(dir / "endless.jpg", "image/jpeg"));
+        // Measured in processor time: a plug-in reading the segments keeps
+        // the processor busy, while the X server's transfer may wait up to
+        // five seconds on a loaded machine without using any.
+        const std::clock_t start = std::clock();
+        int32_t w = 0, h = 0;
+        EXPECT_FALSE(pix::clipboard::ImageSize(w, h));
+        EXPECT_FALSE(pix::clipboard::GetImage32Within(3000000).ok());
+        EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 4.0);
+    }
 }
 
 TEST(ClipboardOnX, PasteLimitIsThreeMillionPixels) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -149,21 +150,13 @@ TEST(ImageCodecBytes, PngChunkLongerThanTheDataIsRefusedBeforeDecoding) {
 }
 
 // A small valid JPEG with tens of thousands of empty segments before its
-// frame header is refused by our own marker walk before any plug-in sees
-// it, on every road a file or bytes take to the plug-ins; the plug-in's
-// header reader would take close to a minute on it. A few segments are
-// still read as before.
+// frame header, or after it, is refused by our own marker walk before any
+// plug-in sees it, on every road a file or bytes take to the plug-ins; the
+// plug-in's header reader would take close to a minute on it. A few
+// segments are still read as before.
 TEST(ImageCodecBytes, JpegWithEndlessSegmentsIsRefusedBeforeThePlugins) {
     if (!codec::ImageCodecAvailable()) GTEST_SKIP() << "image plug-ins missing";
     if (!testtools::HaveTool("convert")) GTEST_SKIP() << "convert is not installed";
-    svc::Scratch s;
-    const std::vector<uint8_t> few = testtools::JpegWithEmptySegments(s.path("a.jpg"), 100);
-    const std::vector<uint8_t> endless = testtools::JpegWithEmptySegments(s.path("a.jpg"), 80000);
-    ASSERT_FALSE(endless.empty());
-    const std::string fewPath = s.path("few.jpg"), endlessPath = s.path("endless.jpg");
-    ASSERT_TRUE(testtools::WriteBytes(fewPath, few));
-    ASSERT_TRUE(testtools::WriteBytes(endlessPath, endless));
-
     struct Road {
         const char* name;
         std::function<bool(const std::string& path, const std::vector<uint8_t>& bytes)> reads;
@@ -187,17 +180,27 @@ TEST(ImageCodecBytes, JpegWithEndlessSegmentsIsRefusedBeforeThePlugins) {
         {"frame count", [](const std::string& p, const std::vector<uint8_t>&) { return codec::FrameCount(p) == 1; }},
         {"format", [](const std::string& p, const std::vector<uint8_t>&) { return !codec::DetectFormat(p).empty(); }},
     };
-    for (const Road& road : roads) {
-        SCOPED_TRACE(road.name);
-        EXPECT_TRUE(road.reads(fewPath, few));
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(road.reads(endlessPath, endless));
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(seconds, 2.0) << "the plug-in was asked after all";
+    for (const bool afterFrame : {false, true}) {
+        SCOPED_TRACE(afterFrame ? "segments after the frame header" : "segments before the frame header");
+        svc::Scratch s;
+        const std::vector<uint8_t> few = testtools::JpegWithEmptySegments(s.path("a.jpg"), 100, afterFrame);
+        const std::vector<uint8_t> endless = testtools::JpegWithEmptySegments(s.path("a.jpg"), 80000, afterFrame);
+        ASSERT_FALSE(endless.empty());
+        const std::string fewPath = s.path("few.jpg"), endlessPath = s.path("endless.jpg");
+        ASSERT_TRUE(testtools::WriteBytes(fewPath, few));
+        ASSERT_TRUE(testtools::WriteBytes(endlessPath, endless));
+        for (const Road& road : roads) {
+            SCOPED_TRACE(road.name);
+            EXPECT_TRUE(road.reads(fewPath, few));
+            const std::clock_t start = std::clock();
+            EXPECT_FALSE(road.reads(endlessPath, endless));
+            EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 2.0)
+                << "the plug-in was asked after all";
+        }
+        codec::Picture pic;
+        const codec::Status st = codec::DecodeBytes(endless, 0, pic);
+        EXPECT_NE(st.reason().find("too many JPEG segments"), std::string::npos) << st.reason();
     }
-    codec::Picture pic;
-    const codec::Status st = codec::DecodeBytes(endless, 0, pic);
-    EXPECT_NE(st.reason().find("too many JPEG segments"), std::string::npos) << st.reason();
 }
 
 }  // namespace

@@ -79,12 +79,26 @@ inline std::vector<uint8_t> ReadBytes(const std::string& path) {
 // A valid JPEG file (made by ImageMagick) with `count` empty APP1 segments
 // put right after its start marker: every decoder still reads the picture,
 // but a header reader that rescans its saved markers for each new one takes
-// time quadratic in the count. Empty when ImageMagick fails.
-inline std::vector<uint8_t> JpegWithEmptySegments(const std::string& scratchJpeg, size_t count) {
+// time quadratic in the count. With `afterFrame` the frame header (SOF0) is
+// moved to the front, right after the start marker, and the segments
+// follow it. Empty when ImageMagick fails.
+inline std::vector<uint8_t> JpegWithEmptySegments(const std::string& scratchJpeg, size_t count,
+                                                  bool afterFrame = false) {
     if (!RunCmd("convert -size 64x64 gradient:red-blue " + Quote(scratchJpeg))) return {};
-    const std::vector<uint8_t> jpeg = ReadBytes(scratchJpeg);
+    std::vector<uint8_t> jpeg = ReadBytes(scratchJpeg);
     if (jpeg.size() < 4) return {};
     std::vector<uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
+    if (afterFrame) {
+        // The segments before the first scan, each with its 2-byte length.
+        size_t at = 2;
+        while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] != 0xDA && jpeg[at + 1] != 0xC0)
+            at += 2 + ((size_t{jpeg[at + 2]} << 8) | jpeg[at + 3]);
+        if (at + 4 > jpeg.size() || jpeg[at + 1] != 0xC0) return {};
+        const size_t end = at + 2 + ((size_t{jpeg[at + 2]} << 8) | jpeg[at + 3]);
+        if (end > jpeg.size()) return {};
+        out.insert(out.end(), jpeg.begin() + at, jpeg.begin() + end);
+        jpeg.erase(jpeg.begin() + at, jpeg.begin() + end);
+    }
     out.reserve(jpeg.size() + 4 * count);
     for (size_t i = 0; i < count; ++i) out.insert(out.end(), {0xFF, 0xE1, 0x00, 0x02});
     out.insert(out.end(), jpeg.begin() + 2, jpeg.end());

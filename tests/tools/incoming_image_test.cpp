@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 
@@ -268,21 +268,24 @@ TEST(IncomingImage, RefusalsCarryTheirMessages) {
     }
 }
 
-// Import of a JPEG whose frame header lies behind 80,000 empty segments
-// is refused by the size peek at once instead of freezing the window in the
+// Import of a JPEG with 80,000 empty segments, before its frame header or
+// right after it, is refused at once instead of freezing the window in the
 // image plug-in's header reader; the same picture with a few segments loads.
 TEST(IncomingImage, JpegWithEndlessSegmentsIsRefusedAtOnce) {
     if (!HaveTool("convert")) GTEST_SKIP();
-    ScratchDir dir;
-    const std::string few = dir / "few.jpg", endless = dir / "endless.jpg";
-    ASSERT_TRUE(WriteBytes(few, JpegWithEmptySegments(dir / "a.jpg", 100)));
-    ASSERT_TRUE(WriteBytes(endless, JpegWithEmptySegments(dir / "a.jpg", 80000)));
-    IncomingImageLoader loader;
-    EXPECT_TRUE(loader.Load(few, IncomingLimits{}, true).ok());
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(loader.Load(endless, IncomingLimits{}, true).ok());
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
-    EXPECT_FALSE(pix::tools::PeekIncomingSize(endless, pix::tools::IncomingRoute::Picture).ok());
+    for (const bool afterFrame : {false, true}) {
+        SCOPED_TRACE(afterFrame ? "segments after the frame header" : "segments before the frame header");
+        ScratchDir dir;
+        const std::string few = dir / "few.jpg", endless = dir / "endless.jpg";
+        ASSERT_TRUE(WriteBytes(few, JpegWithEmptySegments(dir / "a.jpg", 100, afterFrame)));
+        ASSERT_TRUE(WriteBytes(endless, JpegWithEmptySegments(dir / "a.jpg", 80000, afterFrame)));
+        IncomingImageLoader loader;
+        EXPECT_TRUE(loader.Load(few, IncomingLimits{}, true).ok());
+        const std::clock_t start = std::clock();
+        EXPECT_FALSE(loader.Load(endless, IncomingLimits{}, true).ok());
+        EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 2.0);
+        EXPECT_FALSE(pix::tools::PeekIncomingSize(endless, pix::tools::IncomingRoute::Picture).ok());
+    }
 }
 
 TEST(IncomingImage, PngWithoutPlugInsAsksForTheMissingBox) {
