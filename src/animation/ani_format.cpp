@@ -51,7 +51,8 @@ uint64_t NextChunk(const pix::Bytes& f, uint64_t data, uint32_t size, uint64_t e
     return after + 1;
 }
 
-// Calls visit(tagOffset, dataOffset, size) for each chunk in [begin, end).
+// Calls visit(tagOffset, dataOffset, size) for each chunk in [begin, end),
+// until a visit answers false.
 template <typename Visit>
 void WalkChunks(const pix::Bytes& f, uint64_t begin, uint64_t end, Visit visit) {
     uint64_t pos = begin;
@@ -59,7 +60,7 @@ void WalkChunks(const pix::Bytes& f, uint64_t begin, uint64_t end, Visit visit) 
         const uint32_t size = pix::ReadLE32(f.data() + pos + 4);
         const uint64_t data = pos + 8;
         if (size > end - data) return;  // runs past its container
-        visit(pos, data, size);
+        if (!visit(pos, data, size)) return;
         pos = NextChunk(f, data, size, end);
     }
 }
@@ -72,15 +73,15 @@ std::string TextOf(const pix::Bytes& f, uint64_t data, uint32_t size) {
     return std::string(reinterpret_cast<const char*>(p), n);
 }
 
-std::vector<uint32_t> Values32(const pix::Bytes& f, uint64_t data, uint32_t size) {
-    std::vector<uint32_t> v(size / 4);
+std::vector<uint32_t> Values32(const pix::Bytes& f, uint64_t data, uint32_t size, size_t most = SIZE_MAX) {
+    std::vector<uint32_t> v(std::min<size_t>(size / 4, most));
     for (size_t i = 0; i < v.size(); ++i) v[i] = pix::ReadLE32(f.data() + data + 4 * i);
     return v;
 }
 
 }  // namespace
 
-pix::Status ParseAni(const pix::Bytes& f, AniLayout& out) {
+pix::Status ParseAni(const pix::Bytes& f, AniLayout& out, size_t maxFrames) {
     out = AniLayout{};
     if (!TagIs(f, 0, "RIFF")) return pix::Fail("not a RIFF file");
     if (!TagIs(f, 8, "ACON")) return pix::Fail("not an animated cursor (form type is not ACON)");
@@ -88,6 +89,7 @@ pix::Status ParseAni(const pix::Bytes& f, AniLayout& out) {
     const uint64_t stated = static_cast<uint64_t>(out.riffSize) + 8;
     // A size equal to the file length, or one beyond it, is read as far as the file goes.
     out.riffEnd = std::min<uint64_t>(stated, f.size());
+    const size_t kept = maxFrames == SIZE_MAX ? SIZE_MAX : maxFrames + 1;
 
     WalkChunks(f, 12, out.riffEnd, [&](uint64_t tag, uint64_t data, uint32_t size) {
         out.topChunks.push_back({tag, data, size});
@@ -101,12 +103,19 @@ pix::Status ParseAni(const pix::Bytes& f, AniLayout& out) {
                         out.hasArtist = true;
                         out.artistBytes = TextOf(f, d, s);
                     }
+                    return true;
                 });
             } else if (TagIs(f, data, "fram") && !out.hasFrameList) {
                 out.hasFrameList = true;
                 out.frameList = {tag, data, size};
                 WalkChunks(f, data + 4, data + size, [&](uint64_t t, uint64_t d, uint32_t s) {
-                    if (TagIsNoCase(f, t, "icon")) out.frames.push_back({t, d, s});
+                    if (!TagIsNoCase(f, t, "icon")) return true;
+                    if (out.frames.size() >= kept) {
+                        out.framesCut = true;
+                        return false;
+                    }
+                    out.frames.push_back({t, d, s});
+                    return true;
                 });
             }
         } else if (TagIs(f, tag, "anih") && !out.hasHeader && size >= 36) {
@@ -119,12 +128,24 @@ pix::Status ParseAni(const pix::Bytes& f, AniLayout& out) {
             h.cBitCount = r.u32(), h.cPlanes = r.u32(), h.JifRate = r.u32(), h.flags = r.u32();
         } else if (TagIs(f, tag, "rate") && !out.hasRate) {
             out.hasRate = true;
-            out.rates = Values32(f, data, size);
+            out.rates = Values32(f, data, size, kept);
         } else if (TagIs(f, tag, "seq ") && !out.hasSeq) {
             out.hasSeq = true;
-            out.seq = Values32(f, data, size);
+            out.seq = Values32(f, data, size, kept);
+            out.seqCut = size / 4 > out.seq.size();
         }
+        return true;
     });
+    return {};
+}
+
+pix::Status CheckSequence(const AniLayout& layout) {
+    if (!layout.hasSeq || layout.framesCut) return {};
+    const size_t frames = layout.frames.size();
+    for (uint32_t f : StepFrames(layout))
+        if (f >= frames)
+            return pix::Fail("the step sequence names frame " + std::to_string(uint64_t{f} + 1) +
+                             ", but the file holds " + std::to_string(frames) + (frames == 1 ? " frame" : " frames"));
     return {};
 }
 

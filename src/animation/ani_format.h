@@ -19,6 +19,7 @@
 // than the length minus 8) is accepted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -73,14 +74,24 @@ struct AniLayout {
     bool hasFrameList = false;
     ChunkRef frameList;            // the "LIST" chunk whose type is "fram"
     std::vector<ChunkRef> frames;  // its "icon" chunks in file order
+    // The walk stopped recording frames (or sequence entries) past the
+    // most the caller asked for: the file holds more than that.
+    bool framesCut = false;
+    bool seqCut = false;
 
     std::vector<ChunkRef> topChunks;  // every chunk directly inside the RIFF form
 };
 
 // Walks the chunks of an ACON file image. Fails (with a reason) when
 // the image does not start with "RIFF" .. "ACON". Chunks that run past the
-// end of the data end the walk; what was found before them is kept.
-pix::Status ParseAni(const pix::Bytes& file, AniLayout& out);
+// end of the data end the walk; what was found before them is kept. At
+// most `maxFrames` + 1 frames and sequence entries are recorded (then
+// framesCut or seqCut is set), so that a caller with a cap on frames
+// learns that a file is over it without a record per frame.
+pix::Status ParseAni(const pix::Bytes& file, AniLayout& out, size_t maxFrames = SIZE_MAX);
+
+// The step sequence names only frames the file holds; else the reason.
+pix::Status CheckSequence(const AniLayout& layout);
 
 // The display rate of step `step`: the rate chunk's entry when there is one,
 // else the header's default rate; clamped to 1..90 jiffies.

@@ -129,7 +129,7 @@ bool clsWyCurANI::ReadFileBytes(const std::string& inFileSpec) {
         FileBytes.clear();
         return false;
     }
-    LayoutValid = ani::ParseAni(FileBytes, Layout).ok();
+    LayoutValid = ani::ParseAni(FileBytes, Layout, FrameLimit > 0 ? static_cast<size_t>(FrameLimit) : SIZE_MAX).ok();
     return true;
 }
 
@@ -154,6 +154,7 @@ int32_t clsWyCurANI::FirstFrameEntry(const pix::Bytes& C, int32_t G, int32_t inG
 
 int32_t clsWyCurANI::OpenANI(const std::string& inFileSpec) {
     mErrorNum = 0;
+    mReason.clear();
     if (!basWyMain::FileExists(inFileSpec)) return mErrorNum = 1;
     pix::Bytes head;
     if (!pix::ReadWholeFile(inFileSpec, head, kMaxAniFileBytes)) return mErrorNum = 99;
@@ -171,9 +172,23 @@ int32_t clsWyCurANI::OpenANI(const std::string& inFileSpec) {
 
 int32_t clsWyCurANI::GetFrameCount(const std::string& inFileSpec) {
     CursorHandle.reset();
+    mReason.clear();
     if (!ReadFileBytes(inFileSpec)) {
         mErrorNum = 5;
         return 0;
+    }
+    if (LayoutValid) {
+        // Over the caller's cap: counted, not read.
+        const std::vector<uint32_t> steps = ani::StepFrames(Layout);
+        if (FrameLimit > 0 && (Layout.framesCut || steps.size() > static_cast<size_t>(FrameLimit)))
+            return FrameLimit + 1;
+        // A step naming a frame the file lacks would drop that step and every
+        // one after it: the file is refused with the reason instead.
+        if (auto seq = ani::CheckSequence(Layout); !seq) {
+            mReason = seq.reason();
+            mErrorNum = 5;
+            return 0;
+        }
     }
     auto cur = std::make_unique<AniCursor>();
     cur->file = FileBytes;
@@ -347,8 +362,10 @@ void clsWyCurANI::GetJiffies(const std::string& inFileSpec, std::vector<uint8_t>
 bool clsWyCurANI::CutFrame(int32_t inFrameIndex, int32_t inGroupIndex, int32_t inGroupCount, pix::Bytes& out) const {
     pix::Bytes first, C;
     if (inGroupCount == 0) return false;
-    if (!FrameChunk(0, first) || !FrameChunk(inFrameIndex, C) || DirCount(C) < 1) return false;
+    if (!LayoutValid || Layout.frames.empty() || !FrameChunk(inFrameIndex, C) || DirCount(C) < 1) return false;
+    // The first frame is copied only when a group is cut from this one.
     if (DirCount(C) != 1 && inGroupIndex >= 0 && inGroupIndex <= inGroupCount - 1) {
+        if (!FrameChunk(0, first)) return false;
         pix::Bytes D;
         if (!CutToEntry(C, EntryOfGroup(first, inGroupIndex), D)) return false;
         C.swap(D);
@@ -375,7 +392,7 @@ bool clsWyCurANI::ExtractGroup(const std::string& inDestFileSpec, const std::str
     const int32_t G = GetGroupCount(inFileSpec, 0, false);
     if (G == 0) return false;
     if (G == 1) return pix::WriteFileAtomic(inDestFileSpec, FileBytes).ok();
-    if (inGroupIndex < 0 || inGroupIndex > G - 1) return false;
+    if (inGroupIndex < 0 || inGroupIndex > G - 1 || Layout.framesCut) return false;
     pix::Bytes first;
     if (!FrameChunk(0, first)) return false;
     const int32_t e = EntryOfGroup(first, inGroupIndex);

@@ -43,8 +43,15 @@ public:
     clsWyCurANI(const clsWyCurANI&) = delete;
     clsWyCurANI& operator=(const clsWyCurANI&) = delete;
 
+    // The most steps the caller takes (0: no cap). A file with more is not
+    // read frame by frame: GetFrameCount answers the cap + 1 at once, from
+    // the first cap + 1 frames of the frame list.
+    void SetFrameLimit(int32_t inLimit) { FrameLimit = inLimit > 0 ? inLimit : 0; }
     // 0 when the file opened, else the error number (see FlagErrMsgOpen).
     int32_t OpenANI(const std::string& inFileSpec);
+    // Why the last open or frame count failed, when the reader knows more
+    // than its error number says ("" otherwise).
+    const std::string& Reason() const { return mReason; }
     // Steps of the animation (1 for a plain cursor or icon file), 0 on failure.
     int32_t GetFrameCount(const std::string& inFileSpec);
     void GetFrameWidthAndHeight(const std::string& inFileSpec, int32_t& inW, int32_t& inH, int32_t inGroupIndex);
@@ -90,6 +97,8 @@ private:
     int32_t mGroupCount = 0;
     int32_t mFrameCount = 0;
     int32_t mErrorNum = 0;
+    int32_t FrameLimit = 0;
+    std::string mReason;
     std::unique_ptr<AniCursor> CursorHandle;
     ani::AniHeaderRecord mAniHeader{};
     uint32_t mAniHeaderChunkSize = 0;

@@ -5,8 +5,10 @@
 #include "animation/ani_extract.h"
 #include "app/basWyGlobals.h"
 #include "app/frmDirDialog.h"
+#include "app/frmWyProgressCancel.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyPublic.h"
+#include "platform/fileio.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 
@@ -490,17 +492,30 @@ void frmWyAniExtract::cmdExtractAll_Click() {
                     vbYesNo + vbQuestion, pix::kAppTitle) != vbYes)
         return;
     const std::string base = basWyMain::ParsePath(p, 5);
+    // The file is read and walked once; every frame is then cut from it.
+    const int32_t groups = AniFile.GetGroupCount(p, 0, false);
     const int32_t n = AniFile.FrameCount();
-    for (int32_t i = 0; i < n; ++i) {
-        const std::string dest = anim::ExtractAllName(f, base, i);
-        int32_t whole = -1;
-        const bool ok = Replaceable(dest) && AniFile.ExtractFrame(dest, p, i, whole);
-        if (!ok) {
+    if (!frmWyProgressCancel::ConfirmManyFiles(n, "cursor files")) return;
+    std::string failed;
+    const frmWyProgressCancel::Outcome run =
+        frmWyProgressCancel::Run("Extract All", "cursor file", n, [&](int64_t index) {
+            const int32_t i = static_cast<int32_t>(index);
+            const std::string dest = anim::ExtractAllName(f, base, i);
+            pix::Bytes bytes;
+            if (Replaceable(dest) && AniFile.CutFrame(i, -1, groups, bytes) &&
+                pix::WriteFileAtomic(dest, bytes).ok())
+                return true;
             const int32_t k = i + 1;
-            pix::MsgBox("Failed to extract frame " + std::string(k < 10 ? "0" : "") + std::to_string(k), vbOKOnly,
-                        pix::kAppTitle);
-            return;
-        }
+            failed = "Failed to extract frame " + std::string(k < 10 ? "0" : "") + std::to_string(k);
+            return false;
+        });
+    if (run.failed) {
+        pix::MsgBox(failed, vbOKOnly, pix::kAppTitle);
+        return;
+    }
+    if (run.cancelled) {
+        pix::MsgBox("Cancelled. " + std::to_string(run.done) + " cursor files saved.", vbOKOnly, pix::kAppTitle);
+        return;
     }
     pix::MsgBox("Completed. " + std::to_string(n) + " cursor files saved.", vbOKOnly, pix::kAppTitle);
 }

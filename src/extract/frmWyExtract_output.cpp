@@ -4,6 +4,7 @@
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
 #include "app/frmDirDialog.h"
+#include "app/frmWyProgressCancel.h"
 #include "bitmap/basWyMain.h"
 #include "extract/extract_output.h"
 #include "extract/frmWyExtract.h"
@@ -62,22 +63,26 @@ void frmWyExtract::cmdSaveAll_Click() {
     if (cboPanelNum.ListCount() == 0) return;
     std::string folder = basSHDirDialog::BrowseForFolder(this, "", gDataFolder);
     if (folder.empty() || Busy) return;
+    // The images that make a file each.
+    std::vector<int32_t> valid;
+    for (int32_t j = 0; j < static_cast<int32_t>(Scan.FoundIcons.size()); ++j)
+        if (Scan.FoundIcons[static_cast<size_t>(j)].Valid != 0) valid.push_back(j);
+    if (!frmWyProgressCancel::ConfirmManyFiles(static_cast<int64_t>(valid.size()), "icon files")) return;
     Busy = true;
     int32_t saved = 0;
-    {
-        pix::forms::HourglassGuard hourglass;
-        folder = pix::WithSlash(folder);
-        const std::string base = basWyMain::ParsePath(gFileSpec, 5);
-        for (int32_t j = 0; j < static_cast<int32_t>(Scan.FoundIcons.size()); ++j) {
-            if (Scan.FoundIcons[static_cast<size_t>(j)].Valid == 0) continue;
+    folder = pix::WithSlash(folder);
+    const std::string base = basWyMain::ParsePath(gFileSpec, 5);
+    const frmWyProgressCancel::Outcome run =
+        frmWyProgressCancel::Run("Save all", "icon file", static_cast<int64_t>(valid.size()), [&](int64_t k) {
+            const int32_t j = valid[static_cast<size_t>(k)];
             if (WriteSingleIcon(folder + base + "_" + std::to_string(j + 1) + ".ico", j)) ++saved;
-        }
-    }
+            return true;
+        });
     Busy = false;
     if (saved > 0) {
         pix::MsgBox(std::to_string(saved) + " file saved successfully", vbOKOnly, kTitle);
         RefreshFileList();
-    } else {
+    } else if (!run.cancelled) {
         pix::MsgBox("No file saved.", vbOKOnly, kTitle);
     }
 }

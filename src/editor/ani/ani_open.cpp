@@ -54,12 +54,16 @@ bool FramePictures(const ico::ImageRecord& img, AniPicture& image, AniPicture& m
 
 int AniGroupCount(const std::string& path) {
     clsWyCurANI reader;
+    reader.SetFrameLimit(kAniMaxFrames);
     return std::max(reader.GetGroupCount(path, 0, false), 0);
 }
 
 AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRead& onFrame) {
     AniOpenResult r;
     clsWyCurANI reader;
+    // A file of more frames than the screen holds is refused from its count,
+    // before a record is made for any frame.
+    reader.SetFrameLimit(kAniMaxFrames);
     r.groupCount = reader.GetGroupCount(path, 0, false);
     if (r.groupCount < 1) {
         r.message = "Failed to obtain cursor count in frame or no size of 32x32 or 48x48.";
@@ -82,6 +86,7 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
 
     if (reader.OpenANI(path) != 0) {
         r.message = "Failed to open file.";
+        if (!reader.Reason().empty()) r.message += "\r\n" + reader.Reason();
         return r;
     }
     const int n = reader.FrameCount();
@@ -102,8 +107,9 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
     {
         std::vector<uint8_t> file;
         ani::AniLayout layout;
-        if (!pix::ReadFileBytes(path, file).ok() || !ani::ParseAni(file, layout)) return r;
+        if (!pix::ReadFileBytes(path, file).ok() || !ani::ParseAni(file, layout, kAniMaxFrames)) return r;
         if (!layout.hasSeq && layout.frames.size() != static_cast<size_t>(n)) return r;
+        if (ani::StepFrames(layout).size() != static_cast<size_t>(n)) return r;
     }
     std::vector<uint8_t> jiffies;
     reader.GetJiffies(path, jiffies);

@@ -1,0 +1,104 @@
+#include "app/frmWyProgressCancel.h"
+
+#include <algorithm>
+
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+
+using pix::forms::LayoutEntry;
+using pix::forms::Units;
+
+namespace {
+
+const LayoutEntry kLayout[] = {
+    {"lblProgress", -1, "", Units::Pixels, 12, 12, 336, 18},
+    {"Progress", -1, "", Units::Pixels, 12, 38, 336, 18},
+    {"cmdCancel", -1, "", Units::Pixels, 134, 68, 92, 28},
+};
+
+// One turn of work before the window's events run again.
+constexpr auto kSlice = std::chrono::milliseconds(40);
+
+}  // namespace
+
+std::string frmWyProgressCancel::Grouped(int64_t v) {
+    std::string s = std::to_string(v);
+    for (int i = static_cast<int>(s.size()) - 3; i > (v < 0 ? 1 : 0); i -= 3) s.insert(static_cast<size_t>(i), ",");
+    return s;
+}
+
+bool frmWyProgressCancel::ConfirmManyFiles(int64_t count, const std::string& kind) {
+    if (count <= kManyFiles) return true;
+    return pix::MsgBox(Grouped(count) + " " + kind + " will be written." + std::string(vbCrLf) + vbCrLf + "Proceed?",
+                       vbYesNo + vbExclamation + vbDefaultButton2, pix::kAppTitle) == vbYes;
+}
+
+frmWyProgressCancel::Outcome frmWyProgressCancel::Run(const std::string& caption, const std::string& what,
+                                                      int64_t total, const Step& step) {
+    frmWyProgressCancel window(caption, what, total, step);
+    window.Show(pix::forms::vbModal);
+    return window.Result();
+}
+
+frmWyProgressCancel::frmWyProgressCancel(const std::string& caption, const std::string& what, int64_t total,
+                                         const Step& step)
+    : Form("frmWyProgressCancel"), caption_(caption), what_(what), total_(total < 0 ? 0 : total), step_(step) {
+    cmdCancel.Click = [this] { cmdCancel_Click(); };
+}
+
+frmWyProgressCancel::~frmWyProgressCancel() = default;
+
+void frmWyProgressCancel::Form_Load() {
+    SetCaption(caption_);
+    SetBorderStyle(3);
+    SetBackColor(0xC0C0C0);
+    SetClientSize(360, 106);
+    pix::forms::ApplyLayout(*this, kLayout);
+    Progress.UserControl_Resize();
+    Progress.setMax(1000);
+    cmdCancel.SetCaption("Cancel");
+    cmdCancel.SetCancel(true);
+    CenterOnScreen();
+    ShowCount();
+}
+
+void frmWyProgressCancel::Form_Activate() {
+    if (started_) return;
+    started_ = true;
+    After(0, [this] { RunSome(); });
+}
+
+void frmWyProgressCancel::Form_QueryUnload(bool& /*cancel*/, int unloadMode) {
+    // The close box stops the work like Cancel.
+    if (unloadMode != vbFormCode && !finished_) outcome_.cancelled = true;
+}
+
+void frmWyProgressCancel::cmdCancel_Click() {
+    outcome_.cancelled = true;
+    cmdCancel.SetEnabled(false);
+}
+
+void frmWyProgressCancel::ShowCount() {
+    const int64_t shown = std::min(outcome_.done + 1, total_);
+    lblProgress.SetCaption("Writing " + what_ + " " + Grouped(shown) + " of " + Grouped(total_));
+    Progress.setValue(total_ > 0 ? static_cast<int32_t>(outcome_.done * 1000 / total_) : 0);
+}
+
+void frmWyProgressCancel::RunSome() {
+    if (finished_) return;
+    const auto until = std::chrono::steady_clock::now() + kSlice;
+    while (!outcome_.cancelled && outcome_.done < total_ && std::chrono::steady_clock::now() < until) {
+        if (!step_(outcome_.done)) {
+            outcome_.failed = true;
+            break;
+        }
+        ++outcome_.done;
+    }
+    ShowCount();
+    if (outcome_.cancelled || outcome_.failed || outcome_.done >= total_) {
+        finished_ = true;
+        Unload();
+        return;
+    }
+    After(0, [this] { RunSome(); });
+}

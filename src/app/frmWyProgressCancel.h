@@ -1,0 +1,65 @@
+// A small modal window for long bulk work (writing thousands of files): a
+// line that says how far the work has come, a progress bar and a Cancel
+// button. The work runs in steps between the window's own events, so the
+// window repaints and Cancel (or Escape, or the close box) is taken at once;
+// the window that asked waits below it, as under any dialog.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/ucProgress.h"
+#include "platform/forms/forms.h"
+
+class frmWyProgressCancel : public pix::forms::Form {
+public:
+    // One step of the work (0-based); false ends the work there (a failure,
+    // which the caller keeps for its own message).
+    using Step = std::function<bool(int64_t index)>;
+    struct Outcome {
+        int64_t done = 0;        // steps that answered true
+        bool cancelled = false;  // Cancel, Escape or the close box
+        bool failed = false;     // a step answered false
+    };
+    // Shows the window with `caption` and runs step 0 .. total - 1; `what`
+    // names one step's thing in the line ("file": "Writing file 3 of 9").
+    static Outcome Run(const std::string& caption, const std::string& what, int64_t total, const Step& step);
+
+    // More files than this in one command are written only after a question.
+    static constexpr int64_t kManyFiles = 2000;
+    // True when `count` files (`kind`: "cursor files") may be written: at
+    // most kManyFiles, or the user said Yes to "N cursor files will be
+    // written. Proceed?" (No is the default).
+    static bool ConfirmManyFiles(int64_t count, const std::string& kind);
+    // "806,596".
+    static std::string Grouped(int64_t v);
+
+    frmWyProgressCancel(const std::string& caption, const std::string& what, int64_t total, const Step& step);
+    ~frmWyProgressCancel() override;
+
+    pix::forms::Label lblProgress{*this, "lblProgress"};
+    ucProgress Progress{*this, "Progress"};
+    pix::forms::CommandButton cmdCancel{*this, "cmdCancel"};
+
+    void cmdCancel_Click();
+    const Outcome& Result() const { return outcome_; }
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_QueryUnload(bool& cancel, int unloadMode) override;
+
+private:
+    // Runs steps for a short while, shows the count, and asks for the next
+    // turn until the work is done or stopped.
+    void RunSome();
+    void ShowCount();
+
+    std::string caption_, what_;
+    int64_t total_ = 0;
+    Step step_;
+    Outcome outcome_;
+    bool started_ = false, finished_ = false;
+};
