@@ -156,7 +156,7 @@ void BM_FirstGroupPanel(benchmark::State& state) {
             if (!group) continue;
             auto item = ReadGroupItem(*lib, cat, g, *group, static_cast<size_t>(k));
             if (!item) continue;
-            const ItemPicture p = PictureOfImage(item->resource.data(), item->resource.size());
+            const ItemPicture p = PictureOfImage(item->resource->data(), item->resource->size());
             pictures += p.empty() ? 0 : 1;
         }
     }

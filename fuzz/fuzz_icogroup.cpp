@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         item.facts = ReadItemFacts(*g, i, res, share);
         (void)SizeCheckMessage(*g, i, item.facts, share);
         (void)GroupItemLine(1, static_cast<int32_t>(i), g->entries[i], g->entryWidths[i], g->entryHeights[i], item.facts);
-        item.resource.assign(res, res + share);
+        item.resource = std::make_shared<const pix::Bytes>(res, res + share);
         lg.items[i] = std::move(item);
     }
     (void)BuildGroupFile(lg);

@@ -1,5 +1,7 @@
-// Fuzz target for the PE reader: any byte string is parsed; every resource
-// it lists is read through the catalogue. Run with: ./fuzz.sh 300 fuzz_pe
+// Fuzz target for the PE reader: any byte string is parsed with the
+// program's own limits; every resource it lists is read through the
+// catalogue, and the group listing and item lines are made as the library
+// window makes them. Run with: ./fuzz.sh 300 fuzz_pe
 //
 // Seeds in fuzz/corpus/fuzz_pe/: small resource-only DLLs (PE32 and PE32+)
 // linked by mingw-w64 from icons and a cursor made by icotool:
@@ -15,22 +17,46 @@
 #include <cstdint>
 
 #include "extract/basWyDLLlib.h"
+#include "extract/group_items_by_size.h"
 #include "extract/icon_groups.h"
+#include "extract/item_lines.h"
+#include "extract/one_image.h"
 #include "extract/pe_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    pix::extract::PeLimits limits;
-    limits.maxDirectoryEntries = 1u << 16;
-    auto img = pix::extract::PeImage::Parse(pix::Bytes(data, data + size), limits);
+    // The program's own limits: what the library window reads, the fuzzer reads.
+    auto img = pix::extract::PeImage::Parse(pix::Bytes(data, data + size));
     if (!img) return 0;
     for (const auto& leaf : img->resources()) {
         pix::Bytes bytes;
         basWyDLLlib::LoadResourceBytes(*img, bytes, leaf.name, leaf.type, static_cast<int16_t>(leaf.language));
     }
-    for (uint16_t t : {basWyDLLlib::RT_ICON, basWyDLLlib::RT_GROUP_ICON})
-        (void)basWyDLLlib::CatalogueType(*img, t).Count();
-    // The item lines of every group, as the library window lists them.
-    for (uint16_t t : {basWyDLLlib::RT_GROUP_ICON, basWyDLLlib::RT_GROUP_CURSOR})
-        (void)pix::extract::ListAllGroupItems(*img, basWyDLLlib::CatalogueType(*img, t));
+    // The individual items' lines, as the window lists them.
+    for (uint16_t t : {basWyDLLlib::RT_ICON, basWyDLLlib::RT_CURSOR}) {
+        const auto cat = basWyDLLlib::CatalogueType(*img, t);
+        for (int32_t pos = 1; pos <= cat.Count(); ++pos) {
+            auto item = pix::extract::FormIconInIndividual(*img, cat, pos);
+            if (item) (void)pix::extract::IndividualItemLine(pos, item->bpp, item->isPng, item->width, item->height);
+        }
+    }
+    // The item lines of every group, the items of each size, and each
+    // group's items read as the window opens a group.
+    for (uint16_t t : {basWyDLLlib::RT_GROUP_ICON, basWyDLLlib::RT_GROUP_CURSOR}) {
+        const auto cat = basWyDLLlib::CatalogueType(*img, t);
+        auto listing = pix::extract::ListAllGroupItems(*img, cat);
+        if (listing) {
+            if (listing->items.size() != listing->lines.size() || listing->sizes.size() != listing->sizeValues.size())
+                __builtin_trap();
+            for (const auto& [w, h] : listing->sizeValues) (void)pix::extract::LinesOfSize(*listing, w, h);
+        }
+        for (int32_t pos = 1; pos <= cat.Count() && pos <= 64; ++pos) {
+            auto g = pix::extract::LoadGroupItemPictures(*img, cat, pos, -1);
+            if (!g) continue;
+            for (size_t i = 0; i < g->items.size(); ++i)
+                (void)pix::extract::GroupListLine(static_cast<int32_t>(i), g->items[i].facts.bitCount,
+                                                  g->items[i].facts.isPng, g->items[i].facts.width,
+                                                  g->items[i].facts.height);
+        }
+    }
     return 0;
 }

@@ -44,7 +44,7 @@ bool gDirDialogExtend = false;
 
 int16_t gZoomFactor = 0;
 int32_t gGridStyle = 0;
-int16_t gThumbSelection = 0;
+int32_t gThumbSelection = 0;
 
 void SetRunTimeDefaults() {
     gTextSampleBackColor = -1;

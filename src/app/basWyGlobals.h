@@ -74,7 +74,7 @@ extern bool gDirDialogExtend;
 
 extern int16_t gZoomFactor;
 extern int32_t gGridStyle;
-extern int16_t gThumbSelection;  // 1-based cell chosen in the thumbnail window, 0 none
+extern int32_t gThumbSelection;  // 1-based cell chosen in the thumbnail window, 0 none
 
 // ------------------------------------------------------------ start steps
 

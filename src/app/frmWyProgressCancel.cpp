@@ -70,7 +70,7 @@ void frmWyProgressCancel::Form_Activate() {
 
 void frmWyProgressCancel::Form_QueryUnload(bool& /*cancel*/, int unloadMode) {
     // The close box stops the work like Cancel.
-    if (unloadMode != vbFormCode && !finished_) outcome_.cancelled = true;
+    if (unloadMode != pix::forms::vbFormCode && !finished_) outcome_.cancelled = true;
 }
 
 void frmWyProgressCancel::cmdCancel_Click() {

@@ -88,9 +88,14 @@ void frmWyGroupItemsBySize::FilterListing() {
     if (Busy) return;
     pix::forms::HourglassGuard hourglass;
     lisIcons.Clear();
-    if (cboSize.ListIndex() >= 0)
-        for (int32_t k : ex::LinesOfSize(lisGroupItems, cboSize.Text()))
-            lisIcons.AddItem(lisGroupItems[static_cast<size_t>(k)]);
+    const int s = cboSize.ListIndex();
+    if (s >= 0 && static_cast<size_t>(s) < lisGroupItems.sizeValues.size()) {
+        const auto [w, h] = lisGroupItems.sizeValues[static_cast<size_t>(s)];
+        for (int32_t k : ex::LinesOfSize(lisGroupItems, w, h)) {
+            lisIcons.AddItem(lisGroupItems.lines[static_cast<size_t>(k)]);
+            lisIcons.SetItemData(lisIcons.ListCount() - 1, k);
+        }
+    }
     const int n = lisIcons.ListCount();
     if (n > 0) Highlight(gGroupItemIndex < 0 || gGroupItemIndex >= n ? 0 : gGroupItemIndex);
     cmdUp.SetEnabled(n > 1);
@@ -108,9 +113,9 @@ void frmWyGroupItemsBySize::Highlight(int index) {
 void frmWyGroupItemsBySize::lisIcons_Click() {
     if (Busy || lisIcons.ListIndex() < 0) return;
     Busy = true;
-    const ex::ItemRef ref = ex::ParseItemRef(lisIcons.Text());
+    const ex::ListedItem ref = SelectedItem();
     int16_t w = 0, h = 0, bits = 0;
-    const bool ok = basWyDLLlib::gLibModule &&
+    const bool ok = basWyDLLlib::gLibModule && ref.group > 0 &&
                     ex::DecodeGroupItem(*basWyDLLlib::gLibModule, basWyDLLlib::gResCatalogue, ref.group, ref.item,
                                         decoder_, w, h, bits)
                         .ok();
@@ -130,6 +135,14 @@ void frmWyGroupItemsBySize::lisIcons_Click() {
     Busy = false;
 }
 
+ex::ListedItem frmWyGroupItemsBySize::SelectedItem() const {
+    const int i = lisIcons.ListIndex();
+    if (i < 0) return {};
+    const int32_t k = lisIcons.ItemData(i);
+    if (k < 0 || static_cast<size_t>(k) >= lisGroupItems.items.size()) return {};
+    return lisGroupItems.items[static_cast<size_t>(k)];
+}
+
 void frmWyGroupItemsBySize::cmdUp_Click() {
     if (Busy || lisIcons.ListCount() == 0) return;
     const int i = lisIcons.ListIndex();
@@ -144,7 +157,9 @@ void frmWyGroupItemsBySize::cmdDown_Click() {
 
 void frmWyGroupItemsBySize::cmdSelect_Click() {
     if (Busy || lisIcons.ListIndex() < 0) return;
-    gDialogText = ex::ItemRefAnswer(lisIcons.Text());
+    const ex::ListedItem ref = SelectedItem();
+    if (ref.group <= 0) return;
+    gDialogText = ex::ItemRefAnswer(ref);
     Unload();
 }
 
@@ -164,7 +179,7 @@ std::string frmWyGroupItemsBySize::ListItemsPerSize(const ex::GroupListing& list
     for (const std::string& s : listing.sizes) f.cboSize.AddItem(s);
     const int n = f.cboSize.ListCount();
     f.cboSize.SetListIndex(gGroupSizeIndex < 0 || gGroupSizeIndex >= n ? n - 1 : gGroupSizeIndex);
-    f.lisGroupItems = listing.lines;
+    f.lisGroupItems = listing;
     f.Show(pix::forms::vbModal);
     return gDialogText;
 }

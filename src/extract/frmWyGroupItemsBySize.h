@@ -36,7 +36,9 @@ public:
     pix::forms::CommandButton cmdDown{piccmdContainer, "cmdDown"};
     pix::forms::CommandButton cmdSelect{*this, "cmdSelect"};
     pix::forms::CommandButton cmdClose{*this, "cmdClose"};
-    std::vector<std::string> lisGroupItems;  // all item lines (the hidden list)
+    // All item lines (the hidden list) with what each stands for; a line
+    // of lisIcons keeps its index here as its item data.
+    pix::extract::GroupListing lisGroupItems;
 
     void cboSize_Click();
     void FilterListing();
@@ -54,5 +56,7 @@ protected:
 
 private:
     void Highlight(int index);
+    // What the highlighted line stands for (group 0: none).
+    pix::extract::ListedItem SelectedItem() const;
     pix::extract::IconDecoder decoder_;
 };

@@ -90,6 +90,14 @@ const LayoutEntry kLayout[] = {
     {"lblBPPRemarks", -1, "", Units::Pixels, 312, 572, 260, 14},
 };
 
+// A line on the resources the open library's directory passed over as
+// damaged ("" when there are none).
+std::string DamageNote() {
+    const uint32_t n = dll::gLibModule ? dll::gLibModule->damagedEntries() : 0;
+    if (n == 0) return {};
+    return std::string(vbCrLf) + vbCrLf + std::to_string(n) + " resource entries of the library lie outside the file.";
+}
+
 // Last n characters, upper case.
 std::string UpperTail(const std::string& s, size_t n) {
     return vb::UCase(s.size() > n ? s.substr(s.size() - n) : s);
@@ -383,8 +391,8 @@ void frmWyLibExt::OpenLibraryForGroups() {
     Busy = true;
     dll::EnumerateResources();
     if (dll::gResCatalogue.Count() == 0) {
-        pix::MsgBox("Failed to obtain group icon/cursor.  Please make sure it is a library file.", vbCritical,
-                    kErrorTitle);
+        pix::MsgBox("Failed to obtain group icon/cursor.  Please make sure it is a library file." + DamageNote(),
+                    vbCritical, kErrorTitle);
         return fail();
     }
     const int32_t individuals = dll::gResCatalogue.Count();
@@ -401,7 +409,8 @@ void frmWyLibExt::OpenLibraryForGroups() {
     dll::gLibModule = module;
     dll::EnumerateResources();
     if (dll::gResCatalogue.Count() == 0) {
-        pix::MsgBox("Failed to obtain group icons.  Please make sure it is a library file.", vbCritical, kErrorTitle);
+        pix::MsgBox("Failed to obtain group icons.  Please make sure it is a library file." + DamageNote(), vbCritical,
+                    kErrorTitle);
         return fail();
     }
     {
@@ -461,8 +470,9 @@ void frmWyLibExt::OpenLibraryForIndividuals() {
         lisIcons_Click();
         return;
     }
-    pix::MsgBox("Not a valid Windows library file, or no individual icon found in library", vbOKOnly,
-                pix::kAppTitle);
+    std::string text = "Not a valid Windows library file, or no individual icon found in library";
+    if (!GroupReadReason.empty()) text += std::string(vbCrLf) + vbCrLf + GroupReadReason;
+    pix::MsgBox(text, vbOKOnly, pix::kAppTitle);
     fail();
 }
 

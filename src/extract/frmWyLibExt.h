@@ -19,17 +19,19 @@
 #include <vector>
 
 #include "extract/icon_groups.h"
+#include "extract/item_lines.h"
 #include "extract/item_picture.h"
 #include "extract/one_image.h"
 #include "app/basWyGlobals.h"
 #include "platform/forms/forms.h"
 
 // One cell of the thumbnail window: the line of the list it stands for.
+// 32-bit: a library may list far more than 32,767 items.
 struct ThumbnailItem {
-    int16_t ListIndex = 0;  // 0-based line of lisIcons
-    int16_t Ref = 0;        // ListIndex + 1; an individual item's catalogue position
-    int16_t Width = 0, Height = 0;
-    int16_t BitCount = 0;
+    int32_t ListIndex = 0;  // 0-based line of lisIcons
+    int32_t Ref = 0;        // the line's item number: an individual item's catalogue position
+    int32_t Width = 0, Height = 0;
+    int32_t BitCount = 0;
 };
 extern std::vector<ThumbnailItem> gLibThumbItems;
 
@@ -157,21 +159,26 @@ public:
     std::string LastLibraryExt = "DLL";
     float GroupGapX = 0, GroupGapY = 0;
     float GroupCellLeft = 0, GroupCellTop = 0;
-    int16_t SelGroupCol = 1, SelGroupRow = 1;
+    int32_t SelGroupCol = 1, SelGroupRow = 1;
     bool GroupFrameShown = false;
-    int16_t PanelGroupRef = 0;
-    int16_t PanelGroupCount = 0;
-    int16_t LastGroupIndex = -1;
-    int16_t OpenGroupNo = 0;
+    int32_t PanelGroupRef = 0;
+    int32_t PanelGroupCount = 0;
+    int32_t LastGroupIndex = -1;
+    int32_t OpenGroupNo = 0;
     bool SuppressPanelClick = false;
     int32_t GroupCount = 0;
     int32_t GroupItemTotal = 0;
     int32_t IndividualCount = 0;
     bool ShownItemIsPNG = false;
     std::vector<int16_t> ItemBitCounts;          // per line of the list
+    // Per line of lisIcons in the individual view: the item's size, and the
+    // distinct sizes of cboFilter's entries after "All".
+    std::vector<std::pair<int32_t, int32_t>> LineSizes, FilterSizes;
     pix::extract::LoadedGroup OpenGroupData;     // the open group's header, entries and items
     std::vector<bool> ItemRead;                  // per item of the open group
-    std::vector<pix::extract::ItemPicture> gLibItemPictures;
+    // Per item; entries naming the same item share its picture.
+    std::vector<std::shared_ptr<const pix::extract::ItemPicture>> gLibItemPictures;
+    std::string GroupReadReason;                 // why the last group could not be read, "" none
     pix::extract::IndividualItem gLibIconImage;  // the individual item shown
     pix::extract::IndividualItem SavedIconImage;
     pix::extract::GroupListing AllGroups;        // AllGroupItemLines, AllGroupItemSizes
@@ -213,6 +220,13 @@ private:
     ThumbnailItem ThumbCellOfLine(int i) const;
     void ShowThumbnailWindow();
     pix::forms::ListBox* VisibleList();
+    // The item number a line of a list keeps (an individual item's
+    // catalogue position, a group item's 1-based number); 0 for none.
+    static int32_t LineItem(const pix::forms::ListBox& list, int line);
+    // The size of that line's item, as the line shows it.
+    pix::extract::LineSize LineSizeOf(const pix::forms::ListBox& list, int line) const;
+    // "Error encountered in reading data for this group. " and the reason.
+    void ShowGroupReadError();
     bool SaveGroupItemFile(const std::string& target);
     bool SaveIndividualItemFile(const std::string& target);
     std::string AskSavePath(const std::string& name, const std::string& filter, bool overwrite,

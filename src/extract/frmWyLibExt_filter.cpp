@@ -44,21 +44,23 @@ void frmWyLibExt::cboFilter_Click() {
         lisIcons.SetListIndex(0);
         return;
     }
-    const std::string chosen = vb::Trim(cboFilter.Text());
-    if (chosen.size() <= 5) {
+    // The entry's size as numbers, kept beside the list.
+    const size_t entry = static_cast<size_t>(cboFilter.ListIndex() - 1);
+    if (entry >= FilterSizes.size()) {
         Busy = false;
         return;
     }
-    const int32_t w = static_cast<int32_t>(vb::Val(chosen.substr(0, 3)));
-    const int32_t h = static_cast<int32_t>(vb::Val(chosen.substr(chosen.size() - 3)));
+    const auto [w, h] = FilterSizes[entry];
     std::vector<ThumbnailItem> cells;
     std::vector<std::string> lines;
+    std::vector<int32_t> items;
     {
         pix::forms::HourglassGuard hourglass;
         for (int i = 0; i < lisIcons.ListCount(); ++i) {
-            const ex::LineSize s = ex::ReadLineSize(lisIcons.List(i));
+            const ex::LineSize s = LineSizeOf(lisIcons, i);
             if (s.ok && s.width == w && s.height == h) {
                 lines.push_back(lisIcons.List(i));
+                items.push_back(LineItem(lisIcons, i));
                 cells.push_back(ThumbCellOfLine(i));
             }
         }
@@ -70,7 +72,10 @@ void frmWyLibExt::cboFilter_Click() {
         return;
     }
     lisIconsFiltered.Clear();
-    for (const auto& l : lines) lisIconsFiltered.AddItem(l);
+    for (size_t k = 0; k < lines.size(); ++k) {
+        lisIconsFiltered.AddItem(lines[k]);
+        lisIconsFiltered.SetItemData(static_cast<int>(k), items[k]);
+    }
     gLibThumbItems = std::move(cells);
     lblFilteredCount.SetCaption("List:  " + std::to_string(lisIconsFiltered.ListCount()) + " of " +
                                 std::to_string(IndividualCount));
@@ -82,13 +87,13 @@ void frmWyLibExt::cboFilter_Click() {
 
 ThumbnailItem frmWyLibExt::ThumbCellOfLine(int i) const {
     // A line without a size leaves its cell all zeros.
-    const ex::LineSize s = ex::ReadLineSize(lisIcons.List(i));
+    const ex::LineSize s = LineSizeOf(lisIcons, i);
     ThumbnailItem t;
     if (!s.ok) return t;
-    t.ListIndex = static_cast<int16_t>(i);
-    t.Ref = static_cast<int16_t>(i + 1);
-    t.Width = static_cast<int16_t>(s.width);
-    t.Height = static_cast<int16_t>(s.height);
+    t.ListIndex = i;
+    t.Ref = LineItem(lisIcons, i);
+    t.Width = s.width;
+    t.Height = s.height;
     t.BitCount = static_cast<size_t>(i) < ItemBitCounts.size() ? ItemBitCounts[static_cast<size_t>(i)] : 0;
     return t;
 }

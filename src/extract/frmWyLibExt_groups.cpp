@@ -32,7 +32,7 @@ int32_t frmWyLibExt::BuildGroupPanels(const std::string& path) {
         return 0;
     }
     ShowOneFrame(fraByIcon);
-    LastGroupIndex = static_cast<int16_t>(count - 1);
+    LastGroupIndex = count - 1;
     VsrIconsList.SetValue(0);
     SuppressPanelClick = true;
     EnablePanelNavigation(true);
@@ -46,8 +46,7 @@ int32_t frmWyLibExt::BuildGroupPanels(const std::string& path) {
     DrawGroupSelectionFrame();
     ClearItemLists();
     OpenGroupNo = 1;
-    if (!OpenGroup(1))
-        pix::MsgBox("Error encountered in reading data for this group. ", vbExclamation, pix::kAppTitle);
+    if (!OpenGroup(1)) ShowGroupReadError();
     return count;
 }
 
@@ -59,10 +58,10 @@ bool frmWyLibExt::DrawGroupPanel() {
     g.Font.lfHeight = -7 * 96 / 72;
     const int p = static_cast<int>(vb::Val(cboPanelNum.Text()));
     const int s = (p - 1) * kPanelGroups;
-    PanelGroupCount = static_cast<int16_t>(std::min(LastGroupIndex - s + 1, kPanelGroups));
+    PanelGroupCount = std::min(LastGroupIndex - s + 1, kPanelGroups);
     g.ClearPicture();
     VsrIconsList.SetValue(0);
-    PanelGroupRef = static_cast<int16_t>(s);
+    PanelGroupRef = s;
     pix::forms::HourglassGuard hourglass;
     const int textHeight = g.TextHeight("X");
     int c = 1, r = 1;
@@ -140,7 +139,7 @@ void frmWyLibExt::HitTestGroupPanel(float x, float y) {
     for (int k = 1; k <= 23; ++k)
         if (k * h <= y) ++SelGroupRow;
     const int d = (SelGroupRow - 1) * 3 + SelGroupCol;
-    PanelGroupRef = static_cast<int16_t>(d > PanelGroupCount ? 0 : d + s);
+    PanelGroupRef = d > PanelGroupCount ? 0 : d + s;
 }
 
 void frmWyLibExt::picGroup_MouseUp(int /*button*/, int /*shift*/, float x, float y) {
@@ -152,7 +151,7 @@ void frmWyLibExt::picGroup_MouseUp(int /*button*/, int /*shift*/, float x, float
     // A click while a panel is drawn or a group read is not taken.
     if (Busy) return;
     HitTestGroupPanel(x, y);
-    if (PanelGroupRef == 0) return;
+    if (PanelGroupRef <= 0 || static_cast<size_t>(PanelGroupRef) > gLibGroups.size()) return;
     if (!gLibGroups[static_cast<size_t>(PanelGroupRef - 1)].Valid) {
         pix::MsgBox("This one unavailable", vbOKOnly, pix::kAppTitle);
         return;
@@ -161,7 +160,7 @@ void frmWyLibExt::picGroup_MouseUp(int /*button*/, int /*shift*/, float x, float
     ClearItemLists();
     OpenGroupNo = PanelGroupRef;
     if (OpenGroup(OpenGroupNo)) lisIcons.SetFocus();
-    else pix::MsgBox("Error encountered in reading data for this group. ", vbExclamation, pix::kAppTitle);
+    else ShowGroupReadError();
 }
 
 void frmWyLibExt::GroupFrameRect(int& l, int& t, int& r, int& b) const {
@@ -242,9 +241,8 @@ void frmWyLibExt::cboPanelNum_Click() {
     SelGroupRow = 1, SelGroupCol = 1;
     DrawGroupSelectionFrame();
     ClearItemLists();
-    OpenGroupNo = static_cast<int16_t>(PanelGroupRef + 1);
-    if (!OpenGroup(OpenGroupNo))
-        pix::MsgBox("Error encountered in reading data for this group. ", vbExclamation, pix::kAppTitle);
+    OpenGroupNo = PanelGroupRef + 1;
+    if (!OpenGroup(OpenGroupNo)) ShowGroupReadError();
     Busy = false;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <set>
+#include <unordered_map>
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
 #include "app/frmDirDialog.h"
@@ -57,27 +59,49 @@ void frmWyLibExt::ShowPicture(pix::forms::PictureBoxControl& box, const ex::Item
 void frmWyLibExt::ListIndividualItems() {
     const int32_t n = dll::gResCatalogue.Count();
     IndividualCount = n;
+    GroupReadReason.clear();
     if (n < 1) return;
     Busy = true;
     ItemBitCounts.assign(static_cast<size_t>(n), 0);
+    LineSizes.assign(static_cast<size_t>(n), {0, 0});
+    FilterSizes.clear();
     pix::forms::HourglassGuard hourglass;
     lisIcons.Clear();
     cboFilter.Clear();
     cboFilter.AddItem("All");
-    std::vector<std::string> sizes;
+    // The distinct sizes, in order of width, then height, as numbers.
+    std::set<std::pair<int32_t, int32_t>> sizes;
+    int32_t readable = 0;
+    std::string firstFailure;
     for (int32_t i = 1; i <= n; ++i) {
         auto item = ex::FormIconInIndividual(*dll::gLibModule, dll::gResCatalogue, i);
+        if (item) ++readable;
+        else if (firstFailure.empty()) firstFailure = item.reason();
         // An unreadable item keeps its place with zeros; it shows no picture.
         const int32_t w = item ? item->width : 0, h = item ? item->height : 0;
         const int32_t b = item ? item->bpp : 0;
         ItemBitCounts[static_cast<size_t>(i - 1)] = static_cast<int16_t>(b);
-        const std::string line = ex::IndividualItemLine(i, b, item && item->isPng, item ? w : 0, item ? h : 0);
+        const std::string line = ex::IndividualItemLine(i, b, item && item->isPng, w, h);
         lisIcons.AddItem(line);
-        const std::string size = line.substr(line.size() - 9);
-        if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
+        // The line keeps its item's position; nothing is read back from its text.
+        lisIcons.SetItemData(lisIcons.ListCount() - 1, i);
+        // The size the line shows (an unreadable item's zeros read as 256).
+        LineSizes[static_cast<size_t>(i - 1)] = {w == 0 ? 256 : w, h == 0 ? 256 : h};
+        sizes.insert(LineSizes[static_cast<size_t>(i - 1)]);
     }
-    ex::sortStrArrayOne(sizes);
-    for (const auto& s : sizes) cboFilter.AddItem(s);
+    for (const auto& [w, h] : sizes) {
+        cboFilter.AddItem(ex::SizeText(w, h));
+        FilterSizes.push_back({w, h});
+    }
+    if (readable == 0) {
+        // Nothing of the library could be read: nothing is listed, and the
+        // caller says why.
+        lisIcons.Clear();
+        cboFilter.Clear();
+        GroupReadReason = "No individual item of the library could be read: " + firstFailure;
+        Busy = false;
+        return;
+    }
     Busy = false;
     cmdSaveGroup->SetEnabled(false);
     cmdSaveSeparate->SetEnabled(false);
@@ -115,8 +139,8 @@ void frmWyLibExt::ShowIndividualItem(int k) {
     }
     gLibIconImage = std::move(item.value());
     ShownItemIsPNG = gLibIconImage.isPng;
-    gLibItemPictures[0] = ex::PictureOfFileImage(gLibIconImage.fileImage);
-    const ex::ItemPicture& p = gLibItemPictures[0];
+    gLibItemPictures[0] = std::make_shared<const ex::ItemPicture>(ex::PictureOfFileImage(gLibIconImage.fileImage));
+    const ex::ItemPicture& p = *gLibItemPictures[0];
     if (p.empty()) {
         Beep();
         return;
@@ -149,7 +173,7 @@ void frmWyLibExt::lisIcons_Click() {
         Busy = false;
         return;
     }
-    const int32_t index = ex::LineItemNumber(lisIcons.List(lisIcons.ListIndex())) - 1;
+    const int32_t index = LineItem(lisIcons, lisIcons.ListIndex()) - 1;
     picDisp.Surface().ClearPicture();
     picDisp.SetVisible(false);
     pix::forms::HourglassGuard hourglass;
@@ -173,7 +197,8 @@ bool frmWyLibExt::DispImageOfSelectedOnListForGroup(int32_t inIndex, pix::forms:
     }
     const size_t i = static_cast<size_t>(inIndex);
     ShownItemIsPNG = ItemIsPNG(i);
-    const ex::ItemPicture& p = gLibItemPictures[i];
+    static const ex::ItemPicture kNone;
+    const ex::ItemPicture& p = gLibItemPictures[i] ? *gLibItemPictures[i] : kNone;
     if (p.empty()) {
         inPic.Surface().ClearPicture();
         inPic.Surface().SetInnerSize(ItemWidth(i), ItemHeight(i));
@@ -193,36 +218,99 @@ pix::forms::ListBox* frmWyLibExt::VisibleList() {
 
 // ---------------------------------------------------------------- open group and hand-over
 
+ex::LineSize frmWyLibExt::LineSizeOf(const pix::forms::ListBox& list, int line) const {
+    ex::LineSize s;
+    const int32_t item = LineItem(list, line);
+    if (item <= 0) return s;
+    const size_t k = static_cast<size_t>(item - 1);
+    if (dll::gLibGroupMode) {
+        if (k >= OpenGroupData.group.entries.size()) return s;
+        s.width = ItemWidth(k), s.height = ItemHeight(k);
+    } else {
+        if (k >= LineSizes.size()) return s;
+        s.width = LineSizes[k].first, s.height = LineSizes[k].second;
+    }
+    s.ok = true;
+    s.widthText = ex::ZeroPad(s.width, 3);
+    s.heightText = ex::ZeroPad(s.height, 3);
+    return s;
+}
+
+int32_t frmWyLibExt::LineItem(const pix::forms::ListBox& list, int line) {
+    if (line < 0 || line >= list.ListCount()) return 0;
+    return list.ItemData(line);
+}
+
+void frmWyLibExt::ShowGroupReadError() {
+    std::string text = "Error encountered in reading data for this group. ";
+    if (!GroupReadReason.empty()) text += std::string(vbCrLf) + vbCrLf + GroupReadReason;
+    pix::MsgBox(text, vbExclamation, pix::kAppTitle);
+}
+
 bool frmWyLibExt::OpenGroup(int32_t groupNo) {
     // Every item is read; an unreadable one or one that fails the size check
     // stops the reading there (its size message shown) and the group is
-    // still listed.
+    // still listed. Entries naming one item share its bytes and its picture,
+    // and the group stays within the library's budget of bytes and pixels:
+    // beyond it nothing of the group is shown and the reason is kept.
     bool ok = true;
     OpenGroupData = {};
     ItemRead.clear();
     gLibItemPictures.clear();
+    GroupReadReason.clear();
     if (!dll::gLibModule) return false;
     {
         pix::forms::HourglassGuard hourglass;
         auto g = ex::ReadGroupAt(*dll::gLibModule, dll::gResCatalogue, groupNo);
-        if (!g) return false;
+        if (!g) {
+            GroupReadReason = g.reason();
+            return false;
+        }
         OpenGroupData.group = std::move(g.value());
         const size_t count = OpenGroupData.group.entries.size();
+        const ex::LibraryBudget budget = ex::BudgetFor(dll::gLibModule->fileSize());
+        uint64_t bytes = 0, pixels = 0;
+        std::unordered_map<uint16_t, size_t> firstOf;  // item id -> first entry naming it
         OpenGroupData.items.resize(count);
         ItemRead.assign(count, false);
         gLibItemPictures.resize(count);
         for (size_t i = 0; i < count; ++i) {
+            const uint16_t id = OpenGroupData.group.entries[i].nId;
+            if (const auto same = firstOf.find(id); same != firstOf.end()) {
+                ex::LoadedItem& item = OpenGroupData.items[i];
+                item.resource = OpenGroupData.items[same->second].resource;
+                item.facts = ex::ReadItemFacts(OpenGroupData.group, i, item.resource->data(), item.resource->size());
+                ItemRead[i] = true;
+                gLibItemPictures[i] = gLibItemPictures[same->second];
+                continue;
+            }
             auto item = ex::ReadGroupItem(*dll::gLibModule, dll::gResCatalogue, groupNo, OpenGroupData.group, i);
             if (!item) {
                 if (item.reason().rfind("Length of bytes array", 0) == 0)
                     pix::MsgBox(item.reason(), vbOKOnly, pix::kAppTitle);
+                GroupReadReason = item.reason();
                 ok = false;
                 break;
             }
+            const auto image = std::pair<const uint8_t*, size_t>(
+                item->resource->data() + std::min(ex::ImageStart(OpenGroupData.group), item->resource->size()),
+                item->resource->size() - std::min(ex::ImageStart(OpenGroupData.group), item->resource->size()));
+            bytes += item->resource->size();
+            pixels += ex::DeclaredPixels(image.first, image.second);
+            if (bytes > budget.groupBytes || pixels > budget.groupPixels) {
+                OpenGroupData = {};
+                ItemRead.clear();
+                gLibItemPictures.clear();
+                GroupReadReason = "Group " + std::to_string(groupNo) + " is too large to show: its " +
+                                  std::to_string(count) + " items need more memory than a library of this size " +
+                                  "is allowed.";
+                lisIcons.Clear();
+                return false;
+            }
             OpenGroupData.items[i] = std::move(item.value());
             ItemRead[i] = true;
-            const auto image = ex::ItemImage(OpenGroupData, i);
-            gLibItemPictures[i] = ex::PictureOfImage(image.first, image.second);
+            firstOf.emplace(id, i);
+            gLibItemPictures[i] = std::make_shared<const ex::ItemPicture>(ex::PictureOfImage(image.first, image.second));
         }
     }
     ListGroupItems(groupNo);
@@ -239,6 +327,7 @@ void frmWyLibExt::ListGroupItems(int32_t groupNo) {
         const int32_t bits = ItemRead[i] ? OpenGroupData.items[i].facts.bitCount : 0;
         ItemBitCounts[i] = static_cast<int16_t>(bits);
         lisIcons.AddItem(ex::GroupListLine(static_cast<int32_t>(i), bits, ItemIsPNG(i), ItemWidth(i), ItemHeight(i)));
+        lisIcons.SetItemData(lisIcons.ListCount() - 1, static_cast<int32_t>(i) + 1);
         if (ItemWidth(i) == 32 && (choice == 0 || bits == 8)) choice = static_cast<int>(i);
     }
     lblIconGroupRef.SetCaption("Icon group ref " + std::to_string(groupNo) + "   (" + std::to_string(count) +
@@ -266,7 +355,7 @@ void frmWyLibExt::cmdSelect_Click(int index) {
         pix::MsgBox(kNoHighlight, vbOKOnly, pix::kAppTitle);
         return;
     }
-    const ex::LineSize size = ex::ReadLineSize(list->List(list->ListIndex()));
+    const ex::LineSize size = LineSizeOf(*list, list->ListIndex());
     if (!size.ok) return;
     if (ShownItemIsPNG) {
         pix::MsgBox("PNG item unallowed in editing screen.", vbOKOnly, pix::kAppTitle);

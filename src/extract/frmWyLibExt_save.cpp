@@ -8,6 +8,7 @@
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
 #include "app/frmDirDialog.h"
+#include "app/frmWyProgressCancel.h"
 #include "bitmap/basWyMain.h"
 #include "extract/basWyDLLlib.h"
 #include "extract/frmWyGroupItemsBySize.h"
@@ -99,9 +100,9 @@ bool frmWyLibExt::SaveGroupItemFile(const std::string& target) {
         pix::MsgBox(kNoHighlight, vbOKOnly, pix::kAppTitle);
         return false;
     }
-    const std::string line = lisIcons.List(lisIcons.ListIndex());
-    const int32_t i = ex::LineItemNumber(line) - 1;
-    const ex::LineSize size = ex::ReadLineSize(line);
+    // The line's own item number and size, kept with it.
+    const int32_t i = LineItem(lisIcons, lisIcons.ListIndex()) - 1;
+    const ex::LineSize size = LineSizeOf(lisIcons, lisIcons.ListIndex());
     if (!size.ok) return false;
     if (size.width <= 0 || size.height <= 0) {
         pix::MsgBox("Invalid width / height coded in original file, probably" + std::string(vbCrLf) + vbCrLf +
@@ -129,10 +130,10 @@ bool frmWyLibExt::SaveIndividualItemFile(const std::string& target) {
         pix::MsgBox(kNoHighlight, vbOKOnly, pix::kAppTitle);
         return false;
     }
-    const std::string line = list->List(list->ListIndex());
-    const std::string ref = ex::LineRefText(line);
-    const int32_t pos = static_cast<int32_t>(vb::Val(ref));
-    const ex::LineSize size = ex::ReadLineSize(line);
+    // The line's own catalogue position and size, kept with it.
+    const int32_t pos = LineItem(*list, list->ListIndex());
+    const std::string ref = ex::ZeroPad(pos, 4);
+    const ex::LineSize size = LineSizeOf(*list, list->ListIndex());
     if (!size.ok) return false;
     if (size.width <= 0 || size.height <= 0) {
         pix::MsgBox("Invalid width / height coded in original file." + std::string(vbCrLf) + vbCrLf +
@@ -169,8 +170,8 @@ void frmWyLibExt::cmdSaveDLLIndividualListed_Click() {
                     vbYesNo + vbQuestion, pix::kAppTitle) == vbNo)
         return;
     std::vector<int32_t> refs;
-    for (int i = 0; i < list->ListCount() && static_cast<size_t>(i) < gLibThumbItems.size(); ++i)
-        refs.push_back(gLibThumbItems[static_cast<size_t>(i)].Ref);
+    for (int i = 0; i < list->ListCount(); ++i) refs.push_back(LineItem(*list, i));
+    if (!frmWyProgressCancel::ConfirmManyFiles(static_cast<int64_t>(refs.size()), "item files")) return;
     Busy = true;
     ex::ListedSaveReport report;
     {

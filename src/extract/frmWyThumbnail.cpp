@@ -108,14 +108,14 @@ void frmWyThumbnail::Form_Activate() {
         return;
     }
     pix::forms::HourglassGuard hourglass;
-    LastThumbIndex = static_cast<int16_t>(gLibThumbItems.size()) - 1;
+    LastThumbIndex = static_cast<int32_t>(gLibThumbItems.size()) - 1;
     SuppressThumbPanelClick = true;
     cboPanelNum.Clear();
     const int panels = (static_cast<int>(gLibThumbItems.size()) + kPanelCells - 1) / kPanelCells;
     for (int p = 1; p <= panels; ++p) cboPanelNum.AddItem(std::to_string(p));
     if (panels > 0) cboPanelNum.SetListIndex(0);
     SuppressThumbPanelClick = false;
-    ListSelPos = static_cast<int16_t>(list ? list->ListIndex() + 1 : 0);
+    ListSelPos = list ? list->ListIndex() + 1 : 0;
     const int k = (ListSelPos + kPanelCells - 1) / kPanelCells;
     if (k - 1 >= 0 && k - 1 < cboPanelNum.ListCount()) {
         cboPanelNum.SetListIndex(k - 1);
@@ -138,7 +138,7 @@ void frmWyThumbnail::DrawThumbnailPanel() {
     g.Font.lfFaceName = "Arial";
     g.Font.lfHeight = -7 * 96 / 72;
     const int s = Round((vb::Val(cboPanelNum.Text()) - 1) * kPanelCells);
-    PanelCellCount = static_cast<int16_t>(std::min(LastThumbIndex - s + 1, kPanelCells));
+    PanelCellCount = std::min(LastThumbIndex - s + 1, kPanelCells);
     g.ClearPicture();
     VsrIconsList.SetValue(0);
     pix::forms::HourglassGuard hourglass;
@@ -157,7 +157,7 @@ void frmWyThumbnail::DrawThumbnailPanel() {
             if (gDialogText == "1") {
                 picture = Library->IndividualPicture(item.Ref);
             } else if (item.ListIndex >= 0 && static_cast<size_t>(item.ListIndex) < Library->gLibItemPictures.size()) {
-                picture = Library->gLibItemPictures[static_cast<size_t>(item.ListIndex)];
+                if (const auto& shared = Library->gLibItemPictures[static_cast<size_t>(item.ListIndex)]) picture = *shared;
             }
         }
         ThumbBusy = false;
@@ -217,7 +217,7 @@ void frmWyThumbnail::HitTestThumbnail(float x, float y) {
         if (k * h <= y) ++SelThumbRow;
     const int n = (SelThumbRow - 1) * 8 + SelThumbCol;
     // Every cell, the fiftieth included, can be chosen.
-    SelThumbPos = static_cast<int16_t>(n > PanelCellCount ? 0 : n + s);
+    SelThumbPos = n > PanelCellCount ? 0 : n + s;
 }
 
 void frmWyThumbnail::SelectionRect(int& l, int& t, int& r, int& b) const {

@@ -41,10 +41,10 @@ public:
     float ThumbHitPitchX = 0, ThumbHitPitchY = 0;
     int ThumbCellLeft = 0, ThumbCellTop = 0;
     bool ThumbFrameShown = false;
-    int16_t PanelCellCount = 0;
-    int16_t SelThumbCol = 0, SelThumbRow = 0, SelThumbPos = 0;
-    int16_t LastThumbIndex = -1;
-    int16_t ListSelPos = 0;
+    int32_t PanelCellCount = 0;
+    int32_t SelThumbCol = 0, SelThumbRow = 0, SelThumbPos = 0;
+    int32_t LastThumbIndex = -1;
+    int32_t ListSelPos = 0;
     int32_t ThumbCount = 0;
     bool ThumbFirstActivate = true;
     bool ThumbBusy = false;

@@ -1,5 +1,5 @@
 // The rules of the group-items-by-size dialog without the window: which
-// item lines show a size, the group and item a line refers to, and the
+// listed items have a size, the answer for one, and the
 // picture of an item read from the open library (cursor items without
 // their hot spot, PNG items through the image codec).
 #pragma once
@@ -10,22 +10,16 @@
 
 #include "extract/basWyDLLlib.h"
 #include "extract/icon_decoder.h"
+#include "extract/icon_groups.h"
 #include "platform/result.h"
 
 namespace pix::extract {
 
-// The lines of `lines` (indices, in order) whose size field, the trimmed
-// last nine characters, equals `sizeText` ("016 x 016") numerically.
-std::vector<int32_t> LinesOfSize(const std::vector<std::string>& lines, const std::string& sizeText);
+// The lines of the listing (indices, in order) whose item is w x h pixels.
+std::vector<int32_t> LinesOfSize(const GroupListing& listing, int32_t w, int32_t h);
 
-// Group number and 1-based item number from a line's reference "Ref ggg-ii".
-struct ItemRef {
-    int32_t group = 0;
-    int32_t item = 0;
-};
-ItemRef ParseItemRef(const std::string& line);
-// The dialog's answer for a line: "12/3".
-std::string ItemRefAnswer(const std::string& line);
+// The dialog's answer for a listed item: "12/3" (group, 1-based item).
+std::string ItemRefAnswer(const ListedItem& item);
 
 // Item `item` (1-based) of the group at catalogue position `group`, decoded
 // into `dec` (width and height answered); a reason when the group or the

@@ -18,7 +18,8 @@ uint8_t ColourByte(int32_t bitCount) {
 }  // namespace
 
 std::pair<const uint8_t*, size_t> ItemImage(const LoadedGroup& g, size_t i) {
-    const Bytes& r = g.items[i].resource;
+    static const Bytes kNone;
+    const Bytes& r = g.items[i].resource ? *g.items[i].resource : kNone;
     const size_t skip = std::min(ImageStart(g.group), r.size());
     return {r.data() + skip, r.size() - skip};
 }
@@ -54,7 +55,7 @@ Result<Bytes> BuildGroupFile(const LoadedGroup& g) {
     if (count == 0 || g.items.size() != count) return Fail("the group has no items");
     uint64_t total = ico::kDirSize + ico::kEntrySize * count;
     for (size_t i = 0; i < count; ++i) {
-        if (g.items[i].resource.empty()) return Fail("item " + std::to_string(i + 1) + " of the group was not read");
+        if (!g.items[i].read()) return Fail("item " + std::to_string(i + 1) + " of the group was not read");
         total += ItemImage(g, i).second;
     }
     if (total > 0x7FFFFFFFu) return Fail("the group is too large for one file");
@@ -77,7 +78,7 @@ Result<Bytes> BuildGroupFile(const LoadedGroup& g) {
 }
 
 Result<Bytes> BuildGroupItemFile(const LoadedGroup& g, size_t i) {
-    if (i >= g.items.size() || g.items[i].resource.empty()) return Fail("the item was not read");
+    if (i >= g.items.size() || !g.items[i].read()) return Fail("the item was not read");
     const auto image = ItemImage(g, i);
     Bytes out;
     if (g.items[i].facts.isPng && !g.group.cursor) {
@@ -92,8 +93,23 @@ Result<Bytes> BuildGroupItemFile(const LoadedGroup& g, size_t i) {
     return out;
 }
 
+namespace {
+
+// The group's file would be larger than the library's budget: the reason.
+Status CheckGroupFileSize(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
+                          int32_t groupNo) {
+    auto g = ReadGroupAt(lib, cat, groupNo);
+    if (!g) return g.error();
+    const uint64_t bytes = GroupItemBytes(lib, cat, groupNo, *g) + ico::kDirSize + ico::kEntrySize * g->entries.size();
+    if (std::string refused = GroupOutputRefusal(lib, groupNo, bytes); !refused.empty()) return Fail(refused);
+    return {};
+}
+
+}  // namespace
+
 Status SaveGroupAsIconFile(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
                            int32_t groupNo, const std::string& path) {
+    PIX_TRY(CheckGroupFileSize(lib, cat, groupNo));
     auto g = LoadGroupItemPictures(lib, cat, groupNo, -1);
     if (!g) return g.error();
     auto bytes = BuildGroupFile(*g);
@@ -107,6 +123,10 @@ std::vector<Status> SaveGroupsAsIconFiles(const basWyDLLlib::PeImage& lib, const
     std::vector<size_t> added;  // job of each batch entry
     AtomicWriteBatch batch;
     for (size_t j = 0; j < jobs.size(); ++j) {
+        if (auto fits = CheckGroupFileSize(lib, cat, jobs[j].groupNo); !fits) {
+            out[j] = fits;
+            continue;
+        }
         auto g = LoadGroupItemPictures(lib, cat, jobs[j].groupNo, -1);
         if (!g) {
             out[j] = g.error();
@@ -174,6 +194,12 @@ BulkSaveReport SaveGroupItemsSeparately(const basWyDLLlib::PeImage& lib, const b
     auto g = ReadGroupAt(lib, cat, groupNo);
     if (!g) {
         report.failure = g.reason();
+        return report;
+    }
+    // All the files together stay within the library's budget.
+    if (std::string refused = GroupOutputRefusal(lib, groupNo, GroupItemBytes(lib, cat, groupNo, *g));
+        !refused.empty()) {
+        report.failure = refused;
         return report;
     }
     LoadedGroup one;

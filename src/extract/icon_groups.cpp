@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -19,9 +20,10 @@ Result<GroupResource> ReadGroupResource(const uint8_t* p, size_t n, bool cursor)
     g.cursor = cursor;
     g.header.idReserved = ReadLE16s(p);
     g.header.idType = ReadLE16s(p + 2);
-    g.header.idCount = ReadLE16s(p + 4);
-    if (g.header.idCount < 1) return Fail("group without entries");
-    const size_t count = static_cast<size_t>(g.header.idCount);
+    // The count is unsigned: a group may hold up to 65,535 entries.
+    const size_t count = ReadLE16(p + 4);
+    g.header.idCount = static_cast<int16_t>(count);
+    if (count < 1) return Fail("group without entries");
     if (!InRange(n, kGroupDirSize, kGroupEntrySize * count)) return Fail("group resource shorter than its entries");
     g.entries.resize(count);
     g.entryWidths.resize(count);
@@ -142,8 +144,46 @@ Result<LoadedItem> ReadGroupItem(const PeImage& lib, const ResourceCatalogue& ca
         std::string msg = SizeCheckMessage(g, i, item.facts, res->size());
         if (!msg.empty()) return Fail(msg);
     }
-    item.resource = std::move(res.value());
+    item.resource = std::make_shared<const Bytes>(std::move(res.value()));
     return item;
+}
+
+LibraryBudget BudgetFor(uint64_t fileBytes) {
+    LibraryBudget b;
+    b.groupBytes = (uint64_t{64} << 20) + 8 * fileBytes;
+    b.groupPixels = (uint64_t{16} << 20) + 4 * fileBytes;
+    return b;
+}
+
+uint64_t DeclaredPixels(const uint8_t* image, size_t n) {
+    if (IsPngItem(image, n)) return n >= 24 ? uint64_t{ReadBE32(image + 16)} * ReadBE32(image + 20) : 0;
+    if (n < 12) return 0;
+    const int64_t w = ReadLE32s(image + 4), h = ReadLE32s(image + 8) / 2;
+    return static_cast<uint64_t>(w < 0 ? -w : w) * static_cast<uint64_t>(h < 0 ? -h : h);
+}
+
+namespace {
+
+std::string Megabytes(uint64_t bytes) {
+    return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MB";
+}
+
+}  // namespace
+
+uint64_t GroupItemBytes(const PeImage& lib, const ResourceCatalogue& cat, int32_t pos, const GroupResource& g) {
+    uint64_t total = 0;
+    for (size_t i = 0; i < g.entries.size(); ++i)
+        if (const auto* leaf = lib.find(basWyDLLlib::ResKey::Id(ItemType(g)), basWyDLLlib::ResKey::Id(g.entries[i].nId),
+                                        static_cast<uint16_t>(cat.languages[static_cast<size_t>(pos - 1)])))
+            total += leaf->size;
+    return total;
+}
+
+std::string GroupOutputRefusal(const PeImage& lib, int32_t pos, uint64_t bytes) {
+    const uint64_t most = BudgetFor(lib.fileSize()).groupBytes;
+    if (bytes <= most) return {};
+    return "Group " + std::to_string(pos) + " is too large: its items would take " + Megabytes(bytes) +
+           ", more than the " + Megabytes(most) + " allowed for a library of this size.";
 }
 
 Result<LoadedGroup> LoadGroupItemPictures(const PeImage& lib, const ResourceCatalogue& cat, int32_t pos,
@@ -154,10 +194,23 @@ Result<LoadedGroup> LoadGroupItemPictures(const PeImage& lib, const ResourceCata
     out.group = std::move(g.value());
     const size_t count = out.group.entries.size();
     out.items.resize(count);
+    // Entries naming one item resource share its bytes; the distinct bytes
+    // held stay within the budget.
+    std::unordered_map<uint16_t, size_t> firstOf;
+    uint64_t held = 0;
     for (size_t i = 0; i < count; ++i) {
         if (inItem >= 0 && static_cast<size_t>(inItem) != i) continue;
+        const auto same = firstOf.find(out.group.entries[i].nId);
+        if (same != firstOf.end()) {
+            out.items[i].resource = out.items[same->second].resource;
+            out.items[i].facts = ReadItemFacts(out.group, i, out.items[i].resource->data(), out.items[i].resource->size());
+            continue;
+        }
         auto item = ReadGroupItem(lib, cat, pos, out.group, i);
         if (!item) return item.error();
+        held += item->resource->size();
+        if (std::string refused = GroupOutputRefusal(lib, pos, held); !refused.empty()) return Fail(refused);
+        firstOf.emplace(out.group.entries[i].nId, i);
         out.items[i] = std::move(item.value());
     }
     return out;
@@ -213,13 +266,19 @@ Result<GroupListing> ListAllGroupItems(const PeImage& lib, const ResourceCatalog
     // Several group names may point at one data entry; its items are
     // listed once, under the first of them.
     std::set<std::pair<uint32_t, uint32_t>> groupsSeen;
-    std::unordered_set<std::string> sizesSeen;
+    std::set<std::pair<int32_t, int32_t>> sizesSeen;
+    std::string firstFailure;
+    int32_t groupsRead = 0;
     for (int32_t p = 1; p <= cat.Count(); ++p) {
         const size_t k = static_cast<size_t>(p - 1);
         if (const auto* leaf = lib.find(cat.typeKeys[k], cat.nameKeys[k], static_cast<uint16_t>(cat.languages[k])))
             if (!groupsSeen.insert({leaf->dataRva, leaf->size}).second) continue;
         auto g = FindGroup(lib, cat, p);
-        if (!g) continue;
+        if (!g) {
+            if (firstFailure.empty()) firstFailure = "group " + std::to_string(p) + ": " + g.reason();
+            continue;
+        }
+        ++groupsRead;
         if (g->entries.size() > kMaxListedGroupItems - out.lines.size())
             return Fail("the library lists more icon and cursor items than can be shown");
         for (size_t i = 0; i < g->entries.size(); ++i) {
@@ -228,13 +287,24 @@ Result<GroupListing> ListAllGroupItems(const PeImage& lib, const ResourceCatalog
             if (res) f = ReadItemFacts(*g, i, res->first, res->second);
             std::string line = GroupItemLine(p, static_cast<int32_t>(i), g->entries[i], g->entryWidths[i],
                                              g->entryHeights[i], f);
-            if (!res) line.replace(line.size() - 9, 9, SizeText(0, 0));
-            std::string size = line.substr(line.size() - 9);
+            ListedItem item{p, static_cast<int32_t>(i) + 1, 0, 0};
+            if (res) {
+                item.width = f.width == 0 ? 256 : f.width;
+                item.height = f.height == 0 ? 256 : f.height;
+            } else {
+                line.replace(line.size() - 9, 9, SizeText(0, 0));
+            }
             out.lines.push_back(std::move(line));
-            if (sizesSeen.insert(size).second) out.sizes.push_back(std::move(size));
+            out.items.push_back(item);
+            sizesSeen.insert({item.width, item.height});
         }
     }
-    if (!out.lines.empty()) sortStrArrayOne(out.sizes);
+    if (groupsRead == 0) return Fail(std::string(kNoGroupReadMessage) + "\r\n" + firstFailure);
+    // The set holds the sizes in order of width, then height, as numbers.
+    for (const auto& [w, h] : sizesSeen) {
+        out.sizeValues.push_back({w, h});
+        out.sizes.push_back(SizeText(w, h));
+    }
     return out;
 }
 

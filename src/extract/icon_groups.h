@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,15 +81,31 @@ inline size_t ImageStart(const GroupResource& g) { return g.cursor ? kHotSpotSiz
 // the message that tells the two lengths.
 std::string SizeCheckMessage(const GroupResource& group, size_t i, const ItemFacts& f, size_t resourceBytes);
 
-// One group and its items, read in full.
+// One group and its items, read in full. Entries that name the same item
+// resource share one copy of its bytes.
 struct LoadedItem {
     ItemFacts facts;
-    Bytes resource;
+    std::shared_ptr<const Bytes> resource;
+    bool read() const { return resource && !resource->empty(); }
 };
 struct LoadedGroup {
     GroupResource group;
     std::vector<LoadedItem> items;
 };
+
+// What one open library may take, scaled with the size of its file (a
+// floor, then so much per byte): the bytes one group holds or writes, and
+// the pixels of the item pictures one group shows. A group beyond either is
+// refused with the reason; the per-byte shares are far above what any real
+// library needs, as an item's pixels cost at least a few bits each.
+struct LibraryBudget {
+    uint64_t groupBytes = 0;
+    uint64_t groupPixels = 0;
+};
+LibraryBudget BudgetFor(uint64_t fileBytes);
+// The pixels of an item's picture as its own header declares them (PNG
+// IHDR or bitmap header); 0 when the header cannot be read.
+uint64_t DeclaredPixels(const uint8_t* image, size_t n);
 
 // The group at catalogue position `pos` (1-based).
 Result<GroupResource> ReadGroupAt(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
@@ -102,23 +119,42 @@ Result<LoadedItem> ReadGroupItem(const basWyDLLlib::PeImage& lib, const basWyDLL
 uint16_t ItemType(const GroupResource& g);
 
 // Reads the group at catalogue position `pos` and the item `inItem` (0-based)
-// or every item (-1). Fails with a reason when the group or an item cannot be
-// read, or a bitmap item fails the size check (the reason is then the size
-// message). An inItem beyond the last item reads no item and succeeds.
+// or every item (-1), each distinct item resource once, within the library's
+// budget of bytes. Fails with a reason when the group or an item cannot be
+// read, a bitmap item fails the size check (the reason is then the size
+// message), or the group is over the budget. An inItem beyond the last item
+// reads no item and succeeds.
 Result<LoadedGroup> LoadGroupItemPictures(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
                                           int32_t pos, int32_t inItem);
+// The bytes of all the group's item resources, an entry naming the same
+// item as another counted again (what files written from the group take).
+uint64_t GroupItemBytes(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat, int32_t pos,
+                        const GroupResource& g);
+// The reason a group's files (one file of `bytes`, or several together)
+// may not be written from this library; "" when they may.
+std::string GroupOutputRefusal(const basWyDLLlib::PeImage& lib, int32_t pos, uint64_t bytes);
 
 // 0-based index of the first item of the group with this width, height and
 // depth, or -1 (also when the group or an item before it cannot be read).
 int32_t SeekIconIndexInGroup(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
                              int32_t inGroupIndex, int32_t inW, int32_t inH, int32_t inBPP);
 
-// Item lines of all groups and their distinct sizes, sorted.
+// What one listed line stands for: the group's catalogue position, the
+// item's 1-based number in the group and its size (0 x 0 when unreadable).
+struct ListedItem {
+    int32_t group = 0, item = 0;
+    int32_t width = 0, height = 0;
+};
+// Item lines of all groups and their distinct sizes, sorted by width, then
+// height, as numbers.
 struct GroupListing {
     std::vector<std::string> lines;   // AllGroupItemLines
+    std::vector<ListedItem> items;    // one per line: kept with it, never read back from its text
     std::vector<std::string> sizes;   // AllGroupItemSizes
+    std::vector<std::pair<int32_t, int32_t>> sizeValues;  // the same sizes as numbers
 };
 inline constexpr const char* kNoGroupMessage = "Not a valid Windows library file, or no icon group found in library";
+inline constexpr const char* kNoGroupReadMessage = "No icon group of the library could be read.";
 // Most item lines one library may give: real libraries list a few thousand;
 // a file whose groups would give more is refused.
 inline constexpr size_t kMaxListedGroupItems = 200000;
@@ -126,7 +162,8 @@ inline constexpr size_t kMaxListedGroupItems = 200000;
 // cannot be read adds no line; an item whose resource cannot be read is
 // listed with the "(Invalid)" columns and a size of 000 x 000. Group names
 // that share one data entry are listed once; more than kMaxListedGroupItems
-// lines refuse the library.
+// lines refuse the library. When no group at all can be read the listing
+// fails with kNoGroupReadMessage and the first group's reason.
 Result<GroupListing> ListAllGroupItems(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat);
 
 // The line of item i (0-based) of group p (1-based).

@@ -36,14 +36,6 @@ std::string GroupListLine(int32_t i, int32_t bitCount, bool isPng, int32_t w, in
     return ItemLine(i + 1, bitCount, isPng, w, h, "      ");
 }
 
-int32_t LineItemNumber(const std::string& line) {
-    const std::string head = vb::Trim(line.substr(0, 8));
-    const std::string last = head.size() > 4 ? head.substr(head.size() - 4) : head;
-    return static_cast<int32_t>(vb::Val(vb::LTrim(last)));
-}
-
-std::string LineRefText(const std::string& line) { return line.size() > 4 ? line.substr(4, 4) : std::string(); }
-
 LineSize ReadLineSize(const std::string& line) {
     LineSize s;
     const std::string tail = vb::Trim(line.size() > 9 ? line.substr(line.size() - 9) : line);

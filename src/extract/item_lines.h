@@ -27,11 +27,8 @@ std::string IndividualItemLine(int32_t pos, int32_t bitCount, bool isPng, int32_
 // before the size, and the item number i + 1.
 std::string GroupListLine(int32_t i, int32_t bitCount, bool isPng, int32_t w, int32_t h);
 
-// The item number of a line: its first eight characters, trimmed, of which
-// the last four, left-trimmed, read as a number.
-int32_t LineItemNumber(const std::string& line);
-// The four characters after "Ref " (leading zeros kept).
-std::string LineRefText(const std::string& line);
+// A line's item number is never read back from its text (five digits and
+// more do not fit the columns): the list keeps it as the line's item data.
 
 // The size at the end of a line: texts (leading zeros kept, for names) and
 // values; ok is false when the line gives no size.

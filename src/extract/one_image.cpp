@@ -114,12 +114,8 @@ std::vector<std::string>& sortStrArrayOne(std::vector<std::string>& inArr) {
         }
         return a.size() < b.size();
     };
-    for (size_t i = 0; i + 1 < inArr.size(); ++i) {
-        size_t best = i;
-        for (size_t j = i + 1; j < inArr.size(); ++j)
-            if (less(inArr[j], inArr[best])) best = j;
-        if (best != i) std::swap(inArr[i], inArr[best]);
-    }
+    // A stable sort: of equal texts the earliest stays first.
+    std::stable_sort(inArr.begin(), inArr.end(), less);
     return inArr;
 }
 

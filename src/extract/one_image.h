@@ -39,7 +39,7 @@ Result<IndividualItem> BuildOneImageFile(const uint8_t* res, size_t n, bool curs
 Result<IndividualItem> FormIconInIndividual(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
                                             int32_t inRTpos);
 
-// Selection sort ignoring letter case; of equal texts the earliest comes first.
+// Sorts ignoring letter case (n log n); of equal texts the earliest comes first.
 std::vector<std::string>& sortStrArrayOne(std::vector<std::string>& inArr);
 
 }  // namespace pix::extract

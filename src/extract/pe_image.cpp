@@ -56,6 +56,27 @@ uint64_t IdKey(uint16_t type, uint16_t name, uint16_t language) {
     return (uint64_t(type) << 32) | (uint64_t(name) << 16) | language;
 }
 
+// The key of a leaf with a string type or name: each part as a kind byte
+// and its text (a name's length first, so that no two keys run together),
+// then the language.
+std::string LeafKey(const ResKey& type, const ResKey& name, uint16_t language) {
+    std::string k;
+    for (const ResKey* part : {&type, &name}) {
+        if (part->isString) {
+            k += 'S';
+            k += std::to_string(part->name.size());
+            k += ':';
+            k += part->name;
+        } else {
+            k += 'I';
+            k += std::to_string(part->id);
+        }
+        k += ';';
+    }
+    k += std::to_string(language);
+    return k;
+}
+
 }  // namespace
 
 // Where the bytes come from: the whole image held in memory, or a file read
@@ -297,8 +318,11 @@ Status PeImage::walkResources(uint32_t resRva, const PeLimits& limits) {
                 leaf.language = static_cast<uint16_t>(langId);
                 leaf.dataRva = ReadLE32(base + dataEntry);
                 leaf.size = ReadLE32(base + dataEntry + 4);
+                const uint32_t index = static_cast<uint32_t>(leaves_.size());
                 if (!type.isString && !name.isString)
-                    idIndex_.emplace(IdKey(type.id, name.id, leaf.language), static_cast<uint32_t>(leaves_.size()));
+                    idIndex_.emplace(IdKey(type.id, name.id, leaf.language), index);
+                else
+                    nameIndex_.emplace(LeafKey(type, name, leaf.language), index);
                 leaves_.push_back(std::move(leaf));
             }
         }
@@ -311,9 +335,8 @@ const ResourceLeaf* PeImage::find(const ResKey& type, const ResKey& name, uint16
         auto it = idIndex_.find(IdKey(type.id, name.id, language));
         return it == idIndex_.end() ? nullptr : &leaves_[it->second];
     }
-    for (const ResourceLeaf& l : leaves_)
-        if (l.language == language && l.type == type && l.name == name) return &l;
-    return nullptr;
+    auto it = nameIndex_.find(LeafKey(type, name, language));
+    return it == nameIndex_.end() ? nullptr : &leaves_[it->second];
 }
 
 Result<std::pair<const uint8_t*, size_t>> PeImage::data(const ResourceLeaf& leaf) const {

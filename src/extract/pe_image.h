@@ -78,6 +78,8 @@ public:
     int64_t rvaToOffset(uint32_t rva, uint32_t length) const;
     // Resources of the directory passed over as damaged.
     uint32_t damagedEntries() const { return damaged_; }
+    // The length of the file (or image) read.
+    uint64_t fileSize() const { return fileSize_; }
 
 private:
     struct Section {
@@ -91,6 +93,7 @@ private:
     std::vector<Section> sections_;
     std::vector<ResourceLeaf> leaves_;
     std::unordered_map<uint64_t, uint32_t> idIndex_;  // integer type and name -> first leaf
+    std::unordered_map<std::string, uint32_t> nameIndex_;  // the other leaves, by LeafKey
 
     static Result<PeImage> Open(std::shared_ptr<Source> source, uint64_t size, const PeLimits& limits);
     Status parseHeaders(const PeLimits& limits, uint32_t& resRva, uint32_t& resSize);

@@ -192,7 +192,7 @@ TEST(DamagedLibrary, SidesOf256AndMoreAreWrittenAsZero) {
         pix::WriteLE16(&grp[2], 1), pix::WriteLE16(&grp[4], 1), pix::WriteLE16(&grp[18], 1);
         g.group = ReadGroupResource(grp.data(), grp.size(), false).value();
         g.items.resize(1);
-        g.items[0].resource = res;
+        g.items[0].resource = std::make_shared<const pix::Bytes>(res);
         g.items[0].facts = ReadItemFacts(g.group, 0, res.data(), res.size());
         const ICONDIRENTRY e = GroupFileEntry(g, 0, 22);
         EXPECT_EQ(e.bWidth, c.bw);
@@ -287,19 +287,17 @@ TEST(ItemLines, LinesNamesAndWhatIsReadBack) {
 
     const struct {
         std::string line;
-        int32_t number;
         bool ok;
         const char* w;
         const char* h;
     } reads[] = {
-        {IndividualItemLine(12, 8, false, 32, 48), 12, true, "032", "048"},
-        {GroupListLine(9, 32, false, 256, 256), 10, true, "256", "256"},
-        {"Ref 0001  \t4 BPP\t         x", 1, false, "", ""},
-        {"Ref 0002  \t4 BPP\t  1024 x 16", 2, true, "102", "16"},
+        {IndividualItemLine(12, 8, false, 32, 48), true, "032", "048"},
+        {GroupListLine(9, 32, false, 256, 256), true, "256", "256"},
+        {"Ref 0001  \t4 BPP\t         x", false, "", ""},
+        {"Ref 0002  \t4 BPP\t  1024 x 16", true, "102", "16"},
     };
     for (const auto& r : reads) {
         SCOPED_TRACE(r.line);
-        EXPECT_EQ(LineItemNumber(r.line), r.number);
         const LineSize s = ReadLineSize(r.line);
         EXPECT_EQ(s.ok, r.ok);
         EXPECT_EQ(s.widthText, r.w);
@@ -307,7 +305,6 @@ TEST(ItemLines, LinesNamesAndWhatIsReadBack) {
     }
     const LineSize s32 = ReadLineSize(IndividualItemLine(12, 8, false, 32, 32));
     EXPECT_EQ(s32.width, 32);
-    EXPECT_EQ(LineRefText(IndividualItemLine(12, 8, false, 32, 32)), "0012");
     EXPECT_EQ(GroupItemDefaultName(2, s32, false, 32), "Ref3_032x032_32");
     EXPECT_EQ(GroupItemDefaultName(2, s32, true, 32), "Ref3_032x032");
     EXPECT_EQ(IndividualItemDefaultName("0012", s32, false, 8), "Ref0012_032x032_8");

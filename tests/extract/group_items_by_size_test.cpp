@@ -1,5 +1,5 @@
-// The group-items-by-size dialog: the size filter over item lines, the
-// reference of a line, and the dialog on the cursor groups of a library
+// The group-items-by-size dialog: the size filter over listed items, the
+// answer for one, and the dialog on the cursor groups of a library
 // built by windres, whose items preview as the cursors icotool made.
 #include <gtest/gtest.h>
 
@@ -13,24 +13,22 @@
 
 using namespace pix::extract;
 
-TEST(GroupItemsBySize, LinesOfASize) {
-    const std::vector<std::string> lines = {
-        "Ref 001-01  \t(Per IDE: 04 BPP   016 x 016   00296)\t4 BPP\t16 - Color\t      016 x 016",
-        "Ref 001-02  \t(Per IDE: 08 BPP   032 x 032   02216)\t8 BPP\t256 - Color\t      032 x 032",
-        "Ref 002-01  \tx\tx\tx\t       16 x  16",  // blanks for zeros: the same number
-        "Ref 003-01  \tx\tx\tx\t 16x16",           // too short after trimming
-        "Ref 004-01  \tx\tx\tx\t      016 x 0160",
-    };
+// Sizes and references are kept as numbers beside the lines: a width of
+// five digits is no other size, and group 10,000 is not group 100.
+TEST(GroupItemsBySize, LinesOfASizeAndTheirAnswers) {
+    GroupListing listing;
+    listing.items = {{1, 1, 16, 16}, {1, 2, 32, 32}, {2, 1, 16, 16}, {10000, 1, 40001, 1}, {10000, 2, 1, 1}};
     struct Case {
-        const char* size;
+        int32_t w, h;
         std::vector<int32_t> expect;
     };
-    for (const Case& c : {Case{"016 x 016", {0, 2}}, Case{"032 x 032", {1}}, Case{"", {}}, Case{"16x16", {}}}) {
-        SCOPED_TRACE(c.size);
-        EXPECT_EQ(LinesOfSize(lines, c.size), c.expect);
+    for (const Case& c : {Case{16, 16, {0, 2}}, Case{32, 32, {1}}, Case{1, 1, {4}}, Case{40001, 1, {3}},
+                          Case{8, 8, {}}}) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        EXPECT_EQ(LinesOfSize(listing, c.w, c.h), c.expect);
     }
-    EXPECT_EQ(ItemRefAnswer("Ref 012-03  \t..."), "12/3");
-    EXPECT_EQ(ItemRefAnswer("Ref 007-10  \t..."), "7/10");
+    EXPECT_EQ(ItemRefAnswer({12, 3, 0, 0}), "12/3");
+    EXPECT_EQ(ItemRefAnswer({10000, 1, 0, 0}), "10000/1");
 }
 
 TEST(GroupItemsBySize, CursorGroupsPreviewAndAnswerGroupAndItem) {

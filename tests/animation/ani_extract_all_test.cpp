@@ -1,0 +1,122 @@
+// Extract All of the animated-cursor extraction dialog on a file of
+// thousands of frames: the file is read once, the user is asked before so
+// many files are written, and the writing shows its progress in a window
+// whose Cancel stops it.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+
+#include "animation/frmWyAniExtract.h"
+#include "app/basWyGlobals.h"
+#include "app/frmDirDialog.h"
+#include "app/frmWyProgressCancel.h"
+#include "support/anitools.h"
+#include "support/formdriver.h"
+#include "support/msgbox_script.h"
+#include "support/testtools.h"
+
+using pix::test::DialogAnswer;
+using pix::test::DialogScript;
+using pix::test::FormDriver;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Cursor files written in `folder`.
+size_t CursorFiles(const fs::path& folder) {
+    size_t n = 0;
+    for (const auto& e : fs::directory_iterator(folder)) n += e.path().extension() == ".cur";
+    return n;
+}
+
+// Picks `folder` in the next folder dialog, then runs `then` on the window
+// shown modally after it.
+void PickFolderThen(const fs::path& folder, std::function<void(pix::forms::Form&)> then) {
+    pix::forms::OnNextModalShow([folder, then](pix::forms::Form& picker) {
+        auto& p = dynamic_cast<frmDirDialog&>(picker);
+        if (then) pix::forms::OnNextModalShow(then);
+        p.SetDirPath(folder.string());
+        p.cmdOK_Click();
+    });
+}
+
+}  // namespace
+
+TEST(AniExtractAll, ThousandsOfFramesAreAskedForAndCanBeCancelled) {
+    if (!icotest::HaveTool("icotool") || !icotest::HaveTool("convert")) GTEST_SKIP() << "icotool or ImageMagick missing";
+    testtools::ScratchDir dir;
+    const std::string saved = gTempFolder;
+    gTempFolder = dir.str() + "/";
+    // 2,500 frames, each the one-image cursor icotool made.
+    ASSERT_TRUE(anitest::MakePicture(dir / "p.png", 32, 1));
+    ASSERT_TRUE(anitest::IcoTool(dir / "c.cur", "--cursor --hotspot-x=1 --hotspot-y=1 -b 32 " +
+                                                     testtools::Quote(dir / "p.png")));
+    const anitest::Bytes cur = anitest::ReadAll(dir / "c.cur");
+    std::vector<anitest::Bytes> icons(2500, anitest::Chunk("icon", cur));
+    const std::string ani = dir / "many.ani";
+    anitest::WriteAll(ani, anitest::Riff({anitest::Anih(2500, 2500, 6, 1), anitest::List("fram", icons)}));
+
+    frmWyAniExtract f;
+    FormDriver d(f);
+    {
+        DialogScript files({DialogAnswer::FileChosen(ani)});
+        d.Click("cmdOpenANI");
+        EXPECT_TRUE(files.done());
+    }
+    ASSERT_EQ(f.lblFrameCount.Caption(), "Total frames:  2500");
+
+    // No to the count: nothing is written.
+    const fs::path first = dir / "no";
+    fs::create_directories(first);
+    PickFolderThen(first, nullptr);
+    {
+        pix::MsgBoxScript ask({{"Proceed to extract all frames", vbYes}, {"2,500 cursor files will be written.", vbNo}});
+        d.Click("cmdExtractAll");
+        EXPECT_TRUE(ask.done());
+    }
+    EXPECT_EQ(CursorFiles(first), 0u);
+
+    // Yes, then Cancel once some files are written: the rest are not.
+    const fs::path second = dir / "cancel";
+    fs::create_directories(second);
+    bool progressShown = false;
+    PickFolderThen(second, [&](pix::forms::Form& shown) {
+        auto* progress = dynamic_cast<frmWyProgressCancel*>(&shown);
+        ASSERT_NE(progress, nullptr);
+        progressShown = true;
+        FormDriver pd(*progress, false);
+        ASSERT_TRUE(FormDriver::WaitUntil([&] { return progress->Result().done >= 10; }, 20000));
+        pd.Click("cmdCancel");
+    });
+    {
+        pix::MsgBoxScript ask({{"Proceed to extract all frames", vbYes},
+                               {"2,500 cursor files will be written.", vbYes},
+                               {"Cancelled.", vbOK}});
+        d.Click("cmdExtractAll");
+        EXPECT_TRUE(ask.done());
+    }
+    EXPECT_TRUE(progressShown);
+    const size_t written = CursorFiles(second);
+    EXPECT_GE(written, 10u);
+    EXPECT_LT(written, 2500u);
+
+    // All of them, in processor time that grows with the frames, not with
+    // frames times the file (each frame used to read the file again).
+    const fs::path third = dir / "all";
+    fs::create_directories(third);
+    PickFolderThen(third, nullptr);
+    {
+        pix::MsgBoxScript ask({{"Proceed to extract all frames", vbYes},
+                               {"2,500 cursor files will be written.", vbYes},
+                               {"Completed. 2500 cursor files saved.", vbOK}});
+        const std::clock_t start = std::clock();
+        d.Click("cmdExtractAll");
+        EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 20.0);
+        EXPECT_TRUE(ask.done());
+    }
+    EXPECT_EQ(CursorFiles(third), 2500u);
+    EXPECT_EQ(anitest::ReadAll(third / "many_2500.cur"), cur);
+    f.Unload();
+    gTempFolder = saved;
+}
