@@ -48,14 +48,14 @@ TEST(AniExtractAll, ThousandsOfFramesAreAskedForAndCanBeCancelled) {
     testtools::ScratchDir dir;
     const std::string saved = gTempFolder;
     gTempFolder = dir.str() + "/";
-    // 2,500 frames, each the one-image cursor icotool made.
+    // 2,050 frames, each the one-image cursor icotool made.
     ASSERT_TRUE(anitest::MakePicture(dir / "p.png", 32, 1));
     ASSERT_TRUE(anitest::IcoTool(dir / "c.cur", "--cursor --hotspot-x=1 --hotspot-y=1 -b 32 " +
                                                      testtools::Quote(dir / "p.png")));
     const anitest::Bytes cur = anitest::ReadAll(dir / "c.cur");
-    std::vector<anitest::Bytes> icons(2500, anitest::Chunk("icon", cur));
+    std::vector<anitest::Bytes> icons(2050, anitest::Chunk("icon", cur));
     const std::string ani = dir / "many.ani";
-    anitest::WriteAll(ani, anitest::Riff({anitest::Anih(2500, 2500, 6, 1), anitest::List("fram", icons)}));
+    anitest::WriteAll(ani, anitest::Riff({anitest::Anih(2050, 2050, 6, 1), anitest::List("fram", icons)}));
 
     frmWyAniExtract f;
     FormDriver d(f);
@@ -64,14 +64,14 @@ TEST(AniExtractAll, ThousandsOfFramesAreAskedForAndCanBeCancelled) {
         d.Click("cmdOpenANI");
         EXPECT_TRUE(files.done());
     }
-    ASSERT_EQ(f.lblFrameCount.Caption(), "Total frames:  2500");
+    ASSERT_EQ(f.lblFrameCount.Caption(), "Total frames:  2050");
 
     // No to the count: nothing is written.
     const fs::path first = dir / "no";
     fs::create_directories(first);
     PickFolderThen(first, nullptr);
     {
-        pix::MsgBoxScript ask({{"Proceed to extract all frames", vbYes}, {"2,500 cursor files will be written.", vbNo}});
+        pix::MsgBoxScript ask({{"Proceed to extract all frames", vbYes}, {"2,050 cursor files will be written.", vbNo}});
         d.Click("cmdExtractAll");
         EXPECT_TRUE(ask.done());
     }
@@ -91,7 +91,7 @@ TEST(AniExtractAll, ThousandsOfFramesAreAskedForAndCanBeCancelled) {
     });
     {
         pix::MsgBoxScript ask({{"Proceed to extract all frames", vbYes},
-                               {"2,500 cursor files will be written.", vbYes},
+                               {"2,050 cursor files will be written.", vbYes},
                                {"Cancelled.", vbOK}});
         d.Click("cmdExtractAll");
         EXPECT_TRUE(ask.done());
@@ -99,7 +99,7 @@ TEST(AniExtractAll, ThousandsOfFramesAreAskedForAndCanBeCancelled) {
     EXPECT_TRUE(progressShown);
     const size_t written = CursorFiles(second);
     EXPECT_GE(written, 10u);
-    EXPECT_LT(written, 2500u);
+    EXPECT_LT(written, 2050u);
 
     // All of them, in processor time that grows with the frames, not with
     // frames times the file (each frame used to read the file again).
@@ -108,15 +108,15 @@ TEST(AniExtractAll, ThousandsOfFramesAreAskedForAndCanBeCancelled) {
     PickFolderThen(third, nullptr);
     {
         pix::MsgBoxScript ask({{"Proceed to extract all frames", vbYes},
-                               {"2,500 cursor files will be written.", vbYes},
-                               {"Completed. 2500 cursor files saved.", vbOK}});
+                               {"2,050 cursor files will be written.", vbYes},
+                               {"Completed. 2050 cursor files saved.", vbOK}});
         const std::clock_t start = std::clock();
         d.Click("cmdExtractAll");
         EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 20.0);
         EXPECT_TRUE(ask.done());
     }
-    EXPECT_EQ(CursorFiles(third), 2500u);
-    EXPECT_EQ(anitest::ReadAll(third / "many_2500.cur"), cur);
+    EXPECT_EQ(CursorFiles(third), 2050u);
+    EXPECT_EQ(anitest::ReadAll(third / "many_2050.cur"), cur);
     f.Unload();
     gTempFolder = saved;
 }

@@ -124,8 +124,6 @@ TEST(AniReader, StepsRatesAndSequence) {
          Riff({Anih(3, 3, 9, 1), Chunk("rate", Values({3})), Frames(s.multi)}), 3, {3, 9, 9}},
         {"RIFF size equal to the file length", Riff({Anih(2, 2, 5, 1), Frames({s.multi[0], s.multi[1]})}, 8), 2,
          {5, 5}},
-        {"a sequence naming a missing frame ends the steps there",
-         Riff({Anih(3, 4, 10, 3), Chunk("seq ", Values({0, 1, 7, 2})), Frames(s.multi)}), 2, {10, 10}},
     };
     int i = 0;
     for (const auto& c : cases) {
@@ -138,6 +136,16 @@ TEST(AniReader, StepsRatesAndSequence) {
         a.GetJiffies(p.string(), j);
         EXPECT_EQ(j, c.jiffies);
     }
+    // A sequence naming a frame the file lacks used to end the steps there,
+    // and the frames after it were lost: the file is refused with the reason.
+    const fs::path p = Save("steps-missing.ani",
+                            Riff({Anih(3, 4, 10, 3), Chunk("seq ", Values({0, 1, 7, 2})), Frames(s.multi)}));
+    clsWyCurANI a;
+    EXPECT_NE(a.OpenANI(p.string()), 0);
+    EXPECT_EQ(a.Reason(), "the step sequence names frame 8, but the file holds 3 frames");
+    std::vector<uint8_t> j = {99};
+    a.GetJiffies(p.string(), j);
+    EXPECT_EQ(j, std::vector<uint8_t>{99});
 }
 
 TEST(AniReader, TitleAndArtistBoundedByTheirChunks) {
