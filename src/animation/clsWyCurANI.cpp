@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <map>
 
+#include <sys/stat.h>
+
 #include "bitmap/basWyMain.h"
 #include "iconfile/ico_format.h"
 #include "iconfile/ico_reader.h"
@@ -122,6 +124,17 @@ clsWyCurANI::clsWyCurANI() = default;
 clsWyCurANI::~clsWyCurANI() = default;
 
 bool clsWyCurANI::ReadFileBytes(const std::string& inFileSpec) {
+    // The file read last is kept while it is the same file, unchanged: the
+    // queries of one open (group count, size, frame count ...) read and walk
+    // it once.
+    struct stat st {};
+    const bool known = ::stat(inFileSpec.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const std::string key = known ? inFileSpec + '\n' + std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) +
+                                        ':' + std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) +
+                                        '.' + std::to_string(st.st_mtim.tv_nsec) + ':' + std::to_string(FrameLimit)
+                                  : std::string();
+    if (known && key == ReadKey && !FileBytes.empty()) return true;
+    ReadKey.clear();
     FileBytes.clear();
     LayoutValid = false;
     Layout = ani::AniLayout{};
@@ -129,6 +142,7 @@ bool clsWyCurANI::ReadFileBytes(const std::string& inFileSpec) {
         FileBytes.clear();
         return false;
     }
+    ReadKey = key;
     LayoutValid = ani::ParseAni(FileBytes, Layout, FrameLimit > 0 ? static_cast<size_t>(FrameLimit) : SIZE_MAX).ok();
     return true;
 }
@@ -156,8 +170,11 @@ int32_t clsWyCurANI::OpenANI(const std::string& inFileSpec) {
     mErrorNum = 0;
     mReason.clear();
     if (!basWyMain::FileExists(inFileSpec)) return mErrorNum = 1;
-    pix::Bytes head;
-    if (!pix::ReadWholeFile(inFileSpec, head, kMaxAniFileBytes)) return mErrorNum = 99;
+    if (!ReadFileBytes(inFileSpec)) {
+        struct stat st {};
+        return mErrorNum = ::stat(inFileSpec.c_str(), &st) == 0 && st.st_size < 4 ? 2 : 99;
+    }
+    const pix::Bytes& head = FileBytes;
     if (head.size() < 4 || head[0] != 'R' || head[1] != 'I' || head[2] != 'F' || head[3] != 'F')
         return mErrorNum = 2;
     const int32_t G = GetGroupCount(inFileSpec, 0, false);
@@ -485,6 +502,7 @@ void clsWyCurANI::FlagErrMsgOpen(int32_t inErrNum) {
 
 void clsWyCurANI::ClearUp() {
     CursorHandle.reset();
+    ReadKey.clear();
     FileBytes.clear();
     FileBytes.shrink_to_fit();
 }

@@ -92,6 +92,7 @@ private:
     int32_t FirstFrameEntry(const pix::Bytes& C, int32_t G, int32_t inGroupIndex) const;
 
     pix::Bytes FileBytes;
+    std::string ReadKey;  // the file FileBytes holds: path, identity, size, time and frame limit
     ani::AniLayout Layout;
     bool LayoutValid = false;
     int32_t mGroupCount = 0;
