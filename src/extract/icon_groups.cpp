@@ -275,7 +275,7 @@ Result<GroupListing> ListAllGroupItems(const PeImage& lib, const ResourceCatalog
             if (!groupsSeen.insert({leaf->dataRva, leaf->size}).second) continue;
         auto g = FindGroup(lib, cat, p);
         if (!g) {
-            if (firstFailure.empty()) firstFailure = "group " + std::to_string(p) + ": " + g.reason();
+            if (firstFailure.empty()) firstFailure = "Group " + std::to_string(p) + ": " + g.reason() + ".";
             continue;
         }
         ++groupsRead;
