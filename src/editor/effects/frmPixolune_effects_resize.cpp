@@ -4,7 +4,7 @@
 // the icon, its record, its undo history and the panel as they were.
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyMain.h"
-#include "editor/effects/effect_picture.h"
+#include "editor/effects/effect_planes.h"
 #include "editor/effects/resize.h"
 #include "editor/model/alpha_homes.h"
 #include "editor/shell/frmPixolune.h"
@@ -15,6 +15,7 @@
 #include "platform/msgbox.h"
 
 namespace ed = pix::editor;
+namespace fx = pix::effects;
 
 void frmPixolune::InitResizePanel() {
     SidePanels.cboResizeIcon.Click = [this] { cboResizeIcon_Click(); };
@@ -60,18 +61,18 @@ void frmPixolune::ApplyResize() {
     const int32_t n = ed::ResizeTargetEdge(sp.cboResizeIcon.ListIndex());
     ContainerRecord& r = CurrentRecord();
     const bool alpha = r.HasAlpha && !r.AlphaFlat;
-    const ed::EffectPicture grey = alpha ? ed::ReadPicture(Edit.picAlpha) : ed::EffectPicture();
+    const fx::ColourPlane grey = alpha ? fx::ReadPlane(Edit.picAlpha) : fx::ColourPlane();
     // Everything is resampled before anything changes.
     const std::optional<ed::ResizedIcon> out = ed::ResizeIcon(
-        ed::ReadPicture(Edit.picImage), ed::ReadPicture(Middle.picMask.Surface()), alpha ? &grey : nullptr, n, nearest);
+        fx::ReadPlane(Edit.picImage), fx::ReadPlane(Middle.picMask.Surface()), alpha ? &grey : nullptr, n, nearest);
     if (!out || (alpha && !out->grey)) {
         pix::MsgBox("Failed to complete the size modification process.", vbOKOnly);
         return;
     }
     ResizeContainerPictures(n, n);
     ResizeEditBuffers(n, n);
-    ed::PutPicture(out->icon.image, Edit.picImage);
-    ed::PutPicture(out->icon.mask, Middle.picMask.Surface());
+    fx::PutPlane(out->icon.image, Edit.picImage);
+    fx::PutPlane(out->icon.mask, Middle.picMask.Surface());
     ComposePreview();
 
     int32_t colours = -1;
@@ -82,10 +83,10 @@ void frmPixolune::ApplyResize() {
     }
     ed::WriteResizedRecord(r, w, h, n, colours, bits);
     if (r.HasAlpha) {
-        ed::PutPicture(*out->grey, Edit.picAlpha);
+        fx::PutPlane(*out->grey, Edit.picAlpha);
         pix::ByteGrid values(n, n, 0);
         for (int32_t y = 0; y < n; ++y)
-            for (int32_t x = 0; x < n; ++x) values(x, y) = static_cast<uint8_t>(out->grey->at(x, y) & 0xFF);
+            for (int32_t x = 0; x < n; ++x) values(x, y) = static_cast<uint8_t>((*out->grey)(x, y) & 0xFF);
         basWyMain::gAlphaValues = std::move(values);
         if (ContainerAlpha.AllocContainerAlpha(CurrentContainer(), r, basWyMain::gAlphaValues, SuppressEvents))
             ContainerAlpha.SaveAlphaToContainer(CurrentContainer(), r, basWyMain::gAlphaValues);
