@@ -73,13 +73,17 @@ struct AniLayout {
     bool hasFrameList = false;
     ChunkRef frameList;            // the "LIST" chunk whose type is "fram"
     std::vector<ChunkRef> frames;  // its "icon" chunks in file order
+    // The frame list runs past the end of the file: `frames` holds the icon
+    // chunks that lie whole inside it.
+    bool frameListCut = false;
 
     std::vector<ChunkRef> topChunks;  // every chunk directly inside the RIFF form
 };
 
 // Walks the chunks of an ACON file image. Fails (with a reason) when
 // the image does not start with "RIFF" .. "ACON". Chunks that run past the
-// end of the data end the walk; what was found before them is kept.
+// end of the data end the walk; what was found before them is kept, and of
+// a frame list cut short the whole frames (see frameListCut).
 pix::Status ParseAni(const pix::Bytes& file, AniLayout& out);
 
 // The display rate of step `step`: the rate chunk's entry when there is one,
