@@ -152,5 +152,7 @@ void cboBrightness_Click(int index);
 void cmdBrightness_Click(int index);
 void cboDisabledBtnCutoff_Click();
 void cboResizeIcon_Click();
+// The icon as Proceed of the Resize panel takes it, at actual size.
+void ComposeResizeSource(pix::PictureBox& out);
 
 public:
