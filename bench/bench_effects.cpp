@@ -15,18 +15,18 @@ using namespace pix::editor;
 namespace {
 
 struct Icon {
-    EffectPicture image, mask, grey;
+    ColourPlane image, mask, grey;
 };
 
 Icon MakeIcon(int32_t n) {
-    Icon ic{EffectPicture(n, n), EffectPicture(n, n), EffectPicture(n, n)};
+    Icon ic{ColourPlane(n, n), ColourPlane(n, n), ColourPlane(n, n)};
     for (int32_t y = 0; y < n; ++y)
         for (int32_t x = 0; x < n; ++x) {
             const bool corner = x < n / 8 && y < n / 8;
-            ic.image.at(x, y) = corner ? 0 : win::RGB(uint8_t(x * 2), uint8_t(y * 2), uint8_t(x + y));
-            ic.mask.at(x, y) = corner ? kEffectWhite : 0;
+            ic.image(x, y) = corner ? 0 : win::RGB(uint8_t(x * 2), uint8_t(y * 2), uint8_t(x + y));
+            ic.mask(x, y) = corner ? pix::effects::kWhite : 0;
             const uint8_t a = uint8_t(40 + (x * 5) % 200);
-            ic.grey.at(x, y) = corner ? kEffectWhite : win::RGB(a, a, a);
+            ic.grey(x, y) = corner ? pix::effects::kWhite : win::RGB(a, a, a);
         }
     return ic;
 }
@@ -34,8 +34,8 @@ Icon MakeIcon(int32_t n) {
 void BM_RotatePreview128(benchmark::State& state) {
     const Icon ic = MakeIcon(128);
     for (auto _ : state) {
-        const EffectPair turned = RotateImageByAngle(ic.image, ic.mask, {30, true, false, true, true});
-        benchmark::DoNotOptimize(MiddleOf(turned, 128, 128).image.px.data());
+        const ImageAndMask turned = RotateImageByAngle(ic.image, ic.mask, {30, true, false, true, true});
+        benchmark::DoNotOptimize(MiddleOf(turned, 128, 128).image.data());
     }
 }
 BENCHMARK(BM_RotatePreview128)->Unit(benchmark::kMillisecond);
@@ -43,7 +43,7 @@ BENCHMARK(BM_RotatePreview128)->Unit(benchmark::kMillisecond);
 void BM_ResizePreview128(benchmark::State& state) {
     const Icon ic = MakeIcon(128);
     pix::PictureBox composite, preview;
-    PutPicture(ic.image, composite);
+    pix::effects::PutPlane(ic.image, composite);
     preview.SetInnerSize(64, 64);
     for (auto _ : state) {
         preview.ClearPicture();
@@ -63,13 +63,13 @@ BENCHMARK(BM_Resize128To64WithAlpha)->Unit(benchmark::kMillisecond);
 
 void BM_Rotate2048(benchmark::State& state) {
     constexpr int32_t N = 2048;
-    EffectPicture card(N, N), mask(N, N, 0);
+    ColourPlane card(N, N), mask(N, N, 0);
     for (int32_t y = 0; y < N; ++y)
         for (int32_t x = 0; x < N; ++x)
-            card.at(x, y) = win::RGB(uint8_t(x / 8), uint8_t(y / 8), uint8_t(((x / 256 + y / 256) % 2) ? 200 : 40));
+            card(x, y) = win::RGB(uint8_t(x / 8), uint8_t(y / 8), uint8_t(((x / 256 + y / 256) % 2) ? 200 : 40));
     for (auto _ : state) {
         const RotatedIcon r = RotateIcon(card, mask, nullptr, 30, true, false, false, 0);
-        benchmark::DoNotOptimize(r.icon.image.px.data());
+        benchmark::DoNotOptimize(r.icon.image.data());
     }
 }
 BENCHMARK(BM_Rotate2048)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -52,17 +52,19 @@ uint64_t NextChunk(const pix::Bytes& f, uint64_t data, uint32_t size, uint64_t e
 }
 
 // Calls visit(tagOffset, dataOffset, size) for each chunk in [begin, end),
-// until a visit answers false.
+// until a visit answers false. Answers where the walk stopped: the tag of a
+// chunk that runs past `end`, or the end.
 template <typename Visit>
-void WalkChunks(const pix::Bytes& f, uint64_t begin, uint64_t end, Visit visit) {
+uint64_t WalkChunks(const pix::Bytes& f, uint64_t begin, uint64_t end, Visit visit) {
     uint64_t pos = begin;
     while (pos <= end && end - pos >= 8) {
         const uint32_t size = pix::ReadLE32(f.data() + pos + 4);
         const uint64_t data = pos + 8;
-        if (size > end - data) return;  // runs past its container
-        if (!visit(pos, data, size)) return;
+        if (size > end - data) return pos;  // runs past its container
+        if (!visit(pos, data, size)) return end;
         pos = NextChunk(f, data, size, end);
     }
+    return end;
 }
 
 std::string TextOf(const pix::Bytes& f, uint64_t data, uint32_t size) {
@@ -91,7 +93,20 @@ pix::Status ParseAni(const pix::Bytes& f, AniLayout& out, size_t maxFrames) {
     out.riffEnd = std::min<uint64_t>(stated, f.size());
     const size_t kept = maxFrames == SIZE_MAX ? SIZE_MAX : maxFrames + 1;
 
-    WalkChunks(f, 12, out.riffEnd, [&](uint64_t tag, uint64_t data, uint32_t size) {
+    auto walkFrameList = [&](uint64_t tag, uint64_t data, uint32_t size, uint64_t end) {
+        out.hasFrameList = true;
+        out.frameList = {tag, data, size};
+        WalkChunks(f, data + 4, end, [&](uint64_t t, uint64_t d, uint32_t s) {
+            if (!TagIsNoCase(f, t, "icon")) return true;
+            if (out.frames.size() >= kept) {
+                out.framesCut = true;
+                return false;
+            }
+            out.frames.push_back({t, d, s});
+            return true;
+        });
+    };
+    const uint64_t stop = WalkChunks(f, 12, out.riffEnd, [&](uint64_t tag, uint64_t data, uint32_t size) {
         out.topChunks.push_back({tag, data, size});
         if (TagIs(f, tag, "LIST") && size >= 4) {
             if (TagIs(f, data, "INFO")) {
@@ -106,17 +121,7 @@ pix::Status ParseAni(const pix::Bytes& f, AniLayout& out, size_t maxFrames) {
                     return true;
                 });
             } else if (TagIs(f, data, "fram") && !out.hasFrameList) {
-                out.hasFrameList = true;
-                out.frameList = {tag, data, size};
-                WalkChunks(f, data + 4, data + size, [&](uint64_t t, uint64_t d, uint32_t s) {
-                    if (!TagIsNoCase(f, t, "icon")) return true;
-                    if (out.frames.size() >= kept) {
-                        out.framesCut = true;
-                        return false;
-                    }
-                    out.frames.push_back({t, d, s});
-                    return true;
-                });
+                walkFrameList(tag, data, size, data + size);
             }
         } else if (TagIs(f, tag, "anih") && !out.hasHeader && size >= 36) {
             out.hasHeader = true;
@@ -136,6 +141,12 @@ pix::Status ParseAni(const pix::Bytes& f, AniLayout& out, size_t maxFrames) {
         }
         return true;
     });
+    // A file cut short inside its frame list: the frames that are whole.
+    if (stop < out.riffEnd && out.riffEnd - stop >= 12 && !out.hasFrameList && TagIs(f, stop, "LIST") &&
+        TagIs(f, stop + 8, "fram")) {
+        walkFrameList(stop, stop + 8, pix::ReadLE32(f.data() + stop + 4), out.riffEnd);
+        out.frameListCut = true;
+    }
     return {};
 }
 

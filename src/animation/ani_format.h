@@ -78,13 +78,17 @@ struct AniLayout {
     // most the caller asked for: the file holds more than that.
     bool framesCut = false;
     bool seqCut = false;
+    // The frame list runs past the end of the file: `frames` holds the icon
+    // chunks that lie whole inside it.
+    bool frameListCut = false;
 
     std::vector<ChunkRef> topChunks;  // every chunk directly inside the RIFF form
 };
 
 // Walks the chunks of an ACON file image. Fails (with a reason) when
 // the image does not start with "RIFF" .. "ACON". Chunks that run past the
-// end of the data end the walk; what was found before them is kept. At
+// end of the data end the walk; what was found before them is kept, and of
+// a frame list cut short the whole frames (see frameListCut). At
 // most `maxFrames` + 1 frames and sequence entries are recorded (then
 // framesCut or seqCut is set), so that a caller with a cap on frames
 // learns that a file is over it without a record per frame.

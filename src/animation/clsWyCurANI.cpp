@@ -223,7 +223,9 @@ int32_t clsWyCurANI::GetFrameCount(const std::string& inFileSpec) {
         budget -= px;
         return true;
     };
-    if (LayoutValid) {
+    if (LayoutValid && Layout.frameListCut) {
+        // A file cut short inside its frames does not load as a cursor.
+    } else if (LayoutValid) {
         for (const ani::ChunkRef& r : Layout.frames) {
             AniCursor::Frame fr;
             fr.data = r.data;
@@ -409,7 +411,7 @@ bool clsWyCurANI::ExtractGroup(const std::string& inDestFileSpec, const std::str
     const int32_t G = GetGroupCount(inFileSpec, 0, false);
     if (G == 0) return false;
     if (G == 1) return pix::WriteFileAtomic(inDestFileSpec, FileBytes).ok();
-    if (inGroupIndex < 0 || inGroupIndex > G - 1 || Layout.framesCut) return false;
+    if (inGroupIndex < 0 || inGroupIndex > G - 1 || Layout.framesCut || Layout.frameListCut) return false;
     pix::Bytes first;
     if (!FrameChunk(0, first)) return false;
     const int32_t e = EntryOfGroup(first, inGroupIndex);

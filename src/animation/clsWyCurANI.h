@@ -17,7 +17,9 @@
 // over the background colour and stretched to nearest pixels. Loading reads
 // only the frames' headers, under one pixel allowance for the whole file
 // (steps after a frame that goes beyond it are dropped); an image is decoded
-// when a step is drawn, and only the last one drawn is kept.
+// when a step is drawn, and only the last one drawn is kept. A file cut
+// short inside its frame list does not load, though its whole frames still
+// answer the queries about the first frame.
 #pragma once
 
 #include <cstdint>

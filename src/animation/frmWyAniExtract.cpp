@@ -110,7 +110,7 @@ frmWyAniExtract::frmWyAniExtract() : Form("frmWyAniExtract") {
     picFrame.SetBorderStyle(0);
     picFrame.SetBackColor(kWhite);
 
-    lblNote.SetCaption("Animated cursor file");
+    lblNote.SetCaption("ANI file specification");
     txbFileSpec.SetLocked(true);
     cmdOpenANI.SetCaption("...");
     cmdOpenANI.SetToolTipText("File dialog");
@@ -217,6 +217,8 @@ void frmWyAniExtract::cmdOpenANI_Click() {
     if (path.empty()) return;
     txbFileSpec.SetText(path);
     ResetExtractView();
+    // Nothing of the file shown before stays on the strip.
+    ClearFilmStrip();
     if (AniFile.OpenANI(path) != 0) {
         pix::MsgBox(path + kCrLf2 + "Failed to open file", vbOKOnly, pix::kAppTitle);
         return;

@@ -340,6 +340,42 @@ TEST(AniExtractWindow, GroupsFollowTheirImagesAndOddSizesAreOfferedNone) {
     fs::remove_all(dir);
 }
 
+TEST(AniExtractWindow, AFailedOpenLeavesNothingOfTheFileBefore) {
+    const std::string shipped = kShipped + "animate/hourglass.ani";
+    if (!fs::exists(shipped)) GTEST_SKIP() << shipped << " is not installed";
+    const fs::path dir = icotest::ScratchDir("aniextract-failed");
+    TempFolder temp(dir);
+    const fs::path notAni = dir / "notani.ani";
+    WriteAll(notAni, Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0});
+    {
+        frmWyAniExtract f;
+        FormDriver d(f);
+        EXPECT_EQ(f.lblNote.Caption(), "ANI file specification");
+        {
+            DialogScript open({DialogAnswer::FileChosen(shipped)});
+            d.Click("cmdOpenANI");
+        }
+        ASSERT_EQ(f.cboFrame.ListCount(), 20);
+        ASSERT_TRUE(f.picFilm.Visible());
+        f.vsbFilm.SetValue(f.vsbFilm.Max());
+        {
+            DialogScript open({DialogAnswer::FileChosen(notAni.string())});
+            pix::MsgBoxScript failed({{"Failed to open file", vbOK}});
+            d.Click("cmdOpenANI");
+            EXPECT_TRUE(failed.done());
+        }
+        EXPECT_EQ(f.txbFileSpec.Text(), notAni.string());
+        EXPECT_EQ(f.cboFrame.ListCount(), 0);
+        EXPECT_FALSE(f.picFilm.Visible());
+        EXPECT_EQ(f.picFilm.Surface().ScaleHeight(), 50);
+        EXPECT_EQ(f.vsbFilm.Max(), 0);
+        EXPECT_EQ(f.lblFrameCount.Caption(), "");
+        d.Click("cmdExit");
+    }
+    gDialogText.clear();
+    fs::remove_all(dir);
+}
+
 // --------------------------------------------------------------- assembly
 
 TEST(AniAssembleWindow, PressAddDragOrderTimeAndCreate) {
@@ -615,6 +651,7 @@ TEST(SaveGifWindow, PickPreviewAndProceed) {
         EXPECT_TRUE(saved.done());
         ASSERT_EQ(save.fileRequests.size(), 1u);
         EXPECT_EQ(save.fileRequests[0].fileName, "source.gif");
+        EXPECT_EQ(save.fileRequests[0].title, "File specification");
         EXPECT_FALSE(f.IsLoaded());
     });
     frmWySaveGIF::SaveAsGif(picture, "/pictures/source.bmp");

@@ -349,6 +349,13 @@ TEST(AniReader, OpenErrorsAndPlainCursor) {
              b.resize(b.size() - 100);
              return b;
          }(), 3},
+        // The groups are counted from the whole first frame, but a file cut
+        // short does not load.
+        {"second frame cut short", [&] {
+             Bytes b = Riff({Anih(2, 2, 10, 1), Frames({s.multi[0], s.multi[1]})});
+             b.resize(b.size() - 100);
+             return b;
+         }(), 4},
         {"a header of no steps whose frame does not decode", [&] {
              Bytes bad = s.multi[0];
              bad.resize(6 + 16 * 3 + 10);

@@ -1,6 +1,6 @@
 // Helpers for the tests of the main window's animated-cursor screen: an
-// animation file without rates, as the screen opens one, and a frame's
-// rate set through the screen's own controls.
+// animation file of plain frames, and a frame's rate set through the
+// screen's own controls.
 #pragma once
 
 #include <cstdint>
@@ -19,10 +19,9 @@
 
 namespace anitest {
 
-// Writes `frames` 32 x 32 frames of colours of their own with the
-// program's writer, then takes out the file's "anih" header and "rate"
-// chunk: a file that gives no frame a rate (the screen reads 0 jiffies).
-inline bool WriteAniWithoutRates(const std::string& path, int frames) {
+// Writes `frames` 32 x 32 frames of colours of their own, each shown for
+// `jiffies`, with the program's writer.
+inline bool WriteAniOfColours(const std::string& path, int frames, int16_t jiffies) {
     pix::editor::AniFrameStore s;
     s.FrameWidth = s.FrameHeight = 32;
     s.AniFrameRecords.clear();
@@ -31,23 +30,9 @@ inline bool WriteAniWithoutRates(const std::string& path, int frames) {
         s.AniFrameImages.push_back(pix::editor::MakeFilledAniPicture(32, 32, level, 0, 255 - level));
         s.AniFrameMasks.push_back(pix::editor::MakeFilledAniPicture(32, 32, 0, 0, 0));
         s.AniFrameAlphas.push_back(pix::editor::MakeFilledAniPicture(32, 32, 255, 255, 255));
-        s.AniFrameRecords.push_back(pix::editor::AniFrameRecord{24, 10, 0, 0, 0});
+        s.AniFrameRecords.push_back(pix::editor::AniFrameRecord{24, jiffies, 0, 0, 0});
     }
-    if (!pix::editor::SaveAniFrames(s, path, "", "").ok()) return false;
-    const std::vector<uint8_t> in = testtools::ReadBytes(path);
-    if (in.size() < 12) return false;
-    std::vector<uint8_t> out(in.begin(), in.begin() + 12);
-    for (size_t p = 12; p + 8 <= in.size();) {
-        const size_t size = static_cast<size_t>(in[p + 4]) | (static_cast<size_t>(in[p + 5]) << 8) |
-                            (static_cast<size_t>(in[p + 6]) << 16) | (static_cast<size_t>(in[p + 7]) << 24);
-        const size_t end = std::min(in.size(), p + 8 + size + (size & 1));
-        const std::string tag(in.begin() + static_cast<std::ptrdiff_t>(p), in.begin() + static_cast<std::ptrdiff_t>(p) + 4);
-        if (tag != "anih" && tag != "rate") out.insert(out.end(), in.begin() + static_cast<std::ptrdiff_t>(p), in.begin() + static_cast<std::ptrdiff_t>(end));
-        p = end;
-    }
-    const auto riff = static_cast<uint32_t>(out.size() - 8);
-    for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
-    return testtools::WriteBytes(path, out);
+    return pix::editor::SaveAniFrames(s, path, "", "").ok();
 }
 
 // Frame `frame` (1-based) chosen on the film strip and given `jiffies`

@@ -110,6 +110,11 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
         if (!pix::ReadFileBytes(path, file).ok() || !ani::ParseAni(file, layout, kAniMaxFrames)) return r;
         if (!layout.hasSeq && layout.frames.size() != static_cast<size_t>(n)) return r;
         if (ani::StepFrames(layout).size() != static_cast<size_t>(n)) return r;
+        // Without the animation header there are no display rates to read.
+        if (!layout.hasHeader) {
+            r.notice = path + "\r\n" + "Failed to read jiffies info of file.";
+            return r;
+        }
     }
     std::vector<uint8_t> jiffies;
     reader.GetJiffies(path, jiffies);

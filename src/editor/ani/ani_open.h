@@ -15,6 +15,7 @@ namespace pix::editor {
 struct AniOpenResult {
     bool ok = false;
     std::string message;  // the message to show on failure ("" for none)
+    std::string notice;   // a box shown before `message`: what of the file could not be read ("" for none)
     bool resetScreen = false;  // the failure is one after which the screen is emptied
     AniFrameStore store;
     std::string name, artist;

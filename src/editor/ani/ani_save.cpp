@@ -7,6 +7,7 @@
 #include "iconfile/ico_writer.h"
 #include "platform/fileio.h"
 #include "platform/grid.h"
+#include "platform/paths.h"
 
 namespace pix::editor {
 
@@ -89,8 +90,12 @@ pix::BoxStatus SaveAniFrames(const AniFrameStore& store, const std::string& path
             return pix::FailWithBox("Failed to save to a temp file for frame " + std::to_string(k - 1), built.reason());
         jiffies[k - 1] = rec.Jiffies;
     }
+    // The file replaces its target in one rename, but a target marked
+    // read-only is left alone.
+    if (pix::PathExists(path) && pix::IsPathProtected(path))
+        return pix::FailWithBox("File " + path + " exists and which is read only.\r\n", "the target is read-only");
     if (auto written = pix::WriteFileAtomic(path, ani::BuildAniFile(cursors, jiffies, title, artist)); !written)
-        return pix::FailWithBox("", written.reason());
+        return pix::FailWithBox("ANIsaving.  Failed to save this ani file.\r\n" + written.reason(), written.reason());
     return {};
 }
 

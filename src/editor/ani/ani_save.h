@@ -22,8 +22,10 @@ bool IsBlankAniFrame(const AniFrameStore& store, int frame);
 // count yet."), records that do not match the frames ("Image and record
 // counts discrepant."), a blank first frame ("First frame cannot be
 // blank."), a frame the cursor writer refuses ("Failed to save to a temp
-// file for frame " + its 0-based number), and a target that cannot be
-// written (no message of its own: "").
+// file for frame " + its 0-based number), an existing target marked
+// read-only ("File " + path + " exists and which is read only."), and a
+// target that cannot be written ("ANIsaving.  Failed to save this ani
+// file." and the reason on a line of its own).
 pix::BoxStatus SaveAniFrames(const AniFrameStore& store, const std::string& path, const std::string& title,
                             const std::string& artist);
 

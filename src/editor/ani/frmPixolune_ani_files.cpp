@@ -2,6 +2,7 @@
 // list, a command line) and saving the screen's frames to an ANI file. The
 // frames are read into a store of their own and taken only when the whole
 // file was read, so a failed open leaves the animation on the screen as it was.
+#include <algorithm>
 #include <cmath>
 
 #include "app/basWyGlobals.h"
@@ -59,6 +60,7 @@ bool frmPixolune::OpenANIFile(const std::string& path) {
     }
 
     pix::forms::HourglassGuard hourglass;
+    const int scrolled = a.vsbFilm.Value();
     auto& frame = a.picProgressContainerANI.Surface();
     auto& bar = a.picProgressANI.Surface();
     bool stripStarted = false;
@@ -85,11 +87,14 @@ bool frmPixolune::OpenANIFile(const std::string& path) {
     basWyMain::ResetPercentBar(frame, bar, false, false);
     a.picProgressContainerANI.SetVisible(false);
     if (!r.ok) {
-        // The animation on the screen stays: its strip is drawn again.
+        // The animation on the screen stays: its strip is drawn again and
+        // scrolled back to where it stood, by the current frame the label names.
         if (stripStarted) {
             if (AniFrames.FrameCount() > 0) {
                 RedrawFilmStrip();
                 DrawFilmCellSelected(AniFrames.AniCurrentFrame);
+                a.vsbFilm.SetValue(std::min(scrolled, a.vsbFilm.Max()));
+                a.picFilm.Move(0, -a.vsbFilm.Value());
             } else {
                 a.picFilm.Surface().ClearPicture();
                 a.picFilm.MoveBox(0, 0, 60, 50);
@@ -97,6 +102,7 @@ bool frmPixolune::OpenANIFile(const std::string& path) {
                 a.picFilm.SetVisible(false);
             }
         }
+        if (!r.notice.empty()) pix::MsgBox(r.notice, vbOKOnly, kTitle);
         if (r.resetScreen) basWyMain::ShowErrMsg(r.message, 0, "");
         else if (!r.message.empty()) pix::MsgBox(r.message, vbOKOnly, kTitle);
         return false;
@@ -167,7 +173,7 @@ bool frmPixolune::SaveANIFile() {
     }
     AniScreen.cmdANI[6].SetEnabled(true);
     if (!saved) {
-        if (!saved.error().message.empty()) pix::MsgBox(saved.error().message, vbExclamation, kTitle);
+        pix::MsgBox(saved.error().message, vbExclamation, kTitle);
         return false;
     }
     AniFilePath = path;

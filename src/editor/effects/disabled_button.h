@@ -4,14 +4,17 @@
 // else becomes transparent.
 #pragma once
 
-#include "editor/effects/effect_picture.h"
+#include "editor/effects/effect_planes.h"
 
 namespace pix::editor {
+
+using effects::ColourPlane;
+using effects::ImageAndMask;
 
 constexpr win::COLORREF kDisabledGrey = 0x808080;
 // The cut-off list: "135" to "255", "195" chosen when the panel opens.
 constexpr int kDisabledCutoffFirst = 135, kDisabledCutoffDefault = 195;
 
-EffectPair DisabledButtonImage(const EffectPicture& image, const EffectPicture& mask, int cutoff);
+ImageAndMask DisabledButtonImage(const ColourPlane& image, const ColourPlane& mask, int cutoff);
 
 }  // namespace pix::editor

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bitmap/basWyMain_picbox.h"
 #include "editor/colour/alpha_blend.h"
 
 namespace pix::effects {
@@ -33,6 +34,34 @@ void DrawPlane(const ColourPlane& plane, pix::PictureBox& box) {
             for (int32_t x = 0; x < w; ++x) pix::colour::SetPixelAt(*image, x, y, plane(x, y));
     }
     box.PersistDrawing();
+}
+
+void PutPlane(const ColourPlane& plane, pix::PictureBox& box) {
+    basWyMain::ResetPicBox(box, plane.width(), plane.height());
+    DrawPlane(plane, box);
+}
+
+ColourPlane WindowOf(const ColourPlane& p, int32_t left, int32_t top, int32_t w, int32_t h, win::COLORREF fill) {
+    ColourPlane out(w, h, fill);
+    for (int32_t y = 0; y < out.height(); ++y)
+        for (int32_t x = 0; x < out.width(); ++x)
+            if (p.contains(left + x, top + y)) out(x, y) = p(left + x, top + y);
+    return out;
+}
+
+void SettleGreyAlpha(ColourPlane& grey, const ColourPlane& mask) {
+    const size_t n = std::min(size_t(grey.width()) * size_t(grey.height()), size_t(mask.width()) * size_t(mask.height()));
+    win::COLORREF* g = grey.data();
+    const win::COLORREF* m = mask.data();
+    for (size_t k = 0; k < n; ++k) {
+        win::COLORREF& p = g[k];
+        if (m[k] == kWhite) p = kWhite;
+        const int r = Red(p), gr = Green(p), b = Blue(p);
+        if (r != gr || gr != b) {
+            const int v = (r + gr + b) / 3;
+            p = win::RGB(uint8_t(v), uint8_t(v), uint8_t(v));
+        }
+    }
 }
 
 }  // namespace pix::effects

@@ -1,8 +1,9 @@
-// The pictures the effects of the Effects menu read and write, as plain
-// grids of colour values: the colour image, the AND mask (black opaque,
-// white transparent) and, for an icon with alpha, the grey alpha picture
-// (grey level = alpha). The effects' cores work on these; the window reads
-// them out of its picture boxes and draws the results back.
+// The picture every effect of the Effects and Rotate menus reads and
+// writes: a plain grid of colour values. The colour image, the AND mask
+// (black opaque, white transparent) and, for an icon with alpha, the grey
+// alpha picture (grey level = alpha) all travel in it. The effects' cores
+// work on these; the window reads them out of its picture boxes and draws
+// the results back.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,11 @@ namespace pix::effects {
 
 // Colour values 0x00BBGGRR, (x, y) with row 0 at the top.
 using ColourPlane = pix::Grid<win::COLORREF>;
+
+// An image with its AND mask.
+struct ImageAndMask {
+    ColourPlane image, mask;
+};
 
 constexpr win::COLORREF kBlack = 0x000000;
 constexpr win::COLORREF kWhite = 0xFFFFFF;
@@ -41,5 +47,16 @@ ColourPlane ReadPlane(pix::PictureBox& box);
 // Writes the plane into the box's drawing at (0, 0) (clipped to the box)
 // and makes the drawing the box's picture.
 void DrawPlane(const ColourPlane& plane, pix::PictureBox& box);
+// The box emptied and sized to the plane, then the plane drawn into it.
+void PutPlane(const ColourPlane& plane, pix::PictureBox& box);
+
+// The w x h window of `p` whose top-left is (left, top), over `fill`
+// where it reaches beyond `p`.
+ColourPlane WindowOf(const ColourPlane& p, int32_t left, int32_t top, int32_t w, int32_t h, win::COLORREF fill);
+
+// A grey alpha picture after a transform: white where `mask` is
+// transparent, and every pixel whose channels differ made the grey
+// (R + G + B) \ 3. `mask` has the picture's size.
+void SettleGreyAlpha(ColourPlane& grey, const ColourPlane& mask);
 
 }  // namespace pix::effects

@@ -41,12 +41,20 @@ EffectPanelControls::EffectPanelControls(pix::forms::ControlArray<pix::forms::Fr
     }
     lblUseSelectedColor.SetCaption("Use currently selected color (otherwise black)");
     lblUseSelectedColor.Click = [this] { ckbUseSelectedColor.SetValue(ckbUseSelectedColor.Value() ? 0 : 1); };
+    // Fixed-pitch captions whose blanks place the words: "-" and "+" under
+    // the slider's ends, the colour names over the three lists. At a
+    // readable size (six pixels a letter) the runs of blanks are made wider
+    // under the slider and narrower over the lists, whose caption stands at
+    // the right so that "Blue" ends over the third list.
     for (int i = 0; i <= 1; ++i) {
         lblCast.Load(i, p[14], "lblCast");
-        lblCast[i].SetFont("Courier New", 6, false);
+        lblCast[i].SetFontPixels("Courier New", 10, false);
     }
     lblCast[0].SetCaption("-                    +");
+    lblCast[0].SetWordSpacing(60);
     lblCast[1].SetCaption("     Red                Greeen            Blue");
+    lblCast[1].SetWordSpacing(-40);
+    lblCast[1].SetAlignment(1);
     for (int i = 0; i <= 1; ++i) lblShift.Load(i, p[16], "lblShift");
     lblShift[0].SetCaption("Click any of the 8 directional arrows to shift image");
     lblShift[1].SetCaption("(Changes will be committed on Close)");
@@ -83,14 +91,14 @@ void EffectPanelControls::ApplyLayout(pix::forms::Form& form) {
         {"cmdGradientColor", 1, "fraPanel(11)", P, 118, 240, 40, 24},
         {"cmdGradientColorSwap", -1, "fraPanel(11)", P, 164, 240, 40, 24},
         {"lblGradient", 7, "fraPanel(11)", P, 20, 272, 205, 30},
-        {"lblCast", 1, "fraPanel(14)", P, 2, 20, 229, 14},
+        {"lblCast", 1, "fraPanel(14)", P, 20, 20, 174, 14},
         {"cboCast", 0, "fraPanel(14)", P, 20, 36, 60, 22},
         {"cboCast", 1, "fraPanel(14)", P, 86, 36, 60, 22},
         {"cboCast", 2, "fraPanel(14)", P, 152, 36, 60, 22},
         {"hsrCast", -1, "fraPanel(14)", P, 20, 64, 192, 16},
         {"lblCast", 0, "fraPanel(14)", P, 20, 80, 200, 14},
         {"cmdCastRestore", -1, "fraPanel(14)", P, 20, 100, 80, 24},
-        {"lblEffectsSample", -1, "fraPanel(14)", P, 20, 132, 136, 136},
+        {"lblEffectsSample", -1, "fraPanel(14)", P, 48, 132, 136, 136},
         {"ckbUseSelectedColor", -1, "fraPanel(14)", P, 8, 280, 20, 18},
         {"lblUseSelectedColor", -1, "fraPanel(14)", P, 28, 280, 200, 30},
         {"lblShift", 0, "fraPanel(16)", P, 8, 16, 220, 30},
@@ -99,7 +107,7 @@ void EffectPanelControls::ApplyLayout(pix::forms::Form& form) {
         {"cmdShiftRestore", -1, "fraPanel(16)", P, 66, 180, 96, 25},
         {"lblConfineColors", 0, "fraPanel(17)", P, 8, 18, 220, 16},
         {"cboConfineColors", -1, "fraPanel(17)", P, 20, 40, 140, 22},
-        {"lblConfineColors", 1, "fraPanel(17)", P, 20, 96, 132, 132},
+        {"lblConfineColors", 1, "fraPanel(17)", P, 50, 96, 132, 132},
         {"lblConfineColors", 2, "fraPanel(17)", P, 8, 236, 220, 30},
     };
     pix::forms::ApplyLayout(form, kTable);

@@ -3,13 +3,14 @@
 // button starts again from the editing area. Proceed is the frame's.
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/effects/brightness.h"
-#include "editor/effects/effect_picture.h"
+#include "editor/effects/effect_planes.h"
 #include "editor/shell/frmPixolune.h"
 #include "platform/vb.h"
 
 #include "app/basWyGlobals.h"
 
 namespace ed = pix::editor;
+namespace fx = pix::effects;
 
 namespace {
 
@@ -30,10 +31,10 @@ void frmPixolune::InitBrightnessPanel() {
 
 void frmPixolune::AdjustBrightness(pix::forms::PictureBoxControl& pic, float factor, int channel) {
     pix::forms::HourglassGuard hourglass;
-    ed::EffectPicture copy = ed::ReadPicture(pic.Surface());
-    ed::AdjustBrightness(copy, ed::ReadPicture(Middle.picMask.Surface()), factor,
+    fx::ColourPlane copy = fx::ReadPlane(pic.Surface());
+    ed::AdjustBrightness(copy, fx::ReadPlane(Middle.picMask.Surface()), factor,
                          static_cast<ed::BrightnessChannel>(channel));
-    ed::PutPicture(copy, pic.Surface());
+    fx::PutPlane(copy, pic.Surface());
     pic.Refresh();
 }
 

@@ -1,11 +1,12 @@
 // The disabled-button panel: the preview of the greyed-out look at the
 // chosen cut-off, and its apply.
 #include "editor/effects/disabled_button.h"
-#include "editor/effects/effect_picture.h"
+#include "editor/effects/effect_planes.h"
 #include "editor/shell/frmPixolune.h"
 #include "platform/vb.h"
 
 namespace ed = pix::editor;
+namespace fx = pix::effects;
 
 namespace {
 constexpr int kPanel = 15;
@@ -32,15 +33,16 @@ void frmPixolune::PreviewDisabledButtonImage() {
     auto& sp = SidePanels;
     FitPreviewBox(sp.picImageForDisabledBtn, sp.lblImageForDisabledBtn);
     const int cutoff = static_cast<int>(vb::Round(vb::Val(sp.cboDisabledBtnCutoff.Text())));
-    const ed::EffectPair out =
-        ed::DisabledButtonImage(ed::ReadPicture(Edit.picImage), ed::ReadPicture(Middle.picMask.Surface()), cutoff);
+    const fx::ImageAndMask out =
+        ed::DisabledButtonImage(fx::ReadPlane(Edit.picImage), fx::ReadPlane(Middle.picMask.Surface()), cutoff);
     // The marker picture: grey where a pixel qualifies, white elsewhere.
-    ed::EffectPicture marker(out.image.width, out.image.height, ed::kEffectWhite);
-    for (size_t k = 0; k < marker.px.size(); ++k)
-        if (out.image.px[k] == ed::kDisabledGrey) marker.px[k] = ed::kDisabledGrey;
-    ed::PutPicture(marker, Edit.picTemp);
-    ed::PutPicture(out.image, Edit.picImageTemp);
-    ed::PutPicture(out.mask, Edit.picMaskTemp);
+    fx::ColourPlane marker(out.image.width(), out.image.height(), fx::kWhite);
+    for (int32_t y = 0; y < marker.height(); ++y)
+        for (int32_t x = 0; x < marker.width(); ++x)
+            if (out.image(x, y) == ed::kDisabledGrey) marker(x, y) = ed::kDisabledGrey;
+    fx::PutPlane(marker, Edit.picTemp);
+    fx::PutPlane(out.image, Edit.picImageTemp);
+    fx::PutPlane(out.mask, Edit.picMaskTemp);
     ComposeTempPreview(sp.picImageForDisabledBtn);
 }
 

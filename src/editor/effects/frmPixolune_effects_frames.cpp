@@ -67,8 +67,8 @@ void frmPixolune::PreviewCircleBorder() {
     const fx::CircleBorderResult& b = *EffectState.CircleBorder;
     // The work pictures hold the ring layer, the ring mask and the result.
     fx::DrawPlane(b.rings, Edit.picImageTemp);
-    PutPlane(b.image, Edit.picImageRegion);
-    PutPlane(b.mask, Edit.picMaskRegion);
+    fx::PutPlane(b.image, Edit.picImageRegion);
+    fx::PutPlane(b.mask, Edit.picMaskRegion);
     pix::PictureBox& box = sp.picCircleBorder.Surface();
     if (r.HasAlpha) {
         pix::PictureBox& shown = Edit.picTemp;

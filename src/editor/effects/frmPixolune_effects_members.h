@@ -34,10 +34,9 @@ void OpenBrightnessPanel(int item);
 void OpenSharpenSoftenPanel(int item);
 
 void InitEffectPanels();
-// The editing area's pictures as planes; a plane into a box sized to it.
+// The editing area's pictures as planes.
 pix::effects::ColourPlane ImagePlane();
 pix::effects::ColourPlane MaskPlane();
-void PutPlane(const pix::effects::ColourPlane& plane, pix::PictureBox& box);
 // Shades, cast, greyscale and invert (panel 14).
 void OpenShadesPanel(int item);
 void PreviewShades();
@@ -153,5 +152,7 @@ void cboBrightness_Click(int index);
 void cmdBrightness_Click(int index);
 void cboDisabledBtnCutoff_Click();
 void cboResizeIcon_Click();
+// The icon as Proceed of the Resize panel takes it, at actual size.
+void ComposeResizeSource(pix::PictureBox& out);
 
 public:

@@ -2,7 +2,6 @@
 // shades, sharpen and soften, the gradient, the sphere, buttonize and the
 // circle border: their handlers, set once when the window is made, and the
 // editing area's pictures read as planes for their cores.
-#include "bitmap/basWyMain_picbox.h"
 #include "editor/effects/buttonize.h"
 #include "editor/shell/frmPixolune.h"
 
@@ -88,8 +87,3 @@ void frmPixolune::InitEffectPanels() {
 
 fx::ColourPlane frmPixolune::ImagePlane() { return fx::ReadPlane(Edit.picImage); }
 fx::ColourPlane frmPixolune::MaskPlane() { return fx::ReadPlane(Middle.picMask.Surface()); }
-
-void frmPixolune::PutPlane(const fx::ColourPlane& plane, pix::PictureBox& box) {
-    basWyMain::ResetPicBox(box, plane.width(), plane.height());
-    fx::DrawPlane(plane, box);
-}

@@ -4,7 +4,8 @@
 // the icon, its record, its undo history and the panel as they were.
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyMain.h"
-#include "editor/effects/effect_picture.h"
+#include "editor/colour/alpha_blend.h"
+#include "editor/effects/effect_planes.h"
 #include "editor/effects/resize.h"
 #include "editor/model/alpha_homes.h"
 #include "editor/shell/frmPixolune.h"
@@ -15,6 +16,7 @@
 #include "platform/msgbox.h"
 
 namespace ed = pix::editor;
+namespace fx = pix::effects;
 
 void frmPixolune::InitResizePanel() {
     SidePanels.cboResizeIcon.Click = [this] { cboResizeIcon_Click(); };
@@ -43,14 +45,40 @@ void frmPixolune::cboResizeIcon_Click() {
     const int border = box.Surface().BorderWidth();
     box.MoveBox(place.Left() + (place.Width() - n - 2 * border) / 2,
                 place.Top() + (place.Height() - n - 2 * border) / 2, n + 2 * border, n + 2 * border);
+    pix::PictureBox source;
+    ComposeResizeSource(source);
     pix::PictureBox& surface = box.Surface();
     surface.ClearPicture();
     win::SetStretchBltMode(surface.hDC(), win::HALFTONE);
-    win::StretchBlt(surface.hDC(), 0, 0, n, n, Edit.picPanelIcon[CurrentContainer()].hDC(), 0, 0, r.Width, r.Height,
+    win::StretchBlt(surface.hDC(), 0, 0, n, n, source.hDC(), 0, 0, source.ScaleWidth(), source.ScaleHeight(),
                     win::SRCCOPY);
     surface.PersistDrawing();
     box.Refresh();
     sp.cmdProceed[ed::kPanelResize].SetEnabled(n != r.Width);
+}
+
+// What Proceed resizes, as it stands now (an edit not yet stored in the
+// container included): the editing area's image over its mask on the screen
+// colour, an icon with alpha blended there by its grey alpha picture.
+void frmPixolune::ComposeResizeSource(pix::PictureBox& out) {
+    const ContainerRecord& r = CurrentRecord();
+    const int32_t w = Edit.picImage.ScaleWidth(), h = Edit.picImage.ScaleHeight();
+    out.SetInnerSize(w, h);
+    out.hDC();  // makes sure the drawing surface exists
+    const win::Bitmap* image = Edit.picImage.Image();
+    const win::Bitmap* mask = Middle.picMask.Surface().Image();
+    win::Bitmap* target = out.Image();
+    if (!image || !mask || !target) return;
+    if (r.HasAlpha && !r.AlphaFlat) {
+        const fx::ColourPlane grey = fx::ReadPlane(Edit.picAlpha);
+        pix::ByteGrid alpha(grey.width(), grey.height());
+        for (int32_t y = 0; y < grey.height(); ++y)
+            for (int32_t x = 0; x < grey.width(); ++x) alpha(x, y) = static_cast<uint8_t>(fx::Red(grey(x, y)));
+        pix::colour::BlendAlphaOnColor(alpha, *mask, *image, w, h, ed::kScreenColor, *target);
+    } else {
+        ed::ComposeOverScreen(*image, *mask, w, h, *target, ed::kScreenColor);
+    }
+    out.PersistDrawing();
 }
 
 void frmPixolune::ApplyResize() {
@@ -60,18 +88,18 @@ void frmPixolune::ApplyResize() {
     const int32_t n = ed::ResizeTargetEdge(sp.cboResizeIcon.ListIndex());
     ContainerRecord& r = CurrentRecord();
     const bool alpha = r.HasAlpha && !r.AlphaFlat;
-    const ed::EffectPicture grey = alpha ? ed::ReadPicture(Edit.picAlpha) : ed::EffectPicture();
+    const fx::ColourPlane grey = alpha ? fx::ReadPlane(Edit.picAlpha) : fx::ColourPlane();
     // Everything is resampled before anything changes.
     const std::optional<ed::ResizedIcon> out = ed::ResizeIcon(
-        ed::ReadPicture(Edit.picImage), ed::ReadPicture(Middle.picMask.Surface()), alpha ? &grey : nullptr, n, nearest);
+        fx::ReadPlane(Edit.picImage), fx::ReadPlane(Middle.picMask.Surface()), alpha ? &grey : nullptr, n, nearest);
     if (!out || (alpha && !out->grey)) {
         pix::MsgBox("Failed to complete the size modification process.", vbOKOnly);
         return;
     }
     ResizeContainerPictures(n, n);
     ResizeEditBuffers(n, n);
-    ed::PutPicture(out->icon.image, Edit.picImage);
-    ed::PutPicture(out->icon.mask, Middle.picMask.Surface());
+    fx::PutPlane(out->icon.image, Edit.picImage);
+    fx::PutPlane(out->icon.mask, Middle.picMask.Surface());
     ComposePreview();
 
     int32_t colours = -1;
@@ -82,10 +110,10 @@ void frmPixolune::ApplyResize() {
     }
     ed::WriteResizedRecord(r, w, h, n, colours, bits);
     if (r.HasAlpha) {
-        ed::PutPicture(*out->grey, Edit.picAlpha);
+        fx::PutPlane(*out->grey, Edit.picAlpha);
         pix::ByteGrid values(n, n, 0);
         for (int32_t y = 0; y < n; ++y)
-            for (int32_t x = 0; x < n; ++x) values(x, y) = static_cast<uint8_t>(out->grey->at(x, y) & 0xFF);
+            for (int32_t x = 0; x < n; ++x) values(x, y) = static_cast<uint8_t>((*out->grey)(x, y) & 0xFF);
         basWyMain::gAlphaValues = std::move(values);
         if (ContainerAlpha.AllocContainerAlpha(CurrentContainer(), r, basWyMain::gAlphaValues, SuppressEvents))
             ContainerAlpha.SaveAlphaToContainer(CurrentContainer(), r, basWyMain::gAlphaValues);

@@ -8,7 +8,7 @@
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
-#include "editor/effects/effect_picture.h"
+#include "editor/effects/effect_planes.h"
 #include "editor/effects/rotate_engine.h"
 #include "editor/model/alpha_homes.h"
 #include "editor/shell/frmPixolune.h"
@@ -16,6 +16,7 @@
 #include "platform/vb.h"
 
 namespace ed = pix::editor;
+namespace fx = pix::effects;
 
 namespace {
 
@@ -73,15 +74,15 @@ void frmPixolune::hsrRotateImageAngle_Change() {
     o.angle = ListNumber(sp.cboRotateImageAngle);
     o.antialias = sp.ckbRotateImageAntiAlias.Value() == 1;
     o.center = sp.ckbRotateImageCenterImage.Value() == 1;
-    const ed::EffectPair turned =
-        ed::RotateImageByAngle(ed::ReadPicture(Edit.picImage), ed::ReadPicture(Middle.picMask.Surface()), o);
-    ed::PutPicture(turned.image, Edit.picImageTemp);
-    ed::PutPicture(turned.mask, Edit.picMaskTemp);
+    const fx::ImageAndMask turned =
+        ed::RotateImageByAngle(fx::ReadPlane(Edit.picImage), fx::ReadPlane(Middle.picMask.Surface()), o);
+    fx::PutPlane(turned.image, Edit.picImageTemp);
+    fx::PutPlane(turned.mask, Edit.picMaskTemp);
     // The middle of the turned picture over the preview's back colour.
     pix::PictureBox& box = sp.picRotateImageSample.Surface();
     const int w = box.ScaleWidth(), h = box.ScaleHeight();
-    const int dx = static_cast<int>(std::nearbyint((turned.image.width - w) / 2.0));
-    const int dy = static_cast<int>(std::nearbyint((turned.image.height - h) / 2.0));
+    const int dx = static_cast<int>(std::nearbyint((turned.image.width() - w) / 2.0));
+    const int dy = static_cast<int>(std::nearbyint((turned.image.height() - h) / 2.0));
     box.ClearPicture();
     win::BitBlt(box.hDC(), 0, 0, w, h, Edit.picMaskTemp.hDC(), dx, dy, win::SRCAND);
     win::BitBlt(box.hDC(), 0, 0, w, h, Edit.picImageTemp.hDC(), dx, dy, win::SRCINVERT);
@@ -109,15 +110,15 @@ void frmPixolune::ApplyRotation() {
     pix::forms::HourglassGuard hourglass;
     const ContainerRecord& r = CurrentRecord();
     const bool alpha = ed::IsAlphaIcon(r);
-    const ed::EffectPicture grey = alpha ? ed::ReadPicture(Edit.picAlpha) : ed::EffectPicture();
+    const fx::ColourPlane grey = alpha ? fx::ReadPlane(Edit.picAlpha) : fx::ColourPlane();
     const ed::RotatedIcon out = ed::RotateIcon(
-        ed::ReadPicture(Edit.picImage), ed::ReadPicture(Middle.picMask.Surface()), alpha ? &grey : nullptr, a,
+        fx::ReadPlane(Edit.picImage), fx::ReadPlane(Middle.picMask.Surface()), alpha ? &grey : nullptr, a,
         sp.ckbRotateImageAntiAlias.Value() == 1, sp.ckbRotateImageCenterImage.Value() == 1,
         sp.ckbRotateApplyCutOff.Value() == 1, sp.cboRotateAlphaCutoff.ListCount() ? ListNumber(sp.cboRotateAlphaCutoff) : 0);
-    ed::PutPicture(out.icon.image, Edit.picImage);
-    ed::PutPicture(out.icon.mask, Middle.picMask.Surface());
+    fx::PutPlane(out.icon.image, Edit.picImage);
+    fx::PutPlane(out.icon.mask, Middle.picMask.Surface());
     if (out.grey) {
-        ed::PutPicture(*out.grey, Edit.picAlpha);
+        fx::PutPlane(*out.grey, Edit.picAlpha);
         basWyMain::gAlphaValues = out.alpha;
     }
     // The engine used the region pictures as its work square.

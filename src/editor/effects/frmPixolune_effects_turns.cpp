@@ -4,7 +4,7 @@
 // turned size (48 x 32 becomes 32 x 48); its undo gives the old size back.
 #include "app/basWyGlobals.h"
 #include "editor/canvas/view_geometry.h"
-#include "editor/effects/effect_picture.h"
+#include "editor/effects/effect_planes.h"
 #include "editor/effects/effects_menu.h"
 #include "editor/effects/quarter_turns.h"
 #include "editor/model/alpha_homes.h"
@@ -12,6 +12,7 @@
 #include "editor/shell/panel_switch.h"
 
 namespace ed = pix::editor;
+namespace fx = pix::effects;
 
 void frmPixolune::InitRotateMenu() {
     for (int i = 0; i < static_cast<int>(ed::kRotateMenuItems.size()); ++i) {
@@ -58,18 +59,18 @@ void frmPixolune::TurnIconOrRegion(ed::QuarterTurn turn) {
         TurnRegion(turn);
     } else {
         const bool alpha = ed::IsAlphaIcon(r);
-        const ed::EffectPicture image = ed::TurnPicture(ed::ReadPicture(Edit.picImage), turn);
-        const ed::EffectPicture mask = ed::TurnPicture(ed::ReadPicture(Middle.picMask.Surface()), turn);
-        std::optional<ed::EffectPicture> grey;
-        if (alpha) grey = ed::TurnPicture(ed::ReadPicture(Edit.picAlpha), turn);
-        const bool newFrame = image.width != Edit.picImage.ScaleWidth() || image.height != Edit.picImage.ScaleHeight();
-        if (newFrame) SetIconFrameSize(image.width, image.height);
-        ed::PutPicture(image, Edit.picImage);
-        ed::PutPicture(mask, Middle.picMask.Surface());
+        const fx::ColourPlane image = ed::TurnPicture(fx::ReadPlane(Edit.picImage), turn);
+        const fx::ColourPlane mask = ed::TurnPicture(fx::ReadPlane(Middle.picMask.Surface()), turn);
+        std::optional<fx::ColourPlane> grey;
+        if (alpha) grey = ed::TurnPicture(fx::ReadPlane(Edit.picAlpha), turn);
+        const bool newFrame = image.width() != Edit.picImage.ScaleWidth() || image.height() != Edit.picImage.ScaleHeight();
+        if (newFrame) SetIconFrameSize(image.width(), image.height());
+        fx::PutPlane(image, Edit.picImage);
+        fx::PutPlane(mask, Middle.picMask.Surface());
         ComposePreview();
         MagnifyIcon();
         if (grey) {
-            ed::PutPicture(*grey, Edit.picAlpha);
+            fx::PutPlane(*grey, Edit.picAlpha);
             GreyAlphaToWorkingAlpha();
         }
         if (newFrame) CommitIconFrame();

@@ -14,13 +14,13 @@ TurnedPlace PlaceAfterTurn(int32_t x, int32_t y, int32_t w, int32_t h, QuarterTu
 
 bool TurnSwapsSides(QuarterTurn turn) { return turn == QuarterTurn::Left || turn == QuarterTurn::Right; }
 
-EffectPicture TurnPicture(const EffectPicture& src, QuarterTurn turn) {
-    const int32_t w = src.width, h = src.height;
-    EffectPicture out(TurnSwapsSides(turn) ? h : w, TurnSwapsSides(turn) ? w : h);
+ColourPlane TurnPicture(const ColourPlane& src, QuarterTurn turn) {
+    const int32_t w = src.width(), h = src.height();
+    ColourPlane out(TurnSwapsSides(turn) ? h : w, TurnSwapsSides(turn) ? w : h);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
             const TurnedPlace p = PlaceAfterTurn(x, y, w, h, turn);
-            out.at(p.x, p.y) = src.at(x, y);
+            out(p.x, p.y) = src(x, y);
         }
     return out;
 }

@@ -2,10 +2,12 @@
 // images, masks and grey alpha pictures.
 #pragma once
 
-#include "editor/effects/effect_picture.h"
+#include "editor/effects/effect_planes.h"
 #include "platform/grid.h"
 
 namespace pix::editor {
+
+using effects::ColourPlane;
 
 enum class QuarterTurn {
     FlipHorizontal,  // (x, y) -> (w - 1 - x, y)
@@ -21,7 +23,7 @@ struct TurnedPlace {
 TurnedPlace PlaceAfterTurn(int32_t x, int32_t y, int32_t w, int32_t h, QuarterTurn turn);
 bool TurnSwapsSides(QuarterTurn turn);
 
-EffectPicture TurnPicture(const EffectPicture& src, QuarterTurn turn);
+ColourPlane TurnPicture(const ColourPlane& src, QuarterTurn turn);
 
 // The same for the region's grids (its pixels and its alpha).
 template <typename T>

@@ -7,6 +7,8 @@
 
 namespace pix::editor {
 
+using effects::kWhite;
+
 const std::array<const char*, 7> kResizeSizeItems = {" 16 x 16", " 24 x 24", " 32 x 32", " 48 x 48",
                                                      " 64 x 64", " 96 x 96", " 128 x 128"};
 
@@ -19,11 +21,11 @@ int Channel(win::COLORREF c, int k) { return int((c >> (8 * k)) & 0xFF); }
 int32_t Nearest(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 // The picture drawn into a 32-bpp bitmap through a picture box's device.
-bool ToDIB(const EffectPicture& p, win::COLORREF back, clsWyDIB& dib) {
-    if (!dib.CreateBlankDIB(p.width, p.height, 32, back, false)) return false;
+bool ToDIB(const ColourPlane& p, win::COLORREF back, clsWyDIB& dib) {
+    if (!dib.CreateBlankDIB(p.width(), p.height(), 32, back, false)) return false;
     pix::PictureBox box;
-    PutPicture(p, box);
-    return win::BitBlt(dib.DIBhDC(), 0, 0, p.width, p.height, box.hDC(), 0, 0, win::SRCCOPY);
+    effects::PutPlane(p, box);
+    return win::BitBlt(dib.DIBhDC(), 0, 0, p.width(), p.height(), box.hDC(), 0, 0, win::SRCCOPY);
 }
 
 }  // namespace
@@ -38,13 +40,13 @@ int ResizeListIndexOf(int32_t width) {
     return -1;
 }
 
-EffectPicture ResizeImageBilinear(const EffectPicture& src, const EffectPicture& mask, int32_t w2, int32_t h2,
+ColourPlane ResizeImageBilinear(const ColourPlane& src, const ColourPlane& mask, int32_t w2, int32_t h2,
                                   win::COLORREF screen) {
-    EffectPicture out(w2, h2);
-    const int32_t w = src.width, h = src.height;
-    if (w < 1 || h < 1 || mask.width != w || mask.height != h) return out;
+    ColourPlane out(w2, h2);
+    const int32_t w = src.width(), h = src.height();
+    if (w < 1 || h < 1 || mask.width() != w || mask.height() != h) return out;
     const float rx = static_cast<float>(double(w - 1) / w2), ry = static_cast<float>(double(h - 1) / h2);
-    auto transparent = [&](int32_t x, int32_t y) { return mask.at(x, y) == kEffectWhite; };
+    auto transparent = [&](int32_t x, int32_t y) { return mask(x, y) == kWhite; };
     for (int32_t i = 0; i < h2; ++i) {
         const float fy = ry * float(i);
         const int32_t y = int32_t(std::floor(fy));
@@ -53,12 +55,12 @@ EffectPicture ResizeImageBilinear(const EffectPicture& src, const EffectPicture&
             const float fx = rx * float(j);
             const int32_t x = int32_t(std::floor(fx));
             const float dx = fx - float(x);
-            const win::COLORREF p1 = transparent(x, y) ? screen : src.at(x, y);
+            const win::COLORREF p1 = transparent(x, y) ? screen : src(x, y);
             auto sample = [&](int32_t sx, int32_t sy) {
                 // Inside by the ratios: x + 1 <= w - 1; a 1-pixel side repeats itself.
                 sx = sx < w ? sx : w - 1;
                 sy = sy < h ? sy : h - 1;
-                return transparent(sx, sy) ? p1 : src.at(sx, sy);
+                return transparent(sx, sy) ? p1 : src(sx, sy);
             };
             const win::COLORREF p2 = sample(x + 1, y), p3 = sample(x, y + 1), p4 = sample(x + 1, y + 1);
             int c[3];
@@ -68,13 +70,13 @@ EffectPicture ResizeImageBilinear(const EffectPicture& src, const EffectPicture&
                 const int32_t v = Nearest(double(1 - dx) * a + double(dx) * b);
                 c[k] = v < 0 ? 0 : v > 255 ? 255 : v;
             }
-            out.at(j, i) = win::RGB(uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]));
+            out(j, i) = win::RGB(uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]));
         }
     }
     return out;
 }
 
-std::optional<EffectPicture> ResizeNearest(const EffectPicture& src, int32_t w2, int32_t h2, win::COLORREF back) {
+std::optional<ColourPlane> ResizeNearest(const ColourPlane& src, int32_t w2, int32_t h2, win::COLORREF back) {
     clsWyDIB dib;
     if (!ToDIB(src, back, dib)) return std::nullopt;
     if (!basWyGDIProc::ResizeDIBGdiPlus(dib, w2, h2, false, back, false, false)) return std::nullopt;
@@ -82,42 +84,43 @@ std::optional<EffectPicture> ResizeNearest(const EffectPicture& src, int32_t w2,
     pix::PictureBox box;
     box.SetInnerSize(w2, h2);
     if (!win::BitBlt(box.hDC(), 0, 0, w2, h2, dib.DIBhDC(), 0, 0, win::SRCCOPY)) return std::nullopt;
-    return ReadPicture(box);
+    return effects::ReadPlane(box);
 }
 
-EffectPicture StretchMask(const EffectPicture& mask, int32_t w2, int32_t h2) {
+ColourPlane StretchMask(const ColourPlane& mask, int32_t w2, int32_t h2) {
     pix::PictureBox from, to;
-    PutPicture(mask, from);
+    effects::PutPlane(mask, from);
     to.SetInnerSize(w2, h2);
     win::SetStretchBltMode(to.hDC(), win::BLACKONWHITE);
-    win::StretchBlt(to.hDC(), 0, 0, w2, h2, from.hDC(), 0, 0, mask.width, mask.height, win::SRCCOPY);
-    return ReadPicture(to);
+    win::StretchBlt(to.hDC(), 0, 0, w2, h2, from.hDC(), 0, 0, mask.width(), mask.height(), win::SRCCOPY);
+    return effects::ReadPlane(to);
 }
 
-std::optional<ResizedIcon> ResizeIcon(const EffectPicture& image, const EffectPicture& mask,
-                                      const EffectPicture* grey, int32_t n, bool useNearest) {
-    if (image.width < 1 || image.height < 1 || mask.width != image.width || mask.height != image.height || n < 1)
+std::optional<ResizedIcon> ResizeIcon(const ColourPlane& image, const ColourPlane& mask,
+                                      const ColourPlane* grey, int32_t n, bool useNearest) {
+    if (image.width() < 1 || image.height() < 1 || mask.width() != image.width() || mask.height() != image.height() || n < 1)
         return std::nullopt;
     ResizedIcon out;
     if (useNearest) {
-        auto m = ResizeNearest(mask, n, n, kEffectWhite);
+        auto m = ResizeNearest(mask, n, n, kWhite);
         auto i = ResizeNearest(image, n, n, 0);
         if (!m || !i) return std::nullopt;
         out.icon = {std::move(*i), std::move(*m)};
     } else {
         out.icon.mask = StretchMask(mask, n, n);
-        out.icon.image = ResizeImageBilinear(image, mask, n, n, kEffectWhite);
+        out.icon.image = ResizeImageBilinear(image, mask, n, n, kWhite);
     }
-    if (out.icon.image.width != n || out.icon.mask.width != n || out.icon.mask.height != n) return std::nullopt;
+    if (out.icon.image.width() != n || out.icon.image.height() != n || out.icon.mask.width() != n || out.icon.mask.height() != n) return std::nullopt;
     // Transparent pixels of the result are black in the image.
-    for (size_t k = 0; k < out.icon.image.px.size(); ++k)
-        if (out.icon.mask.px[k] == kEffectWhite) out.icon.image.px[k] = 0;
+    for (int32_t y = 0; y < n; ++y)
+        for (int32_t x = 0; x < n; ++x)
+            if (out.icon.mask(x, y) == kWhite) out.icon.image(x, y) = 0;
     if (grey) {
         // A transparent base sample counts as alpha 0.
-        std::optional<EffectPicture> g =
+        std::optional<ColourPlane> g =
             useNearest ? ResizeNearest(*grey, n, n, 0) : std::optional(ResizeImageBilinear(*grey, mask, n, n, 0));
-        if (!g || g->width != n || g->height != n) return std::nullopt;
-        SettleGreyAlpha(*g, out.icon.mask);
+        if (!g || g->width() != n || g->height() != n) return std::nullopt;
+        effects::SettleGreyAlpha(*g, out.icon.mask);
         out.grey = std::move(g);
     }
     return out;

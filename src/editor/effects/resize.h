@@ -8,10 +8,13 @@
 #include <array>
 #include <optional>
 
-#include "editor/effects/effect_picture.h"
+#include "editor/effects/effect_planes.h"
 #include "editor/model/ContainerRecord.h"
 
 namespace pix::editor {
+
+using effects::ColourPlane;
+using effects::ImageAndMask;
 
 // The target sizes of the size list (" 16 x 16" .. " 128 x 128").
 extern const std::array<const char*, 7> kResizeSizeItems;
@@ -23,27 +26,27 @@ int ResizeListIndexOf(int32_t width);
 // Four source pixels per target pixel (ratios (w - 1) / w2 in single
 // precision): a base sample under a transparent mask counts as `screen`,
 // a transparent neighbour as the base sample.
-EffectPicture ResizeImageBilinear(const EffectPicture& src, const EffectPicture& mask, int32_t w2, int32_t h2,
+ColourPlane ResizeImageBilinear(const ColourPlane& src, const ColourPlane& mask, int32_t w2, int32_t h2,
                                   win::COLORREF screen);
 
 // Nearest neighbour through the codec engine over `back`; nothing when the
 // engine fails.
-std::optional<EffectPicture> ResizeNearest(const EffectPicture& src, int32_t w2, int32_t h2, win::COLORREF back);
+std::optional<ColourPlane> ResizeNearest(const ColourPlane& src, int32_t w2, int32_t h2, win::COLORREF back);
 
 // A plain shrinking stretch in the default BLACKONWHITE mode: a target
 // pixel is black when any source pixel merged into it is black.
-EffectPicture StretchMask(const EffectPicture& mask, int32_t w2, int32_t h2);
+ColourPlane StretchMask(const ColourPlane& mask, int32_t w2, int32_t h2);
 
 struct ResizedIcon {
-    EffectPair icon;                    // transparent pixels black in the image
-    std::optional<EffectPicture> grey;  // when a grey alpha picture was given
+    ImageAndMask icon;                    // transparent pixels black in the image
+    std::optional<ColourPlane> grey;  // when a grey alpha picture was given
 };
 // The icon at n x n (`useNearest`: the codec engine's nearest neighbour,
 // else the bilinear resampler with the stretched mask). With `grey`, the
 // grey alpha picture too: white where the new mask is transparent, coloured
 // pixels made grey. Nothing when a resampling failed.
-std::optional<ResizedIcon> ResizeIcon(const EffectPicture& image, const EffectPicture& mask,
-                                      const EffectPicture* grey, int32_t n, bool useNearest);
+std::optional<ResizedIcon> ResizeIcon(const ColourPlane& image, const ColourPlane& mask,
+                                      const ColourPlane* grey, int32_t n, bool useNearest);
 
 // The record of a resized icon: a new icon of n x n with the colours and
 // bits given ("Modified size 48x48"), no file, item, cursor or hot spot,

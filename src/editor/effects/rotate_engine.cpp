@@ -5,6 +5,8 @@
 
 namespace pix::editor {
 
+using effects::kWhite;
+
 namespace {
 
 // A whole number from a fractional one, halves to the even neighbour.
@@ -44,18 +46,18 @@ struct PaintedBox {
 // and whose size is that of `out` (filled before): each pixel mapped back
 // into the source. Answers the bounding box of the painted pixels, in
 // work-square coordinates.
-PaintedBox PaintWork(const EffectPicture& image, const EffectPicture& mask, const RotateOptions& o, int32_t s,
-                     int32_t x0, int32_t y0, EffectPair& out) {
-    const int32_t sw = image.width, sh = image.height;
+PaintedBox PaintWork(const ColourPlane& image, const ColourPlane& mask, const RotateOptions& o, int32_t s,
+                     int32_t x0, int32_t y0, ImageAndMask& out) {
+    const int32_t sw = image.width(), sh = image.height();
     const int32_t cx = sw / 2, cy = sh / 2, c = s / 2;
     const double theta = 3.14159265359 / 180 * o.angle;
     const float cosA = static_cast<float>(std::cos(theta)), sinA = static_cast<float>(std::sin(theta));
-    auto opaque = [&](int32_t x, int32_t y) { return x < sw && y < sh && mask.at(x, y) == 0; };
+    auto opaque = [&](int32_t x, int32_t y) { return x < sw && y < sh && mask(x, y) == 0; };
     PaintedBox box{s - 1, s - 1, 0, 0};
     // In tiles of 32 x 32, so that the source pixels a tile reads stay in
     // the cache whatever the angle; every pixel is computed on its own.
     constexpr int32_t kTile = 32;
-    const int32_t ow = out.image.width, oh = out.image.height;
+    const int32_t ow = out.image.width(), oh = out.image.height();
     auto paint = [&](int32_t ox, int32_t oy) {
         const int32_t x = x0 + ox, y = y0 + oy;
         const int32_t dx = x - c, dy = y - c;
@@ -65,14 +67,14 @@ PaintedBox PaintWork(const EffectPicture& image, const EffectPicture& mask, cons
         if (!(sx > -2.0f && sy > -2.0f && sx < float(sw) + 1 && sy < float(sh) + 1)) return;
         const int32_t ix = Floor(sx), iy = Floor(sy);
         if (ix < 0 || iy < 0 || ix > sw - 1 || iy > sh - 1) return;
-        const win::COLORREF c0 = image.at(ix, iy), m0 = mask.at(ix, iy);
-        if (m0 == kEffectWhite && (o.isAlpha || c0 == 0)) return;
+        const win::COLORREF c0 = image(ix, iy), m0 = mask(ix, iy);
+        if (m0 == kWhite && (o.isAlpha || c0 == 0)) return;
         Rgb px = Split(c0);
         if (o.antialias) {
             const float fx = sx - float(ix), fy = sy - float(iy);
             const Rgb centre = px;
             auto neighbour = [&](int32_t nx, int32_t ny) {
-                return opaque(nx, ny) ? Split(image.at(nx, ny)) : centre;
+                return opaque(nx, ny) ? Split(image(nx, ny)) : centre;
             };
             const Rgb right = neighbour(ix + 1, iy), below = neighbour(ix, iy + 1),
                       diag = neighbour(ix + 1, iy + 1);
@@ -83,8 +85,8 @@ PaintedBox PaintWork(const EffectPicture& image, const EffectPicture& mask, cons
             };
             px = {blend(&Rgb::r), blend(&Rgb::g), blend(&Rgb::b)};
         }
-        out.image.at(ox, oy) = win::RGB(uint8_t(px.r), uint8_t(px.g), uint8_t(px.b));
-        out.mask.at(ox, oy) = 0;
+        out.image(ox, oy) = win::RGB(uint8_t(px.r), uint8_t(px.g), uint8_t(px.b));
+        out.mask(ox, oy) = 0;
         box.painted = true;
         if (x < box.minX) box.minX = x;
         if (x > box.maxX) box.maxX = x;
@@ -100,11 +102,11 @@ PaintedBox PaintWork(const EffectPicture& image, const EffectPicture& mask, cons
 
 }  // namespace
 
-EffectPair RotateImageByAngle(const EffectPicture& image, const EffectPicture& mask, const RotateOptions& o) {
-    const int32_t sw = image.width, sh = image.height;
+ImageAndMask RotateImageByAngle(const ColourPlane& image, const ColourPlane& mask, const RotateOptions& o) {
+    const int32_t sw = image.width(), sh = image.height();
     const int32_t s = RotationWorkSide(sw, sh);
-    const win::COLORREF fill = o.isAlpha ? kEffectWhite : 0;
-    EffectPair work{EffectPicture(s, s, fill), EffectPicture(s, s, kEffectWhite)};
+    const win::COLORREF fill = o.isAlpha ? kWhite : 0;
+    ImageAndMask work{ColourPlane(s, s, fill), ColourPlane(s, s, kWhite)};
     const PaintedBox pb = PaintWork(image, mask, o, s, 0, 0, work);
     const bool painted = pb.painted;
     const int32_t minX = pb.minX, minY = pb.minY, maxX = pb.maxX, maxY = pb.maxY;
@@ -123,7 +125,7 @@ EffectPair RotateImageByAngle(const EffectPicture& image, const EffectPicture& m
             if (o.keepSize && outH < sh) offY = Nearest((sh - outH) / 2.0), outH = sh;
         }
     }
-    EffectPair out{EffectPicture(outW, outH, 0), EffectPicture(outW, outH, kEffectWhite)};
+    ImageAndMask out{ColourPlane(outW, outH, 0), ColourPlane(outW, outH, kWhite)};
     if (!copy) return out;
     // The outW x outH block at (fromX, fromY) laid at the offsets, as far as
     // both pictures reach.
@@ -131,29 +133,29 @@ EffectPair RotateImageByAngle(const EffectPicture& image, const EffectPicture& m
         for (int32_t x = 0; x < outW; ++x) {
             const int32_t tx = offX + x, ty = offY + y, wx = fromX + x, wy = fromY + y;
             if (!out.image.contains(tx, ty) || !work.image.contains(wx, wy)) continue;
-            out.image.at(tx, ty) = work.image.at(wx, wy);
-            out.mask.at(tx, ty) = work.mask.at(wx, wy);
+            out.image(tx, ty) = work.image(wx, wy);
+            out.mask(tx, ty) = work.mask(wx, wy);
         }
     return out;
 }
 
-EffectPair MiddleOf(const EffectPair& turned, int32_t w, int32_t h) {
-    const int32_t dx = Nearest((turned.image.width - w) / 2.0), dy = Nearest((turned.image.height - h) / 2.0);
-    return {Window(turned.image, dx, dy, w, h, 0), Window(turned.mask, dx, dy, w, h, kEffectWhite)};
+ImageAndMask MiddleOf(const ImageAndMask& turned, int32_t w, int32_t h) {
+    const int32_t dx = Nearest((turned.image.width() - w) / 2.0), dy = Nearest((turned.image.height() - h) / 2.0);
+    return {effects::WindowOf(turned.image, dx, dy, w, h, 0), effects::WindowOf(turned.mask, dx, dy, w, h, kWhite)};
 }
 
-RotatedIcon RotateIcon(const EffectPicture& image, const EffectPicture& mask, const EffectPicture* grey, int angle,
+RotatedIcon RotateIcon(const ColourPlane& image, const ColourPlane& mask, const ColourPlane* grey, int angle,
                        bool antialias, bool center, bool applyCutoff, int cutoff) {
-    const int32_t w = image.width, h = image.height;
+    const int32_t w = image.width(), h = image.height();
     RotatedIcon out;
     // In pivot mode the kept middle of the work square is all that is
     // painted; centred, the whole square is needed for its bounding box.
     const int32_t s = RotationWorkSide(w, h);
     const int32_t mx = Nearest((s - w) / 2.0), my = Nearest((s - h) / 2.0);
-    auto turn = [&](const EffectPicture& src, bool isAlpha) {
+    auto turn = [&](const ColourPlane& src, bool isAlpha) {
         const RotateOptions o{angle, antialias, isAlpha, center, true};
         if (center) return MiddleOf(RotateImageByAngle(src, mask, o), w, h);
-        EffectPair middle{EffectPicture(w, h, isAlpha ? kEffectWhite : 0), EffectPicture(w, h, kEffectWhite)};
+        ImageAndMask middle{ColourPlane(w, h, isAlpha ? kWhite : 0), ColourPlane(w, h, kWhite)};
         PaintWork(src, mask, o, s, mx, my, middle);
         return middle;
     };
@@ -161,16 +163,16 @@ RotatedIcon RotateIcon(const EffectPicture& image, const EffectPicture& mask, co
     if (!grey) return out;
     // The alpha turns with the unturned mask; where the new mask is
     // transparent it is white, and any coloured pixel is made grey.
-    EffectPicture g = turn(*grey, true).image;
-    SettleGreyAlpha(g, out.icon.mask);
+    ColourPlane g = turn(*grey, true).image;
+    effects::SettleGreyAlpha(g, out.icon.mask);
     out.alpha = pix::ByteGrid(w, h, 0);
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x) {
-            const int a = int(g.at(x, y) & 0xFF);
+            const int a = int(g(x, y) & 0xFF);
             if (applyCutoff && a <= cutoff) {
                 out.alpha(x, y) = 255;
-                out.icon.mask.at(x, y) = kEffectWhite;
-                out.icon.image.at(x, y) = 0;
+                out.icon.mask(x, y) = kWhite;
+                out.icon.image(x, y) = 0;
             } else {
                 out.alpha(x, y) = uint8_t(a);
             }

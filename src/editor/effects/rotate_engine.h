@@ -7,10 +7,13 @@
 
 #include <optional>
 
-#include "editor/effects/effect_picture.h"
+#include "editor/effects/effect_planes.h"
 #include "platform/grid.h"
 
 namespace pix::editor {
+
+using effects::ColourPlane;
+using effects::ImageAndMask;
 
 struct RotateOptions {
     int angle = 0;            // whole degrees
@@ -24,22 +27,22 @@ struct RotateOptions {
 int32_t RotationWorkSide(int32_t w, int32_t h);
 
 // The turned picture and mask, of the size the options give.
-EffectPair RotateImageByAngle(const EffectPicture& image, const EffectPicture& mask, const RotateOptions& o);
+ImageAndMask RotateImageByAngle(const ColourPlane& image, const ColourPlane& mask, const RotateOptions& o);
 
 // The middle w x h of a turned pair (as the panel keeps it): the offsets are
 // half the difference of the sizes, nearest whole.
-EffectPair MiddleOf(const EffectPair& turned, int32_t w, int32_t h);
+ImageAndMask MiddleOf(const ImageAndMask& turned, int32_t w, int32_t h);
 
 // The icon after a turn by an angle that is not a multiple of 90: image and
 // mask of the icon's size and, for an alpha icon, its grey alpha picture and
 // the alpha values. With the cut-off ticked, pixels whose turned alpha is at
 // most `cutoff` become transparent (alpha 255).
 struct RotatedIcon {
-    EffectPair icon;
-    std::optional<EffectPicture> grey;
+    ImageAndMask icon;
+    std::optional<ColourPlane> grey;
     pix::ByteGrid alpha;
 };
-RotatedIcon RotateIcon(const EffectPicture& image, const EffectPicture& mask, const EffectPicture* grey, int angle,
+RotatedIcon RotateIcon(const ColourPlane& image, const ColourPlane& mask, const ColourPlane* grey, int angle,
                        bool antialias, bool center, bool applyCutoff, int cutoff);
 
 }  // namespace pix::editor

@@ -20,10 +20,6 @@ enum ShadesMode : int { kShadesNone = 0, kEmbossed = 1, kEngraved = 2, kRaised =
 // The panel's caption of a mode ("Embossed" ... "Invert / Negative"), "" for 0.
 std::string ShadesCaption(int mode);
 
-struct ImageAndMask {
-    ColourPlane image, mask;
-};
-
 // Modes 1 to 4 (another mode answers a fully transparent pair). The shadow
 // colour is the Shadowed mode's lower-right shade (the current colour or
 // black). Inverted pixels count as not opaque.

@@ -296,6 +296,11 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
     LoadRange(PicSphere, 0, 1, p[9], "PicSphere");
     LoadRange(lblSphere, 0, 1, p[9], "lblSphere");
     LoadRange(lblButtonize, 0, 2, p[10], "lblButtonize");
+    // The pattern's number over each sample (the sample is centred on its label).
+    for (int i = 0; i <= 2; ++i) {
+        lblButtonize[i].SetCaption(std::to_string(i + 1));
+        lblButtonize[i].SetAlignment(2);
+    }
     LoadRange(picButtonize, 0, 2, p[10], "picButtonize");
     LoadRange(cboGradientAngle, 0, 1, p[11], "cboGradientAngle", 2);
     LoadRange(picGradient, 0, 3, p[11], "picGradient");
@@ -305,6 +310,7 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
     LoadRange(imgShiftDir, 0, 4, p[16], "imgShiftDir");
     for (int i = 0; i <= 4; ++i) imgShiftDir[i].SetVisible(false);
     ckbResizeIconUseGFIplus.SetCaption("Use GDIplus");
+    ckbResizeIconUseGFIplus.SetAlignment(1);
 
     // The effect panels' labels, markers and options.
     static const char* const rotateButtons[3] = {"45 \xC2\xB0", "- 45 \xC2\xB0", "0"};

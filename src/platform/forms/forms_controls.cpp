@@ -58,6 +58,17 @@ void Label::SetFont(const std::string& face, double points, bool bold) {
     f.setBold(bold);
     widget()->setFont(f);
 }
+void Label::SetFontPixels(const std::string& face, int pixels, bool bold) {
+    QFont f(ToQ(face));
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    widget()->setFont(f);
+}
+void Label::SetWordSpacing(double pixels) {
+    QFont f = widget()->font();
+    f.setWordSpacing(pixels);
+    widget()->setFont(f);
+}
 void Label::SetAlignment(int a) {
     Qt::Alignment h = a == 1 ? Qt::AlignRight : a == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
     As<QLabel>(widget())->setAlignment(h | Qt::AlignTop);
@@ -94,6 +105,9 @@ CheckBox::CheckBox(Parent parent, const std::string& name, int index) : Control(
 int CheckBox::Value() const { return As<QCheckBox>(widget())->isChecked() ? 1 : 0; }
 void CheckBox::SetValue(int v) { As<QCheckBox>(widget())->setChecked(v != 0); }
 void CheckBox::SetCaption(const std::string& text) { As<QCheckBox>(widget())->setText(ToQ(text)); }
+void CheckBox::SetAlignment(int a) {
+    widget()->setLayoutDirection(a == 1 ? Qt::RightToLeft : Qt::LeftToRight);
+}
 
 OptionButton::OptionButton(Parent parent, const std::string& name, int index)
     : Control(parent, name, new QRadioButton, index) {

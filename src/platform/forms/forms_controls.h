@@ -101,6 +101,10 @@ public:
     void SetForeColor(win::COLORREF c);
     void SetBold(bool bold);
     void SetFont(const std::string& face, double points, bool bold);
+    // A face at a size in pixels, whatever the screen's resolution.
+    void SetFontPixels(const std::string& face, int pixels, bool bold);
+    // Room added at every run of blanks of the caption, in pixels (less when negative).
+    void SetWordSpacing(double pixels);
     // Alignment: 0 left, 1 right, 2 centre.
     void SetAlignment(int a);
     std::function<void()> Click;
@@ -131,6 +135,8 @@ public:
     int Value() const;  // 0 unchecked, 1 checked
     void SetValue(int v);  // a change runs Click
     void SetCaption(const std::string& text);
+    // Alignment: 0 the box left of the caption, 1 the caption left of the box.
+    void SetAlignment(int a);
     std::function<void()> Click;
 };
 

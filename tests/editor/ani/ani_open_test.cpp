@@ -11,6 +11,7 @@
 #include "editor/ani/ani_open.h"
 #include "editor/ani/ani_save.h"
 #include "iconfile/ico_writer.h"
+#include "support/ani_damage.h"
 #include "support/pixbuf_ani.h"
 #include "support/testtools.h"
 #include "ani_test_pictures.h"
@@ -149,6 +150,44 @@ TEST(AniOpen, AFrameThatCannotBeReadFailsTheWholeOpen) {
     EXPECT_TRUE(r.resetScreen);
     EXPECT_EQ(r.message, "Failed to retrieve one or more frames");
     EXPECT_EQ(r.store.FrameCount(), 0);
+}
+
+TEST(AniOpen, ADamagedAnimationIsRefusedWithWhatFailed) {
+    const std::string shipped = "/usr/share/doc/wx3.2-examples/examples/samples/animate/hourglass.ani";
+    if (!std::filesystem::exists(shipped)) GTEST_SKIP() << shipped << " is not installed";
+    const std::vector<uint8_t> whole = testtools::ReadBytes(shipped);
+    testtools::ScratchDir dir;
+    struct Case {
+        const char* name;
+        anitest::AniDamage damage;
+        std::string notice;  // after the path and a line break
+        std::string message;
+        bool reset;
+    } cases[] = {
+        // The frames are there, their display rates are not.
+        {"no anih chunk", anitest::AniDamage::NoHeader, "Failed to read jiffies info of file.",
+         "Failed to retrieve one or more frames", true},
+        // Frame 1 is whole and counts the groups, but the file does not load.
+        {"cut inside frame 2", anitest::AniDamage::CutInFrame2, "", "Failed to open file.", false},
+        // No whole frame: no cursor group to be found.
+        {"cut inside frame 1", anitest::AniDamage::CutInFrame1, "",
+         "Failed to obtain cursor count in frame or no size of 32x32 or 48x48.", false},
+        {"cut inside the header", anitest::AniDamage::CutInHeader, "",
+         "Failed to obtain cursor count in frame or no size of 32x32 or 48x48.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / "damaged.ani";
+        const std::vector<uint8_t> bytes = anitest::DamagedAni(whole, c.damage);
+        ASSERT_FALSE(bytes.empty());
+        ASSERT_TRUE(testtools::WriteBytes(path, bytes));
+        const AniOpenResult r = OpenAniFrames(path, 0);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.notice, c.notice.empty() ? "" : path + "\r\n" + c.notice);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.resetScreen, c.reset);
+        EXPECT_EQ(r.store.FrameCount(), 0);
+    }
 }
 
 TEST(AniOpen, ShippedAnimationsOpenAsGdkPixbufShowsThem) {

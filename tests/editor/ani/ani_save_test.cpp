@@ -3,6 +3,7 @@
 // our reader and with gdk-pixbuf's ANI loader.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,6 +100,41 @@ TEST(AniSave, RefusalsLeaveAnExistingTargetAlone) {
         for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.str())) ++files;
         EXPECT_EQ(files, 1u) << c.name;
     }
+}
+
+TEST(AniSave, ATargetThatCannotBeWrittenGivesItsReason) {
+    testtools::ScratchDir dir;
+    AniFrameStore s;
+    AddBlank(s);
+    AddBlank(s);
+    SetFrame(s, 1, Pic(32, 32, Red), Pic(32, 32, Opaque), Pic(32, 32, White), {24, 10, 0, 0, 0});
+    const std::string readOnly = dir / "kept.ani";
+    const std::vector<uint8_t> old{'k', 'e', 'e', 'p'};
+    ASSERT_TRUE(testtools::WriteBytes(readOnly, old));
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    const std::string noFolder = dir / "gone/new.ani";
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string message;  // how the box begins
+    } cases[] = {
+        {"an existing read-only file", readOnly, "File " + readOnly + " exists and which is read only.\r\n"},
+        {"a folder that is not there", noFolder, "ANIsaving.  Failed to save this ani file.\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pix::BoxStatus r = SaveAniFrames(s, c.path, "", "");
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().message.rfind(c.message, 0), 0u) << "[" << r.error().message << "] " << r.reason();
+        EXPECT_FALSE(r.reason().empty());
+        // The reason follows on a line of its own.
+        if (r.error().message.size() > c.message.size()) {
+            EXPECT_EQ(r.error().message.substr(c.message.size()), r.reason());
+        }
+    }
+    EXPECT_EQ(testtools::ReadBytes(readOnly), old);
+    EXPECT_FALSE(std::filesystem::exists(noFolder));
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 }
 
 TEST(AniSave, FramesRatesTextsAndTheFirstHotSpotReadBack) {

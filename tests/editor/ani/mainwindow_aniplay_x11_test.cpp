@@ -31,19 +31,19 @@ TEST(AniPlaybackOnX, FramesStayForTheirRates) {
     frmPixolune w;
     pix::test::FormDriver d(w);
     d.Menu("mnuANIcursorSub", 0).PerformClick();
-    const int jiffies[4] = {6, 0, 30, 12};  // 60, 100, 300 and 120 ms
-    // Four frames without rates (0 jiffies); frames 1, 3 and 4 then get theirs.
+    const int jiffies[4] = {6, 10, 30, 12};  // 60, 100, 300 and 120 ms
+    // Four frames of 10 jiffies; frames 1, 3 and 4 then get theirs.
     testtools::ScratchDir scratch;
-    const std::string unrated = scratch / "unrated.ani";
-    ASSERT_TRUE(anitest::WriteAniWithoutRates(unrated, 4));
+    const std::string plain = scratch / "plain.ani";
+    ASSERT_TRUE(anitest::WriteAniOfColours(plain, 4, 10));
     {
-        pix::test::DialogScript files({pix::test::DialogAnswer::FileChosen(unrated)});
+        pix::test::DialogScript files({pix::test::DialogAnswer::FileChosen(plain)});
         d.Control<pix::forms::CommandButton>("cmdANI", 5).PerformClick();
         ASSERT_TRUE(files.done());
     }
     ASSERT_EQ(w.GetAniFrames().FrameCount(), 4);
     for (int k = 0; k < 4; ++k)
-        if (jiffies[k] > 0) anitest::SetFrameJiffies(d, k + 1, jiffies[k]);
+        if (jiffies[k] != 10) anitest::SetFrameJiffies(d, k + 1, jiffies[k]);
     for (int k = 0; k < 4; ++k) ASSERT_EQ(w.GetAniFrames().AniFrameRecords[k].Jiffies, jiffies[k]) << k;
     // The moment each tick starts and the frame it shows (the window's own
     // tick restarts the timer with the new frame's rate, then draws), for

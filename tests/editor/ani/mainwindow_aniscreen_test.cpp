@@ -15,6 +15,8 @@
 #include "editor/ani/ani_open.h"
 #include "editor/shell/frmPixolune.h"
 #include "platform/screen.h"
+#include "animation/ani_format.h"
+#include "support/ani_damage.h"
 #include "support/ani_screen_tools.h"
 #include "support/formdriver.h"
 #include "support/icotools.h"
@@ -222,15 +224,15 @@ TEST(MainWindowAniScreen, PlaybackShowsEachFrameForItsJiffies) {
     AniWindow a("aniscreen-play");
     auto uia = pix::test::FormDriver::Over(a.w);
     a.ShowScreen();
-    // Three frames without rates (0 jiffies), then 90 and 7 for frames 2 and 3.
-    const std::string unrated = (a.dir / "unrated.ani").string();
-    ASSERT_TRUE(anitest::WriteAniWithoutRates(unrated, 3));
-    a.Open(unrated);
+    // Three frames of 10 jiffies, then 90 and 7 for frames 2 and 3.
+    const std::string plain = (a.dir / "plain.ani").string();
+    ASSERT_TRUE(anitest::WriteAniOfColours(plain, 3, 10));
+    a.Open(plain);
     ASSERT_EQ(a.w.GetAniFrames().FrameCount(), 3);
     anitest::SetFrameJiffies(a.d, 2, 90);
     anitest::SetFrameJiffies(a.d, 3, 7);
     const auto& r = a.w.GetAniFrames().AniFrameRecords;
-    ASSERT_EQ(r[0].Jiffies, 0);
+    ASSERT_EQ(r[0].Jiffies, 10);
     ASSERT_EQ(r[1].Jiffies, 90);
     ASSERT_EQ(r[2].Jiffies, 7);
     a.cmd(22).PerformClick();
@@ -409,6 +411,127 @@ TEST(MainWindowAniScreen, SavedAnimationOpensAgainWithItsFramesAndAFailedOpenKee
     EXPECT_EQ(gAniName, "Sands");
     EXPECT_EQ(uia.Control<pix::forms::Label>("lblANI", 0).Caption(), "Frame:  1 / 20");
     EXPECT_EQ(uia.Control<pix::forms::PictureBoxControl>("picFilm").Surface().ScaleHeight(), 50 * 20 + 2);
+}
+
+TEST(MainWindowAniScreen, DamagedAnimationsAreRefusedWithWhatFailed) {
+    const std::string shipped = kShipped + "animate/hourglass.ani";
+    if (!fs::exists(shipped)) GTEST_SKIP() << shipped << " is not installed";
+    AniWindow a("aniscreen-damaged");
+    auto uia = pix::test::FormDriver::Over(a.w);
+    a.ShowScreen();
+    a.Open(shipped);
+    ASSERT_EQ(a.w.GetAniFrames().FrameCount(), 20);
+    const std::vector<uint8_t> whole = testtools::ReadBytes(shipped);
+    struct Case {
+        const char* name;
+        anitest::AniDamage damage;
+        std::vector<std::string> boxes;  // "<path>" stands for the file's path
+    } cases[] = {
+        {"no anih chunk", anitest::AniDamage::NoHeader,
+         {"<path>\r\nFailed to read jiffies info of file.", "Failed to retrieve one or more frames\r\n0     "}},
+        {"cut inside frame 2", anitest::AniDamage::CutInFrame2, {"Failed to open file."}},
+        {"cut inside the header", anitest::AniDamage::CutInHeader,
+         {"Failed to obtain cursor count in frame or no size of 32x32 or 48x48."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (a.dir / "damaged.ani").string();
+        ASSERT_TRUE(testtools::WriteBytes(path, anitest::DamagedAni(whole, c.damage)));
+        std::vector<std::string> want;
+        for (std::string b : c.boxes) {
+            if (b.rfind("<path>", 0) == 0) b = path + b.substr(6);
+            want.push_back(b);
+        }
+        MsgBoxScript boxes;
+        for (const std::string& b : want) boxes.expect({b, vbOK});
+        a.Open(path);
+        EXPECT_TRUE(boxes.done());
+        ASSERT_EQ(boxes.shown().size(), want.size());
+        for (size_t k = 0; k < want.size(); ++k) {
+            EXPECT_EQ(boxes.shown()[k].prompt, want[k]);
+            EXPECT_EQ(boxes.shown()[k].title, "Pixolune");
+        }
+        // The animation on the screen stays as it was.
+        EXPECT_EQ(a.w.GetAniFrames().FrameCount(), 20);
+        EXPECT_EQ(a.w.GetAniFilePath(), shipped);
+        EXPECT_EQ(uia.Control<pix::forms::Label>("lblANI", 0).Caption(), "Frame:  1 / 20");
+    }
+}
+
+TEST(MainWindowAniScreen, AFailedOpenLeavesTheLabelStripAndScrollBarTogether) {
+    AniWindow a("aniscreen-failed-open");
+    auto uia = pix::test::FormDriver::Over(a.w);
+    a.ShowScreen();
+    const std::string seventy = (a.dir / "seventy.ani").string();
+    ASSERT_TRUE(anitest::WriteAniOfColours(seventy, 70, 10));
+    a.Open(seventy);
+    ASSERT_EQ(a.w.GetAniFrames().FrameCount(), 70);
+    // Frame 50 chosen as a user does: the strip scrolled down, the cell clicked.
+    auto& bar = uia.Control<pix::forms::ScrollBar>("vsbFilm");
+    auto& film = uia.Control<pix::forms::PictureBoxControl>("picFilm");
+    bar.SetValue(46 * 50);
+    ASSERT_EQ(film.Top(), -46 * 50);
+    a.d.ClickAt("picFilm", 30, 49 * 50 + 25);
+    ASSERT_EQ(a.w.GetAniFrames().AniCurrentFrame, 50);
+    ASSERT_EQ(uia.Control<pix::forms::Label>("lblANI", 0).Caption(), "Frame:  50 / 70");
+    const int scrolled = bar.Value();
+
+    // A file whose third frame cannot be read: two frames show on the strip first.
+    const std::string broken = (a.dir / "broken.ani").string();
+    ASSERT_TRUE(anitest::WriteAniOfColours(broken, 4, 10));
+    {
+        std::vector<uint8_t> bytes = testtools::ReadBytes(broken);
+        ani::AniLayout layout;
+        ASSERT_TRUE(ani::ParseAni(bytes, layout));
+        const size_t header = layout.frames[2].data + 22;  // its bitmap header's size field
+        bytes[header] = bytes[header + 1] = 0xFF;
+        ASSERT_TRUE(testtools::WriteBytes(broken, bytes));
+    }
+    {
+        MsgBoxScript boxes({{"Failed to retrieve one or more frames", vbOK}});
+        a.Open(broken);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(a.w.GetAniFrames().FrameCount(), 70);
+    EXPECT_EQ(uia.Control<pix::forms::Label>("lblANI", 0).Caption(), "Frame:  50 / 70");
+    EXPECT_EQ(film.Surface().ScaleHeight(), 70 * 50 + 2);
+    EXPECT_EQ(bar.Value(), scrolled);
+    EXPECT_EQ(film.Top(), -scrolled);
+    // Cell 50 is the selected one, its neighbours are not.
+    pix::PictureBox& strip = film.Surface();
+    EXPECT_NE(strip.Point(10, 49 * 50 + 25), strip.Point(10, 48 * 50 + 25));
+    EXPECT_EQ(strip.Point(10, 48 * 50 + 25), strip.Point(10, 50 * 50 + 25));
+}
+
+TEST(MainWindowAniScreen, SavingOntoAReadOnlyFileShowsWhy) {
+    AniWindow a("aniscreen-readonly");
+    a.ShowScreen();
+    const std::string source = (a.dir / "three.ani").string();
+    ASSERT_TRUE(anitest::WriteAniOfColours(source, 3, 10));
+    a.Open(source);
+    ASSERT_EQ(a.w.GetAniFrames().FrameCount(), 3);
+    const std::string target = (a.dir / "locked.ani").string();
+    const std::vector<uint8_t> old{'k', 'e', 'e', 'p'};
+    ASSERT_TRUE(testtools::WriteBytes(target, old));
+    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    {
+        // The save dialog's own question about replacing the file comes first.
+        MsgBoxScript boxes({{"Ready to save ANI file?", vbYes},
+                            {"already exists", vbYes},
+                            {"exists and which is read only.", vbOK}});
+        DialogScript files({DialogAnswer::FileChosen(target)});
+        a.d.Click("cmdANI(6)");
+        EXPECT_TRUE(boxes.done());
+        EXPECT_TRUE(files.done());
+        ASSERT_EQ(boxes.shown().size(), 3u);
+        EXPECT_EQ(boxes.shown()[2].prompt, "File " + target + " exists and which is read only.\r\n");
+        EXPECT_EQ(boxes.shown()[2].title, "Pixolune");
+        EXPECT_EQ(boxes.shown()[2].buttons & vbExclamation, vbExclamation);
+    }
+    EXPECT_EQ(testtools::ReadBytes(target), old);
+    EXPECT_EQ(a.w.GetAniFilePath(), source);
+    EXPECT_TRUE(a.cmd(6).Enabled());
+    fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
 }
 
 TEST(MainWindowAniScreen, AnUnsavedAnimationIsNotDroppedWithoutAYes) {

@@ -9,6 +9,7 @@
 #include "effects_fixture.h"
 
 namespace ed = pix::editor;
+namespace fx = pix::effects;
 using namespace effects_test;
 
 namespace {
@@ -33,28 +34,29 @@ TEST(QuarterTurns, MoveEveryPixelOfImageMaskAndAlpha) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Pixels want = FromRows(c.want, false);
-        const ed::EffectPair pair = PairOf(p);
-        const ed::EffectPicture image = ed::TurnPicture(pair.image, c.turn);
-        ASSERT_EQ(image.width, want.w);
-        ASSERT_EQ(image.height, want.h);
-        EXPECT_EQ(image.px, want.image);
-        EXPECT_EQ(ed::TurnPicture(pair.mask, c.turn).px, want.mask);
+        const fx::ImageAndMask pair = PairOf(p);
+        const fx::ColourPlane image = ed::TurnPicture(pair.image, c.turn);
+        ASSERT_EQ(image.width(), want.w);
+        ASSERT_EQ(image.height(), want.h);
+        EXPECT_EQ(Values(image), want.image);
+        EXPECT_EQ(Values(ed::TurnPicture(pair.mask, c.turn)), want.mask);
         // The alpha of each pixel goes with it: compare against the alpha of
         // the source pixel that landed there.
-        const ed::EffectPicture grey = ed::TurnPicture(GreyOf(p), c.turn);
+        const fx::ColourPlane grey = ed::TurnPicture(GreyOf(p), c.turn);
         for (int y = 0; y < want.h; ++y)
             for (int x = 0; x < want.w; ++x) {
                 const char ch = c.want[size_t(y)][size_t(x)];
                 for (int sy = 0; sy < p.h; ++sy)
                     for (int sx = 0; sx < p.w; ++sx)
-                        if (start[size_t(sy)][size_t(sx)] == ch) { EXPECT_EQ(grey.at(x, y), p.Grey(sx, sy)); }
+                        if (start[size_t(sy)][size_t(sx)] == ch) { EXPECT_EQ(grey(x, y), p.Grey(sx, sy)); }
             }
     }
 }
 
 TEST(QuarterTurns, ANonSquarePictureKeepsEveryPixel) {
-    ed::EffectPicture p(48, 32);
-    for (size_t k = 0; k < p.px.size(); ++k) p.px[k] = win::COLORREF(k);
+    fx::ColourPlane p(48, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 48; ++x) p(x, y) = win::COLORREF(y * 48 + x);
     struct Case {
         ed::QuarterTurn there, back;
     } cases[] = {{ed::QuarterTurn::Left, ed::QuarterTurn::Right},
@@ -62,12 +64,12 @@ TEST(QuarterTurns, ANonSquarePictureKeepsEveryPixel) {
                  {ed::QuarterTurn::FlipHorizontal, ed::QuarterTurn::FlipHorizontal},
                  {ed::QuarterTurn::FlipVertical, ed::QuarterTurn::FlipVertical}};
     for (const Case& c : cases) {
-        const ed::EffectPicture t = ed::TurnPicture(p, c.there);
+        const fx::ColourPlane t = ed::TurnPicture(p, c.there);
         EXPECT_EQ(ed::TurnPicture(t, c.back), p);
     }
-    const ed::EffectPicture left = ed::TurnPicture(p, ed::QuarterTurn::Left);
-    EXPECT_EQ(left.width, 32);
-    EXPECT_EQ(left.height, 48);
+    const fx::ColourPlane left = ed::TurnPicture(p, ed::QuarterTurn::Left);
+    EXPECT_EQ(left.width(), 32);
+    EXPECT_EQ(left.height(), 48);
     // Four left turns are the picture again.
     EXPECT_EQ(ed::TurnPicture(ed::TurnPicture(ed::TurnPicture(left, ed::QuarterTurn::Left), ed::QuarterTurn::Left),
                               ed::QuarterTurn::Left),
@@ -92,24 +94,23 @@ TEST(Brightness, ChannelsAreMultipliedInSinglePrecisionAndCut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ed::EffectPicture pic(1, 1, win::RGB(uint8_t(c.in), uint8_t(c.in), uint8_t(c.in)));
-        ed::AdjustBrightness(pic, ed::EffectPicture(1, 1, 0), c.factor);
+        fx::ColourPlane pic(1, 1, win::RGB(uint8_t(c.in), uint8_t(c.in), uint8_t(c.in)));
+        ed::AdjustBrightness(pic, fx::ColourPlane(1, 1, 0), c.factor);
         const uint8_t v = uint8_t(c.want);
-        EXPECT_EQ(pic.at(0, 0), win::RGB(v, v, v));
+        EXPECT_EQ(pic(0, 0), win::RGB(v, v, v));
     }
 }
 
 TEST(Brightness, StepsAccumulateOnlyOnOpaquePixelsAndChosenChannels) {
     // An opaque, a transparent and an inverting pixel.
-    ed::EffectPicture pic(3, 1), mask(3, 1);
-    pic.px = {win::RGB(90, 100, 200), 0xC0C0C0, 0x3F3F3F};
-    mask.px = {0, kWhite, kWhite};
+    fx::ColourPlane pic = Picture(3, 1, {win::RGB(90, 100, 200), 0xC0C0C0, 0x3F3F3F});
+    const fx::ColourPlane mask = Picture(3, 1, {0, kWhite, kWhite});
     ed::AdjustBrightness(pic, mask, ed::kBrighterStep);
     ed::AdjustBrightness(pic, mask, ed::kDarkerStep);
     // 110 % of 90 % is 99 %, and what was clamped stays at 255.
-    EXPECT_EQ(pic.at(0, 0), win::RGB(89, 99, 198));
-    EXPECT_EQ(pic.at(1, 0), 0xC0C0C0u);
-    EXPECT_EQ(pic.at(2, 0), 0x3F3F3Fu);
+    EXPECT_EQ(pic(0, 0), win::RGB(89, 99, 198));
+    EXPECT_EQ(pic(1, 0), 0xC0C0C0u);
+    EXPECT_EQ(pic(2, 0), 0x3F3F3Fu);
     struct Case {
         ed::BrightnessChannel channel;
         win::COLORREF want;
@@ -117,9 +118,9 @@ TEST(Brightness, StepsAccumulateOnlyOnOpaquePixelsAndChosenChannels) {
                  {ed::BrightnessChannel::Green, win::RGB(100, 150, 200)},
                  {ed::BrightnessChannel::Blue, win::RGB(100, 100, 255)}};
     for (const Case& c : cases) {
-        ed::EffectPicture one(1, 1, win::RGB(100, 100, 200));
-        ed::AdjustBrightness(one, ed::EffectPicture(1, 1, 0), ed::BrightnessFactor(50), c.channel);
-        EXPECT_EQ(one.at(0, 0), c.want);
+        fx::ColourPlane one(1, 1, win::RGB(100, 100, 200));
+        ed::AdjustBrightness(one, fx::ColourPlane(1, 1, 0), ed::BrightnessFactor(50), c.channel);
+        EXPECT_EQ(one(0, 0), c.want);
     }
 }
 
@@ -129,15 +130,14 @@ TEST(DisabledButton, DarkOpaquePixelsBecomeGreyWithAWhiteCopyBelowRight) {
     // Row 0: black, 194 grey, 195 grey, transparent; row 1: opaque white,
     // black, an inverting pixel (green under a white mask), red (luminance
     // 76); row 2: transparent, then black.
-    ed::EffectPicture image(4, 3), mask(4, 3);
     // RGB(57, 255, 248) has the luminance 195 exactly.
     const win::COLORREF K = win::RGB(57, 255, 248), L = win::RGB(194, 194, 194);
-    image.px = {0, L, K, 0,  //
-                kWhite, 0, 0x00FF00, 0x0000FF,
-                0, 0, 0, 0};
-    mask.px = {0, 0, 0, kWhite,  //
-               0, 0, kWhite, 0,
-               kWhite, 0, 0, 0};
+    const fx::ColourPlane image = Picture(4, 3, {0, L, K, 0,  //
+                                                 kWhite, 0, 0x00FF00, 0x0000FF,
+                                                 0, 0, 0, 0});
+    const fx::ColourPlane mask = Picture(4, 3, {0, 0, 0, kWhite,  //
+                                                0, 0, kWhite, 0,
+                                                kWhite, 0, 0, 0});
     struct Case {
         int cutoff;
         std::vector<win::COLORREF> image, mask;
@@ -162,9 +162,9 @@ TEST(DisabledButton, DarkOpaquePixelsBecomeGreyWithAWhiteCopyBelowRight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cutoff);
-        const ed::EffectPair out = ed::DisabledButtonImage(image, mask, c.cutoff);
-        EXPECT_EQ(out.image.px, c.image);
-        EXPECT_EQ(out.mask.px, c.mask);
+        const fx::ImageAndMask out = ed::DisabledButtonImage(image, mask, c.cutoff);
+        EXPECT_EQ(Values(out.image), c.image);
+        EXPECT_EQ(Values(out.mask), c.mask);
     }
 }
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/effects/effect_picture.h"
 #include "editor/effects/effect_planes.h"
 #include "editor/model/alpha_homes.h"
 #include "editor/shell/frmPixolune.h"
@@ -53,14 +52,20 @@ inline Pixels FromRows(const std::vector<std::string>& rows, bool alpha) {
     return p;
 }
 
-// The pixels as an effect core takes them.
-inline pix::editor::EffectPicture Picture(int w, int h, const std::vector<win::COLORREF>& px) {
-    pix::editor::EffectPicture p(w, h);
-    p.px = px;
+// The pixels as an effect core takes them, row by row, and back.
+inline pix::effects::ColourPlane Picture(int w, int h, const std::vector<win::COLORREF>& px) {
+    pix::effects::ColourPlane p(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) p(x, y) = px[size_t(y * w + x)];
     return p;
 }
-inline pix::editor::EffectPair PairOf(const Pixels& p) { return {Picture(p.w, p.h, p.image), Picture(p.w, p.h, p.mask)}; }
-inline pix::editor::EffectPicture GreyOf(const Pixels& p) { return Picture(p.w, p.h, p.grey); }
+inline std::vector<win::COLORREF> Values(const pix::effects::ColourPlane& p) {
+    return {p.data(), p.data() + size_t(p.width()) * size_t(p.height())};
+}
+inline pix::effects::ImageAndMask PairOf(const Pixels& p) {
+    return {Picture(p.w, p.h, p.image), Picture(p.w, p.h, p.mask)};
+}
+inline pix::effects::ColourPlane GreyOf(const Pixels& p) { return Picture(p.w, p.h, p.grey); }
 
 // Puts the pixels into the current container as a new icon (alpha icons as
 // a 32-bpp icon with alpha), as File > New does.

@@ -12,22 +12,23 @@
 #include "support/pil_raster.h"
 
 namespace ed = pix::editor;
+namespace fx = pix::effects;
 namespace fs = std::filesystem;
 using namespace effects_test;
 
 namespace {
 
 // A picture whose every pixel has a colour of its own.
-ed::EffectPicture Numbered(int w, int h) {
-    ed::EffectPicture p(w, h);
+fx::ColourPlane Numbered(int w, int h) {
+    fx::ColourPlane p(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) p.at(x, y) = win::RGB(uint8_t(x * 7), uint8_t(y * 5), uint8_t(1 + x + y));
+        for (int x = 0; x < w; ++x) p(x, y) = win::RGB(uint8_t(x * 7), uint8_t(y * 5), uint8_t(1 + x + y));
     return p;
 }
 
-int Opaque(const ed::EffectPicture& mask) {
+int Opaque(const fx::ColourPlane& mask) {
     int n = 0;
-    for (win::COLORREF m : mask.px) n += m == 0;
+    for (win::COLORREF m : Values(mask)) n += m == 0;
     return n;
 }
 
@@ -43,45 +44,45 @@ TEST(RotateEngine, PivotModeAtZeroDegreesKeepsOrShiftsByTheRoundedOffset) {
     } cases[] = {{16, 0}, {32, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.side);
-        const ed::EffectPicture image = Numbered(c.side, c.side), mask(c.side, c.side, 0);
-        const ed::EffectPair out = ed::MiddleOf(ed::RotateImageByAngle(image, mask, {0, true, false, false, true}),
+        const fx::ColourPlane image = Numbered(c.side, c.side), mask(c.side, c.side, 0);
+        const fx::ImageAndMask out = ed::MiddleOf(ed::RotateImageByAngle(image, mask, {0, true, false, false, true}),
                                                 c.side, c.side);
         for (int y = 0; y < c.side; ++y)
             for (int x = 0; x < c.side; ++x) {
                 const bool inside = x + c.shift < c.side && y + c.shift < c.side;
-                ASSERT_EQ(out.image.at(x, y), inside ? image.at(x + c.shift, y + c.shift) : 0u) << x << "," << y;
-                ASSERT_EQ(out.mask.at(x, y), inside ? 0u : kWhite);
+                ASSERT_EQ(out.image(x, y), inside ? image(x + c.shift, y + c.shift) : 0u) << x << "," << y;
+                ASSERT_EQ(out.mask(x, y), inside ? 0u : kWhite);
             }
     }
 }
 
 TEST(RotateEngine, FortyFiveDegreesMakeADiamondCutByTheFrame) {
-    const ed::EffectPicture image(32, 32, 0x336699), mask(32, 32, 0);
-    const ed::EffectPair turned = ed::RotateImageByAngle(image, mask, {45, false, false, false, true});
-    EXPECT_EQ(turned.image.width, 47);
-    EXPECT_EQ(turned.image.height, 47);
-    const ed::EffectPair mid = ed::MiddleOf(turned, 32, 32);
+    const fx::ColourPlane image(32, 32, 0x336699), mask(32, 32, 0);
+    const fx::ImageAndMask turned = ed::RotateImageByAngle(image, mask, {45, false, false, false, true});
+    EXPECT_EQ(turned.image.width(), 47);
+    EXPECT_EQ(turned.image.height(), 47);
+    const fx::ImageAndMask mid = ed::MiddleOf(turned, 32, 32);
     // The corners are outside the diamond, the middle and the middles of
     // the sides inside it.
-    for (auto [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}}) EXPECT_EQ(mid.mask.at(x, y), kWhite);
+    for (auto [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}}) EXPECT_EQ(mid.mask(x, y), kWhite);
     for (auto [x, y] : {std::pair{16, 16}, {16, 0}, {0, 16}, {31, 16}, {16, 31}}) {
-        EXPECT_EQ(mid.mask.at(x, y), 0u) << x << "," << y;
-        EXPECT_EQ(mid.image.at(x, y), 0x336699u);
+        EXPECT_EQ(mid.mask(x, y), 0u) << x << "," << y;
+        EXPECT_EQ(mid.image(x, y), 0x336699u);
     }
 }
 
 TEST(RotateEngine, CentredModeMovesTheContentToTheMiddle) {
     // Opaque only in the top-left 8 x 8 of a 32 x 32 icon.
-    ed::EffectPicture image(32, 32, 0), mask(32, 32, kWhite);
+    fx::ColourPlane image(32, 32, 0), mask(32, 32, kWhite);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) image.at(x, y) = 0x00FF00, mask.at(x, y) = 0;
+        for (int x = 0; x < 8; ++x) image(x, y) = 0x00FF00, mask(x, y) = 0;
     for (int angle : {10, 30, 135}) {
         SCOPED_TRACE(angle);
         const ed::RotatedIcon r = ed::RotateIcon(image, mask, nullptr, angle, false, true, false, 0);
         int minX = 99, maxX = -1, minY = 99, maxY = -1;
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
-                if (r.icon.mask.at(x, y) == 0) minX = std::min(minX, x), maxX = std::max(maxX, x),
+                if (r.icon.mask(x, y) == 0) minX = std::min(minX, x), maxX = std::max(maxX, x),
                                                 minY = std::min(minY, y), maxY = std::max(maxY, y);
         ASSERT_GE(maxX, 0);
         // The bounding box is centred: equal margins within a pixel.
@@ -93,10 +94,10 @@ TEST(RotateEngine, CentredModeMovesTheContentToTheMiddle) {
 TEST(RotateEngine, NothingPaintedGivesATransparentIcon) {
     for (bool center : {true, false}) {
         const ed::RotatedIcon r =
-            ed::RotateIcon(ed::EffectPicture(16, 16, 0), ed::EffectPicture(16, 16, kWhite), nullptr, 30, true, center,
+            ed::RotateIcon(fx::ColourPlane(16, 16, 0), fx::ColourPlane(16, 16, kWhite), nullptr, 30, true, center,
                            false, 0);
         EXPECT_EQ(Opaque(r.icon.mask), 0);
-        EXPECT_EQ(r.icon.image, ed::EffectPicture(16, 16, 0));
+        EXPECT_EQ(r.icon.image, fx::ColourPlane(16, 16, 0));
     }
 }
 
@@ -104,15 +105,18 @@ TEST(RotateEngine, AntialiasedEdgesBlendOnlyWithOpaqueColours) {
     // One colour inside a transparent border and next to the source's
     // edges: the blend never brings in black or the transparent pixels'
     // colours, so every painted pixel keeps that colour.
-    ed::EffectPicture image(20, 20, 0), mask(20, 20, kWhite);
+    fx::ColourPlane image(20, 20, 0), mask(20, 20, kWhite);
     for (int y = 4; y < 20; ++y)
-        for (int x = 4; x < 20; ++x) image.at(x, y) = 0x4080C0, mask.at(x, y) = 0;
-    image.at(0, 0) = 0xFFFFFF;  // an inverting pixel: carried, but never blended into others
+        for (int x = 4; x < 20; ++x) image(x, y) = 0x4080C0, mask(x, y) = 0;
+    image(0, 0) = 0xFFFFFF;  // an inverting pixel: carried, but never blended into others
     for (int angle : {17, 30, -45}) {
         SCOPED_TRACE(angle);
-        const ed::EffectPair out = ed::RotateImageByAngle(image, mask, {angle, true, false, false, true});
-        for (size_t k = 0; k < out.mask.px.size(); ++k)
-            if (out.mask.px[k] == 0 && out.image.px[k] != 0xFFFFFF) { ASSERT_EQ(out.image.px[k], 0x4080C0u) << k; }
+        const fx::ImageAndMask out = ed::RotateImageByAngle(image, mask, {angle, true, false, false, true});
+        for (int32_t y = 0; y < out.mask.height(); ++y)
+            for (int32_t x = 0; x < out.mask.width(); ++x)
+                if (out.mask(x, y) == 0 && out.image(x, y) != 0xFFFFFF) {
+                    ASSERT_EQ(out.image(x, y), 0x4080C0u) << x << "," << y;
+                }
     }
 }
 
@@ -120,27 +124,27 @@ TEST(RotateEngine, TheAlphaCutOffMakesNearlyTransparentPixelsTransparent) {
     // 48 x 32 with alpha rising to the right: 10 + 20 x (x + y) wraps, so
     // low alphas sit all over the picture.
     const Pixels p = FromRows(std::vector<std::string>(32, std::string(48, 'a')), true);
-    const ed::EffectPair pair = PairOf(p);
-    const ed::EffectPicture grey = GreyOf(p);
+    const fx::ImageAndMask pair = PairOf(p);
+    const fx::ColourPlane grey = GreyOf(p);
     const ed::RotatedIcon plain = ed::RotateIcon(pair.image, pair.mask, &grey, 30, true, true, false, 25);
     const ed::RotatedIcon cut = ed::RotateIcon(pair.image, pair.mask, &grey, 30, true, true, true, 25);
     ASSERT_EQ(cut.alpha.width(), 48);
     ASSERT_EQ(cut.alpha.height(), 32);
     ASSERT_TRUE(cut.grey);
-    EXPECT_EQ(cut.grey->width, 48);
+    EXPECT_EQ(cut.grey->width(), 48);
     int cutCount = 0;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 48; ++x) {
             const uint8_t a = plain.alpha(x, y);
-            const bool opaque = plain.icon.mask.at(x, y) == 0;
+            const bool opaque = plain.icon.mask(x, y) == 0;
             if (opaque && a <= 25) {
                 ++cutCount;
                 EXPECT_EQ(cut.alpha(x, y), 255);
-                EXPECT_EQ(cut.icon.mask.at(x, y), kWhite);
-                EXPECT_EQ(cut.icon.image.at(x, y), 0u);
+                EXPECT_EQ(cut.icon.mask(x, y), kWhite);
+                EXPECT_EQ(cut.icon.image(x, y), 0u);
             } else {
                 EXPECT_EQ(cut.alpha(x, y), a);
-                EXPECT_EQ(cut.icon.mask.at(x, y), plain.icon.mask.at(x, y));
+                EXPECT_EQ(cut.icon.mask(x, y), plain.icon.mask(x, y));
             }
             // Where the mask is transparent the grey picture is white.
             if (!opaque) { EXPECT_EQ(plain.alpha(x, y), 255); }
@@ -155,12 +159,12 @@ TEST(RotateEngine, TheAlphaCutOffMakesNearlyTransparentPixelsTransparent) {
 TEST(RotateEngine, ThirtyDegreesAgreesWithPillowInsideTheCard) {
     if (!piltools::Have()) GTEST_SKIP() << "Pillow missing";
     constexpr int N = 64;
-    ed::EffectPicture card(N, N);
+    fx::ColourPlane card(N, N);
     std::vector<uint8_t> rgba;
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x) {
             const uint8_t r = uint8_t(x * 4), g = uint8_t(y * 4), b = uint8_t(((x / 16 + y / 16) % 2) ? 200 : 40);
-            card.at(x, y) = win::RGB(r, g, b);
+            card(x, y) = win::RGB(r, g, b);
             rgba.insert(rgba.end(), {r, g, b, 255});
         }
     const fs::path dir = fs::temp_directory_path() / ("pix_rotate_" + std::to_string(::getpid()));
@@ -176,7 +180,7 @@ TEST(RotateEngine, ThirtyDegreesAgreesWithPillowInsideTheCard) {
     ASSERT_EQ(h, N);
 
     const ed::RotatedIcon ours =
-        ed::RotateIcon(card, ed::EffectPicture(N, N, 0), nullptr, 30, true, false, false, 0);
+        ed::RotateIcon(card, fx::ColourPlane(N, N, 0), nullptr, 30, true, false, false, 0);
     double sum = 0;
     int count = 0, large = 0;
     for (int y = 1; y < N - 1; ++y)
@@ -184,9 +188,9 @@ TEST(RotateEngine, ThirtyDegreesAgreesWithPillowInsideTheCard) {
             // Pixels whose whole neighbourhood lies inside the turned card.
             bool inside = true;
             for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) inside = inside && ours.icon.mask.at(x + dx, y + dy) == 0;
+                for (int dx = -1; dx <= 1; ++dx) inside = inside && ours.icon.mask(x + dx, y + dy) == 0;
             if (!inside) continue;
-            const win::COLORREF c = ours.icon.image.at(x, y);
+            const win::COLORREF c = ours.icon.image(x, y);
             const uint8_t* q = &peer[size_t(4 * (y * N + x))];
             const int d = (std::abs(int(c & 0xFF) - q[0]) + std::abs(int((c >> 8) & 0xFF) - q[1]) +
                            std::abs(int((c >> 16) & 0xFF) - q[2]));
@@ -216,10 +220,10 @@ TEST(Resize, SizesOfTheList) {
 TEST(Resize, BilinearShrinkSamplesTheColumnsTheRatioGives) {
     // 48 -> 16: the ratio is 47 / 16; column 1 samples source columns 2
     // and 3 with dx = 0.9375, column 15 columns 44 and 45 with dx = 0.0625.
-    ed::EffectPicture src(48, 1), mask(48, 1, 0);
-    for (int x = 0; x < 48; ++x) src.at(x, 0) = win::RGB(uint8_t((x * x) % 256), 0, 0);
+    fx::ColourPlane src(48, 1), mask(48, 1, 0);
+    for (int x = 0; x < 48; ++x) src(x, 0) = win::RGB(uint8_t((x * x) % 256), 0, 0);
     // A one-row source repeats its row below itself.
-    const ed::EffectPicture out = ed::ResizeImageBilinear(src, mask, 16, 1, kWhite);
+    const fx::ColourPlane out = ed::ResizeImageBilinear(src, mask, 16, 1, kWhite);
     struct Case {
         int column, red;
     } cases[] = {
@@ -227,13 +231,13 @@ TEST(Resize, BilinearShrinkSamplesTheColumnsTheRatioGives) {
         {1, 9},     // 4 x 0.0625 + 9 x 0.9375 = 8.6875
         {15, 150},  // 144 x 0.9375 + 233 x 0.0625 = 149.5625
     };
-    for (const Case& c : cases) EXPECT_EQ(out.at(c.column, 0), win::RGB(uint8_t(c.red), 0, 0)) << c.column;
+    for (const Case& c : cases) EXPECT_EQ(out(c.column, 0), win::RGB(uint8_t(c.red), 0, 0)) << c.column;
 }
 
 TEST(Resize, TransparentSamplesNeverBringTheirHiddenColours) {
     // 3 -> 4 columns (ratio 0.5): red 100, a transparent pixel hiding red
     // 200, red 50.
-    const ed::EffectPicture out = ed::ResizeImageBilinear(
+    const fx::ColourPlane out = ed::ResizeImageBilinear(
         Picture(3, 1, {win::RGB(100, 0, 0), win::RGB(200, 0, 0), win::RGB(50, 0, 0)}),
         Picture(3, 1, {0, kWhite, 0}), 4, 1, kWhite);
     struct Case {
@@ -249,7 +253,7 @@ TEST(Resize, TransparentSamplesNeverBringTheirHiddenColours) {
         // Half white, half red 50: 152.5 and 127.5 go to the even 152 and 128.
         {"blended from the screen colour", 3, win::RGB(152, 128, 128)},
     };
-    for (const Case& c : cases) EXPECT_EQ(out.at(c.column, 0), c.want) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(out(c.column, 0), c.want) << c.name;
 }
 
 TEST(Resize, AWholeIconShrinksItsMaskBlackOnWhiteAndBlackensTransparentPixels) {
@@ -258,21 +262,21 @@ TEST(Resize, AWholeIconShrinksItsMaskBlackOnWhiteAndBlackensTransparentPixels) {
     std::vector<std::string> rows(32, std::string(16, '.') + std::string(16, 'b'));
     for (int y = 0; y < 32; y += 2) rows[size_t(y)][0] = 'a';
     const Pixels p = FromRows(rows, true);
-    const ed::EffectPair pair = PairOf(p);
-    const ed::EffectPicture grey = GreyOf(p);
+    const fx::ImageAndMask pair = PairOf(p);
+    const fx::ColourPlane grey = GreyOf(p);
     for (bool nearest : {false, true}) {
         SCOPED_TRACE(nearest ? "codec engine" : "own resampler");
         const std::optional<ed::ResizedIcon> r = ed::ResizeIcon(pair.image, pair.mask, &grey, 16, nearest);
         ASSERT_TRUE(r);
-        ASSERT_EQ(r->icon.image.width, 16);
+        ASSERT_EQ(r->icon.image.width(), 16);
         ASSERT_TRUE(r->grey);
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
-                const win::COLORREF m = r->icon.mask.at(x, y);
+                const win::COLORREF m = r->icon.mask(x, y);
                 ASSERT_TRUE(m == 0 || m == kWhite);
                 if (m == kWhite) {
-                    EXPECT_EQ(r->icon.image.at(x, y), 0u);
-                    EXPECT_EQ(r->grey->at(x, y), kWhite);
+                    EXPECT_EQ(r->icon.image(x, y), 0u);
+                    EXPECT_EQ((*r->grey)(x, y), kWhite);
                 }
                 if (x >= 8) { EXPECT_EQ(m, 0u); }
                 if (x >= 1 && x < 8) { EXPECT_EQ(m, kWhite) << x << "," << y; }
@@ -280,18 +284,18 @@ TEST(Resize, AWholeIconShrinksItsMaskBlackOnWhiteAndBlackensTransparentPixels) {
         if (nearest) {
             // Nearest neighbour: every colour is one of the source's.
             for (int y = 0; y < 16; ++y)
-                for (int x = 8; x < 16; ++x) EXPECT_EQ(r->icon.image.at(x, y), ColourOf('b'));
+                for (int x = 8; x < 16; ++x) EXPECT_EQ(r->icon.image(x, y), ColourOf('b'));
         } else {
             // Black on white: the column where any merged pixel was opaque is opaque.
-            for (int y = 0; y < 16; ++y) EXPECT_EQ(r->icon.mask.at(0, y), 0u) << y;
+            for (int y = 0; y < 16; ++y) EXPECT_EQ(r->icon.mask(0, y), 0u) << y;
         }
     }
 }
 
 TEST(Resize, AResampleThatCannotRunGivesNothing) {
-    const ed::EffectPicture image(32, 32, 0), mask(32, 32, 0), smallMask(16, 16, 0);
+    const fx::ColourPlane image(32, 32, 0), mask(32, 32, 0), smallMask(16, 16, 0);
     EXPECT_FALSE(ed::ResizeIcon(image, smallMask, nullptr, 16, false));
-    EXPECT_FALSE(ed::ResizeIcon(ed::EffectPicture(), ed::EffectPicture(), nullptr, 16, true));
+    EXPECT_FALSE(ed::ResizeIcon(fx::ColourPlane(), fx::ColourPlane(), nullptr, 16, true));
     EXPECT_FALSE(ed::ResizeIcon(image, mask, nullptr, 0, false));
 }
 

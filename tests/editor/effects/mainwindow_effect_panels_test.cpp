@@ -4,6 +4,10 @@
 // controls, applied with Proceed as one undo step.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QImage>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <set>
 
 #include "app/basWyGlobals.h"
@@ -33,6 +37,44 @@ void Finish(frmPixolune& w) {
 }
 
 std::vector<std::string> Square(int n, char fill) { return std::vector<std::string>(size_t(n), std::string(size_t(n), fill)); }
+
+// The runs of columns of `r` (window coordinates) of the shot that hold
+// ink (pixels darker than 100 in every channel), runs closer than `gap`
+// columns joined: the words of a caption.
+std::vector<std::pair<int, int>> InkRuns(const QImage& shot, const QRect& r, int gap = 3) {
+    std::vector<std::pair<int, int>> runs;
+    for (int x = r.left(); x <= r.right(); ++x) {
+        bool ink = false;
+        for (int y = r.top(); y <= r.bottom() && !ink; ++y) {
+            const QRgb p = shot.pixel(x, y);
+            ink = qRed(p) < 100 && qGreen(p) < 100 && qBlue(p) < 100;
+        }
+        if (!ink) continue;
+        if (!runs.empty() && x - runs.back().second <= gap) runs.back().second = x;
+        else runs.emplace_back(x, x);
+    }
+    return runs;
+}
+
+// The number of rows of `r` that hold ink: the height of the text.
+int InkRows(const QImage& shot, const QRect& r) {
+    int rows = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            if (qRed(p) < 100 && qGreen(p) < 100 && qBlue(p) < 100) {
+                ++rows;
+                break;
+            }
+        }
+    return rows;
+}
+
+std::string Runs(const std::vector<std::pair<int, int>>& runs) {
+    std::string s;
+    for (const auto& [a, b] : runs) s += std::to_string(a) + ".." + std::to_string(b) + " ";
+    return s;
+}
 
 TEST_F(EffectPanels, ShadesPreviewAndApplyOneStep) {
     PixoluneProgram program;
@@ -88,6 +130,96 @@ TEST_F(EffectPanels, CastSliderListsAndRestore) {
     // Another panel: the shades show no effect any more.
     d.Click("cmdCancel(14)");
     EXPECT_EQ(w.GetEffectState().ShadesMode, 0);
+    Finish(w);
+}
+
+TEST_F(EffectPanels, TheCastCaptionsStandOverTheSliderEndsAndTheLists) {
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    FormDriver d(w);
+    PutIcon(w, Square(5, 'a'));
+    d.Menu("mnuEffectsSub", 14).PerformClick();  // Cast
+    ASSERT_TRUE(d.Control<pix::forms::Label>("lblCast", 1).Visible());
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblCast", 0).Caption(), "-                    +");
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblCast", 1).Caption(), "     Red                Greeen            Blue");
+    const QImage shot = d.Grab();
+    // "Red", "Greeen" and "Blue", each over the middle part of its list.
+    const QRect names = d.GeometryInWindow("lblCast(1)");
+    const auto words = InkRuns(shot, names);
+    ASSERT_EQ(words.size(), 3u) << Runs(words);
+    for (int i = 0; i <= 2; ++i) {
+        const QRect list = d.GeometryInWindow("cboCast(" + std::to_string(i) + ")");
+        EXPECT_GE(words[i].first, list.left() + 4) << i << ": " << Runs(words);
+        EXPECT_LE(words[i].second, list.right() - 4) << i << ": " << Runs(words);
+    }
+    // Letters at least 7 pixels high.
+    EXPECT_GE(InkRows(shot, names), 7);
+    // "-" under the slider's left arrow, "+" under its right one.
+    const QRect slider = d.GeometryInWindow("hsrCast");
+    const auto ends = InkRuns(shot, d.GeometryInWindow("lblCast(0)"));
+    ASSERT_EQ(ends.size(), 2u) << Runs(ends);
+    EXPECT_GE(ends[0].first, slider.left());
+    EXPECT_LE(ends[0].second, slider.left() + slider.height());
+    EXPECT_GE(ends[1].first, slider.right() - slider.height());
+    EXPECT_LE(ends[1].second, slider.right());
+    Finish(w);
+}
+
+TEST_F(EffectPanels, TheShadesAndReductionPreviewsAreCentred) {
+    struct Case {
+        const char* menu;
+        int item, panel;
+        const char* preview;
+    } cases[] = {
+        {"mnuEffectsSub", 9, 14, "picEffectsSample"},   // Embossed
+        {"mnuEffectsSub", 14, 14, "picEffectsSample"},  // Cast
+        {"mnuEffectsSub3", 0, 17, "picConfineColors"},  // 256 colours
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preview);
+        PixoluneProgram program;
+        frmPixolune& w = program.Window();
+        FormDriver d(w);
+        PutIcon(w, Square(16, 'a'));
+        d.Menu(c.menu, c.item).PerformClick();
+        const std::string frame = "fraPanel(" + std::to_string(c.panel) + ")";
+        ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", c.panel).Visible());
+        const QRect panel = d.GeometryInWindow(frame), preview = d.GeometryInWindow(c.preview);
+        EXPECT_EQ(preview.width(), 16);
+        EXPECT_NEAR(preview.center().x(), panel.center().x(), 1);
+        Finish(w);
+    }
+}
+
+TEST_F(EffectPanels, TheResizePanelHasItsGdiplusCaptionLeftOfTheBox) {
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    FormDriver d(w);
+    PutIcon(w, Square(32, 'a'));
+    w.Workspace().CurrentRecord().Changed = false;
+    w.Workspace().CurrentRecord().NotFromIconFile = false;
+    // With the image codec engine, as at the program's start: the box is enabled.
+    const bool savedGdip = gGdipAvailable;
+    gGdipAvailable = true;
+    d.Menu("mnuEffectsSub", 24).PerformClick();
+    gGdipAvailable = savedGdip;
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 18).Visible());
+    auto* box = qobject_cast<QCheckBox*>(d.Find("ckbResizeIconUseGFIplus"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().toStdString(), "Use GDIplus");
+    QStyleOptionButton opt;
+    opt.initFrom(box);
+    opt.text = box->text();
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, box);
+    // The caption's ink lies left of the box, none right of it.
+    const QRect at = d.GeometryInWindow("ckbResizeIconUseGFIplus");
+    const QImage shot = d.Grab();
+    const auto text = InkRuns(shot, QRect(at.left(), at.top(), indicator.left() - 1, at.height()));
+    ASSERT_FALSE(text.empty());
+    EXPECT_GE(text.back().second - text.front().first, 40) << Runs(text);
+    EXPECT_TRUE(InkRuns(shot, QRect(at.left() + indicator.right() + 1, at.top(), at.width() - indicator.right() - 1,
+                                    at.height()))
+                    .empty());
     Finish(w);
 }
 
@@ -298,6 +430,33 @@ TEST_F(EffectPanels, ButtonizeSampleChoosesThePatternAndAlphaCornersAreTranspare
         EXPECT_EQ(p.Mask(x, y), kWhite);
     }
     EXPECT_EQ(p.Grey(3, 3), win::RGB(AlphaAt(3, 3), AlphaAt(3, 3), AlphaAt(3, 3))) << "the inside keeps its alpha";
+    d.Control<pix::forms::ComboBox>("cboButtonizePattern").SetListIndex(0);
+    Finish(w);
+}
+
+TEST_F(EffectPanels, ButtonizeSamplesStandUnderTheirNumbers) {
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    FormDriver d(w);
+    PutIcon(w, Square(8, 'a'));
+    d.Menu("mnuEffectsSub", 3).PerformClick();
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 10).Visible());
+    const QImage shot = d.Grab();
+    for (int i = 0; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        const std::string n = "(" + std::to_string(i) + ")";
+        EXPECT_EQ(d.Control<pix::forms::Label>("lblButtonize", i).Caption(), std::to_string(i + 1));
+        const QRect label = d.GeometryInWindow("lblButtonize" + n), sample = d.GeometryInWindow("picButtonize" + n);
+        EXPECT_NEAR(sample.center().x(), label.center().x(), 1);
+        EXPECT_NEAR(sample.center().y(), label.center().y(), 1);
+        // The number, drawn clear of the sample and over its middle.
+        const auto ink = InkRuns(shot, QRect(label.left(), label.top(), label.width(), sample.top() - label.top()));
+        ASSERT_EQ(ink.size(), 1u) << Runs(ink);
+        EXPECT_NEAR((ink[0].first + ink[0].second) / 2.0, sample.center().x(), 3);
+        // A click on the sample picks its pattern.
+        d.ClickAt("picButtonize" + n, 16, 16);
+        EXPECT_EQ(d.Control<pix::forms::ComboBox>("cboButtonizePattern").ListIndex(), i);
+    }
     d.Control<pix::forms::ComboBox>("cboButtonizePattern").SetListIndex(0);
     Finish(w);
 }

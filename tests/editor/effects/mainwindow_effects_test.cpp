@@ -364,6 +364,56 @@ TEST_F(Effects, ResizeMakesANewIconAndRestartsUndo) {
     Finish(w);
 }
 
+TEST_F(Effects, TheResizePreviewShowsAnEditNotYetStored) {
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    FormDriver d(w);
+    PutIcon(w, std::vector<std::string>(32, std::string(32, 'a')));
+    const int c = w.Workspace().CurrentContainer();
+    // A red line along row 2 with the pencil, through the canvas.
+    const int z = gZoomFactor;
+    const win::COLORREF red = win::RGB(255, 0, 0);
+    w.SelectCanvasTool(0);
+    w.SetCurrentColor(red);
+    std::vector<std::pair<int, int>> line;
+    for (int x = 2; x <= 29; ++x) line.emplace_back(x * z + z / 2, 2 * z + z / 2);
+    d.Stroke("picDisp", line);
+    ASSERT_EQ(w.Workspace().Edit().picImage.Point(10, 2), red);
+    // The container still holds the icon as it was before the line.
+    ASSERT_EQ(w.Workspace().Edit().picPanelIcon[c].Point(10, 2), ColourOf('a'));
+
+    pix::MsgBoxScript ask({{"Save current icon to file?", vbNo}});
+    const bool savedGdip = gGdipAvailable;
+    gGdipAvailable = true;  // the image codec engine is there, as at the program's start
+    d.Menu("mnuEffects").Click();
+    d.Menu("mnuEffectsSub", 24).PerformClick();
+    gGdipAvailable = savedGdip;
+    EXPECT_TRUE(ask.done());
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 18).Visible());
+    auto& preview = d.Control<pix::forms::PictureBoxControl>("picResizeIcon").Surface();
+    ASSERT_EQ(preview.ScaleWidth(), 32);
+    EXPECT_EQ(preview.Point(10, 2), red);
+    EXPECT_EQ(preview.Point(10, 5), ColourOf('a'));
+    // Two steps down the list, by its keys: 64 x 64.
+    d.Key("cboResizeIcon", Qt::Key_Down);
+    d.Key("cboResizeIcon", Qt::Key_Down);
+    ASSERT_EQ(d.Control<pix::forms::ComboBox>("cboResizeIcon").Text(), " 64 x 64");
+    ASSERT_EQ(preview.ScaleWidth(), 64);
+    // Rows 4 and 5 of the preview come from row 2 alone.
+    for (int x : {8, 20, 40, 56}) {
+        EXPECT_EQ(preview.Point(x, 4), red) << x;
+        EXPECT_EQ(preview.Point(x, 5), red) << x;
+    }
+    EXPECT_EQ(preview.Point(20, 12), ColourOf('a'));
+    // Proceed resizes what the preview showed (nearest neighbour, the
+    // box ticked as the window opens).
+    ASSERT_EQ(d.Control<pix::forms::CheckBox>("ckbResizeIconUseGFIplus").Value(), 1);
+    d.Click("cmdProceed(18)");
+    ASSERT_EQ(w.Workspace().CurrentRecord().Width, 64);
+    for (int x : {8, 20, 40, 56}) EXPECT_EQ(w.Workspace().Edit().picImage.Point(x, 5), red) << x;
+    Finish(w);
+}
+
 TEST_F(Effects, AFailedResizeKeepsTheIconAndItsUndo) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
