@@ -629,7 +629,8 @@ TEST(SaveGifWindow, PickPreviewAndProceed) {
     EXPECT_EQ(at(10, 50)[3], 255);   // grey stays
     EXPECT_EQ(at(10, 50)[0], 192);
     EXPECT_EQ(at(10, 180)[2], 255);  // blue stays
-    EXPECT_FALSE(fs::exists(dir / "tmpSaveBMPtmp.bmp"));
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_NE(e.path().filename().string().rfind("tmpSave", 0), 0u) << e.path() << " was left behind";
 
     // Abort closes without a question.
     bool aborted = false;
