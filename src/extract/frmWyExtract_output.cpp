@@ -96,8 +96,10 @@ void frmWyExtract::cmdSelect_Click(int index) {
         return;
     }
     const int32_t ref = cboSelect.ListIndex();
-    const std::string temp = pix::WithSlash(gTempFolder) + "tmpExtractIco.Ico";
-    if (!WriteSingleIcon(temp, k)) {
+    // A scratch file of its own; the main window removes it once loaded.
+    const std::string temp = pix::UniqueTempFile(gTempFolder, "tmpExtractIco-", ".ico");
+    if (temp.empty() || !WriteSingleIcon(temp, k)) {
+        if (!temp.empty()) basWyMain::DeleteFileIfWritable(temp);
         pix::MsgBox("Failed to save item to a temp file.", vbOKOnly, kTitle);
         return;
     }
