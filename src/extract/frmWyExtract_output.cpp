@@ -50,11 +50,11 @@ void frmWyExtract::cmdSave_Click() {
     }
     const std::string chosen = dialog->ShowSave(this, name, "(*.ico)|*.ico|", "ico", true);
     if (chosen.empty()) return;
-    if (WriteSingleIcon(chosen, k)) {
+    if (auto written = ex::WriteSingleIcon(chosen, Scan.FileBytes, Scan.FoundIcons, k); written) {
         pix::MsgBox("File saved successfully", vbOKOnly, kTitle);
         RefreshFileList();
     } else {
-        pix::MsgBox("Failed to save this item", vbOKOnly, kTitle);
+        pix::MsgBox("Failed to save this item" + std::string(kCrLf) + written.reason(), vbOKOnly, kTitle);
     }
 }
 
