@@ -201,8 +201,6 @@ bool SingleInstance::Acquire() {
 
 void SingleInstance::Release() {
     if (impl_) {
-        for (auto& p : impl_->queue)
-            if (p.socket) p.socket->abort();
         impl_->queue.clear();
         if (impl_->server) impl_->server->close();
         impl_.reset();

@@ -144,11 +144,15 @@ protected:
         if (!HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
         dir_ = icotest::ScratchDir("secondsave");
         folders_ = std::make_unique<svc::ProgramFolders>(dir_.string() + "/");
+        // The image codecs are there, as the program finds them at start.
+        savedGdip_ = gGdipAvailable;
+        gGdipAvailable = true;
         // 32 x 32 at 32 bits: colour ramps, a transparent corner, an opaque
         // left half and graded alpha on the right.
         ASSERT_TRUE(IcoCreate(dir_ / "alpha.ico", "-b 32 " + Q(PatternPng(dir_, 32, 32, "alpha"))));
     }
     void TearDown() override {
+        gGdipAvailable = savedGdip_;
         folders_.reset();
         if (!dir_.empty()) fs::remove_all(dir_);
     }
@@ -159,6 +163,7 @@ protected:
         EXPECT_TRUE(boxes.done());
     }
     fs::path dir_;
+    bool savedGdip_ = false;
     std::unique_ptr<svc::ProgramFolders> folders_;
     pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
 };
@@ -201,7 +206,7 @@ TEST_F(MainWindowSecondSave, EachCommandThenTwoSavesWriteTheSameIcon) {
         Save(d);
         const icotest::Rgba two = ExtractedRgba(work, 1, dir_ / "two.png");
         EXPECT_EQ(Differences(one, two), 0) << "pixels of the second save that differ from the first";
-        EXPECT_EQ(testtools::ReadBytes(work.string()), first);
+        EXPECT_TRUE(testtools::ReadBytes(work.string()) == first) << "the second file's bytes differ";
 
         // Opened again, the icon is the first save's.
         {
