@@ -181,7 +181,7 @@ TEST_F(FileConvertWindow, EachFormatAtTheDepthItsColoursNeed) {
     }
     // The 8-bit PNG and TIFF went through a scratch bitmap in the private
     // folder, removed after each save.
-    for (const auto& e : std::filesystem::directory_iterator(dir_))
+    for (const auto& e : std::filesystem::directory_iterator(dir_.str()))
         EXPECT_NE(e.path().filename().string().rfind("tmpConv256-", 0), 0u) << e.path() << " was left behind";
     f.Unload();
 }
