@@ -221,8 +221,10 @@ TEST(AniExtractWindow, ShippedFilesShowTheirFramesAndExtractForIcotool) {
         f.cboFrame.SetListIndex(2);
         d.Click("cmdSelect");
         EXPECT_FALSE(f.IsLoaded());
-        EXPECT_EQ(gDialogText, dir.string() + "/tmpExtractAni.cur");
+        // A scratch file of its own name in the temporary folder.
+        EXPECT_EQ(gDialogText.rfind(dir.string() + "/tmpExtractAni-", 0), 0u) << gDialogText;
         EXPECT_EQ(ReadAll(gDialogText), ReadAll(out / (std::string(s.base) + "_03.cur")));
+        fs::remove(gDialogText);
         gDialogText.clear();
     }
     if (found == 0) GTEST_SKIP() << "wx3.2-examples not installed";
