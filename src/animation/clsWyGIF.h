@@ -73,6 +73,8 @@ public:
     bool SaveGIFFrom_BPP8_DIB(const std::string& inFileSpec, clsWyDIB& inDIB8BPP, const GifPaletteColours& inPal,
                               bool isTransparent = false, int64_t inTranspColor = -1, bool IsInterlaced = false,
                               const std::string& inComment = "", bool inForce256 = false);
+    // Why the last SaveGIFFrom_BPP8_DIB failed ("" after one that worked).
+    const std::string& LastSaveError() const { return SaveWhy; }
     // The same with a palette object (anything with MaxCount(), rgbR(i), rgbG(i), rgbB(i)).
     template <typename Pal>
         requires requires(Pal& p) {
@@ -253,6 +255,7 @@ private:
     std::vector<GifFrameControl> FrameControls;  // element k - 1 is frame k
     std::vector<GifFrameImage> FrameImages;
     std::string Comment;
+    std::string SaveWhy;
     int32_t StreamLastIndex = -1;
     int32_t MaxFrames = 120;
     int32_t StaticBgdWidth = 0, StaticBgdHeight = 0;

@@ -18,6 +18,7 @@ using namespace gif_detail;
 bool clsWyGIF::SaveGIFFrom_BPP8_DIB(const std::string& inFileSpec, clsWyDIB& inDIB8BPP,
                                     const GifPaletteColours& inPal, bool isTransparent, int64_t inTranspColor,
                                     bool IsInterlaced, const std::string& inComment, bool inForce256) {
+    SaveWhy = "the picture cannot be written as a GIF";
     try {
         // Refuse what cannot be written before the file is touched.
         if (inDIB8BPP.DIBbpp() != 8) return false;
@@ -25,7 +26,10 @@ bool clsWyGIF::SaveGIFFrom_BPP8_DIB(const std::string& inFileSpec, clsWyDIB& inD
         if (w < 1 || h < 1 || w > 32767 || h > 32767) return false;
         gif::PixelPlane plane = gif_PlaneOf(inDIB8BPP);
         if (!plane.base) return false;
-        if (gif_IsReadOnly(inFileSpec)) return false;
+        if (auto replace = pix::CanReplace(inFileSpec); !replace) {
+            SaveWhy = replace.reason();
+            return false;
+        }
 
         int32_t count = inPal.MaxCount;
         int32_t n;
@@ -81,8 +85,14 @@ bool clsWyGIF::SaveGIFFrom_BPP8_DIB(const std::string& inFileSpec, clsWyDIB& inD
         gif::EncodeLZW(plane, n + 1, IsInterlaced, out);
         wr.u8(0);
         wr.u8(0x3B);
-        return pix::WriteFileAtomic(inFileSpec, out).ok();
-    } catch (const std::exception&) {
+        if (auto written = pix::WriteFileAtomic(inFileSpec, out); !written) {
+            SaveWhy = written.reason();
+            return false;
+        }
+        SaveWhy.clear();
+        return true;
+    } catch (const std::exception& e) {
+        SaveWhy = e.what();
         return false;
     }
 }

@@ -7,6 +7,7 @@
 #include "app/frmDirDialog.h"
 #include "app/frmWyProgressCancel.h"
 #include "bitmap/basWyMain.h"
+#include "platform/paths.h"
 #include "bitmap/basWyPublic.h"
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
@@ -228,17 +229,20 @@ void frmWyAniExtract::cmdOpenANI_Click() {
         pix::MsgBox(path + kCrLf2 + "Failed to obtain frame count in file", vbOKOnly, pix::kAppTitle);
         return;
     }
-    const std::string t = gTempFolder + "ANI_Tmp_00";
+    // The first frame goes through a scratch file of its own, removed at once.
+    const std::string t = pix::UniqueTempFile(gTempFolder, "ANI_Tmp_", ".cur");
     int32_t first = 0;
-    if (!AniFile.ExtractFrame(t, path, 0, first)) {
+    const bool extracted = !t.empty() && AniFile.ExtractFrame(t, path, 0, first);
+    const bool loaded = extracted && LoadFirstFrame(t) >= 0;
+    if (!t.empty()) basWyMain::DeleteFileIfWritable(t);
+    if (!extracted) {
         pix::MsgBox(path + kCrLf2 + "Failed to obtain first frame", vbOKOnly, pix::kAppTitle);
         return;
     }
-    if (LoadFirstFrame(t) < 0) {
+    if (!loaded) {
         pix::MsgBox(std::string("Failed to load first frame") + kCrLf2, vbOKOnly, pix::kAppTitle);
         return;
     }
-    if (basWyMain::FileExists(t)) basWyMain::DeleteFileIfWritable(t);
 
     FrameWidth = WorkDIB.DIBWidth();
     FrameHeight = WorkDIB.DIBHeight();
@@ -432,12 +436,13 @@ void frmWyAniExtract::cmdSelect_Click() {
         return;
     }
     int32_t g = cboGroup.ListCount() == 0 ? -1 : static_cast<int32_t>(vb::Val(cboGroup.Text())) - 1;
-    const std::string d = gTempFolder + "tmpExtractAni.cur";
-    basWyMain::DeleteFileIfWritable(d);
-    if (AniFile.ExtractFrame(d, txbFileSpec.Text(), cboFrame.ListIndex(), g)) {
+    // A scratch file of its own; the main window removes it once loaded.
+    const std::string d = pix::UniqueTempFile(gTempFolder, "tmpExtractAni-", ".cur");
+    if (!d.empty() && AniFile.ExtractFrame(d, txbFileSpec.Text(), cboFrame.ListIndex(), g)) {
         gDialogText = d;
         Unload();
     } else {
+        if (!d.empty()) basWyMain::DeleteFileIfWritable(d);
         pix::MsgBox("Failed to save frame to temp file", vbOKOnly, pix::kAppTitle);
     }
 }

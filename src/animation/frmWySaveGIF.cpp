@@ -190,18 +190,20 @@ void frmWySaveGIF::cmdFileSave_Click(int index) {
             o.transpX = TranspX;
             o.transpY = TranspY;
             o.bridgeAvailable = gGdipAvailable;
-            o.tempBmp = gTempFolder + "tmpSaveBMPtmp.bmp";
+            o.tempFolder = gTempFolder;
             o.progress = [this](int32_t percent) { Progress.setValue(percent); };
             o.progressEnd = [this] { Progress.setValue(0); };
             report = pix::anim::SaveGifWithOptions(ViewPort.DIB, gImageWidth, gImageHeight, path, o);
         }
-        if (report.outcome == pix::anim::GifSaveOutcome::TempFailed) {
-            pix::MsgBox("Failed to save this file.", vbOKOnly, pix::kAppTitle);
-            return;
+        if (report.outcome != pix::anim::GifSaveOutcome::Saved) {
+            // The reason goes under the message, as the other saves show it.
+            pix::MsgBox(report.reason.empty() ? std::string("Failed to save this file.")
+                                              : "Failed to save this file." + std::string(vbCrLf) + report.reason,
+                        vbOKOnly, pix::kAppTitle);
+            if (report.outcome == pix::anim::GifSaveOutcome::TempFailed) return;
+        } else {
+            pix::MsgBox("File saved successfully.", vbOKOnly, pix::kAppTitle);
         }
-        pix::MsgBox(report.outcome == pix::anim::GifSaveOutcome::Saved ? "File saved successfully."
-                                                                          : "Failed to save this file.",
-                    vbOKOnly, pix::kAppTitle);
         Unload();
     } catch (const std::exception&) {
         pix::MsgBox("Error occurred in saving file", vbOKOnly, pix::kAppTitle);

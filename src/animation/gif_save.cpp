@@ -6,6 +6,7 @@
 #include "bitmap/clsWyDIB.h"
 #include "codecs/clsWyPal.h"
 #include "codecs/clsWyPalDither.h"
+#include "platform/paths.h"
 
 namespace pix::anim {
 
@@ -63,11 +64,27 @@ GifSaveReport SaveGifWithOptions(clsWyDIB& picture, int32_t width, int32_t heigh
         }
     }
 
-    if (!work.Save_DIB_To_File_Paletted(o.tempBmp, work, pal, dither, 8)) {
+    // The scratch bitmap has a name of its own in the temporary folder and
+    // goes when the save is over, whatever its outcome.
+    const std::string temp = pix::UniqueTempFile(o.tempFolder, "tmpSaveGif-", ".bmp");
+    if (temp.empty()) {
         report.outcome = GifSaveOutcome::TempFailed;
+        report.reason = "no temporary file could be made in " + o.tempFolder;
         return report;
     }
-    work.CreateDIBFromFile(o.tempBmp, true, false);
+    if (auto scratch = work.SaveDIBToFilePaletted(temp, work, pal, dither, 8); !scratch) {
+        basWyMain::DeleteFileIfWritable(temp);
+        report.outcome = GifSaveOutcome::TempFailed;
+        report.reason = scratch.reason();
+        return report;
+    }
+    const bool readBack = work.CreateDIBFromFile(temp, true, false);
+    basWyMain::DeleteFileIfWritable(temp);
+    if (!readBack) {
+        report.outcome = GifSaveOutcome::TempFailed;
+        report.reason = "the temporary bitmap could not be read back";
+        return report;
+    }
 
     bool ok;
     if (o.transparent || o.interlaced || !o.bridgeAvailable) {
@@ -76,10 +93,12 @@ GifSaveReport SaveGifWithOptions(clsWyDIB& picture, int32_t width, int32_t heigh
         report.transparentColour = o.transparent ? static_cast<int64_t>(transparent) : -1;
         ok = writer.SaveGIFFrom_BPP8_DIB(path, work, pal, o.transparent, report.transparentColour, o.interlaced, "",
                                          false);
+        if (!ok) report.reason = writer.LastSaveError();
     } else {
-        ok = basWyGDIProc::SaveDIB8BPPWithEncoder(work, path, 1);
+        const pix::Status saved = basWyGDIProc::EncodeDIB8(work, path, 1);
+        ok = saved.ok();
+        if (!ok) report.reason = saved.reason();
     }
-    basWyMain::DeleteFileIfWritable(o.tempBmp);
     report.outcome = ok ? GifSaveOutcome::Saved : GifSaveOutcome::WriteFailed;
     return report;
 }

@@ -25,7 +25,7 @@ struct GifSaveOptions {
     bool interlaced = false;
     int32_t transpX = 0, transpY = 0;  // the picked pixel of the picture
     bool bridgeAvailable = false;      // the codec bridge's GIF encoder may be used
-    std::string tempBmp;               // the temporary 8-bit BMP
+    std::string tempFolder;            // where the 8-bit scratch BMP goes (a name of its own, removed after)
     std::function<void(int32_t percent)> progress;
     std::function<void()> progressEnd;
 };
@@ -36,6 +36,7 @@ struct GifSaveReport {
     GifSaveOutcome outcome = GifSaveOutcome::WriteFailed;
     bool ownWriter = false;           // written by our GIF writer (else the bridge's encoder)
     int64_t transparentColour = -1;   // the colour handed to the writer as transparent (0xBBGGRR)
+    std::string reason;               // why it failed
 };
 
 // Writes `picture` (any depth, width x height) to `path`.

@@ -202,27 +202,29 @@ void ReduceTo256(const codec::Picture& pic, std::vector<uint8_t>& indices, std::
 }
 
 // Encodes a 32-bit picture by format code (0 BMP, 1 GIF, 2 JPEG, 3 PNG, 4 TIFF).
-bool EncodeByCode(const codec::Picture& pic, const std::string& fileName, int32_t format, int quality,
-                  int bitsPerPixel) {
+pix::Status EncodeByCode(const codec::Picture& pic, const std::string& fileName, int32_t format, int quality,
+                         int bitsPerPixel) {
     codec::EncodeOptions options;
     options.quality = quality;
     options.bitsPerPixel = bitsPerPixel;
     switch (format) {
         case 0:
-            return codec::Encode(pic, fileName, codec::Format::Bmp, options).ok();
+            return codec::Encode(pic, fileName, codec::Format::Bmp, options);
         case 1: {
             std::vector<uint8_t> indices, palette;
             ReduceTo256(pic, indices, palette);
-            return WriteGif8(fileName, pic.width, pic.height, indices, palette);
+            if (!WriteGif8(fileName, pic.width, pic.height, indices, palette))
+                return pix::Fail("the GIF writer could not write the file");
+            return {};
         }
         case 2:
-            return codec::Encode(pic, fileName, codec::Format::Jpeg, options).ok();
+            return codec::Encode(pic, fileName, codec::Format::Jpeg, options);
         case 3:
-            return codec::Encode(pic, fileName, codec::Format::Png, options).ok();
+            return codec::Encode(pic, fileName, codec::Format::Png, options);
         case 4:
-            return codec::Encode(pic, fileName, codec::Format::Tiff, options).ok();
+            return codec::Encode(pic, fileName, codec::Format::Tiff, options);
         default:
-            return false;
+            return pix::Fail("unknown picture format");
     }
 }
 
@@ -475,35 +477,41 @@ bool LoadImageThumbnail(const std::string& fileName, clsWyDIB& DIB, int32_t& max
 
 // ---------------------------------------------------------------- encoding
 
-bool SaveDIBWithEncoder(clsWyDIB& DIB, const std::string& fileName, int32_t format) {
-    if (IsEmpty(DIB)) return false;
+pix::Status EncodeDIB(clsWyDIB& DIB, const std::string& fileName, int32_t format) {
+    if (IsEmpty(DIB)) return pix::Fail("there is no picture to save");
     const bool alpha = format != 1 && format != 2 && IsAlphaChannelUsed(DIB);
     codec::Picture pic;
-    if (!(alpha ? WrappedPicture(DIB, pic) : ShownPicture(DIB, pic))) return false;
+    if (!(alpha ? WrappedPicture(DIB, pic) : ShownPicture(DIB, pic)))
+        return pix::Fail("the picture could not be prepared for saving");
     int bpp = alpha ? 32 : 24;
     return EncodeByCode(pic, fileName, format, 90, bpp);
 }
 
-bool SaveDIBAsJpeg(clsWyDIB& DIB, const std::string& fileName, int32_t format, int32_t quality) {
-    if (format != 2 || IsEmpty(DIB)) return false;
-    quality = std::clamp(quality, 50, 95);
+bool SaveDIBWithEncoder(clsWyDIB& DIB, const std::string& fileName, int32_t format) {
+    return EncodeDIB(DIB, fileName, format).ok();
+}
+
+pix::Status EncodeDIB24(clsWyDIB& DIB, const std::string& fileName, int32_t format, int32_t quality) {
+    if (format != 2 && format != 3 && format != 4) return pix::Fail("unknown picture format");
+    if (IsEmpty(DIB)) return pix::Fail("there is no picture to save");
     codec::Picture pic;
-    if (!ShownPicture(DIB, pic)) return false;
-    return EncodeByCode(pic, fileName, 2, quality, 24);
+    if (!ShownPicture(DIB, pic)) return pix::Fail("the picture could not be prepared for saving");
+    return EncodeByCode(pic, fileName, format, format == 2 ? std::clamp(quality, 50, 95) : 90, 24);
+}
+
+bool SaveDIBAsJpeg(clsWyDIB& DIB, const std::string& fileName, int32_t format, int32_t quality) {
+    return format == 2 && EncodeDIB24(DIB, fileName, format, quality).ok();
 }
 
 bool SaveDIBAsPngOrTiff(clsWyDIB& DIB, const std::string& fileName, int32_t format) {
-    if ((format != 3 && format != 4) || IsEmpty(DIB)) return false;
-    codec::Picture pic;
-    if (!ShownPicture(DIB, pic)) return false;
-    return EncodeByCode(pic, fileName, format, 90, 24);
+    return (format == 3 || format == 4) && EncodeDIB24(DIB, fileName, format, 90).ok();
 }
 
-bool SaveDIB8BPPWithEncoder(clsWyDIB& DIB, const std::string& fileName, int32_t format) {
-    if (IsEmpty(DIB) || DIB.DIBbpp() != 8) return false;
+pix::Status EncodeDIB8(clsWyDIB& DIB, const std::string& fileName, int32_t format) {
+    if (IsEmpty(DIB) || DIB.DIBbpp() != 8) return pix::Fail("there is no 8-bit picture to save");
     win::HBITMAP bmp = DIB.DIBhDIB();
-    if (bmp->bpp != 8) return false;
-    if (format != 0 && format != 1 && format != 3 && format != 4) return false;
+    if (bmp->bpp != 8) return pix::Fail("there is no 8-bit picture to save");
+    if (format != 0 && format != 1 && format != 3 && format != 4) return pix::Fail("unknown picture format");
     // The copy from the handle, turned over for the save: picture row j is
     // the bitmap's shown row (height - 1 - j).
     const int32_t w = bmp->width, h = bmp->height;
@@ -511,8 +519,11 @@ bool SaveDIB8BPPWithEncoder(clsWyDIB& DIB, const std::string& fileName, int32_t 
     for (int32_t j = 0; j < h; ++j) std::memcpy(&indices[static_cast<size_t>(j) * w], bmp->row(h - 1 - j), w);
     std::vector<uint8_t> palette;
     DIB.GetPaletteFromDIB8BPP(palette);
-    if (palette.size() != 1024) return false;
-    if (format == 1) return WriteGif8(fileName, w, h, indices, palette);
+    if (palette.size() != 1024) return pix::Fail("the picture has no colour table of 256 entries");
+    if (format == 1) {
+        if (!WriteGif8(fileName, w, h, indices, palette)) return pix::Fail("the GIF writer could not write the file");
+        return {};
+    }
     codec::Picture pic;
     pic.width = w;
     pic.height = h;
@@ -522,7 +533,11 @@ bool SaveDIB8BPPWithEncoder(clsWyDIB& DIB, const std::string& fileName, int32_t 
     options.palette = palette;
     options.indices = std::move(indices);
     const codec::Format f = format == 0 ? codec::Format::Bmp : format == 3 ? codec::Format::Png : codec::Format::Tiff;
-    return codec::Encode(pic, fileName, f, options).ok();
+    return codec::Encode(pic, fileName, f, options);
+}
+
+bool SaveDIB8BPPWithEncoder(clsWyDIB& DIB, const std::string& fileName, int32_t format) {
+    return EncodeDIB8(DIB, fileName, format).ok();
 }
 
 bool ResizeDIBGdiPlus(clsWyDIB& DIB, int32_t inWidth, int32_t inHeight, bool highQuality, win::COLORREF bgdColor,

@@ -15,6 +15,7 @@
 #include "bitmap/clsWyDIB.h"
 #include "platform/gdi.h"
 #include "platform/grid.h"
+#include "platform/result.h"
 
 namespace basWyGDIProc {
 
@@ -63,7 +64,15 @@ bool LoadImageThumbnail(const std::string& fileName, clsWyDIB& DIB, int32_t& max
 
 // ---------------------------------------------------------------- encoding
 
-// Format codes: 0 BMP, 1 GIF, 2 JPEG, 3 PNG, 4 TIFF.
+// Format codes: 0 BMP, 1 GIF, 2 JPEG, 3 PNG, 4 TIFF. The Encode... forms
+// give the reason of a failure; the Save... forms answer whether it worked.
+// EncodeDIB: with alpha when the bitmap's alpha carries information
+// (never for GIF and JPEG). EncodeDIB24: JPEG, PNG or TIFF at 24 bits (the
+// quality counts for JPEG only, 50..95). EncodeDIB8: an 8-bpp bitmap with
+// its colour table as BMP, GIF, PNG or TIFF.
+pix::Status EncodeDIB(clsWyDIB& DIB, const std::string& fileName, int32_t format);
+pix::Status EncodeDIB24(clsWyDIB& DIB, const std::string& fileName, int32_t format, int32_t quality);
+pix::Status EncodeDIB8(clsWyDIB& DIB, const std::string& fileName, int32_t format);
 bool SaveDIBWithEncoder(clsWyDIB& DIB, const std::string& fileName, int32_t format);
 bool SaveDIBAsJpeg(clsWyDIB& DIB, const std::string& fileName, int32_t format, int32_t quality);
 bool SaveDIBAsPngOrTiff(clsWyDIB& DIB, const std::string& fileName, int32_t format);

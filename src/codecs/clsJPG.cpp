@@ -620,7 +620,15 @@ bool clsJPG::EncodeToBytes(std::vector<uint8_t>& out) {
 
 bool clsJPG::SaveJPG(const std::string& FileName) {
     std::vector<uint8_t> bytes;
-    if (!EncodeToBytes(bytes)) return false;
-    return pix::WriteFileAtomic(FileName, bytes).ok();
+    if (!EncodeToBytes(bytes)) {
+        SaveWhy = "nothing to encode, or the picture is too large for a JPEG file";
+        return false;
+    }
+    if (auto written = pix::WriteFileAtomic(FileName, bytes); !written) {
+        SaveWhy = written.reason();
+        return false;
+    }
+    SaveWhy.clear();
+    return true;
 }
 

@@ -67,6 +67,8 @@ public:
     // whole); false when nothing is sampled, the picture is 65536 pixels or
     // more in a direction, or the file cannot be written.
     bool SaveJPG(const std::string& FileName);
+    // Why the last SaveJPG failed ("" after one that worked).
+    const std::string& LastSaveError() const { return SaveWhy; }
     // The same stream into memory.
     bool EncodeToBytes(std::vector<uint8_t>& out);
 
@@ -171,6 +173,7 @@ private:
     bool GrayscaleFlag = false;
     int32_t QualityValue = 75;
     std::string CommentText;
+    std::string SaveWhy;
     bool Sampled = false;
     // Per slot: code << 8 | length of each symbol, for the coding pass.
     std::array<std::array<uint32_t, 256>, 2> DcCodes{}, AcCodes{};

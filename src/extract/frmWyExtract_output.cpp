@@ -51,11 +51,11 @@ void frmWyExtract::cmdSave_Click() {
     }
     const std::string chosen = dialog->ShowSave(this, name, "(*.ico)|*.ico|", "ico", true);
     if (chosen.empty()) return;
-    if (WriteSingleIcon(chosen, k)) {
+    if (auto written = ex::WriteSingleIcon(chosen, Scan.FileBytes, Scan.FoundIcons, k); written) {
         pix::MsgBox("File saved successfully", vbOKOnly, kTitle);
         RefreshFileList();
     } else {
-        pix::MsgBox("Failed to save this item", vbOKOnly, kTitle);
+        pix::MsgBox("Failed to save this item" + std::string(kCrLf) + written.reason(), vbOKOnly, kTitle);
     }
 }
 
@@ -101,8 +101,10 @@ void frmWyExtract::cmdSelect_Click(int index) {
         return;
     }
     const int32_t ref = cboSelect.ListIndex();
-    const std::string temp = pix::WithSlash(gTempFolder) + "tmpExtractIco.Ico";
-    if (!WriteSingleIcon(temp, k)) {
+    // A scratch file of its own; the main window removes it once loaded.
+    const std::string temp = pix::UniqueTempFile(gTempFolder, "tmpExtractIco-", ".ico");
+    if (temp.empty() || !WriteSingleIcon(temp, k)) {
+        if (!temp.empty()) basWyMain::DeleteFileIfWritable(temp);
         pix::MsgBox("Failed to save item to a temp file.", vbOKOnly, kTitle);
         return;
     }

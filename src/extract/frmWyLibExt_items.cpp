@@ -366,9 +366,12 @@ void frmWyLibExt::cmdSelect_Click(int index) {
         return;
     }
     const int32_t container = cboSelect->ListIndex();
-    const std::string path = gTempFolder + (dll::gLibWantIcons ? "tmpDLLExtractIco.ico" : "tmpDLLExtractCur.cur");
-    const bool written = dll::gLibGroupMode ? SaveGroupItemFile(path) : SaveIndividualItemFile(path);
+    // A scratch file of its own; the main window removes it once loaded.
+    const std::string path = dll::gLibWantIcons ? pix::UniqueTempFile(gTempFolder, "tmpDLLExtractIco-", ".ico")
+                                                : pix::UniqueTempFile(gTempFolder, "tmpDLLExtractCur-", ".cur");
+    const bool written = !path.empty() && (dll::gLibGroupMode ? SaveGroupItemFile(path) : SaveIndividualItemFile(path));
     if (!written) {
+        if (!path.empty()) basWyMain::DeleteFileIfWritable(path);
         pix::MsgBox("Failed to save item to a temp file.", vbOKOnly, pix::kAppTitle);
         return;
     }

@@ -178,7 +178,9 @@ bool IdentityOf(const std::string& file, FileIdentity& id) {
 // window that reads its settings key by key parses the file once. File
 // times move in coarse steps, so two writes in one step can leave the same
 // size and times behind: a file written in the last two seconds is parsed
-// anew on every lookup and not kept.
+// anew on every lookup and not kept. A time stamp in the future (a clock
+// set back, a file from elsewhere) is no recent write: any later write
+// stamps the file with the present time, so the file is kept.
 const ParsedIni* Parsed(const std::string& file) {
     static std::string cachedPath;
     static FileIdentity cachedId;
@@ -193,7 +195,8 @@ const ParsedIni* Parsed(const std::string& file) {
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const int64_t nowNs = int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
-    if (nowNs - id.mtimeNs < kSettledNs) {
+    const int64_t age = nowNs - id.mtimeNs;
+    if (age >= 0 && age < kSettledNs) {
         fresh = Parse(t);
         return &*fresh;
     }
@@ -250,14 +253,18 @@ bool IniHasKey(const std::string& file, const std::string& section, const std::s
     return Lookup(file, section, key, value);
 }
 
-bool IniWrite(const std::string& file, const std::string& section, const std::string& key, const std::string& value) {
-    const std::string sec(TrimBlanks(section)), k(TrimBlanks(key));
-    if (sec.empty() || k.empty() || HasLineBreak(sec) || HasLineBreak(k) || HasLineBreak(value) ||
-        sec.find(']') != std::string::npos || k.find('=') != std::string::npos || k[0] == ';' || k[0] == '#' ||
-        k[0] == '[')
-        return false;
-    IniText t;
-    if (Load(file, t) == LoadResult::Unreadable) return false;  // a missing file starts empty
+namespace {
+
+// Whether a section, key and value can stand in a line of the file.
+bool Storable(const std::string& sec, const std::string& k, const std::string& value) {
+    return !(sec.empty() || k.empty() || HasLineBreak(sec) || HasLineBreak(k) || HasLineBreak(value) ||
+             sec.find(']') != std::string::npos || k.find('=') != std::string::npos || k[0] == ';' || k[0] == '#' ||
+             k[0] == '[');
+}
+
+// Sets key = value in the text (names trimmed and storable), creating the
+// section and the key as needed.
+void SetKey(IniText& t, const std::string& sec, const std::string& k, const std::string& value) {
     const std::string line = k + "=" + value;
     constexpr size_t kNone = static_cast<size_t>(-1);
     // Where the section starts, where its key is, where a new key would go
@@ -290,7 +297,28 @@ bool IniWrite(const std::string& file, const std::string& section, const std::st
     } else if (keyAt == kNone && insertAt == count) {
         out.Line(line);
     }
-    return Save(file, out);
+    t.data = std::move(out.text);
+    t.start = t.bom ? 3 : 0;
+}
+
+}  // namespace
+
+bool IniWrite(const std::string& file, const std::string& section, const std::string& key, const std::string& value) {
+    return IniWriteAll(file, {{section, key, value}});
+}
+
+bool IniWriteAll(const std::string& file, const std::vector<IniEntry>& entries) {
+    std::vector<const IniEntry*> storable;
+    for (const IniEntry& e : entries)
+        if (Storable(std::string(TrimBlanks(e.section)), std::string(TrimBlanks(e.key)), e.value))
+            storable.push_back(&e);
+    const bool all = storable.size() == entries.size();
+    if (storable.empty()) return all;
+    IniText t;
+    if (Load(file, t) == LoadResult::Unreadable) return false;  // a missing file starts empty
+    for (const IniEntry* e : storable)
+        SetKey(t, std::string(TrimBlanks(e->section)), std::string(TrimBlanks(e->key)), e->value);
+    return WriteFileAtomic(file, t.data.data(), t.data.size()).ok() && all;
 }
 
 namespace {

@@ -35,6 +35,14 @@ bool IniHasKey(const std::string& file, const std::string& section, const std::s
 // line (a line break in any of them, "=" in the key, "]" in the section, an
 // empty section or key).
 bool IniWrite(const std::string& file, const std::string& section, const std::string& key, const std::string& value);
+// Several keys set in one read and one rewrite of the file, in order (a
+// later entry of the same key wins). An entry that cannot be stored (as
+// IniWrite refuses it) is left out and makes the answer False; the others
+// are written. False too when the write fails.
+struct IniEntry {
+    std::string section, key, value;
+};
+bool IniWriteAll(const std::string& file, const std::vector<IniEntry>& entries);
 // Removes the key (every line of it in that section). True when the file
 // holds no such key afterwards; a missing file is left missing; False for a
 // file that cannot be read.

@@ -9,6 +9,7 @@
 #include "codecs/clsWyPal.h"
 #include "codecs/clsWyPalDither.h"
 #include "codecs/clsWyTGA.h"
+#include "platform/paths.h"
 #include <algorithm>
 
 namespace pix::tools {
@@ -17,7 +18,6 @@ namespace {
 
 constexpr win::COLORREF kWhite = 0xFFFFFF;
 constexpr int32_t kFormatJpeg = 2, kFormatPng = 3, kFormatTiff = 4;
-constexpr const char* kScratch256 = "xxConv256.bmp";
 
 ConvertResult Done(const char* message, int32_t depth) { return Converted{message, depth}; }
 
@@ -77,39 +77,42 @@ ConvertResult SaveBmp(ConvertSource& s, ConvertTools& t, const std::string& path
 ConvertResult SavePngOrTiff(ConvertSource& s, ConvertTools& t, const std::string& path, const ConvertOptions& o,
                             int32_t format) {
     const int32_t depth = WorkingDepth(s);
-    bool ok = false;
-    std::string why;
+    pix::Status saved = pix::Fail("the picture could not be prepared for saving");
     int32_t written = 24;
     if (depth == 32) {
         CopyWithAlpha(s, t.work);
-        ok = basWyGDIProc::SaveDIBWithEncoder(t.work, path, format);
+        saved = basWyGDIProc::EncodeDIB(t.work, path, format);
         written = basWyGDIProc::IsAlphaChannelUsed(t.work) ? 32 : 24;
         t.work.ClearUp();
     } else if (s.view.BPPperActualDIB(s.view, false) <= 8) {
         // At most 256 colours: an 8-bit file with the optimal palette,
         // through a scratch bitmap in the private temporary folder.
-        const std::string temp = o.tempFolder + kScratch256;
+        const std::string temp = pix::UniqueTempFile(o.tempFolder, "tmpConv256-", ".bmp");
         CopyInto(s.disp, t.work);
         t.pal.CreateOptimal(t.work, 256, 8, -1);
         t.dither.DitherToPalette256(t.work, t.pal, true);
-        const pix::Status st = t.work.SaveDIBToFilePaletted(temp, t.work, t.pal, t.dither, 8);
+        const pix::Status st = temp.empty()
+                                   ? pix::Status(pix::Fail("no temporary file could be made in " + o.tempFolder))
+                                   : t.work.SaveDIBToFilePaletted(temp, t.work, t.pal, t.dither, 8);
         t.work.ClearUp();
         if (st) {
             clsWyDIB eight;
-            ok = eight.CreateDIBFromFile(temp, true, false) &&
-                 basWyGDIProc::SaveDIB8BPPWithEncoder(eight, path, format);
+            saved = eight.CreateDIBFromFile(temp, true, false)
+                        ? basWyGDIProc::EncodeDIB8(eight, path, format)
+                        : pix::Status(pix::Fail("the temporary bitmap could not be read back"));
             eight.ClearUp();
         } else {
-            why = st.reason();
+            saved = st;
         }
+        if (!temp.empty()) basWyMain::DeleteFileIfWritable(temp);
         written = 8;
     } else {
         t.work.CreateBlankDIB(s.view.DIBWidth(), s.view.DIBHeight(), 24, kWhite, false);
         t.work.PaintFromDIBtoDIB(s.view, t.work, 0, 0, -1, -1, 0, 0);
-        ok = basWyGDIProc::SaveDIBAsPngOrTiff(t.work, path, format);
+        saved = basWyGDIProc::EncodeDIB24(t.work, path, format, 90);
         t.work.ClearUp();
     }
-    if (!ok) return Failed("Failed to save file.", why);
+    if (!saved) return Failed("Failed to save file.", saved.reason());
     return Done("Successfully saved the file.", written);
 }
 
@@ -152,14 +155,14 @@ ConvertResult SaveJpeg(ConvertSource& s, ConvertTools& t, const std::string& pat
     // Both encoders replace the file atomically; the old one is not deleted
     // first, so a failed write keeps it.
     if (o.codecsAvailable) {
-        if (!basWyGDIProc::SaveDIBAsJpeg(s.view, path, kFormatJpeg, o.jpegQuality))
-            return Failed("Failed to save file.", "");
+        if (auto saved = basWyGDIProc::EncodeDIB24(s.view, path, kFormatJpeg, o.jpegQuality); !saved)
+            return Failed("Failed to save file.", saved.reason());
         return Done("Successfully saved the file", 24);
     }
     t.jpg.setQuality(o.jpegQuality);
     const bool ok = t.jpg.SampleHDC(s.view.DIBhDC(), s.view.DIBWidth(), s.view.DIBHeight(), 0, 0) &&
                     t.jpg.SaveJPG(path);
-    if (!ok) return Failed("Failed to save this file.", "");
+    if (!ok) return Failed("Failed to save this file.", t.jpg.LastSaveError());
     return Done("Successfully saved the file", 24);
 }
 
@@ -191,7 +194,7 @@ int32_t WorkingDepth(ConvertSource& s) {
 }
 
 pix::Result<void, GifWriteFailure> SaveDIBAsGif(clsWyDIB& source, clsWyDIB& work, clsWyPal& pal, clsWyPalDither& dither,
-                                                clsWyGIF& gif, int32_t preserve, const std::string& tempPath,
+                                                clsWyGIF& gif, int32_t preserve, const std::string& tempFolder,
                                                 const std::string& path) {
     auto failed = [](bool tempFailed, std::string reason) {
         GifWriteFailure f;
@@ -202,11 +205,15 @@ pix::Result<void, GifWriteFailure> SaveDIBAsGif(clsWyDIB& source, clsWyDIB& work
     CopyInto(source, work);
     pal.CreateOptimal(work, 256, 8, preserve);
     dither.DitherToPalette256(work, pal, true);
+    const std::string tempPath = pix::UniqueTempFile(tempFolder, "tmpSaveGif-", ".bmp");
+    if (tempPath.empty()) return failed(true, "no temporary file could be made in " + tempFolder);
     const pix::Status scratch = work.SaveDIBToFilePaletted(tempPath, work, pal, dither, 8);
+    const bool readBack = scratch && work.CreateDIBFromFile(tempPath, true, false);
+    basWyMain::DeleteFileIfWritable(tempPath);
     if (!scratch) return failed(true, scratch.reason());
-    if (!work.CreateDIBFromFile(tempPath, true, false))
-        return failed(true, "the temporary bitmap could not be read back");
-    if (!gif.SaveGIFFrom_BPP8_DIB(path, work, pal, false, -1, false, "", false)) return failed(false, "");
+    if (!readBack) return failed(true, "the temporary bitmap could not be read back");
+    if (!gif.SaveGIFFrom_BPP8_DIB(path, work, pal, false, -1, false, "", false))
+        return failed(false, gif.LastSaveError());
     return {};
 }
 
@@ -221,7 +228,7 @@ ConvertResult SaveConverted(ConvertFormat format, ConvertSource& s, ConvertTools
         case ConvertFormat::Jpeg: return SaveJpeg(s, t, path, o);
         case ConvertFormat::Gif: break;
     }
-    const auto gif = SaveDIBAsGif(s.view, t.work, t.pal, t.dither, t.gif, -1, o.tempFolder + "tmpSaveBMPtmp.bmp", path);
+    const auto gif = SaveDIBAsGif(s.view, t.work, t.pal, t.dither, t.gif, -1, o.tempFolder, path);
     t.work.ClearUp();
     t.pal.ClearUp();
     t.gif.ClearUp();

@@ -86,14 +86,14 @@ ConvertResult SaveConverted(ConvertFormat format, ConvertSource& source, Convert
 
 // A single-frame GIF of a 32-bpp bitmap: an optimal palette of at most 256
 // colours (`preserve`, when the picture has it, kept exact; -1 none),
-// dithered, through an 8-bit scratch bitmap at `tempPath`. `work` is
-// scratch. A failure says whether the scratch bitmap or the GIF could not
+// dithered, through an 8-bit scratch bitmap of a name of its own in
+// `tempFolder`, removed afterwards. `work` is scratch. A failure says whether the scratch bitmap or the GIF could not
 // be written, and why.
 struct GifWriteFailure : pix::Error {
     bool tempFailed = false;
 };
 pix::Result<void, GifWriteFailure> SaveDIBAsGif(clsWyDIB& source, clsWyDIB& work, clsWyPal& pal, clsWyPalDither& dither,
-                                                clsWyGIF& gif, int32_t preserve, const std::string& tempPath,
+                                                clsWyGIF& gif, int32_t preserve, const std::string& tempFolder,
                                                 const std::string& path);
 
 }  // namespace pix::tools

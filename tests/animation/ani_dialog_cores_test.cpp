@@ -309,7 +309,8 @@ bool GifFacts(const std::string& path, int x, int y, int& transparency, int& ind
 TEST(GifSaveOptions, EachChoiceReadsBackWithItsPixelsAndTransparentIndex) {
     if (!piltools::Have() || !icotest::HaveTool("giftext")) GTEST_SKIP() << "Pillow or giftext missing";
     const fs::path dir = icotest::ScratchDir("gifsave");
-    const std::string tempBmp = (dir / "tmpSaveBMPtmp.bmp").string();
+    const fs::path scratch = dir / "scratch";
+    fs::create_directories(scratch);
     // Six colours in blocks: the reduction keeps every one exactly.
     const win::COLORREF blocks[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0x808080, 0xFFFFFF};
     clsWyDIB few;
@@ -344,14 +345,14 @@ TEST(GifSaveOptions, EachChoiceReadsBackWithItsPixelsAndTransparentIndex) {
         o.transpX = c.px;
         o.transpY = c.py;
         o.bridgeAvailable = c.bridge;
-        o.tempBmp = tempBmp;
+        o.tempFolder = scratch.string();
         int ends = 0, last = -1;
         o.progress = [&](int32_t p) { last = p; };
         o.progressEnd = [&] { ++ends; };
         const anim::GifSaveReport r = anim::SaveGifWithOptions(*c.picture, c.w, c.h, gif.string(), o);
         ASSERT_EQ(r.outcome, anim::GifSaveOutcome::Saved);
         EXPECT_EQ(r.ownWriter, c.wantOwnWriter);
-        EXPECT_FALSE(fs::exists(tempBmp));
+        EXPECT_TRUE(fs::is_empty(scratch)) << "the scratch bitmap was left behind";
         EXPECT_EQ(last, 100);
         EXPECT_GE(ends, 2);  // the palette and the dithering each report their end
 

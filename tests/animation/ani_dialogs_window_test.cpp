@@ -221,8 +221,10 @@ TEST(AniExtractWindow, ShippedFilesShowTheirFramesAndExtractForIcotool) {
         f.cboFrame.SetListIndex(2);
         d.Click("cmdSelect");
         EXPECT_FALSE(f.IsLoaded());
-        EXPECT_EQ(gDialogText, dir.string() + "/tmpExtractAni.cur");
+        // A scratch file of its own name in the temporary folder.
+        EXPECT_EQ(gDialogText.rfind(dir.string() + "/tmpExtractAni-", 0), 0u) << gDialogText;
         EXPECT_EQ(ReadAll(gDialogText), ReadAll(out / (std::string(s.base) + "_03.cur")));
+        fs::remove(gDialogText);
         gDialogText.clear();
     }
     if (found == 0) GTEST_SKIP() << "wx3.2-examples not installed";
@@ -666,7 +668,8 @@ TEST(SaveGifWindow, PickPreviewAndProceed) {
     EXPECT_EQ(at(10, 50)[3], 255);   // grey stays
     EXPECT_EQ(at(10, 50)[0], 192);
     EXPECT_EQ(at(10, 180)[2], 255);  // blue stays
-    EXPECT_FALSE(fs::exists(dir / "tmpSaveBMPtmp.bmp"));
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_NE(e.path().filename().string().rfind("tmpSave", 0), 0u) << e.path() << " was left behind";
 
     // Abort closes without a question.
     bool aborted = false;

@@ -189,8 +189,10 @@ TEST_F(StartTest, SecondCopyWithoutPathShowsItsMessage) {
 }
 
 // The second copy runs on a thread of its own (it waits for the answer);
-// this thread is the running copy's event loop.
-TEST_F(StartTest, SecondCopyHandsItsPathOverAndWaitsUntilHandled) {
+// this thread is the running copy's event loop. The answer comes as soon as
+// the path is queued, whether or not the main window is ready; the path is
+// handled then or once it is.
+TEST_F(StartTest, SecondCopyHandsItsPathOverAndHearsItWasTaken) {
     struct Case {
         const char* name;
         bool handlerFirst;  // the running copy's main window is ready before the path comes
@@ -219,15 +221,15 @@ TEST_F(StartTest, SecondCopyHandsItsPathOverAndWaitsUntilHandled) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         };
-        if (!c.handlerFirst) {
-            pump(600);
-            EXPECT_FALSE(finished) << "the second copy must wait until the path has been handled";
-            EXPECT_EQ(running.QueuedCount(), 1u);
-            running.SetHandler([&](const std::string& t) { got.push_back(t); });
-        }
         pump(10000);
         copy.join();
         EXPECT_TRUE(finished);
+        if (!c.handlerFirst) {
+            EXPECT_EQ(running.QueuedCount(), 1u) << "kept until the main window is ready";
+            EXPECT_TRUE(got.empty());
+            running.SetHandler([&](const std::string& t) { got.push_back(t); });
+        }
+        QCoreApplication::processEvents();
         EXPECT_EQ(outcome, basWyMain::StartOutcome::HandedOver);
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0], "/home/user/my icons/a.ico");

@@ -182,7 +182,9 @@ TEST(ExtractWindow, ListsShowsAndSavesThePlantedImages) {
     f.cboSelect.SetListIndex(2);
     f.cmdSelect_Click(1);
     ASSERT_EQ(w.handedBack.size(), 1u);
-    EXPECT_EQ(w.handedBack[0].first, dir / "out/tmpExtractIco.Ico");
+    // A scratch file of its own name in the temporary folder.
+    EXPECT_EQ(w.handedBack[0].first.rfind(dir / "out/tmpExtractIco-", 0), 0u) << w.handedBack[0].first;
+    EXPECT_EQ(w.handedBack[0].first.substr(w.handedBack[0].first.size() - 4), ".ico");
     EXPECT_EQ(w.handedBack[0].second, 2);
     EXPECT_EQ(ReadBytes(w.handedBack[0].first), ReadBytes(planted[0].ico));
     EXPECT_FALSE(f.IsLoaded());

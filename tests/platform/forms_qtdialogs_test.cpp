@@ -6,11 +6,27 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/forms/commondlg.h"
 #include "platform/forms/forms.h"
@@ -131,6 +147,185 @@ TEST(QtDialogs, OpenDialogMatchesPatternsWithoutRegardToCase) {
     EXPECT_EQ(a.path, dir + "/UPPER.ICO");
     ASSERT_EQ(filters.size(), 2);
     EXPECT_EQ(filters[0], "Icons (*.ico) (*.[iI][cC][oO] *.[cC][uU][rR])");
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The longest wait of the event loop between ticks of a 10 ms timer while
+// events run for `ms` milliseconds.
+qint64 LongestStall(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    tick.start();
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return std::max(longest, clock.elapsed() - last);
+}
+
+// Types the text key by key into the line edit, as a user does.
+void TypeInto(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->clear();
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(edit, &release);
+    }
+}
+
+// Stops the test program with a message when the main thread stops
+// answering: a dialog that blocks in a read never comes back on its own.
+class StallGuard {
+public:
+    explicit StallGuard(int seconds) : seconds_(seconds) {
+        beat_.start(100);
+        QObject::connect(&beat_, &QTimer::timeout, [this] { last_ = Now(); });
+        last_ = Now();
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (Now() - last_ > seconds_ * 1000) {
+                    std::lock_guard<std::mutex> lock(whatLock_);
+                    std::fprintf(stderr, "The window has not answered for %d s: a file dialog blocks (%s)\n",
+                                 seconds_, what_.c_str());
+                    std::fflush(stderr);
+                    std::_Exit(1);
+                }
+            }
+        });
+    }
+    ~StallGuard() {
+        stop_ = true;
+        thread_.join();
+    }
+    // What the dialog is doing, for the message.
+    void Doing(const std::string& what) {
+        std::lock_guard<std::mutex> lock(whatLock_);
+        what_ = what;
+    }
+
+private:
+    static int64_t Now() {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    int seconds_;
+    std::mutex whatLock_;
+    std::string what_;
+    QTimer beat_;
+    std::atomic<int64_t> last_{0};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Files opened or read in a folder while it lives (inotify).
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::string& dir) {
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0) inotify_add_watch(fd_, dir.c_str(), IN_OPEN | IN_ACCESS);
+    }
+    ~OpenWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    // Names of the files (not the folder itself) opened or read so far.
+    std::set<std::string> Opened() {
+        alignas(inotify_event) char buf[8192];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buf, sizeof buf);
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                if (e->len > 0 && !(e->mask & IN_ISDIR)) opened_.insert(e->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+        return opened_;
+    }
+    bool ok() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+    std::set<std::string> opened_;
+};
+
+// Every kind of file dialog the program shows (open, save, open with the
+// preview panel, folder), each shown in the detail view with a special or
+// huge file typed into its name box and selected: a pipe, /dev/zero,
+// /proc/kmsg, a 2 GB sparse file and a plain file whose name says nothing
+// of its content. The window answers all the time, the dialog closes at
+// once, and no file the dialog lists is opened or read.
+TEST(QtDialogs, FileDialogsNeverReadTheFilesTheyList) {
+    QtDialogsInstalled qt;
+    char tmpl[] = "/tmp/pixqtspecialXXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    std::ofstream(dir + "/notes") << "GIF89a but not a picture";
+    {
+        std::ofstream big(dir + "/sparse.ico");
+    }
+    std::filesystem::resize_file(dir + "/sparse.ico", 2ull << 30);
+    OpenWatch watch(dir);
+    ASSERT_TRUE(watch.ok());
+    StallGuard guard(10);
+
+    enum Kind { Open, Save, OpenWithPanel, Folder };
+    const std::pair<Kind, const char*> kinds[] = {
+        {Open, "open"}, {Save, "save"}, {OpenWithPanel, "open with panel"}, {Folder, "folder"}};
+    const std::string targets[] = {dir + "/pipe", "/dev/zero", "/proc/kmsg", dir + "/sparse.ico", dir + "/notes"};
+    for (const auto& [kind, kindName] : kinds) {
+        for (const std::string& target : targets) {
+            SCOPED_TRACE(std::string(kindName) + ": " + target);
+            guard.Doing(std::string(kindName) + " dialog, " + target);
+            const QString path = QString::fromStdString(target);
+            qint64 stall = -1;
+            QElapsedTimer closing;
+            WhenUp<QFileDialog>([&](QFileDialog* d) {
+                d->setViewMode(QFileDialog::Detail);
+                d->setDirectory(QFileInfo(path).absolutePath());
+                if (auto* edit = d->findChild<QLineEdit*>("fileNameEdit")) TypeInto(edit, path);
+                d->selectFile(path);
+                stall = LongestStall(600);
+                closing.start();
+                d->reject();
+            });
+            std::vector<std::string> selected;
+            pix::FileDialogRequest r;
+            r.title = kindName;
+            r.initialDir = dir;
+            r.filters = {{"All files", "*"}};
+            switch (kind) {
+                case Open: r.fileMustExist = true; (void)pix::ShowFileDialog(r); break;
+                case Save: r.save = true; (void)pix::ShowFileDialog(r); break;
+                case OpenWithPanel: {
+                    pix::FileDialogPanel panel;
+                    panel.selectionChanged = [&](const std::string& p) { selected.push_back(p); };
+                    (void)pix::ShowQtOpenDialogWithPanel(r, panel);
+                    break;
+                }
+                case Folder: (void)pix::ShowFolderDialog({kindName, dir}); break;
+            }
+            ASSERT_GE(stall, 0) << "the dialog did not show";
+            EXPECT_LT(stall, 1000) << "the window stopped answering";
+            EXPECT_LT(closing.elapsed(), 1000) << "the dialog took long to close";
+        }
+    }
+    guard.Doing("the end");
+    const std::set<std::string> opened = watch.Opened();
+    EXPECT_TRUE(opened.empty()) << "opened or read: " << *opened.begin();
     std::filesystem::remove_all(dir);
 }
 

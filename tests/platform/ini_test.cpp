@@ -6,6 +6,9 @@
 #include <fstream>
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -254,40 +257,81 @@ TEST(Ini, ManyLinesCostNoMoreThanTheFile) {
 // A settled file is parsed once for any number of lookups (a window reads
 // its settings key by key); a rewrite, or an edit in place, is seen by the
 // next lookup all the same.
+// A file dated in the future (a clock set back, a file from another
+// machine) counts as settled too.
 TEST(Ini, ASettledFileIsParsedOnceForManyLookups) {
-    svc::Scratch s;
-    const std::string f = s.path("big.ini");
-    std::string text = "[Options]\n";
-    for (int i = 0; text.size() < (12u << 20); ++i) text += "key" + std::to_string(i) + "=value " + std::to_string(i) + "\n";
-    svc::WriteText(f, text);
-    auto settle = [&] {
-        struct timespec old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, f.c_str(), old, 0), 0);
-    };
-    settle();
-    using Clock = std::chrono::steady_clock;
-    auto start = Clock::now();
-    EXPECT_EQ(pix::IniRead(f, "Options", "key0"), "value 0");
-    const auto first = Clock::now() - start;
-    start = Clock::now();
-    for (int i = 1; i <= 40; ++i) EXPECT_EQ(pix::IniRead(f, "options", "KEY" + std::to_string(i * 997)), "value " + std::to_string(i * 997));
-    const auto rest = Clock::now() - start;
-    EXPECT_LT(rest, first * 4) << "each lookup read the whole file again";
+    for (const int offset : {-3600, 3600 * 24 * 365}) {
+        SCOPED_TRACE(offset < 0 ? "dated an hour back" : "dated a year ahead");
+        svc::Scratch s;
+        const std::string f = s.path("big.ini");
+        std::string text = "[Options]\n";
+        for (int i = 0; text.size() < (12u << 20); ++i) text += "key" + std::to_string(i) + "=value " + std::to_string(i) + "\n";
+        svc::WriteText(f, text);
+        auto settle = [&] {
+            struct timespec old[2] = {{::time(nullptr) + offset, 0}, {::time(nullptr) + offset, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, f.c_str(), old, 0), 0);
+        };
+        settle();
+        using Clock = std::chrono::steady_clock;
+        auto start = Clock::now();
+        EXPECT_EQ(pix::IniRead(f, "Options", "key0"), "value 0");
+        const auto first = Clock::now() - start;
+        start = Clock::now();
+        for (int i = 1; i <= 40; ++i) EXPECT_EQ(pix::IniRead(f, "options", "KEY" + std::to_string(i * 997)), "value " + std::to_string(i * 997));
+        const auto rest = Clock::now() - start;
+        EXPECT_LT(rest, first * 4) << "each lookup read the whole file again";
 
-    ASSERT_TRUE(pix::IniWrite(f, "Options", "key5", "changed"));
-    settle();
-    EXPECT_EQ(pix::IniRead(f, "Options", "key5"), "changed");
-    // The same size, written in place and dated back: still seen.
-    std::string edited = svc::ReadText(f);
-    const size_t at = edited.find("key7=value 7");
-    ASSERT_NE(at, std::string::npos);
-    edited.replace(at, 12, "key7=VALUE 7");
-    {
-        std::ofstream out(f, std::ios::binary | std::ios::in | std::ios::out);
-        out.write(edited.data(), static_cast<std::streamsize>(edited.size()));
+        ASSERT_TRUE(pix::IniWrite(f, "Options", "key5", "changed"));
+        settle();
+        EXPECT_EQ(pix::IniRead(f, "Options", "key5"), "changed");
+        // The same size, written in place and dated back: still seen.
+        std::string edited = svc::ReadText(f);
+        const size_t at = edited.find("key7=value 7");
+        ASSERT_NE(at, std::string::npos);
+        edited.replace(at, 12, "key7=VALUE 7");
+        {
+            std::ofstream out(f, std::ios::binary | std::ios::in | std::ios::out);
+            out.write(edited.data(), static_cast<std::streamsize>(edited.size()));
+        }
+        settle();
+        EXPECT_EQ(pix::IniRead(f, "Options", "key7"), "VALUE 7");
     }
-    settle();
-    EXPECT_EQ(pix::IniRead(f, "Options", "key7"), "VALUE 7");
+}
+
+// Many keys in one read and one rewrite: the file is replaced once, and
+// holds what the same keys written one by one give; a key a line cannot
+// hold is left out and makes the answer false, the rest are written.
+TEST(Ini, WriteAllRewritesTheFileOnce) {
+    svc::Scratch s;
+    const std::string one = s.path("one.ini"), all = s.path("all.ini");
+    const std::string start = "; kept\r\n[B]\r\nz=0\r\n\r\n[A]\r\nx=old\r\n";
+    svc::WriteText(one, start);
+    svc::WriteText(all, start);
+    const std::vector<pix::IniEntry> entries = {
+        {"A", "x", "1"}, {"B", "y", "2"}, {"New", "k", "v"}, {" a ", " X ", "3"}, {"A", "w", "4"}};
+    for (const pix::IniEntry& e : entries) ASSERT_TRUE(pix::IniWrite(one, e.section, e.key, e.value));
+
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, s.dir().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    ASSERT_TRUE(pix::IniWriteAll(all, entries));
+    alignas(inotify_event) char buf[4096];
+    int replaced = 0;
+    for (ssize_t n; (n = ::read(watch, buf, sizeof buf)) > 0;)
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+            if ((e->mask & IN_MOVED_TO) && e->len > 0 && std::string(e->name) == "all.ini") ++replaced;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+    ::close(watch);
+    EXPECT_EQ(replaced, 1);
+    EXPECT_EQ(svc::ReadText(all), svc::ReadText(one));
+    EXPECT_EQ(pix::IniRead(all, "A", "x"), "3");
+
+    EXPECT_FALSE(pix::IniWriteAll(all, {{"A", "x", "5"}, {"A", "bad", "two\nlines"}, {"A", "v", "6"}}));
+    EXPECT_EQ(pix::IniRead(all, "A", "x"), "5");
+    EXPECT_EQ(pix::IniRead(all, "A", "v"), "6");
+    EXPECT_FALSE(pix::IniHasKey(all, "A", "bad"));
 }
 
 }  // namespace

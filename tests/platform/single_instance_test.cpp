@@ -2,6 +2,8 @@
 // sockets replaced, and no text ever sent to an endpoint that is not the
 // same user's running copy.
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +20,8 @@
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -79,7 +83,7 @@ TEST(SingleInstance, OneHolderAtATime) {
     EXPECT_TRUE(b.Acquire());
 }
 
-TEST(SingleInstance, HandledTextsInOrderAndTheSenderWaits) {
+TEST(SingleInstance, HandledTextsInOrderAndTheSenderHearsTheyWereTaken) {
     svc::Scratch s;
     pix::SingleInstance running(s.path("lock")), second(s.path("lock"));
     ASSERT_TRUE(running.Acquire());
@@ -88,15 +92,49 @@ TEST(SingleInstance, HandledTextsInOrderAndTheSenderWaits) {
     EXPECT_TRUE(SendWhilePumping(second, "/tmp/a.ico"));
     EXPECT_TRUE(SendWhilePumping(second, "\"/tmp/with blank/b.cur\""));
     EXPECT_TRUE(SendWhilePumping(second, ""));
+    QCoreApplication::processEvents();
     EXPECT_EQ(got, (std::vector<std::string>{"/tmp/a.ico", "\"/tmp/with blank/b.cur\"", ""}));
+}
+
+// The handler may show a modal window for as long as the user likes (the
+// save question, the multi-item manager, an error box): every sender hears
+// at once that its file was taken, and the files are opened in order after.
+TEST(SingleInstance, AHandlerInAModalWindowKeepsNoSenderWaiting) {
+    svc::Scratch s;
+    pix::SingleInstance running(s.path("lock")), second(s.path("lock"));
+    ASSERT_TRUE(running.Acquire());
+    std::vector<std::string> got;
+    running.SetHandler([&](const std::string& t) {
+        got.push_back(t);
+        if (got.size() == 1) {
+            // A modal window that stays up for three seconds.
+            QEventLoop modal;
+            QTimer::singleShot(3000, &modal, &QEventLoop::quit);
+            modal.exec();
+        }
+    });
+    std::vector<bool> sent;
+    std::atomic<bool> done{false};
+    std::thread senders([&] {
+        for (int i = 1; i <= 4; ++i) sent.push_back(second.SendToRunning("/tmp/" + std::to_string(i) + ".ico", 1500));
+        done = true;
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((!done || got.size() < 4) && std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    senders.join();
+    EXPECT_EQ(sent, std::vector<bool>(4, true)) << "a sender gave up while the first file's window was up";
+    EXPECT_EQ(got, (std::vector<std::string>{"/tmp/1.ico", "/tmp/2.ico", "/tmp/3.ico", "/tmp/4.ico"}));
 }
 
 TEST(SingleInstance, NoHandlerYetMeansQueuedNotLost) {
     svc::Scratch s;
     pix::SingleInstance running(s.path("lock")), second(s.path("lock"));
     ASSERT_TRUE(running.Acquire());
-    // Nobody handles it: the sender gives up after its time, the text stays queued.
-    EXPECT_FALSE(SendWhilePumping(second, "/tmp/early.ico", 500));
+    // Nobody handles it yet: the sender hears it was taken, the text stays queued.
+    EXPECT_TRUE(SendWhilePumping(second, "/tmp/early.ico", 500));
     EXPECT_EQ(running.QueuedCount(), 1u);
     std::vector<std::string> got;
     running.SetHandler([&](const std::string& t) { got.push_back(t); });

@@ -179,8 +179,10 @@ TEST_F(FileConvertWindow, EachFormatAtTheDepthItsColoursNeed) {
         // neighbours one step apart.
         EXPECT_EQ(Mismatches(src, out, false, std::string(c.source) == "c256.bmp" && c.depth == 8 ? 1 : 0), 0);
     }
-    // The 8-bit PNG and TIFF went through the scratch bitmap in the private folder.
-    EXPECT_TRUE(std::filesystem::exists(dir_ / "xxConv256.bmp"));
+    // The 8-bit PNG and TIFF went through a scratch bitmap in the private
+    // folder, removed after each save.
+    for (const auto& e : std::filesystem::directory_iterator(dir_.str()))
+        EXPECT_NE(e.path().filename().string().rfind("tmpConv256-", 0), 0u) << e.path() << " was left behind";
     f.Unload();
 }
 

@@ -49,7 +49,7 @@ void Copy24(ExportTools& t, int32_t W, int32_t H) {
 
 ExportResult WriteGif(ExportTools& t, const std::string& path, const std::string& tempFolder) {
     const auto gif = pix::tools::SaveDIBAsGif(t.dib, t.dib2, t.pal, t.dither, t.gif, static_cast<int32_t>(kWhite),
-                                              tempFolder + "tmpSaveBMPtmp.bmp", path);
+                                              tempFolder, path);
     if (gif) return std::string(kExported);
     const char* box =
         gif.error().tempFailed ? "Failed to create a temp file for export to GIF." : "Failed to export to file.";
@@ -126,12 +126,15 @@ ExportResult ExportIcon(ExportKind kind, const ExportSource& s, ExportTools& t, 
         case ExportKind::Png:
         case ExportKind::Tiff: {
             const int32_t format = kind == ExportKind::Png ? kFormatPng : kFormatTiff;
+            pix::Status saved;
             if (withAlpha) {
-                written = basWyGDIProc::SaveDIBWithEncoder(t.dib, path, format);
+                saved = basWyGDIProc::EncodeDIB(t.dib, path, format);
             } else {
                 Copy24(t, W, H);
-                written = basWyGDIProc::SaveDIBAsPngOrTiff(t.dib2, path, format);
+                saved = basWyGDIProc::EncodeDIB24(t.dib2, path, format, 90);
             }
+            written = saved.ok();
+            if (!saved) why = saved.reason();
             break;
         }
         case ExportKind::Tga:
@@ -146,6 +149,7 @@ ExportResult ExportIcon(ExportKind kind, const ExportSource& s, ExportTools& t, 
             // deleted first, so a failed write keeps it.
             t.jpg.setQuality(85);
             written = t.jpg.SampleHDC(t.dib.DIBhDC(), W, H, 0, 0) && t.jpg.SaveJPG(path);
+            if (!written) why = t.jpg.LastSaveError();
             break;
         case ExportKind::Gif: {
             ExportResult r = WriteGif(t, path, tempFolder);

@@ -76,8 +76,8 @@ using ExportResult = pix::Result<std::string, pix::BoxError>;
 // writer takes it.
 pix::ByteGrid ExportAlphaPlane(pix::PictureBox& mask, const pix::ByteGrid& workAlpha, bool flipped);
 
-// Builds the export bitmap and writes `path`. The GIF road keeps its 8-bit
-// scratch bitmap "tmpSaveBMPtmp.bmp" in `tempFolder`.
+// Builds the export bitmap and writes `path`. The GIF road makes its 8-bit
+// scratch bitmap under a name of its own in `tempFolder` and removes it.
 ExportResult ExportIcon(ExportKind kind, const ExportSource& source, ExportTools& tools, const std::string& path,
                         const std::string& tempFolder);
 

@@ -21,6 +21,13 @@ namespace {
 
 constexpr win::COLORREF kPreviewGrey = 0xC0C0C0;
 const char kFailedDesignated[] = "Failed to save current icon to designated file.";
+
+// A rewrite's message with the reason behind it on the next line.
+std::string WithReason(const pix::editor::RewriteError& e) {
+    return e.reason.empty() || e.message.find(e.reason) != std::string::npos ? e.message
+                                                                               : e.message + "\r\n" + e.reason;
+}
+
 const char kIcoFilter[] = "Icon files (*.ico)|*.ico|";
 
 }  // namespace
@@ -98,7 +105,7 @@ void frmPixolune::doMnuFileSaveMultiIconReplace() {
     const ed::RewriteResult result = ed::ReplaceEntryInFile(path, index, *item);
     if (!result) {
         // An index the file no longer has gets a plain box.
-        pix::MsgBox(result.error().message, result.error().noSuchEntry ? vbOKOnly : vbExclamation);
+        pix::MsgBox(WithReason(result.error()), result.error().noSuchEntry ? vbOKOnly : vbExclamation);
         return;
     }
     AddToFileHistory(path);
@@ -141,7 +148,7 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
     const ed::RewriteResult result = ed::InsertEntryInFile(gFileSpec, position, *item);
     if (!result) {
         const std::string& message = result.error().message;
-        pix::MsgBox(message, vbExclamation);
+        pix::MsgBox(WithReason(result.error()), vbExclamation);
         if (message != kFailedDesignated) pix::MsgBox(kFailedDesignated, vbExclamation);
         return;
     }

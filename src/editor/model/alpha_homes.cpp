@@ -46,8 +46,8 @@ bool AlphaHomes::AllocContainerAlpha(int c, const ContainerRecord& rec, const pi
 bool AlphaHomes::SaveAlphaToContainer(int c, const ContainerRecord& rec, const pix::ByteGrid& incoming) {
     if (!HasSize(incoming, rec.Width, rec.Height)) return false;
     pix::ByteGrid& to = Stored(c);
-    if (!HasSize(to, rec.Width, rec.Height)) to.resize(rec.Width, rec.Height, 0);
     to = incoming;
+    Working(c) = incoming;
     return true;
 }
 
@@ -77,6 +77,12 @@ bool AlphaHomes::WorkingAlphaToContainerAlpha(int c, const ContainerRecord& rec)
     const int32_t h = std::min(to.height(), from.height());
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < from.width(); ++x) to(x, y) = from(x, y);
+    return true;
+}
+
+bool AlphaHomes::CommitWorkingAlpha(int c, const ContainerRecord& rec) {
+    if (!rec.HasAlpha || !HasSize(Working(c), rec.Width, rec.Height)) return false;
+    Stored(c) = Working(c);
     return true;
 }
 

@@ -29,7 +29,8 @@ public:
     // `incoming` grid has the record's size gives both that size (zeros).
     bool AllocContainerAlpha(int c, const ContainerRecord& rec, const pix::ByteGrid& incoming,
                              bool suppressEvents);
-    // incoming (record size) -> stored.
+    // incoming (record size) -> stored and working: the container's alpha
+    // and the editing area's copy of it are the same afterwards.
     bool SaveAlphaToContainer(int c, const ContainerRecord& rec, const pix::ByteGrid& incoming);
     // stored -> working, both of the record's size.
     bool ContainerAlphaToWorkingAlpha(int c, const ContainerRecord& rec);
@@ -37,6 +38,11 @@ public:
     bool RestoreAlphaFromWorkingCopy(int c, const ContainerRecord& rec, pix::ByteGrid& out) const;
     // working -> stored, over the elements both have.
     bool WorkingAlphaToContainerAlpha(int c, const ContainerRecord& rec);
+    // The commit of the editing area: the working alpha of an alpha icon
+    // (record size) becomes container c's stored alpha, whole. False, and
+    // nothing changes, for an icon without alpha or a working alpha of
+    // another size.
+    bool CommitWorkingAlpha(int c, const ContainerRecord& rec);
     // The grey picture and the mask -> working: 255 under a white mask,
     // else Int((R + G + B) / 3) of the grey pixel.
     bool GreyAlphaToWorkingAlpha(int c, const ContainerRecord& rec, const win::Bitmap& greyAlpha,

@@ -58,6 +58,10 @@ public:
     // The stored and working alpha of each container.
     AlphaHomes& ContainerAlpha() { return alpha_; }
     const AlphaHomes& ContainerAlpha() const { return alpha_; }
+    // The editing area goes to the current container: its alpha goes with
+    // the pictures, so that what the container holds (and every later
+    // rebuild of the editing area from it) is what was edited.
+    void CommitEditedAlpha() { alpha_.CommitWorkingAlpha(current_, CurrentRecord()); }
 
     // ---- the editing area
     EditingArea& Edit() { return edit_; }

@@ -547,9 +547,6 @@ public:
     // Changes the workspace's options; the check marks follow.
     void SetOption(const std::function<void(pix::editor::OptionChecks&)>& change);
     void ReadOptions();
-    void WriteOptions();
-    void WriteScreenPos(double left, double top, double width, double height);
-    void WriteLastFolder(const std::string& folder);
     void LoadFileHistory();
     void LoadAniFileHistory();
     void AddToFileHistory(const std::string& path);

@@ -203,15 +203,17 @@ void frmPixolune::Form_QueryUnload(bool& cancel, int /*unloadMode*/) {
 }
 
 void frmPixolune::Form_Unload(bool& /*cancel*/) {
-    // Each step runs even when one before it failed; a failed write loses
-    // only its own setting.
+    // The placement (unless minimised), the options and the last folder go
+    // to the settings file in one rewrite; a value that cannot be stored
+    // loses only its own key.
+    std::optional<pix::editor::ScreenPlacement> placement;
     if (QWidget* w = widget(); w && !w->isMinimized()) {
         const QRect g = w->isMaximized() ? w->geometry() : w->frameGeometry();
         const double tx = TwipsPerPixelX, ty = TwipsPerPixelY;
-        WriteScreenPos(g.x() * tx, g.y() * ty, g.width() * tx, g.height() * ty);
+        placement = pix::editor::ScreenPlacement{g.x() * tx, g.y() * ty, g.width() * tx, g.height() * ty,
+                                                 w->isMaximized()};
     }
-    WriteOptions();
-    WriteLastFolder(LastFolderPath);
+    Settings().WriteAtExit(placement, Workspace().Options(), LastFolderPath);
     DeleteAniTempFiles();
 }
 

@@ -169,16 +169,7 @@ void frmPixolune::ReadOptions() {
     Workspace().SetOptions(*stored);
 }
 
-void frmPixolune::WriteOptions() { Settings().WriteOptions(Workspace().Options()); }
-
-void frmPixolune::WriteScreenPos(double left, double top, double width, double height) {
-    const QWidget* w = widget();
-    Settings().WriteScreenPos(left, top, width, height, w && w->isMaximized());
-}
-
 bool frmPixolune::IconsListShown() const { return Workspace().IsPanelShown(pix::editor::kPanelIconsList); }
-
-void frmPixolune::WriteLastFolder(const std::string& folder) { Settings().WriteLastFolder(folder); }
 
 void frmPixolune::mnuOptions_Click() {
     // While the Icons List is shown the items follow the editing area;

@@ -62,6 +62,7 @@ void frmPixolune::CentrePreviews() {
 
 void frmPixolune::CommitEditingAreaToContainer() {
     const int c = CurrentContainer();
+    Workspace().CommitEditedAlpha();
     basWyMain::CopyPic(Edit.picImage, Edit.picPanelImage[c]);
     basWyMain::CopyPic(Middle.picMask.Surface(), Edit.picPanelMask[c]);
     basWyMain::CopyPic(Middle.PicIcon.Surface(), Edit.picPanelIcon[c]);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "platform/ini.h"
 #include "platform/paths.h"
@@ -36,7 +37,11 @@ std::optional<OptionChecks> SettingsFile::ReadOptions() const {
     return o;
 }
 
-bool SettingsFile::WriteOptions(const OptionChecks& o) const {
+namespace {
+
+// The option keys whose stored text differs from the new one (a missing key
+// reads as "" and is therefore written).
+void AddOptionEntries(const std::string& path, const OptionChecks& o, std::vector<IniEntry>& out) {
     const std::pair<const char*, std::string> keys[] = {
         {"GridLines", std::to_string(o.gridLines)},
         {"OptedStartScreen", std::to_string(o.startScreen)},
@@ -46,13 +51,28 @@ bool SettingsFile::WriteOptions(const OptionChecks& o) const {
         {"FlagMsgIfAlpha", CheckText(o.flagMsgIfAlpha)},
         {"AlertIfBadHeader", CheckText(o.alertIfBadHeader)},
     };
-    bool ok = true;
-    for (const auto& [key, text] : keys) {
-        // A key that is missing reads as "" and is therefore written.
-        if (!IniHasKey(path_, kOptions, key) || IniReadFull(path_, kOptions, key) != text)
-            ok = IniWrite(path_, kOptions, key, text) && ok;
-    }
-    return ok;
+    for (const auto& [key, text] : keys)
+        if (!IniHasKey(path, kOptions, key) || IniReadFull(path, kOptions, key) != text)
+            out.push_back({kOptions, key, text});
+}
+
+void AddScreenPosEntries(const ScreenPlacement& p, std::vector<IniEntry>& out) {
+    out.push_back({kScreenPos, "Left", TwipsText(p.left)});
+    out.push_back({kScreenPos, "Top", TwipsText(p.top)});
+    out.push_back({kScreenPos, "Width", TwipsText(p.width)});
+    out.push_back({kScreenPos, "Height", TwipsText(p.height)});
+    out.push_back({kScreenPos, "WinState", p.maximised ? "-1" : "0"});
+}
+
+}  // namespace
+
+bool SettingsFile::WriteAtExit(const std::optional<ScreenPlacement>& placement, const OptionChecks& options,
+                               const std::string& lastFolder) const {
+    std::vector<IniEntry> entries;
+    if (placement) AddScreenPosEntries(*placement, entries);
+    AddOptionEntries(path_, options, entries);
+    entries.push_back({kLastFolder, "LastFolder", lastFolder});
+    return IniWriteAll(path_, entries);
 }
 
 ScreenPosTexts SettingsFile::ReadScreenPos() const {
@@ -60,22 +80,10 @@ ScreenPosTexts SettingsFile::ReadScreenPos() const {
     return {read("Left"), read("Top"), read("Width"), read("Height"), read("WinState")};
 }
 
-bool SettingsFile::WriteScreenPos(double left, double top, double width, double height, bool maximised) const {
-    bool ok = IniWrite(path_, kScreenPos, "Left", TwipsText(left));
-    ok = IniWrite(path_, kScreenPos, "Top", TwipsText(top)) && ok;
-    ok = IniWrite(path_, kScreenPos, "Width", TwipsText(width)) && ok;
-    ok = IniWrite(path_, kScreenPos, "Height", TwipsText(height)) && ok;
-    return IniWrite(path_, kScreenPos, "WinState", maximised ? "-1" : "0") && ok;
-}
-
 std::string SettingsFile::ReadLastFolder() const {
     const std::string folder = IniReadFull(path_, kLastFolder, "LastFolder");
     if (folder.empty() || !pix::IsFolder(folder)) return "";
     return folder;
-}
-
-bool SettingsFile::WriteLastFolder(const std::string& folder) const {
-    return IniWrite(path_, kLastFolder, "LastFolder", folder);
 }
 
 template <size_t N>

@@ -3,7 +3,9 @@
 // and the two recent-file lists ("File History" "1."-"6.", "ANI File
 // History" "1."-"3."). Every access goes through the INI code, which
 // replaces the file atomically on each write. Bad, huge or binary values
-// never fail a read: they fall back to the defaults of settings_rules.
+// never fail a read: they fall back to the defaults of settings_rules. The
+// file is parsed once while it stays the same, and the keys written at the
+// window's end go in one rewrite.
 #pragma once
 
 #include <optional>
@@ -15,6 +17,12 @@
 namespace pix::editor {
 
 constexpr const char* kSettingsFileName = "Pixolune.ini";
+
+// The window's placement in twips, and whether it is maximised.
+struct ScreenPlacement {
+    double left = 0, top = 0, width = 0, height = 0;
+    bool maximised = false;
+};
 
 // The five "Screen Pos" texts as stored ("" for a missing key).
 struct ScreenPosTexts {
@@ -32,16 +40,18 @@ public:
     // The stored options, or nothing when there is no file (the caller then
     // keeps its defaults).
     std::optional<OptionChecks> ReadOptions() const;
-    // Writes each of the seven keys whose stored text differs from the new one.
-    bool WriteOptions(const OptionChecks& options) const;
 
     ScreenPosTexts ReadScreenPos() const;
-    // Twips; "WinState" is "-1" when maximised, else "0".
-    bool WriteScreenPos(double left, double top, double width, double height, bool maximised) const;
+    // What the window keeps at its end, in one read and one rewrite of the
+    // file however large it is: the placement when given (twips;
+    // "WinState" is "-1" when maximised, else "0"), each option key whose
+    // stored text differs from the new one, and the last folder. A value
+    // that cannot be stored loses only its own key.
+    bool WriteAtExit(const std::optional<ScreenPlacement>& placement, const OptionChecks& options,
+                     const std::string& lastFolder) const;
 
     // "LastFolder" when it names an existing folder, else "".
     std::string ReadLastFolder() const;
-    bool WriteLastFolder(const std::string& folder) const;
 
     // The stored keys of a recent-file list (holes as ""); a missing file
     // reads as an empty list. Paths are read in full (no 255-character cut).

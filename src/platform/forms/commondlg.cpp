@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -190,8 +192,45 @@ InputBoxAnswer QtInputBox(const InputBoxRequest& r) {
     return {ok, FromQ(t)};
 }
 
+// The file list's icons and type names from the file's name alone. Qt's own
+// provider reads the first bytes of a file whose name says nothing, and a
+// read of /proc/kmsg, a pipe, a device or a file on a stalled mount does not
+// return: the dialog (the type column is filled on the main thread) or its
+// closing (which waits for the thread that fetches icons) would hang. The
+// provider is shared by every file dialog and lives as long as the program.
+class NameOnlyIconProvider : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override {
+        // A folder's icon needs no read; anything else goes by its name.
+        if (info.isDir()) return QFileIconProvider::icon(info);
+        const QMimeType mime = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        QIcon themed = QIcon::fromTheme(mime.iconName());
+        if (themed.isNull()) themed = QIcon::fromTheme(mime.genericIconName());
+        return themed.isNull() ? QFileIconProvider::icon(QAbstractFileIconProvider::File) : themed;
+    }
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile()) return QFileIconProvider::type(info);  // folders, drives, links, pipes: no read
+        const QMimeType mime = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+};
+
+QAbstractFileIconProvider* SharedIconProvider() {
+    static NameOnlyIconProvider* provider = new NameOnlyIconProvider;
+    return provider;
+}
+
+// Every file dialog is Qt's own (a platform dialog would sniff files in its
+// own way) with the name-only icons.
+void UseNameOnlyIcons(QFileDialog& dlg) {
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setIconProvider(SharedIconProvider());
+}
+
 // Sets up a file dialog from a request; answers the filter names in order.
 QStringList SetUpFileDialog(QFileDialog& dlg, const FileDialogRequest& r) {
+    UseNameOnlyIcons(dlg);
     dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(r.save ? QFileDialog::AnyFile
                            : (r.multiSelect ? QFileDialog::ExistingFiles
@@ -272,7 +311,12 @@ PrinterDialogAnswer QtPrinterDialog(const PrinterDialogRequest& r) {
 }
 
 FolderDialogAnswer QtFolderDialog(const FolderDialogRequest& r) {
-    QString d = QFileDialog::getExistingDirectory(DialogOwner(), ToQ(r.title), ToQ(r.initialPath));
+    QFileDialog dlg(DialogOwner(), ToQ(r.title), ToQ(r.initialPath));
+    UseNameOnlyIcons(dlg);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly, true);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    const QString d = dlg.selectedFiles().front();
     if (d.isEmpty()) return {};
     return {true, FromQ(d)};
 }

@@ -74,12 +74,9 @@ bool WriteAll(int fd, const char* data, size_t size) {
 }  // namespace
 
 struct SingleInstance::Impl {
-    struct Pending {
-        QPointer<QLocalSocket> socket;
-        std::string text;
-    };
     QLocalServer* server = nullptr;
-    std::deque<Pending> queue;
+    // Texts taken from senders and not handled yet, oldest first.
+    std::deque<std::string> queue;
     // Accepted connections whose text has not arrived yet, oldest first.
     std::deque<QPointer<QLocalSocket>> waiting;
     std::function<void(const std::string&)> handler;
@@ -137,7 +134,14 @@ struct SingleInstance::Impl {
             s->abort();
             return;
         }
-        queue.push_back({QPointer<QLocalSocket>(s), std::move(text)});
+        queue.push_back(std::move(text));
+        // The sender hears at once that its text was taken: the handler
+        // may show a modal window (a question, the multi-item manager, an
+        // error box) for as long as the user likes, and neither this
+        // sender nor the ones behind it may take that for silence.
+        s->write(&kHandled, 1);
+        s->flush();
+        s->disconnectFromServer();
         if (handler) QTimer::singleShot(0, server, [self] { self->DeliverQueued(); });
     }
 };
@@ -197,8 +201,6 @@ bool SingleInstance::Acquire() {
 
 void SingleInstance::Release() {
     if (impl_) {
-        for (auto& p : impl_->queue)
-            if (p.socket) p.socket->abort();
         impl_->queue.clear();
         if (impl_->server) impl_->server->close();
         impl_.reset();
@@ -224,15 +226,10 @@ void SingleInstance::DeliverQueued() {
     if (!impl_ || impl_->delivering) return;
     impl_->delivering = true;
     while (impl_ && impl_->handler && !impl_->queue.empty()) {
-        Impl::Pending p = std::move(impl_->queue.front());
+        std::string text = std::move(impl_->queue.front());
         impl_->queue.pop_front();
         auto handler = impl_->handler;
-        handler(p.text);
-        if (p.socket) {
-            p.socket->write(&kHandled, 1);
-            p.socket->flush();
-            p.socket->disconnectFromServer();
-        }
+        handler(text);
     }
     if (impl_) impl_->delivering = false;
 }

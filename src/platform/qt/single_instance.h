@@ -7,15 +7,16 @@
 // to that socket, but only after checking that the folder is private, that
 // the socket file is a socket owned by the same user, and (once connected)
 // that the peer process runs as the same user. It sends the text and waits
-// until the running copy has handled it.
+// until the running copy has taken it.
 //
 // The running copy accepts only peers of its own user, drops a connection
 // that has not sent its whole text within a few seconds, lets the oldest
 // waiting connection go when too many wait at once, and acts only on texts
-// that are paths (IsHandOverText). Texts that arrive
-// before it has a handler (its main window is not ready yet) are queued and
-// handed over, in order, as soon as a handler is set; the sender's wait ends
-// only then.
+// that are paths (IsHandOverText). A path is queued and the sender is told
+// at once that it was taken; the handler gets the queued texts in order, on
+// the next turn of the event loop, or as soon as a handler is set when they
+// came before the main window was ready. The sender's wait therefore never
+// depends on what the handler does (a modal question or error box).
 //
 // A socket left behind by a copy that died is removed by the next copy that
 // takes the lock (holding the lock proves nobody else listens on it).
@@ -48,7 +49,7 @@ public:
     const std::string& LastError() const { return lastError_; }
 
     // A second copy: hands `text` to the running copy and waits (at most
-    // timeoutMs) until it has been handled. False when no running copy of
+    // timeoutMs) until it has been taken. False when no running copy of
     // this user could be reached, or it did not answer in time.
     bool SendToRunning(const std::string& text, int timeoutMs = 30000);
 

@@ -250,7 +250,9 @@ TEST(ExportIcon, EveryFormatHoldsTheExpectedPixels) {
                     if (p[0] != e.r || p[1] != e.g || p[2] != e.b) ++bad;
                 }
             EXPECT_EQ(bad, 0);
-            EXPECT_TRUE(std::filesystem::exists(dir / "tmpSaveBMPtmp.bmp"));
+            // The scratch bitmap of the GIF road is gone.
+            for (const auto& e : std::filesystem::directory_iterator(dir.str()))
+                EXPECT_NE(e.path().filename().string().rfind("tmpSave", 0), 0u) << e.path() << " was left behind";
         }
     }
 }

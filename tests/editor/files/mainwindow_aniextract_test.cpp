@@ -46,7 +46,9 @@ TEST(MainWindowAniExtract, SelectedFrameLoadsIntoTheCurrentContainer) {
             fs::copy_file(handedBack, dir / "frame7.cur");
         });
         d.Menu("mnuExtractSub", 3).PerformClick();
-        EXPECT_EQ(handedBack, dir.string() + "/tmpExtractAni.cur");
+        // A name of its own in the temporary folder, gone once loaded.
+        EXPECT_EQ(handedBack.rfind(dir.string() + "/tmpExtractAni-", 0), 0u) << handedBack;
+        EXPECT_EQ(handedBack.substr(handedBack.size() - 4), ".cur");
         EXPECT_FALSE(fs::exists(handedBack));
         std::string listing;
         ASSERT_EQ(icotest::Shell("icotool -l " + icotest::Q(dir / "frame7.cur"), &listing), 0);

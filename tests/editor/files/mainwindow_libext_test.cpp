@@ -66,7 +66,8 @@ TEST(MainWindowLibExt, MenuOpensTheExtractorAndTheChosenItemLandsInTheContainer)
     EXPECT_TRUE(r.HasIcon);
     EXPECT_EQ(r.Source, "Extracted");
     EXPECT_EQ(r.Width, 32);
-    EXPECT_FALSE(fs::exists(scratch / "tmpDLLExtractIco.ico"));
+    for (const auto& e : fs::directory_iterator(scratch.str()))
+        EXPECT_NE(e.path().filename().string().rfind("tmpDLLExtract", 0), 0u) << e.path() << " was left behind";
 
     // wrestool's group file, item 2 as icotool extracts it.
     const std::vector<uint8_t> group = extract_fixture::WrestoolGroup(fx.dll32, "200", 1033);

@@ -12,6 +12,7 @@
 #include "editor/shell/frmPixolune_program.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "platform/screen.h"
+#include "support/file_size_limit.h"
 #include "support/formdriver.h"
 #include "support/ico_fixtures.h"
 #include "support/msgbox_script.h"
@@ -303,6 +304,46 @@ TEST_F(MainWindowMultiSave, AddToSaveAsWritesIntoACopyAndLeavesTheChosenFile) {
     ExpectPixelsOfEntry(w, copy, 3);
     EXPECT_FALSE(w.Workspace().Record(0).Changed);
     EXPECT_EQ(w.GetCurrentFilePath(), copy.string());
+    w.Unload();
+}
+
+}  // namespace
+
+namespace {
+
+// An Add whose write fails (no file of the process may grow past 100
+// bytes, as on a full disk): the box says why, under its message, and the
+// chosen file stays as it was.
+TEST_F(MainWindowMultiSave, AFailedAddToSaysWhyAndKeepsTheFile) {
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    FormDriver d(w);
+    d.Menu("mnuFileNewSub", 3).Click();  // 32 x 32
+    Paint(w, 1, 1, win::RGB(255, 0, 0));
+    Commit(w);
+    const std::vector<uint8_t> original = testtools::ReadBytes(ico_.string());
+    pix::forms::OnNextModalShow([](pix::forms::Form& f) {
+        auto& m = static_cast<frmWyIconMulti&>(f);
+        m.cboAddToPosition.SetListIndex(0);
+        m.cmdSaveAdd[0].PerformClick();
+    });
+    {
+        DialogScript dialogs({DialogAnswer::FileChosen(ico_.string())});
+        pix::MsgBoxScript boxes({{"Insert to position ref 1.   ", vbYes},
+                                 {"Failed to save current icon - writing", vbOK},
+                                 {"Failed to save current icon to designated file.", vbOK}});
+        const testtools::FileSizeLimit full(100);
+        d.Menu("mnuFileSub", 10).Click();
+        EXPECT_TRUE(dialogs.done());
+        EXPECT_TRUE(boxes.done());
+        ASSERT_EQ(boxes.shown().size(), 3u);
+        EXPECT_EQ(boxes.shown()[1].prompt.rfind("Failed to save current icon - writing\r\n", 0), 0u)
+            << boxes.shown()[1].prompt;
+        EXPECT_NE(boxes.shown()[1].prompt.find("File too large"), std::string::npos) << boxes.shown()[1].prompt;
+    }
+    EXPECT_EQ(testtools::ReadBytes(ico_.string()), original);
+    EXPECT_TRUE(w.Workspace().Record(0).Changed);
+    w.Workspace().Record(0).Changed = false;
     w.Unload();
 }
 

@@ -46,6 +46,38 @@ TEST(AlphaHomes, AllocRefusesIconsWithoutAlphaOrWithAGridOfAnotherSize) {
     EXPECT_EQ(homes.Stored(0).width(), 32);
 }
 
+// A commit of the editing area stores its working alpha whole, so that the
+// next rebuild of the editing area from the container (after a save, a
+// switch, an undo) shows what was edited; only an alpha icon's working
+// alpha of the record's size is taken.
+TEST(AlphaHomes, ACommitStoresTheWorkingAlpha) {
+    struct Case {
+        const char* name;
+        bool hasAlpha;
+        int32_t workW, workH;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"an alpha icon", true, 24, 16, true},
+        {"an icon without alpha", false, 24, 16, false},
+        {"a working alpha of another width", true, 16, 16, false},
+        {"a working alpha of another height", true, 24, 15, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlphaHomes homes;
+        ContainerRecord r = AlphaRecord(24, 16);
+        ASSERT_TRUE(homes.AllocContainerAlpha(3, r, Ramp(24, 16), false));
+        ASSERT_TRUE(homes.SaveAlphaToContainer(3, r, Ramp(24, 16)));
+        EXPECT_EQ(homes.Working(3), Ramp(24, 16)) << "a load gives the editing area the same alpha";
+        r.HasAlpha = c.hasAlpha;
+        pix::ByteGrid edited(c.workW, c.workH, 77);
+        homes.Working(3) = edited;
+        EXPECT_EQ(homes.CommitWorkingAlpha(3, r), c.stored);
+        EXPECT_EQ(homes.Stored(3), c.stored ? edited : Ramp(24, 16));
+    }
+}
+
 TEST(AlphaHomes, NonSquareAlphaSurvivesLoadEditCommitAndReload) {
     AlphaHomes homes;
     const ContainerRecord rec = AlphaRecord(32, 48);

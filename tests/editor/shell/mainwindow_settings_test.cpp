@@ -11,6 +11,7 @@
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
 #include "editor/shell/settings_file.h"
+#include "platform/ini.h"
 #include "platform/forms/desktop.h"
 #include "platform/paths.h"
 #include "platform/screen.h"
@@ -40,7 +41,7 @@ TEST(MainWindowSettings, OneRunWritesWhatTheNextReads) {
     // The last folder the window starts with is the one its settings file
     // names (a file of that key only: the options keep their defaults).
     ASSERT_TRUE(pix::MakeFolder(s.path("icons")));
-    ASSERT_TRUE(pix::editor::SettingsFile(s.dir() + "/").WriteLastFolder(s.path("icons")));
+    ASSERT_TRUE(pix::IniWrite(ini, "Last Folder", "LastFolder", s.path("icons")));
     {
         PixoluneProgram program;
         frmPixolune& w = program.Window();

@@ -23,9 +23,8 @@ TEST(SettingsFile, NoFileGivesNothingAndTheFirstUnloadWritesEveryKey) {
     EXPECT_EQ(ini.ReadLastFolder(), "");
 
     // What the unload writes, in its order: placement, options, last folder.
-    ASSERT_TRUE(ini.WriteScreenPos(1500, 1200, 13100.5, 9700, false));
-    ASSERT_TRUE(ini.WriteOptions(OptionChecks{}));
-    ASSERT_TRUE(ini.WriteLastFolder("/home/user/icons/"));
+    ASSERT_TRUE(ini.WriteAtExit(ScreenPlacement{1500, 1200, 13100.5, 9700, false}, OptionChecks{},
+                                "/home/user/icons/"));
     EXPECT_EQ(svc::ReadText(ini.Path()),
               "[Screen Pos]\nLeft=1500\nTop=1200\nWidth=13100.5\nHeight=9700\nWinState=0\n\n"
               "[Options]\nGridLines=0\nOptedStartScreen=0\nDisplayPixelRGB=0\nTooltip256ColorChart=0\n"
@@ -66,9 +65,7 @@ TEST(SettingsFile, OneRunWritesWhatTheNextReads) {
     const std::string longPath = s.dir() + "/" + std::string(300, 'n') + ".ico";
     {
         const SettingsFile first(folder);
-        ASSERT_TRUE(first.WriteScreenPos(300, 450, 14000, 10000, true));
-        ASSERT_TRUE(first.WriteOptions(chosen));
-        ASSERT_TRUE(first.WriteLastFolder(s.dir()));
+        ASSERT_TRUE(first.WriteAtExit(ScreenPlacement{300, 450, 14000, 10000, true}, chosen, s.dir()));
         ASSERT_TRUE(first.AddToFileHistory("/icons/a.ico"));
         ASSERT_TRUE(first.AddToFileHistory(longPath));
         ASSERT_TRUE(first.AddToAniFileHistory("/cursors/walk.ani"));
@@ -83,9 +80,10 @@ TEST(SettingsFile, OneRunWritesWhatTheNextReads) {
         << "a path of more than 255 characters is read back whole";
     EXPECT_TRUE(next.ReadAniFileHistory() == (HistoryKeys<3>{"/cursors/walk.ani", "", ""}));
 
-    // Options that did not change are not written again.
+    // Options that did not change are not written again; without a
+    // placement the stored one stays.
     const std::string before = svc::ReadText(next.Path());
-    ASSERT_TRUE(next.WriteOptions(chosen));
+    ASSERT_TRUE(next.WriteAtExit(std::nullopt, chosen, s.dir()));
     EXPECT_EQ(svc::ReadText(next.Path()), before);
 }
 
@@ -157,7 +155,7 @@ TEST(SettingsFile, HostileFilesGiveTheDefaults) {
     // A file too large to be a settings file is not read, and not replaced by the writes.
     svc::WriteText(ini.Path(), "[Options]\nGridLines=3\n" + std::string(17u << 20, ';'));
     EXPECT_EQ(ini.ReadOptions(), OptionChecks{});
-    EXPECT_FALSE(ini.WriteOptions(OptionChecks{}));
+    EXPECT_FALSE(ini.WriteAtExit(ScreenPlacement{}, OptionChecks{}, "/home"));
     EXPECT_EQ(pix::FileSizeOf(ini.Path()), int64_t(17u << 20) + 22);
 }
 
