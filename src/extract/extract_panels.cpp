@@ -84,6 +84,16 @@ void PaintShown(PictureBox& box, const ColourGrid& g, int32_t x, int32_t y) {
         for (int32_t i = 0; i < g.width(); ++i) box.PSet(x + i, y + j, g(i, j));
 }
 
+void PreviewFit(int32_t bw, int32_t bh, int32_t w, int32_t h, int32_t& pw, int32_t& ph) {
+    const int32_t room = 4;  // the frame and its shadow
+    const int32_t aw = std::max(1, bw - room), ah = std::max(1, bh - room);
+    pw = w, ph = h;
+    if (w <= aw && h <= ah) return;
+    const double scale = std::min(static_cast<double>(aw) / w, static_cast<double>(ah) / h);
+    pw = std::max(1, static_cast<int32_t>(w * scale));
+    ph = std::max(1, static_cast<int32_t>(h * scale));
+}
+
 void PreviewOrigin(int32_t bw, int32_t bh, int32_t w, int32_t h, int32_t& x, int32_t& y) {
     x = Round((bw - w) / 2.0 - 1.0);
     y = Round((bh - h) / 2.0 - 1.0);

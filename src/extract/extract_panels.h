@@ -69,6 +69,11 @@ ColourGrid ShownIcon(const IconDecoder& d, int16_t bitCount, uint32_t background
 // Paints a shown picture into a surface with its top-left at (x, y).
 void PaintShown(PictureBox& box, const ColourGrid& g, int32_t x, int32_t y);
 
+// The size a w x h image is previewed at in a base of bw x bh: its own when
+// it fits with its frame (2 pixels a side), else scaled down to fit,
+// keeping its aspect ratio.
+void PreviewFit(int32_t bw, int32_t bh, int32_t w, int32_t h, int32_t& pw, int32_t& ph);
+
 // Where the full-size preview of a w x h image stands in a base of bw x bh.
 void PreviewOrigin(int32_t bw, int32_t bh, int32_t w, int32_t h, int32_t& x, int32_t& y);
 

@@ -7,6 +7,7 @@
 #include "platform/forms/control_style.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/screen.h"
 #include "platform/vb.h"
 
 using pix::forms::LayoutEntry;
@@ -126,7 +127,8 @@ void frmFolderIconExtract::Form_Load() {
     LargeChosen = true;
     FolderFirstActivate = true;
     // A third of the free screen from the left and from the top.
-    CenterOnScreen();
+    const pix::ScreenInfo screen = pix::GetScreenInfo();
+    Move((screen.width - ScaleWidth()) / 3, (screen.height - ScaleHeight()) / 3);
 }
 
 void frmFolderIconExtract::Form_Activate() {

@@ -451,10 +451,26 @@ void frmWyExtract::ShowFullSize(int32_t k) {
         picFullSizeBase.Refresh();
         return;
     }
+    // An image larger than the preview area (a 256 x 256 one) is scaled down
+    // to fit it with its frame.
+    const int32_t iw = w, ih = h;
+    int32_t pw, ph;
+    ex::PreviewFit(picFullSizeBase.ScaleWidth(), picFullSizeBase.ScaleHeight(), iw, ih, pw, ph);
+    w = static_cast<int16_t>(pw), h = static_cast<int16_t>(ph);
     int32_t x, y;
     ex::PreviewOrigin(picFullSizeBase.ScaleWidth(), picFullSizeBase.ScaleHeight(), w, h, x, y);
     picFullSize.MoveBox(x, y, w, h);
-    ex::PaintShown(full, ex::ShownIcon(Decoder, bits, full.BackColor), 0, 0);
+    const ex::ColourGrid shown = ex::ShownIcon(Decoder, bits, full.BackColor);
+    if (pw == iw && ph == ih) {
+        ex::PaintShown(full, shown, 0, 0);
+    } else {
+        pix::PictureBox whole;
+        whole.SetInnerSize(iw, ih);
+        ex::PaintShown(whole, shown, 0, 0);
+        const int old = win::SetStretchBltMode(full.hDC(), win::HALFTONE);
+        win::StretchBlt(full.hDC(), 0, 0, pw, ph, whole.hDC(), 0, 0, iw, ih, win::SRCCOPY);
+        win::SetStretchBltMode(full.hDC(), old);
+    }
     full.PersistDrawing();
     if (w >= 16 && h >= 16) {
         base.Line(x - 1, y - 1, x + w + 1, y + h + 1, kWhite, true);

@@ -42,7 +42,7 @@ frmWyGroupItemsBySize::frmWyGroupItemsBySize() : Form("frmWyGroupItemsBySize") {
 
 void frmWyGroupItemsBySize::Form_Load() {
     Busy = true;
-    SetCaption("Group Items By Size");
+    SetCaption("Listing of selected group items by size");
     SetBorderStyle(3);
     SetBackColor(0xC0C0C0);
     SetSizeTwips(11910, 7170);

@@ -42,6 +42,7 @@ frmWyThumbnail::frmWyThumbnail() : Form("frmWyThumbnail") {
     VsrIconsList.Scroll = [this] { VsrIconsList_Change(); };
     cmdSelect.Click = [this] { cmdSelect_Click(); };
     cmdClose.Click = [this] { cmdClose_Click(); };
+    KeyPreview = true;
 }
 
 void frmWyThumbnail::Form_Load() {
@@ -262,6 +263,13 @@ void frmWyThumbnail::cmdNextPanel_Click() {
 }
 
 void frmWyThumbnail::VsrIconsList_Change() { picIconsList.Move(0, -VsrIconsList.Value()); }
+
+void frmWyThumbnail::Form_KeyDown(int16_t& keyCode, int /*shift*/) {
+    if (keyCode == 38)
+        VsrIconsList.SetValue(std::max(0, VsrIconsList.Value() - VsrIconsList.SmallChange()));
+    else if (keyCode == 40)
+        VsrIconsList.SetValue(std::min(VsrIconsList.Max(), VsrIconsList.Value() + VsrIconsList.SmallChange()));
+}
 
 void frmWyThumbnail::cmdSelect_Click() {
     if (SelThumbPos - 1 < 0) {

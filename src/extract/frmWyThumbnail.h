@@ -53,6 +53,8 @@ public:
 protected:
     void Form_Load() override;
     void Form_Activate() override;
+    // Up and Down scroll the grid by a row (whatever control has the focus).
+    void Form_KeyDown(int16_t& keyCode, int shift) override;
 
 private:
     void DrawThumbnailPanel();

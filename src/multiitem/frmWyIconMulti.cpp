@@ -80,6 +80,9 @@ frmWyIconMulti::frmWyIconMulti() : Form("frmWyIconMulti") {
     imgShowOtherSizes.Click = [this] { imgShowOtherSizes_Click(); };
     imgHideOtherSizes.Click = [this] { imgHideOtherSizes_Click(); };
     lisOtherIcons.Click = [this] { lisOtherIcons_Click(); };
+    // A click moves the current line before it selects it: the press,
+    // which comes after both, clears the selection again.
+    lisOtherIcons.MouseDown = [this](int, int, float, float) { lisOtherIcons_Click(); };
     cboContainerRef.Click = [this] { DrawPanelStrip(); };
     picPanelSelect.MouseUp = [this](int b, int s, float x, float y) { picPanelSelect_MouseUp(b, s, x, y); };
     // The caller sizes and draws these before the dialog is shown.
@@ -92,7 +95,8 @@ frmWyIconMulti::frmWyIconMulti() : Form("frmWyIconMulti") {
 frmWyIconMulti::~frmWyIconMulti() = default;
 
 std::optional<frmWyIconMulti::Picked> frmWyIconMulti::PickItem(
-    const std::string& path, int32_t currentContainer, std::function<void(int32_t item, int32_t container)> onLoad) {
+    const std::string& path, int32_t currentContainer,
+    std::function<void(const std::string& tempFile, int32_t item, int32_t container)> onLoad) {
     gDialogMode = 0;
     gDialogText = std::to_string(currentContainer);
     gFileSpec = path;
@@ -106,6 +110,7 @@ std::optional<frmWyIconMulti::Picked> frmWyIconMulti::PickItem(
 void frmWyIconMulti::Form_Load() {
     FirstActivation = true;
     Busy = false;
+    StaleReason.clear();
     LastLoaded.reset();
     OriginalFileSpec = gFileSpec;
     SetCaption("Multi-Item File");
@@ -129,11 +134,14 @@ void frmWyIconMulti::Form_Load() {
         lblIconInFile[k].SetCaption("");
         picIconInFile[k].SetBorderStyle(0);
         picIconInFile[k].SetBackColor(kGrey);
+        // Placed and shown by the first preview: unplaced, it would cover the
+        // panel while a box asks something during the opening.
+        picIconInFile[k].SetVisible(false);
         cmdUp[k].SetCaption("<");
         cmdUp[k].SetToolTipText("Previous");
         cmdDown[k].SetCaption(">");
         cmdDown[k].SetToolTipText("Next");
-        lisIcons[k].SetTabStops({44, 96, 176, 230});
+        lisIcons[k].SetTabStops(kItemTabStops);
     }
 
     imgShowOtherSizes.SetPicture(16, 16, Arrow(true));
@@ -141,7 +149,7 @@ void frmWyIconMulti::Form_Load() {
     imgShowOtherSizes.SetToolTipText("Show icons of other sizes/formats in file");
     imgHideOtherSizes.SetToolTipText("Hide icons of other sizes/formats in file");
     fraOtherIcons.SetCaption("Remarks:  Icons of other sizes/formats in file");
-    lisOtherIcons.SetTabStops({52, 96, 140, 166});
+    lisOtherIcons.SetTabStops(kOtherItemTabStops);
     for (auto* p : {&picImageX, &picMaskX, &picTemp}) p->SetVisible(false);
     SetTopMost(true);
     CenterOnScreen();
@@ -275,6 +283,11 @@ void frmWyIconMulti::lisOtherIcons_Click() {
 void frmWyIconMulti::lisIcons_Click(int index) {
     pix::forms::ListBox& list = lisIcons[index];
     if (list.ListIndex() < 0 || Busy) return;
+    if (!StaleReason.empty()) {
+        // The file on disk no longer holds the items listed: no preview.
+        picIconInFile[index].SetVisible(false);
+        return;
+    }
     Busy = true;
     const int32_t item = list.ItemData(list.ListIndex());
     if (item < 0 || static_cast<size_t>(item) >= ItemFile.Entries.size()) {
@@ -293,6 +306,11 @@ void frmWyIconMulti::ShowPreview(int index, int32_t item, int32_t W, int32_t H) 
 
 bool frmWyIconMulti::PreviewItemIn(pix::forms::PictureBoxControl& box, const pix::forms::Label& frame, int32_t item,
                                    int32_t W, int32_t H) {
+    if (!StaleReason.empty()) {
+        // The file on disk no longer holds the items listed.
+        box.SetVisible(false);
+        return true;
+    }
     int32_t pw = 0, ph = 0;
     pix::multiitem::PreviewSize(W, H, pw, ph);
     box.Surface().ClearPicture();
@@ -353,7 +371,9 @@ void frmWyIconMulti::cmdDown_Click(int index) {
 }
 
 int32_t frmWyIconMulti::HeaderBppOf(int32_t item) const {
-    const auto& attributes = gDialogMode == 0 ? Lists.attributes : Choice.attributes;
+    // Modes 1 and 2 list the file with their own attributes; the others (the
+    // full list and reposition panels too) with the pick lists'.
+    const auto& attributes = gDialogMode == 1 || gDialogMode == 2 ? Choice.attributes : Lists.attributes;
     return item >= 0 && item < static_cast<int32_t>(attributes.size()) ? attributes[static_cast<size_t>(item)].headerBpp
                                                                        : 0;
 }
@@ -392,21 +412,34 @@ void frmWyIconMulti::PreviewListLine(pix::forms::ListBox& list, pix::forms::Pict
 
 bool frmWyIconMulti::ReloadAfterRewrite(const char* readFailure) {
     Busy = true;
+    // A file that cannot be read back leaves lists that no longer show it:
+    // from then on nothing is read or written by their item numbers (an
+    // addition would otherwise write a file of the new item alone).
+    auto stale = [this](const std::string& failure, const std::string& why) {
+        StaleReason = why.empty() ? "the file could not be read" : why;
+        ItemFile.Clear();
+        for (auto* box : {&picIconInFile[0], &picFullList, &picReposition}) box->SetVisible(false);
+        Busy = false;
+        Box(failure + Why("The file was changed, but it could not be read back (" + StaleReason +
+                          "), so the list no longer shows it. Close this window and open the file again."));
+        return false;
+    };
     FileExtension = ::vb::UCase(basWyMain::ParsePath(gFileSpec, 7));
-    if (FileExtension == "ICO" && !IconFile.OpenICO(gFileSpec, 1, gGdipAvailable, true, false, false, kGrey)) {
-        Busy = false;
-        Box("An error has occurred in re-opening file.");
-        return false;
-    }
-    if (!ItemFile.ReadMultiItemFile(gFileSpec)) {
-        Busy = false;
-        Box(readFailure);
-        return false;
-    }
+    if (FileExtension == "ICO" && !IconFile.OpenICO(gFileSpec, 1, gGdipAvailable, true, false, false, kGrey))
+        return stale("An error has occurred in re-opening file.", "the icon file did not open");
+    if (!ItemFile.ReadMultiItemFile(gFileSpec)) return stale(readFailure, ItemFile.LastError());
     Lists = mi::BuildPickLists(ItemFile.Entries, ItemFile.ItemData, FileKind);
     Full = mi::BuildFullLists(ItemFile.Entries, ItemFile.ItemData, FileKind);
     FillPickLists();
     Busy = false;
+    return true;
+}
+
+bool frmWyIconMulti::RefuseWhileStale() {
+    if (StaleReason.empty()) return false;
+    Box("The list no longer shows the file on disk: the file was changed, but it could not be read back (" +
+            StaleReason + ")." + vbCrLf + vbCrLf + "Close this window and open the file again.",
+        vbSystemModal + vbExclamation);
     return true;
 }
 

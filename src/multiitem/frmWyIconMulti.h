@@ -62,8 +62,9 @@ public:
     };
     // Shows the dialog modally on `path` in its pick mode with container
     // `currentContainer` (0..5) preselected.
-    static std::optional<Picked> PickItem(const std::string& path, int32_t currentContainer,
-                                          std::function<void(int32_t item, int32_t container)> onLoad = {});
+    static std::optional<Picked> PickItem(
+        const std::string& path, int32_t currentContainer,
+        std::function<void(const std::string& tempFile, int32_t item, int32_t container)> onLoad = {});
 
     // ---- the panels, one per mode (0 pick, 1 add to, 2 replace)
     pix::forms::ControlArray<pix::forms::PictureBoxControl> picContainer;
@@ -204,8 +205,11 @@ public:
     void lisANI_Click();
     void cmdANIselect_Click();
 
-    // Where a Load goes (the main window's LoadFromMultiIcon): item, container.
-    std::function<void(int32_t item, int32_t container)> LoadFromMultiIcon;
+    // Where a Load goes (the main window's LoadFromMultiIcon): the item
+    // written as a one-item file `tempFile` from the image the lists were
+    // made from, its index and the container. The file is removed after
+    // the call when it is still there.
+    std::function<void(const std::string& tempFile, int32_t item, int32_t container)> LoadFromMultiIcon;
     // The last Load (none yet: empty).
     std::optional<Picked> LastLoaded;
 
@@ -222,6 +226,10 @@ public:
     pix::multiitem::PickLists Lists;     // mode 0
     pix::multiitem::ChoiceLists Choice;  // modes 1 and 2
     pix::multiitem::FullLists Full;      // the full list and the reposition list
+    // Why the lists no longer show the file on disk ("" while they do): the
+    // file was rewritten but could not be read back. No command then reads
+    // or writes the file by the lists' item numbers.
+    std::string StaleReason;
     bool FullListFollowsPick = false;
     bool RepositionFollowsPick = false;
     int32_t AniGroupCount = 0;  // mode 5: the groups looked at
@@ -260,8 +268,10 @@ private:
     void PreviewListLine(pix::forms::ListBox& list, pix::forms::PictureBoxControl& box,
                          const pix::forms::Label& frame);
     // After a rewrite: the file opened, read and listed again; false (with
-    // its box shown) when that fails.
+    // its box shown) when that fails, and the lists are then marked stale.
     bool ReloadAfterRewrite(const char* readFailure);
+    // True, with a box that says why, while the lists are stale.
+    bool RefuseWhileStale();
     // The line of `list` showing the item picked on the pick list (0 when none does).
     int LineOfPickedItem(const pix::forms::ListBox& list) const;
     // The item of the selected line of `list` (-1 none) and its size.

@@ -14,7 +14,9 @@ using namespace frmWyIconMulti_parts;
 namespace mi = pix::multiitem;
 
 void frmWyIconMulti::cmdAddItem_Click() {
-    if (Busy) return;
+    if (Busy || RefuseWhileStale()) return;
+    // Without the items of the file held, a rewrite would drop them.
+    if (ItemFile.IconDir.idCount < 1 || ItemFile.Entries.empty()) return;
     if (!gGdipAvailable) {
         Box("GDIPlus.dll missing in system, cannot proceed to add items.");
         return;

@@ -47,6 +47,7 @@ void frmWyIconMulti::LayoutAniGroupPanel() {
     lblFrameImage.SetCaption("");
     picFrameImage.SetBorderStyle(0);
     picFrameImage.SetBackColor(kGrey);
+    picFrameImage.SetVisible(false);  // placed and shown with the first frame
     cmdANIselect.SetCaption("OK");
     cmdClose[2].SetCaption("Abort");
     for (auto* b : {&cmdANIselect, &cmdClose[2]}) pix::forms::SetControlBackColor(*b, kLightOrange);

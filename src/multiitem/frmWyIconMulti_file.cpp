@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "multiitem/item_edit.h"
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
 
@@ -95,11 +96,7 @@ bool MultiItemFile::ReadMultiItemFile(const std::string& inFileSpec) {
         if (kind == ItemKind::Png) continue;
         if (kind == ItemKind::Invalid || itemSize < ico::kInfoHeaderSize)
             return fail("item " + std::to_string(i) + " is neither a bitmap nor a PNG image");
-        const int32_t bits = item[14];
-        const int32_t colours = ico::EntryColorCount(entries[i].bColorCount, bits);
-        const int64_t w = entries[i].bWidth ? entries[i].bWidth : 256;
-        const int64_t h = entries[i].bHeight ? entries[i].bHeight : 256;
-        const int64_t expected = ico::DataBytesByColors(colours, bits, w, h);
+        const int64_t expected = pix::multiitem::ExpectedBitmapItemBytes(entries[i], item[14]);
         if (expected == entries[i].dwBytesInRes) continue;
         const std::string prompt = std::string("Discrepancy found in coded figure in icon directory entry.") + vbCrLf +
                                    "(Index " + std::to_string(i) + "   " + std::to_string(expected) + " coded as " +

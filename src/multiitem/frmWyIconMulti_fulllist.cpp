@@ -18,7 +18,7 @@ constexpr char kFull[] = "picContainer(3)";
 
 const LayoutEntry kLayoutFull[] = {
     {"lblFullListHeader", 1, kFull, Units::Pixels, 12, 8, 424, 18},
-    {"lisFullList", -1, kFull, Units::Pixels, 12, 28, 272, 260},
+    {"lisFullList", -1, kFull, Units::Pixels, 12, 28, 280, 260},
     {"lblFullList", -1, kFull, Units::Pixels, 296, 28, 136, 136},
     {"cmdUpFullList", -1, kFull, Units::Pixels, 296, 172, 64, 26},
     {"cmdDownFullList", -1, kFull, Units::Pixels, 368, 172, 64, 26},
@@ -44,6 +44,7 @@ void frmWyIconMulti::LayoutFullListPanel() {
     lblFullList.SetCaption("");
     picFullList.SetBorderStyle(0);
     picFullList.SetBackColor(kGrey);
+    picFullList.SetVisible(false);  // placed and shown by the first preview
     lblTotalCount_ForFullList.SetCaption("Total:  0");
     cmdUpFullList.SetCaption("<");
     cmdUpFullList.SetToolTipText("Previous");
@@ -84,6 +85,7 @@ void frmWyIconMulti::BuildFullList() {
     const bool busy = Busy;
     Busy = true;
     lisFullList.Clear();
+    lisFullList.SetTabStops(FileKind == 0 ? kItemTabStops : kCursorItemTabStops);
     if (FileKind != 0) lblFullListHeader[1].SetCaption("Full Listing - Browse / Save / Delete / Add");
     FillList(lisFullList, Full.lines);
     const int n = lisFullList.ListCount();

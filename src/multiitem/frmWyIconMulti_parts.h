@@ -32,8 +32,17 @@ inline void CentreOver(pix::forms::PictureBoxControl& box, const pix::forms::Lab
     box.MoveBox((frame.Width() - w) / 2 + frame.Left(), (frame.Height() - h) / 2 + frame.Top(), w, h);
 }
 
-// The tab stops of the full list and the reposition list.
-inline const std::vector<int> kItemTabStops = {44, 96, 176, 230};
+// The tab stops (pixels) of the item lines: the full list, the reposition
+// list, the add-to and replace lists and an icon file's pick list. The
+// first column holds "Ref 32767", so every line keeps its columns.
+inline const std::vector<int> kItemTabStops = {60, 106, 166, 218};
+// A cursor file's full list and reposition list, with a column more: its
+// hot spot, up to "[255, 255]"; the size stays inside the list.
+inline const std::vector<int> kCursorItemTabStops = {59, 99, 155, 213};
+// A cursor file's pick list, whose third column is "Hotspot [x, y]".
+inline const std::vector<int> kCursorPickTabStops = {60, 102, 196, 246};
+// The list of other sizes: reference, depth, kind, size and the remark.
+inline const std::vector<int> kOtherItemTabStops = {60, 102, 142, 200};
 
 // A message box titled with the program's name (system-modal by default).
 inline void Box(const std::string& text, int style = vbSystemModal) { pix::MsgBox(text, style, pix::kAppTitle); }

@@ -7,6 +7,7 @@
 #include "bitmap/basWyMain.h"
 #include "platform/forms/control_style.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 
 using pix::forms::LayoutEntry;
 using pix::forms::Units;
@@ -18,7 +19,7 @@ constexpr char kPick[] = "picContainer(0)";
 
 const LayoutEntry kLayoutPick[] = {
     {"lblFileToEdit", 0, kPick, Units::Pixels, 12, 8, 300, 18},
-    {"lisIcons", 0, kPick, Units::Pixels, 12, 28, 272, 260},
+    {"lisIcons", 0, kPick, Units::Pixels, 12, 28, 280, 260},
     {"lblIconInFile", 0, kPick, Units::Pixels, 296, 28, 136, 136},
     {"cmdUp", 0, kPick, Units::Pixels, 296, 172, 64, 26},
     {"cmdDown", 0, kPick, Units::Pixels, 368, 172, 64, 26},
@@ -72,6 +73,7 @@ void frmWyIconMulti::LayoutPickPanel() {
 
 void frmWyIconMulti::FillPickLists() {
     lisIcons[0].Clear();
+    lisIcons[0].SetTabStops(FileKind == 0 ? kItemTabStops : kCursorPickTabStops);
     lisOtherIcons.Clear();
     FillList(lisIcons[0], Lists.editable);
     FillList(lisOtherIcons, Lists.other);
@@ -85,8 +87,9 @@ void frmWyIconMulti::FillPickLists() {
     cmdSplitSave.SetEnabled(lisIcons[0].ListCount() >= 2);
     cmdConvertICOToPNG.SetEnabled(icon);
     cmdReposition.SetEnabled(icon && lisIcons[0].ListCount() + lisOtherIcons.ListCount() >= 2);
-    if (any) {
-        // Selecting from code: the caller previews when it wants to.
+    if (any && gDialogMode == 0) {
+        // Selecting from code: the caller previews when it wants to. The
+        // full list and reposition modes open on their first line instead.
         const bool busy = Busy;
         Busy = true;
         lisIcons[0].SetListIndex(Lists.preselection);
@@ -131,13 +134,23 @@ void frmWyIconMulti::ShowPickPanel() {
 void frmWyIconMulti::cmdLoad_Click(int index) {
     pix::forms::ListBox& list = lisIcons[0];
     if (list.ListIndex() < 0) return;
+    if (RefuseWhileStale()) return;
     const int32_t item = list.ItemData(list.ListIndex());
     const int32_t container = Clamp(cboContainerRef.ListIndex(), 0, 5);
     if (gFileSpec.size() <= 3 || !basWyMain::FileExists(gFileSpec)) return;
+    // The item as listed: written from the image the lists were made from,
+    // never looked up again by its number in the file on disk.
+    const std::string temp = pix::UniqueTempFile(gTempFolder, "tmpFromMultiItem-", FileKind == 0 ? ".ico" : ".cur");
+    if (temp.empty() || !ItemFile.WriteItemAsSingleFile(item, temp, FileKind)) {
+        if (!temp.empty()) basWyMain::DeleteFileIfWritable(temp);
+        pix::MsgBox("Failed to save item to a temp file.", vbOKOnly, pix::kAppTitle);
+        return;
+    }
     gFileSpec = OriginalFileSpec;
     gMultiItemIndex = static_cast<int16_t>(item);
     LastLoaded = Picked{item, container};
-    if (LoadFromMultiIcon) LoadFromMultiIcon(item, container);
+    if (LoadFromMultiIcon) LoadFromMultiIcon(temp, item, container);
+    if (basWyMain::FileExists(temp)) basWyMain::DeleteFileIfWritable(temp);
     if (index == 1) Unload();
 }
 

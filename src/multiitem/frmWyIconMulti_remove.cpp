@@ -14,6 +14,7 @@ namespace mi = pix::multiitem;
 
 void frmWyIconMulti::cmdRemoveItem_Click() {
     if (Busy || lisFullList.ListCount() == 0 || lisFullList.ListIndex() < 0) return;
+    if (RefuseWhileStale()) return;
     if (lisFullList.ListCount() == 1) {
         Box("Cannot delete last item in file.");
         return;

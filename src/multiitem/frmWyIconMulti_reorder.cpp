@@ -20,7 +20,7 @@ constexpr char kOrder[] = "picContainer(4)";
 
 const LayoutEntry kLayoutOrder[] = {
     {"lblRepositionHeader", -1, kOrder, Units::Pixels, 12, 8, 424, 18},
-    {"lisReposition", -1, kOrder, Units::Pixels, 12, 28, 272, 260},
+    {"lisReposition", -1, kOrder, Units::Pixels, 12, 28, 280, 260},
     {"lblReposition", -1, kOrder, Units::Pixels, 296, 28, 136, 136},
     {"cmdUpReposition", -1, kOrder, Units::Pixels, 296, 172, 64, 26},
     {"cmdDownReposition", -1, kOrder, Units::Pixels, 368, 172, 64, 26},
@@ -48,6 +48,7 @@ void frmWyIconMulti::LayoutRepositionPanel() {
     lblReposition.SetCaption("");
     picReposition.SetBorderStyle(0);
     picReposition.SetBackColor(kGrey);
+    picReposition.SetVisible(false);  // placed and shown by the first preview
     cmdUpReposition.SetCaption("<");
     cmdUpReposition.SetToolTipText("Previous");
     cmdDownReposition.SetCaption(">");
@@ -67,7 +68,7 @@ void frmWyIconMulti::LayoutRepositionPanel() {
 }
 
 void frmWyIconMulti::cmdReposition_Click() {
-    if (Busy) return;
+    if (Busy || RefuseWhileStale()) return;
     if (gDialogMode == 0 && lisIcons[0].ListCount() == 0 && lisOtherIcons.ListCount() == 0) return;
     ShowOnlyPanel(4);
     SetOtherSizesView(false);
@@ -80,6 +81,7 @@ void frmWyIconMulti::BuildRepositionList() {
     const bool busy = Busy;
     Busy = true;
     lisReposition.Clear();
+    lisReposition.SetTabStops(FileKind == 0 ? kItemTabStops : kCursorItemTabStops);
     FillList(lisReposition, Full.lines);
     const int n = lisReposition.ListCount();
     const int select = RepositionFollowsPick ? LineOfPickedItem(lisReposition) : -1;
@@ -150,7 +152,7 @@ void frmWyIconMulti::cmdRepositionAbort_Click() {
 }
 
 void frmWyIconMulti::cmdRepositionProceed_Click() {
-    if (lisReposition.ListCount() == 0) return;
+    if (lisReposition.ListCount() == 0 || RefuseWhileStale()) return;
     const std::vector<int32_t> order = ItemOrder(lisReposition);
     if (!mi::OrderChanged(order)) {
         Box("There is no change in original sequence.", vbSystemModal + vbExclamation);

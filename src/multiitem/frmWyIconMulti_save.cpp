@@ -89,17 +89,18 @@ void frmWyIconMulti::SplitSaveItems() {
 }
 
 void frmWyIconMulti::cmdSplitSave_Click() {
-    if (Busy || lisIcons[0].ListIndex() < 0) return;
+    if (Busy || lisIcons[0].ListIndex() < 0 || RefuseWhileStale()) return;
     SplitSaveItems();
 }
 
 void frmWyIconMulti::cmdSaveAll_Click() {
-    if (Busy || lisFullList.ListCount() == 0 || lisFullList.ListIndex() < 0 || ItemFile.IconDir.idCount < 1) return;
+    if (Busy || lisFullList.ListCount() == 0 || lisFullList.ListIndex() < 0 || RefuseWhileStale()) return;
+    if (ItemFile.IconDir.idCount < 1) return;
     SplitSaveItems();
 }
 
 void frmWyIconMulti::SaveSelectedItem(const pix::forms::ListBox& list, bool fromFullList) {
-    if (Busy || list.ListIndex() < 0 || ItemFile.IconDir.idCount < 1) return;
+    if (Busy || list.ListIndex() < 0 || RefuseWhileStale() || ItemFile.IconDir.idCount < 1) return;
     if (fromFullList && list.ListCount() == 0) return;
     int32_t W = 0, H = 0;
     const int32_t item = SelectedItem(list, W, H);
@@ -131,7 +132,7 @@ void frmWyIconMulti::cmdSaveSingle_Click() { SaveSelectedItem(lisIcons[0], false
 void frmWyIconMulti::cmdSaveItem_Click() { SaveSelectedItem(lisFullList, true); }
 
 void frmWyIconMulti::ConvertSelectedItem(const pix::forms::ListBox& list) {
-    if (Busy || list.ListIndex() < 0 || ItemFile.IconDir.idCount < 1) return;
+    if (Busy || list.ListIndex() < 0 || RefuseWhileStale() || ItemFile.IconDir.idCount < 1) return;
     int32_t W = 0, H = 0;
     const int32_t item = SelectedItem(list, W, H);
     if (item < 0 || static_cast<size_t>(item) >= Full.attributes.size()) return;

@@ -205,7 +205,17 @@ IncomingItem PrepareIncomingItem(const std::string& path, int32_t fileKind, cons
             return out;
         }
     }
-    const int64_t expected = ico::DataBytesByColors(ico::ColorsFromBitCount(B), B, W, H);
+    out.entry = e;
+    if (fileKind == 0) {
+        out.entry.wPlanes = 1;
+        if (out.entry.wBitCount != item[14]) out.entry.wBitCount = item[14];
+    }
+    // The byte count must agree with the header, and with the entry as it
+    // will be written (its size and colour count): the file is read back
+    // after the rewrite, and an entry whose colour count disagrees with its
+    // depth would stop that read with a question.
+    int64_t expected = ico::DataBytesByColors(ico::ColorsFromBitCount(B), B, W, H);
+    if (expected == e.dwBytesInRes) expected = ExpectedBitmapItemBytes(out.entry, item[14]);
     if (expected != e.dwBytesInRes) {
         out.check = Refuse(std::string("No. of bytes coded in icon directory is incorrect.  Unsuitable file to add.") +
                            vbCrLf + vbCrLf + std::to_string(expected) + " coded as " +
@@ -217,14 +227,15 @@ IncomingItem PrepareIncomingItem(const std::string& path, int32_t fileKind, cons
         out.check = Refuse("Failed to open this file");
         return out;
     }
-    out.entry = e;
-    if (fileKind == 0) {
-        out.entry.wPlanes = 1;
-        if (out.entry.wBitCount != item[14]) out.entry.wBitCount = item[14];
-    }
     out.data.assign(item, item + size);
     out.check = Check{true, "", 0};
     return out;
+}
+
+int64_t ExpectedBitmapItemBytes(const ICONDIRENTRY& entry, int32_t headerBits) {
+    const int32_t colours = ico::EntryColorCount(entry.bColorCount, headerBits);
+    const int64_t w = entry.bWidth ? entry.bWidth : 256, h = entry.bHeight ? entry.bHeight : 256;
+    return ico::DataBytesByColors(colours, headerBits, w, h);
 }
 
 bool OrderChanged(const std::vector<int32_t>& itemOfLine) {

@@ -64,10 +64,17 @@ struct IncomingItem {
 // PNG items already, an empty or unreadable file, an invalid or multi-item
 // file, a PNG that is not 256 x 256 8-bit RGBA non-interlaced or cannot be
 // decoded, a bitmap of the same size and depth as one of the file's, an
-// entry whose byte count disagrees with its header. Every size and offset
-// is checked against the file's length before anything is copied.
+// entry whose byte count disagrees with its header or with its own size and
+// colour count (so the file's reader accepts every item added without a
+// question). Every size and offset is checked against the file's length
+// before anything is copied.
 IncomingItem PrepareIncomingItem(const std::string& path, int32_t fileKind, const FullLists& lists,
                                  const std::vector<ICONDIRENTRY>& entries, clsWyDIB& work);
+
+// The byte count the manager's reader expects of a bitmap item: by the
+// entry's width, height and colour count (0 read as 256 and as "by the
+// depth") and the header's bit count `headerBits` (byte 14 of the item).
+int64_t ExpectedBitmapItemBytes(const ICONDIRENTRY& entry, int32_t headerBits);
 
 // True when the lines' item numbers differ from the file order (line p
 // showing any item but p).

@@ -1,5 +1,7 @@
 // Drawing with a one-pixel pen that inverts what it crosses (R2_NOT) and no
-// fill, the DC's pen, brush and draw mode restored afterwards.
+// fill, the DC's pen, brush, draw mode and background mode restored
+// afterwards. The gaps of a styled pen are left alone (a transparent
+// background), so a dotted pen inverts only its dots.
 #pragma once
 
 #include "platform/gdi.h"
@@ -13,7 +15,9 @@ void WithInvertPen(win::HDC dc, int style, const Draw& draw) {
     win::HGDIOBJ oldPen = win::SelectObject(dc, pen);
     win::HGDIOBJ oldBrush = win::SelectObject(dc, win::GetStockObject(win::NULL_BRUSH));
     const int oldRop = win::SetROP2(dc, win::R2_NOT);
+    const int oldBk = win::SetBkMode(dc, win::TRANSPARENT);
     draw();
+    win::SetBkMode(dc, oldBk);
     win::SetROP2(dc, oldRop);
     win::SelectObject(dc, oldBrush);
     win::SelectObject(dc, oldPen);

@@ -123,6 +123,30 @@ TEST(ExtractWindow, ListsShowsAndSavesThePlantedImages) {
     const pix::extract::ThumbCell c2 = pix::extract::CellOf(f.Grid, 2, 1, 10);
     f.picIconsList_MouseUp(1, 0, static_cast<float>(c2.tx + 20), static_cast<float>(c2.ty + 20));
     EXPECT_EQ(f.SelectedItem, 2);
+    // The fifth, the 256 x 256 PNG, is scaled down into the preview with
+    // room for its frame: 138 x 138 in 154 x 142.
+    const pix::extract::ThumbCell c5 = pix::extract::CellOf(f.Grid, 5, 1, 10);
+    d.ClickAt("picIconsList", c5.tx + 20, c5.ty + 20);
+    ASSERT_EQ(f.SelectedItem, 5);
+    EXPECT_EQ(f.picFullSizeBase.ScaleWidth(), 154);
+    EXPECT_EQ(f.picFullSizeBase.ScaleHeight(), 142);
+    EXPECT_EQ(f.picFullSize.ScaleWidth(), 138);
+    EXPECT_EQ(f.picFullSize.ScaleHeight(), 138);
+    EXPECT_GE(f.picFullSize.Left(), 1);
+    EXPECT_LE(f.picFullSize.Left() + 138 + 1, 154);
+    EXPECT_GE(f.picFullSize.Top(), 1);
+    EXPECT_LE(f.picFullSize.Top() + 138 + 1, 142);
+    {
+        std::vector<uint8_t> big;
+        ASSERT_TRUE(MagickRGBA(fx.dir + "/p256.png", big));
+        ASSERT_EQ(big.size(), 256u * 256 * 4);
+        // Its middle, as ImageMagick reads it, over the preview's grey by its
+        // alpha, in the middle of the preview.
+        const uint8_t* q = &big[(static_cast<size_t>(128) * 256 + 128) * 4];
+        const uint32_t got = f.picFullSize.Surface().Point(69, 69);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(static_cast<int>((got >> (8 * k)) & 0xFF), (q[k] * q[3] + 192 * (255 - q[3])) / 255, 16) << k;
+    }
     f.picIconsList_MouseUp(1, 0, 5, static_cast<float>(f.picIconsList.ScaleHeight() - 3));
     EXPECT_EQ(f.SelectedItem, 0);
     {

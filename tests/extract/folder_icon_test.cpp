@@ -11,6 +11,7 @@
 #include "app/frmDirDialog.h"
 #include "extract/folder_icon.h"
 #include "extract/frmFolderIconExtract.h"
+#include "platform/screen.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
 #include "support/testtools.h"
@@ -75,8 +76,12 @@ TEST(FolderIconWindow, FetchesChoosesAndSavesWithAlpha) {
     const std::string bad = "[Desktop Entry]\nIcon=" + dir / "gone.png" + "\n";
     testtools::WriteBytes(broken + "/.directory", std::vector<uint8_t>(bad.begin(), bad.end()));
 
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     frmFolderIconExtract w;
     FormDriver d(w);
+    // A third of the free screen from the left and from the top.
+    EXPECT_EQ(w.Left(), (1280 - w.ScaleWidth()) / 3);
+    EXPECT_EQ(w.Top(), (1024 - w.ScaleHeight()) / 3);
     EXPECT_FALSE(w.cmdSave.Enabled());
     // Clicks before any fetch frame nothing.
     d.Click("lblIconSmall");

@@ -46,6 +46,7 @@ TEST(GroupItemsBySize, CursorGroupsPreviewAndAnswerGroupAndItem) {
         auto& f = dynamic_cast<frmWyGroupItemsBySize&>(form);
         shown = true;
         pix::test::FormDriver::ProcessEvents();
+        EXPECT_EQ(f.Caption(), "Listing of selected group items by size");
         ASSERT_EQ(f.lisIcons.ListCount(), 1);
         EXPECT_EQ(f.lblListCount.Caption(), "Total: 1");
         EXPECT_FALSE(f.cmdUp.Enabled());

@@ -91,10 +91,24 @@ TEST_F(LibExtWindow, GroupsOpenAndAnItemGoesToTheEditorWithWrestoolsPixels) {
     const auto clipped = pix::test::ClippedTexts(w->widget());
     EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
 
-    // The second cell (group 2, g2.ico) by a click on the grid.
+    // The second cell (group 2, g2.ico) by a click on the grid, framed by a
+    // dotted line: along its top edge every other pixel is inverted.
     const int x = static_cast<int>((w->GroupGapX + 48) * 1 + 24), y = 24;
+    const QImage unframed = d.Grab();
     d.ClickAt("picGroup", x, y);
     EXPECT_EQ(w->OpenGroupNo, 2);
+    ASSERT_TRUE(w->GroupFrameShown);
+    {
+        const QImage framed = d.Grab();
+        const QRect grid = d.GeometryInWindow("picGroup");
+        const int top = grid.top() + static_cast<int>(w->GroupCellTop);
+        const int left = grid.left() + static_cast<int>(w->GroupCellLeft);
+        int changed = 0, kept = 0;
+        for (int i = 2; i < 46; ++i)
+            (framed.pixel(left + i, top) != unframed.pixel(left + i, top) ? changed : kept)++;
+        EXPECT_GT(changed, 15);
+        EXPECT_GT(kept, 15);
+    }
     EXPECT_EQ(w->lblIconGroupRef.Caption(), "Icon group ref 2   (2 icons)");
 
     // Back to group 1; its 32 x 32 item into container 3.
@@ -404,6 +418,23 @@ TEST_F(LibExtWindow, ThumbnailWindowFramesAndReturnsEveryCell) {
             EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
         }
         EXPECT_TRUE(t.ThumbFrameShown);
+        if (c.cellCol == 0) {
+            // Up and Down scroll the grid a row at a time within the scroll
+            // bar's range, whatever has the focus. The grid fits its window
+            // (no range); given two rows of range, the keys step through them.
+            EXPECT_EQ(t.VsrIconsList.Max(), 0);
+            td.Key("cmdSelect", Qt::Key_Down);
+            EXPECT_EQ(t.VsrIconsList.Value(), 0);
+            t.VsrIconsList.SetSmallChange(50);
+            t.VsrIconsList.SetMax(100);
+            for (auto [key, value] : {std::pair{Qt::Key_Down, 50}, {Qt::Key_Down, 100}, {Qt::Key_Down, 100},
+                                      {Qt::Key_Up, 50}, {Qt::Key_Up, 0}, {Qt::Key_Up, 0}}) {
+                td.Key("cmdSelect", key);
+                EXPECT_EQ(t.VsrIconsList.Value(), value);
+                EXPECT_EQ(t.picIconsList.Top(), -value);
+            }
+            t.VsrIconsList.SetMax(0);
+        }
         td.Click("cmdSelect");
         EXPECT_EQ(gThumbSelection, c.answer);
     }

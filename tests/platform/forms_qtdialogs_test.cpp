@@ -90,6 +90,23 @@ TEST(QtDialogs, MessageBoxShowsTextAndButtonsAndAnswersThePressedOne) {
     }
 }
 
+// A box with a short text is still wide enough for its title beside the
+// title bar's icon and buttons, so the window manager shows the title whole.
+TEST(QtDialogs, AShortBoxLeavesRoomForItsTitle) {
+    QtDialogsInstalled qt;
+    int width = 0, titleWidth = 0;
+    WhenUp<QMessageBox>([&](QMessageBox* box) {
+        width = box->width();
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        titleWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(pix::MsgBox("4 file(s) saved.", vbSystemModal), vbOK);
+    EXPECT_GT(titleWidth, 0);
+    EXPECT_GE(width, titleWidth + 150);
+}
+
 // A box asked while a modal window of the program is up (a tool dialog
 // whose button asks a question) belongs to that window, so it opens above
 // it and never behind it.

@@ -71,9 +71,13 @@ TEST(ImportCropWindow, RegionDraggedPastTheEdgeImportsTheClippedPixels) {
     d.Stroke("picDisp", {{53, 37}, {58, 37}, {63, 37}});
     EXPECT_FLOAT_EQ(w.form.Region.RegionX2, 65);
     d.SaveShot("import_crop_region");
-    // The frame is drawn as an overlay: the surface keeps the picture.
+    // The frame is drawn as an overlay, dotted: on its left edge one of two
+    // neighbouring pixels is inverted; the surface keeps the picture.
     auto shown = w.form.picDisp.RenderShown();
-    EXPECT_NE(win::GetPixel(shown->hDC(), 40, 35), win::GetPixel(w.form.picDisp.Surface().hDC(), 40, 35));
+    int inverted = 0;
+    for (int y : {35, 36})
+        inverted += win::GetPixel(shown->hDC(), 40, y) != win::GetPixel(w.form.picDisp.Surface().hDC(), 40, y);
+    EXPECT_EQ(inverted, 1);
     EXPECT_EQ(win::GetPixel(w.form.picDisp.Surface().hDC(), 40, 35), win::RGB(160, 175, 128));
 
     // Free size 24 x 15, the clipped region's own size, without aspect fitting.

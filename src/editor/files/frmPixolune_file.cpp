@@ -127,12 +127,8 @@ bool frmPixolune::OpenMultiItemList(const std::string& path) {
     bool loaded = false;
     // Each Load of the manager goes to the container chosen in its strip:
     // that container becomes current, then the item is loaded into it.
-    frmWyIconMulti::PickItem(path, CurrentContainer(), [&](int32_t item, int32_t container) {
-        std::string temp;
-        if (!ed::WriteMultiItemTemp(path, item, gTempFolder, temp).ok()) {
-            pix::MsgBox("Failed to save item to a temp file.", vbOKOnly);
-            return;
-        }
+    // The manager writes the item as listed to a one-item file `temp`.
+    frmWyIconMulti::PickItem(path, CurrentContainer(), [&](const std::string& temp, int32_t item, int32_t container) {
         gFileSpec = path;
         gMultiItemIndex = static_cast<int16_t>(item);
         picPanelShow_Click(container);

@@ -5,10 +5,8 @@
 
 #include "bitmap/basWyMain.h"
 #include "editor/canvas/view_geometry.h"
-#include "editor/files/multi_rewrite.h"
 #include "iconfile/basICOaaa.h"
 #include "platform/fileio.h"
-#include "platform/paths.h"
 #include "platform/vb.h"
 
 #include <unistd.h>
@@ -202,25 +200,6 @@ pix::Status DecodeCursorFile(const std::string& path, bool showMessages, LoadedI
     if (!r.HasAlpha) out.alpha = pix::ByteGrid(1, 1);
     out.record = r;
     return {};
-}
-
-pix::Status WriteMultiItemTemp(const std::string& path, int32_t index, const std::string& tempFolder,
-                               std::string& temp) {
-    IconFileImage image;
-    PIX_TRY(ReadIconDirectory(path, image));
-    if (index < 0 || index >= image.IconDir.idCount) return pix::Fail("no item " + std::to_string(index));
-    const bool cursorFile = EndsWithCur(path);
-    IconFileImage one;
-    one.IconDir.idType = cursorFile ? 2 : 1;
-    one.Entries = {image.Entries[static_cast<size_t>(index)]};
-    one.Blocks = {image.Blocks[static_cast<size_t>(index)]};
-    // A name of this run's own: another copy of the program (or a test run
-    // beside this one) loading an item at the same moment never reads ours.
-    temp = pix::UniqueTempFile(tempFolder, "tmpFromMultiItem-", cursorFile ? ".cur" : ".ico");
-    if (temp.empty()) return pix::Fail("no temporary file in " + tempFolder);
-    pix::AtomicWriteOptions scratch;
-    scratch.durable = false;
-    return pix::WriteFileAtomic(temp, one.Serialize(), scratch);
 }
 
 }  // namespace pix::editor

@@ -104,9 +104,4 @@ pix::Status DecodePlannedIcon(const IconOpenPlan& plan, LoadedIcon& out);
 // (reason "not 24 or 32 BPP").
 pix::Status DecodeCursorFile(const std::string& path, bool showMessages, LoadedIcon& out);
 
-// Item `index` of a multi-item file written as a one-item file of the same
-// kind in `tempFolder` ("tmpFromMultiItem-XXXXXX.ico" or ".cur", unique); `temp` names it.
-pix::Status WriteMultiItemTemp(const std::string& path, int32_t index, const std::string& tempFolder,
-                               std::string& temp);
-
 }  // namespace pix::editor

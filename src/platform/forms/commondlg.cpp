@@ -138,6 +138,10 @@ QWidget* DialogOwner() {
     return nullptr;
 }
 
+// Room a title bar takes beside the title: the window's icon and its
+// buttons, with the gaps between them.
+constexpr int kTitleBarButtonsRoom = 160;
+
 int QtMsgBox(const MsgBoxRequest& r) {
     QMessageBox box(DialogOwner());
     box.setWindowTitle(ToQ(r.title));
@@ -174,6 +178,15 @@ int QtMsgBox(const MsgBoxRequest& r) {
     int def = DefaultAnswer(r.buttons);
     for (auto& b : buttons)
         if (b.answer == def) box.setDefaultButton(b.qt);
+    // A short text makes a narrow box, whose title the window manager would
+    // cut beside the title bar's buttons: the box is made wide enough for it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont titleFont = QApplication::font();
+        titleFont.setBold(true);  // as most window managers show titles
+        const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle());
+        grid->addItem(new QSpacerItem(titleWidth + kTitleBarButtonsRoom, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     int got = box.exec();
     for (auto& b : buttons)
         if (b.qt == got) return b.answer;

@@ -47,7 +47,40 @@ public:
         p->restore();
     }
 
+    // As wide as the text drawn at the stops (not as the plain text with
+    // its tabs), so that a list shows a horizontal scroll bar only for a
+    // line that runs past its edge.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QFontMetrics fm(opt.font);
+        const QStringList parts = opt.text.split('\t');
+        int x = 0;
+        for (int i = 0; i < parts.size(); ++i) {
+            if (i > 0) x = NextStop(x);
+            x += fm.horizontalAdvance(parts[i]);
+        }
+        // The margin left of the text, as the style lays an item out.
+        const QWidget* w = opt.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        size.setWidth(x + margin);
+        return size;
+    }
+
 private:
+    // The first stop right of x (past the last one, at its spacing).
+    int NextStop(int x) const {
+        for (int stop : stops_)
+            if (stop > x) return stop;
+        const int step =
+            stops_.size() > 1 ? stops_.back() - stops_[stops_.size() - 2] : (stops_.empty() ? 0 : stops_.back());
+        if (step <= 0) return x;
+        int stop = stops_.back();
+        while (stop <= x) stop += step;
+        return stop;
+    }
     std::vector<int> stops_;
 };
 

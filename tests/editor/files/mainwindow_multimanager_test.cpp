@@ -1,0 +1,434 @@
+// The multi-item manager as the program opens it (File > Multi-Item Icon
+// File, or a multi-item file opened in the editor), on files icotool packs
+// from Pillow's pictures, some with one directory byte changed by Python:
+// a file that cannot be read back after a rewrite is never rewritten again
+// (Add, Delete and Order refuse and say why, the file stays byte for byte)
+// and Load refuses; Load takes the item the list was made from even when
+// the file on disk changed meanwhile; Add refuses an entry whose colour
+// count disagrees with its depth; the full list and the reposition panel
+// open on their first line and preview a 32-bpp cursor with its alpha; the
+// list of other sizes keeps no selection.
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+#include "app/basWyGlobals.h"
+#include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
+#include "multiitem/frmWyIconMulti.h"
+#include "multiitem/frmWyIconMulti_parts.h"
+#include "platform/forms/forms.h"
+#include "platform/msgbox.h"
+#include "platform/screen.h"
+#include "support/formdriver.h"
+#include "support/ico_fixtures.h"
+#include "support/msgbox_script.h"
+#include "support/text_fit.h"
+
+using namespace fixtures20;
+using pix::test::DialogAnswer;
+using pix::test::DialogScript;
+using pix::test::FormDriver;
+
+namespace {
+
+constexpr char kStale[] = "The list no longer shows the file on disk";
+
+// Sets byte `offset` of directory entry `entry` of an icon or cursor file
+// (2: bColorCount, 0: bWidth).
+bool SetEntryByte(const fs::path& p, int entry, int offset, int value) {
+    return piltools::Run(
+        "p = sys.argv[1]\nb = bytearray(open(p, 'rb').read())\n"
+        "b[6 + 16 * int(sys.argv[2]) + int(sys.argv[3])] = int(sys.argv[4])\nopen(p, 'wb').write(bytes(b))\n",
+        {p.string(), std::to_string(entry), std::to_string(offset), std::to_string(value)});
+}
+
+class ManagerInProgram : public ScratchTest {
+protected:
+    ManagerInProgram() : ScratchTest("manager") {}
+    void SetUp() override {
+        ScratchTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(MakeItemPictures(dir_));
+        ASSERT_TRUE(IcoCreate(dir_ / "four.ico", FourItemArgs(dir_)));
+        ASSERT_TRUE(IcoCreate(dir_ / "two.cur", TwoCursorArgs(dir_)));
+        // A theme-like cursor whose first entry claims 16 colours over its
+        // 8-bpp picture: the reader asks about it at every reading.
+        ASSERT_TRUE(IcoCreate(dir_ / "three.cur", TwoCursorArgs(dir_) + " --cursor -X 1 -Y 1 -b 4 " +
+                                                      Q(dir_ / "m16.png")));
+        ASSERT_TRUE(SetEntryByte(dir_ / "three.cur", 0, 2, 16));
+        ASSERT_TRUE(IcoCreate(dir_ / "in.ico", "-b 8 " + Q(Png(20, 20, "pal"))));
+        ASSERT_TRUE(IcoCreate(dir_ / "in.cur", "--cursor -X 2 -Y 3 -b 8 " + Q(Png(20, 20, "pal"))));
+        savedSpec_ = gFileSpec;
+        savedGdip_ = gGdipAvailable;
+        gGdipAvailable = true;
+    }
+    void TearDown() override {
+        gFileSpec = savedSpec_;
+        gGdipAvailable = savedGdip_;
+        gDialogText = "";
+        gDialogMode = 0;
+        ScratchTest::TearDown();
+    }
+    // Opens the manager from File > Multi-Item Icon File (0 full list, 1
+    // reposition) on `file`; `inside` runs while it is shown.
+    void OpenFromMenu(FormDriver& d, int item, const fs::path& file, std::function<void(frmWyIconMulti&)> inside) {
+        bool shown = false;
+        pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+            shown = true;
+            inside(static_cast<frmWyIconMulti&>(f));
+            if (f.IsLoaded()) f.Unload();
+        });
+        DialogScript pick({DialogAnswer::FileChosen(file.string())});
+        d.Menu("mnuFileMultiSub", item).Click();
+        EXPECT_TRUE(pick.done());
+        EXPECT_TRUE(shown);
+    }
+    std::string savedSpec_;
+    bool savedGdip_ = false;
+    pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
+};
+
+// Deletes the item on `line` of the full list, the reading back of the file
+// refused: the discrepancy question answered No.
+void RemoveAndDeclineTheReRead(frmWyIconMulti& m, FormDriver& md, pix::MsgBoxScript& boxes, int line) {
+    m.lisFullList.SetListIndex(line);
+    boxes.expect({"Sure to remove this item permanently?", vbYes});
+    boxes.expect({"Discrepancy found in coded figure in icon directory entry.", vbNo});
+    boxes.expect({"An error has Occurred in reloading", vbOK});
+    md.Click("cmdRemoveItem");
+}
+
+TEST_F(ManagerInProgram, AfterAFailedReReadNoCommandRewritesTheFile) {
+    const fs::path file = dir_ / "three.cur";
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    FormDriver d(w);
+    std::vector<uint8_t> afterRemoval;
+    pix::MsgBoxScript boxes({{"Discrepancy found in coded figure in icon directory entry.", vbYes}});
+    OpenFromMenu(d, 0, file, [&](frmWyIconMulti& m) {
+        FormDriver md(m, false);
+        ASSERT_EQ(m.lisFullList.ListCount(), 3);
+        RemoveAndDeclineTheReRead(m, md, boxes, 2);
+        ASSERT_TRUE(boxes.done());
+        // The failure says that the list no longer shows the file, and why.
+        const std::string failed = boxes.shown().back().prompt;
+        EXPECT_NE(failed.find("could not be read back (item 0 has an unexpected size)"), std::string::npos) << failed;
+        afterRemoval = testtools::ReadBytes(file.string());
+        ASSERT_EQ(IcoList(file).size(), 2u);
+        EXPECT_FALSE(m.picFullList.Visible());
+
+        // Add, Delete and the savers refuse with the reason; no file dialog opens.
+        DialogScript noDialog;
+        for (const char* button : {"cmdAddItem", "cmdRemoveItem", "cmdSaveItem", "cmdSaveAll"}) {
+            SCOPED_TRACE(button);
+            m.lisFullList.SetListIndex(0);
+            pix::MsgBoxScript refused({{kStale, vbOK}});
+            md.Click(button);
+            EXPECT_TRUE(refused.done());
+            ASSERT_FALSE(refused.shown().empty());
+            EXPECT_NE(refused.shown()[0].prompt.find("item 0 has an unexpected size"), std::string::npos);
+        }
+        EXPECT_TRUE(noDialog.done());
+        md.Click("cmdFullListReturn");
+    });
+    EXPECT_EQ(testtools::ReadBytes(file.string()), afterRemoval);
+    w.Unload();
+}
+
+// Load after a failed re-read refuses; in the ordinary case it takes the
+// item the list was made from, whatever the file on disk holds by then.
+TEST_F(ManagerInProgram, LoadTakesTheListedItemOrRefuses) {
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    FormDriver d(w);
+
+    // An icon whose 32 x 32 entry claims 16 colours: an item deleted, the
+    // re-read declined, then Load and Order.
+    const fs::path odd = dir_ / "odd.ico";
+    fs::copy_file(dir_ / "four.ico", odd);
+    ASSERT_TRUE(SetEntryByte(odd, 2, 2, 16));
+    const ContainerRecord before = w.Workspace().Record(0);
+    {
+        bool shown = false;
+        pix::MsgBoxScript boxes({{"Discrepancy found in coded figure in icon directory entry.", vbYes}});
+        pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+            shown = true;
+            auto& m = static_cast<frmWyIconMulti&>(f);
+            FormDriver md(m, false);
+            ASSERT_EQ(m.lisIcons[0].ListCount(), 3);
+            md.Click("cmdFullList(0)");
+            RemoveAndDeclineTheReRead(m, md, boxes, 0);
+            EXPECT_TRUE(boxes.done());
+            md.Click("cmdFullListReturn");
+            ASSERT_TRUE(m.picContainer[0].Visible());
+            m.lisIcons[0].SetListIndex(2);  // the 48 x 48 line
+            for (const char* command : {"cmdLoad(0)", "cmdLoad(1)", "cmdReposition"}) {
+                pix::MsgBoxScript refused({{kStale, vbOK}});
+                md.Click(command);
+                EXPECT_TRUE(refused.done()) << command;
+            }
+            EXPECT_TRUE(m.IsLoaded());
+            EXPECT_TRUE(m.picContainer[0].Visible());
+            md.Click("cmdClose(0)");
+        });
+        w.OpenFileByPath(odd.string());
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(w.Workspace().Record(0).Width, before.Width);
+    EXPECT_EQ(w.Workspace().Record(0).FileSpec, before.FileSpec);
+    EXPECT_FALSE(w.Workspace().Record(0).IsMultiItem);
+
+    // The icon: another program rewrites the file while the list is shown
+    // (its 48 x 48 item first); Load on the 32 x 32 line still loads 32 x 32.
+    const fs::path ico = dir_ / "four.ico";
+    bool shown = false;
+    pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+        shown = true;
+        auto& m = static_cast<frmWyIconMulti&>(f);
+        FormDriver md(m, false);
+        ASSERT_EQ(m.lisIcons[0].ListCount(), 3);
+        ASSERT_NE(m.lisIcons[0].List(1).find(" 32 x  32"), std::string::npos) << m.lisIcons[0].List(1);
+        ASSERT_TRUE(IcoCreate(ico, "-b 32 " + Q(dir_ / "a48.png") + " -b 4 " + Q(dir_ / "m16.png")));
+        m.lisIcons[0].SetListIndex(1);
+        md.Click("cmdLoad(1)");
+    });
+    w.OpenFileByPath(ico.string());
+    EXPECT_TRUE(shown);
+    const ContainerRecord& r = w.Workspace().CurrentRecord();
+    EXPECT_EQ(r.Width, 32);
+    EXPECT_EQ(r.BitCount, 8);
+    EXPECT_TRUE(r.IsMultiItem);
+    EXPECT_EQ(r.ItemIndex, 2);
+    w.Unload();
+}
+
+// Add writes only entries the reader takes without a question: one whose
+// colour count or width disagrees with its picture is refused with the
+// figure the reader would expect, and the file keeps every byte.
+TEST_F(ManagerInProgram, AddRefusesAnEntryTheReaderWouldQuestion) {
+    const fs::path file = dir_ / "four.ico";
+    const std::vector<uint8_t> original = testtools::ReadBytes(file.string());
+    struct Case {
+        const char* name;
+        int offset, value;  // the byte of the incoming entry changed
+        const char* refusal;  // "" accepted
+    } cases[] = {
+        // 16 colours read as 4-bit rows: 40 + 16 x 4 + 12 x 20 + 4 x 20 bytes,
+        // against 40 + 256 x 4 + 20 x 20 + 4 x 20
+        {"16 colours claimed over 8 bits", 2, 16, "424 coded as 1544"},
+        {"a width of 24 over a 20-pixel picture", 0, 24, "1624 coded as 1544"},
+        {"256 colours claimed as 0, as written", 2, 0, ""},
+    };
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    FormDriver d(w);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testtools::WriteBytes(file.string(), original);
+        const fs::path incoming = dir_ / "incoming.ico";
+        fs::copy_file(dir_ / "in.ico", incoming, fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(SetEntryByte(incoming, 0, c.offset, c.value));
+        OpenFromMenu(d, 0, file, [&](frmWyIconMulti& m) {
+            FormDriver md(m, false);
+            m.lisFullList.SetListIndex(0);
+            DialogScript pickFile({DialogAnswer::FileChosen(incoming.string())});
+            pix::MsgBoxScript boxes;
+            if (*c.refusal) boxes.expect({"No. of bytes coded in icon directory is incorrect.", vbOK});
+            md.Click("cmdAddItem");
+            EXPECT_TRUE(pickFile.done());
+            EXPECT_TRUE(boxes.done());  // in particular, no discrepancy question
+            if (*c.refusal) {
+                ASSERT_FALSE(boxes.shown().empty());
+                EXPECT_NE(boxes.shown()[0].prompt.find(c.refusal), std::string::npos) << boxes.shown()[0].prompt;
+                EXPECT_EQ(m.lisFullList.ListCount(), 4);
+            } else {
+                EXPECT_EQ(m.lisFullList.ListCount(), 5);
+            }
+        });
+        if (*c.refusal) EXPECT_EQ(testtools::ReadBytes(file.string()), original);
+        else EXPECT_EQ(IcoList(file).size(), 5u);
+    }
+    w.Unload();
+}
+
+// The full list and the reposition panel open on their first line, and a
+// 32-bpp cursor item is previewed blended over the preview's grey by its
+// alpha, as in the pick panel.
+TEST_F(ManagerInProgram, ListModesOpenOnLineZeroAndPreviewCursorAlpha) {
+    int pw = 0, ph = 0;
+    std::vector<uint8_t> picture;
+    ASSERT_TRUE(piltools::RGBA((dir_ / "a48.png").string(), pw, ph, picture));
+    ASSERT_EQ(pw, 48);
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    FormDriver d(w);
+    struct Case {
+        int menuItem;
+        const char* name;
+    } cases[] = {{0, "full list"}, {1, "reposition"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // four.ico's pick list would preselect its 32 x 32 item (line 2 here).
+        OpenFromMenu(d, c.menuItem, dir_ / "four.ico", [&](frmWyIconMulti& m) {
+            EXPECT_EQ((c.menuItem == 0 ? m.lisFullList : m.lisReposition).ListIndex(), 0);
+        });
+        OpenFromMenu(d, c.menuItem, dir_ / "two.cur", [&](frmWyIconMulti& m) {
+            pix::forms::ListBox& list = c.menuItem == 0 ? m.lisFullList : m.lisReposition;
+            pix::forms::PictureBoxControl& box = c.menuItem == 0 ? m.picFullList : m.picReposition;
+            ASSERT_EQ(list.ListCount(), 2);
+            EXPECT_EQ(list.ListIndex(), 0);
+            list.SetListIndex(1);  // the 48 x 48 32-bpp item
+            ASSERT_EQ(box.ScaleWidth(), 48);
+            int checked = 0;
+            for (int y = 0; y < 48; y += 5)
+                for (int x = 0; x < 48; x += 3) {
+                    const uint8_t* p = picture.data() + (static_cast<size_t>(y) * 48 + x) * 4;
+                    const int a = p[3];
+                    const win::COLORREF got = win::GetPixel(box.Surface().hDC(), x, y);
+                    const int want[3] = {(p[0] * a + 192 * (255 - a)) / 255, (p[1] * a + 192 * (255 - a)) / 255,
+                                         (p[2] * a + 192 * (255 - a)) / 255};
+                    const int have[3] = {static_cast<int>(got & 0xFF), static_cast<int>((got >> 8) & 0xFF),
+                                         static_cast<int>((got >> 16) & 0xFF)};
+                    for (int k = 0; k < 3; ++k)
+                        EXPECT_NEAR(have[k], want[k], 3) << "x " << x << " y " << y << " alpha " << a;
+                    ++checked;
+                }
+            EXPECT_GT(checked, 100);
+        });
+    }
+    w.Unload();
+}
+
+// A question asked while the manager opens (the discrepancy of an entry)
+// stands over a whole window: no unplaced preview covers the list.
+TEST_F(ManagerInProgram, TheManagerIsWholeWhileItsOpeningAsks) {
+    const fs::path odd = dir_ / "odd.ico";
+    fs::copy_file(dir_ / "four.ico", odd);
+    ASSERT_TRUE(SetEntryByte(odd, 2, 2, 16));
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    FormDriver d(w);
+    QImage shot;
+    QRect list;
+    int asked = 0;
+    pix::MsgBoxHandler saved = pix::SetMsgBoxHandler([&](const pix::MsgBoxRequest& r) {
+        ++asked;
+        for (pix::forms::Form* f : pix::forms::LoadedForms())
+            if (f->Name() == "frmWyIconMulti") {
+                FormDriver md = FormDriver::Over(*f);
+                shot = md.Grab();
+                list = md.GeometryInWindow("lisIcons(0)");
+            }
+        EXPECT_NE(r.prompt.find("Discrepancy found"), std::string::npos) << r.prompt;
+        return vbYes;
+    });
+    pix::forms::OnNextModalShow([](pix::forms::Form& f) { f.Unload(); });
+    w.OpenFileByPath(odd.string());
+    pix::SetMsgBoxHandler(std::move(saved));
+    EXPECT_EQ(asked, 1);
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(list.isValid());
+    EXPECT_GT(pix::test::ColourShare(shot, list.adjusted(4, 4, -24, -24), 0xFFFFFF), 0.9);
+    w.Unload();
+}
+
+// The lines of `list` whose columns do not start at their tab stops, or
+// that run past the list's visible width, in the list's font; and a
+// horizontal scroll bar, which no line needs then.
+std::vector<std::string> LinesOutOfColumns(const pix::forms::ListBox& list, const std::vector<int>& stops) {
+    std::vector<std::string> out;
+    auto* lw = qobject_cast<QListWidget*>(list.widget());
+    if (!lw) return {"not a list"};
+    const QFontMetrics fm(lw->font());
+    const int room = lw->viewport()->width() - 3;  // the item's text margin
+    for (int i = 0; i < list.ListCount(); ++i) {
+        const QStringList parts = QString::fromStdString(list.List(i)).split('\t');
+        int x = 0;
+        bool ok = parts.size() <= static_cast<int>(stops.size()) + 1;
+        for (int k = 0; ok && k < parts.size(); ++k) {
+            if (k > 0) {
+                ok = x < stops[static_cast<size_t>(k - 1)];
+                x = stops[static_cast<size_t>(k - 1)];
+            }
+            x += fm.horizontalAdvance(parts[k]);
+        }
+        if (!ok || x > room) out.push_back(list.List(i) + " (ends at " + std::to_string(x) + " of " + std::to_string(room) + ")");
+    }
+    if (lw->horizontalScrollBar()->isVisible()) out.push_back("a horizontal scroll bar");
+    return out;
+}
+
+// Every list of the manager keeps its columns, from "Ref 100" on too, and
+// the size inside the list (a cursor's hot spots as well), without a
+// horizontal scroll bar.
+TEST_F(ManagerInProgram, ListLinesKeepTheirColumns) {
+    std::string many = "-b 4 " + Q(dir_ / "m16.png");
+    for (int i = 0; i < 104; ++i) many += " -b 8 " + Q(dir_ / "p32.png");
+    many += " -b 32 " + Q(dir_ / "a48.png") + " -r " + Q(dir_ / "big.png");
+    ASSERT_TRUE(IcoCreate(dir_ / "many.ico", many));
+    std::string cursors = "--cursor -X 255 -Y 255 -b 32 " + Q(dir_ / "big.png");
+    for (int i = 0; i < 101; ++i) cursors += " --cursor -X 31 -Y 31 -b 8 " + Q(dir_ / "p32.png");
+    ASSERT_TRUE(IcoCreate(dir_ / "many.cur", cursors));
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    FormDriver d(w);
+    for (const char* file : {"many.ico", "many.cur", "four.ico"})
+        for (int item : {0, 1}) {
+            SCOPED_TRACE(std::string(file) + (item == 0 ? " full list" : " reposition"));
+            const bool cursor = std::string(file).find(".cur") != std::string::npos;
+            OpenFromMenu(d, item, dir_ / file, [&](frmWyIconMulti& m) {
+                const pix::forms::ListBox& list = item == 0 ? m.lisFullList : m.lisReposition;
+                EXPECT_GT(list.ListCount(), 3);
+                const auto lines = LinesOutOfColumns(
+                    list, cursor ? frmWyIconMulti_parts::kCursorItemTabStops : frmWyIconMulti_parts::kItemTabStops);
+                EXPECT_TRUE(lines.empty()) << pix::test::JoinLines(lines);
+            });
+        }
+    // The pick list and the list of other sizes.
+    bool shown = false;
+    pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+        shown = true;
+        auto& m = static_cast<frmWyIconMulti&>(f);
+        EXPECT_EQ(m.lisIcons[0].ListCount(), 106);
+        EXPECT_EQ(m.lisOtherIcons.ListCount(), 1);
+        for (const auto& [list, stops] : {std::pair{&m.lisIcons[0], frmWyIconMulti_parts::kItemTabStops},
+                                          {&m.lisOtherIcons, frmWyIconMulti_parts::kOtherItemTabStops}}) {
+            const auto lines = LinesOutOfColumns(*list, stops);
+            EXPECT_TRUE(lines.empty()) << pix::test::JoinLines(lines);
+        }
+        FormDriver(m, false).SaveShot("frmWyIconMulti_manylines");
+        m.cmdClose[0].PerformClick();
+    });
+    w.OpenFileByPath((dir_ / "many.ico").string());
+    EXPECT_TRUE(shown);
+    w.Unload();
+}
+
+// The list of other sizes is for reading: a click leaves no line selected.
+TEST_F(ManagerInProgram, TheOtherSizesListKeepsNoSelection) {
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    FormDriver d(w);
+    bool shown = false;
+    pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+        shown = true;
+        auto& m = static_cast<frmWyIconMulti&>(f);
+        FormDriver md(m, false);
+        ASSERT_TRUE(m.fraOtherIcons.Visible());
+        ASSERT_EQ(m.lisOtherIcons.ListCount(), 1);
+        for (int i = 0; i < 2; ++i) {  // the second click on the same line too
+            md.ClickAt("lisOtherIcons", 30, 6);
+            FormDriver::ProcessEvents();
+            EXPECT_FALSE(m.lisOtherIcons.Selected(0)) << i;
+        }
+        md.Click("cmdClose(0)");
+    });
+    w.OpenFileByPath((dir_ / "four.ico").string());
+    EXPECT_TRUE(shown);
+    w.Unload();
+}
+
+}  // namespace
