@@ -59,12 +59,10 @@ void frmPixolune::doPrintCurrentIcon() {
         }
         clsWyDialog& dialogs = CommonDialog();
         if (!dialogs.ShowPrinter(this, 1, true, true, true, 0, 1, -1)) return;
-        ed::PrinterSettings settings;
+        // Every choice of the dialog: orientation, quality, paper, copies,
+        // and colour mode, duplex and the printer's own options.
+        ed::PrinterSettings settings = ed::PrinterSettingsOf(dialogs.PrinterChoices());
         settings.printerName = dialogs.CurrentPrinter();
-        settings.orientation = dialogs.Orientation();
-        settings.quality = dialogs.Quality();
-        settings.paperSize = dialogs.PaperSize();
-        settings.copies = dialogs.Copies();
 
         // The icon at actual size with light grey in its transparent pixels.
         const ContainerRecord& r = CurrentRecord();
