@@ -1,6 +1,8 @@
 // The Print panel: its size and margin options, and printing the icon in
 // the editing area on one page (the page geometry is print_geometry's, the
 // device is a PrintJob).
+#include <QLocale>
+
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
 #include "bitmap/basWyMain.h"
@@ -80,8 +82,9 @@ void frmPixolune::doPrintCurrentIcon() {
         request.iconTwipsW = static_cast<double>(picTemp.ScaleWidth()) * TwipsPerPixelX;
         request.iconTwipsH = static_cast<double>(picTemp.ScaleHeight()) * TwipsPerPixelY;
         request.placement = sp.OptPrintMargin[1].Value() ? ed::PrintPlacement::Centre : ed::PrintPlacement::Margins;
-        request.leftInches = vb::Val(sp.cboLeftMargin.Text());
-        request.topInches = vb::Val(sp.cboTopMargin.Text());
+        const std::string separator = QLocale().decimalPoint().toStdString();
+        request.leftInches = ed::MarginInchesOf(sp.cboLeftMargin.Text(), separator);
+        request.topInches = ed::MarginInchesOf(sp.cboTopMargin.Text(), separator);
 
         ed::PrintJob job(settings);
         const ed::CurrentIconLayout layout = ed::LayOutCurrentIcon(request, job.Page());
