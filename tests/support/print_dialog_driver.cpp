@@ -1,5 +1,7 @@
 #include "support/print_dialog_driver.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -8,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
 
 #include "platform/msgbox.h"
@@ -79,13 +82,20 @@ void RealPrintDialog::Poll() {
         if (!copies) return fail("no copies box");
         copies->setValue(choice.copies);
     }
-    auto* option = dialog->findChild<QRadioButton*>(choice.grayscale ? "grayscale" : "color");
-    if (!option || !option->isEnabled()) return fail("no colour mode option");
-    option->click();
+    // The options as a user reaches them: "Options >>", then the tab that
+    // holds them.
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text().contains("Options") && b->text().contains(">>") && b->isVisible()) b->click();
+    auto show = [dialog](QWidget* w) {
+        for (QTabWidget* tabs : dialog->findChildren<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i)
+                if (tabs->widget(i)->isAncestorOf(w)) tabs->setCurrentIndex(i);
+    };
     if (choice.duplex > 0) {
         const char* names[] = {"noDuplex", "duplexLong", "duplexShort"};
         auto* duplex = dialog->findChild<QRadioButton*>(names[std::clamp(choice.duplex, 1, 3) - 1]);
         if (!duplex || !duplex->isEnabled()) return fail("no duplex option");
+        show(duplex);
         duplex->click();
     }
     auto* buttons = dialog->findChild<QDialogButtonBox*>();

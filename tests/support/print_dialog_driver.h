@@ -1,7 +1,8 @@
 // Answers the program's real printer dialog: the Qt print dialog that
 // main() installs (pix::InstallQtDialogs), shown by the program and filled
 // in as a user does it, so that the program builds its printer from what
-// the dialog itself reports. Only the printer dialog is replaced; message
+// the dialog itself reports. (With CUPS, Qt's dialog offers the colour
+// mode only among the printer's own properties, not driven here.) Only the printer dialog is replaced; message
 // boxes and the other dialogs stay with whatever the test installed.
 #pragma once
 
@@ -18,7 +19,6 @@ struct PrintDialogChoice {
     bool accept = true;       // Print, else Cancel
     std::string printer;      // "" keeps the one the dialog proposes
     int copies = 0;           // 0 keeps the dialog's
-    bool grayscale = false;   // the Grayscale option, else Color
     int duplex = 0;           // 0 keeps; 1 none, 2 long side, 3 short side
 };
 

@@ -89,7 +89,9 @@ int Run(const std::vector<std::string>& argv, const std::string& log) {
 
 // The printer's description: PDF is taken as it comes ("-" passes it
 // through unchanged to the backend), letter and A4 paper with a quarter
-// inch that does not print, one resolution, colour or grey, duplex.
+// inch that does not print, one resolution, duplex; a colour device
+// without a colour model of its own, so that the dialog's Color and
+// Grayscale options choose.
 std::string Ppd(const std::string& name, int dpi) {
     const std::string res = std::to_string(dpi) + "dpi";
     return "*PPD-Adobe: \"4.3\"\n"
@@ -135,11 +137,6 @@ std::string Ppd(const std::string& name, int dpi) {
            "*Resolution " + res + "/" + res + ": \"<</HWResolution[" + std::to_string(dpi) + " " +
            std::to_string(dpi) + "]>>setpagedevice\"\n"
            "*CloseUI: *Resolution\n"
-           "*OpenUI *ColorModel/Color Mode: PickOne\n"
-           "*DefaultColorModel: RGB\n"
-           "*ColorModel RGB/Color: \"<</cupsColorSpace 1>>setpagedevice\"\n"
-           "*ColorModel Gray/Grayscale: \"<</cupsColorSpace 0>>setpagedevice\"\n"
-           "*CloseUI: *ColorModel\n"
            "*OpenUI *Duplex/2-Sided Printing: PickOne\n"
            "*DefaultDuplex: None\n"
            "*Duplex None/Off: \"<</Duplex false>>setpagedevice\"\n"

@@ -81,15 +81,17 @@ void ConfigurePrinter(QPrinter& p, const PrinterSettings& s) {
     p.setDuplex(s.duplex == 2   ? QPrinter::DuplexLongSide
                 : s.duplex == 3 ? QPrinter::DuplexShortSide
                                 : QPrinter::DuplexNone);
-    if (!s.options.empty()) {
-        QStringList options;
-        for (const std::string& o : s.options) {
-            const size_t eq = o.find('=');
-            if (eq == std::string::npos || eq == 0) continue;
-            options << QString::fromStdString(o.substr(0, eq)) << QString::fromStdString(o.substr(eq + 1));
-        }
-        p.printEngine()->setProperty(kSpoolerOptions, options);
+    QStringList options;
+    for (const std::string& o : s.options) {
+        const size_t eq = o.find('=');
+        if (eq == std::string::npos || eq == 0) continue;
+        options << QString::fromStdString(o.substr(0, eq)) << QString::fromStdString(o.substr(eq + 1));
     }
+    // Grey asked for in the dialog reaches the spooler too, unless the
+    // printer's own colour model says it already.
+    if (s.colorMode == 1 && !options.contains("ColorModel") && !options.contains("print-color-mode"))
+        options << "print-color-mode" << "monochrome";
+    if (!options.isEmpty()) p.printEngine()->setProperty(kSpoolerOptions, options);
 }
 
 void DrawPixelsExactly(QPainter& painter, const QRect& where, const QImage& image) {
@@ -104,7 +106,11 @@ void DrawPixelsExactly(QPainter& painter, const QRect& where, const QImage& imag
         const int k = std::max(1, static_cast<int>(room));
         size = QSize(std::min(image.width() * k, size.width()), std::min(image.height() * k, size.height()));
     }
-    const QImage blocks = image.convertToFormat(QImage::Format_RGB32)
+    // A job in grey gets the picture's grey levels.
+    const auto* printer = dynamic_cast<const QPrinter*>(painter.device());
+    const bool grey = printer && printer->colorMode() == QPrinter::GrayScale;
+    const QImage source = grey ? image.convertToFormat(QImage::Format_Grayscale8) : image;
+    const QImage blocks = source.convertToFormat(QImage::Format_RGB32)
                               .scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);

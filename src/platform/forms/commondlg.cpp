@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTreeView>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <utility>
@@ -249,6 +250,24 @@ ColorDialogAnswer QtColorDialog(const ColorDialogRequest& r) {
 // this key.
 constexpr auto kSpoolerOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
+// The dots per inch the printer prints at: a resolution chosen in the
+// dialog's printer properties, else the printer's own when it offers the
+// one the device proposes, else the finest it offers.
+int ResolutionOf(QPrinter& printer) {
+    const QStringList options = printer.printEngine()->property(kSpoolerOptions).toStringList();
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2)
+        if (options[i] == "Resolution") {
+            // "600dpi", "600x600dpi"
+            bool ok = false;
+            const int dpi = options[i + 1].section('x', 0, 0).remove("dpi").toInt(&ok);
+            if (ok && dpi > 0) return dpi;
+        }
+    const int proposed = printer.resolution();
+    const QList<int> offered = QPrinterInfo(printer).supportedResolutions();
+    if (offered.isEmpty() || offered.contains(proposed)) return proposed;
+    return *std::max_element(offered.begin(), offered.end());
+}
+
 PrinterDialogAnswer QtPrinterDialog(const PrinterDialogRequest& r) {
     // At the printer's own resolution: a screen-resolution printer would
     // answer the screen's dots per inch as the print quality.
@@ -273,7 +292,7 @@ PrinterDialogAnswer QtPrinterDialog(const PrinterDialogRequest& r) {
     a.ok = true;
     a.printerName = FromQ(printer.printerName());
     a.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
-    a.quality = printer.resolution();
+    a.quality = ResolutionOf(printer);
     a.paperSize = static_cast<int>(printer.pageLayout().pageSize().windowsId());
     a.copies = printer.copyCount();
     a.collate = printer.collateCopies();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QImageReader>
 #include <QLocale>
 
 #include "app/basWyGlobals.h"
@@ -131,6 +132,8 @@ bool ReadPage(const std::string& pdf, int dpi, PrintedPage& out) {
     if (icotest::Shell("pdftoppm -r " + std::to_string(dpi) + " -png -singlefile " + icotest::Q(pdf) + " " +
                        icotest::Q(pdf)) != 0)
         return false;
+    // A letter page at 600 dpi is larger than Qt reads by default.
+    QImageReader::setAllocationLimit(512);
     out.image = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
     if (out.image.isNull()) return false;
     // The icon starts at least half an inch down; the caption sits above.
@@ -148,25 +151,29 @@ bool ReadPage(const std::string& pdf, int dpi, PrintedPage& out) {
 }
 
 // The icon as the Print panel shows it on paper: its pixels over light
-// grey, from the PNG it was made of.
+// grey, from the PNG it was made of (the alpha of each source pixel kept
+// in the alpha channel).
 QImage OverLightGrey(const fs::path& png) {
     const QImage src = QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_ARGB32);
-    QImage out(src.size(), QImage::Format_RGB32);
+    QImage out(src.size(), QImage::Format_ARGB32);
     for (int y = 0; y < src.height(); ++y)
         for (int x = 0; x < src.width(); ++x) {
             const QRgb c = src.pixel(x, y);
             const int a = qAlpha(c);
             auto mix = [a](int v) { return (v * a + 192 * (255 - a) + 127) / 255; };
-            out.setPixel(x, y, qRgb(mix(qRed(c)), mix(qGreen(c)), mix(qBlue(c))));
+            out.setPixel(x, y, qRgba(mix(qRed(c)), mix(qGreen(c)), mix(qBlue(c)), a));
         }
     return out;
 }
 
 // How far the printed icon is from the picture: each printed pixel against
-// the picture's pixel it stands for (the pixels next to a block's edge are
-// left out). `gray`: the picture's own grey level is expected instead.
+// the picture's pixel it stands for (the pixels within three of a block's
+// edge are left out). Opaque and transparent pixels are compared apart from the
+// blended ones, whose rounding is the program's own. `gray`: how far the
+// channels of each printed pixel are apart instead.
 struct PixelCheck {
-    int worst = 0;      // largest difference in any channel
+    int worst = 0;         // opaque and transparent pixels: largest difference in any channel
+    int worstBlended = 0;  // partly transparent pixels
     int compared = 0;
 };
 PixelCheck ComparePixels(const QImage& printed, const QRect& box, const QImage& picture, bool gray) {
@@ -176,19 +183,19 @@ PixelCheck ComparePixels(const QImage& printed, const QRect& box, const QImage& 
         for (int x = box.left(); x <= box.right(); ++x) {
             const double fx = (x - box.left() + 0.5) / bw, fy = (y - box.top() + 0.5) / bh;
             const double ex = fx - std::floor(fx), ey = fy - std::floor(fy);
-            if (ex * bw < 1.5 || (1 - ex) * bw < 1.5 || ey * bh < 1.5 || (1 - ey) * bh < 1.5) continue;
+            // A reader may soften the edges of a block by a pixel or two.
+            if (ex * bw < 3 || (1 - ex) * bw < 3 || ey * bh < 3 || (1 - ey) * bh < 3) continue;
             const QRgb want = picture.pixel(std::min(int(fx), picture.width() - 1), std::min(int(fy), picture.height() - 1));
             const QRgb got = printed.pixel(x, y);
-            int wr = qRed(want), wg = qGreen(want), wb = qBlue(want);
-            if (gray) {
-                // Any sensible grey of the pixel; the channels must agree.
-                wr = wg = wb = qGray(want);
-                c.worst = std::max({c.worst, std::abs(qRed(got) - qGreen(got)), std::abs(qGreen(got) - qBlue(got))});
-                ++c.compared;
-                continue;
-            }
-            c.worst = std::max({c.worst, std::abs(qRed(got) - wr), std::abs(qGreen(got) - wg), std::abs(qBlue(got) - wb)});
             ++c.compared;
+            int diff = 0;
+            if (gray)
+                diff = std::max(std::abs(qRed(got) - qGreen(got)), std::abs(qGreen(got) - qBlue(got)));
+            else
+                diff = std::max({std::abs(qRed(got) - qRed(want)), std::abs(qGreen(got) - qGreen(want)),
+                                 std::abs(qBlue(got) - qBlue(want))});
+            int& worst = (qAlpha(want) == 0 || qAlpha(want) == 255 || gray) ? c.worst : c.worstBlended;
+            worst = std::max(worst, diff);
         }
     return c;
 }
@@ -264,25 +271,20 @@ TEST_F(PrintCurrentIcon, EveryDialogChoiceReachesTheJobAndThePixelsPrintExactly)
     EXPECT_TRUE(Proceed(d, {.accept = false}, 0).empty());
     EXPECT_TRUE(spooler_.WaitForJobs(1, 1).empty());
 
-    // On the 600-dpi printer in colour, two copies; then on the 300-dpi one
-    // in grey, one copy. Each page: letter, the icon 1.00 in from the
-    // printable area (a quarter inch in), as large as the canvas, each of
-    // its pixels a sharp block of exactly its colour.
+    // On the 600-dpi printer, two copies; then on the 300-dpi one, one
+    // copy. Each page: letter, the icon 1.00 in from the printable area (a
+    // quarter inch in), as large as the canvas, each of its pixels a sharp
+    // block of exactly its colour, stored in the document without loss.
     struct Case {
         const char* printer;
         int dpi, copies;
-        bool gray;
-    } cases[] = {{"Laser600", 600, 2, false}, {"Inkjet300", 300, 1, true}};
+    } cases[] = {{"Laser600", 600, 2}, {"Inkjet300", 300, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.printer);
-        EXPECT_TRUE(Proceed(d, {.printer = c.printer, .copies = c.copies, .grayscale = c.gray}, 0).empty());
+        EXPECT_TRUE(Proceed(d, {.printer = c.printer, .copies = c.copies}, 0).empty());
         const PrivatePrintSpooler::Job job = NextJob();
         ASSERT_FALSE(job.pdf.empty());
         EXPECT_EQ(job.copies, c.copies);
-        EXPECT_EQ(pix::test::JobOption(job.options, "print-color-mode") == "monochrome" ||
-                      pix::test::JobOption(job.options, "ColorModel") == "Gray",
-                  c.gray)
-            << job.options;
         PrintedPage page;
         ASSERT_TRUE(ReadPage(job.pdf, c.dpi, page));
         EXPECT_NEAR(page.widthPts, 612, 1);
@@ -291,9 +293,36 @@ TEST_F(PrintCurrentIcon, EveryDialogChoiceReachesTheJobAndThePixelsPrintExactly)
         EXPECT_NEAR(page.icon.top(), 1.25 * c.dpi, 2);
         EXPECT_NEAR(page.icon.width(), canvasInches * c.dpi, 2);
         EXPECT_NEAR(page.icon.height(), canvasInches * c.dpi, 2);
-        const PixelCheck check = ComparePixels(page.image, page.icon, picture, c.gray);
+        const PixelCheck check = ComparePixels(page.image, page.icon, picture, false);
         EXPECT_GT(check.compared, page.icon.width() * page.icon.height() / 2);
-        EXPECT_LE(check.worst, 1) << "the printed pixels are not the icon's";
+        EXPECT_EQ(check.worst, 0) << "the printed pixels are not the icon's";
+        EXPECT_LE(check.worstBlended, 3) << "the printed pixels are not the icon's";
+        std::string images;
+        ASSERT_EQ(icotest::Shell("pdfimages -list " + icotest::Q(job.pdf), &images), 0);
+        EXPECT_EQ(images.find("jpeg"), std::string::npos) << images;
+    }
+
+    // Grey chosen in the dialog (with CUPS, Qt's dialog offers it among the
+    // printer's properties; answered here through the dialog seam, the job
+    // still built from the answer): the page and the job are grey.
+    {
+        pix::PrinterDialogAnswer grey;
+        grey.printerName = "Inkjet300";
+        grey.quality = 300;
+        grey.colorMode = 1;
+        grey.copies = 3;
+        DialogScript script({DialogAnswer::PrinterChosen(grey)});
+        d.Click("cmdProceed(3)");
+        EXPECT_TRUE(script.done());
+        const PrivatePrintSpooler::Job job = NextJob();
+        ASSERT_FALSE(job.pdf.empty());
+        EXPECT_EQ(job.copies, 3);
+        EXPECT_EQ(pix::test::JobOption(job.options, "print-color-mode"), "monochrome") << job.options;
+        PrintedPage page;
+        ASSERT_TRUE(ReadPage(job.pdf, 300, page));
+        EXPECT_NEAR(page.icon.left(), 1.25 * 300, 2);
+        const PixelCheck check = ComparePixels(page.image, page.icon, picture, true);
+        EXPECT_LE(check.worst, 1) << "the page is not grey";
     }
 
     // Half the area; then fit to paper, refused on a landscape page.
