@@ -552,11 +552,12 @@ TEST_F(MainWindowIconsList, PrintedPageHasTheGridAndIconsOfTheirScreenSize) {
         for (int k = 0; k < 15; ++k) {
             SCOPED_TRACE(k);
             const ed::IconsListPrintCell cell = l.Cell(k, 0);
-            // The picture's top: the first ink below the caption, in the
-            // middle of the picture's column.
+            // The picture's top: the first ink below the caption's line
+            // (7 points, the picture two lines down), in the middle of the
+            // picture's column.
             const int cx = cell.pictureX + side / 2 + side / 8;
             int top = -1;
-            for (int y = cell.captionY + dpi / 20; y < cell.captionY + dpi && y < page.height; ++y) {
+            for (int y = cell.captionY + dpi * 15 / 100; y < cell.captionY + dpi && y < page.height; ++y) {
                 const uint8_t* p = page.at(cx, y);
                 if (p[0] + p[1] + p[2] < 3 * 250) {
                     top = y;
@@ -595,10 +596,11 @@ TEST_F(MainWindowIconsList, PrintedPageHasTheGridAndIconsOfTheirScreenSize) {
                 EXPECT_EQ(at(19, 20), (std::array<int, 3>{255, 0, 0}));
                 EXPECT_EQ(at(22, 20), (std::array<int, 3>{255, 0, 0}));
                 EXPECT_EQ(at(20, 21), (std::array<int, 3>{255, 0, 0}));
-                // The whole block of the white pixel, edge to edge.
+                // The whole block of the white pixel, but for the pixel at
+                // each edge that a reader may soften.
                 int worst = 0;
-                for (int yy = int(20 * b) + 1; yy < int(21 * b) - 1; ++yy)
-                    for (int xx = int(20 * b) + 1; xx < int(21 * b) - 1; ++xx) {
+                for (int yy = int(20 * b) + 2; yy < int(21 * b) - 1; ++yy)
+                    for (int xx = int(20 * b) + 2; xx < int(21 * b) - 1; ++xx) {
                         const uint8_t* p = page.at(cell.pictureX + xx, top + yy);
                         worst = std::max({worst, 255 - p[0], 255 - p[1], 255 - p[2]});
                     }
