@@ -14,6 +14,7 @@ packages=(
   icoutils imagemagick libmagickcore-6.q16-6-extra netpbm giflib-tools libjpeg-turbo-progs gifsicle
   libwmf-bin fig2dev ghostscript python3 python3-pil libpng-dev libuemf-dev
   poppler-utils pngcheck libtiff-tools adwaita-icon-theme shared-mime-info
+  cups-daemon cups-client
   xvfb x11-utils xclip bc
   nsis-common wx3.2-examples
   python3-gi gir1.2-gdkpixbuf-2.0

@@ -215,5 +215,7 @@ bool clsWyDialog::ShowPrinter(void*, int16_t PaperOrientation, bool DisablePageN
     mQuality = static_cast<int16_t>(a.quality);
     mPaperSize = static_cast<int16_t>(a.paperSize);
     mCopies = static_cast<int16_t>(a.copies);
+    mPrinterChoices = a;
+    mPrinterChoices.printerName = mCurrentPrinter;
     return true;
 }

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/forms/commondlg.h"
+
 class clsWyDialog {
 public:
     // Reads the version code and the current printer's name.
@@ -44,6 +46,9 @@ public:
     int16_t Quality() const { return mQuality; }
     int16_t PaperSize() const { return mPaperSize; }
     int16_t Copies() const { return mCopies; }
+    // Everything the last accepted printer dialog chose (colour mode,
+    // duplex, collation, page range, the printer's own options as well).
+    const pix::PrinterDialogAnswer& PrinterChoices() const { return mPrinterChoices; }
     // The printer the program prints on ("" when none is installed).
     const std::string& CurrentPrinter() const { return mCurrentPrinter; }
 
@@ -65,5 +70,6 @@ private:
     std::string mPrinterName;
     std::string mCurrentPrinter;
     int16_t mOrientation = 0, mQuality = 0, mPaperSize = 0, mCopies = 0;
+    pix::PrinterDialogAnswer mPrinterChoices;
     int16_t mWinVerCode = 0;
 };

@@ -32,8 +32,8 @@ constexpr MenuEntry kExportItems[] = {
     {"mnuFileExportSub", 5, "Export To &GIF  ...."},
 };
 
-// Printing the Icons List is not part of the program yet: its item stays
-// hidden and keeps its index.
+// The File menu's Print items: the current icon, and the Icons List page
+// on view (enabled while that panel shows pages).
 constexpr MenuEntry kPrintItems[] = {
     {"mnuFileSubPrintSub", 0, "Print &Current Icon ...."},
     {"mnuFileSubPrintSub", 1, "Print Icons In Icons &List ...."},

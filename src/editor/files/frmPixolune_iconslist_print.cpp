@@ -4,8 +4,6 @@
 // print job takes its coordinates from its own device's resolution, so
 // nothing of one job's scale reaches the next.
 #include <QImage>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 
@@ -29,7 +27,7 @@ namespace ed = pix::editor;
 
 namespace {
 
-constexpr int kDmPaperA4 = 9;
+constexpr int kDmPaperLetter = 1, kDmPaperA4 = 9;
 
 // The print button and the menu item stay disabled while a job runs, and
 // come back however it ends.
@@ -86,20 +84,17 @@ void frmPixolune::PrintIconsListPage() {
     }
     pix::forms::HourglassGuard hourglass;
 
-    // The job's device: portrait, one copy, the dialog's paper and quality.
+    // The job's device: the dialog's printer, quality, paper (A4, else
+    // Letter), colour mode and options; portrait and one copy whatever the
+    // dialog chose.
+    ed::PrinterSettings settings = ed::PrinterSettingsOf(CommonDialog().PrinterChoices());
+    settings.printerName = CommonDialog().CurrentPrinter();
+    settings.orientation = 1;
+    settings.paperSize = CommonDialog().PaperSize() == kDmPaperA4 ? kDmPaperA4 : kDmPaperLetter;
+    settings.copies = 1;
     QPrinter printer(QPrinter::HighResolution);
-    if (const std::optional<pix::editor::PdfTarget> pdf = pix::editor::PrintToPdfTarget()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pix::forms::ToQ(pdf->path));
-        printer.setResolution(pdf->resolution);
-    } else {
-        printer.setPrinterName(pix::forms::ToQ(CommonDialog().CurrentPrinter()));
-        if (CommonDialog().Quality() > 0) printer.setResolution(CommonDialog().Quality());
-    }
+    ed::ConfigurePrinter(printer, settings);
     printer.setFullPage(true);
-    printer.setPageSize(QPageSize(CommonDialog().PaperSize() == kDmPaperA4 ? QPageSize::A4 : QPageSize::Letter));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setCopyCount(1);
 
     auto& frame = StatusBar.picProgressContainer.Surface();
     auto& bar = StatusBar.picProgress.Surface();
@@ -152,8 +147,8 @@ void frmPixolune::PrintIconsListPage() {
             }
             if (icon) {
                 const ed::IconsListPrintSize size = layout.PictureSize(icon->width, icon->height);
-                painter.drawImage(QRect(cell.pictureX, cell.pictureY, size.width, size.height),
-                                  ToQImage(*icon, SidePanels.picIconsList.Surface().BackColor));
+                ed::DrawPixelsExactly(painter, QRect(cell.pictureX, cell.pictureY, size.width, size.height),
+                                      ToQImage(*icon, SidePanels.picIconsList.Surface().BackColor));
             }
             pix::DoEvents();
         }

@@ -1,6 +1,8 @@
 // The Print panel: its size and margin options, and printing the icon in
 // the editing area on one page (the page geometry is print_geometry's, the
 // device is a PrintJob).
+#include <QLocale>
+
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
 #include "bitmap/basWyMain.h"
@@ -59,12 +61,10 @@ void frmPixolune::doPrintCurrentIcon() {
         }
         clsWyDialog& dialogs = CommonDialog();
         if (!dialogs.ShowPrinter(this, 1, true, true, true, 0, 1, -1)) return;
-        ed::PrinterSettings settings;
+        // Every choice of the dialog: orientation, quality, paper, copies,
+        // and colour mode, duplex and the printer's own options.
+        ed::PrinterSettings settings = ed::PrinterSettingsOf(dialogs.PrinterChoices());
         settings.printerName = dialogs.CurrentPrinter();
-        settings.orientation = dialogs.Orientation();
-        settings.quality = dialogs.Quality();
-        settings.paperSize = dialogs.PaperSize();
-        settings.copies = dialogs.Copies();
 
         // The icon at actual size with light grey in its transparent pixels.
         const ContainerRecord& r = CurrentRecord();
@@ -82,8 +82,9 @@ void frmPixolune::doPrintCurrentIcon() {
         request.iconTwipsW = static_cast<double>(picTemp.ScaleWidth()) * TwipsPerPixelX;
         request.iconTwipsH = static_cast<double>(picTemp.ScaleHeight()) * TwipsPerPixelY;
         request.placement = sp.OptPrintMargin[1].Value() ? ed::PrintPlacement::Centre : ed::PrintPlacement::Margins;
-        request.leftInches = vb::Val(sp.cboLeftMargin.Text());
-        request.topInches = vb::Val(sp.cboTopMargin.Text());
+        const std::string separator = QLocale().decimalPoint().toStdString();
+        request.leftInches = ed::MarginInchesOf(sp.cboLeftMargin.Text(), separator);
+        request.topInches = ed::MarginInchesOf(sp.cboTopMargin.Text(), separator);
 
         ed::PrintJob job(settings);
         const ed::CurrentIconLayout layout = ed::LayOutCurrentIcon(request, job.Page());

@@ -24,6 +24,23 @@ int32_t PrintPercentOf(const std::string& text) {
     return static_cast<int32_t>(std::clamp<int64_t>(vb::CLng(std::clamp(v, -1e6, 1e6)), 25, 200));
 }
 
+std::string MarginText(double inches, const std::string& decimalSeparator) {
+    const long hundredths = std::lround(std::clamp(inches, -1e6, 1e6) * 100);
+    const long whole = std::labs(hundredths) / 100, part = std::labs(hundredths) % 100;
+    std::string text = (hundredths < 0 ? "-" : "") + std::to_string(whole) + decimalSeparator;
+    if (part < 10) text += '0';
+    return text + std::to_string(part);
+}
+
+double MarginInchesOf(const std::string& text, const std::string& decimalSeparator) {
+    std::string t = text;
+    if (!decimalSeparator.empty() && decimalSeparator != ".") {
+        const size_t at = t.find(decimalSeparator);
+        if (at != std::string::npos) t.replace(at, decimalSeparator.size(), ".");
+    }
+    return vb::Val(t);
+}
+
 CurrentIconLayout LayOutCurrentIcon(const CurrentIconPrint& r, const PrintPage& page) {
     CurrentIconLayout out;
     const double pw = page.printableWidth, ph = page.printableHeight;

@@ -56,6 +56,13 @@ struct CurrentIconLayout {
 // prints at 100.
 int32_t PrintPercentOf(const std::string& text);
 
+// A margin list's entry: inches with two decimals, written with the user's
+// decimal separator ("1.00", "1,00").
+std::string MarginText(double inches, const std::string& decimalSeparator);
+// The inches a margin box's text stands for, read with the user's decimal
+// separator (a point is read as well; text that is no number is 0).
+double MarginInchesOf(const std::string& text, const std::string& decimalSeparator);
+
 CurrentIconLayout LayOutCurrentIcon(const CurrentIconPrint& request, const PrintPage& page);
 
 }  // namespace pix::editor

@@ -1,12 +1,15 @@
 #include "editor/files/print_job.h"
 
 #include <QImage>
-#include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrinterInfo>
+#include <QPrintEngine>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
 
 #include "platform/gdi.h"
 #include "platform/qt/font_map.h"
@@ -14,12 +17,6 @@
 namespace pix::editor {
 
 namespace {
-
-std::string gPdfPath;
-bool gToPdf = false;
-int gPdfResolution = 600;
-
-constexpr double kPdfMarginInches = 0.25;
 
 QPageSize PageSizeOf(int dmPaper) {
     switch (dmPaper) {
@@ -31,6 +28,14 @@ QPageSize PageSizeOf(int dmPaper) {
         default: return QPageSize();
     }
 }
+
+// The key under which Qt's CUPS print engine keeps the spooler options
+// (name, value, name, value ...).
+constexpr auto kSpoolerOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// The largest picture handed to the device at its own resolution; a larger
+// one is enlarged by a whole factor only, and the device enlarges the rest.
+constexpr qint64 kMostDevicePixels = 3000 * 3000;
 
 QImage ImageOf(pix::PictureBox& picture) {
     const int w = picture.ScaleWidth(), h = picture.ScaleHeight();
@@ -48,6 +53,72 @@ QImage ImageOf(pix::PictureBox& picture) {
 
 }  // namespace
 
+PrinterSettings PrinterSettingsOf(const pix::PrinterDialogAnswer& a) {
+    PrinterSettings s;
+    s.printerName = a.printerName;
+    s.orientation = a.orientation;
+    s.quality = a.quality;
+    s.paperSize = a.paperSize;
+    s.copies = a.copies;
+    s.collate = a.collate;
+    s.colorMode = a.colorMode;
+    s.duplex = a.duplex;
+    s.options = a.options;
+    return s;
+}
+
+void ConfigurePrinter(QPrinter& p, const PrinterSettings& s) {
+    p.setPrinterName(QString::fromStdString(s.printerName));
+    if (s.quality > 0) p.setResolution(s.quality);
+    if (s.paperSize) {
+        const QPageSize size = PageSizeOf(s.paperSize);
+        if (size.isValid()) p.setPageSize(size);
+    }
+    p.setPageOrientation(s.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    p.setCopyCount(std::max(s.copies, 1));
+    p.setCollateCopies(s.collate);
+    p.setColorMode(s.colorMode == 1 ? QPrinter::GrayScale : QPrinter::Color);
+    p.setDuplex(s.duplex == 2   ? QPrinter::DuplexLongSide
+                : s.duplex == 3 ? QPrinter::DuplexShortSide
+                                : QPrinter::DuplexNone);
+    QStringList options;
+    for (const std::string& o : s.options) {
+        const size_t eq = o.find('=');
+        if (eq == std::string::npos || eq == 0) continue;
+        options << QString::fromStdString(o.substr(0, eq)) << QString::fromStdString(o.substr(eq + 1));
+    }
+    // Grey asked for in the dialog reaches the spooler too, unless the
+    // printer's own colour model says it already.
+    if (s.colorMode == 1 && !options.contains("ColorModel") && !options.contains("print-color-mode"))
+        options << "print-color-mode" << "monochrome";
+    if (!options.isEmpty()) p.printEngine()->setProperty(kSpoolerOptions, options);
+}
+
+void DrawPixelsExactly(QPainter& painter, const QRect& where, const QImage& image) {
+    if (where.isEmpty() || image.isNull()) return;
+    // Each picture pixel becomes a block of device pixels here, so that no
+    // reader of the document smooths between them; where the device size is
+    // too large, the largest whole enlargement within the limit.
+    QSize size = where.size();
+    if (static_cast<qint64>(size.width()) * size.height() > kMostDevicePixels) {
+        const double room = std::sqrt(static_cast<double>(kMostDevicePixels) /
+                                      (static_cast<double>(image.width()) * image.height()));
+        const int k = std::max(1, static_cast<int>(room));
+        size = QSize(std::min(image.width() * k, size.width()), std::min(image.height() * k, size.height()));
+    }
+    // A job in grey gets the picture's grey levels.
+    const auto* printer = dynamic_cast<const QPrinter*>(painter.device());
+    const bool grey = printer && printer->colorMode() == QPrinter::GrayScale;
+    const QImage source = grey ? image.convertToFormat(QImage::Format_Grayscale8) : image;
+    const QImage blocks = source.convertToFormat(QImage::Format_RGB32)
+                              .scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setRenderHint(QPainter::LosslessImageRendering, true);
+    painter.drawImage(where, blocks);
+    painter.restore();
+}
+
 struct PrintJob::Impl {
     QPrinter printer{QPrinter::HighResolution};
     QPainter painter;
@@ -55,26 +126,8 @@ struct PrintJob::Impl {
 };
 
 PrintJob::PrintJob(const PrinterSettings& s) : impl_(std::make_unique<Impl>()) {
-    QPrinter& p = impl_->printer;
-    const QPageLayout::Orientation orientation =
-        s.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
-    if (gToPdf) {
-        p.setOutputFormat(QPrinter::PdfFormat);
-        p.setOutputFileName(QString::fromStdString(gPdfPath));
-        p.setResolution(gPdfResolution);
-        const double m = kPdfMarginInches;
-        p.setPageLayout(QPageLayout(s.paperSize ? PageSizeOf(s.paperSize) : QPageSize(QPageSize::Letter),
-                                    orientation, QMarginsF(m, m, m, m), QPageLayout::Inch));
-    } else {
-        p.setPrinterName(QString::fromStdString(s.printerName));
-        if (s.paperSize) {
-            const QPageSize size = PageSizeOf(s.paperSize);
-            if (size.isValid()) p.setPageSize(size);
-        }
-        p.setPageOrientation(orientation);
-    }
-    p.setCopyCount(std::max(s.copies, 1));
-    p.setFullPage(false);
+    ConfigurePrinter(impl_->printer, s);
+    impl_->printer.setFullPage(false);
     impl_->font = QFont(QString::fromStdString(pix::qt::SubstituteFor("Arial")));
 }
 
@@ -116,7 +169,9 @@ void PrintJob::Text(double x, double y, const std::string& text) {
 }
 
 void PrintJob::Picture(pix::PictureBox& picture, const PrintRect& r) {
-    impl_->painter.drawImage(QRectF(r.x, r.y, r.w, r.h), ImageOf(picture));
+    const QRect where(static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+                      static_cast<int>(std::lround(r.w)), static_cast<int>(std::lround(r.h)));
+    DrawPixelsExactly(impl_->painter, where, ImageOf(picture));
 }
 
 bool PrintJob::End() {
@@ -126,17 +181,6 @@ bool PrintJob::End() {
         return false;
     }
     return true;
-}
-
-void SetPrintToPdfFile(const std::string* path, int resolution) {
-    gToPdf = path != nullptr;
-    gPdfPath = path ? *path : std::string();
-    gPdfResolution = resolution;
-}
-
-std::optional<PdfTarget> PrintToPdfTarget() {
-    if (!gToPdf) return std::nullopt;
-    return PdfTarget{gPdfPath, gPdfResolution};
 }
 
 }  // namespace pix::editor

@@ -1,27 +1,52 @@
-// One print job: a page on the chosen printer (or, where set, a PDF file),
-// measured in its own device's units. Each job asks the device for its
-// resolution and printable area (PrintPage), so nothing a job sets carries
-// over to the next one. Used by every command that prints.
+// One print job: a page on the chosen printer, measured in its own
+// device's units. Each job asks the device for its resolution and printable
+// area (PrintPage), so nothing a job sets carries over to the next one. Used by every command that prints.
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "editor/files/print_geometry.h"
+#include "platform/forms/commondlg.h"
 #include "platform/picturebox.h"
+
+class QImage;
+class QPainter;
+class QPrinter;
+class QRect;
 
 namespace pix::editor {
 
 // The printer dialog's choices (orientation 1 portrait, 2 landscape;
-// paper size a DMPAPER code, 0 the printer's own; copies at least 1).
+// quality the dots per inch to print at, 0 the printer's own; paper size a
+// DMPAPER code, 0 the printer's own; copies at least 1; colour mode 1
+// monochrome, 2 colour; duplex 1 one-sided, 2 long edge, 3 short edge;
+// options the spooler options of the dialog's printer properties,
+// "name=value").
 struct PrinterSettings {
     std::string printerName;
     int orientation = 1;
     int quality = 0;
     int paperSize = 0;
     int copies = 1;
+    bool collate = false;
+    int colorMode = 2;
+    int duplex = 1;
+    std::vector<std::string> options;
 };
+
+// The settings of a printer dialog's answer.
+PrinterSettings PrinterSettingsOf(const pix::PrinterDialogAnswer& answer);
+
+// Gives a printer device every setting (printer, resolution, paper,
+// orientation, copies, colour mode, duplex, spooler options).
+void ConfigurePrinter(QPrinter& printer, const PrinterSettings& settings);
+
+// Draws `image` onto the device rectangle `where` pixel for pixel: each of
+// its pixels becomes a sharp block of the device's pixels, stored without
+// loss (no smoothing, no JPEG).
+void DrawPixelsExactly(QPainter& painter, const QRect& where, const QImage& image);
 
 class PrintJob {
 public:
@@ -48,16 +73,5 @@ private:
     std::unique_ptr<Impl> impl_;
     std::string error_;
 };
-
-// Jobs go to this PDF file instead of a printer (letter paper, `resolution`
-// units per inch, a quarter-inch unprintable margin); nullptr restores the
-// printer.
-void SetPrintToPdfFile(const std::string* path, int resolution = 600);
-// The PDF file jobs go to in place of a printer, when one is set.
-struct PdfTarget {
-    std::string path;
-    int resolution = 600;
-};
-std::optional<PdfTarget> PrintToPdfTarget();
 
 }  // namespace pix::editor

@@ -191,9 +191,10 @@ constexpr LayoutEntry kSidePanels[] = {
     {"picIconsList", -1, "picIconsListBase", P, 0, 0, 196, 450},
     {"VsrIconsList", -1, "fraPanel(1)", P, 209, 36, 16, 226},
     {"lblExtract", 0, "fraPanel(1)", P, 8, 18, 215, 15},
-    {"lblExtract", 1, "fraPanel(1)", P, 8, 268, 70, 15},
-    {"cboPanelNum", -1, "fraPanel(1)", P, 80, 265, 56, 22},
-    {"cmdNextPanel", -1, "fraPanel(1)", P, 140, 265, 84, 22},
+    // Room for the count of a list of a hundred thousand entries.
+    {"lblExtract", 1, "fraPanel(1)", P, 8, 268, 100, 15},
+    {"cboPanelNum", -1, "fraPanel(1)", P, 110, 265, 50, 22},
+    {"cmdNextPanel", -1, "fraPanel(1)", P, 164, 265, 60, 22},
     {"cmdPageRef", 0, "fraPanel(1)", P, 8, 290, 26, 22},
     {"cmdPageRef", 1, "fraPanel(1)", P, 36, 290, 26, 22},
     {"cmdPageRef", 2, "fraPanel(1)", P, 64, 290, 26, 22},

@@ -1,6 +1,7 @@
 // Loading the main window: the screen metrics, the large or small layout,
 // the lists and defaults of its boxes, the six empty containers, the
 // placement from the settings file and the working objects.
+#include <QLocale>
 #include <QWidget>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "editor/canvas/canvas_render.h"
 #include "editor/effects/sharpen_soften.h"
 #include "editor/files/icons_list.h"
+#include "editor/files/print_geometry.h"
 #include "editor/shell/frmPixolune.h"
 #include "platform/forms/shell_icons.h"
 #include "platform/paths.h"
@@ -224,11 +226,9 @@ void frmPixolune::FillLists() {
     FillNumbers(cp.cboBrushSize, 1, 6, 1, 0);
     for (pix::forms::ComboBox* margin : {&sp.cboLeftMargin, &sp.cboTopMargin}) {
         margin->Clear();
-        for (int i = 0; i <= 80; ++i) {
-            char text[16];
-            std::snprintf(text, sizeof text, "%.2f", i * 0.05);
-            margin->AddItem(text);
-        }
+        // Two decimals in the user's number format.
+        const std::string separator = QLocale().decimalPoint().toStdString();
+        for (int i = 0; i <= 80; ++i) margin->AddItem(pix::editor::MarginText(i * 0.05, separator));
         margin->SetText(margin->List(20));
     }
     FillNumbers(sp.cboPrintSize, 25, 200, 25, 3);

@@ -12,9 +12,11 @@
 #include <QMimeDatabase>
 #include <QPageLayout>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTreeView>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <utility>
@@ -295,8 +297,33 @@ ColorDialogAnswer QtColorDialog(const ColorDialogRequest& r) {
     return {true, static_cast<uint32_t>(c.red() | (c.green() << 8) | (c.blue() << 16))};
 }
 
+// The spooler options (name, value, name, value ...) the dialog's printer
+// properties put on the printer; Qt's CUPS print engine keeps them under
+// this key.
+constexpr auto kSpoolerOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// The dots per inch the printer prints at: a resolution chosen in the
+// dialog's printer properties, else the printer's own when it offers the
+// one the device proposes, else the finest it offers.
+int ResolutionOf(QPrinter& printer) {
+    const QStringList options = printer.printEngine()->property(kSpoolerOptions).toStringList();
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2)
+        if (options[i] == "Resolution") {
+            // "600dpi", "600x600dpi"
+            bool ok = false;
+            const int dpi = options[i + 1].section('x', 0, 0).remove("dpi").toInt(&ok);
+            if (ok && dpi > 0) return dpi;
+        }
+    const int proposed = printer.resolution();
+    const QList<int> offered = QPrinterInfo(printer).supportedResolutions();
+    if (offered.isEmpty() || offered.contains(proposed)) return proposed;
+    return *std::max_element(offered.begin(), offered.end());
+}
+
 PrinterDialogAnswer QtPrinterDialog(const PrinterDialogRequest& r) {
-    QPrinter printer;
+    // At the printer's own resolution: a screen-resolution printer would
+    // answer the screen's dots per inch as the print quality.
+    QPrinter printer(QPrinter::HighResolution);
     if (!r.printerName.empty()) printer.setPrinterName(ToQ(r.printerName));
     if (r.orientation == 1) printer.setPageOrientation(QPageLayout::Portrait);
     if (r.orientation == 2) printer.setPageOrientation(QPageLayout::Landscape);
@@ -317,9 +344,26 @@ PrinterDialogAnswer QtPrinterDialog(const PrinterDialogRequest& r) {
     a.ok = true;
     a.printerName = FromQ(printer.printerName());
     a.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
-    a.quality = printer.resolution();
+    a.quality = ResolutionOf(printer);
     a.paperSize = static_cast<int>(printer.pageLayout().pageSize().windowsId());
     a.copies = printer.copyCount();
+    a.collate = printer.collateCopies();
+    a.colorMode = printer.colorMode() == QPrinter::GrayScale ? 1 : 2;
+    switch (printer.duplex()) {
+        case QPrinter::DuplexLongSide: a.duplex = 2; break;
+        case QPrinter::DuplexShortSide: a.duplex = 3; break;
+        default: a.duplex = 1; break;
+    }
+    switch (printer.printRange()) {
+        case QPrinter::PageRange: a.printRange = 1; break;
+        case QPrinter::Selection: a.printRange = 2; break;
+        default: a.printRange = 0; break;
+    }
+    a.fromPage = printer.fromPage();
+    a.toPage = printer.toPage();
+    const QStringList options = printer.printEngine()->property(kSpoolerOptions).toStringList();
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2)
+        a.options.push_back(FromQ(options[i]) + "=" + FromQ(options[i + 1]));
     return a;
 }
 

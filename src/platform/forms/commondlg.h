@@ -59,9 +59,17 @@ struct PrinterDialogAnswer {
     bool ok = false;
     std::string printerName;
     int orientation = 1;
-    int quality = 0;
+    int quality = 0;  // dots per inch the chosen printer prints at
     int paperSize = 0;
     int copies = 1;
+    bool collate = false;
+    int colorMode = 2;  // 1 monochrome, 2 colour
+    int duplex = 1;     // 1 one-sided, 2 long edge, 3 short edge
+    int printRange = 0;  // 0 all, 1 pages, 2 selection
+    int fromPage = 0, toPage = 0;
+    // The spooler options set in the dialog's printer properties
+    // ("name=value").
+    std::vector<std::string> options;
 };
 
 struct FolderDialogRequest {

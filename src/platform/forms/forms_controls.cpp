@@ -1,5 +1,6 @@
 #include "platform/forms/forms.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QImage>
@@ -26,6 +27,8 @@ template <typename W>
 W* As(QWidget* w) {
     return static_cast<W*>(w);
 }
+// The button group of a container's options.
+constexpr const char* kOptionGroupName = "pixOptionGroup";
 }  // namespace
 
 Label::Label(Parent parent, const std::string& name, int index) : Control(parent, name, new QLabel, index) {
@@ -111,6 +114,18 @@ void CheckBox::SetAlignment(int a) {
 
 OptionButton::OptionButton(Parent parent, const std::string& name, int index)
     : Control(parent, name, new QRadioButton, index) {
+    // The options of one container form one group, and only those: Qt's
+    // own grouping by parent would also take in the options of containers
+    // nested in it.
+    QWidget* container = widget()->parentWidget();
+    auto* group = container ? container->findChild<QButtonGroup*>(kOptionGroupName, Qt::FindDirectChildrenOnly)
+                            : nullptr;
+    if (container && !group) {
+        group = new QButtonGroup(container);
+        group->setObjectName(kOptionGroupName);
+        group->setExclusive(true);
+    }
+    if (group) group->addButton(As<QRadioButton>(widget()));
     QObject::connect(As<QRadioButton>(widget()), &QRadioButton::toggled, [this](bool on) {
         if (on) fire("Click", Click);
     });

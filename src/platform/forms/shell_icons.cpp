@@ -1,13 +1,17 @@
 #include "platform/forms/shell_icons.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QMimeDatabase>
 #include <QPixmap>
 
 #include <cstring>
+#include <deque>
+#include <map>
 
 #include "platform/forms/qt_bridge.h"
 
@@ -20,11 +24,9 @@ bool& ThemeChosen() {
     return chosen;
 }
 
-std::optional<IconPicture> Render(const QIcon& icon, int size) {
-    if (icon.isNull() || size <= 0) return std::nullopt;
-    const QPixmap pm = icon.pixmap(QSize(size, size), 1.0);
-    if (pm.isNull()) return std::nullopt;
-    const QImage img = pm.toImage().convertToFormat(QImage::Format_ARGB32);
+std::optional<IconPicture> PictureOf(const QImage& image) {
+    if (image.isNull()) return std::nullopt;
+    const QImage img = image.convertToFormat(QImage::Format_ARGB32);
     IconPicture p;
     p.width = img.width();
     p.height = img.height();
@@ -41,6 +43,60 @@ std::optional<IconPicture> Render(const QIcon& icon, int size) {
     return p;
 }
 
+std::optional<IconPicture> Render(const QIcon& icon, int size) {
+    if (icon.isNull() || size <= 0) return std::nullopt;
+    const QPixmap pm = icon.pixmap(QSize(size, size), 1.0);
+    if (pm.isNull()) return std::nullopt;
+    return PictureOf(pm.toImage());
+}
+
+// The pictures that launchers name by path, decoded at the size asked for
+// and kept: a launcher may name a picture of thousands of pixels a side,
+// and a list draws its page again and again. A changed file (time or
+// length) is decoded again.
+class PictureFileCache {
+public:
+    std::optional<IconPicture> Get(const QString& path, int size) {
+        const QFileInfo info(path);
+        if (!info.isFile() || size <= 0) return std::nullopt;
+        const QString key = path + '\n' + QString::number(size) + '\n' +
+                            QString::number(info.lastModified().toMSecsSinceEpoch()) + '\n' +
+                            QString::number(info.size());
+        if (auto it = entries_.find(key); it != entries_.end()) return it->second;
+        std::optional<IconPicture> picture = Decode(path, size);
+        if (order_.size() >= kMostEntries) {
+            entries_.erase(order_.front());
+            order_.pop_front();
+        }
+        entries_.emplace(key, picture);
+        order_.push_back(key);
+        return picture;
+    }
+
+private:
+    static constexpr size_t kMostEntries = 512;
+
+    static std::optional<IconPicture> Decode(const QString& path, int size) {
+        QImageReader reader(path);
+        // A file of several pictures (an icon file) offers the one nearest
+        // the size through the icon engine.
+        if (reader.imageCount() > 1) return Render(QIcon(path), size);
+        const QSize full = reader.size();
+        // Only ever made smaller, never larger, as the icon engine does.
+        if (full.isValid() && (full.width() > size || full.height() > size))
+            reader.setScaledSize(full.scaled(size, size, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+        return PictureOf(reader.read());
+    }
+
+    std::map<QString, std::optional<IconPicture>> entries_;
+    std::deque<QString> order_;
+};
+
+PictureFileCache& PictureFiles() {
+    static PictureFileCache cache;
+    return cache;
+}
+
 }  // namespace
 
 std::optional<IconPicture> FileTypeIcon(const std::string& path, int size) {
@@ -55,10 +111,7 @@ std::optional<IconPicture> FileTypeIcon(const std::string& path, int size) {
 std::optional<IconPicture> NamedIcon(const std::string& name, int size) {
     if (name.empty()) return std::nullopt;
     const QString n = forms::ToQ(name);
-    if (n.startsWith('/')) {
-        if (!QFileInfo(n).isFile()) return std::nullopt;
-        return Render(QIcon(n), size);
-    }
+    if (n.startsWith('/')) return PictureFiles().Get(n, size);
     return Render(QIcon::fromTheme(n), size);
 }
 

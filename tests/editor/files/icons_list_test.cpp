@@ -89,6 +89,13 @@ TEST(IconsList, CaptionsAndQualifyingNames) {
         {"/home/u/Desktop/TenCharsAB.txt", "TenCharsAB"},
         {"/home/u/Desktop/notes.txt", "notes"},
         {"/home/u/Desktop/firefox.desktop", "firefox"},
+        // Ten characters, whatever their length in bytes.
+        {"/home/u/Desktop/Données_épreuve.pdf", "Données_ép.."},
+        {"/home/u/Desktop/éééééééééé.txt", "éééééééééé"},
+        {"/home/u/Desktop/日本語のファイル名です.txt", "日本語のファイル名で.."},
+        {"/home/u/Desktop/😀😀😀😀😀😀😀😀😀😀😀.txt", "😀😀😀😀😀😀😀😀😀😀.."},
+        // A byte that starts no whole character counts as one.
+        {"/home/u/Desktop/abcdefghi\xC3.txt", "abcdefghi\xC3"},
     };
     for (const Case& c : captions) EXPECT_EQ(ed::IconsListCaption(c.path), c.caption) << c.path;
     struct Name {

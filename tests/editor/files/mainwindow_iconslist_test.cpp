@@ -1,18 +1,20 @@
 // The Icons List panel in the main window, over a small icon theme made
 // here from Pillow pictures: a file type's large and small icon, the
 // desktop folder's files and launchers in pages of 48, the clicks that load
-// an entry into the current container, and the printed page (a PDF made
-// through the same code path, read back by pdfinfo and pdftoppm).
+// an entry into the current container, and the printed page (through the
+// program's real printer dialog to a private print scheduler whose queue
+// keeps the job as a PDF, read back by pdfinfo and pdftoppm).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <algorithm>
+#include <array>
+#include <ctime>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
 
 #include "app/basWyGlobals.h"
-#include "editor/files/print_job.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
 #include "platform/forms/commondlg.h"
@@ -24,9 +26,14 @@
 #include "support/icotools.h"
 #include "support/msgbox_script.h"
 #include "support/pil_raster.h"
+#include "support/print_dialog_driver.h"
+#include "support/print_spooler.h"
 #include "support/program_folders.h"
 #include "support/testtools.h"
 #include "support/text_fit.h"
+
+#include <QImage>
+#include <QImageReader>
 
 namespace {
 
@@ -99,16 +106,6 @@ private:
         return config.string();
     }
     testtools::EnvVar config_;
-};
-
-// Print jobs go to a PDF file of the given resolution in place of the
-// printer while this lives.
-class PrintToPdf {
-public:
-    PrintToPdf(const std::string& pdf, int resolution) { ed::SetPrintToPdfFile(&pdf, resolution); }
-    ~PrintToPdf() { ed::SetPrintToPdfFile(nullptr); }
-    PrintToPdf(const PrintToPdf&) = delete;
-    PrintToPdf& operator=(const PrintToPdf&) = delete;
 };
 
 class MainWindowIconsList : public testing::Test {
@@ -347,6 +344,76 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
     EXPECT_TRUE(again.done());
 }
 
+// A list of ten thousand entries shows its count whole, and captions are
+// cut after ten characters, not bytes.
+TEST_F(MainWindowIconsList, LargeListShowsItsCountAndCaptionsKeepWholeCharacters) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::ProgramFolders folders(root_.string() + "/");
+    const fs::path desk = MakeDesktop(root_, 9997);  // 10000 entries
+    Write(desk / "Données_épreuve.txt", "text");     // sorted after the launchers
+    DesktopSetting desktop(root_, desk.string());
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d(w);
+    d.Menu("mnuExtractSub", 6).PerformClick();
+    ASSERT_TRUE(w.IconsListShown());
+    ASSERT_EQ(w.GetIconsListLastIndex(), 10000);
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblExtract", 1).Caption(), "Icons  48/10001");
+    for (const std::string& line : pix::test::ClippedTexts(w.widget()))
+        EXPECT_EQ(line.find("lblExtract"), std::string::npos) << line;
+    const auto& entries = w.GetIconsListEntries();
+    const auto accented = std::find_if(entries.begin(), entries.end(), [](const ed::IconsListEntry& e) {
+        return e.FileSpec.find("Données") != std::string::npos;
+    });
+    ASSERT_NE(accented, entries.end());
+    EXPECT_EQ(ed::IconsListCaption(accented->FileSpec), "Données_ép..");
+}
+
+// A launcher naming a huge picture: the page decodes it once, at the
+// cell's size, however often the page is drawn and however many launchers
+// name it. Measured in processor time against one full decode.
+TEST_F(MainWindowIconsList, HugeLauncherPicturesAreDecodedOnceAtTheCellSize) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::ProgramFolders folders(root_.string() + "/");
+    const fs::path big = root_ / "huge.png";
+    ASSERT_TRUE(piltools::Run("Image.new('RGB', (5600, 5600), (0, 0, 255)).save(sys.argv[1], compress_level=1)",
+                              {big.string()}));
+    const fs::path desk = MakeDesktop(root_, 46);  // 49 entries: two pages
+    for (const char* name : {"Huge1", "Huge2", "Huge3", "Huge4"})
+        Write(desk / (std::string(name) + ".desktop"),
+              "[Desktop Entry]\nName=" + std::string(name) + "\nIcon=" + big.string() + "\n");
+    auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + t.tv_nsec / 1e9;
+    };
+    double start = cpu();
+    ASSERT_FALSE(QImageReader(QString::fromStdString(big.string())).read().isNull());
+    const double once = cpu() - start;
+
+    DesktopSetting desktop(root_, desk.string());
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d(w);
+    start = cpu();
+    d.Menu("mnuExtractSub", 6).PerformClick();
+    ASSERT_EQ(w.GetIconsListLastIndex(), 52);
+    d.Click("cmdNextPanel");
+    d.Click("cmdNextPanel");
+    d.Click("cmdNextPanel");
+    d.Click("cmdNextPanel");
+    ASSERT_EQ(d.Control<pix::forms::ComboBox>("cboPanelNum").Text(), "1");
+    const double drawing = cpu() - start;
+    // Page 1 drawn three times with four launchers: twelve decodes
+    // without keeping the small picture, one with.
+    EXPECT_LT(drawing, 4 * once + 1.0) << "one full decode takes " << once << " s";
+    // Entries 0..3 are the launchers (sorted by name: App, Huge1 ...).
+    int blue = 0;
+    for (int k = 0; k < 6; ++k)
+        if (ListPixel(w, k, 16, 16) == kBlue) ++blue;
+    EXPECT_EQ(blue, 4);
+}
+
 TEST_F(MainWindowIconsList, DesktopWithoutFilesOrFolder) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     svc::ProgramFolders folders(root_.string() + "/");
@@ -376,8 +443,8 @@ TEST_F(MainWindowIconsList, DesktopWithoutFilesOrFolder) {
 
 // ------------------------------------------------------------- printing
 
-// The printer dialog's answer: the test printer, landscape and three
-// copies (the list still prints one portrait sheet).
+// The printer dialog's answer for a test that prints nothing: the test
+// printer, landscape and three copies.
 DialogAnswer TestPrinterChosen() {
     pix::PrinterDialogAnswer a;
     a.orientation = 2;
@@ -408,21 +475,15 @@ int RunWidthAt(const icotest::Rgba& img, int x, int y, uint8_t r, uint8_t g, uin
     return right - left + 1;
 }
 
-// The widest such run on the rows from y - 15 to y + 15.
-int RunWidth(const icotest::Rgba& img, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
-    int widest = 0;
-    for (int row = std::max(0, y - 15); row <= std::min(img.height - 1, y + 15); ++row)
-        widest = std::max(widest, RunWidthAt(img, x, row, r, g, b));
-    return widest;
-}
-
 TEST_F(MainWindowIconsList, PrintedPageHasTheGridAndIconsOfTheirScreenSize) {
     if (!icotest::HaveTool("pdftoppm") || !icotest::HaveTool("pdfinfo")) GTEST_SKIP() << "poppler-utils missing";
+    if (!icotest::HaveTool("cupsd") && !fs::exists("/usr/sbin/cupsd")) GTEST_SKIP() << "cups-daemon missing";
+    pix::test::PrivatePrintSpooler spooler;
+    std::string why;
+    ASSERT_TRUE(spooler.Start({{"Laser600", 600}, {"Inkjet300", 300}}, &why)) << why;
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     svc::ProgramFolders folders(root_.string() + "/");
     const fs::path desk = MakeDesktop(root_, 11);  // 13 entries with icons, then photo.png
-    const std::vector<std::string> printers{"Test Printer"};
-    pix::SetInstalledPrintersOverride(&printers);
     DesktopSetting desktop(root_, desk.string());
     PixoluneProgram program;
     frmPixolune& w = program.Window();
@@ -431,66 +492,122 @@ TEST_F(MainWindowIconsList, PrintedPageHasTheGridAndIconsOfTheirScreenSize) {
     ASSERT_EQ(w.GetIconsListLastIndex(), 13);
 
     // A cancelled printer dialog, then a No: nothing is printed.
-    const std::string pdf = (root_ / "list.pdf").string();
     {
-        PrintToPdf toPdf(pdf, 600);
-        DialogScript cancel{DialogAnswer::Cancel(DialogAnswer::Printer)};
+        pix::test::RealPrintDialog cancel({{.accept = false}, {.printer = "Laser600"}});
         d.Click("cmdPrintIconsList");
-        DialogScript chosen{TestPrinterChosen()};
         pix::MsgBoxScript no({{"We are to print all icons in current panel", vbNo}});
         d.Click("cmdPrintIconsList");
         EXPECT_TRUE(no.done());
-        EXPECT_FALSE(fs::exists(pdf));
+        EXPECT_TRUE(cancel.done());
+        EXPECT_EQ(cancel.error(), "");
+        EXPECT_TRUE(spooler.WaitForJobs(1, 1).empty());
     }
 
-    // Two jobs, 600 and then 300 dots per inch: each one sheet, portrait,
-    // icons on their own grid and one third of an inch large.
-    for (int dpi : {600, 300}) {
-        SCOPED_TRACE(dpi);
-        fs::remove(pdf);
-        PrintToPdf toPdf(pdf, dpi);
-        DialogScript chosen{TestPrinterChosen()};
+    // On the 600-dpi printer, then on the 300-dpi one, three copies asked
+    // each time: one portrait sheet, one copy, laid out in the printer's
+    // own pixels (the header at (340, 200)), the icons on their grid as
+    // large as on the screen, each pixel a sharp block of its colour.
+    size_t jobs = 0;
+    for (const auto& [printer, dpi] : {std::pair{"Laser600", 600}, std::pair{"Inkjet300", 300}}) {
+        SCOPED_TRACE(printer);
+        pix::test::RealPrintDialog dialog({{.printer = printer, .copies = 3}});
         pix::MsgBoxScript yes({{"We are to print all icons in current panel", vbYes}});
         d.Click("cmdPrintIconsList");
+        EXPECT_TRUE(dialog.done());
+        EXPECT_EQ(dialog.error(), "");
         EXPECT_TRUE(yes.done());
         EXPECT_EQ(yes.shown().at(0).prompt,
                   "We are to print all icons in current panel, on A4 or Letter paper and with Portrait "
                   "setting.\n\nProceed?\n");
         EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdPrintIconsList").Enabled());
-        ASSERT_TRUE(fs::exists(pdf));
+        const auto done = spooler.WaitForJobs(++jobs);
+        ASSERT_EQ(done.size(), jobs) << spooler.Log();
+        const pix::test::PrivatePrintSpooler::Job& job = done.back();
+        EXPECT_EQ(job.copies, 1);
         std::string info;
-        ASSERT_EQ(testtools::RunStatus("pdfinfo " + testtools::Quote(pdf), &info), 0);
+        ASSERT_EQ(testtools::RunStatus("pdfinfo " + testtools::Quote(job.pdf), &info), 0);
         EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +1\n"))) << info;
         EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;
 
-        // Rendered at 100 dpi: cell k's icon centre at printer pixels
-        // (340 + c cw + 100, 400 + r rh + 2 th + 100); th is about 0.13 inch.
-        constexpr int kView = 100;
         icotest::Rgba page;
-        ASSERT_TRUE(RenderPdf(pdf, kView, (root_ / ("page" + std::to_string(dpi))).string(), page));
-        ASSERT_EQ(page.width, 850);
+        ASSERT_TRUE(RenderPdf(job.pdf, dpi, (root_ / ("page" + std::to_string(dpi))).string(), page));
+        ASSERT_EQ(page.width, dpi * 17 / 2);
+        // The header's first ink: at x 340, a little below y 200.
+        int headerX = page.width, headerY = page.height;
+        for (int y = 0; y < dpi; ++y)
+            for (int x = 0; x < page.width / 2; ++x) {
+                const uint8_t* p = page.at(x, y);
+                if (p[0] + p[1] + p[2] > 3 * 128) continue;
+                headerX = std::min(headerX, x);
+                headerY = std::min(headerY, y);
+            }
+        EXPECT_NEAR(headerX, ed::kIconsListPrintHeaderX, dpi / 50);
+        EXPECT_GE(headerY, ed::kIconsListPrintHeaderY);
+        EXPECT_LE(headerY, ed::kIconsListPrintHeaderY + dpi / 10);
+
         const ed::IconsListPrintLayout l = ed::IconsListPrintLayoutFor(1440.0 / dpi, 1440.0 / dpi, 15, 15);
-        const double scale = double(kView) / dpi;
-        const int th = dpi * 13 / 100;
+        const int side = l.PictureSize(32, 32).width;
+        EXPECT_EQ(side, dpi / 3);
+        int firstTop = -1;
         for (int k = 0; k < 15; ++k) {
-            const ed::IconsListPrintCell cell = l.Cell(k, th);
-            const int x = static_cast<int>((cell.pictureX + l.PictureSize(32, 32).width / 2) * scale);
-            const int y = static_cast<int>((cell.pictureY + l.PictureSize(32, 32).height / 2) * scale);
-            const uint8_t* p = page.at(x, y);
             SCOPED_TRACE(k);
-            if (k == 0) {
-                EXPECT_NEAR(RunWidth(page, x, y, 0, 255, 0), 32 * kView / 96, 2) << "green launcher icon";
-            } else if (k == 1) {
-                EXPECT_NEAR(RunWidth(page, x, y, 255, 255, 0), 32 * kView / 96, 2) << "yellow launcher icon";
-            } else if (k < 13) {
-                EXPECT_NEAR(RunWidth(page, x, y, 255, 0, 0), 32 * kView / 96, 2) << "red text-file icon";
-            } else {
+            const ed::IconsListPrintCell cell = l.Cell(k, 0);
+            // The picture's top: the first ink below the caption's line
+            // (7 points, the picture two lines down), in the middle of the
+            // picture's column.
+            const int cx = cell.pictureX + side / 2 + side / 8;
+            int top = -1;
+            for (int y = cell.captionY + dpi * 15 / 100; y < cell.captionY + dpi && y < page.height; ++y) {
+                const uint8_t* p = page.at(cx, y);
+                if (p[0] + p[1] + p[2] < 3 * 250) {
+                    top = y;
+                    break;
+                }
+            }
+            if (k >= 13) {
                 // photo.png has no 32-pixel icon; beyond it the page is empty.
-                EXPECT_GT(p[0] + p[1] + p[2], 3 * 240);
+                EXPECT_EQ(top, -1);
+                continue;
+            }
+            ASSERT_GE(top, 0);
+            if (firstTop < 0) firstTop = top - cell.captionY;
+            EXPECT_NEAR(top - cell.captionY, firstTop, 1) << "every row at the same place in its cell";
+            const int y = top + side / 2;
+            const uint8_t want[3][3] = {{0, 255, 0}, {255, 255, 0}, {255, 0, 0}};
+            const uint8_t* rgb = want[k == 0 ? 0 : k == 1 ? 1 : 2];
+            EXPECT_NEAR(RunWidthAt(page, cell.pictureX + side / 2, y, rgb[0], rgb[1], rgb[2]), side, 1);
+            // Its left edge on the cell's place, and every pixel of the
+            // run exactly the icon's colour.
+            int left = cell.pictureX + side / 2;
+            while (left > 0 && page.at(left - 1, y)[0] == rgb[0] && page.at(left - 1, y)[1] == rgb[1] &&
+                   page.at(left - 1, y)[2] == rgb[2])
+                --left;
+            EXPECT_NEAR(left, cell.pictureX, 1);
+            if (k >= 2) {
+                // The red icon's opaque white pixel at (20, 20) and the
+                // transparent one beside it: white blocks, red around them.
+                const double b = side / 32.0;
+                auto at = [&](double px, double py) {
+                    const uint8_t* p = page.at(cell.pictureX + int((px + 0.5) * b), top + int((py + 0.5) * b));
+                    return std::array<int, 3>{p[0], p[1], p[2]};
+                };
+                EXPECT_EQ(at(20, 20), (std::array<int, 3>{255, 255, 255}));
+                EXPECT_EQ(at(21, 20), (std::array<int, 3>{255, 255, 255}));
+                EXPECT_EQ(at(19, 20), (std::array<int, 3>{255, 0, 0}));
+                EXPECT_EQ(at(22, 20), (std::array<int, 3>{255, 0, 0}));
+                EXPECT_EQ(at(20, 21), (std::array<int, 3>{255, 0, 0}));
+                // The whole block of the white pixel, but for the pixel at
+                // each edge that a reader may soften.
+                int worst = 0;
+                for (int yy = int(20 * b) + 2; yy < int(21 * b) - 1; ++yy)
+                    for (int xx = int(20 * b) + 2; xx < int(21 * b) - 1; ++xx) {
+                        const uint8_t* p = page.at(cell.pictureX + xx, top + yy);
+                        worst = std::max({worst, 255 - p[0], 255 - p[1], 255 - p[2]});
+                    }
+                EXPECT_EQ(worst, 0);
             }
         }
     }
-    pix::SetInstalledPrintersOverride(nullptr);
 }
 
 TEST_F(MainWindowIconsList, PrintingWithoutPrinterOrSource) {
@@ -506,8 +623,6 @@ TEST_F(MainWindowIconsList, PrintingWithoutPrinterOrSource) {
         DialogScript files{DialogAnswer::FileChosen(doc)};
         d.Menu("mnuExtractSub", 5).PerformClick();
     }
-    const std::string pdf = (root_ / "never.pdf").string();
-    PrintToPdf toPdf(pdf, 300);
     pix::SetInstalledPrintersOverride(&none);
     {
         pix::MsgBoxScript noPrinter({{"No printer found", vbOK}});
@@ -524,7 +639,6 @@ TEST_F(MainWindowIconsList, PrintingWithoutPrinterOrSource) {
         EXPECT_TRUE(boxes.done());
         EXPECT_EQ(boxes.shown().at(1).prompt, doc + " missing");
     }
-    EXPECT_FALSE(fs::exists(pdf));
     pix::SetInstalledPrintersOverride(nullptr);
 }
 

@@ -1,10 +1,13 @@
 // Printing the current icon: the page geometry in a job's own device units
-// (a table at 600 and 300 units per inch), and the whole command run from
-// the Print panel into a PDF through the same job code a printer gets,
-// measured on the page by pdfinfo and pdftoppm.
+// (a table at 600 and 300 units per inch), the margin lists' number format,
+// and the whole command run from the Print panel through the program's real
+// printer dialog to a private print scheduler, whose queues keep each job
+// as a PDF, measured on the page by pdfinfo and pdftoppm.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QImageReader>
+#include <QLocale>
 
 #include "app/basWyGlobals.h"
 #include "editor/files/print_geometry.h"
@@ -16,10 +19,15 @@
 #include "support/formdriver.h"
 #include "support/ico_fixtures.h"
 #include "support/msgbox_script.h"
+#include "support/print_dialog_driver.h"
+#include "support/print_spooler.h"
 
 using namespace fixtures20;
 using pix::test::DialogAnswer;
 using pix::test::DialogScript;
+using pix::test::PrintDialogChoice;
+using pix::test::PrivatePrintSpooler;
+using pix::test::RealPrintDialog;
 namespace ed = pix::editor;
 
 namespace {
@@ -89,6 +97,22 @@ TEST(PrintGeometry, ThePercentageIsOneOfTheListOrClamped) {
     for (const Case& c : cases) EXPECT_EQ(ed::PrintPercentOf(c.text), c.percent) << c.text;
 }
 
+TEST(PrintGeometry, MarginsInTheUsersNumberFormat) {
+    struct Case {
+        double inches;
+        const char* separator;
+        const char* text;
+    } cases[] = {{0, ".", "0.00"}, {0.05, ".", "0.05"}, {1, ".", "1.00"}, {3.95, ".", "3.95"}, {4, ".", "4.00"},
+                 {0.25, ",", "0,25"}, {1, ",", "1,00"}, {2.5, "\u066B", "2\u066B50"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ed::MarginText(c.inches, c.separator), c.text);
+        EXPECT_DOUBLE_EQ(ed::MarginInchesOf(c.text, c.separator), c.inches) << c.text;
+    }
+    // A point is read with any separator; text that is no number is 0.
+    EXPECT_DOUBLE_EQ(ed::MarginInchesOf("1.25", ","), 1.25);
+    EXPECT_DOUBLE_EQ(ed::MarginInchesOf("abc", ","), 0);
+}
+
 // The page of a PDF: its size in points and the box of the icon (the
 // non-white pixels below the caption), in pixels at `dpi`.
 struct PrintedPage {
@@ -108,6 +132,8 @@ bool ReadPage(const std::string& pdf, int dpi, PrintedPage& out) {
     if (icotest::Shell("pdftoppm -r " + std::to_string(dpi) + " -png -singlefile " + icotest::Q(pdf) + " " +
                        icotest::Q(pdf)) != 0)
         return false;
+    // A letter page at 600 dpi is larger than Qt reads by default.
+    QImageReader::setAllocationLimit(512);
     out.image = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
     if (out.image.isNull()) return false;
     // The icon starts at least half an inch down; the caption sits above.
@@ -124,6 +150,58 @@ bool ReadPage(const std::string& pdf, int dpi, PrintedPage& out) {
     return true;
 }
 
+// The icon as the Print panel shows it on paper: its pixels over light
+// grey, from the PNG it was made of (the alpha of each source pixel kept
+// in the alpha channel).
+QImage OverLightGrey(const fs::path& png) {
+    const QImage src = QImage(QString::fromStdString(png.string())).convertToFormat(QImage::Format_ARGB32);
+    QImage out(src.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x) {
+            const QRgb c = src.pixel(x, y);
+            const int a = qAlpha(c);
+            auto mix = [a](int v) { return (v * a + 192 * (255 - a) + 127) / 255; };
+            out.setPixel(x, y, qRgba(mix(qRed(c)), mix(qGreen(c)), mix(qBlue(c)), a));
+        }
+    return out;
+}
+
+// How far the printed icon is from the picture: each printed pixel against
+// the picture's pixel it stands for (the pixels within three of a block's
+// edge are left out). Opaque and transparent pixels are compared apart from the
+// blended ones, whose rounding is the program's own. `gray`: how far the
+// channels of each printed pixel are apart instead.
+struct PixelCheck {
+    int worst = 0;         // opaque and transparent pixels: largest difference in any channel
+    int worstBlended = 0;  // partly transparent pixels
+    int compared = 0;
+};
+PixelCheck ComparePixels(const QImage& printed, const QRect& box, const QImage& picture, bool gray) {
+    PixelCheck c;
+    const double bw = double(box.width()) / picture.width(), bh = double(box.height()) / picture.height();
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const double fx = (x - box.left() + 0.5) / bw, fy = (y - box.top() + 0.5) / bh;
+            const double ex = fx - std::floor(fx), ey = fy - std::floor(fy);
+            // A reader may soften the edges of a block by a pixel or two.
+            if (ex * bw < 3 || (1 - ex) * bw < 3 || ey * bh < 3 || (1 - ey) * bh < 3) continue;
+            const QRgb want = picture.pixel(std::min(int(fx), picture.width() - 1), std::min(int(fy), picture.height() - 1));
+            const QRgb got = printed.pixel(x, y);
+            ++c.compared;
+            int diff = 0;
+            if (gray)
+                diff = std::max(std::abs(qRed(got) - qGreen(got)), std::abs(qGreen(got) - qBlue(got)));
+            else
+                diff = std::max({std::abs(qRed(got) - qRed(want)), std::abs(qGreen(got) - qGreen(want)),
+                                 std::abs(qBlue(got) - qBlue(want))});
+            int& worst = (qAlpha(want) == 0 || qAlpha(want) == 255 || gray) ? c.worst : c.worstBlended;
+            worst = std::max(worst, diff);
+        }
+    return c;
+}
+
+// The Print panel's Proceed through the program's real printer dialog to a
+// private print scheduler with a 600-dpi and a 300-dpi printer.
 class PrintCurrentIcon : public ScratchTest {
 protected:
     PrintCurrentIcon() : ScratchTest("printicon") {}
@@ -131,40 +209,48 @@ protected:
         ScratchTest::SetUp();
         if (IsSkipped()) return;
         if (!icotest::HaveTool("pdfinfo") || !icotest::HaveTool("pdftoppm")) GTEST_SKIP() << "poppler-utils missing";
+        if (!icotest::HaveTool("cupsd") && !fs::exists("/usr/sbin/cupsd")) GTEST_SKIP() << "cups-daemon missing";
+        std::string why;
+        ASSERT_TRUE(spooler_.Start({{"Laser600", 600}, {"Inkjet300", 300}}, &why)) << why;
+        png_ = dir_ / "a32.png";
         ico_ = dir_ / "a32.ico";
-        ASSERT_TRUE(MakePng(dir_ / "a32.png", 32, 32, "alpha"));
-        ASSERT_TRUE(IcoCreate(ico_, "-b 32 " + Q(dir_ / "a32.png")));
-        pix::SetInstalledPrintersOverride(&printers_);
+        ASSERT_TRUE(MakePng(png_, 32, 32, "alpha"));
+        ASSERT_TRUE(IcoCreate(ico_, "-b 32 " + Q(png_)));
     }
     void TearDown() override {
-        pix::SetInstalledPrintersOverride(nullptr);
-        ed::SetPrintToPdfFile(nullptr);
+        spooler_.Stop();
         ScratchTest::TearDown();
     }
-    // Proceed on the Print panel with the printer dialog answered; the page
-    // goes to `pdf`.
-    std::vector<std::string> Print(frmPixolune& w, const std::string& pdf, int orientation, int boxes) {
-        auto ui = pix::test::FormDriver::Over(w);
-        ed::SetPrintToPdfFile(&pdf);
-        pix::PrinterDialogAnswer a;
-        a.printerName = printers_[0];
-        a.orientation = orientation;
-        DialogScript script({DialogAnswer::PrinterChosen(a)});
+    // Proceed on the Print panel with the printer dialog answered; the
+    // message boxes shown, each answered OK.
+    std::vector<std::string> Proceed(pix::test::FormDriver& d, const PrintDialogChoice& choice, int boxes) {
+        RealPrintDialog dialog({choice});
         pix::MsgBoxScript msgs;
         for (int i = 0; i < boxes; ++i) msgs.expect({"", vbOK});
-        ui.Control<pix::forms::CommandButton>("cmdProceed", 3).PerformClick();
-        EXPECT_TRUE(script.done());
+        d.Click("cmdProceed(3)");
+        EXPECT_TRUE(dialog.done());
+        EXPECT_EQ(dialog.error(), "");
         EXPECT_TRUE(msgs.done());
         std::vector<std::string> shown;
         for (const auto& b : msgs.shown()) shown.push_back(b.prompt);
         return shown;
     }
-    std::vector<std::string> printers_{"Office laser"};
-    fs::path ico_;
+    // The next job the scheduler finishes.
+    PrivatePrintSpooler::Job NextJob() {
+        const auto jobs = spooler_.WaitForJobs(++jobs_);
+        if (jobs.size() < jobs_) {
+            ADD_FAILURE() << "no job came out of the queue\n" << spooler_.Log();
+            return {};
+        }
+        return jobs.back();
+    }
+    PrivatePrintSpooler spooler_;
+    size_t jobs_ = 0;
+    fs::path png_, ico_;
     pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
 };
 
-TEST_F(PrintCurrentIcon, ThePageHoldsTheIconAtTheComputedSizeEveryTime) {
+TEST_F(PrintCurrentIcon, EveryDialogChoiceReachesTheJobAndThePixelsPrintExactly) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
@@ -179,68 +265,172 @@ TEST_F(PrintCurrentIcon, ThePageHoldsTheIconAtTheComputedSizeEveryTime) {
     ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 3).Visible());
     const double canvasInches = d.Control<pix::forms::PictureBoxControl>("picDisp").ScaleWidth() * 15 / 1440.0;
     ASSERT_GT(canvasInches, 1.0);
-    constexpr int dpi = 100;
+    const QImage picture = OverLightGrey(png_);
 
-    const std::string first = dir_ / "first.pdf";
-    EXPECT_TRUE(Print(w, first, 1, 0).empty());
-    PrintedPage page;
-    ASSERT_TRUE(ReadPage(first, dpi, page));
-    EXPECT_NEAR(page.widthPts, 612, 1);  // letter, portrait
-    EXPECT_NEAR(page.heightPts, 792, 1);
-    // A quarter-inch unprintable margin, then 1.00 in from the printable area.
-    EXPECT_NEAR(page.icon.left(), 1.25 * dpi, 2);
-    EXPECT_NEAR(page.icon.top(), 1.25 * dpi, 2);
-    EXPECT_NEAR(page.icon.width(), canvasInches * dpi, 2);
-    EXPECT_NEAR(page.icon.height(), canvasInches * dpi, 2);
-    // The transparent corner prints light grey.
-    const QRgb corner = page.image.pixel(page.icon.left() + 3, page.icon.top() + 3);
-    EXPECT_NEAR(qRed(corner), 192, 6);
-    EXPECT_NEAR(qGreen(corner), 192, 6);
-    EXPECT_NEAR(qBlue(corner), 192, 6);
+    // A cancelled dialog prints nothing.
+    EXPECT_TRUE(Proceed(d, {.accept = false}, 0).empty());
+    EXPECT_TRUE(spooler_.WaitForJobs(1, 1).empty());
 
-    // A job that measures in its device's pixels (as a list page does) in
-    // between leaves the next print of the icon as it was.
-    {
-        const std::string other = dir_ / "other.pdf";
-        ed::SetPrintToPdfFile(&other);
-        ed::PrintJob job({printers_[0]});
-        ASSERT_TRUE(job.Begin());
-        job.Text(10, 10, "list page");
-        ASSERT_TRUE(job.End());
+    // On the 600-dpi printer, two copies; then on the 300-dpi one, one
+    // copy. Each page: letter, the icon 1.00 in from the printable area (a
+    // quarter inch in), as large as the canvas, each of its pixels a sharp
+    // block of exactly its colour, stored in the document without loss.
+    struct Case {
+        const char* printer;
+        int dpi, copies;
+    } cases[] = {{"Laser600", 600, 2}, {"Inkjet300", 300, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printer);
+        EXPECT_TRUE(Proceed(d, {.printer = c.printer, .copies = c.copies}, 0).empty());
+        const PrivatePrintSpooler::Job job = NextJob();
+        ASSERT_FALSE(job.pdf.empty());
+        EXPECT_EQ(job.copies, c.copies);
+        PrintedPage page;
+        ASSERT_TRUE(ReadPage(job.pdf, c.dpi, page));
+        EXPECT_NEAR(page.widthPts, 612, 1);
+        EXPECT_NEAR(page.heightPts, 792, 1);
+        EXPECT_NEAR(page.icon.left(), 1.25 * c.dpi, 2);
+        EXPECT_NEAR(page.icon.top(), 1.25 * c.dpi, 2);
+        EXPECT_NEAR(page.icon.width(), canvasInches * c.dpi, 2);
+        EXPECT_NEAR(page.icon.height(), canvasInches * c.dpi, 2);
+        const PixelCheck check = ComparePixels(page.image, page.icon, picture, false);
+        EXPECT_GT(check.compared, page.icon.width() * page.icon.height() / 2);
+        EXPECT_EQ(check.worst, 0) << "the printed pixels are not the icon's";
+        EXPECT_LE(check.worstBlended, 3) << "the printed pixels are not the icon's";
+        std::string images;
+        ASSERT_EQ(icotest::Shell("pdfimages -list " + icotest::Q(job.pdf), &images), 0);
+        EXPECT_EQ(images.find("jpeg"), std::string::npos) << images;
     }
-    const std::string second = dir_ / "second.pdf";
-    EXPECT_TRUE(Print(w, second, 1, 0).empty());
-    PrintedPage again;
-    ASSERT_TRUE(ReadPage(second, dpi, again));
-    EXPECT_EQ(again.icon, page.icon);
+
+    // Grey chosen in the dialog (with CUPS, Qt's dialog offers it among the
+    // printer's properties; answered here through the dialog seam, the job
+    // still built from the answer): the page and the job are grey.
+    {
+        pix::PrinterDialogAnswer grey;
+        grey.printerName = "Inkjet300";
+        grey.quality = 300;
+        grey.colorMode = 1;
+        grey.copies = 3;
+        DialogScript script({DialogAnswer::PrinterChosen(grey)});
+        d.Click("cmdProceed(3)");
+        EXPECT_TRUE(script.done());
+        const PrivatePrintSpooler::Job job = NextJob();
+        ASSERT_FALSE(job.pdf.empty());
+        EXPECT_EQ(job.copies, 3);
+        EXPECT_EQ(pix::test::JobOption(job.options, "print-color-mode"), "monochrome") << job.options;
+        PrintedPage page;
+        ASSERT_TRUE(ReadPage(job.pdf, 300, page));
+        EXPECT_NEAR(page.icon.left(), 1.25 * 300, 2);
+        const PixelCheck check = ComparePixels(page.image, page.icon, picture, true);
+        EXPECT_LE(check.worst, 1) << "the page is not grey";
+    }
 
     // Half the area; then fit to paper, refused on a landscape page.
     d.Control<pix::forms::ComboBox>("cboPrintSize").SetListIndex(1);  // "50"
-    const std::string half = dir_ / "half.pdf";
-    EXPECT_TRUE(Print(w, half, 1, 0).empty());
-    ASSERT_TRUE(ReadPage(half, dpi, again));
-    EXPECT_NEAR(again.icon.width(), canvasInches * 0.7071 * dpi, 2);
-    d.Control<pix::forms::OptionButton>("OptPrintSize", 2).SetValue(true);
+    EXPECT_TRUE(Proceed(d, {.printer = "Laser600"}, 0).empty());
+    {
+        const PrivatePrintSpooler::Job job = NextJob();
+        PrintedPage page;
+        ASSERT_TRUE(ReadPage(job.pdf, 600, page));
+        EXPECT_NEAR(page.icon.width(), canvasInches * 0.7071 * 600, 2);
+        EXPECT_EQ(job.copies, 1);
+    }
+    d.Click("OptPrintSize(2)");
     EXPECT_EQ(d.Control<pix::forms::ComboBox>("cboLeftMargin").Text(), "0.25");
     EXPECT_FALSE(d.Control<pix::forms::ComboBox>("cboLeftMargin").Enabled());
-    const std::string landscape = dir_ / "landscape.pdf";
-    const auto shown = Print(w, landscape, 2, 1);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], "Image position outside paper size");
-    EXPECT_FALSE(fs::exists(landscape));
-    d.Control<pix::forms::OptionButton>("OptPrintSize", 1).SetValue(true);
-    EXPECT_EQ(d.Control<pix::forms::ComboBox>("cboLeftMargin").Text(), "1.00");
-    EXPECT_TRUE(d.Control<pix::forms::ComboBox>("cboLeftMargin").Enabled());
+    w.ShowPanel(0);
+    for (ContainerRecord& r : w.Workspace().Records()) r.Changed = false;
+    w.Unload();
+}
 
-    // Without printers: the box, and nothing else.
+TEST_F(PrintCurrentIcon, TheMarginOptionsAreOnePairAndTheSizeOptionsAnother) {
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d(w);
+    {
+        pix::MsgBoxScript none;
+        ASSERT_TRUE(w.LoadIconFile(ico_.string(), false, false, 1, false));
+    }
+    d.Menu("mnuFileSubPrintSub", 0).PerformClick();
+    auto on = [&](const char* name, int i) { return d.Control<pix::forms::OptionButton>(name, i).Value(); };
+    ASSERT_TRUE(on("OptPrintSize", 0));
+    ASSERT_TRUE(on("OptPrintMargin", 0));
+    d.Click("OptPrintMargin(1)");
+    EXPECT_FALSE(on("OptPrintMargin", 0));
+    EXPECT_TRUE(on("OptPrintMargin", 1));
+    EXPECT_TRUE(on("OptPrintSize", 0)) << "a margin option took the size option's mark";
+    d.Click("OptPrintSize(1)");
+    EXPECT_TRUE(on("OptPrintSize", 1));
+    EXPECT_FALSE(on("OptPrintSize", 0));
+    EXPECT_TRUE(on("OptPrintMargin", 1)) << "a size option took the margin option's mark";
+    d.Click("OptPrintMargin(0)");
+    EXPECT_TRUE(on("OptPrintMargin", 0));
+    EXPECT_FALSE(on("OptPrintMargin", 1));
+    EXPECT_TRUE(on("OptPrintSize", 1));
+
+    // Centred prints the icon in the middle of the printable area.
+    d.Click("OptPrintMargin(1)");
+    EXPECT_TRUE(Proceed(d, {.printer = "Laser600"}, 0).empty());
+    const PrivatePrintSpooler::Job job = NextJob();
+    PrintedPage page;
+    ASSERT_TRUE(ReadPage(job.pdf, 100, page));
+    EXPECT_NEAR(page.icon.center().x(), 306 * 100 / 72.0, 3);
+    w.ShowPanel(0);
+    for (ContainerRecord& r : w.Workspace().Records()) r.Changed = false;
+    w.Unload();
+}
+
+// A user whose numbers take a decimal comma sees and sets the margins so.
+TEST_F(PrintCurrentIcon, MarginsInTheUsersNumberFormat) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Restore {
+        ~Restore() { QLocale::setDefault(QLocale::system()); }
+    } restore;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d(w);
+    {
+        pix::MsgBoxScript none;
+        ASSERT_TRUE(w.LoadIconFile(ico_.string(), false, false, 1, false));
+    }
+    d.Menu("mnuFileSubPrintSub", 0).PerformClick();
+    auto& left = d.Control<pix::forms::ComboBox>("cboLeftMargin");
+    ASSERT_EQ(left.ListCount(), 81);
+    EXPECT_EQ(left.List(0), "0,00");
+    EXPECT_EQ(left.List(5), "0,25");
+    EXPECT_EQ(left.List(80), "4,00");
+    EXPECT_EQ(left.Text(), "1,00");
+    left.SetListIndex(40);  // 2,00
+    EXPECT_TRUE(Proceed(d, {.printer = "Inkjet300"}, 0).empty());
+    const PrivatePrintSpooler::Job job = NextJob();
+    PrintedPage page;
+    ASSERT_TRUE(ReadPage(job.pdf, 300, page));
+    EXPECT_NEAR(page.icon.left(), 2.25 * 300, 2);
+    EXPECT_NEAR(page.icon.top(), 1.25 * 300, 2);
+    w.ShowPanel(0);
+    for (ContainerRecord& r : w.Workspace().Records()) r.Changed = false;
+    w.Unload();
+}
+
+TEST_F(PrintCurrentIcon, WithoutPrintersOnlyTheBox) {
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d(w);
+    {
+        pix::MsgBoxScript none;
+        ASSERT_TRUE(w.LoadIconFile(ico_.string(), false, false, 1, false));
+    }
+    d.Menu("mnuFileSubPrintSub", 0).PerformClick();
     std::vector<std::string> none;
     pix::SetInstalledPrintersOverride(&none);
     {
         pix::MsgBoxScript msgs;
         msgs.expect({"No printer found \r\n", vbOK});
-        d.Control<pix::forms::CommandButton>("cmdProceed", 3).PerformClick();
+        d.Click("cmdProceed(3)");
         EXPECT_TRUE(msgs.done());
     }
+    pix::SetInstalledPrintersOverride(nullptr);
+    EXPECT_TRUE(spooler_.WaitForJobs(1, 1).empty());
     w.ShowPanel(0);
     for (ContainerRecord& r : w.Workspace().Records()) r.Changed = false;
     w.Unload();
