@@ -5,6 +5,7 @@
 #include "animation/ani_extract.h"
 #include "app/basWyGlobals.h"
 #include "app/frmDirDialog.h"
+#include "app/main_window_services.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyPublic.h"
 #include "platform/msgbox.h"
@@ -201,14 +202,6 @@ void frmWyAniExtract::ResetExtractView() {
         b->SetEnabled(false);
 }
 
-int32_t frmWyAniExtract::LoadFirstFrame(const std::string& path) {
-    if (IconFile.ValidCursor(path) <= 0) return -1;
-    if (!IconFile.OpenICO(path, 2, false, false, false)) return -1;
-    const int32_t w = IconFile.IconWidth(0), h = IconFile.IconHeight(0);
-    if (w < 1 || h < 1 || !WorkDIB.CreateBlankDIB(w, h, 32, kWhite, false)) return -1;
-    return IconFile.DrawIcon_To_DIB(WorkDIB, 0, 0, 0, true) ? 0 : -1;
-}
-
 void frmWyAniExtract::cmdOpenANI_Click() {
     std::string name;
     const std::string path = Dialogs.ShowOpen(this, name, "(*.ani)|*.ani|", false, true, false, true, 1, "", "");
@@ -230,7 +223,8 @@ void frmWyAniExtract::cmdOpenANI_Click() {
         pix::MsgBox(path + kCrLf2 + "Failed to obtain first frame", vbOKOnly, pix::kAppTitle);
         return;
     }
-    if (LoadFirstFrame(t) < 0) {
+    // The frame is read as a cursor file and drawn by the main window.
+    if (pix::MainWindowLoadIcon2(IconFile, t, WorkDIB, 2, false, false, false) < 0) {
         pix::MsgBox(std::string("Failed to load first frame") + kCrLf2, vbOKOnly, pix::kAppTitle);
         return;
     }
