@@ -272,9 +272,12 @@ class Collector:
     def note_write(self, node, owner):
         self.add(self.writes, owner, self.lhs_target(node))
 
-    def result(self):
-        return {'functions': self.functions, 'edges': self.edges, 'classes_named': self.classes_named,
-                'hooks': self.hooks, 'writes': self.writes, 'errors': self.errors}
+    def take(self):
+        """What was gathered since the last call."""
+        out = {'functions': self.functions, 'edges': self.edges, 'classes_named': self.classes_named,
+               'hooks': self.hooks, 'writes': self.writes, 'errors': self.errors}
+        self.functions, self.edges, self.classes_named, self.hooks, self.writes, self.errors = {}, {}, {}, {}, {}, []
+        return out
 
 
 def compile_args(entry):
@@ -316,14 +319,21 @@ def first_error_file(tu, files):
     return -1
 
 
+_collector = None  # a worker's collector: the header declarations it has walked are not walked again
+
+
 def work(job):
     """Reads a batch of files that share their compile flags. The files are
     read as one unit (the headers they share are then read once); when that
     unit does not compile (two files with helpers of one name, a macro of one
-    file breaking the next), the batch is split until each part compiles."""
+    file breaking the next), the batch is cut before the file of the first
+    error, and each part read again."""
+    global _collector
     src, files, args = job
+    if _collector is None or _collector.src != os.path.realpath(src) + os.sep:
+        _collector = Collector(src)
+    collector = _collector
     index = ci.Index.create()
-    collector = Collector(src)
     todo = [files]
     while todo:
         part = todo.pop()
@@ -333,8 +343,7 @@ def work(job):
         except ci.TranslationUnitLoadError as e:
             tu, errors = None, ['%s: %s' % (part[0], e)]
         if errors and len(part) > 1:
-            # Most often a file clashes with one before it: the batch is cut
-            # before the file of the first error.
+            # Most often a file clashes with one before it.
             at = first_error_file(tu, part) if tu is not None else 0
             at = at if 0 < at < len(part) else len(part) // 2
             todo += [part[:at], part[at:]]
@@ -342,7 +351,7 @@ def work(job):
         collector.errors += errors
         if tu is not None and not errors:
             collector.walk_tu(tu)
-    return collector.result()
+    return collector.take()
 
 
 def merge(results):
@@ -452,7 +461,7 @@ def build_graph(compile_commands, src, jobs, batch):
     return merge(results), len(entries)
 
 
-def check(compile_commands, src, core_folders, window_files, window_patterns, exceptions, jobs, batch=16):
+def check(compile_commands, src, core_folders, window_files, window_patterns, exceptions, jobs, batch=32):
     table, faults = read_exceptions(exceptions)
     graph, count = build_graph(compile_commands, src, jobs, batch)
     if count == 0:
@@ -514,7 +523,7 @@ def main(argv):
     ap.add_argument('--window-patterns', nargs='*', default=['frm*', 'uc*'])
     ap.add_argument('--exceptions', help='file of exceptions, each with its reason')
     ap.add_argument('--jobs', type=int, default=os.cpu_count() or 2)
-    ap.add_argument('--batch', type=int, default=16, help='files read as one unit')
+    ap.add_argument('--batch', type=int, default=32, help='files read as one unit')
     args = ap.parse_args(argv)
     faults, notes = check(args.compile_commands, args.src, args.core_folders, set(args.window_files),
                           args.window_patterns, args.exceptions, args.jobs, max(1, args.batch))
