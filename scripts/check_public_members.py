@@ -20,7 +20,7 @@ import os
 import re
 import sys
 
-TOKEN = re.compile(r'[A-Za-z_]\w*|::|->|\d[\w.]*|""|\'\'|\S')
+
 def strip_code(text):
     """The text with comments removed and string/char literals emptied, line
     structure kept."""
@@ -58,6 +58,7 @@ def strip_code(text):
     return ''.join(out)
 
 
+TOKEN = re.compile(r'[A-Za-z_]\w*|::|->|\d[\w.]*|""|\'\'|\S')
 NOT_DATA_STARTS = {'using', 'typedef', 'friend', 'static_assert', 'template'}
 TYPE_KEYS = {'class', 'struct', 'union', 'enum'}
 
