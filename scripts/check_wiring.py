@@ -26,7 +26,11 @@ function; code at namespace scope (the initialisers of variables) runs before
 main(). Where the program cannot see the call (a virtual member called
 through its base, an event handler Qt calls), a class's virtual members and
 constructors count as reached once reached code names the class.
-Destructors, operators and deleted or defaulted members are not checked.
+Destructors, operators and defaulted members are not checked.
+
+The files that share their compile flags are read in batches, each as one
+unit (a batch that does not compile as one is cut and read again); two
+helpers of one name in unnamed namespaces of different files stay two.
 
 Exceptions: --exceptions names a file of lines
     hook NAME: reason                 (NAME as reported, or its last part)
