@@ -1,24 +1,39 @@
 #!/usr/bin/env python3
-"""Checks that the program wires what it declares; the build runs it before
-every library, so a hook only a test sets, or a rule nobody in the program
-calls, fails the build.
+"""Checks that the program wires what it declares: every hook is assigned,
+and every function of the code without windows is called, on a path from
+main(). A hook only a test sets, or a rule only its tests call, is a fault.
+
+The check builds the program's call graph with libclang from the build's
+compile_commands.json (the files under --src; tests, benchmarks and the
+generated files are not part of the program). Entities are told apart by
+clang's unique names, so two members of one spelling are two members, and a
+hook declared through a type alias is still a hook.
 
 Faults:
-  hook      a hook member (a std::function member of a class or struct)
-            declared in the source tree that is assigned in the tests
-            (--tests) but nowhere in the source tree: the program never
-            sets what its tests rely on.
-  uncalled  a function declared in a header of code without windows under
-            --core-folder (editor/ by default; frm*/uc* files and the files
-            named with --window-files are windows) that nothing in the source
-            tree calls or names besides its own declaration and definition.
+  hook      a hook (a data member or a variable at namespace scope whose type
+            is a std::function, however it is spelled) declared under --src
+            that no function reachable from main() assigns: neither with
+            "=", nor in a constructor's member initialisers, nor through a
+            designated initialiser. A default member initialiser counts as an
+            assignment.
+  uncalled  a function or member function declared in a header of code
+            without windows under --core-folders (every core by default;
+            frm*/uc* files and the files named with --window-files are
+            windows) that no function reachable from main() calls or names.
 
-Names are matched by their spelling, so two members of one name count as
-one (the check errs towards passing, never towards a false fault).
-Comments and the texts of string literals are not code.
+The graph's edges: a function calls or names (takes the address of) a
+function; code at namespace scope (the initialisers of variables) runs before
+main(). Where the program cannot see the call (a virtual member called
+through its base, an event handler Qt calls), a class's virtual members and
+constructors count as reached once reached code names the class.
+Destructors, operators and defaulted members are not checked.
+
+The files that share their compile flags are read in batches, each as one
+unit (a batch that does not compile as one is cut and read again); two
+helpers of one name in unnamed namespaces of different files stay two.
 
 Exceptions: --exceptions names a file of lines
-    hook NAME: reason
+    hook NAME: reason                 (NAME as reported, or its last part)
     uncalled PATH:NAME: reason        (PATH relative to --src)
 ('#' starts a comment line). A line without a reason is a fault; an
 exception that no longer matches a fault is reported as a note.
@@ -28,157 +43,364 @@ Exit status 0 when the tree keeps the rules, 1 with one line a fault.
 
 import argparse
 import fnmatch
+import json
+import multiprocessing
 import os
 import re
+import shlex
 import sys
 
-SOURCE_EXT = ('.h', '.hpp', '.cpp', '.cc')
+try:
+    import clang.cindex as ci
+except ImportError:  # another Python than the system's: use the system's binding (python3-clang-14)
+    sys.path.append('/usr/lib/python3/dist-packages')
+    import clang.cindex as ci
 
-# "std::function<...> a, b;" (members only: the line ends the declaration).
-HOOK_DECL = re.compile(r'std::function<')
-# A function declared in a header: "<type> Name(args) [const] [override] [= 0];"
-# or defined inline there ("... Name(args) [const] { ... }").
-FUNC_DECL = re.compile(
-    r'^\s*(?:template\s*<[^>]*>\s*)?(?:(?:inline|virtual|static|constexpr|explicit|friend|\[\[nodiscard\]\])\s+)*'
-    r'(?P<type>[A-Za-z_][\w:<>,\s\*&]*?[\w>\*&])\s+[\*&]*(?P<name>[A-Za-z_]\w*)\s*\(')
-NOT_TYPES = {'return', 'else', 'new', 'delete', 'throw', 'case', 'goto', 'using', 'typedef', 'co_return'}
+K = ci.CursorKind
+FUNCTION_KINDS = {K.FUNCTION_DECL, K.CXX_METHOD, K.CONSTRUCTOR, K.DESTRUCTOR, K.CONVERSION_FUNCTION,
+                  K.FUNCTION_TEMPLATE}
+CLASS_KINDS = {K.CLASS_DECL, K.STRUCT_DECL, K.CLASS_TEMPLATE, K.CLASS_TEMPLATE_PARTIAL_SPECIALIZATION, K.UNION_DECL}
+SCOPE_KINDS = {K.NAMESPACE, K.LINKAGE_SPEC, K.UNEXPOSED_DECL} | CLASS_KINDS
+REF_KINDS = {K.DECL_REF_EXPR, K.MEMBER_REF_EXPR, K.CALL_EXPR, K.MEMBER_REF}
+WRAPPERS = {K.UNEXPOSED_EXPR, K.PAREN_EXPR, K.CXX_FUNCTIONAL_CAST_EXPR, K.CSTYLE_CAST_EXPR, K.CXX_STATIC_CAST_EXPR}
+ROOT = '<before main>'
+HOOK_TYPE = re.compile(r'^(?:const\s+)?std::(?:__\w+::)?function<')
 
 
-def strip_code(text):
-    """The text with comments removed and string/char literals emptied, line
-    structure kept."""
-    out = []
-    i, n = 0, len(text)
-    while i < n:
-        c = text[i]
-        if c == '/' and i + 1 < n and text[i + 1] == '/':
-            j = text.find('\n', i)
-            i = n if j < 0 else j
-            continue
-        if c == '/' and i + 1 < n and text[i + 1] == '*':
-            j = text.find('*/', i + 2)
-            j = n if j < 0 else j + 2
-            out.append('\n' * text.count('\n', i, j))
-            i = j
-            continue
-        if c == 'R' and text.startswith('R"', i) and (i == 0 or not (text[i - 1].isalnum() or text[i - 1] == '_')):
-            m = re.match(r'R"([^(\s]*)\(', text[i:])
-            if m:
-                end = text.find(')' + m.group(1) + '"', i)
-                end = n if end < 0 else end + len(m.group(1)) + 2
-                out.append('""' + '\n' * text.count('\n', i, end))
-                i = end
+def specialized_template(cursor):
+    """The template a specialisation was made from (itself when none)."""
+    t = ci.conf.lib.clang_getSpecializedCursorTemplate(cursor)
+    return cursor if t is None or t.kind.is_invalid() else t
+
+
+def qualified_name(cursor):
+    parts = []
+    c = cursor
+    while c is not None and c.kind != K.TRANSLATION_UNIT:
+        if c.kind == K.NAMESPACE and not c.spelling:
+            parts.append('(anonymous)')
+        elif c.spelling:
+            parts.append(c.spelling)
+        c = c.semantic_parent
+    return '::'.join(reversed(parts))
+
+
+class Collector:
+    """Walks the translation units of one worker; what it gathers is merged
+    by the parent process."""
+
+    def __init__(self, src):
+        self.src = os.path.realpath(src) + os.sep
+        self.paths = {}  # file name -> path relative to src (None outside it)
+        self.seen = set()  # (file, offset) of the header declarations already walked
+        self.functions = {}  # usr -> {name, qname, file, line, decl_file, decl_line, class, flags}
+        self.edges = {}  # owner usr -> set of usr
+        self.classes_named = {}  # owner usr -> set of class usr
+        self.hooks = {}  # usr -> {qname, name, file, line, initialised}
+        self.writes = {}  # owner usr -> set of hook usr
+        self.errors = []
+
+    # ---------------------------------------------------------------- helpers
+    def rel(self, cursor):
+        f = cursor.location.file
+        if f is None:
+            return None
+        name = f.name
+        if name not in self.paths:
+            path = os.path.realpath(name)
+            self.paths[name] = path[len(self.src):] if path.startswith(self.src) else None
+        return self.paths[name]
+
+    def usr(self, cursor):
+        """clang's unique name; a name in an unnamed namespace is unique
+        only within its file."""
+        usr = cursor.get_usr()
+        if usr and '@aN@' in usr:
+            f = cursor.location.file
+            usr = '%s:%s' % (f.name if f else '', usr)
+        return usr or None
+
+    def target_usr(self, ref):
+        if ref is None or ref.kind.is_invalid():
+            return None
+        if ref.kind in FUNCTION_KINDS:
+            ref = specialized_template(ref)
+        return self.usr(ref)
+
+    def note_function(self, cursor, rel):
+        usr = self.usr(specialized_template(cursor))
+        if not usr:
+            return None
+        entry = self.functions.setdefault(usr, {
+            'name': cursor.spelling, 'qname': qualified_name(cursor), 'decls': [], 'class': None,
+            'virtual': False, 'skip': False, 'defined': False, 'ctor': False})
+        if rel is not None:
+            entry['decls'].append((rel, cursor.location.line))
+        parent = cursor.semantic_parent
+        if parent is not None and parent.kind in CLASS_KINDS:
+            entry['class'] = self.target_class(parent)
+        if cursor.kind in (K.CXX_METHOD, K.CONVERSION_FUNCTION, K.DESTRUCTOR) and cursor.is_virtual_method():
+            entry['virtual'] = True
+        if cursor.kind in (K.DESTRUCTOR, K.CONVERSION_FUNCTION) or cursor.spelling.startswith('operator'):
+            entry['skip'] = True
+        if cursor.kind == K.CONSTRUCTOR:
+            entry['ctor'] = True
+        if cursor.kind == K.CXX_METHOD and (cursor.is_pure_virtual_method() or cursor.is_default_method()):
+            entry['skip'] = True
+        if cursor.is_definition():
+            entry['defined'] = True
+        return usr
+
+    def note_hook(self, cursor, rel):
+        if not HOOK_TYPE.match(cursor.type.get_canonical().spelling):
+            return
+        usr = cursor.get_usr()
+        if not usr:
+            return
+        parent = cursor.semantic_parent
+        if cursor.kind == K.VAR_DECL and parent is not None and parent.kind not in (
+                K.NAMESPACE, K.TRANSLATION_UNIT) and parent.kind not in CLASS_KINDS:
+            return
+        entry = self.hooks.setdefault(usr, {'qname': qualified_name(cursor), 'name': cursor.spelling,
+                                            'file': rel, 'line': cursor.location.line, 'initialised': False})
+        # "std::function<...> Hook = [] {...};" (a default member initialiser
+        # or a variable's initialiser) is an assignment that always happens.
+        if any(c.kind.is_expression() for c in cursor.get_children()):
+            entry['initialised'] = True
+
+    def add(self, table, owner, value):
+        if value:
+            table.setdefault(owner, set()).add(value)
+
+    # ---------------------------------------------------------------- walk
+    def walk_tu(self, tu):
+        for d in tu.diagnostics:
+            if d.severity >= ci.Diagnostic.Error:
+                self.errors.append('%s:%s: %s' % (d.location.file, d.location.line, d.spelling))
+        for child in tu.cursor.get_children():
+            rel = self.rel(child)
+            if rel is None:
                 continue
-        if c in '"\'':
-            j = i + 1
-            while j < n and text[j] != c and text[j] != '\n':
-                j += 2 if text[j] == '\\' else 1
-            out.append(c + c)
-            i = j + 1
+            self.walk_decl(child, rel)
+
+    def walk_decl(self, cursor, rel):
+        """A declaration at namespace or class scope."""
+        kind = cursor.kind
+        key = (rel, cursor.location.offset, kind.value)
+        if key in self.seen:
+            return
+        self.seen.add(key)
+        if kind in SCOPE_KINDS:
+            for child in cursor.get_children():
+                crel = self.rel(child)
+                if crel is not None:
+                    self.walk_decl(child, crel)
+            return
+        if kind in FUNCTION_KINDS:
+            usr = self.note_function(cursor, rel)
+            if usr and cursor.is_definition():
+                for child in cursor.get_children():
+                    self.walk_expr(child, usr, None)
+            return
+        if kind in (K.FIELD_DECL, K.VAR_DECL):
+            self.note_hook(cursor, rel)
+            # A variable's initialiser runs before main(); a default member
+            # initialiser runs when the class is made.
+            for child in cursor.get_children():
+                self.walk_expr(child, ROOT, None)
+            return
+
+    def walk_expr(self, cursor, owner, parent):
+        stack = [(cursor, parent)]
+        while stack:
+            c, par = stack.pop()
+            kind = c.kind
+            if kind in REF_KINDS:
+                ref = c.referenced
+                if ref is not None and not ref.kind.is_invalid():
+                    rk = ref.kind
+                    if rk in FUNCTION_KINDS:
+                        self.add(self.edges, owner, self.target_usr(ref))
+                        if rk == K.CONSTRUCTOR:
+                            cls = ref.semantic_parent
+                            if cls is not None:
+                                self.add(self.classes_named, owner, self.target_class(cls))
+                        if rk == K.CXX_METHOD and ref.spelling == 'operator=' and kind == K.CALL_EXPR:
+                            self.note_write(c, owner)
+                    elif rk in (K.FIELD_DECL, K.VAR_DECL):
+                        if kind == K.MEMBER_REF:  # a member initialiser or a designated initialiser
+                            self.add(self.writes, owner, ref.get_usr())
+                    elif rk == K.OVERLOADED_DECL_REF:
+                        pass
+                if kind == K.DECL_REF_EXPR and c.referenced is None:
+                    pass
+            elif kind == K.OVERLOADED_DECL_REF:
+                for i in range(ci.conf.lib.clang_getNumOverloadedDecls(c)):
+                    d = ci.conf.lib.clang_getOverloadedDecl(c, i)
+                    if d.kind in FUNCTION_KINDS:
+                        self.add(self.edges, owner, self.target_usr(d))
+            elif kind == K.TYPE_REF or kind == K.TEMPLATE_REF:
+                ref = c.referenced
+                if ref is not None and ref.kind in CLASS_KINDS:
+                    self.add(self.classes_named, owner, self.target_class(ref))
+            elif kind in CLASS_KINDS or kind in FUNCTION_KINDS:
+                # A local class: its members belong to the function around it.
+                pass
+            for child in c.get_children():
+                stack.append((child, c))
+
+    def target_class(self, cls):
+        return self.usr(specialized_template(cls)) or self.usr(cls)
+
+    def lhs_target(self, node):
+        """The field or variable the left side of an assignment names."""
+        start = node.extent.start.offset
+        lhs = None
+        for child in node.get_children():
+            if child.extent.start.offset != start:
+                continue
+            if child.kind == K.DECL_REF_EXPR and child.spelling.startswith('operator'):
+                continue
+            lhs = child
+            break
+        while lhs is not None and lhs.kind in WRAPPERS:
+            kids = list(lhs.get_children())
+            lhs = kids[0] if len(kids) == 1 else None
+        if lhs is None or lhs.kind not in (K.MEMBER_REF_EXPR, K.DECL_REF_EXPR):
+            return None
+        ref = lhs.referenced
+        if ref is None or ref.kind not in (K.FIELD_DECL, K.VAR_DECL):
+            return None
+        return ref.get_usr()
+
+    def note_write(self, node, owner):
+        self.add(self.writes, owner, self.lhs_target(node))
+
+    def take(self):
+        """What was gathered since the last call."""
+        out = {'functions': self.functions, 'edges': self.edges, 'classes_named': self.classes_named,
+               'hooks': self.hooks, 'writes': self.writes, 'errors': self.errors}
+        self.functions, self.edges, self.classes_named, self.hooks, self.writes, self.errors = {}, {}, {}, {}, {}, []
+        return out
+
+
+def compile_args(entry):
+    args = entry['arguments'] if 'arguments' in entry else shlex.split(entry['command'])
+    out, skip = [], False
+    for a in args[1:]:
+        if skip:
+            skip = False
             continue
-        out.append(c)
-        i += 1
-    return ''.join(out)
-
-
-def read_tree(root):
-    """{relative path: stripped text} of the source files under root."""
-    files = {}
-    if not root or not os.path.isdir(root):
-        return files
-    for dirpath, dirnames, filenames in os.walk(root):
-        dirnames.sort()
-        for name in sorted(filenames):
-            if name.endswith(SOURCE_EXT):
-                path = os.path.join(dirpath, name)
-                rel = os.path.relpath(path, root).replace(os.sep, '/')
-                with open(path, encoding='utf-8', errors='replace') as f:
-                    files[rel] = strip_code(f.read())
-    return files
-
-
-def hook_names(text):
-    """Names of the std::function members declared in a header's text."""
-    names = []
-    for m in HOOK_DECL.finditer(text):
-        # Skip the template argument list (it may hold parentheses and commas).
-        depth, j = 0, m.end() - 1
-        while j < len(text):
-            if text[j] == '<':
-                depth += 1
-            elif text[j] == '>':
-                depth -= 1
-                if depth == 0:
-                    break
-            j += 1
-        k = text.find(';', j)
-        rest = text[j + 1:k] if k >= 0 else ''
-        # A parameter, a return type or a local is not a member declaration.
-        if '(' in rest or ')' in rest or '{' in rest and '}' not in rest:
+        if a in ('-o', '-c', '-MF', '-MT', '-MQ'):
+            skip = a != '-c'
             continue
-        rest = re.sub(r'\{[^}]*\}|=[^,]*', '', rest)
-        for part in rest.split(','):
-            part = part.strip()
-            if re.fullmatch(r'[A-Za-z_]\w*', part):
-                names.append(part)
-    return names
-
-
-def assigned_in(index, name):
-    """Relative paths of the files that assign the member `name` (a.name =
-    ..., p->name = ..., or name = ... inside a member function)."""
-    pattern = re.compile(r'(?<![\w:])' + re.escape(name) + r'\s*=(?!=)')
-    return sorted({rel for rel, _, line in index.get(name, ()) if pattern.search(line)})
-
-
-def function_decls(text):
-    """(name, line) of the functions a header declares."""
-    out = []
-    for number, line in enumerate(text.split('\n'), 1):
-        m = FUNC_DECL.match(line)
-        if not m:
+        if a.startswith('-W') or a in ('-MD', '-MMD') or os.path.basename(a) == os.path.basename(entry['file']):
             continue
-        kind = m.group('type').split()[-1]
-        name = m.group('name')
-        if kind in NOT_TYPES or name in NOT_TYPES or name == 'operator' or kind.endswith('::'):
+        out.append(a)
+    return out + ['-w', '-Wno-unknown-warning-option']
+
+
+def parse(index, files, args):
+    """One translation unit of the files (a unity batch when more than one)."""
+    if len(files) == 1:
+        return index.parse(files[0], args=args, options=0)
+    name = os.path.join(os.path.dirname(files[0]), '.wiring_batch.cpp')
+    text = ''.join('#include "%s"\n' % f for f in files)
+    return index.parse(name, args=args, unsaved_files=[(name, text)], options=0)
+
+
+def errors_of(tu):
+    return ['%s:%s: %s' % (d.location.file, d.location.line, d.spelling)
+            for d in tu.diagnostics if d.severity >= ci.Diagnostic.Error]
+
+
+def first_error_file(tu, files):
+    """The index in `files` of the file of the first error (-1 when none of them)."""
+    for d in tu.diagnostics:
+        if d.severity >= ci.Diagnostic.Error and d.location.file is not None:
+            path = os.path.realpath(d.location.file.name)
+            return files.index(path) if path in files else -1
+    return -1
+
+
+_collector = None  # a worker's collector: the header declarations it has walked are not walked again
+
+
+def work(job):
+    """Reads a batch of files that share their compile flags. The files are
+    read as one unit (the headers they share are then read once); when that
+    unit does not compile (two files with helpers of one name, a macro of one
+    file breaking the next), the batch is cut before the file of the first
+    error, and each part read again."""
+    global _collector
+    src, files, args = job
+    if _collector is None or _collector.src != os.path.realpath(src) + os.sep:
+        _collector = Collector(src)
+    collector = _collector
+    index = ci.Index.create()
+    todo = [files]
+    while todo:
+        part = todo.pop()
+        try:
+            tu = parse(index, part, args)
+            errors = errors_of(tu)
+        except ci.TranslationUnitLoadError as e:
+            tu, errors = None, ['%s: %s' % (part[0], e)]
+        if errors and len(part) > 1:
+            # Most often a file clashes with one before it.
+            at = first_error_file(tu, part) if tu is not None else 0
+            at = at if 0 < at < len(part) else len(part) // 2
+            todo += [part[:at], part[at:]]
             continue
-        if re.search(r'\boperator\b', line):
-            continue
-        out.append((name, number))
-    return out
+        collector.errors += errors
+        if tu is not None and not errors:
+            collector.walk_tu(tu)
+    return collector.take()
 
 
-def is_definition_line(line, name):
-    """A definition at namespace scope starts in the first column, and the
-    name defined stands right before the line's first parenthesis."""
-    if not line or line[0].isspace():
-        return False
-    m = re.search(r'(?<!\w)' + re.escape(name) + r'\s*\(', line)
-    return m is not None and line.find('(') == m.end() - 1
+def merge(results):
+    total = {'functions': {}, 'edges': {}, 'classes_named': {}, 'hooks': {}, 'writes': {}, 'errors': []}
+    for r in results:
+        total['errors'].extend(r['errors'])
+        for usr, f in r['functions'].items():
+            have = total['functions'].get(usr)
+            if have is None:
+                total['functions'][usr] = f
+                continue
+            have['decls'].extend(f['decls'])
+            for flag in ('virtual', 'skip', 'defined', 'ctor'):
+                have[flag] = have[flag] or f[flag]
+            have['class'] = have['class'] or f['class']
+        for usr, h in r['hooks'].items():
+            have = total['hooks'].setdefault(usr, h)
+            have['initialised'] = have['initialised'] or h['initialised']
+        for key in ('edges', 'classes_named', 'writes'):
+            for owner, values in r[key].items():
+                total[key].setdefault(owner, set()).update(values)
+    return total
 
 
-def word_index(files):
-    """{identifier: [(relative path, line number, line)]} of every identifier in the files."""
-    index = {}
-    for rel, text in files.items():
-        for number, line in enumerate(text.split('\n'), 1):
-            for word in set(re.findall(r'[A-Za-z_]\w*', line)):
-                index.setdefault(word, []).append((rel, number, line))
-    return index
-
-
-def called(index, name, decl_rel, decl_line):
-    for rel, number, line in index.get(name, ()):
-        if rel == decl_rel and number == decl_line:
-            continue
-        if rel.endswith(('.cpp', '.cc')) and is_definition_line(line, name):
-            continue
-        return True
-    return False
-
-
-def class_names_of(text):
-    return set(re.findall(r'\b(?:class|struct)\s+([A-Za-z_]\w*)', text))
+def reachable(graph):
+    functions = graph['functions']
+    methods_of = {}
+    for usr, f in functions.items():
+        if f['class'] and (f['virtual'] or f['ctor']):
+            methods_of.setdefault(f['class'], set()).add(usr)
+    roots = [usr for usr, f in functions.items() if f['qname'] == 'main'] + [ROOT]
+    seen, classes = set(roots), set()
+    todo = list(roots)
+    while todo:
+        usr = todo.pop()
+        nxt = set(graph['edges'].get(usr, ()))
+        for cls in graph['classes_named'].get(usr, ()):
+            if cls not in classes:
+                classes.add(cls)
+                nxt.update(methods_of.get(cls, ()))
+        for n in nxt:
+            if n not in seen:
+                seen.add(n)
+                todo.append(n)
+    return seen
 
 
 def is_window(rel, window_files, window_patterns):
@@ -209,50 +431,88 @@ def read_exceptions(path):
     return table, faults
 
 
-def check(src, tests, core_folders, window_files, window_patterns, exceptions):
-    files = read_tree(src)
-    test_files = read_tree(tests)
+def program_entries(compile_commands, src):
+    with open(compile_commands, encoding='utf-8') as f:
+        entries = json.load(f)
+    root = os.path.realpath(src) + os.sep
+    out, seen = [], set()
+    for e in entries:
+        path = e['file'] if os.path.isabs(e['file']) else os.path.join(e['directory'], e['file'])
+        path = os.path.realpath(path)
+        if path.startswith(root) and path not in seen:
+            seen.add(path)
+            out.append(e)
+    return out
+
+
+def build_graph(compile_commands, src, jobs, batch):
+    entries = program_entries(compile_commands, src)
+    groups = {}
+    for e in entries:
+        path = e['file'] if os.path.isabs(e['file']) else os.path.join(e['directory'], e['file'])
+        groups.setdefault(tuple(compile_args(e)), []).append(os.path.realpath(path))
+    tasks = []
+    for args, files in groups.items():
+        files.sort()
+        for i in range(0, len(files), batch):
+            tasks.append((src, files[i:i + batch], list(args)))
+    jobs = max(1, min(jobs, len(tasks)))
+    if jobs == 1:
+        results = [work(t) for t in tasks]
+    else:
+        with multiprocessing.Pool(jobs) as pool:
+            results = pool.map(work, tasks, chunksize=1)
+    return merge(results), len(entries)
+
+
+def check(compile_commands, src, core_folders, window_files, window_patterns, exceptions, jobs, batch=32):
     table, faults = read_exceptions(exceptions)
+    graph, count = build_graph(compile_commands, src, jobs, batch)
+    if count == 0:
+        return ['no file under %s in %s' % (src, compile_commands)], []
+    for e in graph['errors'][:20]:
+        faults.append('cannot read the program: %s' % e)
+    if graph['errors']:
+        return faults, []
+    reached = reachable(graph)
+    if not any(f['qname'] == 'main' for f in graph['functions'].values()):
+        faults.append('no main() under %s' % src)
     used = set()
-    index = word_index(files)
-    test_index = word_index(test_files)
 
-    # Hooks declared in the source tree and assigned only in the tests.
-    seen = set()
-    for rel, text in sorted(files.items()):
-        if not rel.endswith(('.h', '.hpp')):
+    written = set()
+    for owner, hooks in graph['writes'].items():
+        if owner in reached:
+            written.update(hooks)
+    for usr, h in sorted(graph['hooks'].items(), key=lambda kv: (kv[1]['file'], kv[1]['line'])):
+        if h['initialised'] or usr in written:
             continue
-        for name in hook_names(text):
-            if name in seen:
-                continue
-            seen.add(name)
-            if assigned_in(index, name):
-                continue
-            where = assigned_in(test_index, name)
-            if not where:
-                continue
-            if ('hook', name) in table:
-                used.add(('hook', name))
-                continue
-            faults.append('%s: hook "%s" is assigned only outside the program (%s)' % (rel, name, where[0]))
+        keys = [k for k in (('hook', h['qname']), ('hook', h['name'])) if k in table]
+        if keys:
+            used.update(keys)
+            continue
+        elsewhere = sorted({graph['functions'][o]['qname'] for o, hs in graph['writes'].items()
+                            if usr in hs and o in graph['functions']})
+        how = (' (only %s assigns it)' % ', '.join(elsewhere[:3])) if elsewhere else ''
+        faults.append('%s:%d: hook "%s" is not assigned on a path from main()%s'
+                      % (h['file'], h['line'], h['qname'], how))
 
-    # Functions of code without windows that nothing in the program calls.
-    for rel, text in sorted(files.items()):
-        if not rel.endswith(('.h', '.hpp')) or is_window(rel, window_files, window_patterns):
+    folders = [f.rstrip('/') + '/' for f in core_folders] if core_folders else ['']
+    for usr, f in sorted(graph['functions'].items(), key=lambda kv: sorted(kv[1]['decls'])[:1]):
+        if f['skip'] or usr in reached or not f['defined']:
             continue
-        if not any(rel.startswith(folder.rstrip('/') + '/') for folder in core_folders):
+        headers = sorted({d for d in f['decls'] if d[0].endswith(('.h', '.hpp'))})
+        if not headers:
             continue
-        classes = class_names_of(text)
-        for name, line in function_decls(text):
-            if name in classes or name.startswith('~'):
-                continue
-            if called(index, name, rel, line):
-                continue
-            key = '%s:%s' % (rel, name)
-            if ('uncalled', key) in table:
-                used.add(('uncalled', key))
-                continue
-            faults.append('%s:%d: "%s" has no caller in the program' % (rel, line, name))
+        rel, line = headers[0]
+        if is_window(rel, window_files, window_patterns) or not any(rel.startswith(p) for p in folders):
+            continue
+        if f['ctor']:
+            continue
+        key = ('uncalled', '%s:%s' % (rel, f['name']))
+        if key in table:
+            used.add(key)
+            continue
+        faults.append('%s:%d: "%s" is not called on a path from main()' % (rel, line, f['qname']))
 
     notes = ['exception "%s %s" matches no fault any more' % key for key in sorted(set(table) - used)]
     return faults, notes
@@ -260,15 +520,17 @@ def check(src, tests, core_folders, window_files, window_patterns, exceptions):
 
 def main(argv):
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument('--src', required=True, help='source root')
-    ap.add_argument('--tests', required=True, help='test tree')
-    ap.add_argument('--core-folders', nargs='*', default=['editor'])
+    ap.add_argument('--compile-commands', required=True, help="the build's compile_commands.json")
+    ap.add_argument('--src', required=True, help='source root; its files in the compile commands are the program')
+    ap.add_argument('--core-folders', nargs='*', default=[], help='folders under --src to check (all when none)')
     ap.add_argument('--window-files', nargs='*', default=[])
     ap.add_argument('--window-patterns', nargs='*', default=['frm*', 'uc*'])
     ap.add_argument('--exceptions', help='file of exceptions, each with its reason')
+    ap.add_argument('--jobs', type=int, default=os.cpu_count() or 2)
+    ap.add_argument('--batch', type=int, default=32, help='files read as one unit')
     args = ap.parse_args(argv)
-    faults, notes = check(args.src, args.tests, args.core_folders, set(args.window_files), args.window_patterns,
-                          args.exceptions)
+    faults, notes = check(args.compile_commands, args.src, args.core_folders, set(args.window_files),
+                          args.window_patterns, args.exceptions, args.jobs, max(1, args.batch))
     for note in notes:
         print('wiring: note: ' + note, file=sys.stderr)
     for fault in faults:

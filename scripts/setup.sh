@@ -12,7 +12,7 @@ packages=(
   qt6-base-dev qt6-image-formats-plugins libgl-dev
   libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-liberation
   icoutils imagemagick libmagickcore-6.q16-6-extra netpbm giflib-tools libjpeg-turbo-progs gifsicle
-  libwmf-bin fig2dev ghostscript python3 python3-pil libpng-dev libuemf-dev
+  libwmf-bin fig2dev ghostscript python3 python3-pil python3-clang-14 libpng-dev libuemf-dev
   poppler-utils pngcheck libtiff-tools adwaita-icon-theme shared-mime-info
   cups-daemon cups-client
   xvfb x11-utils xclip bc

@@ -6,6 +6,7 @@
 #include "app/basWyGlobals.h"
 #include "app/frmDirDialog.h"
 #include "app/frmWyProgressCancel.h"
+#include "app/main_window_services.h"
 #include "bitmap/basWyMain.h"
 #include "platform/paths.h"
 #include "bitmap/basWyPublic.h"
@@ -204,14 +205,6 @@ void frmWyAniExtract::ResetExtractView() {
         b->SetEnabled(false);
 }
 
-int32_t frmWyAniExtract::LoadFirstFrame(const std::string& path) {
-    if (IconFile.ValidCursor(path) <= 0) return -1;
-    if (!IconFile.OpenICO(path, 2, false, false, false)) return -1;
-    const int32_t w = IconFile.IconWidth(0), h = IconFile.IconHeight(0);
-    if (w < 1 || h < 1 || !WorkDIB.CreateBlankDIB(w, h, 32, kWhite, false)) return -1;
-    return IconFile.DrawIcon_To_DIB(WorkDIB, 0, 0, 0, true) ? 0 : -1;
-}
-
 void frmWyAniExtract::cmdOpenANI_Click() {
     std::string name;
     const std::string path = Dialogs.ShowOpen(this, name, "(*.ani)|*.ani|", false, true, false, true, 1, "", "");
@@ -233,7 +226,8 @@ void frmWyAniExtract::cmdOpenANI_Click() {
     const std::string t = pix::UniqueTempFile(gTempFolder, "ANI_Tmp_", ".cur");
     int32_t first = 0;
     const bool extracted = !t.empty() && AniFile.ExtractFrame(t, path, 0, first);
-    const bool loaded = extracted && LoadFirstFrame(t) >= 0;
+    // The frame is read as a cursor file and drawn by the main window.
+    const bool loaded = extracted && pix::MainWindowLoadIcon2(IconFile, t, WorkDIB, 2, false, false, false) >= 0;
     if (!t.empty()) basWyMain::DeleteFileIfWritable(t);
     if (!extracted) {
         pix::MsgBox(path + kCrLf2 + "Failed to obtain first frame", vbOKOnly, pix::kAppTitle);

@@ -90,9 +90,6 @@ private:
     void ScrollFilmToFrame();
     void CenterPreview();
     void MakeCellPatterns();
-    // The editor's first-frame check: the file read as a cursor and its
-    // first image drawn over white into WorkDIB; 0 or -1.
-    int32_t LoadFirstFrame(const std::string& path);
 
     clsWyCurANI AniFile;
     clsWyICO IconFile;

@@ -5,6 +5,7 @@
 
 #include "app/basWyGlobals.h"
 #include "app/frmDirDialog.h"
+#include "app/main_window_services.h"
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/basWyMain.h"
 #include "multiitem/frmWyIconMulti_file.h"
@@ -13,7 +14,6 @@
 #include "platform/forms/control_style.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
-#include "tools/incoming_image.h"
 
 using pix::forms::LayoutEntry;
 using pix::forms::Units;
@@ -191,7 +191,7 @@ bool frmWyGenMulti::OpenSourceImage(const std::string& inFileSpec) {
     bool ok = false;
     if (ext == ".ICO") {
         // PNG-compressed items are not decoded here.
-        if (pix::tools::LoadIconFirstItem(IconCodec, inFileSpec, PreviewDIB, 1, false, false, false) == -1) {
+        if (pix::MainWindowLoadIcon2(IconCodec, inFileSpec, PreviewDIB, 1, false, false, false) == -1) {
             refusal = "Invalid icon file or a hybrid icon file.";
         } else if (IconCodec.IconCount() > 1) {
             refusal = "Multi-icon file not allowed.";

@@ -15,6 +15,7 @@
 #include "animation/clsWyCurANI.h"
 #include "animation/frmWyAniAssemble.h"
 #include "animation/frmWyAniExtract.h"
+#include "support/main_window_services.h"
 #include "animation/frmWyAniInfo.h"
 #include "animation/frmWySaveGIF.h"
 #include "app/basWyGlobals.h"
@@ -126,6 +127,7 @@ TEST(AniExtractWindow, ShippedFilesShowTheirFramesAndExtractForIcotool) {
         if (!fs::exists(path)) continue;
         ++found;
         SCOPED_TRACE(s.path);
+        testsupport::MainWindowServicesForDialogs services;
         frmWyAniExtract f;
         FormDriver d(f);
         {
@@ -268,6 +270,7 @@ TEST(AniExtractWindow, GroupsFollowTheirImagesAndOddSizesAreOfferedNone) {
     ASSERT_TRUE(MakeAni(bigAni, big));
 
     {
+        testsupport::MainWindowServicesForDialogs services;
         frmWyAniExtract f;
         FormDriver d(f);
         DialogScript open({DialogAnswer::FileChosen(threeAni.string())});
@@ -310,6 +313,7 @@ TEST(AniExtractWindow, GroupsFollowTheirImagesAndOddSizesAreOfferedNone) {
         EXPECT_EQ(listing.find("--index=2"), std::string::npos);
     }
     {
+        testsupport::MainWindowServicesForDialogs services;
         frmWyAniExtract f;
         FormDriver d(f);
         DialogScript open({DialogAnswer::FileChosen(bigAni.string())});
@@ -323,6 +327,7 @@ TEST(AniExtractWindow, GroupsFollowTheirImagesAndOddSizesAreOfferedNone) {
     }
     // Opening a file that is not an animated cursor leaves the view empty.
     {
+        testsupport::MainWindowServicesForDialogs services;
         frmWyAniExtract f;
         FormDriver d(f);
         DialogScript open({DialogAnswer::FileChosen(three[0].string())});

@@ -13,6 +13,7 @@
 
 #include "app/basWyGlobals.h"
 #include "multiitem/frmWyGenMulti.h"
+#include "support/main_window_services.h"
 #include "multiitem/gen_multi.h"
 #include "platform/vb.h"
 #include "support/formdriver.h"
@@ -168,6 +169,7 @@ im.ico.frame(k).convert('RGBA').save(sys.argv[3])
     bool savedGdip_ = false;
     std::string savedTemp_;
     fs::path source_;
+    testsupport::MainWindowServicesForDialogs services_;
 };
 
 TEST_F(GenMulti, RefusesSourcesItCannotUse) {

@@ -30,8 +30,6 @@ Tool* CanvasMouse::ToolAt(int number) const {
     return number >= 0 && number < kToolSlots ? tools_[static_cast<size_t>(number)].get() : nullptr;
 }
 
-Tool* CanvasMouse::Raised(const CanvasHost& host) const { return ToolAt(host.ActiveTool()); }
-
 void CanvasMouse::ResetStrokes() {
     flags_ = {};
     releasing_ = false;

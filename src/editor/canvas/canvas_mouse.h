@@ -78,7 +78,6 @@ public:
     void MouseUp(CanvasHost& host, const ToolMouse& m);
 
 private:
-    Tool* Raised(const CanvasHost& host) const;
     std::array<std::unique_ptr<Tool>, kToolSlots> tools_{};
     StrokeFlags flags_;
     IconPixel mousePixel_, lastMousePixel_;

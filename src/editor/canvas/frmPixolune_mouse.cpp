@@ -2,6 +2,8 @@
 // or the Toolbox menu, the reset of every tool, and the canvas's three mouse
 // handlers, which hand the event to the canvas mouse frame and the raised
 // tool. The window side the tools see is CanvasSide.
+#include <cmath>
+
 #include "app/basWyGlobals.h"
 #include "editor/canvas/canvas_mouse.h"
 #include "editor/canvas/canvas_render.h"
@@ -136,25 +138,26 @@ void frmPixolune::ToggleTool(pix::forms::Menu& menuItem, pix::forms::ImageContro
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     if (!ToolState.NeedsClearBeforeToggle(index)) {
         ToolState.Toggle(index);
-        Right.shpGeneral.SetVisible(false);
-        menuItem.SetChecked(false);
+        Right.shpGeneral.SetVisible(ToolState.FrameShown());
     } else {
         ClearTools();
         ToolState.Toggle(index);
-        if (index == ed::kToolClearTools)
-            Right.shpGeneral.SetVisible(false);
-        else
+        if (ToolState.FrameShown())
             FrameToolImage(img);
-        menuItem.SetChecked(true);
+        else
+            Right.shpGeneral.SetVisible(false);
     }
+    menuItem.SetChecked(ToolState.Checked(index));
     ResetSelectionState();
 }
 
 void frmPixolune::FrameToolImage(pix::forms::ImageControl& img) {
-    // 40 twips around the image, in the frame's pixels.
-    const int dx = pix::forms::TwipsToPixelsX(40), dy = pix::forms::TwipsToPixelsY(40);
-    Right.shpGeneral.Move(img.Left() - dx, img.Top() - dy);
-    Right.shpGeneral.SetVisible(true);
+    // The frame's place is worked out in twips, then shown in pixels.
+    const ed::FramePlace at =
+        ed::FrameToolImage(static_cast<int>(std::lround(img.Left() * pix::forms::TwipsPerPixelX())),
+                           static_cast<int>(std::lround(img.Top() * pix::forms::TwipsPerPixelY())));
+    Right.shpGeneral.Move(pix::forms::TwipsToPixelsX(at.left), pix::forms::TwipsToPixelsY(at.top));
+    Right.shpGeneral.SetVisible(ToolState.FrameShown());
 }
 
 void frmPixolune::mnuToolBox_Click() {

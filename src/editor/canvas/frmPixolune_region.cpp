@@ -115,6 +115,6 @@ void frmPixolune::SelectCanvasTool(int number) {
 void frmPixolune::RaiseRegionTool() {
     if (ToolState.Raised(ed::kToolRegion)) return;
     ToolState.Toggle(ed::kToolRegion);
-    mnuToolboxSub[ed::kToolRegion].SetChecked(true);
+    mnuToolboxSub[ed::kToolRegion].SetChecked(ToolState.Checked(ed::kToolRegion));
     FrameToolImage(Right.imgTool[ed::kToolRegion]);
 }

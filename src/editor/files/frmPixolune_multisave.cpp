@@ -154,7 +154,8 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
     }
     ed::IconFileImage grown;
     if (ed::ReadIconDirectory(gFileSpec, grown))
-        ed::TieContainersToFile(Workspace().Records(), CurrentContainer(), gFileSpec, grown);
+        ed::TieContainersToFile(Workspace().Records(), CurrentContainer(), gFileSpec, grown,
+                                [this](int32_t index) { return GetIconEntryInfo(gFileSpec, index); });
     CurrentFilePath = gFileSpec;
     r.Changed = false;
     if (Links.ChooseColorPanelPage) Links.ChooseColorPanelPage();

@@ -1,5 +1,6 @@
 #include "editor/files/multi_rewrite.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "iconfile/basICOaaa.h"
@@ -42,10 +43,20 @@ RewriteResult WriteBack(IconFileImage& image, const std::string& path, const std
     return {};
 }
 
-bool BitmapBits(const pix::Bytes& block, int32_t& bits) {
-    if (block.size() < ico::kInfoHeaderSize || pix::ReadLE32s(block.data()) > 100) return false;
-    bits = pix::ReadLE16(block.data() + 14);
-    return true;
+// Whether an entry's block starts with a bitmap header (not a PNG).
+bool HasBitmapHeader(const pix::Bytes& block) {
+    return block.size() >= ico::kInfoHeaderSize && pix::ReadLE32s(block.data()) <= 100;
+}
+
+// The bits per pixel of a "width/height/colours/bpp" text; 0 when it has none.
+int32_t BitsOfEntryInfo(const std::string& info) {
+    size_t at = 0;
+    for (int field = 0; field < 3; ++field) {
+        at = info.find('/', at);
+        if (at == std::string::npos) return 0;
+        ++at;
+    }
+    return static_cast<int32_t>(std::strtol(info.c_str() + at, nullptr, 10));
 }
 
 }  // namespace
@@ -172,10 +183,7 @@ RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, in
     if (image.IconDir.idType != 2)
         return Fail("Destination file does not contain any valid icon.  Cannot proceed.", path + " is not a cursor file");
     bool usable = false;
-    for (const auto& block : image.Blocks) {
-        int32_t bits = 0;
-        usable = usable || BitmapBits(block, bits);
-    }
+    for (const auto& block : image.Blocks) usable = usable || HasBitmapHeader(block);
     if (!usable) return Fail("Destination file does not contain any valid icon.  Cannot proceed.", "no bitmap entry");
     if (image.IconDir.idCount > 5)
         return Fail("There are already " + std::to_string(image.IconDir.idCount) + " entries in file.  Not allowable.",
@@ -192,7 +200,7 @@ RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, in
 }
 
 void TieContainersToFile(std::span<ContainerRecord, 6> containers, int current, const std::string& path,
-                         const IconFileImage& image) {
+                         const IconFileImage& image, const std::function<std::string(int32_t index)>& entryInfo) {
     const std::string want = ::vb::LCase(::vb::Trim(path));
     for (int c = 0; c < 6; ++c) {
         ContainerRecord& r = containers[static_cast<size_t>(c)];
@@ -204,8 +212,8 @@ void TieContainersToFile(std::span<ContainerRecord, 6> containers, int current, 
             if (e.bColorCount >= 1 && e.bColorCount <= 8) {
                 match = ico::EntryColorCount(e.bColorCount, 0) == r.ColorCount;
             } else {
-                int32_t bits = 0;
-                match = BitmapBits(image.Blocks[i], bits) && bits == r.BitCount && r.HasAlpha == (bits == 32);
+                const int32_t bits = entryInfo ? BitsOfEntryInfo(entryInfo(static_cast<int32_t>(i))) : 0;
+                match = bits != 0 && bits == r.BitCount && r.HasAlpha == (bits == 32);
             }
             if (!match) continue;
             r.IsMultiItem = true;

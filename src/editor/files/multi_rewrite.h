@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -80,7 +81,10 @@ RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, in
 // that shows an item of that file (names compared without regard to case)
 // is tied to the first entry of the same size and depth in the file as it
 // now is (IsMultiItem set, ItemIndex that entry); others keep their record.
+// An entry whose colour-count byte does not give its depth is matched by
+// the bits per pixel that `entryInfo` answers for it (the main window's
+// "width/height/colours/bpp" text of entry i of the file).
 void TieContainersToFile(std::span<ContainerRecord, 6> containers, int current, const std::string& path,
-                         const IconFileImage& image);
+                         const IconFileImage& image, const std::function<std::string(int32_t index)>& entryInfo);
 
 }  // namespace pix::editor

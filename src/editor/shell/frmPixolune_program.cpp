@@ -6,6 +6,7 @@
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
 #include "app/frmWyAbout.h"
+#include "app/main_window_services.h"
 #include "bitmap/basWyMain.h"
 #include "platform/forms/forms.h"
 #include "platform/qt/single_instance.h"
@@ -20,6 +21,11 @@ PixoluneProgram::PixoluneProgram() : PixoluneProgram(Options{}) {}
 
 PixoluneProgram::PixoluneProgram(Options options) : options_(std::move(options)) {
     InstallWindowServices();
+    // The dialogs below the editor open icon files through the main window.
+    pix::MainWindow().doLoadIcon2 = [this](clsWyICO& ico, const std::string& path, clsWyDIB& dib, int16_t type,
+                                           bool allowPng, bool alphaInTransparent, bool forceNoAlpha) {
+        return window_.doLoadIcon2(ico, path, dib, type, allowPng, alphaInTransparent, forceNoAlpha);
+    };
     // The file named on this copy's own command line opens at the window's first activation.
     window_.SetCommandLine(basWyMain::CommandLineOf(options_.args));
     window_.SetOpenAccepted([this](const std::string& path, int kind) {
@@ -33,6 +39,7 @@ PixoluneProgram::PixoluneProgram(Options options) : options_(std::move(options))
 }
 
 PixoluneProgram::~PixoluneProgram() {
+    pix::MainWindow().doLoadIcon2 = nullptr;
     // Later copies' texts wait again instead of reaching a window that is gone.
     if (handlerSet_) (options_.instance ? *options_.instance : pix::AppInstance()).SetHandler({});
     if (basWyMain::gCommonDialog == commonDialog_.get()) basWyMain::gCommonDialog = nullptr;

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "editor/files/icon_entry_info.h"
 #include "editor/files/icon_open.h"
 #include "editor/files/multi_rewrite.h"
 #include "support/ico_fixtures.h"
@@ -213,7 +214,8 @@ TEST_F(MultiRewrite, OtherContainersFollowTheirItems) {
     show(3, 32, 256, 8, false, ico_.string()); // the 32 x 32 8-bpp item, now entry 3
     show(4, 64, -1, 32, true, ico_.string());  // no such item: kept
     show(5, 16, 16, 4, false, "/other.ico");
-    TieContainersToFile(c, 0, ico_.string(), image);
+    // Depths come from the entries' headers in the file, as the main window reads them.
+    TieContainersToFile(c, 0, ico_.string(), image, [&](int32_t i) { return IconEntryInfo(ico_.string(), i); });
     const int want[6] = {0, 1, 4, 3, 0, 0};
     const bool multi[6] = {false, true, true, true, false, false};
     for (int k = 0; k < 6; ++k) {

@@ -1,0 +1,18 @@
+#include "app/main_window_services.h"
+
+namespace pix {
+
+MainWindowServices& MainWindow() {
+    static MainWindowServices services;
+    return services;
+}
+
+int32_t MainWindowLoadIcon2(clsWyICO& inICO, const std::string& inFileSpec, clsWyDIB& inDIB, int16_t inFileType,
+                            bool inAllowPNG, bool inAlphaInTranspAreaFrom0To255, bool inForceNoAlphaEffect) {
+    const auto& load = MainWindow().doLoadIcon2;
+    if (!load) return -1;
+    return load(inICO, inFileSpec, inDIB, inFileType, inAllowPNG, inAlphaInTranspAreaFrom0To255,
+                inForceNoAlphaEffect);
+}
+
+}  // namespace pix

@@ -1,0 +1,31 @@
+// Services of the main window that the dialogs of lower layers use. The
+// program installs them where it builds the main window
+// (PixoluneProgram); while none is installed a service answers as on
+// failure.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class clsWyDIB;
+class clsWyICO;
+
+namespace pix {
+
+struct MainWindowServices {
+    // frmPixolune::doLoadIcon2: opens an icon (inFileType 1) or cursor file
+    // into inICO and draws its first image into inDIB over white; 0, or -1.
+    std::function<int32_t(clsWyICO& inICO, const std::string& inFileSpec, clsWyDIB& inDIB, int16_t inFileType,
+                          bool inAllowPNG, bool inAlphaInTranspAreaFrom0To255, bool inForceNoAlphaEffect)>
+        doLoadIcon2;
+};
+
+// The program's one set of main-window services.
+MainWindowServices& MainWindow();
+
+// The main window's doLoadIcon2; -1 while no main window offers it.
+int32_t MainWindowLoadIcon2(clsWyICO& inICO, const std::string& inFileSpec, clsWyDIB& inDIB, int16_t inFileType,
+                            bool inAllowPNG, bool inAlphaInTranspAreaFrom0To255, bool inForceNoAlphaEffect);
+
+}  // namespace pix
