@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -12,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSpacerItem>
 #include <QTreeView>
 #include <cctype>
 #include <cstdio>
@@ -136,6 +138,17 @@ QWidget* DialogOwner() {
     return nullptr;
 }
 
+// The width a window needs to show its whole title in the title bar.
+int TitleBarWidth(const QString& title) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    // The window's icon and up to three buttons, each about as wide as the
+    // bar is high, and the frame's margins beside the title.
+    const int button = fm.height() + 10;
+    return fm.horizontalAdvance(title) + 4 * button + 24;
+}
+
 int QtMsgBox(const MsgBoxRequest& r) {
     QMessageBox box(DialogOwner());
     box.setWindowTitle(ToQ(r.title));
@@ -172,6 +185,10 @@ int QtMsgBox(const MsgBoxRequest& r) {
     int def = DefaultAnswer(r.buttons);
     for (auto& b : buttons)
         if (b.answer == def) box.setDefaultButton(b.qt);
+    // A short message would make the box narrower than its title.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(TitleBarWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     int got = box.exec();
     for (auto& b : buttons)
         if (b.qt == got) return b.answer;

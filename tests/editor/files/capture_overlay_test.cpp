@@ -107,15 +107,15 @@ void DriveOverlay(QPoint at, Qt::MouseButton button) {
     pix::forms::OnNextModalShow([at, button](pix::forms::Form& f) {
         auto& overlay = static_cast<frmWyCapture&>(f);
         FormDriver::Wait(100);
-        QWidget* w = overlay.picScreen.widget();
-        FormDriver::SendMouse(w, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        FormDriver od = FormDriver::Over(overlay);
+        od.MouseAt("picScreen", QEvent::MouseMove, at.x(), at.y(), Qt::NoButton, Qt::NoButton);
         FormDriver::Wait(60);
         if (button == Qt::NoButton) {
             overlay.Unload();
             return;
         }
-        FormDriver::SendMouse(w, QEvent::MouseButtonPress, at, button, button);
-        FormDriver::SendMouse(w, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+        od.MouseAt("picScreen", QEvent::MouseButtonPress, at.x(), at.y(), button, button);
+        od.MouseAt("picScreen", QEvent::MouseButtonRelease, at.x(), at.y(), button, Qt::NoButton);
     });
 }
 
