@@ -118,9 +118,8 @@ frmWyText::frmWyText(pix::PictureBox& handBackImage, pix::PictureBox& handBackMa
     lblBorder.Load(0, fraFontName, "lblBorder").SetCaption("Border thickness");
     lblBorder.Load(1, fraFontName, "lblBorder").SetCaption("Border Color");
     fraFont.Load(0, fraText, "fraFont");
-    // The frame only draws a line around the font size; the size list and
-    // its caption lie over it.
-    lblFontSize.ZOrderFront();
+    // The frame only draws a line around the font size; the size list lies
+    // over it.
     cboFontSize.ZOrderFront();
 
     cboTextWriteStyle.Click = [this] { cboTextWriteStyle_Click(); };

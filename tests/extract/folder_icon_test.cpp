@@ -79,7 +79,7 @@ TEST(FolderIconWindow, FetchesChoosesAndSavesWithAlpha) {
     FormDriver d(w);
     EXPECT_FALSE(w.cmdSave.Enabled());
     // Clicks before any fetch frame nothing.
-    d.Click("lblIconSmall");
+    d.ClickAt("lblIconSmall", 4, 4);  // the box around the small icon
     EXPECT_FALSE(w.shpChosen.Visible());
     EXPECT_TRUE(w.LargeChosen);
 
@@ -104,7 +104,7 @@ TEST(FolderIconWindow, FetchesChoosesAndSavesWithAlpha) {
     EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
 
     // The small icon chosen and saved: 16 x 16 at 32 bits with the alpha.
-    d.Click("lblIconSmall");
+    d.ClickAt("lblIconSmall", 4, 4);  // the box around the small icon
     EXPECT_FALSE(w.LargeChosen);
     const std::string saved = dir / "small.ico";
     {

@@ -142,9 +142,14 @@ QWidget* FormDriver::Target(const std::string& name, QPoint p, QPoint& local) co
     QWidget* w = Find(name);
     if (!w) return nullptr;
     QWidget* hit = WidgetOnTop(w, p);
-    if (!hit || (hit != w && !w->isAncestorOf(hit)))
-        Fail("a click on \"" + name + "\" at (" + std::to_string(p.x()) + ", " + std::to_string(p.y()) +
-             ") lands on " + (hit ? "\"" + NameOf(hit) + "\", which lies on top of it" : "no part of the window"));
+    // A covered control fails the test without a throw: the click may come
+    // from a handler that runs inside Qt's event loop.
+    if (!hit || (hit != w && !w->isAncestorOf(hit))) {
+        ADD_FAILURE() << "a click on \"" + name + "\" at (" + std::to_string(p.x()) + ", " + std::to_string(p.y()) +
+             ") lands on " + (hit ? "\"" + NameOf(hit) + "\", which lies on top of it" : "no part of the window")
+                      << " on " << form_.Name();
+        return nullptr;
+    }
     local = hit->mapFrom(w, p);
     return hit;
 }
@@ -184,6 +189,7 @@ void FormDriver::Stroke(const std::string& name, const std::vector<std::pair<int
     QPoint local;
     const QPoint first(points.front().first, points.front().second);
     QPointer<QWidget> hit = Target(name, first, local);
+    if (!hit) return;
     // The widget pressed keeps the pointer until the release, as Qt grabs it.
     const QPoint offset = local - first;
     Qt::MouseButton b = QtButton(button);
@@ -244,6 +250,7 @@ void FormDriver::DoubleClickAt(const std::string& name, int x, int y) {
     if (!w) return;
     QPoint p;
     QPointer<QWidget> hit = Target(name, QPoint(x, y), p);
+    if (!hit) return;
     SendMouse(hit, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
     if (hit) SendMouse(hit, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
     if (hit) SendMouse(hit, QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -52,7 +53,7 @@ QRect ShownPart(const QWidget* w) {
     QRect r = w->rect();
     const QWidget* window = w->window();
     for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
-        r &= QRect(p->mapTo(w, QPoint(0, 0)), p->size());
+        r &= QRect(w->mapFrom(p, QPoint(0, 0)), p->size());
         if (p == window) break;
     }
     return r;
@@ -71,6 +72,21 @@ QPoint Aim(const QWidget* w, const QRect& shown) {
             return b->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &opt, b).intersected(shown).center();
     }
     return shown.center();
+}
+
+// True when what lies over the control at the point is a panel laid over
+// that part of the window (a container of controls, as the animated-cursor
+// screen over the main window): the user sees the panel there; the control
+// is hidden, not covered by mistake.
+bool UnderPanel(const QWidget* w, const QWidget* hit) {
+    const QWidget* window = w->window();
+    const QWidget* panel = hit;
+    while (panel->parentWidget() && panel->parentWidget() != window && !panel->parentWidget()->isAncestorOf(w))
+        panel = panel->parentWidget();
+    bool holdsControls = false;
+    for (const QObject* o : panel->children())
+        if (o->isWidgetType() && o->property("pixControl").isValid()) holdsControls = true;
+    return holdsControls;
 }
 
 double Luminance(const QColor& c) {
@@ -109,6 +125,20 @@ std::vector<std::string> CoveredControls(forms::Form& form) {
         const QPoint at = w->mapTo(window, Aim(w, shown));
         QWidget* hit = window->childAt(at);
         if (hit == w || (hit && w->isAncestorOf(hit))) continue;
+        if (hit && UnderPanel(w, hit)) continue;
+        // A label or image that frames a picture laid on it is clicked on
+        // its rim: one of the points halfway between its middle and its
+        // corners will do.
+        if (w->property("pixWindowless").toBool()) {
+            bool reached = false;
+            for (QPoint corner : {shown.topLeft(), shown.topRight(), shown.bottomLeft(), shown.bottomRight()}) {
+                const QPoint p = (corner + shown.center()) / 2;
+                if (window->childAt(w->mapTo(window, (corner * 3 + shown.center()) / 4)) == w ||
+                    window->childAt(w->mapTo(window, p)) == w)
+                    reached = true;
+            }
+            if (reached) continue;
+        }
         out.push_back(NameOf(*c) + " is covered by " + OwnerName(form, hit ? hit : window) + " at (" +
                       std::to_string(at.x()) + ", " + std::to_string(at.y()) + ")");
     }
@@ -198,7 +228,18 @@ std::string TitleButtonsFault(const forms::Form& form) {
 
 std::vector<std::string> WindowFaults(forms::Form& form) {
     std::vector<std::string> out = CoveredControls(form);
-    for (const std::string& s : ClippedTexts(form.widget())) out.push_back("cut text: " + s);
+    // A drop-down list's field shows the chosen line: the window as shown is
+    // cut where that line is (lines of the machine's own, such as its mount
+    // points, may be longer than any design foresaw).
+    for (const std::string& s : ClippedTexts(form.widget())) {
+        const size_t quote = s.find(" \"");
+        QWidget* w = form.widget()->findChild<QWidget*>(QString::fromStdString(s.substr(0, quote)));
+        if (auto* list = qobject_cast<QComboBox*>(w); list && quote != std::string::npos &&
+                                                       s.compare(quote + 2, list->currentText().size() + 1,
+                                                                 list->currentText().toStdString() + "\"") != 0)
+            continue;
+        out.push_back("cut text: " + s);
+    }
     for (const std::string& s : FaintDisabledTexts(form.widget())) out.push_back("faint: " + s);
     if (std::string s = TitleCut(form.widget()); !s.empty()) out.push_back(s);
     if (std::string s = TitleButtonsFault(form); !s.empty()) out.push_back(s);

@@ -21,7 +21,8 @@ namespace pix::test {
 // pictures and labels with a mouse handler) whose middle (the middle of the
 // part its containers show; of its box and caption for a check or option
 // box) is not the control itself or a part of it: "cmdOK is covered by
-// lblBack at (40, 12)".
+// lblBack at (40, 12)". A control under a panel laid over that part of the
+// window (a container of other controls) is hidden by design, and passes.
 std::vector<std::string> CoveredControls(forms::Form& form);
 
 // The contrast ratio of two colours (1 to 21), as the web's accessibility

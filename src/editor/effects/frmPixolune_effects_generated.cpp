@@ -16,9 +16,6 @@ namespace {
 void FitToPlace(pix::forms::PictureBoxControl& box, const pix::forms::Control& place, int32_t w, int32_t h) {
     box.Surface().ClearPicture();
     box.MoveBox(place.Left() + (place.Width() - w) / 2, place.Top() + (place.Height() - h) / 2, w, h);
-    // The picture lies over the square that marks its place, so that it
-    // takes the clicks there.
-    box.ZOrderFront();
 }
 }  // namespace
 

@@ -277,7 +277,24 @@ void Control::SetEnabled(bool v) { widget_->setEnabled(v); }
 void Control::SetToolTipText(const std::string& text) { widget_->setToolTip(ToQ(text)); }
 std::string Control::ToolTipText() const { return FromQ(widget_->toolTip()); }
 void Control::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
-void Control::ZOrderFront() { widget_->raise(); }
+void Control::ZOrderFront() {
+    widget_->raise();
+    if (widget_->property("pixWindowless").toBool()) StackWindowless(widget_);
+}
+
+void StackWindowless(QWidget* w) {
+    w->setProperty("pixWindowless", true);
+    QWidget* parent = w->parentWidget();
+    if (!parent) return;
+    // Children are listed bottom first: go just below the lowest sibling
+    // that has a window, above the windowless ones made before.
+    for (QObject* o : parent->children()) {
+        auto* s = qobject_cast<QWidget*>(o);
+        if (!s || s == w || s->isWindow() || s->property("pixWindowless").toBool()) continue;
+        w->stackUnder(s);
+        return;
+    }
+}
 namespace {
 int gCoalescedRefreshDepth = 0;
 

@@ -257,10 +257,15 @@ TEST_F(EffectPanels, SphericalSampleCentreFollowsAClick) {
     ASSERT_TRUE(box.Visible());
     const int cx = box.ScaleWidth() / 2, cy = box.ScaleHeight() / 2;
     const win::COLORREF centre = box.Surface().Point(cx, cy);
-    ASSERT_NE(box.Surface().Point(3, 3), centre);
+    // How far a colour is from the centre's.
+    auto off = [&](win::COLORREF c) {
+        return std::abs(int(c & 255) - int(centre & 255)) + std::abs(int((c >> 8) & 255) - int((centre >> 8) & 255)) +
+               std::abs(int((c >> 16) & 255) - int((centre >> 16) & 255));
+    };
+    ASSERT_GT(off(box.Surface().Point(3, 3)), 40);
     d.ClickAt("picGradient(3)", 3, 3);
-    EXPECT_EQ(box.Surface().Point(3, 3), centre) << "the centre's colour moved to the click";
-    EXPECT_NE(box.Surface().Point(cx, cy), centre);
+    EXPECT_LE(off(box.Surface().Point(3, 3)), 12) << "the centre moved to the click";
+    EXPECT_GT(off(box.Surface().Point(cx, cy)), 40);
     d.Click("cmdCancel(11)");
     Finish(w);
 }

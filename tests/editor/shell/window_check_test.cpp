@@ -2,6 +2,7 @@
 // SaveShot): it finds a control lying under another one, a cut caption and
 // a faint disabled caption planted in a window of its own, and passes that
 // window without them; a short message box is wide enough for its title.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -40,12 +41,12 @@ public:
         ckbOff.Move(20, 100, 220, 20);
         ckbOff.SetCaption("Suspend antialiasing if any");
         ckbOff.SetEnabled(false);
-        lblOver.Move(280, 130, 10, 10);
+        fraOver.Move(280, 130, 10, 10);
     }
     forms::CommandButton cmdGo{*this, "cmdGo"};
     forms::Label lblNote{*this, "lblNote"};
     forms::CheckBox ckbOff{*this, "ckbOff"};
-    forms::Label lblOver{*this, "lblOver"};  // made last: on top of the others
+    forms::Frame fraOver{*this, "fraOver"};  // made last: over the others
     int clicks = 0;
 };
 
@@ -58,9 +59,15 @@ struct Plant {
 TEST(WindowCheck, FindsEachPlantedFaultAndPassesTheWindowWithout) {
     const Plant cases[] = {
         {"no fault (the program's disabled grey is readable on grey)", [](frmPlanted&) {}, ""},
-        {"an empty label over the button",
-         [](frmPlanted& f) { f.lblOver.Move(10, 10, 120, 40); }, "cmdGo is covered by lblOver"},
-        {"a caption wider than its label", [](frmPlanted& f) { f.lblNote.SetCaption("A note far too long for it"); },
+        {"an empty frame made after the button, over it",
+         [](frmPlanted& f) { f.fraOver.Move(10, 10, 120, 40); }, "cmdGo is covered by fraOver"},
+        {"a label made after the button lies under it, as labels have no window",
+         [](frmPlanted& f) { f.lblNote.Move(10, 10, 120, 40); }, ""},
+        {"a caption wider than its label",
+         [](frmPlanted& f) {
+             f.lblNote.SetWidth(60);
+             f.lblNote.SetCaption("A note far too long for it");
+         },
          "cut text: lblNote"},
         {"a button caption taller than the button", [](frmPlanted& f) { f.cmdGo.SetHeight(8); }, "cut text: cmdGo"},
         {"the style's light grey on grey",
@@ -94,24 +101,18 @@ TEST(WindowCheck, AClickOnACoveredControlFailsAndNamesTheControlOnTop) {
     FormDriver d(f);
     d.Click("cmdGo");
     EXPECT_EQ(f.clicks, 1);
-    f.lblOver.Move(10, 10, 120, 40);
-    bool threw = false;
+    f.fraOver.Move(10, 10, 120, 40);
     {
         ::testing::TestPartResultArray failures;
         ::testing::ScopedFakeTestPartResultReporter catcher(
             ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
-        try {
-            d.Click("cmdGo");
-        } catch (const std::exception&) {
-            threw = true;
-        }
+        d.Click("cmdGo");
         ASSERT_EQ(failures.size(), 1);
-        EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("lands on \"lblOver\""),
+        EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("lands on \"fraOver\""),
                   std::string::npos)
             << failures.GetTestPartResult(0).message();
     }
-    EXPECT_TRUE(threw);
-    EXPECT_EQ(f.clicks, 1) << "the label took the click";
+    EXPECT_EQ(f.clicks, 1) << "the frame took the click";
     f.Unload();
 }
 
