@@ -50,6 +50,7 @@ void frmWyThumbnail::Form_Load() {
     ThumbFirstActivate = true;
     SetCaption("Thumbnail Listing of selected individual icons");
     SetBorderStyle(3);
+    SetControlBox(false);
     SetBackColor(0xC0C0C0);
     SetSizeTwips(9660, 8760);
     pix::forms::ApplyLayout(*this, kLayout);

@@ -51,6 +51,7 @@ void frmWyHeaderDiff::Form_Load() {
     gDialogCancelled = true;
     SetCaption("Header Entry Diff");
     SetBorderStyle(3);
+    SetControlBox(false);
     SetSizeTwips(4695, 5325);
     SetBackColor(kGrey);
 

@@ -115,6 +115,7 @@ void frmWyIconMulti::Form_Load() {
     OriginalFileSpec = gFileSpec;
     SetCaption("Multi-Item File");
     SetBorderStyle(3);
+    SetControlBox(false);
     SetBackColor(kGrey);
     SetSizeTwips(kWidth, kHeightHidden);
     for (int k = 0; k < picContainer.Count(); ++k) {

@@ -53,6 +53,7 @@ void frmWyIconMultiNew::Form_Load() {
     FirstActivation = true;
     SetCaption("Create New Multi-Icon File From Icons In Panel");
     SetBorderStyle(3);
+    SetControlBox(false);
     SetShowInTaskbar(false);
     SetClientSize(kClientWidth, kClientHeight);
     pix::forms::ApplyLayout(*this, kLayout);

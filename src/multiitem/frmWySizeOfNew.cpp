@@ -41,6 +41,7 @@ frmWySizeOfNew::frmWySizeOfNew() : Form("frmWySizeOfNew") {
 
 void frmWySizeOfNew::Form_Load() {
     SetBorderStyle(3);
+    SetControlBox(false);
     SetClientSize(276, 200);
     pix::forms::ApplyLayout(*this, kLayout);
     Move(OwnerLeft + pix::forms::TwipsToPixelsX(500), OwnerTop + pix::forms::TwipsToPixelsY(1500));

@@ -85,6 +85,7 @@ void frmWyFileConvert::BuildMenus() {
 void frmWyFileConvert::Form_Load() {
     SetCaption("File Format Converter");
     SetBorderStyle(2);
+    SetMinButton(false);
     SetBackColor(kGrey);
     SetSizeTwips(11220, 8655);
     // 1. - 3.

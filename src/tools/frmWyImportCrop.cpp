@@ -85,6 +85,7 @@ void frmWyImportCrop::Form_Load() {
                : gImportMode == 1 ? "Import Into Icon - Import whole image (upto 32-BPP)"
                                   : "Import Into Icon");
     SetBorderStyle(1);
+    SetControlBox(false);
     SetBackColor(kGrey);
     SetSizeTwips(12000, 9000);
     picToolBar.SetBorderStyle(0);

@@ -118,6 +118,9 @@ frmWyText::frmWyText(pix::PictureBox& handBackImage, pix::PictureBox& handBackMa
     lblBorder.Load(0, fraFontName, "lblBorder").SetCaption("Border thickness");
     lblBorder.Load(1, fraFontName, "lblBorder").SetCaption("Border Color");
     fraFont.Load(0, fraText, "fraFont");
+    // The frame only draws a line around the font size; the size list lies
+    // over it.
+    cboFontSize.ZOrderFront();
 
     cboTextWriteStyle.Click = [this] { cboTextWriteStyle_Click(); };
     cboFontName.Click = [this] { cboFontName_Click(); };
@@ -150,6 +153,7 @@ void frmWyText::Form_Load() {
     gDialogCancelled = true;
     SetCaption("Text");
     SetBorderStyle(3);
+    SetControlBox(false);
     SetBackColor(kGrey);
     SetSizeTwips(5625, 7755);
     pix::forms::ApplyLayout(*this, kLayout);

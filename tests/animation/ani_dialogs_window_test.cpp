@@ -88,10 +88,9 @@ QListWidget* ListOf(FormDriver& d, const std::string& name) { return qobject_cas
 void PressRow(FormDriver& d, const std::string& name, int row, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QListWidget* lw = ListOf(d, name);
     ASSERT_NE(lw, nullptr);
-    const QPoint p = lw->visualItemRect(lw->item(row)).center();
-    FormDriver::SendMouse(lw->viewport(), QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
-    FormDriver::SendMouse(lw->viewport(), QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
-    FormDriver::ProcessEvents();
+    const QPoint p = lw->viewport()->mapTo(lw, lw->visualItemRect(lw->item(row)).center());
+    d.MouseAt(name, QEvent::MouseButtonPress, p.x(), p.y(), Qt::LeftButton, Qt::LeftButton, mods);
+    d.MouseAt(name, QEvent::MouseButtonRelease, p.x(), p.y(), Qt::LeftButton, Qt::NoButton, mods);
 }
 
 // A press on row `row` of `from`, dragged and released over list `to`.
@@ -99,12 +98,12 @@ void DragRow(FormDriver& d, const std::string& from, int row, const std::string&
     QListWidget* src = ListOf(d, from);
     QWidget* dst = d.Find(to);
     ASSERT_TRUE(src && dst);
-    const QPoint p = src->visualItemRect(src->item(row)).center();
-    const QPoint over = src->viewport()->mapFromGlobal(dst->mapToGlobal(dst->rect().center()));
-    FormDriver::SendMouse(src->viewport(), QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-    FormDriver::SendMouse(src->viewport(), QEvent::MouseMove, over, Qt::NoButton, Qt::LeftButton);
-    FormDriver::SendMouse(src->viewport(), QEvent::MouseButtonRelease, over, Qt::LeftButton, Qt::NoButton);
-    FormDriver::ProcessEvents();
+    const QPoint p = src->viewport()->mapTo(src, src->visualItemRect(src->item(row)).center());
+    const QPoint over = src->mapFromGlobal(dst->mapToGlobal(dst->rect().center()));
+    // Pressed on the source list, which keeps the pointer while it moves.
+    d.MouseAt(from, QEvent::MouseButtonPress, p.x(), p.y(), Qt::LeftButton, Qt::LeftButton);
+    d.MouseAt(from, QEvent::MouseMove, over.x(), over.y(), Qt::NoButton, Qt::LeftButton);
+    d.MouseAt(from, QEvent::MouseButtonRelease, over.x(), over.y(), Qt::LeftButton, Qt::NoButton);
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST(FolderIconWindow, FetchesChoosesAndSavesWithAlpha) {
     EXPECT_EQ(w.Top(), (1024 - w.ScaleHeight()) / 3);
     EXPECT_FALSE(w.cmdSave.Enabled());
     // Clicks before any fetch frame nothing.
-    d.Click("lblIconSmall");
+    d.ClickAt("lblIconSmall", 4, 4);  // the box around the small icon
     EXPECT_FALSE(w.shpChosen.Visible());
     EXPECT_TRUE(w.LargeChosen);
 
@@ -109,7 +109,7 @@ TEST(FolderIconWindow, FetchesChoosesAndSavesWithAlpha) {
     EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
 
     // The small icon chosen and saved: 16 x 16 at 32 bits with the alpha.
-    d.Click("lblIconSmall");
+    d.ClickAt("lblIconSmall", 4, 4);  // the box around the small icon
     EXPECT_FALSE(w.LargeChosen);
     const std::string saved = dir / "small.ico";
     {

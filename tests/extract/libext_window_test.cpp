@@ -513,9 +513,12 @@ TEST_F(LibExtWindow, PanelsPagesAndTheGridsHitTest) {
     w->VsrIconsList.SetValue(5);
     d.Click("cmdNextPage");
     EXPECT_EQ(w->VsrIconsList.Value(), third);
-    // The last pixel column and row of the grid: column 3, row 24 (group 72).
-    const int lastX = w->picGroup.ScaleWidth() - 1, lastY = w->picGroup.ScaleHeight() - 1;
+    // The last pixel column and the lowest row on view, scrolled to the end
+    // (the grid's last few rows of gap stay below the view): column 3, row
+    // 24 (group 72).
     w->VsrIconsList.SetValue(w->VsrIconsList.Max());
+    const int lastX = w->picGroup.ScaleWidth() - 1;
+    const int lastY = -w->picGroup.Top() + w->picGroupBase.ScaleHeight() - 1;
     d.ClickAt("picGroup", lastX, lastY);
     EXPECT_EQ(w->SelGroupCol, 3);
     EXPECT_EQ(w->SelGroupRow, 24);

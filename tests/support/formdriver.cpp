@@ -1,6 +1,11 @@
 #include "support/formdriver.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QPointer>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -13,6 +18,8 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <gtest/gtest.h>
+
+#include "support/window_check.h"
 
 namespace pix::test {
 
@@ -104,16 +111,71 @@ void FormDriver::SendMouse(QWidget* w, QEvent::Type t, QPoint p, Qt::MouseButton
     QApplication::sendEvent(w, &e);
 }
 
+namespace {
+// The widget Qt's own dispatch gives a pointer at `p` of `w` (w's
+// coordinates): the top-most visible child of w's window there, passing over
+// widgets that let mouse events through; the window itself where no child is.
+QWidget* WidgetOnTop(QWidget* w, QPoint p) {
+    QWidget* window = w->window();
+    const QPoint inWindow = w->mapTo(window, p);
+    if (!window->rect().contains(inWindow)) return nullptr;
+    QWidget* hit = window->childAt(inWindow);
+    return hit ? hit : window;
+}
+}  // namespace
+
+std::string FormDriver::NameOf(const QWidget* w) const {
+    for (const QWidget* at = w; at; at = at->parentWidget()) {
+        for (const forms::Control* c : form_.Controls())
+            if (c->widget() == at) {
+                const std::string name = Joined(c->Name(), c->Index());
+                return at == w ? name : name + " (its " + w->metaObject()->className() + ")";
+            }
+        if (at == form_.widget() || at == form_.clientWidget()) break;
+    }
+    if (!w) return "nothing";
+    const std::string object = w->objectName().toStdString();
+    return object.empty() ? std::string(w->metaObject()->className()) : object;
+}
+
+QWidget* FormDriver::Target(const std::string& name, QPoint p, QPoint& local) const {
+    QWidget* w = Find(name);
+    if (!w) return nullptr;
+    QWidget* hit = WidgetOnTop(w, p);
+    // A covered control fails the test without a throw: the click may come
+    // from a handler that runs inside Qt's event loop.
+    if (!hit || (hit != w && !w->isAncestorOf(hit))) {
+        ADD_FAILURE() << "a click on \"" + name + "\" at (" + std::to_string(p.x()) + ", " + std::to_string(p.y()) +
+             ") lands on " + (hit ? "\"" + NameOf(hit) + "\", which lies on top of it" : "no part of the window")
+                      << " on " << form_.Name();
+        return nullptr;
+    }
+    local = hit->mapFrom(w, p);
+    return hit;
+}
+
+QPoint FormDriver::ClickPoint(const std::string& name) const {
+    QWidget* w = Find(name);
+    if (!w) return {};
+    // A check box or an option button takes a click on its box or caption,
+    // where a user aims; the rest of its rectangle is empty.
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        if (qobject_cast<QCheckBox*>(b))
+            return b->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &opt, b).center();
+        if (qobject_cast<QRadioButton*>(b))
+            return b->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &opt, b).center();
+    }
+    return w->rect().center();
+}
+
 void FormDriver::Click(const std::string& name) {
     QWidget* w = Find(name);
     if (!w) return;
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-        b->click();
-    } else {
-        ClickAt(name, w->width() / 2, w->height() / 2);
-        return;
-    }
-    ProcessEvents();
+    const QPoint p = ClickPoint(name);
+    ClickAt(name, p.x(), p.y());
 }
 
 void FormDriver::ClickAt(const std::string& name, int x, int y, int button) {
@@ -121,13 +183,40 @@ void FormDriver::ClickAt(const std::string& name, int x, int y, int button) {
 }
 
 void FormDriver::Stroke(const std::string& name, const std::vector<std::pair<int, int>>& points, int button) {
+    if (points.empty()) return;
     QWidget* w = Find(name);
-    if (!w || points.empty()) return;
+    if (!w) return;
+    QPoint local;
+    const QPoint first(points.front().first, points.front().second);
+    QPointer<QWidget> hit = Target(name, first, local);
+    if (!hit) return;
+    // The widget pressed keeps the pointer until the release, as Qt grabs it.
+    const QPoint offset = local - first;
     Qt::MouseButton b = QtButton(button);
-    SendMouse(w, QEvent::MouseButtonPress, {points.front().first, points.front().second}, b, b);
-    for (size_t i = 1; i < points.size(); ++i)
-        SendMouse(w, QEvent::MouseMove, {points[i].first, points[i].second}, Qt::NoButton, b);
-    SendMouse(w, QEvent::MouseButtonRelease, {points.back().first, points.back().second}, b, Qt::NoButton);
+    SendMouse(hit, QEvent::MouseButtonPress, local, b, b);
+    for (size_t i = 1; i < points.size() && hit; ++i)
+        SendMouse(hit, QEvent::MouseMove, QPoint(points[i].first, points[i].second) + offset, Qt::NoButton, b);
+    if (hit)
+        SendMouse(hit, QEvent::MouseButtonRelease, QPoint(points.back().first, points.back().second) + offset, b,
+                  Qt::NoButton);
+    ProcessEvents();
+}
+
+void FormDriver::MouseAt(const std::string& name, QEvent::Type t, int x, int y, Qt::MouseButton b,
+                         Qt::MouseButtons held, Qt::KeyboardModifiers mods) {
+    const QPoint p(x, y);
+    QWidget* to = grabbed_.data();
+    QPoint local = p + grabOffset_;
+    if (!to) {
+        to = Target(name, p, local);
+        if (!to) return;
+        if (t == QEvent::MouseButtonPress) {
+            grabbed_ = to;
+            grabOffset_ = local - p;
+        }
+    }
+    if (t == QEvent::MouseButtonRelease && held == Qt::NoButton) grabbed_ = nullptr;
+    SendMouse(to, t, local, b, held, mods);
     ProcessEvents();
 }
 
@@ -159,11 +248,13 @@ void FormDriver::Key(const std::string& name, int qtKey, Qt::KeyboardModifiers m
 void FormDriver::DoubleClickAt(const std::string& name, int x, int y) {
     QWidget* w = Find(name);
     if (!w) return;
-    const QPoint p(x, y);
-    SendMouse(w, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-    SendMouse(w, QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    QPoint p;
+    QPointer<QWidget> hit = Target(name, QPoint(x, y), p);
+    if (!hit) return;
+    SendMouse(hit, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+    if (hit) SendMouse(hit, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    if (hit) SendMouse(hit, QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
+    if (hit) SendMouse(hit, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
     ProcessEvents();
 }
 
@@ -204,6 +295,11 @@ bool FormDriver::WaitUntil(const std::function<bool()>& done, int ms) {
     return true;
 }
 
+QWidget* FormDriver::WidgetAt(const std::string& name, int x, int y) const {
+    QWidget* w = Find(name);
+    return w ? WidgetOnTop(w, QPoint(x, y)) : nullptr;
+}
+
 QRect FormDriver::GeometryInWindow(const std::string& name) const {
     QWidget* w = Find(name);
     if (!w) return {};
@@ -222,6 +318,10 @@ std::string FormDriver::GrabToPng(const std::string& path) const {
 }
 
 void FormDriver::SaveShot(const std::string& name) const {
+    // Each window and state a screenshot shows is checked as a reviewer
+    // would look at the picture.
+    ProcessEvents();
+    for (const std::string& fault : WindowFaults(form_)) ADD_FAILURE() << name << ": " << fault;
     const char* dir = std::getenv("PIX_SCREENSHOT_DIR");
     if (!dir || !*dir) return;
     GrabToPng(std::string(dir) + "/" + name + ".png");

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <deque>
 #include <functional>
 #include <string>
@@ -50,12 +51,29 @@ public:
     int MenuCount(const std::string& name) const;
     // A timer of the form by its name.
     forms::Timer& Timer(const std::string& name) const;
-    // Left click in the middle of a control (a button is pressed).
+    // The pointer's events (Click, ClickAt, Stroke, DoubleClickAt) go where a
+    // user's pointer goes: to the widget on top at that point of the
+    // control's window (Qt's own choice: stacking order, hidden widgets and
+    // widgets that let the mouse through passed over), which is the control
+    // or a part of it; a control covered there fails the test, naming the
+    // control on top.
+    //
+    // Left click in the middle of a control (a check box or option button
+    // in the middle of its box and caption).
     void Click(const std::string& name);
     // A mouse press and release at (x, y) of the control, button 1 left, 2 right.
     void ClickAt(const std::string& name, int x, int y, int button = 1);
-    // Press at the first point, moves through the others, release at the last.
+    // Press at the first point, moves through the others, release at the
+    // last (the widget pressed receives them all, as Qt grabs the pointer).
     void Stroke(const std::string& name, const std::vector<std::pair<int, int>>& points, int button = 1);
+    // One mouse event at (x, y) of the control, to the widget on top there
+    // (as Click): `t` the event, `b` the button that changed, `held` the
+    // buttons down. For what a stroke cannot show: hovering, a button held
+    // while time passes, modifier keys, a second button during a drag. A
+    // press grabs the pointer: the events that follow until the release go
+    // to the widget pressed, as on screen.
+    void MouseAt(const std::string& name, QEvent::Type t, int x, int y, Qt::MouseButton b, Qt::MouseButtons held,
+                 Qt::KeyboardModifiers mods = Qt::NoModifier);
     // Types the text into the control, key by key.
     void Type(const std::string& name, const std::string& text);
     // Presses and releases a key (Qt key number, modifiers) on the control
@@ -67,14 +85,23 @@ public:
     // Drags `data` over the control at (x, y) and drops it there; answers
     // whether the control accepted the drag.
     bool Drop(const std::string& name, const QMimeData& data, int x, int y);
-    // One mouse event straight to the widget: `t` at `p` (the widget's
-    // coordinates), `b` the button that changed, `held` the buttons down.
+    // One mouse event straight to the widget, whatever lies over it: `t` at
+    // `p` (the widget's coordinates), `b` the button that changed, `held`
+    // the buttons down. A test that uses it says why a click by place does
+    // not serve.
     static void SendMouse(QWidget* w, QEvent::Type t, QPoint p, Qt::MouseButton b, Qt::MouseButtons held,
                           Qt::KeyboardModifiers mods = Qt::NoModifier);
     // Lets events run for `ms` milliseconds.
     static void Wait(int ms);
     // Lets events run until `done` answers true or `ms` milliseconds pass.
     static bool WaitUntil(const std::function<bool()>& done, int ms = 2000);
+    // The widget a click at (x, y) of the control reaches (the control, a
+    // part of it, or what lies over it), or null where the point lies
+    // outside the window.
+    QWidget* WidgetAt(const std::string& name, int x, int y) const;
+    // The name of the form's control that owns the widget ("lblSphere(0)",
+    // "lstSize (its QWidget)" for a part), else its object or class name.
+    std::string NameOf(const QWidget* w) const;
     // Position of a control in the form's window.
     QRect GeometryInWindow(const std::string& name) const;
     // The window's client area (without title bar) as an image.
@@ -82,7 +109,10 @@ public:
     // Writes Grab() to a PNG; answers the path.
     std::string GrabToPng(const std::string& path) const;
     // The folder of screenshots when PIX_SCREENSHOT_DIR is set ("" else);
-    // SaveShot writes "<dir>/<name>.png" there.
+    // SaveShot writes "<dir>/<name>.png" there. It first checks the window
+    // as shown (WindowFaults in window_check.h: covered controls, cut and
+    // faint texts, the title and its bar's buttons); each fault fails the
+    // test, named after the shot.
     void SaveShot(const std::string& name) const;
 
     static void ProcessEvents();
@@ -91,8 +121,16 @@ private:
     struct LookupOnly {};
     FormDriver(forms::Form& form, LookupOnly) : form_(form) {}
     forms::Control& FindControl(const std::string& name, int index) const;
+    // The widget on top at `p` of the control, which must be the control or
+    // a part of it (else the test fails); `local` is `p` in its coordinates.
+    QWidget* Target(const std::string& name, QPoint p, QPoint& local) const;
+    QPoint ClickPoint(const std::string& name) const;
     [[noreturn]] void Fail(const std::string& what) const;
     forms::Form& form_;
+    // The widget pressed by MouseAt and the offset of its coordinates from
+    // the control's, until the release.
+    QPointer<QWidget> grabbed_;
+    QPoint grabOffset_;
 };
 
 struct DialogAnswer {

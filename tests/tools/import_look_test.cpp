@@ -53,7 +53,7 @@ TEST(ImportCropLook, BothModesFitTheirTextsWithAndWithoutAPicture) {
             // Scrolled to the bottom right corner, a region drawn there.
             f.hsrDisp.SetValue(f.hsrDisp.Max());
             f.vsrDisp.SetValue(f.vsrDisp.Max());
-            FormDriver::SendMouse(d.Find("picDisp"), QEvent::MouseMove, {1420, 1010}, Qt::NoButton, Qt::NoButton);
+            d.MouseAt("picDisp", QEvent::MouseMove, 1420, 1010, Qt::NoButton, Qt::NoButton);
             d.Stroke("picDisp", {{1420, 1010}, {1600, 1100}, {1795, 1195}});
             ASSERT_TRUE(f.Region.RegionDrawn);
             EXPECT_NE(f.lblMeasure.Caption().find("1420"), std::string::npos) << f.lblMeasure.Caption();

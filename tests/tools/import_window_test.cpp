@@ -34,9 +34,7 @@ std::string MakeGradient(const ScratchDir& dir) {
 
 // The pointer resting over the view (no button), as before a press.
 void Hover(FormDriver& d, int x, int y) {
-    QWidget* w = d.Find("picDisp");
-    FormDriver::SendMouse(w, QEvent::MouseMove, {x, y}, Qt::NoButton, Qt::NoButton);
-    FormDriver::ProcessEvents();
+    d.MouseAt("picDisp", QEvent::MouseMove, x, y, Qt::NoButton, Qt::NoButton);
 }
 
 struct Window {

@@ -5,6 +5,9 @@
 // (every text fits; with PIX_SCREENSHOT_DIR set kept as frmWyText_<n>.png).
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
+
 #include "app/basWyGlobals.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
@@ -84,6 +87,17 @@ TEST_F(TextDialog, FirstOpeningDefaultsAndSecondOpeningRemembers) {
     EXPECT_EQ(f.cboTextAngle.Text(), "0");
     EXPECT_EQ(gTextAngle, 0);
     d.Click("cmdCancel");
+}
+
+TEST_F(TextDialog, FontSizeListOpensWithTheMouse) {
+    Dialog dlg;
+    FormDriver d(dlg.form);
+    auto* list = qobject_cast<QComboBox*>(d.Find("cboFontSize"));
+    ASSERT_NE(list, nullptr);
+    d.Click("cboFontSize");
+    EXPECT_TRUE(list->view()->isVisible()) << "the list drops down";
+    list->hidePopup();
+    dlg.form.Unload();
 }
 
 TEST_F(TextDialog, ColourRulesAndRefusals) {

@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -15,6 +16,7 @@
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSpacerItem>
 #include <QTreeView>
 #include <algorithm>
 #include <cctype>
@@ -140,9 +142,16 @@ QWidget* DialogOwner() {
     return nullptr;
 }
 
-// Room a title bar takes beside the title: the window's icon and its
-// buttons, with the gaps between them.
-constexpr int kTitleBarButtonsRoom = 160;
+// The width a window needs to show its whole title in the title bar.
+int TitleBarWidth(const QString& title) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    // The window's icon and up to three buttons, each about as wide as the
+    // bar is high, and the frame's margins beside the title.
+    const int button = fm.height() + 10;
+    return fm.horizontalAdvance(title) + std::max(4 * button + 24, 160);
+}
 
 int QtMsgBox(const MsgBoxRequest& r) {
     QMessageBox box(DialogOwner());
@@ -180,15 +189,10 @@ int QtMsgBox(const MsgBoxRequest& r) {
     int def = DefaultAnswer(r.buttons);
     for (auto& b : buttons)
         if (b.answer == def) box.setDefaultButton(b.qt);
-    // A short text makes a narrow box, whose title the window manager would
-    // cut beside the title bar's buttons: the box is made wide enough for it.
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        QFont titleFont = QApplication::font();
-        titleFont.setBold(true);  // as most window managers show titles
-        const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle());
-        grid->addItem(new QSpacerItem(titleWidth + kTitleBarButtonsRoom, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+    // A short message would make the box narrower than its title.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(TitleBarWidth(box.windowTitle()), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
-    }
     int got = box.exec();
     for (auto& b : buttons)
         if (b.qt == got) return b.answer;

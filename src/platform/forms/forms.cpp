@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
 #include <QThread>
@@ -19,6 +20,11 @@
 #include "platform/loaded_forms.h"
 #include "platform/screen.h"
 #include "platform/vb.h"
+
+#if PIX_HAVE_XCB
+#include <xcb/xcb.h>
+#include <cstdlib>
+#endif
 
 namespace pix::forms {
 
@@ -158,7 +164,41 @@ void FormWindow::resizeEvent(QResizeEvent* e) {
     form_->onResized();
 }
 
+namespace {
+// Qt tells the X window manager which title-bar functions a window has from
+// its flags, but a title bar with no button at all comes out as "every
+// function" (and the manager draws every button). Such a window states its
+// own hints: a border and a title, moving only.
+void KeepTitleBarBare(QWidget* w) {
+#if PIX_HAVE_XCB
+    const Qt::WindowFlags f = w->windowFlags();
+    const Qt::WindowFlags buttons = Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                                    Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint;
+    if (!(f & Qt::CustomizeWindowHint) || (f & Qt::FramelessWindowHint) || (f & buttons)) return;
+    if (QGuiApplication::platformName() != "xcb") return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return;
+    xcb_connection_t* c = x11->connection();
+    static const char kName[] = "_MOTIF_WM_HINTS";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kName - 1, kName), nullptr);
+    if (!atom) return;
+    // flags: functions and decorations; functions: move; decorations: border and title.
+    const uint32_t hints[5] = {1u | 2u, 4u, 2u | 8u, 0u, 0u};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(w->winId()), atom->atom, atom->atom,
+                        32, 5, hints);
+    xcb_flush(c);
+    std::free(atom);
+#else
+    (void)w;
+#endif
+}
+}  // namespace
+
 bool FormWindow::event(QEvent* e) {
+    // Qt has written its own hints when the window was made or its flags
+    // changed; the show that follows comes before the window is mapped.
+    if (e->type() == QEvent::Show) KeepTitleBarBare(this);
     if (e->type() == QEvent::WindowDeactivate) form_->deactivated_ = true;
     if (e->type() == QEvent::WindowActivate && form_->deactivated_) {
         form_->deactivated_ = false;
@@ -237,7 +277,24 @@ void Control::SetEnabled(bool v) { widget_->setEnabled(v); }
 void Control::SetToolTipText(const std::string& text) { widget_->setToolTip(ToQ(text)); }
 std::string Control::ToolTipText() const { return FromQ(widget_->toolTip()); }
 void Control::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
-void Control::ZOrderFront() { widget_->raise(); }
+void Control::ZOrderFront() {
+    widget_->raise();
+    if (widget_->property("pixWindowless").toBool()) StackWindowless(widget_);
+}
+
+void StackWindowless(QWidget* w) {
+    w->setProperty("pixWindowless", true);
+    QWidget* parent = w->parentWidget();
+    if (!parent) return;
+    // Children are listed bottom first: go just below the lowest sibling
+    // that has a window, above the windowless ones made before.
+    for (QObject* o : parent->children()) {
+        auto* s = qobject_cast<QWidget*>(o);
+        if (!s || s == w || s->isWindow() || s->property("pixWindowless").toBool()) continue;
+        w->stackUnder(s);
+        return;
+    }
+}
 namespace {
 int gCoalescedRefreshDepth = 0;
 

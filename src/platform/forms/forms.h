@@ -50,6 +50,13 @@ public:
     // 5 sizable tool window; min/max boxes only on sizable windows.
     void SetBorderStyle(int style);
     int BorderStyle() const { return borderStyle_; }
+    // The title bar's buttons. Without the control box the bar shows no
+    // button at all (no close, minimise or maximise box). The minimise and
+    // maximise boxes follow the border style (sizable windows only) until
+    // set here.
+    void SetControlBox(bool v);
+    void SetMinButton(bool v);
+    void SetMaxButton(bool v);
     void SetTopMost(bool v);
     void SetShowInTaskbar(bool v);
     void SetBackColor(win::COLORREF c);
@@ -162,6 +169,10 @@ private:
     bool firstActivationDone_ = false;
     int modalDepth_ = 0;
     int borderStyle_ = 2;
+    bool controlBox_ = true;
+    int minButton_ = -1;  // -1 as the border style gives
+    int maxButton_ = -1;
+    void applyWindowFlags();
     int registryToken_ = 0;
     bool unloading_ = false;
     bool deactivated_ = false;

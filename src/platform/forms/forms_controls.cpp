@@ -32,6 +32,7 @@ constexpr const char* kOptionGroupName = "pixOptionGroup";
 }  // namespace
 
 Label::Label(Parent parent, const std::string& name, int index) : Control(parent, name, new QLabel, index) {
+    StackWindowless(widget());
     As<QLabel>(widget())->setWordWrap(true);
     As<QLabel>(widget())->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     new EventHook(widget(), [this](QEvent* e) {
@@ -163,6 +164,7 @@ void UserControl::SetBackColor(win::COLORREF c) {
 
 ImageControl::ImageControl(Parent parent, const std::string& name, int index)
     : Control(parent, name, new QLabel, index) {
+    StackWindowless(widget());
     new EventHook(widget(), [this](QEvent* e) {
         if (e->type() == QEvent::MouseButtonRelease) fire("Click", Click);
         return false;

@@ -113,13 +113,7 @@ void Form::SetCaption(const std::string& c) { window_->setWindowTitle(ToQ(c)); }
 
 void Form::SetBorderStyle(int style) {
     borderStyle_ = style;
-    Qt::WindowFlags keep = window_->windowFlags() & (Qt::WindowStaysOnTopHint);
-    Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-    if (style == 2) f |= Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint;
-    if (style == 4 || style == 5) f = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-    if (style == 0) f = Qt::Window | Qt::FramelessWindowHint;
-    bool vis = window_->isVisible();
-    window_->setWindowFlags(f | keep);
+    applyWindowFlags();
     bool fixed = style == 1 || style == 3 || style == 4;
     if (fixed)
         window_->setFixedSize(window_->size());
@@ -127,6 +121,38 @@ void Form::SetBorderStyle(int style) {
         window_->setMinimumSize(0, 0);
         window_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
+}
+
+void Form::SetControlBox(bool v) {
+    controlBox_ = v;
+    applyWindowFlags();
+}
+
+void Form::SetMinButton(bool v) {
+    minButton_ = v ? 1 : 0;
+    applyWindowFlags();
+}
+
+void Form::SetMaxButton(bool v) {
+    maxButton_ = v ? 1 : 0;
+    applyWindowFlags();
+}
+
+void Form::applyWindowFlags() {
+    const int style = borderStyle_;
+    Qt::WindowFlags keep = window_->windowFlags() & (Qt::WindowStaysOnTopHint);
+    Qt::WindowFlags f = (style == 4 || style == 5 ? Qt::Tool : Qt::Window) | Qt::CustomizeWindowHint |
+                        Qt::WindowTitleHint;
+    if (controlBox_) {
+        f |= Qt::WindowCloseButtonHint;
+        const bool sizable = style == 2;
+        if (minButton_ == 1 || (minButton_ < 0 && sizable)) f |= Qt::WindowMinimizeButtonHint;
+        if (maxButton_ == 1 || (maxButton_ < 0 && sizable)) f |= Qt::WindowMaximizeButtonHint;
+        if (style == 2) f |= Qt::WindowSystemMenuHint;
+    }
+    if (style == 0) f = Qt::Window | Qt::FramelessWindowHint;
+    bool vis = window_->isVisible();
+    window_->setWindowFlags(f | keep);
     if (vis) window_->show();
 }
 

@@ -68,5 +68,9 @@ std::function<void(Form&)>& NextModalAction();
 void InstallKeyDispatcher();
 // Hooks drag and drop, mouse entry and leaving onto a control's widget.
 void HookControlEvents(Control& c);
+// Labels, images and shapes have no window of their own: they are drawn on
+// their container below every control that has one, whatever the order in
+// which they were made. Marks the widget so and stacks it there.
+void StackWindowless(QWidget* w);
 
 }  // namespace pix::forms

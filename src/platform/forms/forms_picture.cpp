@@ -258,7 +258,9 @@ private:
 }  // namespace
 
 Shape::Shape(Parent parent, const std::string& name, int index)
-    : Control(parent, name, new ShapeWidget(&style_), index) {}
+    : Control(parent, name, new ShapeWidget(&style_), index) {
+    StackWindowless(widget());
+}
 void Shape::SetShape(int shape) {
     style_.shape = std::clamp(shape, 0, 5);
     widget()->update();

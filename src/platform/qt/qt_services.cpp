@@ -1,7 +1,9 @@
 #include "platform/qt/qt_services.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QPalette>
 
 #include "platform/clipboard.h"
 #include "platform/forms/forms.h"
@@ -17,7 +19,22 @@
 
 namespace pix {
 
+namespace {
+// The style greys disabled text to RGB(190, 190, 190), which can hardly be
+// read on the windows' grey RGB(192, 192, 192); a darker grey keeps a
+// contrast ratio above 3:1 there and still tells disabled from enabled.
+void MakeDisabledTextReadable() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    QPalette pal = QApplication::palette();
+    const QColor grey(0x66, 0x66, 0x66);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        pal.setColor(QPalette::Disabled, role, grey);
+    QApplication::setPalette(pal);
+}
+}  // namespace
+
 void InstallQtServices() {
+    MakeDisabledTextReadable();
     qt::InstallFontSubstitutes();
     qt::InstallProgramIcon();
     InstallQtTextRenderer();

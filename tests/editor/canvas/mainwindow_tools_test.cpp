@@ -145,11 +145,10 @@ TEST_F(MainWindowTools, PaintStrokeGivesExactPixelsAndFullAlphaOverTransparency)
 
 TEST_F(MainWindowTools, ShiftAndBothButtons) {
     Tool(0, 1);
-    QWidget* canvas = d->Find("picDisp");
-    FormDriver::SendMouse(canvas, QEvent::MouseButtonPress, Cell(2, 2), Qt::LeftButton, Qt::LeftButton,
+    d->MouseAt("picDisp", QEvent::MouseButtonPress, Cell(2, 2).x(), Cell(2, 2).y(), Qt::LeftButton, Qt::LeftButton,
                           Qt::ShiftModifier);
-    FormDriver::SendMouse(canvas, QEvent::MouseMove, Cell(6, 2), Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
-    FormDriver::SendMouse(canvas, QEvent::MouseButtonRelease, Cell(6, 2), Qt::LeftButton, Qt::NoButton,
+    d->MouseAt("picDisp", QEvent::MouseMove, Cell(6, 2).x(), Cell(6, 2).y(), Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    d->MouseAt("picDisp", QEvent::MouseButtonRelease, Cell(6, 2).x(), Cell(6, 2).y(), Qt::LeftButton, Qt::NoButton,
                           Qt::ShiftModifier);
     EXPECT_EQ(Row(2), "..rr..rrbbbbbbbb") << "Shift changes nothing for Paint";
     EXPECT_EQ(Row(3), "..rr..rrbbbbbbbb");
@@ -158,12 +157,12 @@ TEST_F(MainWindowTools, ShiftAndBothButtons) {
     // its release ends the stroke, so the left button paints no more.
     bool popped = false;
     OnNextPopup([&](QMenu&) { popped = true; });
-    FormDriver::SendMouse(canvas, QEvent::MouseButtonPress, Cell(0, 5), Qt::LeftButton, Qt::LeftButton);
-    FormDriver::SendMouse(canvas, QEvent::MouseButtonPress, Cell(0, 5), Qt::RightButton,
+    d->MouseAt("picDisp", QEvent::MouseButtonPress, Cell(0, 5).x(), Cell(0, 5).y(), Qt::LeftButton, Qt::LeftButton);
+    d->MouseAt("picDisp", QEvent::MouseButtonPress, Cell(0, 5).x(), Cell(0, 5).y(), Qt::RightButton,
                           Qt::LeftButton | Qt::RightButton);
-    FormDriver::SendMouse(canvas, QEvent::MouseButtonRelease, Cell(0, 5), Qt::RightButton, Qt::LeftButton);
-    FormDriver::SendMouse(canvas, QEvent::MouseMove, Cell(4, 5), Qt::NoButton, Qt::LeftButton);
-    FormDriver::SendMouse(canvas, QEvent::MouseButtonRelease, Cell(4, 5), Qt::LeftButton, Qt::NoButton);
+    d->MouseAt("picDisp", QEvent::MouseButtonRelease, Cell(0, 5).x(), Cell(0, 5).y(), Qt::RightButton, Qt::LeftButton);
+    d->MouseAt("picDisp", QEvent::MouseMove, Cell(4, 5).x(), Cell(4, 5).y(), Qt::NoButton, Qt::LeftButton);
+    d->MouseAt("picDisp", QEvent::MouseButtonRelease, Cell(4, 5).x(), Cell(4, 5).y(), Qt::LeftButton, Qt::NoButton);
     EXPECT_TRUE(popped);
     EXPECT_EQ(Row(5), "rr......bbbbbbbb");
     EXPECT_EQ(Row(6), "rr......bbbbbbbb");

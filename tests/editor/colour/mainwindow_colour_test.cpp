@@ -397,8 +397,8 @@ TEST_F(ColourWindow, PreviewOnThreeScreenColours) {
 
     // The hold view refuses an icon without alpha.
     pix::MsgBoxScript boxes({{"Current icon is without alpha channel.", vbOK}});
-    FormDriver::SendMouse(d.Find("cmdAlphaHoldView"), QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton, Qt::LeftButton);
-    FormDriver::SendMouse(d.Find("cmdAlphaHoldView"), QEvent::MouseButtonRelease, {2, 2}, Qt::LeftButton, Qt::NoButton);
+    d.MouseAt("cmdAlphaHoldView", QEvent::MouseButtonPress, 2, 2, Qt::LeftButton, Qt::LeftButton);
+    d.MouseAt("cmdAlphaHoldView", QEvent::MouseButtonRelease, 2, 2, Qt::LeftButton, Qt::NoButton);
     EXPECT_TRUE(boxes.done());
 }
 
@@ -427,11 +427,11 @@ TEST_F(ColourWindow, AlphaIconHoldViewPlotAndReport) {
 
     // Hold: the blend over silver; release: the exact colours again.
     const auto before = w.Workspace().Edit().picImage.Image()->bits;
-    FormDriver::SendMouse(d.Find("cmdAlphaHoldView"), QEvent::MouseButtonPress, {2, 2}, Qt::LeftButton, Qt::LeftButton);
+    d.MouseAt("cmdAlphaHoldView", QEvent::MouseButtonPress, 2, 2, Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("PicIcon").Surface().Point(12, 3), 0x606060u);  // black at half over silver
     EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("PicIcon").Surface().Point(12, 12), 0xC0C0C0u);
     EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("PicIcon").Surface().Point(3, 3), 0xFF0000u);
-    FormDriver::SendMouse(d.Find("cmdAlphaHoldView"), QEvent::MouseButtonRelease, {2, 2}, Qt::LeftButton, Qt::NoButton);
+    d.MouseAt("cmdAlphaHoldView", QEvent::MouseButtonRelease, 2, 2, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(w.Workspace().Edit().picImage.Image()->bits, before);
 
     // Item 10: over silver with the alpha plot.

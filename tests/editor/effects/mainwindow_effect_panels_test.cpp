@@ -375,6 +375,33 @@ TEST_F(EffectPanels, GradientShowsAndAppliesLinearAfterAnotherType) {
     Finish(w);
 }
 
+TEST_F(EffectPanels, SphericalSampleCentreFollowsAClick) {
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    FormDriver d(w);
+    std::vector<std::string> rows = Square(32, '.');
+    rows[16][16] = 'a';
+    PutIcon(w, rows);
+    d.Menu("mnuEffectsSub", 4).PerformClick();
+    ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 11).Visible());
+    d.Click("OptGradType(3)");
+    auto& box = d.Control<pix::forms::PictureBoxControl>("picGradient", 3);
+    ASSERT_TRUE(box.Visible());
+    const int cx = box.ScaleWidth() / 2, cy = box.ScaleHeight() / 2;
+    const win::COLORREF centre = box.Surface().Point(cx, cy);
+    // How far a colour is from the centre's.
+    auto off = [&](win::COLORREF c) {
+        return std::abs(int(c & 255) - int(centre & 255)) + std::abs(int((c >> 8) & 255) - int((centre >> 8) & 255)) +
+               std::abs(int((c >> 16) & 255) - int((centre >> 16) & 255));
+    };
+    ASSERT_GT(off(box.Surface().Point(3, 3)), 40);
+    d.ClickAt("picGradient(3)", 3, 3);
+    EXPECT_LE(off(box.Surface().Point(3, 3)), 12) << "the centre moved to the click";
+    EXPECT_GT(off(box.Surface().Point(cx, cy)), 40);
+    d.Click("cmdCancel(11)");
+    Finish(w);
+}
+
 TEST_F(EffectPanels, SphereClickOutsideTheBallThenProceed) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
@@ -387,10 +414,10 @@ TEST_F(EffectPanels, SphereClickOutsideTheBallThenProceed) {
     EXPECT_EQ(box.Surface().Point(0, 0), 0xC0C0C0u);
     {
         pix::MsgBoxScript script({{"Please click a point on sphere", vbOK}});
-        d.Control<pix::forms::PictureBoxControl>("PicSphere", 0).MouseUp(1, 0, 1, 1);
+        d.ClickAt("PicSphere(0)", 1, 1);  // a corner outside the ball
         EXPECT_TRUE(script.done());
     }
-    d.Control<pix::forms::PictureBoxControl>("PicSphere", 0).MouseUp(1, 0, 20, 20);
+    d.ClickAt("PicSphere(0)", 20, 20);
     // Ring 0 at the light: one step from white towards RGB(0, 0, 192) in 32 steps.
     const win::COLORREF atLight = win::RGB(247, 247, 253);
     EXPECT_EQ(box.Surface().Point(20, 20), atLight);

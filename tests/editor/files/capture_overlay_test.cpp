@@ -107,15 +107,15 @@ void DriveOverlay(QPoint at, Qt::MouseButton button) {
     pix::forms::OnNextModalShow([at, button](pix::forms::Form& f) {
         auto& overlay = static_cast<frmWyCapture&>(f);
         FormDriver::Wait(100);
-        QWidget* w = overlay.picScreen.widget();
-        FormDriver::SendMouse(w, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        FormDriver od = FormDriver::Over(overlay);
+        od.MouseAt("picScreen", QEvent::MouseMove, at.x(), at.y(), Qt::NoButton, Qt::NoButton);
         FormDriver::Wait(60);
         if (button == Qt::NoButton) {
             overlay.Unload();
             return;
         }
-        FormDriver::SendMouse(w, QEvent::MouseButtonPress, at, button, button);
-        FormDriver::SendMouse(w, QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+        od.MouseAt("picScreen", QEvent::MouseButtonPress, at.x(), at.y(), button, button);
+        od.MouseAt("picScreen", QEvent::MouseButtonRelease, at.x(), at.y(), button, Qt::NoButton);
     });
 }
 
@@ -149,11 +149,12 @@ TEST_F(ScreenCaptureOnX, LeftClickCapturesThePatternInsideTheFrame) {
 
 TEST_F(ScreenCaptureOnX, FrameIsKeptOnTheScreen) {
     // The pattern in the screen's bottom-right corner (800 x 600); a click
-    // far right and low stops the 10 x 10 frame at (790, 590), so the
+    // on the screen's last pixel, as far right and low as the pointer
+    // goes, stops the 10 x 10 frame at (790, 590), so the
     // capture is the screen's pixels 791..798 and 591..598.
     pattern.Move(800 - 48, 600 - 48);
     FormDriver::Wait(300);
-    DriveOverlay(QPoint(5000, 5000), Qt::LeftButton);
+    DriveOverlay(QPoint(799, 599), Qt::LeftButton);
     ASSERT_TRUE(frmWyCapture::CaptureScreenToPicture(main, 1, 8, 8, picTemp, picAuto));
     ASSERT_EQ(picTemp.ScaleWidth(), 8);
     ASSERT_EQ(picTemp.ScaleHeight(), 8);

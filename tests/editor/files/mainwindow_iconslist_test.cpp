@@ -302,7 +302,9 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
     d.Click("cmdNextPage");
     EXPECT_EQ(scroll.Value(), third);
 
-    // A click on the launcher with the theme's icon: 32 x 32, named after the launcher.
+    // A click on the launcher with the theme's icon (scrolled into view
+    // first): 32 x 32, named after the launcher.
+    scroll.SetValue(0);
     ClickEntry(d, w, 0);
     EXPECT_EQ(w.Workspace().Record(0).FileSpec, gDataFolder + "App_Extract");
     EXPECT_EQ(w.Workspace().Record(0).Width, 32);

@@ -224,7 +224,7 @@ TEST_F(MainWindowSteps, TheMainChartsToolTipsFollowTheOption) {
     // The middle of the cell in chart column `col`, row `row` (16 by 3 cells).
     auto hover = [&](int col, int row) {
         const QPoint p(chart->width() * (2 * col + 1) / 32, chart->height() * (2 * row + 1) / 6);
-        FormDriver::SendMouse(chart, QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        d.MouseAt("picColorChart(0)", QEvent::MouseMove, p.x(), p.y(), Qt::NoButton, Qt::NoButton);
         return d.Control<pix::forms::PictureBoxControl>("picColorChart", 0).ToolTipText();
     };
     EXPECT_EQ(hover(2, 2), "") << "off on a fresh start";
@@ -298,15 +298,14 @@ TEST_F(MainWindowSteps, TheToolsLetGoBeforeTheAlphaViewsAndTheScreenColours) {
         const char* name;
         std::function<void()> act;
     };
-    QWidget* hold = d.Find("cmdAlphaHoldView");
     bool editorSawTools = true;
     const Case cases[] = {
         {"screen-colour button", [&] { d.Click("cmdScreenColor"); }},
         {"alpha view held",
          [&] {
-             FormDriver::SendMouse(hold, QEvent::MouseButtonPress, QPoint(4, 4), Qt::LeftButton, Qt::LeftButton);
+             d.MouseAt("cmdAlphaHoldView", QEvent::MouseButtonPress, 4, 4, Qt::LeftButton, Qt::LeftButton);
              EXPECT_EQ(w.GetToolState().Active(), -1) << "while held";
-             FormDriver::SendMouse(hold, QEvent::MouseButtonRelease, QPoint(4, 4), Qt::LeftButton, Qt::NoButton);
+             d.MouseAt("cmdAlphaHoldView", QEvent::MouseButtonRelease, 4, 4, Qt::LeftButton, Qt::NoButton);
          }},
         {"Alpha menu's editor",
          [&] {

@@ -1,0 +1,141 @@
+// The window check that every screenshot of a window runs (FormDriver::
+// SaveShot): it finds a control lying under another one, a cut caption and
+// a faint disabled caption planted in a window of its own, and passes that
+// window without them; a short message box is wide enough for its title.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+
+#include "platform/forms/commondlg.h"
+#include "platform/forms/forms.h"
+#include "platform/msgbox.h"
+#include "platform/vb.h"
+#include "support/formdriver.h"
+#include "support/window_check.h"
+
+using pix::test::FormDriver;
+using pix::test::WindowFaults;
+
+namespace {
+
+namespace forms = pix::forms;
+
+// A small grey window: a button, a caption and a disabled check box, each
+// placed where it fits; a case plants one fault in it.
+class frmPlanted : public forms::Form {
+public:
+    frmPlanted() : Form("frmPlanted") {
+        SetCaption("Planted");
+        SetBorderStyle(3);
+        SetBackColor(win::RGB(192, 192, 192));
+        SetClientSize(320, 160);
+        cmdGo.Move(20, 20, 90, 26);
+        cmdGo.SetCaption("Go");
+        cmdGo.Click = [this] { ++clicks; };
+        lblNote.Move(20, 60, 200, 20);
+        lblNote.SetCaption("Short note");
+        ckbOff.Move(20, 100, 220, 20);
+        ckbOff.SetCaption("Suspend antialiasing if any");
+        ckbOff.SetEnabled(false);
+        fraOver.Move(280, 130, 10, 10);
+    }
+    forms::CommandButton cmdGo{*this, "cmdGo"};
+    forms::Label lblNote{*this, "lblNote"};
+    forms::CheckBox ckbOff{*this, "ckbOff"};
+    forms::Frame fraOver{*this, "fraOver"};  // made last: over the others
+    int clicks = 0;
+};
+
+struct Plant {
+    const char* name;
+    std::function<void(frmPlanted&)> plant;
+    const char* found;  // a piece of the one fault line expected ("" none)
+};
+
+TEST(WindowCheck, FindsEachPlantedFaultAndPassesTheWindowWithout) {
+    const Plant cases[] = {
+        {"no fault (the program's disabled grey is readable on grey)", [](frmPlanted&) {}, ""},
+        {"an empty frame made after the button, over it",
+         [](frmPlanted& f) { f.fraOver.Move(10, 10, 120, 40); }, "cmdGo is covered by fraOver"},
+        {"a label made after the button lies under it, as labels have no window",
+         [](frmPlanted& f) { f.lblNote.Move(10, 10, 120, 40); }, ""},
+        {"a caption wider than its label",
+         [](frmPlanted& f) {
+             f.lblNote.SetWidth(60);
+             f.lblNote.SetCaption("A note far too long for it");
+         },
+         "cut text: lblNote"},
+        {"a button caption taller than the button", [](frmPlanted& f) { f.cmdGo.SetHeight(8); }, "cut text: cmdGo"},
+        {"the style's light grey on grey",
+         [](frmPlanted& f) {
+             QPalette pal = f.ckbOff.widget()->palette();
+             pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0xBE, 0xBE, 0xBE));
+             f.ckbOff.widget()->setPalette(pal);
+         },
+         "faint: ckbOff \"Suspend antialiasing if any\": disabled text #bebebe on #c0c0c0"},
+        {"a title wider than the window", [](frmPlanted& f) { f.SetCaption(std::string(60, 'W')); }, "title \"WWW"},
+    };
+    for (const Plant& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmPlanted f;
+        FormDriver d(f);
+        c.plant(f);
+        FormDriver::ProcessEvents();
+        const std::vector<std::string> faults = WindowFaults(f);
+        if (!*c.found) {
+            EXPECT_TRUE(faults.empty()) << faults.front();
+            continue;
+        }
+        ASSERT_EQ(faults.size(), 1u) << (faults.empty() ? std::string("none") : faults.front() + " ...");
+        EXPECT_NE(faults[0].find(c.found), std::string::npos) << faults[0];
+        f.Unload();
+    }
+}
+
+TEST(WindowCheck, AClickOnACoveredControlFailsAndNamesTheControlOnTop) {
+    frmPlanted f;
+    FormDriver d(f);
+    d.Click("cmdGo");
+    EXPECT_EQ(f.clicks, 1);
+    f.fraOver.Move(10, 10, 120, 40);
+    {
+        ::testing::TestPartResultArray failures;
+        ::testing::ScopedFakeTestPartResultReporter catcher(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        d.Click("cmdGo");
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("lands on \"fraOver\""),
+                  std::string::npos)
+            << failures.GetTestPartResult(0).message();
+    }
+    EXPECT_EQ(f.clicks, 1) << "the frame took the click";
+    f.Unload();
+}
+
+TEST(WindowCheck, AShortMessageBoxIsWiderThanItsTitle) {
+    // The program's own message box, answered once it shows.
+    pix::MsgBoxHandler saved = pix::SetMsgBoxHandler(nullptr);
+    pix::InputBoxHandler savedInput = pix::SetInputBoxHandler(nullptr);
+    pix::CommonDialogHandlers savedDialogs = pix::SetCommonDialogHandlers({});
+    pix::InstallQtDialogs();
+    std::string cut = "no box";
+    int width = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        cut = pix::test::TitleCut(box);
+        width = box->width();
+        box->accept();
+    });
+    pix::MsgBox("Done.", vbOKOnly);
+    pix::SetMsgBoxHandler(std::move(saved));
+    pix::SetInputBoxHandler(std::move(savedInput));
+    pix::SetCommonDialogHandlers(std::move(savedDialogs));
+    EXPECT_EQ(cut, "") << "width " << width;
+}
+
+}  // namespace

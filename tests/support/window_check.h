@@ -1,0 +1,55 @@
+// What a user sees wrong in a window, checked on the window as it is shown:
+// a control that takes clicks lying under another one, text cut by its
+// control, disabled text too faint to read, a title wider than the title
+// bar, and title-bar buttons the window should not have.
+#pragma once
+
+#include <QColor>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace pix::forms {
+class Form;
+}
+
+namespace pix::test {
+
+// One line per visible, enabled control of the form that takes clicks
+// (buttons, check and option boxes, text boxes, lists, scroll bars, and
+// pictures and labels with a mouse handler) whose middle (the middle of the
+// part its containers show; of its box and caption for a check or option
+// box) is not the control itself or a part of it: "cmdOK is covered by
+// lblBack at (40, 12)". A control under a panel laid over that part of the
+// window (a container of other controls) is hidden by design, and passes.
+std::vector<std::string> CoveredControls(forms::Form& form);
+
+// The contrast ratio of two colours (1 to 21), as the web's accessibility
+// guidelines define it from their relative luminance.
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// One line per visible disabled label, button, check or option box and frame
+// title of the window whose text colour has a contrast ratio below 3:1 with
+// the colour it is drawn on.
+std::vector<std::string> FaintDisabledTexts(const QWidget* window);
+
+// "" when the window's title fits its title bar beside the window's icon and
+// the buttons the window shows, else a line saying what it needs.
+std::string TitleCut(const QWidget* window);
+
+// The title-bar buttons a window shows.
+struct TitleButtons {
+    bool close = false, minimise = false, maximise = false;
+    bool operator==(const TitleButtons&) const = default;
+};
+TitleButtons ShownTitleButtons(const QWidget* window);
+
+// "" when the form's title bar has the buttons its design gives (known
+// forms only; any buttons for others), else a line naming the difference.
+std::string TitleButtonsFault(const forms::Form& form);
+
+// Every fault above and every cut text (ClippedTexts) of the form's window.
+std::vector<std::string> WindowFaults(forms::Form& form);
+
+}  // namespace pix::test
