@@ -1,6 +1,8 @@
 #include "tools/text_render.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "bitmap/basWyMain_picbox.h"
 #include "platform/vb.h"
@@ -45,6 +47,46 @@ void MeasureDrawn(pix::PictureBox& box, int32_t& right, int32_t& bottom) {
                 found = true;
                 break;
             }
+}
+
+// Bordered text: where the outline's pixels and the fill's pixels of a
+// slanted stroke part do not meet exactly, fill pixels can lie beyond the
+// border. The border separates the inside from the white around and within
+// the glyphs (no four-neighbour step crosses it), so every fill pixel that a
+// four-neighbour walk from white reaches through fill pixels lies outside;
+// those become white again.
+void KeepFillInsideBorder(pix::PictureBox& box, win::COLORREF fill, win::COLORREF border) {
+    if (fill == border || fill == kTextWhite) return;
+    ColourGrid g = ReadColours(*box.Image());
+    const int32_t W = g.width(), H = g.height();
+    std::vector<std::pair<int32_t, int32_t>> todo;
+    const auto visit = [&](int32_t x, int32_t y) {
+        if (x < 0 || y < 0 || x >= W || y >= H || g(x, y) != fill) return;
+        g(x, y) = kTextWhite;
+        todo.emplace_back(x, y);
+    };
+    bool changed = false;
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x) {
+            if (g(x, y) != kTextWhite) continue;
+            // Only fill pixels next to white start a walk.
+            visit(x - 1, y);
+            visit(x + 1, y);
+            visit(x, y - 1);
+            visit(x, y + 1);
+            changed |= !todo.empty();
+            while (!todo.empty()) {
+                const auto [px, py] = todo.back();
+                todo.pop_back();
+                visit(px - 1, py);
+                visit(px + 1, py);
+                visit(px, py - 1);
+                visit(px, py + 1);
+            }
+        }
+    if (!changed) return;
+    WriteColours(g, *box.Image());
+    box.PersistDrawing();
 }
 
 pix::Error Failed(pix::PictureBox& a, pix::PictureBox& b) {
@@ -207,6 +249,7 @@ pix::Result<void> RenderText(const TextSettings& in, int32_t dpiY, int32_t winVe
     WhiteBox(picText, R + extra, B + extra);
     DrawStyledText(picText.hDC(), font, s, drawColour, 1 + pad, 1 + pad);
     picText.PersistDrawing();
+    if (s.style == kBordered) KeepFillInsideBorder(picText, drawColour, s.borderColor);
 
     if (turned) {
         basWyMain::RotatePicture(picText, picTemp2, picTemp, s.angle, true, false, true, kTextWhite, false);
@@ -263,6 +306,10 @@ void DrawTextSample(const TextSettings& in, int32_t dpiY, int32_t winVerCode, wi
     const win::LOGFONT font = BuildTextFont(s, dpiY, winVerCode);
     if (s.style == kHollow || s.style == kBordered) {
         DrawStyledText(picTemp.hDC(), font, s, s.textColor, 1, 1);
+        if (s.style == kBordered) {
+            picTemp.PersistDrawing();
+            KeepFillInsideBorder(picTemp, s.textColor, s.borderColor);
+        }
     } else {
         s.style = kOrdinary;
         DrawStyledText(picTemp.hDC(), font, s, s.textColor, 1, 1);

@@ -101,7 +101,10 @@ void frmPixolune::doMnuFileSaveMultiIconReplace() {
         pix::MsgBox(result.error().message, result.error().noSuchEntry ? vbOKOnly : vbExclamation);
         return;
     }
+    // The file now holds the icon as it stands: nothing is left to save.
+    CurrentRecord().Changed = false;
     AddToFileHistory(path);
+    InvalidateMenuState();
 }
 
 void frmPixolune::doMnuFileSaveMultiIconAddTo() {

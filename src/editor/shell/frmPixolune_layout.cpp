@@ -591,6 +591,10 @@ void frmPixolune::picContainerRight_Resize() {
 
 void frmPixolune::picDispContainer_MouseMove(int /*index*/, int /*button*/, int /*shift*/, float /*x*/,
                                              float /*y*/) {
+    ClearPointerReadout();
+}
+
+void frmPixolune::ClearPointerReadout() {
     auto& xy = StatusBar.lblDispXY;
     if (xy[0].Visible()) {
         StatusBar.lblMix.SetCaption("");
