@@ -50,42 +50,25 @@ void MeasureDrawn(pix::PictureBox& box, int32_t& right, int32_t& bottom) {
 }
 
 // Bordered text: where the outline's pixels and the fill's pixels of a
-// slanted stroke part do not meet exactly, fill pixels can lie beyond the
-// border. The border separates the inside from the white around and within
-// the glyphs (no four-neighbour step crosses it), so every fill pixel that a
-// four-neighbour walk from white reaches through fill pixels lies outside;
-// those become white again.
+// slanted stroke part do not meet exactly, a fill pixel can lie beyond the
+// outline, next to the white around or within the glyphs. Such a pixel
+// takes the border's colour: the fill never touches the white, and the
+// outline stays closed.
 void KeepFillInsideBorder(pix::PictureBox& box, win::COLORREF fill, win::COLORREF border) {
     if (fill == border || fill == kTextWhite) return;
-    ColourGrid g = ReadColours(*box.Image());
+    const ColourGrid g = ReadColours(*box.Image());
+    ColourGrid out = g;
     const int32_t W = g.width(), H = g.height();
-    std::vector<std::pair<int32_t, int32_t>> todo;
-    const auto visit = [&](int32_t x, int32_t y) {
-        if (x < 0 || y < 0 || x >= W || y >= H || g(x, y) != fill) return;
-        g(x, y) = kTextWhite;
-        todo.emplace_back(x, y);
-    };
+    const auto white = [&](int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < W && y < H && g(x, y) == kTextWhite; };
     bool changed = false;
     for (int32_t y = 0; y < H; ++y)
-        for (int32_t x = 0; x < W; ++x) {
-            if (g(x, y) != kTextWhite) continue;
-            // Only fill pixels next to white start a walk.
-            visit(x - 1, y);
-            visit(x + 1, y);
-            visit(x, y - 1);
-            visit(x, y + 1);
-            changed |= !todo.empty();
-            while (!todo.empty()) {
-                const auto [px, py] = todo.back();
-                todo.pop_back();
-                visit(px - 1, py);
-                visit(px + 1, py);
-                visit(px, py - 1);
-                visit(px, py + 1);
+        for (int32_t x = 0; x < W; ++x)
+            if (g(x, y) == fill && (white(x - 1, y) || white(x + 1, y) || white(x, y - 1) || white(x, y + 1))) {
+                out(x, y) = border;
+                changed = true;
             }
-        }
     if (!changed) return;
-    WriteColours(g, *box.Image());
+    WriteColours(out, *box.Image());
     box.PersistDrawing();
 }
 

@@ -113,6 +113,7 @@ void frmPixolune::WorkspaceChanged(const pix::editor::WorkspaceChange& change) {
 
 frmPixolune::~frmPixolune() {
     // The watches call into members that are about to go.
+    Right.picDisp.MouseLeave = nullptr;
     if (QWidget* w = widget()) {
         const QObjectList children = w->children();
         for (QObject* o : children)

@@ -182,8 +182,9 @@ TEST_F(MainWindowAlphaEditor, SaveAndExitRedrawsTheEditingArea) {
 }
 
 // After the Alpha command the colours panel shows the page for the icon as
-// it now is: a one-colour icon turned to 24 bits per pixel is drawn from the
-// 16-colour page, even after the user chose the main page.
+// it now is, whatever page the user had chosen: the icon turned to 24 bits
+// per pixel (blended over silver, more than 16 colours) is drawn from the
+// main page.
 TEST_F(MainWindowAlphaEditor, ColourPageFollowsTheConvertedIcon) {
     const std::string ico = MakeIcon(dir, 32, true);
     ASSERT_FALSE(ico.empty());
@@ -194,16 +195,16 @@ TEST_F(MainWindowAlphaEditor, ColourPageFollowsTheConvertedIcon) {
         pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
         w.OpenFileByPath(ico);
     }
-    pix::test::ChooseByKeys(w, d.Menu("mnuPalette"), d.Menu("mnuPaletteSub", 1));
-    ASSERT_TRUE(d.Menu("mnuPaletteSub", 1).Checked());
+    pix::test::ChooseByKeys(w, d.Menu("mnuPalette"), d.Menu("mnuPaletteSub", 0));
+    ASSERT_TRUE(d.Menu("mnuPaletteSub", 0).Checked());
     {
         pix::MsgBoxScript boxes({{"24 BPP", vbYes}});
         pix::test::ChooseByKeys(w, d.Menu("mnuAlpha"), d.Menu("mnuAlphaSub", 1));
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_FALSE(w.Workspace().CurrentRecord().HasAlpha);
-    EXPECT_TRUE(d.Menu("mnuPaletteSub", 0).Checked());
-    EXPECT_TRUE(d.Control<pix::forms::Frame>("fraOfColorPanel", 0).Visible());
+    EXPECT_TRUE(d.Menu("mnuPaletteSub", 1).Checked());
+    EXPECT_TRUE(d.Control<pix::forms::Frame>("fraOfColorPanel", 1).Visible());
 }
 
 }  // namespace

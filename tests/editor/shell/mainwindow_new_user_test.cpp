@@ -111,6 +111,7 @@ TEST_F(MainWindowNewUser, ReadOutGoesWhenThePointerLeavesOrTheCanvasGoes) {
     QWidget* canvas = d.Find("picDisp");
     ASSERT_NE(canvas, nullptr);
     auto& readout = d.Control<pix::forms::Label>("lblDispXY", 0);
+    // The pointer comes back to the pixel it left: the read-out shows again.
     const auto pointAt = [&] {
         FormDriver::SendMouse(canvas, QEvent::MouseMove, {20, 20}, Qt::NoButton, Qt::NoButton);
         FormDriver::ProcessEvents();
@@ -308,6 +309,7 @@ TEST_F(MainWindowNewUser, RecentAnimatedCursorTakesItsSteps) {
     }
     EXPECT_TRUE(screen.Visible());
     EXPECT_EQ(w.GetAniFrames().FrameCount(), 4);
+    pix::MsgBoxScript atExit({{"Proceed to exit still?", vbYes}});
     EXPECT_TRUE(w.Unload());
 }
 
