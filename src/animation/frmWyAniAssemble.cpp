@@ -9,6 +9,7 @@
 #include "bitmap/basWyMain.h"
 #include "iconfile/basICOaaa.h"
 #include "platform/forms/commondlg.h"
+#include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
@@ -141,6 +142,7 @@ void frmWyAniAssemble::AssembleAni(const std::string& folder) {
 }
 
 void frmWyAniAssemble::Form_Load() {
+    pix::forms::CancelWithEscape(*this, {&cmdButton[3]});
     SuppressEvents = true;
     cboPattern.Clear();
     cboPattern.AddItem("*.cur");

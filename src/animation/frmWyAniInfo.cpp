@@ -3,6 +3,7 @@
 #include "animation/ani_info.h"
 #include "app/basWyGlobals.h"
 #include "iconfile/basICOaaa.h"
+#include "platform/forms/escape_key.h"
 #include "platform/vb.h"
 
 using pix::forms::LayoutEntry;
@@ -68,7 +69,10 @@ void frmWyAniInfo::ShowProperties(const Request& r) {
     dialog.Show(pix::forms::vbModal);
 }
 
-void frmWyAniInfo::Form_Load() { FirstActivation = true; }
+void frmWyAniInfo::Form_Load() {
+    FirstActivation = true;
+    pix::forms::CancelWithEscape(*this, {&cmdOK});
+}
 
 void frmWyAniInfo::Form_Activate() {
     if (!FirstActivation) return;

@@ -6,6 +6,7 @@
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "bitmap/basWyPublic.h"
+#include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 
@@ -78,6 +79,7 @@ void frmWySaveGIF::SaveAsGif(clsWyDIB& picture, const std::string& sourcePath) {
 }
 
 void frmWySaveGIF::Form_Load() {
+    pix::forms::CancelWithEscape(*this, {&cmdFileSave[1]});
     FirstActivation = true;
     SuppressEvents = true;
     SourcePath = gFileSpec;

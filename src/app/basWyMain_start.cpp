@@ -1,4 +1,5 @@
 #include <exception>
+#include <filesystem>
 #include <stdexcept>
 
 #include "bitmap/basWinVer.h"
@@ -32,7 +33,15 @@ std::string CommandLineOf(const std::vector<std::string>& args) {
         if (i) line += ' ';
         line += args[i];
     }
-    return line;
+    // A path relative to the folder this copy started in is made whole here:
+    // the copy that opens it and the recent-file list that keeps it may look
+    // from another folder.
+    if (line.size() >= 2 && line.front() == '"' && line.back() == '"') line = line.substr(1, line.size() - 2);
+    if (line.empty() || line.front() == '/') return line;
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    if (error) return line;
+    return (here / line).lexically_normal().string();
 }
 
 // A lock that cannot be had for another reason (no private folder) does not

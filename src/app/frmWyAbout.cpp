@@ -12,6 +12,7 @@
 #include "app/clsWyRC4.h"
 #include "bitmap/basWyMain.h"
 #include "platform/fileio.h"
+#include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/qt/app_icon.h"
@@ -121,6 +122,7 @@ void frmWyAbout::StretchPicture(pix::forms::PictureBoxControl& pic, int width, i
 }
 
 void frmWyAbout::Form_Load() {
+    pix::forms::CancelWithEscape(*this, {&cmdOk});
     using basWyMain::gSplashMode;
     Try([] { pix::forms::DoEvents(); });
     Try([&] {

@@ -5,6 +5,7 @@
 #include "app/frmDirDialog.h"
 #include "extract/item_picture.h"
 #include "platform/forms/control_style.h"
+#include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/screen.h"
@@ -69,6 +70,7 @@ void frmFolderIconExtract::ShowFolderIconExtractor() {
 }
 
 void frmFolderIconExtract::Form_Load() {
+    pix::forms::CancelWithEscape(*this, {&cmdExit});
     SetCaption("Extract Drive / Folder Icons");
     SetBorderStyle(3);
     SetShowInTaskbar(false);

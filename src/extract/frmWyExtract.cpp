@@ -13,6 +13,7 @@
 #include "bitmap/basWyMain_picbox.h"
 #include "platform/forms/commondlg.h"
 #include "platform/forms/control_style.h"
+#include "platform/forms/escape_key.h"
 #include "platform/forms/syscolor.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -124,6 +125,7 @@ frmWyExtract::frmWyExtract(HandBack loadIntoContainer)
 frmWyExtract::~frmWyExtract() = default;
 
 void frmWyExtract::Form_Load() {
+    pix::forms::CancelWithEscape(*this, {&cmdClose});
     Busy = true;
     FirstActivation = true;
     SetCaption("Extract Individual Icons");

@@ -6,6 +6,7 @@
 #include "extract/group_items_by_size.h"
 #include "extract/icon_groups.h"
 #include "platform/forms/control_style.h"
+#include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 
@@ -41,6 +42,7 @@ frmWyGroupItemsBySize::frmWyGroupItemsBySize() : Form("frmWyGroupItemsBySize") {
 }
 
 void frmWyGroupItemsBySize::Form_Load() {
+    pix::forms::CancelWithEscape(*this, {&cmdClose});
     Busy = true;
     SetCaption("Listing of selected group items by size");
     SetBorderStyle(3);

@@ -15,6 +15,7 @@
 #include "extract/item_lines.h"
 #include "extract/user_file.h"
 #include "platform/forms/control_style.h"
+#include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/screen.h"
@@ -176,6 +177,7 @@ frmWyLibExt::Placement frmWyLibExt::PlaceBesideMainWindow(int mainLeft, int wind
 }
 
 void frmWyLibExt::Form_Load() {
+    pix::forms::CancelWithEscape(*this, {&cmdClose});
     Busy = true;
     SetCaption("Library Icon Extractor");
     SetBorderStyle(3);

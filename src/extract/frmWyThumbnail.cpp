@@ -5,6 +5,7 @@
 #include "app/basWyGlobals.h"
 #include "extract/frmWyLibExt.h"
 #include "extract/item_picture.h"
+#include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 
@@ -46,6 +47,7 @@ frmWyThumbnail::frmWyThumbnail() : Form("frmWyThumbnail") {
 }
 
 void frmWyThumbnail::Form_Load() {
+    pix::forms::CancelWithEscape(*this, {&cmdClose});
     ThumbBusy = true;
     ThumbFirstActivate = true;
     SetCaption("Thumbnail Listing of selected individual icons");

@@ -10,6 +10,7 @@
 #include "platform/bytes.h"
 #include "platform/fileio.h"
 #include "platform/forms/control_style.h"
+#include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
 
 namespace {
@@ -46,6 +47,7 @@ int32_t frmWyHeaderDiff::Base() const {
 }
 
 void frmWyHeaderDiff::Form_Load() {
+    pix::forms::CancelWithEscape(*this, {&cmdExit});
     Busy = true;
     FirstActivation = true;
     gDialogCancelled = true;

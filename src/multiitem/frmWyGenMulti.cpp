@@ -12,6 +12,7 @@
 #include "multiitem/frmWyIconMulti_parts.h"
 #include "platform/fileio.h"
 #include "platform/forms/control_style.h"
+#include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 
@@ -87,6 +88,7 @@ mi::GenTicks frmWyGenMulti::Ticks() const {
 }
 
 void frmWyGenMulti::Form_Load() {
+    pix::forms::CancelWithEscape(*this, {&cmdExit});
     SetCaption("Generate Multi Items");
     SetBorderStyle(1);
     SetClientSize(542, 396);

@@ -5,6 +5,7 @@
 #include "bitmap/basWyMain.h"
 #include "iconfile/basICOaaa.h"
 #include "platform/forms/control_style.h"
+#include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 
@@ -108,6 +109,8 @@ std::optional<frmWyIconMulti::Picked> frmWyIconMulti::PickItem(
 }
 
 void frmWyIconMulti::Form_Load() {
+    // Escape leaves by the shown panel's own way out.
+    pix::forms::CancelWithEscape(*this, {&cmdClose[0], &cmdClose[1], &cmdClose[2], &cmdClose[3], &cmdFullListReturn});
     FirstActivation = true;
     Busy = false;
     StaleReason.clear();

@@ -8,6 +8,7 @@
 #include "multiitem/frmWyIconMulti_parts.h"
 #include "multiitem/new_multi.h"
 #include "platform/forms/control_style.h"
+#include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 
@@ -50,6 +51,7 @@ frmWyIconMultiNew::frmWyIconMultiNew() : Form("frmWyIconMultiNew") {
 }
 
 void frmWyIconMultiNew::Form_Load() {
+    pix::forms::CancelWithEscape(*this, {&cmdExit});
     FirstActivation = true;
     SetCaption("Create New Multi-Icon File From Icons In Panel");
     SetBorderStyle(3);

@@ -3,6 +3,7 @@
 #include "app/basWyGlobals.h"
 #include "multiitem/size_of_new.h"
 #include "platform/forms/control_style.h"
+#include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 
@@ -40,6 +41,7 @@ frmWySizeOfNew::frmWySizeOfNew() : Form("frmWySizeOfNew") {
 }
 
 void frmWySizeOfNew::Form_Load() {
+    pix::forms::CancelWithEscape(*this, {&cmdCancel});
     SetBorderStyle(3);
     SetControlBox(false);
     SetClientSize(276, 200);

@@ -5,6 +5,7 @@
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "platform/forms/control_style.h"
+#include "platform/forms/escape_key.h"
 #include "platform/forms/syscolor.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -165,6 +166,7 @@ frmWyAlpha::~frmWyAlpha() = default;
 // ------------------------------------------------------------------- load
 
 void frmWyAlpha::Form_Load() {
+    pix::forms::CancelWithEscape(*this, {&cmdAlpha[3]});
     Busy = true;
     SetCaption("View/Edit/Create Alpha Channel");
     SetBorderStyle(1);
@@ -178,8 +180,14 @@ void frmWyAlpha::Form_Load() {
     lblLegen[1].SetCaption("Screen color");
     lblLegen[2].SetCaption(
         "Transparent parts in editing area   (alpha values therein will be reset to 0 on save to file)");
+    // The screen colour's swatch is the window's own grey: a dark frame
+    // sets it off.
     picLegend[0].SetBorderStyle(0);
     picLegend[0].SetBackColor(kGrey);
+    basWyMain::ResetPicBox(picLegend[0].Surface(), 12, 12);
+    picLegend[0].Surface().Line(0, 0, 11, 11, kGrey, true, true);
+    picLegend[0].Surface().Line(0, 0, 11, 11, 0x404040, true, false);
+    picLegend[0].Surface().PersistDrawing();
     picLegend[1].SetBorderStyle(0);
     basWyMain::ResetPicBox(picLegend[1].Surface(), 12, 12);
     tt::WriteColours(tt::HatchTile(12), *picLegend[1].Surface().Image());

@@ -11,6 +11,7 @@
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "platform/forms/control_style.h"
+#include "platform/forms/escape_key.h"
 #include "platform/invert_pen.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -81,6 +82,7 @@ frmWyImportCrop::frmWyImportCrop(pix::PictureBox& handBackImage, pix::PictureBox
 frmWyImportCrop::~frmWyImportCrop() = default;
 
 void frmWyImportCrop::Form_Load() {
+    pix::forms::CancelWithEscape(*this, {&cmdImport[3]});
     SetCaption(gImportMode == 0   ? "Import Into Icon - Crop image"
                : gImportMode == 1 ? "Import Into Icon - Import whole image (upto 32-BPP)"
                                   : "Import Into Icon");
@@ -129,6 +131,14 @@ void frmWyImportCrop::Form_Load() {
 
     PictureWidth = picDisp.ScaleWidth();
     PictureHeight = picDisp.ScaleHeight();
+    // The window works maximised: it opens filling the screen's work area
+    // (its fixed border only keeps the user from resizing it, so the fixed
+    // size is lifted for the window manager to maximise it).
+    if (QWidget* w = widget()) {
+        w->setMinimumSize(0, 0);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        w->setWindowState(w->windowState() | Qt::WindowMaximized);
+    }
 }
 
 void frmWyImportCrop::Form_Activate() {
@@ -158,8 +168,6 @@ void frmWyImportCrop::Form_Unload(bool& /*cancel*/) {
 }
 
 void frmWyImportCrop::LayoutImportView() {
-    // The window works maximised.
-    if (QWidget* w = widget(); w && w->isVisible() && !w->isMaximized()) w->showMaximized();
     picToolBar.MoveBox(0, 0, ScaleWidth(), picToolBar.Height());
     picToolBar_Resize();
     const int barBottom = picToolBar.Top() + picToolBar.Height();

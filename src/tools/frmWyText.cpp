@@ -1,9 +1,16 @@
 #include "tools/frmWyText.h"
 
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QPalette>
+#include <QWidget>
+
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
 #include "bitmap/basWyMain_picbox.h"
-#include "platform/forms/control_style.h"
+#include "platform/forms/escape_key.h"
 #include "platform/forms/screen_fonts.h"
 #include "platform/forms/syscolor.h"
 #include "platform/msgbox.h"
@@ -98,6 +105,22 @@ void DrawPickArrow(pix::forms::PictureBoxControl& button) {
 
 bool ValidColour(int32_t c) { return c >= 0 && c <= 0xFFFFFF; }
 
+// True while the list's own keys change its choice (an arrow key on the
+// closed list): the focus then stays on the list for the next key.
+bool KeyedOnClosedList(pix::forms::ComboBox& list) {
+    auto* box = qobject_cast<QComboBox*>(list.widget());
+    return box && box->hasFocus() && !(box->view() && box->view()->isVisible());
+}
+
+// The face and the drop-down of a list in one colour.
+void SetListColour(pix::forms::ComboBox& list, win::COLORREF colour) {
+    QPalette pal = list.widget()->palette();
+    const QColor q(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                   static_cast<int>((colour >> 16) & 0xFF));
+    for (QPalette::ColorRole role : {QPalette::Button, QPalette::Base, QPalette::Window}) pal.setColor(role, q);
+    list.widget()->setPalette(pal);
+}
+
 }  // namespace
 
 frmWyText::frmWyText(pix::PictureBox& handBackImage, pix::PictureBox& handBackMask,
@@ -148,6 +171,7 @@ void frmWyText::FocusText() {
 }
 
 void frmWyText::Form_Load() {
+    pix::forms::CancelWithEscape(*this, {&cmdCancel});
     SuppressEvents = true;
     // Nothing but a successful Proceed hands a text back.
     gDialogCancelled = true;
@@ -178,8 +202,14 @@ void frmWyText::Form_Load() {
     cmdCancel.SetCaption("Cancel");
     cmdProceed.SetCaption("Proceed");
     for (auto* b : {&cmdCancel, &cmdProceed}) {
-        pix::forms::SetControlBold(*b, true);
+        QFont face(QStringLiteral("Arial"));
+        face.setPointSizeF(8.25);
+        face.setBold(true);
+        b->widget()->setFont(face);
     }
+    SetListColour(cboTextWriteStyle, 0xE0E0E0);
+    // The check box's caption stands on the left of its box.
+    ckbSuspendClearType.widget()->setLayoutDirection(Qt::RightToLeft);
     for (int i = 0; i < 2; ++i) DrawPickArrow(cmdSelectedColor[i]);
     shpTextSample.SetBorderColor(0x808080);
     for (auto* p : {&picSample, &picTextColor, &picBorderColor}) p->SetBorderStyle(0);
@@ -295,7 +325,7 @@ void frmWyText::cboTextWriteStyle_Click() {
     gTextSuspendAntialias = static_cast<int16_t>(ckbSuspendClearType.Value());
     DrawTextSample();
     gTextWriteStyle = static_cast<int16_t>(style);
-    FocusText();
+    if (!KeyedOnClosedList(cboTextWriteStyle)) FocusText();
 }
 
 // --------------------------------------------------------------- previews
@@ -353,14 +383,14 @@ void frmWyText::cboFontName_Click() {
     else
         DrawTextSample();
     gTextFontIndex = static_cast<int16_t>(cboFontName.ListIndex());
-    FocusText();
+    if (!KeyedOnClosedList(cboFontName)) FocusText();
 }
 
 void frmWyText::cboFontSize_Click() {
     if (SuppressEvents) return;
     DrawTextSample();
     gTextFontSizeIndex = static_cast<int16_t>(cboFontSize.ListIndex());
-    FocusText();
+    if (!KeyedOnClosedList(cboFontSize)) FocusText();
 }
 
 void frmWyText::imgFontStyle_Click(int index) {
@@ -377,7 +407,7 @@ void frmWyText::cboBorderThickness_Click() {
     gTextBorderWidthIndex = cboBorderThickness.ListIndex();
     BorderWidth = gTextBorderWidthIndex + 1;
     DrawTextSample();
-    FocusText();
+    if (!KeyedOnClosedList(cboBorderThickness)) FocusText();
 }
 
 void frmWyText::ckbSuspendClearType_Click() {

@@ -1,6 +1,8 @@
 #include "tools/text_render.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "bitmap/basWyMain_picbox.h"
 #include "platform/vb.h"
@@ -45,6 +47,29 @@ void MeasureDrawn(pix::PictureBox& box, int32_t& right, int32_t& bottom) {
                 found = true;
                 break;
             }
+}
+
+// Bordered text: where the outline's pixels and the fill's pixels of a
+// slanted stroke part do not meet exactly, a fill pixel can lie beyond the
+// outline, next to the white around or within the glyphs. Such a pixel
+// takes the border's colour: the fill never touches the white, and the
+// outline stays closed.
+void KeepFillInsideBorder(pix::PictureBox& box, win::COLORREF fill, win::COLORREF border) {
+    if (fill == border || fill == kTextWhite) return;
+    const ColourGrid g = ReadColours(*box.Image());
+    ColourGrid out = g;
+    const int32_t W = g.width(), H = g.height();
+    const auto white = [&](int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < W && y < H && g(x, y) == kTextWhite; };
+    bool changed = false;
+    for (int32_t y = 0; y < H; ++y)
+        for (int32_t x = 0; x < W; ++x)
+            if (g(x, y) == fill && (white(x - 1, y) || white(x + 1, y) || white(x, y - 1) || white(x, y + 1))) {
+                out(x, y) = border;
+                changed = true;
+            }
+    if (!changed) return;
+    WriteColours(out, *box.Image());
+    box.PersistDrawing();
 }
 
 pix::Error Failed(pix::PictureBox& a, pix::PictureBox& b) {
@@ -207,6 +232,7 @@ pix::Result<void> RenderText(const TextSettings& in, int32_t dpiY, int32_t winVe
     WhiteBox(picText, R + extra, B + extra);
     DrawStyledText(picText.hDC(), font, s, drawColour, 1 + pad, 1 + pad);
     picText.PersistDrawing();
+    if (s.style == kBordered) KeepFillInsideBorder(picText, drawColour, s.borderColor);
 
     if (turned) {
         basWyMain::RotatePicture(picText, picTemp2, picTemp, s.angle, true, false, true, kTextWhite, false);
@@ -263,6 +289,10 @@ void DrawTextSample(const TextSettings& in, int32_t dpiY, int32_t winVerCode, wi
     const win::LOGFONT font = BuildTextFont(s, dpiY, winVerCode);
     if (s.style == kHollow || s.style == kBordered) {
         DrawStyledText(picTemp.hDC(), font, s, s.textColor, 1, 1);
+        if (s.style == kBordered) {
+            picTemp.PersistDrawing();
+            KeepFillInsideBorder(picTemp, s.textColor, s.borderColor);
+        }
     } else {
         s.style = kOrdinary;
         DrawStyledText(picTemp.hDC(), font, s, s.textColor, 1, 1);

@@ -5,6 +5,7 @@
 // for the canvas limits fails with the dialog's message.
 #include <QFont>
 #include <QPainterPath>
+#include <utility>
 #include <gtest/gtest.h>
 
 #include "platform/picturebox.h"
@@ -173,6 +174,37 @@ TEST(TextRenderer, FontFollowsTheSettings) {
     EXPECT_EQ(lf.lfWeight, 700);
     EXPECT_EQ(lf.lfItalic, 1);
     EXPECT_EQ(lf.lfFaceName, "Arial");
+}
+
+TEST(TextRenderer, BorderedTextKeepsItsFillInsideTheBorder) {
+    // Slanted strokes (A, V, W, y, k) and round ones at several sizes and
+    // border widths: no pixel of the fill touches a transparent pixel, and
+    // the glyphs still have a fill.
+    struct Case {
+        const char* text;
+        int size, border;
+    } cases[] = {{"Ab", 20, 1}, {"Ab", 20, 2}, {"AVWky", 14, 1}, {"AVWky", 28, 3}, {"Ab", 9, 1}};
+    for (const Case& c : cases) {
+        TextSettings s = Settings(c.text, kBordered, c.size);
+        s.borderWidth = c.border;
+        s.textColor = win::RGB(0, 0, 200);
+        const Rendered r = Render(s);
+        ASSERT_TRUE(r.ok) << c.text;
+        const int W = r.image.width(), H = r.image.height();
+        int fill = 0, outside = 0;
+        for (int y = 1; y < H - 1; ++y)
+            for (int x = 1; x < W - 1; ++x) {
+                if (r.image(x, y) != s.textColor) continue;
+                ++fill;
+                for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                    if (r.mask(x + dx, y + dy) == kTextWhite) {
+                        ++outside;
+                        break;
+                    }
+            }
+        EXPECT_EQ(outside, 0) << c.text << " " << c.size << " pt, border " << c.border;
+        if (c.size >= 14) EXPECT_GT(fill, 10) << c.text << " " << c.size << " pt, border " << c.border;
+    }
 }
 
 }  // namespace

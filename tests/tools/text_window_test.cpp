@@ -3,6 +3,9 @@
 // style-dependent controls, Proceed handing the rendered text back and any
 // other way out counting as a cancel. Its look in each of the six styles
 // (every text fits; with PIX_SCREENSHOT_DIR set kept as frmWyText_<n>.png).
+#include <QFont>
+#include <QPalette>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -201,6 +204,36 @@ TEST_F(TextDialog, ClosedWithoutProceedCountsAsCancelled) {
     Dialog dlg;
     FormDriver d(dlg.form);
     dlg.form.Unload(pix::forms::vbFormControlMenu);
+    EXPECT_TRUE(gDialogCancelled);
+}
+
+TEST_F(TextDialog, ListKeysLooksAndEscape) {
+    Dialog dlg;
+    FormDriver d(dlg.form);
+    frmWyText& f = dlg.form;
+    // An arrow key on the closed size list steps the size and leaves the
+    // focus there for the next key.
+    QWidget* sizes = d.Find("cboFontSize");
+    const int before = f.cboFontSize.ListIndex();
+    d.Key("cboFontSize", Qt::Key_Down);
+    EXPECT_EQ(f.cboFontSize.ListIndex(), before + 1);
+    EXPECT_EQ(gTextFontSizeIndex, before + 1);
+    EXPECT_EQ(f.widget()->focusWidget(), sizes);
+    d.Key("cboFontSize", Qt::Key_Down);
+    EXPECT_EQ(f.cboFontSize.ListIndex(), before + 2);
+
+    EXPECT_EQ(f.cboTextWriteStyle.widget()->palette().color(QPalette::Button), QColor(224, 224, 224));
+    EXPECT_EQ(f.ckbSuspendClearType.widget()->layoutDirection(), Qt::RightToLeft) << "caption on the left";
+    for (pix::forms::CommandButton* b : {&f.cmdCancel, &f.cmdProceed}) {
+        const QFont font = b->widget()->font();
+        EXPECT_EQ(font.family(), QStringLiteral("Arial"));
+        EXPECT_DOUBLE_EQ(font.pointSizeF(), 8.25);
+        EXPECT_TRUE(font.bold());
+    }
+
+    // Escape is Cancel.
+    d.Key("", Qt::Key_Escape);
+    EXPECT_FALSE(f.IsLoaded());
     EXPECT_TRUE(gDialogCancelled);
 }
 

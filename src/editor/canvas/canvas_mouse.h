@@ -69,6 +69,9 @@ public:
     const StrokeFlags& Flags() const { return flags_; }
     IconPixel MousePixel() const { return mousePixel_; }
     IconPixel LastMousePixel() const { return lastMousePixel_; }
+    // The read-out was cleared (the pointer left): the next move shows it
+    // again, even over the pixel it was last over.
+    void ForgetLastPixel() { lastMousePixel_ = {-1, -1}; }
 
     // Clears the stroke flags and ends every tool's stroke.
     void ResetStrokes();

@@ -131,6 +131,7 @@ void frmPixolune::MagnifyIcon() {
     const int zoom = gZoomFactor;
     auto& canvas = Right.picDisp.Surface();
     if (!shown) {
+        ClearPointerReadout();
         canvas.ClearPicture();
         if (Right.picDisp.ScaleWidth() != wi * zoom || Right.picDisp.ScaleHeight() != hi * zoom) SizeCanvasToIcon();
         Right.picDisp.Refresh();

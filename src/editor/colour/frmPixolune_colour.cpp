@@ -15,6 +15,8 @@
 #include "editor/colour/direct_entry.h"
 #include "editor/colour/panel_drawing.h"
 #include "editor/shell/frmPixolune.h"
+#include "iconfile/basICOaaa.h"
+#include "iconfile/clsWyICO.h"
 #include "platform/forms/control_style.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -382,8 +384,15 @@ void frmPixolune::mnuPaletteSub_Click(int index) {
 void frmPixolune::ChooseColorPanelPage() {
     if (!Workspace().IsPanelShown(0) || !mnuPaletteSub[0].Enabled() || !mnuPaletteSub[1].Enabled()) return;
     const ContainerRecord& r = CurrentRecord();
-    const bool manyColours = r.HasIcon && (r.ColorCount <= 0 || r.ColorCount >= 256);
-    mnuPaletteSub_Click(manyColours ? 1 : 0);
+    if (!r.HasIcon) {
+        mnuPaletteSub_Click(0);
+        return;
+    }
+    // The picture's own colours decide: an 8-bit icon that uses 16 colours
+    // or fewer is drawn on the 16-colour page.
+    int32_t n = cICO ? cICO->GetColorBitCount_Image(Edit.picImage) : basICOaaa::GetPictureColorClass(Edit.picImage);
+    if (r.ColorCount == -1) n = -1;
+    mnuPaletteSub_Click(n > 0 && n < 256 ? 0 : 1);
 }
 
 // ---------------------------------------------------------- custom palette

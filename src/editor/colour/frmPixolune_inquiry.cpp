@@ -19,6 +19,7 @@
 #include "iconfile/basICOaaa.h"
 #include "iconfile/clsWyICO.h"
 #include "iconfile/frmWyHeaderDiff.h"
+#include "platform/forms/control_style.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 
@@ -98,20 +99,6 @@ void ShowMultiItemFileItems(frmPixolune& w) {
 
 }  // namespace
 
-namespace {
-
-// A button whose whole face is the colour, as a swatch (the style's shading
-// would lighten it).
-void ShowColourFace(pix::forms::CommandButton& button, win::COLORREF colour) {
-    button.SetBackColor(colour);
-    char css[96];
-    std::snprintf(css, sizeof css, "QPushButton { background-color: #%02X%02X%02X; border: 1px solid #808080; }",
-                  colour & 255, (colour >> 8) & 255, (colour >> 16) & 255);
-    button.widget()->setStyleSheet(QString::fromLatin1(css));
-}
-
-}  // namespace
-
 void frmPixolune::InitInquiryAndAlpha() {
     static const char* const inquiryItems[12] = {
         "&General Properties",
@@ -156,7 +143,7 @@ void frmPixolune::InitInquiryAndAlpha() {
     Gap.cmdScreenColor.Click = [this] { cmdScreenColor_Click(); };
     SidePanels.cmdPreviewDiffScreenColors.Click = [this] { cmdPreviewDiffScreenColors_Click(); };
     SidePanels.cmdEditAlphaChannel.Click = [this] { mnuAlphaSub_Click(kAlphaEditor); };
-    ShowColourFace(SidePanels.cmdPreviewDiffScreenColors, PreviewScreenColor);
+    pix::forms::SetControlBackColor(SidePanels.cmdPreviewDiffScreenColors, PreviewScreenColor);
     Gap.cmdScreenColor.SetBackColor(0xC0C0C0);
     // The preview panel is closed only; it proceeds with nothing.
     SidePanels.cmdProceed[6].SetVisible(false);
@@ -318,12 +305,17 @@ void frmPixolune::mnuAlphaSub_Click(int index) {
         ApplyAlphaEditorAnswer(rec, answer, colourClass);
         ContainerAlpha.AllocContainerAlpha(CurrentContainer(), rec, gAlphaValues, SuppressEvents);
         ContainerAlpha.SaveAlphaToContainer(CurrentContainer(), rec, gAlphaValues);
+        // The editor may have made pixels of no alpha transparent in the
+        // image and the mask: the composite, and with it the canvas and the
+        // previews, is rebuilt from them.
+        ComposePreview();
         MarkCurrentAndRefresh();
     } else {
         return;
     }
     CommitEditingAreaToContainer();
     basWyMain::ResetAlphaValues();
+    ChooseColorPanelPage();
 }
 
 // ------------------------------------------------- preview on screen colours
@@ -378,7 +370,7 @@ void frmPixolune::cmdPreviewDiffScreenColors_Click() {
     const int32_t c = AskColour();
     if (c < 0) return;
     PreviewScreenColor = static_cast<win::COLORREF>(c);
-    ShowColourFace(SidePanels.cmdPreviewDiffScreenColors, PreviewScreenColor);
+    pix::forms::SetControlBackColor(SidePanels.cmdPreviewDiffScreenColors, PreviewScreenColor);
     ShowPreviewPanel(0);
 }
 

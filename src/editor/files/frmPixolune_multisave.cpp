@@ -108,7 +108,10 @@ void frmPixolune::doMnuFileSaveMultiIconReplace() {
         pix::MsgBox(WithReason(result.error()), result.error().noSuchEntry ? vbOKOnly : vbExclamation);
         return;
     }
+    // The file now holds the icon as it stands: nothing is left to save.
+    CurrentRecord().Changed = false;
     AddToFileHistory(path);
+    InvalidateMenuState();
 }
 
 void frmPixolune::doMnuFileSaveMultiIconAddTo() {

@@ -2,7 +2,11 @@
 // so far.
 #include "editor/shell/frmPixolune.h"
 
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
 #include <algorithm>
+#include <functional>
 
 #include "animation/clsWyCurANI.h"
 #include "animation/clsWyGIF.h"
@@ -19,6 +23,26 @@
 #include "iconfile/frmWyHeaderDiff.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+
+namespace {
+
+// Runs `fn` when the watched object gets an event of one kind; the event
+// goes on as usual.
+class EventWatch : public QObject {
+public:
+    EventWatch(QObject* parent, QEvent::Type type, std::function<void()> fn)
+        : QObject(parent), type_(type), fn_(std::move(fn)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == type_) fn_();
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    std::function<void()> fn_;
+};
+
+}  // namespace
 
 frmPixolune::frmPixolune() : Form("frmPixolune") {
     SetCaption(" Pixolune");
@@ -70,6 +94,12 @@ frmPixolune::frmPixolune() : Form("frmPixolune") {
     Right.picDispContainer.ForEach([this](pix::forms::PictureBoxControl& p, int i) {
         p.MouseMove = [this, i](int b, int s, float x, float y) { picDispContainer_MouseMove(i, b, s, x, y); };
     });
+    // The read-out describes the pixel under the pointer only while the
+    // pointer is over the canvas of a window in front.
+    Right.picDisp.MouseLeave = [this] { ClearPointerReadout(); };
+    if (QWidget* w = widget()) {
+        w->installEventFilter(new EventWatch(w, QEvent::WindowDeactivate, [this] { ClearPointerReadout(); }));
+    }
     // The frames and the check marks show what the workspace holds.
     FollowShownPanel();
     ShowOptionChecks();
@@ -81,5 +111,13 @@ void frmPixolune::WorkspaceChanged(const pix::editor::WorkspaceChange& change) {
     if (change.what == What::Options) ShowOptionChecks();
 }
 
-frmPixolune::~frmPixolune() = default;
+frmPixolune::~frmPixolune() {
+    // The watches call into members that are about to go.
+    Right.picDisp.MouseLeave = nullptr;
+    if (QWidget* w = widget()) {
+        const QObjectList children = w->children();
+        for (QObject* o : children)
+            if (dynamic_cast<EventWatch*>(o)) delete o;
+    }
+}
 

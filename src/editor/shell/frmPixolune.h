@@ -126,6 +126,9 @@ private:
     void picContainerMiddle_Resize();
     void picContainerRight_Resize();
     void picDispContainer_MouseMove(int index, int button, int shift, float x, float y);
+    // Clears the pointer's position and colour read-out: the pointer left the
+    // canvas, or the canvas went away or behind another window.
+    void ClearPointerReadout();
 
 public:
 

@@ -592,7 +592,13 @@ void frmPixolune::picContainerRight_Resize() {
 
 void frmPixolune::picDispContainer_MouseMove(int /*index*/, int /*button*/, int /*shift*/, float /*x*/,
                                              float /*y*/) {
+    ClearPointerReadout();
+}
+
+void frmPixolune::ClearPointerReadout() {
     auto& xy = StatusBar.lblDispXY;
+    if (!xy.Exists(0) || !xy.Exists(1)) return;  // the window is being taken down
+    if (!MouseFrame.Flags().Any()) MouseFrame.ForgetLastPixel();
     if (xy[0].Visible()) {
         StatusBar.lblMix.SetCaption("");
         xy[0].SetCaption("");

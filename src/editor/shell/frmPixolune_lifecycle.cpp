@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyMain.h"
@@ -104,10 +105,18 @@ void ResizeToOuterTwips(QWidget& window, double width, double height, int32_t tw
 void frmPixolune::ApplyStartScreen() {
     QWidget* w = widget();
     if (!w || w->isMinimized()) return;
-    const int item = Workspace().Options().startScreen;
+    int item = Workspace().Options().startScreen;
+    if (!w->isVisible()) {
+        // Before the window is first shown the options are not read yet:
+        // the start-screen choice is looked up on its own, so that the
+        // window appears at its size rather than jumping to it.
+        if (const std::optional<pix::editor::OptionChecks> stored = Settings().ReadOptions())
+            item = stored->startScreen;
+    }
     switch (pix::editor::StartScreenFor(item, LastSessionMaximised)) {
         case pix::editor::StartScreenAction::Maximise:
-            w->showMaximized();
+            if (w->isVisible()) w->showMaximized();
+            else w->setWindowState(w->windowState() | Qt::WindowMaximized);
             break;
         case pix::editor::StartScreenAction::StoredSize:
             // The position was set at load; where the window system places

@@ -216,6 +216,9 @@ void frmPixolune::Form_Load() {
     // 33.
     SuppressEvents = false;
     Form_Resize();
+    // The window is first shown at the size it starts with (the first
+    // activation applies it again, once the frame's size is known).
+    ApplyStartScreen();
 }
 
 // The lists of the boxes and their defaults.
@@ -250,7 +253,7 @@ void frmPixolune::FillLists() {
 }
 
 // The window's place from the settings file; the stored size is applied at
-// the first activation.
+// the end of the load and again at the first activation.
 void frmPixolune::PlaceWindow() {
     const pix::editor::ScreenPosTexts pos = Settings().ReadScreenPos();
     pix::editor::ScreenTwips st;

@@ -74,6 +74,12 @@ basWyMain::StartOutcome PixoluneProgram::Start() {
         basWyMain::gCommonDialog = commonDialog_.get();
     };
     hooks.showMainWindow = [this] {
+        // The splash covers the window's load and goes before the window
+        // shows: the first activation may ask or report something at once.
+        window_.Load();
+        if (splash_) splash_->Unload();
+        splash_.reset();
+        gSplashMode = false;
         window_.Show();
         windowShown_ = true;
         for (const std::string& text : earlyHandOvers_) window_.HandOverCommandLine(text);

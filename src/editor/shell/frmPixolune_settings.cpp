@@ -22,6 +22,13 @@ using pix::editor::OptionChecks;
 
 namespace {
 
+// The box shown when the guide `file` is not in the program folder `appFolder`.
+std::string HelpMissingMessage(const std::string& file, const std::string& appFolder) {
+    std::string folder = appFolder;
+    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return file + " missing in " + (folder.empty() ? "current folder" : folder) + ".";
+}
+
 const MenuEntry kOptionsItems[] = {
     {"mnuOptionsSub", 0, "&Start Screen"},
     {"mnuOptionsSub", 1, "-"},
@@ -268,8 +275,8 @@ void frmPixolune::mnuHelpSub_Click(int index) {
 void frmPixolune::ShowHelpFile() {
     const std::string path = gAppFolder + kHelpFile;
     if (!basWyMain::FileExists(path)) {
-        // The message names the guide this program looks for.
-        pix::MsgBox(std::string(kHelpFile) + " missing in current folder.", vbExclamation | vbOKOnly, "Pixolune");
+        // The message names the guide and the folder it was looked for in.
+        pix::MsgBox(HelpMissingMessage(kHelpFile, gAppFolder), vbExclamation | vbOKOnly, "Pixolune");
         return;
     }
     // The desktop's browser shows the guide; a desktop that cannot is not reported.
@@ -301,27 +308,47 @@ void frmPixolune::AddToAniFileHistory(const std::string& path) {
 }
 
 void frmPixolune::mnuFileHistory_Click(int index) {
-    const std::string path = FileHistory[index - 1];
-    if (path.empty() || mnuFileHistory[index].Caption().empty()) return;
-    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
-    if (!OfferCurrentIconForSaving()) return;
-    if (!basWyMain::FileExists(path)) {
-        pix::MsgBox(path + "\r\n" + "File not found.", vbOKOnly, "Pixolune");
-        return;
-    }
-    if (!LoadIconFile(path, true, false, 1, true)) return;
-    CurrentFilePath = path;
-    ChooseColorPanelPage();
+    // An unexpected error is reported under the command's own name.
+    pix::forms::RunHandler("mnuFileHistory_Click", [this, index] {
+        const std::string path = FileHistory[index - 1];
+        if (path.empty() || mnuFileHistory[index].Caption().empty()) return;
+        if (!Workspace().IsPanelShown(0)) ShowPanel(0);
+        if (!OfferCurrentIconForSaving()) return;
+        if (!basWyMain::FileExists(path)) {
+            pix::MsgBox(path + "\r\n" + "File not found.", vbOKOnly, "Pixolune");
+            return;
+        }
+        if (!LoadIconFile(path, true, false, 1, true)) return;
+        CurrentFilePath = path;
+        ChooseColorPanelPage();
+    });
 }
 
 void frmPixolune::mnuANIcursorFileHistory_Click(int index) {
-    const std::string path = AniFileHistory[index - 1];
-    if (path.empty() || mnuANIcursorFileHistory[index].Caption().empty()) return;
-    if (!basWyMain::FileExists(path)) {
-        pix::MsgBox(path + "\r\n" + "File not found.", vbOKOnly, "Pixolune");
-        return;
-    }
-    if (!OfferCurrentIconForSaving()) return;
-    if (OpenAccepted) OpenAccepted(path, 3);
-    OpenAniFromShell(path);
+    pix::forms::RunHandler("mnuANIcursorFileHistory_Click", [this, index] {
+        const std::string path = AniFileHistory[index - 1];
+        if (path.empty() || mnuANIcursorFileHistory[index].Caption().empty()) return;
+        auto& screen = AniScreen.picANIContainer[0];
+        if (!Workspace().IsPanelShown(0) && !screen.Visible()) ShowPanel(0);
+        if (!basWyMain::FileExists(path)) {
+            pix::MsgBox(path + "\r\n" + "File not found.", vbOKOnly, "Pixolune");
+            return;
+        }
+        // The icon being edited goes into its container before the screen
+        // takes over (an editing area that holds no container's icon has
+        // nothing to keep).
+        if (CurrentRecord().InEditingArea) CommitEditingAreaToContainer();
+        if (screen.Visible()) {
+            // Frames not yet saved are dropped only on a Yes.
+            if (!AniMayBeDropped()) return;
+            RestoreANIPanelSize();
+        } else {
+            if (!OfferCurrentIconForSaving()) return;
+            screen.SetVisible(true);
+            screen.ZOrderFront();
+        }
+        if (OpenAccepted) OpenAccepted(path, 3);
+        ResetANIScreen();
+        if (!OpenANIFile(path)) cmdANI_Click(7);
+    });
 }

@@ -20,6 +20,8 @@ void frmPixolune::ClearStatusBar() {
 
 void frmPixolune::MarkCurrentAndRefresh() {
     for (int i = 0; i <= 5; ++i) Record(i).InEditingArea = (i == CurrentContainer());
+    // What the read-out showed belongs to the content that went.
+    ClearPointerReadout();
     ResetRegionForNewContent();
     RefreshAfterLoad();
     LayoutCanvasAndPreviews();

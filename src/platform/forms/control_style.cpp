@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QPalette>
+#include <QString>
 #include <QWidget>
 
 #include "platform/forms/qt_bridge.h"
@@ -23,6 +24,21 @@ void SetControlForeColor(Control& c, win::COLORREF colour) {
 }
 
 void SetControlBackColor(Control& c, win::COLORREF colour) {
+    if (auto* button = dynamic_cast<CommandButton*>(&c)) {
+        // A button's colour is its face. The style would shade and pale a
+        // face taken from the palette, so the face is painted in the colour
+        // itself, a little darker while pressed, with a thin frame that
+        // turns black when the button has the focus.
+        button->SetBackColor(colour);
+        const QColor q = ToQColor(colour);
+        const QString css = QStringLiteral(
+                                "QPushButton { background-color: %1; border: 1px solid #808080; padding: 1px 4px; }"
+                                "QPushButton:focus { border: 1px solid #000000; }"
+                                "QPushButton:pressed { background-color: %2; }")
+                                .arg(q.name(), q.darker(115).name());
+        button->widget()->setStyleSheet(css);
+        return;
+    }
     QPalette pal = c.widget()->palette();
     pal.setColor(QPalette::Window, ToQColor(colour));
     c.widget()->setPalette(pal);

@@ -13,6 +13,7 @@
 #include "editor/shell/frmPixolune_program.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
+#include "support/menu_keys.h"
 #include "support/msgbox_script.h"
 #include "support/testtools.h"
 #include "tools/frmWyAlpha.h"
@@ -140,6 +141,70 @@ TEST_F(MainWindowAlphaEditor, DefaultValuesOfAnOpaqueIconReachTheFile) {
         int x, y, alpha;
     } cases[] = {{8, 0, 168}, {0, 8, 168}, {8, 1, 240}, {8, 8, 255}, {0, 0, 132}, {15, 15, 132}, {15, 0, 96}, {0, 15, 96}};
     for (const Case& c : cases) EXPECT_EQ(qAlpha(back.pixel(c.x, c.y)), c.alpha) << c.x << "," << c.y;
+}
+
+// The canvas, the actual-size picture and the mask picture show the pixels
+// the editor made transparent as soon as it closes, without a reload.
+TEST_F(MainWindowAlphaEditor, SaveAndExitRedrawsTheEditingArea) {
+    const std::string ico = MakeIcon(dir, 32, true);
+    ASSERT_FALSE(ico.empty());
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d(w);
+    {
+        pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
+        w.OpenFileByPath(ico);
+    }
+    pix::forms::OnNextModalShow([&](pix::forms::Form& form) {
+        auto& a = static_cast<frmWyAlpha&>(form);
+        pix::test::FormDriver ad(a, false);
+        a.optEditMode[1].SetValue(true);
+        a.cboAlphaValue.SetListIndex(0);
+        ad.ClickAt("picDisp", 5 * 12 + 3, 7 * 12 + 3);  // (5, 7) to 0
+        pix::MsgBoxScript boxes({{"Update alpha values of current icon in main screen?", vbYes}});
+        ad.Click("cmdAlpha(2)");
+        EXPECT_TRUE(boxes.done());
+        EXPECT_EQ(gDialogText, "2");
+    });
+    pix::test::ChooseByKeys(w, d.Menu("mnuAlpha"), d.Menu("mnuAlphaSub", 0));
+    ASSERT_EQ(gDialogText, "2") << "the editor ran from Alt+L and its item";
+    auto image = [&](const std::string& name) {
+        return d.Control<pix::forms::PictureBoxControl>(name).Surface().Image();
+    };
+    using pix::editor::PixelAt;
+    EXPECT_EQ(PixelAt(*image("picMask"), 5, 7), 0xFFFFFFu) << "the mask picture";
+    EXPECT_EQ(PixelAt(*image("picMask"), 9, 9), 0u);
+    EXPECT_NE(PixelAt(*image("PicIcon"), 5, 7), PixelAt(*image("PicIcon"), 9, 9)) << "the actual-size picture";
+    const int z = gZoomFactor;
+    const auto cell = [&](int x, int y) { return PixelAt(*image("picDisp"), x * z + z / 2, y * z + z / 2); };
+    EXPECT_NE(cell(5, 7), cell(9, 9)) << "the canvas";
+    EXPECT_EQ(cell(5, 7), PixelAt(*image("PicIcon"), 5, 7));
+}
+
+// After the Alpha command the colours panel shows the page for the icon as
+// it now is, whatever page the user had chosen: the icon turned to 24 bits
+// per pixel (blended over silver, more than 16 colours) is drawn from the
+// main page.
+TEST_F(MainWindowAlphaEditor, ColourPageFollowsTheConvertedIcon) {
+    const std::string ico = MakeIcon(dir, 32, true);
+    ASSERT_FALSE(ico.empty());
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d(w);
+    {
+        pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
+        w.OpenFileByPath(ico);
+    }
+    pix::test::ChooseByKeys(w, d.Menu("mnuPalette"), d.Menu("mnuPaletteSub", 0));
+    ASSERT_TRUE(d.Menu("mnuPaletteSub", 0).Checked());
+    {
+        pix::MsgBoxScript boxes({{"24 BPP", vbYes}});
+        pix::test::ChooseByKeys(w, d.Menu("mnuAlpha"), d.Menu("mnuAlphaSub", 1));
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_FALSE(w.Workspace().CurrentRecord().HasAlpha);
+    EXPECT_TRUE(d.Menu("mnuPaletteSub", 1).Checked());
+    EXPECT_TRUE(d.Control<pix::forms::Frame>("fraOfColorPanel", 1).Visible());
 }
 
 }  // namespace

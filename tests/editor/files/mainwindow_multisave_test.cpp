@@ -137,11 +137,13 @@ TEST_F(MainWindowMultiSave, ReplacePutsTheIconInPlaceOfTheEntryPickedInTheManage
     EXPECT_EQ(after[1], png_);
     EXPECT_EQ(after[2], before_[2]);
     ExpectPixelsOfEntry(w, ico_, 4);
-    // The record is left as it was.
+    // The record keeps its entry; the icon as it stands is in the file now,
+    // so leaving it asks nothing.
     EXPECT_EQ(w.Workspace().Record(0).ItemIndex, 0);
-    EXPECT_TRUE(w.Workspace().Record(0).Changed);
-    w.Workspace().Record(0).Changed = false;
-    w.Unload();
+    EXPECT_FALSE(w.Workspace().Record(0).Changed);
+    pix::MsgBoxScript none;
+    EXPECT_TRUE(w.Unload());
+    EXPECT_TRUE(none.done());
 }
 
 TEST_F(MainWindowMultiSave, AnIconWithAlphaReplacesItsOwnEntryAndIsShownOverGrey) {

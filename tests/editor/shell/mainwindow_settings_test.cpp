@@ -159,7 +159,8 @@ TEST(MainWindowSettings, HelpOpensTheGuideOrSaysItIsMissing) {
     pix::forms::DesktopOpenHandler saved =
         pix::forms::SetDesktopOpenHandler([&](const std::string& p) { return opened.push_back(p), true; });
     {
-        pix::MsgBoxScript boxes({{"help/index.html missing in current folder.", vbOK}});
+        // The box names the program folder it looked in.
+        pix::MsgBoxScript boxes({{"help/index.html missing in " + s.dir() + ".", vbOK}});
         d.Menu("mnuHelpSub", 0).PerformClick();
         EXPECT_TRUE(boxes.done());
         ASSERT_EQ(boxes.shown().size(), 1u);

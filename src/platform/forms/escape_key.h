@@ -1,0 +1,16 @@
+// Escape as the dialog's way out: the key presses the dialog's Cancel,
+// Exit or Close button.
+#pragma once
+
+#include <initializer_list>
+
+#include "platform/forms/forms.h"
+
+namespace pix::forms {
+
+// Escape, wherever the focus is in `form`, presses the first of `buttons`
+// that is shown and enabled (a dialog whose panels each have their own way
+// out names them all); nothing happens when none is.
+void CancelWithEscape(Form& form, std::initializer_list<CommandButton*> buttons);
+
+}  // namespace pix::forms
