@@ -354,6 +354,7 @@ TEST(AniExtractWindow, AFailedOpenLeavesNothingOfTheFileBefore) {
     const fs::path notAni = dir / "notani.ani";
     WriteAll(notAni, Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0});
     {
+        testsupport::MainWindowServicesForDialogs services;
         frmWyAniExtract f;
         FormDriver d(f);
         EXPECT_EQ(f.lblNote.Caption(), "ANI file specification");
