@@ -1,9 +1,11 @@
 #include "platform/forms/forms.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QMenuBar>
 #include <QTimer>
+#include <QWindow>
 #include <cmath>
 
 #include "platform/forms/forms_internal.h"
@@ -15,6 +17,20 @@
 namespace pix::forms {
 
 // --------------------------------------------------------------------- form
+
+namespace {
+// A dialog or tool window belongs to the window it is opened from: the
+// window manager keeps it above that window, and minimises the two together
+// (a modal dialog minimised on its own would leave its owner blocked).
+void AttachToOwner(QWidget* window) {
+    const Qt::WindowType type = window->windowType();
+    if (type != Qt::Dialog && type != Qt::Tool) return;
+    QWidget* owner = QApplication::activeWindow();
+    if (!owner || owner == window) return;
+    window->winId();  // the native window, whose owner is set
+    if (QWindow* w = window->windowHandle()) w->setTransientParent(owner->window()->windowHandle());
+}
+}  // namespace
 
 Form::Form(const std::string& name) : name_(name) {
     window_ = new FormWindow(this);
@@ -52,6 +68,7 @@ void Form::Show(int modal) {
     if (!loaded_) return;  // Form_Load unloaded it
     bool wasVisible = window_->isVisible();
     if (modal == vbModal) window_->setWindowModality(Qt::ApplicationModal);
+    if (!wasVisible) AttachToOwner(window_);
     window_->show();
     window_->raise();
     window_->activateWindow();
@@ -141,8 +158,10 @@ void Form::SetMaxButton(bool v) {
 void Form::applyWindowFlags() {
     const int style = borderStyle_;
     Qt::WindowFlags keep = window_->windowFlags() & (Qt::WindowStaysOnTopHint);
-    Qt::WindowFlags f = (style == 4 || style == 5 ? Qt::Tool : Qt::Window) | Qt::CustomizeWindowHint |
-                        Qt::WindowTitleHint;
+    // Fixed dialogs are dialogs to the window manager too (kept above their
+    // owner, no maximising); tool windows are its utility windows.
+    const Qt::WindowType type = style == 4 || style == 5 ? Qt::Tool : style == 3 ? Qt::Dialog : Qt::Window;
+    Qt::WindowFlags f = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (controlBox_) {
         f |= Qt::WindowCloseButtonHint;
         const bool sizable = style == 2;
