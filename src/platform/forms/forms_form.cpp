@@ -25,8 +25,16 @@ namespace {
 void AttachToOwner(QWidget* window) {
     const Qt::WindowType type = window->windowType();
     if (type != Qt::Dialog && type != Qt::Tool) return;
+    // The active window; when none is (a common dialog has just closed), the
+    // form loaded last of those on screen.
     QWidget* owner = QApplication::activeWindow();
-    if (!owner || owner == window) return;
+    if (owner == window || (owner && !owner->isVisible())) owner = nullptr;
+    if (!owner) {
+        for (Form* f : LoadedForms())
+            if (f->widget() != window && f->widget()->isVisible())
+                owner = f->widget();
+    }
+    if (!owner) return;
     window->winId();  // the native window, whose owner is set
     if (QWindow* w = window->windowHandle()) w->setTransientParent(owner->window()->windowHandle());
 }
