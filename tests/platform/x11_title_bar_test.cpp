@@ -1,7 +1,7 @@
-// What a window manager makes of a form's border style: fixed dialogs are
-// dialogs owned by the window they were opened from (kept above it and
-// minimised with it), tool windows are utility windows, and fixed windows
-// cannot be resized or maximised.
+// What a window manager makes of a form's border style and buttons: a window
+// that cannot be minimised on its own is a dialog owned by the window it was
+// opened from (kept above it and minimised with it), tool windows are utility
+// windows, and fixed windows cannot be resized or maximised.
 //
 // The test program runs on the offscreen platform; FormTitleBarX11.UnderWindowManager
 // starts Xvfb with openbox on it and runs the FormTitleBarOnX tests again in a
@@ -129,16 +129,19 @@ TEST(FormTitleBarOnX, BorderStylesMakeTheirWindowKinds) {
         const char* name;
         int borderStyle;
         bool controlBox;
+        int minButton;  // -1 as the border style gives
         const char* type;
         bool owned;
         bool fixed;
     };
     const Case cases[] = {
-        {"fixed dialog without control box", 3, false, "_NET_WM_WINDOW_TYPE_DIALOG", true, true},
-        {"fixed dialog", 3, true, "_NET_WM_WINDOW_TYPE_DIALOG", true, true},
-        {"fixed tool window", 4, true, "_NET_WM_WINDOW_TYPE_UTILITY", true, true},
-        {"fixed single", 1, true, "_NET_WM_WINDOW_TYPE_NORMAL", false, true},
-        {"sizable", 2, true, "_NET_WM_WINDOW_TYPE_NORMAL", false, false},
+        {"fixed dialog without control box", 3, false, -1, "_NET_WM_WINDOW_TYPE_DIALOG", true, true},
+        {"fixed dialog", 3, true, -1, "_NET_WM_WINDOW_TYPE_DIALOG", true, true},
+        {"fixed tool window", 4, true, -1, "_NET_WM_WINDOW_TYPE_UTILITY", true, true},
+        {"fixed single", 1, true, -1, "_NET_WM_WINDOW_TYPE_DIALOG", true, true},
+        {"fixed single with a minimise button", 1, true, 1, "_NET_WM_WINDOW_TYPE_NORMAL", false, true},
+        {"sizable", 2, true, -1, "_NET_WM_WINDOW_TYPE_NORMAL", false, false},
+        {"sizable without a minimise button", 2, true, 0, "_NET_WM_WINDOW_TYPE_DIALOG", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,6 +149,7 @@ TEST(FormTitleBarOnX, BorderStylesMakeTheirWindowKinds) {
         Form f("frmCase");
         f.SetBorderStyle(c.borderStyle);
         f.SetControlBox(c.controlBox);
+        if (c.minButton >= 0) f.SetMinButton(c.minButton == 1);
         f.SetCaption(c.name);
         f.SetClientSize(260, 120);
         f.Show(vbModeless);

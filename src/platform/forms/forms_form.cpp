@@ -166,14 +166,16 @@ void Form::SetMaxButton(bool v) {
 void Form::applyWindowFlags() {
     const int style = borderStyle_;
     Qt::WindowFlags keep = window_->windowFlags() & (Qt::WindowStaysOnTopHint);
-    // Fixed dialogs are dialogs to the window manager too (kept above their
-    // owner, no maximising); tool windows are its utility windows.
-    const Qt::WindowType type = style == 4 || style == 5 ? Qt::Tool : style == 3 ? Qt::Dialog : Qt::Window;
+    const bool sizable = style == 2;
+    const bool minimisable = controlBox_ && (minButton_ == 1 || (minButton_ < 0 && sizable));
+    // A window that cannot be minimised on its own is a dialog to the window
+    // manager (kept above its owner and minimised with it); tool windows are
+    // its utility windows.
+    const Qt::WindowType type = style == 4 || style == 5 ? Qt::Tool : minimisable ? Qt::Window : Qt::Dialog;
     Qt::WindowFlags f = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (controlBox_) {
         f |= Qt::WindowCloseButtonHint;
-        const bool sizable = style == 2;
-        if (minButton_ == 1 || (minButton_ < 0 && sizable)) f |= Qt::WindowMinimizeButtonHint;
+        if (minimisable) f |= Qt::WindowMinimizeButtonHint;
         if (maxButton_ == 1 || (maxButton_ < 0 && sizable)) f |= Qt::WindowMaximizeButtonHint;
         if (style == 2) f |= Qt::WindowSystemMenuHint;
     }
