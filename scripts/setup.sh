@@ -15,7 +15,7 @@ packages=(
   libwmf-bin fig2dev ghostscript python3 python3-pil python3-clang-14 libpng-dev libuemf-dev
   poppler-utils pngcheck libtiff-tools adwaita-icon-theme shared-mime-info
   cups-daemon cups-client
-  xvfb x11-utils xclip bc
+  xvfb x11-utils xclip bc openbox
   nsis-common wx3.2-examples
   python3-gi gir1.2-gdkpixbuf-2.0
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686

@@ -1,9 +1,11 @@
 #include "platform/forms/forms.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QMenuBar>
 #include <QTimer>
+#include <QWindow>
 #include <cmath>
 
 #include "platform/forms/forms_internal.h"
@@ -15,6 +17,28 @@
 namespace pix::forms {
 
 // --------------------------------------------------------------------- form
+
+namespace {
+// A dialog or tool window belongs to the window it is opened from: the
+// window manager keeps it above that window, and minimises the two together
+// (a modal dialog minimised on its own would leave its owner blocked).
+void AttachToOwner(QWidget* window) {
+    const Qt::WindowType type = window->windowType();
+    if (type != Qt::Dialog && type != Qt::Tool) return;
+    // The active window; when none is (a common dialog has just closed), the
+    // form loaded last of those on screen.
+    QWidget* owner = QApplication::activeWindow();
+    if (owner == window || (owner && !owner->isVisible())) owner = nullptr;
+    if (!owner) {
+        for (Form* f : LoadedForms())
+            if (f->widget() != window && f->widget()->isVisible())
+                owner = f->widget();
+    }
+    if (!owner) return;
+    window->winId();  // the native window, whose owner is set
+    if (QWindow* w = window->windowHandle()) w->setTransientParent(owner->window()->windowHandle());
+}
+}  // namespace
 
 Form::Form(const std::string& name) : name_(name) {
     window_ = new FormWindow(this);
@@ -52,6 +76,7 @@ void Form::Show(int modal) {
     if (!loaded_) return;  // Form_Load unloaded it
     bool wasVisible = window_->isVisible();
     if (modal == vbModal) window_->setWindowModality(Qt::ApplicationModal);
+    if (!wasVisible) AttachToOwner(window_);
     window_->show();
     window_->raise();
     window_->activateWindow();
@@ -141,12 +166,16 @@ void Form::SetMaxButton(bool v) {
 void Form::applyWindowFlags() {
     const int style = borderStyle_;
     Qt::WindowFlags keep = window_->windowFlags() & (Qt::WindowStaysOnTopHint);
-    Qt::WindowFlags f = (style == 4 || style == 5 ? Qt::Tool : Qt::Window) | Qt::CustomizeWindowHint |
-                        Qt::WindowTitleHint;
+    const bool sizable = style == 2;
+    const bool minimisable = controlBox_ && (minButton_ == 1 || (minButton_ < 0 && sizable));
+    // A window that cannot be minimised on its own is a dialog to the window
+    // manager (kept above its owner and minimised with it); tool windows are
+    // its utility windows.
+    const Qt::WindowType type = style == 4 || style == 5 ? Qt::Tool : minimisable ? Qt::Window : Qt::Dialog;
+    Qt::WindowFlags f = type | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (controlBox_) {
         f |= Qt::WindowCloseButtonHint;
-        const bool sizable = style == 2;
-        if (minButton_ == 1 || (minButton_ < 0 && sizable)) f |= Qt::WindowMinimizeButtonHint;
+        if (minimisable) f |= Qt::WindowMinimizeButtonHint;
         if (maxButton_ == 1 || (maxButton_ < 0 && sizable)) f |= Qt::WindowMaximizeButtonHint;
         if (style == 2) f |= Qt::WindowSystemMenuHint;
     }

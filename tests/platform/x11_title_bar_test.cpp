@@ -1,0 +1,190 @@
+// What a window manager makes of a form's border style and buttons: a window
+// that cannot be minimised on its own is a dialog owned by the window it was
+// opened from (kept above it and minimised with it), tool windows are utility
+// windows, and fixed windows cannot be resized or maximised.
+//
+// The test program runs on the offscreen platform; FormTitleBarX11.UnderWindowManager
+// starts Xvfb with openbox on it and runs the FormTitleBarOnX tests again in a
+// copy of this program on that display (elsewhere they skip).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QThread>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+#include "platform/forms/forms.h"
+#include "platform/vb.h"
+#include "support/testtools.h"
+#include "support/virtual_x.h"
+
+using namespace pix::forms;
+
+namespace titlebar_x11 {
+
+bool OnVirtualX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// xprop's line for a property of the window (or of the root window for 0).
+std::string Prop(WId window, const char* name) {
+    QProcess p;
+    QStringList args;
+    if (window)
+        args << "-id" << QString::number(window);
+    else
+        args << "-root";
+    args << name;
+    p.start("xprop", args);
+    if (!p.waitForFinished(5000)) return "";
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).toStdString();
+}
+
+// The first (preferred) window type the window states.
+std::string WindowType(WId window) {
+    const std::string line = Prop(window, "_NET_WM_WINDOW_TYPE");
+    const size_t at = line.find("= ");
+    if (at == std::string::npos) return "";
+    const size_t end = line.find_first_of(",\n", at + 2);
+    return line.substr(at + 2, end - at - 2);
+}
+
+bool Iconic(WId window) { return Prop(window, "WM_STATE").find("Iconic") != std::string::npos; }
+
+// The window manager has taken the window on (it lists what may be done with it).
+bool Managed(WId window) { return Prop(window, "_NET_WM_ALLOWED_ACTIONS").find("MOVE") != std::string::npos; }
+
+std::string Hex(WId window) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(window));
+    return buf;
+}
+
+}  // namespace titlebar_x11
+
+using namespace titlebar_x11;
+
+TEST(FormTitleBarX11, UnderWindowManager) {
+    if (OnVirtualX()) GTEST_SKIP() << "this is the copy on the virtual display";
+    ASSERT_TRUE(testtools::HaveTool("Xvfb")) << "xvfb is installed by scripts/setup.sh";
+    ASSERT_TRUE(testtools::HaveTool("openbox")) << "openbox is installed by scripts/setup.sh";
+    ASSERT_TRUE(testtools::HaveTool("xprop")) << "x11-utils is installed by scripts/setup.sh";
+    testtools::VirtualX x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    QProcess wm;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(x.display()));
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/pixolune-no-bus");
+    wm.setProcessEnvironment(env);
+    wm.setStandardOutputFile(QProcess::nullDevice());
+    wm.setStandardErrorFile(QProcess::nullDevice());
+    wm.start("openbox", {});
+    ASSERT_TRUE(wm.waitForStarted(5000));
+    // openbox names itself on the root window once it manages the screen.
+    QElapsedTimer t;
+    t.start();
+    bool ready = false;
+    while (!ready && t.elapsed() < 15000) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+        p.waitForFinished(5000);
+        ready = p.readAllStandardOutput().contains("window id");
+        if (!ready) QThread::msleep(50);
+    }
+    std::string out;
+    if (ready) {
+        EXPECT_EQ(testtools::RunCopyOnDisplay(x.display(), "FormTitleBarOnX.*", out), 0) << out;
+        EXPECT_NE(out.find("[  PASSED  ] 2 tests"), std::string::npos) << out;
+    }
+    wm.kill();
+    wm.waitForFinished(5000);
+    ASSERT_TRUE(ready) << "openbox did not start";
+}
+
+TEST(FormTitleBarOnX, BorderStylesMakeTheirWindowKinds) {
+    if (!OnVirtualX()) GTEST_SKIP() << "runs on the virtual display only";
+    Form owner("frmOwner");
+    owner.SetCaption("Owner");
+    owner.SetClientSize(500, 400);
+    owner.Show(vbModeless);
+    const WId ownerId = owner.widget()->winId();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == owner.widget(); }));
+
+    struct Case {
+        const char* name;
+        int borderStyle;
+        bool controlBox;
+        int minButton;  // -1 as the border style gives
+        const char* type;
+        bool owned;
+        bool fixed;
+    };
+    const Case cases[] = {
+        {"fixed dialog without control box", 3, false, -1, "_NET_WM_WINDOW_TYPE_DIALOG", true, true},
+        {"fixed dialog", 3, true, -1, "_NET_WM_WINDOW_TYPE_DIALOG", true, true},
+        {"fixed tool window", 4, true, -1, "_NET_WM_WINDOW_TYPE_UTILITY", true, true},
+        {"fixed single", 1, true, -1, "_NET_WM_WINDOW_TYPE_DIALOG", true, true},
+        {"fixed single with a minimise button", 1, true, 1, "_NET_WM_WINDOW_TYPE_NORMAL", false, true},
+        {"sizable", 2, true, -1, "_NET_WM_WINDOW_TYPE_NORMAL", false, false},
+        {"sizable without a minimise button", 2, true, 0, "_NET_WM_WINDOW_TYPE_DIALOG", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == owner.widget(); }));
+        Form f("frmCase");
+        f.SetBorderStyle(c.borderStyle);
+        f.SetControlBox(c.controlBox);
+        if (c.minButton >= 0) f.SetMinButton(c.minButton == 1);
+        f.SetCaption(c.name);
+        f.SetClientSize(260, 120);
+        f.Show(vbModeless);
+        const WId id = f.widget()->winId();
+        ASSERT_TRUE(WaitFor([&] { return Managed(id); }));
+        EXPECT_EQ(WindowType(id), c.type);
+        const std::string transient = Prop(id, "WM_TRANSIENT_FOR");
+        EXPECT_EQ(transient.find("window id # " + Hex(ownerId) + "\n") != std::string::npos, c.owned) << transient;
+        const std::string actions = Prop(id, "_NET_WM_ALLOWED_ACTIONS");
+        EXPECT_EQ(actions.find("_NET_WM_ACTION_RESIZE") == std::string::npos, c.fixed) << actions;
+        EXPECT_EQ(actions.find("_NET_WM_ACTION_MAXIMIZE") == std::string::npos, c.fixed) << actions;
+        f.Hide();
+        owner.SetFocus();
+    }
+}
+
+// A dialog minimised on its own would leave its owner blocked behind it
+// with nothing on screen to answer; minimised, it takes its owner along.
+TEST(FormTitleBarOnX, MinimisingADialogMinimisesItsOwner) {
+    if (!OnVirtualX()) GTEST_SKIP() << "runs on the virtual display only";
+    Form owner("frmOwner");
+    owner.SetCaption("Owner");
+    owner.SetClientSize(500, 400);
+    owner.Show(vbModeless);
+    const WId ownerId = owner.widget()->winId();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == owner.widget(); }));
+    Form dialog("frmDialog");
+    dialog.SetBorderStyle(3);
+    dialog.SetControlBox(false);
+    dialog.SetCaption("Dialog");
+    dialog.SetClientSize(260, 120);
+    dialog.Show(vbModeless);
+    const WId id = dialog.widget()->winId();
+    ASSERT_TRUE(WaitFor([&] { return Managed(id); }));
+    dialog.widget()->showMinimized();
+    ASSERT_TRUE(WaitFor([&] { return Iconic(id); }));
+    EXPECT_TRUE(WaitFor([&] { return Iconic(ownerId); }, 3000));
+}
