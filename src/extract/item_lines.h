@@ -11,6 +11,7 @@
 #include "extract/basWyDLLlib.h"
 #include "extract/one_image.h"
 #include "platform/bytes.h"
+#include "platform/fileio.h"
 #include "platform/result.h"
 
 namespace pix::extract {
@@ -65,6 +66,29 @@ struct ListedSaveReport {
 // be written ends the save with the reason.
 ListedSaveReport SaveListedIndividuals(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
                                        const std::vector<int32_t>& refs, const std::string& folder, bool wantIcons);
+// The same save one item at a time, for a window that shows its progress:
+// Step(k) reads and stages item k (false once a write has failed), Finish()
+// puts every staged file into place. A save stopped before its last step
+// writes only the items staged so far.
+class ListedSave {
+public:
+    ListedSave(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
+               std::vector<int32_t> refs, std::string folder, bool wantIcons);
+    ListedSave(const ListedSave&) = delete;
+    ListedSave& operator=(const ListedSave&) = delete;
+    size_t Count() const { return refs_.size(); }
+    bool Step(size_t k);
+    ListedSaveReport Finish();
+
+private:
+    const basWyDLLlib::PeImage& lib_;
+    const basWyDLLlib::ResourceCatalogue& cat_;
+    std::vector<int32_t> refs_;
+    std::string folder_;
+    bool wantIcons_;
+    AtomicWriteBatch batch_;
+    ListedSaveReport report_;
+};
 // "Total of N items saved under folder" + line break + folder, and the
 // skipped count when there is one.
 std::string ListedSaveMessage(const ListedSaveReport& report, const std::string& folder);
