@@ -175,10 +175,12 @@ void frmWyLibExt::cmdSaveDLLIndividualListed_Click() {
     Busy = true;
     // Each item is read and staged in a step of the progress window; Cancel
     // stops there, and only the items staged before it are written.
-    ex::ListedSave save(*dll::gLibModule, dll::gResCatalogue, std::move(refs), folder, dll::gLibWantIcons);
-    frmWyProgressCancel::Run("Save all", "item file", static_cast<int64_t>(save.Count()),
-                             [&](int64_t k) { return save.Step(static_cast<size_t>(k)); });
-    const ex::ListedSaveReport report = save.Finish();
+    const ex::ListedSaveReport report = ex::SaveListedIndividuals(
+        *dll::gLibModule, dll::gResCatalogue, refs, folder, dll::gLibWantIcons,
+        [](size_t count, const std::function<bool(size_t)>& step) {
+            frmWyProgressCancel::Run("Save all", "item file", static_cast<int64_t>(count),
+                                     [&](int64_t k) { return step(static_cast<size_t>(k)); });
+        });
     Busy = false;
     std::string text = ex::ListedSaveMessage(report, folder);
     if (!report.failure.empty()) text += std::string(vbCrLf) + vbCrLf + report.failure;

@@ -78,46 +78,41 @@ std::string ListedItemFileName(int32_t ref, int32_t w, int32_t h, int32_t bitCou
 }
 
 ListedSaveReport SaveListedIndividuals(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
-                                       const std::vector<int32_t>& refs, const std::string& folder, bool wantIcons) {
-    ListedSave save(lib, cat, refs, folder, wantIcons);
-    for (size_t k = 0; k < save.Count() && save.Step(k); ++k) {
-    }
-    return save.Finish();
-}
-
-ListedSave::ListedSave(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
-                       std::vector<int32_t> refs, std::string folder, bool wantIcons)
-    : lib_(lib), cat_(cat), refs_(std::move(refs)), folder_(std::move(folder)), wantIcons_(wantIcons) {}
-
-bool ListedSave::Step(size_t k) {
-    if (!report_.failure.empty()) return false;
-    if (k >= refs_.size()) return true;
-    const int32_t ref = refs_[k];
-    auto item = FormIconInIndividual(lib_, cat_, ref);
-    if (!item) {
-        ++report_.skipped;
+                                       const std::vector<int32_t>& refs, const std::string& folder, bool wantIcons,
+                                       const ListedSaveRunner& run) {
+    ListedSaveReport report;
+    AtomicWriteBatch batch;
+    const auto step = [&](size_t k) {
+        if (!report.failure.empty()) return false;
+        if (k >= refs.size()) return true;
+        const int32_t ref = refs[k];
+        auto item = FormIconInIndividual(lib, cat, ref);
+        if (!item) {
+            ++report.skipped;
+            return true;
+        }
+        const std::string path =
+            folder + ListedItemFileName(ref, item->width, item->height, item->bpp, item->isPng, wantIcons);
+        if (PathExists(path) && IsPathProtected(path)) {
+            report.failure = path + " is read-only";
+            return false;
+        }
+        if (auto added = batch.Add(path, IndividualItemFile(*item)); !added) {
+            report.failure = added.reason();
+            return false;
+        }
         return true;
+    };
+    if (run) run(refs.size(), step);
+    else
+        for (size_t k = 0; k < refs.size() && step(k); ++k) {
+        }
+    batch.Commit();
+    for (const BatchFileResult& r : batch.Results()) {
+        if (r.status) report.written.push_back(r.path);
+        else if (report.failure.empty()) report.failure = r.status.reason();
     }
-    const std::string path =
-        folder_ + ListedItemFileName(ref, item->width, item->height, item->bpp, item->isPng, wantIcons_);
-    if (PathExists(path) && IsPathProtected(path)) {
-        report_.failure = path + " is read-only";
-        return false;
-    }
-    if (auto added = batch_.Add(path, IndividualItemFile(*item)); !added) {
-        report_.failure = added.reason();
-        return false;
-    }
-    return true;
-}
-
-ListedSaveReport ListedSave::Finish() {
-    batch_.Commit();
-    for (const BatchFileResult& r : batch_.Results()) {
-        if (r.status) report_.written.push_back(r.path);
-        else if (report_.failure.empty()) report_.failure = r.status.reason();
-    }
-    return std::move(report_);
+    return report;
 }
 
 std::string ListedSaveMessage(const ListedSaveReport& report, const std::string& folder) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,35 +61,18 @@ struct ListedSaveReport {
     int32_t skipped = 0;               // items whose resource could not be read
     std::string failure;               // a write that failed ends the save
 };
+// Runs step(0) .. step(count - 1) until a step answers false, or stops
+// sooner (a Cancel); the default runs them all.
+using ListedSaveRunner = std::function<void(size_t count, const std::function<bool(size_t)>& step)>;
 // Writes every listed item (catalogue positions, in list order) as a file of
 // its own into `folder` (ending in "/"). Every item is read first; one that
 // cannot be read is skipped and counted, never written. A file that cannot
-// be written ends the save with the reason.
+// be written ends the save with the reason. Each step reads and stages one
+// item; the files staged when `run` returns are put into place, so a save
+// stopped early writes only the items before the stop.
 ListedSaveReport SaveListedIndividuals(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
-                                       const std::vector<int32_t>& refs, const std::string& folder, bool wantIcons);
-// The same save one item at a time, for a window that shows its progress:
-// Step(k) reads and stages item k (false once a write has failed), Finish()
-// puts every staged file into place. A save stopped before its last step
-// writes only the items staged so far.
-class ListedSave {
-public:
-    ListedSave(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
-               std::vector<int32_t> refs, std::string folder, bool wantIcons);
-    ListedSave(const ListedSave&) = delete;
-    ListedSave& operator=(const ListedSave&) = delete;
-    size_t Count() const { return refs_.size(); }
-    bool Step(size_t k);
-    ListedSaveReport Finish();
-
-private:
-    const basWyDLLlib::PeImage& lib_;
-    const basWyDLLlib::ResourceCatalogue& cat_;
-    std::vector<int32_t> refs_;
-    std::string folder_;
-    bool wantIcons_;
-    AtomicWriteBatch batch_;
-    ListedSaveReport report_;
-};
+                                       const std::vector<int32_t>& refs, const std::string& folder, bool wantIcons,
+                                       const ListedSaveRunner& run = {});
 // "Total of N items saved under folder" + line break + folder, and the
 // skipped count when there is one.
 std::string ListedSaveMessage(const ListedSaveReport& report, const std::string& folder);

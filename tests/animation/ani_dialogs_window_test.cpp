@@ -357,6 +357,7 @@ TEST(AniExtractWindow, AFailedOpenLeavesNothingOfTheFileBefore) {
     const fs::path notAni = dir / "notani.ani";
     WriteAll(notAni, Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0});
     {
+        testsupport::MainWindowServicesForDialogs services;
         frmWyAniExtract f;
         FormDriver d(f);
         EXPECT_EQ(f.lblNote.Caption(), "ANI file specification");
@@ -407,6 +408,7 @@ TEST(AniExtractWindow, FailuresSayWhy) {
     WriteAll(badSeq, Riff({Anih(3, 3, 6, 3), Chunk("seq ", Values({0, 5, 1})),
                            List("fram", {Chunk("icon", cur), Chunk("icon", cur), Chunk("icon", cur)})}));
     {
+        testsupport::MainWindowServicesForDialogs services;
         frmWyAniExtract f;
         FormDriver d(f);
         {

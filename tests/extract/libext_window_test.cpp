@@ -367,17 +367,23 @@ TEST_F(LibExtWindow, SavingThousandsOfListedItemsAsksAndCanBeCancelled) {
     }
     EXPECT_EQ(files(), 0u);
 
-    // Yes, then Cancel in the progress window once some are done.
+    // Yes, then Cancel in the progress window once some are done (the
+    // folder picker, modal too, comes first).
     bool progressShown = false;
-    pix::forms::OnNextModalShow([&](pix::forms::Form& shown) {
+    std::function<void(pix::forms::Form&)> onShow = [&](pix::forms::Form& shown) {
+        if (auto* picker = dynamic_cast<frmDirDialog*>(&shown)) {
+            pix::forms::OnNextModalShow(onShow);
+            picker->cmdOK.PerformClick();
+            return;
+        }
         auto* progress = dynamic_cast<frmWyProgressCancel*>(&shown);
         ASSERT_NE(progress, nullptr);
         progressShown = true;
         FormDriver pd(*progress, false);
         ASSERT_TRUE(FormDriver::WaitUntil([&] { return progress->Result().done >= 10; }, 20000));
         pd.Click("cmdCancel");
-    });
-    pickFolder();
+    };
+    pix::forms::OnNextModalShow(onShow);
     {
         pix::MsgBoxScript boxes({{"Proceed?", vbYes},
                                  {"2,100 item files will be written.", vbYes},
@@ -390,6 +396,8 @@ TEST_F(LibExtWindow, SavingThousandsOfListedItemsAsksAndCanBeCancelled) {
         EXPECT_LT(written, 2100u);
         EXPECT_EQ(boxes.shown()[2].prompt,
                   "Total of " + std::to_string(written) + " items saved under folder\r\n" + out + "/");
+        // Nothing staged is left behind.
+        EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(out), fs::directory_iterator())), written);
     }
     EXPECT_TRUE(progressShown);
     gDataFolder = savedData;
