@@ -172,12 +172,7 @@ int32_t clsWyCurANI::FirstFrameEntry(const pix::Bytes& C, int32_t G, int32_t inG
 int32_t clsWyCurANI::OpenANI(const std::string& inFileSpec) {
     mErrorNum = 0;
     mReason.clear();
-    // A failure says why: the reader's own reason, else the error's text.
-    auto fail = [this](int32_t n) {
-        mErrorNum = n;
-        if (mReason.empty()) mReason = OpenErrorText(n);
-        return n;
-    };
+    auto fail = [this](int32_t n) { return mErrorNum = n; };
     if (!basWyMain::FileExists(inFileSpec)) return fail(1);
     if (!ReadFileBytes(inFileSpec)) {
         struct stat st {};

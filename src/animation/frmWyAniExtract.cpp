@@ -223,7 +223,10 @@ void frmWyAniExtract::cmdOpenANI_Click() {
     // Nothing of the file shown before stays on the strip.
     ClearFilmStrip();
     if (AniFile.OpenANI(path) != 0) {
-        pix::MsgBox(path + kCrLf2 + "Failed to open file" + ReasonLine(AniFile.Reason()), vbOKOnly, pix::kAppTitle);
+        // The reader's own reason, else the text of its error number.
+        const std::string why =
+            AniFile.Reason().empty() ? clsWyCurANI::OpenErrorText(AniFile.ErrorNum()) : AniFile.Reason();
+        pix::MsgBox(path + kCrLf2 + "Failed to open file" + ReasonLine(why), vbOKOnly, pix::kAppTitle);
         return;
     }
     const int32_t N = AniFile.FrameCount();

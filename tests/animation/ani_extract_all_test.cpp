@@ -11,6 +11,7 @@
 #include "app/basWyGlobals.h"
 #include "app/frmDirDialog.h"
 #include "app/frmWyProgressCancel.h"
+#include "support/main_window_services.h"
 #include "support/anitools.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
@@ -57,6 +58,7 @@ TEST(AniExtractAll, ThousandsOfFramesAreAskedForAndCanBeCancelled) {
     const std::string ani = dir / "many.ani";
     anitest::WriteAll(ani, anitest::Riff({anitest::Anih(2050, 2050, 6, 1), anitest::List("fram", icons)}));
 
+    testsupport::MainWindowServicesForDialogs services;
     frmWyAniExtract f;
     FormDriver d(f);
     {
