@@ -89,6 +89,9 @@ constexpr uint64_t kFramePixelsPerByte = 8;
 // Animated cursors are small; a longer file is not read at all.
 constexpr uint64_t kMaxAniFileBytes = 64ull << 20;
 
+// Why an extraction wrote nothing when the frame itself could not be cut.
+constexpr const char* kNoFrameReason = "the frame could not be read from the file";
+
 // The image of a frame that best fits w x h: the same size first, else the
 // nearest; the deeper of equals.
 int32_t BestImage(const std::vector<ico::EntryInfo>& entries, int32_t w, int32_t h) {
@@ -169,19 +172,19 @@ int32_t clsWyCurANI::FirstFrameEntry(const pix::Bytes& C, int32_t G, int32_t inG
 int32_t clsWyCurANI::OpenANI(const std::string& inFileSpec) {
     mErrorNum = 0;
     mReason.clear();
-    if (!basWyMain::FileExists(inFileSpec)) return mErrorNum = 1;
+    auto fail = [this](int32_t n) { return mErrorNum = n; };
+    if (!basWyMain::FileExists(inFileSpec)) return fail(1);
     if (!ReadFileBytes(inFileSpec)) {
         struct stat st {};
-        return mErrorNum = ::stat(inFileSpec.c_str(), &st) == 0 && st.st_size < 4 ? 2 : 99;
+        return fail(::stat(inFileSpec.c_str(), &st) == 0 && st.st_size < 4 ? 2 : 99);
     }
     const pix::Bytes& head = FileBytes;
-    if (head.size() < 4 || head[0] != 'R' || head[1] != 'I' || head[2] != 'F' || head[3] != 'F')
-        return mErrorNum = 2;
+    if (head.size() < 4 || head[0] != 'R' || head[1] != 'I' || head[2] != 'F' || head[3] != 'F') return fail(2);
     const int32_t G = GetGroupCount(inFileSpec, 0, false);
-    if (G == 0) return mErrorNum = 3;
+    if (G == 0) return fail(3);
     mGroupCount = G;
     const int32_t F = GetFrameCount(inFileSpec);
-    if (F == 0) return mErrorNum = 4;
+    if (F == 0) return fail(4);
     mFrameCount = F;
     mErrorNum = 0;
     return 0;
@@ -400,17 +403,22 @@ bool clsWyCurANI::CutFrame(int32_t inFrameIndex, int32_t inGroupIndex, int32_t i
 
 bool clsWyCurANI::ExtractFrame(const std::string& inDestFileSpec, const std::string& inFileSpec,
                                int32_t inFrameIndex, int32_t& inGroupIndex) {
+    mReason.clear();
     const int32_t G = GetGroupCount(inFileSpec, 0, false);
     pix::Bytes C;
-    if (!CutFrame(inFrameIndex, inGroupIndex, G, C)) return false;
-    return pix::WriteFileAtomic(inDestFileSpec, C).ok();
+    if (!CutFrame(inFrameIndex, inGroupIndex, G, C)) {
+        mReason = kNoFrameReason;
+        return false;
+    }
+    return Written(pix::WriteFileAtomic(inDestFileSpec, C));
 }
 
 bool clsWyCurANI::ExtractGroup(const std::string& inDestFileSpec, const std::string& inFileSpec,
                                int32_t inGroupIndex) {
+    mReason = kNoFrameReason;
     const int32_t G = GetGroupCount(inFileSpec, 0, false);
     if (G == 0) return false;
-    if (G == 1) return pix::WriteFileAtomic(inDestFileSpec, FileBytes).ok();
+    if (G == 1) return Written(pix::WriteFileAtomic(inDestFileSpec, FileBytes));
     if (inGroupIndex < 0 || inGroupIndex > G - 1 || Layout.framesCut || Layout.frameListCut) return false;
     pix::Bytes first;
     if (!FrameChunk(0, first)) return false;
@@ -438,7 +446,7 @@ bool clsWyCurANI::ExtractGroup(const std::string& inDestFileSpec, const std::str
                    FileBytes.begin() + static_cast<ptrdiff_t>(Layout.riffEnd));
     w.patch32(static_cast<size_t>(list.tag + 4), static_cast<uint32_t>(newListSize));
     w.patch32(4, static_cast<uint32_t>(out.size() - 8));
-    return pix::WriteFileAtomic(inDestFileSpec, out).ok();
+    return Written(pix::WriteFileAtomic(inDestFileSpec, out));
 }
 
 std::string clsWyCurANI::AniTitle() const { return pix::Cp1252ToUtf8(Layout.titleBytes); }
@@ -488,6 +496,10 @@ void clsWyCurANI::showFrameBitmapInfo(const std::string& inFileSpec, int32_t inI
 }
 
 void clsWyCurANI::FlagErrMsgOpen(int32_t inErrNum) {
+    pix::MsgBox("Error: " + std::to_string(inErrNum) + "   " + OpenErrorText(inErrNum), vbOKOnly, pix::kAppTitle);
+}
+
+std::string clsWyCurANI::OpenErrorText(int32_t inErrNum) {
     static const std::map<int32_t, const char*> kTexts = {
         {1, "File not found."},
         {2, "File not beginning with RIFF."},
@@ -498,8 +510,12 @@ void clsWyCurANI::FlagErrMsgOpen(int32_t inErrNum) {
         {99, "Unexpected error occurred on open file."},
     };
     const auto it = kTexts.find(inErrNum);
-    pix::MsgBox("Error: " + std::to_string(inErrNum) + "   " + (it != kTexts.end() ? it->second : ""),
-                vbOKOnly, pix::kAppTitle);
+    return it != kTexts.end() ? it->second : "";
+}
+
+bool clsWyCurANI::Written(const pix::Status& status) {
+    mReason = status ? std::string() : status.reason();
+    return static_cast<bool>(status);
 }
 
 void clsWyCurANI::ClearUp() {

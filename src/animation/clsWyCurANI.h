@@ -30,6 +30,7 @@
 #include "animation/ani_format.h"
 #include "platform/bytes.h"
 #include "platform/gdi.h"
+#include "platform/result.h"
 
 // Drawing flags of FrameDraw.
 constexpr int32_t kDrawMask = 1;
@@ -51,8 +52,8 @@ public:
     void SetFrameLimit(int32_t inLimit) { FrameLimit = inLimit > 0 ? inLimit : 0; }
     // 0 when the file opened, else the error number (see FlagErrMsgOpen).
     int32_t OpenANI(const std::string& inFileSpec);
-    // Why the last open or frame count failed, when the reader knows more
-    // than its error number says ("" otherwise).
+    // Why the last open, frame count or extraction failed ("" when the
+    // reader knows no more than its error number says).
     const std::string& Reason() const { return mReason; }
     // Steps of the animation (1 for a plain cursor or icon file), 0 on failure.
     int32_t GetFrameCount(const std::string& inFileSpec);
@@ -86,10 +87,14 @@ public:
     const ani::AniHeaderRecord& AniHeader() const { return mAniHeader; }
 
     void FlagErrMsgOpen(int32_t inErrNum);
+    // The text of an OpenANI error number ("File not found.").
+    static std::string OpenErrorText(int32_t inErrNum);
     void ClearUp();
 
 private:
     bool ReadFileBytes(const std::string& inFileSpec);
+    // Keeps a write's reason; true when it succeeded.
+    bool Written(const pix::Status& status);
     bool FrameChunk(int32_t n, pix::Bytes& C) const;
     int32_t FirstFrameEntry(const pix::Bytes& C, int32_t G, int32_t inGroupIndex) const;
 

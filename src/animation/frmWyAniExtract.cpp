@@ -63,6 +63,15 @@ bool Replaceable(const std::string& path) {
     return !(basWyMain::FileExists(path) && basWyPublic::IsFileProtected(path));
 }
 
+// The reader's reason on the line after a message ("" adds nothing).
+std::string ReasonLine(const std::string& reason) {
+    return reason.empty() ? std::string() : std::string(vbCrLf) + reason;
+}
+
+void SaveFailed(const std::string& reason) {
+    pix::MsgBox("Failed to save frame to file" + ReasonLine(reason), vbOKOnly, pix::kAppTitle);
+}
+
 void FillBox(win::HDC dc, int l, int t, int r, int b, win::COLORREF c) {
     win::HBRUSH br = win::CreateSolidBrush(c);
     win::RECT rc{l, t, r, b};
@@ -214,7 +223,10 @@ void frmWyAniExtract::cmdOpenANI_Click() {
     // Nothing of the file shown before stays on the strip.
     ClearFilmStrip();
     if (AniFile.OpenANI(path) != 0) {
-        pix::MsgBox(path + kCrLf2 + "Failed to open file", vbOKOnly, pix::kAppTitle);
+        // The reader's own reason, else the text of its error number.
+        const std::string why =
+            AniFile.Reason().empty() ? clsWyCurANI::OpenErrorText(AniFile.ErrorNum()) : AniFile.Reason();
+        pix::MsgBox(path + kCrLf2 + "Failed to open file" + ReasonLine(why), vbOKOnly, pix::kAppTitle);
         return;
     }
     const int32_t N = AniFile.FrameCount();
@@ -436,8 +448,9 @@ void frmWyAniExtract::cmdSelect_Click() {
         gDialogText = d;
         Unload();
     } else {
+        const std::string why = d.empty() ? "no scratch file could be made in " + gTempFolder : AniFile.Reason();
         if (!d.empty()) basWyMain::DeleteFileIfWritable(d);
-        pix::MsgBox("Failed to save frame to temp file", vbOKOnly, pix::kAppTitle);
+        pix::MsgBox("Failed to save frame to temp file" + ReasonLine(why), vbOKOnly, pix::kAppTitle);
     }
 }
 
@@ -454,9 +467,10 @@ void frmWyAniExtract::cmdExtractSingle_Click() {
         return;
     }
     int32_t whole = -1;
-    const bool ok = Replaceable(dest) && AniFile.ExtractFrame(dest, OpenFileSpec, cboFrame.ListIndex(), whole);
-    if (ok) pix::MsgBox(dest + kCrLf2 + "File saved", vbOKOnly, pix::kAppTitle);
-    else pix::MsgBox("Failed to save frame to file", vbOKOnly, pix::kAppTitle);
+    if (!Replaceable(dest)) return SaveFailed(dest + " is read-only");
+    if (AniFile.ExtractFrame(dest, OpenFileSpec, cboFrame.ListIndex(), whole))
+        pix::MsgBox(dest + kCrLf2 + "File saved", vbOKOnly, pix::kAppTitle);
+    else SaveFailed(AniFile.Reason());
 }
 
 void frmWyAniExtract::cmdExtractGroup_Click() {
@@ -469,9 +483,10 @@ void frmWyAniExtract::cmdExtractGroup_Click() {
         pix::MsgBox("Cannot extract to the original source file spec.", vbOKOnly, pix::kAppTitle);
         return;
     }
-    const bool ok = Replaceable(dest) && AniFile.ExtractGroup(dest, OpenFileSpec, g);
-    if (ok) pix::MsgBox("ANI group " + std::to_string(g + 1) + " saved successfully.", vbOKOnly, pix::kAppTitle);
-    else pix::MsgBox("Failed to save frame to file", vbOKOnly, pix::kAppTitle);
+    if (!Replaceable(dest)) return SaveFailed(dest + " is read-only");
+    if (AniFile.ExtractGroup(dest, OpenFileSpec, g))
+        pix::MsgBox("ANI group " + std::to_string(g + 1) + " saved successfully.", vbOKOnly, pix::kAppTitle);
+    else SaveFailed(AniFile.Reason());
 }
 
 void frmWyAniExtract::cmdExtractAll_Click() {

@@ -186,9 +186,14 @@ int16_t GetColorsFromBPP(int16_t bpp) {
 }
 
 bool CopyFileChunked(const std::string& source, const std::string& destination) {
-    if (source.empty() || destination.empty() || pix::IsFolder(destination)) return false;
+    return CopyFileChunkedStatus(source, destination).ok();
+}
+
+pix::Status CopyFileChunkedStatus(const std::string& source, const std::string& destination) {
+    if (source.empty() || destination.empty()) return pix::Fail("no file named");
+    if (pix::IsFolder(destination)) return pix::Fail(destination + " is a folder");
     pix::InputFile in;
-    if (!in.Open(source)) return false;
+    if (auto opened = in.Open(source); !opened) return opened;
     // The copy replaces the destination through the atomic writer.
     return pix::WriteFileAtomicWith(destination, [&](int out) {
         std::vector<char> block(kCopyBlockSize);
@@ -199,7 +204,7 @@ bool CopyFileChunked(const std::string& source, const std::string& destination) 
             left -= n;
         }
         return true;
-    }).ok();
+    });
 }
 
 std::string GetLoginUserName() { return pix::LoginName(); }

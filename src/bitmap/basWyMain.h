@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/grid.h"
+#include "platform/result.h"
 
 namespace basWyMain {
 
@@ -79,6 +80,9 @@ int16_t GetColorsFromBPP(int16_t bpp);
 // succeeded (written beside it and renamed over it); on failure it is left
 // as it was and false is returned.
 bool CopyFileChunked(const std::string& source, const std::string& destination);
+// The same copy; on failure, why (the source unreadable, or the atomic
+// writer's reason).
+pix::Status CopyFileChunkedStatus(const std::string& source, const std::string& destination);
 constexpr size_t kCopyBlockSize = 4048;
 
 std::string GetLoginUserName();

@@ -173,11 +173,14 @@ void frmWyLibExt::cmdSaveDLLIndividualListed_Click() {
     for (int i = 0; i < list->ListCount(); ++i) refs.push_back(LineItem(*list, i));
     if (!frmWyProgressCancel::ConfirmManyFiles(static_cast<int64_t>(refs.size()), "item files")) return;
     Busy = true;
-    ex::ListedSaveReport report;
-    {
-        pix::forms::HourglassGuard hourglass;
-        report = ex::SaveListedIndividuals(*dll::gLibModule, dll::gResCatalogue, refs, folder, dll::gLibWantIcons);
-    }
+    // Each item is read and staged in a step of the progress window; Cancel
+    // stops there, and only the items staged before it are written.
+    const ex::ListedSaveReport report = ex::SaveListedIndividuals(
+        *dll::gLibModule, dll::gResCatalogue, refs, folder, dll::gLibWantIcons,
+        [](size_t count, const std::function<bool(size_t)>& step) {
+            frmWyProgressCancel::Run("Save all", "item file", static_cast<int64_t>(count),
+                                     [&](int64_t k) { return step(static_cast<size_t>(k)); });
+        });
     Busy = false;
     std::string text = ex::ListedSaveMessage(report, folder);
     if (!report.failure.empty()) text += std::string(vbCrLf) + vbCrLf + report.failure;

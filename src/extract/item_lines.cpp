@@ -78,26 +78,35 @@ std::string ListedItemFileName(int32_t ref, int32_t w, int32_t h, int32_t bitCou
 }
 
 ListedSaveReport SaveListedIndividuals(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
-                                       const std::vector<int32_t>& refs, const std::string& folder, bool wantIcons) {
+                                       const std::vector<int32_t>& refs, const std::string& folder, bool wantIcons,
+                                       const ListedSaveRunner& run) {
     ListedSaveReport report;
     AtomicWriteBatch batch;
-    for (int32_t ref : refs) {
+    const auto step = [&](size_t k) {
+        if (!report.failure.empty()) return false;
+        if (k >= refs.size()) return true;
+        const int32_t ref = refs[k];
         auto item = FormIconInIndividual(lib, cat, ref);
         if (!item) {
             ++report.skipped;
-            continue;
+            return true;
         }
         const std::string path =
             folder + ListedItemFileName(ref, item->width, item->height, item->bpp, item->isPng, wantIcons);
         if (PathExists(path) && IsPathProtected(path)) {
             report.failure = path + " is read-only";
-            break;
+            return false;
         }
         if (auto added = batch.Add(path, IndividualItemFile(*item)); !added) {
             report.failure = added.reason();
-            break;
+            return false;
         }
-    }
+        return true;
+    };
+    if (run) run(refs.size(), step);
+    else
+        for (size_t k = 0; k < refs.size() && step(k); ++k) {
+        }
     batch.Commit();
     for (const BatchFileResult& r : batch.Results()) {
         if (r.status) report.written.push_back(r.path);

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "extract/basWyDLLlib.h"
 #include "extract/one_image.h"
 #include "platform/bytes.h"
+#include "platform/fileio.h"
 #include "platform/result.h"
 
 namespace pix::extract {
@@ -59,12 +61,18 @@ struct ListedSaveReport {
     int32_t skipped = 0;               // items whose resource could not be read
     std::string failure;               // a write that failed ends the save
 };
+// Runs step(0) .. step(count - 1) until a step answers false, or stops
+// sooner (a Cancel); the default runs them all.
+using ListedSaveRunner = std::function<void(size_t count, const std::function<bool(size_t)>& step)>;
 // Writes every listed item (catalogue positions, in list order) as a file of
 // its own into `folder` (ending in "/"). Every item is read first; one that
 // cannot be read is skipped and counted, never written. A file that cannot
-// be written ends the save with the reason.
+// be written ends the save with the reason. Each step reads and stages one
+// item; the files staged when `run` returns are put into place, so a save
+// stopped early writes only the items before the stop.
 ListedSaveReport SaveListedIndividuals(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
-                                       const std::vector<int32_t>& refs, const std::string& folder, bool wantIcons);
+                                       const std::vector<int32_t>& refs, const std::string& folder, bool wantIcons,
+                                       const ListedSaveRunner& run = {});
 // "Total of N items saved under folder" + line break + folder, and the
 // skipped count when there is one.
 std::string ListedSaveMessage(const ListedSaveReport& report, const std::string& folder);

@@ -158,7 +158,9 @@ TEST(AniExtractWindow, ShippedFilesShowTheirFramesAndExtractForIcotool) {
         EXPECT_FALSE(f.cmdExtractGroup.Enabled());
         EXPECT_EQ(f.cboFrame.ListCount(), s.frames);
         EXPECT_EQ(DifferFromBox(first, f.picFrame.Surface(), dir), 0);
-        EXPECT_FALSE(fs::exists(dir / "ANI_Tmp_00"));
+        // The first frame's scratch file is gone once drawn.
+        for (const auto& e : fs::directory_iterator(dir))
+            EXPECT_NE(e.path().filename().string().rfind("ANI_Tmp_", 0), 0u) << e.path();
 
         // The strip: a cell per frame; the last frame scrolls into view and
         // its cell shows what the preview shows.
@@ -370,6 +372,9 @@ TEST(AniExtractWindow, AFailedOpenLeavesNothingOfTheFileBefore) {
             pix::MsgBoxScript failed({{"Failed to open file", vbOK}});
             d.Click("cmdOpenANI");
             EXPECT_TRUE(failed.done());
+            ASSERT_EQ(failed.shown().size(), 1u);
+            EXPECT_EQ(failed.shown()[0].prompt,
+                      notAni.string() + "\r\n\r\nFailed to open file\r\nFile not beginning with RIFF.");
         }
         EXPECT_EQ(f.txbFileSpec.Text(), notAni.string());
         EXPECT_EQ(f.cboFrame.ListCount(), 0);
@@ -377,6 +382,63 @@ TEST(AniExtractWindow, AFailedOpenLeavesNothingOfTheFileBefore) {
         EXPECT_EQ(f.picFilm.Surface().ScaleHeight(), 50);
         EXPECT_EQ(f.vsbFilm.Max(), 0);
         EXPECT_EQ(f.lblFrameCount.Caption(), "");
+        d.Click("cmdExit");
+    }
+    gDialogText.clear();
+    fs::remove_all(dir);
+}
+
+// The reader's reason stands on the line after "Failed to open file" (a
+// step sequence naming a frame the file lacks), and a frame that cannot be
+// written says why under "Failed to save frame to file".
+TEST(AniExtractWindow, FailuresSayWhy) {
+    const std::string shipped = kShipped + "animate/hourglass.ani";
+    if (!fs::exists(shipped)) GTEST_SKIP() << shipped << " is not installed";
+    const fs::path dir = icotest::ScratchDir("aniextract-why");
+    TempFolder temp(dir);
+    // The shipped file's first frame three times, steps 1, 6, 2.
+    clsWyCurANI reader;
+    ASSERT_EQ(reader.OpenANI(shipped), 0);
+    const fs::path frame = dir / "frame.cur";
+    int32_t group = 0;
+    ASSERT_TRUE(reader.ExtractFrame(frame.string(), shipped, 0, group));
+    const Bytes cur = ReadAll(frame);
+    const fs::path badSeq = dir / "seq.ani";
+    WriteAll(badSeq, Riff({Anih(3, 3, 6, 3), Chunk("seq ", Values({0, 5, 1})),
+                           List("fram", {Chunk("icon", cur), Chunk("icon", cur), Chunk("icon", cur)})}));
+    {
+        testsupport::MainWindowServicesForDialogs services;
+        frmWyAniExtract f;
+        FormDriver d(f);
+        {
+            DialogScript open({DialogAnswer::FileChosen(badSeq.string())});
+            pix::MsgBoxScript failed({{"Failed to open file", vbOK}});
+            d.Click("cmdOpenANI");
+            EXPECT_TRUE(failed.done());
+            ASSERT_EQ(failed.shown().size(), 1u);
+            EXPECT_EQ(failed.shown()[0].prompt,
+                      badSeq.string() + "\r\n\r\nFailed to open file\r\n"
+                                        "the step sequence names frame 6, but the file holds 3 frames");
+        }
+        EXPECT_EQ(f.cboFrame.ListCount(), 0);
+        {
+            DialogScript open({DialogAnswer::FileChosen(shipped)});
+            d.Click("cmdOpenANI");
+        }
+        ASSERT_EQ(f.cboFrame.ListCount(), 20);
+        // Into a folder that does not exist: the writer's reason.
+        const fs::path nowhere = dir / "missing" / "one.cur";
+        {
+            DialogScript save({DialogAnswer::FileChosen(nowhere.string())});
+            pix::MsgBoxScript failed({{"Failed to save frame to file", vbOK}});
+            d.Click("cmdExtractSingle");
+            EXPECT_TRUE(failed.done());
+            ASSERT_EQ(failed.shown().size(), 1u);
+            const std::string& prompt = failed.shown()[0].prompt;
+            EXPECT_EQ(prompt.rfind("Failed to save frame to file\r\n", 0), 0u) << prompt;
+            EXPECT_NE(prompt.find("No such file or directory"), std::string::npos) << prompt;
+        }
+        EXPECT_FALSE(fs::exists(nowhere));
         d.Click("cmdExit");
     }
     gDialogText.clear();

@@ -11,6 +11,7 @@
 #include "app/basWyGlobals.h"
 #include "app/frmDirDialog.h"
 #include "app/frmWyProgressCancel.h"
+#include "support/main_window_services.h"
 #include "support/anitools.h"
 #include "support/formdriver.h"
 #include "support/main_window_services.h"

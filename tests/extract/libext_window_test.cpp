@@ -13,6 +13,7 @@
 
 #include "app/basWyGlobals.h"
 #include "app/frmDirDialog.h"
+#include "app/frmWyProgressCancel.h"
 #include "extract/basWyDLLlib.h"
 #include "extract/frmWyGroupItemsBySize.h"
 #include "extract/frmWyLibExt.h"
@@ -320,6 +321,86 @@ TEST_F(LibExtWindow, SavingAllListedItemsKeepsTheirOwnReferences) {
     for (const auto& e : fs::directory_iterator(out)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, expected);
+    w->Unload();
+}
+
+// A library of 2,100 single items: saving them all asks first, shows the
+// progress window, and Cancel there stops the writing.
+TEST_F(LibExtWindow, SavingThousandsOfListedItemsAsksAndCanBeCancelled) {
+    EXTRACT_NEED_FIXTURE();
+    ASSERT_TRUE(testtools::RunCmd("cd " + Quote(dir_.str()) + " && icotool -c -b 4 -o one.ico " +
+                                  Quote(fx.dir + "/p16.png")));
+    std::string rc;
+    for (int i = 1; i <= 2100; ++i) rc += std::to_string(i) + " ICON \"one.ico\"\n";
+    ASSERT_TRUE(testtools::WriteBytes(dir_ / "many.rc", std::vector<uint8_t>(rc.begin(), rc.end())));
+    const std::string dll = dir_ / "many.dll";
+    ASSERT_TRUE(extract_fixture::LinkDll(dir_.str(), "many.rc", "x86_64", dll));
+
+    auto w = Make();
+    FormDriver d(*w);
+    {
+        DialogScript dialogs({DialogAnswer::FileChosen(dll)});
+        d.Click("cmdOpenIndividualIcons");
+    }
+    const std::string out = dir_ / "listed";
+    fs::create_directories(out);
+    const std::string savedData = gDataFolder;
+    gDataFolder = out + "/";
+    const auto pickFolder = [] {
+        QTimer::singleShot(100, [] {
+            for (pix::forms::Form* f : pix::forms::LoadedForms())
+                if (auto* picker = dynamic_cast<frmDirDialog*>(f)) picker->cmdOK.PerformClick();
+        });
+    };
+    const auto files = [&] {
+        size_t n = 0;
+        for (const auto& e : fs::directory_iterator(out)) n += e.path().extension() == ".ico";
+        return n;
+    };
+
+    // No to the count: nothing is written.
+    pickFolder();
+    {
+        pix::MsgBoxScript boxes({{"Proceed?", vbYes}, {"2,100 item files will be written.", vbNo}});
+        d.Click("cmdSaveDLLIndividualListed");
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(files(), 0u);
+
+    // Yes, then Cancel in the progress window once some are done (the
+    // folder picker, modal too, comes first).
+    bool progressShown = false;
+    std::function<void(pix::forms::Form&)> onShow = [&](pix::forms::Form& shown) {
+        if (auto* picker = dynamic_cast<frmDirDialog*>(&shown)) {
+            pix::forms::OnNextModalShow(onShow);
+            picker->cmdOK.PerformClick();
+            return;
+        }
+        auto* progress = dynamic_cast<frmWyProgressCancel*>(&shown);
+        ASSERT_NE(progress, nullptr);
+        progressShown = true;
+        FormDriver pd(*progress, false);
+        ASSERT_TRUE(FormDriver::WaitUntil([&] { return progress->Result().done >= 10; }, 20000));
+        pd.Click("cmdCancel");
+    };
+    pix::forms::OnNextModalShow(onShow);
+    {
+        pix::MsgBoxScript boxes({{"Proceed?", vbYes},
+                                 {"2,100 item files will be written.", vbYes},
+                                 {"items saved under folder", vbOK}});
+        d.Click("cmdSaveDLLIndividualListed");
+        EXPECT_TRUE(boxes.done());
+        ASSERT_EQ(boxes.shown().size(), 3u);
+        const size_t written = files();
+        EXPECT_GE(written, 10u);
+        EXPECT_LT(written, 2100u);
+        EXPECT_EQ(boxes.shown()[2].prompt,
+                  "Total of " + std::to_string(written) + " items saved under folder\r\n" + out + "/");
+        // Nothing staged is left behind.
+        EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(out), fs::directory_iterator())), written);
+    }
+    EXPECT_TRUE(progressShown);
+    gDataFolder = savedData;
     w->Unload();
 }
 

@@ -120,7 +120,6 @@ void frmPixolune::mnuANIcursorSub_Click(int index) {
             if (pix::MsgBox("Terminate current animated cursor panel?\r\n", vbYesNo | vbQuestion, kTitle) != vbYes)
                 return;
             ResetANIScreen();
-            DeleteAniTempFiles();
             panel.SetVisible(false);
             pix::DoEvents();
         } else if (!iconCheck()) {

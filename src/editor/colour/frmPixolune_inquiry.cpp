@@ -256,7 +256,6 @@ void frmPixolune::mnuAlphaSub_Click(int index) {
     if (index == kAlphaTo24 && AniScreen.picANIContainer[0].Visible()) {
         if (pix::MsgBox(TerminateAnimationQuestion(), vbYesNo, kTitle) == vbNo) return;
         ResetANIScreen();
-        DeleteAniTempFiles();
         AniScreen.picANIContainer[0].SetVisible(false);
         pix::DoEvents();
     }

@@ -101,7 +101,6 @@ void frmPixolune::mnuExtractSub_Click(int index) {
         if (pix::MsgBox("Terminate current animated cursor panel?\n", vbYesNo | vbQuestion, "Pixolune") != vbYes)
             return;
         ResetANIScreen();
-        DeleteAniTempFiles();
         aniScreen.SetVisible(false);
         pix::DoEvents();
     }

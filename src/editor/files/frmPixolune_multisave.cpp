@@ -138,8 +138,8 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
             // The copy is made whole before anything is added to it; a
             // failed copy must not let the item go into whatever file
             // already bears the new name.
-            if (!basWyMain::CopyFileChunked(target, copy)) {
-                pix::MsgBox(kFailedDesignated, vbExclamation);
+            if (auto copied = basWyMain::CopyFileChunkedStatus(target, copy); !copied) {
+                pix::MsgBox(kFailedDesignated + std::string("\r\n") + copied.reason(), vbExclamation);
                 return;
             }
             vb::DoEvents();

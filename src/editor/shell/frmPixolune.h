@@ -608,10 +608,6 @@ public:
     void SetOpenAccepted(std::function<void(const std::string& path, int kind)> told);
     // The program's command line, opened at the first activation.
     void SetCommandLine(std::string line);
-    // Deletes the animated-cursor screen's frame files at unload (set by that screen).
-    // Deletes the animated-cursor screen's frame files ("ANI_Tmp_nn") in the
-    // private temporary folder.
-    void DeleteAniTempFiles();
     // Closes and empties the animated-cursor screen without a question.
     void ResetANIScreen();
 

@@ -223,17 +223,5 @@ void frmPixolune::Form_Unload(bool& /*cancel*/) {
                                                  w->isMaximized()};
     }
     Settings().WriteAtExit(placement, Workspace().Options(), LastFolderPath);
-    DeleteAniTempFiles();
-}
-
-// ------------------------------------------------------ animated cursors
-
-void frmPixolune::DeleteAniTempFiles() {
-    for (int i = 0; i <= 70; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "ANI_Tmp_%02d", i);
-        const std::string path = gTempFolder + name;
-        if (basWyMain::FileExists(path)) basWyMain::DeleteFileIfWritable(path);
-    }
 }
 

@@ -210,9 +210,6 @@ TEST_F(MainWindowExtract, MenuClosesTheAnimatedCursorScreenOnlyAfterYes) {
     };
     for (const Case c : {Case{vbNo, true}, Case{vbYes, false}}) {
         screenPanel.SetVisible(true);
-        // A frame file the screen left in the temporary folder.
-        const fs::path left = fs::path(temp_) / "ANI_Tmp_03";
-        testtools::WriteBytes(left.string(), {1, 2, 3});
         pix::MsgBoxScript ask({{"Terminate current animated cursor panel?", c.answer}});
         // After Yes the frame extractor opens: closed at once.
         bool extractorShown = false;
@@ -226,7 +223,6 @@ TEST_F(MainWindowExtract, MenuClosesTheAnimatedCursorScreenOnlyAfterYes) {
         EXPECT_TRUE(ask.done());
         EXPECT_EQ(ask.shown().at(0).prompt, "Terminate current animated cursor panel?\n");
         EXPECT_EQ(screenPanel.Visible(), c.stillOpen);
-        EXPECT_EQ(fs::exists(left), c.stillOpen) << "the screen's frame files go with it";
     }
 }
 

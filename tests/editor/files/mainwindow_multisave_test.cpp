@@ -260,8 +260,8 @@ TEST_F(MainWindowMultiSave, AddToSaveAsWritesIntoACopyAndLeavesTheChosenFile) {
         });
     };
 
-    // A copy that cannot be made (its folder is missing): the box, and
-    // nothing written anywhere.
+    // A copy that cannot be made (its folder is missing): the box, with the
+    // writer's reason on the line after, and nothing written anywhere.
     const fs::path nowhere = dir_ / "missing" / "copy.ico";
     pick(2);
     {
@@ -271,6 +271,11 @@ TEST_F(MainWindowMultiSave, AddToSaveAsWritesIntoACopyAndLeavesTheChosenFile) {
         d.Menu("mnuFileSub", 10).Click();
         EXPECT_TRUE(dialogs.done());
         EXPECT_TRUE(boxes.done());
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        const std::string& prompt = boxes.shown()[1].prompt;
+        const std::string head = "Failed to save current icon to designated file.\r\n";
+        ASSERT_EQ(prompt.rfind(head, 0), 0u) << prompt;
+        EXPECT_NE(prompt.find("No such file or directory"), std::string::npos) << prompt;
     }
     EXPECT_FALSE(fs::exists(nowhere));
     EXPECT_EQ(PyBlocks(ico_, dir_ / "unchanged"), before_);
