@@ -138,6 +138,14 @@ void ImportImage(int16_t mode);
 // current container (mode 0 desktop, 1 desktop with layered windows,
 // 2 the program's own window). A cancel leaves everything as it was.
 void CaptureScreenToPanel(int16_t mode);
+// Asks for a picture file (BMP, GIF, JPEG, PNG, TIFF, WMF, EMF) and draws
+// it into `target` at its own size (files/frmPixolune_otherimage.cpp).
+// outPath receives the path and outHasAlpha -1 when the picture has
+// alpha (then in gAlphaValues); both stay as they were when nothing was
+// loaded. showPlain: a picture with alpha is drawn as decoded instead of
+// over white.
+void OpenOtherImageFormat(std::string& outPath, int16_t& outHasAlpha, pix::PictureBox& target,
+                          int16_t showPlain);
 
 // =====================================================================
 // Extract menu and the extraction windows' hand-back

@@ -1,0 +1,256 @@
+// The main window's plain picture loader driven with scripted file dialogs
+// on pictures made in the test run by ImageMagick and fig2dev: what each
+// road draws into the target, the alpha it hands back, the refusals and the
+// size limit.
+#include <gtest/gtest.h>
+
+#include "app/basWyGlobals.h"
+#include "bitmap/basWyMain_picbox.h"
+#include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
+#include "platform/screen.h"
+#include "support/formdriver.h"
+#include "support/msgbox_script.h"
+#include "support/testtools.h"
+
+using namespace testtools;
+using pix::test::DialogAnswer;
+using pix::test::DialogScript;
+
+namespace {
+
+struct Quadrant {
+    uint8_t r, g, b, a;
+};
+// 64 x 32: top red at alpha 200 / green at alpha 10; bottom blue opaque /
+// yellow at alpha 128.
+const Quadrant kQuads[4] = {{255, 0, 0, 200}, {0, 255, 0, 10}, {0, 0, 255, 255}, {255, 255, 0, 128}};
+const int kAt[4][2] = {{8, 6}, {50, 6}, {8, 26}, {50, 26}};
+
+std::string MakeQuadrants(const ScratchDir& dir, const std::string& name, const std::string& prefix) {
+    std::vector<uint8_t> px;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const Quadrant& q = kQuads[(y < 16 ? 0 : 2) + (x < 32 ? 0 : 1)];
+            px.insert(px.end(), {q.r, q.g, q.b, q.a});
+        }
+    const std::string pam = dir / "q.pam", out = dir / name;
+    EXPECT_TRUE(WriteNetpbm(pam, 64, 32, px, true));
+    EXPECT_TRUE(RunCmd("convert " + Quote(pam) + " " + prefix + Quote(out)));
+    return out;
+}
+
+struct Rig {
+    pix::ScreenOverride screen{{1280, 1024, 32, 96, 96}};
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d{w};
+    Rig() { gGdipAvailable = true; }
+    pix::PictureBox& target() { return w.Workspace().Edit().picTemp; }
+
+    // Opens `path` through the dialog; answers the boxes that come with OK
+    // and keeps their texts.
+    std::vector<std::string> Open(const std::string& path, int16_t showPlain, std::string& outPath,
+                                  int16_t& outHasAlpha, int boxes) {
+        DialogScript files{DialogAnswer::FileChosen(path)};
+        pix::MsgBoxScript script;
+        for (int i = 0; i < boxes; ++i) script.expect({"", vbOK});
+        w.OpenOtherImageFormat(outPath, outHasAlpha, target(), showPlain);
+        EXPECT_TRUE(files.done());
+        EXPECT_TRUE(script.done()) << path;
+        std::vector<std::string> shown;
+        for (const auto& b : script.shown()) shown.push_back(b.prompt);
+        return shown;
+    }
+    uint32_t At(int x, int y) { return target().Point(x, y) & 0xFFFFFF; }
+};
+
+void ExpectColour(uint32_t got, int r, int g, int b, int tol, const std::string& what) {
+    EXPECT_NEAR(int(got & 0xFF), r, tol) << what;
+    EXPECT_NEAR(int((got >> 8) & 0xFF), g, tol) << what;
+    EXPECT_NEAR(int((got >> 16) & 0xFF), b, tol) << what;
+}
+
+TEST(MainWindowOtherImage, RefusedFilesLeaveTargetAndAnswersAlone) {
+    Rig rig;
+    ScratchDir dir;
+    basWyMain::ResetPicBox(rig.target(), 8, 8);
+    rig.target().PersistDrawing();
+    struct Case {
+        std::string file, message;
+    } cases[] = {
+        {"a.cur", "Please select \"Open Cursor File (cur)\" menu instead.\r\n"},
+        {"a.ani", "To extract icons from ANI file, select Extract main menu.  To edit ANI, select Animation main "
+                  "menu.\r\n"},
+        {"a.tga", "To import .TGA file, please select File > Import From Other File Formats.\r\n"},
+        {"a.pcx", "To import .PCX file, please select File > Import From Other File Formats.\r\n"},
+        {"a.ico", (dir / "a.ico") + "\r\nFile format not allowed for"},
+        {"plain", (dir / "plain") + "\r\nFile does not have file extension/file format unknown."},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteBytes(dir / c.file, {1, 2, 3, 4}));
+        std::string outPath = "before";
+        int16_t outHasAlpha = 7;
+        const auto shown = rig.Open(dir / c.file, 0, outPath, outHasAlpha, 1);
+        ASSERT_EQ(shown.size(), 1u) << c.file;
+        EXPECT_EQ(shown[0], c.message);
+        EXPECT_EQ(outPath, "before") << c.file;
+        EXPECT_EQ(outHasAlpha, 7) << c.file;
+        EXPECT_NE(rig.target().Picture(), nullptr) << c.file;
+    }
+    // A cancelled dialog does nothing at all.
+    DialogScript cancel{DialogAnswer::Cancel(DialogAnswer::File)};
+    std::string outPath = "before";
+    int16_t outHasAlpha = 7;
+    rig.w.OpenOtherImageFormat(outPath, outHasAlpha, rig.target(), 0);
+    EXPECT_EQ(outPath, "before");
+}
+
+TEST(MainWindowOtherImage, ThreeMillionPixelsLoadAndOneMoreIsTooBig) {
+    if (!HaveTool("convert")) GTEST_SKIP();
+    Rig rig;
+    ScratchDir dir;
+    const std::string bitmapTooBig =
+        "This bitmap is too big for import, please use your paint program to cut and paste it to this icon, or run "
+        "Pixolune.\r\n";
+    struct Case {
+        std::string file, make;
+        bool loads;
+        std::string message;
+        bool emptied;
+    } cases[] = {
+        {"edge.png", "-size 3000x1000 xc:red", true, "", false},
+        {"over.png", "-size 3001x1000 xc:red", false, bitmapTooBig, true},
+        {"edge.bmp", "-size 1000x3000 xc:red -type TrueColor", true, "", false},
+        {"over.bmp", "-size 1000x3001 xc:red -type TrueColor", false, bitmapTooBig, true},
+        {"over.gif", "-size 3001x1000 xc:red", false, "Incoming image too big.", false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir / c.file;
+        ASSERT_TRUE(RunCmd("convert " + c.make + " " + Quote(path))) << c.file;
+        basWyMain::ResetPicBox(rig.target(), 8, 8);
+        rig.target().PersistDrawing();
+        std::string outPath;
+        int16_t outHasAlpha = 7;
+        const auto shown = rig.Open(path, 0, outPath, outHasAlpha, c.loads ? 0 : 1);
+        if (c.loads) {
+            EXPECT_EQ(outPath, path);
+            EXPECT_EQ(outHasAlpha, 0) << c.file;
+            EXPECT_EQ(rig.target().ScaleWidth() * int64_t{rig.target().ScaleHeight()}, 3000000) << c.file;
+            ExpectColour(rig.At(10, 10), 255, 0, 0, 0, c.file);
+        } else {
+            ASSERT_EQ(shown.size(), 1u) << c.file;
+            EXPECT_EQ(shown[0], c.message) << c.file;
+            EXPECT_EQ(outPath, "") << c.file;
+            EXPECT_EQ(rig.target().Picture() == nullptr, c.emptied) << c.file;
+        }
+    }
+}
+
+TEST(MainWindowOtherImage, PngWithoutPlugInsShowsTheMissingBox) {
+    if (!HaveTool("convert")) GTEST_SKIP();
+    Rig rig;
+    ScratchDir dir;
+    const std::string png = dir / "a.png";
+    ASSERT_TRUE(RunCmd("convert -size 8x8 xc:red " + Quote(png)));
+    gGdipAvailable = false;
+    std::string outPath = "before";
+    int16_t outHasAlpha = 0;
+    const auto shown = rig.Open(png, 0, outPath, outHasAlpha, 1);
+    gGdipAvailable = true;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("GDIplus.dll"), std::string::npos) << shown[0];
+    EXPECT_EQ(outPath, "before");
+}
+
+TEST(MainWindowOtherImage, JpegDeclaringHugeSizeIsRefusedUndecoded) {
+    Rig rig;
+    ScratchDir dir;
+    const std::string jpg = dir / "h.jpg";
+    ASSERT_TRUE(WriteBytes(jpg, {0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0xFF, 0xFF, 0xFF, 0xFF, 1, 1, 0x11, 0, 0xFF, 0xDA, 0,
+                                 8, 1, 1, 0, 0, 63, 0, 0x12, 0x34, 0xFF, 0xD9}));
+    std::string outPath;
+    int16_t outHasAlpha = 0;
+    const auto shown = rig.Open(jpg, 0, outPath, outHasAlpha, 1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Incoming image too big.");
+}
+
+// The plug-in road (PNG) and the bitmap road (BMP) hand back the alpha, top
+// row first. Shown plain, the colours are the picture's own; else the
+// picture is composed over white, faint pixels (alpha 25 or less) white.
+TEST(MainWindowOtherImage, PicturesWithAlphaHandTheirAlphaBack) {
+    if (!HaveTool("convert")) GTEST_SKIP();
+    Rig rig;
+    ScratchDir dir;
+    const std::string png = MakeQuadrants(dir, "q.png", "png32:");
+    const std::string bmp = MakeQuadrants(dir, "q.bmp", "bmp:");
+    auto mix = [](int v, int a) { return (v * a + 255 * (255 - a)) / 255; };
+    struct Case {
+        std::string path;
+        int16_t showPlain;
+        int expectedAlpha[4];
+        // -1: not checked
+        int shown[4][3];
+    } cases[] = {
+        {png, 0, {200, 0, 255, 128},
+         {{255, mix(0, 200), mix(0, 200)}, {255, 255, 255}, {0, 0, 255}, {255, 255, mix(0, 128)}}},
+        {png, -1, {200, 10, 255, 128}, {{255, 0, 0}, {-1, -1, -1}, {0, 0, 255}, {255, 255, 0}}},
+        {bmp, 0, {200, 10, 255, 128},
+         {{255, mix(0, 200), mix(0, 200)}, {255, 255, 255}, {0, 0, 255}, {255, 255, mix(0, 128)}}},
+        {bmp, -1, {200, 10, 255, 128}, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}}},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.path + (c.showPlain ? " plain" : " over white");
+        std::string outPath;
+        int16_t outHasAlpha = 0;
+        rig.Open(c.path, c.showPlain, outPath, outHasAlpha, 0);
+        EXPECT_EQ(outPath, c.path);
+        EXPECT_EQ(outHasAlpha, -1) << what;
+        ASSERT_EQ(gAlphaValues.width(), 64) << what;
+        ASSERT_EQ(gAlphaValues.height(), 32) << what;
+        EXPECT_EQ(rig.target().ScaleWidth(), 64);
+        EXPECT_EQ(rig.target().ScaleHeight(), 32);
+        for (int q = 0; q < 4; ++q) {
+            const int x = kAt[q][0], y = kAt[q][1];
+            EXPECT_NEAR(gAlphaValues(x, y), c.expectedAlpha[q], 1) << what << " q" << q;
+            if (c.shown[q][0] >= 0)
+                ExpectColour(rig.At(x, y), c.shown[q][0], c.shown[q][1], c.shown[q][2], 3,
+                             what + " q" + std::to_string(q));
+        }
+        EXPECT_NE(rig.target().Picture(), nullptr) << what;
+    }
+}
+
+TEST(MainWindowOtherImage, PicturesWithoutAlphaAndMetafiles) {
+    if (!HaveTool("convert") || !HaveTool("fig2dev")) GTEST_SKIP();
+    Rig rig;
+    ScratchDir dir;
+    const std::string gif = dir / "a.gif", jpg = dir / "a.jpg", fig = dir / "d.fig", emf = dir / "d.emf";
+    ASSERT_TRUE(RunCmd("convert -size 40x20 xc:blue -fill red -draw 'rectangle 0,0 19,19' " + Quote(gif)));
+    ASSERT_TRUE(RunCmd("convert -size 40x20 xc:blue -fill red -draw 'rectangle 0,0 19,19' -quality 95 " + Quote(jpg)));
+    {
+        // A red box on the left, a blue box on the right (1200 units an inch).
+        std::ofstream f(fig);
+        f << "#FIG 3.2\nLandscape\nCenter\nInches\nLetter\n100.00\nSingle\n-2\n1200 2\n"
+             "2 2 0 0 0 4 50 -1 20 0.000 0 0 -1 0 0 5\n\t 0 0 1200 0 1200 1200 0 1200 0 0\n"
+             "2 2 0 0 0 1 50 -1 20 0.000 0 0 -1 0 0 5\n\t 1200 0 2400 0 2400 1200 1200 1200 1200 0\n";
+    }
+    ASSERT_TRUE(RunCmd("fig2dev -L emf " + Quote(fig) + " " + Quote(emf)));
+    for (const std::string& path : {gif, jpg, emf}) {
+        gAlphaValues.resize(1, 1);
+        std::string outPath;
+        int16_t outHasAlpha = 7;
+        rig.Open(path, 0, outPath, outHasAlpha, 0);
+        EXPECT_EQ(outPath, path);
+        EXPECT_EQ(outHasAlpha, 0) << path;
+        EXPECT_EQ(gAlphaValues.width(), 1) << path;
+        const int w = rig.target().ScaleWidth(), h = rig.target().ScaleHeight();
+        ASSERT_GT(w, 10) << path;
+        ExpectColour(rig.At(w / 4, h / 2), 255, 0, 0, 12, path + " left");
+        ExpectColour(rig.At(3 * w / 4, h / 2), 0, 0, 255, 12, path + " right");
+        EXPECT_NE(rig.target().Picture(), nullptr) << path;
+    }
+}
+
+}  // namespace
