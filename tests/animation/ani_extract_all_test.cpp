@@ -11,9 +11,9 @@
 #include "app/basWyGlobals.h"
 #include "app/frmDirDialog.h"
 #include "app/frmWyProgressCancel.h"
-#include "support/main_window_services.h"
 #include "support/anitools.h"
 #include "support/formdriver.h"
+#include "support/progress_cancel.h"
 #include "support/main_window_services.h"
 #include "support/msgbox_script.h"
 #include "support/testtools.h"
@@ -84,14 +84,7 @@ TEST(AniExtractAll, ThousandsOfFramesAreAskedForAndCanBeCancelled) {
     const fs::path second = dir / "cancel";
     fs::create_directories(second);
     bool progressShown = false;
-    PickFolderThen(second, [&](pix::forms::Form& shown) {
-        auto* progress = dynamic_cast<frmWyProgressCancel*>(&shown);
-        ASSERT_NE(progress, nullptr);
-        progressShown = true;
-        FormDriver pd(*progress, false);
-        ASSERT_TRUE(FormDriver::WaitUntil([&] { return progress->Result().done >= 10; }, 20000));
-        pd.Click("cmdCancel");
-    });
+    PickFolderThen(second, testsupport::CancelProgressAfter(10, progressShown));
     {
         pix::MsgBoxScript ask({{"Proceed to extract all frames", vbYes},
                                {"2,050 cursor files will be written.", vbYes},

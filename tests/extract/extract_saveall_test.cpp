@@ -10,6 +10,7 @@
 #include "extract/frmWyExtract.h"
 #include "extract_fixture.h"
 #include "support/formdriver.h"
+#include "support/progress_cancel.h"
 #include "support/msgbox_script.h"
 #include "support/testtools.h"
 
@@ -65,14 +66,7 @@ TEST(ExtractSaveAll, ThousandsOfImagesAreAskedForAndCanBeCancelled) {
     // Yes, then Cancel once some files are written: the rest are not.
     fs::create_directories(dir / "cancel");
     bool progressShown = false;
-    pix::forms::OnNextModalShow([&](pix::forms::Form& shown) {
-        auto* progress = dynamic_cast<frmWyProgressCancel*>(&shown);
-        ASSERT_NE(progress, nullptr);
-        progressShown = true;
-        FormDriver pd(*progress, false);
-        ASSERT_TRUE(FormDriver::WaitUntil([&] { return progress->Result().done >= 10; }, 20000));
-        pd.Click("cmdCancel");
-    });
+    pix::forms::OnNextModalShow(testsupport::CancelProgressAfter(10, progressShown));
     {
         DialogScript folder{DialogAnswer::FolderChosen(dir / "cancel")};
         pix::MsgBoxScript ask({{"2,100 icon files will be written.", vbYes}, {"file saved successfully", vbOK}});

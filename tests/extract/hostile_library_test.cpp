@@ -14,6 +14,7 @@
 #include "extract/frmWyLibExt.h"
 #include "crafted_library.h"
 #include "extract_fixture.h"
+#include "libext_window_fixture.h"
 #include "support/address_space_limit.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
@@ -65,27 +66,8 @@ Library ManyGroups(size_t count, const std::function<crafted::Key(size_t)>& key,
     return lib;
 }
 
-class HostileLibrary : public ::testing::Test {
+class HostileLibrary : public libext_fixture::LibExtWindowTest {
 protected:
-    void SetUp() override {
-        savedTemp_ = gTempFolder;
-        savedGdip_ = gGdipAvailable;
-        gTempFolder = dir_.str();
-        gGdipAvailable = true;
-    }
-    void TearDown() override {
-        gTempFolder = savedTemp_;
-        gGdipAvailable = savedGdip_;
-        gDialogText = "";
-    }
-    std::unique_ptr<frmWyLibExt> Make() {
-        return frmWyLibExt::Make(
-            [this](const std::string& path, int32_t) {
-                handed_ = testtools::ReadBytes(path);
-                std::filesystem::remove(path);
-            },
-            [](int32_t) {});
-    }
     // Opens `file` through one of the two open buttons; the processor time
     // it took.
     double Open(FormDriver& d, const std::string& button, const std::string& file) {
@@ -96,10 +78,6 @@ protected:
         EXPECT_TRUE(dialogs.done());
         return spent;
     }
-    testtools::ScratchDir dir_;
-    std::string savedTemp_;
-    bool savedGdip_ = false;
-    pix::Bytes handed_;
 };
 
 }  // namespace hostile_lib
@@ -216,9 +194,9 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
              ASSERT_EQ(saved.size(), item.size() + 22);
              EXPECT_TRUE(std::equal(item.begin(), item.end(), saved.begin() + 22));
              // Loaded into the editor: the same file.
-             handed_.clear();
+             handedBytes_.clear();
              d.Click("cmdSelect(0)");
-             EXPECT_EQ(handed_, saved);
+             EXPECT_EQ(handedBytes_, saved);
          }},
         {"every data entry past the end",
          [&] {

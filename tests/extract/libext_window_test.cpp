@@ -19,6 +19,7 @@
 #include "extract/frmWyLibExt.h"
 #include "extract/frmWyThumbnail.h"
 #include "extract_fixture.h"
+#include "libext_window_fixture.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
 #include "support/text_fit.h"
@@ -31,38 +32,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class LibExtWindow : public ::testing::Test {
+class LibExtWindow : public libext_fixture::LibExtWindowTest {
 protected:
-    void SetUp() override {
-        savedTemp_ = gTempFolder;
-        savedGdip_ = gGdipAvailable;
-        gTempFolder = dir_.str();
-        gGdipAvailable = true;
-    }
-    void TearDown() override {
-        gTempFolder = savedTemp_;
-        gGdipAvailable = savedGdip_;
-        gDialogText = "";
-    }
-    // The window as the program makes it; what it hands back is kept.
-    std::unique_ptr<frmWyLibExt> Make() {
-        return frmWyLibExt::Make(
-            [this](const std::string& path, int32_t container) {
-                handedBytes_ = testtools::ReadBytes(path);
-                handedContainer_ = container;
-                std::filesystem::remove(path);
-            },
-            [this](int32_t container) { shownContainer_ = container; });
-    }
     // Pixels (RGBA) of every image icotool extracts from an icon file.
     std::vector<std::vector<uint8_t>> IcotoolImages(const std::string& file) {
         return extract_fixture::IcotoolImages(file, dir_ / ("x" + std::to_string(++extractions_)));
     }
-    testtools::ScratchDir dir_;
-    std::string savedTemp_;
-    bool savedGdip_ = false;
-    pix::Bytes handedBytes_;
-    int32_t handedContainer_ = -1, shownContainer_ = -1;
     int extractions_ = 0;
 };
 

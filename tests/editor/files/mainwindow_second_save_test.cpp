@@ -168,19 +168,6 @@ protected:
     pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
 };
 
-// Pixels whose colour or alpha differ (a transparent pixel's colour does
-// not count).
-int Differences(const icotest::Rgba& a, const icotest::Rgba& b) {
-    if (a.width != b.width || a.height != b.height) return -1;
-    int bad = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) {
-            const uint8_t *p = a.at(x, y), *q = b.at(x, y);
-            if (p[3] != q[3] || (p[3] != 0 && (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]))) ++bad;
-        }
-    return bad;
-}
-
 TEST_F(MainWindowSecondSave, EachCommandThenTwoSavesWriteTheSameIcon) {
     const std::vector<uint8_t> original = testtools::ReadBytes((dir_ / "alpha.ico").string());
     for (const Case& c : kCases) {
