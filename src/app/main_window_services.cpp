@@ -9,7 +9,7 @@ MainWindowServices& MainWindow() {
 
 int32_t MainWindowLoadIcon2(clsWyICO& inICO, const std::string& inFileSpec, clsWyDIB& inDIB, int16_t inFileType,
                             bool inAllowPNG, bool inAlphaInTranspAreaFrom0To255, bool inForceNoAlphaEffect) {
-    const auto& load = MainWindow().doLoadIcon2;
+    const auto& load = MainWindow().loadIcon;
     if (!load) return -1;
     return load(inICO, inFileSpec, inDIB, inFileType, inAllowPNG, inAlphaInTranspAreaFrom0To255,
                 inForceNoAlphaEffect);

@@ -14,17 +14,17 @@ class clsWyICO;
 namespace pix {
 
 struct MainWindowServices {
-    // frmPixolune::doLoadIcon2: opens an icon (inFileType 1) or cursor file
+    // The main window's icon loader (frmPixolune::doLoadIcon2): opens an icon (inFileType 1) or cursor file
     // into inICO and draws its first image into inDIB over white; 0, or -1.
     std::function<int32_t(clsWyICO& inICO, const std::string& inFileSpec, clsWyDIB& inDIB, int16_t inFileType,
                           bool inAllowPNG, bool inAlphaInTranspAreaFrom0To255, bool inForceNoAlphaEffect)>
-        doLoadIcon2;
+        loadIcon;
 };
 
 // The program's one set of main-window services.
 MainWindowServices& MainWindow();
 
-// The main window's doLoadIcon2; -1 while no main window offers it.
+// The main window's icon loader; -1 while no main window offers it.
 int32_t MainWindowLoadIcon2(clsWyICO& inICO, const std::string& inFileSpec, clsWyDIB& inDIB, int16_t inFileType,
                             bool inAllowPNG, bool inAlphaInTranspAreaFrom0To255, bool inForceNoAlphaEffect);
 

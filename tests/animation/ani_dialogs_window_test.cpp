@@ -359,7 +359,7 @@ TEST(AniExtractWindow, AFailedOpenLeavesNothingOfTheFileBefore) {
         testsupport::MainWindowServicesForDialogs services;
         frmWyAniExtract f;
         FormDriver d(f);
-        EXPECT_EQ(f.lblNote.Caption(), "ANI file specification");
+        EXPECT_EQ(f.lblNote.Caption(), "ANI file path");
         {
             DialogScript open({DialogAnswer::FileChosen(shipped)});
             d.Click("cmdOpenANI");
@@ -720,7 +720,7 @@ TEST(SaveGifWindow, PickPreviewAndProceed) {
         EXPECT_TRUE(saved.done());
         ASSERT_EQ(save.fileRequests.size(), 1u);
         EXPECT_EQ(save.fileRequests[0].fileName, "source.gif");
-        EXPECT_EQ(save.fileRequests[0].title, "File specification");
+        EXPECT_EQ(save.fileRequests[0].title, "File path");
         EXPECT_FALSE(f.IsLoaded());
     });
     frmWySaveGIF::SaveAsGif(picture, "/pictures/source.bmp");

@@ -10,8 +10,8 @@
 namespace testsupport {
 
 struct MainWindowServicesForDialogs {
-    MainWindowServicesForDialogs() { pix::MainWindow().doLoadIcon2 = pix::tools::LoadIconFirstItem; }
-    ~MainWindowServicesForDialogs() { pix::MainWindow().doLoadIcon2 = nullptr; }
+    MainWindowServicesForDialogs() { pix::MainWindow().loadIcon = pix::tools::LoadIconFirstItem; }
+    ~MainWindowServicesForDialogs() { pix::MainWindow().loadIcon = nullptr; }
     MainWindowServicesForDialogs(const MainWindowServicesForDialogs&) = delete;
     MainWindowServicesForDialogs& operator=(const MainWindowServicesForDialogs&) = delete;
 };

@@ -22,7 +22,7 @@ PixoluneProgram::PixoluneProgram() : PixoluneProgram(Options{}) {}
 PixoluneProgram::PixoluneProgram(Options options) : options_(std::move(options)) {
     InstallWindowServices();
     // The dialogs below the editor open icon files through the main window.
-    pix::MainWindow().doLoadIcon2 = [this](clsWyICO& ico, const std::string& path, clsWyDIB& dib, int16_t type,
+    pix::MainWindow().loadIcon = [this](clsWyICO& ico, const std::string& path, clsWyDIB& dib, int16_t type,
                                            bool allowPng, bool alphaInTransparent, bool forceNoAlpha) {
         return window_.doLoadIcon2(ico, path, dib, type, allowPng, alphaInTransparent, forceNoAlpha);
     };
@@ -39,7 +39,7 @@ PixoluneProgram::PixoluneProgram(Options options) : options_(std::move(options))
 }
 
 PixoluneProgram::~PixoluneProgram() {
-    pix::MainWindow().doLoadIcon2 = nullptr;
+    pix::MainWindow().loadIcon = nullptr;
     // Later copies' texts wait again instead of reaching a window that is gone.
     if (handlerSet_) (options_.instance ? *options_.instance : pix::AppInstance()).SetHandler({});
     if (basWyMain::gCommonDialog == commonDialog_.get()) basWyMain::gCommonDialog = nullptr;
