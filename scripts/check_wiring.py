@@ -28,9 +28,11 @@ through its base, an event handler Qt calls), a class's virtual members and
 constructors count as reached once reached code names the class.
 Destructors, operators and defaulted members are not checked.
 
-The files that share their compile flags are read in batches, each as one
-unit (a batch that does not compile as one is cut and read again); two
-helpers of one name in unnamed namespaces of different files stay two.
+A unity build's batches (CMake's unity_N_cxx.cxx files) are read as the
+build compiles them. Other files that share their compile flags are read in
+batches, each as one unit (a batch that does not compile as one is cut and
+read again); two helpers of one name in unnamed namespaces of different
+files stay two.
 
 Exceptions: --exceptions names a file of lines
     hook NAME: reason                 (NAME as reported, or its last part)
@@ -49,6 +51,7 @@ import os
 import re
 import shlex
 import sys
+import tempfile
 
 try:
     import clang.cindex as ci
@@ -300,13 +303,50 @@ def compile_args(entry):
     return out + ['-w', '-Wno-unknown-warning-option']
 
 
-def parse(index, files, args):
-    """One translation unit of the files (a unity batch when more than one)."""
-    if len(files) == 1:
-        return index.parse(files[0], args=args, options=0)
-    name = os.path.join(os.path.dirname(files[0]), '.wiring_batch.cpp')
-    text = ''.join('#include "%s"\n' % f for f in files)
-    return index.parse(name, args=args, unsaved_files=[(name, text)], options=0)
+# The standard library's and Qt's headers are read once per worker and per
+# set of compile flags, into a precompiled preamble with their function
+# bodies skipped (nothing in them calls the program); each batch is then read
+# after that preamble. Each header keeps its include guard, so a file that
+# includes one again gets nothing new.
+STD_HEADERS = ('algorithm', 'array', 'atomic', 'cmath', 'cstdint', 'cstdio', 'cstdlib', 'cstring', 'deque',
+               'filesystem', 'fstream', 'functional', 'iostream', 'limits', 'map', 'memory', 'mutex', 'numeric',
+               'optional', 'set', 'sstream', 'string', 'string_view', 'thread', 'tuple', 'unordered_map',
+               'unordered_set', 'utility', 'variant', 'vector')
+QT_MODULES = (('-DQT_CORE_LIB', 'QtCore'), ('-DQT_GUI_LIB', 'QtGui'), ('-DQT_WIDGETS_LIB', 'QtWidgets'),
+              ('-DQT_PRINTSUPPORT_LIB', 'QtPrintSupport'), ('-DQT_NETWORK_LIB', 'QtNetwork'))
+PREAMBLE_OPTIONS = (ci.TranslationUnit.PARSE_PRECOMPILED_PREAMBLE | ci.TranslationUnit.PARSE_SKIP_FUNCTION_BODIES
+                    | 0x100    # CXTranslationUnit_CreatePreambleOnFirstParse
+                    | 0x800)   # CXTranslationUnit_LimitSkipFunctionBodiesToPreamble
+
+
+def preamble(args):
+    headers = list(STD_HEADERS) + [module for flag, module in QT_MODULES if flag in args]
+    # The first declaration ends the preamble: what follows is read in full.
+    return ''.join('#include <%s>\n' % h for h in headers) + 'static_assert(true);\n'
+
+
+class Reader:
+    """A worker's parser: one translation unit per set of compile flags,
+    read again for each batch, so the preamble is built once."""
+
+    def __init__(self, folder):
+        self.index = ci.Index.create()
+        # A preamble is kept only for a main file that exists on disk; the
+        # text read is the one given with each parse.
+        self.name = os.path.join(folder, 'batch-%d.cpp' % os.getpid())
+        open(self.name, 'w').close()
+        self.units = {}
+
+    def parse(self, files, args):
+        text = preamble(args) + ''.join('#include "%s"\n' % f for f in files)
+        key = tuple(args)
+        tu = self.units.get(key)
+        if tu is None:
+            tu = self.index.parse(self.name, args=args, unsaved_files=[(self.name, text)], options=PREAMBLE_OPTIONS)
+            self.units[key] = tu
+        else:
+            tu.reparse(unsaved_files=[(self.name, text)])
+        return tu
 
 
 def errors_of(tu):
@@ -324,6 +364,7 @@ def first_error_file(tu, files):
 
 
 _collector = None  # a worker's collector: the header declarations it has walked are not walked again
+_reader = None  # a worker's parser, with its preambles
 
 
 def work(job):
@@ -332,17 +373,18 @@ def work(job):
     unit does not compile (two files with helpers of one name, a macro of one
     file breaking the next), the batch is cut before the file of the first
     error, and each part read again."""
-    global _collector
-    src, files, args = job
+    global _collector, _reader
+    src, folder, files, args = job
     if _collector is None or _collector.src != os.path.realpath(src) + os.sep:
         _collector = Collector(src)
+    if _reader is None or os.path.dirname(_reader.name) != folder:
+        _reader = Reader(folder)
     collector = _collector
-    index = ci.Index.create()
     todo = [files]
     while todo:
         part = todo.pop()
         try:
-            tu = parse(index, part, args)
+            tu = _reader.parse(part, args)
             errors = errors_of(tu)
         except ci.TranslationUnitLoadError as e:
             tu, errors = None, ['%s: %s' % (part[0], e)]
@@ -431,7 +473,14 @@ def read_exceptions(path):
     return table, faults
 
 
+UNITY_FILE = re.compile(r'^unity_\d+_cxx\.cxx$')
+UNITY_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
 def program_entries(compile_commands, src):
+    """[(compile flags, [files under src], is a unity batch)]: the program's
+    files, each on its own, and the batches of a unity build with the files
+    of theirs that lie under src."""
     with open(compile_commands, encoding='utf-8') as f:
         entries = json.load(f)
     root = os.path.realpath(src) + os.sep
@@ -439,30 +488,83 @@ def program_entries(compile_commands, src):
     for e in entries:
         path = e['file'] if os.path.isabs(e['file']) else os.path.join(e['directory'], e['file'])
         path = os.path.realpath(path)
-        if path.startswith(root) and path not in seen:
-            seen.add(path)
-            out.append(e)
+        if path.startswith(root):
+            files, unity = [path], False
+        elif UNITY_FILE.match(os.path.basename(path)):
+            with open(path, encoding='utf-8') as f:
+                included = UNITY_INCLUDE.findall(f.read())
+            files = [os.path.realpath(p if os.path.isabs(p) else os.path.join(os.path.dirname(path), p))
+                     for p in included]
+            files, unity = [p for p in files if p.startswith(root)], True
+        else:
+            continue
+        files = [p for p in files if p not in seen]
+        seen.update(files)
+        if files:
+            out.append((tuple(compile_args(e)), files, unity))
+    return share_generated_includes(out)
+
+
+def share_generated_includes(entries):
+    """Each Qt library has a folder of generated files of its own on its
+    include path (CMake's <target>_autogen/include); their names do not
+    clash, so every entry that has one gets them all, and the libraries
+    that differ in nothing else share their flags (and one preamble)."""
+    def split(args):
+        rest, dirs = [], []
+        for a in args:
+            if a.startswith('-I') and a.rstrip('/').endswith('_autogen/include'):
+                dirs.append(a)
+            else:
+                rest.append(a)
+        return rest, dirs
+    every = sorted({d for args, _, _ in entries for d in split(args)[1]})
+    out = []
+    for args, files, unity in entries:
+        rest, dirs = split(args)
+        out.append((tuple(rest + every) if dirs else args, files, unity))
     return out
 
 
 def build_graph(compile_commands, src, jobs, batch):
+    global _collector, _reader
+    _collector = _reader = None  # nothing walked yet (workers start as copies of this process)
     entries = program_entries(compile_commands, src)
-    groups = {}
-    for e in entries:
-        path = e['file'] if os.path.isabs(e['file']) else os.path.join(e['directory'], e['file'])
-        groups.setdefault(tuple(compile_args(e)), []).append(os.path.realpath(path))
-    tasks = []
+    groups, batches = {}, []
+    for args, files, unity in entries:
+        if unity:
+            batches.append((files, list(args)))
+        else:
+            groups.setdefault(args, []).extend(files)
     for args, files in groups.items():
         files.sort()
         for i in range(0, len(files), batch):
-            tasks.append((src, files[i:i + batch], list(args)))
-    jobs = max(1, min(jobs, len(tasks)))
-    if jobs == 1:
-        results = [work(t) for t in tasks]
-    else:
-        with multiprocessing.Pool(jobs) as pool:
-            results = pool.map(work, tasks, chunksize=1)
-    return merge(results), len(entries)
+            batches.append((files[i:i + batch], list(args)))
+    # The main files and the preambles (clang writes them to TMPDIR) live in
+    # a private folder, removed at the end whatever a worker left there.
+    saved = os.environ.get('TMPDIR')
+    with tempfile.TemporaryDirectory(prefix='wiring-') as folder:
+        os.environ['TMPDIR'] = folder
+        try:
+            # The batches of one set of flags go to one worker in a row, so
+            # it builds that set's preamble once.
+            tasks = [(src, folder, files, args) for files, args in sorted(batches, key=lambda b: b[1])]
+            jobs = max(1, min(jobs, len(tasks)))
+            if jobs == 1:
+                results = [work(t) for t in tasks]
+            else:
+                pool = multiprocessing.Pool(jobs)
+                try:
+                    results = pool.map(work, tasks, chunksize=max(1, len(tasks) // (jobs * 4)))
+                finally:
+                    pool.close()
+                    pool.join()
+        finally:
+            if saved is None:
+                os.environ.pop('TMPDIR', None)
+            else:
+                os.environ['TMPDIR'] = saved
+    return merge(results), sum(len(files) for _, files, _ in entries)
 
 
 def check(compile_commands, src, core_folders, window_files, window_patterns, exceptions, jobs, batch=32):

@@ -14,7 +14,7 @@
 namespace gif_detail {
 
 
-constexpr win::COLORREF kWhite = 0xFFFFFF;
+using win::kWhite;
 
 // The first `maxChars` characters of a UTF-8 text as Windows-1252 bytes;
 // false when a character has no single-byte code (or the text is malformed).

@@ -20,10 +20,10 @@ namespace anim = pix::anim;
 
 namespace {
 
-constexpr win::COLORREF kGrey = 0xC0C0C0;
+using win::kGrey;
 const char kNoItem[] = "No item selected yet";
 
-const LayoutEntry kLayout[] = {
+const LayoutEntry kAniAssembleLayout[] = {
     {"DrvList", -1, "", Units::Pixels, 8, 8, 292, 24},
     {"FolList", -1, "", Units::Pixels, 8, 36, 292, 150},
     {"cboPattern", -1, "", Units::Pixels, 8, 190, 292, 24},
@@ -97,7 +97,7 @@ frmWyAniAssemble::frmWyAniAssemble() : Form("frmWyAniAssemble") {
     SetBorderStyle(1);
     SetBackColor(kGrey);
     SetClientSize(704, 520);
-    pix::forms::ApplyLayout(*this, kLayout);
+    pix::forms::ApplyLayout(*this, kAniAssembleLayout);
     FilList.SetVisible(false);
     lisFiles.SetExtendedSelect();
     lisEntries.SetExtendedSelect();

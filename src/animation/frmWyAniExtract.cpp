@@ -20,9 +20,9 @@ namespace anim = pix::anim;
 
 namespace {
 
-constexpr win::COLORREF kGrey = 0xC0C0C0;
-constexpr win::COLORREF kWhite = 0xFFFFFF;
-constexpr win::COLORREF kDarkGrey = 0x808080;
+using win::kGrey;
+using win::kWhite;
+using win::kDarkGrey;
 constexpr win::COLORREF kNavy = 0x800000;  // RGB(0, 0, 128)
 constexpr int kFilmWidth = 79;              // 1185 twips
 constexpr int kPreviewBase = 100;
@@ -31,7 +31,7 @@ const std::string kCrLf2 = std::string(vbCrLf) + vbCrLf;
 // The folder Extract All starts in: the last one chosen while the program runs.
 std::string gExtractAllFolder;
 
-const LayoutEntry kLayout[] = {
+const LayoutEntry kAniExtractLayout[] = {
     {"lblNote", -1, "", Units::Pixels, 8, 6, 300, 18},
     {"txbFileSpec", -1, "", Units::Pixels, 8, 24, 414, 24},
     {"cmdOpenANI", -1, "", Units::Pixels, 428, 22, 36, 28},
@@ -103,7 +103,7 @@ frmWyAniExtract::frmWyAniExtract() : Form("frmWyAniExtract") {
     SetBorderStyle(1);
     SetBackColor(kGrey);
     SetClientSize(472, 448);
-    pix::forms::ApplyLayout(*this, kLayout);
+    pix::forms::ApplyLayout(*this, kAniExtractLayout);
     // The strip's window: seven cells high, the bar at its right.
     const int bar = pix::forms::ScrollBar::Thickness();
     picFilmBase.SetBorderStyle(1);

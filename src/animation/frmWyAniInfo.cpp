@@ -11,9 +11,9 @@ using pix::forms::Units;
 
 namespace {
 
-constexpr win::COLORREF kGrey = 0xC0C0C0;
+using win::kGrey;
 
-const LayoutEntry kLayout[] = {
+const LayoutEntry kAniInfoLayout[] = {
     {"fraComment", -1, "", Units::Pixels, 8, 4, 364, 80},
     {"lblName", -1, "fraComment", Units::Pixels, 10, 24, 50, 18},
     {"txbINAM", -1, "fraComment", Units::Pixels, 66, 20, 288, 24},
@@ -38,7 +38,7 @@ frmWyAniInfo::frmWyAniInfo() : Form("frmWyAniInfo") {
     SetBorderStyle(1);
     SetBackColor(kGrey);
     SetClientSize(380, 336);
-    pix::forms::ApplyLayout(*this, kLayout);
+    pix::forms::ApplyLayout(*this, kAniInfoLayout);
     fraComment.SetCaption("Comment");
     lblName.SetCaption("Name");
     lblArtist.SetCaption("Artist");

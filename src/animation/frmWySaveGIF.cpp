@@ -15,11 +15,11 @@ using pix::forms::Units;
 
 namespace {
 
-constexpr win::COLORREF kGrey = 0xC0C0C0;
-constexpr win::COLORREF kWhite = 0xFFFFFF;
+using win::kGrey;
+using win::kWhite;
 constexpr int kPreviewSide = 150;
 
-const LayoutEntry kLayout[] = {
+const LayoutEntry kSaveGIFLayout[] = {
     {"picPreviewContainer", -1, "", Units::Pixels, 420, 8, kPreviewSide + 4, kPreviewSide + 4},
     {"ckbGIFsetTransparency", -1, "", Units::Pixels, 420, 170, 130, 20},
     {"picGIFtranspColor", -1, "", Units::Pixels, 556, 170, 18, 18},
@@ -48,7 +48,7 @@ frmWySaveGIF::frmWySaveGIF() : Form("frmWySaveGIF") {
     SetBorderStyle(1);
     SetBackColor(kGrey);
     SetClientSize(618, 404);
-    pix::forms::ApplyLayout(*this, kLayout);
+    pix::forms::ApplyLayout(*this, kSaveGIFLayout);
     picPreviewContainer.SetBorderStyle(1);
     picPreviewContainer.SetBackColor(kGrey);
     picPreview.SetBorderStyle(0);

@@ -12,7 +12,7 @@ namespace pix::anim {
 
 namespace {
 
-constexpr win::COLORREF kWhite = 0xFFFFFF;
+using win::kWhite;
 
 bool PaletteHolds(const clsWyPal& pal, win::COLORREF c) {
     for (int32_t i = 0; i < pal.MaxCount(); ++i) {

@@ -14,11 +14,6 @@ namespace {
 
 constexpr size_t kMaxPath = 260;
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 void CheckLength(const std::string& s) {
     if (s.size() > kMaxPath) throw vb::Error(5, "Invalid procedure call or argument");
 }
@@ -202,11 +197,11 @@ bool clsWyDialog::ShowPrinter(void*, int16_t PaperOrientation, bool DisablePageN
     r.toPage = ToPage;
     pix::PrinterDialogAnswer a = pix::ShowPrinterDialog(r);
     if (!a.ok) return false;
-    std::string chosen = Upper(TrimAtNull(a.printerName));
-    if (chosen != Upper(mCurrentPrinter)) {
+    std::string chosen = vb::UCase(TrimAtNull(a.printerName));
+    if (chosen != vb::UCase(mCurrentPrinter)) {
         std::string found;
         for (const std::string& p : printers)
-            if (Upper(p) == chosen) found = p;
+            if (vb::UCase(p) == chosen) found = p;
         if (found.empty()) return false;
         mCurrentPrinter = found;
     }

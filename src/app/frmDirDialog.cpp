@@ -13,6 +13,7 @@
 #include "platform/forms/commondlg.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/vb.h"
 
 using namespace pix::forms;
 
@@ -21,11 +22,6 @@ namespace {
 constexpr double kCoreWidthTwips = 4500;
 constexpr double kExtendedWidthTwips = 7550;
 constexpr double kHeightTwips = 5445;
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // A folder path as the folder list gives it: no trailing "/" except "/".
 std::string Normal(std::string p) {
@@ -50,7 +46,7 @@ std::vector<std::string> SubFolders(const std::string& folder) {
         if (pix::IsFolder(full)) out.push_back(n);
     }
     closedir(d);
-    std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) { return Upper(a) < Upper(b); });
+    std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) { return vb::UCase(a) < vb::UCase(b); });
     return out;
 }
 
@@ -198,7 +194,7 @@ void frmDirDialog::RefreshFileList(const std::string& pattern) {
         std::string full = mDirPath == "/" ? "/" + n : mDirPath + "/" + n;
         if (pix::IsRegularFile(full) && pix::MatchesPatternList(n, pattern)) names.push_back(n);
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return Upper(a) < Upper(b); });
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return vb::UCase(a) < vb::UCase(b); });
     for (const std::string& n : names) FileListBox1.AddItem(n);
 }
 
@@ -209,7 +205,7 @@ void frmDirDialog::DirListBox1_Change() {
     DoEvents();
     RefreshFileList(gDialogText);
     if (gDialogText != "*.*" && gDialogText.size() > 3)
-        lblIconsInDir.SetCaption(Upper(gDialogText.substr(2)) + " files in dir:  " +
+        lblIconsInDir.SetCaption(vb::UCase(gDialogText.substr(2)) + " files in dir:  " +
                                  std::to_string(FileListBox1.ListCount()));
     else
         lblIconsInDir.SetCaption("");

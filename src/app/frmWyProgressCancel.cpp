@@ -10,7 +10,7 @@ using pix::forms::Units;
 
 namespace {
 
-const LayoutEntry kLayout[] = {
+const LayoutEntry kProgressCancelLayout[] = {
     {"lblProgress", -1, "", Units::Pixels, 12, 12, 336, 18},
     {"Progress", -1, "", Units::Pixels, 12, 38, 336, 18},
     {"cmdCancel", -1, "", Units::Pixels, 134, 68, 92, 28},
@@ -53,7 +53,7 @@ void frmWyProgressCancel::Form_Load() {
     SetBorderStyle(3);
     SetBackColor(0xC0C0C0);
     SetClientSize(360, 106);
-    pix::forms::ApplyLayout(*this, kLayout);
+    pix::forms::ApplyLayout(*this, kProgressCancelLayout);
     Progress.UserControl_Resize();
     Progress.setMax(1000);
     cmdCancel.SetCaption("Cancel");

@@ -20,6 +20,7 @@
 #include "platform/imagecodec.h"
 #include "platform/paths.h"
 #include "platform/picturebox.h"
+#include "platform/vb.h"
 
 namespace preview {
 
@@ -28,13 +29,8 @@ namespace {
 constexpr int64_t kMaxPixels = 3000000;
 constexpr int32_t kMaxSide = 32760;
 constexpr int64_t kMaxGifBytes = 2000000;
-constexpr win::COLORREF kWhite = 0xFFFFFF;
+using win::kWhite;
 constexpr win::COLORREF kFrameGrey = 0xC0C0C0;
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool TooLarge(int32_t w, int32_t h) {
     return static_cast<int64_t>(w) * h > kMaxPixels || w > kMaxSide || h > kMaxSide;
@@ -191,8 +187,8 @@ bool PreviewLoader::LoadPreview(const std::string& path) {
         // 2-3: a 3- or 4-character extension from the list.
         const size_t n = path.size();
         if (n < 5 || (path[n - 4] != '.' && path[n - 5] != '.')) throw std::runtime_error("no extension");
-        const std::string ext = Upper(basWyMain::ParsePath(path, 6));
-        if (ext.size() < 4 || Upper(kPreviewExtensions).find(ext) == std::string::npos)
+        const std::string ext = vb::UCase(basWyMain::ParsePath(path, 6));
+        if (ext.size() < 4 || vb::UCase(kPreviewExtensions).find(ext) == std::string::npos)
             throw std::runtime_error("not previewed");
 
         PreviewIsMultiItem = PreviewIsPngItem = PreviewIsAnimatedGif = PreviewIsMultiPageTiff = false;

@@ -12,6 +12,7 @@
 
 #include "bitmap/basWyPublic.h"
 #include "platform/imagecodec.h"
+#include "platform/vb.h"
 
 namespace basWyGDIProc {
 
@@ -24,13 +25,8 @@ constexpr const char* kMultiFrameGroup = ".TIF/TIFF/.GIF";
 constexpr const char* kNoAlphaGroup = ".JPG/JPEG/.JPE/.GIF";
 constexpr const char* kJpegGroup = ".JPG/JPEG/.JPE";
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The last four characters of a name, upper-cased.
-std::string ExtOf(const std::string& name) { return Upper(name.size() > 4 ? name.substr(name.size() - 4) : name); }
+std::string ExtOf(const std::string& name) { return vb::UCase(name.size() > 4 ? name.substr(name.size() - 4) : name); }
 bool InGroup(const std::string& ext, const char* group) {
     return !ext.empty() && std::string(group).find(ext) != std::string::npos;
 }
@@ -337,7 +333,7 @@ uint32_t gNextToken = 0;
 // ---------------------------------------------------------- presence and life
 
 bool IsDllExportPresent(const std::string& libFileName, const std::string& procName) {
-    return Upper(libFileName) == "GDIPLUS.DLL" && procName == "GdiplusStartup" && codec::ImageCodecAvailable();
+    return vb::UCase(libFileName) == "GDIPLUS.DLL" && procName == "GdiplusStartup" && codec::ImageCodecAvailable();
 }
 
 bool StartGdiPlus(uint32_t& token) {
@@ -352,9 +348,9 @@ void SetGifWriter(GifWriter writer) { InstalledGifWriter() = std::move(writer); 
 
 int32_t GetEncoderClsid(const std::string& mimeType, std::string& clsid) {
     if (!codec::ImageCodecAvailable()) return -1;
-    const std::string wanted = Upper(mimeType);
+    const std::string wanted = vb::UCase(mimeType);
     for (size_t i = 0; i < std::size(kEncoderMimeTypes); ++i)
-        if (Upper(kEncoderMimeTypes[i]) == wanted) {
+        if (vb::UCase(kEncoderMimeTypes[i]) == wanted) {
             clsid = kEncoderMimeTypes[i];
             return static_cast<int32_t>(i + 1);
         }

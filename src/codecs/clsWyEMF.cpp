@@ -10,6 +10,7 @@
 #include "platform/imagecodec.h"
 #include "platform/picturebox.h"
 #include "platform/screen.h"
+#include "platform/vb.h"
 
 using basWyMain::gGdipAvailable;
 using basWyMain::gWinVerCode;
@@ -19,7 +20,6 @@ namespace {
 // Metafiles larger than this are not read at all.
 constexpr uint64_t kMaxMetafileBytes = 256ull << 20;
 
-int32_t Nearest(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 }  // namespace
 
@@ -51,10 +51,10 @@ void clsWyEMF::GetScreenSize(int32_t& w, int32_t& h) const {
 // Only the longer side is tested, so a wide picture can stay taller than the screen.
 void clsWyEMF::FitToScreen(int32_t& w, int32_t& h) const {
     if (w < h && h > MaxHeight) {
-        w = Nearest(static_cast<double>(w) * MaxHeight / h);
+        w = vb::CInt32(static_cast<double>(w) * MaxHeight / h);
         h = MaxHeight;
     } else if (w > MaxWidth) {
-        h = Nearest(static_cast<double>(h) * MaxWidth / w);
+        h = vb::CInt32(static_cast<double>(h) * MaxWidth / w);
         w = MaxWidth;
     }
 }
@@ -70,8 +70,8 @@ bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix
         int64_t wHi = static_cast<int64_t>(eh.frame.right) - eh.frame.left;
         int64_t hHi = static_cast<int64_t>(eh.frame.bottom) - eh.frame.top;
         if (wHi <= 0 || hHi <= 0) return false;
-        int32_t w = Nearest(ScaleX * static_cast<double>(Nearest(static_cast<double>(wHi * 1440) / 2540 / twipsX)));
-        int32_t h = Nearest(ScaleY * static_cast<double>(Nearest(static_cast<double>(hHi * 1440) / 2540 / twipsY)));
+        int32_t w = vb::CInt32(ScaleX * static_cast<double>(vb::CInt32(static_cast<double>(wHi * 1440) / 2540 / twipsX)));
+        int32_t h = vb::CInt32(ScaleY * static_cast<double>(vb::CInt32(static_cast<double>(hHi * 1440) / 2540 / twipsY)));
         FitToScreen(w, h);
         if (w < 2 || h < 2) return false;
         if (!inDIB.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return false;
@@ -87,8 +87,8 @@ bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix
         int32_t inch = ph.unitsPerInch ? ph.unitsPerInch : 1440;
         double wHi = std::nearbyint((static_cast<double>(ph.right) - ph.left) * 2540 / inch);
         double hHi = std::nearbyint((static_cast<double>(ph.bottom) - ph.top) * 2540 / inch);
-        int32_t w = std::abs(Nearest(wHi * 96 / 2540 * ScaleX));
-        int32_t h = std::abs(Nearest(hHi * 96 / 2540 * ScaleY));
+        int32_t w = std::abs(vb::CInt32(wHi * 96 / 2540 * ScaleX));
+        int32_t h = std::abs(vb::CInt32(hHi * 96 / 2540 * ScaleY));
         FitToScreen(w, h);
         if (w < 1 || h < 1) return false;
         win::RECT window{ph.left, ph.top, ph.right, ph.bottom};
@@ -115,7 +115,7 @@ bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix
     }
 
     // A plain metafile has no size of its own: it is stretched to half the screen.
-    int32_t w = Nearest(MaxWidth * 0.5), h = Nearest(MaxHeight * 0.5);
+    int32_t w = vb::CInt32(MaxWidth * 0.5), h = vb::CInt32(MaxHeight * 0.5);
     if (!GdipPresent || w < 1 || h < 1) return false;
     win::RECT window;
     if (!metafile::WmfNaturalWindow(bits, &window)) return false;
@@ -130,14 +130,14 @@ bool clsWyEMF::SaveEMF(const std::string& inFileSpec, pix::PictureBox& inPic) {
     if (right <= 0 || bottom <= 0) return false;
     const double twipsX = 1440.0 / dpiX_, twipsY = 1440.0 / dpiY_;
     // The frame in 0.01 mm.
-    win::RECT frame{0, 0, Nearest(right * 2540.0 / 1440 * twipsX / ScaleX),
-                    Nearest(bottom * 2540.0 / 1440 * twipsY / ScaleY)};
+    win::RECT frame{0, 0, vb::CInt32(right * 2540.0 / 1440 * twipsX / ScaleX),
+                    vb::CInt32(bottom * 2540.0 / 1440 * twipsY / ScaleY)};
     // The screen's size in millimetres, as the display reports it.
     const double horzSizeMm = MaxWidth * 25.4 / dpiX_, vertSizeMm = MaxHeight * 25.4 / dpiY_;
-    int32_t e = Nearest(right * std::nearbyint(horzSizeMm) * 100 / MaxWidth);
-    int32_t f = Nearest(std::nearbyint(vertSizeMm) * 100 * bottom / MaxHeight);
-    int32_t srcW = Nearest(e * 1440.0 / 2540 / twipsX * ScaleX);
-    int32_t srcH = Nearest(f * 1440.0 / 2540 / twipsY * ScaleY);
+    int32_t e = vb::CInt32(right * std::nearbyint(horzSizeMm) * 100 / MaxWidth);
+    int32_t f = vb::CInt32(std::nearbyint(vertSizeMm) * 100 * bottom / MaxHeight);
+    int32_t srcW = vb::CInt32(e * 1440.0 / 2540 / twipsX * ScaleX);
+    int32_t srcH = vb::CInt32(f * 1440.0 / 2540 / twipsY * ScaleY);
     srcW = std::clamp(srcW, 1, right);
     srcH = std::clamp(srcH, 1, bottom);
 

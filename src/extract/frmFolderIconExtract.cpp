@@ -17,10 +17,10 @@ namespace ex = pix::extract;
 
 namespace {
 
-constexpr win::COLORREF kGrey = 0xC0C0C0;
-constexpr win::COLORREF kWhite = 0xFFFFFF;
+using win::kGrey;
+using win::kWhite;
 
-const LayoutEntry kLayout[] = {
+const LayoutEntry kFolderIconExtractLayout[] = {
     {"lblFolder", -1, "", Units::Twips, 240, 210, 2955, 225},
     {"txbFolderSpec", -1, "", Units::Twips, 210, 450, 4755, 345},
     {"cmdFolderSpec", -1, "", Units::Twips, 4980, 465, 375, 345},
@@ -76,7 +76,7 @@ void frmFolderIconExtract::Form_Load() {
     SetShowInTaskbar(false);
     SetBackColor(kGrey);
     SetSizeTwips(5610, 3780);
-    pix::forms::ApplyLayout(*this, kLayout);
+    pix::forms::ApplyLayout(*this, kFolderIconExtractLayout);
     lblFolder.SetCaption("Drive / Folder:");
     lblFolder.SetFont("Arial", 8.25, false);
     txbFolderSpec.SetLocked(true);

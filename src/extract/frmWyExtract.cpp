@@ -26,12 +26,10 @@ namespace ex = pix::extract;
 
 namespace {
 
-constexpr win::COLORREF kGrey = 0xC0C0C0;
-constexpr const char* kCrLf = "\r\n";
-constexpr const char* kTitle = "Pixolune";
+using win::kGrey;
 constexpr const char* kInvalid = "This one appears to be an invalid icon file.";
 
-const LayoutEntry kLayout[] = {
+const LayoutEntry kExtractLayout[] = {
     {"cmdClose", -1, "", Units::Twips, 120, 120, 945, 420},
     {"cboPattern", -1, "", Units::Twips, 60, 750, 1275, 315},
     {"drvList", -1, "", Units::Twips, 1380, 750, 1305, 315},
@@ -132,7 +130,7 @@ void frmWyExtract::Form_Load() {
     SetBorderStyle(1);
     SetBackColor(kGrey);
     SetSizeTwips(11910, 8355);
-    pix::forms::ApplyLayout(*this, kLayout);
+    pix::forms::ApplyLayout(*this, kExtractLayout);
     CenterOnScreen();
 
     cmdClose.SetCaption("Close");
@@ -277,7 +275,7 @@ void frmWyExtract::drvList_Change() {
     const std::string& drive = drives_[static_cast<size_t>(i)];
     if (!pix::IsFolder(drive) || ::access(drive.c_str(), R_OK | X_OK) != 0) {
         FillFolderList();
-        pix::MsgBox("Drive not ready", vbOKOnly | vbExclamation, kTitle);
+        pix::MsgBox("Drive not ready", vbOKOnly | vbExclamation, pix::kAppTitle);
         return;
     }
     SetFolderPath(drive);
@@ -320,7 +318,7 @@ void frmWyExtract::cboSizeIndexAllowed_Click() {
     if (Busy) return;
     SizeFilter = static_cast<int16_t>(cboSizeIndexAllowed.ListIndex());
     if (FilList.ListIndex() >= 0 && Scan.FoundCount > 0 && fraImagesPanel0.Visible() &&
-        pix::MsgBox("Refresh current listing of icons?", vbYesNo | vbQuestion, kTitle) == vbYes)
+        pix::MsgBox("Refresh current listing of icons?", vbYesNo | vbQuestion, pix::kAppTitle) == vbYes)
         FilList_Click();
 }
 
@@ -332,22 +330,22 @@ void frmWyExtract::FilList_Click() {
     const std::string path = pix::JoinPath(folderPath_, FilList.Text());
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        pix::MsgBox("Failed trying to open file.", vbOKOnly, kTitle);
+        pix::MsgBox("Failed trying to open file.", vbOKOnly, pix::kAppTitle);
         Busy = false;
         return;
     }
     if (static_cast<uint64_t>(st.st_size) >= ex::kMaxScanFileBytes) {
-        pix::MsgBox(ex::FileTooBigMessage(static_cast<uint64_t>(st.st_size)), vbOKOnly, kTitle);
+        pix::MsgBox(ex::FileTooBigMessage(static_cast<uint64_t>(st.st_size)), vbOKOnly, pix::kAppTitle);
         Busy = false;
         return;
     }
     if (!pix::CanOpenForReading(path)) {
-        pix::MsgBox("Failed trying to open file.", vbOKOnly, kTitle);
+        pix::MsgBox("Failed trying to open file.", vbOKOnly, pix::kAppTitle);
         Busy = false;
         return;
     }
     if (st.st_size == 0) {
-        pix::MsgBox("File is empty.", vbOKOnly, kTitle);
+        pix::MsgBox("File is empty.", vbOKOnly, pix::kAppTitle);
         Busy = false;
         return;
     }
@@ -378,7 +376,7 @@ void frmWyExtract::FilList_Click() {
             return;
         }
     }
-    pix::MsgBox(ex::NothingFoundMessage(SizeFilter), vbOKOnly, kTitle);
+    pix::MsgBox(ex::NothingFoundMessage(SizeFilter), vbOKOnly, pix::kAppTitle);
     cboSizeIndexAllowed.SetEnabled(true);
     Busy = false;
 }
@@ -439,7 +437,7 @@ void frmWyExtract::picIconsList_MouseUp(int button, int /*shift*/, float x, floa
         DrawThumbSelection();
         ShowFullSize(SelectedItem - 1);
     } else {
-        pix::MsgBox(std::string(kInvalid) + kCrLf, vbOKOnly, kTitle);
+        pix::MsgBox(std::string(kInvalid) + vbCrLf, vbOKOnly, pix::kAppTitle);
     }
 }
 

@@ -14,8 +14,6 @@
 namespace ex = pix::extract;
 
 namespace {
-constexpr const char* kCrLf = "\r\n";
-constexpr const char* kTitle = "Pixolune";
 }  // namespace
 
 bool frmWyExtract::WriteSingleIcon(const std::string& path, int32_t k) {
@@ -27,12 +25,12 @@ bool frmWyExtract::WriteSingleIcon(const std::string& path, int32_t k) {
 bool frmWyExtract::SelectedImageUsable(int32_t& k) {
     k = SelectedItem - 1;
     if (k < 0 || k >= Scan.FoundCount) {
-        pix::MsgBox(std::string("No icon selected yet.") + kCrLf, vbOKOnly | vbExclamation, kTitle);
+        pix::MsgBox(std::string("No icon selected yet.") + vbCrLf, vbOKOnly | vbExclamation, pix::kAppTitle);
         return false;
     }
     if (Scan.FoundIcons[static_cast<size_t>(k)].Valid == 0) {
-        pix::MsgBox(std::string("This one appears to be an invalid icon file.") + kCrLf, vbOKOnly | vbExclamation,
-                    kTitle);
+        pix::MsgBox(std::string("This one appears to be an invalid icon file.") + vbCrLf, vbOKOnly | vbExclamation,
+                    pix::kAppTitle);
         return false;
     }
     return true;
@@ -52,10 +50,10 @@ void frmWyExtract::cmdSave_Click() {
     const std::string chosen = dialog->ShowSave(this, name, "(*.ico)|*.ico|", "ico", true);
     if (chosen.empty()) return;
     if (auto written = ex::WriteSingleIcon(chosen, Scan.FileBytes, Scan.FoundIcons, k); written) {
-        pix::MsgBox("File saved successfully", vbOKOnly, kTitle);
+        pix::MsgBox("File saved successfully", vbOKOnly, pix::kAppTitle);
         RefreshFileList();
     } else {
-        pix::MsgBox("Failed to save this item" + std::string(kCrLf) + written.reason(), vbOKOnly, kTitle);
+        pix::MsgBox("Failed to save this item" + std::string(vbCrLf) + written.reason(), vbOKOnly, pix::kAppTitle);
     }
 }
 
@@ -80,10 +78,10 @@ void frmWyExtract::cmdSaveAll_Click() {
         });
     Busy = false;
     if (saved > 0) {
-        pix::MsgBox(std::to_string(saved) + " file saved successfully", vbOKOnly, kTitle);
+        pix::MsgBox(std::to_string(saved) + " file saved successfully", vbOKOnly, pix::kAppTitle);
         RefreshFileList();
     } else if (!run.cancelled) {
-        pix::MsgBox("No file saved.", vbOKOnly, kTitle);
+        pix::MsgBox("No file saved.", vbOKOnly, pix::kAppTitle);
     }
 }
 
@@ -93,11 +91,11 @@ void frmWyExtract::cmdSelect_Click(int index) {
     if (!SelectedImageUsable(k)) return;
     int16_t w, h, colours, bits;
     if (!Decoder.DecodeIconItem(Scan.FileBytes, Scan.FoundIcons, k, w, h, colours, bits)) {
-        pix::MsgBox("Failed to read this item.", vbOKOnly, kTitle);
+        pix::MsgBox("Failed to read this item.", vbOKOnly, pix::kAppTitle);
         return;
     }
     if (w < 8 || h < 8 || w > 128 || h > 128) {
-        pix::MsgBox(std::string("Not of a size from 8x8 to 128x128.") + kCrLf, vbOKOnly | vbExclamation, kTitle);
+        pix::MsgBox(std::string("Not of a size from 8x8 to 128x128.") + vbCrLf, vbOKOnly | vbExclamation, pix::kAppTitle);
         return;
     }
     const int32_t ref = cboSelect.ListIndex();
@@ -105,7 +103,7 @@ void frmWyExtract::cmdSelect_Click(int index) {
     const std::string temp = pix::UniqueTempFile(gTempFolder, "tmpExtractIco-", ".ico");
     if (temp.empty() || !WriteSingleIcon(temp, k)) {
         if (!temp.empty()) basWyMain::DeleteFileIfWritable(temp);
-        pix::MsgBox("Failed to save item to a temp file.", vbOKOnly, kTitle);
+        pix::MsgBox("Failed to save item to a temp file.", vbOKOnly, pix::kAppTitle);
         return;
     }
     if (loadIntoContainer_) loadIntoContainer_(temp, ref);

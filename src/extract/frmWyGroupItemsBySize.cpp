@@ -16,7 +16,7 @@ namespace ex = pix::extract;
 
 namespace {
 
-const LayoutEntry kLayout[] = {
+const LayoutEntry kGroupItemsBySizeLayout[] = {
     {"lblSize", -1, "", Units::Twips, 120, 360, 495, 225},
     {"cboSize", -1, "", Units::Twips, 660, 300, 1665, 315},
     {"lblListCount", -1, "", Units::Twips, 120, 900, 1485, 255},
@@ -48,7 +48,7 @@ void frmWyGroupItemsBySize::Form_Load() {
     SetBorderStyle(3);
     SetBackColor(0xC0C0C0);
     SetSizeTwips(11910, 7170);
-    pix::forms::ApplyLayout(*this, kLayout);
+    pix::forms::ApplyLayout(*this, kGroupItemsBySizeLayout);
     CenterOnScreen();
     lblSize.SetCaption("Size");
     for (pix::forms::Control* c : std::initializer_list<pix::forms::Control*>{&lblSize, &cboSize, &lblListCount,

@@ -31,9 +31,9 @@ std::vector<LibraryGroupRecord> gLibGroups;
 
 namespace {
 
-constexpr win::COLORREF kGrey = 0xC0C0C0;
-constexpr win::COLORREF kDarkGrey = 0x808080;
-constexpr win::COLORREF kWhite = 0xFFFFFF;
+using win::kGrey;
+using win::kDarkGrey;
+using win::kWhite;
 constexpr char kErrorTitle[] = "Error!";
 constexpr char kFailedResources[] =
     "Failed to obtain resources from file.  Please make sure it is a resources library file.";
@@ -41,7 +41,7 @@ constexpr char kLibraryFilter[] = "(*.dll, *.exe)|*.dll;*.exe|(*.dll)|*.dll|(*.e
 
 // Pixels of the client area (the design's twips / 15, rearranged so that a
 // 256-pixel item fits the preview).
-const LayoutEntry kLayout[] = {
+const LayoutEntry kLibExtLayout[] = {
     {"picToolbar", -1, "", Units::Pixels, 0, 0, 642, 34},
     {"cmdOpenGroupIcons", -1, "picToolbar", Units::Pixels, 1, 2, 107, 29},
     {"cmdOpenIndividualIcons", -1, "picToolbar", Units::Pixels, 108, 2, 107, 29},
@@ -183,7 +183,7 @@ void frmWyLibExt::Form_Load() {
     SetBorderStyle(3);
     SetBackColor(kGrey);
     SetClientSize(642, 600);
-    pix::forms::ApplyLayout(*this, kLayout);
+    pix::forms::ApplyLayout(*this, kLibExtLayout);
     CenterOnScreen();
     for (auto* p : {&picToolbar, &picLIBSingleIconListCmdContainer, &picAllGroupItemsContainer, &picContainer[0],
                     &picContainer[1], &picCmdContainer[1]}) {

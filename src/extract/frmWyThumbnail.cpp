@@ -18,7 +18,7 @@ namespace {
 constexpr int kPanelCells = 40;
 constexpr win::COLORREF kRed = 0x0000FF;
 
-const LayoutEntry kLayout[] = {
+const LayoutEntry kThumbnailLayout[] = {
     {"fraImagesPanel", -1, "", Units::Twips, 210, 90, 9135, 7545},
     {"picIconsListBase", -1, "fraImagesPanel", Units::Twips, 90, 150, 8775, 6675},
     {"picIconsList", -1, "picIconsListBase", Units::Twips, 0, 0, 8745, 6585},
@@ -55,7 +55,7 @@ void frmWyThumbnail::Form_Load() {
     SetControlBox(false);
     SetBackColor(0xC0C0C0);
     SetSizeTwips(9660, 8760);
-    pix::forms::ApplyLayout(*this, kLayout);
+    pix::forms::ApplyLayout(*this, kThumbnailLayout);
     CenterOnScreen();
     fraImagesPanel.SetCaption("");
     picIconsListBase.SetBorderStyle(1);

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "extract/icon_scanner.h"
+#include "platform/gdi.h"
 #include "platform/grid.h"
 
 namespace pix::extract {
 
 using ColourGrid = Grid<uint32_t>;  // colour values 0x00BBGGRR, (x, y) with y = 0 the top row
 
-constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint32_t kBlack = 0;
+using win::kWhite;
+using win::kBlack;
 
 // The decoder's work arrays and its two pictures. One object is reused
 // decode after decode: the alpha grid keeps the last 24- or 32-bpp image's

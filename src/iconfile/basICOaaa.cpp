@@ -27,7 +27,7 @@ pix::Grid<int32_t> DecodeRGBGrid;
 namespace {
 
 constexpr uint64_t kMaxIconFileBytes = 256ull << 20;
-constexpr win::COLORREF kWhite = 0xFFFFFF;
+using win::kWhite;
 
 const char kIconInvalid[] = "0/0/0/0/0/0/0/0/0/0";
 const char kCursorInvalid[] = "0/0/0/0/0/0/0/0";

@@ -14,11 +14,11 @@
 #include "platform/msgbox.h"
 
 namespace {
-constexpr win::COLORREF kGrey = 0xC0C0C0;
+using win::kGrey;
 constexpr win::COLORREF kDarkBlue = 0x800000;
 constexpr win::COLORREF kBlue = 0xFF0000;
-constexpr win::COLORREF kDarkGrey = 0x808080;
-constexpr win::COLORREF kWhite = 0xFFFFFF;
+using win::kDarkGrey;
+using win::kWhite;
 
 std::string ColourText(int32_t n) { return n < 1 ? std::string("True") : std::to_string(n); }
 }  // namespace

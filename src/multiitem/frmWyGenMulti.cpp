@@ -22,12 +22,12 @@ namespace mi = pix::multiitem;
 
 namespace {
 
-constexpr win::COLORREF kWhite = 0xFFFFFF;
+using win::kWhite;
 constexpr win::COLORREF kMidGrey = 0x808080;
-constexpr win::COLORREF kLightOrange = frmWyIconMulti_parts::kLightOrange;
+using frmWyIconMulti_parts::kLightOrange;
 constexpr int kRowTop = 40, kRowStep = 22;
 
-const LayoutEntry kLayout[] = {
+const LayoutEntry kGenMultiLayout[] = {
     {"lblRemarks", 0, "", Units::Pixels, 8, 6, 526, 34},
     {"picDispBase", -1, "", Units::Pixels, 8, 44, 256, 256},
     {"lblRemarks", 1, "", Units::Pixels, 8, 304, 256, 18},
@@ -92,7 +92,7 @@ void frmWyGenMulti::Form_Load() {
     SetCaption("Generate Multi Items");
     SetBorderStyle(1);
     SetClientSize(542, 396);
-    pix::forms::ApplyLayout(*this, kLayout);
+    pix::forms::ApplyLayout(*this, kGenMultiLayout);
     // The boxes in three columns; each row's size to the right of the last.
     const mi::GenTicks start = mi::DefaultGenTicks();
     for (int c = 0; c < mi::kGenColumns; ++c)

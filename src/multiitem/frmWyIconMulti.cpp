@@ -21,7 +21,7 @@ namespace {
 
 constexpr double kHeightHidden = 7575, kHeightShown = 8745, kWidth = 6720;
 
-const LayoutEntry kLayout[] = {
+const LayoutEntry kIconMultiLayout[] = {
     {"picContainer", 0, "", Units::Pixels, 0, 0, 448, 470},
     {"picContainer", 1, "", Units::Pixels, 0, 0, 448, 470},
     {"picContainer", 2, "", Units::Pixels, 0, 0, 448, 470},
@@ -125,7 +125,7 @@ void frmWyIconMulti::Form_Load() {
         picContainer[k].SetBorderStyle(0);
         picContainer[k].SetBackColor(kGrey);
     }
-    pix::forms::ApplyLayout(*this, kLayout);
+    pix::forms::ApplyLayout(*this, kIconMultiLayout);
     LayoutFullListPanel();
     LayoutRepositionPanel();
     LayoutPickPanel();

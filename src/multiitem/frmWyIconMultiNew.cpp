@@ -22,7 +22,7 @@ namespace {
 constexpr win::COLORREF kPanelGrey = 0xE0E0E0;  // RGB(224, 224, 224)
 constexpr int32_t kClientWidth = 470, kClientHeight = 344;
 
-const LayoutEntry kLayout[] = {
+const LayoutEntry kIconMultiNewLayout[] = {
     {"lisEntries", -1, "", Units::Pixels, 92, 8, 300, 200},
     {"cmdShift", 0, "", Units::Pixels, 400, 8, 62, 26},
     {"cmdShift", 1, "", Units::Pixels, 400, 40, 62, 26},
@@ -58,7 +58,7 @@ void frmWyIconMultiNew::Form_Load() {
     SetControlBox(false);
     SetShowInTaskbar(false);
     SetClientSize(kClientWidth, kClientHeight);
-    pix::forms::ApplyLayout(*this, kLayout);
+    pix::forms::ApplyLayout(*this, kIconMultiNewLayout);
     for (int i = 0; i < 6; ++i) {
         picPanelShowContainer[i].MoveBox(28, 8 + 54 * i, 48, 48);
         picPanelShowContainer[i].SetBorderStyle(1);

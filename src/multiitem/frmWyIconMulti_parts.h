@@ -15,8 +15,8 @@
 
 namespace frmWyIconMulti_parts {
 
-constexpr win::COLORREF kGrey = 0xC0C0C0;
-constexpr win::COLORREF kWhite = 0xFFFFFF;
+using win::kGrey;
+using win::kWhite;
 constexpr win::COLORREF kLightOrange = 0xC0E0FF;  // RGB(255, 224, 192)
 
 // Fills `list` with the lines, each with its item index as its data.

@@ -1,6 +1,7 @@
 #include "multiitem/frmWySizeOfNew.h"
 
 #include "app/basWyGlobals.h"
+#include "multiitem/frmWyIconMulti_parts.h"
 #include "multiitem/size_of_new.h"
 #include "platform/forms/control_style.h"
 #include "platform/forms/escape_key.h"
@@ -12,9 +13,9 @@ using pix::forms::Units;
 
 namespace {
 
-constexpr win::COLORREF kLightOrange = 0xC0E0FF;  // RGB(255, 224, 192)
+using frmWyIconMulti_parts::kLightOrange;
 
-const LayoutEntry kLayout[] = {
+const LayoutEntry kSizeOfNewLayout[] = {
     {"fraSelect", -1, "", Units::Pixels, 8, 6, 260, 150},
     {"optSize", 0, "fraSelect", Units::Pixels, 10, 20, 200, 20},
     {"cboCustomSize", 0, "fraSelect", Units::Pixels, 30, 42, 100, 24},
@@ -45,7 +46,7 @@ void frmWySizeOfNew::Form_Load() {
     SetBorderStyle(3);
     SetControlBox(false);
     SetClientSize(276, 200);
-    pix::forms::ApplyLayout(*this, kLayout);
+    pix::forms::ApplyLayout(*this, kSizeOfNewLayout);
     Move(OwnerLeft + pix::forms::TwipsToPixelsX(500), OwnerTop + pix::forms::TwipsToPixelsY(1500));
     SetCaption("Select Icon Size");
     fraSelect.SetCaption("Please select icon size");

@@ -13,7 +13,7 @@ namespace pix::multiitem {
 namespace {
 
 constexpr std::array<int32_t, kGenRows> kSides = {256, 128, 96, 64, 48, 32, 24, 16};
-constexpr win::COLORREF kWhite = 0xFFFFFF;
+using win::kWhite;
 
 std::string BaseName(const std::string& path) { return basWyMain::ParsePath(path, 5); }
 

@@ -46,6 +46,10 @@ constexpr int GetRValue(COLORREF c) { return static_cast<int>(c & 255); }
 constexpr int GetGValue(COLORREF c) { return static_cast<int>((c >> 8) & 255); }
 constexpr int GetBValue(COLORREF c) { return static_cast<int>((c >> 16) & 255); }
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
+constexpr COLORREF kBlack = 0x000000;
+constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kGrey = 0xC0C0C0;      // the button face
+constexpr COLORREF kDarkGrey = 0x808080;  // the button shadow
 
 struct POINT {
     int32_t x = 0, y = 0;

@@ -8,7 +8,7 @@ namespace pix {
 
 namespace {
 
-std::optional<std::string>& Override() {
+std::optional<std::string>& FolderOverride() {
     static std::optional<std::string> folder;
     return folder;
 }
@@ -25,7 +25,7 @@ std::string FileNameFor(const std::string& app) {
 }  // namespace
 
 std::string SettingsFolder() {
-    if (Override()) return *Override();
+    if (FolderOverride()) return *FolderOverride();
     std::string config = XdgConfigHome();
     return config.empty() ? std::string() : JoinPath(config, "pixolune");
 }
@@ -54,11 +54,11 @@ bool DeleteSetting(const std::string& app, const std::string& section, const std
     return file.empty() || IniDeleteKey(file, section, key);
 }
 
-void SetSettingsFolder(std::optional<std::string> folder) { Override() = std::move(folder); }
+void SetSettingsFolder(std::optional<std::string> folder) { FolderOverride() = std::move(folder); }
 
-SettingsFolderOverride::SettingsFolderOverride(const std::string& folder) : saved_(Override()) {
-    Override() = folder;
+SettingsFolderOverride::SettingsFolderOverride(const std::string& folder) : saved_(FolderOverride()) {
+    FolderOverride() = folder;
 }
-SettingsFolderOverride::~SettingsFolderOverride() { Override() = saved_; }
+SettingsFolderOverride::~SettingsFolderOverride() { FolderOverride() = saved_; }
 
 }  // namespace pix

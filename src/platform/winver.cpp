@@ -4,12 +4,12 @@ namespace pix {
 
 namespace {
 
-std::optional<WinVersionAnswer>& Override() {
+std::optional<WinVersionAnswer>& AnswerOverride() {
     static std::optional<WinVersionAnswer> answer;
     return answer;
 }
 
-WinVersionAnswer Current() { return Override() ? *Override() : WinVersionAnswer{}; }
+WinVersionAnswer Current() { return AnswerOverride() ? *AnswerOverride() : WinVersionAnswer{}; }
 
 }  // namespace
 
@@ -27,9 +27,9 @@ bool GetVersionInfoEx(OsVersionInfoEx& out) {
     return true;
 }
 
-void SetWinVersionAnswer(std::optional<WinVersionAnswer> answer) { Override() = std::move(answer); }
+void SetWinVersionAnswer(std::optional<WinVersionAnswer> answer) { AnswerOverride() = std::move(answer); }
 
-WinVersionOverride::WinVersionOverride(const WinVersionAnswer& answer) : saved_(Override()) { Override() = answer; }
-WinVersionOverride::~WinVersionOverride() { Override() = saved_; }
+WinVersionOverride::WinVersionOverride(const WinVersionAnswer& answer) : saved_(AnswerOverride()) { AnswerOverride() = answer; }
+WinVersionOverride::~WinVersionOverride() { AnswerOverride() = saved_; }
 
 }  // namespace pix

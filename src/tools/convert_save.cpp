@@ -16,7 +16,7 @@ namespace pix::tools {
 
 namespace {
 
-constexpr win::COLORREF kWhite = 0xFFFFFF;
+using win::kWhite;
 constexpr int32_t kFormatJpeg = 2, kFormatPng = 3, kFormatTiff = 4;
 
 ConvertResult Done(const char* message, int32_t depth) { return Converted{message, depth}; }

@@ -16,11 +16,10 @@ namespace tt = pix::tools;
 
 namespace {
 
-constexpr win::COLORREF kGrey = 0xC0C0C0, kFrame = 0xE0E0E0;
-constexpr const char* kTitle = "Pixolune";
-constexpr const char* kCrLf = "\r\n";
+using win::kGrey;
+constexpr win::COLORREF kFrame = 0xE0E0E0;
 
-const LayoutEntry kLayout[] = {
+const LayoutEntry kAlphaLayout[] = {
     {"lblLegen", 0, "", Units::Twips, 180, 60, 645, 195},
     {"picLegend", 0, "", Units::Twips, 1080, 60, 195, 195},
     {"lblLegen", 1, "", Units::Twips, 1350, 60, 1095, 195},
@@ -172,7 +171,7 @@ void frmWyAlpha::Form_Load() {
     SetBorderStyle(1);
     SetBackColor(kGrey);
     SetSizeTwips(11955, 8625);
-    pix::forms::ApplyLayout(*this, kLayout);
+    pix::forms::ApplyLayout(*this, kAlphaLayout);
     CenterOnScreen();
 
     lblLegen[0].SetCaption("Legend:");
@@ -472,7 +471,7 @@ void frmWyAlpha::cmdDefaultScaler_Click() { ResetScaler(); }
 
 void frmWyAlpha::cmdUndoAll_Click() {
     if (OrigAlpha.width() != gAlphaValues.width() || OrigAlpha.height() != gAlphaValues.height()) return;
-    if (pix::MsgBox(std::string("Restore to original alpha values?") + kCrLf, vbYesNo | vbQuestion, kTitle) == vbNo)
+    if (pix::MsgBox(std::string("Restore to original alpha values?") + vbCrLf, vbYesNo | vbQuestion, pix::kAppTitle) == vbNo)
         return;
     gAlphaValues = OrigAlpha;
     if (AlphaReady && AlphaAtOpen) AlphaChanged = false;
@@ -483,7 +482,7 @@ void frmWyAlpha::cmdUndoAll_Click() {
 
 void frmWyAlpha::Form_QueryUnload(bool& cancel, int) {
     if (gDialogText.empty() && AlphaChanged &&
-        pix::MsgBox(std::string("Exit without saving?") + kCrLf, vbYesNo | vbQuestion, kTitle) == vbNo) {
+        pix::MsgBox(std::string("Exit without saving?") + vbCrLf, vbYesNo | vbQuestion, pix::kAppTitle) == vbNo) {
         cancel = true;
         return;
     }

@@ -16,9 +16,7 @@ namespace tt = pix::tools;
 
 namespace {
 
-constexpr win::COLORREF kGrey = 0xC0C0C0;
-constexpr const char* kTitle = "Pixolune";
-constexpr const char* kCrLf = "\r\n";
+using win::kGrey;
 
 tt::ColourGrid Colours(pix::PictureBox& box) { return tt::ReadColours(*box.Image()); }
 
@@ -191,7 +189,7 @@ void frmWyAlpha::picDisp_MouseUp(int button, int, float x, float y) {
     if (!CellFrom(x, y)) return;
     const int32_t cx = static_cast<int32_t>(CellX), cy = static_cast<int32_t>(CellY);
     if (win::GetPixel(picMaskOrig.hDC(), cx, cy) == 0xFFFFFF) {
-        pix::MsgBox("Cannot select a color from transparent area", vbOKOnly, kTitle);
+        pix::MsgBox("Cannot select a color from transparent area", vbOKOnly, pix::kAppTitle);
         return;
     }
     if (Busy) return;
@@ -226,7 +224,7 @@ void frmWyAlpha::cboWeight_Click() {
 }
 
 void frmWyAlpha::cmdApplyCutOff_Click() {
-    if (pix::MsgBox("Apply cutoff alpha values (i.e. turn them to 0)?", vbYesNo | vbQuestion, kTitle) == vbNo) return;
+    if (pix::MsgBox("Apply cutoff alpha values (i.e. turn them to 0)?", vbYesNo | vbQuestion, pix::kAppTitle) == vbNo) return;
     tt::ApplyCutOff(gAlphaValues, vb::CInt32(vb::Val(cboCutOff.Text())));
     RefreshAlphaView();
     AlphaChanged = true;
@@ -259,11 +257,11 @@ void frmWyAlpha::cmdAlpha_Click(int index) {
             case 0: {
                 if (!AlphaReady) return;
                 const std::string q = std::string("Change the current icon to 24 BPP.  Have you run Apply CutOff yet?") +
-                                      kCrLf + kCrLf +
+                                      vbCrLf + vbCrLf +
                                       "(If you haven't run Apply CutOff yet, it is adviseable to run a cutoff of say "
                                       "128 first.)" +
-                                      kCrLf + kCrLf;
-                if (pix::MsgBox(q, vbYesNo | vbQuestion, kTitle) == vbNo) return;
+                                      vbCrLf + vbCrLf;
+                if (pix::MsgBox(q, vbYesNo | vbQuestion, pix::kAppTitle) == vbNo) return;
                 fraAlphaValuePanel.SetVisible(false);
                 cboCutOff.SetVisible(false);
                 cmdApplyCutOffContainer.SetVisible(false);
@@ -281,7 +279,7 @@ void frmWyAlpha::cmdAlpha_Click(int index) {
             default: return;
         }
     } catch (const std::exception&) {
-        pix::MsgBox("Processes encountered an error.", vbOKOnly, kTitle);
+        pix::MsgBox("Processes encountered an error.", vbOKOnly, pix::kAppTitle);
     }
 }
 
@@ -309,13 +307,13 @@ void frmWyAlpha::CreateDefaultAlpha() {
 
 void frmWyAlpha::SaveAndExit() {
     if (!AlphaChanged) {
-        pix::MsgBox("There has not been any change made.", vbInformation, kTitle);
+        pix::MsgBox("There has not been any change made.", vbInformation, pix::kAppTitle);
         return;
     }
     if (!AlphaReady) return;
     const std::string q = AlphaAtOpen ? "Update alpha values of current icon in main screen?"
                                       : "Save newly created alpha values to current icon in main screen?";
-    if (pix::MsgBox(q + kCrLf, vbYesNo | vbQuestion, kTitle) == vbNo) return;
+    if (pix::MsgBox(q + vbCrLf, vbYesNo | vbQuestion, pix::kAppTitle) == vbNo) return;
     gDialogText = AlphaAtOpen ? "2" : "3";
     // The values as the grey picture holds them.
     const tt::ColourGrid grey = Colours(picMaskAlpha.Surface());

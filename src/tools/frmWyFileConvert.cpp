@@ -21,9 +21,8 @@ using pix::forms::MenuEntry;
 
 namespace {
 
-constexpr win::COLORREF kGrey = 0xC0C0C0;
-constexpr win::COLORREF kWhite = 0xFFFFFF;
-constexpr const char* kCrLf = "\r\n";
+using win::kGrey;
+using win::kWhite;
 // The smallest outer size, twips.
 constexpr double kMinWidthTwips = 9495, kMinHeightTwips = 6570;
 
@@ -223,7 +222,7 @@ void frmWyFileConvert::mnuFileExit_Click() { Unload(); }
 void frmWyFileConvert::mnuInquiryColorCount_Click() {
     if (!HoldsPicture()) return;
     const int32_t n = Viewport.DIB.CountColorsDIB(Viewport.DIB);
-    pix::MsgBox("Color Count: " + std::to_string(n) + "    " + kCrLf, vbInformation | vbOKOnly, "Pixolune");
+    pix::MsgBox("Color Count: " + std::to_string(n) + "    " + vbCrLf, vbInformation | vbOKOnly, "Pixolune");
 }
 
 void frmWyFileConvert::mnuFileOpen_Click() {

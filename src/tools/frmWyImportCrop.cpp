@@ -22,8 +22,7 @@ using pix::forms::Units;
 
 namespace {
 
-constexpr win::COLORREF kGrey = 0xC0C0C0;
-constexpr const char* kCrLf = "\r\n";
+using win::kGrey;
 
 // Designed places of the toolbar's controls (twips, in picToolBar).
 const LayoutEntry kToolBarLayout[] = {
@@ -272,20 +271,20 @@ void frmWyImportCrop::ShowHelp() {
         " you can use Erase, Fill (+Shift Key) and/or Replace Color" + " (+Shift Key) tool to create transparent parts.";
     std::string text;
     if (gImportMode == 0) {
-        text = std::string("HELP FOR \"CROP IMAGE\"") + kCrLf + kCrLf + "(1)   Open the file to import." + kCrLf + kCrLf +
-               "(2)   Select icon size." + kCrLf + kCrLf +
+        text = std::string("HELP FOR \"CROP IMAGE\"") + vbCrLf + vbCrLf + "(1)   Open the file to import." + vbCrLf + vbCrLf +
+               "(2)   Select icon size." + vbCrLf + vbCrLf +
                "(3)   If import only a region, drag the mouse to form a frame" +
                " around the desired region.   Rcommended: To form a perfect square, hold" +
-               " down Shift when drag to form the region." + kCrLf + kCrLf +
+               " down Shift when drag to form the region." + vbCrLf + vbCrLf +
                "(4)   You can drag the region to a new spot.  Alternatively" +
-               " you can right-click that spot to move the region there." + kCrLf + kCrLf +
-               "(5)   To clear a drawn region (e.g. for redraw), left-click outside" + " the region." + kCrLf + kCrLf +
-               "(6)   To resize a drawn region, drag the edge of the region." + kCrLf + kCrLf + reminder + kCrLf +
-               kCrLf;
+               " you can right-click that spot to move the region there." + vbCrLf + vbCrLf +
+               "(5)   To clear a drawn region (e.g. for redraw), left-click outside" + " the region." + vbCrLf + vbCrLf +
+               "(6)   To resize a drawn region, drag the edge of the region." + vbCrLf + vbCrLf + reminder + vbCrLf +
+               vbCrLf;
     } else {
-        text = std::string("HELP FOR \"IMPORT WHOLE IMAGE\"") + kCrLf + kCrLf + "(1)   Open the file to import." +
-               kCrLf + kCrLf + "(2)   Select icon size." + kCrLf + kCrLf + "(3)   Click Import button." + kCrLf + kCrLf +
-               reminder + kCrLf + kCrLf;
+        text = std::string("HELP FOR \"IMPORT WHOLE IMAGE\"") + vbCrLf + vbCrLf + "(1)   Open the file to import." +
+               vbCrLf + vbCrLf + "(2)   Select icon size." + vbCrLf + vbCrLf + "(3)   Click Import button." + vbCrLf + vbCrLf +
+               reminder + vbCrLf + vbCrLf;
     }
     pix::MsgBox(text, vbInformation, "Help");
 }
@@ -330,7 +329,7 @@ void frmWyImportCrop::OpenPicture() {
     }
     const int32_t W = fresh->Width(), H = fresh->Height();
     if (int64_t(W) * H > 3000000) {
-        pix::MsgBox(std::string("This bitmap is too big for import.") + kCrLf, vbInformation, "Pixolune");
+        pix::MsgBox(std::string("This bitmap is too big for import.") + vbCrLf, vbInformation, "Pixolune");
         return;
     }
     if (ext == ".PNG" && fresh->SourceBPP == 32) {

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 
 // Qt cursor shapes of the region's pointers.
 int CursorShapeOf(pix::tools::RegionPointer p) {
@@ -62,7 +61,7 @@ void frmWyImportCrop::ImportPicture() {
     // The icon size.
     if (optSize[1].Value()) {
         if (cboIconWidth.Text() != cboIconHeight.Text() &&
-            pix::MsgBox(std::string("Width and height are different?") + kCrLf, vbYesNo + vbQuestion, "Pixolune") !=
+            pix::MsgBox(std::string("Width and height are different?") + vbCrLf, vbYesNo + vbQuestion, "Pixolune") !=
                 vbYes)
             return;
         gDialogText = cboIconWidth.Text() + "/" + cboIconHeight.Text();
@@ -81,7 +80,7 @@ void frmWyImportCrop::ImportPicture() {
         if (big) {
             source = cut;
         } else {
-            if (pix::MsgBox(std::string("No region drawn yet, or region less than 8x8; take whole picture?") + kCrLf,
+            if (pix::MsgBox(std::string("No region drawn yet, or region less than 8x8; take whole picture?") + vbCrLf,
                             vbYesNo + vbQuestion, "Pixolune") != vbYes) {
                 if (Region.RegionDrawn) ClearRegion();
                 return;

@@ -22,12 +22,11 @@ namespace tt = pix::tools;
 
 namespace {
 
-constexpr win::COLORREF kGrey = 0xC0C0C0;
-constexpr const char* kTitle = "Pixolune";
+using win::kGrey;
 constexpr const char* kStyles[6] = {"Ordinary", "Hollow", "Embossed (On Non-White)", "Engraved (On-Non-White)",
                                     "Shadowed", "Bordered"};
 
-const LayoutEntry kLayout[] = {
+const LayoutEntry kTextLayout[] = {
     {"cboTextWriteStyle", -1, "", Units::Twips, 300, 150, 5055, 315},
     {"lblWriteText", -1, "", Units::Twips, 300, 750, 915, 195},
     {"fraText", -1, "", Units::Twips, 270, 1050, 5085, 5475},
@@ -180,7 +179,7 @@ void frmWyText::Form_Load() {
     SetControlBox(false);
     SetBackColor(kGrey);
     SetSizeTwips(5625, 7755);
-    pix::forms::ApplyLayout(*this, kLayout);
+    pix::forms::ApplyLayout(*this, kTextLayout);
     CenterOnScreen();
     lblWriteText.SetFont("Arial", 6.75, false);
     lblWriteText.SetCaption("Text entry");
@@ -379,7 +378,7 @@ void frmWyText::cboFontName_Click() {
     if (SuppressEvents) return;
     const std::string name = cboFontName.Text();
     if (vb::LCase(pix::forms::ResolvedFontName(name)) != vb::LCase(name))
-        pix::MsgBox(name + " not available in system.", vbOKOnly, kTitle);
+        pix::MsgBox(name + " not available in system.", vbOKOnly, pix::kAppTitle);
     else
         DrawTextSample();
     gTextFontIndex = static_cast<int16_t>(cboFontName.ListIndex());
@@ -462,12 +461,12 @@ void frmWyText::AcceptTextColor(win::COLORREF colour) {
     const int style = cboTextWriteStyle.ListIndex();
     if ((style == tt::kEmbossed || style == tt::kEngraved) && (colour == tt::kLightCopy || colour == tt::kDarkCopy)) {
         pix::MsgBox("Cannot use this color for text of Embossed/Engraved style,\r\nplease choose another color (e.g. one near it).",
-                    vbInformation, kTitle);
+                    vbInformation, pix::kAppTitle);
         return;
     }
     if (style == tt::kShadowed && colour == tt::kDarkCopy) {
         pix::MsgBox("Cannot use this color for text of Shadowed style,\r\nplease choose another color (e.g. one near it).",
-                    vbInformation, kTitle);
+                    vbInformation, pix::kAppTitle);
         return;
     }
     if (colour == tt::kTextWhite) colour = tt::kWhiteTextStored;
@@ -527,12 +526,12 @@ void frmWyText::cmdBackColor_Click() {
 void frmWyText::cmdProceed_Click() {
     const tt::TextSettings s = CurrentSettings();
     if (s.text.empty()) {
-        pix::MsgBox("No text entered yet", vbOKOnly, kTitle);
+        pix::MsgBox("No text entered yet", vbOKOnly, pix::kAppTitle);
         FocusText();
         return;
     }
     if (s.style == tt::kBordered && TextColor == BorderColor) {
-        pix::MsgBox("Selected border color and text color are identical.", vbOKOnly, kTitle);
+        pix::MsgBox("Selected border color and text color are identical.", vbOKOnly, pix::kAppTitle);
         FocusText();
         return;
     }
@@ -545,7 +544,7 @@ void frmWyText::cmdProceed_Click() {
         rendered = tt::RenderText(s, gDpiY, basWyMain::gWinVerCode, picText, picTextMask, picTemp, picTemp2);
     }
     if (!rendered) {
-        pix::MsgBox(rendered.reason(), vbOKOnly, kTitle);
+        pix::MsgBox(rendered.reason(), vbOKOnly, pix::kAppTitle);
         SuppressEvents = false;
         cmdProceed.SetEnabled(true);
         cmdCancel.SetEnabled(true);

@@ -9,8 +9,8 @@
 namespace pix::tools {
 namespace {
 
-constexpr win::COLORREF kWhite = 0xFFFFFF;
-constexpr win::COLORREF kBlack = 0;
+using win::kWhite;
+using win::kBlack;
 
 }  // namespace
 

@@ -17,7 +17,7 @@
 namespace pix::tools {
 namespace {
 
-constexpr win::COLORREF kWhite = 0xFFFFFF;
+using win::kWhite;
 
 // The first `n` bytes of a regular file (fewer when it is shorter).
 Result<Bytes> ReadPrefix(const std::string& path, size_t n) {

@@ -19,7 +19,7 @@ using gditest::Surface;
 
 namespace {
 
-constexpr uint32_t kWhite = 0x00FFFFFF, kBlack = 0, kRed = 0x00FF0000;
+constexpr uint32_t kRed = 0x00FF0000;  // a surface pixel (0x00RRGGBB); white and black are win::kWhite and kBlack
 
 // Pixels as characters: '#' = black, 'R' = red, '.' = white, '?' = other.
 std::vector<std::string> Picture(const Surface& s) {

@@ -17,7 +17,6 @@ namespace ed = pix::editor;
 
 namespace {
 
-constexpr const char* kTitle = "Pixolune";
 
 int16_t ListNumber(pix::forms::ComboBox& box) { return static_cast<int16_t>(vb::Val(box.Text())); }
 
@@ -38,7 +37,7 @@ void frmPixolune::cmdANI_Click(int index) {
     // The question before New, Open and Close drop unsaved frames.
     const auto mayDrop = [&] {
         if (!AniModified) return true;
-        if (pix::MsgBox("Without saving frames to file first?\r\n\r\n", vbYesNo | vbQuestion, kTitle) == vbYes)
+        if (pix::MsgBox("Without saving frames to file first?\r\n\r\n", vbYesNo | vbQuestion, pix::kAppTitle) == vbYes)
             return true;
         UpdateANICommands();
         return false;
@@ -64,7 +63,7 @@ void frmPixolune::cmdANI_Click(int index) {
         case 6:
             if (pix::MsgBox("Ready to save ANI file?\r\n\r\n(You may review properties before save.  Click \"?\" "
                             "button.)\r\n\r\n",
-                            vbYesNo | vbQuestion, kTitle) != vbYes)
+                            vbYesNo | vbQuestion, pix::kAppTitle) != vbYes)
                 return;
             if (SaveANIFile()) AniModified = false;
             break;
@@ -78,19 +77,19 @@ void frmPixolune::cmdANI_Click(int index) {
             ChooseColorPanelPage();
             break;
         case 8:
-            if (pix::MsgBox("Reset speed interval(s) for frame(s)?", vbYesNo | vbQuestion, kTitle) != vbYes) break;
+            if (pix::MsgBox("Reset speed interval(s) for frame(s)?", vbYesNo | vbQuestion, pix::kAppTitle) != vbYes) break;
             if (a.ckbJIFSinglely.Value() == 1) {
                 AniFrames.AniFrameRecords[c - 1].Jiffies = ListNumber(a.cboANI[0]);
-                pix::MsgBox("Jiffies set frame " + std::to_string(c), vbOKOnly, kTitle);
+                pix::MsgBox("Jiffies set frame " + std::to_string(c), vbOKOnly, pix::kAppTitle);
             } else {
                 for (auto& r : AniFrames.AniFrameRecords) r.Jiffies = ListNumber(a.cboANI[0]);
-                pix::MsgBox("Jiffies set for all frames", vbOKOnly, kTitle);
+                pix::MsgBox("Jiffies set for all frames", vbOKOnly, pix::kAppTitle);
             }
             ShowFrameLabels();
             AniModified = true;
             break;
         case 9:
-            if (pix::MsgBox("Reset hot spot [x, y] position for frames?", vbYesNo | vbQuestion, kTitle) != vbYes) {
+            if (pix::MsgBox("Reset hot spot [x, y] position for frames?", vbYesNo | vbQuestion, pix::kAppTitle) != vbYes) {
                 // The lists show the first frame's hot spot again.
                 const auto& first = AniFrames.AniFrameRecords[0];
                 if (first.HotSpotX < a.cboANI[1].ListCount()) a.cboANI[1].SetListIndex(first.HotSpotX);
@@ -101,12 +100,12 @@ void frmPixolune::cmdANI_Click(int index) {
                 r.HotSpotX = ListNumber(a.cboANI[1]);
                 r.HotSpotY = ListNumber(a.cboANI[2]);
             }
-            pix::MsgBox("Hot spot set for all frames", vbOKOnly, kTitle);
+            pix::MsgBox("Hot spot set for all frames", vbOKOnly, pix::kAppTitle);
             ShowFrameLabels();
             AniModified = true;
             break;
         case 10:
-            pix::MsgBox("Function not available (since we allow user to modify/add/delete frames)", vbOKOnly, kTitle);
+            pix::MsgBox("Function not available (since we allow user to modify/add/delete frames)", vbOKOnly, pix::kAppTitle);
             return;
         case 11: {
             const ContainerRecord& r = CurrentRecord();
@@ -114,7 +113,7 @@ void frmPixolune::cmdANI_Click(int index) {
                 ReplaceFrameFromEditor();
                 AniModified = true;
             } else {
-                pix::MsgBox("Editing area is not 32x32 or 48x48 size.", vbOKOnly, kTitle);
+                pix::MsgBox("Editing area is not 32x32 or 48x48 size.", vbOKOnly, pix::kAppTitle);
                 UpdateANICommands();
                 return;
             }
@@ -126,7 +125,7 @@ void frmPixolune::cmdANI_Click(int index) {
         case 13:
         case 14:
             if (n >= ed::kAniMaxFrames) {
-                pix::MsgBox("Maximum " + std::to_string(ed::kAniMaxFrames) + " frames reached", vbOKOnly, kTitle);
+                pix::MsgBox("Maximum " + std::to_string(ed::kAniMaxFrames) + " frames reached", vbOKOnly, pix::kAppTitle);
                 UpdateANICommands();
                 return;
             }

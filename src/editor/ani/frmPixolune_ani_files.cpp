@@ -22,7 +22,6 @@ namespace ed = pix::editor;
 
 namespace {
 
-constexpr const char* kTitle = "Pixolune";
 
 bool FrameSizeAllowed(int32_t w, int32_t h) { return (w == 32 && h == 32) || (w == 48 && h == 48); }
 
@@ -102,9 +101,9 @@ bool frmPixolune::OpenANIFile(const std::string& path) {
                 a.picFilm.SetVisible(false);
             }
         }
-        if (!r.notice.empty()) pix::MsgBox(r.notice, vbOKOnly, kTitle);
+        if (!r.notice.empty()) pix::MsgBox(r.notice, vbOKOnly, pix::kAppTitle);
         if (r.resetScreen) basWyMain::ShowErrMsg(r.message, 0, "");
-        else if (!r.message.empty()) pix::MsgBox(r.message, vbOKOnly, kTitle);
+        else if (!r.message.empty()) pix::MsgBox(r.message, vbOKOnly, pix::kAppTitle);
         return false;
     }
 
@@ -173,13 +172,13 @@ bool frmPixolune::SaveANIFile() {
     }
     AniScreen.cmdANI[6].SetEnabled(true);
     if (!saved) {
-        pix::MsgBox(saved.error().message, vbExclamation, kTitle);
+        pix::MsgBox(saved.error().message, vbExclamation, pix::kAppTitle);
         return false;
     }
     AniFilePath = path;
     StatusBar.lblStatusPanel[0].SetCaption(path);
     AddToAniFileHistory(path);
     pix::DoEvents();
-    pix::MsgBox("Saved successfully to " + path + "\r\n", vbOKOnly, kTitle);
+    pix::MsgBox("Saved successfully to " + path + "\r\n", vbOKOnly, pix::kAppTitle);
     return true;
 }

@@ -12,7 +12,7 @@ namespace ed = pix::editor;
 
 namespace {
 
-constexpr win::COLORREF kWhite = 0xFFFFFF;
+using win::kWhite;
 
 // Draws a frame picture stretched into (x, y, w, h) of the box with `rop`.
 void BlitPicture(pix::PictureBox& box, const pix::codec::Picture& p, int x, int y, int w, int h, win::DWORD rop) {

@@ -18,7 +18,6 @@ namespace ed = pix::editor;
 
 namespace {
 
-constexpr const char* kTitle = "Pixolune";
 
 // A picture box's w x h pixels as a frame picture.
 ed::AniPicture ReadFramePicture(pix::PictureBox& box, int32_t w, int32_t h) {
@@ -70,15 +69,15 @@ void PutFramePicture(pix::PictureBox& box, const pix::codec::Picture& p) {
 void frmPixolune::ReplaceFrameFromEditor() {
     const ContainerRecord& c = CurrentRecord();
     if (!c.InEditingArea) {
-        pix::MsgBox("No icon loaded in Editing Area yet", vbOKOnly, kTitle);
+        pix::MsgBox("No icon loaded in Editing Area yet", vbOKOnly, pix::kAppTitle);
         return;
     }
     if (!((c.Width == 32 && c.Height == 32) || (c.Width == 48 && c.Height == 48))) {
-        pix::MsgBox("Icon in Editing Area is not 32x32 or 48x48", vbOKOnly, kTitle);
+        pix::MsgBox("Icon in Editing Area is not 32x32 or 48x48", vbOKOnly, pix::kAppTitle);
         return;
     }
     if (c.Width != AniFrames.FrameWidth) {
-        pix::MsgBox("Size not of current ANI size", vbExclamation, kTitle);
+        pix::MsgBox("Size not of current ANI size", vbExclamation, pix::kAppTitle);
         return;
     }
     const int n = AniFrames.AniCurrentFrame;
@@ -185,7 +184,7 @@ bool frmPixolune::LoadIconFileToFrame() {
     if (isIcon) {
         const std::vector<std::string> f = ed::SlashFields(basICOaaa::ProbeIconFile(path, header, entries, true, true));
         if (f.size() < 7 || f[0] == "0" || f[1] == "0") {
-            pix::MsgBox(path + "\r\n\r\nInvalid icon/cursor file.\r\n\r\n", vbExclamation, kTitle);
+            pix::MsgBox(path + "\r\n\r\nInvalid icon/cursor file.\r\n\r\n", vbExclamation, pix::kAppTitle);
             return false;
         }
         if (f[0] == "2") {
@@ -193,21 +192,21 @@ bool frmPixolune::LoadIconFileToFrame() {
             return false;
         }
         if (vb::Val(f[3]) != w) {
-            pix::MsgBox(path + "\r\n\r\nSize not of current ANI size", vbExclamation, kTitle);
+            pix::MsgBox(path + "\r\n\r\nSize not of current ANI size", vbExclamation, pix::kAppTitle);
             return false;
         }
-        if (f[4] != f[3]) pix::MsgBox("Width and height are different.", vbExclamation, kTitle);
+        if (f[4] != f[3]) pix::MsgBox("Width and height are different.", vbExclamation, pix::kAppTitle);
         colours = static_cast<int32_t>(vb::Val(f[5]));
         bitCount = static_cast<int32_t>(vb::Val(f[6]));
         entry = static_cast<int32_t>(vb::Val(f[2]));
     } else {
         const std::vector<std::string> f = ed::SlashFields(basICOaaa::ProbeCursorFile(path, header, entries));
         if (f.size() < 4 || f[0] == "0") {
-            pix::MsgBox(path + "\r\nInvalid cursor file", vbExclamation, kTitle);
+            pix::MsgBox(path + "\r\nInvalid cursor file", vbExclamation, pix::kAppTitle);
             return false;
         }
         if (vb::Val(f[3]) != w) {
-            pix::MsgBox(path + "\r\n\r\nSize not of current ANI size", vbExclamation, kTitle);
+            pix::MsgBox(path + "\r\n\r\nSize not of current ANI size", vbExclamation, pix::kAppTitle);
             return false;
         }
         colours = static_cast<int32_t>(vb::Val(f[1]));
@@ -215,7 +214,7 @@ bool frmPixolune::LoadIconFileToFrame() {
     }
     if (colours == -1 && bitCount != 24 && bitCount != 32) {
         pix::MsgBox(path + "\r\nIncoming icon is a True Color icon but not of 24 BPP or 32 BPP.\r\n", vbInformation,
-                    kTitle);
+                    pix::kAppTitle);
         return false;
     }
     basWyMain::ResetPicBox(Edit.picImageTemp, w, h);

@@ -16,7 +16,6 @@ namespace ed = pix::editor;
 
 namespace {
 
-constexpr const char* kTitle = "Pixolune";
 
 const pix::forms::MenuEntry kAniMenuItems[] = {
     {"mnuANIcursorSub", 0, "&View/Edit/Create ANI Animated Cursor File  (Upto 32 BPP)  ...."},
@@ -117,7 +116,7 @@ void frmPixolune::mnuANIcursorSub_Click(int index) {
     }
     if (index == 4) {
         if (panel.Visible()) {
-            if (pix::MsgBox("Terminate current animated cursor panel?\r\n", vbYesNo | vbQuestion, kTitle) != vbYes)
+            if (pix::MsgBox("Terminate current animated cursor panel?\r\n", vbYesNo | vbQuestion, pix::kAppTitle) != vbYes)
                 return;
             ResetANIScreen();
             panel.SetVisible(false);
@@ -130,7 +129,7 @@ void frmPixolune::mnuANIcursorSub_Click(int index) {
     }
     if (panel.Visible()) {
         RestoreANIPanelSize();
-        pix::MsgBox("ANI screen is currently on.", vbInformation, kTitle);
+        pix::MsgBox("ANI screen is currently on.", vbInformation, pix::kAppTitle);
         return;
     }
     if (!iconCheck()) return;
@@ -240,7 +239,7 @@ void frmPixolune::ToggleANITest() {
     ed::AniCommandState s = ReadCommandState(AniScreen, Timer2, AniTestPlaying);
     const std::string refusal = ed::ToggleANITest(s, AniFrames.FrameCount());
     if (!refusal.empty()) {
-        pix::MsgBox(refusal, vbOKOnly, kTitle);
+        pix::MsgBox(refusal, vbOKOnly, pix::kAppTitle);
         return;
     }
     AniScreen.cmdANI[22].SetCaption(s.testCaption);
@@ -298,7 +297,7 @@ void frmPixolune::ResetANIScreen() {
 
 bool frmPixolune::AniMayBeDropped() {
     if (!AniModified || AniFrames.FrameCount() < 1) return true;
-    return pix::MsgBox("Without saving frames to file first?\r\n\r\n", vbYesNo | vbQuestion, kTitle) == vbYes;
+    return pix::MsgBox("Without saving frames to file first?\r\n\r\n", vbYesNo | vbQuestion, pix::kAppTitle) == vbYes;
 }
 
 void frmPixolune::OpenAniFromShell(const std::string& path) {

@@ -6,7 +6,7 @@ namespace pix::editor {
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+using win::kWhite;
 constexpr uint32_t kScreenGrey = 0xC0C0C0;
 
 // The colour of a 32-bpp pixel as a COLORREF (0x00BBGGRR), its fourth byte ignored.

@@ -18,7 +18,7 @@ namespace ed = pix::editor;
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+using win::kWhite;
 
 // Icon pixels x1..x2 by y1..y2 (both included, cut to the picture) made
 // transparent, or every pixel outside them when `outside`.

@@ -15,7 +15,6 @@ namespace ed = pix::editor;
 
 namespace {
 
-constexpr const char* kTitle = "Pixolune";
 
 }  // namespace
 
@@ -52,7 +51,7 @@ void frmPixolune::mnuTextSub_Click(int index) {
     if (Region.RegionExists && Region.RegionFloating && Region.TextRegionPending) {
         const int answer = pix::MsgBox(std::string("Current text not fixed yet, commmit it?") + "\r\n\r\n" +
                                            "(If you select No, current text will be cancelled.)" + "\r\n",
-                                       vbYesNoCancel, kTitle);
+                                       vbYesNoCancel, pix::kAppTitle);
         if (answer == vbCancel) return;
         // Yes: the text is fixed as one undo level when the tools are
         // cleared below. No: back to the icon as it was before the text.
@@ -76,7 +75,7 @@ void frmPixolune::PlaceText(bool newText) {
     SetFocus();
     if (gDialogCancelled) return;
     if (Edit.picImageRegion.Picture() == nullptr || Edit.picMaskRegion.Picture() == nullptr) {
-        pix::MsgBox("Text writing has been unsuccessful.", vbOKOnly, kTitle);
+        pix::MsgBox("Text writing has been unsuccessful.", vbOKOnly, pix::kAppTitle);
         return;
     }
     ContainerRecord& r = CurrentRecord();

@@ -25,7 +25,6 @@ using namespace pix::colour;
 
 namespace {
 
-constexpr const char* kTitle = "Pixolune";
 
 int32_t Red(win::COLORREF c) { return static_cast<int32_t>(c & 255); }
 int32_t Green(win::COLORREF c) { return static_cast<int32_t>((c >> 8) & 255); }
@@ -44,7 +43,7 @@ void frmPixolune::SetCurrentColor(win::COLORREF color) {
 std::string frmPixolune::FormatHtmlColor(int32_t R, int32_t G, int32_t B) { return pix::colour::FormatHtmlColor(R, G, B); }
 
 void frmPixolune::picColorToUse_MouseUp(int, int, float, float) {
-    pix::MsgBox(ColourReport(ColourPanel.picColorToUse.Surface().BackColor), vbInformation | vbOKOnly, kTitle);
+    pix::MsgBox(ColourReport(ColourPanel.picColorToUse.Surface().BackColor), vbInformation | vbOKOnly, pix::kAppTitle);
 }
 
 // ------------------------------------------------------------------- mixer
@@ -412,7 +411,7 @@ void frmPixolune::imgPalette_PAL_Click(int index) {
         const pix::Status read = CustomPalette.Open(path);
         if (!read.ok()) {
             // Only a file that is not a palette file is reported.
-            if (read.reason() == kPalNotRecognised) pix::MsgBox(kPalNotRecognised, vbOKOnly, kTitle);
+            if (read.reason() == kPalNotRecognised) pix::MsgBox(kPalNotRecognised, vbOKOnly, pix::kAppTitle);
             return;
         }
         DrawCustomPalette();
@@ -424,7 +423,7 @@ void frmPixolune::imgPalette_PAL_Click(int index) {
         if (path.empty()) return;
         const pix::Status written = CustomPalette.Save(path);
         if (!written.ok())
-            pix::MsgBox("Failed to save palette file " + path + "\r\n" + written.reason(), vbExclamation, kTitle);
+            pix::MsgBox("Failed to save palette file " + path + "\r\n" + written.reason(), vbExclamation, pix::kAppTitle);
     } else if (index == 2) {
         CustomPalette.ResetToGreys();
         DrawCustomPalette();

@@ -27,7 +27,6 @@ using namespace pix::colour;
 
 namespace {
 
-constexpr const char* kTitle = "Pixolune";
 
 // Reports presses and releases of a button's mouse buttons to the window
 // (the button itself still clicks as usual).
@@ -68,7 +67,7 @@ void ShowHeaderEntry(frmPixolune& w) {
     if (c.ColorCount == 0 || !HeaderDiffersFromData(c)) return;
     gFileSpec = vb::Trim(c.FileSpec);
     if (!basWyMain::FileExists(gFileSpec)) {
-        pix::MsgBox(HeaderFileMissingMessage(gFileSpec), vbExclamation, kTitle);
+        pix::MsgBox(HeaderFileMissingMessage(gFileSpec), vbExclamation, pix::kAppTitle);
         return;
     }
     gMultiItemIndex = c.ItemIndex;
@@ -78,7 +77,7 @@ void ShowHeaderEntry(frmPixolune& w) {
     }
     if (gDialogCancelled || !basWyMain::FileExists(gFileSpec)) return;
     const std::string path = gFileSpec;
-    if (pix::MsgBox(LoadSalvagedQuestion(path), vbYesNo | vbQuestion, kTitle) == vbYes)
+    if (pix::MsgBox(LoadSalvagedQuestion(path), vbYesNo | vbQuestion, pix::kAppTitle) == vbYes)
         w.LoadIconFile(path, true, false, 1, true);
 }
 
@@ -88,7 +87,7 @@ void ShowMultiItemFileItems(frmPixolune& w) {
     if (!w.Workspace().IsPanelShown(0) && !w.AniScreenShown()) w.ShowPanel(0);
     const std::string path = vb::Trim(c.FileSpec);
     if (!basWyMain::FileExists(path)) {
-        pix::MsgBox(MultiItemFileMissingMessage(path), vbExclamation, kTitle);
+        pix::MsgBox(MultiItemFileMissingMessage(path), vbExclamation, pix::kAppTitle);
         return;
     }
     if (pix::editor::NeedsSavePrompt(w.Workspace().IsPanelShown(1), c)) {
@@ -166,7 +165,7 @@ void frmPixolune::mnuInquirySub_Click(int index) {
     switch (index) {
         case kInquiryProperties:
             pix::MsgBox(PropertiesReport(rec, ColourClassOfImage(cICO.get(), Edit.picImage), ReportFileOf(rec.FileSpec)),
-                        vbInformation, kTitle);
+                        vbInformation, pix::kAppTitle);
             break;
         case kInquiryColourCount: {
             int16_t n = 0;
@@ -174,12 +173,12 @@ void frmPixolune::mnuInquirySub_Click(int index) {
                 pix::forms::HourglassGuard busy;
                 n = basICOaaa::CountPictureColors(Edit.picImage);
             }
-            pix::MsgBox(ColourCountReport(n), vbInformation, kTitle);
+            pix::MsgBox(ColourCountReport(n), vbInformation, pix::kAppTitle);
             break;
         }
         case kInquiryByteCount:
             pix::MsgBox(ByteCountReport(SingleIconFileBytes(rec, ColourClassOfImage(cICO.get(), Edit.picImage))),
-                        vbInformation, kTitle);
+                        vbInformation, pix::kAppTitle);
             break;
         case kInquiryHeaderEntry: ShowHeaderEntry(*this); break;
         case kInquiryMultiItems: ShowMultiItemFileItems(*this); break;
@@ -206,14 +205,14 @@ void frmPixolune::cmdAlphaHoldView_MouseDown(int, int, float, float) {
     const ContainerRecord& rec = CurrentRecord();
     const std::string refusal = HoldViewRefusal(Right.picDisp.Surface().Picture() != nullptr, rec);
     if (!refusal.empty()) {
-        pix::MsgBox(refusal, vbOKOnly, kTitle);
+        pix::MsgBox(refusal, vbOKOnly, pix::kAppTitle);
         return;
     }
     ClearTools();
     const int32_t W = Middle.PicIcon.ScaleWidth(), H = Middle.PicIcon.ScaleHeight();
     if (!ContainerAlpha.RestoreAlphaFromWorkingCopy(CurrentContainer(), rec, gAlphaValues)) {
         basWyMain::ResetAlphaValues();
-        pix::MsgBox(std::string(kAlphaCopyFailed) + "\r\n", vbExclamation, kTitle);
+        pix::MsgBox(std::string(kAlphaCopyFailed) + "\r\n", vbExclamation, pix::kAppTitle);
         return;
     }
     Edit.picTemp.SetInnerSize(W, H);
@@ -252,9 +251,9 @@ void frmPixolune::mnuAlphaSub_Click(int index) {
     if (!rec.InEditingArea) return;
     if (index == kAlphaEditor && !RunAlphaEditor) return;
     const std::string question = AlphaProceedQuestion(rec);
-    if (!question.empty() && pix::MsgBox(question, vbYesNo | vbQuestion, kTitle) == vbNo) return;
+    if (!question.empty() && pix::MsgBox(question, vbYesNo | vbQuestion, pix::kAppTitle) == vbNo) return;
     if (index == kAlphaTo24 && AniScreen.picANIContainer[0].Visible()) {
-        if (pix::MsgBox(TerminateAnimationQuestion(), vbYesNo, kTitle) == vbNo) return;
+        if (pix::MsgBox(TerminateAnimationQuestion(), vbYesNo, pix::kAppTitle) == vbNo) return;
         ResetANIScreen();
         AniScreen.picANIContainer[0].SetVisible(false);
         pix::DoEvents();
@@ -262,12 +261,12 @@ void frmPixolune::mnuAlphaSub_Click(int index) {
     basWyMain::ResetAlphaValues();
     if (rec.HasAlpha) {
         if (!ContainerAlpha.WorkingAlphaAvailable(CurrentContainer(), rec)) {
-            pix::MsgBox(std::string(kAlphaMissing) + "\r\n", vbExclamation, kTitle);
+            pix::MsgBox(std::string(kAlphaMissing) + "\r\n", vbExclamation, pix::kAppTitle);
             return;
         }
         if (!ContainerAlpha.RestoreAlphaFromWorkingCopy(CurrentContainer(), rec, gAlphaValues)) {
             basWyMain::ResetAlphaValues();
-            pix::MsgBox(std::string(kAlphaCopyFailed) + "\r\n", vbExclamation, kTitle);
+            pix::MsgBox(std::string(kAlphaCopyFailed) + "\r\n", vbExclamation, pix::kAppTitle);
             return;
         }
     }
@@ -284,7 +283,7 @@ void frmPixolune::mnuAlphaSub_Click(int index) {
         answer = RunAlphaEditor(index);
     } else if (index == kAlphaTo24) {
         // Without the editor the conversion runs here, after the editor's own question.
-        if (pix::MsgBox(ConvertTo24Question(), vbYesNo | vbQuestion, kTitle) == vbYes &&
+        if (pix::MsgBox(ConvertTo24Question(), vbYesNo | vbQuestion, pix::kAppTitle) == vbYes &&
             ConvertKeepingAlphaLook(*Edit.picImage.Image(), *Middle.picMask.Surface().Image(), gAlphaValues, W, H)) {
             Edit.picImage.PersistDrawing();
             Middle.picMask.Surface().PersistDrawing();
@@ -377,7 +376,7 @@ void frmPixolune::cmdScreenColor_Click() {
     Middle.picContainerMiddle.SetFocus();
     if (!mnuInquiry.Enabled()) return;
     if (!CurrentRecord().InEditingArea) {
-        pix::MsgBox(kNoIconInEditingAreaYet, vbOKOnly, kTitle);
+        pix::MsgBox(kNoIconInEditingAreaYet, vbOKOnly, pix::kAppTitle);
         return;
     }
     ClearTools();

@@ -4,17 +4,17 @@
 #include "iconfile/basICOaaa.h"
 #include "iconfile/ico_format.h"
 #include "platform/fileio.h"
+#include "platform/msgbox.h"
 #include "platform/vb.h"
 
 namespace pix::colour {
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
 
 std::string Breaks(int n) {
     std::string s;
-    for (int i = 0; i < n; ++i) s += kCrLf;
+    for (int i = 0; i < n; ++i) s += vbCrLf;
     return s;
 }
 
@@ -126,9 +126,9 @@ bool InquiryItemEnabled(int index, const ContainerRecord& rec) {
     }
 }
 
-std::string HeaderFileMissingMessage(const std::string& path) { return path + kCrLf + "file not found."; }
+std::string HeaderFileMissingMessage(const std::string& path) { return path + vbCrLf + "file not found."; }
 std::string MultiItemFileMissingMessage(const std::string& path) {
-    return path + kCrLf + "file can no longer be found!";
+    return path + vbCrLf + "file can no longer be found!";
 }
 std::string LoadSalvagedQuestion(const std::string& path) { return "Load salvaged file " + path + "?"; }
 

@@ -22,8 +22,8 @@ struct ImageAndMask {
     ColourPlane image, mask;
 };
 
-constexpr win::COLORREF kBlack = 0x000000;
-constexpr win::COLORREF kWhite = 0xFFFFFF;
+using win::kBlack;
+using win::kWhite;
 constexpr win::COLORREF kSilver = 0xC0C0C0;
 
 // The kinds of pixel of an image and mask: opaque (mask black), transparent

@@ -64,7 +64,7 @@ const EffectPanel* PanelRow(int panel) {
     return nullptr;
 }
 
-constexpr win::COLORREF kWhite = 0xFFFFFF;
+using win::kWhite;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/clsWyDIB.h"
+#include "platform/vb.h"
 
 namespace pix::editor {
 
@@ -18,7 +19,6 @@ constexpr std::array<int32_t, 7> kEdges = {16, 24, 32, 48, 64, 96, 128};
 
 int Channel(win::COLORREF c, int k) { return int((c >> (8 * k)) & 0xFF); }
 
-int32_t Nearest(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 // The picture drawn into a 32-bpp bitmap through a picture box's device.
 bool ToDIB(const ColourPlane& p, win::COLORREF back, clsWyDIB& dib) {
@@ -65,9 +65,9 @@ ColourPlane ResizeImageBilinear(const ColourPlane& src, const ColourPlane& mask,
             const win::COLORREF p2 = sample(x + 1, y), p3 = sample(x, y + 1), p4 = sample(x + 1, y + 1);
             int c[3];
             for (int k = 0; k < 3; ++k) {
-                const int32_t a = Nearest(double(1 - dy) * Channel(p1, k) + double(dy) * Channel(p3, k));
-                const int32_t b = Nearest(double(1 - dy) * Channel(p2, k) + double(dy) * Channel(p4, k));
-                const int32_t v = Nearest(double(1 - dx) * a + double(dx) * b);
+                const int32_t a = vb::CInt32(double(1 - dy) * Channel(p1, k) + double(dy) * Channel(p3, k));
+                const int32_t b = vb::CInt32(double(1 - dy) * Channel(p2, k) + double(dy) * Channel(p4, k));
+                const int32_t v = vb::CInt32(double(1 - dx) * a + double(dx) * b);
                 c[k] = v < 0 ? 0 : v > 255 ? 255 : v;
             }
             out(j, i) = win::RGB(uint8_t(c[0]), uint8_t(c[1]), uint8_t(c[2]));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/vb.h"
+
 namespace pix::editor {
 
 using effects::kWhite;
@@ -10,7 +12,6 @@ using effects::kWhite;
 namespace {
 
 // A whole number from a fractional one, halves to the even neighbour.
-int32_t Nearest(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
 // The same for the blends (0 <= v < 2^31), without a library call per channel.
 int32_t NearestOfBlend(double v) {
@@ -33,7 +34,7 @@ Rgb Split(win::COLORREF c) { return {int(c & 0xFF), int((c >> 8) & 0xFF), int((c
 
 }  // namespace
 
-int32_t RotationWorkSide(int32_t w, int32_t h) { return Nearest(std::sqrt(double(w) * w + double(h) * h) + 2); }
+int32_t RotationWorkSide(int32_t w, int32_t h) { return vb::CInt32(std::sqrt(double(w) * w + double(h) * h) + 2); }
 
 namespace {
 
@@ -121,8 +122,8 @@ ImageAndMask RotateImageByAngle(const ColourPlane& image, const ColourPlane& mas
             outH = maxY - minY + 1;
             fromX = minX;
             fromY = minY;
-            if (o.keepSize && outW < sw) offX = Nearest((sw - outW) / 2.0), outW = sw;
-            if (o.keepSize && outH < sh) offY = Nearest((sh - outH) / 2.0), outH = sh;
+            if (o.keepSize && outW < sw) offX = vb::CInt32((sw - outW) / 2.0), outW = sw;
+            if (o.keepSize && outH < sh) offY = vb::CInt32((sh - outH) / 2.0), outH = sh;
         }
     }
     ImageAndMask out{ColourPlane(outW, outH, 0), ColourPlane(outW, outH, kWhite)};
@@ -140,7 +141,7 @@ ImageAndMask RotateImageByAngle(const ColourPlane& image, const ColourPlane& mas
 }
 
 ImageAndMask MiddleOf(const ImageAndMask& turned, int32_t w, int32_t h) {
-    const int32_t dx = Nearest((turned.image.width() - w) / 2.0), dy = Nearest((turned.image.height() - h) / 2.0);
+    const int32_t dx = vb::CInt32((turned.image.width() - w) / 2.0), dy = vb::CInt32((turned.image.height() - h) / 2.0);
     return {effects::WindowOf(turned.image, dx, dy, w, h, 0), effects::WindowOf(turned.mask, dx, dy, w, h, kWhite)};
 }
 
@@ -151,7 +152,7 @@ RotatedIcon RotateIcon(const ColourPlane& image, const ColourPlane& mask, const 
     // In pivot mode the kept middle of the work square is all that is
     // painted; centred, the whole square is needed for its bounding box.
     const int32_t s = RotationWorkSide(w, h);
-    const int32_t mx = Nearest((s - w) / 2.0), my = Nearest((s - h) / 2.0);
+    const int32_t mx = vb::CInt32((s - w) / 2.0), my = vb::CInt32((s - h) / 2.0);
     auto turn = [&](const ColourPlane& src, bool isAlpha) {
         const RotateOptions o{angle, antialias, isAlpha, center, true};
         if (center) return MiddleOf(RotateImageByAngle(src, mask, o), w, h);

@@ -17,7 +17,7 @@ namespace pix::editor {
 
 namespace {
 
-constexpr win::COLORREF kWhite = 0xFFFFFF;
+using win::kWhite;
 constexpr int32_t kFormatPng = 3, kFormatTiff = 4;
 
 constexpr const char* kExported = "Export successful.";

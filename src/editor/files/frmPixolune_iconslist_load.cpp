@@ -16,7 +16,7 @@ namespace ed = pix::editor;
 
 namespace {
 
-constexpr win::COLORREF kWhite = 0xFFFFFF;
+using win::kWhite;
 
 }  // namespace
 

@@ -16,7 +16,7 @@ namespace {
 
 namespace ed = pix::editor;
 
-constexpr win::COLORREF kWhite = 0xFFFFFF;
+using win::kWhite;
 
 void Say(const std::string& text, int icon = 0) { pix::MsgBox(text, vbOKOnly | icon, "Pixolune"); }
 

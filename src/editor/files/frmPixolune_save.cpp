@@ -21,7 +21,7 @@ namespace ed = pix::editor;
 
 namespace {
 
-constexpr win::COLORREF kWhite = 0xFFFFFF;
+using win::kWhite;
 
 struct SaveFilter {
     const char* filter;

@@ -17,7 +17,7 @@ namespace pix::editor {
 
 namespace {
 
-constexpr win::COLORREF kWhite = 0xFFFFFF;
+using win::kWhite;
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');

@@ -10,7 +10,7 @@ namespace pix::editor {
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+using win::kWhite;
 
 int32_t Round(float v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
