@@ -131,7 +131,7 @@ TEST(AniEntryList, AddRefusesDuplicatesAndStopsAtSeventy) {
         anim::AniEntryList list;
         std::vector<std::string> first;
         for (int i = 0; i < c.listed; ++i) first.push_back("f" + std::to_string(i) + ".cur");
-        if (!first.empty()) ASSERT_EQ(list.Add("/cursors", first, 1, false).message, "");
+        if (!first.empty()) { ASSERT_EQ(list.Add("/cursors", first, 1, false).message, ""); }
         const anim::AniEntryList::AddResult r = list.Add("/cursors/", c.add, c.filesInFolder, c.noDuplicates);
         EXPECT_EQ(r.message, c.wantMessage) << c.name;
         EXPECT_EQ(list.Count(), c.wantCount) << c.name;
@@ -362,8 +362,9 @@ TEST(GifSaveOptions, EachChoiceReadsBackWithItsPixelsAndTransparentIndex) {
         EXPECT_EQ(mode, "P");
         if (c.wantTransparency) EXPECT_EQ(transparency, index);  // the picked pixel is the transparent one
         else EXPECT_EQ(transparency, -1);
-        if (c.picture == &many)  // the colour handed over is the one the pixel was mapped to, not the picked one
+        if (c.picture == &many) {  // the colour handed over is the one the pixel was mapped to, not the picked one
             EXPECT_NE(r.transparentColour, static_cast<int64_t>(win::RGB(37 * 4 + 1, 11 * 4 + 1, 48 * 2 + 1)));
+        }
         std::string text;
         icotest::Shell("giftext " + icotest::Q(gif), &text);
         EXPECT_EQ(text.find("Image is Interlaced") != std::string::npos, c.interlaced);

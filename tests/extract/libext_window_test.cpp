@@ -22,6 +22,7 @@
 #include "libext_window_fixture.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
+#include "support/progress_cancel.h"
 #include "support/text_fit.h"
 
 using pix::test::DialogAnswer;
@@ -299,14 +300,16 @@ TEST_F(LibExtWindow, SavingAllListedItemsKeepsTheirOwnReferences) {
     w->Unload();
 }
 
-// A library of 2,100 single items: saving them all asks first, shows the
-// progress window, and Cancel there stops the writing.
+// A library of 20,000 single items: saving them all asks first, shows the
+// progress window, and Cancel there stops the writing. (The window writes
+// for 40 ms between two looks at its events, well over a thousand files on
+// a fast disk: the library is large enough for Cancel to come mid-way.)
 TEST_F(LibExtWindow, SavingThousandsOfListedItemsAsksAndCanBeCancelled) {
     EXTRACT_NEED_FIXTURE();
     ASSERT_TRUE(testtools::RunCmd("cd " + Quote(dir_.str()) + " && icotool -c -b 4 -o one.ico " +
                                   Quote(fx.dir + "/p16.png")));
     std::string rc;
-    for (int i = 1; i <= 2100; ++i) rc += std::to_string(i) + " ICON \"one.ico\"\n";
+    for (int i = 1; i <= 20000; ++i) rc += std::to_string(i) + " ICON \"one.ico\"\n";
     ASSERT_TRUE(testtools::WriteBytes(dir_ / "many.rc", std::vector<uint8_t>(rc.begin(), rc.end())));
     const std::string dll = dir_ / "many.dll";
     ASSERT_TRUE(extract_fixture::LinkDll(dir_.str(), "many.rc", "x86_64", dll));
@@ -336,7 +339,7 @@ TEST_F(LibExtWindow, SavingThousandsOfListedItemsAsksAndCanBeCancelled) {
     // No to the count: nothing is written.
     pickFolder();
     {
-        pix::MsgBoxScript boxes({{"Proceed?", vbYes}, {"2,100 item files will be written.", vbNo}});
+        pix::MsgBoxScript boxes({{"Proceed?", vbYes}, {"20,000 item files will be written.", vbNo}});
         d.Click("cmdSaveDLLIndividualListed");
         EXPECT_TRUE(boxes.done());
     }
@@ -351,24 +354,19 @@ TEST_F(LibExtWindow, SavingThousandsOfListedItemsAsksAndCanBeCancelled) {
             picker->cmdOK.PerformClick();
             return;
         }
-        auto* progress = dynamic_cast<frmWyProgressCancel*>(&shown);
-        ASSERT_NE(progress, nullptr);
-        progressShown = true;
-        FormDriver pd(*progress, false);
-        ASSERT_TRUE(FormDriver::WaitUntil([&] { return progress->Result().done >= 10; }, 20000));
-        pd.Click("cmdCancel");
+        testsupport::CancelProgressAfter(1, progressShown)(shown);
     };
     pix::forms::OnNextModalShow(onShow);
     {
         pix::MsgBoxScript boxes({{"Proceed?", vbYes},
-                                 {"2,100 item files will be written.", vbYes},
+                                 {"20,000 item files will be written.", vbYes},
                                  {"items saved under folder", vbOK}});
         d.Click("cmdSaveDLLIndividualListed");
         EXPECT_TRUE(boxes.done());
         ASSERT_EQ(boxes.shown().size(), 3u);
         const size_t written = files();
-        EXPECT_GE(written, 10u);
-        EXPECT_LT(written, 2100u);
+        EXPECT_GE(written, 1u);
+        EXPECT_LT(written, 20000u);
         EXPECT_EQ(boxes.shown()[2].prompt,
                   "Total of " + std::to_string(written) + " items saved under folder\r\n" + out + "/");
         // Nothing staged is left behind.

@@ -271,8 +271,9 @@ TEST_F(GenMulti, MakesAMultiItemFileWhoseEntriesFollowTheRules) {
     for (size_t i = 0; i < want.size(); ++i) {
         const std::string s = std::to_string(want[i].first);
         EXPECT_NE(lines[i].find("--width=" + s + " --height=" + s), std::string::npos) << lines[i];
-        if (want[i].first != 256)
+        if (want[i].first != 256) {
             EXPECT_NE(lines[i].find("--bit-depth=" + std::to_string(want[i].second)), std::string::npos) << lines[i];
+        }
     }
     EXPECT_TRUE(piltools::Run("from PIL import Image\nim = Image.open(sys.argv[1])\nim.load()\n", {out.string()}));
 
@@ -297,8 +298,9 @@ TEST_F(GenMulti, MakesAMultiItemFileWhoseEntriesFollowTheRules) {
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             ASSERT_EQ(same32.at(x, y)[3], src.at(x, y)[3]) << x << "," << y;
-            if (src.at(x, y)[3])
+            if (src.at(x, y)[3]) {
                 for (int c = 0; c < 3; ++c) ASSERT_EQ(same32.at(x, y)[c], src.at(x, y)[c]) << x << "," << y;
+            }
         }
     // The 8-bit item at the source's size: the source's own colours (fewer
     // than 256), opaque from alpha 128 up.
@@ -308,8 +310,9 @@ TEST_F(GenMulti, MakesAMultiItemFileWhoseEntriesFollowTheRules) {
         for (int x = 0; x < 64; ++x) {
             const bool opaque = src.at(x, y)[3] >= 128;
             ASSERT_EQ(same8.at(x, y)[3], opaque ? 255 : 0) << x << "," << y;
-            if (opaque)
+            if (opaque) {
                 for (int c = 0; c < 3; ++c) ASSERT_EQ(same8.at(x, y)[c], src.at(x, y)[c]) << x << "," << y;
+            }
         }
     // Resampled items: the 4-bit 48 x 48 in the standard colours with a
     // one-bit mask; the 32-bit 32 x 32 halves the source, inside each
@@ -320,7 +323,7 @@ TEST_F(GenMulti, MakesAMultiItemFileWhoseEntriesFollowTheRules) {
         for (int x = 0; x < 48; ++x) {
             const uint8_t* p = small4.at(x, y);
             ASSERT_TRUE(p[3] == 0 || p[3] == 255) << x << "," << y;
-            if (p[3]) ASSERT_TRUE(kStandard16.count({p[0], p[1], p[2]})) << x << "," << y;
+            if (p[3]) { ASSERT_TRUE(kStandard16.count({p[0], p[1], p[2]})) << x << "," << y; }
         }
     EXPECT_EQ(small4.at(10, 30)[3], 255);
     EXPECT_EQ(small4.at(10, 30)[0], 255);

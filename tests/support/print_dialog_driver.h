@@ -17,7 +17,7 @@ namespace pix::test {
 
 struct PrintDialogChoice {
     bool accept = true;       // Print, else Cancel
-    std::string printer;      // "" keeps the one the dialog proposes
+    std::string printer{};    // "" keeps the one the dialog proposes
     int copies = 0;           // 0 keeps the dialog's
     int duplex = 0;           // 0 keeps; 1 none, 2 long side, 3 short side
 };

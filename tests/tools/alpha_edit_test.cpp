@@ -126,7 +126,7 @@ TEST(AlphaView, ThirtyTwoSquareHatchAndGridGeometry) {
     EXPECT_EQ(tile(0, 0), kAlphaScreen);
     for (const Case& c : cases) EXPECT_EQ(view(c.x, c.y), c.colour) << c.what;
     for (int y = 0; y < 384; ++y)
-        if (y % z != 0) EXPECT_NE(view(0, y), kAlphaGridLine) << "no line at column 0, row " << y;
+        if (y % z != 0) { EXPECT_NE(view(0, y), kAlphaGridLine) << "no line at column 0, row " << y; }
 
     // The grey view: each value fills its cell, grid lines over it.
     const ColourGrid grey = GreyView(alpha, z);

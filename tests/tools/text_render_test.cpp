@@ -203,7 +203,7 @@ TEST(TextRenderer, BorderedTextKeepsItsFillInsideTheBorder) {
                     }
             }
         EXPECT_EQ(outside, 0) << c.text << " " << c.size << " pt, border " << c.border;
-        if (c.size >= 14) EXPECT_GT(fill, 10) << c.text << " " << c.size << " pt, border " << c.border;
+        if (c.size >= 14) { EXPECT_GT(fill, 10) << c.text << " " << c.size << " pt, border " << c.border; }
     }
 }
 

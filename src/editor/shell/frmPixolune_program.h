@@ -27,7 +27,7 @@ public:
     struct Options {
         // The program's arguments (without its name): the file to open at
         // the window's first activation.
-        std::vector<std::string> args;
+        std::vector<std::string> args{};
         // Scripted runs: each handed-over text ("handed-over: TEXT") and each
         // file the window accepts ("opened: PATH (KIND)", KIND 1 icon, 2
         // cursor, 3 animated cursor; not the program's own command line) is

@@ -68,7 +68,7 @@ TEST(AniHostileOpen, AStepSequenceNamingAMissingFrameRefusesTheFileWithTheReason
         // The reader that the extraction dialog uses says the same.
         clsWyCurANI reader;
         EXPECT_EQ(reader.OpenANI(path) == 0, c.ok);
-        if (!c.ok) EXPECT_NE(reader.Reason().find("step sequence"), std::string::npos) << reader.Reason();
+        if (!c.ok) { EXPECT_NE(reader.Reason().find("step sequence"), std::string::npos) << reader.Reason(); }
     }
 }
 

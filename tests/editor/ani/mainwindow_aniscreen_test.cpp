@@ -65,12 +65,6 @@ struct AniWindow {
     }
 };
 
-std::vector<int> Range(int from, int to) {
-    std::vector<int> v;
-    for (int i = from; i <= to; ++i) v.push_back(i);
-    return v;
-}
-
 TEST(MainWindowAniScreen, MenuShowsAnEmptyPanelAndItsSizesFollowTheTitleButtons) {
     AniWindow a("aniscreen-panel");
     auto uia = pix::test::FormDriver::Over(a.w);
@@ -593,7 +587,7 @@ TEST(MainWindowAniScreen, FramesGoToAndComeFromTheEditingArea) {
     EXPECT_EQ(f.AniFrameImages[3]->bgra, f.AniFrameImages[2]->bgra);
     EXPECT_EQ(f.AniFrameMasks[3]->bgra, f.AniFrameMasks[2]->bgra);
     EXPECT_EQ(f.AniFrameRecords[2].BitDepth, f.AniFrameRecords[1].BitDepth);
-    if (f.AniFrameRecords[1].BitDepth == 32) EXPECT_EQ(f.AniFrameAlphas[3]->bgra, f.AniFrameAlphas[2]->bgra);
+    if (f.AniFrameRecords[1].BitDepth == 32) { EXPECT_EQ(f.AniFrameAlphas[3]->bgra, f.AniFrameAlphas[2]->bgra); }
     EXPECT_TRUE(a.w.GetAniModified());
 }
 

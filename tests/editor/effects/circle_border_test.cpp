@@ -63,7 +63,7 @@ TEST(CircleBorder, ABlackBorderDrawsItsRing) {
     for (int32_t y = 0; y < 64; ++y)
         for (int32_t x = 0; x < 64; ++x) {
             blackRing += black.isRing(x, y), greyRing += grey.isRing(x, y);
-            if (black.isRing(x, y)) EXPECT_EQ(black.mask(x, y), kBlack);
+            if (black.isRing(x, y)) { EXPECT_EQ(black.mask(x, y), kBlack); }
         }
     EXPECT_NEAR(blackRing, greyRing, 8);
     for (int32_t y = 0; y < 64; ++y) EXPECT_EQ(black.mask(31, y), kBlack) << "the middle column stays, row " << y;

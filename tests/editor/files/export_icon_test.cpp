@@ -227,7 +227,7 @@ TEST(ExportIcon, EveryFormatHoldsTheExpectedPixels) {
             const bool mapped = std::string(c.toolCheck) == "mapped";
             EXPECT_EQ(bytes[2], mapped ? 9 : 10);
             EXPECT_EQ(bytes[16], mapped ? 8 : 32);
-            if (c.alphaKept) EXPECT_EQ(bytes[17] & 0x0F, 8);
+            if (c.alphaKept) { EXPECT_EQ(bytes[17] & 0x0F, 8); }
         }
         if (c.kind == ed::ExportKind::Gif) {
             const std::vector<uint8_t> bytes = ReadBytes(path);
