@@ -203,20 +203,20 @@ class Collector:
             usr = self.note_function(cursor, rel)
             if usr and cursor.is_definition():
                 for child in cursor.get_children():
-                    self.walk_expr(child, usr, None)
+                    self.walk_expr(child, usr)
             return
         if kind in (K.FIELD_DECL, K.VAR_DECL):
             self.note_hook(cursor, rel)
             # A variable's initialiser runs before main(); a default member
             # initialiser runs when the class is made.
             for child in cursor.get_children():
-                self.walk_expr(child, ROOT, None)
+                self.walk_expr(child, ROOT)
             return
 
-    def walk_expr(self, cursor, owner, parent):
-        stack = [(cursor, parent)]
+    def walk_expr(self, cursor, owner):
+        stack = [cursor]
         while stack:
-            c, par = stack.pop()
+            c = stack.pop()
             kind = c.kind
             if kind in REF_KINDS:
                 ref = c.referenced
@@ -233,10 +233,6 @@ class Collector:
                     elif rk in (K.FIELD_DECL, K.VAR_DECL):
                         if kind == K.MEMBER_REF:  # a member initialiser or a designated initialiser
                             self.add(self.writes, owner, ref.get_usr())
-                    elif rk == K.OVERLOADED_DECL_REF:
-                        pass
-                if kind == K.DECL_REF_EXPR and c.referenced is None:
-                    pass
             elif kind == K.OVERLOADED_DECL_REF:
                 for i in range(ci.conf.lib.clang_getNumOverloadedDecls(c)):
                     d = ci.conf.lib.clang_getOverloadedDecl(c, i)
@@ -246,11 +242,8 @@ class Collector:
                 ref = c.referenced
                 if ref is not None and ref.kind in CLASS_KINDS:
                     self.add(self.classes_named, owner, self.target_class(ref))
-            elif kind in CLASS_KINDS or kind in FUNCTION_KINDS:
-                # A local class: its members belong to the function around it.
-                pass
-            for child in c.get_children():
-                stack.append((child, c))
+            # A lambda or a local class belongs to the function around it.
+            stack.extend(c.get_children())
 
     def target_class(self, cls):
         return self.usr(specialized_template(cls)) or self.usr(cls)

@@ -21,11 +21,7 @@ constexpr auto kSlice = std::chrono::milliseconds(40);
 
 }  // namespace
 
-std::string frmWyProgressCancel::Grouped(int64_t v) {
-    std::string s = std::to_string(v);
-    for (int i = static_cast<int>(s.size()) - 3; i > (v < 0 ? 1 : 0); i -= 3) s.insert(static_cast<size_t>(i), ",");
-    return s;
-}
+std::string frmWyProgressCancel::Grouped(int64_t v) { return vb::Format(static_cast<double>(v), "#,##0"); }
 
 bool frmWyProgressCancel::ConfirmManyFiles(int64_t count, const std::string& kind) {
     if (count <= kManyFiles) return true;

@@ -292,11 +292,11 @@ bool frmWyLibExt::OpenGroup(int32_t groupNo) {
                 ok = false;
                 break;
             }
-            const auto image = std::pair<const uint8_t*, size_t>(
-                item->resource->data() + std::min(ex::ImageStart(OpenGroupData.group), item->resource->size()),
-                item->resource->size() - std::min(ex::ImageStart(OpenGroupData.group), item->resource->size()));
-            bytes += item->resource->size();
-            pixels += ex::DeclaredPixels(image.first, image.second);
+            const size_t size = item->resource->size();
+            const size_t start = std::min(ex::ImageStart(OpenGroupData.group), size);
+            const uint8_t* image = item->resource->data() + start;  // the bytes stay shared after the move below
+            bytes += size;
+            pixels += ex::DeclaredPixels(image, size - start);
             if (bytes > budget.groupBytes || pixels > budget.groupPixels) {
                 OpenGroupData = {};
                 ItemRead.clear();
@@ -310,7 +310,7 @@ bool frmWyLibExt::OpenGroup(int32_t groupNo) {
             OpenGroupData.items[i] = std::move(item.value());
             ItemRead[i] = true;
             firstOf.emplace(id, i);
-            gLibItemPictures[i] = std::make_shared<const ex::ItemPicture>(ex::PictureOfImage(image.first, image.second));
+            gLibItemPictures[i] = std::make_shared<const ex::ItemPicture>(ex::PictureOfImage(image, size - start));
         }
     }
     ListGroupItems(groupNo);

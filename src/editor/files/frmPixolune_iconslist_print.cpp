@@ -87,7 +87,7 @@ void frmPixolune::PrintIconsListPage() {
     // The job's device: the dialog's printer, quality, paper (A4, else
     // Letter), colour mode and options; portrait and one copy whatever the
     // dialog chose.
-    ed::PrinterSettings settings = ed::PrinterSettingsOf(CommonDialog().PrinterChoices());
+    ed::PrinterSettings settings = CommonDialog().PrinterChoices();
     settings.printerName = CommonDialog().CurrentPrinter();
     settings.orientation = 1;
     settings.paperSize = CommonDialog().PaperSize() == kDmPaperA4 ? kDmPaperA4 : kDmPaperLetter;

@@ -63,7 +63,7 @@ void frmPixolune::doPrintCurrentIcon() {
         if (!dialogs.ShowPrinter(this, 1, true, true, true, 0, 1, -1)) return;
         // Every choice of the dialog: orientation, quality, paper, copies,
         // and colour mode, duplex and the printer's own options.
-        ed::PrinterSettings settings = ed::PrinterSettingsOf(dialogs.PrinterChoices());
+        ed::PrinterSettings settings = dialogs.PrinterChoices();
         settings.printerName = dialogs.CurrentPrinter();
 
         // The icon at actual size with light grey in its transparent pixels.

@@ -137,26 +137,15 @@ IconsListHit HitTestIconsList(float x, float y, int width, int height, int page,
 
 std::string BaseNameOf(const std::string& path) { return basWyMain::ParsePath(path, 5); }
 
-namespace {
-
-// The length in bytes of the UTF-8 character starting at s[at]: 1 for a
-// byte that does not start a whole, well-formed character.
-size_t Utf8CharLength(const std::string& s, size_t at) {
-    const auto b = static_cast<unsigned char>(s[at]);
-    const size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
-    if (at + n > s.size()) return 1;
-    for (size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[at + k]) & 0xC0) != 0x80) return 1;
-    return n;
-}
-
-}  // namespace
-
 std::string IconsListCaption(const std::string& path) {
     const std::string name = BaseNameOf(vb::Trim(path));
     // Ten characters, not bytes: a name with accents is never cut inside one.
     size_t end = 0;
-    for (int chars = 0; chars < 10 && end < name.size(); ++chars) end += Utf8CharLength(name, end);
+    for (int chars = 0; chars < 10 && end < name.size(); ++chars) {
+        uint32_t cp = 0;
+        const size_t n = DecodeUtf8At(name, end, cp);  // 0 for a byte that starts no whole character
+        end += n ? n : 1;
+    }
     if (end >= name.size()) return name;
     return name.substr(0, end) + "..";
 }

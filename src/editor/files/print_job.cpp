@@ -53,20 +53,6 @@ QImage ImageOf(pix::PictureBox& picture) {
 
 }  // namespace
 
-PrinterSettings PrinterSettingsOf(const pix::PrinterDialogAnswer& a) {
-    PrinterSettings s;
-    s.printerName = a.printerName;
-    s.orientation = a.orientation;
-    s.quality = a.quality;
-    s.paperSize = a.paperSize;
-    s.copies = a.copies;
-    s.collate = a.collate;
-    s.colorMode = a.colorMode;
-    s.duplex = a.duplex;
-    s.options = a.options;
-    return s;
-}
-
 void ConfigurePrinter(QPrinter& p, const PrinterSettings& s) {
     p.setPrinterName(QString::fromStdString(s.printerName));
     if (s.quality > 0) p.setResolution(s.quality);

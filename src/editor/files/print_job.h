@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "editor/files/print_geometry.h"
 #include "platform/forms/commondlg.h"
@@ -18,26 +17,9 @@ class QRect;
 
 namespace pix::editor {
 
-// The printer dialog's choices (orientation 1 portrait, 2 landscape;
-// quality the dots per inch to print at, 0 the printer's own; paper size a
-// DMPAPER code, 0 the printer's own; copies at least 1; colour mode 1
-// monochrome, 2 colour; duplex 1 one-sided, 2 long edge, 3 short edge;
-// options the spooler options of the dialog's printer properties,
-// "name=value").
-struct PrinterSettings {
-    std::string printerName;
-    int orientation = 1;
-    int quality = 0;
-    int paperSize = 0;
-    int copies = 1;
-    bool collate = false;
-    int colorMode = 2;
-    int duplex = 1;
-    std::vector<std::string> options;
-};
-
-// The settings of a printer dialog's answer.
-PrinterSettings PrinterSettingsOf(const pix::PrinterDialogAnswer& answer);
+// A job's settings are the printer dialog's choices (its page range and
+// answer are not used).
+using PrinterSettings = pix::PrinterDialogAnswer;
 
 // Gives a printer device every setting (printer, resolution, paper,
 // orientation, copies, colour mode, duplex, spooler options).
