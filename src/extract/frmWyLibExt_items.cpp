@@ -277,9 +277,7 @@ bool frmWyLibExt::OpenGroup(int32_t groupNo) {
         for (size_t i = 0; i < count; ++i) {
             const uint16_t id = OpenGroupData.group.entries[i].nId;
             if (const auto same = firstOf.find(id); same != firstOf.end()) {
-                ex::LoadedItem& item = OpenGroupData.items[i];
-                item.resource = OpenGroupData.items[same->second].resource;
-                item.facts = ex::ReadItemFacts(OpenGroupData.group, i, item.resource->data(), item.resource->size());
+                ex::ShareItem(OpenGroupData, i, same->second);
                 ItemRead[i] = true;
                 gLibItemPictures[i] = gLibItemPictures[same->second];
                 continue;

@@ -148,6 +148,12 @@ Result<LoadedItem> ReadGroupItem(const PeImage& lib, const ResourceCatalogue& ca
     return item;
 }
 
+void ShareItem(LoadedGroup& g, size_t i, size_t from) {
+    LoadedItem& item = g.items[i];
+    item.resource = g.items[from].resource;
+    item.facts = ReadItemFacts(g.group, i, item.resource->data(), item.resource->size());
+}
+
 LibraryBudget BudgetFor(uint64_t fileBytes) {
     LibraryBudget b;
     b.groupBytes = (uint64_t{64} << 20) + 8 * fileBytes;
@@ -202,8 +208,7 @@ Result<LoadedGroup> LoadGroupItemPictures(const PeImage& lib, const ResourceCata
         if (inItem >= 0 && static_cast<size_t>(inItem) != i) continue;
         const auto same = firstOf.find(out.group.entries[i].nId);
         if (same != firstOf.end()) {
-            out.items[i].resource = out.items[same->second].resource;
-            out.items[i].facts = ReadItemFacts(out.group, i, out.items[i].resource->data(), out.items[i].resource->size());
+            ShareItem(out, i, same->second);
             continue;
         }
         auto item = ReadGroupItem(lib, cat, pos, out.group, i);

@@ -92,6 +92,9 @@ struct LoadedGroup {
     GroupResource group;
     std::vector<LoadedItem> items;
 };
+// Entry `i` names the item resource that entry `from` already holds: it
+// shares those bytes, with its own facts.
+void ShareItem(LoadedGroup& g, size_t i, size_t from);
 
 // What one open library may take, scaled with the size of its file (a
 // floor, then so much per byte): the bytes one group holds or writes, and
