@@ -5,8 +5,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
-#include <QPrintEngine>
-#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -28,10 +26,6 @@ QPageSize PageSizeOf(int dmPaper) {
         default: return QPageSize();
     }
 }
-
-// The key under which Qt's CUPS print engine keeps the spooler options
-// (name, value, name, value ...).
-constexpr auto kSpoolerOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 // The largest picture handed to the device at its own resolution; a larger
 // one is enlarged by a whole factor only, and the device enlarges the rest.
@@ -67,17 +61,15 @@ void ConfigurePrinter(QPrinter& p, const PrinterSettings& s) {
     p.setDuplex(s.duplex == 2   ? QPrinter::DuplexLongSide
                 : s.duplex == 3 ? QPrinter::DuplexShortSide
                                 : QPrinter::DuplexNone);
-    QStringList options;
-    for (const std::string& o : s.options) {
-        const size_t eq = o.find('=');
-        if (eq == std::string::npos || eq == 0) continue;
-        options << QString::fromStdString(o.substr(0, eq)) << QString::fromStdString(o.substr(eq + 1));
-    }
     // Grey asked for in the dialog reaches the spooler too, unless the
     // printer's own colour model says it already.
-    if (s.colorMode == 1 && !options.contains("ColorModel") && !options.contains("print-color-mode"))
-        options << "print-color-mode" << "monochrome";
-    if (!options.isEmpty()) p.printEngine()->setProperty(kSpoolerOptions, options);
+    std::vector<std::string> options = s.options;
+    const auto named = [&](const std::string& name) {
+        return std::any_of(options.begin(), options.end(), [&](const std::string& o) { return o.rfind(name + "=", 0) == 0; });
+    };
+    if (s.colorMode == 1 && !named("ColorModel") && !named("print-color-mode"))
+        options.push_back("print-color-mode=monochrome");
+    pix::SetSpoolerOptions(p, options);
 }
 
 void DrawPixelsExactly(QPainter& painter, const QRect& where, const QImage& image) {

@@ -301,21 +301,15 @@ ColorDialogAnswer QtColorDialog(const ColorDialogRequest& r) {
     return {true, static_cast<uint32_t>(c.red() | (c.green() << 8) | (c.blue() << 16))};
 }
 
-// The spooler options (name, value, name, value ...) the dialog's printer
-// properties put on the printer; Qt's CUPS print engine keeps them under
-// this key.
-constexpr auto kSpoolerOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-
 // The dots per inch the printer prints at: a resolution chosen in the
 // dialog's printer properties, else the printer's own when it offers the
 // one the device proposes, else the finest it offers.
 int ResolutionOf(QPrinter& printer) {
-    const QStringList options = printer.printEngine()->property(kSpoolerOptions).toStringList();
-    for (qsizetype i = 0; i + 1 < options.size(); i += 2)
-        if (options[i] == "Resolution") {
+    for (const std::string& o : SpoolerOptionsOf(printer))
+        if (o.rfind("Resolution=", 0) == 0) {
             // "600dpi", "600x600dpi"
             bool ok = false;
-            const int dpi = options[i + 1].section('x', 0, 0).remove("dpi").toInt(&ok);
+            const int dpi = ToQ(o.substr(11)).section('x', 0, 0).remove("dpi").toInt(&ok);
             if (ok && dpi > 0) return dpi;
         }
     const int proposed = printer.resolution();
@@ -365,9 +359,7 @@ PrinterDialogAnswer QtPrinterDialog(const PrinterDialogRequest& r) {
     }
     a.fromPage = printer.fromPage();
     a.toPage = printer.toPage();
-    const QStringList options = printer.printEngine()->property(kSpoolerOptions).toStringList();
-    for (qsizetype i = 0; i + 1 < options.size(); i += 2)
-        a.options.push_back(FromQ(options[i]) + "=" + FromQ(options[i + 1]));
+    a.options = SpoolerOptionsOf(printer);
     return a;
 }
 
@@ -383,6 +375,29 @@ FolderDialogAnswer QtFolderDialog(const FolderDialogRequest& r) {
 }
 
 }  // namespace
+
+namespace {
+// Qt's CUPS print engine keeps the spooler options under this key (name,
+// value, name, value ...).
+constexpr auto kSpoolerOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+}  // namespace
+
+std::vector<std::string> SpoolerOptionsOf(QPrinter& printer) {
+    std::vector<std::string> out;
+    const QStringList options = printer.printEngine()->property(kSpoolerOptions).toStringList();
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2) out.push_back(FromQ(options[i]) + "=" + FromQ(options[i + 1]));
+    return out;
+}
+
+void SetSpoolerOptions(QPrinter& printer, const std::vector<std::string>& options) {
+    QStringList pairs;
+    for (const std::string& o : options) {
+        const size_t eq = o.find('=');
+        if (eq == std::string::npos || eq == 0) continue;
+        pairs << ToQ(o.substr(0, eq)) << ToQ(o.substr(eq + 1));
+    }
+    if (!pairs.isEmpty()) printer.printEngine()->setProperty(kSpoolerOptions, pairs);
+}
 
 bool QtFileDialogInstalled() {
     using Fn = FileDialogAnswer (*)(const FileDialogRequest&);

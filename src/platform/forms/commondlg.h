@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+class QPrinter;
+
 namespace pix::forms {
 class Form;
 }
@@ -130,5 +132,11 @@ FileDialogAnswer ShowQtOpenDialogWithPanel(const FileDialogRequest& r, const Fil
 // True when the installed file handler is the Qt dialog of InstallQtDialogs
 // (a test script answers without a panel).
 bool QtFileDialogInstalled();
+
+// The spooler options ("name=value") of a printer, as the printer dialog's
+// properties leave them and as Qt's CUPS print engine hands them to the
+// spooler; setting skips a text without a name.
+std::vector<std::string> SpoolerOptionsOf(QPrinter& printer);
+void SetSpoolerOptions(QPrinter& printer, const std::vector<std::string>& options);
 
 }  // namespace pix
