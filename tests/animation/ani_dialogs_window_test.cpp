@@ -26,6 +26,7 @@
 #include "support/msgbox_script.h"
 #include "support/pil_raster.h"
 #include "support/pixbuf_ani.h"
+#include "support/temp_folder.h"
 #include "support/text_fit.h"
 
 using namespace anitest;
@@ -36,15 +37,6 @@ using pix::test::FormDriver;
 namespace {
 
 const std::string kShipped = "/usr/share/doc/wx3.2-examples/examples/samples/";
-
-class TempFolder {
-public:
-    explicit TempFolder(const fs::path& dir) : saved_(gTempFolder) { gTempFolder = dir.string() + "/"; }
-    ~TempFolder() { gTempFolder = saved_; }
-
-private:
-    std::string saved_;
-};
 
 void ExpectNoClippedText(const pix::forms::Form& f) {
     const std::vector<std::string> clipped = pix::test::ClippedTexts(f.widget());
@@ -119,7 +111,7 @@ TEST(AniExtractWindow, ShippedFilesShowTheirFramesAndExtractForIcotool) {
     };
     const Shipped files[] = {{"animate/hourglass.ani", "hourglass", 20}, {"image/horse3.ani", "horse3", 4}};
     const fs::path dir = icotest::ScratchDir("aniextract-win");
-    TempFolder temp(dir);
+    testsupport::TempFolderGuard temp(dir);
     int found = 0;
     for (const Shipped& s : files) {
         const std::string path = kShipped + s.path;
@@ -249,7 +241,7 @@ bool MakeAni(const fs::path& ani, const std::vector<fs::path>& frameFiles) {
 TEST(AniExtractWindow, GroupsFollowTheirImagesAndOddSizesAreOfferedNone) {
     if (!icotest::HaveTool("icotool") || !icotest::HaveTool("convert")) GTEST_SKIP() << "icotool or ImageMagick missing";
     const fs::path dir = icotest::ScratchDir("aniextract-groups");
-    TempFolder temp(dir);
+    testsupport::TempFolderGuard temp(dir);
     // Frames of three images, 16, 32 and 48 pixels; and frames of one 64-pixel image.
     std::vector<fs::path> three, big;
     for (int k = 0; k < 3; ++k) {
@@ -352,7 +344,7 @@ TEST(AniExtractWindow, AFailedOpenLeavesNothingOfTheFileBefore) {
     const std::string shipped = kShipped + "animate/hourglass.ani";
     if (!fs::exists(shipped)) GTEST_SKIP() << shipped << " is not installed";
     const fs::path dir = icotest::ScratchDir("aniextract-failed");
-    TempFolder temp(dir);
+    testsupport::TempFolderGuard temp(dir);
     const fs::path notAni = dir / "notani.ani";
     WriteAll(notAni, Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0});
     {
@@ -395,7 +387,7 @@ TEST(AniExtractWindow, FailuresSayWhy) {
     const std::string shipped = kShipped + "animate/hourglass.ani";
     if (!fs::exists(shipped)) GTEST_SKIP() << shipped << " is not installed";
     const fs::path dir = icotest::ScratchDir("aniextract-why");
-    TempFolder temp(dir);
+    testsupport::TempFolderGuard temp(dir);
     // The shipped file's first frame three times, steps 1, 6, 2.
     clsWyCurANI reader;
     ASSERT_EQ(reader.OpenANI(shipped), 0);
@@ -668,7 +660,7 @@ TEST(AniInfoWindow, ShowsTheChosenFrameAndHandsTheTextsBack) {
 TEST(SaveGifWindow, PickPreviewAndProceed) {
     if (!piltools::Have()) GTEST_SKIP() << "Pillow missing";
     const fs::path dir = icotest::ScratchDir("savegif-win");
-    TempFolder temp(dir);
+    testsupport::TempFolderGuard temp(dir);
     // 300 x 200: grey above a red band at rows 120..159, blue below.
     clsWyDIB picture;
     ASSERT_TRUE(picture.CreateBlankDIB(300, 200, 24, 0xC0C0C0, false));

@@ -16,6 +16,7 @@
 #include "support/progress_cancel.h"
 #include "support/main_window_services.h"
 #include "support/msgbox_script.h"
+#include "support/temp_folder.h"
 #include "support/testtools.h"
 
 using pix::test::DialogAnswer;
@@ -48,8 +49,7 @@ void PickFolderThen(const fs::path& folder, std::function<void(pix::forms::Form&
 TEST(AniExtractAll, ThousandsOfFramesAreAskedForAndCanBeCancelled) {
     if (!icotest::HaveTool("icotool") || !icotest::HaveTool("convert")) GTEST_SKIP() << "icotool or ImageMagick missing";
     testtools::ScratchDir dir;
-    const std::string saved = gTempFolder;
-    gTempFolder = dir.str() + "/";
+    testsupport::TempFolderGuard temp(dir.str());
     // 2,050 frames, each the one-image cursor icotool made.
     ASSERT_TRUE(anitest::MakePicture(dir / "p.png", 32, 1));
     ASSERT_TRUE(anitest::IcoTool(dir / "c.cur", "--cursor --hotspot-x=1 --hotspot-y=1 -b 32 " +
@@ -114,5 +114,4 @@ TEST(AniExtractAll, ThousandsOfFramesAreAskedForAndCanBeCancelled) {
     EXPECT_EQ(CursorFiles(third), 2050u);
     EXPECT_EQ(anitest::ReadAll(third / "many_2050.cur"), cur);
     f.Unload();
-    gTempFolder = saved;
 }

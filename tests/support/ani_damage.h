@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/anitools.h"
+
 namespace anitest {
 
 // The damage DamagedAni does to an animated cursor.
@@ -22,21 +24,16 @@ enum class AniDamage {
 // chunk or fewer than two frames. The chunks are found by a walk of the
 // RIFF structure of its own (sizes, pad bytes, the "fram" list).
 inline std::vector<uint8_t> DamagedAni(const std::vector<uint8_t>& in, AniDamage how) {
-    auto u32 = [&](size_t p) {
-        return static_cast<size_t>(in[p]) | (static_cast<size_t>(in[p + 1]) << 8) |
-               (static_cast<size_t>(in[p + 2]) << 16) | (static_cast<size_t>(in[p + 3]) << 24);
-    };
-    auto tag = [&](size_t p) { return std::string(in.begin() + static_cast<std::ptrdiff_t>(p), in.begin() + static_cast<std::ptrdiff_t>(p) + 4); };
     size_t anih = 0, anihSize = 0;
     std::vector<size_t> icons;  // offsets of the frames' icon data, with their sizes
     std::vector<size_t> iconSizes;
     for (size_t p = 12; p + 8 <= in.size();) {
-        const size_t size = u32(p + 4);
-        if (tag(p) == "anih") anih = p, anihSize = size;
-        if (tag(p) == "LIST" && p + 12 <= in.size() && tag(p + 8) == "fram")
+        const size_t size = Get32(in, p + 4);
+        if (Tag(in, p) == "anih") anih = p, anihSize = size;
+        if (Tag(in, p) == "LIST" && p + 12 <= in.size() && Tag(in, p + 8) == "fram")
             for (size_t q = p + 12; q + 8 <= std::min(in.size(), p + 8 + size);) {
-                const size_t s = u32(q + 4);
-                if (tag(q) == "icon") icons.push_back(q + 8), iconSizes.push_back(s);
+                const size_t s = Get32(in, q + 4);
+                if (Tag(in, q) == "icon") icons.push_back(q + 8), iconSizes.push_back(s);
                 q += 8 + s + (s & 1);
             }
         p += 8 + size + (size & 1);

@@ -68,9 +68,9 @@ bool CanConnect(const std::string& socketPath) {
     return ok;
 }
 
-// Runs a program with arguments (no shell); its exit status, -1 when it
-// could not run. Its output goes to `log`.
-int Run(const std::vector<std::string>& argv, const std::string& log) {
+// Starts a program with arguments (no shell), its output and errors
+// appended to `log`; its process id, -1 when it could not start.
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& log) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -81,7 +81,14 @@ int Run(const std::vector<std::string>& argv, const std::string& log) {
     pid_t pid = -1;
     const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
+    return rc == 0 ? pid : -1;
+}
+
+// Runs a program as Spawn does and waits for it; its exit status, -1 when
+// it could not run.
+int Run(const std::vector<std::string>& argv, const std::string& log) {
+    const pid_t pid = Spawn(argv, log);
+    if (pid < 0) return -1;
     int status = 0;
     if (::waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -228,19 +235,8 @@ bool PrivatePrintSpooler::Start(const std::vector<Queue>& queues, std::string* w
     for (const Queue& q : queues) ok = ok && WriteFile(dir_ + "/ppd/" + q.name + ".ppd", Ppd(q.name, q.dpi));
     if (!ok) return fail("cannot write the daemon's files");
 
-    std::vector<std::string> argv{cupsd, "-f", "-c", conf, "-s", files};
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string out = dir_ + "/log/cupsd.out";
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return fail("cupsd could not be started");
+    const pid_t pid = Spawn({cupsd, "-f", "-c", conf, "-s", files}, dir_ + "/log/cupsd.out");
+    if (pid < 0) return fail("cupsd could not be started");
     pid_ = pid;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!CanConnect(socket)) {

@@ -46,20 +46,27 @@ protected:
     void SetUp() override {
         if (!HaveTool("icotool") || !HaveTool("convert")) GTEST_SKIP() << "icotool missing";
     }
+    // A 32-pixel icon with an alpha channel opened in the window, its
+    // question answered; false (the test failed) where it could not be made.
+    bool OpenAlphaIcon(frmPixolune& w) {
+        const std::string ico = MakeIcon(dir, 32, true);
+        if (ico.empty()) {
+            ADD_FAILURE() << "ImageMagick or icotool could not make the icon";
+            return false;
+        }
+        pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
+        w.OpenFileByPath(ico);
+        return true;
+    }
     ScratchDir dir;
     pix::ScreenOverride screen{{1280, 1024, 32, 96, 96}};
 };
 
 TEST_F(MainWindowAlphaEditor, GreyViewEditsSavedReadBackByIcotool) {
-    const std::string ico = MakeIcon(dir, 32, true);
-    ASSERT_FALSE(ico.empty());
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
-    {
-        pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
-        w.OpenFileByPath(ico);
-    }
+    ASSERT_TRUE(OpenAlphaIcon(w));
     ASSERT_TRUE(w.Workspace().CurrentRecord().HasAlpha);
     d.Menu("mnuAlpha").Click();
     ASSERT_TRUE(d.Menu("mnuAlphaSub", 0).Visible());
@@ -146,15 +153,10 @@ TEST_F(MainWindowAlphaEditor, DefaultValuesOfAnOpaqueIconReachTheFile) {
 // The canvas, the actual-size picture and the mask picture show the pixels
 // the editor made transparent as soon as it closes, without a reload.
 TEST_F(MainWindowAlphaEditor, SaveAndExitRedrawsTheEditingArea) {
-    const std::string ico = MakeIcon(dir, 32, true);
-    ASSERT_FALSE(ico.empty());
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
-    {
-        pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
-        w.OpenFileByPath(ico);
-    }
+    ASSERT_TRUE(OpenAlphaIcon(w));
     pix::forms::OnNextModalShow([&](pix::forms::Form& form) {
         auto& a = static_cast<frmWyAlpha&>(form);
         pix::test::FormDriver ad(a, false);
@@ -186,15 +188,10 @@ TEST_F(MainWindowAlphaEditor, SaveAndExitRedrawsTheEditingArea) {
 // per pixel (blended over silver, more than 16 colours) is drawn from the
 // main page.
 TEST_F(MainWindowAlphaEditor, ColourPageFollowsTheConvertedIcon) {
-    const std::string ico = MakeIcon(dir, 32, true);
-    ASSERT_FALSE(ico.empty());
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
-    {
-        pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
-        w.OpenFileByPath(ico);
-    }
+    ASSERT_TRUE(OpenAlphaIcon(w));
     pix::test::ChooseByKeys(w, d.Menu("mnuPalette"), d.Menu("mnuPaletteSub", 0));
     ASSERT_TRUE(d.Menu("mnuPaletteSub", 0).Checked());
     {

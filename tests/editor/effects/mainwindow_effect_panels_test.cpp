@@ -38,17 +38,16 @@ void Finish(frmPixolune& w) {
 
 std::vector<std::string> Square(int n, char fill) { return std::vector<std::string>(size_t(n), std::string(size_t(n), fill)); }
 
+// Ink: a pixel darker than 100 in every channel.
+bool Ink(QRgb p) { return qRed(p) < 100 && qGreen(p) < 100 && qBlue(p) < 100; }
+
 // The runs of columns of `r` (window coordinates) of the shot that hold
-// ink (pixels darker than 100 in every channel), runs closer than `gap`
-// columns joined: the words of a caption.
+// ink, runs closer than `gap` columns joined: the words of a caption.
 std::vector<std::pair<int, int>> InkRuns(const QImage& shot, const QRect& r, int gap = 3) {
     std::vector<std::pair<int, int>> runs;
     for (int x = r.left(); x <= r.right(); ++x) {
         bool ink = false;
-        for (int y = r.top(); y <= r.bottom() && !ink; ++y) {
-            const QRgb p = shot.pixel(x, y);
-            ink = qRed(p) < 100 && qGreen(p) < 100 && qBlue(p) < 100;
-        }
+        for (int y = r.top(); y <= r.bottom() && !ink; ++y) ink = Ink(shot.pixel(x, y));
         if (!ink) continue;
         if (!runs.empty() && x - runs.back().second <= gap) runs.back().second = x;
         else runs.emplace_back(x, x);
@@ -60,13 +59,11 @@ std::vector<std::pair<int, int>> InkRuns(const QImage& shot, const QRect& r, int
 int InkRows(const QImage& shot, const QRect& r) {
     int rows = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QRgb p = shot.pixel(x, y);
-            if (qRed(p) < 100 && qGreen(p) < 100 && qBlue(p) < 100) {
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (Ink(shot.pixel(x, y))) {
                 ++rows;
                 break;
             }
-        }
     return rows;
 }
 

@@ -15,6 +15,7 @@
 #include "support/formdriver.h"
 #include "support/ico_fixtures.h"
 #include "support/msgbox_script.h"
+#include "support/temp_folder.h"
 #include "support/testtools.h"
 
 namespace {
@@ -22,16 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using fixtures20::ScratchTest;
 using icotest::Q;
-
-// The temporary folder of the program pointed at a scratch folder.
-class TempFolderGuard {
-public:
-    explicit TempFolderGuard(const fs::path& dir) : saved_(gTempFolder) { gTempFolder = dir.string() + "/"; }
-    ~TempFolderGuard() { gTempFolder = saved_; }
-
-private:
-    std::string saved_;
-};
+using testsupport::TempFolderGuard;
 
 class MainWindowExtract : public ScratchTest {
 protected:

@@ -85,6 +85,17 @@ protected:
         EXPECT_TRUE(pick.done());
         EXPECT_TRUE(shown);
     }
+    // Opens the multi-item `file` in the window, which shows the manager;
+    // `inside` runs while it is shown and closes it.
+    void OpenInManager(frmPixolune& w, const fs::path& file, std::function<void(frmWyIconMulti&)> inside) {
+        bool shown = false;
+        pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+            shown = true;
+            inside(static_cast<frmWyIconMulti&>(f));
+        });
+        w.OpenFileByPath(file.string());
+        EXPECT_TRUE(shown);
+    }
     std::string savedSpec_;
     bool savedGdip_ = false;
     pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
@@ -151,11 +162,8 @@ TEST_F(ManagerInProgram, LoadTakesTheListedItemOrRefuses) {
     ASSERT_TRUE(SetEntryByte(odd, 2, 2, 16));
     const ContainerRecord before = w.Workspace().Record(0);
     {
-        bool shown = false;
         pix::MsgBoxScript boxes({{"Discrepancy found in coded figure in icon directory entry.", vbYes}});
-        pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-            shown = true;
-            auto& m = static_cast<frmWyIconMulti&>(f);
+        OpenInManager(w, odd, [&](frmWyIconMulti& m) {
             FormDriver md(m, false);
             ASSERT_EQ(m.lisIcons[0].ListCount(), 3);
             md.Click("cmdFullList(0)");
@@ -173,8 +181,6 @@ TEST_F(ManagerInProgram, LoadTakesTheListedItemOrRefuses) {
             EXPECT_TRUE(m.picContainer[0].Visible());
             md.Click("cmdClose(0)");
         });
-        w.OpenFileByPath(odd.string());
-        EXPECT_TRUE(shown);
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_EQ(w.Workspace().Record(0).Width, before.Width);
@@ -184,10 +190,7 @@ TEST_F(ManagerInProgram, LoadTakesTheListedItemOrRefuses) {
     // The icon: another program rewrites the file while the list is shown
     // (its 48 x 48 item first); Load on the 32 x 32 line still loads 32 x 32.
     const fs::path ico = dir_ / "four.ico";
-    bool shown = false;
-    pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-        shown = true;
-        auto& m = static_cast<frmWyIconMulti&>(f);
+    OpenInManager(w, ico, [&](frmWyIconMulti& m) {
         FormDriver md(m, false);
         ASSERT_EQ(m.lisIcons[0].ListCount(), 3);
         ASSERT_NE(m.lisIcons[0].List(1).find(" 32 x  32"), std::string::npos) << m.lisIcons[0].List(1);
@@ -195,8 +198,6 @@ TEST_F(ManagerInProgram, LoadTakesTheListedItemOrRefuses) {
         m.lisIcons[0].SetListIndex(1);
         md.Click("cmdLoad(1)");
     });
-    w.OpenFileByPath(ico.string());
-    EXPECT_TRUE(shown);
     const ContainerRecord& r = w.Workspace().CurrentRecord();
     EXPECT_EQ(r.Width, 32);
     EXPECT_EQ(r.BitCount, 8);
@@ -388,10 +389,7 @@ TEST_F(ManagerInProgram, ListLinesKeepTheirColumns) {
             });
         }
     // The pick list and the list of other sizes.
-    bool shown = false;
-    pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-        shown = true;
-        auto& m = static_cast<frmWyIconMulti&>(f);
+    OpenInManager(w, dir_ / "many.ico", [&](frmWyIconMulti& m) {
         EXPECT_EQ(m.lisIcons[0].ListCount(), 106);
         EXPECT_EQ(m.lisOtherIcons.ListCount(), 1);
         for (const auto& [list, stops] : {std::pair{&m.lisIcons[0], frmWyIconMulti_parts::kItemTabStops},
@@ -402,8 +400,6 @@ TEST_F(ManagerInProgram, ListLinesKeepTheirColumns) {
         FormDriver(m, false).SaveShot("frmWyIconMulti_manylines");
         m.cmdClose[0].PerformClick();
     });
-    w.OpenFileByPath((dir_ / "many.ico").string());
-    EXPECT_TRUE(shown);
     w.Unload();
 }
 
@@ -412,10 +408,7 @@ TEST_F(ManagerInProgram, TheOtherSizesListKeepsNoSelection) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     FormDriver d(w);
-    bool shown = false;
-    pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-        shown = true;
-        auto& m = static_cast<frmWyIconMulti&>(f);
+    OpenInManager(w, dir_ / "four.ico", [&](frmWyIconMulti& m) {
         FormDriver md(m, false);
         ASSERT_TRUE(m.fraOtherIcons.Visible());
         ASSERT_EQ(m.lisOtherIcons.ListCount(), 1);
@@ -426,8 +419,6 @@ TEST_F(ManagerInProgram, TheOtherSizesListKeepsNoSelection) {
         }
         md.Click("cmdClose(0)");
     });
-    w.OpenFileByPath((dir_ / "four.ico").string());
-    EXPECT_TRUE(shown);
     w.Unload();
 }
 

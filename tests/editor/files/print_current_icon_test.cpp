@@ -235,6 +235,32 @@ protected:
         for (const auto& b : msgs.shown()) shown.push_back(b.prompt);
         return shown;
     }
+    // The icon loaded in the window and the Print panel shown by File >
+    // Print > Current icon; false (the test failed) where the icon did not
+    // load or the menu items are disabled.
+    bool OpenOnPrintPanel(frmPixolune& w, pix::test::FormDriver& d) {
+        {
+            pix::MsgBoxScript none;
+            if (!w.LoadIconFile(ico_.string(), false, false, 1, false)) {
+                ADD_FAILURE() << "the icon did not load";
+                return false;
+            }
+        }
+        d.Menu("mnuFile").Click();
+        if (!d.Menu("mnuFileSub", 24).Enabled() || !d.Menu("mnuFileSubPrintSub", 0).Enabled()) {
+            ADD_FAILURE() << "File > Print > Current icon is disabled";
+            return false;
+        }
+        d.Menu("mnuFileSubPrintSub", 0).PerformClick();
+        return true;
+    }
+    // Back to the editing panel and closed without the question about
+    // unsaved changes.
+    static void CloseUnsaved(frmPixolune& w) {
+        w.ShowPanel(0);
+        for (ContainerRecord& r : w.Workspace().Records()) r.Changed = false;
+        w.Unload();
+    }
     // The next job the scheduler finishes.
     PrivatePrintSpooler::Job NextJob() {
         const auto jobs = spooler_.WaitForJobs(++jobs_);
@@ -254,14 +280,7 @@ TEST_F(PrintCurrentIcon, EveryDialogChoiceReachesTheJobAndThePixelsPrintExactly)
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
-    {
-        pix::MsgBoxScript none;
-        ASSERT_TRUE(w.LoadIconFile(ico_.string(), false, false, 1, false));
-    }
-    d.Menu("mnuFile").Click();
-    ASSERT_TRUE(d.Menu("mnuFileSub", 24).Enabled());
-    ASSERT_TRUE(d.Menu("mnuFileSubPrintSub", 0).Enabled());
-    d.Menu("mnuFileSubPrintSub", 0).PerformClick();
+    ASSERT_TRUE(OpenOnPrintPanel(w, d));
     ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 3).Visible());
     const double canvasInches = d.Control<pix::forms::PictureBoxControl>("picDisp").ScaleWidth() * 15 / 1440.0;
     ASSERT_GT(canvasInches, 1.0);
@@ -338,20 +357,14 @@ TEST_F(PrintCurrentIcon, EveryDialogChoiceReachesTheJobAndThePixelsPrintExactly)
     d.Click("OptPrintSize(2)");
     EXPECT_EQ(d.Control<pix::forms::ComboBox>("cboLeftMargin").Text(), "0.25");
     EXPECT_FALSE(d.Control<pix::forms::ComboBox>("cboLeftMargin").Enabled());
-    w.ShowPanel(0);
-    for (ContainerRecord& r : w.Workspace().Records()) r.Changed = false;
-    w.Unload();
+    CloseUnsaved(w);
 }
 
 TEST_F(PrintCurrentIcon, TheMarginOptionsAreOnePairAndTheSizeOptionsAnother) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
-    {
-        pix::MsgBoxScript none;
-        ASSERT_TRUE(w.LoadIconFile(ico_.string(), false, false, 1, false));
-    }
-    d.Menu("mnuFileSubPrintSub", 0).PerformClick();
+    ASSERT_TRUE(OpenOnPrintPanel(w, d));
     auto on = [&](const char* name, int i) { return d.Control<pix::forms::OptionButton>(name, i).Value(); };
     ASSERT_TRUE(on("OptPrintSize", 0));
     ASSERT_TRUE(on("OptPrintMargin", 0));
@@ -375,9 +388,7 @@ TEST_F(PrintCurrentIcon, TheMarginOptionsAreOnePairAndTheSizeOptionsAnother) {
     PrintedPage page;
     ASSERT_TRUE(ReadPage(job.pdf, 100, page));
     EXPECT_NEAR(page.icon.center().x(), 306 * 100 / 72.0, 3);
-    w.ShowPanel(0);
-    for (ContainerRecord& r : w.Workspace().Records()) r.Changed = false;
-    w.Unload();
+    CloseUnsaved(w);
 }
 
 // A user whose numbers take a decimal comma sees and sets the margins so.
@@ -389,11 +400,7 @@ TEST_F(PrintCurrentIcon, MarginsInTheUsersNumberFormat) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
-    {
-        pix::MsgBoxScript none;
-        ASSERT_TRUE(w.LoadIconFile(ico_.string(), false, false, 1, false));
-    }
-    d.Menu("mnuFileSubPrintSub", 0).PerformClick();
+    ASSERT_TRUE(OpenOnPrintPanel(w, d));
     auto& left = d.Control<pix::forms::ComboBox>("cboLeftMargin");
     ASSERT_EQ(left.ListCount(), 81);
     EXPECT_EQ(left.List(0), "0,00");
@@ -407,20 +414,14 @@ TEST_F(PrintCurrentIcon, MarginsInTheUsersNumberFormat) {
     ASSERT_TRUE(ReadPage(job.pdf, 300, page));
     EXPECT_NEAR(page.icon.left(), 2.25 * 300, 2);
     EXPECT_NEAR(page.icon.top(), 1.25 * 300, 2);
-    w.ShowPanel(0);
-    for (ContainerRecord& r : w.Workspace().Records()) r.Changed = false;
-    w.Unload();
+    CloseUnsaved(w);
 }
 
 TEST_F(PrintCurrentIcon, WithoutPrintersOnlyTheBox) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
-    {
-        pix::MsgBoxScript none;
-        ASSERT_TRUE(w.LoadIconFile(ico_.string(), false, false, 1, false));
-    }
-    d.Menu("mnuFileSubPrintSub", 0).PerformClick();
+    ASSERT_TRUE(OpenOnPrintPanel(w, d));
     std::vector<std::string> none;
     pix::SetInstalledPrintersOverride(&none);
     {
@@ -431,9 +432,7 @@ TEST_F(PrintCurrentIcon, WithoutPrintersOnlyTheBox) {
     }
     pix::SetInstalledPrintersOverride(nullptr);
     EXPECT_TRUE(spooler_.WaitForJobs(1, 1).empty());
-    w.ShowPanel(0);
-    for (ContainerRecord& r : w.Workspace().Records()) r.Changed = false;
-    w.Unload();
+    CloseUnsaved(w);
 }
 
 }  // namespace

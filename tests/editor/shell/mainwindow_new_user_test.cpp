@@ -78,6 +78,14 @@ QPoint FacePoint(const FormDriver& d, const std::string& name) {
     return {r.left() + 4, r.top() + r.height() / 2};
 }
 
+// The face (0xRRGGBB) of the named button is the light orange of the
+// dialogs' buttons.
+void ExpectLightOrange(uint32_t face, const std::string& button) {
+    EXPECT_NEAR(static_cast<int>((face >> 16) & 255), 255, 6) << button;
+    EXPECT_NEAR(static_cast<int>((face >> 8) & 255), 224, 6) << button;
+    EXPECT_NEAR(static_cast<int>(face & 255), 192, 6) << button;
+}
+
 class MainWindowNewUser : public ::testing::Test {
 protected:
     ScratchDir dir;
@@ -188,9 +196,7 @@ TEST_F(MainWindowNewUser, ManagerClosesWithEscapeAndShowsLightOrangeButtons) {
     w.OpenFileByPath(ico);
     ASSERT_TRUE(shown) << "two items open the multi-item manager";
     EXPECT_FALSE(visibleAfterEscape) << "Escape is the manager's Exit";
-    EXPECT_NEAR(static_cast<int>((face >> 16) & 255), 255, 6);
-    EXPECT_NEAR(static_cast<int>((face >> 8) & 255), 224, 6);
-    EXPECT_NEAR(static_cast<int>(face & 255), 192, 6);
+    ExpectLightOrange(face, "cmdClose(0)");
     EXPECT_FALSE(w.Workspace().CurrentRecord().InEditingArea) << "Exit loads nothing";
     EXPECT_TRUE(w.Unload());
 }
@@ -214,11 +220,8 @@ TEST_F(MainWindowNewUser, SelectIconSizeClosesWithEscapeAndShowsLightOrangeButto
     d.Menu("mnuFileNewSub", 0).PerformClick();
     ASSERT_TRUE(shown);
     EXPECT_FALSE(visibleAfterEscape) << "Escape is Cancel";
-    for (uint32_t face : {ok, cancel}) {
-        EXPECT_NEAR(static_cast<int>((face >> 16) & 255), 255, 6);
-        EXPECT_NEAR(static_cast<int>((face >> 8) & 255), 224, 6);
-        EXPECT_NEAR(static_cast<int>(face & 255), 192, 6);
-    }
+    ExpectLightOrange(ok, "cmdOK(0)");
+    ExpectLightOrange(cancel, "cmdCancel");
     EXPECT_FALSE(w.Workspace().CurrentRecord().HasIcon) << "Cancel makes no icon";
     EXPECT_TRUE(w.Unload());
 }
