@@ -2,7 +2,9 @@
 # Build Pixolune and run every test: ./test.sh [ctest args...]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-"$here/scripts/setup.sh" "$here/build"
+# The benchmarks and the fuzz targets build too (a change that breaks one
+# fails here); the fuzz targets replay their seeds as tests fuzz.*.
+"$here/scripts/setup.sh" "$here/build" -DPIXOLUNE_TESTS=ON -DPIXOLUNE_BENCH=ON -DPIXOLUNE_FUZZ_REPLAY=ON
 # Real icon and cursor files from pinned Debian packages (tests skip without them).
 "$here/scripts/fetch_samples.sh" "$here/build/samples"
 cd "$here/build"

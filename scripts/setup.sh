@@ -6,20 +6,33 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${1:-$here/build}"
 shift || true
 
-# Packages the build needs, then the independent tools the tests compare against.
-packages=(
-  build-essential cmake ninja-build ccache pkg-config
+# What building and running the editor needs (./run.sh installs these only):
+# the compiler and build tools, Qt, and the fonts, file-type icons and MIME
+# data the program shows.
+base_packages=(
+  build-essential cmake ninja-build ccache pkg-config python3
   qt6-base-dev qt6-image-formats-plugins libgl-dev
-  libgtest-dev libbenchmark-dev fonts-dejavu-core fonts-liberation
+  fonts-dejavu-core fonts-liberation adwaita-icon-theme shared-mime-info
+)
+# What the tests, the benchmarks and the fuzz replays need on top: the test
+# and benchmark frameworks, the independent tools the tests compare against,
+# the packages their sample files come from, a private print scheduler and a
+# virtual X server.
+test_packages=(
+  libgtest-dev libbenchmark-dev libpng-dev libuemf-dev
   icoutils imagemagick libmagickcore-6.q16-6-extra netpbm giflib-tools libjpeg-turbo-progs gifsicle
-  libwmf-bin fig2dev ghostscript python3 python3-pil python3-clang-14 libpng-dev libuemf-dev
-  poppler-utils pngcheck libtiff-tools adwaita-icon-theme shared-mime-info
+  libwmf-bin fig2dev ghostscript python3-pil python3-clang-14
+  poppler-utils pngcheck libtiff-tools
   cups-daemon cups-client
   xvfb x11-utils xclip bc openbox
   nsis-common wx3.2-examples
   python3-gi gir1.2-gdkpixbuf-2.0
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
 )
+# PIXOLUNE_PACKAGES=base (./run.sh) checks the first list only; the default
+# checks both.
+packages=("${base_packages[@]}")
+[ "${PIXOLUNE_PACKAGES:-all}" = base ] || packages+=("${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
