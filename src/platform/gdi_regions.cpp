@@ -6,6 +6,7 @@
 //  - ellipses: a pixel belongs to the ellipse of the box (l, t, r, b) when its
 //    centre lies inside or on the ellipse inscribed in the continuous box
 //    [l, r) x [t, b); rounded boxes use corner ellipses of ew x eh the same way.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gdi_internal.h"
@@ -125,6 +126,23 @@ Spans InteriorOf(const Spans& s) {
 Spans BoundarySpans(const Spans& s) { return CombineSpans(s, InteriorOf(s), RGN_DIFF); }
 
 Spans Erode(const Spans& s, int times) {
+    // A rectangle (one span a row, the same on every row, rows in a run)
+    // loses `times` pixels on each side at once: a wide pen on a filled
+    // rectangle would otherwise take one pass over every row per pixel of
+    // its width.
+    bool rectangle = !s.empty();
+    for (size_t i = 0; rectangle && i < s.size(); ++i)
+        rectangle = s[i].x0 == s[0].x0 && s[i].x1 == s[0].x1 && s[i].y == int64_t{s[0].y} + static_cast<int64_t>(i);
+    if (rectangle && times > 0) {
+        const int64_t w = int64_t{s[0].x1} - s[0].x0 - 2 * int64_t{times};
+        const int64_t h = static_cast<int64_t>(s.size()) - 2 * int64_t{times};
+        Spans r;
+        if (w < 1 || h < 1) return r;
+        r.reserve(static_cast<size_t>(h));
+        for (int64_t k = 0; k < h; ++k)
+            r.push_back(Span{static_cast<int32_t>(s[0].y + times + k), s[0].x0 + times, s[0].x1 - times});
+        return r;
+    }
     Spans r = s;
     for (int i = 0; i < times && !r.empty(); ++i) r = InteriorOf(r);
     return r;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gdi.h"
+#include "platform/gdi_internal.h"
 #include "support/gdi_testutil.h"
 
 using namespace win;
@@ -56,6 +57,30 @@ TEST(GdiRegions, CombineModes) {
     EXPECT_EQ(CombineRgn(e, e, nullptr, RGN_AND), RGN_ERROR);
     DeleteObject(e);
     DeleteObject(f);
+}
+
+// A wide pen erodes a filled rectangle in one step; the answer is the one
+// of eroding pixel by pixel (the lone pixel far below makes the shape no
+// rectangle, so it takes that path, and is gone after the first step).
+TEST(GdiRegions, ErodingARectangleMatchesErodingStepByStep) {
+    struct Case {
+        int l, t, r, b;
+    } cases[] = {{0, 0, 1, 1}, {0, 0, 3, 3}, {-4, 2, 1, 4}, {3, -7, 10, 2}, {0, 0, 20, 4}, {5, 5, 6, 30}};
+    for (const Case& c : cases)
+        for (int times : {1, 2, 3, 6, 40}) {
+            const gdi::Spans rect = gdi::RectSpans(c.l, c.t, c.r, c.b);
+            gdi::Spans withPixel = rect;
+            withPixel.push_back(gdi::Span{c.b + 5, 0, 1});
+            const gdi::Spans fast = gdi::Erode(rect, times), slow = gdi::Erode(withPixel, times);
+            ASSERT_EQ(fast.size(), slow.size()) << c.l << "," << c.t << " times " << times;
+            for (size_t i = 0; i < fast.size(); ++i)
+                EXPECT_TRUE(fast[i].y == slow[i].y && fast[i].x0 == slow[i].x0 && fast[i].x1 == slow[i].x1)
+                    << c.l << "," << c.t << " times " << times << " row " << i;
+        }
+    // 7 x 5 less two pixels a side: 3 x 1.
+    const gdi::Spans inner = gdi::Erode(gdi::RectSpans(0, 0, 7, 5), 2);
+    ASSERT_EQ(inner.size(), 1u);
+    EXPECT_TRUE(inner[0].y == 2 && inner[0].x0 == 2 && inner[0].x1 == 5);
 }
 
 TEST(GdiRegions, ShapesOffsetAndPointTests) {
