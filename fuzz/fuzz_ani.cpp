@@ -28,6 +28,7 @@
 #include "animation/clsWyCurANI.h"
 #include "platform/gdi.h"
 #include "platform/qt/qt_services.h"
+#include "scratch.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QGuiApplication app(*argc, *argv);
     pix::InstallQtServices();
-    gPath = "/tmp/fuzz_ani_" + std::to_string(::getpid()) + ".ani";
-    gOut = "/tmp/fuzz_ani_out_" + std::to_string(::getpid()) + ".bin";
+    gPath = pixfuzz::ScratchFolder() + "fuzz_ani_" + std::to_string(::getpid()) + ".ani";
+    gOut = pixfuzz::ScratchFolder() + "fuzz_ani_out_" + std::to_string(::getpid()) + ".bin";
     std::atexit(RemoveScratch);
     return 0;
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bitmap/bmp_reader.h"
+#include "scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     namespace bmp = pix::bmp;
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (i.bpp <= 8 && i.colorTable.size() != (size_t{1} << i.bpp)) abort();
     }
 
-    static const std::string path = "/tmp/fuzz_bmp-" + std::to_string(::getpid()) + ".bmp";
+    static const std::string path = pixfuzz::ScratchFolder() + "fuzz_bmp-" + std::to_string(::getpid()) + ".bmp";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;
     if (size > 0) std::fwrite(data, 1, size, f);

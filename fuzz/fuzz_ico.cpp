@@ -29,6 +29,7 @@
 #include "iconfile/ico_reader.h"
 #include "platform/picturebox.h"
 #include "platform/qt/qt_services.h"
+#include "scratch.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QGuiApplication app(*argc, *argv);
     pix::InstallQtServices();
-    gPath = "/tmp/fuzz_ico_" + std::to_string(::getpid()) + ".ico";
+    gPath = pixfuzz::ScratchFolder() + "fuzz_ico_" + std::to_string(::getpid()) + ".ico";
     std::atexit(RemoveScratch);
     return 0;
 }

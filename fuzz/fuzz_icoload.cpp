@@ -25,6 +25,7 @@
 #include "iconfile/clsWyICO.h"
 #include "iconfile/ico_reader.h"
 #include "platform/picturebox.h"
+#include "scratch.h"
 
 namespace {
 
@@ -147,8 +148,8 @@ void ModuleLoaders() {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QGuiApplication app(*argc, *argv);
-    gPath = "/tmp/fuzz_icoload_" + std::to_string(::getpid()) + ".ico";
-    gOut = "/tmp/fuzz_icoload_out_" + std::to_string(::getpid()) + ".ico";
+    gPath = pixfuzz::ScratchFolder() + "fuzz_icoload_" + std::to_string(::getpid()) + ".ico";
+    gOut = pixfuzz::ScratchFolder() + "fuzz_icoload_out_" + std::to_string(::getpid()) + ".ico";
     std::atexit(RemoveScratch);
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "editor/files/multi_item_entry.h"
 #include "editor/files/multi_rewrite.h"
 #include "platform/fileio.h"
+#include "scratch.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ void RemoveScratch() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    gPath = "/tmp/fuzz_icorewrite_" + std::to_string(::getpid()) + ".ico";
-    gTemp = "/tmp/fuzz_icorewrite_tmp_" + std::to_string(::getpid()) + "/";
+    gPath = pixfuzz::ScratchFolder() + "fuzz_icorewrite_" + std::to_string(::getpid()) + ".ico";
+    gTemp = pixfuzz::ScratchFolder() + "fuzz_icorewrite_tmp_" + std::to_string(::getpid()) + "/";
     ::mkdir(gTemp.c_str(), 0700);
     std::atexit(RemoveScratch);
     pix::PictureBox image, mask;

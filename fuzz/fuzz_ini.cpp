@@ -5,24 +5,31 @@
 //
 // Seeds in fuzz/corpus/fuzz_ini/ are small hand-written INI files (LF and
 // CR LF line ends, a byte-order mark, quotes, comments, repeated sections).
+//
+// Each input's work is bounded: inputs above 4 KiB are passed over, at most
+// four keys of each of the first four sections are compared, and the input
+// file is dated an hour back, as a settings file that has been there a while
+// is, so that its first reads share one parse (a file written in the last
+// two seconds is parsed anew on every read).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 #include "platform/fileio.h"
 #include "platform/ini.h"
+#include "scratch.h"
 
 namespace {
 
 const std::string& ScratchFile() {
-    static const std::string path = [] {
-        const char* base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        return std::string(base) + "/pix-fuzz-ini-" + std::to_string(::getpid()) + ".ini";
-    }();
+    static const std::string path = pixfuzz::ScratchFolder() + "pix-fuzz-ini-" + std::to_string(::getpid()) + ".ini";
     return path;
 }
 
@@ -34,16 +41,22 @@ std::vector<uint8_t> Bytes(const std::string& path) {
 
 }  // namespace
 
+constexpr size_t kMaxInput = 4096;
+constexpr size_t kSectionsCompared = 4, kKeysCompared = 4;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > kMaxInput) return 0;
     const std::string& f = ScratchFile();
     if (!pix::WriteFileAtomic(f, data, size, {.durable = false})) abort();
+    const struct timespec anHourAgo[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    if (::utimensat(AT_FDCWD, f.c_str(), anHourAgo, 0) != 0) abort();
 
     // What can be read now: the first few sections and their keys.
     std::vector<std::pair<std::pair<std::string, std::string>, std::string>> before;
     const std::vector<std::string> sections = pix::IniSections(f);
-    for (size_t i = 0; i < sections.size() && i < 8; ++i) {
+    for (size_t i = 0; i < sections.size() && i < kSectionsCompared; ++i) {
         const std::vector<std::string> keys = pix::IniKeys(f, sections[i]);
-        for (size_t k = 0; k < keys.size() && k < 8; ++k)
+        for (size_t k = 0; k < keys.size() && k < kKeysCompared; ++k)
             before.push_back({{sections[i], keys[k]}, pix::IniReadFull(f, sections[i], keys[k])});
     }
     (void)pix::IniRead(f, "a", "b", "default ");

@@ -16,6 +16,7 @@
 #include "multiitem/frmWyIconMulti_file.h"
 #include "platform/msgbox.h"
 #include "platform/qt/qt_services.h"
+#include "scratch.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static QGuiApplication app(*argc, *argv);
     pix::InstallQtServices();
-    gPath = "/tmp/fuzz_multiitem_" + std::to_string(::getpid()) + ".ico";
-    gOut = "/tmp/fuzz_multiitem_out_" + std::to_string(::getpid()) + ".ico";
+    gPath = pixfuzz::ScratchFolder() + "fuzz_multiitem_" + std::to_string(::getpid()) + ".ico";
+    gOut = pixfuzz::ScratchFolder() + "fuzz_multiitem_out_" + std::to_string(::getpid()) + ".ico";
     std::atexit(RemoveScratch);
     pix::SetMsgBoxHandler([](const pix::MsgBoxRequest&) { return gAnswer; });
     return 0;

@@ -21,9 +21,10 @@
 #include <string>
 
 #include "bitmap/basWyGDIProc.h"
+#include "scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = "/tmp/fuzz_png_chunks-" + std::to_string(::getpid()) + ".png";
+    static const std::string path = pixfuzz::ScratchFolder() + "fuzz_png_chunks-" + std::to_string(::getpid()) + ".png";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;
     if (size > 0) std::fwrite(data, 1, size, f);
