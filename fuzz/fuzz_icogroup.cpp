@@ -7,6 +7,10 @@
 // Seeds in fuzz/corpus/fuzz_icogroup/: group resources with their items cut
 // out of the fuzz_pe seeds (the RT_GROUP_ICON / RT_GROUP_CURSOR bytes, then
 // the RT_ICON / RT_CURSOR bytes), each behind a 0 (icons) or 1 (cursors).
+//
+// Each input's work is bounded: inputs above 64 KiB are passed over, and the
+// texts of an item (its size check and its list line, several strings each)
+// are made for the first 16 items only; the readers and writers take every item.
 #include <cstddef>
 #include <cstdint>
 
@@ -16,8 +20,11 @@
 
 using namespace pix::extract;
 
+constexpr size_t kMaxInput = 64 * 1024;
+constexpr size_t kItemsWithTexts = 16;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1) return 0;
+    if (size < 1 || size > kMaxInput) return 0;
     const bool cursor = data[0] & 1;
     ++data, --size;
     auto g = ReadGroupResource(data, size, cursor);
@@ -35,8 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t* res = data + head + share * i;
         LoadedItem item;
         item.facts = ReadItemFacts(*g, i, res, share);
-        (void)SizeCheckMessage(*g, i, item.facts, share);
-        (void)GroupItemLine(1, static_cast<int32_t>(i), g->entries[i], g->entryWidths[i], g->entryHeights[i], item.facts);
+        if (i < kItemsWithTexts) {
+            (void)SizeCheckMessage(*g, i, item.facts, share);
+            (void)GroupItemLine(1, static_cast<int32_t>(i), g->entries[i], g->entryWidths[i], g->entryHeights[i],
+                                item.facts);
+        }
         item.resource = std::make_shared<const pix::Bytes>(res, res + share);
         lg.items[i] = std::move(item);
     }

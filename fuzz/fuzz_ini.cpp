@@ -13,6 +13,7 @@
 // two seconds is parsed anew on every read).
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -28,10 +29,17 @@
 
 namespace {
 
+void RemoveScratch();
+
 const std::string& ScratchFile() {
     static const std::string path = pixfuzz::ScratchFolder() + "pix-fuzz-ini-" + std::to_string(::getpid()) + ".ini";
+    // Registered once the name is made, so that it runs before the name goes.
+    static const bool removedAtExit = std::atexit(RemoveScratch) == 0;
+    (void)removedAtExit;
     return path;
 }
+
+void RemoveScratch() { std::remove(ScratchFile().c_str()); }
 
 std::vector<uint8_t> Bytes(const std::string& path) {
     std::vector<uint8_t> b;
