@@ -137,7 +137,7 @@ clsWyDIB& Photo() {
 void BM_GifSaveOptions4000x3000(benchmark::State& state) {
     clsWyDIB& dib = Photo();
     pix::anim::GifSaveOptions o;
-    o.tempBmp = GifBenchFolder() + "/tmpSaveBMPtmp.bmp";
+    o.tempFolder = GifBenchFolder();
     const std::string out = GifBenchFolder() + "/gif4000x3000-out.gif";
     for (auto _ : state)
         if (pix::anim::SaveGifWithOptions(dib, 4000, 3000, out, o).outcome != pix::anim::GifSaveOutcome::Saved)
