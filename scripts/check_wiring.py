@@ -71,7 +71,8 @@ SCOPE_KINDS = {K.NAMESPACE, K.LINKAGE_SPEC, K.UNEXPOSED_DECL} | CLASS_KINDS
 REF_KINDS = {K.DECL_REF_EXPR, K.MEMBER_REF_EXPR, K.CALL_EXPR, K.MEMBER_REF}
 WRAPPERS = {K.UNEXPOSED_EXPR, K.PAREN_EXPR, K.CXX_FUNCTIONAL_CAST_EXPR, K.CSTYLE_CAST_EXPR, K.CXX_STATIC_CAST_EXPR}
 ROOT = '<before main>'
-HOOK_TYPE = re.compile(r'^(?:const\s+)?std::(?:__\w+::)?function<')
+# A std::function itself (a pointer or a reference to one is not a hook).
+HOOK_TYPE = re.compile(r'^(?:const\s+)?std::(?:__\w+::)?function<.*>$')
 
 
 # clang_Cursor_Evaluate and its result, which the Python binding does not declare.
