@@ -8,6 +8,10 @@
 #     codec bridge) and the start: whole fresh processes, ours and the peer
 #     in turn (A B A B), the medians of each and the median of the pairs'
 #     ratios
+#   - the 256-colour reduction (octree palette, then the mapping with
+#     Floyd-Steinberg diffusion) of a 2048 x 2048 picture: ours warm in its
+#     benchmark program, Pillow's octree and Floyd-Steinberg mapping warm in
+#     one Python process, best of five each (bench_palette.sh's first row)
 #   - the container switch: the real click, CPU time; no peer
 # Usage: bench/goals.sh <build-dir>   (./bench.sh runs it last)
 set -euo pipefail
@@ -150,6 +154,11 @@ PY
 bench_row "JPEG 4096x4096 q90 from a PPM read by our file reader, both warm" \
   "$(gbench_median "$bin/bench_jpeg" 'BM_JpegEncode4096Q90')" "$jpeg_peer" "Pillow (libjpeg-turbo) open + save" 1.0
 
+# ------------------------------------------------------------ 256 colours
+# bench_palette.sh measures both sides alike and prints the row; only its
+# first row (the same work on both sides) is a goal.
+"$here/bench_palette.sh" "$bdir" | grep -m1 '^row|256 colours, octree + Floyd-Steinberg' || true
+
 # ------------------------------------------------------------ whole processes
 # pair_run NAME GOAL PEER -- OURS... -- PEERCMD...: A B A B, $pairs pairs.
 pair_run() {
@@ -223,4 +232,7 @@ if [ -s "$switch" ]; then
   (( $(echo "$cpu < 10" | bc -l) )) && verdict=met
   LC_ALL=C printf 'row|a click on another container (picPanelShow_Click), CPU time|%.2f ms|-|-|ours < 10 ms|%s\n' \
     "$cpu" "$verdict"
+else
+  # A goal row stays in the table: a benchmark that could not run misses it.
+  echo 'row|a click on another container (picPanelShow_Click), CPU time|not measured|-|-|ours < 10 ms|missed'
 fi

@@ -15,7 +15,10 @@ Faults:
             that no function reachable from main() assigns: neither with
             "=", nor in a constructor's member initialisers, nor through a
             designated initialiser. A default member initialiser counts as an
-            assignment.
+            assignment. An empty std::function is not wiring: a value that
+            leaves the hook empty (an empty lambda "[] {}", "{}", "nullptr")
+            is no assignment, and neither is one in a branch that a constant
+            condition never takes ("if (false) Hook = ...;").
   uncalled  a function or member function declared in a header of code
             without windows under --core-folders (every core by default;
             frm*/uc* files and the files named with --window-files are
@@ -23,7 +26,8 @@ Faults:
 
 The graph's edges: a function calls or names (takes the address of) a
 function; code at namespace scope (the initialisers of variables) runs before
-main(). Where the program cannot see the call (a virtual member called
+main(). A branch of an "if" whose condition is a constant that never takes
+it is not walked: what it calls or assigns does not happen. Where the program cannot see the call (a virtual member called
 through its base, an event handler Qt calls), a class's virtual members and
 constructors count as reached once reached code names the class.
 Destructors, operators and defaulted members are not checked.
@@ -67,7 +71,97 @@ SCOPE_KINDS = {K.NAMESPACE, K.LINKAGE_SPEC, K.UNEXPOSED_DECL} | CLASS_KINDS
 REF_KINDS = {K.DECL_REF_EXPR, K.MEMBER_REF_EXPR, K.CALL_EXPR, K.MEMBER_REF}
 WRAPPERS = {K.UNEXPOSED_EXPR, K.PAREN_EXPR, K.CXX_FUNCTIONAL_CAST_EXPR, K.CSTYLE_CAST_EXPR, K.CXX_STATIC_CAST_EXPR}
 ROOT = '<before main>'
-HOOK_TYPE = re.compile(r'^(?:const\s+)?std::(?:__\w+::)?function<')
+# A std::function itself (a pointer or a reference to one is not a hook).
+HOOK_TYPE = re.compile(r'^(?:const\s+)?std::(?:__\w+::)?function<.*>$')
+
+
+# clang_Cursor_Evaluate and its result, which the Python binding does not declare.
+_EVAL_INT = 1  # CXEval_Int
+
+
+def _declare_evaluate():
+    import ctypes
+    lib = ci.conf.lib
+    if getattr(lib, '_wiring_evaluate', False):
+        return lib
+    lib.clang_Cursor_Evaluate.argtypes = [ci.Cursor]
+    lib.clang_Cursor_Evaluate.restype = ctypes.c_void_p
+    lib.clang_EvalResult_getKind.argtypes = [ctypes.c_void_p]
+    lib.clang_EvalResult_getKind.restype = ctypes.c_int
+    lib.clang_EvalResult_getAsLongLong.argtypes = [ctypes.c_void_p]
+    lib.clang_EvalResult_getAsLongLong.restype = ctypes.c_longlong
+    lib.clang_EvalResult_dispose.argtypes = [ctypes.c_void_p]
+    lib.clang_EvalResult_dispose.restype = None
+    lib._wiring_evaluate = True
+    return lib
+
+
+def constant_truth(expr):
+    """True or False when the condition `expr` is a constant, None otherwise."""
+    lib = _declare_evaluate()
+    result = lib.clang_Cursor_Evaluate(expr)
+    if not result:
+        return None
+    try:
+        if lib.clang_EvalResult_getKind(result) != _EVAL_INT:
+            return None
+        return lib.clang_EvalResult_getAsLongLong(result) != 0
+    finally:
+        lib.clang_EvalResult_dispose(result)
+
+
+def live_children(node):
+    """The children of `node` that can run: for an "if" whose condition is a
+    constant, the branch it never takes is left out."""
+    kids = list(node.get_children())
+    if node.kind != K.IF_STMT or len(kids) < 2:
+        return kids
+    # The children are [init] [condition variable] condition, then [, else];
+    # an else branch is the one that follows the keyword "else".
+    last = kids[-1]
+    before = None
+    for t in node.get_tokens():
+        if t.extent.start.offset >= last.extent.start.offset:
+            break
+        before = t.spelling
+    has_else = before == 'else' and len(kids) >= 3
+    cond_at = len(kids) - (3 if has_else else 2)
+    truth = constant_truth(kids[cond_at])
+    if truth is None:
+        return kids
+    dead = len(kids) - 1 if truth and has_else else (cond_at + 1 if not truth else None)
+    return [k for i, k in enumerate(kids) if i != dead]
+
+
+def empty_function_value(expr):
+    """Whether the value given to a hook leaves it empty: nothing, "{}",
+    "nullptr", a std::function made of one of those, or a lambda whose body
+    is empty ("[] {}", "[](int) {}"); an empty std::function is not wiring."""
+    c = expr
+    while c is not None:
+        kind = c.kind
+        kids = [k for k in c.get_children() if k.kind.is_expression() or k.kind == K.LAMBDA_EXPR]
+        if kind == K.CXX_NULL_PTR_LITERAL_EXPR:
+            return True
+        if kind == K.LAMBDA_EXPR:
+            body = [k for k in c.get_children() if k.kind == K.COMPOUND_STMT]
+            return bool(body) and not list(body[-1].get_children())
+        if kind == K.INIT_LIST_EXPR or (kind == K.CALL_EXPR and c.referenced is not None
+                                        and c.referenced.kind == K.CONSTRUCTOR):
+            # "{}" or a std::function made of one value (a converting or a copying constructor)
+            if not kids:
+                return True
+            if len(kids) > 1:
+                return False
+            c = kids[0]
+            continue
+        if kind in WRAPPERS or kind == K.UNEXPOSED_EXPR:
+            if len(kids) != 1:
+                return False
+            c = kids[0]
+            continue
+        return False
+    return True
 
 
 def specialized_template(cursor):
@@ -167,8 +261,9 @@ class Collector:
         entry = self.hooks.setdefault(usr, {'qname': qualified_name(cursor), 'name': cursor.spelling,
                                             'file': rel, 'line': cursor.location.line, 'initialised': False})
         # "std::function<...> Hook = [] {...};" (a default member initialiser
-        # or a variable's initialiser) is an assignment that always happens.
-        if any(c.kind.is_expression() for c in cursor.get_children()):
+        # or a variable's initialiser) is an assignment that always happens,
+        # unless it leaves the hook empty ("Hook{}", "Hook = [] {}").
+        if any(c.kind.is_expression() and not empty_function_value(c) for c in cursor.get_children()):
             entry['initialised'] = True
 
     def add(self, table, owner, value):
@@ -202,7 +297,9 @@ class Collector:
         if kind in FUNCTION_KINDS:
             usr = self.note_function(cursor, rel)
             if usr and cursor.is_definition():
-                for child in cursor.get_children():
+                children = list(cursor.get_children())
+                self.note_member_writes(children, usr)
+                for child in children:
                     self.walk_expr(child, usr)
             return
         if kind in (K.FIELD_DECL, K.VAR_DECL):
@@ -230,9 +327,6 @@ class Collector:
                                 self.add(self.classes_named, owner, self.target_class(cls))
                         if rk == K.CXX_METHOD and ref.spelling == 'operator=' and kind == K.CALL_EXPR:
                             self.note_write(c, owner)
-                    elif rk in (K.FIELD_DECL, K.VAR_DECL):
-                        if kind == K.MEMBER_REF:  # a member initialiser or a designated initialiser
-                            self.add(self.writes, owner, ref.get_usr())
             elif kind == K.OVERLOADED_DECL_REF:
                 for i in range(ci.conf.lib.clang_getNumOverloadedDecls(c)):
                     d = ci.conf.lib.clang_getOverloadedDecl(c, i)
@@ -242,8 +336,25 @@ class Collector:
                 ref = c.referenced
                 if ref is not None and ref.kind in CLASS_KINDS:
                     self.add(self.classes_named, owner, self.target_class(ref))
-            # A lambda or a local class belongs to the function around it.
-            stack.extend(c.get_children())
+            # A lambda or a local class belongs to the function around it; a
+            # branch a constant condition never takes does not run.
+            children = live_children(c)
+            self.note_member_writes(children, owner)
+            stack.extend(children)
+
+    def note_member_writes(self, children, owner):
+        """Member initialisers and designated initialisers among a node's
+        children: the member named, then the value it is given."""
+        for i, k in enumerate(children):
+            if k.kind != K.MEMBER_REF:
+                continue
+            ref = k.referenced
+            if ref is None or ref.kind not in (K.FIELD_DECL, K.VAR_DECL):
+                continue
+            value = children[i + 1] if i + 1 < len(children) else None
+            if value is not None and (value.kind.is_expression() or value.kind == K.LAMBDA_EXPR) \
+                    and not empty_function_value(value):
+                self.add(self.writes, owner, ref.get_usr())
 
     def target_class(self, cls):
         return self.usr(specialized_template(cls)) or self.usr(cls)
@@ -270,6 +381,10 @@ class Collector:
         return ref.get_usr()
 
     def note_write(self, node, owner):
+        """An assignment "Hook = value"; a value that leaves the hook empty is none."""
+        kids = list(node.get_children())
+        if len(kids) >= 2 and empty_function_value(kids[-1]):
+            return
         self.add(self.writes, owner, self.lhs_target(node))
 
     def take(self):

@@ -108,17 +108,19 @@ void NearestLookup::Select(const Candidate* from, size_t n, int32_t r0, int32_t 
             dmax += far * far;
         }
     };
+    // Each entry's distances are worked out once; the nearest distances wait
+    // in `near` (on the stack for tables of up to 256) for the bound.
+    int32_t local[256];
+    std::vector<int32_t> more;
+    int32_t* near = n <= 256 ? local : (more.resize(n), more.data());
     int32_t bound = INT32_MAX;
     for (size_t i = 0; i < n; ++i) {
-        int32_t dmin, dmax;
-        dists(from[i], dmin, dmax);
+        int32_t dmax;
+        dists(from[i], near[i], dmax);
         bound = std::min(bound, dmax);
     }
-    for (size_t i = 0; i < n; ++i) {
-        int32_t dmin, dmax;
-        dists(from[i], dmin, dmax);
-        if (dmin <= bound) out.push_back(from[i]);
-    }
+    for (size_t i = 0; i < n; ++i)
+        if (near[i] <= bound) out.push_back(from[i]);
 }
 
 void NearestLookup::MakeCoarse(uint32_t coarse) {

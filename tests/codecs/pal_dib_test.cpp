@@ -3,6 +3,9 @@
 // the row order of the indices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include <QImage>
 
 #include "codecs/clsWyPal.h"
@@ -309,5 +312,57 @@ TEST(PalDib, OpaqueThirtyTwoBitBitmapsAreMapped) {
             EXPECT_EQ(bwd.IndexRef().height(), h) << "the dither ran";
             for (uint8_t v : DIBRGBA(copy)) EXPECT_TRUE(v == 0 || v == 255) << "black and white pixels";
         }
+    }
+}
+
+TEST(PalDib, TheReductionOfAPhotoLikePictureStaysAsItIs) {
+    // The octree palette and the mapping with diffusion are fixed rules: any
+    // change of speed must leave the result as it is, byte for byte. The
+    // picture (a fixed seed): smooth gradients with noise, flat runs and hard
+    // edges; its 256 entries and every index are hashed (FNV-1a), in a
+    // bottom-up and a top-down bitmap.
+    constexpr int w = 320, h = 200;
+    std::mt19937 rng(57);
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 255);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            const int noise = static_cast<int>(rng() % 17) - 8;
+            if (x > w * 3 / 4 && y < h / 4) {  // a flat patch
+                p[0] = 200, p[1] = 40, p[2] = 90;
+                continue;
+            }
+            p[0] = static_cast<uint8_t>(std::clamp(x * 255 / w + noise, 0, 255));
+            p[1] = static_cast<uint8_t>(std::clamp(y * 255 / h - noise, 0, 255));
+            p[2] = static_cast<uint8_t>(((x / 40 + y / 25) % 2) ? 230 - x / 4 : 20 + y / 2);
+        }
+    const struct {
+        bool bottomUp;
+        uint64_t hash;
+    } cases[] = {{true, 0x295f694f3a8d3304ull}, {false, 0x28fbe3337407663cull}};
+    for (const auto& c : cases) {
+        clsWyDIB dib;
+        ASSERT_TRUE(dib.CreateBlankDIB(w, h, 32, 0xFFFFFF, c.bottomUp));
+        const DIBPixelView px = clsWyDIB::MapDIBPixels(dib);
+        ASSERT_TRUE(px);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+                win::RGBQUAD& q = px(x, y);
+                q.rgbRed = p[0], q.rgbGreen = p[1], q.rgbBlue = p[2], q.rgbReserved = p[3];
+            }
+        clsWyPal pal;
+        int32_t maxColors = 256, levels = 8;
+        pal.CreateOptimal(dib, maxColors, levels, -1);
+        clsWyPalDither d;
+        ASSERT_TRUE(d.DitherToPalette256(dib, pal, true));
+        ASSERT_EQ(pal.MaxCount(), 256);
+        uint64_t hash = 1469598103934665603ull;
+        auto eat = [&](uint8_t b) { hash = (hash ^ b) * 1099511628211ull; };
+        for (int i = 0; i < pal.MaxCount(); ++i) eat(pal.rgbR(i)), eat(pal.rgbG(i)), eat(pal.rgbB(i));
+        const pix::ByteGrid& idx = d.IndexRef();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) eat(idx(x, y));
+        EXPECT_EQ(hash, c.hash) << (c.bottomUp ? "bottom-up" : "top-down");
     }
 }

@@ -24,7 +24,8 @@ public:
         std::function<bool()> GdipAvailable;
     } Links;
     PageHook PlaceText;
-    std::function<void(int)> Notice = [](int) {};
+    int Last = 0;
+    std::function<void(int)> Notice = [this](int k) { Last = k; };
     void Open();
     void Wire();
     void Spare();
@@ -37,7 +38,7 @@ WINDOW_CPP = '''#include "editor/frmMain.h"
 void frmMain::Wire() {
     Links.ChooseColorPanelPage = [this] { ChooseColorPanelPage(); };
     Links.GdipAvailable = [] { return true; };
-    PlaceText = [] {};
+    PlaceText = [this] { Notice(2); };
 }
 void frmMain::Spare() {}
 void frmMain::Open() {
@@ -111,8 +112,22 @@ def line_of(path, text, files=SOUND):
 
 
 ASSIGNMENT = '    Links.ChooseColorPanelPage = [this] { ChooseColorPanelPage(); };\n'
+PLACE_TEXT = '    PlaceText = [this] { Notice(2); };\n'
 HOOK_PAGE = line_of('src/editor/frmMain.h', 'std::function<void()> ChooseColorPanelPage;')
 NOT_ASSIGNED = 'hook "%s" is not assigned on a path from main()'
+
+def designated(value):
+    """The program with a hook of the import options given `value` by a
+    designated initialiser (and nowhere else)."""
+    return {
+        **SOUND,
+        'src/main.cpp': MAIN_CPP.replace('    ed::ImportOptions options;\n    options.GdipAvailable = false;\n',
+                                         '    ed::ImportOptions options{.Choose = %s};\n' % value),
+        'src/editor/rules.h': RULES_H.replace('    bool GdipAvailable = true;\n',
+                                              '    bool GdipAvailable = true;\n    std::function<void()> Choose;\n')
+                                     .replace('#pragma once\n', '#pragma once\n#include <functional>\n'),
+    }
+
 
 # A unity build's batch as CMake writes it ("@ROOT@" is the case's folder);
 # the files it includes have no compile command of their own.
@@ -136,7 +151,7 @@ CASES = [
     ('a field of the same spelling elsewhere is assigned, the hook is not',
      changed('src/editor/frmMain.cpp', '    Links.GdipAvailable = [] { return true; };\n', ''), '',
      [line_of('src/editor/frmMain.h', 'GdipAvailable;') + ': ' + NOT_ASSIGNED % 'frmMain::LinkSet::GdipAvailable']),
-    ('a hook declared through a type alias', changed('src/editor/frmMain.cpp', '    PlaceText = [] {};\n', ''), '',
+    ('a hook declared through a type alias', changed('src/editor/frmMain.cpp', PLACE_TEXT, ''), '',
      [line_of('src/editor/frmMain.h', 'PageHook PlaceText;') + ': ' + NOT_ASSIGNED % 'frmMain::PlaceText']),
     ('a window member of the same name as an uncalled rule',
      changed('src/editor/frmMain.cpp', 'return ed::PageFor(colours) + 1;', 'return colours > 16 ? 2 : 1;'), '',
@@ -153,7 +168,7 @@ CASES = [
     ('exceptions with their reasons', {
         **changed('src/editor/frmMain.cpp', 'return ed::PageFor(colours) + 1;', 'return 1;'),
         'src/editor/frmMain.cpp': WINDOW_CPP.replace('return ed::PageFor(colours) + 1;', 'return 1;')
-                                            .replace('    PlaceText = [] {};\n', ''),
+                                            .replace(PLACE_TEXT, ''),
     }, '# kept\nhook PlaceText: the text is placed only on request\n'
        'uncalled editor/rules.h:PageFor: its window is being built\n', []),
     ('an exception without a reason',
@@ -161,6 +176,35 @@ CASES = [
      'uncalled editor/rules.h:PageFor:\n',
      ['exceptions.txt:1: not "hook NAME: reason" or "uncalled PATH:NAME: reason"',
       line_of('src/editor/rules.h', 'int PageFor(int colours);') + ': "ed::PageFor" is not called on a path from main()']),
+    # An empty std::function is not wiring: an assignment that never runs,
+    # or one that leaves the hook empty, is no assignment.
+    ('the assignment under a constant-false condition',
+     changed('src/editor/frmMain.cpp', ASSIGNMENT, '    if (false) ' + ASSIGNMENT.lstrip()), '',
+     [HOOK_PAGE + ': ' + NOT_ASSIGNED % 'frmMain::LinkSet::ChooseColorPanelPage']),
+    ('the assignment in the branch a constant never takes', changed(
+        'src/editor/frmMain.cpp', ASSIGNMENT,
+        '    constexpr bool kWired = true;\n    if (kWired) {\n    } else {\n    ' + ASSIGNMENT + '    }\n'), '',
+     [HOOK_PAGE + ': ' + NOT_ASSIGNED % 'frmMain::LinkSet::ChooseColorPanelPage']),
+    ('an assignment under a condition known only when the program runs counts',
+     changed('src/editor/frmMain.cpp', ASSIGNMENT, '    if (!Links.ChooseColorPanelPage) ' + ASSIGNMENT.lstrip()),
+     '', []),
+    ('the assignment replaced by an empty lambda',
+     changed('src/editor/frmMain.cpp', ASSIGNMENT, '    Links.ChooseColorPanelPage = [this] {};\n'), '',
+     [HOOK_PAGE + ': ' + NOT_ASSIGNED % 'frmMain::LinkSet::ChooseColorPanelPage']),
+    ('the assignment replaced by nullptr',
+     changed('src/editor/frmMain.cpp', ASSIGNMENT, '    Links.ChooseColorPanelPage = nullptr;\n'), '',
+     [HOOK_PAGE + ': ' + NOT_ASSIGNED % 'frmMain::LinkSet::ChooseColorPanelPage']),
+    ('an empty default initialiser, the assignment removed', {
+        **changed('src/editor/frmMain.cpp', ASSIGNMENT, ''),
+        'src/editor/frmMain.h': WINDOW_H.replace('std::function<void()> ChooseColorPanelPage;',
+                                                 'std::function<void()> ChooseColorPanelPage{};'),
+    }, '', [HOOK_PAGE + ': ' + NOT_ASSIGNED % 'frmMain::LinkSet::ChooseColorPanelPage']),
+    ('a default initialiser of an empty lambda',
+     changed('src/editor/frmMain.h', '= [this](int k) { Last = k; };', '= [](int) {};'), '',
+     [line_of('src/editor/frmMain.h', 'Notice =') + ': ' + NOT_ASSIGNED % 'frmMain::Notice']),
+    ('a designated initialiser of an empty lambda', designated('[] {}'), '',
+     ['editor/rules.h:16: ' + NOT_ASSIGNED % 'ed::ImportOptions::Choose']),
+    ('a designated initialiser of a lambda that does something', designated('[] { ed::PageFor(1); }'), '', []),
     ('a file that does not compile is a fault, not a pass',
      changed('src/editor/rules.cpp', 'Grid::Grid() {}', 'Grid::Grid() { undeclared(); }'), '',
      None),
