@@ -16,7 +16,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,46 +25,55 @@
 
 namespace testguard {
 
+// What the watching thread reads. GoogleTest deletes its listeners when the
+// program ends, and a child that a test forks ends through exit() with a
+// copy of everything but the thread; so the state lives in a block that is
+// never freed (a static holds it) and the thread touches nothing else.
+struct WatchState {
+    explicit WatchState(int limitSeconds) : limit(limitSeconds) {}
+    const int limit;
+    std::mutex mutex;
+    std::string name;
+    std::chrono::steady_clock::time_point started{};
+    bool running = false;
+};
+
+inline void Watch(WatchState& state) {
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::string name;
+        {
+            std::lock_guard<std::mutex> lock(state.mutex);
+            if (!state.running || std::chrono::steady_clock::now() - state.started < std::chrono::seconds(state.limit))
+                continue;
+            name = state.name;
+        }
+        std::fprintf(stderr, "\n[watchdog] %s has run for more than %d s: stopped with every process it started\n",
+                     name.c_str(), state.limit);
+        std::fflush(stderr);
+        std::fflush(stdout);
+        if (getpgrp() == getpid()) ::kill(0, SIGKILL);
+        std::_Exit(124);
+    }
+}
+
+// The listener only tells the state which test runs.
 class Watchdog : public ::testing::EmptyTestEventListener {
 public:
-    explicit Watchdog(int limitSeconds) : limit_(limitSeconds) {
-        std::thread([this] { Watch(); }).detach();
-    }
+    explicit Watchdog(WatchState& state) : state_(state) {}
     void OnTestStart(const ::testing::TestInfo& info) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        name_ = std::string(info.test_suite_name()) + "." + info.name();
-        started_ = Clock::now();
-        running_ = true;
+        std::lock_guard<std::mutex> lock(state_.mutex);
+        state_.name = std::string(info.test_suite_name()) + "." + info.name();
+        state_.started = std::chrono::steady_clock::now();
+        state_.running = true;
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        running_ = false;
+        std::lock_guard<std::mutex> lock(state_.mutex);
+        state_.running = false;
     }
 
 private:
-    using Clock = std::chrono::steady_clock;
-    void Watch() {
-        for (;;) {
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            std::string name;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                if (!running_ || Clock::now() - started_ < std::chrono::seconds(limit_)) continue;
-                name = name_;
-            }
-            std::fprintf(stderr, "\n[watchdog] %s has run for more than %d s: stopped with every process it started\n",
-                         name.c_str(), limit_);
-            std::fflush(stderr);
-            std::fflush(stdout);
-            if (getpgrp() == getpid()) ::kill(0, SIGKILL);
-            std::_Exit(124);
-        }
-    }
-    const int limit_;
-    std::mutex mutex_;
-    std::string name_;
-    Clock::time_point started_{};
-    bool running_ = false;
+    WatchState& state_;
 };
 
 // Call after InitGoogleTest. A copy of a test program started by one of its
@@ -75,7 +83,9 @@ inline void Start() {
     if ((!copy || !*copy) && !isatty(STDOUT_FILENO)) setpgid(0, 0);
     int limit = 420;
     if (const char* v = std::getenv("PIXOLUNE_TEST_LIMIT"); v && std::atoi(v) > 0) limit = std::atoi(v);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new Watchdog(limit));
+    static WatchState* const state = new WatchState(limit);
+    std::thread([] { Watch(*state); }).detach();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Watchdog(*state));
 }
 
 }  // namespace testguard
