@@ -107,7 +107,7 @@ pix::Status ParseAni(const pix::Bytes& f, AniLayout& out, size_t maxFrames) {
         });
     };
     const uint64_t stop = WalkChunks(f, 12, out.riffEnd, [&](uint64_t tag, uint64_t data, uint32_t size) {
-        out.topChunks.push_back({tag, data, size});
+        if (out.topChunks.size() < kept) out.topChunks.push_back({tag, data, size});
         if (TagIs(f, tag, "LIST") && size >= 4) {
             if (TagIs(f, data, "INFO")) {
                 WalkChunks(f, data + 4, data + size, [&](uint64_t t, uint64_t d, uint32_t s) {

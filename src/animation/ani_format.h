@@ -82,16 +82,17 @@ struct AniLayout {
     // chunks that lie whole inside it.
     bool frameListCut = false;
 
-    std::vector<ChunkRef> topChunks;  // every chunk directly inside the RIFF form
+    std::vector<ChunkRef> topChunks;  // the chunks directly inside the RIFF form (as many as frames are kept)
 };
 
 // Walks the chunks of an ACON file image. Fails (with a reason) when
 // the image does not start with "RIFF" .. "ACON". Chunks that run past the
 // end of the data end the walk; what was found before them is kept, and of
-// a frame list cut short the whole frames (see frameListCut). At
-// most `maxFrames` + 1 frames and sequence entries are recorded (then
-// framesCut or seqCut is set), so that a caller with a cap on frames
-// learns that a file is over it without a record per frame.
+// a frame list cut short the whole frames (see frameListCut). At most
+// `maxFrames` + 1 frames, sequence entries, rates and top-level chunks are
+// recorded (with more frames or sequence entries, framesCut or seqCut is
+// set), so that a caller with a cap on frames learns that a file is over
+// it without a record per frame.
 pix::Status ParseAni(const pix::Bytes& file, AniLayout& out, size_t maxFrames = SIZE_MAX);
 
 // The step sequence names only frames the file holds; else the reason.

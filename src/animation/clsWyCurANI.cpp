@@ -146,7 +146,7 @@ bool clsWyCurANI::ReadFileBytes(const std::string& inFileSpec) {
         return false;
     }
     ReadKey = key;
-    LayoutValid = ani::ParseAni(FileBytes, Layout, FrameLimit > 0 ? static_cast<size_t>(FrameLimit) : SIZE_MAX).ok();
+    LayoutValid = ani::ParseAni(FileBytes, Layout, static_cast<size_t>(FrameLimit > 0 ? FrameLimit : kMostFramesRead)).ok();
     return true;
 }
 
@@ -236,7 +236,11 @@ int32_t clsWyCurANI::GetFrameCount(const std::string& inFileSpec) {
             cur->frames.push_back(fr);
         }
         for (uint32_t f : ani::StepFrames(Layout)) {
-            if (f >= cur->frames.size()) break;
+            if (f >= cur->frames.size()) {
+                // A step past the frames recorded: the file has more than are read.
+                if (Layout.framesCut) return TooManyFrames();
+                break;
+            }
             const bool fresh = !cur->frames[f].inspected;
             if (!InspectFrame(*cur, f)) break;
             if (fresh && !take(cur->frames[f])) break;
@@ -249,6 +253,7 @@ int32_t clsWyCurANI::GetFrameCount(const std::string& inFileSpec) {
         cur->frames.push_back(fr);
         if (InspectFrame(*cur, 0) && take(cur->frames[0])) cur->stepFrame.push_back(0);
     }
+    if (cur->stepFrame.size() > static_cast<size_t>(kMostFramesRead)) return TooManyFrames();
     if (cur->stepFrame.empty()) {
         mErrorNum = 5;
         return 0;
@@ -511,6 +516,12 @@ std::string clsWyCurANI::OpenErrorText(int32_t inErrNum) {
     };
     const auto it = kTexts.find(inErrNum);
     return it != kTexts.end() ? it->second : "";
+}
+
+int32_t clsWyCurANI::TooManyFrames() {
+    mReason = "the file holds more than " + std::to_string(kMostFramesRead) + " frames";
+    mErrorNum = 5;
+    return 0;
 }
 
 bool clsWyCurANI::Written(const pix::Status& status) {

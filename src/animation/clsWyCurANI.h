@@ -50,6 +50,10 @@ public:
     // read frame by frame: GetFrameCount answers the cap + 1 at once, from
     // the first cap + 1 frames of the frame list.
     void SetFrameLimit(int32_t inLimit) { FrameLimit = inLimit > 0 ? inLimit : 0; }
+    // Without a cap, the frame list is read as far as this many frames: a
+    // file whose steps go further is refused with the reason, and frame
+    // chunks past them get no record (empty ones end the steps anyway).
+    static constexpr int32_t kMostFramesRead = 65535;
     // 0 when the file opened, else the error number (see FlagErrMsgOpen).
     int32_t OpenANI(const std::string& inFileSpec);
     // Why the last open, frame count or extraction failed ("" when the
@@ -95,6 +99,8 @@ private:
     bool ReadFileBytes(const std::string& inFileSpec);
     // Keeps a write's reason; true when it succeeded.
     bool Written(const pix::Status& status);
+    // Refuses a file of more steps or frames than are read (0, with the reason).
+    int32_t TooManyFrames();
     bool FrameChunk(int32_t n, pix::Bytes& C) const;
     int32_t FirstFrameEntry(const pix::Bytes& C, int32_t G, int32_t inGroupIndex) const;
 

@@ -294,7 +294,7 @@ Result<void> IncomingImageLoader::LoadTga(const std::string& path, const Incomin
     const std::string crlf = "\r\n";
     // The header's size is checked before the reader decodes a pixel.
     auto size = PeekIncomingSize(path, IncomingRoute::Tga);
-    if (!size) return Fail(path + crlf + "Failed to load this file.");
+    if (!size) return Fail(path + crlf + "Failed to load this file." + crlf + size.reason());
     if (size->first <= 0 || size->second <= 0) return Fail("Failed to retrieve incoming image");
     PIX_TRY(CheckSideLimit(path, size->first, size->second, limits));
 
@@ -327,7 +327,7 @@ Result<void> IncomingImageLoader::LoadTga(const std::string& path, const Incomin
 Result<void> IncomingImageLoader::LoadPcx(const std::string& path, const IncomingLimits& limits) {
     const std::string crlf = "\r\n";
     auto size = PeekIncomingSize(path, IncomingRoute::Pcx);
-    if (!size) return Fail(path + crlf + "Failed to load this file.");
+    if (!size) return Fail(path + crlf + "Failed to load this file." + crlf + size.reason());
     if (size->first < 1 || size->second < 1) return Fail("Failed to retrieve incoming image");
     PIX_TRY(CheckSideLimit(path, size->first, size->second, limits));
 
@@ -346,7 +346,7 @@ Result<void> IncomingImageLoader::LoadPcx(const std::string& path, const Incomin
 Result<void> IncomingImageLoader::LoadGdip(const std::string& path, const IncomingLimits& limits, bool isPng) {
     const std::string crlf = "\r\n";
     auto size = PeekIncomingSize(path, isPng ? IncomingRoute::Png : IncomingRoute::Tiff);
-    if (!size) return Fail(path + crlf + "Failed to load this file.", true);
+    if (!size) return Fail(path + crlf + "Failed to load this file." + crlf + size.reason(), true);
     if (size->first < 1 || size->second < 1) return Fail("Failed to retrieve incoming image");
     PIX_TRY(CheckBitmapLimit(size->first, size->second, limits));
 
@@ -419,7 +419,7 @@ Result<void> IncomingImageLoader::LoadMetafile(const std::string& path) {
 Result<void> IncomingImageLoader::LoadPicture(const std::string& path, const IncomingLimits& limits) {
     const std::string crlf = "\r\n";
     auto size = PeekIncomingSize(path, IncomingRoute::Picture);
-    if (!size) return Fail(path + crlf + "Failed to load this file.", true);
+    if (!size) return Fail(path + crlf + "Failed to load this file." + crlf + size.reason(), true);
     if (size->first < 1 || size->second < 1) return Fail("Failed to retrieve incoming image");
     PIX_TRY(CheckSideLimit(path, size->first, size->second, limits));
     if (!basWyGDIProc::LoadImageFileToDIB(path, DIBdisp, kWhite, 0))

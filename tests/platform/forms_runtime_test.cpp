@@ -5,11 +5,14 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <QMenu>
+#include <QScrollBar>
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -322,6 +325,79 @@ TEST(FormsRuntime, ListTabStopsPlaceColumns) {
     EXPECT_GT(darkIn(0, 20), 0);
     EXPECT_EQ(darkIn(25, 78), 0);
     EXPECT_GT(darkIn(78, 100), 0);
+}
+
+// A list scrolls sideways as far as its widest line, measured as drawn
+// (at the tab stops), and follows lines as they come, change and go.
+TEST(FormsRuntime, ListsScrollSidewaysAsFarAsTheirWidestLine) {
+    frmSample f;
+    FormDriver d(f);
+    f.lisItems.Move(10, 100, 200, 80);
+    auto* lw = qobject_cast<QListWidget*>(d.Find("lisItems"));
+    ASSERT_NE(lw, nullptr);
+    const QFontMetrics fm(lw->font());
+    const std::string wide(40, 'W');
+    struct Step {
+        const char* name;
+        std::function<void()> edit;
+        int widest;  // the widest line's width as drawn, 0: no line runs past the edge
+    };
+    const Step steps[] = {
+        {"short lines", [&] { f.lisItems.AddItem("a"), f.lisItems.AddItem("b"); }, 0},
+        {"a wide line", [&] { f.lisItems.AddItem(wide); }, fm.horizontalAdvance(QString::fromStdString(wide))},
+        {"a short line above it", [&] { f.lisItems.AddItem("c", 0); },
+         fm.horizontalAdvance(QString::fromStdString(wide))},
+        {"its text made wider", [&] { lw->item(3)->setText(QString::fromStdString(wide + wide)); },
+         fm.horizontalAdvance(QString::fromStdString(wide + wide))},
+        {"the wide line removed", [&] { f.lisItems.RemoveItem(3); }, 0},
+        {"a column past the edge", [&] { f.lisItems.SetTabStops({300}), f.lisItems.AddItem("x\tyy"); },
+         300 + fm.horizontalAdvance("yy")},
+        {"cleared", [&] { f.lisItems.Clear(); }, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.edit();
+        QApplication::processEvents();
+        lw->doItemsLayout();
+        const int max = lw->horizontalScrollBar()->maximum();
+        if (s.widest == 0) {
+            EXPECT_EQ(max, 0);
+            continue;
+        }
+        // The scroll range ends where the widest line does, give or take
+        // the style's margins around the text.
+        const int end = max + lw->viewport()->width();
+        EXPECT_GE(end, s.widest);
+        EXPECT_LE(end, s.widest + 12);
+    }
+}
+
+// A long list keeps its selection and keys: End and Home go to the last
+// and first lines, a click selects the line under the pointer.
+TEST(FormsRuntime, LongListsKeepSelectionAndKeys) {
+    frmSample f;
+    FormDriver d(f);
+    f.lisItems.Move(10, 100, 200, 80);
+    for (int i = 0; i < 100000; ++i) f.lisItems.AddItem("Line " + std::to_string(i + 1));
+    auto* lw = qobject_cast<QListWidget*>(d.Find("lisItems"));
+    ASSERT_NE(lw, nullptr);
+    f.lisItems.SetListIndex(0);
+    f.lisItems.SetFocus();
+    d.Key("lisItems", Qt::Key_End);
+    EXPECT_EQ(f.lisItems.ListIndex(), 99999);
+    EXPECT_EQ(f.lisItems.Text(), "Line 100000");
+    d.Key("lisItems", Qt::Key_Up);
+    EXPECT_EQ(f.lisItems.ListIndex(), 99998);
+    d.Key("lisItems", Qt::Key_Home);
+    EXPECT_EQ(f.lisItems.ListIndex(), 0);
+    // The second line, clicked where it is drawn.
+    const QRect r = lw->visualItemRect(lw->item(1));
+    ASSERT_FALSE(r.isEmpty());
+    const QPoint p = lw->viewport()->mapTo(lw, r.center());
+    d.ClickAt("lisItems", p.x(), p.y());
+    EXPECT_EQ(f.lisItems.ListIndex(), 1);
+    // Every line is as high as the first.
+    EXPECT_EQ(lw->visualItemRect(lw->item(2)).height(), lw->visualItemRect(lw->item(0)).height());
 }
 
 TEST(FormsRuntime, LoadedFormsCanBeFoundAndFocused) {

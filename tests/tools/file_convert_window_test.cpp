@@ -327,6 +327,20 @@ TEST_F(FileConvertWindow, MenusFollowThePictureAndEveryOpeningStartsEmpty) {
             EXPECT_FALSE(f.HoldsPicture());
             EXPECT_EQ(f.lblStatusPanel[0].Caption(), "");
         }
+        {
+            // A JPEG whose markers end before its frame header: the marker
+            // walk's reason on the line after the failure.
+            const std::string jpg = dir_ / "headless.jpg";
+            ASSERT_TRUE(WriteBytes(jpg, {0xFF, 0xD8, 0xFF, 0xD9}));
+            DialogScript files{DialogAnswer::FileChosen(jpg)};
+            pix::MsgBoxScript failure;
+            failure.expect({"", vbOK});
+            f.mnuFileOpen.PerformClick();
+            EXPECT_TRUE(failure.done());
+            ASSERT_EQ(failure.shown().size(), 1u);
+            EXPECT_EQ(failure.shown()[0].prompt, jpg + "\r\nFailed to load this file.\r\nJPEG data without a frame header");
+            EXPECT_FALSE(f.HoldsPicture());
+        }
         Open(f, "std10.bmp");
         EXPECT_EQ(f.lblStatusPanel[3].Caption(), "4 BPP");
         const std::vector<std::string> clipped = pix::test::ClippedTexts(f.widget());

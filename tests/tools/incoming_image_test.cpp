@@ -269,8 +269,9 @@ TEST(IncomingImage, RefusalsCarryTheirMessages) {
 }
 
 // Import of a JPEG with 80,000 empty segments, before its frame header or
-// right after it, is refused at once instead of freezing the window in the
-// image plug-in's header reader; the same picture with a few segments loads.
+// right after it, is refused at once, with the reason, instead of freezing
+// the window in the image plug-in's header reader; the same picture with a
+// few segments loads.
 TEST(IncomingImage, JpegWithEndlessSegmentsIsRefusedAtOnce) {
     if (!HaveTool("convert")) GTEST_SKIP();
     for (const bool afterFrame : {false, true}) {
@@ -284,6 +285,8 @@ TEST(IncomingImage, JpegWithEndlessSegmentsIsRefusedAtOnce) {
         const std::clock_t start = std::clock();
         EXPECT_FALSE(loader.Load(endless, IncomingLimits{}, true).ok());
         EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 2.0);
+        // The box says why, on the line after the failure.
+        EXPECT_EQ(loader.LastFailure().message, endless + "\r\nFailed to load this file.\r\ntoo many JPEG segments");
         EXPECT_FALSE(pix::tools::PeekIncomingSize(endless, pix::tools::IncomingRoute::Picture).ok());
     }
 }

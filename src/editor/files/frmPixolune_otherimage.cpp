@@ -21,10 +21,13 @@ using win::kWhite;
 void Say(const std::string& text, int icon = 0) { pix::MsgBox(text, vbOKOnly | icon, "Pixolune"); }
 
 // The declared size of a file read by the plug-ins, bitmap or picture road;
-// false when its header cannot be read.
-bool DeclaredSize(const std::string& path, int64_t& w, int64_t& h) {
+// false when its header cannot be read, and then `why` says why.
+bool DeclaredSize(const std::string& path, int64_t& w, int64_t& h, std::string* why = nullptr) {
     auto size = pix::tools::PeekIncomingSize(path, pix::tools::RouteOf(path));
-    if (!size) return false;
+    if (!size) {
+        if (why) *why = size.reason();
+        return false;
+    }
     w = size->first;
     h = size->second;
     return true;
@@ -86,8 +89,9 @@ void frmPixolune::OpenOtherImageFormat(std::string& outPath, int16_t& outHasAlph
                 gGdipAvailable = false;
                 return;
             }
-            if (!DeclaredSize(path, w, h)) {
-                Say("Failed to load this file.");
+            std::string why;
+            if (!DeclaredSize(path, w, h, &why)) {
+                Say("Failed to load this file.\r\n" + why);
                 return;
             }
             bool alphaUsed = false;
@@ -158,8 +162,9 @@ void frmPixolune::OpenOtherImageFormat(std::string& outPath, int16_t& outHasAlph
                     return;
                 }
             } else {
-                if (!DeclaredSize(path, w, h)) {
-                    Say("Failed to open this file.");
+                std::string why;
+                if (!DeclaredSize(path, w, h, &why)) {
+                    Say("Failed to open this file.\r\n" + why);
                     return;
                 }
                 if (ed::OtherImageTooBig(w, h)) {

@@ -9,7 +9,15 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTextOption>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+#include <functional>
+#include <map>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/forms/forms_internal.h"
 #include "platform/forms/qt_bridge.h"
@@ -18,11 +26,50 @@ namespace pix::forms {
 
 namespace {
 
-// Draws list items whose text holds tabs at the list's tab stops.
-class TabStopDelegate : public QStyledItemDelegate {
+// The advance of each character in one font, learnt once: a line is
+// measured as the sum of its characters' advances, without laying its text
+// out, so that measuring 100,000 lines takes a few milliseconds.
+class CharAdvances {
 public:
-    TabStopDelegate(QObject* parent, std::vector<int> stops) : QStyledItemDelegate(parent), stops_(std::move(stops)) {}
+    explicit CharAdvances(const QFont& font) : fm_(font) { latin_.fill(-1); }
+    qreal Width(QStringView text) {
+        qreal w = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < latin_.size()) {
+                qreal& a = latin_[u];
+                if (a < 0) a = fm_.horizontalAdvance(c);
+                w += a;
+            } else {
+                auto at = other_.find(u);
+                if (at == other_.end()) at = other_.emplace(u, fm_.horizontalAdvance(c)).first;
+                w += at->second;
+            }
+        }
+        return w;
+    }
+
+private:
+    QFontMetricsF fm_;
+    std::array<qreal, 256> latin_;
+    std::unordered_map<char16_t, qreal> other_;
+};
+
+// Draws list lines, those holding tabs at the list's tab stops. Every line
+// of a list gets one size: the height of a line and the width of the widest
+// line, which the list keeps up to date as lines come and go (see
+// LineWidths). Qt then lays out a list of any length without asking each
+// line for its size, and scrolls it sideways as far as its widest line.
+class LineDelegate : public QStyledItemDelegate {
+public:
+    LineDelegate(QObject* parent, std::vector<int> stops, std::function<int()> widest)
+        : QStyledItemDelegate(parent), stops_(std::move(stops)), widest_(std::move(widest)) {}
+
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        if (stops_.empty()) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
         QString text = opt.text;
@@ -34,7 +81,7 @@ public:
         QList<QTextOption::Tab> tabs;
         for (int x : stops_) tabs.append(QTextOption::Tab(x, QTextOption::LeftTab));
         // Past the last stop, tabs keep its spacing.
-        int step = stops_.size() > 1 ? stops_.back() - stops_[stops_.size() - 2] : (stops_.empty() ? 0 : stops_.back());
+        const int step = StopStep();
         for (int i = 1; step > 0 && i <= 8; ++i)
             tabs.append(QTextOption::Tab(stops_.back() + i * step, QTextOption::LeftTab));
         to.setTabs(tabs);
@@ -47,41 +94,55 @@ public:
         p->restore();
     }
 
-    // As wide as the text drawn at the stops (not as the plain text with
-    // its tabs), so that a list shows a horizontal scroll bar only for a
-    // line that runs past its edge.
+    // The size of every line: as high as the line asked about, as wide as
+    // the widest line, whose text is measured as it is drawn (at the stops,
+    // not as plain text with its tabs), so that a list shows a horizontal
+    // scroll bar only for a line that runs past its edge.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
-        const QFontMetrics fm(opt.font);
-        const QStringList parts = opt.text.split('\t');
-        int x = 0;
-        for (int i = 0; i < parts.size(); ++i) {
-            if (i > 0) x = NextStop(x);
-            x += fm.horizontalAdvance(parts[i]);
+        const int widest = widest_ ? widest_() : 0;
+        if (stops_.empty()) {
+            // The style's margins and tick box around the widest text.
+            size.setWidth(size.width() - QFontMetrics(opt.font).horizontalAdvance(opt.text) + widest);
+            return size;
         }
         // The margin left of the text, as the style lays an item out.
         const QWidget* w = opt.widget;
         QStyle* style = w ? w->style() : QApplication::style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
-        size.setWidth(x + margin);
+        size.setWidth(widest + margin);
         return size;
     }
 
+    // The width of a line's text as drawn (whole pixels, rounded up).
+    int TextWidth(CharAdvances& advances, QStringView text) const {
+        if (stops_.empty()) return static_cast<int>(std::ceil(advances.Width(text)));
+        int x = 0, i = 0;
+        for (const QStringView part : text.split(u'\t')) {
+            if (i++ > 0) x = NextStop(x);
+            x += static_cast<int>(std::ceil(advances.Width(part)));
+        }
+        return x;
+    }
+
 private:
+    int StopStep() const {
+        return stops_.size() > 1 ? stops_.back() - stops_[stops_.size() - 2] : (stops_.empty() ? 0 : stops_.back());
+    }
     // The first stop right of x (past the last one, at its spacing).
     int NextStop(int x) const {
         for (int stop : stops_)
             if (stop > x) return stop;
-        const int step =
-            stops_.size() > 1 ? stops_.back() - stops_[stops_.size() - 2] : (stops_.empty() ? 0 : stops_.back());
+        const int step = StopStep();
         if (step <= 0) return x;
         int stop = stops_.back();
         while (stop <= x) stop += step;
         return stop;
     }
     std::vector<int> stops_;
+    std::function<int()> widest_;
 };
 
 template <typename W>
@@ -91,14 +152,72 @@ W* As(QWidget* w) {
 
 }  // namespace
 
-// The list widget of a ListBox: reports presses and carries a manual drag
-// to another list box of the same window.
+// The list widget of a ListBox: reports presses, carries a manual drag
+// to another list box of the same window, and keeps the width of each of
+// its lines and of the widest, measured once per line as lines are added,
+// changed or removed.
 class ListWidget : public QListWidget {
 public:
     ListBox* owner = nullptr;
     bool dragging = false;
+    bool checkBoxes = false;  // lines added get a tick box
+
+    ListWidget() {
+        setUniformItemSizes(true);
+        SetStops({});
+        QAbstractItemModel* m = model();
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+            std::vector<int> added;
+            added.reserve(static_cast<size_t>(last - first + 1));
+            for (int r = first; r <= last; ++r) added.push_back(Measure(r));
+            widths_.insert(widths_.begin() + first, added.begin(), added.end());
+            for (int w : added) ++counts_[w];
+        });
+        QObject::connect(m, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+                         [this](const QModelIndex&, int first, int last) {
+                             for (int r = first; r <= last && static_cast<size_t>(r) < widths_.size(); ++r) Forget(widths_[r]);
+                             const auto end = std::min<size_t>(static_cast<size_t>(last) + 1, widths_.size());
+                             widths_.erase(widths_.begin() + first, widths_.begin() + static_cast<ptrdiff_t>(end));
+                         });
+        QObject::connect(m, &QAbstractItemModel::dataChanged, this,
+                         [this](const QModelIndex& tl, const QModelIndex& br, const QList<int>& roles) {
+                             if (!roles.isEmpty() && !roles.contains(Qt::DisplayRole)) return;
+                             const int before = Widest();
+                             for (int r = tl.row(); r <= br.row() && static_cast<size_t>(r) < widths_.size(); ++r) {
+                                 Forget(widths_[r]);
+                                 widths_[r] = Measure(r);
+                                 ++counts_[widths_[r]];
+                             }
+                             if (Widest() != before) scheduleDelayedItemsLayout();
+                         });
+        // A reset, a sort or a move: every line again.
+        QObject::connect(m, &QAbstractItemModel::modelReset, this, [this] { MeasureAll(); });
+        QObject::connect(m, &QAbstractItemModel::layoutChanged, this, [this] { MeasureAll(); });
+        QObject::connect(m, &QAbstractItemModel::rowsMoved, this, [this] { MeasureAll(); });
+    }
+
+    // The model goes after this part of the widget: it reports nothing more.
+    ~ListWidget() override {
+        if (QAbstractItemModel* m = model()) m->disconnect(this);
+    }
+
+    // Draws lines with tabs at these stops (none: plain lines); every line
+    // is measured again.
+    void SetStops(std::vector<int> stops) {
+        QAbstractItemDelegate* old = itemDelegate();
+        delegate_ = new LineDelegate(this, std::move(stops), [this] { return Widest(); });
+        setItemDelegate(delegate_);
+        if (old && old->parent() == this) old->deleteLater();
+        MeasureAll();
+    }
+
+    int Widest() const { return counts_.empty() ? 0 : counts_.rbegin()->first; }
 
 protected:
+    void changeEvent(QEvent* e) override {
+        QListWidget::changeEvent(e);
+        if (e->type() == QEvent::FontChange) MeasureAll();
+    }
     void mousePressEvent(QMouseEvent* e) override {
         dragging = false;
         QListWidget::mousePressEvent(e);
@@ -126,6 +245,35 @@ protected:
             return;
         }
     }
+
+private:
+    int Measure(int row) {
+        const QListWidgetItem* it = item(row);
+        if (!it) return 0;
+        if (!advances_) advances_ = std::make_unique<CharAdvances>(font());
+        return delegate_->TextWidth(*advances_, it->text());
+    }
+    void Forget(int w) {
+        const auto at = counts_.find(w);
+        if (at != counts_.end() && --at->second == 0) counts_.erase(at);
+    }
+    void MeasureAll() {
+        widths_.clear();
+        counts_.clear();
+        advances_.reset();  // the font may have changed
+        widths_.reserve(static_cast<size_t>(count()));
+        for (int r = 0; r < count(); ++r) {
+            widths_.push_back(Measure(r));
+            ++counts_[widths_.back()];
+        }
+        scheduleDelayedItemsLayout();
+        viewport()->update();
+    }
+
+    LineDelegate* delegate_ = nullptr;
+    std::unique_ptr<CharAdvances> advances_;
+    std::vector<int> widths_;    // of each line, in order
+    std::map<int, int> counts_;  // how many lines have each width
 };
 
 // ------------------------------------------------------------------ lists
@@ -141,13 +289,13 @@ void ListBox::AddItem(const std::string& text, int at) {
     auto* lw = As<QListWidget>(widget());
     const int row = at < 0 ? lw->count() : at;
     lw->insertItem(row, ToQ(text));
-    if (lw->property("pixCheckBoxes").toBool()) {
+    if (static_cast<ListWidget*>(lw)->checkBoxes) {
         QListWidgetItem* it = lw->item(row);
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
         it->setCheckState(Qt::Unchecked);
     }
 }
-void ListBox::SetCheckBoxes(bool v) { As<QListWidget>(widget())->setProperty("pixCheckBoxes", v); }
+void ListBox::SetCheckBoxes(bool v) { static_cast<ListWidget*>(widget())->checkBoxes = v; }
 bool ListBox::Checked(int i) const {
     auto* it = As<QListWidget>(widget())->item(i);
     return it && it->checkState() == Qt::Checked;
@@ -186,13 +334,7 @@ bool ListBox::Selected(int i) const {
 void ListBox::SetSelected(int i, bool v) {
     if (auto* it = As<QListWidget>(widget())->item(i)) it->setSelected(v);
 }
-void ListBox::SetTabStops(const std::vector<int>& pixels) {
-    auto* lw = As<QListWidget>(widget());
-    QAbstractItemDelegate* old = lw->itemDelegate();
-    lw->setItemDelegate(new TabStopDelegate(lw, pixels));
-    if (old && old->parent() == lw) old->deleteLater();
-    lw->viewport()->update();
-}
+void ListBox::SetTabStops(const std::vector<int>& pixels) { static_cast<ListWidget*>(widget())->SetStops(pixels); }
 std::string ListBox::Text() const { return ListIndex() >= 0 ? List(ListIndex()) : std::string(); }
 void ListBox::SetExtendedSelect() { As<QListWidget>(widget())->setSelectionMode(QAbstractItemView::ExtendedSelection); }
 void ListBox::SetItemToolTip(int i, const std::string& text) {

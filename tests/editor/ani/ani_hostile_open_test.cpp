@@ -1,27 +1,37 @@
 // Hostile animated cursors opened into the animated-cursor screen: a step
 // sequence that names a frame the file lacks, and a file of millions of
-// frames, whose count is refused before a record is made for each.
+// frames, whose count is refused before a record is made for each; the
+// extraction dialog and its reader on the same file.
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "animation/ani_format.h"
 #include "animation/clsWyCurANI.h"
+#include "animation/frmWyAniExtract.h"
+#include "app/basWyGlobals.h"
 #include "editor/ani/ani_open.h"
 #include "iconfile/ico_writer.h"
 #include "support/address_space_limit.h"
 #include "support/anitools.h"
+#include "support/formdriver.h"
+#include "support/main_window_services.h"
+#include "support/msgbox_script.h"
+#include "support/temp_folder.h"
 #include "support/testtools.h"
 
 using namespace pix::editor;
 
 namespace {
 
-// A 32 x 32 cursor file of one colour (the frame's own picture).
-pix::Bytes OneCursor(uint32_t colour) {
-    ico::PixelPicture image(32, 32, colour), mask(32, 32, 0);
+// A square cursor file of one colour (the frame's own picture), 32 x 32
+// unless said.
+pix::Bytes OneCursor(uint32_t colour, int side = 32) {
+    ico::PixelPicture image(side, side, colour), mask(side, side, 0);
     ico::WriteSpec spec;
     spec.idType = 2;
     spec.colorClass = 16;
@@ -72,11 +82,14 @@ TEST(AniHostileOpen, AStepSequenceNamingAMissingFrameRefusesTheFileWithTheReason
     }
 }
 
-// 71 sound frames, then eight million empty frame chunks (64 MB): the open
-// is refused for its frame count within a small part of the memory and
-// time that records for every frame would take.
-TEST(AniHostileOpen, MillionsOfFramesAreRefusedFromTheirCount) {
+// 71 sound frames, then eight million empty frame chunks (64 MB), read by
+// each reader of the frame list: the animated-cursor screen refuses the
+// file for its frame count, and the extraction dialog (and its reader,
+// which has no cap of its own) shows the 71 frames, each within a small
+// part of the memory and time that records for every frame would take.
+TEST(AniHostileOpen, MillionsOfFramesGetNoRecordInAnyReader) {
     testtools::ScratchDir dir;
+    testsupport::TempFolderGuard temp(std::filesystem::path(dir.str()).parent_path());
     std::vector<anitest::Bytes> icons;
     for (int i = 0; i < 71; ++i) icons.push_back(anitest::Chunk("icon", OneCursor(0x0000FF)));
     anitest::Bytes frames;
@@ -87,19 +100,97 @@ TEST(AniHostileOpen, MillionsOfFramesAreRefusedFromTheirCount) {
     const size_t empty = 8000000;
     frames.reserve(frames.size() + 8 * empty);
     for (size_t i = 0; i < empty; ++i) frames.insert(frames.end(), {'i', 'c', 'o', 'n', 0, 0, 0, 0});
-    const anitest::Bytes file =
-        anitest::Riff({anitest::Anih(static_cast<uint32_t>(71 + empty), static_cast<uint32_t>(71 + empty), 6, 1),
-                       anitest::Chunk("LIST", frames)});
-    ASSERT_LT(file.size(), size_t{64} << 20);
     const std::string path = dir / "millions.ani";
-    ASSERT_TRUE(testtools::WriteBytes(path, file));
+    {
+        const anitest::Bytes file =
+            anitest::Riff({anitest::Anih(static_cast<uint32_t>(71 + empty), static_cast<uint32_t>(71 + empty), 6, 1),
+                           anitest::Chunk("LIST", frames)});
+        ASSERT_LT(file.size(), size_t{64} << 20);
+        ASSERT_TRUE(testtools::WriteBytes(path, file));
+    }
+    frames = {};
 
-    testtools::AddressSpaceLimit limit(uint64_t{768} << 20);
-    EXPECT_TRUE(limit.set());
-    const std::clock_t start = std::clock();
-    const AniOpenResult r = OpenAniFrames(path, 0);
-    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, "Frame count in excess of 70");
-    EXPECT_LT(seconds, 3.0);
+    // The dialog is made and shown before the memory is limited: a window's
+    // first showing starts the toolkit's threads, whose reserved address
+    // space is no part of reading the file.
+    std::unique_ptr<testsupport::MainWindowServicesForDialogs> services;
+    std::unique_ptr<frmWyAniExtract> dialog;
+    std::unique_ptr<pix::test::FormDriver> driver;
+    struct Case {
+        const char* name;
+        std::function<void()> setUp, read;
+    } cases[] = {
+        {"the animated-cursor screen", [] {},
+         [&] {
+             const AniOpenResult r = OpenAniFrames(path, 0);
+             EXPECT_FALSE(r.ok);
+             EXPECT_EQ(r.message, "Frame count in excess of 70");
+         }},
+        {"the reader without a cap", [] {},
+         [&] {
+             clsWyCurANI reader;
+             ASSERT_EQ(reader.OpenANI(path), 0) << reader.Reason();
+             EXPECT_EQ(reader.FrameCount(), 71);
+         }},
+        {"the extraction dialog",
+         [&] {
+             services = std::make_unique<testsupport::MainWindowServicesForDialogs>();
+             dialog = std::make_unique<frmWyAniExtract>();
+             driver = std::make_unique<pix::test::FormDriver>(*dialog);
+         },
+         [&] {
+             {
+                 pix::test::DialogScript open({pix::test::DialogAnswer::FileChosen(path)});
+                 pix::MsgBoxScript noBox;
+                 driver->Click("cmdOpenANI");
+                 EXPECT_TRUE(noBox.done());
+             }
+             EXPECT_EQ(dialog->lblFrameCount.Caption(), "Total frames:  71");
+             EXPECT_EQ(dialog->cboFrame.ListCount(), 70);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        {
+            // The file is read whole and copied once for drawing (128 MB);
+            // a record per frame chunk took more than 800 MB.
+            testtools::AddressSpaceLimit limit(uint64_t{384} << 20);
+            EXPECT_TRUE(limit.set());
+            const std::clock_t start = std::clock();
+            c.read();
+            EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 3.0);
+        }
+    }
+    driver->Click("cmdExit");
+    driver.reset();
+    dialog.reset();
+    gDialogText.clear();
+}
+
+// A file of more steps than the reader reads at all is refused with the
+// reason instead of being counted to its end.
+TEST(AniHostileOpen, MoreFramesThanAreReadAreRefusedWithTheReason) {
+    testtools::ScratchDir dir;
+    const pix::Bytes cursor = OneCursor(0x00FF00, 1);
+    const uint32_t most = clsWyCurANI::kMostFramesRead;
+    struct Case {
+        const char* name;
+        uint32_t frames;
+        int32_t count;
+    } cases[] = {
+        {"as many frames as are read", most, static_cast<int32_t>(most)},
+        {"one more", most + 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<anitest::Bytes> icons(c.frames, anitest::Chunk("icon", cursor));
+        const std::string path = dir / "many.ani";
+        ASSERT_TRUE(testtools::WriteBytes(
+            path, anitest::Riff({anitest::Anih(c.frames, c.frames, 6, 1), anitest::List("fram", icons)})));
+        clsWyCurANI reader;
+        EXPECT_EQ(reader.OpenANI(path) == 0, c.count > 0);
+        EXPECT_EQ(reader.FrameCount(), c.count);
+        EXPECT_EQ(reader.Reason(), c.count > 0 ? "" : "the file holds more than 65535 frames");
+    }
 }
