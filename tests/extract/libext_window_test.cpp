@@ -368,7 +368,8 @@ TEST_F(LibExtWindow, SavingThousandsOfListedItemsAsksAndCanBeCancelled) {
         EXPECT_GE(written, 1u);
         EXPECT_LT(written, 20000u);
         EXPECT_EQ(boxes.shown()[2].prompt,
-                  "Total of " + std::to_string(written) + " items saved under folder\r\n" + out + "/");
+                  "Total of " + (written == 1 ? std::string("1 item") : std::to_string(written) + " items") +
+                      " saved under folder\r\n" + out + "/");
         // Nothing staged is left behind.
         EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(out), fs::directory_iterator())), written);
     }
