@@ -137,7 +137,7 @@ Result<GroupResource> ReadGroupAt(const PeImage& lib, const ResourceCatalogue& c
 Result<LoadedItem> ReadGroupItem(const PeImage& lib, const ResourceCatalogue& cat, int32_t pos,
                                  const GroupResource& g, size_t i) {
     auto res = ReadItem(lib, cat, pos, g, i);
-    if (!res) return Fail("item " + std::to_string(i + 1) + " of the group cannot be read: " + res.reason());
+    if (!res) return Fail("Item " + std::to_string(i + 1) + " of the group cannot be read: " + res.reason() + ".");
     LoadedItem item;
     item.facts = ReadItemFacts(g, i, res->data(), res->size());
     if (!item.facts.isPng) {

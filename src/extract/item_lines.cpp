@@ -37,11 +37,11 @@ std::string GroupListLine(int32_t i, int32_t bitCount, bool isPng, int32_t w, in
 }
 
 std::string UnreadableIndividualLine(int32_t pos) {
-    return "Ref " + ZeroPad(pos, 4) + "  \t----\t(Unreadable)\t----\t    " + SizeText(0, 0);
+    return "Ref " + ZeroPad(pos, 4) + "  \t----\tUnreadable\t    " + SizeText(0, 0);
 }
 
 std::string UnreadableGroupLine(int32_t i) {
-    return "Ref " + ZeroPad(i + 1, 4) + "  \t----\t(Unreadable)\t----\t      " + SizeText(0, 0);
+    return "Ref " + ZeroPad(i + 1, 4) + "  \t----\tUnreadable\t      " + SizeText(0, 0);
 }
 
 LineSize ReadLineSize(const std::string& line) {

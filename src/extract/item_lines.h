@@ -31,7 +31,8 @@ std::string IndividualItemLine(int32_t pos, int32_t bitCount, bool isPng, int32_
 std::string GroupListLine(int32_t i, int32_t bitCount, bool isPng, int32_t w, int32_t h);
 
 // Line of an item whose resource cannot be read (individual, or item i of
-// the open group): no depth or colours, and a size of 000 x 000.
+// the open group): "----" for the depth, "Unreadable" for the colours, and
+// a size of 000 x 000.
 std::string UnreadableIndividualLine(int32_t pos);
 std::string UnreadableGroupLine(int32_t i);
 

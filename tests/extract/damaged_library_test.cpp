@@ -388,7 +388,7 @@ TEST(LibraryMessages, SayWhatHappened) {
     BulkSaveReport stopped;
     stopped.written = {"a", "b"};
     stopped.stepsDone = 3;
-    stopped.skipped = {"item 2 of the group cannot be read"};
+    stopped.skipped = {"Item 2 of the group cannot be read."};
     BulkSaveReport stoppedAtOnce;
     stoppedAtOnce.written = {"a"};
     stoppedAtOnce.stepsDone = 1;
@@ -405,8 +405,8 @@ TEST(LibraryMessages, SayWhatHappened) {
         {StoppedSaveMessage(stopped, 65535),
          "Saving was stopped after 3 of 65535 items: 2 files written.\r\n\r\n1  item(s) skipped."},
         {StoppedSaveMessage(stoppedAtOnce, 20000), "Saving was stopped after 1 of 20000 items: 1 file written."},
-        {UnreadableIndividualLine(12), "Ref 0012  \t----\t(Unreadable)\t----\t    000 x 000"},
-        {UnreadableGroupLine(0), "Ref 0001  \t----\t(Unreadable)\t----\t      000 x 000"},
+        {UnreadableIndividualLine(12), "Ref 0012  \t----\tUnreadable\t    000 x 000"},
+        {UnreadableGroupLine(0), "Ref 0001  \t----\tUnreadable\t      000 x 000"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
     // An unreadable item's line reads back as no size: it is not saved.

@@ -278,10 +278,10 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
              }
              ASSERT_EQ(w.lisIcons.ListCount(), 2);
              EXPECT_EQ(w.lisIcons.List(0), "Ref 0001  \t4 BPP\t16 - Color\t      016 x 016");
-             EXPECT_EQ(w.lisIcons.List(1), "Ref 0002  \t----\t(Unreadable)\t----\t      000 x 000");
+             EXPECT_EQ(w.lisIcons.List(1), "Ref 0002  \t----\tUnreadable\t      000 x 000");
              Open(d, "cmdOpenIndividualIcons", file);
              ASSERT_EQ(w.lisIcons.ListCount(), 2);
-             EXPECT_EQ(w.lisIcons.List(1), "Ref 0002  \t----\t(Unreadable)\t----\t    000 x 000");
+             EXPECT_EQ(w.lisIcons.List(1), "Ref 0002  \t----\tUnreadable\t    000 x 000");
              EXPECT_EQ(w.cboFilter.List(1), "000 x 000");
          }},
         {"a group refused after one that was shown",
