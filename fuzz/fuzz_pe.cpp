@@ -13,6 +13,14 @@
 // and shared_groups.dll: 50 group names whose data entries all point at one
 // group resource of 2,000 entries (made like the library of the test
 // IconGroups.ListingOfACraftedLibraryStaysWithinItsBudget).
+// overlap_rsrc_first.dll and overlap_decoy_first.dll: pe32.dll with a fourth
+// section at the resource section's addresses, its raw data a copy of the
+// resource section appended to the file, listed after the resource section
+// (its root directory emptied) or before it (every byte past the directory
+// inverted), so that the first-section rule is fuzzed both ways:
+//   copy = rsrc raw bytes; copy[0:16] = 0  (or copy[0x200:] ^= 0xFF)
+//   header = rsrc header with name ".decoy" and PointerToRawData = old file
+//   length rounded up to 0x200; NumberOfSections = 4.
 #include <cstddef>
 #include <cstdint>
 

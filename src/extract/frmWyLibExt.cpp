@@ -91,12 +91,22 @@ const LayoutEntry kLibExtLayout[] = {
     {"lblBPPRemarks", -1, "", Units::Pixels, 312, 572, 260, 14},
 };
 
-// A line on the resources the open library's directory passed over as
-// damaged ("" when there are none).
+// Lines on the resources the open library's directory passed over as
+// damaged ("" when there are none): those that lie outside the file, and
+// those whose directory was met before (a loop).
 std::string DamageNote() {
-    const uint32_t n = dll::gLibModule ? dll::gLibModule->damagedEntries() : 0;
-    if (n == 0) return {};
-    return std::string(vbCrLf) + vbCrLf + std::to_string(n) + " resource entries of the library lie outside the file.";
+    if (!dll::gLibModule) return {};
+    const uint32_t repeated = dll::gLibModule->repeatedEntries();
+    const uint32_t outside = dll::gLibModule->damagedEntries() - repeated;
+    const auto entries = [](uint32_t n) {
+        return n == 1 ? std::string("1 resource entry of the library") : std::to_string(n) + " resource entries of the library";
+    };
+    std::string note;
+    if (outside > 0) note += std::string(vbCrLf) + vbCrLf + entries(outside) + (outside == 1 ? " lies" : " lie") + " outside the file.";
+    if (repeated > 0)
+        note += std::string(vbCrLf) + vbCrLf + entries(repeated) + (repeated == 1 ? " leads" : " lead") +
+                " back to a directory already read (a loop), and " + (repeated == 1 ? "was" : "were") + " passed over.";
+    return note;
 }
 
 // Last n characters, upper case.
@@ -437,8 +447,8 @@ void frmWyLibExt::OpenLibraryForGroups() {
     cmdThumbnailsPerGroup.SetEnabled(true);
     cmdListItemsPerSize.SetEnabled(true);
     Busy = false;
-    lblTotal.SetCaption("Total: " + std::to_string(GroupCount) + " groups  (" + std::to_string(GroupItemTotal) +
-                        " icons).   " + std::to_string(individuals) + " individuals.");
+    lblTotal.SetCaption("Total: " + ex::Counted(GroupCount, "group") + "  (" + ex::Counted(GroupItemTotal, "icon") +
+                        ").   " + ex::Counted(individuals, "individual") + ".");
 }
 
 void frmWyLibExt::OpenLibraryForIndividuals() {

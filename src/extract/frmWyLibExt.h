@@ -227,8 +227,14 @@ private:
     pix::extract::LineSize LineSizeOf(const pix::forms::ListBox& list, int line) const;
     // "Error encountered in reading data for this group. " and the reason.
     void ShowGroupReadError();
+    // Write the highlighted item to `target` ("": ask for a path). False
+    // when nothing was written; SaveFailure then holds why an item that was
+    // to be written could not be ("" when the user stopped, or was told).
     bool SaveGroupItemFile(const std::string& target);
+    // Empties the group's item list and disables what acts on its items.
+    void ClearGroupItems();
     bool SaveIndividualItemFile(const std::string& target);
+    std::string SaveFailure;
     std::string AskSavePath(const std::string& name, const std::string& filter, bool overwrite,
                             const std::string& title = "");
     std::vector<int16_t> PageButtonHighlight_;  // 1 highlighted

@@ -77,16 +77,17 @@ void frmWyLibExt::ListIndividualItems() {
         auto item = ex::FormIconInIndividual(*dll::gLibModule, dll::gResCatalogue, i);
         if (item) ++readable;
         else if (firstFailure.empty()) firstFailure = item.reason();
-        // An unreadable item keeps its place with zeros; it shows no picture.
+        // An unreadable item keeps its place, said to be unreadable, with a
+        // size of 000 x 000; it shows no picture.
         const int32_t w = item ? item->width : 0, h = item ? item->height : 0;
         const int32_t b = item ? item->bpp : 0;
         ItemBitCounts[static_cast<size_t>(i - 1)] = static_cast<int16_t>(b);
-        const std::string line = ex::IndividualItemLine(i, b, item && item->isPng, w, h);
-        lisIcons.AddItem(line);
+        lisIcons.AddItem(item ? ex::IndividualItemLine(i, b, item->isPng, w, h) : ex::UnreadableIndividualLine(i));
         // The line keeps its item's position; nothing is read back from its text.
         lisIcons.SetItemData(lisIcons.ListCount() - 1, i);
-        // The size the line shows (an unreadable item's zeros read as 256).
-        LineSizes[static_cast<size_t>(i - 1)] = {w == 0 ? 256 : w, h == 0 ? 256 : h};
+        // The size the line shows (a read item's zeros stand for 256).
+        LineSizes[static_cast<size_t>(i - 1)] =
+            item ? std::pair<int32_t, int32_t>{w == 0 ? 256 : w, h == 0 ? 256 : h} : std::pair<int32_t, int32_t>{0, 0};
         sizes.insert(LineSizes[static_cast<size_t>(i - 1)]);
     }
     for (const auto& [w, h] : sizes) {
@@ -225,7 +226,9 @@ ex::LineSize frmWyLibExt::LineSizeOf(const pix::forms::ListBox& list, int line) 
     const size_t k = static_cast<size_t>(item - 1);
     if (dll::gLibGroupMode) {
         if (k >= OpenGroupData.group.entries.size()) return s;
-        s.width = ItemWidth(k), s.height = ItemHeight(k);
+        // An unreadable item's line shows 000 x 000.
+        const bool read = k < ItemRead.size() && ItemRead[k];
+        s.width = read ? ItemWidth(k) : 0, s.height = read ? ItemHeight(k) : 0;
     } else {
         if (k >= LineSizes.size()) return s;
         s.width = LineSizes[k].first, s.height = LineSizes[k].second;
@@ -264,6 +267,7 @@ bool frmWyLibExt::OpenGroup(int32_t groupNo) {
         auto g = ex::ReadGroupAt(*dll::gLibModule, dll::gResCatalogue, groupNo);
         if (!g) {
             GroupReadReason = g.reason();
+            ClearGroupItems();
             return false;
         }
         OpenGroupData.group = std::move(g.value());
@@ -299,10 +303,10 @@ bool frmWyLibExt::OpenGroup(int32_t groupNo) {
                 OpenGroupData = {};
                 ItemRead.clear();
                 gLibItemPictures.clear();
-                GroupReadReason = "Group " + std::to_string(groupNo) + " is too large to show: its " +
-                                  std::to_string(count) + " items need more memory than a library of this size " +
-                                  "is allowed.";
-                lisIcons.Clear();
+                GroupReadReason = "Group " + std::to_string(groupNo) + " is too large to show: the pictures of its " +
+                                  ex::Counted(static_cast<int64_t>(count), "item") +
+                                  " need more memory than a library of this size is allowed.";
+                ClearGroupItems();
                 return false;
             }
             OpenGroupData.items[i] = std::move(item.value());
@@ -315,6 +319,14 @@ bool frmWyLibExt::OpenGroup(int32_t groupNo) {
     return ok;
 }
 
+void frmWyLibExt::ClearGroupItems() {
+    // Nothing of the group is listed, so nothing of it can be saved or sent.
+    lisIcons.Clear();
+    lblIconGroupRef.SetCaption("");
+    for (auto* b : {cmdSaveGroup, cmdSaveSeparate, cmdSaveOne, &cmdSelect[0], &cmdSelect[1], cmdUp, cmdDown})
+        b->SetEnabled(false);
+}
+
 void frmWyLibExt::ListGroupItems(int32_t groupNo) {
     const size_t count = OpenGroupData.group.entries.size();
     if (count < 1) return;
@@ -324,12 +336,14 @@ void frmWyLibExt::ListGroupItems(int32_t groupNo) {
     for (size_t i = 0; i < count; ++i) {
         const int32_t bits = ItemRead[i] ? OpenGroupData.items[i].facts.bitCount : 0;
         ItemBitCounts[i] = static_cast<int16_t>(bits);
-        lisIcons.AddItem(ex::GroupListLine(static_cast<int32_t>(i), bits, ItemIsPNG(i), ItemWidth(i), ItemHeight(i)));
+        lisIcons.AddItem(ItemRead[i] ? ex::GroupListLine(static_cast<int32_t>(i), bits, ItemIsPNG(i), ItemWidth(i),
+                                                         ItemHeight(i))
+                                     : ex::UnreadableGroupLine(static_cast<int32_t>(i)));
         lisIcons.SetItemData(lisIcons.ListCount() - 1, static_cast<int32_t>(i) + 1);
         if (ItemWidth(i) == 32 && (choice == 0 || bits == 8)) choice = static_cast<int>(i);
     }
-    lblIconGroupRef.SetCaption("Icon group ref " + std::to_string(groupNo) + "   (" + std::to_string(count) +
-                               " icons)");
+    lblIconGroupRef.SetCaption("Icon group ref " + std::to_string(groupNo) + "   (" +
+                               ex::Counted(static_cast<int64_t>(count), "icon") + ")");
     cmdSaveGroup->SetEnabled(true);
     cmdSaveSeparate->SetEnabled(count > 1);
     cmdSaveOne->SetEnabled(true);
@@ -370,7 +384,8 @@ void frmWyLibExt::cmdSelect_Click(int index) {
     const bool written = !path.empty() && (dll::gLibGroupMode ? SaveGroupItemFile(path) : SaveIndividualItemFile(path));
     if (!written) {
         if (!path.empty()) basWyMain::DeleteFileIfWritable(path);
-        pix::MsgBox("Failed to save item to a temp file.", vbOKOnly, pix::kAppTitle);
+        pix::MsgBox("Failed to save item to a temp file." + (SaveFailure.empty() ? "" : vbCrLf + SaveFailure),
+                    vbOKOnly, pix::kAppTitle);
         return;
     }
     if (picPanelShow_Click) picPanelShow_Click(container);

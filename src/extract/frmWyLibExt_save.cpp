@@ -30,6 +30,15 @@ using libext::kNoItem;
 
 // ---------------------------------------------------------------- saving
 
+namespace {
+
+// A failure's reason, the path in front unless the reason names it.
+std::string WithPath(const std::string& path, const std::string& reason) {
+    return reason.find(path) != std::string::npos ? reason : path + vbCrLf + reason;
+}
+
+}  // namespace
+
 std::string frmWyLibExt::AskSavePath(const std::string& name, const std::string& filter, bool overwrite,
                                      const std::string& title) {
     clsWyDialog local;
@@ -67,18 +76,27 @@ void frmWyLibExt::cmdSaveSeparate_Click() {
     if (pix::MsgBox(ex::SeparateFilesQuestion(base, lisIcons.ListCount()), vbYesNo + vbQuestion, pix::kAppTitle) ==
         vbNo)
         return;
+    const int count = lisIcons.ListCount();
+    if (!frmWyProgressCancel::ConfirmManyFiles(count, "item files")) return;
     const int remembered = lisIcons.ListIndex();
     Busy = true;
-    ex::BulkSaveReport report;
-    {
-        pix::forms::HourglassGuard hourglass;
-        report = ex::SaveGroupItemsSeparately(*dll::gLibModule, dll::gResCatalogue, OpenGroupNo, base);
-    }
+    // Each item is read and staged in a step of the progress window; Cancel
+    // stops there, and only the items staged before it are written.
+    bool cancelled = false;
+    const ex::BulkSaveReport report = ex::SaveGroupItemsSeparately(
+        *dll::gLibModule, dll::gResCatalogue, OpenGroupNo, base,
+        [&](size_t total, const std::function<bool(size_t)>& step) {
+            cancelled = frmWyProgressCancel::Run("Save Items", "item file", static_cast<int64_t>(total),
+                                                 [&](int64_t k) { return step(static_cast<size_t>(k)); })
+                            .cancelled;
+        });
     Busy = false;
     lisIcons.SetListIndex(remembered);
     if (!report.failure.empty()) {
         pix::MsgBox("Failed to save item to file." + std::string(vbCrLf) + report.failure, vbExclamation,
                     pix::kAppTitle);
+    } else if (cancelled) {
+        pix::MsgBox(ex::StoppedSaveMessage(report, count), vbOKOnly, pix::kAppTitle);
     } else if (!report.skipped.empty()) {
         pix::MsgBox(ex::SkippedMessage(static_cast<int32_t>(report.skipped.size())), vbOKOnly, pix::kAppTitle);
     }
@@ -90,11 +108,14 @@ void frmWyLibExt::cmdSaveOne_Click() {
         pix::MsgBox(kNoItem, vbOKOnly, pix::kAppTitle);
         return;
     }
-    if (dll::gLibGroupMode) SaveGroupItemFile("");
-    else SaveIndividualItemFile("");
+    const bool saved = dll::gLibGroupMode ? SaveGroupItemFile("") : SaveIndividualItemFile("");
+    if (!saved && !SaveFailure.empty())
+        pix::MsgBox("Failed to save item to file." + std::string(vbCrLf) + SaveFailure, vbExclamation,
+                    pix::kAppTitle);
 }
 
 bool frmWyLibExt::SaveGroupItemFile(const std::string& target) {
+    SaveFailure.clear();
     if (!dll::gLibModule) return false;
     if (lisIcons.ListIndex() < 0) {
         pix::MsgBox(kNoHighlight, vbOKOnly, pix::kAppTitle);
@@ -120,10 +141,13 @@ bool frmWyLibExt::SaveGroupItemFile(const std::string& target) {
                            true);
         if (path.empty()) return false;
     }
-    return ex::SaveGroupItem(*dll::gLibModule, dll::gResCatalogue, OpenGroupNo, i, path).ok();
+    const pix::Status written = ex::SaveGroupItem(*dll::gLibModule, dll::gResCatalogue, OpenGroupNo, i, path);
+    if (!written) SaveFailure = WithPath(path, written.reason());
+    return written.ok();
 }
 
 bool frmWyLibExt::SaveIndividualItemFile(const std::string& target) {
+    SaveFailure.clear();
     pix::forms::ListBox* list = VisibleList();
     if (!list || !dll::gLibModule) return false;
     if (list->ListIndex() < 0) {
@@ -151,10 +175,15 @@ bool frmWyLibExt::SaveIndividualItemFile(const std::string& target) {
     }
     // The item is read afresh from the line's own reference.
     auto item = ex::FormIconInIndividual(*dll::gLibModule, dll::gResCatalogue, pos);
-    if (!item) return false;
+    if (!item) {
+        SaveFailure = "Item " + ref + " cannot be read: " + item.reason();
+        return false;
+    }
     gLibIconImage = std::move(item.value());
     ShownItemIsPNG = gLibIconImage.isPng;
-    return ex::WriteUserFile(path, ex::IndividualItemFile(gLibIconImage)).ok();
+    const pix::Status written = ex::WriteUserFile(path, ex::IndividualItemFile(gLibIconImage));
+    if (!written) SaveFailure = WithPath(path, written.reason());
+    return written.ok();
 }
 
 void frmWyLibExt::cmdSaveDLLIndividualListed_Click() {

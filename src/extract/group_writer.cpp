@@ -183,13 +183,13 @@ std::string SeparateItemFileName(const std::string& base, int32_t w, int32_t h, 
 
 std::string SeparateFilesQuestion(const std::string& base, int32_t items) {
     return "Single item files will be saved as " + base + "_(Size)_(BPP)_(Seq), ...\r\n\r\nTotally " +
-           std::to_string(items) + " items on list.\r\n\r\nProceed?";
+           Counted(items, "item") + " on list.\r\n\r\nProceed?";
 }
 
 std::string SkippedMessage(int32_t count) { return std::to_string(count) + "  item(s) skipped."; }
 
 BulkSaveReport SaveGroupItemsSeparately(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
-                                        int32_t groupNo, const std::string& base) {
+                                        int32_t groupNo, const std::string& base, const StepRunner& run) {
     BulkSaveReport report;
     auto g = ReadGroupAt(lib, cat, groupNo);
     if (!g) {
@@ -207,31 +207,39 @@ BulkSaveReport SaveGroupItemsSeparately(const basWyDLLlib::PeImage& lib, const b
     const size_t count = one.group.entries.size();
     one.items.resize(count);
     AtomicWriteBatch batch;
-    for (size_t j = 0; j < count; ++j) {
+    const auto step = [&](size_t j) {
+        if (!report.failure.empty()) return false;
+        if (j >= count) return true;
+        report.stepsDone = j + 1;
         auto item = ReadGroupItem(lib, cat, groupNo, one.group, j);
         if (!item) {
             report.skipped.push_back(item.reason());
-            continue;
+            return true;
         }
         const ItemFacts f = item->facts;
         if (f.width <= 0 || f.height <= 0) {
             report.skipped.push_back("item " + std::to_string(j + 1) + " has no valid size");
-            continue;
+            return true;
         }
         one.items[j] = std::move(item.value());
         auto bytes = BuildGroupItemFile(one, j);
         one.items[j] = LoadedItem{};
         if (!bytes) {
             report.failure = bytes.reason();
-            break;
+            return false;
         }
         const std::string path = SeparateItemFileName(base, f.width, f.height, f.bitCount, f.isPng,
                                                       one.group.cursor, static_cast<int32_t>(j));
         if (auto added = batch.Add(path, *bytes); !added) {
             report.failure = added.reason();
-            break;
+            return false;
         }
-    }
+        return true;
+    };
+    if (run) run(count, step);
+    else
+        for (size_t j = 0; j < count && step(j); ++j) {
+        }
     batch.Commit();
     for (const BatchFileResult& r : batch.Results()) {
         if (r.status) {
@@ -241,6 +249,14 @@ BulkSaveReport SaveGroupItemsSeparately(const basWyDLLlib::PeImage& lib, const b
         }
     }
     return report;
+}
+
+std::string StoppedSaveMessage(const BulkSaveReport& report, int64_t total) {
+    std::string text = "Saving was stopped after " + std::to_string(report.stepsDone) + " of " +
+                       Counted(total, "item") + ": " + Counted(static_cast<int64_t>(report.written.size()), "file") +
+                       " written.";
+    if (!report.skipped.empty()) text += "\r\n\r\n" + SkippedMessage(static_cast<int32_t>(report.skipped.size()));
+    return text;
 }
 
 }  // namespace pix::extract

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,16 +57,25 @@ std::string SeparateItemFileName(const std::string& base, int32_t w, int32_t h, 
 std::string SeparateFilesQuestion(const std::string& base, int32_t items);
 std::string SkippedMessage(int32_t count);
 
+// Runs step(0) .. step(count - 1) until a step answers false, or stops
+// sooner (a Cancel); the default runs them all.
+using StepRunner = std::function<void(size_t count, const std::function<bool(size_t)>& step)>;
+
 struct BulkSaveReport {
     std::vector<std::string> written;   // paths, in item order
     std::vector<std::string> skipped;   // one reason per item passed over
     std::string failure;                // a write that failed ends the save
+    size_t stepsDone = 0;               // items gone through (all of them unless stopped)
 };
 // Writes every item of the group as a file of its own (one flush to the disk
 // for all of them); an item that cannot be read or has no valid size is
 // passed over and reported. A file that cannot be written ends the save:
-// the items before it are written, the rest are not.
+// the items before it are written, the rest are not. Each step reads and
+// stages one item; the files staged when `run` returns are put into place,
+// so a save stopped early writes only the items before the stop.
 BulkSaveReport SaveGroupItemsSeparately(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
-                                        int32_t groupNo, const std::string& base);
+                                        int32_t groupNo, const std::string& base, const StepRunner& run = {});
+// What a save stopped by the user wrote, of the `total` items of the group.
+std::string StoppedSaveMessage(const BulkSaveReport& report, int64_t total);
 
 }  // namespace pix::extract

@@ -137,7 +137,7 @@ Result<GroupResource> ReadGroupAt(const PeImage& lib, const ResourceCatalogue& c
 Result<LoadedItem> ReadGroupItem(const PeImage& lib, const ResourceCatalogue& cat, int32_t pos,
                                  const GroupResource& g, size_t i) {
     auto res = ReadItem(lib, cat, pos, g, i);
-    if (!res) return Fail("item " + std::to_string(i + 1) + " of the group cannot be read: " + res.reason());
+    if (!res) return Fail("Item " + std::to_string(i + 1) + " of the group cannot be read: " + res.reason() + ".");
     LoadedItem item;
     item.facts = ReadItemFacts(g, i, res->data(), res->size());
     if (!item.facts.isPng) {
@@ -241,6 +241,16 @@ std::string ZeroPad(int64_t v, int width) {
     return s;
 }
 
+std::string Counted(int64_t n, const std::string& noun) {
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+std::string TooManyListedItemsMessage() {
+    std::string most = std::to_string(kMaxListedGroupItems);
+    for (size_t at = most.size(); at > 3; at -= 3) most.insert(at - 3, ",");
+    return "The library lists more icon and cursor items than the " + most + " that can be shown.";
+}
+
 std::string SizeText(int32_t w, int32_t h) { return ZeroPad(w, 3) + " x " + ZeroPad(h, 3); }
 
 std::string GroupItemLine(int32_t p, int32_t i, const GRPICONDIRENTRY& e, int32_t declaredW, int32_t declaredH,
@@ -285,7 +295,7 @@ Result<GroupListing> ListAllGroupItems(const PeImage& lib, const ResourceCatalog
         }
         ++groupsRead;
         if (g->entries.size() > kMaxListedGroupItems - out.lines.size())
-            return Fail("the library lists more icon and cursor items than can be shown");
+            return Fail(TooManyListedItemsMessage());
         for (size_t i = 0; i < g->entries.size(); ++i) {
             auto res = ItemSpan(lib, cat, p, *g, i);
             ItemFacts f;

@@ -161,6 +161,8 @@ inline constexpr const char* kNoGroupReadMessage = "No icon group of the library
 // Most item lines one library may give: real libraries list a few thousand;
 // a file whose groups would give more is refused.
 inline constexpr size_t kMaxListedGroupItems = 200000;
+// The reason a library with more item lines than that is refused.
+std::string TooManyListedItemsMessage();
 // Fails with kNoGroupMessage when the catalogue is empty. A group that
 // cannot be read adds no line; an item whose resource cannot be read is
 // listed with the "(Invalid)" columns and a size of 000 x 000. Group names
@@ -174,6 +176,8 @@ std::string GroupItemLine(int32_t p, int32_t i, const GRPICONDIRENTRY& e, int32_
                           const ItemFacts& actual);
 // Width and height, three digits each, around " x ".
 std::string SizeText(int32_t w, int32_t h);
+// A count and its noun, plural unless the count is 1: "1 item", "3 items".
+std::string Counted(int64_t n, const std::string& noun);
 // Decimal digits padded on the left with zeros to `width` (longer numbers in full).
 std::string ZeroPad(int64_t v, int width);
 

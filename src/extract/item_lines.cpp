@@ -36,6 +36,14 @@ std::string GroupListLine(int32_t i, int32_t bitCount, bool isPng, int32_t w, in
     return ItemLine(i + 1, bitCount, isPng, w, h, "      ");
 }
 
+std::string UnreadableIndividualLine(int32_t pos) {
+    return "Ref " + ZeroPad(pos, 4) + "  \t----\tUnreadable\t    " + SizeText(0, 0);
+}
+
+std::string UnreadableGroupLine(int32_t i) {
+    return "Ref " + ZeroPad(i + 1, 4) + "  \t----\tUnreadable\t      " + SizeText(0, 0);
+}
+
 LineSize ReadLineSize(const std::string& line) {
     LineSize s;
     const std::string tail = vb::Trim(line.size() > 9 ? line.substr(line.size() - 9) : line);
@@ -116,7 +124,8 @@ ListedSaveReport SaveListedIndividuals(const basWyDLLlib::PeImage& lib, const ba
 }
 
 std::string ListedSaveMessage(const ListedSaveReport& report, const std::string& folder) {
-    std::string text = "Total of " + std::to_string(report.written.size()) + " items saved under folder\r\n" + folder;
+    std::string text = "Total of " + Counted(static_cast<int64_t>(report.written.size()), "item") +
+                       " saved under folder\r\n" + folder;
     if (report.skipped > 0) text += "\r\n\r\n" + SkippedMessage(report.skipped);
     return text;
 }

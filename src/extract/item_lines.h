@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "extract/basWyDLLlib.h"
+#include "extract/group_writer.h"
 #include "extract/one_image.h"
 #include "platform/bytes.h"
 #include "platform/fileio.h"
@@ -28,6 +29,12 @@ std::string IndividualItemLine(int32_t pos, int32_t bitCount, bool isPng, int32_
 // Line of item i (0-based) of the open group: as above with six blanks
 // before the size, and the item number i + 1.
 std::string GroupListLine(int32_t i, int32_t bitCount, bool isPng, int32_t w, int32_t h);
+
+// Line of an item whose resource cannot be read (individual, or item i of
+// the open group): "----" for the depth, "Unreadable" for the colours, and
+// a size of 000 x 000.
+std::string UnreadableIndividualLine(int32_t pos);
+std::string UnreadableGroupLine(int32_t i);
 
 // A line's item number is never read back from its text (five digits and
 // more do not fit the columns): the list keeps it as the line's item data.
@@ -61,9 +68,7 @@ struct ListedSaveReport {
     int32_t skipped = 0;               // items whose resource could not be read
     std::string failure;               // a write that failed ends the save
 };
-// Runs step(0) .. step(count - 1) until a step answers false, or stops
-// sooner (a Cancel); the default runs them all.
-using ListedSaveRunner = std::function<void(size_t count, const std::function<bool(size_t)>& step)>;
+using ListedSaveRunner = StepRunner;
 // Writes every listed item (catalogue positions, in list order) as a file of
 // its own into `folder` (ending in "/"). Every item is read first; one that
 // cannot be read is skipped and counted, never written. A file that cannot

@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "extract/basWyDLLlib.h"
+#include "extract/icon_groups.h"
 #include "iconfile/ico_format.h"
 #include "iconfile/ico_reader.h"
+#include "platform/vb.h"
 
 namespace pix::extract {
 
@@ -12,6 +14,40 @@ namespace {
 
 // One channel of `c` over `back` by alpha a.
 uint8_t Over(uint8_t c, uint8_t back, uint8_t a) { return static_cast<uint8_t>((c * a + back * (255 - a) + 127) / 255); }
+
+// A bitmap wider or taller than 256 pixels: a directory entry's byte cannot
+// hold its sides, so it is drawn from its own header and rows. The same
+// rules as for the smaller ones: 32-bit pixels blended over the background
+// by their alpha (those with alpha 0 follow the mask), then the screen's
+// colour AND the mask, XOR the image.
+ItemPicture PictureOfLargeBitmap(const Bytes& fileImage, const uint8_t back[3]) {
+    ItemPicture out;
+    auto decoded = ico::DecodeBitmap(fileImage, 22);
+    if (!decoded) return out;
+    const ico::BitmapImage& bmp = *decoded;
+    const int32_t w = bmp.width, h = bmp.height;
+    out.width = w, out.height = h;
+    out.bgra.resize(size_t(w) * h * 4);
+    for (int32_t y = 0; y < h; ++y) {
+        const size_t from = size_t(h - 1 - y) * w;  // rows come bottom row first
+        for (int32_t x = 0; x < w; ++x) {
+            const uint8_t* ip = &bmp.bgra[(from + x) * 4];
+            const uint8_t a = bmp.bpp == 32 ? ip[3] : 255;
+            const bool masked = bmp.mask[from + x] != 0 && !(bmp.bpp == 32 && a != 0);
+            uint8_t* o = &out.bgra[(size_t(y) * w + x) * 4];
+            for (int c = 0; c < 3; ++c) {
+                uint8_t colour = ip[c];
+                if (bmp.bpp == 32 && a != 0 && a != 255) {
+                    const float t = a / 255.0f;
+                    colour = static_cast<uint8_t>(vb::CLng(back[c] * (1.0f - t) + ip[c] * t));
+                }
+                o[c] = masked ? static_cast<uint8_t>(back[c] ^ colour) : colour;
+            }
+            o[3] = 255;
+        }
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -35,6 +71,8 @@ ItemPicture PictureOfFileImage(const Bytes& fileImage, uint32_t background) {
         out.width = w, out.height = h, out.bgra = std::move(px);
         return out;
     }
+    if (n >= 12 && (ReadLE32s(image + 4) > 256 || ReadLE32s(image + 8) / 2 > 256))
+        return PictureOfLargeBitmap(fileImage, back);
     // A bitmap: the 32-bit blend for display, then the image through its
     // mask over the background.
     const Bytes blended = basWyDLLlib::BlendIconImageOverBackground(fileImage, background);
@@ -69,9 +107,10 @@ ItemPicture PictureOfImage(const uint8_t* image, size_t n, uint32_t background) 
     WriteLE32(&file[18], 22);
     if (n) std::memcpy(&file[22], image, n);
     if (n >= 16 && !ico::IsPngSignature(image, n)) {
-        // The entry's sides and depth from the bitmap header.
-        file[6] = static_cast<uint8_t>(ReadLE32(image + 4));
-        file[7] = static_cast<uint8_t>(ReadLE32(image + 8) / 2);
+        // The entry's sides (256 as 0; larger ones are drawn from the
+        // header itself) and depth from the bitmap header.
+        file[6] = SideByte(ReadLE32s(image + 4));
+        file[7] = SideByte(ReadLE32s(image + 8) / 2);
         WriteLE16(&file[10], 1);
         std::memcpy(&file[12], image + 14, 2);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <unordered_set>
 
 #include <cerrno>
@@ -80,13 +81,26 @@ std::string LeafKey(const ResKey& type, const ResKey& name, uint16_t language) {
 }  // namespace
 
 // Where the bytes come from: the whole image held in memory, or a file read
-// piece by piece (its sections cached once read). One budget bounds what is
-// read of a file.
+// piece by piece. One budget bounds what is read of a file. While the
+// directory is walked, its pieces come through a few aligned blocks (the
+// directories, data entries and names each lie together); a resource's own
+// bytes are read once, when first asked for, and kept with the image.
 struct PeImage::Source {
+    static constexpr uint64_t kBlock = 64u << 10;
+    static constexpr size_t kBlocksKept = 16;
+
     Bytes whole;
     int fd = -1;
+    uint64_t size = 0;
     uint64_t budget = 0;
-    std::vector<std::unique_ptr<Bytes>> cache;  // per section
+    struct Block {
+        uint64_t index = 0;
+        Bytes bytes;
+        uint64_t used = 0;  // when last asked for
+    };
+    std::vector<Block> blocks;
+    uint64_t clock = 0;
+    std::map<std::pair<uint64_t, uint64_t>, std::unique_ptr<Bytes>> pieces;  // (offset, length) -> bytes
 
     Source() = default;
     Source(const Source&) = delete;
@@ -116,6 +130,68 @@ struct PeImage::Source {
         }
         return true;
     }
+
+    // Copies `length` bytes at `offset` (checked against the file's size)
+    // into `out`, through the blocks; false when they cannot be read.
+    bool copy(uint64_t offset, uint64_t length, uint8_t* out) {
+        if (fd < 0) {
+            if (!InRange(whole.size(), offset, length)) return false;
+            if (length) std::memcpy(out, whole.data() + offset, static_cast<size_t>(length));
+            return true;
+        }
+        while (length > 0) {
+            const Block* b = block(offset / kBlock);
+            if (!b) return false;
+            const uint64_t at = offset - b->index * kBlock;
+            if (at >= b->bytes.size()) return false;
+            const uint64_t n = std::min<uint64_t>(length, b->bytes.size() - at);
+            std::memcpy(out, b->bytes.data() + at, static_cast<size_t>(n));
+            out += n, offset += n, length -= n;
+        }
+        return true;
+    }
+
+    // Block `index` of the file, read when not held (the longest unused one
+    // makes room); null when it cannot be read.
+    const Block* block(uint64_t index) {
+        ++clock;
+        for (Block& b : blocks)
+            if (b.index == index) {
+                b.used = clock;
+                return &b;
+            }
+        const uint64_t from = index * kBlock;
+        if (from >= size) return nullptr;
+        Block fresh;
+        fresh.index = index;
+        fresh.used = clock;
+        if (!read(from, std::min(kBlock, size - from), fresh.bytes)) return nullptr;
+        if (blocks.size() < kBlocksKept) {
+            blocks.push_back(std::move(fresh));
+            return &blocks.back();
+        }
+        auto oldest = std::min_element(blocks.begin(), blocks.end(),
+                                       [](const Block& a, const Block& b) { return a.used < b.used; });
+        *oldest = std::move(fresh);
+        return &*oldest;
+    }
+
+    // The `length` bytes at `offset`, held as long as the source; null when
+    // they cannot be read.
+    const uint8_t* piece(uint64_t offset, uint64_t length) {
+        if (fd < 0) return InRange(whole.size(), offset, length) ? whole.data() + offset : nullptr;
+        auto& held = pieces[{offset, length}];
+        if (!held) {
+            auto bytes = std::make_unique<Bytes>();
+            if (!read(offset, length, *bytes)) {
+                pieces.erase({offset, length});
+                return nullptr;
+            }
+            held = std::move(bytes);
+        }
+        static const uint8_t kNothing = 0;
+        return held->empty() ? &kNothing : held->data();
+    }
 };
 
 Result<PeImage> PeImage::Load(const std::string& path, const PeLimits& limits) {
@@ -125,7 +201,8 @@ Result<PeImage> PeImage::Load(const std::string& path, const PeLimits& limits) {
     struct stat st {};
     if (::fstat(src->fd, &st) != 0 || !S_ISREG(st.st_mode)) return Fail(path + " is not a regular file");
     src->budget = limits.maxFileBytes;
-    return Open(std::move(src), static_cast<uint64_t>(st.st_size), limits);
+    src->size = static_cast<uint64_t>(st.st_size);
+    return Open(std::move(src), src->size, limits);
 }
 
 Result<PeImage> PeImage::Parse(Bytes file, const PeLimits& limits) {
@@ -133,6 +210,7 @@ Result<PeImage> PeImage::Parse(Bytes file, const PeLimits& limits) {
     auto src = std::make_shared<Source>();
     const uint64_t size = file.size();
     src->whole = std::move(file);
+    src->size = size;
     return Open(std::move(src), size, limits);
 }
 
@@ -142,8 +220,8 @@ Result<PeImage> PeImage::Open(std::shared_ptr<Source> source, uint64_t size, con
     img.fileSize_ = size;
     uint32_t resRva = 0, resSize = 0;
     PIX_TRY(img.parseHeaders(limits, resRva, resSize));
-    img.source_->cache.resize(img.sections_.size());
     if (resRva != 0 && resSize != 0) PIX_TRY(img.walkResources(resRva, limits));
+    img.source_->blocks = {};  // the walk's pieces are not needed again
     return img;
 }
 
@@ -188,49 +266,55 @@ Status PeImage::parseHeaders(const PeLimits& limits, uint32_t& resRva, uint32_t&
         const uint8_t* s = &table[40ull * i];
         const uint32_t vsize = ReadLE32(s + 8), va = ReadLE32(s + 12);
         const uint32_t rawSize = ReadLE32(s + 16), rawPtr = ReadLE32(s + 20);
-        uint32_t span = vsize != 0 ? std::min(vsize, rawSize) : rawSize;
-        // Raw data the file does not hold is not there to read.
+        // The loader gives a section its virtual size (the raw size when
+        // that is 0); only the part its raw data fills is in the file.
+        const uint32_t extent = vsize != 0 ? vsize : rawSize;
+        uint32_t span = std::min(extent, rawSize);
         if (rawPtr >= size) span = 0;
         else span = static_cast<uint32_t>(std::min<uint64_t>(span, size - rawPtr));
-        sections_.push_back({va, span, rawPtr});
+        sections_.push_back({va, extent, span, rawPtr});
     }
     return {};
 }
 
-const uint8_t* PeImage::sectionBytes(size_t k) const {
-    const Section& s = sections_[k];
-    Source& src = *source_;
-    if (src.fd < 0) return src.whole.data() + s.rawOffset;
-    if (!src.cache[k]) {
-        auto bytes = std::make_unique<Bytes>();
-        if (!src.read(s.rawOffset, s.span, *bytes)) return nullptr;
-        src.cache[k] = std::move(bytes);
-    }
-    return src.cache[k]->data();
+int PeImage::sectionOf(uint32_t rva) const {
+    // Sections should not overlap; where they do, the first one listed
+    // holds the address, whatever the later ones say.
+    for (size_t k = 0; k < sections_.size(); ++k)
+        if (rva >= sections_[k].va && rva - sections_[k].va < sections_[k].extent) return static_cast<int>(k);
+    return -1;
 }
 
 int64_t PeImage::rvaToOffset(uint32_t rva, uint32_t length) const {
-    for (const Section& s : sections_) {
-        if (rva >= s.va && InRange(s.span, uint64_t(rva) - s.va, length)) return int64_t(s.rawOffset) + (rva - s.va);
-    }
-    return -1;
+    const int k = sectionOf(rva);
+    if (k < 0) return -1;
+    const Section& s = sections_[static_cast<size_t>(k)];
+    if (!InRange(s.span, uint64_t(rva) - s.va, length)) return -1;
+    return int64_t(s.rawOffset) + (rva - s.va);
 }
 
 Status PeImage::walkResources(uint32_t resRva, const PeLimits& limits) {
     // The resource area runs from the root directory to the end of its
     // section's raw data; every directory offset is relative to the root.
-    size_t home = sections_.size();
-    for (size_t k = 0; k < sections_.size(); ++k)
-        if (resRva >= sections_[k].va && resRva - sections_[k].va < sections_[k].span) home = k;
-    if (home == sections_.size()) return Fail("resource directory outside the file");
-    const uint8_t* section = sectionBytes(home);
-    if (!section) return Fail("cannot read the resource directory");
-    const uint64_t area = uint64_t(sections_[home].span) - (resRva - sections_[home].va);
-    const uint8_t* base = section + (resRva - sections_[home].va);
+    const int home = sectionOf(resRva);
+    if (home < 0 || resRva - sections_[static_cast<size_t>(home)].va >= sections_[static_cast<size_t>(home)].span)
+        return Fail("resource directory outside the file");
+    const Section& sec = sections_[static_cast<size_t>(home)];
+    const uint64_t area = uint64_t(sec.span) - (resRva - sec.va);
+    const uint64_t areaAt = uint64_t(sec.rawOffset) + (resRva - sec.va);
+    Source& src = *source_;
+    bool unreadable = false;
+    // `n` bytes at `at` of the area, which the caller has checked.
+    auto take = [&](uint64_t at, uint64_t n, uint8_t* out) {
+        if (src.copy(areaAt + at, n, out)) return true;
+        unreadable = true;
+        return false;
+    };
 
     std::unordered_set<uint32_t> seen;
     uint64_t budget = limits.maxDirectoryEntries;
     uint64_t nameBytes = 0;
+    Bytes units;
 
     // A string name lying outside the area makes its entry damaged.
     auto readKey = [&](uint32_t field, ResKey& key) -> bool {
@@ -239,19 +323,30 @@ Status PeImage::walkResources(uint32_t resRva, const PeLimits& limits) {
             return true;
         }
         const uint32_t at = field & ~kHighBit;
-        if (!InRange(area, at, 2)) return false;
-        const uint16_t units = ReadLE16(base + at);
-        if (!InRange(area, uint64_t(at) + 2, 2ull * units)) return false;
-        key = ResKey::Name(Utf16ToUtf8(base + at + 2, units));
+        uint8_t count[2];
+        if (!InRange(area, at, 2) || !take(at, 2, count)) return false;
+        const uint16_t n = ReadLE16(count);
+        if (!InRange(area, uint64_t(at) + 2, 2ull * n)) return false;
+        units.resize(2ull * n);
+        if (!take(uint64_t(at) + 2, 2ull * n, units.data())) return false;
+        key = ResKey::Name(Utf16ToUtf8(units.data(), n));
         return true;
     };
 
-    // Entries of the directory at `dir`: false for a damaged directory (one
-    // outside the area, or one met before: a loop or a shared subtree),
-    // which is passed over; a failure only when the budget is spent.
-    auto openDir = [&](uint32_t dir, uint32_t& count) -> Result<bool> {
-        if (!InRange(area, dir, 16) || !seen.insert(dir).second) return false;
-        count = uint32_t(ReadLE16(base + dir + 12)) + ReadLE16(base + dir + 14);
+    // The entries (8 bytes each) of the directory at `dir`: false for a
+    // damaged directory (one outside the area, or one met before: a loop or
+    // a shared subtree), which is passed over; a failure only when the
+    // budget is spent.
+    auto openDir = [&](uint32_t dir, Bytes& entries) -> Result<bool> {
+        entries.clear();
+        if (!InRange(area, dir, 16)) return false;
+        if (!seen.insert(dir).second) {
+            ++repeated_;
+            return false;
+        }
+        uint8_t header[16];
+        if (!take(dir, 16, header)) return false;
+        uint32_t count = uint32_t(ReadLE16(header + 12)) + ReadLE16(header + 14);
         if (count > budget) return Fail("too many resource entries");
         budget -= count;
         // Entries past the end of the area are damaged; those before stay.
@@ -260,54 +355,55 @@ Status PeImage::walkResources(uint32_t resRva, const PeLimits& limits) {
             damaged_ += count - static_cast<uint32_t>(room);
             count = static_cast<uint32_t>(room);
         }
+        entries.resize(8ull * count);
+        if (!take(uint64_t(dir) + 16, entries.size(), entries.data())) return false;
         return true;
     };
+    // A directory passed over counts as one damaged resource; one met again
+    // is counted as repeated as well (openDir did that).
+    auto passOver = [&] { ++damaged_; };
 
-    uint32_t typeCount = 0;
-    auto rootOk = openDir(0, typeCount);
+    Bytes types, names, langs;
+    auto rootOk = openDir(0, types);
     if (!rootOk) return rootOk.error();
-    if (!*rootOk) return Fail("resource directory outside the file");
-    for (uint32_t t = 0; t < typeCount; ++t) {
-        const uint8_t* te = base + 16 + 8 * t;
-        const uint32_t typeTarget = ReadLE32(te + 4);
+    if (!*rootOk) return Fail(unreadable ? "cannot read the resource directory" : "resource directory outside the file");
+    for (size_t t = 0; t < types.size(); t += 8) {
+        const uint32_t typeTarget = ReadLE32(&types[t + 4]);
         if (!(typeTarget & kHighBit)) continue;  // a type must hold names
         ResKey type;
         const uint32_t nameDir = typeTarget & ~kHighBit;
-        uint32_t nameCount = 0;
-        if (!readKey(ReadLE32(te), type)) {
-            ++damaged_;
+        if (!readKey(ReadLE32(&types[t]), type)) {
+            passOver();
             continue;
         }
-        auto typeOk = openDir(nameDir, nameCount);
+        auto typeOk = openDir(nameDir, names);
         if (!typeOk) return typeOk.error();
         if (!*typeOk) {
-            ++damaged_;
+            passOver();
             continue;
         }
-        for (uint32_t n = 0; n < nameCount; ++n) {
-            const uint8_t* ne = base + nameDir + 16 + 8 * n;
-            const uint32_t nameTarget = ReadLE32(ne + 4);
+        for (size_t n = 0; n < names.size(); n += 8) {
+            const uint32_t nameTarget = ReadLE32(&names[n + 4]);
             if (!(nameTarget & kHighBit)) continue;  // a name must hold languages
             ResKey name;
             const uint32_t langDir = nameTarget & ~kHighBit;
-            uint32_t langCount = 0;
-            if (!readKey(ReadLE32(ne), name)) {
-                ++damaged_;
+            if (!readKey(ReadLE32(&names[n]), name)) {
+                passOver();
                 continue;
             }
-            auto nameOk = openDir(langDir, langCount);
+            auto nameOk = openDir(langDir, langs);
             if (!nameOk) return nameOk.error();
             if (!*nameOk) {
-                ++damaged_;
+                passOver();
                 continue;
             }
-            for (uint32_t l = 0; l < langCount; ++l) {
-                const uint8_t* le = base + langDir + 16 + 8 * l;
-                const uint32_t langId = ReadLE32(le);
-                const uint32_t dataEntry = ReadLE32(le + 4);
+            for (size_t l = 0; l < langs.size(); l += 8) {
+                const uint32_t langId = ReadLE32(&langs[l]);
+                const uint32_t dataEntry = ReadLE32(&langs[l + 4]);
                 if ((dataEntry & kHighBit) || (langId & kHighBit)) continue;  // languages are ids over data
-                if (!InRange(area, dataEntry, 16)) {
-                    ++damaged_;
+                uint8_t entry[16];
+                if (!InRange(area, dataEntry, 16) || !take(dataEntry, 16, entry)) {
+                    passOver();
                     continue;
                 }
                 nameBytes += type.name.size() + name.name.size();
@@ -316,8 +412,8 @@ Status PeImage::walkResources(uint32_t resRva, const PeLimits& limits) {
                 leaf.type = type;
                 leaf.name = name;
                 leaf.language = static_cast<uint16_t>(langId);
-                leaf.dataRva = ReadLE32(base + dataEntry);
-                leaf.size = ReadLE32(base + dataEntry + 4);
+                leaf.dataRva = ReadLE32(entry);
+                leaf.size = ReadLE32(entry + 4);
                 const uint32_t index = static_cast<uint32_t>(leaves_.size());
                 if (!type.isString && !name.isString)
                     idIndex_.emplace(IdKey(type.id, name.id, leaf.language), index);
@@ -340,14 +436,11 @@ const ResourceLeaf* PeImage::find(const ResKey& type, const ResKey& name, uint16
 }
 
 Result<std::pair<const uint8_t*, size_t>> PeImage::data(const ResourceLeaf& leaf) const {
-    for (size_t k = 0; k < sections_.size(); ++k) {
-        const Section& s = sections_[k];
-        if (leaf.dataRva < s.va || !InRange(s.span, uint64_t(leaf.dataRva) - s.va, leaf.size)) continue;
-        const uint8_t* bytes = sectionBytes(k);
-        if (!bytes) return Fail("cannot read the resource data");
-        return std::pair<const uint8_t*, size_t>(bytes + (leaf.dataRva - s.va), leaf.size);
-    }
-    return Fail("resource data outside the file");
+    const int64_t at = rvaToOffset(leaf.dataRva, leaf.size);
+    if (at < 0) return Fail("resource data outside the file");
+    const uint8_t* bytes = source_->piece(static_cast<uint64_t>(at), leaf.size);
+    if (!bytes) return Fail("cannot read the resource data");
+    return std::pair<const uint8_t*, size_t>(bytes, leaf.size);
 }
 
 }  // namespace pix::extract

@@ -6,8 +6,11 @@
 // data entry, sub-directory or name outside the resource area, a directory
 // met twice) is passed over and the rest is still listed; one work budget
 // bounds the walk. A file on disk is read piece by piece: the headers first
-// (a file that is no program is refused after its first bytes), then the raw
-// data of the sections that the directory and the resources asked for use.
+// (a file that is no program is refused after its first bytes), then the
+// directories, names and data entries the walk meets, then each resource's
+// own bytes when it is asked for; a large sparse section is never read whole.
+// An address that several sections claim belongs to the first of them, as
+// the system's loader places it.
 #pragma once
 
 #include <cstddef>
@@ -76,20 +79,27 @@ public:
     // File offset of `length` bytes at `rva`, when all of them lie in the raw
     // data of one section; -1 otherwise.
     int64_t rvaToOffset(uint32_t rva, uint32_t length) const;
-    // Resources of the directory passed over as damaged.
+    // Resources of the directory passed over as damaged: all of them, and
+    // those of them met a second time (a directory that loops back to one
+    // already read, or shares it).
     uint32_t damagedEntries() const { return damaged_; }
+    uint32_t repeatedEntries() const { return repeated_; }
     // The length of the file (or image) read.
     uint64_t fileSize() const { return fileSize_; }
 
 private:
     struct Section {
-        uint32_t va = 0, span = 0, rawOffset = 0;
+        uint32_t va = 0;
+        uint32_t extent = 0;  // the addresses it claims from va on
+        uint32_t span = 0;    // the bytes of them its raw data holds in the file
+        uint32_t rawOffset = 0;
     };
     struct Source;  // the whole image in memory, or an open file
     std::shared_ptr<Source> source_;
     uint64_t fileSize_ = 0;
     bool pe32Plus_ = false;
     uint32_t damaged_ = 0;
+    uint32_t repeated_ = 0;
     std::vector<Section> sections_;
     std::vector<ResourceLeaf> leaves_;
     std::unordered_map<uint64_t, uint32_t> idIndex_;  // integer type and name -> first leaf
@@ -98,8 +108,8 @@ private:
     static Result<PeImage> Open(std::shared_ptr<Source> source, uint64_t size, const PeLimits& limits);
     Status parseHeaders(const PeLimits& limits, uint32_t& resRva, uint32_t& resSize);
     Status walkResources(uint32_t resRva, const PeLimits& limits);
-    // The raw data of section k (read on first use), or null.
-    const uint8_t* sectionBytes(size_t k) const;
+    // The first section whose addresses hold `rva`, or -1.
+    int sectionOf(uint32_t rva) const;
 };
 
 }  // namespace pix::extract

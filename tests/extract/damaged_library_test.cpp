@@ -6,15 +6,19 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "extract/group_writer.h"
 #include "extract/icon_groups.h"
 #include "extract/item_lines.h"
+#include "extract/item_picture.h"
 #include "extract/one_image.h"
 #include "extract/pe_image.h"
 #include "iconfile/ico_format.h"
 #include "extract_fixture.h"
+#include "crafted_library.h"
+#include "support/address_space_limit.h"
 
 using namespace pix::extract;
 using namespace basWyDLLlib;
@@ -156,6 +160,59 @@ TEST(DamagedLibrary, FilesAreReadPieceByPiece) {
     auto refused = PeImage::Load(plain, small);
     ASSERT_FALSE(refused.ok());
     EXPECT_NE(refused.reason().find("MZ"), std::string::npos);
+}
+
+// A library of 1 GB (a few KB on disk) whose resource section declares all
+// of it, its one icon at the very end: opened and read under an address
+// space far below the section's size, only the directory's pieces and the
+// icon's bytes are read.
+TEST(DamagedLibrary, ASparseSectionIsReadOnlyWhereItsResourcesLie) {
+    EXTRACT_NEED_FIXTURE();
+    testtools::ScratchDir dir;
+    const pix::Bytes g1 = testtools::ReadBytes(fx.dir + "/g1.ico");
+    const pix::Bytes icon = crafted::IconImage(g1, 0);
+    pix::Bytes b = crafted::Build({{crafted::Key::Id(RT_ICON), {{crafted::Key::Id(1), 1033, 0}}},
+                                   {crafted::Key::Id(RT_GROUP_ICON), {{crafted::Key::Id(1), 1033, 1}}}},
+                                  {icon, crafted::IconGroup({1}, g1, 0)});
+    auto small = PeImage::Parse(b);
+    ASSERT_TRUE(small.ok());
+    const ResourceLeaf* leaf = small->find(ResKey::Id(RT_ICON), ResKey::Id(1), 1033);
+    ASSERT_NE(leaf, nullptr);
+    const uint64_t entry = extract_fixture::DataEntryAt(b, leaf->dataRva, leaf->size);
+    ASSERT_NE(entry, 0u);
+    // The section (at 0x1000, raw data at 0x400) grows to 1 GB; the icon
+    // moves to its end.
+    constexpr uint32_t kSpan = (1u << 30) - 0x400, kRva = 0x1000, kRaw = 0x400;
+    const uint32_t pe = pix::ReadLE32(&b[0x3C]);
+    const uint64_t section = pe + 24 + pix::ReadLE16(&b[pe + 20]);
+    pix::WriteLE32(&b[section + 8], kSpan);
+    pix::WriteLE32(&b[section + 16], kSpan);
+    pix::WriteLE32(&b[pe + 24 + 96 + 8 * 2 + 4], kSpan);
+    const uint32_t iconAt = kSpan - static_cast<uint32_t>(icon.size());
+    pix::WriteLE32(&b[entry], kRva + iconAt);
+    const std::string file = dir / "sparse.dll";
+    ASSERT_TRUE(testtools::WriteBytes(file, b));
+    std::filesystem::resize_file(file, uint64_t{kRaw} + kSpan);
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(kRaw + iconAt));
+        f.write(reinterpret_cast<const char*>(icon.data()), static_cast<std::streamsize>(icon.size()));
+        ASSERT_TRUE(f.good());
+    }
+
+    testtools::AddressSpaceLimit limit(uint64_t{256} << 20);
+    ASSERT_TRUE(limit.set());
+    auto lib = PeImage::Load(file);
+    ASSERT_TRUE(lib.ok()) << lib.reason();
+    const ResourceCatalogue groups = CatalogueType(*lib, RT_GROUP_ICON);
+    ASSERT_EQ(groups.Count(), 1);
+    auto listing = ListAllGroupItems(*lib, groups);
+    ASSERT_TRUE(listing.ok()) << listing.reason();
+    EXPECT_EQ(listing->items.size(), 1u);
+    auto loaded = LoadGroupItemPictures(*lib, groups, 1, -1);
+    ASSERT_TRUE(loaded.ok()) << loaded.reason();
+    ASSERT_TRUE(loaded->items[0].read());
+    EXPECT_EQ(*loaded->items[0].resource, icon);
 }
 
 // A bitmap resource with the given sides, 1 bit per pixel.
@@ -321,4 +378,83 @@ TEST(ItemLines, LinesNamesAndWhatIsReadBack) {
     EXPECT_EQ(IndividualItemFile(png), (pix::Bytes{0x89, 'P', 'N', 'G'}));
     png.isPng = false;
     EXPECT_EQ(IndividualItemFile(png).size(), 26u);
+}
+
+// What the library window says, one line per message: counts of one are
+// singular, limits are named, unreadable items say so.
+TEST(LibraryMessages, SayWhatHappened) {
+    ListedSaveReport one;
+    one.written = {"/f/Ref0001_32x32_8.ico"};
+    BulkSaveReport stopped;
+    stopped.written = {"a", "b"};
+    stopped.stepsDone = 3;
+    stopped.skipped = {"Item 2 of the group cannot be read."};
+    BulkSaveReport stoppedAtOnce;
+    stoppedAtOnce.written = {"a"};
+    stoppedAtOnce.stepsDone = 1;
+    const struct {
+        std::string got, want;
+    } cases[] = {
+        {Counted(1, "item"), "1 item"},
+        {Counted(0, "item"), "0 items"},
+        {Counted(65535, "icon"), "65535 icons"},
+        {ListedSaveMessage(one, "/f/"), "Total of 1 item saved under folder\r\n/f/"},
+        {SeparateFilesQuestion("/f/G", 2),
+         "Single item files will be saved as /f/G_(Size)_(BPP)_(Seq), ...\r\n\r\nTotally 2 items on list.\r\n\r\nProceed?"},
+        {TooManyListedItemsMessage(), "The library lists more icon and cursor items than the 200,000 that can be shown."},
+        {StoppedSaveMessage(stopped, 65535),
+         "Saving was stopped after 3 of 65535 items: 2 files written.\r\n\r\n1  item(s) skipped."},
+        {StoppedSaveMessage(stoppedAtOnce, 20000), "Saving was stopped after 1 of 20000 items: 1 file written."},
+        {UnreadableIndividualLine(12), "Ref 0012  \t----\tUnreadable\t    000 x 000"},
+        {UnreadableGroupLine(0), "Ref 0001  \t----\tUnreadable\t      000 x 000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+    // An unreadable item's line reads back as no size: it is not saved.
+    const LineSize s = ReadLineSize(UnreadableIndividualLine(12));
+    EXPECT_TRUE(s.ok);
+    EXPECT_EQ(s.width, 0);
+    EXPECT_EQ(s.height, 0);
+}
+
+// Bitmap items past 256 pixels keep the rules of the smaller ones: 32-bit
+// pixels over the background by their alpha, those of alpha 0 and the other
+// depths through the mask (the background's colour, XOR the image).
+TEST(ItemPictures, LargeBitmapsAreDrawnFromTheirOwnHeader) {
+    const struct {
+        const char* what;
+        int32_t w, h, bits;
+        uint8_t pixel[4];  // B, G, R, A of every pixel
+        bool masked;
+        uint8_t want[3];   // over white
+    } cases[] = {
+        {"32-bit, half alpha, 257 wide", 257, 1, 32, {0, 0, 0, 128}, true, {127, 127, 127}},
+        {"32-bit, alpha 0, masked, 1024 wide", 1024, 2, 32, {0, 0, 0, 0}, true, {255, 255, 255}},
+        {"24-bit, masked, 512 x 512", 512, 512, 24, {10, 20, 30, 0}, true, {245, 235, 225}},
+        {"24-bit, opaque, 300 tall", 16, 300, 24, {10, 20, 30, 0}, false, {10, 20, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t bytes = static_cast<size_t>(c.bits / 8);
+        const size_t stride = (c.w * bytes + 3) / 4 * 4, mask = static_cast<size_t>((c.w + 31) / 32 * 4);
+        pix::Bytes r(40 + (stride + mask) * static_cast<size_t>(c.h), 0);
+        pix::WriteLE32(&r[0], 40);
+        pix::WriteLE32(&r[4], static_cast<uint32_t>(c.w));
+        pix::WriteLE32(&r[8], static_cast<uint32_t>(2 * c.h));
+        pix::WriteLE16(&r[12], 1);
+        pix::WriteLE16(&r[14], static_cast<uint16_t>(c.bits));
+        for (int32_t y = 0; y < c.h; ++y)
+            for (int32_t x = 0; x < c.w; ++x) std::copy(c.pixel, c.pixel + bytes, &r[40 + stride * y + bytes * x]);
+        if (c.masked) std::fill(r.begin() + 40 + static_cast<ptrdiff_t>(stride * c.h), r.end(), 0xFF);
+        auto file = BuildOneImageFile(r.data(), r.size(), false);
+        ASSERT_TRUE(file.ok()) << file.reason();
+        for (const ItemPicture& p : {PictureOfImage(r.data(), r.size()), PictureOfFileImage(file->fileImage)}) {
+            ASSERT_EQ(p.width, c.w);
+            ASSERT_EQ(p.height, c.h);
+            for (size_t k : {size_t{0}, p.bgra.size() / 4 - 1}) {
+                EXPECT_EQ(p.bgra[4 * k], c.want[0]);
+                EXPECT_EQ(p.bgra[4 * k + 1], c.want[1]);
+                EXPECT_EQ(p.bgra[4 * k + 2], c.want[2]);
+            }
+        }
+    }
 }

@@ -12,10 +12,13 @@
 #include "app/basWyGlobals.h"
 #include "extract/basWyDLLlib.h"
 #include "extract/frmWyLibExt.h"
+#include "extract/item_picture.h"
+#include "extract/pe_image.h"
 #include "crafted_library.h"
 #include "extract_fixture.h"
 #include "libext_window_fixture.h"
 #include "support/address_space_limit.h"
+#include "support/progress_cancel.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
 
@@ -49,7 +52,47 @@ struct Library {
     std::vector<crafted::Type> types;
     std::vector<pix::Bytes> blobs;
     crafted::Options options;
+    std::function<void(pix::Bytes&)> patch;  // a change to the built file
 };
+
+// Points the data entry of resource (type, name) far past the end of the file.
+void DataPastTheEnd(pix::Bytes& b, uint16_t type, uint16_t name) {
+    auto lib = pix::extract::PeImage::Parse(b);
+    ASSERT_TRUE(lib.ok());
+    const auto* leaf = lib->find(pix::extract::ResKey::Id(type), pix::extract::ResKey::Id(name), 1033);
+    ASSERT_NE(leaf, nullptr);
+    const uint64_t entry = extract_fixture::DataEntryAt(b, leaf->dataRva, leaf->size);
+    ASSERT_NE(entry, 0u);
+    pix::WriteLE32(&b[entry], 0x7FFF0000u);
+}
+
+// The start of a PNG stream whose header declares sides of 60,000: nothing
+// is decoded before its pixels are counted against the budget.
+pix::Bytes HugePngHeader() {
+    pix::Bytes p = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    p.resize(33, 0);
+    for (int k : {16, 20}) p[k + 2] = 60000 >> 8, p[k + 3] = 60000 & 0xFF;  // big-endian
+    p[24] = 8, p[25] = 6;
+    return p;
+}
+
+// A 24-bit bitmap item w x h: colour (x, y, x + y) at column x of row y
+// counted from the top, nothing masked.
+pix::Bytes Bitmap24Item(int32_t w, int32_t h) {
+    const size_t stride = static_cast<size_t>((w * 3 + 3) / 4 * 4), mask = static_cast<size_t>((w + 31) / 32 * 4);
+    pix::Bytes r(40 + (stride + mask) * static_cast<size_t>(h), 0);
+    pix::WriteLE32(&r[0], 40);
+    pix::WriteLE32(&r[4], static_cast<uint32_t>(w));
+    pix::WriteLE32(&r[8], static_cast<uint32_t>(2 * h));
+    pix::WriteLE16(&r[12], 1);
+    pix::WriteLE16(&r[14], 24);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            uint8_t* px = &r[40 + stride * static_cast<size_t>(h - 1 - y) + 3 * static_cast<size_t>(x)];
+            px[0] = static_cast<uint8_t>(x + y), px[1] = static_cast<uint8_t>(y), px[2] = static_cast<uint8_t>(x);
+        }
+    return r;
+}
 
 // `count` groups named by `key(i)`, each with its own group resource of one
 // entry naming icon 1; icon 1 is g1.ico's 16 x 16 image.
@@ -131,7 +174,7 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
          [&] { return ManyGroups(40000, [](size_t i) { return crafted::Key::Id(static_cast<uint16_t>(i + 1)); }, g1); },
          [&](frmWyLibExt& w, FormDriver& d, const std::string& file) {
              Open(d, "cmdOpenGroupIcons", file);
-             EXPECT_EQ(w.lblTotal.Caption(), "Total: 40000 groups  (40000 icons).   1 individuals.");
+             EXPECT_EQ(w.lblTotal.Caption(), "Total: 40000 groups  (40000 icons).   1 individual.");
              // Every page: 556 panels, the last one holding groups 39,961 to 40,000.
              ASSERT_EQ(w.cboPanelNum.ListCount(), 556);
              for (const int group : {32768, 40000}) {
@@ -146,7 +189,7 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
                  EXPECT_TRUE(noBox.done());
                  EXPECT_EQ(w.OpenGroupNo, group);
                  ASSERT_EQ(w.lisIcons.ListCount(), 1);
-                 EXPECT_EQ(w.lblIconGroupRef.Caption(), "Icon group ref " + std::to_string(group) + "   (1 icons)");
+                 EXPECT_EQ(w.lblIconGroupRef.Caption(), "Icon group ref " + std::to_string(group) + "   (1 icon)");
              }
          }},
         {"65,535 string-named groups",
@@ -198,6 +241,173 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
              d.Click("cmdSelect(0)");
              EXPECT_EQ(handedBytes_, saved);
          }},
+        {"a type directory that loops back to the root",
+         [&] {
+             Library lib = ManyGroups(2, [](size_t i) { return crafted::Key::Id(static_cast<uint16_t>(i + 1)); }, g1);
+             // The icon type (the root's first entry) names the root as its names.
+             lib.patch = [](pix::Bytes& b) { pix::WriteLE32(&b[0x400 + 16 + 4], 0x80000000u); };
+             return lib;
+         },
+         [&](frmWyLibExt& w, FormDriver& d, const std::string& file) {
+             pix::MsgBoxScript boxes({{"Failed to obtain group icon/cursor.", vbOK}});
+             Open(d, "cmdOpenGroupIcons", file);
+             EXPECT_TRUE(boxes.done());
+             ASSERT_EQ(boxes.shown().size(), 1u);
+             const std::string& text = boxes.shown()[0].prompt;
+             EXPECT_NE(text.find("1 resource entry of the library leads back to a directory already read (a loop), "
+                                 "and was passed over."),
+                       std::string::npos)
+                 << text;
+             EXPECT_EQ(text.find("outside the file"), std::string::npos) << text;
+             EXPECT_EQ(w.lisIcons.ListCount(), 0);
+         }},
+        {"an item that cannot be read, in its group and alone",
+         [&] {
+             Library lib;
+             lib.blobs = {crafted::IconImage(g1, 0), crafted::IconImage(g1, 1), crafted::IconGroup({1, 2}, g1, 0)};
+             lib.types = {{crafted::Key::Id(kIcon), {{crafted::Key::Id(1), 1033, 0}, {crafted::Key::Id(2), 1033, 1}}},
+                          {crafted::Key::Id(kGroupIcon), {{crafted::Key::Id(1), 1033, 2}}}};
+             lib.patch = [](pix::Bytes& b) { DataPastTheEnd(b, kIcon, 2); };
+             return lib;
+         },
+         [&](frmWyLibExt& w, FormDriver& d, const std::string& file) {
+             {
+                 pix::MsgBoxScript boxes({{"Error encountered in reading data for this group.", vbOK}});
+                 Open(d, "cmdOpenGroupIcons", file);
+                 EXPECT_TRUE(boxes.done());
+             }
+             ASSERT_EQ(w.lisIcons.ListCount(), 2);
+             EXPECT_EQ(w.lisIcons.List(0), "Ref 0001  \t4 BPP\t16 - Color\t      016 x 016");
+             EXPECT_EQ(w.lisIcons.List(1), "Ref 0002  \t----\tUnreadable\t      000 x 000");
+             Open(d, "cmdOpenIndividualIcons", file);
+             ASSERT_EQ(w.lisIcons.ListCount(), 2);
+             EXPECT_EQ(w.lisIcons.List(1), "Ref 0002  \t----\tUnreadable\t    000 x 000");
+             EXPECT_EQ(w.cboFilter.List(1), "000 x 000");
+         }},
+        {"a group refused after one that was shown",
+         [&] {
+             Library lib;
+             lib.blobs = {crafted::IconImage(g1, 0), crafted::IconImage(g1, 1), HugePngHeader(),
+                          crafted::IconGroup({1, 2}, g1, 0), PngGroup(3, 1, 33)};
+             lib.types = {{crafted::Key::Id(kIcon),
+                           {{crafted::Key::Id(1), 1033, 0}, {crafted::Key::Id(2), 1033, 1}, {crafted::Key::Id(3), 1033, 2}}},
+                          {crafted::Key::Id(kGroupIcon), {{crafted::Key::Id(1), 1033, 3}, {crafted::Key::Id(2), 1033, 4}}}};
+             return lib;
+         },
+         [&](frmWyLibExt& w, FormDriver& d, const std::string& file) {
+             Open(d, "cmdOpenGroupIcons", file);
+             ASSERT_EQ(w.lisIcons.ListCount(), 2);
+             EXPECT_TRUE(w.cmdSaveSeparate->Enabled());
+             {
+                 pix::MsgBoxScript boxes({{"Error encountered in reading data for this group.", vbOK}});
+                 d.ClickAt("picGroup", static_cast<int>(w.GroupGapX + 48 + 24), static_cast<int>(24));
+                 EXPECT_TRUE(boxes.done());
+                 ASSERT_EQ(boxes.shown().size(), 1u);
+                 EXPECT_NE(boxes.shown()[0].prompt.find("Group 2 is too large to show: the pictures of its 1 item need"),
+                           std::string::npos)
+                     << boxes.shown()[0].prompt;
+             }
+             EXPECT_EQ(w.OpenGroupNo, 2);
+             EXPECT_EQ(w.lisIcons.ListCount(), 0);
+             EXPECT_EQ(w.lblIconGroupRef.Caption(), "");
+             for (auto* b : {w.cmdSaveGroup, w.cmdSaveSeparate, w.cmdSaveOne})
+                 EXPECT_FALSE(b->Enabled()) << b->Caption();
+         }},
+        {"bitmap items wider and taller than 256 pixels",
+         [&] {
+             Library lib;
+             lib.blobs = {Bitmap24Item(300, 40), Bitmap24Item(512, 512)};
+             pix::Bytes group(6 + 14 * 2, 0);
+             pix::WriteLE16(&group[2], 1), pix::WriteLE16(&group[4], 2);
+             for (uint16_t i = 0; i < 2; ++i) {
+                 uint8_t* e = &group[6 + 14 * i];
+                 pix::WriteLE16(e + 4, 1), pix::WriteLE16(e + 6, 24);
+                 pix::WriteLE32(e + 8, static_cast<uint32_t>(lib.blobs[i].size()));
+                 pix::WriteLE16(e + 12, static_cast<uint16_t>(i + 1));
+             }
+             lib.blobs.push_back(group);
+             lib.types = {{crafted::Key::Id(kIcon), {{crafted::Key::Id(1), 1033, 0}, {crafted::Key::Id(2), 1033, 1}}},
+                          {crafted::Key::Id(kGroupIcon), {{crafted::Key::Id(1), 1033, 2}}}};
+             return lib;
+         },
+         [&](frmWyLibExt& w, FormDriver& d, const std::string& file) {
+             const struct {
+                 int32_t w, h;
+             } sides[] = {{300, 40}, {512, 512}};
+             Open(d, "cmdOpenGroupIcons", file);
+             ASSERT_EQ(w.gLibItemPictures.size(), 2u);
+             for (size_t i = 0; i < 2; ++i) {
+                 SCOPED_TRACE(i);
+                 ASSERT_TRUE(w.gLibItemPictures[i]);
+                 const pix::extract::ItemPicture& p = *w.gLibItemPictures[i];
+                 ASSERT_EQ(p.width, sides[i].w);
+                 ASSERT_EQ(p.height, sides[i].h);
+                 // The pixel at (x, y) from the top is (x, y, x + y), as the rows were written.
+                 for (const auto& [x, y] : {std::pair<int, int>{0, 0}, {299, 39}, {17, 33}}) {
+                     const uint8_t* px = &p.bgra[(static_cast<size_t>(y) * p.width + x) * 4];
+                     EXPECT_EQ(px[0], static_cast<uint8_t>(x + y));
+                     EXPECT_EQ(px[1], static_cast<uint8_t>(y));
+                     EXPECT_EQ(px[2], static_cast<uint8_t>(x));
+                 }
+                 w.lisIcons.SetListIndex(static_cast<int>(i));
+                 EXPECT_TRUE(w.picDisp.Visible());
+                 EXPECT_EQ(w.picDisp.ScaleWidth(), sides[i].w);
+             }
+             // Alone, each item shows its picture as well.
+             Open(d, "cmdOpenIndividualIcons", file);
+             for (int i = 0; i < 2; ++i) {
+                 w.lisIcons.SetListIndex(i);
+                 EXPECT_TRUE(w.picDisp.Visible()) << i;
+                 EXPECT_EQ(w.picDisp.ScaleWidth(), sides[i].w) << i;
+             }
+         }},
+        {"Save Items of a group of 20,000 entries",
+         [&] {
+             Library lib;
+             lib.blobs = {crafted::IconImage(g1, 0), crafted::IconGroup(std::vector<uint16_t>(20000, 1), g1, 0)};
+             lib.types = {{crafted::Key::Id(kIcon), {{crafted::Key::Id(1), 1033, 0}}},
+                          {crafted::Key::Id(kGroupIcon), {{crafted::Key::Id(1), 1033, 1}}}};
+             return lib;
+         },
+         [&](frmWyLibExt& w, FormDriver& d, const std::string& file) {
+             Open(d, "cmdOpenGroupIcons", file);
+             ASSERT_EQ(w.lisIcons.ListCount(), 20000);
+             const std::filesystem::path out = dir_ / "items";
+             std::filesystem::create_directories(out);
+             const auto files = [&] {
+                 return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(out),
+                                                          std::filesystem::directory_iterator()));
+             };
+             // No to the count: nothing is written.
+             {
+                 DialogScript dialogs({DialogAnswer::FileChosen((out / "G.ico").string())});
+                 pix::MsgBoxScript boxes({{"Totally 20000 items on list.", vbYes},
+                                          {"20,000 item files will be written.", vbNo}});
+                 d.Click("cmdSaveSeparate");
+                 EXPECT_TRUE(boxes.done());
+             }
+             EXPECT_EQ(files(), 0u);
+             // Yes, then Cancel in the progress window once some are done.
+             bool progressShown = false;
+             pix::forms::OnNextModalShow(testsupport::CancelProgressAfter(1, progressShown));
+             {
+                 DialogScript dialogs({DialogAnswer::FileChosen((out / "G.ico").string())});
+                 pix::MsgBoxScript boxes({{"Totally 20000 items on list.", vbYes},
+                                          {"20,000 item files will be written.", vbYes},
+                                          {"Saving was stopped after ", vbOK}});
+                 d.Click("cmdSaveSeparate");
+                 EXPECT_TRUE(boxes.done());
+                 ASSERT_EQ(boxes.shown().size(), 3u);
+                 const size_t written = files();
+                 EXPECT_GE(written, 1u);
+                 EXPECT_LT(written, 20000u);
+                 const std::string tail = " of 20000 items: " + std::to_string(written) +
+                                          (written == 1 ? " file" : " files") + " written.";
+                 const std::string& text = boxes.shown()[2].prompt;
+                 EXPECT_EQ(text.substr(text.size() - std::min(text.size(), tail.size())), tail) << text;
+             }
+             EXPECT_TRUE(progressShown);
+         }},
         {"every data entry past the end",
          [&] {
              Library lib = ManyGroups(3, [](size_t i) { return crafted::Key::Id(static_cast<uint16_t>(i + 1)); }, g1);
@@ -224,7 +434,9 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
         const std::string file = dir_ / "crafted.dll";
         {
             const Library lib = c.make();
-            ASSERT_TRUE(testtools::WriteBytes(file, crafted::Build(lib.types, lib.blobs, lib.options)));
+            pix::Bytes bytes = crafted::Build(lib.types, lib.blobs, lib.options);
+            if (lib.patch) lib.patch(bytes);
+            ASSERT_TRUE(testtools::WriteBytes(file, bytes));
         }
         testtools::AddressSpaceLimit limit(uint64_t{2} << 30);
         EXPECT_TRUE(limit.set());

@@ -229,6 +229,47 @@ TEST_F(LibExtWindow, IndividualItemsFilterSaveAndStep) {
     w->Unload();
 }
 
+// Save Item to a place that cannot take the file: a box with the path and
+// the reason, for a group's item and a single item alike; nothing written.
+TEST_F(LibExtWindow, SaveItemWhereTheFileCannotBeWrittenSaysWhy) {
+    EXTRACT_NEED_FIXTURE();
+    const std::string missing = dir_ / "no such folder/item.ico";
+    const std::string locked = dir_ / "locked.ico";
+    ASSERT_TRUE(testtools::WriteBytes(locked, {1, 2, 3}));
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const struct {
+        const char* button;
+        std::string target;
+    } cases[] = {
+        {"cmdOpenGroupIcons", missing},
+        {"cmdOpenIndividualIcons", missing},
+        {"cmdOpenGroupIcons", locked},
+        {"cmdOpenIndividualIcons", locked},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " " + c.target);
+        auto w = Make();
+        FormDriver d(*w);
+        {
+            DialogScript dialogs({DialogAnswer::FileChosen(fx.dll32)});
+            d.Click(c.button);
+        }
+        ASSERT_GT(w->lisIcons.ListCount(), 0);
+        DialogScript dialogs({DialogAnswer::FileChosen(c.target)});
+        pix::MsgBoxScript boxes;
+        if (c.target == locked) boxes.expect({"Do you want to replace it?", vbYes});
+        boxes.expect({"Failed to save item to file.", vbOK});
+        d.Click("cmdSaveOne");
+        EXPECT_TRUE(boxes.done());
+        ASSERT_EQ(boxes.shown().size(), c.target == locked ? 2u : 1u);
+        const std::string& text = boxes.shown().back().prompt;
+        EXPECT_NE(text.find(c.target), std::string::npos) << text;
+        EXPECT_FALSE(fs::exists(missing));
+        EXPECT_EQ(testtools::ReadBytes(locked), (pix::Bytes{1, 2, 3}));
+        w->Unload();
+    }
+}
+
 TEST_F(LibExtWindow, CursorsAreListedAndSavedAsCursorFiles) {
     EXTRACT_NEED_FIXTURE();
     auto w = Make();
@@ -368,7 +409,8 @@ TEST_F(LibExtWindow, SavingThousandsOfListedItemsAsksAndCanBeCancelled) {
         EXPECT_GE(written, 1u);
         EXPECT_LT(written, 20000u);
         EXPECT_EQ(boxes.shown()[2].prompt,
-                  "Total of " + std::to_string(written) + " items saved under folder\r\n" + out + "/");
+                  "Total of " + (written == 1 ? std::string("1 item") : std::to_string(written) + " items") +
+                      " saved under folder\r\n" + out + "/");
         // Nothing staged is left behind.
         EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(out), fs::directory_iterator())), written);
     }

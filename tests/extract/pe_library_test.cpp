@@ -2,6 +2,7 @@
 // built in the test run, with wrestool as the independent lister.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include "extract/basWyDLLlib.h"
 #include "extract/pe_image.h"
 #include "extract_fixture.h"
+#include "support/testtools.h"
 
 using namespace pix::extract;
 using namespace basWyDLLlib;
@@ -189,4 +191,109 @@ TEST(PeLibrary, ResourceDataPastTheEndReadsNothing) {
     pix::Bytes out = {9};
     EXPECT_EQ(LoadResourceBytes(*bad, out, leaf.name, leaf.type, static_cast<int16_t>(leaf.language)), 0);
     EXPECT_EQ(out, pix::Bytes{9});
+}
+
+// ---- overlapping sections: a second copy of the resource section's raw
+// data, at the end of the file, claims the same addresses. The first section
+// in the table holds them, for the directory and the data alike, as wrestool
+// reads them too.
+
+namespace {
+
+enum class Decoy { NoDirectory, OtherData };
+
+// The library with a decoy section over its resource section, listed
+// before or after it; other data is every byte from `dataAt` on changed.
+pix::Bytes WithDecoySection(pix::Bytes b, bool decoyFirst, Decoy kind, uint64_t dataAt) {
+    const uint32_t pe = pix::ReadLE32(&b[0x3C]);
+    const uint16_t count = pix::ReadLE16(&b[pe + 6]);
+    const uint64_t table = pe + 24 + pix::ReadLE16(&b[pe + 20]);
+    std::vector<pix::Bytes> headers;
+    size_t rsrc = count;
+    for (uint16_t i = 0; i < count; ++i) {
+        headers.emplace_back(b.begin() + table + 40 * i, b.begin() + table + 40 * (i + 1));
+        if (std::memcmp(headers.back().data(), ".rsrc", 5) == 0) rsrc = i;
+    }
+    EXPECT_LT(rsrc, count);
+    const uint32_t rawSize = pix::ReadLE32(&headers[rsrc][16]), rawAt = pix::ReadLE32(&headers[rsrc][20]);
+    pix::Bytes raw(b.begin() + rawAt, b.begin() + rawAt + rawSize);
+    if (kind == Decoy::NoDirectory) std::fill(raw.begin(), raw.begin() + 16, 0);  // a root with no entries
+    else
+        for (size_t k = dataAt; k < raw.size(); ++k) raw[k] ^= 0xFF;  // the same directory, other data
+    b.resize((b.size() + 0x1FF) / 0x200 * 0x200, 0);
+    pix::Bytes decoy = headers[rsrc];
+    std::memcpy(decoy.data(), ".decoy\0\0", 8);
+    pix::WriteLE32(&decoy[20], static_cast<uint32_t>(b.size()));
+    b.insert(b.end(), raw.begin(), raw.end());
+    headers.insert(headers.begin() + static_cast<ptrdiff_t>(decoyFirst ? rsrc : headers.size()), decoy);
+    EXPECT_LE(table + 40 * headers.size(), pix::ReadLE32(&b[pe + 24 + 60]));  // within the headers
+    for (size_t i = 0; i < headers.size(); ++i) std::copy(headers[i].begin(), headers[i].end(), b.begin() + table + 40 * i);
+    pix::WriteLE16(&b[pe + 6], static_cast<uint16_t>(headers.size()));
+    return b;
+}
+
+}  // namespace
+
+TEST(PeLibrary, OverlappingSectionsAreReadFromTheFirst) {
+    EXTRACT_NEED_FIXTURE();
+    testtools::ScratchDir dir;
+    const struct {
+        const char* what;
+        bool decoyFirst;
+        Decoy kind;
+    } cases[] = {
+        {"resource section first, decoy without a directory", false, Decoy::NoDirectory},
+        {"decoy without a directory first", true, Decoy::NoDirectory},
+        {"resource section first, decoy with other data", false, Decoy::OtherData},
+        {"decoy with other data first", true, Decoy::OtherData},
+    };
+    // A small library, listed and extracted by wrestool before the decoy
+    // is added (wrestool refuses some files with overlapping sections); the
+    // decoy's bytes are known from how it is made.
+    const std::string g2 = fx.dir + "/g2.ico", c1 = fx.dir + "/c1.cur";
+    const std::string rc = "\"N1\" ICON \"" + g2 + "\"\n3 ICON \"" + g2 + "\"\nLANGUAGE 7,1\n3 ICON \"" + g2 +
+                           "\"\n4 CURSOR \"" + c1 + "\"\n";
+    ASSERT_TRUE(testtools::WriteBytes(dir / "small.rc", std::vector<uint8_t>(rc.begin(), rc.end())));
+    for (const Target& t : kTargets) {
+        const std::string small = dir / (std::string(t.pe32Plus ? "small64" : "small32") + ".dll");
+        ASSERT_TRUE(extract_fixture::LinkDll(dir.str(), "small.rc", t.pe32Plus ? "x86_64" : "i686", small));
+        const auto listed = extract_fixture::WrestoolList(small);
+        ASSERT_FALSE(listed.empty());
+        const auto place = extract_fixture::Rsrc(small);
+        ASSERT_TRUE(place.ok);
+        uint64_t dataAt = UINT64_MAX;  // the first resource's bytes, past the directory
+        for (const auto& l : listed) dataAt = std::min(dataAt, l.offset - place.rva);
+        std::vector<std::vector<uint8_t>> extracted;
+        for (const auto& l : listed) {
+            const std::string bare = l.name.size() > 1 && l.name.front() == '\'' ? l.name.substr(1, l.name.size() - 2) : l.name;
+            extracted.emplace_back();
+            ASSERT_TRUE(testtools::Capture("wrestool -x -R --type=" + l.type + " --name=" + testtools::Quote(bare) +
+                                               " --language=" + std::to_string(l.language) + " " + testtools::Quote(small),
+                                           extracted.back()));
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(t.label) + ": " + c.what);
+            const std::string file = dir / "overlap.dll";
+            ASSERT_TRUE(testtools::WriteBytes(file, WithDecoySection(testtools::ReadBytes(small), c.decoyFirst, c.kind, dataAt)));
+            const bool none = c.decoyFirst && c.kind == Decoy::NoDirectory;
+            const bool flipped = c.decoyFirst && c.kind == Decoy::OtherData;
+            for (bool fromDisk : {true, false}) {
+                auto lib = fromDisk ? PeImage::Load(file) : PeImage::Parse(testtools::ReadBytes(file));
+                ASSERT_TRUE(lib.ok()) << lib.reason();
+                ASSERT_EQ(lib->resources().size(), none ? 0u : listed.size());
+                for (size_t i = 0; i < lib->resources().size(); ++i) {
+                    const ResourceLeaf& leaf = lib->resources()[i];
+                    EXPECT_EQ(leaf.type.text(), listed[i].type);
+                    EXPECT_EQ(WrestoolName(leaf.name), listed[i].name);
+                    std::vector<uint8_t> want = extracted[i];
+                    if (flipped)
+                        for (size_t k = 0; k < want.size(); ++k)
+                            if (listed[i].offset + k - place.rva >= dataAt) want[k] ^= 0xFF;
+                    auto mine = lib->data(leaf);
+                    ASSERT_TRUE(mine.ok()) << mine.reason();
+                    EXPECT_EQ(pix::Bytes(mine->first, mine->first + mine->second), want) << listed[i].name;
+                }
+            }
+        }
+    }
 }
