@@ -143,6 +143,34 @@ TEST_F(MainWindowTools, PaintStrokeGivesExactPixelsAndFullAlphaOverTransparency)
     EXPECT_EQ(d->Control<pix::forms::Label>("lblDispXY", 1).Caption(), "");
 }
 
+TEST_F(MainWindowTools, TheColorPickerColoursTheSwatch) {
+    // The swatch starts red; each pick shows the picked pixel's colour
+    // in the grabbed window, and the next stroke paints with it.
+    struct Case {
+        const char* what;
+        int x, y;
+        uint32_t rgb;  // 0xRRGGBB as grabbed
+    };
+    const Case cases[] = {
+        {"an opaque blue pixel", 12, 5, 0x0000FF},
+        {"a half transparent blue pixel", 15, 0, 0x0000FF},
+    };
+    for (const Case& c : cases) {
+        // Away from the case's colour first, so that each pick changes it.
+        Tool(0);
+        d->Click("picColorChart(1)");
+        ASSERT_NE(w->Workspace().CurrentColor(), kBlue) << c.what;
+        Tool(11);
+        d->ClickAt("picDisp", Cell(c.x, c.y).x(), Cell(c.x, c.y).y());
+        EXPECT_EQ(w->Workspace().CurrentColor(), kBlue) << c.what;
+        const QImage g = d->Grab();
+        const QRect r = d->GeometryInWindow("picColorToUse");
+        ASSERT_TRUE(d->Control<pix::forms::PictureBoxControl>("picColorToUse").Visible());
+        EXPECT_EQ(g.pixel(r.center()) & 0xFFFFFF, c.rgb) << c.what;
+    }
+    d->SaveShot("color_picker_swatch");
+}
+
 TEST_F(MainWindowTools, ShiftAndBothButtons) {
     Tool(0, 1);
     d->MouseAt("picDisp", QEvent::MouseButtonPress, Cell(2, 2).x(), Cell(2, 2).y(), Qt::LeftButton, Qt::LeftButton,
