@@ -161,14 +161,14 @@ TEST(SelectionRegion, CopyPicturesOfARegionAndOfAnAlphaIcon) {
 
     // Alpha 255, 0 and 128 over the screen grey; the fourth pixel keeps
     // alpha 255 but its AND mask is white, so it is transparent.
-    auto icon = NewBitmap32(4, 1), mask = NewBitmap32(4, 1);
+    auto icon = NewBitmap32(4, 1), andMask = NewBitmap32(4, 1);
     for (int x = 0; x < 4; ++x) PutPixel(*icon, x, 0, 0xFF0000);
-    PutPixel(*mask, 3, 0, 0xFFFFFF);
+    PutPixel(*andMask, 3, 0, 0xFFFFFF);
     pix::ByteGrid alpha(4, 1, 255);
     alpha(1, 0) = 0, alpha(2, 0) = 128;
-    EXPECT_EQ(AlphaBlendedPicture(*icon, *mask, alpha, 0xC0C0C0),
+    EXPECT_EQ(AlphaBlendedPicture(*icon, *andMask, alpha, 0xC0C0C0),
               (std::vector<uint8_t>{0, 0, 255, 0, 192, 192, 192, 0, 96, 96, 224, 0, 192, 192, 192, 0}));
-    EXPECT_TRUE(AlphaBlendedPicture(*icon, *mask, pix::ByteGrid(2, 1, 0), 0xC0C0C0).empty());
+    EXPECT_TRUE(AlphaBlendedPicture(*icon, *andMask, pix::ByteGrid(2, 1, 0), 0xC0C0C0).empty());
 }
 
 }  // namespace
