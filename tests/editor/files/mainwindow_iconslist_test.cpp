@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <ctime>
 #include <cstdlib>
 #include <fstream>
@@ -551,8 +552,9 @@ TEST_F(MainWindowIconsList, PrintedPageHasTheGridAndIconsOfTheirScreenSize) {
         EXPECT_LE(headerY, inset + ed::kIconsListPrintHeaderY + dpi / 10);
 
         const ed::IconsListPrintLayout l = ed::IconsListPrintLayoutFor(1440.0 / dpi, 1440.0 / dpi, 15, 15);
-        const int side = l.PictureSize(32, 32).width;
-        EXPECT_EQ(side, dpi / 3);
+        EXPECT_EQ(l.PictureSize(32, 32).width, dpi / 3);
+        // Printed with every icon pixel the same whole number of device pixels.
+        const int side = 32 * static_cast<int>(std::lround(dpi / 3 / 32.0));
         int firstTop = -1;
         for (int k = 0; k < 15; ++k) {
             SCOPED_TRACE(k);

@@ -9,6 +9,8 @@
 #include <QImageReader>
 #include <QLocale>
 
+#include <cmath>
+
 #include "app/basWyGlobals.h"
 #include "editor/files/print_geometry.h"
 #include "editor/files/print_job.h"
@@ -200,6 +202,10 @@ PixelCheck ComparePixels(const QImage& printed, const QRect& box, const QImage& 
     return c;
 }
 
+// The printed width of `cols` picture pixels asked to fill `devicePixels`:
+// each pixel the nearest whole number of device pixels.
+int InWholeBlocks(double devicePixels, int cols) { return cols * static_cast<int>(std::lround(devicePixels / cols)); }
+
 // Whether every pixel of the picture (cols x rows) printed as a block of the
 // same whole number of device pixels across and down, each block one colour
 // to its edges: "" when so, else what is wrong.
@@ -332,8 +338,8 @@ TEST_F(PrintCurrentIcon, EveryDialogChoiceReachesTheJobAndThePixelsPrintExactly)
         EXPECT_NEAR(page.heightPts, 792, 1);
         EXPECT_NEAR(page.icon.left(), 1.25 * c.dpi, 2);
         EXPECT_NEAR(page.icon.top(), 1.25 * c.dpi, 2);
-        EXPECT_NEAR(page.icon.width(), canvasInches * c.dpi, 2);
-        EXPECT_NEAR(page.icon.height(), canvasInches * c.dpi, 2);
+        EXPECT_NEAR(page.icon.width(), InWholeBlocks(canvasInches * c.dpi, 32), 2);
+        EXPECT_NEAR(page.icon.height(), InWholeBlocks(canvasInches * c.dpi, 32), 2);
         EXPECT_EQ(UnevenBlocks(page.image, page.icon, 32, 32), "");
         const PixelCheck check = ComparePixels(page.image, page.icon, picture, false);
         EXPECT_GT(check.compared, page.icon.width() * page.icon.height() / 2);
@@ -374,7 +380,7 @@ TEST_F(PrintCurrentIcon, EveryDialogChoiceReachesTheJobAndThePixelsPrintExactly)
         const PrivatePrintSpooler::Job job = NextJob();
         PrintedPage page;
         ASSERT_TRUE(ReadPage(job.pdf, 600, page));
-        EXPECT_NEAR(page.icon.width(), canvasInches * 0.7071 * 600, 2);
+        EXPECT_NEAR(page.icon.width(), InWholeBlocks(canvasInches * 0.7071 * 600, 32), 2);
         EXPECT_EQ(UnevenBlocks(page.image, page.icon, 32, 32), "");
         EXPECT_EQ(job.copies, 1);
     }
