@@ -121,7 +121,7 @@ frmWyAniExtract::frmWyAniExtract() : Form("frmWyAniExtract") {
     picFrame.SetBorderStyle(0);
     picFrame.SetBackColor(kWhite);
 
-    lblNote.SetCaption("ANI file path");
+    lblNote.SetCaption("ANI file specification");
     txbFileSpec.SetLocked(true);
     cmdOpenANI.SetCaption("...");
     cmdOpenANI.SetToolTipText("File dialog");

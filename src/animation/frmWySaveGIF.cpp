@@ -176,7 +176,7 @@ void frmWySaveGIF::cmdFileSave_Click(int index) {
     try {
         std::string name = basWyMain::ParsePath(SourcePath, 5) + ".gif";
         const std::string path =
-            SaveDialog.ShowSave(this, name, "(*.gif)|*.gif", "gif", true, "", 1, "", "File path");
+            SaveDialog.ShowSave(this, name, "(*.gif)|*.gif", "gif", true, "", 1, "", "File specification");
         pix::DoEvents();
         if (path.empty()) return;
         if (basWyMain::FileExists(path) && basWyPublic::IsFileProtected(path)) {

@@ -124,7 +124,7 @@ bool Is256Color(const PixelPicture& pic) {
             const uint32_t c = pic.at(x, y);
             if (std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
             seen.push_back(c);
-            if (seen.size() >= 256) return false;
+            if (seen.size() > 256) return false;
         }
     return true;
 }

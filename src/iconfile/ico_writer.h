@@ -37,7 +37,7 @@ extern const win::RGBQUAD kPalette2[2];
 // pixel ends the scan.
 bool IsBlackAndWhite(const PixelPicture& pic);
 bool IsStandard16Picture(const PixelPicture& pic);
-// True for at most 255 distinct colours.
+// True for at most 256 distinct colours: all fit in an 8-bpp colour table.
 bool Is256Color(const PixelPicture& pic);
 // 2, 16, 256 or -1 (true colour).
 int32_t ColorClassOf(const PixelPicture& pic);

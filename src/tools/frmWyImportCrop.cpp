@@ -1,5 +1,7 @@
 #include "tools/frmWyImportCrop.h"
 
+#include <QMargins>
+#include <QScreen>
 #include <QWidget>
 
 #include <array>
@@ -138,9 +140,29 @@ void frmWyImportCrop::Form_Load() {
         w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         w->setWindowState(w->windowState() | Qt::WindowMaximized);
     }
+    // A window manager may refuse to maximise an owned window: it is given
+    // the work area itself, here and again once its frame is known.
+    FillWorkArea();
+    WorkAreaFilled = false;
+}
+
+void frmWyImportCrop::FillWorkArea() {
+    QWidget* w = widget();
+    QScreen* screen = w ? w->screen() : nullptr;
+    if (!screen) return;
+    // The frame (title bar and borders) stays inside the work area too.
+    const QRect inner = w->geometry(), outer = w->frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    const QRect want = screen->availableGeometry().marginsRemoved(frame);
+    if (w->geometry() != want) w->setGeometry(want);
 }
 
 void frmWyImportCrop::Form_Activate() {
+    if (!WorkAreaFilled) {
+        WorkAreaFilled = true;
+        FillWorkArea();
+    }
     LayoutImportView();
     FitViewPicture();
     pix::DoEvents();

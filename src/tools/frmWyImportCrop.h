@@ -77,6 +77,7 @@ public:
     bool InScrollChange = false;
     bool GdipStarted = false;
     uint32_t GdipToken = 0;
+    bool WorkAreaFilled = false;  // the first activation placed the framed window on the work area
 
 protected:
     void Form_Load() override;
@@ -86,6 +87,8 @@ protected:
 
 private:
     void RefreshRegionView();
+    // The window, frame included, on the screen's work area.
+    void FillWorkArea();
     pix::PictureBox& handBackImage_;
     pix::PictureBox& handBackMask_;
     std::unique_ptr<clsWyDialog> ownDialog_;

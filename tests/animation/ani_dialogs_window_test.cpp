@@ -351,7 +351,7 @@ TEST(AniExtractWindow, AFailedOpenLeavesNothingOfTheFileBefore) {
         testsupport::MainWindowServicesForDialogs services;
         frmWyAniExtract f;
         FormDriver d(f);
-        EXPECT_EQ(f.lblNote.Caption(), "ANI file path");
+        EXPECT_EQ(f.lblNote.Caption(), "ANI file specification");
         {
             DialogScript open({DialogAnswer::FileChosen(shipped)});
             d.Click("cmdOpenANI");
@@ -712,7 +712,7 @@ TEST(SaveGifWindow, PickPreviewAndProceed) {
         EXPECT_TRUE(saved.done());
         ASSERT_EQ(save.fileRequests.size(), 1u);
         EXPECT_EQ(save.fileRequests[0].fileName, "source.gif");
-        EXPECT_EQ(save.fileRequests[0].title, "File path");
+        EXPECT_EQ(save.fileRequests[0].title, "File specification");
         EXPECT_FALSE(f.IsLoaded());
     });
     frmWySaveGIF::SaveAsGif(picture, "/pictures/source.bmp");

@@ -48,8 +48,10 @@ TEST(IcoWriter, DepthAndFieldsByColours) {
         {"few colours", Fill(32, 32, Few), 256, 8, 0, 2216},
         {"255 colours", Fill(16, 16, [](int x, int y) { return static_cast<uint32_t>(x == 15 && y == 15 ? 0 : y * 16 + x); }),
          256, 8, 0, 1064 + 16 * 16 + 4 * 16},
-        {"256 colours", Fill(16, 16, [](int x, int y) { return static_cast<uint32_t>(y * 16 + x); }), -1, 24, 0,
-         40 + 48 * 16 + 4 * 16},
+        {"256 colours", Fill(16, 16, [](int x, int y) { return static_cast<uint32_t>(y * 16 + x); }), 256, 8, 0,
+         1064 + 16 * 16 + 4 * 16},
+        {"257 colours", Fill(17, 16, [](int x, int y) { return static_cast<uint32_t>(y * 17 + x < 257 ? y * 17 + x : 0); }),
+         -1, 24, 0, 40 + 52 * 16 + 4 * 16},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ico::ColorClassOf(c.image), c.wantClass) << c.name;

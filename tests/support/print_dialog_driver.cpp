@@ -60,6 +60,10 @@ void RealPrintDialog::Poll() {
         return;
     }
     const PrintDialogChoice choice = choices_[next_++];
+    // What the dialog offers for choosing pages, as a user finds it.
+    for (const char* name : {"printRange", "pagesRadioButton"})
+        if (auto* w = dialog->findChild<QWidget*>(name); w && w->isVisibleTo(dialog) && w->isEnabled())
+            pageChoicesOffered_.push_back(name);
     auto fail = [&](const std::string& what) {
         error_ += what + "\n";
         dialog->reject();

@@ -35,6 +35,9 @@ public:
     // What went wrong answering a dialog ("" none): a control not found, a
     // printer not offered, a box the dialog raised.
     const std::string& error() const { return error_; }
+    // The page choices ("Pages from ... to", a page list) the dialogs
+    // offered, by the names of their controls; empty when none did.
+    const std::vector<std::string>& pageChoicesOffered() const { return pageChoicesOffered_; }
 
 private:
     void Poll();
@@ -42,6 +45,7 @@ private:
     std::vector<PrintDialogChoice> choices_;
     size_t next_ = 0;
     std::string error_;
+    std::vector<std::string> pageChoicesOffered_;
     CommonDialogHandlers saved_;
     QTimer* timer_ = nullptr;
     void* answering_ = nullptr;

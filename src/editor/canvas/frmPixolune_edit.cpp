@@ -142,7 +142,8 @@ void frmPixolune::EditCopyWithAlphaEffects() {
     if (!r.HasAlpha || Region.RegionExists) return;
     // The icon's colours blended with the working alpha over the screen grey.
     const std::vector<uint8_t> bgra =
-        ed::AlphaBlendedPicture(*Edit.picImage.Image(), ContainerAlpha.Working(CurrentContainer()), 0xC0C0C0);
+        ed::AlphaBlendedPicture(*Edit.picImage.Image(), *Middle.picMask.Surface().Image(),
+                                ContainerAlpha.Working(CurrentContainer()), 0xC0C0C0);
     const win::Bitmap& image = *Edit.picImage.Image();
     if (bgra.empty() || !pix::clipboard::SetImage32(image.width, image.height, bgra))
         pix::MsgBox("Failed to copy the image to the clipboard", vbExclamation);

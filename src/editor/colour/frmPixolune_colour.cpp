@@ -36,8 +36,8 @@ win::COLORREF RGB(int r, int g, int b) { return static_cast<win::COLORREF>(r | (
 // ------------------------------------------------------------ current colour
 
 void frmPixolune::SetCurrentColor(win::COLORREF color) {
+    // The swatch follows the workspace's change (WorkspaceChanged).
     Workspace().SetCurrentColor(color & 0xFFFFFF);
-    ColourPanel.picColorToUse.SetBackColor(Workspace().CurrentColor());
 }
 
 std::string frmPixolune::FormatHtmlColor(int32_t R, int32_t G, int32_t B) { return pix::colour::FormatHtmlColor(R, G, B); }

@@ -94,7 +94,9 @@ void frmPixolune::PrintIconsListPage() {
     settings.copies = 1;
     QPrinter printer(QPrinter::HighResolution);
     ed::ConfigurePrinter(printer, settings);
-    printer.setFullPage(true);
+    // Positions count from the printable area's corner, as on every page
+    // this program prints.
+    printer.setFullPage(false);
 
     auto& frame = StatusBar.picProgressContainer.Surface();
     auto& bar = StatusBar.picProgress.Surface();

@@ -23,6 +23,7 @@ frmWyCapture::frmWyCapture(pix::PictureBox& handBack, pix::PictureBox& mainWindo
     picScreen.MouseMove = [this](int b, int s, float x, float y) { picScreen_MouseMove(b, s, x, y); };
     picScreen.MouseUp = [this](int b, int s, float x, float y) { picScreen_MouseUp(b, s, x, y); };
     picScreen.PaintOverlay = [this](win::HDC dc) { PaintFrame(dc); };
+    KeyPreview = true;
 }
 
 frmWyCapture::~frmWyCapture() = default;
@@ -78,6 +79,14 @@ void frmWyCapture::Form_Unload(bool& /*cancel*/) {
     // A close without a capture is a cancel: the opener never takes the
     // untouched hand-back picture for a capture.
     if (!Captured) gDialogCancelled = true;
+}
+
+void frmWyCapture::Form_KeyDown(int16_t& keyCode, int /*shift*/) {
+    // Escape cancels, as a click of any button but the left one does.
+    if (keyCode != pix::forms::vbKeyEscape) return;
+    keyCode = 0;
+    gDialogCancelled = true;
+    Unload();
 }
 
 void frmWyCapture::picScreen_MouseMove(int /*button*/, int /*shift*/, float x, float y) {

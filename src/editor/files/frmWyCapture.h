@@ -41,6 +41,7 @@ protected:
     void Form_Load() override;
     void Form_Activate() override;
     void Form_Unload(bool& cancel) override;
+    void Form_KeyDown(int16_t& keyCode, int shift) override;
 
 private:
     void PaintFrame(win::HDC dc);

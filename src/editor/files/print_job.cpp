@@ -27,10 +27,6 @@ QPageSize PageSizeOf(int dmPaper) {
     }
 }
 
-// The largest picture handed to the device at its own resolution; a larger
-// one is enlarged by a whole factor only, and the device enlarges the rest.
-constexpr qint64 kMostDevicePixels = 3000 * 3000;
-
 QImage ImageOf(pix::PictureBox& picture) {
     const int w = picture.ScaleWidth(), h = picture.ScaleHeight();
     QImage image(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
@@ -74,26 +70,29 @@ void ConfigurePrinter(QPrinter& p, const PrinterSettings& s) {
 
 void DrawPixelsExactly(QPainter& painter, const QRect& where, const QImage& image) {
     if (where.isEmpty() || image.isNull()) return;
-    // Each picture pixel becomes a block of device pixels here, so that no
-    // reader of the document smooths between them; where the device size is
-    // too large, the largest whole enlargement within the limit.
-    QSize size = where.size();
-    if (static_cast<qint64>(size.width()) * size.height() > kMostDevicePixels) {
-        const double room = std::sqrt(static_cast<double>(kMostDevicePixels) /
-                                      (static_cast<double>(image.width()) * image.height()));
-        const int k = std::max(1, static_cast<int>(room));
-        size = QSize(std::min(image.width() * k, size.width()), std::min(image.height() * k, size.height()));
-    }
+    // Every picture pixel becomes the same whole number of device pixels
+    // across and down, the nearest to what `where` asks: one sharp filled
+    // rectangle per run of equal pixels in a row, so that no reader of the
+    // document smooths or spreads them, and no size needs a large picture.
+    const int kx = std::max(1, static_cast<int>(std::lround(static_cast<double>(where.width()) / image.width())));
+    const int ky = std::max(1, static_cast<int>(std::lround(static_cast<double>(where.height()) / image.height())));
     // A job in grey gets the picture's grey levels.
     const auto* printer = dynamic_cast<const QPrinter*>(painter.device());
     const bool grey = printer && printer->colorMode() == QPrinter::GrayScale;
-    const QImage source = grey ? image.convertToFormat(QImage::Format_Grayscale8) : image;
-    const QImage blocks = source.convertToFormat(QImage::Format_RGB32)
-                              .scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    const QImage source = (grey ? image.convertToFormat(QImage::Format_Grayscale8) : image)
+                              .convertToFormat(QImage::Format_RGB32);
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.setRenderHint(QPainter::LosslessImageRendering, true);
-    painter.drawImage(where, blocks);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int x = 0; x < source.width();) {
+            int run = 1;
+            while (x + run < source.width() && row[x + run] == row[x]) ++run;
+            painter.fillRect(QRect(where.left() + x * kx, where.top() + y * ky, run * kx, ky), QColor(row[x]));
+            x += run;
+        }
+    }
     painter.restore();
 }
 

@@ -25,9 +25,10 @@ using PrinterSettings = pix::PrinterDialogAnswer;
 // orientation, copies, colour mode, duplex, spooler options).
 void ConfigurePrinter(QPrinter& printer, const PrinterSettings& settings);
 
-// Draws `image` onto the device rectangle `where` pixel for pixel: each of
-// its pixels becomes a sharp block of the device's pixels, stored without
-// loss (no smoothing, no JPEG).
+// Draws `image` from the top left corner of the device rectangle `where`
+// pixel for pixel: each of its pixels becomes a sharp block of the same
+// whole number of device pixels (the nearest to `where`'s size), stored
+// without loss (no smoothing, no JPEG).
 void DrawPixelsExactly(QPainter& painter, const QRect& where, const QImage& image);
 
 class PrintJob {

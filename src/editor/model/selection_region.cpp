@@ -73,13 +73,15 @@ std::vector<uint8_t> RegionCopyPicture(const PixelGrid& image, const PixelGrid& 
     return out;
 }
 
-std::vector<uint8_t> AlphaBlendedPicture(const win::Bitmap& image, const pix::ByteGrid& alpha, uint32_t background) {
+std::vector<uint8_t> AlphaBlendedPicture(const win::Bitmap& image, const win::Bitmap& mask, const pix::ByteGrid& alpha,
+                                         uint32_t background) {
     std::vector<uint8_t> out;
     if (image.bpp != 32 || alpha.width() != image.width || alpha.height() != image.height) return out;
+    if (mask.width != image.width || mask.height != image.height) return out;
     out.reserve(static_cast<size_t>(image.width) * image.height * 4);
     for (int32_t y = 0; y < image.height; ++y)
         for (int32_t x = 0; x < image.width; ++x) {
-            const uint32_t c = PixelAt(image, x, y), a = alpha(x, y);
+            const uint32_t c = PixelAt(image, x, y), a = PixelAt(mask, x, y) == 0 ? alpha(x, y) : 0;
             for (int shift : {0, 8, 16}) {
                 const uint32_t fg = (c >> shift) & 255, bg = (background >> shift) & 255;
                 out.push_back(static_cast<uint8_t>((fg * a + bg * (255 - a) + 127) / 255));

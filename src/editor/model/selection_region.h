@@ -125,8 +125,11 @@ void GridToBitmap(const PixelGrid& g, win::Bitmap& b);
 std::vector<uint8_t> RegionCopyPicture(const PixelGrid& image, const PixelGrid& mask);
 // The picture a copy with alpha effects puts on the clipboard (rows of
 // Blue, Green, Red, 0): each colour of the image blended with its alpha
-// over `background` (0x00RRGGBB), rounded. Empty when the sizes differ.
-std::vector<uint8_t> AlphaBlendedPicture(const win::Bitmap& image, const pix::ByteGrid& alpha, uint32_t background);
+// over `background` (0x00RRGGBB), rounded. Where the AND mask is not black
+// the pixel is transparent whatever its alpha says, so it shows the
+// background. Empty when the sizes differ.
+std::vector<uint8_t> AlphaBlendedPicture(const win::Bitmap& image, const win::Bitmap& mask, const pix::ByteGrid& alpha,
+                                         uint32_t background);
 
 // Overlay drawing in invert mode with a dotted pen: the rubber bands of the
 // shape tools and the region frame. Twice with the same figure leaves the

@@ -109,6 +109,9 @@ void frmPixolune::WorkspaceChanged(const pix::editor::WorkspaceChange& change) {
     using What = pix::editor::WorkspaceChange::What;
     if (change.what == What::Panel) FollowShownPanel();
     if (change.what == What::Options) ShowOptionChecks();
+    // Whoever set the colour (a panel, the Color Picker on the canvas), the
+    // swatch shows it.
+    if (change.what == What::Colour) ColourPanel.picColorToUse.SetBackColor(Workspace().CurrentColor());
 }
 
 frmPixolune::~frmPixolune() {

@@ -3,6 +3,8 @@
 // columns, the large-layout adjustments, the one-time set-up of its
 // pictures, and the resize handlers that keep the window at least as large
 // as it was loaded.
+#include <QFontMetrics>
+#include <QString>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -18,6 +20,15 @@ using pix::forms::Units;
 namespace {
 
 constexpr Units P = Units::Pixels;
+
+// Pixels between the colour and the coordinate read-outs of the second status bar.
+constexpr int kReadoutGap = 8;
+
+// The width a label needs to show `text` whole in its font.
+int CaptionRoom(const pix::forms::Label& label, const char* text) {
+    const QWidget* w = label.widget();
+    return w ? QFontMetrics(w->font()).horizontalAdvance(QString::fromLatin1(text)) + 6 : label.Width();
+}
 
 // Heights of the docked bars and widths of the fixed columns, pixels.
 constexpr int kStripTop = 4, kToolbarHeight = 25, kStripUnder = 8;
@@ -503,8 +514,15 @@ void frmPixolune::Form_Resize() {
                                         Gap.picOptEnlargeContainer.Height() - 3);
     auto& xy = StatusBar.lblDispXY;
     xy[2].Move(rc.Left(), xy[2].Top());
-    xy[1].Move(rc.Left() + rc.Width() / 2 + 60, xy[1].Top());
-    xy[0].Move(StatusBar.picStatusBar[1].ScaleWidth() - xy[0].Width() - 7, xy[0].Top());
+    // The coordinates end at the bar's right end, each read-out as wide as
+    // its longest text; the colour read-out starts half way along the right
+    // column, or further left where its longest text would otherwise run
+    // into the coordinates (the screen's font is wider than the one the
+    // places were drawn for).
+    const int w0 = CaptionRoom(xy[0], "X=255  Y=255"), w1 = CaptionRoom(xy[1], "RGB: 255, 255, 255");
+    xy[0].Move(StatusBar.picStatusBar[1].ScaleWidth() - w0 - 7, xy[0].Top(), w0, xy[0].Height());
+    const int left1 = std::min(rc.Left() + rc.Width() / 2 + 60, xy[0].Left() - kReadoutGap - w1);
+    xy[1].Move(left1, xy[1].Top(), w1, xy[1].Height());
     picStatusBar_Resize(0);
     picToolbar_Resize(1);
     picContainerLeft_Resize();

@@ -29,6 +29,11 @@ std::string HelpMissingMessage(const std::string& file, const std::string& appFo
     return file + " missing in " + (folder.empty() ? "current folder" : folder) + ".";
 }
 
+// The box shown when no program of the desktop opened the guide at `path`.
+std::string HelpUnopenedMessage(const std::string& path) {
+    return "No program on this desktop opens the guide.\r\n\r\nOpen it in a web browser:\r\n" + path;
+}
+
 const MenuEntry kOptionsItems[] = {
     {"mnuOptionsSub", 0, "&Start Screen"},
     {"mnuOptionsSub", 1, "-"},
@@ -279,8 +284,10 @@ void frmPixolune::ShowHelpFile() {
         pix::MsgBox(HelpMissingMessage(kHelpFile, gAppFolder), vbExclamation | vbOKOnly, "Pixolune");
         return;
     }
-    // The desktop's browser shows the guide; a desktop that cannot is not reported.
-    pix::forms::OpenWithDesktop(path);
+    // The desktop's browser shows the guide; when the desktop has no
+    // program for it, the box says where the guide is.
+    if (!pix::forms::OpenWithDesktop(path))
+        pix::MsgBox(HelpUnopenedMessage(path), vbInformation | vbOKOnly, "Pixolune");
 }
 
 // ------------------------------------------------------------ recent files

@@ -318,6 +318,26 @@ int ResolutionOf(QPrinter& printer) {
     return *std::max_element(offered.begin(), offered.end());
 }
 
+// Keeps every way of naming pages out of the printer dialog: the "Pages
+// from ... to" choice, which the dialog's options govern, and the free page
+// list the dialog enables by itself whenever it lays out its widgets.
+class NoPageChoice : public QObject {
+public:
+    explicit NoPageChoice(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Show && watched == parent()) {
+            auto* dialog = static_cast<QWidget*>(parent());
+            for (const char* name : {"pagesRadioButton", "pagesLineEdit"})
+                if (auto* w = dialog->findChild<QWidget*>(QString::fromLatin1(name))) w->setVisible(false);
+            for (const char* name : {"printRange", "from", "to"})
+                if (auto* w = dialog->findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(false);
+        }
+        return false;
+    }
+};
+
 PrinterDialogAnswer QtPrinterDialog(const PrinterDialogRequest& r) {
     // At the printer's own resolution: a screen-resolution printer would
     // answer the screen's dots per inch as the print quality.
@@ -331,6 +351,7 @@ PrinterDialogAnswer QtPrinterDialog(const PrinterDialogRequest& r) {
     opt.setFlag(QAbstractPrintDialog::PrintSelection, !r.disableSelection);
     opt.setFlag(QAbstractPrintDialog::PrintToFile, !r.disablePrintToFile);
     dlg.setOptions(opt);
+    if (r.disablePageNumbers) dlg.installEventFilter(new NoPageChoice(&dlg));
     if (r.printRange == 1) {
         dlg.setPrintRange(QAbstractPrintDialog::PageRange);
         dlg.setFromTo(r.fromPage, r.toPage);

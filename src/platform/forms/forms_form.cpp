@@ -38,6 +38,21 @@ void AttachToOwner(QWidget* window) {
     window->winId();  // the native window, whose owner is set
     if (QWindow* w = window->windowHandle()) w->setTransientParent(owner->window()->windowHandle());
 }
+
+// A modal window that has gone gives the keyboard back to the window it
+// was opened from, whatever the window manager chooses to activate.
+void ActivateOwner(QWidget* window) {
+    if (window->isVisible()) return;
+    QWindow* handle = window->windowHandle();
+    QWindow* owner = handle ? handle->transientParent() : nullptr;
+    if (!owner) return;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == owner && w->isVisible()) {
+            w->raise();
+            w->activateWindow();
+            return;
+        }
+}
 }  // namespace
 
 Form::Form(const std::string& name) : name_(name) {
@@ -93,6 +108,7 @@ void Form::Show(int modal) {
     --modalDepth_;
     modalLoop_ = nullptr;
     window_->setWindowModality(Qt::NonModal);
+    ActivateOwner(window_);
 }
 
 void Form::Hide() {

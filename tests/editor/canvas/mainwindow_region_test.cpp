@@ -267,8 +267,10 @@ TEST(MainWindowAlphaCopy, CopyWithAlphaEffectsBlendsOverTheScreenGrey) {
     if (!testtools::HaveTool("icotool") || !testtools::HaveTool("convert")) GTEST_SKIP() << "icotool missing";
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     testtools::ScratchDir dir;
-    // 16 x 16 red at alpha 128, with an opaque blue pixel at (0, 0).
-    ASSERT_TRUE(testtools::RunCmd("convert -size 16x16 xc:'rgba(255,0,0,0.50196)' -fill 'rgb(0,0,255)' -draw 'point 0,0' "
+    // 48 x 48: a 4-pixel ring of transparent black round 40 x 40 red at
+    // alpha 128, with an opaque blue pixel at (4, 4).
+    ASSERT_TRUE(testtools::RunCmd("convert -size 40x40 xc:'rgba(255,0,0,0.50196)' -fill 'rgb(0,0,255)' -draw 'point 0,0' "
+                                  "-background 'rgba(0,0,0,0)' -gravity center -extent 48x48 "
                                   "PNG32:" + testtools::Quote(dir / "a.png") + " && icotool -c -o " +
                                   testtools::Quote(dir / "a.ico") + " " + testtools::Quote(dir / "a.png")));
     PixoluneProgram program;
@@ -281,10 +283,27 @@ TEST(MainWindowAlphaCopy, CopyWithAlphaEffectsBlendsOverTheScreenGrey) {
     ASSERT_TRUE(w.Workspace().CurrentRecord().HasAlpha);
     pix::clipboard::Clear();
     d.Menu("mnuEditSub", 10).Click();
-    auto img = pix::clipboard::GetImage32Within(1000);
+    auto img = pix::clipboard::GetImage32Within(10000);
     ASSERT_TRUE(img.ok()) << img.reason();
-    EXPECT_EQ((std::vector<uint8_t>(img->bgra.begin(), img->bgra.begin() + 4)), (std::vector<uint8_t>{255, 0, 0, 0}));
-    EXPECT_EQ((std::vector<uint8_t>(img->bgra.begin() + 4, img->bgra.begin() + 8)), (std::vector<uint8_t>{96, 96, 224, 0}));
+    ASSERT_EQ(img->width, 48);
+    ASSERT_EQ(img->height, 48);
+    struct Case {
+        const char* what;
+        int x, y;
+        std::vector<uint8_t> bgra;
+    };
+    const Case cases[] = {
+        {"transparent top left corner", 0, 0, {192, 192, 192, 0}},
+        {"transparent top right corner", 47, 0, {192, 192, 192, 0}},
+        {"transparent bottom left corner", 0, 47, {192, 192, 192, 0}},
+        {"transparent bottom right corner", 47, 47, {192, 192, 192, 0}},
+        {"opaque blue", 4, 4, {255, 0, 0, 0}},
+        {"red at alpha 128", 5, 4, {96, 96, 224, 0}},
+    };
+    for (const Case& c : cases) {
+        const auto at = img->bgra.begin() + (static_cast<ptrdiff_t>(c.y) * 48 + c.x) * 4;
+        EXPECT_EQ(std::vector<uint8_t>(at, at + 4), c.bgra) << c.what;
+    }
 }
 
 }  // namespace

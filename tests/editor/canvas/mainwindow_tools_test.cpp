@@ -4,6 +4,7 @@
 // levels and the viewer's thumbnails, container switches, dropped files and
 // the pop-up menu.
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include "support/icotools.h"
 #include "support/msgbox_script.h"
 #include "support/pil_raster.h"
+#include "support/text_fit.h"
 
 namespace {
 
@@ -141,6 +143,76 @@ TEST_F(MainWindowTools, PaintStrokeGivesExactPixelsAndFullAlphaOverTransparency)
     auto shown = d->Control<pix::forms::PictureBoxControl>("picDisp").RenderShown();
     EXPECT_EQ(shown->Point(Cell(4, 1).x(), Cell(4, 1).y()) & 0xFFFFFF, kRed);
     EXPECT_EQ(d->Control<pix::forms::Label>("lblDispXY", 1).Caption(), "");
+}
+
+TEST_F(MainWindowTools, TheColorPickerColoursTheSwatch) {
+    // The swatch starts red; each pick shows the picked pixel's colour
+    // in the grabbed window, and the next stroke paints with it.
+    struct Case {
+        const char* what;
+        int x, y;
+        uint32_t rgb;  // 0xRRGGBB as grabbed
+    };
+    const Case cases[] = {
+        {"an opaque blue pixel", 12, 5, 0x0000FF},
+        {"a half transparent blue pixel", 15, 0, 0x0000FF},
+    };
+    for (const Case& c : cases) {
+        // Away from the case's colour first, so that each pick changes it.
+        Tool(0);
+        d->Click("picColorChart(1)");
+        ASSERT_NE(w->Workspace().CurrentColor(), kBlue) << c.what;
+        Tool(11);
+        d->ClickAt("picDisp", Cell(c.x, c.y).x(), Cell(c.x, c.y).y());
+        EXPECT_EQ(w->Workspace().CurrentColor(), kBlue) << c.what;
+        const QImage g = d->Grab();
+        const QRect r = d->GeometryInWindow("picColorToUse");
+        ASSERT_TRUE(d->Control<pix::forms::PictureBoxControl>("picColorToUse").Visible());
+        EXPECT_EQ(g.pixel(r.center()) & 0xFFFFFF, c.rgb) << c.what;
+    }
+    d->SaveShot("color_picker_swatch");
+}
+
+TEST_F(MainWindowTools, PixelReadoutsStandApartAndShowWhole) {
+    // A white pixel gives the longest colour text.
+    Tool(0);
+    d->ClickAt("picColorChart(1)", 3, 3);
+    ASSERT_EQ(w->Workspace().CurrentColor(), 0xFFFFFFu);
+    Stroke({{15, 15}});
+    d->Menu("mnuOptions").Click();
+    d->Menu("mnuOptionsSub", 4).Click();
+    ASSERT_TRUE(d->Menu("mnuOptionsSub", 4).Checked());
+    struct Case {
+        const char* what;
+        int wider;        // pixels added to the window's width
+        bool designPlace;  // the colour read-out at the right column's middle + 60
+    } cases[] = {{"default width", 0, false}, {"400 pixels wider", 400, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget* win = w->widget();
+        win->resize(win->width() + c.wider, win->height());
+        FormDriver::Wait(50);
+        // Into the pixel from its neighbour: a move within one pixel shows nothing new.
+        d->MouseAt("picDisp", QEvent::MouseMove, Cell(14, 15).x(), Cell(14, 15).y(), Qt::NoButton, Qt::NoButton);
+        d->MouseAt("picDisp", QEvent::MouseMove, Cell(15, 15).x(), Cell(15, 15).y(), Qt::NoButton, Qt::NoButton);
+        ASSERT_EQ(d->Control<pix::forms::Label>("lblDispXY", 0).Caption(), "X=15  Y=15");
+        ASSERT_EQ(d->Control<pix::forms::Label>("lblDispXY", 1).Caption(), "RGB: 255, 255, 255");
+        const QRect bar = d->GeometryInWindow("picStatusBar(1)"), rc = d->GeometryInWindow("picContainerRight");
+        const QRect xy0 = d->GeometryInWindow("lblDispXY(0)"), xy1 = d->GeometryInWindow("lblDispXY(1)"),
+                    xy2 = d->GeometryInWindow("lblDispXY(2)");
+        EXPECT_LT(xy1.right(), xy0.left()) << "the colour runs into the coordinates";
+        EXPECT_LT(xy2.right(), xy1.left()) << "the region text runs into the colour";
+        EXPECT_EQ(xy0.right(), bar.right() - 7) << "the coordinates end at the bar's right end";
+        if (c.designPlace) EXPECT_EQ(xy1.left() - bar.left(), rc.left() + rc.width() / 2 + 60);
+        for (const std::string& line : pix::test::ClippedTexts(win))
+            EXPECT_EQ(line.find("lblDispXY"), std::string::npos) << line;
+        // On screen: the gap between the two read-outs is bare status bar.
+        const QImage g = d->Grab();
+        const QRgb gap = g.pixel(xy1.right() + 1, xy1.center().y());
+        for (int x = xy1.right() + 1; x < xy0.left(); ++x)
+            for (int y = xy1.top(); y <= xy1.bottom(); ++y) ASSERT_EQ(g.pixel(x, y), gap) << x << "," << y;
+    }
+    d->SaveShot("pixel_readouts");
 }
 
 TEST_F(MainWindowTools, ShiftAndBothButtons) {

@@ -159,14 +159,16 @@ TEST(SelectionRegion, CopyPicturesOfARegionAndOfAnAlphaIcon) {
     mask(1, 0) = 0xFFFFFF;
     EXPECT_EQ(RegionCopyPicture(image, mask), (std::vector<uint8_t>{0x30, 0x20, 0x10, 0, 192, 192, 192, 0}));
 
-    // Alpha 255, 0 and 128 over the screen grey.
-    auto icon = NewBitmap32(3, 1);
-    for (int x = 0; x < 3; ++x) PutPixel(*icon, x, 0, 0xFF0000);
-    pix::ByteGrid alpha(3, 1, 255);
+    // Alpha 255, 0 and 128 over the screen grey; the fourth pixel keeps
+    // alpha 255 but its AND mask is white, so it is transparent.
+    auto icon = NewBitmap32(4, 1), andMask = NewBitmap32(4, 1);
+    for (int x = 0; x < 4; ++x) PutPixel(*icon, x, 0, 0xFF0000);
+    PutPixel(*andMask, 3, 0, 0xFFFFFF);
+    pix::ByteGrid alpha(4, 1, 255);
     alpha(1, 0) = 0, alpha(2, 0) = 128;
-    EXPECT_EQ(AlphaBlendedPicture(*icon, alpha, 0xC0C0C0),
-              (std::vector<uint8_t>{0, 0, 255, 0, 192, 192, 192, 0, 96, 96, 224, 0}));
-    EXPECT_TRUE(AlphaBlendedPicture(*icon, pix::ByteGrid(2, 1, 0), 0xC0C0C0).empty());
+    EXPECT_EQ(AlphaBlendedPicture(*icon, *andMask, alpha, 0xC0C0C0),
+              (std::vector<uint8_t>{0, 0, 255, 0, 192, 192, 192, 0, 96, 96, 224, 0, 192, 192, 192, 0}));
+    EXPECT_TRUE(AlphaBlendedPicture(*icon, *andMask, pix::ByteGrid(2, 1, 0), 0xC0C0C0).empty());
 }
 
 }  // namespace

@@ -102,14 +102,18 @@ protected:
 
 // Drives the overlay once it is shown: the mouse rests at `at`, then
 // `button` is pressed and released there (button 0: the overlay is closed
-// without a click).
-void DriveOverlay(QPoint at, Qt::MouseButton button) {
-    pix::forms::OnNextModalShow([at, button](pix::forms::Form& f) {
+// without a click), or the key `key` is pressed where the keyboard is.
+void DriveOverlay(QPoint at, Qt::MouseButton button, int key = 0) {
+    pix::forms::OnNextModalShow([at, button, key](pix::forms::Form& f) {
         auto& overlay = static_cast<frmWyCapture&>(f);
         FormDriver::Wait(100);
         FormDriver od = FormDriver::Over(overlay);
         od.MouseAt("picScreen", QEvent::MouseMove, at.x(), at.y(), Qt::NoButton, Qt::NoButton);
         FormDriver::Wait(60);
+        if (key) {
+            od.Key("picScreen", key);
+            return;
+        }
         if (button == Qt::NoButton) {
             overlay.Unload();
             return;
@@ -162,12 +166,20 @@ TEST_F(ScreenCaptureOnX, FrameIsKeptOnTheScreen) {
         EXPECT_EQ(win::GetPixel(picTemp.hDC(), x, y), win::RGB(5 * (39 + x), 5 * (39 + y), 200)) << x << "," << y;
 }
 
-TEST_F(ScreenCaptureOnX, RightClickAndCloseWithoutCaptureAreCancels) {
-    for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton, Qt::NoButton}) {
-        DriveOverlay(origin + QPoint(4, 4), b);
-        EXPECT_FALSE(frmWyCapture::CaptureScreenToPicture(main, 0, 16, 16, picTemp, picAuto)) << int(b);
-        EXPECT_TRUE(gDialogCancelled) << int(b);
-        EXPECT_EQ(picTemp.Picture(), nullptr) << "nothing was copied";
+TEST_F(ScreenCaptureOnX, RightClickEscapeAndCloseWithoutCaptureAreCancels) {
+    const struct {
+        const char* what;
+        Qt::MouseButton button;
+        int key;
+    } cases[] = {{"right click", Qt::RightButton, 0},
+                 {"middle click", Qt::MiddleButton, 0},
+                 {"Escape", Qt::NoButton, Qt::Key_Escape},
+                 {"closed", Qt::NoButton, 0}};
+    for (const auto& c : cases) {
+        DriveOverlay(origin + QPoint(4, 4), c.button, c.key);
+        EXPECT_FALSE(frmWyCapture::CaptureScreenToPicture(main, 0, 16, 16, picTemp, picAuto)) << c.what;
+        EXPECT_TRUE(gDialogCancelled) << c.what;
+        EXPECT_EQ(picTemp.Picture(), nullptr) << "nothing was copied: " << c.what;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <ctime>
 #include <cstdlib>
 #include <fstream>
@@ -534,6 +535,9 @@ TEST_F(MainWindowIconsList, PrintedPageHasTheGridAndIconsOfTheirScreenSize) {
         icotest::Rgba page;
         ASSERT_TRUE(RenderPdf(job.pdf, dpi, (root_ / ("page" + std::to_string(dpi))).string(), page));
         ASSERT_EQ(page.width, dpi * 17 / 2);
+        // The page is laid out from the corner of the printable area, which
+        // the queue's printers start a quarter inch in from the paper's.
+        const int inset = dpi / 4;
         // The header's first ink: at x 340, a little below y 200.
         int headerX = page.width, headerY = page.height;
         for (int y = 0; y < dpi; ++y)
@@ -543,17 +547,19 @@ TEST_F(MainWindowIconsList, PrintedPageHasTheGridAndIconsOfTheirScreenSize) {
                 headerX = std::min(headerX, x);
                 headerY = std::min(headerY, y);
             }
-        EXPECT_NEAR(headerX, ed::kIconsListPrintHeaderX, dpi / 50);
-        EXPECT_GE(headerY, ed::kIconsListPrintHeaderY);
-        EXPECT_LE(headerY, ed::kIconsListPrintHeaderY + dpi / 10);
+        EXPECT_NEAR(headerX, inset + ed::kIconsListPrintHeaderX, dpi / 50);
+        EXPECT_GE(headerY, inset + ed::kIconsListPrintHeaderY);
+        EXPECT_LE(headerY, inset + ed::kIconsListPrintHeaderY + dpi / 10);
 
         const ed::IconsListPrintLayout l = ed::IconsListPrintLayoutFor(1440.0 / dpi, 1440.0 / dpi, 15, 15);
-        const int side = l.PictureSize(32, 32).width;
-        EXPECT_EQ(side, dpi / 3);
+        EXPECT_EQ(l.PictureSize(32, 32).width, dpi / 3);
+        // Printed with every icon pixel the same whole number of device pixels.
+        const int side = 32 * static_cast<int>(std::lround(dpi / 3 / 32.0));
         int firstTop = -1;
         for (int k = 0; k < 15; ++k) {
             SCOPED_TRACE(k);
-            const ed::IconsListPrintCell cell = l.Cell(k, 0);
+            ed::IconsListPrintCell cell = l.Cell(k, 0);
+            cell.pictureX += inset, cell.pictureY += inset, cell.captionX += inset, cell.captionY += inset;
             // The picture's top: the first ink below the caption's line
             // (7 points, the picture two lines down), in the middle of the
             // picture's column.

@@ -9,6 +9,8 @@
 #include <QImageReader>
 #include <QLocale>
 
+#include <cmath>
+
 #include "app/basWyGlobals.h"
 #include "editor/files/print_geometry.h"
 #include "editor/files/print_job.h"
@@ -200,6 +202,31 @@ PixelCheck ComparePixels(const QImage& printed, const QRect& box, const QImage& 
     return c;
 }
 
+// The printed width of `cols` picture pixels asked to fill `devicePixels`:
+// each pixel the nearest whole number of device pixels.
+int InWholeBlocks(double devicePixels, int cols) { return cols * static_cast<int>(std::lround(devicePixels / cols)); }
+
+// Whether every pixel of the picture (cols x rows) printed as a block of the
+// same whole number of device pixels across and down, each block one colour
+// to its edges: "" when so, else what is wrong.
+std::string UnevenBlocks(const QImage& printed, const QRect& box, int cols, int rows) {
+    if (box.width() % cols != 0 || box.height() % rows != 0)
+        return "the icon is " + std::to_string(box.width()) + " x " + std::to_string(box.height()) +
+               " device pixels, not a whole number per pixel";
+    const int kx = box.width() / cols, ky = box.height() / rows;
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < cols; ++bx) {
+            const int x0 = box.left() + bx * kx, y0 = box.top() + by * ky;
+            const QRgb first = printed.pixel(x0, y0);
+            for (int y = y0; y < y0 + ky; ++y)
+                for (int x = x0; x < x0 + kx; ++x)
+                    if (printed.pixel(x, y) != first)
+                        return "pixel (" + std::to_string(bx) + ", " + std::to_string(by) + ") is not one block of " +
+                               std::to_string(kx) + " x " + std::to_string(ky);
+        }
+    return "";
+}
+
 // The Print panel's Proceed through the program's real printer dialog to a
 // private print scheduler with a 600-dpi and a 300-dpi printer.
 class PrintCurrentIcon : public ScratchTest {
@@ -230,6 +257,7 @@ protected:
         d.Click("cmdProceed(3)");
         EXPECT_TRUE(dialog.done());
         EXPECT_EQ(dialog.error(), "");
+        EXPECT_TRUE(dialog.pageChoicesOffered().empty()) << dialog.pageChoicesOffered().front();
         EXPECT_TRUE(msgs.done());
         std::vector<std::string> shown;
         for (const auto& b : msgs.shown()) shown.push_back(b.prompt);
@@ -310,8 +338,9 @@ TEST_F(PrintCurrentIcon, EveryDialogChoiceReachesTheJobAndThePixelsPrintExactly)
         EXPECT_NEAR(page.heightPts, 792, 1);
         EXPECT_NEAR(page.icon.left(), 1.25 * c.dpi, 2);
         EXPECT_NEAR(page.icon.top(), 1.25 * c.dpi, 2);
-        EXPECT_NEAR(page.icon.width(), canvasInches * c.dpi, 2);
-        EXPECT_NEAR(page.icon.height(), canvasInches * c.dpi, 2);
+        EXPECT_NEAR(page.icon.width(), InWholeBlocks(canvasInches * c.dpi, 32), 2);
+        EXPECT_NEAR(page.icon.height(), InWholeBlocks(canvasInches * c.dpi, 32), 2);
+        EXPECT_EQ(UnevenBlocks(page.image, page.icon, 32, 32), "");
         const PixelCheck check = ComparePixels(page.image, page.icon, picture, false);
         EXPECT_GT(check.compared, page.icon.width() * page.icon.height() / 2);
         EXPECT_EQ(check.worst, 0) << "the printed pixels are not the icon's";
@@ -351,7 +380,8 @@ TEST_F(PrintCurrentIcon, EveryDialogChoiceReachesTheJobAndThePixelsPrintExactly)
         const PrivatePrintSpooler::Job job = NextJob();
         PrintedPage page;
         ASSERT_TRUE(ReadPage(job.pdf, 600, page));
-        EXPECT_NEAR(page.icon.width(), canvasInches * 0.7071 * 600, 2);
+        EXPECT_NEAR(page.icon.width(), InWholeBlocks(canvasInches * 0.7071 * 600, 32), 2);
+        EXPECT_EQ(UnevenBlocks(page.image, page.icon, 32, 32), "");
         EXPECT_EQ(job.copies, 1);
     }
     d.Click("OptPrintSize(2)");

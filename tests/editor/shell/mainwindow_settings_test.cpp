@@ -172,6 +172,18 @@ TEST(MainWindowSettings, HelpOpensTheGuideOrSaysItIsMissing) {
     d.Menu("mnuHelpSub", 0).PerformClick();
     EXPECT_EQ(opened, std::vector<std::string>{s.path("help/index.html")});
     EXPECT_EQ(d.Menu("mnuHelpSub", 0).Shortcut(), "F1");
+    {
+        // A desktop with no program for the guide: the box names its path.
+        pix::forms::SetDesktopOpenHandler([&](const std::string& p) { return opened.push_back(p), false; });
+        pix::MsgBoxScript boxes({{"No program on this desktop opens the guide.\r\n\r\nOpen it in a web browser:\r\n" +
+                                      s.path("help/index.html"),
+                                  vbOK}});
+        d.Menu("mnuHelpSub", 0).PerformClick();
+        EXPECT_TRUE(boxes.done());
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].buttons, vbOKOnly | vbInformation);
+        EXPECT_EQ(opened.size(), 2u);
+    }
     pix::forms::SetDesktopOpenHandler(saved);
     EXPECT_TRUE(w.Unload());
 }
