@@ -8,6 +8,7 @@
 #include "platform/forms/commondlg.h"
 #include "platform/forms/syscolor.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 
 namespace {
@@ -108,6 +109,11 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
         }
         if (save && !DefaultExt.empty() && !HasExtension(path)) path += "." + DefaultExt;
         if (!save && FileMustExist && !basWyMain::FileExists(path)) {
+            // A name typed into the dialog can be a pipe, a device or a file
+            // the user may not read: the user hears why nothing opens.
+            if (pix::PathExists(path))
+                pix::MsgBox(path + vbCrLf + vbCrLf + "This file cannot be opened: " + pix::WhyNotReadable(path) + ".",
+                            vbExclamation);
             FileName.clear();
             return "";
         }

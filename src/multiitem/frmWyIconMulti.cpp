@@ -110,7 +110,8 @@ std::optional<frmWyIconMulti::Picked> frmWyIconMulti::PickItem(
 
 void frmWyIconMulti::Form_Load() {
     // Escape leaves by the shown panel's own way out.
-    pix::forms::CancelWithEscape(*this, {&cmdClose[0], &cmdClose[1], &cmdClose[2], &cmdClose[3], &cmdFullListReturn});
+    pix::forms::CancelWithEscape(
+        *this, {&cmdClose[0], &cmdClose[1], &cmdClose[2], &cmdClose[3], &cmdFullListReturn, &cmdRepositionAbort});
     FirstActivation = true;
     Busy = false;
     StaleReason.clear();
@@ -214,6 +215,7 @@ void frmWyIconMulti::Form_Activate() {
     bool ok = true;
     if (FileExtension == "ICO") ok = IconFile.OpenICO(gFileSpec, 1, gGdipAvailable, true, false, false, kGrey);
     ok = ok && ItemFile.ReadMultiItemFile(gFileSpec);
+    if (ok && ItemFile.Listed()) ListedFile = *ItemFile.Listed();
     if (ok && mode != 1 && mode != 2) {
         Lists = pix::multiitem::BuildPickLists(ItemFile.Entries, ItemFile.ItemData, FileKind);
         Full = pix::multiitem::BuildFullLists(ItemFile.Entries, ItemFile.ItemData, FileKind);
@@ -279,9 +281,11 @@ void frmWyIconMulti::imgShowOtherSizes_Click() { SetOtherSizesView(true); }
 void frmWyIconMulti::imgHideOtherSizes_Click() { SetOtherSizesView(false); }
 
 void frmWyIconMulti::lisOtherIcons_Click() {
-    // For reading only: the list never keeps a selection.
+    // For reading only: the list keeps neither a selection nor a current
+    // line (which would stay marked).
     for (int i = 0; i < lisOtherIcons.ListCount(); ++i)
         if (lisOtherIcons.Selected(i)) lisOtherIcons.SetSelected(i, false);
+    if (lisOtherIcons.ListIndex() >= 0) lisOtherIcons.SetListIndex(-1);
 }
 
 void frmWyIconMulti::lisIcons_Click(int index) {
@@ -420,12 +424,11 @@ bool frmWyIconMulti::ReloadAfterRewrite(const char* readFailure) {
     // from then on nothing is read or written by their item numbers (an
     // addition would otherwise write a file of the new item alone).
     auto stale = [this](const std::string& failure, const std::string& why) {
-        StaleReason = why.empty() ? "the file could not be read" : why;
-        ItemFile.Clear();
-        for (auto* box : {&picIconInFile[0], &picFullList, &picReposition}) box->SetVisible(false);
-        Busy = false;
-        Box(failure + Why("The file was changed, but it could not be read back (" + StaleReason +
-                          "), so the list no longer shows it. Close this window and open the file again."));
+        const std::string readBack =
+            "could not be read back (" + (why.empty() ? std::string("the file could not be read") : why) + ")";
+        MarkStale("the file was changed, but it " + readBack);
+        Box(failure + Why("The file was changed, but it " + readBack +
+                          ", so the list no longer shows it. Close this window and open the file again."));
         return false;
     };
     FileExtension = ::vb::UCase(basWyMain::ParsePath(gFileSpec, 7));
@@ -439,10 +442,27 @@ bool frmWyIconMulti::ReloadAfterRewrite(const char* readFailure) {
     return true;
 }
 
+void frmWyIconMulti::MarkStale(const std::string& reason) {
+    StaleReason = reason;
+    ItemFile.Clear();
+    for (auto* box : {&picIconInFile[0], &picFullList, &picReposition}) box->SetVisible(false);
+    Busy = false;
+}
+
 bool frmWyIconMulti::RefuseWhileStale() {
     if (StaleReason.empty()) return false;
-    Box("The list no longer shows the file on disk: the file was changed, but it could not be read back (" +
-            StaleReason + ")." + vbCrLf + vbCrLf + "Close this window and open the file again.",
+    Box("The list no longer shows the file on disk: " + StaleReason + "." + vbCrLf + vbCrLf +
+            "Close this window and open the file again.",
+        vbSystemModal + vbExclamation);
+    return true;
+}
+
+bool frmWyIconMulti::RefusedAsChanged() {
+    if (!ItemFile.ChangedOnDisk()) return false;
+    // Another program rewrote the file: the lists show what it held before.
+    MarkStale("the file was changed by another program since it was listed");
+    Box(gFileSpec + vbCrLf + vbCrLf + pix::kChangedSinceListed + vbCrLf + vbCrLf +
+            "Nothing was written. Close this window and open the file again.",
         vbSystemModal + vbExclamation);
     return true;
 }

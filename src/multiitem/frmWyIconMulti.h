@@ -212,6 +212,9 @@ public:
     std::function<void(const std::string& tempFile, int32_t item, int32_t container)> LoadFromMultiIcon;
     // The last Load (none yet: empty).
     std::optional<Picked> LastLoaded;
+    // The file as the dialog first listed it: an add-to or replace answer
+    // applies to these bytes only.
+    std::optional<pix::FileFingerprint> ListedFile;
 
     // ---- state
     bool FirstActivation = true;
@@ -227,8 +230,9 @@ public:
     pix::multiitem::ChoiceLists Choice;  // modes 1 and 2
     pix::multiitem::FullLists Full;      // the full list and the reposition list
     // Why the lists no longer show the file on disk ("" while they do): the
-    // file was rewritten but could not be read back. No command then reads
-    // or writes the file by the lists' item numbers.
+    // file was rewritten but could not be read back, or another program
+    // changed it. No command then reads or writes the file by the lists'
+    // item numbers.
     std::string StaleReason;
     bool FullListFollowsPick = false;
     bool RepositionFollowsPick = false;
@@ -272,6 +276,13 @@ private:
     bool ReloadAfterRewrite(const char* readFailure);
     // True, with a box that says why, while the lists are stale.
     bool RefuseWhileStale();
+    // The lists no longer show the file on disk (`reason` says why): the
+    // image held is dropped and no preview is shown.
+    void MarkStale(const std::string& reason);
+    // After a refused rewrite: true, with the box naming the file and the
+    // lists marked stale, when the file had been changed on disk since it
+    // was listed; false for any other failure.
+    bool RefusedAsChanged();
     // The line of `list` showing the item picked on the pick list (0 when none does).
     int LineOfPickedItem(const pix::forms::ListBox& list) const;
     // The item of the selected line of `list` (-1 none) and its size.

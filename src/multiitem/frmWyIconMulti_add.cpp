@@ -39,7 +39,8 @@ void frmWyIconMulti::cmdAddItem_Click() {
     const int32_t p = selected < 0 ? static_cast<int32_t>(ItemFile.Entries.size())
                                    : selected + (optAddBeforeAfter[0].Value() ? 0 : 1);
     if (!ItemFile.WriteArranged(gFileSpec, MultiItemFile::OrderInserting(ItemFile.Entries.size(), p),
-                                &incoming.entry, &incoming.data)) {
+                                &incoming.entry, &incoming.data, ItemFile.Listed())) {
+        if (RefusedAsChanged()) return;
         // Nothing was inserted: the image held, the lists and the file agree.
         Box("Failed to save back to original file with inserted new item." + Why(ItemFile.LastError()));
         return;

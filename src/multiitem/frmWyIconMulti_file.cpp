@@ -35,6 +35,7 @@ uint64_t CanonicalOffset(const std::vector<ICONDIRENTRY>& entries, size_t i) {
 }  // namespace
 
 void MultiItemFile::Clear() {
+    mListed.reset();
     Entries.clear();
     ItemData.clear();
     IconDir.idCount = 0;
@@ -42,6 +43,7 @@ void MultiItemFile::Clear() {
 
 bool MultiItemFile::ReadMultiItemFile(const std::string& inFileSpec) {
     mLastError.clear();
+    mListed.reset();
     pix::Bytes file;
     if (!pix::ReadWholeFile(inFileSpec, file, kMaxFileBytes)) {
         mLastError = "cannot open the file";
@@ -113,6 +115,7 @@ bool MultiItemFile::ReadMultiItemFile(const std::string& inFileSpec) {
                         file.begin() + static_cast<ptrdiff_t>(spans[i].second));
     Entries = std::move(entries);
     ItemData = std::move(items);
+    mListed = pix::FingerprintOf(file);
     return true;
 }
 
@@ -144,6 +147,7 @@ pix::Bytes MultiItemFile::Serialize() const {
 
 bool MultiItemFile::Written(const pix::Status& written) const {
     if (!written) mLastError = written.reason();
+    mChangedOnDisk = pix::IsChangedSinceListed(written);
     return written.ok();
 }
 
@@ -154,8 +158,15 @@ bool MultiItemFile::WriteMultiItemFile(const std::string& inFileSpec) const {
 }
 
 bool MultiItemFile::WriteArranged(const std::string& inFileSpec, const std::vector<int32_t>& order,
-                                  const ICONDIRENTRY* extraEntry, const pix::Bytes* extraData) const {
+                                  const ICONDIRENTRY* extraEntry, const pix::Bytes* extraData,
+                                  const pix::FileFingerprint* unchangedFrom) const {
     mLastError.clear();
+    mChangedOnDisk = false;
+    // A file changed since it was read is not rewritten from the old image
+    // (looked at first here, and again just before the new file replaces it).
+    if (unchangedFrom) {
+        if (!Written(pix::CheckUnchanged(inFileSpec, *unchangedFrom, kMaxFileBytes))) return false;
+    }
     const size_t n = Entries.size();
     if (ItemData.size() != n || order.empty() || order.size() > static_cast<size_t>(kMaxItems)) {
         mLastError = "no items, or the directory and the items disagree";
@@ -199,12 +210,18 @@ bool MultiItemFile::WriteArranged(const std::string& inFileSpec, const std::vect
         entries[i].dwImageOffset = static_cast<int32_t>(CanonicalOffset(entries, i));
         ico::PutDirEntry(w, entries[i]);
     }
-    return Written(pix::WriteFileAtomicWith(inFileSpec, [&](int fd) {
-        if (!pix::WriteAllTo(fd, head.data(), head.size())) return false;
-        for (const pix::Bytes* item : items)
-            if (!pix::WriteAllTo(fd, item->data(), item->size())) return false;
-        return true;
-    }));
+    pix::AtomicWriteOptions options;
+    options.unchangedFrom = unchangedFrom;
+    options.unchangedBudget = kMaxFileBytes;
+    return Written(pix::WriteFileAtomicWith(
+        inFileSpec,
+        [&](int fd) {
+            if (!pix::WriteAllTo(fd, head.data(), head.size())) return false;
+            for (const pix::Bytes* item : items)
+                if (!pix::WriteAllTo(fd, item->data(), item->size())) return false;
+            return true;
+        },
+        options));
 }
 
 std::vector<int32_t> MultiItemFile::OrderWithout(size_t count, int32_t index) {

@@ -7,11 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "iconfile/ico_format.h"
 #include "platform/bytes.h"
+#include "platform/fingerprint.h"
 #include "platform/result.h"
 
 class MultiItemFile {
@@ -42,9 +44,17 @@ public:
     // `extraData` with the entry `extraEntry` (its byte count taken from the
     // data). Items are streamed from the image into the atomic writer, so a
     // rewrite copies no item in memory. Refused (false, nothing written)
-    // when an index is out of range or used twice, or the layout does not fit.
+    // when an index is out of range or used twice, or the layout does not
+    // fit; and, with `unchangedFrom`, when the file no longer holds those
+    // bytes (ChangedOnDisk() then answers true).
     bool WriteArranged(const std::string& inFileSpec, const std::vector<int32_t>& order,
-                       const ICONDIRENTRY* extraEntry = nullptr, const pix::Bytes* extraData = nullptr) const;
+                       const ICONDIRENTRY* extraEntry = nullptr, const pix::Bytes* extraData = nullptr,
+                       const pix::FileFingerprint* unchangedFrom = nullptr) const;
+    // The file as the last successful read found it (nullptr when none was
+    // read since the last Clear): what a rewrite of it checks against.
+    const pix::FileFingerprint* Listed() const { return mListed ? &*mListed : nullptr; }
+    // Whether the last write was refused because the file had changed.
+    bool ChangedOnDisk() const { return mChangedOnDisk; }
     // Orders for WriteArranged: every item but `index`; every item with the
     // extra one (-1) at place `index`.
     static std::vector<int32_t> OrderWithout(size_t count, int32_t index);
@@ -74,4 +84,6 @@ private:
     bool Written(const pix::Status& written) const;
 
     mutable std::string mLastError;
+    mutable bool mChangedOnDisk = false;
+    std::optional<pix::FileFingerprint> mListed;
 };

@@ -34,7 +34,9 @@ void frmWyIconMulti::cmdRemoveItem_Click() {
     const int32_t item = SelectedItem(lisFullList, w, h);
     const int p = lisFullList.ListIndex();
     if (item < 0 || ItemFile.Entries.size() <= 1) return;
-    if (!ItemFile.WriteArranged(gFileSpec, MultiItemFile::OrderWithout(ItemFile.Entries.size(), item))) {
+    if (!ItemFile.WriteArranged(gFileSpec, MultiItemFile::OrderWithout(ItemFile.Entries.size(), item), nullptr,
+                                nullptr, ItemFile.Listed())) {
+        if (RefusedAsChanged()) return;
         // The file and the image held stay as they were: the user may try again.
         Box("Failed to update the file for this item." + Why(ItemFile.LastError()));
         return;

@@ -161,7 +161,9 @@ void frmWyIconMulti::cmdRepositionProceed_Click() {
     if (pix::MsgBox(gFileSpec + vbCrLf + vbCrLf + "Proceed to save repositioned sequence of items in file?" + vbCrLf,
                     vbYesNo + vbQuestion + vbSystemModal, pix::kAppTitle) != vbYes)
         return;
-    if (order.size() != ItemFile.Entries.size() || !ItemFile.WriteArranged(gFileSpec, order)) {
+    if (order.size() != ItemFile.Entries.size() ||
+        !ItemFile.WriteArranged(gFileSpec, order, nullptr, nullptr, ItemFile.Listed())) {
+        if (RefusedAsChanged()) return;
         // The file keeps its old order; the panel keeps the new one for another try.
         Box("Failed to reposition items sequence in " + gFileSpec + vbCrLf + Why(ItemFile.LastError()));
         return;
@@ -172,10 +174,9 @@ void frmWyIconMulti::cmdRepositionProceed_Click() {
         return;
     }
     ShowOnlyPanel(0);
-    if (!ReloadAfterRewrite("An error has Occurred in reloading.")) {
-        Unload();
-        return;
-    }
+    // A file that cannot be read back leaves the window open with stale
+    // lists, as after the other rewrites; its box said so.
+    if (!ReloadAfterRewrite("An error has Occurred in reloading.")) return;
     if (lisOtherIcons.ListCount() > 0) SetOtherSizesView(true);
     lisIcons_Click(0);
 }

@@ -308,6 +308,13 @@ Status WriteFileAtomicWith(const std::string& path, const std::function<bool(int
         ::unlink(t.temp.c_str());
         return Fail("flush failed: " + ErrnoText(e));
     }
+    // The last look at the target before it is replaced.
+    if (options.unchangedFrom) {
+        if (Status same = CheckUnchanged(t.target, *options.unchangedFrom, options.unchangedBudget); !same) {
+            ::unlink(t.temp.c_str());
+            return same;
+        }
+    }
     PIX_TRY(RenameIntoPlace(t));
     if (options.durable) SyncFolder(t.folder);
     return {};

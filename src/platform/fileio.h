@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fingerprint.h"
 #include "platform/result.h"
 
 namespace pix {
@@ -84,6 +85,13 @@ struct AtomicWriteOptions {
     // Flush the file and its folder to the disk (off for scratch files that
     // are not the user's data).
     bool durable = true;
+    // A rewrite of what was read before: when set, the target must still
+    // hold exactly these bytes (a file of at most unchangedBudget bytes, see
+    // CheckUnchanged) once the new contents wait beside it; otherwise it is
+    // not replaced and the write fails with kChangedSinceListed. (Single
+    // writes only; a batch ignores it.)
+    const FileFingerprint* unchangedFrom = nullptr;
+    uint64_t unchangedBudget = kDefaultReadBudget;
 };
 
 // Replaces (or creates) `path` with `data` as described at the top. On any

@@ -1,6 +1,8 @@
 #include "platform/ini.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -46,7 +48,9 @@ LoadResult Load(const std::string& file, IniText& t) {
         struct stat st {};
         return ::stat(file.c_str(), &st) != 0 && errno == ENOENT ? LoadResult::Missing : LoadResult::Unreadable;
     }
-    t.data.assign(data.begin(), data.end());
+    // One copy of the bytes (an element-wise assign from the vector's
+    // iterators costs more than reading the file).
+    t.data.assign(reinterpret_cast<const char*>(data.data()), data.size());
     std::vector<uint8_t>().swap(data);
     if (t.data.compare(0, 3, "\xEF\xBB\xBF") == 0) t.bom = true, t.start = 3;
     // A line that ends in CR LF (or a last line that ends in CR) makes the file a CR LF file.
@@ -174,35 +178,61 @@ bool IdentityOf(const std::string& file, FileIdentity& id) {
     return true;
 }
 
+// Whether the file holds exactly `text`: read piece by piece and compared,
+// without a copy of the whole file.
+bool HoldsBytes(const std::string& file, const std::string& text) {
+    InputFile in(file);
+    if (!in || in.Size() != text.size()) return false;
+    char buf[64 * 1024];
+    for (size_t at = 0; at < text.size();) {
+        const size_t n = std::min(sizeof buf, text.size() - at);
+        if (!in.Read(buf, n) || std::memcmp(buf, text.data() + at, n) != 0) return false;
+        at += n;
+    }
+    uint8_t more = 0;
+    return !in.Read(&more, 1);  // nothing behind the bytes compared
+}
+
 // The last file read for lookups, kept while it stays the same file: a
 // window that reads its settings key by key parses the file once. File
-// times move in coarse steps, so two writes in one step can leave the same
-// size and times behind: a file written in the last two seconds is parsed
-// anew on every lookup and not kept. A time stamp in the future (a clock
-// set back, a file from elsewhere) is no recent write: any later write
-// stamps the file with the present time, so the file is kept.
+// times move in coarse steps, so a write in the same step as the one that
+// made the file can leave the same size and times behind. A file read
+// within two seconds of its time stamp is therefore kept with its bytes,
+// and a lookup with the same size and times compares the bytes on disk
+// with them (a read and a compare, no parse) until a lookup finds them
+// equal two seconds after the time stamp: any later write stamps the file
+// with a later time, so size and times tell from then on. A time stamp in
+// the future (a clock set back, a file from elsewhere) is no recent write:
+// any later write stamps the file with the present time.
 const ParsedIni* Parsed(const std::string& file) {
     static std::string cachedPath;
     static FileIdentity cachedId;
     static std::optional<ParsedIni> cached;
-    static std::optional<ParsedIni> fresh;
+    static std::optional<std::string> unsettledText;  // the bytes, while size and times do not tell
     FileIdentity id;
     if (!IdentityOf(file, id)) return nullptr;
-    if (cached && cachedPath == file && cachedId == id) return &*cached;
+    auto settledNow = [&] {
+        constexpr int64_t kSettledNs = int64_t{2} * 1000000000;
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const int64_t age = int64_t{now.tv_sec} * 1000000000 + now.tv_nsec - id.mtimeNs;
+        return age < 0 || age >= kSettledNs;
+    };
+    const bool same = cached && cachedPath == file && cachedId == id;
+    if (same && !unsettledText) return &*cached;
+    // Settled or not, what counts is the time of the read.
+    const bool settled = settledNow();
+    if (same && HoldsBytes(file, *unsettledText)) {
+        if (settled) unsettledText.reset();
+        return &*cached;
+    }
     IniText t;
     if (Load(file, t) != LoadResult::Read) return nullptr;
-    constexpr int64_t kSettledNs = int64_t{2} * 1000000000;
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const int64_t nowNs = int64_t{now.tv_sec} * 1000000000 + now.tv_nsec;
-    const int64_t age = nowNs - id.mtimeNs;
-    if (age >= 0 && age < kSettledNs) {
-        fresh = Parse(t);
-        return &*fresh;
-    }
     cached = Parse(t);
     cachedPath = file;
     cachedId = id;
+    if (settled) unsettledText.reset();
+    else unsettledText = std::move(t.data);
     return &*cached;
 }
 

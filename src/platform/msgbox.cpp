@@ -65,14 +65,24 @@ bool IsAnswerOf(int buttons, int answer) {
     }
 }
 
+namespace {
+int gQuestionsUp = 0;
+}  // namespace
+
+int QuestionsUp() { return gQuestionsUp; }
+QuestionUp::QuestionUp() { ++gQuestionsUp; }
+QuestionUp::~QuestionUp() { --gQuestionsUp; }
+
 int MsgBox(const std::string& prompt, int buttons, const std::string& title) {
     MsgBoxRequest r{prompt, buttons, title.empty() ? std::string(kAppTitle) : title};
+    QuestionUp up;
     MsgBoxHandler& h = CurrentMsgBoxHandler();
     return h ? h(r) : LogAndDefault(r);
 }
 
 std::string InputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {
     InputBoxRequest r{prompt, title.empty() ? std::string(kAppTitle) : title, defaultText};
+    QuestionUp up;
     InputBoxHandler& h = CurrentInputBoxHandler();
     if (!h) {
         std::fprintf(stderr, "[%s] %s -> \"%s\"\n", r.title.c_str(), r.prompt.c_str(), defaultText.c_str());

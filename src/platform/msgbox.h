@@ -71,6 +71,19 @@ std::string InputBox(const std::string& prompt, const std::string& title = "", c
 MsgBoxHandler SetMsgBoxHandler(MsgBoxHandler handler);
 InputBoxHandler SetInputBoxHandler(InputBoxHandler handler);
 
+// How many boxes and common dialogs are up at the moment (one shown from
+// inside another counts twice): while it is above 0 the program waits for
+// the user's answer, whoever shows the box (the window layer or a test's
+// script). A QuestionUp counts one for its lifetime.
+int QuestionsUp();
+class QuestionUp {
+public:
+    QuestionUp();
+    ~QuestionUp();
+    QuestionUp(const QuestionUp&) = delete;
+    QuestionUp& operator=(const QuestionUp&) = delete;
+};
+
 // The button sets' parts and the answer of a box's default button.
 inline int ButtonSetOf(int buttons) { return buttons & 7; }
 inline int IconOf(int buttons) { return buttons & 0x70; }

@@ -36,15 +36,25 @@ bool IsRegularFile(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool CanOpenForReading(const std::string& path) {
-    if (path.empty()) return false;
+bool CanOpenForReading(const std::string& path) { return WhyNotReadable(path).empty(); }
+
+std::string WhyNotReadable(const std::string& path) {
+    if (path.empty()) return "no file named";
+    auto lower = [](int e) {
+        std::string text = std::strerror(e);
+        if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z'))
+            text[0] = static_cast<char>(text[0] - 'A' + 'a');
+        return text;
+    };
     // O_NONBLOCK: never hang on a FIFO; the type is checked on the open descriptor.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    if (fd < 0) return lower(errno);
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    std::string why;
+    if (::fstat(fd, &st) != 0) why = lower(errno);
+    else if (!S_ISREG(st.st_mode)) why = S_ISDIR(st.st_mode) ? "a folder, not a regular file" : "not a regular file";
     ::close(fd);
-    return ok;
+    return why;
 }
 
 bool IsPathProtected(const std::string& path) {

@@ -27,6 +27,10 @@ bool IsRegularFile(const std::string& path); // an existing regular file
 // True when the path is a regular file that can be opened for reading right
 // now (it is opened and closed again at once).
 bool CanOpenForReading(const std::string& path);
+// Why CanOpenForReading answers false, in lower case for the end of a
+// sentence ("not a regular file", "no such file or directory", "permission
+// denied"); "" when it answers true.
+std::string WhyNotReadable(const std::string& path);
 // A path the program must not delete or overwrite: a folder, a missing or
 // unreadable entry, a file marked read-only (no write permission for anyone),
 // a file the user cannot write, or a file in a folder the user cannot write

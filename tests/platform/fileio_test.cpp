@@ -412,3 +412,88 @@ TEST(FileIoBatch, RenameFailureKeepsTheOriginalAndIsReportedForThatFile) {
         EXPECT_EQ(e.path().filename().string().rfind(".pixolune-", 0), std::string::npos) << "temporary file left";
     fs::remove_all(dir);
 }
+
+// The SHA-256 of a file's bytes against sha256sum's, across the block
+// boundaries of the padding.
+TEST(FileFingerprint, Sha256AgreesWithSha256sum) {
+    if (std::system("command -v sha256sum >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sha256sum";
+    auto dir = FreshFolder("sha");
+    for (const size_t size : {size_t{0}, size_t{3}, size_t{55}, size_t{56}, size_t{63}, size_t{64}, size_t{65},
+                              size_t{119}, size_t{120}, size_t{1} << 20}) {
+        SCOPED_TRACE(size);
+        std::vector<uint8_t> bytes(size);
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+        const std::string file = (dir / "data.bin").string();
+        ASSERT_TRUE(pix::WriteFileAtomic(file, bytes));
+        std::string sum;
+        {
+            FILE* p = ::popen(("sha256sum '" + file + "'").c_str(), "r");
+            ASSERT_NE(p, nullptr);
+            char buf[128] = {};
+            ASSERT_NE(std::fgets(buf, sizeof buf, p), nullptr);
+            ::pclose(p);
+            sum.assign(buf, 64);
+        }
+        const pix::FileFingerprint fp = pix::FingerprintOf(bytes);
+        std::string ours;
+        for (uint8_t b : fp.sha256) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02x", b);
+            ours += hex;
+        }
+        EXPECT_EQ(ours, sum);
+        EXPECT_EQ(fp.size, size);
+    }
+}
+
+// A rewrite of what was read: refused, with the target kept and no
+// temporary left, once the target holds other bytes (the same length
+// included), is gone or is no regular file; written when it holds the
+// same bytes.
+TEST(FileFingerprint, ARewriteOfAChangedFileIsRefused) {
+    auto dir = FreshFolder("unchanged");
+    const std::string file = (dir / "listed.ico").string();
+    const std::vector<uint8_t> read = {'o', 'l', 'd', ' ', 'b', 'y', 't', 'e', 's'};
+    const pix::FileFingerprint listed = pix::FingerprintOf(read);
+    const std::vector<uint8_t> next = {'n', 'e', 'w'};
+    struct Case {
+        const char* name;
+        std::function<void()> change;  // what another program did meanwhile
+        bool written;
+    } cases[] = {
+        {"nothing", [] {}, true},
+        {"one byte, the same length", [&] { std::ofstream(file, std::ios::binary) << "old bytez"; }, false},
+        {"cut short", [&] { std::ofstream(file, std::ios::binary) << "old"; }, false},
+        {"grown", [&] { std::ofstream(file, std::ios::binary) << "old bytes and more"; }, false},
+        {"removed", [&] { fs::remove(file); }, false},
+        {"a pipe in its place", [&] { fs::remove(file); ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        ASSERT_TRUE(pix::WriteFileAtomic(file, read));
+        c.change();
+        const bool fifo = fs::is_fifo(file);
+        std::vector<uint8_t> before;
+        if (!fifo) pix::ReadWholeFile(file, before);
+        EXPECT_EQ(pix::CheckUnchanged(file, listed, 1 << 20).ok(), c.written);
+        pix::AtomicWriteOptions options;
+        options.unchangedFrom = &listed;
+        const pix::Status w = pix::WriteFileAtomic(file, next, options);
+        EXPECT_EQ(w.ok(), c.written);
+        std::vector<uint8_t> after;
+        if (c.written) {
+            ASSERT_TRUE(pix::ReadWholeFile(file, after));
+            EXPECT_EQ(after, next);
+            continue;
+        }
+        // (A pipe is refused before that, as any target that is no regular file.)
+        if (!fifo) EXPECT_TRUE(pix::IsChangedSinceListed(w)) << (w.ok() ? "" : w.reason());
+        EXPECT_EQ(fs::is_fifo(file), fifo);
+        if (!fifo && fs::exists(file)) {
+            ASSERT_TRUE(pix::ReadWholeFile(file, after));
+            EXPECT_EQ(after, before);
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), fs::exists(file) ? 1 : 0);
+    }
+}

@@ -258,16 +258,25 @@ TEST(Ini, ManyLinesCostNoMoreThanTheFile) {
 // its settings key by key); a rewrite, or an edit in place, is seen by the
 // next lookup all the same.
 // A file dated in the future (a clock set back, a file from another
-// machine) counts as settled too.
+// machine) counts as settled too; a file written a moment ago is parsed
+// once as well (its bytes, not its times, tell it from a later write).
 TEST(Ini, ASettledFileIsParsedOnceForManyLookups) {
-    for (const int offset : {-3600, 3600 * 24 * 365}) {
-        SCOPED_TRACE(offset < 0 ? "dated an hour back" : "dated a year ahead");
+    struct Case {
+        const char* name;
+        bool dated;
+        int offset;  // seconds from now
+    } cases[] = {{"dated an hour back", true, -3600}, {"dated a year ahead", true, 3600 * 24 * 365},
+                 {"written just now", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int offset = c.offset;
         svc::Scratch s;
         const std::string f = s.path("big.ini");
         std::string text = "[Options]\n";
         for (int i = 0; text.size() < (12u << 20); ++i) text += "key" + std::to_string(i) + "=value " + std::to_string(i) + "\n";
         svc::WriteText(f, text);
         auto settle = [&] {
+            if (!c.dated) return;
             struct timespec old[2] = {{::time(nullptr) + offset, 0}, {::time(nullptr) + offset, 0}};
             ASSERT_EQ(::utimensat(AT_FDCWD, f.c_str(), old, 0), 0);
         };

@@ -30,6 +30,9 @@ std::string WithReason(const pix::editor::RewriteError& e) {
 
 const char kIcoFilter[] = "Icon files (*.ico)|*.ico|";
 
+// The longest icon file the manager lists.
+constexpr uint64_t kMaxListedBytes = 256ull << 20;
+
 }  // namespace
 
 int16_t frmPixolune::CurrentIconBitCount() {
@@ -47,7 +50,9 @@ bool frmPixolune::RestoreCurrentAlpha() {
     return false;
 }
 
-std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::string& path) {
+std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::string& path,
+                                                  std::optional<pix::FileFingerprint>& listed) {
+    listed.reset();
     {
         ed::IconFileImage image;
         if (!ed::ReadIconDirectory(path, image)) {
@@ -83,6 +88,7 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
     gImageBPP = bitCount;
     gDialogMode = mode;
     dialog.Show(pix::forms::vbModal);
+    listed = dialog.ListedFile;
     vb::DoEvents();
     SetFocus();
     // The manager used the program's alpha grid for its previews.
@@ -97,12 +103,14 @@ void frmPixolune::doMnuFileSaveMultiIconReplace() {
         pix::MsgBox(path + "\r\nfile can no longer be found!", vbExclamation);
         return;
     }
-    const std::string answer = ChooseInMultiItemManager(2, path);
-    if (answer.empty()) return;
+    std::optional<pix::FileFingerprint> listed;
+    const std::string answer = ChooseInMultiItemManager(2, path, listed);
+    if (answer.empty() || !listed) return;
     const int32_t index = vb::CInt32(vb::Val(answer));
     const std::optional<ed::NewItem> item = CurrentIconAsItem();
     if (!item) return;
-    const ed::RewriteResult result = ed::ReplaceEntryInFile(path, index, *item);
+    // The item chosen is the one of the file as listed.
+    const ed::RewriteResult result = ed::ReplaceEntryInFile(path, index, *item, &*listed);
     if (!result) {
         // An index the file no longer has gets a plain box.
         pix::MsgBox(WithReason(result.error()), result.error().noSuchEntry ? vbOKOnly : vbExclamation);
@@ -122,8 +130,9 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
     const std::string target = gCommonDialog->ShowOpen(this, name, kIcoFilter, false, true, false, false, 1, "", "",
                                                        "", "Select ico file to add to");
     if (target.empty()) return;
-    const std::string answer = ChooseInMultiItemManager(1, target);
-    if (answer.empty()) return;
+    std::optional<pix::FileFingerprint> listed;
+    const std::string answer = ChooseInMultiItemManager(1, target, listed);
+    if (answer.empty() || !listed) return;
     // "choice/position": 1 Save into the file, 2 Save As into a copy.
     const size_t slash = answer.find('/');
     const int32_t choice = vb::CInt32(vb::Val(answer.substr(0, slash)));
@@ -135,6 +144,12 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
         const std::string copy = gCommonDialog->ShowSave(this, proposed, kIcoFilter, "ico", true, "", 1, folder);
         if (copy.empty()) return;
         if (copy != target) {
+            // The position was chosen in the file as listed: a copy of
+            // something else is not made.
+            if (auto same = pix::CheckUnchanged(target, *listed, kMaxListedBytes); !same) {
+                pix::MsgBox(target + "\r\n\r\n" + pix::kChangedSinceListed, vbExclamation);
+                return;
+            }
             // The copy is made whole before anything is added to it; a
             // failed copy must not let the item go into whatever file
             // already bears the new name.
@@ -148,11 +163,12 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
     }
     const std::optional<ed::NewItem> item = CurrentIconAsItem();
     if (!item) return;
-    const ed::RewriteResult result = ed::InsertEntryInFile(gFileSpec, position, *item);
+    const ed::RewriteResult result = ed::InsertEntryInFile(gFileSpec, position, *item, &*listed);
     if (!result) {
         const std::string& message = result.error().message;
         pix::MsgBox(WithReason(result.error()), vbExclamation);
-        if (message != kFailedDesignated) pix::MsgBox(kFailedDesignated, vbExclamation);
+        if (message != kFailedDesignated && !result.error().changedOnDisk)
+            pix::MsgBox(kFailedDesignated, vbExclamation);
         return;
     }
     ed::IconFileImage grown;

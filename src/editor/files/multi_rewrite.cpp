@@ -26,6 +26,13 @@ RewriteError Fail(const std::string& message, const std::string& reason) {
     return e;
 }
 
+// The refusal of a file that no longer holds what was read from it.
+RewriteError ChangedOnDisk(const std::string& path) {
+    RewriteError e = Fail(path + "\r\n\r\n" + pix::kChangedSinceListed, pix::kChangedSinceListed);
+    e.changedOnDisk = true;
+    return e;
+}
+
 // Writes the image over `path`; the message of a refused or failed write.
 RewriteResult WriteBack(IconFileImage& image, const std::string& path, const std::string& failMessage) {
     uint64_t total = 0;
@@ -39,7 +46,14 @@ RewriteResult WriteBack(IconFileImage& image, const std::string& path, const std
         if (refusal.find("read-only") != std::string::npos || refusal.find("cannot be written") != std::string::npos)
             return Fail("File is read-only", refusal);
     }
-    if (auto written = pix::WriteFileAtomic(path, out); !written) return Fail(failMessage, written.reason());
+    // Only over the bytes this rewrite read.
+    pix::AtomicWriteOptions options;
+    options.unchangedFrom = &image.Read;
+    options.unchangedBudget = kMaxFileBytes;
+    if (auto written = pix::WriteFileAtomic(path, out, options); !written) {
+        if (pix::IsChangedSinceListed(written)) return ChangedOnDisk(path);
+        return Fail(failMessage, written.reason());
+    }
     return {};
 }
 
@@ -65,6 +79,7 @@ void IconFileImage::Clear() {
     Entries.clear();
     Blocks.clear();
     IconDir.idCount = 0;
+    Read = {};
 }
 
 pix::Bytes IconFileImage::Serialize() {
@@ -104,6 +119,7 @@ pix::Result<int32_t> ReadIconDirectory(const std::string& path, IconFileImage& i
     }
     image.IconDir = d.dir;
     image.Entries = d.entries;
+    image.Read = pix::FingerprintOf(file);
     image.Blocks.assign(d.entries.size(), {});
     for (size_t i = 0; i < d.entries.size(); ++i) {
         const auto at = file.begin() + d.entries[i].dwImageOffset;
@@ -131,10 +147,13 @@ pix::Result<NewItem> ItemFromPictures(pix::PictureBox& image, pix::PictureBox& m
     return item;
 }
 
-RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const NewItem& item) {
+RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const NewItem& item,
+                                 const pix::FileFingerprint* listed) {
     IconFileImage image;
-    if (auto read = ReadIconDirectory(path, image); !read)
-        return Fail("Failed to save current icon - at re-opening original file stage", read.reason());
+    auto read = ReadIconDirectory(path, image);
+    // A file changed into one that cannot be read is a changed file too.
+    if (listed && (!read || image.Read != *listed)) return ChangedOnDisk(path);
+    if (!read) return Fail("Failed to save current icon - at re-opening original file stage", read.reason());
     if (index < 0 || index > image.IconDir.idCount - 1) {
         RewriteError e = Fail(std::string("Replacing index is greater than icon entries in file. ") +
                                   "Cannot proceed to save." + "\r\n",
@@ -159,9 +178,12 @@ RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const N
     return r;
 }
 
-RewriteResult InsertEntryInFile(const std::string& path, int32_t position, const NewItem& item) {
+RewriteResult InsertEntryInFile(const std::string& path, int32_t position, const NewItem& item,
+                                const pix::FileFingerprint* listed) {
     IconFileImage image;
-    if (auto read = ReadIconDirectory(path, image); !read) return Fail("Failed to open " + path, read.reason());
+    auto read = ReadIconDirectory(path, image);
+    if (listed && (!read || image.Read != *listed)) return ChangedOnDisk(path);
+    if (!read) return Fail("Failed to open " + path, read.reason());
     if (position < 0 || position > image.IconDir.idCount)
         return Fail("Discrepancy found in the position ref to add in " + path, "no position " + std::to_string(position));
     if (image.IconDir.idCount + 1 > kMaxEntries) return Fail("Failed to save current icon - writing", "too many entries");

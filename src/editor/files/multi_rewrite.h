@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/bytes.h"
+#include "platform/fingerprint.h"
 #include "platform/grid.h"
 #include "platform/picturebox.h"
 #include "platform/result.h"
@@ -30,6 +31,8 @@ struct IconFileImage {
     ICONDIR IconDir;
     std::vector<ICONDIRENTRY> Entries;
     std::vector<pix::Bytes> Blocks;
+    // The file's bytes as they were read.
+    pix::FileFingerprint Read;
 
     void Clear();
     // The file: header, entries, then the blocks back to back in entry
@@ -58,18 +61,27 @@ pix::Result<NewItem> ItemFromPictures(pix::PictureBox& image, pix::PictureBox& m
 // A failed rewrite: the box to show (the texts of the commands) and the
 // reason behind it.
 struct RewriteError : pix::BoxError {
-    bool noSuchEntry = false;  // the entry to replace is not in the file
+    bool noSuchEntry = false;    // the entry to replace is not in the file
+    bool changedOnDisk = false;  // the file no longer holds what was read or listed
 };
+
+// Both rewrites take `listed`, the file as the user was shown it when the
+// entry or position was chosen: a file that holds other bytes by now is
+// refused with the path and kChangedSinceListed (nothing written). A file
+// changed between the rewrite's own read and its replacement is refused
+// the same way.
 using RewriteResult = pix::Result<void, RewriteError>;
 
 // Replaces entry `index` (0-based) of the file. In a cursor file the entry
 // keeps its hot spot (wPlanes, wBitCount); bReserved and, in an icon file,
 // wPlanes keep the values read.
-RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const NewItem& item);
+RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const NewItem& item,
+                                 const pix::FileFingerprint* listed = nullptr);
 
 // Inserts the item as entry `position` (0..idCount; idCount appends) of an
 // icon file: wPlanes 1, bReserved 0.
-RewriteResult InsertEntryInFile(const std::string& path, int32_t position, const NewItem& item);
+RewriteResult InsertEntryInFile(const std::string& path, int32_t position, const NewItem& item,
+                                const pix::FileFingerprint* listed = nullptr);
 
 // Appends the item as the last entry of a cursor file (idType 2 only) with
 // the hot spot in wPlanes and wBitCount. Refused: a file that is not a

@@ -688,7 +688,9 @@ public:
     // `path` with the current icon; answers its gDialogText ("" also when
     // the file cannot be read or the icon's alpha cannot be had, after
     // the box that says so).
-    std::string ChooseInMultiItemManager(int16_t mode, const std::string& path);
+    // `listed` receives the file as the manager listed it (none when it did not).
+    std::string ChooseInMultiItemManager(int16_t mode, const std::string& path,
+                                         std::optional<pix::FileFingerprint>& listed);
 
     // =====================================================================
     // Export, the file format converter, printing the current icon and the

@@ -1,6 +1,7 @@
 // The main window's life after loading: the first activation that finishes
 // the start, files named on the command line or handed over by a later copy,
 // and closing with the question about unsaved icons.
+#include <QApplication>
 #include <QWidget>
 
 #include <cmath>
@@ -25,7 +26,14 @@ namespace {
 // How often waiting hand-overs look whether the window is free again.
 constexpr int kHandOverRetryMs = 150;
 
-bool OtherWindowOpen() { return pix::forms::LoadedForms().size() > 1; }
+// A handed-over file waits while anything else has the user's attention:
+// another window of the program, a box or common dialog (a question of the
+// command under way), any other modal window, or a handler that lets events
+// run in the middle of its work.
+bool OtherWindowOpen() {
+    return pix::forms::LoadedForms().size() > 1 || pix::QuestionsUp() > 0 || QApplication::activeModalWidget() ||
+           pix::forms::InDoEvents();
+}
 
 }  // namespace
 

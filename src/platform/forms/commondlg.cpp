@@ -49,25 +49,37 @@ void LogCancelled(const char* what, const std::string& title) {
 }  // namespace
 
 FileDialogAnswer ShowFileDialog(const FileDialogRequest& r) {
-    if (Handlers().file) return Handlers().file(r);
+    if (Handlers().file) {
+        QuestionUp up;
+        return Handlers().file(r);
+    }
     LogCancelled(r.save ? "save" : "open", r.title);
     return {};
 }
 
 ColorDialogAnswer ShowColorDialog(const ColorDialogRequest& r) {
-    if (Handlers().color) return Handlers().color(r);
+    if (Handlers().color) {
+        QuestionUp up;
+        return Handlers().color(r);
+    }
     LogCancelled("colour", "");
     return {};
 }
 
 PrinterDialogAnswer ShowPrinterDialog(const PrinterDialogRequest& r) {
-    if (Handlers().printer) return Handlers().printer(r);
+    if (Handlers().printer) {
+        QuestionUp up;
+        return Handlers().printer(r);
+    }
     LogCancelled("printer", r.printerName);
     return {};
 }
 
 FolderDialogAnswer ShowFolderDialog(const FolderDialogRequest& r) {
-    if (Handlers().folder) return Handlers().folder(r);
+    if (Handlers().folder) {
+        QuestionUp up;
+        return Handlers().folder(r);
+    }
     LogCancelled("folder", r.title);
     return {};
 }

@@ -2,7 +2,10 @@
 // File, or a multi-item file opened in the editor), on files icotool packs
 // from Pillow's pictures, some with one directory byte changed by Python:
 // a file that cannot be read back after a rewrite is never rewritten again
-// (Add, Delete and Order refuse and say why, the file stays byte for byte)
+// (Add, Delete and Order refuse and say why, the file stays byte for byte),
+// nor is one another program changed after it was listed (by the main
+// window's Replace and Add either), and Order keeps the window open after
+// a failed re-read;
 // and Load refuses; Load takes the item the list was made from even when
 // the file on disk changed meanwhile; Add refuses an entry whose colour
 // count disagrees with its depth; the full list and the reposition panel
@@ -145,6 +148,194 @@ TEST_F(ManagerInProgram, AfterAFailedReReadNoCommandRewritesTheFile) {
         md.Click("cmdFullListReturn");
     });
     EXPECT_EQ(testtools::ReadBytes(file.string()), afterRemoval);
+    w.Unload();
+}
+
+// Every command that rewrites the listed file from what it listed (the
+// manager's Delete, Add and Order; the main window's Replace and Add,
+// into the file or into a copy) refuses once another program has changed
+// the file: a box names the file and says so, the file keeps the other
+// program's bytes, and the manager's lists are stale from then on.
+TEST_F(ManagerInProgram, NoCommandRewritesAFileChangedSinceItWasListed) {
+    const fs::path file = dir_ / "listed.ico";
+    const fs::path copy = dir_ / "copy.ico";
+    ASSERT_TRUE(IcoCreate(dir_ / "nine.ico", "-b 8 " + Q(Png(20, 20, "pal")) + " " + FourItemArgs(dir_) + " " +
+                                                 FourItemArgs(dir_)));
+    const std::vector<uint8_t> listed = testtools::ReadBytes((dir_ / "four.ico").string());
+    const std::vector<uint8_t> nine = testtools::ReadBytes((dir_ / "nine.ico").string());
+    const std::vector<uint8_t> damaged(listed.begin(), listed.begin() + static_cast<ptrdiff_t>(listed.size() / 2));
+    ASSERT_EQ(IcoList(dir_ / "nine.ico").size(), 9u);
+
+    enum class Command { Delete, Add, Order, OrderFromPick, Replace, AddToFile, AddToCopy };
+    struct Case {
+        const char* name;
+        Command command;
+        const std::vector<uint8_t>* changed;  // what the other program leaves
+    } cases[] = {
+        {"manager Delete, another icon file written over it", Command::Delete, &nine},
+        {"manager Add", Command::Add, &nine},
+        {"manager Order, the file damaged", Command::Order, &damaged},
+        {"manager Order from the pick panel", Command::OrderFromPick, &nine},
+        {"main window Replace", Command::Replace, &nine},
+        {"main window Add into the file", Command::AddToFile, &nine},
+        {"main window Add into a copy", Command::AddToCopy, &damaged},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testtools::WriteBytes(file.string(), listed);
+        fs::remove(copy);
+        PixoluneProgram program;
+        frmPixolune& w = program.Window();
+        FormDriver d(w);
+        auto changeOnDisk = [&] { testtools::WriteBytes(file.string(), *c.changed); };
+        pix::MsgBoxScript boxes;
+        // The manager's own commands: the refusal, then the lists are stale.
+        auto refusedAndStale = [&](frmWyIconMulti& m, FormDriver& md, const char* again) {
+            EXPECT_TRUE(boxes.done());
+            ASSERT_FALSE(boxes.shown().empty());
+            const std::string& refusal = boxes.shown().back().prompt;
+            EXPECT_EQ(refusal.rfind(file.string() + "\r\n", 0), 0u) << refusal;
+            EXPECT_NE(refusal.find("The file was changed by another program since it was listed."),
+                      std::string::npos)
+                << refusal;
+            EXPECT_TRUE(m.IsLoaded());
+            pix::MsgBoxScript stale({{kStale, vbOK}});
+            md.Click(again);
+            EXPECT_TRUE(stale.done());
+            ASSERT_FALSE(stale.shown().empty());
+            EXPECT_NE(stale.shown()[0].prompt.find("changed by another program"), std::string::npos);
+        };
+        const std::string changedBox = "The file was changed by another program since it was listed.";
+        switch (c.command) {
+            case Command::Delete:
+                OpenFromMenu(d, 0, file, [&](frmWyIconMulti& m) {
+                    FormDriver md(m, false);
+                    changeOnDisk();
+                    m.lisFullList.SetListIndex(1);
+                    boxes.expect({"Sure to remove this item permanently?", vbYes});
+                    boxes.expect({changedBox, vbOK});
+                    md.Click("cmdRemoveItem");
+                    refusedAndStale(m, md, "cmdRemoveItem");
+                });
+                break;
+            case Command::Add:
+                OpenFromMenu(d, 0, file, [&](frmWyIconMulti& m) {
+                    FormDriver md(m, false);
+                    changeOnDisk();
+                    m.lisFullList.SetListIndex(0);
+                    DialogScript pickFile({DialogAnswer::FileChosen((dir_ / "in.ico").string())});
+                    boxes.expect({changedBox, vbOK});
+                    md.Click("cmdAddItem");
+                    EXPECT_TRUE(pickFile.done());
+                    refusedAndStale(m, md, "cmdAddItem");
+                });
+                break;
+            case Command::Order:
+            case Command::OrderFromPick: {
+                auto order = [&](frmWyIconMulti& m) {
+                    FormDriver md(m, false);
+                    if (c.command == Command::OrderFromPick) md.Click("cmdReposition");
+                    ASSERT_TRUE(m.lisReposition.Visible());
+                    changeOnDisk();
+                    m.lisReposition.SetListIndex(0);
+                    md.Click("cmdShift(1)");
+                    boxes.expect({"Proceed to save repositioned sequence of items in file?", vbYes});
+                    boxes.expect({changedBox, vbOK});
+                    md.Click("cmdRepositionProceed");
+                    refusedAndStale(m, md, "cmdRepositionProceed");
+                };
+                if (c.command == Command::Order) {
+                    OpenFromMenu(d, 1, file, order);
+                } else {
+                    OpenInManager(w, file, [&](frmWyIconMulti& m) {
+                        order(m);
+                        if (m.IsLoaded()) m.Unload();
+                    });
+                }
+                break;
+            }
+            case Command::Replace:
+            case Command::AddToFile:
+            case Command::AddToCopy: {
+                if (c.command == Command::Replace) {
+                    // The 16 x 16 item loaded from the file, then changed.
+                    pix::forms::OnNextModalShow([](pix::forms::Form& f) {
+                        auto& m = static_cast<frmWyIconMulti&>(f);
+                        m.lisIcons[0].SetListIndex(0);
+                        m.cmdLoad[1].PerformClick();
+                    });
+                    ASSERT_TRUE(w.LoadIconFile(file.string(), true, false, 1, true));
+                } else {
+                    d.Menu("mnuFileNewSub", 3).Click();  // 32 x 32
+                }
+                w.Workspace().Edit().picImage.PSet(3, 3, win::RGB(255, 0, 0));
+                w.ComposePreview();
+                w.CommitEditingAreaToContainer();
+                w.Workspace().CurrentRecord().Changed = true;
+                pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+                    auto& m = static_cast<frmWyIconMulti&>(f);
+                    changeOnDisk();
+                    if (c.command == Command::Replace) {
+                        m.cboReplace.SetListIndex(m.cboReplace.ListCount() - 1);
+                        m.cmdSaveReplace.PerformClick();
+                    } else {
+                        m.cboAddToPosition.SetListIndex(0);
+                        m.cmdSaveAdd[c.command == Command::AddToFile ? 0 : 1].PerformClick();
+                    }
+                });
+                DialogScript dialogs;
+                if (c.command != Command::Replace) dialogs.expect(DialogAnswer::FileChosen(file.string()));
+                if (c.command == Command::AddToCopy) dialogs.expect(DialogAnswer::FileChosen(copy.string()));
+                boxes.expect({c.command == Command::Replace ? "Replace Item Ref" : "Insert to position ref 1.", vbYes});
+                boxes.expect({changedBox, vbOK});
+                d.Menu("mnuFileSub", c.command == Command::Replace ? 9 : 10).Click();
+                EXPECT_TRUE(dialogs.done());
+                EXPECT_TRUE(boxes.done());
+                ASSERT_FALSE(boxes.shown().empty());
+                EXPECT_EQ(boxes.shown().back().prompt.rfind(file.string() + "\r\n", 0), 0u)
+                    << boxes.shown().back().prompt;
+                EXPECT_TRUE(w.Workspace().CurrentRecord().Changed);
+                EXPECT_FALSE(fs::exists(copy));
+                w.Workspace().CurrentRecord().Changed = false;
+                break;
+            }
+        }
+        EXPECT_EQ(testtools::ReadBytes(file.string()), *c.changed);
+        w.Unload();
+    }
+}
+
+// After Order from the pick panel, a file that cannot be read back leaves
+// the manager open with stale lists, as after the other rewrites.
+TEST_F(ManagerInProgram, AFailedReReadAfterOrderKeepsTheManagerOpen) {
+    const fs::path odd = dir_ / "odd.ico";
+    fs::copy_file(dir_ / "four.ico", odd);
+    ASSERT_TRUE(SetEntryByte(odd, 2, 2, 16));
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    FormDriver d(w);
+    pix::MsgBoxScript boxes({{"Discrepancy found in coded figure in icon directory entry.", vbYes}});
+    bool openAfter = false;
+    OpenInManager(w, odd, [&](frmWyIconMulti& m) {
+        FormDriver md(m, false);
+        md.Click("cmdReposition");
+        m.lisReposition.SetListIndex(0);
+        md.Click("cmdShift(1)");
+        boxes.expect({"Proceed to save repositioned sequence of items in file?", vbYes});
+        boxes.expect({"Repositioned items sequence in", vbOK});
+        boxes.expect({"Discrepancy found in coded figure in icon directory entry.", vbNo});
+        boxes.expect({"An error has Occurred in reloading.", vbOK});
+        md.Click("cmdRepositionProceed");
+        EXPECT_TRUE(boxes.done());
+        openAfter = m.IsLoaded();
+        if (!openAfter) return;
+        EXPECT_TRUE(m.picContainer[0].Visible());
+        pix::MsgBoxScript stale({{kStale, vbOK}});
+        md.Click("cmdReposition");
+        EXPECT_TRUE(stale.done());
+        md.Click("cmdClose(0)");
+    });
+    EXPECT_TRUE(openAfter);
     w.Unload();
 }
 
@@ -403,7 +594,50 @@ TEST_F(ManagerInProgram, ListLinesKeepTheirColumns) {
     w.Unload();
 }
 
-// The list of other sizes is for reading: a click leaves no line selected.
+// Escape leaves each panel by its own way out: the full list and the
+// reposition panel go back to the pick panel, whose Escape closes the
+// manager; the reposition panel opened from the menu closes it at once.
+TEST_F(ManagerInProgram, EscapeLeavesEachPanelByItsWayOut) {
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    FormDriver d(w);
+    struct Case {
+        const char* name;
+        const char* door;  // from the pick panel; null: the menu's Reposition
+        const char* list;  // where the focus is
+        int panel;
+    } cases[] = {
+        {"full list", "cmdFullList(0)", "lisFullList", 3},
+        {"reposition", "cmdReposition", "lisReposition", 4},
+        {"reposition from the menu", nullptr, "lisReposition", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool closed = false;
+        auto escape = [&](frmWyIconMulti& m) {
+            FormDriver md(m, false);
+            if (c.door) md.Click(c.door);
+            ASSERT_TRUE(m.picContainer[c.panel].Visible());
+            pix::MsgBoxScript none;
+            md.Key(c.list, Qt::Key_Escape);
+            if (c.door) {
+                ASSERT_TRUE(m.IsLoaded());
+                EXPECT_TRUE(m.picContainer[0].Visible());
+                EXPECT_FALSE(m.picContainer[c.panel].Visible());
+                md.Key("lisIcons(0)", Qt::Key_Escape);
+            }
+            closed = !m.IsLoaded();
+            if (!closed) m.Unload();
+        };
+        if (c.door) OpenInManager(w, dir_ / "four.ico", escape);
+        else OpenFromMenu(d, 1, dir_ / "four.ico", escape);
+        EXPECT_TRUE(closed);
+    }
+    w.Unload();
+}
+
+// The list of other sizes is for reading: a click leaves no line selected
+// or marked.
 TEST_F(ManagerInProgram, TheOtherSizesListKeepsNoSelection) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
@@ -412,10 +646,15 @@ TEST_F(ManagerInProgram, TheOtherSizesListKeepsNoSelection) {
         FormDriver md(m, false);
         ASSERT_TRUE(m.fraOtherIcons.Visible());
         ASSERT_EQ(m.lisOtherIcons.ListCount(), 1);
+        const QRect list = md.GeometryInWindow("lisOtherIcons");
+        const QImage before = md.Grab().copy(list);
         for (int i = 0; i < 2; ++i) {  // the second click on the same line too
             md.ClickAt("lisOtherIcons", 30, 6);
             FormDriver::ProcessEvents();
             EXPECT_FALSE(m.lisOtherIcons.Selected(0)) << i;
+            EXPECT_EQ(m.lisOtherIcons.ListIndex(), -1) << i;
+            // Not even a pale mark stays on the line clicked.
+            EXPECT_EQ(md.Grab().copy(list), before) << i;
         }
         md.Click("cmdClose(0)");
     });

@@ -285,6 +285,36 @@ TEST_F(MainWindowOpen, AFileThatFailsToDecodeKeepsTheIconThere) {
     w.Unload();
 }
 
+// A name typed into File > Open that is no regular file (a named pipe, a
+// device) is not opened, and a box names it and says why; the icon there
+// stays.
+TEST_F(MainWindowOpen, ANameThatIsNoRegularFileIsRefusedWithABox) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    Fixture fx;
+    const std::string good = fx.MakeIcon(32, 24);
+    ASSERT_FALSE(good.empty());
+    const std::string fifo = (fx.dir / "pipe.ico").string();
+    ASSERT_EQ(Shell("mkfifo " + Q(fifo)), 0);
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d(w);
+    w.OpenFileByPath(good);
+    ASSERT_TRUE(w.Workspace().Record(0).HasIcon);
+    for (const std::string& name : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(name);
+        pix::test::DialogScript dialogs({pix::test::DialogAnswer::FileChosen(name)});
+        pix::MsgBoxScript boxes({{"not a regular file", vbOK}});
+        d.Menu("mnuFileSub", 1).Click();
+        EXPECT_TRUE(dialogs.done());
+        EXPECT_TRUE(boxes.done());
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].prompt, name + "\r\n\r\nThis file cannot be opened: not a regular file.");
+        EXPECT_EQ(w.Workspace().Record(0).FileSpec, good);
+        EXPECT_TRUE(w.Workspace().Record(0).InEditingArea);
+    }
+    w.Unload();
+}
+
 TEST_F(MainWindowOpen, TheHotSpotFlashIsPaintedOverThePictures) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     Fixture fx;

@@ -1,5 +1,6 @@
-// The main window's closing question, its unload, the hand-over box and the
-// toolbar's enabling over the states of the current icon, driven offscreen.
+// The main window's closing question, its unload, the hand-over box, files
+// handed over during another command's question, and the toolbar's
+// enabling over the states of the current icon, driven offscreen.
 #include <QWidget>
 
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "editor/shell/frmPixolune_program.h"
 #include "platform/clipboard.h"
 #include "platform/forms/forms.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
@@ -20,6 +22,67 @@
 #include "support/testtools.h"
 
 namespace {
+
+// Files handed over by later copies while a command's question is up (the
+// save question of File > Open) wait for that command: no question of
+// theirs opens over it, the command opens its own file first, and then the
+// handed-over files open in the order they came.
+TEST(MainWindowHandOvers, FilesHandedOverDuringAQuestionOpenAfterTheCommandInOrder) {
+    if (!testtools::HaveTool("convert") || !testtools::HaveTool("icotool")) GTEST_SKIP() << "no icotool";
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::Scratch s;
+    svc::ProgramFolders folders(s.dir() + "/");
+    const std::vector<std::string> colours = {"red", "green", "blue", "yellow"};
+    std::vector<std::string> icons;
+    for (const std::string& c : colours) {
+        icons.push_back(s.path(c + ".ico"));
+        ASSERT_TRUE(testtools::RunCmd("convert -size 16x16 xc:" + c + " " + testtools::Quote(icons.back() + ".png") +
+                                      " && icotool -c -o " + testtools::Quote(icons.back()) + " " +
+                                      testtools::Quote(icons.back() + ".png")));
+    }
+    const std::string& edited = icons[0];
+    const std::string& chosen = icons[1];
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d(w);
+    {
+        pix::MsgBoxScript none;
+        w.OpenFileByPath(edited);
+    }
+    ASSERT_EQ(w.Workspace().CurrentRecord().FileSpec, edited);
+    w.Workspace().CurrentRecord().Changed = true;
+
+    int questions = 0;
+    std::string shownDuringQuestion;
+    pix::MsgBoxHandler saved = pix::SetMsgBoxHandler([&](const pix::MsgBoxRequest& r) {
+        ++questions;
+        EXPECT_NE(r.prompt.find("Save current icon to file?"), std::string::npos) << r.prompt;
+        if (questions == 1) {
+            w.HandOverCommandLine(icons[2]);
+            w.HandOverCommandLine(icons[3]);
+            pix::test::FormDriver::Wait(600);  // several turns of the retry
+            shownDuringQuestion = w.Workspace().CurrentRecord().FileSpec;
+        }
+        return vbNo;  // not saved: the open goes on
+    });
+    {
+        pix::test::DialogScript dialogs({pix::test::DialogAnswer::FileChosen(chosen)});
+        d.Menu("mnuFileSub", 1).Click();
+        EXPECT_TRUE(dialogs.done());
+    }
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(shownDuringQuestion, edited);
+    EXPECT_EQ(w.Workspace().CurrentRecord().FileSpec, chosen);
+    pix::test::FormDriver::WaitUntil([&] { return w.GetFileHistory(0) == icons[3]; }, 5000);
+    pix::SetMsgBoxHandler(std::move(saved));
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(w.Workspace().CurrentRecord().FileSpec, icons[3]);
+    EXPECT_EQ(w.GetFileHistory(0), icons[3]);
+    EXPECT_EQ(w.GetFileHistory(1), icons[2]);
+    EXPECT_EQ(w.GetFileHistory(2), chosen);
+    pix::MsgBoxScript none;
+    w.Unload();
+}
 
 TEST(MainWindowClosing, TwoChangedContainersAskOnceAndNoKeepsTheWindow) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});

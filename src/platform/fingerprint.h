@@ -1,0 +1,41 @@
+// What a file held when it was read: its length and the SHA-256 of its
+// bytes. A command that rewrites a file from what it read before compares
+// the file's fingerprint now with this one; a time stamp alone would miss
+// a change made within its granularity, or one that set the time back.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace pix {
+
+struct FileFingerprint {
+    uint64_t size = 0;
+    std::array<uint8_t, 32> sha256{};
+    bool operator==(const FileFingerprint&) const = default;
+};
+
+// The SHA-256 digest of `size` bytes.
+std::array<uint8_t, 32> Sha256(const void* data, size_t size);
+
+FileFingerprint FingerprintOf(const void* data, size_t size);
+inline FileFingerprint FingerprintOf(const std::vector<uint8_t>& bytes) {
+    return FingerprintOf(bytes.data(), bytes.size());
+}
+
+// The box text of a file that no longer holds what was read from it.
+inline constexpr const char* kChangedSinceListed = "The file was changed by another program since it was listed.";
+
+// Whether `path` still holds exactly the bytes fingerprinted as `was`:
+// fails with kChangedSinceListed when it holds others, is gone, or can no
+// longer be read as a regular file of at most `maxBytes`.
+Status CheckUnchanged(const std::string& path, const FileFingerprint& was, uint64_t maxBytes);
+// Whether a failure is that of CheckUnchanged.
+bool IsChangedSinceListed(const Status& status);
+
+}  // namespace pix
