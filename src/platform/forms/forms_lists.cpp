@@ -11,7 +11,6 @@
 #include <QTextOption>
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <functional>
@@ -26,33 +25,48 @@ namespace pix::forms {
 
 namespace {
 
-// The advance of each character in one font, learnt once: a line is
-// measured as the sum of its characters' advances, without laying its text
-// out, so that measuring 100,000 lines takes a few milliseconds.
-class CharAdvances {
+// Widths of texts in one font, as the font lays them out, without laying
+// each text out: the advance of each character and the kerning of each
+// pair of characters are learnt once, and a text of Latin letters, digits
+// and signs is their sum (rounded as the font rounds a whole text). Other
+// texts are laid out. Measuring 100,000 lines takes milliseconds.
+class TextWidths {
 public:
-    explicit CharAdvances(const QFont& font) : fm_(font) { latin_.fill(-1); }
-    qreal Width(QStringView text) {
+    explicit TextWidths(const QFont& font) : fm_(font) { latin_.fill(-1); }
+    int Width(QStringView text) {
+        for (const QChar c : text)
+            if (c.unicode() >= kSimple) return qRound(fm_.horizontalAdvance(text.toString()));
         qreal w = 0;
-        for (const QChar c : text) {
-            const char16_t u = c.unicode();
-            if (u < latin_.size()) {
-                qreal& a = latin_[u];
-                if (a < 0) a = fm_.horizontalAdvance(c);
-                w += a;
-            } else {
-                auto at = other_.find(u);
-                if (at == other_.end()) at = other_.emplace(u, fm_.horizontalAdvance(c)).first;
-                w += at->second;
-            }
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            w += Advance(text[i]);
+            if (i + 1 < text.size()) w += Kerning(text[i], text[i + 1]);
         }
-        return w;
+        return qRound(w);
     }
 
 private:
+    // Characters below this are Latin letters, digits and signs, which
+    // a font lays out one after another with pair kerning only.
+    static constexpr char16_t kSimple = 0x0250;
+    static constexpr size_t kMostPairs = 65536;
+    qreal Advance(QChar c) {
+        qreal& a = latin_[c.unicode()];
+        if (a < 0) a = fm_.horizontalAdvance(c);
+        return a;
+    }
+    qreal Kerning(QChar a, QChar b) {
+        const uint32_t key = (uint32_t{a.unicode()} << 16) | b.unicode();
+        const auto at = kerning_.find(key);
+        if (at != kerning_.end()) return at->second;
+        const QChar pair[2] = {a, b};
+        const qreal k = fm_.horizontalAdvance(QString(pair, 2)) - Advance(a) - Advance(b);
+        if (kerning_.size() >= kMostPairs) kerning_.clear();  // bounded; learnt again as needed
+        kerning_.emplace(key, k);
+        return k;
+    }
     QFontMetricsF fm_;
-    std::array<qreal, 256> latin_;
-    std::unordered_map<char16_t, qreal> other_;
+    std::array<qreal, kSimple> latin_;
+    std::unordered_map<uint32_t, qreal> kerning_;
 };
 
 // Draws list lines, those holding tabs at the list's tab stops. Every line
@@ -116,13 +130,13 @@ public:
         return size;
     }
 
-    // The width of a line's text as drawn (whole pixels, rounded up).
-    int TextWidth(CharAdvances& advances, QStringView text) const {
-        if (stops_.empty()) return static_cast<int>(std::ceil(advances.Width(text)));
+    // The width of a line's text as drawn.
+    int TextWidth(TextWidths& widths, QStringView text) const {
+        if (stops_.empty()) return widths.Width(text);
         int x = 0, i = 0;
         for (const QStringView part : text.split(u'\t')) {
             if (i++ > 0) x = NextStop(x);
-            x += static_cast<int>(std::ceil(advances.Width(part)));
+            x += widths.Width(part);
         }
         return x;
     }
@@ -250,8 +264,8 @@ private:
     int Measure(int row) {
         const QListWidgetItem* it = item(row);
         if (!it) return 0;
-        if (!advances_) advances_ = std::make_unique<CharAdvances>(font());
-        return delegate_->TextWidth(*advances_, it->text());
+        if (!textWidths_) textWidths_ = std::make_unique<TextWidths>(font());
+        return delegate_->TextWidth(*textWidths_, it->text());
     }
     void Forget(int w) {
         const auto at = counts_.find(w);
@@ -260,7 +274,7 @@ private:
     void MeasureAll() {
         widths_.clear();
         counts_.clear();
-        advances_.reset();  // the font may have changed
+        textWidths_.reset();  // the font may have changed
         widths_.reserve(static_cast<size_t>(count()));
         for (int r = 0; r < count(); ++r) {
             widths_.push_back(Measure(r));
@@ -271,7 +285,7 @@ private:
     }
 
     LineDelegate* delegate_ = nullptr;
-    std::unique_ptr<CharAdvances> advances_;
+    std::unique_ptr<TextWidths> textWidths_;
     std::vector<int> widths_;    // of each line, in order
     std::map<int, int> counts_;  // how many lines have each width
 };
