@@ -191,8 +191,8 @@ TEST_F(MainWindowMultiFile, NewFileFromTheContainersInTheChosenOrder) {
         auto& f = static_cast<frmWyIconMultiNew&>(form);
         FormDriver fd(f, false);
         ASSERT_EQ(f.lisEntries.ListCount(), 3);
-        EXPECT_EQ(f.lisEntries.List(0), "1       Size  16 x 16       BPP  1");
-        EXPECT_EQ(f.lisEntries.List(2), "4       Size  48 x 48       BPP  1");
+        EXPECT_EQ(f.lisEntries.List(0), "1       Size  16 x 16\tBPP  1");
+        EXPECT_EQ(f.lisEntries.List(2), "4       Size  48 x 48\tBPP  1");
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(f.lisEntries.Checked(i));
         const std::vector<std::string> clipped = pix::test::ClippedTexts(f.widget());
         EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
