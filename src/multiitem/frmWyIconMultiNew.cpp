@@ -71,7 +71,7 @@ void frmWyIconMultiNew::Form_Load() {
         picPanelShowContainer[i].SetBorderStyle(1);
         picPanelShowContainer[i].SetBackColor(kPanelGrey);
         picPanelShow[i].SetBorderStyle(0);
-        picPanelShow[i].MoveBox(8, 8, 32, 32);
+        picPanelShow[i].MoveBox((kBoxSide - 2 - 32) / 2, (kBoxSide - 2 - 32) / 2, 32, 32);
         lblRef[i].Move(8, 8 + kBoxPitch * i + (kBoxSide - 18) / 2, 16, 18);
         lblRef[i].SetCaption(std::to_string(i + 1));
     }
