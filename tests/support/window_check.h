@@ -28,7 +28,9 @@ std::vector<std::string> CoveredControls(forms::Form& form);
 
 // One line per visible caption (of a label, a button, a check or option box,
 // a frame's title) of which some part lies under another control: "caption
-// of lblDeg is covered by cboAngle at (120, 40)". The same few panels pass.
+// of lblDeg is covered by cboAngle at (120, 40)", or that a frame's line or
+// title crosses ("caption of lblShift(0) lies on the edge of fraPanel(16)
+// at (254, 264)"). The same few panels pass.
 std::vector<std::string> CoveredCaptions(forms::Form& form);
 
 // The contrast ratio of two colours (1 to 21), as the web's accessibility
