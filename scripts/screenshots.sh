@@ -9,7 +9,8 @@
 #                  names and with a previewed icon (open_dialog_names.png,
 #                  open_dialog_preview.png) and its preview panel
 #                  (frmWyDialogEx.png), the folder picker plain and
-#                  extended, the progress bar and the viewport;
+#                  extended, the progress bar and the viewport, and the
+#                  progress window of a long write (frmWyProgressCancel);
 #   test_platform  the form run time's sample windows;
 #   test_iconfile  frmWyHeaderDiff.png, an icon whose directory disagrees
 #                  with its bitmap header;

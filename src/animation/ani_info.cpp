@@ -1,5 +1,6 @@
 #include "animation/ani_info.h"
 
+#include "platform/list_columns.h"
 #include "platform/vb.h"
 
 namespace pix::anim {
@@ -9,6 +10,8 @@ std::string AniInfoFrameLine(int32_t frameNumber, int32_t frameCount, int32_t ji
     return n + "       Jiffies:  " + std::to_string(jiffies) + "         Hot spot:   [" + std::to_string(hotX) +
            ", " + std::to_string(hotY) + "]";
 }
+
+std::string AniInfoListLine(const std::string& frameLine) { return TabBeforeColumn(frameLine, "Hot spot:"); }
 
 std::string AniInfoGroupRemark(bool fileExists, int32_t groupCount) {
     if (!fileExists) return "(ANI creation in process)";

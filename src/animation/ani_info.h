@@ -10,6 +10,10 @@ namespace pix::anim {
 // A line of the frame list: the 1-based frame number (a leading "0" below
 // 10 when there are more than 9 frames), its jiffies and its hot spot.
 std::string AniInfoFrameLine(int32_t frameNumber, int32_t frameCount, int32_t jiffies, int32_t hotX, int32_t hotY);
+// The line as the list shows it: the spaces before "Hot spot:" become one
+// tab, so that the column stands at the list's tab stop whatever the width
+// of the jiffies in a proportional font.
+std::string AniInfoListLine(const std::string& frameLine);
 // The remark at the bottom: the number of cursor groups of the saved file,
 // or "(ANI creation in process)" while the animation has no file.
 std::string AniInfoGroupRemark(bool fileExists, int32_t groupCount);

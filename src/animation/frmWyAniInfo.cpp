@@ -1,5 +1,8 @@
 #include "animation/frmWyAniInfo.h"
 
+#include <QFontMetrics>
+#include <QWidget>
+
 #include "animation/ani_info.h"
 #include "app/basWyGlobals.h"
 #include "iconfile/basICOaaa.h"
@@ -42,6 +45,9 @@ frmWyAniInfo::frmWyAniInfo() : Form("frmWyAniInfo") {
     fraComment.SetCaption("Comment");
     lblName.SetCaption("Name");
     lblArtist.SetCaption("Artist");
+    // The "Hot spot:" column stands past the widest frame number and jiffies.
+    const QFontMetrics list(lisJiffies.widget()->font());
+    lisJiffies.SetTabStops({list.horizontalAdvance("000       Jiffies:  000000") + 8});
     txbINAM.SetMaxLength(50);
     txbIART.SetMaxLength(50);
     PicIcon.SetBorderStyle(0);
@@ -62,7 +68,7 @@ void frmWyAniInfo::ShowProperties(const Request& r) {
     dialog.lblCursorCount.SetCaption(pix::anim::AniInfoGroupRemark(exists, r.groupCount));
     gFileSpec = exists ? r.fileSpec : "";
     dialog.lisJiffies.Clear();
-    for (const std::string& line : r.lines) dialog.lisJiffies.AddItem(line);
+    for (const std::string& line : r.lines) dialog.lisJiffies.AddItem(pix::anim::AniInfoListLine(line));
     if (r.currentFrame >= 0 && r.currentFrame < dialog.lisJiffies.ListCount())
         dialog.lisJiffies.SetListIndex(r.currentFrame);
     gDialogText = std::to_string(r.frameWidth);

@@ -1,5 +1,8 @@
 #include "multiitem/frmWyIconMultiNew.h"
 
+#include <QFontMetrics>
+#include <QWidget>
+
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
 #include "bitmap/basWyMain.h"
@@ -7,6 +10,7 @@
 #include "multiitem/frmWyIconMulti_file.h"
 #include "multiitem/frmWyIconMulti_parts.h"
 #include "multiitem/new_multi.h"
+#include "platform/list_columns.h"
 #include "platform/forms/control_style.h"
 #include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
@@ -21,6 +25,8 @@ namespace {
 
 constexpr win::COLORREF kPanelGrey = 0xE0E0E0;  // RGB(224, 224, 224)
 constexpr int32_t kClientWidth = 470, kClientHeight = 344;
+// The thumbnail boxes: 48 x 48 inside a one-pixel edge and a pixel of margin.
+constexpr int32_t kBoxSide = 52, kBoxPitch = 55;
 
 const LayoutEntry kIconMultiNewLayout[] = {
     {"lisEntries", -1, "", Units::Pixels, 92, 8, 300, 200},
@@ -59,15 +65,19 @@ void frmWyIconMultiNew::Form_Load() {
     SetShowInTaskbar(false);
     SetClientSize(kClientWidth, kClientHeight);
     pix::forms::ApplyLayout(*this, kIconMultiNewLayout);
+    // Each box holds the editor's largest thumbnail (48 x 48) whole.
     for (int i = 0; i < 6; ++i) {
-        picPanelShowContainer[i].MoveBox(28, 8 + 54 * i, 48, 48);
+        picPanelShowContainer[i].MoveBox(28, 8 + kBoxPitch * i, kBoxSide, kBoxSide);
         picPanelShowContainer[i].SetBorderStyle(1);
         picPanelShowContainer[i].SetBackColor(kPanelGrey);
         picPanelShow[i].SetBorderStyle(0);
-        picPanelShow[i].MoveBox(8, 8, 32, 32);
-        lblRef[i].Move(8, 24 + 54 * i, 16, 18);
+        picPanelShow[i].MoveBox((kBoxSide - 2 - 32) / 2, (kBoxSide - 2 - 32) / 2, 32, 32);
+        lblRef[i].Move(8, 8 + kBoxPitch * i + (kBoxSide - 18) / 2, 16, 18);
         lblRef[i].SetCaption(std::to_string(i + 1));
     }
+    // The "BPP" column stands at a tab stop past the widest size.
+    const QFontMetrics list(lisEntries.widget()->font());
+    lisEntries.SetTabStops({list.horizontalAdvance("0       Size  000 x 000") + 30});
     cmdShift[0].SetCaption("Up");
     cmdShift[0].SetToolTipText("Shift position up");
     cmdShift[1].SetCaption("Down");
@@ -110,7 +120,11 @@ bool frmWyIconMultiNew::CopyIconInfo(const SlotTable& inArray) {
             CloseOnActivate = true;
             return false;
         }
-        lisEntries.AddItem(mi::ContainerEntryLine(row[0], row[1], row[2], row[3]));
+        lisEntries.AddItem(pix::TabBeforeColumn(mi::ContainerEntryLine(row[0], row[1], row[2], row[3]), "BPP"));
+        // The thumbnail the caller copied, in the middle of its box.
+        auto& thumb = picPanelShow[static_cast<int>(slot)];
+        const auto& box = picPanelShowContainer[static_cast<int>(slot)];
+        thumb.Move((box.ScaleWidth() - thumb.Width()) / 2, (box.ScaleHeight() - thumb.Height()) / 2);
         if (row[3] == 32 && copyAlphaBytes) copyAlphaBytes(static_cast<int32_t>(slot), SlotAlpha[slot]);
     }
     for (int i = 0; i < lisEntries.ListCount(); ++i) lisEntries.SetChecked(i, true);

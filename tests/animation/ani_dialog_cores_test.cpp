@@ -98,6 +98,18 @@ TEST(AniExtractNames, FilesOfExtractAllAndExtractGroup) {
     EXPECT_FALSE(anim::IsSourceFile("/data/b.ani", "/data/a.ani"));
 }
 
+TEST(AniInfoTexts, TheListPutsTheHotSpotColumnAtItsTabStop) {
+    const struct {
+        const char* line;
+        const char* shown;
+    } cases[] = {
+        {"03       Jiffies:  4         Hot spot:   [15, 16]", "03       Jiffies:  4\tHot spot:   [15, 16]"},
+        {"12       Jiffies:  240         Hot spot:   [0, 0]", "12       Jiffies:  240\tHot spot:   [0, 0]"},
+        {"no column", "no column"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(anim::AniInfoListLine(c.line), c.shown) << c.line;
+}
+
 TEST(AniInfoTexts, ListLinesAndRemarks) {
     EXPECT_EQ(anim::AniInfoFrameLine(3, 20, 4, 15, 16), "03       Jiffies:  4         Hot spot:   [15, 16]");
     EXPECT_EQ(anim::AniInfoFrameLine(3, 9, 4, 0, 0), "3       Jiffies:  4         Hot spot:   [0, 0]");

@@ -620,7 +620,7 @@ TEST(AniInfoWindow, ShowsTheChosenFrameAndHandsTheTextsBack) {
             FormDriver d(f, false);
             EXPECT_EQ(f.Caption(), "ANI properties");
             EXPECT_EQ(f.lisJiffies.ListCount(), 20);
-            EXPECT_EQ(f.lisJiffies.List(0), "01       Jiffies:  24         Hot spot:   [" + std::to_string(hx) + ", " +
+            EXPECT_EQ(f.lisJiffies.List(0), "01       Jiffies:  24\tHot spot:   [" + std::to_string(hx) + ", " +
                                                  std::to_string(hy) + "]");
             EXPECT_EQ(f.lisJiffies.ListIndex(), 4);
             EXPECT_EQ(f.PicIcon.ScaleWidth(), c.frameWidth);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "app/basWyGlobals.h"
 #include "app/clsWyRC4.h"
@@ -13,6 +15,7 @@
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
 #include "support/svc_scratch.h"
+#include "support/window_check.h"
 
 using pix::test::ColourShare;
 using pix::test::FormDriver;
@@ -70,6 +73,46 @@ TEST_F(AboutWindow, AboutBoxLayoutAndTexts) {
     EXPECT_GT(ColourShare(img, QRect(top.x() + ver.x() - 1, top.y() + ver.y(), 150, 14), 0x0000C0, 40), 0.02);
     d.SaveShot("frmWyAbout");
     f.Unload();
+}
+
+TEST_F(AboutWindow, TheWindowCheckFindsAButtonOrACaptionMovedUnderTheButtons) {
+    // Each case moves a control of the box as shown, as a layout slip would
+    // place it, and the check every screenshot runs must name it.
+    struct Case {
+        const char* name;
+        std::function<void(frmWyAbout&)> plant;
+        std::vector<const char*> found;  // a piece of each fault line expected
+    } cases[] = {
+        {"as laid out", [](frmWyAbout&) {}, {}},
+        {"System Info's container 54 pixels right, under OK's",
+         [](frmWyAbout& f) {
+             f.picCmdSystemInfoContainer.Move(f.picCmdSystemInfoContainer.Left() + 54,
+                                              f.picCmdSystemInfoContainer.Top());
+         },
+         {"CmdSystemInfo is covered by cmdOk"}},
+        {"a caption under both buttons",
+         [](frmWyAbout& f) {
+             const int left = f.picCmdSystemInfoContainer.Left() - 10;
+             f.lblWarning.Move(left, f.picCmdOKContainer.Top() + 6,
+                               f.picCmdOKContainer.Left() + f.picCmdOKContainer.Width() - left, 16);
+             f.lblWarning.SetCaption("Registered to a user");
+             f.lblWarning.SetVisible(true);
+         },
+         {"caption of lblWarning is covered by CmdSystemInfo"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmWyAbout f;
+        FormDriver d(f);
+        c.plant(f);
+        FormDriver::ProcessEvents();
+        const std::vector<std::string> faults = pix::test::WindowFaults(f);
+        std::string all;
+        for (const std::string& s : faults) all += s + "\n";
+        EXPECT_EQ(faults.size(), c.found.size()) << all;
+        for (const char* piece : c.found) EXPECT_NE(all.find(piece), std::string::npos) << piece << " in\n" << all;
+        f.Unload();
+    }
 }
 
 TEST_F(AboutWindow, BannerReadsWellAndTheLogoIsTheProgramIcon) {

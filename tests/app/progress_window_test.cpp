@@ -1,8 +1,11 @@
 // The progress bar on a host window: done width, repaint economy, limits,
-// border styles and the look of the bar.
+// border styles and the look of the bar; the window of a long write.
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "app/frmWyProgressCancel.h"
 #include "app/ucProgress.h"
 #include "support/formdriver.h"
 
@@ -98,6 +101,47 @@ TEST(ProgressWindow, BarShowsDoneAndRestColours) {
     p.setValue(-1);
     img = d.Grab();
     EXPECT_GT(ColourShare(img, r, 0xC0C0C0, 0), 0.99);
+}
+
+}  // namespace
+
+namespace {
+
+// The window of a long write as a user sees it midway: its line, its bar and
+// Cancel, shot and checked like every window, then cancelled.
+TEST(ProgressCancelWindow, LooksFinishedMidwayAndCancels) {
+    // The longest line a caller gives: a six-figure count of cursor files.
+    const struct {
+        const char* caption;
+        const char* what;
+        int64_t total;
+    } c = {"Extract All", "cursor file", 806596};
+    {
+        bool shot = false;
+        OnNextModalShow([&](Form& form) {
+            auto* progress = dynamic_cast<frmWyProgressCancel*>(&form);
+            ASSERT_NE(progress, nullptr);
+            auto* between = new QTimer(progress->widget());
+            between->setInterval(0);
+            QObject::connect(between, &QTimer::timeout, between, [&, progress, between] {
+                if (progress->Result().done < 3) return;
+                between->stop();
+                FormDriver d(*progress, false);
+                d.SaveShot("frmWyProgressCancel");
+                EXPECT_EQ(progress->lblProgress.Caption().rfind(std::string("Writing ") + c.what + " ", 0), 0u);
+                d.Click("cmdCancel");
+                shot = true;
+            });
+            between->start();
+        });
+        const frmWyProgressCancel::Outcome out = frmWyProgressCancel::Run(c.caption, c.what, c.total, [](int64_t) {
+            QThread::usleep(200);
+            return true;
+        });
+        EXPECT_TRUE(shot);
+        EXPECT_TRUE(out.cancelled);
+        EXPECT_LT(out.done, c.total);
+    }
 }
 
 }  // namespace

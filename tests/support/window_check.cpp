@@ -6,11 +6,13 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QWidget>
 #include <cmath>
 #include <map>
@@ -74,19 +76,169 @@ QPoint Aim(const QWidget* w, const QRect& shown) {
     return shown.center();
 }
 
-// True when what lies over the control at the point is a panel laid over
-// that part of the window (a container of controls, as the animated-cursor
-// screen over the main window): the user sees the panel there; the control
-// is hidden, not covered by mistake.
-bool UnderPanel(const QWidget* w, const QWidget* hit) {
-    const QWidget* window = w->window();
-    const QWidget* panel = hit;
-    while (panel->parentWidget() && panel->parentWidget() != window && !panel->parentWidget()->isAncestorOf(w))
-        panel = panel->parentWidget();
-    bool holdsControls = false;
-    for (const QObject* o : panel->children())
-        if (o->isWidgetType() && o->property("pixControl").isValid()) holdsControls = true;
-    return holdsControls;
+// The panels laid over part of a window on purpose, each with the reason:
+// what lies under one of them is hidden by design while it shows, not
+// covered by mistake. Any other control over a control or a caption is a
+// fault.
+struct Overlay {
+    const char* form;
+    const char* control;
+    const char* why;
+};
+constexpr Overlay kOverlays[] = {
+    {"frmPixolune", "picANIContainer(0)",
+     "the animated-cursor screen floats over the editing area and its read-outs while it shows"},
+};
+
+// The form's control whose widget is `w` or holds it.
+const forms::Control* OwnerControl(forms::Form& form, const QWidget* w) {
+    for (const QWidget* at = w; at && at != form.widget(); at = at->parentWidget())
+        for (const forms::Control* c : form.Controls())
+            if (c->widget() == at) return c;
+    return nullptr;
+}
+
+// True when `hit`, found over `w`, is part of one of the form's overlays
+// that does not hold `w` itself.
+bool UnderOverlay(forms::Form& form, const QWidget* w, const QWidget* hit) {
+    for (const Overlay& o : kOverlays) {
+        if (form.Name() != o.form) continue;
+        for (const forms::Control* c : form.Controls()) {
+            const QWidget* panel = c->widget();
+            if (NameOf(*c) != o.control || !panel || panel->isAncestorOf(w)) continue;
+            if (panel == hit || panel->isAncestorOf(hit)) return true;
+        }
+    }
+    return false;
+}
+
+// A frame that paints no background of its own: only its edge and its title
+// hide what lies under it.
+bool SeeThroughFrame(const QWidget* w) {
+    return qobject_cast<const QGroupBox*>(w) && !w->autoFillBackground();
+}
+
+// True when what a user sees at the window's point `at` is the widget `w`
+// (or a part of it, or a container behind it, or a frame's inside over it).
+bool SeenAt(const QWidget* window, const QWidget* w, QPoint at) {
+    const QWidget* hit = window->childAt(at);
+    return !hit || hit == w || w->isAncestorOf(hit) || hit->isAncestorOf(w) || SeeThroughFrame(hit);
+}
+
+// The edge and title of a frame, in the window's coordinates: where a
+// caption laid on them is crossed by a line or hidden by the title. The
+// lines are found where the frame alone paints them (styles differ in
+// where the title puts the top line).
+std::vector<QRect> FrameEdges(const QGroupBox* g, const QWidget* window) {
+    if (g->width() < 20 || g->height() < 20) return {};
+    QImage img(g->size(), QImage::Format_RGB32);
+    img.fill(Qt::magenta);
+    const_cast<QGroupBox*>(g)->render(&img, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    // From the middle outwards: the first pixel that is not the frame's
+    // inside is its line.
+    const QRgb inside = img.pixel(g->width() / 2, g->height() / 2);
+    const int cx = g->width() - 8, cy = g->height() / 2;
+    int top = cy, bottom = cy, left = g->width() / 2, right = g->width() / 2;
+    while (top > 0 && img.pixel(cx, top - 1) == inside) --top;
+    while (bottom < g->height() - 1 && img.pixel(cx, bottom + 1) == inside) ++bottom;
+    while (left > 0 && img.pixel(left - 1, cy) == inside) --left;
+    while (right < g->width() - 1 && img.pixel(right + 1, cy) == inside) ++right;
+    top -= 2, left -= 2, ++bottom, ++right;
+    std::vector<QRect> edges = {QRect(left, top, right - left + 1, 2), QRect(left, bottom, right - left + 1, 2),
+                                QRect(left, top, 2, bottom - top + 1), QRect(right, top, 2, bottom - top + 1)};
+    if (!g->title().trimmed().isEmpty()) {
+        QStyleOptionGroupBox opt;
+        opt.initFrom(g);
+        opt.text = g->title();
+        opt.textAlignment = g->alignment();
+        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        edges.push_back(g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g));
+    }
+    const QPoint origin = g->mapTo(window, QPoint(0, 0));
+    for (QRect& r : edges) r.translate(origin);
+    return edges;
+}
+
+// The text as shown: "&&" is one ampersand, a single "&" marks the access key.
+QString ShownText(const QString& text) {
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        else if (text[i] == '&') continue;
+        out += text[i];
+    }
+    return out;
+}
+
+// The boxes of the words of a text set in `room` with the alignment: a gap
+// of spaces left for a control laid in the caption is not text.
+std::vector<QRect> WordBoxes(const QFontMetrics& fm, const QRect& room, int align, const QString& text) {
+    std::vector<QRect> out;
+    const QStringList lines = text.split('\n');
+    const int height = fm.lineSpacing() * int(lines.size());
+    int y = room.top();
+    if (align & Qt::AlignBottom) y = room.bottom() + 1 - height;
+    else if (align & Qt::AlignVCenter) y = room.top() + (room.height() - height) / 2;
+    for (const QString& line : lines) {
+        const int width = fm.horizontalAdvance(line);
+        int x = room.left();
+        if (align & Qt::AlignRight) x = room.right() + 1 - width;
+        else if (align & Qt::AlignHCenter) x = room.left() + (room.width() - width) / 2;
+        for (int i = 0; i < line.size();) {
+            if (line[i].isSpace()) {
+                ++i;
+                continue;
+            }
+            int j = i;
+            while (j < line.size() && !line[j].isSpace()) ++j;
+            // The ink of the word, from its base line.
+            const int left = x + fm.horizontalAdvance(line.left(i));
+            out.push_back(fm.tightBoundingRect(line.mid(i, j - i)).translated(left, y + fm.ascent()));
+            i = j;
+        }
+        y += fm.lineSpacing();
+    }
+    return out;
+}
+
+// Where a widget draws the words of its caption, in its own coordinates
+// (none for a widget without one).
+std::vector<QRect> CaptionWords(const QWidget* w) {
+    const QFontMetrics fm(w->font());
+    if (const auto* l = qobject_cast<const QLabel*>(w)) {
+        if (l->text().trimmed().isEmpty() || l->textFormat() == Qt::RichText) return {};
+        const int m = l->margin() + std::max(0, l->indent());
+        const QRect room = l->contentsRect().adjusted(m, l->margin(), -m, -l->margin());
+        const QString text = ShownText(l->text());
+        bool wraps = false;
+        for (const QString& line : text.split('\n')) wraps = wraps || fm.horizontalAdvance(line) > room.width();
+        if (l->wordWrap() && wraps)
+            return {fm.boundingRect(room, int(l->alignment()) | Qt::TextExpandTabs | Qt::TextWordWrap, text)};
+        return WordBoxes(fm, room, int(l->alignment()), text);
+    }
+    if (const auto* g = qobject_cast<const QGroupBox*>(w)) {
+        if (g->title().trimmed().isEmpty()) return {};
+        QStyleOptionGroupBox opt;
+        opt.initFrom(g);
+        opt.text = g->title();
+        opt.textAlignment = g->alignment();
+        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        return {g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g)};
+    }
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        if (b->text().trimmed().isEmpty()) return {};
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        if (qobject_cast<const QCheckBox*>(b))
+            return WordBoxes(fm, b->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, b),
+                             Qt::AlignLeft | Qt::AlignVCenter, ShownText(b->text()));
+        if (qobject_cast<const QRadioButton*>(b))
+            return WordBoxes(fm, b->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, b),
+                             Qt::AlignLeft | Qt::AlignVCenter, ShownText(b->text()));
+        return WordBoxes(fm, b->rect(), Qt::AlignCenter, ShownText(b->text()));
+    }
+    return {};
 }
 
 double Luminance(const QColor& c) {
@@ -125,7 +277,7 @@ std::vector<std::string> CoveredControls(forms::Form& form) {
         const QPoint at = w->mapTo(window, Aim(w, shown));
         QWidget* hit = window->childAt(at);
         if (hit == w || (hit && w->isAncestorOf(hit))) continue;
-        if (hit && UnderPanel(w, hit)) continue;
+        if (hit && UnderOverlay(form, w, hit)) continue;
         // A label or image that frames a picture laid on it is clicked on
         // its rim: one of the points halfway between its middle and its
         // corners will do.
@@ -141,6 +293,60 @@ std::vector<std::string> CoveredControls(forms::Form& form) {
         }
         out.push_back(NameOf(*c) + " is covered by " + OwnerName(form, hit ? hit : window) + " at (" +
                       std::to_string(at.x()) + ", " + std::to_string(at.y()) + ")");
+    }
+    return out;
+}
+
+std::vector<std::string> CoveredCaptions(forms::Form& form) {
+    std::vector<std::string> out;
+    QWidget* window = form.widget();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window)) continue;
+        const QRect shown = ShownPart(w);
+        for (const QRect& word : CaptionWords(w)) {
+            const QRect text = word & shown;
+            // Every second pixel of the word's box: one letter hidden is enough.
+            for (int y = text.top(); y <= text.bottom(); y += 2) {
+                for (int x = text.left(); x <= text.right(); x += 2) {
+                    const QPoint at = w->mapTo(window, QPoint(x, y));
+                    if (SeenAt(window, w, at)) continue;
+                    const QWidget* hit = window->childAt(at);
+                    if (UnderOverlay(form, w, hit)) continue;
+                    const forms::Control* owner = OwnerControl(form, w);
+                    out.push_back("caption of " + (owner ? NameOf(*owner) : OwnerName(form, w)) +
+                                  " is covered by " + OwnerName(form, hit) + " at (" + std::to_string(at.x()) +
+                                  ", " + std::to_string(at.y()) + ")");
+                    goto next;
+                }
+            }
+        }
+        // A caption on the edge or under the title of a frame it lies in or
+        // beside (the frame's own title aside), unless a container of the
+        // caption's own hides that frame.
+        for (const QGroupBox* g : window->findChildren<QGroupBox*>()) {
+            if (g == w || !g->isVisibleTo(window) || w->isAncestorOf(g)) continue;
+            bool onOpaque = false;
+            for (const QWidget* p = w->parentWidget(); p && !p->isAncestorOf(g) && p != g; p = p->parentWidget())
+                onOpaque = onOpaque || !SeeThroughFrame(p);
+            if (onOpaque) continue;
+            for (const QRect& word : CaptionWords(w)) {
+                const QRect text = (word & shown).translated(w->mapTo(window, QPoint(0, 0)));
+                if (text.isEmpty()) continue;
+                // The part of the frame a user sees: not what lies above it.
+                for (const QRect& edge : FrameEdges(g, window)) {
+                    const QRect on = text & edge & QRect(g->mapTo(window, ShownPart(g).topLeft()), ShownPart(g).size());
+                    if (on.isEmpty()) continue;
+                    const QWidget* top = window->childAt(on.center());
+                    if (!g->isAncestorOf(w) && top != w && !SeenAt(window, g, on.center())) continue;
+                    const forms::Control* owner = OwnerControl(form, w);
+                    out.push_back("caption of " + (owner ? NameOf(*owner) : OwnerName(form, w)) + " lies on the edge of " +
+                                  OwnerName(form, g) + " at (" + std::to_string(on.center().x()) + ", " +
+                                  std::to_string(on.center().y()) + ")");
+                    goto next;
+                }
+            }
+        }
+    next:;
     }
     return out;
 }
@@ -228,6 +434,14 @@ std::string TitleButtonsFault(const forms::Form& form) {
 
 std::vector<std::string> WindowFaults(forms::Form& form) {
     std::vector<std::string> out = CoveredControls(form);
+    // A control already found under another one is named once.
+    const std::vector<std::string> controls = out;
+    for (const std::string& s : CoveredCaptions(form)) {
+        const std::string name = s.substr(11, std::min(s.find(" is covered"), s.find(" lies on")) - 11);
+        bool named = false;
+        for (const std::string& c : controls) named = named || c.rfind(name + " is covered", 0) == 0;
+        if (!named) out.push_back(s);
+    }
     // A drop-down list's field shows the chosen line: the window as shown is
     // cut where that line is (lines of the machine's own, such as its mount
     // points, may be longer than any design foresaw).

@@ -1,7 +1,7 @@
 // What a user sees wrong in a window, checked on the window as it is shown:
-// a control that takes clicks lying under another one, text cut by its
-// control, disabled text too faint to read, a title wider than the title
-// bar, and title-bar buttons the window should not have.
+// a control that takes clicks or a caption lying under another one, text cut
+// by its control, disabled text too faint to read, a title wider than the
+// title bar, and title-bar buttons the window should not have.
 #pragma once
 
 #include <QColor>
@@ -21,9 +21,17 @@ namespace pix::test {
 // pictures and labels with a mouse handler) whose middle (the middle of the
 // part its containers show; of its box and caption for a check or option
 // box) is not the control itself or a part of it: "cmdOK is covered by
-// lblBack at (40, 12)". A control under a panel laid over that part of the
-// window (a container of other controls) is hidden by design, and passes.
+// lblBack at (40, 12)". Only a control under one of the few panels laid over
+// a window on purpose (each named in window_check.cpp with its reason)
+// passes: it is hidden by design while the panel shows.
 std::vector<std::string> CoveredControls(forms::Form& form);
+
+// One line per visible caption (of a label, a button, a check or option box,
+// a frame's title) of which some part lies under another control: "caption
+// of lblDeg is covered by cboAngle at (120, 40)", or that a frame's line or
+// title crosses ("caption of lblShift(0) lies on the edge of fraPanel(16)
+// at (254, 264)"). The same few panels pass.
+std::vector<std::string> CoveredCaptions(forms::Form& form);
 
 // The contrast ratio of two colours (1 to 21), as the web's accessibility
 // guidelines define it from their relative luminance.
@@ -49,7 +57,7 @@ TitleButtons ShownTitleButtons(const QWidget* window);
 // forms only; any buttons for others), else a line naming the difference.
 std::string TitleButtonsFault(const forms::Form& form);
 
-// Every fault above and every cut text (ClippedTexts) of the form's window.
+// Every fault above, covered captions included, and every cut text (ClippedTexts) of the form's window.
 std::vector<std::string> WindowFaults(forms::Form& form);
 
 }  // namespace pix::test

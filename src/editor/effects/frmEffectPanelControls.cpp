@@ -101,7 +101,7 @@ void EffectPanelControls::ApplyLayout(pix::forms::Form& form) {
         {"lblEffectsSample", -1, "fraPanel(14)", P, 48, 132, 136, 136},
         {"ckbUseSelectedColor", -1, "fraPanel(14)", P, 8, 280, 20, 18},
         {"lblUseSelectedColor", -1, "fraPanel(14)", P, 28, 280, 200, 30},
-        {"lblShift", 0, "fraPanel(16)", P, 8, 16, 220, 30},
+        {"lblShift", 0, "fraPanel(16)", P, 8, 22, 220, 30},
         {"lblShift", 1, "fraPanel(16)", P, 8, 236, 220, 16},
         {"picShiftDirBase", -1, "fraPanel(16)", P, 66, 60, 96, 96},
         {"cmdShiftRestore", -1, "fraPanel(16)", P, 66, 180, 96, 25},

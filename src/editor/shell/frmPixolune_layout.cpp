@@ -233,7 +233,7 @@ constexpr LayoutEntry kSidePanels[] = {
     {"picRotateImageSample", -1, "fraPanel(4)", P, 100, 72, 32, 32},
     {"hsrRotateImageAngle", -1, "fraPanel(4)", P, 16, 164, 200, 16},
     {"lblRotateImageSample", 1, "fraPanel(4)", P, 16, 189, 200, 15},
-    {"cboRotateImageAngle", -1, "fraPanel(4)", P, 34, 185, 64, 22},
+    {"cboRotateImageAngle", -1, "fraPanel(4)", P, 32, 185, 56, 22},
     {"cmdRotateImage", 0, "fraPanel(4)", P, 16, 212, 62, 23},
     {"cmdRotateImage", 1, "fraPanel(4)", P, 85, 212, 62, 23},
     {"cmdRotateImage", 2, "fraPanel(4)", P, 154, 212, 62, 23},

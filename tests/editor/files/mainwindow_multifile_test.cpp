@@ -191,11 +191,19 @@ TEST_F(MainWindowMultiFile, NewFileFromTheContainersInTheChosenOrder) {
         auto& f = static_cast<frmWyIconMultiNew&>(form);
         FormDriver fd(f, false);
         ASSERT_EQ(f.lisEntries.ListCount(), 3);
-        EXPECT_EQ(f.lisEntries.List(0), "1       Size  16 x 16       BPP  1");
-        EXPECT_EQ(f.lisEntries.List(2), "4       Size  48 x 48       BPP  1");
+        EXPECT_EQ(f.lisEntries.List(0), "1       Size  16 x 16\tBPP  1");
+        EXPECT_EQ(f.lisEntries.List(2), "4       Size  48 x 48\tBPP  1");
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(f.lisEntries.Checked(i));
         const std::vector<std::string> clipped = pix::test::ClippedTexts(f.widget());
         EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
+        // Each thumbnail shows whole, the 48-pixel one too, in the middle of its box.
+        for (int slot : {0, 2, 3}) {
+            const QRect box = fd.GeometryInWindow("picPanelShowContainer(" + std::to_string(slot) + ")");
+            const QRect thumb = fd.GeometryInWindow("picPanelShow(" + std::to_string(slot) + ")");
+            EXPECT_EQ(thumb.width(), slot == 3 ? 48 : slot == 2 ? 32 : 16) << slot;
+            EXPECT_TRUE(box.adjusted(1, 1, -1, -1).contains(thumb)) << slot;
+            EXPECT_LE(std::abs((thumb.center() - box.center()).x()), 1) << slot;
+        }
         fd.SaveShot("frmWyIconMultiNew");
         // Container 4's line to the top; an unticked line keeps its place in the order but is left out.
         f.lisEntries.SetListIndex(2);

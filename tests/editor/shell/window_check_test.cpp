@@ -1,5 +1,6 @@
 // The window check that every screenshot of a window runs (FormDriver::
-// SaveShot): it finds a control lying under another one, a cut caption and
+// SaveShot): it finds a control or a caption lying under another one (a
+// container of controls included), a cut caption and
 // a faint disabled caption planted in a window of its own, and passes that
 // window without them; a short message box is wide enough for its title.
 #include <gtest/gtest-spi.h>
@@ -41,11 +42,16 @@ public:
         ckbOff.Move(20, 100, 220, 20);
         ckbOff.SetCaption("Suspend antialiasing if any");
         ckbOff.SetEnabled(false);
+        picBar.Move(200, 10, 100, 40);
+        cmdIn.Move(40, 5, 56, 24);
+        cmdIn.SetCaption("In");
         fraOver.Move(280, 130, 10, 10);
     }
     forms::CommandButton cmdGo{*this, "cmdGo"};
     forms::Label lblNote{*this, "lblNote"};
     forms::CheckBox ckbOff{*this, "ckbOff"};
+    forms::PictureBoxControl picBar{*this, "picBar"};  // holds a button, as toolbars do
+    forms::CommandButton cmdIn{picBar, "cmdIn"};
     forms::Frame fraOver{*this, "fraOver"};  // made last: over the others
     int clicks = 0;
 };
@@ -61,8 +67,10 @@ TEST(WindowCheck, FindsEachPlantedFaultAndPassesTheWindowWithout) {
         {"no fault (the program's disabled grey is readable on grey)", [](frmPlanted&) {}, ""},
         {"an empty frame made after the button, over it",
          [](frmPlanted& f) { f.fraOver.Move(10, 10, 120, 40); }, "cmdGo is covered by fraOver"},
-        {"a label made after the button lies under it, as labels have no window",
-         [](frmPlanted& f) { f.lblNote.Move(10, 10, 120, 40); }, ""},
+        {"a label made after the button lies under it, as labels have no window: its caption is hidden",
+         [](frmPlanted& f) { f.lblNote.Move(30, 24, 120, 40); }, "caption of lblNote is covered by cmdGo"},
+        {"a container of controls made after the button, over it",
+         [](frmPlanted& f) { f.picBar.Move(60, 28, 120, 30); }, "cmdGo is covered by picBar"},
         {"a caption wider than its label",
          [](frmPlanted& f) {
              f.lblNote.SetWidth(60);
