@@ -156,6 +156,12 @@ void frmWyImportCrop::FillWorkArea() {
                          outer.bottom() - inner.bottom());
     const QRect want = screen->availableGeometry().marginsRemoved(frame);
     if (w->geometry() != want) w->setGeometry(want);
+    // The window manager tells the frame's size a little after the window
+    // shows: until it has, look again shortly.
+    if (frame.isNull() && w->isVisible() && FrameLooks < 20) {
+        ++FrameLooks;
+        After(50, [this] { FillWorkArea(); });
+    }
 }
 
 void frmWyImportCrop::Form_Activate() {

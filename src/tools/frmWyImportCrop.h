@@ -78,6 +78,7 @@ public:
     bool GdipStarted = false;
     uint32_t GdipToken = 0;
     bool WorkAreaFilled = false;  // the first activation placed the framed window on the work area
+    int FrameLooks = 0;           // times the frame's size was looked for again
 
 protected:
     void Form_Load() override;
