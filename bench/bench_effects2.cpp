@@ -47,7 +47,7 @@ const Icon& TheIcon() {
 
 #define FX_BENCH(name, expr)                                         \
     void BM_##name(benchmark::State& state) {                        \
-        const Icon& ic = TheIcon();                                  \
+        [[maybe_unused]] const Icon& ic = TheIcon();                 \
         for (auto _ : state) benchmark::DoNotOptimize(expr);         \
     }                                                                \
     BENCHMARK(BM_##name)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,5 @@
 // Fuzz target for the icon object's loaders: any byte string is opened by
-// the file object with every option combination, each entry drawn, its
+// the file object with one of its option combinations, each entry drawn, its
 // picture pair saved through the object's writer and read back; the module
 // loaders decode every entry with each colour basis, the cursor loader after
 // its probe; and the single-entry decoder and the header inspection must
@@ -76,13 +76,16 @@ void PaintDib(clsWyDIB& dib, pix::PictureBox& box) {
         }
 }
 
+// One of the four option combinations per input, chosen by its size, so
+// that an input costs one open, not four; inputs of other sizes take the others.
 void FileObject(size_t size) {
-    for (int combo = 0; combo < 4; ++combo) {
+    {
+        const int combo = static_cast<int>((size / 16) % 4);
         const bool acceptPNG = combo & 1, speed = combo & 2;
         clsWyICO ico;
         if (!ico.OpenICO(gPath, static_cast<int16_t>(1 + (size + combo) % 2), acceptPNG, (size & 4) != 0,
                          (size & 8) != 0, speed, 0xC0C0C0))
-            continue;
+            return;
         for (int16_t i = 0; i < ico.IconCount() && i < 4; ++i) {
             ico.EntrySkipped(i);
             clsWyDIB target;
