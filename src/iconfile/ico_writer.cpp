@@ -1,6 +1,7 @@
 #include "iconfile/ico_writer.h"
 
 #include <algorithm>
+#include <array>
 
 namespace ico {
 
@@ -117,14 +118,22 @@ bool IsStandard16Picture(const PixelPicture& pic) {
 }
 
 bool Is256Color(const PixelPicture& pic) {
-    std::vector<uint32_t> seen;
-    seen.reserve(256);
+    // The distinct colours met so far, in a table of 1024 slots (open
+    // addressing, at most a quarter full): a picture of up to 256
+    // colours is read once, without a search of the colours for each pixel.
+    constexpr uint32_t kSlots = 1024;
+    std::array<uint32_t, kSlots> colour{};
+    std::array<bool, kSlots> used{};
+    int32_t distinct = 0;
     for (int32_t x = 0; x < pic.width; ++x)
         for (int32_t y = 0; y < pic.height; ++y) {
             const uint32_t c = pic.at(x, y);
-            if (std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
-            seen.push_back(c);
-            if (seen.size() > 256) return false;
+            uint32_t k = (c * 0x9E3779B1u) >> 22;  // 10 bits
+            while (used[k] && colour[k] != c) k = (k + 1) & (kSlots - 1);
+            if (used[k]) continue;
+            used[k] = true;
+            colour[k] = c;
+            if (++distinct > 256) return false;
         }
     return true;
 }

@@ -52,6 +52,9 @@ TEST(IcoWriter, DepthAndFieldsByColours) {
          1064 + 16 * 16 + 4 * 16},
         {"257 colours", Fill(17, 16, [](int x, int y) { return static_cast<uint32_t>(y * 17 + x < 257 ? y * 17 + x : 0); }),
          -1, 24, 0, 40 + 52 * 16 + 4 * 16},
+        {"255 colours apart in the high bits",
+         Fill(16, 16, [](int x, int y) { return static_cast<uint32_t>(x == 15 && y == 15 ? 0 : (y * 16 + x) << 16); }),
+         256, 8, 0, 1064 + 16 * 16 + 4 * 16},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ico::ColorClassOf(c.image), c.wantClass) << c.name;
