@@ -303,7 +303,10 @@ TEST_F(IcoModule, Helpers) {
     EXPECT_EQ(At(p, 3, 3), 0x00FF00u);
     Paint(p, 16, 16, [](int x, int y) { return static_cast<uint32_t>(x == 15 && y == 15 ? 0 : y * 16 + x); });
     EXPECT_EQ(basICOaaa::GetPictureColorClass(p), 256);
+    // All 256 colours still fit an 8-bpp table; one more does not.
     Paint(p, 16, 16, [](int x, int y) { return static_cast<uint32_t>(y * 16 + x); });
+    EXPECT_EQ(basICOaaa::GetPictureColorClass(p), 256);
+    Paint(p, 17, 16, [](int x, int y) { return static_cast<uint32_t>(y * 17 + x < 257 ? y * 17 + x : 0); });
     EXPECT_EQ(basICOaaa::GetPictureColorClass(p), -1);
 }
 

@@ -393,7 +393,11 @@ TEST_F(IcoObject, SizesAndColourClasses) {
     Paint(p, 16, 16, [](int x, int y) { return static_cast<uint32_t>(x == 15 && y == 15 ? 0 : y * 16 + x); });
     EXPECT_EQ(ico.GetColorBitCount_Image(p), 256);
     EXPECT_TRUE(ico.Is256Color(p));
+    // All 256 colours still fit an 8-bpp table; one more does not.
     Paint(p, 16, 16, [](int x, int y) { return static_cast<uint32_t>(y * 16 + x); });
+    EXPECT_EQ(ico.GetColorBitCount_Image(p), 256);
+    EXPECT_TRUE(ico.Is256Color(p));
+    Paint(p, 17, 16, [](int x, int y) { return static_cast<uint32_t>(y * 17 + x < 257 ? y * 17 + x : 0); });
     EXPECT_EQ(ico.GetColorBitCount_Image(p), -1);
     EXPECT_FALSE(ico.Is256Color(p));
 }

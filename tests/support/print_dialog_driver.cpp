@@ -60,10 +60,6 @@ void RealPrintDialog::Poll() {
         return;
     }
     const PrintDialogChoice choice = choices_[next_++];
-    // What the dialog offers for choosing pages, as a user finds it.
-    for (const char* name : {"printRange", "pagesRadioButton"})
-        if (auto* w = dialog->findChild<QWidget*>(name); w && w->isVisibleTo(dialog) && w->isEnabled())
-            pageChoicesOffered_.push_back(name);
     auto fail = [&](const std::string& what) {
         error_ += what + "\n";
         dialog->reject();
@@ -90,6 +86,10 @@ void RealPrintDialog::Poll() {
     // holds them.
     for (QPushButton* b : dialog->findChildren<QPushButton*>())
         if (b->text().contains("Options") && b->text().contains(">>") && b->isVisible()) b->click();
+    // What the options offer for choosing pages, as a user finds them.
+    for (const char* name : {"printRange", "pagesRadioButton"})
+        if (auto* w = dialog->findChild<QWidget*>(name); w && w->isVisibleTo(dialog) && w->isEnabled())
+            pageChoicesOffered_.push_back(name);
     auto show = [dialog](QWidget* w) {
         for (QTabWidget* tabs : dialog->findChildren<QTabWidget*>())
             for (int i = 0; i < tabs->count(); ++i)
