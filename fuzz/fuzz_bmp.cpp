@@ -35,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     static const std::string path = pixfuzz::ScratchFolder() + "fuzz_bmp-" + std::to_string(::getpid()) + ".bmp";
+    static const bool removedAtExit = (pixfuzz::RemoveAtExit(path), true);
+    (void)removedAtExit;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;
     if (size > 0) std::fwrite(data, 1, size, f);

@@ -2,14 +2,27 @@
 // written (a memory file system, where the writers' flushes to the disk
 // cost nothing), else /tmp. Ends in "/".
 #pragma once
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace pixfuzz {
 
 inline const std::string& ScratchFolder() {
     static const std::string folder = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : "/tmp/";
     return folder;
+}
+
+// Removes `path` when the process ends (the list is never freed, so that it
+// outlives every other static at exit).
+inline void RemoveAtExit(const std::string& path) {
+    static auto* paths = new std::vector<std::string>;
+    if (paths->empty()) std::atexit([] {
+        for (const std::string& p : *paths) std::remove(p.c_str());
+    });
+    paths->push_back(path);
 }
 
 }  // namespace pixfuzz
