@@ -118,13 +118,9 @@ def live_children(node):
         return kids
     # The children are [init] [condition variable] condition, then [, else];
     # an else branch is the one that follows the keyword "else".
-    last = kids[-1]
-    before = None
-    for t in node.get_tokens():
-        if t.extent.start.offset >= last.extent.start.offset:
-            break
-        before = t.spelling
-    has_else = before == 'else' and len(kids) >= 3
+    between = ci.SourceRange.from_locations(kids[-2].extent.end, kids[-1].extent.start)
+    has_else = len(kids) >= 3 and any(t.spelling == 'else'
+                                      for t in node.translation_unit.get_tokens(extent=between))
     cond_at = len(kids) - (3 if has_else else 2)
     truth = constant_truth(kids[cond_at])
     if truth is None:
