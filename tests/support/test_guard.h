@@ -8,7 +8,8 @@
 // program it started (Xvfb, a copy of the program) is left holding the
 // output pipe. Started from a terminal it stays in the shell's group, so
 // Ctrl+C still reaches it. The limit is
-// PIXOLUNE_TEST_LIMIT seconds (default 420).
+// PIXOLUNE_TEST_LIMIT seconds (default 420, three times that in the
+// sanitizer build).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -82,6 +83,9 @@ inline void Start() {
     const char* copy = std::getenv("PIXOLUNE_TEST_COPY");
     if ((!copy || !*copy) && !isatty(STDOUT_FILENO)) setpgid(0, 0);
     int limit = 420;
+#if defined(__SANITIZE_ADDRESS__)
+    limit *= 3;  // the sanitizers make every test several times slower
+#endif
     if (const char* v = std::getenv("PIXOLUNE_TEST_LIMIT"); v && std::atoi(v) > 0) limit = std::atoi(v);
     static WatchState* const state = new WatchState(limit);
     std::thread([] { Watch(*state); }).detach();
