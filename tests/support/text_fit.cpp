@@ -17,16 +17,6 @@ namespace pix::test {
 
 namespace {
 
-// The text as shown: "&&" is one ampersand, a single "&" marks the access key.
-QString Shown(const QString& text) {
-    QString out;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) ++i;
-        else if (text[i] == '&') continue;
-        out += text[i];
-    }
-    return out;
-}
 
 std::string Line(const QWidget* w, const QString& text, QSize room, QSize need) {
     return w->objectName().toStdString() + " \"" + text.toStdString() + "\": room " + std::to_string(room.width()) +
@@ -43,7 +33,7 @@ std::vector<std::string> ClippedTexts(const QWidget* window) {
         const QFontMetrics fm(w->font());
         if (const auto* l = qobject_cast<const QLabel*>(w)) {
             if (l->text().isEmpty() || l->textFormat() == Qt::RichText) continue;
-            const QString text = Shown(l->text());
+            const QString text = ShownText(l->text());
             const int m = l->margin() + std::max(0, l->indent());
             const QRect room = l->contentsRect().adjusted(m, l->margin(), -m, -l->margin());
             const int flags = Qt::TextExpandTabs | (l->wordWrap() ? Qt::TextWordWrap : 0);
@@ -59,7 +49,7 @@ std::vector<std::string> ClippedTexts(const QWidget* window) {
             opt.textAlignment = g->alignment();
             opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
             const QRect label = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
-            const int need = fm.horizontalAdvance(Shown(g->title()));
+            const int need = fm.horizontalAdvance(ShownText(g->title()));
             const QSize room(g->width() - std::max(0, label.left()), g->height());
             if (need > room.width() || fm.height() > room.height())
                 out.push_back(Line(w, g->title(), room, QSize(need, fm.height())));
@@ -80,7 +70,7 @@ std::vector<std::string> ClippedTexts(const QWidget* window) {
                 out.push_back(Line(w, widest, field.size(), QSize(need, fm.height())));
         } else if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
             if (b->text().isEmpty()) continue;
-            const QString text = Shown(b->text());
+            const QString text = ShownText(b->text());
             const QStyle* st = b->style();
             int used = 0;
             if (qobject_cast<const QCheckBox*>(b))
@@ -104,6 +94,17 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     std::string s;
     for (const std::string& l : lines) s += l + "\n";
     return s;
+}
+
+// The text as shown: "&&" is one ampersand, a single "&" marks the access key.
+QString ShownText(const QString& text) {
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        else if (text[i] == '&') continue;
+        out += text[i];
+    }
+    return out;
 }
 
 }  // namespace pix::test

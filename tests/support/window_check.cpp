@@ -159,17 +159,6 @@ std::vector<QRect> FrameEdges(const QGroupBox* g, const QWidget* window) {
     return edges;
 }
 
-// The text as shown: "&&" is one ampersand, a single "&" marks the access key.
-QString ShownText(const QString& text) {
-    QString out;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) ++i;
-        else if (text[i] == '&') continue;
-        out += text[i];
-    }
-    return out;
-}
-
 // The boxes of the words of a text set in `room` with the alignment: a gap
 // of spaces left for a control laid in the caption is not text.
 std::vector<QRect> WordBoxes(const QFontMetrics& fm, const QRect& room, int align, const QString& text) {

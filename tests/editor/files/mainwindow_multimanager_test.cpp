@@ -74,6 +74,13 @@ protected:
         gDialogMode = 0;
         ScratchTest::TearDown();
     }
+    // A copy of the four-item icon whose 32 x 32 entry claims 16 colours
+    // (the reader asks about it at every reading); empty on failure.
+    fs::path OddCopy() {
+        const fs::path odd = dir_ / "odd.ico";
+        fs::copy_file(dir_ / "four.ico", odd);
+        return SetEntryByte(odd, 2, 2, 16) ? odd : fs::path();
+    }
     // Opens the manager from File > Multi-Item Icon File (0 full list, 1
     // reposition) on `file`; `inside` runs while it is shown.
     void OpenFromMenu(FormDriver& d, int item, const fs::path& file, std::function<void(frmWyIconMulti&)> inside) {
@@ -308,9 +315,8 @@ TEST_F(ManagerInProgram, NoCommandRewritesAFileChangedSinceItWasListed) {
 // After Order from the pick panel, a file that cannot be read back leaves
 // the manager open with stale lists, as after the other rewrites.
 TEST_F(ManagerInProgram, AFailedReReadAfterOrderKeepsTheManagerOpen) {
-    const fs::path odd = dir_ / "odd.ico";
-    fs::copy_file(dir_ / "four.ico", odd);
-    ASSERT_TRUE(SetEntryByte(odd, 2, 2, 16));
+    const fs::path odd = OddCopy();
+    ASSERT_FALSE(odd.empty());
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     FormDriver d(w);
@@ -348,9 +354,8 @@ TEST_F(ManagerInProgram, LoadTakesTheListedItemOrRefuses) {
 
     // An icon whose 32 x 32 entry claims 16 colours: an item deleted, the
     // re-read declined, then Load and Order.
-    const fs::path odd = dir_ / "odd.ico";
-    fs::copy_file(dir_ / "four.ico", odd);
-    ASSERT_TRUE(SetEntryByte(odd, 2, 2, 16));
+    const fs::path odd = OddCopy();
+    ASSERT_FALSE(odd.empty());
     const ContainerRecord before = w.Workspace().Record(0);
     {
         pix::MsgBoxScript boxes({{"Discrepancy found in coded figure in icon directory entry.", vbYes}});
@@ -497,9 +502,8 @@ TEST_F(ManagerInProgram, ListModesOpenOnLineZeroAndPreviewCursorAlpha) {
 // A question asked while the manager opens (the discrepancy of an entry)
 // stands over a whole window: no unplaced preview covers the list.
 TEST_F(ManagerInProgram, TheManagerIsWholeWhileItsOpeningAsks) {
-    const fs::path odd = dir_ / "odd.ico";
-    fs::copy_file(dir_ / "four.ico", odd);
-    ASSERT_TRUE(SetEntryByte(odd, 2, 2, 16));
+    const fs::path odd = OddCopy();
+    ASSERT_FALSE(odd.empty());
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     FormDriver d(w);
