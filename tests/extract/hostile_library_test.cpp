@@ -19,6 +19,7 @@
 #include "libext_window_fixture.h"
 #include "support/address_space_limit.h"
 #include "support/progress_cancel.h"
+#include "support/test_guard.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
 
@@ -153,7 +154,7 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
          },
          [&](frmWyLibExt& w, FormDriver& d, const std::string& file) {
              // Shown within its budget: one copy of the item, one picture.
-             EXPECT_LT(Open(d, "cmdOpenGroupIcons", file), 5.0);
+             EXPECT_LT(Open(d, "cmdOpenGroupIcons", file), 5.0 * testguard::kSlowdown);
              EXPECT_EQ(w.OpenGroupNo, 1);
              EXPECT_EQ(w.lisIcons.ListCount(), 10000);
              ASSERT_EQ(w.gLibItemPictures.size(), 10000u);
@@ -202,7 +203,7 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
          [&](frmWyLibExt& w, FormDriver& d, const std::string& file) {
              // Listed in well under a second on a quiet machine; the margin
              // is for a loaded one.
-             EXPECT_LT(Open(d, "cmdOpenGroupIcons", file), 3.0);
+             EXPECT_LT(Open(d, "cmdOpenGroupIcons", file), 3.0 * testguard::kSlowdown);
              EXPECT_EQ(w.GroupCount, 65535);
              EXPECT_EQ(w.GroupItemTotal, 65535);
              EXPECT_EQ(w.cboPanelNum.ListCount(), 911);

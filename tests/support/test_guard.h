@@ -77,15 +77,21 @@ private:
     WatchState& state_;
 };
 
+// How many times longer a test may take in this build: the sanitizers make
+// every test several times slower. Time bounds in tests that guard against
+// a freeze are multiplied by it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int kSlowdown = 3;
+#else
+inline constexpr int kSlowdown = 1;
+#endif
+
 // Call after InitGoogleTest. A copy of a test program started by one of its
 // tests (on a virtual display) stays in its parent's group.
 inline void Start() {
     const char* copy = std::getenv("PIXOLUNE_TEST_COPY");
     if ((!copy || !*copy) && !isatty(STDOUT_FILENO)) setpgid(0, 0);
-    int limit = 420;
-#if defined(__SANITIZE_ADDRESS__)
-    limit *= 3;  // the sanitizers make every test several times slower
-#endif
+    int limit = 420 * kSlowdown;
     if (const char* v = std::getenv("PIXOLUNE_TEST_LIMIT"); v && std::atoi(v) > 0) limit = std::atoi(v);
     static WatchState* const state = new WatchState(limit);
     std::thread([] { Watch(*state); }).detach();
