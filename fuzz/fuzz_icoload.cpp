@@ -124,13 +124,16 @@ void ModuleLoaders(size_t size) {
         image.SetInnerSize(w, h);
         mask.SetInnerSize(w, h);
         // One colour basis per entry, turned by the entry and the input's
-        // size, so that an entry costs two decodes, not four.
+        // size, so that an entry costs one or two decodes, not four.
         const int32_t basis = static_cast<int32_t>((size + static_cast<size_t>(index)) % 3);
         basICOaaa::LoadIconEntry(gPath, image, mask, header, entries, index, true, basis == 1, basis, 1, 1,
                                  basis == 2 ? 30 : 0, 0);
         gAlphaValues.clear();
-        basICOaaa::LoadIconEntry(gPath, image, mask, header, entries, index, false, false, 2, 0, 2, 0, 1);
-        gAlphaValues.clear();
+        // The load without the alpha options for every other input.
+        if ((size / 2 + static_cast<size_t>(index)) % 2 == 0) {
+            basICOaaa::LoadIconEntry(gPath, image, mask, header, entries, index, false, false, 2, 0, 2, 0, 1);
+            gAlphaValues.clear();
+        }
     }
     const std::string cursor = basICOaaa::ProbeCursorFile(gPath, header, entries);
     if (cursor != "0/0/0/0/0/0/0/0" && !entries.empty()) {
