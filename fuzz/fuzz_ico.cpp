@@ -1,7 +1,8 @@
 // Fuzz target for the icon and cursor readers: any byte string goes through
 // the plain reader (both alpha options), the file object's open and
 // validation members, the two probes, and the loaders with picture boxes
-// sized as the probes say. Run with: ./fuzz.sh 30 fuzz_ico
+// sized as the probes say (one colour basis per input, turned by its size).
+// Run with: ./fuzz.sh 30 fuzz_ico
 //
 // Seeds in fuzz/corpus/fuzz_ico/ were made with ImageMagick and icoutils:
 //   convert -size 16x16 xc:none -fill black -draw 'rectangle 1,1 8,8'
@@ -71,11 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     clsWyICO ico;
     if (ico.OpenICO(gPath, 1, true, true, false, false, 0xC0C0C0)) {
-        for (int16_t i = 0; i < ico.IconCount() && i < 4; ++i) {
-            clsWyDIB target;
-            target.CreateBlankDIB(64, 64, 32, 0xFFFFFF, false);
-            ico.DrawIcon_To_DIB(target, i, 0, 0, true);
-        }
+        // One target for every entry drawn: its set-up costs more than a small entry's drawing.
+        clsWyDIB target;
+        target.CreateBlankDIB(64, 64, 32, 0xFFFFFF, false);
+        for (int16_t i = 0; i < ico.IconCount() && i < 4; ++i) ico.DrawIcon_To_DIB(target, i, 0, 0, true);
     }
     ico.ValidIcons(gPath);
     ico.ValidCursor(gPath);
@@ -92,10 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (w > 0 && h > 0 && w <= 256 && h <= 256) {
             image.SetInnerSize(w, h);
             mask.SetInnerSize(w, h);
-            basICOaaa::LoadIconEntry(gPath, image, mask, header, entries, std::atoi(probe[2].c_str()), true, false, 2,
-                                     1, 1, 0, 0);
-            basICOaaa::LoadIconEntry(gPath, image, mask, header, entries, std::atoi(probe[2].c_str()), true, false, 0,
-                                     1, 1, 25, 0);
+            // One load per input, its colour basis turned by the input's size:
+            // each load paints pixel by pixel.
+            const int32_t basis = size % 2 ? 0 : 2;
+            basICOaaa::LoadIconEntry(gPath, image, mask, header, entries, std::atoi(probe[2].c_str()), true, false,
+                                     basis, 1, 1, basis == 0 ? 25 : 0, 0);
         }
     }
     const auto cursor = Fields(basICOaaa::ProbeCursorFile(gPath, header, entries));

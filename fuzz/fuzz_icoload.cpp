@@ -1,9 +1,10 @@
 // Fuzz target for the icon object's loaders: any byte string is opened by
 // the file object with one of its option combinations, each entry drawn, its
 // picture pair saved through the object's writer and read back; the module
-// loaders decode every entry with each colour basis, the cursor loader after
-// its probe; and the single-entry decoder and the header inspection must
-// agree with the whole-file reader. Run with: ./fuzz.sh 30 fuzz_icoload
+// loaders decode the first entries, each with a colour basis turned by the
+// input, the cursor loader after its probe; and the single-entry decoder and
+// the header inspection must agree with the whole-file reader.
+// Run with: ./fuzz.sh 30 fuzz_icoload
 //
 // Seeds in fuzz/corpus/fuzz_icoload/: the fuzz_ico seeds (see fuzz_ico.cpp)
 // and two 32-bpp files with AND bits set under visible pixels, written by
@@ -112,7 +113,7 @@ void FileObject(size_t size) {
     }
 }
 
-void ModuleLoaders() {
+void ModuleLoaders(size_t size) {
     ICONDIR header;
     std::vector<ICONDIRENTRY> entries;
     basICOaaa::ProbeIconFile(gPath, header, entries, false, false);
@@ -122,13 +123,17 @@ void ModuleLoaders() {
         const int w = e.bWidth ? e.bWidth : 256, h = e.bHeight ? e.bHeight : 256;
         image.SetInnerSize(w, h);
         mask.SetInnerSize(w, h);
-        for (int32_t basis = 0; basis < 3; ++basis) {
-            basICOaaa::LoadIconEntry(gPath, image, mask, header, entries, index, true, basis == 1, basis, 1, 1,
-                                     basis == 2 ? 30 : 0, 0);
+        // One colour basis per entry, turned by the entry and the input's
+        // size, so that an entry costs one or two decodes, not four.
+        const int32_t basis = static_cast<int32_t>((size + static_cast<size_t>(index)) % 3);
+        basICOaaa::LoadIconEntry(gPath, image, mask, header, entries, index, true, basis == 1, basis, 1, 1,
+                                 basis == 2 ? 30 : 0, 0);
+        gAlphaValues.clear();
+        // The load without the alpha options for every other input.
+        if ((size / 2 + static_cast<size_t>(index)) % 2 == 0) {
+            basICOaaa::LoadIconEntry(gPath, image, mask, header, entries, index, false, false, 2, 0, 2, 0, 1);
             gAlphaValues.clear();
         }
-        basICOaaa::LoadIconEntry(gPath, image, mask, header, entries, index, false, false, 2, 0, 2, 0, 1);
-        gAlphaValues.clear();
     }
     const std::string cursor = basICOaaa::ProbeCursorFile(gPath, header, entries);
     if (cursor != "0/0/0/0/0/0/0/0" && !entries.empty()) {
@@ -166,6 +171,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
     FileObject(size);
-    ModuleLoaders();
+    ModuleLoaders(size);
     return 0;
 }

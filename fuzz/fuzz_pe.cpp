@@ -35,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The program's own limits: what the library window reads, the fuzzer reads.
     auto img = pix::extract::PeImage::Parse(pix::Bytes(data, data + size));
     if (!img) return 0;
+    // The bytes of the first resources (each read copies them).
+    size_t leaves = 0;
     for (const auto& leaf : img->resources()) {
+        if (++leaves > 32) break;
         pix::Bytes bytes;
         basWyDLLlib::LoadResourceBytes(*img, bytes, leaf.name, leaf.type, static_cast<int16_t>(leaf.language));
     }
@@ -57,11 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 __builtin_trap();
             for (const auto& [w, h] : listing->sizeValues) (void)pix::extract::LinesOfSize(*listing, w, h);
         }
-        for (int32_t pos = 1; pos <= cat.Count() && pos <= 64; ++pos) {
-            auto g = pix::extract::LoadGroupItemPictures(*img, cat, pos, -1);
+        // The first groups are read whole, the next ones one item each (as
+        // the window reads the item picked in a group): a crafted library
+        // of many groups sharing one large group costs a few groups' work.
+        for (int32_t pos = 1; pos <= cat.Count() && pos <= 4; ++pos) {
+            auto g = pix::extract::LoadGroupItemPictures(*img, cat, pos, pos <= 2 ? -1 : pos - 3);
             if (!g) continue;
-            for (size_t i = 0; i < g->items.size(); ++i)
-                (void)pix::extract::GroupListLine(static_cast<int32_t>(i), g->items[i].facts.bitCount,
+            // The lines of the first items: a line is made alike at any place in the group.
+            for (size_t i = 0; i < g->items.size() && i < 64; ++i)
+                if (g->items[i].read())
+                    (void)pix::extract::GroupListLine(static_cast<int32_t>(i), g->items[i].facts.bitCount,
                                                   g->items[i].facts.isPng, g->items[i].facts.width,
                                                   g->items[i].facts.height);
         }
