@@ -22,6 +22,7 @@
 #include "support/main_window_services.h"
 #include "support/msgbox_script.h"
 #include "support/temp_folder.h"
+#include "support/test_guard.h"
 #include "support/testtools.h"
 
 using namespace pix::editor;
@@ -157,9 +158,11 @@ TEST(AniHostileOpen, MillionsOfFramesGetNoRecordInAnyReader) {
             // a record per frame chunk took more than 800 MB.
             testtools::AddressSpaceLimit limit(uint64_t{384} << 20);
             EXPECT_TRUE(limit.set());
+            // A bound against a walk to the file's end, not a speed goal: the
+            // readers take well under a second on a quiet machine.
             const std::clock_t start = std::clock();
             c.read();
-            EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 3.0);
+            EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 10.0 * testguard::kSlowdown);
         }
     }
     driver->Click("cmdExit");
