@@ -30,9 +30,6 @@ std::string WithReason(const pix::editor::RewriteError& e) {
 
 const char kIcoFilter[] = "Icon files (*.ico)|*.ico|";
 
-// The longest icon file the manager lists.
-constexpr uint64_t kMaxListedBytes = 256ull << 20;
-
 }  // namespace
 
 int16_t frmPixolune::CurrentIconBitCount() {
@@ -146,8 +143,8 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
         if (copy != target) {
             // The position was chosen in the file as listed: a copy of
             // something else is not made.
-            if (auto same = pix::CheckUnchanged(target, *listed, kMaxListedBytes); !same) {
-                pix::MsgBox(target + "\r\n\r\n" + pix::kChangedSinceListed, vbExclamation);
+            if (auto same = ed::CheckListed(target, *listed); !same) {
+                pix::MsgBox(WithReason(same.error()), vbExclamation);
                 return;
             }
             // The copy is made whole before anything is added to it; a

@@ -147,6 +147,11 @@ pix::Result<NewItem> ItemFromPictures(pix::PictureBox& image, pix::PictureBox& m
     return item;
 }
 
+RewriteResult CheckListed(const std::string& path, const pix::FileFingerprint& listed) {
+    if (!pix::CheckUnchanged(path, listed, kMaxFileBytes)) return ChangedOnDisk(path);
+    return {};
+}
+
 RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const NewItem& item,
                                  const pix::FileFingerprint* listed) {
     IconFileImage image;

@@ -83,6 +83,10 @@ RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const N
 RewriteResult InsertEntryInFile(const std::string& path, int32_t position, const NewItem& item,
                                 const pix::FileFingerprint* listed = nullptr);
 
+// Whether `path` still holds exactly the bytes it was listed with; when it
+// does not, the refusal every rewrite of a listed file gives.
+RewriteResult CheckListed(const std::string& path, const pix::FileFingerprint& listed);
+
 // Appends the item as the last entry of a cursor file (idType 2 only) with
 // the hot spot in wPlanes and wBitCount. Refused: a file that is not a
 // cursor file, one without a usable bitmap entry, one with more than five

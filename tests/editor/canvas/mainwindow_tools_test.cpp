@@ -203,7 +203,9 @@ TEST_F(MainWindowTools, PixelReadoutsStandApartAndShowWhole) {
         EXPECT_LT(xy1.right(), xy0.left()) << "the colour runs into the coordinates";
         EXPECT_LT(xy2.right(), xy1.left()) << "the region text runs into the colour";
         EXPECT_EQ(xy0.right(), bar.right() - 7) << "the coordinates end at the bar's right end";
-        if (c.atColumnMiddle) EXPECT_EQ(xy1.left() - bar.left(), rc.left() + rc.width() / 2 + 60);
+        if (c.atColumnMiddle) {
+            EXPECT_EQ(xy1.left() - bar.left(), rc.left() + rc.width() / 2 + 60);
+        }
         for (const std::string& line : pix::test::ClippedTexts(win))
             EXPECT_EQ(line.find("lblDispXY"), std::string::npos) << line;
         // On screen: the gap between the two read-outs is bare status bar.
