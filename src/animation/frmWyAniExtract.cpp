@@ -149,8 +149,9 @@ frmWyAniExtract::frmWyAniExtract() : Form("frmWyAniExtract") {
 
 frmWyAniExtract::~frmWyAniExtract() = default;
 
-std::string frmWyAniExtract::ExtractFromAni() {
+std::string frmWyAniExtract::ExtractFromAni(std::function<bool()> mayReplace) {
     frmWyAniExtract dialog;
+    dialog.MayReplaceIcon = std::move(mayReplace);
     dialog.CenterOnScreen();
     dialog.Show(pix::forms::vbModal);
     return gDialogText;
@@ -441,6 +442,7 @@ void frmWyAniExtract::cmdSelect_Click() {
         pix::MsgBox("No animated cursor file loaded yet", vbOKOnly, pix::kAppTitle);
         return;
     }
+    if (MayReplaceIcon && !MayReplaceIcon()) return;
     int32_t g = cboGroup.ListCount() == 0 ? -1 : static_cast<int32_t>(vb::Val(cboGroup.Text())) - 1;
     // A scratch file of its own; the main window removes it once loaded.
     const std::string d = pix::UniqueTempFile(gTempFolder, "tmpExtractAni-", ".cur");

@@ -8,9 +8,12 @@
 //
 // The editor's Extract menu calls ExtractFromAni and loads the file it
 // answers (then deletes it); "" when the dialog closed without Select.
+// Select first asks the editor whether its current icon may be replaced;
+// a No keeps the dialog as it was.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "animation/clsWyCurANI.h"
@@ -23,8 +26,12 @@
 class frmWyAniExtract : public pix::forms::Form {
 public:
     // Shows the dialog modally; answers gDialogText: the temporary cursor
-    // file of the selected frame, or "".
-    static std::string ExtractFromAni();
+    // file of the selected frame, or "". `mayReplace` is MayReplaceIcon.
+    static std::string ExtractFromAni(std::function<bool()> mayReplace);
+
+    // Asked by Select before a frame is handed back: whether the icon the
+    // frame will replace may go (it may be offered for saving first).
+    std::function<bool()> MayReplaceIcon;
 
     frmWyAniExtract();
     ~frmWyAniExtract() override;

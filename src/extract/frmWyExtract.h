@@ -24,8 +24,9 @@ class clsWyDialog;
 class frmWyExtract : public pix::forms::Form {
 public:
     // Loads the file (a temporary one-image ICO file) into container ref
-    // (0 to 5), makes it current, and deletes the file.
-    using HandBack = std::function<void(const std::string& path, int32_t ref)>;
+    // (0 to 5), makes it current, and deletes the file; false when nothing
+    // was loaded (the save question cancelled, or a failed load).
+    using HandBack = std::function<bool(const std::string& path, int32_t ref)>;
     explicit frmWyExtract(HandBack loadIntoContainer);
     ~frmWyExtract() override;
 

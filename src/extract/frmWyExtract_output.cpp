@@ -106,6 +106,11 @@ void frmWyExtract::cmdSelect_Click(int index) {
         pix::MsgBox("Failed to save item to a temp file.", vbOKOnly, pix::kAppTitle);
         return;
     }
-    if (loadIntoContainer_) loadIntoContainer_(temp, ref);
+    // Nothing loaded (the save question cancelled, or a failed load): the
+    // window stays as it was, without the scratch file.
+    if (loadIntoContainer_ && !loadIntoContainer_(temp, ref)) {
+        if (basWyMain::FileExists(temp)) basWyMain::DeleteFileIfWritable(temp);
+        return;
+    }
     if (index == 1) Unload();
 }

@@ -165,18 +165,15 @@ frmWyLibExt::~frmWyLibExt() {
     delete cboSelect;
 }
 
-std::unique_ptr<frmWyLibExt> frmWyLibExt::Make(LoadFromExtractFn loadFromExtract, PanelShowFn picPanelShow,
-                                               pix::forms::Form* mainWindow) {
+std::unique_ptr<frmWyLibExt> frmWyLibExt::Make(LoadFromExtractFn loadFromExtract, pix::forms::Form* mainWindow) {
     auto window = std::make_unique<frmWyLibExt>();
     window->LoadFromExtract = std::move(loadFromExtract);
-    window->picPanelShow_Click = std::move(picPanelShow);
     window->MainWindow = mainWindow;
     return window;
 }
 
-void frmWyLibExt::ShowLibraryExtractor(LoadFromExtractFn loadFromExtract, PanelShowFn picPanelShow,
-                                       pix::forms::Form* mainWindow) {
-    Make(std::move(loadFromExtract), std::move(picPanelShow), mainWindow)->Show(pix::forms::vbModal);
+void frmWyLibExt::ShowLibraryExtractor(LoadFromExtractFn loadFromExtract, pix::forms::Form* mainWindow) {
+    Make(std::move(loadFromExtract), mainWindow)->Show(pix::forms::vbModal);
 }
 
 frmWyLibExt::Placement frmWyLibExt::PlaceBesideMainWindow(int mainLeft, int windowWidth, int screenWidth,

@@ -8,8 +8,9 @@
 // containers through a temporary one-image file.
 //
 // The program opens it with ShowLibraryExtractor, handing in the main
-// window's two members that take an item back: picPanelShow_Click (make a
-// container current) and LoadFromExtract (load the temporary file into it).
+// window's member that takes an item back: LoadFromExtract (offer the
+// container for saving, make it current and load the temporary file into
+// it; false when nothing was loaded, and the window then stays).
 #pragma once
 
 #include <cstdint>
@@ -47,15 +48,13 @@ public:
     frmWyLibExt();
     ~frmWyLibExt() override;
 
-    using LoadFromExtractFn = std::function<void(const std::string& path, int32_t container)>;
-    using PanelShowFn = std::function<void(int32_t container)>;
-    // The window wired to the main window (placed beside it) and its two
-    // members (not shown yet).
-    static std::unique_ptr<frmWyLibExt> Make(LoadFromExtractFn loadFromExtract, PanelShowFn picPanelShow,
+    using LoadFromExtractFn = std::function<bool(const std::string& path, int32_t container)>;
+    // The window wired to the main window (placed beside it) and its
+    // member (not shown yet).
+    static std::unique_ptr<frmWyLibExt> Make(LoadFromExtractFn loadFromExtract,
                                              pix::forms::Form* mainWindow = nullptr);
     // Makes the window and shows it modally.
-    static void ShowLibraryExtractor(LoadFromExtractFn loadFromExtract, PanelShowFn picPanelShow,
-                                     pix::forms::Form* mainWindow = nullptr);
+    static void ShowLibraryExtractor(LoadFromExtractFn loadFromExtract, pix::forms::Form* mainWindow = nullptr);
 
     // Where the window goes beside the main window whose left edge is
     // `mainLeft` (all in one unit): `offset` to its right when it fits on
@@ -150,7 +149,6 @@ public:
     pix::extract::ItemPicture IndividualPicture(int32_t pos);
 
     LoadFromExtractFn LoadFromExtract;
-    PanelShowFn picPanelShow_Click;
     pix::forms::Form* MainWindow = nullptr;
 
     // ---- state

@@ -388,8 +388,12 @@ void frmWyLibExt::cmdSelect_Click(int index) {
                     vbOKOnly, pix::kAppTitle);
         return;
     }
-    if (picPanelShow_Click) picPanelShow_Click(container);
-    if (LoadFromExtract) LoadFromExtract(path, container);
+    // Nothing loaded (the save question cancelled, or a failed load): the
+    // window stays as it was, without the scratch file.
+    if (LoadFromExtract && !LoadFromExtract(path, container)) {
+        if (basWyMain::FileExists(path)) basWyMain::DeleteFileIfWritable(path);
+        return;
+    }
     if (index == 1) Unload();
 }
 

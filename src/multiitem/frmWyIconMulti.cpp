@@ -97,7 +97,7 @@ frmWyIconMulti::~frmWyIconMulti() = default;
 
 std::optional<frmWyIconMulti::Picked> frmWyIconMulti::PickItem(
     const std::string& path, int32_t currentContainer,
-    std::function<void(const std::string& tempFile, int32_t item, int32_t container)> onLoad) {
+    std::function<bool(const std::string& tempFile, int32_t item, int32_t container)> onLoad) {
     gDialogMode = 0;
     gDialogText = std::to_string(currentContainer);
     gFileSpec = path;

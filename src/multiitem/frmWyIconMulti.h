@@ -64,7 +64,7 @@ public:
     // `currentContainer` (0..5) preselected.
     static std::optional<Picked> PickItem(
         const std::string& path, int32_t currentContainer,
-        std::function<void(const std::string& tempFile, int32_t item, int32_t container)> onLoad = {});
+        std::function<bool(const std::string& tempFile, int32_t item, int32_t container)> onLoad = {});
 
     // ---- the panels, one per mode (0 pick, 1 add to, 2 replace)
     pix::forms::ControlArray<pix::forms::PictureBoxControl> picContainer;
@@ -207,9 +207,11 @@ public:
 
     // Where a Load goes (the main window's LoadFromMultiIcon): the item
     // written as a one-item file `tempFile` from the image the lists were
-    // made from, its index and the container. The file is removed after
-    // the call when it is still there.
-    std::function<void(const std::string& tempFile, int32_t item, int32_t container)> LoadFromMultiIcon;
+    // made from, its index and the container; answers whether the item was
+    // loaded (false after a Cancel of the save question or a failed load:
+    // the dialog then stays as it was). The file is removed after the call
+    // when it is still there.
+    std::function<bool(const std::string& tempFile, int32_t item, int32_t container)> LoadFromMultiIcon;
     // The last Load (none yet: empty).
     std::optional<Picked> LastLoaded;
     // The file as the dialog first listed it: an add-to or replace answer

@@ -148,9 +148,10 @@ void frmWyIconMulti::cmdLoad_Click(int index) {
     }
     gFileSpec = OriginalFileSpec;
     gMultiItemIndex = static_cast<int16_t>(item);
-    LastLoaded = Picked{item, container};
-    if (LoadFromMultiIcon) LoadFromMultiIcon(temp, item, container);
+    const bool loaded = !LoadFromMultiIcon || LoadFromMultiIcon(temp, item, container);
     if (basWyMain::FileExists(temp)) basWyMain::DeleteFileIfWritable(temp);
+    if (!loaded) return;
+    LastLoaded = Picked{item, container};
     if (index == 1) Unload();
 }
 

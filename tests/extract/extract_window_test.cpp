@@ -63,7 +63,10 @@ std::string MakeMixture(const ScratchDir& dir, std::vector<Planted>& planted) {
 
 struct Opened {
     std::vector<std::pair<std::string, int32_t>> handedBack;
-    frmWyExtract form{[this](const std::string& p, int32_t ref) { handedBack.emplace_back(p, ref); }};
+    frmWyExtract form{[this](const std::string& p, int32_t ref) {
+        handedBack.emplace_back(p, ref);
+        return true;
+    }};
 };
 
 // Shows the folder with every file and clicks the named one.

@@ -37,14 +37,14 @@ protected:
                 handedBytes_ = testtools::ReadBytes(path);
                 handedContainer_ = container;
                 std::filesystem::remove(path);
-            },
-            [this](int32_t container) { shownContainer_ = container; });
+                return true;
+            });
     }
     testtools::ScratchDir dir_;
     std::string savedTemp_;
     bool savedGdip_ = false;
     pix::Bytes handedBytes_;
-    int32_t handedContainer_ = -1, shownContainer_ = -1;
+    int32_t handedContainer_ = -1;
 };
 
 }  // namespace libext_fixture

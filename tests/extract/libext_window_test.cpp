@@ -93,7 +93,6 @@ TEST_F(LibExtWindow, GroupsOpenAndAnItemGoesToTheEditorWithWrestoolsPixels) {
     ASSERT_EQ(w->OpenGroupNo, 1);
     w->cboSelect->SetListIndex(2);
     d.Click("cmdSelect(0)");
-    EXPECT_EQ(shownContainer_, 2);
     EXPECT_EQ(handedContainer_, 2);
     ASSERT_FALSE(handedBytes_.empty());
     const std::string handed = dir_ / "handed.ico";

@@ -44,7 +44,10 @@ TEST_F(IconMultiWindow, PickPanelListsPreviewsAndLoads) {
     gFileSpec = ico_.string();
     frmWyIconMulti f;
     std::vector<std::pair<int, int>> loads;
-    f.LoadFromMultiIcon = [&](const std::string&, int32_t item, int32_t c) { loads.emplace_back(item, c); };
+    f.LoadFromMultiIcon = [&](const std::string&, int32_t item, int32_t c) {
+        loads.emplace_back(item, c);
+        return true;
+    };
     FormDriver d(f);
     ASSERT_TRUE(f.IsLoaded());
     ASSERT_EQ(f.lisIcons[0].ListCount(), 3);

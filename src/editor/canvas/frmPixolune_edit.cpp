@@ -250,7 +250,7 @@ void frmPixolune::mnuEditSubCopyToContainer_Click(int t) {
         return;
     }
     const ContainerRecord& target = Record(t);
-    const std::string q = target.HasIcon && (target.Changed || target.NotFromIconFile)
+    const std::string q = ed::HoldsUnsavedWork(target)
                               ? "You have not saved the icon in target container yet.  Proceed still?"
                               : "Copy current icon to Container " + std::to_string(t + 1) + ".  Proceed?";
     if (pix::MsgBox(q + "\r\n", vbYesNo | vbQuestion) == vbNo) return;

@@ -38,6 +38,13 @@ void DeleteHandBack(const std::string& path) {
     if (InTempFolder(path)) basWyMain::DeleteFileIfWritable(path);
 }
 
+// A handed-back icon names its origin and counts as changed: no file holds it.
+void LabelHandBack(ContainerRecord& r, const char* source, const char* fileSpec) {
+    r.Source = source;
+    r.FileSpec = fileSpec;
+    r.Changed = true;
+}
+
 }  // namespace
 
 // The windows behind items 0, 1, 3 and 7: frmWyLibExt (icons and cursors
@@ -60,18 +67,18 @@ bool frmPixolune::ShowExtractWindow(int index) {
     switch (index) {
         case 0:
             frmWyLibExt::ShowLibraryExtractor(
-                [this](const std::string& path, int32_t container) { LoadFromExtract(path, container); },
-                [this](int32_t container) { picPanelShow_Click(container); }, this);
+                [this](const std::string& path, int32_t container) { return LoadFromExtract(path, container); },
+                this);
             return true;
         case 1: {
-            frmWyExtract window([this](const std::string& path, int32_t ref) {
-                picPanelShow_Click(ref);
-                LoadFromExtract(path, ref);
-            });
+            frmWyExtract window(
+                [this](const std::string& path, int32_t ref) { return LoadFromExtract(path, ref); });
             window.Show(pix::forms::vbModal);
             return true;
         }
-        case 3: frmWyAniExtract::ExtractFromAni(); return true;
+        case 3:
+            frmWyAniExtract::ExtractFromAni([this] { return MayReplaceContainer(CurrentContainer()); });
+            return true;
         case 7: frmFolderIconExtract::ShowFolderIconExtractor(); return true;
         default: return false;
     }
@@ -129,29 +136,19 @@ void frmPixolune::mnuExtractSub_Click(int index) {
     }
 }
 
-void frmPixolune::LoadFromExtract(const std::string& inFileSpec, int32_t inPanelRef) {
+bool frmPixolune::LoadFromExtract(const std::string& inFileSpec, int32_t inPanelRef) {
     pix::DoEvents();
-    if (inPanelRef < 0 || inPanelRef > 5) return;
-    if (inFileSpec.size() <= 4 || !basWyMain::FileExists(inFileSpec)) return;
+    if (inPanelRef < 0 || inPanelRef > 5) return false;
+    if (inFileSpec.size() <= 4 || !basWyMain::FileExists(inFileSpec)) return false;
+    if (!MayReplaceContainer(inPanelRef)) return false;
     // The record written below is the loaded container's: the one named.
     if (CurrentContainer() != inPanelRef) picPanelShow_Click(inPanelRef);
-    const bool loaded = vb::UCase(vb::Right(inFileSpec, 3)) == "ICO"
-                            ? LoadIconFile(inFileSpec, false, false, 1, false)
-                            : LoadCursorFile(inFileSpec, false);
-    if (!loaded) {
+    if (!LoadHandBackFile(inFileSpec, [](ContainerRecord& r) { LabelHandBack(r, "Extracted", "(Extracted)"); })) {
         pix::MsgBox("Failed to load selected item.", vbOKOnly, "Pixolune");
-        return;
+        return false;
     }
-    TakeHandBack(Record(inPanelRef), "Extracted", "(Extracted)", "(Extracted)", inFileSpec);
-}
-
-void frmPixolune::TakeHandBack(ContainerRecord& r, const char* source, const char* fileSpec, const char* status,
-                               const std::string& path) {
-    r.Source = source;
-    r.FileSpec = fileSpec;
-    r.Changed = true;
-    StatusBar.lblStatusPanel[0].SetCaption(status);
-    DeleteHandBack(path);
+    DeleteHandBack(inFileSpec);
+    return true;
 }
 
 void frmPixolune::LoadFromAniExtract() {
@@ -163,10 +160,12 @@ void frmPixolune::LoadFromAniExtract() {
 void frmPixolune::LoadAniFrameHandBack(const std::string& path) {
     // Closed without a choice: nothing to load.
     if (path.empty() || !basWyMain::FileExists(path)) return;
-    if (!LoadIconFile(path, false, false, 1, false)) {
+    if (!LoadIconFile(path, false, false, 1, false,
+                      [](ContainerRecord& r) { LabelHandBack(r, "ANI frame", "(Extracted from ANI)"); })) {
         pix::MsgBox("Failed to load selected ANI frame.", vbOKOnly, "Pixolune");
         return;
     }
-    TakeHandBack(CurrentRecord(), "ANI frame", "(Extracted from ANI)", "FromAni", path);
-    if (Links.ChooseColorPanelPage) Links.ChooseColorPanelPage();
+    // The status bar names where the frame came from.
+    StatusBar.lblStatusPanel[0].SetCaption("FromAni");
+    DeleteHandBack(path);
 }

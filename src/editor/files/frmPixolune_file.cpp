@@ -26,7 +26,7 @@ const char* const kReminderFooter = "\n\n(To remove Reminder, untick the related
 }  // namespace
 
 bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool forceList, int16_t fileType,
-                               bool addToHistory) {
+                               bool addToHistory, const RecordLabel& label) {
     const ed::IconOpenPlan plan = ed::PlanIconOpen(path, showMessages, forceList, fileType);
     if (!plan.valid) {
         if (showMessages) pix::MsgBox(InvalidText(path), kInfoBox);
@@ -58,7 +58,7 @@ bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool 
             if (showMessages) pix::MsgBox(path + "\nFailed to load this file", kInfoBox);
             return false;
         }
-        CommitLoadedIcon(loaded, showMessages);
+        CommitLoadedIcon(loaded, showMessages, label);
         ChooseZoomFactor();
         if (addToHistory) AddToFileHistory(path);
     }
@@ -81,7 +81,7 @@ bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool 
     return true;
 }
 
-bool frmPixolune::LoadCursorFile(const std::string& path, bool showMessages) {
+bool frmPixolune::LoadCursorFile(const std::string& path, bool showMessages, const RecordLabel& label) {
     ed::LoadedIcon loaded;
     const pix::Status decoded = ed::DecodeCursorFile(path, showMessages, loaded);
     if (!decoded.ok()) {
@@ -94,16 +94,22 @@ bool frmPixolune::LoadCursorFile(const std::string& path, bool showMessages) {
             pix::MsgBox("Failed to load this cursor", kInfoBox);
         return false;
     }
-    CommitLoadedIcon(loaded, showMessages);
+    CommitLoadedIcon(loaded, showMessages, label);
     if (CurrentRecord().HasAlpha && showMessages) RemindAlphaChannel();
     return true;
 }
 
-void frmPixolune::CommitLoadedIcon(ed::LoadedIcon& loaded, bool showMessages) {
+bool frmPixolune::LoadHandBackFile(const std::string& path, const RecordLabel& label) {
+    return vb::UCase(vb::Right(path, 3)) == "ICO" ? LoadIconFile(path, false, false, 1, false, label)
+                                                  : LoadCursorFile(path, false, label);
+}
+
+void frmPixolune::CommitLoadedIcon(ed::LoadedIcon& loaded, bool showMessages, const RecordLabel& label) {
     ContainerRecord& r = CurrentRecord();
     const int w = loaded.record.Width, h = loaded.record.Height;
     r = loaded.record;
     r.Index = CurrentContainer();
+    if (label) label(r);
     ResizeContainerPictures(w, h);
     ResizeEditBuffers(w, h);
     basWyMain::CopyPic(loaded.image, Edit.picImage);
@@ -117,7 +123,7 @@ void frmPixolune::CommitLoadedIcon(ed::LoadedIcon& loaded, bool showMessages) {
     }
     ComposePreview();
     CommitEditingAreaToContainer();
-    MarkCurrentAndRefresh();
+    RefreshAfterIconEntry();
 }
 
 bool frmPixolune::OpenMultiItemList(const std::string& path) {
@@ -125,14 +131,20 @@ bool frmPixolune::OpenMultiItemList(const std::string& path) {
     gDialogMode = 0;
     gFileSpec = path;
     bool loaded = false;
+    // The command that opened the manager offered its current container
+    // for saving; any other container is offered at its first Load.
+    const int offered = CurrentContainer();
     // Each Load of the manager goes to the container chosen in its strip:
     // that container becomes current, then the item is loaded into it.
     // The manager writes the item as listed to a one-item file `temp`.
-    frmWyIconMulti::PickItem(path, CurrentContainer(), [&](const std::string& temp, int32_t item, int32_t container) {
+    frmWyIconMulti::PickItem(path, offered, [&](const std::string& temp, int32_t item, int32_t container) {
+        if (container != offered && !MayReplaceContainer(container)) return false;
         gFileSpec = path;
         gMultiItemIndex = static_cast<int16_t>(item);
         picPanelShow_Click(container);
-        if (LoadFromMultiIcon(temp, container)) loaded = true;
+        if (!LoadFromMultiIcon(temp, container)) return false;
+        loaded = true;
+        return true;
     });
     SetFocus();
     AddToFileHistory(path);
@@ -145,21 +157,17 @@ bool frmPixolune::OpenMultiItemList(const std::string& path) {
 bool frmPixolune::LoadFromMultiIcon(const std::string& tempFile, int32_t panelRef) {
     pix::DoEvents();
     if (panelRef < 0 || panelRef > 5 || tempFile.size() <= 4 || !basWyMain::FileExists(tempFile)) return false;
-    const bool loaded = vb::UCase(tempFile.substr(tempFile.size() - 3)) == "ICO"
-                            ? LoadIconFile(tempFile, false, false, 1, false)
-                            : LoadCursorFile(tempFile, false);
+    // The container holds an item of the multi-item file, not the temporary file.
+    const bool loaded = LoadHandBackFile(tempFile, [](ContainerRecord& r) {
+        r.FileSpec = gFileSpec;
+        r.IsMultiItem = true;
+        r.ItemIndex = gMultiItemIndex;
+    });
     if (!loaded) {
         pix::MsgBox("Failed to load selected item.", vbOKOnly);
         return false;
     }
     basWyMain::DeleteFileIfWritable(tempFile);
-    // The container holds an item of the multi-item file, not the temporary file.
-    ContainerRecord& r = CurrentRecord();
-    r.FileSpec = gFileSpec;
-    r.IsMultiItem = true;
-    r.ItemIndex = gMultiItemIndex;
-    StatusBar.lblStatusPanel[0].SetCaption(gFileSpec);
-    UpdateToolbarState();
     return true;
 }
 

@@ -128,9 +128,7 @@ void frmPixolune::mnuFile_Click() { UpdateFileMenuState(); }
 
 void frmPixolune::mnuFileSubImportSub_Click(int index) {
     if (index < 0 || index > 1) return;
-    if (ed::NeedsSavePrompt(Workspace().IsPanelShown(1), CurrentRecord()) &&
-        AskSaveCurrentIcon() < 2)
-        return;
+    if (!OfferCurrentIconForSaving()) return;
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     ImportImage(static_cast<int16_t>(index));
     // A dialog closed without an Import changed nothing.
@@ -153,10 +151,10 @@ void frmPixolune::mnuCaptureSub_Click(int index) {
     if (index < 0 || index > 2) return;
     if (!CurrentRecord().InEditingArea) return;
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
+    // The capture replaces the icon in the editing area.
+    if (!OfferCurrentIconForSaving()) return;
     pix::DoEvents();
     CaptureScreenToPanel(static_cast<int16_t>(index));
-    UpdateToolbarState();
-    InvalidateMenuState();
 }
 
 void frmPixolune::mnuFileSub_Click(int index) {
@@ -169,10 +167,7 @@ void frmPixolune::mnuFileSub_Click(int index) {
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     ContainerRecord& r = CurrentRecord();
     if (index == 1) {
-        if (ed::NeedsSavePrompt(Workspace().IsPanelShown(1), r)) {
-            const int16_t answer = AskSaveCurrentIcon();
-            if (answer == 0 || answer == 1) return;
-        }
+        if (!OfferCurrentIconForSaving()) return;
         ShowOpenIconDialog();
         return;
     }
@@ -241,10 +236,7 @@ void frmPixolune::mnuFileSub_Click(int index) {
 void frmPixolune::mnuFileNewSub_Click(int index) {
     if (index < 0 || index >= static_cast<int>(kNewSides.size())) return;
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
-    if (ed::NeedsSavePrompt(Workspace().IsPanelShown(1), CurrentRecord())) {
-        const int16_t answer = AskSaveCurrentIcon();
-        if (answer == 0 || answer == 1) return;
-    }
+    if (!OfferCurrentIconForSaving()) return;
     int32_t w = kNewSides[static_cast<size_t>(index)], h = w;
     if (index == 0) {
         gDialogText = "";
@@ -267,11 +259,9 @@ void frmPixolune::mnuFileNewSub_Click(int index) {
     ComposePreview();
     CommitEditingAreaToContainer();
     ChooseZoomFactor();
-    MarkCurrentAndRefresh();
+    RefreshAfterIconEntry();
     // The new icon is drawn from the main colour page.
     imgGetColorChart_Click(1);
-    UpdateToolbarState();
-    InvalidateMenuState();
 }
 
 void frmPixolune::SetUpNewIcon(int32_t width, int32_t height) {
@@ -301,9 +291,7 @@ void frmPixolune::ShowOpenIconDialog() {
         true, false, true, 1);
     if (path.size() <= 4) return;
     const int16_t fileType = vb::UCase(path.substr(path.size() - 4)) == ".ICO" ? 1 : 2;
-    if (LoadIconFile(path, true, false, fileType, true)) {
-        CurrentFilePath = path;
-        UpdateToolbarState();
-    }
-    InvalidateMenuState();
+    if (!LoadIconFile(path, true, false, fileType, true)) return;
+    CurrentFilePath = path;
+    UpdateToolbarState();
 }

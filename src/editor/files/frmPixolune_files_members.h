@@ -9,8 +9,15 @@
 // Loads an icon or cursor file into the current container: decoded into
 // scratch pictures first, so a file that fails to decode leaves the icon
 // there as it was. Answers whether it was loaded.
+// What a road writes into the loaded icon's record (its origin) before
+// the window is refreshed from it.
+using RecordLabel = std::function<void(ContainerRecord&)>;
 bool LoadIconFile(const std::string& path, bool showMessages = true, bool forceList = false,
-                  int16_t fileType = 1, bool addToHistory = true);
+                  int16_t fileType = 1, bool addToHistory = true, const RecordLabel& label = {});
+// The one-item temporary file that the multi-item manager or an extraction
+// window hands back (".ico" by its ending, any case; else a cursor), loaded
+// into the current container without messages and labelled.
+bool LoadHandBackFile(const std::string& path, const RecordLabel& label);
 // The multi-item manager's hand-back: the one-item temporary file of an
 // item loaded into the current container (panelRef, 0..5, is only
 // checked), which then names the multi-item file gFileSpec and its item
@@ -38,9 +45,10 @@ void ShowOpenIconDialog();
 // whether an item was loaded.
 bool OpenMultiItemList(const std::string& path);
 // The smaller loader of cursor files (32 x 32 and 48 x 48, entry 0).
-bool LoadCursorFile(const std::string& path, bool showMessages);
-// Commits a decoded icon to the current container and the editing area.
-void CommitLoadedIcon(pix::editor::LoadedIcon& loaded, bool showMessages);
+bool LoadCursorFile(const std::string& path, bool showMessages, const RecordLabel& label = {});
+// Commits a decoded icon to the current container and the editing area,
+// and ends in the refresh after an icon entered a container.
+void CommitLoadedIcon(pix::editor::LoadedIcon& loaded, bool showMessages, const RecordLabel& label);
 void RemindAlphaChannel();
 void RemindTransparentArea();
 
@@ -154,20 +162,18 @@ void OpenOtherImageFormat(std::string& outPath, int16_t& outHasAlpha, pix::Pictu
 
 void BuildExtractMenu();
 // Loads an extracted icon (".ico" by its ending, else a cursor) handed
-// back in a temporary file into container `inPanelRef`, which the
-// extraction window has made current; the file is deleted once loaded.
-// Bad arguments return silently; a failed load says so and keeps the file.
-void LoadFromExtract(const std::string& inFileSpec, int32_t inPanelRef);
-// Extract item 3: the frame extractor of animated cursors, then the
-// frame it hands back (LoadAniFrameHandBack on gDialogText).
+// back in a temporary file into container `inPanelRef`, made current
+// after the container was offered for saving; the file is deleted once
+// loaded. Answers whether it was loaded: bad arguments and a Cancel
+// return silently; a failed load says so and keeps the file.
+bool LoadFromExtract(const std::string& inFileSpec, int32_t inPanelRef);
+// Extract item 3: the frame extractor of animated cursors (its Select
+// offers the current container for saving first), then the frame it
+// hands back (LoadAniFrameHandBack on gDialogText).
 void LoadFromAniExtract();
 // The frame file the animated-cursor extractor named into the current
 // container; nothing when the path is empty or names no file.
 void LoadAniFrameHandBack(const std::string& path);
-// A loaded hand-back: the record names its origin, counts as changed,
-// the status bar says so, and the file (in the temporary folder) goes.
-void TakeHandBack(ContainerRecord& r, const char* source, const char* fileSpec, const char* status,
-                  const std::string& path);
 // Shows the extraction window behind Extract item `index` (0, 1, 3, 7)
 // modally; false when that window is not part of the program yet.
 bool ShowExtractWindow(int index);

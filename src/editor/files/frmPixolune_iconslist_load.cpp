@@ -1,7 +1,8 @@
 // A click on the Icons List: the entry's icon rebuilt as an image over
-// white and its AND mask, stored in the current container. The left button
-// keeps the panel for more loads; the right one leaves it and shows the
-// icon in the editing area.
+// white and its AND mask, stored in the current container once that
+// container was offered for saving. The left button keeps the panel for
+// more loads; the right one leaves it and shows the icon in the editing
+// area.
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
@@ -28,6 +29,9 @@ void frmPixolune::picIconsList_MouseUp(int button, int /*shift*/, float x, float
         list.Refresh();
         return;
     }
+    // The cell framed before this click: framed again when nothing is loaded.
+    const int column = IconsListColumn, row = IconsListRow, selection = IconsListSelection;
+    const bool framed = IconsListHighlightShown;
     HitTestIconsList(x, y);
     if (IconsListSelection == 0) return;
     const ed::IconsListEntry& entry = IconsListEntries[static_cast<size_t>(IconsListSelection - 1)];
@@ -41,10 +45,22 @@ void frmPixolune::picIconsList_MouseUp(int button, int /*shift*/, float x, float
         return;
     }
     HighlightIconsListCell();
-    if (GET_FROM_ICONLIST_TO_PANEL(IconsListSelection) && button == 2) {
+    if (!GET_FROM_ICONLIST_TO_PANEL(IconsListSelection)) {
+        if (!IconsListShown()) return;
+        IconsListColumn = column;
+        IconsListRow = row;
+        IconsListSelection = selection;
+        if (framed) HighlightIconsListCell();
+        else EraseIconsListHighlight();
+        return;
+    }
+    // The right button (or a save that ended the session) shows the icon
+    // in the editing area.
+    if (button == 2 || !IconsListShown()) {
         ShowPanel(0);
         pix::DoEvents();
-        if (Links.ChooseColorPanelPage) Links.ChooseColorPanelPage();
+        CopyContainerToEditingArea(CurrentContainer());
+        RefreshAfterIconEntry();
     }
 }
 
@@ -79,6 +95,9 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
         pix::MsgBox("Unable to retrieve this one.", vbOKOnly, "Pixolune");
         return false;
     }
+    // The icon is in hand before the question: a Save As ends the session
+    // and empties the list.
+    if (!MayReplaceContainer(CurrentContainer())) return false;
     ed::PutIconRows(Edit.picImageTemp, icon->width, icon->height, ed::IconOverColour(*icon, kWhite));
     ed::PutIconRows(Edit.picMaskTemp, icon->width, icon->height, ed::IconMask(*icon));
     PutPictureInContainer(Edit.picImageTemp, Edit.picMaskTemp, name, true, kWhite);

@@ -52,10 +52,9 @@ void frmPixolune::ImportImage(int16_t mode) {
     Edit.picTemp.ClearPicture();
     Edit.picTemp2.ClearPicture();
     ChooseZoomFactor();
-    ChooseColorPanelPage();
     ComposePreview();
     CommitEditingAreaToContainer();
-    MarkCurrentAndRefresh();
+    RefreshAfterIconEntry();
 }
 
 void frmPixolune::CaptureScreenToPanel(int16_t mode) {
@@ -82,7 +81,6 @@ void frmPixolune::CaptureScreenToPanel(int16_t mode) {
     ContainerAlpha.AllocContainerAlpha(CurrentContainer(), r, gAlphaValues, false);
     ComposePreview();
     CommitEditingAreaToContainer();
-    MarkCurrentAndRefresh();
-    ChooseColorPanelPage();
+    RefreshAfterIconEntry();
     RemindTransparentArea();
 }

@@ -163,6 +163,13 @@ public:
     void ClearStatusBar();
     void MarkCurrentAndRefresh();
     void RefreshAfterLoad();
+    // The end of every road that puts an icon into the current container
+    // (open, recent files, drop, hand-over, the multi-item manager, the
+    // extraction windows, the Icons List, import, New, capture): the
+    // container becomes the one in the editing area, the status bar is
+    // rebuilt from its record, the colour page suits the icon, and the
+    // toolbar and menus follow it.
+    void RefreshAfterIconEntry();
     void BlinkAlphaIndicator();
     // Flashes an icon pixel on the canvas and the previews; the icon itself
     // is never touched (the flash is painted over it).
@@ -621,6 +628,11 @@ public:
     // Offers the current icon for saving when it has unsaved changes, as
     // File > Open does; true when the caller may replace it.
     bool OfferCurrentIconForSaving();
+    // Whether the icon in container `target` may be replaced: when it holds
+    // unsaved work it is shown and offered for saving with the question
+    // File > Open asks. False (Cancel, or a Save As not done) leaves the
+    // containers and the current one as they were.
+    bool MayReplaceContainer(int target);
 
 private:
     std::string InvalidFileMsgPrefix;

@@ -220,24 +220,16 @@ void frmPixolune::picPanelShow_OLEDragOver(int /*index*/, const std::vector<std:
 
 void frmPixolune::picPanelShow_OLEDragDrop(int index, const std::vector<std::string>& files, float /*x*/,
                                            float /*y*/) {
-    const ed::DropStep step = ed::DropStepFor(files, NeedsSavePromptNow());
-    if (step == ed::DropStep::Refuse) return;
     const std::string path = ed::DroppedIconFile(files);
+    if (path.empty()) return;
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
-    // The icon in the editing area is offered for saving, as File > Open does.
-    if (step == ed::DropStep::AskFirst) {
-        const auto a = static_cast<ed::SaveAnswer>(AskSaveCurrentIcon());
-        if (a != ed::SaveAnswer::Saved && a != ed::SaveAnswer::DontSave) return;
-    }
+    // The container dropped on is offered for saving, as File > Open does.
+    if (!MayReplaceContainer(index)) return;
     ClearTools();
-    const int16_t previous = CurrentContainer();
-    Workspace().SetCurrentContainer(static_cast<int16_t>(index));
-    if (LoadIconFile(path, true, false, 1, true)) {
-        picPanelShow_Click(CurrentContainer());
-        if (Links.ChooseColorPanelPage) Links.ChooseColorPanelPage();
-    } else {
-        Workspace().SetCurrentContainer(previous);
-    }
+    // The icon being edited stays in its container; a failed load goes back to it.
+    const int previous = CurrentContainer();
+    if (index != previous) picPanelShow_Click(index);
+    if (!LoadIconFile(path, true, false, 1, true) && index != previous) picPanelShow_Click(previous);
 }
 
 void frmPixolune::PreparePopupMenu() {

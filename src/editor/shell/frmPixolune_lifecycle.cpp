@@ -193,14 +193,28 @@ void frmPixolune::OpenFileByPath(std::string path) {
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     if (kind == NamedFileKind::Icon) LoadIconFile(path, true, false, 1, true);
     else LoadCursorFile(path, false);
-    // Whatever the loader made of the file, the colour page follows the current icon.
-    ChooseColorPanelPage();
 }
 
 bool frmPixolune::OfferCurrentIconForSaving() {
     if (!pix::editor::NeedsSavePrompt(IconsListShown(), CurrentRecord())) return true;
     // Saved (2) or not wanted (3): the caller goes on.
     return AskSaveCurrentIcon() >= 2;
+}
+
+bool frmPixolune::MayReplaceContainer(int target) {
+    if (target < 0 || target > 5) return false;
+    if (!pix::editor::HoldsUnsavedWork(Record(target))) return true;
+    // The Icons List's session keeps no icon in the editing area: the
+    // question is about the container's own icon, and a Yes ends the
+    // session, as the Save As works on the editing area.
+    if (IconsListShown()) return AskSaveCurrentIcon() >= 2;
+    // The question is about the icon on view: another container is shown
+    // first, and shown no more after a Cancel.
+    const int previous = CurrentContainer();
+    if (target != previous) picPanelShow_Click(target);
+    if (OfferCurrentIconForSaving()) return true;
+    if (target != previous) picPanelShow_Click(previous);
+    return false;
 }
 
 // ----------------------------------------------------------------- closing

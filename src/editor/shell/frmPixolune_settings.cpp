@@ -327,7 +327,7 @@ void frmPixolune::mnuFileHistory_Click(int index) {
         }
         if (!LoadIconFile(path, true, false, 1, true)) return;
         CurrentFilePath = path;
-        ChooseColorPanelPage();
+        UpdateToolbarState();
     });
 }
 

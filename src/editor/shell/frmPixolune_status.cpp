@@ -1,5 +1,6 @@
 // The after-load refresh and the status bar: marking the container in the
-// editing area, the status panels, the blinking Alpha sign and the flash of
+// editing area, the end of every road that puts an icon into a container,
+// the status panels, the blinking Alpha sign and the flash of
 // a cursor's hot spot (painted over the pictures, never into them).
 #include "editor/canvas/view_geometry.h"
 #include "editor/shell/frmPixolune.h"
@@ -26,6 +27,13 @@ void frmPixolune::MarkCurrentAndRefresh() {
     RefreshAfterLoad();
     LayoutCanvasAndPreviews();
     MagnifyIcon();
+}
+
+void frmPixolune::RefreshAfterIconEntry() {
+    MarkCurrentAndRefresh();
+    ChooseColorPanelPage();
+    UpdateToolbarState();
+    InvalidateMenuState();
 }
 
 void frmPixolune::RefreshAfterLoad() {

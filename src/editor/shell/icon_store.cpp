@@ -46,6 +46,8 @@ bool NeedsSavePrompt(bool iconsListShown, const ContainerRecord& current) {
     return current.Changed || current.NotFromIconFile;
 }
 
+bool HoldsUnsavedWork(const ContainerRecord& r) { return r.HasIcon && (r.Changed || r.NotFromIconFile); }
+
 std::string SaveQuestion(const std::string& text) {
     if (text.empty()) return "Save current icon to file?";
     return "Save current icon to file?\r\n\r\n" + text + "\r\n";

@@ -36,6 +36,10 @@ std::string SizeCaption(int32_t width, int32_t height);
 // Whether the current icon must be offered for saving before it is replaced.
 bool NeedsSavePrompt(bool iconsListShown, const ContainerRecord& current);
 
+// Whether a container holds work that no file keeps: an edited icon, or a
+// picture that came from elsewhere than an icon file.
+bool HoldsUnsavedWork(const ContainerRecord& r);
+
 // The question of AskSaveCurrentIcon, with the caller's text when given.
 std::string SaveQuestion(const std::string& text);
 

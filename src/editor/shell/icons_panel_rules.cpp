@@ -16,11 +16,6 @@ std::string DroppedIconFile(const std::vector<std::string>& files) {
     return tail == ".ICO" || tail == ".CUR" ? path : "";
 }
 
-DropStep DropStepFor(const std::vector<std::string>& files, bool needsSavePrompt) {
-    if (DroppedIconFile(files).empty()) return DropStep::Refuse;
-    return needsSavePrompt ? DropStep::AskFirst : DropStep::Load;
-}
-
 LeaveStep LeaveStepFor(bool coloursPanelShown, bool iconsListShown, bool needsSavePrompt) {
     if (coloursPanelShown) return needsSavePrompt ? LeaveStep::Commit : LeaveStep::Nothing;
     if (iconsListShown) return LeaveStep::Nothing;

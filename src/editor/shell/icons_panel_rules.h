@@ -15,13 +15,6 @@ namespace pix::editor {
 // drop are ignored. Answers the file to load, "" when the drop is refused.
 std::string DroppedIconFile(const std::vector<std::string>& files);
 
-enum class DropStep {
-    Refuse,     // nothing happens
-    AskFirst,   // the current icon is unsaved: ask, go on only after Saved or DontSave
-    Load,
-};
-DropStep DropStepFor(const std::vector<std::string>& files, bool needsSavePrompt);
-
 // What a container switch does with the editing area it leaves.
 enum class LeaveStep {
     Commit,       // the colours panel is shown and the icon needs saving: commit it

@@ -1,5 +1,6 @@
 #include "editor/shell/status_rules.h"
 
+#include "editor/shell/icon_store.h"
 #include "platform/vb.h"
 
 namespace pix::editor {
@@ -19,7 +20,7 @@ std::string ClosingQuestion(const std::array<ContainerRecord, 6>& containers) {
     int n = 0;
     for (int i = 0; i < 6; ++i) {
         const ContainerRecord& r = containers[static_cast<size_t>(i)];
-        if (!r.HasIcon || !(r.Changed || r.NotFromIconFile)) continue;
+        if (!HoldsUnsavedWork(r)) continue;
         lines += "Icon Seq " + std::to_string(i + 1) + "    " + vb::Trim(r.FileSpec) + "\r\n";
         ++n;
     }

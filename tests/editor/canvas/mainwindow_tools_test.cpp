@@ -385,7 +385,7 @@ TEST_F(MainWindowTools, AContainerSwitchKeepsEachIconsPixelsAlphaAndChangedFlag)
     EXPECT_EQ(w->Workspace().Undo().UndoCount(), 1) << "a switch restarts the history";
 }
 
-TEST_F(MainWindowTools, DroppingAnIcoOnContainerThreeLoadsItThereAfterAskingAboutTheUnsavedIcon) {
+TEST_F(MainWindowTools, ADroppedIcoAsksAboutTheContainerItReplacesAndKeepsTheEditElsewhere) {
     const std::string other = MakeIcon(dir, "c24", 24);
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(other))});
@@ -395,16 +395,19 @@ TEST_F(MainWindowTools, DroppingAnIcoOnContainerThreeLoadsItThereAfterAskingAbou
 
     Tool(0);
     Stroke({{1, 1}});
+    ASSERT_EQ(Row(1), ".r......bbbbbbbb");
+    // Onto the edited icon's own container: the question first; Cancel keeps it.
     {
         pix::MsgBoxScript boxes({{"Save current icon", vbCancel}});
-        d->Drop("picPanelShow(3)", data, 5, 5);
+        d->Drop("picPanelShow(0)", data, 5, 5);
         EXPECT_TRUE(boxes.done());
     }
-    EXPECT_EQ(w->Workspace().CurrentContainer(), 0);
-    EXPECT_FALSE(w->Workspace().Record(3).HasIcon);
+    EXPECT_EQ(w->Workspace().Record(0).Width, 16);
+    EXPECT_EQ(Row(1), ".r......bbbbbbbb");
+    // Onto an empty container: nothing to ask, and the edit stays in its container.
     {
         // (icotool gives the 24-bit picture an alpha channel.)
-        pix::MsgBoxScript boxes({{"Save current icon", vbNo}, {"Incoming icon is with Alpha Channel", vbOK}});
+        pix::MsgBoxScript boxes({{"Incoming icon is with Alpha Channel", vbOK}});
         EXPECT_TRUE(d->Drop("picPanelShow(3)", data, 5, 5));
         EXPECT_TRUE(boxes.done());
     }
@@ -413,7 +416,9 @@ TEST_F(MainWindowTools, DroppingAnIcoOnContainerThreeLoadsItThereAfterAskingAbou
     EXPECT_EQ(w->Workspace().Record(3).Width, 24);
     EXPECT_TRUE(w->Workspace().Record(3).InEditingArea);
     EXPECT_EQ(d->Control<pix::forms::Label>("lblPanelIcon", 3).Caption(), "24x24");
+    d->Click("picPanelShow(0)");
     EXPECT_EQ(w->Workspace().Record(0).Width, 16) << "container 0 keeps its icon";
+    EXPECT_EQ(Row(1), ".r......bbbbbbbb") << "and its edit";
 }
 
 TEST_F(MainWindowTools, ThePopupMenuActsOnTheContainerUnderTheMouse) {

@@ -693,4 +693,68 @@ TEST_F(MainWindowIconsList, LookOfBothSources) {
     for (ContainerRecord& r : w.Workspace().Records()) r.Changed = false;
 }
 
+// A click replaces the current container's icon: unsaved work there is
+// offered for saving first. Cancel keeps the icon and the list with its
+// frame; No replaces it; Yes saves it (the Save As ends the session, so
+// the icon taken shows in the editing area), then replaces it.
+TEST_F(MainWindowIconsList, AClickAsksBeforeItReplacesUnsavedWork) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::ProgramFolders folders(root_.string() + "/");
+    const std::string doc = (root_ / "Quarterly.txt").string();
+    Write(doc, "text");
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d(w);
+    // Container 0: a new icon, flipped and not saved; the main colour page.
+    d.Menu("mnuFileNewSub", 3).Click();
+    d.Menu("mnuRotateSub", 0).Click();
+    ASSERT_TRUE(w.Workspace().Record(0).Changed);
+    {
+        DialogScript files{DialogAnswer::FileChosen(doc)};
+        d.Menu("mnuExtractSub", 5).PerformClick();
+    }
+    ASSERT_TRUE(w.IconsListShown());
+
+    {
+        pix::MsgBoxScript ask({{"Save current icon to file?", vbCancel}});
+        ClickEntry(d, w, 0);
+        EXPECT_TRUE(ask.done());
+    }
+    EXPECT_TRUE(w.IconsListShown());
+    EXPECT_FALSE(w.GetIconsListHighlightShown()) << "no cell was framed before";
+    EXPECT_EQ(w.Workspace().Record(0).FileSpec, "Untitled");
+    EXPECT_TRUE(w.Workspace().Record(0).Changed);
+
+    {
+        pix::MsgBoxScript ask({{"Save current icon to file?", vbNo}});
+        ClickEntry(d, w, 0);
+        EXPECT_TRUE(ask.done());
+    }
+    EXPECT_TRUE(w.IconsListShown());
+    EXPECT_TRUE(w.GetIconsListHighlightShown());
+    EXPECT_EQ(w.Workspace().Record(0).FileSpec, gDataFolder + "Quarterly_1");
+
+    // The icon taken from the list is unsaved work too: saved this time.
+    const fs::path saved = root_ / "large.ico";
+    {
+        pix::MsgBoxScript ask({{"Save current icon to file?", vbYes}});
+        DialogScript files{DialogAnswer::FileChosen(saved.string())};
+        ClickEntry(d, w, 1);
+        EXPECT_TRUE(ask.done());
+        EXPECT_TRUE(files.done());
+    }
+    EXPECT_TRUE(fs::exists(saved));
+    EXPECT_FALSE(w.IconsListShown());
+    const ContainerRecord& r = w.Workspace().Record(0);
+    EXPECT_EQ(r.FileSpec, gDataFolder + "Quarterly_2");
+    EXPECT_EQ(r.Width, 16);
+    EXPECT_TRUE(r.InEditingArea);
+    EXPECT_EQ(w.Workspace().Edit().picImage.Point(8, 8) & 0xFFFFFF, kBlue);
+    // The same refresh as every other road: the 16-colour page, the status bar.
+    EXPECT_TRUE(d.Menu("mnuPaletteSub", 0).Checked());
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblStatusPanel", 0).Caption(), r.FileSpec);
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblStatusPanel", 3).Caption(), "16 x 16");
+    w.Workspace().Record(0).NotFromIconFile = false;
+}
+
 }  // namespace

@@ -2,7 +2,8 @@
 // the library extractor opens from the menu, a group of a DLL built by
 // windres is opened there and its 32 x 32 item loaded (and the window
 // closed); the item lands in the chosen container with the pixels that
-// wrestool and icotool give.
+// wrestool and icotool give, after unsaved work there was offered for
+// saving.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -77,6 +78,64 @@ TEST(MainWindowLibExt, MenuOpensTheExtractorAndTheChosenItemLandsInTheContainer)
     EXPECT_EQ(fixtures20::CountMismatches(ref, w.Workspace().Edit().picImage, d.Control<pix::forms::PictureBoxControl>("picMask").Surface(),
                                           r.HasAlpha ? &gAlphaValues : nullptr),
               0);
+    for (ContainerRecord& c : w.Workspace().Records()) c.Changed = false;
+    w.Unload();
+    gTempFolder = savedTemp;
+    gGdipAvailable = savedGdip;
+}
+
+// Load into a container that holds unsaved work asks first: Cancel keeps
+// the icon, the current container and the extractor; No loads and closes.
+TEST(MainWindowLibExt, LoadIntoUnsavedWorkAsksFirst) {
+    EXTRACT_NEED_FIXTURE();
+    testtools::ScratchDir scratch;
+    const std::string savedTemp = gTempFolder;
+    gTempFolder = scratch.str();
+    const bool savedGdip = gGdipAvailable;
+    gGdipAvailable = true;
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d(w);
+    // Container 4: a new icon, flipped and not saved; container 0 current.
+    d.Control<pix::forms::PictureBoxControl>("picPanelShow", 4).Click();
+    d.Menu("mnuFileNewSub", 3).Click();
+    d.Menu("mnuRotateSub", 0).Click();
+    d.Control<pix::forms::PictureBoxControl>("picPanelShow", 0).Click();
+    ASSERT_TRUE(w.Workspace().Record(4).Changed);
+
+    bool driven = false;
+    QTimer::singleShot(100, [&] {
+        frmWyLibExt* lib = OpenLibraryWindow();
+        ASSERT_NE(lib, nullptr);
+        {
+            DialogScript dialogs({DialogAnswer::FileChosen(fx.dll32)});
+            lib->cmdOpenGroupIcons.PerformClick();
+        }
+        lib->cboSelect->SetListIndex(4);
+        {
+            pix::MsgBoxScript ask({{"Save current icon to file?", vbCancel}});
+            lib->cmdSelect[1].PerformClick();
+            EXPECT_TRUE(ask.done());
+        }
+        EXPECT_EQ(OpenLibraryWindow(), lib) << "the extractor stays";
+        EXPECT_EQ(w.Workspace().CurrentContainer(), 0);
+        EXPECT_EQ(w.Workspace().Record(4).FileSpec, "Untitled");
+        EXPECT_TRUE(w.Workspace().Record(4).Changed);
+        {
+            pix::MsgBoxScript ask({{"Save current icon to file?", vbNo}});
+            lib->cmdSelect[1].PerformClick();
+            EXPECT_TRUE(ask.done());
+        }
+        driven = true;
+    });
+    d.Menu("mnuExtractSub", 0).Click();
+    ASSERT_TRUE(driven);
+    EXPECT_EQ(OpenLibraryWindow(), nullptr);
+    EXPECT_EQ(w.Workspace().CurrentContainer(), 4);
+    EXPECT_EQ(w.Workspace().Record(4).Source, "Extracted");
+    for (const auto& e : fs::directory_iterator(scratch.str()))
+        EXPECT_NE(e.path().filename().string().rfind("tmpDLLExtract", 0), 0u) << e.path() << " was left behind";
     for (ContainerRecord& c : w.Workspace().Records()) c.Changed = false;
     w.Unload();
     gTempFolder = savedTemp;

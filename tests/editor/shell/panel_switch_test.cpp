@@ -68,9 +68,6 @@ TEST(IconsPanelRules, DroppedFiles) {
         {{}, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(DroppedIconFile(c.files), c.taken) << (c.files.empty() ? "" : c.files[0]);
-    EXPECT_EQ(DropStepFor({"/t/a.ico"}, true), DropStep::AskFirst);
-    EXPECT_EQ(DropStepFor({"/t/a.ico"}, false), DropStep::Load);
-    EXPECT_EQ(DropStepFor({"/t/a.bmp"}, true), DropStep::Refuse);
 }
 
 TEST(IconsPanelRules, LeavingTheEditingAreaOnASwitch) {
