@@ -193,7 +193,8 @@ TEST_F(MainWindowRoads, EveryRoadEndsInTheSameRefresh) {
         // Into the container that held the multi-item file's item.
         {"any-file extractor", 4, [&] { EXPECT_TRUE(LoadFromAnyFile(4)); }, 0, "(Extracted)", ""},
         {"multi-item Load again", 4, [&] { EXPECT_TRUE(LoadFromManager(4)); }, 1, two_, "MIF"},
-        {"ANI extractor", 4, [&] { EXPECT_TRUE(LoadFromAni()); }, 0, "FromAni", ""},
+        // A true-colour frame: the main page.
+        {"ANI extractor", 4, [&] { EXPECT_TRUE(LoadFromAni()); }, 1, "FromAni", ""},
         {"import", 5,
          [&] { pagetest::ExpectImportShowsMainPageAndReminder(w, Png(40, 24, "many").string()); }, 1,
          "(Imported)", ""},
@@ -231,7 +232,8 @@ TEST_F(MainWindowRoads, AHandBackAsksBeforeItReplacesUnsavedWork) {
     struct Road {
         const char* name;
         bool fromOther;  // the road starts with another container current
-        // Takes the road into container 3; answers whether the source window closed.
+        // Takes the road into container 3; answers whether the source window
+        // closed (a drop has none: it answers true).
         std::function<bool()> take;
         std::string fileAfter;
     };
@@ -274,7 +276,7 @@ TEST_F(MainWindowRoads, AHandBackAsksBeforeItReplacesUnsavedWork) {
             EXPECT_TRUE(ask.done()) << answer;
             const ContainerRecord& r = w.Workspace().Record(3);
             if (answer == vbCancel) {
-                EXPECT_FALSE(closed) << "the source window stays";
+                if (std::string(road.name) != "drop") EXPECT_FALSE(closed) << "the source window stays";
                 EXPECT_EQ(w.Workspace().CurrentContainer(), current);
                 EXPECT_EQ(r.FileSpec, mask4_);
                 EXPECT_TRUE(r.Changed);
