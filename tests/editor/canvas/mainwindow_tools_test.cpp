@@ -157,6 +157,8 @@ TEST_F(MainWindowTools, TheColorPickerColoursTheSwatch) {
         {"an opaque blue pixel", 12, 5, 0x0000FF},
         {"a half transparent blue pixel", 15, 0, 0x0000FF},
     };
+    // The 16-colour page: the alpha icon puts the main colour page on view.
+    d->Menu("mnuPaletteSub", 0).PerformClick();
     for (const Case& c : cases) {
         // Away from the case's colour first, so that each pick changes it.
         Tool(0);
@@ -174,8 +176,10 @@ TEST_F(MainWindowTools, TheColorPickerColoursTheSwatch) {
 }
 
 TEST_F(MainWindowTools, PixelReadoutsStandApartAndShowWhole) {
-    // A white pixel gives the longest colour text.
+    // A white pixel gives the longest colour text (white from the 16-colour
+    // page; the alpha icon puts the main colour page on view).
     Tool(0);
+    d->Menu("mnuPaletteSub", 0).PerformClick();
     d->ClickAt("picColorChart(1)", 3, 3);
     ASSERT_EQ(w->Workspace().CurrentColor(), 0xFFFFFFu);
     Stroke({{15, 15}});

@@ -144,7 +144,9 @@ TEST_F(MainWindowExtract, FileOutsideTheTemporaryFolderLoadsButStays) {
     const std::string mine = HandBack("mask16.ico", "mine.ico", dir_);
     pix::MsgBoxScript none({});
     for (const std::string& path : {mine, gTempFolder + "../mine.ico"}) {
+        // (The icon loaded before counts as saved: no question comes.)
         w.Workspace().Record(0).Source.clear();
+        w.Workspace().Record(0).Changed = false;
         w.LoadFromExtract(path, 0);
         EXPECT_EQ(w.Workspace().Record(0).Source, "Extracted") << path;
         EXPECT_TRUE(fs::exists(mine)) << path;

@@ -683,6 +683,8 @@ TEST_F(MainWindowIconsList, LookOfBothSources) {
 
     w.ShowPanel(0);
     d.Menu("mnuExtractSub", 6).PerformClick();
+    // Into an empty container: container 1 holds the unsaved first icon.
+    d.Control<pix::forms::PictureBoxControl>("picPanelShow", 1).Click();
     ClickEntry(d, w, 4);
     pix::test::FormDriver::ProcessEvents();
     EXPECT_EQ(w.GetIconsListLastIndex(), 9);
@@ -690,7 +692,7 @@ TEST_F(MainWindowIconsList, LookOfBothSources) {
     EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
     d.SaveShot("frmPixolune_iconslist_desktop");
     w.ShowPanel(0);
-    for (ContainerRecord& r : w.Workspace().Records()) r.Changed = false;
+    for (ContainerRecord& r : w.Workspace().Records()) r.Changed = r.NotFromIconFile = false;
 }
 
 // A click replaces the current container's icon: unsaved work there is
