@@ -31,15 +31,33 @@ frmWyLibExt* OpenLibraryWindow() {
     return nullptr;
 }
 
-TEST(MainWindowLibExt, MenuOpensTheExtractorAndTheChosenItemLandsInTheContainer) {
+// The program over a scratch temporary folder, with the image plug-ins
+// that decode PNG items, as the start finds them.
+class MainWindowLibExt : public ::testing::Test {
+protected:
+    MainWindowLibExt() : savedTemp_(gTempFolder), savedGdip_(gGdipAvailable) {
+        gTempFolder = scratch.str();
+        gGdipAvailable = true;
+    }
+    ~MainWindowLibExt() override {
+        gTempFolder = savedTemp_;
+        gGdipAvailable = savedGdip_;
+    }
+    // No scratch file of the extractor is left behind.
+    void ExpectNoScratchFiles() {
+        for (const auto& e : fs::directory_iterator(scratch.str()))
+            EXPECT_NE(e.path().filename().string().rfind("tmpDLLExtract", 0), 0u) << e.path() << " was left behind";
+    }
+    testtools::ScratchDir scratch;
+
+private:
+    std::string savedTemp_;
+    bool savedGdip_;
+};
+
+TEST_F(MainWindowLibExt, MenuOpensTheExtractorAndTheChosenItemLandsInTheContainer) {
     EXTRACT_NEED_FIXTURE();
     if (!fixtures20::HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
-    testtools::ScratchDir scratch;
-    const std::string savedTemp = gTempFolder;
-    gTempFolder = scratch.str();
-    // As the start finds it: the image plug-ins decode PNG items.
-    const bool savedGdip = gGdipAvailable;
-    gGdipAvailable = true;
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     PixoluneProgram program;
     frmPixolune& w = program.Window();
@@ -67,8 +85,7 @@ TEST(MainWindowLibExt, MenuOpensTheExtractorAndTheChosenItemLandsInTheContainer)
     EXPECT_TRUE(r.HasIcon);
     EXPECT_EQ(r.Source, "Extracted");
     EXPECT_EQ(r.Width, 32);
-    for (const auto& e : fs::directory_iterator(scratch.str()))
-        EXPECT_NE(e.path().filename().string().rfind("tmpDLLExtract", 0), 0u) << e.path() << " was left behind";
+    ExpectNoScratchFiles();
 
     // wrestool's group file, item 2 as icotool extracts it.
     const std::vector<uint8_t> group = extract_fixture::WrestoolGroup(fx.dll32, "200", 1033);
@@ -80,19 +97,12 @@ TEST(MainWindowLibExt, MenuOpensTheExtractorAndTheChosenItemLandsInTheContainer)
               0);
     for (ContainerRecord& c : w.Workspace().Records()) c.Changed = false;
     w.Unload();
-    gTempFolder = savedTemp;
-    gGdipAvailable = savedGdip;
 }
 
 // Load into a container that holds unsaved work asks first: Cancel keeps
 // the icon, the current container and the extractor; No loads and closes.
-TEST(MainWindowLibExt, LoadIntoUnsavedWorkAsksFirst) {
+TEST_F(MainWindowLibExt, LoadIntoUnsavedWorkAsksFirst) {
     EXTRACT_NEED_FIXTURE();
-    testtools::ScratchDir scratch;
-    const std::string savedTemp = gTempFolder;
-    gTempFolder = scratch.str();
-    const bool savedGdip = gGdipAvailable;
-    gGdipAvailable = true;
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     PixoluneProgram program;
     frmPixolune& w = program.Window();
@@ -134,12 +144,9 @@ TEST(MainWindowLibExt, LoadIntoUnsavedWorkAsksFirst) {
     EXPECT_EQ(OpenLibraryWindow(), nullptr);
     EXPECT_EQ(w.Workspace().CurrentContainer(), 4);
     EXPECT_EQ(w.Workspace().Record(4).Source, "Extracted");
-    for (const auto& e : fs::directory_iterator(scratch.str()))
-        EXPECT_NE(e.path().filename().string().rfind("tmpDLLExtract", 0), 0u) << e.path() << " was left behind";
+    ExpectNoScratchFiles();
     for (ContainerRecord& c : w.Workspace().Records()) c.Changed = false;
     w.Unload();
-    gTempFolder = savedTemp;
-    gGdipAvailable = savedGdip;
 }
 
 }  // namespace
