@@ -84,6 +84,15 @@ std::vector<uint32_t> clsWyDialog::CustomColors() {
     return c;
 }
 
+namespace {
+std::string& LastSaveFolderText() {
+    static std::string folder;
+    return folder;
+}
+}  // namespace
+
+std::string clsWyDialog::LastSaveFolder() { return LastSaveFolderText(); }
+
 std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const std::string& Filter, bool MultiSelect,
                                        bool FileMustExist, int32_t FilterIndex, const std::string& InitDir,
                                        const std::string& DefaultExt, const std::string& FileTitle,
@@ -129,6 +138,10 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
             }
         }
         FileName = path;
+        if (save) {
+            const size_t slash = path.find_last_of('/');
+            if (slash != std::string::npos) LastSaveFolderText() = slash == 0 ? "/" : path.substr(0, slash);
+        }
         return path;
     }
 }

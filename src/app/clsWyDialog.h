@@ -61,6 +61,10 @@ public:
     // The custom colours the colour dialog starts with.
     static std::vector<uint32_t> CustomColors();
 
+    // The folder of the file last chosen in any save dialog of the program,
+    // without a final "/"; "" before the first save.
+    static std::string LastSaveFolder();
+
 private:
     std::string RunFileDialog(bool save, std::string& FileName, const std::string& Filter, bool MultiSelect,
                               bool FileMustExist, int32_t FilterIndex, const std::string& InitDir,

@@ -15,6 +15,7 @@
 #include "editor/files/multi_rewrite.h"
 #include "iconfile/basICOaaa.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 
 namespace ed = pix::editor;
@@ -74,12 +75,14 @@ void frmPixolune::SaveImageAs(int16_t mode) {
         pix::MsgBox("Current image without alpha.\n(You may use Alpha menu to create alpha channel first)", vbOKOnly);
         return;
     }
-    const ed::ProposedName proposed = ed::ProposeSaveName(r, static_cast<ed::SaveMode>(mode));
+    const std::string lastSaved = clsWyDialog::LastSaveFolder();
+    const ed::ProposedName proposed = ed::ProposeSaveName(r, static_cast<ed::SaveMode>(mode), gDataFolder,
+                                                          lastSaved.empty() ? pix::HomeFolder() : lastSaved);
     const SaveFilter f = FilterFor(mode);
     std::string name = proposed.name;
     std::string path;
     for (;;) {
-        path = gCommonDialog->ShowSave(this, name, f.filter, f.extension, false, "", 1, proposed.folder);
+        path = CommonDialog().ShowSave(this, name, f.filter, f.extension, false, "", 1, proposed.folder);
         if (path.empty()) {
             SaveAsAbandoned = true;
             return;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "bitmap/basWyMain.h"
 #include "bitmap/clsWyDIB.h"
 #include "codecs/clsWyPal.h"
@@ -23,6 +25,16 @@ std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// TEMP until the platform's same-file rule lands.
+bool SameFolder(const std::string& a, const std::string& b) {
+    std::error_code ea, eb;
+    const bool equal = std::filesystem::equivalent(a, b, ea);
+    if (!ea) return equal;
+    auto trim = [](std::string s) { while (s.size() > 1 && s.back() == '/') s.pop_back(); return s; };
+    (void)eb;
+    return trim(a) == trim(b);
 }
 
 bool ExistsAsFile(const std::string& path) {
@@ -67,17 +79,16 @@ void PutPixel(pix::PictureBox& box, int x, int y, win::COLORREF c) { win::SetPix
 
 }  // namespace
 
-ProposedName ProposeSaveName(const ContainerRecord& rec, SaveMode mode) {
+ProposedName ProposeSaveName(const ContainerRecord& rec, SaveMode mode, const std::string& dataFolder,
+                             const std::string& fallback) {
     ProposedName p;
     const std::string spec = ::vb::Trim(rec.FileSpec);
-    const std::string file = spec.substr(spec.find_last_of('/') == std::string::npos ? 0 : spec.find_last_of('/') + 1);
-    if (file.find('.') != std::string::npos) {
-        p.name = file.substr(0, file.find_last_of('.'));
-        const size_t slash = spec.find_last_of('/');
-        if (slash != std::string::npos) p.folder = slash == 0 ? "/" : spec.substr(0, slash);
-    } else {
-        p.name = spec;
-    }
+    const size_t slash = spec.find_last_of('/');
+    const std::string file = slash == std::string::npos ? spec : spec.substr(slash + 1);
+    const size_t dot = file.find_last_of('.');
+    p.name = dot == std::string::npos ? file : file.substr(0, dot);
+    if (slash != std::string::npos) p.folder = slash == 0 ? "/" : spec.substr(0, slash);
+    if (p.folder.empty() || (!dataFolder.empty() && SameFolder(p.folder, dataFolder))) p.folder = fallback;
     if (mode == SaveMode::BmpMask) {
         p.name += "_Mask";
     } else if (rec.IsMultiItem) {

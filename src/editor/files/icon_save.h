@@ -25,13 +25,18 @@ enum class SaveMode : int16_t { Icon = 1, Cursor = 2, BmpComposed = 3, BmpAlpha 
 
 // The name and folder proposed in the Save dialog: the base name of the
 // record's file (with "_WxH_colours" for an item of a multi-item file,
-// "_Mask" in mode 5) and its folder without the final separator; a file
-// name without "." ("Untitled", "(Imported)") is proposed whole with no folder.
+// "_Mask" in mode 5) and its folder without the final separator. A file
+// name without "." ("Untitled", "(Imported)", an icon taken from the Icons
+// List) is proposed whole. The settings folder `dataFolder`, which names
+// the icons taken from the Icons List, is never proposed: an icon without
+// a folder of its own, or named there, gets `fallback` (the folder last
+// saved in, else the home folder).
 struct ProposedName {
     std::string name;
     std::string folder;
 };
-ProposedName ProposeSaveName(const ContainerRecord& rec, SaveMode mode);
+ProposedName ProposeSaveName(const ContainerRecord& rec, SaveMode mode, const std::string& dataFolder,
+                             const std::string& fallback);
 
 // Whether `path` can be written, checked before writing, or why not. A
 // missing folder, a folder in the file's place, a read-only or unwritable

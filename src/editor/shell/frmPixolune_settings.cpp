@@ -61,7 +61,7 @@ const MenuEntry kGridItems[] = {
     {"mnuOptionsSubGrid", 2, "Clean Grid With D&otted Lines"},
     {"mnuOptionsSubGrid", 3, "Patterned Grid - &Gray"},
     {"mnuOptionsSubGrid", 4, "Patterned Grid - Light &Blue"},
-    {"mnuOptionsSubGrid", 5, "Patterned Grid -&Turquoise"},
+    {"mnuOptionsSubGrid", 5, "Patterned Grid - &Turquoise"},
     {"mnuOptionsSubGrid", 6, "&No Grid"},
 };
 // gGridStyle of each grid item (COLORREF values, or the patterned styles -1..-3).

@@ -217,6 +217,11 @@ TEST_F(IconSave, FailedWritesKeepTheFileAndTheRecordAndSayWhy) {
 }
 
 TEST(ProposeSaveName, NamesAndFolders) {
+    // The settings folder names the icons taken from the Icons List; it is
+    // never proposed: such an icon, or one with no folder at all, goes to
+    // the folder last saved in (or home).
+    const std::string data = "/home/u/.local/share/Belvarco/";
+    const std::string fallback = "/home/u/saved";
     struct Case {
         const char* name;
         const char* spec;
@@ -227,12 +232,19 @@ TEST(ProposeSaveName, NamesAndFolders) {
         const char* folder;
     };
     const Case cases[] = {
-        {"new icon", "Untitled", false, 16, 4, SaveMode::Icon, "Untitled", ""},
+        {"new icon", "Untitled", false, 16, 4, SaveMode::Icon, "Untitled", "/home/u/saved"},
+        {"imported picture", "(Imported)", false, 16, 4, SaveMode::Icon, "(Imported)", "/home/u/saved"},
         {"plain file", "/home/u/icons/app.ico", false, 16, 4, SaveMode::Icon, "app", "/home/u/icons"},
         {"file at the root", "/app.ico", false, 16, 4, SaveMode::Icon, "app", "/"},
         {"item of 256 colours", "/d/tools.ico", true, 256, 8, SaveMode::Icon, "tools_48x48_256", "/d"},
         {"true-colour item", "/d/tools.ico", true, -1, 32, SaveMode::BmpComposed, "tools_48x48_32bpp", "/d"},
         {"mask of an item", "/d/tools.ico", true, -1, 32, SaveMode::BmpMask, "tools_Mask", "/d"},
+        {"file-type icon from the Icons List", "/home/u/.local/share/Belvarco/gvim_Extract", false, 16, 4,
+         SaveMode::Icon, "gvim_Extract", "/home/u/saved"},
+        {"desktop icon from the Icons List", "/home/u/.local/share/Belvarco/notes_1", false, 16, 4, SaveMode::Cursor,
+         "notes_1", "/home/u/saved"},
+        {"file without extension elsewhere", "/home/u/icons/logo", false, 16, 4, SaveMode::Icon, "logo",
+         "/home/u/icons"},
     };
     for (const Case& c : cases) {
         ContainerRecord r;
@@ -241,7 +253,7 @@ TEST(ProposeSaveName, NamesAndFolders) {
         r.ColorCount = c.colours;
         r.BitCount = static_cast<int16_t>(c.bits);
         r.Width = r.Height = 48;
-        const ProposedName p = ProposeSaveName(r, c.mode);
+        const ProposedName p = ProposeSaveName(r, c.mode, data, fallback);
         EXPECT_EQ(p.name, c.want) << c.name;
         EXPECT_EQ(p.folder, c.folder) << c.name;
     }

@@ -218,6 +218,56 @@ TEST_F(MainWindowIconsList, FileTypeShowsLargeAndSmallIconsAndLoadsThem) {
     EXPECT_EQ(w.Workspace().Edit().picImage.Point(10, 10) & 0xFFFFFF, kRed);
 }
 
+// An icon taken from the list is named in the settings folder, but Save
+// never proposes that folder: the first save goes where the user saves
+// (the folder last saved in, else home), and the next one follows it.
+TEST_F(MainWindowIconsList, SaveOfAListIconProposesTheFolderLastSavedInNotTheSettingsFolder) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::ProgramFolders folders(root_.string() + "/");
+    const std::string doc = (root_ / "Quarterly.txt").string();
+    Write(doc, "text");
+    const fs::path saved = root_ / "my icons";
+    fs::create_directories(saved);
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d(w);
+    {
+        DialogScript files{DialogAnswer::FileChosen(doc)};
+        d.Menu("mnuExtractSub", 5).PerformClick();
+    }
+    const std::string settingsFolder = gDataFolder.substr(0, gDataFolder.size() - 1);
+    ClickEntry(d, w, 0, 2);  // into the editing area
+    ASSERT_EQ(w.Workspace().Record(0).FileSpec, gDataFolder + "Quarterly_1");
+    {
+        DialogScript files{DialogAnswer::FileChosen((saved / "Quarterly_1.ico").string())};
+        d.Key("", Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(files.done());
+        ASSERT_EQ(files.fileRequests.size(), 1u);
+        EXPECT_EQ(files.fileRequests[0].fileName, "Quarterly_1");
+        EXPECT_NE(files.fileRequests[0].initialDir, settingsFolder);
+        EXPECT_FALSE(files.fileRequests[0].initialDir.empty());
+    }
+    EXPECT_TRUE(fs::exists(saved / "Quarterly_1.ico"));
+    EXPECT_FALSE(fs::exists(gDataFolder + "Quarterly_1.ico"));
+
+    // The next icon from the list: the folder just saved in.
+    {
+        DialogScript files{DialogAnswer::FileChosen(doc)};
+        d.Menu("mnuExtractSub", 5).PerformClick();
+    }
+    d.Control<pix::forms::PictureBoxControl>("picPanelShow", 1).Click();
+    ClickEntry(d, w, 1, 2);
+    ASSERT_EQ(w.Workspace().Record(1).FileSpec, gDataFolder + "Quarterly_2");
+    {
+        DialogScript files{DialogAnswer::Cancel(DialogAnswer::File)};
+        d.Key("", Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(files.done());
+        ASSERT_EQ(files.fileRequests.size(), 1u);
+        EXPECT_EQ(files.fileRequests[0].fileName, "Quarterly_2");
+        EXPECT_EQ(files.fileRequests[0].initialDir, saved.string());
+    }
+}
+
 TEST_F(MainWindowIconsList, IconFileIsRefusedByTheMenuButNotByThePanelButton) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     svc::ProgramFolders folders(root_.string() + "/");

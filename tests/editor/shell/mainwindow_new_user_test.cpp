@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -337,3 +338,55 @@ TEST_F(MainWindowNewUser, RecentAnimatedCursorTakesItsSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+// A caption or a text as a reader compares them: without mnemonic marks,
+// trailing dots and parenthesised remarks, in lower case, with single
+// spaces ("Save &As   (Single-Icon File) ...." reads "save as").
+std::string Plain(QString t) {
+    t.replace("&&", "\x01").remove('&').replace("\x01", "&");
+    t.remove(QRegularExpression("\\([^)]*\\)"));
+    t.remove(QRegularExpression("\\.{3,}"));
+    return t.simplified().toLower().toStdString();
+}
+
+// The guide's text as a browser shows it: tags gone, entities decoded.
+std::string GuideText() {
+    // The source tree's guide: PIX_TEST_DATA_DIR is <source>/tests/data.
+    const std::filesystem::path source = std::filesystem::path(PIX_TEST_DATA_DIR).parent_path().parent_path();
+    std::ifstream in(source / "help" / "index.html", std::ios::binary);
+    std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    QString t = QString::fromStdString(html);
+    t.remove(QRegularExpression("<[^>]*>"));
+    t.replace("&gt;", ">").replace("&lt;", "<").replace("&amp;", "&&");  // a plain "&", as a caption writes it
+    return Plain(t);
+}
+
+void CollectCaptions(const QList<QAction*>& actions, std::vector<std::string>& out) {
+    for (QAction* a : actions) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        out.push_back(Plain(a->text().section('\t', 0, 0)));  // without the shortcut
+        if (a->menu()) CollectCaptions(a->menu()->actions(), out);
+    }
+}
+
+}  // namespace
+
+// A newcomer finds every command of the menus in the user guide, by the
+// name the menu gives it (the recent-file entries are files, not commands).
+TEST_F(MainWindowNewUser, TheUserGuideNamesEveryMenuCommand) {
+    svc::ProgramFolders folders(dir.str() + "/");
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    FormDriver d(w);
+    const std::string guide = GuideText();
+    ASSERT_GT(guide.size(), 1000u) << "help/index.html not found";
+    std::vector<std::string> captions;
+    CollectCaptions(BarOf(w)->actions(), captions);
+    CollectCaptions(d.Menu("mnuPopUp").menu()->actions(), captions);
+    EXPECT_GT(captions.size(), 150u);
+    for (const std::string& c : captions)
+        EXPECT_NE(guide.find(c), std::string::npos) << "the guide does not name \"" << c << "\"";
+    EXPECT_TRUE(w.Unload());
+}
