@@ -53,7 +53,7 @@ protected:
             m.lisIcons[0].SetListIndex(line);
             m.cmdLoad[1].PerformClick();
         });
-        EXPECT_TRUE(w.LoadIconFile(file.string(), true, false, 1, true));
+        EXPECT_TRUE(w.LoadIconFile(file.string(), false, false, 1, true));
         EXPECT_TRUE(w.Workspace().CurrentRecord().IsMultiItem);
         return file;
     }
@@ -131,7 +131,9 @@ TEST_F(MainWindowSameFile, AutoGenerateRefusesAFileAContainerHoldsUnderAnyOfItsN
             EXPECT_TRUE(boxes.done());
             EXPECT_EQ(testtools::ReadBytes(file.string()), before);
         }
+        pix::MsgBoxScript leave({{"Exit current work session?", vbYes}});
         g.cmdExit.PerformClick();
+        EXPECT_TRUE(leave.done());
     });
     d.Menu("mnuFileSub", 3).Click();
     EXPECT_TRUE(shown);
@@ -151,15 +153,17 @@ TEST_F(MainWindowSameFile, TheCursorPanelDoesNotAddToItsOwnFileUnderAnyOfItsName
     ASSERT_TRUE(d.Control<pix::forms::CommandButton>("cmdAddToCurFile").Visible());
     for (const samefile::Name& n : samefile::NamesOf(cur)) {
         SCOPED_TRACE(n.what);
+        // The open dialog offers existing files only: the other file is
+        // made, a copy of the cursor file, and gets the cursor added.
+        if (!n.same) fs::copy_file(cur, n.path);
         DialogScript pick({DialogAnswer::FileChosen(n.path)});
-        // Another file that is no cursor file: the adder itself refuses it.
-        pix::MsgBoxScript boxes({{n.same ? "Cannot add to original file itself from current panel."
-                                         : "Destination file does not contain any valid icon.  Cannot proceed.",
-                                  vbOK}});
+        pix::MsgBoxScript boxes(
+            {{n.same ? "Cannot add to original file itself from current panel." : "Save to " + n.path, vbOK}});
         d.Click("cmdAddToCurFile");
         EXPECT_TRUE(pick.done());
         EXPECT_TRUE(boxes.done());
         EXPECT_EQ(testtools::ReadBytes(cur.string()), before);
+        if (!n.same) EXPECT_EQ(IcoList(n.path).size(), 2u);
     }
     w.Workspace().CurrentRecord().Changed = false;
     w.Unload();
