@@ -6,6 +6,7 @@
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyPublic.h"
 #include "iconfile/basICOaaa.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 
 namespace pix::anim {
@@ -76,7 +77,7 @@ AniEntryList::AniEntryList() { ResetJiffies(); }
 bool AniEntryList::Has(const std::string& path) const {
     if (path.empty()) return false;
     return std::any_of(entries_.begin(), entries_.end(),
-                       [&](const std::string& e) { return vb::EqualsNoCase(e, path); });
+                       [&](const std::string& e) { return IsSameFile(e, path); });
 }
 
 AniEntryList::AddResult AniEntryList::Add(const std::string& folder, const std::vector<std::string>& highlighted,

@@ -61,7 +61,7 @@ public:
     // the list is already full.
     AddResult Add(const std::string& folder, const std::vector<std::string>& highlighted, int32_t filesInFolder,
                   bool disallowDuplicates);
-    // True when the list holds the text (without regard to case).
+    // True when the list holds the file (pix::IsSameFile).
     bool Has(const std::string& path) const;
 
     // Removes the highlighted entries; answers the index to select

@@ -4,7 +4,6 @@
 
 #include "animation/clsWyCurANI.h"
 #include "bitmap/basWyMain.h"
-#include "platform/vb.h"
 
 namespace pix::anim {
 
@@ -81,9 +80,5 @@ std::string ExtractSizeText(int32_t w, int32_t h) {
 }
 
 std::string ExtractBppText(int32_t bpp) { return "BPP " + std::to_string(bpp); }
-
-bool IsSourceFile(const std::string& target, const std::string& openFile) {
-    return vb::UCase(target) == vb::UCase(openFile);
-}
 
 }  // namespace pix::anim

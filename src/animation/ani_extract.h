@@ -58,7 +58,4 @@ std::string ExtractHotspotText(int32_t x, int32_t y);
 std::string ExtractSizeText(int32_t w, int32_t h);
 std::string ExtractBppText(int32_t bpp);
 
-// True when `target` names the open file (compared in upper case).
-bool IsSourceFile(const std::string& target, const std::string& openFile);
-
 }  // namespace pix::anim

@@ -464,7 +464,7 @@ void frmWyAniExtract::cmdExtractSingle_Click() {
     std::string name;
     const std::string dest = Dialogs.ShowSave(this, name, "(*.cur)|*.cur|", "cur", true, "", 1);
     if (dest.empty()) return;
-    if (anim::IsSourceFile(dest, OpenFileSpec)) {
+    if (pix::IsSameFile(dest, OpenFileSpec)) {
         pix::MsgBox("Cannot extract to the original source file spec.", vbOKOnly, pix::kAppTitle);
         return;
     }
@@ -481,7 +481,7 @@ void frmWyAniExtract::cmdExtractGroup_Click() {
     std::string name = anim::ExtractGroupName(OpenFileSpec, g);
     const std::string dest = Dialogs.ShowSave(this, name, "(*.ani)|*.ani|", "ani", true, "", 1);
     if (dest.empty()) return;
-    if (anim::IsSourceFile(dest, OpenFileSpec)) {
+    if (pix::IsSameFile(dest, OpenFileSpec)) {
         pix::MsgBox("Cannot extract to the original source file spec.", vbOKOnly, pix::kAppTitle);
         return;
     }

@@ -13,6 +13,7 @@
 #include "multiitem/item_edit.h"
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 
 #include <cstring>
@@ -22,8 +23,6 @@ using namespace frmWyIconMulti_parts;
 namespace mi = pix::multiitem;
 
 namespace {
-
-bool SamePath(const std::string& a, const std::string& b) { return ::vb::UCase(a) == ::vb::UCase(b); }
 
 // An icon file holds no more than this; the reader's budget for the source.
 constexpr uint64_t kSourceBudget = 256ull << 20;
@@ -55,11 +54,10 @@ std::string frmWyIconMulti::GetFolderSpec(const std::string& pattern, const std:
     std::string start;
     std::error_code ec;
     const std::string cwd = std::filesystem::current_path(ec).string();
-    auto bare = [](std::string f) {
-        while (f.size() > 1 && f.back() == '/') f.pop_back();
-        return f;
-    };
-    if (!ec && !gAppFolder.empty() && ::vb::UCase(bare(cwd)) == ::vb::UCase(bare(gAppFolder))) start = bare(gDataFolder);
+    if (!ec && pix::IsSameFile(cwd, gAppFolder)) {
+        start = gDataFolder;
+        while (start.size() > 1 && start.back() == '/') start.pop_back();
+    }
     return frmDirDialog::SelectDir(instruction, start);
 }
 
@@ -115,7 +113,7 @@ void frmWyIconMulti::SaveSelectedItem(const pix::forms::ListBox& list, bool from
     if (asPng) filter = "PNG files (*.png)|*.png|", ext = "png";
     const std::string path = CommonDialog().ShowSave(this, name, filter, ext, true, "", 1, "", "");
     if (path.empty()) return;
-    if (SamePath(path, OriginalFileSpec)) {
+    if (pix::IsSameFile(path, OriginalFileSpec)) {
         Box("Cannot extract to the original source file spec.");
         return;
     }
@@ -144,7 +142,7 @@ void frmWyIconMulti::ConvertSelectedItem(const pix::forms::ListBox& list) {
     const std::string path =
         CommonDialog().ShowSave(this, name, "Icon files (*.png)|*.png|", "png", true, "", 1, "", "");
     if (path.empty()) return;
-    if (SamePath(path, gFileSpec)) return Box("Cannot extract to the original source file spec.");
+    if (pix::IsSameFile(path, gFileSpec)) return Box("Cannot extract to the original source file spec.");
 
     // The boxes come after the hourglass is gone.
     std::string refusal;

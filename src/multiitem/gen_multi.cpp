@@ -5,6 +5,7 @@
 #include "bitmap/clsWyDIB.h"
 #include "iconfile/clsWyICO.h"
 #include "platform/gdi.h"
+#include "platform/paths.h"
 #include "platform/picturebox.h"
 #include "platform/vb.h"
 
@@ -88,10 +89,9 @@ std::string TemporaryItemName(const std::string& tempFolder, const std::string& 
 
 int TargetRefusal(const std::string& target, const std::string& sourcePath,
                   const std::vector<std::string>& filesInUse) {
-    const std::string t = ::vb::UCase(target);
-    if (t == ::vb::UCase(sourcePath)) return 1;
+    if (pix::IsSameFile(target, sourcePath)) return 1;
     for (const auto& f : filesInUse)
-        if (t == ::vb::UCase(::vb::Trim(f))) return 2;
+        if (pix::IsSameFile(target, ::vb::Trim(f))) return 2;
     return 0;
 }
 

@@ -66,7 +66,8 @@ std::string IndividualItemName(const std::string& folder, const std::string& sou
 std::string TemporaryItemName(const std::string& tempFolder, const std::string& sourcePath, int32_t k, bool png);
 
 // Why a multi-item target is refused: 0 allowed, 1 the source itself, 2 a
-// file open in the editor (both compared in upper case, lines trimmed).
+// file open in the editor (each the same file as pix::IsSameFile answers,
+// lines trimmed).
 int TargetRefusal(const std::string& target, const std::string& sourcePath,
                   const std::vector<std::string>& filesInUse);
 

@@ -68,6 +68,41 @@ bool IsPathProtected(const std::string& path) {
     return false;
 }
 
+namespace {
+
+// The place a path names: absolute, its existing part resolved through its
+// links, the rest taken as written with "." and ".." applied; a final link
+// that leads nowhere yet is followed to where a write would create the file.
+std::string ResolvedPlace(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p = fs::absolute(path, ec);
+    if (ec) return {};
+    for (int hops = 0; hops < 40; ++hops) {
+        fs::path resolved = fs::weakly_canonical(p, ec);
+        if (ec) return p.lexically_normal().string();
+        struct stat st {};
+        if (::lstat(resolved.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return resolved.string();
+        std::vector<char> buf(kPathMax + 1);
+        const ssize_t n = ::readlink(resolved.c_str(), buf.data(), buf.size() - 1);
+        if (n <= 0) return resolved.string();
+        const fs::path target(std::string(buf.data(), static_cast<size_t>(n)));
+        p = target.is_absolute() ? target : resolved.parent_path() / target;
+    }
+    return p.lexically_normal().string();  // a loop of links
+}
+
+}  // namespace
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    const std::string ra = ResolvedPlace(a);
+    return !ra.empty() && ra == ResolvedPlace(b);
+}
+
 std::string FolderOf(const std::string& path) {
     auto slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";

@@ -37,6 +37,16 @@ std::string WhyNotReadable(const std::string& path);
 // to (deleting and replacing need the folder).
 bool IsPathProtected(const std::string& path);
 
+// Whether two paths name the same file; the one answer to that question in
+// the program. When both exist, the same file is the same device and inode
+// (a hard link, a linked folder, "." and ".." all lead to it). Otherwise the
+// places they name are compared exactly, case and all: each made absolute
+// (against the current folder), its existing folders resolved through their
+// links and its final link, if any, followed; so a name not yet made in a
+// linked folder matches the same name reached through the real one. An empty
+// path is no file.
+bool IsSameFile(const std::string& a, const std::string& b);
+
 // The folder part of a path, without its trailing "/" ("/" for a file in
 // the root, "." for a bare name).
 std::string FolderOf(const std::string& path);

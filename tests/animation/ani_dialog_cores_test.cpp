@@ -17,6 +17,7 @@
 #include "support/anitools.h"
 #include "support/pil_raster.h"
 #include "support/pixbuf_ani.h"
+#include "support/same_file_table.h"
 
 using namespace anitest;
 namespace anim = pix::anim;
@@ -94,8 +95,6 @@ TEST(AniExtractNames, FilesOfExtractAllAndExtractGroup) {
     EXPECT_EQ(anim::ExtractAllName("/tmp/out/", "horse3", 9), "/tmp/out/horse3_10.cur");
     EXPECT_EQ(anim::ExtractAllName("/", "h", 79), "/h_80.cur");
     EXPECT_EQ(anim::ExtractGroupName("/data/anis/hourglass.ani", 1), "/data/anis/Untitled_2.ani");
-    EXPECT_TRUE(anim::IsSourceFile("/data/A.ANI", "/data/a.ani"));
-    EXPECT_FALSE(anim::IsSourceFile("/data/b.ani", "/data/a.ani"));
 }
 
 TEST(AniInfoTexts, TheListPutsTheHotSpotColumnAtItsTabStop) {
@@ -130,7 +129,7 @@ TEST(AniEntryList, AddRefusesDuplicatesAndStopsAtSeventy) {
     };
     const Case cases[] = {
         {"two new files", 1, {"x.cur", "y.cur"}, 5, true, 3, 1, ""},
-        {"a listed path in another case is skipped", 2, {"F1.CUR", "z.cur"}, 5, true, 3, 2, ""},
+        {"a listed name in another case is another file", 2, {"F1.CUR", "z.cur"}, 5, true, 4, 2, ""},
         {"duplicates allowed when not refused", 2, {"f1.cur"}, 5, false, 3, 2, ""},
         {"only duplicates: nothing appended", 2, {"f0.cur"}, 5, true, 2, -1, ""},
         {"65 and 10 more: five appended, silently", 65, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}, 20, true,
@@ -152,6 +151,23 @@ TEST(AniEntryList, AddRefusesDuplicatesAndStopsAtSeventy) {
     anim::AniEntryList list;
     list.Add("/cursors", {"a.cur"}, 1, true);
     EXPECT_EQ(list.Entries()[0], "/cursors/a.cur");
+}
+
+// "Disallow duplicate files" skips a listed file under each of its other
+// names; a name that differs only in case is another file.
+TEST(AniEntryList, ADuplicateIsTheSameFileUnderAnyName) {
+    const fs::path dir = icotest::ScratchDir("ani-duplicates");
+    fs::create_directories(dir / "real");
+    const fs::path cur = dir / "real" / "spin.cur";
+    WriteAll(cur, Bytes{0, 0, 2, 0});
+    for (const samefile::Name& n : samefile::NamesOf(cur)) {
+        anim::AniEntryList list;
+        list.Add((dir / "real").string(), {"spin.cur"}, 1, true);
+        const fs::path p(n.path);
+        list.Add(p.parent_path().string(), {p.filename().string()}, 1, true);
+        EXPECT_EQ(list.Count(), n.same ? 1 : 2) << n.what;
+    }
+    fs::remove_all(dir);
 }
 
 TEST(AniEntryList, ShiftMovesFilesNotTheirJiffiesAndRemoveSelectsTheOneBefore) {

@@ -26,6 +26,7 @@
 #include "support/msgbox_script.h"
 #include "support/pil_raster.h"
 #include "support/pixbuf_ani.h"
+#include "support/same_file_table.h"
 #include "support/temp_folder.h"
 #include "support/text_fit.h"
 
@@ -178,15 +179,6 @@ TEST(AniExtractWindow, ShippedFilesShowTheirFramesAndExtractForIcotool) {
         EXPECT_EQ(f.cboFrame.ListIndex(), 2);
         EXPECT_EQ(f.vsbFilm.Value(), 0);
 
-        // Extract onto the open file, in another letter case: refused.
-        {
-            std::string upper = path;
-            upper.replace(upper.size() - 3, 3, "ANI");
-            DialogScript save({DialogAnswer::FileChosen(upper)});
-            pix::MsgBoxScript refused({{"Cannot extract to the original source file spec.", vbOK}});
-            d.Click("cmdExtractSingle");
-            EXPECT_TRUE(refused.done());
-        }
         if (found == 1) {
             ExpectNoClippedText(f);
             d.SaveShot("frmWyAniExtract");
@@ -237,6 +229,58 @@ bool MakeAni(const fs::path& ani, const std::vector<fs::path>& frameFiles) {
 }
 
 }  // namespace
+
+// Extract and Extract Group refuse the open file under each of its names
+// (a linked folder, a hard link, a relative path, ".."); a name that
+// differs only in case is another file: written.
+TEST(AniExtractWindow, ExtractsKeepOffTheOpenFileUnderEveryName) {
+    if (!icotest::HaveTool("icotool") || !icotest::HaveTool("convert")) GTEST_SKIP() << "icotool or ImageMagick missing";
+    const fs::path dir = icotest::ScratchDir("aniextract-same");
+    testsupport::TempFolderGuard temp(dir);
+    std::vector<fs::path> frames;
+    for (int k = 0; k < 2; ++k) {
+        std::string pngs;
+        for (int side : {32, 48}) {
+            const fs::path png = dir / ("p" + std::to_string(k) + "_" + std::to_string(side) + ".png");
+            ASSERT_TRUE(MakePicture(png, side, k + side));
+            pngs += " " + icotest::Q(png);
+        }
+        frames.push_back(dir / ("f" + std::to_string(k) + ".cur"));
+        ASSERT_TRUE(IcoTool(frames.back(), "--cursor -b 32" + pngs));
+    }
+    fs::create_directories(dir / "real");
+    const fs::path ani = dir / "real" / "spin.ani";
+    ASSERT_TRUE(MakeAni(ani, frames));
+    const Bytes before = ReadAll(ani);
+
+    testsupport::MainWindowServicesForDialogs services;
+    frmWyAniExtract f;
+    FormDriver d(f);
+    {
+        DialogScript open({DialogAnswer::FileChosen(ani.string())});
+        d.Click("cmdOpenANI");
+        EXPECT_TRUE(open.done());
+    }
+    ASSERT_TRUE(f.cmdExtractGroup.Enabled());
+    for (const samefile::Name& n : samefile::NamesOf(ani)) {
+        SCOPED_TRACE(n.what);
+        for (const char* button : {"cmdExtractSingle", "cmdExtractGroup"}) {
+            SCOPED_TRACE(button);
+            DialogScript save({DialogAnswer::FileChosen(n.path)});
+            pix::MsgBoxScript boxes;
+            if (fs::exists(n.path)) boxes.expect({"already exists", vbYes});
+            const bool group = std::string(button) == "cmdExtractGroup";
+            boxes.expect({n.same ? "Cannot extract to the original source file spec."
+                          : group ? "ANI group 1 saved successfully."
+                                  : "File saved",
+                          vbOK});
+            d.Click(button);
+            EXPECT_TRUE(save.done());
+            EXPECT_TRUE(boxes.done());
+            EXPECT_EQ(ReadAll(ani), before);
+        }
+    }
+}
 
 TEST(AniExtractWindow, GroupsFollowTheirImagesAndOddSizesAreOfferedNone) {
     if (!icotest::HaveTool("icotool") || !icotest::HaveTool("convert")) GTEST_SKIP() << "icotool or ImageMagick missing";

@@ -19,6 +19,7 @@
 #include "support/formdriver.h"
 #include "support/ico_fixtures.h"
 #include "support/msgbox_script.h"
+#include "support/same_file_table.h"
 #include "support/text_fit.h"
 
 namespace {
@@ -79,11 +80,12 @@ TEST(GenMultiRules, SourceSizesNamesAndTargets) {
     EXPECT_EQ(mi::TemporaryItemName("/tmp/p/", "/in/logo.ico", 3, false), "/tmp/p/logo_xxx_3.ico");
     EXPECT_EQ(mi::TemporaryItemName("/tmp/p/", "/in/logo.ico", 0, true), "/tmp/p/logo_xxx_0.png");
 
+    // Not yet made: the names as they stand, case and all.
     const std::vector<std::string> inUse = {"  /w/Open.ico ", "/w/other.ico"};
     struct T {
         const char* target;
         int refusal;
-    } targets[] = {{"/in/LOGO.png", 1}, {"/W/open.ICO", 2}, {"/w/new.ico", 0}};
+    } targets[] = {{"/in/logo.png", 1}, {"/in/LOGO.png", 0}, {"/w/Open.ico", 2}, {"/w/open.ico", 0}, {"/w/new.ico", 0}};
     for (const T& t : targets) EXPECT_EQ(mi::TargetRefusal(t.target, "/in/logo.png", inUse), t.refusal) << t.target;
 
     struct A {
@@ -227,6 +229,42 @@ Image.new('RGB', (32, 32), (9, 9, 9)).save(sys.argv[5])
     f.Unload();
 }
 
+// The source is refused under each of its names, and so is a file open in
+// the editor; a name that differs only in case is another file: written.
+TEST_F(GenMulti, RefusesTheSourceAndTheOpenFilesUnderEveryNameOfThem) {
+    fs::create_directories(dir_ / "real");
+    const fs::path source = dir_ / "real" / "logo.png";
+    fs::copy_file(source_, source);
+    const std::vector<uint8_t> before = testtools::ReadBytes(source.string());
+    const std::vector<samefile::Name> names = samefile::NamesOf(source);
+    for (const samefile::Name& n : names) {
+        EXPECT_EQ(mi::TargetRefusal(n.path, source.string(), {}), n.same ? 1 : 0) << n.what;
+        EXPECT_EQ(mi::TargetRefusal(n.path, source_.string(), {" " + source.string() + " "}), n.same ? 2 : 0) << n.what;
+    }
+    frmWyGenMulti f;
+    FormDriver d(f);
+    Open(f, d, source);
+    ASSERT_TRUE(f.cmdGenerate.Enabled());
+    for (const samefile::Name& n : names) {
+        SCOPED_TRACE(n.what);
+        DialogScript save({DialogAnswer::FileChosen(n.path)});
+        pix::MsgBoxScript boxes;
+        if (fs::exists(n.path)) boxes.expect({"already exists", vbYes});
+        if (n.same) {
+            boxes.expect({"Cannot create the same file spec as of the source file.", vbOK});
+        } else {
+            boxes.expect({"Proceed to create 18 selected items and save them to above file?", vbYes});
+            boxes.expect({"18 items included in the saved file.", vbOK});
+        }
+        d.Click("cmdGenerate");
+        EXPECT_TRUE(save.done());
+        EXPECT_TRUE(boxes.done());
+        EXPECT_EQ(testtools::ReadBytes(source.string()), before);
+    }
+    EXPECT_EQ(fixtures20::IcoList(names.back().path).size(), 18u);
+    f.Unload();
+}
+
 TEST_F(GenMulti, MakesAMultiItemFileWhoseEntriesFollowTheRules) {
     frmWyGenMulti f;
     FormDriver d(f);
@@ -240,11 +278,11 @@ TEST_F(GenMulti, MakesAMultiItemFileWhoseEntriesFollowTheRules) {
     // The target refused when it is the source or open in the editor.
     f.lisUnallowedFileSpec.AddItem(" " + (dir_ / "open.ico").string() + " ");
     {
-        DialogScript save({DialogAnswer::FileChosen((dir_ / "LOGO.PNG").string()),
+        DialogScript save({DialogAnswer::FileChosen(source_.string()),
                            DialogAnswer::FileChosen((dir_ / "open.ico").string())});
-        pix::MsgBoxScript boxes({{"Cannot create the same file spec as of the source file.", vbOK},
+        pix::MsgBoxScript boxes({{"already exists", vbYes},
+                                 {"Cannot create the same file spec as of the source file.", vbOK},
                                  {"File spec currently being used by a file in Pixolune main screen.", vbOK}});
-        // Compared in upper case, so only the file system tells LOGO.PNG from logo.png.
         d.Click("cmdGenerate");
         d.Click("cmdGenerate");
         EXPECT_TRUE(boxes.done());

@@ -20,6 +20,7 @@
 #include "support/formdriver.h"
 #include "support/ico_fixtures.h"
 #include "support/msgbox_script.h"
+#include "support/same_file_table.h"
 #include "support/text_fit.h"
 
 namespace {
@@ -391,6 +392,40 @@ TEST_F(ManagerModes, SavesSplitsAndConverts) {
     const std::vector<std::string> clipped = pix::test::ClippedTexts(f.widget());
     EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
     d.SaveShot("frmWyIconMulti_fulllist");
+}
+
+// Save Item and Convert refuse the open file under each of its names (a
+// linked folder, a hard link, a relative path, ".."); the file keeps its
+// four items. A name that differs only in case is another file: written.
+TEST_F(ManagerModes, SavesOfOneItemKeepOffTheOpenFileUnderEveryName) {
+    fs::create_directories(dir_ / "real");
+    const fs::path file = dir_ / "real" / "ffadd.ico";
+    fs::copy_file(dir_ / "four.ico", file);
+    const std::vector<uint8_t> before = testtools::ReadBytes(file.string());
+    Open(3, file);
+    frmWyIconMulti f;
+    FormDriver d(f);
+    for (const samefile::Name& n : samefile::NamesOf(file)) {
+        SCOPED_TRACE(n.what);
+        for (const char* button : {"cmdSaveItem", "cmdConvertItem"}) {
+            SCOPED_TRACE(button);
+            f.lisFullList.SetListIndex(3);  // 48 x 48 at 32 bpp, which both take
+            DialogScript save({DialogAnswer::FileChosen(n.path)});
+            pix::MsgBoxScript boxes;
+            if (fs::exists(n.path)) boxes.expect({"already exists", vbYes});
+            boxes.expect({n.same ? "Cannot extract to the original source file spec." : "File saved suceessfully.", vbOK});
+            d.Click(button);
+            EXPECT_TRUE(save.done());
+            EXPECT_TRUE(boxes.done());
+            EXPECT_EQ(testtools::ReadBytes(file.string()), before);
+        }
+        if (!n.same) {
+            // The PNG of the item, written last over the one-item file.
+            QImage png(QString::fromStdString(n.path), "PNG");
+            EXPECT_EQ(png.width(), 48);
+        }
+    }
+    EXPECT_EQ(f.lisFullList.ListCount(), 4);
 }
 
 TEST_F(ManagerModes, PickPanelLeadsToTheOtherPanelsAndBack) {

@@ -10,6 +10,7 @@
 
 #include "platform/paths.h"
 #include "support/env_var.h"
+#include "support/same_file_table.h"
 #include "support/svc_scratch.h"
 
 namespace {
@@ -68,6 +69,43 @@ TEST(FileTests, ProtectedRule) {
         svc::WriteText(sub + "/f", "x");
         ::chmod(sub.c_str(), 0555);
         EXPECT_TRUE(pix::IsPathProtected(sub + "/f")) << "file in a folder the user cannot write";
+    }
+}
+
+// One file under its other names, and names that are other files: the
+// device and inode when both exist, else the places compared case and all.
+TEST(FileTests, SameFileRule) {
+    svc::Scratch s;
+    pix::MakeFolder(s.path("real"));
+    const std::string file = s.path("real/ffadd.ico");
+    svc::WriteText(file, "x");
+    for (const samefile::Name& n : samefile::NamesOf(file)) {
+        EXPECT_EQ(pix::IsSameFile(n.path, file), n.same) << n.what;
+        EXPECT_EQ(pix::IsSameFile(file, n.path), n.same) << n.what << " (turned round)";
+    }
+    svc::WriteText(s.path("real/FFADD.ico"), "x");  // the same bytes, another file
+    svc::WriteText(s.path("real/other.ico"), "x");
+    ::symlink("gone-target.ico", s.path("real/dangling.ico").c_str());
+    struct Case {
+        const char* what;
+        std::string a, b;
+        bool same;
+    } cases[] = {
+        {"an existing file differing only in case", s.path("real/FFADD.ico"), file, false},
+        {"another file", s.path("real/other.ico"), file, false},
+        {"a missing file through a linked folder", s.path("link/gone.ico"), s.path("real/gone.ico"), true},
+        {"a missing file and .. in its folder", s.path("real/sub/../gone.ico"), s.path("real/gone.ico"), true},
+        {"missing files differing only in case", s.path("real/gone.ico"), s.path("real/GONE.ico"), false},
+        {"a missing file and the existing one", s.path("real/gone.ico"), file, false},
+        {"a link to a missing file and where it leads", s.path("link/dangling.ico"), s.path("real/gone-target.ico"),
+         true},
+        {"a folder through its link", s.path("link"), s.path("real"), true},
+        {"no name", "", "", false},
+        {"no name and a file", "", file, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pix::IsSameFile(c.a, c.b), c.same) << c.what;
+        EXPECT_EQ(pix::IsSameFile(c.b, c.a), c.same) << c.what << " (turned round)";
     }
 }
 

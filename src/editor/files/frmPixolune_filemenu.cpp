@@ -16,6 +16,7 @@
 #include "multiitem/frmWySizeOfNew.h"
 #include "multiitem/size_of_new.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 
 namespace ed = pix::editor;
@@ -102,11 +103,11 @@ void frmPixolune::BuildFileMenu() {
 }
 
 int frmPixolune::FindMultiItemContainer(const std::string& path) const {
-    const std::string wanted = vb::UCase(vb::Trim(path));
+    const std::string wanted = vb::Trim(path);
     if (wanted.empty()) return -1;
     for (int i = 0; i < 6; ++i) {
         const ContainerRecord& r = Record(i);
-        if (r.HasIcon && r.IsMultiItem && vb::UCase(vb::Trim(r.FileSpec)) == wanted) return i;
+        if (r.HasIcon && r.IsMultiItem && pix::IsSameFile(vb::Trim(r.FileSpec), wanted)) return i;
     }
     return -1;
 }

@@ -13,6 +13,7 @@
 #include "iconfile/basICOaaa.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 
 namespace ed = pix::editor;
@@ -140,7 +141,7 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
         std::string proposed = gFileSpec;
         const std::string copy = gCommonDialog->ShowSave(this, proposed, kIcoFilter, "ico", true, "", 1, folder);
         if (copy.empty()) return;
-        if (copy != target) {
+        if (!pix::IsSameFile(copy, target)) {
             // The position was chosen in the file as listed: a copy of
             // something else is not made.
             if (auto same = ed::CheckListed(target, *listed); !same) {

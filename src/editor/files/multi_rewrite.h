@@ -94,7 +94,7 @@ RewriteResult CheckListed(const std::string& path, const pix::FileFingerprint& l
 RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, int16_t hotX, int16_t hotY);
 
 // After an item was added to `path`: every container other than `current`
-// that shows an item of that file (names compared without regard to case)
+// that shows an item of that file (the same file, as pix::IsSameFile answers)
 // is tied to the first entry of the same size and depth in the file as it
 // now is (IsMultiItem set, ItemIndex that entry); others keep their record.
 // An entry whose colour-count byte does not give its depth is matched by

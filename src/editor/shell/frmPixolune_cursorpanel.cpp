@@ -10,6 +10,7 @@
 #include "editor/files/multi_rewrite.h"
 #include "editor/shell/panel_switch.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 
 namespace ed = pix::editor;
@@ -53,7 +54,7 @@ void frmPixolune::cmdAddToCurFile_Click() {
     const std::string target = gCommonDialog->ShowOpen(this, name, "Cursor files (*.cur)|*.cur", false, true, false,
                                                        false, 1, "", "", "", "Select cur file to add to");
     if (target.empty()) return;
-    if (vb::Trim(r.FileSpec) == target) {
+    if (pix::IsSameFile(vb::Trim(r.FileSpec), target)) {
         pix::MsgBox("Cannot add to original file itself from current panel.", vbOKOnly);
         return;
     }

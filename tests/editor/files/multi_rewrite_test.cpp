@@ -11,6 +11,7 @@
 #include "editor/files/icon_open.h"
 #include "editor/files/multi_rewrite.h"
 #include "support/ico_fixtures.h"
+#include "support/same_file_table.h"
 #include "platform/fileio.h"
 
 using namespace fixtures20;
@@ -206,10 +207,8 @@ TEST_F(MultiRewrite, OtherContainersFollowTheirItems) {
         c[k].FileSpec = spec, c[k].Width = c[k].Height = static_cast<int16_t>(w), c[k].ColorCount = colours;
         c[k].BitCount = static_cast<int16_t>(bits), c[k].HasAlpha = alpha, c[k].ItemIndex = 0;
     };
-    std::string upper = ico_.string();
-    upper.replace(upper.size() - 3, 3, "ICO");
     show(0, 32, -1, 32, true, ico_.string());  // the current container: untouched
-    show(1, 16, 16, 4, false, upper);          // the 16 x 16 item, now entry 1
+    show(1, 16, 16, 4, false, ico_.string());  // the 16 x 16 item, now entry 1
     show(2, 48, -1, 32, true, ico_.string());  // the 48 x 48 item, now entry 4
     show(3, 32, 256, 8, false, ico_.string()); // the 32 x 32 8-bpp item, now entry 3
     show(4, 64, -1, 32, true, ico_.string());  // no such item: kept
@@ -221,6 +220,19 @@ TEST_F(MultiRewrite, OtherContainersFollowTheirItems) {
     for (int k = 0; k < 6; ++k) {
         EXPECT_EQ(c[k].ItemIndex, want[k]) << k;
         EXPECT_EQ(c[k].IsMultiItem, multi[k]) << k;
+    }
+
+    // A container that shows the file under another of its names follows
+    // too; one whose name differs only in case shows another file.
+    fs::create_directories(dir_ / "real");
+    const fs::path file = dir_ / "real" / "multi.ico";
+    fs::copy_file(ico_, file);
+    for (const samefile::Name& n : samefile::NamesOf(file)) {
+        show(1, 16, 16, 4, false, n.path);
+        c[1].IsMultiItem = false;
+        TieContainersToFile(c, 0, file.string(), image, [&](int32_t i) { return IconEntryInfo(file.string(), i); });
+        EXPECT_EQ(c[1].IsMultiItem, n.same) << n.what;
+        EXPECT_EQ(c[1].ItemIndex, n.same ? 1 : 0) << n.what;
     }
 }
 
