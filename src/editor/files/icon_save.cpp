@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
-
 #include "bitmap/basWyMain.h"
 #include "bitmap/clsWyDIB.h"
 #include "codecs/clsWyPal.h"
@@ -13,6 +11,7 @@
 #include "iconfile/ico_writer.h"
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 
 namespace pix::editor {
@@ -25,16 +24,6 @@ std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// TEMP until the platform's same-file rule lands.
-bool SameFolder(const std::string& a, const std::string& b) {
-    std::error_code ea, eb;
-    const bool equal = std::filesystem::equivalent(a, b, ea);
-    if (!ea) return equal;
-    auto trim = [](std::string s) { while (s.size() > 1 && s.back() == '/') s.pop_back(); return s; };
-    (void)eb;
-    return trim(a) == trim(b);
 }
 
 bool ExistsAsFile(const std::string& path) {
@@ -88,7 +77,9 @@ ProposedName ProposeSaveName(const ContainerRecord& rec, SaveMode mode, const st
     const size_t dot = file.find_last_of('.');
     p.name = dot == std::string::npos ? file : file.substr(0, dot);
     if (slash != std::string::npos) p.folder = slash == 0 ? "/" : spec.substr(0, slash);
-    if (p.folder.empty() || (!dataFolder.empty() && SameFolder(p.folder, dataFolder))) p.folder = fallback;
+    std::string settings = dataFolder;
+    if (settings.size() > 1 && settings.back() == '/') settings.pop_back();
+    if (p.folder.empty() || pix::IsSameFile(p.folder, settings)) p.folder = fallback;
     if (mode == SaveMode::BmpMask) {
         p.name += "_Mask";
     } else if (rec.IsMultiItem) {
