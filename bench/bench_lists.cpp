@@ -109,7 +109,7 @@ void BM_LibraryList(benchmark::State& state) {
     gTempFolder = BenchFixtureDir().string() + "/";
     gGdipAvailable = true;
     AnswerOpen(file);
-    auto w = frmWyLibExt::Make([](const std::string&, int32_t) {}, [](int32_t) {});
+    auto w = frmWyLibExt::Make([](const std::string&, int32_t) { return true; });
     w->Show();
     Settle(w->lisIcons);
     for (auto _ : state) {
