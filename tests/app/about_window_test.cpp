@@ -12,6 +12,7 @@
 #include "app/basWyGlobals.h"
 #include "app/clsWyRC4.h"
 #include "app/frmWyAbout.h"
+#include "platform/winver.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
 #include "support/svc_scratch.h"
@@ -225,6 +226,26 @@ TEST_F(AboutWindow, MemoIsShownAndStoredOnlyEnciphered) {
     EXPECT_NE(plain.find("\r\nPixolune - 1.0.0\r\n"), std::string::npos);
     EXPECT_NE(plain.find(memo), std::string::npos);
     EXPECT_EQ(plain.substr(plain.size() - 12), "----------\r\n");
+    f.Unload();
+}
+
+// The memo's first line: the system's name, kernel release, hardware (twice)
+// and kernel build, as a fake os-release file and uname fields give them.
+TEST_F(AboutWindow, MemoFirstLineNamesTheSystem) {
+    std::ofstream(dir + "os-release") << "NAME=\"Fake OS\"\nPRETTY_NAME=\"Fake OS 7 (seven)\"\n";
+    pix::WinVersionAnswer answer;
+    answer.release = pix::DescribeSystem({dir + "os-release"}, {"Linux", "6.1.0-7-amd64", "#1 SMP Fake 6.1.7-1", "x86_64"});
+    pix::WinVersionOverride version(answer);
+    frmWyAbout f;
+    FormDriver d(f);
+    pix::MsgBoxScript boxes({{"Total RAM (MB):   ", vbOK}});
+    d.Click("CmdSystemInfo");
+    EXPECT_TRUE(boxes.done());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].prompt.rfind(
+                  "\r\nFake OS 7 (seven) -- 6.1.0-7-amd64 -- x86_64 -- x86_64 -- #1 SMP Fake 6.1.7-1\r\n\r\nTotal RAM", 0),
+              0u)
+        << boxes.shown()[0].prompt;
     f.Unload();
 }
 
