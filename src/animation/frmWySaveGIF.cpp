@@ -58,7 +58,7 @@ frmWySaveGIF::frmWySaveGIF() : Form("frmWySaveGIF") {
     lblRemarks[3].SetCaption("(Right click on image to  change)");
     ckbGIFinterlaced.SetCaption("Set Interlaced");
     lblWarning[1].SetCaption(
-        "NB:  If original  > 8-bit, program will automatically optimize colors on saveing to 8-bit");
+        "NB:  If original  > 8-bit, program will automatically optimize colors on saving to 8-bit");
     ckbShowChessboard.SetCaption("Show chessboard bkgd");
     lblIfTransparency.SetCaption("(If set transparency)");
     cmdFileSave[0].SetCaption("Proceed");

@@ -76,6 +76,17 @@ int16_t GetWinVersion() {
 
     mVersionNumber = std::to_string(osv.majorVersion) + "." + std::to_string(osv.minorVersion) + "." +
                      std::to_string(osv.buildNumber);
+
+    // A system that names itself fills the texts with its own words: its
+    // name, kernel release, hardware (both copies) and kernel build.
+    pix::SystemRelease own;
+    if (pix::GetSystemRelease(own)) {
+        mVersionName = own.name;
+        mVersionNumber = own.release;
+        mSuiteMask = own.machine;
+        mSuiteMask2 = own.machine;
+        mServicePack = own.build;
+    }
     return code;
 }
 

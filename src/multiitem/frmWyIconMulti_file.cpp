@@ -26,6 +26,10 @@ ItemKind KindOfItem(const uint8_t* item, size_t size) {
     return ItemKind::Invalid;
 }
 
+// An item as the lists number it ("Ref 1" is the first), for the reasons a
+// refused read gives.
+std::string ItemNumber(size_t index) { return std::to_string(index + 1); }
+
 uint64_t CanonicalOffset(const std::vector<ICONDIRENTRY>& entries, size_t i) {
     uint64_t at = ico::kDirSize + ico::kEntrySize * entries.size();
     for (size_t k = 0; k < i; ++k) at += static_cast<uint32_t>(entries[k].dwBytesInRes);
@@ -77,10 +81,10 @@ bool MultiItemFile::ReadMultiItemFile(const std::string& inFileSpec) {
         entries[i] = ico::ReadDirEntry(file.data() + ico::kDirSize + ico::kEntrySize * i);
         const int64_t size = entries[i].dwBytesInRes;
         const uint64_t offset = static_cast<uint32_t>(entries[i].dwImageOffset);
-        if (size < 1) return fail("item " + std::to_string(i) + " has no bytes");
+        if (size < 1) return fail("item " + ItemNumber(i) + " has no bytes");
         if (!pix::InRange(file.size(), offset, static_cast<uint64_t>(size)))
-            return fail("item " + std::to_string(i) + " lies beyond the end of the file");
-        if (offset < dirEnd) return fail("item " + std::to_string(i) + " overlaps the directory");
+            return fail("item " + ItemNumber(i) + " lies beyond the end of the file");
+        if (offset < dirEnd) return fail("item " + ItemNumber(i) + " overlaps the directory");
         spans[i] = {offset, offset + static_cast<uint64_t>(size)};
     }
     std::vector<size_t> order(n);
@@ -88,8 +92,8 @@ bool MultiItemFile::ReadMultiItemFile(const std::string& inFileSpec) {
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return spans[a] < spans[b]; });
     for (size_t k = 1; k < n; ++k)
         if (spans[order[k]].first < spans[order[k - 1]].second)
-            return fail("items " + std::to_string(std::min(order[k - 1], order[k])) + " and " +
-                        std::to_string(std::max(order[k - 1], order[k])) + " overlap");
+            return fail("items " + ItemNumber(std::min(order[k - 1], order[k])) + " and " +
+                        ItemNumber(std::max(order[k - 1], order[k])) + " overlap");
 
     for (size_t i = 0; i < n; ++i) {
         const uint8_t* item = file.data() + spans[i].first;
@@ -97,7 +101,7 @@ bool MultiItemFile::ReadMultiItemFile(const std::string& inFileSpec) {
         const ItemKind kind = KindOfItem(item, itemSize);
         if (kind == ItemKind::Png) continue;
         if (kind == ItemKind::Invalid || itemSize < ico::kInfoHeaderSize)
-            return fail("item " + std::to_string(i) + " is neither a bitmap nor a PNG image");
+            return fail("item " + ItemNumber(i) + " is neither a bitmap nor a PNG image");
         const int64_t expected = pix::multiitem::ExpectedBitmapItemBytes(entries[i], item[14]);
         if (expected == entries[i].dwBytesInRes) continue;
         const std::string prompt = std::string("Discrepancy found in coded figure in icon directory entry.") + vbCrLf +
@@ -105,7 +109,7 @@ bool MultiItemFile::ReadMultiItemFile(const std::string& inFileSpec) {
                                    std::to_string(entries[i].dwBytesInRes) + ")" + vbCrLf + vbCrLf +
                                    "Proceed still?" + vbCrLf;
         if (pix::MsgBox(prompt, vbYesNo + vbQuestion + vbSystemModal, pix::kAppTitle) != vbYes)
-            return fail("item " + std::to_string(i) + " has an unexpected size");
+            return fail("item " + ItemNumber(i) + " has an unexpected size");
         break;  // accepted as it is: later items are not examined
     }
 

@@ -122,7 +122,7 @@ void frmWyIconMulti::SaveSelectedItem(const pix::forms::ListBox& list, bool from
         pix::forms::HourglassGuard hourglass;
         ok = asPng ? SavePNGItemToFile(path, gFileSpec, item) : ItemFile.WriteItemAsSingleFile(item, path, FileKind);
     }
-    if (ok) Box(path + vbCrLf + vbCrLf + "File saved suceessfully.", vbSystemModal + vbInformation);
+    if (ok) Box(path + vbCrLf + vbCrLf + "File saved successfully.", vbSystemModal + vbInformation);
     else Box("Failed to save to file.");
 }
 
@@ -140,7 +140,7 @@ void frmWyIconMulti::ConvertSelectedItem(const pix::forms::ListBox& list) {
     if (!gGdipAvailable) return Box("GDIPlus.dll missing in system, cannot proceed to add items.");
     std::string name = mi::ConvertedFileName(basWyMain::ParsePath(gFileSpec, 5), W, H, a.entryBpp);
     const std::string path =
-        CommonDialog().ShowSave(this, name, "Icon files (*.png)|*.png|", "png", true, "", 1, "", "");
+        CommonDialog().ShowSave(this, name, "PNG files (*.png)|*.png|", "png", true, "", 1, "", "");
     if (path.empty()) return;
     if (pix::IsSameFile(path, gFileSpec)) return Box("Cannot extract to the original source file spec.");
 
@@ -182,7 +182,7 @@ void frmWyIconMulti::ConvertSelectedItem(const pix::forms::ListBox& list) {
         basWyMain::gAlphaValues = pix::ByteGrid(1, 1);
     }
     if (!refusal.empty()) return Box(refusal, refusalStyle);
-    if (saved) Box(path + vbCrLf + vbCrLf + "File saved suceessfully.", vbSystemModal + vbInformation);
+    if (saved) Box(path + vbCrLf + vbCrLf + "File saved successfully.", vbSystemModal + vbInformation);
     else Box("Failed to save item to PNG.");
 }
 

@@ -9,21 +9,38 @@ std::optional<WinVersionAnswer>& AnswerOverride() {
     return answer;
 }
 
-WinVersionAnswer Current() { return AnswerOverride() ? *AnswerOverride() : WinVersionAnswer{}; }
+const WinVersionAnswer& Current() {
+    if (AnswerOverride()) return *AnswerOverride();
+    // The system's own answer does not change while the program runs: it
+    // is read once (every bitmap object asks).
+    static const WinVersionAnswer own = [] {
+        WinVersionAnswer a;
+        a.release = ThisSystemRelease();
+        return a;
+    }();
+    return own;
+}
 
 }  // namespace
 
 bool GetVersionInfo(OsVersionInfo& out) {
-    WinVersionAnswer a = Current();
+    const WinVersionAnswer& a = Current();
     if (!a.basicQueryOk) return false;
     out = static_cast<const OsVersionInfo&>(a.info);
     return true;
 }
 
 bool GetVersionInfoEx(OsVersionInfoEx& out) {
-    WinVersionAnswer a = Current();
+    const WinVersionAnswer& a = Current();
     if (!a.extendedQueryOk) return false;
     out = a.info;
+    return true;
+}
+
+bool GetSystemRelease(SystemRelease& out) {
+    const WinVersionAnswer& a = Current();
+    if (!a.release) return false;
+    out = *a.release;
     return true;
 }
 

@@ -4,12 +4,15 @@
 //
 // This system reports itself as an NT-family version (platform 2) newer
 // than every version the program names, 10.0, so the program takes its
-// newest branches. Tests replace the answer with WinVersionOverride to reach
-// every other case, failed queries included.
+// newest branches; the texts shown about its version are its own (its
+// os-release file and uname). Tests replace the answer with
+// WinVersionOverride to reach every other case, failed queries included.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+
+#include "platform/os_release.h"
 
 namespace pix {
 
@@ -42,6 +45,9 @@ struct WinVersionAnswer {
     bool basicQueryOk = true;
     bool extendedQueryOk = true;
     OsVersionInfoEx info = DefaultInfo();
+    // How the system names itself, when it is not one of the Windows
+    // versions the record describes (this system's own answer has it).
+    std::optional<SystemRelease> release;
 
     static OsVersionInfoEx DefaultInfo() {
         OsVersionInfoEx v;
@@ -57,6 +63,9 @@ struct WinVersionAnswer {
 // The two version queries; false when the query fails.
 bool GetVersionInfo(OsVersionInfo& out);
 bool GetVersionInfoEx(OsVersionInfoEx& out);
+// How the system names itself; false when the answer is a Windows version's
+// record alone.
+bool GetSystemRelease(SystemRelease& out);
 
 // Sets (or with nullopt clears) the answer of the queries.
 void SetWinVersionAnswer(std::optional<WinVersionAnswer> answer);

@@ -244,7 +244,7 @@ void frmWyAlpha::Form_Load() {
         cmdAlpha[i].SetCaption(captions[i]);
         cmdAlpha[i].SetToolTipText(tips[i]);
     }
-    optEditMode[0].SetCaption("Icon with alpha efffects screen");
+    optEditMode[0].SetCaption("Icon with alpha effects screen");
     optEditMode[1].SetCaption("Alpha value representation screen");
     picAlphaHoldViewContainer2.SetBorderStyle(0);
     cmdAlphaHoldView2.SetBorderStyle(1);

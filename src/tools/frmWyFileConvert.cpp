@@ -12,6 +12,7 @@
 #include "codecs/clsWyPal.h"
 #include "codecs/clsWyPalDither.h"
 #include "platform/forms/control_style.h"
+#include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 
@@ -66,6 +67,8 @@ void frmWyFileConvert::BuildMenus() {
     mnuFileOpen.Click = [this] { mnuFileOpen_Click(); };
     mnuFileExit.Click = [this] { mnuFileExit_Click(); };
     mnuInquiryColorCount.Click = [this] { mnuInquiryColorCount_Click(); };
+    // Escape leaves as File > Exit does.
+    pix::forms::CancelWithEscape(*this, mnuFileExit);
     mnuFileSaveBMP.Click = [this] { mnuFileSaveBMP_Click(); };
     mnuFileSavePNG.Click = [this] { mnuFileSavePNG_Click(); };
     mnuFileSaveTIF.Click = [this] { mnuFileSaveTIF_Click(); };

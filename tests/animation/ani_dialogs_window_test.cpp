@@ -721,6 +721,8 @@ TEST(SaveGifWindow, PickPreviewAndProceed) {
         auto& f = dynamic_cast<frmWySaveGIF&>(form);
         FormDriver d(f, false);
         EXPECT_EQ(f.Caption(), "GIF file save options");
+        EXPECT_EQ(f.lblWarning[1].Caption(),
+                  "NB:  If original  > 8-bit, program will automatically optimize colors on saving to 8-bit");
         EXPECT_EQ(f.picGIFtranspColor.ToolTipText(), "RGB(192 ,192 ,192)");
         // Fitted into the 150-pixel preview, centred.
         EXPECT_EQ(f.picPreview.ScaleWidth(), 150);

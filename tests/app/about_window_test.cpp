@@ -12,6 +12,7 @@
 #include "app/basWyGlobals.h"
 #include "app/clsWyRC4.h"
 #include "app/frmWyAbout.h"
+#include "platform/winver.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
 #include "support/svc_scratch.h"
@@ -42,6 +43,16 @@ protected:
         gDpiX = savedDpiX;
         gDpiY = savedDpiY;
         std::filesystem::remove_all(dir);
+    }
+    // The memo that System Info shows in the about box (its box answered OK).
+    static pix::ShownBox ShowMemo() {
+        frmWyAbout f;
+        FormDriver d(f);
+        pix::MsgBoxScript boxes({{"Total RAM (MB):   ", vbOK}});
+        d.Click("CmdSystemInfo");
+        EXPECT_TRUE(boxes.done());
+        f.Unload();
+        return boxes.shown().size() == 1 ? boxes.shown()[0] : pix::ShownBox{};
     }
     bool savedSplash;
     std::string savedData, dir;
@@ -201,14 +212,10 @@ TEST_F(AboutWindow, LogoShowsTheSupportMessage) {
 TEST_F(AboutWindow, MemoIsShownAndStoredOnlyEnciphered) {
     // A plain memo from an earlier run must not survive either.
     std::ofstream(dir + kSysInfoPlainName) << "old plain memo";
-    frmWyAbout f;
-    FormDriver d(f);
-    pix::MsgBoxScript boxes({{"Total RAM (MB):   ", vbOK}});
-    d.Click("CmdSystemInfo");
-    EXPECT_TRUE(boxes.done());
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    const std::string& memo = boxes.shown()[0].prompt;
-    EXPECT_EQ(boxes.shown()[0].title, "Pixolune - 1.0.0");
+    const pix::ShownBox shown = ShowMemo();
+    const std::string& memo = shown.prompt;
+    ASSERT_FALSE(memo.empty());
+    EXPECT_EQ(shown.title, "Pixolune - 1.0.0");
     for (const char* part : {"Screen Resolution (Pixel):   ", "BPP Set:   ", "Pixels/Inch Set:   96",
                              "Prog Data Path:   ", "DD Format:   ", "User:   "})
         EXPECT_NE(memo.find(part), std::string::npos) << part;
@@ -225,7 +232,19 @@ TEST_F(AboutWindow, MemoIsShownAndStoredOnlyEnciphered) {
     EXPECT_NE(plain.find("\r\nPixolune - 1.0.0\r\n"), std::string::npos);
     EXPECT_NE(plain.find(memo), std::string::npos);
     EXPECT_EQ(plain.substr(plain.size() - 12), "----------\r\n");
-    f.Unload();
+}
+
+// The memo's first line: the system's name, kernel release, hardware (twice)
+// and kernel build, as a fake os-release file and uname fields give them.
+TEST_F(AboutWindow, MemoFirstLineNamesTheSystem) {
+    std::ofstream(dir + "os-release") << "NAME=\"Fake OS\"\nPRETTY_NAME=\"Fake OS 7 (seven)\"\n";
+    pix::WinVersionAnswer answer;
+    answer.release = pix::DescribeSystem({dir + "os-release"}, {"Linux", "6.1.0-7-amd64", "#1 SMP Fake 6.1.7-1", "x86_64"});
+    pix::WinVersionOverride version(answer);
+    const std::string memo = ShowMemo().prompt;
+    EXPECT_EQ(memo.rfind("\r\nFake OS 7 (seven) -- 6.1.0-7-amd64 -- x86_64 -- x86_64 -- #1 SMP Fake 6.1.7-1\r\n\r\nTotal RAM", 0),
+              0u)
+        << memo;
 }
 
 TEST_F(AboutWindow, MemoThatCannotBeSavedSaysSoAndLeavesNoPlainText) {

@@ -343,7 +343,7 @@ TEST_F(ManagerModes, SavesSplitsAndConverts) {
     {
         DialogScript save({DialogAnswer::FileChosen((dir_ / "one.ico").string()),
                            DialogAnswer::FileChosen(file.string())});
-        pix::MsgBoxScript boxes({{"File saved suceessfully.", vbOK},
+        pix::MsgBoxScript boxes({{"File saved successfully.", vbOK},
                                  {"already exists", vbYes},
                                  {"Cannot extract to the original source file spec.", vbOK}});
         d.Click("cmdSaveItem");
@@ -366,12 +366,14 @@ TEST_F(ManagerModes, SavesSplitsAndConverts) {
     const fs::path png = dir_ / "a48.out.png";
     {
         DialogScript save({DialogAnswer::FileChosen(png.string())});
-        pix::MsgBoxScript ok({{"File saved suceessfully.", vbOK}});
+        pix::MsgBoxScript ok({{"File saved successfully.", vbOK}});
         d.Click("cmdConvertItem");
         EXPECT_TRUE(save.done());
         EXPECT_TRUE(ok.done());
         ASSERT_FALSE(save.fileRequests.empty());
         EXPECT_EQ(save.fileRequests[0].fileName, "four_48x48_32bpp.png");
+        using Filter = std::pair<std::string, std::string>;
+        EXPECT_EQ(save.fileRequests[0].filters, std::vector<Filter>{Filter("PNG files (*.png)", "*.png")});
     }
     int w = 0, h = 0;
     std::vector<uint8_t> got, want;

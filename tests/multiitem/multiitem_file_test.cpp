@@ -255,27 +255,34 @@ TEST(MultiItemFile, RefusesBrokenFiles) {
         const char* name;
         Bytes file;
         bool keepsImage;  // refused before anything is read: the image held stays
+        const char* reason;  // items numbered as the lists number them ("Ref 1" the first)
     } cases[] = {
-        {"type 3", with([](Bytes& b) { b[2] = 3; }), true},
-        {"no items", with([](Bytes& b) { b[4] = 0; }), true},
-        {"negative count", with([](Bytes& b) { b[5] = 0x80; }), true},
-        {"directory beyond the end", with([](Bytes& b) { b[4] = 200; }), false},
-        {"last item cut short", Bytes(f.begin(), f.end() - 1), false},
-        {"offset near 4 GiB", with([&](Bytes& b) { put32(b, 6 + 12, 0xFFFFFFF0u); }), false},
-        {"size near 4 GiB", with([&](Bytes& b) { put32(b, 6 + 8, 0xFFFFFFF0u); }), false},
-        {"size 0", with([&](Bytes& b) { put32(b, 6 + 8, 0); }), false},
-        {"neither bitmap nor PNG", with([&](Bytes& b) { b[Get32(b, 6 + 12)] = 0x99; }), false},
-        {"PNG without IHDR", with([&](Bytes& b) { b[Get32(b, 6 + 48 + 12) + 12] = 'X'; }), false},
-        {"two entries on one item", with([&](Bytes& b) { std::memcpy(&b[6 + 16 + 8], &b[6 + 8], 8); }), false},
+        {"type 3", with([](Bytes& b) { b[2] = 3; }), true, "not an icon or cursor file"},
+        {"no items", with([](Bytes& b) { b[4] = 0; }), true, "not an icon or cursor file"},
+        {"negative count", with([](Bytes& b) { b[5] = 0x80; }), true, "not an icon or cursor file"},
+        {"directory beyond the end", with([](Bytes& b) { b[4] = 0xFF, b[5] = 0x7F; }), false,
+         "the directory runs past the end of the file"},
+        {"last item cut short", Bytes(f.begin(), f.end() - 1), false, "item 4 lies beyond the end of the file"},
+        {"offset near 4 GiB", with([&](Bytes& b) { put32(b, 6 + 12, 0xFFFFFFF0u); }), false,
+         "item 1 lies beyond the end of the file"},
+        {"size near 4 GiB", with([&](Bytes& b) { put32(b, 6 + 8, 0xFFFFFFF0u); }), false, "item 1 has no bytes"},
+        {"size 0", with([&](Bytes& b) { put32(b, 6 + 16 + 8, 0); }), false, "item 2 has no bytes"},
+        {"neither bitmap nor PNG", with([&](Bytes& b) { b[Get32(b, 6 + 12)] = 0x99; }), false,
+         "item 1 is neither a bitmap nor a PNG image"},
+        {"PNG without IHDR", with([&](Bytes& b) { b[Get32(b, 6 + 48 + 12) + 12] = 'X'; }), false,
+         "item 4 is neither a bitmap nor a PNG image"},
+        {"two entries on one item", with([&](Bytes& b) { std::memcpy(&b[6 + 16 + 8], &b[6 + 8], 8); }), false,
+         "items 1 and 2 overlap"},
         {"items overlapping by a byte",
          with([&](Bytes& b) { put32(b, 6 + 16 + 12, Get32(b, 6 + 16 + 12) - 1); put32(b, 6 + 16 + 8, Get32(b, 6 + 16 + 8) + 1); }),
-         false},
+         false, "items 1 and 2 overlap"},
         {"every entry on the last item",
          with([&](Bytes& b) {
              for (int i = 0; i < 3; ++i) std::memcpy(&b[6 + 16 * i + 8], &b[6 + 48 + 8], 8);
          }),
-         false},
-        {"item inside the directory", with([&](Bytes& b) { put32(b, 6 + 12, 6 + 16); }), false},
+         false, " overlap"},
+        {"item inside the directory", with([&](Bytes& b) { put32(b, 6 + 16 + 12, 6 + 16); }), false,
+         "item 2 overlaps the directory"},
     };
     int k = 0;
     for (const auto& c : cases) {
@@ -287,6 +294,7 @@ TEST(MultiItemFile, RefusesBrokenFiles) {
         pix::MsgBoxScript none;
         EXPECT_FALSE(m.ReadMultiItemFile(p.string()));
         EXPECT_TRUE(none.done());
+        EXPECT_NE(m.LastError().find(c.reason), std::string::npos) << m.LastError();
         if (c.keepsImage) {
             EXPECT_EQ(m.ItemData.size(), 4u);
         } else {
@@ -327,7 +335,7 @@ TEST(MultiItemFile, SharedBytesRefusedBeforeCopying) {
     std::memcpy(&two[6 + 16 + 12], &off1, 4);
     WriteAll(p, two);
     EXPECT_FALSE(m.ReadMultiItemFile(p.string()));
-    EXPECT_EQ(m.LastError(), "items 0 and 1 overlap");
+    EXPECT_EQ(m.LastError(), "items 1 and 2 overlap");
 }
 
 TEST(MultiItemFile, DiscrepancyQuestion) {

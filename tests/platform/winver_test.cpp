@@ -3,6 +3,7 @@
 
 #include "bitmap/basWinVer.h"
 #include "platform/winver.h"
+#include "support/testtools.h"
 
 namespace {
 
@@ -17,11 +18,40 @@ pix::WinVersionAnswer Version(uint32_t platform, uint32_t major, uint32_t minor,
     return a;
 }
 
-TEST(WinVer, ThisSystemIsANewerNtVersion) {
+// What the shell says (one line, its line break removed).
+std::string ShellLine(const std::string& cmd) {
+    std::string out;
+    if (testtools::RunStatus(cmd, &out) != 0) return "?";
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+// The code keeps the program on its newest branches; the texts are the
+// system's own, as its os-release file and uname say them.
+TEST(WinVer, ThisSystemIsANewerNtVersionThatNamesItself) {
     pix::SetWinVersionAnswer(std::nullopt);
     EXPECT_EQ(basWinVer::GetWinVersion(), 20);
-    EXPECT_EQ(basWinVer::GetWinVersionName(), "");
-    EXPECT_EQ(basWinVer::GetWinVersionNumber(), "10.0.0");
+    const std::string name =
+        ShellLine("sh -c '. /etc/os-release 2>/dev/null || . /usr/lib/os-release; printf %s \"$PRETTY_NAME\"'");
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(basWinVer::GetWinVersionName(), name);
+    EXPECT_EQ(basWinVer::GetWinVersionNumber(), ShellLine("uname -r"));
+    EXPECT_EQ(basWinVer::GetWinSuiteMask(), ShellLine("uname -m"));
+    EXPECT_EQ(basWinVer::GetWinSuiteMask2(), ShellLine("uname -m"));
+    EXPECT_EQ(basWinVer::GetWinServicePack(), ShellLine("uname -v"));
+}
+
+// A system's own words replace the texts the record would give.
+TEST(WinVer, TextsOfASystemThatNamesItself) {
+    pix::WinVersionAnswer a = Version(2, 10, 0);
+    a.release = pix::SystemRelease{"Fake OS 1 (one)", "6.1.0-test", "aarch64", "#2 SMP test"};
+    pix::WinVersionOverride v(a);
+    EXPECT_EQ(basWinVer::GetWinVersion(), 20);
+    EXPECT_EQ(basWinVer::GetWinVersionName(), "Fake OS 1 (one)");
+    EXPECT_EQ(basWinVer::GetWinVersionNumber(), "6.1.0-test");
+    EXPECT_EQ(basWinVer::GetWinSuiteMask(), "aarch64");
+    EXPECT_EQ(basWinVer::GetWinSuiteMask2(), "aarch64");
+    EXPECT_EQ(basWinVer::GetWinServicePack(), "#2 SMP test");
 }
 
 TEST(WinVer, EveryCodeOfTheTable) {

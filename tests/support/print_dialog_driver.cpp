@@ -87,7 +87,7 @@ void RealPrintDialog::Poll() {
     for (QPushButton* b : dialog->findChildren<QPushButton*>())
         if (b->text().contains("Options") && b->text().contains(">>") && b->isVisible()) b->click();
     // What the options offer for choosing pages, as a user finds them.
-    for (const char* name : {"printRange", "pagesRadioButton"})
+    for (const char* name : {"printRange", "pagesRadioButton", "pageSetCombo"})
         if (auto* w = dialog->findChild<QWidget*>(name); w && w->isVisibleTo(dialog) && w->isEnabled())
             pageChoicesOffered_.push_back(name);
     auto show = [dialog](QWidget* w) {
@@ -95,6 +95,16 @@ void RealPrintDialog::Poll() {
             for (int i = 0; i < tabs->count(); ++i)
                 if (tabs->widget(i)->isAncestorOf(w)) tabs->setCurrentIndex(i);
     };
+    // A Page Set is chosen only where a user could reach it.
+    if (!choice.pageSet.empty()) {
+        auto* set = dialog->findChild<QComboBox*>("pageSetCombo");
+        if (set && set->isVisibleTo(dialog) && set->isEnabled()) {
+            const int at = set->findText(QString::fromStdString(choice.pageSet));
+            if (at < 0) return fail("the Page Set does not offer " + choice.pageSet);
+            show(set);
+            set->setCurrentIndex(at);
+        }
+    }
     if (choice.duplex > 0) {
         const char* names[] = {"noDuplex", "duplexLong", "duplexShort"};
         auto* duplex = dialog->findChild<QRadioButton*>(names[std::clamp(choice.duplex, 1, 3) - 1]);

@@ -20,6 +20,7 @@ struct PrintDialogChoice {
     std::string printer{};    // "" keeps the one the dialog proposes
     int copies = 0;           // 0 keeps the dialog's
     int duplex = 0;           // 0 keeps; 1 none, 2 long side, 3 short side
+    std::string pageSet{};    // a Page Set entry to choose where the dialog offers one ("Even Pages"); "" keeps
 };
 
 class RealPrintDialog {
@@ -35,8 +36,8 @@ public:
     // What went wrong answering a dialog ("" none): a control not found, a
     // printer not offered, a box the dialog raised.
     const std::string& error() const { return error_; }
-    // The page choices ("Pages from ... to", a page list) the dialogs
-    // offered, by the names of their controls; empty when none did.
+    // The page choices ("Pages from ... to", a page list, the Page Set) the
+    // dialogs offered, by the names of their controls; empty when none did.
     const std::vector<std::string>& pageChoicesOffered() const { return pageChoicesOffered_; }
 
 private:

@@ -4,6 +4,7 @@
 // PIX_SCREENSHOT_DIR set kept as frmWyAlpha_<size>.png), painting by mouse,
 // the right-button pick, the scaler, the cutoff and Undo all, and the exit
 // question.
+#include <QAbstractButton>
 #include <gtest/gtest.h>
 
 #include "app/basWyGlobals.h"
@@ -54,6 +55,9 @@ TEST(AlphaWindowLook, SixteenThirtyTwoAndSixtyFour) {
         frmWyAlpha f(icon.icon, icon.image, icon.mask);
         FormDriver d(f);
         EXPECT_EQ(f.Caption(), "View/Edit/Create Alpha Channel");
+        auto* effectsScreen = qobject_cast<QAbstractButton*>(f.optEditMode[0].widget());
+        ASSERT_NE(effectsScreen, nullptr);
+        EXPECT_EQ(effectsScreen->text().toStdString(), "Icon with alpha effects screen");
         EXPECT_EQ(f.Zoom, c.zoom);
         EXPECT_EQ(f.picDisp.ScaleWidth(), c.view);
         EXPECT_EQ(f.vsrDisp.Visible(), c.scrollBars);

@@ -5,6 +5,9 @@
 // allows it, everything else is the picture composed over white.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <cmath>
 #include <filesystem>
 
@@ -370,6 +373,39 @@ TEST_F(FileConvertWindow, TheMainWindowOpensItFromItsFileMenu) {
     });
     d.Menu("mnuFileSub", 20).PerformClick();
     EXPECT_EQ(shown, "File Format Converter");
+    w.Unload();
+}
+
+// Escape leaves the converter as File > Exit does, a key pressed as a user
+// does on whatever widget has the focus, with a picture shown or none.
+TEST_F(FileConvertWindow, EscapeLeavesItAsExitDoes) {
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    FormDriver d(w);
+    for (bool withPicture : {false, true}) {
+        SCOPED_TRACE(withPicture ? "a picture shown" : "empty");
+        bool shown = false, left = false;
+        pix::forms::OnNextModalShow([&](pix::forms::Form& form) {
+            shown = true;
+            auto& f = dynamic_cast<frmWyFileConvert&>(form);
+            FormDriver c(f, false);
+            if (withPicture) Open(f, "two.bmp");
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus || focus->window() != f.widget()) focus = f.widget()->focusWidget();
+            if (!focus) focus = f.widget();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(focus, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(focus, &release);
+            FormDriver::ProcessEvents();
+            left = !f.IsLoaded();
+            if (!left) f.Unload();
+        });
+        d.Menu("mnuFile").Click();
+        d.Menu("mnuFileSub", 20).PerformClick();
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(left);
+    }
     w.Unload();
 }
 

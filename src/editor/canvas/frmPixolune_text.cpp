@@ -49,7 +49,7 @@ void frmPixolune::mnuTextSub_Click(int index) {
     if (!CurrentRecord().InEditingArea) return;
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     if (Region.RegionExists && Region.RegionFloating && Region.TextRegionPending) {
-        const int answer = pix::MsgBox(std::string("Current text not fixed yet, commmit it?") + "\r\n\r\n" +
+        const int answer = pix::MsgBox(std::string("Current text not fixed yet, commit it?") + "\r\n\r\n" +
                                            "(If you select No, current text will be cancelled.)" + "\r\n",
                                        vbYesNoCancel, pix::kAppTitle);
         if (answer == vbCancel) return;

@@ -427,6 +427,8 @@ void frmPixolune::imgPalette_PAL_Click(int index) {
     } else if (index == 2) {
         CustomPalette.ResetToGreys();
         DrawCustomPalette();
+        // The greys come from no file: the label no longer names the last one.
+        ColourPanel.lblCustomPaletteFileName.SetCaption("");
     }
 }
 

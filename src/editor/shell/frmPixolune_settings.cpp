@@ -285,9 +285,11 @@ void frmPixolune::ShowHelpFile() {
         return;
     }
     // The desktop's browser shows the guide; when the desktop has no
-    // program for it, the box says where the guide is.
-    if (!pix::forms::OpenWithDesktop(path))
+    // program for it, the box says where the guide is (the answer may come
+    // later: the window does not wait for the desktop).
+    pix::forms::OpenWithDesktop(path, *this, [path] {
         pix::MsgBox(HelpUnopenedMessage(path), vbInformation | vbOKOnly, "Pixolune");
+    });
 }
 
 // ------------------------------------------------------------ recent files

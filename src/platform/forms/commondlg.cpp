@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFontMetrics>
@@ -331,8 +332,11 @@ int ResolutionOf(QPrinter& printer) {
 }
 
 // Keeps every way of naming pages out of the printer dialog: the "Pages
-// from ... to" choice, which the dialog's options govern, and the free page
-// list the dialog enables by itself whenever it lays out its widgets.
+// from ... to" choice, which the dialog's options govern, the free page
+// list the dialog enables by itself whenever it lays out its widgets, and
+// the Page Set (all, odd or even pages), which would reach the job as its
+// page set: a one-page job set to even pages prints nothing. The set stays
+// at all pages.
 class NoPageChoice : public QObject {
 public:
     explicit NoPageChoice(QObject* parent) : QObject(parent) {}
@@ -341,7 +345,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() == QEvent::Show && watched == parent()) {
             auto* dialog = static_cast<QWidget*>(parent());
-            for (const char* name : {"pagesRadioButton", "pagesLineEdit"})
+            if (auto* set = dialog->findChild<QComboBox*>(QStringLiteral("pageSetCombo"))) set->setCurrentIndex(0);
+            for (const char* name : {"pagesRadioButton", "pagesLineEdit", "pageSetCombo", "pageSetLabel"})
                 if (auto* w = dialog->findChild<QWidget*>(QString::fromLatin1(name))) w->setVisible(false);
             for (const char* name : {"printRange", "from", "to"})
                 if (auto* w = dialog->findChild<QWidget*>(QString::fromLatin1(name))) w->setEnabled(false);

@@ -17,4 +17,10 @@ void CancelWithEscape(Form& form, std::initializer_list<CommandButton*> buttons)
     });
 }
 
+void CancelWithEscape(Form& form, Menu& exitItem) {
+    form.SetAccelerator("Esc", [&exitItem] {
+        if (exitItem.Visible() && exitItem.Enabled()) exitItem.PerformClick();
+    });
+}
+
 }  // namespace pix::forms

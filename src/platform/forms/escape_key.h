@@ -1,5 +1,5 @@
 // Escape as the dialog's way out: the key presses the dialog's Cancel,
-// Exit or Close button.
+// Exit or Close button, or chooses the Exit item of a window of menus only.
 #pragma once
 
 #include <initializer_list>
@@ -12,5 +12,9 @@ namespace pix::forms {
 // that is shown and enabled (a dialog whose panels each have their own way
 // out names them all); nothing happens when none is.
 void CancelWithEscape(Form& form, std::initializer_list<CommandButton*> buttons);
+
+// Escape, wherever the focus is in `form`, chooses `exitItem` (a window whose
+// way out is its File > Exit) while that item is shown and enabled.
+void CancelWithEscape(Form& form, Menu& exitItem);
 
 }  // namespace pix::forms

@@ -139,14 +139,14 @@ TEST_F(MainWindowText, PlacedMovedEditedAndUndone) {
 
     // The next Text command asks: Cancel changes nothing and opens no dialog.
     {
-        pix::MsgBoxScript boxes({{"Current text not fixed yet, commmit it?", vbCancel}});
+        pix::MsgBoxScript boxes({{"Current text not fixed yet, commit it?", vbCancel}});
         d.Menu("mnuTextSub", 0).PerformClick();
         EXPECT_TRUE(boxes.done());
         EXPECT_TRUE(w.Workspace().Region().TextRegionPending);
     }
     // No: back to the icon as it was, and the new dialog is cancelled.
     {
-        pix::MsgBoxScript boxes({{"Current text not fixed yet, commmit it?", vbNo}});
+        pix::MsgBoxScript boxes({{"Current text not fixed yet, commit it?", vbNo}});
         DriveTextDialog("");
         d.Menu("mnuTextSub", 0).PerformClick();
         EXPECT_TRUE(boxes.done());
@@ -159,7 +159,7 @@ TEST_F(MainWindowText, PlacedMovedEditedAndUndone) {
     d.Menu("mnuTextSub", 0).PerformClick();
     ASSERT_TRUE(w.Workspace().Region().TextRegionPending);
     {
-        pix::MsgBoxScript boxes({{"Current text not fixed yet, commmit it?", vbYes}});
+        pix::MsgBoxScript boxes({{"Current text not fixed yet, commit it?", vbYes}});
         DriveTextDialog("");
         d.Menu("mnuTextSub", 0).PerformClick();
         EXPECT_TRUE(boxes.done());

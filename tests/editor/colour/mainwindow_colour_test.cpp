@@ -279,6 +279,11 @@ TEST_F(ColourWindow, CustomPaletteFilesAndCells) {
     }
     EXPECT_EQ(w.GetCustomPalette().Colour(5), 0x0080FFu);
     EXPECT_EQ(d.Control<pix::forms::Label>("lblCustomPaletteFileName").Caption(), "my_palette_w...");
+
+    // Back to greys: the label names no file any more.
+    d.Click("imgPalette_PAL(2)");
+    EXPECT_EQ(w.GetCustomPalette().Colour(5), 0xFAFAFAu);
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblCustomPaletteFileName").Caption(), "");
 }
 
 TEST_F(ColourWindow, DirectEntry) {

@@ -37,12 +37,13 @@ TEST_F(Effects, FlipsAndQuarterTurnsOfTheWholeIconAreOneUndoStepEach) {
     struct Case {
         const char* name;
         int item;
+        const char* caption;
         std::vector<std::string> want;
     } cases[] = {
-        {"flip left-right", 0, {".ba", "fid"}},
-        {"flip top-bottom", 1, {"dif", "ab."}},
-        {"left turn", 2, {".f", "bi", "ad"}},
-        {"right turn", 3, {"da", "ib", "f."}},
+        {"flip left-right", 0, "Flip &Horizontal  (Region Or Whole)", {".ba", "fid"}},
+        {"flip top-bottom", 1, "Flip &Vertical  (Region Or Whole)", {"dif", "ab."}},
+        {"left turn", 2, "Rotate &Left 90 Degree  (Region Or Whole)", {".f", "bi", "ad"}},
+        {"right turn", 3, "Rotate &Right 90 Degree  (Region Or Whole)", {"da", "ib", "f."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,6 +54,7 @@ TEST_F(Effects, FlipsAndQuarterTurnsOfTheWholeIconAreOneUndoStepEach) {
         const Pixels before = Held(w, true);
         d.Menu("mnuRotate").Click();
         ASSERT_TRUE(d.Menu("mnuRotateSub", c.item).Enabled());
+        EXPECT_EQ(d.Menu("mnuRotateSub", c.item).Caption(), c.caption);
         d.Menu("mnuRotateSub", c.item).PerformClick();
         ExpectHeld(w, c.want, true);
         const ContainerRecord& r = w.Workspace().CurrentRecord();

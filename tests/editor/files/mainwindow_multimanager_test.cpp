@@ -135,7 +135,7 @@ TEST_F(ManagerInProgram, AfterAFailedReReadNoCommandRewritesTheFile) {
         ASSERT_TRUE(boxes.done());
         // The failure says that the list no longer shows the file, and why.
         const std::string failed = boxes.shown().back().prompt;
-        EXPECT_NE(failed.find("could not be read back (item 0 has an unexpected size)"), std::string::npos) << failed;
+        EXPECT_NE(failed.find("could not be read back (item 1 has an unexpected size)"), std::string::npos) << failed;
         afterRemoval = testtools::ReadBytes(file.string());
         ASSERT_EQ(IcoList(file).size(), 2u);
         EXPECT_FALSE(m.picFullList.Visible());
@@ -149,7 +149,7 @@ TEST_F(ManagerInProgram, AfterAFailedReReadNoCommandRewritesTheFile) {
             md.Click(button);
             EXPECT_TRUE(refused.done());
             ASSERT_FALSE(refused.shown().empty());
-            EXPECT_NE(refused.shown()[0].prompt.find("item 0 has an unexpected size"), std::string::npos);
+            EXPECT_NE(refused.shown()[0].prompt.find("item 1 has an unexpected size"), std::string::npos);
         }
         EXPECT_TRUE(noDialog.done());
         md.Click("cmdFullListReturn");

@@ -319,19 +319,24 @@ TEST_F(PrintCurrentIcon, EveryDialogChoiceReachesTheJobAndThePixelsPrintExactly)
     EXPECT_TRUE(spooler_.WaitForJobs(1, 1).empty());
 
     // On the 600-dpi printer, two copies; then on the 300-dpi one, one
-    // copy. Each page: letter, the icon 1.00 in from the printable area (a
-    // quarter inch in), as large as the canvas, each of its pixels a sharp
-    // block of exactly its colour, stored in the document without loss.
+    // copy, the Even Pages of the Page Set chosen where the dialog offers it
+    // (it offers no Page Set: the job keeps its one page). Each page:
+    // letter, the icon 1.00 in from the printable area (a quarter inch in),
+    // as large as the canvas, each of its pixels a sharp block of exactly
+    // its colour, stored in the document without loss.
     struct Case {
         const char* printer;
         int dpi, copies;
-    } cases[] = {{"Laser600", 600, 2}, {"Inkjet300", 300, 1}};
+        const char* pageSet;
+    } cases[] = {{"Laser600", 600, 2, ""}, {"Inkjet300", 300, 1, "Even Pages"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.printer);
-        EXPECT_TRUE(Proceed(d, {.printer = c.printer, .copies = c.copies}, 0).empty());
+        EXPECT_TRUE(Proceed(d, {.printer = c.printer, .copies = c.copies, .pageSet = c.pageSet}, 0).empty());
         const PrivatePrintSpooler::Job job = NextJob();
         ASSERT_FALSE(job.pdf.empty());
         EXPECT_EQ(job.copies, c.copies);
+        const std::string pageSet = pix::test::JobOption(job.options, "page-set");
+        EXPECT_TRUE(pageSet.empty() || pageSet == "all") << job.options;
         PrintedPage page;
         ASSERT_TRUE(ReadPage(job.pdf, c.dpi, page));
         EXPECT_NEAR(page.widthPts, 612, 1);

@@ -3,7 +3,10 @@
 // at its first activation; a damaged file starts the window at its defaults.
 #include <QWidget>
 
+#include <cerrno>
+#include <csignal>
 #include <fstream>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 #include "platform/forms/desktop.h"
 #include "platform/paths.h"
 #include "platform/screen.h"
+#include "support/env_var.h"
 #include "support/formdriver.h"
 #include "support/program_folders.h"
 #include "support/msgbox_script.h"
@@ -185,6 +189,75 @@ TEST(MainWindowSettings, HelpOpensTheGuideOrSaysItIsMissing) {
         EXPECT_EQ(opened.size(), 2u);
     }
     pix::forms::SetDesktopOpenHandler(saved);
+    EXPECT_TRUE(w.Unload());
+}
+
+// Help > Help through a stand-in xdg-open on PATH, as the desktop runs it:
+// it notes its argument and process id, waits for the test's word and ends
+// with the exit code of the case. The window never waits for it; an exit
+// code other than 0 brings the box that names the guide's path.
+TEST(MainWindowSettings, HelpAnswersWhatXdgOpenSays) {
+    svc::Scratch s;
+    svc::ProgramFolders folders(s.dir() + "/");
+    ASSERT_TRUE(pix::MakeFolder(s.path("help")));
+    ASSERT_TRUE(pix::MakeFolder(s.path("bin")));
+    std::ofstream(s.path("help/index.html")) << "<html></html>";
+    const std::string guide = s.path("help/index.html");
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    testtools::EnvVar onPath("PATH", s.path("bin") + ":" + path);
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d(w);
+    struct Case {
+        const char* name;
+        int exitCode;
+        bool box;
+    } cases[] = {
+        {"no program opens HTML", 3, true},
+        {"the browser shows it", 0, false},
+        {"the browser failed", 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* f : {"opened", "go"}) std::remove(s.path(f).c_str());
+        const std::string fake = s.path("bin/xdg-open");
+        svc::WriteText(fake, "#!/bin/sh\n"
+                             "printf '%s\\n%s\\n' \"$$\" \"$1\" > '" + s.path("opened.part") + "'\n"
+                             "mv '" + s.path("opened.part") + "' '" + s.path("opened") + "'\n"
+                             "i=0\n"
+                             "while [ ! -e '" + s.path("go") + "' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                             "exit " + std::to_string(c.exitCode) + "\n");
+        ASSERT_EQ(::chmod(fake.c_str(), 0755), 0);
+        pix::MsgBoxScript boxes;
+        if (c.box)
+            boxes.expect({"No program on this desktop opens the guide.\r\n\r\nOpen it in a web browser:\r\n" + guide,
+                          vbOK});
+        d.Menu("mnuHelpSub", 0).PerformClick();
+        // The command has returned while xdg-open still runs.
+        EXPECT_TRUE(boxes.shown().empty());
+        ASSERT_TRUE(d.WaitUntil([&] { return std::ifstream(s.path("opened")).good(); }, 60000));
+        std::ifstream opened(s.path("opened"));
+        pid_t pid = 0;
+        std::string argument;
+        opened >> pid;
+        opened.ignore();
+        std::getline(opened, argument);
+        EXPECT_EQ(argument, guide);
+        svc::WriteText(s.path("go"), "");
+        // Its end reaches the window: the process is reaped, then the
+        // events that follow from it run.
+        ASSERT_TRUE(d.WaitUntil([&] { return ::kill(pid, 0) != 0 && errno == ESRCH; }, 60000));
+        if (c.box) {
+            ASSERT_TRUE(d.WaitUntil([&] { return boxes.done(); }, 60000));
+        } else {
+            d.Wait(200);
+        }
+        EXPECT_TRUE(boxes.done());
+        ASSERT_EQ(boxes.shown().size(), c.box ? 1u : 0u);
+        if (c.box) {
+            EXPECT_EQ(boxes.shown()[0].buttons, vbOKOnly | vbInformation);
+        }
+    }
     EXPECT_TRUE(w.Unload());
 }
 
