@@ -8,6 +8,7 @@
 #include "platform/jpeg_header.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/tga_codec.h"
+#include "iconfile/ico_format.h"
 #include "platform/bytes.h"
 #include "platform/fileio.h"
 #include "platform/imagecodec.h"
@@ -261,8 +262,14 @@ int32_t LoadIconFirstItem(clsWyICO& inICO, const std::string& inFileSpec, clsWyD
 
 Result<void> IncomingImageLoader::LoadIco(const std::string& path) {
     const std::string crlf = "\r\n";
-    if (LoadIconFirstItem(cICO, path, DIBdisp, 1, true, false, true) < 0)
-        return Fail(path + crlf + crlf + "Invalid file" + crlf + crlf, false, vbExclamation);
+    if (LoadIconFirstItem(cICO, path, DIBdisp, 1, true, false, true) < 0) {
+        // A header listing more items than are read is named as such.
+        std::string why;
+        if (auto head = ReadPrefix(path, ico::kDirSize); head && head->size() == ico::kDirSize)
+            why = ico::EntryCountRefusal(ico::ReadIconDir(head->data()));
+        return Fail(path + crlf + crlf + "Invalid file" + crlf + (why.empty() ? "" : why + crlf) + crlf, false,
+                    vbExclamation);
+    }
     const int32_t w = DIBdisp.DIBWidth(), h = DIBdisp.DIBHeight();
     if (w < 1 || h < 1) return Fail("Failed to retrieve first item of file.");
     CopyIntoWhite(DIBdisp, DIBraw);
@@ -328,7 +335,8 @@ Result<void> IncomingImageLoader::LoadPcx(const std::string& path, const Incomin
     const std::string crlf = "\r\n";
     auto size = PeekIncomingSize(path, IncomingRoute::Pcx);
     if (!size) return Fail(path + crlf + "Failed to load this file." + crlf + size.reason());
-    if (size->first < 1 || size->second < 1) return Fail("Failed to retrieve incoming image");
+    if (size->first < 1 || size->second < 1)
+        return Fail("Failed to retrieve incoming image" + crlf + pcx::SizeRefusal(size->first, size->second));
     PIX_TRY(CheckSideLimit(path, size->first, size->second, limits));
 
     cPCX.LoadPCX(path);
@@ -411,7 +419,10 @@ Result<void> IncomingImageLoader::LoadBmp(const std::string& path, const Incomin
 }
 
 Result<void> IncomingImageLoader::LoadMetafile(const std::string& path) {
-    if (!cEMF.Load_EMForWMF(path, DIBdisp, picNoAutoRedraw)) return Fail("Failed to retrieve incoming image");
+    if (!cEMF.Load_EMForWMF(path, DIBdisp, picNoAutoRedraw)) {
+        const std::string& why = cEMF.LastError();
+        return Fail("Failed to retrieve incoming image" + (why.empty() ? "" : "\r\n" + why));
+    }
     CopyIntoWhite(DIBdisp, DIBraw);
     return {};
 }
