@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "animation/gif_codec.h"
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/basWyMain.h"
 #include "platform/jpeg_header.h"
@@ -166,6 +167,14 @@ Result<std::pair<int32_t, int32_t>> PeekIncomingSize(const std::string& path, In
             }
             int32_t w = 0, h = 0;
             if (!codec::PeekSize(path, w, h)) return Fail("the image plug-ins cannot read the picture's size");
+            if (route == IncomingRoute::Picture) {
+                // A GIF is drawn on its logical screen, however small its
+                // images: the screen is the size the plug-ins make.
+                auto head = ReadPrefix(path, 10);
+                if (!head) return head.error();
+                int32_t sw = 0, sh = 0;
+                if (gif::ReadScreenSize(head->data(), head->size(), sw, sh)) w = std::max(w, sw), h = std::max(h, sh);
+            }
             return std::pair<int32_t, int32_t>{w, h};
         }
         default:

@@ -617,7 +617,6 @@ TEST(IncomingImage, RefusalsSayWhyOnTheNextLine) {
         {"big.pcx", &pcx, false, "Failed to retrieve incoming image",
          "The PCX window gives a size of -2 x -2 pixels (it is read as signed 16-bit values); each side must be 1 "
          "to 32767 pixels."},
-        {"screen.gif", &gif, false, "Failed to load this file.", "GIF"},
         {"many.ico", &ico, true, "\r\nInvalid file", "The file lists 40000 items; at most 32767 items of a file can be read."},
         {"records.emf", &emf, false, "Failed to retrieve incoming image", records},
         {"records.wmf", &wmf, false, "Failed to retrieve incoming image", records},
@@ -635,6 +634,19 @@ TEST(IncomingImage, RefusalsSayWhyOnTheNextLine) {
             EXPECT_EQ(text.substr(0, text.find("\r\n", 2)), c.first) << text;
             EXPECT_NE(text.find(c.first + "\r\n" + c.why), std::string::npos) << text;
         }
+    }
+    // A GIF is sized by its logical screen, which the plug-ins make whatever
+    // its images: refused by the windows' limits, each saying which.
+    const std::string screen = dir / "screen.gif";
+    ASSERT_TRUE(WriteBytes(screen, gif));
+    const std::pair<IncomingLimits, std::string> gifCases[] = {
+        {IncomingLimits{}, "Image width or height exceed the max allowed:  2000 x 2000"},
+        {IncomingLimits::Converter(), "Image size exceed the max allowed"},
+    };
+    for (const auto& [limits, message] : gifCases) {
+        IncomingImageLoader loader;
+        EXPECT_FALSE(loader.Load(screen, limits, true).ok());
+        EXPECT_EQ(loader.LastFailure().message, message);
     }
     // A metafile larger than the loader reads: said before it is read.
     const std::string huge = dir / "huge.emf";

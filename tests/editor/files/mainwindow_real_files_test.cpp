@@ -82,8 +82,8 @@ TEST_F(MainWindowRealFiles, OpenRefusesSdlsNonSquareCursorAndLoadsNothing) {
     w.Unload();
 }
 
-// An icon file of 40,000 entries (each a 16 x 16 one-bit image), which
-// icotool lists: refused with the limit named on the line below.
+// An icon file of 40,000 entries (each a 16 x 16 one-bit image of its
+// own), which icotool lists: refused with the limit named on the line below.
 TEST_F(MainWindowRealFiles, OpenNamesTheEntryLimitOfAFileListingMore) {
     const uint16_t count = 40000;
     pix::Bytes image(40 + 8 + 64 + 64, 0);
@@ -96,9 +96,9 @@ TEST_F(MainWindowRealFiles, OpenNamesTheEntryLimitOfAFileListingMore) {
         e[0] = 16, e[1] = 16, e[2] = 2;
         pix::WriteLE16(e + 4, 1), pix::WriteLE16(e + 6, 1);
         pix::WriteLE32(e + 8, static_cast<uint32_t>(image.size()));
-        pix::WriteLE32(e + 12, static_cast<uint32_t>(file.size()));
+        pix::WriteLE32(e + 12, static_cast<uint32_t>(file.size() + i * image.size()));
     }
-    file.insert(file.end(), image.begin(), image.end());
+    for (size_t i = 0; i < count; ++i) file.insert(file.end(), image.begin(), image.end());
     const std::string ico = (dir_ / "many.ico").string();
     ASSERT_TRUE(pix::WriteFileAtomic(ico, file).ok());
     std::string listed;
