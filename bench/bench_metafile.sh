@@ -10,13 +10,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/row.sh"
 bin="${1:?build folder}/bench/bench_metafile"
 [ -x "$bin" ] || { echo "bench_metafile not built: rows skipped"; exit 0; }
-row() {  # NAME FILTER
-  local ms verdict
-  ms=$(gbench_median "$bin" "$2")
-  [ -n "$ms" ] || { echo "$1: no figure"; return; }
-  if (( $(echo "$ms < 1000" | bc -l) )); then verdict=met; else verdict=missed; fi
-  LC_ALL=C printf 'row|%s|%.1f ms|-|-|ours < 1000 ms|%s\n' "$1" "$ms" "$verdict"
-}
+row() { gbench_goal_row "$1" "$bin" "$2"; }  # NAME FILTER
 row "EMF of 1.5 million rectangles (36 MB), refused" 'BM_EmfRectangles1500000'
 row "EMF at the record limit, rectangles" 'BM_EmfRectanglesAtTheLimit'
 row "EMF at the record limit, pies" 'BM_EmfPiesAtTheLimit'
