@@ -9,13 +9,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/row.sh"
 bin="${1:?build folder}/bench/bench_lists"
 [ -x "$bin" ] || { echo "bench_lists not built: rows skipped"; exit 0; }
-row() {  # NAME FILTER
-  local ms verdict
-  ms=$(gbench_median "$bin" "$2")
-  [ -n "$ms" ] || { echo "$1: no figure"; return; }
-  if (( $(echo "$ms < 1000" | bc -l) )); then verdict=met; else verdict=missed; fi
-  LC_ALL=C printf 'row|%s|%.1f ms|-|-|ours < 1000 ms|%s\n' "$1" "$ms" "$verdict"
-}
+row() { gbench_goal_row "$1" "$bin" "$2"; }  # NAME FILTER
 row "items by size, 100,000 lines of one size" 'BM_ItemsBySize100000Lines/100000'
 row "Open - Individuals, 65,535 items" 'BM_LibraryList/groups:0/lines:65535'
 row "Open - Groups, a click on one group of 65,535 entries" 'BM_LibraryList/groups:1/lines:65535'

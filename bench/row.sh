@@ -58,3 +58,13 @@ d=json.load(sys.stdin)
 t=[b["real_time"]*{"ns":1e-6,"us":1e-3,"ms":1.0,"s":1e3}[b.get("time_unit","ns")] for b in d["benchmarks"] if b.get("run_type")=="iteration" and not b.get("error_occurred")]
 print("%.3f" % statistics.median(t) if t else "")'
 }
+
+# gbench_goal_row NAME PROGRAM FILTER: a row of ours alone (no peer), the
+# median of gbench_median against the goal of under a second.
+gbench_goal_row() {
+  local ms verdict
+  ms=$(gbench_median "$2" "$3")
+  [ -n "$ms" ] || { echo "$1: no figure"; return; }
+  if (( $(echo "$ms < 1000" | bc -l) )); then verdict=met; else verdict=missed; fi
+  LC_ALL=C printf 'row|%s|%.1f ms|-|-|ours < 1000 ms|%s\n' "$1" "$ms" "$verdict"
+}

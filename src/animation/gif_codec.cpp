@@ -255,6 +255,13 @@ int32_t FitScreen(StreamInfo& out) {
 
 }  // namespace
 
+bool ReadScreenSize(const uint8_t* p, size_t n, int32_t& width, int32_t& height) {
+    if (n < 10 || (std::memcmp(p, "GIF87a", 6) != 0 && std::memcmp(p, "GIF89a", 6) != 0)) return false;
+    width = pix::ReadLE16(p + 6);
+    height = pix::ReadLE16(p + 8);
+    return true;
+}
+
 int32_t ParseStream(const pix::Bytes& stream, const ParseOptions& opt, StreamInfo& out) {
     out = StreamInfo{};
     try {

@@ -90,6 +90,10 @@ struct ParseOptions {
     bool firstImageOnly = false;
 };
 
+// The logical screen's width and height as a GIF stream's header declares
+// them (bytes 6..9); false when `p` holds no GIF header.
+bool ReadScreenSize(const uint8_t* p, size_t n, int32_t& width, int32_t& height);
+
 // Parses a whole GIF file image. Every size and position is checked against
 // the buffer before it is used. Answers one of the codes above.
 int32_t ParseStream(const pix::Bytes& stream, const ParseOptions& opt, StreamInfo& out);

@@ -15,14 +15,6 @@
 using basWyMain::gGdipAvailable;
 using basWyMain::gWinVerCode;
 
-namespace {
-
-// Metafiles larger than this are not read at all.
-constexpr uint64_t kMaxMetafileBytes = 256ull << 20;
-
-
-}  // namespace
-
 clsWyEMF::clsWyEMF() {
     GetScreenDpi(dpiX_, dpiY_);
     ScaleX = 96.0f / static_cast<float>(dpiX_);
@@ -60,13 +52,22 @@ void clsWyEMF::FitToScreen(int32_t& w, int32_t& h) const {
 }
 
 bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic) {
+    Why.clear();
+    // Reading and walking a metafile take time and memory with its size.
+    if (const int64_t size = pix::FileSizeOf(inFileSpec); size > static_cast<int64_t>(kMaxFileBytes)) {
+        Why = "The file is " + std::to_string((size + (1 << 20) - 1) >> 20) + " MB; metafiles larger than " +
+              std::to_string(kMaxFileBytes >> 20) + " MB are not read.";
+        return false;
+    }
     std::vector<uint8_t> file;
-    if (!pix::ReadWholeFile(inFileSpec, file, kMaxMetafileBytes)) return false;
+    if (!pix::ReadWholeFile(inFileSpec, file, kMaxFileBytes)) return false;
     const double twipsX = 1440.0 / dpiX_, twipsY = 1440.0 / dpiY_;
 
     // Enhanced metafile: its frame (0.01 mm) gives the size.
     metafile::EmfHeader eh;
     if (metafile::ReadEmfHeader(file, &eh)) {
+        Why = metafile::RecordCountRefusal(file);
+        if (!Why.empty()) return false;
         int64_t wHi = static_cast<int64_t>(eh.frame.right) - eh.frame.left;
         int64_t hHi = static_cast<int64_t>(eh.frame.bottom) - eh.frame.top;
         if (wHi <= 0 || hHi <= 0) return false;
@@ -82,6 +83,8 @@ bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix
     metafile::PlaceableHeader ph;
     std::vector<uint8_t> bits;
     if (!metafile::ReadWmf(file, &placeable, &ph, &bits) || bits.empty()) return false;
+    Why = metafile::RecordCountRefusal(bits);
+    if (!Why.empty()) return false;
 
     if (placeable) {
         int32_t inch = ph.unitsPerInch ? ph.unitsPerInch : 1440;

@@ -20,8 +20,15 @@ public:
     clsWyEMF& operator=(const clsWyEMF&) = delete;
 
     // True when inDIB holds the picture. inPic is a work picture box used on
-    // old systems for placeable files.
+    // old systems for placeable files. A file larger than kMaxFileBytes, or
+    // holding more records than the players take, is refused before
+    // anything is made; LastError() then says why.
     bool Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic);
+    // Why the last load was refused for the file's size or record count
+    // ("" after any other outcome).
+    const std::string& LastError() const { return Why; }
+    // The largest metafile read.
+    static constexpr uint64_t kMaxFileBytes = uint64_t{32} << 20;
     // Writes the client area of inPic as an EMF file.
     bool SaveEMF(const std::string& inFileSpec, pix::PictureBox& inPic);
 
@@ -40,4 +47,5 @@ private:
     bool GdipPresent = false;
     bool GdipStarted = false;
     int32_t dpiX_ = 96, dpiY_ = 96;
+    std::string Why;
 };

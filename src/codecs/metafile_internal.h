@@ -384,6 +384,21 @@ enum EmrType : uint32_t {
     EMR_EXTCREATEPEN = 95,
 };
 
+// Calls fn(type, rec, len) for each record from the header on, `rec` and
+// `len` covering the whole record; stops at EMR_EOF, at a size that is not a
+// multiple of 4 or runs past the end, or when fn answers false.
+template <typename Fn>
+void ForEachEmfRecord(const Bytes& emf, Fn&& fn) {
+    size_t pos = 0;
+    const size_t n = emf.size();
+    while (pix::InRange(n, pos, 8)) {
+        uint32_t type = pix::ReadLE32(emf.data() + pos);
+        uint32_t size = pix::ReadLE32(emf.data() + pos + 4);
+        if (size < 8 || (size & 3) || !pix::InRange(n, pos, size) || type == EMR_EOF) break;
+        if (!fn(type, emf.data() + pos, static_cast<size_t>(size))) break;
+        pos += size;
+    }
+}
 
 RECT ReadRectL(Fields& f);
 

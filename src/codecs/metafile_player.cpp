@@ -22,6 +22,19 @@ void PlayEmfRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t len) {
         PlayEmfObjectRecord(pl, type, rec, len) || PlayEmfBitmapRecord(pl, type, rec, len);
 }
 
+
+
+// True, with the reason in the report, when the metafile is refused whole.
+bool Refused(const Bytes& data, PlaybackReport* report) {
+    std::string why = RecordCountRefusal(data);
+    if (why.empty()) return false;
+    if (report) {
+        *report = PlaybackReport{};
+        report->refused = std::move(why);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ReadEmfHeader(const Bytes& data, EmfHeader* out) {
@@ -122,9 +135,23 @@ bool WmfNaturalWindow(const Bytes& wmf, RECT* window) {
     return true;
 }
 
+std::string RecordCountRefusal(const Bytes& data) {
+    // Every record is counted (a walk of the headers alone), so that the
+    // refusal can say how many there are.
+    size_t count = 0;
+    const auto counted = [&](auto&&...) { return ++count, true; };
+    if (ReadEmfHeader(data, nullptr))
+        ForEachEmfRecord(data, counted), --count;  // the header is no record to play
+    else
+        ForEachWmfRecord(data, counted);
+    if (count <= kMaxRecords) return "";
+    return "The metafile holds " + std::to_string(count) + " records; metafiles of more than " +
+           std::to_string(kMaxRecords) + " records are not read.";
+}
+
 bool PlayEnhMetaFile(HDC dc, const Bytes& emf, const RECT& rc, PlaybackReport* report) {
     EmfHeader h;
-    if (!dc || !ReadEmfHeader(emf, &h)) return false;
+    if (!dc || !ReadEmfHeader(emf, &h) || Refused(emf, report)) return false;
     Player pl(dc, pix::ReadLE16(emf.data() + 56), report);
     if (!pl.started()) return false;
     // The frame (0.01 mm) in reference-device pixels, mapped onto rc.
@@ -147,20 +174,15 @@ bool PlayEnhMetaFile(HDC dc, const Bytes& emf, const RECT& rc, PlaybackReport* r
     out.dy = rc.top - ft * out.m22;
     pl.map.output = out;
 
-    size_t pos = 0;
-    const size_t n = emf.size();
-    while (pix::InRange(n, pos, 8) && !pl.stopped()) {
-        uint32_t type = pix::ReadLE32(emf.data() + pos);
-        uint32_t size = pix::ReadLE32(emf.data() + pos + 4);
-        if (size < 8 || (size & 3) || !pix::InRange(n, pos, size) || type == EMR_EOF) break;
-        if (type != EMR_HEADER && pl.Work(1)) PlayEmfRecord(pl, type, emf.data() + pos, size), pl.Played();
-        pos += size;
-    }
+    ForEachEmfRecord(emf, [&](uint32_t type, const uint8_t* rec, size_t len) {
+        if (type != EMR_HEADER && pl.Work(1)) PlayEmfRecord(pl, type, rec, len), pl.Played();
+        return !pl.stopped();
+    });
     return true;
 }
 
 bool PlayWinMetaFile(HDC dc, const Bytes& wmf, const RECT& window, const RECT& rc, PlaybackReport* report) {
-    if (!dc || !ValidMetaHeader(wmf.data(), wmf.size())) return false;
+    if (!dc || !ValidMetaHeader(wmf.data(), wmf.size()) || Refused(wmf, report)) return false;
     Player pl(dc, pix::ReadLE16(wmf.data() + 10), report);
     if (!pl.started()) return false;
     // `window` lands on `rc` whatever window the metafile sets itself: the

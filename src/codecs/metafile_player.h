@@ -52,14 +52,23 @@ bool WmfNaturalWindow(const Bytes& metafileBits, win::RECT* window);
 // touch); when one runs out it stops and keeps what it drew. Saves deeper
 // than a fixed depth are ignored, with their restores.
 struct PlaybackReport {
+    std::string refused;     // why nothing was played: the file is refused whole
     bool budgetSpent = false;
     int64_t peakBytes = 0;  // most memory held at once
     int maxDepth = 0;       // deepest nesting of kept saves
     size_t records = 0;     // records played
 };
 
+// The most records a metafile may hold: a metafile of more is refused
+// whole, as playing it would hold the window for more than a second.
+constexpr size_t kMaxRecords = 250000;
+// Why `data` (an EMF, or a WMF from its METAHEADER on) is refused for its
+// record count, naming the count and the limit; "" when it may be played.
+std::string RecordCountRefusal(const Bytes& data);
+
 // Plays an EMF onto `dc`, mapping its frame onto `rc`. False when the data
-// is not an EMF or a record is malformed before anything could be drawn.
+// is not an EMF, holds more than kMaxRecords records (the report says so),
+// or a record is malformed before anything could be drawn.
 // The DC comes back as it was given, and nothing the metafile made is kept.
 bool PlayEnhMetaFile(win::HDC dc, const Bytes& emf, const win::RECT& rc, PlaybackReport* report = nullptr);
 
@@ -67,6 +76,7 @@ bool PlayEnhMetaFile(win::HDC dc, const Bytes& emf, const win::RECT& rc, Playbac
 // logical rectangle `window` (left, top, right, bottom in metafile units) onto
 // `rc`. The window the metafile sets itself keeps that frame: it is drawn on
 // the part of `rc` it covers, and later window changes scale from there.
+// False when the data is no metafile or holds more than kMaxRecords records.
 bool PlayWinMetaFile(win::HDC dc, const Bytes& wmf, const win::RECT& window, const win::RECT& rc,
                      PlaybackReport* report = nullptr);
 

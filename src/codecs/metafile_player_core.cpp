@@ -55,6 +55,12 @@ int64_t ObjectBytes(const GdiObject* o) {
 }
 
 constexpr int64_t kSavedStateBytes = 512;
+// A region operation walks every row of the target, merging the spans of
+// both regions there: a row costs as much as filling several pixels.
+constexpr int64_t kRegionRowWork = 8;
+// The device tests the angle of every pixel in the box of an arc, a chord
+// or a pie: a pixel costs as much as filling several.
+constexpr int64_t kAngleTestWork = 4;
 
 }  // namespace
 
@@ -249,7 +255,7 @@ void Player::SetClip(HRGN rgn) {
     }
     RECT t = Target();
     Owned<Region> cut(CreateRectRgn(t.left, t.top, t.right, t.bottom));
-    if (!cut || !Work(t.bottom)) return;
+    if (!cut || !Work(kRegionRowWork * static_cast<int64_t>(t.bottom))) return;
     CombineRgn(cut.get(), cut.get(), rgn, RGN_AND);
     SelectClipRgn(dc_, cut.get());
 }
@@ -257,7 +263,7 @@ void Player::SetClip(HRGN rgn) {
 void Player::CombineClip(HRGN rgn, int mode) {
     RECT t = Target();
     Owned<Region> cur(CreateRectRgn(t.left, t.top, t.right, t.bottom));
-    if (!cur || !rgn || !Work(2 * static_cast<int64_t>(t.bottom))) return;
+    if (!cur || !rgn || !Work(2 * kRegionRowWork * static_cast<int64_t>(t.bottom))) return;
     if (dc_->clip) CombineRgn(cur.get(), dc_->clip, nullptr, RGN_COPY);
     CombineRgn(cur.get(), cur.get(), rgn, mode);
     SetClip(cur.get());
@@ -423,6 +429,12 @@ void Player::DrawShape(Shape kind, double l, double t, double r, double b, doubl
     }
     RECT box = Box(l, t, r, b);
     if (!WorkForBox(box) || !WorkForOutline(box)) return;
+    if (kind == Shape::Arc || kind == Shape::Chord || kind == Shape::Pie) {
+        const RECT tg = Target();
+        const int64_t w = std::clamp<int64_t>(int64_t(box.right) - box.left, 0, tg.right);
+        const int64_t h = std::clamp<int64_t>(int64_t(box.bottom) - box.top, 0, tg.bottom);
+        if (!Work(kAngleTestWork * w * h)) return;
+    }
     switch (kind) {
         case Shape::Rectangle: Rectangle(dc_, box.left, box.top, box.right, box.bottom); break;
         case Shape::Ellipse: Ellipse(dc_, box.left, box.top, box.right, box.bottom); break;

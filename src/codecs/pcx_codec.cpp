@@ -61,6 +61,12 @@ bool ImageSize(const Header& h, int32_t& w, int32_t& hgt) {
     return w >= -32768 && w <= 32767 && hgt >= -32768 && hgt <= 32767;
 }
 
+std::string SizeRefusal(int32_t w, int32_t h) {
+    if (w >= 1 && w <= 32767 && h >= 1 && h <= 32767) return "";
+    return "The PCX window gives a size of " + std::to_string(w) + " x " + std::to_string(h) +
+           " pixels (it is read as signed 16-bit values); each side must be 1 to 32767 pixels.";
+}
+
 void ExpandRLE(const uint8_t* data, size_t n, size_t needed, Bytes& out) {
     out.clear();
     out.reserve(needed);

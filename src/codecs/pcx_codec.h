@@ -51,6 +51,11 @@ Result CheckHeader(const Header& h);
 // false on an overflow.
 bool ImageSize(const Header& h, int32_t& w, int32_t& h_);
 
+// Why a size from ImageSize is refused: its sides, and the range a side
+// must lie in (the window is read in signed 16-bit values, so a side stored
+// as 32,768 or more comes out below 1); "" when both sides are in range.
+std::string SizeRefusal(int32_t w, int32_t h);
+
 // Decodes a whole file (header included) whose header passed CheckHeader.
 Result Decode(const Bytes& file, Image& out);
 

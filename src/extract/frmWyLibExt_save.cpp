@@ -32,6 +32,9 @@ using libext::kNoItem;
 
 namespace {
 
+const char* const kFailedGroup = "Failed to save group to file.";
+const char* const kFailedItems = "Failed to save items to file.";
+
 // A failure's reason, the path in front unless the reason names it.
 std::string WithPath(const std::string& path, const std::string& reason) {
     return reason.find(path) != std::string::npos ? reason : path + vbCrLf + reason;
@@ -54,12 +57,16 @@ void frmWyLibExt::cmdSaveGroup_Click() {
         return;
     }
     if (!dll::gLibModule) return;
+    // A group too large to write is refused before its name is asked.
+    if (auto fits = ex::CheckGroupFileSize(*dll::gLibModule, dll::gResCatalogue, OpenGroupNo); !fits) {
+        pix::MsgBox(kFailedGroup + std::string(vbCrLf) + fits.reason(), vbExclamation, pix::kAppTitle);
+        return;
+    }
     const std::string path = AskSavePath("Group" + std::to_string(OpenGroupNo) + "_Multi", "(*.ico)|*.ico|", true);
     if (path.empty()) return;
     // Every item is read before anything is written; a failure is said.
     auto st = ex::SaveGroupAsIconFile(*dll::gLibModule, dll::gResCatalogue, OpenGroupNo, path);
-    if (!st) pix::MsgBox("Failed to save group to file." + std::string(vbCrLf) + st.reason(), vbExclamation,
-                         pix::kAppTitle);
+    if (!st) pix::MsgBox(kFailedGroup + std::string(vbCrLf) + st.reason(), vbExclamation, pix::kAppTitle);
 }
 
 void frmWyLibExt::cmdSaveSeparate_Click() {
@@ -69,6 +76,11 @@ void frmWyLibExt::cmdSaveSeparate_Click() {
         return;
     }
     if (!dll::gLibGroupMode || !dll::gLibModule) return;
+    // Items too large to write together are refused before anything is asked.
+    if (auto fits = ex::CheckItemFilesSize(*dll::gLibModule, dll::gResCatalogue, OpenGroupNo); !fits) {
+        pix::MsgBox(kFailedItems + std::string(vbCrLf) + fits.reason(), vbExclamation, pix::kAppTitle);
+        return;
+    }
     const std::string chosen = AskSavePath("Group" + std::to_string(OpenGroupNo), "(ico, png)|*.ico;*.png|", false,
                                            "Select folder and main file name");
     if (chosen.empty()) return;
@@ -93,8 +105,7 @@ void frmWyLibExt::cmdSaveSeparate_Click() {
     Busy = false;
     lisIcons.SetListIndex(remembered);
     if (!report.failure.empty()) {
-        pix::MsgBox("Failed to save item to file." + std::string(vbCrLf) + report.failure, vbExclamation,
-                    pix::kAppTitle);
+        pix::MsgBox(kFailedItems + std::string(vbCrLf) + report.failure, vbExclamation, pix::kAppTitle);
     } else if (cancelled) {
         pix::MsgBox(ex::StoppedSaveMessage(report, count), vbOKOnly, pix::kAppTitle);
     } else if (!report.skipped.empty()) {

@@ -93,9 +93,6 @@ Result<Bytes> BuildGroupItemFile(const LoadedGroup& g, size_t i) {
     return out;
 }
 
-namespace {
-
-// The group's file would be larger than the library's budget: the reason.
 Status CheckGroupFileSize(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
                           int32_t groupNo) {
     auto g = ReadGroupAt(lib, cat, groupNo);
@@ -105,7 +102,15 @@ Status CheckGroupFileSize(const basWyDLLlib::PeImage& lib, const basWyDLLlib::Re
     return {};
 }
 
-}  // namespace
+Status CheckItemFilesSize(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
+                          int32_t groupNo) {
+    auto g = ReadGroupAt(lib, cat, groupNo);
+    if (!g) return g.error();
+    if (std::string refused = GroupOutputRefusal(lib, groupNo, GroupItemBytes(lib, cat, groupNo, *g));
+        !refused.empty())
+        return Fail(refused);
+    return {};
+}
 
 Status SaveGroupAsIconFile(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
                            int32_t groupNo, const std::string& path) {
@@ -191,15 +196,14 @@ std::string SkippedMessage(int32_t count) { return std::to_string(count) + "  it
 BulkSaveReport SaveGroupItemsSeparately(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
                                         int32_t groupNo, const std::string& base, const StepRunner& run) {
     BulkSaveReport report;
+    // All the files together stay within the library's budget.
+    if (auto fits = CheckItemFilesSize(lib, cat, groupNo); !fits) {
+        report.failure = fits.reason();
+        return report;
+    }
     auto g = ReadGroupAt(lib, cat, groupNo);
     if (!g) {
         report.failure = g.reason();
-        return report;
-    }
-    // All the files together stay within the library's budget.
-    if (std::string refused = GroupOutputRefusal(lib, groupNo, GroupItemBytes(lib, cat, groupNo, *g));
-        !refused.empty()) {
-        report.failure = refused;
         return report;
     }
     LoadedGroup one;

@@ -31,6 +31,15 @@ Result<Bytes> BuildGroupFile(const LoadedGroup& g);
 // PNG icon item.
 Result<Bytes> BuildGroupItemFile(const LoadedGroup& g, size_t i);
 
+// Why the group's files may not be written from this library: as one file
+// (CheckGroupFileSize) or as a file per item, all together
+// (CheckItemFilesSize); the group's own reading failure when it cannot be
+// read. The saves ask them before anything is asked of the user.
+Status CheckGroupFileSize(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
+                          int32_t groupNo);
+Status CheckItemFilesSize(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
+                          int32_t groupNo);
+
 // Reads group `groupNo` (catalogue position) in full and writes it to path.
 Status SaveGroupAsIconFile(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
                            int32_t groupNo, const std::string& path);

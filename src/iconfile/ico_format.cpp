@@ -96,11 +96,20 @@ void PutInfoHeader(pix::ByteWriter& w, const win::BITMAPINFOHEADER& h) {
     w.u32(h.biClrImportant);
 }
 
+std::string EntryCountRefusal(const ICONDIR& d) {
+    const uint16_t stored = static_cast<uint16_t>(d.idCount);
+    if ((d.idType == 1 || d.idType == 2) && stored > kMaxDirectoryEntries)
+        return "The file lists " + std::to_string(stored) + " items; at most " +
+               std::to_string(kMaxDirectoryEntries) + " items of a file can be read.";
+    return "";
+}
+
 pix::Result<Directory> ReadDirectory(const pix::Bytes& file) {
     Directory out;
     if (file.size() < kDirSize) return pix::Fail("file shorter than its header");
     out.dir = ReadIconDir(file.data());
     if (out.dir.idType != 1 && out.dir.idType != 2) return pix::Fail("idType is neither 1 nor 2");
+    if (std::string refused = EntryCountRefusal(out.dir); !refused.empty()) return pix::Fail(refused);
     if (out.dir.idCount < 1) return pix::Fail("idCount below 1");
     const uint64_t n = static_cast<uint64_t>(out.dir.idCount);
     if (!pix::InRange(file.size(), kDirSize, n * kEntrySize)) return pix::Fail("directory runs past the end of the file");

@@ -55,6 +55,14 @@ void PutIconDir(pix::ByteWriter& w, const ICONDIR& d);
 void PutDirEntry(pix::ByteWriter& w, const ICONDIRENTRY& e);
 void PutInfoHeader(pix::ByteWriter& w, const win::BITMAPINFOHEADER& h);
 
+// The most entries a directory may list: idCount is a signed 16-bit value,
+// so a count the file stores above this (up to 65,535) reads as negative.
+constexpr int32_t kMaxDirectoryEntries = 32767;
+// Why an icon or cursor header (idType 1 or 2) is refused for listing more
+// entries than are read, with the count as the file stores it; "" for any
+// other header.
+std::string EntryCountRefusal(const ICONDIR& d);
+
 // Header and directory of a file image. Fails when the file is shorter than
 // its header and directory, idCount is below 1 or idType is not 1 or 2.
 struct Directory {

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "animation/gif_codec.h"
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/basWyMain.h"
 #include "platform/jpeg_header.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/tga_codec.h"
+#include "iconfile/ico_format.h"
 #include "platform/bytes.h"
 #include "platform/fileio.h"
 #include "platform/imagecodec.h"
@@ -165,6 +167,14 @@ Result<std::pair<int32_t, int32_t>> PeekIncomingSize(const std::string& path, In
             }
             int32_t w = 0, h = 0;
             if (!codec::PeekSize(path, w, h)) return Fail("the image plug-ins cannot read the picture's size");
+            if (route == IncomingRoute::Picture) {
+                // A GIF is drawn on its logical screen, however small its
+                // images: the screen is the size the plug-ins make.
+                auto head = ReadPrefix(path, 10);
+                if (!head) return head.error();
+                int32_t sw = 0, sh = 0;
+                if (gif::ReadScreenSize(head->data(), head->size(), sw, sh)) w = std::max(w, sw), h = std::max(h, sh);
+            }
             return std::pair<int32_t, int32_t>{w, h};
         }
         default:
@@ -261,8 +271,14 @@ int32_t LoadIconFirstItem(clsWyICO& inICO, const std::string& inFileSpec, clsWyD
 
 Result<void> IncomingImageLoader::LoadIco(const std::string& path) {
     const std::string crlf = "\r\n";
-    if (LoadIconFirstItem(cICO, path, DIBdisp, 1, true, false, true) < 0)
-        return Fail(path + crlf + crlf + "Invalid file" + crlf + crlf, false, vbExclamation);
+    if (LoadIconFirstItem(cICO, path, DIBdisp, 1, true, false, true) < 0) {
+        // A header listing more items than are read is named as such.
+        std::string why;
+        if (auto head = ReadPrefix(path, ico::kDirSize); head && head->size() == ico::kDirSize)
+            why = ico::EntryCountRefusal(ico::ReadIconDir(head->data()));
+        return Fail(path + crlf + crlf + "Invalid file" + crlf + (why.empty() ? "" : why + crlf) + crlf, false,
+                    vbExclamation);
+    }
     const int32_t w = DIBdisp.DIBWidth(), h = DIBdisp.DIBHeight();
     if (w < 1 || h < 1) return Fail("Failed to retrieve first item of file.");
     CopyIntoWhite(DIBdisp, DIBraw);
@@ -328,7 +344,8 @@ Result<void> IncomingImageLoader::LoadPcx(const std::string& path, const Incomin
     const std::string crlf = "\r\n";
     auto size = PeekIncomingSize(path, IncomingRoute::Pcx);
     if (!size) return Fail(path + crlf + "Failed to load this file." + crlf + size.reason());
-    if (size->first < 1 || size->second < 1) return Fail("Failed to retrieve incoming image");
+    if (size->first < 1 || size->second < 1)
+        return Fail("Failed to retrieve incoming image" + crlf + pcx::SizeRefusal(size->first, size->second));
     PIX_TRY(CheckSideLimit(path, size->first, size->second, limits));
 
     cPCX.LoadPCX(path);
@@ -411,7 +428,10 @@ Result<void> IncomingImageLoader::LoadBmp(const std::string& path, const Incomin
 }
 
 Result<void> IncomingImageLoader::LoadMetafile(const std::string& path) {
-    if (!cEMF.Load_EMForWMF(path, DIBdisp, picNoAutoRedraw)) return Fail("Failed to retrieve incoming image");
+    if (!cEMF.Load_EMForWMF(path, DIBdisp, picNoAutoRedraw)) {
+        const std::string& why = cEMF.LastError();
+        return Fail("Failed to retrieve incoming image" + (why.empty() ? "" : "\r\n" + why));
+    }
     CopyIntoWhite(DIBdisp, DIBraw);
     return {};
 }

@@ -310,3 +310,46 @@ TEST(MetafilePlayers, PlaybackLeavesNoObjectsBehind) {
     gWinVerCode = savedCode;
     EXPECT_EQ(win::LiveObjectCount(), beforeLoad);
 }
+
+TEST(MetafilePlayers, RecordCountBeyondTheLimitIsRefusedWhole) {
+    // SETBKMODE records: cheap to play, so only their count can hold the window.
+    struct Case {
+        const char* what;
+        bool emf;
+        size_t records;
+        bool played;
+    } cases[] = {
+        {"EMF at the limit", true, metafile::kMaxRecords, true},
+        {"EMF one over", true, metafile::kMaxRecords + 1, false},
+        {"WMF at the limit", false, metafile::kMaxRecords, true},
+        {"WMF one over", false, metafile::kMaxRecords + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file;
+        if (c.emf) {
+            EmfBuilder b;
+            for (size_t i = 0; i < c.records; ++i) b.Rec(18, {1});
+            file = b.Build(20, 20);
+        } else {
+            WmfBuilder b;
+            for (size_t i = 0; i < c.records; ++i) b.Rec(0x0102, {1});
+            file = b.Build(false, 0, 0, 0, 0, 0);
+        }
+        const std::string why = metafile::RecordCountRefusal(file);
+        Target t(20, 20);
+        metafile::PlaybackReport r;
+        const bool ok = c.emf ? Play(t, file, &r)
+                              : metafile::PlayWinMetaFile(t.dc, file, win::RECT{0, 0, 20, 20}, win::RECT{0, 0, 20, 20}, &r);
+        EXPECT_EQ(ok, c.played);
+        EXPECT_EQ(r.refused, why);
+        if (c.played) {
+            EXPECT_EQ(why, "");
+            EXPECT_EQ(r.records, c.records);
+        } else {
+            EXPECT_EQ(why, "The metafile holds " + std::to_string(c.records) + " records; metafiles of more than " +
+                               std::to_string(metafile::kMaxRecords) + " records are not read.");
+            EXPECT_EQ(r.records, 0u);
+        }
+    }
+}

@@ -159,17 +159,31 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
              EXPECT_EQ(w.lisIcons.ListCount(), 10000);
              ASSERT_EQ(w.gLibItemPictures.size(), 10000u);
              EXPECT_EQ(w.gLibItemPictures.front(), w.gLibItemPictures.back());
-             // Its file would take 10,000 copies: refused with the reason.
-             const std::string target = dir_ / "group.ico";
-             DialogScript dialogs({DialogAnswer::FileChosen(target)});
-             pix::MsgBoxScript boxes({{"is too large", vbOK}});
-             const double start = Cpu();
-             d.Click("cmdSaveGroup");
-             EXPECT_LT(Cpu() - start, 5.0);
-             EXPECT_TRUE(boxes.done());
-             ASSERT_EQ(boxes.shown().size(), 1u);
-             EXPECT_EQ(boxes.shown()[0].prompt.rfind("Failed to save group to file.", 0), 0u) << boxes.shown()[0].prompt;
-             EXPECT_FALSE(std::filesystem::exists(target));
+             // Its files would take 10,000 copies: Save Group and Save Items
+             // are refused with the reason before a name or a count is asked.
+             const struct {
+                 const char* button;
+                 const char* failed;
+             } saves[] = {{"cmdSaveGroup", "Failed to save group to file.\r\nGroup 1 is too large: "},
+                          {"cmdSaveSeparate", "Failed to save items to file.\r\nGroup 1 is too large: "}};
+             const auto files = [&] {
+                 return std::distance(std::filesystem::directory_iterator(dir_.str()), std::filesystem::directory_iterator());
+             };
+             const auto before = files();
+             for (const auto& save : saves) {
+                 SCOPED_TRACE(save.button);
+                 DialogScript dialogs;
+                 pix::MsgBoxScript boxes({{"is too large", vbOK}});
+                 const double start = Cpu();
+                 d.Click(save.button);
+                 EXPECT_LT(Cpu() - start, 5.0);
+                 EXPECT_TRUE(boxes.done());
+                 EXPECT_TRUE(dialogs.done());
+                 EXPECT_TRUE(dialogs.fileRequests.empty());
+                 ASSERT_EQ(boxes.shown().size(), 1u);
+                 EXPECT_EQ(boxes.shown()[0].prompt.rfind(save.failed, 0), 0u) << boxes.shown()[0].prompt;
+             }
+             EXPECT_EQ(files(), before) << "nothing written";
          }},
         {"40,000 groups",
          [&] { return ManyGroups(40000, [](size_t i) { return crafted::Key::Id(static_cast<uint16_t>(i + 1)); }, g1); },

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "codecs/metafile_player.h"
 #include "platform/msgbox.h"
 #include "support/testtools.h"
 
@@ -568,6 +569,96 @@ TEST(IncomingImage, HugeDeclaredSizeIsRefusedBeforeAnythingIsAllocated) {
         ASSERT_TRUE(WriteBytes(path, c.bytes));
         EXPECT_EQ(LoadUnderAddressLimit(path, c.message), 0) << c.file;
     }
+}
+
+// Every refusal of a file the loader cannot take says why on the line
+// below its first line, in the import window and in the converter.
+TEST(IncomingImage, RefusalsSayWhyOnTheNextLine) {
+    ScratchDir dir;
+    // A PCX whose window is 0..65533 each way (65,534 pixels a side).
+    std::vector<uint8_t> pcx(128 + 64, 0);
+    pcx[0] = 10, pcx[1] = 5, pcx[2] = 1, pcx[3] = 8, pcx[65] = 1;
+    for (int at : {8, 10}) pcx[at] = 0xFD, pcx[at + 1] = 0xFF;
+    pcx[66] = 0xFE, pcx[67] = 0x7F;
+    // A GIF of one 1 x 1 image on a logical screen of 65,535 x 65,535.
+    std::vector<uint8_t> gif{'G', 'I', 'F', '8', '9', 'a'};
+    Add(gif, Le(65535, 2)), Add(gif, Le(65535, 2)), gif.insert(gif.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255});
+    gif.push_back(0x2C), Add(gif, Le(0, 4)), Add(gif, Le(1, 2)), Add(gif, Le(1, 2)), gif.push_back(0);
+    gif.insert(gif.end(), {2, 2, 0x44, 0x01, 0, 0x3B});
+    // An icon file listing 40,000 entries, each a 16 x 16 one-bit image.
+    std::vector<uint8_t> ico{0, 0, 1, 0};
+    Add(ico, Le(40000, 2));
+    const uint32_t at = 6 + 16 * 40000;
+    for (int i = 0; i < 40000; ++i) ico.insert(ico.end(), {16, 16, 2, 0, 1, 0, 1, 0}), Add(ico, Le(176, 4)), Add(ico, Le(at, 4));
+    Add(ico, Le(40, 4)), Add(ico, Le(16, 4)), Add(ico, Le(32, 4)), Add(ico, Le(1, 2)), Add(ico, Le(1, 2));
+    ico.resize(ico.size() + 176 - 16, 0);
+    // Metafiles one record over the limit: SETBKMODE records.
+    const size_t over = metafile::kMaxRecords + 1;
+    std::vector<uint8_t> emf;
+    Add(emf, Le(1, 4)), Add(emf, Le(88, 4)), Add(emf, Le(0, 4)), Add(emf, Le(0, 4)), Add(emf, Le(99, 4)), Add(emf, Le(99, 4));
+    Add(emf, Le(0, 4)), Add(emf, Le(0, 4)), Add(emf, Le(2645, 4)), Add(emf, Le(2645, 4)), Add(emf, Le(0x464D4520, 4)), Add(emf, Le(0x10000, 4));
+    Add(emf, Le(static_cast<uint32_t>(88 + 12 * over + 20), 4)), Add(emf, Le(static_cast<uint32_t>(over + 2), 4));
+    Add(emf, Le(1, 4)), Add(emf, Le(0, 4)), Add(emf, Le(0, 4)), Add(emf, Le(0, 4)), Add(emf, Le(1920, 4)), Add(emf, Le(1080, 4)), Add(emf, Le(508, 4)), Add(emf, Le(286, 4));
+    for (size_t i = 0; i < over; ++i) Add(emf, Le(18, 4)), Add(emf, Le(12, 4)), Add(emf, Le(1, 4));
+    Add(emf, Le(14, 4)), Add(emf, Le(20, 4)), Add(emf, Le(0, 4)), Add(emf, Le(0, 4)), Add(emf, Le(20, 4));
+    std::vector<uint8_t> wmf{1, 0, 9, 0, 0, 3};
+    Add(wmf, Le(static_cast<uint32_t>(9 + 4 * over + 3), 4)), Add(wmf, Le(0, 2)), Add(wmf, Le(4, 4)), Add(wmf, Le(0, 2));
+    for (size_t i = 0; i < over; ++i) Add(wmf, Le(4, 4)), Add(wmf, Le(0x0102, 2)), Add(wmf, Le(1, 2));
+    Add(wmf, Le(3, 4)), Add(wmf, Le(0, 2));
+    const std::string records = "The metafile holds " + std::to_string(over) + " records; metafiles of more than " +
+                                std::to_string(metafile::kMaxRecords) + " records are not read.";
+
+    struct Case {
+        const char* file;
+        const std::vector<uint8_t>* bytes;
+        bool converterOnly;
+        std::string first, why;  // the path, when in front, is left out
+    } cases[] = {
+        {"big.pcx", &pcx, false, "Failed to retrieve incoming image",
+         "The PCX window gives a size of -2 x -2 pixels (it is read as signed 16-bit values); each side must be 1 "
+         "to 32767 pixels."},
+        {"many.ico", &ico, true, "\r\nInvalid file", "The file lists 40000 items; at most 32767 items of a file can be read."},
+        {"records.emf", &emf, false, "Failed to retrieve incoming image", records},
+        {"records.wmf", &wmf, false, "Failed to retrieve incoming image", records},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir / c.file;
+        ASSERT_TRUE(WriteBytes(path, *c.bytes));
+        for (const IncomingLimits& limits : {IncomingLimits{}, IncomingLimits::Converter()}) {
+            if (c.converterOnly && limits.allowed == IncomingLimits{}.allowed) continue;
+            SCOPED_TRACE(std::string(c.file) + (limits.allowed == IncomingLimits{}.allowed ? " import" : " converter"));
+            IncomingImageLoader loader;
+            EXPECT_FALSE(loader.Load(path, limits, true).ok());
+            std::string text = loader.LastFailure().message;
+            if (text.rfind(path, 0) == 0) text = text.substr(path.size() + 2);
+            EXPECT_EQ(text.substr(0, text.find("\r\n", 2)), c.first) << text;
+            EXPECT_NE(text.find(c.first + "\r\n" + c.why), std::string::npos) << text;
+        }
+    }
+    // A GIF is sized by its logical screen, which the plug-ins make whatever
+    // its images: refused by the windows' limits, each saying which.
+    const std::string screen = dir / "screen.gif";
+    ASSERT_TRUE(WriteBytes(screen, gif));
+    const std::pair<IncomingLimits, std::string> gifCases[] = {
+        {IncomingLimits{}, "Image width or height exceed the max allowed:  2000 x 2000"},
+        {IncomingLimits::Converter(), "Image size exceed the max allowed"},
+    };
+    for (const auto& [limits, message] : gifCases) {
+        IncomingImageLoader loader;
+        EXPECT_FALSE(loader.Load(screen, limits, true).ok());
+        EXPECT_EQ(loader.LastFailure().message, message);
+    }
+    // A metafile larger than the loader reads: said before it is read.
+    const std::string huge = dir / "huge.emf";
+    {
+        std::ofstream f(huge, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(emf.data()), 88);
+    }
+    ASSERT_EQ(::truncate(huge.c_str(), (40 << 20) + 1), 0);
+    IncomingImageLoader loader;
+    EXPECT_FALSE(loader.Load(huge, IncomingLimits::Converter(), true).ok());
+    EXPECT_EQ(loader.LastFailure().message,
+              "Failed to retrieve incoming image\r\nThe file is 41 MB; metafiles larger than 32 MB are not read.");
 }
 
 }  // namespace

@@ -19,7 +19,11 @@ namespace {
 
 constexpr int kInfoBox = vbInformation | vbSystemModal;
 
-std::string InvalidText(const std::string& path) { return path + "\n\nInvalid icon/cursor file.\n\n"; }
+// The refusal of a file that is no icon or cursor file; `reason`, when
+// known, on the line below.
+std::string InvalidText(const std::string& path, const std::string& reason = "") {
+    return path + "\n\nInvalid icon/cursor file.\n" + (reason.empty() ? "" : reason + "\n") + "\n";
+}
 
 const char* const kReminderFooter = "\n\n(To remove Reminder, untick the related Option submenu)";
 
@@ -29,7 +33,7 @@ bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool 
                                bool addToHistory, const RecordLabel& label) {
     const ed::IconOpenPlan plan = ed::PlanIconOpen(path, showMessages, forceList, fileType);
     if (!plan.valid) {
-        if (showMessages) pix::MsgBox(InvalidText(path), kInfoBox);
+        if (showMessages) pix::MsgBox(InvalidText(path, ico::EntryCountRefusal(plan.dir)), kInfoBox);
         return false;
     }
     const int32_t W = plan.probe.width, H = plan.probe.height;

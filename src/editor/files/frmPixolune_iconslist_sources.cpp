@@ -5,6 +5,7 @@
 #include "app/clsWyDialog.h"
 #include "editor/shell/frmPixolune.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 
 namespace ed = pix::editor;
@@ -76,6 +77,9 @@ void frmPixolune::cmdInvokeFolderOrFileDialog_Click() {
 }
 
 void frmPixolune::ExtractDesktopIcons() {
+    // Looked up at each command: a desktop folder made, named or removed
+    // since the window loaded counts as it is now.
+    DesktopFolder = pix::editor::XdgDesktopFolder(pix::HomeFolder(), pix::XdgConfigHome());
     if (DesktopFolder.empty()) {
         pix::MsgBox("No desktop shortcut icon files found", vbOKOnly, "Pixolune");
         return;

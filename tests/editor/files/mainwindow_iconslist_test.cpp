@@ -494,6 +494,51 @@ TEST_F(MainWindowIconsList, DesktopWithoutFilesOrFolder) {
     }
 }
 
+// The desktop is looked up at each command: one made after the start is
+// listed at once, and one removed since is said to be missing.
+TEST_F(MainWindowIconsList, DesktopMadeOrRemovedAfterTheStart) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::ProgramFolders folders(root_.string() + "/");
+    const fs::path later = root_ / "Later";
+    DesktopSetting desktop(root_, later.string());
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d(w);
+    {
+        pix::MsgBoxScript box({{"No desktop shortcut icon files found", vbOK}});
+        d.Menu("mnuExtractSub", 6).PerformClick();
+        EXPECT_TRUE(box.done());
+        EXPECT_EQ(w.GetIconsListKind(), 0);
+    }
+    const fs::path desk = MakeDesktop(root_, 1);
+    fs::rename(desk, later);
+    {
+        pix::MsgBoxScript noBox;
+        d.Menu("mnuExtractSub", 6).PerformClick();
+        EXPECT_TRUE(noBox.done());
+    }
+    ASSERT_TRUE(w.IconsListShown());
+    EXPECT_EQ(w.GetIconsListKind(), 2);
+    EXPECT_EQ(w.GetIconsListLastIndex(), 3);
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblForExtendedFrame").Caption(), "Source:  " + later.string());
+}
+
+TEST_F(MainWindowIconsList, DesktopRemovedAfterTheStartIsNotListed) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::ProgramFolders folders(root_.string() + "/");
+    const fs::path desk = MakeDesktop(root_, 1);
+    DesktopSetting desktop(root_, desk.string());
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d(w);
+    fs::remove_all(desk);
+    pix::MsgBoxScript box({{"No ", vbOK}});
+    d.Menu("mnuExtractSub", 6).PerformClick();
+    EXPECT_TRUE(box.done());
+    EXPECT_EQ(box.shown().at(0).prompt, "No desktop shortcut icon files found");
+    EXPECT_EQ(w.GetIconsListKind(), 0);
+}
+
 // ------------------------------------------------------------- printing
 
 // The printer dialog's answer for a test that prints nothing: the test

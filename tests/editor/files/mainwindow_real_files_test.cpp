@@ -21,6 +21,9 @@
 #include "support/ico_fixtures.h"
 #include "support/msgbox_script.h"
 #include "support/program_folders.h"
+#include "support/testtools.h"
+#include "platform/bytes.h"
+#include "platform/fileio.h"
 
 using namespace fixtures20;
 using pix::test::DialogAnswer;
@@ -76,6 +79,43 @@ TEST_F(MainWindowRealFiles, OpenRefusesSdlsNonSquareCursorAndLoadsNothing) {
     EXPECT_EQ(r.Source, "New icon");
     EXPECT_FALSE(r.Changed);
     EXPECT_NE(w.GetCurrentFilePath(), cur);
+    w.Unload();
+}
+
+// An icon file of 40,000 entries (each a 16 x 16 one-bit image of its
+// own), which icotool lists: refused with the limit named on the line below.
+TEST_F(MainWindowRealFiles, OpenNamesTheEntryLimitOfAFileListingMore) {
+    const uint16_t count = 40000;
+    pix::Bytes image(40 + 8 + 64 + 64, 0);
+    pix::WriteLE32(&image[0], 40), pix::WriteLE32(&image[4], 16), pix::WriteLE32(&image[8], 32);
+    pix::WriteLE16(&image[12], 1), pix::WriteLE16(&image[14], 1);
+    pix::Bytes file(6 + 16 * size_t{count}, 0);
+    pix::WriteLE16(&file[2], 1), pix::WriteLE16(&file[4], count);
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t* e = &file[6 + 16 * i];
+        e[0] = 16, e[1] = 16, e[2] = 2;
+        pix::WriteLE16(e + 4, 1), pix::WriteLE16(e + 6, 1);
+        pix::WriteLE32(e + 8, static_cast<uint32_t>(image.size()));
+        pix::WriteLE32(e + 12, static_cast<uint32_t>(file.size() + i * image.size()));
+    }
+    for (size_t i = 0; i < count; ++i) file.insert(file.end(), image.begin(), image.end());
+    const std::string ico = (dir_ / "many.ico").string();
+    ASSERT_TRUE(pix::WriteFileAtomic(ico, file).ok());
+    std::string listed;
+    ASSERT_EQ(testtools::RunStatus("icotool -l " + testtools::Quote(ico) + " | wc -l", &listed), 0);
+    EXPECT_EQ(std::stoi(listed), 40000) << "icotool reads every entry";
+
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::MsgBoxScript boxes({{"Invalid icon/cursor file.", vbOK}});
+    Open(w, ico);
+    EXPECT_TRUE(boxes.done());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    std::string prompt = boxes.shown()[0].prompt;
+    for (size_t at; (at = prompt.find("\r\n")) != std::string::npos;) prompt.replace(at, 2, "\n");
+    EXPECT_EQ(prompt, ico + "\n\nInvalid icon/cursor file.\nThe file lists 40000 items; at most 32767 items of a file "
+                            "can be read.\n\n");
+    EXPECT_NE(w.Workspace().Record(0).FileSpec, ico);
     w.Unload();
 }
 
