@@ -141,11 +141,13 @@ bool clsWyCurANI::ReadFileBytes(const std::string& inFileSpec) {
     ReadKey.clear();
     FileBytes.reset();
     FileIsRiff = false;
+    FileLength = 0;
     LayoutValid = false;
     Layout = ani::AniLayout{};
     pix::Bytes file;
     if (!pix::ReadWholeFile(inFileSpec, file, kMaxAniFileBytes) || file.empty()) return false;
     ReadKey = key;
+    FileLength = file.size();
     FileIsRiff = file.size() >= 4 && file[0] == 'R' && file[1] == 'I' && file[2] == 'F' && file[3] == 'F';
     LayoutValid = ani::ParseAni(file, Layout, static_cast<size_t>(FrameLimit > 0 ? FrameLimit : kMostFramesRead)).ok();
     if (LayoutValid) {
@@ -230,7 +232,7 @@ int32_t clsWyCurANI::GetFrameCount(const std::string& inFileSpec) {
     }
     auto cur = std::make_unique<AniCursor>();
     cur->file = FileBytes;
-    uint64_t budget = kFramePixelFloor + kFramePixelsPerByte * cur->file->size();
+    uint64_t budget = kFramePixelFloor + kFramePixelsPerByte * FileLength;
     // A frame counts the images a step may draw from it: the best fits of
     // both drawing sizes.
     auto take = [&budget](const AniCursor::Frame& fr) {

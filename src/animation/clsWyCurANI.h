@@ -119,6 +119,7 @@ private:
     // then point into it). Shared with the loaded cursor.
     std::shared_ptr<const pix::Bytes> FileBytes;
     bool FileIsRiff = false;
+    uint64_t FileLength = 0;  // of the whole file, for the pixel allowance
     std::string ReadKey;  // the file FileBytes holds: path, identity, size, time and frame limit
     ani::AniLayout Layout;
     bool LayoutValid = false;
