@@ -54,7 +54,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const pix::Bytes bytes(data, data + size);
     ani::AniLayout layout;
-    if (ani::ParseAni(bytes, layout)) ani::StepFrames(layout);
+    if (ani::ParseAni(bytes, layout)) {
+        ani::StepFrames(layout);
+        (void)ani::CheckEachFrameOnce(layout);
+    }
 
     FILE* f = std::fopen(gPath.c_str(), "wb");
     if (!f) return 0;
@@ -83,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int32_t step = 0; step < a.FrameCount() && step < 4; ++step) {
             int32_t w = step % 2 ? 48 : 32, h = w;
             a.FrameDraw(dc, step, 1 + step % 3, w, h, step % 2 ? -1 : 0x808080);
+            pix::Bytes cut;
+            a.CutFrame(a.StepFrame(step), -1, groups, cut);
         }
         win::SelectObject(dc, old);
         win::DeleteObject(bmp);

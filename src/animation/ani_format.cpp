@@ -134,6 +134,7 @@ pix::Status ParseAni(const pix::Bytes& f, AniLayout& out, size_t maxFrames) {
         } else if (TagIs(f, tag, "rate") && !out.hasRate) {
             out.hasRate = true;
             out.rates = Values32(f, data, size, kept);
+            out.ratesCut = size / 4 > out.rates.size();
         } else if (TagIs(f, tag, "seq ") && !out.hasSeq) {
             out.hasSeq = true;
             out.seq = Values32(f, data, size, kept);
@@ -150,13 +151,51 @@ pix::Status ParseAni(const pix::Bytes& f, AniLayout& out, size_t maxFrames) {
     return {};
 }
 
+namespace {
+
+std::string Counted(uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
 pix::Status CheckSequence(const AniLayout& layout) {
     if (!layout.hasSeq || layout.framesCut) return {};
     const size_t frames = layout.frames.size();
     for (uint32_t f : StepFrames(layout))
         if (f >= frames)
             return pix::Fail("the step sequence names frame " + std::to_string(uint64_t{f} + 1) +
-                             ", but the file holds " + std::to_string(frames) + (frames == 1 ? " frame" : " frames"));
+                             ", but the file holds " + Counted(frames, "frame", "frames"));
+    // A sequence shorter than the animation would end it early, and leave
+    // out the frames that only the missing steps would show.
+    const bool stepsGiven = layout.hasHeader && layout.header.cSteps > 0;
+    const uint64_t steps = stepsGiven ? layout.header.cSteps : frames;
+    if (!layout.seqCut && layout.seq.size() < steps)
+        return pix::Fail("the step sequence holds " + Counted(layout.seq.size(), "step", "steps") + ", but " +
+                         (stepsGiven ? "the header gives " + Counted(steps, "step", "steps")
+                                     : "the file holds " + Counted(steps, "frame", "frames")));
+    return {};
+}
+
+pix::Status CheckEachFrameOnce(const AniLayout& layout) {
+    if (auto seq = CheckSequence(layout); !seq) return seq;
+    const size_t frames = layout.frames.size();
+    std::vector<uint32_t> shownAt(frames, 0);  // the step (1-based) that shows each frame
+    const std::vector<uint32_t> steps = StepFrames(layout);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const uint32_t f = steps[i];
+        if (f >= frames) continue;  // past the frames recorded
+        if (shownAt[f] != 0)
+            return pix::Fail("the step sequence shows frame " + std::to_string(uint64_t{f} + 1) + " in steps " +
+                             std::to_string(shownAt[f]) + " and " + std::to_string(i + 1) +
+                             "; the screen holds each frame in one step");
+        shownAt[f] = static_cast<uint32_t>(i + 1);
+    }
+    for (size_t f = 0; f < frames; ++f)
+        if (shownAt[f] == 0)
+            return pix::Fail("frame " + std::to_string(f + 1) + " of " + std::to_string(frames) +
+                             " is shown in no step of the animation (the header gives " +
+                             Counted(steps.size(), "step", "steps") + ")");
     return {};
 }
 
@@ -178,55 +217,85 @@ std::vector<uint32_t> StepFrames(const AniLayout& layout) {
 
 // ---- writer
 
-std::string PrepareInfoText(const std::string& utf8) {
-    std::string t = pix::Utf8ToCp1252(vb::Trim(utf8));
+namespace {
+
+// A text whose bytes and NUL take an even number of bytes: a blank is
+// appended to an even-length one.
+std::string EvenSized(std::string t) {
     if (!t.empty() && t.size() % 2 == 0) t += ' ';
     return t;
 }
 
-pix::Bytes BuildAniFile(const std::vector<pix::Bytes>& cursorFiles, const std::vector<int16_t>& frameJiffies,
-                        const std::string& title, const std::string& artist) {
-    const std::string t1 = PrepareInfoText(title), t2 = PrepareInfoText(artist);
+}  // namespace
+
+std::string PrepareInfoText(const std::string& utf8) { return EvenSized(pix::Utf8ToCp1252(vb::Trim(utf8))); }
+
+pix::Bytes LayOutAni(const AniContent& c, const std::vector<pix::Bytes>& frames) {
+    const std::string& t1 = c.titleBytes;
+    const std::string& t2 = c.artistBytes;
     const uint32_t a = t1.empty() ? 0 : static_cast<uint32_t>(t1.size() + 1);
     const uint32_t b = t2.empty() ? 0 : static_cast<uint32_t>(t2.size() + 1);
-    const uint32_t n = static_cast<uint32_t>(cursorFiles.size());
+    const uint32_t n = static_cast<uint32_t>(frames.size());
     uint64_t framData = 4;
-    for (const auto& c : cursorFiles) framData += 8 + c.size() + (c.size() & 1);
+    for (const auto& f : frames) framData += 8 + f.size() + (f.size() & 1);
 
     pix::Bytes out;
     pix::ByteWriter w(out);
     w.str("RIFF");
     w.u32(0);  // patched below
     w.str("ACON");
-    w.str("LIST");
-    w.u32(20 + a + b);
-    w.str("INFO");
-    w.str("INAM");
-    w.u32(a);
-    if (a) w.str(t1), w.u8(0);
-    w.str("IART");
-    w.u32(b);
-    if (b) w.str(t2), w.u8(0);
+    const AniHeaderRecord& h = c.header;
     w.str("anih");
     w.u32(36);
-    for (uint32_t v : {36u, n, n, 0u, 0u, 0u, 0u, 10u, kAniFlagIcon}) w.u32(v);
-    w.str("rate");
-    w.u32(4 * n);
-    for (uint32_t i = 0; i < n; ++i) {
-        const int16_t j = i < frameJiffies.size() ? frameJiffies[i] : 1;
-        w.u32(j < 1 ? 1u : static_cast<uint32_t>(j));
+    for (uint32_t v : {36u, n, h.cSteps, h.cx, h.cy, h.cBitCount, h.cPlanes, h.JifRate, h.flags}) w.u32(v);
+    if (c.withInfo) {
+        w.str("LIST");
+        w.u32(20 + a + (a & 1) + b + (b & 1));
+        w.str("INFO");
+        w.str("INAM");
+        w.u32(a);
+        if (a) w.str(t1), w.u8(0);
+        if (a & 1) w.u8(0);
+        w.str("IART");
+        w.u32(b);
+        if (b) w.str(t2), w.u8(0);
+        if (b & 1) w.u8(0);
+    }
+    if (!c.rates.empty()) {
+        w.str("rate");
+        w.u32(static_cast<uint32_t>(4 * c.rates.size()));
+        for (uint32_t r : c.rates) w.u32(r);
+    }
+    if (c.withSeq) {
+        w.str("seq ");
+        w.u32(static_cast<uint32_t>(4 * c.seq.size()));
+        for (uint32_t s : c.seq) w.u32(s);
     }
     w.str("LIST");
     w.u32(static_cast<uint32_t>(framData));
     w.str("fram");
-    for (const auto& c : cursorFiles) {
+    for (const auto& f : frames) {
         w.str("icon");
-        w.u32(static_cast<uint32_t>(c.size()));
-        w.bytes(c.data(), c.size());
-        if (c.size() & 1) w.u8(0);  // RIFF chunks end on an even offset
+        w.u32(static_cast<uint32_t>(f.size()));
+        w.bytes(f.data(), f.size());
+        if (f.size() & 1) w.u8(0);  // RIFF chunks end on an even offset
     }
     w.patch32(4, static_cast<uint32_t>(out.size() - 8));
     return out;
+}
+
+pix::Bytes BuildAniFile(const std::vector<pix::Bytes>& cursorFiles, const std::vector<int16_t>& frameJiffies,
+                        const std::string& title, const std::string& artist) {
+    AniContent c;
+    const uint32_t n = static_cast<uint32_t>(cursorFiles.size());
+    c.header.cFrames = c.header.cSteps = n;  // no sequence: a step per frame, in file order
+    c.titleBytes = PrepareInfoText(title);
+    c.artistBytes = PrepareInfoText(artist);
+    for (uint32_t i = 0; i < n; ++i) {
+        const int16_t j = i < frameJiffies.size() ? frameJiffies[i] : 1;
+        c.rates.push_back(j < 1 ? 1u : static_cast<uint32_t>(j));
+    }
+    return LayOutAni(c, cursorFiles);
 }
 
 pix::Status WriteANIFile(const std::string& targetPath, const std::vector<std::string>& entryPaths,

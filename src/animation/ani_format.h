@@ -5,12 +5,16 @@
 //
 // Layout we write (every number 32-bit little-endian, sizes count the data):
 //   "RIFF" size "ACON"
-//   "LIST" size "INFO" "INAM" a <title NUL> "IART" b <artist NUL>
 //   "anih" 36 <AniHeaderRecord>
+//   "LIST" size "INFO" "INAM" a <title NUL> "IART" b <artist NUL>
 //   "rate" 4N <N rates>
+//   ["seq " 4M <M frame indices>]
 //   "LIST" size "fram" { "icon" S_i <cursor file i> [pad byte when S_i is odd] }
-// Texts with their NUL are made even-sized (a blank is appended to an
-// even-length text); an empty text is a tag with size 0.
+// The header comes first: some readers (gdk-pixbuf's among them) refuse a
+// file whose first chunk is not "anih"; those that accept any order do not
+// mind. Texts with their NUL are made even-sized (a blank is appended to an
+// even-length text) by PrepareInfoText, and texts kept from another file
+// get a pad byte when odd-sized; an empty text is a tag with size 0.
 //
 // The walker reads chunks by their size fields and skips the pad byte that
 // follows an odd-sized chunk. Files of older writers that left the pad byte
@@ -68,6 +72,7 @@ struct AniLayout {
 
     bool hasRate = false;
     std::vector<uint32_t> rates;  // as stored, 32-bit
+    bool ratesCut = false;        // more rates than were recorded
     bool hasSeq = false;
     std::vector<uint32_t> seq;
 
@@ -95,8 +100,14 @@ struct AniLayout {
 // it without a record per frame.
 pix::Status ParseAni(const pix::Bytes& file, AniLayout& out, size_t maxFrames = SIZE_MAX);
 
-// The step sequence names only frames the file holds; else the reason.
+// The step sequence names only frames the file holds, and holds as many
+// steps as the header gives (or, with no step count, as there are frames);
+// else the reason.
 pix::Status CheckSequence(const AniLayout& layout);
+// Every frame of the file is shown in exactly one step, so that the
+// animation can be held as one picture per frame; else the reason (a frame
+// shown in no step, or in several).
+pix::Status CheckEachFrameOnce(const AniLayout& layout);
 
 // The display rate of step `step`: the rate chunk's entry when there is one,
 // else the header's default rate; clamped to 1..90 jiffies.
@@ -108,6 +119,18 @@ int32_t ClampJiffies(int64_t value);
 std::vector<uint32_t> StepFrames(const AniLayout& layout);
 
 // ---- writer
+// What a file we write holds; LayOutAni lays it out as shown at the top.
+struct AniContent {
+    AniHeaderRecord header;  // written as it stands, but for its size field (36) and frame count
+    bool withInfo = true;    // write the INFO list of the two texts
+    std::string titleBytes, artistBytes;  // Windows-1252, without NUL (see PrepareInfoText)
+    std::vector<uint32_t> rates;          // none: no "rate" chunk
+    bool withSeq = false;
+    std::vector<uint32_t> seq;
+};
+// The one place the chunks of an animated cursor are laid out: the content
+// and the icon or cursor file of each frame.
+pix::Bytes LayOutAni(const AniContent& content, const std::vector<pix::Bytes>& frames);
 // The title or artist text as written: trimmed of blanks, turned into
 // Windows-1252, a blank appended to an even-length text; "" for an empty one.
 std::string PrepareInfoText(const std::string& utf8);

@@ -13,9 +13,10 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 
-// A loaded file: its own copy of the bytes, what each frame holds (read
-// from the headers when the file is loaded) and the steps. Pixels are
-// decoded when a step is drawn, one image at a time, the last one kept.
+// A loaded file: the frames' bytes (shared with the reader), what each
+// frame holds (read from the headers when the file is loaded) and the
+// steps. Pixels are decoded when a step is drawn, one image at a time, the
+// last one kept.
 struct AniCursor {
     struct Frame {
         uint64_t data = 0, size = 0;  // the frame's icon or cursor file inside `file`
@@ -23,7 +24,7 @@ struct AniCursor {
         bool usable = false;
         std::vector<ico::EntryInfo> entries;
     };
-    pix::Bytes file;
+    std::shared_ptr<const pix::Bytes> file;
     std::vector<Frame> frames;
     std::vector<uint32_t> stepFrame;  // frame of each drawable step
     int64_t cachedFrame = -1, cachedEntry = -1;
@@ -112,8 +113,8 @@ bool InspectFrame(AniCursor& cur, size_t f) {
     AniCursor::Frame& fr = cur.frames[f];
     if (!fr.inspected) {
         fr.inspected = true;
-        const pix::Bytes C(cur.file.begin() + static_cast<ptrdiff_t>(fr.data),
-                           cur.file.begin() + static_cast<ptrdiff_t>(fr.data + fr.size));
+        const pix::Bytes C(cur.file->begin() + static_cast<ptrdiff_t>(fr.data),
+                           cur.file->begin() + static_cast<ptrdiff_t>(fr.data + fr.size));
         uint64_t pixels = 0;
         fr.usable = ico::InspectIconImage(C, true, fr.entries, pixels).ok() && BestImage(fr.entries, 32, 32) >= 0;
         if (!fr.usable) fr.entries.clear();
@@ -136,17 +137,35 @@ bool clsWyCurANI::ReadFileBytes(const std::string& inFileSpec) {
                                         ':' + std::to_string(st.st_size) + ':' + std::to_string(st.st_mtim.tv_sec) +
                                         '.' + std::to_string(st.st_mtim.tv_nsec) + ':' + std::to_string(FrameLimit)
                                   : std::string();
-    if (known && key == ReadKey && !FileBytes.empty()) return true;
+    if (known && key == ReadKey && FileBytes) return true;
     ReadKey.clear();
-    FileBytes.clear();
+    FileBytes.reset();
+    FileIsRiff = false;
+    FileLength = 0;
     LayoutValid = false;
     Layout = ani::AniLayout{};
-    if (!pix::ReadWholeFile(inFileSpec, FileBytes, kMaxAniFileBytes) || FileBytes.empty()) {
-        FileBytes.clear();
-        return false;
-    }
+    pix::Bytes file;
+    if (!pix::ReadWholeFile(inFileSpec, file, kMaxAniFileBytes) || file.empty()) return false;
     ReadKey = key;
-    LayoutValid = ani::ParseAni(FileBytes, Layout, static_cast<size_t>(FrameLimit > 0 ? FrameLimit : kMostFramesRead)).ok();
+    FileLength = file.size();
+    FileIsRiff = file.size() >= 4 && file[0] == 'R' && file[1] == 'I' && file[2] == 'F' && file[3] == 'F';
+    LayoutValid = ani::ParseAni(file, Layout, static_cast<size_t>(FrameLimit > 0 ? FrameLimit : kMostFramesRead)).ok();
+    if (LayoutValid) {
+        // Only the frames are kept, back to back; whatever else the file
+        // holds (its other chunks, padding) is let go at once.
+        uint64_t total = 0;
+        for (const ani::ChunkRef& r : Layout.frames) total += r.size;
+        pix::Bytes frames;
+        frames.reserve(static_cast<size_t>(total));
+        for (ani::ChunkRef& r : Layout.frames) {
+            const uint64_t at = frames.size();
+            frames.insert(frames.end(), file.begin() + static_cast<ptrdiff_t>(r.data),
+                          file.begin() + static_cast<ptrdiff_t>(r.data + r.size));
+            r.tag = r.data = at;
+        }
+        file.swap(frames);
+    }
+    FileBytes = std::make_shared<const pix::Bytes>(std::move(file));
     return true;
 }
 
@@ -155,8 +174,8 @@ bool clsWyCurANI::FrameChunk(int32_t n, pix::Bytes& C) const {
     if (n < 0) n = 0;
     if (static_cast<size_t>(n) >= Layout.frames.size()) return false;
     const ani::ChunkRef& r = Layout.frames[static_cast<size_t>(n)];
-    C.assign(FileBytes.begin() + static_cast<ptrdiff_t>(r.data),
-             FileBytes.begin() + static_cast<ptrdiff_t>(r.data + r.size));
+    C.assign(FileBytes->begin() + static_cast<ptrdiff_t>(r.data),
+             FileBytes->begin() + static_cast<ptrdiff_t>(r.data + r.size));
     return true;
 }
 
@@ -178,8 +197,7 @@ int32_t clsWyCurANI::OpenANI(const std::string& inFileSpec) {
         struct stat st {};
         return fail(::stat(inFileSpec.c_str(), &st) == 0 && st.st_size < 4 ? 2 : 99);
     }
-    const pix::Bytes& head = FileBytes;
-    if (head.size() < 4 || head[0] != 'R' || head[1] != 'I' || head[2] != 'F' || head[3] != 'F') return fail(2);
+    if (!FileIsRiff) return fail(2);
     const int32_t G = GetGroupCount(inFileSpec, 0, false);
     if (G == 0) return fail(3);
     mGroupCount = G;
@@ -197,22 +215,24 @@ int32_t clsWyCurANI::GetFrameCount(const std::string& inFileSpec) {
         mErrorNum = 5;
         return 0;
     }
+    auto refuse = [this](std::string why) {
+        mReason = std::move(why);
+        mErrorNum = 5;
+        return 0;
+    };
     if (LayoutValid) {
         // Over the caller's cap: counted, not read.
         const std::vector<uint32_t> steps = ani::StepFrames(Layout);
         if (FrameLimit > 0 && (Layout.framesCut || steps.size() > static_cast<size_t>(FrameLimit)))
             return FrameLimit + 1;
-        // A step naming a frame the file lacks would drop that step and every
-        // one after it: the file is refused with the reason instead.
-        if (auto seq = ani::CheckSequence(Layout); !seq) {
-            mReason = seq.reason();
-            mErrorNum = 5;
-            return 0;
-        }
+        // A step naming a frame the file lacks, or a sequence shorter than
+        // the animation, would drop frames: the file is refused with the
+        // reason instead.
+        if (auto seq = ani::CheckSequence(Layout); !seq) return refuse(seq.reason());
     }
     auto cur = std::make_unique<AniCursor>();
     cur->file = FileBytes;
-    uint64_t budget = kFramePixelFloor + kFramePixelsPerByte * cur->file.size();
+    uint64_t budget = kFramePixelFloor + kFramePixelsPerByte * FileLength;
     // A frame counts the images a step may draw from it: the best fits of
     // both drawing sizes.
     auto take = [&budget](const AniCursor::Frame& fr) {
@@ -226,8 +246,12 @@ int32_t clsWyCurANI::GetFrameCount(const std::string& inFileSpec) {
         budget -= px;
         return true;
     };
+    // Why the steps end where they do, when they end before the first.
+    std::string firstStepReason = "the file holds no frames";
     if (LayoutValid && Layout.frameListCut) {
         // A file cut short inside its frames does not load as a cursor.
+        return refuse("the frame list (" + std::to_string(Layout.frameList.size) +
+                      " bytes) runs past the end of the file");
     } else if (LayoutValid) {
         for (const ani::ChunkRef& r : Layout.frames) {
             AniCursor::Frame fr;
@@ -242,25 +266,36 @@ int32_t clsWyCurANI::GetFrameCount(const std::string& inFileSpec) {
                 break;
             }
             const bool fresh = !cur->frames[f].inspected;
-            if (!InspectFrame(*cur, f)) break;
-            if (fresh && !take(cur->frames[f])) break;
+            if (!InspectFrame(*cur, f)) {
+                firstStepReason = "frame " + std::to_string(uint64_t{f} + 1) + " holds no image that can be drawn";
+                break;
+            }
+            if (fresh && !take(cur->frames[f])) {
+                firstStepReason = "frame " + std::to_string(uint64_t{f} + 1) + " holds more pixels than are read";
+                break;
+            }
             cur->stepFrame.push_back(f);
         }
-    } else if (FileBytes.size() >= 4 && !(FileBytes[0] == 'R' && FileBytes[1] == 'I')) {
+    } else if (!FileIsRiff) {
         // A plain icon or cursor file is a one-step cursor.
         AniCursor::Frame fr;
-        fr.size = cur->file.size();
+        fr.size = cur->file->size();
         cur->frames.push_back(fr);
         if (InspectFrame(*cur, 0) && take(cur->frames[0])) cur->stepFrame.push_back(0);
+        firstStepReason = "the file holds no image that can be drawn";
+    } else {
+        firstStepReason = "the file is not an animated cursor";
     }
     if (cur->stepFrame.size() > static_cast<size_t>(kMostFramesRead)) return TooManyFrames();
-    if (cur->stepFrame.empty()) {
-        mErrorNum = 5;
-        return 0;
-    }
+    if (cur->stepFrame.empty()) return refuse(firstStepReason);
     const int32_t n = static_cast<int32_t>(std::min<size_t>(cur->stepFrame.size(), INT32_MAX));
     CursorHandle = std::move(cur);
     return n;
+}
+
+int32_t clsWyCurANI::StepFrame(int32_t inStep) const {
+    if (!CursorHandle || inStep < 0 || static_cast<size_t>(inStep) >= CursorHandle->stepFrame.size()) return -1;
+    return static_cast<int32_t>(CursorHandle->stepFrame[static_cast<size_t>(inStep)]);
 }
 
 int32_t clsWyCurANI::GetGroupCount(const std::string& inFileSpec, int32_t inIndex, bool inAllowAnySize) {
@@ -334,8 +369,8 @@ bool clsWyCurANI::FrameDraw(win::HDC inHDC, int32_t inFrameIndex, int32_t inFlag
         // Decoded now, the image drawn before released first.
         cur.cachedFrame = cur.cachedEntry = -1;
         cur.cached = ico::ImageRecord{};
-        const pix::Bytes C(cur.file.begin() + static_cast<ptrdiff_t>(fr.data),
-                           cur.file.begin() + static_cast<ptrdiff_t>(fr.data + fr.size));
+        const pix::Bytes C(cur.file->begin() + static_cast<ptrdiff_t>(fr.data),
+                           cur.file->begin() + static_cast<ptrdiff_t>(fr.data + fr.size));
         if (!ico::DecodeIconEntry(C, static_cast<size_t>(b), FrameOptions(), cur.cached).ok()) return false;
         cur.cachedFrame = f;
         cur.cachedEntry = b;
@@ -423,35 +458,41 @@ bool clsWyCurANI::ExtractGroup(const std::string& inDestFileSpec, const std::str
     mReason = kNoFrameReason;
     const int32_t G = GetGroupCount(inFileSpec, 0, false);
     if (G == 0) return false;
-    if (G == 1) return Written(pix::WriteFileAtomic(inDestFileSpec, FileBytes));
-    if (inGroupIndex < 0 || inGroupIndex > G - 1 || Layout.framesCut || Layout.frameListCut) return false;
+    if (G == 1) {
+        // A copy of the file: the reader keeps only its frames, so it is read again.
+        pix::Bytes whole;
+        if (!pix::ReadWholeFile(inFileSpec, whole, kMaxAniFileBytes)) return false;
+        return Written(pix::WriteFileAtomic(inDestFileSpec, whole));
+    }
+    if (inGroupIndex < 0 || inGroupIndex > G - 1 || Layout.framesCut || Layout.frameListCut || Layout.seqCut ||
+        Layout.ratesCut)
+        return false;
     pix::Bytes first;
     if (!FrameChunk(0, first)) return false;
     const int32_t e = EntryOfGroup(first, inGroupIndex);
     if (e < 0) return false;
 
-    // Everything before the frame list's icon chunks, the cut chunks, then
-    // everything after the frame list; both sizes made to agree.
-    const ani::ChunkRef& list = Layout.frameList;
-    pix::Bytes out(FileBytes.begin(), FileBytes.begin() + static_cast<ptrdiff_t>(list.data + 4));
-    pix::ByteWriter w(out);
-    for (size_t i = 0; i < Layout.frames.size(); ++i) {
-        pix::Bytes C, D;
-        FrameChunk(static_cast<int32_t>(i), C);
-        if (!CutToEntry(C, e, D)) return false;
-        w.str("icon");
-        w.u32(static_cast<uint32_t>(D.size()));
-        w.bytes(D.data(), D.size());
-        if (D.size() & 1) w.u8(0);
+    // The file's header, texts, rates and sequence, and every frame cut to
+    // the group's image.
+    ani::AniContent content;
+    if (Layout.hasHeader) {
+        content.header = Layout.header;
+    } else {
+        content.header.cSteps = static_cast<uint32_t>(Layout.frames.size());
+        content.header.flags = ani::kAniFlagIcon | (Layout.hasSeq ? ani::kAniFlagSequence : 0);
     }
-    const uint64_t listEnd = list.data + list.size + (list.size & 1);
-    const uint64_t newListSize = out.size() - list.data;
-    if (listEnd < Layout.riffEnd)
-        out.insert(out.end(), FileBytes.begin() + static_cast<ptrdiff_t>(listEnd),
-                   FileBytes.begin() + static_cast<ptrdiff_t>(Layout.riffEnd));
-    w.patch32(static_cast<size_t>(list.tag + 4), static_cast<uint32_t>(newListSize));
-    w.patch32(4, static_cast<uint32_t>(out.size() - 8));
-    return Written(pix::WriteFileAtomic(inDestFileSpec, out));
+    content.withInfo = Layout.hasTitle || Layout.hasArtist;
+    content.titleBytes = Layout.titleBytes;
+    content.artistBytes = Layout.artistBytes;
+    if (Layout.hasRate) content.rates = Layout.rates;
+    content.withSeq = Layout.hasSeq;
+    content.seq = Layout.seq;
+    std::vector<pix::Bytes> frames(Layout.frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        pix::Bytes C;
+        if (!FrameChunk(static_cast<int32_t>(i), C) || !CutToEntry(C, e, frames[i])) return false;
+    }
+    return Written(pix::WriteFileAtomic(inDestFileSpec, ani::LayOutAni(content, frames)));
 }
 
 std::string clsWyCurANI::AniTitle() const { return pix::Cp1252ToUtf8(Layout.titleBytes); }
@@ -532,6 +573,5 @@ bool clsWyCurANI::Written(const pix::Status& status) {
 void clsWyCurANI::ClearUp() {
     CursorHandle.reset();
     ReadKey.clear();
-    FileBytes.clear();
-    FileBytes.shrink_to_fit();
+    FileBytes.reset();
 }

@@ -11,7 +11,8 @@
 // a single image is one group whatever its size.
 //
 // Every query reads the file anew (64 MiB at most) and walks its chunks (see
-// ani_format.h). The "cursor" that GetFrameCount loads is the file read step
+// ani_format.h), unless it is the file read last, unchanged; of an animated
+// cursor only the frames' bytes are kept between queries. The "cursor" that GetFrameCount loads is the file read step
 // by step: the steps come from the header and the sequence chunk, each step
 // shows the image of its frame that best fits the size asked for, composited
 // over the background colour and stretched to nearest pixels. Loading reads
@@ -59,8 +60,13 @@ public:
     // Why the last open, frame count or extraction failed ("" when the
     // reader knows no more than its error number says).
     const std::string& Reason() const { return mReason; }
-    // Steps of the animation (1 for a plain cursor or icon file), 0 on failure.
+    // Steps of the animation (1 for a plain cursor or icon file), 0 on
+    // failure (with the reason). A step sequence that names a frame the file
+    // lacks, or holds fewer steps than the animation, is refused.
     int32_t GetFrameCount(const std::string& inFileSpec);
+    // The frame (0-based icon chunk) that step inStep of the cursor loaded
+    // last shows; -1 outside its steps.
+    int32_t StepFrame(int32_t inStep) const;
     void GetFrameWidthAndHeight(const std::string& inFileSpec, int32_t& inW, int32_t& inH, int32_t inGroupIndex);
     // Draws step inFrameIndex of the loaded file at (0, 0), inW x inH (corrected
     // to 32 x 32 unless 32 x 32 or 48 x 48), over inBgdColor when that is a colour.
@@ -75,10 +81,14 @@ public:
     void GetJiffies(const std::string& inFileSpec, std::vector<uint8_t>& inArr);
     // The cursor file ExtractFrame writes, cut from the file the last query
     // read (OpenANI, GetGroupCount, GetJiffies ...) without reading it again;
-    // `inGroupCount` is that file's GetGroupCount.
+    // `inGroupCount` is that file's GetGroupCount. Frames are icon chunks:
+    // StepFrame gives the frame a step shows.
     bool CutFrame(int32_t inFrameIndex, int32_t inGroupIndex, int32_t inGroupCount, pix::Bytes& out) const;
     bool ExtractFrame(const std::string& inDestFileSpec, const std::string& inFileSpec, int32_t inFrameIndex,
                       int32_t& inGroupIndex);
+    // A new animated cursor of group inGroupIndex: the file's header, texts,
+    // rates and step sequence, and each frame cut to the group's image (other
+    // chunks are not carried over). A file of one group is copied whole.
     bool ExtractGroup(const std::string& inDestFileSpec, const std::string& inFileSpec, int32_t inGroupIndex);
 
     int32_t GroupCount() const { return mGroupCount; }
@@ -104,7 +114,12 @@ private:
     bool FrameChunk(int32_t n, pix::Bytes& C) const;
     int32_t FirstFrameEntry(const pix::Bytes& C, int32_t G, int32_t inGroupIndex) const;
 
-    pix::Bytes FileBytes;
+    // The file read last: the whole file, or of an animated cursor whose
+    // chunks could be walked only its frames, back to back (Layout.frames
+    // then point into it). Shared with the loaded cursor.
+    std::shared_ptr<const pix::Bytes> FileBytes;
+    bool FileIsRiff = false;
+    uint64_t FileLength = 0;  // of the whole file, for the pixel allowance
     std::string ReadKey;  // the file FileBytes holds: path, identity, size, time and frame limit
     ani::AniLayout Layout;
     bool LayoutValid = false;

@@ -238,7 +238,7 @@ void frmWyAniExtract::cmdOpenANI_Click() {
     // The first frame goes through a scratch file of its own, removed at once.
     const std::string t = pix::UniqueTempFile(gTempFolder, "ANI_Tmp_", ".cur");
     int32_t first = 0;
-    const bool extracted = !t.empty() && AniFile.ExtractFrame(t, path, 0, first);
+    const bool extracted = !t.empty() && AniFile.ExtractFrame(t, path, AniFile.StepFrame(0), first);
     // The frame is read as a cursor file and drawn by the main window.
     const bool loaded = extracted && pix::MainWindowLoadIcon2(IconFile, t, WorkDIB, 2, false, false, false) >= 0;
     if (!t.empty()) basWyMain::DeleteFileIfWritable(t);
@@ -247,7 +247,14 @@ void frmWyAniExtract::cmdOpenANI_Click() {
         return;
     }
     if (!loaded) {
-        pix::MsgBox(std::string("Failed to load first frame") + kCrLf2, vbOKOnly, pix::kAppTitle);
+        // The loader's reason (a PNG frame, say) on the next line.
+        std::string why = IconFile.LastOpenError();
+        if (why.empty() && IconFile.IconCount() > 0 && IconFile.IsIconPNG(0))
+            why = "frame " + std::to_string(AniFile.StepFrame(0) + 1) +
+                  " is a PNG image; the dialog reads frames of bitmap images only";
+        else if (why.empty() && IconFile.IconCount() > 0 && IconFile.EntrySkipped(0))
+            why = IconFile.EntrySkipReason(0);
+        pix::MsgBox("Failed to load first frame" + ReasonLine(why) + kCrLf2, vbOKOnly, pix::kAppTitle);
         return;
     }
 
@@ -446,7 +453,8 @@ void frmWyAniExtract::cmdSelect_Click() {
     int32_t g = cboGroup.ListCount() == 0 ? -1 : static_cast<int32_t>(vb::Val(cboGroup.Text())) - 1;
     // A scratch file of its own; the main window removes it once loaded.
     const std::string d = pix::UniqueTempFile(gTempFolder, "tmpExtractAni-", ".cur");
-    if (!d.empty() && AniFile.ExtractFrame(d, txbFileSpec.Text(), cboFrame.ListIndex(), g)) {
+    // The frame the selected cell shows.
+    if (!d.empty() && AniFile.ExtractFrame(d, txbFileSpec.Text(), AniFile.StepFrame(cboFrame.ListIndex()), g)) {
         gDialogText = d;
         Unload();
     } else {
@@ -470,7 +478,7 @@ void frmWyAniExtract::cmdExtractSingle_Click() {
     }
     int32_t whole = -1;
     if (!Replaceable(dest)) return SaveFailed(dest + " is read-only");
-    if (AniFile.ExtractFrame(dest, OpenFileSpec, cboFrame.ListIndex(), whole))
+    if (AniFile.ExtractFrame(dest, OpenFileSpec, AniFile.StepFrame(cboFrame.ListIndex()), whole))
         pix::MsgBox(dest + kCrLf2 + "File saved", vbOKOnly, pix::kAppTitle);
     else SaveFailed(AniFile.Reason());
 }
@@ -520,7 +528,7 @@ void frmWyAniExtract::cmdExtractAll_Click() {
             const int32_t i = static_cast<int32_t>(index);
             const std::string dest = anim::ExtractAllName(f, base, i);
             pix::Bytes bytes;
-            if (Replaceable(dest) && AniFile.CutFrame(i, -1, groups, bytes) &&
+            if (Replaceable(dest) && AniFile.CutFrame(AniFile.StepFrame(i), -1, groups, bytes) &&
                 pix::WriteFileAtomic(dest, bytes).ok())
                 return true;
             const int32_t k = i + 1;

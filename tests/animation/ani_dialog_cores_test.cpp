@@ -242,16 +242,14 @@ TEST(AniAssemble, CreateWritesWhatGdkPixbufReadsAndKeepsTheOldFileOnFailure) {
     EXPECT_EQ(r.message, "ANI successfully created.");
 
     std::vector<pixbuftest::Frame> frames;
-    // The texts as written (trimmed, the title's NUL-ended text made even);
-    // gdk-pixbuf refuses an INFO list before the header, so it reads the
-    // file without it.
+    // The texts as written (trimmed, the title's NUL-ended text made even),
+    // in an INFO list after the header; gdk-pixbuf reads the file as it is.
     Bytes made = ReadAll(target);
-    ASSERT_EQ(Tag(made, 12), "LIST");
-    ASSERT_EQ(Tag(made, 24), "INAM");
-    EXPECT_EQ(std::string(made.begin() + 32, made.begin() + 32 + Get32(made, 28)), std::string("My cursor\0", 10));
-    const fs::path noInfo = f.dir / "noinfo.ani";
-    WriteAll(noInfo, pixbuftest::WithoutInfo(made));
-    ASSERT_TRUE(pixbuftest::ReadFrames(noInfo.string(), 3, frames));
+    ASSERT_EQ(Tag(made, 12), "anih");
+    ASSERT_EQ(Tag(made, 56), "LIST");
+    ASSERT_EQ(Tag(made, 68), "INAM");
+    EXPECT_EQ(std::string(made.begin() + 76, made.begin() + 76 + Get32(made, 72)), std::string("My cursor\0", 10));
+    ASSERT_TRUE(pixbuftest::ReadFrames(target.string(), 3, frames));
     const int wantDelay[] = {100, 200, 500};  // jiffies of 1/60 second
     const fs::path curs[] = {f.c32a, f.c32b, f.c32c};
     for (int k = 0; k < 3; ++k) {

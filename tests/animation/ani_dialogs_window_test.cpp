@@ -333,11 +333,11 @@ TEST(AniExtractWindow, GroupsFollowTheirImagesAndOddSizesAreOfferedNone) {
             EXPECT_EQ(save.fileRequests[0].fileName, (dir / "Untitled_2.ani").string());
         }
         if (pixbuftest::Have()) {
+            // The saved group as it is: three 48-pixel frames of 5 jiffies.
             std::vector<pixbuftest::Frame> frames;
-            const fs::path noInfo = dir / "group2-noinfo.ani";
-            WriteAll(noInfo, pixbuftest::WithoutInfo(ReadAll(group)));
-            ASSERT_TRUE(pixbuftest::ReadFrames(noInfo.string(), 3, frames));
+            ASSERT_TRUE(pixbuftest::ReadFrames(group.string(), 3, frames));
             for (const auto& fr : frames) EXPECT_EQ(fr.width, 48);
+            for (const auto& fr : frames) EXPECT_NEAR(fr.delayMs, 5 * 1000 / 60, 2);
         }
         f.cboFrame.SetListIndex(1);
         d.Click("cmdSelect");
@@ -572,10 +572,9 @@ TEST(AniAssembleWindow, PressAddDragOrderTimeAndCreate) {
         }
         EXPECT_TRUE(f.IsLoaded());  // the dialog stays open
         if (pixbuftest::Have()) {
-            const fs::path noInfo = dir / "noinfo.ani";
-            WriteAll(noInfo, pixbuftest::WithoutInfo(ReadAll(target)));
+            // The file as Create wrote it, its INFO list included.
             std::vector<pixbuftest::Frame> frames;
-            ASSERT_TRUE(pixbuftest::ReadFrames(noInfo.string(), 3, frames));
+            ASSERT_TRUE(pixbuftest::ReadFrames(target.string(), 3, frames));
             const char* order[] = {"b.cur", "a.cur", "c.cur"};
             const int delays[] = {100, 500, 100};
             for (int k = 0; k < 3; ++k) {

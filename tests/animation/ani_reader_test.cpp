@@ -237,7 +237,10 @@ TEST(AniReader, GroupsMapToTheirEntries) {
     EXPECT_EQ(ReadAll(out), s.multi[1]);
 }
 
-TEST(AniReader, ExtractGroupKeepsInfoAndFixesSizes) {
+// A group is written as our files are: the header first, then the source's
+// INFO list (byte for byte), its rates and the cut frames; a chunk of the
+// source's own after the frames is not carried over.
+TEST(AniReader, ExtractGroupKeepsInfoAndRatesWithTheHeaderFirst) {
     NEED_SOURCES();
     const auto& s = Src();
     const Bytes info = List("INFO", {Chunk("INAM", Text("Spin")), Chunk("IART", Text("Someone"))});
@@ -247,13 +250,15 @@ TEST(AniReader, ExtractGroupKeepsInfoAndFixesSizes) {
     clsWyCurANI a;
     ASSERT_TRUE(a.ExtractGroup(out.string(), p.string(), 1));
     const Bytes b = ReadAll(out);
-    EXPECT_TRUE(std::equal(info.begin(), info.end(), b.begin() + 12));
+    EXPECT_EQ(Tag(b, 12), "anih");
+    EXPECT_TRUE(std::equal(info.begin(), info.end(), b.begin() + 12 + 44));
     ani::AniLayout l;
     ASSERT_TRUE(ani::ParseAni(b, l));
     EXPECT_EQ(l.riffSize, b.size() - 8);
     EXPECT_EQ(l.rates, (std::vector<uint32_t>{2, 3, 4}));
     ASSERT_EQ(l.frames.size(), 3u);
-    EXPECT_EQ(l.topChunks.back().size, 3u);  // the chunk after the frame list is kept
+    EXPECT_EQ(l.header.cFrames, 3u);
+    EXPECT_EQ(l.frameList.data + l.frameList.size, b.size());  // nothing after the frames
     for (int k = 0; k < 3; ++k) {
         const fs::path fk = s.dir / "egf.cur";
         WriteAll(fk, Bytes(b.begin() + static_cast<ptrdiff_t>(l.frames[k].data),

@@ -1,6 +1,7 @@
 // The animated cursor writer: the two-frame example of the format (4,800
-// bytes) byte for byte, the text rule, rates, pad bytes after odd frames,
-// failure without touching the target, and read-back by gdk-pixbuf.
+// bytes) byte for byte, with the header first, the text rule, rates, pad
+// bytes after odd frames, failure without touching the target, and
+// read-back by gdk-pixbuf.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include "animation/ani_format.h"
 #include "animation/clsWyCurANI.h"
 #include "support/anitools.h"
+#include "support/pixbuf_ani.h"
 
 using namespace anitest;
 
@@ -43,15 +45,17 @@ TEST(AniWriter, TwoFrameExampleByteForByte) {
                                   text, text));
     const Bytes a = ReadAll(target);
 
-    // The layout as the format's table states it, built field by field.
+    // The layout field by field: the header first (readers such as
+    // gdk-pixbuf's refuse a file that does not start with it), then the
+    // INFO list, the rates and the frames.
     Bytes e;
     auto str = [&](const std::string& s) { e.insert(e.end(), s.begin(), s.end()); };
     str("RIFF"), Le32(e, 4792), str("ACON");
+    str("anih"), Le32(e, 36);
+    for (uint32_t v : {36u, 2u, 2u, 0u, 0u, 0u, 0u, 10u, 1u}) Le32(e, v);
     str("LIST"), Le32(e, 80), str("INFO");
     str("INAM"), Le32(e, 30), str(text + " "), e.push_back(0);
     str("IART"), Le32(e, 30), str(text + " "), e.push_back(0);
-    str("anih"), Le32(e, 36);
-    for (uint32_t v : {36u, 2u, 2u, 0u, 0u, 0u, 0u, 10u, 1u}) Le32(e, v);
     str("rate"), Le32(e, 8), Le32(e, 6), Le32(e, 12);
     str("LIST"), Le32(e, 4632), str("fram");
     str("icon"), Le32(e, 326), e.insert(e.end(), c1.begin(), c1.end());
@@ -60,11 +64,13 @@ TEST(AniWriter, TwoFrameExampleByteForByte) {
     ASSERT_EQ(a.size(), 4800u);
     EXPECT_EQ(a, e);
 
-    // The offsets the format names.
+    // The offsets: the frame list and the frames stay where they were with
+    // the INFO list first; only the header and that list change places.
     const struct {
         size_t at;
         const char* tag;
-    } tags[] = {{100, "anih"}, {144, "rate"}, {160, "LIST"}, {168, "fram"}, {172, "icon"}, {506, "icon"}};
+    } tags[] = {{12, "anih"}, {56, "LIST"}, {64, "INFO"}, {144, "rate"}, {160, "LIST"}, {168, "fram"},
+                {172, "icon"}, {506, "icon"}};
     for (const auto& t : tags) EXPECT_EQ(Tag(a, t.at), t.tag) << t.at;
     EXPECT_EQ(Get32(a, 148), 8u);
     EXPECT_EQ(Get32(a, 164), 4632u);
@@ -92,9 +98,13 @@ TEST(AniWriter, TextsRatesAndPadBytes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Bytes a = ani::BuildAniFile(c.frames, c.jiffies, c.title, c.artist);
-        EXPECT_EQ(Get32(a, 16), c.infoSize);
-        EXPECT_EQ(Get32(a, 28), c.inam.size());
-        EXPECT_EQ(std::string(a.begin() + 32, a.begin() + 32 + static_cast<ptrdiff_t>(c.inam.size())), c.inam);
+        const size_t info = 12 + 44;  // after the header chunk
+        ASSERT_EQ(Tag(a, 12), "anih");
+        ASSERT_EQ(Tag(a, info), "LIST");
+        EXPECT_EQ(Get32(a, info + 4), c.infoSize);
+        EXPECT_EQ(Get32(a, info + 16), c.inam.size());
+        EXPECT_EQ(std::string(a.begin() + info + 20, a.begin() + info + 20 + static_cast<ptrdiff_t>(c.inam.size())),
+                  c.inam);
         EXPECT_EQ(Get32(a, 4), a.size() - 8);
         EXPECT_EQ(a.size() % 2, 0u);
         // Walk it as a RIFF reader would: every chunk on an even offset.
@@ -121,11 +131,10 @@ TEST(AniWriter, MissingCursorFileLeavesTargetUntouched) {
     EXPECT_FALSE(ani::WriteANIFile((dir / "no" / "out.ani").string(), {good.string()}, {1}, "", ""));
 }
 
-// gdk-pixbuf's ANI loader reads our header, rates and frame list (pad byte
-// included); its first frame has the pixels of the first cursor as
-// ImageMagick reads that cursor. That loader refuses any file whose INFO list
-// comes before the header ("Invalid header in animation"), which is the
-// order our files have, so it is given our file without its INFO list.
+// gdk-pixbuf's ANI loader reads our file as it is: header, INFO list, rates
+// and frame list (pad byte included); its first frame has the pixels of the
+// first cursor as ImageMagick reads that cursor. (That loader refuses a file
+// whose INFO list comes before the header: "Invalid header in animation".)
 TEST(AniWriter, ReadBackByGdkPixbuf) {
     Fixture f;
     if (!MakeCursors(f, "pixbuf")) GTEST_SKIP() << "icotool or ImageMagick missing";
@@ -137,17 +146,14 @@ TEST(AniWriter, ReadBackByGdkPixbuf) {
     WriteAll(oddCur, odd);
     const fs::path target = f.dir / "pix.ani", png = f.dir / "first.png";
     ASSERT_TRUE(ani::WriteANIFile(target.string(), {oddCur.string(), f.cur326.string()}, {3, 4}, "Title", "Me"));
-    Bytes a = ReadAll(target);
-    ASSERT_EQ(Tag(a, 12), "LIST");
-    ASSERT_EQ(Tag(a, 20), "INFO");
-    a.erase(a.begin() + 12, a.begin() + 20 + Get32(a, 16));
-    const uint32_t riff = static_cast<uint32_t>(a.size() - 8);
-    std::memcpy(&a[4], &riff, 4);
-    const fs::path noInfo = f.dir / "noinfo.ani";
-    WriteAll(noInfo, a);
-    if (icotest::Shell("gdk-pixbuf-thumbnailer -s 32 " + icotest::Q(noInfo) + " " + icotest::Q(png)) != 0 ||
-        !fs::exists(png))
-        GTEST_SKIP() << "gdk-pixbuf has no ANI loader here";
+    if (icotest::Shell("gdk-pixbuf-thumbnailer -s 32 " + icotest::Q(target) + " " + icotest::Q(png)) != 0 ||
+        !fs::exists(png)) {
+        // No loader at all, or one that refuses our file.
+        const fs::path probe = f.dir / "probe.png";
+        ASSERT_NE(icotest::Shell("gdk-pixbuf-thumbnailer -s 32 " + icotest::Q(f.cur326) + " " + icotest::Q(probe)), 0)
+            << "gdk-pixbuf reads a cursor but refuses our animated cursor";
+        GTEST_SKIP() << "gdk-pixbuf-thumbnailer cannot run here";
+    }
     icotest::Rgba got, want;
     ASSERT_TRUE(icotest::ReadRgba(png, got));
     ASSERT_TRUE(icotest::ReadRgba(f.cur4286, want));
@@ -161,4 +167,54 @@ TEST(AniWriter, ReadBackByGdkPixbuf) {
             if (g[3] != w[3] || (w[3] == 255 && std::memcmp(g, w, 3) != 0)) ++diff;
         }
     EXPECT_EQ(diff, 0);
+}
+
+// A group cut from a file of another writer (the INFO list before the
+// header, a step sequence that shows frame 2 twice, a rate per step and a
+// chunk of its own after the frames) is laid out as our files are: gdk-pixbuf
+// reads its steps with their rates, and our reader its texts. The copy of
+// the source's leading chunks kept the INFO list first, which gdk-pixbuf
+// refused.
+TEST(AniWriter, AnExtractedGroupIsLaidOutAsOurFilesAre) {
+    if (!icotest::HaveTool("icotool") || !icotest::HaveTool("convert")) GTEST_SKIP() << "icotool or ImageMagick missing";
+    if (!pixbuftest::Have()) GTEST_SKIP() << "gdk-pixbuf's Python binding is not installed";
+    const fs::path dir = icotest::ScratchDir("aniw-group");
+    std::vector<Bytes> icons;
+    for (int k = 0; k < 3; ++k) {
+        std::string args = "--cursor --hotspot-x=2 --hotspot-y=3";
+        for (int side : {32, 48}) {
+            const fs::path png = dir / ("f" + std::to_string(k) + "_" + std::to_string(side) + ".png");
+            ASSERT_TRUE(MakePicture(png, side, k));
+            args += " -b 32 " + icotest::Q(png);
+        }
+        const fs::path cur = dir / ("f" + std::to_string(k) + ".cur");
+        ASSERT_TRUE(IcoTool(cur, args));
+        icons.push_back(Chunk("icon", ReadAll(cur)));
+    }
+    const fs::path source = dir / "other.ani", group = dir / "group.ani";
+    WriteAll(source, Riff({List("INFO", {Chunk("INAM", Text("Old")), Chunk("IART", Text("Writer"))}),
+                           Anih(3, 4, 10, 3), Chunk("rate", Values({6, 12, 18, 24})),
+                           Chunk("seq ", Values({0, 1, 2, 1})), List("fram", icons), Chunk("junk", Bytes(10, 7))}));
+
+    clsWyCurANI reader;
+    ASSERT_EQ(reader.GetGroupCount(source.string(), 0, false), 2);
+    ASSERT_TRUE(reader.ExtractGroup(group.string(), source.string(), 1)) << reader.Reason();
+    const Bytes g = ReadAll(group);
+    EXPECT_EQ(Tag(g, 12), "anih");
+    std::vector<pixbuftest::Frame> frames;
+    ASSERT_TRUE(pixbuftest::ReadFrames(group.string(), 4, frames));
+    const int delays[] = {100, 200, 300, 400};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(frames[k].width, 48) << "step " << k + 1;
+        EXPECT_NEAR(frames[k].delayMs, delays[k], 2) << "step " << k + 1;
+    }
+    EXPECT_EQ(frames[3].rgba, frames[1].rgba);  // frame 2 again
+    EXPECT_NE(frames[2].rgba, frames[1].rgba);
+
+    clsWyCurANI back;
+    ASSERT_EQ(back.OpenANI(group.string()), 0) << back.Reason();
+    EXPECT_EQ(back.FrameCount(), 4);
+    EXPECT_EQ(back.AniTitle(), "Old");
+    EXPECT_EQ(back.AniArtist(), "Writer");
+    EXPECT_EQ(back.GetGroupCount(group.string(), 0, false), 1);
 }

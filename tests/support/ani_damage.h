@@ -55,4 +55,14 @@ inline std::vector<uint8_t> DamagedAni(const std::vector<uint8_t>& in, AniDamage
     return {};
 }
 
+// The size field of the frame list ("LIST" .. "fram"); 0 when there is none.
+inline uint32_t FrameListSize(const std::vector<uint8_t>& in) {
+    for (size_t p = 12; p + 12 <= in.size();) {
+        const size_t size = Get32(in, p + 4);
+        if (Tag(in, p) == "LIST" && Tag(in, p + 8) == "fram") return static_cast<uint32_t>(size);
+        p += 8 + size + (size & 1);
+    }
+    return 0;
+}
+
 }  // namespace anitest

@@ -33,8 +33,8 @@ inline const std::string& Python() {
 }
 inline bool Have() { return !Python().empty(); }
 
-// The file without its INFO list (the loader refuses an INFO list that
-// comes before the header, the order our files have).
+// The file without its INFO list: the loader refuses an INFO list that
+// comes before the header, the order some other writers' files have.
 inline std::vector<uint8_t> WithoutInfo(std::vector<uint8_t> a) {
     auto tag = [&](size_t at) { return at + 4 <= a.size() ? std::string(a.begin() + at, a.begin() + at + 4) : ""; };
     if (tag(12) != "LIST" || tag(20) != "INFO") return a;

@@ -99,22 +99,31 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
         return r;
     }
 
-    // From here a failure empties the screen.
+    // From here a failure empties the screen; the message gives the reason
+    // on its second line.
     r.resetScreen = true;
-    r.message = "Failed to retrieve one or more frames";
-    // The reader counts the frames it can draw and stops at the first it
-    // cannot: a file with more frames than that is not opened in part.
+    auto refuse = [&r](const std::string& why) {
+        r.message = "Failed to retrieve one or more frames\r\n" + why;
+        r.store = AniFrameStore{};
+        return r;
+    };
+    // The reader counts the steps it can draw and stops at the first it
+    // cannot; the screen holds each frame once, a frame per step.
     {
         std::vector<uint8_t> file;
         ani::AniLayout layout;
-        if (!pix::ReadFileBytes(path, file).ok() || !ani::ParseAni(file, layout, kAniMaxFrames)) return r;
-        if (!layout.hasSeq && layout.frames.size() != static_cast<size_t>(n)) return r;
-        if (ani::StepFrames(layout).size() != static_cast<size_t>(n)) return r;
+        if (auto read = pix::ReadFileBytes(path, file); !read) return refuse(read.reason());
+        if (auto walked = ani::ParseAni(file, layout, kAniMaxFrames); !walked) return refuse(walked.reason());
         // Without the animation header there are no display rates to read.
         if (!layout.hasHeader) {
             r.notice = path + "\r\n" + "Failed to read jiffies info of file.";
-            return r;
+            return refuse("the file has no animation header (\"anih\" chunk)");
         }
+        if (auto once = ani::CheckEachFrameOnce(layout); !once) return refuse(once.reason());
+        const std::vector<uint32_t> steps = ani::StepFrames(layout);
+        if (steps.size() > static_cast<size_t>(n))
+            return refuse("frame " + std::to_string(uint64_t{steps[static_cast<size_t>(n)]} + 1) +
+                          " holds no image that can be drawn");
     }
     std::vector<uint8_t> jiffies;
     reader.GetJiffies(path, jiffies);
@@ -123,37 +132,38 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
     s.FrameHeight = h;
     s.AniFrameRecords.assign(n, AniFrameRecord{});
     int16_t hotX = 0, hotY = 0;
-    bool loaded = true;
-    for (int i = 0; i < n && loaded; ++i) {
-        loaded = false;
+    for (int i = 0; i < n; ++i) {
+        // Step i shows frame f of the file.
+        const int32_t f = reader.StepFrame(i);
+        const std::string frame = "frame " + std::to_string(int64_t{f} + 1);
         pix::Bytes bytes;
-        if (!reader.CutFrame(i, group, r.groupCount, bytes)) break;
+        if (!reader.CutFrame(f, group, r.groupCount, bytes)) return refuse(frame + " could not be cut from the file");
         const ico::OpenResult o = ico::OpenIconImage(bytes, {});
-        if (!o.ok || o.images.empty() || o.images[0].Skipped) break;
+        if (!o.ok || o.images.empty()) return refuse(frame + ": " + (o.why.empty() ? "no image could be read" : o.why));
         const ico::ImageRecord& img = o.images[0];
+        if (img.IsIconPNG) return refuse(frame + " is a PNG image; the screen reads frames of bitmap images only");
+        if (img.Skipped) return refuse(frame + ": " + img.skipReason);
         const int16_t bpp = img.IconBPP;
-        if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) break;
+        if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32)
+            return refuse(frame + " has " + std::to_string(bpp) + " bits per pixel");
         // Every frame has the first frame's size.
-        if (img.width != w || img.height != h) break;
+        if (img.width != w || img.height != h)
+            return refuse(frame + " is " + std::to_string(img.width) + " x " + std::to_string(img.height) +
+                          " pixels, the first " + std::to_string(w) + " x " + std::to_string(h));
         if (i == 0) {
             // The first frame's hot spot (0, 0 for an icon frame) serves all.
             hotX = static_cast<int16_t>(std::clamp<int32_t>(o.entries[0].wPlanes, 0, w - 1));
             hotY = static_cast<int16_t>(std::clamp<int32_t>(o.entries[0].wBitCount, 0, h - 1));
         }
         AniPicture image, mask, alpha;
-        if (!FramePictures(img, image, mask, alpha)) break;
+        if (!FramePictures(img, image, mask, alpha)) return refuse(frame + ": its pixels could not be read");
         s.AniFrameImages.push_back(std::move(image));
         s.AniFrameMasks.push_back(std::move(mask));
         s.AniFrameAlphas.push_back(std::move(alpha));
         AniFrameRecord& rec = s.AniFrameRecords[i];
         rec.BitDepth = bpp;
         rec.Jiffies = static_cast<size_t>(n) == jiffies.size() ? jiffies[i] : 0;
-        loaded = true;
         if (onFrame) onFrame(i, n, s);
-    }
-    if (!loaded) {
-        r.store = AniFrameStore{};
-        return r;
     }
     for (AniFrameRecord& rec : s.AniFrameRecords) rec.HotSpotX = hotX, rec.HotSpotY = hotY;
     s.AniCurrentFrame = 1;

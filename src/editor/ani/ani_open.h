@@ -1,6 +1,8 @@
 // Opening an ANI file into a fresh frame store: the frames of one cursor
-// group, their bit depths and display rates, the first frame's hot spot for
-// every frame, and the file's title and artist. The screen takes the result
+// group, each in the step that shows it, their bit depths and display
+// rates, the first frame's hot spot for every frame, and the file's title
+// and artist. A file whose steps show a frame twice, or leave one out, is
+// refused with the reason: the store holds each frame once. The screen takes the result
 // only when the whole file was read, so a failed open leaves the animation
 // on the screen as it was.
 #pragma once
@@ -14,7 +16,7 @@ namespace pix::editor {
 
 struct AniOpenResult {
     bool ok = false;
-    std::string message;  // the message to show on failure ("" for none)
+    std::string message;  // the message to show on failure ("" for none), its reason on a second line
     std::string notice;   // a box shown before `message`: what of the file could not be read ("" for none)
     bool resetScreen = false;  // the failure is one after which the screen is emptied
     AniFrameStore store;

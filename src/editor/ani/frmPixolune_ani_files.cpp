@@ -102,8 +102,9 @@ bool frmPixolune::OpenANIFile(const std::string& path) {
             }
         }
         if (!r.notice.empty()) pix::MsgBox(r.notice, vbOKOnly, pix::kAppTitle);
-        if (r.resetScreen) basWyMain::ShowErrMsg(r.message, 0, "");
-        else if (!r.message.empty()) pix::MsgBox(r.message, vbOKOnly, pix::kAppTitle);
+        // A failure after the frames began to be read carries its reason on
+        // the message's second line.
+        if (!r.message.empty()) pix::MsgBox(r.message, vbOKOnly, pix::kAppTitle);
         return false;
     }
 

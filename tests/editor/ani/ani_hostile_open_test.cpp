@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,12 @@ pix::Bytes OneCursor(uint32_t colour, int side = 32) {
     pix::Bytes out;
     EXPECT_TRUE(ico::BuildSingleImageFile(image, mask, spec, out));
     return out;
+}
+
+// Bytes the allocator has handed out and not had back.
+uint64_t BytesInUse() {
+    const struct mallinfo2 m = ::mallinfo2();
+    return m.uordblks + m.hblkhd;
 }
 
 // Three frames and the given step sequence ("seq " chunk, flag bit 1).
@@ -88,6 +95,7 @@ TEST(AniHostileOpen, AStepSequenceNamingAMissingFrameRefusesTheFileWithTheReason
 // file for its frame count, and the extraction dialog (and its reader,
 // which has no cap of its own) shows the 71 frames, each within a small
 // part of the memory and time that records for every frame would take.
+// While it is open, the dialog holds what the 71 frames need, not the file.
 TEST(AniHostileOpen, MillionsOfFramesGetNoRecordInAnyReader) {
     testtools::ScratchDir dir;
     testsupport::TempFolderGuard temp(std::filesystem::path(dir.str()).parent_path());
@@ -140,6 +148,7 @@ TEST(AniHostileOpen, MillionsOfFramesGetNoRecordInAnyReader) {
              driver = std::make_unique<pix::test::FormDriver>(*dialog);
          },
          [&] {
+             const uint64_t before = BytesInUse();
              {
                  pix::test::DialogScript open({pix::test::DialogAnswer::FileChosen(path)});
                  pix::MsgBoxScript noBox;
@@ -148,14 +157,17 @@ TEST(AniHostileOpen, MillionsOfFramesGetNoRecordInAnyReader) {
              }
              EXPECT_EQ(dialog->lblFrameCount.Caption(), "Total frames:  71");
              EXPECT_EQ(dialog->cboFrame.ListCount(), 70);
+             // It held the file twice over (128 MB): read, and copied for drawing.
+             const int64_t held = static_cast<int64_t>(BytesInUse()) - static_cast<int64_t>(before);
+             EXPECT_LT(held, int64_t{8} << 20) << held << " bytes";
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.setUp();
         {
-            // The file is read whole and copied once for drawing (128 MB);
-            // a record per frame chunk took more than 800 MB.
+            // The file is read whole (64 MB), and only its frames kept; a
+            // record per frame chunk took more than 800 MB.
             testtools::AddressSpaceLimit limit(uint64_t{384} << 20);
             EXPECT_TRUE(limit.set());
             // A bound against a walk to the file's end, not a speed goal: the

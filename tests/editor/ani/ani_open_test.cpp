@@ -148,7 +148,7 @@ TEST(AniOpen, AFrameThatCannotBeReadFailsTheWholeOpen) {
     const AniOpenResult r = OpenAniFrames(path, 0);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.resetScreen);
-    EXPECT_EQ(r.message, "Failed to retrieve one or more frames");
+    EXPECT_EQ(r.message, "Failed to retrieve one or more frames\r\nframe 3 holds no image that can be drawn");
     EXPECT_EQ(r.store.FrameCount(), 0);
 }
 
@@ -166,9 +166,10 @@ TEST(AniOpen, ADamagedAnimationIsRefusedWithWhatFailed) {
     } cases[] = {
         // The frames are there, their display rates are not.
         {"no anih chunk", anitest::AniDamage::NoHeader, "Failed to read jiffies info of file.",
-         "Failed to retrieve one or more frames", true},
+         "Failed to retrieve one or more frames\r\nthe file has no animation header (\"anih\" chunk)", true},
         // Frame 1 is whole and counts the groups, but the file does not load.
-        {"cut inside frame 2", anitest::AniDamage::CutInFrame2, "", "Failed to open file.", false},
+        {"cut inside frame 2", anitest::AniDamage::CutInFrame2, "",
+         "Failed to open file.\r\nthe frame list (<size> bytes) runs past the end of the file", false},
         // No whole frame: no cursor group to be found.
         {"cut inside frame 1", anitest::AniDamage::CutInFrame1, "",
          "Failed to obtain cursor count in frame or no size of 32x32 or 48x48.", false},
@@ -184,7 +185,10 @@ TEST(AniOpen, ADamagedAnimationIsRefusedWithWhatFailed) {
         const AniOpenResult r = OpenAniFrames(path, 0);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.notice, c.notice.empty() ? "" : path + "\r\n" + c.notice);
-        EXPECT_EQ(r.message, c.message);
+        std::string message = c.message;
+        if (const size_t at = message.find("<size>"); at != std::string::npos)
+            message.replace(at, 6, std::to_string(anitest::FrameListSize(bytes)));
+        EXPECT_EQ(r.message, message);
         EXPECT_EQ(r.resetScreen, c.reset);
         EXPECT_EQ(r.store.FrameCount(), 0);
     }

@@ -188,10 +188,10 @@ TEST(AniSave, FramesRatesTextsAndTheFirstHotSpotReadBack) {
 
     // gdk-pixbuf's loader shows the same frames for their rates.
     if (!pixbuftest::Have()) GTEST_SKIP() << "gdk-pixbuf's Python binding is not installed";
-    const std::string bare = dir / "bare.ani";
-    ASSERT_TRUE(testtools::WriteBytes(bare, pixbuftest::WithoutInfo(file)));
+    const std::string saved = dir / "saved.ani";
+    ASSERT_TRUE(testtools::WriteBytes(saved, file));
     std::vector<pixbuftest::Frame> frames;
-    ASSERT_TRUE(pixbuftest::ReadFrames(bare, 3, frames));
+    ASSERT_TRUE(pixbuftest::ReadFrames(saved, 3, frames));
     ASSERT_EQ(frames.size(), 3u);
     const int delays[] = {1 * 1000 / 60, 90 * 1000 / 60, 30 * 1000 / 60};
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(frames[k].delayMs, delays[k], 2) << "frame " << k + 1;

@@ -379,11 +379,9 @@ TEST(MainWindowAniScreen, SavedAnimationOpensAgainWithItsFramesAndAFailedOpenKee
         EXPECT_EQ(f.AniFrameMasks[k]->bgra, before.AniFrameMasks[k]->bgra) << "frame " << k;
     }
     if (pixbuftest::Have()) {
-        testtools::ScratchDir scratch;
-        const std::string bare = scratch / "bare.ani";
-        ASSERT_TRUE(testtools::WriteBytes(bare, pixbuftest::WithoutInfo(testtools::ReadBytes(target))));
+        // The saved file as it is, its texts included.
         std::vector<pixbuftest::Frame> frames;
-        ASSERT_TRUE(pixbuftest::ReadFrames(bare, 20, frames));
+        ASSERT_TRUE(pixbuftest::ReadFrames(target, 20, frames));
         EXPECT_EQ(frames.size(), 20u);
         EXPECT_NEAR(frames[3].delayMs, 1500, 2);
     }
@@ -422,18 +420,22 @@ TEST(MainWindowAniScreen, DamagedAnimationsAreRefusedWithWhatFailed) {
         std::vector<std::string> boxes;  // "<path>" stands for the file's path
     } cases[] = {
         {"no anih chunk", anitest::AniDamage::NoHeader,
-         {"<path>\r\nFailed to read jiffies info of file.", "Failed to retrieve one or more frames\r\n0     "}},
-        {"cut inside frame 2", anitest::AniDamage::CutInFrame2, {"Failed to open file."}},
+         {"<path>\r\nFailed to read jiffies info of file.", "Failed to retrieve one or more frames\r\nthe file has no animation header (\"anih\" chunk)"}},
+        {"cut inside frame 2", anitest::AniDamage::CutInFrame2,
+         {"Failed to open file.\r\nthe frame list (<size> bytes) runs past the end of the file"}},
         {"cut inside the header", anitest::AniDamage::CutInHeader,
          {"Failed to obtain cursor count in frame or no size of 32x32 or 48x48."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = (a.dir / "damaged.ani").string();
-        ASSERT_TRUE(testtools::WriteBytes(path, anitest::DamagedAni(whole, c.damage)));
+        const std::vector<uint8_t> damaged = anitest::DamagedAni(whole, c.damage);
+        ASSERT_TRUE(testtools::WriteBytes(path, damaged));
         std::vector<std::string> want;
         for (std::string b : c.boxes) {
             if (b.rfind("<path>", 0) == 0) b = path + b.substr(6);
+            if (const size_t at = b.find("<size>"); at != std::string::npos)
+                b.replace(at, 6, std::to_string(anitest::FrameListSize(damaged)));
             want.push_back(b);
         }
         MsgBoxScript boxes;
