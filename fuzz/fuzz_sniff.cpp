@@ -21,12 +21,9 @@
 // were written by Python's struct module (a header of 9 words, a MoveTo, a
 // LineTo and the end record; the second behind the placeable header
 // D7 CD C6 9A with its checksum; libwmf's wmf2svg draws the line of both).
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -63,13 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const FileKind whole = sniff::Sniff(head.get(), headSize, tail.get(), tailSize, size);
     CheckName(whole);
     if (sniff::SniffBytes(std::vector<uint8_t>(data, data + size)) != whole) std::abort();
-    static const std::string path = pixfuzz::ScratchFolder() + "fuzz_sniff-" + std::to_string(::getpid()) + ".bin";
-    static const bool removedAtExit = (pixfuzz::RemoveAtExit(path), true);
-    (void)removedAtExit;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    if (size > 0) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    static const std::string path = pixfuzz::ScratchFile("fuzz_sniff", ".bin");
+    if (!pixfuzz::PutInput(path, data, size)) return 0;
     if (sniff::SniffFile(path) != whole) std::abort();
 
     // The same bytes as the head of a longer file: offsets and sizes that
