@@ -34,13 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (i.bpp <= 8 && i.colorTable.size() != (size_t{1} << i.bpp)) abort();
     }
 
-    static const std::string path = pixfuzz::ScratchFolder() + "fuzz_bmp-" + std::to_string(::getpid()) + ".bmp";
-    static const bool removedAtExit = (pixfuzz::RemoveAtExit(path), true);
-    (void)removedAtExit;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    if (size > 0) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    static const std::string path = pixfuzz::ScratchFile("fuzz_bmp", ".bmp");
+    if (!pixfuzz::PutInput(path, data, size)) return 0;
     std::vector<uint8_t> target;
     const bmp::ReadResult file = bmp::ReadBmpFileInto(path, [&](const bmp::Image& shape) -> uint8_t* {
         // Filled with junk: the reader must write every byte of its target.

@@ -24,13 +24,8 @@
 #include "scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = pixfuzz::ScratchFolder() + "fuzz_png_chunks-" + std::to_string(::getpid()) + ".png";
-    static const bool removedAtExit = (pixfuzz::RemoveAtExit(path), true);
-    (void)removedAtExit;
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    if (size > 0) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    static const std::string path = pixfuzz::ScratchFile("fuzz_png_chunks", ".png");
+    if (!pixfuzz::PutInput(path, data, size)) return 0;
     basWyGDIProc::PngChunkInfo info;
     if (!basWyGDIProc::InspectPngFile(path, info)) return 0;
     if (info.Width < 0 || info.Height < 0) abort();

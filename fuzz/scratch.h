@@ -2,6 +2,8 @@
 // written (a memory file system, where the writers' flushes to the disk
 // cost nothing), else /tmp. Ends in "/".
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,6 +25,23 @@ inline void RemoveAtExit(const std::string& path) {
         for (const std::string& p : *paths) std::remove(p.c_str());
     });
     paths->push_back(path);
+}
+
+// A scratch file of this process, "<stem>-<pid><suffix>", removed when the
+// process ends.
+inline std::string ScratchFile(const std::string& stem, const std::string& suffix) {
+    const std::string path = ScratchFolder() + stem + "-" + std::to_string(::getpid()) + suffix;
+    RemoveAtExit(path);
+    return path;
+}
+
+// Writes the input to `path`; false when the file cannot be made.
+inline bool PutInput(const std::string& path, const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    if (size > 0) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    return true;
 }
 
 }  // namespace pixfuzz
