@@ -102,6 +102,8 @@ TEST(StartTwoCopies, NamesOfAnyBytesAreHandedOverAndOpened) {
         ASSERT_TRUE(pix::MakeFolder(s.path("run"), 0700));
         QProcess first;
         first.setProcessEnvironment(CopyEnvironment(s));
+        // Into a file: a line of 70 KiB would fill a pipe nobody reads meanwhile.
+        first.setStandardOutputFile(QString::fromStdString(s.path("first.out")));
         first.start(QString::fromStdString(program), {});
         ASSERT_TRUE(first.waitForStarted(10000));
         for (int i = 0; i < 200 && !pix::PathExists(s.path("ready")); ++i)
@@ -129,7 +131,7 @@ TEST(StartTwoCopies, NamesOfAnyBytesAreHandedOverAndOpened) {
         const std::string opened = s.path(c.fileNames.back());
         expected += "opened: " + opened + " (1)\n";
         ASSERT_TRUE(first.waitForFinished(20000));
-        const std::string out = first.readAllStandardOutput().toStdString();
+        const std::string out = svc::ReadText(s.path("first.out"));
         EXPECT_TRUE(out == expected) << out.substr(0, 300);
     }
 }
