@@ -50,7 +50,8 @@ std::string HistoryPathOf(const std::string& value);
 template <size_t N>
 std::vector<std::string> HistoryEntries(const HistoryKeys<N>& keys);
 
-// The menu caption of entry n (1-based): "&n " and the shortened path.
+// The menu caption of entry n (1-based): "&n " and the shortened path, a
+// control character in it shown as U+FFFD.
 std::string HistoryCaption(int n, const std::string& path);
 
 struct Placement {

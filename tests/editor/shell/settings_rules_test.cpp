@@ -51,6 +51,8 @@ TEST(SettingsRules, RecentFiles) {
     EXPECT_EQ(HistoryEntries<6>(H{"", "/a.ico ", "  ", "", "/b.ico", ""}),
               (std::vector<std::string>{"/a.ico ", "/b.ico"}));
     EXPECT_EQ(HistoryAfterAdd<3>(HistoryKeys<3>{"x", "y", "z"}, "w"), (HistoryKeys<3>{"w", "x", "y"}));
+    // One line, whatever the name holds.
+    EXPECT_EQ(HistoryCaption(2, "/a\nb\t.ico"), "&2 /a\xEF\xBF\xBD" "b\xEF\xBF\xBD.ico");
 }
 
 TEST(SettingsRules, Placement) {
