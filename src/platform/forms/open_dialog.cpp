@@ -248,7 +248,7 @@ std::string OpenFileDialog::ByteChoice() const {
     if (!view) return {};
     const QModelIndex current = view->selectionModel()->currentIndex();
     const ByteName* name = rows_->NameAt(current.sibling(current.row(), 0));
-    if (!name || !view->selectionModel()->isRowSelected(current.row(), current.parent())) return {};
+    if (!name) return {};
     auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (edit && !edit->text().isEmpty() && edit->text() != name->shown) return {};
     return name->path;
@@ -264,7 +264,7 @@ void OpenFileDialog::FollowCurrent() {
         const QModelIndex current = view->selectionModel()->currentIndex();
         const ByteName* name = rows_->NameAt(current.sibling(current.row(), 0));
         if (current.isValid() && !name) byteCurrent_.clear();
-        if (!name || !view->selectionModel()->isRowSelected(current.row(), current.parent())) return;
+        if (!name) return;
         byteCurrent_ = name->path;
         auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (edit && !edit->hasFocus() && (edit->text().isEmpty() || edit->text() == shownByList_)) {

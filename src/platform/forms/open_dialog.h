@@ -43,8 +43,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The listed name that is current and selected, and named in the
-    // file-name box (which the selection fills), as bytes; "" none.
+    // The listed name that is current and named in the file-name box
+    // (which choosing it fills), as bytes; "" none.
     std::string ByteChoice() const;
     void FollowCurrent();
 
