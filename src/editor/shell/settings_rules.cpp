@@ -117,13 +117,14 @@ template std::vector<std::string> HistoryEntries<3>(const HistoryKeys<3>&);
 
 std::string HistoryCaption(int n, const std::string& path) {
     // A line break or another control character in a name shows as U+FFFD,
-    // as bytes that are not UTF-8 do: the caption stays one line.
+    // as bytes that are not UTF-8 do: the caption stays one line, and the
+    // shortening keeps the file's name.
     std::string shown;
-    for (const char c : basWyMain::CompactPath(path, 80)) {
+    for (const char c : path) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) shown += "\xEF\xBF\xBD";
         else shown += c;
     }
-    return "&" + std::to_string(n) + " " + shown;
+    return "&" + std::to_string(n) + " " + basWyMain::CompactPath(shown, 80);
 }
 
 Placement PlacementFromTexts(const std::string& left, const std::string& top, const std::string& width,
