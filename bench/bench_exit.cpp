@@ -6,7 +6,6 @@
 // unload does, notes the time and returns from main).
 // Goal: the process is gone within 300 ms of its window closing.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -19,8 +18,7 @@
 #include <vector>
 
 #include "editor/shell/settings_file.h"
-
-extern char** environ;
+#include "spawn_self.h"
 
 namespace {
 
@@ -98,32 +96,13 @@ int ExitChild(const char* folder) {
 
 // Milliseconds from the child's end of work to the end of its process; < 0 on failure.
 double RunExitChild() {
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return -1;
-    self[n] = 0;
-    int fds[2];
-    if (::pipe(fds) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> args{self, "--exit-child", Folder()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, self, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (rc != 0) {
-        ::close(fds[0]);
-        return -1;
-    }
+    int fd = -1;
+    if (!bench::SpawnSelf({"--exit-child", Folder()}, pid, fd)) return -1;
     std::string out;
     char buf[256];
-    for (ssize_t got; (got = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(got));
-    ::close(fds[0]);
+    for (ssize_t got; (got = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(got));
+    ::close(fd);
     int status = 0;
     ::waitpid(pid, &status, 0);
     const int64_t gone = NowNs();
