@@ -14,7 +14,6 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -35,10 +34,9 @@
 #include "editor/shell/frmPixolune.h"
 #include "platform/msgbox.h"
 #include "platform/qt/qt_services.h"
+#include "spawn_self.h"
 #include "window_bench_main.h"
 #include "platform/screen.h"
-
-extern char** environ;
 
 namespace {
 
@@ -126,39 +124,21 @@ int StartChild(const char* icon) {
 // the wall time from the start of the process to the reported first paint
 // and the child's CPU time up to it.
 bool RunStartChild(const std::string& icon, double& wallMs, double& cpuMs) {
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return false;
-    self[n] = 0;
-    int fds[2];
-    if (::pipe(fds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> args{self, "--start-child"};
+    std::vector<std::string> args{"--start-child"};
     if (!icon.empty()) args.push_back(icon);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
     QElapsedTimer wall;
     wall.start();
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, self, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (rc != 0) {
-        ::close(fds[0]);
-        return false;
-    }
+    int fd = -1;
+    if (!bench::SpawnSelf(args, pid, fd)) return false;
     std::string out;
     char buf[256];
-    for (ssize_t got; (got = ::read(fds[0], buf, sizeof buf)) > 0;) {
+    for (ssize_t got; (got = ::read(fd, buf, sizeof buf)) > 0;) {
         out.append(buf, static_cast<size_t>(got));
         if (out.find('\n') != std::string::npos) break;
     }
     wallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
-    ::close(fds[0]);
+    ::close(fd);
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (out.empty() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;

@@ -65,8 +65,9 @@ StartOutcome Main(const std::vector<std::string>& args, const StartHooks& hooks)
                 // handled. When that fails the user hears of it: the file
                 // was not opened anywhere.
                 if (instance.SendToRunning(commandLine, hooks.handOverTimeoutMs)) return StartOutcome::HandedOver;
-                pix::MsgBox("The running copy of the program could not be reached; this file was not opened:" +
-                                std::string(vbCrLf) + vbCrLf + commandLine,
+                pix::MsgBox("The file could not be handed to the running copy of the program (" +
+                                instance.LastError() + "); this file was not opened:" + std::string(vbCrLf) + vbCrLf +
+                                commandLine,
                             vbOKOnly + vbExclamation);
                 return StartOutcome::Ended;
             }

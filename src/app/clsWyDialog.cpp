@@ -120,9 +120,7 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
         if (!save && FileMustExist && !basWyMain::FileExists(path)) {
             // A name typed into the dialog can be a pipe, a device or a file
             // the user may not read: the user hears why nothing opens.
-            if (pix::PathExists(path))
-                pix::MsgBox(path + vbCrLf + vbCrLf + "This file cannot be opened: " + pix::WhyNotReadable(path) + ".",
-                            vbExclamation);
+            if (pix::PathExists(path)) pix::MsgBox(basWyMain::CannotOpenPrompt(path), vbExclamation);
             FileName.clear();
             return "";
         }

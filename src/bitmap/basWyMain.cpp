@@ -160,6 +160,11 @@ std::string CompactPath(const std::string& path, int32_t maxLen) {
 
 bool FileExists(const std::string& path) { return pix::CanOpenForReading(path); }
 
+std::string CannotOpenPrompt(const std::string& path) {
+    if (!pix::PathExists(path)) return path + "\r\nFile not found.";
+    return path + "\r\n\r\nThis file cannot be opened: " + pix::WhyNotReadable(path) + ".";
+}
+
 std::string GetShortPath(const std::string& path) { return pix::PathExists(path) ? path : std::string(); }
 
 bool DirExists(const std::string& path) { return pix::PathExists(path); }

@@ -61,6 +61,11 @@ std::string ParsePath(const std::string& path, int16_t part);
 
 // True when the path is a file that can be opened for reading.
 bool FileExists(const std::string& path);
+// The box text for a file named to be opened that FileExists refuses: the
+// path, a line break and "File not found." when nothing is there; else the
+// path, an empty line and "This file cannot be opened: " with the reason
+// (a pipe or a device is "not a regular file").
+std::string CannotOpenPrompt(const std::string& path);
 // The path itself for an existing path ("" for a missing one): this system
 // has no short names.
 std::string GetShortPath(const std::string& path);

@@ -204,11 +204,23 @@ bool HoldsBytes(const std::string& file, const std::string& text) {
 // with a later time, so size and times tell from then on. A time stamp in
 // the future (a clock set back, a file from elsewhere) is no recent write:
 // any later write stamps the file with the present time.
+//
+// The cache is never taken apart: at the program's end, freeing the parse of
+// a large file key by key would keep the process alive long after its
+// window has gone, and the system takes the memory back at once.
+struct ParseCache {
+    std::string path;
+    FileIdentity id;
+    std::optional<ParsedIni> parsed;
+    std::optional<std::string> unsettledText;  // the bytes, while size and times do not tell
+};
+
 const ParsedIni* Parsed(const std::string& file) {
-    static std::string cachedPath;
-    static FileIdentity cachedId;
-    static std::optional<ParsedIni> cached;
-    static std::optional<std::string> unsettledText;  // the bytes, while size and times do not tell
+    static ParseCache& kept = *new ParseCache;
+    std::string& cachedPath = kept.path;
+    FileIdentity& cachedId = kept.id;
+    std::optional<ParsedIni>& cached = kept.parsed;
+    std::optional<std::string>& unsettledText = kept.unsettledText;
     FileIdentity id;
     if (!IdentityOf(file, id)) return nullptr;
     auto settledNow = [&] {
@@ -292,40 +304,88 @@ bool Storable(const std::string& sec, const std::string& k, const std::string& v
              k[0] == '[');
 }
 
-// Sets key = value in the text (names trimmed and storable), creating the
-// section and the key as needed.
-void SetKey(IniText& t, const std::string& sec, const std::string& k, const std::string& value) {
-    const std::string line = k + "=" + value;
+// Sets each key = value in the text (names trimmed and storable), creating
+// sections and keys as needed, in one pass over the text: the result is
+// that of setting the keys one after another (a later entry of the same key
+// wins; a missing key goes after the last non-blank line of the first
+// section of its name; a missing section goes at the end, after a blank
+// line), whatever the size of the file.
+void SetKeys(IniText& t, const std::vector<IniEntry>& entries) {
     constexpr size_t kNone = static_cast<size_t>(-1);
-    // Where the section starts, where its key is, where a new key would go
-    // (after the section's last non-blank line), and how the file ends.
-    size_t header = kNone, keyAt = kNone, insertAt = kNone, count = 0;
-    bool inside = false, lastBlank = true;
+    struct Key {
+        std::string name, line;
+        size_t at = kNone;  // the line it replaces
+    };
+    struct Section {
+        std::string name;
+        std::vector<Key> keys;
+        size_t header = kNone, insertAt = kNone;
+    };
+    std::vector<Section> sections;
+    for (const IniEntry& e : entries) {
+        auto sec = std::find_if(sections.begin(), sections.end(),
+                                [&](const Section& x) { return vb::EqualsNoCase(x.name, e.section); });
+        if (sec == sections.end()) sec = sections.insert(sections.end(), Section{e.section, {}});
+        auto key = std::find_if(sec->keys.begin(), sec->keys.end(),
+                                [&](const Key& x) { return vb::EqualsNoCase(x.name, e.key); });
+        if (key == sec->keys.end()) key = sec->keys.insert(sec->keys.end(), Key{e.key, ""});
+        key->line = e.key + "=" + e.value;
+    }
+    // Where each section starts, where its keys are, where a new key would
+    // go, and how the file ends.
+    size_t count = 0;
+    bool lastBlank = true;
+    Section* inside = nullptr;
     std::string_view name, kk, vv;
     ForEachLine(t, [&](size_t i, std::string_view l) {
         count = i + 1;
         lastBlank = TrimBlanks(l).empty();
         if (SectionOf(l, name)) {
-            inside = header == kNone && vb::EqualsNoCase(name, sec);
-            if (inside) header = i, insertAt = i + 1;
+            inside = nullptr;
+            for (Section& sec : sections)
+                if (sec.header == kNone && vb::EqualsNoCase(name, sec.name)) {
+                    sec.header = i, sec.insertAt = i + 1, inside = &sec;
+                    break;
+                }
         } else if (inside) {
-            if (keyAt == kNone && KeyOf(l, kk, vv) && vb::EqualsNoCase(kk, k)) keyAt = i;
-            if (!lastBlank) insertAt = i + 1;
+            if (KeyOf(l, kk, vv))
+                for (Key& k : inside->keys)
+                    if (k.at == kNone && vb::EqualsNoCase(kk, k.name)) {
+                        k.at = i;
+                        break;
+                    }
+            if (!lastBlank) inside->insertAt = i + 1;
         }
         return true;
     });
+    // The changed lines by line number, and the new keys by the line they go before.
+    std::vector<std::pair<size_t, const std::string*>> replaced, inserted;
+    for (const Section& sec : sections) {
+        if (sec.header == kNone) continue;
+        for (const Key& k : sec.keys) (k.at == kNone ? inserted : replaced).emplace_back(k.at == kNone ? sec.insertAt : k.at, &k.line);
+    }
+    auto byLine = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::sort(replaced.begin(), replaced.end(), byLine);
+    std::stable_sort(inserted.begin(), inserted.end(), byLine);
     IniOut out(t);
+    size_t nextReplaced = 0, nextInserted = 0;
     ForEachLine(t, [&](size_t i, std::string_view l) {
-        if (keyAt == kNone && i == insertAt) out.Line(line);
-        out.Line(i == keyAt ? std::string_view(line) : l);
+        for (; nextInserted < inserted.size() && inserted[nextInserted].first == i; ++nextInserted)
+            out.Line(*inserted[nextInserted].second);
+        if (nextReplaced < replaced.size() && replaced[nextReplaced].first == i) out.Line(*replaced[nextReplaced++].second);
+        else out.Line(l);
         return true;
     });
-    if (header == kNone) {
+    for (; nextInserted < inserted.size(); ++nextInserted) {
+        out.Line(*inserted[nextInserted].second);
+        lastBlank = false;
+    }
+    for (const Section& sec : sections) {
+        if (sec.header != kNone) continue;
         if (count > 0 && !lastBlank) out.Line("");
-        out.Line("[" + sec + "]");
-        out.Line(line);
-    } else if (keyAt == kNone && insertAt == count) {
-        out.Line(line);
+        out.Line("[" + sec.name + "]");
+        for (const Key& k : sec.keys) out.Line(k.line);
+        count = 1, lastBlank = false;
     }
     t.data = std::move(out.text);
     t.start = t.bom ? 3 : 0;
@@ -338,16 +398,16 @@ bool IniWrite(const std::string& file, const std::string& section, const std::st
 }
 
 bool IniWriteAll(const std::string& file, const std::vector<IniEntry>& entries) {
-    std::vector<const IniEntry*> storable;
-    for (const IniEntry& e : entries)
-        if (Storable(std::string(TrimBlanks(e.section)), std::string(TrimBlanks(e.key)), e.value))
-            storable.push_back(&e);
+    std::vector<IniEntry> storable;
+    for (const IniEntry& e : entries) {
+        IniEntry trimmed{std::string(TrimBlanks(e.section)), std::string(TrimBlanks(e.key)), e.value};
+        if (Storable(trimmed.section, trimmed.key, trimmed.value)) storable.push_back(std::move(trimmed));
+    }
     const bool all = storable.size() == entries.size();
     if (storable.empty()) return all;
     IniText t;
     if (Load(file, t) == LoadResult::Unreadable) return false;  // a missing file starts empty
-    for (const IniEntry* e : storable)
-        SetKey(t, std::string(TrimBlanks(e->section)), std::string(TrimBlanks(e->key)), e->value);
+    SetKeys(t, storable);
     return WriteFileAtomic(file, t.data.data(), t.data.size()).ok() && all;
 }
 

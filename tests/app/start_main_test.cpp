@@ -267,16 +267,19 @@ TEST_F(StartTest, HandOverDuringAStartQuestionIsAnsweredAtOnce) {
     EXPECT_EQ(received[0], "/home/user/b.ico");
 }
 
-// A hand-over that fails (the running copy does not answer, or the text is
-// no path) is reported, never dropped in silence.
+// A hand-over that fails (the running copy does not answer, or the command
+// line is longer than any the system passes) is reported with its reason,
+// never dropped in silence.
 TEST_F(StartTest, FailedHandOverIsShown) {
     struct Case {
         const char* name;
         std::string commandLine;
+        std::string reason;
     };
     const Case cases[] = {
-        {"the running copy does not listen", "/home/user/a.ico"},
-        {"a text that is no path", "/home/user/a\x01.ico"},
+        {"the running copy does not listen", "/home/user/a.ico", "(no running copy listens on "},
+        {"a command line over the bound", "/" + std::string(pix::kMaxHandOverBytes, 'x'),
+         "(the command line is longer than 2 MiB); this file was not opened:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,10 +295,11 @@ TEST_F(StartTest, FailedHandOverIsShown) {
         auto hooks = Hooks();
         hooks.instance = &second;
         hooks.handOverTimeoutMs = 300;
-        pix::MsgBoxScript script({{"could not be reached", vbOK}});
+        pix::MsgBoxScript script({{"could not be handed to the running copy of the program", vbOK}});
         EXPECT_EQ(basWyMain::Main({c.commandLine}, hooks), basWyMain::StartOutcome::Ended);
         ASSERT_EQ(script.shown().size(), 1u);
         EXPECT_NE(script.shown()[0].prompt.find(c.commandLine), std::string::npos);
+        EXPECT_NE(script.shown()[0].prompt.find(c.reason), std::string::npos) << script.shown()[0].prompt.substr(0, 200);
         EXPECT_EQ(steps, "");
         ::close(fd);
     }

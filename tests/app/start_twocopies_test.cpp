@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <fstream>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,63 @@ TEST(StartTwoCopies, PathReachesTheRunningCopyAndAPathlessCopyShowsItsMessage) {
               "handed-over: " + missing + "\nhanded-over: " + path + "\nopened: " + path + " (1)\n");
     // The running copy cleaned up its socket when it ended.
     EXPECT_FALSE(pix::PathExists(s.path("run/pixolune-" + std::to_string(::getuid()) + "/pixolune.sock")));
+}
+
+// A file name is bytes. A second copy named with a line break, with bytes
+// that are not UTF-8, or with more than 64 KiB hands the name over as it is,
+// shows nothing, and the running copy opens the file (the long name names
+// no file the system can open, so it is handed over and left).
+TEST(StartTwoCopies, NamesOfAnyBytesAreHandedOverAndOpened) {
+    const std::string program = ProgramPath();
+    if (program.empty()) GTEST_SKIP() << "the program is not built beside the tests";
+    struct Case {
+        const char* name;
+        std::vector<std::string> fileNames;  // handed over in turn; the last one is a file that opens
+    };
+    const std::string longName = "/" + std::string(70 * 1024, '/') + "tmp/long.ico";
+    const Case cases[] = {
+        {"a line break", {"two\nlines.ico"}},
+        {"Latin-1 bytes", {"caf\xE9.ico"}},
+        {"a name over 64 KiB, then a plain one", {longName, "plain.ico"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        svc::Scratch s;
+        ASSERT_TRUE(pix::MakeFolder(s.path("run"), 0700));
+        QProcess first;
+        first.setProcessEnvironment(CopyEnvironment(s));
+        // Into a file: a line of 70 KiB would fill a pipe nobody reads meanwhile.
+        first.setStandardOutputFile(QString::fromStdString(s.path("first.out")));
+        first.start(QString::fromStdString(program), {});
+        ASSERT_TRUE(first.waitForStarted(10000));
+        for (int i = 0; i < 200 && !pix::PathExists(s.path("ready")); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(pix::PathExists(s.path("ready"))) << first.readAllStandardError().toStdString();
+        std::string expected;
+        for (const std::string& fileName : c.fileNames) {
+            const std::string path = fileName.front() == '/' ? fileName : s.path(fileName);
+            if (fileName.front() != '/') std::ofstream(path) << "icon";
+            // The name's bytes go on the command line as they are (a
+            // process started with Unicode text arguments could not carry
+            // them): the shell reads them from a file.
+            const std::string argFile = s.path("arg");
+            std::ofstream(argFile, std::ios::binary) << path;
+            QProcess second;
+            second.setProcessEnvironment(CopyEnvironment(s));
+            second.start("/bin/sh", {"-c", "exec \"$0\" \"$(cat \"$1\")\"", QString::fromStdString(program),
+                                     QString::fromStdString(argFile)});
+            ASSERT_TRUE(second.waitForFinished(20000));
+            EXPECT_EQ(second.exitCode(), 0);
+            const std::string err = second.readAllStandardError().toStdString();
+            EXPECT_EQ(err.find("[Pixolune]"), std::string::npos) << err.substr(0, 300);
+            expected += "handed-over: " + path + "\n";
+        }
+        const std::string opened = s.path(c.fileNames.back());
+        expected += "opened: " + opened + " (1)\n";
+        ASSERT_TRUE(first.waitForFinished(20000));
+        const std::string out = svc::ReadText(s.path("first.out"));
+        EXPECT_TRUE(out == expected) << out.substr(0, 300);
+    }
 }
 
 // A save that runs into the file-size limit (as on a full disk) fails with

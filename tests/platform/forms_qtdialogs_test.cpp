@@ -1,6 +1,10 @@
 // The Qt side of the seam: the real program's message boxes and file
 // dialogs, answered by pressing their buttons once they are up.
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -30,6 +34,7 @@
 
 #include "platform/forms/commondlg.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/open_dialog.h"
 #include "platform/msgbox.h"
 
 namespace {
@@ -164,6 +169,125 @@ TEST(QtDialogs, OpenDialogMatchesPatternsWithoutRegardToCase) {
     EXPECT_EQ(a.path, dir + "/UPPER.ICO");
     ASSERT_EQ(filters.size(), 2);
     EXPECT_EQ(filters[0], "Icons (*.ico) (*.[iI][cC][oO] *.[cC][uU][rR])");
+    std::filesystem::remove_all(dir);
+}
+
+// Sends a left click (or a double click) of the mouse to a point of a widget.
+void ClickAt(QWidget* w, const QPoint& at, bool twice) {
+    const QPointF local(at), global(w->mapToGlobal(at));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, local, global, Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    if (!twice) return;
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &dbl);
+    QMouseEvent up(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &up);
+}
+
+// A file name is bytes: the open dialogs list a file whose name is not
+// UTF-8 (as far as it can be shown) among the others, filtered by the file
+// type like them, and choosing it answers its exact bytes, whichever way
+// it is chosen; the preview panel hears its bytes too.
+TEST(QtDialogs, OpenDialogsListAndOpenNamesOfAnyBytes) {
+    QtDialogsInstalled qt;
+    char tmpl[] = "/tmp/pixqtbytesXXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    const std::string latin1 = dir + "/caf\xE9.ico";
+    for (const std::string name : {"plain.ico", "caf\xE9.ico", "a\xFF\xFE" "b.cur", "notes\xE9.txt", ".hidden\xE9.ico"})
+        std::ofstream(dir + "/" + name) << "x";
+    ASSERT_EQ(::mkdir((dir + "/folder\xE9.ico").c_str(), 0700), 0);
+    enum How { ClickAndOpen, DoubleClick, Enter };
+    struct Case {
+        const char* name;
+        How how;
+        bool panel;
+    };
+    const Case cases[] = {
+        {"a click and Open", ClickAndOpen, false},
+        {"a double click", DoubleClick, false},
+        {"Enter", Enter, false},
+        {"a click and Open, with the preview panel", ClickAndOpen, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList shown;
+        bool clicked = false;
+        std::string why;
+        WhenUp<QFileDialog>([&](QFileDialog* d) {
+            auto* dialog = dynamic_cast<pix::forms::OpenFileDialog*>(d);
+            if (!dialog) {
+                d->reject();
+                return;
+            }
+            shown = dialog->ByteNamesShown();
+            QAbstractItemView* view = nullptr;
+            for (const char* name : {"listView", "treeView"})
+                if (auto* v = d->findChild<QAbstractItemView*>(name); v && v->isVisible()) view = v;
+            // Qt reads the folder in the background: its rows come first.
+            QModelIndex row;
+            QElapsedTimer wait;
+            wait.start();
+            while (!row.isValid() && wait.elapsed() < 5000) {
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+                const QModelIndex root = view->rootIndex();
+                for (int i = 0; i < view->model()->rowCount(root); ++i) {
+                    const QModelIndex at = view->model()->index(i, 0, root);
+                    if (at.data().toString() == QString::fromUtf8("caf\uFFFD.ico")) row = at;
+                }
+                if (view->model()->rowCount(root) < 3) row = QModelIndex();
+            }
+            if (!row.isValid()) {
+                d->reject();
+                return;
+            }
+            view->scrollTo(row);
+            const QPoint at = view->visualRect(row).center();
+            ClickAt(view->viewport(), at, c.how == DoubleClick);
+            clicked = true;
+            if (c.how == ClickAndOpen) {
+                auto* box = d->findChild<QDialogButtonBox*>("buttonBox");
+                QPushButton* open = box ? box->button(QDialogButtonBox::Open) : nullptr;
+                for (wait.start(); open && !open->isEnabled() && wait.elapsed() < 3000;)
+                    QApplication::processEvents(QEventLoop::AllEvents, 20);
+                if (open && open->isEnabled()) open->click();
+                else {
+                    const QModelIndex cur = view->selectionModel()->currentIndex();
+                    why = "Open stayed disabled; current row " + std::to_string(cur.row()) + " '" +
+                          cur.data().toString().toStdString() + "', box '" +
+                          d->findChild<QLineEdit*>("fileNameEdit")->text().toStdString() + "'";
+                    d->reject();
+                }
+            } else if (c.how == Enter) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(view, &press);
+            }
+            if (d->isVisible()) QTimer::singleShot(200, d, [d] { d->reject(); });
+        });
+        pix::FileDialogRequest r;
+        r.title = "Open";
+        r.initialDir = dir;
+        r.filters = {{"Icons and cursors (*.ico, *.cur)", "*.ico;*.cur"}};
+        r.fileMustExist = true;
+        std::vector<std::string> previewed;
+        pix::FileDialogAnswer a;
+        if (c.panel) {
+            pix::FileDialogPanel panel;
+            panel.selectionChanged = [&](const std::string& p) { previewed.push_back(p); };
+            a = pix::ShowQtOpenDialogWithPanel(r, panel);
+        } else {
+            a = pix::ShowFileDialog(r);
+        }
+        EXPECT_TRUE(clicked);
+        // Sorted by their bytes; neither the text file, the hidden one nor
+        // the folder.
+        EXPECT_EQ(shown, QStringList({QString::fromUtf8("a\uFFFD\uFFFD" "b.cur"), QString::fromUtf8("caf\uFFFD.ico")}));
+        EXPECT_TRUE(a.ok) << why;
+        EXPECT_TRUE(a.path == latin1) << a.path;
+        if (c.panel) EXPECT_TRUE(!previewed.empty() && previewed.back() == latin1);
+    }
     std::filesystem::remove_all(dir);
 }
 

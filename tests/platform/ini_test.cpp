@@ -337,6 +337,33 @@ TEST(Ini, WriteAllRewritesTheFileOnce) {
     EXPECT_EQ(svc::ReadText(all), svc::ReadText(one));
     EXPECT_EQ(pix::IniRead(all, "A", "x"), "3");
 
+    // Whatever the file looks like, the one rewrite gives what the writes
+    // one by one give.
+    struct Case {
+        const char* name;
+        std::string start;
+        std::vector<pix::IniEntry> entries;
+    };
+    const Case cases[] = {
+        {"no file", "", {{"S", "a", "1"}, {"T", "b", "2"}, {"S", "c", "3"}}},
+        {"blank lines at the end", "[A]\nx=1\n\n\n", {{"A", "y", "2"}, {"N", "k", "v"}, {"A", "x", "3"}}},
+        {"the section twice", "[A]\nx=1\n[B]\n[a]\nx=2\ny=3\n", {{"a", "y", "4"}, {"A", "x", "5"}}},
+        {"a mark and CR LF ends", "\xEF\xBB\xBF[A]\r\nx=1\r\n", {{"N", "k", "v"}, {"A", "z", "2"}, {"M", "q", "w"}}},
+        {"the same key again", "[A]\nx=1\n", {{"A", "x", "2"}, {"a", "X", "3"}, {"A", "new", "4"}, {"A", "NEW", "5"}}},
+        {"no line end at the end", "[A]\nx=1", {{"A", "y", "2"}, {"B", "z", "3"}}},
+        {"keys before any section", "x=1\n", {{"A", "x", "2"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string byOne = s.path("case-one.ini"), byAll = s.path("case-all.ini");
+        ::unlink(byOne.c_str());
+        ::unlink(byAll.c_str());
+        if (!c.start.empty()) svc::WriteText(byOne, c.start), svc::WriteText(byAll, c.start);
+        for (const pix::IniEntry& e : c.entries) ASSERT_TRUE(pix::IniWrite(byOne, e.section, e.key, e.value));
+        ASSERT_TRUE(pix::IniWriteAll(byAll, c.entries));
+        EXPECT_EQ(svc::ReadText(byAll), svc::ReadText(byOne));
+    }
+
     EXPECT_FALSE(pix::IniWriteAll(all, {{"A", "x", "5"}, {"A", "bad", "two\nlines"}, {"A", "v", "6"}}));
     EXPECT_EQ(pix::IniRead(all, "A", "x"), "5");
     EXPECT_EQ(pix::IniRead(all, "A", "v"), "6");

@@ -222,41 +222,43 @@ TEST(SingleInstance, ANonPrivateFolderIsNotUsedForTheLock) {
     EXPECT_FALSE(pix::PathExists(a.LockPath()));
 }
 
-TEST(SingleInstance, OnlyPathsAreHandedOver) {
+TEST(SingleInstance, OnlyCommandLinesAreHandedOver) {
     struct Case {
         std::string text;
-        bool path;
+        bool taken;
     } cases[] = {
         {"/home/user/my icons/a.ico", true},
         {"/home/user/\xC3\xA9t\xC3\xA9/\xE2\x82\xAC.ico", true},  // UTF-8 letters
         {"", true},  // an empty command line: nothing to open, nothing to fear
-        {"/tmp/a\nb.ico", false},                // line break
-        {"/tmp/a\x1B[2J.ico", false},            // escape sequence
-        {"/tmp/a\x7F.ico", false},               // DEL
-        {"/tmp/a\xC2\x85.ico", false},          // a C1 control as UTF-8
-        {"/tmp/\xE9t\xE9.ico", false},          // Latin-1, not UTF-8
-        {"/tmp/\xC0\xAF.ico", false},           // overlong "/"
-        {"/tmp/\xED\xA0\x80.ico", false},      // a surrogate
-        {"/tmp/a\xE2\x82", false},              // cut sequence
+        // A file name is bytes: all of these name files a first copy opens.
+        {"/tmp/a\nb.ico", true},
+        {"/tmp/a\x1B[2J.ico", true},
+        {"/tmp/\xE9t\xE9.ico", true},  // Latin-1
+        {"/tmp/\xC0\xAF.ico", true},   // an overlong "/" is just bytes of a name
+        {"/" + std::string(pix::kMaxHandOverBytes - 1, 'x'), true},
+        // No argument holds a NUL byte, and no command line is this long.
         {std::string("/tmp/a\0b.ico", 12), false},
+        {"/" + std::string(pix::kMaxHandOverBytes, 'x'), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(pix::IsHandOverText(c.text), c.path) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(pix::IsHandOverText(c.text), c.taken) << c.text.substr(0, 40);
 
-    // The running copy drops a text that is no path; the sender hears it failed.
+    // The running copy drops a text that is no command line; the sender hears it failed.
     svc::Scratch s;
     pix::SingleInstance running(s.path("lock")), second(s.path("lock"));
     ASSERT_TRUE(running.Acquire());
     std::vector<std::string> got;
     running.SetHandler([&](const std::string& t) { got.push_back(t); });
-    EXPECT_FALSE(second.SendToRunning("/tmp/a\nb.ico", 300));
-    EXPECT_EQ(second.LastError(), "not a path");
+    EXPECT_FALSE(second.SendToRunning(std::string("/tmp/a\0b.ico", 12), 300));
+    EXPECT_EQ(second.LastError(), "the command line holds a NUL byte, which no file name can hold");
+    EXPECT_FALSE(second.SendToRunning("/" + std::string(pix::kMaxHandOverBytes, 'x'), 300));
+    EXPECT_EQ(second.LastError(), "the command line is longer than 2 MiB");
     // Sent raw, past the sender's own check.
     int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr {};
     addr.sun_family = AF_UNIX;
     std::strncpy(addr.sun_path, running.SocketPath().c_str(), sizeof(addr.sun_path) - 1);
     ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
-    const char frame[] = {5, 0, 0, 0, '/', 't', '\n', 'x', 'y'};
+    const char frame[] = {5, 0, 0, 0, '/', 't', '\0', 'x', 'y'};
     ASSERT_EQ(::send(fd, frame, sizeof frame, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof frame));
     char answer = 0;
     ssize_t n = -1;
@@ -269,6 +271,29 @@ TEST(SingleInstance, OnlyPathsAreHandedOver) {
     EXPECT_TRUE(got.empty());
     EXPECT_TRUE(SendWhilePumping(second, "/tmp/good.ico"));
     EXPECT_EQ(got, std::vector<std::string>{"/tmp/good.ico"});
+}
+
+// A file name is bytes: whatever a name holds reaches the running copy
+// byte for byte, and one frame is one name (a line break splits nothing).
+TEST(SingleInstance, NamesOfAnyBytesArriveUnchanged) {
+    svc::Scratch s;
+    pix::SingleInstance running(s.path("lock")), second(s.path("lock"));
+    ASSERT_TRUE(running.Acquire());
+    std::vector<std::string> got;
+    running.SetHandler([&](const std::string& t) { got.push_back(t); });
+    const std::vector<std::string> names = {
+        "/tmp/two\nlines.ico",
+        "/tmp/caf\xE9.ico",
+        "/tmp/\r\n\x01\x7F\xFF.ico",
+        "/tmp/" + std::string(100 * 1024, 'n') + ".ico",  // over the old 64 KiB bound
+        "/" + std::string(pix::kMaxHandOverBytes - 1, 'x'),
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.substr(0, 20));
+        EXPECT_TRUE(SendWhilePumping(second, name)) << second.LastError();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(got, names);
 }
 
 TEST(SingleInstance, IdleConnectionsDoNotShutOutAHandOver) {

@@ -607,7 +607,10 @@ public:
     // and ".CUR" files open into the current container, ".ANI" files in the
     // animated-cursor screen.
     void OpenFileByPath(std::string path);
-    // A later copy's command line arrives: it becomes the hidden box's text.
+    // A later copy's command line arrives. It is taken as it came (a file
+    // name is bytes: a line break, bytes that are not UTF-8 and a name of
+    // any length pass unchanged), not through the hidden box, whose text
+    // is Unicode text of limited length.
     void HandOverCommandLine(const std::string& text);
 
     // Who is told of every path accepted by OpenFileByPath (kind 1 icon,
@@ -744,6 +747,9 @@ protected:
 
 private:
     void txbCommandHidden_Change();
+    // What the hidden box and a hand-over have in common: the text is
+    // opened now or waits for the window to be free.
+    void CommandLineArrived(const std::string& text);
     void ApplyDesignedLayout();
     void ApplyLargeLayout();
     void DecorateWindow();

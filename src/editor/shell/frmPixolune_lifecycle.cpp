@@ -145,10 +145,11 @@ void frmPixolune::SetOpenAccepted(std::function<void(const std::string& path, in
 
 void frmPixolune::SetCommandLine(std::string line) { CommandLine = std::move(line); }
 
-void frmPixolune::HandOverCommandLine(const std::string& text) { txbCommandHidden.SetText(text); }
+void frmPixolune::HandOverCommandLine(const std::string& text) { CommandLineArrived(text); }
 
-void frmPixolune::txbCommandHidden_Change() {
-    const std::string text = txbCommandHidden.Text();
+void frmPixolune::txbCommandHidden_Change() { CommandLineArrived(txbCommandHidden.Text()); }
+
+void frmPixolune::CommandLineArrived(const std::string& text) {
     switch (HandOvers.Arrive(text, OtherWindowOpen())) {
         case HandOverQueue::Action::Ignore:
             return;

@@ -324,7 +324,7 @@ void frmPixolune::mnuFileHistory_Click(int index) {
         if (!Workspace().IsPanelShown(0)) ShowPanel(0);
         if (!OfferCurrentIconForSaving()) return;
         if (!basWyMain::FileExists(path)) {
-            pix::MsgBox(path + "\r\n" + "File not found.", vbOKOnly, "Pixolune");
+            pix::MsgBox(basWyMain::CannotOpenPrompt(path), vbOKOnly, "Pixolune");
             return;
         }
         if (!LoadIconFile(path, true, false, 1, true)) return;
@@ -340,7 +340,7 @@ void frmPixolune::mnuANIcursorFileHistory_Click(int index) {
         auto& screen = AniScreen.picANIContainer[0];
         if (!Workspace().IsPanelShown(0) && !screen.Visible()) ShowPanel(0);
         if (!basWyMain::FileExists(path)) {
-            pix::MsgBox(path + "\r\n" + "File not found.", vbOKOnly, "Pixolune");
+            pix::MsgBox(basWyMain::CannotOpenPrompt(path), vbOKOnly, "Pixolune");
             return;
         }
         // The icon being edited goes into its container before the screen

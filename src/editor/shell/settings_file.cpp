@@ -89,7 +89,7 @@ std::string SettingsFile::ReadLastFolder() const {
 template <size_t N>
 HistoryKeys<N> SettingsFile::ReadHistory(const char* section) const {
     HistoryKeys<N> keys{};
-    for (size_t i = 0; i < N; ++i) keys[i] = IniReadFull(path_, section, HistoryKey(i));
+    for (size_t i = 0; i < N; ++i) keys[i] = HistoryPathOf(IniReadFull(path_, section, HistoryKey(i)));
     return keys;
 }
 
@@ -97,16 +97,17 @@ template <size_t N>
 bool SettingsFile::AddToHistory(const char* section, const std::string& path) const {
     const HistoryKeys<N> before = ReadHistory<N>(section);
     // An empty first key takes the path alone; the other keys are not touched.
-    if (before[0].empty()) return IniWrite(path_, section, HistoryKey(0), path);
+    if (before[0].empty()) return IniWrite(path_, section, HistoryKey(0), HistoryValueOf(path));
     const HistoryKeys<N> after = HistoryAfterAdd<N>(before, path);
     if (after == before) return true;
-    bool ok = true;
+    // The moved list is written whole, holes as empty values, in one
+    // rewrite: the list moves as a whole or stays as it was.
+    std::vector<IniEntry> entries;
     for (size_t i = 0; i < N; ++i) {
-        // The moved list is written whole, holes as empty values.
         if (after[i] != before[i] || !IniHasKey(path_, section, HistoryKey(i)))
-            ok = IniWrite(path_, section, HistoryKey(i), after[i]) && ok;
+            entries.push_back({section, HistoryKey(i), HistoryValueOf(after[i])});
     }
-    return ok;
+    return IniWriteAll(path_, entries);
 }
 
 template HistoryKeys<6> SettingsFile::ReadHistory<6>(const char*) const;

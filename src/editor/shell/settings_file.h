@@ -54,7 +54,8 @@ public:
     std::string ReadLastFolder() const;
 
     // The stored keys of a recent-file list (holes as ""); a missing file
-    // reads as an empty list. Paths are read in full (no 255-character cut).
+    // reads as an empty list. Paths are read in full (no 255-character cut)
+    // and stored in the form HistoryValueOf gives them, so any name is kept.
     HistoryKeys<6> ReadFileHistory() const { return ReadHistory<6>(kFileHistory); }
     HistoryKeys<3> ReadAniFileHistory() const { return ReadHistory<3>(kAniFileHistory); }
     // Puts `path` at "1." (see HistoryAfterAdd); writes only the keys that change.

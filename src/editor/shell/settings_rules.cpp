@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bitmap/basWyMain.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 
 namespace pix::editor {
@@ -41,13 +42,71 @@ HistoryKeys<N> HistoryAfterAdd(const HistoryKeys<N>& keys, const std::string& pa
     return out;
 }
 
+namespace {
+
+bool IsEdgeBlankOrQuote(char c) { return c == ' ' || c == '\t' || c == '"' || c == '\''; }
+
+// Whether the settings file gives back `path` as it stands once stored.
+bool StoresAsItStands(const std::string& path) {
+    if (path.empty()) return true;
+    if (path[0] == '%' || IsEdgeBlankOrQuote(path.front()) || IsEdgeBlankOrQuote(path.back())) return false;
+    for (size_t i = 0; i < path.size();) {
+        uint32_t cp = 0;
+        const size_t len = pix::DecodeUtf8At(path, i, cp);
+        if (len == 0 || cp < 0x20 || cp == 0x7F) return false;
+        i += len;
+    }
+    return true;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::string HistoryValueOf(const std::string& path) {
+    if (StoresAsItStands(path)) return path;
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out = "%";
+    for (const char c : path) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u >= 0x7F || c == '%' || c == '"' || c == '\'') {
+            out += '%';
+            out += kHex[u >> 4];
+            out += kHex[u & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string HistoryPathOf(const std::string& value) {
+    if (value.empty() || value[0] != '%') return value;
+    std::string out;
+    for (size_t i = 1; i < value.size(); ++i) {
+        if (value[i] != '%') {
+            out += value[i];
+            continue;
+        }
+        const int hi = i + 2 < value.size() ? HexDigit(value[i + 1]) : -1;
+        const int lo = hi >= 0 ? HexDigit(value[i + 2]) : -1;
+        if (lo < 0) return value;  // not the stored form: a name as it stands
+        out += static_cast<char>(hi << 4 | lo);
+        i += 2;
+    }
+    return out;
+}
+
 template <size_t N>
 std::vector<std::string> HistoryEntries(const HistoryKeys<N>& keys) {
     std::vector<std::string> out;
-    for (const std::string& k : keys) {
-        std::string t = vb::Trim(k);
-        if (!t.empty()) out.push_back(std::move(t));
-    }
+    for (const std::string& k : keys)
+        if (!vb::Trim(k).empty()) out.push_back(k);
     return out;
 }
 
@@ -57,7 +116,15 @@ template std::vector<std::string> HistoryEntries<6>(const HistoryKeys<6>&);
 template std::vector<std::string> HistoryEntries<3>(const HistoryKeys<3>&);
 
 std::string HistoryCaption(int n, const std::string& path) {
-    return "&" + std::to_string(n) + " " + basWyMain::CompactPath(path, 80);
+    // A line break or another control character in a name shows as U+FFFD,
+    // as bytes that are not UTF-8 do: the caption stays one line, and the
+    // shortening keeps the file's name.
+    std::string shown;
+    for (const char c : path) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) shown += "\xEF\xBF\xBD";
+        else shown += c;
+    }
+    return "&" + std::to_string(n) + " " + basWyMain::CompactPath(shown, 80);
 }
 
 Placement PlacementFromTexts(const std::string& left, const std::string& top, const std::string& width,

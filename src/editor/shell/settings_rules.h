@@ -28,11 +28,30 @@ using HistoryKeys = std::array<std::string, N>;
 template <size_t N>
 HistoryKeys<N> HistoryAfterAdd(const HistoryKeys<N>& keys, const std::string& path);
 
-// The entries the menu lists, in key order with holes closed (blanks trimmed).
+// A file name as a recent-file key stores it. A name is bytes; the settings
+// file is text whose values lose their edge blanks and a pair of quotes
+// around them, and whose lines end at a line break. A name that reads back
+// the same is stored as it stands (every name of an older file is such a
+// name). Any other name (a line break or other control character, bytes
+// that are not UTF-8, blanks or quotes at its edges, or a first "%") is
+// stored as "%" followed by its bytes, each byte outside the printable ASCII
+// letters, and each "%", quote and blank, written as "%" and two upper-case
+// hex digits: "/tmp/a\nb.ico" is stored as "%/tmp/a%0Ab.ico". Stored names
+// are whole paths, which start with "/", so a stored "%" starts only such a
+// form.
+std::string HistoryValueOf(const std::string& path);
+// The name a stored value stands for: the bytes of a "%" form whose every
+// "%" is followed by two hex digits, else the value as it stands.
+std::string HistoryPathOf(const std::string& value);
+
+// The entries the menu lists, in key order with holes closed (an entry of
+// blanks only is a hole; the settings file has trimmed every stored value,
+// and blanks at the edges of a stored "%" form belong to the name).
 template <size_t N>
 std::vector<std::string> HistoryEntries(const HistoryKeys<N>& keys);
 
-// The menu caption of entry n (1-based): "&n " and the shortened path.
+// The menu caption of entry n (1-based): "&n " and the shortened path, a
+// control character in it shown as U+FFFD.
 std::string HistoryCaption(int n, const std::string& path);
 
 struct Placement {

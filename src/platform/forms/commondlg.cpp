@@ -26,6 +26,7 @@
 #include <fnmatch.h>
 
 #include "platform/forms/forms.h"
+#include "platform/forms/open_dialog.h"
 #include "platform/forms/qt_bridge.h"
 #include "platform/msgbox.h"
 
@@ -289,20 +290,31 @@ QStringList SetUpFileDialog(QFileDialog& dlg, const FileDialogRequest& r) {
     return names;
 }
 
-FileDialogAnswer AnswerOf(QFileDialog& dlg, const QStringList& names) {
+// The answer of an accepted dialog: a file listed by its bytes (`bytes`),
+// else the dialog's own choice.
+FileDialogAnswer AnswerOf(QFileDialog& dlg, const QStringList& names, const std::string& bytes = "") {
     FileDialogAnswer a;
+    if (bytes.empty() && dlg.selectedFiles().isEmpty()) return a;
     a.ok = true;
-    a.path = FromQ(dlg.selectedFiles().front());
+    a.path = bytes.empty() ? FromQ(dlg.selectedFiles().front()) : bytes;
     a.filterIndex = static_cast<int>(names.indexOf(dlg.selectedNameFilter())) + 1;
     if (a.filterIndex < 1) a.filterIndex = 1;
     return a;
 }
 
 FileDialogAnswer QtFileDialog(const FileDialogRequest& r) {
-    QFileDialog dlg(DialogOwner(), ToQ(r.title), ToQ(r.initialDir));
+    if (r.save) {
+        QFileDialog dlg(DialogOwner(), ToQ(r.title), ToQ(r.initialDir));
+        QStringList names = SetUpFileDialog(dlg, r);
+        if (dlg.exec() != QDialog::Accepted) return {};
+        return AnswerOf(dlg, names);
+    }
+    // An open dialog lists every file, whatever bytes its name holds.
+    forms::OpenFileDialog dlg(DialogOwner(), ToQ(r.title), ToQ(r.initialDir));
     QStringList names = SetUpFileDialog(dlg, r);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
-    return AnswerOf(dlg, names);
+    dlg.ListNamesOfAnyBytes();
+    if (dlg.exec() != QDialog::Accepted) return {};
+    return AnswerOf(dlg, names, dlg.ChosenBytes());
 }
 
 ColorDialogAnswer QtColorDialog(const ColorDialogRequest& r) {
@@ -446,10 +458,10 @@ bool QtFileDialogInstalled() {
 FileDialogAnswer ShowQtOpenDialogWithPanel(const FileDialogRequest& request, const FileDialogPanel& panel) {
     FileDialogRequest r = request;
     r.save = false;
-    QFileDialog dlg(nullptr, ToQ(r.title), ToQ(r.initialDir));
     // Qt's own dialog: the platform's native one has no room for a panel.
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    forms::OpenFileDialog dlg(nullptr, ToQ(r.title), ToQ(r.initialDir));
     QStringList names = SetUpFileDialog(dlg, r);
+    dlg.ListNamesOfAnyBytes();
 
     // The panel goes into the dialog's grid at the right of the file list.
     QWidget* widget = panel.form ? panel.form->widget() : nullptr;
@@ -461,8 +473,9 @@ FileDialogAnswer ShowQtOpenDialogWithPanel(const FileDialogRequest& request, con
         widget->show();
         dlg.resize(dlg.sizeHint().width() + size.width() + 42, std::max(dlg.sizeHint().height(), size.height()) + 20);
     }
-    QObject::connect(&dlg, &QFileDialog::currentChanged, [&panel](const QString& path) {
-        if (panel.selectionChanged) forms::RunHandler("OnSelectionChange", [&] { panel.selectionChanged(FromQ(path)); });
+    QObject::connect(&dlg, &QFileDialog::currentChanged, [&panel, &dlg](const QString& path) {
+        if (panel.selectionChanged)
+            forms::RunHandler("OnSelectionChange", [&] { panel.selectionChanged(dlg.CurrentPathBytes(path)); });
     });
     auto cleared = [&dlg, &panel](const QString&) {
         // A folder or a file type: the file-name box is emptied.
@@ -479,7 +492,7 @@ FileDialogAnswer ShowQtOpenDialogWithPanel(const FileDialogRequest& request, con
         tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     }
 
-    const bool accepted = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
+    const bool accepted = dlg.exec() == QDialog::Accepted;
     if (widget && grid) {
         // The panel belongs to its form, not to the dialog.
         grid->removeWidget(widget);
@@ -487,7 +500,7 @@ FileDialogAnswer ShowQtOpenDialogWithPanel(const FileDialogRequest& request, con
         widget->setParent(nullptr);
     }
     if (!accepted) return {};
-    return AnswerOf(dlg, names);
+    return AnswerOf(dlg, names, dlg.ChosenBytes());
 }
 
 void InstallQtDialogs() {

@@ -27,9 +27,10 @@ namespace pix {
 
 namespace {
 
-// A frame is a 4-byte little-endian length and that many UTF-8 bytes; the
-// answer is one byte once the text has been handled.
-constexpr uint32_t kMaxText = 64 * 1024;
+// A frame is a 4-byte little-endian length and that many bytes of the
+// command line, taken as they are (a file name is bytes: a line break or
+// bytes that are not UTF-8 travel unchanged); the answer is one byte once
+// the text has been taken.
 constexpr char kHandled = 'K';
 // A connection must deliver its whole text this soon after it is accepted.
 constexpr int kReadTimeoutMs = 5000;
@@ -120,7 +121,7 @@ struct SingleInstance::Impl {
         QByteArray head = s->peek(4);
         uint32_t len = static_cast<uint8_t>(head[0]) | static_cast<uint8_t>(head[1]) << 8 |
                        static_cast<uint8_t>(head[2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(head[3])) << 24;
-        if (len > kMaxText) {
+        if (len > kMaxHandOverBytes) {
             s->abort();
             return;
         }
@@ -236,21 +237,21 @@ void SingleInstance::DeliverQueued() {
 
 bool SingleInstance::SendToRunning(const std::string& text, int timeoutMs) {
     lastError_.clear();
-    if (text.size() > kMaxText) {
-        lastError_ = "text too long";
+    if (text.size() > kMaxHandOverBytes) {
+        lastError_ = "the command line is longer than " + std::to_string(kMaxHandOverBytes / (1024 * 1024)) + " MiB";
         return false;
     }
     if (!IsHandOverText(text)) {
-        lastError_ = "not a path";
+        lastError_ = "the command line holds a NUL byte, which no file name can hold";
         return false;
     }
     if (!IsPrivateFolder(folder_)) {
-        lastError_ = "folder is not private: " + folder_;
+        lastError_ = "the program's folder for the running copy is not private: " + folder_;
         return false;
     }
     const std::string path = SocketPath();
     if (path.size() >= sizeof(sockaddr_un::sun_path)) {
-        lastError_ = "socket path too long";
+        lastError_ = "the running copy's socket path is too long: " + path;
         return false;
     }
     using Clock = std::chrono::steady_clock;
@@ -263,7 +264,7 @@ bool SingleInstance::SendToRunning(const std::string& text, int timeoutMs) {
         if (IsOwnSocketFile(path)) {
             fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
             if (fd < 0) {
-                lastError_ = "no socket";
+                lastError_ = std::string("no socket: ") + std::strerror(errno);
                 return false;
             }
             sockaddr_un addr {};
@@ -274,7 +275,7 @@ bool SingleInstance::SendToRunning(const std::string& text, int timeoutMs) {
             fd = -1;
         }
         if (Clock::now() >= connectDeadline) {
-            lastError_ = "no running copy listens";
+            lastError_ = "no running copy listens on " + path;
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -282,7 +283,7 @@ bool SingleInstance::SendToRunning(const std::string& text, int timeoutMs) {
     uid_t uid = 0;
     if (!PeerUid(fd, uid) || uid != geteuid()) {
         ::close(fd);
-        lastError_ = "the listening process belongs to another user";
+        lastError_ = "the process listening on " + path + " belongs to another user";
         return false;
     }
     std::string frame(4, '\0');
@@ -294,28 +295,28 @@ bool SingleInstance::SendToRunning(const std::string& text, int timeoutMs) {
     frame += text;
     if (!WriteAll(fd, frame.data(), frame.size())) {
         ::close(fd);
-        lastError_ = "send failed";
+        lastError_ = std::string("the command line could not be sent: ") + std::strerror(errno);
         return false;
     }
     bool handled = false;
     for (;;) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) {
-            lastError_ = "no answer in time";
+            lastError_ = "the running copy did not answer in time";
             break;
         }
         pollfd pfd {fd, POLLIN, 0};
         int r = ::poll(&pfd, 1, static_cast<int>(left));
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) {
-            lastError_ = "no answer in time";
+            lastError_ = "the running copy did not answer in time";
             break;
         }
         char c = 0;
         ssize_t n = ::recv(fd, &c, 1, 0);
         if (n < 0 && errno == EINTR) continue;
         handled = (n == 1 && c == kHandled);
-        if (!handled) lastError_ = "the running copy closed the connection";
+        if (!handled) lastError_ = "the running copy closed the connection without taking the command line";
         break;
     }
     ::close(fd);
@@ -334,14 +335,7 @@ std::string DefaultSingleInstanceFolder() {
 }
 
 bool IsHandOverText(const std::string& text) {
-    for (size_t i = 0; i < text.size();) {
-        uint32_t cp = 0;
-        const size_t len = DecodeUtf8At(text, i, cp);
-        // Well-formed UTF-8 without control characters.
-        if (len == 0 || cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return false;
-        i += len;
-    }
-    return true;
+    return text.size() <= kMaxHandOverBytes && text.find('\0') == std::string::npos;
 }
 
 void SetSingleInstanceFolder(std::optional<std::string> folder) { FolderOverride() = std::move(folder); }

@@ -12,7 +12,9 @@
 // The running copy accepts only peers of its own user, drops a connection
 // that has not sent its whole text within a few seconds, lets the oldest
 // waiting connection go when too many wait at once, and acts only on texts
-// that are paths (IsHandOverText). A path is queued and the sender is told
+// that can be command lines (IsHandOverText). A text travels as a length
+// and its bytes, so a file name with a line break or with bytes that are
+// not UTF-8 arrives as it was sent. A path is queued and the sender is told
 // at once that it was taken; the handler gets the queued texts in order, on
 // the next turn of the event loop, or as soon as a handler is set when they
 // came before the main window was ready. The sender's wait therefore never
@@ -22,6 +24,7 @@
 // takes the lock (holding the lock proves nobody else listens on it).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,7 +48,8 @@ public:
     // True when the last Acquire failed because another copy holds the lock
     // (not because the folder or the lock file could not be had).
     bool OtherHolds() const { return otherHolds_; }
-    // Why the last Acquire or Send failed (for logs and tests).
+    // Why the last Acquire or Send failed, as the end of a sentence (for
+    // the second copy's message, logs and tests).
     const std::string& LastError() const { return lastError_; }
 
     // A second copy: hands `text` to the running copy and waits (at most
@@ -86,9 +90,17 @@ private:
 std::string DefaultSingleInstanceFolder();
 void SetSingleInstanceFolder(std::optional<std::string> folder);
 
-// Whether a handed-over text may be acted on: valid UTF-8 without control
-// characters (an empty text is harmless and allowed). Anything else is dropped by the running copy (and
-// not sent by a second one).
+// The longest command line handed over (2 MiB): what the system lets a
+// program's arguments and environment take together under the usual stack
+// limit (one argument alone may take 128 KiB), and a bound on what the
+// running copy holds for each waiting sender.
+constexpr uint32_t kMaxHandOverBytes = 2u * 1024 * 1024;
+
+// Whether a handed-over text may be acted on: any bytes a command line can
+// hold (a line break, bytes that are not UTF-8; an empty text is harmless),
+// at most kMaxHandOverBytes and without a NUL byte, which no argument holds.
+// Anything else is dropped by the running copy (and not sent by a second
+// one).
 bool IsHandOverText(const std::string& text);
 
 // The program's one instance object.

@@ -115,6 +115,57 @@ TEST(SettingsFile, RecentFileKeysAsStored) {
 
 // Files a user or a broken disk could leave: every read gives the defaults
 // and the placement stays on the screen.
+// A recent file may have any name: each is stored in a form the text file
+// keeps, the list moves whole, and the next run reads the same names back.
+// Names an older file holds read as they stand.
+TEST(SettingsFile, RecentFilesOfAnyNameAreKept) {
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string stored;  // the line of "1." in the file
+    };
+    const Case cases[] = {
+        {"a plain name", "/icons/a b.ico", "1.=/icons/a b.ico"},
+        {"UTF-8 letters", "/icons/\xC3\xA9t\xC3\xA9.ico", "1.=/icons/\xC3\xA9t\xC3\xA9.ico"},
+        {"a \"%\" inside", "/icons/100%41.ico", "1.=/icons/100%41.ico"},
+        {"a line break", "/icons/two\nlines.ico", "1.=%/icons/two%0Alines.ico"},
+        {"a carriage return", "/icons/a\r.ico", "1.=%/icons/a%0D.ico"},
+        {"Latin-1 bytes", "/icons/caf\xE9.ico", "1.=%/icons/caf%E9.ico"},
+        {"a trailing blank", "/icons/a.ico ", "1.=%/icons/a.ico%20"},
+        {"quotes at both edges", "\"/icons/q.ico\"", "1.=%%22/icons/q.ico%22"},
+        {"a first \"%\"", "%41", "1.=%%2541"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        svc::Scratch s;
+        const SettingsFile ini(s.dir() + "/");
+        svc::WriteText(ini.Path(), "[File History]\n1.=/old/one.ico\n2.=/old/two.ico\n");
+        ASSERT_TRUE(ini.AddToFileHistory(c.path));
+        EXPECT_EQ(svc::ReadText(ini.Path()),
+                  "[File History]\n" + c.stored + "\n2.=/old/one.ico\n3.=/old/two.ico\n4.=\n5.=\n6.=\n");
+        const SettingsFile next(s.dir() + "/");
+        EXPECT_TRUE(next.ReadFileHistory() == (HistoryKeys<6>{c.path, "/old/one.ico", "/old/two.ico", "", "", ""}));
+        // Added again: already first, nothing moves.
+        ASSERT_TRUE(next.AddToFileHistory(c.path));
+        EXPECT_TRUE(next.ReadFileHistory() == (HistoryKeys<6>{c.path, "/old/one.ico", "/old/two.ico", "", "", ""}));
+        // A newer file moves the stored form down as it is.
+        ASSERT_TRUE(next.AddToAniFileHistory(c.path));
+        ASSERT_TRUE(next.AddToAniFileHistory("/new.ani"));
+        EXPECT_TRUE(next.ReadAniFileHistory() == (HistoryKeys<3>{"/new.ani", c.path, ""}));
+    }
+
+    // Values an older file holds, hand-written ones too, read as they stand
+    // unless they are a whole stored form.
+    const std::pair<std::string, std::string> read[] = {
+        {"/old/50%.ico", "/old/50%.ico"},
+        {"%/a%2", "%/a%2"},          // a cut escape: not a stored form
+        {"%/a%zz.ico", "%/a%zz.ico"},
+        {"%/a%7e%41.ico", "/a~A.ico"},
+        {"/raw/caf\xE9.ico", "/raw/caf\xE9.ico"},
+    };
+    for (const auto& [value, name] : read) EXPECT_EQ(HistoryPathOf(value), name) << value;
+}
+
 TEST(SettingsFile, HostileFilesGiveTheDefaults) {
     svc::Scratch s;
     const SettingsFile ini(s.dir() + "/");

@@ -46,9 +46,14 @@ TEST(SettingsRules, RecentFiles) {
     const std::string longPath = "/home/user/" + std::string(300, 'x') + "/icon.ico";
     EXPECT_EQ(HistoryAfterAdd<6>(H{}, longPath)[0], longPath) << "paths are not cut at 255 characters";
 
-    EXPECT_EQ(HistoryEntries<6>(H{"", " /a.ico ", "", "", "/b.ico", ""}),
-              (std::vector<std::string>{"/a.ico", "/b.ico"}));
+    // The settings file trims what it stores; blanks that stand in a name
+    // (from its stored "%" form) belong to it, a key of blanks only is a hole.
+    EXPECT_EQ(HistoryEntries<6>(H{"", "/a.ico ", "  ", "", "/b.ico", ""}),
+              (std::vector<std::string>{"/a.ico ", "/b.ico"}));
     EXPECT_EQ(HistoryAfterAdd<3>(HistoryKeys<3>{"x", "y", "z"}, "w"), (HistoryKeys<3>{"w", "x", "y"}));
+    // One line, whatever the name holds.
+    EXPECT_EQ(HistoryCaption(2, "/a\nb\t.ico"), "&2 /a\xEF\xBF\xBD" "b\xEF\xBF\xBD.ico");
+    EXPECT_EQ(HistoryCaption(1, "/home/user/icons/two\nlines.ico"), "&1 /home/...../two\xEF\xBF\xBDlines.ico");
 }
 
 TEST(SettingsRules, Placement) {
