@@ -415,7 +415,7 @@ TEST_F(ManagerModes, SavesOfOneItemKeepOffTheOpenFileUnderEveryName) {
             DialogScript save({DialogAnswer::FileChosen(n.path)});
             pix::MsgBoxScript boxes;
             if (fs::exists(n.path)) boxes.expect({"already exists", vbYes});
-            boxes.expect({n.same ? "Cannot extract to the original source file spec." : "File saved suceessfully.", vbOK});
+            boxes.expect({n.same ? "Cannot extract to the original source file spec." : "File saved successfully.", vbOK});
             d.Click(button);
             EXPECT_TRUE(save.done());
             EXPECT_TRUE(boxes.done());
