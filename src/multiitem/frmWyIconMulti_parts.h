@@ -33,16 +33,19 @@ inline void CentreOver(pix::forms::PictureBoxControl& box, const pix::forms::Lab
 }
 
 // The tab stops (pixels) of the item lines: the full list, the reposition
-// list, the add-to and replace lists and an icon file's pick list. The
-// first column holds "Ref 32767", so every line keeps its columns.
+// list, the add-to and replace lists and an icon file's pick list. Each
+// column ends at least two blanks past the widest text it holds in the
+// lists' face (the dialog face, 8.25 points): "Ref 32767", "32 BPP",
+// "With Alpha", so every line keeps its columns.
 inline const std::vector<int> kItemTabStops = {60, 106, 166, 218};
 // A cursor file's full list and reposition list, with a column more: its
 // hot spot, up to "[255, 255]"; the size stays inside the list.
-inline const std::vector<int> kCursorItemTabStops = {59, 99, 155, 213};
-// A cursor file's pick list, whose third column is "Hotspot [x, y]".
-inline const std::vector<int> kCursorPickTabStops = {60, 102, 196, 246};
+inline const std::vector<int> kCursorItemTabStops = {59, 104, 158, 220};
+// A cursor file's pick list, whose third column is "Hotspot [x, y]", up to
+// "Hotspot [255, 255]".
+inline const std::vector<int> kCursorPickTabStops = {60, 104, 201, 251};
 // The list of other sizes: reference, depth, kind, size and the remark.
-inline const std::vector<int> kOtherItemTabStops = {60, 102, 142, 200};
+inline const std::vector<int> kOtherItemTabStops = {60, 104, 142, 200};
 
 // A message box titled with the program's name (system-modal by default).
 inline void Box(const std::string& text, int style = vbSystemModal) { pix::MsgBox(text, style, pix::kAppTitle); }

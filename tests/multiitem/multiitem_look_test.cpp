@@ -1,20 +1,24 @@
 // The look of the multi-item windows: in every mode of the manager (pick
 // on an icon file and on a cursor file, add to, replace, each with and
-// without its notice) and of the size dialog, every shown text fits its
-// control in the font in force. With PIX_SCREENSHOT_DIR set each state is
-// kept as <window>_<state>.png.
+// without its notice, a cursor file's full list) and of the
+// size dialog, every shown text fits its control in the font in force, and
+// the widest lines the item lists can hold keep their columns apart. With
+// PIX_SCREENSHOT_DIR set each state is kept as <window>_<state>.png.
 #include <gtest/gtest.h>
 
+#include <QWidget>
 #include <functional>
 
 #include "app/basWyGlobals.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "multiitem/frmWySizeOfNew.h"
 #include "multiitem/iconmulti_handover.h"
+#include "multiitem/item_lists.h"
 #include "support/formdriver.h"
 #include "support/ico_fixtures.h"
 #include "support/msgbox_script.h"
 #include "support/text_fit.h"
+#include "support/window_check.h"
 
 using namespace fixtures20;
 using pix::test::FormDriver;
@@ -53,6 +57,7 @@ TEST_F(MultiItemLook, EveryModeOfTheManagerFitsItsTexts) {
         int width, bpp;  // the current icon of modes 1 and 2
         bool otherSizesHidden;
         const char* notice;  // the notice label shown ("" none)
+        const char* panel = "";  // the button of the pick panel that shows another ("" none)
     } cases[] = {
         {"frmWyIconMulti_pick", 0, false, 0, 0, false, ""},
         {"frmWyIconMulti_pick_othersizeshidden", 0, false, 0, 0, true, ""},
@@ -62,6 +67,7 @@ TEST_F(MultiItemLook, EveryModeOfTheManagerFitsItsTexts) {
         {"frmWyIconMulti_replace", 2, false, 24, 8, false, ""},
         {"frmWyIconMulti_replace_onlyone", 2, false, 48, 32, false, "lblReplaceNotice"},
         {"frmWyIconMulti_replace_cursor", 2, true, 24, 8, false, ""},
+        {"frmWyIconMulti_fulllist_cursor", 0, true, 0, 0, false, "", "cmdFullList(0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot);
@@ -78,6 +84,7 @@ TEST_F(MultiItemLook, EveryModeOfTheManagerFitsItsTexts) {
         ASSERT_TRUE(f.IsLoaded());
         for (int i = 0; i < 3; ++i) EXPECT_EQ(f.picContainer[i].Visible(), i == c.mode) << i;
         if (c.otherSizesHidden) d.Click("imgHideOtherSizes");
+        if (*c.panel) d.Click(c.panel);
         if (c.mode == 0) {
             EXPECT_EQ(f.fraOtherIcons.Visible(), !c.cursor && !c.otherSizesHidden);
         }
@@ -89,6 +96,79 @@ TEST_F(MultiItemLook, EveryModeOfTheManagerFitsItsTexts) {
         const std::vector<std::string> clipped = pix::test::ClippedTexts(f.widget());
         EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
         d.SaveShot(c.shot);
+        f.Unload();
+    }
+}
+
+// The widest lines of each list, as the listing makes them: item 32767 of
+// a file, a bitmap of 128 x 128 (editable) and of 256 x 256 at 32 bits with
+// alpha (the hot spot at (255, 255) in a cursor file), and a PNG item.
+struct WidestLines {
+    pix::multiitem::PickLists pick;
+    pix::multiitem::FullLists full;
+};
+WidestLines WidestOf(int32_t fileKind) {
+    constexpr size_t kCount = 32767;
+    pix::Bytes bitmap(40, 0), png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    bitmap[0] = 40;  // the header's size
+    bitmap[14] = 32;  // its bit count
+    ICONDIRENTRY e;
+    e.bWidth = e.bHeight = 128;
+    e.wPlanes = fileKind == 0 ? 1 : 255;
+    e.wBitCount = fileKind == 0 ? 32 : 255;
+    e.dwBytesInRes = 40;
+    e.dwImageOffset = 22;
+    std::vector<ICONDIRENTRY> entries(kCount, e);
+    std::vector<pix::Bytes> items(kCount, bitmap);
+    entries[kCount - 2].bWidth = entries[kCount - 2].bHeight = 0;  // 256
+    if (fileKind == 0) {
+        entries[kCount - 1].wBitCount = 32;
+        items[kCount - 1] = png;
+    }
+    return {pix::multiitem::BuildPickLists(entries, items, fileKind),
+            pix::multiitem::BuildFullLists(entries, items, fileKind)};
+}
+
+// Each list of the manager, in the face it is shown in, with the widest
+// lines its file can give added to the lines of a real file: no column runs
+// into the next ("32 BPP" and "With Alpha" of a cursor's full list did).
+TEST_F(MultiItemLook, TheWidestLinesKeepTheirColumnsApart) {
+    struct Case {
+        const char* name;
+        bool cursor;
+        const char* panel;  // the pick panel's button that shows the list ("" the pick panel)
+        const char* list;
+        int index;  // of a control array's list, else -1
+    } cases[] = {
+        {"an icon file's pick list", false, "", "lisIcons", 0},
+        {"an icon file's other sizes", false, "", "lisOtherIcons", -1},
+        {"an icon file's full list", false, "cmdFullList(0)", "lisFullList", -1},
+        {"an icon file's reposition list", false, "cmdReposition", "lisReposition", -1},
+        {"a cursor file's pick list", true, "", "lisIcons", 0},
+        {"a cursor file's full list", true, "cmdFullList(0)", "lisFullList", -1},
+    };
+    const WidestLines icon = WidestOf(0), cursor = WidestOf(1);
+    ASSERT_TRUE(icon.pick.valid && icon.full.valid && cursor.pick.valid && cursor.full.valid);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gDialogMode = 0;
+        gDialogText = "0";
+        gFileSpec = (c.cursor ? cur_ : ico_).string();
+        frmWyIconMulti f;
+        FormDriver d(f);
+        ASSERT_TRUE(f.IsLoaded());
+        if (*c.panel) d.Click(c.panel);
+        auto& list = static_cast<pix::forms::ListBox&>(*f.FindControl(c.list, c.index));
+        ASSERT_TRUE(list.widget()->isVisibleTo(f.widget()));
+        const WidestLines& widest = c.cursor ? cursor : icon;
+        const std::string name = c.list;
+        const std::vector<pix::multiitem::ItemLine>& lines =
+            name == "lisIcons" ? widest.pick.editable : name == "lisOtherIcons" ? widest.pick.other : widest.full.lines;
+        ASSERT_GE(lines.size(), 1u);
+        for (size_t i = lines.size() > 3 ? lines.size() - 3 : 0; i < lines.size(); ++i) list.AddItem(lines[i].text);
+        FormDriver::ProcessEvents();
+        const std::vector<std::string> faults = pix::test::RunTogetherColumns(f);
+        EXPECT_TRUE(faults.empty()) << pix::test::JoinLines(faults);
         f.Unload();
     }
 }
