@@ -1,9 +1,10 @@
 // The look of the multi-item windows: in every mode of the manager (pick
 // on an icon file and on a cursor file, add to, replace, each with and
-// without its notice, a cursor file's full list) and of the
-// size dialog, every shown text fits its control in the font in force, and
-// the widest lines the item lists can hold keep their columns apart. With
-// PIX_SCREENSHOT_DIR set each state is kept as <window>_<state>.png.
+// without its notice, a cursor file's full list and reposition list) and
+// of the size dialog, every shown text fits its control in the font in
+// force, and the widest lines the item lists can hold keep their columns
+// apart. With PIX_SCREENSHOT_DIR set each state is kept as
+// <window>_<state>.png.
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -52,12 +53,11 @@ protected:
 TEST_F(MultiItemLook, EveryModeOfTheManagerFitsItsTexts) {
     struct Case {
         const char* shot;
-        int mode;  // 0 pick, 1 add to, 2 replace
+        int mode;  // 0 pick, 1 add to, 2 replace, 3 full list, 4 reposition
         bool cursor;
         int width, bpp;  // the current icon of modes 1 and 2
         bool otherSizesHidden;
         const char* notice;  // the notice label shown ("" none)
-        const char* panel = "";  // the button of the pick panel that shows another ("" none)
     } cases[] = {
         {"frmWyIconMulti_pick", 0, false, 0, 0, false, ""},
         {"frmWyIconMulti_pick_othersizeshidden", 0, false, 0, 0, true, ""},
@@ -67,15 +67,16 @@ TEST_F(MultiItemLook, EveryModeOfTheManagerFitsItsTexts) {
         {"frmWyIconMulti_replace", 2, false, 24, 8, false, ""},
         {"frmWyIconMulti_replace_onlyone", 2, false, 48, 32, false, "lblReplaceNotice"},
         {"frmWyIconMulti_replace_cursor", 2, true, 24, 8, false, ""},
-        {"frmWyIconMulti_fulllist_cursor", 0, true, 0, 0, false, "", "cmdFullList(0)"},
+        {"frmWyIconMulti_fulllist_cursor", 3, true, 0, 0, false, ""},
+        {"frmWyIconMulti_reposition_cursor", 4, true, 0, 0, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot);
         const fs::path& file = c.cursor ? cur_ : ico_;
         frmWyIconMulti f;
-        if (c.mode == 0) {
-            gDialogMode = 0;
-            gDialogText = "0";
+        if (c.mode == 0 || c.mode >= 3) {
+            gDialogMode = static_cast<int16_t>(c.mode);
+            gDialogText = c.mode == 0 ? "0" : "";
             gFileSpec = file.string();
         } else {
             iconmulti_test::HandOver(f, c.mode, file, c.width, c.width, c.bpp, win::RGB(200, 30, 60));
@@ -84,7 +85,6 @@ TEST_F(MultiItemLook, EveryModeOfTheManagerFitsItsTexts) {
         ASSERT_TRUE(f.IsLoaded());
         for (int i = 0; i < 3; ++i) EXPECT_EQ(f.picContainer[i].Visible(), i == c.mode) << i;
         if (c.otherSizesHidden) d.Click("imgHideOtherSizes");
-        if (*c.panel) d.Click(c.panel);
         if (c.mode == 0) {
             EXPECT_EQ(f.fraOtherIcons.Visible(), !c.cursor && !c.otherSizesHidden);
         }
@@ -129,35 +129,34 @@ WidestLines WidestOf(int32_t fileKind) {
             pix::multiitem::BuildFullLists(entries, items, fileKind)};
 }
 
-// Each list of the manager, in the face it is shown in, with the widest
-// lines its file can give added to the lines of a real file: no column runs
-// into the next ("32 BPP" and "With Alpha" of a cursor's full list did).
+// Each list of the manager with stops of its own, in the face it is shown
+// in, with the widest lines a file can give added to the lines of a real
+// file: no column runs into the next. (A cursor file's full and reposition
+// lists fit their stops to the file's lines: ManagerInProgram.)
 TEST_F(MultiItemLook, TheWidestLinesKeepTheirColumnsApart) {
     struct Case {
         const char* name;
         bool cursor;
-        const char* panel;  // the pick panel's button that shows the list ("" the pick panel)
+        int mode;  // the manager's: 0 pick, 3 full list, 4 reposition
         const char* list;
         int index;  // of a control array's list, else -1
     } cases[] = {
-        {"an icon file's pick list", false, "", "lisIcons", 0},
-        {"an icon file's other sizes", false, "", "lisOtherIcons", -1},
-        {"an icon file's full list", false, "cmdFullList(0)", "lisFullList", -1},
-        {"an icon file's reposition list", false, "cmdReposition", "lisReposition", -1},
-        {"a cursor file's pick list", true, "", "lisIcons", 0},
-        {"a cursor file's full list", true, "cmdFullList(0)", "lisFullList", -1},
+        {"an icon file's pick list", false, 0, "lisIcons", 0},
+        {"an icon file's other sizes", false, 0, "lisOtherIcons", -1},
+        {"an icon file's full list", false, 3, "lisFullList", -1},
+        {"an icon file's reposition list", false, 4, "lisReposition", -1},
+        {"a cursor file's pick list", true, 0, "lisIcons", 0},
     };
     const WidestLines icon = WidestOf(0), cursor = WidestOf(1);
     ASSERT_TRUE(icon.pick.valid && icon.full.valid && cursor.pick.valid && cursor.full.valid);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        gDialogMode = 0;
-        gDialogText = "0";
+        gDialogMode = static_cast<int16_t>(c.mode);
+        gDialogText = c.mode == 0 ? "0" : "";
         gFileSpec = (c.cursor ? cur_ : ico_).string();
         frmWyIconMulti f;
         FormDriver d(f);
         ASSERT_TRUE(f.IsLoaded());
-        if (*c.panel) d.Click(c.panel);
         auto& list = static_cast<pix::forms::ListBox&>(*f.FindControl(c.list, c.index));
         ASSERT_TRUE(list.widget()->isVisibleTo(f.widget()));
         const WidestLines& widest = c.cursor ? cursor : icon;

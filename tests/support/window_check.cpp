@@ -260,13 +260,17 @@ struct EdgeHit {
     const QGroupBox* frame;
     QPoint at;
 };
-std::optional<EdgeHit> OnFrameEdge(const QWidget* window, const std::vector<FrameLines>& frames, const QWidget* w,
+std::optional<EdgeHit> OnFrameEdge(forms::Form& form, const std::vector<FrameLines>& frames, const QWidget* w,
                                    const std::vector<QRect>& parts) {
     if (parts.empty()) return std::nullopt;
+    const QWidget* window = form.widget();
     const QRect shown = ShownPart(w);
     for (const FrameLines& f : frames) {
         const QGroupBox* g = f.frame;
         if (g == w || w->isAncestorOf(g)) continue;
+        // A panel laid over the window on purpose hides the frames under
+        // it, and its own frames lie over what is under it.
+        if (UnderOverlay(form, w, g) || UnderOverlay(form, g, w)) continue;
         bool onOpaque = false;
         for (const QWidget* p = w->parentWidget(); p && !p->isAncestorOf(g) && p != g; p = p->parentWidget())
             onOpaque = onOpaque || !SeeThroughFrame(p);
@@ -410,7 +414,7 @@ std::vector<std::string> CoveredCaptions(forms::Form& form) {
         // A caption on the edge or under the title of a frame it lies in or
         // beside (the frame's own title aside), unless a container of the
         // caption's own hides that frame.
-        if (const std::optional<EdgeHit> hit = OnFrameEdge(window, frames, w, CaptionWords(w))) {
+        if (const std::optional<EdgeHit> hit = OnFrameEdge(form, frames, w, CaptionWords(w))) {
             const forms::Control* owner = OwnerControl(form, w);
             out.push_back("caption of " + (owner ? NameOf(*owner) : OwnerName(form, w)) + " lies on the edge of " +
                           OwnerName(form, hit->frame) + " at " + At(hit->at));
@@ -427,7 +431,7 @@ std::vector<std::string> ControlsOnFrameEdges(forms::Form& form) {
     for (forms::Control* c : form.Controls()) {
         const QWidget* w = c->widget();
         if (!w || !w->isVisibleTo(window)) continue;
-        if (const std::optional<EdgeHit> hit = OnFrameEdge(window, frames, w, ControlBody(w)))
+        if (const std::optional<EdgeHit> hit = OnFrameEdge(form, frames, w, ControlBody(w)))
             out.push_back(NameOf(*c) + " lies on the edge of " + OwnerName(form, hit->frame) + " at " + At(hit->at));
     }
     return out;

@@ -94,7 +94,7 @@ void PlantColumns(frmPlanted& f, int width, const QString& cell) {
     tree->setHeaderLabels({"Name", "Date Modified"});
     tree->addTopLevelItem(new QTreeWidgetItem(QStringList{"a.ico", cell}));
     tree->header()->setStretchLastSection(false);
-    tree->header()->resizeSection(0, 60);
+    tree->header()->resizeSection(0, 40);
     tree->header()->resizeSection(1, width);
     tree->setGeometry(180, 54, 130, 80);
     tree->show();
@@ -151,8 +151,10 @@ TEST(WindowCheck, FindsEachPlantedFaultAndPassesTheWindowWithout) {
         {"a column title wider than its column", [](frmPlanted& f) { PlantColumns(f, 30, ""); },
          "cut text: treFiles: title \"Date Modified\" needs"},
         {"a line's text wider than its column",
-         [](frmPlanted& f) { PlantColumns(f, 100, "16/12/2026 06:54:02 and more"); },
+         [](frmPlanted& f) { PlantColumns(f, 80, "16/12/2026 06:54:02 and more"); },
          "cut text: treFiles: \"16/12/2026 06:54:02 and more\" needs"},
+        {"a column past the list's right edge", [](frmPlanted& f) { PlantColumns(f, 120, ""); },
+         "cut text: treFiles: column \"Date Modified\" ends at 160, past the list's right edge"},
     };
     for (const Plant& c : cases) {
         SCOPED_TRACE(c.name);
