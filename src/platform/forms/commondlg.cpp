@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPageLayout>
@@ -265,6 +266,9 @@ void SetUpQtFileDialog(QFileDialog& dlg) {
         tree->header()->setStretchLastSection(false);
         tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     }
+    // The places beside the list ("Computer", the home folder) whole.
+    if (auto* places = dlg.findChild<QListView*>("sidebar"))
+        places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth() + 4);
     // Wide enough to show the four columns of a long name side by side
     // (within the screen); a longer one scrolls.
     const QScreen* screen = dlg.screen() ? dlg.screen() : QGuiApplication::primaryScreen();
