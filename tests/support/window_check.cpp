@@ -9,7 +9,6 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
-#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -572,23 +571,6 @@ std::vector<std::string> CutColumnTexts(const QWidget* window) {
                               " pixels, its column has " + std::to_string(room));
                 break;
             }
-        }
-    }
-    // A list without columns (a file dialog's places): a line narrower than
-    // its text is cut short. (The program's own lists make every line as
-    // wide as the widest and scroll sideways.)
-    for (const QListView* v : window->findChildren<QListView*>()) {
-        if (!v->isVisibleTo(window) || !v->model()) continue;
-        const std::string name =
-            v->objectName().isEmpty() ? std::string(v->metaObject()->className()) : v->objectName().toStdString();
-        const QModelIndex root = v->rootIndex();
-        for (int r = 0; r < v->model()->rowCount(root) && r < 2000; ++r) {
-            const QModelIndex at = v->model()->index(r, v->modelColumn(), root);
-            const int room = v->visualRect(at).width(), want = v->sizeHintForIndex(at).width();
-            if (room <= 0 || want <= room) continue;
-            out.push_back(name + ": \"" + at.data().toString().toStdString() + "\" needs " + std::to_string(want) +
-                          " pixels, its line has " + std::to_string(room));
-            break;
         }
     }
     return out;

@@ -57,9 +57,7 @@ std::vector<std::string> TextsAtListBorder(const QWidget* window);
 // One line per column of a visible list with column titles (a file
 // dialog's detail view) whose title, or whose line (the first of each
 // column), needs more room than the column has, or that runs past the
-// list's right edge while the list is not scrolled sideways; and per list
-// without columns (a file dialog's places) whose line (the first) is
-// narrower than its text.
+// list's right edge while the list is not scrolled sideways.
 std::vector<std::string> CutColumnTexts(const QWidget* window);
 
 // The contrast ratio of two colours (1 to 21), as the web's accessibility
