@@ -44,7 +44,7 @@ void frmWyDialogEx::Form_Load() {
     fraPreview.SetCaption("");
     fraPreview.Move(PxX(60), PxY(510), PxX(2745), PxY(4950));
     ckbShowTransparency.SetCaption("Show transparency  if any");
-    ckbShowTransparency.Move(PxX(90), PxY(60), PxX(2265), PxY(195));
+    ckbShowTransparency.Move(PxX(90), PxY(105), PxX(2265), PxY(195));
     picBgdPattern.SetBorderStyle(0);
     picBgdPattern.MoveBox(PxX(2400), PxY(60), PxX(210), PxY(210));
     picBgdPattern.SetToolTipText("Chessboard color  (click to change)");

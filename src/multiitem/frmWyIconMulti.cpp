@@ -29,7 +29,7 @@ const LayoutEntry kIconMultiLayout[] = {
     {"picContainer", 4, "", Units::Pixels, 0, 0, 448, 470},
     {"picContainer", 5, "", Units::Pixels, 0, 0, 448, 470},
     {"fraOtherIcons", -1, "", Units::Pixels, 8, 478, 432, 70},
-    {"lisOtherIcons", -1, "fraOtherIcons", Units::Pixels, 6, 18, 420, 46},
+    {"lisOtherIcons", -1, "fraOtherIcons", Units::Pixels, 6, 20, 420, 46},
     {"picImageX", -1, "", Units::Pixels, 0, 0, 8, 8},
     {"picMaskX", -1, "", Units::Pixels, 0, 0, 8, 8},
     {"picTemp", -1, "", Units::Pixels, 0, 0, 8, 8},

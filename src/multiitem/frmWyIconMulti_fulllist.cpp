@@ -85,7 +85,7 @@ void frmWyIconMulti::BuildFullList() {
     const bool busy = Busy;
     Busy = true;
     lisFullList.Clear();
-    lisFullList.SetTabStops(FileKind == 0 ? kItemTabStops : kCursorItemTabStops);
+    lisFullList.SetTabStops(FileKind == 0 ? kItemTabStops : FittedTabStops(lisFullList, Full.lines));
     if (FileKind != 0) lblFullListHeader[1].SetCaption("Full Listing - Browse / Save / Delete / Add");
     FillList(lisFullList, Full.lines);
     const int n = lisFullList.ListCount();

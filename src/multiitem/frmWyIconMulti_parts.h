@@ -3,6 +3,12 @@
 // the Previous/Next step over a list.
 #pragma once
 
+#include <QFontMetricsF>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -33,16 +39,51 @@ inline void CentreOver(pix::forms::PictureBoxControl& box, const pix::forms::Lab
 }
 
 // The tab stops (pixels) of the item lines: the full list, the reposition
-// list, the add-to and replace lists and an icon file's pick list. The
-// first column holds "Ref 32767", so every line keeps its columns.
+// list, the add-to and replace lists and an icon file's pick list. Each
+// column ends at least two blanks past the widest text it holds in the
+// lists' face (the dialog face, 8.25 points): "Ref 32767", "32 BPP",
+// "With Alpha", so every line keeps its columns.
 inline const std::vector<int> kItemTabStops = {60, 106, 166, 218};
-// A cursor file's full list and reposition list, with a column more: its
-// hot spot, up to "[255, 255]"; the size stays inside the list.
-inline const std::vector<int> kCursorItemTabStops = {59, 99, 155, 213};
-// A cursor file's pick list, whose third column is "Hotspot [x, y]".
-inline const std::vector<int> kCursorPickTabStops = {60, 102, 196, 246};
+// A cursor file's full list and reposition list have a column more, its
+// hot spot, and no room for columns as wide as the widest texts of any
+// file ("Ref 32767", "[255, 255]", "256 x 256"): their stops fit the lines
+// of the file shown (FittedTabStops).
+// A cursor file's pick list, whose third column is "Hotspot [x, y]", up to
+// "Hotspot [255, 255]".
+inline const std::vector<int> kCursorPickTabStops = {60, 104, 201, 251};
 // The list of other sizes: reference, depth, kind, size and the remark.
-inline const std::vector<int> kOtherItemTabStops = {60, 102, 142, 200};
+inline const std::vector<int> kOtherItemTabStops = {60, 104, 142, 200};
+
+// Tab stops (pixels) for `lines` in the face of `list`: each column ends
+// two blanks past the widest text it holds in these lines (blanks that end
+// a text or start the next one count as room), so no column runs into the
+// next and the lines take no more room than they need.
+inline std::vector<int> FittedTabStops(const pix::forms::ListBox& list,
+                                       const std::vector<pix::multiitem::ItemLine>& lines) {
+    const QFontMetricsF fm(list.widget()->font());
+    const qreal gap = fm.horizontalAdvance(QStringLiteral("  "));
+    std::vector<qreal> widths;  // of each column but the last
+    for (const pix::multiitem::ItemLine& line : lines) {
+        const QStringList parts = QString::fromStdString(line.text).split(QLatin1Char('\t'));
+        if (widths.size() + 1 < static_cast<size_t>(parts.size())) widths.resize(static_cast<size_t>(parts.size()) - 1, 0);
+        for (qsizetype k = 0; k + 1 < parts.size(); ++k) {
+            const QString& part = parts[k];
+            const QString& next = parts[k + 1];
+            qsizetype ink = part.size(), lead = 0;
+            while (ink > 0 && part[ink - 1].isSpace()) --ink;
+            while (lead < next.size() && next[lead].isSpace()) ++lead;
+            // The whole text ends before the stop; its ink two blanks before
+            // the ink of the next.
+            const qreal need = std::max(fm.horizontalAdvance(part) + 1,
+                                        fm.horizontalAdvance(part.left(ink)) + gap - fm.horizontalAdvance(next.left(lead)));
+            widths[static_cast<size_t>(k)] = std::max(widths[static_cast<size_t>(k)], need);
+        }
+    }
+    std::vector<int> stops;
+    int x = 0;
+    for (qreal w : widths) stops.push_back(x += static_cast<int>(std::ceil(w)));
+    return stops;
+}
 
 // A message box titled with the program's name (system-modal by default).
 inline void Box(const std::string& text, int style = vbSystemModal) { pix::MsgBox(text, style, pix::kAppTitle); }

@@ -81,7 +81,7 @@ void frmWyIconMulti::BuildRepositionList() {
     const bool busy = Busy;
     Busy = true;
     lisReposition.Clear();
-    lisReposition.SetTabStops(FileKind == 0 ? kItemTabStops : kCursorItemTabStops);
+    lisReposition.SetTabStops(FileKind == 0 ? kItemTabStops : FittedTabStops(lisReposition, Full.lines));
     FillList(lisReposition, Full.lines);
     const int n = lisReposition.ListCount();
     const int select = RepositionFollowsPick ? LineOfPickedItem(lisReposition) : -1;

@@ -38,8 +38,8 @@ const LayoutEntry kAlphaLayout[] = {
     {"cboAlphaValue", -1, "fraAlphaValuePanel", Units::Twips, 1110, 420, 765, 315},
     {"imgIncDecAlpha", 0, "fraAlphaValuePanel", Units::Twips, 1890, 420, 270, 300},
     {"hsrAlphaValue", -1, "fraAlphaValuePanel", Units::Twips, 2280, 420, 2055, 300},
-    {"cmdDefaultScaler", -1, "fraAlphaValuePanel", Units::Twips, 4110, 0, 195, 285},
-    {"cmdUndoAll", -1, "fraAlphaValuePanel", Units::Twips, 4320, 0, 360, 285},
+    {"cmdDefaultScaler", -1, "fraAlphaValuePanel", Units::Twips, 4110, 0, 195, 255},
+    {"cmdUndoAll", -1, "fraAlphaValuePanel", Units::Twips, 4320, 0, 360, 255},
     {"lblAlpha", 6, "fraAlphaValuePanel", Units::Twips, 120, 930, 4395, 195},
     {"picColorLastClicked", 0, "fraAlphaValuePanel", Units::Twips, 120, 1200, 240, 240},
     {"shpTwo", -1, "fraAlphaValuePanel", Units::Twips, 450, 1170, 300, 300},
@@ -297,7 +297,7 @@ void frmWyAlpha::Form_Load() {
     picGradient.SetBorderStyle(1);
     // A drawing area of 256 x 16 inside the border.
     const int bw = picGradient.Surface().BorderWidth();
-    picGradient.MoveBox(pix::forms::TwipsToPixelsX(990), pix::forms::TwipsToPixelsY(5580), 256 + 2 * bw, 16 + 2 * bw);
+    picGradient.MoveBox(pix::forms::TwipsToPixelsX(990), pix::forms::TwipsToPixelsY(5535), 256 + 2 * bw, 16 + 2 * bw);
     picGradient.SetMouseIcon(32, 32, CursorArt(false), 15, 15);
     ResetScaler();
     cboWeight.Clear();

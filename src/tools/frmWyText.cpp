@@ -29,7 +29,7 @@ constexpr const char* kStyles[6] = {"Ordinary", "Hollow", "Embossed (On Non-Whit
 const LayoutEntry kTextLayout[] = {
     {"cboTextWriteStyle", -1, "", Units::Twips, 300, 150, 5055, 315},
     {"lblWriteText", -1, "", Units::Twips, 300, 750, 915, 195},
-    {"fraText", -1, "", Units::Twips, 270, 1050, 5085, 5475},
+    {"fraText", -1, "", Units::Twips, 270, 1290, 5085, 5475},
     {"txbTextEntry", -1, "", Units::Twips, 420, 990, 4785, 315},
     {"fraFontName", -1, "fraText", Units::Twips, 240, 450, 4575, 1185},
     {"cboFontName", -1, "fraFontName", Units::Twips, 90, 300, 2415, 315},

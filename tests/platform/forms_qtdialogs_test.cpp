@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -36,6 +37,8 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/open_dialog.h"
 #include "platform/msgbox.h"
+#include "support/text_fit.h"
+#include "support/window_check.h"
 
 namespace {
 
@@ -287,6 +290,69 @@ TEST(QtDialogs, OpenDialogsListAndOpenNamesOfAnyBytes) {
         EXPECT_TRUE(a.ok) << why;
         EXPECT_TRUE(a.path == latin1) << a.path;
         if (c.panel) EXPECT_TRUE(!previewed.empty() && previewed.back() == latin1);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// The file dialogs without a panel (Import's open, Save As, the animated
+// GIF's save and the folder dialog) as a user meets them, in a folder of
+// long names: the titles and texts of every column (name, size, type,
+// date) are whole, and no line of the list touches its border.
+TEST(QtDialogs, FileDialogsShowWholeColumnsOfTheirList) {
+    QtDialogsInstalled qt;
+    char tmpl[] = "/tmp/pixqtcolumnsXXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    std::ofstream(dir + "/a rather long name for the icon of this folder (copy 12).ico") << std::string(3000, 'x');
+    std::ofstream(dir + "/walk.gif") << "GIF89a";
+    std::filesystem::create_directories(dir + "/Icons of the whole of last year");
+    enum Kind { Open, Save, Folder };
+    const struct Case {
+        Kind kind;
+        const char* name;
+        int rows;  // the lines the list shows once the folder is read
+    } cases[] = {{Open, "open", 3}, {Save, "save as", 3}, {Folder, "folder", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> faults;
+        int listed = 0;
+        WhenUp<QFileDialog>([&](QFileDialog* d) {
+            auto* tree = d->findChild<QTreeView*>("treeView");
+            if (!tree || !tree->isVisible()) {
+                faults.push_back("no detail view");
+                return d->reject();
+            }
+            // The folder is read in the background.
+            for (int i = 0; i < 500 && tree->model()->rowCount(tree->rootIndex()) < c.rows; ++i) {
+                QApplication::processEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            for (int i = 0; i < 20; ++i) {
+                QApplication::processEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            listed = tree->model()->rowCount(tree->rootIndex());
+            faults = pix::test::CutColumnTexts(d);
+            for (const std::string& f : pix::test::TextsAtListBorder(d)) faults.push_back(f);
+            if (const char* out = std::getenv("PIX_SCREENSHOT_DIR"))
+                d->grab().save(QString::fromStdString(std::string(out) + "/file_dialog_" + c.name + ".png"));
+            d->reject();
+        });
+        pix::FileDialogRequest r;
+        r.title = c.name;
+        r.initialDir = dir;
+        r.filters = {{"All files", "*"}};
+        switch (c.kind) {
+            case Open: r.fileMustExist = true; (void)pix::ShowFileDialog(r); break;
+            case Save:
+                r.save = true;
+                r.filters = {{"Animated GIF (*.gif)", "*.gif"}, {"All files", "*"}};
+                r.filterIndex = 2;
+                (void)pix::ShowFileDialog(r);
+                break;
+            case Folder: (void)pix::ShowFolderDialog({c.name, dir}); break;
+        }
+        EXPECT_GE(listed, c.rows);
+        EXPECT_TRUE(faults.empty()) << pix::test::JoinLines(faults);
     }
     std::filesystem::remove_all(dir);
 }

@@ -6,16 +6,22 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionHeader>
+#include <QTextLayout>
+#include <QTreeView>
 #include <QWidget>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "platform/forms/forms.h"
 #include "support/text_fit.h"
@@ -230,6 +236,101 @@ std::vector<QRect> CaptionWords(const QWidget* w) {
     return {};
 }
 
+// The visible frames of a window with their edges and the part of each
+// that its containers show, in the window's coordinates: found once for
+// every control a check looks at.
+struct FrameLines {
+    const QGroupBox* frame;
+    std::vector<QRect> edges;
+    QRect shown;
+};
+std::vector<FrameLines> FramesOf(const QWidget* window) {
+    std::vector<FrameLines> out;
+    for (const QGroupBox* g : window->findChildren<QGroupBox*>())
+        if (g->isVisibleTo(window))
+            out.push_back({g, FrameEdges(g, window), QRect(g->mapTo(window, ShownPart(g).topLeft()), ShownPart(g).size())});
+    return out;
+}
+
+// Where one of the window's frames crosses or touches the rectangles
+// (in `w`'s coordinates) that a user sees of `w`: the frame and the point,
+// unless the frame holds `w` only through a container that hides it, or
+// something else lies over both there. A frame's own title is no fault.
+struct EdgeHit {
+    const QGroupBox* frame;
+    QPoint at;
+};
+std::optional<EdgeHit> OnFrameEdge(forms::Form& form, const std::vector<FrameLines>& frames, const QWidget* w,
+                                   const std::vector<QRect>& parts) {
+    if (parts.empty()) return std::nullopt;
+    const QWidget* window = form.widget();
+    const QRect shown = ShownPart(w);
+    for (const FrameLines& f : frames) {
+        const QGroupBox* g = f.frame;
+        if (g == w || w->isAncestorOf(g)) continue;
+        // A panel laid over the window on purpose hides the frames under
+        // it, and its own frames lie over what is under it.
+        if (UnderOverlay(form, w, g) || UnderOverlay(form, g, w)) continue;
+        bool onOpaque = false;
+        for (const QWidget* p = w->parentWidget(); p && !p->isAncestorOf(g) && p != g; p = p->parentWidget())
+            onOpaque = onOpaque || !SeeThroughFrame(p);
+        if (onOpaque) continue;
+        for (const QRect& part : parts) {
+            const QRect seen = (part & shown).translated(w->mapTo(window, QPoint(0, 0)));
+            if (seen.isEmpty()) continue;
+            // The part of the frame a user sees: not what lies above it.
+            for (const QRect& edge : f.edges) {
+                const QRect on = seen & edge & f.shown;
+                if (on.isEmpty()) continue;
+                const QWidget* top = window->childAt(on.center());
+                const bool wSeen = top == w || (top && w->isAncestorOf(top));
+                if (!g->isAncestorOf(w) && !wSeen && !SeenAt(window, g, on.center())) continue;
+                return EdgeHit{g, on.center()};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// What a user sees of a control as the control: the box and caption of a
+// check or option box, the box of a framed label, else the whole control.
+// Nothing for a label without a frame (its words are its caption) or a
+// frame (its lines are what other controls are held clear of).
+std::vector<QRect> ControlBody(const QWidget* w) {
+    if (qobject_cast<const QGroupBox*>(w)) return {};
+    if (const auto* l = qobject_cast<const QLabel*>(w))
+        return l->frameShape() == QFrame::NoFrame ? std::vector<QRect>{} : std::vector<QRect>{l->rect()};
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        if (qobject_cast<const QCheckBox*>(b))
+            return {b->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &opt, b)};
+        if (qobject_cast<const QRadioButton*>(b))
+            return {b->style()->subElementRect(QStyle::SE_RadioButtonClickRect, &opt, b)};
+    }
+    return {w->rect()};
+}
+
+std::string At(QPoint p) { return "(" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ")"; }
+
+// Where a tab after text ending at `x` takes the next text: the first stop
+// right of x; past the last stop, stops keep the spacing of the last two.
+int NextStop(const std::vector<int>& stops, int x) {
+    for (int stop : stops)
+        if (stop > x) return stop;
+    const int step = stops.size() > 1 ? stops.back() - stops[stops.size() - 2] : stops.back();
+    if (step <= 0) return x;
+    int stop = stops.back();
+    while (stop <= x) stop += step;
+    return stop;
+}
+
+// The colour distance a pixel of text has from the ground it is drawn on.
+int Distance(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
 double Luminance(const QColor& c) {
     auto channel = [](int v) {
         const double s = v / 255.0;
@@ -289,6 +390,7 @@ std::vector<std::string> CoveredControls(forms::Form& form) {
 std::vector<std::string> CoveredCaptions(forms::Form& form) {
     std::vector<std::string> out;
     QWidget* window = form.widget();
+    const std::vector<FrameLines> frames = FramesOf(window);
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window)) continue;
         const QRect shown = ShownPart(w);
@@ -312,30 +414,164 @@ std::vector<std::string> CoveredCaptions(forms::Form& form) {
         // A caption on the edge or under the title of a frame it lies in or
         // beside (the frame's own title aside), unless a container of the
         // caption's own hides that frame.
-        for (const QGroupBox* g : window->findChildren<QGroupBox*>()) {
-            if (g == w || !g->isVisibleTo(window) || w->isAncestorOf(g)) continue;
-            bool onOpaque = false;
-            for (const QWidget* p = w->parentWidget(); p && !p->isAncestorOf(g) && p != g; p = p->parentWidget())
-                onOpaque = onOpaque || !SeeThroughFrame(p);
-            if (onOpaque) continue;
-            for (const QRect& word : CaptionWords(w)) {
-                const QRect text = (word & shown).translated(w->mapTo(window, QPoint(0, 0)));
-                if (text.isEmpty()) continue;
-                // The part of the frame a user sees: not what lies above it.
-                for (const QRect& edge : FrameEdges(g, window)) {
-                    const QRect on = text & edge & QRect(g->mapTo(window, ShownPart(g).topLeft()), ShownPart(g).size());
-                    if (on.isEmpty()) continue;
-                    const QWidget* top = window->childAt(on.center());
-                    if (!g->isAncestorOf(w) && top != w && !SeenAt(window, g, on.center())) continue;
-                    const forms::Control* owner = OwnerControl(form, w);
-                    out.push_back("caption of " + (owner ? NameOf(*owner) : OwnerName(form, w)) + " lies on the edge of " +
-                                  OwnerName(form, g) + " at (" + std::to_string(on.center().x()) + ", " +
-                                  std::to_string(on.center().y()) + ")");
-                    goto next;
-                }
-            }
+        if (const std::optional<EdgeHit> hit = OnFrameEdge(form, frames, w, CaptionWords(w))) {
+            const forms::Control* owner = OwnerControl(form, w);
+            out.push_back("caption of " + (owner ? NameOf(*owner) : OwnerName(form, w)) + " lies on the edge of " +
+                          OwnerName(form, hit->frame) + " at " + At(hit->at));
         }
     next:;
+    }
+    return out;
+}
+
+std::vector<std::string> ControlsOnFrameEdges(forms::Form& form) {
+    std::vector<std::string> out;
+    QWidget* window = form.widget();
+    const std::vector<FrameLines> frames = FramesOf(window);
+    for (forms::Control* c : form.Controls()) {
+        const QWidget* w = c->widget();
+        if (!w || !w->isVisibleTo(window)) continue;
+        if (const std::optional<EdgeHit> hit = OnFrameEdge(form, frames, w, ControlBody(w)))
+            out.push_back(NameOf(*c) + " lies on the edge of " + OwnerName(form, hit->frame) + " at " + At(hit->at));
+    }
+    return out;
+}
+
+std::vector<std::string> RunTogetherColumns(forms::Form& form) {
+    std::vector<std::string> out;
+    QWidget* window = form.widget();
+    for (forms::Control* c : form.Controls()) {
+        auto* list = dynamic_cast<forms::ListBox*>(c);
+        if (!list || !list->widget()->isVisibleTo(window)) continue;
+        const std::vector<int> stops = list->TabStops();
+        if (stops.empty()) continue;
+        const QFont font = list->widget()->font();
+        // Two columns read as one text with less than the room of two
+        // blanks between them.
+        const int least = QFontMetrics(font).horizontalAdvance(QStringLiteral("  "));
+        // The line laid out at the list's stops, as the list lays it out:
+        // the stops given, then more at the spacing of the last two.
+        QTextOption option(Qt::AlignLeft | Qt::AlignVCenter);
+        QList<QTextOption::Tab> tabs;
+        int stop = 0;
+        for (int i = 0; i < int(stops.size()) + 8; ++i) {
+            stop = i < int(stops.size()) ? stops[size_t(i)] : NextStop(stops, stop);
+            tabs.append(QTextOption::Tab(stop, QTextOption::LeftTab));
+        }
+        option.setTabs(tabs);
+        option.setWrapMode(QTextOption::NoWrap);
+        std::string fault;
+        for (int i = 0; i < list->ListCount() && i < 2000 && fault.empty(); ++i) {
+            const QString text = QString::fromStdString(list->List(i));
+            if (!text.contains('\t')) continue;
+            QTextLayout layout(text, font);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            const QTextLine line = layout.createLine();
+            layout.endLayout();
+            if (!line.isValid()) continue;
+            const QStringList parts = text.split('\t');
+            qsizetype at = 0;  // where the part starts in the text
+            for (qsizetype p = 0; p + 1 < parts.size() && fault.empty(); ++p) {
+                const QString& part = parts[p];
+                const QString& after = parts[p + 1];
+                const qsizetype next = at + part.size() + 1;
+                // The ink of each part: without its blanks at either end.
+                qsizetype inkLength = part.size(), lead = 0;
+                while (inkLength > 0 && part[inkLength - 1].isSpace()) --inkLength;
+                while (lead < after.size() && after[lead].isSpace()) ++lead;
+                const qreal start = line.cursorToX(int(at)), nextStart = line.cursorToX(int(next));
+                const qreal gap = line.cursorToX(int(next + lead)) - line.cursorToX(int(at + inkLength));
+                const int column = NextStop(stops, int(std::floor(start + 0.5)));  // where this part's column ends
+                const std::string head = "line " + std::to_string(i) + " of " + NameOf(*c) + ": \"";
+                const std::string ink = part.trimmed().toStdString();
+                if (inkLength > 0 && nextStart > column + 0.5)
+                    fault = head + ink + "\" runs past its column's end at " + std::to_string(column);
+                else if (inkLength > 0 && lead < after.size() && gap < least)
+                    fault = head + ink + "\" and \"" + after.trimmed().toStdString() + "\" run together (" +
+                            std::to_string(int(std::floor(gap + 0.5))) + " pixels apart, " + std::to_string(least) +
+                            " needed)";
+                at = next;
+            }
+        }
+        if (!fault.empty()) out.push_back(fault);
+    }
+    return out;
+}
+
+std::vector<std::string> TextsAtListBorder(const QWidget* window) {
+    std::vector<std::string> out;
+    for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>()) {
+        if (!v->isVisibleTo(window) || !v->model() || v->isHidden()) continue;
+        if (auto* tree = qobject_cast<QTreeView*>(v); tree && tree->header()->isSectionHidden(0)) continue;
+        QWidget* port = v->viewport();
+        const QImage img = port->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb ground = port->palette().color(port->backgroundRole()).rgb();
+        const QModelIndex root = v->rootIndex();
+        for (int r = 0; r < v->model()->rowCount(root) && r < 2000; ++r) {
+            const QModelIndex at = v->model()->index(r, 0, root);
+            const QRect row = v->visualRect(at) & port->rect();
+            // The focus and highlight of the chosen line are drawn at its
+            // edge; a line scrolled sideways starts out of sight.
+            if (row.isEmpty() || row.left() > 0 || v->selectionModel()->isSelected(at) || v->currentIndex() == at ||
+                at.data().toString().trimmed().isEmpty())
+                continue;
+            if (at.data(Qt::BackgroundRole).isValid() || at.data(Qt::DecorationRole).isValid() ||
+                at.data(Qt::CheckStateRole).isValid())
+                continue;
+            for (int y = row.top(); y <= row.bottom(); ++y)
+                for (int x = 0; x < 2 && x < img.width(); ++x)
+                    if (Distance(img.pixel(x, y), ground) > 120) {
+                        out.push_back((v->objectName().isEmpty() ? std::string(v->metaObject()->className())
+                                                                  : v->objectName().toStdString()) +
+                                      ": text of line " + std::to_string(r) + " touches the list's left border");
+                        goto nextList;
+                    }
+        }
+    nextList:;
+    }
+    return out;
+}
+
+std::vector<std::string> CutColumnTexts(const QWidget* window) {
+    std::vector<std::string> out;
+    for (const QTreeView* v : window->findChildren<QTreeView*>()) {
+        if (!v->isVisibleTo(window) || !v->model() || v->isHeaderHidden()) continue;
+        const QHeaderView* h = v->header();
+        const QAbstractItemModel* m = v->model();
+        const std::string name =
+            v->objectName().isEmpty() ? std::string(v->metaObject()->className()) : v->objectName().toStdString();
+        for (int s = 0; s < h->count(); ++s) {
+            if (h->isSectionHidden(s)) continue;
+            // The title, with the style's margins and sort arrow.
+            QStyleOptionHeader opt;
+            opt.initFrom(h);
+            opt.section = s;
+            opt.text = m->headerData(s, Qt::Horizontal).toString();
+            opt.fontMetrics = h->fontMetrics();
+            if (h->isSortIndicatorShown() && h->sortIndicatorSection() == s)
+                opt.sortIndicator = QStyleOptionHeader::SortDown;
+            const int need = h->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), h).width();
+            if (need > h->sectionSize(s))
+                out.push_back(name + ": title \"" + opt.text.toStdString() + "\" needs " + std::to_string(need) +
+                              " pixels, its column is " + std::to_string(h->sectionSize(s)));
+            // Not scrolled sideways, the list shows every column whole.
+            const int end = h->sectionViewportPosition(s) + h->sectionSize(s);
+            if (h->offset() == 0 && end > v->viewport()->width())
+                out.push_back(name + ": column \"" + opt.text.toStdString() + "\" ends at " + std::to_string(end) +
+                              ", past the list's right edge at " + std::to_string(v->viewport()->width()));
+            // Every line's text in the column, as the view's delegate sizes it.
+            const QModelIndex root = v->rootIndex();
+            for (int r = 0; r < m->rowCount(root) && r < 2000; ++r) {
+                const QModelIndex at = m->index(r, s, root);
+                const int room = v->visualRect(at).width();
+                const int want = v->sizeHintForIndex(at).width();
+                if (want <= room) continue;
+                out.push_back(name + ": \"" + at.data().toString().toStdString() + "\" needs " + std::to_string(want) +
+                              " pixels, its column has " + std::to_string(room));
+                break;
+            }
+        }
     }
     return out;
 }
@@ -423,14 +659,20 @@ std::string TitleButtonsFault(const forms::Form& form) {
 
 std::vector<std::string> WindowFaults(forms::Form& form) {
     std::vector<std::string> out = CoveredControls(form);
-    // A control already found under another one is named once.
+    for (const std::string& s : ControlsOnFrameEdges(form)) out.push_back(s);
+    // A control already found under another one or on a frame's edge is
+    // named once.
     const std::vector<std::string> controls = out;
     for (const std::string& s : CoveredCaptions(form)) {
         const std::string name = s.substr(11, std::min(s.find(" is covered"), s.find(" lies on")) - 11);
         bool named = false;
-        for (const std::string& c : controls) named = named || c.rfind(name + " is covered", 0) == 0;
+        for (const std::string& c : controls)
+            named = named || c.rfind(name + " is covered", 0) == 0 || c.rfind(name + " lies on", 0) == 0;
         if (!named) out.push_back(s);
     }
+    for (const std::string& s : RunTogetherColumns(form)) out.push_back(s);
+    for (const std::string& s : TextsAtListBorder(form.widget())) out.push_back(s);
+    for (const std::string& s : CutColumnTexts(form.widget())) out.push_back("cut text: " + s);
     // A drop-down list's field shows the chosen line: the window as shown is
     // cut where that line is (lines of the machine's own, such as its mount
     // points, may be longer than any design foresaw).

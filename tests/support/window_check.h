@@ -1,7 +1,9 @@
 // What a user sees wrong in a window, checked on the window as it is shown:
-// a control that takes clicks or a caption lying under another one, text cut
-// by its control, disabled text too faint to read, a title wider than the
-// title bar, and title-bar buttons the window should not have.
+// a control that takes clicks or a caption lying under another one, a
+// control or a caption on a frame's line, text cut by its control or its
+// column, list columns that run together, list text against the list's
+// border, disabled text too faint to read, a title wider than the title
+// bar, and title-bar buttons the window should not have.
 #pragma once
 
 #include <QColor>
@@ -33,6 +35,31 @@ std::vector<std::string> CoveredControls(forms::Form& form);
 // at (254, 264)"). The same few panels pass.
 std::vector<std::string> CoveredCaptions(forms::Form& form);
 
+// One line per visible control (a button, a text box, a list, a picture, a
+// framed label; the box and caption of a check or option box) that a
+// frame's line crosses or touches, where a user sees it, the frame's own
+// title aside: "txbName lies on the edge of fraText at (40, 70)". Labels
+// without a frame are checked by their captions (CoveredCaptions).
+std::vector<std::string> ControlsOnFrameEdges(forms::Form& form);
+
+// One line per list box with tab stops of which a line has a column whose
+// text runs past the stop that ends it (what follows jumps to a later
+// column) or ends less than two blanks before the text of the next column:
+// "line 0 of lisItems: \"32 BPP\" and \"With Alpha\" run together (0
+// pixels apart, 6 needed)". The first such line of each list.
+std::vector<std::string> RunTogetherColumns(forms::Form& form);
+
+// One line per visible list of the window whose text, on a line neither
+// chosen nor with a picture, tick box or colour of its own, is drawn in the
+// two pixels next to the list's left border.
+std::vector<std::string> TextsAtListBorder(const QWidget* window);
+
+// One line per column of a visible list with column titles (a file
+// dialog's detail view) whose title, or whose line (the first of each
+// column), needs more room than the column has, or that runs past the
+// list's right edge while the list is not scrolled sideways.
+std::vector<std::string> CutColumnTexts(const QWidget* window);
+
 // The contrast ratio of two colours (1 to 21), as the web's accessibility
 // guidelines define it from their relative luminance.
 double ContrastRatio(const QColor& a, const QColor& b);
@@ -57,7 +84,7 @@ TitleButtons ShownTitleButtons(const QWidget* window);
 // forms only; any buttons for others), else a line naming the difference.
 std::string TitleButtonsFault(const forms::Form& form);
 
-// Every fault above, covered captions included, and every cut text (ClippedTexts) of the form's window.
+// Every fault above, and every cut text (ClippedTexts) of the form's window.
 std::vector<std::string> WindowFaults(forms::Form& form);
 
 }  // namespace pix::test

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPageLayout>
@@ -17,6 +18,7 @@
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QTreeView>
 #include <algorithm>
@@ -255,15 +257,30 @@ QAbstractFileIconProvider* SharedIconProvider() {
 }
 
 // Every file dialog is Qt's own (a platform dialog would sniff files in its
-// own way) with the name-only icons.
-void UseNameOnlyIcons(QFileDialog& dlg) {
+// own way) with the name-only icons, and shows whole texts in its list:
+// each column of the detail view is as wide as its longest entry or its
+// title (the folder is read in the background, so the widths follow the
+// rows as they come), where Qt's first widths cut sizes, types and dates.
+void SetUpQtFileDialog(QFileDialog& dlg) {
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setIconProvider(SharedIconProvider());
+    if (auto* tree = dlg.findChild<QTreeView*>("treeView")) {
+        tree->header()->setStretchLastSection(false);
+        tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    }
+    // The places beside the list ("Computer", the home folder) whole.
+    if (auto* places = dlg.findChild<QListView*>("sidebar"))
+        places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth() + 4);
+    // Wide enough to show the four columns of a long name side by side
+    // (within the screen); a longer one scrolls.
+    const QScreen* screen = dlg.screen() ? dlg.screen() : QGuiApplication::primaryScreen();
+    const int most = screen ? screen->availableGeometry().width() : 800;
+    dlg.resize(std::min(std::max(dlg.sizeHint().width(), 800), most), dlg.sizeHint().height());
 }
 
 // Sets up a file dialog from a request; answers the filter names in order.
 QStringList SetUpFileDialog(QFileDialog& dlg, const FileDialogRequest& r) {
-    UseNameOnlyIcons(dlg);
+    SetUpQtFileDialog(dlg);
     dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(r.save ? QFileDialog::AnyFile
                            : (r.multiSelect ? QFileDialog::ExistingFiles
@@ -415,7 +432,7 @@ PrinterDialogAnswer QtPrinterDialog(const PrinterDialogRequest& r) {
 
 FolderDialogAnswer QtFolderDialog(const FolderDialogRequest& r) {
     QFileDialog dlg(DialogOwner(), ToQ(r.title), ToQ(r.initialPath));
-    UseNameOnlyIcons(dlg);
+    SetUpQtFileDialog(dlg);
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOption(QFileDialog::ShowDirsOnly, true);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
@@ -458,7 +475,8 @@ bool QtFileDialogInstalled() {
 FileDialogAnswer ShowQtOpenDialogWithPanel(const FileDialogRequest& request, const FileDialogPanel& panel) {
     FileDialogRequest r = request;
     r.save = false;
-    // Qt's own dialog: the platform's native one has no room for a panel.
+    // Qt's own dialog (SetUpFileDialog): the platform's native one has no
+    // room for a panel.
     forms::OpenFileDialog dlg(nullptr, ToQ(r.title), ToQ(r.initialDir));
     QStringList names = SetUpFileDialog(dlg, r);
     dlg.ListNamesOfAnyBytes();
@@ -484,13 +502,6 @@ FileDialogAnswer ShowQtOpenDialogWithPanel(const FileDialogRequest& request, con
     };
     QObject::connect(&dlg, &QFileDialog::directoryEntered, cleared);
     QObject::connect(&dlg, &QFileDialog::filterSelected, cleared);
-    // Whole texts in the list: each column of the detail view is as wide
-    // as its longest entry (the folder is read in the background, so the
-    // widths follow the rows as they come).
-    if (auto* tree = dlg.findChild<QTreeView*>("treeView")) {
-        tree->header()->setStretchLastSection(false);
-        tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    }
 
     const bool accepted = dlg.exec() == QDialog::Accepted;
     if (widget && grid) {

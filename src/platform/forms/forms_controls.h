@@ -205,8 +205,11 @@ public:
     void SetMultiSelect(bool v);
     bool Selected(int i) const;
     void SetSelected(int i, bool v);
-    // Tab-stop columns in pixels for items holding tabs.
+    // Tab-stop columns in pixels for items holding tabs, counted from
+    // where the text of a line starts; past the last stop, tabs keep the
+    // spacing of the last two (or of the one).
     void SetTabStops(const std::vector<int>& pixels);
+    std::vector<int> TabStops() const;
     // A tick box on each line added from now on (the list style with
     // check boxes); Checked answers a line's tick.
     void SetCheckBoxes(bool v);

@@ -100,10 +100,13 @@ public:
             tabs.append(QTextOption::Tab(stops_.back() + i * step, QTextOption::LeftTab));
         to.setTabs(tabs);
         to.setWrapMode(QTextOption::NoWrap);
-        QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
+        // Inside the margins the style keeps around an item's text, as a
+        // line without tabs is drawn: clear of the list's border.
+        const int margin = TextMargin(w);
+        QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w).adjusted(margin, 0, -margin, 0);
         p->save();
         p->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        // Stops count from the item's left edge.
+        // Stops count from where the text starts.
         p->drawText(QRectF(r.left(), r.top(), r.width(), r.height()), text, to);
         p->restore();
     }
@@ -122,13 +125,12 @@ public:
             size.setWidth(size.width() - QFontMetrics(opt.font).horizontalAdvance(opt.text) + widest);
             return size;
         }
-        // The margin left of the text, as the style lays an item out.
-        const QWidget* w = opt.widget;
-        QStyle* style = w ? w->style() : QApplication::style();
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
-        size.setWidth(widest + margin);
+        // The margins left and right of the text.
+        size.setWidth(widest + 2 * TextMargin(opt.widget));
         return size;
     }
+
+    const std::vector<int>& Stops() const { return stops_; }
 
     // The width of a line's text as drawn.
     int TextWidth(TextWidths& widths, QStringView text) const {
@@ -142,6 +144,11 @@ public:
     }
 
 private:
+    // The room the style leaves between an item's edge and its text.
+    static int TextMargin(const QWidget* w) {
+        const QStyle* style = w ? w->style() : QApplication::style();
+        return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+    }
     int StopStep() const {
         return stops_.size() > 1 ? stops_.back() - stops_[stops_.size() - 2] : (stops_.empty() ? 0 : stops_.back());
     }
@@ -226,6 +233,7 @@ public:
     }
 
     int Widest() const { return counts_.empty() ? 0 : counts_.rbegin()->first; }
+    const std::vector<int>& Stops() const { return delegate_->Stops(); }
 
 protected:
     void changeEvent(QEvent* e) override {
@@ -349,6 +357,7 @@ void ListBox::SetSelected(int i, bool v) {
     if (auto* it = As<QListWidget>(widget())->item(i)) it->setSelected(v);
 }
 void ListBox::SetTabStops(const std::vector<int>& pixels) { static_cast<ListWidget*>(widget())->SetStops(pixels); }
+std::vector<int> ListBox::TabStops() const { return static_cast<ListWidget*>(widget())->Stops(); }
 std::string ListBox::Text() const { return ListIndex() >= 0 ? List(ListIndex()) : std::string(); }
 void ListBox::SetExtendedSelect() { As<QListWidget>(widget())->setSelectionMode(QAbstractItemView::ExtendedSelection); }
 void ListBox::SetItemToolTip(int i, const std::string& text) {

@@ -28,6 +28,7 @@
 #include "support/ico_fixtures.h"
 #include "support/msgbox_script.h"
 #include "support/text_fit.h"
+#include "support/window_check.h"
 
 using namespace fixtures20;
 using pix::test::DialogAnswer;
@@ -557,9 +558,9 @@ std::vector<std::string> LinesOutOfColumns(const pix::forms::ListBox& list, cons
     return out;
 }
 
-// Every list of the manager keeps its columns, from "Ref 100" on too, and
-// the size inside the list (a cursor's hot spots as well), without a
-// horizontal scroll bar.
+// Every list of the manager keeps its columns, two blanks apart at least,
+// from "Ref 100" on too, and the size inside the list (a cursor's hot spots
+// as well), without a horizontal scroll bar.
 TEST_F(ManagerInProgram, ListLinesKeepTheirColumns) {
     std::string many = "-b 4 " + Q(dir_ / "m16.png");
     for (int i = 0; i < 104; ++i) many += " -b 8 " + Q(dir_ / "p32.png");
@@ -578,8 +579,12 @@ TEST_F(ManagerInProgram, ListLinesKeepTheirColumns) {
             OpenFromMenu(d, item, dir_ / file, [&](frmWyIconMulti& m) {
                 const pix::forms::ListBox& list = item == 0 ? m.lisFullList : m.lisReposition;
                 EXPECT_GT(list.ListCount(), 3);
-                const auto lines = LinesOutOfColumns(
-                    list, cursor ? frmWyIconMulti_parts::kCursorItemTabStops : frmWyIconMulti_parts::kItemTabStops);
+                const auto lines = LinesOutOfColumns(list, list.TabStops());
+                if (!cursor) EXPECT_EQ(list.TabStops(), frmWyIconMulti_parts::kItemTabStops);
+                // Two blanks at least between columns: "32 BPP" and "With
+                // Alpha" of a cursor's lines ran together.
+                const auto together = pix::test::RunTogetherColumns(m);
+                EXPECT_TRUE(together.empty()) << pix::test::JoinLines(together);
                 EXPECT_TRUE(lines.empty()) << pix::test::JoinLines(lines);
             });
         }
@@ -592,6 +597,8 @@ TEST_F(ManagerInProgram, ListLinesKeepTheirColumns) {
             const auto lines = LinesOutOfColumns(*list, stops);
             EXPECT_TRUE(lines.empty()) << pix::test::JoinLines(lines);
         }
+        const auto together = pix::test::RunTogetherColumns(m);
+        EXPECT_TRUE(together.empty()) << pix::test::JoinLines(together);
         FormDriver(m, false).SaveShot("frmWyIconMulti_manylines");
         m.cmdClose[0].PerformClick();
     });

@@ -1,14 +1,21 @@
 // The window check that every screenshot of a window runs (FormDriver::
 // SaveShot): it finds a control or a caption lying under another one (a
-// container of controls included), a cut caption and
-// a faint disabled caption planted in a window of its own, and passes that
-// window without them; a short message box is wide enough for its title.
+// container of controls included) or on a frame's line, a cut caption or
+// column text, list columns that run together, list text against the
+// list's border and a faint disabled caption, each planted in a window of
+// its own, and passes that window without them; a short message box is
+// wide enough for its title.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTimer>
+#include <QTreeWidget>
 #include <functional>
 
 #include "platform/forms/commondlg.h"
@@ -25,15 +32,16 @@ namespace {
 
 namespace forms = pix::forms;
 
-// A small grey window: a button, a caption and a disabled check box, each
-// placed where it fits; a case plants one fault in it.
+// A small grey window: a button, a caption, a disabled check box and a
+// frame holding a text box and a list of tabbed lines, each placed where it
+// fits; a case plants one fault in it.
 class frmPlanted : public forms::Form {
 public:
     frmPlanted() : Form("frmPlanted") {
         SetCaption("Planted");
         SetBorderStyle(3);
         SetBackColor(win::RGB(192, 192, 192));
-        SetClientSize(320, 160);
+        SetClientSize(320, 290);
         cmdGo.Move(20, 20, 90, 26);
         cmdGo.SetCaption("Go");
         cmdGo.Click = [this] { ++clicks; };
@@ -45,16 +53,52 @@ public:
         picBar.Move(200, 10, 100, 40);
         cmdIn.Move(40, 5, 56, 24);
         cmdIn.SetCaption("In");
-        fraOver.Move(280, 130, 10, 10);
+        fraBox.Move(20, 140, 280, 130);
+        fraBox.SetCaption("Items");
+        txbName.Move(150, 24, 120, 22);
+        lisItems.Move(12, 56, 256, 62);
+        lisItems.SetTabStops(kStops);
+        lisItems.AddItem("Ref 1\t32 BPP\tWith Alpha");
+        lisItems.AddItem("Ref 2\t08 BPP\t256-Color");
+        fraOver.Move(300, 275, 10, 10);
     }
+    static inline const std::vector<int> kStops = {50, 110};
     forms::CommandButton cmdGo{*this, "cmdGo"};
     forms::Label lblNote{*this, "lblNote"};
     forms::CheckBox ckbOff{*this, "ckbOff"};
     forms::PictureBoxControl picBar{*this, "picBar"};  // holds a button, as toolbars do
     forms::CommandButton cmdIn{picBar, "cmdIn"};
+    forms::Frame fraBox{*this, "fraBox"};
+    forms::TextBox txbName{fraBox, "txbName"};
+    forms::ListBox lisItems{fraBox, "lisItems"};
     forms::Frame fraOver{*this, "fraOver"};  // made last: over the others
     int clicks = 0;
 };
+
+// Draws a list's lines from the very edge of each line, as a list drawn
+// without the style's text margin does.
+class AtEdgeDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        p->drawText(option.rect, Qt::AlignLeft | Qt::AlignVCenter, index.data().toString().replace('\t', ' '));
+    }
+};
+
+// A list with column titles laid on the window where nothing else lies,
+// its second column `width` pixels wide; the line's second text `cell`.
+void PlantColumns(frmPlanted& f, int width, const QString& cell) {
+    auto* tree = new QTreeWidget(f.widget());
+    tree->setObjectName("treFiles");
+    tree->setRootIsDecorated(false);
+    tree->setHeaderLabels({"Name", "Date Modified"});
+    tree->addTopLevelItem(new QTreeWidgetItem(QStringList{"a.ico", cell}));
+    tree->header()->setStretchLastSection(false);
+    tree->header()->resizeSection(0, 40);
+    tree->header()->resizeSection(1, width);
+    tree->setGeometry(180, 54, 130, 80);
+    tree->show();
+}
 
 struct Plant {
     const char* name;
@@ -86,6 +130,31 @@ TEST(WindowCheck, FindsEachPlantedFaultAndPassesTheWindowWithout) {
          },
          "faint: ckbOff \"Suspend antialiasing if any\": disabled text #bebebe on #c0c0c0"},
         {"a title wider than the window", [](frmPlanted& f) { f.SetCaption(std::string(60, 'W')); }, "title \"WWW"},
+        {"a text box laid across a frame's top line (it has no caption to find there)",
+         [](frmPlanted& f) { f.txbName.Move(150, 0, 120, 22); }, "txbName lies on the edge of fraBox"},
+        {"a check box whose box and caption sit on a frame's top line",
+         [](frmPlanted& f) { f.ckbOff.Move(20, 138, 220, 20); }, "ckbOff lies on the edge of fraBox"},
+        {"a list's column stop at the end of a column's text",
+         [](frmPlanted& f) {
+             const QFontMetrics fm(f.lisItems.widget()->font());
+             f.lisItems.SetTabStops({50, 51 + fm.horizontalAdvance("32 BPP")});
+         },
+         "line 0 of lisItems: \"32 BPP\" and \"With Alpha\" run together"},
+        {"a list's column stop within a column's text", [](frmPlanted& f) { f.lisItems.SetTabStops({50, 60}); },
+         "line 0 of lisItems: \"32 BPP\" runs past its column's end at 60"},
+        {"a list's text drawn against its left border",
+         [](frmPlanted& f) {
+             auto* list = static_cast<QListWidget*>(f.lisItems.widget());
+             list->setItemDelegate(new AtEdgeDelegate(list));
+         },
+         "lisItems: text of line 0 touches the list's left border"},
+        {"a column title wider than its column", [](frmPlanted& f) { PlantColumns(f, 30, ""); },
+         "cut text: treFiles: title \"Date Modified\" needs"},
+        {"a line's text wider than its column",
+         [](frmPlanted& f) { PlantColumns(f, 80, "16/12/2026 06:54:02 and more"); },
+         "cut text: treFiles: \"16/12/2026 06:54:02 and more\" needs"},
+        {"a column past the list's right edge", [](frmPlanted& f) { PlantColumns(f, 120, ""); },
+         "cut text: treFiles: column \"Date Modified\" ends at 160, past the list's right edge"},
     };
     for (const Plant& c : cases) {
         SCOPED_TRACE(c.name);
