@@ -136,10 +136,7 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
             }
         }
         FileName = path;
-        if (save) {
-            const size_t slash = path.find_last_of('/');
-            if (slash != std::string::npos) LastSaveFolderText() = slash == 0 ? "/" : path.substr(0, slash);
-        }
+        if (save) LastSaveFolderText() = pix::FolderOf(path);
         return path;
     }
 }

@@ -20,12 +20,6 @@ namespace {
 
 using win::kWhite;
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 bool ExistsAsFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
@@ -72,11 +66,10 @@ ProposedName ProposeSaveName(const ContainerRecord& rec, SaveMode mode, const st
                              const std::string& fallback) {
     ProposedName p;
     const std::string spec = ::vb::Trim(rec.FileSpec);
-    const size_t slash = spec.find_last_of('/');
-    const std::string file = slash == std::string::npos ? spec : spec.substr(slash + 1);
+    const std::string file = pix::NameOf(spec);
     const size_t dot = file.find_last_of('.');
     p.name = dot == std::string::npos ? file : file.substr(0, dot);
-    if (slash != std::string::npos) p.folder = slash == 0 ? "/" : spec.substr(0, slash);
+    if (spec.find('/') != std::string::npos) p.folder = pix::FolderOf(spec);
     std::string settings = dataFolder;
     if (settings.size() > 1 && settings.back() == '/') settings.pop_back();
     if (p.folder.empty() || pix::IsSameFile(p.folder, settings)) p.folder = fallback;
@@ -92,7 +85,7 @@ ProposedName ProposeSaveName(const ContainerRecord& rec, SaveMode mode, const st
 
 pix::Status CanWrite(const std::string& path) {
     if (path.empty()) return pix::Fail("no file name");
-    const std::string folder = FolderOf(path);
+    const std::string folder = pix::FolderOf(path);
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) return pix::Fail("the folder " + folder + " does not exist");
     if (!S_ISDIR(st.st_mode)) return pix::Fail(folder + " is not a folder");
