@@ -22,8 +22,6 @@ void PlayEmfRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t len) {
         PlayEmfObjectRecord(pl, type, rec, len) || PlayEmfBitmapRecord(pl, type, rec, len);
 }
 
-
-
 // True, with the reason in the report, when the metafile is refused whole.
 bool Refused(const Bytes& data, PlaybackReport* report) {
     std::string why = RecordCountRefusal(data);
