@@ -62,6 +62,9 @@ bool SendWhilePumping(pix::SingleInstance& sender, const std::string& text, int 
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     t.join();
+    // The running copy answers first and hands the text to its handler
+    // right after, from its event loop.
+    QCoreApplication::processEvents();
     return ok;
 }
 

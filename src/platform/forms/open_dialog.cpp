@@ -255,6 +255,14 @@ std::string OpenFileDialog::ByteChoice() const {
 }
 
 void OpenFileDialog::FollowCurrent() {
+    // The chosen listed name is noted at once: Qt may sort its rows before
+    // the step below runs, and a sort drops a listed row's selection (it is
+    // chosen again once the sort is done).
+    if (auto* view = findChild<QAbstractItemView*>(QStringLiteral("listView")); rows_ && view) {
+        const QModelIndex current = view->selectionModel()->currentIndex();
+        if (const ByteName* name = rows_->NameAt(current.sibling(current.row(), 0))) byteCurrent_ = name->path;
+        else if (current.isValid()) byteCurrent_.clear();
+    }
     // Qt's own handlers run first: they leave the file-name box and the
     // Open button as for no file. A listed name that is chosen is named in
     // the box (unless the user has typed there), and Open takes it.
