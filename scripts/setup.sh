@@ -17,11 +17,11 @@ base_packages=(
 # What the tests, the benchmarks and the fuzz replays need on top: the test
 # and benchmark frameworks, the independent tools the tests compare against,
 # the packages their sample files come from, a private print scheduler and a
-# virtual X server.
+# virtual X server, and the dictionary of the spelling check.
 test_packages=(
   libgtest-dev libbenchmark-dev libpng-dev libuemf-dev
   icoutils imagemagick libmagickcore-6.q16-6-extra netpbm giflib-tools libjpeg-turbo-progs gifsicle
-  libwmf-bin fig2dev ghostscript python3-pil python3-clang-14
+  libwmf-bin fig2dev ghostscript python3-pil python3-clang-14 hunspell hunspell-en-us
   poppler-utils pngcheck libtiff-tools
   cups-daemon cups-client
   xvfb x11-utils xclip bc openbox

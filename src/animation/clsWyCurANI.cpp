@@ -510,7 +510,7 @@ void clsWyCurANI::showANIheader(const std::string& inFileSpec) {
         for (int k = 0; k < 4; ++k) planes[static_cast<size_t>(4 * i + k)] = static_cast<char>((v >> (8 * k)) & 255);
     }
     const std::string nl = vbCrLf;
-    const std::string text = "ANI HEADER:" + nl + nl + "Construc Size:  " + std::to_string(mAniHeaderChunkSize) + nl +
+    const std::string text = "ANI HEADER:" + nl + nl + "Chunk Size:  " + std::to_string(mAniHeaderChunkSize) + nl +
                              "Header Size:  " + std::to_string(h.cbSizeOf) + nl + "Frames:  " +
                              std::to_string(h.cFrames) + nl + "Steps:  " + std::to_string(h.cSteps) + nl +
                              "Planes:  " + pix::Cp1252ToUtf8(planes) + nl + "Jiffies:  " + std::to_string(h.JifRate) +
@@ -535,8 +535,8 @@ void clsWyCurANI::showFrameBitmapInfo(const std::string& inFileSpec, int32_t inI
         std::to_string(bih.biSize) + nl + "Width:   " + std::to_string(bih.biWidth) + nl + "Height:   " +
         std::to_string(bih.biHeight) + "   (height x 2)" + nl + "BPP (BitCount):   " +
         std::to_string(bih.biBitCount) + nl + "Planes:   " + std::to_string(bih.biPlanes) + nl + "SizeImage:   " +
-        std::to_string(bih.biSizeImage) + "   (Be left 0 if uncompressed.   If calculated,  " + nl +
-        "  then  Bytes Per Scanline  " + std::to_string(B) + "  x  " + " Height  " + std::to_string(half) + "  =  " +
+        std::to_string(bih.biSizeImage) + "   (May be 0 if uncompressed.   If calculated,  " + nl +
+        "  then  Bytes Per Scan Line  " + std::to_string(B) + "  x  " + " Height  " + std::to_string(half) + "  =  " +
         " " + std::to_string(half * B) + ")";
     pix::MsgBox(text, vbOKOnly, pix::kAppTitle);
 }

@@ -93,7 +93,7 @@ frmWyAniAssemble::frmWyAniAssemble() : Form("frmWyAniAssemble") {
         if (i >= 0 && i < static_cast<int>(mFolderItems.size())) SetFolderPath(mFolderItems[i]);
     };
 
-    SetCaption("Assemble CUR Files Into ANI File  (Upto 32 BPP)");
+    SetCaption("Assemble CUR Files Into ANI File  (Up To 32 BPP)");
     SetBorderStyle(1);
     SetBackColor(kGrey);
     SetClientSize(704, 520);

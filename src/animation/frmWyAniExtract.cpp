@@ -540,7 +540,7 @@ void frmWyAniExtract::cmdExtractAll_Click() {
         return;
     }
     if (run.cancelled) {
-        pix::MsgBox("Cancelled. " + std::to_string(run.done) + " cursor files saved.", vbOKOnly, pix::kAppTitle);
+        pix::MsgBox("Canceled. " + std::to_string(run.done) + " cursor files saved.", vbOKOnly, pix::kAppTitle);
         return;
     }
     pix::MsgBox("Completed. " + std::to_string(n) + " cursor files saved.", vbOKOnly, pix::kAppTitle);

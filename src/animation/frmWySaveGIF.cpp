@@ -59,7 +59,7 @@ frmWySaveGIF::frmWySaveGIF() : Form("frmWySaveGIF") {
     ckbGIFinterlaced.SetCaption("Set Interlaced");
     lblWarning[1].SetCaption(
         "NB:  If original  > 8-bit, program will automatically optimize colors on saving to 8-bit");
-    ckbShowChessboard.SetCaption("Show chessboard bkgd");
+    ckbShowChessboard.SetCaption("Show chessboard background");
     lblIfTransparency.SetCaption("(If set transparency)");
     cmdFileSave[0].SetCaption("Proceed");
     cmdFileSave[1].SetCaption("Abort");

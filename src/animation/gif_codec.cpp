@@ -16,7 +16,7 @@ std::string MessageOf(int32_t code, int32_t maxFrameCount) {
         case kNoSignature: return "No GIF signature.";
         case kBadVersion: return "Unknown GIF version.";
         case kNoTrailer: return "No GIF trailer found.";
-        case kBadSize: return "Unallowed GIF size or max width/height excceded, refer Help.";
+        case kBadSize: return "GIF size not allowed, or the largest width or height exceeded.";
         case kPrelimError: return "Failed to open this file as animated GIF.";
         case kLoadError: return "Unknown error on loading GIF file.";
         case kOutOfBounds: return "Invalid/corrupted file - failed to read within boundary";

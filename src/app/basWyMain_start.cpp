@@ -85,7 +85,7 @@ StartOutcome Main(const std::vector<std::string>& args, const StartHooks& hooks)
         if (hooks.commandHandler) instance.SetHandler(hooks.commandHandler);
         gScreenBPP = GetScreenBPP();
         if (gScreenBPP <= 8) {
-            if (pix::MsgBox(std::string("Your current display setting in Windows is below High Color;") + vbCrLf +
+            if (pix::MsgBox(std::string("Your current display setting is below High Color;") + vbCrLf +
                                 "Some images may not be displayed correctly and you will not" + vbCrLf +
                                 "be able to view/edit True Color icons." + vbCrLf + vbCrLf + "Proceed still?",
                             vbYesNo + vbQuestion) != vbYes)
@@ -116,11 +116,11 @@ StartOutcome Main(const std::vector<std::string>& args, const StartHooks& hooks)
 
         step = 5;
         gLastStep = step;
-        if (!SetWinFolder()) throw StartStop("Unknown windows directory, cannot proceed");
+        if (!SetWinFolder()) throw StartStop("Unknown system folder, cannot proceed");
 
         step = 6;
         gLastStep = step;
-        if (!SetSysFolder()) throw StartStop("Unknown windows system directory, cannot proceed");
+        if (!SetSysFolder()) throw StartStop("Unknown system library folder, cannot proceed");
 
         step = 7;
         gLastStep = step;
@@ -157,35 +157,14 @@ StartOutcome Main(const std::vector<std::string>& args, const StartHooks& hooks)
 void ShowGdiplusMissing(const std::string& contextText) {
     const std::string crlf = vbCrLf;
     const std::string prefix = contextText.empty() ? "" : contextText + crlf + crlf;
-    const std::string base = "Cannot proceed to carry out the operation because the" + crlf +
-                             "file GDIplus.dll not found in your system.   If this program" + crlf +
-                             "fails to trace it, please copy one to Windows system folder" + crlf + gSysFolder +
-                             crlf;
-    std::string text;
-    int buttons = vbOKOnly + vbInformation;
-    if (gGdipStartFailed) {
-        if (gWinVerCode == 1) {
-            text = "Note that Win95 users cannot run Microsoft gdiplus.dll.";
-            buttons = vbOKOnly;
-        } else {
-            text = "Failed to load gdiplus.dll" + crlf + crlf +
-                   "(If you have gdiplus.dll in the same folder of this program," + crlf +
-                   "then run the program directly from within that folder.)" + crlf + crlf + "Please refer Help.";
-        }
-    } else if (gWinVerCode >= 7) {
-        text = prefix + base + crlf + "XP or later should have system-supplied gdiplus.dll in disk." + crlf + crlf +
-               "Please refer Help." + crlf;
-    } else if (gWinVerCode == 1) {
-        text = "Cannot proceed to carry out the operation because the" + crlf +
-               "file GDIplus.dll not found in your system. " + crlf + crlf +
-               "Note that Win95 users cannot run Microsoft gdiplus.dll." + crlf;
-    } else {
-        text = prefix + base + crlf + "(If you have gdiplus.dll in the same folder of this program," + crlf +
-               "then run the program directly from within that folder.)" + crlf + crlf +
-               "If you don't have gdiplus.dll, you can download one from" + crlf + "Microsoft." + crlf + crlf +
-               "Please refer Help." + crlf;
-    }
-    pix::MsgBox(text, buttons);
+    const std::string text =
+        gGdipStartFailed
+            ? "Failed to start the Qt image plug-ins." + crlf + crlf + "Please see the user guide (Help)."
+            : prefix + "Cannot proceed to carry out the operation because the Qt image" + crlf +
+                  "plug-ins for PNG, JPEG, GIF and TIFF were not found." + crlf + crlf +
+                  "On Debian they come with the packages libqt6gui6 and" + crlf + "qt6-image-formats-plugins." +
+                  crlf;
+    pix::MsgBox(text, vbOKOnly + vbInformation);
 }
 
 void ShowAboutBox() {

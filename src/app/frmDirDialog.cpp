@@ -67,6 +67,7 @@ frmDirDialog::frmDirDialog() : Form("frmDirDialog") {
     cmdShrink.SetCaption("<<");
     cmdShrink.SetToolTipText("Display only core controls");
     lblPattern.SetCaption("Display file pattern:");
+    DriveListBox1.SetToolTipText("The root folder and the mounted volumes");
 
     // Layout in pixels of the designed window.
     int core = TwipsToPixelsX(kCoreWidthTwips);
@@ -229,9 +230,9 @@ void frmDirDialog::cmdOK_Click() {
     if (FileListBox1.ListCount() == 0) {
         std::string question;
         if (gDialogText == "*.*")
-            question = std::string("There is no any file directly in selected folder.") + vbCrLf + "Proceed still?";
+            question = std::string("There is no file directly in the selected folder.") + vbCrLf + "Proceed still?";
         else if (gDialogText.size() > 3)
-            question = "There is no " + gDialogText.substr(2) + " files directly in selected folder." + vbCrLf +
+            question = "There are no " + gDialogText.substr(2) + " files directly in the selected folder." + vbCrLf +
                        "Proceed still?";
         if (!question.empty() && pix::MsgBox(question, vbYesNo + vbQuestion, "Pixolune") == vbNo) return;
     }

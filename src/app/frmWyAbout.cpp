@@ -356,7 +356,7 @@ void frmWyAbout::CmdSystemInfo_Click() {
 void frmWyAbout::imgLogo_Click() {
     if (basWyMain::gSplashMode) return;
     pix::MsgBox(std::string("To place an order or for technical support, etc,") + kCrLf + kCrLf +
-                    "please refer Help for the respective contact" + kCrLf + kCrLf + "addresses.",
+                    "please refer to Help for the respective contact" + kCrLf + kCrLf + "addresses.",
                 vbOKOnly + vbInformation, "Belvarco");
 }
 

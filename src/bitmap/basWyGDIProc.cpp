@@ -515,7 +515,7 @@ pix::Status EncodeDIB8(clsWyDIB& DIB, const std::string& fileName, int32_t forma
     for (int32_t j = 0; j < h; ++j) std::memcpy(&indices[static_cast<size_t>(j) * w], bmp->row(h - 1 - j), w);
     std::vector<uint8_t> palette;
     DIB.GetPaletteFromDIB8BPP(palette);
-    if (palette.size() != 1024) return pix::Fail("the picture has no colour table of 256 entries");
+    if (palette.size() != 1024) return pix::Fail("the picture has no color table of 256 entries");
     if (format == 1) {
         if (!WriteGif8(fileName, w, h, indices, palette)) return pix::Fail("the GIF writer could not write the file");
         return {};

@@ -184,7 +184,7 @@ std::string ParseLayout(const uint8_t* data, size_t headLen, uint64_t fileSize, 
             if (biSize >= 56) masks[3] = ReadLE32(h + 52);
         } else {
             const size_t n = compression == BI_ALPHABITFIELDS ? 4 : 3;
-            if (!InRange(headLen, pos, 4 * n)) return "colour masks past the end of the file";
+            if (!InRange(headLen, pos, 4 * n)) return "color masks past the end of the file";
             for (size_t k = 0; k < n; ++k) masks[k] = ReadLE32(data + pos + 4 * k);
             pos += 4 * n;
         }
@@ -210,7 +210,7 @@ std::string ParseLayout(const uint8_t* data, size_t headLen, uint64_t fileSize, 
         const size_t full = size_t{1} << bpp;
         size_t count = (clrUsed > 0 && clrUsed < full) ? clrUsed : full;
         if (offBits >= pos && offBits < pos + count * entrySize) count = (offBits - pos) / entrySize;
-        if (!InRange(headLen, pos, count * entrySize)) return "colour table past the end of the file";
+        if (!InRange(headLen, pos, count * entrySize)) return "color table past the end of the file";
         img.colorTable.assign(full, win::RGBQUAD{});
         for (size_t k = 0; k < count; ++k) {
             const uint8_t* e = data + pos + k * entrySize;
@@ -242,10 +242,10 @@ std::string ParseLayout(const uint8_t* data, size_t headLen, uint64_t fileSize, 
     }
 
     for (int k = 0; k < 4; ++k)
-        if (!MakeChannel(masks[k], L.ch[k])) return "colour mask with holes";
+        if (!MakeChannel(masks[k], L.ch[k])) return "color mask with holes";
     if (bpp == 16)
         for (auto m : masks)
-            if (m > 0xFFFF) return "colour mask wider than the pixel";
+            if (m > 0xFFFF) return "color mask wider than the pixel";
 
     // Output depth.
     int outBpp = bpp;

@@ -437,7 +437,7 @@ void clsJPG::WriteComment(const std::string& cp1252) {
 void clsJPG::WriteQuantTable(int slot) {
     const JpegQuantTable& t = QuantTables[static_cast<size_t>(slot)];
     for (int16_t v : t.Values)
-        if (v > 255) throw JpegError(1, "Illegal precission in Quantization Table");
+        if (v > 255) throw JpegError(1, "Illegal precision in Quantization Table");
     EnsureRoom(69);
     WriteMarker(0xDB);
     size_t lengthAt = OutPos;

@@ -59,7 +59,7 @@ pix::Status clsWyDIB::SaveDIBToFilePaletted(const std::string& inFileSpec, clsWy
     std::vector<uint8_t> rows;
     // The indices must be the dithering of this bitmap at this depth.
     if (!IndexRows(inPalDither, row, H, rows))
-        return pix::Fail("the colour indices were not made for this bitmap at this depth");
+        return pix::Fail("the color indices were not made for this bitmap at this depth");
     // The 1- and 4-bit mappings keep the bitmap's own memory order, the
     // 8-bit one works on a bottom-up copy. A top-down section's indices start
     // with the top row; the file wants the bottom row first.

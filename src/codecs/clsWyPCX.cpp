@@ -106,7 +106,7 @@ bool clsWyPCX::SavePaletted(const std::string& inFileSpec, win::HDC inHDC, int32
     PcxWork.ClearUp();
     if (!ok) {
         PcxPal.ClearUp();
-        Why = "the colours could not be reduced";
+        Why = "the colors could not be reduced";
         return false;
     }
     const int32_t rowBytes = bpp == 8 ? w : bpp == 4 ? (w + 1) / 2 : (w + 7) / 8;

@@ -158,7 +158,7 @@ bool clsWyTGA::SaveTGA_8BPP(const std::string& inFileSpec, win::HDC inHDC, int32
     TgaWork.ClearUp();
     if (!ok) {
         TgaPal.ClearUp();
-        Why = "the colours could not be reduced";
+        Why = "the colors could not be reduced";
         return false;
     }
     // Index rows run from the picture's top row (bottom-up copy of the

@@ -151,7 +151,7 @@ Result DecodeRows(const Bytes& file, size_t pos, const Header& hdr, bool rle, co
         const uint8_t* p = file.data() + pos;
         for (int32_t r = 0; r < h; ++r)
             for (int32_t x = 0; x < w; ++x, p += n) {
-                if (!form.Cell(p, cell)) return pix::Fail("colour index beyond the map");
+                if (!form.Cell(p, cell)) return pix::Fail("color index beyond the map");
                 std::memcpy(sink.Cell(r, x), cell, 4);
             }
         return pix::Status{};
@@ -165,14 +165,14 @@ Result DecodeRows(const Bytes& file, size_t pos, const Header& hdr, bool rle, co
             if (count > w - x) return pix::Fail("packet runs past the row");
             if (head & 128) {
                 if (!pix::InRange(file.size(), pos, n)) return pix::Fail("run-length data end early");
-                if (!form.Cell(file.data() + pos, cell)) return pix::Fail("colour index beyond the map");
+                if (!form.Cell(file.data() + pos, cell)) return pix::Fail("color index beyond the map");
                 pos += n;
                 for (int32_t k = 0; k < count; ++k) std::memcpy(sink.Cell(r, x++), cell, 4);
             } else {
                 if (!pix::InRange(file.size(), pos, n * static_cast<size_t>(count)))
                     return pix::Fail("run-length data end early");
                 for (int32_t k = 0; k < count; ++k, pos += n) {
-                    if (!form.Cell(file.data() + pos, cell)) return pix::Fail("colour index beyond the map");
+                    if (!form.Cell(file.data() + pos, cell)) return pix::Fail("color index beyond the map");
                     std::memcpy(sink.Cell(r, x++), cell, 4);
                 }
             }
@@ -201,12 +201,12 @@ Result Decode(const Bytes& file, Image& out) {
     size_t pos = kHeaderSize + hdr.IdLength;
     std::vector<uint8_t> palette(256 * 4, 0);
     if (kind == 1) {
-        if (form.bytes > 2) return pix::Fail("colour indices of 3 or 4 bytes");
-        if (hdr.ColorMapFirst < 0 || hdr.ColorMapLength < 0) return pix::Fail("negative colour map");
-        if (int32_t(hdr.ColorMapFirst) + hdr.ColorMapLength > 256) return pix::Fail("colour map beyond 256 entries");
+        if (form.bytes > 2) return pix::Fail("color indices of 3 or 4 bytes");
+        if (hdr.ColorMapFirst < 0 || hdr.ColorMapLength < 0) return pix::Fail("negative color map");
+        if (int32_t(hdr.ColorMapFirst) + hdr.ColorMapLength > 256) return pix::Fail("color map beyond 256 entries");
         const int eb = BytesFor(hdr.ColorMapEntrySize);
         const size_t mapBytes = static_cast<size_t>(hdr.ColorMapLength) * eb;
-        if (!pix::InRange(file.size(), pos, mapBytes)) return pix::Fail("colour map beyond the file");
+        if (!pix::InRange(file.size(), pos, mapBytes)) return pix::Fail("color map beyond the file");
         for (int k = 0; k < hdr.ColorMapLength; ++k)
             ToCell(file.data() + pos + static_cast<size_t>(k) * eb, eb, false,
                    palette.data() + 4 * (hdr.ColorMapFirst + k));

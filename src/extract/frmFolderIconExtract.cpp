@@ -71,13 +71,13 @@ void frmFolderIconExtract::ShowFolderIconExtractor() {
 
 void frmFolderIconExtract::Form_Load() {
     pix::forms::CancelWithEscape(*this, {&cmdExit});
-    SetCaption("Extract Drive / Folder Icons");
+    SetCaption("Extract Folder Icons");
     SetBorderStyle(3);
     SetShowInTaskbar(false);
     SetBackColor(kGrey);
     SetSizeTwips(5610, 3780);
     pix::forms::ApplyLayout(*this, kFolderIconExtractLayout);
-    lblFolder.SetCaption("Drive / Folder:");
+    lblFolder.SetCaption("Folder:");
     lblFolder.SetFont("Arial", 8.25, false);
     txbFolderSpec.SetLocked(true);
     pix::forms::SetControlBackColor(txbFolderSpec, 0xE0E0E0);

@@ -1,6 +1,6 @@
-// "Extract Drive / Folder Icons": the user picks a drive or folder; the
-// window shows the large (32 x 32) and small (16 x 16) icon the desktop
-// gives it, with their colour depth, lets the user choose one and saves it
+// "Extract Folder Icons": the user picks a folder (the root folder "/"
+// stands for the disk); the window shows the large (32 x 32) and small
+// (16 x 16) icon the desktop gives it, with their colour depth, lets the user choose one and saves it
 // as a one-image ICO file, at 32 bits per pixel with its alpha when some
 // pixel is partly transparent. Nothing is handed back to the main window.
 #pragma once

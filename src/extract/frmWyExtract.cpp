@@ -167,6 +167,7 @@ void frmWyExtract::Form_Load() {
     lblRemarks1.SetCaption("Ref No.");
     lblRemarks1.SetToolTipText("Container ref in Icons Panel");
     cboSelect.SetToolTipText("Load to container Ref");
+    drvList.SetToolTipText("The root folder and the mounted volumes");
 
     for (const char* t : kSizeFilters) cboSizeIndexAllowed.AddItem(t);
     cboSizeIndexAllowed.SetListIndex(1);
@@ -180,7 +181,7 @@ void frmWyExtract::Form_Load() {
     SetThumbScrollRange();
     ResetExtractLists();
 
-    for (const char* p : {"*.exe", "*.res", "*.icl", "*.*"}) cboPattern.AddItem(p);
+    for (const char* p : {"*", "*.exe", "*.dll", "*.res", "*.icl"}) cboPattern.AddItem(p);
     cboPattern.SetListIndex(0);
     for (int i = 1; i <= 6; ++i) cboSelect.AddItem(std::to_string(i));
     cboSelect.SetListIndex(0);
@@ -275,7 +276,7 @@ void frmWyExtract::drvList_Change() {
     const std::string& drive = drives_[static_cast<size_t>(i)];
     if (!pix::IsFolder(drive) || ::access(drive.c_str(), R_OK | X_OK) != 0) {
         FillFolderList();
-        pix::MsgBox("Drive not ready", vbOKOnly | vbExclamation, pix::kAppTitle);
+        pix::MsgBox(drive + " cannot be read.", vbOKOnly | vbExclamation, pix::kAppTitle);
         return;
     }
     SetFolderPath(drive);

@@ -78,7 +78,7 @@ void frmWyExtract::cmdSaveAll_Click() {
         });
     Busy = false;
     if (saved > 0) {
-        pix::MsgBox(std::to_string(saved) + " file saved successfully", vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(std::to_string(saved) + (saved == 1 ? " file" : " files") + " saved successfully", vbOKOnly, pix::kAppTitle);
         RefreshFileList();
     } else if (!run.cancelled) {
         pix::MsgBox("No file saved.", vbOKOnly, pix::kAppTitle);

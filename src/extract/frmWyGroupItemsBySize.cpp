@@ -62,7 +62,7 @@ void frmWyGroupItemsBySize::Form_Load() {
     // 55, 200, 240 and 280 dialog units (4 per average character width).
     lisIcons.SetTabStops({55 * 6 / 4, 200 * 6 / 4, 240 * 6 / 4, 280 * 6 / 4});
     lblRemarks.SetCaption(
-        "Remarks:  In Ref, first three digits refer to Group No. and last two digits pertains to Icon Index in group.");
+        "Remarks:  In Ref, first three digits refer to Group No. and last two digits pertain to Icon Index in group.");
     cmdUp.SetCaption("<");
     cmdUp.SetToolTipText("Previous");
     cmdDown.SetCaption(">");

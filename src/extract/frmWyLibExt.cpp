@@ -37,7 +37,7 @@ using win::kWhite;
 constexpr char kErrorTitle[] = "Error!";
 constexpr char kFailedResources[] =
     "Failed to obtain resources from file.  Please make sure it is a resources library file.";
-constexpr char kLibraryFilter[] = "(*.dll, *.exe)|*.dll;*.exe|(*.dll)|*.dll|(*.exe)|*.exe|";
+constexpr char kLibraryFilter[] = "(*.dll, *.exe)|*.dll;*.exe|(*.dll)|*.dll|(*.exe)|*.exe|All files (*)|*|";
 
 // Pixels of the client area (the design's twips / 15, rearranged so that a
 // 256-pixel item fits the preview).
@@ -228,7 +228,7 @@ void frmWyLibExt::Form_Load() {
     cmdNextPanel.SetCaption(">");
     cmdNextPanel.SetToolTipText("Next panel");
     cboPanelNum.SetToolTipText("Select panel number");
-    const char* pageTips[] = {"Page 1", "Page 2", "Page 3", "Pag 4"};
+    const char* pageTips[] = {"Page 1", "Page 2", "Page 3", "Page 4"};
     for (int i = 0; i < 4; ++i) {
         cmdPageRef[i].SetCaption(std::to_string(i + 1));
         cmdPageRef[i].SetToolTipText(pageTips[i]);
@@ -347,7 +347,7 @@ void frmWyLibExt::cmdOpenGroupIcons_Click() {
         return;
     }
     if (!gGdipAvailable &&
-        pix::MsgBox("GDIplus.dll missing in system, will not show image of PNG items if any, proceed still>",
+        pix::MsgBox("The Qt image plug-ins are missing: PNG items, if any, will show no image.  Proceed still?",
                     vbYesNo + vbQuestion, pix::kAppTitle) == vbNo)
         return;
     dll::gLibGroupMode = true;
@@ -358,7 +358,7 @@ void frmWyLibExt::cmdOpenGroupIcons_Click() {
 void frmWyLibExt::cmdOpenIndividualIcons_Click() {
     if (Busy) return;
     if (!gGdipAvailable &&
-        pix::MsgBox("GDIplus.dll missing in system, will not show image of PNG items if any, proceed still>",
+        pix::MsgBox("The Qt image plug-ins are missing: PNG items, if any, will show no image.  Proceed still?",
                     vbYesNo + vbQuestion, pix::kAppTitle) == vbNo)
         return;
     dll::gLibGroupMode = false;

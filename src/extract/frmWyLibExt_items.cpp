@@ -370,7 +370,7 @@ void frmWyLibExt::cmdSelect_Click(int index) {
     const ex::LineSize size = LineSizeOf(*list, list->ListIndex());
     if (!size.ok) return;
     if (ShownItemIsPNG) {
-        pix::MsgBox("PNG item unallowed in editing screen.", vbOKOnly, pix::kAppTitle);
+        pix::MsgBox("PNG item not allowed in editing screen.", vbOKOnly, pix::kAppTitle);
         return;
     }
     if (size.width < 8 || size.width > 128 || size.height < 8 || size.height > 128) {

@@ -81,7 +81,7 @@ void frmWyLibExt::cmdSaveSeparate_Click() {
         pix::MsgBox(kFailedItems + std::string(vbCrLf) + fits.reason(), vbExclamation, pix::kAppTitle);
         return;
     }
-    const std::string chosen = AskSavePath("Group" + std::to_string(OpenGroupNo), "(ico, png)|*.ico;*.png|", false,
+    const std::string chosen = AskSavePath("Group" + std::to_string(OpenGroupNo), "(*.ico, *.png)|*.ico;*.png|", false,
                                            "Select folder and main file name");
     if (chosen.empty()) return;
     const std::string base = ex::SeparateFilesBase(chosen);

@@ -133,7 +133,7 @@ int16_t CountPictureColors(pix::PictureBox& pic) {
             const uint32_t c = p.at(x, y);
             if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
         }
-    if (seen.size() > 32767) throw std::overflow_error("colour count");
+    if (seen.size() > 32767) throw std::overflow_error("color count");
     return static_cast<int16_t>(seen.size());
 }
 

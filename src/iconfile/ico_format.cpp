@@ -182,7 +182,7 @@ pix::Result<PngHeader> ReadPngHeader(const uint8_t* p, size_t n, uint32_t maxSid
         case 6: depthOk = d == 8 || d == 16; break;
         default: break;
     }
-    if (!depthOk) return pix::Fail("PNG depth and colour type do not go together");
+    if (!depthOk) return pix::Fail("PNG depth and color type do not go together");
     if (p[26] != 0 || p[27] != 0 || out.interlace > 1) return pix::Fail("unknown PNG compression, filter or interlace");
     return out;
 }

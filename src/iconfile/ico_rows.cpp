@@ -26,7 +26,7 @@ pix::Result<EntryRows> DecodeEntryRows(std::span<const uint8_t> data, const RowL
     const int32_t w = layout.width, h = layout.height, bpp = layout.bitCount;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return pix::Fail("unsupported bit count");
     if (w < 1 || h < 1 || w > kMaxBitmapSide || h > kMaxBitmapSide) return pix::Fail("bitmap size out of range");
-    if (layout.tableEntries < 0 || layout.tableEntries > 256) return pix::Fail("colour table size out of range");
+    if (layout.tableEntries < 0 || layout.tableEntries > 256) return pix::Fail("color table size out of range");
     const int64_t minRow = XorStride(w, bpp);
     const int64_t rowBytes = layout.rowBytes > 0 ? layout.rowBytes : minRow;
     // A row never reads past its own length (the packed pixels need at most

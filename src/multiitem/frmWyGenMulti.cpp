@@ -284,7 +284,7 @@ void frmWyGenMulti::cmdGenerate_Click() {
     TickCount = mi::CountTicks(ticks);
     const std::string n = std::to_string(TickCount);
     if (optSaveMode[1].Value()) {
-        if (pix::MsgBox("Proceed to generate " + n + " items for the selected sizes and color depthes?",
+        if (pix::MsgBox("Proceed to generate " + n + " items for the selected sizes and color depths?",
                         vbYesNo + vbQuestion, pix::kAppTitle) != vbYes)
             return;
         Busy = true;

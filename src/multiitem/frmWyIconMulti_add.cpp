@@ -18,7 +18,7 @@ void frmWyIconMulti::cmdAddItem_Click() {
     // Without the items of the file held, a rewrite would drop them.
     if (ItemFile.IconDir.idCount < 1 || ItemFile.Entries.empty()) return;
     if (!gGdipAvailable) {
-        Box("GDIPlus.dll missing in system, cannot proceed to add items.");
+        Box("The Qt image plug-ins are missing, cannot proceed to add items.");
         return;
     }
     std::string name;
@@ -45,7 +45,7 @@ void frmWyIconMulti::cmdAddItem_Click() {
         Box("Failed to save back to original file with inserted new item." + Why(ItemFile.LastError()));
         return;
     }
-    if (!ReloadAfterRewrite("An error has Occurred in loading.")) return;
+    if (!ReloadAfterRewrite("An error has occurred in loading.")) return;
     BuildFullList();
     if (p < lisFullList.ListCount()) lisFullList.SetListIndex(p);
 }

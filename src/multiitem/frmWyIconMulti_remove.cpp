@@ -41,7 +41,7 @@ void frmWyIconMulti::cmdRemoveItem_Click() {
         Box("Failed to update the file for this item." + Why(ItemFile.LastError()));
         return;
     }
-    if (!ReloadAfterRewrite("An error has Occurred in reloading")) return;
+    if (!ReloadAfterRewrite("An error has occurred in reloading.")) return;
     BuildFullList();
     const int line = mi::LineAfterRemoval(p, lisFullList.ListCount());
     pix::DoEvents();

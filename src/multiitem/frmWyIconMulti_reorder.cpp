@@ -176,7 +176,7 @@ void frmWyIconMulti::cmdRepositionProceed_Click() {
     ShowOnlyPanel(0);
     // A file that cannot be read back leaves the window open with stale
     // lists, as after the other rewrites; its box said so.
-    if (!ReloadAfterRewrite("An error has Occurred in reloading.")) return;
+    if (!ReloadAfterRewrite("An error has occurred in reloading.")) return;
     if (lisOtherIcons.ListCount() > 0) SetOtherSizesView(true);
     lisIcons_Click(0);
 }

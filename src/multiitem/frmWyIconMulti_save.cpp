@@ -108,7 +108,7 @@ void frmWyIconMulti::SaveSelectedItem(const pix::forms::ListBox& list, bool from
     const bool asPng = fromFullList && a.isPng;
     std::string name = fromFullList ? mi::FullListItemFileName(base, W, H, a.isPng, FileKind)
                                     : mi::PickItemFileName(base, W, H, a.entryBpp, FileKind);
-    std::string filter = FileKind == 0 ? "Icon files (*.ico)|*.ico|" : "Icon files (*.cur)|*.cur|";
+    std::string filter = FileKind == 0 ? "Icon files (*.ico)|*.ico|" : "Cursor files (*.cur)|*.cur|";
     std::string ext = FileKind == 0 ? "ico" : "cur";
     if (asPng) filter = "PNG files (*.png)|*.png|", ext = "png";
     const std::string path = CommonDialog().ShowSave(this, name, filter, ext, true, "", 1, "", "");
@@ -137,7 +137,7 @@ void frmWyIconMulti::ConvertSelectedItem(const pix::forms::ListBox& list) {
     const mi::ItemAttributes& a = Full.attributes[static_cast<size_t>(item)];
     if (a.isPng) return Box("Selected item is a PNG.");
     if (a.headerBpp != 32) return Box("Selected item is not of 32-BPP.");
-    if (!gGdipAvailable) return Box("GDIPlus.dll missing in system, cannot proceed to add items.");
+    if (!gGdipAvailable) return Box("The Qt image plug-ins are missing, cannot proceed to add items.");
     std::string name = mi::ConvertedFileName(basWyMain::ParsePath(gFileSpec, 5), W, H, a.entryBpp);
     const std::string path =
         CommonDialog().ShowSave(this, name, "PNG files (*.png)|*.png|", "png", true, "", 1, "", "");

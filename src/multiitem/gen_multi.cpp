@@ -72,8 +72,8 @@ bool GenSourceSizeAllowed(int32_t w, int32_t h) {
 }
 
 std::string GenSizeRefusal(int32_t w, int32_t h) {
-    return "File size of " + std::to_string(w) + "x" + std::to_string(h) + " unallowed, " +
-           "please see remarks at top.";
+    return "File size of " + std::to_string(w) + "x" + std::to_string(h) + " not allowed, " +
+           "please see the remarks at the top.";
 }
 
 std::string IndividualItemName(const std::string& folder, const std::string& sourcePath, const GenItem& item) {

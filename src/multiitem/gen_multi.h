@@ -56,7 +56,7 @@ int32_t GenProgressPercent(int32_t k, int32_t n);
 
 // A source must be square and 32, 48, 64, 96, 128 or 256 pixels a side.
 bool GenSourceSizeAllowed(int32_t w, int32_t h);
-// "File size of WxH unallowed, please see remarks at top."
+// "File size of WxH not allowed, please see the remarks at the top."
 std::string GenSizeRefusal(int32_t w, int32_t h);
 
 // folder + base + "_WxH_nBPP." + "png" (256 x 256) or "ico"; a "/" is put

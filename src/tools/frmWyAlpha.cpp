@@ -229,7 +229,7 @@ void frmWyAlpha::Form_Load() {
     ckbAutoDefaultAlphaValues.SetValue(1);
     lblWeight.SetCaption("Weight                         %");
     picGradient.SetToolTipText(
-        "Available scale for 0 to 255 alpha values for a preselected pixel, on while screen color.");
+        "Available scale for 0 to 255 alpha values for a preselected pixel, on white screen color.");
     cmdApplyCutOffContainer.SetBorderStyle(0);
     cmdApplyCutOffContainer.SetToolTipText("Remove insignificant alpha values to clean up image");
     cmdApplyCutOff.SetCaption("Apply Cutoff");
@@ -237,7 +237,7 @@ void frmWyAlpha::Form_Load() {
     picCmdBtnContainer.SetBorderStyle(0);
     picCmdBtnContainer.SetBackColor(kGrey);
     const char* captions[4] = {"Convert to 24 BPP", "Apply Default Alpha", "Save && Exit", "Abort && Exit"};
-    const char* tips[4] = {"Convert to 24 BPP retaining alphaed colors",
+    const char* tips[4] = {"Convert to 24 BPP retaining the alpha effects",
                            "Change current icon to 32 BPP applying default alpha values", "Save session and exit",
                            "Abort session and exit"};
     for (int i = 0; i < 4; ++i) {

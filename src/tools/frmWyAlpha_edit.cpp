@@ -258,7 +258,7 @@ void frmWyAlpha::cmdAlpha_Click(int index) {
                 if (!AlphaReady) return;
                 const std::string q = std::string("Change the current icon to 24 BPP.  Have you run Apply CutOff yet?") +
                                       vbCrLf + vbCrLf +
-                                      "(If you haven't run Apply CutOff yet, it is adviseable to run a cutoff of say "
+                                      "(If you haven't run Apply CutOff yet, it is advisable to run a cutoff of say "
                                       "128 first.)" +
                                       vbCrLf + vbCrLf;
                 if (pix::MsgBox(q, vbYesNo | vbQuestion, pix::kAppTitle) == vbNo) return;

@@ -76,7 +76,7 @@ void frmWyFileConvert::mnuFileSavePNG_Click() {
         return;
     }
     if (vb::UCase(basWyMain::ParsePath(CurrentFileSpec, 7)) == "PNG") {
-        pix::MsgBox(std::string("To avoid possible change of PNG's Color Type, it is unallowed to convert ") +
+        pix::MsgBox(std::string("To avoid possible change of PNG's Color Type, it is not allowed to convert ") +
                         "to PNG when the source is already PNG." + "\r\n",
                     vbInformation, "Pixolune");
         return;

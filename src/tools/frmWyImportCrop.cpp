@@ -85,7 +85,7 @@ frmWyImportCrop::~frmWyImportCrop() = default;
 void frmWyImportCrop::Form_Load() {
     pix::forms::CancelWithEscape(*this, {&cmdImport[3]});
     SetCaption(gImportMode == 0   ? "Import Into Icon - Crop image"
-               : gImportMode == 1 ? "Import Into Icon - Import whole image (upto 32-BPP)"
+               : gImportMode == 1 ? "Import Into Icon - Import whole image (up to 32-BPP)"
                                   : "Import Into Icon");
     SetBorderStyle(1);
     SetControlBox(false);
@@ -301,9 +301,9 @@ void frmWyImportCrop::ShowHelp() {
     if (gImportMode == 0) {
         text = std::string("HELP FOR \"CROP IMAGE\"") + vbCrLf + vbCrLf + "(1)   Open the file to import." + vbCrLf + vbCrLf +
                "(2)   Select icon size." + vbCrLf + vbCrLf +
-               "(3)   If import only a region, drag the mouse to form a frame" +
-               " around the desired region.   Rcommended: To form a perfect square, hold" +
-               " down Shift when drag to form the region." + vbCrLf + vbCrLf +
+               "(3)   To import only a region, drag the mouse to form a frame" +
+               " around the desired region.   Recommended: To form a perfect square, hold" +
+               " down Shift while you drag to form the region." + vbCrLf + vbCrLf +
                "(4)   You can drag the region to a new spot.  Alternatively" +
                " you can right-click that spot to move the region there." + vbCrLf + vbCrLf +
                "(5)   To clear a drawn region (e.g. for redraw), left-click outside" + " the region." + vbCrLf + vbCrLf +

@@ -88,7 +88,7 @@ TEST(AniExtractAll, ThousandsOfFramesAreAskedForAndCanBeCancelled) {
     {
         pix::MsgBoxScript ask({{"Proceed to extract all frames", vbYes},
                                {"2,050 cursor files will be written.", vbYes},
-                               {"Cancelled.", vbOK}});
+                               {"Canceled.", vbOK}});
         d.Click("cmdExtractAll");
         EXPECT_TRUE(ask.done());
     }

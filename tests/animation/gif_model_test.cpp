@@ -268,7 +268,7 @@ TEST_F(GifModel, ErrorMessages) {
     } cases[] = {
         {12, "a.gif", "Open", "a.gif\r\nNo of frames exceeds 120, the max set for editing.\r\n", "Open"},
         {2, "", "", "Not a GIF file.\r\n", "Pixolune"},
-        {6, "", "T", "Unallowed GIF size or max width/height excceded, refer Help.\r\n", "T"},
+        {6, "", "T", "GIF size not allowed, or the largest width or height exceeded.\r\n", "T"},
         {99, "", "T", "Invalid GIF file/failed to read GIF image.\r\n", "T"},
     };
     for (const auto& c : cases) {

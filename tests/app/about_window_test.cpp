@@ -203,7 +203,7 @@ TEST_F(AboutWindow, LogoShowsTheSupportMessage) {
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].title, "Belvarco");
     EXPECT_EQ(boxes.shown()[0].prompt,
-              "To place an order or for technical support, etc,\r\n\r\nplease refer Help for the respective "
+              "To place an order or for technical support, etc,\r\n\r\nplease refer to Help for the respective "
               "contact\r\n\r\naddresses.");
     EXPECT_EQ(boxes.shown()[0].buttons, vbOKOnly + vbInformation);
     f.Unload();

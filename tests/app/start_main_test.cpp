@@ -30,7 +30,7 @@ using testtools::EnvVar;
 
 const std::string kCrLf = "\r\n";
 
-const std::string kBelowHighColor = "Your current display setting in Windows is below High Color;" + kCrLf +
+const std::string kBelowHighColor = "Your current display setting is below High Color;" + kCrLf +
                                     "Some images may not be displayed correctly and you will not" + kCrLf +
                                     "be able to view/edit True Color icons." + kCrLf + kCrLf + "Proceed still?";
 std::string ScreenQuestion(int w, int h) {
@@ -306,48 +306,32 @@ TEST_F(StartTest, FailedHandOverIsShown) {
 }
 
 TEST_F(StartTest, GdiplusMissingReport) {
-    const std::string base = "Cannot proceed to carry out the operation because the" + kCrLf +
-                             "file GDIplus.dll not found in your system.   If this program" + kCrLf +
-                             "fails to trace it, please copy one to Windows system folder" + kCrLf + "/sys" + kCrLf;
+    // The box names what is missing on this system (the Qt image plug-ins and
+    // the packages that bring them), never a library of another system.
+    const std::string missing = "Cannot proceed to carry out the operation because the Qt image" + kCrLf +
+                                "plug-ins for PNG, JPEG, GIF and TIFF were not found." + kCrLf + kCrLf +
+                                "On Debian they come with the packages libqt6gui6 and" + kCrLf +
+                                "qt6-image-formats-plugins." + kCrLf;
     struct Case {
         bool startFailed;
-        int16_t code;
+        std::string context;
         std::string text;
-        int buttons;
     };
     const Case cases[] = {
-        {true, 1, "Note that Win95 users cannot run Microsoft gdiplus.dll.", vbOKOnly},
-        {true, 20,
-         "Failed to load gdiplus.dll" + kCrLf + kCrLf + "(If you have gdiplus.dll in the same folder of this program," +
-             kCrLf + "then run the program directly from within that folder.)" + kCrLf + kCrLf + "Please refer Help.",
-         vbOKOnly + vbInformation},
-        {false, 20,
-         base + kCrLf + "XP or later should have system-supplied gdiplus.dll in disk." + kCrLf + kCrLf +
-             "Please refer Help." + kCrLf,
-         vbOKOnly + vbInformation},
-        {false, 6,
-         base + kCrLf + "(If you have gdiplus.dll in the same folder of this program," + kCrLf +
-             "then run the program directly from within that folder.)" + kCrLf + kCrLf +
-             "If you don't have gdiplus.dll, you can download one from" + kCrLf + "Microsoft." + kCrLf + kCrLf +
-             "Please refer Help." + kCrLf,
-         vbOKOnly + vbInformation},
+        {true, "", "Failed to start the Qt image plug-ins." + kCrLf + kCrLf + "Please see the user guide (Help)."},
+        {false, "", missing},
+        {false, "Export To PNG", "Export To PNG" + kCrLf + kCrLf + missing},
     };
-    const std::string savedSys = gSysFolder;
     const bool savedFailed = gGdipStartFailed;
-    const int16_t savedCode = gWinVerCode;
-    gSysFolder = "/sys";
     for (const Case& c : cases) {
         gGdipStartFailed = c.startFailed;
-        gWinVerCode = c.code;
         pix::MsgBoxScript script({{"", vbOK}});
-        basWyMain::ShowGdiplusMissing("");
+        basWyMain::ShowGdiplusMissing(c.context);
         ASSERT_EQ(script.shown().size(), 1u);
         EXPECT_EQ(script.shown()[0].prompt, c.text);
-        EXPECT_EQ(script.shown()[0].buttons, c.buttons);
+        EXPECT_EQ(script.shown()[0].buttons, vbOKOnly + vbInformation);
     }
-    gSysFolder = savedSys;
     gGdipStartFailed = savedFailed;
-    gWinVerCode = savedCode;
 }
 
 }  // namespace

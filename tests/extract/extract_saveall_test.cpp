@@ -48,7 +48,7 @@ TEST(ExtractSaveAll, ThousandsOfImagesAreAskedForAndCanBeCancelled) {
     frmWyExtract f{[](const std::string&, int32_t) { return true; }};
     FormDriver d(f);
     f.SetFolderPath(dir.str());
-    f.cboPattern.SetListIndex(3);
+    f.cboPattern.SetListIndex(0);  // every file
     for (int i = 0; i < f.FilList.ListCount(); ++i)
         if (f.FilList.List(i) == "many.bin") f.FilList.SetListIndex(i);
     ASSERT_EQ(f.Scan.FoundCount, 2100);
@@ -69,7 +69,7 @@ TEST(ExtractSaveAll, ThousandsOfImagesAreAskedForAndCanBeCancelled) {
     pix::forms::OnNextModalShow(testsupport::CancelProgressAfter(10, progressShown));
     {
         DialogScript folder{DialogAnswer::FolderChosen(dir / "cancel")};
-        pix::MsgBoxScript ask({{"2,100 icon files will be written.", vbYes}, {"file saved successfully", vbOK}});
+        pix::MsgBoxScript ask({{"2,100 icon files will be written.", vbYes}, {"files saved successfully", vbOK}});
         d.Click("cmdSaveAll");
         EXPECT_TRUE(ask.done());
     }

@@ -72,7 +72,7 @@ struct Opened {
 // Shows the folder with every file and clicks the named one.
 void ScanFile(frmWyExtract& f, const std::string& folder, const std::string& name) {
     f.SetFolderPath(folder);
-    f.cboPattern.SetListIndex(3);
+    f.cboPattern.SetListIndex(0);  // every file
     for (int i = 0; i < f.FilList.ListCount(); ++i)
         if (f.FilList.List(i) == name) f.FilList.SetListIndex(i);
 }
@@ -176,7 +176,7 @@ TEST(ExtractWindow, ListsShowsAndSavesThePlantedImages) {
     // byte for the bitmaps) and each listed by icotool.
     {
         DialogScript folder{DialogAnswer::FolderChosen(dir / "out")};
-        pix::MsgBoxScript ok({{"5 file saved successfully", vbOK}});
+        pix::MsgBoxScript ok({{"5 files saved successfully", vbOK}});
         f.cmdSaveAll_Click();
         EXPECT_TRUE(folder.done());
         EXPECT_TRUE(ok.done());
@@ -261,7 +261,7 @@ TEST(ExtractWindow, PanelsAndPages) {
     Opened w;
     frmWyExtract& f = w.form;
     FormDriver d(f);
-    f.cboPattern.SetListIndex(2);
+    f.cboPattern.SetListIndex(4);  // *.icl
     ScanFile(f, dir.str(), "many.icl");
     ASSERT_EQ(f.Scan.FoundCount, 85);
     ASSERT_EQ(f.cboPanelNum.ListCount(), 2);

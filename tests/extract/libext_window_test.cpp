@@ -110,7 +110,7 @@ TEST_F(LibExtWindow, GroupsOpenAndAnItemGoesToTheEditorWithWrestoolsPixels) {
     // A PNG item and a 256-pixel item are refused.
     w->lisIcons.SetListIndex(3);
     {
-        pix::MsgBoxScript boxes({{"PNG item unallowed in editing screen.", vbOK}});
+        pix::MsgBoxScript boxes({{"PNG item not allowed in editing screen.", vbOK}});
         d.Click("cmdSelect(1)");
         EXPECT_TRUE(boxes.done());
     }

@@ -101,7 +101,7 @@ TEST(IcoRows, Refusals) {
         {"16 bpp", Layout(4, 4, 16, 0), 4096, "unsupported bit count"},
         {"no width", Layout(0, 4, 8, 256), 4096, "bitmap size out of range"},
         {"too tall", Layout(4, 1025, 1, 2), 4096, "bitmap size out of range"},
-        {"a table of 257 colours", Layout(4, 4, 8, 257), 4096, "colour table size out of range"},
+        {"a table of 257 colours", Layout(4, 4, 8, 257), 4096, "color table size out of range"},
         {"rows shorter than their pixels", Layout(8, 1, 24, 0, 20), 4096, "row length out of range"},
         {"colour rows past the end", Layout(1, 2, 24, 0), 7, "bitmap data runs past the end of the file"},
         {"AND rows past the end when they must be whole", Layout(1, 2, 24, 0), 12,

@@ -73,7 +73,7 @@ TEST(GenMultiRules, SourceSizesNamesAndTargets) {
     } sizes[] = {{32, 32, true},  {48, 48, true},   {64, 64, true},  {96, 96, true}, {128, 128, true},
                  {256, 256, true}, {40, 40, false}, {48, 32, false}, {16, 16, false}, {24, 24, false}};
     for (const S& s : sizes) EXPECT_EQ(mi::GenSourceSizeAllowed(s.w, s.h), s.ok) << s.w << "x" << s.h;
-    EXPECT_EQ(mi::GenSizeRefusal(40, 40), "File size of 40x40 unallowed, please see remarks at top.");
+    EXPECT_EQ(mi::GenSizeRefusal(40, 40), "File size of 40x40 not allowed, please see the remarks at the top.");
 
     EXPECT_EQ(mi::IndividualItemName("/out", "/in/logo.png", {8, 48}), "/out/logo_48x48_8BPP.ico");
     EXPECT_EQ(mi::IndividualItemName("/out/", "/in/logo.png", {32, 256}), "/out/logo_256x256_32BPP.png");
@@ -200,8 +200,8 @@ Image.new('RGB', (32, 32), (9, 9, 9)).save(sys.argv[5])
         fs::path file;
         const char* box;  // "" none
     } cases[] = {
-        {sq40, "File size of 40x40 unallowed, please see remarks at top."},
-        {wide, "File size of 48x32 unallowed, please see remarks at top."},
+        {sq40, "File size of 40x40 not allowed, please see the remarks at the top."},
+        {wide, "File size of 48x32 not allowed, please see the remarks at the top."},
         {flat, "PNG file not of genuine 32-BPP."},
         {opaque, "PNG file not of genuine 32-BPP."},
         {two, "Multi-icon file not allowed."},
@@ -420,7 +420,7 @@ TEST_F(GenMulti, SavesOneFilePerItemAndSkipsAProtectedOne) {
             pix::forms::DoEvents();
         });
         DialogScript folder({DialogAnswer::FolderChosen(out.string())});
-        pix::MsgBoxScript boxes({{"Proceed to generate 9 items for the selected sizes and color depthes?", vbYes},
+        pix::MsgBoxScript boxes({{"Proceed to generate 9 items for the selected sizes and color depths?", vbYes},
                                  {"8 individual files saved.", vbOK}});
         d.Click("cmdGenerate");
         pix::forms::InstallEventPump();

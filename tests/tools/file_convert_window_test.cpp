@@ -227,7 +227,7 @@ TEST_F(FileConvertWindow, APictureWithAlphaKeepsItWhereTheFormatCan) {
     {
         DialogScript none{};
         pix::MsgBoxScript boxes;
-        boxes.expect({"it is unallowed to convert to PNG when the source is already PNG", vbOK});
+        boxes.expect({"it is not allowed to convert to PNG when the source is already PNG", vbOK});
         f.mnuFileSavePNG.PerformClick();
         EXPECT_TRUE(boxes.done());
         EXPECT_TRUE(none.done());

@@ -95,7 +95,7 @@ pix::BoxStatus SaveAniFrames(const AniFrameStore& store, const std::string& path
     if (pix::PathExists(path) && pix::IsPathProtected(path))
         return pix::FailWithBox("File " + path + " exists and which is read only.\r\n", "the target is read-only");
     if (auto written = pix::WriteFileAtomic(path, ani::BuildAniFile(cursors, jiffies, title, artist)); !written)
-        return pix::FailWithBox("ANIsaving.  Failed to save this ani file.\r\n" + written.reason(), written.reason());
+        return pix::FailWithBox("Failed to save this ANI file.\r\n" + written.reason(), written.reason());
     return {};
 }
 

@@ -24,7 +24,7 @@ bool IsBlankAniFrame(const AniFrameStore& store, int frame);
 // blank."), a frame the cursor writer refuses ("Failed to save to a temp
 // file for frame " + its 0-based number), an existing target marked
 // read-only ("File " + path + " exists and which is read only."), and a
-// target that cannot be written ("ANIsaving.  Failed to save this ani
+// target that cannot be written ("Failed to save this ANI
 // file." and the reason on a line of its own).
 pix::BoxStatus SaveAniFrames(const AniFrameStore& store, const std::string& path, const std::string& title,
                             const std::string& artist);

@@ -18,11 +18,11 @@ namespace {
 
 
 const pix::forms::MenuEntry kAniMenuItems[] = {
-    {"mnuANIcursorSub", 0, "&View/Edit/Create ANI Animated Cursor File  (Upto 32 BPP)  ...."},
+    {"mnuANIcursorSub", 0, "&View/Edit/Create ANI Animated Cursor File  (Up To 32 BPP)  ...."},
     {"mnuANIcursorSub", 1, "-"},
-    {"mnuANIcursorSub", 2, "&Extract Cursors From ANI File  (Upto 32 BPP)  ...."},
+    {"mnuANIcursorSub", 2, "&Extract Cursors From ANI File  (Up To 32 BPP)  ...."},
     {"mnuANIcursorSub", 3, "-"},
-    {"mnuANIcursorSub", 4, "&Assemble Cursor Files Into ANI File  (Upto 32 BPP)  ...."},
+    {"mnuANIcursorSub", 4, "&Assemble Cursor Files Into ANI File  (Up To 32 BPP)  ...."},
 };
 
 }  // namespace

@@ -7,7 +7,7 @@ const std::array<EditMenuItem, 22> kEditMenuItems = {{
     {1, "&Undo", "Ctrl+Z"},
     {2, "&Redo", "Ctrl+R"},
     {3, "-", ""},
-    {4, "&View All Available Undo's", ""},
+    {4, "&View All Available Undos", ""},
     {5, "Reloa&d From Icons Panel", ""},
     {6, "-", ""},
     {7, "Cu&t && Copy", "Ctrl+X"},

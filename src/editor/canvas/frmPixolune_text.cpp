@@ -50,7 +50,7 @@ void frmPixolune::mnuTextSub_Click(int index) {
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     if (Region.RegionExists && Region.RegionFloating && Region.TextRegionPending) {
         const int answer = pix::MsgBox(std::string("Current text not fixed yet, commit it?") + "\r\n\r\n" +
-                                           "(If you select No, current text will be cancelled.)" + "\r\n",
+                                           "(If you select No, current text will be canceled.)" + "\r\n",
                                        vbYesNoCancel, pix::kAppTitle);
         if (answer == vbCancel) return;
         // Yes: the text is fixed as one undo level when the tools are

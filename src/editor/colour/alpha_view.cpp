@@ -53,7 +53,7 @@ std::string TerminateAnimationQuestion() { return "Terminate current animated cu
 
 std::string ConvertTo24Question() {
     return "Change the current icon to 24 BPP.  Have you run Apply CutOff yet?\r\n\r\n"
-           "(If you haven't run Apply CutOff yet, it is adviseable to run a cutoff of say 128 first.)";
+           "(If you haven't run Apply CutOff yet, it is advisable to run a cutoff of say 128 first.)";
 }
 
 bool ConvertKeepingAlphaLook(win::Bitmap& image, win::Bitmap& mask, const pix::ByteGrid& alpha, int32_t w, int32_t h) {

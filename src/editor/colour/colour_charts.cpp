@@ -21,7 +21,7 @@ const std::array<Chart16Entry, 16> kChart16 = {{
     {0x00FFFF, "Yellow / RGB(255, 255, 0)"},
     {0x00FF00, "Lime / RGB(0, 255, 0)"},
     {0xFFFF00, "Cyan / RGB(0, 255, 255)"},
-    {0xFF0000, "Blue / RGB(0, 0, 255"},
+    {0xFF0000, "Blue / RGB(0, 0, 255)"},
     {0xC0C0C0, "Silver / RGB(192, 192, 192)"},
     {0x000000, "Black / RGB(0, 0, 0)"},
     {0x800080, "Purple / RGB(128, 0, 128)"},

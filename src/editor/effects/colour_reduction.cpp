@@ -10,8 +10,6 @@
 
 namespace pix::effects {
 
-const char* const kReduce16Hint = "(Please ensure your  Windows Color Setting should be32-bit)";
-
 std::string ReductionTitle(int target) {
     switch (target) {
         case kReduceTo256: return "Confine Colors To 256-Color Palette";
@@ -22,7 +20,7 @@ std::string ReductionTitle(int target) {
 }
 
 std::string ReductionAlphaRefusal() {
-    return std::string("Current icon is with alpha, run ") + "\"" + "Convert 32 To 24 BPP" + "\"" + vbCrLf +
+    return std::string("Current icon is with alpha, run ") + "\"" + "Convert 32 to 24 BPP" + "\"" + vbCrLf +
            "of Alpha main menu to convert it to 24-BPP first." + vbCrLf;
 }
 

@@ -23,8 +23,6 @@ enum MonoMethod : int { kStucki = 0, kFloydSteinberg = 1, kBurke = 2, kOrdered =
 std::string ReductionTitle(int target);
 // The box of an icon with alpha, which has to lose its alpha first.
 std::string ReductionAlphaRefusal();
-// The hint shown only for the 16-colour target.
-extern const char* const kReduce16Hint;
 
 // The reduced image: `target` 0, 1 or 2 (with `method` for 2; another
 // method, or another target, leaves the colours as they are). Pixels whose

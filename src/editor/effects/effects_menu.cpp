@@ -39,8 +39,8 @@ const std::array<const char*, 3> kReduceColorsItems = {
 const std::array<const char*, 6> kRotateMenuItems = {
     "Flip &Horizontal  (Region Or Whole)",
     "Flip &Vertical  (Region Or Whole)",
-    "Rotate &Left 90 Degree  (Region Or Whole)",
-    "Rotate &Right 90 Degree  (Region Or Whole)",
+    "Rotate &Left 90 Degrees  (Region Or Whole)",
+    "Rotate &Right 90 Degrees  (Region Or Whole)",
     "-",
     "Rotate At Any &Selected Angle ....",
 };

@@ -52,7 +52,7 @@ EffectPanelControls::EffectPanelControls(pix::forms::ControlArray<pix::forms::Fr
     }
     lblCast[0].SetCaption("-                    +");
     lblCast[0].SetWordSpacing(60);
-    lblCast[1].SetCaption("     Red                Greeen            Blue");
+    lblCast[1].SetCaption("     Red                Green             Blue");
     lblCast[1].SetWordSpacing(-40);
     lblCast[1].SetAlignment(1);
     for (int i = 0; i <= 1; ++i) lblShift.Load(i, p[16], "lblShift");
@@ -60,9 +60,8 @@ EffectPanelControls::EffectPanelControls(pix::forms::ControlArray<pix::forms::Fr
     lblShift[1].SetCaption("(Changes will be committed on Close)");
     picShiftDirBase.SetBorderStyle(0);
     cmdShiftRestore.SetCaption("Restore");
-    for (int i = 0; i <= 2; ++i) lblConfineColors.Load(i, p[17], "lblConfineColors");
+    for (int i = 0; i <= 1; ++i) lblConfineColors.Load(i, p[17], "lblConfineColors");
     lblConfineColors[0].SetCaption("Confine to");
-    lblConfineColors[2].SetCaption("(Please ensure your  Windows Color Setting should be32-bit)");
 }
 
 void EffectPanelControls::ApplyLayout(pix::forms::Form& form) {
@@ -108,7 +107,6 @@ void EffectPanelControls::ApplyLayout(pix::forms::Form& form) {
         {"lblConfineColors", 0, "fraPanel(17)", P, 8, 18, 220, 16},
         {"cboConfineColors", -1, "fraPanel(17)", P, 20, 40, 140, 22},
         {"lblConfineColors", 1, "fraPanel(17)", P, 50, 96, 132, 132},
-        {"lblConfineColors", 2, "fraPanel(17)", P, 8, 236, 220, 30},
     };
     pix::forms::ApplyLayout(form, kTable);
 }

@@ -42,7 +42,7 @@ struct EffectPanelControls {
     pix::forms::PictureBoxControl picShiftDirBase;        // the 3 x 3 arrows
     pix::forms::CommandButton cmdShiftRestore;
     // 17 Reduce number of colors
-    pix::forms::ControlArray<pix::forms::Label> lblConfineColors;  // 0 heading, 1 the preview's place, 2 hint
+    pix::forms::ControlArray<pix::forms::Label> lblConfineColors;  // 0 heading, 1 the preview's place
 };
 
 // What these panels keep while they are shown.

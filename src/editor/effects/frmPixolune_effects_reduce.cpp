@@ -19,7 +19,6 @@ void frmPixolune::mnuEffectsSub3_Click(int index) {
     auto& ep = EffectPanels;
     ShowPanel(17);
     FitPreviewBox(SidePanels.picConfineColors, ep.lblConfineColors[1]);
-    ep.lblConfineColors[2].SetVisible(index == fx::kReduceTo16);
     PreviewColorReduction(index);
     pix::DoEvents();
 }

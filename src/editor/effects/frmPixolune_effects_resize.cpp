@@ -20,7 +20,7 @@ namespace fx = pix::effects;
 
 void frmPixolune::InitResizePanel() {
     SidePanels.cboResizeIcon.Click = [this] { cboResizeIcon_Click(); };
-    // The panel's set-up unticks and disables "Use GDIplus" without the
+    // The panel's set-up unticks and disables "Sharp pixels" without the
     // image codec engine.
     Links.GdipAvailable = [] { return gGdipAvailable; };
 }

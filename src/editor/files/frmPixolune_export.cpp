@@ -24,9 +24,9 @@ using pix::forms::MenuEntry;
 namespace {
 
 constexpr MenuEntry kExportItems[] = {
-    {"mnuFileExportSub", 0, "Export To &PNG  (Upto 32-BPP) ...."},
-    {"mnuFileExportSub", 1, "Export To &TIF  (Upto 32-BPP) ...."},
-    {"mnuFileExportSub", 2, "Export To TG&A  (Upto 32-BPP) ...."},
+    {"mnuFileExportSub", 0, "Export To &PNG  (Up To 32-BPP) ...."},
+    {"mnuFileExportSub", 1, "Export To &TIF  (Up To 32-BPP) ...."},
+    {"mnuFileExportSub", 2, "Export To TG&A  (Up To 32-BPP) ...."},
     {"mnuFileExportSub", 3, "-"},
     {"mnuFileExportSub", 4, "Export To &JPG ...."},
     {"mnuFileExportSub", 5, "Export To &GIF  ...."},
@@ -81,7 +81,7 @@ void frmPixolune::mnuFileExportSub_Click(int index) {
             return;
         }
         if (!basWyGDIProc::StartGdiPlus(codecs.token)) {
-            pix::MsgBox("Failed to process GDIplus.dll.\r\n", vbOKOnly);
+            pix::MsgBox("Failed to start the Qt image plug-ins.\r\n", vbOKOnly);
             gGdipStartFailed = true;
             gGdipAvailable = false;
             return;

@@ -47,7 +47,7 @@ constexpr MenuEntry kFileItems[] = {
     {"mnuFileSub", 17, "Save Mas&k As Bitmap (BMP)  ...."},
     {"mnuFileSub", 18, "&Export To Other File Formats"},
     {"mnuFileSub", 19, "-"},
-    {"mnuFileSub", 20, "File Format Con&verter  (Upto 32-BPP)  ...."},
+    {"mnuFileSub", 20, "File Format Con&verter  (Up To 32-BPP)  ...."},
     {"mnuFileSub", 21, "-"},
     {"mnuFileSub", 22, "M&ulti-Item Icon File"},
     {"mnuFileSub", 23, "-"},
@@ -72,7 +72,7 @@ constexpr MenuEntry kImportItems[] = {
 
 constexpr MenuEntry kCaptureItems[] = {
     {"mnuCaptureSub", 0, "&Desktop"},
-    {"mnuCaptureSub", 1, "Desktop Including &Layered Windows  (If XP/Vista)"},
+    {"mnuCaptureSub", 1, "Desktop Including &Layered Windows"},
     {"mnuCaptureSub", 2, "&Program Screen"},
 };
 

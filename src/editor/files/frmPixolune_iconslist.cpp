@@ -46,7 +46,7 @@ void frmPixolune::InitIconsList() {
     p.cboPanelNum.SetToolTipText("Select panel number");
     p.cmdNextPanel.SetToolTipText("Next panel");
     p.cmdNextPage.SetToolTipText("Next page");
-    static const char* const quarterTips[] = {"Page 1", "Page 2", "Page 3", "Pag 4"};
+    static const char* const quarterTips[] = {"Page 1", "Page 2", "Page 3", "Page 4"};
     for (int i = 0; i <= 3; ++i) p.cmdPageRef[i].SetToolTipText(quarterTips[i]);
     p.picIconsList.SetToolTipText(
         "To load panel, select container then click image.  To load editing area, right-click image.");

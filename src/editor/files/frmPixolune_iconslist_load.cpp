@@ -84,7 +84,7 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
             return false;
         }
         if (!entry.InUse) {
-            pix::MsgBox(path + "\nUnable to retieve this one.", vbOKOnly, "Pixolune");
+            pix::MsgBox(path + "\nUnable to retrieve this one.", vbOKOnly, "Pixolune");
             return false;
         }
         icon = GetShellIcon(entry, false);

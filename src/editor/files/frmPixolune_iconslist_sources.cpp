@@ -12,7 +12,7 @@ namespace ed = pix::editor;
 
 namespace {
 
-constexpr const char* kSourceFilter = "(*.exe)|*.exe|(*.*)|*.*|";
+constexpr const char* kSourceFilter = "All files (*)|*|";
 
 std::string AskSourceFile(frmPixolune* owner) {
     std::string name;

@@ -126,7 +126,7 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
     if (gFileSpec.size() > 5 && vb::UCase(gFileSpec.substr(gFileSpec.size() - 4)) == ".ICO")
         name = basWyMain::ParsePath(gFileSpec, 4);
     const std::string target = gCommonDialog->ShowOpen(this, name, kIcoFilter, false, true, false, false, 1, "", "",
-                                                       "", "Select ico file to add to");
+                                                       "", "Select the icon file to add to");
     if (target.empty()) return;
     std::optional<pix::FileFingerprint> listed;
     const std::string answer = ChooseInMultiItemManager(1, target, listed);

@@ -84,7 +84,7 @@ void frmPixolune::OpenOtherImageFormat(std::string& outPath, int16_t& outHasAlph
             }
             PluginSession plugins;
             if (!plugins.Start()) {
-                Say("Failed to process GDIplus.dll for PNG/TIFF.\r\n");
+                Say("Failed to start the Qt image plug-ins for PNG/TIFF.\r\n");
                 gGdipStartFailed = true;
                 gGdipAvailable = false;
                 return;

@@ -32,7 +32,7 @@ struct SaveFilter {
 SaveFilter FilterFor(int16_t mode) {
     switch (mode) {
         case 1: return {"Icon files (*.ico)|*.ico|", "ico"};
-        case 2: return {"cursor files (*.cur)|*.cur|", "cur"};
+        case 2: return {"Cursor files (*.cur)|*.cur|", "cur"};
         default: return {"Bitmap files (*.bmp)|*.bmp|(*.*)|*.*|", "bmp"};
     }
 }
@@ -89,7 +89,7 @@ void frmPixolune::SaveImageAs(int16_t mode) {
         }
         if (!basWyMain::FileExists(path)) break;
         if (FindMultiItemContainer(path) >= 0) {
-            pix::MsgBox("File has one of more icons currently loaded in Icons Panel, not allowed  to overwrite it.",
+            pix::MsgBox("File has one or more icons currently loaded in Icons Panel, not allowed to overwrite it.",
                         vbInformation);
             name = path;
             continue;

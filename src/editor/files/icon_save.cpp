@@ -121,11 +121,11 @@ pix::BoxStatus SaveCursorFile(pix::PictureBox& image, pix::PictureBox& mask, con
                               const std::string& path, int16_t hotX, int16_t hotY, ContainerRecord& rec) {
     const int32_t W = image.ScaleWidth(), H = image.ScaleHeight();
     if (!((W == 32 && H == 32) || (W == 48 && H == 48)))
-        return Failed(path, "a cursor is 32 x 32 or 48 x 48 pixels", "Failed to save curosr");
+        return Failed(path, "a cursor is 32 x 32 or 48 x 48 pixels", "Failed to save cursor");
     bool as32 = rec.HasAlpha && !rec.AlphaFlat && workAlpha.allocated();
     int32_t colours = 0;
     if (auto written = WriteSingleImage(image, mask, workAlpha, 2, hotX, hotY, path, as32, colours); !written)
-        return Failed(path, written.reason(), "Failed to save curosr");
+        return Failed(path, written.reason(), "Failed to save cursor");
     rec.HotspotX = hotX;
     rec.HotspotY = hotY;
     rec.Changed = false;
@@ -209,7 +209,7 @@ pix::BoxStatus SaveBitmapFile(pix::PictureBox& picture, pix::PictureBox& mask, c
                 mapped = dither.DitherToPalette01(dib, pal);
             }
             written = mapped ? dib.SaveDIBToFilePaletted(path, dib, pal, dither, depth)
-                             : pix::Status(pix::Fail("the colours could not be mapped to a palette"));
+                             : pix::Status(pix::Fail("the colors could not be mapped to a palette"));
             pal.ClearUp();
         }
     }

@@ -63,7 +63,7 @@ MiddleColumnControls::MiddleColumnControls(Form& f)
                                              "Save as cursor",
                                              "Print",
                                              "Rotate image",
-                                             "Available Undo's",
+                                             "Available Undos",
                                              "Preview - different screen colors",
                                              "",
                                              "Create circle border",
@@ -309,7 +309,7 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
     cmdCastRestore.SetCaption("Restore");
     LoadRange(imgShiftDir, 0, 4, p[16], "imgShiftDir");
     for (int i = 0; i <= 4; ++i) imgShiftDir[i].SetVisible(false);
-    ckbResizeIconUseGFIplus.SetCaption("Use GDIplus");
+    ckbResizeIconUseGFIplus.SetCaption("Sharp pixels");
     ckbResizeIconUseGFIplus.SetAlignment(1);
 
     // The effect panels' labels, markers and options.

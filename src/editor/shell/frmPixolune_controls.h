@@ -171,7 +171,7 @@ struct SidePanelControls {
     CheckBox ckbRotateApplyCutOff;
     ComboBox cboRotateAlphaCutoff;
     ControlArray<CommandButton> cmdRotateImage;  // 0 "45 °", 1 "- 45 °", 2 "0"
-    // 5 Available Undo's
+    // 5 Available Undos
     ControlArray<PictureBoxControl> picAvailableUndos;  // 0 frame, 1 sheet
     CheckBox ckbAvailableUndo;
     // 6 Preview - different screen colors

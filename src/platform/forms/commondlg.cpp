@@ -47,7 +47,7 @@ const std::vector<std::string>*& PrintersOverride() {
 }
 
 void LogCancelled(const char* what, const std::string& title) {
-    std::fprintf(stderr, "[%s dialog] %s -> cancelled\n", what, title.c_str());
+    std::fprintf(stderr, "[%s dialog] %s -> canceled\n", what, title.c_str());
 }
 
 }  // namespace

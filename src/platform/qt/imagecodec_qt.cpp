@@ -374,7 +374,7 @@ Status Encode(const Picture& pic, const std::string& path, Format format, const 
     const int bpp = options.bitsPerPixel;
     const size_t count = static_cast<size_t>(pic.width) * pic.height;
     if (bpp == 8 && (options.palette.size() < 4 || options.palette.size() > 1024 || options.indices.size() < count))
-        return pix::Fail("8-bit output needs a colour table and one index a pixel");
+        return pix::Fail("8-bit output needs a color table and one index a pixel");
     if (format == Format::Bmp) {
         Picture straight = pic;
         if (pic.premultiplied) {

@@ -119,7 +119,7 @@ TEST(AniSave, ATargetThatCannotBeWrittenGivesItsReason) {
         std::string message;  // how the box begins
     } cases[] = {
         {"an existing read-only file", readOnly, "File " + readOnly + " exists and which is read only.\r\n"},
-        {"a folder that is not there", noFolder, "ANIsaving.  Failed to save this ani file.\r\n"},
+        {"a folder that is not there", noFolder, "Failed to save this ANI file.\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,7 +21,7 @@ TEST(ColourCharts, Tips) {
     EXPECT_EQ(MainChartTip(2.5f, 2.5f, false, "old"), "");
     EXPECT_EQ(MainChartTip(16.5f, 2.5f, true, "old"), "old") << "outside leaves the tip";
 
-    EXPECT_EQ(Chart16Tip(7.5f, 0.5f), "Blue / RGB(0, 0, 255");
+    EXPECT_EQ(Chart16Tip(7.5f, 0.5f), "Blue / RGB(0, 0, 255)");
     EXPECT_EQ(Chart16Tip(3.2f, 0.2f), "Red / RGB(255, 0, 0)");
     EXPECT_EQ(Chart16Tip(8.5f, 1.5f), "");
 }

@@ -182,7 +182,7 @@ TEST_F(ColourWindow, ChartsDialogAndTips) {
     const QPoint blue = Cell(d.Control<pix::forms::PictureBoxControl>("picColorChart", 1), 8, 2, 7, 0);
     const int b1 = d.Control<pix::forms::PictureBoxControl>("picColorChart", 1).Surface().BorderWidth();
     d.Control<pix::forms::PictureBoxControl>("picColorChart", 1).MouseMove(0, 0, static_cast<float>(blue.x() - b1), static_cast<float>(blue.y() - b1));
-    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picColorChart", 1).ToolTipText(), "Blue / RGB(0, 0, 255");
+    EXPECT_EQ(d.Control<pix::forms::PictureBoxControl>("picColorChart", 1).ToolTipText(), "Blue / RGB(0, 0, 255)");
     d.ClickAt("picColorChart(1)", blue.x(), blue.y());
     EXPECT_EQ(w.Workspace().CurrentColor(), 0xFF0000u);
 

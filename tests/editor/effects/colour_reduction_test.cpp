@@ -79,7 +79,7 @@ TEST(ColourReduction, PanelTexts) {
     EXPECT_EQ(ReductionTitle(kReduceTo16), "Confine Colors To 16-Color Palette");
     EXPECT_EQ(ReductionTitle(kReduceToMono), "Confine Colors To Mono");
     EXPECT_EQ(ReductionAlphaRefusal(),
-              "Current icon is with alpha, run \"Convert 32 To 24 BPP\"\r\nof Alpha main menu to convert it to "
+              "Current icon is with alpha, run \"Convert 32 to 24 BPP\"\r\nof Alpha main menu to convert it to "
               "24-BPP first.\r\n");
 }
 

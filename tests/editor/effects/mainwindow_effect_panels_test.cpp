@@ -138,9 +138,9 @@ TEST_F(EffectPanels, TheCastCaptionsStandOverTheSliderEndsAndTheLists) {
     d.Menu("mnuEffectsSub", 14).PerformClick();  // Cast
     ASSERT_TRUE(d.Control<pix::forms::Label>("lblCast", 1).Visible());
     EXPECT_EQ(d.Control<pix::forms::Label>("lblCast", 0).Caption(), "-                    +");
-    EXPECT_EQ(d.Control<pix::forms::Label>("lblCast", 1).Caption(), "     Red                Greeen            Blue");
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblCast", 1).Caption(), "     Red                Green             Blue");
     const QImage shot = d.Grab();
-    // "Red", "Greeen" and "Blue", each over the middle part of its list.
+    // "Red", "Green" and "Blue", each over the middle part of its list.
     const QRect names = d.GeometryInWindow("lblCast(1)");
     const auto words = InkRuns(shot, names);
     ASSERT_EQ(words.size(), 3u) << Runs(words);
@@ -203,7 +203,7 @@ TEST_F(EffectPanels, TheResizePanelHasItsGdiplusCaptionLeftOfTheBox) {
     ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 18).Visible());
     auto* box = qobject_cast<QCheckBox*>(d.Find("ckbResizeIconUseGFIplus"));
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text().toStdString(), "Use GDIplus");
+    EXPECT_EQ(box->text().toStdString(), "Sharp pixels");
     QStyleOptionButton opt;
     opt.initFrom(box);
     opt.text = box->text();
@@ -278,7 +278,6 @@ TEST_F(EffectPanels, ColourReductionPanelAndProceed) {
     d.Menu("mnuEffectsSub3", 1).PerformClick();  // 16 colours
     ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 17).Visible());
     EXPECT_EQ(d.Control<pix::forms::Label>("lblConfineColors", 0).Caption(), "Confine Colors To 16-Color Palette");
-    EXPECT_TRUE(d.Control<pix::forms::Label>("lblConfineColors", 2).Visible());
     // Burke in the list: the black-and-white preview.
     d.Control<pix::forms::ComboBox>("cboConfineColors").SetListIndex(2);
     EXPECT_EQ(d.Control<pix::forms::Label>("lblConfineColors", 0).Caption(), "Confine Colors To Mono");

@@ -42,8 +42,8 @@ TEST_F(Effects, FlipsAndQuarterTurnsOfTheWholeIconAreOneUndoStepEach) {
     } cases[] = {
         {"flip left-right", 0, "Flip &Horizontal  (Region Or Whole)", {".ba", "fid"}},
         {"flip top-bottom", 1, "Flip &Vertical  (Region Or Whole)", {"dif", "ab."}},
-        {"left turn", 2, "Rotate &Left 90 Degree  (Region Or Whole)", {".f", "bi", "ad"}},
-        {"right turn", 3, "Rotate &Right 90 Degree  (Region Or Whole)", {"da", "ib", "f."}},
+        {"left turn", 2, "Rotate &Left 90 Degrees  (Region Or Whole)", {".f", "bi", "ad"}},
+        {"right turn", 3, "Rotate &Right 90 Degrees  (Region Or Whole)", {"da", "ib", "f."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -324,7 +324,7 @@ TEST_F(Effects, ResizeMakesANewIconAndRestartsUndo) {
     w.PushUndoSnapshot();
     d.Menu("mnuEffects").Click();
     ASSERT_TRUE(d.Menu("mnuEffectsSub", 24).Enabled());
-    // Without the image codec engine "Use GDIplus" is unticked and disabled.
+    // Without the image codec engine "Sharp pixels" is unticked and disabled.
     const bool savedGdip = gGdipAvailable;
     gGdipAvailable = false;
     d.Menu("mnuEffectsSub", 24).PerformClick();

@@ -114,7 +114,7 @@ TEST_F(MainWindowMultiFile, AutoGenerateOpensTheGeneratorWithTheOpenFiles) {
     }
     gGdipAvailable = false;
     {
-        pix::MsgBoxScript missing({{"GDIplus.dll not found", vbOK}});
+        pix::MsgBoxScript missing({{"plug-ins for PNG, JPEG, GIF and TIFF were not found", vbOK}});
         d.Menu("mnuFileSub", 3).Click();
         EXPECT_TRUE(missing.done());
     }

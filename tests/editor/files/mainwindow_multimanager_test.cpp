@@ -118,7 +118,7 @@ void RemoveAndDeclineTheReRead(frmWyIconMulti& m, FormDriver& md, pix::MsgBoxScr
     m.lisFullList.SetListIndex(line);
     boxes.expect({"Sure to remove this item permanently?", vbYes});
     boxes.expect({"Discrepancy found in coded figure in icon directory entry.", vbNo});
-    boxes.expect({"An error has Occurred in reloading", vbOK});
+    boxes.expect({"An error has occurred in reloading.", vbOK});
     md.Click("cmdRemoveItem");
 }
 
@@ -331,7 +331,7 @@ TEST_F(ManagerInProgram, AFailedReReadAfterOrderKeepsTheManagerOpen) {
         boxes.expect({"Proceed to save repositioned sequence of items in file?", vbYes});
         boxes.expect({"Repositioned items sequence in", vbOK});
         boxes.expect({"Discrepancy found in coded figure in icon directory entry.", vbNo});
-        boxes.expect({"An error has Occurred in reloading.", vbOK});
+        boxes.expect({"An error has occurred in reloading.", vbOK});
         md.Click("cmdRepositionProceed");
         EXPECT_TRUE(boxes.done());
         openAfter = m.IsLoaded();

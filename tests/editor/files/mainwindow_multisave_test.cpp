@@ -226,7 +226,7 @@ TEST_F(MainWindowMultiSave, AddToSaveInsertsTheIconAtThePositionPickedInTheManag
         EXPECT_TRUE(dialogs.done());
         EXPECT_TRUE(boxes.done());
         ASSERT_EQ(dialogs.fileRequests.size(), 1u);
-        EXPECT_EQ(dialogs.fileRequests[0].title, "Select ico file to add to");
+        EXPECT_EQ(dialogs.fileRequests[0].title, "Select the icon file to add to");
     }
     EXPECT_EQ(positions, 5);
     const std::vector<std::string> listed = Listed(ico_);

@@ -159,7 +159,7 @@ TEST(MainWindowOtherImage, PngWithoutPlugInsShowsTheMissingBox) {
     const auto shown = rig.Open(png, 0, outPath, outHasAlpha, 1);
     gGdipAvailable = true;
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_NE(shown[0].find("GDIplus.dll"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("Qt image"), std::string::npos) << shown[0];
     EXPECT_EQ(outPath, "before");
 }
 

@@ -74,7 +74,7 @@ TEST_F(MainWindowSameFile, SaveAsDoesNotWriteOverTheMultiItemFileUnderAnyOfItsNa
         pix::MsgBoxScript boxes({{"Reminder:  The original icon/cursor file contains multiple icons/cursors.", vbOK}});
         if (n.same) {
             // Refused, and asked again: the second dialog is cancelled.
-            boxes.expect({"File has one of more icons currently loaded in Icons Panel, not allowed  to overwrite it.",
+            boxes.expect({"File has one or more icons currently loaded in Icons Panel, not allowed to overwrite it.",
                           vbOK});
             dialogs.expect(DialogAnswer::Cancel(DialogAnswer::File));
         }

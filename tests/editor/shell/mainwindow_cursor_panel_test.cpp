@@ -251,7 +251,7 @@ TEST_F(MainWindowCursorPanel, AFailedCursorSaveKeepsTheFileAndTheChangeAndSaysWh
         const char* reason;   // part of it
     } cases[] = {
         {"read-only file", ro, true, "File is read-only", "You may save it under a different file name"},
-        {"missing folder", nowhere, false, "Failed to save curosr", "does not exist"},
+        {"missing folder", nowhere, false, "Failed to save cursor", "does not exist"},
     };
     PixoluneProgram program;
     frmPixolune& w = program.Window();
