@@ -182,7 +182,8 @@ TEST_F(MainWindowIconsList, FileTypeShowsLargeAndSmallIconsAndLoadsThem) {
     EXPECT_EQ(large.Width, 32);
     EXPECT_EQ(large.ColorCount, 16);  // red, white and black are all standard colours
     EXPECT_EQ(large.BitCount, 4);
-    EXPECT_TRUE(large.NotFromIconFile);
+    // Unedited, it holds nothing to lose: the list fetches it again.
+    EXPECT_FALSE(large.NotFromIconFile);
     EXPECT_FALSE(large.Changed);
     // Image and mask: a white pixel under a white mask turns black, one
     // under a black mask stays white.
@@ -792,8 +793,9 @@ TEST_F(MainWindowIconsList, LookOfBothSources) {
 
 // A click replaces the current container's icon: unsaved work there is
 // offered for saving first. Cancel keeps the icon and the list with its
-// frame; No replaces it; Yes saves it (the Save As ends the session, so
-// the icon taken shows in the editing area), then replaces it.
+// frame; Yes saves it (the Save As ends the session, so the icon taken
+// shows in the editing area), then replaces it. What a click brought in,
+// unedited, holds nothing to lose: browsing on asks nothing.
 TEST_F(MainWindowIconsList, AClickAsksBeforeItReplacesUnsavedWork) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     svc::ProgramFolders folders(root_.string() + "/");
@@ -806,11 +808,12 @@ TEST_F(MainWindowIconsList, AClickAsksBeforeItReplacesUnsavedWork) {
     d.Menu("mnuFileNewSub", 3).Click();
     d.Menu("mnuRotateSub", 0).Click();
     ASSERT_TRUE(w.Workspace().Record(0).Changed);
-    {
+    const auto showList = [&] {
         DialogScript files{DialogAnswer::FileChosen(doc)};
         d.Menu("mnuExtractSub", 5).PerformClick();
-    }
-    ASSERT_TRUE(w.IconsListShown());
+        ASSERT_TRUE(w.IconsListShown());
+    };
+    showList();
 
     {
         pix::MsgBoxScript ask({{"Save current icon to file?", vbCancel}});
@@ -822,17 +825,7 @@ TEST_F(MainWindowIconsList, AClickAsksBeforeItReplacesUnsavedWork) {
     EXPECT_EQ(w.Workspace().Record(0).FileSpec, "Untitled");
     EXPECT_TRUE(w.Workspace().Record(0).Changed);
 
-    {
-        pix::MsgBoxScript ask({{"Save current icon to file?", vbNo}});
-        ClickEntry(d, w, 0);
-        EXPECT_TRUE(ask.done());
-    }
-    EXPECT_TRUE(w.IconsListShown());
-    EXPECT_TRUE(w.GetIconsListHighlightShown());
-    EXPECT_EQ(w.Workspace().Record(0).FileSpec, gDataFolder + "Quarterly_1");
-
-    // The icon taken from the list is unsaved work too: saved this time.
-    const fs::path saved = root_ / "large.ico";
+    const fs::path saved = root_ / "new.ico";
     {
         pix::MsgBoxScript ask({{"Save current icon to file?", vbYes}});
         DialogScript files{DialogAnswer::FileChosen(saved.string())};
@@ -851,7 +844,20 @@ TEST_F(MainWindowIconsList, AClickAsksBeforeItReplacesUnsavedWork) {
     EXPECT_TRUE(d.Menu("mnuPaletteSub", 0).Checked());
     EXPECT_EQ(d.Control<pix::forms::Label>("lblStatusPanel", 0).Caption(), r.FileSpec);
     EXPECT_EQ(d.Control<pix::forms::Label>("lblStatusPanel", 3).Caption(), "16 x 16");
-    w.Workspace().Record(0).NotFromIconFile = false;
+
+    showList();
+    {
+        pix::MsgBoxScript none;
+        ClickEntry(d, w, 0);
+        EXPECT_EQ(r.FileSpec, gDataFolder + "Quarterly_1");
+        ClickEntry(d, w, 1);
+        EXPECT_EQ(r.FileSpec, gDataFolder + "Quarterly_2");
+        EXPECT_TRUE(none.done());
+    }
+    EXPECT_TRUE(w.IconsListShown());
+    pix::MsgBoxScript none;
+    EXPECT_TRUE(w.Unload());
+    EXPECT_TRUE(none.done());
 }
 
 }  // namespace
