@@ -95,7 +95,7 @@ void frmPixolune::mnuEditSub_Click(int index) {
         case 11: case 12: case 13: EditPaste(index - 11); break;
         case 15: EditCrop(); break;
         case 17: EditClearClipboard(); break;
-        case 5: ReloadFromContainer(); break;
+        case 5: ReloadEditedFromContainer(); break;
         case 21: EditClearContainer(); break;
         default: break;
     }

@@ -45,7 +45,10 @@ int16_t frmPixolune::AskSaveCurrentIcon(const std::string& text) {
     SaveAsAbandoned = false;
     SaveFailed = false;
     const int answer = pix::MsgBox(ed::SaveQuestion(text), vbYesNoCancel | vbQuestion | vbSystemModal);
-    if (answer == vbYes) mnuFileSub_Click(7);
+    // Save As itself, not through the menu (which first brings back the
+    // colours panel): a Save As given up changes nothing, the Icons List's
+    // session included.
+    if (answer == vbYes) SaveImageAs(1);
     return static_cast<int16_t>(ed::SaveAnswerFor(answer, SaveAsAbandoned, SaveFailed));
 }
 

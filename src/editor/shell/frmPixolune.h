@@ -309,6 +309,10 @@ public:
     void CommitToCurrentContainer();
     void CopyContainerToEditingArea(int index);
     void ReloadFromContainer();
+    // Edit > Reload From Icons Panel and the arrow beside the previews: the
+    // editing area's edits since the last commit are offered for saving
+    // before they go.
+    void ReloadEditedFromContainer();
     void ResetContainerToBlank();
     void ClearContainerRecord();
     void HighlightContainer(int index);
@@ -317,8 +321,8 @@ public:
     void PreparePopupMenu();
     void ShowToolsFrame(bool visible);
     void ShowCoordinateLabels(bool show);
-    // Whether the editing area holds what its container does not yet: an
-    // edit, or pictures other than the container's.
+    // Whether the editing area holds what its container does not yet: its
+    // pictures or its working alpha differ from the container's.
     bool EditingAreaHoldsUncommittedWork();
 
 private:

@@ -54,8 +54,9 @@ bool frmPixolune::EditingAreaHoldsUncommittedWork() {
     const int c = CurrentContainer();
     const ContainerRecord& r = Record(c);
     if (!r.HasIcon || !r.InEditingArea) return false;
-    return r.Changed || !ed::SamePicture(Edit.picImage.Image(), Edit.picPanelImage[c].Image()) ||
-           !ed::SamePicture(Middle.picMask.Surface().Image(), Edit.picPanelMask[c].Image());
+    return !ed::SamePicture(Edit.picImage.Image(), Edit.picPanelImage[c].Image()) ||
+           !ed::SamePicture(Middle.picMask.Surface().Image(), Edit.picPanelMask[c].Image()) ||
+           (r.HasAlpha && !(ContainerAlpha.Working(c) == ContainerAlpha.Stored(c)));
 }
 
 // The working alpha goes to the container with the pictures, so a switch
@@ -64,8 +65,10 @@ void frmPixolune::CommitToCurrentContainer() {
     if (Workspace().IsPanelShown(1)) return;
     const int c = CurrentContainer();
     if (Record(c).HasIcon) {
+        // The pictures are compared before the alpha goes over.
+        const bool commit = Record(c).Changed || EditingAreaHoldsUncommittedWork();
         if (Record(c).HasAlpha) ContainerAlpha.WorkingAlphaToContainerAlpha(c, Record(c));
-        if (EditingAreaHoldsUncommittedWork()) {
+        if (commit) {
             CommitEditingAreaToContainer();
             MarkCurrentAndRefresh();
         }
@@ -127,6 +130,13 @@ void frmPixolune::CopyContainerToEditingArea(int c) {
     basWyMain::CopyPic(Edit.picPanelImage[c], Edit.picImage);
     basWyMain::CopyPic(Edit.picPanelMask[c], Middle.picMask.Surface());
     ComposePreview();
+}
+
+void frmPixolune::ReloadEditedFromContainer() {
+    // What the editing area holds beyond its container is thrown away, with
+    // no undo past it: offered for saving first.
+    if (EditingAreaHoldsUncommittedWork() && !MayReplaceContainer(CurrentContainer())) return;
+    ReloadFromContainer();
 }
 
 void frmPixolune::ReloadFromContainer() {
@@ -204,7 +214,7 @@ void frmPixolune::imgUpdIconsPanel_Click(int index) {
             picPanelShow_Click(CurrentContainer());
         } else {
             if (!Workspace().IsPanelShown(0)) ShowPanel(0);
-            ReloadFromContainer();
+            ReloadEditedFromContainer();
         }
     } else {
         Inform("No icon loaded in Editing Area yet.");

@@ -234,6 +234,52 @@ TEST_F(ScreenCaptureOnX, MainWindowTakesTheCaptureAndKeepsItsIconOnACancel) {
     EXPECT_EQ(ui.Control<pix::forms::PictureBoxControl>("picMask").Surface().Point(31, 31) & 0xFFFFFF, 0u);
 }
 
+// A drawing not yet saved: the capture asks about it once the picture is
+// taken (a capture given up in the overlay asks nothing); Cancel keeps the
+// drawing, No lets the capture replace it.
+TEST_F(ScreenCaptureOnX, ACaptureAsksAboutADrawingOnceThePictureIsTaken) {
+    main.Hide();
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    auto ui = pix::test::FormDriver::Over(w);
+    w.Show();
+    FormDriver::Wait(300);
+    ui.Menu("mnuFileNewSub", 3).Click();
+    ui.Click("imgTool(7)");
+    const int z = gZoomFactor;
+    ui.Stroke("picDisp", {{2 * z + 1, 2 * z + 1}, {20 * z + 1, 20 * z + 1}});
+    ContainerRecord& r = w.Workspace().CurrentRecord();
+    ASSERT_TRUE(r.Changed);
+    const auto drawn = [&] { return w.Workspace().Edit().picImage.Point(10, 10) & 0xFFFFFF; };
+    const win::COLORREF colour = drawn();
+    ASSERT_EQ(colour, w.Workspace().CurrentColor());
+
+    DriveOverlay(origin + QPoint(3, 3), Qt::RightButton);
+    {
+        pix::MsgBoxScript none;
+        ui.Menu("mnuCaptureSub", 0).Click();
+        EXPECT_TRUE(none.done()) << "a capture given up asks nothing";
+    }
+    DriveOverlay(origin - QPoint(1, 1), Qt::LeftButton);
+    {
+        pix::MsgBoxScript ask({{"Save current icon to file?", vbCancel}});
+        ui.Menu("mnuCaptureSub", 0).Click();
+        EXPECT_TRUE(ask.done());
+    }
+    EXPECT_EQ(r.FileSpec, "Untitled");
+    EXPECT_TRUE(r.Changed);
+    EXPECT_EQ(drawn(), colour);
+    DriveOverlay(origin - QPoint(1, 1), Qt::LeftButton);
+    {
+        pix::MsgBoxScript ask({{"Save current icon to file?", vbNo}, {"Since the incoming image is of bitmap format", vbOK}});
+        ui.Menu("mnuCaptureSub", 0).Click();
+        EXPECT_TRUE(ask.done());
+    }
+    EXPECT_EQ(r.FileSpec, "(Captured)");
+    EXPECT_EQ(drawn(), win::RGB(50, 50, 200));
+    r.NotFromIconFile = false;
+}
+
 // Starts Xvfb on a free display and runs the tests above there.
 TEST(ScreenCapture, OverlayOnVirtualXServer) {
     if (InXvfbChild()) GTEST_SKIP();
@@ -278,7 +324,7 @@ TEST(ScreenCapture, OverlayOnVirtualXServer) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(rc, 0) << text.str();
-    EXPECT_NE(text.str().find("[  PASSED  ] 5 tests"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("[  PASSED  ] 6 tests"), std::string::npos) << text.str();
 }
 
 }  // namespace
