@@ -600,8 +600,10 @@ TEST_F(MainWindowUnsavedWork, YesSavesTheDrawingFirstAndASaveAsGivenUpChangesNot
         // The file holds the drawing as it was drawn.
         LetGo();
         if (!W().Workspace().IsPanelShown(0)) W().ShowPanel(0);
+        Show(4);
         MsgBoxScript quiet;
-        ASSERT_TRUE(W().LoadIconFile(saved.string(), false, false, 1, false, {}, 4));
+        W().OpenFileByPath(saved.string());
+        ASSERT_EQ(Record(4).FileSpec, saved.string());
         EXPECT_EQ(PixelsOf(4), drawn_);
     }
 }
