@@ -122,7 +122,6 @@ void frmPixolune::doMnuFileSaveMultiIconReplace() {
 }
 
 void frmPixolune::doMnuFileSaveMultiIconAddTo() {
-    ContainerRecord& r = CurrentRecord();
     std::string name;
     if (gFileSpec.size() > 5 && vb::UCase(gFileSpec.substr(gFileSpec.size() - 4)) == ".ICO")
         name = basWyMain::ParsePath(gFileSpec, 4);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,10 @@ struct Picture {
     std::vector<uint32_t> image, mask;
     bool operator==(const Picture&) const = default;
 };
+void PrintTo(const Picture& p, std::ostream* os) {
+    *os << p.image.size() << " pixels";
+    if (!p.image.empty()) *os << ", 0x" << std::hex << p.image[5 * 32 + 5] << std::dec << " at (5, 5)";
+}
 
 class MainWindowUnsavedWork : public ScratchTest {
 protected:
@@ -575,7 +580,9 @@ TEST_F(MainWindowUnsavedWork, YesSavesTheDrawingFirstAndASaveAsGivenUpChangesNot
             saveAs_.reset();
             EXPECT_TRUE(boxes.done());
         }
-        if (c.listStays) EXPECT_TRUE(W().IconsListShown()) << "a Save As given up leaves the Icons List on view";
+        if (c.listStays) {
+            EXPECT_TRUE(W().IconsListShown()) << "a Save As given up leaves the Icons List on view";
+        }
         EXPECT_EQ(W().Workspace().CurrentContainer(), start);
         ExpectDrawingKept("Yes, the Save As given up");
 
