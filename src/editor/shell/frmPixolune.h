@@ -620,7 +620,9 @@ public:
     void HandOverCommandLine(const std::string& text);
 
     // Who is told of every path accepted by OpenFileByPath (kind 1 icon,
-    // 2 cursor, 3 animated cursor) before it is opened.
+    // 2 cursor, 3 animated cursor): an animated cursor before it is opened,
+    // an icon or cursor once it was read, unless the save question stopped
+    // it.
     void SetOpenAccepted(std::function<void(const std::string& path, int kind)> told);
     // The program's command line, opened at the first activation.
     void SetCommandLine(std::string line);
@@ -659,9 +661,7 @@ private:
     pix::forms::Menu mnuFileExit{"mnuFileExit", "E&xit"};
     pix::forms::Menu mnuFilesep7{"mnuFilesep7", "-"};
     void OpenHandedOver(const std::string& path);
-    // Told of every path accepted by OpenFileByPath before it is opened;
-    // animated cursors go only here until the animated-cursor screen is
-    // part of this window.
+    // Told of every path accepted by OpenFileByPath (SetOpenAccepted).
     std::function<void(const std::string& path, int kind)> OpenAccepted;
     // The program's command line, opened at the first activation.
     std::string CommandLine;

@@ -177,17 +177,18 @@ void frmPixolune::OpenFileByPath(std::string path) {
     path = pix::editor::WithoutQuotes(std::move(path));
     const NamedFileKind kind = pix::editor::NamedFileKindOf(path, basWyMain::FileExists(path));
     if (kind == NamedFileKind::None) return;
-    // The loaders ask about unsaved work once the file is read (an animated
-    // cursor goes to its own screen and replaces no icon).
     const int code = kind == NamedFileKind::Icon ? 1 : kind == NamedFileKind::Cursor ? 2 : 3;
-    if (OpenAccepted) OpenAccepted(path, code);
+    // An animated cursor goes to its own screen and replaces no icon.
     if (kind == NamedFileKind::AnimatedCursor) {
+        if (OpenAccepted) OpenAccepted(path, code);
         OpenAniFromShell(path);
         return;
     }
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
+    // The loaders ask about unsaved work once the file is read.
     if (kind == NamedFileKind::Icon) LoadIconFile(path, true, false, 1, true);
     else LoadCursorFile(path, false);
+    if (!LoadStoppedAtQuestion && OpenAccepted) OpenAccepted(path, code);
 }
 
 bool frmPixolune::MayReplaceContainer(int target, ReplaceQuestion question) {
