@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -133,10 +134,19 @@ protected:
         FormDriver::Wait(400);
         origin = pattern.picPattern.widget()->mapToGlobal(QPoint(0, 0));
     }
+    // The program's main window in place of the stand-in, shown.
+    frmPixolune& ShowProgram() {
+        main.Hide();
+        program = std::make_unique<PixoluneProgram>();
+        program->Window().Show();
+        FormDriver::Wait(300);
+        return program->Window();
+    }
     frmPattern pattern;
     pix::forms::Form main{"frmMainStandIn"};
     pix::PictureBox picTemp, picAuto;
     QPoint origin;
+    std::unique_ptr<PixoluneProgram> program;
 };
 
 TEST_F(ScreenCaptureOnX, LeftClickCapturesThePatternInsideTheFrame) {
@@ -197,12 +207,8 @@ TEST_F(ScreenCaptureOnX, ProgramScreenShowsTheMainWindowCentred) {
 }
 
 TEST_F(ScreenCaptureOnX, MainWindowTakesTheCaptureAndKeepsItsIconOnACancel) {
-    main.Hide();
-    PixoluneProgram program;
-    frmPixolune& w = program.Window();
+    frmPixolune& w = ShowProgram();
     auto ui = pix::test::FormDriver::Over(w);
-    w.Show();
-    FormDriver::Wait(300);
     ContainerRecord& r = w.Workspace().CurrentRecord();
     r.HasIcon = r.InEditingArea = true;
     r.Width = r.Height = 32;
@@ -238,12 +244,8 @@ TEST_F(ScreenCaptureOnX, MainWindowTakesTheCaptureAndKeepsItsIconOnACancel) {
 // taken (a capture given up in the overlay asks nothing); Cancel keeps the
 // drawing, No lets the capture replace it.
 TEST_F(ScreenCaptureOnX, ACaptureAsksAboutADrawingOnceThePictureIsTaken) {
-    main.Hide();
-    PixoluneProgram program;
-    frmPixolune& w = program.Window();
+    frmPixolune& w = ShowProgram();
     auto ui = pix::test::FormDriver::Over(w);
-    w.Show();
-    FormDriver::Wait(300);
     ui.Menu("mnuFileNewSub", 3).Click();
     ui.Click("imgTool(7)");
     const int z = gZoomFactor;

@@ -7,8 +7,6 @@
 // them go, Yes saves them first; a command that loads nothing asks nothing.
 // The icons are made by icotool from Pillow pictures; the Icons List shows
 // a small theme made with Pillow.
-#include <QMimeData>
-#include <QUrl>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -19,30 +17,18 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/frmWyAniExtract.h"
 #include "app/basWyGlobals.h"
 #include "editor/model/unsaved_work.h"
 #include "editor/shell/status_rules.h"
-#include "editor/shell/frmPixolune.h"
-#include "editor/shell/frmPixolune_program.h"
-#include "extract/frmWyExtract.h"
-#include "multiitem/frmWyIconMulti.h"
 #include "multiitem/frmWySizeOfNew.h"
-#include "platform/screen.h"
-#include "support/ani_screen_tools.h"
-#include "support/formdriver.h"
 #include "support/icon_theme.h"
-#include "support/ico_fixtures.h"
 #include "support/msgbox_script.h"
-#include "support/program_folders.h"
-#include "support/temp_folder.h"
-#include "support/testtools.h"
+#include "support/program_with_icons.h"
 #include "tools/frmWyImportCrop.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using fixtures20::ScratchTest;
 using icotest::Q;
 using pix::MsgBoxAnswer;
 using pix::MsgBoxScript;
@@ -69,72 +55,33 @@ void PrintTo(const Picture& p, std::ostream* os) {
     if (!p.image.empty()) *os << ", 0x" << std::hex << p.image[5 * 32 + 5] << std::dec << " at (5, 5)";
 }
 
-class MainWindowUnsavedWork : public ScratchTest {
+class MainWindowUnsavedWork : public roadtest::ProgramWithIcons {
 protected:
-    MainWindowUnsavedWork() : ScratchTest("mainwindow_unsaved_work") {}
+    MainWindowUnsavedWork() : ProgramWithIcons("mainwindow_unsaved_work") {}
     void SetUp() override {
-        ScratchTest::SetUp();
-        if (IsSkipped()) return;
-        temp_ = dir_ / "temp";
-        scanned_ = dir_ / "scanned";
-        fs::create_directories(temp_);
-        fs::create_directories(scanned_);
-        pal8_ = (dir_ / "pal8.ico").string();
-        mask4_ = (dir_ / "mask4.ico").string();
-        two_ = (dir_ / "two.ico").string();
-        ani_ = (dir_ / "colours.ani").string();
+        ProgramWithIcons::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         junk_ = (dir_ / "junk.ico").string();
         png_ = Png(40, 24, "many").string();
         doc_ = (dir_ / "Quarterly.txt").string();
-        ASSERT_TRUE(fixtures20::IcoCreate(pal8_, "-b 8 " + Q(Png(32, 32, "pal"))));
-        ASSERT_TRUE(fixtures20::IcoCreate(mask4_, "-b 4 " + Q(Png(16, 16, "mask"))));
-        ASSERT_TRUE(fixtures20::IcoCreate(two_, "-b 4 " + Q(Png(16, 16, "mask")) + " -b 8 " + Q(Png(32, 32, "pal"))));
-        ASSERT_TRUE(anitest::WriteAniOfColours(ani_, 3, 10));
         testtools::WriteBytes(junk_, pix::Bytes(300, 0x41));
         testtools::WriteBytes(doc_, pix::Bytes(4, 'x'));
-        // mask4's image among other bytes, for the any-file extractor.
-        pix::Bytes bytes(333, 0x55);
-        const pix::Bytes icon = testtools::ReadBytes(mask4_);
-        bytes.insert(bytes.end(), icon.begin() + 22, icon.end());
-        bytes.insert(bytes.end(), 200, 0x55);
-        testtools::WriteBytes((scanned_ / "blob.exe").string(), bytes);
         icontheme::MakeTheme(dir_);
-
         gdip_ = gGdipAvailable;
         gGdipAvailable = true;
-        folders_ = std::make_unique<svc::ProgramFolders>(dir_.string() + "/");
-        tempGuard_ = std::make_unique<testsupport::TempFolderGuard>(temp_);
-        program_ = std::make_unique<PixoluneProgram>();
-        w_ = &program_->Window();
-        d_ = std::make_unique<FormDriver>(*w_);
         // Container 6 holds an icon of its own to copy from and to.
         Show(kOther);
         MsgBoxScript quiet;
         W().OpenFileByPath(mask4_);
     }
     void TearDown() override {
-        d_.reset();
-        if (w_) {
-            LetGo();
-            w_->Unload();
-        }
-        program_.reset();
-        tempGuard_.reset();
-        folders_.reset();
+        ProgramWithIcons::TearDown();
         gGdipAvailable = gdip_;
-        ScratchTest::TearDown();
     }
 
-    frmPixolune& W() { return *w_; }
-    FormDriver& D() { return *d_; }
     const ContainerRecord& Record(int c) { return W().Workspace().Record(c); }
-    void Show(int c) { D().Control<pix::forms::PictureBoxControl>("picPanelShow", c).Click(); }
     pix::forms::PictureBoxControl& AniScreen() { return D().Control<pix::forms::PictureBoxControl>("picANIContainer", 0); }
     pix::forms::CommandButton& AniCommand(int i) { return D().Control<pix::forms::CommandButton>("cmdANI", i); }
-    // Nothing held counts as unsaved any more (the test is done with it).
-    void LetGo() {
-        for (ContainerRecord& c : W().Workspace().Records()) c.Changed = c.NotFromIconFile = false;
-    }
 
     Picture PixelsOf(int c) {
         auto& e = W().Workspace().Edit();
@@ -194,16 +141,6 @@ protected:
     }
 
     // ---- pieces of the roads
-    void Drop(int c, const std::string& path) {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-        D().Drop("picPanelShow(" + std::to_string(c) + ")", data, 5, 5);
-    }
-    void OpenWithDialog(const std::string& path) {
-        DialogScript files{DialogAnswer::FileChosen(path)};
-        D().Menu("mnuFileSub", 1).Click();
-        EXPECT_TRUE(files.done());
-    }
     // The import window: the picture opened and imported whole.
     void Import(int mode) {
         DialogScript files{DialogAnswer::FileChosen(png_)};
@@ -235,48 +172,6 @@ protected:
         AniCommand(5).PerformClick();
         ASSERT_EQ(W().GetAniFrames().FrameCount(), 3);
     }
-    // The manager on the two-item file: its 32 x 32 item loaded (and
-    // exit) into container c; a manager still open afterwards is closed.
-    void ManagerLoad(const std::function<void()>& open, int c) {
-        pix::forms::OnNextModalShow([c](pix::forms::Form& f) {
-            auto& m = dynamic_cast<frmWyIconMulti&>(f);
-            for (int i = 0; i < m.lisIcons[0].ListCount(); ++i)
-                if (m.lisIcons[0].List(i).find(" 32 x  32") != std::string::npos) m.lisIcons[0].SetListIndex(i);
-            m.cboContainerRef.SetListIndex(c);
-            m.cmdLoad[1].PerformClick();
-            if (m.IsLoaded()) m.Unload();
-        });
-        open();
-    }
-    // The any-file extractor: the scanned icon handed back with ">" (and
-    // exit) into container c.
-    void AnyFileLoad(int c) {
-        pix::forms::OnNextModalShow([this, c](pix::forms::Form& f) {
-            auto& x = dynamic_cast<frmWyExtract&>(f);
-            x.SetFolderPath(scanned_.string());
-            x.FilList.SetListIndex(0);
-            x.cboSelect.SetListIndex(c);
-            x.cmdSelect[1].PerformClick();
-            if (x.IsLoaded()) x.Unload();
-        });
-        D().Menu("mnuExtractSub", 1).Click();
-    }
-    // The animated-cursor extractor: frame 1 with Select.
-    void AniExtractorSelect() {
-        pix::forms::OnNextModalShow([this](pix::forms::Form& f) {
-            auto& x = dynamic_cast<frmWyAniExtract&>(f);
-            FormDriver dx(x, false);
-            {
-                DialogScript open({DialogAnswer::FileChosen(ani_)});
-                dx.Click("cmdOpenANI");
-            }
-            x.cboFrame.SetListIndex(0);
-            dx.Click("cmdSelect");
-            if (x.IsLoaded()) x.Unload();
-        });
-        D().Menu("mnuExtractSub", 3).Click();
-    }
-
     // ---- the states a road starts from, entered as the user does
     struct WindowState {
         const char* name;
@@ -322,7 +217,7 @@ protected:
     };
     std::vector<Road> Roads() {
         return {
-            {"File > Open", [this] { OpenWithDialog(mask4_); }},
+            {"File > Open", [this] { Open(mask4_); }},
             {"a recent file",
              [this] {
                  W().AddToFileHistory(mask4_);
@@ -337,9 +232,9 @@ protected:
              .after = {{kBitmapReminder, vbOK}},
              .before = {{"take whole picture?", vbYes}}},
             {"File > Open of a multi-item file, the manager's Load",
-             [this] { ManagerLoad([this] { OpenWithDialog(two_); }, kDrawn); }},
+             [this] { LoadFromManager(kDrawn); }},
             {.name = "the manager's Load from another container",
-             .take = [this] { ManagerLoad([this] { OpenWithDialog(two_); }, kDrawn); },
+             .take = [this] { LoadFromManager(kDrawn); },
              .from = 0},
             {.name = "the Icons List",
              .take =
@@ -348,13 +243,13 @@ protected:
                      ClickListEntry(0);
                  },
              .closesAniScreen = true},
-            {.name = "the any-file extractor's >", .take = [this] { AnyFileLoad(kDrawn); }, .closesAniScreen = true},
+            {.name = "the any-file extractor's >", .take = [this] { LoadFromAnyFile(kDrawn); }, .closesAniScreen = true},
             {.name = "the any-file extractor into another container",
-             .take = [this] { AnyFileLoad(kDrawn); },
+             .take = [this] { LoadFromAnyFile(kDrawn); },
              .closesAniScreen = true,
              .from = 0},
             {.name = "the animated-cursor extractor's Select",
-             .take = [this] { AniExtractorSelect(); },
+             .take = [this] { LoadFromAni(); },
              .closesAniScreen = true},
             {"a frame of the animated-cursor screen",
              [this] {
@@ -379,21 +274,14 @@ protected:
         };
     }
 
-    fs::path temp_, scanned_;
-    std::string pal8_, mask4_, two_, ani_, junk_, png_, doc_;
+    std::string junk_, png_, doc_;
     Picture drawn_;
     std::string drawnFile_;
     // The answer Import gives a Save As asked between its dialogs.
     std::optional<DialogAnswer> saveAs_;
 
 private:
-    pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
     bool gdip_ = false;
-    std::unique_ptr<svc::ProgramFolders> folders_;
-    std::unique_ptr<testsupport::TempFolderGuard> tempGuard_;
-    std::unique_ptr<PixoluneProgram> program_;
-    frmPixolune* w_ = nullptr;
-    std::unique_ptr<FormDriver> d_;
 };
 
 class MainWindowUnsavedWorkFrom : public MainWindowUnsavedWork, public testing::WithParamInterface<int> {};
@@ -462,7 +350,7 @@ TEST_F(MainWindowUnsavedWork, ACommandThatLoadsNothingAsksNothing) {
              DialogScript files{DialogAnswer::Cancel(DialogAnswer::File)};
              D().Menu("mnuFileSub", 1).Click();
          }},
-        {"File > Open of a file that is no icon", [this] { OpenWithDialog(junk_); }, {refused}},
+        {"File > Open of a file that is no icon", [this] { Open(junk_); }, {refused}},
         {"a recent file that is no icon",
          [this] {
              W().AddToFileHistory(junk_);
@@ -486,7 +374,7 @@ TEST_F(MainWindowUnsavedWork, ACommandThatLoadsNothingAsksNothing) {
         {"File > Open of a multi-item file, the manager closed",
          [=, this] {
              closeNext();
-             OpenWithDialog(two_);
+             Open(two_);
          }},
         {"Inquiry > items of the multi-item file, the manager closed",
          [=, this] {
@@ -494,7 +382,7 @@ TEST_F(MainWindowUnsavedWork, ACommandThatLoadsNothingAsksNothing) {
              D().Menu("mnuInquirySub", 7).PerformClick();
          },
          {},
-         [this] { ManagerLoad([this] { OpenWithDialog(two_); }, kDrawn); }},
+         [this] { LoadFromManager(kDrawn); }},
         {"the resource-file extractor closed",
          [=, this] {
              closeNext();
@@ -634,10 +522,10 @@ TEST_F(MainWindowUnsavedWork, BrowsingAsksNothingUntilTheLastItemIsEdited) {
              if (!W().IconsListShown()) ShowIconsList();
              ClickListEntry(1);
          }},
-        {"the any-file extractor", [this] { AnyFileLoad(kDrawn); }, [this] { AnyFileLoad(kDrawn); }},
-        {"the animated-cursor extractor", [this] { AniExtractorSelect(); }, [this] { AniExtractorSelect(); }},
-        {"the multi-item manager", [this] { ManagerLoad([this] { OpenWithDialog(two_); }, kDrawn); },
-         [this] { ManagerLoad([this] { OpenWithDialog(two_); }, kDrawn); }},
+        {"the any-file extractor", [this] { LoadFromAnyFile(kDrawn); }, [this] { LoadFromAnyFile(kDrawn); }},
+        {"the animated-cursor extractor", [this] { LoadFromAni(); }, [this] { LoadFromAni(); }},
+        {"the multi-item manager", [this] { LoadFromManager(kDrawn); },
+         [this] { LoadFromManager(kDrawn); }},
         {"the animated-cursor screen",
          [this] {
              ShowAniScreenWithFile();
@@ -813,54 +701,23 @@ TEST_F(MainWindowUnsavedWork, ReloadAsksOnlyWhenItWouldDropTheDrawing) {
 TEST_F(MainWindowUnsavedWork, WithAnExtractionWindowOrTheManagerOpen) {
     struct Window {
         const char* name;
-        std::function<void(std::function<void(pix::forms::Form&)>)> open;
+        std::function<void()> open;
         std::function<void(pix::forms::Form&)> load;
     };
     const Window windows[] = {
-        {"the any-file extractor",
-         [this](auto inside) {
-             pix::forms::OnNextModalShow(inside);
-             D().Menu("mnuExtractSub", 1).Click();
-         },
-         [this](pix::forms::Form& f) {
-             auto& x = dynamic_cast<frmWyExtract&>(f);
-             x.SetFolderPath(scanned_.string());
-             x.FilList.SetListIndex(0);
-             x.cboSelect.SetListIndex(kDrawn);
-             x.cmdSelect[1].PerformClick();
-         }},
-        {"the animated-cursor extractor",
-         [this](auto inside) {
-             pix::forms::OnNextModalShow(inside);
-             D().Menu("mnuExtractSub", 3).Click();
-         },
-         [this](pix::forms::Form& f) {
-             auto& x = dynamic_cast<frmWyAniExtract&>(f);
-             FormDriver dx(x, false);
-             DialogScript open({DialogAnswer::FileChosen(ani_)});
-             dx.Click("cmdOpenANI");
-             x.cboFrame.SetListIndex(0);
-             dx.Click("cmdSelect");
-         }},
-        {"the multi-item manager",
-         [this](auto inside) {
-             pix::forms::OnNextModalShow(inside);
-             OpenWithDialog(two_);
-         },
-         [](pix::forms::Form& f) {
-             auto& m = dynamic_cast<frmWyIconMulti&>(f);
-             for (int i = 0; i < m.lisIcons[0].ListCount(); ++i)
-                 if (m.lisIcons[0].List(i).find(" 32 x  32") != std::string::npos) m.lisIcons[0].SetListIndex(i);
-             m.cboContainerRef.SetListIndex(kDrawn);
-             m.cmdLoad[1].PerformClick();
-         }},
+        {"the any-file extractor", [this] { D().Menu("mnuExtractSub", 1).Click(); },
+         [this](pix::forms::Form& f) { PickInAnyFileExtractor(f, kDrawn); }},
+        {"the animated-cursor extractor", [this] { D().Menu("mnuExtractSub", 3).Click(); },
+         [this](pix::forms::Form& f) { PickInAniExtractor(f); }},
+        {"the multi-item manager", [this] { Open(two_); },
+         [](pix::forms::Form& f) { PickInManager(f, kDrawn); }},
     };
     for (const Window& window : windows) {
         SCOPED_TRACE(window.name);
         Prepare();
         bool stayed = false;
         MsgBoxScript ask({{kSaveQuestion, vbCancel}});
-        window.open([&](pix::forms::Form& f) {
+        pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
             W().HandOverCommandLine(mask4_);
             EXPECT_TRUE(ask.shown().empty()) << "the handed-over file waits while the window is open";
             window.load(f);
@@ -869,6 +726,7 @@ TEST_F(MainWindowUnsavedWork, WithAnExtractionWindowOrTheManagerOpen) {
             ExpectDrawingKept("Cancel while the window is open");
             f.Unload();
         });
+        window.open();
         EXPECT_TRUE(stayed) << "the window stays on a Cancel";
         ask.expect({kSaveQuestion, vbCancel});
         EXPECT_TRUE(FormDriver::WaitUntil([&] { return ask.done(); }, 3000)) << "the handed-over file asks";
