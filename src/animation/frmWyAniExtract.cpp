@@ -149,12 +149,11 @@ frmWyAniExtract::frmWyAniExtract() : Form("frmWyAniExtract") {
 
 frmWyAniExtract::~frmWyAniExtract() = default;
 
-std::string frmWyAniExtract::ExtractFromAni(std::function<bool()> mayReplace) {
+void frmWyAniExtract::ExtractFromAni(FrameLoader loader) {
     frmWyAniExtract dialog;
-    dialog.MayReplaceIcon = std::move(mayReplace);
+    dialog.LoadFrame = std::move(loader);
     dialog.CenterOnScreen();
     dialog.Show(pix::forms::vbModal);
-    return gDialogText;
 }
 
 // The empty cell: raised grey with a sunken white thumbnail square; the
@@ -449,13 +448,19 @@ void frmWyAniExtract::cmdSelect_Click() {
         pix::MsgBox("No animated cursor file loaded yet", vbOKOnly, pix::kAppTitle);
         return;
     }
-    if (MayReplaceIcon && !MayReplaceIcon()) return;
     int32_t g = cboGroup.ListCount() == 0 ? -1 : static_cast<int32_t>(vb::Val(cboGroup.Text())) - 1;
     // A scratch file of its own; the main window removes it once loaded.
     const std::string d = pix::UniqueTempFile(gTempFolder, "tmpExtractAni-", ".cur");
     // The frame the selected cell shows.
     if (!d.empty() && AniFile.ExtractFrame(d, txbFileSpec.Text(), AniFile.StepFrame(cboFrame.ListIndex()), g)) {
         gDialogText = d;
+        if (LoadFrame && !LoadFrame(d)) {
+            // Not loaded (the question cancelled, or the file refused): the
+            // dialog stays as it was.
+            if (basWyMain::FileExists(d)) basWyMain::DeleteFileIfWritable(d);
+            gDialogText.clear();
+            return;
+        }
         Unload();
     } else {
         const std::string why = d.empty() ? "no scratch file could be made in " + gTempFolder : AniFile.Reason();

@@ -6,10 +6,10 @@
 // group as a new animated cursor, Extract All every frame as cursor files
 // in a folder.
 //
-// The editor's Extract menu calls ExtractFromAni and loads the file it
-// answers (then deletes it); "" when the dialog closed without Select.
-// Select first asks the editor whether its current icon may be replaced;
-// a No keeps the dialog as it was.
+// The editor's Extract menu calls ExtractFromAni with its loader: Select
+// writes the frame to a temporary cursor file and hands it to the loader,
+// which reads it and offers the icon it replaces for saving; the dialog
+// closes once the frame is loaded and stays as it was when it is not.
 #pragma once
 
 #include <cstdint>
@@ -25,13 +25,15 @@
 
 class frmWyAniExtract : public pix::forms::Form {
 public:
-    // Shows the dialog modally; answers gDialogText: the temporary cursor
-    // file of the selected frame, or "". `mayReplace` is MayReplaceIcon.
-    static std::string ExtractFromAni(std::function<bool()> mayReplace);
+    // Loads the temporary cursor file of the selected frame into the
+    // editor; false when nothing was loaded (the file is then deleted here).
+    using FrameLoader = std::function<bool(const std::string& frameFile)>;
+    // Shows the dialog modally with `loader` as LoadFrame.
+    static void ExtractFromAni(FrameLoader loader);
 
-    // Asked by Select before a frame is handed back: whether the icon the
-    // frame will replace may go (it may be offered for saving first).
-    std::function<bool()> MayReplaceIcon;
+    // Select's hand-back. Without one, Select leaves the frame's file in
+    // gDialogText and closes.
+    FrameLoader LoadFrame;
 
     frmWyAniExtract();
     ~frmWyAniExtract() override;

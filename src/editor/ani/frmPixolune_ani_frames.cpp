@@ -99,6 +99,7 @@ void frmPixolune::ReplaceFrameFromEditor() {
 void frmPixolune::SendFrameToEditor() {
     const int n = AniFrames.AniCurrentFrame;
     if (n < 1 || n > AniFrames.FrameCount()) return;
+    if (!MayReplaceContainer(CurrentContainer())) return;
     const int32_t w = AniFrames.FrameWidth, h = AniFrames.FrameHeight;
     ResizeContainerPictures(w, h);
     ResizeEditBuffers(w, h);
@@ -130,7 +131,8 @@ void frmPixolune::SendFrameToEditor() {
     r.IsCursor = false;
     r.HotspotX = 0;
     r.HotspotY = 0;
-    r.NotFromIconFile = true;
+    // Unedited, the frame holds nothing to lose: the screen still holds it.
+    r.NotFromIconFile = false;
     r.Changed = false;
     if (depth32) {
         const pix::codec::Picture& alpha = *AniFrames.AniFrameAlphas[n];

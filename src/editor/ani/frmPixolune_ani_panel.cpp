@@ -102,13 +102,12 @@ void frmPixolune::FillHotSpotLists(int32_t width, int32_t height) {
 
 void frmPixolune::mnuANIcursorSub_Click(int index) {
     auto& panel = AniScreen.picANIContainer[0];
-    // Before the screen takes over: the icon being edited may be saved, and
-    // the tools and the colours panel start afresh.
-    const auto iconCheck = [this] {
-        if (NeedsSavePromptNow() && AskSaveCurrentIcon("") < 2) return false;
+    // Before the screen takes over: the tools and the colours panel start
+    // afresh. The screen replaces no icon (a frame sent to the editing area
+    // asks about the icon it replaces), so nothing is asked here.
+    const auto takeOver = [this] {
         ClearTools();
         if (!Workspace().IsPanelShown(0)) ShowPanel(0);
-        return true;
     };
     if (index == 2) {
         mnuExtractSub_Click(3);
@@ -121,8 +120,8 @@ void frmPixolune::mnuANIcursorSub_Click(int index) {
             ResetANIScreen();
             panel.SetVisible(false);
             pix::DoEvents();
-        } else if (!iconCheck()) {
-            return;
+        } else {
+            takeOver();
         }
         frmWyAniAssemble::AssembleAni();
         return;
@@ -132,7 +131,7 @@ void frmPixolune::mnuANIcursorSub_Click(int index) {
         pix::MsgBox("ANI screen is currently on.", vbInformation, pix::kAppTitle);
         return;
     }
-    if (!iconCheck()) return;
+    takeOver();
     ResetANIScreen();
     panel.SetVisible(true);
     panel.ZOrderFront();

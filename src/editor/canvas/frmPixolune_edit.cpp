@@ -10,6 +10,7 @@
 #include "editor/canvas/paste_rules.h"
 #include "editor/canvas/view_geometry.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/model/unsaved_work.h"
 #include "editor/shell/icon_store.h"
 #include "platform/clipboard.h"
 #include "platform/msgbox.h"
@@ -94,15 +95,16 @@ void frmPixolune::mnuEditSub_Click(int index) {
         case 11: case 12: case 13: EditPaste(index - 11); break;
         case 15: EditCrop(); break;
         case 17: EditClearClipboard(); break;
-        case 5: ReloadFromContainer(); break;
+        case 5: ReloadEditedFromContainer(); break;
         case 21: EditClearContainer(); break;
         default: break;
     }
 }
 
 void frmPixolune::EditClearContainer() {
-    if (ed::NeedsSavePrompt(Workspace().IsPanelShown(1), CurrentRecord())) {
-        if (AskSaveCurrentIcon() < 2) return;
+    // Unsaved work is offered for saving; anything else is cleared after a Yes.
+    if (ed::HoldsUnsavedWork(CurrentRecord())) {
+        if (!MayReplaceContainer(CurrentContainer())) return;
     } else if (pix::MsgBox("Clear current icon from container.  Proceed?\r\n", vbYesNo | vbQuestion) == vbNo) {
         return;
     }
@@ -249,11 +251,14 @@ void frmPixolune::mnuEditSubCopyToContainer_Click(int t) {
         pix::MsgBox("Cannot copy to current container itself");
         return;
     }
-    const ContainerRecord& target = Record(t);
-    const std::string q = ed::HoldsUnsavedWork(target)
-                              ? "You have not saved the icon in target container yet.  Proceed still?"
-                              : "Copy current icon to Container " + std::to_string(t + 1) + ".  Proceed?";
-    if (pix::MsgBox(q + "\r\n", vbYesNo | vbQuestion) == vbNo) return;
+    // A target holding unsaved work is named in the gate's question; any
+    // other is copied over after a Yes.
+    if (ed::HoldsUnsavedWork(Record(t))) {
+        if (!MayReplaceContainer(t, ReplaceQuestion::NameTarget)) return;
+    } else if (pix::MsgBox("Copy current icon to Container " + std::to_string(t + 1) + ".  Proceed?\r\n",
+                           vbYesNo | vbQuestion) == vbNo) {
+        return;
+    }
     CommitEditingAreaToContainer();
     const int W = Edit.picImage.ScaleWidth(), H = Edit.picImage.ScaleHeight();
     for (auto* pics : {&Edit.picPanelImage, &Edit.picPanelMask, &Edit.picPanelIcon}) {
@@ -278,9 +283,14 @@ void frmPixolune::mnuEditSubCopyFromContainer_Click(int s) {
         pix::MsgBox("Cannot copy from empty container");
         return;
     }
-    if (pix::MsgBox("Copy from Container " + std::to_string(s + 1) + " to current container.  Proceed?\r\n",
-                    vbYesNo | vbQuestion) == vbNo)
+    // Unsaved work here is offered for saving; anything else is replaced
+    // after a Yes.
+    if (ed::HoldsUnsavedWork(Record(c))) {
+        if (!MayReplaceContainer(c)) return;
+    } else if (pix::MsgBox("Copy from Container " + std::to_string(s + 1) + " to current container.  Proceed?\r\n",
+                           vbYesNo | vbQuestion) == vbNo) {
         return;
+    }
     const int W = Record(s).Width, H = Record(s).Height;
     ResetRegionForNewContent();
     ResizeContainerPictures(W, H);

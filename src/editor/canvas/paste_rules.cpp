@@ -40,8 +40,9 @@ void FillPasteRegion(const win::Bitmap& pasted, int mode, win::Bitmap& imageRegi
 }
 
 void CopyRecordForContainerCopy(const ContainerRecord& from, ContainerRecord& to) {
-    // The whole record but the target's own index; a copy is a single
-    // unchanged icon outside the editing area.
+    // The whole record but the target's own index; a copy is a single icon
+    // outside the editing area. It holds what the source holds, saved or
+    // not: an edit no file keeps is as unsaved in the copy.
     const int16_t index = to.Index;
     to = from;
     to.Index = index;
@@ -49,7 +50,6 @@ void CopyRecordForContainerCopy(const ContainerRecord& from, ContainerRecord& to
     to.InEditingArea = false;
     to.IsMultiItem = false;
     to.ItemIndex = 0;
-    to.Changed = false;
 }
 
 std::string PasteTooBigMessage() { return "This bitmap is too big for pasting and resizing into an icon\r\n"; }

@@ -34,8 +34,8 @@ PasteSize PastedPartSize(int32_t w, int32_t h, int32_t iconW, int32_t iconH, boo
 void FillPasteRegion(const win::Bitmap& pasted, int mode, win::Bitmap& imageRegion, win::Bitmap& maskRegion);
 
 // The record a copy between containers gives the target: the source's,
-// with the target's own index, as a single unchanged icon outside the
-// editing area.
+// with the target's own index, as a single icon outside the editing area
+// that holds unsaved work exactly when the source does.
 void CopyRecordForContainerCopy(const ContainerRecord& from, ContainerRecord& to);
 
 // Messages of the paste.

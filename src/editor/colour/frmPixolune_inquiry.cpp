@@ -15,7 +15,6 @@
 #include "editor/colour/inquiry_report.h"
 #include "editor/colour/screen_preview.h"
 #include "editor/shell/frmPixolune.h"
-#include "editor/shell/icon_store.h"
 #include "iconfile/basICOaaa.h"
 #include "iconfile/clsWyICO.h"
 #include "iconfile/frmWyHeaderDiff.h"
@@ -90,9 +89,7 @@ void ShowMultiItemFileItems(frmPixolune& w) {
         pix::MsgBox(MultiItemFileMissingMessage(path), vbExclamation, pix::kAppTitle);
         return;
     }
-    if (pix::editor::NeedsSavePrompt(w.Workspace().IsPanelShown(1), c)) {
-        if (w.AskSaveCurrentIcon() < 2) return;
-    }
+    // The manager's Load asks about the icon it replaces.
     w.LoadIconFile(path, true, true, 1, true);
 }
 

@@ -1,6 +1,6 @@
-// The Resize panel: the save question before it, the target size with its
-// halftone preview, and the apply, which makes the resized icon a new one
-// and restarts the undo history with it. A resampling that fails leaves
+// The Resize panel: the target size with its halftone preview, and the
+// apply, which offers unsaved work for saving, makes the resized icon a new
+// one and restarts the undo history with it. A resampling that fails leaves
 // the icon, its record, its undo history and the panel as they were.
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyMain.h"
@@ -26,11 +26,6 @@ void frmPixolune::InitResizePanel() {
 }
 
 void frmPixolune::OpenResizePanel(int /*item*/) {
-    if (NeedsSavePromptNow()) {
-        // A cancel, or a save that completed, ends the command.
-        const auto answer = static_cast<ed::SaveAnswer>(AskSaveCurrentIcon(""));
-        if (answer == ed::SaveAnswer::Cancel || answer == ed::SaveAnswer::Saved) return;
-    }
     ShowPanel(ed::kPanelResize);
     cboResizeIcon_Click();
 }
@@ -82,6 +77,9 @@ void frmPixolune::ComposeResizeSource(pix::PictureBox& out) {
 }
 
 void frmPixolune::ApplyResize() {
+    // The icon of its old size cannot be had back (no undo reaches past a
+    // resize): unsaved work is offered for saving first.
+    if (!MayReplaceContainer(CurrentContainer())) return;
     auto& sp = SidePanels;
     const bool nearest = sp.ckbResizeIconUseGFIplus.Value() == 1 && sp.ckbResizeIconUseGFIplus.Enabled();
     const int32_t w = Edit.picImage.ScaleWidth(), h = Edit.picImage.ScaleHeight();

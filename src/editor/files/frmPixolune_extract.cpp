@@ -38,11 +38,11 @@ void DeleteHandBack(const std::string& path) {
     if (InTempFolder(path)) basWyMain::DeleteFileIfWritable(path);
 }
 
-// A handed-back icon names its origin and counts as changed: no file holds it.
+// A handed-back icon names its origin. Unedited it holds nothing to lose:
+// the file it was extracted from still holds it.
 void LabelHandBack(ContainerRecord& r, const char* source, const char* fileSpec) {
     r.Source = source;
     r.FileSpec = fileSpec;
-    r.Changed = true;
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ bool frmPixolune::ShowExtractWindow(int index) {
             return true;
         }
         case 3:
-            frmWyAniExtract::ExtractFromAni([this] { return MayReplaceContainer(CurrentContainer()); });
+            frmWyAniExtract::ExtractFromAni([this](const std::string& frame) { return LoadAniFrameHandBack(frame); });
             return true;
         case 7: frmFolderIconExtract::ShowFolderIconExtractor(); return true;
         default: return false;
@@ -140,11 +140,11 @@ bool frmPixolune::LoadFromExtract(const std::string& inFileSpec, int32_t inPanel
     pix::DoEvents();
     if (inPanelRef < 0 || inPanelRef > 5) return false;
     if (inFileSpec.size() <= 4 || !basWyMain::FileExists(inFileSpec)) return false;
-    if (!MayReplaceContainer(inPanelRef)) return false;
-    // The record written below is the loaded container's: the one named.
-    if (CurrentContainer() != inPanelRef) picPanelShow_Click(inPanelRef);
-    if (!LoadHandBackFile(inFileSpec, [](ContainerRecord& r) { LabelHandBack(r, "Extracted", "(Extracted)"); })) {
-        pix::MsgBox("Failed to load selected item.", vbOKOnly, "Pixolune");
+    // Read first; then the container named is offered for saving and made
+    // current.
+    if (!LoadHandBackFile(
+            inFileSpec, [](ContainerRecord& r) { LabelHandBack(r, "Extracted", "(Extracted)"); }, inPanelRef)) {
+        if (!LoadStoppedAtQuestion) pix::MsgBox("Failed to load selected item.", vbOKOnly, "Pixolune");
         return false;
     }
     DeleteHandBack(inFileSpec);
@@ -153,19 +153,18 @@ bool frmPixolune::LoadFromExtract(const std::string& inFileSpec, int32_t inPanel
 
 void frmPixolune::LoadFromAniExtract() {
     gDialogText.clear();
-    if (!ShowExtractWindow(3)) return;
-    LoadAniFrameHandBack(gDialogText);
+    ShowExtractWindow(3);
 }
 
-void frmPixolune::LoadAniFrameHandBack(const std::string& path) {
-    // Closed without a choice: nothing to load.
-    if (path.empty() || !basWyMain::FileExists(path)) return;
+bool frmPixolune::LoadAniFrameHandBack(const std::string& path) {
+    if (path.empty() || !basWyMain::FileExists(path)) return false;
     if (!LoadIconFile(path, false, false, 1, false,
                       [](ContainerRecord& r) { LabelHandBack(r, "ANI frame", "(Extracted from ANI)"); })) {
-        pix::MsgBox("Failed to load selected ANI frame.", vbOKOnly, "Pixolune");
-        return;
+        if (!LoadStoppedAtQuestion) pix::MsgBox("Failed to load selected ANI frame.", vbOKOnly, "Pixolune");
+        return false;
     }
     // The status bar names where the frame came from.
     StatusBar.lblStatusPanel[0].SetCaption("FromAni");
     DeleteHandBack(path);
+    return true;
 }

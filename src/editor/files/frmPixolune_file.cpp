@@ -30,7 +30,8 @@ const char* const kReminderFooter = "\n\n(To remove Reminder, untick the related
 }  // namespace
 
 bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool forceList, int16_t fileType,
-                               bool addToHistory, const RecordLabel& label) {
+                               bool addToHistory, const RecordLabel& label, int target) {
+    LoadStoppedAtQuestion = false;
     const ed::IconOpenPlan plan = ed::PlanIconOpen(path, showMessages, forceList, fileType);
     if (!plan.valid) {
         if (showMessages) pix::MsgBox(InvalidText(path, ico::EntryCountRefusal(plan.dir)), kInfoBox);
@@ -62,7 +63,7 @@ bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool 
             if (showMessages) pix::MsgBox(path + "\nFailed to load this file", kInfoBox);
             return false;
         }
-        CommitLoadedIcon(loaded, showMessages, label);
+        if (!PutLoadedIcon(loaded, showMessages, label, target)) return false;
         ChooseZoomFactor();
         if (addToHistory) AddToFileHistory(path);
     }
@@ -85,7 +86,8 @@ bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool 
     return true;
 }
 
-bool frmPixolune::LoadCursorFile(const std::string& path, bool showMessages, const RecordLabel& label) {
+bool frmPixolune::LoadCursorFile(const std::string& path, bool showMessages, const RecordLabel& label, int target) {
+    LoadStoppedAtQuestion = false;
     ed::LoadedIcon loaded;
     const pix::Status decoded = ed::DecodeCursorFile(path, showMessages, loaded);
     if (!decoded.ok()) {
@@ -98,14 +100,25 @@ bool frmPixolune::LoadCursorFile(const std::string& path, bool showMessages, con
             pix::MsgBox("Failed to load this cursor", kInfoBox);
         return false;
     }
-    CommitLoadedIcon(loaded, showMessages, label);
+    if (!PutLoadedIcon(loaded, showMessages, label, target)) return false;
     if (CurrentRecord().HasAlpha && showMessages) RemindAlphaChannel();
     return true;
 }
 
-bool frmPixolune::LoadHandBackFile(const std::string& path, const RecordLabel& label) {
-    return vb::UCase(vb::Right(path, 3)) == "ICO" ? LoadIconFile(path, false, false, 1, false, label)
-                                                  : LoadCursorFile(path, false, label);
+bool frmPixolune::LoadHandBackFile(const std::string& path, const RecordLabel& label, int target) {
+    return vb::UCase(vb::Right(path, 3)) == "ICO" ? LoadIconFile(path, false, false, 1, false, label, target)
+                                                  : LoadCursorFile(path, false, label, target);
+}
+
+bool frmPixolune::PutLoadedIcon(ed::LoadedIcon& loaded, bool showMessages, const RecordLabel& label, int target) {
+    if (target < 0) target = CurrentContainer();
+    if (!MayReplaceContainer(target)) {
+        LoadStoppedAtQuestion = true;
+        return false;
+    }
+    if (CurrentContainer() != target) picPanelShow_Click(target);
+    CommitLoadedIcon(loaded, showMessages, label);
+    return true;
 }
 
 void frmPixolune::CommitLoadedIcon(ed::LoadedIcon& loaded, bool showMessages, const RecordLabel& label) {
@@ -135,17 +148,13 @@ bool frmPixolune::OpenMultiItemList(const std::string& path) {
     gDialogMode = 0;
     gFileSpec = path;
     bool loaded = false;
-    // The command that opened the manager offered its current container
-    // for saving; any other container is offered at its first Load.
-    const int offered = CurrentContainer();
     // Each Load of the manager goes to the container chosen in its strip:
-    // that container becomes current, then the item is loaded into it.
-    // The manager writes the item as listed to a one-item file `temp`.
-    frmWyIconMulti::PickItem(path, offered, [&](const std::string& temp, int32_t item, int32_t container) {
-        if (container != offered && !MayReplaceContainer(container)) return false;
+    // the manager writes the item as listed to a one-item file `temp`,
+    // which is read, then the container is offered for saving, made
+    // current and given the item.
+    frmWyIconMulti::PickItem(path, CurrentContainer(), [&](const std::string& temp, int32_t item, int32_t container) {
         gFileSpec = path;
         gMultiItemIndex = static_cast<int16_t>(item);
-        picPanelShow_Click(container);
         if (!LoadFromMultiIcon(temp, container)) return false;
         loaded = true;
         return true;
@@ -161,14 +170,20 @@ bool frmPixolune::OpenMultiItemList(const std::string& path) {
 bool frmPixolune::LoadFromMultiIcon(const std::string& tempFile, int32_t panelRef) {
     pix::DoEvents();
     if (panelRef < 0 || panelRef > 5 || tempFile.size() <= 4 || !basWyMain::FileExists(tempFile)) return false;
-    // The container holds an item of the multi-item file, not the temporary file.
-    const bool loaded = LoadHandBackFile(tempFile, [](ContainerRecord& r) {
-        r.FileSpec = gFileSpec;
-        r.IsMultiItem = true;
-        r.ItemIndex = gMultiItemIndex;
-    });
+    // The container holds an item of the multi-item file, not the temporary
+    // file (named now: a Save As before the load may change the globals).
+    const std::string file = gFileSpec;
+    const int16_t item = gMultiItemIndex;
+    const bool loaded = LoadHandBackFile(
+        tempFile,
+        [&](ContainerRecord& r) {
+            r.FileSpec = file;
+            r.IsMultiItem = true;
+            r.ItemIndex = item;
+        },
+        panelRef);
     if (!loaded) {
-        pix::MsgBox("Failed to load selected item.", vbOKOnly);
+        if (!LoadStoppedAtQuestion) pix::MsgBox("Failed to load selected item.", vbOKOnly);
         return false;
     }
     basWyMain::DeleteFileIfWritable(tempFile);

@@ -11,7 +11,6 @@
 #include "editor/files/capture_rules.h"
 #include "editor/shell/cursor_panel_rules.h"
 #include "editor/shell/frmPixolune.h"
-#include "editor/shell/icon_store.h"
 #include "editor/shell/panel_switch.h"
 #include "multiitem/frmWySizeOfNew.h"
 #include "multiitem/size_of_new.h"
@@ -129,8 +128,8 @@ void frmPixolune::mnuFile_Click() { UpdateFileMenuState(); }
 
 void frmPixolune::mnuFileSubImportSub_Click(int index) {
     if (index < 0 || index > 1) return;
-    if (!OfferCurrentIconForSaving()) return;
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
+    // The save question comes once the import window hands a picture back.
     ImportImage(static_cast<int16_t>(index));
     // A dialog closed without an Import changed nothing.
     if (gDialogCancelled || gDialogText.empty()) return;
@@ -152,9 +151,9 @@ void frmPixolune::mnuCaptureSub_Click(int index) {
     if (index < 0 || index > 2) return;
     if (!CurrentRecord().InEditingArea) return;
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
-    // The capture replaces the icon in the editing area.
-    if (!OfferCurrentIconForSaving()) return;
     pix::DoEvents();
+    // The capture replaces the icon in the editing area once the picture is
+    // taken and the icon offered for saving.
     CaptureScreenToPanel(static_cast<int16_t>(index));
 }
 
@@ -168,7 +167,6 @@ void frmPixolune::mnuFileSub_Click(int index) {
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     ContainerRecord& r = CurrentRecord();
     if (index == 1) {
-        if (!OfferCurrentIconForSaving()) return;
         ShowOpenIconDialog();
         return;
     }
@@ -237,7 +235,6 @@ void frmPixolune::mnuFileSub_Click(int index) {
 void frmPixolune::mnuFileNewSub_Click(int index) {
     if (index < 0 || index >= static_cast<int>(kNewSides.size())) return;
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
-    if (!OfferCurrentIconForSaving()) return;
     int32_t w = kNewSides[static_cast<size_t>(index)], h = w;
     if (index == 0) {
         gDialogText = "";
@@ -251,6 +248,7 @@ void frmPixolune::mnuFileNewSub_Click(int index) {
         if (!pix::multiitem::ReadSizeAnswer(gDialogText, w, h)) return;
         if (w < 1 || h < 1 || w > 256 || h > 256) return;
     }
+    if (!MayReplaceContainer(CurrentContainer())) return;
     SetUpNewIcon(w, h);
     // Black image under a white mask: the new icon is fully transparent.
     Edit.picImage.Line(0, 0, w - 1, h - 1, 0x000000, true, true);

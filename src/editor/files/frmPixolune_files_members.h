@@ -6,23 +6,25 @@
 // File menu (frmPixolune_file.cpp)
 // =====================================================================
 
-// Loads an icon or cursor file into the current container: decoded into
-// scratch pictures first, so a file that fails to decode leaves the icon
-// there as it was. Answers whether it was loaded.
+// Loads an icon or cursor file into container `target` (-1 the current
+// one): decoded into scratch pictures first, so a file that fails to decode
+// leaves every container as it was; then the container is offered for
+// saving (MayReplaceContainer) and made current. Answers whether it was
+// loaded.
 // What a road writes into the loaded icon's record (its origin) before
 // the window is refreshed from it.
 using RecordLabel = std::function<void(ContainerRecord&)>;
 bool LoadIconFile(const std::string& path, bool showMessages = true, bool forceList = false,
-                  int16_t fileType = 1, bool addToHistory = true, const RecordLabel& label = {});
+                  int16_t fileType = 1, bool addToHistory = true, const RecordLabel& label = {}, int target = -1);
 // The one-item temporary file that the multi-item manager or an extraction
 // window hands back (".ico" by its ending, any case; else a cursor), loaded
-// into the current container without messages and labelled.
-bool LoadHandBackFile(const std::string& path, const RecordLabel& label);
+// into container `target` without messages and labelled.
+bool LoadHandBackFile(const std::string& path, const RecordLabel& label, int target);
 // The multi-item manager's hand-back: the one-item temporary file of an
-// item loaded into the current container (panelRef, 0..5, is only
-// checked), which then names the multi-item file gFileSpec and its item
-// gMultiItemIndex; the temporary file is deleted. A failed load says
-// "Failed to load selected item." and keeps the file.
+// item loaded into container panelRef (0..5), which then names the
+// multi-item file gFileSpec and its item gMultiItemIndex; the temporary
+// file is deleted. A failed load says "Failed to load selected item." and
+// keeps the file; a Cancel of the save question answers false quietly.
 bool LoadFromMultiIcon(const std::string& tempFile, int32_t panelRef);
 
 void BuildFileMenu();
@@ -39,13 +41,17 @@ void SetUpNewIcon(int32_t width, int32_t height);
 // The container that holds an item of `path` as a multi-item file
 // (names compared without regard to case), or -1.
 int FindMultiItemContainer(const std::string& path) const;
-// File > Open after its save prompt.
+// File > Open's dialog and the file chosen.
 void ShowOpenIconDialog();
 // The multi-item file manager in its pick mode on `path`; answers
 // whether an item was loaded.
 bool OpenMultiItemList(const std::string& path);
 // The smaller loader of cursor files (32 x 32 and 48 x 48, entry 0).
-bool LoadCursorFile(const std::string& path, bool showMessages, const RecordLabel& label = {});
+bool LoadCursorFile(const std::string& path, bool showMessages, const RecordLabel& label = {}, int target = -1);
+// A decoded icon into container `target` (-1 the current one) once that
+// container was offered for saving and made current; false, with nothing
+// changed, when the question was cancelled.
+bool PutLoadedIcon(pix::editor::LoadedIcon& loaded, bool showMessages, const RecordLabel& label, int target);
 // Commits a decoded icon to the current container and the editing area,
 // and ends in the refresh after an icon entered a container.
 void CommitLoadedIcon(pix::editor::LoadedIcon& loaded, bool showMessages, const RecordLabel& label);
@@ -74,6 +80,9 @@ private:
 std::string CurrentFilePath;
 // Set when the last Save As went ahead but its write failed.
 bool SaveFailed = false;
+// Set when the last load of a file stopped at the save question (a Cancel
+// there needs no box of the road's own).
+bool LoadStoppedAtQuestion = false;
 // Options that the reminders consult (the Options menu keeps them).
 std::function<bool()> RemindAlphaChecked, RemindTransparentChecked, HeaderReminderChecked;
 pix::forms::Menu mnuFile{"mnuFile", "&File"};
@@ -162,18 +171,19 @@ void OpenOtherImageFormat(std::string& outPath, int16_t& outHasAlpha, pix::Pictu
 
 void BuildExtractMenu();
 // Loads an extracted icon (".ico" by its ending, else a cursor) handed
-// back in a temporary file into container `inPanelRef`, made current
-// after the container was offered for saving; the file is deleted once
-// loaded. Answers whether it was loaded: bad arguments and a Cancel
+// back in a temporary file into container `inPanelRef`: read, then the
+// container is offered for saving and made current; the file is deleted
+// once loaded. Answers whether it was loaded: bad arguments and a Cancel
 // return silently; a failed load says so and keeps the file.
 bool LoadFromExtract(const std::string& inFileSpec, int32_t inPanelRef);
-// Extract item 3: the frame extractor of animated cursors (its Select
-// offers the current container for saving first), then the frame it
-// hands back (LoadAniFrameHandBack on gDialogText).
+// Extract item 3: the frame extractor of animated cursors, whose Select
+// hands its frame to LoadAniFrameHandBack.
 void LoadFromAniExtract();
-// The frame file the animated-cursor extractor named into the current
-// container; nothing when the path is empty or names no file.
-void LoadAniFrameHandBack(const std::string& path);
+// The frame file of the animated-cursor extractor into the current
+// container (offered for saving first); the file is deleted once loaded.
+// False when the path names no file, the frame cannot be read (a box says
+// so) or the question was cancelled.
+bool LoadAniFrameHandBack(const std::string& path);
 // Shows the extraction window behind Extract item `index` (0, 1, 3, 7)
 // modally; false when that window is not part of the program yet.
 bool ShowExtractWindow(int index);

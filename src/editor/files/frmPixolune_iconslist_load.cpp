@@ -140,7 +140,8 @@ void frmPixolune::PutPictureInContainer(pix::PictureBox& image, pix::PictureBox&
     r.FileSpec = fileSpec.empty() ? "Extracted" : fileSpec;
     r.IsMultiItem = r.IsCursor = false;
     r.ItemIndex = r.HotspotX = r.HotspotY = 0;
-    r.NotFromIconFile = true;
+    // Unedited, the entry holds nothing to lose: the list fetches it again.
+    r.NotFromIconFile = false;
     r.Changed = false;
     ContainerAlpha.AllocContainerAlpha(c, r, gAlphaValues, SuppressEvents);
     // The container's composite (screen colour, mask AND, image XOR) and its thumbnail.

@@ -35,6 +35,18 @@ void frmPixolune::ImportImage(int16_t mode) {
         }
         return;
     }
+    // The picture is in hand: the icon it replaces is offered for saving now
+    // (a Save As there uses the program's alpha grid, so the imported alpha
+    // waits aside). A Cancel leaves the icon as it was.
+    pix::ByteGrid importedAlpha = std::move(gAlphaValues);
+    const bool mayReplace = MayReplaceContainer(CurrentContainer());
+    gAlphaValues = std::move(importedAlpha);
+    if (!mayReplace) {
+        Edit.picTemp.ClearPicture();
+        Edit.picTemp2.ClearPicture();
+        gDialogCancelled = true;
+        return;
+    }
 
     ContainerRecord& r = CurrentRecord();
     ResizeContainerPictures(answer.Width, answer.Height);
@@ -64,6 +76,11 @@ void frmPixolune::CaptureScreenToPanel(int16_t mode) {
     if (!r.InEditingArea) return;
     const int32_t w = r.Width, h = r.Height;
     if (!frmWyCapture::CaptureScreenToPicture(*this, mode, w, h, Edit.picTemp, Edit.picAuto)) return;
+    // The picture is taken: the icon it replaces is offered for saving now.
+    if (!MayReplaceContainer(CurrentContainer())) {
+        Edit.picTemp.ClearPicture();
+        return;
+    }
 
     basWyMain::CopyPic(Edit.picTemp, Edit.picImage);
     // Every pixel opaque.

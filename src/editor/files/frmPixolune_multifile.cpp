@@ -100,16 +100,8 @@ void frmPixolune::ShowNewMultiIconFile() {
         return;
     }
     AddToFileHistory(gFileSpec);
-    if (gDialogText.empty()) return;
-    // The containers written into the new file are saved now.
-    size_t at = 0;
-    while (at <= gDialogText.size()) {
-        size_t slash = gDialogText.find('/', at);
-        if (slash == std::string::npos) slash = gDialogText.size();
-        const int32_t slot = vb::CInt32(vb::Val(gDialogText.substr(at, slash - at)));
-        if (slot >= 0 && slot <= 5) Record(slot).Changed = false;
-        at = slash + 1;
-    }
+    // The new file holds copies of the containers' icons; their own files
+    // do not: what was unsaved stays so.
     InvalidateMenuState();
 }
 

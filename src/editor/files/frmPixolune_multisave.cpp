@@ -114,14 +114,14 @@ void frmPixolune::doMnuFileSaveMultiIconReplace() {
         pix::MsgBox(WithReason(result.error()), result.error().noSuchEntry ? vbOKOnly : vbExclamation);
         return;
     }
-    // The file now holds the icon as it stands: nothing is left to save.
-    CurrentRecord().Changed = false;
+    // The icon's own entry now holds it as it stands: nothing is left to
+    // save. Written over another entry, its own still holds what it held.
+    if (index == CurrentRecord().ItemIndex) CurrentRecord().Changed = false;
     AddToFileHistory(path);
     InvalidateMenuState();
 }
 
 void frmPixolune::doMnuFileSaveMultiIconAddTo() {
-    ContainerRecord& r = CurrentRecord();
     std::string name;
     if (gFileSpec.size() > 5 && vb::UCase(gFileSpec.substr(gFileSpec.size() - 4)) == ".ICO")
         name = basWyMain::ParsePath(gFileSpec, 4);
@@ -174,7 +174,8 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
         ed::TieContainersToFile(Workspace().Records(), CurrentContainer(), gFileSpec, grown,
                                 [this](int32_t index) { return GetIconEntryInfo(gFileSpec, index); });
     CurrentFilePath = gFileSpec;
-    r.Changed = false;
+    // Another file now holds a copy; the icon's own file does not: what was
+    // unsaved stays so.
     if (Links.ChooseColorPanelPage) Links.ChooseColorPanelPage();
     AddToFileHistory(gFileSpec);
     MarkCurrentAndRefresh();

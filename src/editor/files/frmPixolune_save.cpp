@@ -11,7 +11,7 @@
 #include "editor/shell/cursor_panel_rules.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/files/icon_save.h"
-#include "editor/shell/icon_store.h"
+#include "editor/model/unsaved_work.h"
 #include "editor/files/multi_rewrite.h"
 #include "iconfile/basICOaaa.h"
 #include "platform/msgbox.h"
@@ -45,7 +45,10 @@ int16_t frmPixolune::AskSaveCurrentIcon(const std::string& text) {
     SaveAsAbandoned = false;
     SaveFailed = false;
     const int answer = pix::MsgBox(ed::SaveQuestion(text), vbYesNoCancel | vbQuestion | vbSystemModal);
-    if (answer == vbYes) mnuFileSub_Click(7);
+    // Save As itself, not through the menu (which first brings back the
+    // colours panel): a Save As given up changes nothing, the Icons List's
+    // session included.
+    if (answer == vbYes) SaveImageAs(1);
     return static_cast<int16_t>(ed::SaveAnswerFor(answer, SaveAsAbandoned, SaveFailed));
 }
 
@@ -65,7 +68,6 @@ void frmPixolune::SaveCurrentFile() {
 
 void frmPixolune::SaveImageAs(int16_t mode) {
     if (mode < 1 || mode > 5) return;
-    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     ContainerRecord& r = CurrentRecord();
     if ((mode == 1 || mode == 2) && r.IsMultiItem)
         pix::MsgBox("Reminder:  The original icon/cursor file contains multiple icons/cursors.\n\n"
@@ -100,6 +102,9 @@ void frmPixolune::SaveImageAs(int16_t mode) {
         }
         break;
     }
+    // Only a save that goes ahead leaves the panel on view (a cancelled one
+    // changes nothing, the Icons List included).
+    if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     CommitEditingAreaToContainer();
     ResetSelectionState();
     CurrentFilePath = path;
@@ -114,9 +119,13 @@ void frmPixolune::SaveImageAs(int16_t mode) {
             return;
         case 2: {
             auto& lists = SidePanels.cboCursorHotSpot;
+            // Written over the icon's own file, the icon is saved; any other
+            // file holds a copy only.
+            const bool ownFile = !r.IsMultiItem && pix::IsSameFile(r.FileSpec, path);
             result = ed::SaveCursorFile(Edit.picImage, mask, work, path, ed::HotspotFromListText(lists[0].Text()),
                                         ed::HotspotFromListText(lists[1].Text()), r);
             if (result) {
+                if (ownFile) r.Changed = false;
                 CommitEditingAreaToContainer();
                 MarkCurrentAndRefresh();
             }

@@ -128,7 +128,6 @@ pix::BoxStatus SaveCursorFile(pix::PictureBox& image, pix::PictureBox& mask, con
         return Failed(path, written.reason(), "Failed to save cursor");
     rec.HotspotX = hotX;
     rec.HotspotY = hotY;
-    rec.Changed = false;
     return {};
 }
 

@@ -53,7 +53,8 @@ pix::BoxStatus SaveIconFile(pix::PictureBox& image, pix::PictureBox& mask, const
                             const std::string& path, ContainerRecord& rec);
 
 // Save As cursor: 32 x 32 and 48 x 48 only. On success the hot spot goes
-// to the record and Changed is cleared.
+// to the record; whether the icon is saved now is the caller's to say (only
+// a write into its own file saves it).
 pix::BoxStatus SaveCursorFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
                               const std::string& path, int16_t hotX, int16_t hotY, ContainerRecord& rec);
 

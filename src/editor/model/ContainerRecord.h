@@ -23,6 +23,11 @@ struct ContainerRecord {
     bool IsCursor = false;
     int16_t HotspotX = 0;
     int16_t HotspotY = 0;
+    // The content was made here and nothing keeps it (an import, a screen
+    // capture, a new icon made by a paste), until it is saved as an icon.
     bool NotFromIconFile = false;
+    // The content was edited since it came in or was last written to its own
+    // file (FileSpec, and ItemIndex of a multi-item file); a write into any
+    // other file leaves it set. HoldsUnsavedWork (unsaved_work.h) reads both.
     bool Changed = false;
 };

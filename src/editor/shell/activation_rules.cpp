@@ -20,10 +20,6 @@ NamedFileKind NamedFileKindOf(const std::string& path, bool fileExists) {
     return NamedFileKind::None;
 }
 
-bool AskBeforeOpeningNamedFile(bool firstActivation, bool needsSavePrompt) {
-    return !firstActivation && needsSavePrompt;
-}
-
 HandOverQueue::Action HandOverQueue::Arrive(const std::string& text, bool otherWindowOpen) {
     const std::string path = vb::Trim(text);
     if (path.empty()) return Action::Ignore;

@@ -19,11 +19,6 @@ std::string WithoutQuotes(std::string path);
 // (any case). `path` has its quotes removed already.
 NamedFileKind NamedFileKindOf(const std::string& path, bool fileExists);
 
-// Whether opening a named file must first offer the current icon for saving:
-// never at the first activation (nothing has been edited yet), otherwise
-// whenever the save question of File > Open would be asked.
-bool AskBeforeOpeningNamedFile(bool firstActivation, bool needsSavePrompt);
-
 // Paths handed over by later copies. A path that comes while another window
 // of the program is open (a dialog, a tool window) or while an earlier one
 // is still being opened (its save question is up) waits here and is opened

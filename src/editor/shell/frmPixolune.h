@@ -309,6 +309,10 @@ public:
     void CommitToCurrentContainer();
     void CopyContainerToEditingArea(int index);
     void ReloadFromContainer();
+    // Edit > Reload From Icons Panel and the arrow beside the previews: the
+    // editing area's edits since the last commit are offered for saving
+    // before they go.
+    void ReloadEditedFromContainer();
     void ResetContainerToBlank();
     void ClearContainerRecord();
     void HighlightContainer(int index);
@@ -317,7 +321,9 @@ public:
     void PreparePopupMenu();
     void ShowToolsFrame(bool visible);
     void ShowCoordinateLabels(bool show);
-    bool NeedsSavePromptNow() const;
+    // Whether the editing area holds what its container does not yet: its
+    // pictures or its working alpha differ from the container's.
+    bool EditingAreaHoldsUncommittedWork();
 
 private:
     // The container whose icon the pop-up menu was opened over.
@@ -614,7 +620,9 @@ public:
     void HandOverCommandLine(const std::string& text);
 
     // Who is told of every path accepted by OpenFileByPath (kind 1 icon,
-    // 2 cursor, 3 animated cursor) before it is opened.
+    // 2 cursor, 3 animated cursor): an animated cursor before it is opened,
+    // an icon or cursor once it was read, unless the save question stopped
+    // it.
     void SetOpenAccepted(std::function<void(const std::string& path, int kind)> told);
     // The program's command line, opened at the first activation.
     void SetCommandLine(std::string line);
@@ -628,14 +636,20 @@ public:
     // The start-screen option applied at the first activation.
     void ApplyStartScreen();
     void OpenWaitingHandOvers();
-    // Offers the current icon for saving when it has unsaved changes, as
-    // File > Open does; true when the caller may replace it.
-    bool OfferCurrentIconForSaving();
-    // Whether the icon in container `target` may be replaced: when it holds
-    // unsaved work it is shown and offered for saving with the question
-    // File > Open asks. False (Cancel, or a Save As not done) leaves the
-    // containers and the current one as they were.
-    bool MayReplaceContainer(int target);
+    // The one gate in front of every road that replaces the content of a
+    // container: open, recent files, a drop, a named or handed-over file,
+    // New, import, capture, the Icons List, the extraction windows, the
+    // multi-item manager, a frame of the animated-cursor screen, the copies
+    // between containers, Clear and Resize. The roads ask once the new
+    // content is in hand, right before it replaces the old. When container
+    // `target` holds unsaved work (HoldsUnsavedWork) its icon is shown and
+    // "Save current icon to file?" asked: Yes saves it first (Save As), No
+    // lets it go. False (Cancel, or a Save As not done) leaves every
+    // container, the current one and the editing area as they were.
+    // NameTarget: the icon on view is the one copied into `target`, which is
+    // not shown but named in a Yes/No question.
+    enum class ReplaceQuestion { OfferSave, NameTarget };
+    bool MayReplaceContainer(int target, ReplaceQuestion question = ReplaceQuestion::OfferSave);
 
 private:
     std::string InvalidFileMsgPrefix;
@@ -647,10 +661,7 @@ private:
     pix::forms::Menu mnuFileExit{"mnuFileExit", "E&xit"};
     pix::forms::Menu mnuFilesep7{"mnuFilesep7", "-"};
     void OpenHandedOver(const std::string& path);
-    bool FirstActivationOpening = false;
-    // Told of every path accepted by OpenFileByPath before it is opened;
-    // animated cursors go only here until the animated-cursor screen is
-    // part of this window.
+    // Told of every path accepted by OpenFileByPath (SetOpenAccepted).
     std::function<void(const std::string& path, int kind)> OpenAccepted;
     // The program's command line, opened at the first activation.
     std::string CommandLine;

@@ -69,8 +69,8 @@ void frmPixolune::cmdAddToCurFile_Click() {
     }
     const ed::RewriteResult result = ed::AppendCursorEntry(target, item.value(), hotX, hotY);
     if (result) {
+        // Another file holds a copy now; the icon's own file does not.
         pix::MsgBox("Save to " + target, vbOKOnly);
-        r.Changed = false;
         InvalidateMenuState();
         return;
     }

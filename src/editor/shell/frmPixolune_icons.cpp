@@ -50,8 +50,13 @@ void frmPixolune::InitIconsPanel() {
     };
 }
 
-bool frmPixolune::NeedsSavePromptNow() const {
-    return ed::NeedsSavePrompt(Workspace().IsPanelShown(1), CurrentRecord());
+bool frmPixolune::EditingAreaHoldsUncommittedWork() {
+    const int c = CurrentContainer();
+    const ContainerRecord& r = Record(c);
+    if (!r.HasIcon || !r.InEditingArea) return false;
+    return !ed::SamePicture(Edit.picImage.Image(), Edit.picPanelImage[c].Image()) ||
+           !ed::SamePicture(Middle.picMask.Surface().Image(), Edit.picPanelMask[c].Image()) ||
+           (r.HasAlpha && !(ContainerAlpha.Working(c) == ContainerAlpha.Stored(c)));
 }
 
 // The working alpha goes to the container with the pictures, so a switch
@@ -60,8 +65,10 @@ void frmPixolune::CommitToCurrentContainer() {
     if (Workspace().IsPanelShown(1)) return;
     const int c = CurrentContainer();
     if (Record(c).HasIcon) {
+        // The pictures are compared before the alpha goes over.
+        const bool commit = Record(c).Changed || EditingAreaHoldsUncommittedWork();
         if (Record(c).HasAlpha) ContainerAlpha.WorkingAlphaToContainerAlpha(c, Record(c));
-        if (Record(c).Changed) {
+        if (commit) {
             CommitEditingAreaToContainer();
             MarkCurrentAndRefresh();
         }
@@ -77,10 +84,13 @@ void frmPixolune::picPanelShow_Click(int index) {
     // The containers and the canvas are painted once, when the click's work
     // is done (before the alpha indicator blinks).
     std::optional<pix::forms::CoalescedRefresh> coalesced(std::in_place);
-    // Leave the editing area: the edit is kept in its container first.
-    switch (ed::LeaveStepFor(Workspace().IsPanelShown(0), Workspace().IsPanelShown(1), NeedsSavePromptNow())) {
-        case ed::LeaveStep::Commit: CommitToCurrentContainer(); break;
-        case ed::LeaveStep::ShowColours: ShowPanel(0); break;
+    // Leave the editing area: whatever it holds is kept in its container
+    // first, whichever panel is on view.
+    switch (ed::LeaveStepFor(Workspace().IsPanelShown(0), Workspace().IsPanelShown(1))) {
+        case ed::LeaveStep::ShowColours: ShowPanel(0); [[fallthrough]];
+        case ed::LeaveStep::Commit:
+            if (CurrentRecord().HasIcon && CurrentRecord().InEditingArea) CommitToCurrentContainer();
+            break;
         case ed::LeaveStep::Nothing: break;
     }
     Workspace().SetCurrentContainer(static_cast<int16_t>(index));
@@ -120,6 +130,13 @@ void frmPixolune::CopyContainerToEditingArea(int c) {
     basWyMain::CopyPic(Edit.picPanelImage[c], Edit.picImage);
     basWyMain::CopyPic(Edit.picPanelMask[c], Middle.picMask.Surface());
     ComposePreview();
+}
+
+void frmPixolune::ReloadEditedFromContainer() {
+    // What the editing area holds beyond its container is thrown away, with
+    // no undo past it: offered for saving first.
+    if (EditingAreaHoldsUncommittedWork() && !MayReplaceContainer(CurrentContainer())) return;
+    ReloadFromContainer();
 }
 
 void frmPixolune::ReloadFromContainer() {
@@ -197,7 +214,7 @@ void frmPixolune::imgUpdIconsPanel_Click(int index) {
             picPanelShow_Click(CurrentContainer());
         } else {
             if (!Workspace().IsPanelShown(0)) ShowPanel(0);
-            ReloadFromContainer();
+            ReloadEditedFromContainer();
         }
     } else {
         Inform("No icon loaded in Editing Area yet.");
@@ -223,13 +240,10 @@ void frmPixolune::picPanelShow_OLEDragDrop(int index, const std::vector<std::str
     const std::string path = ed::DroppedIconFile(files);
     if (path.empty()) return;
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
-    // The container dropped on is offered for saving, as File > Open does.
-    if (!MayReplaceContainer(index)) return;
     ClearTools();
-    // The icon being edited stays in its container; a failed load goes back to it.
-    const int previous = CurrentContainer();
-    if (index != previous) picPanelShow_Click(index);
-    if (!LoadIconFile(path, true, false, 1, true) && index != previous) picPanelShow_Click(previous);
+    // The file is read first; the container dropped on is then offered for
+    // saving and made current. A file that cannot be read changes nothing.
+    LoadIconFile(path, true, false, 1, true, {}, index);
 }
 
 void frmPixolune::PreparePopupMenu() {

@@ -11,8 +11,8 @@
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyMain.h"
 #include "editor/shell/activation_rules.h"
+#include "editor/model/unsaved_work.h"
 #include "editor/shell/frmPixolune.h"
-#include "editor/shell/icon_store.h"
 #include "editor/shell/settings_file.h"
 #include "editor/shell/status_rules.h"
 #include "platform/msgbox.h"
@@ -88,9 +88,7 @@ void frmPixolune::Form_Activate() {
 
     if (!CommandLine.empty()) {
         CurrentFilePath = CommandLine;
-        FirstActivationOpening = true;
         OpenFileByPath(CommandLine);
-        FirstActivationOpening = false;
         pix::DoEvents();
     }
     ApplyStartScreen();
@@ -179,42 +177,31 @@ void frmPixolune::OpenFileByPath(std::string path) {
     path = pix::editor::WithoutQuotes(std::move(path));
     const NamedFileKind kind = pix::editor::NamedFileKindOf(path, basWyMain::FileExists(path));
     if (kind == NamedFileKind::None) return;
-    // Unsaved work is never replaced without the question File > Open asks.
-    // Saved (2) or not wanted (3): the file opens.
-    if (pix::editor::AskBeforeOpeningNamedFile(
-            FirstActivationOpening, pix::editor::NeedsSavePrompt(IconsListShown(), CurrentRecord())) &&
-        AskSaveCurrentIcon() < 2)
-        return;
     const int code = kind == NamedFileKind::Icon ? 1 : kind == NamedFileKind::Cursor ? 2 : 3;
-    if (OpenAccepted) OpenAccepted(path, code);
+    // An animated cursor goes to its own screen and replaces no icon.
     if (kind == NamedFileKind::AnimatedCursor) {
+        if (OpenAccepted) OpenAccepted(path, code);
         OpenAniFromShell(path);
         return;
     }
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
+    // The loaders ask about unsaved work once the file is read.
     if (kind == NamedFileKind::Icon) LoadIconFile(path, true, false, 1, true);
     else LoadCursorFile(path, false);
+    if (!LoadStoppedAtQuestion && OpenAccepted) OpenAccepted(path, code);
 }
 
-bool frmPixolune::OfferCurrentIconForSaving() {
-    if (!pix::editor::NeedsSavePrompt(IconsListShown(), CurrentRecord())) return true;
-    // Saved (2) or not wanted (3): the caller goes on.
-    return AskSaveCurrentIcon() >= 2;
-}
-
-bool frmPixolune::MayReplaceContainer(int target) {
+bool frmPixolune::MayReplaceContainer(int target, ReplaceQuestion question) {
     if (target < 0 || target > 5) return false;
     if (!pix::editor::HoldsUnsavedWork(Record(target))) return true;
-    // The Icons List's session keeps no icon in the editing area: the
-    // question is about the container's own icon, and a Yes ends the
-    // session, as the Save As works on the editing area.
-    if (IconsListShown()) return AskSaveCurrentIcon() >= 2;
+    if (question == ReplaceQuestion::NameTarget)
+        return pix::MsgBox(pix::editor::TargetUnsavedQuestion() + "\r\n", vbYesNo | vbQuestion) == vbYes;
     // The question is about the icon on view: another container is shown
     // first, and shown no more after a Cancel.
     const int previous = CurrentContainer();
     if (target != previous) picPanelShow_Click(target);
-    if (OfferCurrentIconForSaving()) return true;
-    if (target != previous) picPanelShow_Click(previous);
+    if (pix::editor::MayGoOn(static_cast<pix::editor::SaveAnswer>(AskSaveCurrentIcon()))) return true;
+    if (target != previous && CurrentContainer() == target) picPanelShow_Click(previous);
     return false;
 }
 

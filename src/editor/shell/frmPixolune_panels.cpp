@@ -133,7 +133,8 @@ void frmPixolune::ShowPanel(int index) {
 void frmPixolune::EnterSuccessiveLoading() {
     ContainerRecord& r = CurrentRecord();
     if (r.HasIcon && r.InEditingArea) {
-        if (r.Changed) {
+        // Whatever the editing area holds goes into its container first.
+        if (r.Changed || EditingAreaHoldsUncommittedWork()) {
             if (r.HasAlpha) ContainerAlpha.WorkingAlphaToContainerAlpha(CurrentContainer(), r);
             CommitEditingAreaToContainer();
         }

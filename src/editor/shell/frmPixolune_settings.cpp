@@ -322,7 +322,6 @@ void frmPixolune::mnuFileHistory_Click(int index) {
         const std::string path = FileHistory[index - 1];
         if (path.empty() || mnuFileHistory[index].Caption().empty()) return;
         if (!Workspace().IsPanelShown(0)) ShowPanel(0);
-        if (!OfferCurrentIconForSaving()) return;
         if (!basWyMain::FileExists(path)) {
             pix::MsgBox(basWyMain::CannotOpenPrompt(path), vbOKOnly, "Pixolune");
             return;
@@ -345,14 +344,14 @@ void frmPixolune::mnuANIcursorFileHistory_Click(int index) {
         }
         // The icon being edited goes into its container before the screen
         // takes over (an editing area that holds no container's icon has
-        // nothing to keep).
+        // nothing to keep). The screen replaces no icon: nothing is asked
+        // about it.
         if (CurrentRecord().InEditingArea) CommitEditingAreaToContainer();
         if (screen.Visible()) {
             // Frames not yet saved are dropped only on a Yes.
             if (!AniMayBeDropped()) return;
             RestoreANIPanelSize();
         } else {
-            if (!OfferCurrentIconForSaving()) return;
             screen.SetVisible(true);
             screen.ZOrderFront();
         }

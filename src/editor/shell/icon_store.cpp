@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "bitmap/basWyPublic.h"
-#include "platform/msgbox.h"
 
 namespace pix::editor {
 
@@ -36,28 +35,17 @@ Size ThumbnailSize(int32_t width, int32_t height) {
     return s;
 }
 
+bool SamePicture(const win::Bitmap* a, const win::Bitmap* b) {
+    if (!a || !b) return a == b;
+    if (a->width != b->width || a->height != b->height || a->bpp != b->bpp) return false;
+    const size_t bytes = (static_cast<size_t>(a->width) * a->bpp + 7) / 8;
+    for (int32_t y = 0; y < a->height; ++y)
+        if (std::memcmp(a->row(y), b->row(y), bytes) != 0) return false;
+    return true;
+}
+
 std::string SizeCaption(int32_t width, int32_t height) {
     return std::to_string(width) + "x" + std::to_string(height);
-}
-
-bool NeedsSavePrompt(bool iconsListShown, const ContainerRecord& current) {
-    if (iconsListShown) return false;
-    if (!current.InEditingArea) return false;
-    return current.Changed || current.NotFromIconFile;
-}
-
-bool HoldsUnsavedWork(const ContainerRecord& r) { return r.HasIcon && (r.Changed || r.NotFromIconFile); }
-
-std::string SaveQuestion(const std::string& text) {
-    if (text.empty()) return "Save current icon to file?";
-    return "Save current icon to file?\r\n\r\n" + text + "\r\n";
-}
-
-SaveAnswer SaveAnswerFor(int messageBoxAnswer, bool saveAsAbandoned, bool saveFailed) {
-    if (messageBoxAnswer == vbNo) return SaveAnswer::DontSave;
-    if (messageBoxAnswer != vbYes) return SaveAnswer::Cancel;
-    if (saveAsAbandoned || saveFailed) return SaveAnswer::SaveNotDone;
-    return SaveAnswer::Saved;
 }
 
 }  // namespace pix::editor

@@ -1,12 +1,10 @@
 // The plain rules of the current-icon store: the actual-size composite of
-// image and mask over the screen colour, the container thumbnail's size, and
-// the decisions around offering the current icon for saving.
+// image and mask over the screen colour and the container thumbnail's size.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "editor/model/ContainerRecord.h"
 #include "platform/gdi.h"
 
 namespace pix::editor {
@@ -30,25 +28,11 @@ struct Size {
 // else fitted into 48 x 48 (64x32 gives 48x24, 100x30 gives 48x14).
 Size ThumbnailSize(int32_t width, int32_t height);
 
+// Whether two pictures are of one size with the same pixels (two missing
+// pictures are the same; one missing is not).
+bool SamePicture(const win::Bitmap* a, const win::Bitmap* b);
+
 // The caption under a container thumbnail: "48x48".
 std::string SizeCaption(int32_t width, int32_t height);
-
-// Whether the current icon must be offered for saving before it is replaced.
-bool NeedsSavePrompt(bool iconsListShown, const ContainerRecord& current);
-
-// Whether a container holds work that no file keeps: an edited icon, or a
-// picture that came from elsewhere than an icon file.
-bool HoldsUnsavedWork(const ContainerRecord& r);
-
-// The question of AskSaveCurrentIcon, with the caller's text when given.
-std::string SaveQuestion(const std::string& text);
-
-// Answers of AskSaveCurrentIcon. Callers go on only with Saved and DontSave.
-enum class SaveAnswer : int16_t { Cancel = 0, SaveNotDone = 1, Saved = 2, DontSave = 3 };
-
-// The answer once the user answered the question (vbYes, vbNo or vbCancel)
-// and, after Yes, the Save As ran: abandoned, or went ahead but failed to
-// write. A save that failed is never "saved": the caller must stop.
-SaveAnswer SaveAnswerFor(int messageBoxAnswer, bool saveAsAbandoned, bool saveFailed);
 
 }  // namespace pix::editor

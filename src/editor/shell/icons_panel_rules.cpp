@@ -16,8 +16,8 @@ std::string DroppedIconFile(const std::vector<std::string>& files) {
     return tail == ".ICO" || tail == ".CUR" ? path : "";
 }
 
-LeaveStep LeaveStepFor(bool coloursPanelShown, bool iconsListShown, bool needsSavePrompt) {
-    if (coloursPanelShown) return needsSavePrompt ? LeaveStep::Commit : LeaveStep::Nothing;
+LeaveStep LeaveStepFor(bool coloursPanelShown, bool iconsListShown) {
+    if (coloursPanelShown) return LeaveStep::Commit;
     if (iconsListShown) return LeaveStep::Nothing;
     return LeaveStep::ShowColours;
 }

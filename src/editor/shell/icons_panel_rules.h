@@ -15,13 +15,14 @@ namespace pix::editor {
 // drop are ignored. Answers the file to load, "" when the drop is refused.
 std::string DroppedIconFile(const std::vector<std::string>& files);
 
-// What a container switch does with the editing area it leaves.
+// What a container switch does with the editing area it leaves. Whatever
+// panel is on view, an icon in the editing area goes into its container.
 enum class LeaveStep {
-    Commit,       // the colours panel is shown and the icon needs saving: commit it
-    Nothing,      // colours panel with nothing to commit, or the Icons List
-    ShowColours,  // any other panel: back to the colours panel (its clean-up runs)
+    Commit,       // the colours panel is shown: commit the editing area
+    Nothing,      // the Icons List: no icon is in the editing area
+    ShowColours,  // any other panel: back to the colours panel (its clean-up runs), then commit
 };
-LeaveStep LeaveStepFor(bool coloursPanelShown, bool iconsListShown, bool needsSavePrompt);
+LeaveStep LeaveStepFor(bool coloursPanelShown, bool iconsListShown);
 
 // The canvas pop-up menu: items 0..9; 2, 4, 6 and 8 are separators.
 constexpr int kPopupItemCount = 10;

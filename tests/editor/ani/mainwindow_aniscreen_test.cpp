@@ -579,7 +579,9 @@ TEST(MainWindowAniScreen, FramesGoToAndComeFromTheEditingArea) {
     EXPECT_EQ(r.Source, "ANI frame");
     EXPECT_EQ(r.FileSpec, "(From ANI frame 2)");
     EXPECT_EQ(r.Width, f.FrameWidth);
-    EXPECT_TRUE(r.NotFromIconFile);
+    // Unedited, the frame holds nothing to lose: the screen still holds it.
+    EXPECT_FALSE(r.NotFromIconFile);
+    EXPECT_FALSE(r.Changed);
     EXPECT_FALSE(r.IsCursor);
     EXPECT_EQ(r.HasAlpha, f.AniFrameRecords[1].BitDepth == 32);
     // A blank frame after it, then the editing area's icon into it.

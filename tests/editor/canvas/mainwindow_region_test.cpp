@@ -251,8 +251,10 @@ TEST_F(MainWindowRegion, CopyToAnotherContainerShowsItsSize) {
     const int z = gZoomFactor;
     d.ClickAt("picDisp", 5 * z + 1, 5 * z + 1);
     ASSERT_NE(Picture(w)[5][5], 'B');
+    // The change here is unsaved work: the save question, not the plain
+    // one, and No lets it go.
     {
-        pix::MsgBoxScript boxes({{"Copy from Container 3 to current container.  Proceed?", vbYes}});
+        pix::MsgBoxScript boxes({{"Save current icon to file?", vbNo}});
         d.Menu("mnuEditSubCopyFromContainer", 2).Click();
         EXPECT_TRUE(boxes.done());
     }

@@ -88,7 +88,9 @@ protected:
         w = nullptr;
         program.reset();
     }
+    // The icon afresh: what these tests drew before is let go.
     void Load(const std::string& path) {
+        w->Workspace().CurrentRecord().Changed = false;
         pix::MsgBoxScript boxes;
         ASSERT_TRUE(w->LoadIconFile(path, false, false, 1, false));
     }

@@ -78,7 +78,7 @@ TEST(PasteRules, ContainerCopyFields) {
     EXPECT_FALSE(to.InEditingArea);
     EXPECT_FALSE(to.IsMultiItem);
     EXPECT_EQ(to.ItemIndex, 0);
-    EXPECT_FALSE(to.Changed);
+    EXPECT_TRUE(to.Changed) << "an edit no file keeps stays unsaved in the copy";
 }
 
 TEST(PasteRules, Messages) {

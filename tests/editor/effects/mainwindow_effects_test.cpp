@@ -384,13 +384,15 @@ TEST_F(Effects, TheResizePreviewShowsAnEditNotYetStored) {
     // The container still holds the icon as it was before the line.
     ASSERT_EQ(w.Workspace().Edit().picPanelIcon[c].Point(10, 2), ColourOf('a'));
 
-    pix::MsgBoxScript ask({{"Save current icon to file?", vbNo}});
+    // The panel opens without a question: nothing is replaced yet.
     const bool savedGdip = gGdipAvailable;
     gGdipAvailable = true;  // the image codec engine is there, as at the program's start
-    d.Menu("mnuEffects").Click();
-    d.Menu("mnuEffectsSub", 24).PerformClick();
+    {
+        pix::MsgBoxScript none;
+        d.Menu("mnuEffects").Click();
+        d.Menu("mnuEffectsSub", 24).PerformClick();
+    }
     gGdipAvailable = savedGdip;
-    EXPECT_TRUE(ask.done());
     ASSERT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 18).Visible());
     auto& preview = d.Control<pix::forms::PictureBoxControl>("picResizeIcon").Surface();
     ASSERT_EQ(preview.ScaleWidth(), 32);
@@ -410,7 +412,12 @@ TEST_F(Effects, TheResizePreviewShowsAnEditNotYetStored) {
     // Proceed resizes what the preview showed (nearest neighbour, the
     // box ticked as the window opens).
     ASSERT_EQ(d.Control<pix::forms::CheckBox>("ckbResizeIconUseGFIplus").Value(), 1);
-    d.Click("cmdProceed(18)");
+    {
+        // The icon of its old size goes now: the unsaved line is asked about.
+        pix::MsgBoxScript ask({{"Save current icon to file?", vbNo}});
+        d.Click("cmdProceed(18)");
+        EXPECT_TRUE(ask.done());
+    }
     ASSERT_EQ(w.Workspace().CurrentRecord().Width, 64);
     for (int x : {8, 20, 40, 56}) EXPECT_EQ(w.Workspace().Edit().picImage.Point(x, 5), red) << x;
     Finish(w);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -133,10 +134,19 @@ protected:
         FormDriver::Wait(400);
         origin = pattern.picPattern.widget()->mapToGlobal(QPoint(0, 0));
     }
+    // The program's main window in place of the stand-in, shown.
+    frmPixolune& ShowProgram() {
+        main.Hide();
+        program = std::make_unique<PixoluneProgram>();
+        program->Window().Show();
+        FormDriver::Wait(300);
+        return program->Window();
+    }
     frmPattern pattern;
     pix::forms::Form main{"frmMainStandIn"};
     pix::PictureBox picTemp, picAuto;
     QPoint origin;
+    std::unique_ptr<PixoluneProgram> program;
 };
 
 TEST_F(ScreenCaptureOnX, LeftClickCapturesThePatternInsideTheFrame) {
@@ -197,12 +207,8 @@ TEST_F(ScreenCaptureOnX, ProgramScreenShowsTheMainWindowCentred) {
 }
 
 TEST_F(ScreenCaptureOnX, MainWindowTakesTheCaptureAndKeepsItsIconOnACancel) {
-    main.Hide();
-    PixoluneProgram program;
-    frmPixolune& w = program.Window();
+    frmPixolune& w = ShowProgram();
     auto ui = pix::test::FormDriver::Over(w);
-    w.Show();
-    FormDriver::Wait(300);
     ContainerRecord& r = w.Workspace().CurrentRecord();
     r.HasIcon = r.InEditingArea = true;
     r.Width = r.Height = 32;
@@ -232,6 +238,48 @@ TEST_F(ScreenCaptureOnX, MainWindowTakesTheCaptureAndKeepsItsIconOnACancel) {
     for (auto [x, y] : {std::pair{0, 0}, {31, 31}, {17, 9}})
         EXPECT_EQ(w.Workspace().Edit().picImage.Point(x, y) & 0xFFFFFF, win::RGB(5 * x, 5 * y, 200)) << x << "," << y;
     EXPECT_EQ(ui.Control<pix::forms::PictureBoxControl>("picMask").Surface().Point(31, 31) & 0xFFFFFF, 0u);
+}
+
+// A drawing not yet saved: the capture asks about it once the picture is
+// taken (a capture given up in the overlay asks nothing); Cancel keeps the
+// drawing, No lets the capture replace it.
+TEST_F(ScreenCaptureOnX, ACaptureAsksAboutADrawingOnceThePictureIsTaken) {
+    frmPixolune& w = ShowProgram();
+    auto ui = pix::test::FormDriver::Over(w);
+    ui.Menu("mnuFileNewSub", 3).Click();
+    ui.Click("imgTool(7)");
+    const int z = gZoomFactor;
+    ui.Stroke("picDisp", {{2 * z + 1, 2 * z + 1}, {20 * z + 1, 20 * z + 1}});
+    ContainerRecord& r = w.Workspace().CurrentRecord();
+    ASSERT_TRUE(r.Changed);
+    const auto drawn = [&] { return w.Workspace().Edit().picImage.Point(10, 10) & 0xFFFFFF; };
+    const win::COLORREF colour = drawn();
+    ASSERT_EQ(colour, w.Workspace().CurrentColor());
+
+    DriveOverlay(origin + QPoint(3, 3), Qt::RightButton);
+    {
+        pix::MsgBoxScript none;
+        ui.Menu("mnuCaptureSub", 0).Click();
+        EXPECT_TRUE(none.done()) << "a capture given up asks nothing";
+    }
+    DriveOverlay(origin - QPoint(1, 1), Qt::LeftButton);
+    {
+        pix::MsgBoxScript ask({{"Save current icon to file?", vbCancel}});
+        ui.Menu("mnuCaptureSub", 0).Click();
+        EXPECT_TRUE(ask.done());
+    }
+    EXPECT_EQ(r.FileSpec, "Untitled");
+    EXPECT_TRUE(r.Changed);
+    EXPECT_EQ(drawn(), colour);
+    DriveOverlay(origin - QPoint(1, 1), Qt::LeftButton);
+    {
+        pix::MsgBoxScript ask({{"Save current icon to file?", vbNo}, {"Since the incoming image is of bitmap format", vbOK}});
+        ui.Menu("mnuCaptureSub", 0).Click();
+        EXPECT_TRUE(ask.done());
+    }
+    EXPECT_EQ(r.FileSpec, "(Captured)");
+    EXPECT_EQ(drawn(), win::RGB(50, 50, 200));
+    r.NotFromIconFile = false;
 }
 
 // Starts Xvfb on a free display and runs the tests above there.
@@ -278,7 +326,7 @@ TEST(ScreenCapture, OverlayOnVirtualXServer) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(rc, 0) << text.str();
-    EXPECT_NE(text.str().find("[  PASSED  ] 5 tests"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("[  PASSED  ] 6 tests"), std::string::npos) << text.str();
 }
 
 }  // namespace

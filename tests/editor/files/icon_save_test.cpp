@@ -87,7 +87,7 @@ TEST_F(IconSave, IconAndCursorRoundTripsAtEveryDepth) {
         EXPECT_NE(clist[0].find("--hotspot-x=4 --hotspot-y=7"), std::string::npos) << clist[0];
         EXPECT_EQ(Differences(Extract(cur, std::string(c.pattern) + "-cur"), want), 0);
         EXPECT_EQ(rec.HotspotX, 4);
-        EXPECT_FALSE(rec.Changed);
+        EXPECT_TRUE(rec.Changed) << "the caller says whether the cursor went to the icon's own file";
     }
 }
 

@@ -40,10 +40,15 @@ TEST(MainWindowAniExtract, SelectedFrameLoadsIntoTheCurrentContainer) {
             pix::test::DialogScript open({pix::test::DialogAnswer::FileChosen(ani)});
             dx.Click("cmdOpenANI");
             x.cboFrame.SetListIndex(6);
+            // The frame as Extract writes it, for icotool to read.
+            {
+                pix::test::DialogScript save({pix::test::DialogAnswer::FileChosen((dir / "frame7.cur").string())});
+                pix::MsgBoxScript boxes({{"saved", vbOK}});
+                dx.Click("cmdExtractSingle");
+            }
             dx.Click("cmdSelect");
             handedBack = gDialogText;
-            // What icotool reads of the handed-back frame, before it goes.
-            fs::copy_file(handedBack, dir / "frame7.cur");
+            EXPECT_FALSE(x.IsLoaded()) << "closed once the frame is loaded";
         });
         d.Menu("mnuExtractSub", 3).PerformClick();
         // A name of its own in the temporary folder, gone once loaded.

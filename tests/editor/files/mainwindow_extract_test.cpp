@@ -85,7 +85,8 @@ TEST_F(MainWindowExtract, HandedBackFileLoadsIntoTheNamedContainerAndGoes) {
         EXPECT_TRUE(r.HasIcon);
         EXPECT_EQ(r.Source, "Extracted");
         EXPECT_EQ(r.FileSpec, "(Extracted)");
-        EXPECT_TRUE(r.Changed);
+        // Unedited, it holds nothing to lose: the file it came from holds it.
+        EXPECT_FALSE(r.Changed);
         EXPECT_EQ(r.Width, c.side);
         EXPECT_EQ(r.IsCursor, c.cursor);
         EXPECT_EQ(r.HotspotX, c.hotX);
@@ -181,7 +182,7 @@ TEST_F(MainWindowExtract, AnimatedCursorFrameHandBack) {
     EXPECT_TRUE(r.HasIcon);
     EXPECT_EQ(r.Source, "ANI frame");
     EXPECT_EQ(r.FileSpec, "(Extracted from ANI)");
-    EXPECT_TRUE(r.Changed);
+    EXPECT_FALSE(r.Changed);
     EXPECT_TRUE(r.IsCursor);
     EXPECT_EQ(r.HotspotX, 5);
     EXPECT_EQ(r.HotspotY, 7);

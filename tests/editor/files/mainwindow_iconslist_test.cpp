@@ -24,6 +24,7 @@
 #include "support/colours.h"
 #include "support/env_var.h"
 #include "support/formdriver.h"
+#include "support/icon_theme.h"
 #include "support/icotools.h"
 #include "support/msgbox_script.h"
 #include "support/pil_raster.h"
@@ -49,43 +50,6 @@ using colours::kGreen;
 using colours::kRed;
 using colours::kWhite;
 using colours::kYellow;
-
-// The theme "pixtest<n>" under root/icons: text files show a red 32-pixel
-// icon (transparent 4 x 4 corner, an opaque white pixel at (20, 20), a
-// transparent white one at (21, 20)) and a blue 16-pixel one; PNG files
-// only a 16-pixel icon; the launcher icon "pixtest-app" is green. A yellow
-// picture root/yellow.png stands for a launcher's icon named by its path.
-std::string MakeTheme(const fs::path& root) {
-    static int serial = 0;
-    const std::string name = "pixtest" + std::to_string(++serial);
-    const std::string script = R"(
-import os
-root, name = sys.argv[1], sys.argv[2]
-base = os.path.join(root, 'icons', name)
-dirs = ['16x16/mimetypes', '32x32/mimetypes', '32x32/apps']
-for d in dirs: os.makedirs(os.path.join(base, d), exist_ok=True)
-with open(os.path.join(base, 'index.theme'), 'w') as f:
-    f.write('[Icon Theme]\nName=%s\nDirectories=%s\n' % (name, ','.join(dirs)))
-    for d in dirs: f.write('\n[%s]\nSize=%s\nType=Fixed\n' % (d, d.split('x')[0]))
-def square(path, size, colour):
-    im = Image.new('RGBA', (size, size), colour)
-    return im
-im = square('', 32, (255, 0, 0, 255))
-for y in range(4):
-    for x in range(4): im.putpixel((x, y), (0, 0, 0, 0))
-im.putpixel((20, 20), (255, 255, 255, 255))
-im.putpixel((21, 20), (255, 255, 255, 0))
-im.save(os.path.join(base, '32x32/mimetypes/text-plain.png'))
-im = square('', 16, (0, 0, 255, 255)); im.putpixel((0, 0), (0, 0, 0, 0))
-im.save(os.path.join(base, '16x16/mimetypes/text-plain.png'))
-square('', 16, (0, 0, 255, 255)).save(os.path.join(base, '16x16/mimetypes/image-png.png'))
-square('', 32, (0, 255, 0, 255)).save(os.path.join(base, '32x32/apps/pixtest-app.png'))
-square('', 32, (255, 255, 0, 255)).save(os.path.join(root, 'yellow.png'))
-)";
-    EXPECT_TRUE(piltools::Run(script, {root.string(), name}));
-    pix::shell::SetIconTheme(name, {(root / "icons").string()});
-    return name;
-}
 
 void Write(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
@@ -114,7 +78,7 @@ protected:
     void SetUp() override {
         if (!piltools::Have()) GTEST_SKIP() << "Pillow missing";
         root_ = fs::path(scratch_.str());
-        MakeTheme(root_);
+        icontheme::MakeTheme(root_);
     }
     // The place of entry k of the page on view: its icon's top left.
     static ed::IconsListCell CellOf(frmPixolune& w, int k) {
@@ -182,7 +146,8 @@ TEST_F(MainWindowIconsList, FileTypeShowsLargeAndSmallIconsAndLoadsThem) {
     EXPECT_EQ(large.Width, 32);
     EXPECT_EQ(large.ColorCount, 16);  // red, white and black are all standard colours
     EXPECT_EQ(large.BitCount, 4);
-    EXPECT_TRUE(large.NotFromIconFile);
+    // Unedited, it holds nothing to lose: the list fetches it again.
+    EXPECT_FALSE(large.NotFromIconFile);
     EXPECT_FALSE(large.Changed);
     // Image and mask: a white pixel under a white mask turns black, one
     // under a black mask stays white.
@@ -792,8 +757,9 @@ TEST_F(MainWindowIconsList, LookOfBothSources) {
 
 // A click replaces the current container's icon: unsaved work there is
 // offered for saving first. Cancel keeps the icon and the list with its
-// frame; No replaces it; Yes saves it (the Save As ends the session, so
-// the icon taken shows in the editing area), then replaces it.
+// frame; Yes saves it (the Save As ends the session, so the icon taken
+// shows in the editing area), then replaces it. What a click brought in,
+// unedited, holds nothing to lose: browsing on asks nothing.
 TEST_F(MainWindowIconsList, AClickAsksBeforeItReplacesUnsavedWork) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     svc::ProgramFolders folders(root_.string() + "/");
@@ -806,11 +772,12 @@ TEST_F(MainWindowIconsList, AClickAsksBeforeItReplacesUnsavedWork) {
     d.Menu("mnuFileNewSub", 3).Click();
     d.Menu("mnuRotateSub", 0).Click();
     ASSERT_TRUE(w.Workspace().Record(0).Changed);
-    {
+    const auto showList = [&] {
         DialogScript files{DialogAnswer::FileChosen(doc)};
         d.Menu("mnuExtractSub", 5).PerformClick();
-    }
-    ASSERT_TRUE(w.IconsListShown());
+        ASSERT_TRUE(w.IconsListShown());
+    };
+    showList();
 
     {
         pix::MsgBoxScript ask({{"Save current icon to file?", vbCancel}});
@@ -822,17 +789,7 @@ TEST_F(MainWindowIconsList, AClickAsksBeforeItReplacesUnsavedWork) {
     EXPECT_EQ(w.Workspace().Record(0).FileSpec, "Untitled");
     EXPECT_TRUE(w.Workspace().Record(0).Changed);
 
-    {
-        pix::MsgBoxScript ask({{"Save current icon to file?", vbNo}});
-        ClickEntry(d, w, 0);
-        EXPECT_TRUE(ask.done());
-    }
-    EXPECT_TRUE(w.IconsListShown());
-    EXPECT_TRUE(w.GetIconsListHighlightShown());
-    EXPECT_EQ(w.Workspace().Record(0).FileSpec, gDataFolder + "Quarterly_1");
-
-    // The icon taken from the list is unsaved work too: saved this time.
-    const fs::path saved = root_ / "large.ico";
+    const fs::path saved = root_ / "new.ico";
     {
         pix::MsgBoxScript ask({{"Save current icon to file?", vbYes}});
         DialogScript files{DialogAnswer::FileChosen(saved.string())};
@@ -851,7 +808,20 @@ TEST_F(MainWindowIconsList, AClickAsksBeforeItReplacesUnsavedWork) {
     EXPECT_TRUE(d.Menu("mnuPaletteSub", 0).Checked());
     EXPECT_EQ(d.Control<pix::forms::Label>("lblStatusPanel", 0).Caption(), r.FileSpec);
     EXPECT_EQ(d.Control<pix::forms::Label>("lblStatusPanel", 3).Caption(), "16 x 16");
-    w.Workspace().Record(0).NotFromIconFile = false;
+
+    showList();
+    {
+        pix::MsgBoxScript none;
+        ClickEntry(d, w, 0);
+        EXPECT_EQ(r.FileSpec, gDataFolder + "Quarterly_1");
+        ClickEntry(d, w, 1);
+        EXPECT_EQ(r.FileSpec, gDataFolder + "Quarterly_2");
+        EXPECT_TRUE(none.done());
+    }
+    EXPECT_TRUE(w.IconsListShown());
+    pix::MsgBoxScript none;
+    EXPECT_TRUE(w.Unload());
+    EXPECT_TRUE(none.done());
 }
 
 }  // namespace

@@ -233,13 +233,12 @@ TEST_F(MainWindowMultiFile, NewFileFromTheContainersInTheChosenOrder) {
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_EQ(ListedValue(listed[0], "width"), 48);
     EXPECT_EQ(ListedValue(listed[1], "width"), 16);
-    // The written containers are saved; the one left out is not.
-    EXPECT_FALSE(w.Workspace().Record(3).Changed);
-    EXPECT_FALSE(w.Workspace().Record(0).Changed);
-    EXPECT_TRUE(w.Workspace().Record(2).Changed);
+    // The new file holds copies: no container's own file holds its icon,
+    // so each stays unsaved, written or not.
+    for (int c : {0, 2, 3}) EXPECT_TRUE(w.Workspace().Record(c).Changed) << c;
     const std::vector<uint8_t> b = testtools::ReadBytes(out.string());
     EXPECT_EQ(b[18] | (b[19] << 8), 6 + 16 * 2);  // the first image right behind the directory
-    w.Workspace().Record(2).Changed = false;
+    for (int c : {0, 2, 3}) w.Workspace().Record(c).Changed = false;
     w.Unload();
 }
 

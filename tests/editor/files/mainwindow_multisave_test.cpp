@@ -137,13 +137,13 @@ TEST_F(MainWindowMultiSave, ReplacePutsTheIconInPlaceOfTheEntryPickedInTheManage
     EXPECT_EQ(after[1], png_);
     EXPECT_EQ(after[2], before_[2]);
     ExpectPixelsOfEntry(w, ico_, 4);
-    // The record keeps its entry; the icon as it stands is in the file now,
-    // so leaving it asks nothing.
+    // The record keeps its entry, which still holds the icon as it was
+    // loaded: the edit is not in the icon's own entry, so leaving asks.
     EXPECT_EQ(w.Workspace().Record(0).ItemIndex, 0);
-    EXPECT_FALSE(w.Workspace().Record(0).Changed);
-    pix::MsgBoxScript none;
+    EXPECT_TRUE(w.Workspace().Record(0).Changed);
+    pix::MsgBoxScript asked({{"not saved yet", vbYes}});
     EXPECT_TRUE(w.Unload());
-    EXPECT_TRUE(none.done());
+    EXPECT_TRUE(asked.done());
 }
 
 TEST_F(MainWindowMultiSave, AnIconWithAlphaReplacesItsOwnEntryAndIsShownOverGrey) {
@@ -188,8 +188,11 @@ TEST_F(MainWindowMultiSave, AnIconWithAlphaReplacesItsOwnEntryAndIsShownOverGrey
     EXPECT_EQ(after[1], png_);
     EXPECT_NE(after[3], before_[3]);
     ExpectPixelsOfEntry(w, ico_, 4, &w.Workspace().ContainerAlpha().Working(0));
-    w.Workspace().Record(0).Changed = false;
-    w.Unload();
+    // Its own entry holds the icon as it stands now: nothing is left to save.
+    EXPECT_FALSE(w.Workspace().Record(0).Changed);
+    pix::MsgBoxScript none;
+    EXPECT_TRUE(w.Unload());
+    EXPECT_TRUE(none.done());
 }
 
 TEST_F(MainWindowMultiSave, AddToSaveInsertsTheIconAtThePositionPickedInTheManager) {
@@ -240,8 +243,10 @@ TEST_F(MainWindowMultiSave, AddToSaveInsertsTheIconAtThePositionPickedInTheManag
     for (size_t i = 0; i < before_.size(); ++i) EXPECT_EQ(after[i + 1], before_[i]) << "old entry " << i;
     EXPECT_EQ(after[2], png_);
     ExpectPixelsOfEntry(w, ico_, 1);
-    EXPECT_FALSE(w.Workspace().Record(0).Changed);
+    // Another file holds a copy; the new icon's own file does not.
+    EXPECT_TRUE(w.Workspace().Record(0).Changed);
     EXPECT_EQ(gFileSpec, ico_.string());
+    w.Workspace().Record(0).Changed = false;
     w.Unload();
 }
 
@@ -309,8 +314,9 @@ TEST_F(MainWindowMultiSave, AddToSaveAsWritesIntoACopyAndLeavesTheChosenFile) {
     EXPECT_EQ(after[1], png_);
     EXPECT_EQ(after[3], before_[2]);
     ExpectPixelsOfEntry(w, copy, 3);
-    EXPECT_FALSE(w.Workspace().Record(0).Changed);
+    EXPECT_TRUE(w.Workspace().Record(0).Changed) << "a copy in another file saves nothing";
     EXPECT_EQ(w.GetCurrentFilePath(), copy.string());
+    w.Workspace().Record(0).Changed = false;
     w.Unload();
 }
 

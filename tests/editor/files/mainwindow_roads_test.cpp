@@ -4,166 +4,28 @@
 // status panels from its record), and each offers a container that holds
 // unsaved work for saving first, a Cancel leaving the container and the
 // window the icon came from as they were.
-#include <QMimeData>
-#include <QUrl>
 #include <filesystem>
 #include <functional>
-#include <memory>
 
 #include <gtest/gtest.h>
 
-#include "animation/frmWyAniExtract.h"
 #include "app/basWyGlobals.h"
 #include "editor/shell/colour_page_checks.h"
-#include "editor/shell/frmPixolune.h"
-#include "editor/shell/frmPixolune_program.h"
-#include "extract/frmWyExtract.h"
-#include "multiitem/frmWyIconMulti.h"
-#include "platform/screen.h"
-#include "support/ani_screen_tools.h"
 #include "support/colours.h"
-#include "support/formdriver.h"
-#include "support/ico_fixtures.h"
 #include "support/msgbox_script.h"
-#include "support/program_folders.h"
-#include "support/temp_folder.h"
-#include "support/testtools.h"
+#include "support/program_with_icons.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using fixtures20::ScratchTest;
 using icotest::Q;
-using pix::test::DialogAnswer;
-using pix::test::DialogScript;
-using pix::test::FormDriver;
 
 constexpr const char* kSaveQuestion = "Save current icon to file?";
 
-class MainWindowRoads : public ScratchTest {
+class MainWindowRoads : public roadtest::ProgramWithIcons {
 protected:
-    MainWindowRoads() : ScratchTest("mainwindow_roads") {}
-    void SetUp() override {
-        ScratchTest::SetUp();
-        if (IsSkipped()) return;
-        temp_ = dir_ / "temp";
-        scanned_ = dir_ / "scanned";
-        fs::create_directories(temp_);
-        fs::create_directories(scanned_);
-        // 100 colours (the main page) and a few (the 16-colour page).
-        pal8_ = (dir_ / "pal8.ico").string();
-        mask4_ = (dir_ / "mask4.ico").string();
-        two_ = (dir_ / "two.ico").string();
-        ani_ = (dir_ / "colours.ani").string();
-        ASSERT_TRUE(fixtures20::IcoCreate(pal8_, "-b 8 " + Q(Png(32, 32, "pal"))));
-        ASSERT_TRUE(fixtures20::IcoCreate(mask4_, "-b 4 " + Q(Png(16, 16, "mask"))));
-        ASSERT_TRUE(fixtures20::IcoCreate(two_, "-b 4 " + Q(Png(16, 16, "mask")) + " -b 8 " + Q(Png(32, 32, "pal"))));
-        ASSERT_TRUE(anitest::WriteAniOfColours(ani_, 3, 10));
-        // A file that holds mask4's image among other bytes, for the any-file extractor.
-        pix::Bytes bytes(333, 0x55);
-        const pix::Bytes icon = testtools::ReadBytes(mask4_);
-        bytes.insert(bytes.end(), icon.begin() + 22, icon.end());
-        bytes.insert(bytes.end(), 200, 0x55);
-        testtools::WriteBytes((scanned_ / "blob.exe").string(), bytes);
-
-        folders_ = std::make_unique<svc::ProgramFolders>(dir_.string() + "/");
-        tempGuard_ = std::make_unique<testsupport::TempFolderGuard>(temp_);
-        program_ = std::make_unique<PixoluneProgram>();
-        w_ = &program_->Window();
-        d_ = std::make_unique<FormDriver>(*w_);
-    }
-    void TearDown() override {
-        d_.reset();
-        if (w_) {
-            // Closing asks about unsaved icons; these tests leave theirs.
-            for (ContainerRecord& c : w_->Workspace().Records()) c.Changed = c.NotFromIconFile = false;
-            w_->Unload();
-        }
-        program_.reset();
-        tempGuard_.reset();
-        folders_.reset();
-        ScratchTest::TearDown();
-    }
-
-    frmPixolune& W() { return *w_; }
-    FormDriver& D() { return *d_; }
-    void Show(int container) { D().Control<pix::forms::PictureBoxControl>("picPanelShow", container).Click(); }
+    MainWindowRoads() : ProgramWithIcons("mainwindow_roads") {}
     std::string Panel(int i) { return D().Control<pix::forms::Label>("lblStatusPanel", i).Caption(); }
-
-    // ---- the roads, each as the user takes it
-    void Open(const std::string& path) {
-        DialogScript files{DialogAnswer::FileChosen(path)};
-        D().Menu("mnuFileSub", 1).Click();
-        EXPECT_TRUE(files.done());
-    }
-    void Drop(int container, const std::string& path) {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-        D().Drop("picPanelShow(" + std::to_string(container) + ")", data, 5, 5);
-    }
-    // File > Open of the two-item file; the manager's Load (and exit) of its
-    // 32 x 32 item into `container`. Answers whether the manager closed.
-    bool LoadFromManager(int container) {
-        bool closed = false;
-        pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-            auto& m = dynamic_cast<frmWyIconMulti&>(f);
-            for (int i = 0; i < m.lisIcons[0].ListCount(); ++i)
-                if (m.lisIcons[0].List(i).find(" 32 x  32") != std::string::npos) m.lisIcons[0].SetListIndex(i);
-            m.cboContainerRef.SetListIndex(container);
-            m.cmdLoad[1].PerformClick();
-            closed = !m.IsLoaded();
-            if (!closed) m.Unload();
-        });
-        Open(two_);
-        return closed;
-    }
-    // Extract > Individual Icons In Any File: the scanned icon with ">" and
-    // exit into `container`. Answers whether the extractor closed.
-    bool LoadFromAnyFile(int container) {
-        bool closed = false;
-        pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-            auto& x = dynamic_cast<frmWyExtract&>(f);
-            x.SetFolderPath(scanned_.string());
-            x.FilList.SetListIndex(0);
-            ASSERT_EQ(x.Scan.FoundCount, 1);
-            x.cboSelect.SetListIndex(container);
-            x.cmdSelect[1].PerformClick();
-            closed = !x.IsLoaded();
-            if (!closed) x.Unload();
-        });
-        D().Menu("mnuExtractSub", 1).Click();
-        return closed;
-    }
-    // Extract > Cursors From ANI: frame 1 with Select. Answers whether the
-    // extractor closed.
-    bool LoadFromAni() {
-        bool closed = false;
-        pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-            auto& x = dynamic_cast<frmWyAniExtract&>(f);
-            FormDriver dx(x, false);
-            {
-                DialogScript open({DialogAnswer::FileChosen(ani_)});
-                dx.Click("cmdOpenANI");
-            }
-            x.cboFrame.SetListIndex(0);
-            dx.Click("cmdSelect");
-            closed = !x.IsLoaded();
-            if (!closed) x.Unload();
-        });
-        D().Menu("mnuExtractSub", 3).Click();
-        return closed;
-    }
-
-    fs::path temp_, scanned_;
-    std::string pal8_, mask4_, two_, ani_;
-
-private:
-    pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
-    std::unique_ptr<svc::ProgramFolders> folders_;
-    std::unique_ptr<testsupport::TempFolderGuard> tempGuard_;
-    std::unique_ptr<PixoluneProgram> program_;
-    frmPixolune* w_ = nullptr;
-    std::unique_ptr<FormDriver> d_;
 };
 
 // After each road: the colour page suits the icon (the other page was on

@@ -31,12 +31,6 @@ TEST(ActivationRules, NamedFiles) {
     EXPECT_EQ(WithoutQuotes("\"a\" \"b\""), "a b");
 }
 
-TEST(ActivationRules, SaveQuestionBeforeANamedFile) {
-    EXPECT_FALSE(AskBeforeOpeningNamedFile(true, true)) << "the first activation never asks";
-    EXPECT_TRUE(AskBeforeOpeningNamedFile(false, true));
-    EXPECT_FALSE(AskBeforeOpeningNamedFile(false, false));
-}
-
 TEST(ActivationRules, HandOversWaitForOpenWindows) {
     using A = HandOverQueue::Action;
     HandOverQueue q;

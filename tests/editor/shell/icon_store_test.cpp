@@ -1,12 +1,11 @@
 // The current-icon store's plain rules: composite over the screen colour,
-// thumbnail sizes, captions and the save question.
+// thumbnail sizes and captions.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
 #include "editor/shell/icon_store.h"
-#include "platform/msgbox.h"
 
 #include "support/bitmap32.h"
 
@@ -53,39 +52,6 @@ TEST(IconStore, ThumbnailSizes) {
         EXPECT_EQ(s.height, c.th) << c.w << "x" << c.h;
     }
     EXPECT_EQ(SizeCaption(128, 64), "128x64");
-}
-
-TEST(IconStore, SavePromptDecision) {
-    ContainerRecord r;
-    r.InEditingArea = true;
-    EXPECT_FALSE(NeedsSavePrompt(false, r));
-    r.Changed = true;
-    EXPECT_TRUE(NeedsSavePrompt(false, r));
-    EXPECT_FALSE(NeedsSavePrompt(true, r)) << "never while the Icons List is shown";
-    r.Changed = false;
-    r.NotFromIconFile = true;
-    EXPECT_TRUE(NeedsSavePrompt(false, r)) << "an imported picture is offered even unedited";
-    r.InEditingArea = false;
-    EXPECT_FALSE(NeedsSavePrompt(false, r));
-}
-
-TEST(IconStore, SaveAnswers) {
-    struct Case {
-        const char* name;
-        int answer;
-        bool abandoned, failed;
-        SaveAnswer want;
-    };
-    const Case cases[] = {
-        {"cancel", vbCancel, false, false, SaveAnswer::Cancel},
-        {"no", vbNo, false, false, SaveAnswer::DontSave},
-        {"yes, dialog cancelled", vbYes, true, false, SaveAnswer::SaveNotDone},
-        {"yes, saved", vbYes, false, false, SaveAnswer::Saved},
-        {"yes, the write failed", vbYes, false, true, SaveAnswer::SaveNotDone},
-    };
-    for (const auto& c : cases) EXPECT_EQ(SaveAnswerFor(c.answer, c.abandoned, c.failed), c.want) << c.name;
-    EXPECT_EQ(SaveQuestion(""), "Save current icon to file?");
-    EXPECT_EQ(SaveQuestion("Icon Seq 2"), "Save current icon to file?\r\n\r\nIcon Seq 2\r\n");
 }
 
 }  // namespace

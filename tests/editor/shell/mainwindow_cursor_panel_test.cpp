@@ -227,13 +227,15 @@ TEST_F(MainWindowCursorPanel, ProceedWritesACursorThatIcotoolReadsWithTheHotSpot
         ASSERT_EQ(fromCur.width, fromIco.width);
         ASSERT_EQ(fromCur.height, fromIco.height);
         EXPECT_EQ(Differences(fromIco, fromCur), 0);
-        // The record takes the hot spot and is saved; it still names the icon file.
+        // The record takes the hot spot; it still names the icon file, which
+        // does not hold the edit: the icon stays unsaved.
         const ContainerRecord& r = w.Workspace().Record(0);
         EXPECT_EQ(r.HotspotX, c.hotX);
         EXPECT_EQ(r.HotspotY, c.hotY);
-        EXPECT_FALSE(r.Changed);
+        EXPECT_TRUE(r.Changed);
         EXPECT_EQ(r.FileSpec, ico.string());
         EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
+        w.Workspace().Record(0).Changed = false;
         w.Unload();
     }
 }

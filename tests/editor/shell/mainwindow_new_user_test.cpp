@@ -306,24 +306,19 @@ TEST_F(MainWindowNewUser, RecentAnimatedCursorTakesItsSteps) {
     EXPECT_TRUE(w.Workspace().IsPanelShown(0)) << "the colours panel comes first";
     EXPECT_FALSE(screen.Visible());
 
-    // Asked about the changed icon; Cancel stops before the screen shows.
+    // The screen replaces no icon: the changed icon is not asked about, it
+    // stays in its container, and the screen opens on the file.
     w.Workspace().SetShownPanel(3);
     {
-        pix::MsgBoxScript boxes({{"Save current icon to file?", vbCancel}});
+        pix::MsgBoxScript boxes;
         recent('1');
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_TRUE(w.Workspace().IsPanelShown(0));
-    EXPECT_FALSE(screen.Visible());
-
-    // No: the screen opens on the file.
-    {
-        pix::MsgBoxScript boxes({{"Save current icon to file?", vbNo}});
-        recent('1');
-        EXPECT_TRUE(boxes.done());
-    }
     EXPECT_TRUE(screen.Visible());
     EXPECT_EQ(w.GetAniFrames().FrameCount(), 4);
+    EXPECT_TRUE(r.Changed);
+    EXPECT_TRUE(r.InEditingArea);
 
     // With the screen shown the icon is not asked about again.
     {

@@ -126,11 +126,7 @@ TEST_F(MainWindowPanelsLook, EverySidePanelFitsItsTexts) {
              d.Menu("mnuEffectsSub3", 1).PerformClick();
              r.HasAlpha = true;
          }},
-        {18, "resize",
-         [&] {
-             pix::MsgBoxScript save({{"Save current icon to file?", vbNo}});
-             d.Menu("mnuEffectsSub", 24).PerformClick();
-         }},
+        {18, "resize", [&] { d.Menu("mnuEffectsSub", 24).PerformClick(); }},
     };
     for (const Case& c : cases) {
         const std::string shot = "frmPixolune_panel" + std::to_string(c.panel) + "_" + c.name;

@@ -147,10 +147,10 @@ TEST_F(ProgramStarted, ImportAlphaToolKeysHexEntryManagerLoadAndReplaceQuestion)
     }
 
     // The manager's Load fills the container chosen in its strip (the
-    // fourth), never the current one.
+    // fourth), never the current one: the edit there is not asked about.
     {
         DialogScript files{DialogAnswer::FileChosen(multi)};
-        pix::MsgBoxScript boxes({{"Save current icon to file?", vbNo}, {kAlphaReminder, vbOK}});
+        pix::MsgBoxScript boxes({{kAlphaReminder, vbOK}});
         bool managerShown = false;
         pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
             managerShown = true;

@@ -71,11 +71,9 @@ TEST(IconsPanelRules, DroppedFiles) {
 }
 
 TEST(IconsPanelRules, LeavingTheEditingAreaOnASwitch) {
-    EXPECT_EQ(LeaveStepFor(true, false, true), LeaveStep::Commit);
-    EXPECT_EQ(LeaveStepFor(true, false, false), LeaveStep::Nothing);
-    EXPECT_EQ(LeaveStepFor(false, true, true), LeaveStep::Nothing);
-    EXPECT_EQ(LeaveStepFor(false, false, true), LeaveStep::ShowColours);
-    EXPECT_EQ(LeaveStepFor(false, false, false), LeaveStep::ShowColours);
+    EXPECT_EQ(LeaveStepFor(true, false), LeaveStep::Commit);
+    EXPECT_EQ(LeaveStepFor(false, true), LeaveStep::Nothing);
+    EXPECT_EQ(LeaveStepFor(false, false), LeaveStep::ShowColours);
 }
 
 TEST(IconsPanelRules, PopupEnabling) {

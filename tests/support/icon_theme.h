@@ -1,0 +1,51 @@
+// A small icon theme made with Pillow for the tests of the Icons List.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/forms/shell_icons.h"
+#include "support/pil_raster.h"
+
+namespace icontheme {
+
+// The theme "pixtest<n>" under root/icons: text files show a red 32-pixel
+// icon (transparent 4 x 4 corner, an opaque white pixel at (20, 20), a
+// transparent white one at (21, 20)) and a blue 16-pixel one; PNG files
+// only a 16-pixel icon; the launcher icon "pixtest-app" is green. A yellow
+// picture root/yellow.png stands for a launcher's icon named by its path.
+inline std::string MakeTheme(const std::filesystem::path& root) {
+    static int serial = 0;
+    const std::string name = "pixtest" + std::to_string(++serial);
+    const std::string script = R"(
+import os
+root, name = sys.argv[1], sys.argv[2]
+base = os.path.join(root, 'icons', name)
+dirs = ['16x16/mimetypes', '32x32/mimetypes', '32x32/apps']
+for d in dirs: os.makedirs(os.path.join(base, d), exist_ok=True)
+with open(os.path.join(base, 'index.theme'), 'w') as f:
+    f.write('[Icon Theme]\nName=%s\nDirectories=%s\n' % (name, ','.join(dirs)))
+    for d in dirs: f.write('\n[%s]\nSize=%s\nType=Fixed\n' % (d, d.split('x')[0]))
+def square(path, size, colour):
+    im = Image.new('RGBA', (size, size), colour)
+    return im
+im = square('', 32, (255, 0, 0, 255))
+for y in range(4):
+    for x in range(4): im.putpixel((x, y), (0, 0, 0, 0))
+im.putpixel((20, 20), (255, 255, 255, 255))
+im.putpixel((21, 20), (255, 255, 255, 0))
+im.save(os.path.join(base, '32x32/mimetypes/text-plain.png'))
+im = square('', 16, (0, 0, 255, 255)); im.putpixel((0, 0), (0, 0, 0, 0))
+im.save(os.path.join(base, '16x16/mimetypes/text-plain.png'))
+square('', 16, (0, 0, 255, 255)).save(os.path.join(base, '16x16/mimetypes/image-png.png'))
+square('', 32, (0, 255, 0, 255)).save(os.path.join(base, '32x32/apps/pixtest-app.png'))
+square('', 32, (255, 255, 0, 255)).save(os.path.join(root, 'yellow.png'))
+)";
+    EXPECT_TRUE(piltools::Run(script, {root.string(), name}));
+    pix::shell::SetIconTheme(name, {(root / "icons").string()});
+    return name;
+}
+
+}  // namespace icontheme
