@@ -149,11 +149,12 @@ frmWyAniExtract::frmWyAniExtract() : Form("frmWyAniExtract") {
 
 frmWyAniExtract::~frmWyAniExtract() = default;
 
-std::string frmWyAniExtract::ExtractFromAni(std::function<bool()> mayReplace) {
+std::string frmWyAniExtract::ExtractFromAni(std::function<bool()> mayReplace, std::string* source) {
     frmWyAniExtract dialog;
     dialog.MayReplaceIcon = std::move(mayReplace);
     dialog.CenterOnScreen();
     dialog.Show(pix::forms::vbModal);
+    if (source) *source = dialog.HandedBackName;
     return gDialogText;
 }
 
@@ -456,6 +457,7 @@ void frmWyAniExtract::cmdSelect_Click() {
     // The frame the selected cell shows.
     if (!d.empty() && AniFile.ExtractFrame(d, txbFileSpec.Text(), AniFile.StepFrame(cboFrame.ListIndex()), g)) {
         gDialogText = d;
+        HandedBackName = pix::dialogs::BaseNameOf(anim::ExtractFrameName(txbFileSpec.Text(), cboFrame.ListIndex()));
         Unload();
     } else {
         const std::string why = d.empty() ? "no scratch file could be made in " + gTempFolder : AniFile.Reason();
@@ -469,7 +471,7 @@ void frmWyAniExtract::cmdExtractSingle_Click() {
         pix::MsgBox("No animated cursor file loaded yet", vbOKOnly, pix::kAppTitle);
         return;
     }
-    std::string name;
+    std::string name = anim::ExtractFrameName(OpenFileSpec, cboFrame.ListIndex());
     const std::string dest = Dialogs.ShowSave(this, name, "(*.cur)|*.cur|", "cur", true, "", 1);
     if (dest.empty()) return;
     if (pix::IsSameFile(dest, OpenFileSpec)) {
@@ -504,14 +506,13 @@ void frmWyAniExtract::cmdExtractAll_Click() {
         pix::MsgBox("No animated cursor file loaded yet", vbOKOnly, pix::kAppTitle);
         return;
     }
-    const std::string p = vb::Trim(txbFileSpec.Text());
+    const std::string p = txbFileSpec.Text();
     if (!picFrame.Surface().Picture() || p.empty()) {
         pix::MsgBox("No ANI file spec yet", vbOKOnly, pix::kAppTitle);
         return;
     }
     gDirDialogExtend = false;
-    if (gExtractAllFolder.empty()) gExtractAllFolder = gDataFolder;
-    const std::string f = frmDirDialog::SelectDir("", gExtractAllFolder);
+    const std::string f = frmDirDialog::SelectDir("", gExtractAllFolder, {"cur"});
     if (f.empty()) return;
     gExtractAllFolder = f;
     if (pix::MsgBox(std::string("Proceed to extract all frames to CUR files in the specified folder") + vbCrLf,

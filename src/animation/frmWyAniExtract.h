@@ -27,7 +27,9 @@ class frmWyAniExtract : public pix::forms::Form {
 public:
     // Shows the dialog modally; answers gDialogText: the temporary cursor
     // file of the selected frame, or "". `mayReplace` is MayReplaceIcon.
-    static std::string ExtractFromAni(std::function<bool()> mayReplace);
+    // `source`, when given, receives the name the frame came from (the
+    // animation's base name and the frame's number, as Extract names it).
+    static std::string ExtractFromAni(std::function<bool()> mayReplace, std::string* source = nullptr);
 
     // Asked by Select before a frame is handed back: whether the icon the
     // frame will replace may go (it may be offered for saving first).
@@ -103,6 +105,8 @@ private:
     clsWyDIB WorkDIB;
     clsWyDialog Dialogs;
     std::string OpenFileSpec;
+    // The name of the frame Select handed back ("" none).
+    std::string HandedBackName;
     int32_t FrameWidth = 32, FrameHeight = 32;
     int32_t SelectedCell = 1;
     bool ScrollOnSelect = true;

@@ -38,10 +38,12 @@ void DeleteHandBack(const std::string& path) {
     if (InTempFolder(path)) basWyMain::DeleteFileIfWritable(path);
 }
 
-// A handed-back icon names its origin and counts as changed: no file holds it.
-void LabelHandBack(ContainerRecord& r, const char* source, const char* fileSpec) {
+// A handed-back icon names its origin and counts as changed: no file holds
+// it. `sourceName` is the name its files are proposed under.
+void LabelHandBack(ContainerRecord& r, const char* source, const char* fileSpec, const std::string& sourceName) {
     r.Source = source;
     r.FileSpec = fileSpec;
+    r.SourceName = sourceName;
     r.Changed = true;
 }
 
@@ -67,17 +69,21 @@ bool frmPixolune::ShowExtractWindow(int index) {
     switch (index) {
         case 0:
             frmWyLibExt::ShowLibraryExtractor(
-                [this](const std::string& path, int32_t container) { return LoadFromExtract(path, container); },
+                [this](const std::string& path, int32_t container, const std::string& source) {
+                    return LoadFromExtract(path, container, source);
+                },
                 this);
             return true;
         case 1: {
             frmWyExtract window(
-                [this](const std::string& path, int32_t ref) { return LoadFromExtract(path, ref); });
+                [this](const std::string& path, int32_t ref, const std::string& source) {
+                    return LoadFromExtract(path, ref, source);
+                });
             window.Show(pix::forms::vbModal);
             return true;
         }
         case 3:
-            frmWyAniExtract::ExtractFromAni([this] { return MayReplaceContainer(CurrentContainer()); });
+            LoadFromAniExtract();
             return true;
         case 7: frmFolderIconExtract::ShowFolderIconExtractor(); return true;
         default: return false;
@@ -136,14 +142,15 @@ void frmPixolune::mnuExtractSub_Click(int index) {
     }
 }
 
-bool frmPixolune::LoadFromExtract(const std::string& inFileSpec, int32_t inPanelRef) {
+bool frmPixolune::LoadFromExtract(const std::string& inFileSpec, int32_t inPanelRef, const std::string& source) {
     pix::DoEvents();
     if (inPanelRef < 0 || inPanelRef > 5) return false;
     if (inFileSpec.size() <= 4 || !basWyMain::FileExists(inFileSpec)) return false;
     if (!MayReplaceContainer(inPanelRef)) return false;
     // The record written below is the loaded container's: the one named.
     if (CurrentContainer() != inPanelRef) picPanelShow_Click(inPanelRef);
-    if (!LoadHandBackFile(inFileSpec, [](ContainerRecord& r) { LabelHandBack(r, "Extracted", "(Extracted)"); })) {
+    if (!LoadHandBackFile(inFileSpec,
+                          [&](ContainerRecord& r) { LabelHandBack(r, "Extracted", "(Extracted)", source); })) {
         pix::MsgBox("Failed to load selected item.", vbOKOnly, "Pixolune");
         return false;
     }
@@ -153,15 +160,17 @@ bool frmPixolune::LoadFromExtract(const std::string& inFileSpec, int32_t inPanel
 
 void frmPixolune::LoadFromAniExtract() {
     gDialogText.clear();
-    if (!ShowExtractWindow(3)) return;
-    LoadAniFrameHandBack(gDialogText);
+    if (!HasExtractWindow(3)) return;
+    std::string source;
+    frmWyAniExtract::ExtractFromAni([this] { return MayReplaceContainer(CurrentContainer()); }, &source);
+    LoadAniFrameHandBack(gDialogText, source);
 }
 
-void frmPixolune::LoadAniFrameHandBack(const std::string& path) {
+void frmPixolune::LoadAniFrameHandBack(const std::string& path, const std::string& source) {
     // Closed without a choice: nothing to load.
     if (path.empty() || !basWyMain::FileExists(path)) return;
     if (!LoadIconFile(path, false, false, 1, false,
-                      [](ContainerRecord& r) { LabelHandBack(r, "ANI frame", "(Extracted from ANI)"); })) {
+                      [&](ContainerRecord& r) { LabelHandBack(r, "ANI frame", "(Extracted from ANI)", source); })) {
         pix::MsgBox("Failed to load selected ANI frame.", vbOKOnly, "Pixolune");
         return;
     }

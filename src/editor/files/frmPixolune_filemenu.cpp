@@ -103,11 +103,10 @@ void frmPixolune::BuildFileMenu() {
 }
 
 int frmPixolune::FindMultiItemContainer(const std::string& path) const {
-    const std::string wanted = vb::Trim(path);
-    if (wanted.empty()) return -1;
+    if (path.empty()) return -1;
     for (int i = 0; i < 6; ++i) {
         const ContainerRecord& r = Record(i);
-        if (r.HasIcon && r.IsMultiItem && pix::IsSameFile(vb::Trim(r.FileSpec), wanted)) return i;
+        if (r.HasIcon && r.IsMultiItem && pix::IsSameFile(r.FileSpec, path)) return i;
     }
     return -1;
 }
@@ -192,7 +191,7 @@ void frmPixolune::mnuFileSub_Click(int index) {
     }
     switch (index) {
         case 6:
-            if (FindMultiItemContainer(vb::Trim(r.FileSpec)) < 0) SaveCurrentFile();
+            if (FindMultiItemContainer(r.FileSpec) < 0) SaveCurrentFile();
             else SaveImageAs(1);
             break;
         case 7:

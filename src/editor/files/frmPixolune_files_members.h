@@ -165,15 +165,17 @@ void BuildExtractMenu();
 // back in a temporary file into container `inPanelRef`, made current
 // after the container was offered for saving; the file is deleted once
 // loaded. Answers whether it was loaded: bad arguments and a Cancel
-// return silently; a failed load says so and keeps the file.
-bool LoadFromExtract(const std::string& inFileSpec, int32_t inPanelRef);
+// return silently; a failed load says so and keeps the file. `source`
+// names where the icon came from (kept as the record's SourceName).
+bool LoadFromExtract(const std::string& inFileSpec, int32_t inPanelRef, const std::string& source = "");
 // Extract item 3: the frame extractor of animated cursors (its Select
 // offers the current container for saving first), then the frame it
 // hands back (LoadAniFrameHandBack on gDialogText).
 void LoadFromAniExtract();
 // The frame file the animated-cursor extractor named into the current
-// container; nothing when the path is empty or names no file.
-void LoadAniFrameHandBack(const std::string& path);
+// container; nothing when the path is empty or names no file. `source`
+// names the frame (kept as the record's SourceName).
+void LoadAniFrameHandBack(const std::string& path, const std::string& source = "");
 // Shows the extraction window behind Extract item `index` (0, 1, 3, 7)
 // modally; false when that window is not part of the program yet.
 bool ShowExtractWindow(int index);

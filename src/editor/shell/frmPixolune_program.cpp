@@ -47,7 +47,7 @@ PixoluneProgram::~PixoluneProgram() {
 
 void PixoluneProgram::HandOver(const std::string& text) {
     if (options_.exitAfterHandOver) {
-        std::fprintf(options_.log, "handed-over: %s\n", vb::Trim(text).c_str());
+        std::fprintf(options_.log, "handed-over: %s\n", text.c_str());
         std::fflush(options_.log);
     }
     // Later copies are answered from the start on; what they hand over

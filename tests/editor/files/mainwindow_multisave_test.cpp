@@ -293,7 +293,8 @@ TEST_F(MainWindowMultiSave, AddToSaveAsWritesIntoACopyAndLeavesTheChosenFile) {
         EXPECT_TRUE(boxes.done());
         ASSERT_EQ(dialogs.fileRequests.size(), 2u);
         EXPECT_TRUE(dialogs.fileRequests[1].save);
-        EXPECT_EQ(dialogs.fileRequests[1].fileName, ico_.string());
+        EXPECT_EQ(dialogs.fileRequests[1].fileName, ico_.filename().string());
+        EXPECT_EQ(dialogs.fileRequests[1].initialDir, dir_.string());
         EXPECT_EQ(dialogs.fileRequests[1].defaultExt, "ico");
     }
     EXPECT_EQ(testtools::ReadBytes(ico_.string()), original);
