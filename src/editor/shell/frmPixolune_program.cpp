@@ -21,6 +21,8 @@ PixoluneProgram::PixoluneProgram() : PixoluneProgram(Options{}) {}
 
 PixoluneProgram::PixoluneProgram(Options options) : options_(std::move(options)) {
     InstallWindowServices();
+    // No dialog has been used yet: each proposes its own folder, else home.
+    clsWyDialog::DialogPlaces().Forget();
     // The dialogs below the editor open icon files through the main window.
     pix::MainWindow().loadIcon = [this](clsWyICO& ico, const std::string& path, clsWyDIB& dib, int16_t type,
                                            bool allowPng, bool alphaInTransparent, bool forceNoAlpha) {
