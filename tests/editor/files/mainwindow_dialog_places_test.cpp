@@ -137,6 +137,12 @@ protected:
         return got;
     }
     void Menu(const char* name, int index) { d_->Menu(name, index).Click(); }
+    // The file dialog of the button `button` of the window that menu item opens.
+    template <class W>
+    Shown FileDialogInWindow(const char* menu, int item, const std::string& button) {
+        return InWindow<W>([&] { Menu(menu, item); },
+                           [&](W&, FormDriver& fd) { return FileDialogOf([&] { fd.Click(button); }); });
+    }
 
     std::unique_ptr<testsupport::TempFolderGuard> temp_;
     std::unique_ptr<PixoluneProgram> program_;
@@ -185,13 +191,7 @@ TEST_F(DialogPlacesInProgram, EveryDialogProposesAFolderOfTheUsersAndNoPlacehold
          [&] { return FileDialogOf([&] { Menu("mnuExtractSub", 5); }); }, {home, ""}},
         // ---- the windows the main window opens
         {"Import > the picture",
-         [&] {
-             return InWindow<frmWyImportCrop>([&] { Menu("mnuFileSubImportSub", 0); },
-                                              [](frmWyImportCrop&, FormDriver& fd) {
-                                                  return FileDialogOf([&] { fd.Click("cmdImport(1)"); });
-                                              });
-         },
-         {home, ""}},
+         [&] { return FileDialogInWindow<frmWyImportCrop>("mnuFileSubImportSub", 0, "cmdImport(1)"); }, {home, ""}},
         {"File Format Converter > Open",
          [&] {
              return InWindow<frmWyFileConvert>([&] { Menu("mnuFileSub", 20); },
@@ -200,35 +200,14 @@ TEST_F(DialogPlacesInProgram, EveryDialogProposesAFolderOfTheUsersAndNoPlacehold
                                                });
          },
          {home, ""}},
-        {"Auto Generate > Open",
-         [&] {
-             return InWindow<frmWyGenMulti>([&] { Menu("mnuFileSub", 3); }, [](frmWyGenMulti&, FormDriver& fd) {
-                 return FileDialogOf([&] { fd.Click("cmdOpen"); });
-             });
-         },
+        {"Auto Generate > Open", [&] { return FileDialogInWindow<frmWyGenMulti>("mnuFileSub", 3, "cmdOpen"); },
          {home, ""}},
         {"New Multi-Icon File From Icons In Panel > Save",
-         [&] {
-             return InWindow<frmWyIconMultiNew>([&] { Menu("mnuFileSub", 11); },
-                                                [](frmWyIconMultiNew&, FormDriver& fd) {
-                                                    return FileDialogOf([&] { fd.Click("cmdSave"); });
-                                                });
-         },
-         {home, ""}},
+         [&] { return FileDialogInWindow<frmWyIconMultiNew>("mnuFileSub", 11, "cmdSave"); }, {home, ""}},
         {"Extract > library > Open - Groups",
-         [&] {
-             return InWindow<frmWyLibExt>([&] { Menu("mnuExtractSub", 0); }, [](frmWyLibExt&, FormDriver& fd) {
-                 return FileDialogOf([&] { fd.Click("cmdOpenGroupIcons"); });
-             });
-         },
-         {home, ""}},
+         [&] { return FileDialogInWindow<frmWyLibExt>("mnuExtractSub", 0, "cmdOpenGroupIcons"); }, {home, ""}},
         {"Extract > library > Open - Individual",
-         [&] {
-             return InWindow<frmWyLibExt>([&] { Menu("mnuExtractSub", 0); }, [](frmWyLibExt&, FormDriver& fd) {
-                 return FileDialogOf([&] { fd.Click("cmdOpenIndividualIcons"); });
-             });
-         },
-         {home, ""}},
+         [&] { return FileDialogInWindow<frmWyLibExt>("mnuExtractSub", 0, "cmdOpenIndividualIcons"); }, {home, ""}},
         {"Extract > Individual Icons In Any File: its folders",
          [&] {
              return InWindow<frmWyExtract>([&] { Menu("mnuExtractSub", 1); }, [](frmWyExtract& f, FormDriver&) {
@@ -238,12 +217,7 @@ TEST_F(DialogPlacesInProgram, EveryDialogProposesAFolderOfTheUsersAndNoPlacehold
          },
          {home, ""}},
         {"Extract > Cursors From ANI File > Open",
-         [&] {
-             return InWindow<frmWyAniExtract>([&] { Menu("mnuExtractSub", 3); }, [](frmWyAniExtract&, FormDriver& fd) {
-                 return FileDialogOf([&] { fd.Click("cmdOpenANI"); });
-             });
-         },
-         {home, ""}},
+         [&] { return FileDialogInWindow<frmWyAniExtract>("mnuExtractSub", 3, "cmdOpenANI"); }, {home, ""}},
         {"Extract > Drive Or Folder Icon: its folder picker",
          [&] {
              return InWindow<frmFolderIconExtract>(
