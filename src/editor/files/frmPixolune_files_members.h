@@ -36,8 +36,9 @@ void ShowAutoGenerateMulti();
 // Turns the current container into a blank icon record of w x h and
 // sizes its pictures; draws nothing.
 void SetUpNewIcon(int32_t width, int32_t height);
-// The container that holds an item of `path` as a multi-item file
-// (names compared without regard to case), or -1.
+// The container that holds an item of `path` as a multi-item file (the
+// same file, as pix::IsSameFile answers: a name's blanks are part of it),
+// or -1.
 int FindMultiItemContainer(const std::string& path) const;
 // File > Open after its save prompt.
 void ShowOpenIconDialog();
