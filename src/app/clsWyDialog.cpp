@@ -131,7 +131,7 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
     r.fileMustExist = FileMustExist;
     r.multiSelect = MultiSelect;
     // The folder and the name proposed follow the program's one rule.
-    std::vector<std::string> kinds = pix::dialogs::KindsOfFilter(r.filters);
+    const std::vector<std::string> kinds = pix::dialogs::KindsOfFilter(r.filters);
     const std::string asked = TrimAtNull(FileName);
     const pix::dialogs::OwnFolders own = ProgramFolders();
     const pix::dialogs::Proposal proposal =
