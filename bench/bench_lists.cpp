@@ -109,7 +109,7 @@ void BM_LibraryList(benchmark::State& state) {
     gTempFolder = BenchFixtureDir().string() + "/";
     gGdipAvailable = true;
     AnswerOpen(file);
-    auto w = frmWyLibExt::Make([](const std::string&, int32_t) { return true; });
+    auto w = frmWyLibExt::Make([](const std::string&, int32_t, const std::string&) { return true; });
     w->Show();
     Settle(w->lisIcons);
     for (auto _ : state) {

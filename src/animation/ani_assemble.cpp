@@ -163,7 +163,7 @@ std::string ValidateEntries(const std::vector<std::string>& entries) {
     int32_t firstW = 0, firstH = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
         const std::string n = std::to_string(i + 1);
-        const CursorFacts c = ProbeCursor(vb::Trim(entries[i]));
+        const CursorFacts c = ProbeCursor(entries[i]);
         if (c.entryCount == 0) return "Item " + n + kCrLf + kCrLf + "Invalid cursor file";
         if (!IsGroupSize(c.width, c.height)) return "Item " + n + kCrLf + kCrLf + "Size not of 32x32 or 48x48";
         if (i == 0) {

@@ -68,7 +68,11 @@ std::string ExtractAllName(const std::string& folder, const std::string& base, i
 std::string ExtractGroupName(const std::string& openFile, int32_t group) {
     std::string folder = basWyMain::ParsePath(openFile, 3);
     if (folder.empty() || folder.back() != '/') folder += "/";
-    return folder + "Untitled_" + std::to_string(group + 1) + ".ani";
+    return folder + basWyMain::ParsePath(openFile, 5) + "_" + std::to_string(group + 1) + ".ani";
+}
+
+std::string ExtractFrameName(const std::string& openFile, int32_t frameIndex) {
+    return ExtractAllName(basWyMain::ParsePath(openFile, 3), basWyMain::ParsePath(openFile, 5), frameIndex);
 }
 
 std::string ExtractHotspotText(int32_t x, int32_t y) {

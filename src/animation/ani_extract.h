@@ -49,9 +49,12 @@ std::vector<int32_t> OfferedGroups(clsWyCurANI& reader, const std::string& path)
 // Extract All's file for frame i (0-based): folder "/" base "_" k ".cur",
 // k = i + 1 with a leading "0" below 10.
 std::string ExtractAllName(const std::string& folder, const std::string& base, int32_t frameIndex);
-// The file name Extract Group proposes: the open file's folder, then
-// "Untitled_" g + 1 ".ani".
+// The file name Extract Group proposes: the open file's folder, then its
+// base name, "_", g + 1 and ".ani".
 std::string ExtractGroupName(const std::string& openFile, int32_t group);
+// The file name Extract (one frame) proposes for frame i (0-based): the
+// open file's folder and the name Extract All gives the frame.
+std::string ExtractFrameName(const std::string& openFile, int32_t frameIndex);
 
 // "Hotspot:  [3, 4]", "32 x 32 pixels", "BPP 32".
 std::string ExtractHotspotText(int32_t x, int32_t y);

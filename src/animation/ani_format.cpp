@@ -304,7 +304,7 @@ pix::Status WriteANIFile(const std::string& targetPath, const std::vector<std::s
     std::vector<pix::Bytes> files(entryPaths.size());
     uint64_t total = 0;
     for (size_t i = 0; i < entryPaths.size(); ++i) {
-        if (!pix::ReadWholeFile(vb::Trim(entryPaths[i]), files[i])) return pix::Fail("cannot read " + entryPaths[i]);
+        if (!pix::ReadWholeFile(entryPaths[i], files[i])) return pix::Fail("cannot read " + entryPaths[i]);
         total += files[i].size() + 9;
         if (total > 0x7FFF0000u) return pix::Fail("the frames are too large for one file");
     }

@@ -1,10 +1,9 @@
 #include "animation/frmWyAniAssemble.h"
 
-#include <unistd.h>
-
 #include <stdexcept>
 
 #include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
 #include "app/frmDirDialog.h"
 #include "bitmap/basWyMain.h"
 #include "iconfile/basICOaaa.h"
@@ -63,11 +62,6 @@ const LayoutEntry kAniAssembleLayout[] = {
 std::string Normal(std::string p) {
     while (p.size() > 1 && p.back() == '/') p.pop_back();
     return p.empty() ? "/" : p;
-}
-
-std::string CurrentFolder() {
-    char buf[4096];
-    return getcwd(buf, sizeof buf) ? buf : "/";
 }
 
 }  // namespace
@@ -154,8 +148,9 @@ void frmWyAniAssemble::Form_Load() {
     mList.ResetJiffies();
     ckbSetSingly.SetValue(0);
     ckbDisallowDuplicateFiles.SetValue(1);
-    if (mFolder.empty() || !pix::IsFolder(mFolder)) mFolder = CurrentFolder();
-    mFolder = Normal(mFolder);
+    // The folder asked for when the program's rule for dialogs lets it,
+    // else the one last used for cursor files, else home.
+    mFolder = Normal(clsWyDialog::ProposedFolder({"cur"}, mFolder, false));
     FillFolderList();
     SuppressEvents = false;
 }
@@ -292,7 +287,7 @@ bool frmWyAniAssemble::DrawCursorThumbnail(const std::string& path, pix::forms::
 
 void frmWyAniAssemble::lisFiles_MouseDown(int, int, float, float) {
     if (SuppressEvents || lisFiles.ListCount() == 0 || lisFiles.ListIndex() < 0) return;
-    const std::string path = pix::JoinPath(mFolder, vb::Trim(lisFiles.Text()));
+    const std::string path = pix::JoinPath(mFolder, lisFiles.Text());
     if (!basWyMain::FileExists(path)) {
         pix::MsgBox(path + vbCrLf + "File not found" + vbCrLf, vbOKOnly, pix::kAppTitle);
         return;
@@ -406,7 +401,7 @@ void frmWyAniAssemble::lisEntries_Click() {
             pix::MsgBox(kNoItem, vbOKOnly, pix::kAppTitle);
             return;
         }
-        const std::string path = vb::Trim(lisEntries.List(i));
+        const std::string path = lisEntries.List(i);
         if (!basWyMain::FileExists(path)) {
             pix::MsgBox(path + vbCrLf + "File not found" + vbCrLf, vbOKOnly, pix::kAppTitle);
             RemoveEntry(i);
@@ -495,6 +490,7 @@ void frmWyAniAssemble::cmdButton_Click(int index) {
                 return;
             }
             AddSelectedFiles();
+            clsWyDialog::FolderChosen({"cur"}, mFolder);
             ClearEntryInfo();
             if (lisEntries.ListCount() > 0) lisEntries_Click();
             RefreshEntryView();

@@ -454,7 +454,9 @@ void frmWyAniExtract::cmdSelect_Click() {
     // The frame the selected cell shows.
     if (!d.empty() && AniFile.ExtractFrame(d, txbFileSpec.Text(), AniFile.StepFrame(cboFrame.ListIndex()), g)) {
         gDialogText = d;
-        if (LoadFrame && !LoadFrame(d)) {
+        const std::string source =
+            pix::dialogs::BaseNameOf(anim::ExtractFrameName(txbFileSpec.Text(), cboFrame.ListIndex()));
+        if (LoadFrame && !LoadFrame(d, source)) {
             // Not loaded (the question cancelled, or the file refused): the
             // dialog stays as it was.
             if (basWyMain::FileExists(d)) basWyMain::DeleteFileIfWritable(d);
@@ -474,7 +476,7 @@ void frmWyAniExtract::cmdExtractSingle_Click() {
         pix::MsgBox("No animated cursor file loaded yet", vbOKOnly, pix::kAppTitle);
         return;
     }
-    std::string name;
+    std::string name = anim::ExtractFrameName(OpenFileSpec, cboFrame.ListIndex());
     const std::string dest = Dialogs.ShowSave(this, name, "(*.cur)|*.cur|", "cur", true, "", 1);
     if (dest.empty()) return;
     if (pix::IsSameFile(dest, OpenFileSpec)) {
@@ -509,14 +511,13 @@ void frmWyAniExtract::cmdExtractAll_Click() {
         pix::MsgBox("No animated cursor file loaded yet", vbOKOnly, pix::kAppTitle);
         return;
     }
-    const std::string p = vb::Trim(txbFileSpec.Text());
+    const std::string p = txbFileSpec.Text();
     if (!picFrame.Surface().Picture() || p.empty()) {
         pix::MsgBox("No ANI file spec yet", vbOKOnly, pix::kAppTitle);
         return;
     }
     gDirDialogExtend = false;
-    if (gExtractAllFolder.empty()) gExtractAllFolder = gDataFolder;
-    const std::string f = frmDirDialog::SelectDir("", gExtractAllFolder);
+    const std::string f = frmDirDialog::SelectDir("", gExtractAllFolder, {"cur"});
     if (f.empty()) return;
     gExtractAllFolder = f;
     if (pix::MsgBox(std::string("Proceed to extract all frames to CUR files in the specified folder") + vbCrLf,

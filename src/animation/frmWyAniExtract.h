@@ -27,7 +27,9 @@ class frmWyAniExtract : public pix::forms::Form {
 public:
     // Loads the temporary cursor file of the selected frame into the
     // editor; false when nothing was loaded (the file is then deleted here).
-    using FrameLoader = std::function<bool(const std::string& frameFile)>;
+    // `sourceName` names the frame (the animation's base name and the
+    // frame's number, as Extract names it).
+    using FrameLoader = std::function<bool(const std::string& frameFile, const std::string& sourceName)>;
     // Shows the dialog modally with `loader` as LoadFrame.
     static void ExtractFromAni(FrameLoader loader);
 

@@ -71,7 +71,7 @@ frmWySaveGIF::~frmWySaveGIF() = default;
 void frmWySaveGIF::SaveAsGif(clsWyDIB& picture, const std::string& sourcePath) {
     gImageWidth = picture.DIBWidth();
     gImageHeight = picture.DIBHeight();
-    gFileSpec = vb::Trim(sourcePath);
+    gFileSpec = sourcePath;
     frmWySaveGIF dialog;
     dialog.SourcePicture = &picture;
     dialog.CenterOnScreen();
@@ -174,7 +174,8 @@ void frmWySaveGIF::cmdFileSave_Click(int index) {
         return;
     }
     try {
-        std::string name = basWyMain::ParsePath(SourcePath, 5) + ".gif";
+        std::string name = basWyMain::ParsePath(SourcePath, 5);
+        if (!name.empty()) name += ".gif";
         const std::string path =
             SaveDialog.ShowSave(this, name, "(*.gif)|*.gif", "gif", true, "", 1, "", "File specification");
         pix::DoEvents();

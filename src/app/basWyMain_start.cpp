@@ -9,6 +9,7 @@
 #include "bitmap/basWyMain.h"
 #include "platform/forms/forms.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/screen.h"
 #include "platform/qt/single_instance.h"
 
@@ -35,13 +36,13 @@ std::string CommandLineOf(const std::vector<std::string>& args) {
     }
     // A path relative to the folder this copy started in is made whole here:
     // the copy that opens it and the recent-file list that keeps it may look
-    // from another folder.
-    if (line.size() >= 2 && line.front() == '"' && line.back() == '"') line = line.substr(1, line.size() - 2);
+    // from another folder. The name itself stays as it came (its blanks and
+    // quotes are part of it; "dir/.." is not shortened, as dir may be a link).
     if (line.empty() || line.front() == '/') return line;
     std::error_code error;
     const std::filesystem::path here = std::filesystem::current_path(error);
     if (error) return line;
-    return (here / line).lexically_normal().string();
+    return pix::JoinPath(here.string(), line);
 }
 
 // A lock that cannot be had for another reason (no private folder) does not

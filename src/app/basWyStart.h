@@ -43,7 +43,9 @@ enum class StartOutcome {
     Ended,       // the program stops now (a question answered No, a message, an error)
 };
 
-// The command line as one text: the arguments joined by blanks ("" for none).
+// The command line as one text: the arguments joined by blanks ("" for
+// none), a relative path made absolute; the name is otherwise kept as it
+// came, its blanks and quotes too.
 std::string CommandLineOf(const std::vector<std::string>& args);
 
 // The start sequence. `args` are the program's arguments (without its name).

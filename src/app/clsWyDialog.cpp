@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "bitmap/basWinVer.h"
+#include "app/basWyGlobals.h"
 #include "app/frmWyDialogEx.h"
 #include "bitmap/basWyMain.h"
 #include "platform/forms/commondlg.h"
@@ -84,14 +85,36 @@ std::vector<uint32_t> clsWyDialog::CustomColors() {
     return c;
 }
 
-namespace {
-std::string& LastSaveFolderText() {
-    static std::string folder;
-    return folder;
+pix::dialogs::Places& clsWyDialog::DialogPlaces() {
+    static pix::dialogs::Places places;
+    return places;
 }
-}  // namespace
 
-std::string clsWyDialog::LastSaveFolder() { return LastSaveFolderText(); }
+pix::dialogs::OwnFolders clsWyDialog::ProgramFolders() { return {gDataFolder, gTempFolder, gAppFolder}; }
+
+std::string clsWyDialog::ProposedFolder(const std::vector<std::string>& kinds, const std::string& wanted,
+                                        bool qtShown) {
+    return DialogPlaces().FolderFor(kinds, wanted, ProgramFolders(), qtShown, pix::HomeFolder());
+}
+
+void clsWyDialog::FolderChosen(const std::vector<std::string>& kinds, const std::string& folder) {
+    DialogPlaces().Remember(kinds, folder);
+}
+
+namespace {
+
+// Asked before a save dialog whose own file (an opened file saved again,
+// or its folder) Qt's dialog cannot show: its bytes are not UTF-8, and the
+// dialog would show and write another name. Yes saves to that file as it
+// is, No lets the user choose another name in the dialog.
+int AskSaveToUnshownName(const std::string& path, const std::string& title) {
+    return pix::MsgBox(std::string("The file dialog cannot show this name as it is on disk:") + vbCrLf + vbCrLf +
+                           path + vbCrLf + vbCrLf + "Save to this file?" + vbCrLf +
+                           "(No: choose another name in the file dialog.)",
+                       vbYesNoCancel + vbQuestion, title.empty() ? std::string("Save As") : title);
+}
+
+}  // namespace
 
 std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const std::string& Filter, bool MultiSelect,
                                        bool FileMustExist, int32_t FilterIndex, const std::string& InitDir,
@@ -102,16 +125,41 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
     pix::FileDialogRequest r;
     r.save = save;
     r.title = DlgTitle;
-    r.initialDir = InitDir;
-    r.fileName = TrimAtNull(FileName);
     r.defaultExt = DefaultExt;
     r.filters = ConvertFilter(Filter);
     r.filterIndex = FilterIndex;
     r.fileMustExist = FileMustExist;
     r.multiSelect = MultiSelect;
+    // The folder and the name proposed follow the program's one rule.
+    const std::vector<std::string> kinds = pix::dialogs::KindsOfFilter(r.filters);
+    const std::string asked = TrimAtNull(FileName);
+    const pix::dialogs::OwnFolders own = ProgramFolders();
+    const pix::dialogs::Proposal proposal =
+        pix::dialogs::ProposeFor(DialogPlaces(), kinds, InitDir, asked, !save, own, true, pix::HomeFolder());
+    r.initialDir = proposal.folder;
+    r.fileName = pix::dialogs::ShowableName(proposal.name);
+    if (!save && !pix::dialogs::IsUtf8(proposal.name)) r.fileName.clear();
+    // A file of its own that the dialog cannot show is offered as it is,
+    // in a question that names it.
+    const std::string wanted = pix::dialogs::WantedFolder(InitDir, asked);
+    bool askUnshown = save && !proposal.name.empty() && pix::dialogs::Usable(wanted, own, false) &&
+                      !(pix::dialogs::IsUtf8(wanted) && pix::dialogs::IsUtf8(proposal.name));
     for (;;) {
-        pix::FileDialogAnswer a = pix::ShowFileDialog(r);
-        std::string path = a.ok ? TrimAtNull(a.path) : std::string();
+        std::string path;
+        if (askUnshown) {
+            askUnshown = false;
+            path = pix::JoinPath(wanted, proposal.name);
+            const int answer = AskSaveToUnshownName(
+                !DefaultExt.empty() && !HasExtension(path) ? path + "." + DefaultExt : path, DlgTitle);
+            if (answer == vbCancel) {
+                FileName.clear();
+                return "";
+            }
+            if (answer != vbYes) continue;
+        } else {
+            pix::FileDialogAnswer a = pix::ShowFileDialog(r);
+            path = a.ok ? TrimAtNull(a.path) : std::string();
+        }
         if (path.empty()) {
             FileName.clear();
             return "";
@@ -131,12 +179,16 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
                                      vbYesNo + vbExclamation + vbDefaultButton2,
                                      DlgTitle.empty() ? std::string("Save As") : DlgTitle);
             if (answer != vbYes) {
-                r.fileName = path;  // back to the dialog
+                // Back to the dialog, with the name it showed.
+                if (pix::dialogs::IsUtf8(path)) {
+                    r.initialDir = pix::FolderOf(path);
+                    r.fileName = pix::NameOf(path);
+                }
                 continue;
             }
         }
         FileName = path;
-        if (save) LastSaveFolderText() = pix::FolderOf(path);
+        DialogPlaces().Remember(kinds, pix::FolderOf(path), pix::dialogs::KindOfPath(path));
         return path;
     }
 }

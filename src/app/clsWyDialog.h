@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/dialog_places.h"
 #include "platform/forms/commondlg.h"
 
 class clsWyDialog {
@@ -61,9 +62,18 @@ public:
     // The custom colours the colour dialog starts with.
     static std::vector<uint32_t> CustomColors();
 
-    // The folder of the file last chosen in any save dialog of the program,
-    // without a final "/"; "" before the first save.
-    static std::string LastSaveFolder();
+    // The folders last used in the program's dialogs, by kind of file
+    // (app/dialog_places.h): every file dialog and folder picker opens in
+    // the folder that rule proposes.
+    static pix::dialogs::Places& DialogPlaces();
+    // The program's own folders, which no dialog proposes.
+    static pix::dialogs::OwnFolders ProgramFolders();
+    // The folder a folder picker for files of `kinds` opens in (`wanted`
+    // when usable); `qtShown` for Qt's folder dialog.
+    static std::string ProposedFolder(const std::vector<std::string>& kinds, const std::string& wanted,
+                                      bool qtShown);
+    // A folder picker for files of `kinds` chose `folder`.
+    static void FolderChosen(const std::vector<std::string>& kinds, const std::string& folder);
 
 private:
     std::string RunFileDialog(bool save, std::string& FileName, const std::string& Filter, bool MultiSelect,

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
 #include "platform/forms/commondlg.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -102,11 +103,14 @@ frmDirDialog::frmDirDialog() : Form("frmDirDialog") {
     cmdShrink.Click = [this] { cmdShrink_Click(); };
 }
 
-std::string frmDirDialog::SelectDir(const std::string& inInstruction, const std::string& inInitialFolder) {
+std::string frmDirDialog::SelectDir(const std::string& inInstruction, const std::string& inInitialFolder,
+                                    const std::vector<std::string>& kinds) {
     frmDirDialog f;
     f.lblInstruction.SetCaption(inInstruction);
-    f.SetInitialFolder(inInitialFolder);
+    // The program's own form shows any bytes of a folder's name.
+    f.SetInitialFolder(clsWyDialog::ProposedFolder(kinds, Normal(inInitialFolder), false));
     f.Show(vbModal);
+    if (!f.mResult.empty()) clsWyDialog::FolderChosen(kinds, f.mResult);
     return f.mResult;
 }
 
@@ -276,11 +280,12 @@ int32_t FolderIdToCsidl(int16_t index) {
     return index + 4;
 }
 
-std::string BrowseForFolder(void*, const std::string&, const std::string& initialPath) {
-    gBrowseInitialPath = initialPath;
+std::string BrowseForFolder(void*, const std::string&, const std::string& initialPath,
+                            const std::vector<std::string>& kinds) {
+    gBrowseInitialPath = clsWyDialog::ProposedFolder(kinds, initialPath, true);
     pix::FolderDialogRequest r;
     r.title = "";  // the title argument is not shown
-    r.initialPath = initialPath;
+    r.initialPath = gBrowseInitialPath;
     pix::FolderDialogAnswer a = pix::ShowFolderDialog(r);
     if (!a.ok || a.path.empty()) {
         gBrowsePidl = 0;
@@ -289,6 +294,7 @@ std::string BrowseForFolder(void*, const std::string&, const std::string& initia
     }
     gBrowsePidl = 1;
     gBrowsePath = a.path;
+    clsWyDialog::FolderChosen(kinds, a.path);
     return a.path;
 }
 

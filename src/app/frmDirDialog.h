@@ -13,10 +13,13 @@ class frmDirDialog : public pix::forms::Form {
 public:
     frmDirDialog();
 
-    // Shows the dialog modally, opened on inInitialFolder (the current
-    // folder when ""); answers the folder chosen (no trailing "/" except
-    // for the root) or "" after Cancel or the close box.
-    static std::string SelectDir(const std::string& inInstruction = "", const std::string& inInitialFolder = "");
+    // Shows the dialog modally, opened on inInitialFolder when the program's
+    // rule for dialogs lets it (app/dialog_places.h: a usable folder), else
+    // on the folder last chosen for files of `kinds` (any kind when empty),
+    // else home; answers the folder chosen (no trailing "/" except for the
+    // root) or "" after Cancel or the close box.
+    static std::string SelectDir(const std::string& inInstruction = "", const std::string& inInitialFolder = "",
+                                 const std::vector<std::string>& kinds = {});
 
     pix::forms::Frame fraCore{*this, "fraCore"};
     pix::forms::Label lblInstruction{fraCore, "lblInstruction"};
@@ -74,9 +77,11 @@ extern std::string gBrowseInitialPath;
 extern int32_t gBrowsePidl;
 extern std::string gBrowsePath;
 
-// The system's folder browser opened on initialPath (title is not shown):
+// The system's folder browser opened on initialPath (title is not shown),
+// as the program's rule for dialogs lets it (see frmDirDialog::SelectDir):
 // the chosen folder's path, or "".
-std::string BrowseForFolder(void* hwndOwner, const std::string& title, const std::string& initialPath);
+std::string BrowseForFolder(void* hwndOwner, const std::string& title, const std::string& initialPath,
+                            const std::vector<std::string>& kinds = {});
 int32_t FolderIdToCsidl(int16_t index);
 
 }  // namespace basSHDirDialog

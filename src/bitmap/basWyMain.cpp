@@ -95,7 +95,8 @@ size_t Utf8Offset(const std::string& s, size_t chars) {
 
 std::string ParsePath(const std::string& path, int16_t part) {
     if (part < 1 || part > 7) return "";
-    const std::string text = vb::Trim(path);
+    // A name's blanks are part of it.
+    const std::string& text = path;
 
     // An absolute path: "/" and at least one more character, within the
     // system's limit, without the characters a path may not hold.

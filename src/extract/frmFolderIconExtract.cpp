@@ -136,7 +136,9 @@ void frmFolderIconExtract::Form_Load() {
 void frmFolderIconExtract::Form_Activate() {
     if (!FolderFirstActivate) return;
     FolderFirstActivate = false;
-    BrowseFolder = gDataFolder;
+    // No folder chosen yet: the picker opens where the program's rule for
+    // dialogs proposes.
+    BrowseFolder.clear();
 }
 
 void frmFolderIconExtract::Form_Unload(bool& /*cancel*/) {
@@ -150,7 +152,6 @@ void frmFolderIconExtract::ClearIcons() {
 }
 
 void frmFolderIconExtract::cmdFolderSpec_Click() {
-    if (pix::WithSlash(BrowseFolder) == pix::WithSlash(gAppFolder)) BrowseFolder = pix::WithSlash(gDataFolder);
     const std::string t = frmDirDialog::SelectDir("", BrowseFolder);
     if (t.empty()) return;
     BrowseFolder = t;
@@ -210,7 +211,8 @@ void frmFolderIconExtract::cmdSave_Click() {
 void frmFolderIconExtract::SaveFolderIcon(bool small) {
     clsWyDialog local;
     clsWyDialog& dialog = gCommonDialog ? *gCommonDialog : local;
-    std::string name;
+    // Named after the folder whose icon it is.
+    std::string name = pix::NameOf(BrowseFolder);
     const std::string p = dialog.ShowSave(this, name, "(*.ico)|*.ico|", "ico", true, "", 1, "", "");
     if (p.empty()) return;
     const ex::ArgbIcon& icon = small ? SmallIcon : LargeIcon;

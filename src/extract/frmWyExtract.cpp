@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
@@ -193,8 +192,8 @@ void frmWyExtract::Form_Load() {
 void frmWyExtract::Form_Activate() {
     if (!FirstActivation) return;
     FirstActivation = false;
-    std::error_code ec;
-    SetFolderPath(std::filesystem::current_path(ec).string());
+    // The folder last used, else home (the program's rule for dialogs).
+    SetFolderPath(clsWyDialog::ProposedFolder({}, "", false));
     // Beside the editor, 1300 twips right of its left edge; the editor makes
     // room when the window would not fit.
     pix::forms::Form* editor = nullptr;
@@ -335,6 +334,7 @@ void frmWyExtract::FilList_Click() {
         Busy = false;
         return;
     }
+    clsWyDialog::FolderChosen({pix::dialogs::KindOfPath(path)}, folderPath_);
     if (static_cast<uint64_t>(st.st_size) >= ex::kMaxScanFileBytes) {
         pix::MsgBox(ex::FileTooBigMessage(static_cast<uint64_t>(st.st_size)), vbOKOnly, pix::kAppTitle);
         Busy = false;

@@ -25,8 +25,10 @@ class frmWyExtract : public pix::forms::Form {
 public:
     // Loads the file (a temporary one-image ICO file) into container ref
     // (0 to 5), makes it current, and deletes the file; false when nothing
-    // was loaded (the save question cancelled, or a failed load).
-    using HandBack = std::function<bool(const std::string& path, int32_t ref)>;
+    // was loaded (the save question cancelled, or a failed load). `source`
+    // names where the icon came from (the scanned file's base name and the
+    // icon's number, as Save proposes it).
+    using HandBack = std::function<bool(const std::string& path, int32_t ref, const std::string& source)>;
     explicit frmWyExtract(HandBack loadIntoContainer);
     ~frmWyExtract() override;
 

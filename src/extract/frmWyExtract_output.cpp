@@ -59,7 +59,7 @@ void frmWyExtract::cmdSave_Click() {
 
 void frmWyExtract::cmdSaveAll_Click() {
     if (cboPanelNum.ListCount() == 0) return;
-    std::string folder = basSHDirDialog::BrowseForFolder(this, "", gDataFolder);
+    std::string folder = basSHDirDialog::BrowseForFolder(this, "", "", {"ico"});
     if (folder.empty() || Busy) return;
     // The images that make a file each.
     std::vector<int32_t> valid;
@@ -108,7 +108,7 @@ void frmWyExtract::cmdSelect_Click(int index) {
     }
     // Nothing loaded (the save question cancelled, or a failed load): the
     // window stays as it was, without the scratch file.
-    if (loadIntoContainer_ && !loadIntoContainer_(temp, ref)) {
+    if (loadIntoContainer_ && !loadIntoContainer_(temp, ref, ex::OutputName(gFileSpec, k))) {
         if (basWyMain::FileExists(temp)) basWyMain::DeleteFileIfWritable(temp);
         return;
     }

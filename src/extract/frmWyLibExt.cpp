@@ -438,6 +438,7 @@ void frmWyLibExt::OpenLibraryForGroups() {
     GroupCount = BuildGroupPanels(path);
     if (GroupCount == 0) return fail();
     lblLoading.SetVisible(false);
+    LibraryFile = path;
     lblFileSpec.SetCaption(path);
     lblFileSpec.SetToolTipText(path);
     lblFileSpec.SetVisible(true);
@@ -471,6 +472,7 @@ void frmWyLibExt::OpenLibraryForIndividuals() {
     ShowOneFrame(fraLogo);
     ListIndividualItems();
     if (lisIcons.ListCount() > 0) {
+        LibraryFile = path;
         lblFileSpec.SetCaption(path);
         lblFileSpec.SetToolTipText(path);
         lblLoading.SetVisible(false);
@@ -491,6 +493,7 @@ void frmWyLibExt::ReleaseLibrary() {
     cmdThumbnailsPerGroup.SetEnabled(false);
     cmdListItemsPerSize.SetEnabled(false);
     lblLoading.SetVisible(false);
+    LibraryFile.clear();
     lblFileSpec.SetCaption("");
     lblFileSpec.SetToolTipText("");
     lblFileSpec.SetVisible(true);

@@ -48,7 +48,10 @@ public:
     frmWyLibExt();
     ~frmWyLibExt() override;
 
-    using LoadFromExtractFn = std::function<bool(const std::string& path, int32_t container)>;
+    // Loads the handed-back file into the container; `source` names where
+    // the icon came from (the library's base name).
+    using LoadFromExtractFn =
+        std::function<bool(const std::string& path, int32_t container, const std::string& source)>;
     // The window wired to the main window (placed beside it) and its
     // member (not shown yet).
     static std::unique_ptr<frmWyLibExt> Make(LoadFromExtractFn loadFromExtract,
@@ -154,6 +157,8 @@ public:
     // ---- state
     bool Busy = false;
     std::string DefaultLibraryPath;
+    // The library open (its path as bytes), "" none.
+    std::string LibraryFile;
     std::string LastLibraryExt = "DLL";
     float GroupGapX = 0, GroupGapY = 0;
     float GroupCellLeft = 0, GroupCellTop = 0;

@@ -390,7 +390,7 @@ void frmWyLibExt::cmdSelect_Click(int index) {
     }
     // Nothing loaded (the save question cancelled, or a failed load): the
     // window stays as it was, without the scratch file.
-    if (LoadFromExtract && !LoadFromExtract(path, container)) {
+    if (LoadFromExtract && !LoadFromExtract(path, container, pix::dialogs::BaseNameOf(LibraryFile))) {
         if (basWyMain::FileExists(path)) basWyMain::DeleteFileIfWritable(path);
         return;
     }

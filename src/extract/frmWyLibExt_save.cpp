@@ -202,7 +202,7 @@ void frmWyLibExt::cmdSaveDLLIndividualListed_Click() {
     pix::forms::ListBox* list = VisibleList();
     if (!list || list->ListCount() == 0 || !dll::gLibIndividualMode || !dll::gLibModule) return;
     gDialogText = "";
-    std::string folder = frmDirDialog::SelectDir("", gDataFolder);
+    std::string folder = frmDirDialog::SelectDir("", "", {"ico", "cur", "png"});
     if (folder.empty()) return;
     if (folder.back() != '/') folder += "/";
     if (pix::MsgBox("Individual files will be saved as (Ref)_(Size)_(BPP), ..." + std::string(vbCrLf) +

@@ -325,7 +325,8 @@ void frmWyHeaderDiff::cmdSalvage_Click() {
     lisIcons.SetFocus();
     if (DirHeader.idCount < 1) return;
     const int32_t index = EntryIndex;
-    std::string fileName = basWyMain::ParsePath(gFileSpec, 5) + "_X" + ".ico";
+    std::string fileName = basWyMain::ParsePath(gFileSpec, 5);
+    if (!fileName.empty()) fileName += "_X.ico";
     const std::string path =
         SaveDialog->ShowSave(this, fileName, "Icon files (*.ico)|*.ico|", "ico", false, "", 1, "", "");
     if (path.empty()) return;

@@ -104,6 +104,14 @@ std::string EntryCountRefusal(const ICONDIR& d) {
     return "";
 }
 
+std::string DirectoryRefusal(const ICONDIR& d) {
+    if (std::string count = EntryCountRefusal(d); !count.empty()) return count;
+    if (d.idReserved != 0 || (d.idType != 1 && d.idType != 2))
+        return "The file does not begin as an icon or cursor file does.";
+    if (d.idCount < 1) return "The file lists no items.";
+    return "";
+}
+
 pix::Result<Directory> ReadDirectory(const pix::Bytes& file) {
     Directory out;
     if (file.size() < kDirSize) return pix::Fail("file shorter than its header");

@@ -62,6 +62,11 @@ constexpr int32_t kMaxDirectoryEntries = 32767;
 // entries than are read, with the count as the file stores it; "" for any
 // other header.
 std::string EntryCountRefusal(const ICONDIR& d);
+// Why a file is refused as an icon or cursor file, read from its header (a
+// file too short for one reads as all zeros): the entry count above (with
+// the count and the limit), a start that is not an icon's or a cursor's,
+// or an empty directory; "" when the header is sound (an entry failed).
+std::string DirectoryRefusal(const ICONDIR& d);
 
 // Header and directory of a file image. Fails when the file is shorter than
 // its header and directory, idCount is below 1 or idType is not 1 or 2.

@@ -1,6 +1,5 @@
 #include "multiitem/frmWyGenMulti.h"
 
-#include <filesystem>
 #include <optional>
 
 #include "app/basWyGlobals.h"
@@ -257,9 +256,7 @@ void frmWyGenMulti::cmdGenerate_Click() {
     }
     std::string target;
     if (optSaveMode[1].Value()) {
-        std::error_code ec;
-        const std::string folder =
-            basSHDirDialog::BrowseForFolder(this, "", std::filesystem::current_path(ec).string());
+        const std::string folder = basSHDirDialog::BrowseForFolder(this, "", "", {"ico"});
         if (folder.empty()) return;
         TargetFolder = folder;
     } else {

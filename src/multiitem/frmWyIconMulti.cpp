@@ -3,6 +3,7 @@
 
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyMain.h"
+#include "bitmap/format_sniff.h"
 #include "iconfile/basICOaaa.h"
 #include "platform/forms/control_style.h"
 #include "platform/forms/escape_key.h"
@@ -176,7 +177,11 @@ void frmWyIconMulti::Form_Activate() {
         Unload();
         return;
     }
-    FileKind = ::vb::UCase(gFileSpec.size() >= 3 ? gFileSpec.substr(gFileSpec.size() - 3) : "") == "ICO" ? 0 : 1;
+    // Icons or cursors by the name's ending; a name that ends otherwise
+    // ("four.ico ", whose blank is part of it) by what the file holds.
+    const std::string ending = ::vb::UCase(gFileSpec.size() >= 3 ? gFileSpec.substr(gFileSpec.size() - 3) : "");
+    if (ending == "ICO" || ending == "CUR") FileKind = ending == "ICO" ? 0 : 1;
+    else FileKind = pix::sniff::SniffFile(gFileSpec) == pix::sniff::FileKind::Ico ? 0 : 1;
     // The current icon's picture centred over its frame.
     if (mode == 1 || mode == 2) {
         pix::forms::PictureBoxControl& pic = mode == 1 ? PicCurrIconAddTo : picCurrIconReplace;

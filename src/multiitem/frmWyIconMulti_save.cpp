@@ -17,7 +17,6 @@
 #include "platform/vb.h"
 
 #include <cstring>
-#include <filesystem>
 
 using namespace frmWyIconMulti_parts;
 namespace mi = pix::multiitem;
@@ -50,15 +49,9 @@ bool frmWyIconMulti::SavePNGItemToFile(const std::string& destination, const std
 std::string frmWyIconMulti::GetFolderSpec(const std::string& pattern, const std::string& instruction) {
     gDialogText = pattern;
     gDirDialogExtend = false;
-    // Not in the program's own folder: the data folder instead.
-    std::string start;
-    std::error_code ec;
-    const std::string cwd = std::filesystem::current_path(ec).string();
-    if (!ec && pix::IsSameFile(cwd, gAppFolder)) {
-        start = gDataFolder;
-        while (start.size() > 1 && start.back() == '/') start.pop_back();
-    }
-    return frmDirDialog::SelectDir(instruction, start);
+    // The items become icon (and PNG) or cursor files.
+    return frmDirDialog::SelectDir(instruction, "", FileKind == 0 ? std::vector<std::string>{"ico", "png"}
+                                                                  : std::vector<std::string>{"cur"});
 }
 
 void frmWyIconMulti::SplitSaveItems() {

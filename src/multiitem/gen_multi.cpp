@@ -91,7 +91,7 @@ int TargetRefusal(const std::string& target, const std::string& sourcePath,
                   const std::vector<std::string>& filesInUse) {
     if (pix::IsSameFile(target, sourcePath)) return 1;
     for (const auto& f : filesInUse)
-        if (pix::IsSameFile(target, ::vb::Trim(f))) return 2;
+        if (pix::IsSameFile(target, f)) return 2;
     return 0;
 }
 

@@ -182,7 +182,8 @@ ConvertFilter ConvertFilterOf(ConvertFormat format) {
 }
 
 std::string ConvertDefaultName(const std::string& loadedPath, ConvertFormat format) {
-    return basWyMain::ParsePath(loadedPath, 5) + ConvertFilterOf(format).extension;
+    const std::string base = basWyMain::ParsePath(loadedPath, 5);
+    return base.empty() ? "" : base + ConvertFilterOf(format).extension;
 }
 
 int32_t ConvertJpegQuality(int index) { return std::min(index * 10 + 65, 95); }

@@ -381,6 +381,7 @@ void frmWyImportCrop::OpenPicture() {
     if (ext == ".PNG") bpp += "  (actual  " + std::to_string(ActualBPP) + ")";
     lblBPP.SetCaption(bpp);
     lblFileSpec.SetCaption(path);
+    PicturePath_ = path;
 
     ClearRegion();
     Region.SetPictureSize(W, H);

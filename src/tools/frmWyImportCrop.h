@@ -46,6 +46,9 @@ public:
     // Hidden work pictures.
     pix::PictureBox picTemp, picTemp2, picAuto;
 
+    // The file of the picture open, as its bytes ("" none).
+    const std::string& PicturePath() const { return PicturePath_; }
+
     // ---- handlers
     void cmdImport_Click(int index);
     void picToolBar_Resize();
@@ -72,6 +75,7 @@ public:
     pix::tools::CropRegion Region;
     pix::tools::IncomingLimits Limits;
     int32_t ActualBPP = 0;
+    std::string PicturePath_;
     int32_t PictureWidth = 0, PictureHeight = 0;
     int32_t TargetWidth = 0, TargetHeight = 0;
     bool InScrollChange = false;

@@ -94,7 +94,9 @@ TEST(AniExtractNames, FilesOfExtractAllAndExtractGroup) {
     EXPECT_EQ(anim::ExtractAllName("/tmp/out", "horse3", 0), "/tmp/out/horse3_01.cur");
     EXPECT_EQ(anim::ExtractAllName("/tmp/out/", "horse3", 9), "/tmp/out/horse3_10.cur");
     EXPECT_EQ(anim::ExtractAllName("/", "h", 79), "/h_80.cur");
-    EXPECT_EQ(anim::ExtractGroupName("/data/anis/hourglass.ani", 1), "/data/anis/Untitled_2.ani");
+    // The group's and the frame's files are named after the animation.
+    EXPECT_EQ(anim::ExtractGroupName("/data/anis/hourglass.ani", 1), "/data/anis/hourglass_2.ani");
+    EXPECT_EQ(anim::ExtractFrameName("/data/anis/hourglass.ani", 2), "/data/anis/hourglass_03.cur");
 }
 
 TEST(AniInfoTexts, TheListPutsTheHotSpotColumnAtItsTabStop) {

@@ -15,6 +15,7 @@
 #include "animation/clsWyCurANI.h"
 #include "animation/frmWyAniAssemble.h"
 #include "animation/frmWyAniExtract.h"
+#include "platform/paths.h"
 #include "support/main_window_services.h"
 #include "animation/frmWyAniInfo.h"
 #include "animation/frmWySaveGIF.h"
@@ -330,7 +331,10 @@ TEST(AniExtractWindow, GroupsFollowTheirImagesAndOddSizesAreOfferedNone) {
             d.Click("cmdExtractGroup");
             EXPECT_TRUE(saved.done());
             ASSERT_EQ(save.fileRequests.size(), 1u);
-            EXPECT_EQ(save.fileRequests[0].fileName, (dir / "Untitled_2.ani").string());
+            // Named after the animation. Its folder is the program's
+            // temporary folder here, which no dialog proposes: home instead.
+            EXPECT_EQ(save.fileRequests[0].fileName, "three_2.ani");
+            EXPECT_EQ(save.fileRequests[0].initialDir, pix::HomeFolder());
         }
         if (pixbuftest::Have()) {
             // The saved group as it is: three 48-pixel frames of 5 jiffies.

@@ -41,8 +41,11 @@ TEST(AniWriter, TwoFrameExampleByteForByte) {
     ASSERT_EQ(c2.size(), 4286u);
     const std::string text = "Created/edited with Pixolune";
     const fs::path target = f.dir / "out.ani";
-    ASSERT_TRUE(ani::WriteANIFile(target.string(), {f.cur326.string(), "  " + f.cur4286.string() + " "}, {6, 12},
-                                  text, text));
+    // Blanks are part of a name: " x.cur " is not x.cur, and nothing is written.
+    EXPECT_FALSE(ani::WriteANIFile(target.string(), {f.cur326.string(), "  " + f.cur4286.string() + " "}, {6, 12},
+                                   text, text));
+    EXPECT_FALSE(fs::exists(target));
+    ASSERT_TRUE(ani::WriteANIFile(target.string(), {f.cur326.string(), f.cur4286.string()}, {6, 12}, text, text));
     const Bytes a = ReadAll(target);
 
     // The layout field by field: the header first (readers such as

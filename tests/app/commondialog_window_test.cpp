@@ -9,6 +9,7 @@
 
 #include "app/clsWyDialog.h"
 #include "platform/vb.h"
+#include "platform/paths.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
 
@@ -60,22 +61,25 @@ TEST(CommonDialogs, OpenReturnsTheScriptedPathWithoutNuls) {
     clsWyDialog dlg;
     DialogScript script({DialogAnswer::FileChosen(file + std::string("\0junk", 5)),
                          DialogAnswer::Cancel(DialogAnswer::File)});
-    std::string name = std::string("start\0\0\0", 8);
+    std::string name = std::string("a.ICO\0\0\0", 8);
     std::string got = dlg.ShowOpen(nullptr, name, "Icons (*.ico)|*.ico|All|*.*", false, true, false, true, 2,
                                    dir.path, "", "", "Open Icon");
     EXPECT_EQ(got, file);
     EXPECT_EQ(name, file);
     ASSERT_EQ(script.fileRequests.size(), 1u);
     const pix::FileDialogRequest& r = script.fileRequests[0];
-    EXPECT_EQ(r.fileName, "start");
+    EXPECT_EQ(r.fileName, "a.ICO");
     EXPECT_EQ(r.title, "Open Icon");
     EXPECT_EQ(r.initialDir, dir.path);
     EXPECT_EQ(r.filterIndex, 2);
     ASSERT_EQ(r.filters.size(), 2u);
     EXPECT_EQ(r.filters[0].second, "*.ico");
-    // A cancel gives "" in both.
-    EXPECT_EQ(dlg.ShowOpen(nullptr, name, "All|*.*"), "");
+    // A cancel gives "" in both; a file that is not there is not proposed.
+    name = "start";
+    EXPECT_EQ(dlg.ShowOpen(nullptr, name, "All|*.*", false, true, false, true, 1, dir.path), "");
     EXPECT_EQ(name, "");
+    ASSERT_EQ(script.fileRequests.size(), 2u);
+    EXPECT_EQ(script.fileRequests[1].fileName, "");
     EXPECT_TRUE(script.done());
 }
 
@@ -106,7 +110,8 @@ TEST(CommonDialogs, SaveAddsExtensionAndAsksBeforeReplacing) {
         EXPECT_TRUE(boxes.done());
         ASSERT_EQ(boxes.shown().size(), 2u);
         EXPECT_EQ(boxes.shown()[0].title, "Save Icon");
-        EXPECT_EQ(script.fileRequests[1].fileName, existing);
+        EXPECT_EQ(script.fileRequests[1].fileName, "old.ico");
+        EXPECT_EQ(pix::WithSlash(script.fileRequests[1].initialDir), dir.path);
     }
     {
         // Without the prompt nothing is asked.

@@ -10,6 +10,7 @@
 
 #include "app/basWyGlobals.h"
 #include "app/frmDirDialog.h"
+#include "platform/paths.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
 
@@ -167,7 +168,8 @@ TEST(FolderBrowser, ScriptedChoiceAndCancel) {
     EXPECT_EQ(basSHDirDialog::gBrowsePidl, 1);
     EXPECT_EQ(basSHDirDialog::gBrowsePath, "/usr/share");
     ASSERT_EQ(script.folderRequests.size(), 1u);
-    EXPECT_EQ(script.folderRequests[0].initialPath, "/usr");
+    // A system folder is never proposed: home instead.
+    EXPECT_EQ(script.folderRequests[0].initialPath, pix::HomeFolder());
     EXPECT_EQ(script.folderRequests[0].title, "");
     EXPECT_EQ(basSHDirDialog::BrowseForFolder(nullptr, "", "/tmp"), "");
     EXPECT_EQ(basSHDirDialog::gBrowsePidl, 0);

@@ -53,9 +53,9 @@ TEST(StartTwoCopies, PathReachesTheRunningCopyAndAPathlessCopyShowsItsMessage) {
         << bareErr;
     EXPECT_EQ(first.state(), QProcess::Running);
 
-    // Second copies with a path: handed over, nothing shown. The main window
-    // ignores a path whose file is missing and opens an existing icon, after
-    // which (in this scripted run) the first copy ends.
+    // Second copies with a path: handed over, nothing shown by them. The
+    // main window says a path's file is missing and opens an existing icon,
+    // after which (in this scripted run) the first copy ends.
     auto handOver = [&](const std::string& path) {
         QProcess second;
         second.setProcessEnvironment(CopyEnvironment(s));
@@ -75,6 +75,9 @@ TEST(StartTwoCopies, PathReachesTheRunningCopyAndAPathlessCopyShowsItsMessage) {
     ASSERT_TRUE(first.waitForFinished(20000));
     EXPECT_EQ(first.readAllStandardOutput().toStdString(),
               "handed-over: " + missing + "\nhanded-over: " + path + "\nopened: " + path + " (1)\n");
+    // The missing file opened nothing, and the running copy said so.
+    const std::string said = first.readAllStandardError().toStdString();
+    EXPECT_NE(said.find("[Pixolune] " + missing + "\r\nFile not found."), std::string::npos) << said;
     // The running copy cleaned up its socket when it ended.
     EXPECT_FALSE(pix::PathExists(s.path("run/pixolune-" + std::to_string(::getuid()) + "/pixolune.sock")));
 }
@@ -102,13 +105,15 @@ TEST(StartTwoCopies, NamesOfAnyBytesAreHandedOverAndOpened) {
         ASSERT_TRUE(pix::MakeFolder(s.path("run"), 0700));
         QProcess first;
         first.setProcessEnvironment(CopyEnvironment(s));
-        // Into a file: a line of 70 KiB would fill a pipe nobody reads meanwhile.
+        // Into files: a line of 70 KiB would fill a pipe nobody reads
+        // meanwhile (the box about the long name that names no file too).
         first.setStandardOutputFile(QString::fromStdString(s.path("first.out")));
+        first.setStandardErrorFile(QString::fromStdString(s.path("first.err")));
         first.start(QString::fromStdString(program), {});
         ASSERT_TRUE(first.waitForStarted(10000));
         for (int i = 0; i < 200 && !pix::PathExists(s.path("ready")); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(pix::PathExists(s.path("ready"))) << first.readAllStandardError().toStdString();
+        ASSERT_TRUE(pix::PathExists(s.path("ready"))) << svc::ReadText(s.path("first.err"));
         std::string expected;
         for (const std::string& fileName : c.fileNames) {
             const std::string path = fileName.front() == '/' ? fileName : s.path(fileName);

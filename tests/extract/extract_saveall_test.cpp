@@ -45,7 +45,7 @@ TEST(ExtractSaveAll, ThousandsOfImagesAreAskedForAndCanBeCancelled) {
     }
     ASSERT_TRUE(testtools::WriteBytes(dir / "many.bin", file));
 
-    frmWyExtract f{[](const std::string&, int32_t) { return true; }};
+    frmWyExtract f{[](const std::string&, int32_t, const std::string&) { return true; }};
     FormDriver d(f);
     f.SetFolderPath(dir.str());
     f.cboPattern.SetListIndex(0);  // every file

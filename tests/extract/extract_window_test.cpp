@@ -63,7 +63,7 @@ std::string MakeMixture(const ScratchDir& dir, std::vector<Planted>& planted) {
 
 struct Opened {
     std::vector<std::pair<std::string, int32_t>> handedBack;
-    frmWyExtract form{[this](const std::string& p, int32_t ref) {
+    frmWyExtract form{[this](const std::string& p, int32_t ref, const std::string&) {
         handedBack.emplace_back(p, ref);
         return true;
     }};

@@ -33,7 +33,7 @@ protected:
     // and removed, the container kept.
     std::unique_ptr<frmWyLibExt> Make() {
         return frmWyLibExt::Make(
-            [this](const std::string& path, int32_t container) {
+            [this](const std::string& path, int32_t container, const std::string&) {
                 handedBytes_ = testtools::ReadBytes(path);
                 handedContainer_ = container;
                 std::filesystem::remove(path);

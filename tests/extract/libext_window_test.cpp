@@ -318,18 +318,18 @@ TEST_F(LibExtWindow, SavingAllListedItemsKeepsTheirOwnReferences) {
     for (int i = 0; i < w->lisIconsFiltered.ListCount(); ++i)
         expected.push_back("Ref" + w->lisIconsFiltered.List(i).substr(4, 4) + "_48x48_32.ico");
     ASSERT_EQ(expected.size(), 3u);  // g1.ico in three groups
-    // The folder picker opens on the data folder: the scratch folder here.
+    // The folder is chosen in the folder picker.
     const std::string out = dir_ / "listed";
     fs::create_directories(out);
-    const std::string savedData = gDataFolder;
-    gDataFolder = out + "/";
-    QTimer::singleShot(100, [] {
+    QTimer::singleShot(100, [out] {
         for (pix::forms::Form* f : pix::forms::LoadedForms())
-            if (auto* picker = dynamic_cast<frmDirDialog*>(f)) picker->cmdOK.PerformClick();
+            if (auto* picker = dynamic_cast<frmDirDialog*>(f)) {
+                picker->SetDirPath(out);
+                picker->cmdOK.PerformClick();
+            }
     });
     pix::MsgBoxScript boxes({{"Proceed?", vbYes}, {"items saved under folder", vbOK}});
     d.Click("cmdSaveDLLIndividualListed");
-    gDataFolder = savedData;
     EXPECT_TRUE(boxes.done());
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[1].prompt, "Total of 3 items saved under folder\r\n" + out + "/");
@@ -362,12 +362,13 @@ TEST_F(LibExtWindow, SavingThousandsOfListedItemsAsksAndCanBeCancelled) {
     }
     const std::string out = dir_ / "listed";
     fs::create_directories(out);
-    const std::string savedData = gDataFolder;
-    gDataFolder = out + "/";
-    const auto pickFolder = [] {
-        QTimer::singleShot(100, [] {
+    const auto pickFolder = [out] {
+        QTimer::singleShot(100, [out] {
             for (pix::forms::Form* f : pix::forms::LoadedForms())
-                if (auto* picker = dynamic_cast<frmDirDialog*>(f)) picker->cmdOK.PerformClick();
+                if (auto* picker = dynamic_cast<frmDirDialog*>(f)) {
+                    picker->SetDirPath(out);
+                    picker->cmdOK.PerformClick();
+                }
         });
     };
     const auto files = [&] {
@@ -391,6 +392,7 @@ TEST_F(LibExtWindow, SavingThousandsOfListedItemsAsksAndCanBeCancelled) {
     std::function<void(pix::forms::Form&)> onShow = [&](pix::forms::Form& shown) {
         if (auto* picker = dynamic_cast<frmDirDialog*>(&shown)) {
             pix::forms::OnNextModalShow(onShow);
+            picker->SetDirPath(out);
             picker->cmdOK.PerformClick();
             return;
         }
@@ -414,7 +416,6 @@ TEST_F(LibExtWindow, SavingThousandsOfListedItemsAsksAndCanBeCancelled) {
         EXPECT_EQ(static_cast<size_t>(std::distance(fs::directory_iterator(out), fs::directory_iterator())), written);
     }
     EXPECT_TRUE(progressShown);
-    gDataFolder = savedData;
     w->Unload();
 }
 

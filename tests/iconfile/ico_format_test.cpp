@@ -126,6 +126,34 @@ TEST(IcoFormat, RefusesBrokenAndHostileFiles) {
 }
 
 // PNG entries are checked through their header before the decoder sees them.
+// The reason a refused file is given, read from its header alone.
+TEST(IcoFormat, RefusalReasonsFromTheHeader) {
+    struct Case {
+        const char* what;
+        int16_t reserved, type, count;
+        const char* reason;
+    } cases[] = {
+        {"too short for a header (read as zeros)", 0, 0, 0, "does not begin as an icon or cursor file does"},
+        {"reserved field set", 1, 1, 1, "does not begin as an icon or cursor file does"},
+        {"type 3", 0, 3, 1, "does not begin as an icon or cursor file does"},
+        {"no entries", 0, 2, 0, "lists no items"},
+        {"40,000 cursor entries", 0, 2, static_cast<int16_t>(40000), "The file lists 40000 items; at most 32767"},
+        {"a sound header", 0, 1, 3, ""},
+    };
+    for (const Case& c : cases) {
+        ICONDIR d;
+        d.idReserved = c.reserved;
+        d.idType = c.type;
+        d.idCount = c.count;
+        const std::string why = ico::DirectoryRefusal(d);
+        if (*c.reason) {
+            EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
+        } else {
+            EXPECT_EQ(why, "") << c.what;
+        }
+    }
+}
+
 TEST(IcoFormat, PngEntriesCheckedBeforeDecoding) {
     struct Case {
         const char* name;

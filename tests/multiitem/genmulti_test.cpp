@@ -80,12 +80,13 @@ TEST(GenMultiRules, SourceSizesNamesAndTargets) {
     EXPECT_EQ(mi::TemporaryItemName("/tmp/p/", "/in/logo.ico", 3, false), "/tmp/p/logo_xxx_3.ico");
     EXPECT_EQ(mi::TemporaryItemName("/tmp/p/", "/in/logo.ico", 0, true), "/tmp/p/logo_xxx_0.png");
 
-    // Not yet made: the names as they stand, case and all.
-    const std::vector<std::string> inUse = {"  /w/Open.ico ", "/w/other.ico"};
+    // Not yet made: the names as they stand, case, blanks and all.
+    const std::vector<std::string> inUse = {"/w/Open.ico", "/w/other.ico", "/w/trail.ico "};
     struct T {
         const char* target;
         int refusal;
-    } targets[] = {{"/in/logo.png", 1}, {"/in/LOGO.png", 0}, {"/w/Open.ico", 2}, {"/w/open.ico", 0}, {"/w/new.ico", 0}};
+    } targets[] = {{"/in/logo.png", 1}, {"/in/LOGO.png", 0},  {"/w/Open.ico", 2},   {"/w/open.ico", 0},
+                   {"/w/new.ico", 0},   {"/w/trail.ico ", 2}, {"/w/trail.ico", 0}};
     for (const T& t : targets) EXPECT_EQ(mi::TargetRefusal(t.target, "/in/logo.png", inUse), t.refusal) << t.target;
 
     struct A {
@@ -239,7 +240,7 @@ TEST_F(GenMulti, RefusesTheSourceAndTheOpenFilesUnderEveryNameOfThem) {
     const std::vector<samefile::Name> names = samefile::NamesOf(source);
     for (const samefile::Name& n : names) {
         EXPECT_EQ(mi::TargetRefusal(n.path, source.string(), {}), n.same ? 1 : 0) << n.what;
-        EXPECT_EQ(mi::TargetRefusal(n.path, source_.string(), {" " + source.string() + " "}), n.same ? 2 : 0) << n.what;
+        EXPECT_EQ(mi::TargetRefusal(n.path, source_.string(), {source.string()}), n.same ? 2 : 0) << n.what;
     }
     frmWyGenMulti f;
     FormDriver d(f);
@@ -276,7 +277,7 @@ TEST_F(GenMulti, MakesAMultiItemFileWhoseEntriesFollowTheRules) {
     EXPECT_EQ(f.picDisp.Left(), 96);  // centred in the 256-pixel frame
 
     // The target refused when it is the source or open in the editor.
-    f.lisUnallowedFileSpec.AddItem(" " + (dir_ / "open.ico").string() + " ");
+    f.lisUnallowedFileSpec.AddItem((dir_ / "open.ico").string());
     {
         DialogScript save({DialogAnswer::FileChosen(source_.string()),
                            DialogAnswer::FileChosen((dir_ / "open.ico").string())});

@@ -400,6 +400,42 @@ TEST(FormsRuntime, LongListsKeepSelectionAndKeys) {
     EXPECT_EQ(lw->visualItemRect(lw->item(2)).height(), lw->visualItemRect(lw->item(0)).height());
 }
 
+// A file name is bytes: a list, a combo box or a text box given a name Qt
+// cannot keep (Latin-1 bytes) answers those bytes, not the text it shows,
+// until the user edits it.
+TEST(FormsRuntime, ListsAndTextBoxesKeepTheBytesOfAName) {
+    class frmNames : public Form {
+    public:
+        ListBox lisNames{*this, "lisNames"};
+        ComboBox cboNames{*this, "cboNames", 2};
+        TextBox txbName{*this, "txbName"};
+        frmNames() : Form("frmNames") {}
+    } f;
+    f.Load();
+    const std::string latin = "/d\xe9/horse\xe9.ani", plain = "/d/\xc3\xa9t\xc3\xa9.ani", blank = "/d/trail.ico ";
+    for (const std::string& n : {latin, plain, blank}) {
+        f.lisNames.AddItem(n);
+        f.cboNames.AddItem(n);
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(f.lisNames.List(i), (std::vector<std::string>{latin, plain, blank}[i])) << i;
+        EXPECT_EQ(f.cboNames.List(i), (std::vector<std::string>{latin, plain, blank}[i])) << i;
+    }
+    f.lisNames.SetListIndex(0);
+    f.cboNames.SetListIndex(0);
+    EXPECT_EQ(f.lisNames.Text(), latin);
+    EXPECT_EQ(f.cboNames.Text(), latin);
+    f.txbName.SetText(latin);
+    EXPECT_EQ(f.txbName.Text(), latin);
+    // Edited by the user: the text as it now stands, no longer those bytes.
+    FormDriver d(f, false);
+    d.Type("txbName", "x");
+    const std::string edited = f.txbName.Text();
+    EXPECT_NE(edited.rfind(latin, 0), 0u) << edited;
+    EXPECT_EQ(edited.substr(edited.size() - 1), "x");
+    f.Unload();
+}
+
 TEST(FormsRuntime, LoadedFormsCanBeFoundAndFocused) {
     frmSample a;
     EXPECT_FALSE(basWyMain::FocusFormIfLoaded("frmSample"));

@@ -508,6 +508,9 @@ TEST(FormWindow, DropsReachTheWellWithItsIndexAndRefusalsHold) {
         {"picWell(2)", "file:///tmp/a.ico\r\n", false, ""},            // the well refuses
         {"picWell(0)", "file:///tmp/other%00x.ico\r\n", false, ""},     // an encoded NUL in the path
         {"picWell(1)", "file:///tmp/other%00x.ico\r\nfile:///tmp/b.ico\r\n", true, "drop 1 at 5,6 /tmp/b.ico"},
+        // A name is bytes: Latin-1 bytes and a final blank reach the well as they are.
+        {"picWell(1)", "file:///tmp/d%E9/horse%E9.ani\r\n", true, "drop 1 at 5,6 /tmp/d\xe9/horse\xe9.ani"},
+        {"picWell(1)", "file:///tmp/trail.ico%20\r\n", true, "drop 1 at 5,6 /tmp/trail.ico "},
     };
     for (const Case& c : cases) {
         f.log.clear();

@@ -29,9 +29,9 @@ inline std::string CaseFlipped(std::string name) {
 
 // With `file` made at <dir>/real/<name>: adds <dir>/link (a link to the
 // folder real), the folder <dir>/real/sub and the hard link
-// <dir>/real/hard-<name>, and answers the names to try. The name that
-// differs only in case is left unmade: on Linux it is another file, which a
-// save may create.
+// <dir>/real/hard-<name>, and answers the names to try. The names that
+// differ only in case or in a blank at their end are left unmade: on Linux
+// each is another file, which a save may create.
 inline std::vector<Name> NamesOf(const fs::path& file) {
     const fs::path real = file.parent_path();
     const fs::path dir = real.parent_path();
@@ -48,6 +48,8 @@ inline std::vector<Name> NamesOf(const fs::path& file) {
         {"with .. in it", (real / "sub" / ".." / name).string(), true},
         {"through the linked folder and ..", (dir / "link" / "sub" / ".." / name).string(), true},
         {"differing only in case", (real / CaseFlipped(name)).string(), false},
+        {"with a blank after it", file.string() + " ", false},
+        {"with a blank before its name", (real / (" " + name)).string(), false},
     };
 }
 

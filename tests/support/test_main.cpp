@@ -3,6 +3,8 @@
 // must be scripted by the test that causes them.
 #include <QApplication>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,12 @@ int main(int argc, char** argv) {
     // must never read what another wrote.
     svc::Scratch folders;
     gDataFolder = gTempFolder = folders.dir() + "/";
+    // A home of its own too: a dialog falls back on the home folder, and a
+    // test that accepts what a dialog proposes must not write into the
+    // user's.
+    const std::string home = folders.dir() + "/home";
+    std::filesystem::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
     ::testing::InitGoogleTest(&argc, argv);
     testguard::Start();
     return RUN_ALL_TESTS();

@@ -72,7 +72,7 @@ void frmPixolune::cmdANI_Click(int index) {
             AniTestBackColor = 0xFFFFFF;
             a.picANITest.SetBackColor(AniTestBackColor);
             a.picANIContainer[0].SetVisible(false);
-            StatusBar.lblStatusPanel[0].SetCaption(vb::Trim(CurrentRecord().FileSpec));
+            StatusBar.lblStatusPanel[0].SetCaption(CurrentRecord().FileSpec);
             pix::DoEvents();
             ChooseColorPanelPage();
             break;

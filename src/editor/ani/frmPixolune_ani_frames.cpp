@@ -2,6 +2,7 @@
 // editing area, from an icon or cursor file, blank frames inserted, frames
 // deleted, moved and stepped through. The record work is the frame store's
 // (ani_frame_edit.h); these handlers read the controls and draw the strip.
+#include "animation/ani_extract.h"
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
 #include "bitmap/basWyMain.h"
@@ -126,6 +127,10 @@ void frmPixolune::SendFrameToEditor() {
     r.Width = static_cast<int16_t>(w);
     r.Height = static_cast<int16_t>(h);
     r.FileSpec = "(From ANI frame " + std::to_string(n) + ")";
+    // Its files are proposed under the animation's name and the frame's
+    // number, as the frame extractor names a frame.
+    r.SourceName = AniFilePath.empty() ? std::string()
+                                       : pix::dialogs::BaseNameOf(pix::anim::ExtractFrameName(AniFilePath, n - 1));
     r.IsMultiItem = false;
     r.ItemIndex = 0;
     r.IsCursor = false;

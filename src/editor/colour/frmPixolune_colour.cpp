@@ -419,7 +419,7 @@ void frmPixolune::imgPalette_PAL_Click(int index) {
     } else if (index == 1) {
         std::string name;
         const std::string path = CommonDialog().ShowSave(widget(), name, "Palette file (*.pal)|*.pal|", "pal", true, "",
-                                                         1, gDataFolder);
+                                                         1, "");
         if (path.empty()) return;
         const pix::Status written = CustomPalette.Save(path);
         if (!written.ok())

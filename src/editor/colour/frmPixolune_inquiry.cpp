@@ -64,7 +64,7 @@ int32_t ColourClassOfImage(clsWyICO* ico, pix::PictureBox& image) {
 void ShowHeaderEntry(frmPixolune& w) {
     const ContainerRecord& c = w.Workspace().CurrentRecord();
     if (c.ColorCount == 0 || !HeaderDiffersFromData(c)) return;
-    gFileSpec = vb::Trim(c.FileSpec);
+    gFileSpec = c.FileSpec;
     if (!basWyMain::FileExists(gFileSpec)) {
         pix::MsgBox(HeaderFileMissingMessage(gFileSpec), vbExclamation, pix::kAppTitle);
         return;
@@ -84,7 +84,7 @@ void ShowMultiItemFileItems(frmPixolune& w) {
     const ContainerRecord& c = w.Workspace().CurrentRecord();
     if (!c.InEditingArea || !c.IsMultiItem) return;
     if (!w.Workspace().IsPanelShown(0) && !w.AniScreenShown()) w.ShowPanel(0);
-    const std::string path = vb::Trim(c.FileSpec);
+    const std::string& path = c.FileSpec;
     if (!basWyMain::FileExists(path)) {
         pix::MsgBox(MultiItemFileMissingMessage(path), vbExclamation, pix::kAppTitle);
         return;

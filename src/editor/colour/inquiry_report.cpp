@@ -23,7 +23,7 @@ std::string Num(int64_t v) { return std::to_string(v); }
 }  // namespace
 
 ReportFile ReportFileOf(const std::string& fileSpec) {
-    const std::string path = vb::Trim(fileSpec);
+    const std::string& path = fileSpec;
     ReportFile f;
     f.exists = !path.empty() && basWyMain::FileExists(path);
     if (f.exists) f.size = pix::FileSizeOf(path);
@@ -32,7 +32,7 @@ ReportFile ReportFileOf(const std::string& fileSpec) {
 }
 
 std::string ReportDisplayName(const std::string& fileSpec) {
-    const std::string path = vb::Trim(fileSpec);
+    const std::string& path = fileSpec;
     if (path.empty()) return "";
     const std::string name = basWyMain::CompactPath(path, 80);
     if (name.size() < 5) return "";

@@ -4,6 +4,7 @@
 
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/clsWyDIB.h"
+#include "editor/model/source_name.h"
 #include "platform/vb.h"
 
 namespace pix::editor {
@@ -132,6 +133,7 @@ void WriteResizedRecord(ContainerRecord& r, int32_t oldWidth, int32_t oldHeight,
     r.ColorCount = r.DataColorCount = colours;
     r.BitCount = r.DataBitCount = bits;
     r.Source = "Modified size " + std::to_string(oldWidth) + "x" + std::to_string(oldHeight);
+    KeepSourceName(r);  // its files are still proposed under the original's name
     r.FileSpec = "(Orig size modified)";
     r.IsMultiItem = false;
     r.ItemIndex = 0;

@@ -50,7 +50,8 @@ std::optional<ResizedIcon> ResizeIcon(const ColourPlane& image, const ColourPlan
 
 // The record of a resized icon: a new icon of n x n with the colours and
 // bits given ("Modified size 48x48"), no file, item, cursor or hot spot,
-// changed; it has alpha exactly when bits is 32.
+// changed; it has alpha exactly when bits is 32. Its files are still
+// proposed under the original's name (SourceName).
 void WriteResizedRecord(ContainerRecord& r, int32_t oldWidth, int32_t oldHeight, int32_t n, int32_t colours,
                         int16_t bits);
 

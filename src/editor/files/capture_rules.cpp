@@ -33,6 +33,7 @@ void WriteCapturedRecord(ContainerRecord& rec, int32_t colorClass) {
     rec.DataBitCount = rec.BitCount;
     rec.InEditingArea = true;
     rec.FileSpec = "(Captured)";
+    rec.SourceName.clear();  // the screen is no file: no name is proposed
     rec.IsMultiItem = false;
     rec.ItemIndex = 0;
     rec.IsCursor = false;

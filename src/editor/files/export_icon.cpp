@@ -79,10 +79,8 @@ ExportFilter ExportFilterOf(ExportKind kind) {
     return {"(*.gif)|*.gif|", "gif"};
 }
 
-std::string ExportDefaultName(const std::string& fileSpec, ExportKind kind) {
-    std::string base = basWyMain::ParsePath(vb::Trim(fileSpec), 5);
-    if (base.empty()) base = "Untitled";
-    return base + "." + ExportFilterOf(kind).extension;
+std::string ExportDefaultName(const std::string& baseName, ExportKind kind) {
+    return baseName.empty() ? "" : baseName + "." + ExportFilterOf(kind).extension;
 }
 
 bool ExportUsesAlpha(ExportKind kind, bool hasAlpha, const pix::ByteGrid& workAlpha, int32_t width, int32_t height) {

@@ -37,9 +37,9 @@ ExportFilter ExportFilterOf(ExportKind kind);
 // PNG and TIFF need the image plug-ins.
 inline bool ExportNeedsCodecs(ExportKind kind) { return kind == ExportKind::Png || kind == ExportKind::Tiff; }
 
-// The proposed file name: the base name of the container's file ("Untitled"
-// when it has none), a dot and the format's extension.
-std::string ExportDefaultName(const std::string& fileSpec, ExportKind kind);
+// The proposed file name: the icon's base name (SourceBaseName of
+// editor/model/source_name.h), a dot and the format's extension; "" for an icon without one.
+std::string ExportDefaultName(const std::string& baseName, ExportKind kind);
 
 // The alpha channel goes into the file only for PNG, TIFF and TGA, only
 // for an icon with alpha whose working alpha has the icon's size.

@@ -12,6 +12,7 @@
 #include "codecs/clsWyPalDither.h"
 #include "codecs/clsWyTGA.h"
 #include "editor/files/export_icon.h"
+#include "editor/model/source_name.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/panel_switch.h"
 #include "platform/forms/commondlg.h"
@@ -96,7 +97,7 @@ void frmPixolune::mnuFileExportSub_Click(int index) {
     CommitEditingAreaToContainer();
     ResetSelectionState();
     const ed::ExportFilter f = ed::ExportFilterOf(kind);
-    std::string name = ed::ExportDefaultName(r.FileSpec, kind);
+    std::string name = ed::ExportDefaultName(ed::SourceBaseName(r), kind);
     const std::string path = CommonDialog().ShowSave(this, name, f.filter, f.extension, true, "", 1, "", "");
     if (path.empty()) return;
 

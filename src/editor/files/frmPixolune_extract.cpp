@@ -39,10 +39,12 @@ void DeleteHandBack(const std::string& path) {
 }
 
 // A handed-back icon names its origin. Unedited it holds nothing to lose:
-// the file it was extracted from still holds it.
-void LabelHandBack(ContainerRecord& r, const char* source, const char* fileSpec) {
+// the file it was extracted from still holds it. `sourceName` is the name
+// its files are proposed under.
+void LabelHandBack(ContainerRecord& r, const char* source, const char* fileSpec, const std::string& sourceName) {
     r.Source = source;
     r.FileSpec = fileSpec;
+    r.SourceName = sourceName;
 }
 
 }  // namespace
@@ -67,17 +69,23 @@ bool frmPixolune::ShowExtractWindow(int index) {
     switch (index) {
         case 0:
             frmWyLibExt::ShowLibraryExtractor(
-                [this](const std::string& path, int32_t container) { return LoadFromExtract(path, container); },
+                [this](const std::string& path, int32_t container, const std::string& source) {
+                    return LoadFromExtract(path, container, source);
+                },
                 this);
             return true;
         case 1: {
             frmWyExtract window(
-                [this](const std::string& path, int32_t ref) { return LoadFromExtract(path, ref); });
+                [this](const std::string& path, int32_t ref, const std::string& source) {
+                    return LoadFromExtract(path, ref, source);
+                });
             window.Show(pix::forms::vbModal);
             return true;
         }
         case 3:
-            frmWyAniExtract::ExtractFromAni([this](const std::string& frame) { return LoadAniFrameHandBack(frame); });
+            frmWyAniExtract::ExtractFromAni([this](const std::string& frame, const std::string& source) {
+                return LoadAniFrameHandBack(frame, source);
+            });
             return true;
         case 7: frmFolderIconExtract::ShowFolderIconExtractor(); return true;
         default: return false;
@@ -136,14 +144,14 @@ void frmPixolune::mnuExtractSub_Click(int index) {
     }
 }
 
-bool frmPixolune::LoadFromExtract(const std::string& inFileSpec, int32_t inPanelRef) {
+bool frmPixolune::LoadFromExtract(const std::string& inFileSpec, int32_t inPanelRef, const std::string& source) {
     pix::DoEvents();
     if (inPanelRef < 0 || inPanelRef > 5) return false;
     if (inFileSpec.size() <= 4 || !basWyMain::FileExists(inFileSpec)) return false;
     // Read first; then the container named is offered for saving and made
     // current.
     if (!LoadHandBackFile(
-            inFileSpec, [](ContainerRecord& r) { LabelHandBack(r, "Extracted", "(Extracted)"); }, inPanelRef)) {
+            inFileSpec, [&](ContainerRecord& r) { LabelHandBack(r, "Extracted", "(Extracted)", source); }, inPanelRef)) {
         if (!LoadStoppedAtQuestion) pix::MsgBox("Failed to load selected item.", vbOKOnly, "Pixolune");
         return false;
     }
@@ -156,10 +164,10 @@ void frmPixolune::LoadFromAniExtract() {
     ShowExtractWindow(3);
 }
 
-bool frmPixolune::LoadAniFrameHandBack(const std::string& path) {
+bool frmPixolune::LoadAniFrameHandBack(const std::string& path, const std::string& source) {
     if (path.empty() || !basWyMain::FileExists(path)) return false;
     if (!LoadIconFile(path, false, false, 1, false,
-                      [](ContainerRecord& r) { LabelHandBack(r, "ANI frame", "(Extracted from ANI)"); })) {
+                      [&](ContainerRecord& r) { LabelHandBack(r, "ANI frame", "(Extracted from ANI)", source); })) {
         if (!LoadStoppedAtQuestion) pix::MsgBox("Failed to load selected ANI frame.", vbOKOnly, "Pixolune");
         return false;
     }

@@ -34,7 +34,7 @@ bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool 
     LoadStoppedAtQuestion = false;
     const ed::IconOpenPlan plan = ed::PlanIconOpen(path, showMessages, forceList, fileType);
     if (!plan.valid) {
-        if (showMessages) pix::MsgBox(InvalidText(path, ico::EntryCountRefusal(plan.dir)), kInfoBox);
+        if (showMessages) pix::MsgBox(InvalidText(path, ico::DirectoryRefusal(plan.dir)), kInfoBox);
         return false;
     }
     const int32_t W = plan.probe.width, H = plan.probe.height;

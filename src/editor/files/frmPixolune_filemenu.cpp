@@ -9,6 +9,7 @@
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/files/capture_rules.h"
+#include "editor/shell/activation_rules.h"
 #include "editor/shell/cursor_panel_rules.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/panel_switch.h"
@@ -102,11 +103,10 @@ void frmPixolune::BuildFileMenu() {
 }
 
 int frmPixolune::FindMultiItemContainer(const std::string& path) const {
-    const std::string wanted = vb::Trim(path);
-    if (wanted.empty()) return -1;
+    if (path.empty()) return -1;
     for (int i = 0; i < 6; ++i) {
         const ContainerRecord& r = Record(i);
-        if (r.HasIcon && r.IsMultiItem && pix::IsSameFile(vb::Trim(r.FileSpec), wanted)) return i;
+        if (r.HasIcon && r.IsMultiItem && pix::IsSameFile(r.FileSpec, path)) return i;
     }
     return -1;
 }
@@ -190,7 +190,7 @@ void frmPixolune::mnuFileSub_Click(int index) {
     }
     switch (index) {
         case 6:
-            if (FindMultiItemContainer(vb::Trim(r.FileSpec)) < 0) SaveCurrentFile();
+            if (FindMultiItemContainer(r.FileSpec) < 0) SaveCurrentFile();
             else SaveImageAs(1);
             break;
         case 7:
@@ -289,7 +289,11 @@ void frmPixolune::ShowOpenIconDialog() {
         "Icon/cursor files (*.ico, *.cur)|*.ico;*.cur|Icon files (*.ico)|*.ico|Cursor files (*.cur)|*.cur|", false,
         true, false, true, 1);
     if (path.size() <= 4) return;
-    const int16_t fileType = vb::UCase(path.substr(path.size() - 4)) == ".ICO" ? 1 : 2;
+    // An icon by the name's ending, or, where the ending does not say ("a.ico "
+    // ends in a blank), by what the file holds; anything else as a cursor.
+    const ed::NamedFileKind kind = ed::NamedFileKindOf(
+        path, true, ed::NamedFileNeedsContent(path, true) ? pix::sniff::SniffFile(path) : pix::sniff::FileKind::Unknown);
+    const int16_t fileType = kind == ed::NamedFileKind::Icon ? 1 : 2;
     if (!LoadIconFile(path, true, false, fileType, true)) return;
     CurrentFilePath = path;
     UpdateToolbarState();

@@ -38,8 +38,9 @@ void ShowAutoGenerateMulti();
 // Turns the current container into a blank icon record of w x h and
 // sizes its pictures; draws nothing.
 void SetUpNewIcon(int32_t width, int32_t height);
-// The container that holds an item of `path` as a multi-item file
-// (names compared without regard to case), or -1.
+// The container that holds an item of `path` as a multi-item file (the
+// same file, as pix::IsSameFile answers: a name's blanks are part of it),
+// or -1.
 int FindMultiItemContainer(const std::string& path) const;
 // File > Open's dialog and the file chosen.
 void ShowOpenIconDialog();
@@ -174,16 +175,18 @@ void BuildExtractMenu();
 // back in a temporary file into container `inPanelRef`: read, then the
 // container is offered for saving and made current; the file is deleted
 // once loaded. Answers whether it was loaded: bad arguments and a Cancel
-// return silently; a failed load says so and keeps the file.
-bool LoadFromExtract(const std::string& inFileSpec, int32_t inPanelRef);
+// return silently; a failed load says so and keeps the file. `source`
+// names where the icon came from (kept as the record's SourceName).
+bool LoadFromExtract(const std::string& inFileSpec, int32_t inPanelRef, const std::string& source = "");
 // Extract item 3: the frame extractor of animated cursors, whose Select
 // hands its frame to LoadAniFrameHandBack.
 void LoadFromAniExtract();
 // The frame file of the animated-cursor extractor into the current
 // container (offered for saving first); the file is deleted once loaded.
 // False when the path names no file, the frame cannot be read (a box says
-// so) or the question was cancelled.
-bool LoadAniFrameHandBack(const std::string& path);
+// so) or the question was cancelled. `source` names the frame (kept as
+// the record's SourceName).
+bool LoadAniFrameHandBack(const std::string& path, const std::string& source = "");
 // Shows the extraction window behind Extract item `index` (0, 1, 3, 7)
 // modally; false when that window is not part of the program yet.
 bool ShowExtractWindow(int index);

@@ -109,7 +109,7 @@ void frmPixolune::SetUpIconsListPages(int32_t lastIndex) {
 
 std::optional<pix::IconPicture> frmPixolune::GetShellIcon(const ed::IconsListEntry& entry, bool small) {
     const int size = small ? 16 : 32;
-    const std::string path = vb::Trim(entry.FileSpec);
+    const std::string& path = entry.FileSpec;
     if (!entry.IconName.empty())
         if (auto icon = pix::shell::NamedIcon(entry.IconName, size)) return icon;
     if (path.empty()) return std::nullopt;

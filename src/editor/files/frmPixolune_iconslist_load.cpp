@@ -39,7 +39,7 @@ void frmPixolune::picIconsList_MouseUp(int button, int /*shift*/, float x, float
         pix::MsgBox("Invalid icon/cursor file.\n\n", vbExclamation, "Pixolune");
         return;
     }
-    const std::string path = vb::Trim(entry.FileSpec);
+    const std::string& path = entry.FileSpec;
     if (!basWyMain::FileExists(path)) {
         pix::MsgBox(path + " file missing.\n", vbExclamation, "Pixolune");
         return;
@@ -67,7 +67,7 @@ void frmPixolune::picIconsList_MouseUp(int button, int /*shift*/, float x, float
 bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
     if (IconsListKind == 0 || selection < 1 || selection > static_cast<int>(IconsListEntries.size())) return false;
     const ed::IconsListEntry& entry = IconsListEntries[static_cast<size_t>(selection - 1)];
-    const std::string path = vb::Trim(entry.FileSpec);
+    const std::string& path = entry.FileSpec;
     const std::string base = ed::BaseNameOf(path);
     std::string name;
     std::optional<pix::IconPicture> icon;
@@ -138,6 +138,7 @@ void frmPixolune::PutPictureInContainer(pix::PictureBox& image, pix::PictureBox&
     r.DataColorCount = r.ColorCount;
     r.DataBitCount = r.BitCount;
     r.FileSpec = fileSpec.empty() ? "Extracted" : fileSpec;
+    r.SourceName.clear();
     r.IsMultiItem = r.IsCursor = false;
     r.ItemIndex = r.HotspotX = r.HotspotY = 0;
     // Unedited, the entry holds nothing to lose: the list fetches it again.

@@ -76,7 +76,7 @@ void frmPixolune::PrintIconsListPage() {
     IconsListPageCount = ed::IconsListEntriesOnPage(IconsListLastIndex, page);
     std::string source;
     if (IconsListKind == 1) {
-        source = vb::Trim(IconsListEntries[0].FileSpec);
+        source = IconsListEntries[0].FileSpec;
         if (source.empty() || !basWyMain::FileExists(source)) {
             pix::MsgBox(source + " missing", vbOKOnly, "Pixolune");
             return;

@@ -1,6 +1,7 @@
 // The main window's import of other picture formats and its screen capture:
 // the dialogs run modally, their hand-back becomes the current icon.
 #include "app/basWyGlobals.h"
+#include "app/dialog_places.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/files/capture_rules.h"
 #include "editor/files/frmWyCapture.h"
@@ -20,9 +21,11 @@ void frmPixolune::ImportImage(int16_t mode) {
     Edit.picTemp2.ClearPicture();
     gDialogCancelled = true;
     gDialogText = "";
+    std::string picture;
     {
         frmWyImportCrop dialog(Edit.picTemp, Edit.picTemp2);
         dialog.Show(pix::forms::vbModal);
+        picture = dialog.PicturePath();
     }
     pix::DoEvents();
     const pix::editor::ImportAnswer answer =
@@ -54,6 +57,8 @@ void frmPixolune::ImportImage(int16_t mode) {
     const pix::editor::ImportedIcon done = pix::editor::TakeImportedIcon(
         answer, Edit.picTemp, Edit.picTemp2, Edit.picImage, Middle.picMask.Surface(), gAlphaValues, r);
     r.Index = CurrentContainer();
+    // Its files are proposed under the picture's name.
+    r.SourceName = pix::dialogs::BaseNameOf(picture);
     // The imported icon is already the one in the editing area: its working
     // alpha takes the imported values before the container is drawn from it.
     if (ContainerAlpha.AllocContainerAlpha(CurrentContainer(), r, gAlphaValues, false) && done.is32 &&

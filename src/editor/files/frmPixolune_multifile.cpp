@@ -115,7 +115,7 @@ void frmPixolune::ShowAutoGenerateMulti() {
     // The files open in the containers are never written over.
     dialog.lisUnallowedFileSpec.Clear();
     for (int i = 0; i < 6; ++i) {
-        const std::string spec = vb::Trim(Record(i).FileSpec);
+        const std::string& spec = Record(i).FileSpec;
         if (!spec.empty() && vb::UCase(spec) != "UNTITLED") dialog.lisUnallowedFileSpec.AddItem(spec);
     }
     dialog.Show(pix::forms::vbModal);

@@ -96,7 +96,7 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
 
 void frmPixolune::doMnuFileSaveMultiIconReplace() {
     const ContainerRecord& r = CurrentRecord();
-    const std::string path = vb::Trim(r.FileSpec);
+    const std::string path = r.FileSpec;
     if (!basWyMain::FileExists(path)) {
         pix::MsgBox(path + "\r\nfile can no longer be found!", vbExclamation);
         return;
@@ -124,7 +124,7 @@ void frmPixolune::doMnuFileSaveMultiIconReplace() {
 void frmPixolune::doMnuFileSaveMultiIconAddTo() {
     std::string name;
     if (gFileSpec.size() > 5 && vb::UCase(gFileSpec.substr(gFileSpec.size() - 4)) == ".ICO")
-        name = basWyMain::ParsePath(gFileSpec, 4);
+        name = gFileSpec;
     const std::string target = gCommonDialog->ShowOpen(this, name, kIcoFilter, false, true, false, false, 1, "", "",
                                                        "", "Select the icon file to add to");
     if (target.empty()) return;

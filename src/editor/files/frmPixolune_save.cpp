@@ -58,7 +58,7 @@ void frmPixolune::SaveCurrentFile() {
         SaveImageAs(1);
         return;
     }
-    const std::string path = vb::Trim(r.FileSpec);
+    const std::string& path = r.FileSpec;
     if (basWyMain::FileExists(path)) {
         if (AskOverwrite()) SaveIconFile(path);
         return;
@@ -77,9 +77,7 @@ void frmPixolune::SaveImageAs(int16_t mode) {
         pix::MsgBox("Current image without alpha.\n(You may use Alpha menu to create alpha channel first)", vbOKOnly);
         return;
     }
-    const std::string lastSaved = clsWyDialog::LastSaveFolder();
-    const ed::ProposedName proposed = ed::ProposeSaveName(r, static_cast<ed::SaveMode>(mode), gDataFolder,
-                                                          lastSaved.empty() ? pix::HomeFolder() : lastSaved);
+    const ed::ProposedName proposed = ed::ProposeSaveName(r, static_cast<ed::SaveMode>(mode));
     const SaveFilter f = FilterFor(mode);
     std::string name = proposed.name;
     std::string path;

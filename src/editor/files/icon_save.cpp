@@ -62,17 +62,11 @@ void PutPixel(pix::PictureBox& box, int x, int y, win::COLORREF c) { win::SetPix
 
 }  // namespace
 
-ProposedName ProposeSaveName(const ContainerRecord& rec, SaveMode mode, const std::string& dataFolder,
-                             const std::string& fallback) {
+ProposedName ProposeSaveName(const ContainerRecord& rec, SaveMode mode) {
     ProposedName p;
-    const std::string spec = ::vb::Trim(rec.FileSpec);
-    const std::string file = pix::NameOf(spec);
-    const size_t dot = file.find_last_of('.');
-    p.name = dot == std::string::npos ? file : file.substr(0, dot);
-    if (spec.find('/') != std::string::npos) p.folder = pix::FolderOf(spec);
-    std::string settings = dataFolder;
-    if (settings.size() > 1 && settings.back() == '/') settings.pop_back();
-    if (p.folder.empty() || pix::IsSameFile(p.folder, settings)) p.folder = fallback;
+    p.name = SourceBaseName(rec);
+    if (!rec.FileSpec.empty() && rec.FileSpec[0] == '/') p.folder = pix::FolderOf(rec.FileSpec);
+    if (p.name.empty()) return p;
     if (mode == SaveMode::BmpMask) {
         p.name += "_Mask";
     } else if (rec.IsMultiItem) {

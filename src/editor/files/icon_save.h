@@ -12,6 +12,7 @@
 #include <string>
 
 #include "editor/model/ContainerRecord.h"
+#include "editor/model/source_name.h"
 #include "platform/gdi.h"
 #include "platform/grid.h"
 #include "platform/picturebox.h"
@@ -23,20 +24,17 @@ namespace pix::editor {
 // its colours allow, 4 32-bpp BMP with alpha, 5 the mask as a BMP.
 enum class SaveMode : int16_t { Icon = 1, Cursor = 2, BmpComposed = 3, BmpAlpha = 4, BmpMask = 5 };
 
-// The name and folder proposed in the Save dialog: the base name of the
-// record's file (with "_WxH_colours" for an item of a multi-item file,
-// "_Mask" in mode 5) and its folder without the final separator. A file
-// name without "." ("Untitled", "(Imported)", an icon taken from the Icons
-// List) is proposed whole. The settings folder `dataFolder`, which names
-// the icons taken from the Icons List, is never proposed: an icon without
-// a folder of its own, or named there, gets `fallback` (the folder last
-// saved in, else the home folder).
+// The name and folder the Save dialog is asked for: the record's source
+// name (SourceBaseName of editor/model/source_name.h) with "_WxH_colours"
+// for an item of a multi-item file, "_Mask" in mode 5 (nothing without a
+// source name); the folder of the record's file (without the
+// final separator), "" for an icon no file holds. The dialog's own rule
+// (app/dialog_places.h) then keeps that folder only when it is usable.
 struct ProposedName {
     std::string name;
     std::string folder;
 };
-ProposedName ProposeSaveName(const ContainerRecord& rec, SaveMode mode, const std::string& dataFolder,
-                             const std::string& fallback);
+ProposedName ProposeSaveName(const ContainerRecord& rec, SaveMode mode);
 
 // Whether `path` can be written, checked before writing, or why not. A
 // missing folder, a folder in the file's place, a read-only or unwritable

@@ -138,7 +138,7 @@ IconsListHit HitTestIconsList(float x, float y, int width, int height, int page,
 std::string BaseNameOf(const std::string& path) { return basWyMain::ParsePath(path, 5); }
 
 std::string IconsListCaption(const std::string& path) {
-    const std::string name = BaseNameOf(vb::Trim(path));
+    const std::string name = BaseNameOf(path);
     // Ten characters, not bytes: a name with accents is never cut inside one.
     size_t end = 0;
     for (int chars = 0; chars < 10 && end < name.size(); ++chars) {

@@ -229,10 +229,9 @@ RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, in
 
 void TieContainersToFile(std::span<ContainerRecord, 6> containers, int current, const std::string& path,
                          const IconFileImage& image, const std::function<std::string(int32_t index)>& entryInfo) {
-    const std::string want = ::vb::Trim(path);
     for (int c = 0; c < 6; ++c) {
         ContainerRecord& r = containers[static_cast<size_t>(c)];
-        if (c == current || !pix::IsSameFile(::vb::Trim(r.FileSpec), want)) continue;
+        if (c == current || !pix::IsSameFile(r.FileSpec, path)) continue;
         for (size_t i = 0; i < image.Entries.size() && i < image.Blocks.size(); ++i) {
             const ICONDIRENTRY& e = image.Entries[i];
             if (e.bWidth != r.Width || e.bHeight != r.Height) continue;

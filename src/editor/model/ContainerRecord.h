@@ -18,6 +18,10 @@ struct ContainerRecord {
     int16_t Width = 32;
     int16_t Height = 32;
     std::string FileSpec;        // at most 255 characters
+    // For an icon no file holds (FileSpec a placeholder such as
+    // "(Extracted)"): the name of what it came from, as bytes without folder
+    // or extension ("shell32_12"), which Save As and Export propose; "" none.
+    std::string SourceName;
     bool IsMultiItem = false;
     int16_t ItemIndex = 0;
     bool IsCursor = false;

@@ -1,18 +1,13 @@
 #include "editor/shell/activation_rules.h"
 
-#include <algorithm>
-
 #include "platform/vb.h"
 
 namespace pix::editor {
 
-std::string WithoutQuotes(std::string path) {
-    path.erase(std::remove(path.begin(), path.end(), '"'), path.end());
-    return path;
-}
+namespace {
 
-NamedFileKind NamedFileKindOf(const std::string& path, bool fileExists) {
-    if (!fileExists || path.size() <= 4) return NamedFileKind::None;
+NamedFileKind KindOfEnding(const std::string& path) {
+    if (path.size() <= 4) return NamedFileKind::None;
     const std::string ending = vb::UCase(path.substr(path.size() - 4));
     if (ending == ".ICO") return NamedFileKind::Icon;
     if (ending == ".CUR") return NamedFileKind::Cursor;
@@ -20,11 +15,32 @@ NamedFileKind NamedFileKindOf(const std::string& path, bool fileExists) {
     return NamedFileKind::None;
 }
 
+}  // namespace
+
+NamedFileKind NamedFileKindOf(const std::string& path, bool fileExists, pix::sniff::FileKind content) {
+    if (!fileExists) return NamedFileKind::None;
+    if (const NamedFileKind byName = KindOfEnding(path); byName != NamedFileKind::None) return byName;
+    switch (content) {
+        case pix::sniff::FileKind::Ico: return NamedFileKind::Icon;
+        case pix::sniff::FileKind::Cur: return NamedFileKind::Cursor;
+        case pix::sniff::FileKind::Ani: return NamedFileKind::AnimatedCursor;
+        default: return NamedFileKind::None;
+    }
+}
+
+bool NamedFileNeedsContent(const std::string& path, bool fileExists) {
+    return fileExists && KindOfEnding(path) == NamedFileKind::None;
+}
+
+std::string NamedFileRefusal(const std::string& path) {
+    return path + "\r\n\r\nThis is no icon, cursor or animated cursor file: nothing was opened.";
+}
+
 HandOverQueue::Action HandOverQueue::Arrive(const std::string& text, bool otherWindowOpen) {
-    const std::string path = vb::Trim(text);
-    if (path.empty()) return Action::Ignore;
+    // The name as it came: blanks are part of a file's name.
+    if (text.empty()) return Action::Ignore;
     if (!otherWindowOpen && !busy_ && waiting_.empty()) return Action::OpenNow;
-    waiting_.push_back(path);
+    waiting_.push_back(text);
     return Action::Wait;
 }
 

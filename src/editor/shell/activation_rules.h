@@ -7,17 +7,27 @@
 #include <optional>
 #include <string>
 
+#include "bitmap/format_sniff.h"
+
 namespace pix::editor {
 
 enum class NamedFileKind { None, Icon, Cursor, AnimatedCursor };
 
-// The path with every double quote removed, wherever it stands.
-std::string WithoutQuotes(std::string path);
-
-// What a named file opens as: nothing for a path of 4 characters or fewer,
-// a file that does not exist, or an ending other than .ICO, .CUR or .ANI
-// (any case). `path` has its quotes removed already.
-NamedFileKind NamedFileKindOf(const std::string& path, bool fileExists);
+// What a named file opens as. The path is the file's name as it came,
+// bytes, blanks and quotes alike: each is part of a name here. The kind
+// is that of its ending (.ICO, .CUR or .ANI, any case, after at least one
+// more character); a name without such an ending opens as what its first
+// bytes show (`content`: an icon, cursor or animated-cursor file), so that
+// "trail.ico " opens as the icon it is. Nothing for a file that does not
+// exist, nor for any other file.
+NamedFileKind NamedFileKindOf(const std::string& path, bool fileExists,
+                              pix::sniff::FileKind content = pix::sniff::FileKind::Unknown);
+// Whether the kind of a named file needs its content read: it exists and
+// its ending does not say.
+bool NamedFileNeedsContent(const std::string& path, bool fileExists);
+// The box shown when a named file that can be read is of no kind the
+// program opens (one that cannot be read gets basWyMain::CannotOpenPrompt).
+std::string NamedFileRefusal(const std::string& path);
 
 // Paths handed over by later copies. A path that comes while another window
 // of the program is open (a dialog, a tool window) or while an earlier one
@@ -28,7 +38,7 @@ NamedFileKind NamedFileKindOf(const std::string& path, bool fileExists);
 class HandOverQueue {
 public:
     enum class Action { Ignore, OpenNow, Wait };
-    // The trimmed text is "" (Ignore), or may be opened now, or waits.
+    // The text, as it came, is "" (Ignore), or may be opened now, or waits.
     Action Arrive(const std::string& text, bool otherWindowOpen);
     // The next waiting path when the window is free, else nothing.
     std::optional<std::string> Next(bool otherWindowOpen);

@@ -608,10 +608,11 @@ public:
     // =====================================================================
 
 
-    // Opens a file named on a command line: quotes removed; a missing file or
-    // a name of 4 characters or fewer is ignored without a message. ".ICO"
-    // and ".CUR" files open into the current container, ".ANI" files in the
-    // animated-cursor screen.
+    // Opens a file named on a command line, by its name as it came (blanks
+    // and quotes are part of it). Icons and cursors open into the current
+    // container as File > Open opens them, with its boxes; animated cursors
+    // in the animated-cursor screen (the kinds of NamedFileKindOf). A file
+    // that opens nothing says why.
     void OpenFileByPath(std::string path);
     // A later copy's command line arrives. It is taken as it came (a file
     // name is bytes: a line break, bytes that are not UTF-8 and a name of

@@ -54,7 +54,7 @@ void frmPixolune::cmdAddToCurFile_Click() {
     const std::string target = gCommonDialog->ShowOpen(this, name, "Cursor files (*.cur)|*.cur", false, true, false,
                                                        false, 1, "", "", "", "Select cur file to add to");
     if (target.empty()) return;
-    if (pix::IsSameFile(vb::Trim(r.FileSpec), target)) {
+    if (pix::IsSameFile(r.FileSpec, target)) {
         pix::MsgBox("Cannot add to original file itself from current panel.", vbOKOnly);
         return;
     }

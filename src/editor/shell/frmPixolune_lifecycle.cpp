@@ -152,7 +152,7 @@ void frmPixolune::CommandLineArrived(const std::string& text) {
         case HandOverQueue::Action::Ignore:
             return;
         case HandOverQueue::Action::OpenNow:
-            OpenHandedOver(vb::Trim(text));
+            OpenHandedOver(text);
             return;
         case HandOverQueue::Action::Wait:
             // Opened once the dialog closes (checked again shortly, and at
@@ -174,9 +174,17 @@ void frmPixolune::OpenHandedOver(const std::string& path) {
 }
 
 void frmPixolune::OpenFileByPath(std::string path) {
-    path = pix::editor::WithoutQuotes(std::move(path));
-    const NamedFileKind kind = pix::editor::NamedFileKindOf(path, basWyMain::FileExists(path));
-    if (kind == NamedFileKind::None) return;
+    // The name as it came: its blanks and quotes are part of it.
+    const bool exists = basWyMain::FileExists(path);
+    const NamedFileKind kind = pix::editor::NamedFileKindOf(
+        path, exists,
+        pix::editor::NamedFileNeedsContent(path, exists) ? pix::sniff::SniffFile(path) : pix::sniff::FileKind::Unknown);
+    if (kind == NamedFileKind::None) {
+        // A named file that opens nothing says why.
+        pix::MsgBox(exists ? pix::editor::NamedFileRefusal(path) : basWyMain::CannotOpenPrompt(path),
+                    vbExclamation);
+        return;
+    }
     const int code = kind == NamedFileKind::Icon ? 1 : kind == NamedFileKind::Cursor ? 2 : 3;
     // An animated cursor goes to its own screen and replaces no icon.
     if (kind == NamedFileKind::AnimatedCursor) {
@@ -185,9 +193,10 @@ void frmPixolune::OpenFileByPath(std::string path) {
         return;
     }
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
-    // The loaders ask about unsaved work once the file is read.
-    if (kind == NamedFileKind::Icon) LoadIconFile(path, true, false, 1, true);
-    else LoadCursorFile(path, false);
+    // A cursor opens as File > Open opens it, with the same boxes and
+    // reasons when it cannot be read. The loader asks about unsaved work
+    // once the file is read.
+    LoadIconFile(path, true, false, kind == NamedFileKind::Icon ? 1 : 2, true);
     if (!LoadStoppedAtQuestion && OpenAccepted) OpenAccepted(path, code);
 }
 

@@ -21,6 +21,8 @@ PixoluneProgram::PixoluneProgram() : PixoluneProgram(Options{}) {}
 
 PixoluneProgram::PixoluneProgram(Options options) : options_(std::move(options)) {
     InstallWindowServices();
+    // No dialog has been used yet: each proposes its own folder, else home.
+    clsWyDialog::DialogPlaces().Forget();
     // The dialogs below the editor open icon files through the main window.
     pix::MainWindow().loadIcon = [this](clsWyICO& ico, const std::string& path, clsWyDIB& dib, int16_t type,
                                            bool allowPng, bool alphaInTransparent, bool forceNoAlpha) {
@@ -47,7 +49,7 @@ PixoluneProgram::~PixoluneProgram() {
 
 void PixoluneProgram::HandOver(const std::string& text) {
     if (options_.exitAfterHandOver) {
-        std::fprintf(options_.log, "handed-over: %s\n", vb::Trim(text).c_str());
+        std::fprintf(options_.log, "handed-over: %s\n", text.c_str());
         std::fflush(options_.log);
     }
     // Later copies are answered from the start on; what they hand over

@@ -71,7 +71,8 @@ bool SettingsFile::WriteAtExit(const std::optional<ScreenPlacement>& placement, 
     std::vector<IniEntry> entries;
     if (placement) AddScreenPosEntries(*placement, entries);
     AddOptionEntries(path_, options, entries);
-    entries.push_back({kLastFolder, "LastFolder", lastFolder});
+    // Stored as the recent files are, so that any name comes back as it is.
+    entries.push_back({kLastFolder, "LastFolder", HistoryValueOf(lastFolder)});
     return IniWriteAll(path_, entries);
 }
 
@@ -81,7 +82,7 @@ ScreenPosTexts SettingsFile::ReadScreenPos() const {
 }
 
 std::string SettingsFile::ReadLastFolder() const {
-    const std::string folder = IniReadFull(path_, kLastFolder, "LastFolder");
+    const std::string folder = HistoryPathOf(IniReadFull(path_, kLastFolder, "LastFolder"));
     if (folder.empty() || !pix::IsFolder(folder)) return "";
     return folder;
 }

@@ -7,7 +7,7 @@ namespace pix::editor {
 
 StatusTexts StatusFor(const ContainerRecord& r) {
     StatusTexts t;
-    t.file = vb::Trim(r.FileSpec);
+    t.file = r.FileSpec;
     if (!r.IsCursor && (r.ColorCount != r.DataColorCount || r.BitCount != r.DataBitCount)) t.star = "*";
     if (r.IsMultiItem) t.mif = "MIF";
     t.size = std::to_string(r.Width) + " x " + std::to_string(r.Height);
@@ -21,7 +21,7 @@ std::string ClosingQuestion(const std::array<ContainerRecord, 6>& containers) {
     for (int i = 0; i < 6; ++i) {
         const ContainerRecord& r = containers[static_cast<size_t>(i)];
         if (!HoldsUnsavedWork(r)) continue;
-        lines += "Icon Seq " + std::to_string(i + 1) + "    " + vb::Trim(r.FileSpec) + "\r\n";
+        lines += "Icon Seq " + std::to_string(i + 1) + "    " + r.FileSpec + "\r\n";
         ++n;
     }
     if (n == 0) return "";

@@ -92,6 +92,18 @@ QColor ToQColor(win::COLORREF c) { return QColor(win::GetRValue(c), win::GetGVal
 
 QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string FromQ(const QString& s) { return s.toUtf8().toStdString(); }
+QVariant KeptBytes(const std::string& text) {
+    if (FromQ(ToQ(text)) == text) return {};
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+std::string TextOf(const QString& shown, const QVariant& kept) {
+    if (kept.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = kept.toByteArray();
+        std::string text(bytes.constData(), static_cast<size_t>(bytes.size()));
+        if (ToQ(text) == shown) return text;
+    }
+    return FromQ(shown);
+}
 
 int ShiftStateOf(Qt::KeyboardModifiers m) {
     int s = 0;

@@ -139,8 +139,12 @@ TextBox::TextBox(Parent parent, const std::string& name, int index) : Control(pa
     auto* le = As<QLineEdit>(widget());
     QObject::connect(le, &QLineEdit::textChanged, [this](const QString&) { fire("Change", Change); });
 }
-std::string TextBox::Text() const { return FromQ(As<QLineEdit>(widget())->text()); }
-void TextBox::SetText(const std::string& text) { As<QLineEdit>(widget())->setText(ToQ(text)); }
+// A text set with bytes Qt cannot keep (a file name) answers them until it is edited.
+std::string TextBox::Text() const { return TextOf(As<QLineEdit>(widget())->text(), widget()->property("pixBytes")); }
+void TextBox::SetText(const std::string& text) {
+    widget()->setProperty("pixBytes", KeptBytes(text));
+    As<QLineEdit>(widget())->setText(ToQ(text));
+}
 void TextBox::SetMaxLength(int n) { As<QLineEdit>(widget())->setMaxLength(n <= 0 ? 32767 : n); }
 void TextBox::SetLocked(bool v) { As<QLineEdit>(widget())->setReadOnly(v); }
 

@@ -168,11 +168,13 @@ std::vector<std::string> LocalFilesOf(const QMimeData* data) {
         if (!u.isValid() || u.scheme().compare("file", Qt::CaseInsensitive) != 0) continue;
         const QString host = u.host();
         if (!host.isEmpty() && host.compare("localhost", Qt::CaseInsensitive) != 0) continue;  // another machine
-        const QString path = u.path(QUrl::FullyDecoded);
+        // The name's bytes as the URL encodes them ("%E9" is the byte E9, a
+        // name that is not UTF-8): decoding to text would change them.
+        const QByteArray bytes = QByteArray::fromPercentEncoding(u.path(QUrl::FullyEncoded).toUtf8());
         // An encoded NUL would end the path early for the system while the
         // name's ending still looked like an icon's: no such file is taken.
-        if (!path.startsWith('/') || path.contains(QChar(u'\0'))) continue;
-        files.push_back(FromQ(path));
+        if (!bytes.startsWith('/') || bytes.contains('\0')) continue;
+        files.push_back(bytes.toStdString());
     }
     return files;
 }

@@ -25,6 +25,9 @@ namespace pix::forms {
 
 namespace {
 
+// The role an item's bytes are kept in when Qt cannot show them as they are.
+constexpr int kBytesRole = Qt::UserRole + 1;
+
 // Widths of texts in one font, as the font lays them out, without laying
 // each text out: the advance of each character and the kerning of each
 // pair of characters are learnt once, and a text of Latin letters, digits
@@ -311,6 +314,7 @@ void ListBox::AddItem(const std::string& text, int at) {
     auto* lw = As<QListWidget>(widget());
     const int row = at < 0 ? lw->count() : at;
     lw->insertItem(row, ToQ(text));
+    if (QVariant kept = KeptBytes(text); kept.isValid()) lw->item(row)->setData(kBytesRole, kept);
     if (static_cast<ListWidget*>(lw)->checkBoxes) {
         QListWidgetItem* it = lw->item(row);
         it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
@@ -330,7 +334,7 @@ void ListBox::Clear() { As<QListWidget>(widget())->clear(); }
 int ListBox::ListCount() const { return As<QListWidget>(widget())->count(); }
 std::string ListBox::List(int i) const {
     auto* it = As<QListWidget>(widget())->item(i);
-    return it ? FromQ(it->text()) : std::string();
+    return it ? TextOf(it->text(), it->data(kBytesRole)) : std::string();
 }
 int ListBox::ListIndex() const { return As<QListWidget>(widget())->currentRow(); }
 void ListBox::SetListIndex(int i) {
@@ -380,7 +384,9 @@ void ComboBox::AddItem(const std::string& text, int at) {
     auto* cb = As<QComboBox>(widget());
     QSignalBlocker block(cb);  // adding the first item selects nothing here
     int cur = cb->currentIndex();
-    cb->insertItem(at < 0 ? cb->count() : at, ToQ(text));
+    const int row = at < 0 ? cb->count() : at;
+    cb->insertItem(row, ToQ(text));
+    if (QVariant kept = KeptBytes(text); kept.isValid()) cb->setItemData(row, kept, kBytesRole);
     cb->setCurrentIndex(cur);
     if (cur < 0 && cb->isEditable()) cb->setEditText(QString());
 }
@@ -390,7 +396,10 @@ void ComboBox::Clear() {
     As<QComboBox>(widget())->clear();
 }
 int ComboBox::ListCount() const { return As<QComboBox>(widget())->count(); }
-std::string ComboBox::List(int i) const { return FromQ(As<QComboBox>(widget())->itemText(i)); }
+std::string ComboBox::List(int i) const {
+    auto* cb = As<QComboBox>(widget());
+    return TextOf(cb->itemText(i), cb->itemData(i, kBytesRole));
+}
 int ComboBox::ListIndex() const { return As<QComboBox>(widget())->currentIndex(); }
 void ComboBox::SetListIndex(int i) {
     auto* cb = As<QComboBox>(widget());
@@ -399,7 +408,10 @@ void ComboBox::SetListIndex(int i) {
 }
 int32_t ComboBox::ItemData(int i) const { return As<QComboBox>(widget())->itemData(i).toInt(); }
 void ComboBox::SetItemData(int i, int32_t v) { As<QComboBox>(widget())->setItemData(i, v); }
-std::string ComboBox::Text() const { return FromQ(As<QComboBox>(widget())->currentText()); }
+std::string ComboBox::Text() const {
+    auto* cb = As<QComboBox>(widget());
+    return TextOf(cb->currentText(), cb->currentIndex() >= 0 ? cb->itemData(cb->currentIndex(), kBytesRole) : QVariant());
+}
 void ComboBox::SetText(const std::string& t) {
     auto* cb = As<QComboBox>(widget());
     if (cb->isEditable()) {

@@ -499,6 +499,78 @@ TEST(MainWindowAniScreen, AFailedOpenLeavesTheLabelStripAndScrollBarTogether) {
     EXPECT_EQ(strip.Point(10, 48 * 50 + 25), strip.Point(10, 50 * 50 + 25));
 }
 
+// A file name is bytes. An animation opened from a Latin-1 folder and name,
+// which Qt's save dialog cannot show, is saved to that very file once the
+// user says so; No shows the dialog with a name it can show (in a folder it
+// can show), and nothing is written anywhere without the user's answer.
+TEST(MainWindowAniScreen, ASaveOfAFileTheDialogCannotShowWritesThatFileOrAsks) {
+    AniWindow a("aniscreen-bytes");
+    const std::string home = (a.dir / "home").string();
+    fs::create_directories(home);
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", home.c_str(), 1);
+    struct Case {
+        const char* what;
+        std::string folder, name;
+        int answer;            // to the question about the name; 0: no question
+        std::string dialogAt;  // the folder the file dialog shows ("" none)
+        std::string dialogName;
+        bool rewritten;
+    };
+    const std::string latin = (a.dir / "d\xe9").string(), plain = (a.dir / "plain").string();
+    const Case cases[] = {
+        {"Latin-1 folder and name, Yes", latin, "horse\xe9", vbYes, "", "", true},
+        {"Latin-1 name in a plain folder, Yes", plain, "horse\xe9", vbYes, "", "", true},
+        {"Latin-1 folder and name, No", latin, "horse\xe9", vbNo, home, "horse\xc3\xa9", false},
+        {"Latin-1 name in a plain folder, No", plain, "horse\xe9", vbNo, plain, "horse\xc3\xa9", false},
+        {"Latin-1 folder and name, Cancel", latin, "horse\xe9", vbCancel, "", "", false},
+        {"a plain name asks nothing", plain, "horse", 0, plain, "horse", false},
+    };
+    a.ShowScreen();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(c.folder);
+        fs::create_directories(c.folder);
+        const std::string file = c.folder + "/" + c.name + ".ani";
+        ASSERT_TRUE(anitest::WriteAniOfColours(file, 3, 10));
+        a.Open(file);
+        ASSERT_EQ(a.w.GetAniFilePath(), file);
+        anitest::SetFrameJiffies(a.d, 2, 33);
+        const auto before = testtools::ReadBytes(file);
+        {
+            MsgBoxScript boxes({{"Ready to save ANI file?", vbYes}});
+            if (c.answer) boxes.expect({"The file dialog cannot show this name as it is on disk:\r\n\r\n" + file, c.answer});
+            if (c.answer == vbYes) {
+                boxes.expect({"already exists.", vbYes});
+                boxes.expect({"Saved successfully to " + file + "\r\n", vbOK});
+            }
+            DialogScript files;
+            if (!c.dialogAt.empty()) files.expect(DialogAnswer::Cancel(DialogAnswer::File));
+            a.cmd(6).PerformClick();
+            EXPECT_TRUE(boxes.done());
+            EXPECT_TRUE(files.done());
+            if (!c.dialogAt.empty() && !files.fileRequests.empty()) {
+                EXPECT_EQ(files.fileRequests[0].initialDir, c.dialogAt);
+                EXPECT_EQ(files.fileRequests[0].fileName, c.dialogName);
+            }
+        }
+        // That file and no other: the folder holds it alone, the parent nothing new.
+        EXPECT_EQ(testtools::ReadBytes(file) != before, c.rewritten);
+        size_t inFolder = 0;
+        for (const auto& e : fs::directory_iterator(c.folder)) inFolder += e.path().extension() == ".ani";
+        EXPECT_EQ(inFolder, 1u);
+        for (const auto& e : fs::directory_iterator(a.dir)) EXPECT_NE(e.path().extension(), ".ani") << e.path();
+        if (c.rewritten) {
+            EXPECT_EQ(a.w.GetAniFilePath(), file);
+            EXPECT_EQ(a.w.GetAniFileHistory(0), file);
+            a.Open(file);
+            EXPECT_EQ(a.w.GetAniFrames().AniFrameRecords[1].Jiffies, 33);
+        }
+        a.w.ResetANIScreen();  // the next animation opens without the question
+    }
+    setenv("HOME", savedHome.c_str(), 1);
+}
+
 TEST(MainWindowAniScreen, SavingOntoAReadOnlyFileShowsWhy) {
     AniWindow a("aniscreen-readonly");
     a.ShowScreen();

@@ -197,7 +197,7 @@ TEST(InquiryReport, RecordsWithoutAFile) {
     fresh.BitCount = fresh.DataBitCount = 24;
     ContainerRecord item = fresh;
     item.Source = "ICO file  ";
-    item.FileSpec = "  /nowhere/at/all/a/many.ico  ";
+    item.FileSpec = "/nowhere/at/all/a/many.ico";
     item.IsMultiItem = true;
     item.ItemIndex = 0;
     item.ColorCount = 16;
@@ -247,7 +247,7 @@ TEST(InquiryReport, DisplayNames) {
         {"/x/b.tiff", "/x/b.tiff"},
         {"/x/noext", ""},
         {"/a/b/c/d/e.cur", "/a/...../e.cur"},
-        {"  /x/y.ico ", "/x/y.ico"},
+        {"/x/y.ico ", "/x/y.ico "},  // the blank is part of the name
     };
     for (const auto& c : cases) EXPECT_EQ(ReportDisplayName(c.spec), c.want) << c.spec;
 }

@@ -19,6 +19,7 @@
 #include "codecs/clsWyPalDither.h"
 #include "codecs/clsWyTGA.h"
 #include "editor/files/export_icon.h"
+#include "editor/model/source_name.h"
 #include "support/pil_raster.h"
 #include "support/testtools.h"
 
@@ -148,20 +149,26 @@ std::string Output(const std::string& cmd) {
 }
 
 TEST(ExportIcon, FormatNamesAndTheAlphaDecision) {
+    // The icon's own name, or that of its source; never a placeholder.
     struct NameCase {
         int index;
-        std::string fileSpec, name;
+        std::string fileSpec, sourceName, name;
     } names[] = {
-        {0, "/icons/Star.ico", "Star.png"},
-        {1, "/icons/Star.ico                 ", "Star.tiff"},
-        {2, "", "Untitled.tga"},
-        {4, "Untitled", "Untitled.jpg"},
-        {5, "/a/b.c/icon.ico", "icon.gif"},
-        {3, "/x/y.ico", "y.gif"},   // the separator's index takes the GIF road
-        {9, "/x/y.ico", "y.gif"},
+        {0, "/icons/Star.ico", "", "Star.png"},
+        {1, "/icons/Star.ico ", "", "Star.tiff"},
+        {2, "(Extracted)", "shell32", "shell32.tga"},
+        {2, "(Captured)", "", ""},
+        {4, "Untitled", "", "Untitled.jpg"},
+        {5, "/a/b.c/icon.ico", "", "icon.gif"},
+        {3, "/x/y.ico", "", "y.gif"},   // the separator's index takes the GIF road
+        {9, "/x/y.ico", "", "y.gif"},
     };
-    for (const NameCase& c : names)
-        EXPECT_EQ(ed::ExportDefaultName(c.fileSpec, ed::ExportKindOf(c.index)), c.name) << c.index;
+    for (const NameCase& c : names) {
+        ContainerRecord r;
+        r.FileSpec = c.fileSpec;
+        r.SourceName = c.sourceName;
+        EXPECT_EQ(ed::ExportDefaultName(ed::SourceBaseName(r), ed::ExportKindOf(c.index)), c.name) << c.fileSpec;
+    }
 
     const pix::ByteGrid fits(24, 20), narrow(23, 20), single(1, 1);
     struct AlphaCase {

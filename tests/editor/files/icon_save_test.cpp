@@ -217,43 +217,44 @@ TEST_F(IconSave, FailedWritesKeepTheFileAndTheRecordAndSayWhy) {
 }
 
 TEST(ProposeSaveName, NamesAndFolders) {
-    // The settings folder names the icons taken from the Icons List; it is
-    // never proposed: such an icon, or one with no folder at all, goes to
-    // the folder last saved in (or home).
-    const std::string data = "/home/u/.local/share/Belvarco/";
-    const std::string fallback = "/home/u/saved";
+    // The dialog is asked for the icon's own folder (the rule of every
+    // dialog then decides whether it is proposed) and a name made from the
+    // icon's source: never a placeholder in brackets, bytes as they are.
     struct Case {
         const char* name;
-        const char* spec;
+        std::string spec, sourceName;
         bool multi;
         int colours, bits;
         SaveMode mode;
-        const char* want;
-        const char* folder;
+        std::string want, folder;
     };
     const Case cases[] = {
-        {"new icon", "Untitled", false, 16, 4, SaveMode::Icon, "Untitled", "/home/u/saved"},
-        {"imported picture", "(Imported)", false, 16, 4, SaveMode::Icon, "(Imported)", "/home/u/saved"},
-        {"plain file", "/home/u/icons/app.ico", false, 16, 4, SaveMode::Icon, "app", "/home/u/icons"},
-        {"file at the root", "/app.ico", false, 16, 4, SaveMode::Icon, "app", "/"},
-        {"item of 256 colours", "/d/tools.ico", true, 256, 8, SaveMode::Icon, "tools_48x48_256", "/d"},
-        {"true-colour item", "/d/tools.ico", true, -1, 32, SaveMode::BmpComposed, "tools_48x48_32bpp", "/d"},
-        {"mask of an item", "/d/tools.ico", true, -1, 32, SaveMode::BmpMask, "tools_Mask", "/d"},
-        {"file-type icon from the Icons List", "/home/u/.local/share/Belvarco/gvim_Extract", false, 16, 4,
-         SaveMode::Icon, "gvim_Extract", "/home/u/saved"},
-        {"desktop icon from the Icons List", "/home/u/.local/share/Belvarco/notes_1", false, 16, 4, SaveMode::Cursor,
-         "notes_1", "/home/u/saved"},
-        {"file without extension elsewhere", "/home/u/icons/logo", false, 16, 4, SaveMode::Icon, "logo",
-         "/home/u/icons"},
+        {"new icon", "Untitled", "", false, 16, 4, SaveMode::Icon, "Untitled", ""},
+        {"imported picture", "(Imported)", "sunset", false, 16, 4, SaveMode::Icon, "sunset", ""},
+        {"extracted icon", "(Extracted)", "shell32", false, 16, 4, SaveMode::Icon, "shell32", ""},
+        {"frame of an animation", "(From ANI frame 1)", "horse_01", false, 16, 4, SaveMode::BmpMask, "horse_01_Mask",
+         ""},
+        {"captured screen", "(Captured)", "", false, 16, 4, SaveMode::Icon, "", ""},
+        {"mask of a capture", "(Captured)", "", false, 16, 4, SaveMode::BmpMask, "", ""},
+        {"plain file", "/home/u/icons/app.ico", "", false, 16, 4, SaveMode::Icon, "app", "/home/u/icons"},
+        {"file at the root", "/app.ico", "", false, 16, 4, SaveMode::Icon, "app", "/"},
+        {"item of 256 colours", "/d/tools.ico", "", true, 256, 8, SaveMode::Icon, "tools_48x48_256", "/d"},
+        {"true-colour item", "/d/tools.ico", "", true, -1, 32, SaveMode::BmpComposed, "tools_48x48_32bpp", "/d"},
+        {"mask of an item", "/d/tools.ico", "", true, -1, 32, SaveMode::BmpMask, "tools_Mask", "/d"},
+        {"name ending in a blank", "/d/trail.ico ", "", false, 16, 4, SaveMode::Icon, "trail", "/d"},
+        {"name and folder in Latin-1", "/d\xe9/horse\xe9.ico", "", false, 16, 4, SaveMode::Icon, "horse\xe9",
+         "/d\xe9"},
+        {"file without extension", "/home/u/icons/logo", "", false, 16, 4, SaveMode::Icon, "logo", "/home/u/icons"},
     };
     for (const Case& c : cases) {
         ContainerRecord r;
         r.FileSpec = c.spec;
+        r.SourceName = c.sourceName;
         r.IsMultiItem = c.multi;
         r.ColorCount = c.colours;
         r.BitCount = static_cast<int16_t>(c.bits);
         r.Width = r.Height = 48;
-        const ProposedName p = ProposeSaveName(r, c.mode, data, fallback);
+        const ProposedName p = ProposeSaveName(r, c.mode);
         EXPECT_EQ(p.name, c.want) << c.name;
         EXPECT_EQ(p.folder, c.folder) << c.name;
     }

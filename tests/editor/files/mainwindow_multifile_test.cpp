@@ -93,7 +93,7 @@ TEST_F(MainWindowMultiFile, AutoGenerateOpensTheGeneratorWithTheOpenFiles) {
     const bool savedGdip = gGdipAvailable;
     frmPixolune w;
     FormDriver d(w);
-    w.Workspace().Record(1).FileSpec = " /icons/open.ico ";
+    w.Workspace().Record(1).FileSpec = "/icons/open.ico ";
     w.Workspace().Record(2).FileSpec = "Untitled";
     for (bool viaToolbar : {false, true}) {
         SCOPED_TRACE(viaToolbar);
@@ -110,7 +110,7 @@ TEST_F(MainWindowMultiFile, AutoGenerateOpensTheGeneratorWithTheOpenFiles) {
         if (viaToolbar) d.Control<pix::forms::CommandButton>("cmdTB", 4).Click();
         else d.Menu("mnuFileSub", 3).Click();
         EXPECT_TRUE(shown);
-        EXPECT_EQ(listed, std::vector<std::string>{"/icons/open.ico"});
+        EXPECT_EQ(listed, std::vector<std::string>{"/icons/open.ico "}) << "the name as it is, its blank too";
     }
     gGdipAvailable = false;
     {

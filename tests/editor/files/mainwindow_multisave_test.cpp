@@ -146,6 +146,70 @@ TEST_F(MainWindowMultiSave, ReplacePutsTheIconInPlaceOfTheEntryPickedInTheManage
     EXPECT_TRUE(asked.done());
 }
 
+// A blank ends the name of another file: the commands that write back the
+// file an icon came from (Save of a single icon, Replace of an item, and
+// the check that a multi-item file is open in a container) write the file
+// whose name ends in the blank, never the one without it.
+TEST_F(MainWindowMultiSave, ANameEndingInABlankIsWrittenNotTheOneWithout) {
+    const fs::path multi = dir_ / "four.ico ";
+    fs::copy_file(ico_, multi);
+    const fs::path single = dir_ / "one.ico", singleBlank = dir_ / "one.ico ";
+    ASSERT_TRUE(IcoCreate(single, "-b 8 " + Q(dir_ / "p32.png")));
+    fs::copy_file(single, singleBlank);
+    const auto plainMulti = testtools::ReadBytes(ico_.string());
+    const auto plainSingle = testtools::ReadBytes(single.string());
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    FormDriver d(w);
+    struct Row {
+        const char* what;
+        fs::path file, other;
+        std::function<void()> write;
+    };
+    const Row rows[] = {
+        {"File > Save of a single icon", singleBlank, single,
+         [&] {
+             {
+                 pix::MsgBoxScript none;
+                 w.OpenFileByPath(singleBlank.string());
+             }
+             Paint(w, 1, 1, win::RGB(1, 2, 3));
+             Commit(w);
+             pix::MsgBoxScript boxes({{"Overwrite existing file?", vbYes}});
+             d.Menu("mnuFileSub", 6).Click();
+             EXPECT_TRUE(boxes.done());
+         }},
+        {"File > Save Original Multi-Icon File (Replacement)", multi, ico_,
+         [&] {
+             OpenItem(w, multi, 0);
+             EXPECT_EQ(w.FindMultiItemContainer(multi.string()), 0);
+             EXPECT_EQ(w.FindMultiItemContainer(ico_.string()), -1) << "another file";
+             Paint(w, 1, 1, win::RGB(1, 2, 3));
+             Commit(w);
+             pix::forms::OnNextModalShow([](pix::forms::Form& f) {
+                 auto& m = static_cast<frmWyIconMulti&>(f);
+                 m.cboReplace.SetListIndex(3);
+                 m.cmdSaveReplace.PerformClick();
+             });
+             pix::MsgBoxScript boxes({{"Replace Item Ref 4.   ", vbYes}});
+             d.Menu("mnuFileSub", 9).Click();
+             EXPECT_TRUE(boxes.done());
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const auto before = testtools::ReadBytes(r.file.string());
+        r.write();
+        EXPECT_NE(testtools::ReadBytes(r.file.string()), before) << "the file named with the blank is written";
+        EXPECT_FALSE(w.Workspace().CurrentRecord().Changed);
+        EXPECT_EQ(w.Workspace().CurrentRecord().FileSpec, r.file.string());
+    }
+    EXPECT_EQ(testtools::ReadBytes(ico_.string()), plainMulti);
+    EXPECT_EQ(testtools::ReadBytes(single.string()), plainSingle);
+    pix::MsgBoxScript none;
+    EXPECT_TRUE(w.Unload());
+}
+
 TEST_F(MainWindowMultiSave, AnIconWithAlphaReplacesItsOwnEntryAndIsShownOverGrey) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
@@ -298,7 +362,8 @@ TEST_F(MainWindowMultiSave, AddToSaveAsWritesIntoACopyAndLeavesTheChosenFile) {
         EXPECT_TRUE(boxes.done());
         ASSERT_EQ(dialogs.fileRequests.size(), 2u);
         EXPECT_TRUE(dialogs.fileRequests[1].save);
-        EXPECT_EQ(dialogs.fileRequests[1].fileName, ico_.string());
+        EXPECT_EQ(dialogs.fileRequests[1].fileName, ico_.filename().string());
+        EXPECT_EQ(dialogs.fileRequests[1].initialDir, dir_.string());
         EXPECT_EQ(dialogs.fileRequests[1].defaultExt, "ico");
     }
     EXPECT_EQ(testtools::ReadBytes(ico_.string()), original);

@@ -83,9 +83,11 @@ TEST_F(MainWindowSameFile, SaveAsDoesNotWriteOverTheMultiItemFileUnderAnyOfItsNa
         EXPECT_TRUE(boxes.done());
         EXPECT_EQ(testtools::ReadBytes(file.string()), before);
         if (!n.same) {
-            // Another file: the one item is saved there.
+            // Another file: the one item is saved there, and the container
+            // now shows that file; the item of the multi-item file comes back.
             ASSERT_TRUE(fs::exists(n.path));
             EXPECT_EQ(IcoList(n.path).size(), 1u);
+            OpenMultiItem(w, 2);
         }
     }
     EXPECT_EQ(IcoList(file).size(), 4u);

@@ -9,37 +9,50 @@ using namespace pix::editor;
 namespace {
 
 TEST(ActivationRules, NamedFiles) {
+    // The name as it came decides, then the file's first bytes: a name
+    // ending in a blank is another file, never the one without the blank.
+    using K = pix::sniff::FileKind;
     struct Case {
         const char* text;
         bool exists;
+        K content;
         NamedFileKind want;
     };
     const Case cases[] = {
-        {"\"/home/u/my icons/a.ico\"", true, NamedFileKind::Icon},
-        {"/x/\"b\".Cur", true, NamedFileKind::Cursor},
-        {"/x/c.ani", true, NamedFileKind::AnimatedCursor},
-        {"a.ico", true, NamedFileKind::Icon},     // 5 characters
-        {".ico", true, NamedFileKind::None},      // 4 characters
-        {"\"\".ico", true, NamedFileKind::None},  // 4 once the quotes are gone
-        {"/x/a.ico", false, NamedFileKind::None},
-        {"/x/a.bmp", true, NamedFileKind::None},
-        {"/x/aico", true, NamedFileKind::None},
-        {"/x/a.icon", true, NamedFileKind::None},
+        {"/home/u/my icons/a.ico", true, K::Unknown, NamedFileKind::Icon},
+        {"/x/\"b\".Cur", true, K::Unknown, NamedFileKind::Cursor},
+        {"/x/c.ani", true, K::Unknown, NamedFileKind::AnimatedCursor},
+        {"a.ico", true, K::Unknown, NamedFileKind::Icon},  // 5 characters
+        {".ico", true, K::Unknown, NamedFileKind::None},   // 4 characters
+        {"/x/a.ico", false, K::Ico, NamedFileKind::None},
+        {"/x/a.bmp", true, K::Bmp, NamedFileKind::None},
+        {"/x/aico", true, K::Unknown, NamedFileKind::None},
+        {"/x/a.icon", true, K::Unknown, NamedFileKind::None},
+        {"/x/trail.ico ", true, K::Ico, NamedFileKind::Icon},
+        {"/x/trail.cur ", true, K::Cur, NamedFileKind::Cursor},
+        {"/x/trail.ani\t", true, K::Ani, NamedFileKind::AnimatedCursor},
+        {"/x/trail.ico ", true, K::Png, NamedFileKind::None},
+        {"/x/trail.ico ", false, K::Unknown, NamedFileKind::None},
+        {"/x/noname", true, K::Cur, NamedFileKind::Cursor},
+        {"/x/a.ico", true, K::Png, NamedFileKind::Icon},  // the ending decides; the load says what it holds
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(NamedFileKindOf(WithoutQuotes(c.text), c.exists), c.want) << c.text;
-    EXPECT_EQ(WithoutQuotes("\"a\" \"b\""), "a b");
+    for (const Case& c : cases) EXPECT_EQ(NamedFileKindOf(c.text, c.exists, c.content), c.want) << c.text;
+    // The content is read only where the ending does not say.
+    EXPECT_FALSE(NamedFileNeedsContent("/x/a.ICO", true));
+    EXPECT_FALSE(NamedFileNeedsContent("/x/a.ico ", false));
+    EXPECT_TRUE(NamedFileNeedsContent("/x/a.ico ", true));
 }
 
 TEST(ActivationRules, HandOversWaitForOpenWindows) {
     using A = HandOverQueue::Action;
     HandOverQueue q;
-    EXPECT_EQ(q.Arrive("   ", false), A::Ignore);
-    EXPECT_EQ(q.Arrive(" /a.ico ", false), A::OpenNow);
+    EXPECT_EQ(q.Arrive("", false), A::Ignore);
+    EXPECT_EQ(q.Arrive("/a.ico ", false), A::OpenNow);
 
-    // A dialog is open: the paths wait in order, trimmed.
+    // A dialog is open: the paths wait in order, as they came (a blank
+    // ends the name of another file).
     EXPECT_EQ(q.Arrive("/b.ico", true), A::Wait);
-    EXPECT_EQ(q.Arrive(" /c.ico", true), A::Wait);
+    EXPECT_EQ(q.Arrive("/c.ico ", true), A::Wait);
     EXPECT_EQ(q.Next(true), std::nullopt);
     // The dialog closed, but a path arriving now still comes after those waiting.
     EXPECT_EQ(q.Arrive("/d.ico", false), A::Wait);
@@ -49,7 +62,7 @@ TEST(ActivationRules, HandOversWaitForOpenWindows) {
     EXPECT_EQ(q.Next(false), std::nullopt);
     EXPECT_EQ(q.Arrive("/e.ico", false), A::Wait);
     q.SetBusy(false);
-    EXPECT_EQ(q.Next(false), "/c.ico");
+    EXPECT_EQ(q.Next(false), "/c.ico ");
     EXPECT_EQ(q.Next(false), "/d.ico");
     EXPECT_EQ(q.Next(false), "/e.ico");
     EXPECT_EQ(q.Next(false), std::nullopt);

@@ -4,8 +4,9 @@
 // closes, the main chart's tool tips follow the option, palette files with
 // parts beyond the colour range, the tools let go before the alpha views,
 // the screen-colour button's face, a manager closed without Load, the stored
-// window size over several runs, a cursor named on the command line, and the
-// look of the window at first start and with an icon open.
+// window size over several runs, a cursor named on the command line (as
+// File > Open opens it), and the look of the window at first start and with
+// an icon open.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
@@ -398,34 +399,60 @@ TEST_F(MainWindowSteps, TheStoredWindowSizeStaysTheSameOverRuns) {
     }
 }
 
-TEST_F(MainWindowSteps, ACursorNamedOnTheCommandLineLoadsQuietly) {
+// A cursor named on the command line or handed over opens as File > Open
+// opens it: a file it cannot read gets the same box, with its reason.
+TEST_F(MainWindowSteps, ACursorNamedOnTheCommandLineOpensAsFileOpenOpensIt) {
     const fs::path png = fixtures20::PatternPng(scratch.dir(), 32, 32, "mask");
     const std::string cur = scratch.path("arrow.cur");
     ASSERT_TRUE(testtools::RunCmd("icotool -c --cursor -X 3 -Y 5 -b 8 -o " + Q(cur) + " " + Q(png)));
-    const std::string bad = scratch.path("bad.cur");
-    std::ofstream(bad, std::ios::binary) << std::string("\0\0\2\0\1\0garbage", 12);
+    const std::string junk = scratch.path("junk.cur");
+    {
+        std::string bytes;
+        uint32_t x = 12345;
+        for (int i = 0; i < 600; ++i) bytes += static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+        std::ofstream(junk, std::ios::binary) << bytes;
+    }
+    // A cursor directory listing 40,000 entries.
+    const std::string many = scratch.path("many.cur");
+    std::ofstream(many, std::ios::binary) << std::string("\0\0\2\0\x40\x9C", 6) << std::string(16 * 8, '\x20');
     struct Case {
         std::string path;
-        bool loads;
+        const char* reason;  // nullptr: the cursor loads
     };
-    const Case cases[] = {{bad, false}, {cur, true}};
-    frmPixolune w;
-    FormDriver d(w);
+    const Case cases[] = {
+        {junk, "Invalid icon/cursor file.\nThe file does not begin as an icon or cursor file does."},
+        {many, "The file lists 40000 items; at most"},
+        {cur, nullptr},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        pix::MsgBoxScript boxes;
-        w.OpenFileByPath(c.path);
-        EXPECT_TRUE(boxes.shown().empty()) << "no message from a cursor named here";
-        const ContainerRecord& r = w.Workspace().CurrentRecord();
-        EXPECT_EQ(r.HasIcon, c.loads);
-        if (c.loads) {
-            EXPECT_TRUE(r.IsCursor);
-            EXPECT_EQ(r.Source, "CUR file");
-            EXPECT_EQ(r.FileSpec, cur);
-            EXPECT_EQ(r.HotspotX, 3);
-            EXPECT_EQ(r.HotspotY, 5);
+        std::string byMenu, byName;
+        for (const bool named : {false, true}) {
+            frmPixolune w;
+            FormDriver d(w);
+            pix::MsgBoxScript boxes;
+            if (c.reason) boxes.expect({c.reason, vbOK});
+            if (named) {
+                w.OpenFileByPath(c.path);
+            } else {
+                DialogScript files{DialogAnswer::FileChosen(c.path)};
+                d.Menu("mnuFileSub", 1).Click();
+            }
+            EXPECT_TRUE(boxes.done()) << (named ? "named" : "File > Open");
+            (named ? byName : byMenu) = boxes.shown().empty() ? "" : boxes.shown()[0].prompt;
+            const ContainerRecord& r = w.Workspace().CurrentRecord();
+            EXPECT_EQ(r.HasIcon, c.reason == nullptr);
+            if (!c.reason) {
+                EXPECT_TRUE(r.IsCursor);
+                EXPECT_EQ(r.Source, "CUR file");
+                EXPECT_EQ(r.FileSpec, cur);
+                EXPECT_EQ(r.HotspotX, 3);
+                EXPECT_EQ(r.HotspotY, 5);
+                EXPECT_EQ(w.GetFileHistory(0), cur);
+            }
+            w.Unload();
         }
-        EXPECT_EQ(w.GetFileHistory(0), "") << "a cursor named here stays out of the recent files";
+        EXPECT_EQ(byName, byMenu) << "the same box on both roads";
     }
 }
 

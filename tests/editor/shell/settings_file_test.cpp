@@ -8,6 +8,7 @@
 
 #include "editor/shell/settings_file.h"
 #include "platform/fileio.h"
+#include "platform/paths.h"
 #include "support/svc_scratch.h"
 
 using namespace pix::editor;
@@ -85,6 +86,14 @@ TEST(SettingsFile, OneRunWritesWhatTheNextReads) {
     const std::string before = svc::ReadText(next.Path());
     ASSERT_TRUE(next.WriteAtExit(std::nullopt, chosen, s.dir()));
     EXPECT_EQ(svc::ReadText(next.Path()), before);
+
+    // A last folder whose name ends in a blank comes back as it is, not as
+    // the folder without the blank.
+    const std::string blank = s.dir() + "/icons ";
+    ASSERT_TRUE(pix::MakeFolder(blank));
+    ASSERT_TRUE(pix::MakeFolder(s.dir() + "/icons"));
+    ASSERT_TRUE(SettingsFile(folder).WriteAtExit(std::nullopt, chosen, blank));
+    EXPECT_EQ(SettingsFile(folder).ReadLastFolder(), blank);
 }
 
 TEST(SettingsFile, RecentFileKeysAsStored) {

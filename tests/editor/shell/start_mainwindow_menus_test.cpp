@@ -57,7 +57,8 @@ TEST(MainWindowMenus, HeaderEntriesOnlyWhenTheCountsDisagree) {
         {"no count recorded", 0, 16, 0, 4, icon, 0, false},
         {"counts agree", 16, 16, 4, 4, icon, 0, false},
         {"file gone", 16, 256, 4, 8, s.path("gone.ico"), 0, true},
-        {"counts disagree", 16, 256, 4, 8, "  " + icon + "  ", 1, false},
+        {"counts disagree", 16, 256, 4, 8, icon, 1, false},
+        {"blanks name another file, which is gone", 16, 256, 4, 8, "  " + icon + "  ", 0, true},
     };
     for (const Case& k : cases) {
         c.ColorCount = k.colors, c.DataColorCount = k.dataColors, c.BitCount = k.bits, c.DataBitCount = k.dataBits;
@@ -71,7 +72,7 @@ TEST(MainWindowMenus, HeaderEntriesOnlyWhenTheCountsDisagree) {
         EXPECT_EQ(dialogs, k.dialogs) << k.what;
         EXPECT_TRUE(script.done()) << k.what;
         if (k.dialogs) {
-            EXPECT_EQ(gFileSpec, icon) << "blanks trimmed";
+            EXPECT_EQ(gFileSpec, icon);
             EXPECT_EQ(gMultiItemIndex, 3);
         }
     }

@@ -19,9 +19,27 @@ public:
     Dialog() : Form("frmSomeDialog") {}
 };
 
+// A 16 x 16 one-bit icon: directory, entry, bitmap header, two colours,
+// image and mask rows.
+std::string SmallIcon() {
+    std::string b;
+    auto le = [&b](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    le(0, 2), le(1, 2), le(1, 2);                                       // reserved, type 1, one entry
+    b += '\x10', b += '\x10', b += '\x02', b += '\0', le(1, 2), le(1, 2);  // 16 x 16, 2 colours, 1 bpp
+    le(40 + 8 + 64 + 64, 4), le(22, 4);                                 // size, offset
+    le(40, 4), le(16, 4), le(32, 4), le(1, 2), le(1, 2), le(0, 4), le(128, 4), le(0, 4), le(0, 4), le(0, 4), le(0, 4);
+    le(0, 4), le(0xFFFFFF, 4);                                          // black, white
+    b += std::string(64, '\x55') + std::string(64, '\0');
+    return b;
+}
+
 TEST(MainWindowHandOver, PathsOpenedWaitingOrIgnored) {
     svc::Scratch s;
-    for (const char* name : {"a.ico", "b.CUR", "c.ani", "d.bmp"}) std::ofstream(s.path(name)) << "x";
+    for (const char* name : {"a.ico", "b.CUR", "c.ani", "d.bmp", "f.ico"}) std::ofstream(s.path(name)) << "x";
+    // An icon whose name ends in a blank; "f.ico " names no file, though "f.ico" exists.
+    std::ofstream(s.path("e.ico "), std::ios::binary) << SmallIcon();
     // The program as a scripted run builds it: each file it accepts is logged.
     std::FILE* log = std::tmpfile();
     ASSERT_NE(log, nullptr);
@@ -45,29 +63,32 @@ TEST(MainWindowHandOver, PathsOpenedWaitingOrIgnored) {
         readTo = std::ftell(log);
     };
 
+    // Every name is taken as it came: blanks and quotes are part of it, and
+    // a name that opens nothing says why.
     struct Case {
         const char* name;
         std::string text;
         std::vector<std::pair<std::string, int>> expect;
+        const char* box;
     };
     const Case cases[] = {
-        {"icon", s.path("a.ico"), {{s.path("a.ico"), 1}}},
-        {"quotes and blanks removed", "  \"" + s.path("b.CUR") + "\" ", {{s.path("b.CUR"), 2}}},
-        {"animated cursor", s.path("c.ani"), {{s.path("c.ani"), 3}}},
-        {"other types are not opened", s.path("d.bmp"), {}},
-        {"missing file ignored", s.path("none.ico"), {}},
-        {"blank text does nothing", "   ", {}},
+        {"icon", s.path("a.ico"), {{s.path("a.ico"), 1}}, "Invalid icon/cursor file."},
+        {"cursor, refused as File > Open refuses it", s.path("b.CUR"), {{s.path("b.CUR"), 2}},
+         "Invalid icon/cursor file."},
+        {"quotes are part of the name", "\"" + s.path("b.CUR") + "\"", {}, "File not found."},
+        {"a name ending in a blank", s.path("e.ico "), {{s.path("e.ico "), 1}}, nullptr},
+        {"never the file without the blank", s.path("f.ico "), {}, "File not found."},
+        {"animated cursor", s.path("c.ani"), {{s.path("c.ani"), 3}}, "Failed to obtain cursor count in frame"},
+        {"other types are not opened", s.path("d.bmp"), {}, "This is no icon, cursor or animated cursor file"},
+        {"missing file", s.path("none.ico"), {}, "File not found."},
+        {"no text does nothing", "", {}, nullptr},
     };
     for (const Case& c : cases) {
         opened.clear();
-        // Icons go on to the loader, which refuses these stand-in files; a
-        // named cursor is loaded without messages; the animated-cursor
-        // screen refuses its stand-in.
+        // Icons and cursors go on to the loader, which refuses the stand-in
+        // files; the animated-cursor screen refuses its stand-in.
         pix::MsgBoxScript boxes;
-        for (const auto& o : c.expect) {
-            if (o.second == 1) boxes.expect({"Invalid icon/cursor file.", vbOK});
-            if (o.second == 3) boxes.expect({"Failed to obtain cursor count in frame", vbOK});
-        }
+        if (c.box) boxes.expect({c.box, vbOK});
         ui.Control<pix::forms::TextBox>("txbCommandHidden").SetText("");
         ui.Control<pix::forms::TextBox>("txbCommandHidden").SetText(c.text);
         readLog();

@@ -9,7 +9,7 @@ namespace {
 
 TEST(StatusRules, Panels) {
     ContainerRecord r;
-    r.FileSpec = "  /icons/a.ico ";
+    r.FileSpec = "/icons/a.ico ";
     r.ColorCount = 16;
     r.BitCount = 4;
     r.DataColorCount = 256;
@@ -17,7 +17,7 @@ TEST(StatusRules, Panels) {
     r.Width = 48;
     r.Height = 32;
     StatusTexts t = StatusFor(r);
-    EXPECT_EQ(t.file, "/icons/a.ico");
+    EXPECT_EQ(t.file, "/icons/a.ico ") << "a name's blank is shown, not dropped";
     EXPECT_EQ(t.star, "*");
     EXPECT_EQ(t.size, "48 x 32");
     EXPECT_EQ(t.mif, "");

@@ -1,0 +1,166 @@
+#include "app/dialog_places.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/paths.h"
+
+namespace pix::dialogs {
+
+namespace {
+
+// The path with its links resolved when it exists, else as written.
+std::string Resolved(const std::string& path) {
+    char buf[PATH_MAX];
+    if (::realpath(path.c_str(), buf)) return buf;
+    return path;
+}
+
+bool Within(const std::string& path, const std::string& root) {
+    return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                            path[root.size()] == '/');
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool SameFolder(const std::string& a, const std::string& b) { return !b.empty() && pix::IsSameFile(a, b); }
+
+}  // namespace
+
+bool IsSystemFolder(const std::string& folder) {
+    const std::string p = Resolved(folder);
+    if (p == "/") return true;
+    if (Within(p, "/run/media")) return false;
+    static const char* const kTrees[] = {"/usr", "/etc",  "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32",
+                                         "/boot", "/dev", "/proc", "/sys", "/run", "/var", "/opt", "/srv", "/snap"};
+    return std::any_of(std::begin(kTrees), std::end(kTrees), [&](const char* t) { return Within(p, t); });
+}
+
+bool IsUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = 0;
+        const size_t n = pix::DecodeUtf8At(text, i, cp);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+bool Usable(const std::string& folder, const OwnFolders& own, bool qtShown) {
+    if (folder.empty() || folder[0] != '/' || !pix::IsFolder(folder)) return false;
+    if (qtShown && !IsUtf8(folder)) return false;
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return false;
+    if (IsSystemFolder(folder)) return false;
+    return !SameFolder(folder, own.settings) && !SameFolder(folder, own.temp) && !SameFolder(folder, own.program);
+}
+
+std::vector<std::string> KindsOfFilter(const std::vector<std::pair<std::string, std::string>>& filters) {
+    std::vector<std::string> out;
+    for (const auto& [description, patterns] : filters) {
+        size_t start = 0;
+        while (start <= patterns.size()) {
+            size_t end = patterns.find(';', start);
+            if (end == std::string::npos) end = patterns.size();
+            const std::string p = patterns.substr(start, end - start);
+            const size_t dot = p.rfind('.');
+            if (dot != std::string::npos && p.compare(0, 2, "*.") == 0) {
+                const std::string kind = Lower(p.substr(dot + 1));
+                if (!kind.empty() && kind != "*" && std::find(out.begin(), out.end(), kind) == out.end())
+                    out.push_back(kind);
+            }
+            start = end + 1;
+        }
+    }
+    return out;
+}
+
+std::string KindOfPath(const std::string& path) {
+    const std::string name = pix::NameOf(path);
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return "";
+    return Lower(name.substr(dot + 1));
+}
+
+std::string Places::FolderFor(const std::vector<std::string>& kinds, const std::string& wanted,
+                              const OwnFolders& own, bool qtShown, const std::string& home) const {
+    if (Usable(wanted, own, qtShown)) return wanted;
+    const Use* best = nullptr;
+    if (kinds.empty()) {
+        best = &any_;
+    } else {
+        for (const std::string& k : kinds) {
+            const auto it = last_.find(k);
+            if (it != last_.end() && (!best || it->second.when > best->when)) best = &it->second;
+        }
+    }
+    if (best && best->when > 0 && Usable(best->folder, own, qtShown)) return best->folder;
+    return home;
+}
+
+void Places::Remember(const std::vector<std::string>& kinds, const std::string& folder, const std::string& ownKind) {
+    if (folder.empty()) return;
+    const Use use{folder, ++clock_};
+    for (const std::string& k : kinds)
+        if (!k.empty()) last_[k] = use;
+    if (!ownKind.empty()) last_[ownKind] = use;
+    any_ = use;
+}
+
+void Places::Forget() {
+    last_.clear();
+    any_ = {};
+    clock_ = 0;
+}
+
+bool IsPlaceholder(const std::string& name) { return name.size() >= 2 && name.front() == '(' && name.back() == ')'; }
+
+std::string BaseNameOf(const std::string& source) {
+    if (IsPlaceholder(source)) return "";
+    const std::string name = pix::NameOf(source);
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+std::string WantedFolder(const std::string& initialDir, const std::string& fileName) {
+    if (!initialDir.empty()) return initialDir;
+    if (fileName.find('/') == std::string::npos) return "";
+    return pix::FolderOf(fileName);
+}
+
+Proposal ProposeFor(const Places& places, const std::vector<std::string>& kinds, const std::string& initialDir,
+                    const std::string& fileName, bool mustExist, const OwnFolders& own, bool qtShown,
+                    const std::string& home) {
+    const std::string wanted = WantedFolder(initialDir, fileName);
+    Proposal p;
+    p.folder = places.FolderFor(kinds, wanted, own, qtShown, home);
+    p.name = fileName.find('/') == std::string::npos ? fileName : pix::NameOf(fileName);
+    // An open dialog names only a file that is there in the folder it shows.
+    if (mustExist && !p.name.empty() && !pix::IsRegularFile(pix::JoinPath(p.folder, p.name))) p.name.clear();
+    return p;
+}
+
+std::string ShowableName(const std::string& name) {
+    if (IsUtf8(name)) return name;
+    std::string out;
+    for (size_t i = 0; i < name.size();) {
+        uint32_t cp = 0;
+        const size_t n = pix::DecodeUtf8At(name, i, cp);
+        if (n > 0) {
+            out.append(name, i, n);
+            i += n;
+        } else {
+            out += pix::Cp1252ToUtf8(name.substr(i, 1));
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace pix::dialogs

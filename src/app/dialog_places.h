@@ -1,0 +1,109 @@
+// Where a file dialog of the program opens and what name it proposes: one
+// rule that every open, save and folder dialog asks (through clsWyDialog,
+// the folder pickers of frmDirDialog.h, and the windows that browse folders
+// themselves).
+//
+// The folder: the one the caller wants (the folder of the file the dialog
+// is about) when it is usable; else the folder last used for a file of the
+// dialog's kind; else the home folder. A usable folder exists, the user can
+// write to it, it is no system folder and none of the program's own
+// folders (settings, temporary files, the program's), and the dialog can
+// show it: Qt's dialogs show only paths that are UTF-8.
+//
+// The kind of a dialog: the extensions of its file types ("ico", "cur");
+// a dialog without any (a folder picker for any folder) takes the folder
+// last used for any kind.
+//
+// The name: the file's own name, bytes as they are, without its folder; an
+// open dialog proposes none for a file that is not in the folder it opens
+// in. Names made from an icon's source (BaseNameOf) are never a
+// placeholder in brackets ("(Extracted)").
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pix::dialogs {
+
+// The program's own folders, which no dialog proposes.
+struct OwnFolders {
+    std::string settings;
+    std::string temp;
+    std::string program;
+};
+
+// True for "/" and for what lies in the system's trees (/usr, /etc, /bin,
+// /sbin, /lib*, /boot, /dev, /proc, /sys, /run but /run/media, /var, /opt,
+// /srv, /snap), whatever links lead there.
+bool IsSystemFolder(const std::string& folder);
+// True when the text is UTF-8 throughout (what a Qt dialog shows as it is).
+bool IsUtf8(const std::string& text);
+// Whether a dialog may open in `folder` (see above). `qtShown`: the dialog
+// is one of Qt's, which cannot show a path that is not UTF-8.
+bool Usable(const std::string& folder, const OwnFolders& own, bool qtShown);
+
+// The kinds of a dialog: the extensions of its patterns ("*.ico;*.cur" ->
+// "ico", "cur"), lower case, in order, each once; "*.*" and "*" add none.
+std::vector<std::string> KindsOfFilter(const std::vector<std::pair<std::string, std::string>>& filters);
+// The extension of a path's name in lower case ("" for none).
+std::string KindOfPath(const std::string& path);
+
+// The folders last used, by kind. One per program: see DialogPlaces() in
+// app/clsWyDialog.h.
+class Places {
+public:
+    // The folder a dialog of `kinds` opens in: `wanted` when usable, else
+    // the usable folder used last for one of `kinds` (for any kind when
+    // `kinds` is empty), else `home`.
+    std::string FolderFor(const std::vector<std::string>& kinds, const std::string& wanted, const OwnFolders& own,
+                          bool qtShown, const std::string& home) const;
+    // A dialog of `kinds` chose `folder` (for a file: the file's folder,
+    // remembered for its own extension too).
+    void Remember(const std::vector<std::string>& kinds, const std::string& folder,
+                  const std::string& ownKind = "");
+    // Nothing used yet (a program starts so).
+    void Forget();
+
+private:
+    struct Use {
+        std::string folder;
+        uint64_t when = 0;
+    };
+    std::map<std::string, Use> last_;
+    Use any_;
+    uint64_t clock_ = 0;
+};
+
+// A file's base name made from the name of its source (a path or a name):
+// the last component without its extension; "" for a placeholder in
+// brackets ("(Extracted)", "(From ANI frame 1)"), which names no file (a
+// file of such a name in a folder is a name like any other).
+std::string BaseNameOf(const std::string& source);
+// True for a placeholder in brackets.
+bool IsPlaceholder(const std::string& name);
+
+// What a file dialog shows first.
+struct Proposal {
+    std::string folder;
+    std::string name;
+};
+// The proposal of a file dialog asked for `fileName` (a name, or a path
+// whose folder is the wanted one) in `initialDir` (the wanted folder, ""
+// none): the folder by the rule above, the name as it stands without its
+// folder; in an open dialog (`mustExist`) none unless that file exists in
+// the folder proposed.
+Proposal ProposeFor(const Places& places, const std::vector<std::string>& kinds, const std::string& initialDir,
+                    const std::string& fileName, bool mustExist, const OwnFolders& own, bool qtShown,
+                    const std::string& home);
+// The folder a request wants: `initialDir`, else the folder of `fileName`
+// when it names one, else "".
+std::string WantedFolder(const std::string& initialDir, const std::string& fileName);
+
+// A name a Qt dialog can show and write as it is: bytes that are not UTF-8
+// read as Windows-1252 (the program's "ANSI" text).
+std::string ShowableName(const std::string& name);
+
+}  // namespace pix::dialogs
