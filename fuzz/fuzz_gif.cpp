@@ -8,7 +8,9 @@
 //   convert -size 4x3 -seed 3 plasma: -colors 3 b.gif
 //   gifsicle plain.gif --delay=20 --disposal=background --position 3,2 -t 1 b.gif --loopcount=3 -o anim.gif
 //   convert plain.gif b.gif -loop 2 local.gif
-// and one-85-bytes.gif is this program's own 1 x 1 single-frame file.
+// and one-85-bytes.gif is this program's own 1 x 1 single-frame file;
+// frames-beyond-their-data.gif, a fuzzer-made file of 321 bytes, declares
+// four frames of 1026 x 768 pixels.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

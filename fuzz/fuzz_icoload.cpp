@@ -87,10 +87,11 @@ void FileObject(size_t size) {
         if (!ico.OpenICO(gPath, static_cast<int16_t>(1 + (size + combo) % 2), acceptPNG, (size & 4) != 0,
                          (size & 8) != 0, speed, 0xC0C0C0))
             return;
+        // One target for every entry drawn: its set-up costs more than a small entry's drawing.
+        clsWyDIB target;
+        target.CreateBlankDIB(48, 48, 32, 0xFFFFFF, false);
         for (int16_t i = 0; i < ico.IconCount() && i < 4; ++i) {
             ico.EntrySkipped(i);
-            clsWyDIB target;
-            target.CreateBlankDIB(48, 48, 32, 0xFFFFFF, false);
             ico.DrawIcon_To_DIB(target, i, 0, 0, true);
             if (ico.EntrySkipped(i) || ico.IsIconPNG(i)) continue;
             const int w = ico.IconWidth(i), h = ico.IconHeight(i);

@@ -1,7 +1,7 @@
 // Fuzz target for the PCX reader: any byte string goes through the decoder
-// and, when it decodes, into a bitmap; the pixels are written as a 24-bit
-// file again (both raw and run-length encoded) and must decode to the same
-// pixels.
+// and, when it decodes, into a bitmap; the pixels of a picture of up to
+// 64 x 64 are written as a 24-bit file again (both raw and run-length
+// encoded) and must decode to the same pixels.
 //
 // Seeds in fuzz/corpus/fuzz_pcx/ were made with:
 //   convert -size 8x5 -seed 1 plasma: -depth 8 s.ppm
@@ -27,6 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     clsWyDIB dib;
     if (!dib.CreateDIBFromArray(img.width, img.height, img.bpp, img.rows, img.palette, img.bottomUp, false)) abort();
+    // The writer's every path (odd widths, runs cut at 63 and at the row's
+    // end, data that does not pay to compress) shows in small pictures; a
+    // larger one would make ten copies of its pixels for nothing new.
+    if (int64_t{img.width} * img.height > 4096) return 0;
 
     const std::vector<uint8_t> bgra = pcx::ToTopDownBGRA(img);
     const int32_t bpl = (img.width + 1) / 2 * 2;

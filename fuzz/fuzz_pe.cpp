@@ -21,6 +21,9 @@
 //   copy = rsrc raw bytes; copy[0:16] = 0  (or copy[0x200:] ^= 0xFF)
 //   header = rsrc header with name ".decoy" and PointerToRawData = old file
 //   length rounded up to 0x200; NumberOfSections = 4.
+// laid_over_directories.dll: a fuzzer-made file whose 55 directories lie
+// over one another's entries, so that a walk reading each directory whole
+// meets 13,892 resources in a 4.9 KB resource area.
 #include <cstddef>
 #include <cstdint>
 

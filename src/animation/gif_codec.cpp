@@ -131,7 +131,7 @@ int32_t Parse(const pix::Bytes& s, const ParseOptions& opt, StreamInfo& out) {
 
     // Every frame's pixels are allocated when it is decoded; all of them
     // together may not exceed what the file's bytes could describe.
-    const int64_t pixelBudget = kMaxScreenPixels + kMaxPixelsPerDataByte * static_cast<int64_t>(s.size());
+    const int64_t pixelBudget = kMaxPixelsPerDataByte * static_cast<int64_t>(s.size());
     int64_t pixelsSoFar = 0;
 
     ControlBlock pending;

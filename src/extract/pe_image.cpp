@@ -312,7 +312,11 @@ Status PeImage::walkResources(uint32_t resRva, const PeLimits& limits) {
     };
 
     std::unordered_set<uint32_t> seen;
-    uint64_t budget = limits.maxDirectoryEntries;
+    // Directories never share bytes in a sound file, so the area holds at
+    // most area / 8 entries in all; directories laid over one another can
+    // make it read the same bytes many times over. The walk reads at most
+    // four times what the area holds.
+    uint64_t budget = std::min<uint64_t>(limits.maxDirectoryEntries, area / 2);
     uint64_t nameBytes = 0;
     Bytes units;
 
@@ -347,14 +351,14 @@ Status PeImage::walkResources(uint32_t resRva, const PeLimits& limits) {
         uint8_t header[16];
         if (!take(dir, 16, header)) return false;
         uint32_t count = uint32_t(ReadLE16(header + 12)) + ReadLE16(header + 14);
-        if (count > budget) return Fail("too many resource entries");
-        budget -= count;
         // Entries past the end of the area are damaged; those before stay.
         const uint64_t room = (area - dir - 16) / 8;
         if (count > room) {
             damaged_ += count - static_cast<uint32_t>(room);
             count = static_cast<uint32_t>(room);
         }
+        if (count > budget) return Fail("too many resource entries");
+        budget -= count;
         entries.resize(8ull * count);
         if (!take(uint64_t(dir) + 16, entries.size(), entries.data())) return false;
         return true;

@@ -53,7 +53,9 @@ struct ResourceLeaf {
 // Limits of one file's walk.
 struct PeLimits {
     uint64_t maxFileBytes = 1ull << 30;  // bytes read (or held) of one file
-    uint32_t maxDirectoryEntries = 1u << 20;  // entries read over all directories
+    // Entries read over all directories; the walk also stops at four times
+    // what the resource area can hold (8 bytes an entry).
+    uint32_t maxDirectoryEntries = 1u << 20;
     uint32_t maxSections = 96;
     uint64_t maxNameBytes = 32u << 20;  // the names of all leaves together
 };

@@ -28,6 +28,20 @@ Bytes Encode(const std::vector<uint8_t>& px, int w, int h, int minCode, bool int
     return out;
 }
 
+// A file and the code the parser answers for it.
+struct CodeCase {
+    const char* name;
+    Bytes bytes;
+    int32_t code;
+};
+
+void ExpectCodes(const std::vector<CodeCase>& cases) {
+    for (const CodeCase& c : cases) {
+        gif::StreamInfo info;
+        EXPECT_EQ(gif::ParseStream(c.bytes, {}, info), c.code) << c.name << " (" << c.bytes.size() << " bytes)";
+    }
+}
+
 // Joins data sub-blocks (as EncodeLZW writes them) into the code stream.
 Bytes Join(const Bytes& blocks) {
     Bytes out;
@@ -290,11 +304,7 @@ TEST(GifParser, Codes) {
     giftest::Image(shortLoop, 0, 0, 1, 1, {0}, 2);
     giftest::Trailer(shortLoop);
 
-    struct Case {
-        const char* name;
-        Bytes bytes;
-        int32_t code;
-    } cases[] = {
+    ExpectCodes({
         {"screen of 5000 x 5000", withScreen(5000, 5000), gif::kOk},
         {"first image of 5001 x 5000", withFirst(5001, 5000), gif::kBadSize},
         {"first image 32761 wide", withFirst(32761, 1), gif::kBadSize},
@@ -308,11 +318,7 @@ TEST(GifParser, Codes) {
         {"last image without data ends the file", emptySecond, gif::kOk},
         {"stray bytes between blocks", stray, gif::kOk},
         {"loop block with too few data bytes", shortLoop, gif::kCorrupt},
-    };
-    for (const auto& c : cases) {
-        gif::StreamInfo info;
-        EXPECT_EQ(gif::ParseStream(c.bytes, {}, info), c.code) << c.name;
-    }
+    });
 }
 
 // The declared logical screen is not what is bounded: a screen of 65535
@@ -355,14 +361,25 @@ TEST(GifParser, ScreenBeyondTheLimitsTakesTheFramesExtent) {
     }
 }
 
+// A code of 12 bits stands for at most 4,096 pixels: the frames of a file,
+// summed, are refused before any is made when its bytes could not describe
+// them, however small the file.
 TEST(GifParser, FramesLargerThanTheFileCouldDescribeAreRefused) {
-    // 120 frames of 2000 x 1500 pixels, each with one data byte: the file
-    // cannot describe 360 million pixels, so the parse stops before any is made.
-    Bytes b = giftest::Header(2000, 1500, 1);
-    for (int i = 0; i < 120; ++i) giftest::RawImage(b, 2000, 1500, 2, {0x04});
-    giftest::Trailer(b);
-    gif::StreamInfo info;
-    EXPECT_EQ(gif::ParseStream(b, {}, info), gif::kBadSize);
+    auto rawFrames = [](int count, int w, int h, int screenW, int screenH) {
+        Bytes b = giftest::Header(screenW, screenH, 1);
+        for (int i = 0; i < count; ++i) giftest::RawImage(b, w, h, 2, {0x04});
+        giftest::Trailer(b);
+        return b;
+    };
+    Bytes whole = giftest::Header(2000, 2000, 1);
+    giftest::Image(whole, 0, 0, 2000, 2000, std::vector<uint8_t>(size_t{2000} * 2000, 1), 2);
+    giftest::Trailer(whole);
+    ExpectCodes({
+        {"120 frames of 2000 x 1500, one data byte each", rawFrames(120, 2000, 1500, 2000, 1500), gif::kBadSize},
+        {"8 frames of 1732 x 1732 in 140 bytes", rawFrames(8, 1732, 1732, 2000, 2000), gif::kBadSize},
+        {"one frame of 5000 x 5000 in 35 bytes", rawFrames(1, 5000, 5000, 5000, 5000), gif::kBadSize},
+        {"a frame of 2000 x 2000 of one colour, coded whole", whole, gif::kOk},
+    });
 }
 
 TEST(GifParser, FrameLimitAndLoopsAndComments) {

@@ -9,6 +9,7 @@
 
 #include "extract/basWyDLLlib.h"
 #include "extract/pe_image.h"
+#include "crafted_library.h"
 #include "extract_fixture.h"
 #include "support/testtools.h"
 
@@ -174,6 +175,34 @@ TEST(PeLibrary, HostileFilesAreRefusedOrTheirDamagedPartsSkipped) {
     pix::extract::PeLimits tight;
     tight.maxDirectoryEntries = 3;
     EXPECT_FALSE(PeImage::Parse(good, tight).ok());
+}
+
+// Directories laid over one another's entries make the walk read the same
+// bytes again and again: each of n language directories that starts inside
+// the one before it reads the rest of them, n * n / 2 entries from a file of
+// n directories. The walk reads a few times the entries the resource area
+// can hold, and refuses the file past that; a sound library of the same
+// size is read whole.
+TEST(PeLibrary, DirectoriesLaidOverOneAnotherAreReadOnlyAFewTimesOver) {
+    constexpr uint16_t kNames = 400;
+    crafted::Type icons{crafted::Key::Id(RT_ICON), {}};
+    for (uint16_t i = 1; i <= kNames; ++i) icons.names.push_back({crafted::Key::Id(i), 1033, 0});
+    const pix::Bytes sound = crafted::Build({icons}, {pix::Bytes{1, 2, 3, 4}});
+    // The language directories follow the root (one type) and the type's
+    // directory, 24 bytes each (a header and one entry); each is made to
+    // count every entry up to the end of the last one.
+    const uint64_t root = 0x400, langs = root + 16 + 8 + 16 + 8ull * kNames;
+    pix::Bytes laidOver = sound;
+    for (uint32_t j = 0; j < kNames; ++j)
+        pix::WriteLE16(&laidOver[langs + 24ull * j + 14], static_cast<uint16_t>(3 * (kNames - j) - 2));
+
+    auto read = PeImage::Parse(sound);
+    ASSERT_TRUE(read.ok()) << read.reason();
+    EXPECT_EQ(read->resources().size(), kNames);
+    EXPECT_EQ(read->damagedEntries(), 0u);
+    auto refused = PeImage::Parse(laidOver);
+    ASSERT_FALSE(refused.ok()) << refused->resources().size() << " resources listed";
+    EXPECT_EQ(refused.reason(), "too many resource entries");
 }
 
 TEST(PeLibrary, ResourceDataPastTheEndReadsNothing) {
