@@ -39,6 +39,14 @@ constexpr char kFailedResources[] =
     "Failed to obtain resources from file.  Please make sure it is a resources library file.";
 constexpr char kLibraryFilter[] = "(*.dll, *.exe)|*.dll;*.exe|(*.dll)|*.dll|(*.exe)|*.exe|All files (*)|*|";
 
+// The box for a file the library reader refuses, with the reader's reason
+// on the lines below.
+void RefuseLibrary(const std::string& reason) {
+    std::string text = kFailedResources;
+    if (!reason.empty()) text += std::string(vbCrLf) + vbCrLf + "The file cannot be read: " + reason + ".";
+    pix::MsgBox(text, vbCritical, kErrorTitle);
+}
+
 // Pixels of the client area (the design's twips / 15, rearranged so that a
 // 256-pixel item fits the preview).
 const LayoutEntry kLibExtLayout[] = {
@@ -393,8 +401,8 @@ void frmWyLibExt::OpenLibraryForGroups() {
     // First pass: the single icons, counted.
     dll::gLibGroupMode = false;
     dll::gLibIndividualMode = true;
-    if (!dll::LoadLibraryAsData(path).ok()) {
-        pix::MsgBox(kFailedResources, vbCritical, kErrorTitle);
+    if (const pix::Status read = dll::LoadLibraryAsData(path); !read.ok()) {
+        RefuseLibrary(read.reason());
         return fail();
     }
     Busy = true;
@@ -463,8 +471,8 @@ void frmWyLibExt::OpenLibraryForIndividuals() {
         lblFileSpec.SetVisible(true);
         Busy = false;
     };
-    if (!dll::LoadLibraryAsData(path).ok()) {
-        pix::MsgBox(kFailedResources, vbCritical, kErrorTitle);
+    if (const pix::Status read = dll::LoadLibraryAsData(path); !read.ok()) {
+        RefuseLibrary(read.reason());
         return fail();
     }
     Busy = true;

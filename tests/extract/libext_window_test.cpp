@@ -435,9 +435,10 @@ TEST(LibExtPlacement, BesideTheMainWindow) {
     }
 }
 
-TEST_F(LibExtWindow, FilesThatAreNoProgramAreRefused) {
+TEST_F(LibExtWindow, FilesThatCannotBeReadAreRefusedWithTheReason) {
     EXTRACT_NEED_FIXTURE();
-    // A 16-bit program (MZ with an NE header), an icon file and a text file.
+    // A 16-bit program (MZ with an NE header), an icon file, a text file and
+    // a library whose resource directories lie over one another.
     pix::Bytes ne(256, 0);
     ne[0] = 'M', ne[1] = 'Z';
     pix::WriteLE32(&ne[0x3C], 0x80);
@@ -446,18 +447,29 @@ TEST_F(LibExtWindow, FilesThatAreNoProgramAreRefused) {
     testtools::WriteBytes(neFile, ne);
     const std::string text = dir_ / "notes.dll";
     testtools::WriteBytes(text, std::vector<uint8_t>(100, 'x'));
-    for (const std::string& file : {neFile, fx.dir + "/g1.ico", text}) {
-        SCOPED_TRACE(file);
+    const struct {
+        std::string file;
+        const char* reason;
+    } cases[] = {
+        {neFile, "not a program file (no PE header)"},
+        {fx.dir + "/g1.ico", "not a program file (no MZ header)"},
+        {text, "not a program file (no MZ header)"},
+        {std::string(PIX_SOURCE_DIR) + "/fuzz/corpus/fuzz_pe/laid_over_directories.dll", "too many resource entries"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
         for (const char* button : {"cmdOpenGroupIcons", "cmdOpenIndividualIcons"}) {
             auto w = Make();
             FormDriver d(*w);
-            DialogScript dialogs({DialogAnswer::FileChosen(file)});
-            pix::MsgBoxScript boxes({{"Failed to obtain resources from file.  Please make sure it is a resources "
-                                      "library file.",
-                                      vbOK}});
+            DialogScript dialogs({DialogAnswer::FileChosen(c.file)});
+            pix::MsgBoxScript boxes({{"Failed to obtain resources from file.", vbOK}});
             d.Click(button);
             EXPECT_TRUE(boxes.done());
             ASSERT_FALSE(boxes.shown().empty());
+            EXPECT_EQ(boxes.shown()[0].prompt,
+                      std::string("Failed to obtain resources from file.  Please make sure it is a resources library "
+                                  "file.\r\n\r\nThe file cannot be read: ") +
+                          c.reason + ".");
             EXPECT_EQ(boxes.shown()[0].title, "Error!");
             EXPECT_EQ(w->lisIcons.ListCount(), 0);
             EXPECT_TRUE(w->lblFileSpec.Visible());
