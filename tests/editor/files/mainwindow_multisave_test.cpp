@@ -188,10 +188,11 @@ TEST_F(MainWindowMultiSave, ANameEndingInABlankIsWrittenNotTheOneWithout) {
              Commit(w);
              pix::forms::OnNextModalShow([](pix::forms::Form& f) {
                  auto& m = static_cast<frmWyIconMulti&>(f);
-                 m.cboReplace.SetListIndex(3);
+                 // The item's own entry: the icon is saved.
+                 m.cboReplace.SetListIndex(0);
                  m.cmdSaveReplace.PerformClick();
              });
-             pix::MsgBoxScript boxes({{"Replace Item Ref 4.   ", vbYes}});
+             pix::MsgBoxScript boxes({{"Replace Item Ref 1.   ", vbYes}});
              d.Menu("mnuFileSub", 9).Click();
              EXPECT_TRUE(boxes.done());
          }},

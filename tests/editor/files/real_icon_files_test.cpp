@@ -215,7 +215,9 @@ TEST_F(RealIconFiles, SavedAgainWithTheSamePixels) {
         const pix::BoxStatus s = c.cursor ? SaveCursorFile(icon.image, icon.mask, icon.alpha, out.string(), hotX, hotY, rec)
                                       : SaveIconFile(icon.image, icon.mask, icon.alpha, out.string(), rec);
         ASSERT_TRUE(s.ok()) << s.error().message;
-        EXPECT_FALSE(rec.Changed);
+        // An icon saved is its container's file now; a cursor written is a
+        // copy, and the window decides whether it was the icon's own file.
+        EXPECT_EQ(rec.Changed, c.cursor);
         const auto list = IcoList(out);
         ASSERT_EQ(list.size(), 1u);
         EXPECT_EQ(ListedValue(list[0], "bit-depth"), c.depth) << list[0];
