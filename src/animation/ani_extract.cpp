@@ -71,6 +71,11 @@ std::string ExtractGroupName(const std::string& openFile, int32_t group) {
     return folder + "Untitled_" + std::to_string(group + 1) + ".ani";
 }
 
+std::string ExtractFrameCountText(int32_t frames, int32_t steps) {
+    if (frames < 0 || frames == steps) return "Total frames:  " + std::to_string(steps);
+    return "Total frames:  " + std::to_string(frames) + "   Steps:  " + std::to_string(steps);
+}
+
 std::string ExtractHotspotText(int32_t x, int32_t y) {
     return "Hotspot:  [" + std::to_string(x) + ", " + std::to_string(y) + "]";
 }
