@@ -114,7 +114,7 @@ protected:
     void SetUp() override {
         if (!piltools::Have()) GTEST_SKIP() << "Pillow missing";
         root_ = fs::path(scratch_.str());
-        MakeTheme(root_);
+        theme_ = MakeTheme(root_);
     }
     // The place of entry k of the page on view: its icon's top left.
     static ed::IconsListCell CellOf(frmPixolune& w, int k) {
@@ -135,6 +135,7 @@ protected:
     }
     testtools::ScratchDir scratch_;
     fs::path root_;
+    std::string theme_;
 };
 
 TEST_F(MainWindowIconsList, FileTypeShowsLargeAndSmallIconsAndLoadsThem) {
@@ -374,7 +375,8 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
         pix::MsgBoxScript invalid({{"Invalid icon/cursor file.", vbOK}});
         ClickEntry(d, w, 0);
         EXPECT_TRUE(invalid.done());
-        EXPECT_EQ(invalid.shown().at(0).prompt, "Invalid icon/cursor file.\n\n");
+        EXPECT_EQ(invalid.shown().at(0).prompt,
+                  "Invalid icon/cursor file.\nits icon is 16 x 16 pixels; the list loads icons of 32 x 32 pixels\n\n");
     }
     // An empty cell after the page's last entry: nothing.
     {
@@ -395,6 +397,43 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
     pix::MsgBoxScript again({{"You are already in \"Extract Desktop Icons\" session.", vbOK}});
     d.Menu("mnuExtractSub", 6).PerformClick();
     EXPECT_TRUE(again.done());
+}
+
+// An entry whose icon cannot be loaded says why when clicked: the icon its
+// launcher names that the theme lacks, the picture it names that is not
+// there, a file type the theme has no icon for, an icon of another size.
+TEST_F(MainWindowIconsList, AnEntryWithoutALoadableIconSaysWhy) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::ProgramFolders folders(root_.string() + "/");
+    const fs::path desk = root_ / "Desktop";
+    const std::string gone = (root_ / "gone.png").string();
+    Write(desk / "a-Lost.desktop", "[Desktop Entry]\nName=Lost\nIcon=pixtest-not-in-theme\n");
+    Write(desk / "b-Moved.desktop", "[Desktop Entry]\nName=Moved\nIcon=" + gone + "\n");
+    Write(desk / "c-data.zzqq", "data");
+    Write(desk / "d-photo.png", "not really");
+    DesktopSetting desktop(root_, desk.string());
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d(w);
+    d.Menu("mnuExtractSub", 6).PerformClick();
+    ASSERT_TRUE(w.IconsListShown());
+    ASSERT_EQ(w.GetIconsListLastIndex(), 3);
+    const std::string reasons[] = {
+        "the icon \"pixtest-not-in-theme\" that the launcher names is not in the icon theme \"" + theme_ + "\"",
+        "the picture " + gone + " that the launcher names cannot be read",
+        "the icon theme \"" + theme_ + "\" has no icon for files of type application/octet-stream",
+        "its icon is 16 x 16 pixels; the list loads icons of 32 x 32 pixels",
+    };
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(w.GetIconsListEntries()[size_t(k)].InUse);
+        pix::MsgBoxScript invalid({{"Invalid icon/cursor file.", vbOK}});
+        ClickEntry(d, w, k);
+        EXPECT_TRUE(invalid.done());
+        ASSERT_EQ(invalid.shown().size(), 1u);
+        EXPECT_EQ(invalid.shown()[0].prompt, "Invalid icon/cursor file.\n" + reasons[k] + "\n\n");
+        EXPECT_FALSE(w.Workspace().Record(0).HasIcon);
+    }
 }
 
 // A list of ten thousand entries shows its count whole, and captions are
