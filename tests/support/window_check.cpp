@@ -218,7 +218,9 @@ std::vector<QRect> CaptionWords(const QWidget* w) {
         opt.text = g->title();
         opt.textAlignment = g->alignment();
         opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        return {g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g)};
+        // The title's words, set in the place the style gives it.
+        return WordBoxes(fm, g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g),
+                         Qt::AlignHCenter | Qt::AlignVCenter, ShownText(g->title()));
     }
     if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
         if (b->text().trimmed().isEmpty()) return {};
@@ -362,7 +364,7 @@ QFont TitleFont() {
 // caption's container are found alike; a caption that fills its own ground
 // over a line hides it. In the window's coordinates.
 std::optional<QPoint> LineThroughWords(const QImage& shown, const QWidget* window, const QWidget* w,
-                                       const std::vector<QRect>& words) {
+                                       const std::vector<QRect>& words, int margin = 0) {
     if (words.empty()) return std::nullopt;
     QImage own(w->size(), QImage::Format_ARGB32);
     own.fill(Qt::transparent);
@@ -402,6 +404,7 @@ std::optional<QPoint> LineThroughWords(const QImage& shown, const QWidget* windo
     // What a pixel should look like: the caption's own where it paints it
     // whole, its ground where it paints nothing; none where it blends.
     auto expected = [&](int x, int y) -> std::optional<QRgb> {
+        if (!own.rect().contains(x, y)) return ground;
         const QRgb c = own.pixel(x, y);
         if (qAlpha(c) == 0) return ground;
         if (qAlpha(c) == 255) return c;
@@ -429,7 +432,7 @@ std::optional<QPoint> LineThroughWords(const QImage& shown, const QWidget* windo
         return std::nullopt;
     };
     for (const QRect& word : words) {
-        const QRect box = word & part & own.rect();
+        const QRect box = (word & part).adjusted(-margin, -margin, margin, margin);
         if (box.isEmpty()) continue;
         std::vector<QPoint> run;
         for (int y = box.top(); y <= box.bottom(); ++y) {
@@ -536,6 +539,30 @@ std::vector<std::string> CoveredCaptions(forms::Form& form) {
                           OwnerName(form, LineOwner(window, w, *at)) + " at " + At(*at));
         }
     next:;
+    }
+    return out;
+}
+
+std::vector<std::string> CaptionsNearLines(forms::Form& form, int room) {
+    std::vector<std::string> out;
+    QWidget* window = form.widget();
+    const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window)) continue;
+        const std::vector<QRect> words = CaptionWords(w);
+        // A line through the words is a fault of its own (CoveredCaptions).
+        if (words.empty() || LineThroughWords(image, window, w, words)) continue;
+        for (int gap = 1; gap <= room; ++gap) {
+            const std::optional<QPoint> at = LineThroughWords(image, window, w, words, gap);
+            if (!at) continue;
+            const QWidget* line = LineOwner(window, w, *at);
+            if (UnderOverlay(form, w, line)) break;
+            const forms::Control* owner = OwnerControl(form, w);
+            out.push_back("caption of " + (owner ? NameOf(*owner) : OwnerName(form, w)) + " lies " +
+                          std::to_string(gap - 1) + (gap == 2 ? " pixel" : " pixels") + " from a line of " +
+                          OwnerName(form, line) + " at " + At(*at));
+            break;
+        }
     }
     return out;
 }

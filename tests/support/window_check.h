@@ -39,6 +39,14 @@ std::vector<std::string> CoveredControls(forms::Form& form);
 // same few panels pass.
 std::vector<std::string> CoveredCaptions(forms::Form& form);
 
+// One line per visible caption beside whose words a line runs with fewer
+// than `room` pixels between them and the words' box (lines through the
+// words aside): "caption of fraOfColorPanel(0) lies 3 pixels from a line
+// of fraPanel(0) at (143, 262)". Not part of WindowFaults: windows of the
+// design's tight layouts keep captions close to lines; a test asks it of
+// the captions that must have room.
+std::vector<std::string> CaptionsNearLines(forms::Form& form, int room);
+
 // One line per visible control (all but labels without a frame, whose
 // words ClippedTexts looks at) that a container's edge cuts, where a user
 // sees it cut: "cmdANI(23) is cut by the edge of picANIContainer(0) (left
