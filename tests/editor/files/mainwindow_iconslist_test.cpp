@@ -109,6 +109,20 @@ private:
     testtools::EnvVar config_;
 };
 
+// The program as main() builds it, with the user's desktop at `desk` and
+// its Icons List shown.
+struct DesktopListWindow {
+    DesktopListWindow(const fs::path& root, const fs::path& desk)
+        : folders(root.string() + "/"), desktop(root, desk.string()) {
+        d.Menu("mnuExtractSub", 6).PerformClick();
+    }
+    svc::ProgramFolders folders;
+    DesktopSetting desktop;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d{w};
+};
+
 class MainWindowIconsList : public testing::Test {
 protected:
     void SetUp() override {
@@ -404,18 +418,15 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
 // there, a file type the theme has no icon for, an icon of another size.
 TEST_F(MainWindowIconsList, AnEntryWithoutALoadableIconSaysWhy) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
-    svc::ProgramFolders folders(root_.string() + "/");
     const fs::path desk = root_ / "Desktop";
     const std::string gone = (root_ / "gone.png").string();
     Write(desk / "a-Lost.desktop", "[Desktop Entry]\nName=Lost\nIcon=pixtest-not-in-theme\n");
     Write(desk / "b-Moved.desktop", "[Desktop Entry]\nName=Moved\nIcon=" + gone + "\n");
     Write(desk / "c-data.zzqq", "data");
     Write(desk / "d-photo.png", "not really");
-    DesktopSetting desktop(root_, desk.string());
-    PixoluneProgram program;
-    frmPixolune& w = program.Window();
-    pix::test::FormDriver d(w);
-    d.Menu("mnuExtractSub", 6).PerformClick();
+    DesktopListWindow list(root_, desk);
+    frmPixolune& w = list.w;
+    pix::test::FormDriver& d = list.d;
     ASSERT_TRUE(w.IconsListShown());
     ASSERT_EQ(w.GetIconsListLastIndex(), 3);
     const std::string reasons[] = {
@@ -440,14 +451,11 @@ TEST_F(MainWindowIconsList, AnEntryWithoutALoadableIconSaysWhy) {
 // cut after ten characters, not bytes.
 TEST_F(MainWindowIconsList, LargeListShowsItsCountAndCaptionsKeepWholeCharacters) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
-    svc::ProgramFolders folders(root_.string() + "/");
     const fs::path desk = MakeDesktop(root_, 9997);  // 10000 entries
     Write(desk / "Données_épreuve.txt", "text");     // sorted after the launchers
-    DesktopSetting desktop(root_, desk.string());
-    PixoluneProgram program;
-    frmPixolune& w = program.Window();
-    pix::test::FormDriver d(w);
-    d.Menu("mnuExtractSub", 6).PerformClick();
+    DesktopListWindow list(root_, desk);
+    frmPixolune& w = list.w;
+    pix::test::FormDriver& d = list.d;
     ASSERT_TRUE(w.IconsListShown());
     ASSERT_EQ(w.GetIconsListLastIndex(), 10000);
     EXPECT_EQ(d.Control<pix::forms::Label>("lblExtract", 1).Caption(), "Icons  48/10001");
