@@ -204,6 +204,36 @@ TEST(WindowCheck, FindsEachPlantedFaultAndPassesTheWindowWithout) {
     }
 }
 
+// A shape's edge beside a caption's words: found with the pixels between
+// while they are fewer than the room asked for.
+TEST(WindowCheck, ACaptionNearALineIsFoundWithItsGap) {
+    struct Case {
+        int gap;            // pixels between the words' box and the shape's left edge
+        const char* found;  // a piece of the line expected ("" none)
+    } cases[] = {{1, "caption of lblNote lies 1 pixel from a line of shpUnder"},
+                 {3, "caption of lblNote lies 3 pixels from a line of shpUnder"},
+                 {4, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gap);
+        frmPlanted f;
+        FormDriver d(f);
+        FormDriver::ProcessEvents();
+        // The words' box as the check sets it: the left of the caption's ink.
+        const QFontMetrics fm(f.lblNote.widget()->font());
+        const int ink = 20 + fm.tightBoundingRect("Short").left();
+        f.shpUnder.Move(ink - c.gap - 40, 50, 40, 40);  // its right edge c.gap pixels left of the words
+        FormDriver::ProcessEvents();
+        const std::vector<std::string> near = pix::test::CaptionsNearLines(f, 4);
+        std::string all;
+        for (const std::string& n : near) all += n + "\n";
+        if (!*c.found) {
+            EXPECT_EQ(all.find("lblNote"), std::string::npos) << all;
+            continue;
+        }
+        EXPECT_NE(all.find(c.found), std::string::npos) << all;
+    }
+}
+
 TEST(WindowCheck, AClickOnACoveredControlFailsAndNamesTheControlOnTop) {
     frmPlanted f;
     FormDriver d(f);
