@@ -75,6 +75,11 @@ std::string ExtractFrameName(const std::string& openFile, int32_t frameIndex) {
     return ExtractAllName(basWyMain::ParsePath(openFile, 3), basWyMain::ParsePath(openFile, 5), frameIndex);
 }
 
+std::string ExtractFrameCountText(int32_t frames, int32_t steps) {
+    if (frames < 0 || frames == steps) return "Total frames:  " + std::to_string(steps);
+    return "Total frames:  " + std::to_string(frames) + "   Steps:  " + std::to_string(steps);
+}
+
 std::string ExtractHotspotText(int32_t x, int32_t y) {
     return "Hotspot:  [" + std::to_string(x) + ", " + std::to_string(y) + "]";
 }

@@ -56,6 +56,12 @@ std::string ExtractGroupName(const std::string& openFile, int32_t group);
 // open file's folder and the name Extract All gives the frame.
 std::string ExtractFrameName(const std::string& openFile, int32_t frameIndex);
 
+// The frame count's label: "Total frames:  3" when each frame plays in one
+// step, else the frames the file holds and the steps the list shows:
+// "Total frames:  3   Steps:  4". A frame count below 0 is unknown: the
+// steps are shown as frames.
+std::string ExtractFrameCountText(int32_t frames, int32_t steps);
+
 // "Hotspot:  [3, 4]", "32 x 32 pixels", "BPP 32".
 std::string ExtractHotspotText(int32_t x, int32_t y);
 std::string ExtractSizeText(int32_t w, int32_t h);

@@ -88,6 +88,7 @@ pix::Status ParseAni(const pix::Bytes& f, AniLayout& out, size_t maxFrames) {
     if (!TagIs(f, 0, "RIFF")) return pix::Fail("not a RIFF file");
     if (!TagIs(f, 8, "ACON")) return pix::Fail("not an animated cursor (form type is not ACON)");
     out.riffSize = pix::ReadLE32(f.data() + 4);
+    out.fileSize = f.size();
     const uint64_t stated = static_cast<uint64_t>(out.riffSize) + 8;
     // A size equal to the file length, or one beyond it, is read as far as the file goes.
     out.riffEnd = std::min<uint64_t>(stated, f.size());
@@ -122,8 +123,20 @@ pix::Status ParseAni(const pix::Bytes& f, AniLayout& out, size_t maxFrames) {
                 });
             } else if (TagIs(f, data, "fram") && !out.hasFrameList) {
                 walkFrameList(tag, data, size, data + size);
+            } else if (out.frameListNestedIn.empty()) {
+                // A frame list inside another list is not read; the type of
+                // that list is kept to say where the frames are.
+                WalkChunks(f, data + 4, data + size, [&](uint64_t t, uint64_t d, uint32_t s) {
+                    if (!TagIs(f, t, "LIST") || s < 4 || !TagIs(f, d, "fram")) return true;
+                    out.frameListNestedIn = std::string(reinterpret_cast<const char*>(f.data() + data), 4);
+                    return false;
+                });
             }
-        } else if (TagIs(f, tag, "anih") && !out.hasHeader && size >= 36) {
+        } else if (TagIs(f, tag, "anih") && !out.hasHeader && size < 36) {
+            out.headerTooShort = true;
+            out.headerChunkSize = size;
+        } else if (TagIs(f, tag, "anih") && !out.hasHeader) {
+            out.headerTooShort = false;
             out.hasHeader = true;
             out.headerChunk = {tag, data, size};
             out.headerChunkSize = size;
@@ -142,6 +155,11 @@ pix::Status ParseAni(const pix::Bytes& f, AniLayout& out, size_t maxFrames) {
         }
         return true;
     });
+    if (stop < out.riffEnd && out.riffEnd - stop >= 8) {
+        for (uint64_t i = stop; i < stop + 4; ++i)
+            out.cutChunkTag += f[i] >= 0x20 && f[i] <= 0x7E ? static_cast<char>(f[i]) : '?';
+        out.cutChunkSize = pix::ReadLE32(f.data() + stop + 4);
+    }
     // A file cut short inside its frame list: the frames that are whole.
     if (stop < out.riffEnd && out.riffEnd - stop >= 12 && !out.hasFrameList && TagIs(f, stop, "LIST") &&
         TagIs(f, stop + 8, "fram")) {

@@ -69,6 +69,9 @@ struct AniLayout {
     ChunkRef headerChunk;
     AniHeaderRecord header;
     uint32_t headerChunkSize = 0;
+    // An "anih" chunk too short for the header record (36 bytes): the file
+    // has none that can be read; its size is in headerChunkSize.
+    bool headerTooShort = false;
 
     bool hasRate = false;
     std::vector<uint32_t> rates;  // as stored, 32-bit
@@ -86,6 +89,17 @@ struct AniLayout {
     // The frame list runs past the end of the file: `frames` holds the icon
     // chunks that lie whole inside it.
     bool frameListCut = false;
+    // With no frame list directly in the RIFF form: the type of the list
+    // that holds one instead ("" when none does).
+    std::string frameListNestedIn;
+    // The file's length: more than riffEnd when the RIFF size ends the
+    // data before the file does.
+    uint64_t fileSize = 0;
+    // The tag (printable characters, else "?") and size of the chunk
+    // directly in the RIFF form that runs past riffEnd and ended the walk
+    // ("" when the walk reached the end).
+    std::string cutChunkTag;
+    uint32_t cutChunkSize = 0;
 
     std::vector<ChunkRef> topChunks;  // the chunks directly inside the RIFF form (as many as frames are kept)
 };

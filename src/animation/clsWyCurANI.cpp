@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include <sys/stat.h>
@@ -60,6 +61,66 @@ int32_t EntryOfGroup(const pix::Bytes& C, int32_t g) {
     for (int32_t j = 0; j < c; ++j)
         if (IsGroupSize(C, j) && g-- == 0) return j;
     return -1;
+}
+
+std::string Counted(uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Why frame chunk C (frame `frame`, counted from 1) gives no cursor group:
+// it is no icon or cursor file, holds no image, or (unless any size
+// counts) holds several images of which none is 32 x 32 or 48 x 48.
+std::string FrameGroupRefusal(const pix::Bytes& C, uint64_t frame, bool anySize) {
+    const std::string name = "frame " + std::to_string(frame);
+    if (ico::IsPngSignature(C.data(), C.size()))
+        return name + " is a PNG picture, not an icon or cursor file";
+    if (C.size() < kDir)
+        return name + " holds " + Counted(C.size(), "byte", "bytes") + ", too few for an icon or cursor file";
+    const uint16_t type = pix::ReadLE16(C.data() + 2);
+    const uint16_t count = pix::ReadLE16(C.data() + 4);
+    if (type != 1 && type != 2) return name + " is not an icon or cursor file (its directory gives type " +
+                                       std::to_string(type) + ")";
+    if (count == 0) return name + " holds no images";
+    if (DirCount(C) < 0)
+        return name + " lists " + Counted(count, "image", "images") + ", more than its " +
+               Counted(C.size(), "byte holds", "bytes hold");
+    if (anySize || count == 1) return "";
+    // The sizes it holds instead, each once.
+    std::vector<std::string> sizes;
+    for (int32_t j = 0; j < count; ++j) {
+        const int w = C[kDir + kEntry * j] == 0 ? 256 : C[kDir + kEntry * j];
+        const int h = C[kDir + kEntry * j + 1] == 0 ? 256 : C[kDir + kEntry * j + 1];
+        const std::string size = std::to_string(w) + " x " + std::to_string(h);
+        if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
+    }
+    std::string list;
+    for (size_t i = 0; i < sizes.size() && i < 4; ++i) list += (i == 0 ? "" : ", ") + sizes[i];
+    if (sizes.size() > 4) list += " ...";
+    return name + " holds " + std::to_string(count) + " images (" + list + "), none of them 32 x 32 or 48 x 48";
+}
+
+// Why the chunks of a file could not be walked as an animated cursor's,
+// given the walker's own reason.
+std::string WalkRefusal(const pix::Bytes& f, const std::string& why) {
+    // Four bytes as text in quotes, or as hexadecimal bytes when one is not
+    // a printable character.
+    auto tag = [&f](size_t at) {
+        std::string text = "\"", hex;
+        bool printable = true;
+        for (size_t i = at; i < at + 4 && i < f.size(); ++i) {
+            static const char kDigits[] = "0123456789ABCDEF";
+            printable = printable && f[i] >= 0x20 && f[i] < 0x7F;
+            text += static_cast<char>(f[i]);
+            hex += std::string(hex.empty() ? "" : " ") + kDigits[f[i] >> 4] + kDigits[f[i] & 15];
+        }
+        return printable ? text + "\"" : "the bytes " + hex;
+    };
+    if (f.size() < 4 || std::memcmp(f.data(), "RIFF", 4) != 0)
+        return "the file begins with " + tag(0) + ", not \"RIFF\"; it is not an animated cursor";
+    if (f.size() < 12) return "the file holds only " + Counted(f.size(), "byte", "bytes") + ", too few for a RIFF form";
+    if (std::memcmp(f.data() + 8, "ACON", 4) != 0)
+        return "the RIFF form is " + tag(8) + ", not \"ACON\"; it is not an animated cursor";
+    return why;
 }
 
 // The chunk cut to entry e: a one-image file whose entry points at offset 22.
@@ -144,12 +205,30 @@ bool clsWyCurANI::ReadFileBytes(const std::string& inFileSpec) {
     FileLength = 0;
     LayoutValid = false;
     Layout = ani::AniLayout{};
+    mReadReason.clear();
+    mParseReason.clear();
     pix::Bytes file;
-    if (!pix::ReadWholeFile(inFileSpec, file, kMaxAniFileBytes) || file.empty()) return false;
+    if (known && static_cast<uint64_t>(st.st_size) > kMaxAniFileBytes) {
+        mReadReason = "the file is " + std::to_string((static_cast<uint64_t>(st.st_size) + (1 << 20) - 1) >> 20) +
+                      " MB; animated cursors larger than " + std::to_string(kMaxAniFileBytes >> 20) +
+                      " MB are not read";
+        return false;
+    }
+    if (auto read = pix::ReadFileBytes(inFileSpec, file, kMaxAniFileBytes); !read) {
+        mReadReason = read.reason();
+        return false;
+    }
+    if (file.empty()) {
+        mReadReason = "the file is empty";
+        return false;
+    }
     ReadKey = key;
     FileLength = file.size();
     FileIsRiff = file.size() >= 4 && file[0] == 'R' && file[1] == 'I' && file[2] == 'F' && file[3] == 'F';
-    LayoutValid = ani::ParseAni(file, Layout, static_cast<size_t>(FrameLimit > 0 ? FrameLimit : kMostFramesRead)).ok();
+    const pix::Status walked =
+        ani::ParseAni(file, Layout, static_cast<size_t>(FrameLimit > 0 ? FrameLimit : kMostFramesRead));
+    LayoutValid = walked.ok();
+    if (!LayoutValid) mParseReason = WalkRefusal(file, walked.reason());
     if (LayoutValid) {
         // Only the frames are kept, back to back; whatever else the file
         // holds (its other chunks, padding) is let go at once.
@@ -188,16 +267,62 @@ int32_t clsWyCurANI::FirstFrameEntry(const pix::Bytes& C, int32_t G, int32_t inG
     return 0;
 }
 
+std::string clsWyCurANI::FrameListCutReason() const {
+    std::string end = "the end of the file";
+    if (Layout.riffEnd < Layout.fileSize)
+        end = "the end of the RIFF data (the header gives " + Counted(Layout.riffSize, "byte", "bytes") + ", the file holds " +
+              Counted(Layout.fileSize - 8, "byte", "bytes") + " after it)";
+    return "the frame list (" + std::to_string(Layout.frameList.size) + " bytes) runs past " + end;
+}
+
+std::string clsWyCurANI::NoGroupReason(int32_t inIndex, bool inAllowAnySize) const {
+    if (!FileBytes) return mReadReason;
+    if (!LayoutValid) return mParseReason;
+    if (!Layout.hasFrameList) {
+        if (!Layout.frameListNestedIn.empty())
+            return "the frame list (LIST \"fram\") lies inside a \"" + Layout.frameListNestedIn +
+                   "\" list, not directly in the file's RIFF form";
+        if (Layout.riffEnd < Layout.fileSize)
+            return "the RIFF header gives the file " + Counted(Layout.riffSize + uint64_t{8}, "byte", "bytes") +
+                   ", but it holds " + Counted(Layout.fileSize, "byte", "bytes") +
+                   "; no frame list (LIST \"fram\") lies within the length the header gives";
+        if (!Layout.cutChunkTag.empty())
+            return "the \"" + Layout.cutChunkTag + "\" chunk (" + Counted(Layout.cutChunkSize, "byte", "bytes") +
+                   ") runs past the end of the file, before any frame list (LIST \"fram\")";
+        return "the file has no frame list (LIST \"fram\")";
+    }
+    const uint64_t n = static_cast<uint64_t>(std::max(inIndex, 0));
+    if (n >= Layout.frames.size()) {
+        if (Layout.frameListCut)
+            return FrameListCutReason() +
+                   (Layout.frames.empty() ? ", and holds no whole frame" : ": frame " + std::to_string(n + 1) + " is cut short");
+        return Layout.frames.empty() ? "the frame list holds no frames"
+                                     : "the file holds " + Counted(Layout.frames.size(), "frame", "frames");
+    }
+    pix::Bytes C;
+    if (!FrameChunk(inIndex, C)) return "frame " + std::to_string(n + 1) + " could not be read";
+    return FrameGroupRefusal(C, n + 1, inAllowAnySize);
+}
+
 int32_t clsWyCurANI::OpenANI(const std::string& inFileSpec) {
     mErrorNum = 0;
     mReason.clear();
     auto fail = [this](int32_t n) { return mErrorNum = n; };
-    if (!basWyMain::FileExists(inFileSpec)) return fail(1);
+    if (!basWyMain::FileExists(inFileSpec)) {
+        // A file that is there but cannot be read says why.
+        if (pix::PathExists(inFileSpec)) mReason = "the file cannot be opened: " + pix::WhyNotReadable(inFileSpec);
+        return fail(1);
+    }
     if (!ReadFileBytes(inFileSpec)) {
+        mReason = mReadReason;
         struct stat st {};
         return fail(::stat(inFileSpec.c_str(), &st) == 0 && st.st_size < 4 ? 2 : 99);
     }
-    if (!FileIsRiff) return fail(2);
+    if (!FileIsRiff) {
+        mReason = mParseReason;
+        return fail(2);
+    }
+    // GetGroupCount keeps its reason.
     const int32_t G = GetGroupCount(inFileSpec, 0, false);
     if (G == 0) return fail(3);
     mGroupCount = G;
@@ -211,15 +336,17 @@ int32_t clsWyCurANI::OpenANI(const std::string& inFileSpec) {
 int32_t clsWyCurANI::GetFrameCount(const std::string& inFileSpec) {
     CursorHandle.reset();
     mReason.clear();
-    if (!ReadFileBytes(inFileSpec)) {
-        mErrorNum = 5;
-        return 0;
-    }
     auto refuse = [this](std::string why) {
         mReason = std::move(why);
         mErrorNum = 5;
         return 0;
     };
+    if (!ReadFileBytes(inFileSpec)) return refuse(mReadReason);
+    // The header record is 36 bytes; a shorter "anih" chunk leaves the
+    // animation without its frame and step counts and its rate.
+    if (LayoutValid && !Layout.hasHeader && Layout.headerTooShort)
+        return refuse("the animation header (\"anih\" chunk) holds " +
+                      Counted(Layout.headerChunkSize, "byte", "bytes") + "; it must hold 36");
     if (LayoutValid) {
         // Over the caller's cap: counted, not read.
         const std::vector<uint32_t> steps = ani::StepFrames(Layout);
@@ -250,8 +377,7 @@ int32_t clsWyCurANI::GetFrameCount(const std::string& inFileSpec) {
     std::string firstStepReason = "the file holds no frames";
     if (LayoutValid && Layout.frameListCut) {
         // A file cut short inside its frames does not load as a cursor.
-        return refuse("the frame list (" + std::to_string(Layout.frameList.size) +
-                      " bytes) runs past the end of the file");
+        return refuse(FrameListCutReason());
     } else if (LayoutValid) {
         for (const ani::ChunkRef& r : Layout.frames) {
             AniCursor::Frame fr;
@@ -284,7 +410,7 @@ int32_t clsWyCurANI::GetFrameCount(const std::string& inFileSpec) {
         if (InspectFrame(*cur, 0) && take(cur->frames[0])) cur->stepFrame.push_back(0);
         firstStepReason = "the file holds no image that can be drawn";
     } else {
-        firstStepReason = "the file is not an animated cursor";
+        firstStepReason = mParseReason;
     }
     if (cur->stepFrame.size() > static_cast<size_t>(kMostFramesRead)) return TooManyFrames();
     if (cur->stepFrame.empty()) return refuse(firstStepReason);
@@ -293,12 +419,25 @@ int32_t clsWyCurANI::GetFrameCount(const std::string& inFileSpec) {
     return n;
 }
 
+int32_t clsWyCurANI::StoredFrameCount() const {
+    if (!FileBytes) return -1;
+    if (!FileIsRiff) return 1;
+    if (!LayoutValid || Layout.framesCut) return -1;
+    return static_cast<int32_t>(std::min<size_t>(Layout.frames.size(), INT32_MAX));
+}
+
 int32_t clsWyCurANI::StepFrame(int32_t inStep) const {
     if (!CursorHandle || inStep < 0 || static_cast<size_t>(inStep) >= CursorHandle->stepFrame.size()) return -1;
     return static_cast<int32_t>(CursorHandle->stepFrame[static_cast<size_t>(inStep)]);
 }
 
 int32_t clsWyCurANI::GetGroupCount(const std::string& inFileSpec, int32_t inIndex, bool inAllowAnySize) {
+    const int32_t n = CountGroups(inFileSpec, inIndex, inAllowAnySize);
+    if (n == 0) mReason = NoGroupReason(inIndex, inAllowAnySize);
+    return n;
+}
+
+int32_t clsWyCurANI::CountGroups(const std::string& inFileSpec, int32_t inIndex, bool inAllowAnySize) {
     if (!ReadFileBytes(inFileSpec)) return 0;
     pix::Bytes C;
     if (!FrameChunk(inIndex, C)) return 0;

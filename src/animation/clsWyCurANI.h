@@ -57,8 +57,8 @@ public:
     static constexpr int32_t kMostFramesRead = 65535;
     // 0 when the file opened, else the error number (see FlagErrMsgOpen).
     int32_t OpenANI(const std::string& inFileSpec);
-    // Why the last open, frame count or extraction failed ("" when the
-    // reader knows no more than its error number says).
+    // Why the last open, frame count, group count of 0 or extraction failed
+    // ("" when the reader knows no more than its error number says).
     const std::string& Reason() const { return mReason; }
     // Steps of the animation (1 for a plain cursor or icon file), 0 on
     // failure (with the reason). A step sequence that names a frame the file
@@ -92,7 +92,11 @@ public:
     bool ExtractGroup(const std::string& inDestFileSpec, const std::string& inFileSpec, int32_t inGroupIndex);
 
     int32_t GroupCount() const { return mGroupCount; }
+    // Steps of the animation opened last (frames as the design counts them).
     int32_t FrameCount() const { return mFrameCount; }
+    // The frames (icon chunks) of the file read last: 1 for a plain icon or
+    // cursor file, -1 when unknown (not walked, or more than were read).
+    int32_t StoredFrameCount() const;
     int32_t ErrorNum() const { return mErrorNum; }
     // The title (INAM) and artist (IART) texts of the file read last, UTF-8.
     std::string AniTitle() const;
@@ -106,7 +110,13 @@ public:
     void ClearUp();
 
 private:
+    // Reads the file (see FileBytes); false with mReadReason.
     bool ReadFileBytes(const std::string& inFileSpec);
+    int32_t CountGroups(const std::string& inFileSpec, int32_t inIndex, bool inAllowAnySize);
+    // Why frame inIndex of the file read last gives no cursor group.
+    std::string NoGroupReason(int32_t inIndex, bool inAllowAnySize) const;
+    // Why a frame list that runs past the end of the data is not loaded.
+    std::string FrameListCutReason() const;
     // Keeps a write's reason; true when it succeeded.
     bool Written(const pix::Status& status);
     // Refuses a file of more steps or frames than are read (0, with the reason).
@@ -128,6 +138,9 @@ private:
     int32_t mErrorNum = 0;
     int32_t FrameLimit = 0;
     std::string mReason;
+    // Why the last read failed, and why a file read could not be walked as
+    // an animated cursor.
+    std::string mReadReason, mParseReason;
     std::unique_ptr<AniCursor> CursorHandle;
     ani::AniHeaderRecord mAniHeader{};
     uint32_t mAniHeaderChunkSize = 0;

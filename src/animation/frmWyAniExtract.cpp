@@ -231,7 +231,8 @@ void frmWyAniExtract::cmdOpenANI_Click() {
     }
     const int32_t N = AniFile.FrameCount();
     if (N <= 0) {
-        pix::MsgBox(path + kCrLf2 + "Failed to obtain frame count in file", vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(path + kCrLf2 + "Failed to obtain frame count in file" + ReasonLine(AniFile.Reason()), vbOKOnly,
+                    pix::kAppTitle);
         return;
     }
     // The first frame goes through a scratch file of its own, removed at once.
@@ -242,7 +243,8 @@ void frmWyAniExtract::cmdOpenANI_Click() {
     const bool loaded = extracted && pix::MainWindowLoadIcon2(IconFile, t, WorkDIB, 2, false, false, false) >= 0;
     if (!t.empty()) basWyMain::DeleteFileIfWritable(t);
     if (!extracted) {
-        pix::MsgBox(path + kCrLf2 + "Failed to obtain first frame", vbOKOnly, pix::kAppTitle);
+        const std::string why = t.empty() ? "no scratch file could be made in " + gTempFolder : AniFile.Reason();
+        pix::MsgBox(path + kCrLf2 + "Failed to obtain first frame" + ReasonLine(why), vbOKOnly, pix::kAppTitle);
         return;
     }
     if (!loaded) {
@@ -261,7 +263,7 @@ void frmWyAniExtract::cmdOpenANI_Click() {
     FrameHeight = WorkDIB.DIBHeight();
     const int32_t b = IconFile.IconBPP(0);
     CenterPreview();
-    lblFrameCount.SetCaption("Total frames:  " + std::to_string(N));
+    lblFrameCount.SetCaption(anim::ExtractFrameCountText(AniFile.StoredFrameCount(), N));
     lblSize.SetCaption(anim::ExtractSizeText(FrameWidth, FrameHeight));
     lblBPP.SetCaption(anim::ExtractBppText(b));
     const int32_t G = AniFile.GetGroupCount(path, 0, false);

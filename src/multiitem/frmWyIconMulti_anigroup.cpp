@@ -60,7 +60,10 @@ void frmWyIconMulti::SetUpAniGroupPanel() {
     SetOtherSizesView(false);
     Busy = true;
     if (AniFile.OpenANI(gFileSpec) != 0) {
-        Box(gFileSpec + vbCrLf + vbCrLf + "Failed to open file", vbInformation + vbSystemModal);
+        // The reader's reason on the next line.
+        const std::string why = AniFile.Reason();
+        Box(gFileSpec + vbCrLf + vbCrLf + "Failed to open file" + (why.empty() ? "" : vbCrLf + why),
+            vbInformation + vbSystemModal);
         Busy = false;
         Unload();
         return;

@@ -197,6 +197,9 @@ void frmWyAlpha::Form_Load() {
     }
     lblAlpha[3].SetCaption("With Alpha Channel");
     lblAlpha[3].SetAlignment(2);
+    // The title of the icons' frame: its own grey hides the frame's top line
+    // behind the words, as a frame's title does.
+    pix::forms::SetControlBackColor(lblAlpha[3], kGrey);
     lblAlpha[4].SetCaption("Alpha Values (>0 and < 255)");
     lblAlpha[5].SetCaption("Icon");
     lblAlpha[5].SetAlignment(1);

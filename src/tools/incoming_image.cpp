@@ -192,21 +192,47 @@ Result<void> IncomingImageLoader::Fail(std::string message, bool resetView, int 
     return pix::Fail(failure_.message);
 }
 
+namespace {
+
+// The line under a size refusal: the picture's size and the limit it passes.
+std::string SizeReason(int64_t w, int64_t h, const std::string& limit) {
+    return "\r\nThe picture is " + std::to_string(w) + " x " + std::to_string(h) + " pixels; " + limit + ".";
+}
+
+// The side limit in words; a side without one (0) is not named.
+std::string SideLimitText(const IncomingLimits& l) {
+    if (l.maxSourceWidth == l.maxSourceHeight)
+        return "no side may be longer than " + std::to_string(l.maxSourceWidth) + " pixels";
+    std::string out;
+    if (l.maxSourceWidth > 0) out = "the width may be at most " + std::to_string(l.maxSourceWidth) + " pixels";
+    if (l.maxSourceHeight > 0)
+        out += (out.empty() ? "" : " and ") + std::string("the height at most ") + std::to_string(l.maxSourceHeight) +
+               " pixels";
+    return out;
+}
+
+}  // namespace
+
 Result<void> IncomingImageLoader::CheckSideLimit(const std::string& path, int32_t w, int32_t h,
                                                  const IncomingLimits& limits) {
     (void)path;
     if (limits.maxSourcePixels > 0 && int64_t{w} * h > limits.maxSourcePixels)
-        return Fail("Image size exceed the max allowed");
+        return Fail("Image size exceed the max allowed" +
+                    SizeReason(w, h, "pictures of more than " + std::to_string(limits.maxSourcePixels) +
+                                         " pixels are not read"));
     if ((limits.maxSourceWidth > 0 && w > limits.maxSourceWidth) ||
         (limits.maxSourceHeight > 0 && h > limits.maxSourceHeight))
         return Fail("Image width or height exceed the max allowed:  " + std::to_string(limits.maxSourceWidth) +
-                    " x " + std::to_string(limits.maxSourceHeight));
+                    " x " + std::to_string(limits.maxSourceHeight) + SizeReason(w, h, SideLimitText(limits)));
     return {};
 }
 
 Result<void> IncomingImageLoader::CheckBitmapLimit(int64_t w, int64_t h, const IncomingLimits& limits) {
     if (w * h > limits.maxBitmapPixels || w > limits.maxBitmapSide || h > limits.maxBitmapSide)
-        return Fail("Incoming image exceeds max size allowed.");
+        return Fail("Incoming image exceeds max size allowed." +
+                    SizeReason(w, h, "pictures of more than " + std::to_string(limits.maxBitmapPixels) +
+                                         " pixels, or with a side longer than " +
+                                         std::to_string(limits.maxBitmapSide) + " pixels, are not read"));
     return {};
 }
 

@@ -300,7 +300,9 @@ void DrawTextSample(const TextSettings& in, int32_t dpiY, int32_t winVerCode, wi
     picTemp.PersistDrawing();
     TrimToContent(picTemp, picTemp2, false, kTextWhite);
     picSample.ClearPicture();
-    Blit(picTemp, picSample, 1, 1, w, h);
+    // Room between the sample and the line of the box round it.
+    constexpr int32_t kSampleMargin = 5;
+    Blit(picTemp, picSample, kSampleMargin, kSampleMargin, w, h);
     if (sampleBack != kTextWhite) {
         ColourGrid g = ReadColours(*picSample.Image());
         for (int32_t y = 0; y < h; ++y)

@@ -68,8 +68,9 @@ pix::Result<void> RenderText(const TextSettings& s, int32_t dpiY, int32_t winVer
                              pix::PictureBox& picTextMask, pix::PictureBox& picTemp, pix::PictureBox& picTemp2);
 
 // The dialog's sample: "Aa" in the font, style and colours (no copies, no
-// angle), moved to the top left, at (1, 1) of `picSample`, its white turned
-// into `sampleBack` when that is not white.
+// angle), moved to the top left, at (5, 5) of `picSample` (room from the
+// box drawn round it), its white turned into `sampleBack` when that is not
+// white.
 void DrawTextSample(const TextSettings& s, int32_t dpiY, int32_t winVerCode, win::COLORREF sampleBack,
                     pix::PictureBox& picSample, pix::PictureBox& picTemp, pix::PictureBox& picTemp2);
 

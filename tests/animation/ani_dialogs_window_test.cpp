@@ -414,7 +414,9 @@ TEST(AniExtractWindow, AFailedOpenLeavesNothingOfTheFileBefore) {
             EXPECT_TRUE(failed.done());
             ASSERT_EQ(failed.shown().size(), 1u);
             EXPECT_EQ(failed.shown()[0].prompt,
-                      notAni.string() + "\r\n\r\nFailed to open file\r\nFile not beginning with RIFF.");
+                      notAni.string() +
+                          "\r\n\r\nFailed to open file\r\nthe file begins with \"RIFX\", not \"RIFF\"; it is not an "
+                          "animated cursor");
         }
         EXPECT_EQ(f.txbFileSpec.Text(), notAni.string());
         EXPECT_EQ(f.cboFrame.ListCount(), 0);

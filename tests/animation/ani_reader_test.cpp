@@ -340,32 +340,42 @@ TEST(AniReader, FrameDrawPicksTheBestImageAndCorrectsSizes) {
 TEST(AniReader, OpenErrorsAndPlainCursor) {
     NEED_SOURCES();
     const auto& s = Src();
+    // Each refusal says why; a missing file is named by its error alone.
     struct Case {
         const char* name;
         Bytes file;
         int32_t error;
+        std::string reason;
     } cases[] = {
-        {"not RIFF", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0}, 2},
-        {"no frame list", Riff({Anih(1, 1, 10, 1)}), 3},
-        {"frame list of no icon files", Riff({Anih(1, 1, 10, 1), Frames({Bytes(40, 7)})}), 3},
-        {"only 16 x 16 images beside each other", Riff({Anih(1, 1, 10, 1), Frames({Bytes()})}), 3},
+        {"not RIFF", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0}, 2,
+         "the file begins with \"RIFX\", not \"RIFF\"; it is not an animated cursor"},
+        {"two bytes", Bytes{'R', 'I'}, 2, "the file begins with \"RI\", not \"RIFF\"; it is not an animated cursor"},
+        {"a RIFF form cut before its type", Bytes{'R', 'I', 'F', 'F', 2, 0, 0, 0, 'A', 'C'}, 3,
+         "the file holds only 10 bytes, too few for a RIFF form"},
+        {"no frame list", Riff({Anih(1, 1, 10, 1)}), 3, "the file has no frame list (LIST \"fram\")"},
+        {"frame list of no icon files", Riff({Anih(1, 1, 10, 1), Frames({Bytes(40, 7)})}), 3,
+         "frame 1 is not an icon or cursor file (its directory gives type 1799)"},
+        {"an empty frame", Riff({Anih(1, 1, 10, 1), Frames({Bytes()})}), 3,
+         "frame 1 holds 0 bytes, too few for an icon or cursor file"},
         {"frame chunk cut short", [&] {
              Bytes b = Riff({Anih(1, 1, 10, 1), Frames({s.multi[0]})});
              b.resize(b.size() - 100);
              return b;
-         }(), 3},
+         }(), 3, "runs past the end of the file, and holds no whole frame"},
         // The groups are counted from the whole first frame, but a file cut
         // short does not load.
         {"second frame cut short", [&] {
              Bytes b = Riff({Anih(2, 2, 10, 1), Frames({s.multi[0], s.multi[1]})});
              b.resize(b.size() - 100);
              return b;
-         }(), 4},
+         }(), 4, "runs past the end of the file"},
         {"a header of no steps whose frame does not decode", [&] {
              Bytes bad = s.multi[0];
              bad.resize(6 + 16 * 3 + 10);
              return Riff({Anih(1, 1, 10, 1), Frames({bad})});
-         }(), 4},
+         }(), 4, "frame 1 holds no image that can be drawn"},
+        {"a header of 32 bytes", Riff({Chunk("anih", Values({36, 1, 1, 0, 0, 0, 0, 10})), Frames({s.multi[0]})}), 4,
+         "the animation header (\"anih\" chunk) holds 32 bytes; it must hold 36"},
     };
     int i = 0;
     for (const auto& c : cases) {
@@ -374,9 +384,27 @@ TEST(AniReader, OpenErrorsAndPlainCursor) {
         clsWyCurANI a;
         EXPECT_EQ(a.OpenANI(p.string()), c.error);
         EXPECT_EQ(a.ErrorNum(), c.error);
+        EXPECT_NE(a.Reason().find(c.reason), std::string::npos) << a.Reason();
+    }
+    // A file longer than the reader reads (its length set, not written) and
+    // a folder.
+    const fs::path large = s.dir / "large.ani";
+    Save("large.ani", Riff({Anih(1, 1, 10, 1), Frames({s.multi[0]})}));
+    fs::resize_file(large, (uint64_t{64} << 20) + 1);
+    fs::create_directories(s.dir / "folder.ani");
+    const std::pair<fs::path, std::string> others[] = {
+        {large, "the file is 65 MB; animated cursors larger than 64 MB are not read"},
+        {s.dir / "folder.ani", "the file cannot be opened: "},
+    };
+    for (const auto& [path, reason] : others) {
+        SCOPED_TRACE(path.string());
+        clsWyCurANI a;
+        EXPECT_NE(a.OpenANI(path.string()), 0);
+        EXPECT_EQ(a.Reason().rfind(reason, 0), 0u) << a.Reason();
     }
     clsWyCurANI a;
     EXPECT_EQ(a.OpenANI((s.dir / "missing.ani").string()), 1);
+    EXPECT_EQ(a.Reason(), "");
     const fs::path cur = Save("plain.cur", s.multi[0]);
     EXPECT_EQ(a.GetFrameCount(cur.string()), 1);
     std::vector<uint8_t> j;

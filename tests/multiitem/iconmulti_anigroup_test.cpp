@@ -132,7 +132,11 @@ TEST_F(AniGroupPanel, AbortAndAFileWithoutChoiceAnswerNothing) {
 TEST_F(AniGroupPanel, AFileThatDoesNotOpenIsNamedAndAnswersNothing) {
     const fs::path garbage = dir_ / "not a riff.ani", missing = dir_ / "gone.ani";
     anitest::WriteAll(garbage, anitest::Bytes(64, 0x5A));
-    for (const fs::path& p : {garbage, missing}) {
+    // The reader's reason follows on the next line where it has one; a
+    // missing file is named by its error alone.
+    const std::pair<fs::path, std::string> files[] = {
+        {garbage, "\r\nthe file begins with \"ZZZZ\", not \"RIFF\"; it is not an animated cursor"}, {missing, ""}};
+    for (const auto& [p, why] : files) {
         SCOPED_TRACE(p.string());
         HandOver(p, "2");
         pix::MsgBoxScript boxes({{"Failed to open file", vbOK}});
@@ -140,7 +144,7 @@ TEST_F(AniGroupPanel, AFileThatDoesNotOpenIsNamedAndAnswersNothing) {
         FormDriver d(f);
         EXPECT_TRUE(boxes.done());
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].prompt, p.string() + "\r\n\r\nFailed to open file");
+        EXPECT_EQ(boxes.shown()[0].prompt, p.string() + "\r\n\r\nFailed to open file" + why);
         EXPECT_EQ(boxes.shown()[0].title, "Pixolune");
         EXPECT_FALSE(f.IsLoaded());
         EXPECT_EQ(gDialogText, "");

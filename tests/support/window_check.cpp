@@ -218,7 +218,9 @@ std::vector<QRect> CaptionWords(const QWidget* w) {
         opt.text = g->title();
         opt.textAlignment = g->alignment();
         opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        return {g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g)};
+        // The title's words, set in the place the style gives it.
+        return WordBoxes(fm, g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g),
+                         Qt::AlignHCenter | Qt::AlignVCenter, ShownText(g->title()));
     }
     if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
         if (b->text().trimmed().isEmpty()) return {};
@@ -354,6 +356,114 @@ QFont TitleFont() {
     return f;
 }
 
+// Where a line runs through the words of a caption, as the window shows
+// it (`shown`, the window grabbed): a row or a column of a word's box in
+// which the pixels the caption leaves to its ground, or its own letters,
+// show something else, nearly all of one colour. The edge of a shape under
+// a caption that lets it show, or over the caption, and a line drawn on the
+// caption's container are found alike; a caption that fills its own ground
+// over a line hides it. In the window's coordinates.
+std::optional<QPoint> LineThroughWords(const QImage& shown, const QWidget* window, const QWidget* w,
+                                       const std::vector<QRect>& words, int margin = 0) {
+    if (words.empty()) return std::nullopt;
+    QImage own(w->size(), QImage::Format_ARGB32);
+    own.fill(Qt::transparent);
+    const_cast<QWidget*>(w)->render(&own, QPoint(), QRegion(), QWidget::RenderFlags());
+    const QRect part = ShownPart(w);
+    const QPoint origin = w->mapTo(window, QPoint(0, 0));
+    // The ground: the colour the window shows most where the caption paints
+    // nothing (a container may paint its own, whatever its palette says).
+    QRgb ground = Behind(w).rgb();
+    {
+        std::map<QRgb, int> counts;
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            for (int x = part.left(); x <= part.right(); ++x)
+                if (qAlpha(own.pixel(x, y)) == 0 && shown.rect().contains(QPoint(x, y) + origin))
+                    ++counts[shown.pixel(QPoint(x, y) + origin)];
+        int most = 0;
+        for (const auto& [colour, n] : counts)
+            if (n > most) most = n, ground = colour;
+    }
+    // Other controls under or over the caption are found by the checks of
+    // covered captions and frame edges: here only shapes and what the
+    // caption's own containers draw are looked at.
+    std::vector<QRect> others;
+    const QRect area(origin, w->size());
+    for (const QWidget* c : window->findChildren<QWidget*>()) {
+        if (c == w || !c->isVisibleTo(window) || c->isAncestorOf(w) || w->isAncestorOf(c) ||
+            c->testAttribute(Qt::WA_TransparentForMouseEvents))
+            continue;
+        const QRect r(c->mapTo(window, QPoint(0, 0)), c->size());
+        if (r.intersects(area)) others.push_back(r);
+    }
+    auto underOther = [&others](QPoint at) {
+        for (const QRect& r : others)
+            if (r.contains(at)) return true;
+        return false;
+    };
+    // What a pixel should look like: the caption's own where it paints it
+    // whole, its ground where it paints nothing; none where it blends.
+    auto expected = [&](int x, int y) -> std::optional<QRgb> {
+        if (!own.rect().contains(x, y)) return ground;
+        const QRgb c = own.pixel(x, y);
+        if (qAlpha(c) == 0) return ground;
+        if (qAlpha(c) == 255) return c;
+        return std::nullopt;
+    };
+    // One run of pixels (a row or a column of a word's box): a line when
+    // nearly every pixel looked at shows one other colour.
+    auto line = [&](const std::vector<QPoint>& run) -> std::optional<QPoint> {
+        int looked = 0, off = 0;
+        std::optional<QRgb> colour;
+        QPoint first;
+        for (const QPoint& p : run) {
+            const std::optional<QRgb> want = expected(p.x(), p.y());
+            if (!want) continue;
+            const QPoint at = p + origin;
+            // Only where the caption is what a user sees (not a control over it).
+            if (!shown.rect().contains(at) || !SeenAt(window, w, at) || underOther(at)) continue;
+            ++looked;
+            const QRgb seen = shown.pixel(at);
+            if (Distance(seen, *want) <= 48) continue;
+            if (!colour) colour = seen, first = at;
+            if (Distance(seen, *colour) <= 48) ++off;
+        }
+        if (looked >= 4 && off >= 4 && off * 5 >= looked * 4) return first;
+        return std::nullopt;
+    };
+    for (const QRect& word : words) {
+        const QRect box = (word & part).adjusted(-margin, -margin, margin, margin);
+        if (box.isEmpty()) continue;
+        std::vector<QPoint> run;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            run.clear();
+            for (int x = box.left(); x <= box.right(); ++x) run.emplace_back(x, y);
+            if (const auto at = line(run)) return at;
+        }
+        for (int x = box.left(); x <= box.right(); ++x) {
+            run.clear();
+            for (int y = box.top(); y <= box.bottom(); ++y) run.emplace_back(x, y);
+            if (const auto at = line(run)) return at;
+        }
+    }
+    return std::nullopt;
+}
+
+// What draws a line found at the window's point `at` across the caption of
+// `w`: the last made of the shapes whose edge lies there, else the
+// container the caption is drawn on.
+const QWidget* LineOwner(const QWidget* window, const QWidget* w, QPoint at) {
+    const QWidget* owner = nullptr;
+    for (const QWidget* c : window->findChildren<QWidget*>()) {
+        if (c == w || !c->isVisibleTo(window) || c->isAncestorOf(w) || w->isAncestorOf(c) ||
+            !c->testAttribute(Qt::WA_TransparentForMouseEvents))
+            continue;
+        const QRect r(c->mapTo(window, QPoint(0, 0)), c->size());
+        if (r.contains(at) && !r.adjusted(3, 3, -3, -3).contains(at)) owner = c;
+    }
+    return owner ? owner : w->parentWidget();
+}
+
 }  // namespace
 
 std::vector<std::string> CoveredControls(forms::Form& form) {
@@ -391,6 +501,7 @@ std::vector<std::string> CoveredCaptions(forms::Form& form) {
     std::vector<std::string> out;
     QWidget* window = form.widget();
     const std::vector<FrameLines> frames = FramesOf(window);
+    const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window)) continue;
         const QRect shown = ShownPart(w);
@@ -418,8 +529,40 @@ std::vector<std::string> CoveredCaptions(forms::Form& form) {
             const forms::Control* owner = OwnerControl(form, w);
             out.push_back("caption of " + (owner ? NameOf(*owner) : OwnerName(form, w)) + " lies on the edge of " +
                           OwnerName(form, hit->frame) + " at " + At(hit->at));
+            continue;
+        }
+        // A line of a shape, or one drawn on the caption's container, through its words.
+        if (const std::optional<QPoint> at = LineThroughWords(image, window, w, CaptionWords(w))) {
+            if (UnderOverlay(form, w, LineOwner(window, w, *at))) continue;
+            const forms::Control* owner = OwnerControl(form, w);
+            out.push_back("caption of " + (owner ? NameOf(*owner) : OwnerName(form, w)) + " is crossed by a line of " +
+                          OwnerName(form, LineOwner(window, w, *at)) + " at " + At(*at));
         }
     next:;
+    }
+    return out;
+}
+
+std::vector<std::string> CaptionsNearLines(forms::Form& form, int room) {
+    std::vector<std::string> out;
+    QWidget* window = form.widget();
+    const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window)) continue;
+        const std::vector<QRect> words = CaptionWords(w);
+        // A line through the words is a fault of its own (CoveredCaptions).
+        if (words.empty() || LineThroughWords(image, window, w, words)) continue;
+        for (int gap = 1; gap <= room; ++gap) {
+            const std::optional<QPoint> at = LineThroughWords(image, window, w, words, gap);
+            if (!at) continue;
+            const QWidget* line = LineOwner(window, w, *at);
+            if (UnderOverlay(form, w, line)) break;
+            const forms::Control* owner = OwnerControl(form, w);
+            out.push_back("caption of " + (owner ? NameOf(*owner) : OwnerName(form, w)) + " lies " +
+                          std::to_string(gap - 1) + (gap == 2 ? " pixel" : " pixels") + " from a line of " +
+                          OwnerName(form, line) + " at " + At(*at));
+            break;
+        }
     }
     return out;
 }
@@ -433,6 +576,62 @@ std::vector<std::string> ControlsOnFrameEdges(forms::Form& form) {
         if (!w || !w->isVisibleTo(window)) continue;
         if (const std::optional<EdgeHit> hit = OnFrameEdge(form, frames, w, ControlBody(w)))
             out.push_back(NameOf(*c) + " lies on the edge of " + OwnerName(form, hit->frame) + " at " + At(hit->at));
+    }
+    return out;
+}
+
+std::vector<std::string> CutControls(forms::Form& form) {
+    std::vector<std::string> out;
+    QWidget* window = form.widget();
+    for (forms::Control* c : form.Controls()) {
+        const QWidget* w = c->widget();
+        if (!w || w == window || !w->isVisibleTo(window)) continue;
+        // A label without a frame shows only its words: ClippedTexts looks at them.
+        if (const auto* l = qobject_cast<const QLabel*>(w); l && l->frameShape() == QFrame::NoFrame) continue;
+        // What a user sees of it: a frame's lines and title (a frame paints
+        // nothing at its rim), else the whole control. A control out of
+        // sight altogether is not cut.
+        QRect seen = w->rect();
+        if (const auto* g = qobject_cast<const QGroupBox*>(w)) {
+            QRect lines;
+            for (const QRect& e : FrameEdges(g, window)) lines |= e;
+            if (!lines.isEmpty()) seen = lines.translated(-g->mapTo(window, QPoint(0, 0))) & w->rect();
+        }
+        const QRect part = ShownPart(w);
+        if (seen.isEmpty() || part.isEmpty() || part.contains(seen)) continue;
+        // The first container whose edge cuts it, and the child of that
+        // container that holds it.
+        const QWidget* via = w;
+        for (const QWidget* p = w->parentWidget(); p; via = p, p = p->parentWidget()) {
+            const QRect r(w->mapTo(p, seen.topLeft()), seen.size());
+            if (p->rect().contains(r)) {
+                if (p == window) break;
+                continue;
+            }
+            // Content scrolled in a window of its own is cut on purpose: it is
+            // larger than the window, or scroll bars move it.
+            const QRect inner(via->pos(), via->size());
+            const bool wider = inner.width() > p->width(), taller = inner.height() > p->height();
+            bool scrolled = false;
+            for (const forms::Control* s : form.Controls())
+                scrolled = scrolled || (dynamic_cast<const forms::ScrollBar*>(s) && s->widget() &&
+                                        s->widget()->parentWidget() == p);
+            const int left = -r.left(), top = -r.top(), right = r.right() - (p->width() - 1),
+                      bottom = r.bottom() - (p->height() - 1);
+            std::string sides;
+            auto side = [&sides](int by, const char* name, bool exempt) {
+                if (by > 0 && !exempt)
+                    sides += (sides.empty() ? "" : ", ") + std::string(name) + " by " + std::to_string(by) +
+                             (by == 1 ? " pixel" : " pixels");
+            };
+            side(left, "left", wider || scrolled);
+            side(top, "top", taller || scrolled);
+            side(right, "right", wider || scrolled);
+            side(bottom, "bottom", taller || scrolled);
+            if (!sides.empty())
+                out.push_back(NameOf(*c) + " is cut by the edge of " + OwnerName(form, p) + " (" + sides + ")");
+            break;
+        }
     }
     return out;
 }
@@ -660,11 +859,13 @@ std::string TitleButtonsFault(const forms::Form& form) {
 std::vector<std::string> WindowFaults(forms::Form& form) {
     std::vector<std::string> out = CoveredControls(form);
     for (const std::string& s : ControlsOnFrameEdges(form)) out.push_back(s);
+    for (const std::string& s : CutControls(form)) out.push_back(s);
     // A control already found under another one or on a frame's edge is
     // named once.
     const std::vector<std::string> controls = out;
     for (const std::string& s : CoveredCaptions(form)) {
-        const std::string name = s.substr(11, std::min(s.find(" is covered"), s.find(" lies on")) - 11);
+        const std::string name =
+            s.substr(11, std::min({s.find(" is covered"), s.find(" lies on"), s.find(" is crossed")}) - 11);
         bool named = false;
         for (const std::string& c : controls)
             named = named || c.rfind(name + " is covered", 0) == 0 || c.rfind(name + " lies on", 0) == 0;

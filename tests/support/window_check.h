@@ -1,6 +1,7 @@
 // What a user sees wrong in a window, checked on the window as it is shown:
 // a control that takes clicks or a caption lying under another one, a
-// control or a caption on a frame's line, text cut by its control or its
+// control or a caption on a frame's line, a caption a line runs through, a
+// control cut by its container's edge, text cut by its control or its
 // column, list columns that run together, list text against the list's
 // border, disabled text too faint to read, a title wider than the title
 // bar, and title-bar buttons the window should not have.
@@ -32,8 +33,26 @@ std::vector<std::string> CoveredControls(forms::Form& form);
 // a frame's title) of which some part lies under another control: "caption
 // of lblDeg is covered by cboAngle at (120, 40)", or that a frame's line or
 // title crosses ("caption of lblShift(0) lies on the edge of fraPanel(16)
-// at (254, 264)"). The same few panels pass.
+// at (254, 264)"), or through whose words a line runs where a user sees it:
+// a shape's edge under or over it, a line drawn on its container ("caption
+// of lblAlpha(3) is crossed by a line of shpForIcons(0) at (130, 36)"). The
+// same few panels pass.
 std::vector<std::string> CoveredCaptions(forms::Form& form);
+
+// One line per visible caption beside whose words a line runs with fewer
+// than `room` pixels between them and the words' box (lines through the
+// words aside): "caption of fraOfColorPanel(0) lies 3 pixels from a line
+// of fraPanel(0) at (143, 262)". Not part of WindowFaults: windows of the
+// design's tight layouts keep captions close to lines; a test asks it of
+// the captions that must have room.
+std::vector<std::string> CaptionsNearLines(forms::Form& form, int room);
+
+// One line per visible control (all but labels without a frame, whose
+// words ClippedTexts looks at) that a container's edge cuts, where a user
+// sees it cut: "cmdANI(23) is cut by the edge of picANIContainer(0) (left
+// by 1 pixel)". Content that scrolls in a window of its own (larger than
+// the window, or beside its scroll bar) passes.
+std::vector<std::string> CutControls(forms::Form& form);
 
 // One line per visible control (a button, a text box, a list, a picture, a
 // framed label; the box and caption of a check or option box) that a

@@ -311,11 +311,17 @@ TEST(IncomingImage, SideAndAreaLimits) {
         bool ok;
         std::string message;
     } cases[] = {
-        {"wide.gif", "-size 2001x1 xc:red", false, "Image width or height exceed the max allowed:  2000 x 2000"},
+        {"wide.gif", "-size 2001x1 xc:red", false,
+         "Image width or height exceed the max allowed:  2000 x 2000\r\nThe picture is 2001 x 1 pixels; no side may be "
+         "longer than 2000 pixels."},
         {"edge.gif", "-size 2000x1 xc:red", true, ""},
-        {"wide.pcx", "-size 1x2001 xc:red", false, "Image width or height exceed the max allowed:  2000 x 2000"},
+        {"wide.pcx", "-size 1x2001 xc:red", false,
+         "Image width or height exceed the max allowed:  2000 x 2000\r\nThe picture is 1 x 2001 pixels; no side may be "
+         "longer than 2000 pixels."},
         {"exact.png", "-size 3000x1000 xc:red", true, ""},
-        {"over.png", "-size 3001x1000 xc:red", false, "Incoming image exceeds max size allowed."},
+        {"over.png", "-size 3001x1000 xc:red", false,
+         "Incoming image exceeds max size allowed.\r\nThe picture is 3001 x 1000 pixels; pictures of more than "
+         "3000000 pixels, or with a side longer than 32760 pixels, are not read."},
     };
     for (const auto& c : cases) {
         const std::string path = dir / c.file;
@@ -430,7 +436,9 @@ TEST(IncomingImage, ConverterBoundsPicturesByArea) {
     ASSERT_TRUE(WriteBytes(big, {'G', 'I', 'F', '8', '9', 'a', 0x89, 0x13, 0x88, 0x13, 0x80, 0, 0, 0, 0, 0, 255, 255,
                                  255, 0x2C, 0, 0, 0, 0, 0x89, 0x13, 0x88, 0x13, 0, 2, 2, 0x44, 0x01, 0, 0x3B}));
     EXPECT_FALSE(loader.Load(big, IncomingLimits::Converter(), true).ok());
-    EXPECT_EQ(loader.LastFailure().message, "Image size exceed the max allowed");
+    EXPECT_EQ(loader.LastFailure().message,
+              "Image size exceed the max allowed\r\nThe picture is 5001 x 5000 pixels; pictures of more than 25000000 "
+              "pixels are not read.");
 }
 
 // ------------------------------------------------- headers of huge pictures
@@ -544,7 +552,8 @@ int LoadUnderAddressLimit(const std::string& path, const std::string& message) {
         setrlimit(RLIMIT_AS, &r);
         IncomingImageLoader loader;
         const bool ok = loader.Load(path, IncomingLimits{}, true).ok();
-        _exit(ok ? 2 : (loader.LastFailure().message == message ? 0 : 1));
+        // The first line; the one below gives the picture's size.
+        _exit(ok ? 2 : (loader.LastFailure().message.rfind(message + "\r\n", 0) == 0 ? 0 : 1));
     }
     int st = 0;
     waitpid(pid, &st, 0);
@@ -640,8 +649,10 @@ TEST(IncomingImage, RefusalsSayWhyOnTheNextLine) {
     const std::string screen = dir / "screen.gif";
     ASSERT_TRUE(WriteBytes(screen, gif));
     const std::pair<IncomingLimits, std::string> gifCases[] = {
-        {IncomingLimits{}, "Image width or height exceed the max allowed:  2000 x 2000"},
-        {IncomingLimits::Converter(), "Image size exceed the max allowed"},
+        {IncomingLimits{}, "Image width or height exceed the max allowed:  2000 x 2000\r\nThe picture is 65535 x 65535 "
+                           "pixels; no side may be longer than 2000 pixels."},
+        {IncomingLimits::Converter(), "Image size exceed the max allowed\r\nThe picture is 65535 x 65535 pixels; "
+                                      "pictures of more than 25000000 pixels are not read."},
     };
     for (const auto& [limits, message] : gifCases) {
         IncomingImageLoader loader;

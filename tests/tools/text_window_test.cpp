@@ -249,12 +249,18 @@ TEST_F(TextDialog, SixStylesLookFinished) {
         FormDriver d(dlg.form);
         const std::vector<std::string> clipped = pix::test::ClippedTexts(dlg.form.widget());
         EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
-        // The sample shows ink.
-        bool ink = false;
+        // The sample shows ink, four pixels or more in from the line of its
+        // box, at the left and at the top.
         auto& sample = dlg.form.picSample.Surface();
-        for (int y = 0; y < sample.ScaleHeight() && !ink; ++y)
-            for (int x = 0; x < sample.ScaleWidth() && !ink; ++x) ink = sample.Point(x, y) != 0xFFFFFF;
-        EXPECT_TRUE(ink);
+        int left = sample.ScaleWidth(), top = sample.ScaleHeight();
+        for (int y = 0; y < sample.ScaleHeight(); ++y)
+            for (int x = 0; x < sample.ScaleWidth(); ++x)
+                if (sample.Point(x, y) != 0xFFFFFF) left = std::min(left, x), top = std::min(top, y);
+        ASSERT_LT(left, sample.ScaleWidth()) << "no ink";
+        const QRect box = d.GeometryInWindow("shpTextSample"), pic = d.GeometryInWindow("picSample");
+        const int line = dlg.form.shpTextSample.style().borderWidth;
+        EXPECT_GE(pic.left() + left - (box.left() + line), 4);
+        EXPECT_GE(pic.top() + top - (box.top() + line), 4);
         d.SaveShot("frmWyText_" + std::to_string(style));
         d.Click("cmdCancel");
     }

@@ -2,7 +2,40 @@
 
 #include <utility>
 
+#include "iconfile/ico_format.h"
+#include "iconfile/ico_reader.h"
+
 namespace pix::editor {
+
+std::string FrameFileRefusal(const std::vector<uint8_t>& file, bool cursor, int32_t frameW, int32_t frameH) {
+    if (file.size() < ico::kDirSize)
+        return "the file holds only " + std::to_string(file.size()) + " bytes, too few for an icon or cursor file";
+    const ICONDIR head = ico::ReadIconDir(file.data());
+    if (head.idType != 1 && head.idType != 2) return "the file does not begin with an icon or cursor directory";
+    if (std::string count = ico::EntryCountRefusal(head); !count.empty()) return count;
+    if (head.idCount < 1) return "the file lists no images";
+    auto dir = ico::ReadDirectory(file);
+    if (!dir) return "the file lists " + std::to_string(head.idCount) + " images, more than it holds";
+    if (cursor && dir->dir.idType != 2) return "the file is an icon, not a cursor";
+    std::vector<ico::EntryInfo> info;
+    uint64_t pixels = 0;
+    if (auto inspected = ico::InspectIconImage(file, true, info, pixels); !inspected) return inspected.reason();
+    if (info.empty()) return "the file holds no images";
+    const ico::EntryInfo& first = info.front();
+    if (first.skipped) return "its first image cannot be read";
+    if (first.width != frameW || first.height != frameH)
+        return "its image is " + std::to_string(first.width) + " x " + std::to_string(first.height) +
+               " pixels, the frames " + std::to_string(frameW) + " x " + std::to_string(frameH);
+    if (cursor) {
+        const ICONDIRENTRY& e = dir->entries.front();
+        if (e.wPlanes < 0 || e.wPlanes >= first.width || e.wBitCount < 0 || e.wBitCount >= first.height)
+            return "its hot spot (" + std::to_string(e.wPlanes) + ", " + std::to_string(e.wBitCount) +
+                   ") lies outside its " + std::to_string(first.width) + " x " + std::to_string(first.height) +
+                   " image";
+    }
+    return "";
+}
+
 
 void NewAniFrames(AniFrameStore& s, int32_t size, int16_t jiffies) {
     s.FrameWidth = s.FrameHeight = size;

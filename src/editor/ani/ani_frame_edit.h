@@ -36,6 +36,13 @@ bool MoveCurrentFrame(AniFrameStore& s, int direction);
 // the selection did not change.
 bool StepCurrentFrame(AniFrameStore& s, int direction);
 
+// Why an icon file (`cursor` false) or a cursor file offered for a frame of
+// frameW x frameH pixels is refused: what the icon reader finds wrong with
+// it, or that it is an icon where a cursor is asked for, that its first
+// image has another size, or that its hot spot lies outside the image; ""
+// when none of these holds.
+std::string FrameFileRefusal(const std::vector<uint8_t>& file, bool cursor, int32_t frameW, int32_t frameH);
+
 // The depth a frame takes from an editing-area icon of the given colour
 // count (2, 16, 256, -1 true colour, 0 unknown) and bit count.
 int16_t FrameDepthFromIcon(int32_t colorCount, int16_t bitCount);

@@ -67,13 +67,15 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
     r.groupCount = reader.GetGroupCount(path, 0, false);
     if (r.groupCount < 1) {
         r.message = "Failed to obtain cursor count in frame or no size of 32x32 or 48x48.";
+        if (!reader.Reason().empty()) r.message += "\r\n" + reader.Reason();
         return r;
     }
     int32_t w = 0, h = 0;
     if (r.groupCount == 1) {
         reader.GetFrameWidthAndHeight(path, w, h, 0);
         if (!FrameSizeAllowed(w, h)) {
-            r.message = "Cursor size not of 32x32 or 48x48.";
+            r.message = "Cursor size not of 32x32 or 48x48.\r\nthe cursor is " + std::to_string(w == 0 ? 256 : w) +
+                        " x " + std::to_string(h == 0 ? 256 : h) + " pixels";
             return r;
         }
         group = 0;

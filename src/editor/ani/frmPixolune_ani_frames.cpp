@@ -11,7 +11,9 @@
 #include "editor/shell/frmPixolune.h"
 #include "iconfile/basICOaaa.h"
 #include "iconfile/ico_pictures.h"
+#include "iconfile/ico_reader.h"
 #include "iconfile/ico_writer.h"
+#include "platform/fileio.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 
@@ -19,6 +21,8 @@ namespace ed = pix::editor;
 
 namespace {
 
+// Icon and cursor files offered for a frame are small; a longer file is not read.
+constexpr uint64_t kFrameFileBytes = uint64_t{64} << 20;
 
 // A picture box's w x h pixels as a frame picture.
 ed::AniPicture ReadFramePicture(pix::PictureBox& box, int32_t w, int32_t h) {
@@ -185,13 +189,25 @@ bool frmPixolune::LoadIconFileToFrame() {
     if (path.size() <= 4) return false;
     const int32_t w = AniFrames.FrameWidth, h = AniFrames.FrameHeight;
     const bool isIcon = vb::UCase(path.substr(path.size() - 4)) == ".ICO";
+    // Why the file is refused, on the line below the refusal.
+    auto why = [&]() -> std::string {
+        pix::Bytes bytes;
+        if (auto read = pix::ReadFileBytes(path, bytes, kFrameFileBytes); !read) return "\r\n" + read.reason();
+        std::string reason = ed::FrameFileRefusal(bytes, !isIcon, w, h);
+        if (reason.empty()) {
+            // Only the decoder knows what is wrong with the pixels.
+            const ico::OpenResult o = ico::OpenIconImage(bytes, {});
+            reason = !o.ok ? o.why : !o.images.empty() && o.images[0].Skipped ? o.images[0].skipReason : "";
+        }
+        return reason.empty() ? "" : "\r\n" + reason;
+    };
     ICONDIR header{};
     std::vector<ICONDIRENTRY> entries;
     int32_t colours = 0, bitCount = 0, entry = 0;
     if (isIcon) {
         const std::vector<std::string> f = ed::SlashFields(basICOaaa::ProbeIconFile(path, header, entries, true, true));
         if (f.size() < 7 || f[0] == "0" || f[1] == "0") {
-            pix::MsgBox(path + "\r\n\r\nInvalid icon/cursor file.\r\n\r\n", vbExclamation, pix::kAppTitle);
+            pix::MsgBox(path + "\r\n\r\nInvalid icon/cursor file." + why() + "\r\n\r\n", vbExclamation, pix::kAppTitle);
             return false;
         }
         if (f[0] == "2") {
@@ -199,7 +215,7 @@ bool frmPixolune::LoadIconFileToFrame() {
             return false;
         }
         if (vb::Val(f[3]) != w) {
-            pix::MsgBox(path + "\r\n\r\nSize not of current ANI size", vbExclamation, pix::kAppTitle);
+            pix::MsgBox(path + "\r\n\r\nSize not of current ANI size" + why(), vbExclamation, pix::kAppTitle);
             return false;
         }
         if (f[4] != f[3]) pix::MsgBox("Width and height are different.", vbExclamation, pix::kAppTitle);
@@ -209,11 +225,11 @@ bool frmPixolune::LoadIconFileToFrame() {
     } else {
         const std::vector<std::string> f = ed::SlashFields(basICOaaa::ProbeCursorFile(path, header, entries));
         if (f.size() < 4 || f[0] == "0") {
-            pix::MsgBox(path + "\r\nInvalid cursor file", vbExclamation, pix::kAppTitle);
+            pix::MsgBox(path + "\r\nInvalid cursor file" + why(), vbExclamation, pix::kAppTitle);
             return false;
         }
         if (vb::Val(f[3]) != w) {
-            pix::MsgBox(path + "\r\n\r\nSize not of current ANI size", vbExclamation, pix::kAppTitle);
+            pix::MsgBox(path + "\r\n\r\nSize not of current ANI size" + why(), vbExclamation, pix::kAppTitle);
             return false;
         }
         colours = static_cast<int32_t>(vb::Val(f[1]));
@@ -231,7 +247,7 @@ bool frmPixolune::LoadIconFileToFrame() {
                                           true, 0, -1, 1, 0, 0)
                : basICOaaa::LoadCursorEntry(path, Edit.picImageTemp, Edit.picMaskTemp, header, entries, 0, -1, 0, 0);
     if (!decoded) {
-        pix::MsgBox("Failed to load this file", vbOKOnly);
+        pix::MsgBox("Failed to load this file" + why(), vbOKOnly);
         return false;
     }
     Edit.picImageTemp.PersistDrawing();

@@ -49,7 +49,7 @@ constexpr AniButton kButtons[] = {
 constexpr LayoutEntry kPlaces[] = {
     {"picANIContainer", 0, "", P, 2, 0, 213, 479},
     {"imgANI", -1, "picANIContainer(0)", P, -2, 2, 16, 16},
-    {"picANIContainer", 1, "picANIContainer(0)", P, -2, 22, 209, 451},
+    {"picANIContainer", 1, "picANIContainer(0)", P, 2, 22, 209, 451},
     {"lblANI", 0, "picANIContainer(1)", P, 4, 8, 85, 15},
     {"lblANI", 1, "picANIContainer(1)", P, 4, 24, 83, 15},
     {"lblANIsize", -1, "picANIContainer(1)", P, 100, 8, 97, 14},

@@ -127,6 +127,7 @@ void frmPixolune::SetIconFrameSize(int32_t width, int32_t height) {
     }
     ChooseZoomFactor();
     LayoutCanvasAndPreviews();
+    ShowIconSize();
 }
 
 void frmPixolune::CommitIconFrame() {

@@ -212,7 +212,10 @@ void SetUpIconsListPages(int32_t lastIndex);
 void DrawIconsListPage();
 // The icon of the entry's file type, or the one its launcher names:
 // 32 pixels large, 16 small; nothing when the theme has none.
-std::optional<pix::IconPicture> GetShellIcon(const pix::editor::IconsListEntry& entry, bool small);
+// The entry's icon: the one its launcher names, else its file type's; when
+// the launcher's icon, or else the type's, is not to be had, `why` says so.
+std::optional<pix::IconPicture> GetShellIcon(const pix::editor::IconsListEntry& entry, bool small,
+                                             std::string* why = nullptr);
 void HitTestIconsList(float x, float y);
 void HighlightIconsListCell();
 void EraseIconsListHighlight();

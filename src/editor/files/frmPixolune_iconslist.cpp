@@ -107,13 +107,20 @@ void frmPixolune::SetUpIconsListPages(int32_t lastIndex) {
     IconsListFilling = false;
 }
 
-std::optional<pix::IconPicture> frmPixolune::GetShellIcon(const ed::IconsListEntry& entry, bool small) {
+std::optional<pix::IconPicture> frmPixolune::GetShellIcon(const ed::IconsListEntry& entry, bool small,
+                                                          std::string* why) {
     const int size = small ? 16 : 32;
     const std::string& path = entry.FileSpec;
-    if (!entry.IconName.empty())
+    std::string missing;
+    if (!entry.IconName.empty()) {
         if (auto icon = pix::shell::NamedIcon(entry.IconName, size)) return icon;
-    if (path.empty()) return std::nullopt;
-    return pix::shell::FileTypeIcon(path, size);
+        missing = pix::shell::NamedIconMissing(entry.IconName);
+    }
+    std::optional<pix::IconPicture> icon;
+    if (!path.empty()) icon = pix::shell::FileTypeIcon(path, size);
+    if (!icon && missing.empty() && !path.empty()) missing = pix::shell::FileTypeIconMissing(path);
+    if (why) *why = missing;
+    return icon;
 }
 
 void frmPixolune::DrawIconsListPage() {
@@ -155,17 +162,25 @@ void frmPixolune::DrawIconsListPage() {
         IconsListCellY = cell.y;
         scratch.ClearPicture();
         std::optional<pix::IconPicture> icon;
+        std::string missing;
         if (IconsListKind == 1) {
-            icon = GetShellIcon(IconsListEntries[0], i != 0);
+            icon = GetShellIcon(IconsListEntries[0], i != 0, &missing);
         } else {
             list.CurrentX = cell.captionX;
             list.CurrentY = cell.captionY;
             list.Print(ed::IconsListCaption(IconsListEntries[static_cast<size_t>(i)].FileSpec));
-            icon = GetShellIcon(IconsListEntries[static_cast<size_t>(i)], false);
+            icon = GetShellIcon(IconsListEntries[static_cast<size_t>(i)], false, &missing);
         }
         const bool accepted = icon && icon->width == icon->height &&
                               (icon->width == 32 || (IconsListKind == 1 && icon->width == 16));
-        IconsListEntries[static_cast<size_t>(i)].InUse = accepted;
+        ed::IconsListEntry& entry = IconsListEntries[static_cast<size_t>(i)];
+        entry.InUse = accepted;
+        // Why a click on it loads nothing: the icon that was not found, or
+        // the size of the one found.
+        entry.Refusal.clear();
+        if (!accepted)
+            entry.Refusal = !missing.empty() || !icon ? missing
+                                                      : ed::IconsListSizeRefusal(icon->width, icon->height, IconsListKind == 1);
         if (accepted) {
             ed::PutIconRows(scratch, icon->width, icon->height, ed::IconOverColour(*icon, scratch.BackColor));
             win::BitBlt(list.hDC(), cell.iconX, cell.iconY, icon->width, icon->height, scratch.hDC(), 0, 0,

@@ -36,7 +36,9 @@ void frmPixolune::picIconsList_MouseUp(int button, int /*shift*/, float x, float
     if (IconsListSelection == 0) return;
     const ed::IconsListEntry& entry = IconsListEntries[static_cast<size_t>(IconsListSelection - 1)];
     if (!entry.InUse) {
-        pix::MsgBox("Invalid icon/cursor file.\n\n", vbExclamation, "Pixolune");
+        // The reason, when known, on the line below.
+        pix::MsgBox("Invalid icon/cursor file.\n" + (entry.Refusal.empty() ? "" : entry.Refusal + "\n") + "\n",
+                    vbExclamation, "Pixolune");
         return;
     }
     const std::string& path = entry.FileSpec;
@@ -71,12 +73,13 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
     const std::string base = ed::BaseNameOf(path);
     std::string name;
     std::optional<pix::IconPicture> icon;
+    std::string missing;
     if (IconsListKind == 1) {
         if (!entry.InUse) {
             pix::MsgBox("Unable to retrieve this one.", vbOKOnly, "Pixolune");
             return false;
         }
-        icon = GetShellIcon(IconsListEntries[0], selection != 1);
+        icon = GetShellIcon(IconsListEntries[0], selection != 1, &missing);
         name = gDataFolder + base + "_" + std::to_string(selection);
     } else {
         if (!basWyMain::FileExists(path)) {
@@ -87,12 +90,12 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
             pix::MsgBox(path + "\nUnable to retrieve this one.", vbOKOnly, "Pixolune");
             return false;
         }
-        icon = GetShellIcon(entry, false);
+        icon = GetShellIcon(entry, false, &missing);
         name = gDataFolder + base + "_Extract";
     }
     // The theme lost the icon since the page was drawn: nothing to store.
     if (!icon || icon->width <= 0 || icon->height <= 0) {
-        pix::MsgBox("Unable to retrieve this one.", vbOKOnly, "Pixolune");
+        pix::MsgBox("Unable to retrieve this one." + (missing.empty() ? "" : "\n" + missing), vbOKOnly, "Pixolune");
         return false;
     }
     // The icon is in hand before the question: a Save As ends the session

@@ -154,6 +154,11 @@ bool QualifiesForIconsList(const std::string& name) {
     return name.size() > 4 && !EndsWithNoCase(name, ".ico");
 }
 
+std::string IconsListSizeRefusal(int w, int h, bool smallToo) {
+    return "its icon is " + std::to_string(w) + " x " + std::to_string(h) + " pixels; the list loads icons of " +
+           (smallToo ? "16 x 16 or 32 x 32" : "32 x 32") + " pixels";
+}
+
 std::vector<IconsListEntry> FileTypeEntries(const std::string& source) {
     return {IconsListEntry{source, "", true}, IconsListEntry{source, "", true}};
 }

@@ -38,7 +38,14 @@ struct IconsListEntry {
     std::string IconName;
     // The entry's icon was had at an accepted size, so it can be loaded.
     bool InUse = false;
+    // Why it cannot be, when the page was drawn ("" when it can or nothing
+    // more is known).
+    std::string Refusal;
 };
+
+// Why an icon of w x h pixels is not loaded from the list: it takes 32 x 32
+// icons (and 16 x 16 ones of a file type's pair).
+std::string IconsListSizeRefusal(int w, int h, bool smallToo);
 
 // Pages for a list whose last index is lastIndex (none below 0).
 int IconsListPages(int lastIndex);

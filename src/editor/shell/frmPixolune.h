@@ -161,6 +161,9 @@ public:
     // =====================================================================
 
     void ClearStatusBar();
+    // The status bar's size panel shows the current icon's size: every
+    // command that gives the icon another size ends here.
+    void ShowIconSize();
     void MarkCurrentAndRefresh();
     void RefreshAfterLoad();
     // The end of every road that puts an icon into the current container

@@ -143,13 +143,14 @@ constexpr LayoutEntry kRight[] = {
     {"picDisp", -1, "picDispContainer(1)", P, 34, 34, 320, 320},
 };
 
-// Side panel 0, the colour pages and the mixer.
+// Side panel 0, the colour pages and the mixer. The pages stand 6 pixels in
+// from the panel's border, so that their titles have room from it.
 constexpr LayoutEntry kColourPanel[] = {
     {"fraPanel", 0, "picFraContainer", P, 0, 0, 233, 348},
-    {"fraOfColorPanel", 0, "fraPanel(0)", P, 4, 14, 225, 280},
-    {"fraOfColorPanel", 1, "fraPanel(0)", P, 4, 14, 225, 280},
-    {"fraOfColorPanel", 2, "fraPanel(0)", P, 4, 14, 225, 280},
-    {"fraOfColorPanel", 3, "fraPanel(0)", P, 4, 14, 225, 280},
+    {"fraOfColorPanel", 0, "fraPanel(0)", P, 6, 14, 223, 280},
+    {"fraOfColorPanel", 1, "fraPanel(0)", P, 6, 14, 223, 280},
+    {"fraOfColorPanel", 2, "fraPanel(0)", P, 6, 14, 223, 280},
+    {"fraOfColorPanel", 3, "fraPanel(0)", P, 6, 14, 223, 280},
     {"picColorToUse", -1, "fraPanel(0)", P, 8, 300, 40, 40},
     {"lblBrushSize", -1, "fraPanel(0)", P, 60, 300, 60, 15},
     {"cboBrushSize", -1, "fraPanel(0)", P, 60, 317, 56, 22},
@@ -162,7 +163,7 @@ constexpr LayoutEntry kColourPanel[] = {
     {"imgGetColorChart", 0, "fraOfColorPanel(1)", P, 36, 61, 24, 20},
     {"imgGetColorChart", 2, "fraOfColorPanel(1)", P, 64, 61, 24, 20},
     {"imgGetColorChart", 3, "fraOfColorPanel(1)", P, 92, 61, 24, 20},
-    {"fraColorMixer", -1, "fraOfColorPanel(1)", P, 4, 84, 217, 192},
+    {"fraColorMixer", -1, "fraOfColorPanel(1)", P, 4, 84, 215, 192},
     {"PicRGB", 0, "fraColorMixer", P, 8, 20, 18, 16},
     {"PicRGB", 1, "fraColorMixer", P, 8, 40, 18, 16},
     {"PicRGB", 2, "fraColorMixer", P, 8, 62, 18, 16},
@@ -185,7 +186,7 @@ constexpr LayoutEntry kColourPanel[] = {
     {"imgPalette_PAL", 1, "fraOfColorPanel(2)", P, 154, 42, 24, 20},
     {"imgPalette_PAL", 2, "fraOfColorPanel(2)", P, 154, 66, 24, 20},
     {"imgGetColorChart", 4, "fraOfColorPanel(2)", P, 154, 100, 24, 20},
-    {"lblCustomPaletteFileName", -1, "fraOfColorPanel(2)", P, 150, 128, 72, 15},
+    {"lblCustomPaletteFileName", -1, "fraOfColorPanel(2)", P, 150, 128, 68, 15},
     // page 3: direct entry
     {"lblGeneral", 0, "fraOfColorPanel(3)", P, 10, 20, 140, 15},
     {"txbDirectEntryColorValue", -1, "fraOfColorPanel(3)", P, 10, 40, 90, 22},

@@ -19,6 +19,8 @@ void frmPixolune::ClearStatusBar() {
     StatusBar.imgAlphaOnStatusPanel.SetVisible(false);
 }
 
+void frmPixolune::ShowIconSize() { StatusBar.lblStatusPanel[3].SetCaption(pix::editor::StatusFor(CurrentRecord()).size); }
+
 void frmPixolune::MarkCurrentAndRefresh() {
     for (int i = 0; i <= 5; ++i) Record(i).InEditingArea = (i == CurrentContainer());
     // What the read-out showed belongs to the content that went.
@@ -47,7 +49,7 @@ void frmPixolune::RefreshAfterLoad() {
     StatusBar.lblStatusPanel[1].SetCaption(t.star);
     StatusBar.lblStatusPanel[2].SetCaption(t.mif);
     ShowToolsFrame(true);
-    StatusBar.lblStatusPanel[3].SetCaption(t.size);
+    ShowIconSize();
     if (!AniScreen.picANIContainer[0].Visible()) StatusBar.lblStatusPanel[0].SetCaption(t.file);
     StatusBar.lblStatusPanel[4].SetCaption(t.alpha);
     StatusBar.imgAlphaOnStatusPanel.SetVisible(r.HasAlpha);

@@ -115,6 +115,24 @@ std::optional<IconPicture> NamedIcon(const std::string& name, int size) {
     return Render(QIcon::fromTheme(n), size);
 }
 
+std::string NamedIconMissing(const std::string& name) {
+    if (name.empty()) return "";
+    const QString n = forms::ToQ(name);
+    if (n.startsWith('/'))
+        return PictureFiles().Get(n, 32) ? "" : "the picture " + name + " that the launcher names cannot be read";
+    if (QIcon::hasThemeIcon(n)) return "";
+    return "the icon \"" + name + "\" that the launcher names is not in the icon theme \"" +
+           forms::FromQ(QIcon::themeName()) + "\"";
+}
+
+std::string FileTypeIconMissing(const std::string& path) {
+    static const QMimeDatabase db;
+    const QMimeType type = db.mimeTypeForFile(forms::ToQ(path), QMimeDatabase::MatchExtension);
+    if (!type.isValid()) return "the type of the file is not known";
+    return "the icon theme \"" + forms::FromQ(QIcon::themeName()) + "\" has no icon for files of type " +
+           forms::FromQ(type.name());
+}
+
 void SetIconTheme(const std::string& name, const std::vector<std::string>& searchPaths) {
     if (!searchPaths.empty()) {
         QStringList paths;

@@ -23,6 +23,13 @@ std::optional<IconPicture> FileTypeIcon(const std::string& path, int size);
 // The icon a launcher names: an absolute picture path or a theme name.
 std::optional<IconPicture> NamedIcon(const std::string& name, int size);
 
+// Why NamedIcon(name, ...) has no picture, in words for the user ("" when
+// it has one or the name is empty): the picture a path names cannot be
+// read, or the theme in use has no icon of that name.
+std::string NamedIconMissing(const std::string& name);
+// Why FileTypeIcon(path, ...) has no picture, in words for the user.
+std::string FileTypeIconMissing(const std::string& path);
+
 // Uses the theme `name`, looked for in `searchPaths` only (the present
 // search paths when empty).
 void SetIconTheme(const std::string& name, const std::vector<std::string>& searchPaths);

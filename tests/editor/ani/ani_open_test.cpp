@@ -114,10 +114,12 @@ TEST(AniOpen, FilesOfTheWrongShapeAreRefusedWithTheirMessage) {
         {"seventy frames", WriteAni(dir, "f70.ani", 70, 32, 2), true, "", false, 70, 5},
         {"seventy-one frames", WriteAni(dir, "f71.ani", 71, 32, 2), false, "Frame count in excess of 70", false, 0, 0},
         {"icon frames have hot spot 0, 0", WriteAni(dir, "icons.ani", 2, 32, 1), true, "", false, 2, 0},
-        {"16 x 16 frames", WriteAni(dir, "small.ani", 2, 16, 2), false, "Cursor size not of 32x32 or 48x48.", false,
-         0, 0},
+        {"16 x 16 frames", WriteAni(dir, "small.ani", 2, 16, 2), false,
+         "Cursor size not of 32x32 or 48x48.\r\nthe cursor is 16 x 16 pixels", false, 0, 0},
         {"no such file", dir / "none.ani", false,
-         "Failed to obtain cursor count in frame or no size of 32x32 or 48x48.", false, 0, 0},
+         "Failed to obtain cursor count in frame or no size of 32x32 or 48x48.\r\ncannot open " + dir / "none.ani" +
+             ": No such file or directory",
+         false, 0, 0},
     };
     for (const Case& c : cases) {
         const AniOpenResult r = OpenAniFrames(c.path, 0);
@@ -172,9 +174,13 @@ TEST(AniOpen, ADamagedAnimationIsRefusedWithWhatFailed) {
          "Failed to open file.\r\nthe frame list (<size> bytes) runs past the end of the file", false},
         // No whole frame: no cursor group to be found.
         {"cut inside frame 1", anitest::AniDamage::CutInFrame1, "",
-         "Failed to obtain cursor count in frame or no size of 32x32 or 48x48.", false},
+         "Failed to obtain cursor count in frame or no size of 32x32 or 48x48.\r\nthe frame list (<size> bytes) runs "
+         "past the end of the file, and holds no whole frame",
+         false},
         {"cut inside the header", anitest::AniDamage::CutInHeader, "",
-         "Failed to obtain cursor count in frame or no size of 32x32 or 48x48.", false},
+         "Failed to obtain cursor count in frame or no size of 32x32 or 48x48.\r\nthe \"anih\" chunk (36 bytes) runs "
+         "past the end of the file, before any frame list (LIST \"fram\")",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,6 +15,7 @@
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
 #include "platform/screen.h"
+#include "support/ani_damage.h"
 #include "support/anitools.h"
 #include "support/formdriver.h"
 #include "support/icotools.h"
@@ -54,6 +55,22 @@ struct Frames {
         std::vector<Bytes> out;
         for (const Bytes& c : cur) out.push_back(anitest::Chunk("icon", c));
         return out;
+    }
+};
+
+// A cursor file of two images, 16 x 16 and 24 x 24, and the red picture
+// as a PNG file of its own.
+struct Others {
+    Bytes smallSizes, png;
+    bool make(const fs::path& dir) {
+        const fs::path p16 = dir / "s16.png", p24 = dir / "s24.png", cur = dir / "small.cur";
+        if (icotest::Shell("convert -size 16x16 xc:red " + icotest::Q(p16) + " && convert -size 24x24 xc:red " +
+                           icotest::Q(p24)) != 0 ||
+            !anitest::IcoTool(cur, "--cursor -b 32 " + icotest::Q(p16) + " -b 32 " + icotest::Q(p24)))
+            return false;
+        smallSizes = anitest::ReadAll(cur);
+        png = anitest::ReadAll(dir / "red.png");
+        return !png.empty();
     }
 };
 
@@ -101,6 +118,8 @@ struct Case {
     // hands it back.
     std::string dialogBox;
     std::vector<int> dialogColours;
+    // The dialog's frame count, when the file holds fewer frames than steps.
+    std::string dialogCount = "";
 };
 
 }  // namespace
@@ -112,10 +131,65 @@ TEST(MainWindowAniRefusals, EveryFrameOpensInItsStepOrTheFileIsRefusedWithTheRea
     Frames bmp, png;
     ASSERT_TRUE(bmp.make(fs::path(dir.str()), false));
     ASSERT_TRUE(png.make(fs::path(dir.str()), true));
+    Others other;
+    ASSERT_TRUE(other.make(fs::path(dir.str())));
+    const Bytes good = Animation(bmp, 3, {}, {});
+    const std::vector<Bytes> header = {anitest::Anih(3, 3, 6, 1)};
+    auto riff = [&](std::vector<Bytes> chunks, int64_t sizeDelta = 0) {
+        chunks.insert(chunks.begin(), header.begin(), header.end());
+        return anitest::Riff(chunks, sizeDelta);
+    };
+    // A header chunk of 32 bytes: the record without its last field.
+    Bytes shortHeader = anitest::Chunk("anih", anitest::Values({36, 3, 3, 0, 0, 0, 0, 6}));
+    // The good file with another form type, and with a RIFF size that ends
+    // the data inside its header, or inside its frame list.
+    Bytes wave = good;
+    std::copy_n("WAVE", 4, wave.begin() + 8);
+    const Bytes riffInHeader = anitest::Riff({Bytes(good.begin() + 12, good.end())}, -static_cast<int64_t>(good.size()) + 48);
+    const Bytes riffInFrames = anitest::Riff({Bytes(good.begin() + 12, good.end())}, -200);
+    const uint32_t frameList = anitest::FrameListSize(good);
 
     const std::string kRetrieve = "Failed to retrieve one or more frames\r\n";
     const std::string kDialogOpen = "<path>\r\n\r\nFailed to open file\r\n";
+    // The screen's refusal when the first frame gives no cursor group.
+    const std::string kNoGroup = "Failed to obtain cursor count in frame or no size of 32x32 or 48x48.\r\n";
+    auto both = [&](const char* name, Bytes file, const std::string& why) {
+        return Case{name, std::move(file), kNoGroup + why, {}, {}, kDialogOpen + why, {}};
+    };
+    const std::string cutFrames = "the frame list (" + std::to_string(frameList) +
+                                  " bytes) runs past the end of the RIFF data (the header gives " +
+                                  std::to_string(good.size() - 8 - 200) + " bytes, the file holds " +
+                                  std::to_string(good.size() - 8) + " bytes after it)";
     const Case cases[] = {
+        // Files that give no cursor group: refused by both windows with the reason.
+        both("an empty file", {}, "the file is empty"),
+        both("a cursor file, not an animated one", bmp.cur[0],
+             "the file begins with the bytes 00 00 02 00, not \"RIFF\"; it is not an animated cursor"),
+        both("a RIFF form of another type", wave, "the RIFF form is \"WAVE\", not \"ACON\"; it is not an animated cursor"),
+        both("no frame list", riff({}), "the file has no frame list (LIST \"fram\")"),
+        both("a frame list without frames", riff({anitest::List("fram", {})}), "the frame list holds no frames"),
+        both("the frame list nested in another LIST", riff({anitest::List("abcd", {anitest::List("fram", bmp.icons())})}),
+             "the frame list (LIST \"fram\") lies inside a \"abcd\" list, not directly in the file's RIFF form"),
+        both("a RIFF size smaller than the data", riffInHeader,
+             "the RIFF header gives the file 48 bytes, but it holds " + std::to_string(good.size()) +
+                 " bytes; no frame list (LIST \"fram\") lies within the length the header gives"),
+        both("a raw PNG as the frame chunk", riff({anitest::List("fram", {anitest::Chunk("icon", other.png)})}),
+             "frame 1 is a PNG picture, not an icon or cursor file"),
+        both("a frame chunk that is no icon directory", riff({anitest::List("fram", {anitest::Chunk("icon", {0, 0, 7, 0, 1, 0})})}),
+             "frame 1 is not an icon or cursor file (its directory gives type 7)"),
+        both("a frame whose directory is longer than the frame", riff({anitest::List("fram", {anitest::Chunk("icon", {0, 0, 2, 0, 3, 0, 32, 32})})}),
+             "frame 1 lists 3 images, more than its 8 bytes hold"),
+        both("a frame of 16 x 16 and 24 x 24 images", riff({anitest::List("fram", {anitest::Chunk("icon", other.smallSizes)})}),
+             "frame 1 holds 2 images (16 x 16, 24 x 24), none of them 32 x 32 or 48 x 48"),
+        // A RIFF size that ends the data inside the frame list: whole frames
+        // give a group, but the file does not open.
+        {"a RIFF size that ends the data inside the frame list", riffInFrames, "Failed to open file.\r\n" + cutFrames, {},
+         {}, kDialogOpen + cutFrames, {}},
+        // A header too short for its record: gdk-pixbuf refuses such a file
+        // as malformed, and so do both windows.
+        {"an anih of 32 bytes", anitest::Riff({shortHeader, anitest::List("fram", bmp.icons())}),
+         "Failed to open file.\r\nthe animation header (\"anih\" chunk) holds 32 bytes; it must hold 36", {}, {},
+         kDialogOpen + "the animation header (\"anih\" chunk) holds 32 bytes; it must hold 36", {}},
         {"a sound file", Animation(bmp, 3, {4, 5, 6}, {}), "", {kRedFrame, kGreenFrame, kBlueFrame}, {4, 5, 6}, "",
          {kRedFrame, kGreenFrame, kBlueFrame}},
         // The header gives 5 steps, the sequence only two: the blue frame
@@ -134,14 +208,14 @@ TEST(MainWindowAniRefusals, EveryFrameOpensInItsStepOrTheFileIsRefusedWithTheRea
         // The screen holds each frame once; the dialog shows every step.
         {"a step sequence that shows a frame twice", Animation(bmp, 4, {}, {0, 1, 2, 1}),
          kRetrieve + "the step sequence shows frame 2 in steps 2 and 4; the screen holds each frame in one step",
-         {}, {}, "", {kRedFrame, kGreenFrame, kBlueFrame, kGreenFrame}},
+         {}, {}, "", {kRedFrame, kGreenFrame, kBlueFrame, kGreenFrame}, "Total frames:  3   Steps:  4"},
         // Each frame in the step that shows it, with that step's rate.
         {"a step sequence in another order", Animation(bmp, 3, {10, 20, 30}, {2, 0, 1}), "", {kBlueFrame, kRedFrame, kGreenFrame},
          {10, 20, 30}, "", {kBlueFrame, kRedFrame, kGreenFrame}},
         // A save would lose the blue frame, which no step shows.
         {"a frame that no step shows", Animation(bmp, 2, {}, {0, 1}),
          kRetrieve + "frame 3 of 3 is shown in no step of the animation (the header gives 2 steps)", {}, {}, "",
-         {kRedFrame, kGreenFrame}},
+         {kRedFrame, kGreenFrame}, "Total frames:  3   Steps:  2"},
     };
 
     // The program as main() builds it; the dialog gets the services it
@@ -213,7 +287,8 @@ TEST(MainWindowAniRefusals, EveryFrameOpensInItsStepOrTheFileIsRefusedWithTheRea
                 d.Click("cmdExit");
                 break;
             }
-            ASSERT_EQ(dialog.lblFrameCount.Caption(), "Total frames:  " + std::to_string(steps));
+            ASSERT_EQ(dialog.lblFrameCount.Caption(),
+                      c.dialogCount.empty() ? "Total frames:  " + std::to_string(steps) : c.dialogCount);
             dialog.cboFrame.SetListIndex(k);
             d.Click("cmdSelect");
             ASSERT_FALSE(gDialogText.empty());

@@ -424,7 +424,8 @@ TEST(MainWindowAniScreen, DamagedAnimationsAreRefusedWithWhatFailed) {
         {"cut inside frame 2", anitest::AniDamage::CutInFrame2,
          {"Failed to open file.\r\nthe frame list (<size> bytes) runs past the end of the file"}},
         {"cut inside the header", anitest::AniDamage::CutInHeader,
-         {"Failed to obtain cursor count in frame or no size of 32x32 or 48x48."}},
+         {"Failed to obtain cursor count in frame or no size of 32x32 or 48x48.\r\nthe \"anih\" chunk (36 bytes) runs "
+          "past the end of the file, before any frame list (LIST \"fram\")"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -665,6 +666,52 @@ TEST(MainWindowAniScreen, FramesGoToAndComeFromTheEditingArea) {
     EXPECT_EQ(f.AniFrameRecords[2].BitDepth, f.AniFrameRecords[1].BitDepth);
     if (f.AniFrameRecords[1].BitDepth == 32) { EXPECT_EQ(f.AniFrameAlphas[3]->bgra, f.AniFrameAlphas[2]->bgra); }
     EXPECT_TRUE(a.w.GetAniModified());
+}
+
+// An icon or cursor file refused for the current frame says why on the
+// line below the refusal.
+TEST(MainWindowAniScreen, AFileRefusedForAFrameSaysWhy) {
+    if (!icotest::HaveTool("icotool") || !icotest::HaveTool("convert")) GTEST_SKIP() << "icotool or ImageMagick missing";
+    AniWindow a("aniscreen-frame-file");
+    const fs::path p16 = a.dir / "s16.png", p32 = a.dir / "s32.png", p48 = a.dir / "s48.png";
+    ASSERT_EQ(icotest::Shell("convert -size 16x16 xc:red " + icotest::Q(p16) + " && convert -size 32x32 xc:red " +
+                             icotest::Q(p32) + " && convert -size 48x48 xc:red " + icotest::Q(p48)),
+              0);
+    ASSERT_TRUE(anitest::IcoTool(a.dir / "big.cur", "--cursor " + icotest::Q(p48)));
+    ASSERT_TRUE(anitest::IcoTool(a.dir / "small.ico", icotest::Q(p16)));
+    ASSERT_TRUE(anitest::IcoTool(a.dir / "small.cur", "--cursor " + icotest::Q(p16)));
+    ASSERT_TRUE(anitest::IcoTool(a.dir / "icon.cur", icotest::Q(p32)));
+    ASSERT_TRUE(anitest::IcoTool(a.dir / "far.cur", "--cursor " + icotest::Q(p32)));
+    // The hot spot set to (40, 3), outside the 32 x 32 image.
+    anitest::Bytes far = anitest::ReadAll(a.dir / "far.cur");
+    far[10] = 40, far[11] = 0, far[12] = 3, far[13] = 0;
+    anitest::WriteAll(a.dir / "far.cur", far);
+    anitest::WriteAll(a.dir / "junk.ico", anitest::Bytes(64, 0x5A));
+    struct Case {
+        const char* file;
+        std::string box;  // after the path
+    } cases[] = {
+        {"junk.ico", "\r\n\r\nInvalid icon/cursor file.\r\nthe file does not begin with an icon or cursor directory\r\n\r\n"},
+        {"small.ico", "\r\n\r\nSize not of current ANI size\r\nits image is 16 x 16 pixels, the frames 32 x 32"},
+        {"small.cur", "\r\nInvalid cursor file\r\nits image is 16 x 16 pixels, the frames 32 x 32"},
+        {"big.cur", "\r\n\r\nSize not of current ANI size\r\nits image is 48 x 48 pixels, the frames 32 x 32"},
+        {"icon.cur", "\r\nInvalid cursor file\r\nthe file is an icon, not a cursor"},
+        {"far.cur", "\r\nInvalid cursor file\r\nits hot spot (40, 3) lies outside its 32 x 32 image"},
+    };
+    a.ShowScreen();
+    a.cmd(3).PerformClick();  // a new animation of 32 x 32 frames
+    ASSERT_EQ(a.w.GetAniFrames().FrameCount(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = (a.dir / c.file).string();
+        MsgBoxScript boxes({{path, vbOK}});
+        DialogScript files({DialogAnswer::FileChosen(path)});
+        a.cmd(16).PerformClick();
+        EXPECT_TRUE(boxes.done());
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].prompt, path + c.box);
+    }
+    a.w.ResetANIScreen();
 }
 
 TEST(MainWindowAniScreen, FramePicturesForOtherWindows) {

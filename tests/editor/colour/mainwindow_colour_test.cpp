@@ -21,6 +21,7 @@
 #include "support/pil_raster.h"
 #include "support/svc_scratch.h"
 #include "support/text_fit.h"
+#include "support/window_check.h"
 
 namespace {
 
@@ -109,6 +110,21 @@ TEST_F(ColourWindow, TheFourPagesLookAsDrawn) {
     d.SaveShot("colour_page3");
     EXPECT_EQ(d.Control<pix::forms::Label>("lblRGBDirectEntry").Caption(), "RGB  FF, 00, 00");
     EXPECT_TRUE(pix::test::ClippedTexts(w.widget()).empty()) << pix::test::JoinLines(pix::test::ClippedTexts(w.widget()));
+}
+
+// Each page's title keeps four pixels or more from the panel's border.
+TEST_F(ColourWindow, ThePageTitlesHaveRoomFromThePanelBorder) {
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    FormDriver d(w);
+    for (int page = 0; page < 4; ++page) {
+        SCOPED_TRACE(page);
+        if (!d.Menu("mnuPaletteSub", page).Checked()) d.Menu("mnuPaletteSub", page).PerformClick();
+        ASSERT_TRUE(d.Control<pix::forms::Frame>("fraOfColorPanel", page).Visible());
+        FormDriver::ProcessEvents();
+        for (const std::string& near : pix::test::CaptionsNearLines(w, 4))
+            EXPECT_NE(near.rfind("caption of fraOfColorPanel(", 0), 0u) << near;
+    }
 }
 
 TEST_F(ColourWindow, SlidersStepsAndSwatches) {

@@ -4,6 +4,8 @@
 // checked on the editing area's pixels, its record and its undo history.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyMain.h"
 #include "editor/shell/frmPixolune.h"
@@ -80,6 +82,66 @@ TEST_F(Effects, FlipsAndQuarterTurnsOfTheWholeIconAreOneUndoStepEach) {
         EXPECT_EQ(w.Workspace().CurrentRecord().Width, 3);
         w.EditRedo();
         ExpectHeld(w, c.want, true);
+        Finish(w);
+    }
+}
+
+// The status bar's size panel follows every command that gives the icon
+// another size, and the one that gives it back.
+TEST_F(Effects, TheStatusBarShowsTheSizeEveryCommandLeaves) {
+    const std::vector<std::string> tall(32, std::string(10, 'a') + std::string(10, '.'));
+    struct Case {
+        const char* name;
+        std::function<void(frmPixolune&, FormDriver&)> command;
+        const char* size;
+    } cases[] = {
+        {"rotate left", [](frmPixolune&, FormDriver& d) { d.Menu("mnuRotateSub", 2).PerformClick(); }, "32 x 20"},
+        {"rotate right", [](frmPixolune&, FormDriver& d) { d.Menu("mnuRotateSub", 3).PerformClick(); }, "32 x 20"},
+        {"flip horizontally", [](frmPixolune&, FormDriver& d) { d.Menu("mnuRotateSub", 0).PerformClick(); }, "20 x 32"},
+        {"a left turn undone",
+         [](frmPixolune& w, FormDriver& d) {
+             d.Menu("mnuRotateSub", 2).PerformClick();
+             w.EditUndo();
+         },
+         "20 x 32"},
+        {"a left turn undone and done again",
+         [](frmPixolune& w, FormDriver& d) {
+             d.Menu("mnuRotateSub", 2).PerformClick();
+             w.EditUndo();
+             w.EditRedo();
+         },
+         "32 x 20"},
+        {"resize to 16 x 16",
+         [](frmPixolune&, FormDriver& d) {
+             d.Menu("mnuEffectsSub", 24).PerformClick();
+             d.Control<pix::forms::ComboBox>("cboResizeIcon").SetListIndex(0);
+             d.Click("cmdProceed(18)");
+         },
+         "16 x 16"},
+        {"copy from a container of 48 x 48",
+         [](frmPixolune&, FormDriver& d) {
+             pix::MsgBoxScript boxes({{"Copy from Container 3 to current container.  Proceed?", vbYes}});
+             d.Menu("mnuEditSubCopyFromContainer", 2).Click();
+         },
+         "48 x 48"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixoluneProgram program;
+        frmPixolune& w = program.Window();
+        FormDriver d(w);
+        // Container 3 holds a 48 x 48 icon; the one edited is 20 x 32.
+        PutIcon(w, std::vector<std::string>(48, std::string(48, 'b')));
+        {
+            pix::MsgBoxScript boxes({{"Copy current icon to Container 3.  Proceed?", vbYes}});
+            d.Menu("mnuEditSubCopyToContainer", 2).Click();
+        }
+        PutIcon(w, tall);
+        ASSERT_EQ(d.Control<pix::forms::Label>("lblStatusPanel", 3).Caption(), "20 x 32");
+        c.command(w, d);
+        const ContainerRecord& r = w.Workspace().CurrentRecord();
+        EXPECT_EQ(std::to_string(r.Width) + " x " + std::to_string(r.Height), c.size);
+        EXPECT_EQ(d.Control<pix::forms::Label>("lblStatusPanel", 3).Caption(), c.size);
         Finish(w);
     }
 }

@@ -73,12 +73,26 @@ private:
     testtools::EnvVar config_;
 };
 
+// The program as main() builds it, with the user's desktop at `desk` and
+// its Icons List shown.
+struct DesktopListWindow {
+    DesktopListWindow(const fs::path& root, const fs::path& desk)
+        : folders(root.string() + "/"), desktop(root, desk.string()) {
+        d.Menu("mnuExtractSub", 6).PerformClick();
+    }
+    svc::ProgramFolders folders;
+    DesktopSetting desktop;
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d{w};
+};
+
 class MainWindowIconsList : public testing::Test {
 protected:
     void SetUp() override {
         if (!piltools::Have()) GTEST_SKIP() << "Pillow missing";
         root_ = fs::path(scratch_.str());
-        icontheme::MakeTheme(root_);
+        theme_ = icontheme::MakeTheme(root_);
     }
     // The place of entry k of the page on view: its icon's top left.
     static ed::IconsListCell CellOf(frmPixolune& w, int k) {
@@ -99,6 +113,7 @@ protected:
     }
     testtools::ScratchDir scratch_;
     fs::path root_;
+    std::string theme_;
 };
 
 TEST_F(MainWindowIconsList, FileTypeShowsLargeAndSmallIconsAndLoadsThem) {
@@ -339,7 +354,8 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
         pix::MsgBoxScript invalid({{"Invalid icon/cursor file.", vbOK}});
         ClickEntry(d, w, 0);
         EXPECT_TRUE(invalid.done());
-        EXPECT_EQ(invalid.shown().at(0).prompt, "Invalid icon/cursor file.\n\n");
+        EXPECT_EQ(invalid.shown().at(0).prompt,
+                  "Invalid icon/cursor file.\nits icon is 16 x 16 pixels; the list loads icons of 32 x 32 pixels\n\n");
     }
     // An empty cell after the page's last entry: nothing.
     {
@@ -362,18 +378,49 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
     EXPECT_TRUE(again.done());
 }
 
+// An entry whose icon cannot be loaded says why when clicked: the icon its
+// launcher names that the theme lacks, the picture it names that is not
+// there, a file type the theme has no icon for, an icon of another size.
+TEST_F(MainWindowIconsList, AnEntryWithoutALoadableIconSaysWhy) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    const fs::path desk = root_ / "Desktop";
+    const std::string gone = (root_ / "gone.png").string();
+    Write(desk / "a-Lost.desktop", "[Desktop Entry]\nName=Lost\nIcon=pixtest-not-in-theme\n");
+    Write(desk / "b-Moved.desktop", "[Desktop Entry]\nName=Moved\nIcon=" + gone + "\n");
+    Write(desk / "c-data.zzqq", "data");
+    Write(desk / "d-photo.png", "not really");
+    DesktopListWindow list(root_, desk);
+    frmPixolune& w = list.w;
+    pix::test::FormDriver& d = list.d;
+    ASSERT_TRUE(w.IconsListShown());
+    ASSERT_EQ(w.GetIconsListLastIndex(), 3);
+    const std::string reasons[] = {
+        "the icon \"pixtest-not-in-theme\" that the launcher names is not in the icon theme \"" + theme_ + "\"",
+        "the picture " + gone + " that the launcher names cannot be read",
+        "the icon theme \"" + theme_ + "\" has no icon for files of type application/octet-stream",
+        "its icon is 16 x 16 pixels; the list loads icons of 32 x 32 pixels",
+    };
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(w.GetIconsListEntries()[size_t(k)].InUse);
+        pix::MsgBoxScript invalid({{"Invalid icon/cursor file.", vbOK}});
+        ClickEntry(d, w, k);
+        EXPECT_TRUE(invalid.done());
+        ASSERT_EQ(invalid.shown().size(), 1u);
+        EXPECT_EQ(invalid.shown()[0].prompt, "Invalid icon/cursor file.\n" + reasons[k] + "\n\n");
+        EXPECT_FALSE(w.Workspace().Record(0).HasIcon);
+    }
+}
+
 // A list of ten thousand entries shows its count whole, and captions are
 // cut after ten characters, not bytes.
 TEST_F(MainWindowIconsList, LargeListShowsItsCountAndCaptionsKeepWholeCharacters) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
-    svc::ProgramFolders folders(root_.string() + "/");
     const fs::path desk = MakeDesktop(root_, 9997);  // 10000 entries
     Write(desk / "Données_épreuve.txt", "text");     // sorted after the launchers
-    DesktopSetting desktop(root_, desk.string());
-    PixoluneProgram program;
-    frmPixolune& w = program.Window();
-    pix::test::FormDriver d(w);
-    d.Menu("mnuExtractSub", 6).PerformClick();
+    DesktopListWindow list(root_, desk);
+    frmPixolune& w = list.w;
+    pix::test::FormDriver& d = list.d;
     ASSERT_TRUE(w.IconsListShown());
     ASSERT_EQ(w.GetIconsListLastIndex(), 10000);
     EXPECT_EQ(d.Control<pix::forms::Label>("lblExtract", 1).Caption(), "Icons  48/10001");

@@ -1,6 +1,8 @@
 // The window check that every screenshot of a window runs (FormDriver::
 // SaveShot): it finds a control or a caption lying under another one (a
-// container of controls included) or on a frame's line, a cut caption or
+// container of controls included) or on a frame's line, a caption a
+// shape's edge or a drawn line runs through, a control cut by its
+// container's edge, a cut caption or
 // column text, list columns that run together, list text against the
 // list's border and a faint disabled caption, each planted in a window of
 // its own, and passes that window without them; a short message box is
@@ -19,6 +21,7 @@
 #include <functional>
 
 #include "platform/forms/commondlg.h"
+#include "platform/forms/control_style.h"
 #include "platform/forms/forms.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -45,6 +48,7 @@ public:
         cmdGo.Move(20, 20, 90, 26);
         cmdGo.SetCaption("Go");
         cmdGo.Click = [this] { ++clicks; };
+        shpUnder.Move(250, 60, 30, 30);
         lblNote.Move(20, 60, 200, 20);
         lblNote.SetCaption("Short note");
         ckbOff.Move(20, 100, 220, 20);
@@ -53,6 +57,8 @@ public:
         picBar.Move(200, 10, 100, 40);
         cmdIn.Move(40, 5, 56, 24);
         cmdIn.SetCaption("In");
+        lblBar.Move(4, 12, 34, 16);
+        lblBar.SetCaption("Bar");
         fraBox.Move(20, 140, 280, 130);
         fraBox.SetCaption("Items");
         txbName.Move(150, 24, 120, 22);
@@ -61,17 +67,21 @@ public:
         lisItems.AddItem("Ref 1\t32 BPP\tWith Alpha");
         lisItems.AddItem("Ref 2\t08 BPP\t256-Color");
         fraOver.Move(300, 275, 10, 10);
+        shpOver.Move(250, 95, 30, 30);
     }
     static inline const std::vector<int> kStops = {50, 110};
     forms::CommandButton cmdGo{*this, "cmdGo"};
+    forms::Shape shpUnder{*this, "shpUnder"};  // made before the caption: under it
     forms::Label lblNote{*this, "lblNote"};
     forms::CheckBox ckbOff{*this, "ckbOff"};
     forms::PictureBoxControl picBar{*this, "picBar"};  // holds a button, as toolbars do
     forms::CommandButton cmdIn{picBar, "cmdIn"};
+    forms::Label lblBar{picBar, "lblBar"};
     forms::Frame fraBox{*this, "fraBox"};
     forms::TextBox txbName{fraBox, "txbName"};
     forms::ListBox lisItems{fraBox, "lisItems"};
     forms::Frame fraOver{*this, "fraOver"};  // made last: over the others
+    forms::Shape shpOver{*this, "shpOver"};   // made after the captions: over them
     int clicks = 0;
 };
 
@@ -155,6 +165,27 @@ TEST(WindowCheck, FindsEachPlantedFaultAndPassesTheWindowWithout) {
          "cut text: treFiles: \"16/12/2026 06:54:02 and more\" needs"},
         {"a column past the list's right edge", [](frmPlanted& f) { PlantColumns(f, 120, ""); },
          "cut text: treFiles: column \"Date Modified\" ends at 160, past the list's right edge"},
+        {"a shape's edge under a caption that lets it show between the letters",
+         [](frmPlanted& f) { f.shpUnder.Move(10, 68, 150, 30); }, "caption of lblNote is crossed by a line of shpUnder"},
+        {"a shape's edge drawn over a caption", [](frmPlanted& f) { f.shpOver.Move(10, 68, 150, 30); },
+         "caption of lblNote is crossed by a line of shpOver"},
+        {"a shape's edge under a caption that fills its own ground (a title over a frame line)",
+         [](frmPlanted& f) {
+             f.shpUnder.Move(10, 68, 150, 30);
+             pix::forms::SetControlBackColor(f.lblNote, win::RGB(192, 192, 192));
+         },
+         ""},
+        {"a line drawn on the caption's container through its words",
+         [](frmPlanted& f) {
+             f.picBar.Surface().Line(0, 19, 99, 19, 0x000000, false, false);
+             f.picBar.Surface().PersistDrawing();
+             f.picBar.Refresh();
+         },
+         "caption of lblBar is crossed by a line of picBar"},
+        {"a button cut by its container's bottom edge", [](frmPlanted& f) { f.cmdIn.Move(40, 20); },
+         "cmdIn is cut by the edge of picBar (bottom by 4 pixels)"},
+        {"a button cut by its container's right edge", [](frmPlanted& f) { f.cmdIn.Move(45, 5); },
+         "cmdIn is cut by the edge of picBar (right by 1 pixel)"},
     };
     for (const Plant& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,6 +201,36 @@ TEST(WindowCheck, FindsEachPlantedFaultAndPassesTheWindowWithout) {
         ASSERT_EQ(faults.size(), 1u) << (faults.empty() ? std::string("none") : faults.front() + " ...");
         EXPECT_NE(faults[0].find(c.found), std::string::npos) << faults[0];
         f.Unload();
+    }
+}
+
+// A shape's edge beside a caption's words: found with the pixels between
+// while they are fewer than the room asked for.
+TEST(WindowCheck, ACaptionNearALineIsFoundWithItsGap) {
+    struct Case {
+        int gap;            // pixels between the words' box and the shape's left edge
+        const char* found;  // a piece of the line expected ("" none)
+    } cases[] = {{1, "caption of lblNote lies 1 pixel from a line of shpUnder"},
+                 {3, "caption of lblNote lies 3 pixels from a line of shpUnder"},
+                 {4, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gap);
+        frmPlanted f;
+        FormDriver d(f);
+        FormDriver::ProcessEvents();
+        // The words' box as the check sets it: the left of the caption's ink.
+        const QFontMetrics fm(f.lblNote.widget()->font());
+        const int ink = 20 + fm.tightBoundingRect("Short").left();
+        f.shpUnder.Move(ink - c.gap - 40, 50, 40, 40);  // its right edge c.gap pixels left of the words
+        FormDriver::ProcessEvents();
+        const std::vector<std::string> near = pix::test::CaptionsNearLines(f, 4);
+        std::string all;
+        for (const std::string& n : near) all += n + "\n";
+        if (!*c.found) {
+            EXPECT_EQ(all.find("lblNote"), std::string::npos) << all;
+            continue;
+        }
+        EXPECT_NE(all.find(c.found), std::string::npos) << all;
     }
 }
 
