@@ -217,12 +217,12 @@ Result<void> IncomingImageLoader::CheckSideLimit(const std::string& path, int32_
                                                  const IncomingLimits& limits) {
     (void)path;
     if (limits.maxSourcePixels > 0 && int64_t{w} * h > limits.maxSourcePixels)
-        return Fail("Image size exceed the max allowed" +
+        return Fail("Image size exceeds the max allowed" +
                     SizeReason(w, h, "pictures of more than " + std::to_string(limits.maxSourcePixels) +
                                          " pixels are not read"));
     if ((limits.maxSourceWidth > 0 && w > limits.maxSourceWidth) ||
         (limits.maxSourceHeight > 0 && h > limits.maxSourceHeight))
-        return Fail("Image width or height exceed the max allowed:  " + std::to_string(limits.maxSourceWidth) +
+        return Fail("Image width or height exceeds the max allowed:  " + std::to_string(limits.maxSourceWidth) +
                     " x " + std::to_string(limits.maxSourceHeight) + SizeReason(w, h, SideLimitText(limits)));
     return {};
 }

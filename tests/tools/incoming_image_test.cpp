@@ -312,11 +312,11 @@ TEST(IncomingImage, SideAndAreaLimits) {
         std::string message;
     } cases[] = {
         {"wide.gif", "-size 2001x1 xc:red", false,
-         "Image width or height exceed the max allowed:  2000 x 2000\r\nThe picture is 2001 x 1 pixels; no side may be "
+         "Image width or height exceeds the max allowed:  2000 x 2000\r\nThe picture is 2001 x 1 pixels; no side may be "
          "longer than 2000 pixels."},
         {"edge.gif", "-size 2000x1 xc:red", true, ""},
         {"wide.pcx", "-size 1x2001 xc:red", false,
-         "Image width or height exceed the max allowed:  2000 x 2000\r\nThe picture is 1 x 2001 pixels; no side may be "
+         "Image width or height exceeds the max allowed:  2000 x 2000\r\nThe picture is 1 x 2001 pixels; no side may be "
          "longer than 2000 pixels."},
         {"exact.png", "-size 3000x1000 xc:red", true, ""},
         {"over.png", "-size 3001x1000 xc:red", false,
@@ -437,7 +437,7 @@ TEST(IncomingImage, ConverterBoundsPicturesByArea) {
                                  255, 0x2C, 0, 0, 0, 0, 0x89, 0x13, 0x88, 0x13, 0, 2, 2, 0x44, 0x01, 0, 0x3B}));
     EXPECT_FALSE(loader.Load(big, IncomingLimits::Converter(), true).ok());
     EXPECT_EQ(loader.LastFailure().message,
-              "Image size exceed the max allowed\r\nThe picture is 5001 x 5000 pixels; pictures of more than 25000000 "
+              "Image size exceeds the max allowed\r\nThe picture is 5001 x 5000 pixels; pictures of more than 25000000 "
               "pixels are not read.");
 }
 
@@ -562,7 +562,7 @@ int LoadUnderAddressLimit(const std::string& path, const std::string& message) {
 
 TEST(IncomingImage, HugeDeclaredSizeIsRefusedBeforeAnythingIsAllocated) {
     ScratchDir dir;
-    const std::string side = "Image width or height exceed the max allowed:  2000 x 2000";
+    const std::string side = "Image width or height exceeds the max allowed:  2000 x 2000";
     const std::string area = "Incoming image exceeds max size allowed.";
     struct Case {
         const char* file;
@@ -649,9 +649,9 @@ TEST(IncomingImage, RefusalsSayWhyOnTheNextLine) {
     const std::string screen = dir / "screen.gif";
     ASSERT_TRUE(WriteBytes(screen, gif));
     const std::pair<IncomingLimits, std::string> gifCases[] = {
-        {IncomingLimits{}, "Image width or height exceed the max allowed:  2000 x 2000\r\nThe picture is 65535 x 65535 "
+        {IncomingLimits{}, "Image width or height exceeds the max allowed:  2000 x 2000\r\nThe picture is 65535 x 65535 "
                            "pixels; no side may be longer than 2000 pixels."},
-        {IncomingLimits::Converter(), "Image size exceed the max allowed\r\nThe picture is 65535 x 65535 pixels; "
+        {IncomingLimits::Converter(), "Image size exceeds the max allowed\r\nThe picture is 65535 x 65535 pixels; "
                                       "pictures of more than 25000000 pixels are not read."},
     };
     for (const auto& [limits, message] : gifCases) {
