@@ -222,7 +222,8 @@ TEST(MetafilePlayers, WorkBudgetStopsEndlessDrawingWithWhatWasDrawn) {
         const char* what;
         Bytes file;
         bool spent;
-        size_t records;  // in the file, header and end left out
+        size_t records;  // played; in the file (header and end left out) when not spent
+        bool drawn;      // something of the drawing stays
     };
     // Full-target fills, each a new colour, far more than a picture needs.
     EmfBuilder fills;
@@ -231,24 +232,33 @@ TEST(MetafilePlayers, WorkBudgetStopsEndlessDrawingWithWhatWasDrawn) {
         fills.Rec(EMR_SELECTOBJECT, {1});
         fills.Rec(EMR_RECTANGLE, {0, 0, 600, 600});
     }
-    // A pen thousands of pixels wide along a long zigzag.
-    EmfBuilder wide;
-    wide.Rec(EMR_CREATEPEN, {1, 0, 4000, 0, kRed});
-    wide.Rec(EMR_SELECTOBJECT, {1});
-    std::vector<uint32_t> poly{0, 0, 600, 600, 20000};
-    for (int i = 0; i < 20000; ++i) poly.push_back(static_cast<uint32_t>(i % 2 ? 590 : 10)), poly.push_back(static_cast<uint32_t>(i % 600));
-    wide.Raw(EMR_POLYLINE, poly);
-    Case cases[] = {{"full fills", fills.Build(600, 600), true, 15000}, {"wide pen", wide.Build(600, 600), false, 3}};
+    // A pen thousands of pixels wide along a zigzag: a wide pen costs the
+    // rows of its segments, so a few hundred of them draw, and twenty
+    // thousand (a second of work) are over the budget: the record is charged
+    // before anything of it is drawn.
+    auto wide = [](int points) {
+        EmfBuilder b;
+        b.Rec(EMR_CREATEPEN, {1, 0, 4000, 0, kRed});
+        b.Rec(EMR_SELECTOBJECT, {1});
+        std::vector<uint32_t> poly{0, 0, 600, 600, static_cast<uint32_t>(points)};
+        for (int i = 0; i < points; ++i)
+            poly.push_back(static_cast<uint32_t>(i % 2 ? 590 : 10)), poly.push_back(static_cast<uint32_t>(i % 600));
+        b.Raw(EMR_POLYLINE, poly);
+        return b.Build(600, 600);
+    };
+    Case cases[] = {{"full fills", fills.Build(600, 600), true, 15000, true},
+                    {"wide pen", wide(200), false, 3, true},
+                    {"wide pen along 20000 points", wide(20000), true, 3, false}};
     for (const auto& c : cases) {
         Target t(600, 600);
         metafile::PlaybackReport r;
         ASSERT_TRUE(Play(t, c.file, &r)) << c.what;
         EXPECT_EQ(r.budgetSpent, c.spent) << c.what;
         if (c.spent)
-            EXPECT_LT(r.records, c.records) << c.what;
+            EXPECT_LE(r.records, c.records) << c.what;
         else
             EXPECT_EQ(r.records, c.records) << c.what;
-        EXPECT_NE(t.At(300, 5), kWhite) << c.what << ": what was drawn stays";
+        EXPECT_EQ(t.At(300, 5) != kWhite, c.drawn) << c.what << ": what was drawn stays";
     }
 }
 
