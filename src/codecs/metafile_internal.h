@@ -381,9 +381,8 @@ enum WmfFunc : uint16_t {
 
 bool ValidMetaHeader(const uint8_t* p, size_t n);
 
-// Building a region from a polygon of device points (over all its rows
-// within the device's region limits).
-int64_t RegionPolygonPrice(const std::vector<POINT>& pts);
+// Building the region of a polygon of device points within `within`.
+int64_t RegionPolygonPrice(const std::vector<POINT>& pts, const RECT& within);
 
 // ---- steps both formats take, with a record's values as read
 

@@ -75,7 +75,7 @@ struct PlaybackReport {
 // How far the work the device counts for a record may exceed its price
 // before the record counts as mispriced (the playback goes on).
 constexpr int64_t kPriceFactor = 2;
-// The longest a playback may run.
+// The longest a playback may run: processor time of the thread that plays it.
 constexpr std::chrono::milliseconds kPlaybackTime{750};
 // The work budget of a playback, in the device's work units: a base, a share
 // for each byte of the metafile and for each pixel of the target, at most a

@@ -335,9 +335,11 @@ Owned<Region> Player::LogicalRectRegion(double l, double t, double r, double b) 
         Pt p = P(xs[i], ys[i]);
         pts[i] = POINT{p.x, p.y};
     }
-    // A region is built over all its rows, on the target or not.
-    if (!Work(RegionPolygonPrice(pts))) return nullptr;
-    return Owned<Region>(CreatePolygonRgn(pts.data(), 4, ALTERNATE));
+    // Only the part on the target (and a pixel around it) is built: the clip
+    // is cut to the target anyway.
+    const RECT within{-1, -1, tg.right + 1, tg.bottom + 1};
+    if (!Work(RegionPolygonPrice(pts, within))) return nullptr;
+    return Owned<Region>(CreatePolygonRgn(pts.data(), 4, ALTERNATE, within));
 }
 
 Owned<Region> Player::RectsRegion(const std::vector<RECT>& rects) {

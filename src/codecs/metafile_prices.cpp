@@ -25,16 +25,13 @@ int64_t PenWidth(const DeviceContext* dc) {
     return dc->pen && dc->pen->style != PS_NULL ? std::max(1, dc->pen->width) : 0;
 }
 
-// Regions are built within +-2^18 whatever the target.
-constexpr int64_t kRegionLimit = int64_t{1} << 18;
-
 }  // namespace
 
-int64_t RegionPolygonPrice(const std::vector<POINT>& pts) {
+int64_t RegionPolygonPrice(const std::vector<POINT>& pts, const RECT& within) {
     int64_t top = INT64_MAX, bottom = INT64_MIN;
     for (const POINT& p : pts) top = std::min<int64_t>(top, p.y), bottom = std::max<int64_t>(bottom, p.y);
     if (pts.empty()) return work::kCall;
-    const int64_t rows = Kept(top, bottom, kRegionLimit, kRegionLimit);
+    const int64_t rows = std::max<int64_t>(std::min<int64_t>(bottom, within.bottom) - std::max<int64_t>(top, within.top), 0);
     const int64_t edges = static_cast<int64_t>(pts.size());
     return work::kCall + edges * work::kSpanMerge + rows * (work::kSpanBuilt + edges * work::kEdgeRow + work::kSpanMerge);
 }

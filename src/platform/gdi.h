@@ -454,6 +454,8 @@ constexpr int NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3, RGN_ERROR = 0
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
 HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode);
+// The part of the polygon's region within `within`.
+HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode, const RECT& within);
 // The union of rectangles, as one region.
 HRGN ExtCreateRegion(const std::vector<RECT>& rects);
 int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode);  // dst may be a or b

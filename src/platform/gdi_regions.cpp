@@ -292,9 +292,16 @@ HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
 }
 
 HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode) {
+    return CreatePolygonRgn(pts, count, fillMode,
+                            RECT{kRegionLimits.x0, kRegionLimits.y0, kRegionLimits.x1, kRegionLimits.y1});
+}
+
+HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode, const RECT& within) {
     if (!pts || count < 0) return nullptr;
     std::vector<std::vector<POINT>> polys(1, std::vector<POINT>(pts, pts + count));
-    return NewRegion(PolygonSpans(polys, fillMode));
+    const Limits lim{std::max(within.left, kRegionLimits.x0), std::max(within.top, kRegionLimits.y0),
+                     std::min(within.right, kRegionLimits.x1), std::min(within.bottom, kRegionLimits.y1)};
+    return NewRegion(PolygonSpans(polys, fillMode, lim));
 }
 
 HRGN ExtCreateRegion(const std::vector<RECT>& rects) {

@@ -2,6 +2,7 @@
 #include "platform/gdi_work.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace win {
 
@@ -10,10 +11,16 @@ constinit thread_local WorkMeter* tWorkMeter = nullptr;
 namespace {
 // The clock is read again after this many units, about a millisecond.
 constexpr int64_t kUnitsBetweenClockReads = int64_t{1} << 20;
+
+int64_t ThreadTime() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
 }  // namespace
 
-WorkMeter::WorkMeter(int64_t limit, std::chrono::steady_clock::duration time)
-    : limit_(limit), deadline_(std::chrono::steady_clock::now() + time), previous_(tWorkMeter) {
+WorkMeter::WorkMeter(int64_t limit, std::chrono::nanoseconds time)
+    : limit_(limit), deadline_(ThreadTime() + time.count()), previous_(tWorkMeter) {
     tWorkMeter = this;
 }
 
@@ -24,7 +31,7 @@ void WorkMeter::check() {
     if (over_ != Over::No) return;
     if (used_ > limit_)
         over_ = Over::Work;
-    else if (std::chrono::steady_clock::now() > deadline_)
+    else if (ThreadTime() > deadline_)
         over_ = Over::Time;
 }
 

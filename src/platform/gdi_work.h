@@ -9,9 +9,11 @@
 // so that a unit is about a nanosecond of work whatever the kind: one pixel
 // of a solid fill counts 1, one pixel tested against an angle 24.
 //
-// Once the units pass the meter's limit, or its time has run out, the meter
-// is spent and the device stops drawing: the loops that could run long skip
-// what is left of the call. Without a meter nothing is counted.
+// Once the units pass the meter's limit, or the thread has spent the
+// meter's time on the processor since it was installed, the meter is spent
+// and the device stops drawing: the loops that could run long skip what is
+// left of the call. The time is the thread's own, so that a busy machine
+// does not spend it. Without a meter nothing is counted.
 //
 // The same weights let a caller price its drawing before it asks for it, and
 // compare that price with what the device counted.
@@ -65,8 +67,9 @@ constexpr int64_t kFloodPixel = 3;
 class WorkMeter {
 public:
     // Installs the meter on this thread until it goes (the one it replaces
-    // comes back then). `limit` in units; `time` from now.
-    WorkMeter(int64_t limit, std::chrono::steady_clock::duration time);
+    // comes back then). `limit` in units; `time` of this thread's processor
+    // time from now.
+    WorkMeter(int64_t limit, std::chrono::nanoseconds time);
     ~WorkMeter();
     WorkMeter(const WorkMeter&) = delete;
     WorkMeter& operator=(const WorkMeter&) = delete;
@@ -89,7 +92,7 @@ private:
     int64_t used_ = 0;
     int64_t limit_;
     int64_t nextCheck_ = 0;
-    std::chrono::steady_clock::time_point deadline_;
+    int64_t deadline_;  // the thread's processor time, in nanoseconds
     Over over_ = Over::No;
     WorkMeter* previous_;
 };
