@@ -76,7 +76,9 @@ void ThinLine(POINT a, POINT b, std::vector<POINT>& out, const Limits& lim, std:
     coordRange([&](int64_t i) { return int64_t(pointAt(i).y); }, sy, lim.y0, lim.y1, i0, i1);
     if (i0 >= i1) return;
     CountWork((i1 - i0) * work::kLinePixel);
-    out.reserve(out.size() + static_cast<size_t>(i1 - i0));
+    // Room grows geometrically: a chain of many segments appends to one list.
+    const size_t need = out.size() + static_cast<size_t>(i1 - i0);
+    if (need > out.capacity()) out.reserve(std::max(need, 2 * out.capacity()));
     for (int64_t i = i0; i < i1; ++i) {
         POINT p = pointAt(i);
         if (!inside(p)) continue;
@@ -187,16 +189,6 @@ void StrokeChain(DeviceContext* dc, const std::vector<POINT>& pts, bool closed) 
         PenSpans(dc, all, pen.color);
         return;
     }
-    std::vector<POINT> line;
-    std::vector<int64_t> steps;  // pattern position of each pixel
-    int64_t done = 0;
-    for (size_t i = 0; i < segs && !WorkSpent(); ++i) {
-        size_t before = steps.size();
-        POINT a = pts[i], b = pts[(i + 1) % pts.size()];
-        ThinLine(a, b, line, lim, &steps);
-        for (size_t k = before; k < steps.size(); ++k) steps[k] += done;
-        done += std::max(std::abs(int64_t(b.x) - a.x), std::abs(int64_t(b.y) - a.y));
-    }
     const int* pat = nullptr;
     int patLen = 0;
     switch (pen.style) {
@@ -206,21 +198,41 @@ void StrokeChain(DeviceContext* dc, const std::vector<POINT>& pts, bool closed) 
     case PS_DASHDOTDOT: pat = kDashDotDot, patLen = 6; break;
     default: break;
     }
-    if (!pat) {
-        Spans s = PointSpans(line);
-        PenSpans(dc, s, pen.color);
-        return;
-    }
-    std::vector<POINT> on, off;
     int period = 0;
     for (int k = 0; k < patLen; ++k) period += pat[k];
-    for (size_t i = 0; i < line.size(); ++i) {
-        int pos = static_cast<int>(steps[i] % period), k = 0;
-        while (pos >= pat[k]) pos -= pat[k++];
-        (k % 2 == 0 ? on : off).push_back(line[i]);
+    // Each segment's pixels become spans on their own (a short sort), and
+    // the spans of all segments are merged at the end: one sort of every
+    // pixel of a long chain would cost far more.
+    Spans on, off;
+    std::vector<POINT> line, onPts, offPts;
+    std::vector<int64_t> steps;  // pattern position of each pixel
+    int64_t done = 0;
+    for (size_t i = 0; i < segs && !WorkSpent(); ++i) {
+        line.clear(), steps.clear();
+        POINT a = pts[i], b = pts[(i + 1) % pts.size()];
+        ThinLine(a, b, line, lim, &steps);
+        if (!pat) {
+            Spans t = PointSpans(line);
+            on.insert(on.end(), t.begin(), t.end());
+        } else {
+            onPts.clear(), offPts.clear();
+            for (size_t k = 0; k < line.size(); ++k) {
+                int pos = static_cast<int>((steps[k] + done) % period), j = 0;
+                while (pos >= pat[j]) pos -= pat[j++];
+                (j % 2 == 0 ? onPts : offPts).push_back(line[k]);
+            }
+            Spans t = PointSpans(onPts), u = PointSpans(offPts);
+            on.insert(on.end(), t.begin(), t.end());
+            off.insert(off.end(), u.begin(), u.end());
+        }
+        done += std::max(std::abs(int64_t(b.x) - a.x), std::abs(int64_t(b.y) - a.y));
     }
-    PenSpans(dc, PointSpans(on), pen.color);
-    if (dc->bkMode == OPAQUE) PenSpans(dc, PointSpans(off), dc->bkColor);
+    Normalize(on);
+    PenSpans(dc, on, pen.color);
+    if (pat && dc->bkMode == OPAQUE) {
+        Normalize(off);
+        PenSpans(dc, off, dc->bkColor);
+    }
 }
 
 // The inside of a shape in the brush and the mix mode; a hollow brush leaves
@@ -466,9 +478,16 @@ bool PolyPolygon(HDC dc, const POINT* pts, const int* counts, int polygons) {
             StrokeChain(dc, poly, true);
             continue;
         }
+        Spans outline;
         std::vector<POINT> line;
-        for (size_t i = 0; i < poly.size(); ++i) ThinLine(poly[i], poly[(i + 1) % poly.size()], line, DrawLimits(dc, 1));
-        PenSpans(dc, PointSpans(line), dc->pen->color);
+        for (size_t i = 0; i < poly.size() && !WorkSpent(); ++i) {
+            line.clear();
+            ThinLine(poly[i], poly[(i + 1) % poly.size()], line, DrawLimits(dc, 1));
+            Spans t = PointSpans(line);
+            outline.insert(outline.end(), t.begin(), t.end());
+        }
+        Normalize(outline);
+        PenSpans(dc, outline, dc->pen->color);
     }
     return true;
 }
