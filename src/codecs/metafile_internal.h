@@ -173,6 +173,9 @@ public:
         play();
         ++report_->records;
         Checked(kind, meter_.used() - counted, charged_ - charged);
+        // The meter reads the clock as its units go by; records that ask
+        // the device for little have it read every few hundred.
+        if ((report_->records & 255) == 0) meter_.check();
     }
 
     Mapping map;

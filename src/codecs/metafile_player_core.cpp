@@ -135,7 +135,6 @@ void Player::Checked(uint32_t kind, int64_t counted, int64_t charged) {
                                  std::to_string(charged);
         }
     }
-    meter_.check();
     if (meter_.over() == WorkMeter::Over::Work) Stop(PlaybackReport::Stop::Work);
     if (meter_.over() == WorkMeter::Over::Time) Stop(PlaybackReport::Stop::Time);
 }

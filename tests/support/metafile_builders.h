@@ -71,6 +71,8 @@ public:
     }
     // Objects made by raw records count in the header's table size too.
     void CountObjects(int n) { objects_ += n; }
+    // The records' bytes so far.
+    size_t Size() const { return recs_.size(); }
     Bytes Build(bool placeable, int l, int t, int r, int b, int inch) const {
         Bytes out;
         pix::ByteWriter w(out);
@@ -164,6 +166,8 @@ public:
             for (int32_t c : r) v.push_back(static_cast<uint32_t>(c));
         Raw(75, v);
     }
+    // The records' bytes so far.
+    size_t Size() const { return recs_.size(); }
     Bytes Build(int w, int h, uint16_t handles = 16) const {
         Bytes out;
         pix::ByteWriter b(out);
