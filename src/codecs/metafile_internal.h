@@ -160,7 +160,8 @@ public:
     Player& operator=(const Player&) = delete;
 
     bool started() const { return base_ > 0; }
-    // True once a budget ran out or the time is up: the playback stops with what it drew.
+    // True once a budget or the meter ran out, or the time is up: the
+    // playback stops with what it drew.
     bool stopped() const { return stopped_; }
     HDC dc() const { return dc_; }
 
@@ -184,7 +185,7 @@ public:
 
     // ---- budgets
     // Charges `units` of device work about to be done; false, and the
-    // playback stops, once the budget is spent.
+    // playback stops, once the budget is spent (or the device's meter is).
     bool Work(int64_t units);
     // Charges `bytes` of memory held until the playback ends.
     bool Hold(int64_t bytes);
@@ -268,7 +269,7 @@ public:
 private:
     // Every record costs this much, whatever it draws: reading it, mapping
     // its coordinates, calling the device.
-    static constexpr int64_t kRecordPrice = 256;
+    static constexpr int64_t kRecordPrice = 128;
     void Stop(PlaybackReport::Stop why);
     void Checked(uint32_t kind, int64_t counted, int64_t charged);
     // Visits of the clip's spans when filling `perRow` spans on the rows

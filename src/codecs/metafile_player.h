@@ -76,7 +76,7 @@ struct PlaybackReport {
 // before the record counts as mispriced (the playback goes on).
 constexpr int64_t kPriceFactor = 2;
 // The longest a playback may run: processor time of the thread that plays it.
-constexpr std::chrono::milliseconds kPlaybackTime{750};
+constexpr std::chrono::milliseconds kPlaybackTime{600};
 // The work budget of a playback, in the device's work units: a base, a share
 // for each byte of the metafile and for each pixel of the target, at most a
 // fixed cap (about a tenth of a second of drawing on one core).

@@ -1,17 +1,16 @@
 // The metafile players' prices against the work the device counts: for each
 // kind of record at its costliest (huge extents, wide pens, long text, many
 // clip rectangles, big bitmaps, turned mappings), no record may cost the
-// device more than kPriceFactor times what it was charged; and the device's
-// meter bounds whatever a price leaves out.
+// device more than kPriceFactor times what it was charged, nor run into the
+// device's meter or the playback's time limit.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "codecs/metafile_player.h"
 #include "platform/gdi.h"
-#include "platform/gdi_work.h"
+#include "support/gdi_testutil.h"
 #include "support/metafile_builders.h"
 
 using metafile::Bytes;
@@ -33,27 +32,6 @@ constexpr int EMR_POLYBEZIER = 2, EMR_POLYGON = 3, EMR_POLYLINE = 4, EMR_POLYPOL
               EMR_CREATEDIBPATTERNBRUSHPT = 94;
 constexpr int64_t kHuge = 20000000, kNullPen = 0x80000008;
 constexpr uint32_t ETO_OPAQUE = 2, ETO_CLIPPED = 4;
-
-// A black 32-bpp target of w x h.
-struct Target {
-    win::HDC dc;
-    win::HBITMAP bmp;
-    int w, h;
-    Target(int width, int height) : w(width), h(height) {
-        win::BITMAPINFOHEADER hd;
-        hd.biWidth = w;
-        hd.biHeight = -h;
-        hd.biBitCount = 32;
-        void* p = nullptr;
-        bmp = win::CreateDIBSection(nullptr, hd, nullptr, &p);
-        dc = win::CreateCompatibleDC(nullptr);
-        win::SelectObject(dc, bmp);
-    }
-    ~Target() {
-        win::DeleteDC(dc);
-        win::DeleteObject(bmp);
-    }
-};
 
 // `n` copies of what `add` puts in the builder.
 template <typename B, typename F>
@@ -268,7 +246,7 @@ std::vector<Case> WmfCases() {
 }
 
 metafile::PlaybackReport Play(const Case& c, int size) {
-    Target t(size, size);
+    gditest::Surface t(size, size, 32);
     metafile::PlaybackReport r;
     if (c.wmf)
         metafile::PlayWinMetaFile(t.dc, c.file, win::RECT{0, 0, 500, 500}, win::RECT{0, 0, size, size}, &r);
