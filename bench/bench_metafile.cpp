@@ -1,19 +1,27 @@
 // Large metafiles in the loader the file converter and the import window
 // share: an enhanced metafile of 1.5 million rectangles (36 MB, refused),
-// and enhanced and Windows metafiles at the record limit (rectangles, the
-// costliest record, lines). Each row times the whole load, file to the
-// bitmap shown, or to the refusal.
+// metafiles at the record limit or the size limit, one for the costliest
+// case of each kind of record (rectangles, pies, lines, text, clipping,
+// bitmaps, polygons, wide pens, flood fills, pattern brushes, paths), and
+// one of each format that mixes the costly kinds. Each row times the whole
+// load, file to the bitmap shown or to the refusal, on a screen of
+// 1920 x 1080 (a square picture is drawn at 1920 x 1920).
 // Goal: no metafile holds a window for a second.
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
 #include "codecs/metafile_player.h"
 #include "platform/bytes.h"
 #include "platform/fileio.h"
+#include "platform/qt/qt_text_renderer.h"
 #include "platform/screen.h"
+#include "support/metafile_builders.h"
 #include "tools/incoming_image.h"
 
 namespace {
@@ -76,13 +84,56 @@ std::string Wmf(const std::string& name, uint32_t count) {
     return file.string();
 }
 
-// The converter's load of `path`, as its window runs it.
-void Load(benchmark::State& state, const std::string& path, bool refused) {
+// A metafile of the builder's records, written once a run.
+template <typename Build>
+std::string Made(const std::string& name, Build build) {
+    const fs::path file = Dir() / name;
+    if (!fs::exists(file)) (void)pix::WriteFileAtomic(file.string(), build());
+    return file.string();
+}
+
+using metafile_builders::EmfBuilder;
+using metafile_builders::WmfBuilder;
+
+// Steps of `each` (given its index) while the file stays within both limits
+// (records counted by the steps, each of at most `records`).
+template <typename B, typename Each>
+void Fill(B& b, const Each& each, size_t records) {
+    constexpr size_t kBytes = (32u << 20) - (512u << 10);
+    for (size_t i = 0; (i + 1) * records < metafile::kMaxRecords - 64 && b.Size() < kBytes; ++i) each(b, i);
+}
+
+// An EMF of a square picture (drawn as large as the screen allows): the
+// records `start` puts first, then those of `each` up to the limits.
+std::string BigEmf(const std::string& name, const std::function<void(EmfBuilder&)>& start,
+                   const std::function<void(EmfBuilder&, size_t)>& each, size_t records = 1) {
+    return Made(name, [&] {
+        EmfBuilder b;
+        start(b);
+        Fill(b, each, records);
+        return b.Build(2000, 2000);
+    });
+}
+
+// A placeable WMF of 2000 x 2000 units at 96 an inch, built the same way.
+std::string BigWmf(const std::string& name, const std::function<void(WmfBuilder&, size_t)>& each,
+                   size_t records = 1) {
+    return Made(name, [&] {
+        WmfBuilder b;
+        Fill(b, each, records);
+        return b.Build(true, 0, 0, 2000, 2000, 96);
+    });
+}
+
+// The converter's load of `path`, as its window runs it; the row fails when
+// the file is not refused (or played) as it should be.
+enum class Outcome { Played, Refused };
+void Load(benchmark::State& state, const std::string& path, Outcome expected) {
     for (auto _ : state) {
         pix::tools::IncomingImageLoader loader;
         const bool ok = static_cast<bool>(loader.Load(path, pix::tools::IncomingLimits::Converter(), true));
-        if (ok == refused) {
-            state.SkipWithError(("unexpected: " + loader.LastFailure().message).c_str());
+        if (ok != (expected == Outcome::Played)) {
+            state.SkipWithError(("unexpected: " + (ok ? std::string("played") : loader.LastFailure().message)).c_str());
             return;
         }
         benchmark::DoNotOptimize(loader.Width());
@@ -92,37 +143,242 @@ void Load(benchmark::State& state, const std::string& path, bool refused) {
 constexpr uint32_t kRect = 43;
 
 void BM_EmfRectangles1500000(benchmark::State& state) {
-    Load(state, Emf("rect-1500000.emf", kRect, {10, 10, 50, 40}, 1500000), true);
+    Load(state, Emf("rect-1500000.emf", kRect, {10, 10, 50, 40}, 1500000), Outcome::Refused);
 }
 BENCHMARK(BM_EmfRectangles1500000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_EmfRectanglesAtTheLimit(benchmark::State& state) {
-    Load(state, Emf("rect-limit.emf", kRect, {10, 10, 50, 40}, metafile::kMaxRecords), false);
+    // 250,000 small outlined rectangles (1.5 s of drawing): refused when the
+    // budget is spent.
+    Load(state, Emf("rect-limit.emf", kRect, {10, 10, 50, 40}, metafile::kMaxRecords), Outcome::Refused);
 }
 BENCHMARK(BM_EmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_EmfPiesAtTheLimit(benchmark::State& state) {
-    // The costliest record known per byte: the device tests the angle of
-    // every pixel of a pie's box.
-    Load(state, Emf("pie-limit.emf", 47, {10, 10, 40, 40, 10, 10, 40, 40}, metafile::kMaxRecords), false);
+    // Small pies, each testing the angle of every pixel of its box: more
+    // work than the budget allows, refused as soon as it is spent.
+    Load(state, Emf("pie-limit.emf", 47, {10, 10, 40, 40, 10, 10, 40, 40}, metafile::kMaxRecords), Outcome::Refused);
 }
 BENCHMARK(BM_EmfPiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_EmfLinesAtTheLimit(benchmark::State& state) {
     // EMR_LINETO across the picture, each from where the last one ended.
-    Load(state, Emf("line-limit.emf", 54, {390, 290}, metafile::kMaxRecords), false);
+    Load(state, Emf("line-limit.emf", 54, {390, 290}, metafile::kMaxRecords), Outcome::Played);
 }
 BENCHMARK(BM_EmfLinesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_WmfRectanglesAtTheLimit(benchmark::State& state) {
-    Load(state, Wmf("rect-limit.wmf", metafile::kMaxRecords), false);
+    Load(state, Wmf("rect-limit.wmf", metafile::kMaxRecords), Outcome::Refused);
 }
 BENCHMARK(BM_WmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// ---- the costliest records of each kind, near the limits
+
+constexpr int64_t kHuge = 20000000;
+constexpr uint32_t kOpaque = 2, kClipped = 4;
+constexpr int EMR_POLYGON = 3, EMR_SETSTRETCHBLTMODE = 21, EMR_INTERSECTCLIPRECT = 30, EMR_SAVEDC = 33,
+              EMR_RESTOREDC = 34, EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38, EMR_CREATEBRUSHINDIRECT = 39,
+              EMR_ELLIPSE = 42, EMR_RECTANGLE = 43, EMR_PIE = 47, EMR_EXTFLOODFILL = 53, EMR_BEGINPATH = 59,
+              EMR_ENDPATH = 60, EMR_STROKEANDFILLPATH = 63, EMR_CREATEDIBPATTERNBRUSHPT = 94;
+
+// A zigzag of n points over the picture (EMR_POLYGON values: bounds, count, points).
+std::vector<uint32_t> Zigzag(uint32_t n) {
+    std::vector<uint32_t> v{0, 0, 2000, 2000, n};
+    for (uint32_t i = 0; i < n; ++i) v.push_back(i % 2 ? 2000 : 0), v.push_back(i * 2000 / n);
+    return v;
+}
+
+// The records of each costly kind, as `each` steps of the big files.
+void OpaqueText(EmfBuilder& b, size_t) { b.Text(10, 10, "x", kOpaque, {-kHuge, -kHuge, kHuge, kHuge}); }
+void TurnedText(EmfBuilder& b, size_t i) { b.Text(1000, static_cast<int>(i % 2000), "xy"); }
+void LongText(EmfBuilder& b, size_t i) {
+    b.Text(0, static_cast<int>(i % 2000), std::string(2000, 'W'), kOpaque | kClipped, {0, 0, 2000, 2000});
+}
+void ClipRegion(EmfBuilder& b, size_t) {
+    std::vector<std::array<int32_t, 4>> rects;
+    for (int i = 0; i < 500; ++i) rects.push_back({i * 4, i * 3, i * 4 + 2, i * 3 + 2});
+    b.ClipRects(rects);
+}
+void SaveClipRestore(EmfBuilder& b, size_t i) {
+    const int k = static_cast<int>(i % 1000);
+    b.Rec(EMR_SAVEDC, {}), b.Rec(EMR_INTERSECTCLIPRECT, {k, k, 2000 - k, 2000 - k}), b.Rec(EMR_RESTOREDC, {-1});
+}
+void HugePie(EmfBuilder& b, size_t) { b.Rec(EMR_PIE, {-kHuge, -kHuge, kHuge, kHuge, 0, -kHuge, kHuge, 0}); }
+void StretchedBitmap(EmfBuilder& b, size_t) {
+    static const metafile::Bytes dib = metafile_builders::PackedDib32(283, 283, 0x00336699);
+    b.StretchDib(0, 0, 2000, 2000, dib);
+}
+void BigPolygon(EmfBuilder& b, size_t) {
+    static const std::vector<uint32_t> zigzag = Zigzag(4000);
+    b.Raw(EMR_POLYGON, zigzag);
+}
+void WidePenEllipse(EmfBuilder& b, size_t) { b.Rec(EMR_ELLIPSE, {-3000, -3000, 5000, 5000}); }
+void FloodFill(EmfBuilder& b, size_t i) { b.Rec(EMR_EXTFLOODFILL, {1000, 1000, i % 2 ? 0xFF0000 : 0xFFFFFF, 1}); }
+void PatternFill(EmfBuilder& b, size_t i) {
+    const int k = static_cast<int>(i % 1990);
+    b.Rec(EMR_RECTANGLE, {k, k, k + 10, k + 10});
+}
+void PathFill(EmfBuilder& b, size_t) {
+    static const std::vector<uint32_t> zigzag = Zigzag(1000);
+    b.Rec(EMR_BEGINPATH, {}), b.Raw(EMR_POLYGON, zigzag), b.Rec(EMR_ENDPATH, {});
+    b.Rec(EMR_STROKEANDFILLPATH, {0, 0, 2000, 2000});
+}
+
+void BM_EmfOpaqueTextAtTheLimit(benchmark::State& state) {
+    // One-character text whose opaque rectangle is huge, in a font of 1 pixel.
+    Load(state, BigEmf("opaque-text.emf", [](EmfBuilder& b) { b.Font(1, -1), b.Rec(EMR_SELECTOBJECT, {1}); },
+                       OpaqueText),
+         Outcome::Refused);
+}
+BENCHMARK(BM_EmfOpaqueTextAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_EmfTurnedTextAtTheLimit(benchmark::State& state) {
+    Load(state, BigEmf("turned-text.emf", [](EmfBuilder& b) { b.Font(1, -20, 450), b.Rec(EMR_SELECTOBJECT, {1}); },
+                       TurnedText),
+         Outcome::Refused);
+}
+BENCHMARK(BM_EmfTurnedTextAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_EmfLongOpaqueText32MB(benchmark::State& state) {
+    Load(state, BigEmf("long-text.emf", [](EmfBuilder& b) { b.Font(1, -200), b.Rec(EMR_SELECTOBJECT, {1}); },
+                       LongText),
+         Outcome::Refused);
+}
+BENCHMARK(BM_EmfLongOpaqueText32MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_EmfClipRegions32MB(benchmark::State& state) {
+    Load(state, BigEmf("clip-regions.emf", [](EmfBuilder&) {}, ClipRegion), Outcome::Refused);
+}
+BENCHMARK(BM_EmfClipRegions32MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_EmfSaveClipRestoreAtTheLimit(benchmark::State& state) {
+    Load(state, BigEmf("save-clip-restore.emf", [](EmfBuilder&) {}, SaveClipRestore, 3), Outcome::Refused);
+}
+BENCHMARK(BM_EmfSaveClipRestoreAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_EmfHugePiesAtTheLimit(benchmark::State& state) {
+    Load(state, BigEmf("huge-pies.emf", [](EmfBuilder&) {}, HugePie), Outcome::Refused);
+}
+BENCHMARK(BM_EmfHugePiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_WmfHugePiesAtTheLimit(benchmark::State& state) {
+    Load(state, BigWmf("huge-pies.wmf",
+                       [](WmfBuilder& b, size_t i) {
+                           if (i == 0) b.Rec(0x020B, {0, 0}), b.Rec(0x020C, {10, 10});
+                           b.Rec(0x081A, {0, 32767, -32767, 0, 32767, 32767, -32767, -32767});
+                       }),
+         Outcome::Refused);
+}
+BENCHMARK(BM_WmfHugePiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_EmfStretchedBitmaps32MB(benchmark::State& state) {
+    Load(state, BigEmf("stretched-bitmaps.emf", [](EmfBuilder& b) { b.Rec(EMR_SETSTRETCHBLTMODE, {4}); },
+                       StretchedBitmap),
+         Outcome::Refused);
+}
+BENCHMARK(BM_EmfStretchedBitmaps32MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_EmfPolygons32MB(benchmark::State& state) {
+    Load(state, BigEmf("polygons.emf", [](EmfBuilder&) {}, BigPolygon), Outcome::Refused);
+}
+BENCHMARK(BM_EmfPolygons32MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_EmfWidePensAtTheLimit(benchmark::State& state) {
+    Load(state, BigEmf("wide-pens.emf",
+                       [](EmfBuilder& b) { b.Rec(EMR_CREATEPEN, {1, 0, 4000, 0, 0xFF}), b.Rec(EMR_SELECTOBJECT, {1}); },
+                       WidePenEllipse),
+         Outcome::Refused);
+}
+BENCHMARK(BM_EmfWidePensAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_EmfFloodFillsAtTheLimit(benchmark::State& state) {
+    Load(state, BigEmf("flood-fills.emf",
+                       [](EmfBuilder& b) {
+                           b.Rec(EMR_CREATEBRUSHINDIRECT, {1, 0, 0xFF0000, 0}), b.Rec(EMR_SELECTOBJECT, {1});
+                       },
+                       FloodFill),
+         Outcome::Refused);
+}
+BENCHMARK(BM_EmfFloodFillsAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_EmfPatternBrushFillsAtTheLimit(benchmark::State& state) {
+    // A pattern of 2,000 x 2,000 pixels (16 MB) laid out for every small fill.
+    Load(state, BigEmf("pattern-fills.emf",
+                       [](EmfBuilder& b) {
+                           const metafile::Bytes dib = metafile_builders::PackedDib32(2000, 2000, 0x00808000);
+                           std::vector<uint32_t> v{1, 0, 32, 40, 72, static_cast<uint32_t>(dib.size() - 40)};
+                           for (uint32_t w : metafile_builders::Words32(dib)) v.push_back(w);
+                           b.Raw(EMR_CREATEDIBPATTERNBRUSHPT, v);
+                           b.Rec(EMR_SELECTOBJECT, {1});
+                       },
+                       PatternFill),
+         Outcome::Refused);
+}
+BENCHMARK(BM_EmfPatternBrushFillsAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_EmfPaths32MB(benchmark::State& state) {
+    Load(state, BigEmf("paths.emf", [](EmfBuilder&) {}, PathFill, 4), Outcome::Refused);
+}
+BENCHMARK(BM_EmfPaths32MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_EmfMixOfTheCostlyKinds(benchmark::State& state) {
+    // Each kind in turn, with a wide pen, a font and a clip of many pieces.
+    static const std::function<void(EmfBuilder&, size_t)> kinds[] = {
+        OpaqueText, TurnedText, ClipRegion, SaveClipRestore, HugePie, StretchedBitmap, BigPolygon, FloodFill,
+        PathFill, WidePenEllipse};
+    Load(state, BigEmf("mix.emf",
+                       [](EmfBuilder& b) {
+                           b.Font(1, -30, 450), b.Rec(EMR_SELECTOBJECT, {1});
+                           b.Rec(EMR_CREATEPEN, {2, 0, 60, 0, 0xFF}), b.Rec(EMR_SELECTOBJECT, {2});
+                       },
+                       [](EmfBuilder& b, size_t i) { kinds[i % std::size(kinds)](b, i / std::size(kinds)); }, 4),
+         Outcome::Refused);
+}
+BENCHMARK(BM_EmfMixOfTheCostlyKinds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_WmfMixOfTheCostlyKinds(benchmark::State& state) {
+    Load(state, BigWmf("mix.wmf",
+                       [](WmfBuilder& b, size_t i) {
+                           static const metafile::Bytes dib = metafile_builders::PackedDib32(100, 100, 0x00FF0000);
+                           if (i == 0) {
+                               b.Rec(0x020B, {0, 0}), b.Rec(0x020C, {2000, 2000});
+                               b.Pen(40, 0xFF), b.Brush(0xFF00), b.Rec(0x012D, {0}), b.Rec(0x012D, {1});
+                               b.Raw(0x02FB, {static_cast<uint16_t>(-200), 0, 450, 450, 400, 0, 0, 0, 0, 'D' | ('e' << 8),
+                                              'j' | ('a' << 8), 0});
+                               b.CountObjects(1);
+                               b.Rec(0x012D, {2});
+                           }
+                           switch (i % 6) {
+                               case 0: b.Rec(0x081A, {0, 32767, -32767, 0, 32767, 32767, -32767, -32767}); break;
+                               case 1: b.Raw(0x0A32, {10, 10, 4, 2, 0x8001, 0x8001, 0x7FFF, 0x7FFF, 'W' | ('W' << 8), 'W' | ('W' << 8)}); break;
+                               case 2: {
+                                   std::vector<uint16_t> w{0x0020, 0x00CC, 100, 100, 0, 0, 2000, 2000, 0, 0};
+                                   for (uint16_t x : metafile_builders::Words16(dib)) w.push_back(x);
+                                   b.Raw(0x0B41, w);
+                                   break;
+                               }
+                               case 3: b.Rec(0x001E, {}), b.Rec(0x0416, {1900, 1900, 100, 100}), b.Rec(0x0127, {-1}); break;
+                               case 4: b.Rec(0x0548, {1, 0xFF00, 0, 1000, 1000}); break;
+                               default: {
+                                   std::vector<uint16_t> poly{1000};
+                                   for (int k = 0; k < 1000; ++k) poly.push_back(k % 2 ? 2000 : 0), poly.push_back(static_cast<uint16_t>(k * 2));
+                                   b.Raw(0x0324, poly);
+                               }
+                           }
+                       },
+                       3),
+         Outcome::Refused);
+}
+BENCHMARK(BM_WmfMixOfTheCostlyKinds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    pix::SetScreenInfo(pix::ScreenInfo{1280, 1024, 32, 96, 96});
+    // Text is drawn by Qt, as in the program.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    pix::InstallQtTextRenderer();
+    pix::SetScreenInfo(pix::ScreenInfo{1920, 1080, 32, 96, 96});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -76,7 +76,9 @@ bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix
         FitToScreen(w, h);
         if (w < 2 || h < 2) return false;
         if (!inDIB.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return false;
-        return metafile::PlayEnhMetaFile(inDIB.DIBhDC(), file, win::RECT{0, 0, w, h});
+        metafile::PlaybackReport report;
+        const bool played = metafile::PlayEnhMetaFile(inDIB.DIBhDC(), file, win::RECT{0, 0, w, h}, &report);
+        return Played(played, report);
     }
 
     bool placeable = false;
@@ -106,15 +108,18 @@ bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix
             win::HBRUSH white = win::CreateSolidBrush(0xFFFFFF);
             win::FillRect(pdc, win::RECT{0, 0, w, h}, white);
             win::DeleteObject(white);
-            metafile::PlayWinMetaFile(pdc, bits, window, win::RECT{0, 0, w, h});
+            metafile::PlaybackReport report;
+            const bool played = metafile::PlayWinMetaFile(pdc, bits, window, win::RECT{0, 0, w, h}, &report);
             inPic.PersistDrawing();
-            bool ok = inDIB.CreateDIBFromPic(inPic.Picture(), true);
+            bool ok = Played(played, report) && inDIB.CreateDIBFromPic(inPic.Picture(), true);
             inPic.AutoRedraw = oldRedraw;
             inPic.AutoSize = oldSize;
             return ok;
         }
         if (!inDIB.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return false;
-        return metafile::PlayWinMetaFile(inDIB.DIBhDC(), bits, window, win::RECT{0, 0, w, h});
+        metafile::PlaybackReport report;
+        const bool played = metafile::PlayWinMetaFile(inDIB.DIBhDC(), bits, window, win::RECT{0, 0, w, h}, &report);
+        return Played(played, report);
     }
 
     // A plain metafile has no size of its own: it is stretched to half the screen.
@@ -123,7 +128,16 @@ bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix
     win::RECT window;
     if (!metafile::WmfNaturalWindow(bits, &window)) return false;
     if (!inDIB.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return false;
-    return metafile::PlayWinMetaFile(inDIB.DIBhDC(), bits, window, win::RECT{0, 0, w, h});
+    metafile::PlaybackReport report;
+    const bool played = metafile::PlayWinMetaFile(inDIB.DIBhDC(), bits, window, win::RECT{0, 0, w, h}, &report);
+    return Played(played, report);
+}
+
+bool clsWyEMF::Played(bool played, const metafile::PlaybackReport& report) {
+    // A playback stopped early is refused whole, with its reason, rather
+    // than shown half drawn.
+    Why = played ? metafile::StopReason(report) : report.refused;
+    return played && Why.empty();
 }
 
 bool clsWyEMF::SaveEMF(const std::string& inFileSpec, pix::PictureBox& inPic) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "codecs/metafile_player.h"
+
 class clsWyDIB;
 namespace pix {
 class PictureBox;
@@ -22,10 +24,11 @@ public:
     // True when inDIB holds the picture. inPic is a work picture box used on
     // old systems for placeable files. A file larger than kMaxFileBytes, or
     // holding more records than the players take, is refused before
-    // anything is made; LastError() then says why.
+    // anything is made; one whose playback stops early (it would take too
+    // long) is refused after it; LastError() then says why.
     bool Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic);
-    // Why the last load was refused for the file's size or record count
-    // ("" after any other outcome).
+    // Why the last load was refused for the file's size, its record count
+    // or its drawing time ("" after any other outcome).
     const std::string& LastError() const { return Why; }
     // The largest metafile read.
     static constexpr uint64_t kMaxFileBytes = uint64_t{32} << 20;
@@ -41,6 +44,8 @@ private:
     void GetScreenDpi(int32_t& x, int32_t& y) const;
     void GetScreenSize(int32_t& w, int32_t& h) const;
     void FitToScreen(int32_t& w, int32_t& h) const;
+    // The outcome of a playback; sets Why when it is refused.
+    bool Played(bool played, const metafile::PlaybackReport& report);
 
     float ScaleX = 1, ScaleY = 1;
     int32_t MaxWidth = 0, MaxHeight = 0;

@@ -23,13 +23,11 @@ bool PlayEmfBitmapRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t l
             if (!f.ok()) break;
             Pt a = pl.P(xd, yd), b = pl.P(static_cast<double>(xd) + cxd, static_cast<double>(yd) + cyd);
             if (cbBmi == 0) {
-                RECT box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-                if (!pl.WorkForBox(box)) break;
-                PatBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, rop);
-                pl.drewSomething = true;
+                pl.PatternBlit(RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}, rop);
                 break;
             }
-            pl.Blit(RecordDib(rec, len, offBmi, cbBmi, offBits, cbBits), RECT{a.x, a.y, b.x, b.y}, xs, ys, cxs, cys, rop);
+            pl.Blit(pl.RecordBitmap(rec, len, offBmi, cbBmi, offBits, cbBits), RECT{a.x, a.y, b.x, b.y}, xs, ys, cxs, cys,
+                    rop);
             break;
         }
         case EMR_STRETCHDIBITS: {
@@ -40,7 +38,7 @@ bool PlayEmfBitmapRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t l
             uint32_t rop = f.u32();
             int32_t cxd = f.s32(), cyd = f.s32();
             if (!f.ok()) break;
-            Owned<Bitmap> bmp = RecordDib(rec, len, offBmi, cbBmi, offBits, cbBits);
+            Owned<Bitmap> bmp = pl.RecordBitmap(rec, len, offBmi, cbBmi, offBits, cbBits);
             if (!bmp) break;
             Pt a = pl.P(xd, yd), b = pl.P(static_cast<double>(xd) + cxd, static_cast<double>(yd) + cyd);
             // The source rectangle counts rows from the bottom of the DIB.
@@ -53,7 +51,7 @@ bool PlayEmfBitmapRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t l
             int32_t xd = f.s32(), yd = f.s32(), xs = f.s32(), ys = f.s32(), cxs = f.s32(), cys = f.s32();
             uint32_t offBmi = f.u32(), cbBmi = f.u32(), offBits = f.u32(), cbBits = f.u32();
             if (!f.ok()) break;
-            Owned<Bitmap> bmp = RecordDib(rec, len, offBmi, cbBmi, offBits, cbBits);
+            Owned<Bitmap> bmp = pl.RecordBitmap(rec, len, offBmi, cbBmi, offBits, cbBits);
             if (!bmp) break;
             Pt a = pl.P(xd, yd);
             Pt b = pl.P(static_cast<double>(xd) + cxs, static_cast<double>(yd) + cys);
@@ -77,12 +75,11 @@ bool PlayEmfBitmapRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t l
                                 : pix::Cp1252ToUtf8(std::string(reinterpret_cast<const char*>(rec + off), n));
             bool hasRect = (opts & 0x0006) != 0 && b.right > b.left && b.bottom > b.top;
             RECT r = hasRect ? pl.Box(b.left, b.top, b.right, b.bottom) : RECT{};
-            if (!(dc->textAlign & TA_UPDATECP)) {
+            // Text from the current position leaves out the rectangles.
+            if (!(dc->textAlign & TA_UPDATECP))
                 pl.Text(x, y, s, (opts & 0x0002) != 0, hasRect ? &r : nullptr, (opts & 0x0004) != 0);
-            } else if (pl.Work(static_cast<int64_t>(s.size()) * 256)) {
-                TextOut(dc, dc->pos.x, dc->pos.y, s);
-                pl.drewSomething = true;
-            }
+            else
+                pl.Text(x, y, s, false, nullptr, false);
             break;
         }
         default: return false;

@@ -50,18 +50,14 @@ void PolyRecord(Player& pl, uint32_t type, Fields& f) {
     if (bez) {
         size_t i = 0;
         if (!isTo) path.push_back(pts[0]), i = 1;
-        if (!pl.Work(static_cast<int64_t>(pts.size()) * kBezierSteps)) return;
+        if (!pl.Work(static_cast<int64_t>(pts.size()) * kBezierSteps * work::kSpanBuilt)) return;
         for (; i + 2 < pts.size(); i += 3) Player::FlattenBezier(path, path.back(), pts[i], pts[i + 1], pts[i + 2]);
     } else {
         path.insert(path.end(), pts.begin(), pts.end());
     }
     if (isTo) {
         // Lines on from the current position, which ends at the last point.
-        for (size_t i = 1; i < path.size(); ++i) {
-            POINT from = path[i - 1];
-            if (!pl.WorkForBox(RECT{from.x, from.y, path[i].x, path[i].y}, 1)) return;
-            LineTo(pl.dc(), path[i].x, path[i].y);
-        }
+        for (size_t i = 1; i < path.size() && !pl.stopped(); ++i) pl.LineToDevice(path[i]);
     } else {
         pl.PolyDraw(path, type == EMR_POLYGON || type == EMR_POLYGON16);
     }
@@ -158,20 +154,13 @@ bool PlayEmfDrawRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t len
             if (f.ok()) FloodFillStep(pl, x, y, c, mode);
             break;
         }
-        case EMR_BEGINPATH: BeginPath(dc); break;
-        case EMR_ENDPATH: EndPath(dc); break;
-        case EMR_ABORTPATH: AbortPath(dc); break;
+        case EMR_BEGINPATH: pl.recordingPath = BeginPath(dc); break;
+        case EMR_ENDPATH: EndPath(dc), pl.recordingPath = false; break;
+        case EMR_ABORTPATH: AbortPath(dc), pl.recordingPath = false; break;
         case EMR_CLOSEFIGURE: pl.CloseFigure(); break;
-        case EMR_FILLPATH:
-        case EMR_STROKEPATH:
-        case EMR_STROKEANDFILLPATH: {
-            if (!pl.WorkForBox(pl.Target(), 64)) break;
-            if (type == EMR_FILLPATH) FillPath(dc);
-            else if (type == EMR_STROKEPATH) StrokePath(dc);
-            else StrokeAndFillPath(dc);
-            pl.drewSomething = true;
-            break;
-        }
+        case EMR_FILLPATH: pl.PaintPath(true, false); break;
+        case EMR_STROKEPATH: pl.PaintPath(false, true); break;
+        case EMR_STROKEANDFILLPATH: pl.PaintPath(true, true); break;
         case EMR_FILLRGN: break;  // regions by handle are not kept
         default: return false;
     }

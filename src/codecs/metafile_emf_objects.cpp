@@ -44,7 +44,7 @@ bool PlayEmfObjectRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t l
             // A DIB pattern keeps the colours of its table, one bit a pixel
             // included; a mono brush takes the DC's text and background colours.
             bool ownColours = type == EMR_CREATEDIBPATTERNBRUSHPT;
-            HBRUSH b = pl.MakePatternBrush(RecordDib(rec, len, offBmi, cbBmi, offBits, cbBits, ownColours));
+            HBRUSH b = pl.MakePatternBrush(pl.RecordBitmap(rec, len, offBmi, cbBmi, offBits, cbBits, ownColours));
             // A pattern that cannot be read keeps its slot but paints nothing.
             pl.Put(ih, b ? static_cast<HGDIOBJ>(b) : GetStockObject(NULL_BRUSH));
             break;

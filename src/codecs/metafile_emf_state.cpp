@@ -21,18 +21,20 @@ void ExtSelectClipRgn(Player& pl, Fields& f, const uint8_t* rec, size_t len) {
     uint32_t nRects = pix::ReadLE32(rec + at + 8);
     if (nRects > (cb - 32) / 16) return;
     const RECT t = pl.Target();
-    Owned<Region> r(CreateRectRgn(0, 0, 0, 0));
+    std::vector<RECT> rects;
+    rects.reserve(nRects);
     for (uint32_t i = 0; i < nRects; ++i) {
         const uint8_t* q = rec + at + 32 + 16 * i;
         double l = pix::ReadLE32s(q), tp = pix::ReadLE32s(q + 4), rr = pix::ReadLE32s(q + 8), b = pix::ReadLE32s(q + 12);
         pl.map.output.apply(l, tp);
         pl.map.output.apply(rr, b);
-        RECT box{std::clamp(Clamp(std::min(l, rr)), -1, t.right + 1), std::clamp(Clamp(std::min(tp, b)), -1, t.bottom + 1),
-                 std::clamp(Clamp(std::max(l, rr)), -1, t.right + 1), std::clamp(Clamp(std::max(tp, b)), -1, t.bottom + 1)};
-        if (!pl.Work(static_cast<int64_t>(r->spans.size()) + (box.bottom - box.top) + 1)) return;
-        Owned<Region> one(CreateRectRgn(box.left, box.top, box.right, box.bottom));
-        CombineRgn(r.get(), r.get(), one.get(), RGN_OR);
+        rects.push_back(RECT{std::clamp(Clamp(std::min(l, rr)), -1, t.right + 1),
+                             std::clamp(Clamp(std::min(tp, b)), -1, t.bottom + 1),
+                             std::clamp(Clamp(std::max(l, rr)), -1, t.right + 1),
+                             std::clamp(Clamp(std::max(tp, b)), -1, t.bottom + 1)});
     }
+    Owned<Region> r = pl.RectsRegion(rects);
+    if (!r) return;
     if (mode == RGN_COPY)
         pl.SetClip(r.get());
     else

@@ -16,6 +16,7 @@
 #include "codecs/metafile_player.h"
 #include "platform/bytes.h"
 #include "platform/gdi.h"
+#include "platform/gdi_work.h"
 #include "platform/paths.h"
 
 namespace metafile::detail {
@@ -30,12 +31,10 @@ constexpr int64_t kMaxRecordBitmapPixels = 1ll << 24;
 constexpr int kBezierSteps = 16;
 // Deepest SaveDC nesting a playback keeps; deeper saves are ignored.
 constexpr int kMaxSaveDepth = 256;
-// Memory one playback may hold in saved states, objects and decoded bitmaps.
+// Memory one playback may hold in saved states, objects, decoded bitmaps and paths.
 constexpr int64_t kMemoryBudget = 192ll << 20;
-// Work one playback may do, in pixel and edge steps (see Player::Work), on
-// top of a share proportional to the target's area.
-constexpr int64_t kWorkBudget = 1ll << 27;
-constexpr int64_t kWorkPerTargetPixel = 16;
+// Record kinds in reports: EMF record types as they are, WMF functions with this bit.
+constexpr uint32_t kWmfKind = 0x10000;
 
 constexpr int MM_TEXT = 1, MM_LOMETRIC = 2, MM_HIMETRIC = 3, MM_LOENGLISH = 4, MM_HIENGLISH = 5, MM_TWIPS = 6,
               MM_ISOTROPIC = 7, MM_ANISOTROPIC = 8;
@@ -143,34 +142,69 @@ RGBQUAD ReadPaletteEntry(Fields& f);
 // The DC's state is saved when the player starts and restored when it ends,
 // whatever the metafile left selected or saved; then every object the
 // metafile made is deleted.
+//
+// Every record is charged the price of the device work it asks for before it
+// is drawn (see platform/gdi_work.h for the units), from its geometry cut to
+// what the device keeps of it. The player also installs the device's work
+// meter for the playback: it counts the work actually done, stops the device
+// once that passes twice the budget or the playback's time is up, and lets
+// each record's price be checked against the work it caused.
 class Player {
 public:
-    // `maxObjects` is the size of the object table the header gives (0: 65536).
+    // `maxObjects` is the size of the object table the header gives (0: 65536);
+    // `fileBytes` the size of the metafile, which the work budget grows with.
     // `report`, when given, is filled in as the playback goes.
-    Player(HDC dc, uint32_t maxObjects, PlaybackReport* report);
+    Player(HDC dc, uint32_t maxObjects, size_t fileBytes, PlaybackReport* report);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
     bool started() const { return base_ > 0; }
-    // True once a budget ran out: the playback stops with what it drew.
+    // True once a budget or the meter ran out, or the time is up: the
+    // playback stops with what it drew.
     bool stopped() const { return stopped_; }
-    // Counts a record played.
-    void Played() { ++report_->records; }
     HDC dc() const { return dc_; }
+
+    // Plays one record by `play`: charges the record itself, then checks
+    // the work the device counted for it against what it was charged.
+    template <typename Fn>
+    void Record(uint32_t kind, Fn&& play) {
+        const int64_t counted = meter_.used(), charged = charged_;
+        if (!Work(kRecordPrice)) return;
+        play();
+        ++report_->records;
+        Checked(kind, meter_.used() - counted, charged_ - charged);
+        // The meter reads the clock as its units go by; records that ask
+        // the device for little have it read every few hundred.
+        if ((report_->records & 255) == 0) meter_.check();
+    }
 
     Mapping map;
     bool drewSomething = false;
+    bool recordingPath = false;  // between a path's start and its end
 
     // ---- budgets
-    // Charges `units` of work (pixels filled, rows scanned, edges crossed).
+    // Charges `units` of device work about to be done; false, and the
+    // playback stops, once the budget is spent (or the device's meter is).
     bool Work(int64_t units);
     // Charges `bytes` of memory held until the playback ends.
     bool Hold(int64_t bytes);
-    // Work of drawing over the device box `r` with the current pen, points and segments.
-    bool WorkForBox(const RECT& r, size_t points = 0);
-    // Work of the outline of a closed shape over the device box `box`.
-    bool WorkForOutline(const RECT& box);
+
+    // ---- prices of device work (device coordinates)
+    // Filling spans over the rows of `box`, `perRow` spans a row, with the
+    // current brush (or a solid colour when `brush` is false).
+    int64_t FillPrice(const RECT& box, int64_t perRow = 1, bool brush = true) const;
+    // A box-shaped figure with the current pen and brush.
+    enum class Shape { Rectangle, Ellipse, RoundRect, Arc, Chord, Pie };
+    int64_t ShapePrice(Shape kind, const RECT& box) const;
+    // Polygons filled with the brush (`fill`) and outlined with the pen
+    // (`outline`, each figure closed when `closed`).
+    int64_t PolyPrice(const std::vector<std::vector<POINT>>& figures, bool fill, bool outline, bool closed) const;
+    // A block transfer onto the device rectangle `dst` from `srcW` x `srcH`
+    // source pixels (none when the operation takes no source).
+    int64_t BlitPrice(const RECT& dst, int64_t srcW, int64_t srcH) const;
+    // A flood fill over the target.
+    int64_t FloodPrice() const;
 
     // ---- coordinates
     Pt P(double x, double y) const;
@@ -191,12 +225,19 @@ public:
     HBRUSH MakeBrush(uint32_t style, COLORREF color, uint32_t hatch);
     HBRUSH MakePatternBrush(Owned<Bitmap> pattern);
     HFONT MakeFont(LOGFONT lf);
+    // The bitmap of a record (see RecordDib and PackedDib), its decoding
+    // charged first; null when malformed or when the budget is spent.
+    Owned<Bitmap> RecordBitmap(const uint8_t* rec, size_t recLen, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits,
+                               uint32_t cbBits, bool trueColor = false);
+    Owned<Bitmap> PackedBitmap(const uint8_t* p, size_t n, bool trueColor = false);
 
     // ---- clipping (device coordinates, cut to the target)
     void SetClip(HRGN rgn);
     void CombineClip(HRGN rgn, int mode);
     // A logical rectangle as a device region (rotated when the mapping turns).
-    Owned<Region> LogicalRectRegion(double l, double t, double r, double b) const;
+    Owned<Region> LogicalRectRegion(double l, double t, double r, double b);
+    // The union of device rectangles as a region.
+    Owned<Region> RectsRegion(const std::vector<RECT>& rects);
 
     // ---- state stack
     void Save();
@@ -205,21 +246,40 @@ public:
     // ---- drawing helpers (logical coordinates unless noted)
     void MoveTo(double x, double y);
     void LineToL(double x, double y);
+    // A line from the current position to a device point.
+    void LineToDevice(POINT p);
     void CloseFigure();
     void PolyDraw(const std::vector<POINT>& pts, bool closed);  // device points
     void PolyPoly(const std::vector<POINT>& pts, const std::vector<int>& counts);
     static void FlattenBezier(std::vector<POINT>& out, POINT p0, POINT p1, POINT p2, POINT p3);
-    enum class Shape { Rectangle, Ellipse, RoundRect, Arc, Chord, Pie };
     // A box-shaped figure given in logical coordinates; corner sizes for
     // round rectangles, start and end points for arcs.
     void DrawShape(Shape kind, double l, double t, double r, double b, double a1 = 0, double a2 = 0, double a3 = 0,
                    double a4 = 0);
+    // A pattern operation over the device box `box`.
+    void PatternBlit(const RECT& box, DWORD rop);
     // Blits `src` onto the device rectangle `dst` (may be mirrored).
     void Blit(Owned<Bitmap> src, const RECT& dst, int sx, int sy, int sw, int sh, DWORD rop);
+    // Text at (x, y), or at the current position when the text alignment asks.
     void Text(double x, double y, const std::string& utf8, bool opaqueRect, const RECT* rect, bool clipRect);
+    void FloodFill(double x, double y, COLORREF colour, unsigned mode);
+    // The path recorded: filled, stroked or both.
+    void PaintPath(bool fill, bool stroke);
 
 private:
-    void Stop();
+    // Every record costs this much, whatever it draws: reading it, mapping
+    // its coordinates, calling the device.
+    static constexpr int64_t kRecordPrice = 128;
+    void Stop(PlaybackReport::Stop why);
+    void Checked(uint32_t kind, int64_t counted, int64_t charged);
+    // Visits of the clip's spans when filling `perRow` spans on the rows
+    // [top, bottom) of the target, in work units.
+    int64_t ClipPrice(int64_t top, int64_t bottom, int64_t perRow) const;
+    // The clip visits of one span on an average row.
+    int64_t ClipPerSpan() const;
+    // Laying out a fill's pattern brush.
+    int64_t PatternPrice() const;
+    int64_t TextPrice(const std::string& utf8, const SIZE& cell, int32_t escapement) const;
     std::vector<POINT> ShapeOutline(Shape kind, double l, double t, double r, double b, double a1, double a2,
                                     double a3, double a4) const;
 
@@ -231,16 +291,21 @@ private:
     std::vector<HGDIOBJ> retired_;  // deleted by the metafile while still selected
     struct SavedMapping {
         Mapping map;
-        int64_t bytes;  // what the save holds of the memory budget
+        int64_t bytes;       // what the save holds of the memory budget
+        size_t clipSpans;    // the clip it brings back
     };
     std::vector<SavedMapping> stack_;
     int64_t ignoredSaves_ = 0;
     Pt figureStart_{0, 0};
     int64_t memoryLeft_ = kMemoryBudget;
+    int64_t pathBytes_ = 0;  // held by the path the DC records
     PlaybackReport own_;
     PlaybackReport* report_;
-    int64_t workLeft_ = kWorkBudget;
+    int64_t budget_;
+    int64_t charged_ = 0;
+    WorkMeter meter_;
     bool stopped_ = false;
+    double worstRatio_ = 0;
 };
 
 // ----------------------------------------------------------------- WMF
@@ -319,6 +384,9 @@ enum WmfFunc : uint16_t {
 };
 
 bool ValidMetaHeader(const uint8_t* p, size_t n);
+
+// Building the region of a polygon of device points within `within`.
+int64_t RegionPolygonPrice(const std::vector<POINT>& pts, const RECT& within);
 
 // ---- steps both formats take, with a record's values as read
 

@@ -133,6 +133,20 @@ bool WmfNaturalWindow(const Bytes& wmf, RECT* window) {
     return true;
 }
 
+int64_t WorkBudget(size_t fileBytes, int64_t targetPixels) {
+    // About a tenth of a second of drawing on one core at most; a small
+    // metafile on a small target gets far less.
+    constexpr int64_t kCap = int64_t{1} << 27, kBase = int64_t{1} << 22, kPerByte = 1024, kPerTargetPixel = 64;
+    const int64_t bytes = static_cast<int64_t>(std::min<size_t>(fileBytes, kCap / kPerByte));
+    return std::min(kCap, kBase + kPerByte * bytes + kPerTargetPixel * std::clamp<int64_t>(targetPixels, 0, kCap));
+}
+
+std::string StopReason(const PlaybackReport& report) {
+    if (report.stop == PlaybackReport::Stop::No) return "";
+    return "The metafile takes too long to draw; metafiles that would hold the program for more than a second are "
+           "not read.";
+}
+
 std::string RecordCountRefusal(const Bytes& data) {
     // Every record is counted (a walk of the headers alone), so that the
     // refusal can say how many there are.
@@ -150,7 +164,7 @@ std::string RecordCountRefusal(const Bytes& data) {
 bool PlayEnhMetaFile(HDC dc, const Bytes& emf, const RECT& rc, PlaybackReport* report) {
     EmfHeader h;
     if (!dc || !ReadEmfHeader(emf, &h) || Refused(emf, report)) return false;
-    Player pl(dc, pix::ReadLE16(emf.data() + 56), report);
+    Player pl(dc, pix::ReadLE16(emf.data() + 56), emf.size(), report);
     if (!pl.started()) return false;
     // The frame (0.01 mm) in reference-device pixels, mapped onto rc.
     double pmx = h.millimeters.cx > 0 && h.device.cx > 0 ? static_cast<double>(h.device.cx) / h.millimeters.cx : 96 / 25.4;
@@ -173,7 +187,7 @@ bool PlayEnhMetaFile(HDC dc, const Bytes& emf, const RECT& rc, PlaybackReport* r
     pl.map.output = out;
 
     ForEachEmfRecord(emf, [&](uint32_t type, const uint8_t* rec, size_t len) {
-        if (type != EMR_HEADER && pl.Work(1)) PlayEmfRecord(pl, type, rec, len), pl.Played();
+        if (type != EMR_HEADER) pl.Record(type, [&] { PlayEmfRecord(pl, type, rec, len); });
         return !pl.stopped();
     });
     return true;
@@ -181,7 +195,7 @@ bool PlayEnhMetaFile(HDC dc, const Bytes& emf, const RECT& rc, PlaybackReport* r
 
 bool PlayWinMetaFile(HDC dc, const Bytes& wmf, const RECT& window, const RECT& rc, PlaybackReport* report) {
     if (!dc || !ValidMetaHeader(wmf.data(), wmf.size()) || Refused(wmf, report)) return false;
-    Player pl(dc, pix::ReadLE16(wmf.data() + 10), report);
+    Player pl(dc, pix::ReadLE16(wmf.data() + 10), wmf.size(), report);
     if (!pl.started()) return false;
     // `window` lands on `rc` whatever window the metafile sets itself: the
     // metafile's first window gets the part of `rc` it covers, so its
@@ -212,7 +226,7 @@ bool PlayWinMetaFile(HDC dc, const Bytes& wmf, const RECT& window, const RECT& r
             // The picture is fitted to its window whatever mode it asks for.
             return true;
         }
-        if (pl.Work(1)) PlayWmfRecord(pl, func, f), pl.Played();
+        pl.Record(kWmfKind | func, [&] { PlayWmfRecord(pl, func, f); });
         return !pl.stopped();
     });
     return true;

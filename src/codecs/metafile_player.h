@@ -8,6 +8,7 @@
 // through a final fit of the picture's frame onto the output rectangle.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,16 +49,41 @@ bool ReadWmf(const Bytes& file, bool* isPlaceable, PlaceableHeader* placeable, B
 bool WmfNaturalWindow(const Bytes& metafileBits, win::RECT* window);
 
 // What a playback did. Every playback has a memory budget (saved states,
-// objects, decoded bitmaps) and a work budget (pixels and rows it may
-// touch); when one runs out it stops and keeps what it drew. Saves deeper
-// than a fixed depth are ignored, with their restores.
+// objects, decoded bitmaps, paths) and a work budget that grows with the
+// metafile's size and the target's area (WorkBudget). Each record is charged
+// the work it asks of the device before it is drawn; when a budget would be
+// spent the playback stops and keeps what it drew. The device counts the work
+// it really does: a playback whose count passes twice its budget (a record
+// charged less than it costs), or that runs longer than kPlaybackTime, is
+// stopped as well. Saves deeper than a fixed depth are ignored, with their
+// restores.
 struct PlaybackReport {
+    enum class Stop { No, Budget, Work, Time };
     std::string refused;     // why nothing was played: the file is refused whole
-    bool budgetSpent = false;
+    Stop stop = Stop::No;    // why the playback stopped before the end
+    bool budgetSpent = false;  // it did stop before the end
     int64_t peakBytes = 0;  // most memory held at once
     int maxDepth = 0;       // deepest nesting of kept saves
     size_t records = 0;     // records played
+    int64_t charged = 0;    // work units the records were charged
+    int64_t counted = 0;    // work units the device counted
+    // The record whose work most exceeded kPriceFactor times its price, with
+    // its kind ("EMF 84", "WMF 0x0A32"), work and price; "" when none did.
+    std::string mispriced;
 };
+
+// How far the work the device counts for a record may exceed its price
+// before the record counts as mispriced (the playback goes on).
+constexpr int64_t kPriceFactor = 2;
+// The longest a playback may run: processor time of the thread that plays it.
+constexpr std::chrono::milliseconds kPlaybackTime{600};
+// The work budget of a playback, in the device's work units: a base, a share
+// for each byte of the metafile and for each pixel of the target, at most a
+// fixed cap (about a tenth of a second of drawing on one core).
+int64_t WorkBudget(size_t fileBytes, int64_t targetPixels);
+// Why a playback that stopped early is not shown, for the person importing
+// the file ("" when it played to the end).
+std::string StopReason(const PlaybackReport& report);
 
 // The most records a metafile may hold: a metafile of more is refused
 // whole, as playing it would hold the window for more than a second.

@@ -1,5 +1,7 @@
 // The metafile player: mapping, object table, clipping, the saved-state
 // stack, budgets and the drawing helpers shared by the record families.
+#include <cstdio>
+
 #include "codecs/metafile_internal.h"
 
 namespace metafile::detail {
@@ -55,23 +57,29 @@ int64_t ObjectBytes(const GdiObject* o) {
 }
 
 constexpr int64_t kSavedStateBytes = 512;
-// A region operation walks every row of the target, merging the spans of
-// both regions there: a row costs as much as filling several pixels.
-constexpr int64_t kRegionRowWork = 8;
-// The device tests the angle of every pixel in the box of an arc, a chord
-// or a pie: a pixel costs as much as filling several.
-constexpr int64_t kAngleTestWork = 4;
+
+// What a kind of record is called in a report.
+std::string KindName(uint32_t kind) {
+    char buf[32];
+    if (kind & kWmfKind)
+        std::snprintf(buf, sizeof buf, "WMF 0x%04X", kind & 0xFFFF);
+    else
+        std::snprintf(buf, sizeof buf, "EMF %u", kind);
+    return buf;
+}
 
 }  // namespace
 
-Player::Player(HDC dc, uint32_t maxObjects, PlaybackReport* report)
-    : dc_(dc), maxObjects_(maxObjects ? maxObjects : 65536), report_(report ? report : &own_) {
+Player::Player(HDC dc, uint32_t maxObjects, size_t fileBytes, PlaybackReport* report)
+    : dc_(dc),
+      maxObjects_(maxObjects ? maxObjects : 65536),
+      report_(report ? report : &own_),
+      budget_(WorkBudget(fileBytes, dc && dc->bitmap ? int64_t{dc->bitmap->width} * dc->bitmap->height : 0)),
+      meter_(2 * budget_, kPlaybackTime) {
     *report_ = PlaybackReport{};
     // Everything the metafile changes in the DC is undone from this save.
     base_ = SaveDC(dc_);
     if (!base_) return;
-    RECT t = Target();
-    workLeft_ += kWorkPerTargetPixel * static_cast<int64_t>(t.right) * t.bottom;
     SetBkMode(dc_, OPAQUE);
     SetBkColor(dc_, RGB(255, 255, 255));
     SetTextColor(dc_, 0);
@@ -89,49 +97,46 @@ Player::~Player() {
     for (HGDIOBJ obj : retired_) DeleteObject(obj);
 }
 
-void Player::Stop() {
+void Player::Stop(PlaybackReport::Stop why) {
+    if (!stopped_) report_->stop = why;
     stopped_ = true;
     report_->budgetSpent = true;
 }
 
 bool Player::Work(int64_t units) {
-    workLeft_ -= std::max<int64_t>(units, 1);
-    if (workLeft_ < 0) Stop();
+    charged_ += std::max<int64_t>(units, 1);
+    report_->charged = charged_;
+    if (charged_ > budget_) Stop(PlaybackReport::Stop::Budget);
+    if (meter_.over() == WorkMeter::Over::Work) Stop(PlaybackReport::Stop::Work);
+    if (meter_.over() == WorkMeter::Over::Time) Stop(PlaybackReport::Stop::Time);
     return !stopped_;
 }
 
 bool Player::Hold(int64_t bytes) {
     memoryLeft_ -= std::max<int64_t>(bytes, 0);
-    if (memoryLeft_ < 0) Stop();
+    if (memoryLeft_ < 0) Stop(PlaybackReport::Stop::Budget);
     report_->peakBytes = std::max(report_->peakBytes, kMemoryBudget - std::max<int64_t>(memoryLeft_, 0));
     return !stopped_;
 }
 
-bool Player::WorkForBox(const RECT& r, size_t points) {
-    RECT t = Target();
-    int pen = dc_->pen && dc_->pen->style != PS_NULL ? dc_->pen->width : 0;
-    int64_t l = std::max<int64_t>(std::min(r.left, r.right) - pen, t.left);
-    int64_t rr = std::min<int64_t>(std::max(r.left, r.right) + pen, t.right);
-    int64_t top = std::max<int64_t>(std::min(r.top, r.bottom) - pen, t.top);
-    int64_t b = std::min<int64_t>(std::max(r.top, r.bottom) + pen, t.bottom);
-    int64_t w = std::max<int64_t>(rr - l, 0), h = std::max<int64_t>(b - top, 0);
-    // Filling costs the area; outlines and edges cost a row scan each, and
-    // a wide pen's segments a few tests a row each.
-    const int64_t perEdge = pen > 1 ? 8 : 1;
-    return Work(w * h + h * (pen + perEdge * static_cast<int64_t>(points)) + static_cast<int64_t>(points) + 16);
-}
-
-bool Player::WorkForOutline(const RECT& box) {
-    // The device peels a closed shape's outline off its footprint one pen
-    // pixel at a time, over the rows it keeps around the target.
-    int pen = dc_->pen && dc_->pen->style != PS_NULL ? dc_->pen->width : 0;
-    if (pen <= 1) return true;
-    RECT t = Target();
-    const int64_t margin = std::min(pen, 1024) + 2;
-    int64_t rows = std::min<int64_t>(std::abs(int64_t(box.bottom) - box.top) + 2 * int64_t(pen), t.bottom + 2 * margin);
-    int64_t cols = std::min<int64_t>(std::abs(int64_t(box.right) - box.left) + 2 * int64_t(pen), t.right + 2 * margin);
-    int64_t passes = std::min<int64_t>(pen, std::min(rows, cols) / 2 + 1);
-    return Work(rows * passes * 16);
+void Player::Checked(uint32_t kind, int64_t counted, int64_t charged) {
+    // A path being recorded holds its points until it is drawn.
+    if (const int64_t bytes = static_cast<int64_t>(GetPathPointCount(dc_) * sizeof(POINT)); bytes != pathBytes_) {
+        memoryLeft_ += pathBytes_;
+        pathBytes_ = bytes;
+        Hold(bytes);
+    }
+    report_->counted = meter_.used();
+    if (counted > kPriceFactor * charged) {
+        const double ratio = static_cast<double>(counted) / static_cast<double>(std::max<int64_t>(charged, 1));
+        if (ratio > worstRatio_) {
+            worstRatio_ = ratio;
+            report_->mispriced = KindName(kind) + ": " + std::to_string(counted) + " units of work for a price of " +
+                                 std::to_string(charged);
+        }
+    }
+    if (meter_.over() == WorkMeter::Over::Work) Stop(PlaybackReport::Stop::Work);
+    if (meter_.over() == WorkMeter::Over::Time) Stop(PlaybackReport::Stop::Time);
 }
 
 // ------------------------------------------------------------- coordinates
@@ -178,7 +183,7 @@ int64_t Player::FreeSlot() {
     uint32_t i = freeHint_;
     int64_t scanned = 0;
     while (i < maxObjects_ && objects_.count(i)) ++i, ++scanned;
-    Work(scanned);
+    Work(scanned * work::kSpanMerge);
     if (i >= maxObjects_) return -1;
     freeHint_ = i;
     return i;
@@ -233,7 +238,42 @@ HBRUSH Player::MakeBrush(uint32_t style, COLORREF color, uint32_t hatch) {
 
 HBRUSH Player::MakePatternBrush(Owned<Bitmap> pattern) {
     if (!pattern || !Hold(static_cast<int64_t>(pattern->bits.size()))) return nullptr;
+    if (!Work(static_cast<int64_t>(pattern->bits.size()) / 4 * work::kPixel)) return nullptr;
     return CreatePatternBrush(pattern.get());
+}
+
+namespace {
+
+// The width and height a BITMAPINFO gives, before its bits are decoded.
+bool DibSize(const uint8_t* info, size_t len, int64_t* w, int64_t* h) {
+    if (len < 12) return false;
+    const uint32_t size = pix::ReadLE32(info);
+    if (size == 12) {
+        *w = pix::ReadLE16(info + 4), *h = std::abs(int64_t{pix::ReadLE16s(info + 6)});
+    } else {
+        if (size < 40 || len < 16) return false;
+        *w = pix::ReadLE32s(info + 4), *h = std::abs(int64_t{pix::ReadLE32s(info + 8)});
+    }
+    return *w > 0 && *h > 0 && *w * *h <= kMaxRecordBitmapPixels;
+}
+
+// Decoding a bitmap of w x h: the section made for it and every pixel read.
+int64_t DecodePrice(int64_t w, int64_t h) { return work::kCall + w * h * (work::kDecodePixel + work::kPixel); }
+
+}  // namespace
+
+Owned<Bitmap> Player::RecordBitmap(const uint8_t* rec, size_t recLen, uint32_t offBmi, uint32_t cbBmi,
+                                   uint32_t offBits, uint32_t cbBits, bool trueColor) {
+    int64_t w = 0, h = 0;
+    if (!cbBmi || !pix::InRange(recLen, offBmi, cbBmi) || !DibSize(rec + offBmi, cbBmi, &w, &h)) return nullptr;
+    if (!Work(DecodePrice(w, h))) return nullptr;
+    return RecordDib(rec, recLen, offBmi, cbBmi, offBits, cbBits, trueColor);
+}
+
+Owned<Bitmap> Player::PackedBitmap(const uint8_t* p, size_t n, bool trueColor) {
+    int64_t w = 0, h = 0;
+    if (!DibSize(p, n, &w, &h) || !Work(DecodePrice(w, h))) return nullptr;
+    return PackedDib(p, n, trueColor);
 }
 
 HFONT Player::MakeFont(LOGFONT lf) {
@@ -253,36 +293,59 @@ void Player::SetClip(HRGN rgn) {
         SelectClipRgn(dc_, nullptr);
         return;
     }
-    RECT t = Target();
+    // The region cut to the target, then copied into the DC.
+    const RECT t = Target();
+    const size_t spans = rgn->spans.size();
+    if (!Work(work::kCall + t.bottom * work::kSpanBuilt + (int64_t{t.bottom} + static_cast<int64_t>(spans)) *
+                                                             (work::kSpanMerge + work::kSpanBuilt)))
+        return;
     Owned<Region> cut(CreateRectRgn(t.left, t.top, t.right, t.bottom));
-    if (!cut || !Work(kRegionRowWork * static_cast<int64_t>(t.bottom))) return;
+    if (!cut) return;
     CombineRgn(cut.get(), cut.get(), rgn, RGN_AND);
     SelectClipRgn(dc_, cut.get());
 }
 
 void Player::CombineClip(HRGN rgn, int mode) {
-    RECT t = Target();
+    if (!rgn) return;
+    const RECT t = Target();
+    const int64_t clip = dc_->clip ? static_cast<int64_t>(dc_->clip->spans.size()) : t.bottom;
+    if (!Work(work::kCall + t.bottom * work::kSpanBuilt + clip * work::kSpanBuilt +
+              (clip + static_cast<int64_t>(rgn->spans.size())) * work::kSpanMerge))
+        return;
     Owned<Region> cur(CreateRectRgn(t.left, t.top, t.right, t.bottom));
-    if (!cur || !rgn || !Work(2 * kRegionRowWork * static_cast<int64_t>(t.bottom))) return;
+    if (!cur) return;
     if (dc_->clip) CombineRgn(cur.get(), dc_->clip, nullptr, RGN_COPY);
     CombineRgn(cur.get(), cur.get(), rgn, mode);
     SetClip(cur.get());
 }
 
-Owned<Region> Player::LogicalRectRegion(double l, double t, double r, double b) const {
+Owned<Region> Player::LogicalRectRegion(double l, double t, double r, double b) {
+    const RECT tg = Target();
     if (!rotated()) {
-        RECT box = Box(l, t, r, b), tg = Target();
-        return Owned<Region>(CreateRectRgn(std::clamp(box.left, -1, tg.right + 1), std::clamp(box.top, -1, tg.bottom + 1),
-                                           std::clamp(box.right, -1, tg.right + 1),
-                                           std::clamp(box.bottom, -1, tg.bottom + 1)));
+        RECT box = Box(l, t, r, b);
+        box = RECT{std::clamp(box.left, -1, tg.right + 1), std::clamp(box.top, -1, tg.bottom + 1),
+                   std::clamp(box.right, -1, tg.right + 1), std::clamp(box.bottom, -1, tg.bottom + 1)};
+        if (!Work(work::kCall + (int64_t{box.bottom} - box.top) * work::kSpanBuilt)) return nullptr;
+        return Owned<Region>(CreateRectRgn(box.left, box.top, box.right, box.bottom));
     }
-    POINT pts[4];
+    std::vector<POINT> pts(4);
     const double xs[4] = {l, r, r, l}, ys[4] = {t, t, b, b};
     for (int i = 0; i < 4; ++i) {
         Pt p = P(xs[i], ys[i]);
         pts[i] = POINT{p.x, p.y};
     }
-    return Owned<Region>(CreatePolygonRgn(pts, 4, ALTERNATE));
+    // Only the part on the target (and a pixel around it) is built: the clip
+    // is cut to the target anyway.
+    const RECT within{-1, -1, tg.right + 1, tg.bottom + 1};
+    if (!Work(RegionPolygonPrice(pts, within))) return nullptr;
+    return Owned<Region>(CreatePolygonRgn(pts.data(), 4, ALTERNATE, within));
+}
+
+Owned<Region> Player::RectsRegion(const std::vector<RECT>& rects) {
+    int64_t rows = 0;
+    for (const RECT& r : rects) rows += std::max<int64_t>(int64_t{r.bottom} - r.top, 0);
+    if (!Work(work::kCall + rows * (work::kSpanBuilt + work::kSpanMerge))) return nullptr;
+    return Owned<Region>(ExtCreateRegion(rects));
 }
 
 // ------------------------------------------------------------- saved states
@@ -293,11 +356,12 @@ void Player::Save() {
         return;
     }
     // A clip not changed since the last save is shared, not copied.
+    const size_t clipSpans = dc_->clip ? dc_->clip->spans.size() : 0;
     int64_t bytes = kSavedStateBytes;
-    if (dc_->clip && !dc_->clipSnapshotValid)
-        bytes += static_cast<int64_t>(dc_->clip->spans.size() * sizeof(Region::Span));
-    if (!Hold(bytes) || !SaveDC(dc_)) return;
-    stack_.push_back(SavedMapping{map, bytes});
+    if (dc_->clip && !dc_->clipSnapshotValid) bytes += static_cast<int64_t>(clipSpans * sizeof(Region::Span));
+    if (!Work(work::kCall + static_cast<int64_t>(clipSpans) * work::kSpanBuilt) || !Hold(bytes) || !SaveDC(dc_))
+        return;
+    stack_.push_back(SavedMapping{map, bytes, clipSpans});
     report_->maxDepth = std::max(report_->maxDepth, static_cast<int>(stack_.size()));
 }
 
@@ -312,200 +376,13 @@ void Player::Restore(int which) {
     int n = static_cast<int>(stack_.size());
     int64_t target = which < 0 ? static_cast<int64_t>(n) + which : static_cast<int64_t>(which) - 1;
     if (target < 0 || target >= n) return;
+    // The clip the state brings back is copied into the DC.
+    if (!Work(work::kCall + static_cast<int64_t>(stack_[static_cast<size_t>(target)].clipSpans) * work::kSpanBuilt))
+        return;
     RestoreDC(dc_, -(n - static_cast<int>(target)));
     map = stack_[static_cast<size_t>(target)].map;
     for (size_t i = static_cast<size_t>(target); i < stack_.size(); ++i) memoryLeft_ += stack_[i].bytes;
     stack_.resize(static_cast<size_t>(target));
-}
-
-// ------------------------------------------------------------- drawing
-
-void Player::MoveTo(double x, double y) {
-    Pt p = P(x, y);
-    MoveToEx(dc_, p.x, p.y, nullptr);
-    figureStart_ = p;
-}
-
-void Player::LineToL(double x, double y) {
-    Pt p = P(x, y);
-    POINT from = dc_->pos;
-    if (!WorkForBox(RECT{from.x, from.y, p.x, p.y}, 1)) return;
-    LineTo(dc_, p.x, p.y);
-}
-
-void Player::CloseFigure() { LineTo(dc_, figureStart_.x, figureStart_.y); }
-
-namespace {
-
-RECT BoundsOf(const POINT* pts, size_t n) {
-    RECT r{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (size_t i = 0; i < n; ++i) {
-        r.left = std::min(r.left, pts[i].x), r.right = std::max(r.right, pts[i].x);
-        r.top = std::min(r.top, pts[i].y), r.bottom = std::max(r.bottom, pts[i].y);
-    }
-    return n ? r : RECT{};
-}
-
-}  // namespace
-
-void Player::PolyDraw(const std::vector<POINT>& pts, bool closed) {
-    if (pts.size() < 2 || !WorkForBox(BoundsOf(pts.data(), pts.size()), pts.size())) return;
-    if (closed)
-        Polygon(dc_, pts.data(), static_cast<int>(pts.size()));
-    else
-        Polyline(dc_, pts.data(), static_cast<int>(pts.size()));
-}
-
-void Player::PolyPoly(const std::vector<POINT>& pts, const std::vector<int>& counts) {
-    if (counts.empty() || !WorkForBox(BoundsOf(pts.data(), pts.size()), pts.size())) return;
-    PolyPolygon(dc_, pts.data(), counts.data(), static_cast<int>(counts.size()));
-}
-
-void Player::FlattenBezier(std::vector<POINT>& out, POINT p0, POINT p1, POINT p2, POINT p3) {
-    for (int i = 1; i <= kBezierSteps; ++i) {
-        double t = static_cast<double>(i) / kBezierSteps, u = 1 - t;
-        double x = u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x;
-        double y = u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y;
-        out.push_back({Clamp(x), Clamp(y)});
-    }
-}
-
-std::vector<POINT> Player::ShapeOutline(Shape kind, double l, double t, double r, double b, double a1, double a2,
-                                        double a3, double a4) const {
-    // The outline in logical coordinates, then mapped point by point.
-    std::vector<std::pair<double, double>> lp;
-    const double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::fabs(r - l) / 2, ry = std::fabs(b - t) / 2;
-    Xform f = map.full();
-    double size = rx * std::hypot(f.m11, f.m12) + ry * std::hypot(f.m21, f.m22);
-    const int steps = size * 2 < 720 ? std::max(16, static_cast<int>(size * 2)) : 720;  // NaN: 720
-    auto ellipseAt = [&](double ang) { lp.emplace_back(cx + rx * std::cos(ang), cy - ry * std::sin(ang)); };
-    switch (kind) {
-        case Shape::Rectangle: lp = {{l, t}, {r, t}, {r, b}, {l, b}}; break;
-        case Shape::Ellipse:
-            for (int i = 0; i < steps; ++i) ellipseAt(2 * M_PI * i / steps);
-            break;
-        case Shape::RoundRect: {
-            double ex = std::min(std::fabs(a1) / 2, rx), ey = std::min(std::fabs(a2) / 2, ry);
-            double x0 = std::min(l, r), x1 = std::max(l, r), y0 = std::min(t, b), y1 = std::max(t, b);
-            const double corners[4][3] = {{x1 - ex, y0 + ey, 0}, {x0 + ex, y0 + ey, M_PI / 2},
-                                          {x0 + ex, y1 - ey, M_PI}, {x1 - ex, y1 - ey, 3 * M_PI / 2}};
-            int q = std::max(4, steps / 4);
-            for (const auto& c : corners)
-                for (int i = 0; i <= q; ++i) {
-                    double ang = c[2] + (M_PI / 2) * i / q;
-                    lp.emplace_back(c[0] + ex * std::cos(ang), c[1] - ey * std::sin(ang));
-                }
-            break;
-        }
-        case Shape::Arc:
-        case Shape::Chord:
-        case Shape::Pie: {
-            // Counter-clockwise from the start radial to the end radial.
-            double s = std::atan2(-(a2 - cy), a1 - cx), e = std::atan2(-(a4 - cy), a3 - cx);
-            double sweep = e - s;
-            if (sweep <= 0) sweep += 2 * M_PI;
-            for (int i = 0; i <= steps; ++i) ellipseAt(s + sweep * i / steps);
-            if (kind == Shape::Pie) lp.emplace_back(cx, cy);
-            break;
-        }
-    }
-    std::vector<POINT> out;
-    out.reserve(lp.size());
-    for (auto& [x, y] : lp) {
-        Pt p = P(x, y);
-        out.push_back({p.x, p.y});
-    }
-    return out;
-}
-
-void Player::DrawShape(Shape kind, double l, double t, double r, double b, double a1, double a2, double a3,
-                       double a4) {
-    if (rotated()) {
-        // A turning mapping turns the box too: draw its outline as a polygon.
-        auto pts = ShapeOutline(kind, l, t, r, b, a1, a2, a3, a4);
-        PolyDraw(pts, kind != Shape::Arc);
-        drewSomething = true;
-        return;
-    }
-    RECT box = Box(l, t, r, b);
-    if (!WorkForBox(box) || !WorkForOutline(box)) return;
-    if (kind == Shape::Arc || kind == Shape::Chord || kind == Shape::Pie) {
-        const RECT tg = Target();
-        const int64_t w = std::clamp<int64_t>(int64_t(box.right) - box.left, 0, tg.right);
-        const int64_t h = std::clamp<int64_t>(int64_t(box.bottom) - box.top, 0, tg.bottom);
-        if (!Work(kAngleTestWork * w * h)) return;
-    }
-    switch (kind) {
-        case Shape::Rectangle: Rectangle(dc_, box.left, box.top, box.right, box.bottom); break;
-        case Shape::Ellipse: Ellipse(dc_, box.left, box.top, box.right, box.bottom); break;
-        case Shape::RoundRect:
-            RoundRect(dc_, box.left, box.top, box.right, box.bottom, std::abs(Clamp(a1 * lengthScaleX())),
-                      std::abs(Clamp(a2 * lengthScaleY())));
-            break;
-        case Shape::Arc:
-        case Shape::Chord:
-        case Shape::Pie: {
-            Pt s = P(a1, a2), e = P(a3, a4);
-            if (kind == Shape::Arc) Arc(dc_, box.left, box.top, box.right, box.bottom, s.x, s.y, e.x, e.y);
-            if (kind == Shape::Chord) Chord(dc_, box.left, box.top, box.right, box.bottom, s.x, s.y, e.x, e.y);
-            if (kind == Shape::Pie) Pie(dc_, box.left, box.top, box.right, box.bottom, s.x, s.y, e.x, e.y);
-            break;
-        }
-    }
-    drewSomething = true;
-}
-
-void Player::Blit(Owned<Bitmap> src, const RECT& dst, int sx, int sy, int sw, int sh, DWORD rop) {
-    if (!src) return;
-    if (!WorkForBox(dst) || !Work(static_cast<int64_t>(src->width) * src->height)) return;
-    struct DcDeleter {
-        void operator()(DeviceContext* d) const { DeleteDC(d); }
-    };
-    std::unique_ptr<DeviceContext, DcDeleter> mem(CreateCompatibleDC(nullptr));
-    HGDIOBJ old = SelectObject(mem.get(), src.get());
-    int w = dst.right - dst.left, h = dst.bottom - dst.top;
-    if (w == sw && h == sh)
-        BitBlt(dc_, dst.left, dst.top, w, h, mem.get(), sx, sy, rop);
-    else
-        StretchBlt(dc_, dst.left, dst.top, w, h, mem.get(), sx, sy, sw, sh, rop);
-    SelectObject(mem.get(), old);
-    drewSomething = true;
-}
-
-void Player::Text(double x, double y, const std::string& utf8, bool opaqueRect, const RECT* rect, bool clipRect) {
-    Pt p = P(x, y);
-    int64_t h = dc_->font ? std::abs(static_cast<int64_t>(dc_->font->lf.lfHeight)) + 1 : 16;
-    RECT t = Target();
-    if (!Work(std::min<int64_t>(static_cast<int64_t>(utf8.size()) * h * h,
-                                static_cast<int64_t>(t.right) * t.bottom) +
-              static_cast<int64_t>(utf8.size())))
-        return;
-    if (opaqueRect && rect) {
-        Owned<Brush> b(CreateSolidBrush(dc_->bkColor));
-        FillRect(dc_, *rect, b.get());
-    }
-    // A turning mapping turns the baseline: the font's escapement follows it.
-    Owned<Font> turned;
-    HGDIOBJ oldFont = nullptr;
-    if (rotated() && dc_->font) {
-        Xform f = map.full();
-        LOGFONT lf = dc_->font->lf;
-        double deg = std::atan2(-f.m12, f.m11) * 180 / M_PI;
-        lf.lfEscapement = static_cast<int32_t>(std::lround(std::fmod(lf.lfEscapement + deg * 10, 3600.0)));
-        lf.lfOrientation = lf.lfEscapement;
-        turned.reset(CreateFontIndirect(lf));
-        oldFont = SelectObject(dc_, turned.get());
-    }
-    if (clipRect && rect) {
-        SaveDC(dc_);
-        IntersectClipRect(dc_, rect->left, rect->top, rect->right, rect->bottom);
-        TextOut(dc_, p.x, p.y, utf8);
-        RestoreDC(dc_, -1);
-    } else {
-        TextOut(dc_, p.x, p.y, utf8);
-    }
-    if (oldFont) SelectObject(dc_, oldFont);
-    drewSomething = true;
 }
 
 }  // namespace metafile::detail

@@ -39,16 +39,14 @@ void LineToStep(Player& pl, double x, double y) {
 }
 
 void SetPixelStep(Player& pl, double x, double y, uint32_t colour) {
-    if (!pl.Work(1)) return;
+    if (!pl.Work(work::kCall)) return;
     Pt p = pl.P(x, y);
     SetPixelV(pl.dc(), p.x, p.y, colour & 0xFFFFFF);
     pl.drewSomething = true;
 }
 
 void FloodFillStep(Player& pl, double x, double y, uint32_t colour, uint32_t mode) {
-    if (!pl.WorkForBox(pl.Target())) return;
-    Pt p = pl.P(x, y);
-    ExtFloodFill(pl.dc(), p.x, p.y, colour & 0xFFFFFF, mode ? FLOODFILLSURFACE : FLOODFILLBORDER);
+    pl.FloodFill(x, y, colour & 0xFFFFFF, mode ? FLOODFILLSURFACE : FLOODFILLBORDER);
 }
 
 }  // namespace metafile::detail

@@ -28,7 +28,6 @@ std::vector<POINT> ReadPoints16(Fields& f, size_t count, const Player& pl) {
 }  // namespace
 
 bool PlayWmfDrawRecord(Player& pl, uint16_t func, Fields& f) {
-    HDC dc = pl.dc();
     using Shape = Player::Shape;
     // Rectangles are stored bottom, right, top, left.
     auto rect4 = [&](double* l, double* t, double* r, double* b) {
@@ -103,10 +102,7 @@ bool PlayWmfDrawRecord(Player& pl, uint16_t func, Fields& f) {
             uint32_t rop = f.u32();
             int16_t h = f.s16(), w = f.s16(), y = f.s16(), x = f.s16();
             if (!f.ok()) break;
-            RECT r = pl.Box(x, y, x + w, y + h);
-            if (!pl.WorkForBox(r)) break;
-            PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, rop);
-            pl.drewSomething = true;
+            pl.PatternBlit(pl.Box(x, y, x + w, y + h), rop);
             break;
         }
         case META_FLOODFILL:

@@ -83,7 +83,7 @@ bool PlayWmfObjectRecord(Player& pl, uint16_t func, Fields& f) {
             HGDIOBJ obj = nullptr;
             if (f.ok() && (style == BS_PATTERN || style == BS_PATTERN + 2 /* BS_DIBPATTERN */)) {
                 // The pattern keeps its own colours, one bit a pixel included.
-                obj = pl.MakePatternBrush(PackedDib(f.data() + f.pos(), f.size() - f.pos(), true));
+                obj = pl.MakePatternBrush(pl.PackedBitmap(f.data() + f.pos(), f.size() - f.pos(), true));
             }
             put(OrHollow(obj));
             break;
@@ -136,14 +136,11 @@ bool PlayWmfBitmapRecord(Player& pl, uint16_t func, Fields& f) {
     Pt a = pl.P(dx, dy), b = pl.P(dx + dw, dy + dh);
     RECT d{a.x, a.y, b.x, b.y};
     if (!hasBitmap) {
-        RECT box{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-        if (!pl.WorkForBox(box)) return true;
-        PatBlt(pl.dc(), box.left, box.top, box.right - box.left, box.bottom - box.top, rop);
-        pl.drewSomething = true;
+        pl.PatternBlit(RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}, rop);
         return true;
     }
-    Owned<Bitmap> bmp = PackedDib(f.data() + f.pos(), f.size() - f.pos());
-    if (!bmp || !pl.Hold(0)) return true;
+    Owned<Bitmap> bmp = pl.PackedBitmap(f.data() + f.pos(), f.size() - f.pos());
+    if (!bmp) return true;
     // Source rows count from the bottom of the DIB in stretched records.
     int srcTop = func == META_STRETCHDIB ? bmp->height - sy - sh : sy;
     pl.Blit(std::move(bmp), d, sx, srcTop, sw, sh, rop);

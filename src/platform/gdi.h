@@ -454,6 +454,10 @@ constexpr int NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3, RGN_ERROR = 0
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
 HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode);
+// The part of the polygon's region within `within`.
+HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode, const RECT& within);
+// The union of rectangles, as one region.
+HRGN ExtCreateRegion(const std::vector<RECT>& rects);
 int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode);  // dst may be a or b
 int OffsetRgn(HRGN rgn, int dx, int dy);
 bool PtInRegion(HRGN rgn, int x, int y);
@@ -521,6 +525,15 @@ bool FillPath(HDC dc);
 bool StrokePath(HDC dc);
 bool StrokeAndFillPath(HDC dc);
 HRGN PathToRegion(HDC dc);
+// The figures of the path the DC holds, being recorded or ended: device
+// points, and whether the figure is closed.
+struct PathFigure {
+    std::vector<POINT> points;
+    bool closed = false;
+};
+std::vector<PathFigure> GetPathFigures(HDC dc);
+// The number of points in the path the DC holds.
+size_t GetPathPointCount(HDC dc);
 
 // -------------------------------------------------------------- palettes
 

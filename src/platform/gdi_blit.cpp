@@ -58,6 +58,7 @@ BrushSource::BrushSource(const DeviceContext* dc, const Brush* brush, bool forBl
     tile_.resize(static_cast<size_t>(pw_) * ph_);
     tileOpaque_.assign(tile_.size(), 1);
     RawConverter conv(pat, dc->bkColor, dst, dc->textColor, dc->bkColor);
+    CountWork(static_cast<int64_t>(pw_) * ph_ * work::kPatternPixel);
     std::vector<uint32_t> raw(pw_);
     for (int y = 0; y < ph_; ++y) {
         ReadRawRow(pat, y, 0, pw_, raw.data());
@@ -84,6 +85,7 @@ void BrushSource::row(int y, int x0, int n, uint32_t* out, uint8_t* opaque) {
 
 void FillSpans(DeviceContext* dc, const Spans& s, const Brush* brush, unsigned rop) {
     bool usePat = RopUsesPattern(rop);
+    CountWork(work::kCall);
     BrushSource src(dc, usePat ? brush : nullptr, false);
     if (usePat && src.isNull()) return;
     Bitmap& b = *dc->bitmap;
@@ -92,8 +94,11 @@ void FillSpans(DeviceContext* dc, const Spans& s, const Brush* brush, unsigned r
     std::vector<uint32_t> p, d;
     std::vector<uint8_t> op;
     for (const Span& sp : s) {
+        if (WorkSpent()) return;
+        CountWork(work::kSpan);
         ForClipSpans(dc, sp.y, sp.x0, sp.x1, [&](int a, int c) {
             int n = c - a;
+            CountWork(n * work::kPixel);
             p.resize(n);
             d.resize(n);
             op.resize(n);
@@ -127,6 +132,7 @@ std::unique_ptr<Bitmap> CopyRect(const Bitmap& src, int x, int y, int w, int h) 
     b->stride = ((w * src.bpp + 31) / 32) * 4;
     b->colorTable = src.colorTable;
     b->bits.assign(static_cast<size_t>(b->stride) * h, 0);
+    CountWork(int64_t{w} * h * work::kStretchPixel);
     std::vector<uint32_t> row(w);
     for (int j = 0; j < h; ++j) {
         ReadRawRow(src, y + j, x, w, row.data());
@@ -177,10 +183,12 @@ bool BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD 
         offX = -d.x;
         offY = -d.y;
     }
+    CountWork(work::kCall);
     std::unique_ptr<RawConverter> conv;
     if (useSrc) conv = std::make_unique<RawConverter>(*sbp, src->bkColor, db, dst->textColor, dst->bkColor);
     if (r == 0xCC && conv->identity() && db.bpp == 32 && sbp->bpp == 32 && !dst->clip) {
         // A plain copy between 32-bpp bitmaps: the rows' bytes as they are.
+        CountWork(int64_t{h} * (work::kSpan + int64_t{w} * work::kPixel));
         for (int row = d.y; row < d.y + h; ++row)
             std::memcpy(db.row(row) + 4 * static_cast<size_t>(d.x),
                         sbp->row(row + offY) + 4 * static_cast<size_t>(d.x + offX), 4 * static_cast<size_t>(w));
@@ -192,8 +200,11 @@ bool BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD 
     std::vector<uint32_t> sb, pb, dbuf;
     bool readDst = RopUsesDest(r);
     for (int row = d.y; row < d.y + h; ++row) {
+        if (WorkSpent()) return true;
+        CountWork(work::kSpan);
         ForClipSpans(dst, row, d.x, d.x + w, [&](int a, int c) {
             int n = c - a;
+            CountWork(n * work::kPixel);
             sb.resize(n);
             pb.resize(n);
             dbuf.resize(n);
@@ -396,6 +407,7 @@ int StretchDIBits(HDC dc, int x, int y, int w, int h, int sx, int sy, int sw, in
     }
     const auto* p = static_cast<const uint8_t*>(bits);
     view.bits.assign(p, p + static_cast<size_t>(view.stride) * view.height);
+    CountWork(int64_t{view.width} * view.height * work::kStretchPixel);
     if (view.bpp == 1 && dc->bitmap->bpp != 1) {
         // Rows handed in with a colour table show that table's colours.
         Bitmap wide;

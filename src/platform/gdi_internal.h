@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gdi.h"
+#include "platform/gdi_work.h"
 
 namespace win {
 
@@ -37,7 +38,12 @@ struct DeviceContext::PathState {
         bool closed = false;
     };
     std::vector<Figure> figures;
+    size_t points = 0;  // in all the figures
     bool recording = false;
+    void add(std::vector<POINT> pts, bool closed) {
+        points += pts.size();
+        figures.push_back({std::move(pts), closed});
+    }
 };
 
 namespace gdi {
@@ -253,11 +259,13 @@ void ForClipSpans(const DeviceContext* dc, int y, int x0, int x1, F&& f) {
     }
     const auto& sp = dc->clip->spans;
     auto it = std::lower_bound(sp.begin(), sp.end(), y, [](const Span& s, int yy) { return s.y < yy; });
-    for (; it != sp.end() && it->y == y; ++it) {
+    int64_t visited = 1;
+    for (; it != sp.end() && it->y == y; ++it, ++visited) {
         int a = std::max(x0, it->x0), c = std::min(x1, it->x1);
         if (a < c) f(a, c);
         if (it->x0 >= x1) break;
     }
+    CountWork(visited * work::kClipSpan);
 }
 bool PointVisible(const DeviceContext* dc, int x, int y);
 

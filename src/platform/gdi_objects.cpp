@@ -163,6 +163,7 @@ Bitmap* NewBitmap(int w, int h, int bpp, bool topDown, bool zeroed = true) {
     b->bpp = bpp;
     b->topDown = topDown;
     b->stride = ((w * bpp + 31) / 32) * 4;
+    CountWork(int64_t{b->stride} * h / 4 * work::kPixel);
     if (zeroed)
         b->bits.assign(static_cast<size_t>(b->stride) * h, 0);
     else
@@ -305,6 +306,7 @@ HBRUSH CreatePatternBrush(HBITMAP pattern) {
     if (!IsLiveObject(pattern) || pattern->type != ObjType::Bitmap) return nullptr;
     Brush* b = NewBrush(BS_PATTERN, 0);
     auto copy = std::make_shared<Bitmap>();
+    CountWork(static_cast<int64_t>(pattern->bits.size()) / 4 * work::kPixel);
     static_cast<BitmapPixels&>(*copy) = *pattern;
     b->pattern = std::move(copy);
     RegisterObject(b);

@@ -15,6 +15,7 @@ namespace win {
 namespace gdi {
 
 void Normalize(Spans& s) {
+    CountWork(static_cast<int64_t>(s.size()) * work::kSpanMerge);
     s.erase(std::remove_if(s.begin(), s.end(), [](const Span& a) { return a.x0 >= a.x1; }), s.end());
     std::sort(s.begin(), s.end(), [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
     size_t out = 0;
@@ -29,7 +30,11 @@ void Normalize(Spans& s) {
 }
 
 Spans CombineSpans(const Spans& a, const Spans& b, int mode) {
-    if (mode == RGN_COPY) return a;
+    if (mode == RGN_COPY) {
+        CountWork(static_cast<int64_t>(a.size()) * work::kSpanBuilt);
+        return a;
+    }
+    CountWork(static_cast<int64_t>(a.size() + b.size()) * work::kSpanMerge);
     Spans out;
     size_t i = 0, j = 0;
     std::vector<int> xs;
@@ -42,6 +47,7 @@ Spans CombineSpans(const Spans& a, const Spans& b, int mode) {
         }
     };
     while (i < a.size() || j < b.size()) {
+        if (WorkSpent()) break;
         int y;
         if (j >= b.size() || (i < a.size() && a[i].y < b[j].y))
             y = a[i].y;
@@ -83,6 +89,7 @@ Spans RectSpans(int l, int t, int r, int b, const Limits& lim) {
     t = std::max(t, lim.y0), b = std::min(b, lim.y1);
     Spans s;
     if (l >= r || t >= b) return s;
+    CountWork((int64_t{b} - t) * work::kSpanBuilt);
     s.reserve(static_cast<size_t>(b - t));
     for (int y = t; y < b; ++y) s.push_back(Span{y, l, r});
     return s;
@@ -97,6 +104,7 @@ void OffsetSpans(Spans& s, int dx, int dy) {
 }
 
 Spans PointSpans(std::vector<POINT> pts) {
+    CountWork(static_cast<int64_t>(pts.size()) * work::kSpanMerge);
     std::sort(pts.begin(), pts.end(), [](const POINT& a, const POINT& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     Spans s;
     for (const POINT& p : pts) {
@@ -116,6 +124,7 @@ Spans InteriorOf(const Spans& s) {
     h.reserve(s.size());
     for (const Span& sp : s)
         if (sp.x1 - sp.x0 > 2) h.push_back(Span{sp.y, sp.x0 + 1, sp.x1 - 1});
+    CountWork(static_cast<int64_t>(s.size()) * 3 * work::kSpanBuilt);
     Spans up = s, down = s;
     OffsetSpans(up, 0, 1);
     OffsetSpans(down, 0, -1);
@@ -131,6 +140,7 @@ Spans Erode(const Spans& s, int times) {
     // rectangle would otherwise take one pass over every row per pixel of
     // its width.
     bool rectangle = !s.empty();
+    CountWork(static_cast<int64_t>(s.size()) * work::kSpanBuilt);
     for (size_t i = 0; rectangle && i < s.size(); ++i)
         rectangle = s[i].x0 == s[0].x0 && s[i].x1 == s[0].x1 && s[i].y == int64_t{s[0].y} + static_cast<int64_t>(i);
     if (rectangle && times > 0) {
@@ -138,13 +148,14 @@ Spans Erode(const Spans& s, int times) {
         const int64_t h = static_cast<int64_t>(s.size()) - 2 * int64_t{times};
         Spans r;
         if (w < 1 || h < 1) return r;
+        CountWork(h * work::kSpanBuilt);
         r.reserve(static_cast<size_t>(h));
         for (int64_t k = 0; k < h; ++k)
             r.push_back(Span{static_cast<int32_t>(s[0].y + times + k), s[0].x0 + times, s[0].x1 - times});
         return r;
     }
     Spans r = s;
-    for (int i = 0; i < times && !r.empty(); ++i) r = InteriorOf(r);
+    for (int i = 0; i < times && !r.empty() && !WorkSpent(); ++i) r = InteriorOf(r);
     return r;
 }
 
@@ -172,15 +183,18 @@ Spans PolygonSpans(const std::vector<std::vector<POINT>>& polys, int fillMode, c
     if (edges.empty()) return out;
     ymin = std::max(ymin, lim.y0);
     ymax = std::min(ymax, lim.y1);
+    CountWork(static_cast<int64_t>(edges.size()) * work::kSpanMerge);
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
     std::vector<std::pair<double, int>> xs;
     std::vector<const Edge*> active;
     size_t next = 0;
     for (int y = ymin; y < ymax; ++y) {
+        if (WorkSpent()) break;
         double yc = y + 0.5;
         while (next < edges.size() && edges[next].y0 < yc) active.push_back(&edges[next++]);
         active.erase(std::remove_if(active.begin(), active.end(), [yc](const Edge* e) { return e->y1 < yc; }),
                      active.end());
+        CountWork(work::kSpanBuilt + static_cast<int64_t>(active.size()) * work::kEdgeRow);
         xs.clear();
         for (const Edge* e : active) {
             if (!(e->y0 < yc && yc < e->y1)) continue;
@@ -221,6 +235,8 @@ Spans RoundBoxSpans(int l, int t, int r, int b, int ew, int eh, const Limits& li
     const __int128 A = __int128(ew) * ew, B = __int128(eh) * eh;
     Spans s;
     for (int y = std::max(t, lim.y0); y < std::min(b, lim.y1); ++y) {
+        if (WorkSpent()) break;
+        CountWork(work::kCurveRow);
         int64_t Y = 2 * int64_t(y) + 1;
         int64_t dy = Y - std::clamp(Y, loY, hiY);
         __int128 rhs = A * (B - __int128(dy) * dy);  // need dx^2 * B <= rhs
@@ -250,6 +266,7 @@ int RegionKind(const Spans& s) {
 }
 bool IsRegion(const void* p) { return IsLiveObject(p) && static_cast<const GdiObject*>(p)->type == ObjType::Region; }
 HRGN NewRegion(Spans s) {
+    CountWork(work::kCall);
     auto* r = new Region;
     r->spans = std::move(s);
     RegisterObject(r);
@@ -275,15 +292,33 @@ HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
 }
 
 HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode) {
+    return CreatePolygonRgn(pts, count, fillMode,
+                            RECT{kRegionLimits.x0, kRegionLimits.y0, kRegionLimits.x1, kRegionLimits.y1});
+}
+
+HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode, const RECT& within) {
     if (!pts || count < 0) return nullptr;
     std::vector<std::vector<POINT>> polys(1, std::vector<POINT>(pts, pts + count));
-    return NewRegion(PolygonSpans(polys, fillMode));
+    const Limits lim{std::max(within.left, kRegionLimits.x0), std::max(within.top, kRegionLimits.y0),
+                     std::min(within.right, kRegionLimits.x1), std::min(within.bottom, kRegionLimits.y1)};
+    return NewRegion(PolygonSpans(polys, fillMode, lim));
+}
+
+HRGN ExtCreateRegion(const std::vector<RECT>& rects) {
+    Spans s;
+    for (const RECT& r : rects) {
+        if (WorkSpent()) break;
+        Spans one = RectSpans(r.left, r.top, r.right, r.bottom);
+        s.insert(s.end(), one.begin(), one.end());
+    }
+    Normalize(s);
+    return NewRegion(std::move(s));
 }
 
 int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) {
     if (!IsRegion(dst) || !IsRegion(a) || mode < RGN_AND || mode > RGN_COPY) return RGN_ERROR;
     if (mode != RGN_COPY && !IsRegion(b)) return RGN_ERROR;
-    Spans r = mode == RGN_COPY ? a->spans : CombineSpans(a->spans, b->spans, mode);
+    Spans r = CombineSpans(a->spans, mode == RGN_COPY ? a->spans : b->spans, mode);
     dst->spans = std::move(r);
     return RegionKind(dst->spans);
 }
@@ -375,6 +410,7 @@ int SelectClipRgn(HDC dc, HRGN rgn) {
     if (!IsRegion(rgn)) return RGN_ERROR;
     dc->clipSnapshotValid = false;
     if (!dc->clip) dc->clip = new Region;
+    CountWork(static_cast<int64_t>(rgn->spans.size()) * work::kSpanBuilt);
     dc->clip->spans = rgn->spans;
     return RegionKind(dc->clip->spans);
 }

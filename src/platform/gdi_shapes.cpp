@@ -75,7 +75,10 @@ void ThinLine(POINT a, POINT b, std::vector<POINT>& out, const Limits& lim, std:
     coordRange([&](int64_t i) { return int64_t(pointAt(i).x); }, sx, lim.x0, lim.x1, i0, i1);
     coordRange([&](int64_t i) { return int64_t(pointAt(i).y); }, sy, lim.y0, lim.y1, i0, i1);
     if (i0 >= i1) return;
-    out.reserve(out.size() + static_cast<size_t>(i1 - i0));
+    CountWork((i1 - i0) * work::kLinePixel);
+    // Room grows geometrically: a chain of many segments appends to one list.
+    const size_t need = out.size() + static_cast<size_t>(i1 - i0);
+    if (need > out.capacity()) out.reserve(std::max(need, 2 * out.capacity()));
     for (int64_t i = i0; i < i1; ++i) {
         POINT p = pointAt(i);
         if (!inside(p)) continue;
@@ -99,7 +102,7 @@ Spans ThickLine(POINT a, POINT b, int w, const Limits& lim) {
     int y1 = Saturate(std::min<int64_t>(std::max(a.y, b.y) + pad, lim.y1 - 1));
     if (lx0 > lx1) return s;
     const double vx = double(b.x) - a.x, vy = double(b.y) - a.y, len2 = vx * vx + vy * vy, len = std::sqrt(len2);
-    auto in = [&](int64_t x, int y) {
+    auto inside = [&](int64_t x, int y) {
         double px = double(x) - a.x, py = double(y) - a.y;
         double t = len2 > 0 ? std::clamp((px * vx + py * vy) / len2, 0.0, 1.0) : 0.0;
         double ex = px - t * vx, ey = py - t * vy;
@@ -135,7 +138,13 @@ Spans ThickLine(POINT a, POINT b, int w, const Limits& lim) {
         }
         add(bl, bh);
     };
+    int64_t tests = 0;
+    auto in = [&](int64_t x, int y) {
+        ++tests;
+        return inside(x, y);
+    };
     for (int y = y0; y <= y1; ++y) {
+        if (WorkSpent()) break;
         double lo, hi;
         outline(y, lo, hi);
         if (lo > hi) continue;
@@ -148,6 +157,7 @@ Spans ThickLine(POINT a, POINT b, int w, const Limits& lim) {
         while (x1 < lx1 && in(x1 + 1, y)) ++x1;
         s.push_back(Span{y, static_cast<int32_t>(x0), static_cast<int32_t>(x1 + 1)});
     }
+    CountWork((int64_t{y1} - y0 + 1) * work::kCurveRow + tests * work::kWideLineRow / 8);
     return s;
 }
 
@@ -155,6 +165,7 @@ Spans ThickLine(POINT a, POINT b, int w, const Limits& lim) {
 // point excluded unless `closed` brings the chain back to its start).
 void StrokeChain(DeviceContext* dc, const std::vector<POINT>& pts, bool closed) {
     if (PenIsNull(dc) || pts.empty()) return;
+    CountWork(work::kCall);
     const Pen& pen = *dc->pen;
     size_t segs = closed ? pts.size() : pts.size() - 1;
     const Limits lim = DrawLimits(dc, pen.width);
@@ -166,7 +177,7 @@ void StrokeChain(DeviceContext* dc, const std::vector<POINT>& pts, bool closed) 
         Spans all;
         size_t merged = 0;
         const size_t rows = static_cast<size_t>(std::max(1, cut.y1 - cut.y0));
-        for (size_t i = 0; i < segs; ++i) {
+        for (size_t i = 0; i < segs && !WorkSpent(); ++i) {
             Spans t = ThickLine(pts[i], pts[(i + 1) % pts.size()], pen.width, cut);
             all.insert(all.end(), t.begin(), t.end());
             if (all.size() > 2 * merged + 4 * rows) {
@@ -178,16 +189,6 @@ void StrokeChain(DeviceContext* dc, const std::vector<POINT>& pts, bool closed) 
         PenSpans(dc, all, pen.color);
         return;
     }
-    std::vector<POINT> line;
-    std::vector<int64_t> steps;  // pattern position of each pixel
-    int64_t done = 0;
-    for (size_t i = 0; i < segs; ++i) {
-        size_t before = steps.size();
-        POINT a = pts[i], b = pts[(i + 1) % pts.size()];
-        ThinLine(a, b, line, lim, &steps);
-        for (size_t k = before; k < steps.size(); ++k) steps[k] += done;
-        done += std::max(std::abs(int64_t(b.x) - a.x), std::abs(int64_t(b.y) - a.y));
-    }
     const int* pat = nullptr;
     int patLen = 0;
     switch (pen.style) {
@@ -197,21 +198,41 @@ void StrokeChain(DeviceContext* dc, const std::vector<POINT>& pts, bool closed) 
     case PS_DASHDOTDOT: pat = kDashDotDot, patLen = 6; break;
     default: break;
     }
-    if (!pat) {
-        Spans s = PointSpans(line);
-        PenSpans(dc, s, pen.color);
-        return;
-    }
-    std::vector<POINT> on, off;
     int period = 0;
     for (int k = 0; k < patLen; ++k) period += pat[k];
-    for (size_t i = 0; i < line.size(); ++i) {
-        int pos = static_cast<int>(steps[i] % period), k = 0;
-        while (pos >= pat[k]) pos -= pat[k++];
-        (k % 2 == 0 ? on : off).push_back(line[i]);
+    // Each segment's pixels become spans on their own (a short sort), and
+    // the spans of all segments are merged at the end: one sort of every
+    // pixel of a long chain would cost far more.
+    Spans on, off;
+    std::vector<POINT> line, onPts, offPts;
+    std::vector<int64_t> steps;  // pattern position of each pixel
+    int64_t done = 0;
+    for (size_t i = 0; i < segs && !WorkSpent(); ++i) {
+        line.clear(), steps.clear();
+        POINT a = pts[i], b = pts[(i + 1) % pts.size()];
+        ThinLine(a, b, line, lim, &steps);
+        if (!pat) {
+            Spans t = PointSpans(line);
+            on.insert(on.end(), t.begin(), t.end());
+        } else {
+            onPts.clear(), offPts.clear();
+            for (size_t k = 0; k < line.size(); ++k) {
+                int pos = static_cast<int>((steps[k] + done) % period), j = 0;
+                while (pos >= pat[j]) pos -= pat[j++];
+                (j % 2 == 0 ? onPts : offPts).push_back(line[k]);
+            }
+            Spans t = PointSpans(onPts), u = PointSpans(offPts);
+            on.insert(on.end(), t.begin(), t.end());
+            off.insert(off.end(), u.begin(), u.end());
+        }
+        done += std::max(std::abs(int64_t(b.x) - a.x), std::abs(int64_t(b.y) - a.y));
     }
-    PenSpans(dc, PointSpans(on), pen.color);
-    if (dc->bkMode == OPAQUE) PenSpans(dc, PointSpans(off), dc->bkColor);
+    Normalize(on);
+    PenSpans(dc, on, pen.color);
+    if (pat && dc->bkMode == OPAQUE) {
+        Normalize(off);
+        PenSpans(dc, off, dc->bkColor);
+    }
 }
 
 // The inside of a shape in the brush and the mix mode; a hollow brush leaves
@@ -231,7 +252,7 @@ void PaintShape(DeviceContext* dc, const Spans& shape) {
 
 void AddFigure(DeviceContext::PathState* path, std::vector<POINT> pts, bool closed) {
     if (pts.empty()) return;
-    path->figures.push_back({std::move(pts), closed});
+    path->add(std::move(pts), closed);
 }
 
 // Points on the ellipse of a box (device), for paths.
@@ -301,12 +322,24 @@ void ArcShape(DeviceContext* dc, int l, int t, int r, int b, int xs, int ys, int
         double vx = x - ps.x, vy = -(y - ps.y);
         return ux * vy - uy * vx <= 0;
     };
+    // The pixels of `in` on the bitmap that pass `pred`, as spans: the parts
+    // beyond the bitmap are never drawn, so they are not tested.
+    const Bitmap& bmp = *dc->bitmap;
     auto filter = [&](const Spans& in, auto pred) {
-        std::vector<POINT> pts;
-        for (const Span& sp : in)
-            for (int x = sp.x0; x < sp.x1; ++x)
-                if (pred(x, sp.y)) pts.push_back(POINT{x, sp.y});
-        return PointSpans(std::move(pts));
+        Spans out;
+        for (const Span& sp : in) {
+            if (sp.y < 0 || sp.y >= bmp.height || WorkSpent()) continue;
+            const int x0 = std::max(sp.x0, 0), x1 = std::min(sp.x1, bmp.width);
+            CountWork(work::kSpan + std::max(x1 - x0, 0) * work::kAnglePixel);
+            for (int x = x0; x < x1; ++x) {
+                if (!pred(x, sp.y)) continue;
+                if (!out.empty() && out.back().y == sp.y && out.back().x1 == x)
+                    ++out.back().x1;
+                else
+                    out.push_back(Span{sp.y, x, x + 1});
+            }
+        }
+        return out;
     };
     bool full = std::abs(sweep - 2 * M_PI) < 1e-12;
     int w = PenIsNull(dc) ? 0 : std::max(1, dc->pen->width);
@@ -403,6 +436,7 @@ bool LineTo(HDC dc, int x, int y) {
     if (auto* path = RecordingPath(dc)) {
         if (path->figures.empty() || path->figures.back().closed) AddFigure(path, {a}, false);
         path->figures.back().pts.push_back(b);
+        ++path->points;
         return true;
     }
     StrokeChain(dc, {a, b}, false);
@@ -444,9 +478,16 @@ bool PolyPolygon(HDC dc, const POINT* pts, const int* counts, int polygons) {
             StrokeChain(dc, poly, true);
             continue;
         }
+        Spans outline;
         std::vector<POINT> line;
-        for (size_t i = 0; i < poly.size(); ++i) ThinLine(poly[i], poly[(i + 1) % poly.size()], line, DrawLimits(dc, 1));
-        PenSpans(dc, PointSpans(line), dc->pen->color);
+        for (size_t i = 0; i < poly.size() && !WorkSpent(); ++i) {
+            line.clear();
+            ThinLine(poly[i], poly[(i + 1) % poly.size()], line, DrawLimits(dc, 1));
+            Spans t = PointSpans(line);
+            outline.insert(outline.end(), t.begin(), t.end());
+        }
+        Normalize(outline);
+        PenSpans(dc, outline, dc->pen->color);
     }
     return true;
 }
@@ -530,6 +571,8 @@ bool ExtFloodFill(HDC dc, int x, int y, COLORREF color, unsigned type) {
     const bool surface = type == FLOODFILLSURFACE;
     const int W = b.width, H = b.height;
     // Which pixels of each row may be filled (colour rule and clipping).
+    CountWork(int64_t{W} * H * work::kFloodPixel);
+    if (WorkSpent()) return false;
     std::vector<uint8_t> ok(static_cast<size_t>(W) * H, 0);
     std::vector<uint32_t> row(W);
     for (int yy = 0; yy < H; ++yy) {
@@ -555,6 +598,7 @@ bool ExtFloodFill(HDC dc, int x, int y, COLORREF color, unsigned type) {
         while (x0 > 0 && at(x0 - 1, s.y) == 1) --x0;
         while (x1 + 1 < W && at(x1 + 1, s.y) == 1) ++x1;
         for (int xx = x0; xx <= x1; ++xx) at(xx, s.y) = 2;
+        CountWork(work::kSpan);
         filled.push_back(Span{s.y, x0, x1 + 1});
         for (int ny : {s.y - 1, s.y + 1}) {
             if (ny < 0 || ny >= H) continue;
@@ -628,6 +672,18 @@ bool StrokeAndFillPath(HDC dc) {
         if (f.pts.size() >= 2) StrokeChain(dc, f.pts, true);
     dc->path.reset();
     return true;
+}
+
+std::vector<PathFigure> GetPathFigures(HDC dc) {
+    std::vector<PathFigure> out;
+    if (!IsLiveDC(dc) || !dc->path) return out;
+    CountWork(static_cast<int64_t>(GetPathPointCount(dc)) * work::kSpanBuilt);
+    for (const auto& f : dc->path->figures) out.push_back(PathFigure{f.pts, f.closed});
+    return out;
+}
+
+size_t GetPathPointCount(HDC dc) {
+    return IsLiveDC(dc) && dc->path ? dc->path->points : 0;
 }
 
 HRGN PathToRegion(HDC dc) {

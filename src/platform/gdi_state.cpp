@@ -74,6 +74,7 @@ DeviceContext::Saved CaptureState(DeviceContext& dc) {
     DeviceContext::Saved s;
     s.settings = dc;
     if (!dc.clipSnapshotValid) {
+        if (dc.clip) CountWork(static_cast<int64_t>(dc.clip->spans.size()) * work::kSpanBuilt);
         dc.clipSnapshot = dc.clip ? std::make_shared<const Spans>(dc.clip->spans) : nullptr;
         dc.clipSnapshotValid = true;
     }
@@ -91,6 +92,7 @@ void ApplyState(DeviceContext& dc, const DeviceContext::Saved& s) {
     delete dc.clip;
     dc.clip = nullptr;
     if (s.clip) {
+        CountWork(static_cast<int64_t>(s.clip->size()) * work::kSpanBuilt);
         dc.clip = new Region;
         dc.clip->spans = *s.clip;
     }

@@ -67,6 +67,7 @@ Axis BuildAxis(int64_t n, int64_t m, int64_t s0, int sgn, int srcSize, Kind kind
         }
     }
     a.first.push_back(static_cast<int>(a.src.size()));
+    CountWork(static_cast<int64_t>(a.first.size() + a.src.size()) * work::kPixel);
     return a;
 }
 
@@ -96,6 +97,7 @@ bool StretchCore(DeviceContext* dst, int x, int y, int w, int h, const Bitmap& s
     if (ix0 >= ix1 || iy0 >= iy1) return true;
     int mode = dst->stretchMode;
     bool useSrc = RopUsesSource(r);
+    CountWork(work::kCall);
     Kind kind = mode == HALFTONE ? Kind::Area : (mode == COLORONCOLOR ? Kind::Nearest : Kind::Combine);
     // Axis entries are stored from the first destination index on the bitmap.
     Axis ax = BuildAxis(n, m, sx, sw < 0 ? -1 : 1, src.width, kind, ix0, ix1);
@@ -127,6 +129,7 @@ bool StretchCore(DeviceContext* dst, int x, int y, int w, int h, const Bitmap& s
                 return next.back().second;
             }
         std::vector<uint32_t> v(src.width);
+        CountWork((int64_t{src.width} + 3) / 4 * work::kPixel);
         ReadRawRow(src, sy_, 0, src.width, v.data());
         if (kind == Kind::Area)
             for (auto& p : v) p = conv.sourceColor(p);
@@ -144,8 +147,13 @@ bool StretchCore(DeviceContext* dst, int x, int y, int w, int h, const Bitmap& s
         const int dy = static_cast<int>(y + iy * sgnH);
         const int ry = static_cast<int>(iy - iy0);
         if (dy < 0 || dy >= db.height) continue;
+        if (WorkSpent()) return true;
         int t0 = ay.first[ry], t1 = ay.first[ry + 1];
         if (t0 == t1 && useSrc) continue;
+        CountWork(work::kSpan + int64_t{cols} * work::kStretchPixel);
+        // Source pixels combined or averaged into the row.
+        if (useSrc && (kind == Kind::Area || !singleTaps || t1 - t0 > 1))
+            CountWork(int64_t{t1 - t0} * static_cast<int64_t>(ax.src.size()) * (kind == Kind::Area ? 3 : 1));
         std::fill(touched.begin(), touched.end(), uint8_t(0));
         if (useSrc) {
             next.clear();

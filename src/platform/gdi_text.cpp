@@ -41,17 +41,26 @@ void DrawLine(DeviceContext* dc, int left, int top, const std::string& text, con
         bk.color = dc->bkColor;
         FillSpans(dc, clipSpans(RectSpans(left, top, left + size.cx, top + size.cy, DrawLimits(dc, 1))), &bk, kPatCopy);
     }
-    // The coverage grid: around the cell, or the whole bitmap for rotated text.
-    int gx0, gy0, gx1, gy1;
+    // The coverage grid: around the cell, turned about its top-left corner
+    // as the renderer turns the text.
+    const int64_t pad = std::max(4, size.cy);
+    int64_t bx0 = -pad, by0 = -pad, bx1 = int64_t{size.cx} + pad, by1 = int64_t{size.cy} + pad;
     if (rotated) {
-        gx0 = 0, gy0 = 0, gx1 = b.width, gy1 = b.height;
-    } else {
-        int pad = std::max(4, size.cy);
-        gx0 = std::max(0, left - pad);
-        gy0 = std::max(0, top - pad);
-        gx1 = std::min(b.width, left + size.cx + pad);
-        gy1 = std::min(b.height, top + size.cy + pad);
+        const double a = -lf.lfEscapement / 10.0 * M_PI / 180, c = std::cos(a), sn = std::sin(a);
+        double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+        for (int64_t u : {bx0, bx1})
+            for (int64_t v : {by0, by1}) {
+                const double x = c * double(u) - sn * double(v), y = sn * double(u) + c * double(v);
+                lo[0] = std::min(lo[0], x), hi[0] = std::max(hi[0], x);
+                lo[1] = std::min(lo[1], y), hi[1] = std::max(hi[1], y);
+            }
+        bx0 = static_cast<int64_t>(std::floor(lo[0])) - 2, bx1 = static_cast<int64_t>(std::ceil(hi[0])) + 2;
+        by0 = static_cast<int64_t>(std::floor(lo[1])) - 2, by1 = static_cast<int64_t>(std::ceil(hi[1])) + 2;
     }
+    int gx0 = static_cast<int>(std::clamp<int64_t>(left + bx0, 0, b.width));
+    int gy0 = static_cast<int>(std::clamp<int64_t>(top + by0, 0, b.height));
+    int gx1 = static_cast<int>(std::clamp<int64_t>(left + bx1, 0, b.width));
+    int gy1 = static_cast<int>(std::clamp<int64_t>(top + by1, 0, b.height));
     if (clip) {
         gx0 = std::max(gx0, clip->l);
         gy0 = std::max(gy0, clip->t);
@@ -59,7 +68,8 @@ void DrawLine(DeviceContext* dc, int left, int top, const std::string& text, con
         gy1 = std::min(gy1, clip->b);
     }
     int gw = gx1 - gx0, gh = gy1 - gy0;
-    if (gw <= 0 || gh <= 0) return;
+    if (gw <= 0 || gh <= 0 || WorkSpent()) return;
+    CountWork(int64_t{gw} * gh * work::kTextCell);
     std::vector<uint8_t> cov(static_cast<size_t>(gw) * gh, 0);
     Renderer()->render(lf, text, left - gx0, top - gy0, gw, gh, cov);
     if (cov.size() != static_cast<size_t>(gw) * gh) return;
@@ -171,6 +181,7 @@ bool TextOut(HDC dc, int x, int y, const std::string& utf8) {
     using namespace gdi;
     if (!IsLiveDC(dc) || !Renderer()) return false;
     const LOGFONT& lf = dc->font->lf;
+    CountWork(work::kTextLine + static_cast<int64_t>(utf8.size() + 1) * work::kTextChar);
     SIZE size = Renderer()->measure(lf, utf8);
     TEXTMETRIC tm = Renderer()->metrics(lf);
     POINT ref = (dc->textAlign & TA_UPDATECP) ? dc->pos : POINT{x, y};
@@ -188,7 +199,7 @@ bool TextOut(HDC dc, int x, int y, const std::string& utf8) {
     if (dc->textAlign & TA_UPDATECP) dc->pos.x += (h == TA_RIGHT) ? -size.cx : size.cx;
     if (auto* path = RecordingPath(dc)) {
         for (auto& poly : Renderer()->outline(lf, utf8, left, top))
-            if (poly.size() >= 2) path->figures.push_back({std::move(poly), true});
+            if (poly.size() >= 2) path->add(std::move(poly), true);
         return true;
     }
     DrawLine(dc, left, top, utf8, size, nullptr);

@@ -20,6 +20,8 @@
 
 using metafile::Bytes;
 using metafile_builders::EmfBuilder;
+using metafile_builders::Words16;
+using metafile_builders::Words32;
 using metafile_builders::WmfBuilder;
 
 namespace {
@@ -27,7 +29,7 @@ namespace {
 constexpr int EMR_INTERSECTCLIPRECT = 30, EMR_EXCLUDECLIPRECT = 29, EMR_SAVEDC = 33, EMR_RESTOREDC = 34,
               EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38, EMR_CREATEBRUSHINDIRECT = 39, EMR_DELETEOBJECT = 40,
               EMR_ELLIPSE = 42, EMR_RECTANGLE = 43, EMR_ROUNDRECT = 44, EMR_POLYLINE = 4,
-              EMR_EXTCREATEFONTINDIRECTW = 82, EMR_EXTTEXTOUTW = 84, EMR_CREATEDIBPATTERNBRUSHPT = 94;
+              EMR_CREATEDIBPATTERNBRUSHPT = 94;
 constexpr int64_t kNullPen = 0x80000008;
 
 // A white 32-bpp target of w x h.
@@ -72,38 +74,6 @@ Bytes MonoDib(win::COLORREF zero, win::COLORREF one) {
     for (win::COLORREF c : {zero, one}) w.u8(win::GetBValue(c)), w.u8(win::GetGValue(c)), w.u8(win::GetRValue(c)), w.u8(0);
     for (int i = 0; i < 32; ++i) w.u8(0);
     return out;
-}
-
-std::vector<uint32_t> Words32(const Bytes& b) {
-    std::vector<uint32_t> v;
-    for (size_t i = 0; i + 3 < b.size(); i += 4) v.push_back(pix::ReadLE32(b.data() + i));
-    return v;
-}
-std::vector<uint16_t> Words16(const Bytes& b) {
-    std::vector<uint16_t> v;
-    for (size_t i = 0; i + 1 < b.size(); i += 2) v.push_back(pix::ReadLE16(b.data() + i));
-    return v;
-}
-
-// EMR_EXTCREATEFONTINDIRECTW: a font of `height` pixels, "DejaVu Sans".
-void EmfFont(EmfBuilder& b, uint32_t ih, int32_t height) {
-    std::vector<uint32_t> v{ih, static_cast<uint32_t>(height), 0, 0, 0, 400, 0, 0};
-    Bytes face(64, 0);
-    std::string name = "DejaVu Sans";
-    for (size_t i = 0; i < name.size(); ++i) face[2 * i] = static_cast<uint8_t>(name[i]);
-    for (uint32_t x : Words32(face)) v.push_back(x);
-    b.Raw(EMR_EXTCREATEFONTINDIRECTW, v);
-}
-
-// EMR_EXTTEXTOUTW of `text` (ASCII) at (x, y).
-void EmfText(EmfBuilder& b, int x, int y, const std::string& text) {
-    std::vector<uint32_t> v{0, 0, 0, 0, 1, 0, 0, static_cast<uint32_t>(x), static_cast<uint32_t>(y),
-                            static_cast<uint32_t>(text.size()), 76, 0, 0, 0, 0, 0, 0};
-    Bytes s;
-    for (char c : text) s.push_back(static_cast<uint8_t>(c)), s.push_back(0);
-    while (s.size() % 4) s.push_back(0);
-    for (uint32_t w : Words32(s)) v.push_back(w);
-    b.Raw(EMR_EXTTEXTOUTW, v);
 }
 
 bool Play(const Target& t, const Bytes& emf, metafile::PlaybackReport* report = nullptr) {
@@ -181,9 +151,9 @@ TEST(MetafilePlayers, TextDrawsWithoutAnInstalledRenderer) {
     win::TextRenderer* installed = win::GetTextRenderer();
     win::SetTextRenderer(nullptr);
     EmfBuilder b;
-    EmfFont(b, 1, -40);
+    b.Font(1, -40);
     b.Rec(EMR_SELECTOBJECT, {1});
-    EmfText(b, 10, 10, "HH");
+    b.Text(10, 10, "HH");
     Target t(100, 60);
     bool ok = Play(t, b.Build(100, 60));
     win::SetTextRenderer(installed);
@@ -222,7 +192,8 @@ TEST(MetafilePlayers, WorkBudgetStopsEndlessDrawingWithWhatWasDrawn) {
         const char* what;
         Bytes file;
         bool spent;
-        size_t records;  // in the file, header and end left out
+        size_t records;  // played; in the file (header and end left out) when not spent
+        bool drawn;      // something of the drawing stays
     };
     // Full-target fills, each a new colour, far more than a picture needs.
     EmfBuilder fills;
@@ -231,24 +202,33 @@ TEST(MetafilePlayers, WorkBudgetStopsEndlessDrawingWithWhatWasDrawn) {
         fills.Rec(EMR_SELECTOBJECT, {1});
         fills.Rec(EMR_RECTANGLE, {0, 0, 600, 600});
     }
-    // A pen thousands of pixels wide along a long zigzag.
-    EmfBuilder wide;
-    wide.Rec(EMR_CREATEPEN, {1, 0, 4000, 0, kRed});
-    wide.Rec(EMR_SELECTOBJECT, {1});
-    std::vector<uint32_t> poly{0, 0, 600, 600, 20000};
-    for (int i = 0; i < 20000; ++i) poly.push_back(static_cast<uint32_t>(i % 2 ? 590 : 10)), poly.push_back(static_cast<uint32_t>(i % 600));
-    wide.Raw(EMR_POLYLINE, poly);
-    Case cases[] = {{"full fills", fills.Build(600, 600), true, 15000}, {"wide pen", wide.Build(600, 600), false, 3}};
+    // A pen thousands of pixels wide along a zigzag: a wide pen costs the
+    // rows of its segments, so a few hundred of them draw, and twenty
+    // thousand (a second of work) are over the budget: the record is charged
+    // before anything of it is drawn.
+    auto wide = [](int points) {
+        EmfBuilder b;
+        b.Rec(EMR_CREATEPEN, {1, 0, 4000, 0, kRed});
+        b.Rec(EMR_SELECTOBJECT, {1});
+        std::vector<uint32_t> poly{0, 0, 600, 600, static_cast<uint32_t>(points)};
+        for (int i = 0; i < points; ++i)
+            poly.push_back(static_cast<uint32_t>(i % 2 ? 590 : 10)), poly.push_back(static_cast<uint32_t>(i % 600));
+        b.Raw(EMR_POLYLINE, poly);
+        return b.Build(600, 600);
+    };
+    Case cases[] = {{"full fills", fills.Build(600, 600), true, 15000, true},
+                    {"wide pen", wide(200), false, 3, true},
+                    {"wide pen along 20000 points", wide(20000), true, 3, false}};
     for (const auto& c : cases) {
         Target t(600, 600);
         metafile::PlaybackReport r;
         ASSERT_TRUE(Play(t, c.file, &r)) << c.what;
         EXPECT_EQ(r.budgetSpent, c.spent) << c.what;
         if (c.spent)
-            EXPECT_LT(r.records, c.records) << c.what;
+            EXPECT_LE(r.records, c.records) << c.what;
         else
             EXPECT_EQ(r.records, c.records) << c.what;
-        EXPECT_NE(t.At(300, 5), kWhite) << c.what << ": what was drawn stays";
+        EXPECT_EQ(t.At(300, 5) != kWhite, c.drawn) << c.what << ": what was drawn stays";
     }
 }
 
@@ -258,7 +238,7 @@ TEST(MetafilePlayers, PlaybackLeavesNoObjectsBehind) {
     EmfBuilder e;
     e.Rec(EMR_CREATEPEN, {1, 0, 3, 0, kRed});
     e.Rec(EMR_CREATEBRUSHINDIRECT, {2, 0, kDarkRed, 0});
-    EmfFont(e, 3, -12);
+    e.Font(3, -12);
     for (int i : {1, 2, 3}) e.Rec(EMR_SELECTOBJECT, {i});
     for (int i = 0; i < 3; ++i) e.Rec(EMR_SAVEDC, {});
     e.Rec(EMR_CREATEBRUSHINDIRECT, {4, 0, kRed, 0});

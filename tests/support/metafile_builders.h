@@ -2,9 +2,11 @@
 // for the metafile tests.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "codecs/metafile_player.h"
@@ -13,6 +15,28 @@
 namespace metafile_builders {
 
 using metafile::Bytes;
+
+// Bytes as little-endian 32- or 16-bit words (a last partial word left out).
+inline std::vector<uint32_t> Words32(const Bytes& b) {
+    std::vector<uint32_t> v;
+    for (size_t i = 0; i + 3 < b.size(); i += 4) v.push_back(pix::ReadLE32(b.data() + i));
+    return v;
+}
+inline std::vector<uint16_t> Words16(const Bytes& b) {
+    std::vector<uint16_t> v;
+    for (size_t i = 0; i + 1 < b.size(); i += 2) v.push_back(pix::ReadLE16(b.data() + i));
+    return v;
+}
+
+// A packed DIB of w x h at 32 bits (bottom-up), every pixel `bgra`.
+inline Bytes PackedDib32(int w, int h, uint32_t bgra) {
+    Bytes out;
+    pix::ByteWriter bw(out);
+    bw.u32(40), bw.u32(static_cast<uint32_t>(w)), bw.u32(static_cast<uint32_t>(h)), bw.u16(1), bw.u16(32);
+    bw.u32(0), bw.u32(static_cast<uint32_t>(w * h * 4)), bw.u32(0), bw.u32(0), bw.u32(0), bw.u32(0);
+    for (int i = 0; i < w * h; ++i) bw.u32(bgra);
+    return out;
+}
 
 // Builds Windows metafiles record by record; parameters are 16-bit words
 // in the order they lie in the record.
@@ -47,6 +71,8 @@ public:
     }
     // Objects made by raw records count in the header's table size too.
     void CountObjects(int n) { objects_ += n; }
+    // The records' bytes so far.
+    size_t Size() const { return recs_.size(); }
     Bytes Build(bool placeable, int l, int t, int r, int b, int inch) const {
         Bytes out;
         pix::ByteWriter w(out);
@@ -99,6 +125,49 @@ public:
     void World(float m11, float m12, float m21, float m22, float dx, float dy) {
         Raw(35, {F(m11), F(m12), F(m21), F(m22), F(dx), F(dy)});
     }
+    // EMR_EXTCREATEFONTINDIRECTW: a font of `height` (pixels when negative),
+    // turned by `escapement` tenths of a degree, "DejaVu Sans".
+    void Font(uint32_t ih, int32_t height, int32_t escapement = 0) {
+        std::vector<uint32_t> v{ih, static_cast<uint32_t>(height), 0, static_cast<uint32_t>(escapement),
+                                static_cast<uint32_t>(escapement), 400, 0, 0};
+        Bytes face(64, 0);
+        const char name[] = "DejaVu Sans";
+        for (size_t i = 0; name[i]; ++i) face[2 * i] = static_cast<uint8_t>(name[i]);
+        for (uint32_t x : Words32(face)) v.push_back(x);
+        Raw(82, v);
+    }
+    // EMR_EXTTEXTOUTW of `text` (ASCII) at (x, y) with ETO_ options and their rectangle.
+    void Text(int x, int y, const std::string& text, uint32_t options = 0, std::initializer_list<int32_t> rect = {0, 0, 0, 0}) {
+        std::vector<uint32_t> v{0, 0, 0, 0, 1, 0, 0, static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                                static_cast<uint32_t>(text.size()), 76, options};
+        for (int32_t r : rect) v.push_back(static_cast<uint32_t>(r));
+        v.push_back(0);  // no spacing
+        Bytes s;
+        for (char c : text) s.push_back(static_cast<uint8_t>(c)), s.push_back(0);
+        while (s.size() % 4) s.push_back(0);
+        for (uint32_t w : Words32(s)) v.push_back(w);
+        Raw(84, v);
+    }
+    // EMR_STRETCHDIBITS of a packed DIB (header of 40 bytes, no table) onto
+    // the logical rectangle at (x, y) of w x h.
+    void StretchDib(int x, int y, int w, int h, const Bytes& dib, uint32_t rop = 0x00CC0020) {
+        const uint32_t dibW = pix::ReadLE32(dib.data() + 4), dibH = pix::ReadLE32(dib.data() + 8);
+        std::vector<uint32_t> v{0, 0, 0, 0, static_cast<uint32_t>(x), static_cast<uint32_t>(y), 0, 0, dibW, dibH,
+                                80, 40, 120, static_cast<uint32_t>(dib.size() - 40), 0, rop,
+                                static_cast<uint32_t>(w), static_cast<uint32_t>(h)};
+        for (uint32_t x32 : Words32(dib)) v.push_back(x32);
+        Raw(81, v);
+    }
+    // EMR_EXTSELECTCLIPRGN: the union of rectangles (l, t, r, b each) combined by `mode`.
+    void ClipRects(const std::vector<std::array<int32_t, 4>>& rects, uint32_t mode = 5) {
+        const uint32_t bytes = 32 + 16 * static_cast<uint32_t>(rects.size());
+        std::vector<uint32_t> v{bytes, mode, 32, 1, static_cast<uint32_t>(rects.size()), bytes - 32, 0, 0, 0, 0};
+        for (const auto& r : rects)
+            for (int32_t c : r) v.push_back(static_cast<uint32_t>(c));
+        Raw(75, v);
+    }
+    // The records' bytes so far.
+    size_t Size() const { return recs_.size(); }
     Bytes Build(int w, int h, uint16_t handles = 16) const {
         Bytes out;
         pix::ByteWriter b(out);

@@ -14,6 +14,7 @@
 
 #include "codecs/metafile_player.h"
 #include "platform/msgbox.h"
+#include "support/metafile_builders.h"
 #include "support/testtools.h"
 
 using namespace testtools;
@@ -616,6 +617,18 @@ TEST(IncomingImage, RefusalsSayWhyOnTheNextLine) {
     Add(wmf, Le(3, 4)), Add(wmf, Le(0, 2));
     const std::string records = "The metafile holds " + std::to_string(over) + " records; metafiles of more than " +
                                 std::to_string(metafile::kMaxRecords) + " records are not read.";
+    // Metafiles of 80 KB that would take seconds to draw: one-character
+    // texts whose opaque rectangles are huge, and pies of the largest extents.
+    metafile_builders::EmfBuilder texts;
+    texts.Font(1, -1);
+    texts.Rec(37, {1});
+    for (int i = 0; i < 1000; ++i) texts.Text(10, 10, "x", 2, {-20000000, -20000000, 20000000, 20000000});
+    const std::vector<uint8_t> slowEmf = texts.Build(2000, 2000);
+    metafile_builders::WmfBuilder pies;
+    for (int i = 0; i < 3600; ++i) pies.Rec(0x081A, {0, 32767, -32767, 0, 32767, 32767, -32767, -32767});
+    const std::vector<uint8_t> slowWmf = pies.Build(true, 0, 0, 2000, 2000, 96);
+    const std::string tooLong = "The metafile takes too long to draw; metafiles that would hold the program for more than "
+                                "a second are not read.";
 
     struct Case {
         const char* file;
@@ -629,6 +642,8 @@ TEST(IncomingImage, RefusalsSayWhyOnTheNextLine) {
         {"many.ico", &ico, true, "\r\nInvalid file", "The file lists 40000 items; at most 32767 items of a file can be read."},
         {"records.emf", &emf, false, "Failed to retrieve incoming image", records},
         {"records.wmf", &wmf, false, "Failed to retrieve incoming image", records},
+        {"slow.emf", &slowEmf, false, "Failed to retrieve incoming image", tooLong},
+        {"slow.wmf", &slowWmf, false, "Failed to retrieve incoming image", tooLong},
     };
     for (const Case& c : cases) {
         const std::string path = dir / c.file;

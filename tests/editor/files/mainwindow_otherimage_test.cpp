@@ -10,6 +10,7 @@
 #include "editor/shell/frmPixolune_program.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
+#include "support/metafile_builders.h"
 #include "support/msgbox_script.h"
 #include "support/testtools.h"
 
@@ -76,8 +77,19 @@ TEST(MainWindowOtherImage, RefusedFilesLeaveTargetAndAnswersAlone) {
     ScratchDir dir;
     basWyMain::ResetPicBox(rig.target(), 8, 8);
     rig.target().PersistDrawing();
+    // Metafiles that would take seconds to draw: one-character texts whose
+    // opaque rectangles are huge, pies of the largest extents.
+    metafile_builders::EmfBuilder texts;
+    texts.Font(1, -1);
+    texts.Rec(37, {1});
+    for (int i = 0; i < 1000; ++i) texts.Text(10, 10, "x", 2, {-20000000, -20000000, 20000000, 20000000});
+    metafile_builders::WmfBuilder pies;
+    for (int i = 0; i < 3600; ++i) pies.Rec(0x081A, {0, 32767, -32767, 0, 32767, 32767, -32767, -32767});
+    const std::string tooLong = "Failed to retrieve incoming image\r\nThe metafile takes too long to draw; metafiles "
+                                "that would hold the program for more than a second are not read.";
     struct Case {
         std::string file, message;
+        std::vector<uint8_t> bytes = {1, 2, 3, 4};
     } cases[] = {
         {"a.cur", "Please select \"Open Cursor File (cur)\" menu instead.\r\n"},
         {"a.ani", "To extract icons from ANI file, select Extract main menu.  To edit ANI, select Animation main "
@@ -86,9 +98,11 @@ TEST(MainWindowOtherImage, RefusedFilesLeaveTargetAndAnswersAlone) {
         {"a.pcx", "To import .PCX file, please select File > Import From Other File Formats.\r\n"},
         {"a.ico", (dir / "a.ico") + "\r\nFile format not allowed for"},
         {"plain", (dir / "plain") + "\r\nFile does not have file extension/file format unknown."},
+        {"slow.emf", tooLong, texts.Build(2000, 2000)},
+        {"slow.wmf", tooLong, pies.Build(true, 0, 0, 2000, 2000, 96)},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(WriteBytes(dir / c.file, {1, 2, 3, 4}));
+        ASSERT_TRUE(WriteBytes(dir / c.file, c.bytes));
         std::string outPath = "before";
         int16_t outHasAlpha = 7;
         const auto shown = rig.Open(dir / c.file, 0, outPath, outHasAlpha, 1);

@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Writes seeds of fuzz_metafile: small enhanced and Windows metafiles, each
+holding the costliest records of one kind (huge extents, opaque and turned
+text, clip regions of many rectangles, wide pens, polygons of many points,
+stretched bitmaps, pattern brushes, flood fills, paths), so that the fuzzer
+starts from every road whose work the players price."""
+import os
+import struct
+import sys
+
+out = sys.argv[1] if len(sys.argv) > 1 else "fuzz/corpus/fuzz_metafile"
+os.makedirs(out, exist_ok=True)
+HUGE = 20000000
+
+
+def rec(kind, *values):
+    payload = struct.pack("<%di" % len(values), *values)
+    return struct.pack("<II", kind, 8 + len(payload)) + payload
+
+
+def raw(kind, payload):
+    payload += b"\0" * (-len(payload) % 4)
+    return struct.pack("<II", kind, 8 + len(payload)) + payload
+
+
+def emf(name, records, size=200):
+    body = b"".join(records)
+    header = struct.pack("<II4i4iIIIIHHIII4i", 1, 88, 0, 0, size - 1, size - 1, 0, 0, size * 2540 // 96,
+                         size * 2540 // 96, 0x464D4520, 0x10000, 88 + len(body) + 20, len(records) + 2, 16, 0, 0, 0,
+                         0, 1920, 1080, 508, 286)
+    write(name, header + body + struct.pack("<5I", 14, 20, 0, 16, 20))
+
+
+def font(ih, height, escapement=0):
+    face = "DejaVu Sans".encode("utf-16le").ljust(64, b"\0")
+    return raw(82, struct.pack("<I5i8B", ih, height, 0, escapement, escapement, 400, 0, 0, 0, 0, 0, 0, 0, 0) + face)
+
+
+def text(x, y, s, options=0, rect=(0, 0, 0, 0)):
+    head = struct.pack("<4iIff", 0, 0, 0, 0, 1, 1.0, 1.0)
+    return raw(84, head + struct.pack("<iiIII4iI", x, y, len(s), 76, options, *rect, 0) + s.encode("utf-16le"))
+
+
+def clip_rects(rects, mode=5):
+    data = struct.pack("<IIII4i", 32, 1, len(rects), 16 * len(rects), 0, 0, 0, 0)
+    data += b"".join(struct.pack("<4i", *r) for r in rects)
+    return raw(75, struct.pack("<II", len(data), mode) + data)
+
+
+def poly(kind, points):
+    flat = [v for p in points for v in p]
+    return rec(kind, 0, 0, 200, 200, len(points), *flat)
+
+
+def dib(w, h, bgra=0x00336699):
+    return struct.pack("<IiiHHIIiiII", 40, w, h, 1, 32, 0, w * h * 4, 0, 0, 0, 0) + struct.pack("<I", bgra) * (w * h)
+
+
+def stretch_dib(x, y, w, h, bitmap, rop=0x00CC0020):
+    bw, bh = struct.unpack_from("<ii", bitmap, 4)
+    head = struct.pack("<4i6i6I2i", 0, 0, 0, 0, x, y, 0, 0, bw, bh, 80, 40, 120, len(bitmap) - 40, 0, rop, w, h)
+    return raw(81, head + bitmap)
+
+
+def wmf(name, records, window=(0, 0, 200, 200)):
+    body = b"".join(records)
+    placeable = struct.pack("<IH4hHI", 0x9AC6CDD7, 0, *window, 96, 0)
+    check = 0
+    for i in range(0, 20, 2):
+        check ^= struct.unpack_from("<H", placeable, i)[0]
+    header = struct.pack("<HHHIHIH", 1, 9, 0x300, 9 + len(body) // 2 + 3, 4, max(len(r) for r in records) // 2, 0)
+    write(name, placeable + struct.pack("<H", check) + header + body + struct.pack("<IH", 3, 0))
+
+
+def wrec(func, *words):
+    return struct.pack("<IH", 3 + len(words), func) + struct.pack("<%dH" % len(words), *[w & 0xFFFF for w in words])
+
+
+def write(name, data):
+    assert len(data) <= 4096, name
+    with open(os.path.join(out, name), "wb") as f:
+        f.write(data)
+
+
+zigzag = [(i % 2 * 200, i * 2) for i in range(100)]
+emf("opaque-text.emf", [font(1, -1), rec(37, 1)] + [text(10, 10, "x", 2, (-HUGE, -HUGE, HUGE, HUGE))] * 8)
+emf("turned-text.emf", [font(1, -40, 450), rec(37, 1), text(100, 100, "WMWMWM")])
+emf("clipped-text.emf", [clip_rects([(i * 4, 0, i * 4 + 2, 200) for i in range(50)]), font(1, -120), rec(37, 1),
+                         text(0, 0, "WWW", 6, (-HUGE, -HUGE, HUGE, HUGE))])
+emf("text-path.emf", [font(1, -90), rec(37, 1), rec(59), text(0, 0, "WM"), rec(60), rec(63, 0, 0, 200, 200)])
+emf("clip-region.emf", [clip_rects([(i % 100 * 2, i, i % 100 * 2 + 1, 200 - i) for i in range(200)]),
+                        rec(43, 0, 0, 200, 200)])
+emf("save-clip-restore.emf", [r for i in range(60) for r in (rec(33), rec(30, i, i, 200, 200), rec(34, -1))])
+emf("turned-clip.emf", [raw(35, struct.pack("<6f", 0.6, 0.8, -0.8, 0.6, 100, 0)), rec(30, -HUGE, -HUGE, HUGE, HUGE),
+                        rec(43, 0, 0, 150, 150)])
+emf("huge-pies.emf", [rec(38, 1, 0, 9, 0, 255), rec(37, 1)] +
+    [rec(kind, -HUGE, -HUGE, HUGE, HUGE, 0, -HUGE, HUGE, 0) for kind in (47, 46, 45)])
+emf("wide-pen-shapes.emf", [rec(38, 1, 0, 4000, 0, 0xFF00), rec(37, 1), rec(42, -3000, -3000, 3500, 3500),
+                            rec(44, -10, -10, 210, 210, 90, 90)])
+emf("dashed-hatched.emf", [rec(38, 1, 1, 1, 0, 0), rec(39, 2, 2, 0xFF0000, 4), rec(37, 1), rec(37, 2)] +
+    [rec(43, i, i, 200 - i, 200 - i) for i in range(0, 40, 4)])
+emf("polygons.emf", [poly(3, zigzag), poly(4, zigzag), poly(2, zigzag[:97])])
+emf("wide-polyline.emf", [rec(38, 1, 0, 150, 0, 0), rec(37, 1), poly(4, zigzag[:60])])
+emf("stretched-bitmaps.emf", [rec(21, 4), stretch_dib(-500, -500, 1500, 1500, dib(8, 8)),
+                              stretch_dib(0, 0, 5, 5, dib(20, 20)), stretch_dib(200, 200, -200, -200, dib(8, 8), 0x00660046)])
+emf("block-transfers.emf", [rec(76, 0, 0, 0, 0, -HUGE, -HUGE, 2 * HUGE, 2 * HUGE, 0x00550009, *[0] * 14)] * 6)
+emf("pattern-brush.emf", [raw(94, struct.pack("<6I", 1, 0, 32, 40, 72, 30 * 30 * 4) + dib(30, 30)), rec(37, 1)] +
+    [rec(43, i, i, i + 3, i + 3) for i in range(10)])
+emf("flood-fills.emf", [rec(39, 1, 0, 0x00FF00, 0), rec(37, 1)] +
+    [rec(53, 100, 100, 0x00FF00 if i % 2 else 0, 1) for i in range(4)])
+emf("paths.emf", [rec(59), poly(3, zigzag), rec(42, -HUGE, -HUGE, HUGE, HUGE), rec(60), rec(63, 0, 0, 200, 200)])
+
+wmf("huge-pies.wmf", [wrec(0x081A, 0, 32767, -32767, 0, 32767, 32767, -32767, -32767),
+                      wrec(0x0830, 0, 32767, -32767, 0, 32767, 32767, -32767, -32767)])
+wmf("opaque-text.wmf", [wrec(0x0A32, 10, 10, 4, 2, -32767, -32767, 32767, 32767, 0x5757, 0x5757)] * 6)
+wmf("stretched-bitmap.wmf", [wrec(0x0B41, 0x0020, 0x00CC, 8, 8, 0, 0, 30000, 30000, -15000, -15000,
+                                  *struct.unpack("<%dH" % (len(dib(8, 8)) // 2), dib(8, 8))),
+                             wrec(0x061D, 0x0009, 0x0055, 32767, 32767, -16384, -16384)])
+wmf("region-clip.wmf", [wrec(0x06FF, 0, 0, 0, 0, 0, 0, 0, -32767, -32767, 32767, 32767), wrec(0x012D, 0)] +
+    [r for i in range(20) for r in (wrec(0x001E), wrec(0x0416, 200 - i, 200, i, i), wrec(0x041B, 200, 200, 0, 0),
+                                    wrec(0x0127, -1))])
+wmf("polygon-flood.wmf", [wrec(0x0324, 100, *[v for i in range(100) for v in (i % 2 * 200, i * 2)]),
+                          wrec(0x02FC, 0, 0xFF00, 0, 0), wrec(0x012D, 0), wrec(0x0548, 1, 0xFF00, 0, 100, 100)])

@@ -1,0 +1,231 @@
+// The drawing helpers the record families share: lines, polygons, shapes,
+// block transfers, text, flood fills and paths, each charged its price first.
+#include "codecs/metafile_internal.h"
+
+namespace metafile::detail {
+
+void Player::MoveTo(double x, double y) {
+    Pt p = P(x, y);
+    MoveToEx(dc_, p.x, p.y, nullptr);
+    figureStart_ = p;
+}
+
+void Player::LineToDevice(POINT p) {
+    const POINT from = dc_->pos;
+    if (!Work(PolyPrice({{from, p}}, false, !recordingPath, false))) return;
+    LineTo(dc_, p.x, p.y);
+}
+
+void Player::LineToL(double x, double y) {
+    Pt p = P(x, y);
+    LineToDevice(POINT{p.x, p.y});
+}
+
+void Player::CloseFigure() { LineToDevice(POINT{figureStart_.x, figureStart_.y}); }
+
+void Player::PolyDraw(const std::vector<POINT>& pts, bool closed) {
+    if (pts.size() < 2 || !Work(PolyPrice({pts}, closed && !recordingPath, !recordingPath, closed))) return;
+    if (closed)
+        Polygon(dc_, pts.data(), static_cast<int>(pts.size()));
+    else
+        Polyline(dc_, pts.data(), static_cast<int>(pts.size()));
+}
+
+void Player::PolyPoly(const std::vector<POINT>& pts, const std::vector<int>& counts) {
+    if (counts.empty()) return;
+    std::vector<std::vector<POINT>> figures;
+    size_t at = 0;
+    for (int c : counts) {
+        const size_t n = std::min(static_cast<size_t>(std::max(c, 0)), pts.size() - at);
+        figures.emplace_back(pts.begin() + static_cast<std::ptrdiff_t>(at),
+                             pts.begin() + static_cast<std::ptrdiff_t>(at + n));
+        at += n;
+    }
+    if (!Work(PolyPrice(figures, !recordingPath, !recordingPath, true))) return;
+    PolyPolygon(dc_, pts.data(), counts.data(), static_cast<int>(counts.size()));
+}
+
+void Player::FlattenBezier(std::vector<POINT>& out, POINT p0, POINT p1, POINT p2, POINT p3) {
+    for (int i = 1; i <= kBezierSteps; ++i) {
+        double t = static_cast<double>(i) / kBezierSteps, u = 1 - t;
+        double x = u * u * u * p0.x + 3 * u * u * t * p1.x + 3 * u * t * t * p2.x + t * t * t * p3.x;
+        double y = u * u * u * p0.y + 3 * u * u * t * p1.y + 3 * u * t * t * p2.y + t * t * t * p3.y;
+        out.push_back({Clamp(x), Clamp(y)});
+    }
+}
+
+std::vector<POINT> Player::ShapeOutline(Shape kind, double l, double t, double r, double b, double a1, double a2,
+                                        double a3, double a4) const {
+    // The outline in logical coordinates, then mapped point by point.
+    std::vector<std::pair<double, double>> lp;
+    const double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::fabs(r - l) / 2, ry = std::fabs(b - t) / 2;
+    Xform f = map.full();
+    double size = rx * std::hypot(f.m11, f.m12) + ry * std::hypot(f.m21, f.m22);
+    const int steps = size * 2 < 720 ? std::max(16, static_cast<int>(size * 2)) : 720;  // NaN: 720
+    auto ellipseAt = [&](double ang) { lp.emplace_back(cx + rx * std::cos(ang), cy - ry * std::sin(ang)); };
+    switch (kind) {
+        case Shape::Rectangle: lp = {{l, t}, {r, t}, {r, b}, {l, b}}; break;
+        case Shape::Ellipse:
+            for (int i = 0; i < steps; ++i) ellipseAt(2 * M_PI * i / steps);
+            break;
+        case Shape::RoundRect: {
+            double ex = std::min(std::fabs(a1) / 2, rx), ey = std::min(std::fabs(a2) / 2, ry);
+            double x0 = std::min(l, r), x1 = std::max(l, r), y0 = std::min(t, b), y1 = std::max(t, b);
+            const double corners[4][3] = {{x1 - ex, y0 + ey, 0}, {x0 + ex, y0 + ey, M_PI / 2},
+                                          {x0 + ex, y1 - ey, M_PI}, {x1 - ex, y1 - ey, 3 * M_PI / 2}};
+            int q = std::max(4, steps / 4);
+            for (const auto& c : corners)
+                for (int i = 0; i <= q; ++i) {
+                    double ang = c[2] + (M_PI / 2) * i / q;
+                    lp.emplace_back(c[0] + ex * std::cos(ang), c[1] - ey * std::sin(ang));
+                }
+            break;
+        }
+        case Shape::Arc:
+        case Shape::Chord:
+        case Shape::Pie: {
+            // Counter-clockwise from the start radial to the end radial.
+            double s = std::atan2(-(a2 - cy), a1 - cx), e = std::atan2(-(a4 - cy), a3 - cx);
+            double sweep = e - s;
+            if (sweep <= 0) sweep += 2 * M_PI;
+            for (int i = 0; i <= steps; ++i) ellipseAt(s + sweep * i / steps);
+            if (kind == Shape::Pie) lp.emplace_back(cx, cy);
+            break;
+        }
+    }
+    std::vector<POINT> out;
+    out.reserve(lp.size());
+    for (auto& [x, y] : lp) {
+        Pt p = P(x, y);
+        out.push_back({p.x, p.y});
+    }
+    return out;
+}
+
+void Player::DrawShape(Shape kind, double l, double t, double r, double b, double a1, double a2, double a3,
+                       double a4) {
+    if (rotated()) {
+        // A turning mapping turns the box too: draw its outline as a polygon.
+        auto pts = ShapeOutline(kind, l, t, r, b, a1, a2, a3, a4);
+        PolyDraw(pts, kind != Shape::Arc);
+        drewSomething = true;
+        return;
+    }
+    RECT box = Box(l, t, r, b);
+    if (!Work(recordingPath ? work::kCall : ShapePrice(kind, box))) return;
+    switch (kind) {
+        case Shape::Rectangle: Rectangle(dc_, box.left, box.top, box.right, box.bottom); break;
+        case Shape::Ellipse: Ellipse(dc_, box.left, box.top, box.right, box.bottom); break;
+        case Shape::RoundRect:
+            RoundRect(dc_, box.left, box.top, box.right, box.bottom, std::abs(Clamp(a1 * lengthScaleX())),
+                      std::abs(Clamp(a2 * lengthScaleY())));
+            break;
+        case Shape::Arc:
+        case Shape::Chord:
+        case Shape::Pie: {
+            Pt s = P(a1, a2), e = P(a3, a4);
+            if (kind == Shape::Arc) Arc(dc_, box.left, box.top, box.right, box.bottom, s.x, s.y, e.x, e.y);
+            if (kind == Shape::Chord) Chord(dc_, box.left, box.top, box.right, box.bottom, s.x, s.y, e.x, e.y);
+            if (kind == Shape::Pie) Pie(dc_, box.left, box.top, box.right, box.bottom, s.x, s.y, e.x, e.y);
+            break;
+        }
+    }
+    drewSomething = true;
+}
+
+void Player::PatternBlit(const RECT& box, DWORD rop) {
+    if (!Work(BlitPrice(box, 0, 0))) return;
+    PatBlt(dc_, box.left, box.top, box.right - box.left, box.bottom - box.top, rop);
+    drewSomething = true;
+}
+
+void Player::Blit(Owned<Bitmap> src, const RECT& dst, int sx, int sy, int sw, int sh, DWORD rop) {
+    if (!src) return;
+    int w = dst.right - dst.left, h = dst.bottom - dst.top;
+    const bool same = w == sw && h == sh;
+    if (!Work(BlitPrice(dst, same ? std::abs(w) : src->width, same ? std::abs(h) : src->height))) return;
+    struct DcDeleter {
+        void operator()(DeviceContext* d) const { DeleteDC(d); }
+    };
+    std::unique_ptr<DeviceContext, DcDeleter> mem(CreateCompatibleDC(nullptr));
+    HGDIOBJ old = SelectObject(mem.get(), src.get());
+    if (same)
+        BitBlt(dc_, dst.left, dst.top, w, h, mem.get(), sx, sy, rop);
+    else
+        StretchBlt(dc_, dst.left, dst.top, w, h, mem.get(), sx, sy, sw, sh, rop);
+    SelectObject(mem.get(), old);
+    drewSomething = true;
+}
+
+void Player::Text(double x, double y, const std::string& utf8, bool opaqueRect, const RECT* rect, bool clipRect) {
+    Pt p = P(x, y);
+    // A turning mapping turns the baseline: the font's escapement follows it.
+    Owned<Font> turned;
+    HGDIOBJ oldFont = nullptr;
+    if (rotated() && dc_->font) {
+        Xform f = map.full();
+        LOGFONT lf = dc_->font->lf;
+        double deg = std::atan2(-f.m12, f.m11) * 180 / M_PI;
+        lf.lfEscapement = static_cast<int32_t>(std::lround(std::fmod(lf.lfEscapement + deg * 10, 3600.0)));
+        lf.lfOrientation = lf.lfEscapement;
+        turned.reset(CreateFontIndirect(lf));
+        oldFont = SelectObject(dc_, turned.get());
+    }
+    const RECT t = Target();
+    // The clip rectangle only matters where it meets the target.
+    RECT cut{};
+    if (rect)
+        cut = RECT{std::clamp(rect->left, -1, t.right + 1), std::clamp(rect->top, -1, t.bottom + 1),
+                   std::clamp(rect->right, -1, t.right + 1), std::clamp(rect->bottom, -1, t.bottom + 1)};
+    const int64_t clipSpans = dc_->clip ? static_cast<int64_t>(dc_->clip->spans.size()) : 0;
+    // The text is measured (without a renderer it stays empty and nothing
+    // is drawn), then charged with its background and clip rectangles.
+    SIZE cell{};
+    bool priced = Work(work::kCall + static_cast<int64_t>(utf8.size() + 1) * work::kTextChar);
+    if (priced) {
+        GetTextExtentPoint32(dc_, utf8, &cell);
+        int64_t price = TextPrice(utf8, cell, dc_->font ? dc_->font->lf.lfEscapement : 0);
+        if (opaqueRect && rect) price += FillPrice(*rect, 1, false);
+        if (clipRect && rect)
+            price += 2 * clipSpans * work::kSpanBuilt + (int64_t{cut.bottom} - cut.top + clipSpans) * work::kSpanMerge;
+        priced = Work(price);
+    }
+    if (priced) {
+        if (opaqueRect && rect) {
+            Owned<Brush> b(CreateSolidBrush(dc_->bkColor));
+            FillRect(dc_, *rect, b.get());
+        }
+        if (clipRect && rect) {
+            SaveDC(dc_);
+            IntersectClipRect(dc_, cut.left, cut.top, cut.right, cut.bottom);
+            TextOut(dc_, p.x, p.y, utf8);
+            RestoreDC(dc_, -1);
+        } else {
+            TextOut(dc_, p.x, p.y, utf8);
+        }
+        drewSomething = true;
+    }
+    if (oldFont) SelectObject(dc_, oldFont);
+}
+
+void Player::FloodFill(double x, double y, COLORREF colour, unsigned mode) {
+    if (!Work(FloodPrice())) return;
+    Pt p = P(x, y);
+    ExtFloodFill(dc_, p.x, p.y, colour, mode);
+}
+
+void Player::PaintPath(bool fill, bool stroke) {
+    if (!Work(static_cast<int64_t>(GetPathPointCount(dc_)) * work::kSpanBuilt)) return;
+    std::vector<std::vector<POINT>> figures;
+    for (auto& f : GetPathFigures(dc_)) figures.push_back(std::move(f.points));
+    if (!Work(PolyPrice(figures, fill, stroke, true))) return;
+    if (fill && stroke)
+        StrokeAndFillPath(dc_);
+    else if (fill)
+        FillPath(dc_);
+    else
+        StrokePath(dc_);
+    drewSomething = true;
+}
+
+}  // namespace metafile::detail

@@ -1,0 +1,227 @@
+// What the device's work costs, priced by the metafile player before it asks
+// for it: the rows, spans, pixels and clip visits the device will count (see
+// platform/gdi_work.h), from the geometry cut to what the device keeps.
+// Prices are upper bounds of the counts, not exact: a record costs at most
+// its price, and the device's meter holds the players to that.
+#include "codecs/metafile_internal.h"
+
+namespace metafile::detail {
+
+namespace {
+
+// The device keeps a shape's rows and columns within the target and a margin
+// around it, wider than the pen (up to 1024) so that the outline along a cut
+// edge stays off the target.
+int64_t Margin(int64_t pen) { return std::clamp<int64_t>(pen, 0, 1024) + 2; }
+
+// The part of lo..hi (either order) within [-margin, size + margin).
+int64_t Kept(int64_t lo, int64_t hi, int64_t size, int64_t margin) {
+    if (lo > hi) std::swap(lo, hi);
+    return std::max<int64_t>(std::min(hi, size + margin) - std::max(lo, -margin), 0);
+}
+
+// The pen's width, 0 for no pen.
+int64_t PenWidth(const DeviceContext* dc) {
+    return dc->pen && dc->pen->style != PS_NULL ? std::max(1, dc->pen->width) : 0;
+}
+
+}  // namespace
+
+int64_t RegionPolygonPrice(const std::vector<POINT>& pts, const RECT& within) {
+    int64_t top = INT64_MAX, bottom = INT64_MIN;
+    for (const POINT& p : pts) top = std::min<int64_t>(top, p.y), bottom = std::max<int64_t>(bottom, p.y);
+    if (pts.empty()) return work::kCall;
+    const int64_t rows = std::max<int64_t>(std::min<int64_t>(bottom, within.bottom) - std::max<int64_t>(top, within.top), 0);
+    const int64_t edges = static_cast<int64_t>(pts.size());
+    return work::kCall + edges * work::kSpanMerge + rows * (work::kSpanBuilt + edges * work::kEdgeRow + work::kSpanMerge);
+}
+
+int64_t Player::ClipPrice(int64_t top, int64_t bottom, int64_t perRow) const {
+    if (!dc_->clip) return 0;
+    if (top > bottom) std::swap(top, bottom);
+    top = std::max<int64_t>(top, 0), bottom = std::min<int64_t>(bottom, dc_->bitmap->height);
+    if (top >= bottom) return 0;
+    // Each span filled looks its row up and walks the clip's spans there.
+    const auto& s = dc_->clip->spans;
+    auto first = [&](int64_t y) {
+        return std::lower_bound(s.begin(), s.end(), y, [](const Region::Span& a, int64_t yy) { return a.y < yy; });
+    };
+    const int64_t spans = first(bottom) - first(top);
+    return perRow * (spans + (bottom - top)) * work::kClipSpan;
+}
+
+int64_t Player::ClipPerSpan() const {
+    const int64_t h = dc_->bitmap->height;
+    return dc_->clip && h > 0 ? ClipPrice(0, h, 1) / h + work::kClipSpan : 0;
+}
+
+int64_t Player::PatternPrice() const {
+    // A pattern brush is laid out again for every fill.
+    const Brush* b = dc_->brush;
+    if (!b || b->style != BS_PATTERN || !b->pattern) return 0;
+    return int64_t{b->pattern->width} * b->pattern->height * work::kPatternPixel;
+}
+
+int64_t Player::FillPrice(const RECT& box, int64_t perRow, bool brush) const {
+    const RECT t = Target();
+    const int64_t rows = Kept(box.top, box.bottom, t.bottom, Margin(1));
+    const int64_t pixels = Kept(box.left, box.right, t.right, 0) * Kept(box.top, box.bottom, t.bottom, 0);
+    return work::kCall + perRow * rows * (work::kSpan + work::kSpanBuilt) + pixels * work::kPixel +
+           ClipPrice(box.top, box.bottom, perRow) + (brush ? PatternPrice() : 0);
+}
+
+int64_t Player::ShapePrice(Shape kind, const RECT& box) const {
+    const RECT t = Target();
+    const int64_t pen = PenWidth(dc_);
+    const bool arc = kind == Shape::Arc || kind == Shape::Chord || kind == Shape::Pie;
+    const int64_t margin = Margin(std::max<int64_t>(pen, 1));
+    const int64_t rows = Kept(box.top, box.bottom, t.bottom, margin);
+    const int64_t cols = Kept(box.left, box.right, t.right, margin);
+    const int64_t onRows = Kept(box.top, box.bottom, t.bottom, 0);
+    const int64_t pixels = Kept(box.left, box.right, t.right, 0) * onRows;
+    // The footprint, a rounded box row by row.
+    int64_t price = work::kCall + rows * work::kCurveRow;
+    if (!pen && !arc) return price + FillPrice(box);
+    // The outline is peeled off the footprint a pen pixel at a time (a
+    // rectangle at once) until nothing is left; the inside takes the brush,
+    // the ring the pen.
+    const int64_t width = std::max<int64_t>(pen, 1);
+    const int64_t passes = kind == Shape::Rectangle ? 1 : std::min(width, std::min(rows, cols) / 2 + 1);
+    price += rows * work::kSpanBuilt + passes * rows * (3 * work::kSpanBuilt + 4 * work::kSpanMerge);
+    price += 2 * rows * work::kSpanMerge + FillPrice(box) + FillPrice(box, 2, false);
+    if (pen == 1 && dc_->pen->style != PS_SOLID) {
+        // A dashed frame, pixel by pixel.
+        price += 2 * (rows + cols) * (work::kLinePixel + 2 * work::kSpanMerge + work::kSpan + work::kPixel);
+    }
+    if (!arc) return price;
+    // Arcs, chords and pies test every pixel of the footprint on the target
+    // against the angles of their ends, cut it with the ring, and add the
+    // radial lines.
+    price += onRows * work::kSpan + pixels * work::kAnglePixel + 8 * rows * work::kSpanMerge;
+    price += FillPrice(box, 4, false);
+    if (width > 1)
+        price += 2 * (rows + 2 * width) * (work::kCurveRow + work::kWideLineRow + 4 * work::kSpanMerge);
+    else
+        price += 2 * (t.right + t.bottom + 4 * margin) * (work::kLinePixel + 2 * work::kSpanMerge);
+    return price;
+}
+
+int64_t Player::PolyPrice(const std::vector<std::vector<POINT>>& figures, bool fill, bool outline,
+                          bool closed) const {
+    const RECT t = Target();
+    const int64_t W = t.right, H = t.bottom;
+    int64_t price = work::kCall;
+    int64_t top = INT64_MAX, bottom = INT64_MIN, left = INT64_MAX, right = INT64_MIN;
+    for (const auto& f : figures)
+        for (const POINT& p : f) {
+            top = std::min<int64_t>(top, p.y), bottom = std::max<int64_t>(bottom, p.y);
+            left = std::min<int64_t>(left, p.x), right = std::max<int64_t>(right, p.x);
+        }
+    if (top > bottom) return price;
+    if (fill) {
+        // The scan walks the rows, and on each the edges that cross it.
+        const int64_t margin = Margin(1);
+        int64_t edges = 0, edgeRows = 0;
+        for (const auto& f : figures) {
+            if (f.size() < 2) continue;
+            for (size_t i = 0; i < f.size(); ++i) {
+                const POINT a = f[i], b = f[(i + 1) % f.size()];
+                if (a.y == b.y) continue;
+                ++edges;
+                edgeRows += Kept(a.y, b.y, H, margin) + 1;
+            }
+        }
+        const int64_t rows = Kept(top, bottom, H, margin);
+        const int64_t spans = edgeRows / 2 + rows;
+        const int64_t pixels = Kept(left, right, W, 0) * Kept(top, bottom, H, 0);
+        price += edges * work::kSpanMerge + rows * work::kSpanBuilt + edgeRows * work::kEdgeRow +
+                 spans * (work::kSpanMerge + work::kSpan) + pixels * work::kPixel +
+                 ClipPrice(top, bottom, std::max<int64_t>(1, spans / std::max<int64_t>(rows, 1))) + PatternPrice();
+    }
+    const int64_t pen = PenWidth(dc_);
+    if (!outline || !pen) return price;
+    const int64_t clipPerSpan = ClipPerSpan();
+    if (pen > 1) {
+        // A wide pen: every segment row by row (its outline and a few
+        // distance tests), then all the runs sorted and filled.
+        const int64_t pad = (pen + 1) / 2 + 1, margin = Margin(0);
+        int64_t rows = 0, pixels = 0;
+        for (const auto& f : figures) {
+            const size_t n = f.size(), segs = closed ? n : (n ? n - 1 : 0);
+            for (size_t i = 0; i < segs; ++i) {
+                const POINT a = f[i], b = f[(i + 1) % n];
+                const int64_t r = Kept(std::min(a.y, b.y) - pad, std::max(a.y, b.y) + pad, H, margin);
+                rows += r;
+                pixels += r * std::min<int64_t>(W, std::abs(int64_t{b.x} - a.x) + 2 * pad);
+            }
+        }
+        price += rows * (work::kCurveRow + work::kWideLineRow + 3 * work::kSpanMerge + work::kSpan + clipPerSpan) +
+                 std::min(pixels, W * H) * work::kPixel;
+        return price;
+    }
+    // A thin pen: every pixel of every segment stepped, sorted into spans and set.
+    const int64_t reach = std::max(W, H) + 2 * Margin(1);
+    int64_t pixels = 0;
+    for (const auto& f : figures) {
+        const size_t n = f.size(), segs = closed ? n : (n ? n - 1 : 0);
+        for (size_t i = 0; i < segs; ++i) {
+            const POINT a = f[i], b = f[(i + 1) % n];
+            pixels += std::min(std::max(std::abs(int64_t{b.x} - a.x), std::abs(int64_t{b.y} - a.y)), reach) + 1;
+        }
+    }
+    price += pixels * (work::kLinePixel + 2 * work::kSpanMerge + work::kSpan + work::kPixel + clipPerSpan);
+    return price;
+}
+
+int64_t Player::BlitPrice(const RECT& dst, int64_t srcW, int64_t srcH) const {
+    const RECT t = Target();
+    const int64_t rows = Kept(dst.top, dst.bottom, t.bottom, 0), cols = Kept(dst.left, dst.right, t.right, 0);
+    int64_t price = work::kCall + rows * work::kSpan + rows * cols * work::kPixel + ClipPrice(dst.top, dst.bottom, 1);
+    if (srcW <= 0 || srcH <= 0) return price + PatternPrice();
+    const int64_t w = std::abs(int64_t{dst.right} - dst.left), h = std::abs(int64_t{dst.bottom} - dst.top);
+    if (w == srcW && h == srcH) return price;
+    // A stretch: the taps of both axes, every row of the source it reads,
+    // and each pixel sampled; shrinking (or averaging) combines every
+    // source pixel that meets a destination pixel.
+    price += (cols + srcW + rows + srcH + 2) * work::kPixel + rows * cols * work::kStretchPixel +
+             (srcH + rows) * ((srcW + 3) / 4) * work::kPixel + PatternPrice();
+    const int mode = dc_->stretchMode;
+    if (mode == HALFTONE || (mode != COLORONCOLOR && (srcW > w || srcH > h)))
+        price += (srcH + rows) * (srcW + cols) * (mode == HALFTONE ? 3 : 1);
+    return price;
+}
+
+int64_t Player::FloodPrice() const {
+    // Every pixel of the target is looked at; the fill may leave a run on
+    // every other pixel, each sorted, clipped and filled.
+    const RECT t = Target();
+    const int64_t pixels = int64_t{t.right} * t.bottom;
+    const int64_t spans = pixels / 2 + t.bottom;
+    return work::kCall + pixels * (work::kFloodPixel + work::kPixel) + spans * (work::kSpan + work::kSpanMerge) +
+           ClipPrice(0, t.bottom, t.right / 2 + 2) + PatternPrice();
+}
+
+int64_t Player::TextPrice(const std::string& utf8, const SIZE& cell, int32_t escapement) const {
+    const RECT t = Target();
+    const int64_t n = static_cast<int64_t>(utf8.size());
+    // Laying the text out, then rendering it into a grid around its cell,
+    // turned with the text.
+    int64_t price = work::kTextLine + (n + 1) * work::kTextChar;
+    const int64_t pad = std::max<int64_t>(4, cell.cy);
+    int64_t gw = int64_t{cell.cx} + 2 * pad, gh = int64_t{cell.cy} + 2 * pad;
+    if (escapement % 3600 != 0) {
+        const double a = escapement / 10.0 * M_PI / 180, c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+        const double w = static_cast<double>(gw), h = static_cast<double>(gh);
+        gw = static_cast<int64_t>(std::ceil(w * c + h * s)) + 6;
+        gh = static_cast<int64_t>(std::ceil(w * s + h * c)) + 6;
+    }
+    gw = std::clamp<int64_t>(gw, 0, t.right), gh = std::clamp<int64_t>(gh, 0, t.bottom);
+    price += gw * gh * work::kTextCell + gh * ClipPerSpan();
+    // The cell's background in opaque mode.
+    if (dc_->bkMode == OPAQUE) price += FillPrice(RECT{0, 0, cell.cx, cell.cy}, 1, false);
+    // Text drawn into a path becomes its outline.
+    if (recordingPath) price += n * work::kTextChar * 16;
+    return price;
+}
+
+}  // namespace metafile::detail

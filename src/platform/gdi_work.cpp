@@ -1,0 +1,38 @@
+// The device's work meter: units counted, the limit and the time it allows.
+#include "platform/gdi_work.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace win {
+
+constinit thread_local WorkMeter* tWorkMeter = nullptr;
+
+namespace {
+// The clock is read again after this many units, about a millisecond.
+constexpr int64_t kUnitsBetweenClockReads = int64_t{1} << 20;
+
+int64_t ThreadTime() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+}  // namespace
+
+WorkMeter::WorkMeter(int64_t limit, std::chrono::nanoseconds time)
+    : limit_(limit), deadline_(ThreadTime() + time.count()), previous_(tWorkMeter) {
+    tWorkMeter = this;
+}
+
+WorkMeter::~WorkMeter() { tWorkMeter = previous_; }
+
+void WorkMeter::check() {
+    nextCheck_ = std::min(used_ + kUnitsBetweenClockReads, std::max(used_, limit_) + 1);
+    if (over_ != Over::No) return;
+    if (used_ > limit_)
+        over_ = Over::Work;
+    else if (ThreadTime() > deadline_)
+        over_ = Over::Time;
+}
+
+}  // namespace win

@@ -1,0 +1,113 @@
+// The work the software graphics device does, counted where it is done.
+//
+// A caller that draws what outside input asks for (the metafile players)
+// installs a WorkMeter on its thread for the time it draws. The device then
+// counts, in the lowest loops, the pixels it writes or reads, the rows and
+// spans it builds, combines and clips, the cells of the grids it renders
+// text into, the source pixels it samples and the memory it fills. Each kind
+// of work counts in units weighted by what it costs, measured on one core,
+// so that a unit is about a nanosecond of work whatever the kind: one pixel
+// of a solid fill counts 1, one pixel tested against an angle 24.
+//
+// Once the units pass the meter's limit, or the thread has spent the
+// meter's time on the processor since it was installed, the meter is spent
+// and the device stops drawing: the loops that could run long skip what is
+// left of the call. The time is the thread's own, so that a busy machine
+// does not spend it. Without a meter nothing is counted.
+//
+// The same weights let a caller price its drawing before it asks for it, and
+// compare that price with what the device counted.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace win {
+
+namespace work {
+// A call that draws: its set-up (brush, colours, buffers).
+constexpr int64_t kCall = 64;
+// A pixel written, read or blended.
+constexpr int64_t kPixel = 1;
+// A pixel of a stretched block transfer (sampled, converted, written); a
+// source pixel a stretch or a pattern converts.
+constexpr int64_t kStretchPixel = 2;
+// A pixel decoded from a bitmap carried in a record.
+constexpr int64_t kDecodePixel = 3;
+// A cell of a text coverage grid (cleared, rendered, read back, scanned).
+constexpr int64_t kTextCell = 1;
+// A line of text set up for the renderer (its font found, its grid painted on).
+constexpr int64_t kTextLine = 8192;
+// A character laid out and measured.
+constexpr int64_t kTextChar = 128;
+// A span filled or clipped (a row of a shape on the bitmap).
+constexpr int64_t kSpan = 16;
+// A span built or copied (a row of a rectangle, of a region).
+constexpr int64_t kSpanBuilt = 2;
+// A clip span visited while clipping a span.
+constexpr int64_t kClipSpan = 6;
+// A span sorted or merged with others (a combination of regions, an erosion).
+constexpr int64_t kSpanMerge = 12;
+// A row of a rounded box (a square root), or of a wide line (its outline).
+constexpr int64_t kCurveRow = 48;
+// The distance tests that settle the ends of a wide line's row.
+constexpr int64_t kWideLineRow = 32;
+// A pixel of a pattern brush laid out for a fill.
+constexpr int64_t kPatternPixel = 8;
+// An edge crossing a row of a polygon scan.
+constexpr int64_t kEdgeRow = 12;
+// A pixel of an arc, chord or pie tested against the angles of its ends.
+constexpr int64_t kAnglePixel = 12;
+// A pixel of a thin line stepped and sorted into spans.
+constexpr int64_t kLinePixel = 4;
+// A pixel of the area a flood fill looks at (read, tested, marked).
+constexpr int64_t kFloodPixel = 3;
+}  // namespace work
+
+class WorkMeter {
+public:
+    // Installs the meter on this thread until it goes (the one it replaces
+    // comes back then). `limit` in units; `time` of this thread's processor
+    // time from now.
+    WorkMeter(int64_t limit, std::chrono::nanoseconds time);
+    ~WorkMeter();
+    WorkMeter(const WorkMeter&) = delete;
+    WorkMeter& operator=(const WorkMeter&) = delete;
+
+    enum class Over { No, Work, Time };
+    int64_t used() const { return used_; }
+    int64_t limit() const { return limit_; }
+    // Why the meter is spent (No while it is not).
+    Over over() const { return over_; }
+    bool spent() const { return over_ != Over::No; }
+
+    void count(int64_t units) {
+        used_ += units;
+        if (used_ >= nextCheck_) check();
+    }
+    // Checks the time now, not only every few units.
+    void check();
+
+private:
+    int64_t used_ = 0;
+    int64_t limit_;
+    int64_t nextCheck_ = 0;
+    int64_t deadline_;  // the thread's processor time, in nanoseconds
+    Over over_ = Over::No;
+    WorkMeter* previous_;
+};
+
+// The meter installed on this thread, or null.
+extern constinit thread_local WorkMeter* tWorkMeter;
+
+// Counts work done outside the device for the meter of this thread.
+inline void CountWork(int64_t units) {
+    if (WorkMeter* m = tWorkMeter) m->count(units);
+}
+// True once the meter of this thread is spent.
+inline bool WorkSpent() {
+    const WorkMeter* m = tWorkMeter;
+    return m && m->spent();
+}
+
+}  // namespace win

@@ -1,0 +1,275 @@
+// The metafile players' prices against the work the device counts: for each
+// kind of record at its costliest (huge extents, wide pens, long text, many
+// clip rectangles, big bitmaps, turned mappings), no record may cost the
+// device more than kPriceFactor times what it was charged, nor run into the
+// device's meter or the playback's time limit.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "codecs/metafile_player.h"
+#include "platform/gdi.h"
+#include "support/gdi_testutil.h"
+#include "support/metafile_builders.h"
+
+using metafile::Bytes;
+using metafile_builders::EmfBuilder;
+using metafile_builders::PackedDib32;
+using metafile_builders::WmfBuilder;
+using metafile_builders::Words16;
+using metafile_builders::Words32;
+
+// Named, not anonymous: the test files of a folder may be built as one.
+namespace prices_test {
+
+constexpr int EMR_POLYBEZIER = 2, EMR_POLYGON = 3, EMR_POLYLINE = 4, EMR_POLYPOLYGON = 8, EMR_SETPIXELV = 15,
+              EMR_SETBKMODE = 18, EMR_SETSTRETCHBLTMODE = 21, EMR_MOVETOEX = 27, EMR_INTERSECTCLIPRECT = 30,
+              EMR_SAVEDC = 33, EMR_RESTOREDC = 34, EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38,
+              EMR_CREATEBRUSHINDIRECT = 39, EMR_ELLIPSE = 42, EMR_RECTANGLE = 43, EMR_ROUNDRECT = 44, EMR_ARC = 45,
+              EMR_CHORD = 46, EMR_PIE = 47, EMR_EXTFLOODFILL = 53, EMR_LINETO = 54, EMR_BEGINPATH = 59,
+              EMR_ENDPATH = 60, EMR_FILLPATH = 62, EMR_STROKEANDFILLPATH = 63, EMR_BITBLT = 76,
+              EMR_CREATEDIBPATTERNBRUSHPT = 94;
+constexpr int64_t kHuge = 20000000, kNullPen = 0x80000008;
+constexpr uint32_t ETO_OPAQUE = 2, ETO_CLIPPED = 4;
+
+// `n` copies of what `add` puts in the builder.
+template <typename B, typename F>
+void Times(B& b, int n, F add) {
+    for (int i = 0; i < n; ++i) add(b, i);
+}
+
+// A zigzag of n points across a w x h box, as EMR_POLY* values (bounds, count, points).
+std::vector<uint32_t> Zigzag(int n, int w, int h) {
+    std::vector<uint32_t> v{0, 0, static_cast<uint32_t>(w), static_cast<uint32_t>(h), static_cast<uint32_t>(n)};
+    for (int i = 0; i < n; ++i)
+        v.push_back(static_cast<uint32_t>(i % 2 ? w : 0)), v.push_back(static_cast<uint32_t>(i * h / n));
+    return v;
+}
+
+struct Case {
+    const char* what;
+    Bytes file;
+    bool wmf;
+};
+
+// The costliest records of each kind, in enhanced metafiles of 500 x 500.
+std::vector<Case> EmfCases() {
+    std::vector<Case> cases;
+    auto add = [&](const char* what, auto build) {
+        EmfBuilder b;
+        build(b);
+        cases.push_back({what, b.Build(500, 500), false});
+    };
+    add("opaque text over a huge rectangle", [](EmfBuilder& b) {
+        b.Font(1, -1);
+        b.Rec(EMR_SELECTOBJECT, {1});
+        Times(b, 50, [](EmfBuilder& e, int) { e.Text(10, 10, "x", ETO_OPAQUE, {-kHuge, -kHuge, kHuge, kHuge}); });
+    });
+    add("text clipped to a huge rectangle under a clip of many pieces", [](EmfBuilder& b) {
+        std::vector<std::array<int32_t, 4>> rects;
+        for (int i = 0; i < 200; ++i) rects.push_back({i * 5, 0, i * 5 + 2, 500});
+        b.ClipRects(rects);
+        b.Font(1, -300);
+        b.Rec(EMR_SELECTOBJECT, {1});
+        Times(b, 20, [](EmfBuilder& e, int) { e.Text(0, 0, "WWWWWW", ETO_CLIPPED | ETO_OPAQUE, {-kHuge, -kHuge, kHuge, kHuge}); });
+    });
+    add("turned text", [](EmfBuilder& b) {
+        b.Font(1, -60, 450);
+        b.Rec(EMR_SELECTOBJECT, {1});
+        Times(b, 50, [](EmfBuilder& e, int i) { e.Text(250, 250 + i, std::string(40, 'W')); });
+    });
+    add("text under a turning world transform", [](EmfBuilder& b) {
+        b.World(0.6f, 0.8f, -0.8f, 0.6f, 250, 0);
+        b.Font(1, -80);
+        b.Rec(EMR_SELECTOBJECT, {1});
+        Times(b, 20, [](EmfBuilder& e, int i) { e.Text(0, i, std::string(30, 'M'), ETO_OPAQUE, {0, 0, 400, 300}); });
+    });
+    add("long lines of tiny text", [](EmfBuilder& b) {
+        b.Font(1, -1);
+        b.Rec(EMR_SELECTOBJECT, {1});
+        Times(b, 20, [](EmfBuilder& e, int i) { e.Text(0, i, std::string(2000, 'W'), ETO_OPAQUE, {0, 0, 500, 500}); });
+    });
+    add("text drawn into a path, then the path filled", [](EmfBuilder& b) {
+        b.Font(1, -200);
+        b.Rec(EMR_SELECTOBJECT, {1});
+        b.Rec(EMR_BEGINPATH, {});
+        Times(b, 5, [](EmfBuilder& e, int i) { e.Text(0, i * 90, "WMWMWM"); });
+        b.Rec(EMR_ENDPATH, {});
+        b.Rec(EMR_FILLPATH, {0, 0, 500, 500});
+    });
+    add("clip regions of 500 rectangles, then fills", [](EmfBuilder& b) {
+        std::vector<std::array<int32_t, 4>> rects;
+        for (int i = 0; i < 500; ++i) rects.push_back({i % 250 * 2, i, i % 250 * 2 + 1, 500 - i});
+        Times(b, 10, [&](EmfBuilder& e, int) {
+            e.ClipRects(rects);
+            e.Rec(EMR_RECTANGLE, {0, 0, 500, 500});
+        });
+    });
+    add("save, clip and restore", [](EmfBuilder& b) {
+        Times(b, 20, [](EmfBuilder& e, int i) { e.Rec(EMR_INTERSECTCLIPRECT, {i, 0, 500, 500 - i}), e.Rec(EMR_SAVEDC, {}); });
+        Times(b, 2000, [](EmfBuilder& e, int i) {
+            e.Rec(EMR_SAVEDC, {}), e.Rec(EMR_INTERSECTCLIPRECT, {i % 400, i % 300, 500, 500}), e.Rec(EMR_RESTOREDC, {-1});
+        });
+    });
+    add("huge clip rectangles under a turning world transform", [](EmfBuilder& b) {
+        b.World(0.6f, 0.8f, -0.8f, 0.6f, 250, 0);
+        Times(b, 20, [](EmfBuilder& e, int) { e.Rec(EMR_INTERSECTCLIPRECT, {-kHuge, -kHuge, kHuge, kHuge}); });
+        b.Rec(EMR_RECTANGLE, {0, 0, 400, 400});
+    });
+    for (int pen : {0, 1, 40}) {
+        const char* name = pen == 0 ? "pies, chords and arcs of huge extents without a pen"
+                           : pen == 1 ? "pies, chords and arcs of huge extents"
+                                      : "pies, chords and arcs of huge extents with a wide pen";
+        add(name, [pen](EmfBuilder& b) {
+            if (pen) {
+                b.Rec(EMR_CREATEPEN, {1, 0, pen, 0, 0x0000FF});
+                b.Rec(EMR_SELECTOBJECT, {1});
+            } else {
+                b.Rec(EMR_SELECTOBJECT, {kNullPen});
+            }
+            for (int type : {EMR_PIE, EMR_CHORD, EMR_ARC})
+                b.Rec(type, {-kHuge, -kHuge, kHuge, kHuge, 0, -kHuge, kHuge, 0});
+            b.Rec(EMR_PIE, {0, 0, 500, 500, 500, 250, 250, 0});
+        });
+    }
+    add("shapes outlined with pens of thousands of pixels", [](EmfBuilder& b) {
+        b.Rec(EMR_CREATEPEN, {1, 0, 4000, 0, 0x00FF00});
+        b.Rec(EMR_SELECTOBJECT, {1});
+        b.Rec(EMR_ELLIPSE, {-3000, -3000, 3500, 3500});
+        b.Rec(EMR_ROUNDRECT, {-100, -100, 600, 600, 300, 300});
+        b.Rec(EMR_RECTANGLE, {-kHuge, -kHuge, kHuge, kHuge});
+    });
+    add("dashed and hatched shapes", [](EmfBuilder& b) {
+        b.Rec(EMR_CREATEPEN, {1, 1, 1, 0, 0});
+        b.Rec(EMR_CREATEBRUSHINDIRECT, {2, 2, 0xFF0000, 4});
+        b.Rec(EMR_SELECTOBJECT, {1}), b.Rec(EMR_SELECTOBJECT, {2});
+        Times(b, 20, [](EmfBuilder& e, int i) { e.Rec(EMR_RECTANGLE, {i, i, 500 - i, 500 - i}); });
+    });
+    add("polygons and polylines of thousands of points", [](EmfBuilder& b) {
+        b.Raw(EMR_POLYGON, Zigzag(3000, 500, 500));
+        b.Raw(EMR_POLYLINE, Zigzag(3000, 500, 500));
+        b.Raw(EMR_POLYBEZIER, Zigzag(301, 500, 500));
+        std::vector<uint32_t> pp{0, 0, 500, 500, 100, 1000};
+        for (int i = 0; i < 100; ++i) pp.push_back(10);
+        for (int i = 0; i < 1000; ++i) pp.push_back(static_cast<uint32_t>(i * 7919 % 500)), pp.push_back(static_cast<uint32_t>(i % 500));
+        b.Raw(EMR_POLYPOLYGON, pp);
+    });
+    add("polylines with a wide pen", [](EmfBuilder& b) {
+        b.Rec(EMR_CREATEPEN, {1, 0, 300, 0, 0});
+        b.Rec(EMR_SELECTOBJECT, {1});
+        b.Raw(EMR_POLYLINE, Zigzag(200, 500, 500));
+    });
+    add("lines across the picture", [](EmfBuilder& b) {
+        Times(b, 500, [](EmfBuilder& e, int i) { e.Rec(EMR_MOVETOEX, {0, i}), e.Rec(EMR_LINETO, {500, 500 - i}); });
+        Times(b, 500, [](EmfBuilder& e, int i) { e.Rec(EMR_SETPIXELV, {i, i, 0xFF}); });
+    });
+    add("paths of huge figures, filled and stroked", [](EmfBuilder& b) {
+        b.Rec(EMR_BEGINPATH, {});
+        b.Raw(EMR_POLYGON, Zigzag(2000, 500, 500));
+        b.Rec(EMR_ELLIPSE, {-kHuge, -kHuge, kHuge, kHuge});
+        b.Rec(EMR_ENDPATH, {});
+        b.Rec(EMR_STROKEANDFILLPATH, {0, 0, 500, 500});
+    });
+    add("bitmaps stretched up, shrunk and averaged", [](EmfBuilder& b) {
+        const Bytes small = PackedDib32(20, 20, 0x00FF8000), big = PackedDib32(600, 600, 0x000080FF);
+        Times(b, 5, [&](EmfBuilder& e, int) { e.StretchDib(-1000, -1000, 3000, 3000, small); });
+        b.Rec(EMR_SETSTRETCHBLTMODE, {4});
+        b.StretchDib(0, 0, 500, 500, big);
+        b.StretchDib(10, 10, 7, 7, big);
+        b.StretchDib(500, 500, -500, -500, small, 0x00660046);
+    });
+    add("block transfers without a bitmap", [](EmfBuilder& b) {
+        std::vector<uint32_t> v{0, 0, 0, 0, static_cast<uint32_t>(-kHuge), static_cast<uint32_t>(-kHuge),
+                                static_cast<uint32_t>(2 * kHuge), static_cast<uint32_t>(2 * kHuge), 0x00550009};
+        v.resize(v.size() + 2 + 6 + 1 + 1 + 4, 0);
+        Times(b, 20, [&](EmfBuilder& e, int) { e.Raw(EMR_BITBLT, v); });
+    });
+    add("fills with a big pattern brush", [](EmfBuilder& b) {
+        const Bytes dib = PackedDib32(300, 300, 0x00123456);
+        std::vector<uint32_t> v{1, 0, 32, 40, 72, static_cast<uint32_t>(dib.size() - 40)};
+        for (uint32_t w : Words32(dib)) v.push_back(w);
+        b.Raw(EMR_CREATEDIBPATTERNBRUSHPT, v);
+        b.Rec(EMR_SELECTOBJECT, {1});
+        Times(b, 20, [](EmfBuilder& e, int i) { e.Rec(EMR_RECTANGLE, {i, i, i + 3, i + 3}); });
+    });
+    add("flood fills", [](EmfBuilder& b) {
+        b.Rec(EMR_CREATEBRUSHINDIRECT, {1, 0, 0x00FF00, 0});
+        b.Rec(EMR_SELECTOBJECT, {1});
+        Times(b, 5, [](EmfBuilder& e, int i) { e.Rec(EMR_EXTFLOODFILL, {250, 250, i % 2 ? 0x00FF00 : 0, 1}); });
+    });
+    add("a transparent background", [](EmfBuilder& b) { b.Rec(EMR_SETBKMODE, {1}); });
+    return cases;
+}
+
+// The same kinds in Windows metafiles (a 500 x 500 window).
+std::vector<Case> WmfCases() {
+    std::vector<Case> cases;
+    auto add = [&](const char* what, auto build) {
+        WmfBuilder b;
+        b.Rec(0x020B, {0, 0});      // SetWindowOrg
+        b.Rec(0x020C, {500, 500});  // SetWindowExt
+        build(b);
+        cases.push_back({what, b.Build(false, 0, 0, 0, 0, 0), true});
+    };
+    add("pies, chords and arcs of the largest extents", [](WmfBuilder& b) {
+        for (int func : {0x081A, 0x0830, 0x0817}) b.Rec(func, {0, 32767, -32767, 0, 32767, 32767, -32767, -32767});
+    });
+    add("opaque text over the largest rectangle", [](WmfBuilder& b) {
+        std::vector<uint16_t> words{10, 10, 4, 2, 0x8001, 0x8001, 0x7FFF, 0x7FFF};
+        for (uint16_t w : Words16(Bytes{'W', 'W', 'W', 'W'})) words.push_back(w);
+        for (int i = 0; i < 20; ++i) b.Raw(0x0A32, words);
+    });
+    add("bitmaps stretched and block transfers", [](WmfBuilder& b) {
+        const Bytes dib = PackedDib32(30, 30, 0x00FF0000);
+        std::vector<uint16_t> words{0x0020, 0x00CC, 30, 30, 0, 0, 32767, 32767, static_cast<uint16_t>(-16384),
+                                    static_cast<uint16_t>(-16384)};
+        for (uint16_t w : Words16(dib)) words.push_back(w);
+        for (int i = 0; i < 5; ++i) b.Raw(0x0B41, words);  // DIBSTRETCHBLT
+        for (int i = 0; i < 10; ++i) b.Rec(0x061D, {0x0009, 0x0055, 32767, 32767, -16384, -16384});  // PATBLT
+    });
+    add("regions selected as clips, then fills", [](WmfBuilder& b) {
+        b.Raw(0x06FF, {0, 0, 0, 0, 0, 0, 0, static_cast<uint16_t>(-32767), static_cast<uint16_t>(-32767), 32767, 32767});
+        b.CountObjects(1);
+        b.Rec(0x012D, {0});
+        for (int i = 0; i < 100; ++i) b.Rec(0x001E, {}), b.Rec(0x0416, {500 - i, 500, i, i}), b.Rec(0x041B, {500, 500, 0, 0}), b.Rec(0x0127, {-1});
+    });
+    add("polygons and flood fills", [](WmfBuilder& b) {
+        std::vector<uint16_t> poly{2000};
+        for (int i = 0; i < 2000; ++i) poly.push_back(static_cast<uint16_t>(i % 2 ? 500 : 0)), poly.push_back(static_cast<uint16_t>(i / 4));
+        b.Raw(0x0324, poly);
+        b.Brush(0x00FF00);
+        b.Rec(0x012D, {0});
+        for (int i = 0; i < 5; ++i) b.Rec(0x0548, {1, i % 2 ? 0xFF00 : 0, 0, 250, 250});  // EXTFLOODFILL, surface
+    });
+    return cases;
+}
+
+metafile::PlaybackReport Play(const Case& c, int size) {
+    gditest::Surface t(size, size, 32);
+    metafile::PlaybackReport r;
+    if (c.wmf)
+        metafile::PlayWinMetaFile(t.dc, c.file, win::RECT{0, 0, 500, 500}, win::RECT{0, 0, size, size}, &r);
+    else
+        metafile::PlayEnhMetaFile(t.dc, c.file, win::RECT{0, 0, size, size}, &r);
+    return r;
+}
+
+}  // namespace prices_test
+
+TEST(MetafilePrices, NoRecordCostsMoreThanTwiceItsPrice) {
+    using namespace prices_test;
+    std::vector<prices_test::Case> cases = prices_test::EmfCases();
+    for (prices_test::Case& c : prices_test::WmfCases()) cases.push_back(std::move(c));
+    for (const prices_test::Case& c : cases) {
+        // On a small target and on one of a screen's size, as the windows play them.
+        for (int size : {120, 1200}) {
+            SCOPED_TRACE(std::string(c.what) + (c.wmf ? " (WMF) on " : " (EMF) on ") + std::to_string(size));
+            const metafile::PlaybackReport r = prices_test::Play(c, size);
+            EXPECT_EQ(r.mispriced, "");
+            EXPECT_LE(r.counted, metafile::kPriceFactor * r.charged);
+            EXPECT_NE(r.stop, metafile::PlaybackReport::Stop::Work);
+            EXPECT_NE(r.stop, metafile::PlaybackReport::Stop::Time);
+        }
+    }
+}
