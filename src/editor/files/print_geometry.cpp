@@ -16,11 +16,13 @@ constexpr double kFitShare = 0.9;
 }  // namespace
 
 int32_t PrintPercentOf(const std::string& text) {
-    const std::string t = vb::Trim(text);
-    const bool numeric = !t.empty() && (std::isdigit(static_cast<unsigned char>(t[0])) || t[0] == '-' ||
-                                        t[0] == '+' || t[0] == '.');
+    // The size box holds what the user typed: its first character that is
+    // not a blank says whether it is a number (Val skips the blanks).
+    const size_t at = text.find_first_not_of(' ');
+    const char c = at == std::string::npos ? '\0' : text[at];
+    const bool numeric = std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.';
     if (!numeric) return 100;
-    const double v = vb::Val(t);
+    const double v = vb::Val(text);
     return static_cast<int32_t>(std::clamp<int64_t>(vb::CLng(std::clamp(v, -1e6, 1e6)), 25, 200));
 }
 
