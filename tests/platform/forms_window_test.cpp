@@ -210,6 +210,31 @@ TEST(FormWindow, MenuTableKeepsItsNumbersAndStates) {
     EXPECT_THROW(ApplyMenuTable(f, missing), std::invalid_argument);
 }
 
+// A menu item shows a tick exactly while it is checked: a click on it
+// leaves the tick to its handler (Qt alone would take it away), and an item
+// that is not checked shows no empty box beside items that are.
+TEST(FormWindow, AMenuItemShowsItsTickOnlyWhileItIsChecked) {
+    frmRig f;
+    FormDriver d(f);
+    QAction* grid = f.mnuEditSub[5].action();
+    QAction* copy = f.mnuEditSub[4].action();
+    ASSERT_TRUE(f.mnuEditSub[5].Checked());
+    grid->trigger();  // the handler keeps it checked
+    EXPECT_EQ(f.log.back(), "edit 5");
+    EXPECT_TRUE(grid->isChecked());
+    EXPECT_TRUE(f.mnuEditSub[5].Checked());
+    copy->trigger();
+    EXPECT_EQ(f.log.back(), "edit 4");
+    EXPECT_FALSE(copy->isCheckable());
+    f.mnuEditSub[5].SetChecked(false);
+    f.mnuEditSub[4].SetChecked(true);
+    EXPECT_FALSE(grid->isCheckable());
+    EXPECT_TRUE(copy->isChecked());
+    f.mnuEditSub[5].Click = [&] { f.mnuEditSub[5].SetChecked(true); };
+    grid->trigger();  // the handler checks it
+    EXPECT_TRUE(grid->isChecked());
+}
+
 TEST(FormWindow, AcceleratorsWorkWithTheMenuNeverOpened) {
     frmRig f;
     FormDriver d(f);

@@ -20,6 +20,9 @@ Menu::Menu(const std::string& name, const std::string& caption, int index)
     action_->setObjectName(ToQ(index >= 0 ? name + "(" + std::to_string(index) + ")" : name));
     SetCaption(caption);
     QObject::connect(action_, &QAction::triggered, [this] {
+        // Qt turns a ticked item's tick off as it is clicked; whether it
+        // stays is the handler's to say.
+        showChecked();
         if (items_.empty() && Click) RunHandler(name_ + "_Click", Click);
     });
 }
@@ -43,8 +46,12 @@ void Menu::SetCaption(const std::string& c) {
 }
 void Menu::SetChecked(bool v) {
     checked_ = v;
-    action_->setCheckable(v || action_->isCheckable());
-    action_->setChecked(v);
+    showChecked();
+}
+void Menu::showChecked() {
+    // A tick while checked and nothing otherwise (no empty box).
+    action_->setCheckable(checked_);
+    action_->setChecked(checked_);
 }
 void Menu::SetEnabled(bool v) {
     enabled_ = v;

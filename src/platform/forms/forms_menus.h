@@ -59,6 +59,7 @@ private:
     QAction* action_;
     QMenu* menu_ = nullptr;
     void showText();
+    void showChecked();
 };
 
 // ------------------------------------------------------------- mouse pointer
