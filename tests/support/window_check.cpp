@@ -93,7 +93,7 @@ struct Overlay {
 };
 constexpr Overlay kOverlays[] = {
     {"frmPixolune", "picANIContainer(0)",
-     "the animated-cursor screen floats over the editing area and its read-outs while it shows"},
+     "the animated-cursor screen floats over the containers and the colours panel while it shows"},
 };
 
 // True when `hit`, found over `w`, is part of one of the form's overlays
