@@ -17,7 +17,8 @@ program's own terms in scripts/spelling_accepted.txt:
                 of one word unless it is capitalised like a caption ("Greeen").
   --texts FILE  texts collected from the running program, one a line (`-` for
                 standard input): every word is checked, the only words passed
-                over being tokens with digits, paths and patterns.
+                over being tokens with digits, paths, patterns and camelCase
+                names.
 
 A menu caption's access key (`&File`) counts as its plain word. Prints each
 unknown word with its texts and places, and exits 1 when there is one.

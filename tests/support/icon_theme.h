@@ -28,20 +28,18 @@ for d in dirs: os.makedirs(os.path.join(base, d), exist_ok=True)
 with open(os.path.join(base, 'index.theme'), 'w') as f:
     f.write('[Icon Theme]\nName=%s\nDirectories=%s\n' % (name, ','.join(dirs)))
     for d in dirs: f.write('\n[%s]\nSize=%s\nType=Fixed\n' % (d, d.split('x')[0]))
-def square(path, size, colour):
-    im = Image.new('RGBA', (size, size), colour)
-    return im
-im = square('', 32, (255, 0, 0, 255))
+def square(size, colour): return Image.new('RGBA', (size, size), colour)
+im = square(32, (255, 0, 0, 255))
 for y in range(4):
     for x in range(4): im.putpixel((x, y), (0, 0, 0, 0))
 im.putpixel((20, 20), (255, 255, 255, 255))
 im.putpixel((21, 20), (255, 255, 255, 0))
 im.save(os.path.join(base, '32x32/mimetypes/text-plain.png'))
-im = square('', 16, (0, 0, 255, 255)); im.putpixel((0, 0), (0, 0, 0, 0))
+im = square(16, (0, 0, 255, 255)); im.putpixel((0, 0), (0, 0, 0, 0))
 im.save(os.path.join(base, '16x16/mimetypes/text-plain.png'))
-square('', 16, (0, 0, 255, 255)).save(os.path.join(base, '16x16/mimetypes/image-png.png'))
-square('', 32, (0, 255, 0, 255)).save(os.path.join(base, '32x32/apps/pixtest-app.png'))
-square('', 32, (255, 255, 0, 255)).save(os.path.join(root, 'yellow.png'))
+square(16, (0, 0, 255, 255)).save(os.path.join(base, '16x16/mimetypes/image-png.png'))
+square(32, (0, 255, 0, 255)).save(os.path.join(base, '32x32/apps/pixtest-app.png'))
+square(32, (255, 255, 0, 255)).save(os.path.join(root, 'yellow.png'))
 )";
     EXPECT_TRUE(piltools::Run(script, {root.string(), name}));
     pix::shell::SetIconTheme(name, {(root / "icons").string()});

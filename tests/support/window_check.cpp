@@ -93,16 +93,8 @@ struct Overlay {
 };
 constexpr Overlay kOverlays[] = {
     {"frmPixolune", "picANIContainer(0)",
-     "the animated-cursor screen floats over the editing area and its read-outs while it shows"},
+     "the animated-cursor screen floats over the containers and the colours panel while it shows"},
 };
-
-// The form's control whose widget is `w` or holds it.
-const forms::Control* OwnerControl(forms::Form& form, const QWidget* w) {
-    for (const QWidget* at = w; at && at != form.widget(); at = at->parentWidget())
-        for (const forms::Control* c : form.Controls())
-            if (c->widget() == at) return c;
-    return nullptr;
-}
 
 // True when `hit`, found over `w`, is part of one of the form's overlays
 // that does not hold `w` itself.
@@ -505,7 +497,8 @@ std::vector<std::string> CoveredCaptions(forms::Form& form) {
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window)) continue;
         const QRect shown = ShownPart(w);
-        for (const QRect& word : CaptionWords(w)) {
+        const std::vector<QRect> words = CaptionWords(w);
+        for (const QRect& word : words) {
             const QRect text = word & shown;
             // Every second pixel of the word's box: one letter hidden is enough.
             for (int y = text.top(); y <= text.bottom(); y += 2) {
@@ -514,10 +507,8 @@ std::vector<std::string> CoveredCaptions(forms::Form& form) {
                     if (SeenAt(window, w, at)) continue;
                     const QWidget* hit = window->childAt(at);
                     if (UnderOverlay(form, w, hit)) continue;
-                    const forms::Control* owner = OwnerControl(form, w);
-                    out.push_back("caption of " + (owner ? NameOf(*owner) : OwnerName(form, w)) +
-                                  " is covered by " + OwnerName(form, hit) + " at (" + std::to_string(at.x()) +
-                                  ", " + std::to_string(at.y()) + ")");
+                    out.push_back("caption of " + OwnerName(form, w) + " is covered by " + OwnerName(form, hit) +
+                                  " at " + At(at));
                     goto next;
                 }
             }
@@ -525,18 +516,17 @@ std::vector<std::string> CoveredCaptions(forms::Form& form) {
         // A caption on the edge or under the title of a frame it lies in or
         // beside (the frame's own title aside), unless a container of the
         // caption's own hides that frame.
-        if (const std::optional<EdgeHit> hit = OnFrameEdge(form, frames, w, CaptionWords(w))) {
-            const forms::Control* owner = OwnerControl(form, w);
-            out.push_back("caption of " + (owner ? NameOf(*owner) : OwnerName(form, w)) + " lies on the edge of " +
-                          OwnerName(form, hit->frame) + " at " + At(hit->at));
+        if (const std::optional<EdgeHit> hit = OnFrameEdge(form, frames, w, words)) {
+            out.push_back("caption of " + OwnerName(form, w) + " lies on the edge of " + OwnerName(form, hit->frame) +
+                          " at " + At(hit->at));
             continue;
         }
         // A line of a shape, or one drawn on the caption's container, through its words.
-        if (const std::optional<QPoint> at = LineThroughWords(image, window, w, CaptionWords(w))) {
-            if (UnderOverlay(form, w, LineOwner(window, w, *at))) continue;
-            const forms::Control* owner = OwnerControl(form, w);
-            out.push_back("caption of " + (owner ? NameOf(*owner) : OwnerName(form, w)) + " is crossed by a line of " +
-                          OwnerName(form, LineOwner(window, w, *at)) + " at " + At(*at));
+        if (const std::optional<QPoint> at = LineThroughWords(image, window, w, words)) {
+            const QWidget* line = LineOwner(window, w, *at);
+            if (UnderOverlay(form, w, line)) continue;
+            out.push_back("caption of " + OwnerName(form, w) + " is crossed by a line of " + OwnerName(form, line) +
+                          " at " + At(*at));
         }
     next:;
     }
@@ -557,8 +547,7 @@ std::vector<std::string> CaptionsNearLines(forms::Form& form, int room) {
             if (!at) continue;
             const QWidget* line = LineOwner(window, w, *at);
             if (UnderOverlay(form, w, line)) break;
-            const forms::Control* owner = OwnerControl(form, w);
-            out.push_back("caption of " + (owner ? NameOf(*owner) : OwnerName(form, w)) + " lies " +
+            out.push_back("caption of " + OwnerName(form, w) + " lies " +
                           std::to_string(gap - 1) + (gap == 2 ? " pixel" : " pixels") + " from a line of " +
                           OwnerName(form, line) + " at " + At(*at));
             break;
