@@ -43,19 +43,9 @@ bool IsSystemFolder(const std::string& folder) {
     return std::any_of(std::begin(kTrees), std::end(kTrees), [&](const char* t) { return Within(p, t); });
 }
 
-bool IsUtf8(const std::string& text) {
-    for (size_t i = 0; i < text.size();) {
-        uint32_t cp = 0;
-        const size_t n = pix::DecodeUtf8At(text, i, cp);
-        if (n == 0) return false;
-        i += n;
-    }
-    return true;
-}
-
 bool Usable(const std::string& folder, const OwnFolders& own, bool qtShown) {
     if (folder.empty() || folder[0] != '/' || !pix::IsFolder(folder)) return false;
-    if (qtShown && !IsUtf8(folder)) return false;
+    if (qtShown && !pix::IsUtf8(folder)) return false;
     if (::access(folder.c_str(), W_OK | X_OK) != 0) return false;
     if (IsSystemFolder(folder)) return false;
     return !SameFolder(folder, own.settings) && !SameFolder(folder, own.temp) && !SameFolder(folder, own.program);
@@ -147,7 +137,7 @@ Proposal ProposeFor(const Places& places, const std::vector<std::string>& kinds,
 }
 
 std::string ShowableName(const std::string& name) {
-    if (IsUtf8(name)) return name;
+    if (pix::IsUtf8(name)) return name;
     std::string out;
     for (size_t i = 0; i < name.size();) {
         uint32_t cp = 0;
