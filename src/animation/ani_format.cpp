@@ -81,12 +81,30 @@ std::vector<uint32_t> Values32(const pix::Bytes& f, uint64_t data, uint32_t size
     return v;
 }
 
+// Four bytes from `at` (fewer at the end of the file) as text in quotes,
+// or as hexadecimal bytes when one is not a printable character.
+std::string QuotedTag(const pix::Bytes& f, size_t at) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text = "\"", hex;
+    bool printable = true;
+    for (size_t i = at; i < at + 4 && i < f.size(); ++i) {
+        printable = printable && f[i] >= 0x20 && f[i] < 0x7F;
+        text += static_cast<char>(f[i]);
+        hex += std::string(hex.empty() ? "" : " ") + kDigits[f[i] >> 4] + kDigits[f[i] & 15];
+    }
+    return printable ? text + "\"" : "the bytes " + hex;
+}
+
 }  // namespace
 
 pix::Status ParseAni(const pix::Bytes& f, AniLayout& out, size_t maxFrames) {
     out = AniLayout{};
-    if (!TagIs(f, 0, "RIFF")) return pix::Fail("not a RIFF file");
-    if (!TagIs(f, 8, "ACON")) return pix::Fail("not an animated cursor (form type is not ACON)");
+    if (!TagIs(f, 0, "RIFF"))
+        return pix::Fail("the file begins with " + QuotedTag(f, 0) + ", not \"RIFF\"; it is not an animated cursor");
+    if (f.size() < 12)
+        return pix::Fail("the file holds only " + std::to_string(f.size()) + " bytes, too few for a RIFF form");
+    if (!TagIs(f, 8, "ACON"))
+        return pix::Fail("the RIFF form is " + QuotedTag(f, 8) + ", not \"ACON\"; it is not an animated cursor");
     out.riffSize = pix::ReadLE32(f.data() + 4);
     out.fileSize = f.size();
     const uint64_t stated = static_cast<uint64_t>(out.riffSize) + 8;

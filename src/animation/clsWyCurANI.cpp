@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 
 #include <sys/stat.h>
@@ -97,30 +96,6 @@ std::string FrameGroupRefusal(const pix::Bytes& C, uint64_t frame, bool anySize)
     for (size_t i = 0; i < sizes.size() && i < 4; ++i) list += (i == 0 ? "" : ", ") + sizes[i];
     if (sizes.size() > 4) list += " ...";
     return name + " holds " + std::to_string(count) + " images (" + list + "), none of them 32 x 32 or 48 x 48";
-}
-
-// Why the chunks of a file could not be walked as an animated cursor's,
-// given the walker's own reason.
-std::string WalkRefusal(const pix::Bytes& f, const std::string& why) {
-    // Four bytes as text in quotes, or as hexadecimal bytes when one is not
-    // a printable character.
-    auto tag = [&f](size_t at) {
-        std::string text = "\"", hex;
-        bool printable = true;
-        for (size_t i = at; i < at + 4 && i < f.size(); ++i) {
-            static const char kDigits[] = "0123456789ABCDEF";
-            printable = printable && f[i] >= 0x20 && f[i] < 0x7F;
-            text += static_cast<char>(f[i]);
-            hex += std::string(hex.empty() ? "" : " ") + kDigits[f[i] >> 4] + kDigits[f[i] & 15];
-        }
-        return printable ? text + "\"" : "the bytes " + hex;
-    };
-    if (f.size() < 4 || std::memcmp(f.data(), "RIFF", 4) != 0)
-        return "the file begins with " + tag(0) + ", not \"RIFF\"; it is not an animated cursor";
-    if (f.size() < 12) return "the file holds only " + Counted(f.size(), "byte", "bytes") + ", too few for a RIFF form";
-    if (std::memcmp(f.data() + 8, "ACON", 4) != 0)
-        return "the RIFF form is " + tag(8) + ", not \"ACON\"; it is not an animated cursor";
-    return why;
 }
 
 // The chunk cut to entry e: a one-image file whose entry points at offset 22.
@@ -228,7 +203,7 @@ bool clsWyCurANI::ReadFileBytes(const std::string& inFileSpec) {
     const pix::Status walked =
         ani::ParseAni(file, Layout, static_cast<size_t>(FrameLimit > 0 ? FrameLimit : kMostFramesRead));
     LayoutValid = walked.ok();
-    if (!LayoutValid) mParseReason = WalkRefusal(file, walked.reason());
+    if (!LayoutValid) mParseReason = walked.reason();
     if (LayoutValid) {
         // Only the frames are kept, back to back; whatever else the file
         // holds (its other chunks, padding) is let go at once.

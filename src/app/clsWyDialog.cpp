@@ -138,12 +138,12 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
         pix::dialogs::ProposeFor(DialogPlaces(), kinds, InitDir, asked, !save, own, true, pix::HomeFolder());
     r.initialDir = proposal.folder;
     r.fileName = pix::dialogs::ShowableName(proposal.name);
-    if (!save && !pix::dialogs::IsUtf8(proposal.name)) r.fileName.clear();
+    if (!save && !pix::IsUtf8(proposal.name)) r.fileName.clear();
     // A file of its own that the dialog cannot show is offered as it is,
     // in a question that names it.
     const std::string wanted = pix::dialogs::WantedFolder(InitDir, asked);
     bool askUnshown = save && !proposal.name.empty() && pix::dialogs::Usable(wanted, own, false) &&
-                      !(pix::dialogs::IsUtf8(wanted) && pix::dialogs::IsUtf8(proposal.name));
+                      !(pix::IsUtf8(wanted) && pix::IsUtf8(proposal.name));
     for (;;) {
         std::string path;
         if (askUnshown) {
@@ -180,7 +180,7 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
                                      DlgTitle.empty() ? std::string("Save As") : DlgTitle);
             if (answer != vbYes) {
                 // Back to the dialog, with the name it showed.
-                if (pix::dialogs::IsUtf8(path)) {
+                if (pix::IsUtf8(path)) {
                     r.initialDir = pix::FolderOf(path);
                     r.fileName = pix::NameOf(path);
                 }

@@ -3,11 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdlib>
 
 #include "platform/paths.h"
+#include "platform/vb.h"
 
 namespace pix::dialogs {
 
@@ -25,13 +25,6 @@ bool Within(const std::string& path, const std::string& root) {
                             path[root.size()] == '/');
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool SameFolder(const std::string& a, const std::string& b) { return !b.empty() && pix::IsSameFile(a, b); }
-
 }  // namespace
 
 bool IsSystemFolder(const std::string& folder) {
@@ -43,22 +36,13 @@ bool IsSystemFolder(const std::string& folder) {
     return std::any_of(std::begin(kTrees), std::end(kTrees), [&](const char* t) { return Within(p, t); });
 }
 
-bool IsUtf8(const std::string& text) {
-    for (size_t i = 0; i < text.size();) {
-        uint32_t cp = 0;
-        const size_t n = pix::DecodeUtf8At(text, i, cp);
-        if (n == 0) return false;
-        i += n;
-    }
-    return true;
-}
-
 bool Usable(const std::string& folder, const OwnFolders& own, bool qtShown) {
     if (folder.empty() || folder[0] != '/' || !pix::IsFolder(folder)) return false;
-    if (qtShown && !IsUtf8(folder)) return false;
+    if (qtShown && !pix::IsUtf8(folder)) return false;
     if (::access(folder.c_str(), W_OK | X_OK) != 0) return false;
     if (IsSystemFolder(folder)) return false;
-    return !SameFolder(folder, own.settings) && !SameFolder(folder, own.temp) && !SameFolder(folder, own.program);
+    return !pix::IsSameFile(folder, own.settings) && !pix::IsSameFile(folder, own.temp) &&
+           !pix::IsSameFile(folder, own.program);
 }
 
 std::vector<std::string> KindsOfFilter(const std::vector<std::pair<std::string, std::string>>& filters) {
@@ -71,7 +55,7 @@ std::vector<std::string> KindsOfFilter(const std::vector<std::pair<std::string, 
             const std::string p = patterns.substr(start, end - start);
             const size_t dot = p.rfind('.');
             if (dot != std::string::npos && p.compare(0, 2, "*.") == 0) {
-                const std::string kind = Lower(p.substr(dot + 1));
+                const std::string kind = vb::LCase(p.substr(dot + 1));
                 if (!kind.empty() && kind != "*" && std::find(out.begin(), out.end(), kind) == out.end())
                     out.push_back(kind);
             }
@@ -85,7 +69,7 @@ std::string KindOfPath(const std::string& path) {
     const std::string name = pix::NameOf(path);
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return "";
-    return Lower(name.substr(dot + 1));
+    return vb::LCase(name.substr(dot + 1));
 }
 
 std::string Places::FolderFor(const std::vector<std::string>& kinds, const std::string& wanted,
@@ -147,7 +131,7 @@ Proposal ProposeFor(const Places& places, const std::vector<std::string>& kinds,
 }
 
 std::string ShowableName(const std::string& name) {
-    if (IsUtf8(name)) return name;
+    if (pix::IsUtf8(name)) return name;
     std::string out;
     for (size_t i = 0; i < name.size();) {
         uint32_t cp = 0;

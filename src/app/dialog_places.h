@@ -39,8 +39,6 @@ struct OwnFolders {
 // /sbin, /lib*, /boot, /dev, /proc, /sys, /run but /run/media, /var, /opt,
 // /srv, /snap), whatever links lead there.
 bool IsSystemFolder(const std::string& folder);
-// True when the text is UTF-8 throughout (what a Qt dialog shows as it is).
-bool IsUtf8(const std::string& text);
 // Whether a dialog may open in `folder` (see above). `qtShown`: the dialog
 // is one of Qt's, which cannot show a path that is not UTF-8.
 bool Usable(const std::string& folder, const OwnFolders& own, bool qtShown);

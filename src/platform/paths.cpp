@@ -451,6 +451,16 @@ size_t DecodeUtf8At(const std::string& text, size_t i, uint32_t& cp) {
     return len;
 }
 
+bool IsUtf8(const std::string& text) {
+    uint32_t cp = 0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t len = DecodeUtf8At(text, i, cp);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
 std::string Utf8ToCp1252(const std::string& utf8) {
     std::string out;
     out.reserve(utf8.size());

@@ -139,6 +139,9 @@ std::string Utf8ToCp1252(const std::string& utf8);
 // The length of the well-formed UTF-8 character at text[i], with its code
 // point in cp; 0 for a malformed, overlong or surrogate sequence.
 size_t DecodeUtf8At(const std::string& text, size_t i, uint32_t& cp);
+// True when the text is well-formed UTF-8 throughout (what Qt shows and
+// gives back as it is; a file name need not be).
+bool IsUtf8(const std::string& text);
 // The Windows-1252 byte of a code point, or -1 when the code page lacks it.
 int CodeInCp1252(uint32_t cp);
 

@@ -184,8 +184,8 @@ TEST_F(DialogPlaces, KindsAndShownNames) {
     // Bytes that are not UTF-8 read as Windows-1252; UTF-8 stays as it is.
     EXPECT_EQ(ShowableName("horse\xe9"), "horse\xc3\xa9");
     EXPECT_EQ(ShowableName("\xc3\x9c" "ber"), "\xc3\x9c" "ber");
-    EXPECT_TRUE(IsUtf8("plain"));
-    EXPECT_FALSE(IsUtf8("d\xe9"));
+    EXPECT_TRUE(pix::IsUtf8("plain"));
+    EXPECT_FALSE(pix::IsUtf8("d\xe9"));
 }
 
 }  // namespace

@@ -28,16 +28,6 @@ namespace pix::forms {
 
 namespace {
 
-bool IsUtf8(const std::string& name) {
-    uint32_t cp = 0;
-    for (size_t i = 0; i < name.size();) {
-        const size_t len = DecodeUtf8At(name, i, cp);
-        if (len == 0) return false;
-        i += len;
-    }
-    return true;
-}
-
 struct ByteName {
     std::string path;  // the folder's bytes, "/", the name's bytes
     QString shown;     // the name, each byte that is no UTF-8 as U+FFFD
