@@ -651,9 +651,12 @@ public:
     // lets it go. False (Cancel, or a Save As not done) leaves every
     // container, the current one and the editing area as they were.
     // NameTarget: the icon on view is the one copied into `target`, which is
-    // not shown but named in a Yes/No question.
+    // not shown but named in a Yes/No question. `otherwise`, when given, is
+    // the Yes/No question asked instead when the container holds no unsaved
+    // work (Clear and the copies ask before anything goes).
     enum class ReplaceQuestion { OfferSave, NameTarget };
-    bool MayReplaceContainer(int target, ReplaceQuestion question = ReplaceQuestion::OfferSave);
+    bool MayReplaceContainer(int target, ReplaceQuestion question = ReplaceQuestion::OfferSave,
+                             const std::string& otherwise = "");
 
 private:
     std::string InvalidFileMsgPrefix;
