@@ -176,9 +176,7 @@ void frmPixolune::OpenHandedOver(const std::string& path) {
 void frmPixolune::OpenFileByPath(std::string path) {
     // The name as it came: its blanks and quotes are part of it.
     const bool exists = basWyMain::FileExists(path);
-    const NamedFileKind kind = pix::editor::NamedFileKindOf(
-        path, exists,
-        pix::editor::NamedFileNeedsContent(path, exists) ? pix::sniff::SniffFile(path) : pix::sniff::FileKind::Unknown);
+    const NamedFileKind kind = pix::editor::NamedFileKindOnDisk(path, exists);
     if (kind == NamedFileKind::None) {
         // A named file that opens nothing says why.
         pix::MsgBox(exists ? pix::editor::NamedFileRefusal(path) : basWyMain::CannotOpenPrompt(path),
