@@ -10,7 +10,6 @@
 #include "editor/canvas/paste_rules.h"
 #include "editor/canvas/view_geometry.h"
 #include "editor/shell/frmPixolune.h"
-#include "editor/model/unsaved_work.h"
 #include "editor/shell/icon_store.h"
 #include "platform/clipboard.h"
 #include "platform/msgbox.h"
@@ -103,11 +102,9 @@ void frmPixolune::mnuEditSub_Click(int index) {
 
 void frmPixolune::EditClearContainer() {
     // Unsaved work is offered for saving; anything else is cleared after a Yes.
-    if (ed::HoldsUnsavedWork(CurrentRecord())) {
-        if (!MayReplaceContainer(CurrentContainer())) return;
-    } else if (pix::MsgBox("Clear current icon from container.  Proceed?\r\n", vbYesNo | vbQuestion) == vbNo) {
+    if (!MayReplaceContainer(CurrentContainer(), ReplaceQuestion::OfferSave,
+                             "Clear current icon from container.  Proceed?"))
         return;
-    }
     ResetContainerToBlank();
     if (Links.ChooseColorPanelPage) Links.ChooseColorPanelPage();
     UpdateToolbarState();
@@ -253,12 +250,9 @@ void frmPixolune::mnuEditSubCopyToContainer_Click(int t) {
     }
     // A target holding unsaved work is named in the gate's question; any
     // other is copied over after a Yes.
-    if (ed::HoldsUnsavedWork(Record(t))) {
-        if (!MayReplaceContainer(t, ReplaceQuestion::NameTarget)) return;
-    } else if (pix::MsgBox("Copy current icon to Container " + std::to_string(t + 1) + ".  Proceed?\r\n",
-                           vbYesNo | vbQuestion) == vbNo) {
+    if (!MayReplaceContainer(t, ReplaceQuestion::NameTarget,
+                             "Copy current icon to Container " + std::to_string(t + 1) + ".  Proceed?"))
         return;
-    }
     CommitEditingAreaToContainer();
     const int W = Edit.picImage.ScaleWidth(), H = Edit.picImage.ScaleHeight();
     for (auto* pics : {&Edit.picPanelImage, &Edit.picPanelMask, &Edit.picPanelIcon}) {
@@ -285,12 +279,9 @@ void frmPixolune::mnuEditSubCopyFromContainer_Click(int s) {
     }
     // Unsaved work here is offered for saving; anything else is replaced
     // after a Yes.
-    if (ed::HoldsUnsavedWork(Record(c))) {
-        if (!MayReplaceContainer(c)) return;
-    } else if (pix::MsgBox("Copy from Container " + std::to_string(s + 1) + " to current container.  Proceed?\r\n",
-                           vbYesNo | vbQuestion) == vbNo) {
+    if (!MayReplaceContainer(c, ReplaceQuestion::OfferSave,
+                             "Copy from Container " + std::to_string(s + 1) + " to current container.  Proceed?"))
         return;
-    }
     const int W = Record(s).Width, H = Record(s).Height;
     ResetRegionForNewContent();
     ResizeContainerPictures(W, H);

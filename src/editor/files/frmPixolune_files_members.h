@@ -210,10 +210,9 @@ void ResetIconsList();
 void ShowIconsListPaging(bool visible);
 void SetUpIconsListPages(int32_t lastIndex);
 void DrawIconsListPage();
-// The icon of the entry's file type, or the one its launcher names:
-// 32 pixels large, 16 small; nothing when the theme has none.
-// The entry's icon: the one its launcher names, else its file type's; when
-// the launcher's icon, or else the type's, is not to be had, `why` says so.
+// The entry's icon, 32 pixels large or 16 small: the one its launcher
+// names, else its file type's; nothing when the theme has neither. When the
+// launcher's icon, or else the type's, is not to be had, `why` says so.
 std::optional<pix::IconPicture> GetShellIcon(const pix::editor::IconsListEntry& entry, bool small,
                                              std::string* why = nullptr);
 void HitTestIconsList(float x, float y);

@@ -64,8 +64,6 @@ void frmPixolune::ImportImage(int16_t mode) {
     if (ContainerAlpha.AllocContainerAlpha(CurrentContainer(), r, gAlphaValues, false) && done.is32 &&
         ContainerAlpha.SaveAlphaToContainer(CurrentContainer(), r, gAlphaValues))
         ContainerAlpha.ContainerAlphaToWorkingAlpha(CurrentContainer(), r);
-    if (StatusBar.lblStatusPanel.Exists(3))
-        StatusBar.lblStatusPanel[3].SetCaption(std::to_string(answer.Width) + " x " + std::to_string(answer.Height));
     Edit.picTemp.ClearPicture();
     Edit.picTemp2.ClearPicture();
     ChooseZoomFactor();

@@ -160,7 +160,8 @@ std::string IconsListSizeRefusal(int w, int h, bool smallToo) {
 }
 
 std::vector<IconsListEntry> FileTypeEntries(const std::string& source) {
-    return {IconsListEntry{source, "", true}, IconsListEntry{source, "", true}};
+    const IconsListEntry entry{source, "", true, ""};
+    return {entry, entry};
 }
 
 std::string DesktopEntryIcon(const std::string& path) {

@@ -32,6 +32,12 @@ bool NamedFileNeedsContent(const std::string& path, bool fileExists) {
     return fileExists && KindOfEnding(path) == NamedFileKind::None;
 }
 
+NamedFileKind NamedFileKindOnDisk(const std::string& path, bool fileExists) {
+    return NamedFileKindOf(path, fileExists,
+                           NamedFileNeedsContent(path, fileExists) ? pix::sniff::SniffFile(path)
+                                                                   : pix::sniff::FileKind::Unknown);
+}
+
 std::string NamedFileRefusal(const std::string& path) {
     return path + "\r\n\r\nThis is no icon, cursor or animated cursor file: nothing was opened.";
 }

@@ -25,6 +25,9 @@ NamedFileKind NamedFileKindOf(const std::string& path, bool fileExists,
 // Whether the kind of a named file needs its content read: it exists and
 // its ending does not say.
 bool NamedFileNeedsContent(const std::string& path, bool fileExists);
+// The kind of the file on disk: NamedFileKindOf, its first bytes read
+// only when NamedFileNeedsContent.
+NamedFileKind NamedFileKindOnDisk(const std::string& path, bool fileExists);
 // The box shown when a named file that can be read is of no kind the
 // program opens (one that cannot be read gets basWyMain::CannotOpenPrompt).
 std::string NamedFileRefusal(const std::string& path);

@@ -625,8 +625,7 @@ public:
 
     // Who is told of every path accepted by OpenFileByPath (kind 1 icon,
     // 2 cursor, 3 animated cursor): an animated cursor before it is opened,
-    // an icon or cursor once it was read, unless the save question stopped
-    // it.
+    // an icon or cursor after its load, unless the save question stopped it.
     void SetOpenAccepted(std::function<void(const std::string& path, int kind)> told);
     // The program's command line, opened at the first activation.
     void SetCommandLine(std::string line);
@@ -644,16 +643,19 @@ public:
     // container: open, recent files, a drop, a named or handed-over file,
     // New, import, capture, the Icons List, the extraction windows, the
     // multi-item manager, a frame of the animated-cursor screen, the copies
-    // between containers, Clear and Resize. The roads ask once the new
-    // content is in hand, right before it replaces the old. When container
-    // `target` holds unsaved work (HoldsUnsavedWork) its icon is shown and
-    // "Save current icon to file?" asked: Yes saves it first (Save As), No
-    // lets it go. False (Cancel, or a Save As not done) leaves every
+    // between containers, Clear, Reload and Resize. The roads ask once the
+    // new content is in hand, right before it replaces the old. When
+    // container `target` holds unsaved work (HoldsUnsavedWork) its icon is
+    // shown and "Save current icon to file?" asked: Yes saves it first (Save
+    // As), No lets it go. False (Cancel, or a Save As not done) leaves every
     // container, the current one and the editing area as they were.
     // NameTarget: the icon on view is the one copied into `target`, which is
-    // not shown but named in a Yes/No question.
+    // not shown but named in a Yes/No question. `otherwise`, when given, is
+    // the Yes/No question asked instead when the container holds no unsaved
+    // work (Clear and the copies ask before anything goes).
     enum class ReplaceQuestion { OfferSave, NameTarget };
-    bool MayReplaceContainer(int target, ReplaceQuestion question = ReplaceQuestion::OfferSave);
+    bool MayReplaceContainer(int target, ReplaceQuestion question = ReplaceQuestion::OfferSave,
+                             const std::string& otherwise = "");
 
 private:
     std::string InvalidFileMsgPrefix;

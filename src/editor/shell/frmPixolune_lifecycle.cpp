@@ -176,9 +176,7 @@ void frmPixolune::OpenHandedOver(const std::string& path) {
 void frmPixolune::OpenFileByPath(std::string path) {
     // The name as it came: its blanks and quotes are part of it.
     const bool exists = basWyMain::FileExists(path);
-    const NamedFileKind kind = pix::editor::NamedFileKindOf(
-        path, exists,
-        pix::editor::NamedFileNeedsContent(path, exists) ? pix::sniff::SniffFile(path) : pix::sniff::FileKind::Unknown);
+    const NamedFileKind kind = pix::editor::NamedFileKindOnDisk(path, exists);
     if (kind == NamedFileKind::None) {
         // A named file that opens nothing says why.
         pix::MsgBox(exists ? pix::editor::NamedFileRefusal(path) : basWyMain::CannotOpenPrompt(path),
@@ -200,11 +198,11 @@ void frmPixolune::OpenFileByPath(std::string path) {
     if (!LoadStoppedAtQuestion && OpenAccepted) OpenAccepted(path, code);
 }
 
-bool frmPixolune::MayReplaceContainer(int target, ReplaceQuestion question) {
+bool frmPixolune::MayReplaceContainer(int target, ReplaceQuestion question, const std::string& otherwise) {
     if (target < 0 || target > 5) return false;
-    if (!pix::editor::HoldsUnsavedWork(Record(target))) return true;
-    if (question == ReplaceQuestion::NameTarget)
-        return pix::MsgBox(pix::editor::TargetUnsavedQuestion() + "\r\n", vbYesNo | vbQuestion) == vbYes;
+    const auto yes = [](const std::string& q) { return pix::MsgBox(q + "\r\n", vbYesNo | vbQuestion) == vbYes; };
+    if (!pix::editor::HoldsUnsavedWork(Record(target))) return otherwise.empty() || yes(otherwise);
+    if (question == ReplaceQuestion::NameTarget) return yes(pix::editor::TargetUnsavedQuestion());
     // The question is about the icon on view: another container is shown
     // first, and shown no more after a Cancel.
     const int previous = CurrentContainer();

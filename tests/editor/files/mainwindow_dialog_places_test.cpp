@@ -96,7 +96,9 @@ protected:
         program_.reset();
         temp_.reset();
         gDataFolder = savedData_, gAppFolder = savedApp_, gGdipAvailable = savedGdip_;
-        if (!savedCwd_.empty()) EXPECT_EQ(::chdir(savedCwd_.c_str()), 0);
+        if (!savedCwd_.empty()) {
+            EXPECT_EQ(::chdir(savedCwd_.c_str()), 0);
+        }
         if (!savedHome_.empty()) setenv("HOME", savedHome_.c_str(), 1);
         ScratchTest::TearDown();
     }

@@ -65,7 +65,7 @@ TEST_F(MainWindowRoads, EveryRoadEndsInTheSameRefresh) {
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
         // This table is about the refresh: nothing held is unsaved.
-        for (ContainerRecord& c : w.Workspace().Records()) c.Changed = c.NotFromIconFile = false;
+        LetGo();
         if (w.Workspace().CurrentContainer() != road.container) Show(road.container);
         D().Menu("mnuPaletteSub", 1 - road.page).PerformClick();
         ASSERT_EQ(pagetest::ShownPage(w), 1 - road.page);
@@ -116,7 +116,7 @@ TEST_F(MainWindowRoads, AHandBackAsksBeforeItReplacesUnsavedWork) {
         Show(3);
         {
             pix::MsgBoxScript quiet;
-            w.Workspace().CurrentRecord().Changed = w.Workspace().CurrentRecord().NotFromIconFile = false;
+            LetGo();
             w.OpenFileByPath(mask4_);
         }
         // The flip turns pixel (1, 5) from blue to red.

@@ -101,14 +101,22 @@ protected:
         return p;
     }
 
+    void ShowColoursPanel() {
+        if (!W().Workspace().IsPanelShown(0)) W().ShowPanel(0);
+    }
+    // Nothing unsaved, no animated-cursor screen, the colours panel on view
+    // and container kDrawn current.
+    void StartAfresh() {
+        LetGo();
+        if (AniScreen().Visible()) AniCommand(0).PerformClick();
+        ShowColoursPanel();
+        Show(kDrawn);
+    }
     // Container kDrawn: pal8.ico opened (or what `load` puts there), a
     // filled rectangle drawn on it with the canvas tool and not saved; the
     // colours panel, no animated-cursor screen, nothing else unsaved.
     void Prepare(const std::function<void()>& load = {}) {
-        LetGo();
-        if (AniScreen().Visible()) AniCommand(0).PerformClick();
-        if (!W().Workspace().IsPanelShown(0)) W().ShowPanel(0);
-        Show(kDrawn);
+        StartAfresh();
         {
             MsgBoxScript quiet;
             if (load) load();
@@ -133,7 +141,7 @@ protected:
         EXPECT_EQ(Record(kDrawn).FileSpec, drawnFile_) << why;
         EXPECT_TRUE(Record(kDrawn).Changed) << why;
         EXPECT_EQ(PixelsOf(kDrawn), drawn_) << why;
-        if (!W().Workspace().IsPanelShown(0)) W().ShowPanel(0);
+        ShowColoursPanel();
         Show(0);
         Show(kDrawn);
         EXPECT_EQ(PixelsOf(kDrawn), drawn_) << why << ", back in the editing area";
@@ -451,23 +459,28 @@ TEST_F(MainWindowUnsavedWork, YesSavesTheDrawingFirstAndASaveAsGivenUpChangesNot
              D().Click("cmdProceed(18)");
          }},
     };
+    // Yes, and the Save As answered; the road's own boxes after the
+    // question come only once the icon was saved.
+    const auto yes = [this](const Case& c, const DialogAnswer& saveAs, bool saved) {
+        MsgBoxScript boxes;
+        for (const MsgBoxAnswer& a : c.before) boxes.expect(a);
+        boxes.expect({kSaveQuestion, vbYes});
+        if (saved)
+            for (const MsgBoxAnswer& a : c.after) boxes.expect(a);
+        saveAs_ = saveAs;
+        DialogScript files;
+        if (!c.imports) files.expect(*saveAs_);
+        c.take();
+        saveAs_.reset();
+        EXPECT_TRUE(boxes.done());
+    };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Prepare();
         c.enter();
         const int start = W().Workspace().CurrentContainer();
-        {
-            MsgBoxScript boxes;
-            for (const MsgBoxAnswer& a : c.before) boxes.expect(a);
-            boxes.expect({kSaveQuestion, vbYes});
-            saveAs_ = DialogAnswer::Cancel(DialogAnswer::File);
-            DialogScript files;
-            if (!c.imports) files.expect(*saveAs_);
-            c.take();
-            saveAs_.reset();
-            EXPECT_TRUE(boxes.done());
-        }
+        yes(c, DialogAnswer::Cancel(DialogAnswer::File), false);
         if (c.listStays) {
             EXPECT_TRUE(W().IconsListShown()) << "a Save As given up leaves the Icons List on view";
         }
@@ -477,24 +490,13 @@ TEST_F(MainWindowUnsavedWork, YesSavesTheDrawingFirstAndASaveAsGivenUpChangesNot
         Prepare();
         c.enter();
         const fs::path saved = dir_ / ("saved" + std::to_string(++n) + ".ico");
-        {
-            MsgBoxScript boxes;
-            for (const MsgBoxAnswer& a : c.before) boxes.expect(a);
-            boxes.expect({kSaveQuestion, vbYes});
-            for (const MsgBoxAnswer& a : c.after) boxes.expect(a);
-            saveAs_ = DialogAnswer::FileChosen(saved.string());
-            DialogScript files;
-            if (!c.imports) files.expect(*saveAs_);
-            c.take();
-            saveAs_.reset();
-            EXPECT_TRUE(boxes.done());
-        }
+        yes(c, DialogAnswer::FileChosen(saved.string()), true);
         EXPECT_TRUE(fs::exists(saved));
         EXPECT_NE(Record(kDrawn).FileSpec, drawnFile_) << "the road went on";
         EXPECT_NE(Record(kDrawn).FileSpec, saved.string()) << "the road went on";
         // The file holds the drawing as it was drawn.
         LetGo();
-        if (!W().Workspace().IsPanelShown(0)) W().ShowPanel(0);
+        ShowColoursPanel();
         Show(4);
         MsgBoxScript quiet;
         W().OpenFileByPath(saved.string());
@@ -538,10 +540,7 @@ TEST_F(MainWindowUnsavedWork, BrowsingAsksNothingUntilTheLastItemIsEdited) {
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.name);
-        LetGo();
-        if (AniScreen().Visible()) AniCommand(0).PerformClick();
-        if (!W().Workspace().IsPanelShown(0)) W().ShowPanel(0);
-        Show(kDrawn);
+        StartAfresh();
         {
             MsgBoxScript none;
             road.first();
@@ -551,7 +550,7 @@ TEST_F(MainWindowUnsavedWork, BrowsingAsksNothingUntilTheLastItemIsEdited) {
         }
         const std::string browsed = Record(kDrawn).FileSpec;
         // An edit of what the last one brought: the next one asks.
-        if (!W().Workspace().IsPanelShown(0)) W().ShowPanel(0);
+        ShowColoursPanel();
         D().Menu("mnuRotateSub", 0).Click();
         ASSERT_TRUE(Record(kDrawn).Changed);
         MsgBoxScript ask({{kSaveQuestion, vbCancel}});
@@ -646,7 +645,7 @@ TEST_F(MainWindowUnsavedWork, OnlyAWriteIntoItsOwnFileSavesTheIcon) {
         const bool listed = pix::editor::ClosingQuestion(records).find("Icon Seq 2") != std::string::npos;
         EXPECT_EQ(listed, !w.saved) << "File > Exit lists the container";
         EXPECT_EQ(PixelsOf(kDrawn), drawn_);
-        if (!W().Workspace().IsPanelShown(0)) W().ShowPanel(0);
+        ShowColoursPanel();
         Show(0);
         Show(kDrawn);
         EXPECT_EQ(PixelsOf(kDrawn), drawn_) << "back in the editing area";
