@@ -291,8 +291,7 @@ void frmPixolune::ShowOpenIconDialog() {
     if (path.size() <= 4) return;
     // An icon by the name's ending, or, where the ending does not say ("a.ico "
     // ends in a blank), by what the file holds; anything else as a cursor.
-    const int16_t fileType = ed::NamedFileKindOnDisk(path, true) == ed::NamedFileKind::Icon ? 1 : 2;
-    if (!LoadIconFile(path, true, false, fileType, true)) return;
+    if (!LoadIconFile(path, true, false, ed::IconFileTypeOnDisk(path), true)) return;
     CurrentFilePath = path;
     UpdateToolbarState();
 }

@@ -38,6 +38,10 @@ NamedFileKind NamedFileKindOnDisk(const std::string& path, bool fileExists) {
                                                                    : pix::sniff::FileKind::Unknown);
 }
 
+int16_t IconFileTypeOnDisk(const std::string& path) {
+    return NamedFileKindOnDisk(path, true) == NamedFileKind::Icon ? 1 : 2;
+}
+
 std::string NamedFileRefusal(const std::string& path) {
     return path + "\r\n\r\nThis is no icon, cursor or animated cursor file: nothing was opened.";
 }

@@ -10,6 +10,7 @@
 #include "app/basWyGlobals.h"
 #include "app/basWyStart.h"
 #include "bitmap/basWyMain.h"
+#include "editor/shell/activation_rules.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/panel_switch.h"
 #include "editor/shell/settings_file.h"
@@ -326,7 +327,8 @@ void frmPixolune::mnuFileHistory_Click(int index) {
             pix::MsgBox(basWyMain::CannotOpenPrompt(path), vbOKOnly, "Pixolune");
             return;
         }
-        if (!LoadIconFile(path, true, false, 1, true)) return;
+        // The file opens as File > Open opened it, whatever its name ends in.
+        if (!LoadIconFile(path, true, false, pix::editor::IconFileTypeOnDisk(path), true)) return;
         CurrentFilePath = path;
         UpdateToolbarState();
     });

@@ -67,6 +67,46 @@ TEST(MainWindowRecentNames, FilesOfAnyNameStandFirstAndOpenAgain) {
     w.Unload();
 }
 
+// A cursor whose name does not end in ".cur" (a blank after it, no ending
+// at all) opens from the list as File > Open opened it: as a cursor, with
+// its hot spot, and no box.
+TEST(MainWindowRecentNames, ACursorWhoseNameDoesNotSaySoOpensAgainAsACursor) {
+    if (!testtools::HaveTool("convert") || !testtools::HaveTool("icotool")) GTEST_SKIP() << "no icotool";
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::Scratch s;
+    svc::ProgramFolders folders(s.dir() + "/");
+    const std::string made = s.path("made.cur");
+    ASSERT_TRUE(testtools::RunCmd("convert -size 32x32 xc:blue " + testtools::Quote(made + ".png") +
+                                  " && icotool -c --cursor -X 3 -Y 5 -o " + testtools::Quote(made) + " " +
+                                  testtools::Quote(made + ".png")));
+    PixoluneProgram program;
+    frmPixolune& w = program.Window();
+    pix::test::FormDriver d(w);
+    for (const char* name : {"arrow.cur ", "arrow"}) {
+        SCOPED_TRACE(name);
+        const std::string path = s.path(name);
+        std::filesystem::copy_file(made, path, std::filesystem::copy_options::overwrite_existing);
+        for (const bool fromList : {false, true}) {
+            SCOPED_TRACE(fromList ? "the recent list" : "File > Open");
+            pix::MsgBoxScript boxes;
+            if (fromList) {
+                d.Menu("mnuFileHistory", 1).PerformClick();
+            } else {
+                DialogScript dialogs({DialogAnswer::FileChosen(path)});
+                d.Menu("mnuFileSub", 1).Click();
+            }
+            EXPECT_TRUE(boxes.shown().empty()) << (boxes.shown().empty() ? "" : boxes.shown()[0].prompt);
+            const ContainerRecord& r = w.Workspace().CurrentRecord();
+            EXPECT_EQ(r.FileSpec, path);
+            EXPECT_TRUE(r.HasIcon);
+            EXPECT_TRUE(r.IsCursor);
+            EXPECT_EQ(r.HotspotX, 3);
+            EXPECT_EQ(r.HotspotY, 5);
+        }
+    }
+    w.Unload();
+}
+
 TEST(MainWindowRecentNames, AnEntryThatIsNoRegularFileSaysWhy) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     svc::Scratch s;
