@@ -107,9 +107,13 @@ bool Player::Work(int64_t units) {
     charged_ += std::max<int64_t>(units, 1);
     report_->charged = charged_;
     if (charged_ > budget_) Stop(PlaybackReport::Stop::Budget);
+    StopWhenMeterSpent();
+    return !stopped_;
+}
+
+void Player::StopWhenMeterSpent() {
     if (meter_.over() == WorkMeter::Over::Work) Stop(PlaybackReport::Stop::Work);
     if (meter_.over() == WorkMeter::Over::Time) Stop(PlaybackReport::Stop::Time);
-    return !stopped_;
 }
 
 bool Player::Hold(int64_t bytes) {
@@ -135,8 +139,7 @@ void Player::Checked(uint32_t kind, int64_t counted, int64_t charged) {
                                  std::to_string(charged);
         }
     }
-    if (meter_.over() == WorkMeter::Over::Work) Stop(PlaybackReport::Stop::Work);
-    if (meter_.over() == WorkMeter::Over::Time) Stop(PlaybackReport::Stop::Time);
+    StopWhenMeterSpent();
 }
 
 // ------------------------------------------------------------- coordinates
