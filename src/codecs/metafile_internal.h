@@ -214,6 +214,8 @@ public:
     bool rotated() const { return !map.full().keepsAxes(); }
     // The target bitmap's box.
     RECT Target() const;
+    // A device rectangle cut to the target and a pixel around it.
+    RECT NearTarget(const RECT& r) const;
 
     // ---- objects
     void Put(uint32_t index, HGDIOBJ obj);
