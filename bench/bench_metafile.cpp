@@ -224,42 +224,70 @@ void PathFill(EmfBuilder& b, size_t) {
     b.Rec(EMR_STROKEANDFILLPATH, {0, 0, 2000, 2000});
 }
 
-void BM_EmfOpaqueTextAtTheLimit(benchmark::State& state) {
+void SelectFont(EmfBuilder& b, int32_t height, int32_t escapement = 0) {
+    b.Font(1, height, escapement), b.Rec(EMR_SELECTOBJECT, {1});
+}
+
+void Mix(EmfBuilder& b, size_t i) {
+    // Each kind in turn.
+    static const std::function<void(EmfBuilder&, size_t)> kinds[] = {
+        OpaqueText, TurnedText, ClipRegion, SaveClipRestore, HugePie, StretchedBitmap, BigPolygon, FloodFill,
+        PathFill, WidePenEllipse};
+    kinds[i % std::size(kinds)](b, i / std::size(kinds));
+}
+
+// The EMF rows of the costly kinds: the records `start` puts first, then
+// those of `each` (at most `records` a step) up to the limits; every file is
+// refused.
+struct BigEmfRow {
+    const char* name;
+    const char* file;
+    void (*start)(EmfBuilder&);
+    void (*each)(EmfBuilder&, size_t);
+    size_t records = 1;
+};
+const BigEmfRow kBigEmfRows[] = {
     // One-character text whose opaque rectangle is huge, in a font of 1 pixel.
-    Load(state, BigEmf("opaque-text.emf", [](EmfBuilder& b) { b.Font(1, -1), b.Rec(EMR_SELECTOBJECT, {1}); },
-                       OpaqueText),
-         Outcome::Refused);
-}
-BENCHMARK(BM_EmfOpaqueTextAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    {"BM_EmfOpaqueTextAtTheLimit", "opaque-text.emf", [](EmfBuilder& b) { SelectFont(b, -1); }, OpaqueText},
+    {"BM_EmfTurnedTextAtTheLimit", "turned-text.emf", [](EmfBuilder& b) { SelectFont(b, -20, 450); }, TurnedText},
+    {"BM_EmfLongOpaqueText32MB", "long-text.emf", [](EmfBuilder& b) { SelectFont(b, -200); }, LongText},
+    {"BM_EmfClipRegions32MB", "clip-regions.emf", [](EmfBuilder&) {}, ClipRegion},
+    {"BM_EmfSaveClipRestoreAtTheLimit", "save-clip-restore.emf", [](EmfBuilder&) {}, SaveClipRestore, 3},
+    {"BM_EmfHugePiesAtTheLimit", "huge-pies.emf", [](EmfBuilder&) {}, HugePie},
+    {"BM_EmfStretchedBitmaps32MB", "stretched-bitmaps.emf",
+     [](EmfBuilder& b) { b.Rec(EMR_SETSTRETCHBLTMODE, {4}); }, StretchedBitmap},
+    {"BM_EmfPolygons32MB", "polygons.emf", [](EmfBuilder&) {}, BigPolygon},
+    {"BM_EmfWidePensAtTheLimit", "wide-pens.emf",
+     [](EmfBuilder& b) { b.Rec(EMR_CREATEPEN, {1, 0, 4000, 0, 0xFF}), b.Rec(EMR_SELECTOBJECT, {1}); }, WidePenEllipse},
+    {"BM_EmfFloodFillsAtTheLimit", "flood-fills.emf",
+     [](EmfBuilder& b) { b.Rec(EMR_CREATEBRUSHINDIRECT, {1, 0, 0xFF0000, 0}), b.Rec(EMR_SELECTOBJECT, {1}); },
+     FloodFill},
+    // A pattern of 2,000 x 2,000 pixels (16 MB) laid out for every small fill.
+    {"BM_EmfPatternBrushFillsAtTheLimit", "pattern-fills.emf",
+     [](EmfBuilder& b) {
+         const metafile::Bytes dib = metafile_builders::PackedDib32(2000, 2000, 0x00808000);
+         std::vector<uint32_t> v{1, 0, 32, 40, 72, static_cast<uint32_t>(dib.size() - 40)};
+         for (uint32_t w : metafile_builders::Words32(dib)) v.push_back(w);
+         b.Raw(EMR_CREATEDIBPATTERNBRUSHPT, v);
+         b.Rec(EMR_SELECTOBJECT, {1});
+     },
+     PatternFill},
+    {"BM_EmfPaths32MB", "paths.emf", [](EmfBuilder&) {}, PathFill, 4},
+    // The kinds in turn, with a wide pen, a font and a clip of many pieces.
+    {"BM_EmfMixOfTheCostlyKinds", "mix.emf",
+     [](EmfBuilder& b) {
+         SelectFont(b, -30, 450);
+         b.Rec(EMR_CREATEPEN, {2, 0, 60, 0, 0xFF}), b.Rec(EMR_SELECTOBJECT, {2});
+     },
+     Mix, 4},
+};
 
-void BM_EmfTurnedTextAtTheLimit(benchmark::State& state) {
-    Load(state, BigEmf("turned-text.emf", [](EmfBuilder& b) { b.Font(1, -20, 450), b.Rec(EMR_SELECTOBJECT, {1}); },
-                       TurnedText),
-         Outcome::Refused);
+void RegisterBigEmfRows() {
+    for (const BigEmfRow& row : kBigEmfRows)
+        benchmark::RegisterBenchmark(row.name, [&row](benchmark::State& state) {
+            Load(state, BigEmf(row.file, row.start, row.each, row.records), Outcome::Refused);
+        })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 }
-BENCHMARK(BM_EmfTurnedTextAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_EmfLongOpaqueText32MB(benchmark::State& state) {
-    Load(state, BigEmf("long-text.emf", [](EmfBuilder& b) { b.Font(1, -200), b.Rec(EMR_SELECTOBJECT, {1}); },
-                       LongText),
-         Outcome::Refused);
-}
-BENCHMARK(BM_EmfLongOpaqueText32MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_EmfClipRegions32MB(benchmark::State& state) {
-    Load(state, BigEmf("clip-regions.emf", [](EmfBuilder&) {}, ClipRegion), Outcome::Refused);
-}
-BENCHMARK(BM_EmfClipRegions32MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_EmfSaveClipRestoreAtTheLimit(benchmark::State& state) {
-    Load(state, BigEmf("save-clip-restore.emf", [](EmfBuilder&) {}, SaveClipRestore, 3), Outcome::Refused);
-}
-BENCHMARK(BM_EmfSaveClipRestoreAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_EmfHugePiesAtTheLimit(benchmark::State& state) {
-    Load(state, BigEmf("huge-pies.emf", [](EmfBuilder&) {}, HugePie), Outcome::Refused);
-}
-BENCHMARK(BM_EmfHugePiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_WmfHugePiesAtTheLimit(benchmark::State& state) {
     Load(state, BigWmf("huge-pies.wmf",
@@ -270,71 +298,6 @@ void BM_WmfHugePiesAtTheLimit(benchmark::State& state) {
          Outcome::Refused);
 }
 BENCHMARK(BM_WmfHugePiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_EmfStretchedBitmaps32MB(benchmark::State& state) {
-    Load(state, BigEmf("stretched-bitmaps.emf", [](EmfBuilder& b) { b.Rec(EMR_SETSTRETCHBLTMODE, {4}); },
-                       StretchedBitmap),
-         Outcome::Refused);
-}
-BENCHMARK(BM_EmfStretchedBitmaps32MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_EmfPolygons32MB(benchmark::State& state) {
-    Load(state, BigEmf("polygons.emf", [](EmfBuilder&) {}, BigPolygon), Outcome::Refused);
-}
-BENCHMARK(BM_EmfPolygons32MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_EmfWidePensAtTheLimit(benchmark::State& state) {
-    Load(state, BigEmf("wide-pens.emf",
-                       [](EmfBuilder& b) { b.Rec(EMR_CREATEPEN, {1, 0, 4000, 0, 0xFF}), b.Rec(EMR_SELECTOBJECT, {1}); },
-                       WidePenEllipse),
-         Outcome::Refused);
-}
-BENCHMARK(BM_EmfWidePensAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_EmfFloodFillsAtTheLimit(benchmark::State& state) {
-    Load(state, BigEmf("flood-fills.emf",
-                       [](EmfBuilder& b) {
-                           b.Rec(EMR_CREATEBRUSHINDIRECT, {1, 0, 0xFF0000, 0}), b.Rec(EMR_SELECTOBJECT, {1});
-                       },
-                       FloodFill),
-         Outcome::Refused);
-}
-BENCHMARK(BM_EmfFloodFillsAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_EmfPatternBrushFillsAtTheLimit(benchmark::State& state) {
-    // A pattern of 2,000 x 2,000 pixels (16 MB) laid out for every small fill.
-    Load(state, BigEmf("pattern-fills.emf",
-                       [](EmfBuilder& b) {
-                           const metafile::Bytes dib = metafile_builders::PackedDib32(2000, 2000, 0x00808000);
-                           std::vector<uint32_t> v{1, 0, 32, 40, 72, static_cast<uint32_t>(dib.size() - 40)};
-                           for (uint32_t w : metafile_builders::Words32(dib)) v.push_back(w);
-                           b.Raw(EMR_CREATEDIBPATTERNBRUSHPT, v);
-                           b.Rec(EMR_SELECTOBJECT, {1});
-                       },
-                       PatternFill),
-         Outcome::Refused);
-}
-BENCHMARK(BM_EmfPatternBrushFillsAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_EmfPaths32MB(benchmark::State& state) {
-    Load(state, BigEmf("paths.emf", [](EmfBuilder&) {}, PathFill, 4), Outcome::Refused);
-}
-BENCHMARK(BM_EmfPaths32MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_EmfMixOfTheCostlyKinds(benchmark::State& state) {
-    // Each kind in turn, with a wide pen, a font and a clip of many pieces.
-    static const std::function<void(EmfBuilder&, size_t)> kinds[] = {
-        OpaqueText, TurnedText, ClipRegion, SaveClipRestore, HugePie, StretchedBitmap, BigPolygon, FloodFill,
-        PathFill, WidePenEllipse};
-    Load(state, BigEmf("mix.emf",
-                       [](EmfBuilder& b) {
-                           b.Font(1, -30, 450), b.Rec(EMR_SELECTOBJECT, {1});
-                           b.Rec(EMR_CREATEPEN, {2, 0, 60, 0, 0xFF}), b.Rec(EMR_SELECTOBJECT, {2});
-                       },
-                       [](EmfBuilder& b, size_t i) { kinds[i % std::size(kinds)](b, i / std::size(kinds)); }, 4),
-         Outcome::Refused);
-}
-BENCHMARK(BM_EmfMixOfTheCostlyKinds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_WmfMixOfTheCostlyKinds(benchmark::State& state) {
     Load(state, BigWmf("mix.wmf",
@@ -379,6 +342,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     pix::InstallQtTextRenderer();
     pix::SetScreenInfo(pix::ScreenInfo{1920, 1080, 32, 96, 96});
+    RegisterBigEmfRows();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
