@@ -34,56 +34,6 @@ fs::path Dir() {
     return dir;
 }
 
-// An EMF of 400 x 300 pixels holding `count` copies of one record (type and
-// 32-bit values after its type and size).
-std::string Emf(const std::string& name, uint32_t type, std::initializer_list<uint32_t> values, uint32_t count) {
-    const fs::path file = Dir() / name;
-    if (fs::exists(file)) return file.string();
-    pix::Bytes rec;
-    {
-        pix::ByteWriter w(rec);
-        w.u32(type), w.u32(static_cast<uint32_t>(8 + 4 * values.size()));
-        for (uint32_t v : values) w.u32(v);
-    }
-    pix::Bytes out;
-    pix::ByteWriter w(out);
-    const uint64_t total = 88 + uint64_t{rec.size()} * count + 20;
-    w.u32(1), w.u32(88), w.u32(0), w.u32(0), w.u32(399), w.u32(299);
-    w.u32(0), w.u32(0), w.u32(400 * 2540 / 96), w.u32(300 * 2540 / 96);
-    w.u32(0x464D4520), w.u32(0x10000), w.u32(static_cast<uint32_t>(total)), w.u32(count + 2);
-    w.u16(16), w.u16(0), w.u32(0), w.u32(0), w.u32(0);
-    w.u32(1920), w.u32(1080), w.u32(508), w.u32(286);
-    out.reserve(total);
-    for (uint32_t i = 0; i < count; ++i) w.bytes(rec.data(), rec.size());
-    w.u32(14), w.u32(20), w.u32(0), w.u32(16), w.u32(20);
-    (void)pix::WriteFileAtomic(file.string(), out);
-    return file.string();
-}
-
-// A placeable WMF of 400 x 300 pixels (1440 units an inch) holding `count`
-// rectangles.
-std::string Wmf(const std::string& name, uint32_t count) {
-    const fs::path file = Dir() / name;
-    if (fs::exists(file)) return file.string();
-    pix::Bytes out;
-    pix::ByteWriter w(out);
-    w.u32(metafile::kPlaceableKey), w.u16(0);
-    for (int v : {0, 0, 6000, 4500}) w.u16(static_cast<uint16_t>(v));
-    w.u16(1440), w.u32(0);
-    uint16_t sum = 0;
-    for (size_t i = 0; i < 20; i += 2) sum ^= pix::ReadLE16(out.data() + i);
-    w.u16(sum);
-    const uint32_t words = 9 + 7 * count + 3;
-    w.u16(1), w.u16(9), w.u16(0x0300), w.u32(words), w.u16(0), w.u32(7), w.u16(0);
-    for (uint32_t i = 0; i < count; ++i) {
-        w.u32(7), w.u16(0x041B);  // META_RECTANGLE: bottom, right, top, left
-        for (int v : {600, 750, 150, 150}) w.u16(static_cast<uint16_t>(v));
-    }
-    w.u32(3), w.u16(0);
-    (void)pix::WriteFileAtomic(file.string(), out);
-    return file.string();
-}
-
 // A metafile of the builder's records, written once a run.
 template <typename Build>
 std::string Made(const std::string& name, Build build) {
@@ -94,6 +44,27 @@ std::string Made(const std::string& name, Build build) {
 
 using metafile_builders::EmfBuilder;
 using metafile_builders::WmfBuilder;
+
+// An EMF of 400 x 300 pixels holding `count` copies of one record (type and
+// 32-bit values after its type and size).
+std::string Emf(const std::string& name, uint32_t type, std::initializer_list<uint32_t> values, uint32_t count) {
+    return Made(name, [&] {
+        EmfBuilder b;
+        const std::vector<uint32_t> record(values);
+        for (uint32_t i = 0; i < count; ++i) b.Raw(type, record);
+        return b.Build(400, 300);
+    });
+}
+
+// A placeable WMF of 400 x 300 pixels (1440 units an inch) holding `count`
+// rectangles.
+std::string Wmf(const std::string& name, uint32_t count) {
+    return Made(name, [&] {
+        WmfBuilder b;
+        for (uint32_t i = 0; i < count; ++i) b.Rec(0x041B, {600, 750, 150, 150});  // bottom, right, top, left
+        return b.Build(true, 0, 0, 6000, 4500, 1440);
+    });
+}
 
 // Steps of `each` (given its index) while the file stays within both limits
 // (records counted by the steps, each of at most `records`).
