@@ -34,56 +34,6 @@ fs::path Dir() {
     return dir;
 }
 
-// An EMF of 400 x 300 pixels holding `count` copies of one record (type and
-// 32-bit values after its type and size).
-std::string Emf(const std::string& name, uint32_t type, std::initializer_list<uint32_t> values, uint32_t count) {
-    const fs::path file = Dir() / name;
-    if (fs::exists(file)) return file.string();
-    pix::Bytes rec;
-    {
-        pix::ByteWriter w(rec);
-        w.u32(type), w.u32(static_cast<uint32_t>(8 + 4 * values.size()));
-        for (uint32_t v : values) w.u32(v);
-    }
-    pix::Bytes out;
-    pix::ByteWriter w(out);
-    const uint64_t total = 88 + uint64_t{rec.size()} * count + 20;
-    w.u32(1), w.u32(88), w.u32(0), w.u32(0), w.u32(399), w.u32(299);
-    w.u32(0), w.u32(0), w.u32(400 * 2540 / 96), w.u32(300 * 2540 / 96);
-    w.u32(0x464D4520), w.u32(0x10000), w.u32(static_cast<uint32_t>(total)), w.u32(count + 2);
-    w.u16(16), w.u16(0), w.u32(0), w.u32(0), w.u32(0);
-    w.u32(1920), w.u32(1080), w.u32(508), w.u32(286);
-    out.reserve(total);
-    for (uint32_t i = 0; i < count; ++i) w.bytes(rec.data(), rec.size());
-    w.u32(14), w.u32(20), w.u32(0), w.u32(16), w.u32(20);
-    (void)pix::WriteFileAtomic(file.string(), out);
-    return file.string();
-}
-
-// A placeable WMF of 400 x 300 pixels (1440 units an inch) holding `count`
-// rectangles.
-std::string Wmf(const std::string& name, uint32_t count) {
-    const fs::path file = Dir() / name;
-    if (fs::exists(file)) return file.string();
-    pix::Bytes out;
-    pix::ByteWriter w(out);
-    w.u32(metafile::kPlaceableKey), w.u16(0);
-    for (int v : {0, 0, 6000, 4500}) w.u16(static_cast<uint16_t>(v));
-    w.u16(1440), w.u32(0);
-    uint16_t sum = 0;
-    for (size_t i = 0; i < 20; i += 2) sum ^= pix::ReadLE16(out.data() + i);
-    w.u16(sum);
-    const uint32_t words = 9 + 7 * count + 3;
-    w.u16(1), w.u16(9), w.u16(0x0300), w.u32(words), w.u16(0), w.u32(7), w.u16(0);
-    for (uint32_t i = 0; i < count; ++i) {
-        w.u32(7), w.u16(0x041B);  // META_RECTANGLE: bottom, right, top, left
-        for (int v : {600, 750, 150, 150}) w.u16(static_cast<uint16_t>(v));
-    }
-    w.u32(3), w.u16(0);
-    (void)pix::WriteFileAtomic(file.string(), out);
-    return file.string();
-}
-
 // A metafile of the builder's records, written once a run.
 template <typename Build>
 std::string Made(const std::string& name, Build build) {
@@ -94,6 +44,27 @@ std::string Made(const std::string& name, Build build) {
 
 using metafile_builders::EmfBuilder;
 using metafile_builders::WmfBuilder;
+
+// An EMF of 400 x 300 pixels holding `count` copies of one record (type and
+// 32-bit values after its type and size).
+std::string Emf(const std::string& name, uint32_t type, std::initializer_list<uint32_t> values, uint32_t count) {
+    return Made(name, [&] {
+        EmfBuilder b;
+        const std::vector<uint32_t> record(values);
+        for (uint32_t i = 0; i < count; ++i) b.Raw(type, record);
+        return b.Build(400, 300);
+    });
+}
+
+// A placeable WMF of 400 x 300 pixels (1440 units an inch) holding `count`
+// rectangles.
+std::string Wmf(const std::string& name, uint32_t count) {
+    return Made(name, [&] {
+        WmfBuilder b;
+        for (uint32_t i = 0; i < count; ++i) b.Rec(0x041B, {600, 750, 150, 150});  // bottom, right, top, left
+        return b.Build(true, 0, 0, 6000, 4500, 1440);
+    });
+}
 
 // Steps of `each` (given its index) while the file stays within both limits
 // (records counted by the steps, each of at most `records`).
@@ -224,42 +195,70 @@ void PathFill(EmfBuilder& b, size_t) {
     b.Rec(EMR_STROKEANDFILLPATH, {0, 0, 2000, 2000});
 }
 
-void BM_EmfOpaqueTextAtTheLimit(benchmark::State& state) {
+void SelectFont(EmfBuilder& b, int32_t height, int32_t escapement = 0) {
+    b.Font(1, height, escapement), b.Rec(EMR_SELECTOBJECT, {1});
+}
+
+void Mix(EmfBuilder& b, size_t i) {
+    // Each kind in turn.
+    static const std::function<void(EmfBuilder&, size_t)> kinds[] = {
+        OpaqueText, TurnedText, ClipRegion, SaveClipRestore, HugePie, StretchedBitmap, BigPolygon, FloodFill,
+        PathFill, WidePenEllipse};
+    kinds[i % std::size(kinds)](b, i / std::size(kinds));
+}
+
+// The EMF rows of the costly kinds: the records `start` puts first, then
+// those of `each` (at most `records` a step) up to the limits; every file is
+// refused.
+struct BigEmfRow {
+    const char* name;
+    const char* file;
+    void (*start)(EmfBuilder&);
+    void (*each)(EmfBuilder&, size_t);
+    size_t records = 1;
+};
+const BigEmfRow kBigEmfRows[] = {
     // One-character text whose opaque rectangle is huge, in a font of 1 pixel.
-    Load(state, BigEmf("opaque-text.emf", [](EmfBuilder& b) { b.Font(1, -1), b.Rec(EMR_SELECTOBJECT, {1}); },
-                       OpaqueText),
-         Outcome::Refused);
-}
-BENCHMARK(BM_EmfOpaqueTextAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    {"BM_EmfOpaqueTextAtTheLimit", "opaque-text.emf", [](EmfBuilder& b) { SelectFont(b, -1); }, OpaqueText},
+    {"BM_EmfTurnedTextAtTheLimit", "turned-text.emf", [](EmfBuilder& b) { SelectFont(b, -20, 450); }, TurnedText},
+    {"BM_EmfLongOpaqueText32MB", "long-text.emf", [](EmfBuilder& b) { SelectFont(b, -200); }, LongText},
+    {"BM_EmfClipRegions32MB", "clip-regions.emf", [](EmfBuilder&) {}, ClipRegion},
+    {"BM_EmfSaveClipRestoreAtTheLimit", "save-clip-restore.emf", [](EmfBuilder&) {}, SaveClipRestore, 3},
+    {"BM_EmfHugePiesAtTheLimit", "huge-pies.emf", [](EmfBuilder&) {}, HugePie},
+    {"BM_EmfStretchedBitmaps32MB", "stretched-bitmaps.emf",
+     [](EmfBuilder& b) { b.Rec(EMR_SETSTRETCHBLTMODE, {4}); }, StretchedBitmap},
+    {"BM_EmfPolygons32MB", "polygons.emf", [](EmfBuilder&) {}, BigPolygon},
+    {"BM_EmfWidePensAtTheLimit", "wide-pens.emf",
+     [](EmfBuilder& b) { b.Rec(EMR_CREATEPEN, {1, 0, 4000, 0, 0xFF}), b.Rec(EMR_SELECTOBJECT, {1}); }, WidePenEllipse},
+    {"BM_EmfFloodFillsAtTheLimit", "flood-fills.emf",
+     [](EmfBuilder& b) { b.Rec(EMR_CREATEBRUSHINDIRECT, {1, 0, 0xFF0000, 0}), b.Rec(EMR_SELECTOBJECT, {1}); },
+     FloodFill},
+    // A pattern of 2,000 x 2,000 pixels (16 MB) laid out for every small fill.
+    {"BM_EmfPatternBrushFillsAtTheLimit", "pattern-fills.emf",
+     [](EmfBuilder& b) {
+         const metafile::Bytes dib = metafile_builders::PackedDib32(2000, 2000, 0x00808000);
+         std::vector<uint32_t> v{1, 0, 32, 40, 72, static_cast<uint32_t>(dib.size() - 40)};
+         for (uint32_t w : metafile_builders::Words32(dib)) v.push_back(w);
+         b.Raw(EMR_CREATEDIBPATTERNBRUSHPT, v);
+         b.Rec(EMR_SELECTOBJECT, {1});
+     },
+     PatternFill},
+    {"BM_EmfPaths32MB", "paths.emf", [](EmfBuilder&) {}, PathFill, 4},
+    // The kinds in turn, with a wide pen, a font and a clip of many pieces.
+    {"BM_EmfMixOfTheCostlyKinds", "mix.emf",
+     [](EmfBuilder& b) {
+         SelectFont(b, -30, 450);
+         b.Rec(EMR_CREATEPEN, {2, 0, 60, 0, 0xFF}), b.Rec(EMR_SELECTOBJECT, {2});
+     },
+     Mix, 4},
+};
 
-void BM_EmfTurnedTextAtTheLimit(benchmark::State& state) {
-    Load(state, BigEmf("turned-text.emf", [](EmfBuilder& b) { b.Font(1, -20, 450), b.Rec(EMR_SELECTOBJECT, {1}); },
-                       TurnedText),
-         Outcome::Refused);
+void RegisterBigEmfRows() {
+    for (const BigEmfRow& row : kBigEmfRows)
+        benchmark::RegisterBenchmark(row.name, [&row](benchmark::State& state) {
+            Load(state, BigEmf(row.file, row.start, row.each, row.records), Outcome::Refused);
+        })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 }
-BENCHMARK(BM_EmfTurnedTextAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_EmfLongOpaqueText32MB(benchmark::State& state) {
-    Load(state, BigEmf("long-text.emf", [](EmfBuilder& b) { b.Font(1, -200), b.Rec(EMR_SELECTOBJECT, {1}); },
-                       LongText),
-         Outcome::Refused);
-}
-BENCHMARK(BM_EmfLongOpaqueText32MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_EmfClipRegions32MB(benchmark::State& state) {
-    Load(state, BigEmf("clip-regions.emf", [](EmfBuilder&) {}, ClipRegion), Outcome::Refused);
-}
-BENCHMARK(BM_EmfClipRegions32MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_EmfSaveClipRestoreAtTheLimit(benchmark::State& state) {
-    Load(state, BigEmf("save-clip-restore.emf", [](EmfBuilder&) {}, SaveClipRestore, 3), Outcome::Refused);
-}
-BENCHMARK(BM_EmfSaveClipRestoreAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_EmfHugePiesAtTheLimit(benchmark::State& state) {
-    Load(state, BigEmf("huge-pies.emf", [](EmfBuilder&) {}, HugePie), Outcome::Refused);
-}
-BENCHMARK(BM_EmfHugePiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_WmfHugePiesAtTheLimit(benchmark::State& state) {
     Load(state, BigWmf("huge-pies.wmf",
@@ -270,71 +269,6 @@ void BM_WmfHugePiesAtTheLimit(benchmark::State& state) {
          Outcome::Refused);
 }
 BENCHMARK(BM_WmfHugePiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_EmfStretchedBitmaps32MB(benchmark::State& state) {
-    Load(state, BigEmf("stretched-bitmaps.emf", [](EmfBuilder& b) { b.Rec(EMR_SETSTRETCHBLTMODE, {4}); },
-                       StretchedBitmap),
-         Outcome::Refused);
-}
-BENCHMARK(BM_EmfStretchedBitmaps32MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_EmfPolygons32MB(benchmark::State& state) {
-    Load(state, BigEmf("polygons.emf", [](EmfBuilder&) {}, BigPolygon), Outcome::Refused);
-}
-BENCHMARK(BM_EmfPolygons32MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_EmfWidePensAtTheLimit(benchmark::State& state) {
-    Load(state, BigEmf("wide-pens.emf",
-                       [](EmfBuilder& b) { b.Rec(EMR_CREATEPEN, {1, 0, 4000, 0, 0xFF}), b.Rec(EMR_SELECTOBJECT, {1}); },
-                       WidePenEllipse),
-         Outcome::Refused);
-}
-BENCHMARK(BM_EmfWidePensAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_EmfFloodFillsAtTheLimit(benchmark::State& state) {
-    Load(state, BigEmf("flood-fills.emf",
-                       [](EmfBuilder& b) {
-                           b.Rec(EMR_CREATEBRUSHINDIRECT, {1, 0, 0xFF0000, 0}), b.Rec(EMR_SELECTOBJECT, {1});
-                       },
-                       FloodFill),
-         Outcome::Refused);
-}
-BENCHMARK(BM_EmfFloodFillsAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_EmfPatternBrushFillsAtTheLimit(benchmark::State& state) {
-    // A pattern of 2,000 x 2,000 pixels (16 MB) laid out for every small fill.
-    Load(state, BigEmf("pattern-fills.emf",
-                       [](EmfBuilder& b) {
-                           const metafile::Bytes dib = metafile_builders::PackedDib32(2000, 2000, 0x00808000);
-                           std::vector<uint32_t> v{1, 0, 32, 40, 72, static_cast<uint32_t>(dib.size() - 40)};
-                           for (uint32_t w : metafile_builders::Words32(dib)) v.push_back(w);
-                           b.Raw(EMR_CREATEDIBPATTERNBRUSHPT, v);
-                           b.Rec(EMR_SELECTOBJECT, {1});
-                       },
-                       PatternFill),
-         Outcome::Refused);
-}
-BENCHMARK(BM_EmfPatternBrushFillsAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_EmfPaths32MB(benchmark::State& state) {
-    Load(state, BigEmf("paths.emf", [](EmfBuilder&) {}, PathFill, 4), Outcome::Refused);
-}
-BENCHMARK(BM_EmfPaths32MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void BM_EmfMixOfTheCostlyKinds(benchmark::State& state) {
-    // Each kind in turn, with a wide pen, a font and a clip of many pieces.
-    static const std::function<void(EmfBuilder&, size_t)> kinds[] = {
-        OpaqueText, TurnedText, ClipRegion, SaveClipRestore, HugePie, StretchedBitmap, BigPolygon, FloodFill,
-        PathFill, WidePenEllipse};
-    Load(state, BigEmf("mix.emf",
-                       [](EmfBuilder& b) {
-                           b.Font(1, -30, 450), b.Rec(EMR_SELECTOBJECT, {1});
-                           b.Rec(EMR_CREATEPEN, {2, 0, 60, 0, 0xFF}), b.Rec(EMR_SELECTOBJECT, {2});
-                       },
-                       [](EmfBuilder& b, size_t i) { kinds[i % std::size(kinds)](b, i / std::size(kinds)); }, 4),
-         Outcome::Refused);
-}
-BENCHMARK(BM_EmfMixOfTheCostlyKinds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_WmfMixOfTheCostlyKinds(benchmark::State& state) {
     Load(state, BigWmf("mix.wmf",
@@ -379,6 +313,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     pix::InstallQtTextRenderer();
     pix::SetScreenInfo(pix::ScreenInfo{1920, 1080, 32, 96, 96});
+    RegisterBigEmfRows();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,6 +6,9 @@
 // Text is drawn by a stand-in renderer that marks a box for each character,
 // so that the device's text paths (the coverage grid, the background, the
 // clip) do the work they do with the window system's renderer.
+//
+// The seeds of the costly kinds of record in fuzz/corpus/fuzz_metafile/
+// were written by fuzz/metafile_seeds.py.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -171,12 +171,8 @@ void Player::Text(double x, double y, const std::string& utf8, bool opaqueRect, 
         turned.reset(CreateFontIndirect(lf));
         oldFont = SelectObject(dc_, turned.get());
     }
-    const RECT t = Target();
     // The clip rectangle only matters where it meets the target.
-    RECT cut{};
-    if (rect)
-        cut = RECT{std::clamp(rect->left, -1, t.right + 1), std::clamp(rect->top, -1, t.bottom + 1),
-                   std::clamp(rect->right, -1, t.right + 1), std::clamp(rect->bottom, -1, t.bottom + 1)};
+    const RECT cut = rect ? NearTarget(*rect) : RECT{};
     const int64_t clipSpans = dc_->clip ? static_cast<int64_t>(dc_->clip->spans.size()) : 0;
     // The text is measured (without a renderer it stays empty and nothing
     // is drawn), then charged with its background and clip rectangles.

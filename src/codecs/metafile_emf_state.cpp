@@ -20,7 +20,6 @@ void ExtSelectClipRgn(Player& pl, Fields& f, const uint8_t* rec, size_t len) {
     if (!pix::InRange(len, at, cb) || cb < 32 || mode < RGN_AND || mode > RGN_COPY) return;
     uint32_t nRects = pix::ReadLE32(rec + at + 8);
     if (nRects > (cb - 32) / 16) return;
-    const RECT t = pl.Target();
     std::vector<RECT> rects;
     rects.reserve(nRects);
     for (uint32_t i = 0; i < nRects; ++i) {
@@ -28,10 +27,8 @@ void ExtSelectClipRgn(Player& pl, Fields& f, const uint8_t* rec, size_t len) {
         double l = pix::ReadLE32s(q), tp = pix::ReadLE32s(q + 4), rr = pix::ReadLE32s(q + 8), b = pix::ReadLE32s(q + 12);
         pl.map.output.apply(l, tp);
         pl.map.output.apply(rr, b);
-        rects.push_back(RECT{std::clamp(Clamp(std::min(l, rr)), -1, t.right + 1),
-                             std::clamp(Clamp(std::min(tp, b)), -1, t.bottom + 1),
-                             std::clamp(Clamp(std::max(l, rr)), -1, t.right + 1),
-                             std::clamp(Clamp(std::max(tp, b)), -1, t.bottom + 1)});
+        rects.push_back(pl.NearTarget(
+            RECT{Clamp(std::min(l, rr)), Clamp(std::min(tp, b)), Clamp(std::max(l, rr)), Clamp(std::max(tp, b))}));
     }
     Owned<Region> r = pl.RectsRegion(rects);
     if (!r) return;

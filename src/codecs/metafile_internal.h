@@ -214,6 +214,8 @@ public:
     bool rotated() const { return !map.full().keepsAxes(); }
     // The target bitmap's box.
     RECT Target() const;
+    // A device rectangle cut to the target and a pixel around it.
+    RECT NearTarget(const RECT& r) const;
 
     // ---- objects
     void Put(uint32_t index, HGDIOBJ obj);
@@ -271,6 +273,8 @@ private:
     // its coordinates, calling the device.
     static constexpr int64_t kRecordPrice = 128;
     void Stop(PlaybackReport::Stop why);
+    // Stops the playback once the device's meter is spent (its work or its time).
+    void StopWhenMeterSpent();
     void Checked(uint32_t kind, int64_t counted, int64_t charged);
     // Visits of the clip's spans when filling `perRow` spans on the rows
     // [top, bottom) of the target, in work units.

@@ -107,9 +107,13 @@ bool Player::Work(int64_t units) {
     charged_ += std::max<int64_t>(units, 1);
     report_->charged = charged_;
     if (charged_ > budget_) Stop(PlaybackReport::Stop::Budget);
+    StopWhenMeterSpent();
+    return !stopped_;
+}
+
+void Player::StopWhenMeterSpent() {
     if (meter_.over() == WorkMeter::Over::Work) Stop(PlaybackReport::Stop::Work);
     if (meter_.over() == WorkMeter::Over::Time) Stop(PlaybackReport::Stop::Time);
-    return !stopped_;
 }
 
 bool Player::Hold(int64_t bytes) {
@@ -135,8 +139,7 @@ void Player::Checked(uint32_t kind, int64_t counted, int64_t charged) {
                                  std::to_string(charged);
         }
     }
-    if (meter_.over() == WorkMeter::Over::Work) Stop(PlaybackReport::Stop::Work);
-    if (meter_.over() == WorkMeter::Over::Time) Stop(PlaybackReport::Stop::Time);
+    StopWhenMeterSpent();
 }
 
 // ------------------------------------------------------------- coordinates
@@ -165,6 +168,12 @@ RECT Player::Box(double l, double t, double r, double b) const {
 RECT Player::Target() const {
     const Bitmap* b = dc_->bitmap;
     return RECT{0, 0, b ? b->width : 0, b ? b->height : 0};
+}
+
+RECT Player::NearTarget(const RECT& r) const {
+    const RECT t = Target();
+    return RECT{std::clamp(r.left, -1, t.right + 1), std::clamp(r.top, -1, t.bottom + 1),
+                std::clamp(r.right, -1, t.right + 1), std::clamp(r.bottom, -1, t.bottom + 1)};
 }
 
 // ------------------------------------------------------------- objects
@@ -320,11 +329,8 @@ void Player::CombineClip(HRGN rgn, int mode) {
 }
 
 Owned<Region> Player::LogicalRectRegion(double l, double t, double r, double b) {
-    const RECT tg = Target();
     if (!rotated()) {
-        RECT box = Box(l, t, r, b);
-        box = RECT{std::clamp(box.left, -1, tg.right + 1), std::clamp(box.top, -1, tg.bottom + 1),
-                   std::clamp(box.right, -1, tg.right + 1), std::clamp(box.bottom, -1, tg.bottom + 1)};
+        const RECT box = NearTarget(Box(l, t, r, b));
         if (!Work(work::kCall + (int64_t{box.bottom} - box.top) * work::kSpanBuilt)) return nullptr;
         return Owned<Region>(CreateRectRgn(box.left, box.top, box.right, box.bottom));
     }
@@ -336,7 +342,7 @@ Owned<Region> Player::LogicalRectRegion(double l, double t, double r, double b) 
     }
     // Only the part on the target (and a pixel around it) is built: the clip
     // is cut to the target anyway.
-    const RECT within{-1, -1, tg.right + 1, tg.bottom + 1};
+    const RECT tg = Target(), within{-1, -1, tg.right + 1, tg.bottom + 1};
     if (!Work(RegionPolygonPrice(pts, within))) return nullptr;
     return Owned<Region>(CreatePolygonRgn(pts.data(), 4, ALTERNATE, within));
 }

@@ -20,6 +20,16 @@ int64_t Kept(int64_t lo, int64_t hi, int64_t size, int64_t margin) {
     return std::max<int64_t>(std::min(hi, size + margin) - std::max(lo, -margin), 0);
 }
 
+// Calls `f` with the ends of every segment of the figures, the closing one
+// of each included when `closed`.
+template <typename F>
+void ForEachSegment(const std::vector<std::vector<POINT>>& figures, bool closed, F&& f) {
+    for (const auto& fig : figures) {
+        const size_t n = fig.size(), segs = closed ? n : (n ? n - 1 : 0);
+        for (size_t i = 0; i < segs; ++i) f(fig[i], fig[(i + 1) % n]);
+    }
+}
+
 // The pen's width, 0 for no pen.
 int64_t PenWidth(const DeviceContext* dc) {
     return dc->pen && dc->pen->style != PS_NULL ? std::max(1, dc->pen->width) : 0;
@@ -122,15 +132,11 @@ int64_t Player::PolyPrice(const std::vector<std::vector<POINT>>& figures, bool f
         // The scan walks the rows, and on each the edges that cross it.
         const int64_t margin = Margin(1);
         int64_t edges = 0, edgeRows = 0;
-        for (const auto& f : figures) {
-            if (f.size() < 2) continue;
-            for (size_t i = 0; i < f.size(); ++i) {
-                const POINT a = f[i], b = f[(i + 1) % f.size()];
-                if (a.y == b.y) continue;
-                ++edges;
-                edgeRows += Kept(a.y, b.y, H, margin) + 1;
-            }
-        }
+        ForEachSegment(figures, true, [&](POINT a, POINT b) {
+            if (a.y == b.y) return;
+            ++edges;
+            edgeRows += Kept(a.y, b.y, H, margin) + 1;
+        });
         const int64_t rows = Kept(top, bottom, H, margin);
         const int64_t spans = edgeRows / 2 + rows;
         const int64_t pixels = Kept(left, right, W, 0) * Kept(top, bottom, H, 0);
@@ -146,15 +152,11 @@ int64_t Player::PolyPrice(const std::vector<std::vector<POINT>>& figures, bool f
         // distance tests), then all the runs sorted and filled.
         const int64_t pad = (pen + 1) / 2 + 1, margin = Margin(0);
         int64_t rows = 0, pixels = 0;
-        for (const auto& f : figures) {
-            const size_t n = f.size(), segs = closed ? n : (n ? n - 1 : 0);
-            for (size_t i = 0; i < segs; ++i) {
-                const POINT a = f[i], b = f[(i + 1) % n];
-                const int64_t r = Kept(std::min(a.y, b.y) - pad, std::max(a.y, b.y) + pad, H, margin);
-                rows += r;
-                pixels += r * std::min<int64_t>(W, std::abs(int64_t{b.x} - a.x) + 2 * pad);
-            }
-        }
+        ForEachSegment(figures, closed, [&](POINT a, POINT b) {
+            const int64_t r = Kept(std::min(a.y, b.y) - pad, std::max(a.y, b.y) + pad, H, margin);
+            rows += r;
+            pixels += r * std::min<int64_t>(W, std::abs(int64_t{b.x} - a.x) + 2 * pad);
+        });
         price += rows * (work::kCurveRow + work::kWideLineRow + 3 * work::kSpanMerge + work::kSpan + clipPerSpan) +
                  std::min(pixels, W * H) * work::kPixel;
         return price;
@@ -162,13 +164,9 @@ int64_t Player::PolyPrice(const std::vector<std::vector<POINT>>& figures, bool f
     // A thin pen: every pixel of every segment stepped, sorted into spans and set.
     const int64_t reach = std::max(W, H) + 2 * Margin(1);
     int64_t pixels = 0;
-    for (const auto& f : figures) {
-        const size_t n = f.size(), segs = closed ? n : (n ? n - 1 : 0);
-        for (size_t i = 0; i < segs; ++i) {
-            const POINT a = f[i], b = f[(i + 1) % n];
-            pixels += std::min(std::max(std::abs(int64_t{b.x} - a.x), std::abs(int64_t{b.y} - a.y)), reach) + 1;
-        }
-    }
+    ForEachSegment(figures, closed, [&](POINT a, POINT b) {
+        pixels += std::min(std::max(std::abs(int64_t{b.x} - a.x), std::abs(int64_t{b.y} - a.y)), reach) + 1;
+    });
     price += pixels * (work::kLinePixel + 2 * work::kSpanMerge + work::kSpan + work::kPixel + clipPerSpan);
     return price;
 }

@@ -473,22 +473,7 @@ bool PolyPolygon(HDC dc, const POINT* pts, const int* counts, int polygons) {
     FillInside(dc, PolygonSpans(polys, dc->polyFillMode, DrawLimits(dc, 1)));
     if (PenIsNull(dc)) return true;
     // The outline: every edge, the closing one included, each pixel set once.
-    for (const auto& poly : polys) {
-        if (dc->pen->width > 1 || dc->pen->style != PS_SOLID) {
-            StrokeChain(dc, poly, true);
-            continue;
-        }
-        Spans outline;
-        std::vector<POINT> line;
-        for (size_t i = 0; i < poly.size() && !WorkSpent(); ++i) {
-            line.clear();
-            ThinLine(poly[i], poly[(i + 1) % poly.size()], line, DrawLimits(dc, 1));
-            Spans t = PointSpans(line);
-            outline.insert(outline.end(), t.begin(), t.end());
-        }
-        Normalize(outline);
-        PenSpans(dc, outline, dc->pen->color);
-    }
+    for (const auto& poly : polys) StrokeChain(dc, poly, true);
     return true;
 }
 

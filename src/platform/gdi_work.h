@@ -7,7 +7,7 @@
 // text into, the source pixels it samples and the memory it fills. Each kind
 // of work counts in units weighted by what it costs, measured on one core,
 // so that a unit is about a nanosecond of work whatever the kind: one pixel
-// of a solid fill counts 1, one pixel tested against an angle 24.
+// of a solid fill counts 1, one pixel tested against an angle 12.
 //
 // Once the units pass the meter's limit, or the thread has spent the
 // meter's time on the processor since it was installed, the meter is spent

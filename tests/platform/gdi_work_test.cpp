@@ -102,7 +102,9 @@ TEST(WorkMeter, SpentMeterStopsTheDeviceWithinAPassOverTheBitmap) {
             EXPECT_TRUE(meter.spent());
             EXPECT_EQ(meter.over(), byTime ? WorkMeter::Over::Time : WorkMeter::Over::Work);
             EXPECT_LT(gdi_work_test::RedPixels(s), whole / 2);
-            if (!byTime) EXPECT_LT(meter.used(), kLimit + 600 * 400 * work::kFloodPixel + (int64_t{1} << 16));
+            if (!byTime) {
+                EXPECT_LT(meter.used(), kLimit + 600 * 400 * work::kFloodPixel + (int64_t{1} << 16));
+            }
         }
     }
 }
