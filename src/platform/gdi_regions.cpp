@@ -305,13 +305,39 @@ HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode, const RECT& wit
 }
 
 HRGN ExtCreateRegion(const std::vector<RECT>& rects) {
-    Spans s;
+    // A sweep down the rectangles' top and bottom edges: between two edges
+    // every row has the same spans, so each band is merged once and its row
+    // repeated, instead of sorting a span for each row of each rectangle.
+    std::vector<RECT> boxes;
+    std::vector<int> edges;
     for (const RECT& r : rects) {
-        if (WorkSpent()) break;
-        Spans one = RectSpans(r.left, r.top, r.right, r.bottom);
-        s.insert(s.end(), one.begin(), one.end());
+        const int l = std::max(std::min(r.left, r.right), kRegionLimits.x0);
+        const int rr = std::min(std::max(r.left, r.right), kRegionLimits.x1);
+        const int t = std::max(std::min(r.top, r.bottom), kRegionLimits.y0);
+        const int b = std::min(std::max(r.top, r.bottom), kRegionLimits.y1);
+        if (l >= rr || t >= b) continue;
+        boxes.push_back(RECT{l, t, rr, b});
+        edges.push_back(t), edges.push_back(b);
     }
-    Normalize(s);
+    CountWork(static_cast<int64_t>(boxes.size()) * work::kSpanMerge);
+    std::sort(boxes.begin(), boxes.end(), [](const RECT& a, const RECT& b) { return a.top < b.top; });
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    Spans s, row;
+    std::vector<RECT> active;
+    size_t next = 0;
+    for (size_t k = 0; k + 1 < edges.size() && !WorkSpent(); ++k) {
+        const int y0 = edges[k], y1 = edges[k + 1];
+        while (next < boxes.size() && boxes[next].top <= y0) active.push_back(boxes[next++]);
+        std::erase_if(active, [y0](const RECT& a) { return a.bottom <= y0; });
+        if (active.empty()) continue;
+        row.clear();
+        for (const RECT& a : active) row.push_back(Span{y0, a.left, a.right});
+        Normalize(row);
+        CountWork((int64_t{y1} - y0) * static_cast<int64_t>(row.size()) * work::kSpanBuilt);
+        for (int y = y0; y < y1; ++y)
+            for (const Span& sp : row) s.push_back(Span{y, sp.x0, sp.x1});
+    }
     return NewRegion(std::move(s));
 }
 

@@ -2,7 +2,9 @@
 // kind of record at its costliest (huge extents, wide pens, long text, many
 // clip rectangles, big bitmaps, turned mappings), no record may cost the
 // device more than kPriceFactor times what it was charged, nor run into the
-// device's meter or the playback's time limit.
+// device's meter. (How long they take is bench_metafile's to measure: the
+// playback's time limit is processor time, which differs from machine to
+// machine.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -269,7 +271,6 @@ TEST(MetafilePrices, NoRecordCostsMoreThanTwiceItsPrice) {
             EXPECT_EQ(r.mispriced, "");
             EXPECT_LE(r.counted, metafile::kPriceFactor * r.charged);
             EXPECT_NE(r.stop, metafile::PlaybackReport::Stop::Work);
-            EXPECT_NE(r.stop, metafile::PlaybackReport::Stop::Time);
         }
     }
 }

@@ -488,7 +488,9 @@ TEST(FileFingerprint, ARewriteOfAChangedFileIsRefused) {
             continue;
         }
         // (A pipe is refused before that, as any target that is no regular file.)
-        if (!fifo) EXPECT_TRUE(pix::IsChangedSinceListed(w)) << (w.ok() ? "" : w.reason());
+        if (!fifo) {
+            EXPECT_TRUE(pix::IsChangedSinceListed(w)) << (w.ok() ? "" : w.reason());
+        }
         EXPECT_EQ(fs::is_fifo(file), fifo);
         if (!fifo && fs::exists(file)) {
             ASSERT_TRUE(pix::ReadWholeFile(file, after));

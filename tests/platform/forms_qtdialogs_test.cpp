@@ -289,7 +289,9 @@ TEST(QtDialogs, OpenDialogsListAndOpenNamesOfAnyBytes) {
         EXPECT_EQ(shown, QStringList({QString::fromUtf8("a\uFFFD\uFFFD" "b.cur"), QString::fromUtf8("caf\uFFFD.ico")}));
         EXPECT_TRUE(a.ok) << why;
         EXPECT_TRUE(a.path == latin1) << a.path;
-        if (c.panel) EXPECT_TRUE(!previewed.empty() && previewed.back() == latin1);
+        if (c.panel) {
+            EXPECT_TRUE(!previewed.empty() && previewed.back() == latin1);
+        }
     }
     std::filesystem::remove_all(dir);
 }

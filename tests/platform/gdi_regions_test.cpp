@@ -1,6 +1,8 @@
 // Regions, clipping, paths and text of the graphics device.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gdi.h"
 #include "platform/gdi_internal.h"
 #include "support/gdi_testutil.h"
@@ -62,6 +64,40 @@ TEST(GdiRegions, CombineModes) {
 // A wide pen erodes a filled rectangle in one step; the answer is the one
 // of eroding pixel by pixel (the lone pixel far below makes the shape no
 // rectangle, so it takes that path, and is gone after the first step).
+TEST(GdiRegions, ARegionOfRectanglesIsTheirUnion) {
+    std::vector<RECT> staircase;
+    for (int i = 0; i < 200; ++i) staircase.push_back(RECT{i % 50 * 3, i, i % 50 * 3 + 2 + i % 4, 400 - i});
+    const struct {
+        const char* name;
+        std::vector<RECT> rects;
+    } cases[] = {
+        {"none", {}},
+        {"one", {{1, 2, 5, 7}}},
+        {"corners given the other way round", {{5, 7, 1, 2}}},
+        {"empty ones among them", {{3, 3, 3, 9}, {0, 4, 6, 4}, {1, 1, 2, 2}}},
+        {"overlapping", {{0, 0, 4, 4}, {2, 2, 6, 6}}},
+        {"side by side, touching", {{0, 0, 3, 5}, {3, 1, 6, 4}}},
+        {"one inside another", {{0, 0, 10, 10}, {2, 3, 4, 5}}},
+        {"the same one twice", {{1, 1, 4, 4}, {1, 1, 4, 4}}},
+        {"apart, with a gap of rows", {{0, 0, 2, 2}, {5, 6, 9, 8}}},
+        {"tops and bottoms staggered", {{0, 0, 2, 9}, {4, 1, 6, 3}, {1, 2, 5, 7}, {8, 5, 9, 6}}},
+        {"beyond the region limits", {{-(1 << 30), 5, 1 << 30, 6}}},
+        {"a staircase of many", staircase},
+    };
+    for (const auto& c : cases) {
+        HRGN made = ExtCreateRegion(c.rects), expected = CreateRectRgn(0, 0, 0, 0);
+        for (const RECT& r : c.rects) {
+            HRGN one = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+            CombineRgn(expected, expected, one, RGN_OR);
+            DeleteObject(one);
+        }
+        EXPECT_TRUE(EqualRgn(made, expected)) << c.name;
+        EXPECT_EQ(Area(made), Area(expected)) << c.name;
+        DeleteObject(made);
+        DeleteObject(expected);
+    }
+}
+
 TEST(GdiRegions, ErodingARectangleMatchesErodingStepByStep) {
     struct Case {
         int l, t, r, b;
