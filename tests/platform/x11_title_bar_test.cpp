@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <string>
@@ -183,7 +184,13 @@ TEST(FormTitleBarOnX, MinimisingADialogMinimisesItsOwner) {
     dialog.SetClientSize(260, 120);
     dialog.Show(vbModeless);
     const WId id = dialog.widget()->winId();
-    ASSERT_TRUE(WaitFor([&] { return Managed(id); }));
+    // A minimise is asked of the window manager only once the window is on
+    // screen, in its normal state, and the program has seen it mapped
+    // (before that, it only sets the state the window is to be mapped in).
+    ASSERT_TRUE(WaitFor([&] {
+        return Managed(id) && Prop(id, "WM_STATE").find("Normal") != std::string::npos &&
+               dialog.widget()->windowHandle() && dialog.widget()->windowHandle()->isExposed();
+    }));
     dialog.widget()->showMinimized();
     ASSERT_TRUE(WaitFor([&] { return Iconic(id); }));
     EXPECT_TRUE(WaitFor([&] { return Iconic(ownerId); }, 3000));
