@@ -82,11 +82,20 @@ Spans CombineSpans(const Spans& a, const Spans& b, int mode) {
     return out;
 }
 
-Spans RectSpans(int l, int t, int r, int b, const Limits& lim) {
+namespace {
+
+// The rectangle with its corners in order, cut to `lim` (empty when nothing is left).
+RECT CutToLimits(int l, int t, int r, int b, const Limits& lim) {
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
-    l = std::max(l, lim.x0), r = std::min(r, lim.x1);
-    t = std::max(t, lim.y0), b = std::min(b, lim.y1);
+    return RECT{std::max(l, lim.x0), std::max(t, lim.y0), std::min(r, lim.x1), std::min(b, lim.y1)};
+}
+
+}  // namespace
+
+Spans RectSpans(int l, int t, int r, int b, const Limits& lim) {
+    const RECT cut = CutToLimits(l, t, r, b, lim);
+    l = cut.left, t = cut.top, r = cut.right, b = cut.bottom;
     Spans s;
     if (l >= r || t >= b) return s;
     CountWork((int64_t{b} - t) * work::kSpanBuilt);
@@ -311,13 +320,10 @@ HRGN ExtCreateRegion(const std::vector<RECT>& rects) {
     std::vector<RECT> boxes;
     std::vector<int> edges;
     for (const RECT& r : rects) {
-        const int l = std::max(std::min(r.left, r.right), kRegionLimits.x0);
-        const int rr = std::min(std::max(r.left, r.right), kRegionLimits.x1);
-        const int t = std::max(std::min(r.top, r.bottom), kRegionLimits.y0);
-        const int b = std::min(std::max(r.top, r.bottom), kRegionLimits.y1);
-        if (l >= rr || t >= b) continue;
-        boxes.push_back(RECT{l, t, rr, b});
-        edges.push_back(t), edges.push_back(b);
+        const RECT cut = CutToLimits(r.left, r.top, r.right, r.bottom, kRegionLimits);
+        if (cut.left >= cut.right || cut.top >= cut.bottom) continue;
+        boxes.push_back(cut);
+        edges.push_back(cut.top), edges.push_back(cut.bottom);
     }
     CountWork(static_cast<int64_t>(boxes.size()) * work::kSpanMerge);
     std::sort(boxes.begin(), boxes.end(), [](const RECT& a, const RECT& b) { return a.top < b.top; });
