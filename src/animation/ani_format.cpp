@@ -187,13 +187,9 @@ pix::Status ParseAni(const pix::Bytes& f, AniLayout& out, size_t maxFrames) {
     return {};
 }
 
-namespace {
-
 std::string Counted(uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
-
-}  // namespace
 
 pix::Status CheckSequence(const AniLayout& layout) {
     if (!layout.hasSeq || layout.framesCut) return {};

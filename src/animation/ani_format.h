@@ -160,4 +160,7 @@ pix::Status WriteANIFile(const std::string& targetPath, const std::vector<std::s
                          const std::vector<int16_t>& frameJiffies, const std::string& title,
                          const std::string& artist);
 
+// A count and its noun for the reasons the reader gives ("1 frame", "3 frames").
+std::string Counted(uint64_t n, const char* one, const char* many);
+
 }  // namespace ani

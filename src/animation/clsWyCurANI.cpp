@@ -33,6 +33,8 @@ struct AniCursor {
 
 namespace {
 
+using ani::Counted;
+
 constexpr size_t kDir = 6, kEntry = 16;
 
 // Images in the directory of a frame chunk, or -1 when the chunk holds no
@@ -60,10 +62,6 @@ int32_t EntryOfGroup(const pix::Bytes& C, int32_t g) {
     for (int32_t j = 0; j < c; ++j)
         if (IsGroupSize(C, j) && g-- == 0) return j;
     return -1;
-}
-
-std::string Counted(uint64_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 // Why frame chunk C (frame `frame`, counted from 1) gives no cursor group:

@@ -68,6 +68,12 @@ std::string ReasonLine(const std::string& reason) {
     return reason.empty() ? std::string() : std::string(vbCrLf) + reason;
 }
 
+// Why a frame was not written to the scratch file `scratch`: none could be
+// made (""), or the reader's reason.
+std::string ScratchFrameFailure(const std::string& scratch, const clsWyCurANI& reader) {
+    return scratch.empty() ? "no scratch file could be made in " + gTempFolder : reader.Reason();
+}
+
 void SaveFailed(const std::string& reason) {
     pix::MsgBox("Failed to save frame to file" + ReasonLine(reason), vbOKOnly, pix::kAppTitle);
 }
@@ -243,8 +249,8 @@ void frmWyAniExtract::cmdOpenANI_Click() {
     const bool loaded = extracted && pix::MainWindowLoadIcon2(IconFile, t, WorkDIB, 2, false, false, false) >= 0;
     if (!t.empty()) basWyMain::DeleteFileIfWritable(t);
     if (!extracted) {
-        const std::string why = t.empty() ? "no scratch file could be made in " + gTempFolder : AniFile.Reason();
-        pix::MsgBox(path + kCrLf2 + "Failed to obtain first frame" + ReasonLine(why), vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(path + kCrLf2 + "Failed to obtain first frame" + ReasonLine(ScratchFrameFailure(t, AniFile)),
+                    vbOKOnly, pix::kAppTitle);
         return;
     }
     if (!loaded) {
@@ -467,7 +473,7 @@ void frmWyAniExtract::cmdSelect_Click() {
         }
         Unload();
     } else {
-        const std::string why = d.empty() ? "no scratch file could be made in " + gTempFolder : AniFile.Reason();
+        const std::string why = ScratchFrameFailure(d, AniFile);
         if (!d.empty()) basWyMain::DeleteFileIfWritable(d);
         pix::MsgBox("Failed to save frame to temp file" + ReasonLine(why), vbOKOnly, pix::kAppTitle);
     }

@@ -20,14 +20,6 @@ void CheckLength(const std::string& s) {
     if (s.size() > kMaxPath) throw vb::Error(5, "Invalid procedure call or argument");
 }
 
-// True when the name part of a path has an extension.
-bool HasExtension(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    size_t dot = name.find_last_of('.');
-    return dot != std::string::npos && dot > 0 && dot + 1 < name.size();
-}
-
 }  // namespace
 
 clsWyDialog::clsWyDialog() {
@@ -146,16 +138,10 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
                       !(pix::IsUtf8(wanted) && pix::IsUtf8(proposal.name));
     for (;;) {
         std::string path;
-        if (askUnshown) {
-            askUnshown = false;
+        const bool unshown = askUnshown;
+        askUnshown = false;
+        if (unshown) {
             path = pix::JoinPath(wanted, proposal.name);
-            const int answer = AskSaveToUnshownName(
-                !DefaultExt.empty() && !HasExtension(path) ? path + "." + DefaultExt : path, DlgTitle);
-            if (answer == vbCancel) {
-                FileName.clear();
-                return "";
-            }
-            if (answer != vbYes) continue;
         } else {
             pix::FileDialogAnswer a = pix::ShowFileDialog(r);
             path = a.ok ? TrimAtNull(a.path) : std::string();
@@ -164,7 +150,15 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
             FileName.clear();
             return "";
         }
-        if (save && !DefaultExt.empty() && !HasExtension(path)) path += "." + DefaultExt;
+        if (save && !DefaultExt.empty() && pix::dialogs::KindOfPath(path).empty()) path += "." + DefaultExt;
+        if (unshown) {
+            const int answer = AskSaveToUnshownName(path, DlgTitle);
+            if (answer == vbCancel) {
+                FileName.clear();
+                return "";
+            }
+            if (answer != vbYes) continue;
+        }
         if (!save && FileMustExist && !basWyMain::FileExists(path)) {
             // A name typed into the dialog can be a pipe, a device or a file
             // the user may not read: the user hears why nothing opens.

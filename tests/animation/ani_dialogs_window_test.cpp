@@ -205,8 +205,21 @@ TEST(AniExtractWindow, ShippedFilesShowTheirFramesAndExtractForIcotool) {
             EXPECT_EQ(IcoList(cur).rfind("--cursor --index=1 --width=32 --height=32", 0), 0u) << cur;
         }
 
-        // Select hands frame 3 back as a temporary cursor file and closes.
+        // Without a scratch file Select says why and the dialog stays.
         f.cboFrame.SetListIndex(2);
+        {
+            const std::string kept = gTempFolder;
+            gTempFolder = (dir / "gone/").string();
+            pix::MsgBoxScript box({{"Failed to save frame to temp file\r\nno scratch file could be made in " +
+                                        gTempFolder,
+                                    vbOK}});
+            d.Click("cmdSelect");
+            gTempFolder = kept;
+            EXPECT_TRUE(box.done());
+            EXPECT_TRUE(f.IsLoaded());
+            EXPECT_EQ(gDialogText, "");
+        }
+        // Select hands frame 3 back as a temporary cursor file and closes.
         d.Click("cmdSelect");
         EXPECT_FALSE(f.IsLoaded());
         // A scratch file of its own name in the temporary folder.

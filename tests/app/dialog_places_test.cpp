@@ -181,6 +181,9 @@ TEST_F(DialogPlaces, KindsAndShownNames) {
     EXPECT_TRUE(KindsOfFilter({{"All", "*.*"}}).empty());
     EXPECT_EQ(KindOfPath("/a/b.ICO"), "ico");
     EXPECT_EQ(KindOfPath("/a.b/c"), "");
+    // A leading or a final dot makes no extension.
+    EXPECT_EQ(KindOfPath("/a/.hidden"), "");
+    EXPECT_EQ(KindOfPath("/a/b."), "");
     // Bytes that are not UTF-8 read as Windows-1252; UTF-8 stays as it is.
     EXPECT_EQ(ShowableName("horse\xe9"), "horse\xc3\xa9");
     EXPECT_EQ(ShowableName("\xc3\x9c" "ber"), "\xc3\x9c" "ber");

@@ -125,7 +125,6 @@ TEST(IcoFormat, RefusesBrokenAndHostileFiles) {
     EXPECT_TRUE(ico::OpenIconImage(good, ico::OpenOptions{}).ok);
 }
 
-// PNG entries are checked through their header before the decoder sees them.
 // The reason a refused file is given, read from its header alone.
 TEST(IcoFormat, RefusalReasonsFromTheHeader) {
     struct Case {
@@ -154,6 +153,7 @@ TEST(IcoFormat, RefusalReasonsFromTheHeader) {
     }
 }
 
+// PNG entries are checked through their header before the decoder sees them.
 TEST(IcoFormat, PngEntriesCheckedBeforeDecoding) {
     struct Case {
         const char* name;

@@ -413,13 +413,14 @@ TEST(FormsRuntime, ListsAndTextBoxesKeepTheBytesOfAName) {
     } f;
     f.Load();
     const std::string latin = "/d\xe9/horse\xe9.ani", plain = "/d/\xc3\xa9t\xc3\xa9.ani", blank = "/d/trail.ico ";
-    for (const std::string& n : {latin, plain, blank}) {
+    const std::vector<std::string> names = {latin, plain, blank};
+    for (const std::string& n : names) {
         f.lisNames.AddItem(n);
         f.cboNames.AddItem(n);
     }
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(f.lisNames.List(i), (std::vector<std::string>{latin, plain, blank}[i])) << i;
-        EXPECT_EQ(f.cboNames.List(i), (std::vector<std::string>{latin, plain, blank}[i])) << i;
+        EXPECT_EQ(f.lisNames.List(i), names[i]) << i;
+        EXPECT_EQ(f.cboNames.List(i), names[i]) << i;
     }
     f.lisNames.SetListIndex(0);
     f.cboNames.SetListIndex(0);

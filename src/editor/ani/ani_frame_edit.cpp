@@ -11,9 +11,7 @@ std::string FrameFileRefusal(const std::vector<uint8_t>& file, bool cursor, int3
     if (file.size() < ico::kDirSize)
         return "the file holds only " + std::to_string(file.size()) + " bytes, too few for an icon or cursor file";
     const ICONDIR head = ico::ReadIconDir(file.data());
-    if (head.idType != 1 && head.idType != 2) return "the file does not begin with an icon or cursor directory";
-    if (std::string count = ico::EntryCountRefusal(head); !count.empty()) return count;
-    if (head.idCount < 1) return "the file lists no images";
+    if (std::string refused = ico::DirectoryRefusal(head); !refused.empty()) return refused;
     auto dir = ico::ReadDirectory(file);
     if (!dir) return "the file lists " + std::to_string(head.idCount) + " images, more than it holds";
     if (cursor && dir->dir.idType != 2) return "the file is an icon, not a cursor";
@@ -35,7 +33,6 @@ std::string FrameFileRefusal(const std::vector<uint8_t>& file, bool cursor, int3
     }
     return "";
 }
-
 
 void NewAniFrames(AniFrameStore& s, int32_t size, int16_t jiffies) {
     s.FrameWidth = s.FrameHeight = size;

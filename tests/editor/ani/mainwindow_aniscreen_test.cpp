@@ -691,7 +691,7 @@ TEST(MainWindowAniScreen, AFileRefusedForAFrameSaysWhy) {
         const char* file;
         std::string box;  // after the path
     } cases[] = {
-        {"junk.ico", "\r\n\r\nInvalid icon/cursor file.\r\nthe file does not begin with an icon or cursor directory\r\n\r\n"},
+        {"junk.ico", "\r\n\r\nInvalid icon/cursor file.\r\nThe file does not begin as an icon or cursor file does.\r\n\r\n"},
         {"small.ico", "\r\n\r\nSize not of current ANI size\r\nits image is 16 x 16 pixels, the frames 32 x 32"},
         {"small.cur", "\r\nInvalid cursor file\r\nits image is 16 x 16 pixels, the frames 32 x 32"},
         {"big.cur", "\r\n\r\nSize not of current ANI size\r\nits image is 48 x 48 pixels, the frames 32 x 32"},
