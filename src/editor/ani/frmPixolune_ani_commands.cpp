@@ -64,7 +64,7 @@ void frmPixolune::cmdANI_Click(int index) {
             if (pix::MsgBox("Ready to save ANI file?\r\n\r\n(You may review properties before save.  Click \"?\" "
                             "button.)\r\n\r\n",
                             vbYesNo | vbQuestion, pix::kAppTitle) != vbYes)
-                return;
+                break;  // the commands, Test among them, as they were
             if (SaveANIFile()) AniModified = false;
             break;
         case 7:

@@ -668,6 +668,43 @@ TEST(MainWindowAniScreen, FramesGoToAndComeFromTheEditingArea) {
     EXPECT_TRUE(a.w.GetAniModified());
 }
 
+// A question about saving or dropping the animation answered No leaves the
+// commands as they were: Test can play the animation again.
+TEST(MainWindowAniScreen, ANoToASaveOrDropQuestionLeavesTestEnabled) {
+    AniWindow a("aniscreen-no-keeps-test");
+    a.ShowScreen();
+    const std::string three = (a.dir / "three.ani").string();
+    ASSERT_TRUE(anitest::WriteAniOfColours(three, 3, 10));
+    a.Open(three);
+    ASSERT_EQ(a.w.GetAniFrames().FrameCount(), 3);
+    anitest::SetFrameJiffies(a.d, 2, 20);  // unsaved: New asks
+    ASSERT_TRUE(a.cmd(22).Enabled());
+    struct Case {
+        const char* what;
+        int command;
+        const char* question;
+    } cases[] = {
+        {"Save", 6, "Ready to save ANI file?"},
+        {"New", 3, "Without saving frames to file first?"},
+        {"Close", 7, "Without saving frames to file first?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        a.cmd(22).PerformClick();  // playing
+        ASSERT_EQ(a.cmd(22).Caption(), "Stop");
+        {
+            MsgBoxScript boxes({{c.question, vbNo}});
+            a.d.Click("cmdANI(" + std::to_string(c.command) + ")");
+            EXPECT_TRUE(boxes.done());
+        }
+        EXPECT_EQ(a.cmd(22).Caption(), "Test");
+        EXPECT_TRUE(a.cmd(22).Enabled());
+        EXPECT_TRUE(a.cmd(6).Enabled());
+        EXPECT_EQ(a.w.GetAniFrames().FrameCount(), 3);
+    }
+    a.w.ResetANIScreen();
+}
+
 // An icon or cursor file refused for the current frame says why on the
 // line below the refusal.
 TEST(MainWindowAniScreen, AFileRefusedForAFrameSaysWhy) {
