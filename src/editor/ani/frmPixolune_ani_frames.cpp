@@ -110,7 +110,6 @@ void frmPixolune::SendFrameToEditor() {
     ResizeEditBuffers(w, h);
     PutFramePicture(Edit.picImage, *AniFrames.AniFrameImages[n]);
     PutFramePicture(Middle.picMask.Surface(), *AniFrames.AniFrameMasks[n]);
-    CommitEditingAreaToContainer();
     ComposePreview();
     const bool depth32 = AniFrames.AniFrameRecords[n - 1].BitDepth == 32;
     ContainerRecord& r = CurrentRecord();
@@ -150,9 +149,10 @@ void frmPixolune::SendFrameToEditor() {
             for (int32_t x = 0; x < w; ++x) gAlphaValues(x, y) = alpha.pixel(x, y)[2];
         if (ContainerAlpha.AllocContainerAlpha(CurrentContainer(), r, gAlphaValues, SuppressEvents))
             ContainerAlpha.SaveAlphaToContainer(CurrentContainer(), r, gAlphaValues);
-        // The container's thumbnail with the alpha it now has.
-        CommitEditingAreaToContainer();
     }
+    // The container holds the frame, its thumbnail drawn from the composite
+    // just made (with the alpha it now has).
+    CommitEditingAreaToContainer();
     MarkCurrentAndRefresh();
 }
 

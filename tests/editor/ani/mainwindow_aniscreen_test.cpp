@@ -705,6 +705,32 @@ TEST(MainWindowAniScreen, ANoToASaveOrDropQuestionLeavesTestEnabled) {
     a.w.ResetANIScreen();
 }
 
+// A frame sent to the editing area shows in its container's thumbnail, into
+// an empty container and over the frame sent before.
+TEST(MainWindowAniScreen, AFrameSentToTheEditingAreaShowsInItsContainer) {
+    AniWindow a("aniscreen-frame-thumbnail");
+    a.ShowScreen();
+    const std::string three = (a.dir / "three.ani").string();
+    ASSERT_TRUE(anitest::WriteAniOfColours(three, 3, 10));  // frame k: red 40k, blue 255 - 40k
+    a.Open(three);
+    ASSERT_EQ(a.w.GetAniFrames().FrameCount(), 3);
+    const int c = a.w.Workspace().CurrentContainer();
+    ASSERT_FALSE(a.w.Workspace().Record(c).HasIcon);
+    for (int frame : {2, 3}) {
+        SCOPED_TRACE(frame);
+        a.cmd(20).PerformClick();  // the next frame
+        ASSERT_EQ(a.w.GetAniFrames().AniCurrentFrame, frame);
+        a.cmd(12).PerformClick();  // to the editing area
+        const win::COLORREF want = static_cast<win::COLORREF>(40 * frame) | static_cast<win::COLORREF>(255 - 40 * frame) << 16;
+        auto& thumb = a.d.Control<pix::forms::PictureBoxControl>("picPanelShow", c).Surface();
+        ASSERT_EQ(thumb.ScaleWidth(), 32);
+        EXPECT_EQ(thumb.Point(16, 16), want);
+        EXPECT_EQ(thumb.Point(0, 31), want);
+        EXPECT_EQ(a.d.Control<pix::forms::PictureBoxControl>("PicIcon").Surface().Point(16, 16), want);
+    }
+    a.w.ResetANIScreen();
+}
+
 // An icon or cursor file refused for the current frame says why on the
 // line below the refusal.
 TEST(MainWindowAniScreen, AFileRefusedForAFrameSaysWhy) {
