@@ -110,8 +110,7 @@ void frmPixolune::cmdANI_Click(int index) {
         case 11: {
             const ContainerRecord& r = CurrentRecord();
             if ((r.Width == 32 && r.Height == 32) || (r.Width == 48 && r.Height == 48)) {
-                ReplaceFrameFromEditor();
-                AniModified = true;
+                if (ReplaceFrameFromEditor()) AniModified = true;
             } else {
                 pix::MsgBox("Editing area is not 32x32 or 48x48 size.", vbOKOnly, pix::kAppTitle);
                 UpdateANICommands();

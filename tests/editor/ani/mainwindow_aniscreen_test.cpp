@@ -731,6 +731,30 @@ TEST(MainWindowAniScreen, AFrameSentToTheEditingAreaShowsInItsContainer) {
     a.w.ResetANIScreen();
 }
 
+// A picture the frame refuses (an editing area of the other frame size)
+// leaves the animation unchanged: closing it asks nothing.
+TEST(MainWindowAniScreen, ARefusedFromEditingAreaLeavesTheAnimationUnchanged) {
+    AniWindow a("aniscreen-refused-from-editor");
+    a.ShowScreen();
+    a.cmd(3).PerformClick();  // a new animation of 32 x 32 frames
+    a.cmd(12).PerformClick();  // its frame in the editing area
+    a.cmd(4).PerformClick();  // a new one of 48 x 48 frames
+    ASSERT_EQ(a.w.GetAniFrames().FrameWidth, 48);
+    ASSERT_FALSE(a.w.GetAniModified());
+    {
+        MsgBoxScript boxes({{"Size not of current ANI size", vbOK}});
+        a.d.Click("cmdANI(11)");
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_FALSE(a.w.GetAniModified());
+    {
+        MsgBoxScript none;  // no question about frames to save
+        a.d.Click("cmdANI(7)");
+        EXPECT_TRUE(none.shown().empty());
+    }
+    EXPECT_FALSE(a.panel().Visible());
+}
+
 // An icon or cursor file refused for the current frame says why on the
 // line below the refusal.
 TEST(MainWindowAniScreen, AFileRefusedForAFrameSaysWhy) {
