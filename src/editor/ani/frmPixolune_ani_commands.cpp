@@ -64,7 +64,7 @@ void frmPixolune::cmdANI_Click(int index) {
             if (pix::MsgBox("Ready to save ANI file?\r\n\r\n(You may review properties before save.  Click \"?\" "
                             "button.)\r\n\r\n",
                             vbYesNo | vbQuestion, pix::kAppTitle) != vbYes)
-                return;
+                break;  // the commands, Test among them, as they were
             if (SaveANIFile()) AniModified = false;
             break;
         case 7:
@@ -110,8 +110,7 @@ void frmPixolune::cmdANI_Click(int index) {
         case 11: {
             const ContainerRecord& r = CurrentRecord();
             if ((r.Width == 32 && r.Height == 32) || (r.Width == 48 && r.Height == 48)) {
-                ReplaceFrameFromEditor();
-                AniModified = true;
+                if (ReplaceFrameFromEditor()) AniModified = true;
             } else {
                 pix::MsgBox("Editing area is not 32x32 or 48x48 size.", vbOKOnly, pix::kAppTitle);
                 UpdateANICommands();

@@ -71,19 +71,20 @@ void PutFramePicture(pix::PictureBox& box, const pix::codec::Picture& p) {
 
 }  // namespace
 
-void frmPixolune::ReplaceFrameFromEditor() {
+// Answers whether the frame took the picture.
+bool frmPixolune::ReplaceFrameFromEditor() {
     const ContainerRecord& c = CurrentRecord();
     if (!c.InEditingArea) {
         pix::MsgBox("No icon loaded in Editing Area yet", vbOKOnly, pix::kAppTitle);
-        return;
+        return false;
     }
     if (!((c.Width == 32 && c.Height == 32) || (c.Width == 48 && c.Height == 48))) {
         pix::MsgBox("Icon in Editing Area is not 32x32 or 48x48", vbOKOnly, pix::kAppTitle);
-        return;
+        return false;
     }
     if (c.Width != AniFrames.FrameWidth) {
         pix::MsgBox("Size not of current ANI size", vbExclamation, pix::kAppTitle);
-        return;
+        return false;
     }
     const int n = AniFrames.AniCurrentFrame;
     const int32_t w = AniFrames.FrameWidth, h = AniFrames.FrameHeight;
@@ -94,11 +95,12 @@ void frmPixolune::ReplaceFrameFromEditor() {
         const pix::ByteGrid& working = ContainerAlpha.Working(CurrentContainer());
         alpha = working.width() == w && working.height() == h ? &working : &ContainerAlpha.Stored(CurrentContainer());
     }
-    if (AniFrames.StoreFrame(n, ReadFramePicture(Edit.picImage, w, h),
-                             ReadFramePicture(Middle.picMask.Surface(), w, h), AlphaPicture(alpha, w, h)))
-        AniFrames.AniFrameRecords[n - 1].BitDepth = depth;
+    const bool stored = AniFrames.StoreFrame(n, ReadFramePicture(Edit.picImage, w, h),
+                                             ReadFramePicture(Middle.picMask.Surface(), w, h), AlphaPicture(alpha, w, h));
+    if (stored) AniFrames.AniFrameRecords[n - 1].BitDepth = depth;
     RedrawFilmStrip();
     DrawFilmCellSelected(AniFrames.AniCurrentFrame);
+    return stored;
 }
 
 void frmPixolune::SendFrameToEditor() {
@@ -110,7 +112,6 @@ void frmPixolune::SendFrameToEditor() {
     ResizeEditBuffers(w, h);
     PutFramePicture(Edit.picImage, *AniFrames.AniFrameImages[n]);
     PutFramePicture(Middle.picMask.Surface(), *AniFrames.AniFrameMasks[n]);
-    CommitEditingAreaToContainer();
     ComposePreview();
     const bool depth32 = AniFrames.AniFrameRecords[n - 1].BitDepth == 32;
     ContainerRecord& r = CurrentRecord();
@@ -150,9 +151,10 @@ void frmPixolune::SendFrameToEditor() {
             for (int32_t x = 0; x < w; ++x) gAlphaValues(x, y) = alpha.pixel(x, y)[2];
         if (ContainerAlpha.AllocContainerAlpha(CurrentContainer(), r, gAlphaValues, SuppressEvents))
             ContainerAlpha.SaveAlphaToContainer(CurrentContainer(), r, gAlphaValues);
-        // The container's thumbnail with the alpha it now has.
-        CommitEditingAreaToContainer();
     }
+    // The container holds the frame, its thumbnail drawn from the composite
+    // just made (with the alpha it now has).
+    CommitEditingAreaToContainer();
     MarkCurrentAndRefresh();
 }
 

@@ -59,7 +59,7 @@ void DrawFrameThumbnail(const pix::editor::AniFrameStore& s, int n, pix::Picture
 bool FrameToScratch(const pix::editor::AniFrameStore& s, int n, win::COLORREF back);
 
 // Frame editing (ani/frmPixolune_ani_frames.cpp).
-void ReplaceFrameFromEditor();
+bool ReplaceFrameFromEditor();
 void SendFrameToEditor();
 void InsertBlankFrame(int where);
 void DeleteFrame();

@@ -668,6 +668,93 @@ TEST(MainWindowAniScreen, FramesGoToAndComeFromTheEditingArea) {
     EXPECT_TRUE(a.w.GetAniModified());
 }
 
+// A question about saving or dropping the animation answered No leaves the
+// commands as they were: Test can play the animation again.
+TEST(MainWindowAniScreen, ANoToASaveOrDropQuestionLeavesTestEnabled) {
+    AniWindow a("aniscreen-no-keeps-test");
+    a.ShowScreen();
+    const std::string three = (a.dir / "three.ani").string();
+    ASSERT_TRUE(anitest::WriteAniOfColours(three, 3, 10));
+    a.Open(three);
+    ASSERT_EQ(a.w.GetAniFrames().FrameCount(), 3);
+    anitest::SetFrameJiffies(a.d, 2, 20);  // unsaved: New asks
+    ASSERT_TRUE(a.cmd(22).Enabled());
+    struct Case {
+        const char* what;
+        int command;
+        const char* question;
+    } cases[] = {
+        {"Save", 6, "Ready to save ANI file?"},
+        {"New", 3, "Without saving frames to file first?"},
+        {"Close", 7, "Without saving frames to file first?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        a.cmd(22).PerformClick();  // playing
+        ASSERT_EQ(a.cmd(22).Caption(), "Stop");
+        {
+            MsgBoxScript boxes({{c.question, vbNo}});
+            a.d.Click("cmdANI(" + std::to_string(c.command) + ")");
+            EXPECT_TRUE(boxes.done());
+        }
+        EXPECT_EQ(a.cmd(22).Caption(), "Test");
+        EXPECT_TRUE(a.cmd(22).Enabled());
+        EXPECT_TRUE(a.cmd(6).Enabled());
+        EXPECT_EQ(a.w.GetAniFrames().FrameCount(), 3);
+    }
+    a.w.ResetANIScreen();
+}
+
+// A frame sent to the editing area shows in its container's thumbnail, into
+// an empty container and over the frame sent before.
+TEST(MainWindowAniScreen, AFrameSentToTheEditingAreaShowsInItsContainer) {
+    AniWindow a("aniscreen-frame-thumbnail");
+    a.ShowScreen();
+    const std::string three = (a.dir / "three.ani").string();
+    ASSERT_TRUE(anitest::WriteAniOfColours(three, 3, 10));  // frame k: red 40k, blue 255 - 40k
+    a.Open(three);
+    ASSERT_EQ(a.w.GetAniFrames().FrameCount(), 3);
+    const int c = a.w.Workspace().CurrentContainer();
+    ASSERT_FALSE(a.w.Workspace().Record(c).HasIcon);
+    for (int frame : {2, 3}) {
+        SCOPED_TRACE(frame);
+        a.cmd(20).PerformClick();  // the next frame
+        ASSERT_EQ(a.w.GetAniFrames().AniCurrentFrame, frame);
+        a.cmd(12).PerformClick();  // to the editing area
+        const win::COLORREF want = static_cast<win::COLORREF>(40 * frame) | static_cast<win::COLORREF>(255 - 40 * frame) << 16;
+        auto& thumb = a.d.Control<pix::forms::PictureBoxControl>("picPanelShow", c).Surface();
+        ASSERT_EQ(thumb.ScaleWidth(), 32);
+        EXPECT_EQ(thumb.Point(16, 16), want);
+        EXPECT_EQ(thumb.Point(0, 31), want);
+        EXPECT_EQ(a.d.Control<pix::forms::PictureBoxControl>("PicIcon").Surface().Point(16, 16), want);
+    }
+    a.w.ResetANIScreen();
+}
+
+// A picture the frame refuses (an editing area of the other frame size)
+// leaves the animation unchanged: closing it asks nothing.
+TEST(MainWindowAniScreen, ARefusedFromEditingAreaLeavesTheAnimationUnchanged) {
+    AniWindow a("aniscreen-refused-from-editor");
+    a.ShowScreen();
+    a.cmd(3).PerformClick();  // a new animation of 32 x 32 frames
+    a.cmd(12).PerformClick();  // its frame in the editing area
+    a.cmd(4).PerformClick();  // a new one of 48 x 48 frames
+    ASSERT_EQ(a.w.GetAniFrames().FrameWidth, 48);
+    ASSERT_FALSE(a.w.GetAniModified());
+    {
+        MsgBoxScript boxes({{"Size not of current ANI size", vbOK}});
+        a.d.Click("cmdANI(11)");
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_FALSE(a.w.GetAniModified());
+    {
+        MsgBoxScript none;  // no question about frames to save
+        a.d.Click("cmdANI(7)");
+        EXPECT_TRUE(none.shown().empty());
+    }
+    EXPECT_FALSE(a.panel().Visible());
+}
+
 // An icon or cursor file refused for the current frame says why on the
 // line below the refusal.
 TEST(MainWindowAniScreen, AFileRefusedForAFrameSaysWhy) {
