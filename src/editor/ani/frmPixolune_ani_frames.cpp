@@ -21,6 +21,9 @@ namespace ed = pix::editor;
 
 namespace {
 
+// What a container holding a frame of the screen's animation is labelled with, before the frame's number.
+const std::string kFromFrame = "(From ANI frame ";
+
 // Icon and cursor files offered for a frame are small; a longer file is not read.
 constexpr uint64_t kFrameFileBytes = uint64_t{64} << 20;
 
@@ -73,7 +76,7 @@ void PutFramePicture(pix::PictureBox& box, const pix::codec::Picture& p) {
 
 // Answers whether the frame took the picture.
 bool frmPixolune::ReplaceFrameFromEditor() {
-    const ContainerRecord& c = CurrentRecord();
+    ContainerRecord& c = CurrentRecord();
     if (!c.InEditingArea) {
         pix::MsgBox("No icon loaded in Editing Area yet", vbOKOnly, pix::kAppTitle);
         return false;
@@ -97,7 +100,15 @@ bool frmPixolune::ReplaceFrameFromEditor() {
     }
     const bool stored = AniFrames.StoreFrame(n, ReadFramePicture(Edit.picImage, w, h),
                                              ReadFramePicture(Middle.picMask.Surface(), w, h), AlphaPicture(alpha, w, h));
-    if (stored) AniFrames.AniFrameRecords[n - 1].BitDepth = depth;
+    if (stored) {
+        AniFrames.AniFrameRecords[n - 1].BitDepth = depth;
+        // A frame's picture brought back into the animation is kept there, as
+        // an icon written to its own file is: the next frame sent to the
+        // editing area asks nothing. (An icon from a file, or a frame taken
+        // out of another animation, keeps its edits unsaved: its file does
+        // not hold them.)
+        if (c.FileSpec.starts_with(kFromFrame)) c.Changed = false;
+    }
     RedrawFilmStrip();
     DrawFilmCellSelected(AniFrames.AniCurrentFrame);
     return stored;
@@ -131,7 +142,7 @@ void frmPixolune::SendFrameToEditor() {
     r.DataBitCount = r.BitCount;
     r.Width = static_cast<int16_t>(w);
     r.Height = static_cast<int16_t>(h);
-    r.FileSpec = "(From ANI frame " + std::to_string(n) + ")";
+    r.FileSpec = kFromFrame + std::to_string(n) + ")";
     // Its files are proposed under the animation's name and the frame's
     // number, as the frame extractor names a frame.
     r.SourceName = AniFilePath.empty() ? std::string()

@@ -731,6 +731,54 @@ TEST(MainWindowAniScreen, AFrameSentToTheEditingAreaShowsInItsContainer) {
     a.w.ResetANIScreen();
 }
 
+// A frame edited in the editing area and brought back into the animation is
+// kept there: the next frame comes out to the editing area without a
+// question. An edit not brought back is asked about.
+TEST(MainWindowAniScreen, AFrameBroughtBackIsKeptAndTheNextComesOutWithoutAQuestion) {
+    AniWindow a("aniscreen-frame-back");
+    a.ShowScreen();
+    const std::string three = (a.dir / "three.ani").string();
+    ASSERT_TRUE(anitest::WriteAniOfColours(three, 3, 10));
+    a.Open(three);
+    ASSERT_EQ(a.w.GetAniFrames().FrameCount(), 3);
+    const ContainerRecord& r = a.w.Workspace().Record(a.w.Workspace().CurrentContainer());
+    const auto draw = [&] {
+        a.d.Click("imgTool(7)");
+        const int z = gZoomFactor;
+        a.d.Stroke("picDisp", {{4 * z + 1, 4 * z + 1}, {12 * z + 1, 12 * z + 1}});
+        a.d.Click("imgTool(7)");
+        ASSERT_TRUE(r.Changed);
+    };
+    a.cmd(12).PerformClick();  // frame 1 to the editing area
+    draw();
+    const auto before = a.w.GetAniFrames().AniFrameImages[1]->bgra;
+    {
+        pix::MsgBoxScript none;
+        a.d.Click("cmdANI(11)");  // back into frame 1
+        EXPECT_TRUE(none.shown().empty());
+    }
+    EXPECT_NE(a.w.GetAniFrames().AniFrameImages[1]->bgra, before) << "the drawing is in the frame";
+    EXPECT_FALSE(r.Changed);
+    EXPECT_TRUE(a.w.GetAniModified());
+    a.cmd(20).PerformClick();  // frame 2
+    {
+        pix::MsgBoxScript none;
+        a.d.Click("cmdANI(12)");
+        EXPECT_TRUE(none.shown().empty());
+    }
+    EXPECT_EQ(r.FileSpec, "(From ANI frame 2)");
+    draw();
+    a.cmd(20).PerformClick();  // frame 3, the drawing on frame 2 not brought back
+    {
+        pix::MsgBoxScript boxes({{"Save current icon to file?", vbCancel}});
+        a.d.Click("cmdANI(12)");
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(r.FileSpec, "(From ANI frame 2)");
+    EXPECT_TRUE(r.Changed);
+    a.w.ResetANIScreen();
+}
+
 // A picture the frame refuses (an editing area of the other frame size)
 // leaves the animation unchanged: closing it asks nothing.
 TEST(MainWindowAniScreen, ARefusedFromEditingAreaLeavesTheAnimationUnchanged) {
