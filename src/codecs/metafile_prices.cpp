@@ -205,15 +205,9 @@ int64_t Player::TextPrice(const std::string& utf8, const SIZE& cell, int32_t esc
     // Laying the text out, then rendering it into a grid around its cell,
     // turned with the text.
     int64_t price = work::kTextLine + (n + 1) * work::kTextChar;
-    const int64_t pad = std::max<int64_t>(4, cell.cy);
-    int64_t gw = int64_t{cell.cx} + 2 * pad, gh = int64_t{cell.cy} + 2 * pad;
-    if (escapement % 3600 != 0) {
-        const double a = escapement / 10.0 * M_PI / 180, c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
-        const double w = static_cast<double>(gw), h = static_cast<double>(gh);
-        gw = static_cast<int64_t>(std::ceil(w * c + h * s)) + 6;
-        gh = static_cast<int64_t>(std::ceil(w * s + h * c)) + 6;
-    }
-    gw = std::clamp<int64_t>(gw, 0, t.right), gh = std::clamp<int64_t>(gh, 0, t.bottom);
+    const TextGrid grid = TextGridBox(cell.cx, cell.cy, escapement);
+    const int64_t gw = std::clamp<int64_t>(grid.x1 - grid.x0, 0, t.right);
+    const int64_t gh = std::clamp<int64_t>(grid.y1 - grid.y0, 0, t.bottom);
     price += gw * gh * work::kTextCell + gh * ClipPerSpan();
     // The cell's background in opaque mode.
     if (dc_->bkMode == OPAQUE) price += FillPrice(RECT{0, 0, cell.cx, cell.cy}, 1, false);
