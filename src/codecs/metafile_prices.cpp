@@ -171,18 +171,19 @@ int64_t Player::PolyPrice(const std::vector<std::vector<POINT>>& figures, bool f
     return price;
 }
 
-int64_t Player::BlitPrice(const RECT& dst, int64_t srcW, int64_t srcH) const {
+int64_t Player::BlitPrice(const RECT& dst, DWORD rop, bool stretch, int64_t srcW, int64_t srcH) const {
     const RECT t = Target();
     const int64_t rows = Kept(dst.top, dst.bottom, t.bottom, 0), cols = Kept(dst.left, dst.right, t.right, 0);
     int64_t price = work::kCall + rows * work::kSpan + rows * cols * work::kPixel + ClipPrice(dst.top, dst.bottom, 1);
-    if (srcW <= 0 || srcH <= 0) return price + PatternPrice();
-    const int64_t w = std::abs(int64_t{dst.right} - dst.left), h = std::abs(int64_t{dst.bottom} - dst.top);
-    if (w == srcW && h == srcH) return price;
+    // The brush is laid out when the operation takes the pattern.
+    if (RopUsesPattern((rop >> 16) & 0xFF)) price += PatternPrice();
+    if (!stretch) return price;
     // A stretch: the taps of both axes, every row of the source it reads,
     // and each pixel sampled; shrinking (or averaging) combines every
     // source pixel that meets a destination pixel.
+    const int64_t w = std::abs(int64_t{dst.right} - dst.left), h = std::abs(int64_t{dst.bottom} - dst.top);
     price += (cols + srcW + rows + srcH + 2) * work::kPixel + rows * cols * work::kStretchPixel +
-             (srcH + rows) * ((srcW + 3) / 4) * work::kPixel + PatternPrice();
+             (srcH + rows) * ((srcW + 3) / 4) * work::kPixel;
     const int mode = dc_->stretchMode;
     if (mode == HALFTONE || (mode != COLORONCOLOR && (srcW > w || srcH > h)))
         price += (srcH + rows) * (srcW + cols) * (mode == HALFTONE ? 3 : 1);

@@ -20,6 +20,7 @@ using metafile_builders::EmfBuilder;
 using metafile_builders::PackedDib32;
 using metafile_builders::WmfBuilder;
 using metafile_builders::Words16;
+using metafile_builders::Words32;
 using metafile_builders::Zigzag;
 
 // Named, not anonymous: the test files of a folder may be built as one.
@@ -182,6 +183,16 @@ std::vector<Case> EmfCases() {
         b.PatternBrush(1, PackedDib32(300, 300, 0x00123456));
         b.Rec(EMR_SELECTOBJECT, {1});
         Times(b, 20, [](EmfBuilder& e, int i) { e.Rec(EMR_RECTANGLE, {i, i, i + 3, i + 3}); });
+    });
+    add("bitmaps copied through a big pattern brush", [](EmfBuilder& b) {
+        b.PatternBrush(1, PackedDib32(300, 300, 0x00123456));
+        b.Rec(EMR_SELECTOBJECT, {1});
+        // A pixel onto a pixel, by an operation that takes the pattern too.
+        std::vector<uint32_t> v{0, 0, 0, 0, 10, 10, 1, 1, 0x00B8074A, 0, 0};
+        v.resize(v.size() + 6 + 2, 0);  // source transform, background, usage
+        v.insert(v.end(), {100, 40, 140, 4});
+        for (uint32_t w : Words32(PackedDib32(1, 1, 0x00FF0000))) v.push_back(w);
+        Times(b, 20, [&](EmfBuilder& e, int) { e.Raw(EMR_BITBLT, v); });
     });
     add("flood fills", [](EmfBuilder& b) {
         b.Rec(EMR_CREATEBRUSHINDIRECT, {1, 0, 0x00FF00, 0});
