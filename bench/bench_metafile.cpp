@@ -150,14 +150,7 @@ constexpr uint32_t kOpaque = 2, kClipped = 4;
 constexpr int EMR_POLYGON = 3, EMR_SETSTRETCHBLTMODE = 21, EMR_INTERSECTCLIPRECT = 30, EMR_SAVEDC = 33,
               EMR_RESTOREDC = 34, EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38, EMR_CREATEBRUSHINDIRECT = 39,
               EMR_ELLIPSE = 42, EMR_RECTANGLE = 43, EMR_PIE = 47, EMR_EXTFLOODFILL = 53, EMR_BEGINPATH = 59,
-              EMR_ENDPATH = 60, EMR_STROKEANDFILLPATH = 63, EMR_CREATEDIBPATTERNBRUSHPT = 94;
-
-// A zigzag of n points over the picture (EMR_POLYGON values: bounds, count, points).
-std::vector<uint32_t> Zigzag(uint32_t n) {
-    std::vector<uint32_t> v{0, 0, 2000, 2000, n};
-    for (uint32_t i = 0; i < n; ++i) v.push_back(i % 2 ? 2000 : 0), v.push_back(i * 2000 / n);
-    return v;
-}
+              EMR_ENDPATH = 60, EMR_STROKEANDFILLPATH = 63;
 
 // The records of each costly kind, as `each` steps of the big files.
 void OpaqueText(EmfBuilder& b, size_t) { b.Text(10, 10, "x", kOpaque, {-kHuge, -kHuge, kHuge, kHuge}); }
@@ -180,7 +173,7 @@ void StretchedBitmap(EmfBuilder& b, size_t) {
     b.StretchDib(0, 0, 2000, 2000, dib);
 }
 void BigPolygon(EmfBuilder& b, size_t) {
-    static const std::vector<uint32_t> zigzag = Zigzag(4000);
+    static const std::vector<uint32_t> zigzag = metafile_builders::Zigzag(4000, 2000, 2000);
     b.Raw(EMR_POLYGON, zigzag);
 }
 void WidePenEllipse(EmfBuilder& b, size_t) { b.Rec(EMR_ELLIPSE, {-3000, -3000, 5000, 5000}); }
@@ -190,7 +183,7 @@ void PatternFill(EmfBuilder& b, size_t i) {
     b.Rec(EMR_RECTANGLE, {k, k, k + 10, k + 10});
 }
 void PathFill(EmfBuilder& b, size_t) {
-    static const std::vector<uint32_t> zigzag = Zigzag(1000);
+    static const std::vector<uint32_t> zigzag = metafile_builders::Zigzag(1000, 2000, 2000);
     b.Rec(EMR_BEGINPATH, {}), b.Raw(EMR_POLYGON, zigzag), b.Rec(EMR_ENDPATH, {});
     b.Rec(EMR_STROKEANDFILLPATH, {0, 0, 2000, 2000});
 }
@@ -236,10 +229,7 @@ const BigEmfRow kBigEmfRows[] = {
     // A pattern of 2,000 x 2,000 pixels (16 MB) laid out for every small fill.
     {"BM_EmfPatternBrushFillsAtTheLimit", "pattern-fills.emf",
      [](EmfBuilder& b) {
-         const metafile::Bytes dib = metafile_builders::PackedDib32(2000, 2000, 0x00808000);
-         std::vector<uint32_t> v{1, 0, 32, 40, 72, static_cast<uint32_t>(dib.size() - 40)};
-         for (uint32_t w : metafile_builders::Words32(dib)) v.push_back(w);
-         b.Raw(EMR_CREATEDIBPATTERNBRUSHPT, v);
+         b.PatternBrush(1, metafile_builders::PackedDib32(2000, 2000, 0x00808000));
          b.Rec(EMR_SELECTOBJECT, {1});
      },
      PatternFill},

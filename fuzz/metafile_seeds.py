@@ -104,6 +104,9 @@ emf("wide-polyline.emf", [rec(38, 1, 0, 150, 0, 0), rec(37, 1), poly(4, zigzag[:
 emf("stretched-bitmaps.emf", [rec(21, 4), stretch_dib(-500, -500, 1500, 1500, dib(8, 8)),
                               stretch_dib(0, 0, 5, 5, dib(20, 20)), stretch_dib(200, 200, -200, -200, dib(8, 8), 0x00660046)])
 emf("block-transfers.emf", [rec(76, 0, 0, 0, 0, -HUGE, -HUGE, 2 * HUGE, 2 * HUGE, 0x00550009, *[0] * 14)] * 6)
+emf("pattern-blits.emf", [raw(94, struct.pack("<6I", 1, 0, 32, 40, 72, 24 * 24 * 4) + dib(24, 24)), rec(37, 1)] +
+    [raw(76, struct.pack("<4i5I2i6i6I", 0, 0, 0, 0, 10, 10, 1, 1, 0x00B8074A, 0, 0, *[0] * 6, 0, 0, 100, 40, 140, 4) +
+         dib(1, 1))] * 4)
 emf("pattern-brush.emf", [raw(94, struct.pack("<6I", 1, 0, 32, 40, 72, 30 * 30 * 4) + dib(30, 30)), rec(37, 1)] +
     [rec(43, i, i, i + 3, i + 3) for i in range(10)])
 emf("flood-fills.emf", [rec(39, 1, 0, 0x00FF00, 0), rec(37, 1)] +

@@ -134,7 +134,7 @@ void Player::DrawShape(Shape kind, double l, double t, double r, double b, doubl
 }
 
 void Player::PatternBlit(const RECT& box, DWORD rop) {
-    if (!Work(BlitPrice(box, 0, 0))) return;
+    if (!Work(BlitPrice(box, rop))) return;
     PatBlt(dc_, box.left, box.top, box.right - box.left, box.bottom - box.top, rop);
     drewSomething = true;
 }
@@ -143,7 +143,7 @@ void Player::Blit(Owned<Bitmap> src, const RECT& dst, int sx, int sy, int sw, in
     if (!src) return;
     int w = dst.right - dst.left, h = dst.bottom - dst.top;
     const bool same = w == sw && h == sh;
-    if (!Work(BlitPrice(dst, same ? std::abs(w) : src->width, same ? std::abs(h) : src->height))) return;
+    if (!Work(BlitPrice(dst, rop, !same, src->width, src->height))) return;
     struct DcDeleter {
         void operator()(DeviceContext* d) const { DeleteDC(d); }
     };

@@ -200,9 +200,9 @@ public:
     // Polygons filled with the brush (`fill`) and outlined with the pen
     // (`outline`, each figure closed when `closed`).
     int64_t PolyPrice(const std::vector<std::vector<POINT>>& figures, bool fill, bool outline, bool closed) const;
-    // A block transfer onto the device rectangle `dst` from `srcW` x `srcH`
-    // source pixels (none when the operation takes no source).
-    int64_t BlitPrice(const RECT& dst, int64_t srcW, int64_t srcH) const;
+    // A block transfer by `rop` onto the device rectangle `dst`, stretched
+    // from a source bitmap of `srcW` x `srcH` when `stretch`.
+    int64_t BlitPrice(const RECT& dst, DWORD rop, bool stretch = false, int64_t srcW = 0, int64_t srcH = 0) const;
     // A flood fill over the target.
     int64_t FloodPrice() const;
 

@@ -1,5 +1,6 @@
 // The metafile player: mapping, object table, clipping, the saved-state
-// stack, budgets and the drawing helpers shared by the record families.
+// stack and budgets (its drawing helpers are in metafile_drawing.cpp, their
+// prices in metafile_prices.cpp).
 #include <cstdio>
 
 #include "codecs/metafile_internal.h"

@@ -171,18 +171,19 @@ int64_t Player::PolyPrice(const std::vector<std::vector<POINT>>& figures, bool f
     return price;
 }
 
-int64_t Player::BlitPrice(const RECT& dst, int64_t srcW, int64_t srcH) const {
+int64_t Player::BlitPrice(const RECT& dst, DWORD rop, bool stretch, int64_t srcW, int64_t srcH) const {
     const RECT t = Target();
     const int64_t rows = Kept(dst.top, dst.bottom, t.bottom, 0), cols = Kept(dst.left, dst.right, t.right, 0);
     int64_t price = work::kCall + rows * work::kSpan + rows * cols * work::kPixel + ClipPrice(dst.top, dst.bottom, 1);
-    if (srcW <= 0 || srcH <= 0) return price + PatternPrice();
-    const int64_t w = std::abs(int64_t{dst.right} - dst.left), h = std::abs(int64_t{dst.bottom} - dst.top);
-    if (w == srcW && h == srcH) return price;
+    // The brush is laid out when the operation takes the pattern.
+    if (RopUsesPattern((rop >> 16) & 0xFF)) price += PatternPrice();
+    if (!stretch) return price;
     // A stretch: the taps of both axes, every row of the source it reads,
     // and each pixel sampled; shrinking (or averaging) combines every
     // source pixel that meets a destination pixel.
+    const int64_t w = std::abs(int64_t{dst.right} - dst.left), h = std::abs(int64_t{dst.bottom} - dst.top);
     price += (cols + srcW + rows + srcH + 2) * work::kPixel + rows * cols * work::kStretchPixel +
-             (srcH + rows) * ((srcW + 3) / 4) * work::kPixel + PatternPrice();
+             (srcH + rows) * ((srcW + 3) / 4) * work::kPixel;
     const int mode = dc_->stretchMode;
     if (mode == HALFTONE || (mode != COLORONCOLOR && (srcW > w || srcH > h)))
         price += (srcH + rows) * (srcW + cols) * (mode == HALFTONE ? 3 : 1);
@@ -205,15 +206,9 @@ int64_t Player::TextPrice(const std::string& utf8, const SIZE& cell, int32_t esc
     // Laying the text out, then rendering it into a grid around its cell,
     // turned with the text.
     int64_t price = work::kTextLine + (n + 1) * work::kTextChar;
-    const int64_t pad = std::max<int64_t>(4, cell.cy);
-    int64_t gw = int64_t{cell.cx} + 2 * pad, gh = int64_t{cell.cy} + 2 * pad;
-    if (escapement % 3600 != 0) {
-        const double a = escapement / 10.0 * M_PI / 180, c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
-        const double w = static_cast<double>(gw), h = static_cast<double>(gh);
-        gw = static_cast<int64_t>(std::ceil(w * c + h * s)) + 6;
-        gh = static_cast<int64_t>(std::ceil(w * s + h * c)) + 6;
-    }
-    gw = std::clamp<int64_t>(gw, 0, t.right), gh = std::clamp<int64_t>(gh, 0, t.bottom);
+    const TextGrid grid = TextGridBox(cell.cx, cell.cy, escapement);
+    const int64_t gw = std::clamp<int64_t>(grid.x1 - grid.x0, 0, t.right);
+    const int64_t gh = std::clamp<int64_t>(grid.y1 - grid.y0, 0, t.bottom);
     price += gw * gh * work::kTextCell + gh * ClipPerSpan();
     // The cell's background in opaque mode.
     if (dc_->bkMode == OPAQUE) price += FillPrice(RECT{0, 0, cell.cx, cell.cy}, 1, false);

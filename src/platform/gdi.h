@@ -380,6 +380,11 @@ constexpr DWORD SRCCOPY = 0x00CC0020, SRCPAINT = 0x00EE0086, SRCAND = 0x008800C6
                 NOTSRCERASE = 0x001100A6, MERGECOPY = 0x00C000CA, MERGEPAINT = 0x00BB0226,
                 PATCOPY = 0x00F00021, PATPAINT = 0x00FB0A09, PATINVERT = 0x005A0049,
                 DSTINVERT = 0x00550009, BLACKNESS = 0x00000042, WHITENESS = 0x00FF0062;
+// Whether the operation of a code (the low byte above, bits 16 to 23 of a
+// ROP) reads the source, the pattern (the brush) or the destination.
+inline bool RopUsesSource(unsigned rop) { return ((rop >> 2) & 0x33) != (rop & 0x33); }
+inline bool RopUsesPattern(unsigned rop) { return ((rop >> 4) & 0x0F) != (rop & 0x0F); }
+inline bool RopUsesDest(unsigned rop) { return ((rop >> 1) & 0x55) != (rop & 0x55); }
 
 // Colour conversions between depths follow the device rules:
 //  colour -> mono: pixels equal to the source DC's background colour become 1 (white), others 0;

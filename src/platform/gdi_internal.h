@@ -217,9 +217,6 @@ private:
     uint32_t m_[8];
 };
 inline uint32_t Rop3(unsigned rop, uint32_t p, uint32_t s, uint32_t d) { return Rop3Fn(rop)(p, s, d); }
-inline bool RopUsesSource(unsigned rop) { return ((rop >> 2) & 0x33) != (rop & 0x33); }
-inline bool RopUsesPattern(unsigned rop) { return ((rop >> 4) & 0x0F) != (rop & 0x0F); }
-inline bool RopUsesDest(unsigned rop) { return ((rop >> 1) & 0x55) != (rop & 0x55); }
 // The ternary code of a binary draw mode (R2_*): pattern = pen.
 inline unsigned Rop2ToRop3(int rop2) {
     unsigned t = static_cast<unsigned>(rop2 - 1) & 15;  // bit (P * 2 + D)

@@ -76,9 +76,7 @@ void ThinLine(POINT a, POINT b, std::vector<POINT>& out, const Limits& lim, std:
     coordRange([&](int64_t i) { return int64_t(pointAt(i).y); }, sy, lim.y0, lim.y1, i0, i1);
     if (i0 >= i1) return;
     CountWork((i1 - i0) * work::kLinePixel);
-    // Room grows geometrically: a chain of many segments appends to one list.
-    const size_t need = out.size() + static_cast<size_t>(i1 - i0);
-    if (need > out.capacity()) out.reserve(std::max(need, 2 * out.capacity()));
+    out.reserve(out.size() + static_cast<size_t>(i1 - i0));
     for (int64_t i = i0; i < i1; ++i) {
         POINT p = pointAt(i);
         if (!inside(p)) continue;

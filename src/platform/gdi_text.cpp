@@ -41,26 +41,12 @@ void DrawLine(DeviceContext* dc, int left, int top, const std::string& text, con
         bk.color = dc->bkColor;
         FillSpans(dc, clipSpans(RectSpans(left, top, left + size.cx, top + size.cy, DrawLimits(dc, 1))), &bk, kPatCopy);
     }
-    // The coverage grid: around the cell, turned about its top-left corner
-    // as the renderer turns the text.
-    const int64_t pad = std::max(4, size.cy);
-    int64_t bx0 = -pad, by0 = -pad, bx1 = int64_t{size.cx} + pad, by1 = int64_t{size.cy} + pad;
-    if (rotated) {
-        const double a = -lf.lfEscapement / 10.0 * M_PI / 180, c = std::cos(a), sn = std::sin(a);
-        double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
-        for (int64_t u : {bx0, bx1})
-            for (int64_t v : {by0, by1}) {
-                const double x = c * double(u) - sn * double(v), y = sn * double(u) + c * double(v);
-                lo[0] = std::min(lo[0], x), hi[0] = std::max(hi[0], x);
-                lo[1] = std::min(lo[1], y), hi[1] = std::max(hi[1], y);
-            }
-        bx0 = static_cast<int64_t>(std::floor(lo[0])) - 2, bx1 = static_cast<int64_t>(std::ceil(hi[0])) + 2;
-        by0 = static_cast<int64_t>(std::floor(lo[1])) - 2, by1 = static_cast<int64_t>(std::ceil(hi[1])) + 2;
-    }
-    int gx0 = static_cast<int>(std::clamp<int64_t>(left + bx0, 0, b.width));
-    int gy0 = static_cast<int>(std::clamp<int64_t>(top + by0, 0, b.height));
-    int gx1 = static_cast<int>(std::clamp<int64_t>(left + bx1, 0, b.width));
-    int gy1 = static_cast<int>(std::clamp<int64_t>(top + by1, 0, b.height));
+    // The coverage grid, cut to the bitmap.
+    const TextGrid box = TextGridBox(size.cx, size.cy, lf.lfEscapement);
+    int gx0 = static_cast<int>(std::clamp<int64_t>(left + box.x0, 0, b.width));
+    int gy0 = static_cast<int>(std::clamp<int64_t>(top + box.y0, 0, b.height));
+    int gx1 = static_cast<int>(std::clamp<int64_t>(left + box.x1, 0, b.width));
+    int gy1 = static_cast<int>(std::clamp<int64_t>(top + box.y1, 0, b.height));
     if (clip) {
         gx0 = std::max(gx0, clip->l);
         gy0 = std::max(gy0, clip->t);
@@ -160,6 +146,24 @@ std::string StripPrefix(const std::string& s) {
 }
 
 }  // namespace
+
+TextGrid TextGridBox(int64_t cx, int64_t cy, int32_t escapement) {
+    // Around the cell, turned about its top-left corner as the renderer
+    // turns the text.
+    const int64_t pad = std::max<int64_t>(4, cy);
+    TextGrid g{-pad, -pad, cx + pad, cy + pad};
+    if (escapement % 3600 == 0) return g;
+    const double a = -escapement / 10.0 * M_PI / 180, c = std::cos(a), sn = std::sin(a);
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (int64_t u : {g.x0, g.x1})
+        for (int64_t v : {g.y0, g.y1}) {
+            const double x = c * double(u) - sn * double(v), y = sn * double(u) + c * double(v);
+            lo[0] = std::min(lo[0], x), hi[0] = std::max(hi[0], x);
+            lo[1] = std::min(lo[1], y), hi[1] = std::max(hi[1], y);
+        }
+    return TextGrid{static_cast<int64_t>(std::floor(lo[0])) - 2, static_cast<int64_t>(std::floor(lo[1])) - 2,
+                    static_cast<int64_t>(std::ceil(hi[0])) + 2, static_cast<int64_t>(std::ceil(hi[1])) + 2};
+}
 
 void SetTextRenderer(TextRenderer* renderer) { gInstalled = renderer; }
 TextRenderer* GetTextRenderer() { return Renderer(); }

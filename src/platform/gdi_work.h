@@ -97,6 +97,14 @@ private:
     WorkMeter* previous_;
 };
 
+// The box of the coverage grid the device renders a line of text into, about
+// the top-left corner of the line's cell of cx x cy, for text turned by
+// `escapement` (tenths of a degree); before it is cut to the bitmap.
+struct TextGrid {
+    int64_t x0, y0, x1, y1;
+};
+TextGrid TextGridBox(int64_t cx, int64_t cy, int32_t escapement);
+
 // The meter installed on this thread, or null.
 extern constinit thread_local WorkMeter* tWorkMeter;
 

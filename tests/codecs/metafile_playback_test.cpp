@@ -21,15 +21,13 @@
 using metafile::Bytes;
 using metafile_builders::EmfBuilder;
 using metafile_builders::Words16;
-using metafile_builders::Words32;
 using metafile_builders::WmfBuilder;
 
 namespace {
 
 constexpr int EMR_INTERSECTCLIPRECT = 30, EMR_EXCLUDECLIPRECT = 29, EMR_SAVEDC = 33, EMR_RESTOREDC = 34,
               EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38, EMR_CREATEBRUSHINDIRECT = 39, EMR_DELETEOBJECT = 40,
-              EMR_ELLIPSE = 42, EMR_RECTANGLE = 43, EMR_ROUNDRECT = 44, EMR_POLYLINE = 4,
-              EMR_CREATEDIBPATTERNBRUSHPT = 94;
+              EMR_ELLIPSE = 42, EMR_RECTANGLE = 43, EMR_ROUNDRECT = 44, EMR_POLYLINE = 4;
 constexpr int64_t kNullPen = 0x80000008;
 
 // A white 32-bpp target of w x h.
@@ -121,9 +119,7 @@ TEST(MetafilePlayers, DibPatternBrushesKeepTheirColours) {
     // a restore, fills an ellipse dark red, not with the DC's text colour.
     Bytes dib = MonoDib(kDarkRed, kWhite);
     EmfBuilder e;
-    std::vector<uint32_t> v{1, 0, 32, 48, 80, 32};
-    for (uint32_t w : Words32(dib)) v.push_back(w);
-    e.Raw(EMR_CREATEDIBPATTERNBRUSHPT, v);
+    e.PatternBrush(1, dib, 48);
     e.Rec(EMR_SAVEDC, {});
     e.Rec(EMR_RESTOREDC, {-1});
     e.Rec(EMR_SELECTOBJECT, {1});

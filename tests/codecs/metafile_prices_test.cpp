@@ -21,6 +21,7 @@ using metafile_builders::PackedDib32;
 using metafile_builders::WmfBuilder;
 using metafile_builders::Words16;
 using metafile_builders::Words32;
+using metafile_builders::Zigzag;
 
 // Named, not anonymous: the test files of a folder may be built as one.
 namespace prices_test {
@@ -30,8 +31,7 @@ constexpr int EMR_POLYBEZIER = 2, EMR_POLYGON = 3, EMR_POLYLINE = 4, EMR_POLYPOL
               EMR_SAVEDC = 33, EMR_RESTOREDC = 34, EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38,
               EMR_CREATEBRUSHINDIRECT = 39, EMR_ELLIPSE = 42, EMR_RECTANGLE = 43, EMR_ROUNDRECT = 44, EMR_ARC = 45,
               EMR_CHORD = 46, EMR_PIE = 47, EMR_EXTFLOODFILL = 53, EMR_LINETO = 54, EMR_BEGINPATH = 59,
-              EMR_ENDPATH = 60, EMR_FILLPATH = 62, EMR_STROKEANDFILLPATH = 63, EMR_BITBLT = 76,
-              EMR_CREATEDIBPATTERNBRUSHPT = 94;
+              EMR_ENDPATH = 60, EMR_FILLPATH = 62, EMR_STROKEANDFILLPATH = 63, EMR_BITBLT = 76;
 constexpr int64_t kHuge = 20000000, kNullPen = 0x80000008;
 constexpr uint32_t ETO_OPAQUE = 2, ETO_CLIPPED = 4;
 
@@ -39,14 +39,6 @@ constexpr uint32_t ETO_OPAQUE = 2, ETO_CLIPPED = 4;
 template <typename B, typename F>
 void Times(B& b, int n, F add) {
     for (int i = 0; i < n; ++i) add(b, i);
-}
-
-// A zigzag of n points across a w x h box, as EMR_POLY* values (bounds, count, points).
-std::vector<uint32_t> Zigzag(int n, int w, int h) {
-    std::vector<uint32_t> v{0, 0, static_cast<uint32_t>(w), static_cast<uint32_t>(h), static_cast<uint32_t>(n)};
-    for (int i = 0; i < n; ++i)
-        v.push_back(static_cast<uint32_t>(i % 2 ? w : 0)), v.push_back(static_cast<uint32_t>(i * h / n));
-    return v;
 }
 
 struct Case {
@@ -188,12 +180,19 @@ std::vector<Case> EmfCases() {
         Times(b, 20, [&](EmfBuilder& e, int) { e.Raw(EMR_BITBLT, v); });
     });
     add("fills with a big pattern brush", [](EmfBuilder& b) {
-        const Bytes dib = PackedDib32(300, 300, 0x00123456);
-        std::vector<uint32_t> v{1, 0, 32, 40, 72, static_cast<uint32_t>(dib.size() - 40)};
-        for (uint32_t w : Words32(dib)) v.push_back(w);
-        b.Raw(EMR_CREATEDIBPATTERNBRUSHPT, v);
+        b.PatternBrush(1, PackedDib32(300, 300, 0x00123456));
         b.Rec(EMR_SELECTOBJECT, {1});
         Times(b, 20, [](EmfBuilder& e, int i) { e.Rec(EMR_RECTANGLE, {i, i, i + 3, i + 3}); });
+    });
+    add("bitmaps copied through a big pattern brush", [](EmfBuilder& b) {
+        b.PatternBrush(1, PackedDib32(300, 300, 0x00123456));
+        b.Rec(EMR_SELECTOBJECT, {1});
+        // A pixel onto a pixel, by an operation that takes the pattern too.
+        std::vector<uint32_t> v{0, 0, 0, 0, 10, 10, 1, 1, 0x00B8074A, 0, 0};
+        v.resize(v.size() + 6 + 2, 0);  // source transform, background, usage
+        v.insert(v.end(), {100, 40, 140, 4});
+        for (uint32_t w : Words32(PackedDib32(1, 1, 0x00FF0000))) v.push_back(w);
+        Times(b, 20, [&](EmfBuilder& e, int) { e.Raw(EMR_BITBLT, v); });
     });
     add("flood fills", [](EmfBuilder& b) {
         b.Rec(EMR_CREATEBRUSHINDIRECT, {1, 0, 0x00FF00, 0});

@@ -61,9 +61,7 @@ TEST(GdiRegions, CombineModes) {
     DeleteObject(f);
 }
 
-// A wide pen erodes a filled rectangle in one step; the answer is the one
-// of eroding pixel by pixel (the lone pixel far below makes the shape no
-// rectangle, so it takes that path, and is gone after the first step).
+// A region made of many rectangles at once is the union of them made one by one.
 TEST(GdiRegions, ARegionOfRectanglesIsTheirUnion) {
     std::vector<RECT> staircase;
     for (int i = 0; i < 200; ++i) staircase.push_back(RECT{i % 50 * 3, i, i % 50 * 3 + 2 + i % 4, 400 - i});
@@ -98,6 +96,9 @@ TEST(GdiRegions, ARegionOfRectanglesIsTheirUnion) {
     }
 }
 
+// A wide pen erodes a filled rectangle in one step; the answer is the one
+// of eroding pixel by pixel (the lone pixel far below makes the shape no
+// rectangle, so it takes that path, and is gone after the first step).
 TEST(GdiRegions, ErodingARectangleMatchesErodingStepByStep) {
     struct Case {
         int l, t, r, b;

@@ -38,6 +38,15 @@ inline Bytes PackedDib32(int w, int h, uint32_t bgra) {
     return out;
 }
 
+// A zigzag of n points across a w x h box, as the values of an EMR_POLY*
+// record (bounds, count, points).
+inline std::vector<uint32_t> Zigzag(int n, int w, int h) {
+    std::vector<uint32_t> v{0, 0, static_cast<uint32_t>(w), static_cast<uint32_t>(h), static_cast<uint32_t>(n)};
+    for (int i = 0; i < n; ++i)
+        v.push_back(static_cast<uint32_t>(i % 2 ? w : 0)), v.push_back(static_cast<uint32_t>(int64_t{i} * h / n));
+    return v;
+}
+
 // Builds Windows metafiles record by record; parameters are 16-bit words
 // in the order they lie in the record.
 class WmfBuilder {
@@ -157,6 +166,13 @@ public:
                                 static_cast<uint32_t>(w), static_cast<uint32_t>(h)};
         for (uint32_t x32 : Words32(dib)) v.push_back(x32);
         Raw(81, v);
+    }
+    // EMR_CREATEDIBPATTERNBRUSHPT of a packed DIB whose header and colour
+    // table take `infoBytes`, into slot `ih`.
+    void PatternBrush(uint32_t ih, const Bytes& dib, uint32_t infoBytes = 40) {
+        std::vector<uint32_t> v{ih, 0, 32, infoBytes, 32 + infoBytes, static_cast<uint32_t>(dib.size() - infoBytes)};
+        for (uint32_t w : Words32(dib)) v.push_back(w);
+        Raw(94, v);
     }
     // EMR_EXTSELECTCLIPRGN: the union of rectangles (l, t, r, b each) combined by `mode`.
     void ClipRects(const std::vector<std::array<int32_t, 4>>& rects, uint32_t mode = 5) {
