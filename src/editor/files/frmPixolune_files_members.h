@@ -178,14 +178,11 @@ void BuildExtractMenu();
 // return silently; a failed load says so and keeps the file. `source`
 // names where the icon came from (kept as the record's SourceName).
 bool LoadFromExtract(const std::string& inFileSpec, int32_t inPanelRef, const std::string& source = "");
-// Extract item 3: the frame extractor of animated cursors, whose Select
-// hands its frame to LoadAniFrameHandBack.
-void LoadFromAniExtract();
-// The frame file of the animated-cursor extractor into the current
-// container (offered for saving first); the file is deleted once loaded.
-// False when the path names no file, the frame cannot be read (a box says
-// so) or the question was cancelled. `source` names the frame (kept as
-// the record's SourceName).
+// The frame file that the Select of the animated-cursor extractor (Extract
+// item 3) hands over, into the current container (offered for saving
+// first); the file is deleted once loaded. False when the path names no
+// file, the frame cannot be read (a box says so) or the question was
+// cancelled. `source` names the frame (kept as the record's SourceName).
 bool LoadAniFrameHandBack(const std::string& path, const std::string& source = "");
 // Shows the extraction window behind Extract item `index` (0, 1, 3, 7)
 // modally; false when that window is not part of the program yet.
