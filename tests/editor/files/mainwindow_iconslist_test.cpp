@@ -790,7 +790,7 @@ TEST_F(MainWindowIconsList, LookOfBothSources) {
 
     w.ShowPanel(0);
     d.Menu("mnuExtractSub", 6).PerformClick();
-    // Into an empty container: container 1 holds the unsaved first icon.
+    // Into an empty container, beside the first icon.
     d.Control<pix::forms::PictureBoxControl>("picPanelShow", 1).Click();
     ClickEntry(d, w, 4);
     pix::test::FormDriver::ProcessEvents();
