@@ -6,14 +6,14 @@
 // File menu (frmPixolune_file.cpp)
 // =====================================================================
 
+// What a road writes into the loaded icon's record (its origin) before
+// the window is refreshed from it.
+using RecordLabel = std::function<void(ContainerRecord&)>;
 // Loads an icon or cursor file into container `target` (-1 the current
 // one): decoded into scratch pictures first, so a file that fails to decode
 // leaves every container as it was; then the container is offered for
 // saving (MayReplaceContainer) and made current. Answers whether it was
 // loaded.
-// What a road writes into the loaded icon's record (its origin) before
-// the window is refreshed from it.
-using RecordLabel = std::function<void(ContainerRecord&)>;
 bool LoadIconFile(const std::string& path, bool showMessages = true, bool forceList = false,
                   int16_t fileType = 1, bool addToHistory = true, const RecordLabel& label = {}, int target = -1);
 // The one-item temporary file that the multi-item manager or an extraction
