@@ -10,7 +10,6 @@
 #include "codecs/clsWyPalDither.h"
 #include "codecs/clsWyTGA.h"
 #include "editor/files/icon_save.h"
-#include "platform/vb.h"
 #include "tools/convert_save.h"
 
 namespace pix::editor {

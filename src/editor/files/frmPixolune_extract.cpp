@@ -133,13 +133,13 @@ void frmPixolune::mnuExtractSub_Click(int index) {
             ShowExtractWindow(index);
             if (Links.ChooseColorPanelPage) Links.ChooseColorPanelPage();
             break;
-        case 3: LoadFromAniExtract(); break;
-        case 5: ExtractIconsOfFileType(); break;
-        case 6: ExtractDesktopIcons(); break;
+        case 3:
         case 7:
             gDialogText.clear();
-            ShowExtractWindow(7);
+            ShowExtractWindow(index);
             break;
+        case 5: ExtractIconsOfFileType(); break;
+        case 6: ExtractDesktopIcons(); break;
         default: break;
     }
 }
@@ -157,11 +157,6 @@ bool frmPixolune::LoadFromExtract(const std::string& inFileSpec, int32_t inPanel
     }
     DeleteHandBack(inFileSpec);
     return true;
-}
-
-void frmPixolune::LoadFromAniExtract() {
-    gDialogText.clear();
-    ShowExtractWindow(3);
 }
 
 bool frmPixolune::LoadAniFrameHandBack(const std::string& path, const std::string& source) {

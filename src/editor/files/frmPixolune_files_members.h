@@ -6,14 +6,14 @@
 // File menu (frmPixolune_file.cpp)
 // =====================================================================
 
+// What a road writes into the loaded icon's record (its origin) before
+// the window is refreshed from it.
+using RecordLabel = std::function<void(ContainerRecord&)>;
 // Loads an icon or cursor file into container `target` (-1 the current
 // one): decoded into scratch pictures first, so a file that fails to decode
 // leaves every container as it was; then the container is offered for
 // saving (MayReplaceContainer) and made current. Answers whether it was
 // loaded.
-// What a road writes into the loaded icon's record (its origin) before
-// the window is refreshed from it.
-using RecordLabel = std::function<void(ContainerRecord&)>;
 bool LoadIconFile(const std::string& path, bool showMessages = true, bool forceList = false,
                   int16_t fileType = 1, bool addToHistory = true, const RecordLabel& label = {}, int target = -1);
 // The one-item temporary file that the multi-item manager or an extraction
@@ -178,14 +178,11 @@ void BuildExtractMenu();
 // return silently; a failed load says so and keeps the file. `source`
 // names where the icon came from (kept as the record's SourceName).
 bool LoadFromExtract(const std::string& inFileSpec, int32_t inPanelRef, const std::string& source = "");
-// Extract item 3: the frame extractor of animated cursors, whose Select
-// hands its frame to LoadAniFrameHandBack.
-void LoadFromAniExtract();
-// The frame file of the animated-cursor extractor into the current
-// container (offered for saving first); the file is deleted once loaded.
-// False when the path names no file, the frame cannot be read (a box says
-// so) or the question was cancelled. `source` names the frame (kept as
-// the record's SourceName).
+// The frame file that the Select of the animated-cursor extractor (Extract
+// item 3) hands over, into the current container (offered for saving
+// first); the file is deleted once loaded. False when the path names no
+// file, the frame cannot be read (a box says so) or the question was
+// cancelled. `source` names the frame (kept as the record's SourceName).
 bool LoadAniFrameHandBack(const std::string& path, const std::string& source = "");
 // Shows the extraction window behind Extract item `index` (0, 1, 3, 7)
 // modally; false when that window is not part of the program yet.

@@ -12,7 +12,6 @@
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
-#include "platform/vb.h"
 
 namespace pix::editor {
 

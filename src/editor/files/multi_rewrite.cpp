@@ -8,7 +8,6 @@
 #include "iconfile/ico_writer.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
-#include "platform/vb.h"
 
 namespace pix::editor {
 

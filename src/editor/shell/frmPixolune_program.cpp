@@ -10,7 +10,6 @@
 #include "bitmap/basWyMain.h"
 #include "platform/forms/forms.h"
 #include "platform/qt/single_instance.h"
-#include "platform/vb.h"
 
 void InstallWindowServices() {
     pix::forms::SetErrorReporter(

@@ -1,5 +1,6 @@
 // The plain rules of the current-icon store: the actual-size composite of
-// image and mask over the screen colour and the container thumbnail's size.
+// image and mask over the screen colour, the container thumbnail's size, and
+// whether two pictures hold the same pixels.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The icons panel's rules: which dropped files a container takes, what a
-// drop does when the current icon is unsaved, what a switch does with the
-// editing area it leaves, and the canvas pop-up menu's items.
+// switch does with the editing area it leaves, and the canvas pop-up menu's
+// items.
 #pragma once
 
 #include <string>

@@ -1,7 +1,6 @@
 #include "editor/shell/status_rules.h"
 
 #include "editor/model/unsaved_work.h"
-#include "platform/vb.h"
 
 namespace pix::editor {
 

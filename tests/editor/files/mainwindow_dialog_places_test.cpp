@@ -47,7 +47,7 @@ using pix::test::FormDriver;
 // What a dialog showed first: its folder and its name.
 struct Shown {
     std::string folder, name;
-    bool operator==(const Shown& o) const { return folder == o.folder && name == o.name; }
+    bool operator==(const Shown&) const = default;
 };
 std::ostream& operator<<(std::ostream& os, const Shown& s) { return os << "{" << s.folder << ", " << s.name << "}"; }
 
@@ -117,8 +117,10 @@ protected:
     static Shown FolderPickerOf(const std::function<void()>& act) {
         Shown got{"(no picker)", ""};
         pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-            if (auto* picker = dynamic_cast<frmDirDialog*>(&f)) got = {picker->DirPath(), ""};
-            if (auto* picker = dynamic_cast<frmDirDialog*>(&f)) picker->cmdCancel_Click();
+            if (auto* picker = dynamic_cast<frmDirDialog*>(&f)) {
+                got = {picker->DirPath(), ""};
+                picker->cmdCancel_Click();
+            }
         });
         act();
         return got;

@@ -294,14 +294,10 @@ fs::path MakeDesktop(const fs::path& root, int count) {
 
 TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
-    svc::ProgramFolders folders(root_.string() + "/");
     const fs::path desk = MakeDesktop(root_, 46);  // 49 entries
-    DesktopSetting desktop(root_, desk.string());
-    PixoluneProgram program;
-    frmPixolune& w = program.Window();
-    pix::test::FormDriver d(w);
-
-    d.Menu("mnuExtractSub", 6).PerformClick();
+    DesktopListWindow list(root_, desk);
+    frmPixolune& w = list.w;
+    pix::test::FormDriver& d = list.d;
     ASSERT_TRUE(w.IconsListShown());
     EXPECT_EQ(w.GetIconsListKind(), 2);
     EXPECT_EQ(w.GetIconsListLastIndex(), 48);
@@ -592,13 +588,10 @@ TEST_F(MainWindowIconsList, PrintedPageHasTheGridAndIconsOfTheirScreenSize) {
     std::string why;
     ASSERT_TRUE(spooler.Start({{"Laser600", 600}, {"Inkjet300", 300}}, &why)) << why;
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
-    svc::ProgramFolders folders(root_.string() + "/");
     const fs::path desk = MakeDesktop(root_, 11);  // 13 entries with icons, then photo.png
-    DesktopSetting desktop(root_, desk.string());
-    PixoluneProgram program;
-    frmPixolune& w = program.Window();
-    pix::test::FormDriver d(w);
-    d.Menu("mnuExtractSub", 6).PerformClick();
+    DesktopListWindow list(root_, desk);
+    frmPixolune& w = list.w;
+    pix::test::FormDriver& d = list.d;
     ASSERT_EQ(w.GetIconsListLastIndex(), 13);
 
     // A cancelled printer dialog, then a No: nothing is printed.
@@ -790,7 +783,7 @@ TEST_F(MainWindowIconsList, LookOfBothSources) {
 
     w.ShowPanel(0);
     d.Menu("mnuExtractSub", 6).PerformClick();
-    // Into an empty container: container 1 holds the unsaved first icon.
+    // Into an empty container, beside the first icon.
     d.Control<pix::forms::PictureBoxControl>("picPanelShow", 1).Click();
     ClickEntry(d, w, 4);
     pix::test::FormDriver::ProcessEvents();

@@ -580,7 +580,9 @@ TEST_F(ManagerInProgram, ListLinesKeepTheirColumns) {
                 const pix::forms::ListBox& list = item == 0 ? m.lisFullList : m.lisReposition;
                 EXPECT_GT(list.ListCount(), 3);
                 const auto lines = LinesOutOfColumns(list, list.TabStops());
-                if (!cursor) EXPECT_EQ(list.TabStops(), frmWyIconMulti_parts::kItemTabStops);
+                if (!cursor) {
+                    EXPECT_EQ(list.TabStops(), frmWyIconMulti_parts::kItemTabStops);
+                }
                 // Two blanks at least between columns: "32 BPP" and "With
                 // Alpha" of a cursor's lines ran together.
                 const auto together = pix::test::RunTogetherColumns(m);

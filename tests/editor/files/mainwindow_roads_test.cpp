@@ -138,7 +138,9 @@ TEST_F(MainWindowRoads, AHandBackAsksBeforeItReplacesUnsavedWork) {
             EXPECT_TRUE(ask.done()) << answer;
             const ContainerRecord& r = w.Workspace().Record(3);
             if (answer == vbCancel) {
-                if (std::string(road.name) != "drop") EXPECT_FALSE(closed) << "the source window stays";
+                if (std::string(road.name) != "drop") {
+                    EXPECT_FALSE(closed) << "the source window stays";
+                }
                 EXPECT_EQ(w.Workspace().CurrentContainer(), current);
                 EXPECT_EQ(r.FileSpec, mask4_);
                 EXPECT_TRUE(r.Changed);

@@ -165,7 +165,9 @@ TEST_F(MainWindowSameFile, TheCursorPanelDoesNotAddToItsOwnFileUnderAnyOfItsName
         EXPECT_TRUE(pick.done());
         EXPECT_TRUE(boxes.done());
         EXPECT_EQ(testtools::ReadBytes(cur.string()), before);
-        if (!n.same) EXPECT_EQ(IcoList(n.path).size(), 2u);
+        if (!n.same) {
+            EXPECT_EQ(IcoList(n.path).size(), 2u);
+        }
     }
     w.Workspace().CurrentRecord().Changed = false;
     w.Unload();

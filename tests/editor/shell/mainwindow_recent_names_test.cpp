@@ -22,14 +22,21 @@ namespace {
 using pix::test::DialogAnswer;
 using pix::test::DialogScript;
 
+// An icon or cursor file that icotool (given `args`) packs from a picture
+// of one colour ImageMagick draws ("16x16 xc:red").
+bool IconOfOneColour(const std::string& path, const std::string& picture, const std::string& args = "") {
+    const std::string png = testtools::Quote(path + ".png");
+    return testtools::RunCmd("convert -size " + picture + " " + png + " && icotool -c " + args + " -o " +
+                             testtools::Quote(path) + " " + png);
+}
+
 TEST(MainWindowRecentNames, FilesOfAnyNameStandFirstAndOpenAgain) {
     if (!testtools::HaveTool("convert") || !testtools::HaveTool("icotool")) GTEST_SKIP() << "no icotool";
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     svc::Scratch s;
     svc::ProgramFolders folders(s.dir() + "/");
     const std::string plain = s.path("plain.ico");
-    ASSERT_TRUE(testtools::RunCmd("convert -size 16x16 xc:red " + testtools::Quote(plain + ".png") +
-                                  " && icotool -c -o " + testtools::Quote(plain) + " " + testtools::Quote(plain + ".png")));
+    ASSERT_TRUE(IconOfOneColour(plain, "16x16 xc:red"));
     struct Case {
         const char* name;
         std::string fileName;
@@ -76,9 +83,7 @@ TEST(MainWindowRecentNames, ACursorWhoseNameDoesNotSaySoOpensAgainAsACursor) {
     svc::Scratch s;
     svc::ProgramFolders folders(s.dir() + "/");
     const std::string made = s.path("made.cur");
-    ASSERT_TRUE(testtools::RunCmd("convert -size 32x32 xc:blue " + testtools::Quote(made + ".png") +
-                                  " && icotool -c --cursor -X 3 -Y 5 -o " + testtools::Quote(made) + " " +
-                                  testtools::Quote(made + ".png")));
+    ASSERT_TRUE(IconOfOneColour(made, "32x32 xc:blue", "--cursor -X 3 -Y 5"));
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);

@@ -7,10 +7,12 @@
 
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
+#include "iconfile/ico_build.h"
 #include "platform/forms/forms.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
 #include "support/svc_scratch.h"
+#include "support/testtools.h"
 
 namespace {
 
@@ -19,27 +21,12 @@ public:
     Dialog() : Form("frmSomeDialog") {}
 };
 
-// A 16 x 16 one-bit icon: directory, entry, bitmap header, two colours,
-// image and mask rows.
-std::string SmallIcon() {
-    std::string b;
-    auto le = [&b](uint32_t v, int n) {
-        for (int i = 0; i < n; ++i) b += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    le(0, 2), le(1, 2), le(1, 2);                                       // reserved, type 1, one entry
-    b += '\x10', b += '\x10', b += '\x02', b += '\0', le(1, 2), le(1, 2);  // 16 x 16, 2 colours, 1 bpp
-    le(40 + 8 + 64 + 64, 4), le(22, 4);                                 // size, offset
-    le(40, 4), le(16, 4), le(32, 4), le(1, 2), le(1, 2), le(0, 4), le(128, 4), le(0, 4), le(0, 4), le(0, 4), le(0, 4);
-    le(0, 4), le(0xFFFFFF, 4);                                          // black, white
-    b += std::string(64, '\x55') + std::string(64, '\0');
-    return b;
-}
-
 TEST(MainWindowHandOver, PathsOpenedWaitingOrIgnored) {
     svc::Scratch s;
     for (const char* name : {"a.ico", "b.CUR", "c.ani", "d.bmp", "f.ico"}) std::ofstream(s.path(name)) << "x";
     // An icon whose name ends in a blank; "f.ico " names no file, though "f.ico" exists.
-    std::ofstream(s.path("e.ico "), std::ios::binary) << SmallIcon();
+    ASSERT_TRUE(testtools::WriteBytes(s.path("e.ico "),
+                                      icobuild::File({icobuild::BitmapEntry(icobuild::DiagonalSpec(16, 16, 4))})));
     // The program as a scripted run builds it: each file it accepts is logged.
     std::FILE* log = std::tmpfile();
     ASSERT_NE(log, nullptr);

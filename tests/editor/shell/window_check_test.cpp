@@ -26,6 +26,7 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "support/formdriver.h"
+#include "support/text_fit.h"
 #include "support/window_check.h"
 
 using pix::test::FormDriver;
@@ -223,9 +224,7 @@ TEST(WindowCheck, ACaptionNearALineIsFoundWithItsGap) {
         const int ink = 20 + fm.tightBoundingRect("Short").left();
         f.shpUnder.Move(ink - c.gap - 40, 50, 40, 40);  // its right edge c.gap pixels left of the words
         FormDriver::ProcessEvents();
-        const std::vector<std::string> near = pix::test::CaptionsNearLines(f, 4);
-        std::string all;
-        for (const std::string& n : near) all += n + "\n";
+        const std::string all = pix::test::JoinLines(pix::test::CaptionsNearLines(f, 4));
         if (!*c.found) {
             EXPECT_EQ(all.find("lblNote"), std::string::npos) << all;
             continue;
