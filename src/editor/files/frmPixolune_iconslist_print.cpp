@@ -138,19 +138,17 @@ void frmPixolune::PrintIconsListPage() {
             const ed::IconsListPrintCell cell = layout.Cell(i - first, th);
             const ed::IconsListEntry& entry = IconsListEntries[static_cast<size_t>(i)];
             std::optional<pix::IconPicture> icon;
-            if (IconsListKind == 1) {
-                if (entry.InUse) icon = GetShellIcon(IconsListEntries[0], i != 0);
-                if (icon && !(icon->width == icon->height && (icon->width == 16 || icon->width == 32)))
-                    icon.reset();
-            } else if (IconsListKind == 2) {
-                print(cell.captionX, cell.captionY, ed::IconsListCaption(entry.FileSpec));
-                if (entry.InUse) icon = GetShellIcon(entry, false);
-                if (icon && !(icon->width == 32 && icon->height == 32)) icon.reset();
-            }
+            if (IconsListKind == 2) print(cell.captionX, cell.captionY, ed::IconsListCaption(entry.FileSpec));
+            if (entry.InUse && (IconsListKind == 1 || IconsListKind == 2))
+                icon = IconsListKind == 1 ? GetShellIcon(IconsListEntries[0], i != 0) : GetShellIcon(entry, false);
             if (icon) {
-                const ed::IconsListPrintSize size = layout.PictureSize(icon->width, icon->height);
-                ed::DrawPixelsExactly(painter, QRect(cell.pictureX, cell.pictureY, size.width, size.height),
-                                      ToQImage(*icon, SidePanels.picIconsList.Surface().BackColor));
+                const int32_t w = icon->width, h = icon->height;
+                const bool fits = IconsListKind == 1 ? w == h && (w == 16 || w == 32) : w == 32 && h == 32;
+                if (fits) {
+                    const ed::IconsListPrintSize size = layout.PictureSize(w, h);
+                    ed::DrawPixelsExactly(painter, QRect(cell.pictureX, cell.pictureY, size.width, size.height),
+                                          ToQImage(*icon, SidePanels.picIconsList.Surface().BackColor));
+                }
             }
             pix::DoEvents();
         }
