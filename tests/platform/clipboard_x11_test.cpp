@@ -92,7 +92,7 @@ TEST(ClipboardX11, UnderVirtualX) {
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     std::string out;
     EXPECT_EQ(testtools::RunCopyOnDisplay(x.display(), "ClipboardOnX.*", out), 0) << out;
-    EXPECT_NE(out.find("[  PASSED  ] 6 tests"), std::string::npos) << out;
+    EXPECT_TRUE(testtools::RanAndPassed(out)) << out;
 }
 
 TEST(ClipboardOnX, CopyIsReadByAnotherProgramAsPngAndOffersBmp) {

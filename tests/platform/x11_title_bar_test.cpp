@@ -110,7 +110,7 @@ TEST(FormTitleBarX11, UnderWindowManager) {
     std::string out;
     if (ready) {
         EXPECT_EQ(testtools::RunCopyOnDisplay(x.display(), "FormTitleBarOnX.*", out), 0) << out;
-        EXPECT_NE(out.find("[  PASSED  ] 2 tests"), std::string::npos) << out;
+        EXPECT_TRUE(testtools::RanAndPassed(out)) << out;
     }
     wm.kill();
     wm.waitForFinished(5000);

@@ -70,6 +70,14 @@ private:
     std::string display_;
 };
 
+// Whether a test program's output shows its tests run and passed, none
+// skipped (a copy on the virtual display whose tests all skipped has tested
+// nothing).
+inline bool RanAndPassed(const std::string& output) {
+    return output.find("[  PASSED  ]") != std::string::npos && output.find("[  SKIPPED ]") == std::string::npos &&
+           output.find("[  FAILED  ]") == std::string::npos;
+}
+
 // Runs this test program again on `display` (Qt on X) with only the tests
 // `filter` names; answers its exit code (-1 when it did not end within two
 // minutes) and its output.

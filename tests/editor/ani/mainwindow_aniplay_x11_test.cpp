@@ -98,7 +98,7 @@ TEST(AniPlaybackX11, UnderVirtualX) {
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     std::string out;
     EXPECT_EQ(testtools::RunCopyOnDisplay(x.display(), "AniPlaybackOnX.*", out), 0) << out;
-    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+    EXPECT_TRUE(testtools::RanAndPassed(out)) << out;
     const size_t at = out.find("playback:");
     if (at != std::string::npos) std::printf("%s\n", out.substr(at, out.find('\n', at) - at).c_str());
 }

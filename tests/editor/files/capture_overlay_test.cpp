@@ -27,6 +27,7 @@
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
 #include "support/testtools.h"
+#include "support/virtual_x.h"
 
 using pix::test::FormDriver;
 using namespace testtools;
@@ -326,7 +327,7 @@ TEST(ScreenCapture, OverlayOnVirtualXServer) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(rc, 0) << text.str();
-    EXPECT_NE(text.str().find("[  PASSED  ] 6 tests"), std::string::npos) << text.str();
+    EXPECT_TRUE(testtools::RanAndPassed(text.str())) << text.str();
 }
 
 }  // namespace
