@@ -7,6 +7,7 @@
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/basWyPublic.h"
+#include "iconfile/ico_format.h"
 #include "iconfile/ico_mask.h"
 #include "iconfile/ico_reader.h"
 #include "iconfile/ico_rows.h"
@@ -18,7 +19,6 @@ namespace preview {
 namespace {
 
 constexpr uint32_t kPngSignature = 0x474E5089;  // "\x89PNG" read as a little-endian value
-constexpr uint64_t kMaxIconFile = 256ull << 20;
 const std::string kUnusable = "0/0/0/0/0/0/0/0/0/0";
 
 uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
@@ -195,13 +195,13 @@ std::string ReadIconDirInfoBytes(const std::vector<uint8_t>& f, bool stopAtSecon
 
 std::string ReadIconDirInfo(const std::string& path, bool stopAtSecond32) {
     std::vector<uint8_t> f;
-    if (!pix::ReadWholeFile(path, f, kMaxIconFile)) return kUnusable;
+    if (!pix::ReadWholeFile(path, f, ico::kMaxIconFileBytes)) return kUnusable;
     return ReadIconDirInfoBytes(f, stopAtSecond32);
 }
 
 bool DecodeEntryToPictures(const std::string& path, int32_t index, EntryPictures& out) {
     std::vector<uint8_t> f;
-    if (index < 0 || !pix::ReadWholeFile(path, f, kMaxIconFile)) return false;
+    if (index < 0 || !pix::ReadWholeFile(path, f, ico::kMaxIconFileBytes)) return false;
     Entry e;
     if (!ReadEntry(f, index, e) || e.bytes <= 0 || e.offset <= 0) return false;
     if (!Has(f, static_cast<uint64_t>(e.offset), static_cast<uint64_t>(e.bytes))) return false;
@@ -405,7 +405,7 @@ bool PreviewIconFile(const std::string& path, int32_t& width, int32_t& height, i
         if (!bitmapRoad) {
             if (!gGdipAvailable) return false;
             std::vector<uint8_t> f;
-            if (!pix::ReadWholeFile(path, f, kMaxIconFile)) return false;
+            if (!pix::ReadWholeFile(path, f, ico::kMaxIconFileBytes)) return false;
             Entry e;
             if (!ReadEntry(f, Num(fld[2]), e) || e.bytes <= 0 || e.offset <= 0 ||
                 !Has(f, static_cast<uint64_t>(e.offset), static_cast<uint64_t>(e.bytes)))

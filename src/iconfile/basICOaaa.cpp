@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "bitmap/basWyMain.h"
+#include "iconfile/ico_format.h"
 #include "iconfile/ico_mask.h"
 #include "iconfile/ico_pictures.h"
 #include "iconfile/ico_rows.h"
@@ -26,7 +27,6 @@ pix::Grid<int32_t> DecodeRGBGrid;
 
 namespace {
 
-constexpr uint64_t kMaxIconFileBytes = 256ull << 20;
 using win::kWhite;
 
 const char kIconInvalid[] = "0/0/0/0/0/0/0/0/0/0";
@@ -45,7 +45,7 @@ std::string Join(std::initializer_list<int64_t> fields) {
 // runs past the end of the file. The header is filled whenever 6 bytes exist.
 bool ReadHeaderAndDirectory(const std::string& path, pix::Bytes& file, ICONDIR& header,
                             std::vector<ICONDIRENTRY>& entries) {
-    if (!pix::ReadWholeFile(path, file, kMaxIconFileBytes) || file.size() < ico::kDirSize) return false;
+    if (!pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes) || file.size() < ico::kDirSize) return false;
     header = ico::ReadIconDir(file.data());
     if (header.idCount < 1) return true;  // the caller refuses it
     const uint64_t n = static_cast<uint64_t>(header.idCount);

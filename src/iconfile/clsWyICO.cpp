@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "bitmap/basWyMain.h"
+#include "iconfile/ico_format.h"
 #include "iconfile/ico_mask.h"
 #include "iconfile/ico_pictures.h"
 #include "iconfile/ico_reader.h"
@@ -13,10 +14,10 @@
 
 namespace {
 
-// Icon files are small; anything beyond this is not read at all.
-constexpr uint64_t kMaxIconFileBytes = 256ull << 20;
 
-bool ReadFile(const std::string& path, pix::Bytes& out) { return pix::ReadWholeFile(path, out, kMaxIconFileBytes); }
+bool ReadFile(const std::string& path, pix::Bytes& out) {
+    return pix::ReadWholeFile(path, out, ico::kMaxIconFileBytes);
+}
 
 // A new 32-bpp bottom-up bitmap holding `pixels` (memory row order).
 std::unique_ptr<clsWyDIB> MakeDIB(int32_t w, int32_t h, const std::vector<uint8_t>& pixels, bool hasAlpha) {

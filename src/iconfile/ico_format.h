@@ -38,6 +38,10 @@ static_assert(sizeof(ICONDIRENTRY) == 16);
 
 namespace ico {
 
+// The longest icon, cursor or multi-item file the program reads; such files
+// are small, and a longer one is not read at all.
+constexpr uint64_t kMaxIconFileBytes = uint64_t{256} << 20;
+
 constexpr size_t kDirSize = 6;
 constexpr size_t kEntrySize = 16;
 constexpr size_t kInfoHeaderSize = 40;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "iconfile/ico_format.h"
 #include "multiitem/item_edit.h"
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
@@ -12,7 +13,6 @@ namespace {
 
 constexpr int32_t kMaxItems = 32767;
 // Icon files are small; a longer file is not read at all.
-constexpr uint64_t kMaxFileBytes = 256ull << 20;
 
 enum class ItemKind { Bitmap, Png, Invalid };
 
@@ -49,7 +49,7 @@ bool MultiItemFile::ReadMultiItemFile(const std::string& inFileSpec) {
     mLastError.clear();
     mListed.reset();
     pix::Bytes file;
-    if (!pix::ReadWholeFile(inFileSpec, file, kMaxFileBytes)) {
+    if (!pix::ReadWholeFile(inFileSpec, file, ico::kMaxIconFileBytes)) {
         mLastError = "cannot open the file";
         return false;
     }
@@ -169,7 +169,7 @@ bool MultiItemFile::WriteArranged(const std::string& inFileSpec, const std::vect
     // A file changed since it was read is not rewritten from the old image
     // (looked at first here, and again just before the new file replaces it).
     if (unchangedFrom) {
-        if (!Written(pix::CheckUnchanged(inFileSpec, *unchangedFrom, kMaxFileBytes))) return false;
+        if (!Written(pix::CheckUnchanged(inFileSpec, *unchangedFrom, ico::kMaxIconFileBytes))) return false;
     }
     const size_t n = Entries.size();
     if (ItemData.size() != n || order.empty() || order.size() > static_cast<size_t>(kMaxItems)) {
@@ -216,7 +216,7 @@ bool MultiItemFile::WriteArranged(const std::string& inFileSpec, const std::vect
     }
     pix::AtomicWriteOptions options;
     options.unchangedFrom = unchangedFrom;
-    options.unchangedBudget = kMaxFileBytes;
+    options.unchangedBudget = ico::kMaxIconFileBytes;
     return Written(pix::WriteFileAtomicWith(
         inFileSpec,
         [&](int fd) {

@@ -10,6 +10,7 @@
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/basWyMain.h"
 #include "iconfile/basICOaaa.h"
+#include "iconfile/ico_format.h"
 #include "multiitem/item_edit.h"
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
@@ -24,14 +25,13 @@ namespace mi = pix::multiitem;
 namespace {
 
 // An icon file holds no more than this; the reader's budget for the source.
-constexpr uint64_t kSourceBudget = 256ull << 20;
 
 }  // namespace
 
 bool frmWyIconMulti::SavePNGItemToFile(const std::string& destination, const std::string& source, int32_t index) {
     // Read from the file itself, every offset checked against its length.
     pix::Bytes file;
-    if (!basWyMain::FileExists(source) || !pix::ReadWholeFile(source, file, kSourceBudget)) return false;
+    if (!basWyMain::FileExists(source) || !pix::ReadWholeFile(source, file, ico::kMaxIconFileBytes)) return false;
     if (file.size() < ico::kDirSize || index < 0) return false;
     const ICONDIR dir = ico::ReadIconDir(file.data());
     if (dir.idCount < 1 || dir.idType != 1 || index >= dir.idCount) return false;

@@ -10,6 +10,7 @@
 #include "editor/ani/ani_frame_edit.h"
 #include "editor/shell/frmPixolune.h"
 #include "iconfile/basICOaaa.h"
+#include "iconfile/ico_format.h"
 #include "iconfile/ico_pictures.h"
 #include "iconfile/ico_reader.h"
 #include "iconfile/ico_writer.h"
@@ -23,9 +24,6 @@ namespace {
 
 // What a container holding a frame of the screen's animation is labelled with, before the frame's number.
 const std::string kFromFrame = "(From ANI frame ";
-
-// Icon and cursor files offered for a frame are small; a longer file is not read.
-constexpr uint64_t kFrameFileBytes = uint64_t{64} << 20;
 
 // A picture box's w x h pixels as a frame picture.
 ed::AniPicture ReadFramePicture(pix::PictureBox& box, int32_t w, int32_t h) {
@@ -205,7 +203,7 @@ bool frmPixolune::LoadIconFileToFrame() {
     // Why the file is refused, on the line below the refusal.
     auto why = [&]() -> std::string {
         pix::Bytes bytes;
-        if (auto read = pix::ReadFileBytes(path, bytes, kFrameFileBytes); !read) return "\r\n" + read.reason();
+        if (auto read = pix::ReadFileBytes(path, bytes, ico::kMaxIconFileBytes); !read) return "\r\n" + read.reason();
         std::string reason = ed::FrameFileRefusal(bytes, !isIcon, w, h);
         if (reason.empty()) {
             // Only the decoder knows what is wrong with the pixels.

@@ -11,7 +11,6 @@ namespace {
 
 constexpr const char* kNoInfo = "0/0/0/0";
 // The same budget as the icon reader's.
-constexpr uint64_t kMaxIconFileBytes = 256ull << 20;
 constexpr size_t kPngHeaderBytes = 33;  // signature and the IHDR chunk
 
 std::string Join(int64_t w, int64_t h, int32_t bpp) {
@@ -34,7 +33,7 @@ int32_t PngBitsPerPixel(const ico::PngHeader& h) {
 
 std::string IconEntryInfo(const std::string& path, int32_t index) {
     pix::Bytes file;
-    if (index < 0 || !pix::ReadWholeFile(path, file, kMaxIconFileBytes)) return kNoInfo;
+    if (index < 0 || !pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes)) return kNoInfo;
     auto directory = ico::ReadDirectory(file);
     if (!directory || directory->dir.idType != 1) return kNoInfo;
     const ico::Directory& d = *directory;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "iconfile/basICOaaa.h"
+#include "iconfile/ico_format.h"
 #include "iconfile/ico_pictures.h"
 #include "iconfile/ico_writer.h"
 #include "platform/fileio.h"
@@ -14,7 +15,6 @@ namespace pix::editor {
 namespace {
 
 // Icon files are small; a longer one is not read.
-constexpr uint64_t kMaxFileBytes = 256ull << 20;
 // Entries of the files these commands write (offsets then stay within
 // the 16-bit arithmetic of the format's readers).
 constexpr int32_t kMaxEntries = 2047;
@@ -49,7 +49,7 @@ RewriteResult WriteBack(IconFileImage& image, const std::string& path, const std
     // Only over the bytes this rewrite read.
     pix::AtomicWriteOptions options;
     options.unchangedFrom = &image.Read;
-    options.unchangedBudget = kMaxFileBytes;
+    options.unchangedBudget = ico::kMaxIconFileBytes;
     if (auto written = pix::WriteFileAtomic(path, out, options); !written) {
         if (pix::IsChangedSinceListed(written)) return ChangedOnDisk(path);
         return Fail(failMessage, written.reason());
@@ -105,7 +105,7 @@ pix::Result<int32_t> ReadIconDirectory(const std::string& path, IconFileImage& i
         return pix::Fail(reason);
     };
     pix::Bytes file;
-    if (!pix::ReadWholeFile(path, file, kMaxFileBytes)) return fail("cannot read the file");
+    if (!pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes)) return fail("cannot read the file");
     auto directory = ico::ReadDirectory(file);
     if (!directory) return fail(directory.reason());
     const ico::Directory& d = *directory;
@@ -148,7 +148,7 @@ pix::Result<NewItem> ItemFromPictures(pix::PictureBox& image, pix::PictureBox& m
 }
 
 RewriteResult CheckListed(const std::string& path, const pix::FileFingerprint& listed) {
-    if (!pix::CheckUnchanged(path, listed, kMaxFileBytes)) return ChangedOnDisk(path);
+    if (!pix::CheckUnchanged(path, listed, ico::kMaxIconFileBytes)) return ChangedOnDisk(path);
     return {};
 }
 
