@@ -60,8 +60,7 @@ bool WmfNaturalWindow(const Bytes& metafileBits, win::RECT* window);
 struct PlaybackReport {
     enum class Stop { No, Budget, Work, Time };
     std::string refused;     // why nothing was played: the file is refused whole
-    Stop stop = Stop::No;    // why the playback stopped before the end
-    bool budgetSpent = false;  // it did stop before the end
+    Stop stop = Stop::No;    // why the playback stopped before the end (No: it played to the end)
     int64_t peakBytes = 0;  // most memory held at once
     int maxDepth = 0;       // deepest nesting of kept saves
     size_t records = 0;     // records played

@@ -101,7 +101,6 @@ Player::~Player() {
 void Player::Stop(PlaybackReport::Stop why) {
     if (!stopped_) report_->stop = why;
     stopped_ = true;
-    report_->budgetSpent = true;
 }
 
 bool Player::Work(int64_t units) {

@@ -172,7 +172,7 @@ TEST(MetafilePlayers, DeepSavesStayWithinTheDepthAndMemoryBudgets) {
     win::HGDIOBJ pen = win::GetCurrentObject(t.dc, win::OBJ_PEN), brush = win::GetCurrentObject(t.dc, win::OBJ_BRUSH);
     metafile::PlaybackReport r;
     ASSERT_TRUE(Play(t, b.Build(200, 200), &r));
-    EXPECT_FALSE(r.budgetSpent);
+    EXPECT_EQ(r.stop, metafile::PlaybackReport::Stop::No);
     EXPECT_EQ(r.maxDepth, 256);
     EXPECT_LT(r.peakBytes, 64ll << 20);
     EXPECT_EQ(t.At(101, 100), kRed) << "drawing goes on after the ignored saves";
@@ -219,7 +219,7 @@ TEST(MetafilePlayers, WorkBudgetStopsEndlessDrawingWithWhatWasDrawn) {
         Target t(600, 600);
         metafile::PlaybackReport r;
         ASSERT_TRUE(Play(t, c.file, &r)) << c.what;
-        EXPECT_EQ(r.budgetSpent, c.spent) << c.what;
+        EXPECT_EQ(r.stop != metafile::PlaybackReport::Stop::No, c.spent) << c.what;
         if (c.spent)
             EXPECT_LE(r.records, c.records) << c.what;
         else
