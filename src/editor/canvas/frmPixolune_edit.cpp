@@ -10,7 +10,6 @@
 #include "editor/canvas/paste_rules.h"
 #include "editor/canvas/view_geometry.h"
 #include "editor/shell/frmPixolune.h"
-#include "editor/shell/icon_store.h"
 #include "platform/clipboard.h"
 #include "platform/msgbox.h"
 
