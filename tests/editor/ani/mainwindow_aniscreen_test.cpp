@@ -742,11 +742,11 @@ TEST(MainWindowAniScreen, AFrameBroughtBackIsKeptAndTheNextComesOutWithoutAQuest
     a.Open(three);
     ASSERT_EQ(a.w.GetAniFrames().FrameCount(), 3);
     const ContainerRecord& r = a.w.Workspace().Record(a.w.Workspace().CurrentContainer());
+    // A few dabs of the pencil, as a user draws; the pencil stays chosen.
     const auto draw = [&] {
-        a.d.Click("imgTool(7)");
         const int z = gZoomFactor;
-        a.d.Stroke("picDisp", {{4 * z + 1, 4 * z + 1}, {12 * z + 1, 12 * z + 1}});
-        a.d.Click("imgTool(7)");
+        a.d.Click("imgTool(0)");
+        for (int i = 0; i < 3; ++i) a.d.Stroke("picDisp", {{(4 + i) * z + z / 2, 8 * z + z / 2}});
         ASSERT_TRUE(r.Changed);
     };
     a.cmd(12).PerformClick();  // frame 1 to the editing area
