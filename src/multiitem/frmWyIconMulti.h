@@ -217,6 +217,10 @@ public:
     // The file as the dialog first listed it: an add-to or replace answer
     // applies to these bytes only.
     std::optional<pix::FileFingerprint> ListedFile;
+    // For the replace panel: the item the icon being edited came from (an
+    // item of this file), where the list and "Item Ref to be replaced"
+    // start; none: the design's start.
+    std::optional<int32_t> ReplaceStart;
 
     // ---- state
     bool FirstActivation = true;

@@ -108,7 +108,11 @@ bool frmWyIconMulti::SetUpChoicePanel(int mode) {
     NoEditableItemsAtStart = true;
     const bool duplicate = Choice.duplicateCount > 0;
     // Each item has its line, in file order: the line of an item is its index.
-    list.SetListIndex(duplicate && Choice.firstDuplicate < lines ? Choice.firstDuplicate : lines - 1);
+    // The icon being edited goes back in place of the item it came from.
+    const bool fromItem = mode == 2 && !duplicate && ReplaceStart && *ReplaceStart >= 0 && *ReplaceStart < lines;
+    list.SetListIndex(duplicate && Choice.firstDuplicate < lines ? Choice.firstDuplicate
+                      : fromItem                                 ? *ReplaceStart
+                                                                 : lines - 1);
     cmdUp[mode].SetEnabled(lines >= 2);
     cmdDown[mode].SetEnabled(lines >= 2);
     bool manyDuplicates = false;
@@ -129,7 +133,7 @@ bool frmWyIconMulti::SetUpChoicePanel(int mode) {
         } else {
             for (int32_t n = 1; n <= lines; ++n) cboReplace.AddItem(std::to_string(n));
         }
-        cboReplace.SetListIndex(0);
+        cboReplace.SetListIndex(fromItem ? *ReplaceStart : 0);
         manyDuplicates = Choice.duplicateCount >= 2;
         cmdSaveReplace.SetEnabled(!manyDuplicates);
         lblRemarksReplace[2].SetVisible(!manyDuplicates);

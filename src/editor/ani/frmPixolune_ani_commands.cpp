@@ -72,6 +72,9 @@ void frmPixolune::cmdANI_Click(int index) {
             AniTestBackColor = 0xFFFFFF;
             a.picANITest.SetBackColor(AniTestBackColor);
             a.picANIContainer[0].SetVisible(false);
+            // The animation goes with the screen: nothing is left to ask
+            // about, nor does it keep a frame taken out of it any more.
+            ResetANIScreen();
             StatusBar.lblStatusPanel[0].SetCaption(CurrentRecord().FileSpec);
             pix::DoEvents();
             ChooseColorPanelPage();
@@ -226,5 +229,8 @@ void frmPixolune::ShowAniProperties() {
     r.frameWidth = AniFrames.FrameWidth;
     r.getStdPic = [this](int32_t pos, pix::PictureBox& box) { getStdPic(pos, box); };
     r.getFrameBPP = [this](int32_t pos) { return getFrameBPP(pos); };
+    const std::string name = gAniName, artist = gAniArtist;
     frmWyAniInfo::ShowProperties(r);
+    // A name or artist edited there is the animation's, to be saved with it.
+    if (gAniName != name || gAniArtist != artist) AniModified = true;
 }

@@ -98,18 +98,39 @@ bool frmPixolune::ReplaceFrameFromEditor() {
     }
     const bool stored = AniFrames.StoreFrame(n, ReadFramePicture(Edit.picImage, w, h),
                                              ReadFramePicture(Middle.picMask.Surface(), w, h), AlphaPicture(alpha, w, h));
-    if (stored) {
-        AniFrames.AniFrameRecords[n - 1].BitDepth = depth;
-        // A frame's picture brought back into the animation is kept there, as
-        // an icon written to its own file is: the next frame sent to the
-        // editing area asks nothing. (An icon from a file, or a frame taken
-        // out of another animation, keeps its edits unsaved: its file does
-        // not hold them.)
-        if (c.FileSpec.starts_with(kFromFrame)) c.Changed = false;
-    }
+    // A frame's picture brought back into the animation is kept there while
+    // the animation holds it (KeptByAnimation): the record's Changed stays,
+    // for the animation may go without being saved.
+    if (stored) AniFrames.AniFrameRecords[n - 1].BitDepth = depth;
     RedrawFilmStrip();
     DrawFilmCellSelected(AniFrames.AniCurrentFrame);
     return stored;
+}
+
+bool frmPixolune::KeptByAnimation(int container) {
+    if (container < 0 || container > 5 || !AniScreenShown() || AniSessionKind == 0) return false;
+    const ContainerRecord& r = Record(container);
+    // An icon from a file, or a frame taken out of another animation, keeps
+    // its edits unsaved: its file does not hold them.
+    if (!r.HasIcon || !r.FileSpec.starts_with(kFromFrame)) return false;
+    const int32_t w = AniFrames.FrameWidth, h = AniFrames.FrameHeight;
+    if (r.Width != w || r.Height != h) return false;
+    const bool shown = container == CurrentContainer() && r.InEditingArea;
+    pix::PictureBox& image = shown ? Edit.picImage : Edit.picPanelImage[container];
+    pix::PictureBox& mask = shown ? Middle.picMask.Surface() : Edit.picPanelMask[container];
+    const pix::ByteGrid& alpha = shown ? ContainerAlpha.Working(container) : ContainerAlpha.Stored(container);
+    const std::vector<uint8_t> imageBytes = ReadFramePicture(image, w, h)->bgra;
+    const std::vector<uint8_t> maskBytes = ReadFramePicture(mask, w, h)->bgra;
+    const std::vector<uint8_t> alphaBytes = AlphaPicture(&alpha, w, h)->bgra;
+    const bool withAlpha = r.HasAlpha && !r.AlphaFlat;
+    for (int n = 1; n <= AniFrames.FrameCount(); ++n) {
+        if ((AniFrames.AniFrameRecords[n - 1].BitDepth == 32) != withAlpha) continue;
+        if (!AniFrames.AniFrameImages[n] || !AniFrames.AniFrameMasks[n] || !AniFrames.AniFrameAlphas[n]) continue;
+        if (AniFrames.AniFrameImages[n]->bgra != imageBytes || AniFrames.AniFrameMasks[n]->bgra != maskBytes) continue;
+        if (withAlpha && AniFrames.AniFrameAlphas[n]->bgra != alphaBytes) continue;
+        return true;
+    }
+    return false;
 }
 
 void frmPixolune::SendFrameToEditor() {

@@ -24,9 +24,15 @@ void ToggleANITest();
 void InitANIFrameArrays();
 // The hot-spot lists: 0 .. width - 1 and 0 .. height - 1, the first entries chosen.
 void FillHotSpotLists(int32_t width, int32_t height);
-// Asks before an unsaved animation is dropped (opening another file into
-// the screen, closing the window); true when it may go.
+// Asks before an unsaved animation on the screen is dropped (opening
+// another file into the screen, closing the window); true when it may go.
+// No animation is on the screen once it is closed.
 bool AniMayBeDropped();
+// Whether the content of container `container`, a frame taken out of the
+// animation and edited, is held as it stands by a frame of the animation
+// on the screen (brought back with the frame command): nothing of it is
+// lost while the animation stays.
+bool KeptByAnimation(int container);
 // Opens an ANI file named by the recent-ANI menu, a command line or a
 // second copy: the screen is reset and shown first, and closed again when
 // the file does not open.

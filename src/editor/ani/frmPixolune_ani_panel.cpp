@@ -295,7 +295,7 @@ void frmPixolune::ResetANIScreen() {
 // ------------------------------------------- the screen and the rest of the window
 
 bool frmPixolune::AniMayBeDropped() {
-    if (!AniModified || AniFrames.FrameCount() < 1) return true;
+    if (!AniScreenShown() || !AniModified || AniFrames.FrameCount() < 1) return true;
     return pix::MsgBox("Without saving frames to file first?\r\n\r\n", vbYesNo | vbQuestion, pix::kAppTitle) == vbYes;
 }
 

@@ -119,6 +119,10 @@ void frmPixolune::ApplyResize() {
     } else {
         ContainerAlpha.Empty(CurrentContainer());
     }
+    // The container takes the resized icon now, its thumbnail and caption
+    // too: a save offered before the resize may already have left the
+    // panel, so nothing later is left to copy it over.
+    CommitEditingAreaToContainer();
     // The resized icon starts the undo history afresh: no snapshot of it.
     MarkCurrentAndRefresh();
     ShowPanel(ed::kPanelColours);

@@ -66,6 +66,8 @@ int16_t AskSaveCurrentIcon(const std::string& text = "");
 void SaveCurrentFile();
 void SaveImageAs(int16_t mode);
 bool SaveIconFile(const std::string& path);
+// Save of a cursor over its own cursor file, with the hot spot given.
+bool SaveCursorOverItsFile(const std::string& path, int16_t hotX, int16_t hotY);
 void doMnuFileSaveMultiIconReplace();
 void doMnuFileSaveMultiIconAddTo();
 // The icon being edited as one item of a multi-item file (a box when it
@@ -81,6 +83,9 @@ private:
 std::string CurrentFilePath;
 // Set when the last Save As went ahead but its write failed.
 bool SaveFailed = false;
+// The save over the icon's own file: an icon, or a cursor with the hot
+// spot given; the record, the container and the recent files follow.
+bool SaveOwnFile(const std::string& path, std::optional<std::pair<int16_t, int16_t>> cursorHotspot);
 // Set when the last load of a file stopped at the save question (a Cancel
 // there needs no box of the road's own).
 bool LoadStoppedAtQuestion = false;

@@ -64,6 +64,10 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
         return "";
     }
     frmWyIconMulti dialog;
+    // An item of this very file goes back in its own place unless the user
+    // picks another.
+    const ContainerRecord& r = CurrentRecord();
+    if (mode == 2 && r.IsMultiItem && pix::IsSameFile(r.FileSpec, path)) dialog.ReplaceStart = r.ItemIndex;
     // The current icon for the manager's panel: with its alpha over grey,
     // or as the preview shows it.
     pix::forms::PictureBoxControl& target = mode == 1 ? dialog.PicCurrIconAddTo : dialog.picCurrIconReplace;

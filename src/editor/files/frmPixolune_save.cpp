@@ -37,7 +37,16 @@ SaveFilter FilterFor(int16_t mode) {
     }
 }
 
-bool AskOverwrite() { return pix::MsgBox("Overwrite existing file?", vbYesNo | vbQuestion) == vbYes; }
+// The question before `path` is written over, from what the file holds now.
+bool AskOverwrite(const std::string& path) {
+    return pix::MsgBox(ed::OverwriteQuestion(ed::ReadIconFileOnDisk(path)), vbYesNo | vbQuestion) == vbYes;
+}
+
+// Whether the file at `path` holds several items now.
+bool HoldsSeveralItems(const std::string& path) {
+    const std::optional<ed::IconFileOnDisk> onDisk = ed::ReadIconFileOnDisk(path);
+    return onDisk && onDisk->items > 1;
+}
 
 }  // namespace
 
@@ -54,22 +63,28 @@ int16_t frmPixolune::AskSaveCurrentIcon(const std::string& text) {
 
 void frmPixolune::SaveCurrentFile() {
     const ContainerRecord& r = CurrentRecord();
-    if (r.IsMultiItem) {
+    const std::string path = r.FileSpec;
+    // The file as it is now decides: one that holds several items is never
+    // rewritten as one image (an item copied into another container keeps
+    // the file's name but not that it is an item of it).
+    if (r.IsMultiItem || !basWyMain::FileExists(path) || HoldsSeveralItems(path)) {
         SaveImageAs(1);
         return;
     }
-    const std::string& path = r.FileSpec;
-    if (basWyMain::FileExists(path)) {
-        if (AskOverwrite()) SaveIconFile(path);
+    if (!AskOverwrite(path)) return;
+    // A cursor stays a cursor, with its hot spot.
+    const std::optional<ed::IconFileOnDisk> onDisk = ed::ReadIconFileOnDisk(path);
+    if (onDisk && onDisk->type == 2) {
+        SaveCursorOverItsFile(path, r.IsCursor ? r.HotspotX : onDisk->hotX, r.IsCursor ? r.HotspotY : onDisk->hotY);
         return;
     }
-    SaveImageAs(1);
+    SaveIconFile(path);
 }
 
 void frmPixolune::SaveImageAs(int16_t mode) {
     if (mode < 1 || mode > 5) return;
     ContainerRecord& r = CurrentRecord();
-    if ((mode == 1 || mode == 2) && r.IsMultiItem)
+    if ((mode == 1 || mode == 2) && (r.IsMultiItem || HoldsSeveralItems(r.FileSpec)))
         pix::MsgBox("Reminder:  The original icon/cursor file contains multiple icons/cursors.\n\n"
                     "Please save to a different name to avoid overwriting it.",
                     vbInformation);
@@ -94,7 +109,7 @@ void frmPixolune::SaveImageAs(int16_t mode) {
             name = path;
             continue;
         }
-        if (!AskOverwrite()) {
+        if (!AskOverwrite(path)) {
             SaveAsAbandoned = true;
             return;
         }
@@ -156,10 +171,20 @@ void frmPixolune::SaveImageAs(int16_t mode) {
     InvalidateMenuState();
 }
 
-bool frmPixolune::SaveIconFile(const std::string& path) {
+bool frmPixolune::SaveIconFile(const std::string& path) { return SaveOwnFile(path, std::nullopt); }
+
+bool frmPixolune::SaveCursorOverItsFile(const std::string& path, int16_t hotX, int16_t hotY) {
+    return SaveOwnFile(path, std::pair{hotX, hotY});
+}
+
+bool frmPixolune::SaveOwnFile(const std::string& path, std::optional<std::pair<int16_t, int16_t>> cursorHotspot) {
     ContainerRecord& r = CurrentRecord();
+    pix::PictureBox& mask = Middle.picMask.Surface();
+    const pix::ByteGrid& work = ContainerAlpha.Working(CurrentContainer());
     const pix::BoxStatus result =
-        ed::SaveIconFile(Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer()), path, r);
+        cursorHotspot
+            ? ed::SaveCursorOverItsFile(Edit.picImage, mask, work, path, cursorHotspot->first, cursorHotspot->second, r)
+            : ed::SaveIconFile(Edit.picImage, mask, work, path, r);
     if (!result) {
         // The record, its Changed flag included, stays as it was.
         SaveFailed = true;

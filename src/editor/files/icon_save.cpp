@@ -7,6 +7,7 @@
 #include "codecs/clsWyPal.h"
 #include "codecs/clsWyPalDither.h"
 #include "iconfile/basICOaaa.h"
+#include "iconfile/ico_format.h"
 #include "iconfile/ico_pictures.h"
 #include "iconfile/ico_writer.h"
 #include "platform/fileio.h"
@@ -85,29 +86,72 @@ pix::Status CanWrite(const std::string& path) {
     return pix::CanReplace(path);
 }
 
-pix::BoxStatus SaveIconFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
-                            const std::string& path, ContainerRecord& rec) {
+namespace {
+
+// The single-image icon (type 1) or cursor (type 2, with its hot spot) of
+// the picture pair, and the record made one of `path` on success.
+pix::BoxStatus SaveSingleImageFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
+                                   const std::string& path, int16_t type, int16_t hotX, int16_t hotY,
+                                   ContainerRecord& rec) {
+    const bool cursor = type == 2;
+    const char* plain = cursor ? "Failed to save cursor" : "Failed to save this icon";
     bool as32 = rec.HasAlpha && !rec.AlphaFlat && workAlpha.allocated();
     const int32_t W = image.ScaleWidth(), H = image.ScaleHeight();
-    if (W < 8 || H < 8 || W > 256 || H > 256) return Failed(path, "the icon's size is outside 8..256", "Failed to save this icon");
+    if (W < 8 || H < 8 || W > 256 || H > 256) return Failed(path, "the icon's size is outside 8..256", plain);
+    if (!cursor) hotX = hotY = 0;
     int32_t colours = 0;
-    if (auto written = WriteSingleImage(image, mask, workAlpha, 1, 0, 0, path, as32, colours); !written)
-        return Failed(path, written.reason(), "Failed to save this icon");
+    if (auto written = WriteSingleImage(image, mask, workAlpha, type, hotX, hotY, path, as32, colours); !written)
+        return Failed(path, written.reason(), plain);
     rec.FileSpec = path;
-    rec.Source = "ICO file";
+    rec.Source = cursor ? "CUR file" : "ICO file";
     rec.ColorCount = colours;
     rec.BitCount = as32 ? 32 : basICOaaa::BitCountFromColors(colours);
     rec.DataColorCount = rec.ColorCount;
     rec.DataBitCount = rec.BitCount;
     rec.IsMultiItem = false;
     rec.ItemIndex = 0;
-    rec.IsCursor = false;
-    rec.HotspotX = 0;
-    rec.HotspotY = 0;
+    rec.IsCursor = cursor;
+    rec.HotspotX = hotX;
+    rec.HotspotY = hotY;
     rec.NotFromIconFile = false;
     rec.Changed = false;
     rec.HasAlpha = as32;
     return {};
+}
+
+}  // namespace
+
+pix::BoxStatus SaveIconFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
+                            const std::string& path, ContainerRecord& rec) {
+    return SaveSingleImageFile(image, mask, workAlpha, path, 1, 0, 0, rec);
+}
+
+pix::BoxStatus SaveCursorOverItsFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
+                                     const std::string& path, int16_t hotX, int16_t hotY, ContainerRecord& rec) {
+    return SaveSingleImageFile(image, mask, workAlpha, path, 2, hotX, hotY, rec);
+}
+
+std::optional<IconFileOnDisk> ReadIconFileOnDisk(const std::string& path) {
+    pix::Bytes file;
+    if (!pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes)) return std::nullopt;
+    const auto directory = ico::ReadDirectory(file);
+    if (!directory) return std::nullopt;
+    IconFileOnDisk d;
+    d.type = directory->dir.idType;
+    d.items = static_cast<int32_t>(directory->entries.size());
+    if (d.type == 2) {
+        // A cursor's entry holds its hot spot where an icon's holds planes and bits.
+        d.hotX = directory->entries[0].wPlanes;
+        d.hotY = directory->entries[0].wBitCount;
+    }
+    return d;
+}
+
+std::string OverwriteQuestion(const std::optional<IconFileOnDisk>& onDisk) {
+    if (!onDisk || onDisk->items < 2) return "Overwrite existing file?";
+    const std::string kind = onDisk->type == 2 ? "cursors" : "icons";
+    return "The file holds " + std::to_string(onDisk->items) + " " + kind +
+           "; written over, it keeps only the one being saved." + vbCrLf + vbCrLf + "Overwrite existing file?";
 }
 
 pix::BoxStatus SaveCursorFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "editor/model/ContainerRecord.h"
@@ -49,6 +50,33 @@ pix::Status CanWrite(const std::string& path);
 // "Failed to save this icon" followed by the reason.
 pix::BoxStatus SaveIconFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
                             const std::string& path, ContainerRecord& rec);
+
+// Save of a cursor over its own cursor file: the single-image cursor with
+// hot spot (hotX, hotY), at any size an icon may have. On success the
+// record becomes a single-image "CUR file" record of `path` with that hot
+// spot, unchanged; on failure it stays as it was and the message is as
+// SaveIconFile's, for a cursor.
+pix::BoxStatus SaveCursorOverItsFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
+                                     const std::string& path, int16_t hotX, int16_t hotY, ContainerRecord& rec);
+
+// What the icon or cursor file at `path` holds now, read from its header
+// and directory: its type (1 icon, 2 cursor), its number of items and the
+// first item's hot spot (a cursor's). Nothing for a file that cannot be
+// read as an icon or cursor file. Saves decide from this, not from what a
+// container's record says of the file: a record copied into another
+// container, or a file changed since it was opened, tells another story.
+struct IconFileOnDisk {
+    int16_t type = 0;
+    int32_t items = 0;
+    int16_t hotX = 0;
+    int16_t hotY = 0;
+};
+std::optional<IconFileOnDisk> ReadIconFileOnDisk(const std::string& path);
+
+// The question before a single image is written over an existing file:
+// for a file of several items (`onDisk`), it says how many the file holds
+// and that only the one written stays.
+std::string OverwriteQuestion(const std::optional<IconFileOnDisk>& onDisk);
 
 // Save As cursor: 32 x 32 and 48 x 48 only. On success the hot spot goes
 // to the record; whether the icon is saved now is the caller's to say (only

@@ -654,6 +654,10 @@ public:
     // the Yes/No question asked instead when the container holds no unsaved
     // work (Clear and the copies ask before anything goes).
     enum class ReplaceQuestion { OfferSave, NameTarget };
+    // Whether replacing container `container`'s content loses work: the
+    // record's rule (HoldsUnsavedWork), less what the animation on the
+    // screen holds as it stands (KeptByAnimation).
+    bool ContainerHoldsUnsavedWork(int container);
     bool MayReplaceContainer(int target, ReplaceQuestion question = ReplaceQuestion::OfferSave,
                              const std::string& otherwise = "");
 

@@ -198,10 +198,16 @@ void frmPixolune::OpenFileByPath(std::string path) {
     if (!LoadStoppedAtQuestion && OpenAccepted) OpenAccepted(path, code);
 }
 
+bool frmPixolune::ContainerHoldsUnsavedWork(int container) {
+    // Asked of the content itself: an edited frame that the animation on the
+    // screen holds as it stands loses nothing.
+    return pix::editor::HoldsUnsavedWork(Record(container)) && !KeptByAnimation(container);
+}
+
 bool frmPixolune::MayReplaceContainer(int target, ReplaceQuestion question, const std::string& otherwise) {
     if (target < 0 || target > 5) return false;
     const auto yes = [](const std::string& q) { return pix::MsgBox(q + "\r\n", vbYesNo | vbQuestion) == vbYes; };
-    if (!pix::editor::HoldsUnsavedWork(Record(target))) return otherwise.empty() || yes(otherwise);
+    if (!ContainerHoldsUnsavedWork(target)) return otherwise.empty() || yes(otherwise);
     if (question == ReplaceQuestion::NameTarget) return yes(pix::editor::TargetUnsavedQuestion());
     // The question is about the icon on view: another container is shown
     // first, and shown no more after a Cancel.
@@ -221,8 +227,13 @@ void frmPixolune::Form_QueryUnload(bool& cancel, int /*unloadMode*/) {
         cancel = true;
         return;
     }
+    // An animation dropped on the question above keeps nothing.
+    const bool animationStays = !AniModified;
     std::array<ContainerRecord, 6> records;
-    for (size_t i = 0; i < 6; ++i) records[i] = Record(i);
+    for (size_t i = 0; i < 6; ++i) {
+        records[i] = Record(i);
+        if (animationStays && KeptByAnimation(static_cast<int>(i))) records[i].Changed = false;
+    }
     const std::string question = pix::editor::ClosingQuestion(records);
     if (question.empty()) return;
     if (pix::MsgBox(question, vbYesNo | vbQuestion, "Pixolune") == vbNo) cancel = true;

@@ -758,7 +758,7 @@ TEST(MainWindowAniScreen, AFrameBroughtBackIsKeptAndTheNextComesOutWithoutAQuest
         EXPECT_TRUE(none.shown().empty());
     }
     EXPECT_NE(a.w.GetAniFrames().AniFrameImages[1]->bgra, before) << "the drawing is in the frame";
-    EXPECT_FALSE(r.Changed);
+    EXPECT_FALSE(a.w.ContainerHoldsUnsavedWork(a.w.Workspace().CurrentContainer())) << "the frame keeps it";
     EXPECT_TRUE(a.w.GetAniModified());
     a.cmd(20).PerformClick();  // frame 2
     {

@@ -261,3 +261,64 @@ TEST(ProposeSaveName, NamesAndFolders) {
 }
 
 }  // namespace
+
+// What a file on disk holds, as icotool made it: its type, items and a
+// cursor's hot spot; anything else is no icon file.
+TEST_F(IconSave, FileOnDiskIsReadFromItsDirectory) {
+    const fs::path png16 = dir_ / "m16.png", png32 = dir_ / "p32.png";
+    ASSERT_TRUE(MakePng(png16, 16, 16, "mask"));
+    ASSERT_TRUE(MakePng(png32, 32, 32, "pal"));
+    const fs::path one = dir_ / "one.ico", two = dir_ / "two.ico", cur = dir_ / "hot.cur", text = dir_ / "a.txt";
+    ASSERT_TRUE(IcoCreate(one, Q(png16)));
+    ASSERT_TRUE(IcoCreate(two, Q(png16) + " " + Q(png32)));
+    ASSERT_TRUE(IcoCreate(cur, "--cursor -X 11 -Y 8 " + Q(png32)));
+    ASSERT_TRUE(pix::WriteFileAtomic(text.string(), pix::Bytes(40, 'x')));
+    struct Case {
+        fs::path file;
+        bool icon;
+        int16_t type;
+        int32_t items;
+        int16_t hotX, hotY;
+    } cases[] = {
+        {one, true, 1, 1, 0, 0},
+        {two, true, 1, 2, 0, 0},
+        {cur, true, 2, 1, 11, 8},
+        {text, false, 0, 0, 0, 0},
+        {dir_ / "missing.ico", false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        const std::optional<IconFileOnDisk> d = ReadIconFileOnDisk(c.file.string());
+        ASSERT_EQ(d.has_value(), c.icon);
+        if (!d) continue;
+        EXPECT_EQ(d->type, c.type);
+        EXPECT_EQ(d->items, c.items);
+        EXPECT_EQ(d->hotX, c.hotX);
+        EXPECT_EQ(d->hotY, c.hotY);
+    }
+    EXPECT_EQ(OverwriteQuestion(ReadIconFileOnDisk(one.string())), "Overwrite existing file?");
+    EXPECT_NE(OverwriteQuestion(ReadIconFileOnDisk(two.string())).find("The file holds 2 icons"), std::string::npos);
+}
+
+// A cursor saved over its own file keeps its hot spot at any size an icon
+// may have (the Save As cursor panel's 32 and 48 are its own limit).
+TEST_F(IconSave, CursorOverItsFileKeepsTheHotSpotAtAnySize) {
+    LoadedIcon icon;
+    Open("small.ico", 16, 16, "mask", "-b 4", icon);
+    ContainerRecord rec = icon.record;
+    rec.Changed = true;
+    const fs::path cur = dir_ / "small.cur";
+    ASSERT_TRUE(SaveCursorOverItsFile(icon.image, icon.mask, icon.alpha, cur.string(), 5, 9, rec).ok());
+    const std::vector<std::string> listed = IcoList(cur);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_NE(listed[0].find("--cursor"), std::string::npos) << listed[0];
+    EXPECT_NE(listed[0].find("--width=16"), std::string::npos) << listed[0];
+    EXPECT_EQ(ListedValue(listed[0], "hotspot-x"), 5);
+    EXPECT_EQ(ListedValue(listed[0], "hotspot-y"), 9);
+    EXPECT_EQ(rec.FileSpec, cur.string());
+    EXPECT_EQ(rec.Source, "CUR file");
+    EXPECT_TRUE(rec.IsCursor);
+    EXPECT_EQ(rec.HotspotX, 5);
+    EXPECT_EQ(rec.HotspotY, 9);
+    EXPECT_FALSE(rec.Changed);
+}
