@@ -37,9 +37,9 @@ SaveFilter FilterFor(int16_t mode) {
     }
 }
 
-// The question before `path` is written over, from what the file holds now.
-bool AskOverwrite(const std::string& path) {
-    return pix::MsgBox(ed::OverwriteQuestion(ed::ReadIconFileOnDisk(path)), vbYesNo | vbQuestion) == vbYes;
+// The question before a file is written over, from what it holds now.
+bool AskOverwrite(const std::optional<ed::IconFileOnDisk>& onDisk) {
+    return pix::MsgBox(ed::OverwriteQuestion(onDisk), vbYesNo | vbQuestion) == vbYes;
 }
 
 // Whether the file at `path` holds several items now.
@@ -64,16 +64,20 @@ int16_t frmPixolune::AskSaveCurrentIcon(const std::string& text) {
 void frmPixolune::SaveCurrentFile() {
     const ContainerRecord& r = CurrentRecord();
     const std::string path = r.FileSpec;
-    // The file as it is now decides: one that holds several items is never
-    // rewritten as one image (an item copied into another container keeps
-    // the file's name but not that it is an item of it).
-    if (r.IsMultiItem || !basWyMain::FileExists(path) || HoldsSeveralItems(path)) {
+    if (r.IsMultiItem || !basWyMain::FileExists(path)) {
         SaveImageAs(1);
         return;
     }
-    if (!AskOverwrite(path)) return;
-    // A cursor stays a cursor, with its hot spot.
+    // The file as it is now decides: one that holds several items is never
+    // rewritten as one image (an item copied into another container keeps
+    // the file's name but not that it is an item of it).
     const std::optional<ed::IconFileOnDisk> onDisk = ed::ReadIconFileOnDisk(path);
+    if (onDisk && onDisk->items > 1) {
+        SaveImageAs(1);
+        return;
+    }
+    if (!AskOverwrite(onDisk)) return;
+    // A cursor stays a cursor, with its hot spot.
     if (onDisk && onDisk->type == 2) {
         SaveCursorOverItsFile(path, r.IsCursor ? r.HotspotX : onDisk->hotX, r.IsCursor ? r.HotspotY : onDisk->hotY);
         return;
@@ -109,7 +113,7 @@ void frmPixolune::SaveImageAs(int16_t mode) {
             name = path;
             continue;
         }
-        if (!AskOverwrite(path)) {
+        if (!AskOverwrite(ed::ReadIconFileOnDisk(path))) {
             SaveAsAbandoned = true;
             return;
         }

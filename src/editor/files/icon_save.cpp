@@ -10,6 +10,7 @@
 #include "iconfile/ico_format.h"
 #include "iconfile/ico_pictures.h"
 #include "iconfile/ico_writer.h"
+#include "platform/bytes.h"
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -132,8 +133,15 @@ pix::BoxStatus SaveCursorOverItsFile(pix::PictureBox& image, pix::PictureBox& ma
 }
 
 std::optional<IconFileOnDisk> ReadIconFileOnDisk(const std::string& path) {
-    pix::Bytes file;
-    if (!pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes)) return std::nullopt;
+    // The header and the directory it announces, not the images.
+    pix::InputFile in(path);
+    pix::Bytes file(sizeof(ICONDIR));
+    if (!in || !in.Read(file.data(), file.size())) return std::nullopt;
+    const uint16_t count = pix::ReadLE16(file.data() + 4);  // idCount
+    const size_t directoryBytes = sizeof(ICONDIRENTRY) * count;
+    if (directoryBytes > in.Size() - sizeof(ICONDIR)) return std::nullopt;
+    file.resize(sizeof(ICONDIR) + directoryBytes);
+    if (!in.Read(file.data() + sizeof(ICONDIR), directoryBytes)) return std::nullopt;
     const auto directory = ico::ReadDirectory(file);
     if (!directory) return std::nullopt;
     IconFileOnDisk d;

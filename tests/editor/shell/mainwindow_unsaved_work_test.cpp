@@ -549,9 +549,12 @@ TEST_F(MainWindowUnsavedWork, BrowsingAsksNothingUntilTheLastItemIsEdited) {
             EXPECT_TRUE(none.done());
         }
         const std::string browsed = Record(kDrawn).FileSpec;
-        // An edit of what the last one brought: the next one asks.
+        // An edit of what the last one brought (a dab of the pencil: a turn
+        // of a frame of one colour leaves the frame's pixels as they were,
+        // which the animation still holds): the next one asks.
         ShowColoursPanel();
-        D().Menu("mnuRotateSub", 0).Click();
+        D().Click("imgTool(0)");
+        D().Stroke("picDisp", {{5 * gZoomFactor + 1, 5 * gZoomFactor + 1}});
         ASSERT_TRUE(Record(kDrawn).Changed);
         MsgBoxScript ask({{kSaveQuestion, vbCancel}});
         road.second();
