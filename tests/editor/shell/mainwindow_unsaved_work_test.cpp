@@ -187,6 +187,8 @@ protected:
         // The Effects menu works on the icon in the editing area, which the
         // Icons List's session keeps empty.
         bool editingAreaEmpty = false;
+        // The side panel on view, which a Cancel brings back.
+        int panel = 0;
     };
     std::vector<WindowState> States() {
         const auto panel = [this](const char* menu, int item, int panel) {
@@ -195,10 +197,10 @@ protected:
         };
         return {
             {"colours panel", [] {}},
-            {"Icons List", [this] { ShowIconsList(); }, true},
-            {"Resize panel", [=] { panel("mnuEffectsSub", 24, 18); }},
-            {"Brightness panel", [=] { panel("mnuEffectsSub", 6, 12); }},
-            {"Save As Cursor panel", [=] { panel("mnuFileSub", 13, 2); }},
+            {"Icons List", [this] { ShowIconsList(); }, true, 1},
+            {"Resize panel", [=] { panel("mnuEffectsSub", 24, 18); }, false, 18},
+            {"Brightness panel", [=] { panel("mnuEffectsSub", 6, 12); }, false, 12},
+            {"Save As Cursor panel", [=] { panel("mnuFileSub", 13, 2); }, false, 2},
             {"animated-cursor screen", [this] { ShowAniScreenWithFile(); }},
         };
     }
@@ -222,6 +224,9 @@ protected:
         bool closesAniScreen = false;
         // The container current when the road starts (-1 kDrawn).
         int from = -1;
+        // The side panel the road shows itself before it asks (-1: none,
+        // the panel the road started from stays).
+        int panel = -1;
     };
     std::vector<Road> Roads() {
         return {
@@ -250,7 +255,8 @@ protected:
                      if (!W().IconsListShown()) ShowIconsList();
                      ClickListEntry(0);
                  },
-             .closesAniScreen = true},
+             .closesAniScreen = true,
+             .panel = 1},
             {.name = "the any-file extractor's >", .take = [this] { LoadFromAnyFile(kDrawn); }, .closesAniScreen = true},
             {.name = "the any-file extractor into another container",
              .take = [this] { LoadFromAnyFile(kDrawn); },
@@ -278,7 +284,8 @@ protected:
                  D().Control<pix::forms::ComboBox>("cboResizeIcon").SetListIndex(0);
                  D().Click("cmdProceed(18)");
              },
-             .needsEditingArea = true},
+             .needsEditingArea = true,
+             .panel = 18},
         };
     }
 
@@ -321,6 +328,9 @@ TEST_P(MainWindowUnsavedWorkFrom, EveryRoadAsksBeforeTheDrawingGoes) {
             }
             if (keep) {
                 EXPECT_EQ(W().Workspace().CurrentContainer(), start) << "the container on view stays";
+                const int panel = road.panel >= 0 ? road.panel : state.panel;
+                EXPECT_TRUE(W().Workspace().IsPanelShown(panel))
+                    << "the side panel the command came from is back, panel " << W().Workspace().ShownPanel();
                 ExpectDrawingKept("Cancel");
             } else {
                 EXPECT_NE(PixelsOf(kDrawn), drawn_) << "No lets the drawing go";
