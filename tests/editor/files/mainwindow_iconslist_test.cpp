@@ -418,6 +418,7 @@ TEST_F(MainWindowIconsList, LinksToAFolderAndToAnIconFileAreListed) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     const fs::path desk = root_ / "Desktop", pics = root_ / "Pictures";
     Write(pics / "logo.ico", "an icon file");
+    fs::create_directories(desk);
     fs::create_symlink(pics, desk / "a-Pictures");
     fs::create_symlink(pics / "logo.ico", desk / "b-logo.ico");
     fs::copy_file(root_ / "yellow.png", root_ / "icons" / theme_ / "32x32/mimetypes/inode-directory.png");

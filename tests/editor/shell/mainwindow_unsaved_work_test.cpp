@@ -158,7 +158,7 @@ protected:
             dialog.cmdImport[1].PerformClick();
             dialog.cmdImport[2].PerformClick();
         });
-        D().Menu("mnuFileSubImportSub", mode).Click();
+        D().Menu("mnuFileSubImportSub", mode).PerformClick();
         EXPECT_TRUE(files.done());
     }
     void ShowIconsList() {
@@ -187,8 +187,6 @@ protected:
         // The Effects menu works on the icon in the editing area, which the
         // Icons List's session keeps empty.
         bool editingAreaEmpty = false;
-        // The side panel on view, which a Cancel brings back.
-        int panel = 0;
     };
     std::vector<WindowState> States() {
         const auto panel = [this](const char* menu, int item, int panel) {
@@ -197,10 +195,10 @@ protected:
         };
         return {
             {"colours panel", [] {}},
-            {"Icons List", [this] { ShowIconsList(); }, true, 1},
-            {"Resize panel", [=] { panel("mnuEffectsSub", 24, 18); }, false, 18},
-            {"Brightness panel", [=] { panel("mnuEffectsSub", 6, 12); }, false, 12},
-            {"Save As Cursor panel", [=] { panel("mnuFileSub", 13, 2); }, false, 2},
+            {"Icons List", [this] { ShowIconsList(); }, true},
+            {"Resize panel", [=] { panel("mnuEffectsSub", 24, 18); }},
+            {"Brightness panel", [=] { panel("mnuEffectsSub", 6, 12); }},
+            {"Save As Cursor panel", [=] { panel("mnuFileSub", 13, 2); }},
             {"animated-cursor screen", [this] { ShowAniScreenWithFile(); }},
         };
     }
@@ -225,7 +223,7 @@ protected:
         // The container current when the road starts (-1 kDrawn).
         int from = -1;
         // The side panel the road shows itself before it asks (-1: none,
-        // the panel the road started from stays).
+        // the panel on view when the road started comes back).
         int panel = -1;
     };
     std::vector<Road> Roads() {
@@ -239,7 +237,7 @@ protected:
             {"a drop", [this] { Drop(kDrawn, mask4_); }},
             {.name = "a drop from another container", .take = [this] { Drop(kDrawn, mask4_); }, .from = 0},
             {"a second copy started with the file", [this] { W().HandOverCommandLine(mask4_); }},
-            {"File > New", [this] { D().Menu("mnuFileNewSub", 1).Click(); }},
+            {"File > New", [this] { D().Menu("mnuFileNewSub", 1).PerformClick(); }},
             {.name = "File > Import (Allow Crop Image)",
              .take = [this] { Import(0); },
              .after = {{kBitmapReminder, vbOK}},
@@ -265,22 +263,24 @@ protected:
             {.name = "the animated-cursor extractor's Select",
              .take = [this] { LoadFromAni(); },
              .closesAniScreen = true},
-            {"a frame of the animated-cursor screen",
-             [this] {
-                 if (W().GetAniFrames().FrameCount() == 0 || !AniScreen().Visible()) ShowAniScreenWithFile();
-                 AniCommand(12).PerformClick();
-             }},
-            {"Edit > Copy From Container", [this] { D().Menu("mnuEditSubCopyFromContainer", kOther).Click(); }},
+            {.name = "a frame of the animated-cursor screen",
+             .take =
+                 [this] {
+                     if (W().GetAniFrames().FrameCount() == 0 || !AniScreen().Visible()) ShowAniScreenWithFile();
+                     AniCommand(12).PerformClick();
+                 },
+             .panel = 0},
+            {"Edit > Copy From Container", [this] { D().Menu("mnuEditSubCopyFromContainer", kOther).PerformClick(); }},
             {.name = "Edit > Copy To Container",
-             .take = [this] { D().Menu("mnuEditSubCopyToContainer", kDrawn).Click(); },
+             .take = [this] { D().Menu("mnuEditSubCopyToContainer", kDrawn).PerformClick(); },
              .namesTarget = true,
              .needsEditingArea = true,
              .from = kOther},
-            {"Edit > Clear Container", [this] { D().Menu("mnuEditSub", 21).Click(); }},
+            {"Edit > Clear Container", [this] { D().Menu("mnuEditSub", 21).PerformClick(); }},
             {.name = "Resize",
              .take =
                  [this] {
-                 if (!W().Workspace().IsPanelShown(18)) D().Menu("mnuEffectsSub", 24).Click();
+                 if (!W().Workspace().IsPanelShown(18)) D().Menu("mnuEffectsSub", 24).PerformClick();
                  D().Control<pix::forms::ComboBox>("cboResizeIcon").SetListIndex(0);
                  D().Click("cmdProceed(18)");
              },
@@ -313,6 +313,7 @@ TEST_P(MainWindowUnsavedWorkFrom, EveryRoadAsksBeforeTheDrawingGoes) {
             state.enter();
             if (road.from >= 0) Show(road.from);
             const int start = W().Workspace().CurrentContainer();
+            const int panelBefore = W().Workspace().ShownPanel();
             const bool keep = answer == vbCancel;
             const int button = road.namesTarget ? (keep ? vbNo : vbYes) : answer;
             {
@@ -328,7 +329,7 @@ TEST_P(MainWindowUnsavedWorkFrom, EveryRoadAsksBeforeTheDrawingGoes) {
             }
             if (keep) {
                 EXPECT_EQ(W().Workspace().CurrentContainer(), start) << "the container on view stays";
-                const int panel = road.panel >= 0 ? road.panel : state.panel;
+                const int panel = road.panel >= 0 ? road.panel : panelBefore;
                 EXPECT_TRUE(W().Workspace().IsPanelShown(panel))
                     << "the side panel the command came from is back, panel " << W().Workspace().ShownPanel();
                 ExpectDrawingKept("Cancel");
