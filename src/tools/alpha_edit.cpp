@@ -208,4 +208,13 @@ bool MakeZeroAlphaTransparent(ByteGrid& alpha, ColourGrid& image, ColourGrid& ma
     return changed;
 }
 
+std::string ConvertTo24Question(bool cutoffOnView) {
+    if (cutoffOnView)
+        return "Change the current icon to 24 BPP.  Have you run Apply Cutoff yet?\r\n\r\n"
+               "(If you haven't run Apply Cutoff yet, it is advisable to run a cutoff of say 128 first.)\r\n\r\n";
+    return "Change the current icon to 24 BPP?\r\n\r\n"
+           "(To clear faint alpha values first, it is advisable to run a cutoff of say 128: answer No, choose "
+           "Alpha > View/Edit/Create Alpha Channel and click Apply Cutoff there.)\r\n\r\n";
+}
+
 }  // namespace pix::tools

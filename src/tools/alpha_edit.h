@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/gdi.h"
 #include "platform/grid.h"
@@ -87,5 +88,9 @@ FlatIcon FlattenAlpha(const ColourGrid& iconAlpha, const ColourGrid& mask, const
 // Saved values: each 0 becomes 255 and its pixel transparent (mask white,
 // image black). Answers whether a pixel was made transparent.
 bool MakeZeroAlphaTransparent(ByteGrid& alpha, ColourGrid& image, ColourGrid& mask);
+
+// The question before the icon is flattened to 24 BPP. With the cutoff on
+// view it asks whether it was run; otherwise it says where it is.
+std::string ConvertTo24Question(bool cutoffOnView);
 
 }  // namespace pix::tools

@@ -256,11 +256,9 @@ void frmWyAlpha::cmdAlpha_Click(int index) {
         switch (index) {
             case 0: {
                 if (!AlphaReady) return;
-                const std::string q = std::string("Change the current icon to 24 BPP.  Have you run Apply CutOff yet?") +
-                                      vbCrLf + vbCrLf +
-                                      "(If you haven't run Apply CutOff yet, it is advisable to run a cutoff of say "
-                                      "128 first.)" +
-                                      vbCrLf + vbCrLf;
+                // The cutoff is named where it is: here, or in the editor's
+                // own window when this one only converts.
+                const std::string q = pix::tools::ConvertTo24Question(cmdApplyCutOffContainer.Visible());
                 if (pix::MsgBox(q, vbYesNo | vbQuestion, pix::kAppTitle) == vbNo) return;
                 fraAlphaValuePanel.SetVisible(false);
                 cboCutOff.SetVisible(false);

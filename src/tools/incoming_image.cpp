@@ -65,11 +65,27 @@ bool HasPictureExtension(const std::string& path) {
     return dotted && ExtensionOf(path).size() > 3;
 }
 
+std::string FormatNotAllowedMessage(const std::string& path, const std::string& allowed) {
+    std::string kinds;
+    size_t start = 0;
+    while (start < allowed.size()) {
+        size_t end = allowed.find('/', start);
+        if (end == std::string::npos) end = allowed.size();
+        if (end > start) kinds += (kinds.empty() ? "" : ", ") + allowed.substr(start, end - start);
+        start = end + 1;
+    }
+    const std::string ext = ExtensionOf(path);
+    std::string text = path + "\r\nFile format not allowed for this window: it reads " + kinds + " files, not " +
+                       vb::LCase(ext) + ".";
+    if (ext == ".ICO" || ext == ".CUR") text += "\r\nIcons and cursors open in the main window, with File > Open.";
+    return text;
+}
+
 std::string IncomingPathRefusal(const std::string& path, const IncomingLimits& limits) {
     if (!basWyMain::FileExists(path)) return path + "\r\nFile not found";
     if (!HasPictureExtension(path)) return path + "\r\nFile does not have file extension/file format unknown.";
     if (vb::UCase(limits.allowed).find(ExtensionOf(path)) == std::string::npos)
-        return path + "\r\nFile format not allowed for";
+        return FormatNotAllowedMessage(path, limits.allowed);
     return "";
 }
 
@@ -243,7 +259,8 @@ Result<void> IncomingImageLoader::Load(const std::string& path, const IncomingLi
     const std::string ext = ExtensionOf(path);
     if (!HasPictureExtension(path))
         return Fail(path + crlf + "File does not have file extension/file format unknown.");
-    if (vb::UCase(limits.allowed).find(ext) == std::string::npos) return Fail(path + crlf + "File format not allowed for");
+    if (vb::UCase(limits.allowed).find(ext) == std::string::npos)
+        return Fail(FormatNotAllowedMessage(path, limits.allowed));
 
     const IncomingRoute route = RouteOf(path);
     if ((route == IncomingRoute::Png || route == IncomingRoute::Tiff) &&
@@ -261,7 +278,7 @@ Result<void> IncomingImageLoader::Load(const std::string& path, const IncomingLi
         case IncomingRoute::Bmp: done = LoadBmp(path, limits); break;
         case IncomingRoute::Metafile: done = LoadMetafile(path); break;
         case IncomingRoute::Picture: done = LoadPicture(path, limits); break;
-        case IncomingRoute::None: done = Fail(path + crlf + "File format not allowed for"); break;
+        case IncomingRoute::None: done = Fail(FormatNotAllowedMessage(path, limits.allowed)); break;
     }
     if (!done) return done;
 

@@ -126,6 +126,10 @@ bool HasPictureExtension(const std::string& path);
 // The checks before a picture file is read: "" when it may be read, else
 // the box's text (a missing file, no extension, an extension not allowed).
 std::string IncomingPathRefusal(const std::string& path, const IncomingLimits& limits);
+// The box for a file whose extension is not in a window's allowed list
+// (".bmp/.gif/..."): the path, and which kinds the window does read; icons
+// and cursors are pointed to File > Open.
+std::string FormatNotAllowedMessage(const std::string& path, const std::string& allowed);
 // Every pixel's alpha byte set to 255, and the bitmap marked as having no
 // alpha: a plain picture.
 void MakeOpaque(clsWyDIB& dib);

@@ -89,7 +89,7 @@ protected:
     // ---- the roads, each as the user takes it
     void Open(const std::string& path) {
         pix::test::DialogScript files{pix::test::DialogAnswer::FileChosen(path)};
-        D().Menu("mnuFileSub", 1).Click();
+        D().Menu("mnuFileSub", 1).PerformClick();
         EXPECT_TRUE(files.done());
     }
     void Drop(int c, const std::string& path) {
@@ -133,11 +133,11 @@ protected:
         return ThroughWindow([this] { Open(two_); }, [c](pix::forms::Form& f) { PickInManager(f, c); });
     }
     bool LoadFromAnyFile(int c) {
-        return ThroughWindow([this] { D().Menu("mnuExtractSub", 1).Click(); },
+        return ThroughWindow([this] { D().Menu("mnuExtractSub", 1).PerformClick(); },
                              [this, c](pix::forms::Form& f) { PickInAnyFileExtractor(f, c); });
     }
     bool LoadFromAni() {
-        return ThroughWindow([this] { D().Menu("mnuExtractSub", 3).Click(); },
+        return ThroughWindow([this] { D().Menu("mnuExtractSub", 3).PerformClick(); },
                              [this](pix::forms::Form& f) { PickInAniExtractor(f); });
     }
 

@@ -101,9 +101,10 @@ TEST(ImportCropWindow, RegionDraggedPastTheEdgeImportsTheClippedPixels) {
 TEST(ImportCropWindow, TooBigPictureLeavesTheOpenOneInPlace) {
     if (!HaveTool("convert")) GTEST_SKIP();
     ScratchDir dir;
-    const std::string png = MakeGradient(dir), big = dir / "big.gif", txt = dir / "notes.txt";
+    const std::string png = MakeGradient(dir), big = dir / "big.gif", txt = dir / "notes.txt", ico = dir / "an.ico";
     ASSERT_TRUE(RunCmd("convert -size 2000x1600 xc:red " + Quote(big)));
     ASSERT_TRUE(WriteBytes(txt, {'x'}));
+    ASSERT_TRUE(RunCmd("convert -size 16x16 xc:blue " + Quote(ico)));
     gImportMode = 0;
     Window w;
     FormDriver d(w.form);
@@ -115,11 +116,21 @@ TEST(ImportCropWindow, TooBigPictureLeavesTheOpenOneInPlace) {
     d.Stroke("picDisp", {{10, 10}, {30, 30}});
     ASSERT_TRUE(w.form.Region.RegionDrawn);
     {
-        DialogScript files{DialogAnswer::FileChosen(big), DialogAnswer::FileChosen(txt)};
-        pix::MsgBoxScript boxes{{"This bitmap is too big for import.", vbOK}, {"File format not allowed for", vbOK}};
+        DialogScript files{DialogAnswer::FileChosen(big), DialogAnswer::FileChosen(txt), DialogAnswer::FileChosen(ico)};
+        pix::MsgBoxScript boxes{{"This bitmap is too big for import.", vbOK},
+                                {"File format not allowed for", vbOK},
+                                {"File format not allowed for", vbOK}};
         d.Click("cmdImport(1)");
         d.Click("cmdImport(1)");
-        EXPECT_TRUE(boxes.done());
+        d.Click("cmdImport(1)");
+        ASSERT_TRUE(boxes.done());
+        // The refusal says which kinds the window reads, and where an icon opens.
+        const std::string reads =
+            "\r\nFile format not allowed for this window: it reads .bmp, .gif, .jpg, .jpeg, .jpe, .wmf, .emf, .png, "
+            ".tif, .tiff, .tga, .pcx files, not ";
+        EXPECT_EQ(boxes.shown()[1].prompt, txt + reads + ".txt.");
+        EXPECT_EQ(boxes.shown()[2].prompt,
+                  ico + reads + ".ico.\r\nIcons and cursors open in the main window, with File > Open.");
     }
     EXPECT_EQ(w.form.lblFileSpec.Caption(), png);
     EXPECT_EQ(w.form.PictureWidth, kGradientW);

@@ -251,6 +251,13 @@ TEST(IncomingImage, WmfWrittenByLibuemfShowsItsShapes) {
     EXPECT_EQ(loader.AlphaValues.width(), 1);
 }
 
+// A file the window does not read: the sentence names the kinds it does read,
+// and where icons and cursors open.
+const std::string kImportRefuses =
+    "\r\nFile format not allowed for this window: it reads .bmp, .gif, .jpg, .jpeg, .jpe, .wmf, .emf, .png, .tif, "
+    ".tiff, .tga, .pcx files, not ";
+const std::string kOpenThere = "\r\nIcons and cursors open in the main window, with File > Open.";
+
 TEST(IncomingImage, RefusalsCarryTheirMessages) {
     ScratchDir dir;
     const std::string ico = dir / "a.ico", cur = dir / "a.cur", noext = dir / "plainname";
@@ -259,8 +266,8 @@ TEST(IncomingImage, RefusalsCarryTheirMessages) {
         std::string path, message;
     } cases[] = {
         {dir / "missing.png", dir / "missing.png\r\nFile not found"},
-        {ico, ico + "\r\nFile format not allowed for"},
-        {cur, cur + "\r\nFile format not allowed for"},
+        {ico, ico + kImportRefuses + ".ico." + kOpenThere},
+        {cur, cur + kImportRefuses + ".cur." + kOpenThere},
         {noext, noext + "\r\nFile does not have file extension/file format unknown."},
     };
     for (const auto& c : cases) {
@@ -414,8 +421,11 @@ TEST(IncomingImage, IconRoadRefusals) {
         int icon;
     } cases[] = {
         {bad, IncomingLimits::Converter(), bad + "\r\n\r\nInvalid file\r\n\r\n", vbExclamation},
-        {cur, IncomingLimits::Converter(), cur + "\r\nFile format not allowed for", vbInformation},
-        {ico, IncomingLimits{}, ico + "\r\nFile format not allowed for", vbInformation},
+        {cur, IncomingLimits::Converter(),
+         cur + "\r\nFile format not allowed for this window: it reads .ico, .bmp, .gif, .jpg, .jpeg, .jpe, .wmf, .emf, "
+               ".png, .tif, .tiff, .tga, .pcx files, not .cur." + kOpenThere,
+         vbInformation},
+        {ico, IncomingLimits{}, ico + kImportRefuses + ".ico." + kOpenThere, vbInformation},
     };
     for (const auto& c : cases) {
         IncomingImageLoader loader;

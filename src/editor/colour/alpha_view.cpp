@@ -2,6 +2,7 @@
 
 #include "editor/colour/alpha_blend.h"
 #include "iconfile/basICOaaa.h"
+#include "tools/alpha_edit.h"
 
 namespace pix::colour {
 
@@ -51,10 +52,7 @@ std::string AlphaProceedQuestion(const ContainerRecord& rec) {
 
 std::string TerminateAnimationQuestion() { return "Terminate current animated cursor panel?\r\n"; }
 
-std::string ConvertTo24Question() {
-    return "Change the current icon to 24 BPP.  Have you run Apply CutOff yet?\r\n\r\n"
-           "(If you haven't run Apply CutOff yet, it is advisable to run a cutoff of say 128 first.)";
-}
+std::string ConvertTo24Question() { return pix::tools::ConvertTo24Question(false); }
 
 bool ConvertKeepingAlphaLook(win::Bitmap& image, win::Bitmap& mask, const pix::ByteGrid& alpha, int32_t w, int32_t h) {
     if (w <= 0 || h <= 0 || image.bpp != 32 || mask.bpp != 32 || image.width < w || image.height < h ||

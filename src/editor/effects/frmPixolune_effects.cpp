@@ -117,7 +117,18 @@ void frmPixolune::mnuEffectsSub_Click(int index) {
                                &Edit.picTemp})
         p->ClearPicture();
     pix::DoEvents();
-    if (const EffectPanel* e = PanelForItem(index); e && e->open) (this->*(e->open))(index);
+    if (const EffectPanel* e = PanelForItem(index); e && e->open) {
+        (this->*(e->open))(index);
+        if (Workspace().IsPanelShown(e->panel)) PanelOpenedByItem = index;
+    }
+}
+
+bool frmPixolune::ReopenEffectPanel(int panel, int item) {
+    const EffectPanel* e = PanelForItem(item);
+    if (!e || e->panel != panel || !e->open) return false;
+    (this->*(e->open))(item);
+    PanelOpenedByItem = item;
+    return true;
 }
 
 void frmPixolune::cmdProceed_Click(int index) {

@@ -114,11 +114,14 @@ std::optional<pix::IconPicture> frmPixolune::GetShellIcon(const ed::IconsListEnt
     std::string missing;
     if (!entry.IconName.empty()) {
         if (auto icon = pix::shell::NamedIcon(entry.IconName, size)) return icon;
-        missing = pix::shell::NamedIconMissing(entry.IconName);
+        // The launcher's own icon is gone: said, not stood in for by the
+        // generic icon of launcher files.
+        if (why) *why = pix::shell::NamedIconMissing(entry.IconName);
+        return std::nullopt;
     }
     std::optional<pix::IconPicture> icon;
     if (!path.empty()) icon = pix::shell::FileTypeIcon(path, size);
-    if (!icon && missing.empty() && !path.empty()) missing = pix::shell::FileTypeIconMissing(path);
+    if (!icon && !path.empty()) missing = pix::shell::FileTypeIconMissing(path);
     if (why) *why = missing;
     return icon;
 }

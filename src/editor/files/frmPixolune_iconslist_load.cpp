@@ -11,6 +11,7 @@
 #include "iconfile/basICOaaa.h"
 #include "iconfile/clsWyICO.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 
 namespace ed = pix::editor;
@@ -18,6 +19,9 @@ namespace ed = pix::editor;
 namespace {
 
 using win::kWhite;
+
+// An entry stands for a file, or for a folder that a link names.
+bool EntryExists(const std::string& path) { return basWyMain::FileExists(path) || pix::IsFolder(path); }
 
 }  // namespace
 
@@ -42,7 +46,7 @@ void frmPixolune::picIconsList_MouseUp(int button, int /*shift*/, float x, float
         return;
     }
     const std::string& path = entry.FileSpec;
-    if (!basWyMain::FileExists(path)) {
+    if (!EntryExists(path)) {
         pix::MsgBox(path + " file missing.\n", vbExclamation, "Pixolune");
         return;
     }
@@ -82,7 +86,7 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
         icon = GetShellIcon(IconsListEntries[0], selection != 1, &missing);
         name = gDataFolder + base + "_" + std::to_string(selection);
     } else {
-        if (!basWyMain::FileExists(path)) {
+        if (!EntryExists(path)) {
             pix::MsgBox(path + "\nFile not found.", vbOKOnly, "Pixolune");
             return false;
         }

@@ -184,7 +184,7 @@ std::string DesktopEntryIcon(const std::string& path) {
 std::vector<IconsListEntry> FolderEntries(const std::string& folder) {
     std::vector<IconsListEntry> out;
     for (const std::string& name : ListFolder(folder)) {
-        if (name.empty() || name[0] == '.' || !QualifiesForIconsList(name)) continue;
+        if (name.empty() || name[0] == '.') continue;
         const std::string path = JoinPath(folder, name);
         struct stat own {};
         if (::lstat(path.c_str(), &own) != 0) continue;
@@ -192,14 +192,15 @@ std::vector<IconsListEntry> FolderEntries(const std::string& folder) {
         e.FileSpec = path;
         e.InUse = true;
         if (S_ISLNK(own.st_mode)) {
-            // A link stands for the file it names; a link to a folder is a folder.
+            // A link is a shortcut: listed whatever its own name, it stands
+            // for the file or folder it names (itself when that is gone).
             struct stat target {};
             if (::stat(path.c_str(), &target) == 0) {
-                if (!S_ISREG(target.st_mode)) continue;
+                if (!S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) continue;
                 char resolved[PATH_MAX];
                 if (::realpath(path.c_str(), resolved)) e.FileSpec = resolved;
             }
-        } else if (!S_ISREG(own.st_mode)) {
+        } else if (!S_ISREG(own.st_mode) || !QualifiesForIconsList(name)) {
             continue;
         }
         if (EndsWithNoCase(e.FileSpec, ".desktop")) e.IconName = DesktopEntryIcon(e.FileSpec);

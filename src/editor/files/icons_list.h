@@ -95,12 +95,12 @@ bool QualifiesForIconsList(const std::string& name);
 // The list of a file type: two entries naming the file, large then small.
 std::vector<IconsListEntry> FileTypeEntries(const std::string& source);
 
-// The entries of a folder: its plain files that qualify, by name. A link is
-// followed to the file it names (one that names no file, or a folder, stands
-// for itself or is left out as a folder is); a desktop launcher
-// (".desktop") keeps its own path and names its icon; hidden files (a name
-// beginning with ".") and folders are left out. A folder that cannot be
-// read gives no entries.
+// The entries of a folder: its plain files that qualify, by name, and its
+// links, which are shortcuts: listed whatever their own name, each stands
+// for the file or folder it names (one that names nothing stands for
+// itself); a desktop launcher (".desktop") keeps its own path and names its
+// icon; hidden names (beginning with ".") and folders themselves are left
+// out. A folder that cannot be read gives no entries.
 std::vector<IconsListEntry> FolderEntries(const std::string& folder);
 
 // The Icon= key of a launcher's [Desktop Entry] group ("" when missing or

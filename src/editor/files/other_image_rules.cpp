@@ -30,7 +30,9 @@ OtherImageChoice ChooseOtherImageRoad(const std::string& path) {
                 "To import " + ext + " file, please select File > Import From Other File Formats." + crlf};
     if (Within(".PNG/.TIF/.TIFF", ext)) return {OtherImageRoad::Plugins, ""};
     if (ext == ".BMP") return {OtherImageRoad::Bitmap, ""};
-    if (!Within(vb::UCase(kOtherImageFilter), ext)) return {OtherImageRoad::Refused, path + crlf + "File format not allowed for"};
+    if (!Within(vb::UCase(kOtherImageFilter), ext))
+        return {OtherImageRoad::Refused,
+                tools::FormatNotAllowedMessage(path, ".bmp/.gif/.jpg/.jpeg/.jpe/.png/.wmf/.emf/.tif/.tiff")};
     if (Within(".WMF/.EMF", ext)) return {OtherImageRoad::Metafile, ""};
     return {OtherImageRoad::Picture, ""};
 }

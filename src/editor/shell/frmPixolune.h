@@ -356,6 +356,10 @@ public:
     void WorkspaceChanged(const pix::editor::WorkspaceChange& change);
     void EnterSuccessiveLoading();
     void LeaveIconsList();
+    // Brings back the panel that the command being handled left for the
+    // colours panel, as it was opened; used when that command stops at the
+    // save question. Nothing when the command left no panel.
+    void BringBackPanelLeft();
 
     // =====================================================================
     // Region, Edit menu and clipboard (canvas/frmPixolune_region.cpp,
@@ -653,6 +657,8 @@ public:
     // not shown but named in a Yes/No question. `otherwise`, when given, is
     // the Yes/No question asked instead when the container holds no unsaved
     // work (Clear and the copies ask before anything goes).
+    // A command that left a side panel for the colours panel before it
+    // asked gets the panel back on a Cancel.
     enum class ReplaceQuestion { OfferSave, NameTarget };
     // Whether replacing container `container`'s content loses work: the
     // record's rule (HoldsUnsavedWork), less what the animation on the
@@ -662,6 +668,22 @@ public:
                              const std::string& otherwise = "");
 
 private:
+    // The panel a command left for the colours panel, and what reopens it.
+    struct PanelLeft {
+        uint64_t command = 0;  // the command that left it (0: none)
+        int panel = 0;
+        int effectItem = -1;  // the Effects item that opened it
+        int16_t iconsListKind = 0;
+        std::string iconsListSource, iconsListPage;
+    };
+    PanelLeft PanelLeftByCommand;
+    // The Effects item that opened the effect panel on view (-1: none).
+    int PanelOpenedByItem = -1;
+    void RememberPanelLeft(int panel);
+    // Opens effect panel `panel` again as Effects item `item` opened it;
+    // false when no Effects item opens that panel.
+    bool ReopenEffectPanel(int panel, int item);
+
     std::string InvalidFileMsgPrefix;
     // Paths handed over while a dialog was open (or one was being opened).
     pix::editor::HandOverQueue HandOvers;

@@ -169,7 +169,8 @@ void frmPixolune::OpenWaitingHandOvers() {
 
 void frmPixolune::OpenHandedOver(const std::string& path) {
     HandOvers.SetBusy(true);
-    OpenFileByPath(path);
+    // A file handed over is a command of its own, as a menu command is.
+    pix::forms::RunHandler("frmPixolune.HandOver", [&] { OpenFileByPath(path); });
     HandOvers.SetBusy(false);
 }
 
@@ -206,16 +207,21 @@ bool frmPixolune::ContainerHoldsUnsavedWork(int container) {
 
 bool frmPixolune::MayReplaceContainer(int target, ReplaceQuestion question, const std::string& otherwise) {
     if (target < 0 || target > 5) return false;
+    // A question answered No or Cancel leaves the window as the command found it.
+    const auto stop = [this] {
+        BringBackPanelLeft();
+        return false;
+    };
     const auto yes = [](const std::string& q) { return pix::MsgBox(q + "\r\n", vbYesNo | vbQuestion) == vbYes; };
-    if (!ContainerHoldsUnsavedWork(target)) return otherwise.empty() || yes(otherwise);
-    if (question == ReplaceQuestion::NameTarget) return yes(pix::editor::TargetUnsavedQuestion());
+    if (!ContainerHoldsUnsavedWork(target)) return otherwise.empty() || yes(otherwise) || stop();
+    if (question == ReplaceQuestion::NameTarget) return yes(pix::editor::TargetUnsavedQuestion()) || stop();
     // The question is about the icon on view: another container is shown
     // first, and shown no more after a Cancel.
     const int previous = CurrentContainer();
     if (target != previous) picPanelShow_Click(target);
     if (pix::editor::MayGoOn(static_cast<pix::editor::SaveAnswer>(AskSaveCurrentIcon()))) return true;
     if (target != previous && CurrentContainer() == target) picPanelShow_Click(previous);
-    return false;
+    return stop();
 }
 
 // ----------------------------------------------------------------- closing

@@ -1,11 +1,51 @@
 // The side-panel switch of the main window: ShowPanel, the only way the
 // middle column changes panels, with each panel's clean-up and set-up, and
 // the Icons List's successive-loading session.
+#include <utility>
+
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/panel_switch.h"
 #include "editor/effects/resize.h"
 
 namespace ed = pix::editor;
+
+void frmPixolune::RememberPanelLeft(int panel) {
+    PanelLeft left;
+    left.command = pix::forms::CurrentCommand();
+    left.panel = panel;
+    left.effectItem = PanelOpenedByItem;
+    if (panel == ed::kPanelIconsList) {
+        left.iconsListKind = IconsListKind;
+        left.iconsListSource = IconsListKind == 1 ? IconsListEntries.front().FileSpec : DesktopFolder;
+        left.iconsListPage = SidePanels.cboPanelNum.Text();
+    }
+    PanelLeftByCommand = std::move(left);
+}
+
+void frmPixolune::BringBackPanelLeft() {
+    const PanelLeft left = std::exchange(PanelLeftByCommand, {});
+    if (left.command == 0 || left.command != pix::forms::CurrentCommand() || left.panel == ed::kPanelColours ||
+        !Workspace().IsPanelShown(ed::kPanelColours))
+        return;
+    if (left.panel == ed::kPanelIconsList) {
+        if (left.iconsListKind == 1) {
+            OpenIconsListPanel("Icons Associated With File", true);
+            ListShellIconsOfFile(left.iconsListSource);
+        } else if (left.iconsListKind == 2) {
+            OpenIconsListPanel("Desktop Icons", false);
+            ListIconFilesInFolder(left.iconsListSource);
+            // The page that was on view.
+            auto& pages = SidePanels.cboPanelNum;
+            for (int i = 0; i < pages.ListCount(); ++i)
+                if (pages.List(i) == left.iconsListPage && pages.ListIndex() != i) pages.SetListIndex(i);
+        }
+        return;
+    }
+    if (ReopenEffectPanel(left.panel, left.effectItem)) return;
+    // Panels whose opening is the switch itself.
+    if (left.panel == ed::kPanelSaveAsCursor || left.panel == ed::kPanelRotate || left.panel == ed::kPanelPrint)
+        ShowPanel(left.panel);
+}
 
 void frmPixolune::FollowShownPanel() {
     for (int i = 0; i < ed::kPanelCount; ++i) Middle.fraPanel[i].SetVisible(Workspace().IsPanelShown(i));
@@ -16,6 +56,8 @@ void frmPixolune::ShowPanel(int index) {
     if (Workspace().IsPanelShown(index)) return;
     pix::forms::HourglassGuard hourglass;
     const int shown = Workspace().ShownPanel();
+    if (index == ed::kPanelColours) RememberPanelLeft(shown);
+    PanelOpenedByItem = -1;
 
     // Clean-up of the panel being left, while it is still shown.
     switch (ed::CleanupOnLeaving(shown)) {

@@ -7,6 +7,8 @@
 // the clipboard, the screen, the lock shared with other copies).
 #pragma once
 
+#include <QElapsedTimer>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -52,6 +54,9 @@ public:
     // The start sequence (basWyMain::Main) with the program's windows:
     // Running when the main window is up and the event loop takes over.
     basWyMain::StartOutcome Start();
+    // Whether the start's splash was on the screen, painted, while the main
+    // window loaded.
+    bool SplashWasOnScreen() const { return splashOnScreen_; }
 
 private:
     void HandOver(const std::string& text);
@@ -61,6 +66,8 @@ private:
     bool starting_ = false, started_ = false;
     bool handlerSet_ = false;
     bool windowShown_ = false;
+    bool splashOnScreen_ = false;
+    QElapsedTimer splashShown_;
     std::vector<std::string> earlyHandOvers_;
     std::unique_ptr<frmWyAbout> splash_;
     std::unique_ptr<clsWyDialog> commonDialog_;

@@ -94,6 +94,10 @@ using ErrorReporter = std::function<void(const std::string& context, const std::
 ErrorReporter SetErrorReporter(ErrorReporter reporter);
 // Runs `fn` as an event handler named `context`; false when it threw.
 bool RunHandler(const std::string& context, const std::function<void()>& fn) noexcept;
+// The user's command being handled: each handler that starts while no other
+// runs begins a new one (a number never given before); handlers run while
+// it lasts (a modal box's, a dialog's) belong to it. 0 outside any handler.
+uint64_t CurrentCommand() noexcept;
 
 // Lets the window system handle the events waiting for it. A call made while
 // another is still running (an event handler that itself lets events run)

@@ -57,7 +57,22 @@ ErrorReporter SetErrorReporter(ErrorReporter reporter) {
     return old;
 }
 
+namespace {
+
+int gHandlerDepth = 0;
+uint64_t gCommandsBegun = 0;
+
+}  // namespace
+
+uint64_t CurrentCommand() noexcept { return gHandlerDepth > 0 ? gCommandsBegun : 0; }
+
 bool RunHandler(const std::string& context, const std::function<void()>& fn) noexcept {
+    struct Depth {
+        Depth() {
+            if (gHandlerDepth++ == 0) ++gCommandsBegun;
+        }
+        ~Depth() { --gHandlerDepth; }
+    } depth;
     try {
         if (fn) fn();
         return true;

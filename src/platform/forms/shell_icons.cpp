@@ -99,9 +99,20 @@ PictureFileCache& PictureFiles() {
 
 }  // namespace
 
-std::optional<IconPicture> FileTypeIcon(const std::string& path, int size) {
+namespace {
+
+// A file's type by its name; a folder is of the folder type whatever its name.
+QMimeType TypeOfFile(const std::string& path) {
     static const QMimeDatabase db;
-    const QMimeType type = db.mimeTypeForFile(forms::ToQ(path), QMimeDatabase::MatchExtension);
+    const QString p = forms::ToQ(path);
+    if (QFileInfo(p).isDir()) return db.mimeTypeForName(QStringLiteral("inode/directory"));
+    return db.mimeTypeForFile(p, QMimeDatabase::MatchExtension);
+}
+
+}  // namespace
+
+std::optional<IconPicture> FileTypeIcon(const std::string& path, int size) {
+    const QMimeType type = TypeOfFile(path);
     if (!type.isValid()) return std::nullopt;
     QIcon icon = QIcon::fromTheme(type.iconName());
     if (icon.isNull()) icon = QIcon::fromTheme(type.genericIconName());
@@ -126,8 +137,7 @@ std::string NamedIconMissing(const std::string& name) {
 }
 
 std::string FileTypeIconMissing(const std::string& path) {
-    static const QMimeDatabase db;
-    const QMimeType type = db.mimeTypeForFile(forms::ToQ(path), QMimeDatabase::MatchExtension);
+    const QMimeType type = TypeOfFile(path);
     if (!type.isValid()) return "the type of the file is not known";
     return "the icon theme \"" + forms::FromQ(QIcon::themeName()) + "\" has no icon for files of type " +
            forms::FromQ(type.name());

@@ -184,7 +184,7 @@ TEST(AlphaMenu, ConvertingKeepsTheLookOverSilver) {
     EXPECT_EQ(RgbAt(*mask, 3, 0), 0xFFFFFFu);
     EXPECT_EQ(RgbAt(*image, 3, 0), 0u);
     EXPECT_FALSE(ConvertKeepingAlphaLook(*image, *mask, pix::ByteGrid(3, 1), 4, 1));
-    EXPECT_NE(ConvertTo24Question().find("advisable to run a cutoff of say 128 first.)"), std::string::npos);
+    EXPECT_NE(ConvertTo24Question().find("click Apply Cutoff there.)"), std::string::npos);
 }
 
 }  // namespace

@@ -486,9 +486,14 @@ TEST_F(ColourWindow, AlphaIconHoldViewPlotAndReport) {
     EXPECT_TRUE(d.Menu("mnuAlphaSub", 0).Visible());
     EXPECT_TRUE(d.Menu("mnuAlphaSub", 1).Enabled());
     {
-        pix::MsgBoxScript convert({{"Change the current icon to 24 BPP.", vbYes}});
+        pix::MsgBoxScript convert({{"Change the current icon to 24 BPP", vbYes}});
         d.Menu("mnuAlphaSub", 1).PerformClick();
-        EXPECT_TRUE(convert.done());
+        ASSERT_TRUE(convert.done());
+        // The window that converts shows no cutoff: the question says where it is.
+        EXPECT_EQ(convert.shown()[0].prompt,
+                  "Change the current icon to 24 BPP?\r\n\r\n(To clear faint alpha values first, it is advisable to "
+                  "run a cutoff of say 128: answer No, choose Alpha > View/Edit/Create Alpha Channel and click Apply "
+                  "Cutoff there.)\r\n\r\n");
     }
     EXPECT_FALSE(rec.HasAlpha);
     EXPECT_TRUE(rec.Changed);

@@ -171,6 +171,8 @@ TEST_F(IconsListFolder, DesktopListsFilesLaunchersAndLinkTargets) {
     fs::create_symlink(other / "report.pdf", desk / "report-link");
     fs::create_symlink(other / "gone.txt", desk / "dangling.txt");
     fs::create_symlink(other, desk / "folder-link");
+    Write(other / "pic.ico", "an icon file");
+    fs::create_symlink(other / "pic.ico", desk / "logo-link.ico");
 
     std::vector<ed::IconsListEntry> entries = ed::FolderEntries(desk.string());
     struct Want {
@@ -180,6 +182,8 @@ TEST_F(IconsListFolder, DesktopListsFilesLaunchersAndLinkTargets) {
         {(desk / "Browser.desktop").string(), "web-browser"},
         {(desk / "NoIcon.desktop").string(), ""},
         {(desk / "dangling.txt").string(), ""},  // an unresolved link stands for itself
+        {fs::canonical(other).string(), ""},     // a link to a folder stands for the folder
+        {fs::canonical(other / "pic.ico").string(), ""},  // a link is listed whatever its own name
         {(desk / "notes.txt").string(), ""},
         {fs::canonical(other / "report.pdf").string(), ""},
     };

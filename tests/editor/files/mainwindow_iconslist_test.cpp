@@ -385,6 +385,10 @@ TEST_F(MainWindowIconsList, AnEntryWithoutALoadableIconSaysWhy) {
     Write(desk / "b-Moved.desktop", "[Desktop Entry]\nName=Moved\nIcon=" + gone + "\n");
     Write(desk / "c-data.zzqq", "data");
     Write(desk / "d-photo.png", "not really");
+    // Launcher files have a type icon of their own in the theme: it does
+    // not stand in for the icon a launcher names.
+    fs::copy_file(root_ / "icons" / theme_ / "32x32/apps/pixtest-app.png",
+                  root_ / "icons" / theme_ / "32x32/mimetypes/application-x-desktop.png");
     DesktopListWindow list(root_, desk);
     frmPixolune& w = list.w;
     pix::test::FormDriver& d = list.d;
@@ -406,6 +410,29 @@ TEST_F(MainWindowIconsList, AnEntryWithoutALoadableIconSaysWhy) {
         EXPECT_EQ(invalid.shown()[0].prompt, "Invalid icon/cursor file.\n" + reasons[k] + "\n\n");
         EXPECT_FALSE(w.Workspace().Record(0).HasIcon);
     }
+}
+
+// Links are shortcuts: one to a folder shows the folder's icon and one to an
+// icon file is listed too, each standing for what it names.
+TEST_F(MainWindowIconsList, LinksToAFolderAndToAnIconFileAreListed) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    const fs::path desk = root_ / "Desktop", pics = root_ / "Pictures";
+    Write(pics / "logo.ico", "an icon file");
+    fs::create_directories(desk);
+    fs::create_symlink(pics, desk / "a-Pictures");
+    fs::create_symlink(pics / "logo.ico", desk / "b-logo.ico");
+    fs::copy_file(root_ / "yellow.png", root_ / "icons" / theme_ / "32x32/mimetypes/inode-directory.png");
+    DesktopListWindow list(root_, desk);
+    frmPixolune& w = list.w;
+    ASSERT_TRUE(w.IconsListShown());
+    ASSERT_EQ(w.GetIconsListLastIndex(), 1);
+    EXPECT_EQ(w.GetIconsListEntries()[0].FileSpec, fs::canonical(pics).string());
+    EXPECT_EQ(w.GetIconsListEntries()[1].FileSpec, fs::canonical(pics / "logo.ico").string());
+    EXPECT_TRUE(w.GetIconsListEntries()[0].InUse);
+    EXPECT_EQ(ListPixel(w, 0, 16, 16), kYellow);
+    ClickEntry(list.d, w, 0);
+    EXPECT_EQ(w.Workspace().Record(0).Width, 32);
+    EXPECT_EQ(w.Workspace().Edit().picPanelImage[0].Point(5, 5) & 0xFFFFFF, kYellow);
 }
 
 // A list of ten thousand entries shows its count whole, and captions are

@@ -96,7 +96,10 @@ TEST(MainWindowOtherImage, RefusedFilesLeaveTargetAndAnswersAlone) {
                   "menu.\r\n"},
         {"a.tga", "To import .TGA file, please select File > Import From Other File Formats.\r\n"},
         {"a.pcx", "To import .PCX file, please select File > Import From Other File Formats.\r\n"},
-        {"a.ico", (dir / "a.ico") + "\r\nFile format not allowed for"},
+        {"a.ico", (dir / "a.ico") +
+                      "\r\nFile format not allowed for this window: it reads .bmp, .gif, .jpg, .jpeg, .jpe, .png, "
+                      ".wmf, .emf, .tif, .tiff files, not .ico.\r\nIcons and cursors open in the main window, with "
+                      "File > Open."},
         {"plain", (dir / "plain") + "\r\nFile does not have file extension/file format unknown."},
         {"slow.emf", tooLong, texts.Build(2000, 2000)},
         {"slow.wmf", tooLong, pies.Build(true, 0, 0, 2000, 2000, 96)},

@@ -12,6 +12,9 @@ using pix::editor::OtherImageRoad;
 
 TEST(OtherImageRules, RoadAndRefusalOfEachExtension) {
     const std::string noExt = "File does not have file extension/file format unknown.";
+    const std::string notAllowed =
+        "\r\nFile format not allowed for this window: it reads .bmp, .gif, .jpg, .jpeg, .jpe, .png, .wmf, .emf, .tif, "
+        ".tiff files, not ";
     struct Case {
         std::string path;
         OtherImageRoad road;
@@ -32,8 +35,9 @@ TEST(OtherImageRules, RoadAndRefusalOfEachExtension) {
          "To extract icons from ANI file, select Extract main menu.  To edit ANI, select Animation main menu.\r\n"},
         {"/p/a.tga", OtherImageRoad::Refused, "To import .TGA file, please select File > Import From Other File Formats.\r\n"},
         {"/p/a.Pcx", OtherImageRoad::Refused, "To import .PCX file, please select File > Import From Other File Formats.\r\n"},
-        {"/p/a.ico", OtherImageRoad::Refused, "/p/a.ico\r\nFile format not allowed for"},
-        {"/p/a.webp", OtherImageRoad::Refused, "/p/a.webp\r\nFile format not allowed for"},
+        {"/p/a.ico", OtherImageRoad::Refused,
+         "/p/a.ico" + notAllowed + ".ico.\r\nIcons and cursors open in the main window, with File > Open."},
+        {"/p/a.webp", OtherImageRoad::Refused, "/p/a.webp" + notAllowed + ".webp."},
         {"/p/plain", OtherImageRoad::Refused, "/p/plain\r\n" + noExt},
         {"/p/a.ab", OtherImageRoad::Refused, "/p/a.ab\r\n" + noExt},
         {"/p/a.abcde", OtherImageRoad::Refused, "/p/a.abcde\r\n" + noExt},

@@ -99,6 +99,8 @@ TEST_F(ProgramStarted, ImportAlphaToolKeysHexEntryManagerLoadAndReplaceQuestion)
     frmPixolune& w = program.Window();
     ASSERT_EQ(program.Start(), basWyMain::StartOutcome::Running);
     ASSERT_TRUE(w.widget()->isVisible());
+    // The about box stood as the splash, painted on the screen, while the window loaded.
+    EXPECT_TRUE(program.SplashWasOnScreen());
     ASSERT_NE(basWyMain::gCommonDialog, nullptr);
     FormDriver d(w);
     ASSERT_EQ(ShownPage(w), 0);

@@ -158,7 +158,7 @@ protected:
             dialog.cmdImport[1].PerformClick();
             dialog.cmdImport[2].PerformClick();
         });
-        D().Menu("mnuFileSubImportSub", mode).Click();
+        D().Menu("mnuFileSubImportSub", mode).PerformClick();
         EXPECT_TRUE(files.done());
     }
     void ShowIconsList() {
@@ -222,6 +222,9 @@ protected:
         bool closesAniScreen = false;
         // The container current when the road starts (-1 kDrawn).
         int from = -1;
+        // The side panel the road shows itself before it asks (-1: none,
+        // the panel on view when the road started comes back).
+        int panel = -1;
     };
     std::vector<Road> Roads() {
         return {
@@ -234,7 +237,7 @@ protected:
             {"a drop", [this] { Drop(kDrawn, mask4_); }},
             {.name = "a drop from another container", .take = [this] { Drop(kDrawn, mask4_); }, .from = 0},
             {"a second copy started with the file", [this] { W().HandOverCommandLine(mask4_); }},
-            {"File > New", [this] { D().Menu("mnuFileNewSub", 1).Click(); }},
+            {"File > New", [this] { D().Menu("mnuFileNewSub", 1).PerformClick(); }},
             {.name = "File > Import (Allow Crop Image)",
              .take = [this] { Import(0); },
              .after = {{kBitmapReminder, vbOK}},
@@ -250,7 +253,8 @@ protected:
                      if (!W().IconsListShown()) ShowIconsList();
                      ClickListEntry(0);
                  },
-             .closesAniScreen = true},
+             .closesAniScreen = true,
+             .panel = 1},
             {.name = "the any-file extractor's >", .take = [this] { LoadFromAnyFile(kDrawn); }, .closesAniScreen = true},
             {.name = "the any-file extractor into another container",
              .take = [this] { LoadFromAnyFile(kDrawn); },
@@ -259,26 +263,29 @@ protected:
             {.name = "the animated-cursor extractor's Select",
              .take = [this] { LoadFromAni(); },
              .closesAniScreen = true},
-            {"a frame of the animated-cursor screen",
-             [this] {
-                 if (W().GetAniFrames().FrameCount() == 0 || !AniScreen().Visible()) ShowAniScreenWithFile();
-                 AniCommand(12).PerformClick();
-             }},
-            {"Edit > Copy From Container", [this] { D().Menu("mnuEditSubCopyFromContainer", kOther).Click(); }},
+            {.name = "a frame of the animated-cursor screen",
+             .take =
+                 [this] {
+                     if (W().GetAniFrames().FrameCount() == 0 || !AniScreen().Visible()) ShowAniScreenWithFile();
+                     AniCommand(12).PerformClick();
+                 },
+             .panel = 0},
+            {"Edit > Copy From Container", [this] { D().Menu("mnuEditSubCopyFromContainer", kOther).PerformClick(); }},
             {.name = "Edit > Copy To Container",
-             .take = [this] { D().Menu("mnuEditSubCopyToContainer", kDrawn).Click(); },
+             .take = [this] { D().Menu("mnuEditSubCopyToContainer", kDrawn).PerformClick(); },
              .namesTarget = true,
              .needsEditingArea = true,
              .from = kOther},
-            {"Edit > Clear Container", [this] { D().Menu("mnuEditSub", 21).Click(); }},
+            {"Edit > Clear Container", [this] { D().Menu("mnuEditSub", 21).PerformClick(); }},
             {.name = "Resize",
              .take =
                  [this] {
-                 if (!W().Workspace().IsPanelShown(18)) D().Menu("mnuEffectsSub", 24).Click();
+                 if (!W().Workspace().IsPanelShown(18)) D().Menu("mnuEffectsSub", 24).PerformClick();
                  D().Control<pix::forms::ComboBox>("cboResizeIcon").SetListIndex(0);
                  D().Click("cmdProceed(18)");
              },
-             .needsEditingArea = true},
+             .needsEditingArea = true,
+             .panel = 18},
         };
     }
 
@@ -306,6 +313,7 @@ TEST_P(MainWindowUnsavedWorkFrom, EveryRoadAsksBeforeTheDrawingGoes) {
             state.enter();
             if (road.from >= 0) Show(road.from);
             const int start = W().Workspace().CurrentContainer();
+            const int panelBefore = W().Workspace().ShownPanel();
             const bool keep = answer == vbCancel;
             const int button = road.namesTarget ? (keep ? vbNo : vbYes) : answer;
             {
@@ -321,6 +329,9 @@ TEST_P(MainWindowUnsavedWorkFrom, EveryRoadAsksBeforeTheDrawingGoes) {
             }
             if (keep) {
                 EXPECT_EQ(W().Workspace().CurrentContainer(), start) << "the container on view stays";
+                const int panel = road.panel >= 0 ? road.panel : panelBefore;
+                EXPECT_TRUE(W().Workspace().IsPanelShown(panel))
+                    << "the side panel the command came from is back, panel " << W().Workspace().ShownPanel();
                 ExpectDrawingKept("Cancel");
             } else {
                 EXPECT_NE(PixelsOf(kDrawn), drawn_) << "No lets the drawing go";
