@@ -37,7 +37,11 @@ SaveFilter FilterFor(int16_t mode) {
     }
 }
 
-bool AskOverwrite() { return pix::MsgBox("Overwrite existing file?", vbYesNo | vbQuestion) == vbYes; }
+// The question names the file, a blank at the end of its name shown.
+bool AskOverwrite(const std::string& path) {
+    return pix::MsgBox("Overwrite existing file?" + std::string(vbCrLf) + vbCrLf + pix::MarkedName(path),
+                       vbYesNo | vbQuestion) == vbYes;
+}
 
 }  // namespace
 
@@ -60,7 +64,7 @@ void frmPixolune::SaveCurrentFile() {
     }
     const std::string& path = r.FileSpec;
     if (basWyMain::FileExists(path)) {
-        if (AskOverwrite()) SaveIconFile(path);
+        if (AskOverwrite(path)) SaveIconFile(path);
         return;
     }
     SaveImageAs(1);
@@ -94,7 +98,7 @@ void frmPixolune::SaveImageAs(int16_t mode) {
             name = path;
             continue;
         }
-        if (!AskOverwrite()) {
+        if (!AskOverwrite(path)) {
             SaveAsAbandoned = true;
             return;
         }
