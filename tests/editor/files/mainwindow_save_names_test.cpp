@@ -33,6 +33,11 @@ public:
         saved_ = h;
         h.file = [this](const pix::FileDialogRequest& r) {
             requests.push_back(r);
+            // A road that keeps coming back to the dialog is given up.
+            if (requests.size() > 4) {
+                ADD_FAILURE() << "the file dialog came back again and again";
+                return pix::FileDialogAnswer{};
+            }
             const std::string path = r.save ? pix::JoinPath(r.initialDir, r.fileName) : open_;
             return pix::FileDialogAnswer{!path.empty(), path, r.filterIndex};
         };
