@@ -4,6 +4,7 @@
 
 #include "animation/clsWyCurANI.h"
 #include "bitmap/basWyMain.h"
+#include "platform/paths.h"
 
 namespace pix::anim {
 
@@ -62,13 +63,13 @@ std::string ExtractAllName(const std::string& folder, const std::string& base, i
     const int32_t k = frameIndex + 1;
     std::string f = folder;
     while (f.size() > 1 && f.back() == '/') f.pop_back();
-    return (f == "/" ? "" : f) + "/" + base + "_" + (k < 10 ? "0" : "") + std::to_string(k) + ".cur";
+    return (f == "/" ? "" : f) + "/" + pix::FitName(base, "_" + std::string(k < 10 ? "0" : "") + std::to_string(k) + ".cur");
 }
 
 std::string ExtractGroupName(const std::string& openFile, int32_t group) {
     std::string folder = basWyMain::ParsePath(openFile, 3);
     if (folder.empty() || folder.back() != '/') folder += "/";
-    return folder + basWyMain::ParsePath(openFile, 5) + "_" + std::to_string(group + 1) + ".ani";
+    return folder + pix::FitName(basWyMain::ParsePath(openFile, 5), "_" + std::to_string(group + 1) + ".ani");
 }
 
 std::string ExtractFrameName(const std::string& openFile, int32_t frameIndex) {

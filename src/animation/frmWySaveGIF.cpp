@@ -6,6 +6,7 @@
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "bitmap/basWyPublic.h"
+#include "platform/paths.h"
 #include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -175,7 +176,7 @@ void frmWySaveGIF::cmdFileSave_Click(int index) {
     }
     try {
         std::string name = basWyMain::ParsePath(SourcePath, 5);
-        if (!name.empty()) name += ".gif";
+        if (!name.empty()) name = pix::FitName(name, ".gif");
         const std::string path =
             SaveDialog.ShowSave(this, name, "(*.gif)|*.gif", "gif", true, "", 1, "", "File specification");
         pix::DoEvents();

@@ -12,16 +12,6 @@
 #include "platform/paths.h"
 #include "platform/vb.h"
 
-namespace {
-
-constexpr size_t kMaxPath = 260;
-
-void CheckLength(const std::string& s) {
-    if (s.size() > kMaxPath) throw vb::Error(5, "Invalid procedure call or argument");
-}
-
-}  // namespace
-
 clsWyDialog::clsWyDialog() {
     mWinVerCode = basWinVer::GetWinVersion();
     std::vector<std::string> printers = pix::InstalledPrinters();
@@ -110,10 +100,11 @@ int AskSaveToUnshownName(const std::string& path, const std::string& title) {
 
 std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const std::string& Filter, bool MultiSelect,
                                        bool FileMustExist, int32_t FilterIndex, const std::string& InitDir,
-                                       const std::string& DefaultExt, const std::string& FileTitle,
+                                       const std::string& DefaultExt, const std::string& /*FileTitle*/,
                                        const std::string& DlgTitle, bool OverWritePrompt) {
-    CheckLength(FileName);
-    CheckLength(FileTitle);
+    // Names and paths of any length the system takes come and go whole: a
+    // path too long for it fails where the file is read or written, with
+    // the system's reason.
     pix::FileDialogRequest r;
     r.save = save;
     r.title = DlgTitle;
@@ -126,8 +117,9 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
     const std::vector<std::string> kinds = pix::dialogs::KindsOfFilter(r.filters);
     const std::string asked = TrimAtNull(FileName);
     const pix::dialogs::OwnFolders own = ProgramFolders();
-    const pix::dialogs::Proposal proposal =
+    pix::dialogs::Proposal proposal =
         pix::dialogs::ProposeFor(DialogPlaces(), kinds, InitDir, asked, !save, own, true, pix::HomeFolder());
+    if (save) proposal.name = pix::dialogs::FittedProposal(proposal.name, DefaultExt);
     r.initialDir = proposal.folder;
     r.fileName = pix::dialogs::ShowableName(proposal.name);
     if (!save && !pix::IsUtf8(proposal.name)) r.fileName.clear();
@@ -138,6 +130,7 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
                       !(pix::IsUtf8(wanted) && pix::IsUtf8(proposal.name));
     for (;;) {
         std::string path;
+        int chosenFilter = r.filterIndex;
         const bool unshown = askUnshown;
         askUnshown = false;
         if (unshown) {
@@ -145,12 +138,19 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
         } else {
             pix::FileDialogAnswer a = pix::ShowFileDialog(r);
             path = a.ok ? TrimAtNull(a.path) : std::string();
+            chosenFilter = a.filterIndex;
         }
         if (path.empty()) {
             FileName.clear();
             return "";
         }
-        if (save && !DefaultExt.empty() && pix::dialogs::KindOfPath(path).empty()) path += "." + DefaultExt;
+        // A name without an extension gets the dialog's own, or else that of
+        // the file type chosen.
+        if (save && pix::dialogs::KindOfPath(path).empty()) {
+            const std::string ext = DefaultExt.empty() ? pix::dialogs::ExtensionOfFilter(r.filters, chosenFilter)
+                                                       : DefaultExt;
+            if (!ext.empty()) path += "." + ext;
+        }
         if (unshown) {
             const int answer = AskSaveToUnshownName(path, DlgTitle);
             if (answer == vbCancel) {
@@ -167,8 +167,8 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
             return "";
         }
         if (save && OverWritePrompt && basWyMain::FileExists(path)) {
-            std::string name = basWyMain::ParsePath(path, 4);
-            int answer = pix::MsgBox((name.empty() ? path : name) + " already exists." + vbCrLf +
+            const std::string name = pix::NameOf(path);
+            int answer = pix::MsgBox(pix::MarkedName(name.empty() ? path : name) + " already exists." + vbCrLf +
                                          "Do you want to replace it?",
                                      vbYesNo + vbExclamation + vbDefaultButton2,
                                      DlgTitle.empty() ? std::string("Save As") : DlgTitle);

@@ -18,7 +18,7 @@ public:
     clsWyDialog();
 
     // The chosen path, or "" when cancelled; FileName receives it too.
-    // FileName and FileTitle longer than 260 characters raise vb::Error 5.
+    // Names and paths of any length are taken as they are.
     std::string ShowOpen(void* Owner, std::string& FileName, const std::string& Filter, bool MultiSelect = false,
                          bool FileMustExist = true, bool ReadOnly = false, bool HideReadOnly = true,
                          int32_t FilterIndex = 1, const std::string& InitDir = "", const std::string& DefaultExt = "",
@@ -30,7 +30,9 @@ public:
                            int32_t FilterIndex = 1, const std::string& InitDir = "",
                            const std::string& DefaultExt = "", const std::string& FileTitle = "",
                            const std::string& DlgTitle = "");
-    // Save: a name without an extension gets DefaultExt; with
+    // Save: a name without an extension gets DefaultExt (without one, the
+    // extension of the file type chosen); a proposed name too long for the
+    // system is shortened before its extension; with
     // OverWritePrompt an existing file is replaced only after a Yes.
     std::string ShowSave(void* Owner, std::string& FileName, const std::string& Filter, const std::string& DefaultExt,
                          bool OverWritePrompt, const std::string& FileTitle = "", int32_t FilterIndex = 1,

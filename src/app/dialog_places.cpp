@@ -130,6 +130,29 @@ Proposal ProposeFor(const Places& places, const std::vector<std::string>& kinds,
     return p;
 }
 
+std::string ExtensionOfFilter(const std::vector<std::pair<std::string, std::string>>& filters, int index) {
+    if (index < 1 || static_cast<size_t>(index) > filters.size()) return "";
+    const std::string& patterns = filters[static_cast<size_t>(index) - 1].second;
+    const std::string first = patterns.substr(0, patterns.find(';'));
+    if (first.size() < 3 || first.compare(0, 2, "*.") != 0) return "";
+    const std::string ext = first.substr(2);
+    return ext.find_first_of("*?") == std::string::npos ? ext : "";
+}
+
+std::string FittedProposal(const std::string& name, const std::string& defaultExt) {
+    const std::string kind = KindOfPath(name);
+    if (kind.empty()) return pix::FitName(name, "", defaultExt.empty() ? 0 : defaultExt.size() + 1);
+    const size_t dot = name.rfind('.');
+    return pix::FitName(name.substr(0, dot), name.substr(dot));
+}
+
+std::string OwnNameProposal(const std::string& path, const std::string& ext) {
+    if (IsPlaceholder(path)) return "";
+    const std::string name = pix::NameOf(path);
+    const std::string base = BaseNameOf(name);
+    return base + "." + ext == name ? base : name;
+}
+
 std::string ShowableName(const std::string& name) {
     if (pix::IsUtf8(name)) return name;
     std::string out;

@@ -60,18 +60,6 @@ bool FocusFormIfLoaded(const std::string& name) {
 
 namespace {
 
-// Characters that a path may not hold ("/" is the separator, so the
-// backslash takes its place in the list).
-bool IsBadPathChar(unsigned char c) {
-    if (c < 32) return true;
-    switch (c) {
-        case ':': case '?': case '\\': case '<': case '>': case '*': case '|': case '"':
-            return true;
-        default:
-            return false;
-    }
-}
-
 size_t Utf8Length(const std::string& s) {
     size_t n = 0;
     for (unsigned char c : s)
@@ -99,11 +87,10 @@ std::string ParsePath(const std::string& path, int16_t part) {
     const std::string& text = path;
 
     // An absolute path: "/" and at least one more character, within the
-    // system's limit, without the characters a path may not hold.
+    // system's limit. A name is bytes: any but NUL and "/" (a line break,
+    // a colon, a backslash) is part of it.
     if (text.size() < 2 || text.size() >= static_cast<size_t>(pix::kPathMax)) return "";
-    if (text[0] != '/') return "";
-    for (unsigned char c : text)
-        if (IsBadPathChar(c)) return "";
+    if (text[0] != '/' || text.find('\0') != std::string::npos) return "";
 
     const std::string drive;  // POSIX paths have none
     const std::string& rest = text;

@@ -56,7 +56,9 @@ bool FocusFormIfLoaded(const std::string& name);
 std::string CompactPath(const std::string& path, int32_t maxLen);
 // Part 1..7 of an absolute path: 1 folder and base name, 2 drive (always ""),
 // 3 folder (ends in "/"), 4 file name, 5 base name, 6 extension with its
-// dot, 7 extension without it; "" for anything that is not a valid path.
+// dot, 7 extension without it; "" for anything that is not an absolute path
+// (one holding a NUL, or of PATH_MAX bytes or more). Any other byte is part
+// of a name.
 std::string ParsePath(const std::string& path, int16_t part);
 
 // True when the path is a file that can be opened for reading.

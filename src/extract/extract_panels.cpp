@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bitmap/basWyMain.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 
 namespace pix::extract {
@@ -124,7 +125,8 @@ std::string NothingFoundMessage(int16_t sizeFilter) {
 }
 
 std::string OutputName(const std::string& scannedPath, int32_t k) {
-    return basWyMain::ParsePath(scannedPath, 5) + "_" + std::to_string(k + 1);
+    // Room for the ".ico" the save dialog adds.
+    return pix::FitName(basWyMain::ParsePath(scannedPath, 5), "_" + std::to_string(k + 1), 4);
 }
 
 }  // namespace pix::extract

@@ -73,7 +73,7 @@ void frmWyExtract::cmdSaveAll_Click() {
     const frmWyProgressCancel::Outcome run =
         frmWyProgressCancel::Run("Save all", "icon file", static_cast<int64_t>(valid.size()), [&](int64_t k) {
             const int32_t j = valid[static_cast<size_t>(k)];
-            if (WriteSingleIcon(folder + base + "_" + std::to_string(j + 1) + ".ico", j)) ++saved;
+            if (WriteSingleIcon(folder + pix::FitName(base, "_" + std::to_string(j + 1) + ".ico"), j)) ++saved;
             return true;
         });
     Busy = false;

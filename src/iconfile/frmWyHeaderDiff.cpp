@@ -7,6 +7,7 @@
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "iconfile/basICOaaa.h"
+#include "platform/paths.h"
 #include "platform/bytes.h"
 #include "platform/fileio.h"
 #include "platform/forms/control_style.h"
@@ -326,7 +327,7 @@ void frmWyHeaderDiff::cmdSalvage_Click() {
     if (DirHeader.idCount < 1) return;
     const int32_t index = EntryIndex;
     std::string fileName = basWyMain::ParsePath(gFileSpec, 5);
-    if (!fileName.empty()) fileName += "_X.ico";
+    if (!fileName.empty()) fileName = pix::FitName(fileName, "_X.ico");
     const std::string path =
         SaveDialog->ShowSave(this, fileName, "Icon files (*.ico)|*.ico|", "ico", false, "", 1, "", "");
     if (path.empty()) return;

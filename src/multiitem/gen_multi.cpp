@@ -79,12 +79,13 @@ std::string GenSizeRefusal(int32_t w, int32_t h) {
 std::string IndividualItemName(const std::string& folder, const std::string& sourcePath, const GenItem& item) {
     std::string f = folder;
     if (f.empty() || f.back() != '/') f += '/';
-    return f + BaseName(sourcePath) + "_" + std::to_string(item.side) + "x" + std::to_string(item.side) + "_" +
-           std::to_string(item.bpp) + "BPP." + (item.png() ? "png" : "ico");
+    return f + pix::FitName(BaseName(sourcePath), "_" + std::to_string(item.side) + "x" + std::to_string(item.side) +
+                                                       "_" + std::to_string(item.bpp) + "BPP." +
+                                                       (item.png() ? "png" : "ico"));
 }
 
 std::string TemporaryItemName(const std::string& tempFolder, const std::string& sourcePath, int32_t k, bool png) {
-    return tempFolder + BaseName(sourcePath) + "_xxx_" + std::to_string(k) + "." + (png ? "png" : "ico");
+    return tempFolder + pix::FitName(BaseName(sourcePath), "_xxx_" + std::to_string(k) + "." + (png ? "png" : "ico"));
 }
 
 int TargetRefusal(const std::string& target, const std::string& sourcePath,

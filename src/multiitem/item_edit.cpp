@@ -4,6 +4,7 @@
 
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/clsWyDIB.h"
+#include "platform/paths.h"
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -28,15 +29,15 @@ bool StartsWithPng(const uint8_t* p, uint64_t size) { return size >= 8 && std::m
 }  // namespace
 
 std::string PickItemFileName(const std::string& base, int32_t w, int32_t h, int32_t bpp, int32_t fileKind) {
-    return base + "_" + Size(w, h) + "_" + std::to_string(bpp) + "bpp" + (fileKind == 0 ? ".ico" : ".cur");
+    return pix::FitName(base, "_" + Size(w, h) + "_" + std::to_string(bpp) + "bpp" + (fileKind == 0 ? ".ico" : ".cur"));
 }
 
 std::string FullListItemFileName(const std::string& base, int32_t w, int32_t h, bool isPng, int32_t fileKind) {
-    return base + "_" + Size(w, h) + (isPng ? ".png" : (fileKind != 0 ? ".cur" : ".ico"));
+    return pix::FitName(base, "_" + Size(w, h) + (isPng ? ".png" : (fileKind != 0 ? ".cur" : ".ico")));
 }
 
 std::string ConvertedFileName(const std::string& base, int32_t w, int32_t h, int32_t bpp) {
-    return base + "_" + Size(w, h) + "_" + std::to_string(bpp) + "bpp.png";
+    return pix::FitName(base, "_" + Size(w, h) + "_" + std::to_string(bpp) + "bpp.png");
 }
 
 std::string SplitItemFileName(const std::string& folder, const std::string& base, int32_t i,
@@ -46,9 +47,10 @@ std::string SplitItemFileName(const std::string& folder, const std::string& base
     if (i < 10) r = "0" + r;
     std::string name = folder;
     if (name.empty() || name.back() != '/') name += '/';
-    name += r + "_" + base + "_" + Size(entry.bWidth ? entry.bWidth : 256, entry.bHeight ? entry.bHeight : 256);
-    if (!png && item.size() > 14) name += "_" + std::to_string(item[14]) + "bpp";
-    return name + (fileKind != 0 ? ".cur" : (png ? ".png" : ".ico"));
+    std::string suffix = "_" + Size(entry.bWidth ? entry.bWidth : 256, entry.bHeight ? entry.bHeight : 256);
+    if (!png && item.size() > 14) suffix += "_" + std::to_string(item[14]) + "bpp";
+    suffix += fileKind != 0 ? ".cur" : (png ? ".png" : ".ico");
+    return name + pix::FitName(r + "_" + base, suffix);
 }
 
 Check CheckIncomingPngHeader(const pix::Bytes& png, PngHeader& h) {

@@ -115,6 +115,23 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string FitName(const std::string& stem, const std::string& suffix, size_t room) {
+    const size_t limit = kNameMax > room ? kNameMax - room : 0;
+    if (stem.size() + suffix.size() <= limit) return stem + suffix;
+    size_t keep = limit > suffix.size() ? limit - suffix.size() : 0;
+    // Back to the start of a character: a UTF-8 continuation byte is 10xxxxxx.
+    while (keep > 0 && keep < stem.size() && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80) --keep;
+    return stem.substr(0, keep) + suffix;
+}
+
+std::string MarkedName(const std::string& name) {
+    size_t end = name.size();
+    while (end > 0 && name[end - 1] == ' ') --end;
+    std::string out = name.substr(0, end);
+    for (size_t i = end; i < name.size(); ++i) out += "\xE2\x90\xA3";
+    return out;
+}
+
 std::string JoinPath(const std::string& a, const std::string& b) {
     if (a.empty()) return b;
     std::string r = a;

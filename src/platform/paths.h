@@ -52,6 +52,17 @@ bool IsSameFile(const std::string& a, const std::string& b);
 std::string FolderOf(const std::string& path);
 // The last component of a path ("" when the path ends in "/").
 std::string NameOf(const std::string& path);
+// The longest name (one component of a path) the system takes, in bytes.
+constexpr size_t kNameMax = NAME_MAX;
+// `stem` + `suffix` as a name the system takes: when the whole is longer
+// than kNameMax bytes less `room` (what a dialog will still add, such as
+// ".ico"), the stem is cut at its end (never inside a UTF-8 character), so
+// the suffix a command adds ("_01.cur") is kept.
+std::string FitName(const std::string& stem, const std::string& suffix, size_t room = 0);
+// A name or path as a box or a menu shows it: each blank at its end shown
+// as U+2423 (an open box), so "trail.ico " and "trail.ico" differ.
+std::string MarkedName(const std::string& name);
+
 // a + "/" + b, with exactly one "/" between them.
 std::string JoinPath(const std::string& a, const std::string& b);
 // The path with one "/" at its end.

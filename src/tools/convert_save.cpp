@@ -183,7 +183,7 @@ ConvertFilter ConvertFilterOf(ConvertFormat format) {
 
 std::string ConvertDefaultName(const std::string& loadedPath, ConvertFormat format) {
     const std::string base = basWyMain::ParsePath(loadedPath, 5);
-    return base.empty() ? "" : base + ConvertFilterOf(format).extension;
+    return base.empty() ? "" : pix::FitName(base, ConvertFilterOf(format).extension);
 }
 
 int32_t ConvertJpegQuality(int index) { return std::min(index * 10 + 65, 95); }

@@ -99,6 +99,32 @@ TEST(AniExtractNames, FilesOfExtractAllAndExtractGroup) {
     EXPECT_EQ(anim::ExtractFrameName("/data/anis/hourglass.ani", 2), "/data/anis/hourglass_03.cur");
 }
 
+// The names of any bytes keep their stem; a stem too long for the system
+// gives way so the suffix and extension fit in its 255 bytes; a path of a
+// thousand bytes stays whole.
+TEST(AniExtractNames, NamesOfAnyBytesAndLength) {
+    const std::string deep = "/d/" + std::string(1000, 'f');
+    struct Case {
+        const char* what;
+        std::string ani, frame, group;
+    } cases[] = {
+        {"a line break", "/d/two\nlines.ani", "/d/two\nlines_01.cur", "/d/two\nlines_1.ani"},
+        {"a blank at the end", "/d/walk.ani ", "/d/walk_01.cur", "/d/walk_1.ani"},
+        {"a colon and a backslash", "/d/a:b\\c.ani", "/d/a:b\\c_01.cur", "/d/a:b\\c_1.ani"},
+        {"250 bytes", "/d/" + std::string(246, 'n') + ".ani", "/d/" + std::string(246, 'n') + "_01.cur",
+         "/d/" + std::string(246, 'n') + "_1.ani"},
+        {"252 bytes", "/d/" + std::string(248, 'n') + ".ani", "/d/" + std::string(248, 'n') + "_01.cur",
+         "/d/" + std::string(248, 'n') + "_1.ani"},
+        {"254 bytes", "/d/" + std::string(250, 'n') + ".ani", "/d/" + std::string(248, 'n') + "_01.cur",
+         "/d/" + std::string(249, 'n') + "_1.ani"},
+        {"a path of a thousand bytes", deep + "/walk.ani", deep + "/walk_01.cur", deep + "/walk_1.ani"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(anim::ExtractFrameName(c.ani, 0), c.frame) << c.what;
+        EXPECT_EQ(anim::ExtractGroupName(c.ani, 0), c.group) << c.what;
+    }
+}
+
 TEST(AniInfoTexts, TheListPutsTheHotSpotColumnAtItsTabStop) {
     const struct {
         const char* line;

@@ -83,11 +83,65 @@ TEST(CommonDialogs, OpenReturnsTheScriptedPathWithoutNuls) {
     EXPECT_TRUE(script.done());
 }
 
-TEST(CommonDialogs, OverlongNameIsARunTimeError) {
+// Paths as long as the system takes (4,096 bytes), far beyond the 260 of
+// another system: they go into the dialog and come back whole.
+TEST(CommonDialogs, LongPathsGoInAndComeBackWhole) {
     Printers none({});
+    TempDir dir;
+    std::string deep = dir.path;
+    while (deep.size() < 1100) deep += std::string(200, 'd') + "/";
+    ASSERT_TRUE(pix::MakeFolders(deep));
+    const std::string file = deep + "walk.ani";
+    std::ofstream(file) << "x";
     clsWyDialog dlg;
-    std::string name(261, 'a');
-    EXPECT_THROW(dlg.ShowOpen(nullptr, name, "All|*.*"), vb::Error);
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        DialogScript script({DialogAnswer::FileChosen(file)});
+        pix::MsgBoxScript boxes;
+        if (save) boxes.expect({"walk.ani already exists.", vbYes});
+        std::string name = file;
+        const std::string got = save ? dlg.ShowSave(nullptr, name, "(*.ani)|*.ani|", "ani", true)
+                                     : dlg.ShowOpen(nullptr, name, "(*.ani)|*.ani|");
+        EXPECT_EQ(got, file);
+        EXPECT_TRUE(boxes.done());
+        ASSERT_EQ(script.fileRequests.size(), 1u);
+        EXPECT_EQ(script.fileRequests[0].fileName, "walk.ani");
+        EXPECT_EQ(pix::WithSlash(script.fileRequests[0].initialDir), deep);
+    }
+}
+
+// Every save dialog adds an extension to a name typed without one: its
+// own, or, when the caller gives none, that of the file type chosen. The
+// question before a file is replaced names it, a blank at its end shown.
+TEST(CommonDialogs, SaveWithoutItsOwnExtensionTakesTheTypes) {
+    Printers none({});
+    TempDir dir;
+    clsWyDialog dlg;
+    struct Case {
+        const char* what;
+        std::string typed;
+        int type;
+        std::string want;
+    } cases[] = {
+        {"first type", "Group2_Multi", 1, "Group2_Multi.ico"},
+        {"second type", "Group2_Multi", 2, "Group2_Multi.png"},
+        {"any file: as typed", "Group2_Multi", 3, "Group2_Multi"},
+        {"an extension typed", "Group2.bmp", 1, "Group2.bmp"},
+    };
+    for (const Case& c : cases) {
+        DialogScript script({DialogAnswer::FileChosen(dir.path + c.typed, c.type)});
+        std::string name = "Group2_Multi";
+        EXPECT_EQ(dlg.ShowSave(nullptr, name, "(*.ico)|*.ico|(*.png)|*.png|All|*.*|", "", false), dir.path + c.want)
+            << c.what;
+    }
+    const std::string blank = dir.touch("trail.ico ");
+    dir.touch("trail.ico");
+    DialogScript script({DialogAnswer::FileChosen(blank)});
+    pix::MsgBoxScript boxes({{"trail.ico\xE2\x90\xA3 already exists.", vbYes}});
+    std::string name = blank;
+    EXPECT_EQ(dlg.ShowSave(nullptr, name, "Icons|*.ico", "ico", true), blank);
+    EXPECT_TRUE(boxes.done());
+    EXPECT_EQ(script.fileRequests[0].fileName, "trail.ico ");
 }
 
 TEST(CommonDialogs, SaveAddsExtensionAndAsksBeforeReplacing) {

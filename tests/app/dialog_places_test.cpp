@@ -174,6 +174,44 @@ TEST_F(DialogPlaces, NamesMadeFromASource) {
     for (const Case& c : cases) EXPECT_EQ(BaseNameOf(c.source), c.base) << c.source;
 }
 
+// A file saved again as what it is: the proposal that Enter in the dialog
+// (which adds its extension to a name without one) turns into that very
+// file, and no other.
+TEST_F(DialogPlaces, TheOwnNameOfAFileSavedAgain) {
+    struct Case {
+        std::string path, ext, want;
+    };
+    const Case cases[] = {
+        {"/d/app.ico", "ico", "app"},
+        {"/d/trail.ico ", "ico", "trail.ico "},
+        {"/d/walk.ani ", "ani", "walk.ani "},
+        {"/d/APP.ICO", "ico", "APP.ICO"},
+        {"/d/two\nlines.cur", "cur", "two\nlines"},
+        {"/d/logo", "ico", "logo"},
+        {"(Extracted)", "ico", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string got = OwnNameProposal(c.path, c.ext);
+        EXPECT_EQ(got, c.want) << c.path;
+        const std::string entered = KindOfPath(got).empty() && !got.empty() ? got + "." + c.ext : got;
+        if (c.path.front() == '/' && KindOfPath(c.path) != "") EXPECT_EQ(entered, pix::NameOf(c.path)) << c.path;
+    }
+}
+
+TEST_F(DialogPlaces, ProposalsFitTheSystemAndTypesGiveTheirExtension) {
+    // 250 bytes and the ".ico" the dialog adds: the name gives way before
+    // its extension, or at its end when it has none.
+    EXPECT_EQ(FittedProposal(std::string(250, 'g') + "_Multi", "ico"), std::string(250, 'g') + "_");
+    EXPECT_EQ(FittedProposal(std::string(252, 'g') + ".ico", "ico"), std::string(251, 'g') + ".ico");
+    EXPECT_EQ(FittedProposal("Group2_Multi", "ico"), "Group2_Multi");
+    const std::vector<std::pair<std::string, std::string>> filters = {
+        {"(*.ico)", "*.ico"}, {"(*.png;*.bmp)", "*.png;*.bmp"}, {"All", "*.*"}};
+    EXPECT_EQ(ExtensionOfFilter(filters, 1), "ico");
+    EXPECT_EQ(ExtensionOfFilter(filters, 2), "png");
+    EXPECT_EQ(ExtensionOfFilter(filters, 3), "");
+    EXPECT_EQ(ExtensionOfFilter(filters, 4), "");
+}
+
 TEST_F(DialogPlaces, KindsAndShownNames) {
     EXPECT_EQ(KindsOfFilter({{"Icon/cursor files", "*.ico;*.cur"}, {"Icon files", "*.ICO"}, {"All", "*.*"}}),
               (std::vector<std::string>{"ico", "cur"}));

@@ -52,6 +52,9 @@ TEST(ExtractPanels, TextsAndNames) {
     EXPECT_EQ(NothingFoundMessage(0), "No 16x16, 24x24, 32x32, 48x48 icon found in this file");
     EXPECT_EQ(NothingFoundMessage(2), "No icon between size 8x8 and 128x128");
     EXPECT_EQ(OutputName("/apps/tool.exe", 3), "tool_4");
+    // Any bytes; room left for the ".ico" the dialog adds.
+    EXPECT_EQ(OutputName("/apps/two\nlines.exe", 0), "two\nlines_1");
+    EXPECT_EQ(OutputName("/apps/" + std::string(250, 'n') + ".exe", 0), std::string(249, 'n') + "_1");
     EXPECT_EQ(ThumbCaption(32, 32, 8), "32x32 (8)");
     int32_t x, y;
     PreviewOrigin(152, 140, 16, 16, x, y);

@@ -76,6 +76,15 @@ TEST(ItemNames, AsTheManagerSavesThem) {
     EXPECT_EQ(mi::FullListItemFileName("app", 256, 256, true, 1), "app_256x256.png");
     EXPECT_EQ(mi::FullListItemFileName("app", 48, 48, false, 0), "app_48x48.ico");
     EXPECT_EQ(mi::ConvertedFileName("app", 48, 48, 32), "app_48x48_32bpp.png");
+    // A stem of any bytes stays; one too long for the system's 255 bytes
+    // gives way to the size and extension.
+    EXPECT_EQ(mi::FullListItemFileName("two\nlines", 16, 16, false, 0), "two\nlines_16x16.ico");
+    const std::string long250(250, 'n');
+    EXPECT_EQ(mi::FullListItemFileName(long250, 16, 16, false, 0), std::string(245, 'n') + "_16x16.ico");
+    EXPECT_EQ(mi::PickItemFileName(long250, 32, 32, 8, 1), std::string(240, 'n') + "_32x32_8bpp.cur");
+    EXPECT_EQ(mi::ConvertedFileName(long250, 48, 48, 32), std::string(239, 'n') + "_48x48_32bpp.png");
+    EXPECT_EQ(mi::SplitItemFileName("/out", long250, 0, e, bitmap, 0),
+              "/out/00_" + std::string(237, 'n') + "_16x16_4bpp.ico");
     EXPECT_EQ(mi::LineAfterRemoval(2, 2), 1);  // the last line went: the new last
     EXPECT_EQ(mi::LineAfterRemoval(1, 3), 1);  // a middle line: the same place
     EXPECT_EQ(mi::LineAfterRemoval(0, 1), 0);

@@ -126,6 +126,30 @@ TEST(PathText, Pieces) {
     EXPECT_EQ(pix::WithSlash("/a/"), "/a/");
 }
 
+TEST(PathText, NamesFitTheSystemAndShowTheirBlanks) {
+    const std::string e = "\xC3\xA9";  // one character, two bytes
+    struct Case {
+        const char* what;
+        std::string stem, suffix;
+        size_t room;
+        std::string want;
+    } cases[] = {
+        {"short: as it stands", "horse", "_01.cur", 0, "horse_01.cur"},
+        {"exactly 255 bytes", std::string(248, 'a'), "_01.cur", 0, std::string(248, 'a') + "_01.cur"},
+        {"the stem gives way, the suffix stays", std::string(250, 'a'), "_01.cur", 0, std::string(248, 'a') + "_01.cur"},
+        {"room left for the dialog's extension", std::string(250, 'a'), "_2", 4, std::string(249, 'a') + "_2"},
+        {"never half a character", std::string(247, 'a') + e + "bc", "_01.cur", 0, std::string(247, 'a') + "_01.cur"},
+        {"a line break is kept", "two\nlines", "_16x16.ico", 0, "two\nlines_16x16.ico"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pix::FitName(c.stem, c.suffix, c.room), c.want) << c.what;
+        EXPECT_LE(pix::FitName(c.stem, c.suffix, c.room).size() + c.room, pix::kNameMax) << c.what;
+    }
+    EXPECT_EQ(pix::MarkedName("/d/trail.ico "), "/d/trail.ico\xE2\x90\xA3");
+    EXPECT_EQ(pix::MarkedName("a b  "), "a b\xE2\x90\xA3\xE2\x90\xA3");
+    EXPECT_EQ(pix::MarkedName("/d/trail.ico"), "/d/trail.ico");
+}
+
 TEST(FileChanges, MakeCopyRenameList) {
     svc::Scratch s;
     EXPECT_TRUE(pix::MakeFolders(s.path("x/y/z")));

@@ -16,6 +16,7 @@
 #include "editor/shell/frmPixolune.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 
 namespace ed = pix::editor;
@@ -156,11 +157,11 @@ bool frmPixolune::SaveANIFile() {
     }
     pix::DoEvents();
     // The dialog proposes the animation's own name and folder.
+    // Enter writes that file again, whatever its name ends in ("walk.ani ").
     std::string name = AniFilePath, folder;
-    if (AniFilePath.find('.') != std::string::npos) {
-        name = basWyMain::ParsePath(AniFilePath, 5);
-        folder = basWyMain::ParsePath(AniFilePath, 3);
-        if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (!AniFilePath.empty() && AniFilePath.front() == '/') {
+        name = pix::dialogs::OwnNameProposal(AniFilePath, "ani");
+        folder = pix::FolderOf(AniFilePath);
     }
     const std::string path =
         CommonDialog().ShowSave(this, name, "Animated cursor files (*.ani)|*.ani", "ani", true, "", 1, folder, "");

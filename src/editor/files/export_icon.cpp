@@ -11,6 +11,7 @@
 #include "codecs/clsWyTGA.h"
 #include "editor/files/icon_save.h"
 #include "tools/convert_save.h"
+#include "platform/paths.h"
 
 namespace pix::editor {
 
@@ -79,7 +80,7 @@ ExportFilter ExportFilterOf(ExportKind kind) {
 }
 
 std::string ExportDefaultName(const std::string& baseName, ExportKind kind) {
-    return baseName.empty() ? "" : baseName + "." + ExportFilterOf(kind).extension;
+    return baseName.empty() ? "" : pix::FitName(baseName, std::string(".") + ExportFilterOf(kind).extension);
 }
 
 bool ExportUsesAlpha(ExportKind kind, bool hasAlpha, const pix::ByteGrid& workAlpha, int32_t width, int32_t height) {

@@ -289,6 +289,12 @@ void frmPixolune::ShowOpenIconDialog() {
         "Icon/cursor files (*.ico, *.cur)|*.ico;*.cur|Icon files (*.ico)|*.ico|Cursor files (*.cur)|*.cur|", false,
         true, false, true, 1);
     if (path.size() <= 4) return;
+    // An animated cursor opens on its own screen, as when a later copy
+    // hands it over.
+    if (ed::NamedFileKindOnDisk(path, true) == ed::NamedFileKind::AnimatedCursor) {
+        OpenAniFromShell(path);
+        return;
+    }
     // An icon by the name's ending, or, where the ending does not say ("a.ico "
     // ends in a blank), by what the file holds; anything else as a cursor.
     if (!LoadIconFile(path, true, false, ed::IconFileTypeOnDisk(path), true)) return;

@@ -84,7 +84,8 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
             return false;
         }
         icon = GetShellIcon(IconsListEntries[0], selection != 1, &missing);
-        name = gDataFolder + base + "_" + std::to_string(selection);
+        // Room for the ".ico" a save dialog adds to the name.
+        name = gDataFolder + pix::FitName(base, "_" + std::to_string(selection), 4);
     } else {
         if (!EntryExists(path)) {
             pix::MsgBox(path + "\nFile not found.", vbOKOnly, "Pixolune");
@@ -95,7 +96,7 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
             return false;
         }
         icon = GetShellIcon(entry, false, &missing);
-        name = gDataFolder + base + "_Extract";
+        name = gDataFolder + pix::FitName(base, "_Extract", 4);
     }
     // The theme lost the icon since the page was drawn: nothing to store.
     if (!icon || icon->width <= 0 || icon->height <= 0) {

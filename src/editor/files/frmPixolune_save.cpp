@@ -37,9 +37,11 @@ SaveFilter FilterFor(int16_t mode) {
     }
 }
 
-// The question before a file is written over, from what it holds now.
-bool AskOverwrite(const std::optional<ed::IconFileOnDisk>& onDisk) {
-    return pix::MsgBox(ed::OverwriteQuestion(onDisk), vbYesNo | vbQuestion) == vbYes;
+// The question before a file is written over, from what it holds now; it
+// names the file, a blank at the end of its name shown.
+bool AskOverwrite(const std::string& path, const std::optional<ed::IconFileOnDisk>& onDisk) {
+    return pix::MsgBox(ed::OverwriteQuestion(onDisk) + std::string(vbCrLf) + vbCrLf + pix::MarkedName(path),
+                       vbYesNo | vbQuestion) == vbYes;
 }
 
 // Whether the file at `path` holds several items now.
@@ -76,7 +78,7 @@ void frmPixolune::SaveCurrentFile() {
         SaveImageAs(1);
         return;
     }
-    if (!AskOverwrite(onDisk)) return;
+    if (!AskOverwrite(path, onDisk)) return;
     // A cursor stays a cursor, with its hot spot.
     if (onDisk && onDisk->type == 2) {
         SaveCursorOverItsFile(path, r.IsCursor ? r.HotspotX : onDisk->hotX, r.IsCursor ? r.HotspotY : onDisk->hotY);
@@ -113,7 +115,7 @@ void frmPixolune::SaveImageAs(int16_t mode) {
             name = path;
             continue;
         }
-        if (!AskOverwrite(ed::ReadIconFileOnDisk(path))) {
+        if (!AskOverwrite(path, ed::ReadIconFileOnDisk(path))) {
             SaveAsAbandoned = true;
             return;
         }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "app/dialog_places.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/clsWyDIB.h"
 #include "codecs/clsWyPal.h"
@@ -65,16 +66,27 @@ void PutPixel(pix::PictureBox& box, int x, int y, win::COLORREF c) { win::SetPix
 
 ProposedName ProposeSaveName(const ContainerRecord& rec, SaveMode mode) {
     ProposedName p;
-    p.name = SourceBaseName(rec);
-    if (!rec.FileSpec.empty() && rec.FileSpec[0] == '/') p.folder = pix::FolderOf(rec.FileSpec);
-    if (p.name.empty()) return p;
+    const bool realFile = !rec.FileSpec.empty() && rec.FileSpec[0] == '/';
+    if (realFile) p.folder = pix::FolderOf(rec.FileSpec);
+    // Saved again as what its file holds, the icon or cursor is proposed
+    // under that file's own name, whatever its ending ("trail.ico ").
+    const bool ownKind = (mode == SaveMode::Icon && !rec.IsCursor) || (mode == SaveMode::Cursor && rec.IsCursor);
+    if (realFile && ownKind && !rec.IsMultiItem) {
+        p.name = pix::dialogs::OwnNameProposal(rec.FileSpec, mode == SaveMode::Icon ? "ico" : "cur");
+        return p;
+    }
+    const std::string base = SourceBaseName(rec);
+    if (base.empty()) return p;
+    std::string suffix;
     if (mode == SaveMode::BmpMask) {
-        p.name += "_Mask";
+        suffix = "_Mask";
     } else if (rec.IsMultiItem) {
         const std::string colours =
             rec.ColorCount == -1 ? std::to_string(rec.BitCount) + "bpp" : std::to_string(rec.ColorCount);
-        p.name += "_" + std::to_string(rec.Width) + "x" + std::to_string(rec.Height) + "_" + colours;
+        suffix = "_" + std::to_string(rec.Width) + "x" + std::to_string(rec.Height) + "_" + colours;
     }
+    // Room for the extension the dialog adds (".ico", ".cur", ".bmp").
+    p.name = pix::FitName(base, suffix, 4);
     return p;
 }
 

@@ -25,10 +25,13 @@ namespace pix::editor {
 // its colours allow, 4 32-bpp BMP with alpha, 5 the mask as a BMP.
 enum class SaveMode : int16_t { Icon = 1, Cursor = 2, BmpComposed = 3, BmpAlpha = 4, BmpMask = 5 };
 
-// The name and folder the Save dialog is asked for: the record's source
-// name (SourceBaseName of editor/model/source_name.h) with "_WxH_colours"
-// for an item of a multi-item file, "_Mask" in mode 5 (nothing without a
-// source name); the folder of the record's file (without the
+// The name and folder the Save dialog is asked for: for an icon saved as
+// an icon (a cursor as a cursor) from its own single-image file, that
+// file's name (dialogs::OwnNameProposal: Enter writes that file again);
+// else the record's source name (SourceBaseName of
+// editor/model/source_name.h) with "_WxH_colours" for an item of a
+// multi-item file, "_Mask" in mode 5 (nothing without a source name),
+// shortened to fit the system's name limit with the extension; the folder of the record's file (without the
 // final separator), "" for an icon no file holds. The dialog's own rule
 // (app/dialog_places.h) then keeps that folder only when it is usable.
 struct ProposedName {

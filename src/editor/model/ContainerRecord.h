@@ -17,7 +17,7 @@ struct ContainerRecord {
     int16_t DataBitCount = 0;
     int16_t Width = 32;
     int16_t Height = 32;
-    std::string FileSpec;        // at most 255 characters
+    std::string FileSpec;        // a path of any length the system takes
     // For an icon no file holds (FileSpec a placeholder such as
     // "(Extracted)"): the name of what it came from, as bytes without folder
     // or extension ("shell32_12"), which Save As and Export propose; "" none.

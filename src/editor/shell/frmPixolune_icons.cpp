@@ -3,7 +3,9 @@
 // frames, files dropped on a container, and the canvas pop-up menu.
 #include <optional>
 
+#include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
+#include "editor/shell/activation_rules.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/icon_store.h"
 #include "editor/shell/icons_panel_rules.h"
@@ -239,11 +241,23 @@ void frmPixolune::picPanelShow_OLEDragDrop(int index, const std::vector<std::str
                                            float /*y*/) {
     const std::string path = ed::DroppedIconFile(files);
     if (path.empty()) return;
+    // A dropped file opens as a file a later copy hands over: an animated
+    // cursor on its own screen, replacing no icon.
+    const bool exists = basWyMain::FileExists(path);
+    const ed::NamedFileKind kind = ed::NamedFileKindOnDisk(path, exists);
+    if (kind == ed::NamedFileKind::AnimatedCursor) {
+        OpenAniFromShell(path);
+        return;
+    }
+    if (kind == ed::NamedFileKind::None && exists) {
+        pix::MsgBox(ed::NamedFileRefusal(path), vbExclamation);
+        return;
+    }
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
     ClearTools();
     // The file is read first; the container dropped on is then offered for
     // saving and made current. A file that cannot be read changes nothing.
-    LoadIconFile(path, true, false, 1, true, {}, index);
+    LoadIconFile(path, true, false, exists ? ed::IconFileTypeOnDisk(path) : 1, true, {}, index);
 }
 
 void frmPixolune::PreparePopupMenu() {

@@ -1,5 +1,7 @@
 #include "editor/shell/icons_panel_rules.h"
 
+#include "bitmap/basWyMain.h"
+#include "editor/shell/activation_rules.h"
 #include "platform/vb.h"
 
 namespace pix::editor {
@@ -11,9 +13,12 @@ std::string DroppedIconFile(const std::vector<std::string>& files) {
     // "a.ico" is a name, ".ico" alone is not.
     const size_t slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.size() < 5) return "";
-    const std::string tail = vb::UCase(name.substr(name.size() - 4));
-    return tail == ".ICO" || tail == ".CUR" ? path : "";
+    if (name.size() >= 5) {
+        const std::string tail = vb::UCase(name.substr(name.size() - 4));
+        if (tail == ".ICO" || tail == ".CUR" || tail == ".ANI") return path;
+    }
+    // A name whose ending does not say ("trail.ico "): what the file holds.
+    return NamedFileKindOnDisk(path, basWyMain::FileExists(path)) != NamedFileKind::None ? path : "";
 }
 
 LeaveStep LeaveStepFor(bool coloursPanelShown, bool iconsListShown) {

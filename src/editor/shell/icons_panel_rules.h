@@ -11,8 +11,10 @@
 namespace pix::editor {
 
 // A container takes a drop when the first file's name has at least five
-// characters and ends in ".ICO" or ".CUR" (any case); the other files of a
-// drop are ignored. Answers the file to load, "" when the drop is refused.
+// characters and ends in ".ICO", ".CUR" or ".ANI" (any case), or when the
+// file holds an icon, cursor or animated cursor (NamedFileKindOnDisk, as a
+// file handed over by a later copy); the other files of a drop are
+// ignored. Answers the file to open, "" when the drop is refused.
 std::string DroppedIconFile(const std::vector<std::string>& files);
 
 // What a container switch does with the editing area it leaves. Whatever

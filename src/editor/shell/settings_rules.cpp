@@ -124,7 +124,8 @@ std::string HistoryCaption(int n, const std::string& path) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) shown += "\xEF\xBF\xBD";
         else shown += c;
     }
-    return "&" + std::to_string(n) + " " + basWyMain::CompactPath(shown, 80);
+    // Blanks ending a name show, so "trail.ico " and "trail.ico" differ.
+    return "&" + std::to_string(n) + " " + basWyMain::CompactPath(pix::MarkedName(shown), 80);
 }
 
 Placement PlacementFromTexts(const std::string& left, const std::string& top, const std::string& width,

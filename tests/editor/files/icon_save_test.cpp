@@ -227,6 +227,7 @@ TEST(ProposeSaveName, NamesAndFolders) {
         int colours, bits;
         SaveMode mode;
         std::string want, folder;
+        bool cursor = false;
     };
     const Case cases[] = {
         {"new icon", "Untitled", "", false, 16, 4, SaveMode::Icon, "Untitled", ""},
@@ -241,7 +242,19 @@ TEST(ProposeSaveName, NamesAndFolders) {
         {"item of 256 colours", "/d/tools.ico", "", true, 256, 8, SaveMode::Icon, "tools_48x48_256", "/d"},
         {"true-colour item", "/d/tools.ico", "", true, -1, 32, SaveMode::BmpComposed, "tools_48x48_32bpp", "/d"},
         {"mask of an item", "/d/tools.ico", "", true, -1, 32, SaveMode::BmpMask, "tools_Mask", "/d"},
-        {"name ending in a blank", "/d/trail.ico ", "", false, 16, 4, SaveMode::Icon, "trail", "/d"},
+        // Saved again as what its file holds, the file's own name: Enter in
+        // the dialog writes that file, whatever its name ends in.
+        {"name ending in a blank", "/d/trail.ico ", "", false, 16, 4, SaveMode::Icon, "trail.ico ", "/d"},
+        {"ending in capitals", "/d/APP.ICO", "", false, 16, 4, SaveMode::Icon, "APP.ICO", "/d"},
+        {"cursor saved as a cursor", "/d/point.cur ", "", false, 16, 4, SaveMode::Cursor, "point.cur ", "/d", true},
+        {"icon saved as a cursor", "/d/trail.ico ", "", false, 16, 4, SaveMode::Cursor, "trail", "/d"},
+        {"cursor saved as an icon", "/d/point.cur", "", false, 16, 4, SaveMode::Icon, "point", "/d", true},
+        {"a line break in the name", "/d/two\nlines.ico", "", false, 16, 4, SaveMode::BmpMask, "two\nlines_Mask",
+         "/d"},
+        // 250 bytes: the stem gives way, so the name and the ".ico" the
+        // dialog adds fit the system's 255.
+        {"a name of 250 bytes", "/d/" + std::string(246, 'n') + ".ico", "", true, 256, 8, SaveMode::Icon,
+         std::string(241, 'n') + "_48x48_256", "/d"},
         {"name and folder in Latin-1", "/d\xe9/horse\xe9.ico", "", false, 16, 4, SaveMode::Icon, "horse\xe9",
          "/d\xe9"},
         {"file without extension", "/home/u/icons/logo", "", false, 16, 4, SaveMode::Icon, "logo", "/home/u/icons"},
@@ -254,7 +267,9 @@ TEST(ProposeSaveName, NamesAndFolders) {
         r.ColorCount = c.colours;
         r.BitCount = static_cast<int16_t>(c.bits);
         r.Width = r.Height = 48;
+        r.IsCursor = c.cursor;
         const ProposedName p = ProposeSaveName(r, c.mode);
+        EXPECT_LE(p.name.size() + 4, pix::kNameMax) << c.name;
         EXPECT_EQ(p.name, c.want) << c.name;
         EXPECT_EQ(p.folder, c.folder) << c.name;
     }

@@ -62,7 +62,7 @@ TEST(IconsPanelRules, DroppedFiles) {
         {{"/home/u/.ico"}, ""},
         {{".ico"}, ""},
         {{"a.ico"}, "a.ico"},
-        {{"/home/u/a.ani"}, ""},
+        {{"/home/u/a.ani"}, "/home/u/a.ani"},
         {{"/home/u/a.png", "/home/u/b.ico"}, ""},
         {{"/home/u/ico"}, ""},
         {{}, ""},
