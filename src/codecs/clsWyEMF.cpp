@@ -8,6 +8,7 @@
 #include "codecs/metafile_player.h"
 #include "platform/fileio.h"
 #include "platform/imagecodec.h"
+#include "platform/load_guard.h"
 #include "platform/picturebox.h"
 #include "platform/screen.h"
 #include "platform/vb.h"
@@ -53,12 +54,46 @@ void clsWyEMF::FitToScreen(int32_t& w, int32_t& h) const {
 
 bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic) {
     Why.clear();
+    WasCancelled = false;
+    // A load already running on this thread (a worker) bounds this one too.
+    if (pix::tLoadGuard) return LoadHere(inFileSpec, inDIB, inPic);
+    bool loaded = false;
+    pix::LoadGuard::Stop stop = pix::LoadGuard::Stop::No;
+    {
+        pix::LoadJob job(kLoadTime, kLoadMemory, [&] { loaded = LoadHere(inFileSpec, inDIB, inPic); });
+        const size_t slash = inFileSpec.find_last_of('/');
+        pix::WaitForLoad(job, "Opening " + inFileSpec.substr(slash == std::string::npos ? 0 : slash + 1));
+        stop = job.guard().stopped();
+    }
+    if (stop != pix::LoadGuard::Stop::No) {
+        // What was drawn is not kept; the reason is the load's, not the playback's.
+        loaded = false;
+        inDIB.ClearUp();
+        WasCancelled = stop == pix::LoadGuard::Stop::Cancelled;
+        if (stop == pix::LoadGuard::Stop::Deadline)
+            Why = "The metafile takes too long to open; metafiles that would take more than " +
+                  std::to_string(kLoadTime.count() / 1000) + " second to open are not read.";
+        else if (stop == pix::LoadGuard::Stop::Memory)
+            Why = "The metafile needs more memory than allowed; metafiles that would take more than " +
+                  std::to_string(kLoadMemory >> 20) + " MB to open are not read.";
+        else
+            Why.clear();
+    }
+    // The memory a load took and let go goes back to the system.
+    pix::ReturnFreeMemory();
+    return loaded;
+}
+
+bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic) {
     // Reading and walking a metafile take time and memory with its size.
     if (const int64_t size = pix::FileSizeOf(inFileSpec); size > static_cast<int64_t>(kMaxFileBytes)) {
         Why = "The file is " + std::to_string((size + (1 << 20) - 1) >> 20) + " MB; metafiles larger than " +
               std::to_string(kMaxFileBytes >> 20) + " MB are not read.";
         return false;
     }
+    // The file, and for a Windows metafile the copy of its records.
+    pix::LoadCharge fileMemory(2 * std::max<int64_t>(pix::FileSizeOf(inFileSpec), 0));
+    if (!fileMemory.ok()) return false;
     std::vector<uint8_t> file;
     if (!pix::ReadWholeFile(inFileSpec, file, kMaxFileBytes)) return false;
     const double twipsX = 1440.0 / dpiX_, twipsY = 1440.0 / dpiY_;

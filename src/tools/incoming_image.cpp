@@ -455,6 +455,7 @@ Result<void> IncomingImageLoader::LoadBmp(const std::string& path, const Incomin
 
 Result<void> IncomingImageLoader::LoadMetafile(const std::string& path) {
     if (!cEMF.Load_EMForWMF(path, DIBdisp, picNoAutoRedraw)) {
+        failure_.cancelled = cEMF.Cancelled();
         const std::string& why = cEMF.LastError();
         return Fail("Failed to retrieve incoming image" + (why.empty() ? "" : "\r\n" + why));
     }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/basWyGlobals.h"
+#include "app/frmWyProgressCancel.h"
 #include "app/services.h"
 #include "platform/qt/qt_services.h"
 #include "support/msgbox_script.h"
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     pix::InstallQtServices();
     pix::InstallProgramServices();
+    // Loads of outside files that run on a worker thread are waited for
+    // with the progress window.
+    frmWyProgressCancel::InstallLoadWaiter();
     // A message box that no test scripted is a failure, not a silent default.
     pix::FailOnUnscriptedBoxes();
     // The settings file and the temporary files of this program's windows
