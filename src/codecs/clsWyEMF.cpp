@@ -52,15 +52,21 @@ void clsWyEMF::FitToScreen(int32_t& w, int32_t& h) const {
     }
 }
 
-bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic) {
+bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic,
+                             const std::function<void()>& then) {
     Why.clear();
     WasCancelled = false;
+    const auto work = [&] {
+        const bool loaded = LoadHere(inFileSpec, inDIB, inPic);
+        if (loaded && then) then();
+        return loaded;
+    };
     // A load already running on this thread (a worker) bounds this one too.
-    if (pix::tLoadGuard) return LoadHere(inFileSpec, inDIB, inPic);
+    if (pix::tLoadGuard) return work();
     bool loaded = false;
     pix::LoadGuard::Stop stop = pix::LoadGuard::Stop::No;
     {
-        pix::LoadJob job(kLoadTime, kLoadMemory, [&] { loaded = LoadHere(inFileSpec, inDIB, inPic); });
+        pix::LoadJob job(kLoadTime, kLoadMemory, [&] { loaded = work(); });
         const size_t slash = inFileSpec.find_last_of('/');
         pix::WaitForLoad(job, "Opening " + inFileSpec.substr(slash == std::string::npos ? 0 : slash + 1));
         stop = job.guard().stopped();
@@ -72,7 +78,7 @@ bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix
         WasCancelled = stop == pix::LoadGuard::Stop::Cancelled;
         if (stop == pix::LoadGuard::Stop::Deadline)
             Why = "The metafile takes too long to open; metafiles that would take more than " +
-                  std::to_string(kLoadTime.count() / 1000) + " second to open are not read.";
+                  vb::Format(kLoadTime.count() / 1000.0, "0.0") + " seconds to open are not read.";
         else if (stop == pix::LoadGuard::Stop::Memory)
             Why = "The metafile needs more memory than allowed; metafiles that would take more than " +
                   std::to_string(kLoadMemory >> 20) + " MB to open are not read.";

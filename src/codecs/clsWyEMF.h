@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "codecs/metafile_player.h"
@@ -34,7 +35,10 @@ public:
     // platform/load_guard.h), which keeps the windows running and offers
     // Cancel. A load past its time or memory is refused with its reason, a
     // cancelled one without; either gives back what it took.
-    bool Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic);
+    // `then`, when given, runs on the worker after a picture was made (the
+    // caller's own conversion of it), under the same deadline.
+    bool Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic,
+                       const std::function<void()>& then = {});
     // Why the last load was refused for the file's size, its record count,
     // its drawing time or the load's time or memory ("" after any other
     // outcome).
@@ -42,7 +46,7 @@ public:
     // True when the last load was cancelled by the user.
     bool Cancelled() const { return WasCancelled; }
     // The longest a whole load may take, from the request to the picture.
-    static constexpr std::chrono::milliseconds kLoadTime{1000};
+    static constexpr std::chrono::milliseconds kLoadTime{800};
     // The most memory a load may take beside the playback's own budget and
     // the picture (points of records, glyph outlines, the file).
     static constexpr int64_t kLoadMemory = int64_t{256} << 20;

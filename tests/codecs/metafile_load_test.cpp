@@ -22,22 +22,17 @@
 #include "platform/load_guard.h"
 #include "platform/picturebox.h"
 #include "platform/screen.h"
+#include "support/load_clock.h"
 #include "support/metafile_slow_shapes.h"
 #include "support/testtools.h"
 
 namespace shapes = metafile_slow_shapes;
-using std::chrono::steady_clock;
 
 namespace {
 
-// The load clock stands still until the test moves it.
-steady_clock::time_point gNow = steady_clock::now();
-steady_clock::time_point FakeNow() { return gNow; }
-
+// The load clock stands still until the test moves it (support/load_clock.h).
 struct FakeClock {
-    FakeClock() { pix::SetLoadClock(&FakeNow); }
-    ~FakeClock() { pix::SetLoadClock(nullptr); }
-    void pass(std::chrono::milliseconds d) { gNow += d; }
+    void pass(std::chrono::milliseconds d) { testsupport::PassLoadTime(d); }
 };
 
 // A timer on the calling thread that counts its turns while a load runs

@@ -16,6 +16,7 @@
 #include "platform/load_guard.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
+#include "support/load_clock.h"
 #include "support/metafile_slow_shapes.h"
 #include "support/msgbox_script.h"
 #include "support/testtools.h"
@@ -26,19 +27,10 @@ using namespace testtools;
 using pix::test::DialogAnswer;
 using pix::test::DialogScript;
 using pix::test::FormDriver;
-using std::chrono::steady_clock;
 namespace shapes = metafile_slow_shapes;
 
 namespace {
 
-// The load clock stands still until the test moves it, so that no load
-// meets its deadline by the machine's speed.
-steady_clock::time_point gNow = steady_clock::now();
-steady_clock::time_point FakeNow() { return gNow; }
-struct StillClock {
-    StillClock() { pix::SetLoadClock(&FakeNow); }
-    ~StillClock() { pix::SetLoadClock(nullptr); }
-};
 
 // One of the two windows that open pictures, opened as a user opens one.
 struct OpeningWindow {
@@ -91,7 +83,6 @@ TEST_F(MetafileLoadWindows, TheEventLoopRunsWhileASlowFileLoadsAndTheDeadlineRef
     ASSERT_TRUE(WriteBytes(path, shapes::TextInPath(50000)));
     for (const OpeningWindow& w : kWindows) {
         SCOPED_TRACE(w.what);
-        StillClock clock;
         // A timer of the window's thread; on its sixth turn the deadline
         // passes. A window that waited on the load would turn it only
         // after the load, which then would end drawn or refused for its
@@ -100,7 +91,7 @@ TEST_F(MetafileLoadWindows, TheEventLoopRunsWhileASlowFileLoadsAndTheDeadlineRef
         QTimer ticker;
         ticker.setInterval(5);
         QObject::connect(&ticker, &QTimer::timeout, [&] {
-            if (++turns == 6) gNow += clsWyEMF::kLoadTime + std::chrono::milliseconds(1);
+            if (++turns == 6) testsupport::PassLoadTime(clsWyEMF::kLoadTime + std::chrono::milliseconds(1));
         });
         ticker.start();
         pix::MsgBoxScript boxes;
@@ -120,7 +111,6 @@ TEST_F(MetafileLoadWindows, CancelInTheProgressWindowStopsALongLoadWithoutABox) 
     ASSERT_TRUE(WriteBytes(path, shapes::TextLinesInPath(2000)));
     for (const OpeningWindow& w : kWindows) {
         SCOPED_TRACE(w.what);
-        StillClock clock;
         bool shown = false;
         pix::forms::OnNextModalShow([&](pix::forms::Form& form) {
             auto* progress = dynamic_cast<frmWyProgressCancel*>(&form);
