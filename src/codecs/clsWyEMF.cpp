@@ -63,6 +63,16 @@ bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix
     };
     // A load already running on this thread (a worker) bounds this one too.
     if (pix::tLoadGuard) return work();
+    // While this thread waits for a load its events run; one of them asking
+    // for another metafile (a preview whose selection changed) is refused,
+    // as it might draw into what the first is still drawing.
+    static thread_local bool waiting = false;
+    if (waiting) return false;
+    struct Waiting {
+        bool& flag;
+        explicit Waiting(bool& f) : flag(f) { flag = true; }
+        ~Waiting() { flag = false; }
+    } mark(waiting);
     bool loaded = false;
     pix::LoadGuard::Stop stop = pix::LoadGuard::Stop::No;
     {

@@ -136,6 +136,37 @@ TEST_F(MetafileLoad, CancelStopsTheLoadWithoutAReason) {
     EXPECT_EQ(dib.DIBWidth(), 0);
 }
 
+TEST_F(MetafileLoad, AMetafileAskedForWhileAnotherLoadsIsRefused) {
+    // The events that run while a load is waited for may ask for another
+    // metafile (the Open dialog's preview): it is refused at once.
+    const std::string slow = Write(kShapes[0]);
+    const std::string small = dir_ / "small.emf";
+    metafile_builders::EmfBuilder b;
+    b.Rec(43, {10, 10, 50, 40});
+    ASSERT_TRUE(testtools::WriteBytes(small, b.Build(100, 100)));
+    static bool nestedLoaded = true;
+    static std::string nestedPath;
+    nestedPath = small;
+    struct ProgramWaiterBack {
+        ~ProgramWaiterBack() { frmWyProgressCancel::InstallLoadWaiter(); }
+    } back;
+    pix::SetLoadWaiter([](pix::LoadJob& job, const std::string&) {
+        clsWyEMF other;
+        clsWyDIB dib;
+        pix::PictureBox pic;
+        nestedLoaded = other.Load_EMForWMF(nestedPath, dib, pic);
+        job.cancel();
+    });
+    clsWyEMF emf;
+    clsWyDIB dib;
+    pix::PictureBox pic;
+    EXPECT_FALSE(emf.Load_EMForWMF(slow, dib, pic));
+    EXPECT_FALSE(nestedLoaded);
+    // Once the first load is over, the same file loads.
+    pix::SetLoadWaiter(nullptr);
+    EXPECT_TRUE(emf.Load_EMForWMF(small, dib, pic)) << emf.LastError();
+}
+
 TEST_F(MetafileLoad, RecordsWhosePointsPassTheMemoryBudgetAreRefusedBeforeTheyAreRead) {
     // Points whose copies (and flattened curves) would take more than the load may.
     const Shape huge[] = {
