@@ -65,9 +65,10 @@ void frmWyProgressCancel::WaitForLoad(pix::LoadJob& job, const std::string& what
     {
         QEventLoop loop;
         QTimer tick;
-        const auto showAt = std::chrono::steady_clock::now() + kShowAfter;
+        // Read on the clock the load's deadline is read on.
+        const auto showAt = pix::LoadNow() + kShowAfter;
         QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-            if (job.poll() || std::chrono::steady_clock::now() >= showAt) loop.quit();
+            if (job.poll() || pix::LoadNow() >= showAt) loop.quit();
         });
         tick.start(kLoadPollMs);
         if (job.poll()) return;

@@ -112,6 +112,14 @@ TEST_F(MetafileLoadWindows, CancelInTheProgressWindowStopsALongLoadWithoutABox) 
     for (const OpeningWindow& w : kWindows) {
         SCOPED_TRACE(w.what);
         bool shown = false;
+        // The progress window comes once the load clock has passed its delay.
+        int turns = 0;
+        QTimer ticker;
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (++turns == 3) testsupport::PassLoadTime(frmWyProgressCancel::kShowAfter + std::chrono::milliseconds(1));
+        });
+        ticker.start();
         pix::forms::OnNextModalShow([&](pix::forms::Form& form) {
             auto* progress = dynamic_cast<frmWyProgressCancel*>(&form);
             ASSERT_NE(progress, nullptr);

@@ -14,6 +14,7 @@
 #include "editor/shell/frmPixolune_program.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
+#include "support/load_clock.h"
 #include "support/metafile_builders.h"
 #include "support/metafile_slow_shapes.h"
 #include "support/msgbox_script.h"
@@ -135,6 +136,14 @@ TEST(MainWindowOtherImage, ACancelledMetafileLeavesTargetAndAnswersAloneWithoutA
     const std::string path = dir / "text-lines-in-path.emf";
     ASSERT_TRUE(WriteBytes(path, metafile_slow_shapes::TextLinesInPath(2000)));
     bool shown = false;
+    // The progress window comes once the load clock has passed its delay.
+    int turns = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (++turns == 3) testsupport::PassLoadTime(frmWyProgressCancel::kShowAfter + std::chrono::milliseconds(1));
+    });
+    ticker.start();
     pix::forms::OnNextModalShow([&](pix::forms::Form& form) {
         auto* progress = dynamic_cast<frmWyProgressCancel*>(&form);
         ASSERT_NE(progress, nullptr);
