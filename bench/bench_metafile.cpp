@@ -9,19 +9,26 @@
 // Goal: no metafile holds a window for a second.
 #include <benchmark/benchmark.h>
 
+#include <QEventLoop>
 #include <QGuiApplication>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
 #include "codecs/metafile_player.h"
 #include "platform/bytes.h"
 #include "platform/fileio.h"
+#include "platform/load_guard.h"
 #include "platform/qt/qt_text_renderer.h"
 #include "platform/screen.h"
 #include "support/metafile_builders.h"
+#include "support/metafile_slow_shapes.h"
 #include "tools/incoming_image.h"
 
 namespace {
@@ -295,6 +302,91 @@ void BM_WmfMixOfTheCostlyKinds(benchmark::State& state) {
 }
 BENCHMARK(BM_WmfMixOfTheCostlyKinds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// ---- files whose time goes outside the drawing layer
+
+// The window's thread while a load runs: the load waiter runs its event loop
+// with a timer of a millisecond, as the program's waiter does, and the
+// longest time between two turns of the loop (or before the first, or after
+// the last until the load returns) is the time the window was held.
+using Clock = std::chrono::steady_clock;
+Clock::time_point gLastTurn;
+double gStallMs = 0;
+// From the load's stop (its deadline, its memory) to the end of its work.
+double gStopMs = 0;
+void Turn() {
+    const Clock::time_point now = Clock::now();
+    gStallMs = std::max(gStallMs, std::chrono::duration<double, std::milli>(now - gLastTurn).count());
+    gLastTurn = now;
+}
+void WaiterWithTimer(pix::LoadJob& job, const std::string&) {
+    Turn();
+    QEventLoop loop;
+    QTimer tick;
+    std::optional<Clock::time_point> stopped;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        Turn();
+        const bool done = job.poll();
+        if (!stopped && job.guard().stopped() != pix::LoadGuard::Stop::No) stopped = Clock::now();
+        if (done) loop.quit();
+    });
+    tick.start(1);
+    if (!job.poll()) loop.exec();
+    Turn();
+    if (stopped) gStopMs = std::chrono::duration<double, std::milli>(Clock::now() - *stopped).count();
+}
+
+// A row of one shape: the whole load's time, and with `stall` the longest
+// time the window's thread was held instead (set as the row's time).
+void SlowShape(benchmark::State& state, const std::string& path, bool stall) {
+    pix::SetLoadWaiter(&WaiterWithTimer);
+    for (auto _ : state) {
+        pix::tools::IncomingImageLoader loader;
+        gStallMs = gStopMs = 0;
+        gLastTurn = Clock::now();
+        const Clock::time_point start = gLastTurn;
+        const bool ok = static_cast<bool>(loader.Load(path, pix::tools::IncomingLimits::Converter(), true));
+        Turn();
+        const double whole = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(stall ? gStallMs / 1000 : whole);
+        state.counters["stop_ms"] = gStopMs;
+        state.SetLabel(ok ? "drawn" : loader.LastFailure().message.substr(33, 40));
+    }
+    pix::SetLoadWaiter(nullptr);
+}
+
+struct SlowShapeRow {
+    const char* name;
+    const char* file;
+    metafile::Bytes (*make)();
+};
+namespace shapes = metafile_slow_shapes;
+const SlowShapeRow kSlowShapeRows[] = {
+    {"BM_SlowTextInPath50000", "text-in-path.emf", [] { return shapes::TextInPath(50000); }},
+    {"BM_SlowTextInPath20000", "text-in-path-40k.emf", [] { return shapes::TextInPath(20000); }},
+    {"BM_SlowTextLinesInPath200", "text-lines-in-path.emf", [] { return shapes::TextLinesInPath(200); }},
+    {"BM_SlowPolyline16", "polyline16.emf", [] { return shapes::HugePoly16(shapes::EMR_POLYLINE16, 8000000); }},
+    {"BM_SlowPolyPolygon16", "polypolygon16.emf",
+     [] { return shapes::HugePoly16(shapes::EMR_POLYPOLYGON16, 8000000); }},
+    {"BM_SlowPolyBezier16", "polybezier16.emf", [] { return shapes::HugePoly16(shapes::EMR_POLYBEZIER16, 7999999); }},
+    {"BM_SlowPolyline32", "polyline32.emf", [] { return shapes::HugePolyline32(4000000); }},
+    {"BM_SlowWmfPolyPolygon", "polypolygon.wmf", [] { return shapes::WmfPolyPolygon(1000, 8000); }},
+    {"BM_SlowOnePointFigures2000000", "one-point-figures.emf", [] { return shapes::OnePointFigures(2000000); }},
+    {"BM_SlowText490000", "long-text.emf", [] { return shapes::LongText(490000); }},
+    {"BM_SlowWmfStretchDib2800", "stretchdib.wmf", [] { return shapes::WmfStretchDib(2800); }},
+};
+
+void RegisterSlowShapeRows() {
+    for (const SlowShapeRow& row : kSlowShapeRows)
+        for (const bool stall : {false, true})
+            benchmark::RegisterBenchmark((std::string(row.name) + (stall ? "/stall" : "/load")).c_str(),
+                                         [&row, stall](benchmark::State& state) {
+                                             SlowShape(state, Made(row.file, row.make), stall);
+                                         })
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->Iterations(3);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -304,6 +396,7 @@ int main(int argc, char** argv) {
     pix::InstallQtTextRenderer();
     pix::SetScreenInfo(pix::ScreenInfo{1920, 1080, 32, 96, 96});
     RegisterBigEmfRows();
+    RegisterSlowShapeRows();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,6 +5,11 @@
 # case of each kind of record near the limits, and one for a mix of them.
 # No tool on this system plays enhanced metafiles to compare with; the goal
 # is under a second for any metafile, refused or played.
+# The files whose time goes outside the drawing layer (glyph outlines, long
+# text, huge poly records, many figures, a large bitmap) have two rows each:
+# the whole load, and the longest time the window's thread was held while
+# the load ran on its worker (the waiter's event loop turning every
+# millisecond); the goal of both is under a second.
 # Usage: bench/bench_metafile.sh <build-dir>
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -32,3 +37,19 @@ row "EMF at the record limit, fills with a pattern brush of 2,000 x 2,000, refus
 row "EMF of 32 MB, paths of 1,000 points filled and stroked, refused" 'BM_EmfPaths32MB'
 row "EMF of 32 MB, a mix of the costly kinds, refused" 'BM_EmfMixOfTheCostlyKinds'
 row "WMF of 32 MB, a mix of the costly kinds, refused" 'BM_WmfMixOfTheCostlyKinds'
+# Files whose time goes outside the drawing layer, on a 1,600 x 1,600 picture.
+slow() {  # NAME BENCHMARK
+  row "$1, whole load" "^$2/load"
+  row "$1, window thread held" "^$2/stall"
+}
+slow "EMF of 100 KB, one text of 50,000 characters drawn into a path" BM_SlowTextInPath50000
+slow "EMF of 40 KB, one text of 20,000 characters drawn into a path" BM_SlowTextInPath20000
+slow "EMF, 200 lines of text drawn into a path" BM_SlowTextLinesInPath200
+slow "EMF, one POLYLINE16 of 8,000,000 points (32 MB)" BM_SlowPolyline16
+slow "EMF, one POLYPOLYGON16 of 8,000,000 points (32 MB)" BM_SlowPolyPolygon16
+slow "EMF, one POLYBEZIER16 of 7,999,999 points (32 MB)" BM_SlowPolyBezier16
+slow "EMF, one POLYLINE of 4,000,000 points (32 MB)" BM_SlowPolyline32
+slow "WMF, one POLYPOLYGON of 1,000 polygons of 8,000 points (32 MB)" BM_SlowWmfPolyPolygon
+slow "EMF, one POLYPOLYGON of 2,000,000 one-point figures (24 MB)" BM_SlowOnePointFigures2000000
+slow "EMF, one text record of 490,000 characters" BM_SlowText490000
+slow "WMF, one STRETCHDIB of 2,800 x 2,800 (31 MB)" BM_SlowWmfStretchDib2800

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/basWyGlobals.h"
+#include "app/frmWyProgressCancel.h"
 #include "app/services.h"
 #include "bitmap/basWyMain.h"
 #include "editor/shell/frmPixolune_program.h"
@@ -129,6 +130,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     pix::InstallQtServices();
     pix::InstallProgramServices();
+    // Loads of outside files that run on a worker thread are waited for
+    // with the progress window.
+    frmWyProgressCancel::InstallLoadWaiter();
     QApplication::setApplicationName("Pixolune");
     if (!EnvSet("PIXOLUNE_LOG_BOXES")) pix::InstallQtDialogs();
     else if (const char* answers = std::getenv("PIXOLUNE_BOX_ANSWERS"); answers && *answers)

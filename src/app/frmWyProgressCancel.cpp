@@ -1,7 +1,12 @@
 #include "app/frmWyProgressCancel.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
 
+#include "platform/load_guard.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 
@@ -18,6 +23,8 @@ const LayoutEntry kProgressCancelLayout[] = {
 
 // One turn of work before the window's events run again.
 constexpr auto kSlice = std::chrono::milliseconds(40);
+// How often a waiting window looks at the load it waits for.
+constexpr int kLoadPollMs = 15;
 
 }  // namespace
 
@@ -42,7 +49,37 @@ frmWyProgressCancel::frmWyProgressCancel(const std::string& caption, const std::
     cmdCancel.Click = [this] { cmdCancel_Click(); };
 }
 
+frmWyProgressCancel::frmWyProgressCancel(const std::string& caption, pix::LoadJob& job)
+    : Form("frmWyProgressCancel"), caption_(caption), job_(&job) {
+    cmdCancel.Click = [this] { cmdCancel_Click(); };
+}
+
 frmWyProgressCancel::~frmWyProgressCancel() = default;
+
+void frmWyProgressCancel::WaitForLoad(pix::LoadJob& job, const std::string& what) {
+    // Only the windows' thread has windows to keep running.
+    auto* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return;
+    // A short load ends without a window: the windows repaint and their
+    // timers run meanwhile, while clicks and keys wait for it to end.
+    {
+        QEventLoop loop;
+        QTimer tick;
+        // Read on the clock the load's deadline is read on.
+        const auto showAt = pix::LoadNow() + kShowAfter;
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+            if (job.poll() || pix::LoadNow() >= showAt) loop.quit();
+        });
+        tick.start(kLoadPollMs);
+        if (job.poll()) return;
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (job.poll()) return;
+    frmWyProgressCancel window(what, job);
+    window.Show(pix::forms::vbModal);
+}
+
+void frmWyProgressCancel::InstallLoadWaiter() { pix::SetLoadWaiter(&frmWyProgressCancel::WaitForLoad); }
 
 void frmWyProgressCancel::Form_Load() {
     SetCaption(caption_);
@@ -55,23 +92,46 @@ void frmWyProgressCancel::Form_Load() {
     cmdCancel.SetCaption("Cancel");
     cmdCancel.SetCancel(true);
     CenterOnScreen();
-    ShowCount();
+    if (job_)
+        lblProgress.SetCaption(caption_ + "...");
+    else
+        ShowCount();
 }
 
 void frmWyProgressCancel::Form_Activate() {
     if (started_) return;
     started_ = true;
-    After(0, [this] { RunSome(); });
+    if (job_)
+        After(0, [this] { WatchLoad(); });
+    else
+        After(0, [this] { RunSome(); });
 }
 
 void frmWyProgressCancel::Form_QueryUnload(bool& /*cancel*/, int unloadMode) {
     // The close box stops the work like Cancel.
-    if (unloadMode != pix::forms::vbFormCode && !finished_) outcome_.cancelled = true;
+    if (unloadMode != pix::forms::vbFormCode && !finished_) {
+        outcome_.cancelled = true;
+        if (job_) job_->cancel();
+    }
 }
 
 void frmWyProgressCancel::cmdCancel_Click() {
     outcome_.cancelled = true;
     cmdCancel.SetEnabled(false);
+    // The load stops at its next check; the window goes once it has.
+    if (job_) job_->cancel();
+}
+
+void frmWyProgressCancel::WatchLoad() {
+    if (finished_) return;
+    if (job_->poll()) {
+        finished_ = true;
+        Unload();
+        return;
+    }
+    lblProgress.SetCaption(outcome_.cancelled ? "Cancelling..." : caption_ + "...");
+    Progress.setValue(job_->guard().progress());
+    After(kLoadPollMs, [this] { WatchLoad(); });
 }
 
 void frmWyProgressCancel::ShowCount() {

@@ -13,6 +13,10 @@
 #include "app/ucProgress.h"
 #include "platform/forms/forms.h"
 
+namespace pix {
+class LoadJob;
+}
+
 class frmWyProgressCancel : public pix::forms::Form {
 public:
     // One step of the work (0-based); false ends the work there (a failure,
@@ -27,6 +31,17 @@ public:
     // names one step's thing in the line ("file": "Writing file 3 of 9").
     static Outcome Run(const std::string& caption, const std::string& what, int64_t total, const Step& step);
 
+    // Waits for a load running on a worker thread (the program's load
+    // waiter, see platform/load_guard.h). The windows keep running, their
+    // input held, for kShowAfter (on the load clock); a load still running
+    // then gets this window,
+    // captioned `what`, with how far it came and Cancel, which stops the load
+    // and closes the window once the load has ended.
+    static void WaitForLoad(pix::LoadJob& job, const std::string& what);
+    static constexpr std::chrono::milliseconds kShowAfter{250};
+    // Makes WaitForLoad the program's load waiter.
+    static void InstallLoadWaiter();
+
     // More files than this in one command are written only after a question.
     static constexpr int64_t kManyFiles = 2000;
     // True when `count` files (`kind`: "cursor files") may be written: at
@@ -37,6 +52,7 @@ public:
     static std::string Grouped(int64_t v);
 
     frmWyProgressCancel(const std::string& caption, const std::string& what, int64_t total, const Step& step);
+    frmWyProgressCancel(const std::string& caption, pix::LoadJob& job);
     ~frmWyProgressCancel() override;
 
     pix::forms::Label lblProgress{*this, "lblProgress"};
@@ -56,10 +72,14 @@ private:
     // turn until the work is done or stopped.
     void RunSome();
     void ShowCount();
+    // The turn of a window that waits for a load: the load polled, its
+    // progress shown.
+    void WatchLoad();
 
     std::string caption_, what_;
     int64_t total_ = 0;
     Step step_;
     Outcome outcome_;
     bool started_ = false, finished_ = false;
+    pix::LoadJob* job_ = nullptr;
 };

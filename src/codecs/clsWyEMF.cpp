@@ -8,6 +8,7 @@
 #include "codecs/metafile_player.h"
 #include "platform/fileio.h"
 #include "platform/imagecodec.h"
+#include "platform/load_guard.h"
 #include "platform/picturebox.h"
 #include "platform/screen.h"
 #include "platform/vb.h"
@@ -51,14 +52,64 @@ void clsWyEMF::FitToScreen(int32_t& w, int32_t& h) const {
     }
 }
 
-bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic) {
+bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic,
+                             const std::function<void()>& then) {
     Why.clear();
+    WasCancelled = false;
+    const auto work = [&] {
+        const bool loaded = LoadHere(inFileSpec, inDIB, inPic);
+        if (loaded && then) then();
+        return loaded;
+    };
+    // A load already running on this thread (a worker) bounds this one too.
+    if (pix::tLoadGuard) return work();
+    // While this thread waits for a load its events run; one of them asking
+    // for another metafile (a preview whose selection changed) is refused,
+    // as it might draw into what the first is still drawing.
+    static thread_local bool waiting = false;
+    if (waiting) return false;
+    struct Waiting {
+        bool& flag;
+        explicit Waiting(bool& f) : flag(f) { flag = true; }
+        ~Waiting() { flag = false; }
+    } mark(waiting);
+    bool loaded = false;
+    pix::LoadGuard::Stop stop = pix::LoadGuard::Stop::No;
+    {
+        pix::LoadJob job(kLoadTime, kLoadMemory, [&] { loaded = work(); });
+        const size_t slash = inFileSpec.find_last_of('/');
+        pix::WaitForLoad(job, "Opening " + inFileSpec.substr(slash == std::string::npos ? 0 : slash + 1));
+        stop = job.guard().stopped();
+    }
+    if (stop != pix::LoadGuard::Stop::No) {
+        // What was drawn is not kept; the reason is the load's, not the playback's.
+        loaded = false;
+        inDIB.ClearUp();
+        WasCancelled = stop == pix::LoadGuard::Stop::Cancelled;
+        if (stop == pix::LoadGuard::Stop::Deadline)
+            Why = "The metafile takes too long to open; metafiles that would take more than " +
+                  vb::Format(kLoadTime.count() / 1000.0, "0.0") + " seconds to open are not read.";
+        else if (stop == pix::LoadGuard::Stop::Memory)
+            Why = "The metafile needs more memory than allowed; metafiles that would take more than " +
+                  std::to_string(kLoadMemory >> 20) + " MB to open are not read.";
+        else
+            Why.clear();
+    }
+    // The memory a load took and let go goes back to the system.
+    pix::ReturnFreeMemory();
+    return loaded;
+}
+
+bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic) {
     // Reading and walking a metafile take time and memory with its size.
     if (const int64_t size = pix::FileSizeOf(inFileSpec); size > static_cast<int64_t>(kMaxFileBytes)) {
         Why = "The file is " + std::to_string((size + (1 << 20) - 1) >> 20) + " MB; metafiles larger than " +
               std::to_string(kMaxFileBytes >> 20) + " MB are not read.";
         return false;
     }
+    // The file, and for a Windows metafile the copy of its records.
+    pix::LoadCharge fileMemory(2 * std::max<int64_t>(pix::FileSizeOf(inFileSpec), 0));
+    if (!fileMemory.ok()) return false;
     std::vector<uint8_t> file;
     if (!pix::ReadWholeFile(inFileSpec, file, kMaxFileBytes)) return false;
     const double twipsX = 1440.0 / dpiX_, twipsY = 1440.0 / dpiY_;

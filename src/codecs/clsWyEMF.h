@@ -4,7 +4,9 @@
 // than the screen. Also records a picture box's client area as an EMF.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "codecs/metafile_player.h"
@@ -26,10 +28,28 @@ public:
     // holding more records than the players take, is refused before
     // anything is made; one whose playback stops early (it would take too
     // long) is refused after it; LastError() then says why.
-    bool Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic);
-    // Why the last load was refused for the file's size, its record count
-    // or its drawing time ("" after any other outcome).
+    //
+    // The whole load (reading, parsing, playing, the bitmap) runs on a
+    // worker thread under kLoadTime and kLoadMemory, whichever window asks;
+    // the calling thread waits through the installed load waiter (see
+    // platform/load_guard.h), which keeps the windows running and offers
+    // Cancel. A load past its time or memory is refused with its reason, a
+    // cancelled one without; either gives back what it took.
+    // `then`, when given, runs on the worker after a picture was made (the
+    // caller's own conversion of it), under the same deadline.
+    bool Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic,
+                       const std::function<void()>& then = {});
+    // Why the last load was refused for the file's size, its record count,
+    // its drawing time or the load's time or memory ("" after any other
+    // outcome).
     const std::string& LastError() const { return Why; }
+    // True when the last load was cancelled by the user.
+    bool Cancelled() const { return WasCancelled; }
+    // The longest a whole load may take, from the request to the picture.
+    static constexpr std::chrono::milliseconds kLoadTime{800};
+    // The most memory a load may take beside the playback's own budget and
+    // the picture (points of records, glyph outlines, the file).
+    static constexpr int64_t kLoadMemory = int64_t{256} << 20;
     // The largest metafile read.
     static constexpr uint64_t kMaxFileBytes = uint64_t{32} << 20;
     // Writes the client area of inPic as an EMF file.
@@ -41,6 +61,8 @@ public:
     int32_t maxHeight() const { return MaxHeight; }
 
 private:
+    // The load itself, on the worker thread.
+    bool LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic);
     void GetScreenDpi(int32_t& x, int32_t& y) const;
     void GetScreenSize(int32_t& w, int32_t& h) const;
     void FitToScreen(int32_t& w, int32_t& h) const;
@@ -53,4 +75,5 @@ private:
     bool GdipStarted = false;
     int32_t dpiX_ = 96, dpiY_ = 96;
     std::string Why;
+    bool WasCancelled = false;
 };

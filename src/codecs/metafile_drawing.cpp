@@ -33,9 +33,17 @@ void Player::PolyDraw(const std::vector<POINT>& pts, bool closed) {
 
 void Player::PolyPoly(const std::vector<POINT>& pts, const std::vector<int>& counts) {
     if (counts.empty()) return;
+    // The figures are copied for their price: their memory is the load's
+    // before it is taken (a figure's own block at least 32 bytes).
+    constexpr int64_t kFigureBytes = sizeof(std::vector<POINT>) + 32;
+    pix::LoadCharge memory(static_cast<int64_t>(counts.size()) * kFigureBytes +
+                           static_cast<int64_t>(pts.size() * sizeof(POINT)));
+    if (!memory.ok()) return;
     std::vector<std::vector<POINT>> figures;
+    figures.reserve(counts.size());
     size_t at = 0;
     for (int c : counts) {
+        if (figures.size() % 16384 == 0 && pix::LoadStopped()) return;
         const size_t n = std::min(static_cast<size_t>(std::max(c, 0)), pts.size() - at);
         figures.emplace_back(pts.begin() + static_cast<std::ptrdiff_t>(at),
                              pts.begin() + static_cast<std::ptrdiff_t>(at + n));

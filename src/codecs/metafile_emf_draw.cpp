@@ -6,6 +6,10 @@ namespace metafile::detail {
 
 namespace {
 
+// Points are read and mapped in runs of this many, the load's stop asked
+// between runs.
+constexpr size_t kPointRun = size_t{1} << 14;
+
 // Reads count points (16- or 32-bit) into logical doubles.
 bool ReadLogicalPoints(Fields& f, size_t count, bool small, std::vector<std::pair<double, double>>& out) {
     size_t each = small ? 4 : 8;
@@ -13,6 +17,7 @@ bool ReadLogicalPoints(Fields& f, size_t count, bool small, std::vector<std::pai
     out.clear();
     out.reserve(count);
     for (size_t i = 0; i < count; ++i) {
+        if (i % kPointRun == 0 && pix::LoadStopped()) return false;
         if (small) {
             int16_t x = f.s16(), y = f.s16();
             out.emplace_back(x, y);
@@ -28,19 +33,35 @@ std::vector<POINT> ToDevice(const Player& pl, const std::vector<std::pair<double
     std::vector<POINT> out;
     out.reserve(lp.size());
     for (auto& [x, y] : lp) {
+        if (out.size() % kPointRun == 0 && pix::LoadStopped()) return {};
         Pt p = pl.P(x, y);
         out.push_back({p.x, p.y});
     }
     return out;
 }
 
+// What a record of `count` points holds while it is read, mapped and drawn:
+// the logical points, the device points and the copy the device is given.
+int64_t PointBytes(size_t count) {
+    return static_cast<int64_t>(count) * static_cast<int64_t>(sizeof(std::pair<double, double>) + 2 * sizeof(POINT));
+}
+
 void PolyRecord(Player& pl, uint32_t type, Fields& f) {
     bool small = type >= EMR_POLYBEZIER16;
     f.skip(16);  // bounds
     uint32_t n = f.u32();
+    // The points' memory is the load's before any of it is taken.
+    const size_t count = std::min<size_t>(n, f.remaining() / (small ? 4 : 8));
+    // Curves are flattened into kBezierSteps points for every three.
+    const bool curve = type == EMR_POLYBEZIER || type == EMR_POLYBEZIER16 || type == EMR_POLYBEZIERTO ||
+                       type == EMR_POLYBEZIERTO16;
+    pix::LoadCharge memory(PointBytes(count) +
+                           (curve ? static_cast<int64_t>(count / 3 + 1) * kBezierSteps * 2 * sizeof(POINT) : 0));
+    if (!memory.ok()) return;
     std::vector<std::pair<double, double>> lp;
     if (!ReadLogicalPoints(f, n, small, lp) || lp.empty()) return;
     auto pts = ToDevice(pl, lp);
+    if (pts.empty()) return;
     bool isTo = type == EMR_POLYLINETO || type == EMR_POLYLINETO16 || type == EMR_POLYBEZIERTO ||
                 type == EMR_POLYBEZIERTO16;
     bool bez = type == EMR_POLYBEZIER || type == EMR_POLYBEZIER16 || type == EMR_POLYBEZIERTO ||
@@ -69,9 +90,13 @@ void PolyPolyRecord(Player& pl, uint32_t type, Fields& f) {
     f.skip(16);
     uint32_t polys = f.u32(), total = f.u32();
     if (!f.ok() || polys > f.remaining() / 4) return;
+    const size_t most = std::min<size_t>(total, f.remaining() / (small ? 4 : 8));
+    pix::LoadCharge memory(PointBytes(most) + static_cast<int64_t>(polys) * static_cast<int64_t>(sizeof(int)));
+    if (!memory.ok()) return;
     std::vector<int> counts;
     uint64_t sum = 0;
     for (uint32_t i = 0; i < polys; ++i) {
+        if (i % kPointRun == 0 && pix::LoadStopped()) return;
         uint32_t c = f.u32();
         counts.push_back(static_cast<int>(std::min<uint32_t>(c, INT32_MAX)));
         sum += c;
@@ -80,11 +105,13 @@ void PolyPolyRecord(Player& pl, uint32_t type, Fields& f) {
     std::vector<std::pair<double, double>> lp;
     if (!ReadLogicalPoints(f, total, small, lp)) return;
     auto pts = ToDevice(pl, lp);
+    if (pts.size() != lp.size()) return;
     if (type == EMR_POLYPOLYGON || type == EMR_POLYPOLYGON16) {
         pl.PolyPoly(pts, counts);
     } else {
         size_t at = 0;
         for (int c : counts) {
+            if (pl.stopped()) break;
             if (c >= 2) pl.PolyDraw(std::vector<POINT>(pts.begin() + at, pts.begin() + at + c), false);
             at += static_cast<size_t>(c);
         }

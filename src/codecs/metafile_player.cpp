@@ -188,6 +188,7 @@ bool PlayEnhMetaFile(HDC dc, const Bytes& emf, const RECT& rc, PlaybackReport* r
 
     ForEachEmfRecord(emf, [&](uint32_t type, const uint8_t* rec, size_t len) {
         if (type != EMR_HEADER) pl.Record(type, [&] { PlayEmfRecord(pl, type, rec, len); });
+        pix::ReportLoadProgress(static_cast<uint64_t>(rec - emf.data()) + len, emf.size());
         return !pl.stopped();
     });
     return true;
@@ -227,6 +228,7 @@ bool PlayWinMetaFile(HDC dc, const Bytes& wmf, const RECT& window, const RECT& r
             return true;
         }
         pl.Record(kWmfKind | func, [&] { PlayWmfRecord(pl, func, f); });
+        pix::ReportLoadProgress(static_cast<uint64_t>(f.data() - wmf.data()) + f.size(), wmf.size());
         return !pl.stopped();
     });
     return true;

@@ -114,6 +114,8 @@ bool Player::Work(int64_t units) {
 void Player::StopWhenMeterSpent() {
     if (meter_.over() == WorkMeter::Over::Work) Stop(PlaybackReport::Stop::Work);
     if (meter_.over() == WorkMeter::Over::Time) Stop(PlaybackReport::Stop::Time);
+    // The load the playback is part of ran out of time or memory, or was cancelled.
+    if (pix::LoadStopped()) Stop(PlaybackReport::Stop::Time);
 }
 
 bool Player::Hold(int64_t bytes) {

@@ -13,11 +13,14 @@ std::string WmfString(const uint8_t* p, size_t n) {
     return pix::Cp1252ToUtf8(s);
 }
 
+// Reads and maps count points; none when the record is short or the load
+// stops on the way (its stop is asked every few thousand points).
 std::vector<POINT> ReadPoints16(Fields& f, size_t count, const Player& pl) {
     std::vector<POINT> pts;
     if (count * 4 > f.remaining()) return pts;
     pts.reserve(count);
     for (size_t i = 0; i < count; ++i) {
+        if (i % 16384 == 0 && pix::LoadStopped()) return {};
         int16_t x = f.s16(), y = f.s16();
         Pt p = pl.P(x, y);
         pts.push_back({p.x, p.y});
@@ -71,6 +74,8 @@ bool PlayWmfDrawRecord(Player& pl, uint16_t func, Fields& f) {
         case META_POLYLINE: {
             int16_t n = f.s16();
             if (n <= 0) break;
+            pix::LoadCharge memory(int64_t{n} * 2 * static_cast<int64_t>(sizeof(POINT)));
+            if (!memory.ok()) break;
             auto pts = ReadPoints16(f, static_cast<size_t>(n), pl);
             pl.PolyDraw(pts, func == META_POLYGON);
             pl.drewSomething = !pts.empty() || pl.drewSomething;
@@ -86,6 +91,8 @@ bool PlayWmfDrawRecord(Player& pl, uint16_t func, Fields& f) {
                 counts.push_back(c);
                 total += c;
             }
+            pix::LoadCharge memory(static_cast<int64_t>(std::min(total, f.remaining() / 4) * 2 * sizeof(POINT)));
+            if (!memory.ok()) break;
             auto pts = ReadPoints16(f, total, pl);
             if (pts.size() != total) break;
             pl.PolyPoly(pts, counts);

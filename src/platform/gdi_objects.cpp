@@ -1,6 +1,7 @@
 // Objects and device contexts of the software graphics device: the registry
 // of live objects and DCs with their selection counts, stock objects, DCs,
 // creation, selection and deletion, colour tables.
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -12,6 +13,14 @@ namespace win {
 namespace gdi {
 
 namespace {
+// The registries are shared by every thread that draws (the windows' and a
+// load's worker): one lock guards them.
+std::recursive_mutex& RegistryLock() {
+    static std::recursive_mutex m;
+    return m;
+}
+using Locked = std::lock_guard<std::recursive_mutex>;
+
 std::unordered_set<const void*>& Objects() {
     static std::unordered_set<const void*> s;
     return s;
@@ -26,14 +35,30 @@ std::unordered_map<const GdiObject*, int>& Selections() {
 }
 }  // namespace
 
-void RegisterObject(GdiObject* obj) { Objects().insert(obj); }
-bool IsLiveObject(const void* p) { return p && Objects().count(p) != 0; }
-void RegisterDC(DeviceContext* dc) { DCs().insert(dc); }
-bool IsLiveDC(const void* p) { return p && DCs().count(p) != 0; }
-void UnregisterDC(DeviceContext* dc) { DCs().erase(dc); }
+void RegisterObject(GdiObject* obj) {
+    Locked lock(RegistryLock());
+    Objects().insert(obj);
+}
+bool IsLiveObject(const void* p) {
+    Locked lock(RegistryLock());
+    return p && Objects().count(p) != 0;
+}
+void RegisterDC(DeviceContext* dc) {
+    Locked lock(RegistryLock());
+    DCs().insert(dc);
+}
+bool IsLiveDC(const void* p) {
+    Locked lock(RegistryLock());
+    return p && DCs().count(p) != 0;
+}
+void UnregisterDC(DeviceContext* dc) {
+    Locked lock(RegistryLock());
+    DCs().erase(dc);
+}
 
 void AddSelection(GdiObject* obj, int delta) {
     if (!obj) return;
+    Locked lock(RegistryLock());
     if (obj->type == ObjType::Bitmap) {
         static_cast<Bitmap*>(obj)->selectedIn += delta;
         return;
@@ -43,6 +68,7 @@ void AddSelection(GdiObject* obj, int delta) {
     if (v <= 0) m.erase(obj);
 }
 int SelectionCount(const GdiObject* obj) {
+    Locked lock(RegistryLock());
     if (obj->type == ObjType::Bitmap) return static_cast<const Bitmap*>(obj)->selectedIn;
     auto it = Selections().find(obj);
     return it == Selections().end() ? 0 : it->second;
@@ -103,9 +129,9 @@ Brush* NewBrush(int style, COLORREF color) {
 
 HGDIOBJ Stock(int index) {
     static HGDIOBJ table[20] = {};
-    static bool made = false;
-    if (!made) {
-        made = true;
+    // Made once, by whichever thread asks first.
+    static std::once_flag made;
+    std::call_once(made, [] {
         table[WHITE_BRUSH] = MakeStock(NewBrush(BS_SOLID, RGB(255, 255, 255)));
         table[LTGRAY_BRUSH] = MakeStock(NewBrush(BS_SOLID, RGB(192, 192, 192)));
         table[GRAY_BRUSH] = MakeStock(NewBrush(BS_SOLID, RGB(128, 128, 128)));
@@ -125,7 +151,7 @@ HGDIOBJ Stock(int index) {
         table[DEFAULT_GUI_FONT] = MakeStock(g);
         table[DC_BRUSH] = MakeStock(NewBrush(BS_SOLID, RGB(255, 255, 255)));
         table[DC_PEN] = MakeStock(NewPen(PS_SOLID, 1, 0));
-    }
+    });
     if (index < 0 || index >= 20) return nullptr;
     return table[index];
 }
@@ -207,14 +233,18 @@ DeviceContext::~DeviceContext() {
 
 HDC CreateCompatibleDC(HDC) {
     auto* dc = new DeviceContext;
+    Locked lock(RegistryLock());
     MadeDCs().insert(dc);
     return dc;
 }
 
 bool DeleteDC(HDC dc) {
     // Only DCs made here are freed; one that lives elsewhere ends with its owner.
-    if (!IsLiveDC(dc) || !MadeDCs().count(dc)) return false;
-    MadeDCs().erase(dc);
+    {
+        Locked lock(RegistryLock());
+        if (!IsLiveDC(dc) || !MadeDCs().count(dc)) return false;
+        MadeDCs().erase(dc);
+    }
     delete dc;
     return true;
 }
@@ -376,14 +406,18 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
 bool DeleteObject(HGDIOBJ obj) {
     if (!IsLiveObject(obj)) return false;
     if (obj->stock) return true;
-    if (SelectionCount(obj) > 0) return false;
-    Objects().erase(obj);
+    {
+        Locked lock(RegistryLock());
+        if (SelectionCount(obj) > 0) return false;
+        Objects().erase(obj);
+    }
     delete obj;
     return true;
 }
 
 size_t LiveObjectCount() {
     size_t n = 0;
+    Locked lock(RegistryLock());
     for (const void* p : Objects()) n += !static_cast<const GdiObject*>(p)->stock;
     return n;
 }

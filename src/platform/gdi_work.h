@@ -22,6 +22,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "platform/load_guard.h"
+
 namespace win {
 
 namespace work {
@@ -112,10 +114,11 @@ extern constinit thread_local WorkMeter* tWorkMeter;
 inline void CountWork(int64_t units) {
     if (WorkMeter* m = tWorkMeter) m->count(units);
 }
-// True once the meter of this thread is spent.
+// True once the meter of this thread is spent, or the load it runs for is
+// stopped (its deadline, its memory, Cancel).
 inline bool WorkSpent() {
     const WorkMeter* m = tWorkMeter;
-    return m && m->spent();
+    return (m && m->spent()) || pix::LoadStopped();
 }
 
 }  // namespace win

@@ -286,6 +286,7 @@ bool frmWyFileConvert::LoadIncomingImage(const std::string& inFileSpec) {
     auto fresh = std::make_unique<pix::tools::IncomingImageLoader>();
     if (!fresh->Load(inFileSpec, pix::tools::IncomingLimits::Converter(), gGdipAvailable)) {
         const pix::tools::IncomingFailure& f = fresh->LastFailure();
+        if (f.cancelled) return false;
         if (f.gdiplusMissing) basWyMain::ShowGdiplusMissing("");
         else pix::MsgBox(f.message, f.icon, "Pixolune");
         return false;

@@ -347,6 +347,7 @@ void frmWyImportCrop::OpenPicture() {
         pix::forms::HourglassGuard hourglass;
         if (!fresh->Load(path, Limits, gGdipAvailable)) {
             const pix::tools::IncomingFailure& f = fresh->LastFailure();
+            if (f.cancelled) return;
             if (f.gdiplusMissing)
                 basWyMain::ShowGdiplusMissing("");
             else

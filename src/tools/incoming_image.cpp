@@ -287,7 +287,7 @@ Result<void> IncomingImageLoader::Load(const std::string& path, const IncomingLi
         SourceBPP = 8;
     } else if (ext == ".JPG" || ext == ".JPEG" || ext == ".JPE") {
         SourceBPP = 24;
-    } else if (route == IncomingRoute::Pcx || route == IncomingRoute::Metafile) {
+    } else if (route == IncomingRoute::Pcx) {
         SourceBPP = DIBdisp.BPPperActualDIB(DIBdisp, true);
     }
     if (SourceBPP != 32) AlphaValues.resize(1, 1);
@@ -471,11 +471,17 @@ Result<void> IncomingImageLoader::LoadBmp(const std::string& path, const Incomin
 }
 
 Result<void> IncomingImageLoader::LoadMetafile(const std::string& path) {
-    if (!cEMF.Load_EMForWMF(path, DIBdisp, picNoAutoRedraw)) {
+    // The copy and the depth count run on the load's worker too, under its deadline.
+    const auto convert = [this] {
+        CopyIntoWhite(DIBdisp, DIBraw);
+        SourceBPP = DIBdisp.BPPperActualDIB(DIBdisp, true);
+    };
+    if (!cEMF.Load_EMForWMF(path, DIBdisp, picNoAutoRedraw, convert)) {
+        failure_.cancelled = cEMF.Cancelled();
+        DIBraw.ClearUp();
         const std::string& why = cEMF.LastError();
         return Fail("Failed to retrieve incoming image" + (why.empty() ? "" : "\r\n" + why));
     }
-    CopyIntoWhite(DIBdisp, DIBraw);
     return {};
 }
 

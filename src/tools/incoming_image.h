@@ -58,6 +58,7 @@ struct IncomingFailure {
     int icon = 0;                  // vbInformation etc.
     bool gdiplusMissing = false;   // show the shared "plug-ins missing" box instead
     bool resetView = false;
+    bool cancelled = false;        // the user cancelled the load: no box
 };
 
 // The route of a path's extension ("" or a refused extension: None). The

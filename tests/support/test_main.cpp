@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "app/basWyGlobals.h"
+#include "app/frmWyProgressCancel.h"
 #include "app/services.h"
+#include "platform/load_guard.h"
 #include "platform/qt/qt_services.h"
+#include "support/load_clock.h"
 #include "support/msgbox_script.h"
 #include "support/svc_scratch.h"
 #include "support/test_guard.h"
@@ -20,6 +23,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     pix::InstallQtServices();
     pix::InstallProgramServices();
+    // Loads of outside files that run on a worker thread are waited for
+    // with the progress window.
+    frmWyProgressCancel::InstallLoadWaiter();
+    // Loads meet their deadline only when a test moves the clock.
+    pix::SetLoadClock(&testsupport::StillLoadClock);
     // A message box that no test scripted is a failure, not a silent default.
     pix::FailOnUnscriptedBoxes();
     // The settings file and the temporary files of this program's windows

@@ -158,6 +158,8 @@ void frmPixolune::OpenOtherImageFormat(std::string& outPath, int16_t& outHasAlph
         case ed::OtherImageRoad::Picture: {
             if (choice.road == ed::OtherImageRoad::Metafile) {
                 if (!cEMF->Load_EMForWMF(path, dib, Edit.picNoAutoRedraw)) {
+                    // A load the user cancelled needs no box.
+                    if (cEMF->Cancelled()) return;
                     const std::string& why = cEMF->LastError();
                     Say("Failed to retrieve incoming image" + (why.empty() ? "" : "\r\n" + why));
                     return;

@@ -9,8 +9,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QString>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
+
+#include "platform/load_guard.h"
 
 namespace pix {
 
@@ -47,11 +50,51 @@ QFont MakeFont(const win::LOGFONT& lf) {
 
 double Angle(const win::LOGFONT& lf) { return lf.lfEscapement / 10.0; }
 
+QString ToQString(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+// Text longer than this is laid out, measured and drawn in pieces, so that
+// a load that stops is seen between pieces and the work on a line that
+// mostly falls outside the picture is skipped.
+constexpr qsizetype kLongText = 256;
+// A piece of long text: at most this many UTF-16 units.
+constexpr qsizetype kPiece = 128;
+
+// Long text cut into pieces at character boundaries, after a space where
+// there is one; short text whole.
+std::vector<QString> Pieces(const QString& text) {
+    if (text.size() <= kLongText) return {text};
+    std::vector<QString> out;
+    QTextBoundaryFinder chars(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0, lastBoundary = 0, lastSpace = -1;
+    while (chars.toNextBoundary() >= 0) {
+        const qsizetype at = chars.position();
+        if (at - start > kPiece && lastBoundary > start) {
+            const qsizetype cut = lastSpace > start ? lastSpace : lastBoundary;
+            out.push_back(text.mid(start, cut - start));
+            start = cut;
+            lastSpace = -1;
+        }
+        if (at > 0 && text.at(at - 1) == QLatin1Char(' ')) lastSpace = at;
+        lastBoundary = at;
+    }
+    if (start < text.size()) out.push_back(text.mid(start));
+    return out;
+}
+
 }  // namespace
 
 win::SIZE QtTextRenderer::measure(const win::LOGFONT& font, const std::string& utf8) {
-    QFontMetrics fm(MakeFont(font));
-    return win::SIZE{fm.horizontalAdvance(QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size()))), fm.height()};
+    const QFont f = MakeFont(font);
+    QFontMetrics fm(f);
+    const QString text = ToQString(utf8);
+    if (text.size() <= kLongText) return win::SIZE{fm.horizontalAdvance(text), fm.height()};
+    QFontMetricsF fmf(f);
+    double width = 0;
+    for (const QString& piece : Pieces(text)) {
+        if (pix::LoadStopped()) break;
+        width += fmf.horizontalAdvance(piece);
+    }
+    return win::SIZE{static_cast<int>(std::min<double>(std::lround(width), INT32_MAX)), fm.height()};
 }
 
 win::TEXTMETRIC QtTextRenderer::metrics(const win::LOGFONT& font) {
@@ -84,8 +127,27 @@ void QtTextRenderer::render(const win::LOGFONT& font, const std::string& utf8, i
         p.setFont(f);
         p.setPen(Qt::white);
         p.translate(x, y);
-        if (font.lfEscapement % 3600 != 0) p.rotate(-Angle(font));
-        p.drawText(0, QFontMetrics(f).ascent(), QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())));
+        const bool turned = font.lfEscapement % 3600 != 0;
+        if (turned) p.rotate(-Angle(font));
+        const QString text = ToQString(utf8);
+        const int ascent = QFontMetrics(f).ascent();
+        if (text.size() <= kLongText) {
+            p.drawText(0, ascent, text);
+        } else {
+            // Piece by piece; pieces wholly left or right of the grid are
+            // only measured (a margin of a line's height for overhangs).
+            QFontMetricsF fm(f);
+            const double margin = fm.height();
+            double at = 0;
+            for (const QString& piece : Pieces(text)) {
+                if (pix::LoadStopped()) break;
+                const double advance = fm.horizontalAdvance(piece);
+                if (turned || (x + at + advance + margin >= 0 && x + at - margin <= width))
+                    p.drawText(QPointF(at, ascent), piece);
+                at += advance;
+                if (!turned && x + at - margin > width) break;
+            }
+        }
     }
     for (int yy = 0; yy < height; ++yy) {
         const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(yy));
@@ -97,19 +159,33 @@ void QtTextRenderer::render(const win::LOGFONT& font, const std::string& utf8, i
 std::vector<std::vector<win::POINT>> QtTextRenderer::outline(const win::LOGFONT& font, const std::string& utf8, int x,
                                                              int y) {
     QFont f = MakeFont(font);
-    QPainterPath path;
-    path.addText(0, QFontMetrics(f).ascent(), f, QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())));
     QTransform t;
     t.translate(x, y);
     if (font.lfEscapement % 3600 != 0) t.rotate(-Angle(font));
+    const int ascent = QFontMetrics(f).ascent();
+    QFontMetricsF fm(f);
+    // The glyphs' points are charged to the load as they are made: a load
+    // out of memory or time stops between pieces and gives them back.
+    pix::LoadCharge memory;
     std::vector<std::vector<win::POINT>> out;
-    for (const QPolygonF& poly : path.toSubpathPolygons(t)) {
-        std::vector<win::POINT> pts;
-        for (const QPointF& p : poly) {
-            win::POINT q{static_cast<int32_t>(std::lround(p.x())), static_cast<int32_t>(std::lround(p.y()))};
-            if (pts.empty() || pts.back().x != q.x || pts.back().y != q.y) pts.push_back(q);
+    double at = 0;
+    for (const QString& piece : Pieces(ToQString(utf8))) {
+        if (pix::LoadStopped()) return {};
+        QPainterPath path;
+        path.addText(at, ascent, f, piece);
+        at += fm.horizontalAdvance(piece);
+        const QList<QPolygonF> polys = path.toSubpathPolygons(t);
+        int64_t points = 0;
+        for (const QPolygonF& poly : polys) points += poly.size();
+        if (!memory.add(points * static_cast<int64_t>(sizeof(QPointF) + sizeof(win::POINT)))) return {};
+        for (const QPolygonF& poly : polys) {
+            std::vector<win::POINT> pts;
+            for (const QPointF& p : poly) {
+                win::POINT q{static_cast<int32_t>(std::lround(p.x())), static_cast<int32_t>(std::lround(p.y()))};
+                if (pts.empty() || pts.back().x != q.x || pts.back().y != q.y) pts.push_back(q);
+            }
+            if (pts.size() >= 3) out.push_back(std::move(pts));
         }
-        if (pts.size() >= 3) out.push_back(std::move(pts));
     }
     return out;
 }

@@ -1,16 +1,22 @@
 // The main window's plain picture loader driven with scripted file dialogs
 // on pictures made in the test run by ImageMagick and fig2dev: what each
-// road draws into the target, the alpha it hands back, the refusals and the
-// size limit.
+// road draws into the target, the alpha it hands back, the refusals, a
+// cancelled metafile and the size limit.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+#include <QWidget>
+
 #include "app/basWyGlobals.h"
+#include "app/frmWyProgressCancel.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
+#include "support/load_clock.h"
 #include "support/metafile_builders.h"
+#include "support/metafile_slow_shapes.h"
 #include "support/msgbox_script.h"
 #include "support/testtools.h"
 
@@ -121,6 +127,44 @@ TEST(MainWindowOtherImage, RefusedFilesLeaveTargetAndAnswersAlone) {
     int16_t outHasAlpha = 7;
     rig.w.OpenOtherImageFormat(outPath, outHasAlpha, rig.target(), 0);
     EXPECT_EQ(outPath, "before");
+}
+
+TEST(MainWindowOtherImage, ACancelledMetafileLeavesTargetAndAnswersAloneWithoutABox) {
+    Rig rig;
+    ScratchDir dir;
+    basWyMain::ResetPicBox(rig.target(), 8, 8);
+    rig.target().PersistDrawing();
+    // Seconds of glyph outlines: the progress window comes, and its Cancel
+    // is clicked at once.
+    const std::string path = dir / "text-lines-in-path.emf";
+    ASSERT_TRUE(WriteBytes(path, metafile_slow_shapes::TextLinesInPath(2000)));
+    bool shown = false;
+    // The progress window comes once the load clock has passed its delay.
+    int turns = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (++turns == 3) testsupport::PassLoadTime(frmWyProgressCancel::kShowAfter + std::chrono::milliseconds(1));
+    });
+    ticker.start();
+    pix::forms::OnNextModalShow([&](pix::forms::Form& form) {
+        auto* progress = dynamic_cast<frmWyProgressCancel*>(&form);
+        ASSERT_NE(progress, nullptr);
+        shown = true;
+        auto* later = new QTimer(progress->widget());
+        later->setSingleShot(true);
+        QObject::connect(later, &QTimer::timeout, [progress] {
+            pix::test::FormDriver(*progress, false).Click("cmdCancel");
+        });
+        later->start(0);
+    });
+    std::string outPath = "before";
+    int16_t outHasAlpha = 7;
+    EXPECT_TRUE(rig.Open(path, 0, outPath, outHasAlpha, 0).empty());
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(outPath, "before");
+    EXPECT_EQ(outHasAlpha, 7);
+    EXPECT_NE(rig.target().Picture(), nullptr);
 }
 
 TEST(MainWindowOtherImage, ThreeMillionPixelsLoadAndOneMoreIsTooBig) {

@@ -1,0 +1,106 @@
+// Loads on a worker thread under one deadline and one memory budget.
+#include "platform/load_guard.h"
+
+#include <malloc.h>
+
+#include <algorithm>
+
+namespace pix {
+
+constinit thread_local LoadGuard* tLoadGuard = nullptr;
+
+namespace {
+LoadClock gClock = nullptr;
+LoadWaiter gWaiter = nullptr;
+// How often a plain wait looks at the deadline.
+constexpr std::chrono::milliseconds kPollEvery{10};
+}  // namespace
+
+bool LoadGuard::hold(int64_t bytes) {
+    if (bytes <= 0) return true;
+    const int64_t now = held_.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    if (now > budget_) {
+        held_.fetch_sub(bytes, std::memory_order_relaxed);
+        stop(Stop::Memory);
+        return false;
+    }
+    int64_t peak = peak_.load(std::memory_order_relaxed);
+    while (now > peak && !peak_.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+    return true;
+}
+
+bool LoadGuard::charge(int64_t bytes) { return hold(bytes) && stopped() == Stop::No; }
+
+LoadCharge::LoadCharge(int64_t bytes) : guard_(tLoadGuard) { add(bytes); }
+
+bool LoadCharge::add(int64_t bytes) {
+    if (!guard_) return true;
+    bytes = std::max<int64_t>(bytes, 0);
+    if (guard_->hold(bytes))
+        bytes_ += bytes;
+    else
+        ok_ = false;
+    if (guard_->stopped() != LoadGuard::Stop::No) ok_ = false;
+    return ok_;
+}
+
+LoadCharge::~LoadCharge() {
+    if (guard_ && bytes_) guard_->release(bytes_);
+}
+
+void ReportLoadProgress(uint64_t done, uint64_t total) {
+    if (LoadGuard* g = tLoadGuard; g && total)
+        g->setProgress(static_cast<int32_t>(std::min<uint64_t>(done, total) * 1000 / total));
+}
+
+void SetLoadClock(LoadClock clock) { gClock = clock; }
+
+std::chrono::steady_clock::time_point LoadNow() { return gClock ? gClock() : std::chrono::steady_clock::now(); }
+
+LoadJob::LoadJob(std::chrono::milliseconds deadline, int64_t memoryBudget, std::function<void()> work)
+    : guard_(memoryBudget), deadline_(LoadNow() + deadline) {
+    thread_ = std::thread([this, work = std::move(work)] {
+        tLoadGuard = &guard_;
+        work();
+        tLoadGuard = nullptr;
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_ = true;
+        ended_.notify_all();
+    });
+}
+
+LoadJob::~LoadJob() {
+    guard_.stop(LoadGuard::Stop::Cancelled);
+    join();
+}
+
+bool LoadJob::poll() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (done_) return true;
+    }
+    if (LoadNow() >= deadline_) guard_.stop(LoadGuard::Stop::Deadline);
+    return false;
+}
+
+bool LoadJob::waitFor(std::chrono::milliseconds most) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return ended_.wait_for(lock, most, [this] { return done_; });
+}
+
+void LoadJob::join() {
+    if (thread_.joinable()) thread_.join();
+}
+
+void SetLoadWaiter(LoadWaiter waiter) { gWaiter = waiter; }
+
+void WaitForLoad(LoadJob& job, const std::string& what) {
+    if (gWaiter) gWaiter(job, what);
+    while (!job.poll()) job.waitFor(kPollEvery);
+    job.join();
+}
+
+void ReturnFreeMemory() { malloc_trim(0); }
+
+}  // namespace pix

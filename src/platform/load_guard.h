@@ -1,0 +1,138 @@
+// One load of an outside file run on a worker thread, under one deadline and
+// one memory budget for the whole of it.
+//
+// The window that asks for the load never runs it: a LoadJob starts the work
+// on a thread of its own and the caller waits for it through the installed
+// LoadWaiter (the program shows a progress window with Cancel; without one
+// the caller just waits). The waiter polls the job, which stops the load once
+// the deadline passes on the LoadClock.
+//
+// A thread cannot be killed, so the work stops itself: the loops that could
+// run long (the device's, the players' record loops, the text outlines, the
+// parsing of point lists) ask LoadStopped() of their thread's guard, and big
+// allocations are charged to the guard before they are made (ChargeLoad);
+// once the guard is stopped, for whatever reason, they give up and return.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace pix {
+
+class LoadGuard {
+public:
+    enum class Stop : int { No, Cancelled, Deadline, Memory };
+    explicit LoadGuard(int64_t memoryBudget) : budget_(memoryBudget) {}
+
+    // Stops the load (from any thread); the first reason stays.
+    void stop(Stop why) {
+        int expected = static_cast<int>(Stop::No);
+        stop_.compare_exchange_strong(expected, static_cast<int>(why), std::memory_order_relaxed);
+    }
+    Stop stopped() const { return static_cast<Stop>(stop_.load(std::memory_order_relaxed)); }
+
+    // Takes `bytes` of the budget for memory about to be allocated; false,
+    // and the load stops, when the budget would be passed.
+    bool charge(int64_t bytes);
+    // Takes `bytes` unless the budget would be passed (the load then stops);
+    // true when they were taken, stopped or not.
+    bool hold(int64_t bytes);
+    void release(int64_t bytes) { held_.fetch_sub(bytes, std::memory_order_relaxed); }
+    int64_t held() const { return held_.load(std::memory_order_relaxed); }
+    int64_t peak() const { return peak_.load(std::memory_order_relaxed); }
+    int64_t budget() const { return budget_; }
+
+    // How far the work has come, in thousandths (the worker sets it).
+    void setProgress(int32_t perMille) { progress_.store(perMille, std::memory_order_relaxed); }
+    int32_t progress() const { return progress_.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<int> stop_{static_cast<int>(Stop::No)};
+    std::atomic<int64_t> held_{0}, peak_{0};
+    std::atomic<int32_t> progress_{0};
+    int64_t budget_;
+};
+
+// The guard of the load this thread runs, or null.
+extern constinit thread_local LoadGuard* tLoadGuard;
+
+// True once the load this thread runs is stopped.
+inline bool LoadStopped() {
+    const LoadGuard* g = tLoadGuard;
+    return g && g->stopped() != LoadGuard::Stop::No;
+}
+
+// Memory charged to this thread's load for as long as the charge lives;
+// ok() is false once the load had no room for it (or is stopped). Without a
+// load on this thread every charge is granted.
+class LoadCharge {
+public:
+    explicit LoadCharge(int64_t bytes = 0);
+    ~LoadCharge();
+    LoadCharge(const LoadCharge&) = delete;
+    LoadCharge& operator=(const LoadCharge&) = delete;
+    bool ok() const { return ok_; }
+    // Charges `bytes` more; false once the load had no room for them.
+    bool add(int64_t bytes);
+
+private:
+    LoadGuard* guard_;
+    int64_t bytes_ = 0;
+    bool ok_ = true;
+};
+
+// Reports how far this thread's load has come (done of total).
+void ReportLoadProgress(uint64_t done, uint64_t total);
+
+// The clock the deadlines are read on (the steady clock, unless replaced).
+using LoadClock = std::chrono::steady_clock::time_point (*)();
+void SetLoadClock(LoadClock clock);  // null: the steady clock
+std::chrono::steady_clock::time_point LoadNow();
+
+// A load running on a worker thread. The work runs with the guard installed
+// on its thread; the job stops it at the deadline when polled, and waits for
+// it to end when it goes.
+class LoadJob {
+public:
+    LoadJob(std::chrono::milliseconds deadline, int64_t memoryBudget, std::function<void()> work);
+    ~LoadJob();
+    LoadJob(const LoadJob&) = delete;
+    LoadJob& operator=(const LoadJob&) = delete;
+
+    // Stops the load once the deadline has passed; true when the work ended.
+    bool poll();
+    // Waits up to `most` for the work to end; true when it did.
+    bool waitFor(std::chrono::milliseconds most);
+    // Stops the load for the user (Cancel).
+    void cancel() { guard_.stop(LoadGuard::Stop::Cancelled); }
+    LoadGuard& guard() { return guard_; }
+    // Blocks until the work ended.
+    void join();
+
+private:
+    LoadGuard guard_;
+    std::chrono::steady_clock::time_point deadline_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// How the calling thread waits for a job: the program installs one that keeps
+// its windows running and offers Cancel. It returns once the job ended.
+using LoadWaiter = void (*)(LoadJob& job, const std::string& what);
+void SetLoadWaiter(LoadWaiter waiter);
+// Waits for `job` with the installed waiter, or by polling it.
+void WaitForLoad(LoadJob& job, const std::string& what);
+
+// Gives back to the system the free memory the allocator still holds, after
+// a load that took much and let it go.
+void ReturnFreeMemory();
+
+}  // namespace pix

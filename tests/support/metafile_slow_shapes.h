@@ -1,0 +1,121 @@
+// Metafiles whose time goes outside the drawing layer: glyph outlines of
+// text drawn into a path, long text, the points of huge poly records parsed
+// and mapped before they are priced, a polypolygon of many one-point figures,
+// a large bitmap. Each is made at a size given by its `size` (characters,
+// points, figures or pixels a side), so that tests can make small ones and
+// the benchmark the ones near the limits.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/metafile_builders.h"
+
+namespace metafile_slow_shapes {
+
+using metafile::Bytes;
+using metafile_builders::EmfBuilder;
+using metafile_builders::WmfBuilder;
+
+constexpr uint32_t EMR_POLYBEZIER16 = 85, EMR_POLYLINE16 = 87, EMR_POLYPOLYGON16 = 91, EMR_POLYLINE = 4,
+                   EMR_POLYPOLYGON = 8, EMR_SELECTOBJECT = 37, EMR_BEGINPATH = 59, EMR_ENDPATH = 60,
+                   EMR_STROKEANDFILLPATH = 63;
+// The picture's side: the target the issue measured on.
+constexpr int kSide = 1600;
+
+// Text of `n` characters: words of five letters.
+inline std::string Words(size_t n) {
+    std::string s;
+    s.reserve(n);
+    for (size_t i = 0; i < n; ++i) s.push_back(i % 6 == 5 ? ' ' : static_cast<char>('a' + i % 23));
+    return s;
+}
+
+// BeginPath, one text record of `chars` characters, EndPath, StrokeAndFillPath.
+inline Bytes TextInPath(size_t chars) {
+    EmfBuilder b;
+    b.Font(1, -40), b.Rec(EMR_SELECTOBJECT, {1});
+    b.Rec(EMR_BEGINPATH, {});
+    b.Text(0, 100, Words(chars));
+    b.Rec(EMR_ENDPATH, {});
+    b.Rec(EMR_STROKEANDFILLPATH, {0, 0, kSide, kSide});
+    return b.Build(kSide, kSide);
+}
+
+// Text drawn into one path, `lines` lines of 250 characters.
+inline Bytes TextLinesInPath(size_t lines) {
+    EmfBuilder b;
+    b.Font(1, -8), b.Rec(EMR_SELECTOBJECT, {1});
+    b.Rec(EMR_BEGINPATH, {});
+    for (size_t i = 0; i < lines; ++i) b.Text(0, static_cast<int>(i * 8 % kSide), Words(250));
+    b.Rec(EMR_ENDPATH, {});
+    b.Rec(EMR_STROKEANDFILLPATH, {0, 0, kSide, kSide});
+    return b.Build(kSide, kSide);
+}
+
+// One text record of `chars` characters, drawn.
+inline Bytes LongText(size_t chars) {
+    EmfBuilder b;
+    b.Font(1, -12), b.Rec(EMR_SELECTOBJECT, {1});
+    b.Text(0, 100, Words(chars));
+    return b.Build(kSide, kSide);
+}
+
+// One poly record of `points` 16-bit points (a zigzag across the picture).
+inline Bytes HugePoly16(uint32_t type, uint32_t points) {
+    std::vector<uint32_t> v{0, 0, kSide, kSide};
+    if (type == EMR_POLYPOLYGON16) v.push_back(1), v.push_back(points), v.push_back(points);
+    else v.push_back(points);
+    for (uint32_t i = 0; i < points; ++i)
+        v.push_back((i % 2 ? kSide : 0) | (static_cast<uint32_t>(int64_t{i} * kSide / points) << 16));
+    EmfBuilder b;
+    b.Raw(type, v);
+    return b.Build(kSide, kSide);
+}
+
+// One EMR_POLYLINE of `points` 32-bit points.
+inline Bytes HugePolyline32(uint32_t points) {
+    std::vector<uint32_t> v{0, 0, kSide, kSide, points};
+    for (uint32_t i = 0; i < points; ++i)
+        v.push_back(i % 2 ? kSide : 0), v.push_back(static_cast<uint32_t>(int64_t{i} * kSide / points));
+    EmfBuilder b;
+    b.Raw(EMR_POLYLINE, v);
+    return b.Build(kSide, kSide);
+}
+
+// One EMR_POLYPOLYGON of `figures` figures of one point each.
+inline Bytes OnePointFigures(uint32_t figures) {
+    std::vector<uint32_t> v{0, 0, kSide, kSide, figures, figures};
+    v.insert(v.end(), figures, 1u);
+    for (uint32_t i = 0; i < figures; ++i) v.push_back(i % kSide), v.push_back(i / kSide % kSide);
+    EmfBuilder b;
+    b.Raw(EMR_POLYPOLYGON, v);
+    return b.Build(kSide, kSide);
+}
+
+// A placeable WMF of one META_POLYPOLYGON of `polygons` polygons of
+// `each` points.
+inline Bytes WmfPolyPolygon(uint16_t polygons, uint16_t each) {
+    std::vector<uint16_t> w{polygons};
+    w.insert(w.end(), polygons, each);
+    for (uint32_t k = 0; k < uint32_t{polygons} * each; ++k)
+        w.push_back(static_cast<uint16_t>(k % 2 ? kSide : 0)), w.push_back(static_cast<uint16_t>(k % kSide));
+    WmfBuilder b;
+    b.Raw(0x0538, w);
+    return b.Build(true, 0, 0, kSide, kSide, 96);
+}
+
+// A placeable WMF of one META_STRETCHDIB of a `side` x `side` 32-bpp bitmap.
+inline Bytes WmfStretchDib(int side) {
+    const Bytes dib = metafile_builders::PackedDib32(side, side, 0x00336699);
+    // rop (2 words), usage, srcH, srcW, srcY, srcX, dstH, dstW, dstY, dstX
+    std::vector<uint16_t> w{0x0020, 0x00CC, 0, static_cast<uint16_t>(side), static_cast<uint16_t>(side), 0, 0,
+                            kSide, kSide, 0, 0};
+    for (uint16_t x : metafile_builders::Words16(dib)) w.push_back(x);
+    WmfBuilder b;
+    b.Raw(0x0F43, w);
+    return b.Build(true, 0, 0, kSide, kSide, 96);
+}
+
+}  // namespace metafile_slow_shapes

@@ -1,0 +1,144 @@
+// The file converter and the import window open metafiles without waiting
+// on them: the window's event loop keeps running while the file loads, a
+// load past its deadline ends in a box that says why, and a long load shows
+// the progress window, whose Cancel stops it without a box. Both windows
+// load through the one metafile loader, with its one deadline.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "app/basWyGlobals.h"
+#include "app/frmWyProgressCancel.h"
+#include "codecs/clsWyEMF.h"
+#include "platform/load_guard.h"
+#include "platform/screen.h"
+#include "support/formdriver.h"
+#include "support/load_clock.h"
+#include "support/metafile_slow_shapes.h"
+#include "support/msgbox_script.h"
+#include "support/testtools.h"
+#include "tools/frmWyFileConvert.h"
+#include "tools/frmWyImportCrop.h"
+
+using namespace testtools;
+using pix::test::DialogAnswer;
+using pix::test::DialogScript;
+using pix::test::FormDriver;
+namespace shapes = metafile_slow_shapes;
+
+namespace {
+
+
+// One of the two windows that open pictures, opened as a user opens one.
+struct OpeningWindow {
+    const char* what;
+    // Opens `path` through the window's own Open command; `holds` tells
+    // whether the window now shows a picture.
+    std::function<void(const std::string& path, bool& holds)> open;
+};
+
+void OpenInConverter(const std::string& path, bool& holds) {
+    frmWyFileConvert f;
+    FormDriver d(f);
+    DialogScript files{DialogAnswer::FileChosen(path)};
+    f.mnuFileOpen.PerformClick();
+    EXPECT_TRUE(files.done());
+    holds = f.HoldsPicture();
+    f.Unload();
+}
+
+void OpenInImportWindow(const std::string& path, bool& holds) {
+    pix::PictureBox image, mask;
+    frmWyImportCrop f(image, mask);
+    FormDriver d(f);
+    DialogScript files{DialogAnswer::FileChosen(path)};
+    d.Click("cmdImport(1)");
+    EXPECT_TRUE(files.done());
+    holds = f.cmdImport[2].Enabled();
+    f.Unload();
+}
+
+const OpeningWindow kWindows[] = {
+    {"the file converter", OpenInConverter},
+    {"the import window", OpenInImportWindow},
+};
+
+class MetafileLoadWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gGdipAvailable = true;
+        gImportMode = 1;
+    }
+    ScratchDir dir_;
+    pix::ScreenOverride screen_{{1920, 1080, 32, 96, 96}};
+};
+
+TEST_F(MetafileLoadWindows, TheEventLoopRunsWhileASlowFileLoadsAndTheDeadlineRefusesIt) {
+    // Text drawn into a path: its time goes into glyph outlines, outside
+    // the drawing layer.
+    const std::string path = dir_ / "text-in-path.emf";
+    ASSERT_TRUE(WriteBytes(path, shapes::TextInPath(50000)));
+    for (const OpeningWindow& w : kWindows) {
+        SCOPED_TRACE(w.what);
+        // A timer of the window's thread; on its sixth turn the deadline
+        // passes. A window that waited on the load would turn it only
+        // after the load, which then would end drawn or refused for its
+        // drawing, never for the deadline.
+        int turns = 0;
+        QTimer ticker;
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (++turns == 6) testsupport::PassLoadTime(clsWyEMF::kLoadTime + std::chrono::milliseconds(1));
+        });
+        ticker.start();
+        pix::MsgBoxScript boxes;
+        boxes.expect({"takes too long to open", vbOK});
+        bool holds = true;
+        w.open(path, holds);
+        EXPECT_TRUE(boxes.done());
+        EXPECT_GE(turns, 6);
+        EXPECT_FALSE(holds);
+    }
+}
+
+TEST_F(MetafileLoadWindows, CancelInTheProgressWindowStopsALongLoadWithoutABox) {
+    // 2,000 lines of text into a path: seconds of glyph outlines, past the
+    // moment the progress window comes.
+    const std::string path = dir_ / "text-lines-in-path.emf";
+    ASSERT_TRUE(WriteBytes(path, shapes::TextLinesInPath(2000)));
+    for (const OpeningWindow& w : kWindows) {
+        SCOPED_TRACE(w.what);
+        bool shown = false;
+        // The progress window comes once the load clock has passed its delay.
+        int turns = 0;
+        QTimer ticker;
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (++turns == 3) testsupport::PassLoadTime(frmWyProgressCancel::kShowAfter + std::chrono::milliseconds(1));
+        });
+        ticker.start();
+        pix::forms::OnNextModalShow([&](pix::forms::Form& form) {
+            auto* progress = dynamic_cast<frmWyProgressCancel*>(&form);
+            ASSERT_NE(progress, nullptr);
+            shown = true;
+            EXPECT_NE(progress->lblProgress.Caption().find("text-lines-in-path.emf"), std::string::npos);
+            auto* later = new QTimer(progress->widget());
+            later->setSingleShot(true);
+            QObject::connect(later, &QTimer::timeout, [progress] {
+                pix::test::FormDriver(*progress, false).Click("cmdCancel");
+            });
+            later->start(0);
+        });
+        pix::MsgBoxScript noBox;
+        bool holds = true;
+        w.open(path, holds);
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(noBox.done());
+        EXPECT_FALSE(holds);
+    }
+}
+
+}  // namespace
