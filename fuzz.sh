@@ -115,11 +115,12 @@ run_target() {
     return 1
   done
   # libFuzzer's last status line: inputs run, coverage, speed, memory.
-  local done_line stats
-  done_line="$(grep -E '^#[0-9]+ +DONE' "$log" | tail -n 1)"
-  stats="$(grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$log" | tail -n 3 |
-    sed 's/^stat:://' | tr '\n' ' ')"
-  echo "$t: no finding; ${done_line:-no DONE line} | $stats| machine stops $(grep -c '^== not a finding' "$log")" >"$result"
+  local done_line stats stops
+  done_line="$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 || true)"
+  stats="$( (grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' "$log" || true) |
+    tail -n 3 | sed 's/^stat:://; s/[[:space:]]\+/ /g' | tr '\n' ' ')"
+  stops="$(grep -c '^== not a finding' "$log" || true)"
+  echo "$t: no finding; ${done_line:-no DONE line} | $stats| stops that were the machine's: $stops" >"$result"
 }
 
 status=0
