@@ -19,7 +19,9 @@ using metafile::Bytes;
 using metafile_builders::EmfBuilder;
 using metafile_builders::WmfBuilder;
 
-namespace {
+// A namespace of its own: the test files of a folder compile as one in the
+// unity build.
+namespace metafile_extremes {
 
 constexpr int EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38, EMR_CREATEBRUSHINDIRECT = 39, EMR_RECTANGLE = 43,
               EMR_ROUNDRECT = 44, EMR_ARC = 45, EMR_PIE = 47, EMR_LINETO = 54, EMR_EXTCREATEPEN = 95,
@@ -183,4 +185,4 @@ TEST(MetafileExtremes, TextTurnedByManyTurnsDrawsAsItsRemainder) {
     }
 }
 
-}  // namespace
+}  // namespace metafile_extremes
