@@ -101,7 +101,8 @@ run_target() {
       "$corpus" "${seeds[@]}" >>"$log" 2>&1 || rc=$?
     ((rc == 0)) && break
     art="$(artifact_of "$log")"
-    case "$(basename "${art:-none}")" in
+    # The kind of stop is the start of the name after the target's prefix.
+    case "${art#"$bdir/findings/$t-"}" in
       timeout-* | oom-*)
         if passes_alone "$t" "$art"; then
           mkdir -p "$bdir/findings/$t-machine"
