@@ -7,8 +7,13 @@
 // so that the device's text paths (the coverage grid, the background, the
 // clip) do the work they do with the window system's renderer.
 //
-// The seeds of the costly kinds of record in fuzz/corpus/fuzz_metafile/
-// were written by fuzz/metafile_seeds.py.
+// Each input is drawn on a device of its own, so that what one input leaves
+// behind (an open path, a clip, a mapping) never reaches the next and an
+// input replays alone as it ran under the fuzzer.
+//
+// The seeds of the costly kinds of record and of the extreme field values
+// in fuzz/corpus/fuzz_metafile/ were written by fuzz/metafile_seeds.py, the
+// fig2dev-*.emf ones by fuzz/fig2dev_seeds.py.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -78,26 +83,52 @@ void HoldToPrices(const metafile::PlaybackReport& r, const char* kind) {
     std::abort();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static win::HDC dc = [] {
-        static BoxText text;
-        win::SetTextRenderer(&text);
+// The device of one input: a 64 x 64 section selected into a new memory
+// context, both deleted after the input, so that nothing one input leaves
+// behind (an open path, a clip, a mapping, objects still selected) reaches
+// the next one, and an input replays alone as it ran.
+class Target {
+public:
+    Target() {
         win::BITMAPINFOHEADER h;
         h.biWidth = 64;
         h.biHeight = 64;
         h.biBitCount = 32;
         void* bits = nullptr;
-        win::HDC d = win::CreateCompatibleDC(nullptr);
-        win::SelectObject(d, win::CreateDIBSection(nullptr, h, nullptr, &bits));
-        return d;
-    }();
-    std::vector<uint8_t> bytes(data, data + size);
+        dc_ = win::CreateCompatibleDC(nullptr);
+        section_ = win::CreateDIBSection(nullptr, h, nullptr, &bits);
+        old_ = win::SelectObject(dc_, section_);
+    }
+    ~Target() {
+        win::SelectObject(dc_, old_);
+        win::DeleteDC(dc_);
+        win::DeleteObject(section_);
+    }
+    Target(const Target&) = delete;
+    Target& operator=(const Target&) = delete;
+    win::HDC dc() const { return dc_; }
+
+private:
+    win::HDC dc_ = nullptr;
+    win::HBITMAP section_ = nullptr;
+    win::HGDIOBJ old_ = nullptr;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    static BoxText text;
+    win::SetTextRenderer(&text);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::vector<uint8_t> bytes(data, data + size);
     metafile::EmfHeader eh;
-    metafile::PlaybackReport report;
     if (metafile::ReadEmfHeader(bytes, &eh)) {
-        metafile::PlayEnhMetaFile(dc, bytes, win::RECT{0, 0, 64, 64}, &report);
+        Target t;
+        metafile::PlaybackReport report;
+        metafile::PlayEnhMetaFile(t.dc(), bytes, win::RECT{0, 0, 64, 64}, &report);
         HoldToPrices(report, "EMF");
     }
     bool placeable = false;
@@ -106,7 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (metafile::ReadWmf(bytes, &placeable, &ph, &wmf)) {
         win::RECT window;
         if (metafile::WmfNaturalWindow(wmf, &window)) {
-            metafile::PlayWinMetaFile(dc, wmf, window, win::RECT{0, 0, 64, 64}, &report);
+            Target t;
+            metafile::PlaybackReport report;
+            metafile::PlayWinMetaFile(t.dc(), wmf, window, win::RECT{0, 0, 64, 64}, &report);
             HoldToPrices(report, "WMF");
         }
     }

@@ -21,6 +21,10 @@
 //   copy = rsrc raw bytes; copy[0:16] = 0  (or copy[0x200:] ^= 0xFF)
 //   header = rsrc header with name ".decoy" and PointerToRawData = old file
 //   length rounded up to 0x200; NumberOfSections = 4.
+// nsis_stub_pe32.exe and nsis_stub_pe32plus.exe: installer stubs of the
+// Debian package nsis-common (a real linker's resource tree: an icon, its
+// group, a bitmap and dialogs) cut to their headers and resource section by
+// fuzz/pe_seeds.py, so that the tree fits the input bound.
 // laid_over_directories.dll: a fuzzer-made file whose 55 directories lie
 // over one another's entries, so that a walk reading each directory whole
 // meets 13,892 resources in a 4.9 KB resource area.

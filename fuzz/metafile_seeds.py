@@ -31,9 +31,10 @@ def emf(name, records, size=200):
     write(name, header + body + struct.pack("<5I", 14, 20, 0, 16, 20))
 
 
-def font(ih, height, escapement=0):
+def font(ih, height, escapement=0, width=0, weight=400):
     face = "DejaVu Sans".encode("utf-16le").ljust(64, b"\0")
-    return raw(82, struct.pack("<I5i8B", ih, height, 0, escapement, escapement, 400, 0, 0, 0, 0, 0, 0, 0, 0) + face)
+    return raw(82, struct.pack("<I5i8B", ih, height, width, escapement, escapement, weight, 0, 0, 0, 0, 0, 0, 0, 0) +
+               face)
 
 
 def text(x, y, s, options=0, rect=(0, 0, 0, 0)):
@@ -111,6 +112,18 @@ emf("pattern-brush.emf", [raw(94, struct.pack("<6I", 1, 0, 32, 40, 72, 30 * 30 *
     [rec(43, i, i, i + 3, i + 3) for i in range(10)])
 emf("flood-fills.emf", [rec(39, 1, 0, 0x00FF00, 0), rec(37, 1)] +
     [rec(53, 100, 100, 0x00FF00 if i % 2 else 0, 1) for i in range(4)])
+# The extremes of the signed fields of fonts, pens and shapes: the text of
+# opaque-text.emf turned by the least escapement (the seed that reached a
+# negated angle), then fonts, pens and corners of every extreme size.
+INT_MIN, INT_MAX = -2 ** 31, 2 ** 31 - 1
+emf("least-escapement.emf", [font(1, -1, INT_MIN), rec(37, 1)] + [text(10, 10, "x", 2, (-HUGE, -HUGE, HUGE, HUGE))] * 8)
+emf("extreme-fields.emf", [r for i, (h, e, w) in enumerate([(INT_MIN, INT_MAX, INT_MIN), (INT_MAX, INT_MIN, INT_MAX),
+                                                           (-20, INT_MIN, INT_MIN)])
+                           for r in (font(1, h, e, w, INT_MIN + i), rec(37, 1), text(50, 50, "Wm", 2, (0, 0, 90, 90)))] +
+    [r for wd in (INT_MIN, INT_MAX) for r in (rec(38, 2, 0, wd, 0, 0xFF), rec(37, 2), rec(54, 5, 5), rec(54, 190, 190),
+                                              rec(44, 10, 10, 190, 190, wd, wd))] +
+    [raw(95, struct.pack("<I4I5I", 3, 0, 0, 0, 0, 0x10000, 2 ** 32 - 1, 0, 0xFF00, 0)), rec(37, 3),
+     rec(45, 0, 0, 200, 200, INT_MIN, INT_MAX, INT_MAX, INT_MIN)])
 emf("paths.emf", [rec(59), poly(3, zigzag), rec(42, -HUGE, -HUGE, HUGE, HUGE), rec(60), rec(63, 0, 0, 200, 200)])
 
 wmf("huge-pies.wmf", [wrec(0x081A, 0, 32767, -32767, 0, 32767, 32767, -32767, -32767),
@@ -122,5 +135,10 @@ wmf("stretched-bitmap.wmf", [wrec(0x0B41, 0x0020, 0x00CC, 8, 8, 0, 0, 30000, 300
 wmf("region-clip.wmf", [wrec(0x06FF, 0, 0, 0, 0, 0, 0, 0, -32767, -32767, 32767, 32767), wrec(0x012D, 0)] +
     [r for i in range(20) for r in (wrec(0x001E), wrec(0x0416, 200 - i, 200, i, i), wrec(0x041B, 200, 200, 0, 0),
                                     wrec(0x0127, -1))])
+wmf("extreme-fields.wmf", [wrec(0x02FB, h, w, e, e, wt, 0, 0, 0, 0,
+                                 *struct.unpack("<6H", b"DejaVu Sans\0"))
+                           for h, w, e, wt in ((-32768, -32768, -32768, -32768), (32767, 32767, 32767, 32767))] +
+    [wrec(0x012D, 0), wrec(0x0521, 2, 0x6D57, 50, 50), wrec(0x02FA, 0, 32767, 0, 0, 0), wrec(0x012D, 1),
+     wrec(0x061C, -32768, -32768, 190, 190, 10, 10)])
 wmf("polygon-flood.wmf", [wrec(0x0324, 100, *[v for i in range(100) for v in (i % 2 * 200, i * 2)]),
                           wrec(0x02FC, 0, 0xFF00, 0, 0), wrec(0x012D, 0), wrec(0x0548, 1, 0xFF00, 0, 100, 100)])

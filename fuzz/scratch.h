@@ -1,6 +1,8 @@
-// Where the fuzz targets keep their scratch files: /dev/shm when it can be
-// written (a memory file system, where the writers' flushes to the disk
-// cost nothing), else /tmp. Ends in "/".
+// Where the fuzz targets keep their scratch files: the folder named by
+// PIXOLUNE_FUZZ_SCRATCH (./fuzz.sh makes one for its run and removes it
+// whatever way the run ends, a timeout or a crash included), else /dev/shm
+// when it can be written (a memory file system, where the writers' flushes
+// to the disk cost nothing), else /tmp. Ends in "/".
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +15,14 @@
 namespace pixfuzz {
 
 inline const std::string& ScratchFolder() {
-    static const std::string folder = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : "/tmp/";
+    static const std::string folder = [] {
+        const char* own = std::getenv("PIXOLUNE_FUZZ_SCRATCH");
+        if (own && *own && ::access(own, W_OK) == 0) {
+            std::string f = own;
+            return f.back() == '/' ? f : f + "/";
+        }
+        return std::string(::access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : "/tmp/");
+    }();
     return folder;
 }
 

@@ -319,6 +319,10 @@ HPEN CreatePen(int style, int width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 HBRUSH CreatePatternBrush(HBITMAP pattern);
+// The font keeps lfEscapement and lfOrientation as their remainders of 3600
+// (a whole turn; the sign kept) and lfHeight and lfWidth within
+// +-kFontSizeLimit (far beyond what the renderers draw).
+constexpr int32_t kFontSizeLimit = 1 << 16;
 HFONT CreateFontIndirect(const LOGFONT& lf);
 HPALETTE CreatePalette(const std::vector<RGBQUAD>& entries);
 

@@ -346,6 +346,13 @@ HBRUSH CreatePatternBrush(HBITMAP pattern) {
 HFONT CreateFontIndirect(const LOGFONT& lf) {
     auto* f = new Font;
     f->lf = lf;
+    // A font holds its angles as their remainder of a whole turn and its
+    // sizes within kFontSizeLimit, so that the device and the renderers may
+    // negate, turn and scale them whatever a file asked for.
+    f->lf.lfEscapement = lf.lfEscapement % 3600;
+    f->lf.lfOrientation = lf.lfOrientation % 3600;
+    f->lf.lfHeight = std::clamp(lf.lfHeight, -kFontSizeLimit, kFontSizeLimit);
+    f->lf.lfWidth = std::clamp(lf.lfWidth, -kFontSizeLimit, kFontSizeLimit);
     RegisterObject(f);
     return f;
 }

@@ -153,7 +153,7 @@ TextGrid TextGridBox(int64_t cx, int64_t cy, int32_t escapement) {
     const int64_t pad = std::max<int64_t>(4, cy);
     TextGrid g{-pad, -pad, cx + pad, cy + pad};
     if (escapement % 3600 == 0) return g;
-    const double a = -escapement / 10.0 * M_PI / 180, c = std::cos(a), sn = std::sin(a);
+    const double a = -double(escapement % 3600) / 10.0 * M_PI / 180, c = std::cos(a), sn = std::sin(a);
     double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
     for (int64_t u : {g.x0, g.x1})
         for (int64_t v : {g.y0, g.y1}) {

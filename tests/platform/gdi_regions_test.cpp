@@ -403,3 +403,79 @@ TEST(GdiText, EscapementTurnsTheTextAboutItsCorner) {
 }
 
 }  // namespace
+
+namespace {
+
+// A font keeps its angles as their remainders of a whole turn and its sizes
+// within kFontSizeLimit, whatever it was asked for (a metafile's font record
+// may hold any 32-bit values), so that the device and the renderer negate
+// and turn them without overflow; the extremes of each field are the class.
+TEST(GdiText, AFontHoldsItsAnglesAndSizesWithinTheirRanges) {
+    constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX, kSize = kFontSizeLimit;
+    const struct {
+        const char* name;
+        int32_t asked, angle, size;  // asked for each field; the angle and the size kept
+    } cases[] = {
+        {"least", kMin, -848, -kSize},         // -2,147,483,648 = -596,523 turns - 848
+        {"greatest", kMax, 847, kSize},
+        {"a whole turn back", -3600, 0, -3600},
+        {"a turn and an eighth", 4050, 450, 4050},
+        {"less than a turn back", -3599, -3599, -3599},
+        {"an eighth", 450, 450, 450},
+        {"nothing", 0, 0, 0},
+        {"just past the size limit", kSize + 1, (kSize + 1) % 3600, kSize},
+        {"just within the size limit back", -kSize, -kSize % 3600, -kSize},
+    };
+    for (const auto& c : cases) {
+        LOGFONT lf = Dejavu(NONANTIALIASED_QUALITY);
+        lf.lfEscapement = lf.lfOrientation = lf.lfHeight = lf.lfWidth = c.asked;
+        HFONT f = CreateFontIndirect(lf);
+        ASSERT_NE(f, nullptr) << c.name;
+        EXPECT_EQ(f->lf.lfEscapement, c.angle) << c.name;
+        EXPECT_EQ(f->lf.lfOrientation, c.angle) << c.name;
+        EXPECT_EQ(f->lf.lfHeight, c.size) << c.name;
+        EXPECT_EQ(f->lf.lfWidth, c.size) << c.name;
+        DeleteObject(f);
+    }
+}
+
+// Text turned by an escapement of many turns is drawn as the same text
+// turned by what is left of the last turn: the coverage grid follows the
+// renderer however large the angle, the least one included.
+TEST(GdiText, AnEscapementOfManyTurnsDrawsAsItsRemainder) {
+    auto draw = [](int32_t escapement) {
+        Surface s(80, 80, 32);
+        s.fill(kWhite);
+        LOGFONT lf = Dejavu(NONANTIALIASED_QUALITY);
+        lf.lfEscapement = escapement;
+        HFONT f = CreateFontIndirect(lf);
+        HGDIOBJ old = SelectObject(s.dc, f);
+        SetTextColor(s.dc, RGB(255, 0, 0));
+        SetBkMode(s.dc, TRANSPARENT);
+        TextOut(s.dc, 40, 40, "Wide text");
+        SelectObject(s.dc, old);
+        DeleteObject(f);
+        return s.mask(kRed);
+    };
+    const struct {
+        int32_t many, remainder;
+    } cases[] = {{INT32_MIN, -848}, {INT32_MAX, 847}, {3600 * 5 + 450, 450}, {-3600 * 7 - 1350, -1350}};
+    for (const auto& c : cases) {
+        const std::vector<std::string> turned = draw(c.remainder);
+        EXPECT_EQ(draw(c.many), turned) << c.many;
+        EXPECT_NE(turned, draw(0)) << c.many;
+    }
+}
+
+// The box of the coverage grid takes any 32-bit escapement, and a turn more
+// or less gives the same box.
+TEST(GdiText, TheTextGridOfAnyEscapementIsThatOfItsRemainder) {
+    for (const auto& [many, remainder] :
+         {std::pair{INT32_MIN, -848}, {INT32_MAX, 847}, {INT32_MIN + 3600, -848}, {-3600 - 900, -900}}) {
+        const TextGrid a = TextGridBox(100, 20, many), b = TextGridBox(100, 20, remainder);
+        EXPECT_EQ(std::vector<int64_t>({a.x0, a.y0, a.x1, a.y1}), std::vector<int64_t>({b.x0, b.y0, b.x1, b.y1}))
+            << many;
+    }
+}
+
+}  // namespace
