@@ -149,8 +149,8 @@ TEST(GroupRecords, SizeCheck) {
     const ItemFacts f = ReadItemFacts(g, 0, item.data(), item.size());
     EXPECT_EQ(SizeCheckMessage(g, 0, f, item.size()), "");
     EXPECT_EQ(SizeCheckMessage(g, 0, f, item.size() + 1),
-              "Length of bytes array: 9663   v   Bytes required: 9662\r\n\r\nFor info:  bytes in the directory entry 9640,  image size in the bitmap header "
-              "biSizeImage 0");
+              "Length of bytes array: 9663   v   Bytes required: 9662\r\n\r\nFor info:  bytes in the directory entry "
+              "9640,  image size in the bitmap header 0");
     EXPECT_NE(SizeCheckMessage(g, 0, f, item.size() - 1), "");
 }
 
