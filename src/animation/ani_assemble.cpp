@@ -150,7 +150,7 @@ std::string CountRefusal(int32_t count, bool& information) {
     information = false;
     if (count < 2) {
         information = true;
-        return "There must be at least two CUR files?";
+        return "An animation needs at least two CUR files.";
     }
     if (count > kMaxAniEntries)
         return "Current list contains " + std::to_string(count) + " entries." + kCrLf + "Please limit to a max of " +

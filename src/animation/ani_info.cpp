@@ -7,11 +7,11 @@ namespace pix::anim {
 
 std::string AniInfoFrameLine(int32_t frameNumber, int32_t frameCount, int32_t jiffies, int32_t hotX, int32_t hotY) {
     const std::string n = (frameCount > 9 && frameNumber < 10 ? "0" : "") + std::to_string(frameNumber);
-    return n + "       Jiffies:  " + std::to_string(jiffies) + "         Hot spot:   [" + std::to_string(hotX) +
+    return n + "       Jiffies:  " + std::to_string(jiffies) + "         Hotspot:   [" + std::to_string(hotX) +
            ", " + std::to_string(hotY) + "]";
 }
 
-std::string AniInfoListLine(const std::string& frameLine) { return TabBeforeColumn(frameLine, "Hot spot:"); }
+std::string AniInfoListLine(const std::string& frameLine) { return TabBeforeColumn(frameLine, "Hotspot:"); }
 
 std::string AniInfoGroupRemark(bool fileExists, int32_t groupCount) {
     if (!fileExists) return "(ANI creation in process)";

@@ -643,7 +643,7 @@ void clsWyCurANI::showFrameBitmapInfo(const std::string& inFileSpec, int32_t inI
     const int64_t half = bih.biHeight / 2;
     const std::string nl = vbCrLf;
     const std::string text =
-        "Bitmap info of Frame " + std::to_string(static_cast<int64_t>(inIndex) + 1) + nl + nl + "BIH size:   " +
+        "Bitmap info of Frame " + std::to_string(static_cast<int64_t>(inIndex) + 1) + nl + nl + "Header size:   " +
         std::to_string(bih.biSize) + nl + "Width:   " + std::to_string(bih.biWidth) + nl + "Height:   " +
         std::to_string(bih.biHeight) + "   (height x 2)" + nl + "BPP (BitCount):   " +
         std::to_string(bih.biBitCount) + nl + "Planes:   " + std::to_string(bih.biPlanes) + nl + "SizeImage:   " +

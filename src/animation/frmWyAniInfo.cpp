@@ -56,7 +56,7 @@ frmWyAniInfo::frmWyAniInfo() : Form("frmWyAniInfo") {
     lblInfo[1].SetCaption("BPP");
     lblInfo[2].SetCaption("Color count");
     lblCursorCount.SetCaption("?");
-    cmdOK.SetCaption("O K");
+    cmdOK.SetCaption("OK");
     cmdOK.SetDefault(true);
 }
 

@@ -106,7 +106,8 @@ frmDirDialog::frmDirDialog() : Form("frmDirDialog") {
 std::string frmDirDialog::SelectDir(const std::string& inInstruction, const std::string& inInitialFolder,
                                     const std::vector<std::string>& kinds) {
     frmDirDialog f;
-    f.lblInstruction.SetCaption(inInstruction);
+    // The line at the top always says what to do.
+    f.lblInstruction.SetCaption(inInstruction.empty() ? "Select a folder, then OK:" : inInstruction);
     // The program's own form shows any bytes of a folder's name.
     f.SetInitialFolder(clsWyDialog::ProposedFolder(kinds, Normal(inInitialFolder), false));
     f.Show(vbModal);

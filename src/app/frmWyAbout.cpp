@@ -300,9 +300,9 @@ std::string frmWyAbout::BuildMemo() const {
     t += "Pixels/Inch Set:   " + std::to_string(gDpiX) + kCrLf + kCrLf;
     t += "Prog Path:   " + gAppFolder + kCrLf + kCrLf;
     t += "Prog Data Path:   " + gDataFolder + kCrLf + kCrLf;
-    t += "WD:   " + gWinFolder + kCrLf + kCrLf;
-    t += "WSD:   " + gSysFolder + kCrLf + kCrLf;
-    t += "DD Format:   " + basWyReg::GetShortDateOrder() + kCrLf + kCrLf;
+    t += "System folder:   " + gWinFolder + kCrLf + kCrLf;
+    t += "System library folder:   " + gSysFolder + kCrLf + kCrLf;
+    t += "Date order:   " + basWyReg::GetShortDateOrder() + kCrLf + kCrLf;
     std::string user;
     Try([&] { user = basWyMain::GetLoginUserName(); });
     t += "User:   " + user + kCrLf + kCrLf;

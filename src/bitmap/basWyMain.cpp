@@ -1,6 +1,7 @@
 #include "bitmap/basWyMain.h"
 
 #include <algorithm>
+#include <vector>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -127,14 +128,26 @@ std::string ParsePath(const std::string& path, int16_t part) {
 std::string CompactPath(const std::string& path, int32_t maxLen) {
     if (maxLen < 9) maxLen = 9;  // below the contract; keep the arithmetic sane
 
-    int slashes = 0;
-    size_t second = std::string::npos;
-    for (size_t i = 0; i < path.size(); ++i) {
-        if (path[i] == '/') {
-            if (++slashes == 2) second = i;
+    // A path that fits is shown whole.
+    if (Utf8Length(path) <= static_cast<size_t>(maxLen)) return path;
+
+    // Too long: the folders in the middle give way, the last ones kept as
+    // far as they fit beside the first folder and the name.
+    std::vector<size_t> slashes;
+    for (size_t i = 0; i < path.size(); ++i)
+        if (path[i] == '/') slashes.push_back(i);
+    std::string result = path;
+    if (slashes.size() >= 4) {
+        const std::string head = path.substr(0, slashes[1]) + "/.....";
+        result = head + "/" + ParsePath(path, 4);
+        for (size_t k = 2; k + 1 < slashes.size(); ++k) {
+            const std::string fuller = head + path.substr(slashes[k]);
+            if (Utf8Length(fuller) <= static_cast<size_t>(maxLen)) {
+                result = fuller;
+                break;
+            }
         }
     }
-    std::string result = slashes >= 4 ? path.substr(0, second) + "/...../" + ParsePath(path, 4) : path;
 
     const size_t len = Utf8Length(result);
     if (len > static_cast<size_t>(maxLen)) {

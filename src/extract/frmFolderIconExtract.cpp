@@ -75,7 +75,7 @@ void frmFolderIconExtract::Form_Load() {
     SetBorderStyle(3);
     SetShowInTaskbar(false);
     SetBackColor(kGrey);
-    SetSizeTwips(5610, 3780);
+    SetSizeTwips(5610, 3315);  // a margin under the buttons as above the folder line
     pix::forms::ApplyLayout(*this, kFolderIconExtractLayout);
     lblFolder.SetCaption("Folder:");
     lblFolder.SetFont("Arial", 8.25, false);

@@ -60,7 +60,11 @@ void frmWyExtract::DrawThumbnailPanel() {
     picIconsList.Refresh();
     cmdNextPanel.SetEnabled(cboPanelNum.ListCount() > 1);
     const int32_t pages = ex::PageCount(PanelItemCount);
-    for (int i = 0; i < 4; ++i) cmdPageRef[i].SetEnabled(i < pages);
+    // A button for each page the panel has, in page order.
+    for (int i = 0; i < 4; ++i) {
+        cmdPageRef[i].SetEnabled(i < pages);
+        cmdPageRef[i].SetVisible(i < pages);
+    }
     PaintPageButtons(0);
     cmdNextPage.SetEnabled(true);
     SelectionShown = false;

@@ -39,6 +39,10 @@ constexpr char kFailedResources[] =
     "Failed to obtain resources from file.  Please make sure it is a resources library file.";
 constexpr char kLibraryFilter[] = "(*.dll, *.exe)|*.dll;*.exe|(*.dll)|*.dll|(*.exe)|*.exe|All files (*)|*|";
 
+// What the line for the library's path says while none is open.
+constexpr char kNoLibraryOpen[] =
+    "No library open: Open - Groups shows its groups, Open - Individuals lists every item it holds.";
+
 // The box for a file the library reader refuses, with the reader's reason
 // on the lines below.
 void RefuseLibrary(const std::string& reason) {
@@ -72,10 +76,10 @@ const LayoutEntry kLibExtLayout[] = {
     {"VsrIconsList", -1, "fraByIcon", Units::Pixels, 252, 20, 17, 412},
     {"cboPanelNum", -1, "fraByIcon", Units::Pixels, 8, 438, 50, 24},
     {"cmdNextPanel", -1, "fraByIcon", Units::Pixels, 60, 438, 26, 24},
-    {"cmdPageRef", 3, "fraByIcon", Units::Pixels, 96, 438, 26, 24},
-    {"cmdPageRef", 2, "fraByIcon", Units::Pixels, 124, 438, 26, 24},
-    {"cmdPageRef", 1, "fraByIcon", Units::Pixels, 152, 438, 26, 24},
-    {"cmdPageRef", 0, "fraByIcon", Units::Pixels, 180, 438, 26, 24},
+    {"cmdPageRef", 0, "fraByIcon", Units::Pixels, 96, 438, 26, 24},
+    {"cmdPageRef", 1, "fraByIcon", Units::Pixels, 124, 438, 26, 24},
+    {"cmdPageRef", 2, "fraByIcon", Units::Pixels, 152, 438, 26, 24},
+    {"cmdPageRef", 3, "fraByIcon", Units::Pixels, 180, 438, 26, 24},
     {"cmdNextPage", -1, "fraByIcon", Units::Pixels, 210, 438, 42, 24},
     {"picAllGroupItemsContainer", -1, "fraByIcon", Units::Pixels, 8, 468, 262, 28},
     {"cmdThumbnailsPerGroup", -1, "picAllGroupItemsContainer", Units::Pixels, 0, 0, 128, 28},
@@ -247,7 +251,8 @@ void frmWyLibExt::Form_Load() {
     cmdThumbnailsPerGroup.SetToolTipText("Show all thumbnails of a selected group");
     cmdListItemsPerSize.SetCaption("Items by size");
     cmdListItemsPerSize.SetToolTipText(
-        "(1) List all items of a selected size in all groups and (2) Verify BIH v IDE.");
+        "(1) List all items of a selected size in all groups and (2) check each item's directory entry against its "
+        "bitmap header.");
     cmdSaveGroup->SetCaption("Save Group");
     cmdSaveGroup->SetToolTipText("Save all to a multi-icon file");
     cmdSaveSeparate->SetCaption("Save Items");
@@ -273,7 +278,7 @@ void frmWyLibExt::Form_Load() {
     lisIcons.SetTabStops({68, 136, 204, 272});
     lisIconsFiltered.SetTabStops({68, 136, 204, 272});
     lisIcons.Clear();
-    lblFileSpec.SetCaption("");
+    lblFileSpec.SetCaption(kNoLibraryOpen);
     lblFileSpec.SetToolTipText("");
     lblTotal.SetCaption("");
     lblLoading.SetVisible(false);
@@ -502,7 +507,7 @@ void frmWyLibExt::ReleaseLibrary() {
     cmdListItemsPerSize.SetEnabled(false);
     lblLoading.SetVisible(false);
     LibraryFile.clear();
-    lblFileSpec.SetCaption("");
+    lblFileSpec.SetCaption(kNoLibraryOpen);
     lblFileSpec.SetToolTipText("");
     lblFileSpec.SetVisible(true);
     lblTotal.SetCaption("");

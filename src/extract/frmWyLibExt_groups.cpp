@@ -108,7 +108,11 @@ bool frmWyLibExt::DrawGroupPanel() {
     picGroup.Refresh();
     cmdNextPanel.SetEnabled(cboPanelNum.ListCount() > 1);
     const int pages = (PanelGroupCount + 17) / 18;
-    for (int i = 0; i < 4; ++i) cmdPageRef[i].SetEnabled(i < pages);
+    // A button for each page the panel has, in page order.
+    for (int i = 0; i < 4; ++i) {
+        cmdPageRef[i].SetEnabled(i < pages);
+        cmdPageRef[i].SetVisible(i < pages);
+    }
     HighlightPage(0);
     cmdNextPage.SetEnabled(cboPanelNum.ListCount() > 1 || pages > 1);
     GroupFrameShown = false;

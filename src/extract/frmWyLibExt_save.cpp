@@ -62,7 +62,9 @@ void frmWyLibExt::cmdSaveGroup_Click() {
         pix::MsgBox(kFailedGroup + std::string(vbCrLf) + fits.reason(), vbExclamation, pix::kAppTitle);
         return;
     }
-    const std::string path = AskSavePath("Group" + std::to_string(OpenGroupNo) + "_Multi", "(*.ico)|*.ico|", true);
+    const std::string path =
+        AskSavePath(ex::NameFromSource(LibraryFile, "Group" + std::to_string(OpenGroupNo) + "_Multi"), "(*.ico)|*.ico|",
+                    true);
     if (path.empty()) return;
     // Every item is read before anything is written; a failure is said.
     auto st = ex::SaveGroupAsIconFile(*dll::gLibModule, dll::gResCatalogue, OpenGroupNo, path);
@@ -81,8 +83,8 @@ void frmWyLibExt::cmdSaveSeparate_Click() {
         pix::MsgBox(kFailedItems + std::string(vbCrLf) + fits.reason(), vbExclamation, pix::kAppTitle);
         return;
     }
-    const std::string chosen = AskSavePath("Group" + std::to_string(OpenGroupNo), "(*.ico, *.png)|*.ico;*.png|", false,
-                                           "Select folder and main file name");
+    const std::string chosen = AskSavePath(ex::NameFromSource(LibraryFile, "Group" + std::to_string(OpenGroupNo)),
+                                           "(*.ico, *.png)|*.ico;*.png|", false, "Select folder and main file name");
     if (chosen.empty()) return;
     const std::string base = ex::SeparateFilesBase(chosen);
     if (pix::MsgBox(ex::SeparateFilesQuestion(base, lisIcons.ListCount()), vbYesNo + vbQuestion, pix::kAppTitle) ==
@@ -147,7 +149,7 @@ bool frmWyLibExt::SaveGroupItemFile(const std::string& target) {
     if (path.empty()) {
         const bool png = ItemIsPNG(k);
         const int32_t bits = k < ItemBitCounts.size() ? ItemBitCounts[k] : 0;
-        path = AskSavePath(ex::GroupItemDefaultName(i, size, png, bits),
+        path = AskSavePath(ex::NameFromSource(LibraryFile, ex::GroupItemDefaultName(i, size, png, bits)),
                            !dll::gLibWantIcons ? "(*.cur)|*.cur|" : ShownItemIsPNG ? "(*.png)|*.png|" : "(*.ico)|*.ico|",
                            true);
         if (path.empty()) return false;
@@ -179,7 +181,7 @@ bool frmWyLibExt::SaveIndividualItemFile(const std::string& target) {
     std::string path = target;
     if (path.empty()) {
         const int32_t bits = pos >= 1 && static_cast<size_t>(pos) <= ItemBitCounts.size() ? ItemBitCounts[pos - 1] : 0;
-        path = AskSavePath(ex::IndividualItemDefaultName(ref, size, ShownItemIsPNG, bits),
+        path = AskSavePath(ex::NameFromSource(LibraryFile, ex::IndividualItemDefaultName(ref, size, ShownItemIsPNG, bits)),
                            !dll::gLibWantIcons ? "(*.cur)|*.cur|" : ShownItemIsPNG ? "(*.png)|*.png|" : "(*.ico)|*.ico|",
                            true);
         if (path.empty()) return false;

@@ -94,7 +94,8 @@ std::string SizeCheckMessage(const GroupResource& group, size_t i, const ItemFac
     if (required == imageBytes) return {};
     return "Length of bytes array: " + std::to_string(imageBytes + 22) + "   v   " +
            "Bytes required: " + std::to_string(required < 0 ? 0 : required + 22) + "\r\n\r\n" +
-           "For info:  IDE dwBytesInRes " + std::to_string(group.entries[i].dwBytesInRes) + ",  BIH biSizeImage " +
+           "For info:  bytes in the directory entry " + std::to_string(group.entries[i].dwBytesInRes) +
+           ",  image size in the bitmap header " +
            std::to_string(f.biSizeImage);
 }
 
@@ -266,7 +267,7 @@ std::string GroupItemLine(int32_t p, int32_t i, const GRPICONDIRENTRY& e, int32_
         else if (b == 8) colours = "256 - Color";
         else if (b == 32) colours = "With Alpha";
         else colours = "True-Color";
-        line += "\t(Per IDE: " + ZeroPad(e.wBitCount, 2) + " BPP   " + SizeText(declaredW, declaredH) + "   " +
+        line += "\t(Directory: " + ZeroPad(e.wBitCount, 2) + " BPP   " + SizeText(declaredW, declaredH) + "   " +
                 ZeroPad(e.dwBytesInRes, 5) + ")\t" + std::to_string(b) + " BPP\t" + colours + "\t      " +
                 SizeText(aw, ah);
     } else {

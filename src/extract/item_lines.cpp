@@ -1,5 +1,6 @@
 #include "extract/item_lines.h"
 
+#include "app/dialog_places.h"
 #include "extract/group_writer.h"
 #include "extract/icon_groups.h"
 #include "platform/fileio.h"
@@ -71,6 +72,11 @@ std::string IndividualItemDefaultName(const std::string& refText, const LineSize
     std::string name = "Ref" + refText + "_" + size.widthText + "x" + size.heightText;
     if (!isPng) name += "_" + std::to_string(bitCount);
     return name;
+}
+
+std::string NameFromSource(const std::string& source, const std::string& name) {
+    const std::string stem = pix::dialogs::BaseNameOf(source);
+    return stem.empty() ? name : stem + "_" + name;
 }
 
 Bytes IndividualItemFile(const IndividualItem& item) {

@@ -55,6 +55,11 @@ std::string GroupItemDefaultName(int32_t index, const LineSize& size, bool isPng
 std::string IndividualItemDefaultName(const std::string& refText, const LineSize& size, bool isPng,
                                       int32_t bitCount);
 
+// A proposed name led by the name of the file it comes from:
+// NameFromSource("/lib/user32.dll", "Group1") is "user32_Group1"; a source
+// without a name leaves `name` as it is.
+std::string NameFromSource(const std::string& source, const std::string& name);
+
 // The file of an individual item: its PNG stream alone for a PNG icon,
 // otherwise the whole one-image file.
 Bytes IndividualItemFile(const IndividualItem& item);

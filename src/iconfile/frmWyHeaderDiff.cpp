@@ -25,13 +25,13 @@ std::string ColourText(int32_t n) { return n < 1 ? std::string("True") : std::to
 }  // namespace
 
 frmWyHeaderDiff::frmWyHeaderDiff() : Form("frmWyHeaderDiff") {
-    const char* opt[3] = {"Base IDE", "Base on BIH", "BIH BPP + Actual"};
+    const char* opt[3] = {"Directory", "Bitmap header", "Header depth only"};
     for (int i = 0; i < 3; ++i) {
         auto& o = optBase.Load(i, *this, "optBase");
         o.SetCaption(opt[i]);
         o.Click = [this, i] { optBase_Click(i); };
     }
-    const char* enq[5] = {"Per IDE", "Per BIH", "Per Actual", "Color", "BPP"};
+    const char* enq[5] = {"Directory", "Header", "Actual", "Color", "BPP"};
     for (int i = 0; i < 5; ++i) lblEnquiry.Load(i, fraEnquiry, "lblEnquiry").SetCaption(enq[i]);
     cmdExit.Click = [this] { cmdExit_Click(); };
     cmdSalvage.Click = [this] { cmdSalvage_Click(); };
@@ -58,7 +58,7 @@ void frmWyHeaderDiff::Form_Load() {
     SetSizeTwips(4695, 5325);
     SetBackColor(kGrey);
 
-    lblRemarks.SetCaption("Try change base:");
+    lblRemarks.SetCaption("Read the entry by:");
     lblRemarks.Move(8, 8, 150, 16);
     optBase[0].Move(8, 26, 82, 18);
     optBase[1].Move(90, 26, 96, 18);
@@ -93,7 +93,7 @@ void frmWyHeaderDiff::Form_Load() {
     }
     for (auto* v : values) v->SetForeColor(kDarkBlue);
     cmdSalvage.SetCaption("Salvage");
-    cmdSalvage.SetToolTipText("Salvage basing on bitmap header entry only (irrespective of actual color depth)");
+    cmdSalvage.SetToolTipText("Save the entry, read as chosen above, to a single-icon file");
     cmdSalvage.Move(8, 240, 100, 26);
     cmdExit.SetCaption("Exit");
     cmdExit.Move(204, 240, 100, 26);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/basWyGlobals.h"
+#include "app/dialog_places.h"
 #include "app/frmDirDialog.h"
 #include "app/main_window_services.h"
 #include "bitmap/basWyGDIProc.h"
@@ -260,7 +261,9 @@ void frmWyGenMulti::cmdGenerate_Click() {
         if (folder.empty()) return;
         TargetFolder = folder;
     } else {
-        std::string name;
+        // The source's own name; an icon source's name would be its own file.
+        std::string name = pix::dialogs::BaseNameOf(SourcePath);
+        if (!name.empty() && pix::dialogs::KindOfPath(SourcePath) == "ico") name += "_Multi";
         target = SaveDialog.ShowSave(this, name, "(ico)|*.ico", "ico", true, "", 1, "", "");
         if (target.empty()) return;
         std::vector<std::string> inUse;

@@ -20,7 +20,9 @@ namespace mi = pix::multiitem;
 
 namespace {
 
-constexpr double kHeightHidden = 7575, kHeightShown = 8745, kWidth = 6720;
+constexpr double kHeightHidden = 7575, kWidth = 6720;
+// The bottom of the row of buttons the panels but the pick panel end with.
+constexpr int kPanelButtonsBottom = 440;
 
 const LayoutEntry kIconMultiLayout[] = {
     {"picContainer", 0, "", Units::Pixels, 0, 0, 448, 470},
@@ -164,7 +166,7 @@ void frmWyIconMulti::Form_Load() {
 void frmWyIconMulti::Form_Activate() {
     if (!FirstActivation) return;
     FirstActivation = false;
-    SetCaption(basWyMain::CompactPath(gFileSpec, 60));
+    SetCaption(basWyMain::CompactPath(gFileSpec, 48));  // as much as the title bar shows
     for (int k = 0; k < picContainer.Count(); ++k) picContainer[k].SetVisible(false);
     const int mode = gDialogMode;
     if (mode == 5) {
@@ -194,7 +196,7 @@ void frmWyIconMulti::Form_Activate() {
         lblCurrIcon[mode == 1 ? 1 : 3].SetCaption("BPP: " + std::to_string(gImageBPP) + "   Size: " +
                                                   std::to_string(gImageWidth) + " x " + std::to_string(gImageHeight));
         (mode == 1 ? lblExistingFilespecAdd : lblExistingFilespecReplace)
-            .SetCaption(basWyMain::CompactPath(gFileSpec, 80));
+            .SetCaption(basWyMain::CompactPath(gFileSpec, 44));  // as much as one line of the label shows
     }
     SetOtherSizesView(false);
     // The container choice.
@@ -268,14 +270,22 @@ void frmWyIconMulti::Form_Unload(bool&) {
 }
 
 void frmWyIconMulti::SetOtherSizesView(bool visible) {
+    // The window ends a margin under the lowest control of the panel shown,
+    // with no empty band below: the row of buttons every other panel ends
+    // with, the arrow of the pick panel.
     if (!picContainer[0].Visible()) {
         // The list of other items belongs to the pick panel.
-        SetSizeTwips(kWidth, kHeightHidden);
+        SetClientSize(pix::forms::TwipsToPixelsX(kWidth), kPanelButtonsBottom + 8);
+        for (int k = 1; k < picContainer.Count(); ++k)
+            if (picContainer[k].Visible()) picContainer[k].MoveBox(0, 0, picContainer[k].Width(), ScaleHeight());
         fraOtherIcons.SetVisible(false);
         return;
     }
-    SetSizeTwips(kWidth, visible ? kHeightShown : kHeightHidden);
-    // The list of other items sits at the bottom of the grown window.
+    const int panelBottom = imgShowOtherSizes.Top() + imgShowOtherSizes.Height() + 8;
+    picContainer[0].MoveBox(0, 0, picContainer[0].Width(), panelBottom);
+    // The list of other items, when shown, sits under the arrow.
+    SetClientSize(pix::forms::TwipsToPixelsX(kWidth),
+                  visible ? panelBottom + fraOtherIcons.Height() + 6 : panelBottom);
     if (visible) fraOtherIcons.Move(8, ScaleHeight() - fraOtherIcons.Height() - 6);
     fraOtherIcons.SetVisible(visible);
     imgShowOtherSizes.SetVisible(!visible);

@@ -26,7 +26,7 @@ void frmWyIconMulti::cmdRemoveItem_Click() {
     }
     const std::string kind = FileKind == 0 ? "icon" : "cursor";
     if (pix::MsgBox("Permanently remove the selected " + kind + " from the multi-" + kind + " file." + vbCrLf +
-                        gFileSpec + vbCrLf + vbCrLf + "Sure to remove this item permanently?" + vbCrLf + vbCrLf,
+                        gFileSpec + vbCrLf + vbCrLf + "Remove this item from the file for good?" + vbCrLf + vbCrLf,
                     vbYesNo + vbSystemModal, pix::kAppTitle) != vbYes)
         return;
     pix::forms::HourglassGuard hourglass;

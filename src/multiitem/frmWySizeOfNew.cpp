@@ -85,8 +85,9 @@ void frmWySizeOfNew::cmdOK_Click(int) {
     } else {
         const std::string w = cboCustomSize[1].Text(), h = cboCustomSize[2].Text();
         if (gDialogMode == 0) {
-            if (w != h && pix::MsgBox(std::string("Width and height are different?") + vbCrLf, vbYesNo + vbQuestion,
-                                      pix::kAppTitle) != vbYes)
+            if (w != h && pix::MsgBox("Width and height differ: " + w + " x " + h + "." + vbCrLf +
+                                          "Make an item that is not square?" + vbCrLf,
+                                      vbYesNo + vbQuestion, pix::kAppTitle) != vbYes)
                 return;
             answer = w + "/" + h;
         } else {

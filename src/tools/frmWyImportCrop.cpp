@@ -132,42 +132,45 @@ void frmWyImportCrop::Form_Load() {
 
     PictureWidth = picDisp.ScaleWidth();
     PictureHeight = picDisp.ScaleHeight();
-    // The window works maximised: it opens filling the screen's work area
-    // (its fixed border only keeps the user from resizing it, so the fixed
-    // size is lifted for the window manager to maximise it).
+    // The window opens at its own size, centred on the screen's work area;
+    // a smaller screen makes it smaller. Placed here and again once its
+    // frame is known.
     if (QWidget* w = widget()) {
-        w->setMinimumSize(0, 0);
-        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        w->setWindowState(w->windowState() | Qt::WindowMaximized);
+        DesignedWidth = w->width();
+        DesignedHeight = w->height();
     }
-    // A window manager may refuse to maximise an owned window: it is given
-    // the work area itself, here and again once its frame is known.
-    FillWorkArea();
-    WorkAreaFilled = false;
+    PlaceOnWorkArea();
+    WorkAreaPlaced = false;
 }
 
-void frmWyImportCrop::FillWorkArea() {
+void frmWyImportCrop::PlaceOnWorkArea() {
     QWidget* w = widget();
     QScreen* screen = w ? w->screen() : nullptr;
-    if (!screen) return;
+    if (!screen || DesignedWidth <= 0 || DesignedHeight <= 0) return;
     // The frame (title bar and borders) stays inside the work area too.
     const QRect inner = w->geometry(), outer = w->frameGeometry();
     const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                          outer.bottom() - inner.bottom());
-    const QRect want = screen->availableGeometry().marginsRemoved(frame);
-    if (w->geometry() != want) w->setGeometry(want);
+    const QRect area = screen->availableGeometry().marginsRemoved(frame);
+    QRect want(QPoint(0, 0), QSize(DesignedWidth, DesignedHeight).boundedTo(area.size()));
+    want.moveCenter(area.center());
+    if (w->geometry() != want) {
+        // The fixed border keeps its new size from the user alone.
+        w->setFixedSize(want.size());
+        w->setGeometry(want);
+    }
     // The window manager tells the frame's size a little after the window
     // shows: until it has, look again shortly.
     if (frame.isNull() && w->isVisible() && FrameLooks < 20) {
         ++FrameLooks;
-        After(50, [this] { FillWorkArea(); });
+        After(50, [this] { PlaceOnWorkArea(); });
     }
 }
 
 void frmWyImportCrop::Form_Activate() {
-    if (!WorkAreaFilled) {
-        WorkAreaFilled = true;
-        FillWorkArea();
+    if (!WorkAreaPlaced) {
+        WorkAreaPlaced = true;
+        PlaceOnWorkArea();
     }
     LayoutImportView();
     FitViewPicture();

@@ -81,8 +81,9 @@ public:
     bool InScrollChange = false;
     bool GdipStarted = false;
     uint32_t GdipToken = 0;
-    bool WorkAreaFilled = false;  // the first activation placed the framed window on the work area
+    bool WorkAreaPlaced = false;  // the first activation placed the framed window on the work area
     int FrameLooks = 0;           // times the frame's size was looked for again
+    int DesignedWidth = 0, DesignedHeight = 0;  // the window's own size, in pixels
 
 protected:
     void Form_Load() override;
@@ -92,8 +93,9 @@ protected:
 
 private:
     void RefreshRegionView();
-    // The window, frame included, on the screen's work area.
-    void FillWorkArea();
+    // The window at its own size, centred on the screen's work area, frame
+    // included, and made smaller only when the work area is.
+    void PlaceOnWorkArea();
     pix::PictureBox& handBackImage_;
     pix::PictureBox& handBackMask_;
     std::unique_ptr<clsWyDialog> ownDialog_;

@@ -61,8 +61,9 @@ void frmWyImportCrop::ImportPicture() {
     // The icon size.
     if (optSize[1].Value()) {
         if (cboIconWidth.Text() != cboIconHeight.Text() &&
-            pix::MsgBox(std::string("Width and height are different?") + vbCrLf, vbYesNo + vbQuestion, "Pixolune") !=
-                vbYes)
+            pix::MsgBox("Width and height differ: " + cboIconWidth.Text() + " x " + cboIconHeight.Text() + "." + vbCrLf +
+                            "Make an icon that is not square?" + vbCrLf,
+                        vbYesNo + vbQuestion, "Pixolune") != vbYes)
             return;
         gDialogText = cboIconWidth.Text() + "/" + cboIconHeight.Text();
     } else {

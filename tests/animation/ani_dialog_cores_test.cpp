@@ -130,16 +130,16 @@ TEST(AniInfoTexts, TheListPutsTheHotSpotColumnAtItsTabStop) {
         const char* line;
         const char* shown;
     } cases[] = {
-        {"03       Jiffies:  4         Hot spot:   [15, 16]", "03       Jiffies:  4\tHot spot:   [15, 16]"},
-        {"12       Jiffies:  240         Hot spot:   [0, 0]", "12       Jiffies:  240\tHot spot:   [0, 0]"},
+        {"03       Jiffies:  4         Hotspot:   [15, 16]", "03       Jiffies:  4\tHotspot:   [15, 16]"},
+        {"12       Jiffies:  240         Hotspot:   [0, 0]", "12       Jiffies:  240\tHotspot:   [0, 0]"},
         {"no column", "no column"},
     };
     for (const auto& c : cases) EXPECT_EQ(anim::AniInfoListLine(c.line), c.shown) << c.line;
 }
 
 TEST(AniInfoTexts, ListLinesAndRemarks) {
-    EXPECT_EQ(anim::AniInfoFrameLine(3, 20, 4, 15, 16), "03       Jiffies:  4         Hot spot:   [15, 16]");
-    EXPECT_EQ(anim::AniInfoFrameLine(3, 9, 4, 0, 0), "3       Jiffies:  4         Hot spot:   [0, 0]");
+    EXPECT_EQ(anim::AniInfoFrameLine(3, 20, 4, 15, 16), "03       Jiffies:  4         Hotspot:   [15, 16]");
+    EXPECT_EQ(anim::AniInfoFrameLine(3, 9, 4, 0, 0), "3       Jiffies:  4         Hotspot:   [0, 0]");
     EXPECT_EQ(anim::AniInfoGroupRemark(true, 2), "Remarks: No. of animated cursor groups:   2");
     EXPECT_EQ(anim::AniInfoGroupRemark(false, 2), "(ANI creation in process)");
     EXPECT_EQ(anim::AniInfoFrameSize("48"), 48);
@@ -242,7 +242,7 @@ TEST(AniAssemble, ValidationNamesTheFirstEntryThatFails) {
     EXPECT_EQ(anim::CursorHotspotText(facts), "Hotspot:  [10, 2]");
     EXPECT_FALSE(anim::IsUsableCursor(anim::ProbeCursor(j)));
     bool info = false;
-    EXPECT_EQ(anim::CountRefusal(1, info), "There must be at least two CUR files?");
+    EXPECT_EQ(anim::CountRefusal(1, info), "An animation needs at least two CUR files.");
     EXPECT_TRUE(info);
     EXPECT_EQ(anim::CountRefusal(71, info),
               "Current list contains 71 entries." + kCrLf + "Please limit to a max of 70" + kCrLf + kCrLf);

@@ -666,7 +666,7 @@ TEST(AniInfoWindow, ShowsTheChosenFrameAndHandsTheTextsBack) {
         int frameWidth;
         bool closeBox;
     };
-    const Case cases[] = {{"a saved file, closed with O K", true, 32, false},
+    const Case cases[] = {{"a saved file, closed with OK", true, 32, false},
                           {"not saved yet, closed with the close box", false, 48, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -681,8 +681,9 @@ TEST(AniInfoWindow, ShowsTheChosenFrameAndHandsTheTextsBack) {
             auto& f = dynamic_cast<frmWyAniInfo&>(form);
             FormDriver d(f, false);
             EXPECT_EQ(f.Caption(), "ANI properties");
+            EXPECT_EQ(f.cmdOK.Caption(), "OK");
             EXPECT_EQ(f.lisJiffies.ListCount(), 20);
-            EXPECT_EQ(f.lisJiffies.List(0), "01       Jiffies:  24\tHot spot:   [" + std::to_string(hx) + ", " +
+            EXPECT_EQ(f.lisJiffies.List(0), "01       Jiffies:  24\tHotspot:   [" + std::to_string(hx) + ", " +
                                                  std::to_string(hy) + "]");
             EXPECT_EQ(f.lisJiffies.ListIndex(), 4);
             EXPECT_EQ(f.PicIcon.ScaleWidth(), c.frameWidth);

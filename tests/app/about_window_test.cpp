@@ -217,8 +217,11 @@ TEST_F(AboutWindow, MemoIsShownAndStoredOnlyEnciphered) {
     ASSERT_FALSE(memo.empty());
     EXPECT_EQ(shown.title, "Pixolune - 1.0.0");
     for (const char* part : {"Screen Resolution (Pixel):   ", "BPP Set:   ", "Pixels/Inch Set:   96",
-                             "Prog Data Path:   ", "DD Format:   ", "User:   "})
+                             "Prog Data Path:   ", "System folder:   ", "System library folder:   ",
+                             "Date order:   ", "User:   "})
         EXPECT_NE(memo.find(part), std::string::npos) << part;
+    // No abbreviation a user cannot read.
+    for (const char* gone : {"WD:", "WSD:", "DD Format"}) EXPECT_EQ(memo.find(gone), std::string::npos) << gone;
 
     EXPECT_FALSE(std::filesystem::exists(dir + kSysInfoPlainName));
     std::string enc = svc::ReadText(dir + kSysInfoEncName);

@@ -13,6 +13,8 @@
 #include "platform/paths.h"
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
+#include "support/text_fit.h"
+#include "support/window_check.h"
 
 using namespace pix::forms;
 using pix::test::DialogAnswer;
@@ -75,6 +77,26 @@ TEST_F(DirDialogWindow, EmptyPatternShowsPlaceholderAndOkNeverAsks) {
         d.Click("cmdOK");
     });
     EXPECT_EQ(got, root + "/empty");
+}
+
+// Opened without an instruction of its caller's (as the folder-icon window
+// opens it), the picker still says what to do at its top, and no band of it
+// is left empty.
+TEST_F(DirDialogWindow, WithoutAnInstructionNoBandIsEmpty) {
+    gDialogText = "";
+    gDirDialogExtend = false;
+    bool shown = false;
+    OnNextModalShow([&](Form& f) {
+        shown = true;
+        auto& dlg = static_cast<frmDirDialog&>(f);
+        FormDriver d(dlg, false);
+        EXPECT_EQ(dlg.lblInstruction.Caption(), "Select a folder, then OK:");
+        const auto bands = pix::test::EmptyBands(dlg.widget(), 40);
+        EXPECT_TRUE(bands.empty()) << pix::test::JoinLines(bands);
+        d.Click("cmdCancel");
+    });
+    EXPECT_EQ(frmDirDialog::SelectDir("", root + "/empty"), "");
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(DirDialogWindow, PatternCountsFilesAndOkAsksWhenNoneAreThere) {

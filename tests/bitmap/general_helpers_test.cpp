@@ -96,15 +96,20 @@ struct CompactCase {
 
 TEST(CompactPath, Shortening) {
     const CompactCase cases[] = {
-        {"four slashes: middle folders dropped", "/Program Files/Tools/Icons/app.ico", 80,
-         "/Program Files/...../app.ico"},
+        // A path that fits is shown whole, however many folders it has.
+        {"four slashes, room enough: whole", "/Program Files/Tools/Icons/app.ico", 80,
+         "/Program Files/Tools/Icons/app.ico"},
+        {"too long: the middle folders give way first", "/home/user/projects/icons/set/app.ico", 30,
+         "/home/...../icons/set/app.ico"},
+        {"too long for any folder but the first", "/home/user/projects/icons/set/app.ico", 22,
+         "/home/...../app.ico"},
         {"three slashes: unchanged", "/Program Files/Tools/app.ico", 80, "/Program Files/Tools/app.ico"},
         {"three slashes, too long: cut to the largest length", "/aaaaaaaaaa/bbbbbbbbbb/cccccccccc.ico", 20,
          "/aa......ccccccc.ico"},
         {"exactly the largest length is kept", "/abc/def.ico", 12, "/abc/def.ico"},
         {"one over the largest length is cut", "/abcd/def.ico", 12, "/ab......ico"},
         // A path ParsePath rejects keeps only its start (no file name part).
-        {"rejected path with four slashes", "icons/set/old/new/app.ico", 80, "icons/set/...../"},
+        {"rejected path with four slashes", "icons/set/old/new/app.ico", 20, "icons/set/...../"},
         {"compacted, then cut", "/Program Files/Tools/Icons/a-very-long-file-name-for-an-icon.ico", 30,
          "/Pr......-name-for-an-icon.ico"},
     };

@@ -12,6 +12,7 @@
 #include "extract/frmWyExtract.h"
 #include "extract_fixture.h"
 #include "support/formdriver.h"
+#include "support/window_check.h"
 #include "support/msgbox_script.h"
 #include "support/testtools.h"
 #include "support/text_fit.h"
@@ -97,6 +98,7 @@ TEST(ExtractWindow, ListsShowsAndSavesThePlantedImages) {
     EXPECT_EQ(f.SelectedItem, 1);
     EXPECT_TRUE(f.cmdPageRef[0].Enabled());
     EXPECT_FALSE(f.cmdPageRef[1].Enabled());
+    EXPECT_EQ(pix::test::ShownCaptions(f, "cmdPageRef"), "1");
     EXPECT_FALSE(f.cmdNextPanel.Enabled());
     EXPECT_EQ(gFileSpec, dir / "mix.bin");
     // The PNG stream has a thumbnail like the others: nothing is invalid.
@@ -275,6 +277,7 @@ TEST(ExtractWindow, PanelsAndPages) {
     }
     EXPECT_TRUE(f.cmdNextPanel.Enabled());
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(f.cmdPageRef[i].Enabled()) << i;
+    EXPECT_EQ(pix::test::ShownCaptions(f, "cmdPageRef"), "1 2 3 4");
     const int32_t pageStep = f.VsrIconsList.Max() / 3;
     struct Step {
         const char* what;

@@ -13,6 +13,7 @@
 #include "extract/frmFolderIconExtract.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
+#include "support/window_check.h"
 #include "support/msgbox_script.h"
 #include "support/testtools.h"
 #include "support/text_fit.h"
@@ -107,6 +108,11 @@ TEST(FolderIconWindow, FetchesChoosesAndSavesWithAlpha) {
     d.SaveShot("frmFolderIconExtract");
     const auto clipped = pix::test::ClippedTexts(w.widget());
     EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
+    // With the icons shown, no empty band: none under the buttons either.
+    {
+        const auto bands = pix::test::EmptyBands(w.widget(), 40);
+        EXPECT_TRUE(bands.empty()) << pix::test::JoinLines(bands);
+    }
 
     // The small icon chosen and saved: 16 x 16 at 32 bits with the alpha.
     d.ClickAt("lblIconSmall", 4, 4);  // the box around the small icon

@@ -150,13 +150,13 @@ TEST(IconGroups, ListingLinesSizesAndSearch) {
     ASSERT_TRUE(listing.ok()) << listing.reason();
     // Groups: 1 "200" = g1, 2 "NAMED" = g2, 3 "1" = g1, 4 100/1031 = g1, 5 100/1033 = g2.
     ASSERT_EQ(listing->lines.size(), 4u + 2 + 4 + 4 + 2);
-    EXPECT_EQ(listing->lines[0], "Ref 001-01  \t(Per IDE: 04 BPP   016 x 016   00296)\t4 BPP\t16 - Color\t      016 x 016");
-    EXPECT_EQ(listing->lines[1], "Ref 001-02  \t(Per IDE: 08 BPP   032 x 032   02216)\t8 BPP\t256 - Color\t      032 x 032");
-    EXPECT_EQ(listing->lines[2], "Ref 001-03  \t(Per IDE: 32 BPP   048 x 048   09640)\t32 BPP\tWith Alpha\t      048 x 048");
-    EXPECT_EQ(listing->lines[3].rfind("Ref 001-04  \t(Per IDE: 32 BPP   256 x 256   ", 0), 0u);  // icotool declares 32 bits
+    EXPECT_EQ(listing->lines[0], "Ref 001-01  \t(Directory: 04 BPP   016 x 016   00296)\t4 BPP\t16 - Color\t      016 x 016");
+    EXPECT_EQ(listing->lines[1], "Ref 001-02  \t(Directory: 08 BPP   032 x 032   02216)\t8 BPP\t256 - Color\t      032 x 032");
+    EXPECT_EQ(listing->lines[2], "Ref 001-03  \t(Directory: 32 BPP   048 x 048   09640)\t32 BPP\tWith Alpha\t      048 x 048");
+    EXPECT_EQ(listing->lines[3].rfind("Ref 001-04  \t(Directory: 32 BPP   256 x 256   ", 0), 0u);  // icotool declares 32 bits
     EXPECT_NE(listing->lines[3].find("\t(..PNG..)\t      256 x 256"), std::string::npos) << listing->lines[3];
-    EXPECT_EQ(listing->lines[4], "Ref 002-01  \t(Per IDE: 01 BPP   032 x 032   00304)\t1 BPP\t2 - Color\t      032 x 032");
-    EXPECT_EQ(listing->lines[5], "Ref 002-02  \t(Per IDE: 24 BPP   032 x 032   03240)\t24 BPP\tTrue-Color\t      032 x 032");
+    EXPECT_EQ(listing->lines[4], "Ref 002-01  \t(Directory: 01 BPP   032 x 032   00304)\t1 BPP\t2 - Color\t      032 x 032");
+    EXPECT_EQ(listing->lines[5], "Ref 002-02  \t(Directory: 24 BPP   032 x 032   03240)\t24 BPP\tTrue-Color\t      032 x 032");
     const std::vector<std::string> sizes = {"016 x 016", "032 x 032", "048 x 048", "256 x 256"};
     EXPECT_EQ(listing->sizes, sizes);
 
@@ -196,7 +196,7 @@ TEST(IconGroups, UnreadableItemRefusesTheGroupSaveAndIsSkippedInBulk) {
     auto loaded = LoadGroupItemPictures(*lib, cat, 2, -1);
     ASSERT_FALSE(loaded.ok());
     EXPECT_EQ(loaded.reason(), "Length of bytes array: 3262   v   Bytes required: 3518\r\n\r\n"
-                               "For info:  IDE dwBytesInRes 3240,  BIH biSizeImage " +
+                               "For info:  bytes in the directory entry 3240,  image size in the bitmap header " +
                                    std::to_string(pix::ReadLE32(&bytes[static_cast<size_t>(at) + 20])));
 
     const std::string file = dir / "group.ico";

@@ -21,6 +21,7 @@
 #include "extract_fixture.h"
 #include "libext_window_fixture.h"
 #include "support/formdriver.h"
+#include "support/window_check.h"
 #include "support/msgbox_script.h"
 #include "support/progress_cancel.h"
 #include "support/text_fit.h"
@@ -46,6 +47,13 @@ TEST_F(LibExtWindow, GroupsOpenAndAnItemGoesToTheEditorWithWrestoolsPixels) {
     EXTRACT_NEED_FIXTURE();
     auto w = Make();
     FormDriver d(*w);
+    // Before a library is open the line under the buttons says what to do:
+    // no empty band.
+    EXPECT_EQ(w->lblFileSpec.Caption().rfind("No library open: ", 0), 0u);
+    {
+        const auto bands = pix::test::EmptyBands(w->widget(), 40);
+        EXPECT_TRUE(bands.empty()) << pix::test::JoinLines(bands);
+    }
     {
         DialogScript dialogs({DialogAnswer::FileChosen(fx.dll64)});
         d.Click("cmdOpenGroupIcons");
@@ -56,6 +64,8 @@ TEST_F(LibExtWindow, GroupsOpenAndAnItemGoesToTheEditorWithWrestoolsPixels) {
     EXPECT_EQ(w->lblFileSpec.Caption(), fx.dll64);
     EXPECT_TRUE(w->fraByIcon.Visible());
     EXPECT_EQ(w->cboPanelNum.ListCount(), 1);
+    // One page: one page button.
+    EXPECT_EQ(pix::test::ShownCaptions(*w, "cmdPageRef"), "1");
     // Group 1 (g1.ico) is open with its 32 x 32 item selected.
     ASSERT_EQ(w->lisIcons.ListCount(), 4);
     EXPECT_EQ(w->lisIcons.ListIndex(), 1);
@@ -115,6 +125,38 @@ TEST_F(LibExtWindow, GroupsOpenAndAnItemGoesToTheEditorWithWrestoolsPixels) {
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_TRUE(w->IsLoaded());
+    w->Unload();
+}
+
+// Every name the save buttons propose for a group's files starts from the
+// library's own name, so files saved from two libraries do not meet.
+TEST_F(LibExtWindow, SaveProposalsStartFromTheLibrarysName) {
+    EXTRACT_NEED_FIXTURE();
+    auto w = Make();
+    FormDriver d(*w);
+    {
+        DialogScript dialogs({DialogAnswer::FileChosen(fx.dll64)});
+        d.Click("cmdOpenGroupIcons");
+        ASSERT_TRUE(dialogs.done());
+    }
+    ASSERT_EQ(w->OpenGroupNo, 1);
+    ASSERT_EQ(w->lisIcons.ListIndex(), 1);  // the 32 x 32, 8-bit item
+    struct Case {
+        const char* button;
+        std::string proposed;
+    } cases[] = {
+        {"cmdSaveGroup", "res64_Group1_Multi"},
+        {"cmdSaveSeparate", "res64_Group1"},
+        {"cmdSaveOne", "res64_Ref2_032x032_8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        DialogScript dialogs({DialogAnswer::Cancel(DialogAnswer::File)});
+        d.Click(c.button);
+        EXPECT_TRUE(dialogs.done());
+        ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+        EXPECT_EQ(dialogs.fileRequests[0].fileName, c.proposed);
+    }
     w->Unload();
 }
 
@@ -213,7 +255,7 @@ TEST_F(LibExtWindow, IndividualItemsFilterSaveAndStep) {
         d.Click("cmdSaveOne");
         EXPECT_TRUE(dialogs.done());
         ASSERT_EQ(dialogs.fileRequests.size(), 1u);
-        EXPECT_EQ(dialogs.fileRequests[0].fileName, "Ref" + ref + "_032x032_8");
+        EXPECT_EQ(dialogs.fileRequests[0].fileName, "res32_Ref" + ref + "_032x032_8");
     }
     std::vector<uint8_t> raw;
     ASSERT_TRUE(testtools::Capture("wrestool -x -R --type=3 --name=" + std::to_string(std::stoi(ref)) +
@@ -596,6 +638,7 @@ TEST_F(LibExtWindow, PanelsPagesAndTheGridsHitTest) {
     ASSERT_EQ(w->cboPanelNum.ListCount(), 3);
     EXPECT_EQ(w->cboPanelNum.ListIndex(), 0);
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(w->cmdPageRef[i].Enabled()) << i;
+    EXPECT_EQ(pix::test::ShownCaptions(*w, "cmdPageRef"), "1 2 3 4");
     EXPECT_TRUE(w->cmdNextPanel.Enabled());
 
     // Next page steps through the four pages, then to panel 2.
@@ -613,6 +656,7 @@ TEST_F(LibExtWindow, PanelsPagesAndTheGridsHitTest) {
     EXPECT_EQ(w->OpenGroupNo, 145);
     EXPECT_TRUE(w->cmdPageRef[0].Enabled());
     EXPECT_FALSE(w->cmdPageRef[1].Enabled());
+    EXPECT_EQ(pix::test::ShownCaptions(*w, "cmdPageRef"), "1");
     d.ClickAt("picGroup", static_cast<int>(w->GroupGapX + 48 + 24), 24);
     EXPECT_EQ(w->OpenGroupNo, 145);
     d.Click("cmdNextPanel");

@@ -127,13 +127,13 @@ TEST(GroupRecords, ReadingAndLines) {
     ItemFacts f;
     f.width = f.height = 32, f.bitCount = 8;
     EXPECT_EQ(GroupItemLine(7, 2, e, 32, 32, f),
-              "Ref 007-03  \t(Per IDE: 08 BPP   032 x 032   02216)\t8 BPP\t256 - Color\t      032 x 032");
+              "Ref 007-03  \t(Directory: 08 BPP   032 x 032   02216)\t8 BPP\t256 - Color\t      032 x 032");
     f.bitCount = 16;
     EXPECT_EQ(GroupItemLine(7, 2, e, 32, 32, f), "Ref 007-03  \t----\t(Invalid)\t----\t      032 x 032");
     f.bitCount = 32, f.isPng = true, f.width = f.height = 0;
     e.wBitCount = 32;
     EXPECT_EQ(GroupItemLine(1234, 100, e, 256, 256, f),
-              "Ref 1234-101  \t(Per IDE: 32 BPP   256 x 256   02216)\t32 BPP\t(..PNG..)\t      256 x 256");
+              "Ref 1234-101  \t(Directory: 32 BPP   256 x 256   02216)\t32 BPP\t(..PNG..)\t      256 x 256");
 }
 
 TEST(GroupRecords, SizeCheck) {
@@ -149,8 +149,8 @@ TEST(GroupRecords, SizeCheck) {
     const ItemFacts f = ReadItemFacts(g, 0, item.data(), item.size());
     EXPECT_EQ(SizeCheckMessage(g, 0, f, item.size()), "");
     EXPECT_EQ(SizeCheckMessage(g, 0, f, item.size() + 1),
-              "Length of bytes array: 9663   v   Bytes required: 9662\r\n\r\nFor info:  IDE dwBytesInRes 9640,  BIH "
-              "biSizeImage 0");
+              "Length of bytes array: 9663   v   Bytes required: 9662\r\n\r\nFor info:  bytes in the directory entry "
+              "9640,  image size in the bitmap header 0");
     EXPECT_NE(SizeCheckMessage(g, 0, f, item.size() - 1), "");
 }
 

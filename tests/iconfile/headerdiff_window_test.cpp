@@ -2,6 +2,7 @@
 // whose directory entry is patched to disagree with the bitmap header: the
 // listed line by each base, the three readings, the preview, and the
 // salvage into a new icon file that icotool lists.
+#include <QAbstractButton>
 #include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -113,6 +114,12 @@ TEST_F(HeaderDiffWindow, ListsAndReadsTheEntryByEachBase) {
     EXPECT_FALSE(f.IsLoaded());
 }
 
+// The caption an option button shows.
+std::string OptionText(FormDriver& d, const char* name) {
+    auto* b = qobject_cast<QAbstractButton*>(d.Find(name));
+    return b ? b->text().toStdString() : std::string();
+}
+
 TEST_F(HeaderDiffWindow, TextStylesAndTextsFit) {
     fs::path ico = MakeIcon("styled", 8, [](uint8_t* e) { SetEntry(e, 32, 32, 16, 4); });
     if (ico.empty()) GTEST_SKIP() << "icotool or convert missing";
@@ -135,6 +142,15 @@ TEST_F(HeaderDiffWindow, TextStylesAndTextsFit) {
     const QRect above(frame.left() + 1, frame.top() + 1, frame.width() - 2, pic.top() - frame.top() - 2);
     EXPECT_GT(ColourShare(img, above, 0xFFFFFF, 0), 0.99);
     EXPECT_TRUE(pix::test::ClippedTexts(f.widget()).empty()) << pix::test::JoinLines(pix::test::ClippedTexts(f.widget()));
+    // Words a user reads, no header field names.
+    const std::pair<std::string, const char*> texts[] = {
+        {f.lblRemarks.Caption(), "Read the entry by:"}, {OptionText(d, "optBase(0)"), "Directory"},
+        {OptionText(d, "optBase(1)"), "Bitmap header"},     {OptionText(d, "optBase(2)"), "Header depth only"},
+        {f.lblEnquiry[0].Caption(), "Directory"},       {f.lblEnquiry[1].Caption(), "Header"},
+        {f.lblEnquiry[2].Caption(), "Actual"},
+        {f.cmdSalvage.ToolTipText(), "Save the entry, read as chosen above, to a single-icon file"},
+    };
+    for (const auto& [shown, text] : texts) EXPECT_EQ(shown, text);
     d.Click("cmdExit");
 }
 

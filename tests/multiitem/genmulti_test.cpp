@@ -266,6 +266,31 @@ TEST_F(GenMulti, RefusesTheSourceAndTheOpenFilesUnderEveryNameOfThem) {
     f.Unload();
 }
 
+// The save dialog proposes a name made from the source's: the same stem
+// for a picture, and one that is not the source itself for an icon.
+TEST_F(GenMulti, ProposesANameFromTheSource) {
+    const fs::path semi = dir_ / "semi.png", icon = dir_ / "semi.ico";
+    fs::copy_file(source_, semi);
+    ASSERT_TRUE(fixtures20::IcoCreate(icon, "-b 32 " + Q(source_)));
+    frmWyGenMulti f;
+    FormDriver d(f);
+    struct Case {
+        fs::path source;
+        const char* proposed;
+    } cases[] = {{semi, "semi"}, {icon, "semi_Multi"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source.filename().string());
+        Open(f, d, c.source);
+        ASSERT_TRUE(f.cmdGenerate.Enabled());
+        DialogScript save({DialogAnswer::Cancel(DialogAnswer::File)});
+        d.Click("cmdGenerate");
+        EXPECT_TRUE(save.done());
+        ASSERT_EQ(save.fileRequests.size(), 1u);
+        EXPECT_EQ(save.fileRequests[0].fileName, c.proposed);
+    }
+    f.Unload();
+}
+
 TEST_F(GenMulti, MakesAMultiItemFileWhoseEntriesFollowTheRules) {
     frmWyGenMulti f;
     FormDriver d(f);

@@ -82,7 +82,7 @@ TEST_F(IconMultiChoice, AddToPanelListsEveryItemAndShowsTheCurrentIcon) {
     EXPECT_EQ(f.lblAddNotice.Caption(), "");
 
     EXPECT_EQ(f.lblCurrIcon[1].Caption(), "BPP: 8   Size: 24 x 24");
-    EXPECT_EQ(f.lblExistingFilespecAdd.Caption(), basWyMain::CompactPath(ico_.string(), 80));
+    EXPECT_EQ(f.lblExistingFilespecAdd.Caption(), basWyMain::CompactPath(ico_.string(), 44));
     // The current icon, centred over its frame.
     EXPECT_EQ(f.PicCurrIconAddTo.Left(), (f.lblCurrIconBaseAddTo.Width() - 24) / 2 + f.lblCurrIconBaseAddTo.Left());
     EXPECT_EQ(f.PicCurrIconAddTo.Top(), (f.lblCurrIconBaseAddTo.Height() - 24) / 2 + f.lblCurrIconBaseAddTo.Top());
@@ -186,7 +186,7 @@ TEST_F(IconMultiChoice, ReplacePanelAnswersTheChosenItem) {
     EXPECT_TRUE(f.cboReplace.Visible());
     EXPECT_EQ(f.lblReplaceNotice.Caption(), "");
     EXPECT_EQ(f.lblCurrIcon[3].Caption(), "BPP: 8   Size: 24 x 24");
-    EXPECT_EQ(f.lblExistingFilespecReplace.Caption(), basWyMain::CompactPath(ico_.string(), 80));
+    EXPECT_EQ(f.lblExistingFilespecReplace.Caption(), basWyMain::CompactPath(ico_.string(), 44));
     EXPECT_EQ(win::GetPixel(f.picCurrIconReplace.Surface().hDC(), 0, 0), kIconColour);
     const std::vector<std::string> clipped = pix::test::ClippedTexts(f.widget());
     EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);

@@ -117,7 +117,7 @@ void Open(int mode, const fs::path& file) {
 // Removes the item on `line`; `then`: the box that follows ("" none).
 void Remove(frmWyIconMulti& f, FormDriver& d, int line, const std::string& then = "") {
     f.lisFullList.SetListIndex(line);
-    pix::MsgBoxScript yes({{"Sure to remove this item permanently?", vbYes}});
+    pix::MsgBoxScript yes({{"Remove this item from the file for good?", vbYes}});
     if (!then.empty()) yes.expect({then, vbOK});
     d.Click("cmdRemoveItem");
     EXPECT_TRUE(yes.done());

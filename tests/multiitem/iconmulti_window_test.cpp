@@ -13,6 +13,7 @@
 #include "support/ico_fixtures.h"
 #include "support/msgbox_script.h"
 #include "support/text_fit.h"
+#include "support/window_check.h"
 
 using namespace fixtures20;
 using pix::test::FormDriver;
@@ -83,6 +84,15 @@ TEST_F(IconMultiWindow, PickPanelListsPreviewsAndLoads) {
     EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
     d.SaveShot("frmWyIconMulti_pick");
     d.GrabToPng((dir_ / "pick.png").string());
+    // No empty band under the panel, with the list of other items shown or
+    // hidden by the arrow.
+    for (const char* arrow : {"", "imgHideOtherSizes", "imgShowOtherSizes"}) {
+        SCOPED_TRACE(arrow);
+        if (*arrow) d.Click(arrow);
+        EXPECT_EQ(f.fraOtherIcons.Visible(), std::string(arrow) != "imgHideOtherSizes");
+        const auto bands = pix::test::EmptyBands(f.widget(), 40);
+        EXPECT_TRUE(bands.empty()) << pix::test::JoinLines(bands);
+    }
 
     // The strip picks container 6 at its right end; Load keeps the dialog.
     d.ClickAt("picPanelSelect", f.picPanelSelect.Width() - 4, 10);
@@ -164,11 +174,11 @@ TEST(SizeOfNewWindow, AnswersBySquareOrFreeSize) {
         FormDriver d(f);
         f.cboCustomSize[1].SetListIndex(40);  // 48
         EXPECT_TRUE(f.optSize[1].Value());
-        pix::MsgBoxScript no({{"Width and height are different?", vbNo}});
+        pix::MsgBoxScript no({{"Width and height differ: 48 x 32.\r\nMake an item that is not square?", vbNo}});
         d.Click("cmdOK(0)");
         EXPECT_TRUE(no.done());
         EXPECT_TRUE(f.IsLoaded());
-        pix::MsgBoxScript yes({{"Width and height are different?", vbYes}});
+        pix::MsgBoxScript yes({{"Width and height differ: 48 x 32.\r\nMake an item that is not square?", vbYes}});
         d.Click("cmdOK(0)");
         EXPECT_EQ(gDialogText, "48/32");
         EXPECT_FALSE(f.IsLoaded());

@@ -19,6 +19,7 @@
 #include <QTextLayout>
 #include <QTreeView>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -843,6 +844,69 @@ std::string TitleButtonsFault(const forms::Form& form) {
         return s.empty() ? std::string(" none") : s;
     };
     return form.Name() + " shows title-bar buttons" + list(shown) + ", designed:" + list(it->second);
+}
+
+namespace {
+
+// A control of the program's forms (every control widget is named).
+bool IsControl(const QWidget* w) { return !w->objectName().isEmpty() && !w->objectName().startsWith("qt_"); }
+
+bool HoldsControls(const QWidget* w, const QWidget* area) {
+    for (const QWidget* c : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (IsControl(c) && c->isVisibleTo(area)) return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> EmptyBands(const QWidget* area, int minHeight) {
+    const int height = area->height();
+    std::vector<bool> shown(static_cast<size_t>(std::max(height, 0)), false);
+    for (const QWidget* w : area->findChildren<QWidget*>()) {
+        if (!IsControl(w) || !w->isVisibleTo(area)) continue;
+        QRect r(w->mapTo(area, QPoint(0, 0)), w->size());
+        // Only the part its containers show.
+        for (const QWidget* p = w->parentWidget(); p && p != area; p = p->parentWidget())
+            r &= QRect(p->mapTo(area, QPoint(0, 0)), p->size());
+        if (r.isEmpty()) continue;
+        if (HoldsControls(w, area)) {
+            // A container shows what it holds; a frame its title too.
+            auto* box = qobject_cast<const QGroupBox*>(w);
+            if (!box || box->title().isEmpty()) continue;
+            r.setHeight(std::min(r.height(), box->fontMetrics().height()));
+        } else if (auto* label = qobject_cast<const QLabel*>(w);
+                   label && label->text().isEmpty() && label->pixmap().isNull() && !label->autoFillBackground()) {
+            continue;  // an empty label shows nothing
+        }
+        for (int y = std::max(r.top(), 0); y <= std::min(r.bottom(), height - 1); ++y) shown[static_cast<size_t>(y)] = true;
+    }
+    std::vector<std::string> out;
+    for (int y = 0; y < height;) {
+        if (shown[static_cast<size_t>(y)]) {
+            ++y;
+            continue;
+        }
+        int end = y;
+        while (end < height && !shown[static_cast<size_t>(end)]) ++end;
+        if (end - y >= minHeight)
+            out.push_back("rows " + std::to_string(y) + " to " + std::to_string(end - 1) + " (" +
+                          std::to_string(end - y) + " pixels) of " + std::to_string(height) + " show nothing");
+        y = end;
+    }
+    return out;
+}
+
+std::string ShownCaptions(forms::Form& form, const std::string& array) {
+    std::vector<std::pair<int, std::string>> shown;
+    const QString prefix = QString::fromStdString(array + "(");
+    for (const QAbstractButton* b : form.widget()->findChildren<QAbstractButton*>()) {
+        if (!b->objectName().startsWith(prefix) || !b->isVisibleTo(form.widget())) continue;
+        shown.push_back({b->mapTo(form.widget(), QPoint(0, 0)).x(), b->text().toStdString()});
+    }
+    std::sort(shown.begin(), shown.end());
+    std::string out;
+    for (const auto& [x, caption] : shown) out += (out.empty() ? "" : " ") + caption;
+    return out;
 }
 
 std::vector<std::string> WindowFaults(forms::Form& form) {

@@ -103,6 +103,17 @@ TitleButtons ShownTitleButtons(const QWidget* window);
 // forms only; any buttons for others), else a line naming the difference.
 std::string TitleButtonsFault(const forms::Form& form);
 
+// Horizontal bands of `area` (a window or a panel), at least minHeight
+// pixels tall, across which nothing shows: no control with something to show
+// (a picture, a list, a button, a box, a caption) lies in them; a container
+// counts only through what it holds and a frame through its title. One line
+// per band: "rows 220 to 299 (80 pixels) of 400 show nothing".
+std::vector<std::string> EmptyBands(const QWidget* area, int minHeight);
+
+// The captions of the members of a control array that a user sees, left to
+// right and joined by blanks ("1 2"): a hidden member is not read.
+std::string ShownCaptions(forms::Form& form, const std::string& array);
+
 // Every fault above, and every cut text (ClippedTexts) of the form's window.
 std::vector<std::string> WindowFaults(forms::Form& form);
 

@@ -83,7 +83,7 @@ TEST(ImportCropWindow, RegionDraggedPastTheEdgeImportsTheClippedPixels) {
     w.form.cboIconWidth.SetListIndex(24 - 8);
     w.form.cboIconHeight.SetListIndex(15 - 8);
     w.form.ckbPreserveAspectRatio.SetValue(0);
-    pix::MsgBoxScript boxes{{"Width and height are different?", vbYes}};
+    pix::MsgBoxScript boxes{{"Width and height differ: 24 x 15.\r\nMake an icon that is not square?", vbYes}};
     gDialogCancelled = true;
     d.Click("cmdImport(2)");
     EXPECT_TRUE(boxes.done());

@@ -27,7 +27,7 @@ std::string FrameFileRefusal(const std::vector<uint8_t>& file, bool cursor, int3
     if (cursor) {
         const ICONDIRENTRY& e = dir->entries.front();
         if (e.wPlanes < 0 || e.wPlanes >= first.width || e.wBitCount < 0 || e.wBitCount >= first.height)
-            return "its hot spot (" + std::to_string(e.wPlanes) + ", " + std::to_string(e.wBitCount) +
+            return "its hotspot (" + std::to_string(e.wPlanes) + ", " + std::to_string(e.wBitCount) +
                    ") lies outside its " + std::to_string(first.width) + " x " + std::to_string(first.height) +
                    " image";
     }

@@ -37,7 +37,7 @@ void frmPixolune::cmdANI_Click(int index) {
     // The question before New, Open and Close drop unsaved frames.
     const auto mayDrop = [&] {
         if (!AniModified) return true;
-        if (pix::MsgBox("Without saving frames to file first?\r\n\r\n", vbYesNo | vbQuestion, pix::kAppTitle) == vbYes)
+        if (pix::MsgBox("Close the animation without saving its frames to a file?\r\n\r\n", vbYesNo | vbQuestion, pix::kAppTitle) == vbYes)
             return true;
         UpdateANICommands();
         return false;
@@ -92,7 +92,7 @@ void frmPixolune::cmdANI_Click(int index) {
             AniModified = true;
             break;
         case 9:
-            if (pix::MsgBox("Reset hot spot [x, y] position for frames?", vbYesNo | vbQuestion, pix::kAppTitle) != vbYes) {
+            if (pix::MsgBox("Reset hotspot [x, y] position for frames?", vbYesNo | vbQuestion, pix::kAppTitle) != vbYes) {
                 // The lists show the first frame's hot spot again.
                 const auto& first = AniFrames.AniFrameRecords[0];
                 if (first.HotSpotX < a.cboANI[1].ListCount()) a.cboANI[1].SetListIndex(first.HotSpotX);
@@ -103,7 +103,7 @@ void frmPixolune::cmdANI_Click(int index) {
                 r.HotSpotX = ListNumber(a.cboANI[1]);
                 r.HotSpotY = ListNumber(a.cboANI[2]);
             }
-            pix::MsgBox("Hot spot set for all frames", vbOKOnly, pix::kAppTitle);
+            pix::MsgBox("Hotspot set for all frames", vbOKOnly, pix::kAppTitle);
             ShowFrameLabels();
             AniModified = true;
             break;

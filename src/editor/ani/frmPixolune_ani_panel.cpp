@@ -273,8 +273,9 @@ void frmPixolune::ResetANIScreen() {
     AniGroupCount = 0;
     AniFrameCount = 0;
     a.lblANIsize.SetCaption("");
-    a.lblANI[0].SetCaption("");
-    a.lblANI[1].SetCaption("");
+    // No frames: the labels under the title say so rather than leave a gap.
+    a.lblANI[0].SetCaption(ed::AniFrameLabel(0, 0));
+    a.lblANI[1].SetCaption("Jiffies:");
     StatusBar.lblStatusPanel[0].SetCaption("");
     a.picFilm.Surface().ClearPicture();
     a.picFilm.MoveBox(0, 0, 60, 50);
@@ -296,7 +297,8 @@ void frmPixolune::ResetANIScreen() {
 
 bool frmPixolune::AniMayBeDropped() {
     if (!AniScreenShown() || !AniModified || AniFrames.FrameCount() < 1) return true;
-    return pix::MsgBox("Without saving frames to file first?\r\n\r\n", vbYesNo | vbQuestion, pix::kAppTitle) == vbYes;
+    return pix::MsgBox("Close the animation without saving its frames to a file?\r\n\r\n", vbYesNo | vbQuestion,
+                       pix::kAppTitle) == vbYes;
 }
 
 void frmPixolune::OpenAniFromShell(const std::string& path) {

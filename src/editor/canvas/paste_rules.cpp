@@ -55,7 +55,7 @@ void CopyRecordForContainerCopy(const ContainerRecord& from, ContainerRecord& to
 std::string PasteTooBigMessage() { return "This bitmap is too big for pasting and resizing into an icon\r\n"; }
 
 std::string PasteLargerQuestion(int32_t w, int32_t h) {
-    return "Image size is of " + std::to_string(w) + "x" + std::to_string(h) + "; larger then" + " current icon. " +
+    return "Image size is of " + std::to_string(w) + "x" + std::to_string(h) + "; larger than the current icon. " +
            "Allow full image to come in (otherwise cut to fit in)?" + "\r\n\r\n" +
            "(In either case, you may drag the pasted image to any position.)";
 }

@@ -80,7 +80,7 @@ bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool 
     pix::MsgBox(
         "Reminder:   Header entries in original file found to be discrepant (hence you see an asterisk in Status "
         "Bar).  To view original header entries, run Inquiry -- Original Header Entry   (You may salvage it to a "
-        "single-icon file by trying out \"Base on IDE\", \"Base on BIH\" & \"BIH BPP + Actual Image\" options there)" +
+        "single-icon file by reading the entry by \"Directory\", \"Bitmap header\" or \"Header depth only\" there)" +
             std::string(kReminderFooter),
         kInfoBox);
     return true;

@@ -81,7 +81,8 @@ void frmPixolune::ShowIconsListPaging(bool visible) {
     p.cboPanelNum.SetVisible(visible);
     p.cmdNextPanel.SetVisible(visible);
     p.cmdNextPage.SetVisible(visible);
-    for (int i = 0; i <= 3; ++i) p.cmdPageRef[i].SetVisible(visible);
+    // Only the quarters the page has show a button.
+    for (int i = 0; i <= 3; ++i) p.cmdPageRef[i].SetVisible(visible && p.cmdPageRef[i].Enabled());
 }
 
 void frmPixolune::ResetIconsList() {
@@ -207,6 +208,7 @@ void frmPixolune::DrawIconsListPage() {
     for (int q = 0; q <= 3; ++q) {
         p.cmdPageRef[q].SetBackColor(kQuarterNormal);
         p.cmdPageRef[q].SetEnabled(q < quarters);
+        p.cmdPageRef[q].SetVisible(p.cboPanelNum.Visible() && q < quarters);
     }
     p.cmdPageRef[0].SetBackColor(kQuarterHighlighted);
     p.cmdNextPage.SetEnabled(!(pages == 1 && quarters == 0));

@@ -43,7 +43,7 @@ int16_t IconFileTypeOnDisk(const std::string& path) {
 }
 
 std::string NamedFileRefusal(const std::string& path) {
-    return path + "\r\n\r\nThis is no icon, cursor or animated cursor file: nothing was opened.";
+    return path + "\r\n\r\nThis is not an icon, cursor or animated cursor file: nothing was opened.";
 }
 
 HandOverQueue::Action HandOverQueue::Arrive(const std::string& text, bool otherWindowOpen) {

@@ -175,7 +175,7 @@ ColourPanelControls::ColourPanelControls(Frame& panel)
     imgPopColorChart.SetToolTipText("Color chart dialog");
     imgPalette_PAL[0].SetToolTipText("Load custom palette (PAL file)");
     imgPalette_PAL[1].SetToolTipText("Save custom palette");
-    imgPalette_PAL[2].SetToolTipText("Gray scale 256 colors palette");
+    imgPalette_PAL[2].SetToolTipText("Grayscale 256 colors palette");
     picCustomPalette.SetBackColor(0xFFFFFF);
     lblCustomPaletteFileName.SetCaption("?");
     lblBrushSize.SetCaption("Brush");

@@ -207,7 +207,7 @@ void frmPixolune::mnuOptionsSub_Click(int index) {
         case 9: SetOption([](OptionChecks& o) { o.flagMsgIfAlpha = !o.flagMsgIfAlpha; }); break;
         case 10: SetOption([](OptionChecks& o) { o.alertIfBadHeader = !o.alertIfBadHeader; }); break;
         case 12:
-            if (pix::MsgBox("Confirm to reset to default settings?", vbQuestion | vbYesNo, "Pixolune") != vbNo)
+            if (pix::MsgBox("Reset every setting to its default?", vbQuestion | vbYesNo, "Pixolune") != vbNo)
                 ResetOptionsToDefault();
             break;
         case 13:

@@ -23,6 +23,7 @@
 #include "support/msgbox_script.h"
 #include "support/pixbuf_ani.h"
 #include "support/text_fit.h"
+#include "support/window_check.h"
 
 namespace {
 
@@ -81,6 +82,12 @@ TEST(MainWindowAniScreen, MenuShowsAnEmptyPanelAndItsSizesFollowTheTitleButtons)
     // No animation: only the file commands and the test background.
     EXPECT_EQ(a.Enabled(), (std::vector<int>{0, 1, 2, 3, 4, 5, 7, 21}));
     EXPECT_EQ(uia.Control<pix::forms::ComboBox>("cboANI", 1).ListCount(), 32);
+    // Under the title the labels say there are no frames: no empty band.
+    EXPECT_EQ(uia.Control<pix::forms::Label>("lblANI", 0).Caption(), "Frame:  0 / 0");
+    {
+        const auto bands = pix::test::EmptyBands(a.d.Find("picANIContainer(0)"), 40);
+        EXPECT_TRUE(bands.empty()) << pix::test::JoinLines(bands);
+    }
 
     struct Step {
         int command;
@@ -154,10 +161,16 @@ TEST(MainWindowAniScreen, FrameCommandsChangeFramesRecordsAndEnabling) {
     }
     EXPECT_TRUE(a.cmd(22).Enabled());
     EXPECT_TRUE(a.w.GetAniModified());
+    // The tips of the moves say where each goes.
+    const std::pair<int, const char*> tips[] = {{17, "Move the current frame up"},
+                                                {18, "Move the current frame down"},
+                                                {19, "Go to the frame above"},
+                                                {20, "Go to the frame below"}};
+    for (const auto& [command, tip] : tips) EXPECT_EQ(a.cmd(command).ToolTipText(), tip) << command;
 
     // New with unsaved changes asks; No keeps everything.
     {
-        MsgBoxScript boxes({{"Without saving frames to file first?", vbNo}});
+        MsgBoxScript boxes({{"Close the animation without saving its frames to a file?", vbNo}});
         a.cmd(3).PerformClick();
         EXPECT_TRUE(boxes.done());
     }
@@ -175,7 +188,7 @@ TEST(MainWindowAniScreen, FrameCommandsChangeFramesRecordsAndEnabling) {
     uia.Control<pix::forms::ComboBox>("cboANI", 1).SetListIndex(47);
     uia.Control<pix::forms::ComboBox>("cboANI", 2).SetListIndex(5);
     {
-        MsgBoxScript boxes({{"Reset hot spot [x, y] position for frames?", vbYes}, {"Hot spot set for all frames", vbOK}});
+        MsgBoxScript boxes({{"Reset hotspot [x, y] position for frames?", vbYes}, {"Hotspot set for all frames", vbOK}});
         a.cmd(9).PerformClick();
         EXPECT_TRUE(boxes.done());
     }
@@ -192,7 +205,7 @@ TEST(MainWindowAniScreen, FrameCommandsChangeFramesRecordsAndEnabling) {
     a.cmd(15).PerformClick();
     EXPECT_EQ(f.FrameCount(), 0);
     EXPECT_EQ(a.w.GetAniSessionKind(), 0);
-    EXPECT_EQ(uia.Control<pix::forms::Label>("lblANI", 0).Caption(), "");
+    EXPECT_EQ(uia.Control<pix::forms::Label>("lblANI", 0).Caption(), "Frame:  0 / 0");
     EXPECT_EQ(a.Enabled(), (std::vector<int>{0, 1, 2, 3, 4, 5, 7, 21}));
 }
 
@@ -623,14 +636,14 @@ TEST(MainWindowAniScreen, AnUnsavedAnimationIsNotDroppedWithoutAYes) {
         {"closing", [&] { EXPECT_FALSE(a.w.Unload()); }},
     };
     for (const Road& r : roads) {
-        MsgBoxScript boxes({{"Without saving frames to file first?", vbNo}});
+        MsgBoxScript boxes({{"Close the animation without saving its frames to a file?", vbNo}});
         r.go();
         EXPECT_TRUE(boxes.done()) << r.name;
         EXPECT_EQ(a.w.GetAniFrames().FrameCount(), 2) << r.name;
         EXPECT_TRUE(a.panel().Visible()) << r.name;
     }
     // With a Yes the recent list opens the file.
-    MsgBoxScript boxes({{"Without saving frames to file first?", vbYes}});
+    MsgBoxScript boxes({{"Close the animation without saving its frames to a file?", vbYes}});
     uia.Menu("mnuANIcursorFileHistory", 1).PerformClick();
     EXPECT_TRUE(boxes.done());
     EXPECT_EQ(a.w.GetAniFrames().FrameCount(), 4);
@@ -685,8 +698,8 @@ TEST(MainWindowAniScreen, ANoToASaveOrDropQuestionLeavesTestEnabled) {
         const char* question;
     } cases[] = {
         {"Save", 6, "Ready to save ANI file?"},
-        {"New", 3, "Without saving frames to file first?"},
-        {"Close", 7, "Without saving frames to file first?"},
+        {"New", 3, "Close the animation without saving its frames to a file?"},
+        {"Close", 7, "Close the animation without saving its frames to a file?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -831,7 +844,7 @@ TEST(MainWindowAniScreen, AFileRefusedForAFrameSaysWhy) {
         {"small.cur", "\r\nInvalid cursor file\r\nits image is 16 x 16 pixels, the frames 32 x 32"},
         {"big.cur", "\r\n\r\nSize not of current ANI size\r\nits image is 48 x 48 pixels, the frames 32 x 32"},
         {"icon.cur", "\r\nInvalid cursor file\r\nthe file is an icon, not a cursor"},
-        {"far.cur", "\r\nInvalid cursor file\r\nits hot spot (40, 3) lies outside its 32 x 32 image"},
+        {"far.cur", "\r\nInvalid cursor file\r\nits hotspot (40, 3) lies outside its 32 x 32 image"},
     };
     a.ShowScreen();
     a.cmd(3).PerformClick();  // a new animation of 32 x 32 frames

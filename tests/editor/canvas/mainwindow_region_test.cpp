@@ -216,7 +216,7 @@ TEST_F(MainWindowRegion, PasteLimitIsThreeMillionPixels) {
     EXPECT_FALSE(w.Workspace().Region().RegionExists);
     ASSERT_TRUE(pix::clipboard::SetImage32(2000, 1500, std::vector<uint8_t>(size_t(2000) * 1500 * 4, 255)));
     {
-        pix::MsgBoxScript boxes({{"Image size is of 2000x1500; larger then current icon.", vbYes}});
+        pix::MsgBoxScript boxes({{"Image size is of 2000x1500; larger than the current icon.", vbYes}});
         d.Menu("mnuEditSub", 13).Click();
         EXPECT_TRUE(boxes.done());
     }

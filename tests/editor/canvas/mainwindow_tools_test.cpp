@@ -305,6 +305,29 @@ TEST_F(MainWindowTools, ThirteenEditsLeaveTwelveUndoStates) {
     EXPECT_EQ(Row(8), "rr......bbbbbbbb") << "the loaded state is gone: the oldest is after edit 2";
 }
 
+// Edit > Undo All asks first, saying what cannot be had back; No keeps
+// every edit, Yes goes back to the icon as loaded.
+TEST_F(MainWindowTools, UndoAllAsksAndThenGoesBackToTheLoadedIcon) {
+    Tool(0);
+    for (int i = 0; i < 3; ++i) Stroke({{i, 10}});
+    ASSERT_EQ(w->Workspace().Undo().UndoCount(), 4);
+    const std::string question = "Undo All cannot be redone.  Undo all the same?";
+    {
+        pix::MsgBoxScript boxes({{question, vbNo}});
+        d->Menu("mnuEditSub", 0).PerformClick();
+        EXPECT_TRUE(boxes.done());
+    }
+    EXPECT_EQ(w->Workspace().Undo().UndoCount(), 4);
+    {
+        pix::MsgBoxScript boxes({{question, vbYes}});
+        d->Menu("mnuEditSub", 0).PerformClick();
+        EXPECT_TRUE(boxes.done());
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].prompt, question);
+    }
+    EXPECT_EQ(w->Workspace().Undo().UndoCount(), 1);
+}
+
 TEST_F(MainWindowTools, UndoToLevelTwoOfFiveLeavesLevelThreeToRedoAndANewEditDropsRedo) {
     Tool(0);
     for (int i = 0; i < 4; ++i) Stroke({{i, 9}});

@@ -83,7 +83,7 @@ TEST(PasteRules, ContainerCopyFields) {
 
 TEST(PasteRules, Messages) {
     EXPECT_EQ(PasteLargerQuestion(64, 40),
-              "Image size is of 64x40; larger then current icon. Allow full image to come in (otherwise cut to fit "
+              "Image size is of 64x40; larger than the current icon. Allow full image to come in (otherwise cut to fit "
               "in)?\r\n\r\n(In either case, you may drag the pasted image to any position.)");
     EXPECT_EQ(PasteNewIconQuestion(5, 5), "Image size is of 5x5\r\n\r\nSince no current icon yet, tentatively create one?");
 }

@@ -218,7 +218,7 @@ TEST(InquiryReport, RecordsWithoutAFile) {
          {"File spec", "Color-depth per"}},
         {"item of a multi-item file, the file gone",
          item, 2,
-         {"File spec:    /nowhere/...../many.ico    \r\nMulti-Item File:  Yes\r\n(Index Ref 1 in multi-icon file)\r\n"
+         {"File spec:    /nowhere/at/all/a/many.ico    \r\nMulti-Item File:  Yes\r\n(Index Ref 1 in multi-icon file)\r\n"
           "Image size:",
           "Color-depth per orig/last change:   16-color  4 BPP   \r\n\r\n",
           "Current color-depth:   2-color  1 BPP\r\n\r\n"},
@@ -246,7 +246,7 @@ TEST(InquiryReport, DisplayNames) {
         {"a.ico", "a.ico"},
         {"/x/b.tiff", "/x/b.tiff"},
         {"/x/noext", ""},
-        {"/a/b/c/d/e.cur", "/a/...../e.cur"},
+        {"/a/b/c/d/e.cur", "/a/b/c/d/e.cur"},  // shown whole: it fits
         {"/x/y.ico ", "/x/y.ico "},  // the blank is part of the name
     };
     for (const auto& c : cases) EXPECT_EQ(ReportDisplayName(c.spec), c.want) << c.spec;

@@ -24,6 +24,7 @@
 #include "support/colours.h"
 #include "support/env_var.h"
 #include "support/formdriver.h"
+#include "support/window_check.h"
 #include "support/icon_theme.h"
 #include "support/icotools.h"
 #include "support/msgbox_script.h"
@@ -314,6 +315,7 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
     EXPECT_EQ(ListPixel(w, 47, 16, 16), kRed);
     EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdNextPanel").Enabled());
     for (int q = 0; q <= 3; ++q) EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdPageRef", q).Enabled()) << q;
+    EXPECT_EQ(pix::test::ShownCaptions(w, "cmdPageRef"), "1 2 3 4");
 
     // Quarters: the next one on view; a scrolled view has none highlighted.
     auto& scroll = d.Control<pix::forms::ScrollBar>("VsrIconsList");
@@ -346,6 +348,7 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
     EXPECT_EQ(ListPixel(w, 0, 16, 16), kWhite);
     EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdPageRef", 0).Enabled());
     EXPECT_FALSE(d.Control<pix::forms::CommandButton>("cmdPageRef", 1).Enabled());
+    EXPECT_EQ(pix::test::ShownCaptions(w, "cmdPageRef"), "1");
     {
         pix::MsgBoxScript invalid({{"Invalid icon/cursor file.", vbOK}});
         ClickEntry(d, w, 0);

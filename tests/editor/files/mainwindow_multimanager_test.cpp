@@ -116,7 +116,7 @@ protected:
 // refused: the discrepancy question answered No.
 void RemoveAndDeclineTheReRead(frmWyIconMulti& m, FormDriver& md, pix::MsgBoxScript& boxes, int line) {
     m.lisFullList.SetListIndex(line);
-    boxes.expect({"Sure to remove this item permanently?", vbYes});
+    boxes.expect({"Remove this item from the file for good?", vbYes});
     boxes.expect({"Discrepancy found in coded figure in icon directory entry.", vbNo});
     boxes.expect({"An error has occurred in reloading.", vbOK});
     md.Click("cmdRemoveItem");
@@ -220,7 +220,7 @@ TEST_F(ManagerInProgram, NoCommandRewritesAFileChangedSinceItWasListed) {
                     FormDriver md(m, false);
                     changeOnDisk();
                     m.lisFullList.SetListIndex(1);
-                    boxes.expect({"Sure to remove this item permanently?", vbYes});
+                    boxes.expect({"Remove this item from the file for good?", vbYes});
                     boxes.expect({changedBox, vbOK});
                     md.Click("cmdRemoveItem");
                     refusedAndStale(m, md, "cmdRemoveItem");

@@ -126,7 +126,7 @@ TEST_F(MainWindowMultiSave, ReplacePutsTheIconInPlaceOfTheEntryPickedInTheManage
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_EQ(bppLabel, "BPP: 8   Size: 16 x 16");
-    EXPECT_EQ(fileLabel, basWyMain::CompactPath(ico_.string(), 80));
+    EXPECT_EQ(fileLabel, basWyMain::CompactPath(ico_.string(), 44));
     EXPECT_EQ(choices, 4);
 
     const std::vector<std::string> want = {"16x16/4", "256x256/32", "32x32/8", "16x16/8"};

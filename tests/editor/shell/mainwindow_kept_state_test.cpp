@@ -28,7 +28,7 @@ using pix::test::DialogAnswer;
 using pix::test::DialogScript;
 
 constexpr const char* kSaveQuestion = "Save current icon to file?";
-constexpr const char* kFramesQuestion = "Without saving frames to file first?";
+constexpr const char* kFramesQuestion = "Close the animation without saving its frames to a file?";
 constexpr const char* kExitList = "not saved yet";
 
 class KeptState;

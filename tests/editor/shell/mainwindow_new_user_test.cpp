@@ -227,21 +227,31 @@ TEST_F(MainWindowNewUser, SelectIconSizeClosesWithEscapeAndShowsLightOrangeButto
     EXPECT_TRUE(w.Unload());
 }
 
-TEST_F(MainWindowNewUser, ImportWindowOpensMaximised) {
+// The import window opens at its own size (on a larger screen, see
+// ImportWindowOnX), never maximised, and stays inside the work area.
+TEST_F(MainWindowNewUser, ImportWindowOpensAtItsOwnSizeInsideTheWorkArea) {
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     FormDriver d(w);
-    bool maximised = false;
-    QSize size, screenSize = QGuiApplication::primaryScreen()->availableGeometry().size();
+    bool maximised = true;
+    QSize size;
+    QRect outer;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
         FormDriver::ProcessEvents();
         maximised = f.widget()->isMaximized();
-        size = f.widget()->frameGeometry().size();
+        size = f.widget()->size();
+        outer = f.widget()->frameGeometry();
         static_cast<frmWyImportCrop&>(f).cmdImport[3].PerformClick();
     });
     w.ImportImage(1);
-    EXPECT_TRUE(maximised);
-    EXPECT_EQ(size, screenSize) << "the window fills the screen's work area";
+    EXPECT_FALSE(maximised);
+    // Its own 800 x 600, made smaller only as far as this small screen asks.
+    EXPECT_LE(size.width(), 800);
+    EXPECT_LE(size.height(), 600);
+    EXPECT_GE(size.width(), std::min(800, area.width()) - 8);
+    EXPECT_GE(size.height(), std::min(600, area.height()) - 8);
+    EXPECT_TRUE(area.contains(outer));
     EXPECT_TRUE(w.Unload());
 }
 

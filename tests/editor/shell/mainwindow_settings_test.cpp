@@ -126,7 +126,7 @@ TEST(MainWindowSettings, ResetAsksFirstAndRestoresEveryDefault) {
     d.Menu("mnuOptionsStartScreenSub", 1).PerformClick();
     EXPECT_EQ(gGridStyle, -1);
     {
-        pix::MsgBoxScript boxes({{"Confirm to reset to default settings?", vbNo}});
+        pix::MsgBoxScript boxes({{"Reset every setting to its default?", vbNo}});
         d.Menu("mnuOptionsSub", 12).PerformClick();
         EXPECT_TRUE(boxes.done());
         EXPECT_EQ(boxes.shown().at(0).buttons, vbYesNo | vbQuestion);
@@ -135,7 +135,7 @@ TEST(MainWindowSettings, ResetAsksFirstAndRestoresEveryDefault) {
     EXPECT_FALSE(d.Menu("mnuOptionsSub", 8).Checked());
     EXPECT_TRUE(d.Menu("mnuOptionsSubGrid", 3).Checked());
     {
-        pix::MsgBoxScript boxes({{"Confirm to reset to default settings?", vbYes}});
+        pix::MsgBoxScript boxes({{"Reset every setting to its default?", vbYes}});
         d.Menu("mnuOptionsSub", 12).PerformClick();
         EXPECT_TRUE(boxes.done());
     }
