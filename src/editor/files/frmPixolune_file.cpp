@@ -160,7 +160,9 @@ bool frmPixolune::OpenMultiItemList(const std::string& path) {
         return true;
     });
     SetFocus();
-    AddToFileHistory(path);
+    // Only a file an item was taken from counts as opened: one the manager
+    // refused, or closed without a Load, stays off the recent list.
+    if (loaded) AddToFileHistory(path);
     UpdateToolbarState();
     ChooseColorPanelPage();
     InvalidateMenuState();

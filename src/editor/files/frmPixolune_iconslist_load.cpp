@@ -80,7 +80,7 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
             return false;
         }
         icon = GetShellIcon(IconsListEntries[0], selection != 1, &missing);
-        name = gDataFolder + base + "_" + std::to_string(selection);
+        name = base + "_" + std::to_string(selection);
     } else {
         if (!basWyMain::FileExists(path)) {
             pix::MsgBox(path + "\nFile not found.", vbOKOnly, "Pixolune");
@@ -91,7 +91,7 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
             return false;
         }
         icon = GetShellIcon(entry, false, &missing);
-        name = gDataFolder + base + "_Extract";
+        name = base + "_Extract";
     }
     // The theme lost the icon since the page was drawn: nothing to store.
     if (!icon || icon->width <= 0 || icon->height <= 0) {
@@ -103,12 +103,18 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
     if (!MayReplaceContainer(CurrentContainer())) return false;
     ed::PutIconRows(Edit.picImageTemp, icon->width, icon->height, ed::IconOverColour(*icon, kWhite));
     ed::PutIconRows(Edit.picMaskTemp, icon->width, icon->height, ed::IconMask(*icon));
-    PutPictureInContainer(Edit.picImageTemp, Edit.picMaskTemp, name, true, kWhite);
+    // No file of that name is written: the record names the file the icon
+    // came from (the status bar shows it) and keeps the name its files are
+    // proposed under.
+    const std::string& source = IconsListKind == 1 ? IconsListEntries[0].FileSpec : path;
+    PutPictureInContainer(Edit.picImageTemp, Edit.picMaskTemp, "(Extracted from " + source + ")", true, kWhite,
+                          name);
     return true;
 }
 
 void frmPixolune::PutPictureInContainer(pix::PictureBox& image, pix::PictureBox& mask, const std::string& fileSpec,
-                                        bool useTransparentColour, win::COLORREF transparentColour) {
+                                        bool useTransparentColour, win::COLORREF transparentColour,
+                                        const std::string& sourceName) {
     const int W = image.ScaleWidth(), H = image.ScaleHeight();
     if (W != H || (W != 16 && W != 24 && W != 32 && W != 48)) {
         pix::MsgBox("Width and height of this image not 16x16, 24x24, 32x32 or 48x48", vbExclamation, "Pixolune");
@@ -141,7 +147,7 @@ void frmPixolune::PutPictureInContainer(pix::PictureBox& image, pix::PictureBox&
     r.DataColorCount = r.ColorCount;
     r.DataBitCount = r.BitCount;
     r.FileSpec = fileSpec.empty() ? "Extracted" : fileSpec;
-    r.SourceName.clear();
+    r.SourceName = sourceName;
     r.IsMultiItem = r.IsCursor = false;
     r.ItemIndex = r.HotspotX = r.HotspotY = 0;
     // Unedited, the entry holds nothing to lose: the list fetches it again.
