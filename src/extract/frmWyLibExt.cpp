@@ -138,8 +138,10 @@ std::string NothingToListNote(bool groups) {
     if (leaves.empty())
         why = "The file is a program or library file, but it holds no resources at all.";
     else if (singles == 0 && groupCount == 0)
-        why = "The file is a program or library file, but none of its " + std::to_string(leaves.size()) +
-              " resources is an " + kind + " or an " + kind + " group.";
+        why = "The file is a program or library file, but " +
+              (leaves.size() == 1 ? std::string("its one resource") : "none of its " + std::to_string(leaves.size()) +
+                                                                         " resources") +
+              " is " + (leaves.size() == 1 ? "not " : "") + "an " + kind + " or an " + kind + " group.";
     else if (groups && groupCount == 0)
         why = "The file holds " + std::to_string(singles) + " single " + kind + (singles == 1 ? "" : "s") +
               " but no " + kind + " group; Open - Individuals lists them.";

@@ -147,8 +147,10 @@ int32_t clsWyICO::ValidIcons(const std::string& inFileSpec) {
     for (size_t i = 0; i < d.entries.size(); ++i) {
         const ico::EntryKind k = ico::KindOf(file, d.entries[i]);
         if (k == ico::EntryKind::Invalid) {
+            const uint64_t at = d.entries[i].dwImageOffset;
             LastError = "item " + std::to_string(i + 1) +
-                        " lies outside the file, or is neither a bitmap nor a PNG image";
+                        (pix::InRange(file.size(), at, 4) ? " is neither a bitmap nor a PNG image"
+                                                          : " lies beyond the end of the file");
             return 0;
         }
         if (k == ico::EntryKind::Png) png = true;

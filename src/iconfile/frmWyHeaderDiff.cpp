@@ -250,11 +250,12 @@ void frmWyHeaderDiff::lisTitles_Click() {
 std::string frmWyHeaderDiff::UnreadableEntryText(int32_t base, int32_t w, int32_t h, int32_t bits, int32_t colours) {
     const std::string reading = base == 0 ? "the directory entry" : "the bitmap header";
     const std::string other = base == 0 ? "the bitmap header" : "the directory entry";
-    const std::string size = std::to_string(w) + " x " + std::to_string(h);
+    // A side of 0 in a directory entry stands for 256.
+    const std::string size = std::to_string(w == 0 ? 256 : w) + " x " + std::to_string(h == 0 ? 256 : h);
     std::string why;
     if (!(w == h && (w == 16 || w == 24 || w == 32 || w == 48)))
         why = "As " + reading + " gives it, the item is " + size +
-              "; this window draws items of 16 x 16, 24 x 24, 32 x 32 and 48 x 48.";
+              "; this window draws items of 16 x 16, 24 x 24, 32 x 32 and 48 x 48 only.";
     else if (colours >= 1 ? colours != 2 && colours != 16 && colours != 256 : bits != 24 && bits != 32)
         why = "As " + reading + " gives it, the item has " + std::to_string(bits) +
               " bits a pixel, which cannot be drawn.";

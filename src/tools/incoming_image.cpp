@@ -446,14 +446,8 @@ Result<void> IncomingImageLoader::LoadBmp(const std::string& path, const Incomin
     PIX_TRY(CheckBitmapLimit(size->first, size->second, limits));
 
     DIBwork.ClearUp();
-    if (!DIBwork.CreateDIBFromFile(path, false, true)) {
-        // The reader's reason: its headers' checks again, without the pixels.
-        auto headers = pix::bmp::ReadBmpFileInto(path, [](const pix::bmp::Image&) -> uint8_t* { return nullptr; });
-        const std::string why = !headers.ok() && headers.reason() != "no memory for the bitmap"
-                                    ? pix::ReasonSentence(headers.reason())
-                                    : "The bitmap's pixel data is damaged or cut short.";
-        return Fail(path + crlf + "Failed to load this file." + crlf + why);
-    }
+    if (!DIBwork.CreateDIBFromFile(path, false, true))
+        return Fail(path + crlf + "Failed to load this file." + crlf + pix::bmp::RefusalOfFile(path));
     const int32_t w = DIBwork.DIBWidth(), h = DIBwork.DIBHeight();
     if (w < 1 || h < 1) return Fail("Failed to retrieve incoming image");
     PIX_TRY(CheckBitmapLimit(w, h, limits));

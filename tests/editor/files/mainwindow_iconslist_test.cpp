@@ -333,7 +333,13 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
     // first): 32 x 32, named after the launcher.
     scroll.SetValue(0);
     ClickEntry(d, w, 0);
-    EXPECT_EQ(w.Workspace().Record(0).FileSpec, gDataFolder + "App_Extract");
+    // The record names the launcher the icon came from (no file of the
+    // settings folder), and the status bar shows it; its files are proposed
+    // under the launcher's name.
+    EXPECT_EQ(w.Workspace().Record(0).FileSpec, "(Extracted from " + (desk / "App.desktop").string() + ")");
+    EXPECT_EQ(d.Control<pix::forms::Label>("lblStatusPanel", 0).Caption(),
+              "(Extracted from " + (desk / "App.desktop").string() + ")");
+    EXPECT_EQ(w.Workspace().Record(0).SourceName, "App_Extract");
     EXPECT_EQ(w.Workspace().Record(0).Width, 32);
     EXPECT_EQ(w.Workspace().Edit().picPanelImage[0].Point(5, 5) & 0xFFFFFF, kGreen);
 
