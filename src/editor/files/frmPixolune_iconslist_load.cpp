@@ -98,17 +98,16 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
         pix::MsgBox("Unable to retrieve this one." + (missing.empty() ? "" : "\n" + missing), vbOKOnly, "Pixolune");
         return false;
     }
-    // The icon is in hand before the question: a Save As ends the session
-    // and empties the list.
+    // The icon and the name of its source are in hand before the question:
+    // a Save As ends the session and empties the list.
+    const std::string source = "(Extracted from " + (IconsListKind == 1 ? IconsListEntries[0].FileSpec : path) + ")";
     if (!MayReplaceContainer(CurrentContainer())) return false;
     ed::PutIconRows(Edit.picImageTemp, icon->width, icon->height, ed::IconOverColour(*icon, kWhite));
     ed::PutIconRows(Edit.picMaskTemp, icon->width, icon->height, ed::IconMask(*icon));
     // No file of that name is written: the record names the file the icon
     // came from (the status bar shows it) and keeps the name its files are
     // proposed under.
-    const std::string& source = IconsListKind == 1 ? IconsListEntries[0].FileSpec : path;
-    PutPictureInContainer(Edit.picImageTemp, Edit.picMaskTemp, "(Extracted from " + source + ")", true, kWhite,
-                          name);
+    PutPictureInContainer(Edit.picImageTemp, Edit.picMaskTemp, source, true, kWhite, name);
     return true;
 }
 

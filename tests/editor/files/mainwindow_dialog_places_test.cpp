@@ -341,8 +341,10 @@ TEST_F(DialogPlacesAcrossRuns, EachKindOpensWhereTheLastRunLeftIt) {
     }
     {
         DialogScript s({DialogAnswer::FileChosen(pictures + "/app.tga")});
+        pix::MsgBoxScript exported({{"Export successful.", vbOK}});
         Menu("mnuFileExportSub", 2);
         EXPECT_TRUE(s.done());
+        EXPECT_TRUE(exported.done());
     }
     Restart();
     const std::string ini = At("settings") + "/Pixolune.ini";
