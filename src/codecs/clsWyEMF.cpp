@@ -141,7 +141,7 @@ bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix
     // A plain metafile has no size of its own: it is stretched to half the screen.
     int32_t w = vb::CInt32(MaxWidth * 0.5), h = vb::CInt32(MaxHeight * 0.5);
     if (!GdipPresent || w < 1 || h < 1) {
-        Why = !GdipPresent ? "A metafile without a size of its own is drawn by the image codecs, which are missing."
+        Why = !GdipPresent ? "A metafile without a size of its own is drawn by the image plug-ins, which are missing."
                            : "A metafile without a size of its own is drawn at half the screen's size, which is "
                              "not known.";
         return false;
