@@ -103,6 +103,26 @@ void Places::Forget() {
     clock_ = 0;
 }
 
+std::vector<KeptFolder> Places::Kept() const {
+    std::vector<std::pair<uint64_t, KeptFolder>> uses;
+    for (const auto& [kind, use] : last_) uses.push_back({use.when, {kind, use.folder}});
+    std::stable_sort(uses.begin(), uses.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<KeptFolder> out;
+    for (auto& [when, kept] : uses) out.push_back(std::move(kept));
+    if (any_.when > 0) out.push_back({"", any_.folder});
+    return out;
+}
+
+void Places::Restore(const std::vector<KeptFolder>& kept) {
+    Forget();
+    for (const KeptFolder& k : kept) {
+        if (k.folder.empty()) continue;
+        const Use use{k.folder, ++clock_};
+        if (k.kind.empty()) any_ = use;
+        else last_[k.kind] = use;
+    }
+}
+
 bool IsPlaceholder(const std::string& name) { return name.size() >= 2 && name.front() == '(' && name.back() == ')'; }
 
 std::string BaseNameOf(const std::string& source) {

@@ -49,6 +49,14 @@ std::vector<std::string> KindsOfFilter(const std::vector<std::pair<std::string, 
 // The extension of a path's name in lower case ("" for none).
 std::string KindOfPath(const std::string& path);
 
+// A folder last used for a kind of file ("" for any kind), as the settings
+// keep it from one run of the program to the next.
+struct KeptFolder {
+    std::string kind;
+    std::string folder;
+    bool operator==(const KeptFolder&) const = default;
+};
+
 // The folders last used, by kind. One per program: see DialogPlaces() in
 // app/clsWyDialog.h.
 class Places {
@@ -64,6 +72,12 @@ public:
                   const std::string& ownKind = "");
     // Nothing used yet (a program starts so).
     void Forget();
+    // What was used, the oldest use first; the folder used last for any
+    // kind ends the list (kind "").
+    std::vector<KeptFolder> Kept() const;
+    // Everything forgotten, then the uses of `kept` (as Kept gives them)
+    // remembered in their order.
+    void Restore(const std::vector<KeptFolder>& kept);
 
 private:
     struct Use {

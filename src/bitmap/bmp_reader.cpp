@@ -6,6 +6,7 @@
 
 #include "platform/bytes.h"
 #include "platform/fileio.h"
+#include "platform/reason_text.h"
 
 namespace pix::bmp {
 namespace {
@@ -127,8 +128,8 @@ bool IsOs2v2(uint32_t biSize) { return biSize == 16 || biSize == 64; }
 // first kHeadBytes). An empty answer means success.
 std::string ParseLayout(const uint8_t* data, size_t headLen, uint64_t fileSize, Layout& L) {
     if (data == nullptr || fileSize < kFileHeaderSize + kCoreHeaderSize || headLen < kFileHeaderSize + kCoreHeaderSize)
-        return "file too short";
-    if (data[0] != 'B' || data[1] != 'M') return "not a BMP file";
+        return "the file is shorter than a BMP file's headers";
+    if (data[0] != 'B' || data[1] != 'M') return "the file does not begin as a BMP file does";
     const uint32_t offBits = ReadLE32(data + 10);
     const uint32_t biSize = ReadLE32(data + 14);
     const bool core = biSize == kCoreHeaderSize;
@@ -317,6 +318,17 @@ ReadResult ReadBmpFile(const std::string& path) {
     std::vector<uint8_t> file;
     if (!ReadWholeFile(path, file, uint64_t{1} << 30)) return Refuse("cannot read the file");
     return ReadBmp(file);
+}
+
+std::string RefusalOfFile(const std::string& path) {
+    // The headers' checks again, without the pixels.
+        bool passed = false;
+    const ReadResult headers = ReadBmpFileInto(path, [&](const Image&) -> uint8_t* {
+        passed = true;
+        return nullptr;
+    });
+    if (headers.ok() || passed) return "The bitmap's pixel data is damaged or cut short.";
+    return pix::ReasonSentence(headers.reason());
 }
 
 ReadResult ReadBmpFileInto(const std::string& path, const TargetMaker& makeTarget) {

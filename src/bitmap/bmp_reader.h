@@ -61,6 +61,11 @@ using TargetMaker = std::function<uint8_t*(const Image& shape)>;
 // cleared first. Refused when longer than 1 GiB.
 ReadResult ReadBmpFileInto(const std::string& path, const TargetMaker& makeTarget);
 
+// Why the file at `path` cannot be read as a bitmap, as a box shows it on a
+// line of its own: the headers' refusal, or a word on the pixel data when
+// the headers pass their checks (for a file a read already refused).
+std::string RefusalOfFile(const std::string& path);
+
 // A bitmap section (bottom-up) of the image's shape and colour table, its
 // pixel memory left unset for ReadBmpFileInto to fill, or null when the
 // device refuses it; *bits receives its pixel memory. The caller owns the

@@ -111,7 +111,10 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
     pix::LoadCharge fileMemory(2 * std::max<int64_t>(pix::FileSizeOf(inFileSpec), 0));
     if (!fileMemory.ok()) return false;
     std::vector<uint8_t> file;
-    if (!pix::ReadWholeFile(inFileSpec, file, kMaxFileBytes)) return false;
+    if (!pix::ReadWholeFile(inFileSpec, file, kMaxFileBytes)) {
+        Why = "The file cannot be read.";
+        return false;
+    }
     const double twipsX = 1440.0 / dpiX_, twipsY = 1440.0 / dpiY_;
 
     // Enhanced metafile: its frame (0.01 mm) gives the size.
@@ -121,12 +124,18 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
         if (!Why.empty()) return false;
         int64_t wHi = static_cast<int64_t>(eh.frame.right) - eh.frame.left;
         int64_t hHi = static_cast<int64_t>(eh.frame.bottom) - eh.frame.top;
-        if (wHi <= 0 || hHi <= 0) return false;
+        if (wHi <= 0 || hHi <= 0) {
+            Why = "The metafile's frame has no size.";
+            return false;
+        }
         int32_t w = vb::CInt32(ScaleX * static_cast<double>(vb::CInt32(static_cast<double>(wHi * 1440) / 2540 / twipsX)));
         int32_t h = vb::CInt32(ScaleY * static_cast<double>(vb::CInt32(static_cast<double>(hHi * 1440) / 2540 / twipsY)));
         FitToScreen(w, h);
-        if (w < 2 || h < 2) return false;
-        if (!inDIB.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return false;
+        if (w < 2 || h < 2) {
+            Why = "The metafile's frame is less than 2 pixels a side.";
+            return false;
+        }
+        if (!inDIB.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return NoPicture(w, h);
         metafile::PlaybackReport report;
         const bool played = metafile::PlayEnhMetaFile(inDIB.DIBhDC(), file, win::RECT{0, 0, w, h}, &report);
         return Played(played, report);
@@ -135,7 +144,11 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
     bool placeable = false;
     metafile::PlaceableHeader ph;
     std::vector<uint8_t> bits;
-    if (!metafile::ReadWmf(file, &placeable, &ph, &bits) || bits.empty()) return false;
+    if (!metafile::ReadWmf(file, &placeable, &ph, &bits) || bits.empty()) {
+        Why = file.empty() ? "The file is empty."
+                           : "The file does not begin as an enhanced metafile or a Windows metafile does.";
+        return false;
+    }
     Why = metafile::RecordCountRefusal(bits);
     if (!Why.empty()) return false;
 
@@ -146,7 +159,10 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
         int32_t w = std::abs(vb::CInt32(wHi * 96 / 2540 * ScaleX));
         int32_t h = std::abs(vb::CInt32(hHi * 96 / 2540 * ScaleY));
         FitToScreen(w, h);
-        if (w < 1 || h < 1) return false;
+        if (w < 1 || h < 1) {
+            Why = "The metafile's bounds have no size.";
+            return false;
+        }
         win::RECT window{ph.left, ph.top, ph.right, ph.bottom};
         if (gWinVerCode < 5) {
             // Older systems draw the picture into the work picture box first.
@@ -167,7 +183,7 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
             inPic.AutoSize = oldSize;
             return ok;
         }
-        if (!inDIB.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return false;
+        if (!inDIB.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return NoPicture(w, h);
         metafile::PlaybackReport report;
         const bool played = metafile::PlayWinMetaFile(inDIB.DIBhDC(), bits, window, win::RECT{0, 0, w, h}, &report);
         return Played(played, report);
@@ -175,13 +191,26 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
 
     // A plain metafile has no size of its own: it is stretched to half the screen.
     int32_t w = vb::CInt32(MaxWidth * 0.5), h = vb::CInt32(MaxHeight * 0.5);
-    if (!GdipPresent || w < 1 || h < 1) return false;
+    if (!GdipPresent || w < 1 || h < 1) {
+        Why = !GdipPresent ? "A metafile without a size of its own is drawn by the image plug-ins, which are missing."
+                           : "A metafile without a size of its own is drawn at half the screen's size, which is "
+                             "not known.";
+        return false;
+    }
     win::RECT window;
-    if (!metafile::WmfNaturalWindow(bits, &window)) return false;
-    if (!inDIB.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return false;
+    if (!metafile::WmfNaturalWindow(bits, &window)) {
+        Why = "The metafile draws nothing.";
+        return false;
+    }
+    if (!inDIB.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return NoPicture(w, h);
     metafile::PlaybackReport report;
     const bool played = metafile::PlayWinMetaFile(inDIB.DIBhDC(), bits, window, win::RECT{0, 0, w, h}, &report);
     return Played(played, report);
+}
+
+bool clsWyEMF::NoPicture(int32_t w, int32_t h) {
+    Why = "No picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels could be made.";
+    return false;
 }
 
 bool clsWyEMF::Played(bool played, const metafile::PlaybackReport& report) {

@@ -68,6 +68,8 @@ private:
     void FitToScreen(int32_t& w, int32_t& h) const;
     // The outcome of a playback; sets Why when it is refused.
     bool Played(bool played, const metafile::PlaybackReport& report);
+    // Refuses a picture that could not be made at w x h.
+    bool NoPicture(int32_t w, int32_t h);
 
     float ScaleX = 1, ScaleY = 1;
     int32_t MaxWidth = 0, MaxHeight = 0;

@@ -121,6 +121,41 @@ std::string DamageNote() {
     return note;
 }
 
+// Why a file that opened as a program or library gives nothing to list:
+// what its resources hold, in the reader's own count.
+std::string NothingToListNote(bool groups) {
+    if (!dll::gLibModule) return {};
+    const bool icons = dll::gLibWantIcons;
+    const uint16_t single = icons ? dll::RT_ICON : dll::RT_CURSOR;
+    const uint16_t group = icons ? dll::RT_GROUP_ICON : dll::RT_GROUP_CURSOR;
+    const uint16_t otherSingle = icons ? dll::RT_CURSOR : dll::RT_ICON;
+    size_t singles = 0, groupCount = 0, others = 0;
+    const auto& leaves = dll::gLibModule->resources();
+    for (const auto& leaf : leaves) {
+        if (leaf.type.isString) continue;
+        singles += leaf.type.id == single;
+        groupCount += leaf.type.id == group;
+        others += leaf.type.id == otherSingle;
+    }
+    const std::string kind = icons ? "icon" : "cursor";
+    std::string why;
+    if (leaves.empty())
+        why = "The file is a program or library file, but it holds no resources at all.";
+    else if (singles == 0 && groupCount == 0)
+        why = "The file is a program or library file, but " +
+              (leaves.size() == 1 ? std::string("its one resource") : "none of its " + std::to_string(leaves.size()) +
+                                                                         " resources") +
+              " is " + (leaves.size() == 1 ? "not " : "") + "an " + kind + " or an " + kind + " group.";
+    else if (groups && groupCount == 0)
+        why = "The file holds " + std::to_string(singles) + " single " + kind + (singles == 1 ? "" : "s") +
+              " but no " + kind + " group; Open - Individuals lists them.";
+    else
+        why = "The file's " + kind + " resources could not be listed.";
+    if (singles == 0 && groupCount == 0 && others > 0)
+        why += std::string(" It holds ") + (icons ? "cursors: choose Cursors." : "icons: choose Icons.");
+    return std::string(vbCrLf) + vbCrLf + why;
+}
+
 // Last n characters, upper case.
 std::string UpperTail(const std::string& s, size_t n) {
     return vb::UCase(s.size() > n ? s.substr(s.size() - n) : s);
@@ -413,8 +448,8 @@ void frmWyLibExt::OpenLibraryForGroups() {
     Busy = true;
     dll::EnumerateResources();
     if (dll::gResCatalogue.Count() == 0) {
-        pix::MsgBox("Failed to obtain group icon/cursor.  Please make sure it is a library file." + DamageNote(),
-                    vbCritical, kErrorTitle);
+        pix::MsgBox("Failed to obtain group icon/cursor." + NothingToListNote(false) + DamageNote(), vbCritical,
+                    kErrorTitle);
         return fail();
     }
     const int32_t individuals = dll::gResCatalogue.Count();
@@ -431,8 +466,7 @@ void frmWyLibExt::OpenLibraryForGroups() {
     dll::gLibModule = module;
     dll::EnumerateResources();
     if (dll::gResCatalogue.Count() == 0) {
-        pix::MsgBox("Failed to obtain group icons.  Please make sure it is a library file." + DamageNote(), vbCritical,
-                    kErrorTitle);
+        pix::MsgBox("Failed to obtain group icons." + NothingToListNote(true) + DamageNote(), vbCritical, kErrorTitle);
         return fail();
     }
     {

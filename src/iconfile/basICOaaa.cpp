@@ -373,13 +373,15 @@ namespace {
 // The loaders' row layout. Rows are packed by the colour count C (2, 16 or
 // 256 colours, the table holding C entries) whatever the header's bit count,
 // or as 24/32-bpp colours when C is -1; a cursor's 32-bpp row is 4 * W + W mod 4
-// bytes long. The AND rows must all be in the file.
+// bytes long. The AND rows must all be in the file, except behind 32-bpp
+// colours: their alpha says what is seen where the mask is missing.
 ico::RowLayout LoaderRowLayout(int32_t W, int32_t H, int32_t B, int32_t C, bool cursor) {
     ico::RowLayout layout;
     layout.width = W, layout.height = H;
     layout.bitCount = C == 2 ? 1 : C == 16 ? 4 : C == 256 ? 8 : B;
     layout.tableEntries = C >= 1 ? C : 0;
     if (C < 1 && B == 32 && cursor) layout.rowBytes = 4 * static_cast<int64_t>(W) + W % 4;
+    layout.maskMayEndEarly = C < 1 && B == 32;
     return layout;
 }
 
@@ -425,11 +427,11 @@ bool DecodeAndPaint(const pix::Bytes& file, int64_t pos, int32_t W, int32_t H, i
     }
     // In a 32-bpp image the alpha decides what is seen: a pixel with alpha
     // above 0 is opaque whatever its mask bit says. Only pixels with alpha 0
-    // follow the mask.
+    // follow the mask; without a whole mask they are transparent.
     if (!paletted && B == 32)
         for (int32_t y = 0; y < H; ++y)
             for (int32_t x = 0; x < W; ++x)
-                if (gAlphaValues(x, y) != 0) DecodeMaskGrid(x, y) = 0;
+                DecodeMaskGrid(x, y) = gAlphaValues(x, y) != 0 ? 0 : rows->maskShort ? 1 : DecodeMaskGrid(x, y);
 
     if (paletted) {
         // An index beyond a short palette (1 bpp rows read as 2 colours, say) paints black.

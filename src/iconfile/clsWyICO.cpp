@@ -115,31 +115,76 @@ void clsWyICO::RemoveDiscrepancy_Image_v_Mask2(clsWyDIB& inImage, clsWyDIB& inMa
 
 // -------------------------------------------------------------- validation
 
+namespace {
+
+// Why a file's directory was refused, in the words a box shows.
+std::string DirectoryWhy(const pix::Bytes& file) {
+    if (file.size() < ico::kDirSize) return "the file is shorter than an icon or cursor file's header";
+    if (std::string why = ico::DirectoryRefusal(ico::ReadIconDir(file.data())); !why.empty()) return why;
+    return "the list of items runs past the end of the file";
+}
+
+}  // namespace
+
 int32_t clsWyICO::ValidIcons(const std::string& inFileSpec) {
+    LastError.clear();
     pix::Bytes file;
-    if (!ReadFile(inFileSpec, file)) return 0;
+    if (!ReadFile(inFileSpec, file)) {
+        LastError = "the file cannot be read";
+        return 0;
+    }
     auto directory = ico::ReadDirectory(file);
-    if (!directory || directory->dir.idType != 1) return 0;
+    if (!directory) {
+        LastError = DirectoryWhy(file);
+        return 0;
+    }
+    if (directory->dir.idType != 1) {
+        LastError = "the file is a cursor file, not an icon file";
+        return 0;
+    }
     const ico::Directory& d = *directory;
     bool png = false;
-    for (const auto& e : d.entries) {
-        const ico::EntryKind k = ico::KindOf(file, e);
-        if (k == ico::EntryKind::Invalid) return 0;
+    for (size_t i = 0; i < d.entries.size(); ++i) {
+        const ico::EntryKind k = ico::KindOf(file, d.entries[i]);
+        if (k == ico::EntryKind::Invalid) {
+            const uint64_t at = d.entries[i].dwImageOffset;
+            LastError = "item " + std::to_string(i + 1) +
+                        (pix::InRange(file.size(), at, 4) ? " is neither a bitmap nor a PNG image"
+                                                          : " lies beyond the end of the file");
+            return 0;
+        }
         if (k == ico::EntryKind::Png) png = true;
     }
     if (png) return 999;
-    if (d.entries[0].dwBytesInRes < 1 || d.entries[0].dwImageOffset < 1) return 0;
+    if (d.entries[0].dwBytesInRes < 1 || d.entries[0].dwImageOffset < 1) {
+        LastError = "the first item has no data";
+        return 0;
+    }
     return d.dir.idCount;
 }
 
 int32_t clsWyICO::ValidCursor(const std::string& inFileSpec) {
+    LastError.clear();
     pix::Bytes file;
-    if (!ReadFile(inFileSpec, file)) return 0;
+    if (!ReadFile(inFileSpec, file)) {
+        LastError = "the file cannot be read";
+        return 0;
+    }
     auto directory = ico::ReadDirectory(file);
-    if (!directory || directory->dir.idType != 2) return 0;
+    if (!directory) {
+        LastError = DirectoryWhy(file);
+        return 0;
+    }
+    if (directory->dir.idType != 2) {
+        LastError = "the file is an icon file, not a cursor file";
+        return 0;
+    }
     const ico::Directory& d = *directory;
     const ICONDIRENTRY& e = d.entries[0];
-    if (e.bHeight == 0 || e.bWidth == 0 || e.dwBytesInRes < 1 || e.dwImageOffset < 1) return 0;
+    if (e.bHeight == 0 || e.bWidth == 0 || e.dwBytesInRes < 1 || e.dwImageOffset < 1) {
+        LastError = "the first cursor's entry gives it no size or no data";
+        return 0;
+    }
     return d.dir.idCount;
 }
 

@@ -248,6 +248,24 @@ void frmWyHeaderDiff::lisTitles_Click() {
         if (lisTitles.Selected(i)) lisTitles.SetSelected(i, false);
 }
 
+std::string frmWyHeaderDiff::UnreadableEntryText(int32_t base, int32_t w, int32_t h, int32_t bits, int32_t colours) {
+    const std::string reading = base == 0 ? "the directory entry" : "the bitmap header";
+    const std::string other = base == 0 ? "the bitmap header" : "the directory entry";
+    // A side of 0 in a directory entry stands for 256.
+    const std::string size = std::to_string(w == 0 ? 256 : w) + " x " + std::to_string(h == 0 ? 256 : h);
+    std::string why;
+    if (!(w == h && (w == 16 || w == 24 || w == 32 || w == 48)))
+        why = "As " + reading + " gives it, the item is " + size +
+              "; this window draws items of 16 x 16, 24 x 24, 32 x 32 and 48 x 48 only.";
+    else if (colours >= 1 ? colours != 2 && colours != 16 && colours != 256 : bits != 24 && bits != 32)
+        why = "As " + reading + " gives it, the item has " + std::to_string(bits) +
+              " bits a pixel, which cannot be drawn.";
+    else
+        why = "Read as " + reading + " gives it (" + std::to_string(bits) + " BPP, " + size +
+              "), the item needs more data than the file holds for it.";
+    return why + vbCrLf + "Choose to read it as " + other + " gives it.";
+}
+
 void frmWyHeaderDiff::lisIcons_Click() {
     if (lisIcons.ListIndex() < 0 || Busy) return;
     Busy = true;
@@ -273,8 +291,26 @@ void frmWyHeaderDiff::lisIcons_Click() {
                                               DirEntries, k, true, true, base, 1, 1, 0, 0);
         }
     }
+    // What the directory entry and the bitmap header say is shown even when
+    // the picture cannot be drawn by this reading.
+    const auto showReadings = [&] {
+        lblIDEColor.SetCaption(ColourText(IdeColors[uk]));
+        int32_t implied = D;
+        switch (IdeColors[uk]) {
+            case 2: implied = 1; break;
+            case 16: implied = 4; break;
+            case 256: implied = 8; break;
+            default: break;
+        }
+        lblIDEBPP.SetCaption(std::to_string(IdeBitCount[uk]) + (IdeBitCount[uk] != implied ? "   (?)" : ""));
+        lblBIHColor.SetCaption(ColourText(BihColors[uk]));
+        lblBIHBPP.SetCaption(std::to_string(BihBitCount[uk]));
+    };
     if (!loaded) {
-        pix::MsgBox("Ref " + number + vbCrLf + "Unable to get this one", vbOKOnly);
+        showReadings();
+        pix::MsgBox("Ref " + number + vbCrLf + "Unable to get this one" + vbCrLf + vbCrLf +
+                        UnreadableEntryText(base, w, h, D, base == 0 ? IdeColors[uk] : BihColors[uk]),
+                    vbOKOnly);
         lisIcons.SetListIndex(lisIcons.ListIndex());
         Busy = false;
         return;
@@ -296,17 +332,7 @@ void frmWyHeaderDiff::lisIcons_Click() {
     picMaskX.Surface().PersistDrawing();
 
     // The three readings.
-    lblIDEColor.SetCaption(ColourText(IdeColors[uk]));
-    int32_t implied = D;
-    switch (IdeColors[uk]) {
-        case 2: implied = 1; break;
-        case 16: implied = 4; break;
-        case 256: implied = 8; break;
-        default: break;
-    }
-    lblIDEBPP.SetCaption(std::to_string(IdeBitCount[uk]) + (IdeBitCount[uk] != implied ? "   (?)" : ""));
-    lblBIHColor.SetCaption(ColourText(BihColors[uk]));
-    lblBIHBPP.SetCaption(std::to_string(BihBitCount[uk]));
+    showReadings();
     const int32_t cls = basICOaaa::GetPictureColorClass(picImageX.Surface());
     if (cls < 1) {
         lblActualColor.SetCaption("True");

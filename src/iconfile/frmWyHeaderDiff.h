@@ -52,6 +52,9 @@ public:
     void FillEntryList();
     int32_t GetEntryColorCount(int32_t index, int16_t bitCount) const;
     void ClearInfoLabels();
+    // Why an item cannot be drawn as read on `base` (0 the directory entry,
+    // else the bitmap header), which gives it w x h, `bits` and `colours`.
+    static std::string UnreadableEntryText(int32_t base, int32_t w, int32_t h, int32_t bits, int32_t colours);
     bool SalvageRawEntry(int32_t index, const std::string& path, int32_t basis);
     bool SalvageDecodedEntry(int32_t index, const std::string& path);
     int32_t Base() const;

@@ -379,9 +379,11 @@ pix::Status DecodeBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e, con
     // In a 32-bpp image the alpha decides what is seen: a pixel with alpha
     // above 0 is opaque whatever its mask bit says (many files set the bit
     // under anti-aliased edges or under the whole picture). Only pixels with
-    // alpha 0 follow the mask.
+    // alpha 0 follow the mask; without a whole mask they are transparent.
+    const bool maskFromAlpha = bpp == 32 && bmp.maskShort;
     for (size_t i = 0; i < bmp.mask.size(); ++i)
-        if (bmp.mask[i] && !(bpp == 32 && rec.image[i * 4 + 3] != 0)) SetRGB(rec.mask.data() + i * 4, 255);
+        if ((bmp.mask[i] || maskFromAlpha) && !(bpp == 32 && rec.image[i * 4 + 3] != 0))
+            SetRGB(rec.mask.data() + i * 4, 255);
     ReconcileImageAndMask({rec.image.data(), 4 * static_cast<ptrdiff_t>(w)}, {rec.mask.data(), 4 * static_cast<ptrdiff_t>(w)}, w,
                           h, {.fourthByteIsAlpha = true, .oneBpp = bpp == 1});
 

@@ -8,6 +8,7 @@
 #include "platform/forms/control_style.h"
 #include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
+#include "platform/reason_text.h"
 #include "platform/vb.h"
 
 #include <cstdlib>
@@ -220,8 +221,15 @@ void frmWyIconMulti::Form_Activate() {
     const std::string ext = basWyMain::ParsePath(gFileSpec, 7);
     FileExtension = ::vb::UCase(ext);
     bool ok = true;
-    if (FileExtension == "ICO") ok = IconFile.OpenICO(gFileSpec, 1, gGdipAvailable, true, false, false, kGrey);
-    ok = ok && ItemFile.ReadMultiItemFile(gFileSpec);
+    std::string why;  // the reader's reason when the file is refused
+    if (FileExtension == "ICO") {
+        ok = IconFile.OpenICO(gFileSpec, 1, gGdipAvailable, true, false, false, kGrey);
+        if (!ok) why = IconFile.LastOpenError();
+    }
+    if (ok && !ItemFile.ReadMultiItemFile(gFileSpec)) {
+        ok = false;
+        why = ItemFile.LastError();
+    }
     if (ok && ItemFile.Listed()) ListedFile = *ItemFile.Listed();
     if (ok && mode != 1 && mode != 2) {
         Lists = pix::multiitem::BuildPickLists(ItemFile.Entries, ItemFile.ItemData, FileKind);
@@ -233,8 +241,9 @@ void frmWyIconMulti::Form_Activate() {
         ok = Choice.valid;
     }
     if (!ok) {
-        pix::MsgBox(gFileSpec + vbCrLf + vbCrLf + "Failed to open file", vbInformation + vbSystemModal,
-                    pix::kAppTitle);
+        pix::MsgBox(gFileSpec + vbCrLf + vbCrLf + "Failed to open file" +
+                        (why.empty() ? "" : vbCrLf + pix::ReasonSentence(why)),
+                    vbInformation + vbSystemModal, pix::kAppTitle);
         Busy = false;
         Unload();
         return;

@@ -111,11 +111,8 @@ bool frmWyIconMulti::SetUpPickPanel() {
         for (auto* c : std::initializer_list<pix::forms::Control*>{&cmdSplitSave, &cmdConvertICOToPNG, &cmdReposition,
                                                                    &cmdFullList[0], &cmdFullList[1]})
             c->SetEnabled(false);
-        pix::MsgBox(std::string("There is no icon item from 8x8 to 128x128 in file for editing. ") +
-                        " But you may add or delete items of any size up to 256x256 pixels, in" +
-                        " ICO or PNG format.  You may also save items to individual files or " +
-                        " convert 32 BPP ICO to PNG." + vbCrLf,
-                    vbInformation + vbSystemModal, pix::kAppTitle);
+        pix::MsgBox(pix::multiitem::NoEditableItemText(ItemFile.Entries, Lists), vbInformation + vbSystemModal,
+                    pix::kAppTitle);
         return true;
     }
     lisIcons_Click(0);

@@ -1,5 +1,6 @@
 #include "multiitem/item_lists.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/vb.h"
@@ -95,6 +96,39 @@ PickLists BuildPickLists(const std::vector<ICONDIRENTRY>& entries, const std::ve
                 std::to_string(b) + " in box below)";
     out.valid = true;
     return out;
+}
+
+std::string NoEditableItemText(const std::vector<ICONDIRENTRY>& entries, const PickLists& lists) {
+    // The sizes of each kind of item, each size once, in file order.
+    std::vector<std::string> png, outside;
+    auto add = [](std::vector<std::string>& sizes, const std::string& size) {
+        if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
+    };
+    auto join = [](const std::vector<std::string>& sizes) {
+        std::string out;
+        for (const std::string& size : sizes) out += (out.empty() ? "" : ", ") + size;
+        return out;
+    };
+    for (const ItemLine& line : lists.other) {
+        const size_t i = static_cast<size_t>(line.item);
+        if (i >= entries.size() || i >= lists.attributes.size()) continue;
+        const ICONDIRENTRY& e = entries[i];
+        const int32_t W = e.bWidth ? e.bWidth : 256, H = e.bHeight ? e.bHeight : 256;
+        const std::string size = std::to_string(W) + " x " + std::to_string(H);
+        const bool fits = W >= 8 && W <= 128 && H >= 8 && H <= 128;
+        if (lists.attributes[i].isPng && fits) add(png, size);
+        else add(outside, size);
+    }
+    const std::string crlf = "\r\n";
+    std::string text = "No item of this file can be edited: the editing area takes items of 8x8 to 128x128 pixels "
+                       "that are not PNG-compressed." + crlf;
+    if (!png.empty()) text += crlf + "PNG-compressed: " + join(png) + crlf;
+    if (!outside.empty()) text += crlf + (png.empty() ? "" : "Other items, ") + "outside 8x8 to 128x128: " +
+                                  join(outside) + crlf;
+    return text + crlf +
+           "In the Full List you may view each item, save items to their own ICO or PNG files, add or delete items "
+           "of any size up to 256x256 pixels, and convert 32 BPP ICO items to PNG. To edit a PNG item, save it to a "
+           "PNG file and take it in with File > Import or Auto Generate Multi Items." + crlf;
 }
 
 ChoiceLists BuildChoiceLists(const std::vector<ICONDIRENTRY>& entries, const std::vector<pix::Bytes>& items,

@@ -41,6 +41,11 @@ struct PickLists {
 PickLists BuildPickLists(const std::vector<ICONDIRENTRY>& entries, const std::vector<pix::Bytes>& items,
                          int32_t fileKind);
 
+// Why no item of a file can be edited, and what can be done with it: the box
+// the pick panel shows when its upper list is empty (`lists` as
+// BuildPickLists made them for `entries`).
+std::string NoEditableItemText(const std::vector<ICONDIRENTRY>& entries, const PickLists& lists);
+
 // What the add-to and replace panels show (modes 1 and 2): every item, in
 // file order, and the items equal to the editor's icon (same header bit
 // count, width and height; PNG items never count).

@@ -6,6 +6,7 @@
 #include "animation/gif_codec.h"
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/basWyMain.h"
+#include "bitmap/bmp_reader.h"
 #include "platform/jpeg_header.h"
 #include "codecs/pcx_codec.h"
 #include "codecs/tga_codec.h"
@@ -14,6 +15,7 @@
 #include "platform/fileio.h"
 #include "platform/imagecodec.h"
 #include "platform/msgbox.h"
+#include "platform/reason_text.h"
 #include "platform/vb.h"
 
 namespace pix::tools {
@@ -158,7 +160,7 @@ Result<std::pair<int32_t, int32_t>> PeekIncomingSize(const std::string& path, In
             auto head = ReadPrefix(path, 26);
             if (!head) return head.error();
             const Bytes& b = *head;
-            if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') return Fail("not a BMP file");
+            if (b.size() < 26 || b[0] != 'B' || b[1] != 'M') return Fail("the file does not begin as a BMP file does");
             const uint32_t infoSize = ReadLE32(&b[14]);
             if (infoSize == 12) return std::pair<int32_t, int32_t>{ReadLE16(&b[18]), ReadLE16(&b[20])};
             const int64_t w = ReadLE32s(&b[18]);
@@ -315,11 +317,16 @@ int32_t LoadIconFirstItem(clsWyICO& inICO, const std::string& inFileSpec, clsWyD
 Result<void> IncomingImageLoader::LoadIco(const std::string& path) {
     const std::string crlf = "\r\n";
     if (LoadIconFirstItem(cICO, path, DIBdisp, 1, true, false, true) < 0) {
-        // A header listing more items than are read is named as such.
+        // The reader's reason: a header listing more items than are read
+        // is named as such.
         std::string why;
         if (auto head = ReadPrefix(path, ico::kDirSize); head && head->size() == ico::kDirSize)
             why = ico::EntryCountRefusal(ico::ReadIconDir(head->data()));
-        return Fail(path + crlf + crlf + "Invalid file" + crlf + (why.empty() ? "" : why + crlf) + crlf, false,
+        if (why.empty()) why = cICO.LastOpenError();
+        if (why.empty() && cICO.IconCount() >= 1 && cICO.EntrySkipped(0))
+            why = "the first item: " + cICO.EntrySkipReason(0);
+        if (why.empty()) why = "the first item could not be drawn";
+        return Fail(path + crlf + crlf + "Invalid file" + crlf + pix::ReasonSentence(why) + crlf + crlf, false,
                     vbExclamation);
     }
     const int32_t w = DIBdisp.DIBWidth(), h = DIBdisp.DIBHeight();
@@ -447,13 +454,17 @@ Result<void> IncomingImageLoader::LoadGdip(const std::string& path, const Incomi
 }
 
 Result<void> IncomingImageLoader::LoadBmp(const std::string& path, const IncomingLimits& limits) {
+    const std::string crlf = "\r\n";
     auto size = PeekIncomingSize(path, IncomingRoute::Bmp);
-    if (!size) return Fail("Failed to retrieve incoming image");
-    if (size->first < 1 || size->second < 1) return Fail("Failed to retrieve incoming image");
+    if (!size) return Fail(path + crlf + "Failed to load this file." + crlf + pix::ReasonSentence(size.reason()));
+    if (size->first < 1 || size->second < 1)
+        return Fail(path + crlf + "Failed to load this file." + crlf + "The bitmap's header gives it no size (" +
+                    std::to_string(size->first) + " x " + std::to_string(size->second) + ").");
     PIX_TRY(CheckBitmapLimit(size->first, size->second, limits));
 
     DIBwork.ClearUp();
-    if (!DIBwork.CreateDIBFromFile(path, false, true)) return Fail("Failed to retrieve incoming image");
+    if (!DIBwork.CreateDIBFromFile(path, false, true))
+        return Fail(path + crlf + "Failed to load this file." + crlf + pix::bmp::RefusalOfFile(path));
     const int32_t w = DIBwork.DIBWidth(), h = DIBwork.DIBHeight();
     if (w < 1 || h < 1) return Fail("Failed to retrieve incoming image");
     PIX_TRY(CheckBitmapLimit(w, h, limits));
@@ -480,7 +491,8 @@ Result<void> IncomingImageLoader::LoadMetafile(const std::string& path) {
         failure_.cancelled = cEMF.Cancelled();
         DIBraw.ClearUp();
         const std::string& why = cEMF.LastError();
-        return Fail("Failed to retrieve incoming image" + (why.empty() ? "" : "\r\n" + why));
+        return Fail("Failed to retrieve incoming image\r\n" +
+                    (why.empty() ? std::string("The metafile could not be drawn.") : why));
     }
     return {};
 }

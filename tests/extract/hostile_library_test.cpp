@@ -276,6 +276,53 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
              EXPECT_EQ(text.find("outside the file"), std::string::npos) << text;
              EXPECT_EQ(w.lisIcons.ListCount(), 0);
          }},
+        // A program file that opens but has nothing to list says what its
+        // resources hold, and what can be done.
+        {"a program file of a version resource only",
+         [&] {
+             Library lib;
+             lib.blobs = {pix::Bytes(64, 0)};
+             lib.types = {{crafted::Key::Id(16), {{crafted::Key::Id(1), 1033, 0}}}};
+             return lib;
+         },
+         [&](frmWyLibExt& w, FormDriver& d, const std::string& file) {
+             pix::MsgBoxScript boxes({{"Failed to obtain group icon/cursor.", vbOK}});
+             Open(d, "cmdOpenGroupIcons", file);
+             ASSERT_EQ(boxes.shown().size(), 1u);
+             EXPECT_EQ(boxes.shown()[0].prompt,
+                       "Failed to obtain group icon/cursor.\r\n\r\nThe file is a program or library file, but its one "
+                       "resource is not an icon or an icon group.");
+             EXPECT_EQ(w.lisIcons.ListCount(), 0);
+         }},
+        {"a program file of single icons and no group",
+         [&] {
+             Library lib;
+             lib.blobs = {g1};
+             lib.types = {{crafted::Key::Id(kIcon), {{crafted::Key::Id(1), 1033, 0}, {crafted::Key::Id(2), 1033, 0}}}};
+             return lib;
+         },
+         [&](frmWyLibExt&, FormDriver& d, const std::string& file) {
+             pix::MsgBoxScript boxes({{"Failed to obtain group icons.", vbOK}});
+             Open(d, "cmdOpenGroupIcons", file);
+             ASSERT_EQ(boxes.shown().size(), 1u);
+             EXPECT_EQ(boxes.shown()[0].prompt,
+                       "Failed to obtain group icons.\r\n\r\nThe file holds 2 single icons but no icon group; "
+                       "Open - Individuals lists them.");
+         }},
+        {"a program file of cursors only, looked at for icons",
+         [&] {
+             Library lib;
+             lib.blobs = {g1};
+             lib.types = {{crafted::Key::Id(1), {{crafted::Key::Id(1), 1033, 0}}}};
+             return lib;
+         },
+         [&](frmWyLibExt&, FormDriver& d, const std::string& file) {
+             pix::MsgBoxScript boxes({{"Failed to obtain group icon/cursor.", vbOK}});
+             Open(d, "cmdOpenGroupIcons", file);
+             ASSERT_EQ(boxes.shown().size(), 1u);
+             EXPECT_NE(boxes.shown()[0].prompt.find("It holds cursors: choose Cursors."), std::string::npos)
+                 << boxes.shown()[0].prompt;
+         }},
         {"an item that cannot be read, in its group and alone",
          [&] {
              Library lib;

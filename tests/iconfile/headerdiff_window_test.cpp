@@ -217,7 +217,12 @@ TEST_F(HeaderDiffWindow, SalvageByHeaderWritesAFileIcotoolLists) {
     // Base 0 cannot decode a 0 x 0 entry.
     pix::MsgBoxScript boxes({{"Unable to get this one", vbOK}});
     FormDriver d(f);
-    EXPECT_EQ(boxes.shown().at(0).prompt, "Ref 1\r\nUnable to get this one");
+    EXPECT_EQ(boxes.shown().at(0).prompt,
+              "Ref 1\r\nUnable to get this one\r\n\r\nAs the directory entry gives it, the item is 256 x 256; this "
+              "window draws items of 16 x 16, 24 x 24, 32 x 32 and 48 x 48 only.\r\nChoose to read it as the bitmap "
+              "header gives it.");
+    // What the entry and the header say is shown all the same.
+    EXPECT_EQ(Readings(f), "16|4|16|8||");
     boxes.expect({"Proceed?", vbYes});
     DialogScript dialogs({DialogAnswer::FileChosen(target.string())});
     d.Click("optBase(1)");
@@ -245,6 +250,28 @@ TEST_F(HeaderDiffWindow, SalvageByHeaderWritesAFileIcotoolLists) {
     ASSERT_EQ(icotest::Shell("icotool -l " + icotest::Q(target), &listing), 0);
     EXPECT_NE(listing.find("--width=32 --height=32 --bit-depth=8"), std::string::npos) << listing;
     EXPECT_TRUE(boxes.done());
+}
+
+// An entry whose reading needs more data than the file holds says so, and
+// which reading to choose instead; the readings are shown.
+TEST_F(HeaderDiffWindow, AnEntryThatCannotBeReadSaysWhy) {
+    // Directory: 256 colours at 8 bpp; the data: 16 colours at 4 bpp.
+    fs::path ico = MakeIcon("short", 4, [](uint8_t* e) { SetEntry(e, 32, 32, 0, 8); });
+    if (ico.empty()) GTEST_SKIP() << "icotool or convert missing";
+    gFileSpec = ico.string();
+    gMultiItemIndex = 0;
+    frmWyHeaderDiff f;
+    pix::MsgBoxScript boxes({{"Unable to get this one", vbOK}});
+    FormDriver d(f);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].prompt,
+              "Ref 1\r\nUnable to get this one\r\n\r\nRead as the directory entry gives it (8 BPP, 32 x 32), the item "
+              "needs more data than the file holds for it.\r\nChoose to read it as the bitmap header gives it.");
+    EXPECT_EQ(Readings(f), "256|8|16|4||");
+    // Read as its header gives it, the item is drawn.
+    d.Click("optBase(1)");
+    EXPECT_TRUE(boxes.done());
+    EXPECT_EQ(f.lblActualBPP.Caption(), "4");
 }
 
 TEST_F(HeaderDiffWindow, SalvageByDecodingWritesAFileIcotoolLists) {

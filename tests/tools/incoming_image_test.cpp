@@ -420,7 +420,8 @@ TEST(IncomingImage, IconRoadRefusals) {
         std::string message;
         int icon;
     } cases[] = {
-        {bad, IncomingLimits::Converter(), bad + "\r\n\r\nInvalid file\r\n\r\n", vbExclamation},
+        {bad, IncomingLimits::Converter(),
+         bad + "\r\n\r\nInvalid file\r\nItem 1 lies beyond the end of the file.\r\n\r\n", vbExclamation},
         {cur, IncomingLimits::Converter(),
          cur + "\r\nFile format not allowed for this window: it reads .ico, .bmp, .gif, .jpg, .jpeg, .jpe, .wmf, .emf, "
                ".png, .tif, .tiff, .tga, .pcx files, not .cur." + kOpenThere,

@@ -66,8 +66,10 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
     reader.SetFrameLimit(kAniMaxFrames);
     r.groupCount = reader.GetGroupCount(path, 0, false);
     if (r.groupCount < 1) {
-        r.message = "Failed to obtain cursor count in frame or no size of 32x32 or 48x48.";
-        if (!reader.Reason().empty()) r.message += "\r\n" + reader.Reason();
+        // The reader's own finding says why no frame can be shown.
+        r.message = "Failed to open file.\r\n" +
+                    (reader.Reason().empty() ? std::string("no frame holds a cursor of 32x32 or 48x48")
+                                             : reader.Reason());
         return r;
     }
     int32_t w = 0, h = 0;

@@ -34,7 +34,7 @@ bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool 
     LoadStoppedAtQuestion = false;
     const ed::IconOpenPlan plan = ed::PlanIconOpen(path, showMessages, forceList, fileType);
     if (!plan.valid) {
-        if (showMessages) pix::MsgBox(InvalidText(path, ico::DirectoryRefusal(plan.dir)), kInfoBox);
+        if (showMessages) pix::MsgBox(InvalidText(path, ed::IconOpenRefusal(plan)), kInfoBox);
         return false;
     }
     const int32_t W = plan.probe.width, H = plan.probe.height;
@@ -60,7 +60,7 @@ bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool 
             decoded = ed::DecodePlannedIcon(plan, loaded);
         }
         if (!decoded.ok()) {
-            if (showMessages) pix::MsgBox(path + "\nFailed to load this file", kInfoBox);
+            if (showMessages) pix::MsgBox(path + "\nFailed to load this file\n" + decoded.reason(), kInfoBox);
             return false;
         }
         if (!PutLoadedIcon(loaded, showMessages, label, target)) return false;
@@ -160,7 +160,9 @@ bool frmPixolune::OpenMultiItemList(const std::string& path) {
         return true;
     });
     SetFocus();
-    AddToFileHistory(path);
+    // Only a file an item was taken from counts as opened: one the manager
+    // refused, or closed without a Load, stays off the recent list.
+    if (loaded) AddToFileHistory(path);
     UpdateToolbarState();
     ChooseColorPanelPage();
     InvalidateMenuState();

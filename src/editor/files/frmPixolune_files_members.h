@@ -231,8 +231,11 @@ void ExtractDesktopIcons();
 void ListShellIconsOfFile(const std::string& source);
 void ListIconFilesInFolder(const std::string& folder);
 bool GET_FROM_ICONLIST_TO_PANEL(int selection);
+// `fileSpec` names where the picture came from; `sourceName` is the name its
+// files are proposed under.
 void PutPictureInContainer(pix::PictureBox& image, pix::PictureBox& mask, const std::string& fileSpec,
-                           bool useTransparentColour, win::COLORREF transparentColour);
+                           bool useTransparentColour, win::COLORREF transparentColour,
+                           const std::string& sourceName = "");
 void PrintIconsList();
 void PrintIconsListPage();
 

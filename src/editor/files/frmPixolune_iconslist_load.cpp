@@ -85,7 +85,7 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
         }
         icon = GetShellIcon(IconsListEntries[0], selection != 1, &missing);
         // Room for the ".ico" a save dialog adds to the name.
-        name = gDataFolder + pix::FitName(base, "_" + std::to_string(selection), 4);
+        name = pix::FitName(base, "_" + std::to_string(selection), 4);
     } else {
         if (!EntryExists(path)) {
             pix::MsgBox(path + "\nFile not found.", vbOKOnly, "Pixolune");
@@ -96,24 +96,29 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
             return false;
         }
         icon = GetShellIcon(entry, false, &missing);
-        name = gDataFolder + pix::FitName(base, "_Extract", 4);
+        name = pix::FitName(base, "_Extract", 4);
     }
     // The theme lost the icon since the page was drawn: nothing to store.
     if (!icon || icon->width <= 0 || icon->height <= 0) {
         pix::MsgBox("Unable to retrieve this one." + (missing.empty() ? "" : "\n" + missing), vbOKOnly, "Pixolune");
         return false;
     }
-    // The icon is in hand before the question: a Save As ends the session
-    // and empties the list.
+    // The icon and the name of its source are in hand before the question:
+    // a Save As ends the session and empties the list.
+    const std::string source = "(Extracted from " + (IconsListKind == 1 ? IconsListEntries[0].FileSpec : path) + ")";
     if (!MayReplaceContainer(CurrentContainer())) return false;
     ed::PutIconRows(Edit.picImageTemp, icon->width, icon->height, ed::IconOverColour(*icon, kWhite));
     ed::PutIconRows(Edit.picMaskTemp, icon->width, icon->height, ed::IconMask(*icon));
-    PutPictureInContainer(Edit.picImageTemp, Edit.picMaskTemp, name, true, kWhite);
+    // No file of that name is written: the record names the file the icon
+    // came from (the status bar shows it) and keeps the name its files are
+    // proposed under.
+    PutPictureInContainer(Edit.picImageTemp, Edit.picMaskTemp, source, true, kWhite, name);
     return true;
 }
 
 void frmPixolune::PutPictureInContainer(pix::PictureBox& image, pix::PictureBox& mask, const std::string& fileSpec,
-                                        bool useTransparentColour, win::COLORREF transparentColour) {
+                                        bool useTransparentColour, win::COLORREF transparentColour,
+                                        const std::string& sourceName) {
     const int W = image.ScaleWidth(), H = image.ScaleHeight();
     if (W != H || (W != 16 && W != 24 && W != 32 && W != 48)) {
         pix::MsgBox("Width and height of this image not 16x16, 24x24, 32x32 or 48x48", vbExclamation, "Pixolune");
@@ -146,7 +151,7 @@ void frmPixolune::PutPictureInContainer(pix::PictureBox& image, pix::PictureBox&
     r.DataColorCount = r.ColorCount;
     r.DataBitCount = r.BitCount;
     r.FileSpec = fileSpec.empty() ? "Extracted" : fileSpec;
-    r.SourceName.clear();
+    r.SourceName = sourceName;
     r.IsMultiItem = r.IsCursor = false;
     r.ItemIndex = r.HotspotX = r.HotspotY = 0;
     // Unedited, the entry holds nothing to lose: the list fetches it again.

@@ -5,6 +5,7 @@
 #include "app/basWyStart.h"
 #include "app/clsWyDialog.h"
 #include "bitmap/basWyGDIProc.h"
+#include "bitmap/bmp_reader.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "codecs/clsWyEMF.h"
 #include "editor/files/other_image_rules.h"
@@ -129,7 +130,7 @@ void frmPixolune::OpenOtherImageFormat(std::string& outPath, int16_t& outHasAlph
                 return;
             }
             if (!dib.CreateDIBFromFile(path, true, true)) {
-                Say("Failed to open this file.");
+                Say("Failed to open this file.\r\n" + pix::bmp::RefusalOfFile(path));
                 return;
             }
             if (ed::OtherImageTooBig(dib.DIBWidth(), dib.DIBHeight())) {

@@ -6,7 +6,10 @@
 #include "bitmap/basWyMain.h"
 #include "editor/canvas/view_geometry.h"
 #include "iconfile/basICOaaa.h"
+#include "iconfile/clsWyICO.h"
+#include "iconfile/ico_format.h"
 #include "platform/fileio.h"
+#include "platform/reason_text.h"
 #include "platform/vb.h"
 
 #include <unistd.h>
@@ -131,6 +134,17 @@ IconOpenPlan PlanIconOpen(const std::string& path, bool showMessages, bool force
     return plan;
 }
 
+std::string IconOpenRefusal(const IconOpenPlan& plan) {
+    if (std::string why = ico::DirectoryRefusal(plan.dir); !why.empty()) return why;
+    // The reader's finding on the directory and where its items lie.
+    clsWyICO reader;
+    const bool ok = plan.dir.idType == 2 ? reader.ValidCursor(plan.path) != 0 : reader.ValidIcons(plan.path) != 0;
+    if (!ok && !reader.LastOpenError().empty()) return pix::ReasonSentence(reader.LastOpenError());
+    if (plan.cursor)
+        return "No cursor of the file is square and of 16x16, 24x24, 32x32 or 48x48, the sizes cursors open at.";
+    return "No item of the file can be read as an icon or cursor.";
+}
+
 pix::Status DecodePlannedIcon(const IconOpenPlan& plan, LoadedIcon& out) {
     if (!plan.valid) return pix::Fail("invalid icon/cursor file");
     if (plan.sizeOutsideLimits) return pix::Fail("the size lies outside 8..128");
@@ -142,7 +156,16 @@ pix::Status DecodePlannedIcon(const IconOpenPlan& plan, LoadedIcon& out) {
         return basICOaaa::LoadIconEntry(plan.path, out.image, out.mask, dir, entries, plan.probe.index, true, false, 2,
                                         1, static_cast<int16_t>(plan.fileType), 0, 0);
     });
-    if (!ok) return pix::Fail("the entry could not be decoded");
+    if (!ok) {
+        // Read by its bitmap header: a depth the rows cannot be drawn at,
+        // else data that ends before the rows do.
+        const int32_t b = plan.probe.dataBits;
+        const std::string item = "Item " + std::to_string(plan.probe.index + 1) + " (" + std::to_string(W) + " x " +
+                                 std::to_string(H) + ", " + std::to_string(b) + " BPP)";
+        if (b != 1 && b != 4 && b != 8 && b != 24 && b != 32)
+            return pix::Fail(item + " has a depth that cannot be drawn.");
+        return pix::Fail(item + " is cut short: the file holds less data than its rows need.");
+    }
 
     ContainerRecord r;
     r.HasIcon = true;

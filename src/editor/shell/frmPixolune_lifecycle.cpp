@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
 #include "bitmap/basWyMain.h"
 #include "editor/shell/activation_rules.h"
 #include "editor/model/unsaved_work.h"
@@ -256,6 +257,10 @@ void frmPixolune::Form_Unload(bool& /*cancel*/) {
         placement = pix::editor::ScreenPlacement{g.x() * tx, g.y() * ty, g.width() * tx, g.height() * ty,
                                                  w->isMaximized()};
     }
-    Settings().WriteAtExit(placement, Workspace().Options(), LastFolderPath);
+    // The last folder is the one a dialog used last, and the folder of each
+    // kind of file is kept beside it.
+    const std::vector<pix::dialogs::KeptFolder> folders = clsWyDialog::DialogPlaces().Kept();
+    if (!folders.empty() && folders.back().kind.empty()) LastFolderPath = folders.back().folder;
+    Settings().WriteAtExit(placement, Workspace().Options(), LastFolderPath, folders);
 }
 

@@ -9,6 +9,7 @@
 #include "animation/clsWyCurANI.h"
 #include "animation/clsWyGIF.h"
 #include "app/basWyGlobals.h"
+#include "app/clsWyDialog.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/clsWyDIB.h"
 #include "codecs/clsJPG.h"
@@ -186,6 +187,8 @@ void frmPixolune::Form_Load() {
     // 26.
     LastFolderPath =
         pix::editor::LastFolderAtLoad(Settings().ReadLastFolder(), gDataFolder);
+    // The dialogs start where the last run left them, kind by kind.
+    clsWyDialog::DialogPlaces().Restore(Settings().ReadFolders());
     // 27.
     // The desktop folder by the XDG rules; the icon theme the Icons List draws from.
     DesktopFolder = pix::editor::XdgDesktopFolder(pix::HomeFolder(), pix::XdgConfigHome());

@@ -1,5 +1,6 @@
 #include "editor/shell/settings_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -18,6 +19,15 @@ constexpr const char* kLastFolder = "Last Folder";
 std::string CheckText(bool on) { return on ? "-1" : "0"; }
 
 std::string HistoryKey(size_t i) { return std::to_string(i + 1) + "."; }
+
+// A kind of file the settings keep a folder for: an extension of at most
+// ten letters or digits.
+bool KeptKind(const std::string& kind) {
+    if (kind.empty() || kind.size() > 10) return false;
+    for (const char c : kind)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -67,13 +77,43 @@ void AddScreenPosEntries(const ScreenPlacement& p, std::vector<IniEntry>& out) {
 }  // namespace
 
 bool SettingsFile::WriteAtExit(const std::optional<ScreenPlacement>& placement, const OptionChecks& options,
-                               const std::string& lastFolder) const {
+                               const std::string& lastFolder,
+                               const std::vector<pix::dialogs::KeptFolder>& folders) const {
     std::vector<IniEntry> entries;
     if (placement) AddScreenPosEntries(*placement, entries);
     AddOptionEntries(path_, options, entries);
     // Stored as the recent files are, so that any name comes back as it is.
     entries.push_back({kLastFolder, "LastFolder", HistoryValueOf(lastFolder)});
+    // The folders by kind, the one used last first: "kind folder".
+    size_t n = 0;
+    for (auto it = folders.rbegin(); it != folders.rend() && n < kMaxFoldersByKind; ++it) {
+        if (!KeptKind(it->kind) || it->folder.empty()) continue;
+        entries.push_back({kFoldersByKind, HistoryKey(n++), it->kind + " " + HistoryValueOf(it->folder)});
+    }
+    // Keys left from a longer list go empty.
+    for (size_t i = n; i < kMaxFoldersByKind; ++i)
+        if (IniHasKey(path_, kFoldersByKind, HistoryKey(i))) entries.push_back({kFoldersByKind, HistoryKey(i), ""});
     return IniWriteAll(path_, entries);
+}
+
+std::vector<pix::dialogs::KeptFolder> SettingsFile::ReadFolders() const {
+    std::vector<pix::dialogs::KeptFolder> out;
+    for (size_t i = 0; i < kMaxFoldersByKind; ++i) {
+        const std::string value = IniReadFull(path_, kFoldersByKind, HistoryKey(i));
+        const size_t blank = value.find(' ');
+        if (blank == std::string::npos) continue;
+        const std::string kind = value.substr(0, blank);
+        const std::string folder = HistoryPathOf(value.substr(blank + 1));
+        if (!KeptKind(kind) || folder.empty() || folder[0] != '/' || !pix::IsFolder(folder)) continue;
+        // A kind named twice keeps its first key, the more recent one.
+        bool seen = false;
+        for (const auto& k : out) seen = seen || k.kind == kind;
+        if (!seen) out.push_back({kind, folder});
+    }
+    std::reverse(out.begin(), out.end());
+    const std::string last = ReadLastFolder();
+    if (!last.empty()) out.push_back({"", last});
+    return out;
 }
 
 ScreenPosTexts SettingsFile::ReadScreenPos() const {

@@ -1,6 +1,6 @@
 // The settings file Pixolune.ini in the data folder: the window's placement
-// ("Screen Pos"), the options ("Options"), the last folder ("Last Folder")
-// and the two recent-file lists ("File History" "1."-"6.", "ANI File
+// ("Screen Pos"), the options ("Options"), the last folder ("Last Folder"),
+// the folder last used for each kind of file ("Folders By Kind") and the two recent-file lists ("File History" "1."-"6.", "ANI File
 // History" "1."-"3."). Every access goes through the INI code, which
 // replaces the file atomically on each write. Bad, huge or binary values
 // never fail a read: they fall back to the defaults of settings_rules. The
@@ -11,6 +11,9 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
+#include "app/dialog_places.h"
 #include "editor/model/options.h"
 #include "editor/shell/settings_rules.h"
 
@@ -45,13 +48,23 @@ public:
     // What the window keeps at its end, in one read and one rewrite of the
     // file however large it is: the placement when given (twips;
     // "WinState" is "-1" when maximised, else "0"), each option key whose
-    // stored text differs from the new one, and the last folder. A value
-    // that cannot be stored loses only its own key.
+    // stored text differs from the new one, the last folder and the
+    // folders by kind (`folders` as the dialogs' places keep them; those
+    // of kind "" are the last folder's and go no further). A value that
+    // cannot be stored loses only its own key.
     bool WriteAtExit(const std::optional<ScreenPlacement>& placement, const OptionChecks& options,
-                     const std::string& lastFolder) const;
+                     const std::string& lastFolder, const std::vector<pix::dialogs::KeptFolder>& folders = {}) const;
 
     // "LastFolder" when it names an existing folder, else "".
     std::string ReadLastFolder() const;
+    // The folders by kind ("1." the one used last, at most kMaxFoldersByKind),
+    // the oldest first as the dialogs' places take them back, and the last
+    // folder (kind "") at the end when there is one. Kinds are short words of
+    // letters and digits; other keys and folders that are gone are left out.
+    std::vector<pix::dialogs::KeptFolder> ReadFolders() const;
+
+    static constexpr size_t kMaxFoldersByKind = 32;
+    static constexpr const char* kFoldersByKind = "Folders By Kind";
 
     // The stored keys of a recent-file list (holes as ""); a missing file
     // reads as an empty list. Paths are read in full (no 255-character cut)

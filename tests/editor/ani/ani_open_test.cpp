@@ -117,7 +117,7 @@ TEST(AniOpen, FilesOfTheWrongShapeAreRefusedWithTheirMessage) {
         {"16 x 16 frames", WriteAni(dir, "small.ani", 2, 16, 2), false,
          "Cursor size not of 32x32 or 48x48.\r\nthe cursor is 16 x 16 pixels", false, 0, 0},
         {"no such file", dir / "none.ani", false,
-         "Failed to obtain cursor count in frame or no size of 32x32 or 48x48.\r\ncannot open " + dir / "none.ani" +
+         "Failed to open file.\r\ncannot open " + dir / "none.ani" +
              ": No such file or directory",
          false, 0, 0},
     };
@@ -174,11 +174,11 @@ TEST(AniOpen, ADamagedAnimationIsRefusedWithWhatFailed) {
          "Failed to open file.\r\nthe frame list (<size> bytes) runs past the end of the file", false},
         // No whole frame: no cursor group to be found.
         {"cut inside frame 1", anitest::AniDamage::CutInFrame1, "",
-         "Failed to obtain cursor count in frame or no size of 32x32 or 48x48.\r\nthe frame list (<size> bytes) runs "
+         "Failed to open file.\r\nthe frame list (<size> bytes) runs "
          "past the end of the file, and holds no whole frame",
          false},
         {"cut inside the header", anitest::AniDamage::CutInHeader, "",
-         "Failed to obtain cursor count in frame or no size of 32x32 or 48x48.\r\nthe \"anih\" chunk (36 bytes) runs "
+         "Failed to open file.\r\nthe \"anih\" chunk (36 bytes) runs "
          "past the end of the file, before any frame list (LIST \"fram\")",
          false},
     };

@@ -152,7 +152,7 @@ TEST(MainWindowAniRefusals, EveryFrameOpensInItsStepOrTheFileIsRefusedWithTheRea
     const std::string kRetrieve = "Failed to retrieve one or more frames\r\n";
     const std::string kDialogOpen = "<path>\r\n\r\nFailed to open file\r\n";
     // The screen's refusal when the first frame gives no cursor group.
-    const std::string kNoGroup = "Failed to obtain cursor count in frame or no size of 32x32 or 48x48.\r\n";
+    const std::string kNoGroup = "Failed to open file.\r\n";
     auto both = [&](const char* name, Bytes file, const std::string& why) {
         return Case{name, std::move(file), kNoGroup + why, {}, {}, kDialogOpen + why, {}};
     };

@@ -437,7 +437,7 @@ TEST(MainWindowAniScreen, DamagedAnimationsAreRefusedWithWhatFailed) {
         {"cut inside frame 2", anitest::AniDamage::CutInFrame2,
          {"Failed to open file.\r\nthe frame list (<size> bytes) runs past the end of the file"}},
         {"cut inside the header", anitest::AniDamage::CutInHeader,
-         {"Failed to obtain cursor count in frame or no size of 32x32 or 48x48.\r\nthe \"anih\" chunk (36 bytes) runs "
+         {"Failed to open file.\r\nthe \"anih\" chunk (36 bytes) runs "
           "past the end of the file, before any frame list (LIST \"fram\")"}},
     };
     for (const Case& c : cases) {

@@ -27,6 +27,7 @@
 #include "multiitem/frmWyGenMulti.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "multiitem/frmWyIconMultiNew.h"
+#include "platform/ini.h"
 #include "platform/paths.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
@@ -303,6 +304,86 @@ TEST_F(DialogPlacesInProgram, IconsWithoutAFileOfTheirOwn) {
     // An icon named in the settings folder (as the Icons List names them).
     w_->Workspace().CurrentRecord().FileSpec = At("settings") + "/gvim_Extract";
     EXPECT_EQ(FileDialogOf([&] { d_->Menu("mnuFileSub", 7).Click(); }), (Shown{home, "gvim_Extract"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The folders used in one run are where the next run's dialogs open: each
+// kind of file in its own folder, a folder picker in the folder used last;
+// the settings keep the last folder, never the settings folder itself.
+class DialogPlacesAcrossRuns : public DialogPlacesInProgram {
+protected:
+    // The window unloads as a user closes it, and the program starts again.
+    void Restart() {
+        d_.reset();
+        for (ContainerRecord& c : w_->Workspace().Records()) c.Changed = c.NotFromIconFile = false;
+        {
+            pix::MsgBoxScript any;
+            ASSERT_TRUE(w_->Unload());
+        }
+        program_.reset();
+        program_ = std::make_unique<PixoluneProgram>();
+        w_ = &program_->Window();
+        d_ = std::make_unique<FormDriver>(*w_);
+    }
+};
+
+TEST_F(DialogPlacesAcrossRuns, EachKindOpensWhereTheLastRunLeftIt) {
+    const std::string home = At("home"), saved = At("saved"), pictures = At("pictures");
+    fs::create_directories(saved);
+    fs::create_directories(pictures);
+    {
+        DialogScript s({DialogAnswer::FileChosen(saved + "/copy.ico")});
+        Menu("mnuFileSub", 7);
+        EXPECT_TRUE(s.done());
+    }
+    {
+        DialogScript s({DialogAnswer::FileChosen(pictures + "/app.tga")});
+        pix::MsgBoxScript exported({{"Export successful.", vbOK}});
+        Menu("mnuFileExportSub", 2);
+        EXPECT_TRUE(s.done());
+        EXPECT_TRUE(exported.done());
+    }
+    Restart();
+    const std::string ini = At("settings") + "/Pixolune.ini";
+    EXPECT_EQ(pix::IniReadFull(ini, "Last Folder", "LastFolder"), pictures);
+    struct Row {
+        const char* road;
+        std::function<Shown()> run;
+        Shown want;
+    };
+    const Row rows[] = {
+        {"File > Open: the icons' folder", [&] { return FileDialogOf([&] { Menu("mnuFileSub", 1); }); }, {saved, ""}},
+        {"Import > the picture: the TGA's folder",
+         [&] { return FileDialogInWindow<frmWyImportCrop>("mnuFileSubImportSub", 0, "cmdImport(1)"); },
+         {pictures, ""}},
+        {"a folder picker: the folder used last",
+         [&] {
+             return InWindow<frmFolderIconExtract>(
+                 [&] { Menu("mnuExtractSub", 7); },
+                 [](frmFolderIconExtract&, FormDriver& fd) { return FolderPickerOf([&] { fd.Click("cmdFolderSpec"); }); });
+         },
+         {pictures, ""}},
+        {"a kind never used: home",
+         [&] {
+             Menu("mnuANIcursorSub", 0);
+             const Shown s = FileDialogOf([&] { d_->Control<pix::forms::CommandButton>("cmdANI", 5).PerformClick(); });
+             d_->Control<pix::forms::CommandButton>("cmdANI", 7).PerformClick();  // Close
+             return s;
+         },
+         {home, ""}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.road);
+        EXPECT_EQ(r.run(), r.want);
+    }
+    // A folder gone since is not proposed; the others still are.
+    fs::remove_all(saved);
+    Restart();
+    EXPECT_EQ(FileDialogOf([&] { Menu("mnuFileSub", 1); }).folder, home);
+    EXPECT_EQ(FileDialogInWindow<frmWyImportCrop>("mnuFileSubImportSub", 0, "cmdImport(1)").folder, pictures);
 }
 
 }  // namespace

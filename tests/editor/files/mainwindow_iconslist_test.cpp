@@ -158,7 +158,8 @@ TEST_F(MainWindowIconsList, FileTypeShowsLargeAndSmallIconsAndLoadsThem) {
     EXPECT_TRUE(large.HasIcon);
     EXPECT_FALSE(large.InEditingArea);
     EXPECT_EQ(large.Source, "Extraction");
-    EXPECT_EQ(large.FileSpec, gDataFolder + "Quarterly_1");
+    EXPECT_EQ(large.FileSpec, "(Extracted from " + doc + ")");
+    EXPECT_EQ(large.SourceName, "Quarterly_1");
     EXPECT_EQ(large.Width, 32);
     EXPECT_EQ(large.ColorCount, 16);  // red, white and black are all standard colours
     EXPECT_EQ(large.BitCount, 4);
@@ -176,9 +177,9 @@ TEST_F(MainWindowIconsList, FileTypeShowsLargeAndSmallIconsAndLoadsThem) {
     d.Control<pix::forms::PictureBoxControl>("picPanelShow", 1).Click();
     ClickEntry(d, w, 1);
     EXPECT_EQ(w.Workspace().Record(1).Width, 16);
-    EXPECT_EQ(w.Workspace().Record(1).FileSpec, gDataFolder + "Quarterly_2");
+    EXPECT_EQ(w.Workspace().Record(1).FileSpec, "(Extracted from " + doc + ")");
     EXPECT_EQ(w.Workspace().Edit().picPanelImage[1].Point(8, 8) & 0xFFFFFF, kBlue);
-    EXPECT_EQ(w.Workspace().Record(0).FileSpec, gDataFolder + "Quarterly_1");
+    EXPECT_EQ(w.Workspace().Record(0).FileSpec, "(Extracted from " + doc + ")");
 
     // The same kind of list again: refused while it is on view.
     {
@@ -218,7 +219,7 @@ TEST_F(MainWindowIconsList, SaveOfAListIconProposesTheFolderLastSavedInNotTheSet
     }
     const std::string settingsFolder = gDataFolder.substr(0, gDataFolder.size() - 1);
     ClickEntry(d, w, 0, 2);  // into the editing area
-    ASSERT_EQ(w.Workspace().Record(0).FileSpec, gDataFolder + "Quarterly_1");
+    ASSERT_EQ(w.Workspace().Record(0).FileSpec, "(Extracted from " + doc + ")");
     {
         DialogScript files{DialogAnswer::FileChosen((saved / "Quarterly_1.ico").string())};
         d.Key("", Qt::Key_S, Qt::ControlModifier);
@@ -238,7 +239,7 @@ TEST_F(MainWindowIconsList, SaveOfAListIconProposesTheFolderLastSavedInNotTheSet
     }
     d.Control<pix::forms::PictureBoxControl>("picPanelShow", 1).Click();
     ClickEntry(d, w, 1, 2);
-    ASSERT_EQ(w.Workspace().Record(1).FileSpec, gDataFolder + "Quarterly_2");
+    ASSERT_EQ(w.Workspace().Record(1).FileSpec, "(Extracted from " + doc + ")");
     {
         DialogScript files{DialogAnswer::Cancel(DialogAnswer::File)};
         d.Key("", Qt::Key_S, Qt::ControlModifier);
@@ -335,7 +336,11 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
     // first): 32 x 32, named after the launcher.
     scroll.SetValue(0);
     ClickEntry(d, w, 0);
-    EXPECT_EQ(w.Workspace().Record(0).FileSpec, gDataFolder + "App_Extract");
+    // The record names the launcher the icon came from (no file of the
+    // settings folder; the status bar shows it once the list is closed); its
+    // files are proposed under the launcher's name.
+    EXPECT_EQ(w.Workspace().Record(0).FileSpec, "(Extracted from " + (desk / "App.desktop").string() + ")");
+    EXPECT_EQ(w.Workspace().Record(0).SourceName, "App_Extract");
     EXPECT_EQ(w.Workspace().Record(0).Width, 32);
     EXPECT_EQ(w.Workspace().Edit().picPanelImage[0].Point(5, 5) & 0xFFFFFF, kGreen);
 
@@ -870,7 +875,7 @@ TEST_F(MainWindowIconsList, AClickAsksBeforeItReplacesUnsavedWork) {
     EXPECT_TRUE(fs::exists(saved));
     EXPECT_FALSE(w.IconsListShown());
     const ContainerRecord& r = w.Workspace().Record(0);
-    EXPECT_EQ(r.FileSpec, gDataFolder + "Quarterly_2");
+    EXPECT_EQ(r.FileSpec, "(Extracted from " + doc + ")");
     EXPECT_EQ(r.Width, 16);
     EXPECT_TRUE(r.InEditingArea);
     EXPECT_EQ(w.Workspace().Edit().picImage.Point(8, 8) & 0xFFFFFF, kBlue);
@@ -883,9 +888,9 @@ TEST_F(MainWindowIconsList, AClickAsksBeforeItReplacesUnsavedWork) {
     {
         pix::MsgBoxScript none;
         ClickEntry(d, w, 0);
-        EXPECT_EQ(r.FileSpec, gDataFolder + "Quarterly_1");
+        EXPECT_EQ(r.FileSpec, "(Extracted from " + doc + ")");
         ClickEntry(d, w, 1);
-        EXPECT_EQ(r.FileSpec, gDataFolder + "Quarterly_2");
+        EXPECT_EQ(r.FileSpec, "(Extracted from " + doc + ")");
         EXPECT_TRUE(none.done());
     }
     EXPECT_TRUE(w.IconsListShown());

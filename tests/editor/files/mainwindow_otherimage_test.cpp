@@ -107,6 +107,15 @@ TEST(MainWindowOtherImage, RefusedFilesLeaveTargetAndAnswersAlone) {
                       ".wmf, .emf, .tif, .tiff files, not .ico.\r\nIcons and cursors open in the main window, with "
                       "File > Open."},
         {"plain", (dir / "plain") + "\r\nFile does not have file extension/file format unknown."},
+        // Pictures that are no pictures: what the reader found.
+        {"a.bmp", "Failed to open this file.\r\nThe file is shorter than a BMP file's headers."},
+        {"noise.bmp", "Failed to open this file.\r\nThe file does not begin as a BMP file does.",
+         std::vector<uint8_t>(100, 0x5A)},
+        {"empty.emf", "Failed to retrieve incoming image\r\nThe file is empty.", {}},
+        {"noise.wmf",
+         "Failed to retrieve incoming image\r\nThe file does not begin as an enhanced metafile or a Windows "
+         "metafile does.",
+         std::vector<uint8_t>(100, 0x5A)},
         {"slow.emf", tooLong, texts.Build(2000, 2000)},
         {"slow.wmf", tooLong, pies.Build(true, 0, 0, 2000, 2000, 96)},
     };

@@ -69,7 +69,8 @@ TEST_F(MainWindowRealFiles, OpenRefusesSdlsNonSquareCursorAndLoadsNothing) {
         ASSERT_EQ(boxes.shown().size(), 1u);
         std::string prompt = boxes.shown()[0].prompt;
         for (size_t at; (at = prompt.find("\r\n")) != std::string::npos;) prompt.replace(at, 2, "\n");
-        EXPECT_EQ(prompt, cur + "\n\nInvalid icon/cursor file.\n\n");
+        EXPECT_EQ(prompt, cur + "\n\nInvalid icon/cursor file.\nNo cursor of the file is square and of 16x16, 24x24, "
+                                "32x32 or 48x48, the sizes cursors open at.\n\n");
         EXPECT_EQ(boxes.shown()[0].title, "Pixolune");
         EXPECT_EQ(boxes.shown()[0].buttons, vbInformation | vbSystemModal);
     }

@@ -357,7 +357,9 @@ TEST_F(MainWindowSteps, TheScreenColourButtonShowsItsColour) {
     EXPECT_TRUE(d.Control<pix::forms::Frame>("fraPanel", 0).Visible());
 }
 
-TEST_F(MainWindowSteps, AManagerClosedWithoutLoadStillAddsTheFileToTheRecentFiles) {
+// Only a file an item was taken from goes on the recent list: one the
+// manager showed and the user closed without a Load does not.
+TEST_F(MainWindowSteps, AManagerClosedWithoutLoadLeavesTheFileOffTheRecentFiles) {
     const fs::path a = fixtures20::PatternPng(scratch.dir(), 16, 16, "pal");
     const fs::path b = fixtures20::PatternPng(scratch.dir(), 32, 32, "pal");
     const fs::path ico = fs::path(scratch.dir()) / "two items.ico";
@@ -376,8 +378,8 @@ TEST_F(MainWindowSteps, AManagerClosedWithoutLoadStillAddsTheFileToTheRecentFile
     EXPECT_TRUE(shown);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_FALSE(w.Workspace().CurrentRecord().HasIcon) << "nothing was loaded";
-    EXPECT_EQ(w.GetFileHistory(0), ico.string());
-    EXPECT_TRUE(d.Menu("mnuFileHistory", 1).Visible());
+    EXPECT_EQ(w.GetFileHistory(0), "");
+    EXPECT_FALSE(d.Menu("mnuFileHistory", 1).Visible());
 }
 
 TEST_F(MainWindowSteps, TheStoredWindowSizeStaysTheSameOverRuns) {

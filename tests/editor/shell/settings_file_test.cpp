@@ -229,3 +229,53 @@ TEST(SettingsFile, LastFolderAtLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+// The folders the dialogs used, kind by kind, as one run leaves them and the
+// next takes them back: the order of use survives, names of any bytes come
+// back as they were, and what the file cannot hold or no longer names is
+// left out.
+TEST(SettingsFile, TheFoldersByKindComeBackInTheirOrderOfUse) {
+    svc::Scratch s;
+    const SettingsFile ini(s.dir() + "/");
+    for (const char* d : {"icons", "pictures", "caf\xe9 [1]", "gone"}) ASSERT_TRUE(pix::MakeFolder(s.path(d)));
+    pix::dialogs::Places used;
+    used.Remember({"ico", "cur"}, s.path("icons"));
+    used.Remember({"bmp", "Bad Kind", "a=b"}, s.path("pictures"));
+    used.Remember({"ani"}, s.path("gone"));
+    used.Remember({"png"}, s.path("caf\xe9 [1]"), "tga");
+    ASSERT_TRUE(ini.WriteAtExit(std::nullopt, OptionChecks{}, s.path("caf\xe9 [1]"), used.Kept()));
+    ASSERT_TRUE(pix::RemoveFolder(s.path("gone")));
+
+    const std::vector<pix::dialogs::KeptFolder> want = {
+        {"cur", s.path("icons")},      {"ico", s.path("icons")},       {"bmp", s.path("pictures")},
+        {"png", s.path("caf\xe9 [1]")}, {"tga", s.path("caf\xe9 [1]")}, {"", s.path("caf\xe9 [1]")},
+    };
+    const std::vector<pix::dialogs::KeptFolder> got = ini.ReadFolders();
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].kind, want[i].kind) << i;
+        EXPECT_EQ(got[i].folder, want[i].folder) << i;
+    }
+    // Taken back, they answer as they did: the latest of a dialog's kinds.
+    pix::dialogs::Places next;
+    next.Restore(got);
+    const pix::dialogs::OwnFolders own{s.path("settings"), s.path("temp"), s.path("program")};
+    EXPECT_EQ(next.FolderFor({"ico", "bmp"}, "", own, false, "/home"), s.path("pictures"));
+    EXPECT_EQ(next.FolderFor({"cur"}, "", own, false, "/home"), s.path("icons"));
+    EXPECT_EQ(next.FolderFor({"ani"}, "", own, false, "/home"), "/home");
+    EXPECT_EQ(next.FolderFor({}, "", own, false, "/home"), s.path("caf\xe9 [1]"));
+
+    // A shorter list leaves no key of the longer one behind.
+    pix::dialogs::Places fewer;
+    fewer.Remember({"ico"}, s.path("pictures"));
+    ASSERT_TRUE(ini.WriteAtExit(std::nullopt, OptionChecks{}, s.path("pictures"), fewer.Kept()));
+    const auto after = ini.ReadFolders();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0].kind, "ico");
+    EXPECT_EQ(after[0].folder, s.path("pictures"));
+    EXPECT_EQ(after[1].kind, "");
+}
+
+}  // namespace

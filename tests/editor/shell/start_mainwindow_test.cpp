@@ -65,7 +65,7 @@ TEST(MainWindowHandOver, PathsOpenedWaitingOrIgnored) {
         {"quotes are part of the name", "\"" + s.path("b.CUR") + "\"", {}, "File not found."},
         {"a name ending in a blank", s.path("e.ico "), {{s.path("e.ico "), 1}}, nullptr},
         {"never the file without the blank", s.path("f.ico "), {}, "File not found."},
-        {"animated cursor", s.path("c.ani"), {{s.path("c.ani"), 3}}, "Failed to obtain cursor count in frame"},
+        {"animated cursor", s.path("c.ani"), {{s.path("c.ani"), 3}}, "Failed to open file."},
         {"other types are not opened", s.path("d.bmp"), {}, "This is not an icon, cursor or animated cursor file"},
         {"missing file", s.path("none.ico"), {}, "File not found."},
         {"no text does nothing", "", {}, nullptr},

@@ -1,0 +1,287 @@
+// Every refusal gives its reason: bad files of each kind taken to each
+// window that reads them, in the program as main() builds it (File > Open,
+// a second copy handing a file over, the import window, the file format
+// converter). Each box names what the reader found, as File > Open does for
+// a file that is no icon. An icon whose 32-bpp items have no AND mask opens
+// as gdk-pixbuf reads it, the mask taken from the alpha; the recent list
+// keeps only the files that opened.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "app/basWyGlobals.h"
+#include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
+#include "editor/shell/settings_file.h"
+#include "platform/msgbox.h"
+#include "platform/screen.h"
+#include "support/formdriver.h"
+#include "support/msgbox_script.h"
+#include "support/pixbuf_ani.h"
+#include "support/program_folders.h"
+#include "support/svc_scratch.h"
+#include "support/testtools.h"
+#include "tools/frmWyFileConvert.h"
+#include "tools/frmWyImportCrop.h"
+
+namespace {
+
+using pix::test::DialogAnswer;
+using pix::test::DialogScript;
+using pix::test::FormDriver;
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+// Bytes that begin as no format does.
+std::vector<uint8_t> Noise(size_t n) {
+    std::vector<uint8_t> out(n);
+    uint32_t x = 0x2545F491u;
+    for (uint8_t& b : out) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        b = static_cast<uint8_t>(0x80 | (x & 0x7F));  // never "BM", "RIFF", an icon header or a metafile key
+    }
+    return out;
+}
+
+// A one-item 16 x 16 32-bpp icon whose item ends with its colour rows: no
+// AND mask at all. The left half is red at alpha 128, the right half has
+// alpha 0 (blue behind it).
+std::vector<uint8_t> IconWithoutMask() {
+    std::vector<uint8_t> f = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0, 0, 0, 0, 0, 22, 0, 0, 0};
+    std::vector<uint8_t> bih(40, 0);
+    bih[0] = 40, bih[4] = 16, bih[8] = 32, bih[12] = 1, bih[14] = 32;
+    f.insert(f.end(), bih.begin(), bih.end());
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            if (x < 8) f.insert(f.end(), {0, 0, 255, 128});
+            else f.insert(f.end(), {255, 0, 0, 0});
+        }
+    const uint32_t bytes = static_cast<uint32_t>(f.size() - 22);
+    for (int i = 0; i < 4; ++i) f[14 + i] = static_cast<uint8_t>(bytes >> (8 * i));
+    return f;
+}
+
+class MainWindowRefusals : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testtools::HaveTool("convert") || !testtools::HaveTool("icotool")) GTEST_SKIP() << "no icotool";
+        gGdipAvailable = true;
+        const std::string red = s_.path("red32.png"), blue = s_.path("blue16.png");
+        ASSERT_TRUE(testtools::RunCmd("convert -size 32x32 xc:red " + testtools::Quote(red) +
+                                      " && convert -size 16x16 xc:blue " + testtools::Quote(blue)));
+        good_ = s_.path("good.ico");
+        ASSERT_TRUE(testtools::RunCmd("icotool -c -o " + testtools::Quote(good_) + " " + testtools::Quote(red) + " " +
+                                      testtools::Quote(blue)));
+        single_ = s_.path("single.ico");
+        ASSERT_TRUE(testtools::RunCmd("icotool -c -o " + testtools::Quote(single_) + " " + testtools::Quote(red)));
+        // The two-item icon cut short before its second item.
+        const std::vector<uint8_t> whole = testtools::ReadBytes(good_);
+        ASSERT_GT(whole.size(), 300u);
+        truncated_ = s_.path("truncated.ico");
+        WriteBytes(truncated_, std::vector<uint8_t>(whole.begin(), whole.begin() + 300));
+        // An icon whose items are both PNG-compressed.
+        pngItems_ = s_.path("png-items.ico");
+        ASSERT_TRUE(testtools::RunCmd("icotool -c -o " + testtools::Quote(pngItems_) + " -r " + testtools::Quote(red) +
+                                      " -r " + testtools::Quote(blue)));
+        noMask_ = s_.path("no-mask.ico");
+        WriteBytes(noMask_, IconWithoutMask());
+        for (const char* name : {"random.ico", "random.emf", "random.wmf", "random.bmp"})
+            WriteBytes(s_.path(name), Noise(3000));
+        for (const char* name : {"empty.emf", "empty.wmf"}) WriteBytes(s_.path(name), {});
+    }
+    void TearDown() override {
+        if (program_) {
+            pix::MsgBoxScript any;
+            program_->Window().Unload();
+        }
+    }
+    frmPixolune& W() { return program_->Window(); }
+
+    // The texts of the boxes a road shows, each answered with its default
+    // button (a road may show one box or none).
+    static std::vector<std::string> BoxesOf(const std::function<void()>& road) {
+        std::vector<std::string> out;
+        const pix::MsgBoxHandler saved = pix::SetMsgBoxHandler([&](const pix::MsgBoxRequest& r) {
+            out.push_back(r.prompt);
+            return vbOK;
+        });
+        road();
+        pix::SetMsgBoxHandler(saved);
+        return out;
+    }
+
+    svc::Scratch s_;
+    svc::ProgramFolders folders_{s_.dir() + "/"};
+    pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
+    std::unique_ptr<PixoluneProgram> program_ = std::make_unique<PixoluneProgram>();
+    std::unique_ptr<FormDriver> d_ = std::make_unique<FormDriver>(program_->Window());
+    std::string good_, single_, truncated_, pngItems_, noMask_;
+};
+
+TEST_F(MainWindowRefusals, EachBadFileInEachWindowSaysWhy) {
+    // The roads, each given a file.
+    struct Road {
+        const char* name;
+        std::function<void(const std::string&)> take;
+    };
+    const Road open{"File > Open", [&](const std::string& path) {
+                        DialogScript files{DialogAnswer::FileChosen(path)};
+                        d_->Menu("mnuFileSub", 1).Click();
+                    }};
+    const Road secondCopy{"a second copy", [&](const std::string& path) { W().HandOverCommandLine(path); }};
+    const Road import{"the import window", [&](const std::string& path) {
+                          pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+                              auto& dialog = static_cast<frmWyImportCrop&>(f);
+                              DialogScript files{DialogAnswer::FileChosen(path)};
+                              dialog.cmdImport[1].PerformClick();
+                              if (dialog.IsLoaded()) dialog.cmdImport[3].PerformClick();
+                          });
+                          d_->Menu("mnuFileSubImportSub", 0).Click();
+                      }};
+    const Road convert{"the converter", [&](const std::string& path) {
+                           pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+                               auto& converter = static_cast<frmWyFileConvert&>(f);
+                               DialogScript files{DialogAnswer::FileChosen(path)};
+                               converter.mnuFileOpen.PerformClick();
+                               if (converter.IsLoaded()) converter.Unload();
+                           });
+                           d_->Menu("mnuFileSub", 20).Click();
+                       }};
+    const std::string crlf = "\r\n";
+    const std::string notIcon = "The file does not begin as an icon or cursor file does.";
+    const std::string notMetafile = "The file does not begin as an enhanced metafile or a Windows metafile does.";
+    const std::string notBmp = "The file does not begin as a BMP file does.";
+    struct Case {
+        const Road* road;
+        std::string file;
+        std::string box;  // what the box says after the file's path (the whole box when it names none)
+    };
+    const Case cases[] = {
+        {&open, truncated_, "\n\nInvalid icon/cursor file.\nItem 2 lies beyond the end of the file.\n\n"},
+        {&secondCopy, truncated_, "\n\nInvalid icon/cursor file.\nItem 2 lies beyond the end of the file.\n\n"},
+        {&convert, truncated_, crlf + crlf + "Invalid file" + crlf + "Item 2 lies beyond the end of the file." + crlf + crlf},
+        {&open, s_.path("random.ico"), "\n\nInvalid icon/cursor file.\n" + notIcon + "\n\n"},
+        {&convert, s_.path("random.ico"), crlf + crlf + "Invalid file" + crlf + notIcon + crlf + crlf},
+        {&import, s_.path("random.bmp"), crlf + "Failed to load this file." + crlf + notBmp},
+        {&convert, s_.path("random.bmp"), crlf + "Failed to load this file." + crlf + notBmp},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.road->name) + ": " + c.file);
+        const auto boxes = BoxesOf([&] { c.road->take(c.file); });
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], c.file + c.box);
+    }
+    // Metafiles name no path: the box says what the reader found.
+    const Case metafiles[] = {
+        {&import, s_.path("empty.emf"), "The file is empty."},
+        {&import, s_.path("empty.wmf"), "The file is empty."},
+        {&import, s_.path("random.emf"), notMetafile},
+        {&import, s_.path("random.wmf"), notMetafile},
+        {&convert, s_.path("empty.emf"), "The file is empty."},
+        {&convert, s_.path("random.wmf"), notMetafile},
+    };
+    for (const Case& c : metafiles) {
+        SCOPED_TRACE(std::string(c.road->name) + ": " + c.file);
+        const auto boxes = BoxesOf([&] { c.road->take(c.file); });
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "Failed to retrieve incoming image" + crlf + c.box);
+    }
+}
+
+// An icon whose items are all PNG-compressed opens in the multi-item
+// manager, which says why none can be edited and what can be done.
+TEST_F(MainWindowRefusals, AnIconOfPngItemsSaysWhyItCannotBeEdited) {
+    pix::forms::OnNextModalShow([](pix::forms::Form& f) { f.Unload(); });
+    const auto boxes = BoxesOf([&] {
+        DialogScript files{DialogAnswer::FileChosen(pngItems_)};
+        d_->Menu("mnuFileSub", 1).Click();
+    });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0],
+              "No item of this file can be edited: the editing area takes items of 8x8 to 128x128 pixels that are not "
+              "PNG-compressed.\r\n\r\nPNG-compressed: 32 x 32, 16 x 16\r\n\r\nIn the Full List you may view each "
+              "item, save items to their own ICO or PNG files, add or delete items of any size up to 256x256 pixels, "
+              "and convert 32 BPP ICO items to PNG. To edit a PNG item, save it to a PNG file and take it in with "
+              "File > Import or Auto Generate Multi Items.\r\n");
+}
+
+// A 32-bpp item without an AND mask opens by both roads, seen as gdk-pixbuf
+// reads it: what its alpha hides is transparent, the rest is seen.
+TEST_F(MainWindowRefusals, A32BppIconWithoutAMaskOpensAsGdkPixbufReadsIt) {
+    if (!pixbuftest::Have()) GTEST_SKIP() << "no gdk-pixbuf";
+    // gdk-pixbuf's reading: the alpha of each pixel.
+    std::vector<uint8_t> alpha;
+    ASSERT_TRUE(testtools::Capture(
+        pixbuftest::Python() + " -c " +
+            testtools::Quote("import sys, gi\ngi.require_version('GdkPixbuf', '2.0')\n"
+                             "from gi.repository import GdkPixbuf\n"
+                             "p = GdkPixbuf.Pixbuf.new_from_file(sys.argv[1])\n"
+                             "px = p.read_pixel_bytes().get_data()\n"
+                             "sys.stdout.buffer.write(bytes(px[y * p.get_rowstride() + 4 * x + 3] "
+                             "for y in range(p.get_height()) for x in range(p.get_width())))\n") +
+            " " + testtools::Quote(noMask_),
+        alpha));
+    ASSERT_EQ(alpha.size(), 256u);
+    const std::function<void()> roads[] = {
+        [&] {
+            DialogScript files{DialogAnswer::FileChosen(noMask_)};
+            d_->Menu("mnuFileSub", 1).Click();
+        },
+        [&] { W().HandOverCommandLine(noMask_); },
+    };
+    for (const auto& road : roads) {
+        W().Workspace().CurrentRecord().Changed = false;
+        pix::MsgBoxScript boxes({{pix::kAlphaReminder, vbOK}});
+        road();
+        EXPECT_TRUE(boxes.done());
+        const ContainerRecord& r = W().Workspace().CurrentRecord();
+        ASSERT_EQ(r.FileSpec, noMask_);
+        EXPECT_TRUE(r.HasAlpha);
+        pix::PictureBox& mask = W().Workspace().Edit().picPanelMask[static_cast<size_t>(W().Workspace().CurrentContainer())];
+        pix::PictureBox& image = W().Workspace().Edit().picPanelImage[static_cast<size_t>(W().Workspace().CurrentContainer())];
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool seen = alpha[static_cast<size_t>(y) * 16 + x] != 0;
+                EXPECT_EQ(mask.Point(x, y) & 0xFFFFFF, seen ? 0u : 0xFFFFFFu) << x << "," << y;
+                if (seen) {
+                    EXPECT_EQ(image.Point(x, y) & 0xFFFFFF, 0x0000FFu) << x << "," << y;  // red
+                }
+            }
+        // Another icon between the two roads, so that the second opens the file again.
+        pix::MsgBoxScript none;
+        W().OpenFileByPath(single_);
+        EXPECT_EQ(W().Workspace().CurrentRecord().FileSpec, single_);
+    }
+}
+
+// Only a file that opened goes on the recent list: one refused, and one the
+// manager shows with no item to edit, are left off.
+TEST_F(MainWindowRefusals, TheRecentListKeepsOnlyFilesThatOpened) {
+    const pix::editor::SettingsFile ini(s_.dir() + "/");
+    {
+        DialogScript files{DialogAnswer::FileChosen(single_)};
+        pix::MsgBoxScript none;
+        d_->Menu("mnuFileSub", 1).Click();
+    }
+    ASSERT_EQ(ini.ReadFileHistory()[0], single_);
+    for (const std::string& path : {truncated_, pngItems_, s_.path("random.ico")}) {
+        SCOPED_TRACE(path);
+        pix::forms::OnNextModalShow([](pix::forms::Form& f) { f.Unload(); });
+        BoxesOf([&] {
+            DialogScript files{DialogAnswer::FileChosen(path)};
+            d_->Menu("mnuFileSub", 1).Click();
+        });
+        pix::forms::OnNextModalShow(nullptr);
+        EXPECT_EQ(ini.ReadFileHistory()[0], single_);
+        EXPECT_EQ(ini.ReadFileHistory()[1], "");
+        EXPECT_EQ(d_->Menu("mnuFileHistory", 1).Caption(), "&1 " + single_);
+        EXPECT_FALSE(d_->Menu("mnuFileHistory", 2).Visible());
+    }
+}
+
+}  // namespace
