@@ -98,21 +98,33 @@ int64_t Player::ShapePrice(Shape kind, const RECT& box) const {
     const int64_t width = std::max<int64_t>(pen, 1);
     const int64_t passes = kind == Shape::Rectangle ? 1 : std::min(width, std::min(rows, cols) / 2 + 1);
     price += rows * work::kSpanBuilt + passes * rows * (3 * work::kSpanBuilt + 4 * work::kSpanMerge);
-    price += 2 * rows * work::kSpanMerge + FillPrice(box) + FillPrice(box, 2, false);
+    price += 2 * rows * work::kSpanMerge;
+    if (kind == Shape::Arc) {
+        // An arc is the ring alone: its pixels on the target are tested
+        // against the angles of its ends and set. A ring within a convex
+        // footprint covers no more than the footprint's perimeter on the
+        // target times the pen's width (twice that, for rounding).
+        const int64_t ring = std::min(pixels, 4 * (onRows + Kept(box.left, box.right, t.right, 0) + 2) * width);
+        return price + onRows * 2 * work::kSpan + ring * (work::kAnglePixel + work::kPixel) +
+               8 * rows * work::kSpanMerge + 2 * rows * (work::kSpan + work::kSpanBuilt) +
+               ClipPrice(box.top, box.bottom, 2);
+    }
+    price += FillPrice(box) + FillPrice(box, 2, false);
     if (pen == 1 && dc_->pen->style != PS_SOLID) {
         // A dashed frame, pixel by pixel.
         price += 2 * (rows + cols) * (work::kLinePixel + 2 * work::kSpanMerge + work::kSpan + work::kPixel);
     }
     if (!arc) return price;
-    // Arcs, chords and pies test every pixel of the footprint on the target
-    // against the angles of their ends, cut it with the ring, and add the
-    // radial lines.
+    // Chords and pies test every pixel of the footprint on the target
+    // against the angles of their ends (or the chord), cut it with the
+    // ring, and add the radial lines.
     price += onRows * work::kSpan + pixels * work::kAnglePixel + 8 * rows * work::kSpanMerge;
     price += FillPrice(box, 4, false);
     if (width > 1)
         price += 2 * (rows + 2 * width) * (work::kCurveRow + work::kWideLineRow + 4 * work::kSpanMerge);
     else
-        price += 2 * (t.right + t.bottom + 4 * margin) * (work::kLinePixel + 2 * work::kSpanMerge);
+        // Each radial line stays within the footprint and its margin.
+        price += 2 * (std::max(rows, cols) + 2) * (work::kLinePixel + 2 * work::kSpanMerge);
     return price;
 }
 
