@@ -224,7 +224,8 @@ public:
     int64_t FreeSlot();
     void Select(uint32_t index);
     void Forget(uint32_t index);
-    HPEN MakePen(int style, double width, COLORREF color);
+    // A geometric pen keeps its dashes at any width, with the given ends.
+    HPEN MakePen(int style, double width, COLORREF color, bool geometric = false, DWORD endCap = PS_ENDCAP_ROUND);
     HBRUSH MakeBrush(uint32_t style, COLORREF color, uint32_t hatch);
     HBRUSH MakePatternBrush(Owned<Bitmap> pattern);
     HFONT MakeFont(LOGFONT lf);

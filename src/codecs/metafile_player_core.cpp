@@ -236,9 +236,12 @@ void Player::Forget(uint32_t index) {
         retired_.push_back(obj);
 }
 
-HPEN Player::MakePen(int style, double width, COLORREF color) {
+HPEN Player::MakePen(int style, double width, COLORREF color, bool geometric, DWORD endCap) {
     double scale = lengthScaleX();
     int w = width <= 0 ? 1 : std::max(1, Clamp(width * scale));
+    if (geometric)
+        return ExtCreatePen(static_cast<DWORD>(style & 0x0F) | PS_GEOMETRIC | (endCap & PS_ENDCAP_MASK),
+                            static_cast<DWORD>(std::min(w, 4096)), color & 0xFFFFFF);
     return CreatePen(style & 0x0F, std::min(w, 4096), color & 0xFFFFFF);
 }
 

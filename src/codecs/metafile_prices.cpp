@@ -163,12 +163,27 @@ int64_t Player::PolyPrice(const std::vector<std::vector<POINT>>& figures, bool f
         // A wide pen: every segment row by row (its outline and a few
         // distance tests), then all the runs sorted and filled.
         const int64_t pad = (pen + 1) / 2 + 1, margin = Margin(0);
-        int64_t rows = 0, pixels = 0;
+        // A dashed geometric pen walks the dashes and gaps along the part of
+        // the segment near the target (each at least a pen's width long),
+        // and draws each dash on its own: the rows of its ends again. Its
+        // pattern holds `on` dashes in `period` widths.
+        const int s = dc_->pen->style;
+        const bool dashed = dc_->pen->geometric && s >= PS_DASH && s <= PS_DASHDOTDOT;
+        const int64_t on = s == PS_DASHDOTDOT ? 3 : s == PS_DASHDOT ? 2 : 1;
+        const int64_t period = s == PS_DASHDOTDOT ? 8 : s == PS_DASHDOT ? 6 : s == PS_DOT ? 2 : 4;
+        const int64_t reach = W + H + 4 * (pen + margin);
+        int64_t rows = 0, pixels = 0, pieces = 0;
         ForEachSegment(figures, closed, [&](POINT a, POINT b) {
             const int64_t r = Kept(std::min(a.y, b.y) - pad, std::max(a.y, b.y) + pad, H, margin);
             rows += r;
             pixels += r * std::min<int64_t>(W, std::abs(int64_t{b.x} - a.x) + 2 * pad);
+            if (!dashed) return;
+            const int64_t length = std::abs(int64_t{b.x} - a.x) + std::abs(int64_t{b.y} - a.y);
+            const int64_t walked = std::min(length, reach);
+            pieces += walked / pen + 2;
+            rows += (on * walked / (period * pen) + on) * std::min(2 * pad + 1, H + 2 * margin);
         });
+        price += pieces * work::kSpanBuilt;
         price += rows * (work::kCurveRow + work::kWideLineRow + 3 * work::kSpanMerge + work::kSpan + clipPerSpan) +
                  std::min(pixels, W * H) * work::kPixel;
         return price;

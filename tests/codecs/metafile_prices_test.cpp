@@ -161,6 +161,18 @@ std::vector<Case> EmfCases() {
         b.Rec(EMR_SELECTOBJECT, {1});
         b.Raw(EMR_POLYLINE, Zigzag(200, 500, 500));
     });
+    add("dashed lines of geometric pens, narrow and wide, far beyond the picture", [](EmfBuilder& b) {
+        constexpr int EMR_EXTCREATEPEN = 95, kGeometric = 0x10000, kFlat = 0x200;
+        int ih = 1;
+        for (int width : {2, 3, 40})
+            for (int style = 1; style <= 4; ++style, ++ih) {
+                b.Rec(EMR_EXTCREATEPEN, {ih, 0, 0, 0, 0, kGeometric | (ih % 2 ? kFlat : 0) | style, width, 0, 0x0000FF, 0, 0});
+                b.Rec(EMR_SELECTOBJECT, {ih});
+                b.Raw(EMR_POLYLINE, Zigzag(100, 500, 500));
+                b.Rec(EMR_MOVETOEX, {-kHuge, -kHuge}), b.Rec(EMR_LINETO, {kHuge, kHuge});
+                b.Rec(EMR_MOVETOEX, {-kHuge, 250}), b.Rec(EMR_LINETO, {kHuge, 251});
+            }
+    });
     add("lines across the picture", [](EmfBuilder& b) {
         Times(b, 500, [](EmfBuilder& e, int i) { e.Rec(EMR_MOVETOEX, {0, i}), e.Rec(EMR_LINETO, {500, 500 - i}); });
         Times(b, 500, [](EmfBuilder& e, int i) { e.Rec(EMR_SETPIXELV, {i, i, 0xFF}); });
