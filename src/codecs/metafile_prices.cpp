@@ -114,6 +114,13 @@ int64_t Player::ShapePrice(Shape kind, const RECT& box) const {
         // A dashed frame, pixel by pixel.
         price += 2 * (rows + cols) * (work::kLinePixel + 2 * work::kSpanMerge + work::kSpan + work::kPixel);
     }
+    const int style = dc_->pen ? dc_->pen->style : PS_SOLID;
+    if (kind == Shape::Rectangle && pen > 1 && dc_->pen->geometric && style >= PS_DASH && style <= PS_DASHDOTDOT) {
+        // A wide dashed frame: its dashes along the ring.
+        const std::vector<POINT> frame{{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom},
+                                       {box.left, box.bottom}};
+        price += PolyPrice({frame}, false, true, true);
+    }
     if (!arc) return price;
     // Chords and pies test every pixel of the footprint on the target
     // against the angles of their ends (or the chord), cut it with the

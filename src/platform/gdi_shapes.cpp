@@ -11,7 +11,8 @@
 // dashes too: dash, dot and gap are 3, 1 and 1 pen widths, measured along
 // the line from the start of each call, and each dash has the pen's ends
 // (flat ends stop at the dash, square ones half a width beyond it, round
-// ones are half discs); the gaps stay untouched.
+// ones are half discs); the gaps stay untouched. A rectangle (not rounded)
+// outlined so runs the dashes along the middle of its outline's ring.
 //
 // Closed shapes (Rectangle, Ellipse, RoundRect, Chord, Pie) cover the pixels
 // of their box with the right and bottom edges excluded (see the rules in
@@ -39,6 +40,9 @@ const int kWideDashDot[] = {3, 1, 1, 1};
 const int kWideDashDotDot[] = {3, 1, 1, 1, 1, 1};
 
 bool PenIsNull(const DeviceContext* dc) { return !dc->pen || dc->pen->style == PS_NULL; }
+
+// A geometric pen with a dashed style: wider than a pixel, it keeps its dashes.
+bool DashedGeometric(const Pen& pen) { return pen.geometric && pen.style >= PS_DASH && pen.style <= PS_DASHDOTDOT; }
 
 // Pixels of the thin line from a to b (b excluded), in order, keeping only
 // the steps that fall inside `lim` (the pattern index of each step is its
@@ -198,7 +202,7 @@ void StrokeChain(DeviceContext* dc, const std::vector<POINT>& pts, bool closed) 
         };
         const int* dashes = nullptr;
         int dashCount = 0;
-        if (pen.geometric) switch (pen.style) {
+        if (DashedGeometric(pen)) switch (pen.style) {
             case PS_DASH: dashes = kWideDash, dashCount = 2; break;
             case PS_DOT: dashes = kWideDot, dashCount = 2; break;
             case PS_DASHDOT: dashes = kWideDashDot, dashCount = 4; break;
@@ -479,6 +483,19 @@ void BoxShape(DeviceContext* dc, int l, int t, int r, int b, int ew, int eh) {
             return;
         }
         StrokeChain(dc, {p0, POINT{p1.x - 1, p0.y}, POINT{p1.x - 1, p1.y - 1}, POINT{p0.x, p1.y - 1}}, true);
+        return;
+    }
+    if (ew == 0 && eh == 0 && pen.width > 1 && DashedGeometric(pen)) {
+        // A wide dashed frame: the brush inside the ring the pen would
+        // take, the dashes along the middle of that ring, clockwise from
+        // the top-left corner.
+        const int w = pen.width, in = (w - 1) / 2;
+        FillInside(dc, RectSpans(p0.x + w, p0.y + w, p1.x - w, p1.y - w, DrawLimits(dc, 1)));
+        if (W <= 0 || H <= 0) return;
+        const POINT a{Saturate(int64_t{p0.x} + in), Saturate(int64_t{p0.y} + in)};
+        const POINT c{Saturate(std::max<int64_t>(int64_t{p1.x} - 1 - in, a.x)),
+                      Saturate(std::max<int64_t>(int64_t{p1.y} - 1 - in, a.y))};
+        StrokeChain(dc, {a, POINT{c.x, a.y}, c, POINT{a.x, c.y}}, true);
         return;
     }
     PaintShape(dc, RoundBoxSpans(p0.x, p0.y, p1.x, p1.y, ew < 0 ? W : clampE(ew, W), eh < 0 ? H : clampE(eh, H),

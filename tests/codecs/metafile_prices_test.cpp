@@ -161,7 +161,7 @@ std::vector<Case> EmfCases() {
         b.Rec(EMR_SELECTOBJECT, {1});
         b.Raw(EMR_POLYLINE, Zigzag(200, 500, 500));
     });
-    add("dashed lines of geometric pens, narrow and wide, far beyond the picture", [](EmfBuilder& b) {
+    add("dashed lines and frames of geometric pens, narrow and wide, far beyond the picture", [](EmfBuilder& b) {
         constexpr int EMR_EXTCREATEPEN = 95, kGeometric = 0x10000, kFlat = 0x200;
         int ih = 1;
         for (int width : {2, 3, 40})
@@ -171,6 +171,9 @@ std::vector<Case> EmfCases() {
                 b.Raw(EMR_POLYLINE, Zigzag(100, 500, 500));
                 b.Rec(EMR_MOVETOEX, {-kHuge, -kHuge}), b.Rec(EMR_LINETO, {kHuge, kHuge});
                 b.Rec(EMR_MOVETOEX, {-kHuge, 250}), b.Rec(EMR_LINETO, {kHuge, 251});
+                b.Rec(EMR_RECTANGLE, {-kHuge, -kHuge, kHuge, kHuge});
+                b.Rec(EMR_RECTANGLE, {-kHuge, 100, kHuge, 400});
+                b.Rec(EMR_RECTANGLE, {10, 10, 490, 490});
             }
     });
     add("lines across the picture", [](EmfBuilder& b) {

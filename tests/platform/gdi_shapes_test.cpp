@@ -563,3 +563,30 @@ TEST(GdiShapes, WideGeometricPensKeepTheirDashes) {
         EXPECT_EQ(wrong, 0);
     }
 }
+
+TEST(GdiShapes, WideDashedRectangleFrameRunsItsDashesAlongTheRing) {
+    // A geometric pen of 5 with flat-ended dashes (15 on, 5 off): the top
+    // edge's ring shows its gaps, the brush fills what lies inside the ring;
+    // a cosmetic pen of the same width draws the ring solid.
+    for (const bool geometric : {true, false}) {
+        SCOPED_TRACE(geometric ? "geometric" : "cosmetic");
+        Surface s(80, 50, 32);
+        s.fill(kWhite);
+        HPEN pen = geometric ? ExtCreatePen(PS_DASH | PS_ENDCAP_FLAT | PS_GEOMETRIC, 5, 0) : CreatePen(PS_DASH, 5, 0);
+        HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+        HGDIOBJ oldPen = SelectObject(s.dc, pen), oldBrush = SelectObject(s.dc, brush);
+        Rectangle(s.dc, 4, 4, 76, 46);
+        SelectObject(s.dc, oldPen), SelectObject(s.dc, oldBrush);
+        DeleteObject(pen), DeleteObject(brush);
+        // The ring's middle row along the top: dashes from x 6, 15 wide and
+        // taking both end pixels, the first one met by the last dash of the
+        // left edge, which reaches x 4..8.
+        const std::string top = Picture(s)[6].substr(4, 72);
+        if (geometric)
+            EXPECT_EQ(top.substr(0, 40), std::string(18, '#') + std::string(4, '.') + std::string(16, '#') + "..");
+        else
+            EXPECT_EQ(top, std::string(72, '#'));
+        EXPECT_EQ(Picture(s)[25].substr(9, 62), std::string(62, 'R')) << "the inside";
+        EXPECT_EQ(Picture(s)[2], std::string(80, '.')) << "nothing outside the box";
+    }
+}
