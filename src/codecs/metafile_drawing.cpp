@@ -166,6 +166,16 @@ void Player::Blit(Owned<Bitmap> src, const RECT& dst, int sx, int sy, int sw, in
 }
 
 void Player::Text(double x, double y, const std::string& utf8, bool opaqueRect, const RECT* rect, bool clipRect) {
+    if (utf8.empty()) {
+        // No characters: only the opaque rectangle is drawn (some writers
+        // fill small boxes so), and nothing is laid out.
+        if (opaqueRect && rect && Work(work::kCall + FillPrice(*rect, 1, false))) {
+            Owned<Brush> b(CreateSolidBrush(dc_->bkColor));
+            FillRect(dc_, *rect, b.get());
+            drewSomething = true;
+        }
+        return;
+    }
     Pt p = P(x, y);
     // A turning mapping turns the baseline: the font's escapement follows it.
     Owned<Font> turned;

@@ -26,8 +26,9 @@ bool PlayEmfObjectRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t l
             int s = static_cast<int>(style & 0x0F);
             if (bstyle == BS_NULL) s = PS_NULL;
             // Cosmetic pens (type bits clear) are one pixel whatever the mapping.
-            double width = (style & 0x00010000) ? static_cast<double>(w) : 0;
-            pl.Put(ih, pl.MakePen(s, width, c));
+            const bool geometric = (style & PS_GEOMETRIC) != 0;
+            double width = geometric ? static_cast<double>(w) : 0;
+            pl.Put(ih, pl.MakePen(s, width, c, geometric, style & PS_ENDCAP_MASK));
             break;
         }
         case EMR_CREATEBRUSHINDIRECT: {

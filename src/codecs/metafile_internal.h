@@ -153,8 +153,9 @@ class Player {
 public:
     // `maxObjects` is the size of the object table the header gives (0: 65536);
     // `fileBytes` the size of the metafile, which the work budget grows with.
-    // `report`, when given, is filled in as the playback goes.
-    Player(HDC dc, uint32_t maxObjects, size_t fileBytes, PlaybackReport* report);
+    // `report`, when given, is filled in as the playback goes; `time` is the
+    // processor time the playback may take.
+    Player(HDC dc, uint32_t maxObjects, size_t fileBytes, PlaybackReport* report, std::chrono::nanoseconds time);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
@@ -223,7 +224,8 @@ public:
     int64_t FreeSlot();
     void Select(uint32_t index);
     void Forget(uint32_t index);
-    HPEN MakePen(int style, double width, COLORREF color);
+    // A geometric pen keeps its dashes at any width, with the given ends.
+    HPEN MakePen(int style, double width, COLORREF color, bool geometric = false, DWORD endCap = PS_ENDCAP_ROUND);
     HBRUSH MakeBrush(uint32_t style, COLORREF color, uint32_t hatch);
     HBRUSH MakePatternBrush(Owned<Bitmap> pattern);
     HFONT MakeFont(LOGFONT lf);
@@ -309,7 +311,7 @@ private:
     int64_t charged_ = 0;
     WorkMeter meter_;
     bool stopped_ = false;
-    double worstRatio_ = 0;
+    double worstRatio_ = 0, worstChargeRatio_ = 0;
 };
 
 // ----------------------------------------------------------------- WMF

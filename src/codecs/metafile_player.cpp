@@ -161,10 +161,11 @@ std::string RecordCountRefusal(const Bytes& data) {
            std::to_string(kMaxRecords) + " records are not read.";
 }
 
-bool PlayEnhMetaFile(HDC dc, const Bytes& emf, const RECT& rc, PlaybackReport* report) {
+bool PlayEnhMetaFile(HDC dc, const Bytes& emf, const RECT& rc, PlaybackReport* report,
+                     std::chrono::nanoseconds time) {
     EmfHeader h;
     if (!dc || !ReadEmfHeader(emf, &h) || Refused(emf, report)) return false;
-    Player pl(dc, pix::ReadLE16(emf.data() + 56), emf.size(), report);
+    Player pl(dc, pix::ReadLE16(emf.data() + 56), emf.size(), report, time);
     if (!pl.started()) return false;
     // The frame (0.01 mm) in reference-device pixels, mapped onto rc.
     double pmx = h.millimeters.cx > 0 && h.device.cx > 0 ? static_cast<double>(h.device.cx) / h.millimeters.cx : 96 / 25.4;
@@ -194,9 +195,10 @@ bool PlayEnhMetaFile(HDC dc, const Bytes& emf, const RECT& rc, PlaybackReport* r
     return true;
 }
 
-bool PlayWinMetaFile(HDC dc, const Bytes& wmf, const RECT& window, const RECT& rc, PlaybackReport* report) {
+bool PlayWinMetaFile(HDC dc, const Bytes& wmf, const RECT& window, const RECT& rc, PlaybackReport* report,
+                     std::chrono::nanoseconds time) {
     if (!dc || !ValidMetaHeader(wmf.data(), wmf.size()) || Refused(wmf, report)) return false;
-    Player pl(dc, pix::ReadLE16(wmf.data() + 10), wmf.size(), report);
+    Player pl(dc, pix::ReadLE16(wmf.data() + 10), wmf.size(), report, time);
     if (!pl.started()) return false;
     // `window` lands on `rc` whatever window the metafile sets itself: the
     // metafile's first window gets the part of `rc` it covers, so its

@@ -69,12 +69,21 @@ struct PlaybackReport {
     // The record whose work most exceeded kPriceFactor times its price, with
     // its kind ("EMF 84", "WMF 0x0A32"), work and price; "" when none did.
     std::string mispriced;
+    // The other way: the record whose price most exceeded kChargeFactor
+    // times its work (the device's count and the reading of the record), in
+    // the same form; "" when none did.
+    std::string overcharged;
 };
 
 // How far the work the device counts for a record may exceed its price
 // before the record counts as mispriced (the playback goes on).
 constexpr int64_t kPriceFactor = 2;
+// How far a record's price may exceed the work it causes before it counts
+// as over-charged: a file charged much more than it costs is refused for
+// work it would never do.
+constexpr int64_t kChargeFactor = 4;
 // The longest a playback may run: processor time of the thread that plays it.
+// A caller may give it less (what is left of a longer load) or more.
 constexpr std::chrono::milliseconds kPlaybackTime{600};
 // The work budget of a playback, in the device's work units: a base, a share
 // for each byte of the metafile and for each pixel of the target, at most a
@@ -91,11 +100,13 @@ constexpr size_t kMaxRecords = 250000;
 // record count, naming the count and the limit; "" when it may be played.
 std::string RecordCountRefusal(const Bytes& data);
 
-// Plays an EMF onto `dc`, mapping its frame onto `rc`. False when the data
+// Plays an EMF onto `dc`, mapping its frame onto `rc`, in at most `time` of
+// processor time. False when the data
 // is not an EMF, holds more than kMaxRecords records (the report says so),
 // or a record is malformed before anything could be drawn.
 // The DC comes back as it was given, and nothing the metafile made is kept.
-bool PlayEnhMetaFile(win::HDC dc, const Bytes& emf, const win::RECT& rc, PlaybackReport* report = nullptr);
+bool PlayEnhMetaFile(win::HDC dc, const Bytes& emf, const win::RECT& rc, PlaybackReport* report = nullptr,
+                     std::chrono::nanoseconds time = kPlaybackTime);
 
 // Plays a Windows metafile (METAHEADER onwards) onto `dc`, mapping the
 // logical rectangle `window` (left, top, right, bottom in metafile units) onto
@@ -103,7 +114,7 @@ bool PlayEnhMetaFile(win::HDC dc, const Bytes& emf, const win::RECT& rc, Playbac
 // the part of `rc` it covers, and later window changes scale from there.
 // False when the data is no metafile or holds more than kMaxRecords records.
 bool PlayWinMetaFile(win::HDC dc, const Bytes& wmf, const win::RECT& window, const win::RECT& rc,
-                     PlaybackReport* report = nullptr);
+                     PlaybackReport* report = nullptr, std::chrono::nanoseconds time = kPlaybackTime);
 
 // Writes an EMF that holds one stretched bitmap record of the given 32-bpp
 // pixels (top-down rows, 4 bytes a pixel, B G R A) and a frame in 0.01 mm.

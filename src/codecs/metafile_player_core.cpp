@@ -71,12 +71,12 @@ std::string KindName(uint32_t kind) {
 
 }  // namespace
 
-Player::Player(HDC dc, uint32_t maxObjects, size_t fileBytes, PlaybackReport* report)
+Player::Player(HDC dc, uint32_t maxObjects, size_t fileBytes, PlaybackReport* report, std::chrono::nanoseconds time)
     : dc_(dc),
       maxObjects_(maxObjects ? maxObjects : 65536),
       report_(report ? report : &own_),
       budget_(WorkBudget(fileBytes, dc && dc->bitmap ? int64_t{dc->bitmap->width} * dc->bitmap->height : 0)),
-      meter_(2 * budget_, kPlaybackTime) {
+      meter_(2 * budget_, time) {
     *report_ = PlaybackReport{};
     // Everything the metafile changes in the DC is undone from this save.
     base_ = SaveDC(dc_);
@@ -133,13 +133,19 @@ void Player::Checked(uint32_t kind, int64_t counted, int64_t charged) {
         Hold(bytes);
     }
     report_->counted = meter_.used();
+    const auto describe = [&] {
+        return KindName(kind) + ": " + std::to_string(counted) + " units of work for a price of " +
+               std::to_string(charged);
+    };
     if (counted > kPriceFactor * charged) {
         const double ratio = static_cast<double>(counted) / static_cast<double>(std::max<int64_t>(charged, 1));
-        if (ratio > worstRatio_) {
-            worstRatio_ = ratio;
-            report_->mispriced = KindName(kind) + ": " + std::to_string(counted) + " units of work for a price of " +
-                                 std::to_string(charged);
-        }
+        if (ratio > worstRatio_) worstRatio_ = ratio, report_->mispriced = describe();
+    }
+    // Reading the record is work the device does not see.
+    const int64_t work = counted + kRecordPrice;
+    if (charged > kChargeFactor * work && !stopped_) {
+        const double ratio = static_cast<double>(charged) / static_cast<double>(work);
+        if (ratio > worstChargeRatio_) worstChargeRatio_ = ratio, report_->overcharged = describe();
     }
     StopWhenMeterSpent();
 }
@@ -232,9 +238,12 @@ void Player::Forget(uint32_t index) {
         retired_.push_back(obj);
 }
 
-HPEN Player::MakePen(int style, double width, COLORREF color) {
+HPEN Player::MakePen(int style, double width, COLORREF color, bool geometric, DWORD endCap) {
     double scale = lengthScaleX();
     int w = width <= 0 ? 1 : std::max(1, Clamp(width * scale));
+    if (geometric)
+        return ExtCreatePen(static_cast<DWORD>(style & 0x0F) | PS_GEOMETRIC | (endCap & PS_ENDCAP_MASK),
+                            static_cast<DWORD>(std::min(w, 4096)), color & 0xFFFFFF);
     return CreatePen(style & 0x0F, std::min(w, 4096), color & 0xFFFFFF);
 }
 

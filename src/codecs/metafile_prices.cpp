@@ -98,21 +98,40 @@ int64_t Player::ShapePrice(Shape kind, const RECT& box) const {
     const int64_t width = std::max<int64_t>(pen, 1);
     const int64_t passes = kind == Shape::Rectangle ? 1 : std::min(width, std::min(rows, cols) / 2 + 1);
     price += rows * work::kSpanBuilt + passes * rows * (3 * work::kSpanBuilt + 4 * work::kSpanMerge);
-    price += 2 * rows * work::kSpanMerge + FillPrice(box) + FillPrice(box, 2, false);
+    price += 2 * rows * work::kSpanMerge;
+    if (kind == Shape::Arc) {
+        // An arc is the ring alone: its pixels on the target are tested
+        // against the angles of its ends and set. A ring within a convex
+        // footprint covers no more than the footprint's perimeter on the
+        // target times the pen's width (twice that, for rounding).
+        const int64_t ring = std::min(pixels, 4 * (onRows + Kept(box.left, box.right, t.right, 0) + 2) * width);
+        return price + onRows * 2 * work::kSpan + ring * (work::kAnglePixel + work::kPixel) +
+               8 * rows * work::kSpanMerge + 2 * rows * (work::kSpan + work::kSpanBuilt) +
+               ClipPrice(box.top, box.bottom, 2);
+    }
+    price += FillPrice(box) + FillPrice(box, 2, false);
     if (pen == 1 && dc_->pen->style != PS_SOLID) {
         // A dashed frame, pixel by pixel.
         price += 2 * (rows + cols) * (work::kLinePixel + 2 * work::kSpanMerge + work::kSpan + work::kPixel);
     }
+    const int style = dc_->pen ? dc_->pen->style : PS_SOLID;
+    if (kind == Shape::Rectangle && pen > 1 && dc_->pen->geometric && style >= PS_DASH && style <= PS_DASHDOTDOT) {
+        // A wide dashed frame: its dashes along the ring.
+        const std::vector<POINT> frame{{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom},
+                                       {box.left, box.bottom}};
+        price += PolyPrice({frame}, false, true, true);
+    }
     if (!arc) return price;
-    // Arcs, chords and pies test every pixel of the footprint on the target
-    // against the angles of their ends, cut it with the ring, and add the
-    // radial lines.
+    // Chords and pies test every pixel of the footprint on the target
+    // against the angles of their ends (or the chord), cut it with the
+    // ring, and add the radial lines.
     price += onRows * work::kSpan + pixels * work::kAnglePixel + 8 * rows * work::kSpanMerge;
     price += FillPrice(box, 4, false);
     if (width > 1)
         price += 2 * (rows + 2 * width) * (work::kCurveRow + work::kWideLineRow + 4 * work::kSpanMerge);
     else
-        price += 2 * (t.right + t.bottom + 4 * margin) * (work::kLinePixel + 2 * work::kSpanMerge);
+        // Each radial line stays within the footprint and its margin.
+        price += 2 * (std::max(rows, cols) + 2) * (work::kLinePixel + 2 * work::kSpanMerge);
     return price;
 }
 
@@ -151,12 +170,27 @@ int64_t Player::PolyPrice(const std::vector<std::vector<POINT>>& figures, bool f
         // A wide pen: every segment row by row (its outline and a few
         // distance tests), then all the runs sorted and filled.
         const int64_t pad = (pen + 1) / 2 + 1, margin = Margin(0);
-        int64_t rows = 0, pixels = 0;
+        // A dashed geometric pen walks the dashes and gaps along the part of
+        // the segment near the target (each at least a pen's width long),
+        // and draws each dash on its own: the rows of its ends again. Its
+        // pattern holds `on` dashes in `period` widths.
+        const int s = dc_->pen->style;
+        const bool dashed = dc_->pen->geometric && s >= PS_DASH && s <= PS_DASHDOTDOT;
+        const int64_t on = s == PS_DASHDOTDOT ? 3 : s == PS_DASHDOT ? 2 : 1;
+        const int64_t period = s == PS_DASHDOTDOT ? 8 : s == PS_DASHDOT ? 6 : s == PS_DOT ? 2 : 4;
+        const int64_t reach = W + H + 4 * (pen + margin);
+        int64_t rows = 0, pixels = 0, pieces = 0;
         ForEachSegment(figures, closed, [&](POINT a, POINT b) {
             const int64_t r = Kept(std::min(a.y, b.y) - pad, std::max(a.y, b.y) + pad, H, margin);
             rows += r;
             pixels += r * std::min<int64_t>(W, std::abs(int64_t{b.x} - a.x) + 2 * pad);
+            if (!dashed) return;
+            const int64_t length = std::abs(int64_t{b.x} - a.x) + std::abs(int64_t{b.y} - a.y);
+            const int64_t walked = std::min(length, reach);
+            pieces += walked / pen + 2;
+            rows += (on * walked / (period * pen) + on) * std::min(2 * pad + 1, H + 2 * margin);
         });
+        price += pieces * work::kSpanBuilt;
         price += rows * (work::kCurveRow + work::kWideLineRow + 3 * work::kSpanMerge + work::kSpan + clipPerSpan) +
                  std::min(pixels, W * H) * work::kPixel;
         return price;

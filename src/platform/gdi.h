@@ -171,12 +171,20 @@ public:
 
 constexpr int PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_DASHDOT = 3, PS_DASHDOTDOT = 4, PS_NULL = 5,
               PS_INSIDEFRAME = 6;
+// ExtCreatePen's style bits beside the line style: the ends of a geometric
+// pen's lines and dashes, and the pen's type.
+constexpr DWORD PS_STYLE_MASK = 0x0F, PS_ENDCAP_ROUND = 0x000, PS_ENDCAP_SQUARE = 0x100, PS_ENDCAP_FLAT = 0x200,
+                PS_ENDCAP_MASK = 0xF00, PS_COSMETIC = 0, PS_GEOMETRIC = 0x10000;
 class Pen : public GdiObject {
 public:
     Pen() : GdiObject(ObjType::Pen) {}
     int style = PS_SOLID;
     int width = 1;
     COLORREF color = 0;
+    // A geometric pen wider than a pixel keeps its dashes (their lengths
+    // grow with the width) and gives each dash the pen's ends.
+    bool geometric = false;
+    DWORD endCap = PS_ENDCAP_ROUND;
 };
 
 constexpr int BS_SOLID = 0, BS_NULL = 1, BS_HOLLOW = 1, BS_HATCHED = 2, BS_PATTERN = 3;
@@ -316,6 +324,9 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bpp, const void* bits);
 
 HPEN CreatePen(int style, int width, COLORREF color);
+// A pen of a solid colour: `style` holds the line style, the end caps and
+// the type (PS_GEOMETRIC: `width` device pixels; else one pixel).
+HPEN ExtCreatePen(DWORD style, DWORD width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 HBRUSH CreatePatternBrush(HBITMAP pattern);

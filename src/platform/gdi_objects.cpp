@@ -318,6 +318,17 @@ HPEN CreatePen(int style, int width, COLORREF color) {
     return p;
 }
 
+HPEN ExtCreatePen(DWORD style, DWORD width, COLORREF color) {
+    int line = static_cast<int>(style & PS_STYLE_MASK);
+    if (line > PS_INSIDEFRAME) line = PS_SOLID;
+    const bool geometric = (style & PS_GEOMETRIC) != 0;
+    Pen* p = NewPen(line, geometric ? static_cast<int>(std::clamp<DWORD>(width, 1, 1 << 24)) : 1, color);
+    p->geometric = geometric;
+    p->endCap = style & PS_ENDCAP_MASK;
+    RegisterObject(p);
+    return p;
+}
+
 HBRUSH CreateSolidBrush(COLORREF color) {
     Brush* b = NewBrush(BS_SOLID, color);
     RegisterObject(b);

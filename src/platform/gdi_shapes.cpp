@@ -7,7 +7,12 @@
 // whose centre lies within width / 2 of the segment between the centres of
 // the end pixels (round caps). Dashed styles apply to 1-pixel pens: the
 // pattern counts drawn pixels from the start of each call; gaps take the
-// background colour in OPAQUE mode.
+// background colour in OPAQUE mode. A geometric pen wider than 1 keeps its
+// dashes too: dash, dot and gap are 3, 1 and 1 pen widths, measured along
+// the line from the start of each call, and each dash has the pen's ends
+// (flat ends stop at the dash, square ones half a width beyond it, round
+// ones are half discs); the gaps stay untouched. A rectangle (not rounded)
+// outlined so runs the dashes along the middle of its outline's ring.
 //
 // Closed shapes (Rectangle, Ellipse, RoundRect, Chord, Pie) cover the pixels
 // of their box with the right and bottom edges excluded (see the rules in
@@ -28,8 +33,16 @@ const int kDash[] = {18, 6};
 const int kDot[] = {3, 3};
 const int kDashDot[] = {9, 6, 3, 6};
 const int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
+// The dashes of geometric pens, in pen widths.
+const int kWideDash[] = {3, 1};
+const int kWideDot[] = {1, 1};
+const int kWideDashDot[] = {3, 1, 1, 1};
+const int kWideDashDotDot[] = {3, 1, 1, 1, 1, 1};
 
 bool PenIsNull(const DeviceContext* dc) { return !dc->pen || dc->pen->style == PS_NULL; }
+
+// A geometric pen with a dashed style: wider than a pixel, it keeps its dashes.
+bool DashedGeometric(const Pen& pen) { return pen.geometric && pen.style >= PS_DASH && pen.style <= PS_DASHDOTDOT; }
 
 // Pixels of the thin line from a to b (b excluded), in order, keeping only
 // the steps that fall inside `lim` (the pattern index of each step is its
@@ -85,12 +98,13 @@ void ThinLine(POINT a, POINT b, std::vector<POINT>& out, const Limits& lim, std:
     }
 }
 
-// Pixels whose centre is within w / 2 of the segment a-b (centres), inside `lim`.
-// The set is convex, so each row holds one run: its ends come from the
-// outline (the two end discs and the band between them) and are settled
-// with the exact distance test. Only the rows of the band inside `lim` are
-// visited, at a few tests each.
-Spans ThickLine(POINT a, POINT b, int w, const Limits& lim) {
+// Pixels whose centre is within w / 2 of the segment a-b (centres), inside `lim`;
+// with flat ends (`round` false), only those whose centre lies between the
+// ends, across the segment. The set is convex, so each row holds one run:
+// its ends come from the outline (the two end discs and the band between
+// them) and are settled with the exact distance test. Only the rows of the
+// band inside `lim` are visited, at a few tests each.
+Spans ThickLine(POINT a, POINT b, int w, const Limits& lim, bool round = true) {
     Spans s;
     const double r = w / 2.0, r2 = r * r + 1e-9;
     int64_t pad = (int64_t(w) + 1) / 2 + 1;
@@ -100,9 +114,12 @@ Spans ThickLine(POINT a, POINT b, int w, const Limits& lim) {
     int y1 = Saturate(std::min<int64_t>(std::max(a.y, b.y) + pad, lim.y1 - 1));
     if (lx0 > lx1) return s;
     const double vx = double(b.x) - a.x, vy = double(b.y) - a.y, len2 = vx * vx + vy * vy, len = std::sqrt(len2);
+    if (!round && len2 == 0) return s;
     auto inside = [&](int64_t x, int y) {
         double px = double(x) - a.x, py = double(y) - a.y;
-        double t = len2 > 0 ? std::clamp((px * vx + py * vy) / len2, 0.0, 1.0) : 0.0;
+        double t = len2 > 0 ? (px * vx + py * vy) / len2 : 0.0;
+        if (!round && (t < 0 || t > 1)) return false;
+        t = std::clamp(t, 0.0, 1.0);
         double ex = px - t * vx, ey = py - t * vy;
         return ex * ex + ey * ey <= r2;
     };
@@ -113,6 +130,7 @@ Spans ThickLine(POINT a, POINT b, int w, const Limits& lim) {
             if (l <= h) lo = std::min(lo, l), hi = std::max(hi, h);
         };
         for (const POINT& c : {a, b}) {
+            if (!round) break;
             double dy = double(y) - c.y;
             if (dy * dy <= r * r) {
                 double h = std::sqrt(r * r - dy * dy);
@@ -175,12 +193,69 @@ void StrokeChain(DeviceContext* dc, const std::vector<POINT>& pts, bool closed) 
         Spans all;
         size_t merged = 0;
         const size_t rows = static_cast<size_t>(std::max(1, cut.y1 - cut.y0));
-        for (size_t i = 0; i < segs && !WorkSpent(); ++i) {
-            Spans t = ThickLine(pts[i], pts[(i + 1) % pts.size()], pen.width, cut);
+        auto add = [&](const Spans& t) {
             all.insert(all.end(), t.begin(), t.end());
             if (all.size() > 2 * merged + 4 * rows) {
                 Normalize(all);
                 merged = all.size();
+            }
+        };
+        const int* dashes = nullptr;
+        int dashCount = 0;
+        if (DashedGeometric(pen)) switch (pen.style) {
+            case PS_DASH: dashes = kWideDash, dashCount = 2; break;
+            case PS_DOT: dashes = kWideDot, dashCount = 2; break;
+            case PS_DASHDOT: dashes = kWideDashDot, dashCount = 4; break;
+            case PS_DASHDOTDOT: dashes = kWideDashDotDot, dashCount = 6; break;
+            default: break;
+        }
+        if (!dashes) {
+            for (size_t i = 0; i < segs && !WorkSpent(); ++i) add(ThickLine(pts[i], pts[(i + 1) % pts.size()], pen.width, cut));
+        } else {
+            const double w = pen.width;
+            double period = 0;
+            for (int k = 0; k < dashCount; ++k) period += dashes[k] * w;
+            const bool round = pen.endCap == PS_ENDCAP_ROUND;
+            const double cap = pen.endCap == PS_ENDCAP_SQUARE ? w / 2 : 0;
+            double along = 0;  // length of the chain before this segment
+            for (size_t i = 0; i < segs && !WorkSpent(); ++i) {
+                const POINT a = pts[i], b = pts[(i + 1) % pts.size()];
+                const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, len = std::hypot(dx, dy);
+                if (len == 0) continue;
+                // Only the part of the segment within a pen's width of the
+                // bitmap is walked: t0..t1 of its length.
+                double t0 = 0, t1 = 1;
+                auto within = [&](double p, double q) {  // keeps p + t q >= 0
+                    if (q == 0) return p >= 0;
+                    const double t = -p / q;
+                    if (q > 0) t0 = std::max(t0, t);
+                    else t1 = std::min(t1, t);
+                    return true;
+                };
+                const double m = w + cap + 2;
+                const bool near = within(a.x - (cut.x0 - m), dx) && within((cut.x1 + m) - a.x, -dx) &&
+                                  within(a.y - (cut.y0 - m), dy) && within((cut.y1 + m) - a.y, -dy);
+                if (near && t0 < t1) {
+                    double at = t0 * len, pos = std::fmod(along + at, period);
+                    int k = 0;
+                    while (k < dashCount - 1 && pos >= dashes[k] * w) pos -= dashes[k++] * w;
+                    double left = dashes[k] * w - pos;  // of the dash or gap under way
+                    while (at < t1 * len && !WorkSpent()) {
+                        const double to = std::min(at + left, t1 * len);
+                        if (k % 2 == 0) {
+                            const double s0 = (at - cap) / len, s1 = (to + cap) / len;
+                            auto point = [&](double t) {
+                                return POINT{Saturate(std::llround(a.x + t * dx)), Saturate(std::llround(a.y + t * dy))};
+                            };
+                            add(ThickLine(point(s0), point(s1), pen.width, cut, round));
+                        }
+                        CountWork(work::kSpanBuilt);
+                        at = to;
+                        k = (k + 1) % dashCount;
+                        left = dashes[k] * w;
+                    }
+                }
+                along += len;
             }
         }
         Normalize(all);
@@ -408,6 +483,19 @@ void BoxShape(DeviceContext* dc, int l, int t, int r, int b, int ew, int eh) {
             return;
         }
         StrokeChain(dc, {p0, POINT{p1.x - 1, p0.y}, POINT{p1.x - 1, p1.y - 1}, POINT{p0.x, p1.y - 1}}, true);
+        return;
+    }
+    if (ew == 0 && eh == 0 && pen.width > 1 && DashedGeometric(pen)) {
+        // A wide dashed frame: the brush inside the ring the pen would
+        // take, the dashes along the middle of that ring, clockwise from
+        // the top-left corner.
+        const int w = pen.width, in = (w - 1) / 2;
+        FillInside(dc, RectSpans(p0.x + w, p0.y + w, p1.x - w, p1.y - w, DrawLimits(dc, 1)));
+        if (W <= 0 || H <= 0) return;
+        const POINT a{Saturate(int64_t{p0.x} + in), Saturate(int64_t{p0.y} + in)};
+        const POINT c{Saturate(std::max<int64_t>(int64_t{p1.x} - 1 - in, a.x)),
+                      Saturate(std::max<int64_t>(int64_t{p1.y} - 1 - in, a.y))};
+        StrokeChain(dc, {a, POINT{c.x, a.y}, c, POINT{a.x, c.y}}, true);
         return;
     }
     PaintShape(dc, RoundBoxSpans(p0.x, p0.y, p1.x, p1.y, ew < 0 ? W : clampE(ew, W), eh < 0 ? H : clampE(eh, H),

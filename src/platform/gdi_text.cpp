@@ -184,6 +184,8 @@ bool GetTextMetrics(HDC dc, TEXTMETRIC* out) {
 bool TextOut(HDC dc, int x, int y, const std::string& utf8) {
     using namespace gdi;
     if (!IsLiveDC(dc) || !Renderer()) return false;
+    // No characters: nothing to lay out or draw (the cell has no width).
+    if (utf8.empty()) return true;
     const LOGFONT& lf = dc->font->lf;
     CountWork(work::kTextLine + static_cast<int64_t>(utf8.size() + 1) * work::kTextChar);
     SIZE size = Renderer()->measure(lf, utf8);

@@ -20,14 +20,16 @@ int64_t ThreadTime() {
 }  // namespace
 
 WorkMeter::WorkMeter(int64_t limit, std::chrono::nanoseconds time)
-    : limit_(limit), deadline_(ThreadTime() + time.count()), previous_(tWorkMeter) {
+    : limit_(limit), deadline_(SaturatingAdd(ThreadTime(), time.count())), previous_(tWorkMeter) {
     tWorkMeter = this;
 }
 
 WorkMeter::~WorkMeter() { tWorkMeter = previous_; }
 
 void WorkMeter::check() {
-    nextCheck_ = std::min(used_ + kUnitsBetweenClockReads, std::max(used_, limit_) + 1);
+    // The next check comes after a while, or as the count passes the limit;
+    // both are held at the largest value, where the count stops too.
+    nextCheck_ = std::min(SaturatingAdd(used_, kUnitsBetweenClockReads), SaturatingAdd(std::max(used_, limit_), 1));
     if (over_ != Over::No) return;
     if (used_ > limit_)
         over_ = Over::Work;

@@ -66,6 +66,13 @@ constexpr int64_t kLinePixel = 4;
 constexpr int64_t kFloodPixel = 3;
 }  // namespace work
 
+// a + b, held at the largest or smallest value instead of overflowing.
+inline int64_t SaturatingAdd(int64_t a, int64_t b) {
+    int64_t sum;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? INT64_MAX : INT64_MIN;
+}
+
 class WorkMeter {
 public:
     // Installs the meter on this thread until it goes (the one it replaces
@@ -84,7 +91,7 @@ public:
     bool spent() const { return over_ != Over::No; }
 
     void count(int64_t units) {
-        used_ += units;
+        used_ = SaturatingAdd(used_, units);
         if (used_ >= nextCheck_) check();
     }
     // Checks the time now, not only every few units.

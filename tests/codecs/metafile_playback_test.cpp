@@ -4,6 +4,7 @@
 // the objects a playback leaves behind.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -74,8 +75,13 @@ Bytes MonoDib(win::COLORREF zero, win::COLORREF one) {
     return out;
 }
 
+// The playbacks here are held by their budgets of work and memory, not by
+// time: they get all the time they need, so that a slow machine (or a
+// sanitizer's build) plays them as far as a fast one.
+constexpr std::chrono::hours kAllTheTime{1};
+
 bool Play(const Target& t, const Bytes& emf, metafile::PlaybackReport* report = nullptr) {
-    return metafile::PlayEnhMetaFile(t.dc, emf, win::RECT{0, 0, t.w, t.h}, report);
+    return metafile::PlayEnhMetaFile(t.dc, emf, win::RECT{0, 0, t.w, t.h}, report, kAllTheTime);
 }
 
 }  // namespace
@@ -316,7 +322,8 @@ TEST(MetafilePlayers, RecordCountBeyondTheLimitIsRefusedWhole) {
         Target t(20, 20);
         metafile::PlaybackReport r;
         const bool ok = c.emf ? Play(t, file, &r)
-                              : metafile::PlayWinMetaFile(t.dc, file, win::RECT{0, 0, 20, 20}, win::RECT{0, 0, 20, 20}, &r);
+                              : metafile::PlayWinMetaFile(t.dc, file, win::RECT{0, 0, 20, 20}, win::RECT{0, 0, 20, 20}, &r,
+                                                          kAllTheTime);
         EXPECT_EQ(ok, c.played);
         EXPECT_EQ(r.refused, why);
         if (c.played) {

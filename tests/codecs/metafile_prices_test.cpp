@@ -2,11 +2,17 @@
 // kind of record at its costliest (huge extents, wide pens, long text, many
 // clip rectangles, big bitmaps, turned mappings), no record may cost the
 // device more than kPriceFactor times what it was charged, nor run into the
-// device's meter. (How long they take is bench_metafile's to measure: the
-// playback's time limit is processor time, which differs from machine to
-// machine.)
+// device's meter. The other way, ordinary files written by independent tools
+// (fig2dev, and libuemf as the writers of print paths and charts use it)
+// draw to the end, and none of their records is charged more than
+// kChargeFactor times what it costs. (How long they take is
+// bench_metafile's to measure: the playback's time limit is processor time,
+// which differs from machine to machine, so the playbacks here have all the
+// time they need.)
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +20,7 @@
 #include "platform/gdi.h"
 #include "support/gdi_testutil.h"
 #include "support/metafile_builders.h"
+#include "support/testtools.h"
 
 using metafile::Bytes;
 using metafile_builders::EmfBuilder;
@@ -154,6 +161,21 @@ std::vector<Case> EmfCases() {
         b.Rec(EMR_SELECTOBJECT, {1});
         b.Raw(EMR_POLYLINE, Zigzag(200, 500, 500));
     });
+    add("dashed lines and frames of geometric pens, narrow and wide, far beyond the picture", [](EmfBuilder& b) {
+        constexpr int EMR_EXTCREATEPEN = 95, kGeometric = 0x10000, kFlat = 0x200;
+        int ih = 1;
+        for (int width : {2, 3, 40})
+            for (int style = 1; style <= 4; ++style, ++ih) {
+                b.Rec(EMR_EXTCREATEPEN, {ih, 0, 0, 0, 0, kGeometric | (ih % 2 ? kFlat : 0) | style, width, 0, 0x0000FF, 0, 0});
+                b.Rec(EMR_SELECTOBJECT, {ih});
+                b.Raw(EMR_POLYLINE, Zigzag(100, 500, 500));
+                b.Rec(EMR_MOVETOEX, {-kHuge, -kHuge}), b.Rec(EMR_LINETO, {kHuge, kHuge});
+                b.Rec(EMR_MOVETOEX, {-kHuge, 250}), b.Rec(EMR_LINETO, {kHuge, 251});
+                b.Rec(EMR_RECTANGLE, {-kHuge, -kHuge, kHuge, kHuge});
+                b.Rec(EMR_RECTANGLE, {-kHuge, 100, kHuge, 400});
+                b.Rec(EMR_RECTANGLE, {10, 10, 490, 490});
+            }
+    });
     add("lines across the picture", [](EmfBuilder& b) {
         Times(b, 500, [](EmfBuilder& e, int i) { e.Rec(EMR_MOVETOEX, {0, i}), e.Rec(EMR_LINETO, {500, 500 - i}); });
         Times(b, 500, [](EmfBuilder& e, int i) { e.Rec(EMR_SETPIXELV, {i, i, 0xFF}); });
@@ -246,14 +268,170 @@ std::vector<Case> WmfCases() {
     return cases;
 }
 
+constexpr std::chrono::hours kAllTheTime{1};
+
 metafile::PlaybackReport Play(const Case& c, int size) {
     gditest::Surface t(size, size, 32);
     metafile::PlaybackReport r;
     if (c.wmf)
-        metafile::PlayWinMetaFile(t.dc, c.file, win::RECT{0, 0, 500, 500}, win::RECT{0, 0, size, size}, &r);
+        metafile::PlayWinMetaFile(t.dc, c.file, win::RECT{0, 0, 500, 500}, win::RECT{0, 0, size, size}, &r,
+                                  kAllTheTime);
     else
-        metafile::PlayEnhMetaFile(t.dc, c.file, win::RECT{0, 0, size, size}, &r);
+        metafile::PlayEnhMetaFile(t.dc, c.file, win::RECT{0, 0, size, size}, &r, kAllTheTime);
     return r;
+}
+
+// A writer of EMF built in the test run on libuemf, as print paths and chart
+// libraries write them (a reference device of 1024 x 768 pixels on 320 x 240
+// mm): "cells", small cells filled as opaque text of no characters, the
+// background colour set before nearly each (the shape of a file a print path
+// wrote, 1.8 MB and some 41,750 records on a frame of 222.69 x 179.03 mm);
+// "text", a page of text written word by word; "plot", a scatter plot of
+// thousands of small filled markers.
+const char* kEmfWriter = R"(#include <stdlib.h>
+#include <string.h>
+#include <uemf.h>
+static EMFTRACK *et;
+static EMFHANDLES *eht;
+static void add(char *rec) { if (!rec || emf_append((U_ENHMETARECORD *)rec, et, 1)) exit(2); }
+static U_RECTL rectl(int l, int t, int r, int b) { U_RECTL x = {l, t, r, b}; return x; }
+static void text(int x, int y, const char *s, uint32_t opts, U_RECTL box) {
+    size_t n = strlen(s), len = 0;
+    uint16_t *w = U_Utf8ToUtf16le(n ? s : " ", 0, &len);
+    uint32_t *dx = dx_set(n ? (int32_t)n : 1, 400, 40);
+    char *t = emrtext_set(point32_set(x, y), (U_NUM_STR)n, 2, w, opts, box, dx);
+    add(U_EMREXTTEXTOUTW_set(rectl(0, 0, -1, -1), U_GM_COMPATIBLE, 1.0f, 1.0f, (PU_EMRTEXT)t));
+    free(t), free(w), free(dx);
+}
+int main(int argc, char **argv) {
+    if (argc < 3 || emf_start(argv[2], 1 << 20, 1 << 20, &et) || emf_htable_create(128, 128, &eht)) return 1;
+    const char *mode = argv[1];
+    /* A reference device of 1024 x 768 pixels on 320 x 240 mm. */
+    U_RECTL frame = !strcmp(mode, "cells") ? rectl(0, 0, 22269, 17903) : rectl(0, 0, 21000, 29700);
+    U_RECTL bounds = rectl(0, 0, frame.right * 32 / 1000, frame.bottom * 32 / 1000);
+    uint16_t *desc = U_Utf8ToUtf16le("writer\0page\0", 12, NULL);
+    add(U_EMRHEADER_set(bounds, frame, NULL, 12, desc, sizel_set(1024, 768), sizel_set(320, 240), 0));
+    free(desc);
+    if (!strcmp(mode, "cells")) {
+        /* Small cells filled the way some print paths do: opaque text of no
+           characters over each cell, its colour set before it. */
+        int last = -1;
+        int n = 0;
+        for (int pass = 0; n < 21230; ++pass)
+            for (int y = 0; y + 8 <= bounds.bottom && n < 21230; y += 8)
+                for (int x = 0; x + 8 <= bounds.right && n < 21230; x += 8, ++n) {
+                    int v = (x * 7 + y * 3 + pass * 50) % 255;
+                    int key = v * 1000 + pass;
+                    if (n % 30 != 0 && key != last) add(U_EMRSETBKCOLOR_set(colorref3_set(v, (v * 3) & 255, pass * 60))), last = key;
+                    text(x, y, "", U_ETO_OPAQUE, rectl(x, y, x + 8, y + 8));
+                }
+    } else if (!strcmp(mode, "text")) {
+        /* A page of text, word by word, in one font. */
+        U_LOGFONT lf = logfont_set(-13, 0, 0, 0, 400, 0, 0, 0, U_ANSI_CHARSET, U_OUT_DEFAULT_PRECIS,
+                                   U_CLIP_DEFAULT_PRECIS, U_DEFAULT_QUALITY, U_DEFAULT_PITCH | U_FF_SWISS,
+                                   U_Utf8ToUtf16le("Arial", 0, NULL));
+        U_LOGFONT_PANOSE lp = logfont_panose_set(lf, NULL, NULL, 0, panose_set(0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+        uint32_t font = 0;
+        add(extcreatefontindirectw_set(&font, eht, NULL, (char *)&lp));
+        add(selectobject_set(font, eht));
+        add(U_EMRSETBKMODE_set(U_TRANSPARENT));
+        add(U_EMRSETTEXTCOLOR_set(colorref3_set(0, 0, 0)));
+        static const char *words[] = {"The", "quick", "brown", "fox", "jumps", "over", "the", "lazy", "dog;",
+                                      "metafiles", "hold", "pages", "of", "words,", "each", "placed", "alone."};
+        for (int line = 0; line < 60; ++line) {
+            int x = 60;
+            for (int k = 0; k < 12; ++k) {
+                const char *w = words[(line * 5 + k) % 17];
+                text(x, 40 + line * 15, w, 0, rectl(0, 0, -1, -1));
+                x += (int)strlen(w) * 7 + 5;
+            }
+        }
+    } else if (!strcmp(mode, "plot")) {
+        /* A scatter plot: thousands of small filled markers in a few colours. */
+        uint32_t pen = 0;
+        add(createpen_set(&pen, eht, logpen_set(U_PS_SOLID, point32_set(1, 1), colorref3_set(0, 0, 0))));
+        add(selectobject_set(pen, eht));
+        uint32_t brushes[4];
+        for (int i = 0; i < 4; ++i)
+            add(createbrushindirect_set(&brushes[i], eht, logbrush_set(U_BS_SOLID, colorref3_set(i * 80, 255 - i * 60, 40 * i), 0)));
+        for (int i = 0; i < 6000; ++i) {
+            int x = 40 + (i * 7919) % 580, y = 40 + (i * 104729 / 7) % 860;
+            add(selectobject_set(brushes[i % 4], eht));
+            if (i % 2)
+                add(U_EMRRECTANGLE_set(rectl(x, y, x + 5, y + 5)));
+            else {
+                U_POINT16 p[3] = {{x, y + 5}, {x + 3, y}, {x + 6, y + 5}};
+                add(U_EMRPOLYGON16_set(rectl(x, y, x + 6, y + 5), 3, p));
+            }
+        }
+    }
+    add(U_EMREOF_set(0, NULL, et));
+    if (emf_finish(et, eht)) return 1;
+    emf_free(&et);
+    emf_htable_free(&eht);
+    return 0;
+}
+)";
+
+// The .fig source of a drawing for fig2dev (1200 units an inch).
+std::string Fig(const std::string& objects) {
+    return "#FIG 3.2\nLandscape\nCenter\nInches\nLetter\n100.00\nSingle\n-2\n1200 2\n" + objects;
+}
+
+// A plot of many small filled boxes and dots in the eight basic colours.
+std::string FigPlot() {
+    std::string o;
+    for (int i = 0; i < 3000; ++i) {
+        const int x = 600 + (i * 7919) % 9000, y = 600 + (i * 104729 / 7) % 6000, c = i % 8;
+        if (i % 3)
+            o += "2 2 0 1 0 " + std::to_string(c) + " 50 -1 20 0.000 0 0 -1 0 0 5\n\t " + std::to_string(x) + " " +
+                 std::to_string(y) + " " + std::to_string(x + 45) + " " + std::to_string(y) + " " +
+                 std::to_string(x + 45) + " " + std::to_string(y + 45) + " " + std::to_string(x) + " " +
+                 std::to_string(y + 45) + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        else
+            o += "1 3 0 1 0 " + std::to_string(c) + " 50 -1 20 0.000 1 0.0000 " + std::to_string(x) + " " +
+                 std::to_string(y) + " 30 30 " + std::to_string(x) + " " + std::to_string(y) + " " +
+                 std::to_string(x + 30) + " " + std::to_string(y) + "\n";
+    }
+    return Fig(o);
+}
+
+// A diagram: boxes with labels, rounded boxes, ellipses, open arcs and pie
+// wedges, arrows, and lines solid, dashed and dotted in several widths.
+std::string FigDiagram() {
+    std::string o;
+    for (int i = 0; i < 40; ++i) {
+        const int x = 600 + (i % 8) * 1200, y = 600 + (i / 8) * 1200, style = i % 3, width = 1 + i % 5;
+        const std::string X = std::to_string(x), Y = std::to_string(y), X2 = std::to_string(x + 900),
+                          Y2 = std::to_string(y + 600);
+        o += "2 " + std::string(i % 2 ? "4" : "2") + " " + std::to_string(style) + " " + std::to_string(width) +
+             " 0 7 50 -1 20 4.000 0 0 12 0 0 5\n\t " + X + " " + Y + " " + X2 + " " + Y + " " + X2 + " " + Y2 +
+             " " + X + " " + Y2 + " " + X + " " + Y + "\n";
+        o += "4 0 0 50 -1 0 10 0.0000 4 135 600 " + std::to_string(x + 90) + " " + std::to_string(y + 300) +
+             " Step " + std::to_string(i) + "\\001\n";
+        o += "2 1 " + std::to_string(style) + " " + std::to_string(width) + " 0 7 50 -1 -1 6.000 0 0 -1 1 0 2\n"
+             "\t1 1 1.00 60.00 120.00\n\t " + X2 + " " + std::to_string(y + 300) + " " +
+             std::to_string(x + 1200) + " " + std::to_string(y + 300) + "\n";
+        if (i % 4 == 0)
+            o += "1 1 " + std::to_string(style) + " " + std::to_string(width) + " 1 7 40 -1 -1 4.000 1 0.0000 " +
+                 std::to_string(x + 450) + " " + std::to_string(y + 900) + " 300 150 0 0 0 0\n";
+        if (i % 4 == 2)
+            o += "5 " + std::string(i % 8 == 2 ? "1" : "2") + " " + std::to_string(style) + " " + std::to_string(width) + " 4 7 50 -1 -1 4.000 0 0 0 0 " +
+                 std::to_string(x + 450) + ".000 " + std::to_string(y + 1050) + ".000 " + std::to_string(x + 150) +
+                 " " + std::to_string(y + 1050) + " " + std::to_string(x + 450) + " " + std::to_string(y + 750) +
+                 " " + std::to_string(x + 750) + " " + std::to_string(y + 1050) + "\n";
+    }
+    return Fig(o);
+}
+
+// A page of text: eighty lines in two fonts.
+std::string FigText() {
+    std::string o;
+    for (int i = 0; i < 80; ++i)
+        o += "4 0 0 50 -1 " + std::to_string(i % 2 ? 0 : 16) + " 10 0.0000 4 135 7000 600 " +
+             std::to_string(600 + i * 165) +
+             " Line " + std::to_string(i) + ": the quick brown fox jumps over the lazy dog, again and again.\\001\n";
+    return Fig(o);
 }
 
 }  // namespace prices_test
@@ -270,6 +448,54 @@ TEST(MetafilePrices, NoRecordCostsMoreThanTwiceItsPrice) {
             EXPECT_EQ(r.mispriced, "");
             EXPECT_LE(r.counted, metafile::kPriceFactor * r.charged);
             EXPECT_NE(r.stop, metafile::PlaybackReport::Stop::Work);
+        }
+    }
+}
+
+TEST(MetafilePrices, OrdinaryFilesDrawToTheEndAndAreNotOverCharged) {
+    using namespace prices_test;
+    using testtools::Quote;
+    using testtools::RunCmd;
+    if (!testtools::HaveTool("fig2dev") || !testtools::HaveTool("cc") || !RunCmd("test -f /usr/include/uemf.h"))
+        GTEST_SKIP() << "fig2dev, cc or libuemf-dev missing";
+    testtools::ScratchDir dir;
+    const std::string src = dir / "w.c", exe = dir / "w";
+    {
+        std::ofstream f(src);
+        f << kEmfWriter;
+    }
+    ASSERT_TRUE(RunCmd("cc " + Quote(src) + " -o " + Quote(exe) + " -luemf")) << "building the EMF writer";
+    struct File {
+        const char* what;
+        std::string make;  // the command that writes OUT
+        size_t records;    // at least
+    };
+    const auto fig = [&](const char* name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+        return "fig2dev -L emf " + Quote(dir / name) + " OUT";
+    };
+    const File files[] = {
+        {"cells filled as opaque text of no characters", Quote(exe) + " cells OUT", 41000},
+        {"a page of text word by word", Quote(exe) + " text OUT", 700},
+        {"a scatter plot of small markers", Quote(exe) + " plot OUT", 12000},
+        {"a plot of small fills by fig2dev", fig("plot.fig", FigPlot()), 3000},
+        {"a diagram by fig2dev", fig("diagram.fig", FigDiagram()), 120},
+        {"a page of text by fig2dev", fig("text.fig", FigText()), 80},
+    };
+    for (const File& f : files) {
+        const std::string out = dir / "out.emf";
+        std::string cmd = f.make;
+        cmd.replace(cmd.find("OUT"), 3, Quote(out));
+        ASSERT_TRUE(RunCmd(cmd)) << f.what;
+        const Case c{f.what, testtools::ReadBytes(out), false};
+        // As the windows draw them: a thumbnail, and a picture of a screen's size.
+        for (int size : {256, 1600}) {
+            SCOPED_TRACE(std::string(f.what) + " on " + std::to_string(size));
+            const metafile::PlaybackReport r = Play(c, size);
+            EXPECT_EQ(r.stop, metafile::PlaybackReport::Stop::No) << metafile::StopReason(r);
+            EXPECT_GE(r.records, f.records);
+            EXPECT_EQ(r.overcharged, "");
+            EXPECT_EQ(r.mispriced, "");
         }
     }
 }

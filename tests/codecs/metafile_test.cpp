@@ -217,6 +217,68 @@ TEST(EmfPlayer, Fig2devDrawingMatchesItsOwnRaster) {
 
 namespace {
 
+// The runs of dark pixels along the middle row of each band of rows that
+// hold dark pixels, top band first, in an RGBA picture of w pixels a row.
+std::vector<int> DarkRunsPerBand(const std::vector<uint8_t>& rgba, int w) {
+    const int h = static_cast<int>(rgba.size() / 4 / static_cast<size_t>(w));
+    auto dark = [&](int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+        return rgba[i] < 128 && rgba[i + 1] < 128 && rgba[i + 2] < 128;
+    };
+    std::vector<int> runs;
+    int top = -1;
+    for (int y = 0; y <= h; ++y) {
+        bool any = false;
+        for (int x = 0; y < h && x < w && !any; ++x) any = dark(x, y);
+        if (any && top < 0) top = y;
+        if (any || top < 0) continue;
+        const int mid = (top + y - 1) / 2;
+        int n = 0;
+        for (int x = 0; x < w; ++x) n += dark(x, mid) && (x == 0 || !dark(x - 1, mid));
+        runs.push_back(n);
+        top = -1;
+    }
+    return runs;
+}
+
+}  // namespace
+
+TEST(EmfPlayer, Fig2devWideDashedLinesAreDashedAsInItsRaster) {
+    if (!HaveTool("fig2dev") || !HaveTool("convert")) GTEST_SKIP() << "fig2dev or convert missing";
+    ScratchDir dir;
+    // Five black lines 8/80 inch wide: solid, dashed, dotted, dash-dotted,
+    // dash-double-dotted (fig2dev writes them with geometric pens).
+    std::string fig = (dir / "d.fig");
+    {
+        std::ofstream f(fig);
+        f << "#FIG 3.2\nLandscape\nCenter\nInches\nLetter\n100.00\nSingle\n-2\n1200 2\n";
+        for (int style = 0; style < 5; ++style)
+            f << "2 1 " << style << " 8 0 7 50 -1 -1 6.000 0 0 -1 0 0 2\n\t 600 " << 600 + 600 * style << " 9600 "
+              << 600 + 600 * style << "\n";
+    }
+    const std::string emfPath = (dir / "d.emf"), pngPath = (dir / "d.png");
+    ASSERT_TRUE(RunCmd("fig2dev -L emf " + Quote(fig) + " " + Quote(emfPath)));
+    ASSERT_TRUE(RunCmd("fig2dev -L png -b 0 " + Quote(fig) + " " + Quote(pngPath)));
+    Canvas c(600, 180);
+    ASSERT_TRUE(metafile::PlayEnhMetaFile(c.dc, ReadBytes(emfPath), win::RECT{0, 0, 600, 180}));
+    const Cropped ours = CropToDrawing(c);
+    ASSERT_GT(ours.w, 100);
+    std::vector<uint8_t> ref;
+    ASSERT_TRUE(ReferenceLike(pngPath, ours, ref));
+    const std::vector<int> ourRuns = DarkRunsPerBand(ours.rgba, ours.w), refRuns = DarkRunsPerBand(ref, ours.w);
+    ASSERT_EQ(ourRuns.size(), 5u);
+    ASSERT_EQ(refRuns.size(), 5u);
+    EXPECT_EQ(ourRuns[0], 1);
+    EXPECT_EQ(refRuns[0], 1);
+    for (size_t i = 1; i < 5; ++i) {
+        SCOPED_TRACE("line style " + std::to_string(i));
+        EXPECT_GE(refRuns[i], 5) << "the reference shows dashes";
+        EXPECT_GE(ourRuns[i], 5) << "dashes, as in the reference";
+    }
+}
+
+namespace {
+
 // ----------------------------------------------------------------- loader
 
 // An EMF that draws nothing, with the given frame in 0.01 mm.

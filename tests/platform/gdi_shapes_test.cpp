@@ -489,3 +489,104 @@ TEST(GdiShapes, HollowBrushLeavesTheInsideInEveryMixMode) {
 }
 
 }  // namespace
+
+TEST(GdiShapes, WideGeometricPensKeepTheirDashes) {
+    // A geometric pen wider than a pixel: dash, dot and gap are 3, 1 and 1
+    // widths along the chain from its start, each dash with the pen's ends;
+    // a cosmetic pen of the same width draws solid.
+    struct Case {
+        const char* name;
+        bool geometric;
+        DWORD style;
+        std::vector<POINT> chain;
+        std::vector<std::pair<int, int>> dashes;  // along the chain, in pixels
+    };
+    const std::vector<POINT> across{{2, 10}, {58, 10}}, down{{30, 1}, {30, 39}}, corner{{4, 6}, {40, 6}, {40, 38}};
+    const Case cases[] = {
+        {"dashes, flat ends", true, PS_DASH | PS_ENDCAP_FLAT, across, {{0, 12}, {16, 28}, {32, 44}, {48, 56}}},
+        {"dots, flat ends, downwards", true, PS_DOT | PS_ENDCAP_FLAT, down,
+         {{0, 4}, {8, 12}, {16, 20}, {24, 28}, {32, 36}}},
+        {"dash and dot round a corner", true, PS_DASHDOT | PS_ENDCAP_FLAT, corner,
+         {{0, 12}, {16, 20}, {24, 36}, {40, 44}, {48, 60}, {64, 68}}},
+        {"dash, dot, dot, square ends", true, PS_DASHDOTDOT | PS_ENDCAP_SQUARE, across,
+         {{-2, 14}, {14, 22}, {22, 30}, {30, 46}, {46, 54}}},
+        {"dots, round ends", true, PS_DOT | PS_ENDCAP_ROUND, across, {}},
+        {"a cosmetic pen", false, PS_DASH, across, {{0, 56}}},
+    };
+    constexpr int kWidth = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surface s(60, 40, 32);
+        s.fill(kWhite);
+        HPEN pen = c.geometric ? ExtCreatePen(c.style | PS_GEOMETRIC, kWidth, 0) : CreatePen(c.style, kWidth, 0);
+        HGDIOBJ old = SelectObject(s.dc, pen);
+        Polyline(s.dc, c.chain.data(), static_cast<int>(c.chain.size()));
+        SelectObject(s.dc, old);
+        DeleteObject(pen);
+        const bool round = !c.geometric || (c.style & PS_ENDCAP_MASK) == PS_ENDCAP_ROUND;
+        const double r = kWidth / 2.0;
+        // Dashes from the along-chain lengths: flat (and square, already
+        // lengthened) ends cut across the segment; round ones are discs.
+        std::vector<std::pair<POINT, POINT>> pieces;
+        std::vector<std::pair<int, int>> dashes = c.dashes;
+        if (c.geometric && round)
+            for (int d = 0; d < 56; d += 8) dashes.push_back({d, d + 4});
+        for (auto [d0, d1] : dashes) {
+            int start = 0;
+            for (size_t i = 0; i + 1 < c.chain.size(); ++i) {
+                const POINT a = c.chain[i], b = c.chain[i + 1];
+                const int len = std::abs(b.x - a.x) + std::abs(b.y - a.y), ux = (b.x > a.x) - (b.x < a.x),
+                          uy = (b.y > a.y) - (b.y < a.y);
+                // Square ends may reach beyond the chain's ends, not round its corners.
+                const int from = i == 0 ? d0 - start : std::max(d0 - start, 0),
+                          to = i + 2 == c.chain.size() ? d1 - start : std::min(d1 - start, len);
+                if (from < to && to > 0 && from < len)
+                    pieces.push_back({POINT{a.x + ux * from, a.y + uy * from}, POINT{a.x + ux * to, a.y + uy * to}});
+                start += len;
+            }
+        }
+        int wrong = 0;
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x) {
+                bool want = false;
+                for (const auto& [a, b] : pieces) {
+                    const double vx = double(b.x) - a.x, vy = double(b.y) - a.y, len2 = vx * vx + vy * vy;
+                    const double px = double(x) - a.x, py = double(y) - a.y;
+                    double t = len2 > 0 ? (px * vx + py * vy) / len2 : 0.0;
+                    if (!round && (len2 == 0 || t < 0 || t > 1)) continue;
+                    t = std::clamp(t, 0.0, 1.0);
+                    const double ex = px - t * vx, ey = py - t * vy;
+                    want = want || ex * ex + ey * ey <= r * r + 1e-9;
+                }
+                wrong += (s.px(x, y) == kBlack) != want;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+TEST(GdiShapes, WideDashedRectangleFrameRunsItsDashesAlongTheRing) {
+    // A geometric pen of 5 with flat-ended dashes (15 on, 5 off): the top
+    // edge's ring shows its gaps, the brush fills what lies inside the ring;
+    // a cosmetic pen of the same width draws the ring solid.
+    for (const bool geometric : {true, false}) {
+        SCOPED_TRACE(geometric ? "geometric" : "cosmetic");
+        Surface s(80, 50, 32);
+        s.fill(kWhite);
+        HPEN pen = geometric ? ExtCreatePen(PS_DASH | PS_ENDCAP_FLAT | PS_GEOMETRIC, 5, 0) : CreatePen(PS_DASH, 5, 0);
+        HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+        HGDIOBJ oldPen = SelectObject(s.dc, pen), oldBrush = SelectObject(s.dc, brush);
+        Rectangle(s.dc, 4, 4, 76, 46);
+        SelectObject(s.dc, oldPen), SelectObject(s.dc, oldBrush);
+        DeleteObject(pen), DeleteObject(brush);
+        // The ring's middle row along the top: dashes from x 6, 15 wide and
+        // taking both end pixels, the first one met by the last dash of the
+        // left edge, which reaches x 4..8.
+        const std::string top = Picture(s)[6].substr(4, 72);
+        if (geometric)
+            EXPECT_EQ(top.substr(0, 40), std::string(18, '#') + std::string(4, '.') + std::string(16, '#') + "..");
+        else
+            EXPECT_EQ(top, std::string(72, '#'));
+        EXPECT_EQ(Picture(s)[25].substr(9, 62), std::string(62, 'R')) << "the inside";
+        EXPECT_EQ(Picture(s)[2], std::string(80, '.')) << "nothing outside the box";
+    }
+}

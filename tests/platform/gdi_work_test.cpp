@@ -108,3 +108,27 @@ TEST(WorkMeter, SpentMeterStopsTheDeviceWithinAPassOverTheBitmap) {
         }
     }
 }
+
+TEST(WorkMeter, CountsNearTheLargestValueStopAtItAndStillSpendTheMeter) {
+    // Counts that would pass the largest value are held there: the meter
+    // stays spent, whatever its limit, and its time still counts.
+    struct Case {
+        const char* what;
+        int64_t limit;
+        std::chrono::nanoseconds time;
+        WorkMeter::Over over;
+    };
+    const Case cases[] = {
+        {"a limit just below the largest value", INT64_MAX - 1, std::chrono::hours(1), WorkMeter::Over::Work},
+        {"the largest limit and no time", INT64_MAX, std::chrono::nanoseconds(0), WorkMeter::Over::Time},
+        {"the largest limit and the longest time", INT64_MAX, std::chrono::nanoseconds::max(), WorkMeter::Over::No},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkMeter meter(c.limit, c.time);
+        for (int i = 0; i < 3; ++i) meter.count(INT64_MAX / 2 + 1);
+        meter.check();
+        EXPECT_EQ(meter.used(), INT64_MAX);
+        EXPECT_EQ(meter.over(), c.over);
+    }
+}
