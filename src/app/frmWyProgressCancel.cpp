@@ -129,7 +129,7 @@ void frmWyProgressCancel::WatchLoad() {
         Unload();
         return;
     }
-    lblProgress.SetCaption(outcome_.cancelled ? "Cancelling..." : caption_ + "...");
+    lblProgress.SetCaption(outcome_.cancelled ? "Canceling..." : caption_ + "...");
     Progress.setValue(job_->guard().progress());
     After(kLoadPollMs, [this] { WatchLoad(); });
 }
