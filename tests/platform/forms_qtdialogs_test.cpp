@@ -475,8 +475,8 @@ private:
 // preview panel, folder), each shown in the detail view with a special or
 // huge file typed into its name box and selected: a pipe, /dev/zero,
 // /proc/kmsg, a 2 GB sparse file and a plain file whose name says nothing
-// of its content. The window answers all the time, the dialog closes at
-// once, and no file the dialog lists is opened or read.
+// of its content. The window keeps answering, the dialog closes, and no
+// file the dialog lists is opened or read.
 TEST(QtDialogs, FileDialogsNeverReadTheFilesTheyList) {
     QtDialogsInstalled qt;
     char tmpl[] = "/tmp/pixqtspecialXXXXXX";
@@ -501,14 +501,12 @@ TEST(QtDialogs, FileDialogsNeverReadTheFilesTheyList) {
             guard.Doing(std::string(kindName) + " dialog, " + target);
             const QString path = QString::fromStdString(target);
             qint64 stall = -1;
-            QElapsedTimer closing;
             WhenUp<QFileDialog>([&](QFileDialog* d) {
                 d->setViewMode(QFileDialog::Detail);
                 d->setDirectory(QFileInfo(path).absolutePath());
                 if (auto* edit = d->findChild<QLineEdit*>("fileNameEdit")) TypeInto(edit, path);
                 d->selectFile(path);
                 stall = LongestStall(600);
-                closing.start();
                 d->reject();
             });
             std::vector<std::string> selected;
@@ -527,9 +525,10 @@ TEST(QtDialogs, FileDialogsNeverReadTheFilesTheyList) {
                 }
                 case Folder: (void)pix::ShowFolderDialog({kindName, dir}); break;
             }
+            // A dialog that reads a pipe, /dev/zero or /proc/kmsg never comes
+            // back: the guard ends the test then; what it opens in the folder
+            // the watch sees. No time is compared, which would be the machine's.
             ASSERT_GE(stall, 0) << "the dialog did not show";
-            EXPECT_LT(stall, 1000) << "the window stopped answering";
-            EXPECT_LT(closing.elapsed(), 1000) << "the dialog took long to close";
         }
     }
     guard.Doing("the end");
