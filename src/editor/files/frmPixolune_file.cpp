@@ -39,8 +39,8 @@ bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool 
     }
     const int32_t W = plan.probe.width, H = plan.probe.height;
     if (plan.nonSquare && showMessages &&
-        pix::MsgBox("Width and height are different:   " + std::to_string(W) + " by " + std::to_string(H) +
-                        "\nProceed still?",
+        pix::MsgBox("Width and height differ: " + std::to_string(W) + " x " + std::to_string(H) + "." + vbCrLf +
+                        "Open an icon that is not square?",
                     vbYesNo | vbQuestion) == vbNo)
         return false;
 

@@ -122,7 +122,7 @@ TEST_F(MainWindowRealFiles, OpenNamesTheEntryLimitOfAFileListingMore) {
 
 TEST_F(MainWindowRealFiles, OpenAsksAboutSdlsNonSquareIcon) {
     PIX_SAMPLE_OR_SKIP(ico, debsamples::kSdlSampleIco);
-    const std::string question = "Width and height are different:   23 by 42";
+    const std::string question = "Width and height differ: 23 x 42.\r\nOpen an icon that is not square?";
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     FormDriver d(w);
