@@ -88,7 +88,7 @@ StartOutcome Main(const std::vector<std::string>& args, const StartHooks& hooks)
         if (gScreenBPP <= 8) {
             if (pix::MsgBox(std::string("Your current display setting is below High Color;") + vbCrLf +
                                 "Some images may not be displayed correctly and you will not" + vbCrLf +
-                                "be able to view/edit True Color icons." + vbCrLf + vbCrLf + "Proceed still?",
+                                "be able to view/edit True Color icons." + vbCrLf + vbCrLf + "Proceed anyway?",
                             vbYesNo + vbQuestion) != vbYes)
                 return StartOutcome::Ended;
         }
@@ -104,7 +104,7 @@ StartOutcome Main(const std::vector<std::string>& args, const StartHooks& hooks)
         if (gScreenWidth < 800 || gScreenHeight < 600) {
             if (pix::MsgBox("This program requires a 800x600 screen or better." + std::string(vbCrLf) +
                                 " Your current screen is " + std::to_string(gScreenWidth) + "x" +
-                                std::to_string(gScreenHeight) + ".  Proceed still?",
+                                std::to_string(gScreenHeight) + ".  Proceed anyway?",
                             vbYesNo + vbQuestion) != vbYes)
                 return StartOutcome::Ended;
         }

@@ -235,10 +235,10 @@ void frmDirDialog::cmdOK_Click() {
     if (FileListBox1.ListCount() == 0) {
         std::string question;
         if (gDialogText == "*.*")
-            question = std::string("There is no file directly in the selected folder.") + vbCrLf + "Proceed still?";
+            question = std::string("There is no file directly in the selected folder.") + vbCrLf + "Proceed anyway?";
         else if (gDialogText.size() > 3)
             question = "There are no " + gDialogText.substr(2) + " files directly in the selected folder." + vbCrLf +
-                       "Proceed still?";
+                       "Proceed anyway?";
         if (!question.empty() && pix::MsgBox(question, vbYesNo + vbQuestion, "Pixolune") == vbNo) return;
     }
     mResult = mDirPath;

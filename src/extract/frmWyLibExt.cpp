@@ -395,7 +395,7 @@ void frmWyLibExt::cmdOpenGroupIcons_Click() {
         return;
     }
     if (!gGdipAvailable &&
-        pix::MsgBox("The Qt image plug-ins are missing: PNG items, if any, will show no image.  Proceed still?",
+        pix::MsgBox("The Qt image plug-ins are missing: PNG items, if any, will show no image.  Proceed anyway?",
                     vbYesNo + vbQuestion, pix::kAppTitle) == vbNo)
         return;
     dll::gLibGroupMode = true;
@@ -406,7 +406,7 @@ void frmWyLibExt::cmdOpenGroupIcons_Click() {
 void frmWyLibExt::cmdOpenIndividualIcons_Click() {
     if (Busy) return;
     if (!gGdipAvailable &&
-        pix::MsgBox("The Qt image plug-ins are missing: PNG items, if any, will show no image.  Proceed still?",
+        pix::MsgBox("The Qt image plug-ins are missing: PNG items, if any, will show no image.  Proceed anyway?",
                     vbYesNo + vbQuestion, pix::kAppTitle) == vbNo)
         return;
     dll::gLibGroupMode = false;

@@ -107,7 +107,7 @@ bool MultiItemFile::ReadMultiItemFile(const std::string& inFileSpec) {
         const std::string prompt = std::string("Discrepancy found in coded figure in icon directory entry.") + vbCrLf +
                                    "(Index " + std::to_string(i) + "   " + std::to_string(expected) + " coded as " +
                                    std::to_string(entries[i].dwBytesInRes) + ")" + vbCrLf + vbCrLf +
-                                   "Proceed still?" + vbCrLf;
+                                   "Proceed anyway?" + vbCrLf;
         if (pix::MsgBox(prompt, vbYesNo + vbQuestion + vbSystemModal, pix::kAppTitle) != vbYes)
             return fail("item " + ItemNumber(i) + " has an unexpected size");
         break;  // accepted as it is: later items are not examined

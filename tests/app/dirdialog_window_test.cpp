@@ -108,8 +108,8 @@ TEST_F(DirDialogWindow, PatternCountsFilesAndOkAsksWhenNoneAreThere) {
         // Into the empty sibling through the folder list.
         f.SetDirPath(root + "/empty");
         EXPECT_EQ(f.lblIconsInDir.Caption(), "ICO files in dir:  0");
-        pix::MsgBoxScript boxes({{"There are no ico files directly in the selected folder.\r\nProceed still?", vbNo},
-                                 {"Proceed still?", vbYes}});
+        pix::MsgBoxScript boxes({{"There are no ico files directly in the selected folder.\r\nProceed anyway?", vbNo},
+                                 {"Proceed anyway?", vbYes}});
         d.Click("cmdOK");
         EXPECT_TRUE(f.IsLoaded());  // No keeps the dialog open
         d.Click("cmdOK");
@@ -123,7 +123,7 @@ TEST_F(DirDialogWindow, PatternCountsFilesAndOkAsksWhenNoneAreThere) {
 TEST_F(DirDialogWindow, AllFilesPatternAsksItsOwnQuestion) {
     gDialogText = "*.*";
     std::string got = Run(root + "/empty", [&](frmDirDialog&, FormDriver& d) {
-        pix::MsgBoxScript boxes({{"There is no file directly in the selected folder.\r\nProceed still?", vbYes}});
+        pix::MsgBoxScript boxes({{"There is no file directly in the selected folder.\r\nProceed anyway?", vbYes}});
         d.Click("cmdOK");
         EXPECT_TRUE(boxes.done());
     });

@@ -32,10 +32,10 @@ const std::string kCrLf = "\r\n";
 
 const std::string kBelowHighColor = "Your current display setting is below High Color;" + kCrLf +
                                     "Some images may not be displayed correctly and you will not" + kCrLf +
-                                    "be able to view/edit True Color icons." + kCrLf + kCrLf + "Proceed still?";
+                                    "be able to view/edit True Color icons." + kCrLf + kCrLf + "Proceed anyway?";
 std::string ScreenQuestion(int w, int h) {
     return "This program requires a 800x600 screen or better." + kCrLf + " Your current screen is " +
-           std::to_string(w) + "x" + std::to_string(h) + ".  Proceed still?";
+           std::to_string(w) + "x" + std::to_string(h) + ".  Proceed anyway?";
 }
 const std::string kAlreadyRunning = "Program is already running." + kCrLf + kCrLf +
                                     "You can click the File main menu and select the" + kCrLf +

@@ -352,20 +352,20 @@ TEST(MultiItemFile, DiscrepancyQuestion) {
     ASSERT_TRUE(m.WriteMultiItemFile(p.string()));
 
     {
-        pix::MsgBoxScript script({{"Proceed still?", vbYes}});
+        pix::MsgBoxScript script({{"Proceed anyway?", vbYes}});
         MultiItemFile r;
         EXPECT_TRUE(r.ReadMultiItemFile(p.string()));
         EXPECT_TRUE(script.done());  // asked once; the second item is not questioned
         ASSERT_EQ(script.shown().size(), 1u);
         const std::string expected = std::string("Discrepancy found in coded figure in icon directory entry.\r\n") +
                                      "(Index 0   " + std::to_string(items[0].size()) + " coded as " +
-                                     std::to_string(items[0].size() + 4) + ")\r\n\r\nProceed still?\r\n";
+                                     std::to_string(items[0].size() + 4) + ")\r\n\r\nProceed anyway?\r\n";
         EXPECT_EQ(script.shown()[0].prompt, expected);
         EXPECT_EQ(script.shown()[0].title, "Pixolune");
         EXPECT_EQ(r.ItemData.size(), 4u);
     }
     {
-        pix::MsgBoxScript script({{"Proceed still?", vbNo}});
+        pix::MsgBoxScript script({{"Proceed anyway?", vbNo}});
         MultiItemFile r;
         EXPECT_FALSE(r.ReadMultiItemFile(p.string()));
         EXPECT_TRUE(script.done());

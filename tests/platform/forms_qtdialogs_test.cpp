@@ -92,8 +92,8 @@ TEST(QtDialogs, MessageBoxShowsTextAndButtonsAndAnswersThePressedOne) {
             title = box->windowTitle();
             box->button(c.press)->click();
         });
-        EXPECT_EQ(pix::MsgBox(std::string("Line one.") + vbCrLf + "Proceed still?", c.buttons), c.answer);
-        EXPECT_EQ(text, "Line one.\nProceed still?");
+        EXPECT_EQ(pix::MsgBox(std::string("Line one.") + vbCrLf + "Proceed anyway?", c.buttons), c.answer);
+        EXPECT_EQ(text, "Line one.\nProceed anyway?");
         EXPECT_EQ(title, "Pixolune");
     }
 }

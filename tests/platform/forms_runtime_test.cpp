@@ -285,8 +285,8 @@ TEST(DialogSeam, UnexpectedDialogFailsTheTest) {
 
 TEST(DialogSeam, UnexpectedMessageBoxFailsTheTest) {
     EXPECT_NONFATAL_FAILURE({ pix::MsgBox("Surprise!"); }, "Surprise!");
-    pix::MsgBoxScript script({{"Proceed still?", vbNo}});
-    EXPECT_EQ(pix::MsgBox("Go on." + std::string(vbCrLf) + "Proceed still?", vbYesNo + vbQuestion), vbNo);
+    pix::MsgBoxScript script({{"Proceed anyway?", vbNo}});
+    EXPECT_EQ(pix::MsgBox("Go on." + std::string(vbCrLf) + "Proceed anyway?", vbYesNo + vbQuestion), vbNo);
     EXPECT_TRUE(script.done());
 }
 

@@ -30,7 +30,7 @@ TEST(MsgBox, DefaultButtons) {
 TEST(MsgBox, WithoutHandlerTheDefaultButtonAnswers) {
     pix::MsgBoxHandler saved = pix::SetMsgBoxHandler(nullptr);
     pix::InputBoxHandler savedInput = pix::SetInputBoxHandler(nullptr);
-    EXPECT_EQ(pix::MsgBox("Proceed still?", vbYesNo + vbQuestion + vbDefaultButton2), vbNo);
+    EXPECT_EQ(pix::MsgBox("Proceed anyway?", vbYesNo + vbQuestion + vbDefaultButton2), vbNo);
     EXPECT_EQ(pix::InputBox("Name?", "", "Cursor"), "Cursor");
     pix::SetMsgBoxHandler(saved);
     pix::SetInputBoxHandler(savedInput);
@@ -51,15 +51,15 @@ TEST(MsgBox, HandlerSeesTheDefaultTitle) {
 }
 
 TEST(MsgBoxScript, AnswersInOrder) {
-    pix::MsgBoxScript script({{"Proceed still?", vbYes}, {"Overwrite", vbNo}, {"Frame name", "Walk 1"},
+    pix::MsgBoxScript script({{"Proceed anyway?", vbYes}, {"Overwrite", vbNo}, {"Frame name", "Walk 1"},
                               pix::MsgBoxAnswer::CancelInput("Artist")});
-    EXPECT_EQ(pix::MsgBox("Your screen ... Proceed still?", vbYesNo + vbQuestion), vbYes);
+    EXPECT_EQ(pix::MsgBox("Your screen ... Proceed anyway?", vbYesNo + vbQuestion), vbYes);
     EXPECT_EQ(pix::MsgBox("Overwrite the file?", vbYesNo), vbNo);
     EXPECT_EQ(pix::InputBox("Frame name:"), "Walk 1");
     EXPECT_EQ(pix::InputBox("Artist:", "", "me"), "");
     EXPECT_TRUE(script.done());
     ASSERT_EQ(script.shown().size(), 4u);
-    EXPECT_EQ(script.shown()[0].prompt, "Your screen ... Proceed still?");
+    EXPECT_EQ(script.shown()[0].prompt, "Your screen ... Proceed anyway?");
     EXPECT_EQ(script.shown()[0].buttons, vbYesNo + vbQuestion);
     EXPECT_TRUE(script.shown()[3].isInput);
     EXPECT_EQ(script.shown()[3].defaultText, "me");

@@ -1,6 +1,6 @@
 // Scripted answers for the program's message and input boxes in tests.
 //
-//   pix::MsgBoxScript script({{"Proceed still?", vbYes}, {"Name?", "Cursor 1"}});
+//   pix::MsgBoxScript script({{"Proceed anyway?", vbYes}, {"Name?", "Cursor 1"}});
 //   ... code that asks ...
 //   EXPECT_TRUE(script.done());
 //

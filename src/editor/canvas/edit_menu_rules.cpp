@@ -97,7 +97,7 @@ bool CopyAsksAboutAlpha(const EditState& s) { return s.inEditingArea && s.hasAlp
 
 std::string CopyAlphaQuestion() {
     return "Current icon is of 32-BPP, to copy whole image you can select \"Copy With Alpha Effects\" submenu "
-           "instead.\r\n\r\nProceed still?";
+           "instead.\r\n\r\nProceed anyway?";
 }
 
 }  // namespace pix::editor

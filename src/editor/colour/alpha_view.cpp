@@ -46,8 +46,8 @@ bool AlphaItemEnabled(int index, const ContainerRecord& rec) {
 
 std::string AlphaProceedQuestion(const ContainerRecord& rec) {
     if (rec.HasAlpha && !rec.AlphaFlat) return "";
-    return rec.ColorCount == -1 ? "Current Icon has no Alpha Channel.  Proceed still?\r\n"
-                                : "Current Icon is not a True Color icon.  Proceed still?\r\n";
+    return rec.ColorCount == -1 ? "Current Icon has no Alpha Channel.  Proceed anyway?\r\n"
+                                : "Current Icon is not a True Color icon.  Proceed anyway?\r\n";
 }
 
 std::string TerminateAnimationQuestion() { return "Terminate current animated cursor panel?\r\n"; }

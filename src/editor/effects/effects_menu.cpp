@@ -70,7 +70,7 @@ bool EffectAsksAboutAlpha(int item, bool hasAlpha, int colorCount) {
 std::string EffectAlphaQuestion() {
     return std::string("Current icon is with alpha channel, it is not ") +
            "suitable to run Emboss, Engrave, Raise or Shadow function for it.  We recommend " +
-           "that you convert it to 24-BPP first." + "\r\n\r\nProceed still?";
+           "that you convert it to 24-BPP first." + "\r\n\r\nProceed anyway?";
 }
 
 }  // namespace pix::editor

@@ -161,7 +161,7 @@ void frmPixolune::SaveImageAs(int16_t mode) {
             mask.PersistDrawing();
             if (basICOaaa::CountPictureColors(mask) == 1 &&
                 pix::MsgBox("Current mask has a single color only (probably it is derived from an imported non-icon "
-                            "file, without any transparent area).   Proceed still?",
+                            "file, without any transparent area).   Proceed anyway?",
                             vbYesNo | vbQuestion) == vbNo)
                 return;
             result = ed::SaveBitmapFile(mask, mask, work, r, path, false);

@@ -11,7 +11,7 @@ std::string SaveQuestion(const std::string& text) {
     return "Save current icon to file?\r\n\r\n" + text + "\r\n";
 }
 
-std::string TargetUnsavedQuestion() { return "You have not saved the icon in target container yet.  Proceed still?"; }
+std::string TargetUnsavedQuestion() { return "You have not saved the icon in target container yet.  Proceed anyway?"; }
 
 SaveAnswer SaveAnswerFor(int messageBoxAnswer, bool saveAsAbandoned, bool saveFailed) {
     if (messageBoxAnswer == vbNo) return SaveAnswer::DontSave;

@@ -83,7 +83,7 @@ TEST(EditMenuRules, RunConditionsAndTheAlphaQuestion) {
     EXPECT_FALSE(CopyAsksAboutAlpha(s));
     EXPECT_EQ(CopyAlphaQuestion(),
               "Current icon is of 32-BPP, to copy whole image you can select \"Copy With Alpha Effects\" submenu "
-              "instead.\r\n\r\nProceed still?");
+              "instead.\r\n\r\nProceed anyway?");
 }
 
 }  // namespace

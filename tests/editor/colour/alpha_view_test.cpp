@@ -102,14 +102,14 @@ TEST(AlphaMenu, ItemsAndQuestions) {
     r.ColorCount = 256;
     EXPECT_TRUE(AlphaItemEnabled(kAlphaEditor, r));
     EXPECT_FALSE(AlphaItemEnabled(kAlphaTo24, r));
-    EXPECT_EQ(AlphaProceedQuestion(r), "Current Icon is not a True Color icon.  Proceed still?\r\n");
+    EXPECT_EQ(AlphaProceedQuestion(r), "Current Icon is not a True Color icon.  Proceed anyway?\r\n");
     r.ColorCount = -1;
-    EXPECT_EQ(AlphaProceedQuestion(r), "Current Icon has no Alpha Channel.  Proceed still?\r\n");
+    EXPECT_EQ(AlphaProceedQuestion(r), "Current Icon has no Alpha Channel.  Proceed anyway?\r\n");
     r.HasAlpha = true;
     EXPECT_TRUE(AlphaItemEnabled(kAlphaTo24, r));
     EXPECT_EQ(AlphaProceedQuestion(r), "");
     r.AlphaFlat = true;
-    EXPECT_EQ(AlphaProceedQuestion(r), "Current Icon has no Alpha Channel.  Proceed still?\r\n");
+    EXPECT_EQ(AlphaProceedQuestion(r), "Current Icon has no Alpha Channel.  Proceed anyway?\r\n");
     EXPECT_FALSE(AlphaItemEnabled(2, r));
 }
 

@@ -120,7 +120,7 @@ TEST_F(MainWindowAlphaEditor, DefaultValuesOfAnOpaqueIconReachTheFile) {
         a.cmdAlpha[3].PerformClick();
     });
     {
-        pix::MsgBoxScript boxes({{"Proceed still?", vbYes}});
+        pix::MsgBoxScript boxes({{"Proceed anyway?", vbYes}});
         d.Menu("mnuAlphaSub", 0).PerformClick();
         EXPECT_TRUE(boxes.done());
     }
@@ -137,7 +137,7 @@ TEST_F(MainWindowAlphaEditor, DefaultValuesOfAnOpaqueIconReachTheFile) {
         EXPECT_EQ(gDialogText, "3");
     });
     {
-        pix::MsgBoxScript boxes({{"Proceed still?", vbYes}});
+        pix::MsgBoxScript boxes({{"Proceed anyway?", vbYes}});
         d.Menu("mnuAlphaSub", 0).PerformClick();
         EXPECT_TRUE(boxes.done());
     }

@@ -65,7 +65,7 @@ TEST(EffectsMenu, OnlyTheShadingEffectsOfATrueColourAlphaIconAsk) {
     }
     EXPECT_EQ(ed::EffectAlphaQuestion(),
               "Current icon is with alpha channel, it is not suitable to run Emboss, Engrave, Raise or Shadow "
-              "function for it.  We recommend that you convert it to 24-BPP first.\r\n\r\nProceed still?");
+              "function for it.  We recommend that you convert it to 24-BPP first.\r\n\r\nProceed anyway?");
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_F(EffectsFrame, AShadingEffectOfAnAlphaIconAsksFirst) {
     FormDriver d(w);
     PutIcon(w, {"ab", "cd"}, true);
     w.ShowPanel(12);
-    pix::MsgBoxScript script({{"Proceed still?", vbNo}});
+    pix::MsgBoxScript script({{"Proceed anyway?", vbNo}});
     d.Menu("mnuEffectsSub", 9).Click();
     EXPECT_TRUE(script.done());
     // No: nothing else happens, the panel shown stays.

@@ -113,7 +113,7 @@ TEST_F(MainWindowPanelsLook, EverySidePanelFitsItsTexts) {
         {14, "shades_cast", [&] { d.Menu("mnuEffectsSub", 14).PerformClick(); }},
         {14, "shades_shadowed",
          [&] {
-             pix::MsgBoxScript yes({{"Proceed still?", vbYes}});
+             pix::MsgBoxScript yes({{"Proceed anyway?", vbYes}});
              d.Menu("mnuEffectsSub", 12).PerformClick();
          }},
         {15, "disabledbutton", [&] { d.Menu("mnuEffectsSub", 18).PerformClick(); }},
