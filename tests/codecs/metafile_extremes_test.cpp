@@ -13,6 +13,7 @@
 
 #include "codecs/metafile_player.h"
 #include "platform/gdi.h"
+#include "support/gdi_testutil.h"
 #include "support/metafile_builders.h"
 
 using metafile::Bytes;
@@ -29,35 +30,8 @@ constexpr int EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38, EMR_CREATEBRUSHINDIRECT
 constexpr int64_t kMin = INT32_MIN, kMax = INT32_MAX;
 constexpr win::COLORREF kWhite = 0xFFFFFF, kRed = 0x0000FF;
 
-// A white 32-bpp target of w x h.
-struct Target {
-    win::HDC dc;
-    win::HBITMAP bmp;
-    win::HGDIOBJ old;
-    int w, h;
-    Target(int width, int height) : w(width), h(height) {
-        win::BITMAPINFOHEADER hd;
-        hd.biWidth = w;
-        hd.biHeight = -h;
-        hd.biBitCount = 32;
-        void* p = nullptr;
-        bmp = win::CreateDIBSection(nullptr, hd, nullptr, &p);
-        dc = win::CreateCompatibleDC(nullptr);
-        old = win::SelectObject(dc, bmp);
-        win::PatBlt(dc, 0, 0, w, h, win::WHITENESS);
-    }
-    ~Target() {
-        win::SelectObject(dc, old);
-        win::DeleteObject(bmp);
-        win::DeleteDC(dc);
-    }
-    std::vector<win::COLORREF> Pixels() const {
-        std::vector<win::COLORREF> out;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) out.push_back(win::GetPixel(dc, x, y) & 0xFFFFFF);
-        return out;
-    }
-};
+// A white 32-bpp target.
+using Target = gditest::WhiteSurface;
 
 // EMR_EXTCREATEFONTINDIRECTW with every signed field given, "DejaVu Sans".
 void Font(EmfBuilder& b, uint32_t ih, int64_t height, int64_t width, int64_t escapement, int64_t orientation,

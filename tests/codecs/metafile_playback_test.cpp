@@ -16,6 +16,7 @@
 #include "platform/gdi.h"
 #include "platform/picturebox.h"
 #include "platform/screen.h"
+#include "support/gdi_testutil.h"
 #include "support/metafile_builders.h"
 #include "support/testtools.h"
 
@@ -31,36 +32,8 @@ constexpr int EMR_INTERSECTCLIPRECT = 30, EMR_EXCLUDECLIPRECT = 29, EMR_SAVEDC =
               EMR_ELLIPSE = 42, EMR_RECTANGLE = 43, EMR_ROUNDRECT = 44, EMR_POLYLINE = 4;
 constexpr int64_t kNullPen = 0x80000008;
 
-// A white 32-bpp target of w x h.
-struct Target {
-    win::HDC dc;
-    win::HBITMAP bmp;
-    win::HGDIOBJ old;
-    int w, h;
-    Target(int width, int height) : w(width), h(height) {
-        win::BITMAPINFOHEADER hd;
-        hd.biWidth = w;
-        hd.biHeight = -h;
-        hd.biBitCount = 32;
-        void* p = nullptr;
-        bmp = win::CreateDIBSection(nullptr, hd, nullptr, &p);
-        dc = win::CreateCompatibleDC(nullptr);
-        old = win::SelectObject(dc, bmp);
-        win::PatBlt(dc, 0, 0, w, h, win::WHITENESS);
-    }
-    ~Target() {
-        win::SelectObject(dc, old);
-        win::DeleteObject(bmp);
-        win::DeleteDC(dc);
-    }
-    win::COLORREF At(int x, int y) const { return win::GetPixel(dc, x, y) & 0xFFFFFF; }
-    int Count(win::COLORREF c) const {
-        int n = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) n += At(x, y) == c;
-        return n;
-    }
-};
+// A white 32-bpp target.
+using Target = gditest::WhiteSurface;
 
 constexpr win::COLORREF kWhite = 0xFFFFFF, kRed = 0x0000FF, kDarkRed = 0x000080;
 

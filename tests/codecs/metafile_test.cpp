@@ -17,6 +17,7 @@
 #include "platform/picturebox.h"
 #include "platform/screen.h"
 #include "support/dibtools.h"
+#include "support/gdi_testutil.h"
 #include "support/metafile_builders.h"
 
 using namespace dibtools;
@@ -47,31 +48,9 @@ WmfBuilder SampleDrawing() {
     return b;
 }
 
-struct Canvas {
-    win::HDC dc = nullptr;
-    win::HBITMAP bmp = nullptr;
-    win::HGDIOBJ old = nullptr;
-    uint8_t* bits = nullptr;
-    int w, h;
-    Canvas(int width, int height) : w(width), h(height) {
-        win::BITMAPINFOHEADER hd;
-        hd.biWidth = w;
-        hd.biHeight = -h;
-        hd.biBitCount = 32;
-        void* p = nullptr;
-        bmp = win::CreateDIBSection(nullptr, hd, nullptr, &p);
-        bits = static_cast<uint8_t*>(p);
-        dc = win::CreateCompatibleDC(nullptr);
-        old = win::SelectObject(dc, bmp);
-        win::HBRUSH white = win::CreateSolidBrush(0xFFFFFF);
-        win::FillRect(dc, win::RECT{0, 0, w, h}, white);
-        win::DeleteObject(white);
-    }
-    ~Canvas() {
-        win::SelectObject(dc, old);
-        win::DeleteObject(bmp);
-        win::DeleteDC(dc);
-    }
+// A white 32-bpp canvas read back as R, G, B.
+struct Canvas : gditest::WhiteSurface {
+    using WhiteSurface::WhiteSurface;
     // R, G, B of pixel (x, y), top row first.
     std::array<int, 3> At(int x, int y) const {
         const uint8_t* p = bits + (static_cast<size_t>(y) * w + x) * 4;

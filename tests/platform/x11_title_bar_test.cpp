@@ -9,15 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QProcess>
-#include <QThread>
 #include <QWidget>
 #include <QWindow>
 
-#include <functional>
 #include <string>
 
 #include "platform/forms/forms.h"
@@ -29,17 +24,8 @@ using namespace pix::forms;
 
 namespace titlebar_x11 {
 
-bool OnVirtualX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
-
-bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testtools::OnVirtualDisplay;
+using testtools::WaitOnDisplay;
 
 // xprop's line for a property of the window (or of the root window for 0).
 std::string Prop(WId window, const char* name) {
@@ -80,51 +66,19 @@ std::string Hex(WId window) {
 using namespace titlebar_x11;
 
 TEST(FormTitleBarX11, UnderWindowManager) {
-    if (OnVirtualX()) GTEST_SKIP() << "this is the copy on the virtual display";
-    ASSERT_TRUE(testtools::HaveTool("Xvfb")) << "xvfb is installed by scripts/setup.sh";
-    ASSERT_TRUE(testtools::HaveTool("openbox")) << "openbox is installed by scripts/setup.sh";
-    ASSERT_TRUE(testtools::HaveTool("xprop")) << "x11-utils is installed by scripts/setup.sh";
-    testtools::VirtualX x;
-    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-    QProcess wm;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(x.display()));
-    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/pixolune-no-bus");
-    wm.setProcessEnvironment(env);
-    wm.setStandardOutputFile(QProcess::nullDevice());
-    wm.setStandardErrorFile(QProcess::nullDevice());
-    wm.start("openbox", {});
-    ASSERT_TRUE(wm.waitForStarted(5000));
-    // openbox names itself on the root window once it manages the screen.
-    QElapsedTimer t;
-    t.start();
-    bool ready = false;
-    while (!ready && t.elapsed() < 15000) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
-        p.waitForFinished(5000);
-        ready = p.readAllStandardOutput().contains("window id");
-        if (!ready) QThread::msleep(50);
-    }
-    std::string out;
-    if (ready) {
-        EXPECT_EQ(testtools::RunCopyOnDisplay(x.display(), "FormTitleBarOnX.*", out), 0) << out;
-        EXPECT_TRUE(testtools::RanAndPassed(out)) << out;
-    }
-    wm.kill();
-    wm.waitForFinished(5000);
-    ASSERT_TRUE(ready) << "openbox did not start";
+    if (OnVirtualDisplay()) GTEST_SKIP() << "this is the copy on the virtual display";
+    std::string why;
+    EXPECT_TRUE(testtools::RunCopyUnderWindowManager("FormTitleBarOnX.*", why)) << why;
 }
 
 TEST(FormTitleBarOnX, BorderStylesMakeTheirWindowKinds) {
-    if (!OnVirtualX()) GTEST_SKIP() << "runs on the virtual display only";
+    if (!OnVirtualDisplay()) GTEST_SKIP() << "runs on the virtual display only";
     Form owner("frmOwner");
     owner.SetCaption("Owner");
     owner.SetClientSize(500, 400);
     owner.Show(vbModeless);
     const WId ownerId = owner.widget()->winId();
-    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == owner.widget(); }));
+    ASSERT_TRUE(WaitOnDisplay([&] { return QApplication::activeWindow() == owner.widget(); }));
 
     struct Case {
         const char* name;
@@ -146,7 +100,7 @@ TEST(FormTitleBarOnX, BorderStylesMakeTheirWindowKinds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == owner.widget(); }));
+        ASSERT_TRUE(WaitOnDisplay([&] { return QApplication::activeWindow() == owner.widget(); }));
         Form f("frmCase");
         f.SetBorderStyle(c.borderStyle);
         f.SetControlBox(c.controlBox);
@@ -155,7 +109,7 @@ TEST(FormTitleBarOnX, BorderStylesMakeTheirWindowKinds) {
         f.SetClientSize(260, 120);
         f.Show(vbModeless);
         const WId id = f.widget()->winId();
-        ASSERT_TRUE(WaitFor([&] { return Managed(id); }));
+        ASSERT_TRUE(WaitOnDisplay([&] { return Managed(id); }));
         EXPECT_EQ(WindowType(id), c.type);
         const std::string transient = Prop(id, "WM_TRANSIENT_FOR");
         EXPECT_EQ(transient.find("window id # " + Hex(ownerId) + "\n") != std::string::npos, c.owned) << transient;
@@ -170,13 +124,13 @@ TEST(FormTitleBarOnX, BorderStylesMakeTheirWindowKinds) {
 // A dialog minimised on its own would leave its owner blocked behind it
 // with nothing on screen to answer; minimised, it takes its owner along.
 TEST(FormTitleBarOnX, MinimisingADialogMinimisesItsOwner) {
-    if (!OnVirtualX()) GTEST_SKIP() << "runs on the virtual display only";
+    if (!OnVirtualDisplay()) GTEST_SKIP() << "runs on the virtual display only";
     Form owner("frmOwner");
     owner.SetCaption("Owner");
     owner.SetClientSize(500, 400);
     owner.Show(vbModeless);
     const WId ownerId = owner.widget()->winId();
-    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == owner.widget(); }));
+    ASSERT_TRUE(WaitOnDisplay([&] { return QApplication::activeWindow() == owner.widget(); }));
     Form dialog("frmDialog");
     dialog.SetBorderStyle(3);
     dialog.SetControlBox(false);
@@ -187,11 +141,11 @@ TEST(FormTitleBarOnX, MinimisingADialogMinimisesItsOwner) {
     // A minimise is asked of the window manager only once the window is on
     // screen, in its normal state, and the program has seen it mapped
     // (before that, it only sets the state the window is to be mapped in).
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitOnDisplay([&] {
         return Managed(id) && Prop(id, "WM_STATE").find("Normal") != std::string::npos &&
                dialog.widget()->windowHandle() && dialog.widget()->windowHandle()->isExposed();
     }));
     dialog.widget()->showMinimized();
-    ASSERT_TRUE(WaitFor([&] { return Iconic(id); }));
-    EXPECT_TRUE(WaitFor([&] { return Iconic(ownerId); }, 3000));
+    ASSERT_TRUE(WaitOnDisplay([&] { return Iconic(id); }));
+    EXPECT_TRUE(WaitOnDisplay([&] { return Iconic(ownerId); }, 3000));
 }

@@ -65,6 +65,27 @@ struct Surface {
     }
 };
 
+// A white 32-bpp surface for drawing that is read back by colour.
+struct WhiteSurface : Surface {
+    WhiteSurface(int width, int height) : Surface(width, height, 32) { win::PatBlt(dc, 0, 0, w, h, win::WHITENESS); }
+    // The colour of (x, y) as a COLORREF, alpha dropped.
+    win::COLORREF At(int x, int y) const { return win::GetPixel(dc, x, y) & 0xFFFFFF; }
+    // How many pixels are `c`.
+    int Count(win::COLORREF c) const {
+        int n = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) n += At(x, y) == c;
+        return n;
+    }
+    // Every pixel's colour, rows top first.
+    std::vector<win::COLORREF> Pixels() const {
+        std::vector<win::COLORREF> out;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) out.push_back(At(x, y));
+        return out;
+    }
+};
+
 inline std::vector<win::RGBQUAD> Table(std::initializer_list<uint32_t> rgbs) {
     std::vector<win::RGBQUAD> t;
     for (uint32_t c : rgbs) {

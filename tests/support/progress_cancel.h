@@ -1,9 +1,10 @@
-// Cancels the progress window of a long write once some of its steps are
-// done, as a user presses Cancel while files are being written.
+// Cancels the progress window of a long write or load, as a user presses
+// Cancel while it works, and moves the load clock as the event loop turns.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include <QTimer>
@@ -12,6 +13,7 @@
 #include "app/frmWyProgressCancel.h"
 #include "platform/forms/forms.h"
 #include "support/formdriver.h"
+#include "support/load_clock.h"
 
 namespace testsupport {
 
@@ -35,5 +37,45 @@ inline std::function<void(pix::forms::Form&)> CancelProgressAfter(int atLeast, b
         between->start();
     };
 }
+
+// A handler for the next modal window: it must be the progress window;
+// `look` sees it, then its Cancel is clicked on the first turn of the event
+// loop. `shown` is set when it came.
+inline std::function<void(pix::forms::Form&)> CancelProgressAtOnce(
+    bool& shown, std::function<void(frmWyProgressCancel&)> look = {}) {
+    return [&shown, look](pix::forms::Form& form) {
+        auto* progress = dynamic_cast<frmWyProgressCancel*>(&form);
+        ASSERT_NE(progress, nullptr);
+        shown = true;
+        if (look) look(*progress);
+        auto* later = new QTimer(progress->widget());
+        later->setSingleShot(true);
+        QObject::connect(later, &QTimer::timeout, later,
+                         [progress] { pix::test::FormDriver(*progress, false).Click("cmdCancel"); });
+        later->start(0);
+    };
+}
+
+// While it lives, a 5 ms timer of the windows' thread counts its turns and,
+// on turn `turn`, moves the load clock on by `by`: a load that lets the
+// event loop run sees its time pass; one that blocks it does not.
+class LoadTimeOnTurn {
+public:
+    LoadTimeOnTurn(int turn, std::chrono::milliseconds by) {
+        ticker_.setInterval(5);
+        QObject::connect(&ticker_, &QTimer::timeout, &ticker_, [this, turn, by] {
+            if (++turns_ == turn) PassLoadTime(by);
+        });
+        ticker_.start();
+    }
+    LoadTimeOnTurn(const LoadTimeOnTurn&) = delete;
+    LoadTimeOnTurn& operator=(const LoadTimeOnTurn&) = delete;
+    // The turns so far.
+    int turns() const { return turns_; }
+
+private:
+    QTimer ticker_;
+    int turns_ = 0;
+};
 
 }  // namespace testsupport

@@ -11,15 +11,36 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <string>
 
+#include "support/testtools.h"
+
 namespace testtools {
+
+// Whether this is the copy that runs on the virtual display (Qt on X).
+inline bool OnVirtualDisplay() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// Lets events run until `done` answers true or `ms` milliseconds pass (the
+// server and its window manager answer in their own time).
+inline bool WaitOnDisplay(const std::function<bool()>& done, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
 
 // The virtual server runs while the object lives; stopped by its process id.
 class VirtualX {
@@ -96,6 +117,59 @@ inline int RunCopyOnDisplay(const std::string& display, const std::string& filte
     const bool ended = child.waitForFinished(120000);
     output = QString::fromLocal8Bit(child.readAll()).toStdString();
     return ended ? child.exitCode() : -1;
+}
+
+// Runs this test program's `filter` tests again in a copy of itself on a
+// fresh virtual display that openbox manages. Answers whether the copy ran
+// and passed; `why` says otherwise what failed (a missing tool, a server or
+// window manager that did not start, the copy's output).
+inline bool RunCopyUnderWindowManager(const std::string& filter, std::string& why) {
+    for (const char* tool : {"Xvfb", "openbox", "xprop"}) {
+        if (!HaveTool(tool)) {
+            why = std::string(tool) + " is not installed (scripts/setup.sh installs it)";
+            return false;
+        }
+    }
+    VirtualX x;
+    if (x.display().empty()) {
+        why = "Xvfb did not start";
+        return false;
+    }
+    QProcess wm;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromStdString(x.display()));
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/pixolune-no-bus");
+    wm.setProcessEnvironment(env);
+    wm.setStandardOutputFile(QProcess::nullDevice());
+    wm.setStandardErrorFile(QProcess::nullDevice());
+    wm.start("openbox", {});
+    if (!wm.waitForStarted(5000)) {
+        why = "openbox could not be started";
+        return false;
+    }
+    // openbox names itself on the root window once it manages the screen.
+    QElapsedTimer t;
+    t.start();
+    bool ready = false;
+    while (!ready && t.elapsed() < 15000) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+        p.waitForFinished(5000);
+        ready = p.readAllStandardOutput().contains("window id");
+        if (!ready) QThread::msleep(50);
+    }
+    bool passed = false;
+    if (!ready) {
+        why = "openbox did not start";
+    } else {
+        const int code = RunCopyOnDisplay(x.display(), filter, why);
+        passed = code == 0 && RanAndPassed(why);
+        if (!passed) why = "the copy ended with " + std::to_string(code) + ":\n" + why;
+    }
+    wm.kill();
+    wm.waitForFinished(5000);
+    return passed;
 }
 
 }  // namespace testtools

@@ -5,15 +5,9 @@
 // on that display (elsewhere they skip).
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
-#include <QThread>
 #include <QWidget>
 
-#include <functional>
 #include <string>
 
 #include "app/basWyGlobals.h"
@@ -25,20 +19,11 @@
 
 namespace {
 
-bool OnX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
-
-bool WaitFor(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testtools::OnVirtualDisplay;
+using testtools::WaitOnDisplay;
 
 TEST(ImportWindowOnX, OpensAtItsOwnSizeInTheMiddleOfTheWorkArea) {
-    if (!OnX()) GTEST_SKIP() << "runs on the virtual display only";
+    if (!OnVirtualDisplay()) GTEST_SKIP() << "runs on the virtual display only";
     gGdipAvailable = true;
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode);
@@ -49,8 +34,8 @@ TEST(ImportWindowOnX, OpensAtItsOwnSizeInTheMiddleOfTheWorkArea) {
         QWidget* w = form.widget();
         ASSERT_NE(w, nullptr);
         // The window manager frames the window a little after it shows.
-        ASSERT_TRUE(WaitFor([&] { return w->frameGeometry() != w->geometry(); }));
-        WaitFor([] { return false; }, 300);  // let the last placement settle
+        ASSERT_TRUE(WaitOnDisplay([&] { return w->frameGeometry() != w->geometry(); }));
+        WaitOnDisplay([] { return false; }, 300);  // let the last placement settle
         const QRect area = w->screen()->availableGeometry(), outer = w->frameGeometry();
         EXPECT_TRUE(area.contains(outer)) << outer.x() << "," << outer.y() << " " << outer.width() << "x"
                                           << outer.height();
@@ -72,41 +57,9 @@ TEST(ImportWindowOnX, OpensAtItsOwnSizeInTheMiddleOfTheWorkArea) {
 }
 
 TEST(ImportWindowX11, UnderWindowManager) {
-    if (OnX()) GTEST_SKIP() << "this is the copy on the virtual display";
-    ASSERT_TRUE(testtools::HaveTool("Xvfb")) << "xvfb is installed by scripts/setup.sh";
-    ASSERT_TRUE(testtools::HaveTool("openbox")) << "openbox is installed by scripts/setup.sh";
-    ASSERT_TRUE(testtools::HaveTool("xprop")) << "x11-utils is installed by scripts/setup.sh";
-    testtools::VirtualX x;
-    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-    QProcess wm;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromStdString(x.display()));
-    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/pixolune-no-bus");
-    wm.setProcessEnvironment(env);
-    wm.setStandardOutputFile(QProcess::nullDevice());
-    wm.setStandardErrorFile(QProcess::nullDevice());
-    wm.start("openbox", {});
-    ASSERT_TRUE(wm.waitForStarted(5000));
-    // openbox names itself on the root window once it manages the screen.
-    QElapsedTimer t;
-    t.start();
-    bool ready = false;
-    while (!ready && t.elapsed() < 15000) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
-        p.waitForFinished(5000);
-        ready = p.readAllStandardOutput().contains("window id");
-        if (!ready) QThread::msleep(50);
-    }
-    std::string out;
-    if (ready) {
-        EXPECT_EQ(testtools::RunCopyOnDisplay(x.display(), "ImportWindowOnX.*", out), 0) << out;
-        EXPECT_TRUE(testtools::RanAndPassed(out)) << out;
-    }
-    wm.kill();
-    wm.waitForFinished(5000);
-    ASSERT_TRUE(ready) << "openbox did not start";
+    if (OnVirtualDisplay()) GTEST_SKIP() << "this is the copy on the virtual display";
+    std::string why;
+    EXPECT_TRUE(testtools::RunCopyUnderWindowManager("ImportWindowOnX.*", why)) << why;
 }
 
 }  // namespace

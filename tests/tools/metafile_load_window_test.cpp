@@ -5,7 +5,6 @@
 // load through the one metafile loader, with its one deadline.
 #include <gtest/gtest.h>
 
-#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -19,6 +18,7 @@
 #include "support/load_clock.h"
 #include "support/metafile_slow_shapes.h"
 #include "support/msgbox_script.h"
+#include "support/progress_cancel.h"
 #include "support/testtools.h"
 #include "tools/frmWyFileConvert.h"
 #include "tools/frmWyImportCrop.h"
@@ -87,19 +87,13 @@ TEST_F(MetafileLoadWindows, TheEventLoopRunsWhileASlowFileLoadsAndTheDeadlineRef
         // passes. A window that waited on the load would turn it only
         // after the load, which then would end drawn or refused for its
         // drawing, never for the deadline.
-        int turns = 0;
-        QTimer ticker;
-        ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            if (++turns == 6) testsupport::PassLoadTime(clsWyEMF::kLoadTime + std::chrono::milliseconds(1));
-        });
-        ticker.start();
+        testsupport::LoadTimeOnTurn clock(6, clsWyEMF::kLoadTime + std::chrono::milliseconds(1));
         pix::MsgBoxScript boxes;
         boxes.expect({"takes too long to open", vbOK});
         bool holds = true;
         w.open(path, holds);
         EXPECT_TRUE(boxes.done());
-        EXPECT_GE(turns, 6);
+        EXPECT_GE(clock.turns(), 6);
         EXPECT_FALSE(holds);
     }
 }
@@ -113,25 +107,10 @@ TEST_F(MetafileLoadWindows, CancelInTheProgressWindowStopsALongLoadWithoutABox) 
         SCOPED_TRACE(w.what);
         bool shown = false;
         // The progress window comes once the load clock has passed its delay.
-        int turns = 0;
-        QTimer ticker;
-        ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            if (++turns == 3) testsupport::PassLoadTime(frmWyProgressCancel::kShowAfter + std::chrono::milliseconds(1));
-        });
-        ticker.start();
-        pix::forms::OnNextModalShow([&](pix::forms::Form& form) {
-            auto* progress = dynamic_cast<frmWyProgressCancel*>(&form);
-            ASSERT_NE(progress, nullptr);
-            shown = true;
-            EXPECT_NE(progress->lblProgress.Caption().find("text-lines-in-path.emf"), std::string::npos);
-            auto* later = new QTimer(progress->widget());
-            later->setSingleShot(true);
-            QObject::connect(later, &QTimer::timeout, [progress] {
-                pix::test::FormDriver(*progress, false).Click("cmdCancel");
-            });
-            later->start(0);
-        });
+        testsupport::LoadTimeOnTurn clock(3, frmWyProgressCancel::kShowAfter + std::chrono::milliseconds(1));
+        pix::forms::OnNextModalShow(testsupport::CancelProgressAtOnce(shown, [](frmWyProgressCancel& progress) {
+            EXPECT_NE(progress.lblProgress.Caption().find("text-lines-in-path.emf"), std::string::npos);
+        }));
         pix::MsgBoxScript noBox;
         bool holds = true;
         w.open(path, holds);

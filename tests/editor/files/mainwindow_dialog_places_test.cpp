@@ -148,6 +148,19 @@ protected:
         return InWindow<W>([&] { Menu(menu, item); },
                            [&](W&, FormDriver& fd) { return FileDialogOf([&] { fd.Click(button); }); });
     }
+    // The folder picker of the drive-or-folder icon extractor.
+    Shown FolderIconPicker() {
+        return InWindow<frmFolderIconExtract>(
+            [&] { Menu("mnuExtractSub", 7); },
+            [](frmFolderIconExtract&, FormDriver& fd) { return FolderPickerOf([&] { fd.Click("cmdFolderSpec"); }); });
+    }
+    // The Open dialog of the animated-cursor screen, which is then closed.
+    Shown AniScreenOpenDialog() {
+        Menu("mnuANIcursorSub", 0);
+        const Shown s = FileDialogOf([&] { d_->Control<pix::forms::CommandButton>("cmdANI", 5).PerformClick(); });
+        d_->Control<pix::forms::CommandButton>("cmdANI", 7).PerformClick();  // Close
+        return s;
+    }
 
     std::unique_ptr<testsupport::TempFolderGuard> temp_;
     std::unique_ptr<PixoluneProgram> program_;
@@ -223,13 +236,7 @@ TEST_F(DialogPlacesInProgram, EveryDialogProposesAFolderOfTheUsersAndNoPlacehold
          {home, ""}},
         {"Extract > Cursors From ANI File > Open",
          [&] { return FileDialogInWindow<frmWyAniExtract>("mnuExtractSub", 3, "cmdOpenANI"); }, {home, ""}},
-        {"Extract > Drive Or Folder Icon: its folder picker",
-         [&] {
-             return InWindow<frmFolderIconExtract>(
-                 [&] { Menu("mnuExtractSub", 7); },
-                 [](frmFolderIconExtract&, FormDriver& fd) { return FolderPickerOf([&] { fd.Click("cmdFolderSpec"); }); });
-         },
-         {home, ""}},
+        {"Extract > Drive Or Folder Icon: its folder picker", [&] { return FolderIconPicker(); }, {home, ""}},
         {"ANIcursor > Assemble: its folders",
          [&] {
              return InWindow<frmWyAniAssemble>([&] { Menu("mnuANIcursorSub", 4); },
@@ -238,14 +245,7 @@ TEST_F(DialogPlacesInProgram, EveryDialogProposesAFolderOfTheUsersAndNoPlacehold
                                                });
          },
          {home, ""}},
-        {"ANIcursor > View/Edit > Open",
-         [&] {
-             Menu("mnuANIcursorSub", 0);
-             const Shown s = FileDialogOf([&] { d_->Control<pix::forms::CommandButton>("cmdANI", 5).PerformClick(); });
-             d_->Control<pix::forms::CommandButton>("cmdANI", 7).PerformClick();  // Close
-             return s;
-         },
-         {home, ""}},
+        {"ANIcursor > View/Edit > Open", [&] { return AniScreenOpenDialog(); }, {home, ""}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.road);
@@ -359,21 +359,8 @@ TEST_F(DialogPlacesAcrossRuns, EachKindOpensWhereTheLastRunLeftIt) {
         {"Import > the picture: the TGA's folder",
          [&] { return FileDialogInWindow<frmWyImportCrop>("mnuFileSubImportSub", 0, "cmdImport(1)"); },
          {pictures, ""}},
-        {"a folder picker: the folder used last",
-         [&] {
-             return InWindow<frmFolderIconExtract>(
-                 [&] { Menu("mnuExtractSub", 7); },
-                 [](frmFolderIconExtract&, FormDriver& fd) { return FolderPickerOf([&] { fd.Click("cmdFolderSpec"); }); });
-         },
-         {pictures, ""}},
-        {"a kind never used: home",
-         [&] {
-             Menu("mnuANIcursorSub", 0);
-             const Shown s = FileDialogOf([&] { d_->Control<pix::forms::CommandButton>("cmdANI", 5).PerformClick(); });
-             d_->Control<pix::forms::CommandButton>("cmdANI", 7).PerformClick();  // Close
-             return s;
-         },
-         {home, ""}},
+        {"a folder picker: the folder used last", [&] { return FolderIconPicker(); }, {pictures, ""}},
+        {"a kind never used: home", [&] { return AniScreenOpenDialog(); }, {home, ""}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.road);

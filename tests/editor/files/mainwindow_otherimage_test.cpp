@@ -4,9 +4,6 @@
 // cancelled metafile and the size limit.
 #include <gtest/gtest.h>
 
-#include <QTimer>
-#include <QWidget>
-
 #include "app/basWyGlobals.h"
 #include "app/frmWyProgressCancel.h"
 #include "bitmap/basWyMain_picbox.h"
@@ -18,6 +15,7 @@
 #include "support/metafile_builders.h"
 #include "support/metafile_slow_shapes.h"
 #include "support/msgbox_script.h"
+#include "support/progress_cancel.h"
 #include "support/testtools.h"
 
 using namespace testtools;
@@ -149,24 +147,8 @@ TEST(MainWindowOtherImage, ACancelledMetafileLeavesTargetAndAnswersAloneWithoutA
     ASSERT_TRUE(WriteBytes(path, metafile_slow_shapes::TextLinesInPath(2000)));
     bool shown = false;
     // The progress window comes once the load clock has passed its delay.
-    int turns = 0;
-    QTimer ticker;
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        if (++turns == 3) testsupport::PassLoadTime(frmWyProgressCancel::kShowAfter + std::chrono::milliseconds(1));
-    });
-    ticker.start();
-    pix::forms::OnNextModalShow([&](pix::forms::Form& form) {
-        auto* progress = dynamic_cast<frmWyProgressCancel*>(&form);
-        ASSERT_NE(progress, nullptr);
-        shown = true;
-        auto* later = new QTimer(progress->widget());
-        later->setSingleShot(true);
-        QObject::connect(later, &QTimer::timeout, [progress] {
-            pix::test::FormDriver(*progress, false).Click("cmdCancel");
-        });
-        later->start(0);
-    });
+    testsupport::LoadTimeOnTurn clock(3, frmWyProgressCancel::kShowAfter + std::chrono::milliseconds(1));
+    pix::forms::OnNextModalShow(testsupport::CancelProgressAtOnce(shown));
     std::string outPath = "before";
     int16_t outHasAlpha = 7;
     EXPECT_TRUE(rig.Open(path, 0, outPath, outHasAlpha, 0).empty());
