@@ -194,7 +194,9 @@ TEST_F(DialogPlaces, TheOwnNameOfAFileSavedAgain) {
         const std::string got = OwnNameProposal(c.path, c.ext);
         EXPECT_EQ(got, c.want) << c.path;
         const std::string entered = KindOfPath(got).empty() && !got.empty() ? got + "." + c.ext : got;
-        if (c.path.front() == '/' && KindOfPath(c.path) != "") EXPECT_EQ(entered, pix::NameOf(c.path)) << c.path;
+        if (c.path.front() == '/' && KindOfPath(c.path) != "") {
+            EXPECT_EQ(entered, pix::NameOf(c.path)) << c.path;
+        }
     }
 }
 

@@ -110,7 +110,6 @@ TEST_F(MetafileLoad, SlowFilesRunBesideTheEventLoopAndAreRefusedAtTheDeadline) {
 
 TEST_F(MetafileLoad, CancelStopsTheLoadWithoutAReason) {
     const std::string path = Write(kShapes[0]);
-    FakeClock clock;
     // Cancel as the progress window's button does, through the job the
     // waiter is given; the program's waiter comes back after.
     struct ProgramWaiterBack {
@@ -178,7 +177,7 @@ TEST_F(MetafileLoad, RecordsWhosePointsPassTheMemoryBudgetAreRefusedBeforeTheyAr
     for (const Shape& s : huge) {
         SCOPED_TRACE(s.what);
         const std::string path = Write(s);
-        FakeClock clock;  // no deadline passes
+        // The test's load clock stands still: no deadline passes.
         malloc_trim(0);
         const size_t before = mallinfo2().uordblks;
         {

@@ -148,8 +148,9 @@ TEST_F(MainWindowSaveNames, SavingAFileAgainWritesThatFile) {
             EXPECT_EQ(pix::WithSlash(enter.requests[0].initialDir), pix::WithSlash(folder.string()));
             EXPECT_NE(testtools::ReadBytes(file), old) << "the file itself is written";
             EXPECT_EQ(Files(folder), before) << "and no other";
-            if (before.size() > 1)
+            if (before.size() > 1) {
                 EXPECT_EQ(testtools::ReadBytes(file.substr(0, file.size() - 1)), oldNeighbour);
+            }
         }
     }
 }
