@@ -82,6 +82,21 @@ void DoEventsFor(int ms) {
     }
 }
 
+bool WaitUntil(const std::function<bool()>& done, int mostMs) {
+    if (done()) return true;
+    if (!QCoreApplication::instance()) return false;
+    QElapsedTimer clock;
+    clock.start();
+    // The timer wakes the wait at its end when no event comes before.
+    QTimer wake;
+    wake.setSingleShot(true);
+    for (qint64 rest = mostMs; rest > 0 && !done(); rest = mostMs - clock.elapsed()) {
+        wake.start(static_cast<int>(rest));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return done();
+}
+
 bool InDoEvents() { return gInDoEvents; }
 
 void InstallEventPump() { vb::SetEventPump(&DoEvents); }
