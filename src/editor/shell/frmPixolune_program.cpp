@@ -11,6 +11,7 @@
 #include "app/main_window_services.h"
 #include "bitmap/basWyMain.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/wait_until.h"
 #include "platform/qt/single_instance.h"
 
 void InstallWindowServices() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/forms/forms_internal.h"
+#include "platform/forms/wait_until.h"
 #include "platform/forms/qt_bridge.h"
 #include "platform/loaded_forms.h"
 #include "platform/screen.h"

@@ -106,10 +106,6 @@ void DoEvents();
 // Lets events run as DoEvents does for `ms` milliseconds, sleeping while
 // none come (a call made inside DoEvents only sleeps).
 void DoEventsFor(int ms);
-// Lets the window system's events run, user input excepted, until `done`
-// holds or `mostMs` milliseconds have passed; between events it sleeps on
-// the event loop. True when `done` holds.
-bool WaitUntil(const std::function<bool()>& done, int mostMs);
 // True while DoEvents is running.
 bool InDoEvents();
 // Makes vb::DoEvents (what code without windows calls) this guarded
