@@ -410,8 +410,9 @@ void frmPixolune::imgPalette_PAL_Click(int index) {
         if (path.empty()) return;
         const pix::Status read = CustomPalette.Open(path);
         if (!read.ok()) {
-            // Only a file that is not a palette file is reported.
+            // A file that cannot be read says why, as File > Open does.
             if (read.reason() == kPalNotRecognised) pix::MsgBox(kPalNotRecognised, vbOKOnly, pix::kAppTitle);
+            else pix::MsgBox(basWyMain::CannotOpenPrompt(path), vbExclamation, pix::kAppTitle);
             return;
         }
         DrawCustomPalette();

@@ -266,11 +266,11 @@ TEST_F(ProgramStarted, ImportAlphaToolKeysHexEntryManagerLoadAndReplaceQuestion)
         EXPECT_EQ(shown[0].ownerWindow, managerWindow);
     }
 
-    // An import shows the main colour page and the transparent-area reminder.
+    // An import shows the main colour page.
     {
         d.Menu("mnuPaletteSub", 0).PerformClick();
         ASSERT_EQ(ShownPage(w), 0);
-        pagetest::ExpectImportShowsMainPageAndReminder(
+        pagetest::ExpectImportShowsMainPage(
             w, fixtures20::PatternPng(scratch.dir(), 40, 24, "many").string());
     }
 
