@@ -210,8 +210,8 @@ TEST(AniExtractWindow, ShippedFilesShowTheirFramesAndExtractForIcotool) {
         {
             const std::string kept = gTempFolder;
             gTempFolder = (dir / "gone/").string();
-            pix::MsgBoxScript box({{"Failed to save frame to temp file\r\nno scratch file could be made in " +
-                                        gTempFolder,
+            pix::MsgBoxScript box({{"Failed to save frame to temp file\r\nNo scratch file could be made in " +
+                                        gTempFolder + ".",
                                     vbOK}});
             d.Click("cmdSelect");
             gTempFolder = kept;
@@ -429,7 +429,7 @@ TEST(AniExtractWindow, AFailedOpenLeavesNothingOfTheFileBefore) {
             EXPECT_EQ(failed.shown()[0].prompt,
                       notAni.string() +
                           "\r\n\r\nFailed to open file\r\nThe file does not begin as an animated cursor file does (it "
-                          "begins with \"RIFX\").");
+                          "begins with \"RIFX\")");
         }
         EXPECT_EQ(f.txbFileSpec.Text(), notAni.string());
         EXPECT_EQ(f.cboFrame.ListCount(), 0);
@@ -473,7 +473,7 @@ TEST(AniExtractWindow, FailuresSayWhy) {
             ASSERT_EQ(failed.shown().size(), 1u);
             EXPECT_EQ(failed.shown()[0].prompt,
                       badSeq.string() + "\r\n\r\nFailed to open file\r\n"
-                                        "the step sequence names frame 6, but the file holds 3 frames");
+                                        "The step sequence names frame 6, but the file holds 3 frames.");
         }
         EXPECT_EQ(f.cboFrame.ListCount(), 0);
         {

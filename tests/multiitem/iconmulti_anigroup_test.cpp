@@ -135,7 +135,7 @@ TEST_F(AniGroupPanel, AFileThatDoesNotOpenIsNamedAndAnswersNothing) {
     // The reader's reason follows on the next line where it has one; a
     // missing file is named by its error alone.
     const std::pair<fs::path, std::string> files[] = {
-        {garbage, "\r\nThe file does not begin as an animated cursor file does (it begins with \"ZZZZ\")."},
+        {garbage, "\r\nThe file does not begin as an animated cursor file does (it begins with \"ZZZZ\")"},
         {missing, ""}};
     for (const auto& [p, why] : files) {
         SCOPED_TRACE(p.string());
