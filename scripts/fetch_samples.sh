@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Icon and cursor files from small Debian packages, for the tests that open,
-# rewrite and compare real files nobody here wrote.
+# Icon and cursor files from small Debian packages, and a Windows library
+# that holds no resources, for the tests that open, rewrite and compare real
+# files nobody here wrote.
 # Usage: scripts/fetch_samples.sh [dest]   (default: build/samples)
 #
 # Each .deb is fetched once with `apt-get download` into the cache
@@ -24,6 +25,7 @@ samples=(
   "doublecmd-common|1.0.10-1|all|e1614d90a4cba89cb93393f8d10058d7831e0462be3f20c2c8d95f6c84a7d132|./usr/share/doublecmd/pixmaps/mainicon/papirus/doublecmd.ico ./usr/share/doublecmd/pixmaps/cursors/ArrowCopy.cur ./usr/share/doublecmd/pixmaps/folder-link_src.ico"
   "libsdl2-image-tests|2.6.3+dfsg-1|amd64|f6a34dab8c70baa595a44c705124359c7900ab8d0c5de42889a0714faec3d186|./usr/libexec/installed-tests/SDL2_image/sample.ico ./usr/libexec/installed-tests/SDL2_image/sample.cur"
   "shutter|0.99.2-4|all|5ca425689268296aac95984cdfc4d2c0b2f25237921f5b0fab3d9e3bcf46f702|./usr/share/shutter/resources/icons/drawing_tool/objects/Cursors/*.cur"
+  "gcc-mingw-w64-x86-64-win32-runtime|12.2.0-14+deb12u1+25.2+b1|amd64|ca9f9450f4882d8afbc5331c8f59cbb2f4209a96c3107bec8efff6525de01fc7|./usr/lib/gcc/x86_64-w64-mingw32/12-win32/libssp-0.dll"
   "xrdp|0.9.21.1-1+deb12u3|amd64|e0120685af348bb576e2fd8638a736a60423e5721f7de9207d43a9db9b054590|./usr/share/xrdp/cursor0.cur ./usr/share/xrdp/cursor1.cur"
 )
 

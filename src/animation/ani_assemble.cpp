@@ -6,7 +6,9 @@
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyPublic.h"
 #include "iconfile/basICOaaa.h"
+#include "iconfile/clsWyICO.h"
 #include "platform/paths.h"
+#include "platform/reason_text.h"
 #include "platform/vb.h"
 
 namespace pix::anim {
@@ -56,6 +58,22 @@ CursorFacts ParseCursorProbe(const std::string& probeResult) {
 bool IsUsableCursor(const CursorFacts& c) {
     const int32_t b = c.bitCount;
     return c.entryCount != 0 && (b == 1 || b == 4 || b == 8 || b == 24 || b == 32) && IsGroupSize(c.width, c.height);
+}
+
+std::string UnusableCursorReason(const std::string& path, const CursorFacts& c) {
+    if (c.entryCount == 0) {
+        clsWyICO reader;
+        if (reader.ValidCursor(path) == 0 && !reader.LastOpenError().empty())
+            return pix::ReasonSentence(reader.LastOpenError());
+        return "No cursor of the file can be read.";
+    }
+    const int32_t b = c.bitCount;
+    if (b != 1 && b != 4 && b != 8 && b != 24 && b != 32)
+        return "The cursor has " + std::to_string(b) + " bits a pixel, which cannot be drawn.";
+    if (!IsGroupSize(c.width, c.height))
+        return "The cursor is " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+               "; the frames of an animated cursor are 32 x 32 or 48 x 48.";
+    return "";
 }
 
 std::string CursorSizeText(const CursorFacts& c) {

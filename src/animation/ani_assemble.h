@@ -33,6 +33,10 @@ CursorFacts ParseCursorProbe(const std::string& probeResult);
 // A cursor the dialog can draw and take: at least one entry, 1, 4, 8, 24
 // or 32 bits, 32 x 32 or 48 x 48 pixels.
 bool IsUsableCursor(const CursorFacts& facts);
+// Why the cursor file at `path`, probed as `facts`, cannot be taken, in
+// the sentence a box shows: the cursor reader's reason, a depth that
+// cannot be drawn, or a size other than a frame's.
+std::string UnusableCursorReason(const std::string& path, const CursorFacts& facts);
 
 // "32 x 32    BPP:  32", "Hotspot:  [3, 4]", "Frame Count:  5",
 // "3---> /path/file.cur".

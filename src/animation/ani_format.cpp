@@ -100,11 +100,12 @@ std::string QuotedTag(const pix::Bytes& f, size_t at) {
 pix::Status ParseAni(const pix::Bytes& f, AniLayout& out, size_t maxFrames) {
     out = AniLayout{};
     if (!TagIs(f, 0, "RIFF"))
-        return pix::Fail("the file begins with " + QuotedTag(f, 0) + ", not \"RIFF\"; it is not an animated cursor");
+        return pix::Fail("the file does not begin as an animated cursor file does (it begins with " + QuotedTag(f, 0) +
+                         ")");
     if (f.size() < 12)
-        return pix::Fail("the file holds only " + std::to_string(f.size()) + " bytes, too few for a RIFF form");
+        return pix::Fail("the file holds only " + std::to_string(f.size()) + " bytes, too few for an animated cursor");
     if (!TagIs(f, 8, "ACON"))
-        return pix::Fail("the RIFF form is " + QuotedTag(f, 8) + ", not \"ACON\"; it is not an animated cursor");
+        return pix::Fail("the file holds another kind of data (" + QuotedTag(f, 8) + "), not an animated cursor");
     out.riffSize = pix::ReadLE32(f.data() + 4);
     out.fileSize = f.size();
     const uint64_t stated = static_cast<uint64_t>(out.riffSize) + 8;

@@ -243,9 +243,9 @@ int32_t clsWyCurANI::FirstFrameEntry(const pix::Bytes& C, int32_t G, int32_t inG
 std::string clsWyCurANI::FrameListCutReason() const {
     std::string end = "the end of the file";
     if (Layout.riffEnd < Layout.fileSize)
-        end = "the end of the RIFF data (the header gives " + Counted(Layout.riffSize, "byte", "bytes") + ", the file holds " +
-              Counted(Layout.fileSize - 8, "byte", "bytes") + " after it)";
-    return "the frame list (" + std::to_string(Layout.frameList.size) + " bytes) runs past " + end;
+        end = "the end of the data its header gives (" + Counted(Layout.riffSize, "byte", "bytes") +
+              " after the first 8; the file holds " + Counted(Layout.fileSize - 8, "byte", "bytes") + ")";
+    return "the list of frames (" + std::to_string(Layout.frameList.size) + " bytes) runs past " + end;
 }
 
 std::string clsWyCurANI::NoGroupReason(int32_t inIndex, bool inAllowAnySize) const {
@@ -253,23 +253,23 @@ std::string clsWyCurANI::NoGroupReason(int32_t inIndex, bool inAllowAnySize) con
     if (!LayoutValid) return mParseReason;
     if (!Layout.hasFrameList) {
         if (!Layout.frameListNestedIn.empty())
-            return "the frame list (LIST \"fram\") lies inside a \"" + Layout.frameListNestedIn +
-                   "\" list, not directly in the file's RIFF form";
+            return "the list of frames lies inside another list (\"" + Layout.frameListNestedIn +
+                   "\"), where no reader looks for it";
         if (Layout.riffEnd < Layout.fileSize)
-            return "the RIFF header gives the file " + Counted(Layout.riffSize + uint64_t{8}, "byte", "bytes") +
+            return "the file's header gives it " + Counted(Layout.riffSize + uint64_t{8}, "byte", "bytes") +
                    ", but it holds " + Counted(Layout.fileSize, "byte", "bytes") +
-                   "; no frame list (LIST \"fram\") lies within the length the header gives";
+                   "; no list of frames lies within the length the header gives";
         if (!Layout.cutChunkTag.empty())
-            return "the \"" + Layout.cutChunkTag + "\" chunk (" + Counted(Layout.cutChunkSize, "byte", "bytes") +
-                   ") runs past the end of the file, before any frame list (LIST \"fram\")";
-        return "the file has no frame list (LIST \"fram\")";
+            return "the file is cut short: a part of it (" + Counted(Layout.cutChunkSize, "byte", "bytes") +
+                   ") runs past its end, before any list of frames";
+        return "the file holds no list of frames";
     }
     const uint64_t n = static_cast<uint64_t>(std::max(inIndex, 0));
     if (n >= Layout.frames.size()) {
         if (Layout.frameListCut)
             return FrameListCutReason() +
                    (Layout.frames.empty() ? ", and holds no whole frame" : ": frame " + std::to_string(n + 1) + " is cut short");
-        return Layout.frames.empty() ? "the frame list holds no frames"
+        return Layout.frames.empty() ? "the list of frames holds none"
                                      : "the file holds " + Counted(Layout.frames.size(), "frame", "frames");
     }
     pix::Bytes C;
@@ -318,7 +318,7 @@ int32_t clsWyCurANI::GetFrameCount(const std::string& inFileSpec) {
     // The header record is 36 bytes; a shorter "anih" chunk leaves the
     // animation without its frame and step counts and its rate.
     if (LayoutValid && !Layout.hasHeader && Layout.headerTooShort)
-        return refuse("the animation header (\"anih\" chunk) holds " +
+        return refuse("the animation header holds " +
                       Counted(Layout.headerChunkSize, "byte", "bytes") + "; it must hold 36");
     if (LayoutValid) {
         // Over the caller's cap: counted, not read.

@@ -252,19 +252,25 @@ void frmWyAniAssemble::FolList_Change() {
 
 // ---- one cursor file
 
-bool frmWyAniAssemble::DrawCursorThumbnail(const std::string& path, pix::forms::PictureBoxControl& box) {
+bool frmWyAniAssemble::DrawCursorThumbnail(const std::string& path, pix::forms::PictureBoxControl& box,
+                                           std::string* why) {
     try {
         ICONDIR dir{};
         std::vector<ICONDIRENTRY> entries;
         const anim::CursorFacts f = anim::ParseCursorProbe(basICOaaa::ProbeCursorFile(path, dir, entries));
-        if (!anim::IsUsableCursor(f)) throw std::runtime_error("unusable cursor");
+        if (!anim::IsUsableCursor(f)) {
+            if (why) *why = anim::UnusableCursorReason(path, f);
+            throw std::runtime_error("unusable cursor");
+        }
         for (pix::PictureBox* p : {&box.Surface(), &PicCurImage, &picCurMask}) {
             p->ClearPicture();
             p->SetInnerSize(f.width, f.height);
         }
         box.SyncSize();
-        if (!basICOaaa::LoadCursorEntry(path, PicCurImage, picCurMask, dir, entries, 0, 1, 0, 0))
+        if (!basICOaaa::LoadCursorEntry(path, PicCurImage, picCurMask, dir, entries, 0, 1, 0, 0)) {
+            if (why) *why = "The cursor's pixels cannot be read: the file holds less data than its rows need.";
             throw std::runtime_error("cursor not loaded");
+        }
         PicCurImage.PersistDrawing();
         picCurMask.PersistDrawing();
         pix::PictureBox& s = box.Surface();
@@ -287,22 +293,27 @@ bool frmWyAniAssemble::DrawCursorThumbnail(const std::string& path, pix::forms::
 
 void frmWyAniAssemble::lisFiles_MouseDown(int, int, float, float) {
     if (SuppressEvents || lisFiles.ListCount() == 0 || lisFiles.ListIndex() < 0) return;
+    if (ShowCurrentFile()) lisFiles.BeginDrag();
+}
+
+bool frmWyAniAssemble::ShowCurrentFile() {
     const std::string path = pix::JoinPath(mFolder, lisFiles.Text());
     if (!basWyMain::FileExists(path)) {
         pix::MsgBox(path + vbCrLf + "File not found" + vbCrLf, vbOKOnly, pix::kAppTitle);
-        return;
+        return false;
     }
     picThumbnail[0].Surface().ClearPicture();
     lblFrameSize[0].SetCaption("");
     lblHotspot[0].SetCaption("");
-    if (DrawCursorThumbnail(path, picThumbnail[0])) {
+    std::string why;
+    if (DrawCursorThumbnail(path, picThumbnail[0], &why)) {
         lblFrameSize[0].SetCaption(anim::CursorSizeText(Thumb));
         lblHotspot[0].SetCaption(anim::CursorHotspotText(Thumb));
-        lisFiles.BeginDrag();
-    } else {
-        picThumbnail[0].Refresh();
-        pix::MsgBox(path + vbCrLf + "Unable to load this file." + vbCrLf, vbOKOnly, pix::kAppTitle);
+        return true;
     }
+    picThumbnail[0].Refresh();
+    pix::MsgBox(path + vbCrLf + "Unable to load this file." + vbCrLf + why, vbOKOnly, pix::kAppTitle);
+    return false;
 }
 
 // ---- the entry list
@@ -407,8 +418,8 @@ void frmWyAniAssemble::lisEntries_Click() {
             RemoveEntry(i);
             return;
         }
-        if (!DrawCursorThumbnail(path, picThumbnail[1])) {
-            pix::MsgBox(path + vbCrLf + "Unable to load this file." + vbCrLf, vbOKOnly, pix::kAppTitle);
+        if (std::string why; !DrawCursorThumbnail(path, picThumbnail[1], &why)) {
+            pix::MsgBox(path + vbCrLf + "Unable to load this file." + vbCrLf + why, vbOKOnly, pix::kAppTitle);
             RemoveEntry(i);
             return;
         }
@@ -484,10 +495,16 @@ void frmWyAniAssemble::cmdButton_Click(int index) {
     if (SuppressEvents) return;
     switch (index) {
         case 0:  // Add
+            // The file highlighted in the list is taken as a press on it
+            // takes it, pressed or not.
             if (!picThumbnail[0].Surface().Picture()) {
-                pix::MsgBox("No file yet or unable to load the file (size too big or unsuitable)", vbOKOnly,
-                            pix::kAppTitle);
-                return;
+                if (lisFiles.ListCount() > 0 && lisFiles.ListIndex() >= 0) {
+                    if (!ShowCurrentFile()) return;
+                } else {
+                    pix::MsgBox("No file yet or unable to load the file (size too big or unsuitable)", vbOKOnly,
+                                pix::kAppTitle);
+                    return;
+                }
             }
             AddSelectedFiles();
             clsWyDialog::FolderChosen({"cur"}, mFolder);

@@ -85,7 +85,11 @@ private:
     void UpdateShiftButtons();
     void ClearEntryInfo();
     void AddSelectedFiles();
-    bool DrawCursorThumbnail(const std::string& path, pix::forms::PictureBoxControl& box);
+    // Draws the cursor file into the box; false with the reason in `why`.
+    bool DrawCursorThumbnail(const std::string& path, pix::forms::PictureBoxControl& box, std::string* why = nullptr);
+    // Shows the file current in the folder's list as a press on it does:
+    // its picture, size and hot spot, or a box that says why it cannot.
+    bool ShowCurrentFile();
     void FillFolderList();
     void ShowEntries(int32_t select);
     std::vector<std::string> HighlightedFiles() const;

@@ -12,6 +12,7 @@
 #include "bitmap/basWyPublic.h"
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
+#include "platform/reason_text.h"
 #include "platform/vb.h"
 
 using pix::forms::LayoutEntry;
@@ -65,7 +66,7 @@ bool Replaceable(const std::string& path) {
 
 // The reader's reason on the line after a message ("" adds nothing).
 std::string ReasonLine(const std::string& reason) {
-    return reason.empty() ? std::string() : std::string(vbCrLf) + reason;
+    return reason.empty() ? std::string() : std::string(vbCrLf) + pix::ReasonSentence(reason);
 }
 
 // Why a frame was not written to the scratch file `scratch`: none could be

@@ -15,6 +15,7 @@
 #include "platform/forms/escape_key.h"
 #include "platform/forms/syscolor.h"
 #include "platform/msgbox.h"
+#include "platform/reason_text.h"
 #include "platform/paths.h"
 #include "platform/screen.h"
 #include "platform/vb.h"
@@ -328,25 +329,24 @@ void frmWyExtract::FilList_Click() {
     if (Busy || FilList.ListIndex() < 0) return;
     Busy = true;
     const std::string path = pix::JoinPath(folderPath_, FilList.Text());
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        pix::MsgBox("Failed trying to open file.", vbOKOnly, pix::kAppTitle);
+    // A file that cannot be read is named, with the reason.
+    const auto refuseUnreadable = [&] {
+        pix::MsgBox(path + vbCrLf + vbCrLf + "Failed trying to open file." + vbCrLf +
+                        pix::ReasonSentence("the file cannot be read: " + pix::WhyNotReadable(path)),
+                    vbOKOnly, pix::kAppTitle);
         Busy = false;
-        return;
-    }
+    };
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return refuseUnreadable();
     clsWyDialog::FolderChosen({pix::dialogs::KindOfPath(path)}, folderPath_);
     if (static_cast<uint64_t>(st.st_size) >= ex::kMaxScanFileBytes) {
         pix::MsgBox(ex::FileTooBigMessage(static_cast<uint64_t>(st.st_size)), vbOKOnly, pix::kAppTitle);
         Busy = false;
         return;
     }
-    if (!pix::CanOpenForReading(path)) {
-        pix::MsgBox("Failed trying to open file.", vbOKOnly, pix::kAppTitle);
-        Busy = false;
-        return;
-    }
+    if (!pix::CanOpenForReading(path)) return refuseUnreadable();
     if (st.st_size == 0) {
-        pix::MsgBox("File is empty.", vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(path + vbCrLf + vbCrLf + "File is empty.", vbOKOnly, pix::kAppTitle);
         Busy = false;
         return;
     }

@@ -18,6 +18,7 @@
 #include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/reason_text.h"
 #include "platform/screen.h"
 #include "platform/vb.h"
 
@@ -528,9 +529,13 @@ void frmWyLibExt::OpenLibraryForIndividuals() {
         lisIcons_Click();
         return;
     }
-    std::string text = "Not a valid Windows library file, or no individual icon found in library";
-    if (!GroupReadReason.empty()) text += std::string(vbCrLf) + vbCrLf + GroupReadReason;
-    pix::MsgBox(text, vbOKOnly, pix::kAppTitle);
+    // Which of the two: what the library holds, in the reader's own count,
+    // or why none of its items could be read.
+    const std::string kind = dll::gLibWantIcons ? "icons" : "cursors";
+    std::string text = "Failed to obtain individual " + kind + ".";
+    if (!GroupReadReason.empty()) text += std::string(vbCrLf) + vbCrLf + pix::ReasonSentence(GroupReadReason);
+    else text += NothingToListNote(false);
+    pix::MsgBox(text + DamageNote(), vbCritical, kErrorTitle);
     fail();
 }
 

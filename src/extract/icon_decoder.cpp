@@ -36,8 +36,12 @@ bool IconDecoder::DecodeIconItem(std::span<const uint8_t> fileBytes, const std::
     const int32_t n = B == 1 ? 2 : B == 4 ? 16 : B == 8 ? 256 : 0;
     ico::RowLayout layout;
     layout.width = W, layout.height = H, layout.bitCount = B, layout.tableEntries = n;
+    // Behind 32-bpp colours the AND rows may end with the file.
+    layout.maskMayEndEarly = B == 32;
     auto rows = ico::DecodeEntryRows(fileBytes.subspan(start + ico::kInfoHeaderSize), layout);
     if (!rows) return false;
+    // Without its AND rows a 32-bpp image is seen where its alpha is above 0.
+    const bool maskFromAlpha = B == 32 && rows->maskShort;
 
     if (n > 0) {
         DecodeIndexGrid.resize(W, H);
@@ -55,7 +59,7 @@ bool IconDecoder::DecodeIconItem(std::span<const uint8_t> fileBytes, const std::
         const int32_t y = H - 1 - row;
         for (int32_t x = 0; x < W; ++x) {
             const size_t i = static_cast<size_t>(row) * W + x;
-            DecodeMaskGrid(x, y) = rows->mask[i];
+            DecodeMaskGrid(x, y) = maskFromAlpha ? rows->bgra[i * 4 + 3] == 0 : rows->mask[i];
             if (n > 0) {
                 DecodeIndexGrid(x, y) = rows->index[i];
             } else {

@@ -135,8 +135,13 @@ std::vector<FoundIconImage> ScanBytesForIcons(const uint8_t* data, size_t len, i
             int32_t w, h2;
             int16_t b;
             if (!HeaderPasses(p, sizeFilter, w, h2, b)) return 0;
-            const int64_t s = ico::DataBytesByBitCount(b, w, h2 / 2);
-            if (static_cast<int64_t>(len - at) < s) return 0;
+            int64_t s = ico::DataBytesByBitCount(b, w, h2 / 2);
+            const int64_t rest = static_cast<int64_t>(len - at);
+            // Behind 32-bpp colours the AND rows may be cut off by the end
+            // of the file (their alpha says what is seen), as every reader
+            // of icon files takes them.
+            if (b == 32 && rest < s && rest >= s - ico::AndStride(w) * (h2 / 2)) s = rest;
+            if (rest < s) return 0;
             if (BmBefore(p)) return 0;
             // The records inside the candidate that the check looks at lie at
             // at + 1 .. at + s - 42; the last of them decides.

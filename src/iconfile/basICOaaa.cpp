@@ -13,6 +13,7 @@
 #include "iconfile/ico_writer.h"
 #include "platform/fileio.h"
 #include "platform/picturebox.h"
+#include "platform/reason_text.h"
 #include "platform/vb.h"
 
 using basWyMain::gAlphaValues;
@@ -388,16 +389,24 @@ ico::RowLayout LoaderRowLayout(int32_t W, int32_t H, int32_t B, int32_t C, bool 
 // Steps shared by both loaders once W, H, B and C are known: read the
 // palette, the colour rows and the mask rows from `pos`, paint, reconcile,
 // clean the alpha up. Everything read is checked against the file first.
-bool DecodeAndPaint(const pix::Bytes& file, int64_t pos, int32_t W, int32_t H, int32_t B, int32_t C, bool cursor,
-                    pix::PictureBox& imageBox, pix::PictureBox& maskBox, int16_t alphaInTransparentTo255,
-                    int32_t alphaCutOff, int16_t skipAlphaCleanup) {
+// A failure's reason follows the item's name in a sentence ("Item 2 (32 x
+// 32, 16 BPP) has a depth that cannot be drawn.").
+pix::Status DecodeAndPaint(const pix::Bytes& file, int64_t pos, int32_t W, int32_t H, int32_t B, int32_t C,
+                           bool cursor, pix::PictureBox& imageBox, pix::PictureBox& maskBox,
+                           int16_t alphaInTransparentTo255, int32_t alphaCutOff, int16_t skipAlphaCleanup) {
+    constexpr const char* kDepth = "has a depth that cannot be drawn";
     const bool paletted = C >= 1;
-    if (paletted && C != 2 && C != 16 && C != 256) return false;  // no row layout for other counts
-    if (!paletted && B != 24 && B != 32) return false;              // 16-bpp and other depths are refused
-    if (pos < 0 || static_cast<uint64_t>(pos) > file.size()) return false;
+    if (paletted && C != 2 && C != 16 && C != 256) return pix::Fail(kDepth);  // no row layout for other counts
+    if (!paletted && B != 24 && B != 32) return pix::Fail(kDepth);              // 16-bpp and other depths are refused
+    if (pos < 0 || static_cast<uint64_t>(pos) > file.size()) return pix::Fail("lies beyond the end of the file");
     const ico::RowLayout layout = LoaderRowLayout(W, H, B, C, cursor);
     auto rows = ico::DecodeEntryRows(std::span<const uint8_t>(file).subspan(static_cast<size_t>(pos)), layout);
-    if (!rows) return false;
+    if (!rows) {
+        // With a depth and a size the rows can take, only the data is short.
+        if (W < 1 || H < 1 || W > ico::kMaxBitmapSide || H > ico::kMaxBitmapSide)
+            return pix::Fail("has a size that cannot be drawn");
+        return pix::Fail("is cut short: the file holds less data than its rows need");
+    }
 
     DecodeMaskGrid.resize(W, H);
     if (paletted) {
@@ -444,7 +453,7 @@ bool DecodeAndPaint(const pix::Bytes& file, int64_t pos, int32_t W, int32_t H, i
     PaintMaskPixels(DecodeMaskGrid, static_cast<int16_t>(W), static_cast<int16_t>(H), maskBox);
     ReconcileImageAndMask(imageBox, maskBox, B == 1);
 
-    if (skipAlphaCleanup || B != 32) return true;
+    if (skipAlphaCleanup || B != 32) return {};
     win::HDC idc = imageBox.hDC(), mdc = maskBox.hDC();
     const int32_t xmax = gAlphaValues.ubound1(), ymax = gAlphaValues.ubound2();
     if (alphaCutOff > 0) {
@@ -474,20 +483,38 @@ bool DecodeAndPaint(const pix::Bytes& file, int64_t pos, int32_t W, int32_t H, i
                 if (gAlphaValues(x, y) == 0 && win::GetPixel(mdc, x, y) == kWhite) gAlphaValues(x, y) = 255;
         Commit(maskBox);
     }
-    return true;
+    return {};
 }
 
 }  // namespace
 
-bool LoadIconEntry(const std::string& path, pix::PictureBox& imageBox, pix::PictureBox& maskBox, ICONDIR& header,
-                   std::vector<ICONDIRENTRY>& entries, int32_t index, bool useBoxSize, bool squareOnly,
-                   int32_t colourBasis, int16_t alphaInTransparentTo255, int16_t colourBasisSwitch,
-                   int32_t alphaCutOff, int16_t skipAlphaCleanup) {
+namespace {
+
+std::string ItemName(int32_t index) { return "Item " + std::to_string(int64_t{index} + 1); }
+
+// Why the header and directory of `file` (read from `path`) were refused.
+pix::Status DirectoryFailure(const pix::Bytes& file, const ICONDIR& header, bool read) {
+    if (!read && file.empty()) return pix::Fail("The file cannot be read.");
+    if (std::string why = ico::DirectoryRefusal(header); !why.empty() && file.size() >= ico::kDirSize)
+        return pix::Fail(why);
+    const auto directory = ico::ReadDirectory(file);
+    return pix::Fail(pix::ReasonSentence(directory ? "the list of items runs past the end of the file"
+                                                   : directory.reason()));
+}
+
+}  // namespace
+
+pix::Status ReadIconEntry(const std::string& path, pix::PictureBox& imageBox, pix::PictureBox& maskBox,
+                          ICONDIR& header, std::vector<ICONDIRENTRY>& entries, int32_t index, bool useBoxSize,
+                          bool squareOnly, int32_t colourBasis, int16_t alphaInTransparentTo255,
+                          int16_t colourBasisSwitch, int32_t alphaCutOff, int16_t skipAlphaCleanup) {
     try {
         pix::Bytes file;
-        if (!ReadHeaderAndDirectory(path, file, header, entries)) return false;
-        if (header.idCount < 1 || (header.idType != 1 && header.idType != 2)) return false;
-        if (index < 0 || index > header.idCount - 1) return false;
+        if (!ReadHeaderAndDirectory(path, file, header, entries)) return DirectoryFailure(file, header, false);
+        if (header.idCount < 1 || (header.idType != 1 && header.idType != 2))
+            return DirectoryFailure(file, header, true);
+        if (index < 0 || index > header.idCount - 1)
+            return pix::Fail("The file has no item " + std::to_string(int64_t{index} + 1) + ".");
         const ICONDIRENTRY& e = entries[static_cast<size_t>(index)];
         int32_t W = e.bWidth, H = e.bHeight;
         if (W == 0 && H == 0) W = H = 256;
@@ -495,22 +522,40 @@ bool LoadIconEntry(const std::string& path, pix::PictureBox& imageBox, pix::Pict
             W = imageBox.ScaleWidth();
             H = imageBox.ScaleHeight();
         }
-        if (squareOnly && !(W == H && (W == 16 || W == 24 || W == 32 || W == 48))) return false;
+        const std::string size = std::to_string(W) + " x " + std::to_string(H);
+        if (squareOnly && !(W == H && (W == 16 || W == 24 || W == 32 || W == 48)))
+            return pix::Fail(ItemName(index) + " is " + size +
+                             "; only items of 16 x 16, 24 x 24, 32 x 32 and 48 x 48 are read here.");
         int32_t B, C;
         if (colourBasisSwitch == 1 && colourBasis == 0) {
             B = e.wBitCount;
             C = GetEntryColorCount(entries, index, static_cast<int16_t>(B));
         } else {
-            if (!ReadInfoHeaderAt(file, e.dwImageOffset, EntryHeader)) return false;
+            if (!ReadInfoHeaderAt(file, e.dwImageOffset, EntryHeader))
+                return pix::Fail(ItemName(index) + " lies beyond the end of the file.");
             B = EntryHeader.biBitCount;
             C = colourBasisSwitch == 1 && colourBasis == 1 ? GetEntryColorCount(entries, index, static_cast<int16_t>(B))
                                                            : ColorsFromBitCount(static_cast<int16_t>(B));
         }
-        return DecodeAndPaint(file, static_cast<int64_t>(e.dwImageOffset) + 40, W, H, B, C, false, imageBox, maskBox,
-                              alphaInTransparentTo255, alphaCutOff, skipAlphaCleanup);
-    } catch (const std::exception&) {
-        return false;
+        const pix::Status drawn = DecodeAndPaint(file, static_cast<int64_t>(e.dwImageOffset) + 40, W, H, B, C, false,
+                                                 imageBox, maskBox, alphaInTransparentTo255, alphaCutOff,
+                                                 skipAlphaCleanup);
+        if (!drawn)
+            return pix::Fail(ItemName(index) + " (" + size + ", " + std::to_string(B) + " BPP) " + drawn.reason() +
+                             ".");
+        return {};
+    } catch (const std::exception& error) {
+        return pix::Fail(ItemName(index) + " cannot be read: " + error.what() + ".");
     }
+}
+
+bool LoadIconEntry(const std::string& path, pix::PictureBox& imageBox, pix::PictureBox& maskBox, ICONDIR& header,
+                   std::vector<ICONDIRENTRY>& entries, int32_t index, bool useBoxSize, bool squareOnly,
+                   int32_t colourBasis, int16_t alphaInTransparentTo255, int16_t colourBasisSwitch,
+                   int32_t alphaCutOff, int16_t skipAlphaCleanup) {
+    return ReadIconEntry(path, imageBox, maskBox, header, entries, index, useBoxSize, squareOnly, colourBasis,
+                         alphaInTransparentTo255, colourBasisSwitch, alphaCutOff, skipAlphaCleanup)
+        .ok();
 }
 
 bool LoadCursorEntry(const std::string& path, pix::PictureBox& imageBox, pix::PictureBox& maskBox, ICONDIR& header,
@@ -527,7 +572,8 @@ bool LoadCursorEntry(const std::string& path, pix::PictureBox& imageBox, pix::Pi
         const int32_t B = EntryHeader.biBitCount;
         const int32_t C = ColorsFromBitCount(static_cast<int16_t>(B));
         return DecodeAndPaint(file, static_cast<int64_t>(e.dwImageOffset) + 40, W, H, B, C, true, imageBox, maskBox,
-                              alphaInTransparentTo255, alphaCutOff, skipAlphaCleanup);
+                              alphaInTransparentTo255, alphaCutOff, skipAlphaCleanup)
+            .ok();
     } catch (const std::exception&) {
         return false;
     }

@@ -22,6 +22,7 @@
 #include "iconfile/ico_format.h"
 #include "platform/gdi.h"
 #include "platform/grid.h"
+#include "platform/result.h"
 
 namespace pix {
 class PictureBox;
@@ -85,6 +86,13 @@ std::string ProbeIconFile(const std::string& path, ICONDIR& header, std::vector<
 std::string ProbeCursorFile(const std::string& path, ICONDIR& header, std::vector<ICONDIRENTRY>& entries);
 
 // ---- loaders
+// Loads entry `index` (0-based) into the pictures; the reason, in the
+// sentence a box shows, when it cannot ("Item 2 (32 x 32, 16 BPP) has a
+// depth that cannot be drawn."). LoadIconEntry is the same with a Boolean.
+pix::Status ReadIconEntry(const std::string& path, pix::PictureBox& imageBox, pix::PictureBox& maskBox,
+                          ICONDIR& header, std::vector<ICONDIRENTRY>& entries, int32_t index, bool useBoxSize,
+                          bool squareOnly, int32_t colourBasis, int16_t alphaInTransparentTo255,
+                          int16_t colourBasisSwitch, int32_t alphaCutOff, int16_t skipAlphaCleanup);
 bool LoadIconEntry(const std::string& path, pix::PictureBox& imageBox, pix::PictureBox& maskBox, ICONDIR& header,
                    std::vector<ICONDIRENTRY>& entries, int32_t index, bool useBoxSize, bool squareOnly,
                    int32_t colourBasis, int16_t alphaInTransparentTo255, int16_t colourBasisSwitch,

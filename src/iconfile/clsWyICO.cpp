@@ -115,17 +115,6 @@ void clsWyICO::RemoveDiscrepancy_Image_v_Mask2(clsWyDIB& inImage, clsWyDIB& inMa
 
 // -------------------------------------------------------------- validation
 
-namespace {
-
-// Why a file's directory was refused, in the words a box shows.
-std::string DirectoryWhy(const pix::Bytes& file) {
-    if (file.size() < ico::kDirSize) return "the file is shorter than an icon or cursor file's header";
-    if (std::string why = ico::DirectoryRefusal(ico::ReadIconDir(file.data())); !why.empty()) return why;
-    return "the list of items runs past the end of the file";
-}
-
-}  // namespace
-
 int32_t clsWyICO::ValidIcons(const std::string& inFileSpec) {
     LastError.clear();
     pix::Bytes file;
@@ -135,7 +124,7 @@ int32_t clsWyICO::ValidIcons(const std::string& inFileSpec) {
     }
     auto directory = ico::ReadDirectory(file);
     if (!directory) {
-        LastError = DirectoryWhy(file);
+        LastError = directory.reason();
         return 0;
     }
     if (directory->dir.idType != 1) {
@@ -147,10 +136,7 @@ int32_t clsWyICO::ValidIcons(const std::string& inFileSpec) {
     for (size_t i = 0; i < d.entries.size(); ++i) {
         const ico::EntryKind k = ico::KindOf(file, d.entries[i]);
         if (k == ico::EntryKind::Invalid) {
-            const uint64_t at = d.entries[i].dwImageOffset;
-            LastError = "item " + std::to_string(i + 1) +
-                        (pix::InRange(file.size(), at, 4) ? " is neither a bitmap nor a PNG image"
-                                                          : " lies beyond the end of the file");
+            LastError = ico::InvalidEntryReason(file, d.entries[i], i);
             return 0;
         }
         if (k == ico::EntryKind::Png) png = true;
@@ -172,7 +158,7 @@ int32_t clsWyICO::ValidCursor(const std::string& inFileSpec) {
     }
     auto directory = ico::ReadDirectory(file);
     if (!directory) {
-        LastError = DirectoryWhy(file);
+        LastError = directory.reason();
         return 0;
     }
     if (directory->dir.idType != 2) {

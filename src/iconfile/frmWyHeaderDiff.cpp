@@ -22,13 +22,14 @@ using win::kDarkGrey;
 using win::kWhite;
 
 std::string ColourText(int32_t n) { return n < 1 ? std::string("True") : std::to_string(n); }
+// The three readings, as their option buttons name them.
+constexpr const char* kReadings[3] = {"Directory", "Bitmap header", "Header depth only"};
 }  // namespace
 
 frmWyHeaderDiff::frmWyHeaderDiff() : Form("frmWyHeaderDiff") {
-    const char* opt[3] = {"Directory", "Bitmap header", "Header depth only"};
     for (int i = 0; i < 3; ++i) {
         auto& o = optBase.Load(i, *this, "optBase");
-        o.SetCaption(opt[i]);
+        o.SetCaption(kReadings[i]);
         o.Click = [this, i] { optBase_Click(i); };
     }
     const char* enq[5] = {"Directory", "Header", "Actual", "Color", "BPP"};
@@ -112,8 +113,10 @@ void frmWyHeaderDiff::Form_Activate() {
     Busy = false;
     ClearInfoLabels();
     picIconInFile.Surface().ClearPicture();
-    LoadFileList(gFileSpec);
     FirstActivation = false;
+    // The file is read once the window stands on the screen: a box it
+    // shows then comes over the whole window, not over a half-made one.
+    After(0, [this] { LoadFileList(gFileSpec); });
 }
 
 void frmWyHeaderDiff::Form_Unload(bool&) {
@@ -250,20 +253,41 @@ void frmWyHeaderDiff::lisTitles_Click() {
 
 std::string frmWyHeaderDiff::UnreadableEntryText(int32_t base, int32_t w, int32_t h, int32_t bits, int32_t colours) {
     const std::string reading = base == 0 ? "the directory entry" : "the bitmap header";
-    const std::string other = base == 0 ? "the bitmap header" : "the directory entry";
     // A side of 0 in a directory entry stands for 256.
     const std::string size = std::to_string(w == 0 ? 256 : w) + " x " + std::to_string(h == 0 ? 256 : h);
-    std::string why;
     if (!(w == h && (w == 16 || w == 24 || w == 32 || w == 48)))
-        why = "As " + reading + " gives it, the item is " + size +
-              "; this window draws items of 16 x 16, 24 x 24, 32 x 32 and 48 x 48 only.";
-    else if (colours >= 1 ? colours != 2 && colours != 16 && colours != 256 : bits != 24 && bits != 32)
-        why = "As " + reading + " gives it, the item has " + std::to_string(bits) +
-              " bits a pixel, which cannot be drawn.";
-    else
-        why = "Read as " + reading + " gives it (" + std::to_string(bits) + " BPP, " + size +
-              "), the item needs more data than the file holds for it.";
-    return why + vbCrLf + "Choose to read it as " + other + " gives it.";
+        return "As " + reading + " gives it, the item is " + size +
+               "; this window draws items of 16 x 16, 24 x 24, 32 x 32 and 48 x 48 only.";
+    if (colours >= 1 ? colours != 2 && colours != 16 && colours != 256 : bits != 24 && bits != 32)
+        return "As " + reading + " gives it, the item has " + std::to_string(bits) +
+               " bits a pixel, which cannot be drawn.";
+    return "Read as " + reading + " gives it (" + std::to_string(bits) + " BPP, " + size +
+           "), the item needs more data than the file holds for it.";
+}
+
+bool frmWyHeaderDiff::DrawsOnBase(int32_t k, int32_t base, pix::PictureBox& image, pix::PictureBox& mask) {
+    const size_t uk = static_cast<size_t>(k);
+    const int32_t w = base == 0 ? IdeWidth[uk] : BihWidth[uk], h = base == 0 ? IdeHeight[uk] : BihHeight[uk];
+    if (w <= 0 || h <= 0 || w > 256 || h > 256) return false;
+    basWyMain::ResetPicBox(image, w, h);
+    basWyMain::ResetPicBox(mask, w, h);
+    return basICOaaa::LoadIconEntry(gFileSpec, image, mask, DirHeader, DirEntries, k, true, true, base, 1, 1, 0, 0);
+}
+
+std::string frmWyHeaderDiff::ReadingAdvice(int32_t k, int32_t base) {
+    // Each other reading is tried on pictures of its own; the program-wide
+    // alpha grid the loader fills is left as it was.
+    pix::ByteGrid alpha = basWyMain::gAlphaValues;
+    pix::PictureBox image, mask;
+    std::vector<std::string> drawing;
+    for (int32_t other = 0; other < 3; ++other)
+        if (other != base && DrawsOnBase(k, other, image, mask))
+            drawing.push_back(std::string("\"") + kReadings[other] + "\"");
+    basWyMain::gAlphaValues = std::move(alpha);
+    if (drawing.empty()) return "No other reading draws it either.";
+    std::string names = drawing[0];
+    if (drawing.size() == 2) names += " or " + drawing[1];
+    return "Read by " + names + " it is drawn: choose " + (drawing.size() == 2 ? "one of them" : "it") + " above.";
 }
 
 void frmWyHeaderDiff::lisIcons_Click() {
@@ -307,9 +331,16 @@ void frmWyHeaderDiff::lisIcons_Click() {
         lblBIHBPP.SetCaption(std::to_string(BihBitCount[uk]));
     };
     if (!loaded) {
+        // The window shows what it could read: the entry's readings, and no
+        // picture (neither a half-drawn one nor the one shown before).
+        picIconInFile.Surface().ClearPicture();
+        picIconInFile.Refresh();
         showReadings();
+        // A re-encoding salvage has no decoded picture to write.
+        if (base == 2) cmdSalvage.SetEnabled(false);
         pix::MsgBox("Ref " + number + vbCrLf + "Unable to get this one" + vbCrLf + vbCrLf +
-                        UnreadableEntryText(base, w, h, D, base == 0 ? IdeColors[uk] : BihColors[uk]),
+                        UnreadableEntryText(base, w, h, D, base == 0 ? IdeColors[uk] : BihColors[uk]) + vbCrLf +
+                        ReadingAdvice(k, base),
                     vbOKOnly);
         lisIcons.SetListIndex(lisIcons.ListIndex());
         Busy = false;

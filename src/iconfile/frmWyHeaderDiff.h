@@ -55,6 +55,11 @@ public:
     // Why an item cannot be drawn as read on `base` (0 the directory entry,
     // else the bitmap header), which gives it w x h, `bits` and `colours`.
     static std::string UnreadableEntryText(int32_t base, int32_t w, int32_t h, int32_t bits, int32_t colours);
+    // Whether item k is drawn when read on `base`, into the two pictures.
+    bool DrawsOnBase(int32_t k, int32_t base, pix::PictureBox& image, pix::PictureBox& mask);
+    // The advice when item k cannot be drawn read on `base`: the other
+    // readings that draw it, tried one by one, or that none does.
+    std::string ReadingAdvice(int32_t k, int32_t base);
     bool SalvageRawEntry(int32_t index, const std::string& path, int32_t basis);
     bool SalvageDecodedEntry(int32_t index, const std::string& path);
     int32_t Base() const;

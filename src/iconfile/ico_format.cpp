@@ -96,6 +96,13 @@ void PutInfoHeader(pix::ByteWriter& w, const win::BITMAPINFOHEADER& h) {
     w.u32(h.biClrImportant);
 }
 
+namespace {
+
+constexpr const char* kNotIconOrCursor = "The file does not begin as an icon or cursor file does.";
+constexpr const char* kNoItems = "The file lists no items.";
+
+}  // namespace
+
 std::string EntryCountRefusal(const ICONDIR& d) {
     const uint16_t stored = static_cast<uint16_t>(d.idCount);
     if ((d.idType == 1 || d.idType == 2) && stored > kMaxDirectoryEntries)
@@ -106,21 +113,21 @@ std::string EntryCountRefusal(const ICONDIR& d) {
 
 std::string DirectoryRefusal(const ICONDIR& d) {
     if (std::string count = EntryCountRefusal(d); !count.empty()) return count;
-    if (d.idReserved != 0 || (d.idType != 1 && d.idType != 2))
-        return "The file does not begin as an icon or cursor file does.";
-    if (d.idCount < 1) return "The file lists no items.";
+    if (d.idReserved != 0 || (d.idType != 1 && d.idType != 2)) return kNotIconOrCursor;
+    if (d.idCount < 1) return kNoItems;
     return "";
 }
 
 pix::Result<Directory> ReadDirectory(const pix::Bytes& file) {
     Directory out;
-    if (file.size() < kDirSize) return pix::Fail("file shorter than its header");
+    if (file.size() < kDirSize) return pix::Fail("the file is shorter than an icon or cursor file's header");
     out.dir = ReadIconDir(file.data());
-    if (out.dir.idType != 1 && out.dir.idType != 2) return pix::Fail("idType is neither 1 nor 2");
+    if (out.dir.idType != 1 && out.dir.idType != 2) return pix::Fail(kNotIconOrCursor);
     if (std::string refused = EntryCountRefusal(out.dir); !refused.empty()) return pix::Fail(refused);
-    if (out.dir.idCount < 1) return pix::Fail("idCount below 1");
+    if (out.dir.idCount < 1) return pix::Fail(kNoItems);
     const uint64_t n = static_cast<uint64_t>(out.dir.idCount);
-    if (!pix::InRange(file.size(), kDirSize, n * kEntrySize)) return pix::Fail("directory runs past the end of the file");
+    if (!pix::InRange(file.size(), kDirSize, n * kEntrySize))
+        return pix::Fail("the list of items runs past the end of the file");
     out.entries.resize(n);
     for (uint64_t i = 0; i < n; ++i) out.entries[i] = ReadDirEntry(file.data() + kDirSize + i * kEntrySize);
     return out;

@@ -420,6 +420,12 @@ pix::Status DecodeBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e, con
 
 }  // namespace
 
+std::string InvalidEntryReason(const pix::Bytes& file, const ICONDIRENTRY& e, size_t index) {
+    const uint64_t at = static_cast<uint32_t>(e.dwImageOffset);
+    return "item " + std::to_string(index + 1) +
+           (pix::InRange(file.size(), at, 4) ? " is neither a bitmap nor a PNG image" : " lies beyond the end of the file");
+}
+
 namespace {
 
 // The header, the directory and each entry's kind; false (with the reason
@@ -441,11 +447,11 @@ bool ReadEntries(const pix::Bytes& file, OpenResult& res, std::vector<EntryKind>
         const ICONDIRENTRY& e = res.entries[i];
         kinds[i] = KindOf(file, e);
         if (kinds[i] == EntryKind::Invalid) {
-            res.why = "entry " + std::to_string(i) + " is neither a bitmap nor a PNG image";
+            res.why = InvalidEntryReason(file, e, i);
             return false;
         }
         if (kinds[i] == EntryKind::Bitmap && (e.dwBytesInRes <= 0 || e.dwImageOffset <= 0)) {
-            res.why = "entry " + std::to_string(i) + " has no data";
+            res.why = "item " + std::to_string(i + 1) + " has no data";
             return false;
         }
         if (kinds[i] == EntryKind::Png) res.pngFound = true;
@@ -478,7 +484,7 @@ OpenResult OpenIconImage(const pix::Bytes& file, const OpenOptions& opt) {
             decoded = DecodeBitmapEntry(file, res.entries[i], opt, rec, budget);
         }
         if (!decoded) {
-            res.why = "entry " + std::to_string(i) + ": " + decoded.reason();
+            res.why = "item " + std::to_string(i + 1) + ": " + decoded.reason();
             res.images.resize(i);  // the records decoded so far
             return res;
         }

@@ -16,6 +16,10 @@
 
 namespace ico {
 
+// Why entry `index` (0-based) is of no kind: its data lies beyond the end of
+// the file, or is neither a bitmap nor a PNG image. Items are numbered from 1.
+std::string InvalidEntryReason(const pix::Bytes& file, const ICONDIRENTRY& e, size_t index);
+
 // Decodes a PNG stream into straight (not premultiplied) B, G, R, A bytes,
 // top row first. The stream's header has been checked to be at most
 // kMaxPngSide a side before it is called.

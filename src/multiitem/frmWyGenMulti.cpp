@@ -14,6 +14,7 @@
 #include "platform/forms/control_style.h"
 #include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
+#include "platform/reason_text.h"
 #include "platform/vb.h"
 
 using pix::forms::LayoutEntry;
@@ -195,6 +196,8 @@ bool frmWyGenMulti::OpenSourceImage(const std::string& inFileSpec) {
         // PNG-compressed items are not decoded here.
         if (pix::MainWindowLoadIcon2(IconCodec, inFileSpec, PreviewDIB, 1, false, false, false) == -1) {
             refusal = "Invalid icon file or a hybrid icon file.";
+            if (!IconCodec.LastOpenError().empty())
+                refusal += vbCrLf + pix::ReasonSentence(IconCodec.LastOpenError());
         } else if (IconCodec.IconCount() > 1) {
             refusal = "Multi-icon file not allowed.";
         } else if (!mi::GenSourceSizeAllowed(PreviewDIB.DIBWidth(), PreviewDIB.DIBHeight())) {

@@ -351,9 +351,17 @@ bool frmWyIconMulti::PreviewItemIn(pix::forms::PictureBoxControl& box, const pix
     if (FileExtension == "ICO") {
         // A PNG item is not decoded without the image codec; nor is an item the decoder left out.
         const bool png = IconFile.IsIconPNG(static_cast<int16_t>(item));
-        if ((png && !gGdipAvailable) || (IconFile.EntrySkipped(static_cast<int16_t>(item)) && !png)) {
+        if (png && !gGdipAvailable) {
             box.SetVisible(false);
             return true;
+        }
+        if (IconFile.EntrySkipped(static_cast<int16_t>(item)) && !png) {
+            // The reader left the item out: it says why.
+            box.SetVisible(false);
+            pix::MsgBox(pix::ReasonSentence("Item " + std::to_string(item + 1) + " cannot be drawn: " +
+                                            IconFile.EntrySkipReason(static_cast<int16_t>(item))),
+                        vbInformation + vbSystemModal, pix::kAppTitle);
+            return false;
         }
         WorkDIB.CreateBlankDIB(W, H, 32, kGrey, true);
         IconFile.DrawIcon_To_DIB(WorkDIB, static_cast<int16_t>(item), 0, 0,
@@ -365,10 +373,12 @@ bool frmWyIconMulti::PreviewItemIn(pix::forms::PictureBoxControl& box, const pix
         picMaskX.Surface().SetInnerSize(W, H);
         ICONDIR dir;
         std::vector<ICONDIRENTRY> entries;
-        if (!basICOaaa::LoadIconEntry(gFileSpec, picImageX.Surface(), picMaskX.Surface(), dir, entries, item, true,
-                                      false, 2, 1, static_cast<int16_t>(FileKind == 1 ? 2 : 1), 0, 1)) {
-            pix::MsgBox("Ref " + std::to_string(item + 1) + vbCrLf + "Unable to get this one",
-                        vbInformation + vbSystemModal, pix::kAppTitle);
+        if (const pix::Status read =
+                basICOaaa::ReadIconEntry(gFileSpec, picImageX.Surface(), picMaskX.Surface(), dir, entries, item, true,
+                                         false, 2, 1, static_cast<int16_t>(FileKind == 1 ? 2 : 1), 0, 1);
+            !read) {
+            box.SetVisible(false);
+            pix::MsgBox(read.reason(), vbInformation + vbSystemModal, pix::kAppTitle);
             return false;
         }
         pix::PictureBox& temp = picTemp.Surface();

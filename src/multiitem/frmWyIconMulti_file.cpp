@@ -49,8 +49,8 @@ bool MultiItemFile::ReadMultiItemFile(const std::string& inFileSpec) {
     mLastError.clear();
     mListed.reset();
     pix::Bytes file;
-    if (!pix::ReadWholeFile(inFileSpec, file, ico::kMaxIconFileBytes)) {
-        mLastError = "cannot open the file";
+    if (const pix::Status read = pix::ReadFileBytes(inFileSpec, file, ico::kMaxIconFileBytes); !read) {
+        mLastError = read.reason();
         return false;
     }
     uint8_t head[6] = {};
@@ -58,7 +58,7 @@ bool MultiItemFile::ReadMultiItemFile(const std::string& inFileSpec) {
     const ICONDIR dir = ico::ReadIconDir(head);
     IconDir = dir;
     if (dir.idCount < 1 || (dir.idType != 1 && dir.idType != 2)) {
-        mLastError = "not an icon or cursor file";
+        mLastError = ico::DirectoryRefusal(dir);
         return false;
     }
     auto fail = [&](const std::string& why) {
@@ -68,7 +68,7 @@ bool MultiItemFile::ReadMultiItemFile(const std::string& inFileSpec) {
     };
     const size_t n = static_cast<size_t>(dir.idCount);
     if (file.size() < ico::kDirSize || !pix::InRange(file.size(), ico::kDirSize, ico::kEntrySize * n))
-        return fail("the directory runs past the end of the file");
+        return fail("the list of items runs past the end of the file");
 
     // Every entry is checked against the file before any item is copied:
     // its bytes lie inside the file behind the directory, no two items share

@@ -153,8 +153,10 @@ void frmWyIconMulti::ConvertSelectedItem(const pix::forms::ListBox& list) {
         std::vector<ICONDIRENTRY> entries;
         basWyMain::gAlphaValues = pix::ByteGrid(1, 1);
         const pix::ByteGrid& alpha = basWyMain::gAlphaValues;
-        if (!basICOaaa::LoadIconEntry(gFileSpec, image, mask, dir, entries, item, true, false, 2, 1, 1, 0, 1)) {
-            refusal = "Ref " + std::to_string(item + 1) + vbCrLf + "Unable to get this one";
+        if (const pix::Status read =
+                basICOaaa::ReadIconEntry(gFileSpec, image, mask, dir, entries, item, true, false, 2, 1, 1, 0, 1);
+            !read) {
+            refusal = read.reason();
             refusalStyle = vbSystemModal + vbInformation;
         } else if (!alpha.allocated()) {
             refusal = "Failed to store alpha bytes.";

@@ -210,8 +210,8 @@ TEST(AniExtractWindow, ShippedFilesShowTheirFramesAndExtractForIcotool) {
         {
             const std::string kept = gTempFolder;
             gTempFolder = (dir / "gone/").string();
-            pix::MsgBoxScript box({{"Failed to save frame to temp file\r\nno scratch file could be made in " +
-                                        gTempFolder,
+            pix::MsgBoxScript box({{"Failed to save frame to temp file\r\nNo scratch file could be made in " +
+                                        gTempFolder + ".",
                                     vbOK}});
             d.Click("cmdSelect");
             gTempFolder = kept;
@@ -428,8 +428,8 @@ TEST(AniExtractWindow, AFailedOpenLeavesNothingOfTheFileBefore) {
             ASSERT_EQ(failed.shown().size(), 1u);
             EXPECT_EQ(failed.shown()[0].prompt,
                       notAni.string() +
-                          "\r\n\r\nFailed to open file\r\nthe file begins with \"RIFX\", not \"RIFF\"; it is not an "
-                          "animated cursor");
+                          "\r\n\r\nFailed to open file\r\nThe file does not begin as an animated cursor file does (it "
+                          "begins with \"RIFX\")");
         }
         EXPECT_EQ(f.txbFileSpec.Text(), notAni.string());
         EXPECT_EQ(f.cboFrame.ListCount(), 0);
@@ -473,7 +473,7 @@ TEST(AniExtractWindow, FailuresSayWhy) {
             ASSERT_EQ(failed.shown().size(), 1u);
             EXPECT_EQ(failed.shown()[0].prompt,
                       badSeq.string() + "\r\n\r\nFailed to open file\r\n"
-                                        "the step sequence names frame 6, but the file holds 3 frames");
+                                        "The step sequence names frame 6, but the file holds 3 frames.");
         }
         EXPECT_EQ(f.cboFrame.ListCount(), 0);
         {
@@ -525,10 +525,15 @@ TEST(AniAssembleWindow, PressAddDragOrderTimeAndCreate) {
         EXPECT_EQ(f.txbINAM.Text(), "Created/edited with Pixolune");
         EXPECT_EQ(f.lblFileCount.Caption(), "Frame Count:  0");
         EXPECT_FALSE(f.cmdButton[2].Enabled());
+        // Add takes the file the list highlights, pressed or not.
         {
-            pix::MsgBoxScript none({{"No file yet or unable to load the file (size too big or unsuitable)", vbOK}});
+            pix::MsgBoxScript none;
+            ASSERT_TRUE(f.lisFiles.Selected(0));
             d.Click("cmdButton(0)");
-            EXPECT_TRUE(none.done());
+            ASSERT_EQ(f.EntryList().Count(), 1);
+            EXPECT_EQ(f.lisEntries.List(0), (dir / "a.cur").string());
+            d.Click("cmdButton(1)");  // Remove it again
+            ASSERT_EQ(f.EntryList().Count(), 0);
         }
 
         // Press a, then b and c with Ctrl: three highlighted, the last drawn.

@@ -348,11 +348,11 @@ TEST(AniReader, OpenErrorsAndPlainCursor) {
         std::string reason;
     } cases[] = {
         {"not RIFF", Bytes{'R', 'I', 'F', 'X', 0, 0, 0, 0}, 2,
-         "the file begins with \"RIFX\", not \"RIFF\"; it is not an animated cursor"},
-        {"two bytes", Bytes{'R', 'I'}, 2, "the file begins with \"RI\", not \"RIFF\"; it is not an animated cursor"},
+         "the file does not begin as an animated cursor file does (it begins with \"RIFX\")"},
+        {"two bytes", Bytes{'R', 'I'}, 2, "the file does not begin as an animated cursor file does (it begins with \"RI\")"},
         {"a RIFF form cut before its type", Bytes{'R', 'I', 'F', 'F', 2, 0, 0, 0, 'A', 'C'}, 3,
-         "the file holds only 10 bytes, too few for a RIFF form"},
-        {"no frame list", Riff({Anih(1, 1, 10, 1)}), 3, "the file has no frame list (LIST \"fram\")"},
+         "the file holds only 10 bytes, too few for an animated cursor"},
+        {"no frame list", Riff({Anih(1, 1, 10, 1)}), 3, "the file holds no list of frames"},
         {"frame list of no icon files", Riff({Anih(1, 1, 10, 1), Frames({Bytes(40, 7)})}), 3,
          "frame 1 is not an icon or cursor file (its directory gives type 1799)"},
         {"an empty frame", Riff({Anih(1, 1, 10, 1), Frames({Bytes()})}), 3,
@@ -375,7 +375,7 @@ TEST(AniReader, OpenErrorsAndPlainCursor) {
              return Riff({Anih(1, 1, 10, 1), Frames({bad})});
          }(), 4, "frame 1 holds no image that can be drawn"},
         {"a header of 32 bytes", Riff({Chunk("anih", Values({36, 1, 1, 0, 0, 0, 0, 10})), Frames({s.multi[0]})}), 4,
-         "the animation header (\"anih\" chunk) holds 32 bytes; it must hold 36"},
+         "the animation header holds 32 bytes; it must hold 36"},
     };
     int i = 0;
     for (const auto& c : cases) {

@@ -219,8 +219,8 @@ TEST_F(HeaderDiffWindow, SalvageByHeaderWritesAFileIcotoolLists) {
     FormDriver d(f);
     EXPECT_EQ(boxes.shown().at(0).prompt,
               "Ref 1\r\nUnable to get this one\r\n\r\nAs the directory entry gives it, the item is 256 x 256; this "
-              "window draws items of 16 x 16, 24 x 24, 32 x 32 and 48 x 48 only.\r\nChoose to read it as the bitmap "
-              "header gives it.");
+              "window draws items of 16 x 16, 24 x 24, 32 x 32 and 48 x 48 only.\r\nRead by \"Bitmap header\" or "
+              "\"Header depth only\" it is drawn: choose one of them above.");
     // What the entry and the header say is shown all the same.
     EXPECT_EQ(Readings(f), "16|4|16|8||");
     boxes.expect({"Proceed?", vbYes});
@@ -266,12 +266,23 @@ TEST_F(HeaderDiffWindow, AnEntryThatCannotBeReadSaysWhy) {
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].prompt,
               "Ref 1\r\nUnable to get this one\r\n\r\nRead as the directory entry gives it (8 BPP, 32 x 32), the item "
-              "needs more data than the file holds for it.\r\nChoose to read it as the bitmap header gives it.");
+              "needs more data than the file holds for it.\r\nRead by \"Bitmap header\" or \"Header depth only\" it is "
+              "drawn: choose one of them above.");
     EXPECT_EQ(Readings(f), "256|8|16|4||");
     // Read as its header gives it, the item is drawn.
     d.Click("optBase(1)");
     EXPECT_TRUE(boxes.done());
     EXPECT_EQ(f.lblActualBPP.Caption(), "4");
+    const QRect pic = d.GeometryInWindow("picIconInFile");
+    EXPECT_LT(ColourShare(d.Grab(), pic, 0xFFFFFF, 0), 0.9);
+    // Back to the reading that fails: the window keeps what it could read,
+    // the entry's line and readings, and shows no picture, not the last one.
+    boxes.expect({"Unable to get this one", vbOK});
+    d.Click("optBase(0)");
+    EXPECT_TRUE(boxes.done());
+    EXPECT_EQ(f.lisIcons.List(0), "1\t8-BPP\t256-Color\t32 x 32");
+    EXPECT_EQ(Readings(f), "256|8|16|4||");
+    EXPECT_EQ(ColourShare(d.Grab(), pic, 0xFFFFFF, 0), 1.0);
 }
 
 TEST_F(HeaderDiffWindow, SalvageByDecodingWritesAFileIcotoolLists) {
@@ -351,10 +362,12 @@ TEST_F(HeaderDiffWindow, SalvageOfA256PixelHeaderFails) {
     gMultiItemIndex = 0;
     const fs::path target = dir / "big_X.ico";
     frmWyHeaderDiff f;
-    // Neither base can preview a 256-pixel entry.
+    // Neither base can preview a 256-pixel entry, and the box says so.
     pix::MsgBoxScript boxes({{"Unable to get this one", vbOK}});
     FormDriver d(f);
     EXPECT_EQ(f.lisIcons.List(0), "1\t8-BPP\t256-Color\t0 x 0");
+    EXPECT_NE(boxes.shown().at(0).prompt.find("\r\nNo other reading draws it either."), std::string::npos)
+        << boxes.shown().at(0).prompt;
     boxes.expect({"Unable to get this one", vbOK});
     d.Click("optBase(1)");
     EXPECT_EQ(f.lisIcons.List(0), "1\t8-BPP\t256-Color\t256 x 256");

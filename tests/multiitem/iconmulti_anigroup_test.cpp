@@ -135,7 +135,8 @@ TEST_F(AniGroupPanel, AFileThatDoesNotOpenIsNamedAndAnswersNothing) {
     // The reader's reason follows on the next line where it has one; a
     // missing file is named by its error alone.
     const std::pair<fs::path, std::string> files[] = {
-        {garbage, "\r\nthe file begins with \"ZZZZ\", not \"RIFF\"; it is not an animated cursor"}, {missing, ""}};
+        {garbage, "\r\nThe file does not begin as an animated cursor file does (it begins with \"ZZZZ\")"},
+        {missing, ""}};
     for (const auto& [p, why] : files) {
         SCOPED_TRACE(p.string());
         HandOver(p, "2");

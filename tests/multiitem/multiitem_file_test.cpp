@@ -257,11 +257,12 @@ TEST(MultiItemFile, RefusesBrokenFiles) {
         bool keepsImage;  // refused before anything is read: the image held stays
         const char* reason;  // items numbered as the lists number them ("Ref 1" the first)
     } cases[] = {
-        {"type 3", with([](Bytes& b) { b[2] = 3; }), true, "not an icon or cursor file"},
-        {"no items", with([](Bytes& b) { b[4] = 0; }), true, "not an icon or cursor file"},
-        {"negative count", with([](Bytes& b) { b[5] = 0x80; }), true, "not an icon or cursor file"},
+        {"type 3", with([](Bytes& b) { b[2] = 3; }), true, "The file does not begin as an icon or cursor file does."},
+        {"no items", with([](Bytes& b) { b[4] = 0; }), true, "The file lists no items."},
+        {"negative count", with([](Bytes& b) { b[5] = 0x80; }), true,
+         "The file lists 32772 items; at most 32767 items of a file can be read."},
         {"directory beyond the end", with([](Bytes& b) { b[4] = 0xFF, b[5] = 0x7F; }), false,
-         "the directory runs past the end of the file"},
+         "the list of items runs past the end of the file"},
         {"last item cut short", Bytes(f.begin(), f.end() - 1), false, "item 4 lies beyond the end of the file"},
         {"offset near 4 GiB", with([&](Bytes& b) { put32(b, 6 + 12, 0xFFFFFFF0u); }), false,
          "item 1 lies beyond the end of the file"},

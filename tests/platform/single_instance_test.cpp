@@ -146,6 +146,17 @@ TEST(SingleInstance, NoHandlerYetMeansQueuedNotLost) {
     EXPECT_EQ(running.QueuedCount(), 0u);
 }
 
+// A copy that sends while the running one has its lock but does not listen
+// yet waits for the socket to appear and gets through once it does.
+TEST(SingleInstance, ASenderWaitsForTheRunningCopyToListen) {
+    svc::Scratch s;
+    ASSERT_TRUE(pix::MakeFolder(s.path("lock"), 0700));
+    pix::SingleInstance running(s.path("lock")), second(s.path("lock"));
+    QTimer::singleShot(150, [&] { ASSERT_TRUE(running.Acquire()); });
+    EXPECT_TRUE(SendWhilePumping(second, "/tmp/late.ico", 4000)) << second.LastError();
+    EXPECT_EQ(running.QueuedCount(), 1u);
+}
+
 TEST(SingleInstance, StaleSocketOfADeadCopyIsReplaced) {
     svc::Scratch s;
     ASSERT_TRUE(pix::MakeFolder(s.path("lock"), 0700));

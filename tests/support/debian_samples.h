@@ -1,4 +1,4 @@
-// Icon and cursor files from pinned Debian packages, fetched by
+// Icon and cursor files (and a library) from pinned Debian packages, fetched by
 // scripts/fetch_samples.sh (./test.sh runs it) into build/samples, or the
 // folder named by PIXOLUNE_SAMPLES. Each file is pinned by its SHA-256
 // here too; a file that is missing or different makes the test skip with
@@ -51,6 +51,10 @@ inline constexpr File kXrdpCursor0{"xrdp", "usr/share/xrdp/cursor0.cur",
                                    "78662de2c7f376b04bb8c6d54561a5e9e09747f0fc014049404d5bb13e69ee31"};
 inline constexpr File kXrdpCursor1{"xrdp", "usr/share/xrdp/cursor1.cur",
                                    "ed3f346a39cc0b0a5ede7fab7ba494b279b4c80b4058dea2afb403d426e58e20"};
+// gcc-mingw-w64-x86-64-win32-runtime 12.2.0-14+deb12u1+25.2+b1: a Windows
+// library (PE32+) that holds no resources at all.
+inline constexpr File kMingwLibssp{"gcc-mingw-w64-x86-64-win32-runtime", "usr/lib/gcc/x86_64-w64-mingw32/12-win32/libssp-0.dll",
+                                   "26e56588d3991adf8d48c74fab3b3d3def80ef39a83a6ff1c865e63df9629410"};
 
 inline std::filesystem::path Folder() {
     const char* env = std::getenv("PIXOLUNE_SAMPLES");

@@ -8,12 +8,19 @@
 #include "animation/clsWyCurANI.h"
 #include "iconfile/ico_reader.h"
 #include "platform/fileio.h"
+#include "platform/reason_text.h"
 
 namespace pix::editor {
 
 namespace {
 
 bool FrameSizeAllowed(int32_t w, int32_t h) { return (w == 32 && h == 32) || (w == 48 && h == 48); }
+
+// A refusal's box: the file, what failed, and the reader's reason as a
+// sentence on the line below.
+std::string Refusal(const std::string& path, const std::string& what, const std::string& why) {
+    return path + "\r\n\r\n" + what + (why.empty() ? std::string() : "\r\n" + pix::ReasonSentence(why));
+}
 
 // The image, mask and alpha pictures of a decoded cursor image (memory rows
 // bottom-up); the alpha picture is white unless the image is 32 bpp.
@@ -67,17 +74,18 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
     r.groupCount = reader.GetGroupCount(path, 0, false);
     if (r.groupCount < 1) {
         // The reader's own finding says why no frame can be shown.
-        r.message = "Failed to open file.\r\n" +
-                    (reader.Reason().empty() ? std::string("no frame holds a cursor of 32x32 or 48x48")
-                                             : reader.Reason());
+        r.message = Refusal(path, "Failed to open file.",
+                            reader.Reason().empty() ? std::string("no frame holds a cursor of 32x32 or 48x48")
+                                                    : reader.Reason());
         return r;
     }
     int32_t w = 0, h = 0;
     if (r.groupCount == 1) {
         reader.GetFrameWidthAndHeight(path, w, h, 0);
         if (!FrameSizeAllowed(w, h)) {
-            r.message = "Cursor size not of 32x32 or 48x48.\r\nthe cursor is " + std::to_string(w == 0 ? 256 : w) +
-                        " x " + std::to_string(h == 0 ? 256 : h) + " pixels";
+            r.message = Refusal(path, "Cursor size not of 32x32 or 48x48.",
+                                "the cursor is " + std::to_string(w == 0 ? 256 : w) + " x " +
+                                    std::to_string(h == 0 ? 256 : h) + " pixels");
             return r;
         }
         group = 0;
@@ -89,25 +97,24 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
     }
 
     if (reader.OpenANI(path) != 0) {
-        r.message = "Failed to open file.";
-        if (!reader.Reason().empty()) r.message += "\r\n" + reader.Reason();
+        r.message = Refusal(path, "Failed to open file.", reader.Reason());
         return r;
     }
     const int n = reader.FrameCount();
     if (n < 1) {
-        r.message = "Failed to obtain frames from file.";
+        r.message = Refusal(path, "Failed to obtain frames from file.", reader.Reason());
         return r;
     }
     if (n > kAniMaxFrames) {
-        r.message = "Frame count in excess of " + std::to_string(kAniMaxFrames);
+        r.message = Refusal(path, "Frame count in excess of " + std::to_string(kAniMaxFrames), "");
         return r;
     }
 
     // From here a failure empties the screen; the message gives the reason
     // on its second line.
     r.resetScreen = true;
-    auto refuse = [&r](const std::string& why) {
-        r.message = "Failed to retrieve one or more frames\r\n" + why;
+    auto refuse = [&r, &path](const std::string& why) {
+        r.message = Refusal(path, "Failed to retrieve one or more frames", why);
         r.store = AniFrameStore{};
         return r;
     };
@@ -121,7 +128,7 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
         // Without the animation header there are no display rates to read.
         if (!layout.hasHeader) {
             r.notice = path + "\r\n" + "Failed to read jiffies info of file.";
-            return refuse("the file has no animation header (\"anih\" chunk)");
+            return refuse("the file has no animation header");
         }
         if (auto once = ani::CheckEachFrameOnce(layout); !once) return refuse(once.reason());
         const std::vector<uint32_t> steps = ani::StepFrames(layout);

@@ -16,6 +16,7 @@
 #include "iconfile/ico_writer.h"
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
+#include "platform/reason_text.h"
 #include "platform/vb.h"
 
 namespace ed = pix::editor;
@@ -224,14 +225,15 @@ bool frmPixolune::LoadIconFileToFrame() {
     // Why the file is refused, on the line below the refusal.
     auto why = [&]() -> std::string {
         pix::Bytes bytes;
-        if (auto read = pix::ReadFileBytes(path, bytes, ico::kMaxIconFileBytes); !read) return "\r\n" + read.reason();
+        if (auto read = pix::ReadFileBytes(path, bytes, ico::kMaxIconFileBytes); !read)
+            return "\r\n" + pix::ReasonSentence(read.reason());
         std::string reason = ed::FrameFileRefusal(bytes, !isIcon, w, h);
         if (reason.empty()) {
             // Only the decoder knows what is wrong with the pixels.
             const ico::OpenResult o = ico::OpenIconImage(bytes, {});
             reason = !o.ok ? o.why : !o.images.empty() && o.images[0].Skipped ? o.images[0].skipReason : "";
         }
-        return reason.empty() ? "" : "\r\n" + reason;
+        return reason.empty() ? "" : "\r\n" + pix::ReasonSentence(reason);
     };
     ICONDIR header{};
     std::vector<ICONDIRENTRY> entries;

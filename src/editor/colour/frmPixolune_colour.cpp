@@ -19,6 +19,8 @@
 #include "iconfile/clsWyICO.h"
 #include "platform/forms/control_style.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/reason_text.h"
 #include "platform/vb.h"
 
 using namespace pix::colour;
@@ -410,8 +412,14 @@ void frmPixolune::imgPalette_PAL_Click(int index) {
         if (path.empty()) return;
         const pix::Status read = CustomPalette.Open(path);
         if (!read.ok()) {
-            // Only a file that is not a palette file is reported.
-            if (read.reason() == kPalNotRecognised) pix::MsgBox(kPalNotRecognised, vbOKOnly, pix::kAppTitle);
+            // Every refusal says why: a file of another format, one that
+            // cannot be read (as File > Open says it), a bad entry.
+            if (read.reason() == kPalNotRecognised)
+                pix::MsgBox(kPalNotRecognised, vbOKOnly, pix::kAppTitle);
+            else if (!pix::CanOpenForReading(path))
+                pix::MsgBox(basWyMain::CannotOpenPrompt(path), vbExclamation, pix::kAppTitle);
+            else
+                pix::MsgBox(path + "\r\n\r\n" + pix::ReasonSentence(read.reason()), vbExclamation, pix::kAppTitle);
             return;
         }
         DrawCustomPalette();

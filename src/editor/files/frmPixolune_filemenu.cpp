@@ -1,6 +1,7 @@
 // The File menu: its items and submenus, their enabling from the current
 // container, the dispatch of every item, File > New with the blank icon,
 // and File > Open's dialog.
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -13,6 +14,7 @@
 #include "editor/shell/cursor_panel_rules.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/panel_switch.h"
+#include "iconfile/ico_pictures.h"
 #include "multiitem/frmWySizeOfNew.h"
 #include "multiitem/size_of_new.h"
 #include "platform/msgbox.h"
@@ -135,8 +137,14 @@ void frmPixolune::mnuFileSubImportSub_Click(int index) {
     if (gDialogCancelled || gDialogText.empty()) return;
     const ContainerRecord& r = CurrentRecord();
     CurrentFilePath.clear();
-    if (r.HasAlpha) RemindAlphaChannel();
-    else RemindTransparentArea();
+    if (r.HasAlpha) {
+        RemindAlphaChannel();
+    } else {
+        // Only a picture with no transparent pixel is told how to make some.
+        const ico::PixelPicture mask = ico::ReadPicture(Middle.picMask.Surface(), r.Width, r.Height);
+        if (std::all_of(mask.px.begin(), mask.px.end(), [](uint32_t c) { return (c & 0xFFFFFF) == 0; }))
+            RemindTransparentArea();
+    }
     UpdateToolbarState();
     InvalidateMenuState();
 }

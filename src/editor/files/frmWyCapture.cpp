@@ -1,8 +1,6 @@
 #include "editor/files/frmWyCapture.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyMain_picbox.h"
@@ -16,6 +14,9 @@ namespace {
 constexpr win::COLORREF kBlue = 0xFF0000;    // RGB(0, 0, 255)
 constexpr win::COLORREF kYellow = 0x00FFFF;  // RGB(255, 255, 0)
 constexpr int kDash = 4;
+// How long the window system is given to take the main window off the
+// screen and repaint what it covered.
+constexpr int kUncoverMs = 200;
 }  // namespace
 
 frmWyCapture::frmWyCapture(pix::PictureBox& handBack, pix::PictureBox& mainWindowPicture)
@@ -139,10 +140,7 @@ bool frmWyCapture::CaptureScreenToPicture(pix::forms::Form& mainWindow, int mode
         mainWindow.Hide();
         // Let the window system take the window off the screen and repaint
         // what was under it before the still is taken.
-        for (int i = 0; i < 10; ++i) {
-            pix::DoEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        pix::forms::DoEventsFor(kUncoverMs);
     } else {
         picAuto.ClearPicture();
         pix::forms::GrabFormArea(mainWindow, picAuto);

@@ -152,20 +152,13 @@ pix::Status DecodePlannedIcon(const IconOpenPlan& plan, LoadedIcon& out) {
     SizePictures(out, W, H);
     ICONDIR dir = plan.dir;
     std::vector<ICONDIRENTRY> entries = plan.entries;
-    const bool ok = DecodeWithOwnAlpha(out.alpha, [&] {
-        return basICOaaa::LoadIconEntry(plan.path, out.image, out.mask, dir, entries, plan.probe.index, true, false, 2,
+    pix::Status read;
+    DecodeWithOwnAlpha(out.alpha, [&] {
+        read = basICOaaa::ReadIconEntry(plan.path, out.image, out.mask, dir, entries, plan.probe.index, true, false, 2,
                                         1, static_cast<int16_t>(plan.fileType), 0, 0);
+        return read.ok();
     });
-    if (!ok) {
-        // Read by its bitmap header: a depth the rows cannot be drawn at,
-        // else data that ends before the rows do.
-        const int32_t b = plan.probe.dataBits;
-        const std::string item = "Item " + std::to_string(plan.probe.index + 1) + " (" + std::to_string(W) + " x " +
-                                 std::to_string(H) + ", " + std::to_string(b) + " BPP)";
-        if (b != 1 && b != 4 && b != 8 && b != 24 && b != 32)
-            return pix::Fail(item + " has a depth that cannot be drawn.");
-        return pix::Fail(item + " is cut short: the file holds less data than its rows need.");
-    }
+    if (!read) return read;
 
     ContainerRecord r;
     r.HasIcon = true;

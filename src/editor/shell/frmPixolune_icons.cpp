@@ -234,23 +234,26 @@ void frmPixolune::picPanelShow_DblClick(int index) {
 
 void frmPixolune::picPanelShow_OLEDragOver(int /*index*/, const std::vector<std::string>& files, bool& accept,
                                            float /*x*/, float /*y*/) {
-    if (ed::DroppedIconFile(files).empty()) accept = false;
+    // Any file may be dropped: one that opens nothing says why.
+    if (files.empty()) accept = false;
 }
 
 void frmPixolune::picPanelShow_OLEDragDrop(int index, const std::vector<std::string>& files, float /*x*/,
                                            float /*y*/) {
-    const std::string path = ed::DroppedIconFile(files);
-    if (path.empty()) return;
+    // Only the first file of a drop is taken.
+    if (files.empty()) return;
+    const std::string& path = files.front();
     // A dropped file opens as a file a later copy hands over: an animated
-    // cursor on its own screen, replacing no icon.
+    // cursor on its own screen, replacing no icon; a file that opens
+    // nothing says why in the same words.
     const bool exists = basWyMain::FileExists(path);
     const ed::NamedFileKind kind = ed::NamedFileKindOnDisk(path, exists);
     if (kind == ed::NamedFileKind::AnimatedCursor) {
         OpenAniFromShell(path);
         return;
     }
-    if (kind == ed::NamedFileKind::None && exists) {
-        pix::MsgBox(ed::NamedFileRefusal(path), vbExclamation);
+    if (kind == ed::NamedFileKind::None) {
+        pix::MsgBox(exists ? ed::NamedFileRefusal(path) : basWyMain::CannotOpenPrompt(path), vbExclamation);
         return;
     }
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);

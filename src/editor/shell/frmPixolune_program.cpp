@@ -1,7 +1,6 @@
 #include "editor/shell/frmPixolune_program.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -12,6 +11,7 @@
 #include "app/main_window_services.h"
 #include "bitmap/basWyMain.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/wait_until.h"
 #include "platform/qt/single_instance.h"
 
 void InstallWindowServices() {
@@ -23,20 +23,15 @@ namespace {
 
 // How long the window system may take to put a new window on the screen.
 constexpr int kMapWaitMs = 2000;
-// How long the splash stays at least, once on the screen.
-constexpr qint64 kSplashLeastMs = 800;
 
-// Waits until the window system shows the form (it maps a new window in its
-// own time), then paints it at once. False when it is not shown by then.
+// Waits on the event loop until the window system shows the form (it maps a
+// new window in its own time), then paints it at once. False when it is not
+// shown by then.
 bool ShowNow(pix::forms::Form& form) {
     QWidget* w = form.widget();
     if (!w) return false;
     const auto exposed = [w] { return w->windowHandle() && w->windowHandle()->isExposed(); };
-    QElapsedTimer waited;
-    waited.start();
-    while (!exposed() && waited.elapsed() < kMapWaitMs)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-    if (!exposed()) return false;
+    if (!pix::forms::WaitUntil(exposed, kMapWaitMs)) return false;
     w->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return true;
@@ -96,7 +91,6 @@ basWyMain::StartOutcome PixoluneProgram::Start() {
         // loads: a splash still waiting for its first paint when it goes
         // shows nothing at all.
         splashOnScreen_ = ShowNow(*splash_);
-        splashShown_.start();
     };
     hooks.unloadSplash = [this] {
         if (splash_) splash_->Unload();
@@ -107,14 +101,10 @@ basWyMain::StartOutcome PixoluneProgram::Start() {
         basWyMain::gCommonDialog = commonDialog_.get();
     };
     hooks.showMainWindow = [this] {
-        // The splash covers the window's load and goes before the window
-        // shows: the first activation may ask or report something at once.
+        // The splash covers the window's load, however short, and goes as the
+        // window shows, just before: the first activation may ask or report
+        // something at once.
         window_.Load();
-        // The window loads in a tenth of a second: the splash stays long
-        // enough to be seen.
-        while (splashOnScreen_ && splashShown_.elapsed() < kSplashLeastMs)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents,
-                                            static_cast<int>(kSplashLeastMs - splashShown_.elapsed()));
         if (splash_) splash_->Unload();
         splash_.reset();
         gSplashMode = false;

@@ -7,8 +7,6 @@
 // the clipboard, the screen, the lock shared with other copies).
 #pragma once
 
-#include <QElapsedTimer>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -67,7 +65,6 @@ private:
     bool handlerSet_ = false;
     bool windowShown_ = false;
     bool splashOnScreen_ = false;
-    QElapsedTimer splashShown_;
     std::vector<std::string> earlyHandOvers_;
     std::unique_ptr<frmWyAbout> splash_;
     std::unique_ptr<clsWyDialog> commonDialog_;

@@ -1,25 +1,6 @@
 #include "editor/shell/icons_panel_rules.h"
 
-#include "bitmap/basWyMain.h"
-#include "editor/shell/activation_rules.h"
-#include "platform/vb.h"
-
 namespace pix::editor {
-
-std::string DroppedIconFile(const std::vector<std::string>& files) {
-    if (files.empty()) return "";
-    const std::string& path = files.front();
-    // The name itself, not the folders before it, must be long enough:
-    // "a.ico" is a name, ".ico" alone is not.
-    const size_t slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.size() >= 5) {
-        const std::string tail = vb::UCase(name.substr(name.size() - 4));
-        if (tail == ".ICO" || tail == ".CUR" || tail == ".ANI") return path;
-    }
-    // A name whose ending does not say ("trail.ico "): what the file holds.
-    return NamedFileKindOnDisk(path, basWyMain::FileExists(path)) != NamedFileKind::None ? path : "";
-}
 
 LeaveStep LeaveStepFor(bool coloursPanelShown, bool iconsListShown) {
     if (coloursPanelShown) return LeaveStep::Commit;

@@ -1,6 +1,5 @@
-// The icons panel's rules: which dropped files a container takes, what a
-// switch does with the editing area it leaves, and the canvas pop-up menu's
-// items.
+// The icons panel's rules: what a switch does with the editing area it
+// leaves, and the canvas pop-up menu's items.
 #pragma once
 
 #include <string>
@@ -9,13 +8,6 @@
 #include "editor/model/ContainerRecord.h"
 
 namespace pix::editor {
-
-// A container takes a drop when the first file's name has at least five
-// characters and ends in ".ICO", ".CUR" or ".ANI" (any case), or when the
-// file holds an icon, cursor or animated cursor (NamedFileKindOnDisk, as a
-// file handed over by a later copy); the other files of a drop are
-// ignored. Answers the file to open, "" when the drop is refused.
-std::string DroppedIconFile(const std::vector<std::string>& files);
 
 // What a container switch does with the editing area it leaves. Whatever
 // panel is on view, an icon in the editing area goes into its container.

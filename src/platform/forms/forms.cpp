@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/forms/forms_internal.h"
+#include "platform/forms/wait_until.h"
 #include "platform/forms/qt_bridge.h"
 #include "platform/loaded_forms.h"
 #include "platform/screen.h"
@@ -80,6 +81,21 @@ void DoEventsFor(int ms) {
         wake.start(static_cast<int>(rest));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
+}
+
+bool WaitUntil(const std::function<bool()>& done, int mostMs) {
+    if (done()) return true;
+    if (!QCoreApplication::instance()) return false;
+    QElapsedTimer clock;
+    clock.start();
+    // The timer wakes the wait at its end when no event comes before.
+    QTimer wake;
+    wake.setSingleShot(true);
+    for (qint64 rest = mostMs; rest > 0 && !done(); rest = mostMs - clock.elapsed()) {
+        wake.start(static_cast<int>(rest));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return done();
 }
 
 bool InDoEvents() { return gInDoEvents; }

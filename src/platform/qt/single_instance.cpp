@@ -15,10 +15,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <thread>
 #include <unistd.h>
 
 #include "platform/paths.h"
@@ -256,9 +256,20 @@ bool SingleInstance::SendToRunning(const std::string& text, int timeoutMs) {
     }
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    // The running copy may be between taking its lock and listening: retry
-    // the connection for a short while.
+    // The running copy may be between taking its lock and listening. Its
+    // socket is made elsewhere and renamed into the folder once it listens
+    // (the server's socket options ask for that), so a new name in the
+    // folder wakes the wait for the next try. The watch is set before the
+    // first try, so that no arrival falls between the two.
     const auto connectDeadline = std::min(deadline, Clock::now() + std::chrono::seconds(5));
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    struct CloseWatch {
+        int fd;
+        ~CloseWatch() {
+            if (fd >= 0) ::close(fd);
+        }
+    } closeWatch{watch};
+    const bool watching = watch >= 0 && ::inotify_add_watch(watch, folder_.c_str(), IN_CREATE | IN_MOVED_TO) >= 0;
     int fd = -1;
     for (;;) {
         if (IsOwnSocketFile(path)) {
@@ -274,11 +285,17 @@ bool SingleInstance::SendToRunning(const std::string& text, int timeoutMs) {
             ::close(fd);
             fd = -1;
         }
-        if (Clock::now() >= connectDeadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(connectDeadline - Clock::now()).count();
+        if (left <= 0 || !watching) {
             lastError_ = "no running copy listens on " + path;
             return false;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pollfd changed {watch, POLLIN, 0};
+        if (::poll(&changed, 1, static_cast<int>(left)) > 0) {
+            char events[4096];
+            while (::read(watch, events, sizeof(events)) > 0) {
+            }
+        }
     }
     uid_t uid = 0;
     if (!PeerUid(fd, uid) || uid != geteuid()) {

@@ -71,9 +71,9 @@ TEST(AniHostileOpen, AStepSequenceNamingAMissingFrameRefusesTheFileWithTheReason
         int frames;
     } cases[] = {
         {"every frame in order", {0, 1, 2}, true, "", 3},
-        {"frame 6 of 3", {0, 5, 1}, false, "Failed to open file.\r\nthe step sequence names frame 6, but the file holds 3 frames", 0},
+        {"frame 6 of 3", {0, 5, 1}, false, "\r\n\r\nFailed to open file.\r\nThe step sequence names frame 6, but the file holds 3 frames.", 0},
         {"the last step out of range", {0, 1, 2, 3}, false,
-         "Failed to open file.\r\nthe step sequence names frame 4, but the file holds 3 frames", 0},
+         "\r\n\r\nFailed to open file.\r\nThe step sequence names frame 4, but the file holds 3 frames.", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,7 +81,7 @@ TEST(AniHostileOpen, AStepSequenceNamingAMissingFrameRefusesTheFileWithTheReason
         ASSERT_TRUE(testtools::WriteBytes(path, WithSequence(c.seq)));
         const AniOpenResult r = OpenAniFrames(path, 0);
         EXPECT_EQ(r.ok, c.ok);
-        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.message, c.message.empty() ? "" : path + c.message);
         EXPECT_EQ(r.store.FrameCount(), c.frames);
         // The reader that the extraction dialog uses says the same.
         clsWyCurANI reader;
@@ -133,7 +133,7 @@ TEST(AniHostileOpen, MillionsOfFramesGetNoRecordInAnyReader) {
          [&] {
              const AniOpenResult r = OpenAniFrames(path, 0);
              EXPECT_FALSE(r.ok);
-             EXPECT_EQ(r.message, "Frame count in excess of 70");
+             EXPECT_EQ(r.message, path + "\r\n\r\nFrame count in excess of 70");
          }},
         {"the reader without a cap", [] {},
          [&] {

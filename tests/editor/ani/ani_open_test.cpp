@@ -112,19 +112,20 @@ TEST(AniOpen, FilesOfTheWrongShapeAreRefusedWithTheirMessage) {
         int16_t hotX;
     } cases[] = {
         {"seventy frames", WriteAni(dir, "f70.ani", 70, 32, 2), true, "", false, 70, 5},
-        {"seventy-one frames", WriteAni(dir, "f71.ani", 71, 32, 2), false, "Frame count in excess of 70", false, 0, 0},
+        {"seventy-one frames", WriteAni(dir, "f71.ani", 71, 32, 2), false, "<path>\r\n\r\nFrame count in excess of 70",
+         false, 0, 0},
         {"icon frames have hot spot 0, 0", WriteAni(dir, "icons.ani", 2, 32, 1), true, "", false, 2, 0},
         {"16 x 16 frames", WriteAni(dir, "small.ani", 2, 16, 2), false,
-         "Cursor size not of 32x32 or 48x48.\r\nthe cursor is 16 x 16 pixels", false, 0, 0},
+         "<path>\r\n\r\nCursor size not of 32x32 or 48x48.\r\nThe cursor is 16 x 16 pixels.", false, 0, 0},
         {"no such file", dir / "none.ani", false,
-         "Failed to open file.\r\ncannot open " + dir / "none.ani" +
-             ": No such file or directory",
+         "<path>\r\n\r\nFailed to open file.\r\nCannot open " + dir / "none.ani" + ": No such file or directory.",
          false, 0, 0},
     };
     for (const Case& c : cases) {
         const AniOpenResult r = OpenAniFrames(c.path, 0);
         EXPECT_EQ(r.ok, c.ok) << c.name;
-        EXPECT_EQ(r.message, c.message) << c.name;
+        // Every refusal names the file first.
+        EXPECT_EQ(r.message, c.message.empty() ? "" : c.path + c.message.substr(6)) << c.name;
         EXPECT_EQ(r.resetScreen, c.reset) << c.name;
         EXPECT_EQ(r.store.FrameCount(), c.frames) << c.name;
         if (c.ok) {
@@ -150,7 +151,7 @@ TEST(AniOpen, AFrameThatCannotBeReadFailsTheWholeOpen) {
     const AniOpenResult r = OpenAniFrames(path, 0);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.resetScreen);
-    EXPECT_EQ(r.message, "Failed to retrieve one or more frames\r\nframe 3 holds no image that can be drawn");
+    EXPECT_EQ(r.message, path + "\r\n\r\nFailed to retrieve one or more frames\r\nFrame 3 holds no image that can be drawn.");
     EXPECT_EQ(r.store.FrameCount(), 0);
 }
 
@@ -168,18 +169,18 @@ TEST(AniOpen, ADamagedAnimationIsRefusedWithWhatFailed) {
     } cases[] = {
         // The frames are there, their display rates are not.
         {"no anih chunk", anitest::AniDamage::NoHeader, "Failed to read jiffies info of file.",
-         "Failed to retrieve one or more frames\r\nthe file has no animation header (\"anih\" chunk)", true},
+         "<path>\r\n\r\nFailed to retrieve one or more frames\r\nThe file has no animation header.", true},
         // Frame 1 is whole and counts the groups, but the file does not load.
         {"cut inside frame 2", anitest::AniDamage::CutInFrame2, "",
-         "Failed to open file.\r\nthe frame list (<size> bytes) runs past the end of the file", false},
+         "<path>\r\n\r\nFailed to open file.\r\nThe list of frames (<size> bytes) runs past the end of the file.", false},
         // No whole frame: no cursor group to be found.
         {"cut inside frame 1", anitest::AniDamage::CutInFrame1, "",
-         "Failed to open file.\r\nthe frame list (<size> bytes) runs "
-         "past the end of the file, and holds no whole frame",
+         "<path>\r\n\r\nFailed to open file.\r\nThe list of frames (<size> bytes) runs "
+         "past the end of the file, and holds no whole frame.",
          false},
         {"cut inside the header", anitest::AniDamage::CutInHeader, "",
-         "Failed to open file.\r\nthe \"anih\" chunk (36 bytes) runs "
-         "past the end of the file, before any frame list (LIST \"fram\")",
+         "<path>\r\n\r\nFailed to open file.\r\nThe file is cut short: a part of it (36 bytes) runs past its end, "
+         "before any list of frames.",
          false},
     };
     for (const Case& c : cases) {
@@ -192,6 +193,7 @@ TEST(AniOpen, ADamagedAnimationIsRefusedWithWhatFailed) {
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.notice, c.notice.empty() ? "" : path + "\r\n" + c.notice);
         std::string message = c.message;
+        if (message.rfind("<path>", 0) == 0) message = path + message.substr(6);
         if (const size_t at = message.find("<size>"); at != std::string::npos)
             message.replace(at, 6, std::to_string(anitest::FrameListSize(bytes)));
         EXPECT_EQ(r.message, message);

@@ -149,72 +149,73 @@ TEST(MainWindowAniRefusals, EveryFrameOpensInItsStepOrTheFileIsRefusedWithTheRea
     const Bytes riffInFrames = anitest::Riff({Bytes(good.begin() + 12, good.end())}, -200);
     const uint32_t frameList = anitest::FrameListSize(good);
 
-    const std::string kRetrieve = "Failed to retrieve one or more frames\r\n";
+    // The screen's boxes and the dialog's name the file first.
+    const std::string kRetrieve = "<path>\r\n\r\nFailed to retrieve one or more frames\r\n";
     const std::string kDialogOpen = "<path>\r\n\r\nFailed to open file\r\n";
     // The screen's refusal when the first frame gives no cursor group.
-    const std::string kNoGroup = "Failed to open file.\r\n";
+    const std::string kNoGroup = "<path>\r\n\r\nFailed to open file.\r\n";
     auto both = [&](const char* name, Bytes file, const std::string& why) {
         return Case{name, std::move(file), kNoGroup + why, {}, {}, kDialogOpen + why, {}};
     };
-    const std::string cutFrames = "the frame list (" + std::to_string(frameList) +
-                                  " bytes) runs past the end of the RIFF data (the header gives " +
-                                  std::to_string(good.size() - 8 - 200) + " bytes, the file holds " +
-                                  std::to_string(good.size() - 8) + " bytes after it)";
+    const std::string cutFrames = "The list of frames (" + std::to_string(frameList) +
+                                  " bytes) runs past the end of the data its header gives (" +
+                                  std::to_string(good.size() - 8 - 200) + " bytes after the first 8; the file holds " +
+                                  std::to_string(good.size() - 8) + " bytes)";
     const Case cases[] = {
         // Files that give no cursor group: refused by both windows with the reason.
-        both("an empty file", {}, "the file is empty"),
+        both("an empty file", {}, "The file is empty."),
         both("a cursor file, not an animated one", bmp.cur[0],
-             "the file begins with the bytes 00 00 02 00, not \"RIFF\"; it is not an animated cursor"),
-        both("a RIFF form of another type", wave, "the RIFF form is \"WAVE\", not \"ACON\"; it is not an animated cursor"),
-        both("no frame list", riff({}), "the file has no frame list (LIST \"fram\")"),
-        both("a frame list without frames", riff({anitest::List("fram", {})}), "the frame list holds no frames"),
+             "The file does not begin as an animated cursor file does (it begins with the bytes 00 00 02 00)"),
+        both("a RIFF form of another type", wave, "The file holds another kind of data (\"WAVE\"), not an animated cursor."),
+        both("no frame list", riff({}), "The file holds no list of frames."),
+        both("a frame list without frames", riff({anitest::List("fram", {})}), "The list of frames holds none."),
         both("the frame list nested in another LIST", riff({anitest::List("abcd", {anitest::List("fram", bmp.icons())})}),
-             "the frame list (LIST \"fram\") lies inside a \"abcd\" list, not directly in the file's RIFF form"),
+             "The list of frames lies inside another list (\"abcd\"), where no reader looks for it."),
         both("a RIFF size smaller than the data", riffInHeader,
-             "the RIFF header gives the file 48 bytes, but it holds " + std::to_string(good.size()) +
-                 " bytes; no frame list (LIST \"fram\") lies within the length the header gives"),
+             "The file's header gives it 48 bytes, but it holds " + std::to_string(good.size()) +
+                 " bytes; no list of frames lies within the length the header gives."),
         both("a raw PNG as the frame chunk", riff({anitest::List("fram", {anitest::Chunk("icon", other.png)})}),
-             "frame 1 is a PNG picture, not an icon or cursor file"),
+             "Frame 1 is a PNG picture, not an icon or cursor file."),
         both("a frame chunk that is no icon directory", riff({anitest::List("fram", {anitest::Chunk("icon", {0, 0, 7, 0, 1, 0})})}),
-             "frame 1 is not an icon or cursor file (its directory gives type 7)"),
+             "Frame 1 is not an icon or cursor file (its directory gives type 7)"),
         both("a frame whose directory is longer than the frame", riff({anitest::List("fram", {anitest::Chunk("icon", {0, 0, 2, 0, 3, 0, 32, 32})})}),
-             "frame 1 lists 3 images, more than its 8 bytes hold"),
+             "Frame 1 lists 3 images, more than its 8 bytes hold."),
         both("a frame of 16 x 16 and 24 x 24 images", riff({anitest::List("fram", {anitest::Chunk("icon", other.smallSizes)})}),
-             "frame 1 holds 2 images (16 x 16, 24 x 24), none of them 32 x 32 or 48 x 48"),
+             "Frame 1 holds 2 images (16 x 16, 24 x 24), none of them 32 x 32 or 48 x 48."),
         // A RIFF size that ends the data inside the frame list: whole frames
         // give a group, but the file does not open.
-        {"a RIFF size that ends the data inside the frame list", riffInFrames, "Failed to open file.\r\n" + cutFrames, {},
+        {"a RIFF size that ends the data inside the frame list", riffInFrames, kNoGroup + cutFrames, {},
          {}, kDialogOpen + cutFrames, {}},
         // A header too short for its record: gdk-pixbuf refuses such a file
         // as malformed, and so do both windows.
         {"an anih of 32 bytes", anitest::Riff({shortHeader, anitest::List("fram", bmp.icons())}),
-         "Failed to open file.\r\nthe animation header (\"anih\" chunk) holds 32 bytes; it must hold 36", {}, {},
-         kDialogOpen + "the animation header (\"anih\" chunk) holds 32 bytes; it must hold 36", {}},
+         kNoGroup + "The animation header holds 32 bytes; it must hold 36.", {}, {},
+         kDialogOpen + "The animation header holds 32 bytes; it must hold 36.", {}},
         {"a sound file", Animation(bmp, 3, {4, 5, 6}, {}), "", {kRedFrame, kGreenFrame, kBlueFrame}, {4, 5, 6}, "",
          {kRedFrame, kGreenFrame, kBlueFrame}},
         // The header gives 5 steps, the sequence only two: the blue frame
         // used to be dropped, and a save wrote two frames.
         {"a step sequence shorter than the steps", Animation(bmp, 5, {}, {0, 1}),
-         "Failed to open file.\r\nthe step sequence holds 2 steps, but the header gives 5 steps", {}, {},
-         kDialogOpen + "the step sequence holds 2 steps, but the header gives 5 steps", {}},
+         kNoGroup + "The step sequence holds 2 steps, but the header gives 5 steps.", {}, {},
+         kDialogOpen + "The step sequence holds 2 steps, but the header gives 5 steps.", {}},
         {"a frame list of size 0xFFFFFFFF", UnboundedFrameList(bmp),
-         "Failed to open file.\r\nthe frame list (4294967295 bytes) runs past the end of the file", {}, {},
-         kDialogOpen + "the frame list (4294967295 bytes) runs past the end of the file", {}},
+         kNoGroup + "The list of frames (4294967295 bytes) runs past the end of the file.", {}, {},
+         kDialogOpen + "The list of frames (4294967295 bytes) runs past the end of the file.", {}},
         // Both read frames of bitmap images only.
         {"frames of PNG images", Animation(png, 3, {}, {}),
-         kRetrieve + "frame 1 is a PNG image; the screen reads frames of bitmap images only", {}, {},
-         "Failed to load first frame\r\nframe 1 is a PNG image; the dialog reads frames of bitmap images only\r\n\r\n",
+         kRetrieve + "Frame 1 is a PNG image; the screen reads frames of bitmap images only.", {}, {},
+         "Failed to load first frame\r\nFrame 1 is a PNG image; the dialog reads frames of bitmap images only.\r\n\r\n",
          {}},
         // The screen holds each frame once; the dialog shows every step.
         {"a step sequence that shows a frame twice", Animation(bmp, 4, {}, {0, 1, 2, 1}),
-         kRetrieve + "the step sequence shows frame 2 in steps 2 and 4; the screen holds each frame in one step",
+         kRetrieve + "The step sequence shows frame 2 in steps 2 and 4; the screen holds each frame in one step.",
          {}, {}, "", {kRedFrame, kGreenFrame, kBlueFrame, kGreenFrame}, "Total frames:  3   Steps:  4"},
         // Each frame in the step that shows it, with that step's rate.
         {"a step sequence in another order", Animation(bmp, 3, {10, 20, 30}, {2, 0, 1}), "", {kBlueFrame, kRedFrame, kGreenFrame},
          {10, 20, 30}, "", {kBlueFrame, kRedFrame, kGreenFrame}},
         // A save would lose the blue frame, which no step shows.
         {"a frame that no step shows", Animation(bmp, 2, {}, {0, 1}),
-         kRetrieve + "frame 3 of 3 is shown in no step of the animation (the header gives 2 steps)", {}, {}, "",
+         kRetrieve + "Frame 3 of 3 is shown in no step of the animation (the header gives 2 steps)", {}, {}, "",
          {kRedFrame, kGreenFrame}, "Total frames:  3   Steps:  2"},
     };
 
@@ -239,14 +240,16 @@ TEST(MainWindowAniRefusals, EveryFrameOpensInItsStepOrTheFileIsRefusedWithTheRea
             ASSERT_EQ(w.GetAniFrames().FrameCount(), 3);
         }
         {
+            std::string screenBox = c.screenBox;
+            if (screenBox.rfind("<path>", 0) == 0) screenBox = path + screenBox.substr(6);
             MsgBoxScript boxes;
-            if (!c.screenBox.empty()) boxes.expect({c.screenBox, vbOK});
+            if (!screenBox.empty()) boxes.expect({screenBox, vbOK});
             DialogScript open({DialogAnswer::FileChosen(path)});
             main.Control<pix::forms::CommandButton>("cmdANI", 5).PerformClick();
             EXPECT_TRUE(boxes.done());
             ASSERT_EQ(boxes.shown().size(), c.screenBox.empty() ? 0u : 1u);
-            if (!c.screenBox.empty()) {
-                EXPECT_EQ(boxes.shown()[0].prompt, c.screenBox);
+            if (!screenBox.empty()) {
+                EXPECT_EQ(boxes.shown()[0].prompt, screenBox);
             }
         }
         const auto& frames = w.GetAniFrames();

@@ -420,7 +420,13 @@ TEST_F(MainWindowTools, ADroppedIcoAsksAboutTheContainerItReplacesAndKeepsTheEdi
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(other))});
     QMimeData png;
     png.setUrls({QUrl::fromLocalFile(QString::fromStdString((dir / "c24.png").string()))});
-    EXPECT_FALSE(d->Drop("picPanelShow(3)", png, 5, 5)) << "only ICO and CUR files";
+    {
+        // Any file may be dropped; one that is no icon says so, as a file
+        // handed over does.
+        pix::MsgBoxScript box({{"This is not an icon, cursor or animated cursor file: nothing was opened.", vbOK}});
+        EXPECT_TRUE(d->Drop("picPanelShow(3)", png, 5, 5));
+        EXPECT_TRUE(box.done());
+    }
 
     Tool(0);
     Stroke({{1, 1}});

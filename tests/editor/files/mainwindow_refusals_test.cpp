@@ -5,19 +5,29 @@
 // a file that is no icon. An icon whose 32-bpp items have no AND mask opens
 // as gdk-pixbuf reads it, the mask taken from the alpha; the recent list
 // keeps only the files that opened.
+#include <QMimeData>
+#include <QUrl>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include <gtest/gtest.h>
 
+#include "animation/frmWyAniAssemble.h"
 #include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
 #include "editor/shell/settings_file.h"
+#include "extract/extract_fixture.h"
+#include "extract/frmWyExtract.h"
+#include "extract/frmWyLibExt.h"
+#include "iconfile/ico_pictures.h"
+#include "multiitem/frmWyIconMulti.h"
 #include "platform/msgbox.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
+#include "support/debian_samples.h"
 #include "support/msgbox_script.h"
 #include "support/pixbuf_ani.h"
 #include "support/program_folders.h"
@@ -28,6 +38,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using pix::test::DialogAnswer;
 using pix::test::DialogScript;
 using pix::test::FormDriver;
@@ -93,6 +104,15 @@ protected:
         for (const char* name : {"random.ico", "random.emf", "random.wmf", "random.bmp"})
             WriteBytes(s_.path(name), Noise(3000));
         for (const char* name : {"empty.emf", "empty.wmf"}) WriteBytes(s_.path(name), {});
+        // A PNG picture under an icon's name, a text file, and bytes that
+        // begin as no library does.
+        ASSERT_TRUE(testtools::RunCmd("cp " + testtools::Quote(red) + " " + testtools::Quote(s_.path("picture.ico"))));
+        WriteBytes(s_.path("notes.txt"), {'a', ' ', 'n', 'o', 't', 'e', '\n'});
+        WriteBytes(s_.path("random.dll"), Noise(3000));
+        // An animated cursor cut short inside its animation header.
+        std::vector<uint8_t> ani = {'R', 'I', 'F', 'F', 100, 0, 0, 0, 'A', 'C', 'O', 'N', 'a', 'n', 'i', 'h', 36, 0, 0, 0};
+        ani.resize(ani.size() + 10, 0);
+        WriteBytes(s_.path("cut.ani"), ani);
     }
     void TearDown() override {
         if (program_) {
@@ -193,6 +213,159 @@ TEST_F(MainWindowRefusals, EachBadFileInEachWindowSaysWhy) {
     }
 }
 
+// The same class across every other window that opens a user file: the
+// multi-item manager, a drop on a container, the library extractor's two
+// Opens, the animated-cursor screen, and the frame assembler. Each box
+// names the file (where the window names one) and gives the reader's own
+// reason in the words File > Open uses for the same fault.
+TEST_F(MainWindowRefusals, EveryOtherWindowSaysWhyOfEachBadFile) {
+    struct Road {
+        const char* name;
+        std::function<void(const std::string&)> take;
+    };
+    const Road open{"File > Open", [&](const std::string& path) {
+                        DialogScript files{DialogAnswer::FileChosen(path)};
+                        d_->Menu("mnuFileSub", 1).Click();
+                    }};
+    const Road secondCopy{"a second copy", [&](const std::string& path) { W().HandOverCommandLine(path); }};
+    const Road drop{"a drop on a container", [&](const std::string& path) {
+                        QMimeData data;
+                        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+                        EXPECT_TRUE(d_->Drop("picPanelShow(2)", data, 5, 5));
+                    }};
+    const Road manager{"the multi-item manager", [&](const std::string& path) {
+                           DialogScript files{DialogAnswer::FileChosen(path)};
+                           d_->Menu("mnuFileMultiSub", 0).Click();
+                       }};
+    const auto library = [&](const char* button) {
+        return [&, button](const std::string& path) {
+            pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+                FormDriver d(f, false);
+                DialogScript files{DialogAnswer::FileChosen(path)};
+                d.Click(button);
+                f.Unload();
+            });
+            d_->Menu("mnuExtractSub", 0).Click();
+        };
+    };
+    const Road individuals{"the library extractor's Open - Individuals", library("cmdOpenIndividualIcons")};
+    const Road groups{"the library extractor's Open - Groups", library("cmdOpenGroupIcons")};
+    // The assembler's list shows the file's folder with the file
+    // highlighted, as a folder's first file is; Add takes it.
+    const Road assemble{"the assembler's Add", [&](const std::string& path) {
+                            pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+                                auto& a = dynamic_cast<frmWyAniAssemble&>(f);
+                                FormDriver d(a, false);
+                                a.SetFolderPath(fs::path(path).parent_path().string());
+                                const std::string name = fs::path(path).filename().string();
+                                for (int i = 0; i < a.lisFiles.ListCount(); ++i)
+                                    if (a.lisFiles.List(i) == name) a.lisFiles.SetListIndex(i);
+                                d.Click("cmdButton(0)");
+                                EXPECT_EQ(a.EntryList().Count(), 0);
+                                a.Unload();
+                            });
+                            d_->Menu("mnuANIcursorSub", 4).Click();
+                        }};
+
+    const std::string crlf = "\r\n";
+    const std::string notIcon = "The file does not begin as an icon or cursor file does.";
+    const std::string beyond = "Item 2 lies beyond the end of the file.";
+    const std::string nothingOpened = crlf + crlf + "This is not an icon, cursor or animated cursor file: nothing was opened.";
+    const std::string cutAni = crlf + crlf + "Failed to open file." + crlf +
+                               "The file is cut short: a part of it (36 bytes) runs past its end, before any list of "
+                               "frames.";
+    const std::string noResources = crlf + crlf + "The file is a program or library file, but it holds no resources at all.";
+    // The assembler lists the cursor files of a folder.
+    const std::string cursors = s_.path("cursors");
+    fs::create_directories(cursors);
+    fs::copy_file(s_.path("picture.ico"), cursors + "/picture.cur");
+    fs::copy_file(s_.path("random.ico"), cursors + "/random.cur");
+    std::string skipped;
+    const std::string noResourcesDll = debsamples::FindOrNote(debsamples::kMingwLibssp, skipped);
+    // A library linked by mingw-w64 from a script with a string table only.
+    std::string stringsDll;
+    if (extract_fixture::HaveTools()) {
+        const std::string rc = "STRINGTABLE\nBEGIN\n  1 \"no icon here\"\nEND\n";
+        WriteBytes(s_.path("strings.rc"), std::vector<uint8_t>(rc.begin(), rc.end()));
+        if (extract_fixture::LinkDll(s_.dir(), "strings.rc", "x86_64", s_.path("strings.dll")))
+            stringsDll = s_.path("strings.dll");
+    }
+    if (stringsDll.empty()) skipped += "mingw-w64 binutils missing: no library of strings only\n";
+
+    struct Case {
+        const Road* road;
+        std::string file;
+        std::string box;  // what the box says after the file's path; the whole box when `named` is false
+        bool named = true;
+    };
+    std::vector<Case> cases = {
+        {&open, s_.path("picture.ico"), "\n\nInvalid icon/cursor file.\n" + notIcon + "\n\n"},
+        {&manager, s_.path("picture.ico"), crlf + crlf + "Failed to open file" + crlf + notIcon},
+        {&manager, s_.path("random.ico"), crlf + crlf + "Failed to open file" + crlf + notIcon},
+        {&manager, truncated_, crlf + crlf + "Failed to open file" + crlf + beyond},
+        {&drop, s_.path("random.dll"), nothingOpened},
+        {&drop, s_.path("notes.txt"), nothingOpened},
+        {&drop, s_.path("random.ico"), "\n\nInvalid icon/cursor file.\n" + notIcon + "\n\n"},
+        {&drop, truncated_, "\n\nInvalid icon/cursor file.\n" + beyond + "\n\n"},
+        {&open, s_.path("cut.ani"), cutAni},
+        {&secondCopy, s_.path("cut.ani"), cutAni},
+        {&drop, s_.path("cut.ani"), cutAni},
+        {&individuals, s_.path("random.dll"),
+         "Failed to obtain resources from file.  Please make sure it is a resources library file." + crlf + crlf +
+             "The file cannot be read: not a program file (no MZ header).",
+         false},
+        {&assemble, cursors + "/picture.cur", crlf + "Unable to load this file." + crlf + notIcon},
+        {&assemble, cursors + "/random.cur", crlf + "Unable to load this file." + crlf + notIcon},
+    };
+    if (!noResourcesDll.empty()) {
+        cases.push_back({&individuals, noResourcesDll, "Failed to obtain individual icons." + noResources, false});
+        cases.push_back({&groups, noResourcesDll, "Failed to obtain group icon/cursor." + noResources, false});
+    }
+    if (!stringsDll.empty())
+        cases.push_back({&individuals, stringsDll,
+                         "Failed to obtain individual icons." + crlf + crlf +
+                             "The file is a program or library file, but its one resource is not an icon or an icon "
+                             "group.",
+                         false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.road->name) + ": " + c.file);
+        const auto boxes = BoxesOf([&] { c.road->take(c.file); });
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], c.named ? c.file + c.box : c.box);
+    }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+// An item the reader cannot draw: the manager's full list says why when the
+// item is picked for its preview.
+TEST_F(MainWindowRefusals, TheManagerSaysWhyAnItemCannotBeDrawn) {
+    // The blue 16 x 16 item of the two-item icon, its bitmap header giving
+    // 16 bits a pixel.
+    std::vector<uint8_t> bytes = testtools::ReadBytes(good_);
+    const uint32_t second = bytes[6 + 16 + 12] | bytes[6 + 16 + 13] << 8 | bytes[6 + 16 + 14] << 16;
+    ASSERT_LT(second + 15, bytes.size());
+    bytes[second + 14] = 16;
+    const std::string path = s_.path("sixteen.ico");
+    WriteBytes(path, bytes);
+    std::string line;
+    pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+        auto& m = dynamic_cast<frmWyIconMulti&>(f);
+        ASSERT_EQ(m.lisFullList.ListCount(), 2);
+        for (int i = 0; i < m.lisFullList.ListCount(); ++i)
+            if (m.lisFullList.ItemData(i) == 1) {
+                line = m.lisFullList.List(i);
+                m.lisFullList.SetListIndex(i);
+            }
+        m.Unload();
+    });
+    pix::MsgBoxScript boxes({{"Item 2 cannot be drawn: ", vbOK}});
+    DialogScript files{DialogAnswer::FileChosen(path)};
+    d_->Menu("mnuFileMultiSub", 0).Click();
+    EXPECT_TRUE(boxes.done()) << line;
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].prompt, "Item 2 cannot be drawn: unsupported bit count.");
+}
+
 // An icon whose items are all PNG-compressed opens in the multi-item
 // manager, which says why none can be edited and what can be done.
 TEST_F(MainWindowRefusals, AnIconOfPngItemsSaysWhyItCannotBeEdited) {
@@ -257,6 +430,62 @@ TEST_F(MainWindowRefusals, A32BppIconWithoutAMaskOpensAsGdkPixbufReadsIt) {
         W().OpenFileByPath(single_);
         EXPECT_EQ(W().Workspace().CurrentRecord().FileSpec, single_);
     }
+    // The scan for icons in any file finds it as well, and hands over the
+    // same picture.
+    const fs::path alone = fs::path(s_.dir()) / "alone";
+    fs::create_directories(alone);
+    fs::copy_file(noMask_, alone / "no-mask.ico");
+    pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+        auto& x = dynamic_cast<frmWyExtract&>(f);
+        x.SetFolderPath(alone.string());
+        x.FilList.SetListIndex(0);
+        ASSERT_EQ(x.Scan.FoundCount, 1) << "the 32-bpp icon without a mask is found";
+        x.cboSelect.SetListIndex(W().Workspace().CurrentContainer());
+        x.cmdSelect[1].PerformClick();
+        if (x.IsLoaded()) x.Unload();
+    });
+    BoxesOf([&] { d_->Menu("mnuExtractSub", 1).Click(); });
+    pix::PictureBox& mask = W().Workspace().Edit().picPanelMask[static_cast<size_t>(W().Workspace().CurrentContainer())];
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(mask.Point(x, y) & 0xFFFFFF, alpha[static_cast<size_t>(y) * 16 + x] != 0 ? 0u : 0xFFFFFFu)
+                << x << "," << y;
+}
+
+// Import Whole Image tells how to make transparent areas only of a picture
+// that has none; a PNG whose pixels are partly transparent already has.
+TEST_F(MainWindowRefusals, ImportRemindsOfTransparencyOnlyForAnOpaquePicture) {
+    const std::string opaque = s_.path("opaque.png"), holed = s_.path("holed.png");
+    ASSERT_TRUE(testtools::RunCmd("convert -size 32x32 xc:red " + testtools::Quote(opaque)));
+    // Binary transparency (a palette with one transparent entry), and alpha.
+    ASSERT_TRUE(testtools::RunCmd("convert -size 32x32 xc:none -fill red -draw 'rectangle 8,8 23,23' PNG8:" +
+                                  testtools::Quote(holed)));
+    const std::string alpha = s_.path("alpha.png");
+    ASSERT_TRUE(testtools::RunCmd("convert -size 32x32 xc:none -fill 'rgba(255,0,0,0.5)' -draw 'rectangle 8,8 23,23' "
+                                  "PNG32:" + testtools::Quote(alpha)));
+    const std::string reminder = "Since the incoming image is of bitmap format";
+    const struct {
+        std::string picture;
+        bool reminded;
+    } cases[] = {{opaque, true}, {holed, false}, {alpha, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        W().Workspace().CurrentRecord().Changed = false;
+        DialogScript files{DialogAnswer::FileChosen(c.picture)};
+        pix::forms::OnNextModalShow([](pix::forms::Form& f) {
+            auto& dialog = static_cast<frmWyImportCrop&>(f);
+            dialog.cmdImport[1].PerformClick();
+            dialog.cmdImport[2].PerformClick();
+        });
+        const auto boxes = BoxesOf([&] { d_->Menu("mnuFileSubImportSub", 1).Click(); });
+        ASSERT_TRUE(W().Workspace().CurrentRecord().HasIcon);
+        bool reminded = false;
+        for (const std::string& b : boxes) reminded = reminded || b.find(reminder) != std::string::npos;
+        EXPECT_EQ(reminded, c.reminded);
+    }
+    // The imported icon is in no file: closing asks.
+    pix::MsgBoxScript closing({{"Proceed to exit still?", vbYes}});
+    W().Unload();
 }
 
 // Only a file that opened goes on the recent list: one refused, and one the

@@ -58,7 +58,7 @@ TEST_F(MainWindowRoads, EveryRoadEndsInTheSameRefresh) {
         // A true-colour frame: the main page.
         {"ANI extractor", 4, [&] { EXPECT_TRUE(LoadFromAni()); }, 1, "FromAni", ""},
         {"import", 5,
-         [&] { pagetest::ExpectImportShowsMainPageAndReminder(w, Png(40, 24, "many").string()); }, 1,
+         [&] { pagetest::ExpectImportShowsMainPage(w, Png(40, 24, "many").string()); }, 1,
          "(Imported)", ""},
         {"New", 5, [&] { D().Menu("mnuFileNewSub", 3).Click(); }, 1, "Untitled", ""},
     };

@@ -23,10 +23,11 @@ inline int ShownPage(frmPixolune& w) {
     return page;
 }
 
-// Imports the picture `png` through File > Import and the import window
-// (Import, then Done): the icon is the imported one, the main colour page
-// shows and the transparent-area reminder comes.
-inline void ExpectImportShowsMainPageAndReminder(frmPixolune& w, const std::string& png) {
+// Imports the picture `png` (one with a transparent corner) through File >
+// Import and the import window (Import, then Done): the icon is the
+// imported one and the main colour page shows; no reminder of how to make
+// transparent areas comes, since the picture has one.
+inline void ExpectImportShowsMainPage(frmPixolune& w, const std::string& png) {
     auto ui = pix::test::FormDriver::Over(w);
     const bool gdip = gGdipAvailable;
     gGdipAvailable = true;
@@ -36,7 +37,7 @@ inline void ExpectImportShowsMainPageAndReminder(frmPixolune& w, const std::stri
         dialog.cmdImport[1].PerformClick();
         dialog.cmdImport[2].PerformClick();
     });
-    pix::MsgBoxScript boxes({{"Since the incoming image is of bitmap format", vbOK}});
+    pix::MsgBoxScript boxes;
     ui.Menu("mnuFileSubImportSub", 1).Click();
     EXPECT_TRUE(files.done());
     EXPECT_TRUE(boxes.done());

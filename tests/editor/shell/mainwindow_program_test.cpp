@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,55 @@ private:
     std::optional<std::string> savedXdg_;
     std::string savedTemp_;
 };
+
+// Whether the start's splash (the about box) is on the screen: loaded,
+// visible and mapped by the window system.
+bool SplashOnScreen() {
+    for (pix::forms::Form* f : pix::forms::LoadedForms()) {
+        if (f->Name() != "frmWyAbout") continue;
+        const QWidget* w = f->widget();
+        return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
+    }
+    return false;
+}
+
+// The splash is on the screen while the main window loads, however short
+// that is, and gone by the time the window shows; nothing keeps it longer.
+TEST_F(ProgramStarted, TheSplashShowsWhileTheWindowLoadsAndGoesAsTheWindowShows) {
+    pix::SingleInstance lock(scratch.path("lock"));
+    PixoluneProgram program({.instance = &lock});
+    QWidget* main = program.Window().widget();
+    ASSERT_NE(main, nullptr);
+    // What the main window and its controls receive until the window shows.
+    struct Watch : QObject {
+        QWidget* main = nullptr;
+        bool shown = false, loadedUnderSplash = false, splashAtShow = true;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (shown || !w || (w != main && !main->isAncestorOf(w))) return false;
+            if (w == main && e->type() == QEvent::Show) {
+                shown = true;
+                splashAtShow = SplashOnScreen();
+            } else if (SplashOnScreen()) {
+                loadedUnderSplash = true;
+            }
+            return false;
+        }
+    } watch;
+    watch.main = main;
+    qApp->installEventFilter(&watch);
+    const basWyMain::StartOutcome outcome = program.Start();
+    qApp->removeEventFilter(&watch);
+    ASSERT_EQ(outcome, basWyMain::StartOutcome::Running);
+    EXPECT_TRUE(program.SplashWasOnScreen());
+    EXPECT_TRUE(watch.loadedUnderSplash) << "the window's load ran with the splash on the screen";
+    ASSERT_TRUE(watch.shown);
+    EXPECT_FALSE(watch.splashAtShow) << "the splash is gone when the window shows";
+    EXPECT_FALSE(gSplashMode);
+    EXPECT_FALSE(SplashOnScreen());
+    pix::MsgBoxScript any;
+    program.Window().Unload();
+}
 
 TEST_F(ProgramStarted, ImportAlphaToolKeysHexEntryManagerLoadAndReplaceQuestion) {
     const std::string alpha = Icon("alpha32.ico", "-b 32 " + Q(Png(32, "alpha")));
@@ -216,11 +266,11 @@ TEST_F(ProgramStarted, ImportAlphaToolKeysHexEntryManagerLoadAndReplaceQuestion)
         EXPECT_EQ(shown[0].ownerWindow, managerWindow);
     }
 
-    // An import shows the main colour page and the transparent-area reminder.
+    // An import shows the main colour page.
     {
         d.Menu("mnuPaletteSub", 0).PerformClick();
         ASSERT_EQ(ShownPage(w), 0);
-        pagetest::ExpectImportShowsMainPageAndReminder(
+        pagetest::ExpectImportShowsMainPage(
             w, fixtures20::PatternPng(scratch.dir(), 40, 24, "many").string());
     }
 

@@ -263,7 +263,7 @@ TEST_F(MainWindowSteps, PaletteFilesWithPartsBeyondTheColourRange) {
     const Case cases[] = {
         {"parts above 255 and below 0", header + "300 -5 128\r\n1 2 3\r\n", "", true, 0x8000FF},
         {"a part of four digits", header + "1000 0 0\r\n", "", true, 0x0000FF},
-        {"a part that is not a number", header + "1 x 3\r\n", "", false, 0},
+        {"a part that is not a number", header + "1 x 3\r\n", "Palette entry is not a 16-bit whole number.", false, 0},
         {"a header that fails", "JASC-PAL\r\n0100 \r\n2\r\n9 9 9\r\n", "File format not recognized.", false, 0},
     };
     for (const Case& c : cases) {

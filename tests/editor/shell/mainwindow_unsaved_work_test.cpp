@@ -38,7 +38,6 @@ using pix::test::FormDriver;
 
 constexpr const char* kSaveQuestion = "Save current icon to file?";
 constexpr const char* kTargetQuestion = "You have not saved the icon in target container yet.";
-constexpr const char* kBitmapReminder = "Since the incoming image is of bitmap format";
 
 // The prepared container, and the one that holds another icon to copy.
 constexpr int kDrawn = 1;
@@ -240,7 +239,6 @@ protected:
             {"File > New", [this] { D().Menu("mnuFileNewSub", 1).PerformClick(); }},
             {.name = "File > Import (Allow Crop Image)",
              .take = [this] { Import(0); },
-             .after = {{kBitmapReminder, vbOK}},
              .before = {{"take whole picture?", vbYes}}},
             {"File > Open of a multi-item file, the manager's Load",
              [this] { LoadFromManager(kDrawn); }},
@@ -460,7 +458,7 @@ TEST_F(MainWindowUnsavedWork, YesSavesTheDrawingFirstAndASaveAsGivenUpChangesNot
         {"a second copy started with a file while the Icons List is shown", [this] { ShowIconsList(); },
          [this] { W().HandOverCommandLine(mask4_); }},
         {"File > Import while the Icons List is shown", [this] { ShowIconsList(); }, [this] { Import(0); },
-         {{"take whole picture?", vbYes}}, {{kBitmapReminder, vbOK}}, false, true},
+         {{"take whole picture?", vbYes}}, {}, false, true},
         {"a drop from another container", [this] { Show(0); }, [this] { Drop(kDrawn, mask4_); }},
         {"a frame of the animated-cursor screen", [this] { ShowAniScreenWithFile(); },
          [this] { AniCommand(12).PerformClick(); }},

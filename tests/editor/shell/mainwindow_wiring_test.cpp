@@ -133,7 +133,7 @@ TEST_F(MainWindowWiring, AnImportedPictureGetsTheMainPageAndTheTransparentAreaRe
     frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
     ASSERT_EQ(ShownPage(w), 0);
-    pagetest::ExpectImportShowsMainPageAndReminder(w, fixtures20::PatternPng(scratch.dir(), 40, 24, "many").string());
+    pagetest::ExpectImportShowsMainPage(w, fixtures20::PatternPng(scratch.dir(), 40, 24, "many").string());
 }
 
 }  // namespace

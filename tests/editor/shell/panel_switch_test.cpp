@@ -50,26 +50,6 @@ TEST(PanelSwitch, OptionsItemsAreEnabledAgainOnceTheIconsListIsHidden) {
     for (int i : {0, 2, 4, 6, 8, 9, 10, 12, 13}) EXPECT_FALSE(OptionsItemIsSeparator(i));
 }
 
-TEST(IconsPanelRules, DroppedFiles) {
-    struct Case {
-        std::vector<std::string> files;
-        std::string taken;
-    };
-    const Case cases[] = {
-        {{"/home/u/a.ico"}, "/home/u/a.ico"},
-        {{"/home/u/A.CUR"}, "/home/u/A.CUR"},
-        {{"/home/u/x.Ico", "/home/u/b.ico", "/home/u/c.ico"}, "/home/u/x.Ico"},
-        {{"/home/u/.ico"}, ""},
-        {{".ico"}, ""},
-        {{"a.ico"}, "a.ico"},
-        {{"/home/u/a.ani"}, "/home/u/a.ani"},
-        {{"/home/u/a.png", "/home/u/b.ico"}, ""},
-        {{"/home/u/ico"}, ""},
-        {{}, ""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(DroppedIconFile(c.files), c.taken) << (c.files.empty() ? "" : c.files[0]);
-}
-
 TEST(IconsPanelRules, LeavingTheEditingAreaOnASwitch) {
     EXPECT_EQ(LeaveStepFor(true, false), LeaveStep::Commit);
     EXPECT_EQ(LeaveStepFor(false, true), LeaveStep::Nothing);
