@@ -105,6 +105,7 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
     // Names and paths of any length the system takes come and go whole: a
     // path too long for it fails where the file is read or written, with
     // the system's reason.
+    mReplaceAnswered.reset();
     pix::FileDialogRequest r;
     r.save = save;
     r.title = DlgTitle;
@@ -168,6 +169,7 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
         }
         if (save && OverWritePrompt && basWyMain::FileExists(path)) {
             const std::string name = pix::NameOf(path);
+            const pix::FileState asked = pix::StateOfFile(path, kAnsweredBudget);
             int answer = pix::MsgBox(pix::MarkedName(name.empty() ? path : name) + " already exists." + vbCrLf +
                                          "Do you want to replace it?",
                                      vbYesNo + vbExclamation + vbDefaultButton2,
@@ -180,6 +182,7 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
                 }
                 continue;
             }
+            mReplaceAnswered = ReplaceAnswered{path, asked};
         }
         FileName = path;
         DialogPlaces().Remember(kinds, pix::FolderOf(path), pix::dialogs::KindOfPath(path));

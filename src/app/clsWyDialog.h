@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/dialog_places.h"
+#include "platform/fingerprint.h"
 #include "platform/forms/commondlg.h"
 
 class clsWyDialog {
@@ -37,6 +39,16 @@ public:
     std::string ShowSave(void* Owner, std::string& FileName, const std::string& Filter, const std::string& DefaultExt,
                          bool OverWritePrompt, const std::string& FileTitle = "", int32_t FilterIndex = 1,
                          const std::string& InitDir = "", const std::string& DlgTitle = "");
+    // The file whose overwrite question the last save dialog had answered
+    // Yes, as it was when that question was built (pix::StateOfFile with
+    // kAnsweredBudget); nothing when that dialog asked none. A caller that
+    // writes the file later compares it with this first.
+    struct ReplaceAnswered {
+        std::string path;
+        pix::FileState state;
+    };
+    static constexpr uint64_t kAnsweredBudget = uint64_t{256} << 20;
+    const std::optional<ReplaceAnswered>& LastReplaceAnswered() const { return mReplaceAnswered; }
     // The chosen colour, or -1 (also left in Color) when cancelled.
     int32_t ShowColor(void* Owner, int32_t& Color, bool FullOpen, int32_t flags = 0);
     // False when no printer is installed, on cancel, or when the chosen
@@ -88,4 +100,5 @@ private:
     int16_t mOrientation = 0, mQuality = 0, mPaperSize = 0, mCopies = 0;
     pix::PrinterDialogAnswer mPrinterChoices;
     int16_t mWinVerCode = 0;
+    std::optional<ReplaceAnswered> mReplaceAnswered;
 };

@@ -388,8 +388,12 @@ void frmWyHeaderDiff::cmdSalvage_Click() {
     const std::string path =
         SaveDialog->ShowSave(this, fileName, "Icon files (*.ico)|*.ico|", "ico", false, "", 1, "", "");
     if (path.empty()) return;
-    if (pix::MsgBox(std::string("Salvage to ") + vbCrLf + vbCrLf + path + vbCrLf + vbCrLf + "Proceed?" + vbCrLf,
-                    vbYesNo + vbQuestion) == vbNo)
+    // Over an existing file the question is an overwrite question, and No
+    // is its default.
+    const bool exists = basWyMain::FileExists(path);
+    if (pix::MsgBox(std::string("Salvage to ") + vbCrLf + vbCrLf + pix::MarkedName(path) + vbCrLf + vbCrLf +
+                        (exists ? "Overwrite existing file?" : "Proceed?") + vbCrLf,
+                    vbYesNo + vbQuestion + (exists ? vbDefaultButton2 : 0)) == vbNo)
         return;
     const int32_t base = Base();
     const bool ok = base == 2 ? SalvageDecodedEntry(index, path) : SalvageRawEntry(index, path, base == 0 ? 2 : 1);

@@ -168,7 +168,9 @@ void frmWyIconMulti::cmdSaveAdd_Click(int index) {
 void frmWyIconMulti::cmdSaveReplace_Click() {
     const std::string t = ::vb::Trim(cboReplace.Text());
     if (t.empty()) return;
-    if (pix::MsgBox(pix::multiitem::ReplaceQuestion(t), vbYesNo + vbSystemModal, pix::kAppTitle) != vbYes) return;
+    if (pix::MsgBox(pix::multiitem::ReplaceQuestion(t), vbYesNo + vbDefaultButton2 + vbSystemModal, pix::kAppTitle) !=
+        vbYes)
+        return;
     gDialogText = std::to_string(::vb::CInt32(::vb::Val(t)) - 1);
     Unload();
 }

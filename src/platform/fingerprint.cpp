@@ -1,5 +1,7 @@
 #include "platform/fingerprint.h"
 
+#include <sys/stat.h>
+
 #include "platform/fileio.h"
 
 namespace pix {
@@ -80,5 +82,34 @@ Status CheckUnchanged(const std::string& path, const FileFingerprint& was, uint6
 }
 
 bool IsChangedSinceListed(const Status& status) { return !status && status.reason() == kChangedSinceListed; }
+
+bool FileState::Same(const FileState& o) const {
+    if (present != o.present) return false;
+    if (!present) return true;
+    if (regular != o.regular) return false;
+    if (print && o.print) return *print == *o.print;
+    return !print && !o.print && device == o.device && inode == o.inode && size == o.size &&
+           modifiedNs == o.modifiedNs && changedNs == o.changedNs;
+}
+
+FileState StateOfFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>* bytes) {
+    if (bytes) bytes->clear();
+    FileState s;
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return s;
+    s.present = true;
+    s.regular = S_ISREG(st.st_mode);
+    s.device = static_cast<uint64_t>(st.st_dev);
+    s.inode = static_cast<uint64_t>(st.st_ino);
+    s.size = static_cast<uint64_t>(st.st_size);
+    s.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    if (!s.regular || s.size > maxBytes) return s;
+    std::vector<uint8_t> read;
+    if (!ReadWholeFile(path, read, maxBytes)) return s;
+    s.print = FingerprintOf(read);
+    if (bytes) *bytes = std::move(read);
+    return s;
+}
 
 }  // namespace pix

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,28 @@ inline constexpr const char* kChangedSinceListed = "The file was changed by anot
 Status CheckUnchanged(const std::string& path, const FileFingerprint& was, uint64_t maxBytes);
 // Whether a failure is that of CheckUnchanged.
 bool IsChangedSinceListed(const Status& status);
+
+// What is at a path at one moment, for a question about writing over it: a
+// question is built from one state and the write goes ahead only while the
+// path is in the same state. Nothing there, something that is not a regular
+// file, or a regular file with its device, inode, size and times and, when
+// it was read whole within the budget, its fingerprint.
+struct FileState {
+    bool present = false;
+    bool regular = false;
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modifiedNs = 0, changedNs = 0;
+    std::optional<FileFingerprint> print;
+
+    // The same state: both absent; or both read, with equal fingerprints
+    // (whatever the times say); or, for files not read whole (over the
+    // budget, unreadable, not regular), the same file, size and times.
+    bool Same(const FileState& other) const;
+};
+
+// The state of `path` now (links followed). A regular file of at most
+// `maxBytes` is read (opened without blocking) for its fingerprint, its
+// bytes left in `bytes` when given; nothing else is ever opened.
+FileState StateOfFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>* bytes = nullptr);
 
 }  // namespace pix

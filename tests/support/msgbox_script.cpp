@@ -30,6 +30,7 @@ int MsgBoxScript::onMsgBox(const MsgBoxRequest& r) {
     queue_.pop_front();
     if (!IsAnswerOf(r.buttons, a.button))
         ADD_FAILURE() << "scripted answer " << a.button << " is not a button of the box \"" << r.prompt << "\"";
+    if (a.meanwhile) a.meanwhile();
     return a.button;
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ inline constexpr const char* kAlphaReminder = "Incoming icon is with Alpha Chann
 
 struct MsgBoxAnswer {
     MsgBoxAnswer(std::string match, int button) : match(std::move(match)), button(button) {}
+    // An answer given after `meanwhile` ran, while the box was up (another
+    // program writing a file, say).
+    MsgBoxAnswer(std::string match, int button, std::function<void()> meanwhile)
+        : match(std::move(match)), button(button), meanwhile(std::move(meanwhile)) {}
     // An answer for an input box: the text typed and OK.
     MsgBoxAnswer(std::string match, const char* text) : match(std::move(match)), isInput(true), text(text) {}
     MsgBoxAnswer(std::string match, std::string text) : match(std::move(match)), isInput(true), text(std::move(text)) {}
@@ -41,6 +46,7 @@ struct MsgBoxAnswer {
     bool isInput = false;
     std::string text;
     bool cancel = false;
+    std::function<void()> meanwhile;
 };
 
 struct ShownBox {

@@ -81,9 +81,13 @@ protected:
     pix::test::FormDriver& D() { return *d_; }
     // A click on container c.
     void Show(int c) { D().Control<pix::forms::PictureBoxControl>("picPanelShow", c).Click(); }
-    // Nothing held counts as unsaved any more (the test is done with it).
+    // Nothing held counts as unsaved any more (the test is done with it,
+    // and with the files it wrote).
     void LetGo() {
-        for (ContainerRecord& c : W().Workspace().Records()) c.Changed = c.NotFromIconFile = false;
+        for (ContainerRecord& c : W().Workspace().Records()) {
+            c.Changed = c.NotFromIconFile = false;
+            c.Kept.reset();
+        }
     }
 
     // ---- the roads, each as the user takes it

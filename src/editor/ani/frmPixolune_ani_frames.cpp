@@ -175,6 +175,7 @@ void frmPixolune::SendFrameToEditor() {
     // Unedited, the frame holds nothing to lose: the screen still holds it.
     r.NotFromIconFile = false;
     r.Changed = false;
+    r.Kept.reset();
     if (depth32) {
         const pix::codec::Picture& alpha = *AniFrames.AniFrameAlphas[n];
         gAlphaValues = pix::ByteGrid(w, h);

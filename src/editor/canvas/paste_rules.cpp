@@ -42,7 +42,8 @@ void FillPasteRegion(const win::Bitmap& pasted, int mode, win::Bitmap& imageRegi
 void CopyRecordForContainerCopy(const ContainerRecord& from, ContainerRecord& to) {
     // The whole record but the target's own index; a copy is a single icon
     // outside the editing area. It holds what the source holds, saved or
-    // not: an edit no file keeps is as unsaved in the copy.
+    // not: an edit no file keeps is as unsaved in the copy, and the file the
+    // source was read from keeps the copy only while it holds that item.
     const int16_t index = to.Index;
     to = from;
     to.Index = index;

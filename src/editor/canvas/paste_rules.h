@@ -35,7 +35,8 @@ void FillPasteRegion(const win::Bitmap& pasted, int mode, win::Bitmap& imageRegi
 
 // The record a copy between containers gives the target: the source's,
 // with the target's own index, as a single icon outside the editing area
-// that holds unsaved work exactly when the source does.
+// that holds unsaved work exactly when the source does (the file the source
+// keeps included).
 void CopyRecordForContainerCopy(const ContainerRecord& from, ContainerRecord& to);
 
 // Messages of the paste.

@@ -40,6 +40,7 @@ void WriteCapturedRecord(ContainerRecord& rec, int32_t colorClass) {
     rec.HotspotX = rec.HotspotY = 0;
     rec.NotFromIconFile = true;
     rec.Changed = false;
+    rec.Kept.reset();
 }
 
 }  // namespace pix::editor

@@ -100,6 +100,14 @@ void frmPixolune::mnuFileExportSub_Click(int index) {
     std::string name = ed::ExportDefaultName(ed::SourceBaseName(r), kind);
     const std::string path = CommonDialog().ShowSave(this, name, f.filter, f.extension, true, "", 1, "", "");
     if (path.empty()) return;
+    // The dialog's overwrite question and the write are one step: a file
+    // that changed while the question was up is asked about again, from
+    // what it holds now.
+    if (const auto& asked = CommonDialog().LastReplaceAnswered();
+        asked && asked->path == path &&
+        !pix::StateOfFile(path, clsWyDialog::kAnsweredBudget).Same(asked->state) &&
+        !AskOverwrite(path, ed::LookAtFile(path), ed::Overwriting::Picture))
+        return;
 
     ed::ExportSource source{Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer()),
                             r.HasAlpha};

@@ -40,11 +40,13 @@ void DeleteHandBack(const std::string& path) {
 
 // A handed-back icon names its origin. Unedited it holds nothing to lose:
 // the file it was extracted from still holds it. `sourceName` is the name
-// its files are proposed under.
+// its files are proposed under. The temporary file it was read from is no
+// file of the container's.
 void LabelHandBack(ContainerRecord& r, const char* source, const char* fileSpec, const std::string& sourceName) {
     r.Source = source;
     r.FileSpec = fileSpec;
     r.SourceName = sourceName;
+    r.Kept.reset();
 }
 
 }  // namespace

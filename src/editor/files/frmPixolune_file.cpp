@@ -9,6 +9,7 @@
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/files/icon_open.h"
+#include "editor/model/kept_file.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -182,6 +183,7 @@ bool frmPixolune::LoadFromMultiIcon(const std::string& tempFile, int32_t panelRe
             r.FileSpec = file;
             r.IsMultiItem = true;
             r.ItemIndex = item;
+            r.Kept = ed::KeepItemHandedBack(r.Kept, file, item);
         },
         panelRef);
     if (!loaded) {

@@ -98,6 +98,9 @@ void frmPixolune::BuildFileMenu() {
     mnuCaptureSub.ForEach([this](pix::forms::Menu& m, int i) { m.Click = [this, i] { mnuCaptureSub_Click(i); }; });
     BuildExportMenus();
     BuildMultiFileMenu();
+    // Ctrl+S is Save's key; on an item of a multi-item file, where Save is
+    // off, the key says where the item goes instead of doing nothing.
+    SetAccelerator("Ctrl+S", [this] { mnuFileSaveKey(); });
     Links.PopupCommand = [this](int menu, int item) {
         if (menu == 0) mnuFileSub_Click(item);
         else if (menu == 1) mnuInquirySub_Click(item);
@@ -127,6 +130,25 @@ void frmPixolune::UpdateFileMenuState() {
 }
 
 void frmPixolune::mnuFile_Click() { UpdateFileMenuState(); }
+
+void frmPixolune::mnuFileSaveKey() {
+    UpdateFileMenuState();
+    bool usable = true;
+    for (const pix::forms::Menu* m = &mnuFileSub[6]; m; m = m->ParentMenu())
+        usable = usable && m->Enabled() && m->Visible();
+    if (usable) {
+        mnuFileSub[6].PerformClick();
+        return;
+    }
+    // Off for want of an icon, or while the File menu is: nothing to say.
+    const ContainerRecord& r = CurrentRecord();
+    if (!r.HasIcon || !r.IsMultiItem || !mnuFile.Enabled() || !mnuFile.Visible()) return;
+    pix::MsgBox("This icon is item Ref " + std::to_string(r.ItemIndex + 1) + " of the multi-icon file" + vbCrLf +
+                    pix::MarkedName(r.FileSpec) + vbCrLf + vbCrLf +
+                    "Save writes a single-icon file. To put the item back in its place in that file, use File > "
+                    "Save Original Multi-Icon File (Replacement); to keep it in a file of its own, use File > Save As.",
+                vbInformation);
+}
 
 void frmPixolune::mnuFileSubImportSub_Click(int index) {
     if (index < 0 || index > 1) return;
@@ -292,7 +314,7 @@ void frmPixolune::SetUpNewIcon(int32_t width, int32_t height) {
 
 void frmPixolune::ShowOpenIconDialog() {
     std::string name;
-    const std::string path = gCommonDialog->ShowOpenEx(
+    const std::string path = CommonDialog().ShowOpenEx(
         this, name,
         "Icon/cursor files (*.ico, *.cur)|*.ico;*.cur|Icon files (*.ico)|*.ico|Cursor files (*.cur)|*.cur|", false,
         true, false, true, 1);

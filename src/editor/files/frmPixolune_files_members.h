@@ -84,8 +84,24 @@ std::string CurrentFilePath;
 // Set when the last Save As went ahead but its write failed.
 bool SaveFailed = false;
 // The save over the icon's own file: an icon, or a cursor with the hot
-// spot given; the record, the container and the recent files follow.
-bool SaveOwnFile(const std::string& path, std::optional<std::pair<int16_t, int16_t>> cursorHotspot);
+// spot given; the record, the container and the recent files follow. With
+// `unchangedFrom`, a file that no longer holds those bytes when the new
+// one is ready is left as it is, without a box (FileChanged): the caller
+// asks again from what it holds.
+enum class OwnSave { Saved, Failed, FileChanged };
+OwnSave SaveOwnFile(const std::string& path, std::optional<std::pair<int16_t, int16_t>> cursorHotspot,
+                    const pix::FileFingerprint* unchangedFrom = nullptr);
+// The overwrite question (frmPixolune_save.cpp) for `path`, built from
+// `now`, asked again for as long as the file changes while it is up.
+// Answers what the file held when Yes was given (no longer present: gone
+// meanwhile), nothing for No.
+std::optional<pix::editor::FileOnDiskNow> AskOverwrite(const std::string& path, pix::editor::FileOnDiskNow now,
+                                                       pix::editor::Overwriting what);
+// After a Yes to the overwrite question that found the file as `answered`:
+// whether it may be written now, the question asked again first when the
+// file changed since; `answered` then follows the new answer.
+bool StillAsAnswered(const std::string& path, std::optional<pix::editor::FileOnDiskNow>& answered,
+                     pix::editor::Overwriting what);
 // Set when the last load of a file stopped at the save question (a Cancel
 // there needs no box of the road's own).
 bool LoadStoppedAtQuestion = false;
@@ -108,6 +124,9 @@ pix::forms::ControlArray<pix::forms::Menu> mnuFileNewSub;
 pix::forms::ControlArray<pix::forms::Menu> mnuFileSubImportSub;
 pix::forms::ControlArray<pix::forms::Menu> mnuCaptureSub;
 void mnuFile_Click();
+// Ctrl+S: Save when it is on; on an item of a multi-item file, where it is
+// off, a box that says where the item goes.
+void mnuFileSaveKey();
 void mnuFileSub_Click(int index);
 void mnuFileNewSub_Click(int index);
 void mnuFileSubImportSub_Click(int index);

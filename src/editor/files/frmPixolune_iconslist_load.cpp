@@ -157,6 +157,7 @@ void frmPixolune::PutPictureInContainer(pix::PictureBox& image, pix::PictureBox&
     // Unedited, the entry holds nothing to lose: the list fetches it again.
     r.NotFromIconFile = false;
     r.Changed = false;
+    r.Kept.reset();
     ContainerAlpha.AllocContainerAlpha(c, r, gAlphaValues, SuppressEvents);
     // The container's composite (screen colour, mask AND, image XOR) and its thumbnail.
     auto& composite = Edit.picPanelIcon[static_cast<size_t>(c)];

@@ -34,7 +34,7 @@ void frmPixolune::BuildMultiFileMenu() {
 void frmPixolune::mnuFileMultiSub_Click(int index) {
     if (index < 0 || index > 1) return;
     std::string name;
-    const std::string path = gCommonDialog->ShowOpenEx(this, name, "Icon files (*.ico)|*.ico|", false, true, false,
+    const std::string path = CommonDialog().ShowOpenEx(this, name, "Icon files (*.ico)|*.ico|", false, true, false,
                                                        true, 1, "", "");
     if (path.size() <= 4) return;
     const std::string kept = gFileSpec;

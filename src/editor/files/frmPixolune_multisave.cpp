@@ -9,11 +9,14 @@
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/files/icon_save.h"
 #include "editor/files/multi_rewrite.h"
+#include "editor/model/kept_file.h"
 #include "iconfile/basICOaaa.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/reason_text.h"
 #include "platform/vb.h"
 
 namespace ed = pix::editor;
@@ -53,11 +56,22 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
     listed.reset();
     {
         ed::IconFileImage image;
-        if (!ed::ReadIconDirectory(path, image)) {
-            pix::MsgBox("Failed to open " + path, vbExclamation);
+        if (auto read = ed::ReadIconDirectory(path, image); !read) {
+            // Why: what the file is now, or what the reader found wrong.
+            std::string why = ed::WhyNotAnIconFile(ed::LookAtFile(path));
+            if (why.empty()) why = pix::ReasonSentence(read.reason());
+            pix::MsgBox("Failed to open " + pix::MarkedName(path) + "\r\n\r\n" + why, vbExclamation);
             return "";
         }
     }
+    // The icon's own item, written since it was read from this file, is
+    // said to be so before anything of it is replaced.
+    const ContainerRecord& own = CurrentRecord();
+    if (mode == 2 && own.Kept && pix::IsSameFile(own.FileSpec, path) && !ed::HoldsKeptItem(path, *own.Kept) &&
+        pix::MsgBox(pix::MarkedName(path) + "\r\nwas written since this icon was read from it: item Ref " +
+                        std::to_string(own.Kept->item + 1) + " holds another icon now.\r\n\r\nProceed anyway?",
+                    vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
+        return "";
     const int16_t bitCount = CurrentIconBitCount();
     if (bitCount == 32 && !RestoreCurrentAlpha()) {
         pix::MsgBox("Failed to copy alpha values for current icon.\r\n", vbExclamation);
@@ -99,8 +113,7 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
 }
 
 void frmPixolune::doMnuFileSaveMultiIconReplace() {
-    const ContainerRecord& r = CurrentRecord();
-    const std::string path = r.FileSpec;
+    const std::string path = CurrentRecord().FileSpec;
     if (!basWyMain::FileExists(path)) {
         pix::MsgBox(path + "\r\nfile can no longer be found!", vbExclamation);
         return;
@@ -112,15 +125,23 @@ void frmPixolune::doMnuFileSaveMultiIconReplace() {
     const std::optional<ed::NewItem> item = CurrentIconAsItem();
     if (!item) return;
     // The item chosen is the one of the file as listed.
-    const ed::RewriteResult result = ed::ReplaceEntryInFile(path, index, *item, &*listed);
+    pix::Bytes written;
+    const ed::RewriteResult result = ed::ReplaceEntryInFile(path, index, *item, &*listed, &written);
     if (!result) {
         // An index the file no longer has gets a plain box.
         pix::MsgBox(WithReason(result.error()), result.error().noSuchEntry ? vbOKOnly : vbExclamation);
         return;
     }
     // The icon's own entry now holds it as it stands: nothing is left to
-    // save. Written over another entry, its own still holds what it held.
-    if (index == CurrentRecord().ItemIndex) CurrentRecord().Changed = false;
+    // save, and the file is kept as written. Written over another entry,
+    // its own still holds what it held.
+    ContainerRecord& r = CurrentRecord();
+    if (index == r.ItemIndex) {
+        r.Changed = false;
+        r.Kept = ed::KeepFile(written, index);
+    } else {
+        ed::KeepAfterOwnWrite(r, written);
+    }
     AddToFileHistory(path);
     InvalidateMenuState();
 }
@@ -129,7 +150,7 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
     std::string name;
     if (gFileSpec.size() > 5 && vb::UCase(gFileSpec.substr(gFileSpec.size() - 4)) == ".ICO")
         name = gFileSpec;
-    const std::string target = gCommonDialog->ShowOpen(this, name, kIcoFilter, false, true, false, false, 1, "", "",
+    const std::string target = CommonDialog().ShowOpen(this, name, kIcoFilter, false, true, false, false, 1, "", "",
                                                        "", "Select the icon file to add to");
     if (target.empty()) return;
     std::optional<pix::FileFingerprint> listed;
@@ -143,7 +164,7 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
         std::string folder = basWyMain::ParsePath(gFileSpec, 3);
         if (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
         std::string proposed = gFileSpec;
-        const std::string copy = gCommonDialog->ShowSave(this, proposed, kIcoFilter, "ico", true, "", 1, folder);
+        const std::string copy = CommonDialog().ShowSave(this, proposed, kIcoFilter, "ico", true, "", 1, folder);
         if (copy.empty()) return;
         if (!pix::IsSameFile(copy, target)) {
             // The position was chosen in the file as listed: a copy of
@@ -165,7 +186,8 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
     }
     const std::optional<ed::NewItem> item = CurrentIconAsItem();
     if (!item) return;
-    const ed::RewriteResult result = ed::InsertEntryInFile(gFileSpec, position, *item, &*listed);
+    pix::Bytes written;
+    const ed::RewriteResult result = ed::InsertEntryInFile(gFileSpec, position, *item, &*listed, &written);
     if (!result) {
         const std::string& message = result.error().message;
         pix::MsgBox(WithReason(result.error()), vbExclamation);
@@ -177,9 +199,10 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
     if (ed::ReadIconDirectory(gFileSpec, grown))
         ed::TieContainersToFile(Workspace().Records(), CurrentContainer(), gFileSpec, grown,
                                 [this](int32_t index) { return GetIconEntryInfo(gFileSpec, index); });
-    CurrentFilePath = gFileSpec;
     // Another file now holds a copy; the icon's own file does not: what was
-    // unsaved stays so.
+    // unsaved stays so. Added to its own file, the icon's item may have moved.
+    if (pix::IsSameFile(gFileSpec, CurrentRecord().FileSpec)) ed::KeepAfterOwnWrite(CurrentRecord(), written);
+    CurrentFilePath = gFileSpec;
     if (Links.ChooseColorPanelPage) Links.ChooseColorPanelPage();
     AddToFileHistory(gFileSpec);
     MarkCurrentAndRefresh();

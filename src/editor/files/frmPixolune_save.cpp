@@ -8,6 +8,7 @@
 #include "app/clsWyDialog.h"
 #include "bitmap/basWyMain.h"
 #include "editor/model/alpha_homes.h"
+#include "editor/model/kept_file.h"
 #include "editor/shell/cursor_panel_rules.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/files/icon_save.h"
@@ -37,20 +38,51 @@ SaveFilter FilterFor(int16_t mode) {
     }
 }
 
-// The question before a file is written over, from what it holds now; it
-// names the file, a blank at the end of its name shown.
-bool AskOverwrite(const std::string& path, const std::optional<ed::IconFileOnDisk>& onDisk) {
-    return pix::MsgBox(ed::OverwriteQuestion(onDisk) + std::string(vbCrLf) + vbCrLf + pix::MarkedName(path),
-                       vbYesNo | vbQuestion) == vbYes;
-}
-
 // Whether the file at `path` holds several items now.
 bool HoldsSeveralItems(const std::string& path) {
     const std::optional<ed::IconFileOnDisk> onDisk = ed::ReadIconFileOnDisk(path);
     return onDisk && onDisk->items > 1;
 }
 
+// The fingerprint a write over a file answered Yes to is checked against
+// (none for a file that was not read whole, or is gone).
+const pix::FileFingerprint* AnsweredPrint(const std::optional<ed::FileOnDiskNow>& answered) {
+    return answered && answered->state.print ? &*answered->state.print : nullptr;
+}
+
+bool ChangedMeanwhile(const pix::BoxStatus& result) {
+    return !result && result.error().reason == pix::kChangedSinceListed;
+}
+
 }  // namespace
+
+std::optional<ed::FileOnDiskNow> frmPixolune::AskOverwrite(const std::string& path, ed::FileOnDiskNow now,
+                                                           ed::Overwriting what) {
+    const ContainerRecord& r = CurrentRecord();
+    // Only the icon's own file can have been written since it was read.
+    const bool ownFile = r.Kept && pix::IsSameFile(r.FileSpec, path);
+    for (;;) {
+        // A file gone meanwhile is written over nothing.
+        if (!now.state.present) return now;
+        const bool writtenSince = ownFile && ed::WrittenSinceKept(r, now.state);
+        if (pix::MsgBox(ed::OverwriteQuestion(path, now, writtenSince, what),
+                        vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
+            return std::nullopt;
+        // The answer is about the file the question described.
+        ed::FileOnDiskNow after = ed::LookAtFile(path);
+        if (after.state.Same(now.state)) return after;
+        now = std::move(after);
+    }
+}
+
+bool frmPixolune::StillAsAnswered(const std::string& path, std::optional<ed::FileOnDiskNow>& answered,
+                                  ed::Overwriting what) {
+    if (!answered) return true;
+    ed::FileOnDiskNow now = ed::LookAtFile(path);
+    if (now.state.Same(answered->state)) return true;
+    answered = AskOverwrite(path, std::move(now), what);
+    return answered.has_value();
+}
 
 int16_t frmPixolune::AskSaveCurrentIcon(const std::string& text) {
     SaveAsAbandoned = false;
@@ -73,18 +105,24 @@ void frmPixolune::SaveCurrentFile() {
     // The file as it is now decides: one that holds several items is never
     // rewritten as one image (an item copied into another container keeps
     // the file's name but not that it is an item of it).
-    const std::optional<ed::IconFileOnDisk> onDisk = ed::ReadIconFileOnDisk(path);
-    if (onDisk && onDisk->items > 1) {
+    ed::FileOnDiskNow now = ed::LookAtFile(path);
+    if (now.icon && now.icon->items > 1) {
         SaveImageAs(1);
         return;
     }
-    if (!AskOverwrite(path, onDisk)) return;
-    // A cursor stays a cursor, with its hot spot.
-    if (onDisk && onDisk->type == 2) {
-        SaveCursorOverItsFile(path, r.IsCursor ? r.HotspotX : onDisk->hotX, r.IsCursor ? r.HotspotY : onDisk->hotY);
-        return;
+    for (;;) {
+        const std::optional<ed::FileOnDiskNow> answered =
+            AskOverwrite(path, std::move(now), ed::Overwriting::IconOrCursor);
+        if (!answered) return;
+        // A cursor stays a cursor, with its hot spot.
+        const std::optional<ed::IconFileOnDisk>& onDisk = answered->icon;
+        std::optional<std::pair<int16_t, int16_t>> hotspot;
+        if (onDisk && onDisk->type == 2)
+            hotspot = std::pair{r.IsCursor ? r.HotspotX : onDisk->hotX, r.IsCursor ? r.HotspotY : onDisk->hotY};
+        if (SaveOwnFile(path, hotspot, AnsweredPrint(answered)) != OwnSave::FileChanged) return;
+        // Changed while the new file was made: asked again from what it holds.
+        now = ed::LookAtFile(path);
     }
-    SaveIconFile(path);
 }
 
 void frmPixolune::SaveImageAs(int16_t mode) {
@@ -100,8 +138,11 @@ void frmPixolune::SaveImageAs(int16_t mode) {
     }
     const ed::ProposedName proposed = ed::ProposeSaveName(r, static_cast<ed::SaveMode>(mode));
     const SaveFilter f = FilterFor(mode);
+    const ed::Overwriting what = mode <= 2 ? ed::Overwriting::IconOrCursor : ed::Overwriting::Picture;
     std::string name = proposed.name;
     std::string path;
+    // The file written over, as it was when the user said Yes.
+    std::optional<ed::FileOnDiskNow> answered;
     for (;;) {
         path = CommonDialog().ShowSave(this, name, f.filter, f.extension, false, "", 1, proposed.folder);
         if (path.empty()) {
@@ -115,12 +156,20 @@ void frmPixolune::SaveImageAs(int16_t mode) {
             name = path;
             continue;
         }
-        if (!AskOverwrite(path, ed::ReadIconFileOnDisk(path))) {
+        answered = AskOverwrite(path, ed::LookAtFile(path), what);
+        if (!answered) {
             SaveAsAbandoned = true;
             return;
         }
         break;
     }
+    // A write refused because the file changed once the question was
+    // answered: the question again, from what the file holds now.
+    const auto askAgain = [&] {
+        answered = AskOverwrite(path, ed::LookAtFile(path), what);
+        if (!answered) SaveAsAbandoned = true;
+        return answered.has_value();
+    };
     // Only a save that goes ahead leaves the panel on view (a cancelled one
     // changes nothing, the Icons List included).
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
@@ -133,7 +182,8 @@ void frmPixolune::SaveImageAs(int16_t mode) {
     pix::BoxStatus result;
     switch (mode) {
         case 1:
-            SaveIconFile(path);
+            while (SaveOwnFile(path, std::nullopt, AnsweredPrint(answered)) == OwnSave::FileChanged && askAgain()) {
+            }
             UpdateToolbarState();
             return;
         case 2: {
@@ -141,10 +191,19 @@ void frmPixolune::SaveImageAs(int16_t mode) {
             // Written over the icon's own file, the icon is saved; any other
             // file holds a copy only.
             const bool ownFile = !r.IsMultiItem && pix::IsSameFile(r.FileSpec, path);
-            result = ed::SaveCursorFile(Edit.picImage, mask, work, path, ed::HotspotFromListText(lists[0].Text()),
-                                        ed::HotspotFromListText(lists[1].Text()), r);
+            std::optional<KeptFile> written;
+            for (;;) {
+                result = ed::SaveCursorFile(Edit.picImage, mask, work, path, ed::HotspotFromListText(lists[0].Text()),
+                                            ed::HotspotFromListText(lists[1].Text()), r, &written,
+                                            AnsweredPrint(answered));
+                if (!ChangedMeanwhile(result)) break;
+                if (!askAgain()) return;
+            }
             if (result) {
-                if (ownFile) r.Changed = false;
+                if (ownFile) {
+                    r.Changed = false;
+                    r.Kept = std::move(written);
+                }
                 CommitEditingAreaToContainer();
                 MarkCurrentAndRefresh();
             }
@@ -164,6 +223,11 @@ void frmPixolune::SaveImageAs(int16_t mode) {
                             "file, without any transparent area).   Proceed anyway?",
                             vbYesNo | vbQuestion) == vbNo)
                 return;
+            // That question was up too: the file may have changed meanwhile.
+            if (!StillAsAnswered(path, answered, what)) {
+                SaveAsAbandoned = true;
+                return;
+            }
             result = ed::SaveBitmapFile(mask, mask, work, r, path, false);
             break;
         default:
@@ -177,32 +241,37 @@ void frmPixolune::SaveImageAs(int16_t mode) {
     InvalidateMenuState();
 }
 
-bool frmPixolune::SaveIconFile(const std::string& path) { return SaveOwnFile(path, std::nullopt); }
-
-bool frmPixolune::SaveCursorOverItsFile(const std::string& path, int16_t hotX, int16_t hotY) {
-    return SaveOwnFile(path, std::pair{hotX, hotY});
+bool frmPixolune::SaveIconFile(const std::string& path) {
+    return SaveOwnFile(path, std::nullopt) == OwnSave::Saved;
 }
 
-bool frmPixolune::SaveOwnFile(const std::string& path, std::optional<std::pair<int16_t, int16_t>> cursorHotspot) {
+bool frmPixolune::SaveCursorOverItsFile(const std::string& path, int16_t hotX, int16_t hotY) {
+    return SaveOwnFile(path, std::pair{hotX, hotY}) == OwnSave::Saved;
+}
+
+frmPixolune::OwnSave frmPixolune::SaveOwnFile(const std::string& path,
+                                              std::optional<std::pair<int16_t, int16_t>> cursorHotspot,
+                                              const pix::FileFingerprint* unchangedFrom) {
     ContainerRecord& r = CurrentRecord();
     pix::PictureBox& mask = Middle.picMask.Surface();
     const pix::ByteGrid& work = ContainerAlpha.Working(CurrentContainer());
     const pix::BoxStatus result =
-        cursorHotspot
-            ? ed::SaveCursorOverItsFile(Edit.picImage, mask, work, path, cursorHotspot->first, cursorHotspot->second, r)
-            : ed::SaveIconFile(Edit.picImage, mask, work, path, r);
+        cursorHotspot ? ed::SaveCursorOverItsFile(Edit.picImage, mask, work, path, cursorHotspot->first,
+                                                  cursorHotspot->second, r, unchangedFrom)
+                      : ed::SaveIconFile(Edit.picImage, mask, work, path, r, unchangedFrom);
+    // The record, its Changed flag included, stays as it was.
+    if (ChangedMeanwhile(result)) return OwnSave::FileChanged;
     if (!result) {
-        // The record, its Changed flag included, stays as it was.
         SaveFailed = true;
         pix::MsgBox(result.error().message, vbExclamation);
-        return false;
+        return OwnSave::Failed;
     }
     StatusBar.lblStatusPanel[1].SetCaption("");
     CommitEditingAreaToContainer();
     MarkCurrentAndRefresh();
     AddToFileHistory(path);
     InvalidateMenuState();
-    return true;
+    return OwnSave::Saved;
 }
 
 std::optional<ed::NewItem> frmPixolune::CurrentIconAsItem() {

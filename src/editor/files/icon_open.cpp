@@ -5,6 +5,7 @@
 
 #include "bitmap/basWyMain.h"
 #include "editor/canvas/view_geometry.h"
+#include "editor/model/kept_file.h"
 #include "iconfile/basICOaaa.h"
 #include "iconfile/clsWyICO.h"
 #include "iconfile/ico_format.h"
@@ -149,6 +150,9 @@ pix::Status DecodePlannedIcon(const IconOpenPlan& plan, LoadedIcon& out) {
     if (!plan.valid) return pix::Fail("invalid icon/cursor file");
     if (plan.sizeOutsideLimits) return pix::Fail("the size lies outside 8..128");
     const int32_t W = plan.probe.width, H = plan.probe.height;
+    // The file as it is read: taken before the decode, so that a change
+    // made meanwhile shows as one.
+    std::optional<KeptFile> kept = KeepFileAt(plan.path, plan.probe.index);
     SizePictures(out, W, H);
     ICONDIR dir = plan.dir;
     std::vector<ICONDIRENTRY> entries = plan.entries;
@@ -181,6 +185,7 @@ pix::Status DecodePlannedIcon(const IconOpenPlan& plan, LoadedIcon& out) {
     r.HotspotY = plan.cursor ? plan.hotY : 0;
     r.NotFromIconFile = false;
     r.Changed = false;
+    r.Kept = std::move(kept);
     if (!r.HasAlpha) out.alpha = pix::ByteGrid(1, 1);
     out.record = r;
     return {};
@@ -191,6 +196,7 @@ pix::Status DecodeCursorFile(const std::string& path, bool showMessages, LoadedI
     std::vector<ICONDIRENTRY> entries;
     const CursorProbe p = ParseCursorProbe(basICOaaa::ProbeCursorFile(path, dir, entries));
     if (p.count == 0) return pix::Fail("invalid cursor file");
+    std::optional<KeptFile> kept = KeepFileAt(path, 0);
     SizePictures(out, p.width, p.height);
     const bool ok = DecodeWithOwnAlpha(out.alpha, [&] {
         return basICOaaa::LoadCursorEntry(path, out.image, out.mask, dir, entries, 0, 1, 0, 0);
@@ -213,6 +219,7 @@ pix::Status DecodeCursorFile(const std::string& path, bool showMessages, LoadedI
     r.IsCursor = true;
     r.HotspotX = static_cast<int16_t>(p.hotX);
     r.HotspotY = static_cast<int16_t>(p.hotY);
+    r.Kept = std::move(kept);
     if (!r.HasAlpha) out.alpha = pix::ByteGrid(1, 1);
     out.record = r;
     return {};

@@ -7,6 +7,7 @@
 #include "bitmap/clsWyDIB.h"
 #include "codecs/clsWyPal.h"
 #include "codecs/clsWyPalDither.h"
+#include "editor/model/kept_file.h"
 #include "iconfile/basICOaaa.h"
 #include "iconfile/ico_format.h"
 #include "iconfile/ico_pictures.h"
@@ -28,9 +29,11 @@ bool ExistsAsFile(const std::string& path) {
 }
 
 // The single-image file of the picture pair through the atomic writer,
-// with the writer's own reason on failure.
+// with the writer's own reason on failure; the file as written kept in
+// `kept`.
 pix::Status WriteSingleImage(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& alpha, int16_t idType,
-                             int16_t hotX, int16_t hotY, const std::string& path, bool& as32, int32_t& colourClass) {
+                             int16_t hotX, int16_t hotY, const std::string& path, bool& as32, int32_t& colourClass,
+                             std::optional<KeptFile>& kept, const pix::FileFingerprint* unchangedFrom) {
     const int32_t W = image.ScaleWidth(), H = image.ScaleHeight();
     const ico::PixelPicture pic = ico::ReadPicture(image);
     const ico::PixelPicture msk = ico::ReadPicture(mask, W, H);
@@ -46,7 +49,12 @@ pix::Status WriteSingleImage(pix::PictureBox& image, pix::PictureBox& mask, cons
     pix::Bytes out;
     PIX_TRY(ico::BuildSingleImageFile(pic, msk, spec, out));
     PIX_TRY(CanWrite(path));
-    return pix::WriteFileAtomic(path, out);
+    pix::AtomicWriteOptions options;
+    options.unchangedFrom = unchangedFrom;
+    options.unchangedBudget = ico::kMaxIconFileBytes;
+    PIX_TRY(pix::WriteFileAtomic(path, out, options));
+    kept = KeepFile(out, 0);
+    return {};
 }
 
 pix::BoxError Failed(const std::string& path, const std::string& why, const std::string& plain) {
@@ -105,7 +113,7 @@ namespace {
 // the picture pair, and the record made one of `path` on success.
 pix::BoxStatus SaveSingleImageFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
                                    const std::string& path, int16_t type, int16_t hotX, int16_t hotY,
-                                   ContainerRecord& rec) {
+                                   ContainerRecord& rec, const pix::FileFingerprint* unchangedFrom) {
     const bool cursor = type == 2;
     const char* plain = cursor ? "Failed to save cursor" : "Failed to save this icon";
     bool as32 = rec.HasAlpha && !rec.AlphaFlat && workAlpha.allocated();
@@ -113,7 +121,10 @@ pix::BoxStatus SaveSingleImageFile(pix::PictureBox& image, pix::PictureBox& mask
     if (W < 8 || H < 8 || W > 256 || H > 256) return Failed(path, "the icon's size is outside 8..256", plain);
     if (!cursor) hotX = hotY = 0;
     int32_t colours = 0;
-    if (auto written = WriteSingleImage(image, mask, workAlpha, type, hotX, hotY, path, as32, colours); !written)
+    std::optional<KeptFile> kept;
+    if (auto written =
+            WriteSingleImage(image, mask, workAlpha, type, hotX, hotY, path, as32, colours, kept, unchangedFrom);
+        !written)
         return Failed(path, written.reason(), plain);
     rec.FileSpec = path;
     rec.Source = cursor ? "CUR file" : "ICO file";
@@ -128,6 +139,7 @@ pix::BoxStatus SaveSingleImageFile(pix::PictureBox& image, pix::PictureBox& mask
     rec.HotspotY = hotY;
     rec.NotFromIconFile = false;
     rec.Changed = false;
+    rec.Kept = std::move(kept);
     rec.HasAlpha = as32;
     return {};
 }
@@ -135,14 +147,32 @@ pix::BoxStatus SaveSingleImageFile(pix::PictureBox& image, pix::PictureBox& mask
 }  // namespace
 
 pix::BoxStatus SaveIconFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
-                            const std::string& path, ContainerRecord& rec) {
-    return SaveSingleImageFile(image, mask, workAlpha, path, 1, 0, 0, rec);
+                            const std::string& path, ContainerRecord& rec, const pix::FileFingerprint* unchangedFrom) {
+    return SaveSingleImageFile(image, mask, workAlpha, path, 1, 0, 0, rec, unchangedFrom);
 }
 
 pix::BoxStatus SaveCursorOverItsFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
-                                     const std::string& path, int16_t hotX, int16_t hotY, ContainerRecord& rec) {
-    return SaveSingleImageFile(image, mask, workAlpha, path, 2, hotX, hotY, rec);
+                                     const std::string& path, int16_t hotX, int16_t hotY, ContainerRecord& rec,
+                                     const pix::FileFingerprint* unchangedFrom) {
+    return SaveSingleImageFile(image, mask, workAlpha, path, 2, hotX, hotY, rec, unchangedFrom);
 }
+
+namespace {
+
+// Header and directory as IconFileOnDisk tells them.
+IconFileOnDisk FromDirectory(const ico::Directory& directory) {
+    IconFileOnDisk d;
+    d.type = directory.dir.idType;
+    d.items = static_cast<int32_t>(directory.entries.size());
+    if (d.type == 2) {
+        // A cursor's entry holds its hot spot where an icon's holds planes and bits.
+        d.hotX = directory.entries[0].wPlanes;
+        d.hotY = directory.entries[0].wBitCount;
+    }
+    return d;
+}
+
+}  // namespace
 
 std::optional<IconFileOnDisk> ReadIconFileOnDisk(const std::string& path) {
     // The header and the directory it announces, not the images.
@@ -156,35 +186,81 @@ std::optional<IconFileOnDisk> ReadIconFileOnDisk(const std::string& path) {
     if (!in.Read(file.data() + sizeof(ICONDIR), directoryBytes)) return std::nullopt;
     const auto directory = ico::ReadDirectory(file);
     if (!directory) return std::nullopt;
-    IconFileOnDisk d;
-    d.type = directory->dir.idType;
-    d.items = static_cast<int32_t>(directory->entries.size());
-    if (d.type == 2) {
-        // A cursor's entry holds its hot spot where an icon's holds planes and bits.
-        d.hotX = directory->entries[0].wPlanes;
-        d.hotY = directory->entries[0].wBitCount;
-    }
-    return d;
+    return FromDirectory(*directory);
 }
 
-std::string OverwriteQuestion(const std::optional<IconFileOnDisk>& onDisk) {
-    if (!onDisk || onDisk->items < 2) return "Overwrite existing file?";
-    const std::string kind = onDisk->type == 2 ? "cursors" : "icons";
-    return "The file holds " + std::to_string(onDisk->items) + " " + kind +
-           "; written over, it keeps only the one being saved." + vbCrLf + vbCrLf + "Overwrite existing file?";
+FileOnDiskNow LookAtFile(const std::string& path) {
+    FileOnDiskNow now;
+    pix::Bytes bytes;
+    now.state = pix::StateOfFile(path, ico::kMaxIconFileBytes, &bytes);
+    if (!now.state.regular) return now;
+    if (now.state.print) {
+        // One read: the kind and the directory from the bytes fingerprinted.
+        now.kind = pix::sniff::SniffBytes(bytes);
+        if (auto directory = ico::ReadDirectory(bytes)) now.icon = FromDirectory(*directory);
+    } else {
+        now.kind = pix::sniff::SniffFile(path);
+        now.icon = ReadIconFileOnDisk(path);
+    }
+    return now;
+}
+
+std::string WhyNotAnIconFile(const FileOnDiskNow& now) {
+    using pix::sniff::FileKind;
+    if (!now.state.present || now.icon) return "";
+    if (!now.state.regular) return "It is not a regular file.";
+    if (now.state.size == 0) return "The file is empty, not an icon or cursor file.";
+    std::string what;
+    switch (now.kind) {
+        case FileKind::Png: what = "a PNG picture"; break;
+        case FileKind::Gif: what = "a GIF picture"; break;
+        case FileKind::Jpeg: what = "a JPEG picture"; break;
+        case FileKind::Tiff: what = "a TIFF picture"; break;
+        case FileKind::Bmp: what = "a BMP picture"; break;
+        case FileKind::Pcx: what = "a PCX picture"; break;
+        case FileKind::Tga: what = "a TGA picture"; break;
+        case FileKind::Wmf: what = "a Windows metafile"; break;
+        case FileKind::Emf: what = "an enhanced metafile"; break;
+        case FileKind::Ani: what = "an animated cursor"; break;
+        default: return "The file is not an icon or cursor file.";
+    }
+    return "The file is " + what + ", not an icon or cursor file.";
+}
+
+std::string OverwriteQuestion(const std::string& path, const FileOnDiskNow& now, bool writtenSince,
+                              Overwriting what) {
+    std::string q;
+    if (writtenSince)
+        q += pix::MarkedName(path) + vbCrLf + "was written since this icon was read from it." + vbCrLf + vbCrLf;
+    if (what == Overwriting::IconOrCursor) {
+        if (now.icon && now.icon->items > 1) {
+            const std::string kind = now.icon->type == 2 ? "cursors" : "icons";
+            q += "The file holds " + std::to_string(now.icon->items) + " " + kind +
+                 "; written over, it keeps only the one being saved." + vbCrLf + vbCrLf;
+        } else if (const std::string why = WhyNotAnIconFile(now); !why.empty()) {
+            q += why + vbCrLf + vbCrLf;
+        }
+    }
+    q += "Overwrite existing file?";
+    if (!writtenSince) q += std::string(vbCrLf) + vbCrLf + pix::MarkedName(path);
+    return q;
 }
 
 pix::BoxStatus SaveCursorFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
-                              const std::string& path, int16_t hotX, int16_t hotY, ContainerRecord& rec) {
+                              const std::string& path, int16_t hotX, int16_t hotY, ContainerRecord& rec,
+                              std::optional<KeptFile>* written, const pix::FileFingerprint* unchangedFrom) {
     const int32_t W = image.ScaleWidth(), H = image.ScaleHeight();
     if (!((W == 32 && H == 32) || (W == 48 && H == 48)))
         return Failed(path, "a cursor is 32 x 32 or 48 x 48 pixels", "Failed to save cursor");
     bool as32 = rec.HasAlpha && !rec.AlphaFlat && workAlpha.allocated();
     int32_t colours = 0;
-    if (auto written = WriteSingleImage(image, mask, workAlpha, 2, hotX, hotY, path, as32, colours); !written)
-        return Failed(path, written.reason(), "Failed to save cursor");
+    std::optional<KeptFile> kept;
+    if (auto done = WriteSingleImage(image, mask, workAlpha, 2, hotX, hotY, path, as32, colours, kept, unchangedFrom);
+        !done)
+        return Failed(path, done.reason(), "Failed to save cursor");
     rec.HotspotX = hotX;
     rec.HotspotY = hotY;
+    if (written) *written = std::move(kept);
     return {};
 }
 

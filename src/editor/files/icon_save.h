@@ -12,8 +12,10 @@
 #include <optional>
 #include <string>
 
+#include "bitmap/format_sniff.h"
 #include "editor/model/ContainerRecord.h"
 #include "editor/model/source_name.h"
+#include "platform/fingerprint.h"
 #include "platform/gdi.h"
 #include "platform/grid.h"
 #include "platform/picturebox.h"
@@ -48,11 +50,15 @@ pix::Status CanWrite(const std::string& path);
 // SaveIconFile: the single-image icon from the picture pair (32 bpp with
 // `workAlpha` when the record has alpha that is not flat and the grid has
 // the image's size). On success the record becomes a single-image "ICO
-// file" record of `path`, unchanged; on failure it stays as it was and the
-// message is "File is read-only" + ... for a protected existing file, else
-// "Failed to save this icon" followed by the reason.
+// file" record of `path`, unchanged, that keeps the file as written; on
+// failure it stays as it was and the message is "File is read-only" + ...
+// for a protected existing file, else "Failed to save this icon" followed
+// by the reason. With `unchangedFrom` (the file as the overwrite question
+// found it) a file that holds other bytes by the time the new one is ready
+// is not replaced: the reason is then pix::kChangedSinceListed.
 pix::BoxStatus SaveIconFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
-                            const std::string& path, ContainerRecord& rec);
+                            const std::string& path, ContainerRecord& rec,
+                            const pix::FileFingerprint* unchangedFrom = nullptr);
 
 // Save of a cursor over its own cursor file: the single-image cursor with
 // hot spot (hotX, hotY), at any size an icon may have. On success the
@@ -60,7 +66,8 @@ pix::BoxStatus SaveIconFile(pix::PictureBox& image, pix::PictureBox& mask, const
 // spot, unchanged; on failure it stays as it was and the message is as
 // SaveIconFile's, for a cursor.
 pix::BoxStatus SaveCursorOverItsFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
-                                     const std::string& path, int16_t hotX, int16_t hotY, ContainerRecord& rec);
+                                     const std::string& path, int16_t hotX, int16_t hotY, ContainerRecord& rec,
+                                     const pix::FileFingerprint* unchangedFrom = nullptr);
 
 // What the icon or cursor file at `path` holds now, read from its header
 // and directory: its type (1 icon, 2 cursor), its number of items and the
@@ -76,16 +83,46 @@ struct IconFileOnDisk {
 };
 std::optional<IconFileOnDisk> ReadIconFileOnDisk(const std::string& path);
 
-// The question before a single image is written over an existing file:
-// for a file of several items (`onDisk`), it says how many the file holds
-// and that only the one written stays.
-std::string OverwriteQuestion(const std::optional<IconFileOnDisk>& onDisk);
+// What a file holds at the moment a question about writing over it is
+// built: its state (pix::FileState: once the user answers, the write goes
+// ahead only while the file is in that state), the kind of file its bytes
+// make (bitmap/format_sniff.h) and, for an icon or cursor file, its header
+// and directory. Only a regular file is read, at most
+// ico::kMaxIconFileBytes of it whole (a longer one by its first bytes).
+struct FileOnDiskNow {
+    pix::FileState state;
+    pix::sniff::FileKind kind = pix::sniff::FileKind::Unknown;
+    std::optional<IconFileOnDisk> icon;
+};
+FileOnDiskNow LookAtFile(const std::string& path);
+
+// Why a file is no icon or cursor file, as a sentence ("The file is a PNG
+// picture, not an icon or cursor file."); "" for an icon or cursor file
+// and for no file at all.
+std::string WhyNotAnIconFile(const FileOnDiskNow& now);
+
+// What a save writes over an existing file.
+enum class Overwriting { IconOrCursor, Picture };
+
+// The question before a file is written over, from what it holds now
+// (`now`). First, when `writtenSince` (the file is the icon's own and was
+// written since the icon was read from it or last saved): the file named,
+// "was written since this icon was read from it." Then, for an icon or
+// cursor written over a file of several items: "The file holds N icons;
+// written over, it keeps only the one being saved."; over a file that is
+// no icon or cursor file, what it is (WhyNotAnIconFile). Last "Overwrite
+// existing file?", and the file named unless the first line did.
+std::string OverwriteQuestion(const std::string& path, const FileOnDiskNow& now, bool writtenSince,
+                              Overwriting what);
 
 // Save As cursor: 32 x 32 and 48 x 48 only. On success the hot spot goes
-// to the record; whether the icon is saved now is the caller's to say (only
-// a write into its own file saves it).
+// to the record, and the file as written to `written` when given; whether
+// the icon is saved now is the caller's to say (only a write into its own
+// file saves it). `unchangedFrom` as for SaveIconFile.
 pix::BoxStatus SaveCursorFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,
-                              const std::string& path, int16_t hotX, int16_t hotY, ContainerRecord& rec);
+                              const std::string& path, int16_t hotX, int16_t hotY, ContainerRecord& rec,
+                              std::optional<KeptFile>* written = nullptr,
+                              const pix::FileFingerprint* unchangedFrom = nullptr);
 
 // The icon at actual size on a solid colour: where the mask is white the
 // colour; elsewhere the image, blended over the colour by the alpha for an

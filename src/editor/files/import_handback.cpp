@@ -51,6 +51,7 @@ void WriteImportedRecord(ContainerRecord& rec, int32_t width, int32_t height, bo
     rec.HotspotX = rec.HotspotY = 0;
     rec.NotFromIconFile = true;
     rec.Changed = false;
+    rec.Kept.reset();
 }
 
 ImportedIcon TakeImportedIcon(const ImportAnswer& answer, pix::PictureBox& picTemp, pix::PictureBox& picTemp2,

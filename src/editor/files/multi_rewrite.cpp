@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "editor/model/kept_file.h"
 #include "iconfile/basICOaaa.h"
 #include "iconfile/ico_format.h"
 #include "iconfile/ico_pictures.h"
@@ -33,8 +34,10 @@ RewriteError ChangedOnDisk(const std::string& path) {
     return e;
 }
 
-// Writes the image over `path`; the message of a refused or failed write.
-RewriteResult WriteBack(IconFileImage& image, const std::string& path, const std::string& failMessage) {
+// Writes the image over `path` (the bytes written to `written` when given);
+// the message of a refused or failed write.
+RewriteResult WriteBack(IconFileImage& image, const std::string& path, const std::string& failMessage,
+                        pix::Bytes* written) {
     uint64_t total = 0;
     for (const auto& b : image.Blocks) total += b.size();
     if (image.Entries.size() != image.Blocks.size() || image.Entries.empty() ||
@@ -50,10 +53,11 @@ RewriteResult WriteBack(IconFileImage& image, const std::string& path, const std
     pix::AtomicWriteOptions options;
     options.unchangedFrom = &image.Read;
     options.unchangedBudget = ico::kMaxIconFileBytes;
-    if (auto written = pix::WriteFileAtomic(path, out, options); !written) {
-        if (pix::IsChangedSinceListed(written)) return ChangedOnDisk(path);
-        return Fail(failMessage, written.reason());
+    if (auto done = pix::WriteFileAtomic(path, out, options); !done) {
+        if (pix::IsChangedSinceListed(done)) return ChangedOnDisk(path);
+        return Fail(failMessage, done.reason());
     }
+    if (written) *written = out;
     return {};
 }
 
@@ -153,7 +157,7 @@ RewriteResult CheckListed(const std::string& path, const pix::FileFingerprint& l
 }
 
 RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const NewItem& item,
-                                 const pix::FileFingerprint* listed) {
+                                 const pix::FileFingerprint* listed, pix::Bytes* written) {
     IconFileImage image;
     auto read = ReadIconDirectory(path, image);
     // A file changed into one that cannot be read is a changed file too.
@@ -178,13 +182,13 @@ RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const N
     e = n;
     image.Blocks[static_cast<size_t>(index)] = item.block;
     const std::string failed = "Failed to save current icon to designated file.";
-    RewriteResult r = WriteBack(image, path, failed);
+    RewriteResult r = WriteBack(image, path, failed, written);
     if (!r) return Fail(failed, r.reason());
     return r;
 }
 
 RewriteResult InsertEntryInFile(const std::string& path, int32_t position, const NewItem& item,
-                                const pix::FileFingerprint* listed) {
+                                const pix::FileFingerprint* listed, pix::Bytes* written) {
     IconFileImage image;
     auto read = ReadIconDirectory(path, image);
     if (listed && (!read || image.Read != *listed)) return ChangedOnDisk(path);
@@ -197,7 +201,7 @@ RewriteResult InsertEntryInFile(const std::string& path, int32_t position, const
     e.wPlanes = 1;
     image.Entries.insert(image.Entries.begin() + position, e);
     image.Blocks.insert(image.Blocks.begin() + position, item.block);
-    return WriteBack(image, path, "Failed to save current icon - writing");
+    return WriteBack(image, path, "Failed to save current icon - writing", written);
 }
 
 RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, int16_t hotX, int16_t hotY) {
@@ -221,7 +225,7 @@ RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, in
     e.wBitCount = hotY;
     image.Entries.push_back(e);
     image.Blocks.push_back(item.block);
-    RewriteResult r = WriteBack(image, path, "Failed to save to " + path);
+    RewriteResult r = WriteBack(image, path, "Failed to save to " + path, nullptr);
     if (!r && r.error().message == "File is read-only") return Fail("Failed to save to " + path, r.reason());
     return r;
 }
@@ -231,6 +235,20 @@ void TieContainersToFile(std::span<ContainerRecord, 6> containers, int current, 
     for (int c = 0; c < 6; ++c) {
         ContainerRecord& r = containers[static_cast<size_t>(c)];
         if (c == current || !pix::IsSameFile(r.FileSpec, path)) continue;
+        // The entry that holds the container's own item, moved or not.
+        if (r.Kept) {
+            bool found = false;
+            for (size_t i = 0; i < image.Entries.size() && i < image.Blocks.size() && !found; ++i) {
+                const pix::Bytes& b = image.Blocks[i];
+                if (ItemPrint(image.IconDir.idType, image.Entries[i], b.data(), b.size()) != r.Kept->itemPrint)
+                    continue;
+                r.IsMultiItem = true;
+                r.ItemIndex = static_cast<int16_t>(i);
+                r.Kept->item = static_cast<int32_t>(i);
+                found = true;
+            }
+            if (found) continue;
+        }
         for (size_t i = 0; i < image.Entries.size() && i < image.Blocks.size(); ++i) {
             const ICONDIRENTRY& e = image.Entries[i];
             if (e.bWidth != r.Width || e.bHeight != r.Height) continue;

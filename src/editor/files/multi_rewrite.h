@@ -74,14 +74,16 @@ using RewriteResult = pix::Result<void, RewriteError>;
 
 // Replaces entry `index` (0-based) of the file. In a cursor file the entry
 // keeps its hot spot (wPlanes, wBitCount); bReserved and, in an icon file,
-// wPlanes keep the values read.
+// wPlanes keep the values read. The file's new bytes go to `written` when
+// given.
 RewriteResult ReplaceEntryInFile(const std::string& path, int32_t index, const NewItem& item,
-                                 const pix::FileFingerprint* listed = nullptr);
+                                 const pix::FileFingerprint* listed = nullptr, pix::Bytes* written = nullptr);
 
 // Inserts the item as entry `position` (0..idCount; idCount appends) of an
-// icon file: wPlanes 1, bReserved 0.
+// icon file: wPlanes 1, bReserved 0. The file's new bytes go to `written`
+// when given.
 RewriteResult InsertEntryInFile(const std::string& path, int32_t position, const NewItem& item,
-                                const pix::FileFingerprint* listed = nullptr);
+                                const pix::FileFingerprint* listed = nullptr, pix::Bytes* written = nullptr);
 
 // Whether `path` still holds exactly the bytes it was listed with; when it
 // does not, the refusal every rewrite of a listed file gives.
@@ -95,11 +97,13 @@ RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, in
 
 // After an item was added to `path`: every container other than `current`
 // that shows an item of that file (the same file, as pix::IsSameFile answers)
-// is tied to the first entry of the same size and depth in the file as it
-// now is (IsMultiItem set, ItemIndex that entry); others keep their record.
-// An entry whose colour-count byte does not give its depth is matched by
-// the bits per pixel that `entryInfo` answers for it (the main window's
-// "width/height/colours/bpp" text of entry i of the file).
+// is tied to the entry that holds the item it keeps (Kept), byte for byte,
+// wherever the insertion moved it; failing that, to the first entry of the
+// same size and depth in the file as it now is (IsMultiItem set, ItemIndex
+// that entry); others keep their record. An entry whose colour-count byte
+// does not give its depth is matched by the bits per pixel that `entryInfo`
+// answers for it (the main window's "width/height/colours/bpp" text of
+// entry i of the file).
 void TieContainersToFile(std::span<ContainerRecord, 6> containers, int current, const std::string& path,
                          const IconFileImage& image, const std::function<std::string(int32_t index)>& entryInfo);
 

@@ -2,7 +2,19 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/fingerprint.h"
+
+// A file as a container last read or wrote it: the whole file, and the item
+// the container holds (its place in the directory, and that item alone:
+// its type, its directory entry less the offset, and its bytes).
+struct KeptFile {
+    pix::FileFingerprint file;
+    int32_t item = 0;
+    pix::FileFingerprint itemPrint;
+};
 
 struct ContainerRecord {
     int16_t Index = 0;
@@ -32,6 +44,12 @@ struct ContainerRecord {
     bool NotFromIconFile = false;
     // The content was edited since it came in or was last written to its own
     // file (FileSpec, and ItemIndex of a multi-item file); a write into any
-    // other file leaves it set. HoldsUnsavedWork (unsaved_work.h) reads both.
+    // other file leaves it set.
     bool Changed = false;
+    // FileSpec as this container last read or wrote it; nothing for content
+    // that no file holds (an extracted icon, a frame, an import, a new icon).
+    // Whatever writes the file afterwards, this container, another one or
+    // another program, the file on disk no longer matches it.
+    // HoldsUnsavedWork (unsaved_work.h) reads all three.
+    std::optional<KeptFile> Kept;
 };

@@ -1,10 +1,15 @@
 #include "editor/model/unsaved_work.h"
 
+#include "editor/model/kept_file.h"
 #include "platform/msgbox.h"
 
 namespace pix::editor {
 
-bool HoldsUnsavedWork(const ContainerRecord& r) { return r.HasIcon && (r.Changed || r.NotFromIconFile); }
+bool HoldsUnsavedWork(const ContainerRecord& r) {
+    if (!r.HasIcon) return false;
+    if (r.Changed || r.NotFromIconFile) return true;
+    return r.Kept && !HoldsKeptItem(r.FileSpec, *r.Kept);
+}
 
 std::string SaveQuestion(const std::string& text) {
     if (text.empty()) return "Save current icon to file?";

@@ -12,12 +12,15 @@
 namespace pix::editor {
 
 // Whether container `r` holds work that nothing keeps: content edited since
-// it came in or was last written to its own file (`Changed`), or content
-// made here that no file or source holds (`NotFromIconFile`: an import, a
-// screen capture, a new icon made by a paste). Content that came in
-// unedited from a file or a source the user can fetch again (an icon file,
-// an item of a multi-item file, an extractor, the Icons List, a frame of an
-// animated cursor) holds nothing to lose, nor does a new blank icon.
+// it came in or was last written to its own file (`Changed`), content made
+// here that no file or source holds (`NotFromIconFile`: an import, a screen
+// capture, a new icon made by a paste), or content whose file no longer
+// holds it as this container last read or wrote it (`Kept`, compared with
+// the file on disk now: another container, another command or another
+// program wrote that file or item since). Content that came in unedited
+// from a file that still holds it, or from a source the user can fetch
+// again (an extractor, the Icons List, a frame of an animated cursor),
+// holds nothing to lose, nor does a new blank icon.
 bool HoldsUnsavedWork(const ContainerRecord& r);
 
 // The question asked before a container's unsaved work is replaced, with

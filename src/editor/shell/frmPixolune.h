@@ -21,6 +21,7 @@
 #include "editor/colour/alpha_view.h"
 #include "editor/colour/custom_palette.h"
 #include "editor/effects/quarter_turns.h"
+#include "editor/files/icon_save.h"
 #include "editor/files/icons_list.h"
 #include "editor/model/ContainerRecord.h"
 #include "editor/model/workspace.h"

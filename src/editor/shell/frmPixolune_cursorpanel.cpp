@@ -51,7 +51,7 @@ void frmPixolune::HotspotClick(int32_t x, int32_t y) {
 void frmPixolune::cmdAddToCurFile_Click() {
     ContainerRecord& r = CurrentRecord();
     std::string name;
-    const std::string target = gCommonDialog->ShowOpen(this, name, "Cursor files (*.cur)|*.cur", false, true, false,
+    const std::string target = CommonDialog().ShowOpen(this, name, "Cursor files (*.cur)|*.cur", false, true, false,
                                                        false, 1, "", "", "", "Select cur file to add to");
     if (target.empty()) return;
     if (pix::IsSameFile(r.FileSpec, target)) {

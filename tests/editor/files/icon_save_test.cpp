@@ -13,6 +13,7 @@
 #include "editor/files/icon_save.h"
 #include "support/ico_fixtures.h"
 #include "platform/fileio.h"
+#include "platform/paths.h"
 
 using namespace fixtures20;
 using namespace pix::editor;
@@ -311,8 +312,69 @@ TEST_F(IconSave, FileOnDiskIsReadFromItsDirectory) {
         EXPECT_EQ(d->hotX, c.hotX);
         EXPECT_EQ(d->hotY, c.hotY);
     }
-    EXPECT_EQ(OverwriteQuestion(ReadIconFileOnDisk(one.string())), "Overwrite existing file?");
-    EXPECT_NE(OverwriteQuestion(ReadIconFileOnDisk(two.string())).find("The file holds 2 icons"), std::string::npos);
+}
+
+// The question before a file is written over says what the file holds when
+// it is asked: several items, a picture or other bytes in place of an icon,
+// and that the icon's own file was written since it was read.
+TEST_F(IconSave, OverwriteQuestionSaysWhatTheFileHoldsNow) {
+    const fs::path png16 = dir_ / "m16.png", png32 = dir_ / "p32.png";
+    ASSERT_TRUE(MakePng(png16, 16, 16, "mask"));
+    ASSERT_TRUE(MakePng(png32, 32, 32, "pal"));
+    const fs::path one = dir_ / "one.ico", two = dir_ / "two.ico", curs = dir_ / "two.cur";
+    const fs::path text = dir_ / "a.txt", empty = dir_ / "empty.ico", ani = dir_ / "a.ani";
+    ASSERT_TRUE(IcoCreate(one, Q(png16)));
+    ASSERT_TRUE(IcoCreate(two, Q(png16) + " " + Q(png32)));
+    ASSERT_TRUE(IcoCreate(curs, "--cursor -X 1 -Y 2 " + Q(png16) + " " + Q(png32)));
+    ASSERT_TRUE(pix::WriteFileAtomic(text.string(), pix::Bytes(40, 'x')));
+    ASSERT_TRUE(pix::WriteFileAtomic(empty.string(), pix::Bytes{}));
+    pix::Bytes riff = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'C', 'O', 'N'};
+    ASSERT_TRUE(pix::WriteFileAtomic(ani.string(), riff));
+    const std::string ask = "Overwrite existing file?";
+    const std::string plainEnd = "\r\n\r\n";
+    struct Case {
+        const char* name;
+        fs::path file;
+        Overwriting what;
+        bool writtenSince;
+        std::string note;  // "" for none
+    } cases[] = {
+        {"one icon", one, Overwriting::IconOrCursor, false, ""},
+        {"two icons", two, Overwriting::IconOrCursor, false,
+         "The file holds 2 icons; written over, it keeps only the one being saved."},
+        {"two cursors", curs, Overwriting::IconOrCursor, false,
+         "The file holds 2 cursors; written over, it keeps only the one being saved."},
+        {"a PNG picture", png32, Overwriting::IconOrCursor, false,
+         "The file is a PNG picture, not an icon or cursor file."},
+        {"an animated cursor", ani, Overwriting::IconOrCursor, false,
+         "The file is an animated cursor, not an icon or cursor file."},
+        {"other bytes", text, Overwriting::IconOrCursor, false, "The file is not an icon or cursor file."},
+        {"an empty file", empty, Overwriting::IconOrCursor, false, "The file is empty, not an icon or cursor file."},
+        {"a folder", dir_, Overwriting::IconOrCursor, false, "It is not a regular file."},
+        {"a picture written over a PNG", png32, Overwriting::Picture, false, ""},
+        {"a picture written over two icons", two, Overwriting::Picture, false, ""},
+        {"the icon's own file written since", two, Overwriting::IconOrCursor, true,
+         "The file holds 2 icons; written over, it keeps only the one being saved."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.file.string();
+        const FileOnDiskNow now = LookAtFile(path);
+        ASSERT_TRUE(now.state.present);
+        std::string want;
+        if (c.writtenSince) want += path + "\r\nwas written since this icon was read from it." + plainEnd;
+        if (!c.note.empty()) want += c.note + plainEnd;
+        want += ask;
+        if (!c.writtenSince) want += plainEnd + path;
+        EXPECT_EQ(OverwriteQuestion(path, now, c.writtenSince, c.what), want);
+    }
+    // A name that ends in a blank is shown with the blank marked.
+    const fs::path trail = dir_ / "trail.ico ";
+    fs::copy_file(one, trail);
+    const std::string q =
+        OverwriteQuestion(trail.string(), LookAtFile(trail.string()), true, Overwriting::IconOrCursor);
+    EXPECT_EQ(q.find(trail.string() + "\r\n"), std::string::npos) << q;
+    EXPECT_NE(q.find(pix::MarkedName(trail.string())), std::string::npos) << q;
 }
 
 // A cursor saved over its own file keeps its hot spot at any size an icon

@@ -305,6 +305,12 @@ TEST_F(ManagerInProgram, NoCommandRewritesAFileChangedSinceItWasListed) {
                 EXPECT_TRUE(w.Workspace().CurrentRecord().Changed);
                 EXPECT_FALSE(fs::exists(copy));
                 w.Workspace().CurrentRecord().Changed = false;
+                // The item the container read is no longer in the file the
+                // other program wrote: unsaved all the same.
+                if (c.command == Command::Replace) {
+                    EXPECT_TRUE(w.ContainerHoldsUnsavedWork(w.Workspace().CurrentContainer()));
+                    boxes.expect({"not saved yet", vbYes});
+                }
                 break;
             }
         }
@@ -400,7 +406,11 @@ TEST_F(ManagerInProgram, LoadTakesTheListedItemOrRefuses) {
     EXPECT_EQ(r.BitCount, 8);
     EXPECT_TRUE(r.IsMultiItem);
     EXPECT_EQ(r.ItemIndex, 2);
+    // The item loaded is in no file now: Exit lists it.
+    EXPECT_TRUE(w.ContainerHoldsUnsavedWork(w.Workspace().CurrentContainer()));
+    pix::MsgBoxScript exit({{"not saved yet", vbYes}});
     w.Unload();
+    EXPECT_TRUE(exit.done());
 }
 
 // Add writes only entries the reader takes without a question: one whose

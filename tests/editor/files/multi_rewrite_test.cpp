@@ -10,6 +10,7 @@
 #include "editor/files/icon_entry_info.h"
 #include "editor/files/icon_open.h"
 #include "editor/files/multi_rewrite.h"
+#include "editor/model/kept_file.h"
 #include "support/ico_fixtures.h"
 #include "support/same_file_table.h"
 #include "platform/fileio.h"
@@ -234,6 +235,30 @@ TEST_F(MultiRewrite, OtherContainersFollowTheirItems) {
         EXPECT_EQ(c[1].IsMultiItem, n.same) << n.what;
         EXPECT_EQ(c[1].ItemIndex, n.same ? 1 : 0) << n.what;
     }
+}
+
+// Two items of the same size and depth: a container follows the one it
+// holds, byte for byte, not the first of its kind.
+TEST_F(MultiRewrite, AContainerFollowsItsOwnItemAmongItemsOfItsKind) {
+    const fs::path twins = dir_ / "twins.ico";
+    ASSERT_TRUE(IcoCreate(twins, "-b 4 " + Q(PatternPng(dir_, 16, 16, "mask")) + " -b 4 " +
+                                     Q(PatternPng(dir_, 16, 16, "two"))));
+    ContainerRecord c[6];
+    c[1].FileSpec = twins.string();
+    c[1].Width = c[1].Height = 16;
+    c[1].ColorCount = 16;
+    c[1].BitCount = 4;
+    c[1].IsMultiItem = true;
+    c[1].ItemIndex = 1;
+    c[1].Kept = KeepFileAt(twins.string(), 1);
+    ASSERT_TRUE(c[1].Kept);
+    ASSERT_TRUE(InsertEntryInFile(twins.string(), 0, item_).ok());
+    IconFileImage image;
+    ASSERT_TRUE(ReadIconDirectory(twins.string(), image).ok());
+    TieContainersToFile(c, 0, twins.string(), image, [&](int32_t i) { return IconEntryInfo(twins.string(), i); });
+    EXPECT_EQ(c[1].ItemIndex, 2);
+    EXPECT_EQ(c[1].Kept->item, 2);
+    EXPECT_TRUE(HoldsKeptItem(twins.string(), *c[1].Kept));
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+// A container's file kept as it was read: whether the file on disk still
+// holds the container's item is decided from the file itself, whatever
+// wrote it since. The files are made by icotool from Pillow pictures.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "editor/model/kept_file.h"
+#include "editor/model/unsaved_work.h"
+#include "platform/fileio.h"
+#include "support/ico_fixtures.h"
+
+using namespace fixtures20;
+using namespace pix::editor;
+
+namespace {
+
+class KeptFileTest : public ScratchTest {
+protected:
+    KeptFileTest() : ScratchTest("kept_file") {}
+    void SetUp() override {
+        ScratchTest::SetUp();
+        if (IsSkipped()) return;
+        a16_ = "-b 4 " + Q(Png(16, 16, "mask"));
+        b32_ = "-b 8 " + Q(Png(32, 32, "pal"));
+        c32_ = "-b 24 " + Q(Png(32, 32, "many"));
+        x16_ = "-b 4 " + Q(Png(16, 16, "two"));
+        x48_ = "-b 32 " + Q(Png(48, 48, "alpha"));
+    }
+    // An icon file of the items given, made aside and put in place.
+    pix::Bytes Made(const std::string& items) {
+        const fs::path aside = dir_ / "aside.ico";
+        fs::remove(aside);
+        EXPECT_TRUE(IcoCreate(aside, items));
+        return testtools::ReadBytes(aside.string());
+    }
+    std::string a16_, b32_, c32_, x16_, x48_;
+};
+
+// Item 2 (32 x 32) of a two-item file kept, the file then written by
+// another road; and a one-item file kept the same way.
+TEST_F(KeptFileTest, TheFileOnDiskDecidesWhetherTheItemIsStillThere) {
+    const std::string path = (dir_ / "m.ico").string();
+    const pix::Bytes asRead = Made(a16_ + " " + b32_);
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        bool holds;
+    } cases[] = {
+        {"as read", [] {}, true},
+        {"the same bytes written anew", [&] { ASSERT_TRUE(pix::WriteFileAtomic(path, asRead)); }, true},
+        {"the other item replaced",
+         [&] { ASSERT_TRUE(pix::WriteFileAtomic(path, Made(x16_ + " " + b32_))); }, true},
+        {"an item added after it",
+         [&] { ASSERT_TRUE(pix::WriteFileAtomic(path, Made(a16_ + " " + b32_ + " " + x48_))); }, true},
+        {"its own item replaced",
+         [&] { ASSERT_TRUE(pix::WriteFileAtomic(path, Made(a16_ + " " + c32_))); }, false},
+        {"an item inserted before it",
+         [&] { ASSERT_TRUE(pix::WriteFileAtomic(path, Made(x16_ + " " + a16_ + " " + b32_))); }, false},
+        {"only its first item left", [&] { ASSERT_TRUE(pix::WriteFileAtomic(path, Made(a16_))); }, false},
+        {"cut short inside the item",
+         [&] {
+             pix::Bytes cut = asRead;
+             cut.resize(cut.size() - 10);
+             ASSERT_TRUE(pix::WriteFileAtomic(path, cut));
+         },
+         false},
+        {"a PNG picture in its place",
+         [&] { ASSERT_TRUE(pix::WriteFileAtomic(path, testtools::ReadBytes(Png(32, 32, "pal").string()))); }, false},
+        {"gone", [&] { fs::remove(path); }, false},
+        {"a folder in its place",
+         [&] {
+             fs::remove(path);
+             fs::create_directory(path);
+         },
+         false},
+        // Never opened for reading: a pipe nobody writes to would hold the window.
+        {"a named pipe in its place",
+         [&] {
+             fs::remove(path);
+             ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(path);
+        ASSERT_TRUE(pix::WriteFileAtomic(path, asRead));
+        const std::optional<KeptFile> kept = KeepFileAt(path, 1);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->item, 1);
+        ContainerRecord r;
+        r.HasIcon = true;
+        r.FileSpec = path;
+        r.IsMultiItem = true;
+        r.ItemIndex = 1;
+        r.Kept = kept;
+        c.write();
+        EXPECT_EQ(HoldsKeptItem(path, *kept), c.holds);
+        EXPECT_EQ(HoldsUnsavedWork(r), !c.holds);
+        // A copy of the item in another container is saved exactly as long.
+        ContainerRecord copy = r;
+        copy.IsMultiItem = false;
+        copy.ItemIndex = 0;
+        EXPECT_EQ(HoldsUnsavedWork(copy), !c.holds);
+    }
+    fs::remove_all(path);
+}
+
+// What a save question is told of the icon's own file: written since it
+// was read, or not, compared byte for byte.
+TEST_F(KeptFileTest, WrittenSinceTheIconWasReadIsTheWholeFilesBytes) {
+    const std::string path = (dir_ / "one.ico").string();
+    const pix::Bytes asRead = Made(b32_);
+    ASSERT_TRUE(pix::WriteFileAtomic(path, asRead));
+    ContainerRecord r;
+    r.HasIcon = true;
+    r.FileSpec = path;
+    r.Kept = KeepFileAt(path, 0);
+    ASSERT_TRUE(r.Kept);
+    const uint64_t budget = uint64_t{1} << 20;
+    EXPECT_FALSE(WrittenSinceKept(r, pix::StateOfFile(path, budget)));
+    ASSERT_TRUE(pix::WriteFileAtomic(path, asRead));  // another inode, the same bytes
+    EXPECT_FALSE(WrittenSinceKept(r, pix::StateOfFile(path, budget)));
+    ASSERT_TRUE(pix::WriteFileAtomic(path, Made(c32_)));
+    EXPECT_TRUE(WrittenSinceKept(r, pix::StateOfFile(path, budget)));
+    fs::remove(path);
+    EXPECT_TRUE(WrittenSinceKept(r, pix::StateOfFile(path, budget)));
+    // Content no file holds was never read from one.
+    r.Kept.reset();
+    EXPECT_FALSE(WrittenSinceKept(r, pix::StateOfFile(path, budget)));
+}
+
+// A container that wrote another item of its own file, or added one before
+// its own, keeps the file as written and follows its item to its new place.
+TEST_F(KeptFileTest, AnOwnWriteBesideTheItemKeepsTheFileAndFollowsTheItem) {
+    const pix::Bytes before = Made(a16_ + " " + b32_);
+    ContainerRecord r;
+    r.HasIcon = true;
+    r.IsMultiItem = true;
+    r.ItemIndex = 1;
+    r.Kept = KeepFile(before, 1);
+    ASSERT_TRUE(r.Kept);
+    const pix::Bytes inserted = Made(x16_ + " " + a16_ + " " + b32_);
+    KeepAfterOwnWrite(r, inserted);
+    EXPECT_EQ(r.Kept->item, 2);
+    EXPECT_EQ(r.ItemIndex, 2);
+    EXPECT_EQ(r.Kept->file, pix::FingerprintOf(inserted));
+    // Its own item gone from the file written: nothing is kept anew.
+    const KeptFile was = *r.Kept;
+    KeepAfterOwnWrite(r, Made(x16_ + " " + c32_));
+    EXPECT_EQ(r.Kept->item, was.item);
+    EXPECT_EQ(r.Kept->file, was.file);
+}
+
+}  // namespace
