@@ -13,6 +13,7 @@
 #include "editor/files/icon_save.h"
 #include "support/ico_fixtures.h"
 #include "platform/fileio.h"
+#include "platform/paths.h"
 
 using namespace fixtures20;
 using namespace pix::editor;
