@@ -33,6 +33,38 @@ bool KeptKind(const std::string& kind) {
 
 bool SettingsFile::Exists() const { return pix::PathExists(path_) && !pix::IsFolder(path_); }
 
+std::string SettingsFile::DamagedCopyPath() const {
+    std::string copy = path_ + ".damaged";
+    for (int n = 2; pix::PathExists(copy) && n < 1000; ++n) copy = path_ + ".damaged-" + std::to_string(n);
+    return copy;
+}
+
+std::string SettingsFile::CheckAtStart() const {
+    const IniFileState state = CheckIniFile(path_);
+    const std::string named = "\r\n\r\n" + pix::MarkedName(path_);
+    switch (state.kind) {
+        case IniFileState::Missing:
+        case IniFileState::Fine:
+            return "";
+        case IniFileState::Unreadable:
+            return "The settings file cannot be read: " + state.reason +
+                   ".\r\n\r\nThe program starts with its default settings, and keeps none of this session's.";
+        case IniFileState::Damaged:
+            break;
+    }
+    const std::string copy = DamagedCopyPath();
+    const std::string said = "The settings file is damaged: " + state.reason + "." + named;
+    if (pix::Status aside = SetDamagedIniAside(path_, copy); !aside)
+        return said + "\r\n\r\nThe settings that can be read are used, but " + aside.reason() +
+               "; this session's settings are not kept.";
+    return said + "\r\n\r\nIt is kept as it was in " + pix::MarkedName(copy) +
+           ", and rewritten with the settings that could be read from it; the others start from their defaults.";
+}
+
+std::string SettingsNotKeptMessage(const std::string& reason) {
+    return "The settings of this session could not be kept: " + reason + ".";
+}
+
 std::optional<OptionChecks> SettingsFile::ReadOptions() const {
     if (!Exists()) return std::nullopt;
     auto read = [&](const char* key) { return IniRead(path_, kOptions, key); };
@@ -76,9 +108,9 @@ void AddScreenPosEntries(const ScreenPlacement& p, std::vector<IniEntry>& out) {
 
 }  // namespace
 
-bool SettingsFile::WriteAtExit(const std::optional<ScreenPlacement>& placement, const OptionChecks& options,
-                               const std::string& lastFolder,
-                               const std::vector<pix::dialogs::KeptFolder>& folders) const {
+pix::Status SettingsFile::WriteAtExit(const std::optional<ScreenPlacement>& placement, const OptionChecks& options,
+                                      const std::string& lastFolder,
+                                      const std::vector<pix::dialogs::KeptFolder>& folders) const {
     std::vector<IniEntry> entries;
     if (placement) AddScreenPosEntries(*placement, entries);
     AddOptionEntries(path_, options, entries);
@@ -93,7 +125,7 @@ bool SettingsFile::WriteAtExit(const std::optional<ScreenPlacement>& placement, 
     // Keys left from a longer list go empty.
     for (size_t i = n; i < kMaxFoldersByKind; ++i)
         if (IniHasKey(path_, kFoldersByKind, HistoryKey(i))) entries.push_back({kFoldersByKind, HistoryKey(i), ""});
-    return IniWriteAll(path_, entries);
+    return IniWriteEntries(path_, entries);
 }
 
 std::vector<pix::dialogs::KeptFolder> SettingsFile::ReadFolders() const {
