@@ -700,6 +700,9 @@ private:
     // What the load found wrong with the settings file, said at the first
     // activation ("" for nothing).
     std::string SettingsStartMessage;
+    // Why a recent list could not be written during the session ("" when
+    // it could), said when the window closes.
+    std::string SettingsNotKept;
 
 public:
     // The File menu: its members are declared with their area.

@@ -256,7 +256,8 @@ void frmPixolune::Form_Unload(bool& /*cancel*/) {
     // The placement (unless minimised), the options and the last folder go
     // to the settings file in one rewrite; a value that cannot be stored
     // loses only its own key. A file that cannot be written is said, with
-    // the reason; the window closes all the same.
+    // the reason (also when only a recent list written during the session
+    // was lost); the window closes all the same.
     std::optional<pix::editor::ScreenPlacement> placement;
     if (QWidget* w = widget(); w && !w->isMinimized()) {
         const QRect g = w->isMaximized() ? w->geometry() : w->frameGeometry();
@@ -268,8 +269,8 @@ void frmPixolune::Form_Unload(bool& /*cancel*/) {
     // kind of file is kept beside it.
     const std::vector<pix::dialogs::KeptFolder> folders = clsWyDialog::DialogPlaces().Kept();
     if (!folders.empty() && folders.back().kind.empty()) LastFolderPath = folders.back().folder;
-    if (const pix::Status kept = Settings().WriteAtExit(placement, Workspace().Options(), LastFolderPath, folders);
-        !kept)
-        pix::MsgBox(pix::editor::SettingsNotKeptMessage(kept.reason()), vbExclamation | vbOKOnly, pix::kAppTitle);
+    const pix::Status kept = Settings().WriteAtExit(placement, Workspace().Options(), LastFolderPath, folders);
+    const std::string why = kept ? SettingsNotKept : kept.reason();
+    if (!why.empty()) pix::MsgBox(pix::editor::SettingsNotKeptMessage(why), vbExclamation | vbOKOnly, pix::kAppTitle);
 }
 

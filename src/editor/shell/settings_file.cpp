@@ -167,12 +167,12 @@ HistoryKeys<N> SettingsFile::ReadHistory(const char* section) const {
 }
 
 template <size_t N>
-bool SettingsFile::AddToHistory(const char* section, const std::string& path) const {
+pix::Status SettingsFile::AddToHistory(const char* section, const std::string& path) const {
     const HistoryKeys<N> before = ReadHistory<N>(section);
     // An empty first key takes the path alone; the other keys are not touched.
-    if (before[0].empty()) return IniWrite(path_, section, HistoryKey(0), HistoryValueOf(path));
+    if (before[0].empty()) return IniWriteEntries(path_, {{section, HistoryKey(0), HistoryValueOf(path)}});
     const HistoryKeys<N> after = HistoryAfterAdd<N>(before, path);
-    if (after == before) return true;
+    if (after == before) return {};
     // The moved list is written whole, holes as empty values, in one
     // rewrite: the list moves as a whole or stays as it was.
     std::vector<IniEntry> entries;
@@ -180,13 +180,13 @@ bool SettingsFile::AddToHistory(const char* section, const std::string& path) co
         if (after[i] != before[i] || !IniHasKey(path_, section, HistoryKey(i)))
             entries.push_back({section, HistoryKey(i), HistoryValueOf(after[i])});
     }
-    return IniWriteAll(path_, entries);
+    return IniWriteEntries(path_, entries);
 }
 
 template HistoryKeys<6> SettingsFile::ReadHistory<6>(const char*) const;
 template HistoryKeys<3> SettingsFile::ReadHistory<3>(const char*) const;
-template bool SettingsFile::AddToHistory<6>(const char*, const std::string&) const;
-template bool SettingsFile::AddToHistory<3>(const char*, const std::string&) const;
+template pix::Status SettingsFile::AddToHistory<6>(const char*, const std::string&) const;
+template pix::Status SettingsFile::AddToHistory<3>(const char*, const std::string&) const;
 
 std::string LastFolderAtLoad(const std::string& stored, const std::string& dataFolder) {
     if (stored.empty()) return dataFolder;

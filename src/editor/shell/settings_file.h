@@ -88,9 +88,10 @@ public:
     // and stored in the form HistoryValueOf gives them, so any name is kept.
     HistoryKeys<6> ReadFileHistory() const { return ReadHistory<6>(kFileHistory); }
     HistoryKeys<3> ReadAniFileHistory() const { return ReadHistory<3>(kAniFileHistory); }
-    // Puts `path` at "1." (see HistoryAfterAdd); writes only the keys that change.
-    bool AddToFileHistory(const std::string& path) const { return AddToHistory<6>(kFileHistory, path); }
-    bool AddToAniFileHistory(const std::string& path) const { return AddToHistory<3>(kAniFileHistory, path); }
+    // Puts `path` at "1." (see HistoryAfterAdd); writes only the keys that
+    // change. Fails with the reason when the file cannot be written.
+    pix::Status AddToFileHistory(const std::string& path) const { return AddToHistory<6>(kFileHistory, path); }
+    pix::Status AddToAniFileHistory(const std::string& path) const { return AddToHistory<3>(kAniFileHistory, path); }
 
     static constexpr const char* kFileHistory = "File History";
     static constexpr const char* kAniFileHistory = "ANI File History";
@@ -99,7 +100,7 @@ private:
     template <size_t N>
     HistoryKeys<N> ReadHistory(const char* section) const;
     template <size_t N>
-    bool AddToHistory(const char* section, const std::string& path) const;
+    pix::Status AddToHistory(const char* section, const std::string& path) const;
 
     std::string path_;
 };

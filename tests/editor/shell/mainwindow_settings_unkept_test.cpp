@@ -153,3 +153,31 @@ TEST(MainWindowSettingsUnkept, SaidAtStartAndExitKeptBesideAndRewrittenWhole) {
         EXPECT_TRUE(quiet.done());
     }
 }
+
+// A read-only settings file whose keys the end would write as they are:
+// a recent file added during the session was not kept, and the end says so.
+TEST(MainWindowSettingsUnkept, ARecentFileNotKeptIsSaidAtTheEnd) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::Scratch s;
+    svc::ProgramFolders folders(s.dir() + "/");
+    const std::string ini = s.path("Pixolune.ini");
+    // One run writes the file; the next one finds it read-only.
+    for (int run = 0; run < 2; ++run) {
+        pix::MsgBoxScript boxes;
+        PixoluneProgram program;
+        frmPixolune& w = program.Window();
+        pix::test::FormDriver d(w);
+        if (run == 0) {
+            EXPECT_TRUE(w.Unload());
+            EXPECT_TRUE(boxes.done());
+            ::chmod(ini.c_str(), 0444);
+            continue;
+        }
+        const std::string before = svc::ReadText(ini);
+        w.AddToFileHistory(s.path("recent.ico"));
+        boxes.expect({std::string(kNotKept) + ini + " is read-only", vbOK});
+        EXPECT_TRUE(w.Unload());
+        EXPECT_TRUE(boxes.done());
+        EXPECT_EQ(svc::ReadText(ini), before);
+    }
+}
