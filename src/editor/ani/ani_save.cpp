@@ -79,10 +79,11 @@ using HotSpot = std::pair<int16_t, int16_t>;
 // one-image cursor file) when given, else its own; the hot spot `hot` on
 // that image when given, else the frame's own. An icon frame given a hot
 // spot becomes a cursor whose other images have theirs at (0, 0), as its
-// icon images are read. An image whose bytes lie outside the frame cannot
-// be written back: its size goes to `lost`. Answers the image's new index.
+// icon images are read. (The reader opens no frame with an image whose
+// bytes lie outside it; such an image would be left out.) Answers the
+// image's new index.
 int32_t WriteBackFrame(const AniSourceFrame& read, const pix::Bytes* fresh, const std::optional<HotSpot>& hot,
-                       pix::Bytes& out, std::vector<std::string>& lost) {
+                       pix::Bytes& out) {
     const pix::Bytes& C = read.file;
     const int32_t count = ImageCount(C), e = read.entry;
     const bool icon = pix::ReadLE16(C.data() + 2) == 1;
@@ -129,10 +130,7 @@ int32_t WriteBackFrame(const AniSourceFrame& read, const pix::Bytes* fresh, cons
             images.push_back(im);
             continue;
         }
-        if (!ImageInside(C, j)) {
-            AddSize(lost, ImageSize(C, j));
-            continue;
-        }
+        if (!ImageInside(C, j)) continue;
         Image im{ico::ReadDirEntry(at), nullptr};
         im.data = C.data() + pix::ReadLE32(at + 12);
         if (hot && icon) im.entry.wPlanes = im.entry.wBitCount = 0;
@@ -207,7 +205,7 @@ pix::Result<AniSaveImage, pix::BoxError> BuildAniSave(const AniFrameStore& store
         frame.alpha = store.AniFrameAlphas[k];
         frame.bitDepth = rec.BitDepth;
         if (writeBack && FrameAsRead(store, read->frames[k - 1], k)) {
-            frame.entry = WriteBackFrame(read->frames[k - 1], nullptr, hot, frame.file, made.lostSizes);
+            frame.entry = WriteBackFrame(read->frames[k - 1], nullptr, hot, frame.file);
             continue;
         }
         const auto& image = *store.AniFrameImages[k];
@@ -235,7 +233,7 @@ pix::Result<AniSaveImage, pix::BoxError> BuildAniSave(const AniFrameStore& store
         if (auto built = ico::BuildSingleImageFile(imagePx, maskPx, frameSpec, cursor); !built)
             return pix::FailWithBox("Failed to save to a temp file for frame " + std::to_string(k - 1), built.reason());
         if (writeBack) {
-            frame.entry = WriteBackFrame(read->frames[k - 1], &cursor, hot, frame.file, made.lostSizes);
+            frame.entry = WriteBackFrame(read->frames[k - 1], &cursor, hot, frame.file);
         } else {
             frame.file = std::move(cursor);
             frame.entry = 0;

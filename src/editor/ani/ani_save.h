@@ -30,7 +30,8 @@ struct AniSaveImage {
     pix::Bytes bytes;
     // The sizes of the images that the frames of the file read hold beside
     // the animation's own and that this file does not keep ("32 x 32"), each
-    // once, in the order the file holds them; empty when it keeps them all.
+    // once, in the order the file holds them: all of them when frames were
+    // added, removed or moved; else none.
     std::vector<std::string> lostSizes;
     // The file as these bytes hold it, for the store once they are written
     // (KeepWrittenFile).

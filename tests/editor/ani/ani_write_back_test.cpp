@@ -49,8 +49,8 @@ std::vector<Image> Images(const Bytes& f) {
         const size_t at = kDir + kEntry * j;
         Image im;
         im.entry.assign(f.begin() + at, f.begin() + at + kEntry);
-        const uint32_t n = anitest::Get32(f, at + 8), o = anitest::Get32(f, at + 12);
-        im.data.assign(f.begin() + o, f.begin() + o + n);
+        const uint64_t n = anitest::Get32(f, at + 8), o = anitest::Get32(f, at + 12);
+        if (o + n <= f.size()) im.data.assign(f.begin() + o, f.begin() + o + n);
         out.push_back(im);
     }
     return out;
