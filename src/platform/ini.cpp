@@ -140,7 +140,7 @@ bool ReadableLine(std::string_view line) {
 
 // Why a file's text is no INI file, or "": a text file never holds a NUL
 // byte, and one whose lines are mostly neither sections, keys nor comments
-// (at least three such lines, and no fewer than the lines that are) is
+// (at least three such lines, and more than the lines that are) is
 // something else. A few stray lines are not damage: they are kept as they
 // stand and never read.
 std::string DamageOf(const IniText& t) {
@@ -153,7 +153,7 @@ std::string DamageOf(const IniText& t) {
         (ReadableLine(line) ? good : bad) += 1;
         return true;
     });
-    if (bad >= 3 && bad >= good)
+    if (bad >= 3 && bad > good)
         return std::to_string(bad) + " of its " + std::to_string(good + bad) +
                " lines are neither a [section] nor a key=value line";
     return "";
@@ -190,8 +190,12 @@ ParsedIni Parse(const IniText& t) {
     std::unordered_map<std::string, std::string>* current = nullptr;
     std::string_view name, k, v;
     ForEachLine(t, [&](size_t, std::string_view line) {
-        // A line of bytes that are no text is not read.
-        if (!PlainText(line)) return true;
+        // A line of bytes that are no text is not read, nor are the keys of
+        // a section whose name is such a line.
+        if (!PlainText(line)) {
+            if (SectionOf(line, name)) current = nullptr;
+            return true;
+        }
         if (SectionOf(line, name)) {
             // A later section of a name already met is never looked into.
             auto [it, added] = p.sections.try_emplace(Folded(name));
@@ -589,10 +593,14 @@ Status SetDamagedIniAside(const std::string& file, const std::string& copy) {
     // Its sections and keys; comments and blank lines are as likely to be
     // the damage as anything else. The lines end as those kept ended.
     std::vector<std::string_view> kept;
-    bool crlf = true;
+    bool crlf = true, unreadSection = false;
+    std::string_view name;
     ForEachLine(t, [&](size_t, std::string_view line) {
         const std::string_view trimmed = TrimBlanks(line);
-        if (!ReadableLine(line) || trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#') return true;
+        // The keys of a section whose name is not read are not read either.
+        if (SectionOf(line, name)) unreadSection = !ReadableLine(line);
+        if (unreadSection || !ReadableLine(line) || trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#')
+            return true;
         kept.push_back(line);
         // The byte after the line (a string ends in a NUL): its CR, if any, was cut.
         crlf = crlf && line.data()[line.size()] == '\r';

@@ -60,8 +60,8 @@ bool IniDeleteSection(const std::string& file, const std::string& section);
 
 // What a file is before it is read: missing, an INI file, one that cannot
 // be read (with the reason), or a damaged one (with the reason): it holds a
-// NUL byte, or most of its lines (three at least) are neither a section, a
-// key nor a comment. The lines of a damaged file that are still read are
+// NUL byte, or more than half of its lines that are not blank (three at
+// least) are neither a section, a key nor a comment. The lines of a damaged file that are still read are
 // those of plain text that are sections, keys or comments.
 struct IniFileState {
     enum Kind { Missing, Fine, Unreadable, Damaged } kind = Missing;
