@@ -63,7 +63,8 @@ void ReadAsTheWindowDoes(const pix::editor::SettingsFile& ini) {
 }
 bool WriteAsTheUnloadDoes(const pix::editor::SettingsFile& ini, int round) {
     return ini.WriteAtExit(pix::editor::ScreenPlacement{1500.0 + round, 1200, 13100, 9700, false},
-                           pix::editor::OptionChecks{}, "/home/user/icons/");
+                           pix::editor::OptionChecks{}, "/home/user/icons/")
+        .ok();
 }
 
 void BM_SettingsWrittenAtExit(benchmark::State& state) {

@@ -1,7 +1,10 @@
-// Fuzz target for the INI reader and writer: any byte string is an INI file.
-// Reading must not crash; a write of a new key must be read back, must leave
-// every value that could be read before as it was, and must not change the
-// file again when repeated; a deleted key must be gone.
+// Fuzz target for the INI reader and writer: any byte string is read as an
+// INI file. Reading must not crash. A damaged file (see CheckIniFile) must
+// refuse a write and stay as it was, and once set aside it must be an INI
+// file that keeps every value that could be read before. On an INI file a
+// write of a new key must be read back, must leave every value that could be
+// read before as it was, and must not change the file again when repeated;
+// a deleted key must be gone.
 //
 // Seeds in fuzz/corpus/fuzz_ini/ are small hand-written INI files (LF and
 // CR LF line ends, a byte-order mark, quotes, comments, repeated sections).
@@ -71,6 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A key in a section of its own name.
     const std::string sec = "Fuzz Section 7", key = "Fuzz.Key", value = "a value = \"quoted\"";
+    if (pix::CheckIniFile(f).kind == pix::IniFileState::Damaged) {
+        // Never appended to; set aside, what could be read stays readable.
+        const std::vector<uint8_t> damaged = Bytes(f);
+        if (pix::IniWrite(f, sec, key, value) || Bytes(f) != damaged) abort();
+        if (!pix::SetDamagedIniAside(f, f + ".damaged")) abort();
+        if (Bytes(f + ".damaged") != damaged) abort();
+        std::remove((f + ".damaged").c_str());
+        if (pix::CheckIniFile(f).kind != pix::IniFileState::Fine) abort();
+        for (const auto& [where, v] : before)
+            if (pix::IniReadFull(f, where.first, where.second) != v) abort();
+    }
     if (!pix::IniWrite(f, sec, key, value)) abort();
     if (pix::IniReadFull(f, sec, key) != value) abort();
     for (const auto& [where, v] : before) {

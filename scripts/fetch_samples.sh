@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Icon and cursor files from small Debian packages, and a Windows library
-# that holds no resources, for the tests that open, rewrite and compare real
-# files nobody here wrote.
+# Icon, cursor and animated-cursor files from small Debian packages, and a
+# Windows library that holds no resources, for the tests that open, rewrite
+# and compare real files nobody here wrote.
 # Usage: scripts/fetch_samples.sh [dest]   (default: build/samples)
 #
 # Each .deb is fetched once with `apt-get download` into the cache
@@ -22,6 +22,7 @@ chmod 0777 "$cache" 2>/dev/null || true
 
 # package  version  SHA-256 of the .deb  files to extract (tar patterns)
 samples=(
+  "gdk-pixbuf-tests|2.42.10+dfsg-1+deb12u4|amd64|171a99bae12ef6196806a0ac2389ce800be8c2a8db86e9389eba031c7e99ee8d|./usr/libexec/installed-tests/gdk-pixbuf/test-animation.ani"
   "doublecmd-common|1.0.10-1|all|e1614d90a4cba89cb93393f8d10058d7831e0462be3f20c2c8d95f6c84a7d132|./usr/share/doublecmd/pixmaps/mainicon/papirus/doublecmd.ico ./usr/share/doublecmd/pixmaps/cursors/ArrowCopy.cur ./usr/share/doublecmd/pixmaps/folder-link_src.ico"
   "libsdl2-image-tests|2.6.3+dfsg-1|amd64|f6a34dab8c70baa595a44c705124359c7900ab8d0c5de42889a0714faec3d186|./usr/libexec/installed-tests/SDL2_image/sample.ico ./usr/libexec/installed-tests/SDL2_image/sample.cur"
   "shutter|0.99.2-4|all|5ca425689268296aac95984cdfc4d2c0b2f25237921f5b0fab3d9e3bcf46f702|./usr/share/shutter/resources/icons/drawing_tool/objects/Cursors/*.cur"

@@ -250,18 +250,7 @@ std::vector<uint32_t> StepFrames(const AniLayout& layout) {
 
 // ---- writer
 
-namespace {
-
-// A text whose bytes and NUL take an even number of bytes: a blank is
-// appended to an even-length one.
-std::string EvenSized(std::string t) {
-    if (!t.empty() && t.size() % 2 == 0) t += ' ';
-    return t;
-}
-
-}  // namespace
-
-std::string PrepareInfoText(const std::string& utf8) { return EvenSized(pix::Utf8ToCp1252(vb::Trim(utf8))); }
+std::string PrepareInfoText(const std::string& utf8) { return pix::Utf8ToCp1252(vb::Trim(utf8)); }
 
 pix::Bytes LayOutAni(const AniContent& c, const std::vector<pix::Bytes>& frames) {
     const std::string& t1 = c.titleBytes;

@@ -12,9 +12,9 @@
 //   "LIST" size "fram" { "icon" S_i <cursor file i> [pad byte when S_i is odd] }
 // The header comes first: some readers (gdk-pixbuf's among them) refuse a
 // file whose first chunk is not "anih"; those that accept any order do not
-// mind. Texts with their NUL are made even-sized (a blank is appended to an
-// even-length text) by PrepareInfoText, and texts kept from another file
-// get a pad byte when odd-sized; an empty text is a tag with size 0.
+// mind. A text is stored as it stands with its NUL; a chunk of odd size is
+// followed by a pad byte, as every RIFF chunk is, so that a name reads back
+// without a blank added; an empty text is a tag with size 0.
 //
 // The walker reads chunks by their size fields and skips the pad byte that
 // follows an odd-sized chunk. Files of older writers that left the pad byte
@@ -145,8 +145,8 @@ struct AniContent {
 // The one place the chunks of an animated cursor are laid out: the content
 // and the icon or cursor file of each frame.
 pix::Bytes LayOutAni(const AniContent& content, const std::vector<pix::Bytes>& frames);
-// The title or artist text as written: trimmed of blanks, turned into
-// Windows-1252, a blank appended to an even-length text; "" for an empty one.
+// The title or artist text as written: trimmed of blanks and turned into
+// Windows-1252; "" for an empty one.
 std::string PrepareInfoText(const std::string& utf8);
 // Builds the file image from the cursor files' bytes (one frame each, in
 // order), the jiffies of each frame (values below 1 are written as 1;

@@ -174,6 +174,7 @@ bool clsWyCurANI::ReadFileBytes(const std::string& inFileSpec) {
     if (known && key == ReadKey && FileBytes) return true;
     ReadKey.clear();
     FileBytes.reset();
+    mReadFingerprint = {};
     FileIsRiff = false;
     FileLength = 0;
     LayoutValid = false;
@@ -196,6 +197,7 @@ bool clsWyCurANI::ReadFileBytes(const std::string& inFileSpec) {
         return false;
     }
     ReadKey = key;
+    mReadFingerprint = pix::FingerprintOf(file);
     FileLength = file.size();
     FileIsRiff = file.size() >= 4 && file[0] == 'R' && file[1] == 'I' && file[2] == 'F' && file[3] == 'F';
     const pix::Status walked =
@@ -533,15 +535,31 @@ void clsWyCurANI::GetJiffies(const std::string& inFileSpec, std::vector<uint8_t>
     }
 }
 
-bool clsWyCurANI::CutFrame(int32_t inFrameIndex, int32_t inGroupIndex, int32_t inGroupCount, pix::Bytes& out) const {
+bool clsWyCurANI::FrameFile(int32_t inFrameIndex, int32_t inGroupIndex, int32_t inGroupCount, pix::Bytes& outFile,
+                            int32_t& outEntry) const {
     pix::Bytes first, C;
     if (inGroupCount == 0) return false;
     if (!LayoutValid || Layout.frames.empty() || !FrameChunk(inFrameIndex, C) || DirCount(C) < 1) return false;
-    // The first frame is copied only when a group is cut from this one.
+    int32_t e = 0;
+    // The group's entry is the first frame's; that frame is copied only when
+    // a group is cut from this one.
     if (DirCount(C) != 1 && inGroupIndex >= 0 && inGroupIndex <= inGroupCount - 1) {
         if (!FrameChunk(0, first)) return false;
+        e = EntryOfGroup(first, inGroupIndex);
+        if (e < 0 || e >= DirCount(C)) return false;
+    }
+    outFile.swap(C);
+    outEntry = e;
+    return true;
+}
+
+bool clsWyCurANI::CutFrame(int32_t inFrameIndex, int32_t inGroupIndex, int32_t inGroupCount, pix::Bytes& out) const {
+    pix::Bytes C;
+    int32_t e = 0;
+    if (!FrameFile(inFrameIndex, inGroupIndex, inGroupCount, C, e)) return false;
+    if (DirCount(C) != 1 && inGroupIndex >= 0 && inGroupIndex <= inGroupCount - 1) {
         pix::Bytes D;
-        if (!CutToEntry(C, EntryOfGroup(first, inGroupIndex), D)) return false;
+        if (!CutToEntry(C, e, D)) return false;
         C.swap(D);
     }
     if (C[2] == 1) {

@@ -30,6 +30,7 @@
 
 #include "animation/ani_format.h"
 #include "platform/bytes.h"
+#include "platform/fingerprint.h"
 #include "platform/gdi.h"
 #include "platform/result.h"
 
@@ -84,6 +85,13 @@ public:
     // `inGroupCount` is that file's GetGroupCount. Frames are icon chunks:
     // StepFrame gives the frame a step shows.
     bool CutFrame(int32_t inFrameIndex, int32_t inGroupIndex, int32_t inGroupCount, pix::Bytes& out) const;
+    // Frame inFrameIndex of the file read last as it is stored (its whole
+    // icon or cursor file), and which of its images CutFrame cuts out for
+    // group inGroupIndex; false when the frame or that image is missing.
+    bool FrameFile(int32_t inFrameIndex, int32_t inGroupIndex, int32_t inGroupCount, pix::Bytes& outFile,
+                   int32_t& outEntry) const;
+    // The length and SHA-256 of the whole file read last, as it was read.
+    const pix::FileFingerprint& ReadFingerprint() const { return mReadFingerprint; }
     bool ExtractFrame(const std::string& inDestFileSpec, const std::string& inFileSpec, int32_t inFrameIndex,
                       int32_t& inGroupIndex);
     // A new animated cursor of group inGroupIndex: the file's header, texts,
@@ -131,6 +139,7 @@ private:
     bool FileIsRiff = false;
     uint64_t FileLength = 0;  // of the whole file, for the pixel allowance
     std::string ReadKey;  // the file FileBytes holds: path, identity, size, time and frame limit
+    pix::FileFingerprint mReadFingerprint;
     ani::AniLayout Layout;
     bool LayoutValid = false;
     int32_t mGroupCount = 0;

@@ -28,6 +28,7 @@ struct IniText {
     size_t start = 0;  // after a byte-order mark
     bool crlf = false;
     bool bom = false;
+    std::string damage;  // why the text is no INI file ("" when it is one)
 };
 
 enum class LoadResult { Read, Missing, Unreadable };
@@ -39,14 +40,18 @@ std::string_view TrimBlanks(std::string_view s) {
     return s.substr(b, e - b);
 }
 
-LoadResult Load(const std::string& file, IniText& t) {
+std::string DamageOf(const IniText& t);
+
+LoadResult Load(const std::string& file, IniText& t, std::string* why = nullptr) {
     std::vector<uint8_t> data;
-    if (!ReadWholeFile(file, data, kMaxIniBytes)) {
+    if (Status read = ReadFileBytes(file, data, kMaxIniBytes); !read) {
         // Only a file that is not there may be started afresh; one that is
         // there but cannot be read (too large, no permission, a pipe) must
         // not be replaced by a file holding only the new key.
         struct stat st {};
-        return ::stat(file.c_str(), &st) != 0 && errno == ENOENT ? LoadResult::Missing : LoadResult::Unreadable;
+        if (::stat(file.c_str(), &st) != 0 && errno == ENOENT) return LoadResult::Missing;
+        if (why) *why = read.reason();
+        return LoadResult::Unreadable;
     }
     // One copy of the bytes (an element-wise assign from the vector's
     // iterators costs more than reading the file).
@@ -60,6 +65,7 @@ LoadResult Load(const std::string& file, IniText& t) {
             break;
         }
     }
+    t.damage = DamageOf(t);
     return LoadResult::Read;
 }
 
@@ -114,6 +120,45 @@ bool KeyOf(std::string_view line, std::string_view& key, std::string_view& value
     return !key.empty();
 }
 
+// A line the file can hold: no control character but a tab.
+bool PlainText(std::string_view line) {
+    for (const char c : line)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F) return false;
+    return true;
+}
+
+// A line a reader takes: a blank line, a comment, a "[section]" or a
+// "key=value" line, in plain text.
+bool ReadableLine(std::string_view line) {
+    if (!PlainText(line)) return false;
+    const std::string_view t = TrimBlanks(line);
+    if (t.empty() || t[0] == ';' || t[0] == '#') return true;
+    if (t[0] == '[') return t.find(']') != std::string_view::npos;
+    std::string_view k, v;
+    return KeyOf(line, k, v);
+}
+
+// Why a file's text is no INI file, or "": a text file never holds a NUL
+// byte, and one whose lines are mostly neither sections, keys nor comments
+// (at least three such lines, and more than the lines that are) is
+// something else. A few stray lines are not damage: they are kept as they
+// stand and never read.
+std::string DamageOf(const IniText& t) {
+    if (const size_t nuls = static_cast<size_t>(std::count(t.data.begin(), t.data.end(), '\0')); nuls > 0)
+        return "it holds " + std::to_string(nuls) + (nuls == 1 ? " zero byte" : " zero bytes") +
+               ", which no text file holds";
+    size_t good = 0, bad = 0;
+    ForEachLine(t, [&](size_t, std::string_view line) {
+        if (TrimBlanks(line).empty()) return true;
+        (ReadableLine(line) ? good : bad) += 1;
+        return true;
+    });
+    if (bad >= 3 && bad > good)
+        return std::to_string(bad) + " of its " + std::to_string(good + bad) +
+               " lines are neither a [section] nor a key=value line";
+    return "";
+}
+
 // Calls f(line) for each line of the body of the first section named
 // `section` (until f answers false); false when there is no such section.
 template <typename F>
@@ -145,6 +190,12 @@ ParsedIni Parse(const IniText& t) {
     std::unordered_map<std::string, std::string>* current = nullptr;
     std::string_view name, k, v;
     ForEachLine(t, [&](size_t, std::string_view line) {
+        // A line of bytes that are no text is not read, nor are the keys of
+        // a section whose name is such a line.
+        if (!PlainText(line)) {
+            if (SectionOf(line, name)) current = nullptr;
+            return true;
+        }
         if (SectionOf(line, name)) {
             // A later section of a name already met is never looked into.
             auto [it, added] = p.sections.try_emplace(Folded(name));
@@ -271,8 +322,6 @@ std::string FirstChars(const std::string& s, size_t max) {
     return s;
 }
 
-bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
-
 }  // namespace
 
 std::string IniReadFull(const std::string& file, const std::string& section, const std::string& key,
@@ -297,9 +346,10 @@ bool IniHasKey(const std::string& file, const std::string& section, const std::s
 
 namespace {
 
-// Whether a section, key and value can stand in a line of the file.
+// Whether a section, key and value can stand in a line of the file that
+// reads back: plain text without a line break.
 bool Storable(const std::string& sec, const std::string& k, const std::string& value) {
-    return !(sec.empty() || k.empty() || HasLineBreak(sec) || HasLineBreak(k) || HasLineBreak(value) ||
+    return !(sec.empty() || k.empty() || !PlainText(sec) || !PlainText(k) || !PlainText(value) ||
              sec.find(']') != std::string::npos || k.find('=') != std::string::npos || k[0] == ';' || k[0] == '#' ||
              k[0] == '[');
 }
@@ -309,8 +359,8 @@ bool Storable(const std::string& sec, const std::string& k, const std::string& v
 // that of setting the keys one after another (a later entry of the same key
 // wins; a missing key goes after the last non-blank line of the first
 // section of its name; a missing section goes at the end, after a blank
-// line), whatever the size of the file.
-void SetKeys(IniText& t, const std::vector<IniEntry>& entries) {
+// line), whatever the size of the file. Answers whether the text changed.
+bool SetKeys(IniText& t, const std::vector<IniEntry>& entries) {
     constexpr size_t kNone = static_cast<size_t>(-1);
     struct Key {
         std::string name, line;
@@ -367,13 +417,19 @@ void SetKeys(IniText& t, const std::vector<IniEntry>& entries) {
     auto byLine = [](const auto& a, const auto& b) { return a.first < b.first; };
     std::sort(replaced.begin(), replaced.end(), byLine);
     std::stable_sort(inserted.begin(), inserted.end(), byLine);
+    bool changed = !inserted.empty();
     IniOut out(t);
     size_t nextReplaced = 0, nextInserted = 0;
     ForEachLine(t, [&](size_t i, std::string_view l) {
         for (; nextInserted < inserted.size() && inserted[nextInserted].first == i; ++nextInserted)
             out.Line(*inserted[nextInserted].second);
-        if (nextReplaced < replaced.size() && replaced[nextReplaced].first == i) out.Line(*replaced[nextReplaced++].second);
-        else out.Line(l);
+        if (nextReplaced < replaced.size() && replaced[nextReplaced].first == i) {
+            const std::string& line = *replaced[nextReplaced++].second;
+            changed = changed || line != l;
+            out.Line(line);
+        } else {
+            out.Line(l);
+        }
         return true;
     });
     for (; nextInserted < inserted.size(); ++nextInserted) {
@@ -382,6 +438,7 @@ void SetKeys(IniText& t, const std::vector<IniEntry>& entries) {
     }
     for (const Section& sec : sections) {
         if (sec.header != kNone) continue;
+        changed = true;
         if (count > 0 && !lastBlank) out.Line("");
         out.Line("[" + sec.name + "]");
         for (const Key& k : sec.keys) out.Line(k.line);
@@ -389,6 +446,7 @@ void SetKeys(IniText& t, const std::vector<IniEntry>& entries) {
     }
     t.data = std::move(out.text);
     t.start = t.bom ? 3 : 0;
+    return changed;
 }
 
 }  // namespace
@@ -397,18 +455,51 @@ bool IniWrite(const std::string& file, const std::string& section, const std::st
     return IniWriteAll(file, {{section, key, value}});
 }
 
-bool IniWriteAll(const std::string& file, const std::vector<IniEntry>& entries) {
+namespace {
+
+// The storable entries, names trimmed; `all` tells whether every one was.
+std::vector<IniEntry> StorableEntries(const std::vector<IniEntry>& entries, bool& all) {
     std::vector<IniEntry> storable;
     for (const IniEntry& e : entries) {
         IniEntry trimmed{std::string(TrimBlanks(e.section)), std::string(TrimBlanks(e.key)), e.value};
         if (Storable(trimmed.section, trimmed.key, trimmed.value)) storable.push_back(std::move(trimmed));
     }
-    const bool all = storable.size() == entries.size();
-    if (storable.empty()) return all;
+    all = storable.size() == entries.size();
+    return storable;
+}
+
+// Loads a file that is to be rewritten: a missing one starts empty; one
+// that cannot be read, or is damaged, is not rewritten.
+Status LoadForRewrite(const std::string& file, IniText& t, bool& missing) {
+    std::string why;
+    const LoadResult loaded = Load(file, t, &why);
+    if (loaded == LoadResult::Unreadable) return Fail(why);
+    if (!t.damage.empty()) return Fail(file + " is damaged: " + t.damage);
+    missing = loaded == LoadResult::Missing;
+    return {};
+}
+
+Status SetAll(const std::string& file, const std::vector<IniEntry>& storable) {
+    if (storable.empty()) return {};
     IniText t;
-    if (Load(file, t) == LoadResult::Unreadable) return false;  // a missing file starts empty
-    SetKeys(t, storable);
-    return WriteFileAtomic(file, t.data.data(), t.data.size()).ok() && all;
+    bool missing = false;
+    PIX_TRY(LoadForRewrite(file, t, missing));
+    // A file that would not change is not written (nor refused for it).
+    if (!SetKeys(t, storable) && !missing) return {};
+    return WriteFileAtomic(file, t.data.data(), t.data.size());
+}
+
+}  // namespace
+
+Status IniWriteEntries(const std::string& file, const std::vector<IniEntry>& entries) {
+    bool all = true;
+    return SetAll(file, StorableEntries(entries, all));
+}
+
+bool IniWriteAll(const std::string& file, const std::vector<IniEntry>& entries) {
+    bool all = true;
+    const std::vector<IniEntry> storable = StorableEntries(entries, all);
+    return SetAll(file, storable).ok() && all;
 }
 
 namespace {
@@ -424,6 +515,7 @@ bool RewriteWithout(const std::string& file, const std::string& section, Drop&& 
         case LoadResult::Unreadable: return false;
         case LoadResult::Read: break;
     }
+    if (!t.damage.empty()) return false;
     const std::string_view sec = TrimBlanks(section);
     IniOut out(t);
     bool changed = false, inSection = false;
@@ -474,6 +566,54 @@ std::vector<std::string> IniKeys(const std::string& file, const std::string& sec
         return true;
     });
     return out;
+}
+
+IniFileState CheckIniFile(const std::string& file) {
+    IniText t;
+    IniFileState state;
+    switch (Load(file, t, &state.reason)) {
+        case LoadResult::Missing: state.kind = IniFileState::Missing; break;
+        case LoadResult::Unreadable: state.kind = IniFileState::Unreadable; break;
+        case LoadResult::Read:
+            state.kind = t.damage.empty() ? IniFileState::Fine : IniFileState::Damaged;
+            state.reason = t.damage;
+            break;
+    }
+    return state;
+}
+
+Status SetDamagedIniAside(const std::string& file, const std::string& copy) {
+    IniText t;
+    std::string why;
+    if (Load(file, t, &why) != LoadResult::Read) return Fail(why.empty() ? file + " is not there" : why);
+    if (t.damage.empty()) return {};
+    // What the file was, kept whole before anything of it is dropped.
+    if (Status kept = WriteFileAtomic(copy, t.data.data(), t.data.size()); !kept)
+        return Fail("it could not be kept as " + copy + ": " + kept.reason());
+    // Its sections and keys; comments and blank lines are as likely to be
+    // the damage as anything else. The lines end as those kept ended.
+    std::vector<std::string_view> kept;
+    bool crlf = true, unreadSection = false;
+    std::string_view name;
+    ForEachLine(t, [&](size_t, std::string_view line) {
+        const std::string_view trimmed = TrimBlanks(line);
+        // The keys of a section whose name is not read are not read either.
+        if (SectionOf(line, name)) unreadSection = !ReadableLine(line);
+        if (unreadSection || !ReadableLine(line) || trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#')
+            return true;
+        kept.push_back(line);
+        // The byte after the line (a string ends in a NUL): its CR, if any, was cut.
+        crlf = crlf && line.data()[line.size()] == '\r';
+        return true;
+    });
+    IniText shape;
+    shape.bom = t.bom;
+    shape.crlf = crlf && !kept.empty();
+    IniOut out(shape);
+    for (const std::string_view line : kept) out.Line(line);
+    if (Status rewritten = WriteFileAtomic(file, out.text.data(), out.text.size()); !rewritten)
+        return Fail("it could not be rewritten: " + rewritten.reason());
+    return {};
 }
 
 }  // namespace pix

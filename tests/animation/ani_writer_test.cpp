@@ -57,8 +57,10 @@ TEST(AniWriter, TwoFrameExampleByteForByte) {
     str("anih"), Le32(e, 36);
     for (uint32_t v : {36u, 2u, 2u, 0u, 0u, 0u, 0u, 10u, 1u}) Le32(e, v);
     str("LIST"), Le32(e, 80), str("INFO");
-    str("INAM"), Le32(e, 30), str(text + " "), e.push_back(0);
-    str("IART"), Le32(e, 30), str(text + " "), e.push_back(0);
+    // An even-length text is stored as it stands: its NUL makes the chunk
+    // odd-sized, and a pad byte follows it.
+    str("INAM"), Le32(e, 29), str(text), e.push_back(0), e.push_back(0);
+    str("IART"), Le32(e, 29), str(text), e.push_back(0), e.push_back(0);
     str("rate"), Le32(e, 8), Le32(e, 6), Le32(e, 12);
     str("LIST"), Le32(e, 4632), str("fram");
     str("icon"), Le32(e, 326), e.insert(e.end(), c1.begin(), c1.end());
@@ -93,9 +95,9 @@ TEST(AniWriter, TextsRatesAndPadBytes) {
         std::vector<uint32_t> rates;
     } cases[] = {
         {"odd title is written with its NUL", "abc", "", {even}, {5}, std::string("abc") + '\0', 24, {5}},
-        {"even title gets a blank", "ab", "", {even}, {5}, std::string("ab ") + '\0', 24, {5}},
+        {"even title is padded, not lengthened", "ab", "", {even}, {5}, std::string("ab") + '\0', 24, {5}},
         {"blank texts are empty chunks", "   ", " ", {even, even}, {0, -3}, "", 20, {1, 1}},
-        {"trimmed before the rule", "  xy  ", "", {even}, {90}, std::string("xy ") + '\0', 24, {90}},
+        {"trimmed", "  xy  ", "", {even}, {90}, std::string("xy") + '\0', 24, {90}},
         {"odd frame followed by a pad byte", "", "", {odd, even}, {7, 8}, "", 20, {7, 8}},
     };
     for (const auto& c : cases) {

@@ -135,6 +135,8 @@ TEST(Ini, RefusesWhatALineCannotHold) {
         {"empty key", "A", "", "1"},
         {"empty section", "", "x", "1"},
         {"key that reads as a comment", "A", ";x", "1"},
+        {"control character in the value", "A", "x", std::string("1\x01", 2)},
+        {"zero byte in the key", "A", std::string("x\0y", 3), "1"},
     };
     for (const auto& c : cases) EXPECT_FALSE(pix::IniWrite(f, c.section, c.key, c.value)) << c.what;
     EXPECT_EQ(svc::ReadText(f), before);
@@ -200,6 +202,86 @@ TEST(Ini, UnreadableFileIsNotRewritten) {
         ::chmod(f.c_str(), 0600);
         ::unlink(f.c_str());
     }
+}
+
+// A file that is no INI file is told from one with a few stray lines; it
+// is never appended to, and once set aside it is rewritten with the lines
+// that read. A stray line with a control character is kept and not read.
+TEST(Ini, DamagedFilesAreToldSetAsideAndNeverAppendedTo) {
+    svc::Scratch s;
+    using K = pix::IniFileState;
+    struct Case {
+        const char* what;
+        std::string text;
+        K::Kind kind;
+        std::string reason;    // part of it
+        std::string salvaged;  // the damaged file rewritten
+    } cases[] = {
+        {"zero bytes", std::string("[A]\nx=1\n\0\0\0\n", 12), K::Damaged, "it holds 3 zero bytes", "[A]\nx=1\n"},
+        {"lines of binary bytes", "\x01\x02junk\n\x7f\x7f\n\x03=\x04\n[A]\r\nx=1\r\n", K::Damaged,
+         "3 of its 5 lines are neither", "[A]\r\nx=1\r\n"},
+        {"prose", "Dear reader,\nthis is a letter.\n[A]\nx=1\nYours,\nme\n", K::Damaged, "4 of its 6 lines",
+         "[A]\nx=1\n"},
+        {"a section whose name is no text", std::string("[A]\nx=1\n[\x01\0]\ny=2\n", 17), K::Damaged, "zero byte",
+         "[A]\nx=1\n"},
+        {"as many stray lines as good ones", "[A]\nx=1\ny=2\nnote\n=v\n[z\n", K::Fine, "", ""},
+        {"two stray lines", "[A]\nnotes here\nx=1\nmore notes\n", K::Fine, "", ""},
+        {"a stray control byte", "[A]\nx=1\x01\ny=2\n", K::Fine, "", ""},
+        {"comments and blanks only", "; one\n\n# two\n", K::Fine, "", ""},
+        {"missing", "", K::Missing, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string f = s.path("c.ini"), copy = s.path("c.ini.damaged");
+        ::unlink(f.c_str());
+        ::unlink(copy.c_str());
+        if (c.kind != K::Missing) svc::WriteText(f, c.text);
+        const pix::IniFileState state = pix::CheckIniFile(f);
+        EXPECT_EQ(state.kind, c.kind);
+        EXPECT_NE(state.reason.find(c.reason), std::string::npos) << state.reason;
+        if (c.kind != K::Damaged) {
+            if (c.kind == K::Fine) {
+                EXPECT_TRUE(pix::IniWrite(f, "B", "z", "3"));
+            }
+            continue;
+        }
+        // Reads take the lines that read; writes refuse the file.
+        EXPECT_EQ(pix::IniRead(f, "A", "x"), "1");
+        EXPECT_FALSE(pix::IniWrite(f, "B", "z", "3"));
+        EXPECT_FALSE(pix::IniDeleteKey(f, "A", "x"));
+        const pix::Status refused = pix::IniWriteEntries(f, {{"B", "z", "3"}});
+        EXPECT_NE(refused.reason().find("is damaged"), std::string::npos);
+        EXPECT_EQ(svc::ReadText(f), c.text);
+        ASSERT_TRUE(pix::SetDamagedIniAside(f, copy).ok());
+        EXPECT_EQ(svc::ReadText(copy), c.text);
+        EXPECT_EQ(svc::ReadText(f), c.salvaged);
+        EXPECT_EQ(pix::CheckIniFile(f).kind, K::Fine);
+        EXPECT_TRUE(pix::IniWrite(f, "B", "z", "3"));
+    }
+    // A control character makes a line unread, whatever it holds.
+    svc::WriteText(s.path("d.ini"), "[A]\nx=1\x01\ny=2\n");
+    EXPECT_EQ(pix::IniRead(s.path("d.ini"), "A", "x", "none"), "none");
+    EXPECT_EQ(pix::IniRead(s.path("d.ini"), "A", "y"), "2");
+}
+
+// A write that changes nothing does not touch the file: a read-only
+// settings file whose values stay is no failure; one that must change
+// says why it cannot.
+TEST(Ini, AWriteThatChangesNothingLeavesTheFileAlone) {
+    svc::Scratch s;
+    const std::string f = s.path("ro.ini");
+    svc::WriteText(f, "[A]\nx=1\n");
+    ::chmod(f.c_str(), 0444);
+    struct stat before {};
+    ASSERT_EQ(::stat(f.c_str(), &before), 0);
+    EXPECT_TRUE(pix::IniWriteEntries(f, {{"A", "x", "1"}}).ok());
+    const pix::Status refused = pix::IniWriteEntries(f, {{"A", "x", "2"}});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_NE(refused.reason().find("read-only"), std::string::npos) << refused.reason();
+    struct stat after {};
+    ASSERT_EQ(::stat(f.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(svc::ReadText(f), "[A]\nx=1\n");
 }
 
 // Settings kept behind a link: the link stays, its target gets the key,

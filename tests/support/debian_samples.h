@@ -56,6 +56,12 @@ inline constexpr File kXrdpCursor1{"xrdp", "usr/share/xrdp/cursor1.cur",
 inline constexpr File kMingwLibssp{"gcc-mingw-w64-x86-64-win32-runtime", "usr/lib/gcc/x86_64-w64-mingw32/12-win32/libssp-0.dll",
                                    "26e56588d3991adf8d48c74fab3b3d3def80ef39a83a6ff1c865e63df9629410"};
 
+// gdk-pixbuf-tests 2.42.10+dfsg-1+deb12u4: gdk-pixbuf's test animation, 18
+// frames each holding a 48 x 48 cursor image (hot spot 1, 12) and a 32 x 32
+// one (hot spot 0, 8), both 32 bpp; no rates, no texts.
+inline constexpr File kPixbufTestAnimation{"gdk-pixbuf-tests", "usr/libexec/installed-tests/gdk-pixbuf/test-animation.ani",
+                                           "6a68858cc3a47f57fadf5bd8a8e30a8160f0a7190ae97f747dbf78726c17e1a2"};
+
 inline std::filesystem::path Folder() {
     const char* env = std::getenv("PIXOLUNE_SAMPLES");
     return env && *env ? std::filesystem::path(env) : std::filesystem::path(PIX_SAMPLES_DIR);

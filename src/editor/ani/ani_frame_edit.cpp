@@ -37,6 +37,7 @@ std::string FrameFileRefusal(const std::vector<uint8_t>& file, bool cursor, int3
 void NewAniFrames(AniFrameStore& s, int32_t size, int16_t jiffies) {
     s.FrameWidth = s.FrameHeight = size;
     s.AniFrameRecords.assign(1, AniFrameRecord{1, jiffies, 0, 0, 0});
+    s.Source.reset();
     s.InitANIFrameArrays();
     s.GrowFrameArrays();
     s.InsertFrameSlot(1);
@@ -57,6 +58,7 @@ bool InsertBlankFrame(AniFrameStore& s, int where) {
     // when the new frame is frame 1, which the move above left in place).
     AniFrameRecord fresh = r[p >= 2 ? p - 2 : p - 1];
     fresh.Spare = 0;
+    fresh.FileFrame = -1;  // a frame the file does not hold
     r[p - 1] = fresh;
     s.AniCurrentFrame = static_cast<int16_t>(p);
     return true;

@@ -13,12 +13,13 @@
 namespace pix::editor {
 
 // New: one blank frame of size x size with the given jiffies, depth 1, hot
-// spot (0, 0), current frame 1.
+// spot (0, 0), current frame 1, read from no file.
 void NewAniFrames(AniFrameStore& s, int32_t size, int16_t jiffies);
 
 // Inserts a blank frame after (where 1) or before (where 2) the current
 // frame; the new frame becomes current and takes the record of the frame
-// before it (the old first frame's when it becomes frame 1), spare 0.
+// before it (the old first frame's when it becomes frame 1), spare 0, and
+// of no frame of the file.
 // False, nothing changed, for another `where`, without a current frame or
 // at the most frames.
 bool InsertBlankFrame(AniFrameStore& s, int where);

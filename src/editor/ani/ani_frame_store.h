@@ -7,8 +7,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/bytes.h"
+#include "platform/fingerprint.h"
 #include "platform/imagecodec.h"
 
 namespace pix::editor {
@@ -25,11 +28,35 @@ struct AniFrameRecord {
     int16_t HotSpotX = 0;
     int16_t HotSpotY = 0;
     int16_t Spare = 0;
+    // The frame of the file the animation was read from that this one is
+    // (0-based, in step order; see AniSourceFile), or -1 for a frame the
+    // file does not hold. It travels with the record when frames move.
+    int32_t FileFrame = -1;
     bool operator==(const AniFrameRecord&) const = default;
 };
 
 // The most frames an animation holds.
 constexpr int kAniMaxFrames = 70;
+
+// The animated cursor file an animation was read from (or last written
+// to), as it was: what a save keeps of it and what tells whether the file
+// on disk is still that file. A frame of the file may hold images of other
+// sizes beside the one the screen shows; a save writes them back.
+struct AniSourceFrame {
+    pix::Bytes file;   // the frame's icon or cursor file as stored
+    int32_t entry = 0; // its image of the animation's size
+    // That image as the screen read it, and its depth.
+    AniPicture image, mask, alpha;
+    int16_t bitDepth = 0;
+};
+
+struct AniSourceFile {
+    std::string path;
+    pix::FileFingerprint read;  // the whole file as it was read or written
+    int16_t hotX = 0, hotY = 0; // the hot spot the screen showed for it
+    // Frame k of the animation, as read, was frames[k - 1].
+    std::vector<AniSourceFrame> frames;
+};
 
 struct AniFrameStore {
     std::vector<AniPicture> AniFrameImages;
@@ -39,6 +66,8 @@ struct AniFrameStore {
     int32_t FrameWidth = 32;
     int32_t FrameHeight = 32;
     int16_t AniCurrentFrame = 0;
+    // The file the frames came from; none for a new animation.
+    std::shared_ptr<const AniSourceFile> Source;
 
     AniFrameStore() { InitANIFrameArrays(); }
 

@@ -142,13 +142,22 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
     s.FrameWidth = w;
     s.FrameHeight = h;
     s.AniFrameRecords.assign(n, AniFrameRecord{});
+    // The file as read, kept for the save: each frame whole, with the image
+    // the screen shows of it.
+    auto source = std::make_shared<AniSourceFile>();
+    source->path = path;
+    source->read = reader.ReadFingerprint();
+    source->frames.resize(static_cast<size_t>(n));
     int16_t hotX = 0, hotY = 0;
     for (int i = 0; i < n; ++i) {
         // Step i shows frame f of the file.
         const int32_t f = reader.StepFrame(i);
         const std::string frame = "frame " + std::to_string(int64_t{f} + 1);
         pix::Bytes bytes;
-        if (!reader.CutFrame(f, group, r.groupCount, bytes)) return refuse(frame + " could not be cut from the file");
+        AniSourceFrame& kept = source->frames[static_cast<size_t>(i)];
+        if (!reader.CutFrame(f, group, r.groupCount, bytes) ||
+            !reader.FrameFile(f, group, r.groupCount, kept.file, kept.entry))
+            return refuse(frame + " could not be cut from the file");
         const ico::OpenResult o = ico::OpenIconImage(bytes, {});
         if (!o.ok || o.images.empty()) return refuse(frame + ": " + (o.why.empty() ? "no image could be read" : o.why));
         const ico::ImageRecord& img = o.images[0];
@@ -168,15 +177,23 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
         }
         AniPicture image, mask, alpha;
         if (!FramePictures(img, image, mask, alpha)) return refuse(frame + ": its pixels could not be read");
+        kept.image = image;
+        kept.mask = mask;
+        kept.alpha = alpha;
+        kept.bitDepth = bpp;
         s.AniFrameImages.push_back(std::move(image));
         s.AniFrameMasks.push_back(std::move(mask));
         s.AniFrameAlphas.push_back(std::move(alpha));
         AniFrameRecord& rec = s.AniFrameRecords[i];
         rec.BitDepth = bpp;
         rec.Jiffies = static_cast<size_t>(n) == jiffies.size() ? jiffies[i] : 0;
+        rec.FileFrame = i;
         if (onFrame) onFrame(i, n, s);
     }
     for (AniFrameRecord& rec : s.AniFrameRecords) rec.HotSpotX = hotX, rec.HotSpotY = hotY;
+    source->hotX = hotX;
+    source->hotY = hotY;
+    s.Source = std::move(source);
     s.AniCurrentFrame = 1;
     r.name = reader.AniTitle();
     r.artist = reader.AniArtist();

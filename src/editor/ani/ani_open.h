@@ -2,7 +2,8 @@
 // group, each in the step that shows it, their bit depths and display
 // rates, the first frame's hot spot for every frame, and the file's title
 // and artist. A file whose steps show a frame twice, or leave one out, is
-// refused with the reason: the store holds each frame once. The screen takes the result
+// refused with the reason: the store holds each frame once. The store keeps
+// the file as read (its frames whole, its fingerprint) for the save. The screen takes the result
 // only when the whole file was read, so a failed open leaves the animation
 // on the screen as it was.
 #pragma once

@@ -1,9 +1,12 @@
 #include "editor/ani/ani_save.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "animation/ani_format.h"
+#include "iconfile/ico_format.h"
 #include "iconfile/ico_writer.h"
 #include "platform/fileio.h"
 #include "platform/grid.h"
@@ -30,6 +33,122 @@ bool MaskIsWhite(const pix::codec::Picture& mask, int32_t x, int32_t y) {
     return p[0] == 255 && p[1] == 255 && p[2] == 255;
 }
 
+bool SamePicture(const AniPicture& a, const AniPicture& b) {
+    return a == b || (a && b && a->width == b->width && a->height == b->height && a->bgra == b->bgra);
+}
+
+// Frame k of the animation is the file's frame k, its image as it was read.
+bool FrameAsRead(const AniFrameStore& store, const AniSourceFrame& read, int k) {
+    return store.AniFrameRecords[k - 1].BitDepth == read.bitDepth && SamePicture(store.AniFrameImages[k], read.image) &&
+           SamePicture(store.AniFrameMasks[k], read.mask) && SamePicture(store.AniFrameAlphas[k], read.alpha);
+}
+
+// Every frame of the animation is the file's frame at the same place, and
+// the file has no other frame.
+bool FramesAreTheFilesInOrder(const AniFrameStore& store, const AniSourceFile& read) {
+    if (read.frames.size() != static_cast<size_t>(store.FrameCount())) return false;
+    for (size_t k = 0; k < read.frames.size(); ++k)
+        if (store.AniFrameRecords[k].FileFrame != static_cast<int32_t>(k)) return false;
+    return true;
+}
+
+constexpr size_t kDir = ico::kDirSize, kEntry = ico::kEntrySize;
+
+int32_t ImageCount(const pix::Bytes& file) { return file.size() < kDir ? 0 : pix::ReadLE16(file.data() + 4); }
+
+// "32 x 32": the size of image j of an icon or cursor file (0 stands for 256).
+std::string ImageSize(const pix::Bytes& file, int32_t j) {
+    const uint8_t* e = file.data() + kDir + kEntry * static_cast<size_t>(j);
+    return std::to_string(e[0] == 0 ? 256 : e[0]) + " x " + std::to_string(e[1] == 0 ? 256 : e[1]);
+}
+
+void AddSize(std::vector<std::string>& sizes, const std::string& size) {
+    if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
+}
+
+// Whether image j's bytes lie inside the file.
+bool ImageInside(const pix::Bytes& file, int32_t j) {
+    const uint8_t* e = file.data() + kDir + kEntry * static_cast<size_t>(j);
+    return pix::InRange(file.size(), pix::ReadLE32(e + 12), pix::ReadLE32(e + 8));
+}
+
+using HotSpot = std::pair<int16_t, int16_t>;
+
+// A frame of the file written back: its images of other sizes as they are;
+// of the animation's size (image `read.entry`) the image of `fresh` (a
+// one-image cursor file) when given, else its own; the hot spot `hot` on
+// that image when given, else the frame's own. An icon frame given a hot
+// spot becomes a cursor whose other images have theirs at (0, 0), as its
+// icon images are read. (The reader opens no frame with an image whose
+// bytes lie outside it; such an image would be left out.) Answers the
+// image's new index.
+int32_t WriteBackFrame(const AniSourceFrame& read, const pix::Bytes* fresh, const std::optional<HotSpot>& hot,
+                       pix::Bytes& out) {
+    const pix::Bytes& C = read.file;
+    const int32_t count = ImageCount(C), e = read.entry;
+    const bool icon = pix::ReadLE16(C.data() + 2) == 1;
+    if (!fresh) {
+        // The frame's bytes as they are, the hot spot set where it changed.
+        out = C;
+        if (hot) {
+            pix::WriteLE16(out.data() + 2, 2);
+            for (int32_t j = 0; j < count; ++j) {
+                uint8_t* entry = out.data() + kDir + kEntry * static_cast<size_t>(j);
+                if (j == e) {
+                    pix::WriteLE16(entry + 4, static_cast<uint16_t>(hot->first));
+                    pix::WriteLE16(entry + 6, static_cast<uint16_t>(hot->second));
+                } else if (icon) {
+                    pix::WriteLE32(entry + 4, 0);
+                }
+            }
+        }
+        return e;
+    }
+    // The directory and the images again, the new one in its place.
+    struct Image {
+        ICONDIRENTRY entry;
+        const uint8_t* data;
+    };
+    std::vector<Image> images;
+    int32_t newIndex = 0;
+    for (int32_t j = 0; j < count; ++j) {
+        const uint8_t* at = C.data() + kDir + kEntry * static_cast<size_t>(j);
+        if (j == e) {
+            Image im{ico::ReadDirEntry(fresh->data() + kDir), nullptr};
+            im.data = fresh->data() + im.entry.dwImageOffset;
+            if (hot) {
+                im.entry.wPlanes = hot->first, im.entry.wBitCount = hot->second;
+            } else if (!icon) {
+                // A cursor image keeps the hot spot the file gave it.
+                im.entry.wPlanes = pix::ReadLE16s(at + 4), im.entry.wBitCount = pix::ReadLE16s(at + 6);
+            } else {
+                // An icon image: one plane and the bits of its pixels.
+                im.entry.wPlanes = 1;
+                im.entry.wBitCount = pix::ReadLE16s(im.data + 14);
+            }
+            newIndex = static_cast<int32_t>(images.size());
+            images.push_back(im);
+            continue;
+        }
+        if (!ImageInside(C, j)) continue;
+        Image im{ico::ReadDirEntry(at), nullptr};
+        im.data = C.data() + pix::ReadLE32(at + 12);
+        if (hot && icon) im.entry.wPlanes = im.entry.wBitCount = 0;
+        images.push_back(im);
+    }
+    out.clear();
+    pix::ByteWriter w(out);
+    ico::PutIconDir(w, ICONDIR{0, static_cast<int16_t>(hot || !icon ? 2 : 1), static_cast<int16_t>(images.size())});
+    uint32_t offset = static_cast<uint32_t>(kDir + kEntry * images.size());
+    for (Image& im : images) {
+        im.entry.dwImageOffset = static_cast<int32_t>(offset);
+        offset += static_cast<uint32_t>(im.entry.dwBytesInRes);
+        ico::PutDirEntry(w, im.entry);
+    }
+    for (const Image& im : images) w.bytes(im.data, static_cast<size_t>(im.entry.dwBytesInRes));
+    return newIndex;
+}
+
 }  // namespace
 
 bool IsBlankAniFrame(const AniFrameStore& store, int frame) {
@@ -46,8 +165,8 @@ bool IsBlankAniFrame(const AniFrameStore& store, int frame) {
     return true;
 }
 
-pix::BoxStatus SaveAniFrames(const AniFrameStore& store, const std::string& path, const std::string& title,
-                             const std::string& artist) {
+pix::Result<AniSaveImage, pix::BoxError> BuildAniSave(const AniFrameStore& store, const std::string& title,
+                                                      const std::string& artist) {
     const int n = store.FrameCount();
     if (n <= 1) return pix::FailWithBox("No image count yet.", "fewer than two frames");
     if (static_cast<size_t>(n) != store.AniFrameRecords.size())
@@ -61,10 +180,34 @@ pix::BoxStatus SaveAniFrames(const AniFrameStore& store, const std::string& path
     spec.hotX = static_cast<int16_t>(std::clamp<int32_t>(first.HotSpotX, 0, w - 1));
     spec.hotY = static_cast<int16_t>(std::clamp<int32_t>(first.HotSpotY, 0, h - 1));
 
-    std::vector<pix::Bytes> cursors(n);
-    std::vector<int16_t> jiffies(n);
+    // The file the frames were read from is written back frame by frame
+    // while they are its frames in its order; else each frame is a cursor
+    // of its one image, and the file's other images are lost.
+    const AniSourceFile* read = store.Source.get();
+    const bool writeBack = read && FramesAreTheFilesInOrder(store, *read);
+    std::optional<HotSpot> hot;
+    if (!read || spec.hotX != read->hotX || spec.hotY != read->hotY) hot = HotSpot{spec.hotX, spec.hotY};
+
+    AniSaveImage made;
+    made.written = std::make_shared<AniSourceFile>();
+    AniSourceFile& written = *made.written;
+    written.hotX = spec.hotX;
+    written.hotY = spec.hotY;
+    written.frames.resize(static_cast<size_t>(n));
+    std::vector<pix::Bytes> frames(static_cast<size_t>(n));
+    std::vector<int16_t> jiffies(static_cast<size_t>(n));
     for (int k = 1; k <= n; ++k) {
         const AniFrameRecord& rec = store.AniFrameRecords[k - 1];
+        jiffies[k - 1] = rec.Jiffies;
+        AniSourceFrame& frame = written.frames[k - 1];
+        frame.image = store.AniFrameImages[k];
+        frame.mask = store.AniFrameMasks[k];
+        frame.alpha = store.AniFrameAlphas[k];
+        frame.bitDepth = rec.BitDepth;
+        if (writeBack && FrameAsRead(store, read->frames[k - 1], k)) {
+            frame.entry = WriteBackFrame(read->frames[k - 1], nullptr, hot, frame.file);
+            continue;
+        }
         const auto& image = *store.AniFrameImages[k];
         const auto& mask = *store.AniFrameMasks[k];
         const ico::PixelPicture imagePx = ToPixelPicture(image);
@@ -86,17 +229,97 @@ pix::BoxStatus SaveAniFrames(const AniFrameStore& store, const std::string& path
         } else {
             frameSpec.colorClass = ico::ColorClassOf(imagePx);
         }
-        if (auto built = ico::BuildSingleImageFile(imagePx, maskPx, frameSpec, cursors[k - 1]); !built)
+        pix::Bytes cursor;
+        if (auto built = ico::BuildSingleImageFile(imagePx, maskPx, frameSpec, cursor); !built)
             return pix::FailWithBox("Failed to save to a temp file for frame " + std::to_string(k - 1), built.reason());
-        jiffies[k - 1] = rec.Jiffies;
+        if (writeBack) {
+            frame.entry = WriteBackFrame(read->frames[k - 1], &cursor, hot, frame.file);
+        } else {
+            frame.file = std::move(cursor);
+            frame.entry = 0;
+        }
     }
+    if (read && !writeBack)
+        for (const AniSourceFrame& f : read->frames)
+            for (int32_t j = 0; j < ImageCount(f.file); ++j)
+                if (j != f.entry) AddSize(made.lostSizes, ImageSize(f.file, j));
+    for (size_t k = 0; k < frames.size(); ++k) frames[k] = written.frames[k].file;
+    made.bytes = ani::BuildAniFile(frames, jiffies, title, artist);
+    written.read = pix::FingerprintOf(made.bytes);
+    return made;
+}
+
+pix::BoxStatus WriteAniSave(const AniSaveImage& image, const std::string& path, const pix::FileFingerprint* unchangedFrom) {
     // The file replaces its target in one rename, but a target marked
     // read-only is left alone.
     if (pix::PathExists(path) && pix::IsPathProtected(path))
         return pix::FailWithBox("File " + path + " exists and which is read only.\r\n", "the target is read-only");
-    if (auto written = pix::WriteFileAtomic(path, ani::BuildAniFile(cursors, jiffies, title, artist)); !written)
+    pix::AtomicWriteOptions options;
+    if (unchangedFrom) {
+        options.unchangedFrom = unchangedFrom;
+        options.unchangedBudget = unchangedFrom->size;
+    }
+    if (auto written = pix::WriteFileAtomic(path, image.bytes, options); !written)
         return pix::FailWithBox("Failed to save this ANI file.\r\n" + written.reason(), written.reason());
     return {};
+}
+
+void KeepWrittenFile(AniFrameStore& store, const AniSaveImage& image, const std::string& path) {
+    auto written = std::make_shared<AniSourceFile>(*image.written);
+    written->path = path;
+    store.Source = std::move(written);
+    for (size_t k = 0; k < store.AniFrameRecords.size(); ++k) store.AniFrameRecords[k].FileFrame = static_cast<int32_t>(k);
+}
+
+pix::BoxStatus SaveAniFrames(const AniFrameStore& store, const std::string& path, const std::string& title,
+                             const std::string& artist, const AniSaveQuestion& ask, AniSaveImage* made) {
+    auto image = BuildAniSave(store, title, artist);
+    if (!image) return image.error();
+    const auto declined = [] { return pix::FailWithBox("", "the file was not written over"); };
+    // Over the file the frames were read from, that file as it was read,
+    // or as the user let it be written over.
+    std::optional<pix::FileFingerprint> expected;
+    if (const auto& read = store.Source; read && pix::IsSameFile(path, read->path)) {
+        expected = read->read;
+        if (!pix::CheckUnchanged(path, read->read, read->read.size)) {
+            if (ask && !ask(AniWrittenSinceQuestion(path))) return declined();
+            pix::Bytes now;
+            if (pix::ReadFileBytes(path, now)) expected = pix::FingerprintOf(now);
+            else expected.reset();
+        }
+        if (!image->lostSizes.empty() && ask &&
+            !ask(AniLostSizesQuestion(image->lostSizes, store.FrameWidth, store.FrameHeight, path)))
+            return declined();
+    }
+    PIX_TRY(WriteAniSave(*image, path, expected ? &*expected : nullptr));
+    if (made) *made = std::move(*image);
+    return {};
+}
+
+namespace {
+
+// "32 x 32", "32 x 32 and 16 x 16", "32 x 32, 24 x 24 and 16 x 16".
+std::string ListOfSizes(const std::vector<std::string>& sizes) {
+    std::string text;
+    for (size_t i = 0; i < sizes.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == sizes.size() ? " and " : ", ") + sizes[i];
+    return text;
+}
+
+}  // namespace
+
+std::string AniLostSizesQuestion(const std::vector<std::string>& lostSizes, int32_t width, int32_t height,
+                                 const std::string& path) {
+    return "The file's frames also hold images of " + ListOfSizes(lostSizes) +
+           "; with frames added, removed or moved, written over, it keeps only the " + std::to_string(width) +
+           " x " + std::to_string(height) + " images being saved.\r\n\r\n" + pix::MarkedName(path) +
+           "\r\n\r\nProceed anyway?";
+}
+
+std::string AniWrittenSinceQuestion(const std::string& path) {
+    return pix::MarkedName(path) +
+           "\r\n\r\nThe file was written since this animation was read from it; written over, it holds only "
+           "the animation being saved.\r\n\r\nProceed anyway?";
 }
 
 }  // namespace pix::editor

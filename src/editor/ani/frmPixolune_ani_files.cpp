@@ -4,6 +4,7 @@
 // file was read, so a failed open leaves the animation on the screen as it was.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
@@ -167,16 +168,25 @@ bool frmPixolune::SaveANIFile() {
         CommonDialog().ShowSave(this, name, "Animated cursor files (*.ani)|*.ani", "ani", true, "", 1, folder, "");
     if (path.empty()) return false;
 
-    pix::BoxStatus saved;
-    {
-        pix::forms::HourglassGuard hourglass;
-        saved = ed::SaveAniFrames(AniFrames, path, gAniName, gAniArtist);
-    }
+    ed::AniSaveImage made;
+    // The hourglass while the file is made and written; its questions come
+    // with the normal pointer.
+    std::optional<pix::forms::HourglassGuard> hourglass(std::in_place);
+    const auto ask = [&hourglass](const std::string& question) {
+        hourglass.reset();
+        const bool yes = pix::MsgBox(question, vbYesNo | vbQuestion | vbDefaultButton2, pix::kAppTitle) == vbYes;
+        hourglass.emplace();
+        return yes;
+    };
+    const pix::BoxStatus saved = ed::SaveAniFrames(AniFrames, path, gAniName, gAniArtist, ask, &made);
+    hourglass.reset();
     AniScreen.cmdANI[6].SetEnabled(true);
     if (!saved) {
-        pix::MsgBox(saved.error().message, vbExclamation, pix::kAppTitle);
+        // A question answered No says nothing more.
+        if (!saved.error().message.empty()) pix::MsgBox(saved.error().message, vbExclamation, pix::kAppTitle);
         return false;
     }
+    ed::KeepWrittenFile(AniFrames, made, path);
     AniFilePath = path;
     StatusBar.lblStatusPanel[0].SetCaption(path);
     AddToAniFileHistory(path);

@@ -288,6 +288,7 @@ void frmPixolune::ResetANIScreen() {
     AniSessionKind = 0;
     AniFrames.AniCurrentFrame = 0;
     AniFrames.AniFrameRecords.assign(1, ed::AniFrameRecord{});
+    AniFrames.Source.reset();
     UpdateANICommands();
     FillHotSpotLists(32, 32);
     pix::DoEvents();

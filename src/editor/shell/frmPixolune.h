@@ -698,6 +698,12 @@ private:
     std::function<void(const std::string& path, int kind)> OpenAccepted;
     // The program's command line, opened at the first activation.
     std::string CommandLine;
+    // What the load found wrong with the settings file, said at the first
+    // activation ("" for nothing).
+    std::string SettingsStartMessage;
+    // Why a recent list could not be written during the session ("" when
+    // it could), said when the window closes.
+    std::string SettingsNotKept;
 
 public:
     // The File menu: its members are declared with their area.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
@@ -86,6 +87,11 @@ void frmPixolune::Form_Activate() {
     Toolbar.picToolbar[2].ZOrderFront();
     // The buttons show their own pictures (imgBTNA), the ones the highlight swaps.
     ShowNormalToolbarPictures();
+    // A settings file that could not be read is said once, the window up.
+    if (!SettingsStartMessage.empty()) {
+        const std::string said = std::exchange(SettingsStartMessage, std::string());
+        pix::MsgBox(said, vbExclamation | vbOKOnly, pix::kAppTitle);
+    }
 
     if (!CommandLine.empty()) {
         CurrentFilePath = CommandLine;
@@ -249,7 +255,9 @@ void frmPixolune::Form_QueryUnload(bool& cancel, int /*unloadMode*/) {
 void frmPixolune::Form_Unload(bool& /*cancel*/) {
     // The placement (unless minimised), the options and the last folder go
     // to the settings file in one rewrite; a value that cannot be stored
-    // loses only its own key.
+    // loses only its own key. A file that cannot be written is said, with
+    // the reason (also when only a recent list written during the session
+    // was lost); the window closes all the same.
     std::optional<pix::editor::ScreenPlacement> placement;
     if (QWidget* w = widget(); w && !w->isMinimized()) {
         const QRect g = w->isMaximized() ? w->geometry() : w->frameGeometry();
@@ -261,6 +269,8 @@ void frmPixolune::Form_Unload(bool& /*cancel*/) {
     // kind of file is kept beside it.
     const std::vector<pix::dialogs::KeptFolder> folders = clsWyDialog::DialogPlaces().Kept();
     if (!folders.empty() && folders.back().kind.empty()) LastFolderPath = folders.back().folder;
-    Settings().WriteAtExit(placement, Workspace().Options(), LastFolderPath, folders);
+    const pix::Status kept = Settings().WriteAtExit(placement, Workspace().Options(), LastFolderPath, folders);
+    const std::string why = kept ? SettingsNotKept : kept.reason();
+    if (!why.empty()) pix::MsgBox(pix::editor::SettingsNotKeptMessage(why), vbExclamation | vbOKOnly, pix::kAppTitle);
 }
 

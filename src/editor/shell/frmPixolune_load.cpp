@@ -176,7 +176,9 @@ void frmPixolune::Form_Load() {
     LoadAniScreen();
     // 23.
     ShowCoordinateLabels(true);
-    // 24. the placement
+    // 24. the placement, once the settings file was looked at (what the
+    // look found is said at the first activation)
+    SettingsStartMessage = Settings().CheckAtStart();
     PlaceWindow();
     // 25.
     MinWindowWidth = static_cast<int32_t>(ScaleWidth()) * TwipsPerPixelX;

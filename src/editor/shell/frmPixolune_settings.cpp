@@ -307,13 +307,14 @@ void frmPixolune::LoadAniFileHistory() {
     ShowHistory<3>(mnuANIcursorFileHistory, AniFileHistory, ini.ReadAniFileHistory());
 }
 
+// A recent list that cannot be written is said when the window closes.
 void frmPixolune::AddToFileHistory(const std::string& path) {
-    Settings().AddToFileHistory(path);
+    if (const pix::Status kept = Settings().AddToFileHistory(path); !kept) SettingsNotKept = kept.reason();
     LoadFileHistory();
 }
 
 void frmPixolune::AddToAniFileHistory(const std::string& path) {
-    Settings().AddToAniFileHistory(path);
+    if (const pix::Status kept = Settings().AddToAniFileHistory(path); !kept) SettingsNotKept = kept.reason();
     LoadAniFileHistory();
 }
 

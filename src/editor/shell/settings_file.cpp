@@ -33,6 +33,38 @@ bool KeptKind(const std::string& kind) {
 
 bool SettingsFile::Exists() const { return pix::PathExists(path_) && !pix::IsFolder(path_); }
 
+std::string SettingsFile::DamagedCopyPath() const {
+    std::string copy = path_ + ".damaged";
+    for (int n = 2; pix::PathExists(copy) && n < 1000; ++n) copy = path_ + ".damaged-" + std::to_string(n);
+    return copy;
+}
+
+std::string SettingsFile::CheckAtStart() const {
+    const IniFileState state = CheckIniFile(path_);
+    const std::string named = "\r\n\r\n" + pix::MarkedName(path_);
+    switch (state.kind) {
+        case IniFileState::Missing:
+        case IniFileState::Fine:
+            return "";
+        case IniFileState::Unreadable:
+            return "The settings file cannot be read: " + state.reason +
+                   ".\r\n\r\nThe program starts with its default settings, and keeps none of this session's.";
+        case IniFileState::Damaged:
+            break;
+    }
+    const std::string copy = DamagedCopyPath();
+    const std::string said = "The settings file is damaged: " + state.reason + "." + named;
+    if (pix::Status aside = SetDamagedIniAside(path_, copy); !aside)
+        return said + "\r\n\r\nThe settings that can be read are used, but " + aside.reason() +
+               "; this session's settings are not kept.";
+    return said + "\r\n\r\nIt is kept as it was in " + pix::MarkedName(copy) +
+           ", and rewritten with the settings that could be read from it; the others start from their defaults.";
+}
+
+std::string SettingsNotKeptMessage(const std::string& reason) {
+    return "The settings of this session could not be kept: " + reason + ".";
+}
+
 std::optional<OptionChecks> SettingsFile::ReadOptions() const {
     if (!Exists()) return std::nullopt;
     auto read = [&](const char* key) { return IniRead(path_, kOptions, key); };
@@ -76,9 +108,9 @@ void AddScreenPosEntries(const ScreenPlacement& p, std::vector<IniEntry>& out) {
 
 }  // namespace
 
-bool SettingsFile::WriteAtExit(const std::optional<ScreenPlacement>& placement, const OptionChecks& options,
-                               const std::string& lastFolder,
-                               const std::vector<pix::dialogs::KeptFolder>& folders) const {
+pix::Status SettingsFile::WriteAtExit(const std::optional<ScreenPlacement>& placement, const OptionChecks& options,
+                                      const std::string& lastFolder,
+                                      const std::vector<pix::dialogs::KeptFolder>& folders) const {
     std::vector<IniEntry> entries;
     if (placement) AddScreenPosEntries(*placement, entries);
     AddOptionEntries(path_, options, entries);
@@ -93,7 +125,7 @@ bool SettingsFile::WriteAtExit(const std::optional<ScreenPlacement>& placement, 
     // Keys left from a longer list go empty.
     for (size_t i = n; i < kMaxFoldersByKind; ++i)
         if (IniHasKey(path_, kFoldersByKind, HistoryKey(i))) entries.push_back({kFoldersByKind, HistoryKey(i), ""});
-    return IniWriteAll(path_, entries);
+    return IniWriteEntries(path_, entries);
 }
 
 std::vector<pix::dialogs::KeptFolder> SettingsFile::ReadFolders() const {
@@ -135,12 +167,12 @@ HistoryKeys<N> SettingsFile::ReadHistory(const char* section) const {
 }
 
 template <size_t N>
-bool SettingsFile::AddToHistory(const char* section, const std::string& path) const {
+pix::Status SettingsFile::AddToHistory(const char* section, const std::string& path) const {
     const HistoryKeys<N> before = ReadHistory<N>(section);
     // An empty first key takes the path alone; the other keys are not touched.
-    if (before[0].empty()) return IniWrite(path_, section, HistoryKey(0), HistoryValueOf(path));
+    if (before[0].empty()) return IniWriteEntries(path_, {{section, HistoryKey(0), HistoryValueOf(path)}});
     const HistoryKeys<N> after = HistoryAfterAdd<N>(before, path);
-    if (after == before) return true;
+    if (after == before) return {};
     // The moved list is written whole, holes as empty values, in one
     // rewrite: the list moves as a whole or stays as it was.
     std::vector<IniEntry> entries;
@@ -148,13 +180,13 @@ bool SettingsFile::AddToHistory(const char* section, const std::string& path) co
         if (after[i] != before[i] || !IniHasKey(path_, section, HistoryKey(i)))
             entries.push_back({section, HistoryKey(i), HistoryValueOf(after[i])});
     }
-    return IniWriteAll(path_, entries);
+    return IniWriteEntries(path_, entries);
 }
 
 template HistoryKeys<6> SettingsFile::ReadHistory<6>(const char*) const;
 template HistoryKeys<3> SettingsFile::ReadHistory<3>(const char*) const;
-template bool SettingsFile::AddToHistory<6>(const char*, const std::string&) const;
-template bool SettingsFile::AddToHistory<3>(const char*, const std::string&) const;
+template pix::Status SettingsFile::AddToHistory<6>(const char*, const std::string&) const;
+template pix::Status SettingsFile::AddToHistory<3>(const char*, const std::string&) const;
 
 std::string LastFolderAtLoad(const std::string& stored, const std::string& dataFolder) {
     if (stored.empty()) return dataFolder;

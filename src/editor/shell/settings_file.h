@@ -1,11 +1,13 @@
 // The settings file Pixolune.ini in the data folder: the window's placement
 // ("Screen Pos"), the options ("Options"), the last folder ("Last Folder"),
-// the folder last used for each kind of file ("Folders By Kind") and the two recent-file lists ("File History" "1."-"6.", "ANI File
-// History" "1."-"3."). Every access goes through the INI code, which
-// replaces the file atomically on each write. Bad, huge or binary values
-// never fail a read: they fall back to the defaults of settings_rules. The
-// file is parsed once while it stays the same, and the keys written at the
-// window's end go in one rewrite.
+// the folder last used for each kind of file ("Folders By Kind") and the
+// two recent-file lists ("File History" "1."-"6.", "ANI File History"
+// "1."-"3."). Every access goes through the INI code, which replaces the
+// file atomically on each write. Bad, huge or binary values never fail a
+// read: they fall back to the defaults of settings_rules. The file is
+// parsed once while it stays the same, and the keys written at the window's
+// end go in one rewrite. A file that cannot be read, or is damaged, is
+// looked at once before the window reads it (CheckAtStart).
 #pragma once
 
 #include <optional>
@@ -16,6 +18,7 @@
 #include "app/dialog_places.h"
 #include "editor/model/options.h"
 #include "editor/shell/settings_rules.h"
+#include "platform/result.h"
 
 namespace pix::editor {
 
@@ -40,6 +43,18 @@ public:
     const std::string& Path() const { return path_; }
     bool Exists() const;
 
+    // Looks at the file before anything reads it, and answers what the
+    // window says about it ("" for nothing: no file, or one that reads).
+    // A file that cannot be read is left as it is, and the window starts
+    // with its defaults. A damaged one (see CheckIniFile) is kept beside
+    // itself whole, as Pixolune.ini.damaged (or .damaged-2 and so on when
+    // that name is taken), and then rewritten whole with what could be read
+    // of it; when the copy cannot be made the file is left as it is.
+    std::string CheckAtStart() const;
+    // The copy CheckAtStart keeps of a damaged file: the first of
+    // "Pixolune.ini.damaged", "Pixolune.ini.damaged-2" ... that is free.
+    std::string DamagedCopyPath() const;
+
     // The stored options, or nothing when there is no file (the caller then
     // keeps its defaults).
     std::optional<OptionChecks> ReadOptions() const;
@@ -52,8 +67,10 @@ public:
     // folders by kind (`folders` as the dialogs' places keep them; those
     // of kind "" are the last folder's and go no further). A value that
     // cannot be stored loses only its own key.
-    bool WriteAtExit(const std::optional<ScreenPlacement>& placement, const OptionChecks& options,
-                     const std::string& lastFolder, const std::vector<pix::dialogs::KeptFolder>& folders = {}) const;
+    // Fails with the reason when the file cannot be written.
+    pix::Status WriteAtExit(const std::optional<ScreenPlacement>& placement, const OptionChecks& options,
+                            const std::string& lastFolder,
+                            const std::vector<pix::dialogs::KeptFolder>& folders = {}) const;
 
     // "LastFolder" when it names an existing folder, else "".
     std::string ReadLastFolder() const;
@@ -71,9 +88,10 @@ public:
     // and stored in the form HistoryValueOf gives them, so any name is kept.
     HistoryKeys<6> ReadFileHistory() const { return ReadHistory<6>(kFileHistory); }
     HistoryKeys<3> ReadAniFileHistory() const { return ReadHistory<3>(kAniFileHistory); }
-    // Puts `path` at "1." (see HistoryAfterAdd); writes only the keys that change.
-    bool AddToFileHistory(const std::string& path) const { return AddToHistory<6>(kFileHistory, path); }
-    bool AddToAniFileHistory(const std::string& path) const { return AddToHistory<3>(kAniFileHistory, path); }
+    // Puts `path` at "1." (see HistoryAfterAdd); writes only the keys that
+    // change. Fails with the reason when the file cannot be written.
+    pix::Status AddToFileHistory(const std::string& path) const { return AddToHistory<6>(kFileHistory, path); }
+    pix::Status AddToAniFileHistory(const std::string& path) const { return AddToHistory<3>(kAniFileHistory, path); }
 
     static constexpr const char* kFileHistory = "File History";
     static constexpr const char* kAniFileHistory = "ANI File History";
@@ -82,10 +100,13 @@ private:
     template <size_t N>
     HistoryKeys<N> ReadHistory(const char* section) const;
     template <size_t N>
-    bool AddToHistory(const char* section, const std::string& path) const;
+    pix::Status AddToHistory(const char* section, const std::string& path) const;
 
     std::string path_;
 };
+
+// The box at the window's end when its settings could not be written.
+std::string SettingsNotKeptMessage(const std::string& reason);
 
 // The last folder the window keeps from load to unload: the stored one, or
 // the data folder when there is none or it names a floppy drive ("A", "B").

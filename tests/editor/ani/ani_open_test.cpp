@@ -74,8 +74,8 @@ TEST(AniOpen, ASavedAnimationOpensWithItsFramesRatesTextsAndHotSpot) {
 
     const AniOpenResult r = OpenAniFrames(path, 0);
     ASSERT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(r.name, "Walk ");
-    EXPECT_EQ(r.artist, "Anna ");
+    EXPECT_EQ(r.name, "Walk");
+    EXPECT_EQ(r.artist, "Anna");
     const AniFrameStore& o = r.store;
     ASSERT_EQ(o.FrameCount(), 3);
     EXPECT_EQ(o.FrameWidth, 48);
@@ -83,7 +83,7 @@ TEST(AniOpen, ASavedAnimationOpensWithItsFramesRatesTextsAndHotSpot) {
     struct Want {
         AniFrameRecord rec;
         uint8_t maskLeft, maskRight, alphaLeft;
-    } want[] = {{{24, 1, 5, 7, 0}, 0, 0, 255}, {{32, 90, 5, 7, 0}, 0, 255, 128}, {{1, 30, 5, 7, 0}, 255, 255, 255}};
+    } want[] = {{{24, 1, 5, 7, 0, 0}, 0, 0, 255}, {{32, 90, 5, 7, 0, 1}, 0, 255, 128}, {{1, 30, 5, 7, 0, 2}, 255, 255, 255}};
     for (int k = 1; k <= 3; ++k) {
         const Want& w = want[k - 1];
         EXPECT_EQ(o.AniFrameRecords[k - 1], w.rec) << "frame " << k;

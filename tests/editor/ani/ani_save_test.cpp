@@ -154,8 +154,8 @@ TEST(AniSave, FramesRatesTextsAndTheFirstHotSpotReadBack) {
     ani::AniLayout layout;
     ASSERT_TRUE(ani::ParseAni(file, layout));
     EXPECT_EQ(layout.riffSize, file.size() - 8);
-    EXPECT_EQ(layout.titleBytes, "Walk ");
-    EXPECT_EQ(layout.artistBytes, "Anna ");
+    EXPECT_EQ(layout.titleBytes, "Walk");
+    EXPECT_EQ(layout.artistBytes, "Anna");
     EXPECT_EQ(layout.rates, (std::vector<uint32_t>{1, 90, 30}));
     ASSERT_EQ(layout.frames.size(), 3u);
 

@@ -366,7 +366,7 @@ TEST(MainWindowAniScreen, SavedAnimationOpensAgainWithItsFramesAndAFailedOpenKee
     auto& f = a.w.GetAniFrames();
     ASSERT_EQ(f.FrameCount(), 20);
     anitest::SetFrameJiffies(a.d, 4, 90);  // a rate of its own for one frame
-    gAniName = "Sands";  // odd lengths: an even one is padded with a blank
+    gAniName = "Sands";
     gAniArtist = "Glass maker";
     const pix::editor::AniFrameStore before = f;
     const std::string target = (a.dir / "saved.ani").string();

@@ -10,7 +10,7 @@ using namespace fx_test;
 
 namespace {
 
-const win::COLORREF kRed = win::RGB(255, 0, 0);
+const win::COLORREF kIconRed = win::RGB(255, 0, 0);
 
 Icon RedIcon(int32_t n) { return DrawIcon(std::vector<std::string>(static_cast<size_t>(n), std::string(static_cast<size_t>(n), 'R'))); }
 
@@ -33,7 +33,7 @@ TEST(CircleBorder, SingleRingClearsTheCornersAndKeepsTheInside) {
             EXPECT_EQ(r.image(x, y), r.rings(x, y));
         }
         // Inside: untouched.
-        EXPECT_EQ(r.image(10, 12), kRed);
+        EXPECT_EQ(r.image(10, 12), kIconRed);
         EXPECT_EQ(r.mask(10, 12), kBlack);
         EXPECT_EQ(r.image(16, 16), kBlack);
         EXPECT_EQ(r.mask(16, 16), kWhite);
@@ -77,7 +77,7 @@ TEST(CircleBorder, DefaultStyleHasTheGreyBandBetweenTwoRings) {
     for (int32_t y = 0; y < 8; ++y) column.push_back(r.image(24, y));
     for (int32_t y = 0; y <= 3; ++y) EXPECT_TRUE(r.isRing(24, y)) << y;
     EXPECT_NE(std::find(column.begin(), column.end(), kCircleBand), column.end());
-    EXPECT_EQ(column[7], kRed);
+    EXPECT_EQ(column[7], kIconRed);
     EXPECT_FALSE(r.isRing(24, 7));
 }
 

@@ -131,17 +131,21 @@ TEST(MainWindowClosing, TwoChangedContainersAskOnceAndNoKeepsTheWindow) {
 TEST(MainWindowClosing, OneUnsavedIconSaysIsAndAFailingSettingsWriteStillCloses) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     svc::Scratch s;
-    // The settings file cannot be written: its name is taken by a folder.
+    // The settings file cannot be read nor written: its name is taken by a
+    // folder. The start and the end say so.
     ASSERT_TRUE(pix::MakeFolder(s.path("Pixolune.ini")));
     svc::ProgramFolders folders(s.dir() + "/");
+    pix::MsgBoxScript start({{"The settings file cannot be read", vbOK}});
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     pix::test::FormDriver d(w);
+    EXPECT_TRUE(start.done());
     w.Workspace().Record(2).HasIcon = true;
     w.Workspace().Record(2).Changed = true;
     // The name as it is, its final blank too.
     w.Workspace().Record(2).FileSpec = "/icons/c.ico ";
-    pix::MsgBoxScript boxes({{"The following is not saved yet: \r\n\r\nIcon Seq 3    /icons/c.ico \r\n", vbYes}});
+    pix::MsgBoxScript boxes({{"The following is not saved yet: \r\n\r\nIcon Seq 3    /icons/c.ico \r\n", vbYes},
+                             {"The settings of this session could not be kept", vbOK}});
     EXPECT_TRUE(w.Unload());
     EXPECT_TRUE(boxes.done());
     EXPECT_TRUE(pix::IsFolder(s.path("Pixolune.ini")));

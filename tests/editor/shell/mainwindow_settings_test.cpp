@@ -100,9 +100,13 @@ TEST(MainWindowSettings, HostileFilesStartTheWindowAtItsDefaults) {
     const std::string texts[] = {std::string(raw, sizeof raw - 1), "[Nothing]\n", std::string(70000, '\0')};
     for (const std::string& text : texts) {
         std::ofstream(s.path("Pixolune.ini"), std::ios::binary) << text;
+        // A file with zero bytes in it is no text: it is said at the start.
+        pix::MsgBoxScript boxes;
+        if (text.find('\0') != std::string::npos) boxes.expect({"The settings file is damaged", vbOK});
         PixoluneProgram program;
         frmPixolune& w = program.Window();
         pix::test::FormDriver d(w);
+        EXPECT_TRUE(boxes.done());
         ExpectDefaults(w, "hostile file");
         EXPECT_FALSE(d.Menu("mnuFileHistory", 1).Visible());
         EXPECT_FALSE(w.GetLastSessionMaximised());
