@@ -36,20 +36,31 @@ void Player::PolyPoly(const std::vector<POINT>& pts, const std::vector<int>& cou
     // The figures are copied for their price: their memory is the load's
     // before it is taken (a figure's own block at least 32 bytes).
     constexpr int64_t kFigureBytes = sizeof(std::vector<POINT>) + 32;
-    pix::LoadCharge memory(static_cast<int64_t>(counts.size()) * kFigureBytes +
+    pix::LoadCharge memory(pix::LoadPhase::Copying, static_cast<int64_t>(counts.size()) * kFigureBytes +
                            static_cast<int64_t>(pts.size() * sizeof(POINT)));
     if (!memory.ok()) return;
+    // The copies are counted as the load's work a few thousand figures at a
+    // time, with the points the last ones copied.
+    constexpr size_t kRun = 16384;
     std::vector<std::vector<POINT>> figures;
     figures.reserve(counts.size());
-    size_t at = 0;
+    size_t at = 0, counted = 0;
     for (int c : counts) {
-        if (figures.size() % 16384 == 0 && pix::LoadStopped()) return;
+        if (figures.size() % kRun == 0) {
+            const int64_t run = static_cast<int64_t>(std::min(kRun, counts.size() - figures.size()));
+            if (!pix::CountLoadWork(pix::LoadPhase::Copying, run * work::kFigureCopied +
+                                                                 static_cast<int64_t>(at - counted) * work::kPointCopied))
+                return;
+            counted = at;
+        }
         const size_t n = std::min(static_cast<size_t>(std::max(c, 0)), pts.size() - at);
         figures.emplace_back(pts.begin() + static_cast<std::ptrdiff_t>(at),
                              pts.begin() + static_cast<std::ptrdiff_t>(at + n));
         at += n;
     }
-    if (!Work(PolyPrice(figures, !recordingPath, !recordingPath, true))) return;
+    if (!pix::CountLoadWork(pix::LoadPhase::Copying, static_cast<int64_t>(at - counted) * work::kPointCopied) ||
+        !Work(PolyPrice(figures, !recordingPath, !recordingPath, true)))
+        return;
     PolyPolygon(dc_, pts.data(), counts.data(), static_cast<int>(counts.size()));
 }
 

@@ -208,7 +208,13 @@ public:
     int64_t FloodPrice() const;
 
     // ---- coordinates
-    Pt P(double x, double y) const;
+    Pt P(double x, double y) const { return MapPoint(map.full(), x, y); }
+    // A logical point through the mapping `f` (the mapping's full() at the
+    // time), for loops over many points that map each the same way.
+    static Pt MapPoint(const Xform& f, double x, double y) {
+        f.apply(x, y);
+        return {Clamp(x), Clamp(y)};
+    }
     double lengthScaleX() const;
     double lengthScaleY() const;
     RECT Box(double l, double t, double r, double b) const;
@@ -411,12 +417,20 @@ void LineToStep(Player& pl, double x, double y);
 void SetPixelStep(Player& pl, double x, double y, uint32_t colour);
 void FloodFillStep(Player& pl, double x, double y, uint32_t colour, uint32_t mode);
 
+// Every walk of a file's records counts them as the load's reading, a run at
+// a time, and ends once the load is stopped.
+constexpr uint32_t kRecordRun = 1024;
+inline bool RecordRun(uint32_t walked) {
+    return (walked % kRecordRun) != 0 ||
+           pix::CountLoadWork(pix::LoadPhase::Reading, int64_t{kRecordRun} * work::kRecordWalked);
+}
+
 // Calls fn(function, fields over the parameters) for each record until EOF.
 template <typename Fn>
 void ForEachWmfRecord(const Bytes& wmf, Fn&& fn) {
     if (!ValidMetaHeader(wmf.data(), wmf.size())) return;
     size_t pos = 18;
-    while (pix::InRange(wmf.size(), pos, 6)) {
+    for (uint32_t walked = 0; pix::InRange(wmf.size(), pos, 6) && RecordRun(walked); ++walked) {
         uint64_t words = pix::ReadLE32(wmf.data() + pos);
         uint16_t func = pix::ReadLE16(wmf.data() + pos + 4);
         uint64_t bytes = words * 2;
@@ -465,7 +479,7 @@ template <typename Fn>
 void ForEachEmfRecord(const Bytes& emf, Fn&& fn) {
     size_t pos = 0;
     const size_t n = emf.size();
-    while (pix::InRange(n, pos, 8)) {
+    for (uint32_t walked = 0; pix::InRange(n, pos, 8) && RecordRun(walked); ++walked) {
         uint32_t type = pix::ReadLE32(emf.data() + pos);
         uint32_t size = pix::ReadLE32(emf.data() + pos + 4);
         if (size < 8 || (size & 3) || !pix::InRange(n, pos, size) || type == EMR_EOF) break;
