@@ -83,9 +83,25 @@ void SetLoadClock(LoadClock clock) { gClock = clock; }
 
 std::chrono::steady_clock::time_point LoadNow() { return gClock ? gClock() : std::chrono::steady_clock::now(); }
 
+namespace {
+// Large blocks are mapped on their own and given back when freed, and the
+// free top of every arena, the workers' too, goes back once it passes a
+// megabyte. The allocator's default raises both bounds after a large block
+// is freed, up to 32 and 64 MB, and from then on keeps what a load took and
+// let go; malloc_trim gives back the main arena's top but no thread's.
+void GiveBackWhatLoadsFree() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+        mallopt(M_TRIM_THRESHOLD, 1 << 20);
+    });
+}
+}  // namespace
+
 LoadJob::LoadJob(std::chrono::milliseconds deadline, int64_t memoryBudget, int64_t workBudget,
                  std::function<void()> work)
     : guard_(memoryBudget, workBudget), deadline_(LoadNow() + deadline) {
+    GiveBackWhatLoadsFree();
     thread_ = std::thread([this, work = std::move(work)] {
         tLoadGuard = &guard_;
         work();

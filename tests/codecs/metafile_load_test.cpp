@@ -18,6 +18,9 @@
 #include <string>
 
 #include <malloc.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "app/basWyGlobals.h"
 #include "app/frmWyProgressCancel.h"
@@ -321,3 +324,81 @@ TEST_F(MetafileLoad, RecordsWhosePointsPassTheMemoryBudgetAreRefusedBeforeTheyAr
 }
 
 }  // namespace
+
+namespace {
+
+// The bytes the allocator has handed out and not had back.
+double InUseMB() { return static_cast<double>(mallinfo2().uordblks) / (1 << 20); }
+// The process's memory in RAM.
+double ResidentMB() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident * static_cast<size_t>(sysconf(_SC_PAGESIZE))) / (1 << 20);
+}
+
+}  // namespace
+
+TEST_F(MetafileLoad, ARefusedLoadGivesBackTheMemoryItTook) {
+    // Files refused after they took much: text in many fonts (the fonts'
+    // caches), a pattern brush of 16 MB laid out for every fill, and saves
+    // 256 deep each with a clip of its own.
+    using metafile_builders::EmfBuilder;
+    const Shape refused[] = {
+        {"text in many fonts and sizes",
+         [] {
+             EmfBuilder b;
+             for (int i = 0; i < 4000; ++i) {
+                 b.Font(1 + i % 8, -(8 + i % 120), (i % 36) * 100), b.Rec(37, {1 + i % 8});
+                 b.Text(i % 1500, i % 1500, shapes::Words(400));
+             }
+             return b.Build(shapes::kSide, shapes::kSide);
+         },
+         "text.emf", kDraw},
+        {"fills with a pattern brush of 2,000 x 2,000",
+         [] {
+             EmfBuilder b;
+             b.PatternBrush(1, metafile_builders::PackedDib32(2000, 2000, 0x00808000));
+             b.Rec(37, {1});
+             for (int i = 0; i < 200000; ++i) b.Rec(43, {i % 1590, i % 1590, i % 1590 + 10, i % 1590 + 10});
+             return b.Build(shapes::kSide, shapes::kSide);
+         },
+         "pattern.emf", kDraw},
+        {"saves 256 deep, each with a clip of its own",
+         [] {
+             EmfBuilder b;
+             for (int i = 0; i < 60000; ++i) {
+                 const int k = i % 256;
+                 if (i % 512 < 256)
+                     b.Rec(33, {}), b.Rec(30, {k, k * 2, 1600 - k * 3, 1600 - k});
+                 else
+                     b.Rec(34, {-1});
+             }
+             return b.Build(shapes::kSide, shapes::kSide);
+         },
+         "saves.emf", kDraw},
+    };
+    for (const Shape& s : refused) {
+        SCOPED_TRACE(s.what);
+        const std::string path = Write(s);
+        // The first load makes what a process makes once (the fonts'
+        // tables); every load after it gives back all it took, to the
+        // allocator and from the allocator to the system.
+        for (int round = 0; round < 3; ++round) {
+            malloc_trim(0);
+            const double inUse = InUseMB(), resident = ResidentMB();
+            {
+                clsWyEMF emf;
+                clsWyDIB dib;
+                pix::PictureBox pic;
+                EXPECT_FALSE(emf.Load_EMForWMF(path, dib, pic));
+                EXPECT_EQ(emf.LastError().rfind(s.verdict, 0), 0u) << emf.LastError();
+            }
+            if (round == 0) continue;
+            EXPECT_LT(InUseMB() - inUse, 1.0) << "round " << round;
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's allocator keeps freed memory on purpose
+            EXPECT_LT(ResidentMB() - resident, 2.0) << "round " << round;
+#endif
+        }
+    }
+}
