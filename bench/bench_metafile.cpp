@@ -169,32 +169,37 @@ constexpr uint32_t kRect = 43;
 void BM_EmfRectangles1500000(benchmark::State& state) {
     Load(state, Emf("rect-1500000.emf", kRect, {10, 10, 50, 40}, 1500000), Outcome::Refused);
 }
-BENCHMARK(BM_EmfRectangles1500000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0)->Arg(1);
+BENCHMARK(BM_EmfRectangles1500000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
+BENCHMARK(BM_EmfRectangles1500000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1);
 
 void BM_EmfRectanglesAtTheLimit(benchmark::State& state) {
     // 250,000 small outlined rectangles (1.5 s of drawing): refused when the
     // budget is spent.
     Load(state, Emf("rect-limit.emf", kRect, {10, 10, 50, 40}, metafile::kMaxRecords), Outcome::Refused);
 }
-BENCHMARK(BM_EmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0)->Arg(1);
+BENCHMARK(BM_EmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
+BENCHMARK(BM_EmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1);
 
 void BM_EmfPiesAtTheLimit(benchmark::State& state) {
     // Small pies, each testing the angle of every pixel of its box: more
     // work than the budget allows, refused as soon as it is spent.
     Load(state, Emf("pie-limit.emf", 47, {10, 10, 40, 40, 10, 10, 40, 40}, metafile::kMaxRecords), Outcome::Refused);
 }
-BENCHMARK(BM_EmfPiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0)->Arg(1);
+BENCHMARK(BM_EmfPiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
+BENCHMARK(BM_EmfPiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1);
 
 void BM_EmfLinesAtTheLimit(benchmark::State& state) {
     // EMR_LINETO across the picture, each from where the last one ended.
     Load(state, Emf("line-limit.emf", 54, {390, 290}, metafile::kMaxRecords), Outcome::Played);
 }
-BENCHMARK(BM_EmfLinesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0)->Arg(1);
+BENCHMARK(BM_EmfLinesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
+BENCHMARK(BM_EmfLinesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1);
 
 void BM_WmfRectanglesAtTheLimit(benchmark::State& state) {
     Load(state, Wmf("rect-limit.wmf", metafile::kMaxRecords), Outcome::Refused);
 }
-BENCHMARK(BM_WmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0)->Arg(1);
+BENCHMARK(BM_WmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
+BENCHMARK(BM_WmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1);
 
 // ---- the costliest records of each kind, near the limits
 
@@ -298,9 +303,10 @@ const BigEmfRow kBigEmfRows[] = {
 
 void RegisterBigEmfRows() {
     for (const BigEmfRow& row : kBigEmfRows)
-        benchmark::RegisterBenchmark(row.name, [&row](benchmark::State& state) {
-            Load(state, BigEmf(row.file, row.start, row.each, row.records), Outcome::Refused);
-        })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0)->Arg(1);
+        for (const int busy : {0, 1})
+            benchmark::RegisterBenchmark(row.name, [&row](benchmark::State& state) {
+                Load(state, BigEmf(row.file, row.start, row.each, row.records), Outcome::Refused);
+            })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(busy ? 1 : 3)->Arg(busy);
 }
 
 void BM_WmfHugePiesAtTheLimit(benchmark::State& state) {
@@ -311,7 +317,8 @@ void BM_WmfHugePiesAtTheLimit(benchmark::State& state) {
                        }),
          Outcome::Refused);
 }
-BENCHMARK(BM_WmfHugePiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0)->Arg(1);
+BENCHMARK(BM_WmfHugePiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
+BENCHMARK(BM_WmfHugePiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1);
 
 void BM_WmfMixOfTheCostlyKinds(benchmark::State& state) {
     Load(state, BigWmf("mix.wmf",
@@ -346,7 +353,8 @@ void BM_WmfMixOfTheCostlyKinds(benchmark::State& state) {
                        3),
          Outcome::Refused);
 }
-BENCHMARK(BM_WmfMixOfTheCostlyKinds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0)->Arg(1);
+BENCHMARK(BM_WmfMixOfTheCostlyKinds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
+BENCHMARK(BM_WmfMixOfTheCostlyKinds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1);
 
 // ---- files whose time goes outside the drawing layer
 
@@ -471,7 +479,7 @@ void RegisterSlowShapeRows() {
                                          })
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
-                ->Iterations(3);
+                ->Iterations(kind == ShapeRow::Busy ? 1 : 3);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ public:
     // The work a whole load may do, from the request to the picture, in the
     // device's work units (about a nanosecond each on one core): reading,
     // points, text, drawing and copying together.
-    static constexpr int64_t kLoadWork = int64_t{1} << 29;
+    static constexpr int64_t kLoadWork = int64_t{1} << 30;
     // The safety net: the longest a whole load may take on the clock. A file
     // within kLoadWork takes a small part of it even on a slow, busy machine.
     static constexpr std::chrono::milliseconds kLoadTime{30000};

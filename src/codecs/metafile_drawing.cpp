@@ -48,8 +48,8 @@ void Player::PolyPoly(const std::vector<POINT>& pts, const std::vector<int>& cou
     for (int c : counts) {
         if (figures.size() % kRun == 0) {
             const int64_t run = static_cast<int64_t>(std::min(kRun, counts.size() - figures.size()));
-            if (!pix::CountLoadWork(pix::LoadPhase::Copying, run * work::kFigureCopied +
-                                                                 static_cast<int64_t>(at - counted) * work::kPointCopied))
+            const int64_t points = static_cast<int64_t>(at - counted);
+            if (!pix::CountLoadWork(pix::LoadPhase::Copying, run * work::kFigureCopied + points * work::kPointCopied))
                 return;
             counted = at;
         }

@@ -53,11 +53,10 @@ double Angle(const win::LOGFONT& lf) { return lf.lfEscapement / 10.0; }
 
 QString ToQString(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
-// Counts the text's work for the load this thread runs (platform/load_guard.h):
-// `units` for each of the text's characters, `extra` besides; false once the
-// load is stopped.
-bool CountText(const QString& text, int64_t units, int64_t extra = 0) {
-    return pix::CountLoadWork(pix::LoadPhase::Text, static_cast<int64_t>(text.size()) * units + extra);
+// Counts the text's work for the load this thread runs (platform/load_guard.h),
+// `units` for each of its characters; false once the load is stopped.
+bool CountText(const QString& text, int64_t units) {
+    return pix::CountLoadWork(pix::LoadPhase::Text, static_cast<int64_t>(text.size()) * units);
 }
 
 // Text longer than this is laid out, measured and drawn in pieces, so that
