@@ -131,14 +131,15 @@ void Player::DrawShape(Shape kind, double l, double t, double r, double b, doubl
         return;
     }
     RECT box = Box(l, t, r, b);
+    // A rounded box whose corners round to nothing on the device is a
+    // rectangle there, and is priced as one.
+    const int cornerW = std::abs(Clamp(a1 * lengthScaleX())), cornerH = std::abs(Clamp(a2 * lengthScaleY()));
+    if (kind == Shape::RoundRect && (cornerW == 0 || cornerH == 0)) kind = Shape::Rectangle;
     if (!Work(recordingPath ? work::kCall : ShapePrice(kind, box))) return;
     switch (kind) {
         case Shape::Rectangle: Rectangle(dc_, box.left, box.top, box.right, box.bottom); break;
         case Shape::Ellipse: Ellipse(dc_, box.left, box.top, box.right, box.bottom); break;
-        case Shape::RoundRect:
-            RoundRect(dc_, box.left, box.top, box.right, box.bottom, std::abs(Clamp(a1 * lengthScaleX())),
-                      std::abs(Clamp(a2 * lengthScaleY())));
-            break;
+        case Shape::RoundRect: RoundRect(dc_, box.left, box.top, box.right, box.bottom, cornerW, cornerH); break;
         case Shape::Arc:
         case Shape::Chord:
         case Shape::Pie: {

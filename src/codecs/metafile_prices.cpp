@@ -181,7 +181,8 @@ int64_t Player::PolyPrice(const std::vector<std::vector<POINT>>& figures, bool f
         const int64_t reach = W + H + 4 * (pen + margin);
         int64_t rows = 0, pixels = 0, pieces = 0;
         ForEachSegment(figures, closed, [&](POINT a, POINT b) {
-            const int64_t r = Kept(std::min(a.y, b.y) - pad, std::max(a.y, b.y) + pad, H, margin);
+            // The rows of the segment's band, both ends included.
+            const int64_t r = Kept(std::min(a.y, b.y) - pad, std::max(a.y, b.y) + pad + 1, H, margin);
             rows += r;
             pixels += r * std::min<int64_t>(W, std::abs(int64_t{b.x} - a.x) + 2 * pad);
             if (!dashed) return;
