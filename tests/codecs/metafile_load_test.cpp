@@ -298,11 +298,12 @@ TEST_F(MetafileLoad, AMetafileAskedForWhileAnotherLoadsIsRefused) {
 
 TEST_F(MetafileLoad, RecordsWhosePointsPassTheMemoryBudgetAreRefusedBeforeTheyAreRead) {
     // Points whose copies (and flattened curves) would take more than the load may.
+    const std::string kMemory = "The metafile needs more memory than allowed";
     const Shape huge[] = {
         {"a POLYPOLYGON16 of 3,500,000 one-point figures (each copied for its price)",
-         [] { return shapes::OnePointFigures(3500000, true); }, "figures16-huge.emf"},
+         [] { return shapes::OnePointFigures(3500000, true); }, "figures16-huge.emf", kMemory},
         {"a POLYBEZIER16 of 3,000,000 points (flattened 16 points for every 3)",
-         [] { return shapes::HugePoly16(shapes::EMR_POLYBEZIER16, 3000000); }, "polybezier16-huge.emf"},
+         [] { return shapes::HugePoly16(shapes::EMR_POLYBEZIER16, 3000000); }, "polybezier16-huge.emf", kMemory},
     };
     for (const Shape& s : huge) {
         SCOPED_TRACE(s.what);
@@ -315,7 +316,7 @@ TEST_F(MetafileLoad, RecordsWhosePointsPassTheMemoryBudgetAreRefusedBeforeTheyAr
             clsWyDIB dib;
             pix::PictureBox pic;
             EXPECT_FALSE(emf.Load_EMForWMF(path, dib, pic));
-            EXPECT_NE(emf.LastError().find("needs more memory"), std::string::npos) << emf.LastError();
+            EXPECT_EQ(emf.LastError().rfind(s.verdict, 0), 0u) << emf.LastError();
         }
         // What the refused load took is given back (a few MB of the
         // allocator's own aside).
