@@ -54,18 +54,22 @@ void PolyRecord(Player& pl, uint32_t type, Fields& f) {
     pix::LoadCharge memory(pix::LoadPhase::Points, PointBytes(count) +
                            (curve ? static_cast<int64_t>(count / 3 + 1) * kBezierSteps * 2 * sizeof(POINT) : 0));
     if (!memory.ok()) return;
-    std::vector<POINT> pts;
-    if (!ReadDevicePoints(pl, f, n, small, pts) || pts.empty()) return;
     bool isTo = type == EMR_POLYLINETO || type == EMR_POLYLINETO16 || type == EMR_POLYBEZIERTO ||
                 type == EMR_POLYBEZIERTO16;
     bool bez = type == EMR_POLYBEZIER || type == EMR_POLYBEZIER16 || type == EMR_POLYBEZIERTO ||
                type == EMR_POLYBEZIERTO16;
+    // What the points will cost at least is charged before they are read:
+    // the flattening of curves, and the outline of a polyline or polygon.
+    if (bez && !pl.Work(static_cast<int64_t>(n) * kBezierSteps * work::kSpanBuilt)) return;
+    const bool closed = type == EMR_POLYGON || type == EMR_POLYGON16;
+    if (!bez && !isTo && n >= 2 && n == count && !pl.PrepayOutline(closed ? n : int64_t{n} - 1)) return;
+    std::vector<POINT> pts;
+    if (!ReadDevicePoints(pl, f, n, small, pts) || pts.empty()) return;
     std::vector<POINT> path;
     if (isTo) path.push_back(pl.dc()->pos);
     if (bez) {
         size_t i = 0;
         if (!isTo) path.push_back(pts[0]), i = 1;
-        if (!pl.Work(static_cast<int64_t>(pts.size()) * kBezierSteps * work::kSpanBuilt)) return;
         for (; i + 2 < pts.size(); i += 3) Player::FlattenBezier(path, path.back(), pts[i], pts[i + 1], pts[i + 2]);
     } else if (isTo) {
         path.insert(path.end(), pts.begin(), pts.end());
@@ -76,7 +80,7 @@ void PolyRecord(Player& pl, uint32_t type, Fields& f) {
         // Lines on from the current position, which ends at the last point.
         for (size_t i = 1; i < path.size() && !pl.stopped(); ++i) pl.LineToDevice(path[i]);
     } else {
-        pl.PolyDraw(path, type == EMR_POLYGON || type == EMR_POLYGON16);
+        pl.PolyDraw(path, closed);
     }
     pl.drewSomething = true;
 }
@@ -99,9 +103,15 @@ void PolyPolyRecord(Player& pl, uint32_t type, Fields& f) {
         sum += c;
     }
     if (sum != total) return;
+    // Every figure's outline is charged at least its segments (a polygon
+    // closes each figure; a polyline draws those of two points or more).
+    const bool polygons = type == EMR_POLYPOLYGON || type == EMR_POLYPOLYGON16;
+    int64_t segments = 0;
+    for (int c : counts) segments += polygons ? c : std::max(c - 1, 0);
+    if (total <= most && !pl.PrepayOutline(segments)) return;
     std::vector<POINT> pts;
     if (!ReadDevicePoints(pl, f, total, small, pts)) return;
-    if (type == EMR_POLYPOLYGON || type == EMR_POLYPOLYGON16) {
+    if (polygons) {
         pl.PolyPoly(pts, counts);
     } else {
         size_t at = 0;

@@ -173,6 +173,7 @@ public:
         const int64_t counted = meter_.used(), charged = charged_;
         if (!Work(kRecordPrice)) return;
         play();
+        prepaid_ = 0;
         ++report_->records;
         Checked(kind, meter_.used() - counted, charged_ - charged);
         // The meter reads the clock as its units go by; records that ask
@@ -190,6 +191,12 @@ public:
     bool Work(int64_t units);
     // Charges `bytes` of memory held until the playback ends.
     bool Hold(int64_t bytes);
+    // Charges, before a record's points are read, the least its polygons
+    // and lines will be charged for `segments` segments drawn with the
+    // current pen (a thin pen steps at least a pixel on each, wherever it
+    // lies); their own charges then take it off. A record of far more
+    // points than the budget allows is so refused before they are read.
+    bool PrepayOutline(int64_t segments);
 
     // ---- prices of device work (device coordinates)
     // Filling spans over the rows of `box`, `perRow` spans a row, with the
@@ -281,6 +288,9 @@ private:
     // its coordinates, calling the device.
     static constexpr int64_t kRecordPrice = 128;
     void Stop(PlaybackReport::Stop why);
+    // What is left to charge of `units` once the record's prepaid part is
+    // taken off them.
+    int64_t AfterPrepaid(int64_t units);
     // Stops the playback once the device's meter is spent (its work or its time).
     void StopWhenMeterSpent();
     void Checked(uint32_t kind, int64_t counted, int64_t charged);
@@ -315,6 +325,7 @@ private:
     PlaybackReport* report_;
     int64_t budget_;
     int64_t charged_ = 0;
+    int64_t prepaid_ = 0;  // of the record being played
     WorkMeter meter_;
     bool stopped_ = false;
     double worstRatio_ = 0, worstChargeRatio_ = 0;

@@ -206,6 +206,21 @@ int64_t Player::PolyPrice(const std::vector<std::vector<POINT>>& figures, bool f
     return price;
 }
 
+bool Player::PrepayOutline(int64_t segments) {
+    if (recordingPath || PenWidth(dc_) != 1 || segments <= 0) return !stopped_;
+    // PolyPrice's thin pen, at a pixel a segment and no clip.
+    const int64_t floor = segments * (work::kLinePixel + 2 * work::kSpanMerge + work::kSpan + work::kPixel);
+    if (!Work(floor)) return false;
+    prepaid_ += floor;
+    return true;
+}
+
+int64_t Player::AfterPrepaid(int64_t units) {
+    const int64_t taken = std::min(prepaid_, std::max<int64_t>(units, 0));
+    prepaid_ -= taken;
+    return units - taken;
+}
+
 int64_t Player::BlitPrice(const RECT& dst, DWORD rop, bool stretch, int64_t srcW, int64_t srcH) const {
     const RECT t = Target();
     const int64_t rows = Kept(dst.top, dst.bottom, t.bottom, 0), cols = Kept(dst.left, dst.right, t.right, 0);

@@ -99,6 +99,8 @@ bool PlayWmfDrawRecord(Player& pl, uint16_t func, Fields& f) {
             pix::LoadCharge memory(pix::LoadPhase::Points,
                                    static_cast<int64_t>(std::min(total, f.remaining() / 4) * 2 * sizeof(POINT)));
             if (!memory.ok()) break;
+            // Each figure's outline is charged before its points are read.
+            if (total * 4 <= f.remaining() && !pl.PrepayOutline(static_cast<int64_t>(total))) break;
             auto pts = ReadPoints16(f, total, pl);
             if (pts.size() != total) break;
             pl.PolyPoly(pts, counts);

@@ -300,8 +300,8 @@ TEST_F(MetafileLoad, RecordsWhosePointsPassTheMemoryBudgetAreRefusedBeforeTheyAr
     // Points whose copies (and flattened curves) would take more than the load may.
     const std::string kMemory = "The metafile needs more memory than allowed";
     const Shape huge[] = {
-        {"a POLYPOLYGON16 of 3,500,000 one-point figures (each copied for its price)",
-         [] { return shapes::OnePointFigures(3500000, true); }, "figures16-huge.emf", kMemory},
+        {"a POLYPOLYGON16 of 3,500,000 one-point figures without a pen (each copied for its price)",
+         [] { return shapes::OnePointFigures(3500000, true, true); }, "figures16-huge.emf", kMemory},
         {"a POLYBEZIER16 of 3,000,000 points (flattened 16 points for every 3)",
          [] { return shapes::HugePoly16(shapes::EMR_POLYBEZIER16, 3000000); }, "polybezier16-huge.emf", kMemory},
     };

@@ -86,8 +86,9 @@ inline Bytes HugePolyline32(uint32_t points) {
 }
 
 // One EMR_POLYPOLYGON (EMR_POLYPOLYGON16 when `small`) of `figures`
-// figures of one point each.
-inline Bytes OnePointFigures(uint32_t figures, bool small = false) {
+// figures of one point each, drawn with the default pen or, `penless`,
+// without one.
+inline Bytes OnePointFigures(uint32_t figures, bool small = false, bool penless = false) {
     std::vector<uint32_t> v{0, 0, kSide, kSide, figures, figures};
     v.insert(v.end(), figures, 1u);
     for (uint32_t i = 0; i < figures; ++i) {
@@ -98,6 +99,7 @@ inline Bytes OnePointFigures(uint32_t figures, bool small = false) {
             v.push_back(x), v.push_back(y);
     }
     EmfBuilder b;
+    if (penless) b.Rec(EMR_SELECTOBJECT, {0x80000008});  // NULL_PEN
     b.Raw(small ? EMR_POLYPOLYGON16 : EMR_POLYPOLYGON, v);
     return b.Build(kSide, kSide);
 }
