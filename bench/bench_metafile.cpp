@@ -7,18 +7,27 @@
 // load, file to the bitmap shown or to the refusal, on a screen of
 // 1920 x 1080 (a square picture is drawn at 1920 x 1920).
 // Goal: no metafile holds a window for a second.
+// Every file is loaded a second time beside three busy loops pinned to the
+// core of its load: the verdict (drawn, or refused and why) must be the one
+// of the idle load, as every phase of a load counts its work and no clock
+// decides it.
 #include <benchmark/benchmark.h>
 
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
+
+#include <sched.h>
 #include <unistd.h>
 
 #include "codecs/metafile_player.h"
@@ -103,10 +112,46 @@ std::string BigWmf(const std::string& name, const std::function<void(WmfBuilder&
     });
 }
 
+// While it lives, three threads spin on the core this thread runs on, and
+// this thread, with the threads it starts (the load's worker), keeps to
+// that core: as three busy loops pinned with taskset beside the program.
+class BusyCore {
+public:
+    BusyCore() {
+        sched_getaffinity(0, sizeof saved_, &saved_);
+        const int core = std::max(sched_getcpu(), 0);
+        CPU_ZERO(&one_);
+        CPU_SET(core, &one_);
+        sched_setaffinity(0, sizeof one_, &one_);
+        for (std::thread& t : spinners_)
+            t = std::thread([this] {
+                sched_setaffinity(0, sizeof one_, &one_);
+                while (!stop_.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~BusyCore() {
+        stop_ = true;
+        for (std::thread& t : spinners_) t.join();
+        sched_setaffinity(0, sizeof saved_, &saved_);
+    }
+    BusyCore(const BusyCore&) = delete;
+    BusyCore& operator=(const BusyCore&) = delete;
+
+private:
+    cpu_set_t saved_{}, one_{};
+    std::atomic<bool> stop_{false};
+    std::thread spinners_[3];
+};
+
 // The converter's load of `path`, as its window runs it; the row fails when
-// the file is not refused (or played) as it should be.
+// the file is not refused (or played) as it should be. Each row runs twice:
+// on its own (argument 0) and beside three busy loops on its core (1),
+// where the outcome must be the same.
 enum class Outcome { Played, Refused };
 void Load(benchmark::State& state, const std::string& path, Outcome expected) {
+    std::optional<BusyCore> busy;
+    if (state.range(0) == 1) busy.emplace();
     for (auto _ : state) {
         pix::tools::IncomingImageLoader loader;
         const bool ok = static_cast<bool>(loader.Load(path, pix::tools::IncomingLimits::Converter(), true));
@@ -115,6 +160,7 @@ void Load(benchmark::State& state, const std::string& path, Outcome expected) {
             return;
         }
         benchmark::DoNotOptimize(loader.Width());
+        state.SetLabel(ok ? "drawn" : "refused");
     }
 }
 
@@ -123,32 +169,37 @@ constexpr uint32_t kRect = 43;
 void BM_EmfRectangles1500000(benchmark::State& state) {
     Load(state, Emf("rect-1500000.emf", kRect, {10, 10, 50, 40}, 1500000), Outcome::Refused);
 }
-BENCHMARK(BM_EmfRectangles1500000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_EmfRectangles1500000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
+BENCHMARK(BM_EmfRectangles1500000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1);
 
 void BM_EmfRectanglesAtTheLimit(benchmark::State& state) {
     // 250,000 small outlined rectangles (1.5 s of drawing): refused when the
     // budget is spent.
     Load(state, Emf("rect-limit.emf", kRect, {10, 10, 50, 40}, metafile::kMaxRecords), Outcome::Refused);
 }
-BENCHMARK(BM_EmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_EmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
+BENCHMARK(BM_EmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1);
 
 void BM_EmfPiesAtTheLimit(benchmark::State& state) {
     // Small pies, each testing the angle of every pixel of its box: more
     // work than the budget allows, refused as soon as it is spent.
     Load(state, Emf("pie-limit.emf", 47, {10, 10, 40, 40, 10, 10, 40, 40}, metafile::kMaxRecords), Outcome::Refused);
 }
-BENCHMARK(BM_EmfPiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_EmfPiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
+BENCHMARK(BM_EmfPiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1);
 
 void BM_EmfLinesAtTheLimit(benchmark::State& state) {
     // EMR_LINETO across the picture, each from where the last one ended.
     Load(state, Emf("line-limit.emf", 54, {390, 290}, metafile::kMaxRecords), Outcome::Played);
 }
-BENCHMARK(BM_EmfLinesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_EmfLinesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
+BENCHMARK(BM_EmfLinesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1);
 
 void BM_WmfRectanglesAtTheLimit(benchmark::State& state) {
     Load(state, Wmf("rect-limit.wmf", metafile::kMaxRecords), Outcome::Refused);
 }
-BENCHMARK(BM_WmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
+BENCHMARK(BM_WmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1);
 
 // ---- the costliest records of each kind, near the limits
 
@@ -252,9 +303,10 @@ const BigEmfRow kBigEmfRows[] = {
 
 void RegisterBigEmfRows() {
     for (const BigEmfRow& row : kBigEmfRows)
-        benchmark::RegisterBenchmark(row.name, [&row](benchmark::State& state) {
-            Load(state, BigEmf(row.file, row.start, row.each, row.records), Outcome::Refused);
-        })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+        for (const int busy : {0, 1})
+            benchmark::RegisterBenchmark(row.name, [&row](benchmark::State& state) {
+                Load(state, BigEmf(row.file, row.start, row.each, row.records), Outcome::Refused);
+            })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(busy ? 1 : 3)->Arg(busy);
 }
 
 void BM_WmfHugePiesAtTheLimit(benchmark::State& state) {
@@ -265,7 +317,8 @@ void BM_WmfHugePiesAtTheLimit(benchmark::State& state) {
                        }),
          Outcome::Refused);
 }
-BENCHMARK(BM_WmfHugePiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WmfHugePiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
+BENCHMARK(BM_WmfHugePiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1);
 
 void BM_WmfMixOfTheCostlyKinds(benchmark::State& state) {
     Load(state, BigWmf("mix.wmf",
@@ -300,7 +353,8 @@ void BM_WmfMixOfTheCostlyKinds(benchmark::State& state) {
                        3),
          Outcome::Refused);
 }
-BENCHMARK(BM_WmfMixOfTheCostlyKinds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WmfMixOfTheCostlyKinds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
+BENCHMARK(BM_WmfMixOfTheCostlyKinds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1);
 
 // ---- files whose time goes outside the drawing layer
 
@@ -311,8 +365,11 @@ BENCHMARK(BM_WmfMixOfTheCostlyKinds)->Unit(benchmark::kMillisecond)->UseRealTime
 using Clock = std::chrono::steady_clock;
 Clock::time_point gLastTurn;
 double gStallMs = 0;
-// From the load's stop (its deadline, its memory) to the end of its work.
+// From the load's stop (its work, its memory) to the end of its work.
 double gStopMs = 0;
+// The work the load counted, in millions of units, and its phase of most.
+double gWorkM = 0;
+const char* gMostPhase = "";
 void Turn() {
     const Clock::time_point now = Clock::now();
     gStallMs = std::max(gStallMs, std::chrono::duration<double, std::milli>(now - gLastTurn).count());
@@ -333,23 +390,57 @@ void WaiterWithTimer(pix::LoadJob& job, const std::string&) {
     if (!job.poll()) loop.exec();
     Turn();
     if (stopped) gStopMs = std::chrono::duration<double, std::milli>(Clock::now() - *stopped).count();
+    const pix::LoadGuard& g = job.guard();
+    gWorkM = static_cast<double>(g.work()) / 1e6;
+    static const char* const kPhases[] = {"reading", "points", "text", "drawing", "copying"};
+    int most = 0;
+    for (int p = 1; p < pix::kLoadPhases; ++p)
+        if (g.workIn(static_cast<pix::LoadPhase>(p)) > g.workIn(static_cast<pix::LoadPhase>(most))) most = p;
+    gMostPhase = kPhases[most];
 }
 
-// A row of one shape: the whole load's time, and with `stall` the longest
-// time the window's thread was held instead (set as the row's time).
-void SlowShape(benchmark::State& state, const std::string& path, bool stall) {
+// The verdict of a load as a row shows it: "drawn", or the reason it was refused.
+std::string Verdict(bool ok, const pix::tools::IncomingImageLoader& loader) {
+    if (ok) return "drawn";
+    const std::string& m = loader.LastFailure().message;
+    const size_t at = m.find("The metafile");
+    return at == std::string::npos ? m : m.substr(at, m.find(';', at) - at);
+}
+
+// One load of the converter as its window runs it: the verdict, and the
+// whole load's time in seconds.
+std::pair<std::string, double> ConverterLoad(const std::string& path) {
+    pix::tools::IncomingImageLoader loader;
+    gStallMs = gStopMs = gWorkM = 0;
+    gLastTurn = Clock::now();
+    const Clock::time_point start = gLastTurn;
+    const bool ok = static_cast<bool>(loader.Load(path, pix::tools::IncomingLimits::Converter(), true));
+    Turn();
+    return {Verdict(ok, loader), std::chrono::duration<double>(Clock::now() - start).count()};
+}
+
+// A row of one shape: the whole load's time; with `stall` the longest time
+// the window's thread was held instead (set as the row's time); with `busy`
+// the whole load beside three busy loops on its core, whose verdict must be
+// the one of a load on an idle core.
+enum class ShapeRow { Load, Stall, Busy };
+void SlowShape(benchmark::State& state, const std::string& path, ShapeRow kind) {
     pix::SetLoadWaiter(&WaiterWithTimer);
     for (auto _ : state) {
-        pix::tools::IncomingImageLoader loader;
-        gStallMs = gStopMs = 0;
-        gLastTurn = Clock::now();
-        const Clock::time_point start = gLastTurn;
-        const bool ok = static_cast<bool>(loader.Load(path, pix::tools::IncomingLimits::Converter(), true));
-        Turn();
-        const double whole = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(stall ? gStallMs / 1000 : whole);
+        std::string idle;
+        if (kind == ShapeRow::Busy) idle = ConverterLoad(path).first;
+        std::optional<BusyCore> busy;
+        if (kind == ShapeRow::Busy) busy.emplace();
+        const auto [verdict, whole] = ConverterLoad(path);
+        busy.reset();
+        state.SetIterationTime(kind == ShapeRow::Stall ? gStallMs / 1000 : whole);
         state.counters["stop_ms"] = gStopMs;
-        state.SetLabel(ok ? "drawn" : loader.LastFailure().message.substr(33, 40));
+        state.counters["work_M"] = gWorkM;
+        state.SetLabel(verdict + " (" + gMostPhase + ")");
+        if (kind == ShapeRow::Busy && verdict != idle) {
+            state.SkipWithError(("the verdict changed beside busy loops: " + idle + " when idle, " + verdict).c_str());
+            break;
+        }
     }
     pix::SetLoadWaiter(nullptr);
 }
@@ -372,19 +463,23 @@ const SlowShapeRow kSlowShapeRows[] = {
     {"BM_SlowWmfPolyPolygon", "polypolygon.wmf", [] { return shapes::WmfPolyPolygon(1000, 8000); }},
     {"BM_SlowOnePointFigures2000000", "one-point-figures.emf", [] { return shapes::OnePointFigures(2000000); }},
     {"BM_SlowText490000", "long-text.emf", [] { return shapes::LongText(490000); }},
+    // The plain big pictures: one bitmap stretched onto the page, drawn.
     {"BM_SlowWmfStretchDib2800", "stretchdib.wmf", [] { return shapes::WmfStretchDib(2800); }},
+    {"BM_SlowEmfStretchDibits2000", "stretchdibits.emf", [] { return shapes::EmfStretchDibits(2000, 40000); }},
 };
 
 void RegisterSlowShapeRows() {
+    static const std::pair<ShapeRow, const char*> kKinds[] = {
+        {ShapeRow::Load, "/load"}, {ShapeRow::Stall, "/stall"}, {ShapeRow::Busy, "/busy"}};
     for (const SlowShapeRow& row : kSlowShapeRows)
-        for (const bool stall : {false, true})
-            benchmark::RegisterBenchmark((std::string(row.name) + (stall ? "/stall" : "/load")).c_str(),
-                                         [&row, stall](benchmark::State& state) {
-                                             SlowShape(state, Made(row.file, row.make), stall);
+        for (const auto& [kind, suffix] : kKinds)
+            benchmark::RegisterBenchmark((std::string(row.name) + suffix).c_str(),
+                                         [&row, kind](benchmark::State& state) {
+                                             SlowShape(state, Made(row.file, row.make), kind);
                                          })
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
-                ->Iterations(3);
+                ->Iterations(kind == ShapeRow::Busy ? 1 : 3);
 }
 
 }  // namespace

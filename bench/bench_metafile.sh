@@ -6,17 +6,45 @@
 # No tool on this system plays enhanced metafiles to compare with; the goal
 # is under a second for any metafile, refused or played.
 # The files whose time goes outside the drawing layer (glyph outlines, long
-# text, huge poly records, many figures, a large bitmap) have two rows each:
-# the whole load, and the longest time the window's thread was held while
-# the load ran on its worker (the waiter's event loop turning every
-# millisecond); the goal of both is under a second.
+# text, huge poly records, many figures) and the plain big pictures (one
+# large bitmap stretched onto the page) have two rows each: the whole load,
+# and the longest time the window's thread was held while the load ran on
+# its worker (the waiter's event loop turning every millisecond); the goal
+# of both is under a second.
+# Every file also runs beside three busy loops pinned to the load's core:
+# its row shows the verdict (drawn, or the reason it was refused, with the
+# phase of the load that counted most work) and the time beside the loops;
+# the goal is the verdict of the idle run, whatever the time.
 # Usage: bench/bench_metafile.sh <build-dir>
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/row.sh"
 bin="${1:?build folder}/bench/bench_metafile"
 [ -x "$bin" ] || { echo "bench_metafile not built: rows skipped"; exit 0; }
-row() { gbench_goal_row "$1" "$bin" "$2"; }  # NAME FILTER
+# NAME FILTER: the idle rows (argument 0 of the rows of the costly records).
+row() {
+  local f=$2
+  [[ "$f" == ^* ]] || f="^$f/0/"
+  gbench_goal_row "$1" "$bin" "$f"
+}
+# NAME FILTER: the run beside busy loops, one load; met when its verdict is
+# the idle run's (the benchmark stops with an error when it is not).
+busy_row() {
+  "$bin" --benchmark_filter="$2" --benchmark_format=json 2>/dev/null | python3 -c '
+import json, sys
+name = sys.argv[1]
+rows = [b for b in json.load(sys.stdin)["benchmarks"] if b.get("run_type") == "iteration"]
+if not rows:
+    print("%s: no figure" % name)
+    sys.exit(0)
+b = rows[0]
+ms = b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
+if b.get("error_occurred"):
+    print("row|%s|%.1f ms, %s|-|-|the idle verdict|missed" % (name, ms, b.get("error_message", "")))
+else:
+    print("row|%s|%.1f ms, %s|-|-|the idle verdict|met" % (name, ms, b.get("label", "")))
+' "$1, beside 3 busy loops"
+}
 row "EMF of 1.5 million rectangles (36 MB), refused" 'BM_EmfRectangles1500000'
 row "EMF at the record limit, small outlined rectangles, refused" 'BM_EmfRectanglesAtTheLimit'
 row "EMF at the record limit, small pies, refused" 'BM_EmfPiesAtTheLimit'
@@ -37,10 +65,18 @@ row "EMF at the record limit, fills with a pattern brush of 2,000 x 2,000, refus
 row "EMF of 32 MB, paths of 1,000 points filled and stroked, refused" 'BM_EmfPaths32MB'
 row "EMF of 32 MB, a mix of the costly kinds, refused" 'BM_EmfMixOfTheCostlyKinds'
 row "WMF of 32 MB, a mix of the costly kinds, refused" 'BM_WmfMixOfTheCostlyKinds'
+for b in BM_EmfRectangles1500000 BM_EmfRectanglesAtTheLimit BM_EmfPiesAtTheLimit BM_EmfLinesAtTheLimit \
+  BM_WmfRectanglesAtTheLimit BM_EmfOpaqueTextAtTheLimit BM_EmfTurnedTextAtTheLimit BM_EmfLongOpaqueText32MB \
+  BM_EmfClipRegions32MB BM_EmfSaveClipRestoreAtTheLimit BM_EmfHugePiesAtTheLimit BM_WmfHugePiesAtTheLimit \
+  BM_EmfStretchedBitmaps32MB BM_EmfPolygons32MB BM_EmfWidePensAtTheLimit BM_EmfFloodFillsAtTheLimit \
+  BM_EmfPatternBrushFillsAtTheLimit BM_EmfPaths32MB BM_EmfMixOfTheCostlyKinds BM_WmfMixOfTheCostlyKinds; do
+  busy_row "$b" "^$b/1/"
+done
 # Files whose time goes outside the drawing layer, on a 1,600 x 1,600 picture.
 slow() {  # NAME BENCHMARK
   row "$1, whole load" "^$2/load"
   row "$1, window thread held" "^$2/stall"
+  busy_row "$1" "^$2/busy"
 }
 slow "EMF of 100 KB, one text of 50,000 characters drawn into a path" BM_SlowTextInPath50000
 slow "EMF of 40 KB, one text of 20,000 characters drawn into a path" BM_SlowTextInPath20000
@@ -52,4 +88,5 @@ slow "EMF, one POLYLINE of 4,000,000 points (32 MB)" BM_SlowPolyline32
 slow "WMF, one POLYPOLYGON of 1,000 polygons of 8,000 points (32 MB)" BM_SlowWmfPolyPolygon
 slow "EMF, one POLYPOLYGON of 2,000,000 one-point figures (24 MB)" BM_SlowOnePointFigures2000000
 slow "EMF, one text record of 490,000 characters" BM_SlowText490000
-slow "WMF, one STRETCHDIB of 2,800 x 2,800 (31 MB)" BM_SlowWmfStretchDib2800
+slow "WMF, one STRETCHDIB of 2,800 x 2,800 (31 MB), drawn" BM_SlowWmfStretchDib2800
+slow "EMF, one STRETCHDIBITS of 2,000 x 2,000 onto 25 times the page, drawn" BM_SlowEmfStretchDibits2000

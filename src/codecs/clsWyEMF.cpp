@@ -7,6 +7,7 @@
 #include "bitmap/clsWyDIB.h"
 #include "codecs/metafile_player.h"
 #include "platform/fileio.h"
+#include "platform/gdi_work.h"
 #include "platform/imagecodec.h"
 #include "platform/load_guard.h"
 #include "platform/picturebox.h"
@@ -76,29 +77,58 @@ bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix
     bool loaded = false;
     pix::LoadGuard::Stop stop = pix::LoadGuard::Stop::No;
     {
-        pix::LoadJob job(kLoadTime, kLoadMemory, [&] { loaded = work(); });
+        pix::LoadJob job(kLoadTime, kLoadMemory, kLoadWork, [&] { loaded = work(); });
         const size_t slash = inFileSpec.find_last_of('/');
         pix::WaitForLoad(job, "Opening " + inFileSpec.substr(slash == std::string::npos ? 0 : slash + 1));
         stop = job.guard().stopped();
     }
     if (stop != pix::LoadGuard::Stop::No) {
-        // What was drawn is not kept; the reason is the load's, not the playback's.
+        // The reason is the load's, not the playback's.
         loaded = false;
-        inDIB.ClearUp();
         WasCancelled = stop == pix::LoadGuard::Stop::Cancelled;
-        if (stop == pix::LoadGuard::Stop::Deadline)
-            Why = "The metafile takes too long to open; metafiles that would take more than " +
-                  vb::Format(kLoadTime.count() / 1000.0, "0.0") + " seconds to open are not read.";
+        if (stop == pix::LoadGuard::Stop::Work)
+            Why = "The metafile takes too long to open; metafiles that would take more than about a second to open "
+                  "are not read.";
+        else if (stop == pix::LoadGuard::Stop::Deadline)
+            Why = "The metafile took more than " + std::to_string(kLoadTime.count() / 1000) +
+                  " seconds to open and was stopped.";
         else if (stop == pix::LoadGuard::Stop::Memory)
             Why = "The metafile needs more memory than allowed; metafiles that would take more than " +
                   std::to_string(kLoadMemory >> 20) + " MB to open are not read.";
         else
             Why.clear();
     }
-    // The memory a load took and let go goes back to the system.
+    // What a refused load drew is not kept, and the memory a load took and
+    // let go goes back to the system.
+    if (!loaded) inDIB.ClearUp();
     pix::ReturnFreeMemory();
     return loaded;
 }
+
+namespace {
+
+// Reads the whole file in pieces, each charged to `memory` and counted as
+// the load's reading, so that a load stopped on the way is seen within a
+// piece; false when the file cannot be read, is larger than kMaxFileBytes,
+// or the load stops.
+bool ReadCounted(const std::string& path, std::vector<uint8_t>& out, pix::LoadCharge& memory) {
+    constexpr size_t kPiece = size_t{1} << 20;
+    pix::InputFile in;
+    if (!in.Open(path).ok() || in.Size() > clsWyEMF::kMaxFileBytes) return false;
+    const size_t size = static_cast<size_t>(in.Size());
+    out.reserve(size);
+    while (out.size() < size) {
+        const size_t at = out.size(), n = std::min(kPiece, size - at);
+        if (!memory.add(static_cast<int64_t>(n))) return false;
+        out.resize(at + n);
+        if (!in.Read(out.data() + at, n) ||
+            !pix::CountLoadWork(pix::LoadPhase::Reading, static_cast<int64_t>(n) * win::work::kFileKiB / 1024))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic) {
     // Reading and walking a metafile take time and memory with its size.
@@ -108,11 +138,10 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
         return false;
     }
     // The file, and for a Windows metafile the copy of its records.
-    pix::LoadCharge fileMemory(2 * std::max<int64_t>(pix::FileSizeOf(inFileSpec), 0));
-    if (!fileMemory.ok()) return false;
+    pix::LoadCharge fileMemory(pix::LoadPhase::Reading);
     std::vector<uint8_t> file;
-    if (!pix::ReadWholeFile(inFileSpec, file, kMaxFileBytes)) {
-        Why = "The file cannot be read.";
+    if (!ReadCounted(inFileSpec, file, fileMemory)) {
+        if (!pix::LoadStopped()) Why = "The file cannot be read.";
         return false;
     }
     const double twipsX = 1440.0 / dpiX_, twipsY = 1440.0 / dpiY_;
@@ -135,7 +164,7 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
             Why = "The metafile's frame is less than 2 pixels a side.";
             return false;
         }
-        if (!inDIB.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return NoPicture(w, h);
+        if (!BlankPicture(inDIB, w, h)) return NoPicture(w, h);
         metafile::PlaybackReport report;
         const bool played = metafile::PlayEnhMetaFile(inDIB.DIBhDC(), file, win::RECT{0, 0, w, h}, &report);
         return Played(played, report);
@@ -144,11 +173,14 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
     bool placeable = false;
     metafile::PlaceableHeader ph;
     std::vector<uint8_t> bits;
+    if (!fileMemory.add(static_cast<int64_t>(file.size()))) return false;
     if (!metafile::ReadWmf(file, &placeable, &ph, &bits) || bits.empty()) {
         Why = file.empty() ? "The file is empty."
                            : "The file does not begin as an enhanced metafile or a Windows metafile does.";
         return false;
     }
+    if (!pix::CountLoadWork(pix::LoadPhase::Reading, static_cast<int64_t>(bits.size()) * win::work::kFileKiB / 1024))
+        return false;
     Why = metafile::RecordCountRefusal(bits);
     if (!Why.empty()) return false;
 
@@ -183,7 +215,7 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
             inPic.AutoSize = oldSize;
             return ok;
         }
-        if (!inDIB.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return NoPicture(w, h);
+        if (!BlankPicture(inDIB, w, h)) return NoPicture(w, h);
         metafile::PlaybackReport report;
         const bool played = metafile::PlayWinMetaFile(inDIB.DIBhDC(), bits, window, win::RECT{0, 0, w, h}, &report);
         return Played(played, report);
@@ -202,13 +234,20 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
         Why = "The metafile draws nothing.";
         return false;
     }
-    if (!inDIB.CreateBlankDIB(w, h, 32, 0xFFFFFF, false)) return NoPicture(w, h);
+    if (!BlankPicture(inDIB, w, h)) return NoPicture(w, h);
     metafile::PlaybackReport report;
     const bool played = metafile::PlayWinMetaFile(inDIB.DIBhDC(), bits, window, win::RECT{0, 0, w, h}, &report);
     return Played(played, report);
 }
 
+bool clsWyEMF::BlankPicture(clsWyDIB& inDIB, int32_t w, int32_t h) {
+    // Made white a pixel at a time: the first of the drawing's work.
+    return pix::CountLoadWork(pix::LoadPhase::Drawing, int64_t{w} * h * win::work::kPicturePixel) &&
+           inDIB.CreateBlankDIB(w, h, 32, 0xFFFFFF, false);
+}
+
 bool clsWyEMF::NoPicture(int32_t w, int32_t h) {
+    if (pix::LoadStopped()) return false;
     Why = "No picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels could be made.";
     return false;
 }

@@ -30,23 +30,31 @@ public:
     // long) is refused after it; LastError() then says why.
     //
     // The whole load (reading, parsing, playing, the bitmap) runs on a
-    // worker thread under kLoadTime and kLoadMemory, whichever window asks;
+    // worker thread under kLoadWork and kLoadMemory, whichever window asks;
     // the calling thread waits through the installed load waiter (see
     // platform/load_guard.h), which keeps the windows running and offers
-    // Cancel. A load past its time or memory is refused with its reason, a
-    // cancelled one without; either gives back what it took.
+    // Cancel. Every phase counts its work, so a file is drawn or refused the
+    // same way on every machine and every run; kLoadTime is only a far
+    // safety net that no file the budgets admit comes near. A load past its
+    // work or memory is refused with its reason, a cancelled one without;
+    // either gives back what it took.
     // `then`, when given, runs on the worker after a picture was made (the
-    // caller's own conversion of it), under the same deadline.
+    // caller's own conversion of it), under the same budgets.
     bool Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic,
                        const std::function<void()>& then = {});
     // Why the last load was refused for the file's size, its record count,
-    // its drawing time or the load's time or memory ("" after any other
+    // its drawing's work or the load's work or memory ("" after any other
     // outcome).
     const std::string& LastError() const { return Why; }
     // True when the last load was cancelled by the user.
     bool Cancelled() const { return WasCancelled; }
-    // The longest a whole load may take, from the request to the picture.
-    static constexpr std::chrono::milliseconds kLoadTime{800};
+    // The work a whole load may do, from the request to the picture, in the
+    // device's work units (about a nanosecond each on one core): reading,
+    // points, text, drawing and copying together.
+    static constexpr int64_t kLoadWork = int64_t{1} << 30;
+    // The safety net: the longest a whole load may take on the clock. A file
+    // within kLoadWork takes a small part of it even on a slow, busy machine.
+    static constexpr std::chrono::milliseconds kLoadTime{30000};
     // The most memory a load may take beside the playback's own budget and
     // the picture (points of records, glyph outlines, the file).
     static constexpr int64_t kLoadMemory = int64_t{256} << 20;
@@ -68,6 +76,8 @@ private:
     void FitToScreen(int32_t& w, int32_t& h) const;
     // The outcome of a playback; sets Why when it is refused.
     bool Played(bool played, const metafile::PlaybackReport& report);
+    // Makes inDIB a white picture of w x h for the metafile to be drawn on.
+    bool BlankPicture(clsWyDIB& inDIB, int32_t w, int32_t h);
     // Refuses a picture that could not be made at w x h.
     bool NoPicture(int32_t w, int32_t h);
 

@@ -84,7 +84,12 @@ Owned<Bitmap> DibFromRecord(const uint8_t* info, size_t infoLen, const uint8_t* 
     };
     if (bpp == 16 && comp == BI_RGB) masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
     if (bpp == 32 && comp == BI_RGB) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+    int shifts[3], widths[3];
+    for (int i = 0; i < 3; ++i) shifts[i] = shiftOf(masks[i]), widths[i] = widthOf(masks[i]);
     for (int32_t row = 0; row < ah; ++row) {
+        // Each row is counted as the device's work; the decoding stops with it.
+        if (WorkSpent()) return nullptr;
+        CountWork(int64_t{w} * work::kDecodePixel);
         // Source memory row `row` is image row (topDown ? row : ah-1-row); our section is bottom-up.
         int32_t imageRow = topDown ? row : ah - 1 - row;
         const uint8_t* s = bits + row * stride;
@@ -107,8 +112,8 @@ Owned<Bitmap> DibFromRecord(const uint8_t* info, size_t infoLen, const uint8_t* 
                 uint8_t c[3];
                 for (int i = 0; i < 3; ++i) {
                     uint32_t m = masks[i];
-                    int wbits = widthOf(m);
-                    uint32_t part = m ? (v & m) >> shiftOf(m) : 0;
+                    int wbits = widths[i];
+                    uint32_t part = m ? (v & m) >> shifts[i] : 0;
                     c[i] = wbits == 0 ? 0 : wbits >= 8 ? static_cast<uint8_t>(part >> (wbits - 8))
                                                        : static_cast<uint8_t>(part * 255 / ((1u << wbits) - 1));
                 }

@@ -24,7 +24,8 @@ void Player::LineToL(double x, double y) {
 void Player::CloseFigure() { LineToDevice(POINT{figureStart_.x, figureStart_.y}); }
 
 void Player::PolyDraw(const std::vector<POINT>& pts, bool closed) {
-    if (pts.size() < 2 || !Work(PolyPrice({pts}, closed && !recordingPath, !recordingPath, closed))) return;
+    if (pts.size() < 2 || !Work(AfterPrepaid(PolyPrice({pts}, closed && !recordingPath, !recordingPath, closed))))
+        return;
     if (closed)
         Polygon(dc_, pts.data(), static_cast<int>(pts.size()));
     else
@@ -36,20 +37,31 @@ void Player::PolyPoly(const std::vector<POINT>& pts, const std::vector<int>& cou
     // The figures are copied for their price: their memory is the load's
     // before it is taken (a figure's own block at least 32 bytes).
     constexpr int64_t kFigureBytes = sizeof(std::vector<POINT>) + 32;
-    pix::LoadCharge memory(static_cast<int64_t>(counts.size()) * kFigureBytes +
+    pix::LoadCharge memory(pix::LoadPhase::Copying, static_cast<int64_t>(counts.size()) * kFigureBytes +
                            static_cast<int64_t>(pts.size() * sizeof(POINT)));
     if (!memory.ok()) return;
+    // The copies are counted as the load's work a few thousand figures at a
+    // time, with the points the last ones copied.
+    constexpr size_t kRun = 16384;
     std::vector<std::vector<POINT>> figures;
     figures.reserve(counts.size());
-    size_t at = 0;
+    size_t at = 0, counted = 0;
     for (int c : counts) {
-        if (figures.size() % 16384 == 0 && pix::LoadStopped()) return;
+        if (figures.size() % kRun == 0) {
+            const int64_t run = static_cast<int64_t>(std::min(kRun, counts.size() - figures.size()));
+            const int64_t points = static_cast<int64_t>(at - counted);
+            if (!pix::CountLoadWork(pix::LoadPhase::Copying, run * work::kFigureCopied + points * work::kPointCopied))
+                return;
+            counted = at;
+        }
         const size_t n = std::min(static_cast<size_t>(std::max(c, 0)), pts.size() - at);
         figures.emplace_back(pts.begin() + static_cast<std::ptrdiff_t>(at),
                              pts.begin() + static_cast<std::ptrdiff_t>(at + n));
         at += n;
     }
-    if (!Work(PolyPrice(figures, !recordingPath, !recordingPath, true))) return;
+    if (!pix::CountLoadWork(pix::LoadPhase::Copying, static_cast<int64_t>(at - counted) * work::kPointCopied) ||
+        !Work(AfterPrepaid(PolyPrice(figures, !recordingPath, !recordingPath, true))))
+        return;
     PolyPolygon(dc_, pts.data(), counts.data(), static_cast<int>(counts.size()));
 }
 
@@ -120,14 +132,15 @@ void Player::DrawShape(Shape kind, double l, double t, double r, double b, doubl
         return;
     }
     RECT box = Box(l, t, r, b);
+    // A rounded box whose corners round to nothing on the device is a
+    // rectangle there, and is priced as one.
+    const int cornerW = std::abs(Clamp(a1 * lengthScaleX())), cornerH = std::abs(Clamp(a2 * lengthScaleY()));
+    if (kind == Shape::RoundRect && (cornerW == 0 || cornerH == 0)) kind = Shape::Rectangle;
     if (!Work(recordingPath ? work::kCall : ShapePrice(kind, box))) return;
     switch (kind) {
         case Shape::Rectangle: Rectangle(dc_, box.left, box.top, box.right, box.bottom); break;
         case Shape::Ellipse: Ellipse(dc_, box.left, box.top, box.right, box.bottom); break;
-        case Shape::RoundRect:
-            RoundRect(dc_, box.left, box.top, box.right, box.bottom, std::abs(Clamp(a1 * lengthScaleX())),
-                      std::abs(Clamp(a2 * lengthScaleY())));
-            break;
+        case Shape::RoundRect: RoundRect(dc_, box.left, box.top, box.right, box.bottom, cornerW, cornerH); break;
         case Shape::Arc:
         case Shape::Chord:
         case Shape::Pie: {

@@ -6,45 +6,41 @@ namespace metafile::detail {
 
 namespace {
 
-// Points are read and mapped in runs of this many, the load's stop asked
-// between runs.
+// Points are read and mapped in runs of this many, each run counted as the
+// load's work before it is done, so that a stopped load is seen between runs.
 constexpr size_t kPointRun = size_t{1} << 14;
 
-// Reads count points (16- or 32-bit) into logical doubles.
-bool ReadLogicalPoints(Fields& f, size_t count, bool small, std::vector<std::pair<double, double>>& out) {
+// Counts the run of points from `i` of `count` as the load's work; false once
+// the load is stopped.
+bool PointRun(size_t i, size_t count) {
+    return pix::CountLoadWork(pix::LoadPhase::Points,
+                              static_cast<int64_t>(std::min(kPointRun, count - i)) * work::kPointRead);
+}
+
+// Reads count points (16- or 32-bit) and maps them to the device; false when
+// the record is short or the load stops on the way.
+bool ReadDevicePoints(const Player& pl, Fields& f, size_t count, bool small, std::vector<POINT>& out) {
     size_t each = small ? 4 : 8;
     if (count > f.remaining() / each) return false;
     out.clear();
     out.reserve(count);
+    const Xform map = pl.map.full();
     for (size_t i = 0; i < count; ++i) {
-        if (i % kPointRun == 0 && pix::LoadStopped()) return false;
-        if (small) {
-            int16_t x = f.s16(), y = f.s16();
-            out.emplace_back(x, y);
-        } else {
-            int32_t x = f.s32(), y = f.s32();
-            out.emplace_back(x, y);
-        }
+        if (i % kPointRun == 0 && !PointRun(i, count)) return false;
+        double x, y;
+        if (small)
+            x = f.s16(), y = f.s16();
+        else
+            x = f.s32(), y = f.s32();
+        const Pt p = Player::MapPoint(map, x, y);
+        out.push_back({p.x, p.y});
     }
     return f.ok();
 }
 
-std::vector<POINT> ToDevice(const Player& pl, const std::vector<std::pair<double, double>>& lp) {
-    std::vector<POINT> out;
-    out.reserve(lp.size());
-    for (auto& [x, y] : lp) {
-        if (out.size() % kPointRun == 0 && pix::LoadStopped()) return {};
-        Pt p = pl.P(x, y);
-        out.push_back({p.x, p.y});
-    }
-    return out;
-}
-
-// What a record of `count` points holds while it is read, mapped and drawn:
-// the logical points, the device points and the copy the device is given.
-int64_t PointBytes(size_t count) {
-    return static_cast<int64_t>(count) * static_cast<int64_t>(sizeof(std::pair<double, double>) + 2 * sizeof(POINT));
-}
+// What a record of `count` points holds while it is read and drawn: the
+// device points and the copy the device is given.
+int64_t PointBytes(size_t count) { return static_cast<int64_t>(count) * static_cast<int64_t>(2 * sizeof(POINT)); }
 
 void PolyRecord(Player& pl, uint32_t type, Fields& f) {
     bool small = type >= EMR_POLYBEZIER16;
@@ -55,32 +51,36 @@ void PolyRecord(Player& pl, uint32_t type, Fields& f) {
     // Curves are flattened into kBezierSteps points for every three.
     const bool curve = type == EMR_POLYBEZIER || type == EMR_POLYBEZIER16 || type == EMR_POLYBEZIERTO ||
                        type == EMR_POLYBEZIERTO16;
-    pix::LoadCharge memory(PointBytes(count) +
+    pix::LoadCharge memory(pix::LoadPhase::Points, PointBytes(count) +
                            (curve ? static_cast<int64_t>(count / 3 + 1) * kBezierSteps * 2 * sizeof(POINT) : 0));
     if (!memory.ok()) return;
-    std::vector<std::pair<double, double>> lp;
-    if (!ReadLogicalPoints(f, n, small, lp) || lp.empty()) return;
-    auto pts = ToDevice(pl, lp);
-    if (pts.empty()) return;
     bool isTo = type == EMR_POLYLINETO || type == EMR_POLYLINETO16 || type == EMR_POLYBEZIERTO ||
                 type == EMR_POLYBEZIERTO16;
     bool bez = type == EMR_POLYBEZIER || type == EMR_POLYBEZIER16 || type == EMR_POLYBEZIERTO ||
                type == EMR_POLYBEZIERTO16;
+    // What the points will cost at least is charged before they are read:
+    // the flattening of curves, and the outline of a polyline or polygon.
+    if (bez && !pl.Work(static_cast<int64_t>(n) * kBezierSteps * work::kSpanBuilt)) return;
+    const bool closed = type == EMR_POLYGON || type == EMR_POLYGON16;
+    if (!bez && !isTo && n >= 2 && n == count && !pl.PrepayOutline(closed ? n : int64_t{n} - 1)) return;
+    std::vector<POINT> pts;
+    if (!ReadDevicePoints(pl, f, n, small, pts) || pts.empty()) return;
     std::vector<POINT> path;
     if (isTo) path.push_back(pl.dc()->pos);
     if (bez) {
         size_t i = 0;
         if (!isTo) path.push_back(pts[0]), i = 1;
-        if (!pl.Work(static_cast<int64_t>(pts.size()) * kBezierSteps * work::kSpanBuilt)) return;
         for (; i + 2 < pts.size(); i += 3) Player::FlattenBezier(path, path.back(), pts[i], pts[i + 1], pts[i + 2]);
-    } else {
+    } else if (isTo) {
         path.insert(path.end(), pts.begin(), pts.end());
+    } else {
+        path = std::move(pts);
     }
     if (isTo) {
         // Lines on from the current position, which ends at the last point.
         for (size_t i = 1; i < path.size() && !pl.stopped(); ++i) pl.LineToDevice(path[i]);
     } else {
-        pl.PolyDraw(path, type == EMR_POLYGON || type == EMR_POLYGON16);
+        pl.PolyDraw(path, closed);
     }
     pl.drewSomething = true;
 }
@@ -91,22 +91,27 @@ void PolyPolyRecord(Player& pl, uint32_t type, Fields& f) {
     uint32_t polys = f.u32(), total = f.u32();
     if (!f.ok() || polys > f.remaining() / 4) return;
     const size_t most = std::min<size_t>(total, f.remaining() / (small ? 4 : 8));
-    pix::LoadCharge memory(PointBytes(most) + static_cast<int64_t>(polys) * static_cast<int64_t>(sizeof(int)));
+    pix::LoadCharge memory(pix::LoadPhase::Points,
+                           PointBytes(most) + static_cast<int64_t>(polys) * static_cast<int64_t>(sizeof(int)));
     if (!memory.ok()) return;
     std::vector<int> counts;
     uint64_t sum = 0;
     for (uint32_t i = 0; i < polys; ++i) {
-        if (i % kPointRun == 0 && pix::LoadStopped()) return;
+        if (i % kPointRun == 0 && !PointRun(i, polys)) return;
         uint32_t c = f.u32();
         counts.push_back(static_cast<int>(std::min<uint32_t>(c, INT32_MAX)));
         sum += c;
     }
     if (sum != total) return;
-    std::vector<std::pair<double, double>> lp;
-    if (!ReadLogicalPoints(f, total, small, lp)) return;
-    auto pts = ToDevice(pl, lp);
-    if (pts.size() != lp.size()) return;
-    if (type == EMR_POLYPOLYGON || type == EMR_POLYPOLYGON16) {
+    // Every figure's outline is charged at least its segments (a polygon
+    // closes each figure; a polyline draws those of two points or more).
+    const bool polygons = type == EMR_POLYPOLYGON || type == EMR_POLYPOLYGON16;
+    int64_t segments = 0;
+    for (int c : counts) segments += polygons ? c : std::max(c - 1, 0);
+    if (total <= most && !pl.PrepayOutline(segments)) return;
+    std::vector<POINT> pts;
+    if (!ReadDevicePoints(pl, f, total, small, pts)) return;
+    if (polygons) {
         pl.PolyPoly(pts, counts);
     } else {
         size_t at = 0;

@@ -173,6 +173,7 @@ public:
         const int64_t counted = meter_.used(), charged = charged_;
         if (!Work(kRecordPrice)) return;
         play();
+        prepaid_ = 0;
         ++report_->records;
         Checked(kind, meter_.used() - counted, charged_ - charged);
         // The meter reads the clock as its units go by; records that ask
@@ -190,6 +191,12 @@ public:
     bool Work(int64_t units);
     // Charges `bytes` of memory held until the playback ends.
     bool Hold(int64_t bytes);
+    // Charges, before a record's points are read, the least its polygons
+    // and lines will be charged for `segments` segments drawn with the
+    // current pen (a thin pen steps at least a pixel on each, wherever it
+    // lies); their own charges then take it off. A record of far more
+    // points than the budget allows is so refused before they are read.
+    bool PrepayOutline(int64_t segments);
 
     // ---- prices of device work (device coordinates)
     // Filling spans over the rows of `box`, `perRow` spans a row, with the
@@ -208,7 +215,13 @@ public:
     int64_t FloodPrice() const;
 
     // ---- coordinates
-    Pt P(double x, double y) const;
+    Pt P(double x, double y) const { return MapPoint(map.full(), x, y); }
+    // A logical point through the mapping `f` (the mapping's full() at the
+    // time), for loops over many points that map each the same way.
+    static Pt MapPoint(const Xform& f, double x, double y) {
+        f.apply(x, y);
+        return {Clamp(x), Clamp(y)};
+    }
     double lengthScaleX() const;
     double lengthScaleY() const;
     RECT Box(double l, double t, double r, double b) const;
@@ -275,6 +288,9 @@ private:
     // its coordinates, calling the device.
     static constexpr int64_t kRecordPrice = 128;
     void Stop(PlaybackReport::Stop why);
+    // What is left to charge of `units` once the record's prepaid part is
+    // taken off them.
+    int64_t AfterPrepaid(int64_t units);
     // Stops the playback once the device's meter is spent (its work or its time).
     void StopWhenMeterSpent();
     void Checked(uint32_t kind, int64_t counted, int64_t charged);
@@ -309,6 +325,7 @@ private:
     PlaybackReport* report_;
     int64_t budget_;
     int64_t charged_ = 0;
+    int64_t prepaid_ = 0;  // of the record being played
     WorkMeter meter_;
     bool stopped_ = false;
     double worstRatio_ = 0, worstChargeRatio_ = 0;
@@ -411,12 +428,20 @@ void LineToStep(Player& pl, double x, double y);
 void SetPixelStep(Player& pl, double x, double y, uint32_t colour);
 void FloodFillStep(Player& pl, double x, double y, uint32_t colour, uint32_t mode);
 
+// Every walk of a file's records counts them as the load's reading, a run at
+// a time, and ends once the load is stopped.
+constexpr uint32_t kRecordRun = 1024;
+inline bool RecordRun(uint32_t walked) {
+    return (walked % kRecordRun) != 0 ||
+           pix::CountLoadWork(pix::LoadPhase::Reading, int64_t{kRecordRun} * work::kRecordWalked);
+}
+
 // Calls fn(function, fields over the parameters) for each record until EOF.
 template <typename Fn>
 void ForEachWmfRecord(const Bytes& wmf, Fn&& fn) {
     if (!ValidMetaHeader(wmf.data(), wmf.size())) return;
     size_t pos = 18;
-    while (pix::InRange(wmf.size(), pos, 6)) {
+    for (uint32_t walked = 0; pix::InRange(wmf.size(), pos, 6) && RecordRun(walked); ++walked) {
         uint64_t words = pix::ReadLE32(wmf.data() + pos);
         uint16_t func = pix::ReadLE16(wmf.data() + pos + 4);
         uint64_t bytes = words * 2;
@@ -465,7 +490,7 @@ template <typename Fn>
 void ForEachEmfRecord(const Bytes& emf, Fn&& fn) {
     size_t pos = 0;
     const size_t n = emf.size();
-    while (pix::InRange(n, pos, 8)) {
+    for (uint32_t walked = 0; pix::InRange(n, pos, 8) && RecordRun(walked); ++walked) {
         uint32_t type = pix::ReadLE32(emf.data() + pos);
         uint32_t size = pix::ReadLE32(emf.data() + pos + 4);
         if (size < 8 || (size & 3) || !pix::InRange(n, pos, size) || type == EMR_EOF) break;

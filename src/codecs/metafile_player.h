@@ -83,8 +83,10 @@ constexpr int64_t kPriceFactor = 2;
 // work it would never do.
 constexpr int64_t kChargeFactor = 4;
 // The longest a playback may run: processor time of the thread that plays it.
-// A caller may give it less (what is left of a longer load) or more.
-constexpr std::chrono::milliseconds kPlaybackTime{600};
+// Only a safety net far beyond what the work budget allows, so that the work
+// decides whether a metafile draws, the same on every machine; a caller may
+// give it less or more.
+constexpr std::chrono::milliseconds kPlaybackTime{30000};
 // The work budget of a playback, in the device's work units: a base, a share
 // for each byte of the metafile and for each pixel of the target, at most a
 // fixed cap (about a tenth of a second of drawing on one core).

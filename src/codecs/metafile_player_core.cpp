@@ -152,12 +152,6 @@ void Player::Checked(uint32_t kind, int64_t counted, int64_t charged) {
 
 // ------------------------------------------------------------- coordinates
 
-Pt Player::P(double x, double y) const {
-    Xform f = map.full();
-    f.apply(x, y);
-    return {Clamp(x), Clamp(y)};
-}
-
 double Player::lengthScaleX() const {
     Xform f = map.full();
     return std::hypot(f.m11, f.m12);

@@ -181,7 +181,8 @@ int64_t Player::PolyPrice(const std::vector<std::vector<POINT>>& figures, bool f
         const int64_t reach = W + H + 4 * (pen + margin);
         int64_t rows = 0, pixels = 0, pieces = 0;
         ForEachSegment(figures, closed, [&](POINT a, POINT b) {
-            const int64_t r = Kept(std::min(a.y, b.y) - pad, std::max(a.y, b.y) + pad, H, margin);
+            // The rows of the segment's band, both ends included.
+            const int64_t r = Kept(std::min(a.y, b.y) - pad, std::max(a.y, b.y) + pad + 1, H, margin);
             rows += r;
             pixels += r * std::min<int64_t>(W, std::abs(int64_t{b.x} - a.x) + 2 * pad);
             if (!dashed) return;
@@ -203,6 +204,21 @@ int64_t Player::PolyPrice(const std::vector<std::vector<POINT>>& figures, bool f
     });
     price += pixels * (work::kLinePixel + 2 * work::kSpanMerge + work::kSpan + work::kPixel + clipPerSpan);
     return price;
+}
+
+bool Player::PrepayOutline(int64_t segments) {
+    if (recordingPath || PenWidth(dc_) != 1 || segments <= 0) return !stopped_;
+    // PolyPrice's thin pen, at a pixel a segment and no clip.
+    const int64_t floor = segments * (work::kLinePixel + 2 * work::kSpanMerge + work::kSpan + work::kPixel);
+    if (!Work(floor)) return false;
+    prepaid_ += floor;
+    return true;
+}
+
+int64_t Player::AfterPrepaid(int64_t units) {
+    const int64_t taken = std::min(prepaid_, std::max<int64_t>(units, 0));
+    prepaid_ -= taken;
+    return units - taken;
 }
 
 int64_t Player::BlitPrice(const RECT& dst, DWORD rop, bool stretch, int64_t srcW, int64_t srcH) const {

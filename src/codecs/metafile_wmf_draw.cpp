@@ -14,15 +14,20 @@ std::string WmfString(const uint8_t* p, size_t n) {
 }
 
 // Reads and maps count points; none when the record is short or the load
-// stops on the way (its stop is asked every few thousand points).
+// stops on the way (the points are counted as the load's work a few
+// thousand at a time, before they are read).
 std::vector<POINT> ReadPoints16(Fields& f, size_t count, const Player& pl) {
+    constexpr size_t kRun = 16384;
     std::vector<POINT> pts;
     if (count * 4 > f.remaining()) return pts;
     pts.reserve(count);
+    const Xform map = pl.map.full();
     for (size_t i = 0; i < count; ++i) {
-        if (i % 16384 == 0 && pix::LoadStopped()) return {};
+        if (i % kRun == 0 &&
+            !pix::CountLoadWork(pix::LoadPhase::Points, static_cast<int64_t>(std::min(kRun, count - i)) * work::kPointRead))
+            return {};
         int16_t x = f.s16(), y = f.s16();
-        Pt p = pl.P(x, y);
+        Pt p = Player::MapPoint(map, x, y);
         pts.push_back({p.x, p.y});
     }
     return pts;
@@ -74,7 +79,7 @@ bool PlayWmfDrawRecord(Player& pl, uint16_t func, Fields& f) {
         case META_POLYLINE: {
             int16_t n = f.s16();
             if (n <= 0) break;
-            pix::LoadCharge memory(int64_t{n} * 2 * static_cast<int64_t>(sizeof(POINT)));
+            pix::LoadCharge memory(pix::LoadPhase::Points, int64_t{n} * 2 * static_cast<int64_t>(sizeof(POINT)));
             if (!memory.ok()) break;
             auto pts = ReadPoints16(f, static_cast<size_t>(n), pl);
             pl.PolyDraw(pts, func == META_POLYGON);
@@ -91,8 +96,11 @@ bool PlayWmfDrawRecord(Player& pl, uint16_t func, Fields& f) {
                 counts.push_back(c);
                 total += c;
             }
-            pix::LoadCharge memory(static_cast<int64_t>(std::min(total, f.remaining() / 4) * 2 * sizeof(POINT)));
+            pix::LoadCharge memory(pix::LoadPhase::Points,
+                                   static_cast<int64_t>(std::min(total, f.remaining() / 4) * 2 * sizeof(POINT)));
             if (!memory.ok()) break;
+            // Each figure's outline is charged before its points are read.
+            if (total * 4 <= f.remaining() && !pl.PrepayOutline(static_cast<int64_t>(total))) break;
             auto pts = ReadPoints16(f, total, pl);
             if (pts.size() != total) break;
             pl.PolyPoly(pts, counts);

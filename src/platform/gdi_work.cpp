@@ -24,9 +24,18 @@ WorkMeter::WorkMeter(int64_t limit, std::chrono::nanoseconds time)
     tWorkMeter = this;
 }
 
-WorkMeter::~WorkMeter() { tWorkMeter = previous_; }
+WorkMeter::~WorkMeter() {
+    forward();
+    tWorkMeter = previous_;
+}
+
+void WorkMeter::forward() {
+    pix::CountLoadWork(pix::LoadPhase::Drawing, used_ - forwarded_);
+    forwarded_ = used_;
+}
 
 void WorkMeter::check() {
+    forward();
     // The next check comes after a while, or as the count passes the limit;
     // both are held at the largest value, where the count stops too.
     nextCheck_ = std::min(SaturatingAdd(used_, kUnitsBetweenClockReads), SaturatingAdd(std::max(used_, limit_), 1));

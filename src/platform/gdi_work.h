@@ -13,7 +13,12 @@
 // meter's time on the processor since it was installed, the meter is spent
 // and the device stops drawing: the loops that could run long skip what is
 // left of the call. The time is the thread's own, so that a busy machine
-// does not spend it. Without a meter nothing is counted.
+// does not spend it; callers give a time far beyond what the limit allows,
+// as a safety net: the units decide. Without a meter nothing is counted.
+//
+// On a load's thread (platform/load_guard.h) the units are the load's work
+// of its drawing phase as well: the meter hands them on as it counts, and
+// is spent once the load stops.
 //
 // The same weights let a caller price its drawing before it asks for it, and
 // compare that price with what the device counted.
@@ -64,6 +69,27 @@ constexpr int64_t kAnglePixel = 12;
 constexpr int64_t kLinePixel = 4;
 // A pixel of the area a flood fill looks at (read, tested, marked).
 constexpr int64_t kFloodPixel = 3;
+
+// Work a load does outside the device, counted in the same units (see
+// platform/load_guard.h).
+// A KiB of a file read, or copied whole.
+constexpr int64_t kFileKiB = 256;
+// A record of a file walked: its kind and size read and checked.
+constexpr int64_t kRecordWalked = 4;
+// A point of a record read and mapped to the device.
+constexpr int64_t kPointRead = 8;
+// A figure copied out of a record's points (a block made for it), and
+// each point copied with it.
+constexpr int64_t kFigureCopied = 48;
+constexpr int64_t kPointCopied = 1;
+// A character laid out and measured by the text renderer, or its glyphs
+// drawn into a coverage grid.
+constexpr int64_t kGlyph = 256;
+// A character's outline made, and a point of an outline.
+constexpr int64_t kGlyphOutline = 2048;
+constexpr int64_t kOutlinePoint = 16;
+// A pixel of a finished picture copied, or looked at to count its colours.
+constexpr int64_t kPicturePixel = 2;
 }  // namespace work
 
 // a + b, held at the largest or smallest value instead of overflowing.
@@ -98,7 +124,10 @@ public:
     void check();
 
 private:
+    // Hands the units counted since the last time on to the load.
+    void forward();
     int64_t used_ = 0;
+    int64_t forwarded_ = 0;  // of used_, handed on to the load
     int64_t limit_;
     int64_t nextCheck_ = 0;
     int64_t deadline_;  // the thread's processor time, in nanoseconds

@@ -1,9 +1,12 @@
-// Loads on a worker thread under one deadline and one memory budget.
+// Loads on a worker thread under one work budget, one memory budget and a
+// far deadline.
 #include "platform/load_guard.h"
 
 #include <malloc.h>
 
 #include <algorithm>
+
+#include "platform/gdi_work.h"
 
 namespace pix {
 
@@ -15,6 +18,27 @@ LoadWaiter gWaiter = nullptr;
 // How often a plain wait looks at the deadline.
 constexpr std::chrono::milliseconds kPollEvery{10};
 }  // namespace
+
+LoadGuard::LoadGuard(int64_t memoryBudget, int64_t workBudget) : budget_(memoryBudget), workBudget_(workBudget) {
+    for (auto& start : phaseStart_) start.store(-1, std::memory_order_relaxed);
+}
+
+bool LoadGuard::spend(LoadPhase phase, int64_t units) {
+    const size_t i = Index(phase);
+    const int64_t before = work_.load(std::memory_order_relaxed);
+    if (phaseStart_[i].load(std::memory_order_relaxed) < 0) phaseStart_[i].store(before, std::memory_order_relaxed);
+    const int64_t now = win::SaturatingAdd(before, std::max<int64_t>(units, 0));
+    work_.store(now, std::memory_order_relaxed);
+    phaseWork_[i].store(win::SaturatingAdd(phaseWork_[i].load(std::memory_order_relaxed), std::max<int64_t>(units, 0)),
+                        std::memory_order_relaxed);
+    if (now > workBudget_) stop(Stop::Work);
+    if (stopped() == Stop::No) return true;
+    if (workAtStop_.load(std::memory_order_relaxed) < 0) {
+        phaseAtStop_.store(static_cast<int>(phase), std::memory_order_relaxed);
+        workAtStop_.store(now, std::memory_order_relaxed);
+    }
+    return false;
+}
 
 bool LoadGuard::hold(int64_t bytes) {
     if (bytes <= 0) return true;
@@ -32,7 +56,7 @@ bool LoadGuard::hold(int64_t bytes) {
 
 bool LoadGuard::charge(int64_t bytes) { return hold(bytes) && stopped() == Stop::No; }
 
-LoadCharge::LoadCharge(int64_t bytes) : guard_(tLoadGuard) { add(bytes); }
+LoadCharge::LoadCharge(LoadPhase phase, int64_t bytes) : guard_(tLoadGuard), phase_(phase) { add(bytes); }
 
 bool LoadCharge::add(int64_t bytes) {
     if (!guard_) return true;
@@ -41,7 +65,8 @@ bool LoadCharge::add(int64_t bytes) {
         bytes_ += bytes;
     else
         ok_ = false;
-    if (guard_->stopped() != LoadGuard::Stop::No) ok_ = false;
+    // The work of taking it, or a look at the stop when none was taken.
+    if (!guard_->spend(phase_, ok_ ? bytes / 1024 * kMemoryKiB : 0)) ok_ = false;
     return ok_;
 }
 
@@ -58,8 +83,25 @@ void SetLoadClock(LoadClock clock) { gClock = clock; }
 
 std::chrono::steady_clock::time_point LoadNow() { return gClock ? gClock() : std::chrono::steady_clock::now(); }
 
-LoadJob::LoadJob(std::chrono::milliseconds deadline, int64_t memoryBudget, std::function<void()> work)
-    : guard_(memoryBudget), deadline_(LoadNow() + deadline) {
+namespace {
+// Large blocks are mapped on their own and given back when freed, and the
+// free top of every arena, the workers' too, goes back once it passes a
+// megabyte. The allocator's default raises both bounds after a large block
+// is freed, up to 32 and 64 MB, and from then on keeps what a load took and
+// let go; malloc_trim gives back the main arena's top but no thread's.
+void GiveBackWhatLoadsFree() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+        mallopt(M_TRIM_THRESHOLD, 1 << 20);
+    });
+}
+}  // namespace
+
+LoadJob::LoadJob(std::chrono::milliseconds deadline, int64_t memoryBudget, int64_t workBudget,
+                 std::function<void()> work)
+    : guard_(memoryBudget, workBudget), deadline_(LoadNow() + deadline) {
+    GiveBackWhatLoadsFree();
     thread_ = std::thread([this, work = std::move(work)] {
         tLoadGuard = &guard_;
         work();

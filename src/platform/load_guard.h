@@ -1,17 +1,22 @@
-// One load of an outside file run on a worker thread, under one deadline and
-// one memory budget for the whole of it.
+// One load of an outside file run on a worker thread, under one work budget
+// and one memory budget for the whole of it, and a far deadline.
 //
 // The window that asks for the load never runs it: a LoadJob starts the work
 // on a thread of its own and the caller waits for it through the installed
 // LoadWaiter (the program shows a progress window with Cancel; without one
-// the caller just waits). The waiter polls the job, which stops the load once
-// the deadline passes on the LoadClock.
+// the caller just waits).
+//
+// Whether a file loads is decided by what it costs, never by the machine:
+// every phase of the load counts the work it does (CountLoadWork, in the
+// device's work units, see platform/gdi_work.h) and the memory it is about
+// to take (LoadCharge), and the load stops once either passes its budget.
+// Both are the same on every machine and every run. The deadline, on the
+// LoadClock, is only a far safety net that the waiter's polls enforce.
 //
 // A thread cannot be killed, so the work stops itself: the loops that could
 // run long (the device's, the players' record loops, the text outlines, the
-// parsing of point lists) ask LoadStopped() of their thread's guard, and big
-// allocations are charged to the guard before they are made (ChargeLoad);
-// once the guard is stopped, for whatever reason, they give up and return.
+// parsing of point lists) count their work as they go and give up once the
+// load is stopped, for whatever reason (its budgets, Cancel, the deadline).
 #pragma once
 
 #include <atomic>
@@ -25,10 +30,17 @@
 
 namespace pix {
 
+// The phases of a load whose work is counted: reading the file and walking
+// its records; reading and mapping the points of records; laying out text
+// and making glyph outlines; drawing (the device's work meter); copying
+// (the figures of records, the picture and its colour count).
+enum class LoadPhase : int { Reading, Points, Text, Drawing, Copying };
+constexpr int kLoadPhases = 5;
+
 class LoadGuard {
 public:
-    enum class Stop : int { No, Cancelled, Deadline, Memory };
-    explicit LoadGuard(int64_t memoryBudget) : budget_(memoryBudget) {}
+    enum class Stop : int { No, Cancelled, Deadline, Memory, Work };
+    explicit LoadGuard(int64_t memoryBudget, int64_t workBudget = INT64_MAX);
 
     // Stops the load (from any thread); the first reason stays.
     void stop(Stop why) {
@@ -48,15 +60,35 @@ public:
     int64_t peak() const { return peak_.load(std::memory_order_relaxed); }
     int64_t budget() const { return budget_; }
 
+    // Counts `units` of work done in `phase` by the load's thread; the load
+    // stops once the work passes its budget. False once the load is stopped,
+    // for this or any other reason.
+    bool spend(LoadPhase phase, int64_t units);
+    int64_t work() const { return work_.load(std::memory_order_relaxed); }
+    int64_t workBudget() const { return workBudget_; }
+    int64_t workIn(LoadPhase phase) const { return phaseWork_[Index(phase)].load(std::memory_order_relaxed); }
+    // The work counted before `phase` first counted any (-1: it never did).
+    int64_t phaseStart(LoadPhase phase) const { return phaseStart_[Index(phase)].load(std::memory_order_relaxed); }
+    // The work counted when the load's thread first saw its stop, and the
+    // phase it was counting then (-1 and Reading while it runs on).
+    int64_t workAtStop() const { return workAtStop_.load(std::memory_order_relaxed); }
+    LoadPhase phaseAtStop() const { return static_cast<LoadPhase>(phaseAtStop_.load(std::memory_order_relaxed)); }
+
     // How far the work has come, in thousandths (the worker sets it).
     void setProgress(int32_t perMille) { progress_.store(perMille, std::memory_order_relaxed); }
     int32_t progress() const { return progress_.load(std::memory_order_relaxed); }
 
 private:
+    static size_t Index(LoadPhase phase) { return static_cast<size_t>(phase); }
     std::atomic<int> stop_{static_cast<int>(Stop::No)};
     std::atomic<int64_t> held_{0}, peak_{0};
     std::atomic<int32_t> progress_{0};
     int64_t budget_;
+    // The work: written by the load's thread only, read by any.
+    std::atomic<int64_t> work_{0}, workAtStop_{-1};
+    std::atomic<int> phaseAtStop_{0};
+    std::atomic<int64_t> phaseWork_[kLoadPhases] = {}, phaseStart_[kLoadPhases];
+    int64_t workBudget_;
 };
 
 // The guard of the load this thread runs, or null.
@@ -68,12 +100,22 @@ inline bool LoadStopped() {
     return g && g->stopped() != LoadGuard::Stop::No;
 }
 
+// Counts work this thread does for its load (see LoadGuard::spend); false
+// once the load is stopped. Without a load on this thread nothing is counted
+// and the answer is true.
+inline bool CountLoadWork(LoadPhase phase, int64_t units) {
+    LoadGuard* g = tLoadGuard;
+    return !g || g->spend(phase, units);
+}
+
 // Memory charged to this thread's load for as long as the charge lives;
-// ok() is false once the load had no room for it (or is stopped). Without a
-// load on this thread every charge is granted.
+// ok() is false once the load had no room for it (or is stopped). Taking
+// memory is work too (the pages are made and filled): each charge counts
+// kMemoryKiB units a KiB in its phase. Without a load on this thread every
+// charge is granted.
 class LoadCharge {
 public:
-    explicit LoadCharge(int64_t bytes = 0);
+    explicit LoadCharge(LoadPhase phase, int64_t bytes = 0);
     ~LoadCharge();
     LoadCharge(const LoadCharge&) = delete;
     LoadCharge& operator=(const LoadCharge&) = delete;
@@ -81,8 +123,12 @@ public:
     // Charges `bytes` more; false once the load had no room for them.
     bool add(int64_t bytes);
 
+    // The work of taking a KiB of memory.
+    static constexpr int64_t kMemoryKiB = 1024;
+
 private:
     LoadGuard* guard_;
+    LoadPhase phase_;
     int64_t bytes_ = 0;
     bool ok_ = true;
 };
@@ -100,12 +146,13 @@ std::chrono::steady_clock::time_point LoadNow();
 // it to end when it goes.
 class LoadJob {
 public:
-    LoadJob(std::chrono::milliseconds deadline, int64_t memoryBudget, std::function<void()> work);
+    LoadJob(std::chrono::milliseconds deadline, int64_t memoryBudget, int64_t workBudget, std::function<void()> work);
     ~LoadJob();
     LoadJob(const LoadJob&) = delete;
     LoadJob& operator=(const LoadJob&) = delete;
 
-    // Stops the load once the deadline has passed; true when the work ended.
+    // Stops the load once the deadline has passed (the safety net); true
+    // when the work ended.
     bool poll();
     // Waits up to `most` for the work to end; true when it did.
     bool waitFor(std::chrono::milliseconds most);

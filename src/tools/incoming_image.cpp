@@ -13,7 +13,9 @@
 #include "iconfile/ico_format.h"
 #include "platform/bytes.h"
 #include "platform/fileio.h"
+#include "platform/gdi_work.h"
 #include "platform/imagecodec.h"
+#include "platform/load_guard.h"
 #include "platform/msgbox.h"
 #include "platform/reason_text.h"
 #include "platform/vb.h"
@@ -482,9 +484,13 @@ Result<void> IncomingImageLoader::LoadBmp(const std::string& path, const Incomin
 }
 
 Result<void> IncomingImageLoader::LoadMetafile(const std::string& path) {
-    // The copy and the depth count run on the load's worker too, under its deadline.
+    // The copy and the depth count run on the load's worker too, counted
+    // as its work (each copies the picture and reads every pixel of it).
     const auto convert = [this] {
+        const int64_t pixels = int64_t{DIBdisp.DIBWidth()} * DIBdisp.DIBHeight();
+        if (!pix::CountLoadWork(pix::LoadPhase::Copying, pixels * win::work::kPicturePixel)) return;
         CopyIntoWhite(DIBdisp, DIBraw);
+        if (!pix::CountLoadWork(pix::LoadPhase::Copying, 2 * pixels * win::work::kPicturePixel)) return;
         SourceBPP = DIBdisp.BPPperActualDIB(DIBdisp, true);
     };
     if (!cEMF.Load_EMForWMF(path, DIBdisp, picNoAutoRedraw, convert)) {

@@ -1,19 +1,26 @@
-// The whole load of a metafile runs on a worker thread under one deadline
-// and one memory budget: the files whose time goes outside the drawing
-// layer (glyph outlines, long text, the points of huge poly records, many
-// one-point figures, a large bitmap) keep the calling thread's event loop
-// running, end refused with their reason once the deadline passes on the
-// load clock, stop when cancelled, and give back what they took.
+// The whole load of a metafile runs on a worker thread under one work
+// budget, one memory budget and a far deadline. Whether a file draws is the
+// file's: every phase of the load counts its work, so the costly shapes and
+// the plain big pictures get the same verdict whether the load clock stands
+// still or races to just short of the deadline; each phase stops within a
+// bounded amount of work once the load is stopped; the deadline, a safety
+// net, refuses a load still running beside the event loop when it passes;
+// a load stops when cancelled and gives back what it took.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include <malloc.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "app/basWyGlobals.h"
 #include "app/frmWyProgressCancel.h"
@@ -30,45 +37,31 @@ namespace shapes = metafile_slow_shapes;
 
 namespace {
 
-// The load clock stands still until the test moves it (support/load_clock.h).
-struct FakeClock {
-    void pass(std::chrono::milliseconds d) { testsupport::PassLoadTime(d); }
-};
-
-// A timer on the calling thread that counts its turns while a load runs
-// and, on its `at`-th turn, does `then`.
-struct Ticker {
-    QTimer timer;
-    int turns = 0;
-    Ticker(int at, std::function<void()> then) {
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [this, at, then] {
-            if (++turns == at) then();
-        });
-        timer.start();
-    }
-};
-
 struct Shape {
     const char* what;
     std::function<metafile::Bytes()> make;
     const char* file;
+    // What every load of the file answers: "drawn", or the start of the
+    // reason it is refused.
+    std::string verdict;
 };
 
-// Files that take far longer than a few turns of the timer to load on any
-// machine, but are small.
+// Costly files, small enough for a test: each takes far longer than a few
+// turns of a timer to load on any machine.
+const std::string kDraw = "The metafile takes too long to draw";
 const Shape kShapes[] = {
-    {"text of 50,000 characters drawn into a path", [] { return shapes::TextInPath(50000); }, "text-path.emf"},
-    {"200 lines of text drawn into a path", [] { return shapes::TextLinesInPath(200); }, "text-lines.emf"},
-    {"one text record of 490,000 characters", [] { return shapes::LongText(490000); }, "long-text.emf"},
+    {"text of 50,000 characters drawn into a path", [] { return shapes::TextInPath(50000); }, "text-path.emf",
+     kDraw},
+    {"200 lines of text drawn into a path", [] { return shapes::TextLinesInPath(200); }, "text-lines.emf", kDraw},
+    {"one text record of 490,000 characters", [] { return shapes::LongText(490000); }, "long-text.emf", "drawn"},
     {"a POLYLINE16 of 3,000,000 points", [] { return shapes::HugePoly16(shapes::EMR_POLYLINE16, 3000000); },
-     "polyline16.emf"},
+     "polyline16.emf", kDraw},
     {"a POLYBEZIER16 of 1,000,000 points", [] { return shapes::HugePoly16(shapes::EMR_POLYBEZIER16, 1000000); },
-     "polybezier16.emf"},
+     "polybezier16.emf", kDraw},
     {"a POLYPOLYGON of 1,500,000 one-point figures", [] { return shapes::OnePointFigures(1500000); },
-     "figures.emf"},
+     "figures.emf", "drawn"},
     {"a WMF POLYPOLYGON of 300 polygons of 8,000 points", [] { return shapes::WmfPolyPolygon(300, 8000); },
-     "polypolygon.wmf"},
+     "polypolygon.wmf", kDraw},
 };
 
 class MetafileLoad : public ::testing::Test {
@@ -88,23 +81,160 @@ protected:
     int16_t saved_ = 0;
 };
 
-TEST_F(MetafileLoad, SlowFilesRunBesideTheEventLoopAndAreRefusedAtTheDeadline) {
-    for (const Shape& s : kShapes) {
+// The verdict of a load: "drawn", or the reason it was refused.
+std::string Verdict(bool loaded, const clsWyEMF& emf) { return loaded ? "drawn" : emf.LastError(); }
+
+// Waits for a load turning an event loop, the load clock racing towards the
+// load's safety net by 5 s a turn but stopping a millisecond short of it.
+void WaitWithTheClockRacing(pix::LoadJob& job, const std::string&) {
+    const auto start = testsupport::StillLoadClockTime();
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        auto& now = testsupport::StillLoadClockTime();
+        now = std::min(now + std::chrono::seconds(5), start + clsWyEMF::kLoadTime - std::chrono::milliseconds(1));
+        if (job.poll()) loop.quit();
+    });
+    tick.start(1);
+    if (!job.poll()) loop.exec();
+}
+
+TEST_F(MetafileLoad, VerdictsAreTheSameWhetherTheLoadClockStandsStillOrRaces) {
+    // The costly shapes, and the plain big pictures, which must draw.
+    std::vector<Shape> files(std::begin(kShapes), std::end(kShapes));
+    // Glyph outlines of 500,000 characters, priced beyond the drawing's
+    // budget long before their work passes the load's.
+    files.push_back({"2,000 lines of text drawn into a path", [] { return shapes::TextLinesInPath(2000); },
+                     "text-lines-2000.emf", kDraw});
+    files.push_back({"a 31 MB placeable WMF of one STRETCHDIB of 2,800 x 2,800 onto the page",
+                     [] { return shapes::WmfStretchDib(2800); }, "stretchdib.wmf", "drawn"});
+    files.push_back({"a STRETCHDIBITS of 2,000 x 2,000 onto 25 times the page",
+                     [] { return shapes::EmfStretchDibits(2000, 40000); }, "stretchdibits.emf", "drawn"});
+    struct ProgramWaiterBack {
+        ~ProgramWaiterBack() { frmWyProgressCancel::InstallLoadWaiter(); }
+    } back;
+    for (const Shape& s : files) {
         SCOPED_TRACE(s.what);
         const std::string path = Write(s);
-        FakeClock clock;
-        // The deadline passes on the load clock only after the event loop
-        // turned a few times during the load: a load that held this thread
-        // would never see it pass.
-        Ticker ticker(4, [&] { clock.pass(clsWyEMF::kLoadTime + std::chrono::milliseconds(1)); });
+        std::string verdicts[2];
+        for (int racing = 0; racing < 2; ++racing) {
+            // The program's waiter with the clock still; a waiter whose
+            // clock races.
+            pix::SetLoadWaiter(racing ? &WaitWithTheClockRacing : &frmWyProgressCancel::WaitForLoad);
+            clsWyEMF emf;
+            clsWyDIB dib;
+            pix::PictureBox pic;
+            const bool loaded = emf.Load_EMForWMF(path, dib, pic);
+            verdicts[racing] = Verdict(loaded, emf);
+            EXPECT_EQ(dib.DIBWidth() > 0, loaded);
+        }
+        EXPECT_EQ(verdicts[1], verdicts[0]);
+        EXPECT_EQ(verdicts[0].rfind(s.verdict, 0), 0u) << verdicts[0];
+    }
+}
+
+TEST_F(MetafileLoad, TheSafetyNetRefusesALoadStillRunningBesideTheEventLoop) {
+    // A small file whose load is held on its worker (in the caller's own
+    // step after the picture) until the waiter saw the deadline pass: the
+    // deadline passes on the load clock only on the fourth turn of the
+    // waiter's event loop, so a refusal shows that loop ran meanwhile.
+    const std::string path = dir_ / "small.emf";
+    metafile_builders::EmfBuilder b;
+    b.Rec(43, {10, 10, 50, 40});
+    ASSERT_TRUE(testtools::WriteBytes(path, b.Build(100, 100)));
+    static std::mutex m;
+    static std::condition_variable seen;
+    static bool stopped = false;
+    static int turns = 0;
+    stopped = false, turns = 0;
+    struct ProgramWaiterBack {
+        ~ProgramWaiterBack() { frmWyProgressCancel::InstallLoadWaiter(); }
+    } back;
+    pix::SetLoadWaiter([](pix::LoadJob& job, const std::string&) {
+        QEventLoop loop;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+            if (++turns == 4) testsupport::PassLoadTime(clsWyEMF::kLoadTime + std::chrono::milliseconds(1));
+            const bool done = job.poll();
+            if (job.guard().stopped() != pix::LoadGuard::Stop::No) {
+                std::lock_guard<std::mutex> lock(m);
+                stopped = true;
+                seen.notify_all();
+            }
+            if (done) loop.quit();
+        });
+        tick.start(5);
+        loop.exec();
+    });
+    clsWyEMF emf;
+    clsWyDIB dib;
+    pix::PictureBox pic;
+    EXPECT_FALSE(emf.Load_EMForWMF(path, dib, pic, [] {
+        std::unique_lock<std::mutex> lock(m);
+        seen.wait_for(lock, std::chrono::minutes(1), [] { return stopped; });
+    }));
+    EXPECT_GE(turns, 4);
+    EXPECT_EQ(emf.LastError(), "The metafile took more than 30 seconds to open and was stopped.");
+    EXPECT_FALSE(emf.Cancelled());
+    EXPECT_EQ(dib.DIBWidth(), 0);
+}
+
+// A phase of the load and a file that spends much of its work there.
+struct Phase {
+    const char* what;
+    pix::LoadPhase phase;
+    std::function<metafile::Bytes()> make;
+    const char* file;
+    // Where in the phase's work the budget runs out (a share of it): within
+    // a stretch of the phase where it runs alone.
+    double at = 0.5;
+};
+
+TEST_F(MetafileLoad, EachPhaseStopsWithinABoundedAmountOfWorkAfterTheStop) {
+    const Phase phases[] = {
+        {"reading a 31 MB file", pix::LoadPhase::Reading, [] { return shapes::WmfStretchDib(2800); },
+         "reading.wmf", 0.25},
+        {"reading and mapping 3,000,000 points", pix::LoadPhase::Points,
+         [] { return shapes::HugePoly16(shapes::EMR_POLYLINE16, 3000000); }, "points.emf"},
+        {"glyph outlines of text drawn into a path", pix::LoadPhase::Text, [] { return shapes::TextInPath(50000); },
+         "outlines.emf"},
+        {"laying out and drawing long text", pix::LoadPhase::Text, [] { return shapes::LongText(490000); },
+         "long-text.emf", 0.25},
+        {"drawing a bitmap stretched onto the page", pix::LoadPhase::Drawing,
+         [] { return shapes::WmfStretchDib(2800); }, "drawing.wmf"},
+        {"copying 1,500,000 one-point figures", pix::LoadPhase::Copying,
+         [] { return shapes::OnePointFigures(1500000); }, "copying.emf"},
+    };
+    // The most work a phase may do once its load is stopped: a few
+    // milliseconds' worth, against the hundreds each file costs.
+    constexpr int64_t kAfterTheStop = int64_t{1} << 21;
+    // Runs the load on a worker under `budget` units of work.
+    const auto load = [](const std::string& path, int64_t budget, bool& loaded) {
         clsWyEMF emf;
         clsWyDIB dib;
         pix::PictureBox pic;
-        EXPECT_FALSE(emf.Load_EMForWMF(path, dib, pic));
-        EXPECT_GE(ticker.turns, 4);
-        EXPECT_NE(emf.LastError().find("takes too long to open"), std::string::npos) << emf.LastError();
-        EXPECT_FALSE(emf.Cancelled());
-        EXPECT_EQ(dib.DIBWidth(), 0);
+        auto job = std::make_unique<pix::LoadJob>(std::chrono::hours(1), clsWyEMF::kLoadMemory, budget,
+                                                  [&] { loaded = emf.Load_EMForWMF(path, dib, pic); });
+        job->join();
+        return job;
+    };
+    for (const Phase& p : phases) {
+        SCOPED_TRACE(p.what);
+        const std::string path = dir_ / p.file;
+        ASSERT_TRUE(testtools::WriteBytes(path, p.make()));
+        // Where the phase's work lies in a load that is not stopped.
+        bool loaded = false;
+        const auto whole = load(path, INT64_MAX, loaded);
+        const int64_t start = whole->guard().phaseStart(p.phase), work = whole->guard().workIn(p.phase);
+        ASSERT_GE(start, 0);
+        ASSERT_GT(work, 4 * kAfterTheStop);
+        // The budget runs out on the way through the phase.
+        const auto stopped = load(path, start + static_cast<int64_t>(static_cast<double>(work) * p.at), loaded);
+        const pix::LoadGuard& g = stopped->guard();
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(g.stopped(), pix::LoadGuard::Stop::Work);
+        EXPECT_EQ(g.phaseAtStop(), p.phase);
+        EXPECT_LE(g.work() - g.workAtStop(), kAfterTheStop);
     }
 }
 
@@ -168,11 +298,12 @@ TEST_F(MetafileLoad, AMetafileAskedForWhileAnotherLoadsIsRefused) {
 
 TEST_F(MetafileLoad, RecordsWhosePointsPassTheMemoryBudgetAreRefusedBeforeTheyAreRead) {
     // Points whose copies (and flattened curves) would take more than the load may.
+    const std::string kMemory = "The metafile needs more memory than allowed";
     const Shape huge[] = {
-        {"a POLYLINE16 of 8,000,000 points", [] { return shapes::HugePoly16(shapes::EMR_POLYLINE16, 8000000); },
-         "polyline16-huge.emf"},
+        {"a POLYPOLYGON16 of 3,500,000 one-point figures without a pen (each copied for its price)",
+         [] { return shapes::OnePointFigures(3500000, true, true); }, "figures16-huge.emf", kMemory},
         {"a POLYBEZIER16 of 3,000,000 points (flattened 16 points for every 3)",
-         [] { return shapes::HugePoly16(shapes::EMR_POLYBEZIER16, 3000000); }, "polybezier16-huge.emf"},
+         [] { return shapes::HugePoly16(shapes::EMR_POLYBEZIER16, 3000000); }, "polybezier16-huge.emf", kMemory},
     };
     for (const Shape& s : huge) {
         SCOPED_TRACE(s.what);
@@ -185,7 +316,7 @@ TEST_F(MetafileLoad, RecordsWhosePointsPassTheMemoryBudgetAreRefusedBeforeTheyAr
             clsWyDIB dib;
             pix::PictureBox pic;
             EXPECT_FALSE(emf.Load_EMForWMF(path, dib, pic));
-            EXPECT_NE(emf.LastError().find("needs more memory"), std::string::npos) << emf.LastError();
+            EXPECT_EQ(emf.LastError().rfind(s.verdict, 0), 0u) << emf.LastError();
         }
         // What the refused load took is given back (a few MB of the
         // allocator's own aside).
@@ -194,3 +325,81 @@ TEST_F(MetafileLoad, RecordsWhosePointsPassTheMemoryBudgetAreRefusedBeforeTheyAr
 }
 
 }  // namespace
+
+namespace {
+
+// The bytes the allocator has handed out and not had back.
+double InUseMB() { return static_cast<double>(mallinfo2().uordblks) / (1 << 20); }
+// The process's memory in RAM.
+double ResidentMB() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident * static_cast<size_t>(sysconf(_SC_PAGESIZE))) / (1 << 20);
+}
+
+}  // namespace
+
+TEST_F(MetafileLoad, ARefusedLoadGivesBackTheMemoryItTook) {
+    // Files refused after they took much: text in many fonts (the fonts'
+    // caches), a pattern brush of 16 MB laid out for every fill, and saves
+    // 256 deep each with a clip of its own.
+    using metafile_builders::EmfBuilder;
+    const Shape refused[] = {
+        {"text in many fonts and sizes",
+         [] {
+             EmfBuilder b;
+             for (int i = 0; i < 4000; ++i) {
+                 b.Font(1 + i % 8, -(8 + i % 120), (i % 36) * 100), b.Rec(37, {1 + i % 8});
+                 b.Text(i % 1500, i % 1500, shapes::Words(400));
+             }
+             return b.Build(shapes::kSide, shapes::kSide);
+         },
+         "text.emf", kDraw},
+        {"fills with a pattern brush of 2,000 x 2,000",
+         [] {
+             EmfBuilder b;
+             b.PatternBrush(1, metafile_builders::PackedDib32(2000, 2000, 0x00808000));
+             b.Rec(37, {1});
+             for (int i = 0; i < 200000; ++i) b.Rec(43, {i % 1590, i % 1590, i % 1590 + 10, i % 1590 + 10});
+             return b.Build(shapes::kSide, shapes::kSide);
+         },
+         "pattern.emf", kDraw},
+        {"saves 256 deep, each with a clip of its own",
+         [] {
+             EmfBuilder b;
+             for (int i = 0; i < 60000; ++i) {
+                 const int k = i % 256;
+                 if (i % 512 < 256)
+                     b.Rec(33, {}), b.Rec(30, {k, k * 2, 1600 - k * 3, 1600 - k});
+                 else
+                     b.Rec(34, {-1});
+             }
+             return b.Build(shapes::kSide, shapes::kSide);
+         },
+         "saves.emf", kDraw},
+    };
+    for (const Shape& s : refused) {
+        SCOPED_TRACE(s.what);
+        const std::string path = Write(s);
+        // The first load makes what a process makes once (the fonts'
+        // tables); every load after it gives back all it took, to the
+        // allocator and from the allocator to the system.
+        for (int round = 0; round < 3; ++round) {
+            malloc_trim(0);
+            const double inUse = InUseMB(), resident = ResidentMB();
+            {
+                clsWyEMF emf;
+                clsWyDIB dib;
+                pix::PictureBox pic;
+                EXPECT_FALSE(emf.Load_EMForWMF(path, dib, pic));
+                EXPECT_EQ(emf.LastError().rfind(s.verdict, 0), 0u) << emf.LastError();
+            }
+            if (round == 0) continue;
+            EXPECT_LT(InUseMB() - inUse, 1.0) << "round " << round;
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's allocator keeps freed memory on purpose
+            EXPECT_LT(ResidentMB() - resident, 2.0) << "round " << round;
+#endif
+        }
+    }
+}

@@ -452,6 +452,59 @@ TEST(MetafilePrices, NoRecordCostsMoreThanTwiceItsPrice) {
     }
 }
 
+TEST(MetafilePrices, StrokesArePricedAsTheDeviceDrawsThemUnderAnyMapping) {
+    // Pens and boxes under anisotropic viewports, where the device draws a
+    // stroke other than its shape suggests: each at the size of target it
+    // was found on.
+    constexpr int EMR_SETMAPMODE = 17, EMR_SETWINDOWEXTEX = 9, EMR_SETVIEWPORTEXTEX = 11, EMR_EXTCREATEPEN = 95,
+                  EMR_POLYLINE16 = 87;
+    constexpr uint32_t PS_GEOMETRIC = 0x10000, PS_DASHDOTDOT = 4, PS_ENDCAP_FLAT = 0x200;
+    struct Stroke {
+        const char* what;
+        Bytes file;
+        int size;
+    };
+    const auto mapped = [](EmfBuilder& b, int wx, int wy, int vx, int vy, uint32_t penStyle, uint32_t penWidth) {
+        b.Rec(EMR_SETMAPMODE, {8}), b.Rec(EMR_SETWINDOWEXTEX, {wx, wy}), b.Rec(EMR_SETVIEWPORTEXTEX, {vx, vy});
+        b.Rec(EMR_EXTCREATEPEN, {1, 0, 0, 0, 0, PS_GEOMETRIC | penStyle, penWidth, 0, 0xFF, 0, 0});
+        b.Rec(prices_test::EMR_SELECTOBJECT, {1});
+    };
+    std::vector<Stroke> strokes;
+    {
+        // A pen three pixels wide, a line of one-unit steps flattened to a
+        // band a few rows above the picture: every step's band reaches
+        // into the rows the device looks at, one more than its ends.
+        EmfBuilder b;
+        mapped(b, 1191, 1981, 1786, -313, 0, 3);
+        const int steps[][2] = {{6, 54}, {7, 54}, {6, 53}, {5, 53}, {5, 53}, {5, 53}, {6, 54}, {5, 55},
+                                {6, 54}, {6, 54}, {5, 53}, {4, 54}, {5, 53}, {5, 53}, {4, 54}, {5, 53}};
+        std::vector<uint32_t> v{0, 0, 100, 100, 0};
+        for (int k = 0; k < 4; ++k)
+            for (const auto& p : steps) v.push_back(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 16);
+        v[4] = static_cast<uint32_t>(v.size() - 5);
+        b.Raw(EMR_POLYLINE16, v);
+        strokes.push_back({"short steps of a wide pen just above the picture", b.Build(100, 100), 64});
+    }
+    {
+        // A rounded box squashed so flat that its corners round to nothing:
+        // the device frames it as a rectangle, with the dashes of a wide
+        // geometric pen along its ring.
+        EmfBuilder b;
+        mapped(b, 901, 1520, 843, 57, PS_DASHDOTDOT | PS_ENDCAP_FLAT, 1);
+        for (int i = 0; i < 20; ++i) b.Rec(prices_test::EMR_ROUNDRECT, {35, 86 - i, 63, 99 - i, 18, 2});
+        strokes.push_back({"a rounded box flattened into a rectangle, with a wide dashed pen", b.Build(100, 100), 300});
+    }
+    for (const Stroke& c : strokes) {
+        SCOPED_TRACE(c.what);
+        gditest::Surface t(c.size, c.size, 32);
+        metafile::PlaybackReport r;
+        ASSERT_TRUE(metafile::PlayEnhMetaFile(t.dc, c.file, win::RECT{0, 0, c.size, c.size}, &r, prices_test::kAllTheTime));
+        EXPECT_EQ(r.mispriced, "");
+        EXPECT_LE(r.counted, metafile::kPriceFactor * r.charged);
+        EXPECT_GT(r.counted, 0);
+    }
+}
+
 TEST(MetafilePrices, OrdinaryFilesDrawToTheEndAndAreNotOverCharged) {
     using namespace prices_test;
     using testtools::Quote;

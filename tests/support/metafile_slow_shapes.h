@@ -1,9 +1,10 @@
 // Metafiles whose time goes outside the drawing layer: glyph outlines of
 // text drawn into a path, long text, the points of huge poly records parsed
-// and mapped before they are priced, a polypolygon of many one-point figures,
-// a large bitmap. Each is made at a size given by its `size` (characters,
-// points, figures or pixels a side), so that tests can make small ones and
-// the benchmark the ones near the limits.
+// and mapped before they are priced, a polypolygon of many one-point
+// figures; and the plain big pictures, one large bitmap stretched onto the
+// page, that must draw. Each is made at a size given by its `size`
+// (characters, points, figures or pixels a side), so that tests can make
+// small ones and the benchmark the ones near the limits.
 #pragma once
 
 #include <cstdint>
@@ -84,13 +85,22 @@ inline Bytes HugePolyline32(uint32_t points) {
     return b.Build(kSide, kSide);
 }
 
-// One EMR_POLYPOLYGON of `figures` figures of one point each.
-inline Bytes OnePointFigures(uint32_t figures) {
+// One EMR_POLYPOLYGON (EMR_POLYPOLYGON16 when `small`) of `figures`
+// figures of one point each, drawn with the default pen or, `penless`,
+// without one.
+inline Bytes OnePointFigures(uint32_t figures, bool small = false, bool penless = false) {
     std::vector<uint32_t> v{0, 0, kSide, kSide, figures, figures};
     v.insert(v.end(), figures, 1u);
-    for (uint32_t i = 0; i < figures; ++i) v.push_back(i % kSide), v.push_back(i / kSide % kSide);
+    for (uint32_t i = 0; i < figures; ++i) {
+        const uint32_t x = i % kSide, y = i / kSide % kSide;
+        if (small)
+            v.push_back(x | y << 16);
+        else
+            v.push_back(x), v.push_back(y);
+    }
     EmfBuilder b;
-    b.Raw(EMR_POLYPOLYGON, v);
+    if (penless) b.Rec(EMR_SELECTOBJECT, {0x80000008});  // NULL_PEN
+    b.Raw(small ? EMR_POLYPOLYGON16 : EMR_POLYPOLYGON, v);
     return b.Build(kSide, kSide);
 }
 
@@ -104,6 +114,14 @@ inline Bytes WmfPolyPolygon(uint16_t polygons, uint16_t each) {
     WmfBuilder b;
     b.Raw(0x0538, w);
     return b.Build(true, 0, 0, kSide, kSide, 96);
+}
+
+// An EMF of one STRETCHDIBITS of a `side` x `side` 32-bpp bitmap onto a
+// destination of `dest` x `dest`, most of it beyond the picture.
+inline Bytes EmfStretchDibits(int side, int dest) {
+    EmfBuilder b;
+    b.StretchDib(0, 0, dest, dest, metafile_builders::PackedDib32(side, side, 0x00996633));
+    return b.Build(kSide, kSide);
 }
 
 // A placeable WMF of one META_STRETCHDIB of a `side` x `side` 32-bpp bitmap.

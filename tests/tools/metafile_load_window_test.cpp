@@ -1,8 +1,9 @@
 // The file converter and the import window open metafiles without waiting
 // on them: the window's event loop keeps running while the file loads, a
-// load past its deadline ends in a box that says why, and a long load shows
-// the progress window, whose Cancel stops it without a box. Both windows
-// load through the one metafile loader, with its one deadline.
+// file whose drawing would cost more work than a load may do ends in a box
+// that says why, and a long load shows the progress window, whose Cancel
+// stops it without a box. Both windows load through the one metafile
+// loader, with its one budget.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -76,24 +77,25 @@ protected:
     pix::ScreenOverride screen_{{1920, 1080, 32, 96, 96}};
 };
 
-TEST_F(MetafileLoadWindows, TheEventLoopRunsWhileASlowFileLoadsAndTheDeadlineRefusesIt) {
-    // Text drawn into a path: its time goes into glyph outlines, outside
-    // the drawing layer.
-    const std::string path = dir_ / "text-in-path.emf";
-    ASSERT_TRUE(WriteBytes(path, shapes::TextInPath(50000)));
+TEST_F(MetafileLoadWindows, TheEventLoopRunsWhileACostlyFileLoadsAndItsWorkRefusesIt) {
+    // Glyph outlines of 500,000 characters: their time goes outside the
+    // drawing layer, and they are priced beyond what a drawing may cost.
+    const std::string path = dir_ / "text-lines-in-path.emf";
+    ASSERT_TRUE(WriteBytes(path, shapes::TextLinesInPath(2000)));
     for (const OpeningWindow& w : kWindows) {
         SCOPED_TRACE(w.what);
-        // A timer of the window's thread; on its sixth turn the deadline
-        // passes. A window that waited on the load would turn it only
-        // after the load, which then would end drawn or refused for its
-        // drawing, never for the deadline.
-        testsupport::LoadTimeOnTurn clock(6, clsWyEMF::kLoadTime + std::chrono::milliseconds(1));
+        // A timer of the window's thread counts its turns while the load
+        // runs (the load clock never moves). A window that waited on the
+        // load would turn it only after the load.
+        testsupport::LoadTimeOnTurn clock(0, std::chrono::milliseconds(0));
         pix::MsgBoxScript boxes;
-        boxes.expect({"takes too long to open", vbOK});
+        boxes.expect({"The metafile takes too long to draw; metafiles that would hold the program for more than a "
+                      "second are not read.",
+                      vbOK});
         bool holds = true;
         w.open(path, holds);
         EXPECT_TRUE(boxes.done());
-        EXPECT_GE(clock.turns(), 6);
+        EXPECT_GE(clock.turns(), 4);
         EXPECT_FALSE(holds);
     }
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gdi_work.h"
 #include "platform/load_guard.h"
 
 namespace pix {
@@ -52,6 +53,12 @@ double Angle(const win::LOGFONT& lf) { return lf.lfEscapement / 10.0; }
 
 QString ToQString(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
+// Counts the text's work for the load this thread runs (platform/load_guard.h),
+// `units` for each of its characters; false once the load is stopped.
+bool CountText(const QString& text, int64_t units) {
+    return pix::CountLoadWork(pix::LoadPhase::Text, static_cast<int64_t>(text.size()) * units);
+}
+
 // Text longer than this is laid out, measured and drawn in pieces, so that
 // a load that stops is seen between pieces and the work on a line that
 // mostly falls outside the picture is skipped.
@@ -87,11 +94,14 @@ win::SIZE QtTextRenderer::measure(const win::LOGFONT& font, const std::string& u
     const QFont f = MakeFont(font);
     QFontMetrics fm(f);
     const QString text = ToQString(utf8);
-    if (text.size() <= kLongText) return win::SIZE{fm.horizontalAdvance(text), fm.height()};
+    if (text.size() <= kLongText) {
+        CountText(text, win::work::kGlyph);
+        return win::SIZE{fm.horizontalAdvance(text), fm.height()};
+    }
     QFontMetricsF fmf(f);
     double width = 0;
     for (const QString& piece : Pieces(text)) {
-        if (pix::LoadStopped()) break;
+        if (!CountText(piece, win::work::kGlyph)) break;
         width += fmf.horizontalAdvance(piece);
     }
     return win::SIZE{static_cast<int>(std::min<double>(std::lround(width), INT32_MAX)), fm.height()};
@@ -116,6 +126,8 @@ void QtTextRenderer::render(const win::LOGFONT& font, const std::string& utf8, i
                             std::vector<uint8_t>& coverage) {
     coverage.assign(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0), 0);
     if (width <= 0 || height <= 0) return;
+    // The grid is made, filled and read back a pixel at a time.
+    if (!pix::CountLoadWork(pix::LoadPhase::Text, int64_t{width} * height * win::work::kPicturePixel)) return;
     QImage img(width, height, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
     QFont f = MakeFont(font);
@@ -132,7 +144,7 @@ void QtTextRenderer::render(const win::LOGFONT& font, const std::string& utf8, i
         const QString text = ToQString(utf8);
         const int ascent = QFontMetrics(f).ascent();
         if (text.size() <= kLongText) {
-            p.drawText(0, ascent, text);
+            if (CountText(text, win::work::kGlyph)) p.drawText(0, ascent, text);
         } else {
             // Piece by piece; pieces wholly left or right of the grid are
             // only measured (a margin of a line's height for overhangs).
@@ -140,10 +152,13 @@ void QtTextRenderer::render(const win::LOGFONT& font, const std::string& utf8, i
             const double margin = fm.height();
             double at = 0;
             for (const QString& piece : Pieces(text)) {
-                if (pix::LoadStopped()) break;
+                // Measured, and drawn when it meets the grid.
+                if (!CountText(piece, win::work::kGlyph)) break;
                 const double advance = fm.horizontalAdvance(piece);
-                if (turned || (x + at + advance + margin >= 0 && x + at - margin <= width))
+                if (turned || (x + at + advance + margin >= 0 && x + at - margin <= width)) {
+                    if (!CountText(piece, win::work::kGlyph)) break;
                     p.drawText(QPointF(at, ascent), piece);
+                }
                 at += advance;
                 if (!turned && x + at - margin > width) break;
             }
@@ -164,20 +179,23 @@ std::vector<std::vector<win::POINT>> QtTextRenderer::outline(const win::LOGFONT&
     if (font.lfEscapement % 3600 != 0) t.rotate(-Angle(font));
     const int ascent = QFontMetrics(f).ascent();
     QFontMetricsF fm(f);
-    // The glyphs' points are charged to the load as they are made: a load
-    // out of memory or time stops between pieces and gives them back.
-    pix::LoadCharge memory;
+    // The glyphs' work and their points are charged to the load as they are
+    // made: a load stopped (its work, its memory, Cancel) stops between
+    // pieces and gives them back.
+    pix::LoadCharge memory(pix::LoadPhase::Text);
     std::vector<std::vector<win::POINT>> out;
     double at = 0;
     for (const QString& piece : Pieces(ToQString(utf8))) {
-        if (pix::LoadStopped()) return {};
+        if (!CountText(piece, win::work::kGlyphOutline)) return {};
         QPainterPath path;
         path.addText(at, ascent, f, piece);
         at += fm.horizontalAdvance(piece);
         const QList<QPolygonF> polys = path.toSubpathPolygons(t);
         int64_t points = 0;
         for (const QPolygonF& poly : polys) points += poly.size();
-        if (!memory.add(points * static_cast<int64_t>(sizeof(QPointF) + sizeof(win::POINT)))) return {};
+        if (!pix::CountLoadWork(pix::LoadPhase::Text, points * win::work::kOutlinePoint) ||
+            !memory.add(points * static_cast<int64_t>(sizeof(QPointF) + sizeof(win::POINT))))
+            return {};
         for (const QPolygonF& poly : polys) {
             std::vector<win::POINT> pts;
             for (const QPointF& p : poly) {
