@@ -80,6 +80,10 @@ void frmWyHeaderDiff::Form_Load() {
     pix::forms::SetControlBackColor(lblIconInFile, kWhite);
     picIconInFile.SetBorderStyle(0);
     picIconInFile.SetBackColor(0xFFFFFF);
+    // In its frame from the start: left at the size it was made with, the
+    // blank preview would lie over the lists and captions until an entry is
+    // drawn, and a box that comes first would show the window so.
+    PlacePreview(32, 32);
     picImageX.SetVisible(false);
     picMaskX.SetVisible(false);
     fraEnquiry.SetCaption("");
@@ -114,9 +118,7 @@ void frmWyHeaderDiff::Form_Activate() {
     ClearInfoLabels();
     picIconInFile.Surface().ClearPicture();
     FirstActivation = false;
-    // The file is read once the window stands on the screen: a box it
-    // shows then comes over the whole window, not over a half-made one.
-    After(0, [this] { LoadFileList(gFileSpec); });
+    LoadFileList(gFileSpec);
 }
 
 void frmWyHeaderDiff::Form_Unload(bool&) {
@@ -246,6 +248,12 @@ void frmWyHeaderDiff::optBase_Click(int) {
     lisIcons_Click();
 }
 
+void frmWyHeaderDiff::PlacePreview(int32_t w, int32_t h) {
+    picIconInFile.MoveBox(lblIconInFile.Left() + (lblIconInFile.Width() - w) / 2,
+                          lblIconInFile.Top() + (lblIconInFile.Height() - h) / 2, w, h);
+    picIconInFile.ZOrderFront();
+}
+
 void frmWyHeaderDiff::lisTitles_Click() {
     for (int i = 0; i < lisTitles.ListCount(); ++i)
         if (lisTitles.Selected(i)) lisTitles.SetSelected(i, false);
@@ -348,9 +356,7 @@ void frmWyHeaderDiff::lisIcons_Click() {
     }
     pix::PictureBox& target = picIconInFile.Surface();
     target.ClearPicture();
-    picIconInFile.MoveBox(lblIconInFile.Left() + (lblIconInFile.Width() - w) / 2,
-                          lblIconInFile.Top() + (lblIconInFile.Height() - h) / 2, w, h);
-    picIconInFile.ZOrderFront();
+    PlacePreview(w, h);
     if (D >= 32) {
         basICOaaa::DrawAlphaPreview(picMaskX.Surface(), picImageX.Surface(), target, 0xFFFFFF);
     } else {

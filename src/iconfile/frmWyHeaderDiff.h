@@ -52,6 +52,8 @@ public:
     void FillEntryList();
     int32_t GetEntryColorCount(int32_t index, int16_t bitCount) const;
     void ClearInfoLabels();
+    // Sizes the preview to w x h and centres it in its white frame.
+    void PlacePreview(int32_t w, int32_t h);
     // Why an item cannot be drawn as read on `base` (0 the directory entry,
     // else the bitmap header), which gives it w x h, `bits` and `colours`.
     static std::string UnreadableEntryText(int32_t base, int32_t w, int32_t h, int32_t bits, int32_t colours);

@@ -3,20 +3,29 @@
 // listed line by each base, the three readings, the preview, and the
 // salvage into a new icon file that icotool lists.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "app/basWyGlobals.h"
 #include "iconfile/frmWyHeaderDiff.h"
 #include "platform/fileio.h"
+#include "platform/forms/commondlg.h"
 #include "support/formdriver.h"
 #include "support/icotools.h"
 #include "support/msgbox_script.h"
 #include "support/text_fit.h"
+#include "support/window_check.h"
 
 using pix::test::ColourShare;
 using pix::test::DialogAnswer;
@@ -379,6 +388,145 @@ TEST_F(HeaderDiffWindow, SalvageOfA256PixelHeaderFails) {
     EXPECT_TRUE(gDialogCancelled);
     EXPECT_EQ(gFileSpec, ico.string());
     EXPECT_TRUE(boxes.done());
+}
+
+// The program's own message boxes for a scope, each answered with its
+// default button once it shows; what each said, whether it stood over the
+// window `owner` and whether that window was on the screen then.
+class AnsweredBoxes : public QObject {
+public:
+    explicit AnsweredBoxes(const QWidget* owner) : owner_(owner) {
+        savedBoxes_ = pix::SetMsgBoxHandler(nullptr);
+        savedInput_ = pix::SetInputBoxHandler(nullptr);
+        savedDialogs_ = pix::SetCommonDialogHandlers({});
+        pix::InstallQtDialogs();
+        qApp->installEventFilter(this);
+    }
+    ~AnsweredBoxes() override {
+        qApp->removeEventFilter(this);
+        pix::SetMsgBoxHandler(std::move(savedBoxes_));
+        pix::SetInputBoxHandler(std::move(savedInput_));
+        pix::SetCommonDialogHandlers(std::move(savedDialogs_));
+    }
+    struct Box {
+        std::string text;
+        bool overOwner = false;
+        bool ownerShown = false;
+    };
+    std::vector<Box> boxes;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* box = qobject_cast<QMessageBox*>(o);
+        if (!box || e->type() != QEvent::Show) return false;
+        const QWindow* transient = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+        boxes.push_back({box->text().toStdString(),
+                         box->parentWidget() == owner_ && transient && transient == owner_->windowHandle(),
+                         owner_->isVisible()});
+        QTimer::singleShot(0, box, [box] {
+            if (QPushButton* b = box->defaultButton()) b->click();
+        });
+        return false;
+    }
+
+private:
+    const QWidget* owner_;
+    pix::MsgBoxHandler savedBoxes_;
+    pix::InputBoxHandler savedInput_;
+    pix::CommonDialogHandlers savedDialogs_;
+};
+
+// The pixels of `r` greyer than `below` (0 black, 255 white): the ink of
+// text on the ground around it.
+int Ink(const QImage& img, const QRect& r, int below) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (img.valid(x, y) && qGray(img.pixel(x, y)) < below) ++n;
+    return n;
+}
+
+// Opened as the main window opens it (modal, with the program's message
+// box), a file of which the first reading brings a box, or none: the box
+// stands over the window, and once it is answered the window shows what it
+// could read, its captions, lists, readings and the preview's frame, with
+// nothing laid over them.
+TEST_F(HeaderDiffWindow, ABoxWhileOpeningLeavesTheWindowWhole) {
+    if (!icotest::HaveTool("icotool") || !icotest::HaveTool("convert")) GTEST_SKIP() << "tools missing";
+    const fs::path junk = dir / "junk.ico";
+    std::ofstream(junk) << "not an icon at all";
+    struct Case {
+        const char* what;
+        fs::path file;
+        int16_t index;
+        std::vector<std::string> boxes;  // a piece of the text of each box, in order
+        int lines;                       // lines of the entry list
+    } cases[] = {
+        {"the directory's reading needs more data than the file holds",
+         MakeIcon("short", 4, [](uint8_t* e) { SetEntry(e, 32, 32, 0, 8); }), 0, {"Unable to get this one"}, 1},
+        {"the directory gives 256 x 256", MakeIcon("big", 8, [](uint8_t* e) { SetEntry(e, 0, 0, 16, 4); }), 0,
+         {"Unable to get this one"}, 1},
+        {"the item lies beyond the directory", MakeIcon("one", 8, [](uint8_t*) {}), 3, {"No icon retrieved."}, 0},
+        {"the bitmap header is not one",
+         MakeIcon("header", 8,
+                  [](uint8_t* e) {
+                      uint32_t offset = 0;
+                      std::memcpy(&offset, e + 12, 4);
+                      e[offset - 6] = 0xF0;  // biSize
+                  }),
+         0, {"Error listing multi icon file", "No icon retrieved."}, 0},
+        {"not an icon file (no box)", junk, 0, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.file.empty());
+        gFileSpec = c.file.string();
+        gMultiItemIndex = c.index;
+        frmWyHeaderDiff f;
+        AnsweredBoxes answered(f.widget());
+        FormDriver d = FormDriver::Over(f);
+        bool looked = false;
+        pix::forms::OnNextModalShow([&](pix::forms::Form&) {
+            looked = true;
+            // Whenever the window reads the file: its boxes have come and gone.
+            FormDriver::WaitUntil(
+                [&] { return answered.boxes.size() >= c.boxes.size() && pix::QuestionsUp() == 0; });
+            EXPECT_EQ(answered.boxes.size(), c.boxes.size());
+            for (size_t i = 0; i < std::min(c.boxes.size(), answered.boxes.size()); ++i) {
+                EXPECT_NE(answered.boxes[i].text.find(c.boxes[i]), std::string::npos) << answered.boxes[i].text;
+                EXPECT_TRUE(answered.boxes[i].overOwner) << i;
+                EXPECT_TRUE(answered.boxes[i].ownerShown) << i;
+            }
+            EXPECT_EQ(f.lisIcons.ListCount(), c.lines);
+            const std::vector<std::string> faults = pix::test::WindowFaults(f);
+            EXPECT_TRUE(faults.empty()) << pix::test::JoinLines(faults);
+            // What a click at each reaches is the control itself.
+            for (const std::string name : {"lblRemarks", "lisTitles", "lisIcons", "lblIconInFile", "fraEnquiry"}) {
+                const std::string reached = d.NameOf(d.WidgetAt(name, 3, 3));
+                EXPECT_TRUE(reached == name || reached.rfind(name + " (its ", 0) == 0) << name << ": " << reached;
+            }
+            // Their words on the screen: the caption in black on grey, the
+            // column titles in grey and the entry's line in black on white.
+            const QImage img = d.Grab();
+            EXPECT_GT(Ink(img, d.GeometryInWindow("lblRemarks"), 128), 20) << "the caption";
+            EXPECT_GT(Ink(img, d.GeometryInWindow("lisTitles").adjusted(3, 3, -3, -3), 200), 20) << "column titles";
+            if (c.lines > 0) {
+                EXPECT_GT(Ink(img, d.GeometryInWindow("lisIcons").adjusted(3, 3, -3, -3), 128), 20) << "the line";
+            }
+            // The preview's white frame, with the preview inside it.
+            const QRect frame = d.GeometryInWindow("lblIconInFile");
+            EXPECT_EQ(ColourShare(img, frame, 0xFFFFFF, 0), 1.0);
+            EXPECT_TRUE(frame.contains(d.GeometryInWindow("picIconInFile")));
+            // Under the buttons the window's grey, no white band.
+            const QRect exit = d.GeometryInWindow("cmdExit");
+            const QRect below(0, exit.bottom() + 4, img.width(), img.height() - exit.bottom() - 4);
+            EXPECT_GT(ColourShare(img, below, 0xC0C0C0, 0), 0.99);
+            f.Unload();
+        });
+        f.Show(pix::forms::vbModal);
+        EXPECT_TRUE(looked);
+        EXPECT_FALSE(f.IsLoaded());
+    }
 }
 
 }  // namespace
