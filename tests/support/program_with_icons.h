@@ -31,6 +31,9 @@ namespace roadtest {
 
 namespace fs = std::filesystem;
 
+// The question asked before a container's unsaved work is replaced.
+inline constexpr const char* kSaveQuestion = "Save current icon to file?";
+
 class ProgramWithIcons : public fixtures20::ScratchTest {
 protected:
     explicit ProgramWithIcons(std::string name) : ScratchTest(std::move(name)) {}

@@ -34,7 +34,7 @@ using pix::MsgBoxScript;
 using pix::test::DialogAnswer;
 using pix::test::DialogScript;
 
-constexpr const char* kSaveQuestion = "Save current icon to file?";
+using roadtest::kSaveQuestion;
 constexpr const char* kOverwrite = "Overwrite existing file?";
 constexpr const char* kWrittenSince = "was written since this icon was read from it";
 constexpr const char* kThreeIcons = "The file holds 3 icons; written over, it keeps only the one being saved.";

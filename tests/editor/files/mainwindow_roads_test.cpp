@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using icotest::Q;
 
-constexpr const char* kSaveQuestion = "Save current icon to file?";
+using roadtest::kSaveQuestion;
 
 class MainWindowRoads : public roadtest::ProgramWithIcons {
 protected:

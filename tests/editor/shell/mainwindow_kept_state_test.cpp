@@ -27,7 +27,7 @@ using pix::MsgBoxScript;
 using pix::test::DialogAnswer;
 using pix::test::DialogScript;
 
-constexpr const char* kSaveQuestion = "Save current icon to file?";
+using roadtest::kSaveQuestion;
 constexpr const char* kFramesQuestion = "Close the animation without saving its frames to a file?";
 constexpr const char* kExitList = "not saved yet";
 

@@ -36,7 +36,7 @@ using pix::test::DialogAnswer;
 using pix::test::DialogScript;
 using pix::test::FormDriver;
 
-constexpr const char* kSaveQuestion = "Save current icon to file?";
+using roadtest::kSaveQuestion;
 constexpr const char* kTargetQuestion = "You have not saved the icon in target container yet.";
 
 // The prepared container, and the one that holds another icon to copy.
