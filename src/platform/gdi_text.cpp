@@ -202,7 +202,15 @@ bool TextOut(HDC dc, int x, int y, const std::string& utf8) {
         top -= tm.tmAscent;
     else if (v == TA_BOTTOM)
         top -= size.cy;
-    if (dc->textAlign & TA_UPDATECP) dc->pos.x += (h == TA_RIGHT) ? -size.cx : size.cx;
+    // Text from the current position moves it along the baseline: past the
+    // text when aligned left, back to its start when aligned right; centred
+    // text leaves it where it was.
+    if ((dc->textAlign & TA_UPDATECP) && h != TA_CENTER) {
+        const double a = double(lf.lfEscapement % 3600) / 10.0 * M_PI / 180;
+        const double step = h == TA_RIGHT ? -double(size.cx) : double(size.cx);
+        dc->pos.x += static_cast<int>(std::lround(step * std::cos(a)));
+        dc->pos.y -= static_cast<int>(std::lround(step * std::sin(a)));
+    }
     if (auto* path = RecordingPath(dc)) {
         for (auto& poly : Renderer()->outline(lf, utf8, left, top))
             if (poly.size() >= 2) path->add(std::move(poly), true);
