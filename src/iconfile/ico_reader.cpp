@@ -1,5 +1,6 @@
 #include "iconfile/ico_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -36,6 +37,9 @@ namespace {
 // for a few dozen well-compressed 256-pixel PNG entries.
 constexpr uint64_t kPixelBudgetFloor = 2ull << 20;
 constexpr uint64_t kPixelsPerFileByte = 8;
+// An entry that is decoded costs at least what 16 x 16 pixels do: its
+// records and bitmaps cost more than the pixels of a smaller picture.
+constexpr uint64_t kLeastEntryPixels = 256;
 
 constexpr char kTooManyPixelsText[] = "the entries describe more pixels than the file could hold";
 
@@ -457,8 +461,9 @@ uint64_t FileBudget(const pix::Bytes& file) { return kPixelBudgetFloor + kPixels
 
 // The pixels the entries describe, read from their headers alone (each
 // entry that would be decoded, an image shared by several entries counted
-// for each, as each becomes a picture of its own), against what the file's
-// size may hold: a file is refused before any entry is decoded.
+// for each, as each becomes a picture of its own, and none counted below
+// kLeastEntryPixels), against what the file's size may hold: a file is
+// refused before any entry is decoded.
 pix::Status DescribedPixels(const pix::Bytes& file, const OpenResult& res, const std::vector<EntryKind>& kinds,
                             bool acceptPNG) {
     const uint64_t most = FileBudget(file);
@@ -467,7 +472,8 @@ pix::Status DescribedPixels(const pix::Bytes& file, const OpenResult& res, const
         const bool png = kinds[i] == EntryKind::Png;
         if (png && !acceptPNG) continue;
         const EntryCheck c = png ? CheckPngEntry(file, res.entries[i]) : CheckBitmapEntry(file, res.entries[i]);
-        pixels += static_cast<uint64_t>(c.width) * static_cast<uint64_t>(c.height);
+        if (c.skip) continue;
+        pixels += std::max(static_cast<uint64_t>(c.width) * static_cast<uint64_t>(c.height), kLeastEntryPixels);
         if (pixels > most) return pix::Fail(kTooManyPixelsText);
     }
     return {};
@@ -556,7 +562,7 @@ pix::Status InspectIconImage(const pix::Bytes& file, bool acceptPNG, std::vector
         pixels += static_cast<uint64_t>(c.width) * static_cast<uint64_t>(c.height);
         out.push_back(info);
     }
-    if (pixels > FileBudget(file)) return fail(kTooManyPixelsText);
+    if (auto described = DescribedPixels(file, res, kinds, acceptPNG); !described) return fail(described.reason());
     if (!usable && faulty) return fail("no entry can be used");
     return {};
 }

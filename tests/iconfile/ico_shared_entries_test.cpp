@@ -39,23 +39,8 @@ pix::Bytes Shared(const pix::Bytes& one, int count, int16_t type) {
     return out;
 }
 
-}  // namespace shared_entries
-
-TEST(IconDirectoryReaders, EntriesSharingOnePictureAreRefusedFromTheDirectory) {
-    using testtools::Quote;
-    if (!testtools::HaveTool("icotool") || !piltools::Have()) GTEST_SKIP() << "icotool or Pillow missing";
-    testtools::ScratchDir dir;
-    const std::string png = dir / "red.png", ico = dir / "red.ico";
-    ASSERT_TRUE(piltools::Run("Image.new('RGBA', (16, 16), (200, 30, 30, 255)).save(sys.argv[1])", {png}));
-    ASSERT_TRUE(testtools::RunCmd("icotool -c -o " + Quote(ico) + " " + Quote(png)));
-    const pix::Bytes one = testtools::ReadBytes(ico);
-    ASSERT_EQ(pix::ReadLE16(one.data() + 4), 1);
-    const std::string icon = dir / "shared.ico", cursor = dir / "shared.cur";
-    const pix::Bytes iconBytes = shared_entries::Shared(one, 32767, 1);
-    ASSERT_LT(iconBytes.size(), size_t{540} << 10);
-    ASSERT_TRUE(testtools::WriteBytes(icon, iconBytes));
-    ASSERT_TRUE(testtools::WriteBytes(cursor, shared_entries::Shared(one, 32767, 2)));
-
+// Each reader of icon directories on the files of shared entries.
+void ReadEach(const std::string& icon, const std::string& cursor, const pix::Bytes& iconBytes) {
     const std::string tooMany = "the entries describe more pixels than the file could hold";
     struct Case {
         const char* reader;
@@ -126,9 +111,34 @@ TEST(IconDirectoryReaders, EntriesSharingOnePictureAreRefusedFromTheDirectory) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reader);
-        // Decoding the entries until their pixels ran out took 140 MB.
+        // Decoding the entries one by one took 80 to 140 MB.
         testtools::AddressSpaceLimit limit(uint64_t{48} << 20);
         EXPECT_TRUE(limit.set());
         EXPECT_EQ(c.verdict(), c.expected);
+    }
+}
+
+}  // namespace shared_entries
+
+TEST(IconDirectoryReaders, EntriesSharingOnePictureAreRefusedFromTheDirectory) {
+    using testtools::Quote;
+    if (!testtools::HaveTool("icotool") || !piltools::Have()) GTEST_SKIP() << "icotool or Pillow missing";
+    // Pictures of 16 x 16 and of 8 x 8: the entries of the smaller one
+    // describe few pixels, but each costs its records and bitmaps.
+    for (const int side : {16, 8}) {
+        SCOPED_TRACE(std::to_string(side) + " x " + std::to_string(side));
+        testtools::ScratchDir dir;
+        const std::string png = dir / "red.png", ico = dir / "red.ico";
+        ASSERT_TRUE(piltools::Run("Image.new('RGBA', (int(sys.argv[2]),) * 2, (200, 30, 30, 255)).save(sys.argv[1])",
+                                  {png, std::to_string(side)}));
+        ASSERT_TRUE(testtools::RunCmd("icotool -c -o " + Quote(ico) + " " + Quote(png)));
+        const pix::Bytes one = testtools::ReadBytes(ico);
+        ASSERT_EQ(pix::ReadLE16(one.data() + 4), 1);
+        const std::string icon = dir / "shared.ico", cursor = dir / "shared.cur";
+        const pix::Bytes iconBytes = shared_entries::Shared(one, 32767, 1);
+        ASSERT_LT(iconBytes.size(), size_t{540} << 10);
+        ASSERT_TRUE(testtools::WriteBytes(icon, iconBytes));
+        ASSERT_TRUE(testtools::WriteBytes(cursor, shared_entries::Shared(one, 32767, 2)));
+        shared_entries::ReadEach(icon, cursor, iconBytes);
     }
 }
