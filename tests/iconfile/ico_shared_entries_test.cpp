@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/files/icon_open.h"
+#include "editor/files/multi_rewrite.h"
 #include "extract/icon_scanner.h"
 #include "iconfile/basICOaaa.h"
 #include "iconfile/clsWyICO.h"
@@ -102,6 +103,13 @@ void ReadEach(const std::string& icon, const std::string& cursor, const pix::Byt
              return overlap ? std::string("two items overlap") : why;
          },
          "two items overlap"},
+        {"the main window's rewriting of multi-item files",
+         [&] {
+             pix::editor::IconFileImage image;
+             const auto read = pix::editor::ReadIconDirectory(icon, image);
+             return read ? std::string("read") : read.reason();
+         },
+         "the items' data overlap: together they hold more bytes than the file"},
         {"the any-file scanner, which reads no directory",
          [&] {
              const auto found = pix::extract::ScanBytesForIcons(iconBytes.data(), iconBytes.size(), 2);
