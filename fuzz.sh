@@ -70,8 +70,11 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
-# The input a failed run saved (libFuzzer names it in its log), or nothing.
-artifact_of() { sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$1" | tail -n 1; }
+# The input a failed run saved (libFuzzer names it in its log), or nothing:
+# the log is read from byte $2 on, where this run's part of it starts, so
+# that a run that saved nothing (killed from outside, as the out-of-memory
+# killer kills) is not given the input of an earlier part, moved away since.
+artifact_of() { tail -c +"$(($2 + 1))" "$1" | sed -n 's/.*Test unit written to \(.*\)$/\1/p' | tail -n 1; }
 
 # True when the input runs alone within the target's bounds, three times.
 passes_alone() {
@@ -86,7 +89,7 @@ passes_alone() {
 # file findings/<target>.result) and ends with 1 on a finding.
 run_target() {
   local t="$1" corpus="$bdir/corpus/$1" log="$bdir/findings/$1.log" result="$bdir/findings/$1.result"
-  local seeds=() left="$secs" start rc art part=0
+  local seeds=() left="$secs" start rc art part=0 from
   mkdir -p "$corpus"
   [ -d "$here/fuzz/corpus/$t" ] && seeds+=("$here/fuzz/corpus/$t")
   : >"$log"
@@ -95,12 +98,13 @@ run_target() {
   while ((left > 0)); do
     part=$((part + 1))
     echo "== part $part: ${left}s, load $(cut -d' ' -f1-3 /proc/loadavg)" >>"$log"
+    from=$(stat -c %s "$log")
     rc=0
     "$bdir/fuzz/$t" -max_total_time="$left" -max_len="${max_len[$t]}" -timeout="${timeout[$t]}" \
       -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 -artifact_prefix="$bdir/findings/$t-" \
       "$corpus" "${seeds[@]}" >>"$log" 2>&1 || rc=$?
     ((rc == 0)) && break
-    art="$(artifact_of "$log")"
+    art="$(artifact_of "$log" "$from")"
     # The kind of stop is the start of the name after the target's prefix.
     case "${art#"$bdir/findings/$t-"}" in
       timeout-* | oom-*)
@@ -112,7 +116,11 @@ run_target() {
           continue
         fi ;;
     esac
-    echo "$t: a finding (exit $rc${art:+, input $art}); see $log" >"$result"
+    if [ -n "$art" ]; then
+      echo "$t: a finding (exit $rc, input $art); see $log" >"$result"
+    else
+      echo "$t: a finding (exit $rc, no input saved); see $log" >"$result"
+    fi
     return 1
   done
   # libFuzzer's last status line: inputs run, coverage, speed, memory.

@@ -311,6 +311,7 @@ int32_t clsWyCurANI::OpenANI(const std::string& inFileSpec) {
 int32_t clsWyCurANI::GetFrameCount(const std::string& inFileSpec) {
     CursorHandle.reset();
     mReason.clear();
+    mExcess = Excess::None;
     auto refuse = [this](std::string why) {
         mReason = std::move(why);
         mErrorNum = 5;
@@ -325,8 +326,11 @@ int32_t clsWyCurANI::GetFrameCount(const std::string& inFileSpec) {
     if (LayoutValid) {
         // Over the caller's cap: counted, not read.
         const std::vector<uint32_t> steps = ani::StepFrames(Layout);
-        if (FrameLimit > 0 && (Layout.framesCut || steps.size() > static_cast<size_t>(FrameLimit)))
+        if (FrameLimit > 0 && (Layout.framesCut || steps.size() > static_cast<size_t>(FrameLimit))) {
+            mExcess = FramesOver(FrameLimit) ? Excess::Frames : Excess::Steps;
+            if (mExcess == Excess::Steps) mReason = StepsText();
             return FrameLimit + 1;
+        }
         // A step naming a frame the file lacks, or a sequence shorter than
         // the animation, would drop frames: the file is refused with the
         // reason instead.
@@ -690,9 +694,26 @@ std::string clsWyCurANI::OpenErrorText(int32_t inErrNum) {
 }
 
 int32_t clsWyCurANI::TooManyFrames() {
-    mReason = "the file holds more than " + std::to_string(kMostFramesRead) + " frames";
+    // Frames beyond those read, or (the frames all read) steps beyond them.
+    mExcess = FramesOver(kMostFramesRead) ? Excess::Frames : Excess::Steps;
+    mReason = mExcess == Excess::Frames
+                  ? "the file holds more than " + std::to_string(kMostFramesRead) + " frames"
+                  : StepsText() + "; animations of more than " + std::to_string(kMostFramesRead) +
+                        " steps are not read";
     mErrorNum = 5;
     return 0;
+}
+
+bool clsWyCurANI::FramesOver(int32_t most) const {
+    return Layout.framesCut || Layout.frames.size() > static_cast<size_t>(most);
+}
+
+std::string clsWyCurANI::StepsText() const {
+    // More steps than frames come from the header's count with a sequence
+    // of as many entries (only the first few of them recorded).
+    const uint64_t steps = Layout.hasHeader && Layout.header.cSteps > 0 ? Layout.header.cSteps : Layout.frames.size();
+    return "the animation shows its " + Counted(Layout.frames.size(), "frame", "frames") + " in " +
+           Counted(steps, "step", "steps");
 }
 
 bool clsWyCurANI::Written(const pix::Status& status) {

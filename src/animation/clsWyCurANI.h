@@ -106,6 +106,10 @@ public:
     // cursor file, -1 when unknown (not walked, or more than were read).
     int32_t StoredFrameCount() const;
     int32_t ErrorNum() const { return mErrorNum; }
+    // What the last frame count found beyond what is read: more frames, or
+    // (its frames all read) more steps than the cap (the reason names them).
+    enum class Excess { None, Frames, Steps };
+    Excess LastExcess() const { return mExcess; }
     // The title (INAM) and artist (IART) texts of the file read last, UTF-8.
     std::string AniTitle() const;
     std::string AniArtist() const;
@@ -129,6 +133,10 @@ private:
     bool Written(const pix::Status& status);
     // Refuses a file of more steps or frames than are read (0, with the reason).
     int32_t TooManyFrames();
+    // Whether the file holds more frames than `most` (or more than were read).
+    bool FramesOver(int32_t most) const;
+    // "the animation shows its 2 frames in 1000000 steps", from the layout.
+    std::string StepsText() const;
     bool FrameChunk(int32_t n, pix::Bytes& C) const;
     int32_t FirstFrameEntry(const pix::Bytes& C, int32_t G, int32_t inGroupIndex) const;
 
@@ -147,6 +155,7 @@ private:
     int32_t mErrorNum = 0;
     int32_t FrameLimit = 0;
     std::string mReason;
+    Excess mExcess = Excess::None;
     // Why the last read failed, and why a file read could not be walked as
     // an animated cursor.
     std::string mReadReason, mParseReason;

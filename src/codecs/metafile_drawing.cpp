@@ -178,20 +178,48 @@ void Player::Blit(Owned<Bitmap> src, const RECT& dst, int sx, int sy, int sw, in
     drewSomething = true;
 }
 
-void Player::Text(double x, double y, const std::string& utf8, bool opaqueRect, const RECT* rect, bool clipRect) {
+void Player::Text(double x, double y, const std::string& utf8, const RECT* rect, bool opaque, bool clip) {
+    // The record's rectangle stands in its own coordinates, whatever point
+    // the text starts from (the current position too). A side of no length
+    // leaves nothing to fill or clip to; a turning mapping turns it.
+    const bool sized = rect && rect->left != rect->right && rect->top != rect->bottom;
+    opaque = opaque && sized;
+    clip = clip && sized;
+    RECT box{};
+    Owned<Region> turned;
+    if (opaque || clip) {
+        const double l = rect->left, t = rect->top, r = rect->right, b = rect->bottom;
+        if (rotated()) {
+            const Pt c[4] = {P(l, t), P(r, t), P(r, b), P(l, b)};
+            box = RECT{c[0].x, c[0].y, c[0].x, c[0].y};
+            for (const Pt& p : c)
+                box = RECT{std::min<int32_t>(box.left, p.x), std::min<int32_t>(box.top, p.y),
+                           std::max<int32_t>(box.right, p.x), std::max<int32_t>(box.bottom, p.y)};
+            turned = LogicalRectRegion(l, t, r, b);
+            if (!turned) return;
+        } else {
+            box = Box(l, t, r, b);
+        }
+    }
+    const auto fillOpaque = [&] {
+        Owned<Brush> bk(CreateSolidBrush(dc_->bkColor));
+        if (turned)
+            FillRgn(dc_, turned.get(), bk.get());
+        else
+            FillRect(dc_, box, bk.get());
+    };
     if (utf8.empty()) {
         // No characters: only the opaque rectangle is drawn (some writers
         // fill small boxes so), and nothing is laid out.
-        if (opaqueRect && rect && Work(work::kCall + FillPrice(*rect, 1, false))) {
-            Owned<Brush> b(CreateSolidBrush(dc_->bkColor));
-            FillRect(dc_, *rect, b.get());
+        if (opaque && Work(work::kCall + FillPrice(box, 1, false))) {
+            fillOpaque();
             drewSomething = true;
         }
         return;
     }
     Pt p = P(x, y);
     // A turning mapping turns the baseline: the font's escapement follows it.
-    Owned<Font> turned;
+    Owned<Font> turnedFont;
     HGDIOBJ oldFont = nullptr;
     if (rotated() && dc_->font) {
         Xform f = map.full();
@@ -199,11 +227,11 @@ void Player::Text(double x, double y, const std::string& utf8, bool opaqueRect, 
         double deg = std::atan2(-f.m12, f.m11) * 180 / M_PI;
         lf.lfEscapement = static_cast<int32_t>(std::lround(std::fmod(lf.lfEscapement + deg * 10, 3600.0)));
         lf.lfOrientation = lf.lfEscapement;
-        turned.reset(CreateFontIndirect(lf));
-        oldFont = SelectObject(dc_, turned.get());
+        turnedFont.reset(CreateFontIndirect(lf));
+        oldFont = SelectObject(dc_, turnedFont.get());
     }
     // The clip rectangle only matters where it meets the target.
-    const RECT cut = rect ? NearTarget(*rect) : RECT{};
+    const RECT cut = clip ? NearTarget(box) : RECT{};
     const int64_t clipSpans = dc_->clip ? static_cast<int64_t>(dc_->clip->spans.size()) : 0;
     // The text is measured (without a renderer it stays empty and nothing
     // is drawn), then charged with its background and clip rectangles.
@@ -212,21 +240,24 @@ void Player::Text(double x, double y, const std::string& utf8, bool opaqueRect, 
     if (priced) {
         GetTextExtentPoint32(dc_, utf8, &cell);
         int64_t price = TextPrice(utf8, cell, dc_->font ? dc_->font->lf.lfEscapement : 0);
-        if (opaqueRect && rect) price += FillPrice(*rect, 1, false);
-        if (clipRect && rect)
+        if (opaque) price += FillPrice(box, 1, false);
+        if (clip)
             price += 2 * clipSpans * work::kSpanBuilt + (int64_t{cut.bottom} - cut.top + clipSpans) * work::kSpanMerge;
         priced = Work(price);
     }
     if (priced) {
-        if (opaqueRect && rect) {
-            Owned<Brush> b(CreateSolidBrush(dc_->bkColor));
-            FillRect(dc_, *rect, b.get());
-        }
-        if (clipRect && rect) {
+        if (opaque) fillOpaque();
+        if (clip) {
             SaveDC(dc_);
-            IntersectClipRect(dc_, cut.left, cut.top, cut.right, cut.bottom);
+            if (turned)
+                CombineClip(turned.get(), RGN_AND);
+            else
+                IntersectClipRect(dc_, cut.left, cut.top, cut.right, cut.bottom);
             TextOut(dc_, p.x, p.y, utf8);
+            // The current position the text moved stays moved.
+            const POINT moved = dc_->pos;
             RestoreDC(dc_, -1);
+            dc_->pos = moved;
         } else {
             TextOut(dc_, p.x, p.y, utf8);
         }

@@ -4,7 +4,6 @@
 namespace metafile::detail {
 
 bool PlayEmfBitmapRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t len) {
-    HDC dc = pl.dc();
     Fields f(rec, len);
     f.skip(8);
     switch (type) {
@@ -73,13 +72,7 @@ bool PlayEmfBitmapRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t l
             std::string s = type == EMR_EXTTEXTOUTW
                                 ? Utf16ToUtf8(rec + off, n)
                                 : pix::Cp1252ToUtf8(std::string(reinterpret_cast<const char*>(rec + off), n));
-            bool hasRect = (opts & 0x0006) != 0 && b.right > b.left && b.bottom > b.top;
-            RECT r = hasRect ? pl.Box(b.left, b.top, b.right, b.bottom) : RECT{};
-            // Text from the current position leaves out the rectangles.
-            if (!(dc->textAlign & TA_UPDATECP))
-                pl.Text(x, y, s, (opts & 0x0002) != 0, hasRect ? &r : nullptr, (opts & 0x0004) != 0);
-            else
-                pl.Text(x, y, s, false, nullptr, false);
+            pl.Text(x, y, s, &b, (opts & 0x0002) != 0, (opts & 0x0004) != 0);
             break;
         }
         default: return false;

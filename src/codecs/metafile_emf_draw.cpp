@@ -169,6 +169,9 @@ bool PlayEmfDrawRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t len
             int32_t xs = f.s32(), ys = f.s32(), xe = f.s32(), ye = f.s32();
             if (!f.ok()) break;
             Shape kind = type == EMR_CHORD ? Shape::Chord : type == EMR_PIE ? Shape::Pie : Shape::Arc;
+            // Clockwise from the start to the end is the same figure as
+            // counter-clockwise from the end to the start.
+            if (pl.arcClockwise) std::swap(xs, xe), std::swap(ys, ye);
             pl.DrawShape(kind, b.left, b.top, b.right, b.bottom, xs, ys, xe, ye);
             break;
         }

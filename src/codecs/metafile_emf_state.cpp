@@ -105,6 +105,12 @@ bool PlayEmfStateRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t le
         case EMR_SETTEXTALIGN: SetDcSetting(dc, DcSetting::TextAlign, f.u32()); break;
         case EMR_SETTEXTCOLOR: SetDcSetting(dc, DcSetting::TextColor, f.u32()); break;
         case EMR_SETBKCOLOR: SetDcSetting(dc, DcSetting::BkColor, f.u32()); break;
+        case EMR_SETARCDIRECTION: {
+            // AD_COUNTERCLOCKWISE 1, AD_CLOCKWISE 2; other values change nothing.
+            const uint32_t d = f.u32();
+            if (f.ok() && (d == 1 || d == 2)) pl.arcClockwise = d == 2;
+            break;
+        }
         case EMR_SAVEDC: pl.Save(); break;
         case EMR_RESTOREDC: pl.Restore(f.s32()); break;
         case EMR_INTERSECTCLIPRECT:

@@ -182,6 +182,9 @@ public:
     }
 
     Mapping map;
+    // Arcs, chords and pies run clockwise from their start to their end
+    // (EMR_SETARCDIRECTION); kept with the saved states.
+    bool arcClockwise = false;
     bool drewSomething = false;
     bool recordingPath = false;  // between a path's start and its end
 
@@ -277,8 +280,10 @@ public:
     void PatternBlit(const RECT& box, DWORD rop);
     // Blits `src` onto the device rectangle `dst` (may be mirrored).
     void Blit(Owned<Bitmap> src, const RECT& dst, int sx, int sy, int sw, int sh, DWORD rop);
-    // Text at (x, y), or at the current position when the text alignment asks.
-    void Text(double x, double y, const std::string& utf8, bool opaqueRect, const RECT* rect, bool clipRect);
+    // Text at (x, y), or at the current position when the text alignment
+    // asks; `rect` (logical, null when the record gives none) is filled with
+    // the background colour when `opaque` and clips the text when `clip`.
+    void Text(double x, double y, const std::string& utf8, const RECT* rect, bool opaque, bool clip);
     void FloodFill(double x, double y, COLORREF colour, unsigned mode);
     // The path recorded: filled, stroked or both.
     void PaintPath(bool fill, bool stroke);
@@ -313,6 +318,7 @@ private:
     std::vector<HGDIOBJ> retired_;  // deleted by the metafile while still selected
     struct SavedMapping {
         Mapping map;
+        bool arcClockwise;
         int64_t bytes;       // what the save holds of the memory budget
         size_t clipSpans;    // the clip it brings back
     };
@@ -474,7 +480,7 @@ enum EmrType : uint32_t {
     EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38, EMR_CREATEBRUSHINDIRECT = 39, EMR_DELETEOBJECT = 40,
     EMR_ELLIPSE = 42, EMR_RECTANGLE = 43, EMR_ROUNDRECT = 44, EMR_ARC = 45, EMR_CHORD = 46, EMR_PIE = 47,
     EMR_SELECTPALETTE = 48, EMR_CREATEPALETTE = 49, EMR_EXTFLOODFILL = 53, EMR_LINETO = 54, EMR_ARCTO = 55,
-    EMR_BEGINPATH = 59, EMR_ENDPATH = 60, EMR_CLOSEFIGURE = 61, EMR_FILLPATH = 62, EMR_STROKEANDFILLPATH = 63,
+    EMR_SETARCDIRECTION = 57, EMR_BEGINPATH = 59, EMR_ENDPATH = 60, EMR_CLOSEFIGURE = 61, EMR_FILLPATH = 62, EMR_STROKEANDFILLPATH = 63,
     EMR_STROKEPATH = 64, EMR_ABORTPATH = 68, EMR_GDICOMMENT = 70, EMR_FILLRGN = 71, EMR_EXTSELECTCLIPRGN = 75,
     EMR_BITBLT = 76, EMR_STRETCHBLT = 77, EMR_SETDIBITSTODEVICE = 80, EMR_STRETCHDIBITS = 81,
     EMR_EXTCREATEFONTINDIRECTW = 82, EMR_EXTTEXTOUTA = 83, EMR_EXTTEXTOUTW = 84, EMR_POLYBEZIER16 = 85,

@@ -372,7 +372,7 @@ void Player::Save() {
     if (dc_->clip && !dc_->clipSnapshotValid) bytes += static_cast<int64_t>(clipSpans * sizeof(Region::Span));
     if (!Work(work::kCall + static_cast<int64_t>(clipSpans) * work::kSpanBuilt) || !Hold(bytes) || !SaveDC(dc_))
         return;
-    stack_.push_back(SavedMapping{map, bytes, clipSpans});
+    stack_.push_back(SavedMapping{map, arcClockwise, bytes, clipSpans});
     report_->maxDepth = std::max(report_->maxDepth, static_cast<int>(stack_.size()));
 }
 
@@ -392,6 +392,7 @@ void Player::Restore(int which) {
         return;
     RestoreDC(dc_, -(n - static_cast<int>(target)));
     map = stack_[static_cast<size_t>(target)].map;
+    arcClockwise = stack_[static_cast<size_t>(target)].arcClockwise;
     for (size_t i = static_cast<size_t>(target); i < stack_.size(); ++i) memoryLeft_ += stack_[i].bytes;
     stack_.resize(static_cast<size_t>(target));
 }

@@ -134,21 +134,19 @@ bool PlayWmfDrawRecord(Player& pl, uint16_t func, Fields& f) {
             std::string s = WmfString(f.data() + f.pos(), static_cast<size_t>(n));
             f.skip(static_cast<size_t>((n + 1) & ~1));
             int16_t y = f.s16(), x = f.s16();
-            if (f.ok()) pl.Text(x, y, s, false, nullptr, false);
+            if (f.ok()) pl.Text(x, y, s, nullptr, false, false);
             break;
         }
         case META_EXTTEXTOUT: {
             int16_t y = f.s16(), x = f.s16(), n = f.s16();
             uint16_t opts = f.u16();
+            // The rectangle is there only when an option asks for it.
             RECT r{};
-            bool hasRect = (opts & 0x0006) != 0;
-            if (hasRect) {
-                int16_t l = f.s16(), t = f.s16(), rr = f.s16(), b = f.s16();
-                r = pl.Box(l, t, rr, b);
-            }
+            const bool hasRect = (opts & 0x0006) != 0;
+            if (hasRect) r.left = f.s16(), r.top = f.s16(), r.right = f.s16(), r.bottom = f.s16();
             if (!f.ok() || n < 0 || static_cast<size_t>(n) > f.remaining()) break;
             std::string s = WmfString(f.data() + f.pos(), static_cast<size_t>(n));
-            pl.Text(x, y, s, (opts & 0x0002) != 0, hasRect ? &r : nullptr, (opts & 0x0004) != 0);
+            pl.Text(x, y, s, hasRect ? &r : nullptr, (opts & 0x0002) != 0, (opts & 0x0004) != 0);
             break;
         }
         default: return false;

@@ -272,8 +272,14 @@ bool frmWyLibExt::OpenGroup(int32_t groupNo) {
         }
         OpenGroupData.group = std::move(g.value());
         const size_t count = OpenGroupData.group.entries.size();
-        const ex::LibraryBudget budget = ex::BudgetFor(dll::gLibModule->fileSize());
-        uint64_t bytes = 0, pixels = 0;
+        // A group too large to show is refused before any item is read.
+        if (std::string refused = ex::GroupShowRefusal(*dll::gLibModule, dll::gResCatalogue, groupNo, OpenGroupData.group);
+            !refused.empty()) {
+            OpenGroupData = {};
+            GroupReadReason = std::move(refused);
+            ClearGroupItems();
+            return false;
+        }
         std::unordered_map<uint16_t, size_t> firstOf;  // item id -> first entry naming it
         OpenGroupData.items.resize(count);
         ItemRead.assign(count, false);
@@ -297,18 +303,6 @@ bool frmWyLibExt::OpenGroup(int32_t groupNo) {
             const size_t size = item->resource->size();
             const size_t start = std::min(ex::ImageStart(OpenGroupData.group), size);
             const uint8_t* image = item->resource->data() + start;  // the bytes stay shared after the move below
-            bytes += size;
-            pixels += ex::DeclaredPixels(image, size - start);
-            if (bytes > budget.groupBytes || pixels > budget.groupPixels) {
-                OpenGroupData = {};
-                ItemRead.clear();
-                gLibItemPictures.clear();
-                GroupReadReason = "Group " + std::to_string(groupNo) + " is too large to show: the pictures of its " +
-                                  ex::Counted(static_cast<int64_t>(count), "item") +
-                                  " need more memory than a library of this size is allowed.";
-                ClearGroupItems();
-                return false;
-            }
             OpenGroupData.items[i] = std::move(item.value());
             ItemRead[i] = true;
             firstOf.emplace(id, i);

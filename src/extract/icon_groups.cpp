@@ -193,6 +193,24 @@ std::string GroupOutputRefusal(const PeImage& lib, int32_t pos, uint64_t bytes) 
            ", more than the " + Megabytes(most) + " allowed for a library of this size.";
 }
 
+std::string GroupShowRefusal(const PeImage& lib, const ResourceCatalogue& cat, int32_t pos, const GroupResource& g) {
+    const LibraryBudget budget = BudgetFor(lib.fileSize());
+    uint64_t bytes = 0, pixels = 0;
+    std::unordered_set<uint16_t> seen;
+    for (size_t i = 0; i < g.entries.size(); ++i) {
+        if (!seen.insert(g.entries[i].nId).second) continue;
+        auto span = ItemSpan(lib, cat, pos, g, i);
+        if (!span) continue;  // reading the item says why
+        const size_t start = std::min(ImageStart(g), span->second);
+        bytes += span->second;
+        pixels += DeclaredPixels(span->first + start, span->second - start);
+    }
+    if (bytes <= budget.groupBytes && pixels <= budget.groupPixels) return {};
+    return "Group " + std::to_string(pos) + " is too large to show: the pictures of its " +
+           Counted(static_cast<int64_t>(g.entries.size()), "item") +
+           " need more memory than a library of this size is allowed.";
+}
+
 Result<LoadedGroup> LoadGroupItemPictures(const PeImage& lib, const ResourceCatalogue& cat, int32_t pos,
                                           int32_t inItem) {
     auto g = FindGroup(lib, cat, pos);

@@ -118,6 +118,13 @@ Result<GroupResource> ReadGroupAt(const basWyDLLlib::PeImage& lib, const basWyDL
 Result<LoadedItem> ReadGroupItem(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
                                  int32_t pos, const GroupResource& g, size_t i);
 
+// Why group `pos` is too large to show: the distinct items its entries
+// name (an item named again shares the first one's picture) hold more bytes,
+// or their headers declare more pixels, than the library's budget allows;
+// "" when it fits. Read from where the items lie, before any is decoded.
+std::string GroupShowRefusal(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat, int32_t pos,
+                             const GroupResource& g);
+
 // Items are RT_ICON (RT_CURSOR for cursor groups) in the group's language.
 uint16_t ItemType(const GroupResource& g);
 

@@ -9,6 +9,7 @@
 #include "iconfile/ico_format.h"
 #include "iconfile/ico_mask.h"
 #include "iconfile/ico_pictures.h"
+#include "iconfile/ico_reader.h"
 #include "iconfile/ico_rows.h"
 #include "iconfile/ico_writer.h"
 #include "platform/fileio.h"
@@ -254,6 +255,9 @@ std::string ProbeIconFile(const std::string& path, ICONDIR& header, std::vector<
     pix::Bytes file;
     if (!ReadHeaderAndDirectory(path, file, header, entries)) return kIconInvalid;
     if (header.idCount < 1 || (header.idType != 1 && header.idType != 2)) return kIconInvalid;
+    // Entries that describe more pixels than the file could hold refuse it
+    // whichever entry would be chosen, as the file's readers refuse it.
+    if (!ico::CheckDescribedPixels(file)) return kIconInvalid;
 
     if (header.idCount == 1) {
         const ICONDIRENTRY& e = entries[0];
@@ -354,6 +358,7 @@ std::string ProbeCursorFile(const std::string& path, ICONDIR& header, std::vecto
     pix::Bytes file;
     if (!ReadHeaderAndDirectory(path, file, header, entries)) return kCursorInvalid;
     if (header.idCount <= 0 || header.idType != 2) return kCursorInvalid;
+    if (!ico::CheckDescribedPixels(file)) return kCursorInvalid;
     const ICONDIRENTRY& e = entries[0];
     if (!ReadInfoHeaderAt(file, e.dwImageOffset, EntryHeader)) return kCursorInvalid;
     auto usable = [](const ICONDIRENTRY& d) {

@@ -131,6 +131,10 @@ int32_t clsWyICO::ValidIcons(const std::string& inFileSpec) {
         LastError = "the file is a cursor file, not an icon file";
         return 0;
     }
+    if (auto described = ico::CheckDescribedPixels(file); !described) {
+        LastError = described.reason();
+        return 0;
+    }
     const ico::Directory& d = *directory;
     bool png = false;
     for (size_t i = 0; i < d.entries.size(); ++i) {
@@ -163,6 +167,10 @@ int32_t clsWyICO::ValidCursor(const std::string& inFileSpec) {
     }
     if (directory->dir.idType != 2) {
         LastError = "the file is an icon file, not a cursor file";
+        return 0;
+    }
+    if (auto described = ico::CheckDescribedPixels(file); !described) {
+        LastError = described.reason();
         return 0;
     }
     const ico::Directory& d = *directory;

@@ -125,6 +125,7 @@ void frmWyHeaderDiff::Form_Unload(bool&) {
     SaveDialog.reset();
     DirEntries.clear();
     EntryBytes.clear();
+    FileBytes.clear();
     IdeWidth.clear(), IdeHeight.clear(), BihWidth.clear(), BihHeight.clear();
     IdeColors.clear(), IdeBitCount.clear(), BihColors.clear(), BihBitCount.clear();
 }
@@ -157,11 +158,13 @@ bool frmWyHeaderDiff::ReadIconHeader(const std::string& path) {
     auto fail = [this] {
         DirEntries.clear();
         EntryBytes.clear();
+        FileBytes.clear();
         DirHeader.idCount = 0;
         return false;
     };
     // The whole file, at most what a directory of 65535 entries could hold.
-    std::vector<uint8_t> file;
+    EntryBytes.clear();
+    std::vector<uint8_t>& file = FileBytes;
     if (!pix::ReadWholeFile(path, file, 1ull << 28)) return fail();
     if (file.size() < ico::kDirSize) return fail();
     DirHeader = ico::ReadIconDir(file.data());
@@ -174,7 +177,7 @@ bool frmWyHeaderDiff::ReadIconHeader(const std::string& path) {
         DirEntries[i] = ico::ReadDirEntry(file.data() + ico::kDirSize + i * ico::kEntrySize);
         const int64_t off = DirEntries[i].dwImageOffset, len = DirEntries[i].dwBytesInRes;
         if (off < 0 || len < 0 || off + len > static_cast<int64_t>(file.size())) return fail();
-        EntryBytes[i].assign(file.begin() + off, file.begin() + off + len);
+        EntryBytes[i] = std::span<const uint8_t>(file.data() + off, static_cast<size_t>(len));
     }
     return true;
 }
@@ -196,7 +199,7 @@ void frmWyHeaderDiff::FillEntryList() {
     IdeColors.assign(n, 0);
     BihColors.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
-        const std::vector<uint8_t>& d = EntryBytes[i];
+        const std::span<const uint8_t> d = EntryBytes[i];
         int32_t v = 0;
         if (d.size() >= 4) std::memcpy(&v, d.data(), 4);
         const bool png = d.size() >= 8 && ico::IsPngSignature(d.data(), d.size());

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,11 @@ public:
     std::unique_ptr<clsWyDialog> SaveDialog;
     ICONDIR DirHeader;
     std::vector<ICONDIRENTRY> DirEntries;
-    std::vector<std::vector<uint8_t>> EntryBytes;
+    // The file as read, and each entry's bytes within it: entries that
+    // name the same bytes share them, so the entries never hold more than
+    // the file does.
+    std::vector<uint8_t> FileBytes;
+    std::vector<std::span<const uint8_t>> EntryBytes;
     std::vector<int16_t> IdeWidth, IdeHeight, BihWidth, BihHeight;
     std::vector<int32_t> IdeColors;
     std::vector<int16_t> IdeBitCount;

@@ -1,5 +1,6 @@
 #include "iconfile/ico_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -36,6 +37,9 @@ namespace {
 // for a few dozen well-compressed 256-pixel PNG entries.
 constexpr uint64_t kPixelBudgetFloor = 2ull << 20;
 constexpr uint64_t kPixelsPerFileByte = 8;
+// An entry that is decoded costs at least what 16 x 16 pixels do: its
+// records and bitmaps cost more than the pixels of a smaller picture.
+constexpr uint64_t kLeastEntryPixels = 256;
 
 constexpr char kTooManyPixelsText[] = "the entries describe more pixels than the file could hold";
 
@@ -461,12 +465,36 @@ bool ReadEntries(const pix::Bytes& file, OpenResult& res, std::vector<EntryKind>
 
 uint64_t FileBudget(const pix::Bytes& file) { return kPixelBudgetFloor + kPixelsPerFileByte * file.size(); }
 
+// The pixels the entries describe, read from their headers alone (each
+// entry that would be decoded, an image shared by several entries counted
+// for each, as each becomes a picture of its own, and none counted below
+// kLeastEntryPixels), against what the file's size may hold: a file is
+// refused before any entry is decoded.
+pix::Status DescribedPixels(const pix::Bytes& file, const OpenResult& res, const std::vector<EntryKind>& kinds,
+                            bool acceptPNG) {
+    const uint64_t most = FileBudget(file);
+    uint64_t pixels = 0;
+    for (size_t i = 0; i < res.entries.size(); ++i) {
+        const bool png = kinds[i] == EntryKind::Png;
+        if (png && !acceptPNG) continue;
+        const EntryCheck c = png ? CheckPngEntry(file, res.entries[i]) : CheckBitmapEntry(file, res.entries[i]);
+        if (c.skip) continue;
+        pixels += std::max(static_cast<uint64_t>(c.width) * static_cast<uint64_t>(c.height), kLeastEntryPixels);
+        if (pixels > most) return pix::Fail(kTooManyPixelsText);
+    }
+    return {};
+}
+
 }  // namespace
 
 OpenResult OpenIconImage(const pix::Bytes& file, const OpenOptions& opt) {
     OpenResult res;
     std::vector<EntryKind> kinds;
     if (!ReadEntries(file, res, kinds)) return res;
+    if (auto described = DescribedPixels(file, res, kinds, opt.acceptPNG); !described) {
+        res.why = described.reason();
+        return res;
+    }
     const size_t n = res.entries.size();
     res.images.resize(n);
     PixelBudget budget{FileBudget(file)};
@@ -503,6 +531,13 @@ OpenResult OpenIconImage(const pix::Bytes& file, const OpenOptions& opt) {
     return res;
 }
 
+pix::Status CheckDescribedPixels(const pix::Bytes& file, bool acceptPNG) {
+    OpenResult res;
+    std::vector<EntryKind> kinds;
+    if (!ReadEntries(file, res, kinds)) return {};
+    return DescribedPixels(file, res, kinds, acceptPNG);
+}
+
 pix::Status InspectIconImage(const pix::Bytes& file, bool acceptPNG, std::vector<EntryInfo>& out, uint64_t& pixels) {
     out.clear();
     pixels = 0;
@@ -533,7 +568,7 @@ pix::Status InspectIconImage(const pix::Bytes& file, bool acceptPNG, std::vector
         pixels += static_cast<uint64_t>(c.width) * static_cast<uint64_t>(c.height);
         out.push_back(info);
     }
-    if (pixels > FileBudget(file)) return fail(kTooManyPixelsText);
+    if (auto described = DescribedPixels(file, res, kinds, acceptPNG); !described) return fail(described.reason());
     if (!usable && faulty) return fail("no entry can be used");
     return {};
 }
@@ -544,6 +579,8 @@ pix::Status DecodeIconEntry(const pix::Bytes& file, size_t index, const OpenOpti
     std::vector<EntryKind> kinds;
     if (!ReadEntries(file, res, kinds)) return pix::Fail(res.why);
     if (index >= res.entries.size()) return pix::Fail("no such entry");
+    // The file's verdict is the same whichever entry is asked for.
+    if (auto described = DescribedPixels(file, res, kinds, opt.acceptPNG); !described) return described;
     PixelBudget budget{FileBudget(file)};
     if (kinds[index] == EntryKind::Png && !opt.acceptPNG) {
         out.IsIconPNG = true;

@@ -80,6 +80,13 @@ struct OpenResult {
 
 OpenResult OpenIconImage(const pix::Bytes& file, const OpenOptions& options);
 
+// Fails, with the reason OpenIconImage gives, when the entries of the file
+// describe more pixels (as their headers give them, an image that several
+// entries share counted for each) than a file of its size may hold; read
+// from the directory and the headers alone, before anything is decoded. A
+// file whose directory or entries cannot be read passes: its reader says why.
+pix::Status CheckDescribedPixels(const pix::Bytes& file, bool acceptPNG = true);
+
 // What OpenIconImage would make of each entry, from the directory and the
 // headers alone (no pixel is decoded): the size and depth of each entry, or
 // that it is skipped (a PNG entry when acceptPNG is false counts as skipped

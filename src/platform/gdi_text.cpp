@@ -36,10 +36,23 @@ void DrawLine(DeviceContext* dc, int left, int top, const std::string& text, con
         return s;
     };
     bool rotated = lf.lfEscapement % 3600 != 0;
-    if (dc->bkMode == OPAQUE && !rotated) {
+    if (dc->bkMode == OPAQUE) {
         Brush bk;
         bk.color = dc->bkColor;
-        FillSpans(dc, clipSpans(RectSpans(left, top, left + size.cx, top + size.cy, DrawLimits(dc, 1))), &bk, kPatCopy);
+        Spans cell;
+        if (!rotated) {
+            cell = RectSpans(left, top, left + size.cx, top + size.cy, DrawLimits(dc, 1));
+        } else {
+            // The cell turned with the text about its top-left corner.
+            const double a = double(lf.lfEscapement % 3600) / 10.0 * M_PI / 180, c = std::cos(a), sn = std::sin(a);
+            const auto at = [&](double u, double v) {
+                return POINT{left + static_cast<int>(std::lround(u * c + v * sn)),
+                             top + static_cast<int>(std::lround(v * c - u * sn))};
+            };
+            const double cx = size.cx, cy = size.cy;
+            cell = PolygonSpans({{at(0, 0), at(cx, 0), at(cx, cy), at(0, cy)}}, ALTERNATE, DrawLimits(dc, 1));
+        }
+        FillSpans(dc, clipSpans(cell), &bk, kPatCopy);
     }
     // The coverage grid, cut to the bitmap.
     const TextGrid box = TextGridBox(size.cx, size.cy, lf.lfEscapement);
@@ -193,16 +206,25 @@ bool TextOut(HDC dc, int x, int y, const std::string& utf8) {
     POINT ref = (dc->textAlign & TA_UPDATECP) ? dc->pos : POINT{x, y};
     POINT p = ToDevice(dc, ref.x, ref.y);
     unsigned h = dc->textAlign & 6, v = dc->textAlign & 24;
-    int left = p.x, top = p.y;
-    if (h == TA_CENTER)
-        left -= size.cx / 2;
-    else if (h == TA_RIGHT)
-        left -= size.cx;
-    if (v == TA_BASELINE)
-        top -= tm.tmAscent;
-    else if (v == TA_BOTTOM)
-        top -= size.cy;
-    if (dc->textAlign & TA_UPDATECP) dc->pos.x += (h == TA_RIGHT) ? -size.cx : size.cx;
+    // The cell's top-left corner from the reference point: back along the
+    // text and up across it as the alignment says, turned with the text.
+    const int along = h == TA_CENTER ? -(size.cx / 2) : h == TA_RIGHT ? -size.cx : 0;
+    const int across = v == TA_BASELINE ? -tm.tmAscent : v == TA_BOTTOM ? -size.cy : 0;
+    int left = p.x + along, top = p.y + across;
+    if (lf.lfEscapement % 3600 != 0) {
+        const double a = double(lf.lfEscapement % 3600) / 10.0 * M_PI / 180, c = std::cos(a), sn = std::sin(a);
+        left = p.x + static_cast<int>(std::lround(along * c + across * sn));
+        top = p.y + static_cast<int>(std::lround(across * c - along * sn));
+    }
+    // Text from the current position moves it along the baseline: past the
+    // text when aligned left, back to its start when aligned right; centred
+    // text leaves it where it was.
+    if ((dc->textAlign & TA_UPDATECP) && h != TA_CENTER) {
+        const double a = double(lf.lfEscapement % 3600) / 10.0 * M_PI / 180;
+        const double step = h == TA_RIGHT ? -double(size.cx) : double(size.cx);
+        dc->pos.x += static_cast<int>(std::lround(step * std::cos(a)));
+        dc->pos.y -= static_cast<int>(std::lround(step * std::sin(a)));
+    }
     if (auto* path = RecordingPath(dc)) {
         for (auto& poly : Renderer()->outline(lf, utf8, left, top))
             if (poly.size() >= 2) path->add(std::move(poly), true);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,217 @@ TEST(EmfPlayer, RotatedWorldTransformTurnsEveryShape) {
         EXPECT_EQ(t.At(c.inX, c.inY), kRed) << c.what;
         EXPECT_EQ(t.At(c.outX, c.outY), kWhite) << c.what;
         EXPECT_EQ(t.At(50, 50), kRed) << c.what;
+    }
+}
+
+// Records whose drawing the player could leave out or change under a state
+// the DC holds (text alignment, background mode, map mode, world transform,
+// arc direction, saved states) against what their own fields say.
+TEST(MetafilePlayers, RecordsDrawWhatTheirOwnFieldsSayWhateverTheState) {
+    constexpr int EMR_MOVETOEX = 27, EMR_SETTEXTALIGN = 22, EMR_SETBKCOLOR = 25, EMR_SETMAPMODE = 17,
+                  EMR_SETARCDIRECTION = 57, EMR_ARC = 45, EMR_SETBKMODE = 18;
+    constexpr uint32_t kUpdateCp = 1, kBaseline = 24, ETO_OPAQUE = 2, ETO_CLIPPED = 4;
+    constexpr win::COLORREF kBlue = 0xFF0000;
+    const float s = static_cast<float>(std::sqrt(0.5));
+    struct Probe {
+        int x, y;
+        win::COLORREF colour;
+    };
+    struct Case {
+        const char* what;
+        std::function<Bytes()> file;
+        bool wmf;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"opaque text of no characters from the current position, on the baseline",
+         [] {
+             EmfBuilder b;
+             b.Rec(EMR_SETTEXTALIGN, {kUpdateCp | kBaseline});
+             b.Rec(EMR_MOVETOEX, {-500, 900});
+             b.Rec(EMR_SETBKCOLOR, {kBlue});
+             b.Text(0, 0, "", ETO_OPAQUE, {20, 20, 60, 60});
+             return b.Build(100, 100);
+         },
+         false, {{40, 40, kBlue}, {22, 22, kBlue}, {57, 57, kBlue}, {17, 40, kWhite}, {40, 63, kWhite}}},
+        {"opaque text whose characters start far away at the current position",
+         [] {
+             EmfBuilder b;
+             b.Font(1, -20);
+             b.Rec(EMR_SELECTOBJECT, {1});
+             b.Rec(EMR_SETTEXTALIGN, {kUpdateCp});
+             b.Rec(EMR_MOVETOEX, {-500, 900});
+             b.Rec(EMR_SETBKCOLOR, {kBlue});
+             b.Text(0, 0, "HH", ETO_OPAQUE, {20, 20, 60, 60});
+             return b.Build(100, 100);
+         },
+         false, {{40, 40, kBlue}, {22, 22, kBlue}, {57, 57, kBlue}, {17, 40, kWhite}}},
+        {"Windows metafile: opaque text from the current position",
+         [] {
+             WmfBuilder w;
+             w.Rec(0x012E, {static_cast<int>(kUpdateCp | kBaseline)});  // META_SETTEXTALIGN
+             w.Rec(0x0214, {900, -500});                                // META_MOVETO (y, x)
+             w.Color(0x0201, kBlue);                                    // META_SETBKCOLOR
+             w.Rec(0x0A32, {0, 0, 0, static_cast<int>(ETO_OPAQUE), 20, 20, 60, 60});  // META_EXTTEXTOUT
+             return w.Build(false, 0, 0, 0, 0, 0);
+         },
+         true, {{40, 40, kBlue}, {57, 57, kBlue}, {17, 40, kWhite}}},
+        {"opaque rectangle in a map mode whose y axis goes up",
+         [] {
+             EmfBuilder b;
+             b.Rec(EMR_SETMAPMODE, {2});  // MM_LOMETRIC: 0.1 mm, y up
+             b.Rec(EMR_SETBKCOLOR, {kBlue});
+             b.Text(0, 0, "", ETO_OPAQUE, {50, -50, 200, -200});  // 19 to 76 pixels down and across
+             return b.Build(100, 100);
+         },
+         false, {{47, 47, kBlue}, {22, 72, kBlue}, {15, 47, kWhite}, {47, 80, kWhite}}},
+        {"opaque rectangle under a turning world transform",
+         [s] {
+             EmfBuilder b;
+             b.World(s, s, -s, s, 50, 50 - 100 * s);  // 45 degrees about (50, 50)
+             b.Rec(EMR_SETBKCOLOR, {kBlue});
+             b.Text(0, 0, "", ETO_OPAQUE, {30, 30, 70, 70});
+             return b.Build(100, 100);
+         },
+         false, {{50, 50, kBlue}, {50, 24, kBlue}, {24, 50, kBlue}, {33, 33, kWhite}, {67, 67, kWhite}}},
+        {"text clipped to its rectangle from the current position",
+         [] {
+             EmfBuilder b;
+             b.Font(1, -40);
+             b.Rec(EMR_SELECTOBJECT, {1});
+             b.Rec(EMR_SETBKMODE, {1});
+             b.Rec(EMR_SETTEXTALIGN, {kUpdateCp});
+             b.Rec(EMR_MOVETOEX, {5, 5});
+             b.Text(0, 0, "HHHH", ETO_CLIPPED, {0, 0, 100, 20});
+             return b.Build(100, 100);
+         },
+         false, {}},
+        {"arcs clockwise as the direction says",
+         [] {
+             EmfBuilder b;
+             b.Rec(EMR_CREATEPEN, {1, 0, 5, 0, kRed});
+             b.Rec(EMR_SELECTOBJECT, {1});
+             b.Rec(EMR_SETARCDIRECTION, {2});
+             b.Rec(EMR_ARC, {10, 10, 90, 90, 90, 50, 10, 50});
+             return b.Build(100, 100);
+         },
+         false, {{50, 88, kRed}, {50, 12, kWhite}}},
+        {"arc direction brought back with the saved state",
+         [] {
+             EmfBuilder b;
+             b.Rec(EMR_CREATEPEN, {1, 0, 5, 0, kRed});
+             b.Rec(EMR_SELECTOBJECT, {1});
+             b.Rec(EMR_SAVEDC, {});
+             b.Rec(EMR_SETARCDIRECTION, {2});
+             b.Rec(EMR_RESTOREDC, {-1});
+             b.Rec(EMR_ARC, {10, 10, 90, 90, 90, 50, 10, 50});
+             return b.Build(100, 100);
+         },
+         false, {{50, 12, kRed}, {50, 88, kWhite}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Target t(100, 100);
+        if (c.wmf)
+            ASSERT_TRUE(metafile::PlayWinMetaFile(t.dc, c.file(), win::RECT{0, 0, 100, 100}, win::RECT{0, 0, 100, 100}));
+        else
+            ASSERT_TRUE(Play(t, c.file()));
+        for (const Probe& p : c.probes) EXPECT_EQ(t.At(p.x, p.y), p.colour) << p.x << "," << p.y;
+        if (c.probes.empty()) {
+            // The clipped text: drawn above the rectangle's bottom, nothing below it.
+            int above = 0, below = 0;
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 100; ++x) (y < 20 ? above : below) += t.At(x, y) != kWhite;
+            EXPECT_GT(above, 20);
+            EXPECT_EQ(below, 0);
+        }
+    }
+}
+
+// Text drawn from the current position moves it as its alignment says: past
+// the text when aligned left, back to its start when aligned right, nowhere
+// when centred, and along the baseline of turned text; a clipped text moves
+// it too. A line drawn on from the current position shows where it went.
+TEST(MetafilePlayers, TextFromTheCurrentPositionMovesItAsItsAlignmentSays) {
+    constexpr int EMR_MOVETOEX = 27, EMR_SETTEXTALIGN = 22, EMR_SETBKMODE = 18, EMR_SETTEXTCOLOR = 24,
+                  EMR_LINETO = 54;
+    constexpr uint32_t kUpdateCp = 1, kRight = 2, kCenter = 6, ETO_CLIPPED = 4;
+    win::SIZE cell{};
+    {
+        Target m(10, 10);
+        win::LOGFONT lf;
+        lf.lfHeight = -20;
+        lf.lfFaceName = "DejaVu Sans";
+        win::HFONT f = win::CreateFontIndirect(lf);
+        win::HGDIOBJ old = win::SelectObject(m.dc, f);
+        ASSERT_TRUE(win::GetTextExtentPoint32(m.dc, "HH", &cell));
+        win::SelectObject(m.dc, old);
+        win::DeleteObject(f);
+    }
+    ASSERT_GT(cell.cx, 10);
+    const int w = cell.cx;
+    struct Case {
+        const char* what;
+        uint32_t align;
+        int32_t escapement;
+        bool wmf, clipped;
+        int cpX, cpY;  // where the position goes from (50, 50)
+    } cases[] = {
+        {"aligned left", kUpdateCp, 0, false, false, 50 + w, 50},
+        {"aligned right", kUpdateCp | kRight, 0, false, false, 50 - w, 50},
+        {"centred", kUpdateCp | kCenter, 0, false, false, 50, 50},
+        {"turned a quarter, aligned left", kUpdateCp, 900, false, false, 50, 50 - w},
+        {"clipped, aligned left", kUpdateCp, 0, false, true, 50 + w, 50},
+        {"Windows metafile, aligned right", kUpdateCp | kRight, 0, true, false, 50 - w, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The text is white on white: only the red line from the position shows.
+        Bytes file;
+        if (c.wmf) {
+            WmfBuilder b;
+            b.Raw(0x02FB, {static_cast<uint16_t>(-20), 0, 0, 0, 400, 0, 0, 0, 0, 'D' | 'e' << 8, 'j' | 'a' << 8,
+                           'V' | 'u' << 8, ' ' | 'S' << 8, 'a' | 'n' << 8, 's', 0});  // META_CREATEFONTINDIRECT
+            b.CountObjects(1);
+            b.Rec(0x012D, {0});
+            b.Pen(1, kRed);
+            b.Rec(0x012D, {1});
+            b.Rec(0x0102, {1});                                  // META_SETBKMODE transparent
+            b.Color(0x0209, kWhite);                             // META_SETTEXTCOLOR
+            b.Rec(0x012E, {static_cast<int>(c.align)});          // META_SETTEXTALIGN
+            b.Rec(0x0214, {50, 50});                             // META_MOVETO
+            b.Rec(0x0521, {2, 'H' | 'H' << 8, 0, 0});            // META_TEXTOUT "HH" at (0, 0)
+            b.Rec(0x0213, {95, 95});                             // META_LINETO
+            file = b.Build(false, 0, 0, 0, 0, 0);
+        } else {
+            EmfBuilder b;
+            b.Font(1, -20, c.escapement);
+            b.Rec(EMR_SELECTOBJECT, {1});
+            b.Rec(EMR_CREATEPEN, {2, 0, 1, 0, kRed});
+            b.Rec(EMR_SELECTOBJECT, {2});
+            b.Rec(EMR_SETBKMODE, {1});
+            b.Rec(EMR_SETTEXTCOLOR, {kWhite});
+            b.Rec(EMR_SETTEXTALIGN, {c.align});
+            b.Rec(EMR_MOVETOEX, {50, 50});
+            if (c.clipped)
+                b.Text(0, 0, "HH", ETO_CLIPPED, {0, 0, 100, 100});
+            else
+                b.Text(0, 0, "HH");
+            b.Rec(EMR_LINETO, {95, 95});
+            file = b.Build(100, 100);
+        }
+        Target t(100, 100);
+        if (c.wmf)
+            ASSERT_TRUE(metafile::PlayWinMetaFile(t.dc, file, win::RECT{0, 0, 100, 100}, win::RECT{0, 0, 100, 100}));
+        else
+            ASSERT_TRUE(Play(t, file));
+        // The line's end farthest from (95, 95) is where the position was.
+        int bestX = -1, bestY = -1, best = -1;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (t.At(x, y) == kRed && (95 - x) * (95 - x) + (95 - y) * (95 - y) > best)
+                    best = (95 - x) * (95 - x) + (95 - y) * (95 - y), bestX = x, bestY = y;
+        EXPECT_NEAR(bestX, c.cpX, 1);
+        EXPECT_NEAR(bestY, c.cpY, 1);
     }
 }
 

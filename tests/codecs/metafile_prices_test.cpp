@@ -11,7 +11,9 @@
 // time they need.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -285,10 +287,14 @@ metafile::PlaybackReport Play(const Case& c, int size) {
 // libraries write them (a reference device of 1024 x 768 pixels on 320 x 240
 // mm): "cells", small cells filled as opaque text of no characters, the
 // background colour set before nearly each (the shape of a file a print path
-// wrote, 1.8 MB and some 41,750 records on a frame of 222.69 x 179.03 mm);
-// "text", a page of text written word by word; "plot", a scatter plot of
-// thousands of small filled markers.
-const char* kEmfWriter = R"(#include <stdlib.h>
+// wrote, 1.8 MB and some 41,750 records on a frame of 222.69 x 179.03 mm),
+// each cell's place and colour listed in the file named third; "cells-cp",
+// the same drawn from the current position on the baseline, as that print
+// path aligns its text, the position far from every cell; "text", a page of
+// text written word by word; "plot", a scatter plot of thousands of small
+// filled markers.
+const char* kEmfWriter = R"(#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <uemf.h>
 static EMFTRACK *et;
@@ -307,24 +313,36 @@ int main(int argc, char **argv) {
     if (argc < 3 || emf_start(argv[2], 1 << 20, 1 << 20, &et) || emf_htable_create(128, 128, &eht)) return 1;
     const char *mode = argv[1];
     /* A reference device of 1024 x 768 pixels on 320 x 240 mm. */
-    U_RECTL frame = !strcmp(mode, "cells") ? rectl(0, 0, 22269, 17903) : rectl(0, 0, 21000, 29700);
+    U_RECTL frame = !strncmp(mode, "cells", 5) ? rectl(0, 0, 22269, 17903) : rectl(0, 0, 21000, 29700);
     U_RECTL bounds = rectl(0, 0, frame.right * 32 / 1000, frame.bottom * 32 / 1000);
     uint16_t *desc = U_Utf8ToUtf16le("writer\0page\0", 12, NULL);
     add(U_EMRHEADER_set(bounds, frame, NULL, 12, desc, sizel_set(1024, 768), sizel_set(320, 240), 0));
     free(desc);
-    if (!strcmp(mode, "cells")) {
+    if (!strncmp(mode, "cells", 5)) {
         /* Small cells filled the way some print paths do: opaque text of no
-           characters over each cell, its colour set before it. */
-        int last = -1;
+           characters over each cell, its colour set before it (the first
+           cells keep the white the background starts with). */
+        FILE *list = argc > 3 ? fopen(argv[3], "w") : NULL;
+        if (!list) return 1;
+        if (!strcmp(mode, "cells-cp")) {
+            add(U_EMRSETTEXTALIGN_set(U_TA_UPDATECP | U_TA_BASELINE));
+            add(U_EMRMOVETOEX_set(point32_set(-5000, 9000)));
+        }
+        int last = -1, r = 255, g = 255, b = 255;
         int n = 0;
         for (int pass = 0; n < 21230; ++pass)
             for (int y = 0; y + 8 <= bounds.bottom && n < 21230; y += 8)
                 for (int x = 0; x + 8 <= bounds.right && n < 21230; x += 8, ++n) {
                     int v = (x * 7 + y * 3 + pass * 50) % 255;
                     int key = v * 1000 + pass;
-                    if (n % 30 != 0 && key != last) add(U_EMRSETBKCOLOR_set(colorref3_set(v, (v * 3) & 255, pass * 60))), last = key;
+                    if (n % 30 != 0 && key != last) {
+                        r = v, g = (v * 3) & 255, b = pass * 60, last = key;
+                        add(U_EMRSETBKCOLOR_set(colorref3_set(r, g, b)));
+                    }
                     text(x, y, "", U_ETO_OPAQUE, rectl(x, y, x + 8, y + 8));
+                    fprintf(list, "%d %d %d %d %d\n", x, y, r, g, b);
                 }
+        fclose(list);
     } else if (!strcmp(mode, "text")) {
         /* A page of text, word by word, in one font. */
         U_LOGFONT lf = logfont_set(-13, 0, 0, 0, 400, 0, 0, 0, U_ANSI_CHARSET, U_OUT_DEFAULT_PRECIS,
@@ -434,6 +452,58 @@ std::string FigText() {
     return Fig(o);
 }
 
+// The cells the writer listed ("x y r g b" lines, in the order drawn),
+// checked pixel by pixel on a white picture of size x size played from the
+// whole frame: every pixel whose centre lies more than a pixel inside the
+// last cell over it has that cell's colour, and every pixel more than a
+// pixel away from all cells stays white. The first mismatches are named.
+void ExpectCellColours(const Bytes& emf, const std::string& listPath, int size) {
+    struct Cell {
+        int x, y;
+        win::COLORREF colour;
+    };
+    std::vector<Cell> cells;
+    {
+        std::ifstream in(listPath);
+        for (int x, y, r, g, b; in >> x >> y >> r >> g >> b;) cells.push_back({x, y, win::RGB(r, g, b)});
+    }
+    ASSERT_EQ(cells.size(), 21230u);
+    gditest::WhiteSurface t(size, size);
+    ASSERT_TRUE(metafile::PlayEnhMetaFile(t.dc, emf, win::RECT{0, 0, size, size}, nullptr, kAllTheTime));
+    // The frame of 222.69 x 179.03 mm on the reference device's 3.2 pixels a millimetre.
+    const double sx = size / (22269 * 3.2 / 100), sy = size / (17903 * 3.2 / 100);
+    constexpr int64_t kUnknown = -1;
+    std::vector<int64_t> want(static_cast<size_t>(size) * size, 0xFFFFFF);
+    // The pixels whose centres lie in [lo, hi) along one side.
+    const auto span = [&](double lo, double hi) {
+        return std::pair<int, int>{std::clamp(static_cast<int>(std::ceil(lo - 0.5)), 0, size),
+                                   std::clamp(static_cast<int>(std::ceil(hi - 0.5)), 0, size)};
+    };
+    const auto paint = [&](double l, double tp, double r, double b, int64_t v) {
+        const auto [x0, x1] = span(l, r);
+        const auto [y0, y1] = span(tp, b);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) want[static_cast<size_t>(y) * size + x] = v;
+    };
+    for (const Cell& c : cells) {
+        const double l = c.x * sx, tp = c.y * sy, r = (c.x + 8) * sx, b = (c.y + 8) * sy;
+        paint(l - 1, tp - 1, r + 1, b + 1, kUnknown);
+        paint(l + 1, tp + 1, r - 1, b - 1, c.colour);
+    }
+    int wrong = 0, checked = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const int64_t v = want[static_cast<size_t>(y) * size + x];
+            if (v == kUnknown) continue;
+            ++checked;
+            if (t.At(x, y) == static_cast<win::COLORREF>(v)) continue;
+            if (++wrong <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << t.At(x, y) << ", not " << v;
+        }
+    EXPECT_EQ(wrong, 0) << "of " << checked << " pixels checked";
+    EXPECT_GT(checked, size * size / 8);
+}
+
 }  // namespace prices_test
 
 TEST(MetafilePrices, NoRecordCostsMoreThanTwiceItsPrice) {
@@ -520,7 +590,7 @@ TEST(MetafilePrices, OrdinaryFilesDrawToTheEndAndAreNotOverCharged) {
     ASSERT_TRUE(RunCmd("cc " + Quote(src) + " -o " + Quote(exe) + " -luemf")) << "building the EMF writer";
     struct File {
         const char* what;
-        std::string make;  // the command that writes OUT
+        std::string make;  // the command that writes OUT (and the cells' list to LIST)
         size_t records;    // at least
     };
     const auto fig = [&](const char* name, const std::string& text) {
@@ -528,7 +598,8 @@ TEST(MetafilePrices, OrdinaryFilesDrawToTheEndAndAreNotOverCharged) {
         return "fig2dev -L emf " + Quote(dir / name) + " OUT";
     };
     const File files[] = {
-        {"cells filled as opaque text of no characters", Quote(exe) + " cells OUT", 41000},
+        {"cells filled as opaque text of no characters", Quote(exe) + " cells OUT LIST", 41000},
+        {"the cells drawn from the current position on the baseline", Quote(exe) + " cells-cp OUT LIST", 41000},
         {"a page of text word by word", Quote(exe) + " text OUT", 700},
         {"a scatter plot of small markers", Quote(exe) + " plot OUT", 12000},
         {"a plot of small fills by fig2dev", fig("plot.fig", FigPlot()), 3000},
@@ -536,9 +607,11 @@ TEST(MetafilePrices, OrdinaryFilesDrawToTheEndAndAreNotOverCharged) {
         {"a page of text by fig2dev", fig("text.fig", FigText()), 80},
     };
     for (const File& f : files) {
-        const std::string out = dir / "out.emf";
+        const std::string out = dir / "out.emf", list = dir / "cells.txt";
         std::string cmd = f.make;
         cmd.replace(cmd.find("OUT"), 3, Quote(out));
+        const size_t listed = cmd.find("LIST");
+        if (listed != std::string::npos) cmd.replace(listed, 4, Quote(list));
         ASSERT_TRUE(RunCmd(cmd)) << f.what;
         const Case c{f.what, testtools::ReadBytes(out), false};
         // As the windows draw them: a thumbnail, and a picture of a screen's size.
@@ -549,6 +622,7 @@ TEST(MetafilePrices, OrdinaryFilesDrawToTheEndAndAreNotOverCharged) {
             EXPECT_GE(r.records, f.records);
             EXPECT_EQ(r.overcharged, "");
             EXPECT_EQ(r.mispriced, "");
+            if (listed != std::string::npos) ExpectCellColours(c.file, list, size);
         }
     }
 }

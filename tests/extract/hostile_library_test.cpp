@@ -137,6 +137,10 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
     const std::string big = dir_ / "big.png";
     ASSERT_TRUE(testtools::RunCmd("convert -size 1024x1024 plasma:fractal " + testtools::Quote(big)));
     const pix::Bytes bigPng = testtools::ReadBytes(big);
+    // A 256 x 256 picture of one colour: a PNG of a few hundred bytes.
+    const std::string flat = dir_ / "flat.png";
+    ASSERT_TRUE(testtools::RunCmd("convert -size 256x256 xc:'#20A040' PNG32:" + testtools::Quote(flat)));
+    const pix::Bytes flatPng = testtools::ReadBytes(flat);
 
     struct Case {
         const char* name;
@@ -184,6 +188,34 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
                  EXPECT_EQ(boxes.shown()[0].prompt.rfind(save.failed, 0), 0u) << boxes.shown()[0].prompt;
              }
              EXPECT_EQ(files(), before) << "nothing written";
+         }},
+        {"a group of 4,000 different items of 256 x 256 in a small library",
+         [&] {
+             Library lib;
+             lib.blobs = {flatPng};
+             crafted::Type icons{crafted::Key::Id(kIcon), {}};
+             pix::Bytes group(6 + 14 * 4000, 0);
+             pix::WriteLE16(&group[2], 1), pix::WriteLE16(&group[4], 4000);
+             for (uint16_t i = 1; i <= 4000; ++i) {
+                 icons.names.push_back({crafted::Key::Id(i), 1033, 0});
+                 uint8_t* e = &group[6 + 14 * (i - 1)];
+                 pix::WriteLE16(e + 4, 1), pix::WriteLE16(e + 6, 32);
+                 pix::WriteLE32(e + 8, static_cast<uint32_t>(flatPng.size()));
+                 pix::WriteLE16(e + 12, i);
+             }
+             lib.blobs.push_back(group);
+             lib.types = {icons, {crafted::Key::Id(kGroupIcon), {{crafted::Key::Id(1), 1033, 1}}}};
+             return lib;
+         },
+         [&](frmWyLibExt& w, FormDriver& d, const std::string& file) {
+             // Refused from where its items lie, before any is decoded:
+             // decoding them until their pixels ran out took 64 MB and more.
+             testtools::AddressSpaceLimit limit(uint64_t{48} << 20);
+             EXPECT_TRUE(limit.set());
+             pix::MsgBoxScript boxes({{"Group 1 is too large to show: the pictures of its 4000 items need", vbOK}});
+             Open(d, "cmdOpenGroupIcons", file);
+             EXPECT_TRUE(boxes.done());
+             EXPECT_EQ(w.lisIcons.ListCount(), 0);
          }},
         {"40,000 groups",
          [&] { return ManyGroups(40000, [](size_t i) { return crafted::Key::Id(static_cast<uint16_t>(i + 1)); }, g1); },

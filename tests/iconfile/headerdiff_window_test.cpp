@@ -19,8 +19,10 @@
 
 #include "app/basWyGlobals.h"
 #include "iconfile/frmWyHeaderDiff.h"
+#include "platform/bytes.h"
 #include "platform/fileio.h"
 #include "platform/forms/commondlg.h"
+#include "support/address_space_limit.h"
 #include "support/formdriver.h"
 #include "support/icotools.h"
 #include "support/msgbox_script.h"
@@ -211,6 +213,43 @@ TEST_F(HeaderDiffWindow, NotAnIconFileGivesAnEmptyListQuietly) {
         EXPECT_TRUE(gDialogCancelled);
         EXPECT_TRUE(boxes.done());
     }
+}
+
+// 32,767 entries that all name one picture's bytes: the window reads them
+// all and lists the one asked for, holding the file once instead of a copy
+// of the bytes for each entry (140 MB for this file of 530 KB).
+TEST_F(HeaderDiffWindow, EntriesNamingTheSameBytesShareThem) {
+    fs::path ico = MakeIcon("one", 32, [](uint8_t*) {});
+    if (ico.empty()) GTEST_SKIP() << "icotool or convert missing";
+    std::vector<uint8_t> one;
+    ASSERT_TRUE(pix::ReadWholeFile(ico.string(), one));
+    const uint32_t size = pix::ReadLE32(one.data() + 6 + 8), at = pix::ReadLE32(one.data() + 6 + 12);
+    constexpr uint32_t kEntries = 32767;
+    std::vector<uint8_t> file;
+    pix::ByteWriter w(file);
+    w.u16(0), w.u16(1), w.u16(static_cast<uint16_t>(kEntries));
+    for (uint32_t i = 0; i < kEntries; ++i) w.bytes(one.data() + 6, 8), w.u32(size), w.u32(6 + 16 * kEntries);
+    w.bytes(one.data() + at, size);
+    const fs::path shared = dir / "shared.ico";
+    ASSERT_TRUE(pix::WriteFileAtomic(shared.string(), file).ok());
+    // The toolkit starts its threads when its first window shows: before the limit.
+    {
+        gFileSpec = ico.string();
+        frmWyHeaderDiff warm;
+        FormDriver d(warm);
+        d.Click("cmdExit");
+    }
+    gFileSpec = shared.string();
+    gMultiItemIndex = static_cast<int16_t>(kEntries - 1);
+    testtools::AddressSpaceLimit limit(uint64_t{96} << 20);
+    EXPECT_TRUE(limit.set());
+    frmWyHeaderDiff f;
+    pix::MsgBoxScript boxes;  // no box at all
+    FormDriver d(f);
+    ASSERT_EQ(f.lisIcons.ListCount(), 1);
+    EXPECT_EQ(f.lisIcons.List(0), "32767\t32-BPP\tTrue-Color\t32 x 32");
+    d.Click("cmdExit");
+    EXPECT_TRUE(boxes.done());
 }
 
 TEST_F(HeaderDiffWindow, SalvageByHeaderWritesAFileIcotoolLists) {

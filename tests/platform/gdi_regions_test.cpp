@@ -406,6 +406,67 @@ TEST(GdiText, EscapementTurnsTheTextAboutItsCorner) {
 
 namespace {
 
+// Turned text keeps its alignment and its background: the reference point
+// is where the alignment puts it on the turned cell (the baseline's start,
+// the cell's far end ...), and in opaque mode the turned cell is filled with
+// the background colour. Every pixel well inside the cell is the background
+// or the text, every pixel well outside it stays white.
+TEST(GdiText, TurnedTextKeepsItsAlignmentAndItsBackground) {
+    Surface m(10, 10, 32);
+    HFONT probe = CreateFontIndirect(Dejavu(NONANTIALIASED_QUALITY));
+    HGDIOBJ was = SelectObject(m.dc, probe);
+    SIZE sz;
+    TEXTMETRIC tm;
+    ASSERT_TRUE(GetTextExtentPoint32(m.dc, "Hello", &sz));
+    ASSERT_TRUE(GetTextMetrics(m.dc, &tm));
+    SelectObject(m.dc, was);
+    DeleteObject(probe);
+    const int cx = sz.cx, cy = sz.cy, asc = tm.tmAscent, px = 100, py = 100;
+    const struct {
+        const char* name;
+        int32_t escapement;
+        unsigned align;
+        int left, top, right, bottom;  // the turned cell from the reference point (100, 100)
+    } cases[] = {
+        {"flat, on the baseline", 0, TA_BASELINE, px, py - asc, px + cx, py - asc + cy},
+        {"a quarter, on the baseline", 900, TA_BASELINE, px - asc, py - cx, px - asc + cy, py},
+        {"a quarter, top right", 900, TA_TOP | TA_RIGHT, px, py, px + cy, py + cx},
+        {"a half, centred on the baseline", 1800, TA_BASELINE | TA_CENTER, px + cx / 2 - cx, py + asc - cy, px + cx / 2,
+         py + asc},
+        {"three quarters, bottom left", 2700, TA_BOTTOM, px, py, px + cy, py + cx},
+    };
+    constexpr uint32_t kBlue = 0x000000FF;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Surface s(200, 200, 32);
+        s.fill(kWhite);
+        LOGFONT lf = Dejavu(NONANTIALIASED_QUALITY);
+        lf.lfEscapement = c.escapement;
+        HFONT f = CreateFontIndirect(lf);
+        HGDIOBJ old = SelectObject(s.dc, f);
+        SetTextColor(s.dc, RGB(255, 0, 0));
+        SetBkColor(s.dc, RGB(0, 0, 255));
+        SetBkMode(s.dc, OPAQUE);
+        SetTextAlign(s.dc, c.align);
+        TextOut(s.dc, px, py, "Hello");
+        int wrongInside = 0, wrongOutside = 0, blue = 0;
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x) {
+                const uint32_t v = s.px(x, y);
+                blue += v == kBlue;
+                if (x > c.left && x < c.right - 1 && y > c.top && y < c.bottom - 1)
+                    wrongInside += v != kBlue && v != kRed;
+                else if (x < c.left - 1 || x > c.right || y < c.top - 1 || y > c.bottom)
+                    wrongOutside += v != kWhite;
+            }
+        EXPECT_GT(blue, cx * cy / 3);
+        EXPECT_EQ(wrongInside, 0);
+        EXPECT_EQ(wrongOutside, 0);
+        SelectObject(s.dc, old);
+        DeleteObject(f);
+    }
+}
+
 // A font keeps its angles as their remainders of a whole turn and its sizes
 // within kFontSizeLimit, whatever it was asked for (a metafile's font record
 // may hold any 32-bit values), so that the device and the renderer negate

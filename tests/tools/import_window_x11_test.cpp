@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <cstdlib>
 #include <string>
 
 #include "app/basWyGlobals.h"
@@ -35,7 +36,14 @@ TEST(ImportWindowOnX, OpensAtItsOwnSizeInTheMiddleOfTheWorkArea) {
         ASSERT_NE(w, nullptr);
         // The window manager frames the window a little after it shows.
         ASSERT_TRUE(WaitOnDisplay([&] { return w->frameGeometry() != w->geometry(); }));
-        WaitOnDisplay([] { return false; }, 300);  // let the last placement settle
+        // Its placement in the middle comes later still, the later the busier
+        // the machine: wait for it (the checks below tell where it stands
+        // when it never gets there).
+        const auto centred = [w] {
+            const QRect a = w->screen()->availableGeometry(), o = w->frameGeometry();
+            return std::abs(o.center().x() - a.center().x()) <= 2 && std::abs(o.center().y() - a.center().y()) <= 2;
+        };
+        WaitOnDisplay(centred);
         const QRect area = w->screen()->availableGeometry(), outer = w->frameGeometry();
         EXPECT_TRUE(area.contains(outer)) << outer.x() << "," << outer.y() << " " << outer.width() << "x"
                                           << outer.height();

@@ -106,7 +106,12 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
         return r;
     }
     if (n > kAniMaxFrames) {
-        r.message = Refusal(path, "Frame count in excess of " + std::to_string(kAniMaxFrames), "");
+        // The screen holds a frame per step: it is the steps that are too
+        // many when the frames are few (the reason then says how many).
+        if (reader.LastExcess() == clsWyCurANI::Excess::Steps)
+            r.message = Refusal(path, "Step count in excess of " + std::to_string(kAniMaxFrames), reader.Reason());
+        else
+            r.message = Refusal(path, "Frame count in excess of " + std::to_string(kAniMaxFrames), "");
         return r;
     }
 

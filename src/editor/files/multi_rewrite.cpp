@@ -113,14 +113,19 @@ pix::Result<int32_t> ReadIconDirectory(const std::string& path, IconFileImage& i
     auto directory = ico::ReadDirectory(file);
     if (!directory) return fail(directory.reason());
     const ico::Directory& d = *directory;
-    // Every block is checked against the file before any is copied.
+    // Every block is checked against the file before any is copied; blocks
+    // that overlap (entries naming the same bytes) would be copied once for
+    // each, so together they may hold no more than the file.
+    uint64_t blocks = 0;
     for (size_t i = 0; i < d.entries.size(); ++i) {
         const ICONDIRENTRY& e = d.entries[i];
         if (e.dwBytesInRes < 1) return fail("entry " + std::to_string(i) + " has no bytes");
         if (e.dwImageOffset < 0 || !pix::InRange(file.size(), static_cast<uint32_t>(e.dwImageOffset),
                                                  static_cast<uint32_t>(e.dwBytesInRes)))
             return fail("entry " + std::to_string(i) + " lies beyond the end of the file");
+        blocks += static_cast<uint32_t>(e.dwBytesInRes);
     }
+    if (blocks > file.size()) return fail("the items' data overlap: together they hold more bytes than the file");
     image.IconDir = d.dir;
     image.Entries = d.entries;
     image.Read = pix::FingerprintOf(file);

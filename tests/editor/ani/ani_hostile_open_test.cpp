@@ -17,6 +17,7 @@
 #include "app/basWyGlobals.h"
 #include "editor/ani/ani_open.h"
 #include "iconfile/ico_writer.h"
+#include "multiitem/frmWyIconMulti.h"
 #include "support/address_space_limit.h"
 #include "support/anitools.h"
 #include "support/formdriver.h"
@@ -207,5 +208,77 @@ TEST(AniHostileOpen, MoreFramesThanAreReadAreRefusedWithTheReason) {
         EXPECT_EQ(reader.OpenANI(path) == 0, c.count > 0);
         EXPECT_EQ(reader.FrameCount(), c.count);
         EXPECT_EQ(reader.Reason(), c.count > 0 ? "" : "the file holds more than 65535 frames");
+    }
+}
+
+// Two frames shown in a million steps: each window that reads animated
+// cursors refuses the file for its steps, and says so; the frames are few.
+TEST(AniHostileOpen, AMillionStepsOfTwoFramesAreNamedAsStepsInEveryWindow) {
+    testtools::ScratchDir dir;
+    testsupport::TempFolderGuard temp(std::filesystem::path(dir.str()).parent_path());
+    const std::string path = dir / "steps.ani";
+    {
+        std::vector<uint32_t> seq(1000000);
+        for (size_t i = 0; i < seq.size(); ++i) seq[i] = static_cast<uint32_t>(i % 2);
+        const std::vector<anitest::Bytes> icons{anitest::Chunk("icon", OneCursor(0x0000FF)),
+                                                anitest::Chunk("icon", OneCursor(0x00FF00))};
+        ASSERT_TRUE(testtools::WriteBytes(
+            path, anitest::Riff({anitest::Anih(2, 1000000, 6, 3), anitest::Chunk("seq ", anitest::Values(seq)),
+                                 anitest::List("fram", icons)})));
+    }
+    const std::string steps = "the animation shows its 2 frames in 1000000 steps";
+    const std::string unread = steps + "; animations of more than 65535 steps are not read";
+    testsupport::MainWindowServicesForDialogs services;
+    // The one box a window shows while `open` runs.
+    const auto boxOf = [](const std::function<void()>& open) {
+        pix::MsgBoxScript boxes({{"", vbOK}});
+        open();
+        EXPECT_TRUE(boxes.done());
+        return boxes.shown().empty() ? std::string() : boxes.shown()[0].prompt;
+    };
+    struct Case {
+        const char* window;
+        std::function<std::string()> refusal;
+        std::string expected;
+    } cases[] = {
+        {"the animated-cursor screen", [&] { return OpenAniFrames(path, 0).message; },
+         "Step count in excess of 70\r\n" + steps},
+        {"the reader of the other windows",
+         [&] {
+             clsWyCurANI reader;
+             EXPECT_NE(reader.OpenANI(path), 0);
+             return reader.Reason();
+         },
+         unread},
+        {"the extraction window",
+         [&] {
+             frmWyAniExtract dialog;
+             pix::test::FormDriver driver(dialog);
+             pix::test::DialogScript open({pix::test::DialogAnswer::FileChosen(path)});
+             std::string box = boxOf([&] { driver.Click("cmdOpenANI"); });
+             driver.Click("cmdExit");
+             return box;
+         },
+         path + "\r\n\r\nFailed to open file\r\n" + unread},
+        {"the multi-item manager's choice of a cursor group",
+         [&] {
+             gDialogMode = 5;
+             gFileSpec = path;
+             gDialogText = "1";
+             std::string box;
+             box = boxOf([&] {
+                 frmWyIconMulti f;
+                 pix::test::FormDriver d(f);
+                 EXPECT_FALSE(f.IsLoaded());
+             });
+             gDialogMode = 0;
+             gDialogText.clear();
+             return box;
+         },
+         path + "\r\n\r\nFailed to open file\r\n" + unread},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        EXPECT_EQ(c.refusal(), c.expected);
     }
 }
