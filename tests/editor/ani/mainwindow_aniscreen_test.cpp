@@ -377,7 +377,7 @@ TEST(MainWindowAniScreen, SavedAnimationOpensAgainWithItsFramesAndAFailedOpenKee
         EXPECT_TRUE(boxes.done());
         EXPECT_TRUE(files.done());
         ASSERT_FALSE(files.fileRequests.empty());
-        EXPECT_EQ(files.fileRequests[0].fileName, "hourglass");
+        EXPECT_EQ(files.fileRequests[0].fileName, "hourglass.ani");
     }
     EXPECT_EQ(a.w.GetAniFilePath(), target);
     EXPECT_EQ(a.w.GetAniFileHistory(0), target);
