@@ -70,7 +70,9 @@ ExistingFilesQuestion QuestionAboutExistingFiles(const std::vector<std::string>&
         q.buttons = vbOKCancel + vbExclamation;
         return q;
     }
-    const std::string them = held == 0 ? (replaceable == 1 ? "it" : "them") : "the other " + Files(replaceable);
+    const std::string them = held == 0        ? (replaceable == 1 ? "it" : "them")
+                             : replaceable == 1 ? "the other one"
+                                                : "the other " + Files(replaceable);
     q.prompt = text + vbCrLf + vbCrLf + "Replace " + them + "?" + vbCrLf + "Yes replaces " + them + ", No " + keep +
                ", Cancel writes nothing.";
     q.buttons = vbYesNoCancel + vbExclamation + vbDefaultButton2;

@@ -56,6 +56,12 @@ TEST_F(ExistingFilesTest, TheQuestionNamesHowManyTheFirstFewAndThoseHeld) {
              "Replace the other 5 files?\r\nYes replaces the other 5 files, No keeps them all and writes nothing, "
              "Cancel writes nothing.",
          yesNoCancel},
+        {"one held, one to replace", {"a.ico", "b.ico", "c.ico"}, {"a.ico", "b.ico"}, {"a.ico"},
+         "2 of the 3 files to be written are there already, in " + F +
+             ":\r\n    a.ico\r\n    b.ico\r\n\r\nThis one holds unsaved work in Pixolune and is kept in any case:"
+             "\r\n    a.ico\r\n\r\nReplace the other one?\r\nYes replaces the other one, No keeps them all and writes "
+             "only the 1 new file, Cancel writes nothing.",
+         yesNoCancel},
         {"the only one there is held", {"a.ico", "b.ico"}, {"a.ico"}, {"a.ico"},
          "1 of the 2 files to be written is there already, in " + F +
              ":\r\n    a.ico\r\n\r\nThis one holds unsaved work in Pixolune and is kept in any case:\r\n    a.ico"
