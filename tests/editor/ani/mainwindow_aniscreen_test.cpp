@@ -535,10 +535,10 @@ TEST(MainWindowAniScreen, ASaveOfAFileTheDialogCannotShowWritesThatFileOrAsks) {
     const Case cases[] = {
         {"Latin-1 folder and name, Yes", latin, "horse\xe9", vbYes, "", "", true},
         {"Latin-1 name in a plain folder, Yes", plain, "horse\xe9", vbYes, "", "", true},
-        {"Latin-1 folder and name, No", latin, "horse\xe9", vbNo, home, "horse\xc3\xa9", false},
-        {"Latin-1 name in a plain folder, No", plain, "horse\xe9", vbNo, plain, "horse\xc3\xa9", false},
+        {"Latin-1 folder and name, No", latin, "horse\xe9", vbNo, home, "horse\xc3\xa9.ani", false},
+        {"Latin-1 name in a plain folder, No", plain, "horse\xe9", vbNo, plain, "horse\xc3\xa9.ani", false},
         {"Latin-1 folder and name, Cancel", latin, "horse\xe9", vbCancel, "", "", false},
-        {"a plain name asks nothing", plain, "horse", 0, plain, "horse", false},
+        {"a plain name asks nothing", plain, "horse", 0, plain, "horse.ani", false},
     };
     a.ShowScreen();
     for (const Case& c : cases) {
