@@ -166,7 +166,7 @@ void BM_FirstGroupPanel(benchmark::State& state) {
 BENCHMARK(BM_FirstGroupPanel)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The bulk save of every single icon of the library (8000 items) into a
-// folder on disk, one flush for all files.
+// folder on disk, one flush for all files, its names made first.
 void BM_SaveListedIndividuals(benchmark::State& state) {
     const std::string dll = Dll();
     const fs::path out = Folder() / "individuals";
@@ -185,7 +185,8 @@ void BM_SaveListedIndividuals(benchmark::State& state) {
         const auto cat = basWyDLLlib::CatalogueType(*lib, basWyDLLlib::RT_ICON);
         std::vector<int32_t> refs;
         for (int32_t p = 1; p <= cat.Count(); ++p) refs.push_back(p);
-        const ListedSaveReport report = SaveListedIndividuals(*lib, cat, refs, out.string() + "/", true);
+        const ListedSaveReport report =
+            SaveListedIndividuals(*lib, cat, PlanListedIndividuals(*lib, cat, refs, out.string() + "/", true));
         written = report.written.size();
     }
     fs::remove_all(out);

@@ -5,6 +5,7 @@
 #include "animation/ani_extract.h"
 #include "app/basWyGlobals.h"
 #include "app/frmDirDialog.h"
+#include "app/existing_files.h"
 #include "app/frmWyProgressCancel.h"
 #include "app/main_window_services.h"
 #include "bitmap/basWyMain.h"
@@ -536,12 +537,21 @@ void frmWyAniExtract::cmdExtractAll_Click() {
     // The file is read and walked once; every frame is then cut from it.
     const int32_t groups = AniFile.GetGroupCount(p, 0, false);
     const int32_t n = AniFile.FrameCount();
-    if (!frmWyProgressCancel::ConfirmManyFiles(n, "cursor files")) return;
+    // The names written, made once; the files already there are asked about.
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < n; ++i) names.push_back(anim::ExtractAllName(f, base, i));
+    const pix::ManyFilesPlan plan = pix::AskBeforeWritingFiles(names);
+    if (plan.stopped) return;
+    std::vector<int32_t> frames;
+    for (int32_t i = 0; i < n; ++i)
+        if (plan.write[static_cast<size_t>(i)]) frames.push_back(i);
+    const int64_t count = static_cast<int64_t>(frames.size());
+    if (!frmWyProgressCancel::ConfirmManyFiles(count, "cursor files")) return;
     std::string failed;
     const frmWyProgressCancel::Outcome run =
-        frmWyProgressCancel::Run("Extract All", "cursor file", n, [&](int64_t index) {
-            const int32_t i = static_cast<int32_t>(index);
-            const std::string dest = anim::ExtractAllName(f, base, i);
+        frmWyProgressCancel::Run("Extract All", "cursor file", count, [&](int64_t index) {
+            const int32_t i = frames[static_cast<size_t>(index)];
+            const std::string& dest = names[static_cast<size_t>(i)];
             pix::Bytes bytes;
             if (Replaceable(dest) && AniFile.CutFrame(AniFile.StepFrame(i), -1, groups, bytes) &&
                 pix::WriteFileAtomic(dest, bytes).ok())
@@ -558,7 +568,8 @@ void frmWyAniExtract::cmdExtractAll_Click() {
         pix::MsgBox("Canceled. " + std::to_string(run.done) + " cursor files saved.", vbOKOnly, pix::kAppTitle);
         return;
     }
-    pix::MsgBox("Completed. " + std::to_string(n) + " cursor files saved.", vbOKOnly, pix::kAppTitle);
+    pix::MsgBox("Completed. " + std::to_string(count) + " cursor files saved." + pix::KeptFilesNote(plan.kept),
+                vbOKOnly, pix::kAppTitle);
 }
 
 void frmWyAniExtract::cmdExit_Click() { Unload(); }

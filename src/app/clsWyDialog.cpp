@@ -120,7 +120,7 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
     const pix::dialogs::OwnFolders own = ProgramFolders();
     pix::dialogs::Proposal proposal =
         pix::dialogs::ProposeFor(DialogPlaces(), kinds, InitDir, asked, !save, own, true, pix::HomeFolder());
-    if (save) proposal.name = pix::dialogs::FittedProposal(proposal.name, DefaultExt);
+    if (save) proposal.name = pix::dialogs::FittedProposal(proposal.name);
     r.initialDir = proposal.folder;
     r.fileName = pix::dialogs::ShowableName(proposal.name);
     if (!save && !pix::IsUtf8(proposal.name)) r.fileName.clear();
@@ -145,9 +145,11 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
             FileName.clear();
             return "";
         }
-        // A name without an extension gets the dialog's own, or else that of
-        // the file type chosen.
-        if (save && pix::dialogs::KindOfPath(path).empty()) {
+        // A name the user typed without an extension gets the dialog's own,
+        // or else that of the file type chosen; the name the dialog proposed
+        // is written as it showed it.
+        if (save && !unshown && pix::NameOf(path) != r.fileName &&
+            pix::dialogs::TypedWithoutExtension(pix::NameOf(path))) {
             const std::string ext = DefaultExt.empty() ? pix::dialogs::ExtensionOfFilter(r.filters, chosenFilter)
                                                        : DefaultExt;
             if (!ext.empty()) path += "." + ext;

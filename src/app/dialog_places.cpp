@@ -159,19 +159,16 @@ std::string ExtensionOfFilter(const std::vector<std::pair<std::string, std::stri
     return ext.find_first_of("*?") == std::string::npos ? ext : "";
 }
 
-std::string FittedProposal(const std::string& name, const std::string& defaultExt) {
+bool TypedWithoutExtension(const std::string& name) { return !name.empty() && name.find('.') == std::string::npos; }
+
+std::string FittedProposal(const std::string& name) {
     const std::string kind = KindOfPath(name);
-    if (kind.empty()) return pix::FitName(name, "", defaultExt.empty() ? 0 : defaultExt.size() + 1);
+    if (kind.empty()) return pix::FitName(name, "");
     const size_t dot = name.rfind('.');
     return pix::FitName(name.substr(0, dot), name.substr(dot));
 }
 
-std::string OwnNameProposal(const std::string& path, const std::string& ext) {
-    if (IsPlaceholder(path)) return "";
-    const std::string name = pix::NameOf(path);
-    const std::string base = BaseNameOf(name);
-    return base + "." + ext == name ? base : name;
-}
+std::string OwnNameProposal(const std::string& path) { return IsPlaceholder(path) ? "" : pix::NameOf(path); }
 
 std::string ShowableName(const std::string& name) {
     if (pix::IsUtf8(name)) return name;

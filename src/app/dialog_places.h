@@ -114,20 +114,24 @@ Proposal ProposeFor(const Places& places, const std::vector<std::string>& kinds,
 // when it names one, else "".
 std::string WantedFolder(const std::string& initialDir, const std::string& fileName);
 
+// Whether a save dialog adds the extension of its file type to a name the
+// user typed: only to one without any dot ("new"); a name with a dot
+// anywhere is written as typed ("dot.", ".ico", "a.b"). A name the dialog
+// proposed is always written as it showed it.
+bool TypedWithoutExtension(const std::string& name);
 // The extension a save dialog adds to a name typed without one when the
 // caller gave none: that of the first pattern of file type `index`
 // (1-based) when it names one ("*.ico" -> "ico"; "*.*" none).
 std::string ExtensionOfFilter(const std::vector<std::pair<std::string, std::string>>& filters, int index);
-// A save dialog's proposed name that the system can take once `defaultExt`
-// is added (when the name has no extension): cut before its extension
-// (pix::FitName) when it is too long.
-std::string FittedProposal(const std::string& name, const std::string& defaultExt);
-// The name a save dialog for files ending in "." + `ext` proposes for the
-// file `path` itself (saved again as what it is): its base name when the
-// dialog's extension makes it the same name again ("a.ico" -> "a"), else
-// the name as it stands ("trail.ico ", "A.ICO"), so Enter writes that file
-// and no other. "" for a placeholder.
-std::string OwnNameProposal(const std::string& path, const std::string& ext);
+// A save dialog's proposed name that the system can take: cut before its
+// extension (pix::FitName) when it is too long, at its end when it has
+// none. The name proposed is written as it is shown: it keeps no room.
+std::string FittedProposal(const std::string& name);
+// The name a save dialog proposes for the file `path` itself (saved again
+// as what it is): the name as it stands, whatever it ends in ("a.ico",
+// "trail.ico ", "A.ICO", "noext", "dot."), so Enter writes that file and
+// no other. "" for a placeholder.
+std::string OwnNameProposal(const std::string& path);
 
 // A name a Qt dialog can show and write as it is: bytes that are not UTF-8
 // read as Windows-1252 (the program's "ANSI" text).

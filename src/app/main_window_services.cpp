@@ -15,4 +15,9 @@ int32_t MainWindowLoadIcon2(clsWyICO& inICO, const std::string& inFileSpec, clsW
                 inForceNoAlphaEffect);
 }
 
+bool MainWindowHoldsUnsavedWork(const std::string& path) {
+    const auto& held = MainWindow().holdsUnsavedWork;
+    return held && held(path);
+}
+
 }  // namespace pix

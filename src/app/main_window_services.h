@@ -19,6 +19,10 @@ struct MainWindowServices {
     std::function<int32_t(clsWyICO& inICO, const std::string& inFileSpec, clsWyDIB& inDIB, int16_t inFileType,
                           bool inAllowPNG, bool inAlphaInTranspAreaFrom0To255, bool inForceNoAlphaEffect)>
         loadIcon;
+    // Whether a container of the main window holds the file at a path with
+    // unsaved work (frmPixolune::FileHeldWithUnsavedWork): the commands that
+    // write many files never replace it.
+    std::function<bool(const std::string& path)> holdsUnsavedWork;
 };
 
 // The program's one set of main-window services.
@@ -27,5 +31,8 @@ MainWindowServices& MainWindow();
 // The main window's icon loader; -1 while no main window offers it.
 int32_t MainWindowLoadIcon2(clsWyICO& inICO, const std::string& inFileSpec, clsWyDIB& inDIB, int16_t inFileType,
                             bool inAllowPNG, bool inAlphaInTranspAreaFrom0To255, bool inForceNoAlphaEffect);
+// Whether the main window holds the file with unsaved work; false while no
+// main window answers.
+bool MainWindowHoldsUnsavedWork(const std::string& path);
 
 }  // namespace pix

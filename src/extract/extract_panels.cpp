@@ -125,8 +125,12 @@ std::string NothingFoundMessage(int16_t sizeFilter) {
 }
 
 std::string OutputName(const std::string& scannedPath, int32_t k) {
-    // Room for the ".ico" the save dialog adds.
+    // Room for the ".ico" of its file.
     return pix::FitName(basWyMain::ParsePath(scannedPath, 5), "_" + std::to_string(k + 1), 4);
+}
+
+std::string OutputFileName(const std::string& scannedPath, int32_t k) {
+    return pix::FitName(basWyMain::ParsePath(scannedPath, 5), "_" + std::to_string(k + 1) + ".ico");
 }
 
 }  // namespace pix::extract

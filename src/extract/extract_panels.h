@@ -86,5 +86,8 @@ std::string NothingFoundMessage(int16_t sizeFilter);
 // The name proposed for image k (0-based) of the scanned file: its base
 // name, "_" and k + 1.
 std::string OutputName(const std::string& scannedPath, int32_t k);
+// The file that image k is saved as, by Save (proposed) and by save all:
+// the name above with ".ico", fitted to the system's names.
+std::string OutputFileName(const std::string& scannedPath, int32_t k);
 
 }  // namespace pix::extract

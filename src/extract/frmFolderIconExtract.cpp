@@ -213,6 +213,7 @@ void frmFolderIconExtract::SaveFolderIcon(bool small) {
     clsWyDialog& dialog = gCommonDialog ? *gCommonDialog : local;
     // Named after the folder whose icon it is.
     std::string name = pix::NameOf(BrowseFolder);
+    if (!name.empty()) name += ".ico";
     const std::string p = dialog.ShowSave(this, name, "(*.ico)|*.ico|", "ico", true, "", 1, "", "");
     if (p.empty()) return;
     const ex::ArgbIcon& icon = small ? SmallIcon : LargeIcon;

@@ -3,6 +3,7 @@
 // one of the editor's containers.
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
+#include "app/existing_files.h"
 #include "app/frmDirDialog.h"
 #include "app/frmWyProgressCancel.h"
 #include "bitmap/basWyMain.h"
@@ -40,7 +41,7 @@ void frmWyExtract::cmdSave_Click() {
     if (cboPanelNum.ListCount() == 0) return;
     int32_t k;
     if (!SelectedImageUsable(k)) return;
-    std::string name = ex::OutputName(gFileSpec, k);
+    std::string name = ex::OutputFileName(gFileSpec, k);
     // The program's common dialog; a window shown without the program makes its own.
     clsWyDialog* dialog = gCommonDialog;
     if (!dialog) {
@@ -61,27 +62,38 @@ void frmWyExtract::cmdSaveAll_Click() {
     if (cboPanelNum.ListCount() == 0) return;
     std::string folder = basSHDirDialog::BrowseForFolder(this, "", "", {"ico"});
     if (folder.empty() || Busy) return;
-    // The images that make a file each.
+    folder = pix::WithSlash(folder);
+    // The images that make a file each, and the files they make; the files
+    // already there are asked about before anything is written.
     std::vector<int32_t> valid;
+    std::vector<std::string> names;
     for (int32_t j = 0; j < static_cast<int32_t>(Scan.FoundIcons.size()); ++j)
-        if (Scan.FoundIcons[static_cast<size_t>(j)].Valid != 0) valid.push_back(j);
-    if (!frmWyProgressCancel::ConfirmManyFiles(static_cast<int64_t>(valid.size()), "icon files")) return;
+        if (Scan.FoundIcons[static_cast<size_t>(j)].Valid != 0) {
+            valid.push_back(j);
+            names.push_back(folder + ex::OutputFileName(gFileSpec, j));
+        }
+    const pix::ManyFilesPlan plan = pix::AskBeforeWritingFiles(names);
+    if (plan.stopped) return;
+    std::vector<size_t> chosen;
+    for (size_t k = 0; k < valid.size(); ++k)
+        if (plan.write[k]) chosen.push_back(k);
+    if (!frmWyProgressCancel::ConfirmManyFiles(static_cast<int64_t>(chosen.size()), "icon files")) return;
     Busy = true;
     int32_t saved = 0;
-    folder = pix::WithSlash(folder);
-    const std::string base = basWyMain::ParsePath(gFileSpec, 5);
     const frmWyProgressCancel::Outcome run =
-        frmWyProgressCancel::Run("Save all", "icon file", static_cast<int64_t>(valid.size()), [&](int64_t k) {
-            const int32_t j = valid[static_cast<size_t>(k)];
-            if (WriteSingleIcon(folder + pix::FitName(base, "_" + std::to_string(j + 1) + ".ico"), j)) ++saved;
+        frmWyProgressCancel::Run("Save all", "icon file", static_cast<int64_t>(chosen.size()), [&](int64_t step) {
+            const size_t k = chosen[static_cast<size_t>(step)];
+            if (WriteSingleIcon(names[k], valid[k])) ++saved;
             return true;
         });
     Busy = false;
     if (saved > 0) {
-        pix::MsgBox(std::to_string(saved) + (saved == 1 ? " file" : " files") + " saved successfully", vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(std::to_string(saved) + (saved == 1 ? " file" : " files") + " saved successfully" +
+                        pix::KeptFilesNote(plan.kept),
+                    vbOKOnly, pix::kAppTitle);
         RefreshFileList();
     } else if (!run.cancelled) {
-        pix::MsgBox("No file saved.", vbOKOnly, pix::kAppTitle);
+        pix::MsgBox("No file saved." + pix::KeptFilesNote(plan.kept), vbOKOnly, pix::kAppTitle);
     }
 }
 

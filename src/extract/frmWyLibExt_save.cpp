@@ -7,6 +7,7 @@
 #include <algorithm>
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
+#include "app/existing_files.h"
 #include "app/frmDirDialog.h"
 #include "app/frmWyProgressCancel.h"
 #include "bitmap/basWyMain.h"
@@ -34,6 +35,13 @@ namespace {
 
 const char* const kFailedGroup = "Failed to save group to file.";
 const char* const kFailedItems = "Failed to save items to file.";
+
+// The file type of the item shown (`png`: a PNG item), as its save dialog
+// offers it, and the extension of its proposed name.
+const char* ItemFilter(bool png) {
+    return !dll::gLibWantIcons ? "(*.cur)|*.cur|" : png ? "(*.png)|*.png|" : "(*.ico)|*.ico|";
+}
+const char* ItemExtension(bool png) { return !dll::gLibWantIcons ? ".cur" : png ? ".png" : ".ico"; }
 
 // A failure's reason, the path in front unless the reason names it.
 std::string WithPath(const std::string& path, const std::string& reason) {
@@ -63,8 +71,8 @@ void frmWyLibExt::cmdSaveGroup_Click() {
         return;
     }
     const std::string path =
-        AskSavePath(ex::NameFromSource(LibraryFile, "Group" + std::to_string(OpenGroupNo) + "_Multi"), "(*.ico)|*.ico|",
-                    true);
+        AskSavePath(ex::NameFromSource(LibraryFile, "Group" + std::to_string(OpenGroupNo) + "_Multi") + ".ico",
+                    "(*.ico)|*.ico|", true);
     if (path.empty()) return;
     // Every item is read before anything is written; a failure is said.
     auto st = ex::SaveGroupAsIconFile(*dll::gLibModule, dll::gResCatalogue, OpenGroupNo, path);
@@ -87,10 +95,29 @@ void frmWyLibExt::cmdSaveSeparate_Click() {
                                            "(*.ico, *.png)|*.ico;*.png|", false, "Select folder and main file name");
     if (chosen.empty()) return;
     const std::string base = ex::SeparateFilesBase(chosen);
-    if (pix::MsgBox(ex::SeparateFilesQuestion(base, lisIcons.ListCount()), vbYesNo + vbQuestion, pix::kAppTitle) ==
+    // The files are named once, from what the items hold: the question
+    // shows the first of them, and the same names are written.
+    ex::ItemFilesPlan planned;
+    {
+        pix::forms::HourglassGuard hourglass;
+        planned = ex::PlanGroupItemFiles(*dll::gLibModule, dll::gResCatalogue, OpenGroupNo, base);
+    }
+    if (!planned.failure.empty()) {
+        pix::MsgBox(kFailedItems + std::string(vbCrLf) + planned.failure, vbExclamation, pix::kAppTitle);
+        return;
+    }
+    if (pix::MsgBox(ex::SeparateFilesQuestion(planned, lisIcons.ListCount()), vbYesNo + vbQuestion, pix::kAppTitle) ==
         vbNo)
         return;
-    const int count = lisIcons.ListCount();
+    std::vector<std::string> names;
+    for (const ex::ItemFileJob& f : planned.files) names.push_back(f.path);
+    const pix::ManyFilesPlan plan = pix::AskBeforeWritingFiles(names);
+    if (plan.stopped) return;
+    ex::ItemFilesPlan chosenFiles = planned;
+    chosenFiles.files.clear();
+    for (size_t k = 0; k < planned.files.size(); ++k)
+        if (plan.write[k]) chosenFiles.files.push_back(planned.files[k]);
+    const int64_t count = static_cast<int64_t>(chosenFiles.files.size());
     if (!frmWyProgressCancel::ConfirmManyFiles(count, "item files")) return;
     const int remembered = lisIcons.ListIndex();
     Busy = true;
@@ -98,7 +125,7 @@ void frmWyLibExt::cmdSaveSeparate_Click() {
     // stops there, and only the items staged before it are written.
     bool cancelled = false;
     const ex::BulkSaveReport report = ex::SaveGroupItemsSeparately(
-        *dll::gLibModule, dll::gResCatalogue, OpenGroupNo, base,
+        *dll::gLibModule, dll::gResCatalogue, OpenGroupNo, chosenFiles,
         [&](size_t total, const std::function<bool(size_t)>& step) {
             cancelled = frmWyProgressCancel::Run("Save Items", "item file", static_cast<int64_t>(total),
                                                  [&](int64_t k) { return step(static_cast<size_t>(k)); })
@@ -111,7 +138,11 @@ void frmWyLibExt::cmdSaveSeparate_Click() {
     } else if (cancelled) {
         pix::MsgBox(ex::StoppedSaveMessage(report, count), vbOKOnly, pix::kAppTitle);
     } else if (!report.skipped.empty()) {
-        pix::MsgBox(ex::SkippedMessage(static_cast<int32_t>(report.skipped.size())), vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(ex::SkippedMessage(static_cast<int32_t>(report.skipped.size())) + pix::KeptFilesNote(plan.kept),
+                    vbOKOnly, pix::kAppTitle);
+    } else if (plan.kept > 0) {
+        pix::MsgBox(std::to_string(report.written.size()) + " file(s) saved." + pix::KeptFilesNote(plan.kept),
+                    vbOKOnly, pix::kAppTitle);
     }
 }
 
@@ -149,9 +180,9 @@ bool frmWyLibExt::SaveGroupItemFile(const std::string& target) {
     if (path.empty()) {
         const bool png = ItemIsPNG(k);
         const int32_t bits = k < ItemBitCounts.size() ? ItemBitCounts[k] : 0;
-        path = AskSavePath(ex::NameFromSource(LibraryFile, ex::GroupItemDefaultName(i, size, png, bits)),
-                           !dll::gLibWantIcons ? "(*.cur)|*.cur|" : ShownItemIsPNG ? "(*.png)|*.png|" : "(*.ico)|*.ico|",
-                           true);
+        path = AskSavePath(ex::NameFromSource(LibraryFile, ex::GroupItemDefaultName(i, size, png, bits)) +
+                               ItemExtension(ShownItemIsPNG),
+                           ItemFilter(ShownItemIsPNG), true);
         if (path.empty()) return false;
     }
     const pix::Status written = ex::SaveGroupItem(*dll::gLibModule, dll::gResCatalogue, OpenGroupNo, i, path);
@@ -181,9 +212,10 @@ bool frmWyLibExt::SaveIndividualItemFile(const std::string& target) {
     std::string path = target;
     if (path.empty()) {
         const int32_t bits = pos >= 1 && static_cast<size_t>(pos) <= ItemBitCounts.size() ? ItemBitCounts[pos - 1] : 0;
-        path = AskSavePath(ex::NameFromSource(LibraryFile, ex::IndividualItemDefaultName(ref, size, ShownItemIsPNG, bits)),
-                           !dll::gLibWantIcons ? "(*.cur)|*.cur|" : ShownItemIsPNG ? "(*.png)|*.png|" : "(*.ico)|*.ico|",
-                           true);
+        path = AskSavePath(
+            ex::NameFromSource(LibraryFile, ex::IndividualItemDefaultName(ref, size, ShownItemIsPNG, bits)) +
+                ItemExtension(ShownItemIsPNG),
+            ItemFilter(ShownItemIsPNG), true);
         if (path.empty()) return false;
     }
     // The item is read afresh from the line's own reference.
@@ -207,24 +239,38 @@ void frmWyLibExt::cmdSaveDLLIndividualListed_Click() {
     std::string folder = frmDirDialog::SelectDir("", "", {"ico", "cur", "png"});
     if (folder.empty()) return;
     if (folder.back() != '/') folder += "/";
-    if (pix::MsgBox("Individual files will be saved as (Ref)_(Size)_(BPP), ..." + std::string(vbCrLf) +
-                        "in folder \"" + folder + "\"" + vbCrLf + vbCrLf + "Proceed?",
-                    vbYesNo + vbQuestion, pix::kAppTitle) == vbNo)
-        return;
     std::vector<int32_t> refs;
     for (int i = 0; i < list->ListCount(); ++i) refs.push_back(LineItem(*list, i));
-    if (!frmWyProgressCancel::ConfirmManyFiles(static_cast<int64_t>(refs.size()), "item files")) return;
+    // The files are named once, from what the items hold: the question
+    // shows the first of them, and the same names are written.
+    ex::ListedFilesPlan planned;
+    {
+        pix::forms::HourglassGuard hourglass;
+        planned = ex::PlanListedIndividuals(*dll::gLibModule, dll::gResCatalogue, refs, folder, dll::gLibWantIcons);
+    }
+    std::vector<std::string> names;
+    for (const ex::ListedFile& f : planned.files) names.push_back(f.path);
+    if (pix::MsgBox("Individual files will be saved as " + pix::AnnouncedNames(names) + std::string(vbCrLf) +
+                        "in folder \"" + pix::MarkedName(folder) + "\"" + vbCrLf + vbCrLf + "Proceed?",
+                    vbYesNo + vbQuestion, pix::kAppTitle) == vbNo)
+        return;
+    const pix::ManyFilesPlan plan = pix::AskBeforeWritingFiles(names);
+    if (plan.stopped) return;
+    ex::ListedFilesPlan chosen = planned;
+    chosen.files.clear();
+    for (size_t k = 0; k < planned.files.size(); ++k)
+        if (plan.write[k]) chosen.files.push_back(planned.files[k]);
+    if (!frmWyProgressCancel::ConfirmManyFiles(static_cast<int64_t>(chosen.files.size()), "item files")) return;
     Busy = true;
     // Each item is read and staged in a step of the progress window; Cancel
     // stops there, and only the items staged before it are written.
     const ex::ListedSaveReport report = ex::SaveListedIndividuals(
-        *dll::gLibModule, dll::gResCatalogue, refs, folder, dll::gLibWantIcons,
-        [](size_t count, const std::function<bool(size_t)>& step) {
+        *dll::gLibModule, dll::gResCatalogue, chosen, [](size_t count, const std::function<bool(size_t)>& step) {
             frmWyProgressCancel::Run("Save all", "item file", static_cast<int64_t>(count),
                                      [&](int64_t k) { return step(static_cast<size_t>(k)); });
         });
     Busy = false;
-    std::string text = ex::ListedSaveMessage(report, folder);
+    std::string text = ex::ListedSaveMessage(report, folder) + pix::KeptFilesNote(plan.kept);
     if (!report.failure.empty()) text += std::string(vbCrLf) + vbCrLf + report.failure;
     pix::MsgBox(text, vbOKOnly, pix::kAppTitle);
 }

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/existing_files.h"
 #include "extract/user_file.h"
 #include "platform/fileio.h"
+#include "platform/paths.h"
 
 namespace pix::extract {
 
@@ -186,19 +188,52 @@ std::string SeparateItemFileName(const std::string& base, int32_t w, int32_t h, 
     return name;
 }
 
-std::string SeparateFilesQuestion(const std::string& base, int32_t items) {
-    return "Single item files will be saved as " + base + "_(Size)_(BPP)_(Seq), ...\r\n\r\nTotally " +
+std::string SeparateFilesQuestion(const ItemFilesPlan& plan, int32_t items) {
+    std::vector<std::string> names;
+    for (const ItemFileJob& f : plan.files) names.push_back(f.path);
+    const std::string folder = names.empty() ? std::string() : " in " + MarkedName(FolderOf(names.front()));
+    return "Single item files will be saved" + folder + " as " + AnnouncedNames(names) + "\r\n\r\nTotally " +
            Counted(items, "item") + " on list.\r\n\r\nProceed?";
 }
 
 std::string SkippedMessage(int32_t count) { return std::to_string(count) + "  item(s) skipped."; }
 
-BulkSaveReport SaveGroupItemsSeparately(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
-                                        int32_t groupNo, const std::string& base, const StepRunner& run) {
-    BulkSaveReport report;
+ItemFilesPlan PlanGroupItemFiles(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
+                                 int32_t groupNo, const std::string& base) {
+    ItemFilesPlan plan;
     // All the files together stay within the library's budget.
     if (auto fits = CheckItemFilesSize(lib, cat, groupNo); !fits) {
-        report.failure = fits.reason();
+        plan.failure = fits.reason();
+        return plan;
+    }
+    auto g = ReadGroupAt(lib, cat, groupNo);
+    if (!g) {
+        plan.failure = g.reason();
+        return plan;
+    }
+    for (size_t j = 0; j < g->entries.size(); ++j) {
+        auto item = ReadGroupItem(lib, cat, groupNo, *g, j);
+        if (!item) {
+            plan.skipped.push_back(item.reason());
+            continue;
+        }
+        const ItemFacts& f = item->facts;
+        if (f.width <= 0 || f.height <= 0) {
+            plan.skipped.push_back("item " + std::to_string(j + 1) + " has no valid size");
+            continue;
+        }
+        plan.files.push_back({j, SeparateItemFileName(base, f.width, f.height, f.bitCount, f.isPng, g->cursor,
+                                                      static_cast<int32_t>(j))});
+    }
+    return plan;
+}
+
+BulkSaveReport SaveGroupItemsSeparately(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
+                                        int32_t groupNo, const ItemFilesPlan& plan, const StepRunner& run) {
+    BulkSaveReport report;
+    report.skipped = plan.skipped;
+    if (!plan.failure.empty()) {
+        report.failure = plan.failure;
         return report;
     }
     auto g = ReadGroupAt(lib, cat, groupNo);
@@ -211,38 +246,36 @@ BulkSaveReport SaveGroupItemsSeparately(const basWyDLLlib::PeImage& lib, const b
     const size_t count = one.group.entries.size();
     one.items.resize(count);
     AtomicWriteBatch batch;
-    const auto step = [&](size_t j) {
+    const auto step = [&](size_t k) {
         if (!report.failure.empty()) return false;
-        if (j >= count) return true;
-        report.stepsDone = j + 1;
-        auto item = ReadGroupItem(lib, cat, groupNo, one.group, j);
+        if (k >= plan.files.size()) return true;
+        report.stepsDone = k + 1;
+        const ItemFileJob& job = plan.files[k];
+        if (job.item >= count) {
+            report.skipped.push_back("no item " + std::to_string(job.item + 1) + " in the group");
+            return true;
+        }
+        auto item = ReadGroupItem(lib, cat, groupNo, one.group, job.item);
         if (!item) {
             report.skipped.push_back(item.reason());
             return true;
         }
-        const ItemFacts f = item->facts;
-        if (f.width <= 0 || f.height <= 0) {
-            report.skipped.push_back("item " + std::to_string(j + 1) + " has no valid size");
-            return true;
-        }
-        one.items[j] = std::move(item.value());
-        auto bytes = BuildGroupItemFile(one, j);
-        one.items[j] = LoadedItem{};
+        one.items[job.item] = std::move(item.value());
+        auto bytes = BuildGroupItemFile(one, job.item);
+        one.items[job.item] = LoadedItem{};
         if (!bytes) {
             report.failure = bytes.reason();
             return false;
         }
-        const std::string path = SeparateItemFileName(base, f.width, f.height, f.bitCount, f.isPng,
-                                                      one.group.cursor, static_cast<int32_t>(j));
-        if (auto added = batch.Add(path, *bytes); !added) {
+        if (auto added = batch.Add(job.path, *bytes); !added) {
             report.failure = added.reason();
             return false;
         }
         return true;
     };
-    if (run) run(count, step);
+    if (run) run(plan.files.size(), step);
     else
-        for (size_t j = 0; j < count && step(j); ++j) {
+        for (size_t k = 0; k < plan.files.size() && step(k); ++k) {
         }
     batch.Commit();
     for (const BatchFileResult& r : batch.Results()) {

@@ -63,28 +63,47 @@ std::string SeparateFilesBase(const std::string& chosen);
 // base + "_" + WWWxHHH + ("_" + bit count, bitmap items) + "_" + seq + extension.
 std::string SeparateItemFileName(const std::string& base, int32_t w, int32_t h, int32_t bitCount, bool isPng,
                                  bool cursor, int32_t seq);
-std::string SeparateFilesQuestion(const std::string& base, int32_t items);
 std::string SkippedMessage(int32_t count);
 
 // Runs step(0) .. step(count - 1) until a step answers false, or stops
 // sooner (a Cancel); the default runs them all.
 using StepRunner = std::function<void(size_t count, const std::function<bool(size_t)>& step)>;
 
+// The files of the group's items, one a file, named once before anything
+// is written (the names come from what each item holds, so every item is
+// read): item j (0-based) and its file. An item that cannot be read or has
+// no valid size makes no file and is reported in `skipped`; `failure` when
+// the group cannot be written at all.
+struct ItemFileJob {
+    size_t item = 0;
+    std::string path;
+};
+struct ItemFilesPlan {
+    std::vector<ItemFileJob> files;
+    std::vector<std::string> skipped;
+    std::string failure;
+};
+ItemFilesPlan PlanGroupItemFiles(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
+                                 int32_t groupNo, const std::string& base);
+// The question before the plan's files are written: their folder, the
+// first names, and the items listed.
+std::string SeparateFilesQuestion(const ItemFilesPlan& plan, int32_t items);
+
 struct BulkSaveReport {
     std::vector<std::string> written;   // paths, in item order
     std::vector<std::string> skipped;   // one reason per item passed over
     std::string failure;                // a write that failed ends the save
-    size_t stepsDone = 0;               // items gone through (all of them unless stopped)
+    size_t stepsDone = 0;               // files gone through (all of them unless stopped)
 };
-// Writes every item of the group as a file of its own (one flush to the disk
-// for all of them); an item that cannot be read or has no valid size is
-// passed over and reported. A file that cannot be written ends the save:
-// the items before it are written, the rest are not. Each step reads and
-// stages one item; the files staged when `run` returns are put into place,
-// so a save stopped early writes only the items before the stop.
+// Writes the files of the plan (one flush to the disk for all of them), each
+// item read again; the plan's skipped items are reported as skipped. A file
+// that cannot be written ends the save: the files before it are written,
+// the rest are not. Each step reads and stages one file; the files staged
+// when `run` returns are put into place, so a save stopped early writes only
+// the files before the stop.
 BulkSaveReport SaveGroupItemsSeparately(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
-                                        int32_t groupNo, const std::string& base, const StepRunner& run = {});
-// What a save stopped by the user wrote, of the `total` items of the group.
+                                        int32_t groupNo, const ItemFilesPlan& plan, const StepRunner& run = {});
+// What a save stopped by the user wrote, of the `total` items to write.
 std::string StoppedSaveMessage(const BulkSaveReport& report, int64_t total);
 
 }  // namespace pix::extract

@@ -91,35 +91,48 @@ std::string ListedItemFileName(int32_t ref, int32_t w, int32_t h, int32_t bitCou
     return name;
 }
 
+ListedFilesPlan PlanListedIndividuals(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
+                                      const std::vector<int32_t>& refs, const std::string& folder, bool wantIcons) {
+    ListedFilesPlan plan;
+    for (int32_t ref : refs) {
+        auto item = FormIconInIndividual(lib, cat, ref);
+        if (!item) {
+            ++plan.skipped;
+            continue;
+        }
+        plan.files.push_back(
+            {ref, folder + ListedItemFileName(ref, item->width, item->height, item->bpp, item->isPng, wantIcons)});
+    }
+    return plan;
+}
+
 ListedSaveReport SaveListedIndividuals(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
-                                       const std::vector<int32_t>& refs, const std::string& folder, bool wantIcons,
-                                       const ListedSaveRunner& run) {
+                                       const ListedFilesPlan& plan, const ListedSaveRunner& run) {
     ListedSaveReport report;
+    report.skipped = plan.skipped;
     AtomicWriteBatch batch;
     const auto step = [&](size_t k) {
         if (!report.failure.empty()) return false;
-        if (k >= refs.size()) return true;
-        const int32_t ref = refs[k];
-        auto item = FormIconInIndividual(lib, cat, ref);
+        if (k >= plan.files.size()) return true;
+        const ListedFile& file = plan.files[k];
+        auto item = FormIconInIndividual(lib, cat, file.ref);
         if (!item) {
             ++report.skipped;
             return true;
         }
-        const std::string path =
-            folder + ListedItemFileName(ref, item->width, item->height, item->bpp, item->isPng, wantIcons);
-        if (PathExists(path) && IsPathProtected(path)) {
-            report.failure = path + " is read-only";
+        if (PathExists(file.path) && IsPathProtected(file.path)) {
+            report.failure = file.path + " is read-only";
             return false;
         }
-        if (auto added = batch.Add(path, IndividualItemFile(*item)); !added) {
+        if (auto added = batch.Add(file.path, IndividualItemFile(*item)); !added) {
             report.failure = added.reason();
             return false;
         }
         return true;
     };
-    if (run) run(refs.size(), step);
+    if (run) run(plan.files.size(), step);
     else
-        for (size_t k = 0; k < refs.size() && step(k); ++k) {
+        for (size_t k = 0; k < plan.files.size() && step(k); ++k) {
         }
     batch.Commit();
     for (const BatchFileResult& r : batch.Results()) {

@@ -68,21 +68,34 @@ Bytes IndividualItemFile(const IndividualItem& item);
 // Ref0012_256x256.png, Ref0101_32x32_1.cur (cursors always ".cur").
 std::string ListedItemFileName(int32_t ref, int32_t w, int32_t h, int32_t bitCount, bool isPng, bool wantIcons);
 
+// The files of the listed items (catalogue positions, in list order), named
+// once before anything is written, in `folder` (ending in "/"): each item is
+// read for its size and depth; one that cannot be read makes no file and is
+// counted in `skipped`.
+struct ListedFile {
+    int32_t ref = 0;
+    std::string path;
+};
+struct ListedFilesPlan {
+    std::vector<ListedFile> files;
+    int32_t skipped = 0;
+};
+ListedFilesPlan PlanListedIndividuals(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
+                                      const std::vector<int32_t>& refs, const std::string& folder, bool wantIcons);
+
 struct ListedSaveReport {
     std::vector<std::string> written;  // paths, in list order
     int32_t skipped = 0;               // items whose resource could not be read
     std::string failure;               // a write that failed ends the save
 };
 using ListedSaveRunner = StepRunner;
-// Writes every listed item (catalogue positions, in list order) as a file of
-// its own into `folder` (ending in "/"). Every item is read first; one that
-// cannot be read is skipped and counted, never written. A file that cannot
-// be written ends the save with the reason. Each step reads and stages one
-// item; the files staged when `run` returns are put into place, so a save
-// stopped early writes only the items before the stop.
+// Writes the files of the plan, each item read again (one that cannot be
+// read now is skipped and counted with the plan's). A file that cannot be
+// written ends the save with the reason. Each step reads and stages one
+// file; the files staged when `run` returns are put into place, so a save
+// stopped early writes only the files before the stop.
 ListedSaveReport SaveListedIndividuals(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,
-                                       const std::vector<int32_t>& refs, const std::string& folder, bool wantIcons,
-                                       const ListedSaveRunner& run = {});
+                                       const ListedFilesPlan& plan, const ListedSaveRunner& run = {});
 // "Total of N items saved under folder" + line break + folder, and the
 // skipped count when there is one.
 std::string ListedSaveMessage(const ListedSaveReport& report, const std::string& folder);

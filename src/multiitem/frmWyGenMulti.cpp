@@ -4,6 +4,7 @@
 
 #include "app/basWyGlobals.h"
 #include "app/dialog_places.h"
+#include "app/existing_files.h"
 #include "app/frmDirDialog.h"
 #include "app/main_window_services.h"
 #include "bitmap/basWyGDIProc.h"
@@ -267,6 +268,7 @@ void frmWyGenMulti::cmdGenerate_Click() {
         // The source's own name; an icon source's name would be its own file.
         std::string name = pix::dialogs::BaseNameOf(SourcePath);
         if (!name.empty() && pix::dialogs::KindOfPath(SourcePath) == "ico") name += "_Multi";
+        if (!name.empty()) name += ".ico";
         target = SaveDialog.ShowSave(this, name, "(ico)|*.ico", "ico", true, "", 1, "", "");
         if (target.empty()) return;
         std::vector<std::string> inUse;
@@ -341,15 +343,25 @@ bool frmWyGenMulti::GenerateItem(const std::string& inFileSpec, const mi::GenIte
 }
 
 void frmWyGenMulti::SaveIndividualFiles(const std::string& inFolder) {
+    // The files written, named once; those already there are asked about
+    // first, and one held in the editor with unsaved work is never replaced.
+    const std::vector<mi::GenItem> items = mi::GenerationOrder(Ticks());
+    std::vector<std::string> names;
+    for (const mi::GenItem& item : items) names.push_back(mi::IndividualItemName(inFolder, SourcePath, item));
+    const pix::ManyFilesPlan plan = pix::AskBeforeWritingFiles(names);
+    if (plan.stopped) return;
     BeginRun();
     IconCodec.WriteOptions.durable = true;
     int32_t saved = 0, tried = 0;
-    for (const mi::GenItem& item : mi::GenerationOrder(Ticks())) {
-        if (GenerateItem(mi::IndividualItemName(inFolder, SourcePath, item), item)) ++saved;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (plan.write[i] && GenerateItem(names[i], items[i])) ++saved;
         ShowRunProgress(++tried);
     }
     EndRun();
-    Plain(saved == 0 ? "Failed to save any individual file." : std::to_string(saved) + " individual files saved.");
+    if (saved == 0 && plan.Count() == 0) Plain("No individual file saved." + pix::KeptFilesNote(plan.kept));
+    else Plain((saved == 0 ? std::string("Failed to save any individual file.")
+                           : std::to_string(saved) + " individual files saved.") +
+               pix::KeptFilesNote(plan.kept));
 }
 
 void frmWyGenMulti::CreateMultiIconFile(const std::string& inFileSpec) {

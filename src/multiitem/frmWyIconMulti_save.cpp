@@ -6,6 +6,7 @@
 
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
+#include "app/existing_files.h"
 #include "app/frmDirDialog.h"
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/basWyMain.h"
@@ -60,23 +61,39 @@ void frmWyIconMulti::SplitSaveItems() {
     if (folder.empty()) return;
     const int32_t n = static_cast<int32_t>(ItemFile.Entries.size());
     const std::string base = basWyMain::ParsePath(gFileSpec, 5);
-    if (pix::MsgBox("Individual files will be saved as " + base + "_(Size)_(Color), ..." + vbCrLf + "Totally " +
+    // The files written, named once: the question shows the first of them,
+    // and the same names are written. A PNG item of a cursor file makes no
+    // file.
+    std::vector<int32_t> items;
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < n; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        const bool png = k < Full.attributes.size() && Full.attributes[k].isPng;
+        if (png && FileKind != 0) continue;
+        items.push_back(i);
+        names.push_back(mi::SplitItemFileName(folder, base, i, ItemFile.Entries[k], ItemFile.ItemData[k], FileKind));
+    }
+    if (pix::MsgBox("Individual files will be saved as " + pix::AnnouncedNames(names) + vbCrLf + "Totally " +
                         std::to_string(n) + " items on list." + vbCrLf + vbCrLf + "Proceed?",
                     vbYesNo + vbSystemModal, pix::kAppTitle) != vbYes)
         return;
-    pix::forms::HourglassGuard hourglass;
+    const pix::ManyFilesPlan plan = pix::AskBeforeWritingFiles(names);
+    if (plan.stopped) return;
     int32_t saved = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        const size_t k = static_cast<size_t>(i);
-        const std::string path =
-            mi::SplitItemFileName(folder, base, i, ItemFile.Entries[k], ItemFile.ItemData[k], FileKind);
-        // A protected file of that name is not replaced (the writer refuses it).
-        const bool png = i < static_cast<int32_t>(Full.attributes.size()) && Full.attributes[k].isPng;
-        const bool ok = png ? SavePNGItemToFile(path, OriginalFileSpec, i)
-                            : ItemFile.WriteItemAsSingleFile(i, path, FileKind);
-        if (ok) ++saved;
+    {
+        pix::forms::HourglassGuard hourglass;
+        for (size_t k = 0; k < items.size(); ++k) {
+            if (!plan.write[k]) continue;
+            const int32_t i = items[k];
+            // A protected file of that name is not replaced (the writer refuses it).
+            const size_t at = static_cast<size_t>(i);
+            const bool png = at < Full.attributes.size() && Full.attributes[at].isPng;
+            const bool ok = png ? SavePNGItemToFile(names[k], OriginalFileSpec, i)
+                                : ItemFile.WriteItemAsSingleFile(i, names[k], FileKind);
+            if (ok) ++saved;
+        }
     }
-    Box(std::to_string(saved) + " file(s) saved.");
+    Box(std::to_string(saved) + " file(s) saved." + pix::KeptFilesNote(plan.kept));
 }
 
 void frmWyIconMulti::cmdSplitSave_Click() {

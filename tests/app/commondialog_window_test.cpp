@@ -113,24 +113,34 @@ TEST(CommonDialogs, LongPathsGoInAndComeBackWhole) {
 // Every save dialog adds an extension to a name typed without one: its
 // own, or, when the caller gives none, that of the file type chosen. The
 // question before a file is replaced names it, a blank at its end shown.
+// A name typed without an extension takes that of the file type chosen; a
+// name with a dot anywhere is written as typed, and the name the dialog
+// proposed is written as the dialog showed it, in whatever folder.
 TEST(CommonDialogs, SaveWithoutItsOwnExtensionTakesTheTypes) {
     Printers none({});
     TempDir dir;
     clsWyDialog dlg;
     struct Case {
         const char* what;
-        std::string typed;
+        std::string proposed, answered;
         int type;
         std::string want;
     } cases[] = {
-        {"first type", "Group2_Multi", 1, "Group2_Multi.ico"},
-        {"second type", "Group2_Multi", 2, "Group2_Multi.png"},
-        {"any file: as typed", "Group2_Multi", 3, "Group2_Multi"},
-        {"an extension typed", "Group2.bmp", 1, "Group2.bmp"},
+        {"first type", "lib_Group2_Multi.ico", "Group2_Multi", 1, "Group2_Multi.ico"},
+        {"second type", "lib_Group2_Multi.ico", "Group2_Multi", 2, "Group2_Multi.png"},
+        {"any file: as typed", "lib_Group2_Multi.ico", "Group2_Multi", 3, "Group2_Multi"},
+        {"an extension typed", "lib_Group2_Multi.ico", "Group2.bmp", 1, "Group2.bmp"},
+        {"a final dot typed", "lib_Group2_Multi.ico", "dot.", 1, "dot."},
+        {"a leading dot typed", "lib_Group2_Multi.ico", ".ico", 1, ".ico"},
+        {"the proposal taken", "lib_Group2_Multi.ico", "lib_Group2_Multi.ico", 1, "lib_Group2_Multi.ico"},
+        {"a proposal without extension taken", "noext", "noext", 1, "noext"},
+        {"taken in another folder", "noext", "sub/noext", 1, "sub/noext"},
+        {"a proposal ending in a dot taken", "dot.", "dot.", 2, "dot."},
+        {"a proposal changed", "noext", "noext2", 1, "noext2.ico"},
     };
     for (const Case& c : cases) {
-        DialogScript script({DialogAnswer::FileChosen(dir.path + c.typed, c.type)});
-        std::string name = "Group2_Multi";
+        DialogScript script({DialogAnswer::FileChosen(dir.path + c.answered, c.type)});
+        std::string name = dir.path + c.proposed;
         EXPECT_EQ(dlg.ShowSave(nullptr, name, "(*.ico)|*.ico|(*.png)|*.png|All|*.*|", "", false), dir.path + c.want)
             << c.what;
     }

@@ -174,38 +174,44 @@ TEST_F(DialogPlaces, NamesMadeFromASource) {
     for (const Case& c : cases) EXPECT_EQ(BaseNameOf(c.source), c.base) << c.source;
 }
 
-// A file saved again as what it is: the proposal that Enter in the dialog
-// (which adds its extension to a name without one) turns into that very
-// file, and no other.
+// A file saved again as what it is: the proposal is its very name, which
+// Enter in the dialog writes as it shows it, whatever the name ends in.
 TEST_F(DialogPlaces, TheOwnNameOfAFileSavedAgain) {
     struct Case {
-        std::string path, ext, want;
+        std::string path, want;
     };
     const Case cases[] = {
-        {"/d/app.ico", "ico", "app"},
-        {"/d/trail.ico ", "ico", "trail.ico "},
-        {"/d/walk.ani ", "ani", "walk.ani "},
-        {"/d/APP.ICO", "ico", "APP.ICO"},
-        {"/d/two\nlines.cur", "cur", "two\nlines"},
-        {"/d/logo", "ico", "logo"},
-        {"(Extracted)", "ico", ""},
+        {"/d/app.ico", "app.ico"},
+        {"/d/trail.ico ", "trail.ico "},
+        {"/d/walk.ani ", "walk.ani "},
+        {"/d/APP.ICO", "APP.ICO"},
+        {"/d/two\nlines.cur", "two\nlines.cur"},
+        {"/d/noext", "noext"},
+        {"/d/dot.", "dot."},
+        {"/d/.ico", ".ico"},
+        {"(Extracted)", ""},
     };
-    for (const Case& c : cases) {
-        const std::string got = OwnNameProposal(c.path, c.ext);
-        EXPECT_EQ(got, c.want) << c.path;
-        const std::string entered = KindOfPath(got).empty() && !got.empty() ? got + "." + c.ext : got;
-        if (c.path.front() == '/' && KindOfPath(c.path) != "") {
-            EXPECT_EQ(entered, pix::NameOf(c.path)) << c.path;
-        }
-    }
+    for (const Case& c : cases) EXPECT_EQ(OwnNameProposal(c.path), c.want) << c.path;
+}
+
+// The extension of the dialog's type goes only to a name typed without any
+// dot; a dot anywhere keeps the name as typed.
+TEST_F(DialogPlaces, OnlyANameTypedWithoutADotTakesTheTypesExtension) {
+    const std::pair<const char*, bool> cases[] = {
+        {"new", true},       {"two words", true}, {"dot.", false}, {".ico", false},
+        {"a.b", false},      {"trail.ico ", false}, {"", false},
+    };
+    for (const auto& [name, adds] : cases) EXPECT_EQ(TypedWithoutExtension(name), adds) << name;
 }
 
 TEST_F(DialogPlaces, ProposalsFitTheSystemAndTypesGiveTheirExtension) {
-    // 250 bytes and the ".ico" the dialog adds: the name gives way before
-    // its extension, or at its end when it has none.
-    EXPECT_EQ(FittedProposal(std::string(250, 'g') + "_Multi", "ico"), std::string(250, 'g') + "_");
-    EXPECT_EQ(FittedProposal(std::string(252, 'g') + ".ico", "ico"), std::string(251, 'g') + ".ico");
-    EXPECT_EQ(FittedProposal("Group2_Multi", "ico"), "Group2_Multi");
+    // Over the system's 255 bytes: the name gives way before its extension,
+    // or at its end when it has none; a name that fits is proposed whole,
+    // as it is written.
+    EXPECT_EQ(FittedProposal(std::string(250, 'g') + "_Multi"), std::string(250, 'g') + "_Mult");
+    EXPECT_EQ(FittedProposal(std::string(252, 'g') + ".ico"), std::string(251, 'g') + ".ico");
+    EXPECT_EQ(FittedProposal(std::string(253, 'n')), std::string(253, 'n'));
+    EXPECT_EQ(FittedProposal("Group2_Multi.ico"), "Group2_Multi.ico");
     const std::vector<std::pair<std::string, std::string>> filters = {
         {"(*.ico)", "*.ico"}, {"(*.png;*.bmp)", "*.png;*.bmp"}, {"All", "*.*"}};
     EXPECT_EQ(ExtensionOfFilter(filters, 1), "ico");

@@ -300,7 +300,10 @@ TEST(DamagedLibrary, BulkSaveOfListedItemsSkipsAndCountsUnreadableOnes) {
     for (int32_t p = 1; p <= cat.Count(); ++p) refs.push_back(p);
     const std::string folder = (dir / "out") + "/";
     std::filesystem::create_directories(folder);
-    const ListedSaveReport report = SaveListedIndividuals(*lib, cat, refs, folder, true);
+    const ListedFilesPlan plan = PlanListedIndividuals(*lib, cat, refs, folder, true);
+    EXPECT_EQ(plan.skipped, 1);
+    EXPECT_EQ(plan.files.size(), refs.size() - 1);
+    const ListedSaveReport report = SaveListedIndividuals(*lib, cat, plan);
     EXPECT_TRUE(report.failure.empty()) << report.failure;
     EXPECT_EQ(report.skipped, 1);
     EXPECT_EQ(report.written.size(), refs.size() - 1);
@@ -389,6 +392,10 @@ TEST(LibraryMessages, SayWhatHappened) {
     stopped.written = {"a", "b"};
     stopped.stepsDone = 3;
     stopped.skipped = {"Item 2 of the group cannot be read."};
+    ItemFilesPlan twoFiles;
+    twoFiles.files = {{0, "/f/G_016x016_4_0.ico"}, {1, "/f/G_256x256_1.png"}};
+    ItemFilesPlan threeFiles = twoFiles;
+    threeFiles.files.push_back({2, "/f/G_032x032_8_2.ico"});
     BulkSaveReport stoppedAtOnce;
     stoppedAtOnce.written = {"a"};
     stoppedAtOnce.stepsDone = 1;
@@ -399,8 +406,12 @@ TEST(LibraryMessages, SayWhatHappened) {
         {Counted(0, "item"), "0 items"},
         {Counted(65535, "icon"), "65535 icons"},
         {ListedSaveMessage(one, "/f/"), "Total of 1 item saved under folder\r\n/f/"},
-        {SeparateFilesQuestion("/f/G", 2),
-         "Single item files will be saved as /f/G_(Size)_(BPP)_(Seq), ...\r\n\r\nTotally 2 items on list.\r\n\r\nProceed?"},
+        {SeparateFilesQuestion(twoFiles, 2),
+         "Single item files will be saved in /f as G_016x016_4_0.ico, G_256x256_1.png\r\n\r\nTotally 2 items on "
+         "list.\r\n\r\nProceed?"},
+        {SeparateFilesQuestion(threeFiles, 3),
+         "Single item files will be saved in /f as G_016x016_4_0.ico, G_256x256_1.png, ...\r\n\r\nTotally 3 items "
+         "on list.\r\n\r\nProceed?"},
         {TooManyListedItemsMessage(), "The library lists more icon and cursor items than the 200,000 that can be shown."},
         {StoppedSaveMessage(stopped, 65535),
          "Saving was stopped after 3 of 65535 items: 2 files written.\r\n\r\n1  item(s) skipped."},

@@ -168,7 +168,7 @@ TEST(ExtractWindow, ListsShowsAndSavesThePlantedImages) {
         EXPECT_TRUE(file.done());
         EXPECT_TRUE(ok.done());
         ASSERT_EQ(file.fileRequests.size(), 1u);
-        EXPECT_EQ(file.fileRequests[0].fileName, "mix_2");
+        EXPECT_EQ(file.fileRequests[0].fileName, "mix_2.ico");
     }
     EXPECT_EQ(ReadBytes(dir / "out/two.ico"), ReadBytes(planted[1].ico));
     EXPECT_EQ(f.Scan.FoundCount, 5);

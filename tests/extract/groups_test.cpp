@@ -205,7 +205,8 @@ TEST(IconGroups, UnreadableItemRefusesTheGroupSaveAndIsSkippedInBulk) {
     EXPECT_FALSE(SaveGroupItem(*lib, cat, 2, 1, file).ok());
     EXPECT_FALSE(std::filesystem::exists(file));
 
-    const BulkSaveReport report = SaveGroupItemsSeparately(*lib, cat, 2, dir / "Group2");
+    const BulkSaveReport report =
+        SaveGroupItemsSeparately(*lib, cat, 2, PlanGroupItemFiles(*lib, cat, 2, dir / "Group2"));
     EXPECT_TRUE(report.failure.empty());
     ASSERT_EQ(report.written.size(), 1u);
     EXPECT_EQ(report.written[0], dir / "Group2_032x032_1_0.ico");
@@ -226,9 +227,15 @@ TEST(IconGroups, BulkSaveNamesEveryItem) {
     auto lib = PeImage::Load(fx.dll32);
     ASSERT_TRUE(lib.ok());
     const ResourceCatalogue cat = CatalogueType(*lib, RT_GROUP_ICON);
-    const BulkSaveReport r = SaveGroupItemsSeparately(*lib, cat, 1, SeparateFilesBase(dir / "Group1.ICO"));
+    const ItemFilesPlan plan = PlanGroupItemFiles(*lib, cat, 1, SeparateFilesBase(dir / "Group1.ICO"));
     const std::vector<std::string> names = {dir / "Group1_016x016_4_0.ico", dir / "Group1_032x032_8_1.ico",
                                             dir / "Group1_048x048_32_2.ico", dir / "Group1_256x256_3.png"};
+    // Named before anything is written, and written under those names.
+    std::vector<std::string> planned;
+    for (const ItemFileJob& f : plan.files) planned.push_back(f.path);
+    EXPECT_EQ(planned, names);
+    EXPECT_FALSE(std::filesystem::exists(names[0]));
+    const BulkSaveReport r = SaveGroupItemsSeparately(*lib, cat, 1, plan);
     EXPECT_EQ(r.written, names);
     EXPECT_TRUE(r.skipped.empty());
     // The PNG item is the PNG stream icotool stored.
@@ -273,7 +280,7 @@ TEST(IconGroups, BatchedSavesReportARefusedFileAndWriteTheRest) {
     const std::string blocked = base + "_032x032_8_1.ico";
     { std::ofstream(blocked) << "keep"; }
     ::chmod(blocked.c_str(), 0444);
-    const BulkSaveReport r = SaveGroupItemsSeparately(*lib, cat, 1, base);
+    const BulkSaveReport r = SaveGroupItemsSeparately(*lib, cat, 1, PlanGroupItemFiles(*lib, cat, 1, base));
     EXPECT_EQ(r.written, std::vector<std::string>{base + "_016x016_4_0.ico"});
     EXPECT_NE(r.failure.find("read-only"), std::string::npos) << r.failure;
     EXPECT_EQ(testtools::ReadBytes(blocked), pix::Bytes({'k', 'e', 'e', 'p'}));

@@ -278,7 +278,7 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
                  DialogScript dialogs({DialogAnswer::FileChosen(target)});
                  d.Click("cmdSaveOne");
                  ASSERT_EQ(dialogs.fileRequests.size(), 1u);
-                 EXPECT_EQ(dialogs.fileRequests[0].fileName, "crafted_Ref40000_032x032_8");
+                 EXPECT_EQ(dialogs.fileRequests[0].fileName, "crafted_Ref40000_032x032_8.ico");
              }
              const pix::Bytes saved = testtools::ReadBytes(target);
              ASSERT_EQ(saved.size(), item.size() + 22);

@@ -145,9 +145,9 @@ TEST_F(LibExtWindow, SaveProposalsStartFromTheLibrarysName) {
         const char* button;
         std::string proposed;
     } cases[] = {
-        {"cmdSaveGroup", "res64_Group1_Multi"},
-        {"cmdSaveSeparate", "res64_Group1"},
-        {"cmdSaveOne", "res64_Ref2_032x032_8"},
+        {"cmdSaveGroup", "res64_Group1_Multi.ico"},
+        {"cmdSaveSeparate", "res64_Group1"},  // the start of the names, no file
+        {"cmdSaveOne", "res64_Ref2_032x032_8.ico"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -255,7 +255,7 @@ TEST_F(LibExtWindow, IndividualItemsFilterSaveAndStep) {
         d.Click("cmdSaveOne");
         EXPECT_TRUE(dialogs.done());
         ASSERT_EQ(dialogs.fileRequests.size(), 1u);
-        EXPECT_EQ(dialogs.fileRequests[0].fileName, "res32_Ref" + ref + "_032x032_8");
+        EXPECT_EQ(dialogs.fileRequests[0].fileName, "res32_Ref" + ref + "_032x032_8.ico");
     }
     std::vector<uint8_t> raw;
     ASSERT_TRUE(testtools::Capture("wrestool -x -R --type=3 --name=" + std::to_string(std::stoi(ref)) +

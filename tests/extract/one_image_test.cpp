@@ -162,9 +162,6 @@ TEST(GroupRecords, BulkNames) {
     EXPECT_EQ(SeparateFilesBase(".ico"), ".ico");
     EXPECT_EQ(SeparateItemFileName(SeparateFilesBase("/a/Set.png"), 16, 16, 8, false, false, 0),
               "/a/Set.png_016x016_8_0.ico");
-    EXPECT_EQ(SeparateFilesQuestion("/a/Set", 3),
-              "Single item files will be saved as /a/Set_(Size)_(BPP)_(Seq), ...\r\n\r\nTotally 3 items on list."
-              "\r\n\r\nProceed?");
 }
 
 TEST(OneImage, BlendOverBackgroundForDisplay) {

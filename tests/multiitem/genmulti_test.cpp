@@ -277,7 +277,7 @@ TEST_F(GenMulti, ProposesANameFromTheSource) {
     struct Case {
         fs::path source;
         const char* proposed;
-    } cases[] = {{semi, "semi"}, {icon, "semi_Multi"}};
+    } cases[] = {{semi, "semi.ico"}, {icon, "semi_Multi.ico"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source.filename().string());
         Open(f, d, c.source);
@@ -446,7 +446,9 @@ TEST_F(GenMulti, SavesOneFilePerItemAndSkipsAProtectedOne) {
             pix::forms::DoEvents();
         });
         DialogScript folder({DialogAnswer::FolderChosen(out.string())});
+        // Yes to replace the file there: the protected one is still not replaced.
         pix::MsgBoxScript boxes({{"Proceed to generate 9 items for the selected sizes and color depths?", vbYes},
+                                 {"logo_16x16_4BPP.ico", vbYes},
                                  {"8 individual files saved.", vbOK}});
         d.Click("cmdGenerate");
         pix::forms::InstallEventPump();

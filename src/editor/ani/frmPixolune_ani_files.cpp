@@ -161,7 +161,7 @@ bool frmPixolune::SaveANIFile() {
     // Enter writes that file again, whatever its name ends in ("walk.ani ").
     std::string name = AniFilePath, folder;
     if (!AniFilePath.empty() && AniFilePath.front() == '/') {
-        name = pix::dialogs::OwnNameProposal(AniFilePath, "ani");
+        name = pix::dialogs::OwnNameProposal(AniFilePath);
         folder = pix::FolderOf(AniFilePath);
     }
     const std::string path =

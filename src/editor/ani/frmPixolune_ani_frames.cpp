@@ -8,6 +8,7 @@
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/ani/ani_frame_edit.h"
+#include "editor/model/source_name.h"
 #include "editor/shell/frmPixolune.h"
 #include "iconfile/basICOaaa.h"
 #include "iconfile/ico_format.h"
@@ -165,8 +166,9 @@ void frmPixolune::SendFrameToEditor() {
     r.FileSpec = kFromFrame + std::to_string(n) + ")";
     // Its files are proposed under the animation's name and the frame's
     // number, as the frame extractor names a frame.
-    r.SourceName = AniFilePath.empty() ? std::string()
-                                       : pix::dialogs::BaseNameOf(pix::anim::ExtractFrameName(AniFilePath, n - 1));
+    pix::editor::SetSourceName(r, AniFilePath.empty() ? std::string()
+                                                      : pix::dialogs::BaseNameOf(
+                                                            pix::anim::ExtractFrameName(AniFilePath, n - 1)));
     r.IsMultiItem = false;
     r.ItemIndex = 0;
     r.IsCursor = false;

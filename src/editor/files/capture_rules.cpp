@@ -1,5 +1,6 @@
 #include "editor/files/capture_rules.h"
 
+#include "editor/model/source_name.h"
 #include "iconfile/basICOaaa.h"
 #include "platform/vb.h"
 
@@ -33,7 +34,7 @@ void WriteCapturedRecord(ContainerRecord& rec, int32_t colorClass) {
     rec.DataBitCount = rec.BitCount;
     rec.InEditingArea = true;
     rec.FileSpec = "(Captured)";
-    rec.SourceName.clear();  // the screen is no file: no name is proposed
+    SetSourceName(rec, "");  // the screen is no file: no name is proposed
     rec.IsMultiItem = false;
     rec.ItemIndex = 0;
     rec.IsCursor = false;

@@ -98,7 +98,9 @@ void frmPixolune::mnuFileExportSub_Click(int index) {
     ResetSelectionState();
     const ed::ExportFilter f = ed::ExportFilterOf(kind);
     std::string name = ed::ExportDefaultName(ed::SourceBaseName(r), kind);
-    const std::string path = CommonDialog().ShowSave(this, name, f.filter, f.extension, true, "", 1, "", "");
+    // Proposed in the icon's own folder.
+    const std::string path =
+        CommonDialog().ShowSave(this, name, f.filter, f.extension, true, "", 1, ed::SourceFolder(r), "");
     if (path.empty()) return;
     // The dialog's overwrite question and the write are one step: a file
     // that changed while the question was up is asked about again, from

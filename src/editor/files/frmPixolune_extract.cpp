@@ -5,10 +5,11 @@
 #include "animation/frmWyAniExtract.h"
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyMain.h"
+#include "editor/model/source_name.h"
 #include "editor/shell/frmPixolune.h"
 #include "extract/frmFolderIconExtract.h"
-#include "extract/frmWyLibExt.h"
 #include "extract/frmWyExtract.h"
+#include "extract/frmWyLibExt.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
@@ -45,7 +46,7 @@ void DeleteHandBack(const std::string& path) {
 void LabelHandBack(ContainerRecord& r, const char* source, const char* fileSpec, const std::string& sourceName) {
     r.Source = source;
     r.FileSpec = fileSpec;
-    r.SourceName = sourceName;
+    pix::editor::SetSourceName(r, sourceName);
     r.Kept.reset();
 }
 

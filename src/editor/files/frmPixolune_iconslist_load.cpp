@@ -6,6 +6,7 @@
 #include "app/basWyGlobals.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
+#include "editor/model/source_name.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/icon_store.h"
 #include "iconfile/basICOaaa.h"
@@ -84,7 +85,7 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
             return false;
         }
         icon = GetShellIcon(IconsListEntries[0], selection != 1, &missing);
-        // Room for the ".ico" a save dialog adds to the name.
+        // Room for the ".ico" of the files proposed under the name.
         name = pix::FitName(base, "_" + std::to_string(selection), 4);
     } else {
         if (!EntryExists(path)) {
@@ -151,7 +152,7 @@ void frmPixolune::PutPictureInContainer(pix::PictureBox& image, pix::PictureBox&
     r.DataColorCount = r.ColorCount;
     r.DataBitCount = r.BitCount;
     r.FileSpec = fileSpec.empty() ? "Extracted" : fileSpec;
-    r.SourceName = sourceName;
+    pix::editor::SetSourceName(r, sourceName);
     r.IsMultiItem = r.IsCursor = false;
     r.ItemIndex = r.HotspotX = r.HotspotY = 0;
     // Unedited, the entry holds nothing to lose: the list fetches it again.

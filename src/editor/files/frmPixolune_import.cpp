@@ -6,6 +6,7 @@
 #include "editor/files/capture_rules.h"
 #include "editor/files/frmWyCapture.h"
 #include "editor/files/import_handback.h"
+#include "editor/model/source_name.h"
 #include "editor/shell/frmPixolune.h"
 #include "iconfile/ico_pictures.h"
 #include "iconfile/ico_writer.h"
@@ -58,7 +59,7 @@ void frmPixolune::ImportImage(int16_t mode) {
         answer, Edit.picTemp, Edit.picTemp2, Edit.picImage, Middle.picMask.Surface(), gAlphaValues, r);
     r.Index = CurrentContainer();
     // Its files are proposed under the picture's name.
-    r.SourceName = pix::dialogs::BaseNameOf(picture);
+    pix::editor::SetSourceName(r, pix::dialogs::BaseNameOf(picture));
     // The imported icon is already the one in the editing area: its working
     // alpha takes the imported values before the container is drawn from it.
     if (ContainerAlpha.AllocContainerAlpha(CurrentContainer(), r, gAlphaValues, false) && done.is32 &&

@@ -74,13 +74,14 @@ void PutPixel(pix::PictureBox& box, int x, int y, win::COLORREF c) { win::SetPix
 
 ProposedName ProposeSaveName(const ContainerRecord& rec, SaveMode mode) {
     ProposedName p;
+    // The icon's own folder, also after a change made its name a placeholder.
+    p.folder = SourceFolder(rec);
     const bool realFile = !rec.FileSpec.empty() && rec.FileSpec[0] == '/';
-    if (realFile) p.folder = pix::FolderOf(rec.FileSpec);
     // Saved again as what its file holds, the icon or cursor is proposed
-    // under that file's own name, whatever its ending ("trail.ico ").
+    // under that file's own name, whatever its ending ("trail.ico ", "noext").
     const bool ownKind = (mode == SaveMode::Icon && !rec.IsCursor) || (mode == SaveMode::Cursor && rec.IsCursor);
     if (realFile && ownKind && !rec.IsMultiItem) {
-        p.name = pix::dialogs::OwnNameProposal(rec.FileSpec, mode == SaveMode::Icon ? "ico" : "cur");
+        p.name = pix::dialogs::OwnNameProposal(rec.FileSpec);
         return p;
     }
     const std::string base = SourceBaseName(rec);
@@ -93,8 +94,10 @@ ProposedName ProposeSaveName(const ContainerRecord& rec, SaveMode mode) {
             rec.ColorCount == -1 ? std::to_string(rec.BitCount) + "bpp" : std::to_string(rec.ColorCount);
         suffix = "_" + std::to_string(rec.Width) + "x" + std::to_string(rec.Height) + "_" + colours;
     }
-    // Room for the extension the dialog adds (".ico", ".cur", ".bmp").
-    p.name = pix::FitName(base, suffix, 4);
+    // A made name is proposed whole, with the extension of what is saved:
+    // the dialog writes it as it shows it.
+    const char* ext = mode == SaveMode::Icon ? ".ico" : mode == SaveMode::Cursor ? ".cur" : ".bmp";
+    p.name = pix::FitName(base, suffix + ext);
     return p;
 }
 

@@ -29,12 +29,13 @@ enum class SaveMode : int16_t { Icon = 1, Cursor = 2, BmpComposed = 3, BmpAlpha 
 
 // The name and folder the Save dialog is asked for: for an icon saved as
 // an icon (a cursor as a cursor) from its own single-image file, that
-// file's name (dialogs::OwnNameProposal: Enter writes that file again);
-// else the record's source name (SourceBaseName of
+// file's name as it stands (dialogs::OwnNameProposal: Enter writes that
+// file again); else the record's source name (SourceBaseName of
 // editor/model/source_name.h) with "_WxH_colours" for an item of a
-// multi-item file, "_Mask" in mode 5 (nothing without a source name),
-// shortened to fit the system's name limit with the extension; the folder of the record's file (without the
-// final separator), "" for an icon no file holds. The dialog's own rule
+// multi-item file, "_Mask" in mode 5 (nothing without a source name), and
+// the mode's extension (".ico", ".cur", ".bmp"), shortened to fit the
+// system's name limit; the icon's own folder (SourceFolder, kept through a
+// resize), "" for an icon no file holds. The dialog's own rule
 // (app/dialog_places.h) then keeps that folder only when it is usable.
 struct ProposedName {
     std::string name;

@@ -34,6 +34,10 @@ struct ContainerRecord {
     // "(Extracted)"): the name of what it came from, as bytes without folder
     // or extension ("shell32_12"), which Save As and Export propose; "" none.
     std::string SourceName;
+    // With SourceName, for an icon whose own file's name became a
+    // placeholder when it was changed (a resize): that file's folder, where
+    // its files are still proposed; "" for an icon no file holds.
+    std::string SourceFolder;
     bool IsMultiItem = false;
     int16_t ItemIndex = 0;
     bool IsCursor = false;

@@ -1,6 +1,7 @@
 #include "editor/model/source_name.h"
 
 #include "app/dialog_places.h"
+#include "platform/paths.h"
 
 namespace pix::editor {
 
@@ -9,6 +10,25 @@ std::string SourceBaseName(const ContainerRecord& rec) {
     return own.empty() ? rec.SourceName : own;
 }
 
-void KeepSourceName(ContainerRecord& rec) { rec.SourceName = SourceBaseName(rec); }
+namespace {
+
+bool IsOwnFile(const std::string& fileSpec) { return !fileSpec.empty() && fileSpec[0] == '/'; }
+
+}  // namespace
+
+std::string SourceFolder(const ContainerRecord& rec) {
+    if (IsOwnFile(rec.FileSpec)) return pix::FolderOf(rec.FileSpec);
+    return pix::dialogs::IsPlaceholder(rec.FileSpec) ? rec.SourceFolder : std::string();
+}
+
+void KeepSourceName(ContainerRecord& rec) {
+    rec.SourceFolder = SourceFolder(rec);
+    rec.SourceName = SourceBaseName(rec);
+}
+
+void SetSourceName(ContainerRecord& rec, const std::string& name) {
+    rec.SourceName = name;
+    rec.SourceFolder.clear();
+}
 
 }  // namespace pix::editor

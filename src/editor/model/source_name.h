@@ -13,7 +13,17 @@ namespace pix::editor {
 
 std::string SourceBaseName(const ContainerRecord& rec);
 
-// The record's source name kept before its FileSpec becomes a placeholder.
+// The folder where the icon's files are proposed: that of its own file
+// (an item's too); for an icon changed from its own file into a placeholder
+// (a resize), the folder kept with its source name; "" for an icon no file
+// holds (a new icon, an import, a capture, an extracted icon, a frame).
+std::string SourceFolder(const ContainerRecord& rec);
+
+// The record's source name and folder kept before its FileSpec becomes a
+// placeholder.
 void KeepSourceName(ContainerRecord& rec);
+// The source name of an icon that comes from no file of its own (an import,
+// an extractor, a frame of an animation): `name`, without a folder.
+void SetSourceName(ContainerRecord& rec, const std::string& name);
 
 }  // namespace pix::editor

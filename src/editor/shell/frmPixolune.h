@@ -665,6 +665,10 @@ public:
     // record's rule (HoldsUnsavedWork), less what the animation on the
     // screen holds as it stands (KeptByAnimation).
     bool ContainerHoldsUnsavedWork(int container);
+    // Whether a container whose icon comes from the file at `path` (the same
+    // file, platform rule) holds unsaved work there (the rule above): such a
+    // file is never replaced by a command that writes many files.
+    bool FileHeldWithUnsavedWork(const std::string& path);
     bool MayReplaceContainer(int target, ReplaceQuestion question = ReplaceQuestion::OfferSave,
                              const std::string& otherwise = "");
 

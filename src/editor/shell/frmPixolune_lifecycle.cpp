@@ -18,6 +18,7 @@
 #include "editor/shell/settings_file.h"
 #include "editor/shell/status_rules.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 
 using pix::editor::HandOverQueue;
@@ -210,6 +211,17 @@ bool frmPixolune::ContainerHoldsUnsavedWork(int container) {
     // Asked of the content itself: an edited frame that the animation on the
     // screen holds as it stands loses nothing.
     return pix::editor::HoldsUnsavedWork(Record(container)) && !KeptByAnimation(container);
+}
+
+bool frmPixolune::FileHeldWithUnsavedWork(const std::string& path) {
+    for (int i = 0; i < 6; ++i) {
+        const ContainerRecord& r = Record(i);
+        // Only a real file: the placeholders ("(Imported)") name none.
+        if (r.HasIcon && !r.FileSpec.empty() && r.FileSpec[0] == '/' && pix::IsSameFile(r.FileSpec, path) &&
+            ContainerHoldsUnsavedWork(i))
+            return true;
+    }
+    return false;
 }
 
 bool frmPixolune::MayReplaceContainer(int target, ReplaceQuestion question, const std::string& otherwise) {

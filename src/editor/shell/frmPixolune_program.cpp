@@ -50,6 +50,10 @@ PixoluneProgram::PixoluneProgram(Options options) : options_(std::move(options))
                                            bool allowPng, bool alphaInTransparent, bool forceNoAlpha) {
         return window_.doLoadIcon2(ico, path, dib, type, allowPng, alphaInTransparent, forceNoAlpha);
     };
+    // The commands that write many files never replace a file held here with unsaved work.
+    pix::MainWindow().holdsUnsavedWork = [this](const std::string& path) {
+        return window_.FileHeldWithUnsavedWork(path);
+    };
     // The file named on this copy's own command line opens at the window's first activation.
     window_.SetCommandLine(basWyMain::CommandLineOf(options_.args));
     window_.SetOpenAccepted([this](const std::string& path, int kind) {
@@ -64,6 +68,7 @@ PixoluneProgram::PixoluneProgram(Options options) : options_(std::move(options))
 
 PixoluneProgram::~PixoluneProgram() {
     pix::MainWindow().loadIcon = nullptr;
+    pix::MainWindow().holdsUnsavedWork = nullptr;
     // Later copies' texts wait again instead of reaching a window that is gone.
     if (handlerSet_) (options_.instance ? *options_.instance : pix::AppInstance()).SetHandler({});
     if (basWyMain::gCommonDialog == commonDialog_.get()) basWyMain::gCommonDialog = nullptr;

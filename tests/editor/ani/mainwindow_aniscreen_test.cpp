@@ -377,7 +377,7 @@ TEST(MainWindowAniScreen, SavedAnimationOpensAgainWithItsFramesAndAFailedOpenKee
         EXPECT_TRUE(boxes.done());
         EXPECT_TRUE(files.done());
         ASSERT_FALSE(files.fileRequests.empty());
-        EXPECT_EQ(files.fileRequests[0].fileName, "hourglass");
+        EXPECT_EQ(files.fileRequests[0].fileName, "hourglass.ani");
     }
     EXPECT_EQ(a.w.GetAniFilePath(), target);
     EXPECT_EQ(a.w.GetAniFileHistory(0), target);
@@ -536,10 +536,10 @@ TEST(MainWindowAniScreen, ASaveOfAFileTheDialogCannotShowWritesThatFileOrAsks) {
     const Case cases[] = {
         {"Latin-1 folder and name, Yes", latin, "horse\xe9", vbYes, "", "", true},
         {"Latin-1 name in a plain folder, Yes", plain, "horse\xe9", vbYes, "", "", true},
-        {"Latin-1 folder and name, No", latin, "horse\xe9", vbNo, home, "horse\xc3\xa9", false},
-        {"Latin-1 name in a plain folder, No", plain, "horse\xe9", vbNo, plain, "horse\xc3\xa9", false},
+        {"Latin-1 folder and name, No", latin, "horse\xe9", vbNo, home, "horse\xc3\xa9.ani", false},
+        {"Latin-1 name in a plain folder, No", plain, "horse\xe9", vbNo, plain, "horse\xc3\xa9.ani", false},
         {"Latin-1 folder and name, Cancel", latin, "horse\xe9", vbCancel, "", "", false},
-        {"a plain name asks nothing", plain, "horse", 0, plain, "horse", false},
+        {"a plain name asks nothing", plain, "horse", 0, plain, "horse.ani", false},
     };
     a.ShowScreen();
     for (const Case& c : cases) {

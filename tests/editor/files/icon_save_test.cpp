@@ -220,7 +220,9 @@ TEST_F(IconSave, FailedWritesKeepTheFileAndTheRecordAndSayWhy) {
 TEST(ProposeSaveName, NamesAndFolders) {
     // The dialog is asked for the icon's own folder (the rule of every
     // dialog then decides whether it is proposed) and a name made from the
-    // icon's source: never a placeholder in brackets, bytes as they are.
+    // icon's source: never a placeholder in brackets, bytes as they are. The
+    // name proposed is the file written: a made name carries the mode's
+    // extension, a file's own name stands as it is.
     struct Case {
         const char* name;
         std::string spec, sourceName;
@@ -229,51 +231,81 @@ TEST(ProposeSaveName, NamesAndFolders) {
         SaveMode mode;
         std::string want, folder;
         bool cursor = false;
+        std::string sourceFolder = "";
     };
     const Case cases[] = {
-        {"new icon", "Untitled", "", false, 16, 4, SaveMode::Icon, "Untitled", ""},
-        {"imported picture", "(Imported)", "sunset", false, 16, 4, SaveMode::Icon, "sunset", ""},
-        {"extracted icon", "(Extracted)", "shell32", false, 16, 4, SaveMode::Icon, "shell32", ""},
-        {"frame of an animation", "(From ANI frame 1)", "horse_01", false, 16, 4, SaveMode::BmpMask, "horse_01_Mask",
-         ""},
+        {"new icon", "Untitled", "", false, 16, 4, SaveMode::Icon, "Untitled.ico", ""},
+        {"imported picture", "(Imported)", "sunset", false, 16, 4, SaveMode::Icon, "sunset.ico", ""},
+        {"extracted icon", "(Extracted)", "shell32", false, 16, 4, SaveMode::Icon, "shell32.ico", ""},
+        {"frame of an animation", "(From ANI frame 1)", "horse_01", false, 16, 4, SaveMode::BmpMask,
+         "horse_01_Mask.bmp", ""},
         {"captured screen", "(Captured)", "", false, 16, 4, SaveMode::Icon, "", ""},
         {"mask of a capture", "(Captured)", "", false, 16, 4, SaveMode::BmpMask, "", ""},
-        {"plain file", "/home/u/icons/app.ico", "", false, 16, 4, SaveMode::Icon, "app", "/home/u/icons"},
-        {"file at the root", "/app.ico", "", false, 16, 4, SaveMode::Icon, "app", "/"},
-        {"item of 256 colours", "/d/tools.ico", "", true, 256, 8, SaveMode::Icon, "tools_48x48_256", "/d"},
-        {"true-colour item", "/d/tools.ico", "", true, -1, 32, SaveMode::BmpComposed, "tools_48x48_32bpp", "/d"},
-        {"mask of an item", "/d/tools.ico", "", true, -1, 32, SaveMode::BmpMask, "tools_Mask", "/d"},
+        {"plain file", "/home/u/icons/app.ico", "", false, 16, 4, SaveMode::Icon, "app.ico", "/home/u/icons"},
+        {"file at the root", "/app.ico", "", false, 16, 4, SaveMode::Icon, "app.ico", "/"},
+        {"item of 256 colours", "/d/tools.ico", "", true, 256, 8, SaveMode::Icon, "tools_48x48_256.ico", "/d"},
+        {"true-colour item", "/d/tools.ico", "", true, -1, 32, SaveMode::BmpComposed, "tools_48x48_32bpp.bmp", "/d"},
+        {"mask of an item", "/d/tools.ico", "", true, -1, 32, SaveMode::BmpMask, "tools_Mask.bmp", "/d"},
+        // A resized icon: its file's name became a placeholder, its name and
+        // folder are kept.
+        {"resized icon", "(Orig size modified)", "g", false, 16, 4, SaveMode::Icon, "g.ico", "/d2", false, "/d2"},
+        {"resized icon as a cursor", "(Orig size modified)", "g", false, 16, 4, SaveMode::Cursor, "g.cur", "/d2",
+         false, "/d2"},
         // Saved again as what its file holds, the file's own name: Enter in
         // the dialog writes that file, whatever its name ends in.
         {"name ending in a blank", "/d/trail.ico ", "", false, 16, 4, SaveMode::Icon, "trail.ico ", "/d"},
         {"ending in capitals", "/d/APP.ICO", "", false, 16, 4, SaveMode::Icon, "APP.ICO", "/d"},
         {"cursor saved as a cursor", "/d/point.cur ", "", false, 16, 4, SaveMode::Cursor, "point.cur ", "/d", true},
-        {"icon saved as a cursor", "/d/trail.ico ", "", false, 16, 4, SaveMode::Cursor, "trail", "/d"},
-        {"cursor saved as an icon", "/d/point.cur", "", false, 16, 4, SaveMode::Icon, "point", "/d", true},
-        {"a line break in the name", "/d/two\nlines.ico", "", false, 16, 4, SaveMode::BmpMask, "two\nlines_Mask",
+        {"icon saved as a cursor", "/d/trail.ico ", "", false, 16, 4, SaveMode::Cursor, "trail.cur", "/d"},
+        {"cursor saved as an icon", "/d/point.cur", "", false, 16, 4, SaveMode::Icon, "point.ico", "/d", true},
+        {"a line break in the name", "/d/two\nlines.ico", "", false, 16, 4, SaveMode::BmpMask, "two\nlines_Mask.bmp",
          "/d"},
-        // 250 bytes: the stem gives way, so the name and the ".ico" the
-        // dialog adds fit the system's 255.
+        // 250 bytes: the stem gives way, so the name with its ".ico" fits
+        // the system's 255.
         {"a name of 250 bytes", "/d/" + std::string(246, 'n') + ".ico", "", true, 256, 8, SaveMode::Icon,
-         std::string(241, 'n') + "_48x48_256", "/d"},
-        {"name and folder in Latin-1", "/d\xe9/horse\xe9.ico", "", false, 16, 4, SaveMode::Icon, "horse\xe9",
+         std::string(241, 'n') + "_48x48_256.ico", "/d"},
+        {"name and folder in Latin-1", "/d\xe9/horse\xe9.ico", "", false, 16, 4, SaveMode::Icon, "horse\xe9.ico",
          "/d\xe9"},
         {"file without extension", "/home/u/icons/logo", "", false, 16, 4, SaveMode::Icon, "logo", "/home/u/icons"},
+        {"file ending in a dot", "/d/dot.", "", false, 16, 4, SaveMode::Icon, "dot.", "/d"},
+        {"file named .ico", "/d/.ico", "", false, 16, 4, SaveMode::Icon, ".ico", "/d"},
     };
     for (const Case& c : cases) {
         ContainerRecord r;
         r.FileSpec = c.spec;
         r.SourceName = c.sourceName;
+        r.SourceFolder = c.sourceFolder;
         r.IsMultiItem = c.multi;
         r.ColorCount = c.colours;
         r.BitCount = static_cast<int16_t>(c.bits);
         r.Width = r.Height = 48;
         r.IsCursor = c.cursor;
         const ProposedName p = ProposeSaveName(r, c.mode);
-        EXPECT_LE(p.name.size() + 4, pix::kNameMax) << c.name;
+        EXPECT_LE(p.name.size(), pix::kNameMax) << c.name;
         EXPECT_EQ(p.name, c.want) << c.name;
         EXPECT_EQ(p.folder, c.folder) << c.name;
     }
+}
+
+// The folder of an icon's own file outlives a change that turns its name
+// into a placeholder (a resize, twice), and no icon that comes from no file
+// of its own inherits it.
+TEST(ProposeSaveName, TheOwnFolderIsKeptThroughAResizeAndForgottenByOtherContent) {
+    ContainerRecord r;
+    r.FileSpec = "/d2/g.ico";
+    EXPECT_EQ(SourceFolder(r), "/d2");
+    for (int resize = 0; resize < 2; ++resize) {
+        KeepSourceName(r);
+        r.FileSpec = "(Orig size modified)";
+        EXPECT_EQ(SourceFolder(r), "/d2") << resize;
+        EXPECT_EQ(SourceBaseName(r), "g") << resize;
+    }
+    SetSourceName(r, "sunset");
+    r.FileSpec = "(Imported)";
+    EXPECT_EQ(SourceFolder(r), "");
+    r.FileSpec = "Untitled";
+    r.SourceFolder = "/stale";
+    EXPECT_EQ(SourceFolder(r), "") << "a new icon";
 }
 
 }  // namespace

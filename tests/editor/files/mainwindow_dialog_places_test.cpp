@@ -181,14 +181,15 @@ TEST_F(DialogPlacesInProgram, EveryDialogProposesAFolderOfTheUsersAndNoPlacehold
     const Row rows[] = {
         // ---- the main window
         {"File > Open", [&] { return FileDialogOf([&] { Menu("mnuFileSub", 1); }); }, {home, ""}},
-        {"File > Save As", [&] { return FileDialogOf([&] { Menu("mnuFileSub", 7); }); }, {icons, "app"}},
-        {"File > Save As Bitmap", [&] { return FileDialogOf([&] { Menu("mnuFileSub", 15); }); }, {icons, "app"}},
+        {"File > Save As", [&] { return FileDialogOf([&] { Menu("mnuFileSub", 7); }); }, {icons, "app.ico"}},
+        {"File > Save As Bitmap", [&] { return FileDialogOf([&] { Menu("mnuFileSub", 15); }); }, {icons, "app.bmp"}},
         {"File > Save Mask As Bitmap", [&] { return FileDialogOf([&] { Menu("mnuFileSub", 17); }); },
-         {icons, "app_Mask"}},
+         {icons, "app_Mask.bmp"}},
+        // The exports are proposed in the icon's own folder too.
         {"File > Export To TGA", [&] { return FileDialogOf([&] { Menu("mnuFileExportSub", 2); }); },
-         {home, "app.tga"}},
+         {icons, "app.tga"}},
         {"File > Export To JPG", [&] { return FileDialogOf([&] { Menu("mnuFileExportSub", 4); }); },
-         {home, "app.jpg"}},
+         {icons, "app.jpg"}},
         {"File > Add To Icon File", [&] { return FileDialogOf([&] { Menu("mnuFileSub", 10); }); }, {home, ""}},
         {"File > Multi-Item Icon File", [&] { return FileDialogOf([&] { Menu("mnuFileMultiSub", 0); }); },
          {home, ""}},
@@ -268,7 +269,9 @@ TEST_F(DialogPlacesInProgram, TheFolderLastUsedForThatKindOfFile) {
         EXPECT_TRUE(s.done());
     }
     EXPECT_EQ(FileDialogOf([&] { d_->Menu("mnuFileSub", 1).Click(); }), (Shown{saved, ""}));
-    EXPECT_EQ(FileDialogOf([&] { d_->Menu("mnuFileExportSub", 2).Click(); }).folder, home);
+    EXPECT_EQ(FileDialogInWindow<frmWyImportCrop>("mnuFileSubImportSub", 0, "cmdImport(1)").folder, home);
+    // The icon's exports go beside its file, now the copy.
+    EXPECT_EQ(FileDialogOf([&] { d_->Menu("mnuFileExportSub", 2).Click(); }), (Shown{saved, "copy.tga"}));
 
     // The manager of a file opened from the icons: its saves go where that was.
     Shown item, folder, added;
@@ -299,7 +302,7 @@ TEST_F(DialogPlacesInProgram, IconsWithoutAFileOfTheirOwn) {
     Show(3);
     ASSERT_TRUE(w_->LoadFromExtract(handed, 3, "shell32"));
     EXPECT_EQ(w_->Workspace().CurrentRecord().FileSpec, "(Extracted)");
-    EXPECT_EQ(FileDialogOf([&] { d_->Menu("mnuFileSub", 7).Click(); }), (Shown{home, "shell32"}));
+    EXPECT_EQ(FileDialogOf([&] { d_->Menu("mnuFileSub", 7).Click(); }), (Shown{home, "shell32.ico"}));
     EXPECT_EQ(FileDialogOf([&] { d_->Menu("mnuFileExportSub", 2).Click(); }), (Shown{home, "shell32.tga"}));
     // An icon named in the settings folder (as the Icons List names them).
     w_->Workspace().CurrentRecord().FileSpec = At("settings") + "/gvim_Extract";

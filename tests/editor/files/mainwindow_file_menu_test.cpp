@@ -139,7 +139,7 @@ TEST_F(MainWindowFileMenu, SaveAsWritesAnIconThatIcotoolReadsAndAFailedSaveKeeps
         d.Menu("mnuFileSub", 7).Click();
         EXPECT_TRUE(dialogs.done());
         ASSERT_EQ(dialogs.fileRequests.size(), 1u);
-        EXPECT_EQ(dialogs.fileRequests[0].fileName, "Untitled");
+        EXPECT_EQ(dialogs.fileRequests[0].fileName, "Untitled.ico");
         EXPECT_TRUE(boxes.shown().empty());
     }
     const std::vector<std::string> listed = IcoList(good);

@@ -225,7 +225,7 @@ TEST_F(MainWindowIconsList, SaveOfAListIconProposesTheFolderLastSavedInNotTheSet
         d.Key("", Qt::Key_S, Qt::ControlModifier);
         ASSERT_TRUE(files.done());
         ASSERT_EQ(files.fileRequests.size(), 1u);
-        EXPECT_EQ(files.fileRequests[0].fileName, "Quarterly_1");
+        EXPECT_EQ(files.fileRequests[0].fileName, "Quarterly_1.ico");
         EXPECT_NE(files.fileRequests[0].initialDir, settingsFolder);
         EXPECT_FALSE(files.fileRequests[0].initialDir.empty());
     }
@@ -245,7 +245,7 @@ TEST_F(MainWindowIconsList, SaveOfAListIconProposesTheFolderLastSavedInNotTheSet
         d.Key("", Qt::Key_S, Qt::ControlModifier);
         ASSERT_TRUE(files.done());
         ASSERT_EQ(files.fileRequests.size(), 1u);
-        EXPECT_EQ(files.fileRequests[0].fileName, "Quarterly_2");
+        EXPECT_EQ(files.fileRequests[0].fileName, "Quarterly_2.ico");
         EXPECT_EQ(files.fileRequests[0].initialDir, saved.string());
     }
 }

@@ -8,6 +8,7 @@
 // animated-cursor screen, as one handed over by a later copy does.
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -79,16 +80,22 @@ protected:
         };
     }
     // The folder and file of `n` for `ext`, made from `source`; for the
-    // name ending in a blank, the name without it is there too.
-    std::string Place(const Name& n, const std::string& ext, const std::string& source) {
+    // name ending in a blank, the name without it is there too, and so is
+    // `neighbour` when given ("%" for the extension in both).
+    std::string Place(const Name& n, const std::string& ext, const std::string& source,
+                      const std::string& neighbour = "") {
         const fs::path folder = dir_ / n.folder;
         fs::remove_all(dir_ / n.folder.substr(0, n.folder.find('/')));
         fs::create_directories(folder);
-        std::string name = n.file;
-        name.replace(name.find('%'), 1, ext);
+        const auto withExt = [&](std::string name) {
+            if (const size_t at = name.find('%'); at != std::string::npos) name.replace(at, 1, ext);
+            return name;
+        };
+        const std::string name = withExt(n.file);
         const fs::path file = folder / name;
         fs::copy_file(source, file);
         if (name.back() == ' ') fs::copy_file(source, folder / name.substr(0, name.size() - 1));
+        if (!neighbour.empty()) fs::copy_file(source, folder / withExt(neighbour));
         return file.string();
     }
     void Paint() {
@@ -96,47 +103,73 @@ protected:
         W().CommitEditingAreaToContainer();
         W().Workspace().CurrentRecord().Changed = true;
     }
-};
 
-// Save As of an opened icon and the animated-cursor screen's Save: Enter
-// on the proposal replaces that very file, after a question that names it.
-TEST_F(MainWindowSaveNames, SavingAFileAgainWritesThatFile) {
-    struct Road {
+    // The saves of a file opened again: it is opened, changed, and saved
+    // with Enter on what the dialog proposes; `take` answers the boxes.
+    struct SaveRoad {
         const char* name;
         const char* ext;
-        std::function<void(const std::string& file)> take;  // answers the boxes
+        std::string source;  // what the file opened is made of
+        std::function<void(const std::string& file)> take;
     };
-    const Road roads[] = {
-        {"File > Save As", "ico",
-         [&](const std::string& file) {
-             W().OpenFileByPath(file);
-             ASSERT_EQ(W().Workspace().CurrentRecord().FileSpec, file);
-             Paint();
-             MsgBoxScript boxes({{"Overwrite existing file?\r\n\r\n" + pix::MarkedName(file), vbYes}});
-             D().Menu("mnuFileSub", 7).Click();
-             EXPECT_TRUE(boxes.done());
-         }},
-        {"the animated-cursor screen's Save", "ani",
-         [&](const std::string& file) {
-             {
-                 MsgBoxScript quiet;
-                 W().OpenFileByPath(file);
-             }
-             ASSERT_EQ(W().GetAniFilePath(), file);
-             anitest::SetFrameJiffies(D(), 2, 33);
-             MsgBoxScript boxes({{"Ready to save ANI file?", vbYes},
-                                 {pix::MarkedName(pix::NameOf(file)) + " already exists.", vbYes},
-                                 {"Saved successfully to " + file + "\r\n", vbOK}});
-             D().Control<pix::forms::CommandButton>("cmdANI", 6).PerformClick();
-             EXPECT_TRUE(boxes.done());
-             W().ResetANIScreen();
-         }},
-    };
-    for (const Road& road : roads) {
+    std::vector<SaveRoad> SaveRoads() {
+        const std::string cursor = (dir_ / "hot.cur").string();
+        if (!fs::exists(cursor)) {
+            EXPECT_TRUE(fixtures20::IcoCreate(cursor, "--cursor -X 3 -Y 4 " + icotest::Q(Png(32, 32, "pal"))));
+        }
+        const auto openAndPaint = [this](const std::string& file) {
+            {
+                MsgBoxScript quiet;
+                W().OpenFileByPath(file);
+            }
+            ASSERT_EQ(W().Workspace().CurrentRecord().FileSpec, file);
+            Paint();
+        };
+        return {
+            {"File > Save As", "ico", pal8_,
+             [=, this](const std::string& file) {
+                 openAndPaint(file);
+                 MsgBoxScript boxes({{"Overwrite existing file?\r\n\r\n" + pix::MarkedName(file), vbYes}});
+                 D().Menu("mnuFileSub", 7).Click();
+                 EXPECT_TRUE(boxes.done());
+             }},
+            {"File > Save As Cursor", "cur", cursor,
+             [=, this](const std::string& file) {
+                 openAndPaint(file);
+                 ASSERT_TRUE(W().Workspace().CurrentRecord().IsCursor);
+                 D().Menu("mnuFileSub", 13).Click();
+                 MsgBoxScript boxes({{"Overwrite existing file?\r\n\r\n" + pix::MarkedName(file), vbYes}});
+                 D().Click("cmdProceed(2)");
+                 EXPECT_TRUE(boxes.done());
+             }},
+            {"the animated-cursor screen's Save", "ani", ani_,
+             [this](const std::string& file) {
+                 {
+                     MsgBoxScript quiet;
+                     W().OpenFileByPath(file);
+                 }
+                 ASSERT_EQ(W().GetAniFilePath(), file);
+                 anitest::SetFrameJiffies(D(), 2, 33);
+                 MsgBoxScript boxes({{"Ready to save ANI file?", vbYes},
+                                     {pix::MarkedName(pix::NameOf(file)) + " already exists.", vbYes},
+                                     {"Saved successfully to " + file + "\r\n", vbOK}});
+                 D().Control<pix::forms::CommandButton>("cmdANI", 6).PerformClick();
+                 EXPECT_TRUE(boxes.done());
+                 W().ResetANIScreen();
+             }},
+        };
+    }
+};
+
+// Save As of an opened icon, Save As Cursor of an opened cursor and the
+// animated-cursor screen's Save: Enter on the proposal replaces that very
+// file, after a question that names it.
+TEST_F(MainWindowSaveNames, SavingAFileAgainWritesThatFile) {
+    for (const SaveRoad& road : SaveRoads()) {
         for (const Name& n : Names()) {
             SCOPED_TRACE(std::string(road.name) + ", " + n.what);
             LetGo();
-            const std::string file = Place(n, road.ext, std::string(road.ext) == "ico" ? pal8_ : ani_);
+            const std::string file = Place(n, road.ext, road.source);
             const fs::path folder = fs::path(file).parent_path();
             const std::set<std::string> before = Files(folder);
             const auto old = testtools::ReadBytes(file);
@@ -153,6 +186,90 @@ TEST_F(MainWindowSaveNames, SavingAFileAgainWritesThatFile) {
             }
         }
     }
+}
+
+// A file whose name does not end in its type's extension ("noext" beside a
+// "noext.ico", "dot.", ".ico"), saved again by each road: the dialog
+// proposes the name as it stands, and Enter writes that name and no other.
+TEST_F(MainWindowSaveNames, ANameWithoutItsTypesExtensionIsWrittenAsProposed) {
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* neighbour;
+    };
+    const Case cases[] = {
+        {"no extension, beside the name with it", "noext", "noext.%"},
+        {"a final dot", "dot.", ""},
+        {"only the extension", ".%", ""},
+    };
+    for (const SaveRoad& road : SaveRoads()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(road.name) + ", " + c.what);
+            LetGo();
+            const std::string file = Place({c.what, "plain", c.file}, road.ext, road.source, c.neighbour);
+            const fs::path folder = fs::path(file).parent_path();
+            const std::set<std::string> before = Files(folder);
+            std::map<std::string, std::vector<uint8_t>> old;
+            for (const std::string& name : before) old[name] = testtools::ReadBytes((folder / name).string());
+            EnterOnProposal enter;
+            road.take(file);
+            ASSERT_EQ(enter.requests.size(), 1u);
+            EXPECT_EQ(enter.requests[0].fileName, pix::NameOf(file));
+            EXPECT_NE(testtools::ReadBytes(file), old[pix::NameOf(file)]) << "the file itself is written";
+            EXPECT_EQ(Files(folder), before) << "and no other";
+            for (const std::string& name : before) {
+                if (name == pix::NameOf(file)) continue;
+                EXPECT_EQ(testtools::ReadBytes((folder / name).string()), old[name]) << name;
+            }
+        }
+    }
+}
+
+// An icon resized after it came from dir2/g.ico, when the icon dialogs
+// were last used in another folder: Ctrl+S proposes g.ico in dir2, and
+// Enter (Yes to the question) writes dir2/g.ico, at its new size.
+TEST_F(MainWindowSaveNames, SaveAsAfterAResizeWritesTheIconsOwnFile) {
+    const fs::path full = dir_ / "full", dir2 = dir_ / "dir2";
+    fs::create_directories(full);
+    fs::create_directories(dir2);
+    Show(0);
+    {
+        MsgBoxScript quiet;
+        W().OpenFileByPath(pal8_);
+        pix::test::DialogScript save({pix::test::DialogAnswer::FileChosen((full / "other.ico").string())});
+        D().Menu("mnuFileSub", 7).Click();
+        EXPECT_TRUE(save.done());
+    }
+    ASSERT_TRUE(fs::exists(full / "other.ico"));
+    const std::string g = (dir2 / "g.ico").string();
+    fs::copy_file(mask4_, g);
+    Show(1);
+    {
+        MsgBoxScript quiet;
+        W().OpenFileByPath(g);
+    }
+    D().Menu("mnuEffects").Click();
+    D().Menu("mnuEffectsSub", 24).Click();
+    auto& sizes = D().Control<pix::forms::ComboBox>("cboResizeIcon");
+    for (int i = 0; i < sizes.ListCount(); ++i)
+        if (sizes.List(i) == " 64 x 64") sizes.SetListIndex(i);
+    ASSERT_EQ(sizes.Text(), " 64 x 64");
+    {
+        MsgBoxScript quiet;
+        D().Click("cmdProceed(18)");
+    }
+    ASSERT_EQ(W().Workspace().CurrentRecord().Width, 64);
+    EnterOnProposal enter;
+    MsgBoxScript boxes({{"Overwrite existing file?\r\n\r\n" + g, vbYes}});
+    D().Key("", Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(boxes.done());
+    ASSERT_EQ(enter.requests.size(), 1u);
+    EXPECT_EQ(pix::WithSlash(enter.requests[0].initialDir), pix::WithSlash(dir2.string()));
+    EXPECT_EQ(enter.requests[0].fileName, "g.ico");
+    const std::vector<std::string> listed = fixtures20::IcoList(g);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_NE(listed[0].find("--width=64"), std::string::npos) << listed[0];
+    EXPECT_FALSE(fs::exists(full / "g.ico"));
 }
 
 // The commands that write new files named after the opened one: the

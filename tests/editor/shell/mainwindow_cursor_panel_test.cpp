@@ -207,7 +207,7 @@ TEST_F(MainWindowCursorPanel, ProceedWritesACursorThatIcotoolReadsWithTheHotSpot
             EXPECT_TRUE(dialogs.done());
             ASSERT_EQ(dialogs.fileRequests.size(), 1u);
             EXPECT_TRUE(dialogs.fileRequests[0].save);
-            EXPECT_EQ(dialogs.fileRequests[0].fileName, stem);
+            EXPECT_EQ(dialogs.fileRequests[0].fileName, stem + ".cur");
             EXPECT_EQ(dialogs.fileRequests[0].defaultExt, "cur");
             EXPECT_TRUE(boxes.shown().empty());
         }

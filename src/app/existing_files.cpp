@@ -1,0 +1,126 @@
+#include "app/existing_files.h"
+
+#include <algorithm>
+
+#include "app/main_window_services.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+
+namespace pix {
+
+namespace {
+
+std::string Files(size_t n) { return std::to_string(n) + (n == 1 ? " file" : " files"); }
+
+// The names at `which`, one a line: without their folder when they share
+// it (the folder then named in `folder`), each blank at the end shown; the
+// first kNamesListed, then how many more.
+std::string NameLines(const std::vector<std::string>& paths, const std::vector<size_t>& which, std::string& folder) {
+    folder = which.empty() ? std::string() : FolderOf(paths[which.front()]);
+    for (size_t i : which)
+        if (FolderOf(paths[i]) != folder) {
+            folder.clear();
+            break;
+        }
+    std::string lines;
+    for (size_t k = 0; k < which.size() && k < kNamesListed; ++k)
+        lines += std::string(vbCrLf) + "    " + MarkedName(folder.empty() ? paths[which[k]] : NameOf(paths[which[k]]));
+    if (which.size() > kNamesListed)
+        lines += std::string(vbCrLf) + "    and " + std::to_string(which.size() - kNamesListed) + " more";
+    return lines;
+}
+
+}  // namespace
+
+ExistingFiles FindExistingFiles(const std::vector<std::string>& paths, const HeldTest& heldWithUnsavedWork) {
+    ExistingFiles found;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (!PathExists(paths[i])) continue;
+        found.existing.push_back(i);
+        if (heldWithUnsavedWork && heldWithUnsavedWork(paths[i])) found.held.push_back(i);
+    }
+    return found;
+}
+
+ExistingFilesQuestion QuestionAboutExistingFiles(const std::vector<std::string>& paths, const ExistingFiles& found) {
+    const size_t total = paths.size(), there = found.existing.size(), held = found.held.size();
+    const size_t fresh = total - there, replaceable = there - held;
+    std::string folder;
+    const std::string names = NameLines(paths, found.existing, folder);
+    std::string text = there == total ? (total == 1 ? std::string("The file to be written is there already")
+                                                    : "All " + Files(total) + " to be written are there already")
+                                      : std::to_string(there) + " of the " + Files(total) + " to be written " +
+                                            (there == 1 ? "is" : "are") + " there already";
+    text += (folder.empty() ? std::string() : ", in " + MarkedName(folder)) + ":" + names;
+    if (held > 0) {
+        std::string heldFolder;
+        const std::string heldNames = NameLines(paths, found.held, heldFolder);
+        const std::string heldLine =
+            held == 1 ? std::string("This one holds unsaved work in Pixolune and is kept in any case:")
+                      : "These " + std::to_string(held) + " hold unsaved work in Pixolune and are kept in any case:";
+        text += std::string(vbCrLf) + vbCrLf + heldLine + heldNames;
+    }
+    const std::string kept = there == 1 ? "it" : held > 0 && held < there ? "them all" : "them";
+    const std::string keep = fresh == 0 ? "keeps " + kept + " and writes nothing"
+                                        : "keeps " + kept + " and writes only the " + std::to_string(fresh) + " new " +
+                                              (fresh == 1 ? "file" : "files");
+    ExistingFilesQuestion q;
+    if (replaceable == 0) {
+        q.prompt = text + vbCrLf + vbCrLf + "OK " + keep + ", Cancel writes nothing.";
+        q.buttons = vbOKCancel + vbExclamation;
+        return q;
+    }
+    const std::string them = held == 0        ? (replaceable == 1 ? "it" : "them")
+                             : replaceable == 1 ? "the other one"
+                                                : "the other " + Files(replaceable);
+    q.prompt = text + vbCrLf + vbCrLf + "Replace " + them + "?" + vbCrLf + "Yes replaces " + them + ", No " + keep +
+               ", Cancel writes nothing.";
+    q.buttons = vbYesNoCancel + vbExclamation + vbDefaultButton2;
+    return q;
+}
+
+ExistingFilesAnswer AnswerOfButton(int button) {
+    switch (button) {
+        case vbYes: return ExistingFilesAnswer::Replace;
+        case vbNo:
+        case vbOK: return ExistingFilesAnswer::Keep;
+        default: return ExistingFilesAnswer::Stop;
+    }
+}
+
+size_t ManyFilesPlan::Count() const { return static_cast<size_t>(std::count(write.begin(), write.end(), true)); }
+
+ManyFilesPlan PlanManyFiles(size_t count, const ExistingFiles& found, ExistingFilesAnswer answer) {
+    ManyFilesPlan plan;
+    plan.write.assign(count, answer != ExistingFilesAnswer::Stop);
+    if (answer == ExistingFilesAnswer::Stop) {
+        plan.stopped = true;
+        return plan;
+    }
+    const std::vector<size_t>& kept = answer == ExistingFilesAnswer::Replace ? found.held : found.existing;
+    for (size_t i : kept)
+        if (i < count) plan.write[i] = false;
+    plan.kept = kept.size();
+    return plan;
+}
+
+ManyFilesPlan AskBeforeWritingFiles(const std::vector<std::string>& paths) {
+    const ExistingFiles found = FindExistingFiles(paths, MainWindowHoldsUnsavedWork);
+    if (found.existing.empty()) return PlanManyFiles(paths.size(), found, ExistingFilesAnswer::Replace);
+    const ExistingFilesQuestion q = QuestionAboutExistingFiles(paths, found);
+    return PlanManyFiles(paths.size(), found, AnswerOfButton(MsgBox(q.prompt, q.buttons, kAppTitle)));
+}
+
+std::string AnnouncedNames(const std::vector<std::string>& paths) {
+    std::string text;
+    for (size_t k = 0; k < paths.size() && k < 2; ++k) text += (k ? ", " : "") + MarkedName(NameOf(paths[k]));
+    if (paths.size() > 2) text += ", ...";
+    return text;
+}
+
+std::string KeptFilesNote(size_t kept) {
+    if (kept == 0) return "";
+    return std::string(vbCrLf) + Files(kept) + " already there " + (kept == 1 ? "was" : "were") + " kept.";
+}
+
+}  // namespace pix
