@@ -8,6 +8,7 @@
 #include "animation/clsWyCurANI.h"
 #include "iconfile/ico_reader.h"
 #include "platform/fileio.h"
+#include "platform/paths.h"
 
 namespace pix::editor {
 
@@ -120,7 +121,7 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
         if (auto walked = ani::ParseAni(file, layout, kAniMaxFrames); !walked) return refuse(walked.reason());
         // Without the animation header there are no display rates to read.
         if (!layout.hasHeader) {
-            r.notice = path + "\r\n" + "Failed to read jiffies info of file.";
+            r.notice = pix::ShownPath(path) + "\r\n" + "Failed to read jiffies info of file.";
             return refuse("the file has no animation header (\"anih\" chunk)");
         }
         if (auto once = ani::CheckEachFrameOnce(layout); !once) return refuse(once.reason());

@@ -93,7 +93,7 @@ pix::BoxStatus SaveAniFrames(const AniFrameStore& store, const std::string& path
     // The file replaces its target in one rename, but a target marked
     // read-only is left alone.
     if (pix::PathExists(path) && pix::IsPathProtected(path))
-        return pix::FailWithBox("File " + path + " exists and which is read only.\r\n", "the target is read-only");
+        return pix::FailWithBox("File " + pix::ShownPath(path) + " exists and which is read only.\r\n", "the target is read-only");
     if (auto written = pix::WriteFileAtomic(path, ani::BuildAniFile(cursors, jiffies, title, artist)); !written)
         return pix::FailWithBox("Failed to save this ANI file.\r\n" + written.reason(), written.reason());
     return {};

@@ -126,7 +126,7 @@ bool frmPixolune::OpenANIFile(const std::string& path) {
     EnableANIFileCommands(true);
     AniFilePath = path;
     AniGroupCount = r.groupCount;
-    StatusBar.lblStatusPanel[0].SetCaption(path);
+    ShowAniTitle(path);
     a.lblANIsize.SetCaption(ed::AniSizeLabel(w, h));
     pix::DoEvents();
     AddToAniFileHistory(path);
@@ -178,9 +178,9 @@ bool frmPixolune::SaveANIFile() {
         return false;
     }
     AniFilePath = path;
-    StatusBar.lblStatusPanel[0].SetCaption(path);
+    ShowAniTitle(path);
     AddToAniFileHistory(path);
     pix::DoEvents();
-    pix::MsgBox("Saved successfully to " + path + "\r\n", vbOKOnly, pix::kAppTitle);
+    pix::MsgBox("Saved successfully to " + pix::ShownPath(path) + "\r\n", vbOKOnly, pix::kAppTitle);
     return true;
 }
