@@ -71,7 +71,7 @@ std::string ReasonLine(const std::string& reason) {
 // Why a frame was not written to the scratch file `scratch`: none could be
 // made (""), or the reader's reason.
 std::string ScratchFrameFailure(const std::string& scratch, const clsWyCurANI& reader) {
-    return scratch.empty() ? "no scratch file could be made in " + gTempFolder : reader.Reason();
+    return scratch.empty() ? "no scratch file could be made in " + pix::ShownPath(gTempFolder) : reader.Reason();
 }
 
 void SaveFailed(const std::string& reason) {
@@ -232,12 +232,12 @@ void frmWyAniExtract::cmdOpenANI_Click() {
         // The reader's own reason, else the text of its error number.
         const std::string why =
             AniFile.Reason().empty() ? clsWyCurANI::OpenErrorText(AniFile.ErrorNum()) : AniFile.Reason();
-        pix::MsgBox(path + kCrLf2 + "Failed to open file" + ReasonLine(why), vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(pix::ShownPath(path) + kCrLf2 + "Failed to open file" + ReasonLine(why), vbOKOnly, pix::kAppTitle);
         return;
     }
     const int32_t N = AniFile.FrameCount();
     if (N <= 0) {
-        pix::MsgBox(path + kCrLf2 + "Failed to obtain frame count in file" + ReasonLine(AniFile.Reason()), vbOKOnly,
+        pix::MsgBox(pix::ShownPath(path) + kCrLf2 + "Failed to obtain frame count in file" + ReasonLine(AniFile.Reason()), vbOKOnly,
                     pix::kAppTitle);
         return;
     }
@@ -249,7 +249,7 @@ void frmWyAniExtract::cmdOpenANI_Click() {
     const bool loaded = extracted && pix::MainWindowLoadIcon2(IconFile, t, WorkDIB, 2, false, false, false) >= 0;
     if (!t.empty()) basWyMain::DeleteFileIfWritable(t);
     if (!extracted) {
-        pix::MsgBox(path + kCrLf2 + "Failed to obtain first frame" + ReasonLine(ScratchFrameFailure(t, AniFile)),
+        pix::MsgBox(pix::ShownPath(path) + kCrLf2 + "Failed to obtain first frame" + ReasonLine(ScratchFrameFailure(t, AniFile)),
                     vbOKOnly, pix::kAppTitle);
         return;
     }

@@ -101,7 +101,7 @@ frmWyExtract::frmWyExtract(HandBack loadIntoContainer)
     };
     FolList.MouseEnter = [this] {
         FolList.SetToolTipText("");
-        FolList.SetToolTipText(folderPath_);
+        FolList.SetToolTipText(pix::ShownPath(folderPath_));
     };
     FilList.MouseEnter = [this] {
         FilList.SetToolTipText(FilList.ListCount() == 0 || FilList.ListIndex() < 0 ? "" : FilList.Text());
@@ -253,11 +253,11 @@ void frmWyExtract::FillFolderList() {
         pos = next + 1;
     }
     for (size_t i = 0; i < chain.size(); ++i) {
-        FolList.AddItem(std::string(i * 2, ' ') + (chain[i] == "/" ? "/" : pix::NameOf(chain[i])));
+        FolList.AddItem(std::string(i * 2, ' ') + (chain[i] == "/" ? "/" : pix::MarkedName(pix::NameOf(chain[i]))));
         folderItems_.push_back(chain[i]);
     }
     for (const std::string& sub : SubFolders(folderPath_)) {
-        FolList.AddItem(std::string(chain.size() * 2, ' ') + sub);
+        FolList.AddItem(std::string(chain.size() * 2, ' ') + pix::MarkedName(sub));
         folderItems_.push_back(pix::JoinPath(folderPath_, sub));
     }
     FolList.SetListIndex(static_cast<int>(chain.size()) - 1);
@@ -275,7 +275,7 @@ void frmWyExtract::drvList_Change() {
     const std::string& drive = drives_[static_cast<size_t>(i)];
     if (!pix::IsFolder(drive) || ::access(drive.c_str(), R_OK | X_OK) != 0) {
         FillFolderList();
-        pix::MsgBox(drive + " cannot be read.", vbOKOnly | vbExclamation, pix::kAppTitle);
+        pix::MsgBox(pix::ShownPath(drive) + " cannot be read.", vbOKOnly | vbExclamation, pix::kAppTitle);
         return;
     }
     SetFolderPath(drive);
@@ -298,7 +298,9 @@ void frmWyExtract::RefreshFileList() {
     }
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return vb::UCase(a) < vb::UCase(b); });
-    for (const std::string& n : names) FilList.AddItem(n);
+    // Each name shown as windows show names; the names themselves stay beside.
+    fileNames_ = names;
+    for (const std::string& n : names) FilList.AddItem(pix::MarkedName(n));
     ShowListedCount();
 }
 
@@ -327,7 +329,7 @@ void frmWyExtract::cboSizeIndexAllowed_Click() {
 void frmWyExtract::FilList_Click() {
     if (Busy || FilList.ListIndex() < 0) return;
     Busy = true;
-    const std::string path = pix::JoinPath(folderPath_, FilList.Text());
+    const std::string path = pix::JoinPath(folderPath_, fileNames_[static_cast<size_t>(FilList.ListIndex())]);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         pix::MsgBox("Failed trying to open file.", vbOKOnly, pix::kAppTitle);

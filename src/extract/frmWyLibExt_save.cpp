@@ -37,7 +37,8 @@ const char* const kFailedItems = "Failed to save items to file.";
 
 // A failure's reason, the path in front unless the reason names it.
 std::string WithPath(const std::string& path, const std::string& reason) {
-    return reason.find(path) != std::string::npos ? reason : path + vbCrLf + reason;
+    const std::string shown = pix::ShownPath(path);
+    return reason.find(shown) != std::string::npos ? reason : shown + vbCrLf + reason;
 }
 
 }  // namespace
@@ -208,7 +209,7 @@ void frmWyLibExt::cmdSaveDLLIndividualListed_Click() {
     if (folder.empty()) return;
     if (folder.back() != '/') folder += "/";
     if (pix::MsgBox("Individual files will be saved as (Ref)_(Size)_(BPP), ..." + std::string(vbCrLf) +
-                        "in folder \"" + folder + "\"" + vbCrLf + vbCrLf + "Proceed?",
+                        "in folder \"" + pix::ShownPath(folder) + "\"" + vbCrLf + vbCrLf + "Proceed?",
                     vbYesNo + vbQuestion, pix::kAppTitle) == vbNo)
         return;
     std::vector<int32_t> refs;

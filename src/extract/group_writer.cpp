@@ -5,6 +5,7 @@
 
 #include "extract/user_file.h"
 #include "platform/fileio.h"
+#include "platform/paths.h"
 
 namespace pix::extract {
 
@@ -187,7 +188,7 @@ std::string SeparateItemFileName(const std::string& base, int32_t w, int32_t h, 
 }
 
 std::string SeparateFilesQuestion(const std::string& base, int32_t items) {
-    return "Single item files will be saved as " + base + "_(Size)_(BPP)_(Seq), ...\r\n\r\nTotally " +
+    return "Single item files will be saved as " + pix::ShownPath(base) + "_(Size)_(BPP)_(Seq), ...\r\n\r\nTotally " +
            Counted(items, "item") + " on list.\r\n\r\nProceed?";
 }
 

@@ -108,7 +108,7 @@ ListedSaveReport SaveListedIndividuals(const basWyDLLlib::PeImage& lib, const ba
         const std::string path =
             folder + ListedItemFileName(ref, item->width, item->height, item->bpp, item->isPng, wantIcons);
         if (PathExists(path) && IsPathProtected(path)) {
-            report.failure = path + " is read-only";
+            report.failure = pix::ShownPath(path) + " is read-only";
             return false;
         }
         if (auto added = batch.Add(path, IndividualItemFile(*item)); !added) {
@@ -131,7 +131,7 @@ ListedSaveReport SaveListedIndividuals(const basWyDLLlib::PeImage& lib, const ba
 
 std::string ListedSaveMessage(const ListedSaveReport& report, const std::string& folder) {
     std::string text = "Total of " + Counted(static_cast<int64_t>(report.written.size()), "item") +
-                       " saved under folder\r\n" + folder;
+                       " saved under folder\r\n" + pix::ShownPath(folder);
     if (report.skipped > 0) text += "\r\n\r\n" + SkippedMessage(report.skipped);
     return text;
 }

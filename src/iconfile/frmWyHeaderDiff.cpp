@@ -357,7 +357,7 @@ void frmWyHeaderDiff::cmdSalvage_Click() {
     const std::string path =
         SaveDialog->ShowSave(this, fileName, "Icon files (*.ico)|*.ico|", "ico", false, "", 1, "", "");
     if (path.empty()) return;
-    if (pix::MsgBox(std::string("Salvage to ") + vbCrLf + vbCrLf + path + vbCrLf + vbCrLf + "Proceed?" + vbCrLf,
+    if (pix::MsgBox(std::string("Salvage to ") + vbCrLf + vbCrLf + pix::ShownPath(path) + vbCrLf + vbCrLf + "Proceed?" + vbCrLf,
                     vbYesNo + vbQuestion) == vbNo)
         return;
     const int32_t base = Base();

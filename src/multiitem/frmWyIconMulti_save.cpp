@@ -60,7 +60,7 @@ void frmWyIconMulti::SplitSaveItems() {
     if (folder.empty()) return;
     const int32_t n = static_cast<int32_t>(ItemFile.Entries.size());
     const std::string base = basWyMain::ParsePath(gFileSpec, 5);
-    if (pix::MsgBox("Individual files will be saved as " + base + "_(Size)_(Color), ..." + vbCrLf + "Totally " +
+    if (pix::MsgBox("Individual files will be saved as " + pix::ShownPath(base) + "_(Size)_(Color), ..." + vbCrLf + "Totally " +
                         std::to_string(n) + " items on list." + vbCrLf + vbCrLf + "Proceed?",
                     vbYesNo + vbSystemModal, pix::kAppTitle) != vbYes)
         return;
@@ -115,7 +115,7 @@ void frmWyIconMulti::SaveSelectedItem(const pix::forms::ListBox& list, bool from
         pix::forms::HourglassGuard hourglass;
         ok = asPng ? SavePNGItemToFile(path, gFileSpec, item) : ItemFile.WriteItemAsSingleFile(item, path, FileKind);
     }
-    if (ok) Box(path + vbCrLf + vbCrLf + "File saved successfully.", vbSystemModal + vbInformation);
+    if (ok) Box(pix::ShownPath(path) + vbCrLf + vbCrLf + "File saved successfully.", vbSystemModal + vbInformation);
     else Box("Failed to save to file.");
 }
 
@@ -175,7 +175,7 @@ void frmWyIconMulti::ConvertSelectedItem(const pix::forms::ListBox& list) {
         basWyMain::gAlphaValues = pix::ByteGrid(1, 1);
     }
     if (!refusal.empty()) return Box(refusal, refusalStyle);
-    if (saved) Box(path + vbCrLf + vbCrLf + "File saved successfully.", vbSystemModal + vbInformation);
+    if (saved) Box(pix::ShownPath(path) + vbCrLf + vbCrLf + "File saved successfully.", vbSystemModal + vbInformation);
     else Box("Failed to save item to PNG.");
 }
 

@@ -54,7 +54,7 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
     {
         ed::IconFileImage image;
         if (!ed::ReadIconDirectory(path, image)) {
-            pix::MsgBox("Failed to open " + path, vbExclamation);
+            pix::MsgBox("Failed to open " + pix::ShownPath(path), vbExclamation);
             return "";
         }
     }
@@ -102,7 +102,7 @@ void frmPixolune::doMnuFileSaveMultiIconReplace() {
     const ContainerRecord& r = CurrentRecord();
     const std::string path = r.FileSpec;
     if (!basWyMain::FileExists(path)) {
-        pix::MsgBox(path + "\r\nfile can no longer be found!", vbExclamation);
+        pix::MsgBox(pix::ShownPath(path) + "\r\nfile can no longer be found!", vbExclamation);
         return;
     }
     std::optional<pix::FileFingerprint> listed;

@@ -40,7 +40,7 @@ SaveFilter FilterFor(int16_t mode) {
 // The question before a file is written over, from what it holds now; it
 // names the file, a blank at the end of its name shown.
 bool AskOverwrite(const std::string& path, const std::optional<ed::IconFileOnDisk>& onDisk) {
-    return pix::MsgBox(ed::OverwriteQuestion(onDisk) + std::string(vbCrLf) + vbCrLf + pix::MarkedName(path),
+    return pix::MsgBox(ed::OverwriteQuestion(onDisk) + std::string(vbCrLf) + vbCrLf + pix::ShownPath(path),
                        vbYesNo | vbQuestion) == vbYes;
 }
 

@@ -94,8 +94,8 @@ pix::Status CanWrite(const std::string& path) {
     if (path.empty()) return pix::Fail("no file name");
     const std::string folder = pix::FolderOf(path);
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) return pix::Fail("the folder " + folder + " does not exist");
-    if (!S_ISDIR(st.st_mode)) return pix::Fail(folder + " is not a folder");
+    if (::stat(folder.c_str(), &st) != 0) return pix::Fail("the folder " + pix::ShownPath(folder) + " does not exist");
+    if (!S_ISDIR(st.st_mode)) return pix::Fail(pix::ShownPath(folder) + " is not a folder");
     return pix::CanReplace(path);
 }
 

@@ -112,7 +112,7 @@ TEST_F(MainWindowSaveNames, SavingAFileAgainWritesThatFile) {
              W().OpenFileByPath(file);
              ASSERT_EQ(W().Workspace().CurrentRecord().FileSpec, file);
              Paint();
-             MsgBoxScript boxes({{"Overwrite existing file?\r\n\r\n" + pix::MarkedName(file), vbYes}});
+             MsgBoxScript boxes({{"Overwrite existing file?\r\n\r\n" + pix::ShownPath(file), vbYes}});
              D().Menu("mnuFileSub", 7).Click();
              EXPECT_TRUE(boxes.done());
          }},
@@ -125,8 +125,8 @@ TEST_F(MainWindowSaveNames, SavingAFileAgainWritesThatFile) {
              ASSERT_EQ(W().GetAniFilePath(), file);
              anitest::SetFrameJiffies(D(), 2, 33);
              MsgBoxScript boxes({{"Ready to save ANI file?", vbYes},
-                                 {pix::MarkedName(pix::NameOf(file)) + " already exists.", vbYes},
-                                 {"Saved successfully to " + file + "\r\n", vbOK}});
+                                 {pix::ShownPath(pix::NameOf(file)) + " already exists.", vbYes},
+                                 {"Saved successfully to " + pix::ShownPath(file) + "\r\n", vbOK}});
              D().Control<pix::forms::CommandButton>("cmdANI", 6).PerformClick();
              EXPECT_TRUE(boxes.done());
              W().ResetANIScreen();
