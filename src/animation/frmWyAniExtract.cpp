@@ -224,7 +224,9 @@ void frmWyAniExtract::cmdOpenANI_Click() {
     std::string name;
     const std::string path = Dialogs.ShowOpen(this, name, "(*.ani)|*.ani|", false, true, false, true, 1, "", "");
     if (path.empty()) return;
-    txbFileSpec.SetText(path);
+    // The box shows the name as windows show names; the file opened is
+    // OpenFileSpec.
+    txbFileSpec.SetText(pix::MarkedName(path));
     ResetExtractView();
     // Nothing of the file shown before stays on the strip.
     ClearFilmStrip();
@@ -460,10 +462,10 @@ void frmWyAniExtract::cmdSelect_Click() {
     // A scratch file of its own; the main window removes it once loaded.
     const std::string d = pix::UniqueTempFile(gTempFolder, "tmpExtractAni-", ".cur");
     // The frame the selected cell shows.
-    if (!d.empty() && AniFile.ExtractFrame(d, txbFileSpec.Text(), AniFile.StepFrame(cboFrame.ListIndex()), g)) {
+    if (!d.empty() && AniFile.ExtractFrame(d, OpenFileSpec, AniFile.StepFrame(cboFrame.ListIndex()), g)) {
         gDialogText = d;
         const std::string source =
-            pix::dialogs::BaseNameOf(anim::ExtractFrameName(txbFileSpec.Text(), cboFrame.ListIndex()));
+            pix::dialogs::BaseNameOf(anim::ExtractFrameName(OpenFileSpec, cboFrame.ListIndex()));
         if (LoadFrame && !LoadFrame(d, source)) {
             // Not loaded (the question cancelled, or the file refused): the
             // dialog stays as it was.
@@ -519,7 +521,7 @@ void frmWyAniExtract::cmdExtractAll_Click() {
         pix::MsgBox("No animated cursor file loaded yet", vbOKOnly, pix::kAppTitle);
         return;
     }
-    const std::string p = txbFileSpec.Text();
+    const std::string p = OpenFileSpec;
     if (!picFrame.Surface().Picture() || p.empty()) {
         pix::MsgBox("No ANI file spec yet", vbOKOnly, pix::kAppTitle);
         return;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "animation/frmWyAniAssemble.h"
+#include "animation/frmWyAniExtract.h"
 #include "app/basWyGlobals.h"
 #include "app/frmDirDialog.h"
 #include "editor/shell/frmPixolune.h"
@@ -21,6 +22,7 @@
 #include "extract/frmWyExtract.h"
 #include "multiitem/frmWyIconMulti.h"
 #include "multiitem/frmWyIconMultiNew.h"
+#include "tools/frmWyFileConvert.h"
 #include "platform/forms/commondlg.h"
 #include "platform/paths.h"
 #include "platform/screen.h"
@@ -65,6 +67,8 @@ class MainWindowShownNames : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fixtures20::HaveTools()) GTEST_SKIP() << "Pillow, icotool or ImageMagick missing";
+        // As the start finds it: the image codec is at hand.
+        gGdipAvailable = true;
         ASSERT_TRUE(fixtures20::MakeItemPictures(s.dir()));
         ASSERT_TRUE(fixtures20::IcoCreate(s.path("four.ico"), fixtures20::FourItemArgs(s.dir())));
         ASSERT_TRUE(fixtures20::IcoCreate(s.path("one.ico"), "-b 8 " + icotest::Q(s.path("p32.png"))));
@@ -72,6 +76,7 @@ protected:
         savedSpec = gFileSpec;
     }
     void TearDown() override {
+        gGdipAvailable = savedGdip;
         gFileSpec = savedSpec;
         gDialogText = "";
         gDialogMode = 0;
@@ -88,6 +93,7 @@ protected:
     svc::ProgramFolders folders{s.dir() + "/"};
     pix::ScreenOverride screen{{1280, 1024, 32, 96, 96}};
     std::string savedSpec;
+    bool savedGdip = gGdipAvailable;
 };
 
 TEST_F(MainWindowShownNames, EveryPlaceShowsANameWithWhatCannotBeSeenMarked) {
@@ -118,7 +124,7 @@ TEST_F(MainWindowShownNames, EveryPlaceShowsANameWithWhatCannotBeSeenMarked) {
         // Shows `name` (in a folder of the row's own) and answers the text
         // the place shows.
         std::function<std::string(const std::string& folder, const std::string& name)> show;
-        // The ending of the names it lists ("" any).
+        // The ending of the files it takes ("" any).
         std::string ending = "";
     };
     const Place places[] = {
@@ -229,6 +235,42 @@ TEST_F(MainWindowShownNames, EveryPlaceShowsANameWithWhatCannotBeSeenMarked) {
              return shown;
          },
          ".cur"},
+        {"the animated-cursor extractor's file box",
+         [&](const std::string& folder, const std::string& name) {
+             fs::create_directories(s.path(folder));
+             const std::string ani = s.path(folder) + "/" + name;
+             EXPECT_TRUE(anitest::WriteAniOfColours(ani, 2, 10));
+             std::string shown;
+             pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+                 auto& x = static_cast<frmWyAniExtract&>(f);
+                 FormDriver xd(x, false);
+                 DialogScript files({DialogAnswer::FileChosen(ani)});
+                 MsgBoxScript quiet;
+                 xd.Click("cmdOpenANI");
+                 shown = x.txbFileSpec.Text();
+                 EXPECT_EQ(x.OpenFile(), ani);
+                 x.Unload();
+             });
+             d.Menu("mnuExtractSub", 3).Click();
+             return shown;
+         },
+         ".ani"},
+        {"the file converter's status bar",
+         [&](const std::string& folder, const std::string& name) {
+             const std::string picture = Copy("p32.png", folder, name);
+             std::string shown;
+             pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+                 auto& c = static_cast<frmWyFileConvert&>(f);
+                 DialogScript files({DialogAnswer::FileChosen(picture)});
+                 MsgBoxScript quiet;
+                 c.mnuFileOpen.PerformClick();
+                 shown = c.lblStatusPanel[0].Caption();
+                 c.Unload();
+             });
+             d.Menu("mnuFileSub", 20).Click();
+             return shown;
+         },
+         ".png"},
         {"the folder picker's file list",
          [&](const std::string& folder, const std::string& name) {
              Copy("one.ico", folder, name);
@@ -303,7 +345,7 @@ TEST_F(MainWindowShownNames, EveryPlaceShowsANameWithWhatCannotBeSeenMarked) {
     int folder = 0;
     for (const Place& p : places) {
         for (const auto& n : names) {
-            // A place that lists names by their ending lists none that ends
+            // A place that takes files by their ending takes none that ends
             // in a blank.
             if (!p.ending.empty() && !n.after.empty()) continue;
             const std::string name = n.stem + (p.ending.empty() ? ".ico" : p.ending) + n.after;
