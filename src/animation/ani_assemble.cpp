@@ -87,7 +87,7 @@ std::string CursorHotspotText(const CursorFacts& c) {
 std::string FrameCountText(int32_t count) { return "Frame Count:  " + std::to_string(count); }
 
 std::string EntryTipText(int32_t index, const std::string& path) {
-    return std::to_string(index + 1) + "---> " + path;
+    return std::to_string(index + 1) + "---> " + pix::ShownPath(path);
 }
 
 AniEntryList::AniEntryList() { ResetJiffies(); }
@@ -201,7 +201,7 @@ CreateResult CreateAniFile(const std::string& target, const AniEntryList& list, 
     // replaces it in one rename once it is complete.
     if (basWyMain::FileExists(target) || basWyMain::DirExists(target)) {
         if (basWyPublic::IsFileProtected(target))
-            return {CreateOutcome::Refused, "File " + target + " exists and which is read only." + kCrLf};
+            return {CreateOutcome::Refused, "File " + pix::ShownPath(target) + " exists and which is read only." + kCrLf};
     }
     const std::string invalid = ValidateEntries(list.Entries());
     if (!invalid.empty()) return {CreateOutcome::Invalid, invalid};

@@ -185,14 +185,14 @@ void frmWyAniAssemble::FillFolderList() {
         pos = next + 1;
     }
     for (size_t i = 0; i < chain.size(); ++i) {
-        FolList.AddItem(std::string(i * 2, ' ') + (chain[i] == "/" ? "/" : pix::NameOf(chain[i])));
+        FolList.AddItem(std::string(i * 2, ' ') + (chain[i] == "/" ? "/" : pix::MarkedName(pix::NameOf(chain[i]))));
         mFolderItems.push_back(chain[i]);
     }
     for (const std::string& n : pix::ListFolder(mFolder)) {
         if (n.empty() || n[0] == '.') continue;
         const std::string full = pix::JoinPath(mFolder, n);
         if (!pix::IsFolder(full)) continue;
-        FolList.AddItem(std::string(chain.size() * 2, ' ') + n);
+        FolList.AddItem(std::string(chain.size() * 2, ' ') + pix::MarkedName(n));
         mFolderItems.push_back(full);
     }
     FolList.SetListIndex(static_cast<int>(chain.size()) - 1);
@@ -233,12 +233,17 @@ void frmWyAniAssemble::FolList_Change() {
         lblHotspot[0].SetCaption("");
         pix::forms::HourglassGuard hourglass;
         FilList.Clear();
+        mFileNames.clear();
         for (const std::string& n : pix::ListFolder(mFolder)) {
             if (n.empty() || n[0] == '.') continue;
-            if (pix::IsRegularFile(pix::JoinPath(mFolder, n)) && pix::MatchesPatternList(n, cboPattern.Text()))
-                FilList.AddItem(n);
+            if (pix::IsRegularFile(pix::JoinPath(mFolder, n)) && pix::MatchesPatternList(n, cboPattern.Text())) {
+                FilList.AddItem(pix::MarkedName(n));
+                mFileNames.push_back(n);
+            }
         }
         pix::DoEvents();
+        // The list shows each name as windows show names; the names
+        // themselves stay beside it.
         lisFiles.Clear();
         for (int i = 0; i < FilList.ListCount(); ++i) lisFiles.AddItem(FilList.List(i));
         if (lisFiles.ListCount() > 0) lisFiles.SetListIndex(0);
@@ -297,9 +302,9 @@ void frmWyAniAssemble::lisFiles_MouseDown(int, int, float, float) {
 }
 
 bool frmWyAniAssemble::ShowCurrentFile() {
-    const std::string path = pix::JoinPath(mFolder, lisFiles.Text());
+    const std::string path = pix::JoinPath(mFolder, mFileNames[static_cast<size_t>(lisFiles.ListIndex())]);
     if (!basWyMain::FileExists(path)) {
-        pix::MsgBox(path + vbCrLf + "File not found" + vbCrLf, vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(pix::ShownPath(path) + vbCrLf + "File not found" + vbCrLf, vbOKOnly, pix::kAppTitle);
         return false;
     }
     picThumbnail[0].Surface().ClearPicture();
@@ -312,7 +317,7 @@ bool frmWyAniAssemble::ShowCurrentFile() {
         return true;
     }
     picThumbnail[0].Refresh();
-    pix::MsgBox(path + vbCrLf + "Unable to load this file." + vbCrLf + why, vbOKOnly, pix::kAppTitle);
+    pix::MsgBox(pix::ShownPath(path) + vbCrLf + "Unable to load this file." + vbCrLf + why, vbOKOnly, pix::kAppTitle);
     return false;
 }
 
@@ -321,7 +326,7 @@ bool frmWyAniAssemble::ShowCurrentFile() {
 std::vector<std::string> frmWyAniAssemble::HighlightedFiles() const {
     std::vector<std::string> names;
     for (int i = 0; i < lisFiles.ListCount(); ++i)
-        if (lisFiles.Selected(i)) names.push_back(lisFiles.List(i));
+        if (lisFiles.Selected(i)) names.push_back(mFileNames[static_cast<size_t>(i)]);
     return names;
 }
 
@@ -331,12 +336,13 @@ void frmWyAniAssemble::ShowEntries(int32_t select) {
     const bool was = SuppressEvents;
     SuppressEvents = true;
     lisEntries.Clear();
-    for (const std::string& e : mList.Entries()) lisEntries.AddItem(e);
+    for (const std::string& e : mList.Entries()) lisEntries.AddItem(pix::ShownPath(e));
     if (select >= 0 && select < lisEntries.ListCount()) {
         lisEntries.SetListIndex(select);
         for (int i = 0; i < lisEntries.ListCount(); ++i) lisEntries.SetSelected(i, i == select);
     }
-    for (int i = 0; i < lisEntries.ListCount(); ++i) lisEntries.SetItemToolTip(i, anim::EntryTipText(i, lisEntries.List(i)));
+    for (int i = 0; i < lisEntries.ListCount(); ++i)
+        lisEntries.SetItemToolTip(i, anim::EntryTipText(i, mList.Entries()[static_cast<size_t>(i)]));
     SuppressEvents = was;
 }
 
@@ -412,14 +418,14 @@ void frmWyAniAssemble::lisEntries_Click() {
             pix::MsgBox(kNoItem, vbOKOnly, pix::kAppTitle);
             return;
         }
-        const std::string path = lisEntries.List(i);
+        const std::string path = mList.Entries()[static_cast<size_t>(i)];
         if (!basWyMain::FileExists(path)) {
-            pix::MsgBox(path + vbCrLf + "File not found" + vbCrLf, vbOKOnly, pix::kAppTitle);
+            pix::MsgBox(pix::ShownPath(path) + vbCrLf + "File not found" + vbCrLf, vbOKOnly, pix::kAppTitle);
             RemoveEntry(i);
             return;
         }
         if (std::string why; !DrawCursorThumbnail(path, picThumbnail[1], &why)) {
-            pix::MsgBox(path + vbCrLf + "Unable to load this file." + vbCrLf + why, vbOKOnly, pix::kAppTitle);
+            pix::MsgBox(pix::ShownPath(path) + vbCrLf + "Unable to load this file." + vbCrLf + why, vbOKOnly, pix::kAppTitle);
             RemoveEntry(i);
             return;
         }

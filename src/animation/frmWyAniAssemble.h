@@ -101,6 +101,7 @@ private:
     pix::anim::AniEntryList mList;
     std::string mFolder;
     std::vector<std::string> mFolderItems;
+    std::vector<std::string> mFileNames;  // the name of each line of lisFiles, as on disk
     int32_t mLastAdded = -1;  // the entry the last add appended last
     clsWyDialog Dialogs;
 };

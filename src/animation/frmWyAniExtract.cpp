@@ -73,7 +73,7 @@ std::string ReasonLine(const std::string& reason) {
 // Why a frame was not written to the scratch file `scratch`: none could be
 // made (""), or the reader's reason.
 std::string ScratchFrameFailure(const std::string& scratch, const clsWyCurANI& reader) {
-    return scratch.empty() ? "no scratch file could be made in " + gTempFolder : reader.Reason();
+    return scratch.empty() ? "no scratch file could be made in " + pix::ShownPath(gTempFolder) : reader.Reason();
 }
 
 void SaveFailed(const std::string& reason) {
@@ -226,7 +226,9 @@ void frmWyAniExtract::cmdOpenANI_Click() {
     std::string name;
     const std::string path = Dialogs.ShowOpen(this, name, "(*.ani)|*.ani|", false, true, false, true, 1, "", "");
     if (path.empty()) return;
-    txbFileSpec.SetText(path);
+    // The box shows the name as windows show names; the file opened is
+    // OpenFileSpec.
+    txbFileSpec.SetText(pix::MarkedName(path));
     ResetExtractView();
     // Nothing of the file shown before stays on the strip.
     ClearFilmStrip();
@@ -234,12 +236,12 @@ void frmWyAniExtract::cmdOpenANI_Click() {
         // The reader's own reason, else the text of its error number.
         const std::string why =
             AniFile.Reason().empty() ? clsWyCurANI::OpenErrorText(AniFile.ErrorNum()) : AniFile.Reason();
-        pix::MsgBox(path + kCrLf2 + "Failed to open file" + ReasonLine(why), vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(pix::ShownPath(path) + kCrLf2 + "Failed to open file" + ReasonLine(why), vbOKOnly, pix::kAppTitle);
         return;
     }
     const int32_t N = AniFile.FrameCount();
     if (N <= 0) {
-        pix::MsgBox(path + kCrLf2 + "Failed to obtain frame count in file" + ReasonLine(AniFile.Reason()), vbOKOnly,
+        pix::MsgBox(pix::ShownPath(path) + kCrLf2 + "Failed to obtain frame count in file" + ReasonLine(AniFile.Reason()), vbOKOnly,
                     pix::kAppTitle);
         return;
     }
@@ -251,7 +253,7 @@ void frmWyAniExtract::cmdOpenANI_Click() {
     const bool loaded = extracted && pix::MainWindowLoadIcon2(IconFile, t, WorkDIB, 2, false, false, false) >= 0;
     if (!t.empty()) basWyMain::DeleteFileIfWritable(t);
     if (!extracted) {
-        pix::MsgBox(path + kCrLf2 + "Failed to obtain first frame" + ReasonLine(ScratchFrameFailure(t, AniFile)),
+        pix::MsgBox(pix::ShownPath(path) + kCrLf2 + "Failed to obtain first frame" + ReasonLine(ScratchFrameFailure(t, AniFile)),
                     vbOKOnly, pix::kAppTitle);
         return;
     }
@@ -462,10 +464,10 @@ void frmWyAniExtract::cmdSelect_Click() {
     // A scratch file of its own; the main window removes it once loaded.
     const std::string d = pix::UniqueTempFile(gTempFolder, "tmpExtractAni-", ".cur");
     // The frame the selected cell shows.
-    if (!d.empty() && AniFile.ExtractFrame(d, txbFileSpec.Text(), AniFile.StepFrame(cboFrame.ListIndex()), g)) {
+    if (!d.empty() && AniFile.ExtractFrame(d, OpenFileSpec, AniFile.StepFrame(cboFrame.ListIndex()), g)) {
         gDialogText = d;
         const std::string source =
-            pix::dialogs::BaseNameOf(anim::ExtractFrameName(txbFileSpec.Text(), cboFrame.ListIndex()));
+            pix::dialogs::BaseNameOf(anim::ExtractFrameName(OpenFileSpec, cboFrame.ListIndex()));
         if (LoadFrame && !LoadFrame(d, source)) {
             // Not loaded (the question cancelled, or the file refused): the
             // dialog stays as it was.
@@ -521,7 +523,7 @@ void frmWyAniExtract::cmdExtractAll_Click() {
         pix::MsgBox("No animated cursor file loaded yet", vbOKOnly, pix::kAppTitle);
         return;
     }
-    const std::string p = txbFileSpec.Text();
+    const std::string p = OpenFileSpec;
     if (!picFrame.Surface().Picture() || p.empty()) {
         pix::MsgBox("No ANI file spec yet", vbOKOnly, pix::kAppTitle);
         return;

@@ -182,7 +182,7 @@ void frmWySaveGIF::cmdFileSave_Click(int index) {
         pix::DoEvents();
         if (path.empty()) return;
         if (basWyMain::FileExists(path) && basWyPublic::IsFileProtected(path)) {
-            pix::MsgBox(path + vbCrLf + "File is read only.", vbOKOnly, pix::kAppTitle);
+            pix::MsgBox(pix::ShownPath(path) + vbCrLf + "File is read only.", vbOKOnly, pix::kAppTitle);
             return;
         }
         pix::anim::GifSaveReport report;

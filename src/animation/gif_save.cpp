@@ -69,7 +69,7 @@ GifSaveReport SaveGifWithOptions(clsWyDIB& picture, int32_t width, int32_t heigh
     const std::string temp = pix::UniqueTempFile(o.tempFolder, "tmpSaveGif-", ".bmp");
     if (temp.empty()) {
         report.outcome = GifSaveOutcome::TempFailed;
-        report.reason = "no temporary file could be made in " + o.tempFolder;
+        report.reason = "no temporary file could be made in " + pix::ShownPath(o.tempFolder);
         return report;
     }
     if (auto scratch = work.SaveDIBToFilePaletted(temp, work, pal, dither, 8); !scratch) {

@@ -91,7 +91,7 @@ namespace {
 // is, No lets the user choose another name in the dialog.
 int AskSaveToUnshownName(const std::string& path, const std::string& title) {
     return pix::MsgBox(std::string("The file dialog cannot show this name as it is on disk:") + vbCrLf + vbCrLf +
-                           path + vbCrLf + vbCrLf + "Save to this file?" + vbCrLf +
+                           pix::ShownPath(path) + vbCrLf + vbCrLf + "Save to this file?" + vbCrLf +
                            "(No: choose another name in the file dialog.)",
                        vbYesNoCancel + vbQuestion, title.empty() ? std::string("Save As") : title);
 }
@@ -172,7 +172,7 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
         if (save && OverWritePrompt && basWyMain::FileExists(path)) {
             const std::string name = pix::NameOf(path);
             const pix::FileState asked = pix::StateOfFile(path, kAnsweredBudget);
-            int answer = pix::MsgBox(pix::MarkedName(name.empty() ? path : name) + " already exists." + vbCrLf +
+            int answer = pix::MsgBox(pix::ShownPath(name.empty() ? path : name) + " already exists." + vbCrLf +
                                          "Do you want to replace it?",
                                      vbYesNo + vbExclamation + vbDefaultButton2,
                                      DlgTitle.empty() ? std::string("Save As") : DlgTitle);

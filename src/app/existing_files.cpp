@@ -24,7 +24,7 @@ std::string NameLines(const std::vector<std::string>& paths, const std::vector<s
         }
     std::string lines;
     for (size_t k = 0; k < which.size() && k < kNamesListed; ++k)
-        lines += std::string(vbCrLf) + "    " + MarkedName(folder.empty() ? paths[which[k]] : NameOf(paths[which[k]]));
+        lines += std::string(vbCrLf) + "    " + (folder.empty() ? ShownPath(paths[which[k]]) : MarkedName(NameOf(paths[which[k]])));
     if (which.size() > kNamesListed)
         lines += std::string(vbCrLf) + "    and " + std::to_string(which.size() - kNamesListed) + " more";
     return lines;
@@ -51,7 +51,7 @@ ExistingFilesQuestion QuestionAboutExistingFiles(const std::vector<std::string>&
                                                     : "All " + Files(total) + " to be written are there already")
                                       : std::to_string(there) + " of the " + Files(total) + " to be written " +
                                             (there == 1 ? "is" : "are") + " there already";
-    text += (folder.empty() ? std::string() : ", in " + MarkedName(folder)) + ":" + names;
+    text += (folder.empty() ? std::string() : ", in " + ShownPath(folder)) + ":" + names;
     if (held > 0) {
         std::string heldFolder;
         const std::string heldNames = NameLines(paths, found.held, heldFolder);

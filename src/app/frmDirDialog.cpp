@@ -166,11 +166,11 @@ void frmDirDialog::FillDirList() {
     }
     for (size_t i = 0; i < chain.size(); ++i) {
         std::string name = chain[i] == "/" ? "/" : pix::NameOf(chain[i]);
-        DirListBox1.AddItem(std::string(i * 2, ' ') + name);
+        DirListBox1.AddItem(std::string(i * 2, ' ') + pix::MarkedName(name));
         mDirItems.push_back(chain[i]);
     }
     for (const std::string& sub : SubFolders(mDirPath)) {
-        DirListBox1.AddItem(std::string(chain.size() * 2, ' ') + sub);
+        DirListBox1.AddItem(std::string(chain.size() * 2, ' ') + pix::MarkedName(sub));
         mDirItems.push_back(mDirPath == "/" ? "/" + sub : mDirPath + "/" + sub);
     }
     DirListBox1.SetListIndex(static_cast<int>(chain.size()) - 1);
@@ -201,13 +201,13 @@ void frmDirDialog::RefreshFileList(const std::string& pattern) {
         if (pix::IsRegularFile(full) && pix::MatchesPatternList(n, pattern)) names.push_back(n);
     }
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return vb::UCase(a) < vb::UCase(b); });
-    for (const std::string& n : names) FileListBox1.AddItem(n);
+    for (const std::string& n : names) FileListBox1.AddItem(pix::MarkedName(n));
 }
 
 void frmDirDialog::DirListBox1_Change() {
     // The result follows the folder shown; the process's current folder stays.
     mResult = mDirPath;
-    lblSelectedDir.SetCaption(mDirPath);
+    lblSelectedDir.SetPathCaption(mDirPath);
     DoEvents();
     RefreshFileList(gDialogText);
     if (gDialogText != "*.*" && gDialogText.size() > 3)

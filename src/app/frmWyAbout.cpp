@@ -298,10 +298,10 @@ std::string frmWyAbout::BuildMemo() const {
              kCrLf + kCrLf;
     t += "BPP Set:   " + mDepthText + "     " + kCrLf + kCrLf;
     t += "Pixels/Inch Set:   " + std::to_string(gDpiX) + kCrLf + kCrLf;
-    t += "Prog Path:   " + gAppFolder + kCrLf + kCrLf;
-    t += "Prog Data Path:   " + gDataFolder + kCrLf + kCrLf;
-    t += "System folder:   " + gWinFolder + kCrLf + kCrLf;
-    t += "System library folder:   " + gSysFolder + kCrLf + kCrLf;
+    t += "Prog Path:   " + pix::ShownPath(gAppFolder) + kCrLf + kCrLf;
+    t += "Prog Data Path:   " + pix::ShownPath(gDataFolder) + kCrLf + kCrLf;
+    t += "System folder:   " + pix::ShownPath(gWinFolder) + kCrLf + kCrLf;
+    t += "System library folder:   " + pix::ShownPath(gSysFolder) + kCrLf + kCrLf;
     t += "Date order:   " + basWyReg::GetShortDateOrder() + kCrLf + kCrLf;
     std::string user;
     Try([&] { user = basWyMain::GetLoginUserName(); });

@@ -59,29 +59,6 @@ bool FocusFormIfLoaded(const std::string& name) {
 
 // ----------------------------------------------------------------- paths
 
-namespace {
-
-size_t Utf8Length(const std::string& s) {
-    size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-// Byte offset of character index `chars` (or s.size()).
-size_t Utf8Offset(const std::string& s, size_t chars) {
-    size_t n = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (n == chars) return i;
-            ++n;
-        }
-    }
-    return s.size();
-}
-
-}  // namespace
-
 std::string ParsePath(const std::string& path, int16_t part) {
     if (part < 1 || part > 7) return "";
     // A name's blanks are part of it.
@@ -127,34 +104,8 @@ std::string ParsePath(const std::string& path, int16_t part) {
 
 std::string CompactPath(const std::string& path, int32_t maxLen) {
     if (maxLen < 9) maxLen = 9;  // below the contract; keep the arithmetic sane
-
-    // A path that fits is shown whole.
-    if (Utf8Length(path) <= static_cast<size_t>(maxLen)) return path;
-
-    // Too long: the folders in the middle give way, the last ones kept as
-    // far as they fit beside the first folder and the name.
-    std::vector<size_t> slashes;
-    for (size_t i = 0; i < path.size(); ++i)
-        if (path[i] == '/') slashes.push_back(i);
-    std::string result = path;
-    if (slashes.size() >= 4) {
-        const std::string head = path.substr(0, slashes[1]) + "/.....";
-        result = head + "/" + ParsePath(path, 4);
-        for (size_t k = 2; k + 1 < slashes.size(); ++k) {
-            const std::string fuller = head + path.substr(slashes[k]);
-            if (Utf8Length(fuller) <= static_cast<size_t>(maxLen)) {
-                result = fuller;
-                break;
-            }
-        }
-    }
-
-    const size_t len = Utf8Length(result);
-    if (len > static_cast<size_t>(maxLen)) {
-        const size_t tail = static_cast<size_t>(maxLen) - 9;
-        result = result.substr(0, Utf8Offset(result, 3)) + "......" + result.substr(Utf8Offset(result, len - tail));
-    }
-    return result;
+    const size_t most = static_cast<size_t>(maxLen);
+    return pix::FitPath(path, [most](const std::string& t) { return pix::CharacterCount(t) <= most; });
 }
 
 // ------------------------------------------------------- file and folder
@@ -162,8 +113,8 @@ std::string CompactPath(const std::string& path, int32_t maxLen) {
 bool FileExists(const std::string& path) { return pix::CanOpenForReading(path); }
 
 std::string CannotOpenPrompt(const std::string& path) {
-    if (!pix::PathExists(path)) return path + "\r\nFile not found.";
-    return path + "\r\n\r\nThis file cannot be opened: " + pix::WhyNotReadable(path) + ".";
+    if (!pix::PathExists(path)) return pix::ShownPath(path) + "\r\nFile not found.";
+    return pix::ShownPath(path) + "\r\n\r\nThis file cannot be opened: " + pix::WhyNotReadable(path) + ".";
 }
 
 std::string GetShortPath(const std::string& path) { return pix::PathExists(path) ? path : std::string(); }

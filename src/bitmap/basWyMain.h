@@ -50,11 +50,9 @@ void UnregisterLoadedForm(int token);
 // without regard to case); false when none is loaded.
 bool FocusFormIfLoaded(const std::string& name);
 
-// Shortens a path for display when it is longer than maxLen characters (a
-// path that fits is kept whole): with four or more "/" the text before the
-// second "/", "/...../" and as many of the last folders and the file name
-// as fit; then, when still too long, the first 3 characters, "......" and
-// the last maxLen - 9. maxLen >= 9.
+// A path as a window shows it in at most maxLen characters (maxLen >= 9):
+// marked and shortened by pix::FitPath, so the file's name stays whole and
+// the folders give way in the middle.
 std::string CompactPath(const std::string& path, int32_t maxLen);
 // Part 1..7 of an absolute path: 1 folder and base name, 2 drive (always ""),
 // 3 folder (ends in "/"), 4 file name, 5 base name, 6 extension with its

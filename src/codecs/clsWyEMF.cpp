@@ -13,6 +13,7 @@
 #include "platform/picturebox.h"
 #include "platform/screen.h"
 #include "platform/vb.h"
+#include "platform/paths.h"
 
 using basWyMain::gGdipAvailable;
 using basWyMain::gWinVerCode;
@@ -78,8 +79,7 @@ bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix
     pix::LoadGuard::Stop stop = pix::LoadGuard::Stop::No;
     {
         pix::LoadJob job(kLoadTime, kLoadMemory, kLoadWork, [&] { loaded = work(); });
-        const size_t slash = inFileSpec.find_last_of('/');
-        pix::WaitForLoad(job, "Opening " + inFileSpec.substr(slash == std::string::npos ? 0 : slash + 1));
+        pix::WaitForLoad(job, "Opening " + pix::ShownPath(pix::NameOf(inFileSpec)));
         stop = job.guard().stopped();
     }
     if (stop != pix::LoadGuard::Stop::No) {

@@ -1,4 +1,5 @@
 #include "extract/file_image.h"
+#include "platform/paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,15 +12,15 @@ namespace pix::extract {
 
 Status OpenUserFile(const std::string& path, uint64_t maxBytes, int& fd, uint64_t& size) {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return Fail("cannot open " + path + ": " + std::strerror(errno));
+    if (fd < 0) return Fail("cannot open " + pix::ShownPath(path) + ": " + std::strerror(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return Fail(path + " is not a regular file");
+        return Fail(pix::ShownPath(path) + " is not a regular file");
     }
     if (static_cast<uint64_t>(st.st_size) > maxBytes) {
         ::close(fd);
-        return Fail(path + " is too large");
+        return Fail(pix::ShownPath(path) + " is too large");
     }
     size = static_cast<uint64_t>(st.st_size);
     return {};
@@ -39,7 +40,7 @@ Result<FileImage> FileImage::Read(const std::string& path, uint64_t maxBytes) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
-            return Fail("cannot read " + path + ": " + std::strerror(errno));
+            return Fail("cannot read " + pix::ShownPath(path) + ": " + std::strerror(errno));
         }
         if (n == 0) break;
         done += static_cast<size_t>(n);

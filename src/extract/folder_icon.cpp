@@ -33,12 +33,12 @@ Result<ArgbIcon> ReadPicture(const std::string& path, int side) {
     auto bytes = ReadUserFile(path, kMaxPictureBytes);
     if (!bytes) return bytes.error();
     const Bytes& b = *bytes;
-    if (!ico::IsPngSignature(b.data(), b.size()) || b.size() < 24) return Fail(path + " is no PNG picture");
+    if (!ico::IsPngSignature(b.data(), b.size()) || b.size() < 24) return Fail(pix::ShownPath(path) + " is no PNG picture");
     if (ReadBE32(&b[16]) > uint32_t(ico::kMaxPngSide) || ReadBE32(&b[20]) > uint32_t(ico::kMaxPngSide))
-        return Fail(path + " is too large");
+        return Fail(pix::ShownPath(path) + " is too large");
     int32_t w = 0, h = 0;
     std::vector<uint8_t> px;
-    if (!ico::DefaultPngDecode(b.data(), b.size(), w, h, px) || w < 1 || h < 1) return Fail("cannot decode " + path);
+    if (!ico::DefaultPngDecode(b.data(), b.size(), w, h, px) || w < 1 || h < 1) return Fail("cannot decode " + pix::ShownPath(path));
     ArgbIcon out;
     out.side = side;
     out.source = path;

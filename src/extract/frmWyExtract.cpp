@@ -102,7 +102,7 @@ frmWyExtract::frmWyExtract(HandBack loadIntoContainer)
     };
     FolList.MouseEnter = [this] {
         FolList.SetToolTipText("");
-        FolList.SetToolTipText(folderPath_);
+        FolList.SetToolTipText(pix::ShownPath(folderPath_));
     };
     FilList.MouseEnter = [this] {
         FilList.SetToolTipText(FilList.ListCount() == 0 || FilList.ListIndex() < 0 ? "" : FilList.Text());
@@ -254,11 +254,11 @@ void frmWyExtract::FillFolderList() {
         pos = next + 1;
     }
     for (size_t i = 0; i < chain.size(); ++i) {
-        FolList.AddItem(std::string(i * 2, ' ') + (chain[i] == "/" ? "/" : pix::NameOf(chain[i])));
+        FolList.AddItem(std::string(i * 2, ' ') + (chain[i] == "/" ? "/" : pix::MarkedName(pix::NameOf(chain[i]))));
         folderItems_.push_back(chain[i]);
     }
     for (const std::string& sub : SubFolders(folderPath_)) {
-        FolList.AddItem(std::string(chain.size() * 2, ' ') + sub);
+        FolList.AddItem(std::string(chain.size() * 2, ' ') + pix::MarkedName(sub));
         folderItems_.push_back(pix::JoinPath(folderPath_, sub));
     }
     FolList.SetListIndex(static_cast<int>(chain.size()) - 1);
@@ -276,7 +276,7 @@ void frmWyExtract::drvList_Change() {
     const std::string& drive = drives_[static_cast<size_t>(i)];
     if (!pix::IsFolder(drive) || ::access(drive.c_str(), R_OK | X_OK) != 0) {
         FillFolderList();
-        pix::MsgBox(drive + " cannot be read.", vbOKOnly | vbExclamation, pix::kAppTitle);
+        pix::MsgBox(pix::ShownPath(drive) + " cannot be read.", vbOKOnly | vbExclamation, pix::kAppTitle);
         return;
     }
     SetFolderPath(drive);
@@ -299,7 +299,9 @@ void frmWyExtract::RefreshFileList() {
     }
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return vb::UCase(a) < vb::UCase(b); });
-    for (const std::string& n : names) FilList.AddItem(n);
+    // Each name shown as windows show names; the names themselves stay beside.
+    fileNames_ = names;
+    for (const std::string& n : names) FilList.AddItem(pix::MarkedName(n));
     ShowListedCount();
 }
 
@@ -328,10 +330,10 @@ void frmWyExtract::cboSizeIndexAllowed_Click() {
 void frmWyExtract::FilList_Click() {
     if (Busy || FilList.ListIndex() < 0) return;
     Busy = true;
-    const std::string path = pix::JoinPath(folderPath_, FilList.Text());
+    const std::string path = pix::JoinPath(folderPath_, fileNames_[static_cast<size_t>(FilList.ListIndex())]);
     // A file that cannot be read is named, with the reason.
     const auto refuseUnreadable = [&] {
-        pix::MsgBox(path + vbCrLf + vbCrLf + "Failed trying to open file." + vbCrLf +
+        pix::MsgBox(pix::ShownPath(path) + vbCrLf + vbCrLf + "Failed trying to open file." + vbCrLf +
                         pix::ReasonSentence("the file cannot be read: " + pix::WhyNotReadable(path)),
                     vbOKOnly, pix::kAppTitle);
         Busy = false;
@@ -346,7 +348,7 @@ void frmWyExtract::FilList_Click() {
     }
     if (!pix::CanOpenForReading(path)) return refuseUnreadable();
     if (st.st_size == 0) {
-        pix::MsgBox(path + vbCrLf + vbCrLf + "File is empty.", vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(pix::ShownPath(path) + vbCrLf + vbCrLf + "File is empty.", vbOKOnly, pix::kAppTitle);
         Busy = false;
         return;
     }

@@ -134,6 +134,7 @@ private:
     std::unique_ptr<clsWyDialog> ownDialog_;
     std::string folderPath_;
     std::vector<std::string> folderItems_;  // full path of each folder-list line
+    std::vector<std::string> fileNames_;    // the name of each file-list line, as on disk
     std::vector<std::string> drives_;
     bool fillingFolders_ = false;
 };

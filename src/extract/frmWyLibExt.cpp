@@ -487,8 +487,8 @@ void frmWyLibExt::OpenLibraryForGroups() {
     if (GroupCount == 0) return fail();
     lblLoading.SetVisible(false);
     LibraryFile = path;
-    lblFileSpec.SetCaption(path);
-    lblFileSpec.SetToolTipText(path);
+    lblFileSpec.SetPathCaption(path);
+    lblFileSpec.SetToolTipText(pix::ShownPath(path));
     lblFileSpec.SetVisible(true);
     cmdThumbnailsPerGroup.SetEnabled(true);
     cmdListItemsPerSize.SetEnabled(true);
@@ -521,8 +521,8 @@ void frmWyLibExt::OpenLibraryForIndividuals() {
     ListIndividualItems();
     if (lisIcons.ListCount() > 0) {
         LibraryFile = path;
-        lblFileSpec.SetCaption(path);
-        lblFileSpec.SetToolTipText(path);
+        lblFileSpec.SetPathCaption(path);
+        lblFileSpec.SetToolTipText(pix::ShownPath(path));
         lblLoading.SetVisible(false);
         lblFileSpec.SetVisible(true);
         Busy = false;

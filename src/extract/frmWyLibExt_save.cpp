@@ -45,7 +45,8 @@ const char* ItemExtension(bool png) { return !dll::gLibWantIcons ? ".cur" : png 
 
 // A failure's reason, the path in front unless the reason names it.
 std::string WithPath(const std::string& path, const std::string& reason) {
-    return reason.find(path) != std::string::npos ? reason : path + vbCrLf + reason;
+    const std::string shown = pix::ShownPath(path);
+    return reason.find(shown) != std::string::npos ? reason : shown + vbCrLf + reason;
 }
 
 }  // namespace
@@ -251,7 +252,7 @@ void frmWyLibExt::cmdSaveDLLIndividualListed_Click() {
     std::vector<std::string> names;
     for (const ex::ListedFile& f : planned.files) names.push_back(f.path);
     if (pix::MsgBox("Individual files will be saved as " + pix::AnnouncedNames(names) + std::string(vbCrLf) +
-                        "in folder \"" + pix::MarkedName(folder) + "\"" + vbCrLf + vbCrLf + "Proceed?",
+                        "in folder \"" + pix::ShownPath(folder) + "\"" + vbCrLf + vbCrLf + "Proceed?",
                     vbYesNo + vbQuestion, pix::kAppTitle) == vbNo)
         return;
     const pix::ManyFilesPlan plan = pix::AskBeforeWritingFiles(names);

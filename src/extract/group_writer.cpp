@@ -191,7 +191,7 @@ std::string SeparateItemFileName(const std::string& base, int32_t w, int32_t h, 
 std::string SeparateFilesQuestion(const ItemFilesPlan& plan, int32_t items) {
     std::vector<std::string> names;
     for (const ItemFileJob& f : plan.files) names.push_back(f.path);
-    const std::string folder = names.empty() ? std::string() : " in " + MarkedName(FolderOf(names.front()));
+    const std::string folder = names.empty() ? std::string() : " in " + pix::ShownPath(FolderOf(names.front()));
     return "Single item files will be saved" + folder + " as " + AnnouncedNames(names) + "\r\n\r\nTotally " +
            Counted(items, "item") + " on list.\r\n\r\nProceed?";
 }

@@ -121,7 +121,7 @@ ListedSaveReport SaveListedIndividuals(const basWyDLLlib::PeImage& lib, const ba
             return true;
         }
         if (PathExists(file.path) && IsPathProtected(file.path)) {
-            report.failure = file.path + " is read-only";
+            report.failure = pix::ShownPath(file.path) + " is read-only";
             return false;
         }
         if (auto added = batch.Add(file.path, IndividualItemFile(*item)); !added) {
@@ -144,7 +144,7 @@ ListedSaveReport SaveListedIndividuals(const basWyDLLlib::PeImage& lib, const ba
 
 std::string ListedSaveMessage(const ListedSaveReport& report, const std::string& folder) {
     std::string text = "Total of " + Counted(static_cast<int64_t>(report.written.size()), "item") +
-                       " saved under folder\r\n" + folder;
+                       " saved under folder\r\n" + pix::ShownPath(folder);
     if (report.skipped > 0) text += "\r\n\r\n" + SkippedMessage(report.skipped);
     return text;
 }

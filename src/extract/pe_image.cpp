@@ -1,4 +1,5 @@
 #include "extract/pe_image.h"
+#include "platform/paths.h"
 
 #include <algorithm>
 #include <cstring>
@@ -197,9 +198,9 @@ struct PeImage::Source {
 Result<PeImage> PeImage::Load(const std::string& path, const PeLimits& limits) {
     auto src = std::make_shared<Source>();
     src->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (src->fd < 0) return Fail("cannot open " + path + ": " + std::strerror(errno));
+    if (src->fd < 0) return Fail("cannot open " + pix::ShownPath(path) + ": " + std::strerror(errno));
     struct stat st {};
-    if (::fstat(src->fd, &st) != 0 || !S_ISREG(st.st_mode)) return Fail(path + " is not a regular file");
+    if (::fstat(src->fd, &st) != 0 || !S_ISREG(st.st_mode)) return Fail(pix::ShownPath(path) + " is not a regular file");
     src->budget = limits.maxFileBytes;
     src->size = static_cast<uint64_t>(st.st_size);
     return Open(std::move(src), src->size, limits);

@@ -22,12 +22,12 @@ Result<Bytes> ReadUserFile(const std::string& path, uint64_t maxBytes) {
         done += static_cast<size_t>(n);
     }
     ::close(fd);
-    if (done != out.size()) return Fail("cannot read " + path);
+    if (done != out.size()) return Fail("cannot read " + pix::ShownPath(path));
     return out;
 }
 
 Status WriteUserFile(const std::string& path, const Bytes& bytes) {
-    if (PathExists(path) && IsPathProtected(path)) return Fail(path + " is read-only");
+    if (PathExists(path) && IsPathProtected(path)) return Fail(pix::ShownPath(path) + " is read-only");
     return WriteFileAtomic(path, bytes);
 }
 

@@ -400,7 +400,7 @@ void frmWyHeaderDiff::cmdSalvage_Click() {
     // Over an existing file the question is an overwrite question, and No
     // is its default.
     const bool exists = basWyMain::FileExists(path);
-    if (pix::MsgBox(std::string("Salvage to ") + vbCrLf + vbCrLf + pix::MarkedName(path) + vbCrLf + vbCrLf +
+    if (pix::MsgBox(std::string("Salvage to ") + vbCrLf + vbCrLf + pix::ShownPath(path) + vbCrLf + vbCrLf +
                         (exists ? "Overwrite existing file?" : "Proceed?") + vbCrLf,
                     vbYesNo + vbQuestion + (exists ? vbDefaultButton2 : 0)) == vbNo)
         return;

@@ -17,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "platform/reason_text.h"
 #include "platform/vb.h"
+#include "platform/paths.h"
 
 using pix::forms::LayoutEntry;
 using pix::forms::Units;
@@ -278,7 +279,7 @@ void frmWyGenMulti::cmdGenerate_Click() {
                 Plain("Cannot create the same file spec as of the source file.");
                 return;
             case 2:
-                pix::MsgBox(target + vbCrLf + vbCrLf + "File spec currently being used by a file in Pixolune main screen." +
+                pix::MsgBox(pix::ShownPath(target) + vbCrLf + vbCrLf + "File spec currently being used by a file in Pixolune main screen." +
                                 vbCrLf,
                             vbOKOnly + vbInformation, pix::kAppTitle);
                 return;
@@ -295,7 +296,7 @@ void frmWyGenMulti::cmdGenerate_Click() {
         Busy = true;
         SaveIndividualFiles(TargetFolder);
     } else {
-        if (pix::MsgBox(target + vbCrLf + vbCrLf + "Proceed to create " + n +
+        if (pix::MsgBox(pix::ShownPath(target) + vbCrLf + vbCrLf + "Proceed to create " + n +
                             " selected items and save them to above file?",
                         vbYesNo + vbQuestion, pix::kAppTitle) != vbYes)
             return;

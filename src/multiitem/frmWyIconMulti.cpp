@@ -10,6 +10,7 @@
 #include "platform/msgbox.h"
 #include "platform/reason_text.h"
 #include "platform/vb.h"
+#include "platform/paths.h"
 
 #include <cstdlib>
 
@@ -241,7 +242,7 @@ void frmWyIconMulti::Form_Activate() {
         ok = Choice.valid;
     }
     if (!ok) {
-        pix::MsgBox(gFileSpec + vbCrLf + vbCrLf + "Failed to open file" +
+        pix::MsgBox(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + "Failed to open file" +
                         (why.empty() ? "" : vbCrLf + pix::ReasonSentence(why)),
                     vbInformation + vbSystemModal, pix::kAppTitle);
         Busy = false;
@@ -495,7 +496,7 @@ bool frmWyIconMulti::RefusedAsChanged() {
     if (!ItemFile.ChangedOnDisk()) return false;
     // Another program rewrote the file: the lists show what it held before.
     MarkStale("the file was changed by another program since it was listed");
-    Box(gFileSpec + vbCrLf + vbCrLf + pix::kChangedSinceListed + vbCrLf + vbCrLf +
+    Box(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + pix::kChangedSinceListed + vbCrLf + vbCrLf +
             "Nothing was written. Close this window and open the file again.",
         vbSystemModal + vbExclamation);
     return true;

@@ -15,6 +15,7 @@
 #include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "platform/paths.h"
 
 using pix::forms::LayoutEntry;
 using pix::forms::Units;
@@ -187,10 +188,10 @@ void frmWyIconMultiNew::cmdSave_Click() {
     }
     EnableControls(false);
     if (WriteMultiIconFile(path)) {
-        OkBox(mi::WrittenSlotsReport(gDialogText) + "   File created " + vbCrLf + path);
+        OkBox(mi::WrittenSlotsReport(gDialogText) + "   File created " + vbCrLf + pix::ShownPath(path));
         gFileSpec = path;
     } else {
-        OkBox(std::string("Failed to create file ") + vbCrLf + path);
+        OkBox(std::string("Failed to create file ") + vbCrLf + pix::ShownPath(path));
         gFileSpec = "";
     }
     Unload();

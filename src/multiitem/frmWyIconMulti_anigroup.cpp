@@ -9,6 +9,7 @@
 #include "app/basWyGlobals.h"
 #include "platform/forms/control_style.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/reason_text.h"
 
 using pix::forms::LayoutEntry;
@@ -63,7 +64,7 @@ void frmWyIconMulti::SetUpAniGroupPanel() {
     if (AniFile.OpenANI(gFileSpec) != 0) {
         // The reader's reason on the next line.
         const std::string why = AniFile.Reason();
-        Box(gFileSpec + vbCrLf + vbCrLf + "Failed to open file" + (why.empty() ? "" : vbCrLf + pix::ReasonSentence(why)),
+        Box(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + "Failed to open file" + (why.empty() ? "" : vbCrLf + pix::ReasonSentence(why)),
             vbInformation + vbSystemModal);
         Busy = false;
         Unload();

@@ -8,6 +8,7 @@
 #include "multiitem/item_edit.h"
 #include "platform/forms/control_style.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 
 using namespace frmWyIconMulti_parts;
 namespace mi = pix::multiitem;
@@ -26,7 +27,7 @@ void frmWyIconMulti::cmdRemoveItem_Click() {
     }
     const std::string kind = FileKind == 0 ? "icon" : "cursor";
     if (pix::MsgBox("Permanently remove the selected " + kind + " from the multi-" + kind + " file." + vbCrLf +
-                        gFileSpec + vbCrLf + vbCrLf + "Remove this item from the file for good?" + vbCrLf + vbCrLf,
+                        pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + "Remove this item from the file for good?" + vbCrLf + vbCrLf,
                     vbYesNo + vbSystemModal, pix::kAppTitle) != vbYes)
         return;
     pix::forms::HourglassGuard hourglass;

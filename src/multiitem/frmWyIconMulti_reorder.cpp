@@ -8,6 +8,7 @@
 #include "multiitem/item_edit.h"
 #include "platform/forms/control_style.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 
 using pix::forms::LayoutEntry;
 using pix::forms::Units;
@@ -158,17 +159,17 @@ void frmWyIconMulti::cmdRepositionProceed_Click() {
         Box("There is no change in original sequence.", vbSystemModal + vbExclamation);
         return;
     }
-    if (pix::MsgBox(gFileSpec + vbCrLf + vbCrLf + "Proceed to save repositioned sequence of items in file?" + vbCrLf,
+    if (pix::MsgBox(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + "Proceed to save repositioned sequence of items in file?" + vbCrLf,
                     vbYesNo + vbQuestion + vbSystemModal, pix::kAppTitle) != vbYes)
         return;
     if (order.size() != ItemFile.Entries.size() ||
         !ItemFile.WriteArranged(gFileSpec, order, nullptr, nullptr, ItemFile.Listed())) {
         if (RefusedAsChanged()) return;
         // The file keeps its old order; the panel keeps the new one for another try.
-        Box("Failed to reposition items sequence in " + gFileSpec + vbCrLf + Why(ItemFile.LastError()));
+        Box("Failed to reposition items sequence in " + pix::ShownPath(gFileSpec) + vbCrLf + Why(ItemFile.LastError()));
         return;
     }
-    Box("Repositioned items sequence in " + gFileSpec + vbCrLf);
+    Box("Repositioned items sequence in " + pix::ShownPath(gFileSpec) + vbCrLf);
     if (gDialogMode == 4) {
         Unload();
         return;

@@ -132,7 +132,7 @@ void frmWyIconMulti::SaveSelectedItem(const pix::forms::ListBox& list, bool from
         pix::forms::HourglassGuard hourglass;
         ok = asPng ? SavePNGItemToFile(path, gFileSpec, item) : ItemFile.WriteItemAsSingleFile(item, path, FileKind);
     }
-    if (ok) Box(path + vbCrLf + vbCrLf + "File saved successfully.", vbSystemModal + vbInformation);
+    if (ok) Box(pix::ShownPath(path) + vbCrLf + vbCrLf + "File saved successfully.", vbSystemModal + vbInformation);
     else Box("Failed to save to file.");
 }
 
@@ -194,7 +194,7 @@ void frmWyIconMulti::ConvertSelectedItem(const pix::forms::ListBox& list) {
         basWyMain::gAlphaValues = pix::ByteGrid(1, 1);
     }
     if (!refusal.empty()) return Box(refusal, refusalStyle);
-    if (saved) Box(path + vbCrLf + vbCrLf + "File saved successfully.", vbSystemModal + vbInformation);
+    if (saved) Box(pix::ShownPath(path) + vbCrLf + vbCrLf + "File saved successfully.", vbSystemModal + vbInformation);
     else Box("Failed to save item to PNG.");
 }
 

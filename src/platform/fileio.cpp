@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/paths.h"
+
 namespace pix {
 
 namespace {
@@ -22,15 +24,15 @@ Status OpenRegular(const std::string& path, int& fd, struct stat& st) {
     fd = -1;
     if (path.empty()) return Fail("no file name");
     int f = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (f < 0) return Fail("cannot open " + path + ": " + ErrnoText(errno));
+    if (f < 0) return Fail("cannot open " + ShownPath(path) + ": " + ErrnoText(errno));
     if (::fstat(f, &st) != 0) {
         int e = errno;
         ::close(f);
-        return Fail("cannot read the attributes of " + path + ": " + ErrnoText(e));
+        return Fail("cannot read the attributes of " + ShownPath(path) + ": " + ErrnoText(e));
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(f);
-        return Fail(path + " is not a regular file");
+        return Fail(ShownPath(path) + " is not a regular file");
     }
     fd = f;
     return {};
@@ -75,7 +77,7 @@ Status ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, uint64_
     const uint64_t size = static_cast<uint64_t>(st.st_size);
     if (size > maxBytes) {
         ::close(fd);
-        return Fail(path + " is too large");
+        return Fail(ShownPath(path) + " is too large");
     }
     // The size is only a hint: the file may change while it is read, and
     // some files report 0. Read what it says, then look for one byte more;
@@ -85,7 +87,7 @@ Status ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, uint64_
     size_t done = 0;
     auto failRead = [&](int e) {
         ::close(fd);
-        return Fail("read error in " + path + ": " + ErrnoText(e));
+        return Fail("read error in " + ShownPath(path) + ": " + ErrnoText(e));
     };
     for (;;) {
         if (done < data.size()) {
@@ -100,7 +102,7 @@ Status ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, uint64_
         if (r == 0) break;
         if (done >= maxBytes) {
             ::close(fd);
-            return Fail(path + " is too large");
+            return Fail(ShownPath(path) + " is too large");
         }
         const uint64_t grow = std::max<uint64_t>(data.size(), 4096);
         data.resize(static_cast<size_t>(std::min<uint64_t>(maxBytes, data.size() + grow)));
@@ -191,13 +193,13 @@ Status CanReplace(const std::string& path) {
     if (path.empty()) return Fail("no file name");
     if (::stat(path.c_str(), &st) != 0) {
         if (errno == ENOENT) return {};
-        return Fail("cannot read the attributes of " + path + ": " + ErrnoText(errno));
+        return Fail("cannot read the attributes of " + ShownPath(path) + ": " + ErrnoText(errno));
     }
-    if (S_ISDIR(st.st_mode)) return Fail(path + " is a folder");
-    if (!S_ISREG(st.st_mode)) return Fail(path + " is not a regular file");
+    if (S_ISDIR(st.st_mode)) return Fail(ShownPath(path) + " is a folder");
+    if (!S_ISREG(st.st_mode)) return Fail(ShownPath(path) + " is not a regular file");
     // Marked read-only: refused also for a user (root) the system would let write it.
-    if ((st.st_mode & 0222) == 0) return Fail(path + " is read-only");
-    if (::access(path.c_str(), W_OK) != 0) return Fail(path + " cannot be written: " + ErrnoText(errno));
+    if ((st.st_mode & 0222) == 0) return Fail(ShownPath(path) + " is read-only");
+    if (::access(path.c_str(), W_OK) != 0) return Fail(ShownPath(path) + " cannot be written: " + ErrnoText(errno));
     return {};
 }
 
@@ -231,7 +233,7 @@ Status PrepareTemp(const std::string& path, const std::function<bool(int fd)>& p
                    int* keepOpen) {
     if (path.empty()) return Fail("no file name");
     const std::string target = ResolveWriteTarget(path);
-    if (target.empty()) return Fail("too many levels of symbolic links in " + path);
+    if (target.empty()) return Fail("too many levels of symbolic links in " + ShownPath(path));
     PIX_TRY(CanReplace(target));
     const std::string folder = FolderOfPath(target);
     std::string tmpl = (folder == "/" ? std::string() : folder) + "/.pixolune-XXXXXX";

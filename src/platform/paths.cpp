@@ -127,9 +127,125 @@ std::string FitName(const std::string& stem, const std::string& suffix, size_t r
 std::string MarkedName(const std::string& name) {
     size_t end = name.size();
     while (end > 0 && name[end - 1] == ' ') --end;
-    std::string out = name.substr(0, end);
+    std::string out;
+    out.reserve(name.size() + 8);
+    for (size_t i = 0; i < end; ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c < 0x20) {
+            // The control pictures U+2400..U+241F stand for 0x00..0x1F.
+            out += "\xE2\x90";
+            out += static_cast<char>(0x80 + c);
+        } else if (c == 0x7F) {
+            out += "\xE2\x90\xA1";
+        } else {
+            out += name[i];
+        }
+    }
     for (size_t i = end; i < name.size(); ++i) out += "\xE2\x90\xA3";
     return out;
+}
+
+size_t CharacterCount(const std::string& text) {
+    size_t n = 0;
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = 0;
+        const size_t len = DecodeUtf8At(text, i, cp);
+        i += len ? len : 1;
+        ++n;
+    }
+    return n;
+}
+
+namespace {
+
+// The first `chars` characters of a text, or its last ones (never half a
+// character).
+std::string FirstCharacters(const std::string& text, size_t chars) {
+    size_t i = 0;
+    for (size_t n = 0; n < chars && i < text.size(); ++n) {
+        uint32_t cp = 0;
+        const size_t len = DecodeUtf8At(text, i, cp);
+        i += len ? len : 1;
+    }
+    return text.substr(0, i);
+}
+std::string LastCharacters(const std::string& text, size_t chars) {
+    const size_t all = CharacterCount(text);
+    if (chars >= all) return text;
+    return text.substr(FirstCharacters(text, all - chars).size());
+}
+
+// A name too long for the room: its start, "…" and its end (the extension
+// and a little more), the start as long as it fits.
+std::string CutName(const std::string& name, const std::function<bool(const std::string&)>& fits) {
+    const std::string dots = "\xE2\x80\xA6";
+    const size_t all = CharacterCount(name);
+    const size_t dot = name.find_last_of('.');
+    size_t tail = dot != std::string::npos && dot > 0 ? CharacterCount(name.substr(dot)) + 2 : 4;
+    tail = std::min(tail, all / 2);
+    const std::string end = LastCharacters(name, tail);
+    if (!fits(dots + end)) return fits(dots) ? dots : "";
+    size_t lo = 0, hi = all - tail;  // the longest start that fits, by halves
+    while (lo < hi) {
+        const size_t mid = (lo + hi + 1) / 2;
+        if (fits(FirstCharacters(name, mid) + dots + end)) lo = mid;
+        else hi = mid - 1;
+    }
+    return FirstCharacters(name, lo) + dots + end;
+}
+
+}  // namespace
+
+std::string ShownPath(const std::string& path) {
+    // Room for the name whole (a name takes 255 bytes at most) and a few
+    // folders beside it.
+    const size_t room = std::max<size_t>(160, CharacterCount(MarkedName(NameOf(path))) + 40);
+    return FitPath(path, [room](const std::string& t) { return CharacterCount(t) <= room; });
+}
+
+std::string FitPath(const std::string& path, const std::function<bool(const std::string&)>& fits) {
+    const std::string shown = MarkedName(path);
+    if (fits(shown)) return shown;
+    // The parts between the slashes; the last one is the file's name (a
+    // folder's own name when the path ends in "/", which it keeps).
+    std::string body = shown, trail;
+    while (body.size() > 1 && body.back() == '/') body.pop_back(), trail += '/';
+    std::vector<std::string> parts;
+    for (size_t at = 0;;) {
+        const size_t slash = body.find('/', at);
+        parts.push_back(body.substr(at, slash == std::string::npos ? std::string::npos : slash - at));
+        if (slash == std::string::npos) break;
+        at = slash + 1;
+    }
+    const std::string name = parts.back() + trail;
+    parts.pop_back();
+    // parts: the folders, the first "" for an absolute path (its root).
+    const bool absolute = !parts.empty() && parts.front().empty();
+    const size_t firstFolder = absolute ? 1 : 0;
+    const size_t folders = parts.size() - firstFolder;
+    auto gap = [](size_t n) {
+        return "\xE2\x80\xA6" + std::to_string(n) + (n == 1 ? " folder" : " folders") + "\xE2\x80\xA6";
+    };
+    // `head` (the first folder or nothing), the gap for those left out, the
+    // last `kept` folders and the name; more kept folders only make it
+    // longer, so the first that does not fit ends the search.
+    auto with = [&](bool head, size_t kept) {
+        std::string t = head ? (absolute ? "/" : "") + parts[firstFolder] + "/" : std::string(absolute ? "/" : "");
+        const size_t left = folders - (head ? 1 : 0) - kept;
+        t += gap(left) + "/";
+        for (size_t i = parts.size() - kept; i < parts.size(); ++i) t += parts[i] + "/";
+        return t + name;
+    };
+    for (const bool head : {true, false}) {
+        if (folders < (head ? 2u : 1u)) continue;
+        const size_t most = folders - (head ? 1 : 0) - 1;  // at least one folder is left out
+        if (!fits(with(head, 0))) continue;
+        size_t kept = 0;
+        while (kept < most && fits(with(head, kept + 1))) ++kept;
+        return with(head, kept);
+    }
+    if (fits(name)) return name;
+    return CutName(name, fits);
 }
 
 std::string JoinPath(const std::string& a, const std::string& b) {

@@ -59,9 +59,26 @@ constexpr size_t kNameMax = NAME_MAX;
 // ".ico"), the stem is cut at its end (never inside a UTF-8 character), so
 // the suffix a command adds ("_01.cur") is kept.
 std::string FitName(const std::string& stem, const std::string& suffix, size_t room = 0);
-// A name or path as a box or a menu shows it: each blank at its end shown
-// as U+2423 (an open box), so "trail.ico " and "trail.ico" differ.
+// A name or path as a window shows it: each blank at its end shown as
+// U+2423 (an open box), so "trail.ico " and "trail.ico" differ, and each
+// control character as its picture (a line break as U+240A), so a name of
+// two lines shows on one.
 std::string MarkedName(const std::string& name);
+// A path marked as MarkedName marks it and fitted to the room a caller has
+// (`fits` answers whether a text fits: so many characters, or so many
+// pixels in a font). The file's name is kept whole and the folders give
+// way in the middle: the first folder, then "…N folders…" for those left
+// out, then as many of the last folders as fit ("/home/…3 folders…/set/
+// app.ico"); without room for the first folder it goes too. Only a name
+// that does not fit alone is cut, in its middle, keeping its end.
+std::string FitPath(const std::string& path, const std::function<bool(const std::string&)>& fits);
+// A path as a message shows it: marked, and fitted by FitPath to 160
+// characters, or to its name and a few folders when the name is longer (so
+// a box about a deep path still fits the screen, and names the file whole).
+std::string ShownPath(const std::string& path);
+// The number of characters of a UTF-8 text (bytes that are no part of a
+// well-formed character count one each).
+size_t CharacterCount(const std::string& text);
 
 // a + "/" + b, with exactly one "/" between them.
 std::string JoinPath(const std::string& a, const std::string& b);

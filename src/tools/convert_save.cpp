@@ -92,7 +92,7 @@ ConvertResult SavePngOrTiff(ConvertSource& s, ConvertTools& t, const std::string
         t.pal.CreateOptimal(t.work, 256, 8, -1);
         t.dither.DitherToPalette256(t.work, t.pal, true);
         const pix::Status st = temp.empty()
-                                   ? pix::Status(pix::Fail("no temporary file could be made in " + o.tempFolder))
+                                   ? pix::Status(pix::Fail("no temporary file could be made in " + pix::ShownPath(o.tempFolder)))
                                    : t.work.SaveDIBToFilePaletted(temp, t.work, t.pal, t.dither, 8);
         t.work.ClearUp();
         if (st) {
@@ -207,7 +207,7 @@ pix::Result<void, GifWriteFailure> SaveDIBAsGif(clsWyDIB& source, clsWyDIB& work
     pal.CreateOptimal(work, 256, 8, preserve);
     dither.DitherToPalette256(work, pal, true);
     const std::string tempPath = pix::UniqueTempFile(tempFolder, "tmpSaveGif-", ".bmp");
-    if (tempPath.empty()) return failed(true, "no temporary file could be made in " + tempFolder);
+    if (tempPath.empty()) return failed(true, "no temporary file could be made in " + pix::ShownPath(tempFolder));
     const pix::Status scratch = work.SaveDIBToFilePaletted(tempPath, work, pal, dither, 8);
     const bool readBack = scratch && work.CreateDIBFromFile(tempPath, true, false);
     basWyMain::DeleteFileIfWritable(tempPath);

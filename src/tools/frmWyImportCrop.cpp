@@ -384,7 +384,7 @@ void frmWyImportCrop::OpenPicture() {
     std::string bpp = "BPP:  " + std::to_string(Picture->SourceBPP);
     if (ext == ".PNG") bpp += "  (actual  " + std::to_string(ActualBPP) + ")";
     lblBPP.SetCaption(bpp);
-    lblFileSpec.SetCaption(path);
+    lblFileSpec.SetPathCaption(path);
     PicturePath_ = path;
 
     ClearRegion();

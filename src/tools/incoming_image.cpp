@@ -19,6 +19,7 @@
 #include "platform/msgbox.h"
 #include "platform/reason_text.h"
 #include "platform/vb.h"
+#include "platform/paths.h"
 
 namespace pix::tools {
 namespace {
@@ -79,15 +80,15 @@ std::string FormatNotAllowedMessage(const std::string& path, const std::string& 
         start = end + 1;
     }
     const std::string ext = ExtensionOf(path);
-    std::string text = path + "\r\nFile format not allowed for this window: it reads " + kinds + " files, not " +
+    std::string text = pix::ShownPath(path) + "\r\nFile format not allowed for this window: it reads " + kinds + " files, not " +
                        vb::LCase(ext) + ".";
     if (ext == ".ICO" || ext == ".CUR") text += "\r\nIcons and cursors open in the main window, with File > Open.";
     return text;
 }
 
 std::string IncomingPathRefusal(const std::string& path, const IncomingLimits& limits) {
-    if (!basWyMain::FileExists(path)) return path + "\r\nFile not found";
-    if (!HasPictureExtension(path)) return path + "\r\nFile does not have file extension/file format unknown.";
+    if (!basWyMain::FileExists(path)) return pix::ShownPath(path) + "\r\nFile not found";
+    if (!HasPictureExtension(path)) return pix::ShownPath(path) + "\r\nFile does not have file extension/file format unknown.";
     if (vb::UCase(limits.allowed).find(ExtensionOf(path)) == std::string::npos)
         return FormatNotAllowedMessage(path, limits.allowed);
     return "";
@@ -259,10 +260,10 @@ Result<void> IncomingImageLoader::CheckBitmapLimit(int64_t w, int64_t h, const I
 Result<void> IncomingImageLoader::Load(const std::string& path, const IncomingLimits& limits, bool gdipAvailable) {
     failure_ = {};
     const std::string crlf = "\r\n";
-    if (FileSizeOf(path) < 0) return Fail(path + crlf + "File not found");
+    if (FileSizeOf(path) < 0) return Fail(pix::ShownPath(path) + crlf + "File not found");
     const std::string ext = ExtensionOf(path);
     if (!HasPictureExtension(path))
-        return Fail(path + crlf + "File does not have file extension/file format unknown.");
+        return Fail(pix::ShownPath(path) + crlf + "File does not have file extension/file format unknown.");
     if (vb::UCase(limits.allowed).find(ext) == std::string::npos)
         return Fail(FormatNotAllowedMessage(path, limits.allowed));
 
@@ -328,7 +329,7 @@ Result<void> IncomingImageLoader::LoadIco(const std::string& path) {
         if (why.empty() && cICO.IconCount() >= 1 && cICO.EntrySkipped(0))
             why = "the first item: " + cICO.EntrySkipReason(0);
         if (why.empty()) why = "the first item could not be drawn";
-        return Fail(path + crlf + crlf + "Invalid file" + crlf + pix::ReasonSentence(why) + crlf + crlf, false,
+        return Fail(pix::ShownPath(path) + crlf + crlf + "Invalid file" + crlf + pix::ReasonSentence(why) + crlf + crlf, false,
                     vbExclamation);
     }
     const int32_t w = DIBdisp.DIBWidth(), h = DIBdisp.DIBHeight();
@@ -343,7 +344,7 @@ Result<void> IncomingImageLoader::LoadIco(const std::string& path) {
     // its alpha byte says.
     clsWyDIB mask;
     if (!mask.CreateBlankDIB(w, h, 32, 0, false) || !cICO.DrawMask(mask.DIBhDC(), 0, 0, 0))
-        return Fail(path + crlf + crlf + "Failed to load first item of file." + crlf + crlf, false, vbExclamation);
+        return Fail(pix::ShownPath(path) + crlf + crlf + "Failed to load first item of file." + crlf + crlf, false, vbExclamation);
     DIBPixelView m = clsWyDIB::MapDIBPixels(mask);
     for (int32_t y = 0; y < h; ++y) {
         const int32_t row = MemoryRowOf(mask, y);
@@ -354,7 +355,7 @@ Result<void> IncomingImageLoader::LoadIco(const std::string& path) {
     }
     AlphaValues = plane;
     if (LoadIconFirstItem(cICO, path, DIBdisp, 1, true, false, false) < 0)
-        return Fail(path + crlf + crlf + "Failed to load first item of file." + crlf + crlf, false, vbExclamation);
+        return Fail(pix::ShownPath(path) + crlf + crlf + "Failed to load first item of file." + crlf + crlf, false, vbExclamation);
     return {};
 }
 
@@ -362,12 +363,12 @@ Result<void> IncomingImageLoader::LoadTga(const std::string& path, const Incomin
     const std::string crlf = "\r\n";
     // The header's size is checked before the reader decodes a pixel.
     auto size = PeekIncomingSize(path, IncomingRoute::Tga);
-    if (!size) return Fail(path + crlf + "Failed to load this file." + crlf + size.reason());
+    if (!size) return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + size.reason());
     if (size->first <= 0 || size->second <= 0) return Fail("Failed to retrieve incoming image");
     PIX_TRY(CheckSideLimit(path, size->first, size->second, limits));
 
     cTGA.LoadTGA(path, true);
-    if (!cTGA.isTGA()) return Fail(path + crlf + "Failed to load this file.");
+    if (!cTGA.isTGA()) return Fail(pix::ShownPath(path) + crlf + "Failed to load this file.");
     const int32_t w = cTGA.TGAWidth(), h = cTGA.TGAHeight();
     if (w <= 0 || h <= 0) return Fail("Failed to retrieve incoming image");
     PIX_TRY(CheckSideLimit(path, w, h, limits));
@@ -395,13 +396,13 @@ Result<void> IncomingImageLoader::LoadTga(const std::string& path, const Incomin
 Result<void> IncomingImageLoader::LoadPcx(const std::string& path, const IncomingLimits& limits) {
     const std::string crlf = "\r\n";
     auto size = PeekIncomingSize(path, IncomingRoute::Pcx);
-    if (!size) return Fail(path + crlf + "Failed to load this file." + crlf + size.reason());
+    if (!size) return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + size.reason());
     if (size->first < 1 || size->second < 1)
         return Fail("Failed to retrieve incoming image" + crlf + pcx::SizeRefusal(size->first, size->second));
     PIX_TRY(CheckSideLimit(path, size->first, size->second, limits));
 
     cPCX.LoadPCX(path);
-    if (!cPCX.IsPCX()) return Fail(path + crlf + "Failed to load this file.");
+    if (!cPCX.IsPCX()) return Fail(pix::ShownPath(path) + crlf + "Failed to load this file.");
     const int32_t w = cPCX.PCXWidth(), h = cPCX.PCXHeight();
     if (w < 1 || h < 1) return Fail("Failed to retrieve incoming image");
     PIX_TRY(CheckSideLimit(path, w, h, limits));
@@ -415,21 +416,21 @@ Result<void> IncomingImageLoader::LoadPcx(const std::string& path, const Incomin
 Result<void> IncomingImageLoader::LoadGdip(const std::string& path, const IncomingLimits& limits, bool isPng) {
     const std::string crlf = "\r\n";
     auto size = PeekIncomingSize(path, isPng ? IncomingRoute::Png : IncomingRoute::Tiff);
-    if (!size) return Fail(path + crlf + "Failed to load this file." + crlf + size.reason(), true);
+    if (!size) return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + size.reason(), true);
     if (size->first < 1 || size->second < 1) return Fail("Failed to retrieve incoming image");
     PIX_TRY(CheckBitmapLimit(size->first, size->second, limits));
 
     bool alphaUsed = false;
     if (!basWyGDIProc::LoadImageFileToDIBEx(path, DIBdisp, alphaUsed, kWhite, limits.firstDecodeThreshold, 100, true,
                                             0, 0, -1, -1, true, 0))
-        return Fail(path + crlf + "Failed to load this file.", true);
+        return Fail(pix::ShownPath(path) + crlf + "Failed to load this file.", true);
     const int32_t w = DIBdisp.DIBWidth(), h = DIBdisp.DIBHeight();
     if (w < 1 || h < 1) return Fail("Failed to retrieve incoming image");
     PIX_TRY(CheckBitmapLimit(w, h, limits));
 
     if (isPng) {
         basWyGDIProc::PngChunkInfo info;
-        if (!basWyGDIProc::InspectPngFile(path, info)) return Fail(path + crlf + "Failed to load this file.", true);
+        if (!basWyGDIProc::InspectPngFile(path, info)) return Fail(pix::ShownPath(path) + crlf + "Failed to load this file.", true);
         if (info.BitsPerPixel != 32 && info.TransColor >= 0 && info.TransColor <= 0xFFFFFE &&
             info.BitsPerPixel != 1) {
             const win::COLORREF bgd = (info.ColorType == 3 && info.PaletteTransFlag)
@@ -437,7 +438,7 @@ Result<void> IncomingImageLoader::LoadGdip(const std::string& path, const Incomi
                                           : static_cast<win::COLORREF>(info.TransColor);
             if (!basWyGDIProc::LoadImageFileToDIBEx(path, DIBdisp, alphaUsed, bgd, 25, 100, true, 0, 0, -1, -1, true,
                                                     0))
-                return Fail(path + crlf + "Failed to load this file.", true);
+                return Fail(pix::ShownPath(path) + crlf + "Failed to load this file.", true);
         }
     }
     SourceBPP = alphaUsed ? 32 : DIBdisp.BPPperActualDIB(DIBdisp, true);
@@ -458,15 +459,15 @@ Result<void> IncomingImageLoader::LoadGdip(const std::string& path, const Incomi
 Result<void> IncomingImageLoader::LoadBmp(const std::string& path, const IncomingLimits& limits) {
     const std::string crlf = "\r\n";
     auto size = PeekIncomingSize(path, IncomingRoute::Bmp);
-    if (!size) return Fail(path + crlf + "Failed to load this file." + crlf + pix::ReasonSentence(size.reason()));
+    if (!size) return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + pix::ReasonSentence(size.reason()));
     if (size->first < 1 || size->second < 1)
-        return Fail(path + crlf + "Failed to load this file." + crlf + "The bitmap's header gives it no size (" +
+        return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + "The bitmap's header gives it no size (" +
                     std::to_string(size->first) + " x " + std::to_string(size->second) + ").");
     PIX_TRY(CheckBitmapLimit(size->first, size->second, limits));
 
     DIBwork.ClearUp();
     if (!DIBwork.CreateDIBFromFile(path, false, true))
-        return Fail(path + crlf + "Failed to load this file." + crlf + pix::bmp::RefusalOfFile(path));
+        return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + pix::bmp::RefusalOfFile(path));
     const int32_t w = DIBwork.DIBWidth(), h = DIBwork.DIBHeight();
     if (w < 1 || h < 1) return Fail("Failed to retrieve incoming image");
     PIX_TRY(CheckBitmapLimit(w, h, limits));
@@ -506,11 +507,11 @@ Result<void> IncomingImageLoader::LoadMetafile(const std::string& path) {
 Result<void> IncomingImageLoader::LoadPicture(const std::string& path, const IncomingLimits& limits) {
     const std::string crlf = "\r\n";
     auto size = PeekIncomingSize(path, IncomingRoute::Picture);
-    if (!size) return Fail(path + crlf + "Failed to load this file." + crlf + size.reason(), true);
+    if (!size) return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + size.reason(), true);
     if (size->first < 1 || size->second < 1) return Fail("Failed to retrieve incoming image");
     PIX_TRY(CheckSideLimit(path, size->first, size->second, limits));
     if (!basWyGDIProc::LoadImageFileToDIB(path, DIBdisp, kWhite, 0))
-        return Fail(path + crlf + "Failed to load this file.", true);
+        return Fail(pix::ShownPath(path) + crlf + "Failed to load this file.", true);
     const int32_t w = DIBdisp.DIBWidth(), h = DIBdisp.DIBHeight();
     if (w < 1 || h < 1) return Fail("Failed to retrieve incoming image");
     PIX_TRY(CheckSideLimit(path, w, h, limits));

@@ -258,7 +258,9 @@ TEST_F(PreviewWindow, OpenDialogPreviewsTheSelectedIconBesideItsList) {
         if (!f) return dlg->reject();
         picSize = f->lblPicSize.Caption();
         QWidget* panel = f->widget();
+        // The file list the dialog shows: its list or its detail view.
         QWidget* list = dlg->findChild<QWidget*>("listView");
+        if (QWidget* tree = dlg->findChild<QWidget*>("treeView"); tree && tree->isVisible()) list = tree;
         panelBesideList = panel->parentWidget() != nullptr && panel->isVisible() && list &&
                           panel->mapTo(dlg, QPoint(0, 0)).x() >= list->mapTo(dlg, QPoint(list->width(), 0)).x();
         QImage img = dlg->grab().toImage();

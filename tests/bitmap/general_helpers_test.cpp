@@ -87,46 +87,28 @@ TEST(ParsePath, LengthLimitIsThePathLimit) {
 
 // ----------------------------------------------------------- CompactPath
 
-struct CompactCase {
-    const char* what;
-    std::string path;
-    int32_t maxLen;
-    std::string expected;
-};
-
+// The path as windows show it in at most so many characters (the rule
+// itself is pix::FitPath's, tested with the path texts).
 TEST(CompactPath, Shortening) {
-    const CompactCase cases[] = {
-        // A path that fits is shown whole, however many folders it has.
-        {"four slashes, room enough: whole", "/Program Files/Tools/Icons/app.ico", 80,
-         "/Program Files/Tools/Icons/app.ico"},
-        {"too long: the middle folders give way first", "/home/user/projects/icons/set/app.ico", 30,
-         "/home/...../icons/set/app.ico"},
-        {"too long for any folder but the first", "/home/user/projects/icons/set/app.ico", 22,
-         "/home/...../app.ico"},
-        {"three slashes: unchanged", "/Program Files/Tools/app.ico", 80, "/Program Files/Tools/app.ico"},
-        {"three slashes, too long: cut to the largest length", "/aaaaaaaaaa/bbbbbbbbbb/cccccccccc.ico", 20,
-         "/aa......ccccccc.ico"},
+    const std::string dots = "\xE2\x80\xA6";
+    const struct {
+        const char* what;
+        std::string path;
+        int32_t maxLen;
+        std::string expected;
+    } cases[] = {
+        {"room enough: whole", "/Program Files/Tools/Icons/app.ico", 80, "/Program Files/Tools/Icons/app.ico"},
         {"exactly the largest length is kept", "/abc/def.ico", 12, "/abc/def.ico"},
-        {"one over the largest length is cut", "/abcd/def.ico", 12, "/ab......ico"},
-        // A path ParsePath rejects keeps only its start (no file name part).
-        {"rejected path with four slashes", "icons/set/old/new/app.ico", 20, "icons/set/...../"},
-        {"compacted, then cut", "/Program Files/Tools/Icons/a-very-long-file-name-for-an-icon.ico", 30,
-         "/Pr......-name-for-an-icon.ico"},
+        {"too long: the middle folders give way, the name stays", "/home/user/projects/icons/set/app.ico", 30,
+         "/home/" + dots + "3 folders" + dots + "/set/app.ico"},
+        {"a blank ending the name shows", "/d/trail.ico ", 80, "/d/trail.ico\xE2\x90\xA3"},
+        {"below 9 counts as 9: the name alone", "/aaaa/bbbb/cccc.ico", 3, "cccc.ico"},
     };
-    for (const CompactCase& c : cases) {
-        std::string r = basWyMain::CompactPath(c.path, c.maxLen);
+    for (const auto& c : cases) {
+        const std::string r = basWyMain::CompactPath(c.path, c.maxLen);
         EXPECT_EQ(r, c.expected) << c.what;
-        EXPECT_LE(static_cast<int32_t>(r.size()), c.maxLen) << c.what;
+        EXPECT_LE(pix::CharacterCount(r), static_cast<size_t>(std::max(c.maxLen, 9))) << c.what;
     }
-}
-
-TEST(CompactPath, NeverCutsACharacterInTwo) {
-    // Each "é" is two bytes; the result counts characters and stays valid UTF-8.
-    std::string path = "/\xC3\xA9\xC3\xA9\xC3\xA9/\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
-                       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9.ico";
-    std::string r = basWyMain::CompactPath(path, 14);
-    EXPECT_EQ(r, "/\xC3\xA9\xC3\xA9......\xC3\xA9.ico");
-    EXPECT_EQ(pix::Cp1252ToUtf8(pix::Utf8ToCp1252(r)), r);  // round-trips: no broken sequence
 }
 
 // --------------------------------------------------------------- FitSize

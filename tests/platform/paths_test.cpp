@@ -145,9 +145,80 @@ TEST(PathText, NamesFitTheSystemAndShowTheirBlanks) {
         EXPECT_EQ(pix::FitName(c.stem, c.suffix, c.room), c.want) << c.what;
         EXPECT_LE(pix::FitName(c.stem, c.suffix, c.room).size() + c.room, pix::kNameMax) << c.what;
     }
-    EXPECT_EQ(pix::MarkedName("/d/trail.ico "), "/d/trail.ico\xE2\x90\xA3");
-    EXPECT_EQ(pix::MarkedName("a b  "), "a b\xE2\x90\xA3\xE2\x90\xA3");
-    EXPECT_EQ(pix::MarkedName("/d/trail.ico"), "/d/trail.ico");
+}
+
+// A name as windows show it: what a user cannot see is shown.
+TEST(PathText, MarkedNamesShowTrailingBlanksAndControlCharacters) {
+    const struct {
+        const char* what;
+        std::string name, shown;
+    } cases[] = {
+        {"a plain name as it is", "/d/trail.ico", "/d/trail.ico"},
+        {"a blank ending the name", "/d/trail.ico ", "/d/trail.ico\xE2\x90\xA3"},
+        {"every ending blank, none inside", "a b  ", "a b\xE2\x90\xA3\xE2\x90\xA3"},
+        {"a line break as its picture", "/d/a\nb.ico", "/d/a\xE2\x90\x8A" "b.ico"},
+        {"a tab, a carriage return, DEL", std::string("t\tr\rd\x7F"), "t\xE2\x90\x89r\xE2\x90\x8D" "d\xE2\x90\xA1"},
+        {"accents stay", "/d/\xC3\xA9t\xC3\xA9.ico", "/d/\xC3\xA9t\xC3\xA9.ico"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pix::MarkedName(c.name), c.shown) << c.what;
+}
+
+// A path fitted to a room: the name stays whole, the folders give way in
+// the middle and say how many went, so deep paths that differ in depth
+// differ when shortened.
+TEST(PathText, FittedPathsKeepTheNameWholeAndCountTheFoldersLeftOut) {
+    auto chars = [](size_t most) {
+        return [most](const std::string& t) { return pix::CharacterCount(t) <= most; };
+    };
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const struct {
+        const char* what;
+        std::string path;
+        size_t room;
+        std::string shown;
+    } cases[] = {
+        {"a path that fits is whole", "/home/user/projects/icons/set/app.ico", 80,
+         "/home/user/projects/icons/set/app.ico"},
+        {"the middle folders give way, the last ones stay", "/home/user/projects/icons/set/app.ico", 30,
+         "/home/" + ellipsis + "3 folders" + ellipsis + "/set/app.ico"},
+        {"without room for the first folder it goes too", "/home/user/projects/icons/set/app.ico", 22,
+         "/" + ellipsis + "5 folders" + ellipsis + "/app.ico"},
+        {"one folder left out", "/aaaaaaaaaa/bbbbbbbbbbbbbbbbbbbb/c.ico", 29,
+         "/aaaaaaaaaa/" + ellipsis + "1 folder" + ellipsis + "/c.ico"},
+        {"a relative path", "one/twotwotwo/threethree/four/name.ico", 29, "one/" + ellipsis + "2 folders" + ellipsis + "/four/name.ico"},
+        {"a name too long alone is cut in its middle, its end kept", "/a/b/a-very-long-file-name-for-an-icon.ico", 20,
+         "a-very-long-f" + ellipsis + "on.ico"},
+        {"the marks count and stay", "/home/user/projects/icons/set/trail.ico ", 32,
+         "/home/" + ellipsis + "3 folders" + ellipsis + "/set/trail.ico\xE2\x90\xA3"},
+        {"a line break shows on the one line", "/home/two\nlines.ico", 80, "/home/two\xE2\x90\x8Alines.ico"},
+        {"a folder's path keeps its own name", "/home/user/projects/icons/set/", 24,
+         "/home/" + ellipsis + "3 folders" + ellipsis + "/set/"},
+    };
+    for (const auto& c : cases) {
+        const std::string shown = pix::FitPath(c.path, chars(c.room));
+        EXPECT_EQ(shown, c.shown) << c.what;
+        EXPECT_LE(pix::CharacterCount(shown), c.room) << c.what;
+    }
+    // Never half a character: each "\xC3\xA9" is one.
+    const std::string e = "\xC3\xA9";
+    const std::string accented = pix::FitPath("/" + e + e + "/" + e + e + e + e + e + e + e + e + e + e + ".ico", chars(9));
+    EXPECT_TRUE(pix::IsUtf8(accented)) << accented;
+    EXPECT_LE(pix::CharacterCount(accented), 9u);
+
+    // A 1,000-byte and a 4,000-byte path of folders of one name: they
+    // differ only in depth.
+    std::string deep1 = "/tmp", deep4 = "/tmp";
+    while (deep1.size() < 980) deep1 += "/folder_abcdefghij";
+    while (deep4.size() < 3980) deep4 += "/folder_abcdefghij";
+    deep1 += "/deepfile.ico";
+    deep4 += "/deepfile.ico";
+    const std::string short1 = pix::FitPath(deep1, chars(80)), short4 = pix::FitPath(deep4, chars(80));
+    EXPECT_NE(short1, short4);
+    for (const std::string& s : {short1, short4}) {
+        EXPECT_EQ(s.rfind("/tmp/", 0), 0u) << s;
+        EXPECT_EQ(s.substr(s.size() - 13), "/deepfile.ico") << s;
+        EXPECT_LE(pix::CharacterCount(s), 80u) << s;
+    }
 }
 
 TEST(FileChanges, MakeCopyRenameList) {

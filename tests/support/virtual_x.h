@@ -43,9 +43,10 @@ inline bool WaitOnDisplay(const std::function<bool()>& done, int ms = 10000) {
 }
 
 // The virtual server runs while the object lives; stopped by its process id.
+// `screen` is its one screen, as Xvfb takes it ("1024x768x24").
 class VirtualX {
 public:
-    VirtualX() {
+    explicit VirtualX(const char* screen = "1280x1024x24") {
         int fds[2];
         if (pipe(fds) != 0) return;
         pid_ = fork();
@@ -57,7 +58,7 @@ public:
             const int devnull = open("/dev/null", O_WRONLY);
             dup2(devnull, 1);
             dup2(devnull, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x1024x24",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", screen,
                    static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -120,17 +121,18 @@ inline int RunCopyOnDisplay(const std::string& display, const std::string& filte
 }
 
 // Runs this test program's `filter` tests again in a copy of itself on a
-// fresh virtual display that openbox manages. Answers whether the copy ran
-// and passed; `why` says otherwise what failed (a missing tool, a server or
-// window manager that did not start, the copy's output).
-inline bool RunCopyUnderWindowManager(const std::string& filter, std::string& why) {
+// fresh virtual display (of `screen`) that openbox manages. Answers whether
+// the copy ran and passed; `why` says otherwise what failed (a missing
+// tool, a server or window manager that did not start, the copy's output).
+inline bool RunCopyUnderWindowManager(const std::string& filter, std::string& why,
+                                      const char* screen = "1280x1024x24") {
     for (const char* tool : {"Xvfb", "openbox", "xprop"}) {
         if (!HaveTool(tool)) {
             why = std::string(tool) + " is not installed (scripts/setup.sh installs it)";
             return false;
         }
     }
-    VirtualX x;
+    VirtualX x(screen);
     if (x.display().empty()) {
         why = "Xvfb did not start";
         return false;

@@ -8,6 +8,7 @@
 #include "animation/clsWyCurANI.h"
 #include "iconfile/ico_reader.h"
 #include "platform/fileio.h"
+#include "platform/paths.h"
 #include "platform/reason_text.h"
 
 namespace pix::editor {
@@ -19,7 +20,7 @@ bool FrameSizeAllowed(int32_t w, int32_t h) { return (w == 32 && h == 32) || (w 
 // A refusal's box: the file, what failed, and the reader's reason as a
 // sentence on the line below.
 std::string Refusal(const std::string& path, const std::string& what, const std::string& why) {
-    return path + "\r\n\r\n" + what + (why.empty() ? std::string() : "\r\n" + pix::ReasonSentence(why));
+    return pix::ShownPath(path) + "\r\n\r\n" + what + (why.empty() ? std::string() : "\r\n" + pix::ReasonSentence(why));
 }
 
 // The image, mask and alpha pictures of a decoded cursor image (memory rows
@@ -132,7 +133,7 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
         if (auto walked = ani::ParseAni(file, layout, kAniMaxFrames); !walked) return refuse(walked.reason());
         // Without the animation header there are no display rates to read.
         if (!layout.hasHeader) {
-            r.notice = path + "\r\n" + "Failed to read jiffies info of file.";
+            r.notice = pix::ShownPath(path) + "\r\n" + "Failed to read jiffies info of file.";
             return refuse("the file has no animation header");
         }
         if (auto once = ani::CheckEachFrameOnce(layout); !once) return refuse(once.reason());

@@ -253,7 +253,7 @@ pix::BoxStatus WriteAniSave(const AniSaveImage& image, const std::string& path, 
     // The file replaces its target in one rename, but a target marked
     // read-only is left alone.
     if (pix::PathExists(path) && pix::IsPathProtected(path))
-        return pix::FailWithBox("File " + path + " exists and which is read only.\r\n", "the target is read-only");
+        return pix::FailWithBox("File " + pix::ShownPath(path) + " exists and which is read only.\r\n", "the target is read-only");
     pix::AtomicWriteOptions options;
     if (unchangedFrom) {
         options.unchangedFrom = unchangedFrom;
@@ -312,12 +312,12 @@ std::string AniLostSizesQuestion(const std::vector<std::string>& lostSizes, int3
                                  const std::string& path) {
     return "The file's frames also hold images of " + ListOfSizes(lostSizes) +
            "; with frames added, removed or moved, written over, it keeps only the " + std::to_string(width) +
-           " x " + std::to_string(height) + " images being saved.\r\n\r\n" + pix::MarkedName(path) +
+           " x " + std::to_string(height) + " images being saved.\r\n\r\n" + pix::ShownPath(path) +
            "\r\n\r\nProceed anyway?";
 }
 
 std::string AniWrittenSinceQuestion(const std::string& path) {
-    return pix::MarkedName(path) +
+    return pix::ShownPath(path) +
            "\r\n\r\nThe file was written since this animation was read from it; written over, it holds only "
            "the animation being saved.\r\n\r\nProceed anyway?";
 }

@@ -75,7 +75,6 @@ void frmPixolune::cmdANI_Click(int index) {
             // The animation goes with the screen: nothing is left to ask
             // about, nor does it keep a frame taken out of it any more.
             ResetANIScreen();
-            StatusBar.lblStatusPanel[0].SetCaption(CurrentRecord().FileSpec);
             pix::DoEvents();
             ChooseColorPanelPage();
             break;
@@ -210,7 +209,7 @@ void frmPixolune::NewAnimation(int32_t size) {
     ShowFrameLabels();
     UpdateANICommands();
     EnableANIFileCommands(true);
-    StatusBar.lblStatusPanel[0].SetCaption("Untitled");
+    ShowAniTitle("Untitled");
     a.lblANIsize.SetCaption(ed::AniSizeLabel(size, size));
     pix::DoEvents();
     AniModified = false;

@@ -127,7 +127,7 @@ bool frmPixolune::OpenANIFile(const std::string& path) {
     EnableANIFileCommands(true);
     AniFilePath = path;
     AniGroupCount = r.groupCount;
-    StatusBar.lblStatusPanel[0].SetCaption(path);
+    ShowAniTitle(path);
     a.lblANIsize.SetCaption(ed::AniSizeLabel(w, h));
     pix::DoEvents();
     AddToAniFileHistory(path);
@@ -188,9 +188,9 @@ bool frmPixolune::SaveANIFile() {
     }
     ed::KeepWrittenFile(AniFrames, made, path);
     AniFilePath = path;
-    StatusBar.lblStatusPanel[0].SetCaption(path);
+    ShowAniTitle(path);
     AddToAniFileHistory(path);
     pix::DoEvents();
-    pix::MsgBox("Saved successfully to " + path + "\r\n", vbOKOnly, pix::kAppTitle);
+    pix::MsgBox("Saved successfully to " + pix::ShownPath(path) + "\r\n", vbOKOnly, pix::kAppTitle);
     return true;
 }

@@ -16,6 +16,10 @@ void RestoreANIPanelSize();
 void ToggleANIPanelHalfWidth();
 void MinimiseANIPanel();
 void PlaceANIPanelButtons();
+// The title strip names the animation on the screen (`name`: its file, or
+// "Untitled"; "" none), fitted to the strip left of its buttons.
+void ShowAniTitle(const std::string& name);
+void DrawAniTitle();
 void ShowFrameLabels();
 void EnableANIFileCommands(bool enabled);
 void UpdateANICommands();
@@ -84,12 +88,18 @@ const pix::editor::AniFrameStore& GetAniFrames() const { return AniFrames; }
 const std::string& GetAniFilePath() const { return AniFilePath; }
 bool GetAniModified() const { return AniModified; }
 int16_t GetAniSessionKind() const { return AniSessionKind; }
+// The text the screen's title strip shows.
+const std::string& AniTitleShown() const { return AniTitleText; }
 int16_t GetAniTestPosition() const { return AniTestPosition; }
 
 private:
 // The frames, their records, the frame size and the current frame.
 pix::editor::AniFrameStore AniFrames;
 std::string AniFilePath;
+// What the screen's title strip names: the animation's file, "Untitled",
+// or "" for none (the strip then reads "Animated Cursor").
+std::string AniTitleName;
+std::string AniTitleText;  // as drawn, fitted to the strip
 bool AniModified = false;
 int16_t AniSessionKind = 0;  // 0 none, 1 New, 2 opened from a file
 int16_t AniTestPosition = 0;

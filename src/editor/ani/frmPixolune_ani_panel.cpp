@@ -11,6 +11,7 @@
 #include "editor/ani/film_strip.h"
 #include "editor/shell/frmPixolune.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 
 namespace ed = pix::editor;
 
@@ -66,19 +67,6 @@ void frmPixolune::LoadAniScreen() {
         t.Line(14, 9, 45, 40, 0xFFFFFF, true, true);
         t.PersistDrawing();
     }
-    // The title strip.
-    pix::PictureBox& s = a.picANIContainer[0].Surface();
-    s.BackColor = 0x800000;  // navy
-    s.Cls();
-    s.Font.lfFaceName = "MS Sans Serif";
-    s.Font.lfHeight = -8 * 96 / 72;
-    s.Font.lfWeight = 700;
-    s.ForeColor = 0xFFFFFF;
-    s.CurrentX = 15;
-    s.CurrentY = 3;
-    s.Print("Animated Cursor");
-    s.PersistDrawing();
-    a.picANIContainer[0].Refresh();
     a.picANITest.Surface().SetInnerSize(32, 32);
     AniPanelFullWidth = static_cast<float>(a.picANIContainer[0].Width());
     AniPanelFullHeight = static_cast<float>(a.picANIContainer[0].Height());
@@ -175,8 +163,37 @@ void frmPixolune::PlaceANIPanelButtons() {
     b[2].Move(at.left2, b[2].Top());
     b[1].Move(at.left1, b[1].Top());
     b[0].Move(at.left0, b[0].Top());
+    DrawAniTitle();
     Middle.picContainerMiddle.SetFocus();
     pix::DoEvents();
+}
+
+void frmPixolune::ShowAniTitle(const std::string& name) {
+    AniTitleName = name;
+    DrawAniTitle();
+}
+
+void frmPixolune::DrawAniTitle() {
+    auto& panel = AniScreen.picANIContainer[0];
+    pix::PictureBox& s = panel.Surface();
+    s.BackColor = 0x800000;  // navy
+    // The strip's last title goes with its picture.
+    s.ClearPicture();
+    s.Cls();
+    s.Font.lfFaceName = "MS Sans Serif";
+    s.Font.lfHeight = -8 * 96 / 72;
+    s.Font.lfWeight = 700;
+    s.ForeColor = 0xFFFFFF;
+    s.CurrentX = 15;
+    s.CurrentY = 3;
+    // The file's name, whole where the strip has room for it.
+    const int room = AniScreen.cmdANI[2].Left() - 4 - 15;
+    AniTitleText = AniTitleName.empty() ? std::string("Animated Cursor")
+                                        : pix::FitPath(pix::NameOf(AniTitleName),
+                                                       [&](const std::string& t) { return s.TextWidth(t) <= room; });
+    s.Print(AniTitleText);
+    s.PersistDrawing();
+    panel.Refresh();
 }
 
 // --------------------------------------------------------- the lists, labels
@@ -276,7 +293,7 @@ void frmPixolune::ResetANIScreen() {
     // No frames: the labels under the title say so rather than leave a gap.
     a.lblANI[0].SetCaption(ed::AniFrameLabel(0, 0));
     a.lblANI[1].SetCaption("Jiffies:");
-    StatusBar.lblStatusPanel[0].SetCaption("");
+    ShowAniTitle("");
     a.picFilm.Surface().ClearPicture();
     a.picFilm.MoveBox(0, 0, 60, 50);
     SetFilmScrollRange();

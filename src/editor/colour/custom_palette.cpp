@@ -57,7 +57,7 @@ std::string CustomPalette::FileLabel(const std::string& path) {
         const size_t len = pix::DecodeUtf8At(base, i, cp);
         i += len ? len : 1;
     }
-    return i < base.size() ? base.substr(0, i) + "..." : base;
+    return pix::MarkedName(i < base.size() ? base.substr(0, i) + "..." : base);
 }
 
 }  // namespace pix::colour

@@ -22,6 +22,7 @@
 #include "platform/paths.h"
 #include "platform/reason_text.h"
 #include "platform/vb.h"
+#include "platform/paths.h"
 
 using namespace pix::colour;
 
@@ -431,7 +432,7 @@ void frmPixolune::imgPalette_PAL_Click(int index) {
         if (path.empty()) return;
         const pix::Status written = CustomPalette.Save(path);
         if (!written.ok())
-            pix::MsgBox("Failed to save palette file " + path + "\r\n" + written.reason(), vbExclamation, pix::kAppTitle);
+            pix::MsgBox("Failed to save palette file " + pix::ShownPath(path) + "\r\n" + written.reason(), vbExclamation, pix::kAppTitle);
     } else if (index == 2) {
         CustomPalette.ResetToGreys();
         DrawCustomPalette();

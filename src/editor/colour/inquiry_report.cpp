@@ -6,6 +6,7 @@
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "platform/paths.h"
 
 namespace pix::colour {
 
@@ -33,12 +34,11 @@ ReportFile ReportFileOf(const std::string& fileSpec) {
 
 std::string ReportDisplayName(const std::string& fileSpec) {
     const std::string& path = fileSpec;
-    if (path.empty()) return "";
-    const std::string name = basWyMain::CompactPath(path, 80);
-    if (name.size() < 5) return "";
-    const size_t n = name.size();
-    if (name[n - 4] != '.' && name[n - 5] != '.') return "";
-    return name;
+    // Judged by the name itself, shown as every window shows a path.
+    if (path.size() < 5) return "";
+    const size_t n = path.size();
+    if (path[n - 4] != '.' && path[n - 5] != '.') return "";
+    return basWyMain::CompactPath(path, 80);
 }
 
 std::string PropertiesReport(const ContainerRecord& rec, int32_t colourClass, const ReportFile& file) {
@@ -126,10 +126,10 @@ bool InquiryItemEnabled(int index, const ContainerRecord& rec) {
     }
 }
 
-std::string HeaderFileMissingMessage(const std::string& path) { return path + vbCrLf + "file not found."; }
+std::string HeaderFileMissingMessage(const std::string& path) { return pix::ShownPath(path) + vbCrLf + "file not found."; }
 std::string MultiItemFileMissingMessage(const std::string& path) {
-    return path + vbCrLf + "file can no longer be found!";
+    return pix::ShownPath(path) + vbCrLf + "file can no longer be found!";
 }
-std::string LoadSalvagedQuestion(const std::string& path) { return "Load salvaged file " + path + "?"; }
+std::string LoadSalvagedQuestion(const std::string& path) { return "Load salvaged file " + pix::ShownPath(path) + "?"; }
 
 }  // namespace pix::colour

@@ -47,7 +47,7 @@ void frmPixolune::PreviewColorReduction(int target) {
 
 void frmPixolune::ApplyColorReduction() {
     const ContainerRecord& r = CurrentRecord();
-    StatusBar.lblStatusPanel[0].SetCaption(r.FileSpec);
+    StatusBar.lblStatusPanel[0].SetPathCaption(r.FileSpec);
     StatusBar.lblStatusPanel[1].SetCaption("");
     EndEffectCommand({.fromScratch = true, .chooseColourPage = true});
     // The container's thumbnail shows the reduced icon.

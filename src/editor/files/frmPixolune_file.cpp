@@ -13,6 +13,7 @@
 #include "multiitem/frmWyIconMulti.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "platform/paths.h"
 
 namespace ed = pix::editor;
 
@@ -23,7 +24,7 @@ constexpr int kInfoBox = vbInformation | vbSystemModal;
 // The refusal of a file that is no icon or cursor file; `reason`, when
 // known, on the line below.
 std::string InvalidText(const std::string& path, const std::string& reason = "") {
-    return path + "\n\nInvalid icon/cursor file.\n" + (reason.empty() ? "" : reason + "\n") + "\n";
+    return pix::ShownPath(path) + "\n\nInvalid icon/cursor file.\n" + (reason.empty() ? "" : reason + "\n") + "\n";
 }
 
 const char* const kReminderFooter = "\n\n(To remove Reminder, untick the related Option submenu)";
@@ -61,7 +62,7 @@ bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool 
             decoded = ed::DecodePlannedIcon(plan, loaded);
         }
         if (!decoded.ok()) {
-            if (showMessages) pix::MsgBox(path + "\nFailed to load this file\n" + decoded.reason(), kInfoBox);
+            if (showMessages) pix::MsgBox(pix::ShownPath(path) + "\nFailed to load this file\n" + decoded.reason(), kInfoBox);
             return false;
         }
         if (!PutLoadedIcon(loaded, showMessages, label, target)) return false;
@@ -94,9 +95,9 @@ bool frmPixolune::LoadCursorFile(const std::string& path, bool showMessages, con
     if (!decoded.ok()) {
         if (!showMessages) return false;
         if (decoded.reason() == "invalid cursor file")
-            pix::MsgBox(path + "\nInvalid cursor file", kInfoBox);
+            pix::MsgBox(pix::ShownPath(path) + "\nInvalid cursor file", kInfoBox);
         else if (decoded.reason() == "not 24 or 32 BPP")
-            pix::MsgBox(path + "\nIncoming icon is a True Color icon but not of 24 BPP or 32 BPP.\n", kInfoBox);
+            pix::MsgBox(pix::ShownPath(path) + "\nIncoming icon is a True Color icon but not of 24 BPP or 32 BPP.\n", kInfoBox);
         else
             pix::MsgBox("Failed to load this cursor", kInfoBox);
         return false;

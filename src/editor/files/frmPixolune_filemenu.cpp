@@ -144,7 +144,7 @@ void frmPixolune::mnuFileSaveKey() {
     const ContainerRecord& r = CurrentRecord();
     if (!r.HasIcon || !r.IsMultiItem || !mnuFile.Enabled() || !mnuFile.Visible()) return;
     pix::MsgBox("This icon is item Ref " + std::to_string(r.ItemIndex + 1) + " of the multi-icon file" + vbCrLf +
-                    pix::MarkedName(r.FileSpec) + vbCrLf + vbCrLf +
+                    pix::ShownPath(r.FileSpec) + vbCrLf + vbCrLf +
                     "Save writes a single-icon file. To put the item back in its place in that file, use File > "
                     "Save Original Multi-Icon File (Replacement); to keep it in a file of its own, use File > Save As.",
                 vbInformation);

@@ -43,14 +43,16 @@ void frmPixolune::InitIconsList() {
     // A click loads an entry: the panel has nothing to proceed with.
     p.cmdProceed[1].SetVisible(false);
 
-    p.cboPanelNum.SetToolTipText("Select panel number");
-    p.cmdNextPanel.SetToolTipText("Next panel");
-    p.cmdNextPage.SetToolTipText("Next page");
-    static const char* const quarterTips[] = {"Page 1", "Page 2", "Page 3", "Page 4"};
+    // A page holds 48 icons, a quarter of it the 12 the window shows at a
+    // time: each has its own word ("panel" is the side panel's).
+    p.cboPanelNum.SetToolTipText("Select page number");
+    p.cmdNextPanel.SetToolTipText("Next page");
+    p.cmdNextPage.SetToolTipText("Next quarter of the page");
+    static const char* const quarterTips[] = {"Quarter 1", "Quarter 2", "Quarter 3", "Quarter 4"};
     for (int i = 0; i <= 3; ++i) p.cmdPageRef[i].SetToolTipText(quarterTips[i]);
     p.picIconsList.SetToolTipText(
         "To load panel, select container then click image.  To load editing area, right-click image.");
-    p.cmdPrintIconsList.SetToolTipText("Print icons in current panel of Icons List");
+    p.cmdPrintIconsList.SetToolTipText("Print icons in current page of Icons List");
     p.cmdInvokeFolderOrFileDialog.SetToolTipText("Invoke file/folder dialog");
 
     auto& list = p.picIconsList.Surface();

@@ -48,7 +48,7 @@ void frmPixolune::picIconsList_MouseUp(int button, int /*shift*/, float x, float
     }
     const std::string& path = entry.FileSpec;
     if (!EntryExists(path)) {
-        pix::MsgBox(path + " file missing.\n", vbExclamation, "Pixolune");
+        pix::MsgBox(pix::ShownPath(path) + " file missing.\n", vbExclamation, "Pixolune");
         return;
     }
     HighlightIconsListCell();
@@ -89,11 +89,11 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
         name = pix::FitName(base, "_" + std::to_string(selection), 4);
     } else {
         if (!EntryExists(path)) {
-            pix::MsgBox(path + "\nFile not found.", vbOKOnly, "Pixolune");
+            pix::MsgBox(pix::ShownPath(path) + "\nFile not found.", vbOKOnly, "Pixolune");
             return false;
         }
         if (!entry.InUse) {
-            pix::MsgBox(path + "\nUnable to retrieve this one.", vbOKOnly, "Pixolune");
+            pix::MsgBox(pix::ShownPath(path) + "\nUnable to retrieve this one.", vbOKOnly, "Pixolune");
             return false;
         }
         icon = GetShellIcon(entry, false, &missing);

@@ -22,6 +22,7 @@
 #include "platform/qt/font_map.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "platform/paths.h"
 
 namespace ed = pix::editor;
 
@@ -62,7 +63,7 @@ void frmPixolune::PrintIconsList() {
         return;
     }
     if (!CommonDialog().ShowPrinter(this, 1, true, true, true, 0, 1, -1)) return;
-    if (pix::MsgBox("We are to print all icons in current panel, on A4 or Letter paper and with Portrait "
+    if (pix::MsgBox("We are to print all icons in current page, on A4 or Letter paper and with Portrait "
                     "setting.\n\nProceed?\n",
                     vbYesNo | vbQuestion, "Pixolune") != vbYes)
         return;
@@ -78,7 +79,7 @@ void frmPixolune::PrintIconsListPage() {
     if (IconsListKind == 1) {
         source = IconsListEntries[0].FileSpec;
         if (source.empty() || !basWyMain::FileExists(source)) {
-            pix::MsgBox(source + " missing", vbOKOnly, "Pixolune");
+            pix::MsgBox(pix::ShownPath(source) + " missing", vbOKOnly, "Pixolune");
             return;
         }
     }

@@ -67,7 +67,7 @@ void frmPixolune::ListShellIconsOfFile(const std::string& source) {
     IconsListLastIndex = 1;
     DrawIconsListPage();
     IconsListFilling = false;
-    StatusBar.lblForExtendedFrame.SetCaption("Source:  " + source);
+    StatusBar.lblForExtendedFrame.SetPathCaption(source, "Source:  ");
 }
 
 void frmPixolune::cmdInvokeFolderOrFileDialog_Click() {
@@ -97,7 +97,7 @@ void frmPixolune::ListIconFilesInFolder(const std::string& folder) {
     }
     // No file that qualifies: said as for an empty folder, and back to the colours.
     if (entries.empty()) {
-        pix::MsgBox(folder + "\nNo icons found in folder", vbOKOnly);
+        pix::MsgBox(pix::ShownPath(folder) + "\nNo icons found in folder", vbOKOnly);
         ShowPanel(0);
         return;
     }
@@ -106,5 +106,5 @@ void frmPixolune::ListIconFilesInFolder(const std::string& folder) {
     SetUpIconsListPages(IconsListLastIndex);
     IconsListKind = 2;
     DrawIconsListPage();
-    StatusBar.lblForExtendedFrame.SetCaption("Source:  " + folder);
+    StatusBar.lblForExtendedFrame.SetPathCaption(folder, "Source:  ");
 }

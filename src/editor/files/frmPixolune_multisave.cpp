@@ -60,7 +60,7 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
             // Why: what the file is now, or what the reader found wrong.
             std::string why = ed::WhyNotAnIconFile(ed::LookAtFile(path));
             if (why.empty()) why = pix::ReasonSentence(read.reason());
-            pix::MsgBox("Failed to open " + pix::MarkedName(path) + "\r\n\r\n" + why, vbExclamation);
+            pix::MsgBox("Failed to open " + pix::ShownPath(path) + "\r\n\r\n" + why, vbExclamation);
             return "";
         }
     }
@@ -68,7 +68,7 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
     // said to be so before anything of it is replaced.
     const ContainerRecord& own = CurrentRecord();
     if (mode == 2 && own.Kept && pix::IsSameFile(own.FileSpec, path) && !ed::HoldsKeptItem(path, *own.Kept) &&
-        pix::MsgBox(pix::MarkedName(path) + "\r\nwas written since this icon was read from it: item Ref " +
+        pix::MsgBox(pix::ShownPath(path) + "\r\nwas written since this icon was read from it: item Ref " +
                         std::to_string(own.Kept->item + 1) + " holds another icon now.\r\n\r\nProceed anyway?",
                     vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
         return "";
@@ -115,7 +115,7 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
 void frmPixolune::doMnuFileSaveMultiIconReplace() {
     const std::string path = CurrentRecord().FileSpec;
     if (!basWyMain::FileExists(path)) {
-        pix::MsgBox(path + "\r\nfile can no longer be found!", vbExclamation);
+        pix::MsgBox(pix::ShownPath(path) + "\r\nfile can no longer be found!", vbExclamation);
         return;
     }
     std::optional<pix::FileFingerprint> listed;

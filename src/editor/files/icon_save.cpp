@@ -105,8 +105,8 @@ pix::Status CanWrite(const std::string& path) {
     if (path.empty()) return pix::Fail("no file name");
     const std::string folder = pix::FolderOf(path);
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) return pix::Fail("the folder " + folder + " does not exist");
-    if (!S_ISDIR(st.st_mode)) return pix::Fail(folder + " is not a folder");
+    if (::stat(folder.c_str(), &st) != 0) return pix::Fail("the folder " + pix::ShownPath(folder) + " does not exist");
+    if (!S_ISDIR(st.st_mode)) return pix::Fail(pix::ShownPath(folder) + " is not a folder");
     return pix::CanReplace(path);
 }
 
@@ -234,7 +234,7 @@ std::string OverwriteQuestion(const std::string& path, const FileOnDiskNow& now,
                               Overwriting what) {
     std::string q;
     if (writtenSince)
-        q += pix::MarkedName(path) + vbCrLf + "was written since this icon was read from it." + vbCrLf + vbCrLf;
+        q += pix::ShownPath(path) + vbCrLf + "was written since this icon was read from it." + vbCrLf + vbCrLf;
     if (what == Overwriting::IconOrCursor) {
         if (now.icon && now.icon->items > 1) {
             const std::string kind = now.icon->type == 2 ? "cursors" : "icons";
@@ -245,7 +245,7 @@ std::string OverwriteQuestion(const std::string& path, const FileOnDiskNow& now,
         }
     }
     q += "Overwrite existing file?";
-    if (!writtenSince) q += std::string(vbCrLf) + vbCrLf + pix::MarkedName(path);
+    if (!writtenSince) q += std::string(vbCrLf) + vbCrLf + pix::ShownPath(path);
     return q;
 }
 

@@ -138,7 +138,18 @@ IconsListHit HitTestIconsList(float x, float y, int width, int height, int page,
 std::string BaseNameOf(const std::string& path) { return basWyMain::ParsePath(path, 5); }
 
 std::string IconsListCaption(const std::string& path) {
-    const std::string name = BaseNameOf(path);
+    // A folder (what a link may stand for) is named whole: a dot in its
+    // name starts no extension ("my.folder"), and the root is "/". A file
+    // whose name is all extension, or one character, is named whole too.
+    std::string name;
+    if (IsFolder(path)) {
+        std::string p = path;
+        while (p.size() > 1 && p.back() == '/') p.pop_back();
+        name = p == "/" ? p : NameOf(p);
+    } else {
+        name = BaseNameOf(path);
+        if (name.empty()) name = NameOf(path);
+    }
     // Ten characters, not bytes: a name with accents is never cut inside one.
     size_t end = 0;
     for (int chars = 0; chars < 10 && end < name.size(); ++chars) {
@@ -146,8 +157,9 @@ std::string IconsListCaption(const std::string& path) {
         const size_t n = DecodeUtf8At(name, end, cp);  // 0 for a byte that starts no whole character
         end += n ? n : 1;
     }
-    if (end >= name.size()) return name;
-    return name.substr(0, end) + "..";
+    // Shown as windows show names.
+    if (end >= name.size()) return MarkedName(name);
+    return MarkedName(name.substr(0, end)) + "..";
 }
 
 bool QualifiesForIconsList(const std::string& name) {

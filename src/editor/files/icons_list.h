@@ -81,8 +81,8 @@ struct IconsListHit {
 };
 IconsListHit HitTestIconsList(float x, float y, int width, int height, int page, int pageCount);
 
-// An entry's caption: the file's base name, cut to ten characters and ".."
-// when longer.
+// An entry's caption: the file's base name (a folder's whole name), cut to
+// ten characters and ".." when longer, shown as windows show names.
 std::string IconsListCaption(const std::string& path);
 
 // The file name, without folder and extension ("" for a name shorter than 2).

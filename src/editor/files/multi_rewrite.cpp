@@ -29,7 +29,7 @@ RewriteError Fail(const std::string& message, const std::string& reason) {
 
 // The refusal of a file that no longer holds what was read from it.
 RewriteError ChangedOnDisk(const std::string& path) {
-    RewriteError e = Fail(path + "\r\n\r\n" + pix::kChangedSinceListed, pix::kChangedSinceListed);
+    RewriteError e = Fail(pix::ShownPath(path) + "\r\n\r\n" + pix::kChangedSinceListed, pix::kChangedSinceListed);
     e.changedOnDisk = true;
     return e;
 }
@@ -197,9 +197,9 @@ RewriteResult InsertEntryInFile(const std::string& path, int32_t position, const
     IconFileImage image;
     auto read = ReadIconDirectory(path, image);
     if (listed && (!read || image.Read != *listed)) return ChangedOnDisk(path);
-    if (!read) return Fail("Failed to open " + path, read.reason());
+    if (!read) return Fail("Failed to open " + pix::ShownPath(path), read.reason());
     if (position < 0 || position > image.IconDir.idCount)
-        return Fail("Discrepancy found in the position ref to add in " + path, "no position " + std::to_string(position));
+        return Fail("Discrepancy found in the position ref to add in " + pix::ShownPath(path), "no position " + std::to_string(position));
     if (image.IconDir.idCount + 1 > kMaxEntries) return Fail("Failed to save current icon - writing", "too many entries");
     ICONDIRENTRY e = item.entry;
     e.bReserved = 0;
@@ -217,7 +217,7 @@ RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, in
     if (auto read = ReadIconDirectory(path, image); !read)
         return Fail("Destination file does not contain any valid icon.  Cannot proceed.", read.reason());
     if (image.IconDir.idType != 2)
-        return Fail("Destination file does not contain any valid icon.  Cannot proceed.", path + " is not a cursor file");
+        return Fail("Destination file does not contain any valid icon.  Cannot proceed.", pix::ShownPath(path) + " is not a cursor file");
     bool usable = false;
     for (const auto& block : image.Blocks) usable = usable || HasBitmapHeader(block);
     if (!usable) return Fail("Destination file does not contain any valid icon.  Cannot proceed.", "no bitmap entry");
@@ -230,8 +230,8 @@ RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, in
     e.wBitCount = hotY;
     image.Entries.push_back(e);
     image.Blocks.push_back(item.block);
-    RewriteResult r = WriteBack(image, path, "Failed to save to " + path, nullptr);
-    if (!r && r.error().message == "File is read-only") return Fail("Failed to save to " + path, r.reason());
+    RewriteResult r = WriteBack(image, path, "Failed to save to " + pix::ShownPath(path), nullptr);
+    if (!r && r.error().message == "File is read-only") return Fail("Failed to save to " + pix::ShownPath(path), r.reason());
     return r;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/vb.h"
 #include "tools/incoming_image.h"
+#include "platform/paths.h"
 
 namespace pix::editor {
 namespace {
@@ -18,7 +19,7 @@ const char* const kOtherImageFilter =
 OtherImageChoice ChooseOtherImageRoad(const std::string& path) {
     const std::string crlf = "\r\n";
     if (!tools::HasPictureExtension(path))
-        return {OtherImageRoad::Refused, path + crlf + "File does not have file extension/file format unknown."};
+        return {OtherImageRoad::Refused, pix::ShownPath(path) + crlf + "File does not have file extension/file format unknown."};
     const std::string ext = tools::ExtensionOf(path);
     if (ext == ".CUR") return {OtherImageRoad::Refused, "Please select \"Open Cursor File (cur)\" menu instead." + crlf};
     if (ext == ".ANI")

@@ -1,6 +1,7 @@
 #include "editor/shell/activation_rules.h"
 
 #include "platform/vb.h"
+#include "platform/paths.h"
 
 namespace pix::editor {
 
@@ -43,7 +44,7 @@ int16_t IconFileTypeOnDisk(const std::string& path) {
 }
 
 std::string NamedFileRefusal(const std::string& path) {
-    return path + "\r\n\r\nThis is not an icon, cursor or animated cursor file: nothing was opened.";
+    return pix::ShownPath(path) + "\r\n\r\nThis is not an icon, cursor or animated cursor file: nothing was opened.";
 }
 
 HandOverQueue::Action HandOverQueue::Arrive(const std::string& text, bool otherWindowOpen) {

@@ -265,7 +265,7 @@ SidePanelControls::SidePanelControls(ControlArray<Frame>& p)
     LoadRange(lblExtract, 0, 1, p[1], "lblExtract");
     LoadRange(cmdPageRef, 0, 3, p[1], "cmdPageRef");
     cmdNextPanel.SetCaption("Next");
-    cmdNextPage.SetCaption("Next page");
+    cmdNextPage.SetCaption("Next quarter");
     cmdPrintIconsList.SetCaption("Print");
     for (int i = 0; i <= 3; ++i) cmdPageRef[i].SetCaption(std::to_string(i + 1));
     LoadRange(cboCursorHotSpot, 0, 1, p[2], "cboCursorHotSpot", 2);

@@ -70,7 +70,7 @@ void frmPixolune::cmdAddToCurFile_Click() {
     const ed::RewriteResult result = ed::AppendCursorEntry(target, item.value(), hotX, hotY);
     if (result) {
         // Another file holds a copy now; the icon's own file does not.
-        pix::MsgBox("Save to " + target, vbOKOnly);
+        pix::MsgBox("Save to " + pix::ShownPath(target), vbOKOnly);
         InvalidateMenuState();
         return;
     }

@@ -17,6 +17,7 @@
 #include "platform/forms/desktop.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "platform/paths.h"
 
 using pix::forms::MenuEntry;
 using pix::editor::OptionChecks;
@@ -27,12 +28,12 @@ namespace {
 std::string HelpMissingMessage(const std::string& file, const std::string& appFolder) {
     std::string folder = appFolder;
     if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return file + " missing in " + (folder.empty() ? "current folder" : folder) + ".";
+    return file + " missing in " + (folder.empty() ? "current folder" : pix::ShownPath(folder)) + ".";
 }
 
 // The box shown when no program of the desktop opened the guide at `path`.
 std::string HelpUnopenedMessage(const std::string& path) {
-    return "No program on this desktop opens the guide.\r\n\r\nOpen it in a web browser:\r\n" + path;
+    return "No program on this desktop opens the guide.\r\n\r\nOpen it in a web browser:\r\n" + pix::ShownPath(path);
 }
 
 const MenuEntry kOptionsItems[] = {

@@ -50,7 +50,9 @@ void frmPixolune::RefreshAfterLoad() {
     StatusBar.lblStatusPanel[2].SetCaption(t.mif);
     ShowToolsFrame(true);
     ShowIconSize();
-    if (!AniScreen.picANIContainer[0].Visible()) StatusBar.lblStatusPanel[0].SetCaption(t.file);
+    // The status bar describes the icon in the editing area, with the
+    // animated-cursor screen open too: that screen names its own file.
+    StatusBar.lblStatusPanel[0].SetPathCaption(t.file);
     StatusBar.lblStatusPanel[4].SetCaption(t.alpha);
     StatusBar.imgAlphaOnStatusPanel.SetVisible(r.HasAlpha);
     CentrePreviews();

@@ -41,7 +41,7 @@ std::string SettingsFile::DamagedCopyPath() const {
 
 std::string SettingsFile::CheckAtStart() const {
     const IniFileState state = CheckIniFile(path_);
-    const std::string named = "\r\n\r\n" + pix::MarkedName(path_);
+    const std::string named = "\r\n\r\n" + pix::ShownPath(path_);
     switch (state.kind) {
         case IniFileState::Missing:
         case IniFileState::Fine:
@@ -57,7 +57,7 @@ std::string SettingsFile::CheckAtStart() const {
     if (pix::Status aside = SetDamagedIniAside(path_, copy); !aside)
         return said + "\r\n\r\nThe settings that can be read are used, but " + aside.reason() +
                "; this session's settings are not kept.";
-    return said + "\r\n\r\nIt is kept as it was in " + pix::MarkedName(copy) +
+    return said + "\r\n\r\nIt is kept as it was in " + pix::ShownPath(copy) +
            ", and rewritten with the settings that could be read from it; the others start from their defaults.";
 }
 

@@ -116,16 +116,12 @@ template std::vector<std::string> HistoryEntries<6>(const HistoryKeys<6>&);
 template std::vector<std::string> HistoryEntries<3>(const HistoryKeys<3>&);
 
 std::string HistoryCaption(int n, const std::string& path) {
-    // A line break or another control character in a name shows as U+FFFD,
-    // as bytes that are not UTF-8 do: the caption stays one line, and the
-    // shortening keeps the file's name.
-    std::string shown;
-    for (const char c : path) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) shown += "\xEF\xBF\xBD";
-        else shown += c;
-    }
-    // Blanks ending a name show, so "trail.ico " and "trail.ico" differ.
-    return "&" + std::to_string(n) + " " + basWyMain::CompactPath(pix::MarkedName(shown), 80);
+    // The path as every window shows it (one line, blanks ending its name
+    // marked, the file's name whole); a "&" in it is a character of the
+    // name, not the menu's access key.
+    std::string caption;
+    for (const char c : basWyMain::CompactPath(path, 80)) caption += c == '&' ? std::string("&&") : std::string(1, c);
+    return "&" + std::to_string(n) + " " + caption;
 }
 
 Placement PlacementFromTexts(const std::string& left, const std::string& top, const std::string& width,

@@ -1,6 +1,7 @@
 #include "editor/shell/status_rules.h"
 
 #include "editor/model/unsaved_work.h"
+#include "platform/paths.h"
 
 namespace pix::editor {
 
@@ -20,7 +21,7 @@ std::string ClosingQuestion(const std::array<ContainerRecord, 6>& containers) {
     for (int i = 0; i < 6; ++i) {
         const ContainerRecord& r = containers[static_cast<size_t>(i)];
         if (!HoldsUnsavedWork(r)) continue;
-        lines += "Icon Seq " + std::to_string(i + 1) + "    " + r.FileSpec + "\r\n";
+        lines += "Icon Seq " + std::to_string(i + 1) + "    " + pix::ShownPath(r.FileSpec) + "\r\n";
         ++n;
     }
     if (n == 0) return "";

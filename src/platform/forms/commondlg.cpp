@@ -20,6 +20,7 @@
 #include <QPrinterInfo>
 #include <QScreen>
 #include <QSpacerItem>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <algorithm>
 #include <cctype>
@@ -31,6 +32,7 @@
 #include "platform/forms/open_dialog.h"
 #include "platform/forms/qt_bridge.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 
 namespace pix {
 
@@ -256,6 +258,40 @@ QAbstractFileIconProvider* SharedIconProvider() {
     return provider;
 }
 
+// The names of a file dialog's list as every window shows a name: blanks
+// ending a name marked (so "x.ico " and "x.ico" are two lines that differ),
+// control characters as their pictures. Only what is drawn changes: the
+// name the dialog answers is the one on disk.
+class MarkedNames : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    // Every text of the list (the other columns end in no blank), marked
+    // as it stands: the base class would turn a line break into a blank.
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        if (value.userType() == QMetaType::QString) return ToQ(MarkedName(FromQ(value.toString())));
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+};
+
+// The room a window has on its screen: the screen's free area less the
+// frame a window manager puts around it (a title bar and thin borders).
+QSize RoomOnScreen(const QWidget& w) {
+    const QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
+    const QRect free = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int title = QFontMetrics(bold).height() + 16;
+    return {free.width() - 2 * 8, free.height() - title - 8};
+}
+
+// Sizes a dialog (width x height, each at least its minimum) so that it
+// fits its screen with its frame; the file list gives way and scrolls.
+void ResizeWithinScreen(QWidget& dlg, int width, int height) {
+    const QSize room = RoomOnScreen(dlg);
+    dlg.resize(std::max(std::min(width, room.width()), dlg.minimumSizeHint().width()),
+               std::max(std::min(height, room.height()), dlg.minimumSizeHint().height()));
+}
+
 // Every file dialog is Qt's own (a platform dialog would sniff files in its
 // own way) with the name-only icons, and shows whole texts in its list:
 // each column of the detail view is as wide as its longest entry or its
@@ -267,15 +303,15 @@ void SetUpQtFileDialog(QFileDialog& dlg) {
     if (auto* tree = dlg.findChild<QTreeView*>("treeView")) {
         tree->header()->setStretchLastSection(false);
         tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        tree->setItemDelegate(new MarkedNames(tree));
     }
+    if (auto* list = dlg.findChild<QListView*>("listView")) list->setItemDelegate(new MarkedNames(list));
     // The places beside the list ("Computer", the home folder) whole.
     if (auto* places = dlg.findChild<QListView*>("sidebar"))
         places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth() + 4);
     // Wide enough to show the four columns of a long name side by side
     // (within the screen); a longer one scrolls.
-    const QScreen* screen = dlg.screen() ? dlg.screen() : QGuiApplication::primaryScreen();
-    const int most = screen ? screen->availableGeometry().width() : 800;
-    dlg.resize(std::min(std::max(dlg.sizeHint().width(), 800), most), dlg.sizeHint().height());
+    ResizeWithinScreen(dlg, std::max(dlg.sizeHint().width(), 800), dlg.sizeHint().height());
 }
 
 // Sets up a file dialog from a request; answers the filter names in order.
@@ -489,7 +525,8 @@ FileDialogAnswer ShowQtOpenDialogWithPanel(const FileDialogRequest& request, con
         grid->addWidget(widget, 0, grid->columnCount(), grid->rowCount(), 1);
         widget->setFixedSize(size);
         widget->show();
-        dlg.resize(dlg.sizeHint().width() + size.width() + 42, std::max(dlg.sizeHint().height(), size.height()) + 20);
+        ResizeWithinScreen(dlg, dlg.sizeHint().width() + size.width() + 42,
+                           std::max(dlg.sizeHint().height(), size.height()) + 20);
     }
     QObject::connect(&dlg, &QFileDialog::currentChanged, [&panel, &dlg](const QString& path) {
         if (panel.selectionChanged)

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "platform/forms/forms_internal.h"
 #include "platform/forms/qt_bridge.h"
 #include "platform/loaded_forms.h"
+#include "platform/paths.h"
 #include "platform/screen.h"
 #include "platform/vb.h"
 
@@ -38,13 +40,30 @@ Label::Label(Parent parent, const std::string& name, int index) : Control(parent
     new EventHook(widget(), [this](QEvent* e) {
         if (e->type() == QEvent::MouseButtonRelease) fire("Click", Click);
         if (e->type() == QEvent::MouseButtonDblClick) fire("DblClick", DblClick);
+        if (showsPath_ && (e->type() == QEvent::Resize || e->type() == QEvent::FontChange)) fitPath();
         return false;
     });
 }
 std::string Label::Caption() const { return FromQ(As<QLabel>(widget())->text()); }
 void Label::SetCaption(const std::string& text) {
+    showsPath_ = false;
     As<QLabel>(widget())->setTextFormat(Qt::PlainText);
     As<QLabel>(widget())->setText(ToQ(text));
+}
+void Label::SetPathCaption(const std::string& path, const std::string& before) {
+    showsPath_ = true;
+    path_ = path;
+    before_ = before;
+    As<QLabel>(widget())->setTextFormat(Qt::PlainText);
+    fitPath();
+}
+void Label::fitPath() {
+    auto* label = As<QLabel>(widget());
+    const QFontMetrics fm(label->font());
+    const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+    const auto fits = [&](const std::string& t) { return fm.horizontalAdvance(ToQ(before_ + t)) <= room; };
+    const std::string shown = path_.empty() ? "" : pix::FitPath(path_, fits);
+    label->setText(ToQ(before_ + shown));
 }
 void Label::SetForeColor(win::COLORREF c) {
     QPalette pal = widget()->palette();

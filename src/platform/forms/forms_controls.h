@@ -98,6 +98,11 @@ public:
     Label(Parent parent, const std::string& name, int index = -1);
     std::string Caption() const;
     void SetCaption(const std::string& text);
+    // A path shown on one line of the label after `before`: marked and
+    // shortened by pix::FitPath to the label's width in its font, and
+    // fitted again whenever the label's size or font changes (until the
+    // next caption is set). Caption() answers the text shown.
+    void SetPathCaption(const std::string& path, const std::string& before = "");
     void SetForeColor(win::COLORREF c);
     void SetBold(bool bold);
     void SetFont(const std::string& face, double points, bool bold);
@@ -109,6 +114,11 @@ public:
     void SetAlignment(int a);
     std::function<void()> Click;
     std::function<void()> DblClick;
+
+private:
+    void fitPath();
+    bool showsPath_ = false;
+    std::string path_, before_;
 };
 
 class CommandButton : public Control {

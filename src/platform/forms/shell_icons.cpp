@@ -14,6 +14,7 @@
 #include <map>
 
 #include "platform/forms/qt_bridge.h"
+#include "platform/paths.h"
 
 namespace pix::shell {
 
@@ -130,7 +131,7 @@ std::string NamedIconMissing(const std::string& name) {
     if (name.empty()) return "";
     const QString n = forms::ToQ(name);
     if (n.startsWith('/'))
-        return PictureFiles().Get(n, 32) ? "" : "the picture " + name + " that the launcher names cannot be read";
+        return PictureFiles().Get(n, 32) ? "" : "the picture " + pix::ShownPath(name) + " that the launcher names cannot be read";
     if (QIcon::hasThemeIcon(n)) return "";
     return "the icon \"" + name + "\" that the launcher names is not in the icon theme \"" +
            forms::FromQ(QIcon::themeName()) + "\"";

@@ -2,6 +2,7 @@
 // sequence that names a frame the file lacks, and a file of millions of
 // frames, whose count is refused before a record is made for each; the
 // extraction dialog and its reader on the same file.
+#include <cctype>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -228,6 +229,10 @@ TEST(AniHostileOpen, AMillionStepsOfTwoFramesAreNamedAsStepsInEveryWindow) {
     }
     const std::string steps = "the animation shows its 2 frames in 1000000 steps";
     const std::string unread = steps + "; animations of more than 65535 steps are not read";
+    // A window's box says the reader's reason as a sentence, under the file.
+    const auto sentence = [](const std::string& reason) {
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0]))) + reason.substr(1) + ".";
+    };
     testsupport::MainWindowServicesForDialogs services;
     // The one box a window shows while `open` runs.
     const auto boxOf = [](const std::function<void()>& open) {
@@ -242,7 +247,7 @@ TEST(AniHostileOpen, AMillionStepsOfTwoFramesAreNamedAsStepsInEveryWindow) {
         std::string expected;
     } cases[] = {
         {"the animated-cursor screen", [&] { return OpenAniFrames(path, 0).message; },
-         "Step count in excess of 70\r\n" + steps},
+         path + "\r\n\r\nStep count in excess of 70\r\n" + sentence(steps)},
         {"the reader of the other windows",
          [&] {
              clsWyCurANI reader;
@@ -259,7 +264,7 @@ TEST(AniHostileOpen, AMillionStepsOfTwoFramesAreNamedAsStepsInEveryWindow) {
              driver.Click("cmdExit");
              return box;
          },
-         path + "\r\n\r\nFailed to open file\r\n" + unread},
+         path + "\r\n\r\nFailed to open file\r\n" + sentence(unread)},
         {"the multi-item manager's choice of a cursor group",
          [&] {
              gDialogMode = 5;
@@ -275,7 +280,7 @@ TEST(AniHostileOpen, AMillionStepsOfTwoFramesAreNamedAsStepsInEveryWindow) {
              gDialogText.clear();
              return box;
          },
-         path + "\r\n\r\nFailed to open file\r\n" + unread},
+         path + "\r\n\r\nFailed to open file\r\n" + sentence(unread)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window);

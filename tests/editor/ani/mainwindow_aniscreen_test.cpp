@@ -14,6 +14,7 @@
 #include "editor/ani/ani_frame_edit.h"
 #include "editor/ani/ani_open.h"
 #include "editor/shell/frmPixolune.h"
+#include "platform/paths.h"
 #include "platform/screen.h"
 #include "animation/ani_format.h"
 #include "support/ani_damage.h"
@@ -126,7 +127,7 @@ TEST(MainWindowAniScreen, FrameCommandsChangeFramesRecordsAndEnabling) {
     EXPECT_EQ(uia.Control<pix::forms::Label>("lblANIsize").Caption(), "Actual: 48 x 48");
     EXPECT_EQ(uia.Control<pix::forms::Label>("lblANI", 0).Caption(), "Frame:  1 / 1");
     EXPECT_EQ(uia.Control<pix::forms::Label>("lblANI", 1).Caption(), "Jiffies:  12");
-    EXPECT_EQ(uia.Control<pix::forms::Label>("lblStatusPanel", 0).Caption(), "Untitled");
+    EXPECT_EQ(a.w.AniTitleShown(), "Untitled");
     EXPECT_EQ(uia.Control<pix::forms::ComboBox>("cboANI", 2).ListCount(), 48);
     EXPECT_EQ(gAniName, "Created/edited with Pixolune");
     EXPECT_FALSE(a.w.GetAniModified());
@@ -207,6 +208,54 @@ TEST(MainWindowAniScreen, FrameCommandsChangeFramesRecordsAndEnabling) {
     EXPECT_EQ(a.w.GetAniSessionKind(), 0);
     EXPECT_EQ(uia.Control<pix::forms::Label>("lblANI", 0).Caption(), "Frame:  0 / 0");
     EXPECT_EQ(a.Enabled(), (std::vector<int>{0, 1, 2, 3, 4, 5, 7, 21}));
+}
+
+// While the screen is open the status bar goes on describing the icon in
+// the editing area, all its panels alike; the screen's title strip names
+// the animation on it.
+TEST(MainWindowAniScreen, TheStatusBarDescribesTheEditingAreaAndTheTitleTheAnimation) {
+    if (!icotest::HaveTool("icotool") || !icotest::HaveTool("convert")) GTEST_SKIP() << "icotool missing";
+    AniWindow a("aniscreen-status");
+    const std::string icon = (a.dir / "sixteen.ico").string(), png = (a.dir / "sixteen.png").string();
+    ASSERT_EQ(icotest::Shell("convert -size 16x16 xc:red " + icotest::Q(png) + " && icotool -c -o " +
+                             icotest::Q(icon) + " " + icotest::Q(png)),
+              0);
+    const std::string walk = (a.dir / "walk.ani").string(), saved = (a.dir / "saved as.ani").string();
+    ASSERT_TRUE(anitest::WriteAniOfColours(walk, 3, 10));
+    a.w.OpenFileByPath(icon);
+    ASSERT_EQ(a.w.Workspace().CurrentRecord().FileSpec, icon);
+    auto uia = pix::test::FormDriver::Over(a.w);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::string title;
+    };
+    const Step steps[] = {
+        {"the screen shown", [&] { a.ShowScreen(); }, "Animated Cursor"},
+        {"New", [&] { a.cmd(3).PerformClick(); }, "Untitled"},
+        {"an animation opened",
+         [&] {
+             MsgBoxScript quiet;
+             a.Open(walk);
+         },
+         "walk.ani"},
+        {"saved under another name",
+         [&] {
+             DialogScript files({DialogAnswer::FileChosen(saved)});
+             MsgBoxScript boxes({{"Ready to save ANI file?", vbYes}, {"Saved successfully to", vbOK}});
+             a.cmd(6).PerformClick();
+             EXPECT_TRUE(boxes.done());
+         },
+         "saved as.ani"},
+        {"closed", [&] { a.cmd(7).PerformClick(); }, "Animated Cursor"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(uia.Control<pix::forms::Label>("lblStatusPanel", 0).Caption(), icon);
+        EXPECT_EQ(uia.Control<pix::forms::Label>("lblStatusPanel", 3).Caption(), "16 x 16");
+        EXPECT_EQ(a.w.AniTitleShown(), s.title);
+    }
 }
 
 TEST(MainWindowAniScreen, SeventyFramesRefuseAnotherInsert) {
@@ -317,7 +366,7 @@ TEST(MainWindowAniScreen, ShippedAnimationsOpenThroughTheScreen) {
         EXPECT_EQ(a.w.GetAniSessionKind(), 2);
         EXPECT_EQ(a.w.GetAniFilePath(), path);
         EXPECT_EQ(a.w.GetAniFileHistory(0), path);
-        EXPECT_EQ(uia.Control<pix::forms::Label>("lblStatusPanel", 0).Caption(), path);
+        EXPECT_EQ(a.w.AniTitleShown(), pix::NameOf(path));
         EXPECT_EQ(uia.Control<pix::forms::Label>("lblANIsize").Caption(),
                   "Actual: " + std::to_string(f.FrameWidth) + " x " + std::to_string(f.FrameHeight));
         EXPECT_EQ(uia.Control<pix::forms::Label>("lblANI", 0).Caption(), "Frame:  1 / " + std::to_string(c.frames));

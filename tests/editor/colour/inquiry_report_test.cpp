@@ -247,7 +247,7 @@ TEST(InquiryReport, DisplayNames) {
         {"/x/b.tiff", "/x/b.tiff"},
         {"/x/noext", ""},
         {"/a/b/c/d/e.cur", "/a/b/c/d/e.cur"},  // shown whole: it fits
-        {"/x/y.ico ", "/x/y.ico "},  // the blank is part of the name
+        {"/x/y.ico ", "/x/y.ico\xE2\x90\xA3"},  // the blank is part of the name, and shows
     };
     for (const auto& c : cases) EXPECT_EQ(ReportDisplayName(c.spec), c.want) << c.spec;
 }

@@ -107,6 +107,29 @@ TEST(IconsList, CaptionsAndQualifyingNames) {
     for (const Name& n : names) EXPECT_EQ(ed::QualifiesForIconsList(n.name), n.listed) << n.name;
 }
 
+// What a desktop link stands for may be a folder: it is named whole, the
+// root included; a name the base-name rule would empty is named whole too,
+// and a blank ending a name shows.
+TEST(IconsList, CaptionsOfFoldersAndNamesWithoutAStem) {
+    const std::string dir = ::testing::TempDir() + "icons_list_captions";
+    std::filesystem::create_directories(dir + "/my.folder");
+    std::filesystem::create_directories(dir + "/Projects");
+    const struct {
+        std::string path, caption;
+    } cases[] = {
+        {dir + "/my.folder", "my.folder"},
+        {dir + "/Projects", "Projects"},
+        {dir + "/Projects/", "Projects"},
+        {"/", "/"},
+        {"/home/u/Desktop/a", "a"},
+        {"/home/u/Desktop/.profile", ".profile"},
+        {"/home/u/Desktop/name ", "name\xE2\x90\xA3"},
+        {"/home/u/Desktop/two\nlines.txt", "two\xE2\x90\x8Alines"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ed::IconsListCaption(c.path), c.caption) << c.path;
+    std::filesystem::remove_all(dir);
+}
+
 TEST(IconsList, PrintedLayoutFollowsThePrinterResolution) {
     struct Case {
         int dpi;

@@ -35,6 +35,7 @@
 #include "support/testtools.h"
 #include "support/text_fit.h"
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QImageReader>
 
@@ -385,6 +386,35 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
 // An entry whose icon cannot be loaded says why when clicked: the icon its
 // launcher names that the theme lacks, the picture it names that is not
 // there, a file type the theme has no icon for, an icon of another size.
+// A page holds 48 icons and a quarter of it the 12 on view: the paging
+// controls name each with its own word, and neither with the side panel's.
+TEST_F(MainWindowIconsList, PagesAndQuartersHaveEachTheirWord) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    DesktopListWindow list(root_, MakeDesktop(root_, 46));
+    ASSERT_TRUE(list.w.IconsListShown());
+    const struct {
+        const char* control;
+        const char* word;  // what it names
+    } controls[] = {
+        {"cboPanelNum", "page"},  {"cmdNextPanel", "page"},   {"cmdPrintIconsList", "page"},
+        {"cmdNextPage", "quarter"}, {"cmdPageRef(0)", "quarter"}, {"cmdPageRef(3)", "quarter"},
+    };
+    for (const auto& c : controls) {
+        QWidget* widget = list.d.Find(c.control);
+        ASSERT_TRUE(widget);
+        QString text = widget->toolTip();
+        if (auto* b = qobject_cast<QAbstractButton*>(widget)) text += " " + b->text();
+        const std::string words = text.toLower().toStdString();
+        const std::string other = std::string(c.word) == "page" ? "quarter" : "page";
+        EXPECT_NE(words.find(c.word), std::string::npos) << c.control << ": " << words;
+        // "quarter of the page" says what a quarter is.
+        const size_t at = words.find(other);
+        EXPECT_TRUE(at == std::string::npos || words.find("quarter of the page") != std::string::npos)
+            << c.control << ": " << words;
+        EXPECT_EQ(words.find("panel"), std::string::npos) << c.control << ": " << words;
+    }
+}
+
 TEST_F(MainWindowIconsList, AnEntryWithoutALoadableIconSaysWhy) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     const fs::path desk = root_ / "Desktop";
@@ -633,7 +663,7 @@ TEST_F(MainWindowIconsList, PrintedPageHasTheGridAndIconsOfTheirScreenSize) {
     {
         pix::test::RealPrintDialog cancel({{.accept = false}, {.printer = "Laser600"}});
         d.Click("cmdPrintIconsList");
-        pix::MsgBoxScript no({{"We are to print all icons in current panel", vbNo}});
+        pix::MsgBoxScript no({{"We are to print all icons in current page", vbNo}});
         d.Click("cmdPrintIconsList");
         EXPECT_TRUE(no.done());
         EXPECT_TRUE(cancel.done());
@@ -649,13 +679,13 @@ TEST_F(MainWindowIconsList, PrintedPageHasTheGridAndIconsOfTheirScreenSize) {
     for (const auto& [printer, dpi] : {std::pair{"Laser600", 600}, std::pair{"Inkjet300", 300}}) {
         SCOPED_TRACE(printer);
         pix::test::RealPrintDialog dialog({{.printer = printer, .copies = 3}});
-        pix::MsgBoxScript yes({{"We are to print all icons in current panel", vbYes}});
+        pix::MsgBoxScript yes({{"We are to print all icons in current page", vbYes}});
         d.Click("cmdPrintIconsList");
         EXPECT_TRUE(dialog.done());
         EXPECT_EQ(dialog.error(), "");
         EXPECT_TRUE(yes.done());
         EXPECT_EQ(yes.shown().at(0).prompt,
-                  "We are to print all icons in current panel, on A4 or Letter paper and with Portrait "
+                  "We are to print all icons in current page, on A4 or Letter paper and with Portrait "
                   "setting.\n\nProceed?\n");
         EXPECT_TRUE(d.Control<pix::forms::CommandButton>("cmdPrintIconsList").Enabled());
         const auto done = spooler.WaitForJobs(++jobs);

@@ -12,6 +12,7 @@
 #include "editor/shell/frmPixolune_program.h"
 #include "multiitem/frmWyGenMulti.h"
 #include "multiitem/frmWyIconMulti.h"
+#include "platform/paths.h"
 #include "platform/screen.h"
 #include "support/formdriver.h"
 #include "support/ico_fixtures.h"
@@ -160,7 +161,8 @@ TEST_F(MainWindowSameFile, TheCursorPanelDoesNotAddToItsOwnFileUnderAnyOfItsName
         if (!n.same) fs::copy_file(cur, n.path);
         DialogScript pick({DialogAnswer::FileChosen(n.path)});
         pix::MsgBoxScript boxes(
-            {{n.same ? "Cannot add to original file itself from current panel." : "Save to " + n.path, vbOK}});
+            {{n.same ? "Cannot add to original file itself from current panel." : "Save to " + pix::ShownPath(n.path),
+              vbOK}});
         d.Click("cmdAddToCurFile");
         EXPECT_TRUE(pick.done());
         EXPECT_TRUE(boxes.done());

@@ -129,7 +129,7 @@ protected:
             {"File > Save As", "ico", pal8_,
              [=, this](const std::string& file) {
                  openAndPaint(file);
-                 MsgBoxScript boxes({{"Overwrite existing file?\r\n\r\n" + pix::MarkedName(file), vbYes}});
+                 MsgBoxScript boxes({{"Overwrite existing file?\r\n\r\n" + pix::ShownPath(file), vbYes}});
                  D().Menu("mnuFileSub", 7).Click();
                  EXPECT_TRUE(boxes.done());
              }},
@@ -138,7 +138,7 @@ protected:
                  openAndPaint(file);
                  ASSERT_TRUE(W().Workspace().CurrentRecord().IsCursor);
                  D().Menu("mnuFileSub", 13).Click();
-                 MsgBoxScript boxes({{"Overwrite existing file?\r\n\r\n" + pix::MarkedName(file), vbYes}});
+                 MsgBoxScript boxes({{"Overwrite existing file?\r\n\r\n" + pix::ShownPath(file), vbYes}});
                  D().Click("cmdProceed(2)");
                  EXPECT_TRUE(boxes.done());
              }},
@@ -151,8 +151,8 @@ protected:
                  ASSERT_EQ(W().GetAniFilePath(), file);
                  anitest::SetFrameJiffies(D(), 2, 33);
                  MsgBoxScript boxes({{"Ready to save ANI file?", vbYes},
-                                     {pix::MarkedName(pix::NameOf(file)) + " already exists.", vbYes},
-                                     {"Saved successfully to " + file + "\r\n", vbOK}});
+                                     {pix::ShownPath(pix::NameOf(file)) + " already exists.", vbYes},
+                                     {"Saved successfully to " + pix::ShownPath(file) + "\r\n", vbOK}});
                  D().Control<pix::forms::CommandButton>("cmdANI", 6).PerformClick();
                  EXPECT_TRUE(boxes.done());
                  W().ResetANIScreen();

@@ -142,9 +142,9 @@ TEST(MainWindowClosing, OneUnsavedIconSaysIsAndAFailingSettingsWriteStillCloses)
     EXPECT_TRUE(start.done());
     w.Workspace().Record(2).HasIcon = true;
     w.Workspace().Record(2).Changed = true;
-    // The name as it is, its final blank too.
+    // The name as it is, its final blank too (shown marked).
     w.Workspace().Record(2).FileSpec = "/icons/c.ico ";
-    pix::MsgBoxScript boxes({{"The following is not saved yet: \r\n\r\nIcon Seq 3    /icons/c.ico \r\n", vbYes},
+    pix::MsgBoxScript boxes({{"The following is not saved yet: \r\n\r\nIcon Seq 3    /icons/c.ico\xE2\x90\xA3\r\n", vbYes},
                              {"The settings of this session could not be kept", vbOK}});
     EXPECT_TRUE(w.Unload());
     EXPECT_TRUE(boxes.done());

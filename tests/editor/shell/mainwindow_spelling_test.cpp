@@ -60,7 +60,7 @@ TEST(MainWindowWords, EveryCaptionTipAndListEntryIsSpelledRight) {
     frmPixolune& w = program.Window();
     const std::set<std::string> texts = ShownTexts();
     // The walk reaches the menus, the panels and the tool tips.
-    for (const char* sample : {"&Help", "Confine to", "Select panel number"})
+    for (const char* sample : {"&Help", "Confine to", "Select page number"})
         EXPECT_TRUE(texts.count(sample)) << sample;
     const std::filesystem::path list = std::filesystem::temp_directory_path() /
                                        ("pixolune_texts_" + std::to_string(::getpid()) + ".txt");
