@@ -16,7 +16,7 @@ void Player::MoveToDevice(POINT p) {
 
 void Player::LineToDevice(POINT p) {
     const POINT from = dc_->pos;
-    if (!Work(PolyPrice({{from, p}}, false, !recordingPath, false))) return;
+    if (!Work(AfterPrepaid(PolyPrice({{from, p}}, false, !recordingPath, false)))) return;
     LineTo(dc_, p.x, p.y);
 }
 

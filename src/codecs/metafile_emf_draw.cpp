@@ -59,10 +59,15 @@ void PolyRecord(Player& pl, uint32_t type, Fields& f) {
     bool bez = type == EMR_POLYBEZIER || type == EMR_POLYBEZIER16 || type == EMR_POLYBEZIERTO ||
                type == EMR_POLYBEZIERTO16;
     // What the points will cost at least is charged before they are read:
-    // the flattening of curves, and the outline of a polyline or polygon.
+    // the flattening of curves, and the outline's segments as drawn (every
+    // curve flattened into kBezierSteps of them, the lines of a record that
+    // goes on from the current position starting there).
     if (bez && !pl.Work(static_cast<int64_t>(n) * kBezierSteps * work::kSpanBuilt)) return;
     const bool closed = type == EMR_POLYGON || type == EMR_POLYGON16;
-    if (!bez && !isTo && n >= 2 && n == count && !pl.PrepayOutline(closed ? n : int64_t{n} - 1)) return;
+    const int64_t segments = bez    ? (isTo ? int64_t{n} / 3 : (int64_t{n} - 1) / 3) * kBezierSteps
+                             : isTo ? int64_t{n}
+                                    : (closed ? int64_t{n} : int64_t{n} - 1);
+    if (n >= 2 && n == count && !pl.PrepayOutline(segments)) return;
     std::vector<POINT> pts;
     if (!ReadDevicePoints(pl, f, n, small, pts) || pts.empty()) return;
     std::vector<POINT> path;
@@ -202,7 +207,8 @@ void PolyDrawRecord(Player& pl, uint32_t type, Fields& f, const uint8_t* rec, si
     pix::LoadCharge memory(pix::LoadPhase::Points,
                            PointBytes(n) + closes * static_cast<int64_t>(sizeof(POINT)) +
                                curves * kBezierSteps * 2 * static_cast<int64_t>(sizeof(POINT)));
-    if (!memory.ok() || !pl.Work(curves * kBezierSteps * work::kSpanBuilt) || !pl.PrepayOutline(lines + curves))
+    if (!memory.ok() || !pl.Work(curves * kBezierSteps * work::kSpanBuilt) ||
+        !pl.PrepayOutline(lines + curves * kBezierSteps))
         return;
     std::vector<POINT> pts;
     if (!ReadDevicePoints(pl, f, n, small, pts)) return;
