@@ -11,10 +11,10 @@
 # and the longest time the window's thread was held while the load ran on
 # its worker (the waiter's event loop turning every millisecond); the goal
 # of both is under a second.
-# Every file also runs beside three busy loops pinned to the load's core:
-# its row shows the verdict (drawn, or the reason it was refused, with the
-# phase of the load that counted most work) and the time beside the loops;
-# the goal is the verdict of the idle run, whatever the time.
+# Every file also runs once on an idle core and once beside three busy
+# loops pinned to that core: its row shows both times and the verdict
+# (drawn, or the reason it was refused); the goal is the same verdict
+# both times, whatever the times.
 # Usage: bench/bench_metafile.sh <build-dir>
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -27,8 +27,11 @@ row() {
   [[ "$f" == ^* ]] || f="^$f/0/"
   gbench_goal_row "$1" "$bin" "$f"
 }
-# NAME FILTER: the run beside busy loops, one load; met when its verdict is
-# the idle run's (the benchmark stops with an error when it is not).
+# NAME FILTER: the file loaded on an idle core, then beside three busy
+# loops pinned to that core, once each: the row shows the time each load
+# took and the verdict (drawn, or the reason it was refused, with the phase
+# of the load that counted most work where the row tells it); met when the
+# two verdicts are the same (the benchmark stops with an error when not).
 busy_row() {
   "$bin" --benchmark_filter="$2" --benchmark_format=json 2>/dev/null | python3 -c '
 import json, sys
@@ -38,12 +41,13 @@ if not rows:
     print("%s: no figure" % name)
     sys.exit(0)
 b = rows[0]
-ms = b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
+ms = lambda k: ("%.1f ms" % b[k]) if k in b else "?"
+times = "idle %s, busy %s" % (ms("idle_ms"), ms("busy_ms"))
 if b.get("error_occurred"):
-    print("row|%s|%.1f ms, %s|-|-|the idle verdict|missed" % (name, ms, b.get("error_message", "")))
+    print("row|%s|%s: %s|-|-|the idle verdict|missed" % (name, times, b.get("error_message", "")))
 else:
-    print("row|%s|%.1f ms, %s|-|-|the idle verdict|met" % (name, ms, b.get("label", "")))
-' "$1, beside 3 busy loops"
+    print("row|%s|%s: %s, both|-|-|the idle verdict|met" % (name, times, b.get("label", "")))
+' "$1, at idle and beside 3 busy loops"
 }
 row "EMF of 1.5 million rectangles (36 MB), refused" 'BM_EmfRectangles1500000'
 row "EMF at the record limit, small outlined rectangles, refused" 'BM_EmfRectanglesAtTheLimit'
@@ -84,6 +88,8 @@ slow "EMF, 200 lines of text drawn into a path" BM_SlowTextLinesInPath200
 slow "EMF, one POLYLINE16 of 8,000,000 points (32 MB)" BM_SlowPolyline16
 slow "EMF, one POLYPOLYGON16 of 8,000,000 points (32 MB)" BM_SlowPolyPolygon16
 slow "EMF, one POLYBEZIER16 of 7,999,999 points (32 MB)" BM_SlowPolyBezier16
+slow "EMF, one POLYBEZIER16 of 1,999,999 points (8 MB)" BM_SlowPolyBezier16_1999999
+slow "EMF, one POLYDRAW16 of 6,000,000 points of lines and curves (30 MB)" BM_SlowPolyDraw16
 slow "EMF, one POLYLINE of 4,000,000 points (32 MB)" BM_SlowPolyline32
 slow "WMF, one POLYPOLYGON of 1,000 polygons of 8,000 points (32 MB)" BM_SlowWmfPolyPolygon
 slow "EMF, one POLYPOLYGON of 2,000,000 one-point figures (24 MB)" BM_SlowOnePointFigures2000000
