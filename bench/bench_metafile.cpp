@@ -185,12 +185,13 @@ void WaiterWithTimer(pix::LoadJob& job, const std::string&) {
     gMostPhase = kPhases[most];
 }
 
-// The verdict of a load as a row shows it: "drawn", or the reason it was refused.
+// The verdict of a load as a row shows it: "drawn", or the reason it was
+// refused (the message's last line, without its explanation).
 std::string Verdict(bool ok, const pix::tools::IncomingImageLoader& loader) {
     if (ok) return "drawn";
     const std::string& m = loader.LastFailure().message;
-    const size_t at = m.find("The metafile");
-    return at == std::string::npos ? m : m.substr(at, m.find(';', at) - at);
+    const std::string reason = m.substr(m.find_last_of('\n') + 1);
+    return reason.substr(0, reason.find(';'));
 }
 
 // One load of the converter as its window runs it: the verdict, and the

@@ -49,33 +49,31 @@ else:
     print("row|%s|%s: %s, both|-|-|the idle verdict|met" % (name, times, b.get("label", "")))
 ' "$1, at idle and beside 3 busy loops"
 }
-row "EMF of 1.5 million rectangles (36 MB), refused" 'BM_EmfRectangles1500000'
-row "EMF at the record limit, small outlined rectangles, refused" 'BM_EmfRectanglesAtTheLimit'
-row "EMF at the record limit, small pies, refused" 'BM_EmfPiesAtTheLimit'
-row "EMF at the record limit, lines" 'BM_EmfLinesAtTheLimit'
-row "WMF at the record limit, rectangles, refused" 'BM_WmfRectanglesAtTheLimit'
-row "EMF at the record limit, opaque text over a huge rectangle, refused" 'BM_EmfOpaqueTextAtTheLimit'
-row "EMF at the record limit, turned text, refused" 'BM_EmfTurnedTextAtTheLimit'
-row "EMF of 32 MB, long lines of opaque clipped text, refused" 'BM_EmfLongOpaqueText32MB'
-row "EMF of 32 MB, clip regions of 500 rectangles, refused" 'BM_EmfClipRegions32MB'
-row "EMF at the record limit, save, clip and restore, refused" 'BM_EmfSaveClipRestoreAtTheLimit'
-row "EMF at the record limit, pies of huge extents, refused" 'BM_EmfHugePiesAtTheLimit'
-row "WMF at the record limit, pies of the largest extents, refused" 'BM_WmfHugePiesAtTheLimit'
-row "EMF of 32 MB, bitmaps stretched over the picture, refused" 'BM_EmfStretchedBitmaps32MB'
-row "EMF of 32 MB, polygons of 4,000 points, refused" 'BM_EmfPolygons32MB'
-row "EMF at the record limit, ellipses with a pen of 4,000 pixels, refused" 'BM_EmfWidePensAtTheLimit'
-row "EMF at the record limit, flood fills, refused" 'BM_EmfFloodFillsAtTheLimit'
-row "EMF at the record limit, fills with a pattern brush of 2,000 x 2,000, refused" 'BM_EmfPatternBrushFillsAtTheLimit'
-row "EMF of 32 MB, paths of 1,000 points filled and stroked, refused" 'BM_EmfPaths32MB'
-row "EMF of 32 MB, a mix of the costly kinds, refused" 'BM_EmfMixOfTheCostlyKinds'
-row "WMF of 32 MB, a mix of the costly kinds, refused" 'BM_WmfMixOfTheCostlyKinds'
-for b in BM_EmfRectangles1500000 BM_EmfRectanglesAtTheLimit BM_EmfPiesAtTheLimit BM_EmfLinesAtTheLimit \
-  BM_WmfRectanglesAtTheLimit BM_EmfOpaqueTextAtTheLimit BM_EmfTurnedTextAtTheLimit BM_EmfLongOpaqueText32MB \
-  BM_EmfClipRegions32MB BM_EmfSaveClipRestoreAtTheLimit BM_EmfHugePiesAtTheLimit BM_WmfHugePiesAtTheLimit \
-  BM_EmfStretchedBitmaps32MB BM_EmfPolygons32MB BM_EmfWidePensAtTheLimit BM_EmfFloodFillsAtTheLimit \
-  BM_EmfPatternBrushFillsAtTheLimit BM_EmfPaths32MB BM_EmfMixOfTheCostlyKinds BM_WmfMixOfTheCostlyKinds; do
-  busy_row "$b" "^$b/1/"
-done
+# The costly records: the load on its own, and at idle and beside busy loops.
+costly() {  # NAME BENCHMARK
+  row "$1" "$2"
+  busy_row "$1" "^$2/1/"
+}
+costly "EMF of 1.5 million rectangles (36 MB), refused" BM_EmfRectangles1500000
+costly "EMF at the record limit, small outlined rectangles, refused" BM_EmfRectanglesAtTheLimit
+costly "EMF at the record limit, small pies, refused" BM_EmfPiesAtTheLimit
+costly "EMF at the record limit, lines" BM_EmfLinesAtTheLimit
+costly "WMF at the record limit, rectangles, refused" BM_WmfRectanglesAtTheLimit
+costly "EMF at the record limit, opaque text over a huge rectangle, refused" BM_EmfOpaqueTextAtTheLimit
+costly "EMF at the record limit, turned text, refused" BM_EmfTurnedTextAtTheLimit
+costly "EMF of 32 MB, long lines of opaque clipped text, refused" BM_EmfLongOpaqueText32MB
+costly "EMF of 32 MB, clip regions of 500 rectangles, refused" BM_EmfClipRegions32MB
+costly "EMF at the record limit, save, clip and restore, refused" BM_EmfSaveClipRestoreAtTheLimit
+costly "EMF at the record limit, pies of huge extents, refused" BM_EmfHugePiesAtTheLimit
+costly "WMF at the record limit, pies of the largest extents, refused" BM_WmfHugePiesAtTheLimit
+costly "EMF of 32 MB, bitmaps stretched over the picture, refused" BM_EmfStretchedBitmaps32MB
+costly "EMF of 32 MB, polygons of 4,000 points, refused" BM_EmfPolygons32MB
+costly "EMF at the record limit, ellipses with a pen of 4,000 pixels, refused" BM_EmfWidePensAtTheLimit
+costly "EMF at the record limit, flood fills, refused" BM_EmfFloodFillsAtTheLimit
+costly "EMF at the record limit, fills with a pattern brush of 2,000 x 2,000, refused" BM_EmfPatternBrushFillsAtTheLimit
+costly "EMF of 32 MB, paths of 1,000 points filled and stroked, refused" BM_EmfPaths32MB
+costly "EMF of 32 MB, a mix of the costly kinds, refused" BM_EmfMixOfTheCostlyKinds
+costly "WMF of 32 MB, a mix of the costly kinds, refused" BM_WmfMixOfTheCostlyKinds
 # Files whose time goes outside the drawing layer, on a 1,600 x 1,600 picture.
 slow() {  # NAME BENCHMARK
   row "$1, whole load" "^$2/load"
