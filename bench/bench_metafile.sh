@@ -88,6 +88,8 @@ slow "EMF, one POLYPOLYGON16 of 8,000,000 points (32 MB)" BM_SlowPolyPolygon16
 slow "EMF, one POLYBEZIER16 of 7,999,999 points (32 MB)" BM_SlowPolyBezier16
 slow "EMF, one POLYBEZIER16 of 1,999,999 points (8 MB)" BM_SlowPolyBezier16_1999999
 slow "EMF, one POLYDRAW16 of 6,000,000 points of lines and curves (30 MB)" BM_SlowPolyDraw16
+slow "EMF, one POLYLINETO16 of 8,000,000 points (32 MB)" BM_SlowPolylineTo16
+slow "EMF, one POLYBEZIERTO16 of 1,999,998 points (8 MB)" BM_SlowPolyBezierTo16_1999998
 slow "EMF, one POLYLINE of 4,000,000 points (32 MB)" BM_SlowPolyline32
 slow "WMF, one POLYPOLYGON of 1,000 polygons of 8,000 points (32 MB)" BM_SlowWmfPolyPolygon
 slow "EMF, one POLYPOLYGON of 2,000,000 one-point figures (24 MB)" BM_SlowOnePointFigures2000000
