@@ -68,7 +68,7 @@ StartOutcome Main(const std::vector<std::string>& args, const StartHooks& hooks)
                 if (instance.SendToRunning(commandLine, hooks.handOverTimeoutMs)) return StartOutcome::HandedOver;
                 pix::MsgBox("The file could not be handed to the running copy of the program (" +
                                 instance.LastError() + "); this file was not opened:" + std::string(vbCrLf) + vbCrLf +
-                                commandLine,
+                                pix::ShownPath(commandLine),
                             vbOKOnly + vbExclamation);
                 return StartOutcome::Ended;
             }

@@ -51,6 +51,15 @@ struct ManyFilesPlan {
     size_t kept = 0;
     bool stopped = false;
     size_t Count() const;  // names to write
+    // Those of `all` (one for each name, in the names' order) that are
+    // written.
+    template <class T>
+    std::vector<T> Chosen(const std::vector<T>& all) const {
+        std::vector<T> out;
+        for (size_t k = 0; k < all.size() && k < write.size(); ++k)
+            if (write[k]) out.push_back(all[k]);
+        return out;
+    }
 };
 // The plan for `count` names after `answer`: every new name is written; a
 // taken one only after Replace, and a held one never.

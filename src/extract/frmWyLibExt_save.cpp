@@ -115,9 +115,7 @@ void frmWyLibExt::cmdSaveSeparate_Click() {
     const pix::ManyFilesPlan plan = pix::AskBeforeWritingFiles(names);
     if (plan.stopped) return;
     ex::ItemFilesPlan chosenFiles = planned;
-    chosenFiles.files.clear();
-    for (size_t k = 0; k < planned.files.size(); ++k)
-        if (plan.write[k]) chosenFiles.files.push_back(planned.files[k]);
+    chosenFiles.files = plan.Chosen(planned.files);
     const int64_t count = static_cast<int64_t>(chosenFiles.files.size());
     if (!frmWyProgressCancel::ConfirmManyFiles(count, "item files")) return;
     const int remembered = lisIcons.ListIndex();
@@ -258,9 +256,7 @@ void frmWyLibExt::cmdSaveDLLIndividualListed_Click() {
     const pix::ManyFilesPlan plan = pix::AskBeforeWritingFiles(names);
     if (plan.stopped) return;
     ex::ListedFilesPlan chosen = planned;
-    chosen.files.clear();
-    for (size_t k = 0; k < planned.files.size(); ++k)
-        if (plan.write[k]) chosen.files.push_back(planned.files[k]);
+    chosen.files = plan.Chosen(planned.files);
     if (!frmWyProgressCancel::ConfirmManyFiles(static_cast<int64_t>(chosen.files.size()), "item files")) return;
     Busy = true;
     // Each item is read and staged in a step of the progress window; Cancel

@@ -1,18 +1,20 @@
 #include "iconfile/frmWyHeaderDiff.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
 #include "bitmap/basWyMain.h"
 #include "bitmap/basWyMain_picbox.h"
 #include "iconfile/basICOaaa.h"
+#include "iconfile/ico_reader.h"
 #include "platform/paths.h"
 #include "platform/bytes.h"
 #include "platform/fileio.h"
 #include "platform/forms/control_style.h"
 #include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
+#include "platform/reason_text.h"
 
 namespace {
 using win::kGrey;
@@ -56,7 +58,8 @@ void frmWyHeaderDiff::Form_Load() {
     SetCaption("Header Entry Diff");
     SetBorderStyle(3);
     SetControlBox(false);
-    SetSizeTwips(4695, 5325);
+    // Down to the buttons and a margin below them, no more.
+    SetSizeTwips(4695, 4110);
     SetBackColor(kGrey);
 
     lblRemarks.SetCaption("Read the entry by:");
@@ -143,43 +146,79 @@ void frmWyHeaderDiff::LoadFileList(const std::string& path) {
     picIconInFile.Refresh();
     lisIcons.Clear();
     ClearInfoLabels();
-    if (!ReadIconHeader(path)) return;  // empty list; only Exit acts
-    FillEntryList();
-    Busy = false;
-    if (lisIcons.ListCount() > 0) {
-        lisIcons_Click();
+    cmdSalvage.SetEnabled(false);
+    std::string why;
+    if (!ReadIconHeader(path)) {
+        why = ReadFailure;  // empty list; only Exit acts
     } else {
-        cmdSalvage.SetEnabled(false);
-        pix::MsgBox("No icon retrieved.", vbExclamation);
+        FillEntryList();
+        Busy = false;
+        if (lisIcons.ListCount() > 0) {
+            lisIcons_Click();
+            return;
+        }
+        why = "The file has no item " + std::to_string(int32_t{EntryIndex} + 1) + ".";
     }
+    pix::MsgBox(pix::ShownPath(path) + vbCrLf + vbCrLf + "No icon retrieved." + vbCrLf + why, vbExclamation);
 }
 
 bool frmWyHeaderDiff::ReadIconHeader(const std::string& path) {
-    auto fail = [this] {
+    auto fail = [this](std::string why) {
         DirEntries.clear();
         EntryBytes.clear();
         FileBytes.clear();
         DirHeader.idCount = 0;
+        ReadFailure = pix::ReasonSentence(std::move(why));
         return false;
     };
+    ReadFailure.clear();
     // The whole file, at most what a directory of 65535 entries could hold.
     EntryBytes.clear();
     std::vector<uint8_t>& file = FileBytes;
-    if (!pix::ReadWholeFile(path, file, 1ull << 28)) return fail();
-    if (file.size() < ico::kDirSize) return fail();
-    DirHeader = ico::ReadIconDir(file.data());
-    if (DirHeader.idCount < 1 || DirHeader.idType != 1) return fail();
-    const size_t n = static_cast<size_t>(DirHeader.idCount);
-    if (file.size() < ico::kDirSize + n * ico::kEntrySize) return fail();
-    DirEntries.assign(n, ICONDIRENTRY{});
+    if (!pix::ReadFileBytes(path, file, 1ull << 28)) {
+        const std::string why = pix::WhyNotReadable(path);
+        return fail(why.empty() ? "the file is larger than an icon file can be" : "the file cannot be read: " + why);
+    }
+    auto directory = ico::ReadDirectory(file);
+    if (!directory) return fail(directory.reason());
+    DirHeader = directory->dir;
+    if (DirHeader.idType != 1) return fail("the file holds cursors; this window reads icon files only");
+    DirEntries = std::move(directory->entries);
+    // Each entry's bytes as far as the file holds them: an entry that says
+    // it runs past the end, or is empty, is still read from its place.
+    const size_t n = DirEntries.size();
     EntryBytes.assign(n, {});
     for (size_t i = 0; i < n; ++i) {
-        DirEntries[i] = ico::ReadDirEntry(file.data() + ico::kDirSize + i * ico::kEntrySize);
-        const int64_t off = DirEntries[i].dwImageOffset, len = DirEntries[i].dwBytesInRes;
-        if (off < 0 || len < 0 || off + len > static_cast<int64_t>(file.size())) return fail();
-        EntryBytes[i] = std::span<const uint8_t>(file.data() + off, static_cast<size_t>(len));
+        const uint64_t off = static_cast<uint32_t>(DirEntries[i].dwImageOffset);
+        const uint64_t len = static_cast<uint32_t>(DirEntries[i].dwBytesInRes);
+        if (off < file.size())
+            EntryBytes[i] = std::span<const uint8_t>(file.data() + off, std::min<uint64_t>(len, file.size() - off));
     }
     return true;
+}
+
+bool frmWyHeaderDiff::HasBitmapHeader(size_t k) const {
+    const ICONDIRENTRY& e = DirEntries.at(k);
+    return ico::KindOf(FileBytes, e) == ico::EntryKind::Bitmap &&
+           pix::InRange(FileBytes.size(), static_cast<uint32_t>(e.dwImageOffset), ico::kInfoHeaderSize);
+}
+
+std::string frmWyHeaderDiff::EntryFault(size_t k) const {
+    if (HasBitmapHeader(k)) return "";
+    const ICONDIRENTRY& e = DirEntries.at(k);
+    const std::string item = "item " + std::to_string(k + 1);
+    switch (ico::KindOf(FileBytes, e)) {
+        case ico::EntryKind::Invalid: return pix::ReasonSentence(ico::InvalidEntryReason(FileBytes, e, k));
+        case ico::EntryKind::Bitmap:
+            return pix::ReasonSentence(item + " cannot be drawn: bitmap header outside the file");
+        case ico::EntryKind::Png: break;
+    }
+    // A PNG item: why the reader cannot draw it, if it cannot.
+    ico::ImageRecord record;
+    const pix::Status read = ico::DecodeIconEntry(FileBytes, k, ico::OpenOptions{}, record);
+    if (!read) return pix::ReasonSentence(read.reason());
+    if (record.Skipped) return pix::ReasonSentence(item + " cannot be drawn: " + record.skipReason);
+    return pix::ReasonSentence(item + " is a PNG image; this window draws bitmap items only");
 }
 
 int32_t frmWyHeaderDiff::GetEntryColorCount(int32_t index, int16_t bitCount) const {
@@ -188,43 +227,40 @@ int32_t frmWyHeaderDiff::GetEntryColorCount(int32_t index, int16_t bitCount) con
 
 void frmWyHeaderDiff::FillEntryList() {
     if (DirHeader.idCount < 1) return;
-    const int32_t base = Base();
     lisIcons.Clear();
     picIconInFile.Surface().ClearPicture();
     picImageX.Surface().ClearPicture();
     picMaskX.Surface().ClearPicture();
     cmdSalvage.SetEnabled(false);
     const size_t n = static_cast<size_t>(DirHeader.idCount);
-    for (auto* a : {&IdeWidth, &IdeHeight, &BihWidth, &BihHeight, &IdeBitCount, &BihBitCount}) a->assign(n, 0);
+    for (auto* a : {&IdeWidth, &IdeHeight, &IdeBitCount, &BihBitCount}) a->assign(n, 0);
+    BihWidth.assign(n, 0);
+    BihHeight.assign(n, 0);
     IdeColors.assign(n, 0);
     BihColors.assign(n, 0);
+    const bool asked = EntryIndex >= 0 && static_cast<size_t>(EntryIndex) < n;
+    // An item without a bitmap header is read by its directory entry alone.
+    const bool header = asked && HasBitmapHeader(static_cast<size_t>(EntryIndex));
+    for (int i = 1; i < 3; ++i) optBase[i].SetEnabled(!asked || header);
+    if (asked && !header && Base() != 0) {
+        Busy = true;
+        optBase[0].SetValue(true);
+    }
+    const int32_t base = Base();
     for (size_t i = 0; i < n; ++i) {
-        const std::span<const uint8_t> d = EntryBytes[i];
-        int32_t v = 0;
-        if (d.size() >= 4) std::memcpy(&v, d.data(), 4);
-        const bool png = d.size() >= 8 && ico::IsPngSignature(d.data(), d.size());
-        if (png) continue;
-        // A bitmap entry needs its whole 40-byte header, and sides that fit.
-        bool ok = d.size() >= 4 && v <= 100 && d.size() >= ico::kInfoHeaderSize;
-        win::BITMAPINFOHEADER h{};
-        if (ok) {
-            h = ico::ReadInfoHeader(d.data());
-            ok = h.biWidth >= -32768 && h.biWidth <= 32767 && h.biHeight / 2 >= -32768 && h.biHeight / 2 <= 32767;
-        }
-        if (!ok) {
-            pix::MsgBox("Error listing multi icon file", vbOKOnly);
-            Busy = false;
-            return;
-        }
         const ICONDIRENTRY& e = DirEntries[i];
         IdeWidth[i] = e.bWidth;
         IdeHeight[i] = e.bHeight;
-        BihWidth[i] = static_cast<int16_t>(h.biWidth);
-        BihHeight[i] = static_cast<int16_t>(h.biHeight / 2);
         IdeBitCount[i] = e.wBitCount;
         IdeColors[i] = GetEntryColorCount(static_cast<int32_t>(i), e.wBitCount);
-        BihBitCount[i] = d[14];
-        BihColors[i] = GetEntryColorCount(static_cast<int32_t>(i), BihBitCount[i]);
+        if (HasBitmapHeader(i)) {
+            const uint8_t* d = FileBytes.data() + static_cast<uint32_t>(e.dwImageOffset);
+            const win::BITMAPINFOHEADER h = ico::ReadInfoHeader(d);
+            BihWidth[i] = h.biWidth;
+            BihHeight[i] = h.biHeight / 2;
+            BihBitCount[i] = d[14];
+            BihColors[i] = GetEntryColorCount(static_cast<int32_t>(i), BihBitCount[i]);
+        }
         if (static_cast<int32_t>(i) == EntryIndex) {
             const bool ide = base == 0;
             const int32_t colours = ide ? IdeColors[i] : BihColors[i];
@@ -237,18 +273,15 @@ void frmWyHeaderDiff::FillEntryList() {
     Busy = true;
     if (lisIcons.ListCount() > 0) {
         lisIcons.SetListIndex(0);
-        cmdSalvage.SetEnabled(true);
+        cmdSalvage.SetEnabled(header);
     }
     Busy = false;
 }
 
 void frmWyHeaderDiff::optBase_Click(int) {
     if (Busy || lisIcons.ListCount() == 0) return;
-    Busy = true;
-    if (!ReadIconHeader(gFileSpec)) return;
-    FillEntryList();
-    Busy = false;
-    lisIcons_Click();
+    // The file is read afresh for the reading chosen.
+    LoadFileList(gFileSpec);
 }
 
 void frmWyHeaderDiff::PlacePreview(int32_t w, int32_t h) {
@@ -316,16 +349,6 @@ void frmWyHeaderDiff::lisIcons_Click() {
     } else {
         w = BihWidth[uk], h = BihHeight[uk], D = BihBitCount[uk];
     }
-    bool loaded = false;
-    {
-        pix::forms::HourglassGuard hourglass;
-        if (w > 0 && h > 0 && w <= 256 && h <= 256) {
-            basWyMain::ResetPicBox(picImageX.Surface(), w, h);
-            basWyMain::ResetPicBox(picMaskX.Surface(), w, h);
-            loaded = basICOaaa::LoadIconEntry(gFileSpec, picImageX.Surface(), picMaskX.Surface(), DirHeader,
-                                              DirEntries, k, true, true, base, 1, 1, 0, 0);
-        }
-    }
     // What the directory entry and the bitmap header say is shown even when
     // the picture cannot be drawn by this reading.
     const auto showReadings = [&] {
@@ -338,9 +361,33 @@ void frmWyHeaderDiff::lisIcons_Click() {
             default: break;
         }
         lblIDEBPP.SetCaption(std::to_string(IdeBitCount[uk]) + (IdeBitCount[uk] != implied ? "   (?)" : ""));
+        if (!HasBitmapHeader(uk)) return;
         lblBIHColor.SetCaption(ColourText(BihColors[uk]));
         lblBIHBPP.SetCaption(std::to_string(BihBitCount[uk]));
     };
+    if (const std::string fault = EntryFault(uk); !fault.empty()) {
+        // Nothing to read as a bitmap: the window shows what the directory
+        // entry says, no picture, and offers no salvage.
+        picIconInFile.Surface().ClearPicture();
+        picIconInFile.Refresh();
+        showReadings();
+        cmdSalvage.SetEnabled(false);
+        pix::MsgBox(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + fault + vbCrLf +
+                        "No reading draws it; the window shows what its directory entry says.",
+                    vbExclamation);
+        Busy = false;
+        return;
+    }
+    bool loaded = false;
+    {
+        pix::forms::HourglassGuard hourglass;
+        if (w > 0 && h > 0 && w <= 256 && h <= 256) {
+            basWyMain::ResetPicBox(picImageX.Surface(), w, h);
+            basWyMain::ResetPicBox(picMaskX.Surface(), w, h);
+            loaded = basICOaaa::LoadIconEntry(gFileSpec, picImageX.Surface(), picMaskX.Surface(), DirHeader,
+                                              DirEntries, k, true, true, base, 1, 1, 0, 0);
+        }
+    }
     if (!loaded) {
         // The window shows what it could read: the entry's readings, and no
         // picture (neither a half-drawn one nor the one shown before).
@@ -426,6 +473,9 @@ bool frmWyHeaderDiff::SalvageRawEntry(int32_t index, const std::string& path, in
     const int32_t h = basis == 1 ? BihHeight[i] : IdeHeight[i];
     const int32_t bits = basis == 1 ? BihBitCount[i] : IdeBitCount[i];
     if (w < 0 || w > 255 || h < 0 || h > 255 || bits < 0 || bits > 255) return false;
+    // Without a whole bitmap header in the bytes the entry names there is
+    // nothing to copy that a reader could use.
+    if (EntryBytes[i].size() < ico::kInfoHeaderSize) return false;
     ICONDIR dir;
     dir.idReserved = 0;
     dir.idType = 1;
@@ -435,6 +485,7 @@ bool frmWyHeaderDiff::SalvageRawEntry(int32_t index, const std::string& path, in
     e.bHeight = static_cast<uint8_t>(h);
     e.wBitCount = static_cast<int16_t>(bits);
     e.dwImageOffset = 22;
+    e.dwBytesInRes = static_cast<int32_t>(EntryBytes[i].size());
     pix::Bytes bytes;
     pix::ByteWriter out(bytes);
     ico::PutIconDir(out, dir);

@@ -49,6 +49,8 @@ public:
     void lisIcons_Click();
 
     void LoadFileList(const std::string& path);
+    // Reads the file and its directory; false, with the reason in
+    // ReadFailure, when the file cannot be read or is no icon file.
     bool ReadIconHeader(const std::string& path);
     void FillEntryList();
     int32_t GetEntryColorCount(int32_t index, int16_t bitCount) const;
@@ -63,6 +65,11 @@ public:
     // The advice when item k cannot be drawn read on `base`: the other
     // readings that draw it, tried one by one, or that none does.
     std::string ReadingAdvice(int32_t k, int32_t base);
+    // Whether item k has a whole bitmap header in the file to read.
+    bool HasBitmapHeader(size_t k) const;
+    // Why item k has no bitmap header to read, in the reader's words as a
+    // sentence ("Item 2 lies beyond the end of the file."); "" when it has.
+    std::string EntryFault(size_t k) const;
     bool SalvageRawEntry(int32_t index, const std::string& path, int32_t basis);
     bool SalvageDecodedEntry(int32_t index, const std::string& path);
     int32_t Base() const;
@@ -76,11 +83,13 @@ public:
     // the file does.
     std::vector<uint8_t> FileBytes;
     std::vector<std::span<const uint8_t>> EntryBytes;
-    std::vector<int16_t> IdeWidth, IdeHeight, BihWidth, BihHeight;
+    std::vector<int16_t> IdeWidth, IdeHeight;
+    std::vector<int32_t> BihWidth, BihHeight;
     std::vector<int32_t> IdeColors;
     std::vector<int16_t> IdeBitCount;
     std::vector<int32_t> BihColors;
     std::vector<int16_t> BihBitCount;
+    std::string ReadFailure;
     bool Busy = false;
     bool FirstActivation = true;
     int16_t EntryIndex = 0;

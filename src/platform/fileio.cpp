@@ -240,7 +240,7 @@ Status PrepareTemp(const std::string& path, const std::function<bool(int fd)>& p
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());
-    if (fd < 0) return Fail("cannot create a file in " + folder + ": " + ErrnoText(errno));
+    if (fd < 0) return Fail("cannot create a file in " + ShownPath(folder) + ": " + ErrnoText(errno));
     auto abandon = [&](const std::string& reason) {
         ::close(fd);
         ::unlink(name.data());
@@ -287,7 +287,7 @@ Status RenameIntoPlace(const PreparedTemp& t) {
     if (::rename(t.temp.c_str(), t.target.c_str()) != 0) {
         const int e = errno;
         ::unlink(t.temp.c_str());
-        return Fail("cannot replace " + t.target + ": " + ErrnoText(e));
+        return Fail("cannot replace " + ShownPath(t.target) + ": " + ErrnoText(e));
     }
     return {};
 }

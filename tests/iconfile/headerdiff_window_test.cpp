@@ -22,6 +22,7 @@
 #include "platform/bytes.h"
 #include "platform/fileio.h"
 #include "platform/forms/commondlg.h"
+#include "platform/paths.h"
 #include "support/address_space_limit.h"
 #include "support/formdriver.h"
 #include "support/icotools.h"
@@ -51,18 +52,20 @@ protected:
         gDialogCancelled = savedCancelled;
         fs::remove_all(dir);
     }
-    // A 32 x 32 icon of four colours written by icotool at `bits` bpp, its
-    // first directory entry then patched by `patch`.
+    // A 32 x 32 icon of four colours written by icotool at `bits` bpp (as
+    // `items` items of the same picture; `png` stores it as a PNG stream),
+    // its first directory entry then patched by `patch`.
     template <typename F>
-    fs::path MakeIcon(const std::string& name, int bits, F patch) {
+    fs::path MakeIcon(const std::string& name, int bits, F patch, int items = 1, bool png = false) {
         if (!icotest::HaveTool("icotool") || !icotest::HaveTool("convert")) return {};
-        fs::path png = dir / (name + ".png"), ico = dir / (name + ".ico");
+        fs::path pic = dir / (name + ".png"), ico = dir / (name + ".ico");
         const std::string draw = bits == 32 ? "xc:none -fill 'rgba(0,0,255,0.8)' -draw 'rectangle 4,4 27,27'"
                                             : "xc:red -fill blue -draw 'rectangle 0,0 15,15' -fill lime "
                                               "-draw 'rectangle 16,16 31,31'";
-        if (icotest::Shell("convert -size 32x32 " + draw + " PNG32:" + icotest::Q(png)) != 0) return {};
-        if (icotest::Shell("icotool -c -b " + std::to_string(bits) + " -o " + icotest::Q(ico) + " " +
-                           icotest::Q(png)) != 0)
+        if (icotest::Shell("convert -size 32x32 " + draw + " PNG32:" + icotest::Q(pic)) != 0) return {};
+        std::string pictures;
+        for (int i = 0; i < items; ++i) pictures += (png ? " -r " : " ") + icotest::Q(pic);
+        if (icotest::Shell("icotool -c -b " + std::to_string(bits) + " -o " + icotest::Q(ico) + pictures) != 0)
             return {};
         std::vector<uint8_t> b;
         if (!pix::ReadWholeFile(ico.string(), b) || b.size() < 22) return {};
@@ -198,17 +201,40 @@ TEST_F(HeaderDiffWindow, AlphaEntryReadsTrueColour) {
     f.Unload();
 }
 
-TEST_F(HeaderDiffWindow, NotAnIconFileGivesAnEmptyListQuietly) {
-    fs::path junk = dir / "junk.ico";
-    std::ofstream(junk) << "\0\0\2\0\1\0 this is a cursor header, not an icon";
-    const std::string paths[] = {junk.string(), (dir / "missing.ico").string()};
-    for (const std::string& p : paths) {
-        gFileSpec = p;
+// A file the window cannot read as an icon file: one box names the file and
+// says why, and the window lists nothing.
+TEST_F(HeaderDiffWindow, AFileItCannotReadSaysWhyAndListsNothing) {
+    const fs::path empty = dir / "empty.ico", text = dir / "text.ico", folder = dir / "folder.ico";
+    std::ofstream(empty).flush();
+    std::ofstream(text) << "this is some text, not an icon";
+    fs::create_directory(folder);
+    // 32,767 items listed where the file holds one.
+    const fs::path shortList = MakeIcon("list", 8, [](uint8_t* e) { e[-2] = 0xFF, e[-1] = 0x7F; });
+    const fs::path cursor = MakeIcon("cursor", 8, [](uint8_t* e) { e[-4] = 2; });
+    if (shortList.empty() || cursor.empty()) GTEST_SKIP() << "icotool or convert missing";
+    const struct {
+        fs::path file;
+        const char* why;
+    } cases[] = {
+        {empty, "The file is shorter than an icon or cursor file's header."},
+        {text, "The file does not begin as an icon or cursor file does."},
+        {dir / "missing.ico", "The file cannot be read: no such file or directory."},
+        {folder, "The file cannot be read: a folder, not a regular file."},
+        {shortList, "The list of items runs past the end of the file."},
+        {cursor, "The file holds cursors; this window reads icon files only."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        gFileSpec = c.file.string();
         gMultiItemIndex = 0;
         frmWyHeaderDiff f;
-        pix::MsgBoxScript boxes;  // no box at all
+        pix::MsgBoxScript boxes({{"No icon retrieved.", vbOK}});
         FormDriver d(f);
-        EXPECT_EQ(f.lisIcons.ListCount(), 0) << p;
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].prompt, pix::ShownPath(c.file.string()) + "\r\n\r\nNo icon retrieved.\r\n" + c.why);
+        EXPECT_EQ(boxes.shown()[0].buttons, vbExclamation);
+        EXPECT_EQ(f.lisIcons.ListCount(), 0);
+        EXPECT_FALSE(f.cmdSalvage.Enabled());
         d.Click("cmdExit");
         EXPECT_TRUE(gDialogCancelled);
         EXPECT_TRUE(boxes.done());
@@ -331,6 +357,40 @@ TEST_F(HeaderDiffWindow, AnEntryThatCannotBeReadSaysWhy) {
     EXPECT_EQ(f.lisIcons.List(0), "1\t8-BPP\t256-Color\t32 x 32");
     EXPECT_EQ(Readings(f), "256|8|16|4||");
     EXPECT_EQ(ColourShare(d.Grab(), pic, 0xFFFFFF, 0), 1.0);
+}
+
+// An entry whose size says it runs past the end of the file is salvaged
+// with the bytes the file holds from its place, and a size that says so.
+TEST_F(HeaderDiffWindow, SalvageOfAnEntryRunningPastTheEndKeepsWhatTheFileHolds) {
+    fs::path ico = MakeIcon("long", 8, [](uint8_t* e) {
+        SetEntry(e, 32, 32, 16, 4);
+        const uint32_t size = 0x7FFFFFF0;
+        std::memcpy(e + 8, &size, 4);
+    });
+    if (ico.empty()) GTEST_SKIP() << "icotool or convert missing";
+    std::vector<uint8_t> original;
+    ASSERT_TRUE(pix::ReadWholeFile(ico.string(), original));
+    const uint32_t at = pix::ReadLE32(original.data() + 6 + 12);
+    gFileSpec = ico.string();
+    gMultiItemIndex = 0;
+    const fs::path target = dir / "kept.ico";
+    frmWyHeaderDiff f;
+    pix::MsgBoxScript boxes;
+    FormDriver d(f);
+    d.Click("optBase(1)");
+    boxes.expect({"Proceed?", vbYes});
+    DialogScript dialogs({DialogAnswer::FileChosen(target.string())});
+    d.Click("cmdSalvage");
+    EXPECT_FALSE(gDialogCancelled);
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(pix::ReadWholeFile(target.string(), out));
+    ASSERT_EQ(out.size(), 22u + original.size() - at);
+    EXPECT_EQ(pix::ReadLE32(out.data() + 6 + 8), original.size() - at);
+    EXPECT_TRUE(std::equal(out.begin() + 22, out.end(), original.begin() + at));
+    std::string listing;
+    ASSERT_EQ(icotest::Shell("icotool -l " + icotest::Q(target), &listing), 0);
+    EXPECT_NE(listing.find("--width=32 --height=32 --bit-depth=8"), std::string::npos) << listing;
+    EXPECT_TRUE(boxes.done());
 }
 
 TEST_F(HeaderDiffWindow, SalvageByDecodingWritesAFileIcotoolLists) {
@@ -485,37 +545,105 @@ int Ink(const QImage& img, const QRect& r, int below) {
     return n;
 }
 
+// The 32-bit value at `at` of a directory entry (its size at 8, its offset
+// at 12).
+uint32_t EntryField(const uint8_t* e, int at) {
+    uint32_t v = 0;
+    std::memcpy(&v, e + at, 4);
+    return v;
+}
+void SetEntryField(uint8_t* e, int at, uint32_t v) { std::memcpy(e + at, &v, 4); }
+
 // Opened as the main window opens it (modal, with the program's message
 // box), a file of which the first reading brings a box, or none: the box
 // stands over the window, and once it is answered the window shows what it
 // could read, its captions, lists, readings and the preview's frame, with
-// nothing laid over them.
+// nothing laid over them. A damaged item gets one box that names the file
+// and says the reader's reason; the window then shows what the directory
+// entry says of it, and a damage that leaves the bitmap readable leaves the
+// item drawn.
 TEST_F(HeaderDiffWindow, ABoxWhileOpeningLeavesTheWindowWhole) {
     if (!icotest::HaveTool("icotool") || !icotest::HaveTool("convert")) GTEST_SKIP() << "tools missing";
     const fs::path junk = dir / "junk.ico";
     std::ofstream(junk) << "not an icon at all";
+    const auto mismatch = [](uint8_t* e) { SetEntry(e, 32, 32, 16, 4); };
+    // The box about a damaged item: the file, the reader's reason, and what the window shows.
+    const auto damaged = [](const fs::path& file, const std::string& why) {
+        return pix::ShownPath(file.string()) + "\n\n" + why +
+               "\nNo reading draws it; the window shows what its directory entry says.";
+    };
     struct Case {
         const char* what;
         fs::path file;
         int16_t index;
         std::vector<std::string> boxes;  // a piece of the text of each box, in order
         int lines;                       // lines of the entry list
-    } cases[] = {
-        {"the directory's reading needs more data than the file holds",
-         MakeIcon("short", 4, [](uint8_t* e) { SetEntry(e, 32, 32, 0, 8); }), 0, {"Unable to get this one"}, 1},
-        {"the directory gives 256 x 256", MakeIcon("big", 8, [](uint8_t* e) { SetEntry(e, 0, 0, 16, 4); }), 0,
-         {"Unable to get this one"}, 1},
-        {"the item lies beyond the directory", MakeIcon("one", 8, [](uint8_t*) {}), 3, {"No icon retrieved."}, 0},
-        {"the bitmap header is not one",
-         MakeIcon("header", 8,
-                  [](uint8_t* e) {
-                      uint32_t offset = 0;
-                      std::memcpy(&offset, e + 12, 4);
-                      e[offset - 6] = 0xF0;  // biSize
-                  }),
-         0, {"Error listing multi icon file", "No icon retrieved."}, 0},
-        {"not an icon file (no box)", junk, 0, {}, 0},
+        std::string readings = "";       // directory, header and actual colours and depths ("": not looked at)
+        bool drawn = false;              // a picture in the preview
+        bool headerReadings = true;      // the bitmap header's readings can be chosen
+        bool salvage = false;
     };
+    std::vector<Case> cases = {
+        {"the directory's reading needs more data than the file holds",
+         MakeIcon("short", 4, [](uint8_t* e) { SetEntry(e, 32, 32, 0, 8); }), 0, {"Unable to get this one"}, 1,
+         "256|8|16|4||", false, true, true},
+        {"the directory gives 256 x 256", MakeIcon("big", 8, [](uint8_t* e) { SetEntry(e, 0, 0, 16, 4); }), 0,
+         {"Unable to get this one"}, 1, "16|4|16|8||", false, true, true},
+        {"the item lies beyond the directory", MakeIcon("one", 8, [](uint8_t*) {}), 3, {"No icon retrieved."}, 0},
+        {"not an icon file", junk, 0, {"No icon retrieved."}, 0},
+        {"the entry's size runs past the end of the file",
+         MakeIcon("size", 8, [&](uint8_t* e) { mismatch(e), SetEntryField(e, 8, 0x7FFFFFF0); }), 0, {}, 1,
+         "16|4|16|8|16|4", true, true, true},
+        {"the entry's size is 0", MakeIcon("nosize", 8, [&](uint8_t* e) { mismatch(e), SetEntryField(e, 8, 0); }), 0,
+         {}, 1, "16|4|16|8|16|4", true, true, true},
+        {"another item lies past the end of the file",
+         MakeIcon("second", 8, [&](uint8_t* e) { mismatch(e), SetEntryField(e + 16, 12, 0x7FFFFFF0); }, 2), 0, {}, 1,
+         "16|4|16|8|16|4", true, true, true},
+        {"the bitmap header gives a depth that cannot be drawn",
+         MakeIcon("depth", 8, [&](uint8_t* e) { mismatch(e), e[EntryField(e, 12) - 6 + 14] = 7; }), 0, {}, 1,
+         "16|4|16|7|16|4", true, true, true},
+    };
+    // Damages that leave no bitmap header to read: their reasons.
+    const struct {
+        const char* what;
+        fs::path file;
+        const char* why;
+    } headerless[] = {
+        {"the entry's offset lies past the end of the file",
+         MakeIcon("offset", 8, [&](uint8_t* e) { mismatch(e), SetEntryField(e, 12, 0x7FFFFFF0); }),
+         "Item 1 lies beyond the end of the file."},
+        {"the entry's offset names the directory",
+         MakeIcon("directory", 8, [&](uint8_t* e) { mismatch(e), SetEntryField(e, 12, 6); }),
+         "Item 1 is neither a bitmap nor a PNG image."},
+        {"the bitmap header is not one",
+         MakeIcon("header", 8, [&](uint8_t* e) { mismatch(e), e[EntryField(e, 12) - 6] = 0xF0; }),
+         "Item 1 is neither a bitmap nor a PNG image."},
+        {"the bitmap header is cut by the end of the file",
+         MakeIcon("cut", 8,
+                  [&](uint8_t* e) {
+                      mismatch(e), SetEntryField(e, 12, EntryField(e, 12) + EntryField(e, 8) - 20);
+                  }),
+         "Item 1 cannot be drawn: bitmap header outside the file."},
+        {"the PNG item's signature is damaged",
+         MakeIcon("pngsig", 32, [](uint8_t* e) { e[EntryField(e, 12) - 6 + 1] = 'X'; }, 1, true),
+         "Item 1 is neither a bitmap nor a PNG image."},
+        {"the PNG item's image data is damaged",
+         MakeIcon("pngdata", 32,
+                  [](uint8_t* e) {
+                      uint8_t* png = e - 6 + EntryField(e, 12);
+                      const size_t size = EntryField(e, 8);
+                      uint8_t* idat = std::search(png, png + size, "IDAT", "IDAT" + 4);
+                      for (uint8_t* p = idat + 4; p < std::min(idat + 24, png + size); ++p) *p ^= 0x5A;
+                  },
+                  1, true),
+         "Item 1 cannot be drawn: PNG entry cannot be decoded."},
+        {"a sound PNG item", MakeIcon("png", 32, [](uint8_t*) {}, 1, true),
+         "Item 1 is a PNG image; this window draws bitmap items only."},
+    };
+    for (const auto& h : headerless)
+        cases.push_back({h.what, h.file, 0, {damaged(h.file, h.why)}, 1,
+                         h.file.filename().string().rfind("png", 0) == 0 ? "True|32||||" : "16|4||||", false, false,
+                         false});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_FALSE(c.file.empty());
@@ -537,6 +665,14 @@ TEST_F(HeaderDiffWindow, ABoxWhileOpeningLeavesTheWindowWhole) {
                 EXPECT_TRUE(answered.boxes[i].ownerShown) << i;
             }
             EXPECT_EQ(f.lisIcons.ListCount(), c.lines);
+            if (!c.readings.empty()) {
+                EXPECT_EQ(Readings(f), c.readings);
+            }
+            if (c.lines > 0) {
+                EXPECT_EQ(f.optBase[1].Enabled(), c.headerReadings);
+                EXPECT_EQ(f.optBase[2].Enabled(), c.headerReadings);
+            }
+            EXPECT_EQ(f.cmdSalvage.Enabled(), c.salvage);
             const std::vector<std::string> faults = pix::test::WindowFaults(f);
             EXPECT_TRUE(faults.empty()) << pix::test::JoinLines(faults);
             // What a click at each reaches is the control itself.
@@ -552,14 +688,21 @@ TEST_F(HeaderDiffWindow, ABoxWhileOpeningLeavesTheWindowWhole) {
             if (c.lines > 0) {
                 EXPECT_GT(Ink(img, d.GeometryInWindow("lisIcons").adjusted(3, 3, -3, -3), 128), 20) << "the line";
             }
-            // The preview's white frame, with the preview inside it.
-            const QRect frame = d.GeometryInWindow("lblIconInFile");
-            EXPECT_EQ(ColourShare(img, frame, 0xFFFFFF, 0), 1.0);
-            EXPECT_TRUE(frame.contains(d.GeometryInWindow("picIconInFile")));
-            // Under the buttons the window's grey, no white band.
+            // The preview's white frame, with the preview inside it, and
+            // a picture in it only when the item was drawn.
+            const QRect frame = d.GeometryInWindow("lblIconInFile"), pic = d.GeometryInWindow("picIconInFile");
+            EXPECT_TRUE(frame.contains(pic));
+            if (c.drawn) {
+                EXPECT_LT(ColourShare(img, pic, 0xFFFFFF, 0), 0.9);
+            } else {
+                EXPECT_EQ(ColourShare(img, frame, 0xFFFFFF, 0), 1.0);
+            }
+            // Under the buttons the window's grey, no white band, and the
+            // window ends a margin below them.
             const QRect exit = d.GeometryInWindow("cmdExit");
             const QRect below(0, exit.bottom() + 4, img.width(), img.height() - exit.bottom() - 4);
             EXPECT_GT(ColourShare(img, below, 0xC0C0C0, 0), 0.99);
+            EXPECT_LE(img.height() - 1 - exit.bottom(), 12);
             f.Unload();
         });
         f.Show(pix::forms::vbModal);

@@ -37,28 +37,13 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/open_dialog.h"
 #include "platform/msgbox.h"
+#include "support/qt_dialogs.h"
 #include "support/text_fit.h"
 #include "support/window_check.h"
 
 namespace {
 
-// Installs the Qt dialogs for one test and puts the test handlers back.
-struct QtDialogsInstalled {
-    QtDialogsInstalled() {
-        savedMsg = pix::SetMsgBoxHandler(nullptr);
-        savedInput = pix::SetInputBoxHandler(nullptr);
-        savedCommon = pix::SetCommonDialogHandlers({});
-        pix::InstallQtDialogs();
-    }
-    ~QtDialogsInstalled() {
-        pix::SetMsgBoxHandler(std::move(savedMsg));
-        pix::SetInputBoxHandler(std::move(savedInput));
-        pix::SetCommonDialogHandlers(std::move(savedCommon));
-    }
-    pix::MsgBoxHandler savedMsg;
-    pix::InputBoxHandler savedInput;
-    pix::CommonDialogHandlers savedCommon;
-};
+using testtools::QtDialogsInstalled;
 
 // Runs `act` on the modal dialog of type W as soon as it is up.
 template <typename W>

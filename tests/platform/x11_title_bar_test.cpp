@@ -28,18 +28,7 @@ using testtools::OnVirtualDisplay;
 using testtools::WaitOnDisplay;
 
 // xprop's line for a property of the window (or of the root window for 0).
-std::string Prop(WId window, const char* name) {
-    QProcess p;
-    QStringList args;
-    if (window)
-        args << "-id" << QString::number(window);
-    else
-        args << "-root";
-    args << name;
-    p.start("xprop", args);
-    if (!p.waitForFinished(5000)) return "";
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).toStdString();
-}
+std::string Prop(WId window, const char* name) { return testtools::XTool("xprop", window, {name}); }
 
 // The first (preferred) window type the window states.
 std::string WindowType(WId window) {

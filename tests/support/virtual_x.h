@@ -19,7 +19,9 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <QThread>
+#include <QWindow>
 
 #include <string>
 
@@ -29,6 +31,20 @@ namespace testtools {
 
 // Whether this is the copy that runs on the virtual display (Qt on X).
 inline bool OnVirtualDisplay() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// What a tool of the X server (xprop, xwininfo) prints about a window, or
+// about the root window for 0; "" when it does not answer.
+inline std::string XTool(const char* tool, WId window, const QStringList& more = {}) {
+    QProcess p;
+    QStringList args;
+    if (window)
+        args << "-id" << QString::number(window);
+    else
+        args << "-root";
+    p.start(tool, args + more);
+    if (!p.waitForFinished(5000)) return "";
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).toStdString();
+}
 
 // Lets events run until `done` answers true or `ms` milliseconds pass (the
 // server and its window manager answer in their own time).

@@ -122,6 +122,21 @@ protected:
     }
     frmPixolune& W() { return program_->Window(); }
 
+    // A way a file reaches the program, given the file's path.
+    struct Road {
+        const char* name;
+        std::function<void(const std::string&)> take;
+    };
+    Road OpenRoad() {
+        return {"File > Open", [this](const std::string& path) {
+                    DialogScript files{DialogAnswer::FileChosen(path)};
+                    d_->Menu("mnuFileSub", 1).Click();
+                }};
+    }
+    Road SecondCopyRoad() {
+        return {"a second copy", [this](const std::string& path) { W().HandOverCommandLine(path); }};
+    }
+
     // The texts of the boxes a road shows, each answered with its default
     // button (a road may show one box or none).
     static std::vector<std::string> BoxesOf(const std::function<void()>& road) {
@@ -145,15 +160,7 @@ protected:
 
 TEST_F(MainWindowRefusals, EachBadFileInEachWindowSaysWhy) {
     // The roads, each given a file.
-    struct Road {
-        const char* name;
-        std::function<void(const std::string&)> take;
-    };
-    const Road open{"File > Open", [&](const std::string& path) {
-                        DialogScript files{DialogAnswer::FileChosen(path)};
-                        d_->Menu("mnuFileSub", 1).Click();
-                    }};
-    const Road secondCopy{"a second copy", [&](const std::string& path) { W().HandOverCommandLine(path); }};
+    const Road open = OpenRoad(), secondCopy = SecondCopyRoad();
     const Road import{"the import window", [&](const std::string& path) {
                           pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
                               auto& dialog = static_cast<frmWyImportCrop&>(f);
@@ -219,15 +226,7 @@ TEST_F(MainWindowRefusals, EachBadFileInEachWindowSaysWhy) {
 // names the file (where the window names one) and gives the reader's own
 // reason in the words File > Open uses for the same fault.
 TEST_F(MainWindowRefusals, EveryOtherWindowSaysWhyOfEachBadFile) {
-    struct Road {
-        const char* name;
-        std::function<void(const std::string&)> take;
-    };
-    const Road open{"File > Open", [&](const std::string& path) {
-                        DialogScript files{DialogAnswer::FileChosen(path)};
-                        d_->Menu("mnuFileSub", 1).Click();
-                    }};
-    const Road secondCopy{"a second copy", [&](const std::string& path) { W().HandOverCommandLine(path); }};
+    const Road open = OpenRoad(), secondCopy = SecondCopyRoad();
     const Road drop{"a drop on a container", [&](const std::string& path) {
                         QMimeData data;
                         data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});

@@ -67,6 +67,8 @@ TEST(MainWindowMenus, HeaderEntriesOnlyWhenTheCountsDisagree) {
         dialogs = 0;
         pix::MsgBoxScript script;
         if (k.notFoundBox) script.expect({"file not found.", vbOK});
+        // The dialog reads the file and says it is no icon file.
+        if (k.dialogs) script.expect({"No icon retrieved.", vbOK});
         if (k.dialogs) countDialog();
         ui.Menu("mnuInquirySub", 5).PerformClick();
         EXPECT_EQ(dialogs, k.dialogs) << k.what;

@@ -57,6 +57,7 @@
 #include "tools/frmWyFileConvert.h"
 #include "tools/frmWyImportCrop.h"
 #include "tools/frmWyText.h"
+#include "support/qt_dialogs.h"
 #include "support/formdriver.h"
 #include "support/ico_fixtures.h"
 #include "support/msgbox_script.h"
@@ -71,19 +72,7 @@ using pix::forms::Form;
 using pix::test::FormDriver;
 using testtools::OnVirtualDisplay;
 using testtools::WaitOnDisplay;
-
-// What a tool of the X server prints about a window (or the root for 0).
-std::string XTool(const char* tool, WId window, const QStringList& more = {}) {
-    QProcess p;
-    QStringList args;
-    if (window)
-        args << "-id" << QString::number(window);
-    else
-        args << "-root";
-    p.start(tool, args + more);
-    if (!p.waitForFinished(5000)) return "";
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).toStdString();
-}
+using testtools::XTool;
 
 int Field(const std::string& text, const std::string& label) {
     const size_t at = text.find(label);
@@ -156,23 +145,7 @@ void WhenQtDialogUp(std::function<void(W*)> act) {
     timer->start();
 }
 
-// The Qt dialogs and boxes for one test, the test's own handlers put back.
-struct QtDialogsInstalled {
-    QtDialogsInstalled() {
-        savedMsg = pix::SetMsgBoxHandler(nullptr);
-        savedInput = pix::SetInputBoxHandler(nullptr);
-        savedCommon = pix::SetCommonDialogHandlers({});
-        pix::InstallQtDialogs();
-    }
-    ~QtDialogsInstalled() {
-        pix::SetMsgBoxHandler(std::move(savedMsg));
-        pix::SetInputBoxHandler(std::move(savedInput));
-        pix::SetCommonDialogHandlers(std::move(savedCommon));
-    }
-    pix::MsgBoxHandler savedMsg;
-    pix::InputBoxHandler savedInput;
-    pix::CommonDialogHandlers savedCommon;
-};
+using testtools::QtDialogsInstalled;
 
 // Every class of window the sources declare.
 std::set<std::string> FormClassesOfTheSources() {
