@@ -7,10 +7,10 @@
 // load, file to the bitmap shown or to the refusal, on a screen of
 // 1920 x 1080 (a square picture is drawn at 1920 x 1920).
 // Goal: no metafile holds a window for a second.
-// Every file is loaded a second time beside three busy loops pinned to the
-// core of its load: the verdict (drawn, or refused and why) must be the one
-// of the idle load, as every phase of a load counts its work and no clock
-// decides it.
+// Every file is loaded once more on an idle core and then beside three busy
+// loops pinned to that core: the verdict (drawn, or refused and why) must
+// be the same both times, as every phase of a load counts its work and no
+// clock decides it; the row gives the time of each.
 #include <benchmark/benchmark.h>
 
 #include <QEventLoop>
@@ -144,23 +144,103 @@ private:
     std::thread spinners_[3];
 };
 
-// The converter's load of `path`, as its window runs it; the row fails when
-// the file is not refused (or played) as it should be. Each row runs twice:
-// on its own (argument 0) and beside three busy loops on its core (1),
-// where the outcome must be the same.
+// The window's thread while a load runs: the load waiter runs its event loop
+// with a timer of a millisecond, as the program's waiter does, and the
+// longest time between two turns of the loop (or before the first, or after
+// the last until the load returns) is the time the window was held.
+using Clock = std::chrono::steady_clock;
+Clock::time_point gLastTurn;
+double gStallMs = 0;
+// From the load's stop (its work, its memory) to the end of its work.
+double gStopMs = 0;
+// The work the load counted, in millions of units, and its phase of most.
+double gWorkM = 0;
+const char* gMostPhase = "";
+void Turn() {
+    const Clock::time_point now = Clock::now();
+    gStallMs = std::max(gStallMs, std::chrono::duration<double, std::milli>(now - gLastTurn).count());
+    gLastTurn = now;
+}
+void WaiterWithTimer(pix::LoadJob& job, const std::string&) {
+    Turn();
+    QEventLoop loop;
+    QTimer tick;
+    std::optional<Clock::time_point> stopped;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        Turn();
+        const bool done = job.poll();
+        if (!stopped && job.guard().stopped() != pix::LoadGuard::Stop::No) stopped = Clock::now();
+        if (done) loop.quit();
+    });
+    tick.start(1);
+    if (!job.poll()) loop.exec();
+    Turn();
+    if (stopped) gStopMs = std::chrono::duration<double, std::milli>(Clock::now() - *stopped).count();
+    const pix::LoadGuard& g = job.guard();
+    gWorkM = static_cast<double>(g.work()) / 1e6;
+    static const char* const kPhases[] = {"reading", "points", "text", "drawing", "copying"};
+    int most = 0;
+    for (int p = 1; p < pix::kLoadPhases; ++p)
+        if (g.workIn(static_cast<pix::LoadPhase>(p)) > g.workIn(static_cast<pix::LoadPhase>(most))) most = p;
+    gMostPhase = kPhases[most];
+}
+
+// The verdict of a load as a row shows it: "drawn", or the reason it was
+// refused (the message's last line, without its explanation).
+std::string Verdict(bool ok, const pix::tools::IncomingImageLoader& loader) {
+    if (ok) return "drawn";
+    const std::string& m = loader.LastFailure().message;
+    const std::string reason = m.substr(m.find_last_of('\n') + 1);
+    return reason.substr(0, reason.find(';'));
+}
+
+// One load of the converter as its window runs it: the verdict, and the
+// whole load's time in seconds.
+std::pair<std::string, double> ConverterLoad(const std::string& path) {
+    pix::tools::IncomingImageLoader loader;
+    gStallMs = gStopMs = gWorkM = 0;
+    gMostPhase = "";
+    gLastTurn = Clock::now();
+    const Clock::time_point start = gLastTurn;
+    const bool ok = static_cast<bool>(loader.Load(path, pix::tools::IncomingLimits::Converter(), true));
+    Turn();
+    return {Verdict(ok, loader), std::chrono::duration<double>(Clock::now() - start).count()};
+}
+
+// One load on an idle core, then one beside three busy loops pinned to
+// that core: the verdicts (drawn, or the reason of the refusal) must be the
+// same, as the load decides by the work it counts and not by the clock. The
+// row's time is the busy load's; the counters give both loads' times.
+void BesideBusyLoops(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) {
+        const auto [idle, idleSeconds] = ConverterLoad(path);
+        std::optional<BusyCore> busy(std::in_place);
+        const auto [beside, busySeconds] = ConverterLoad(path);
+        busy.reset();
+        state.SetIterationTime(busySeconds);
+        state.counters["idle_ms"] = idleSeconds * 1000;
+        state.counters["busy_ms"] = busySeconds * 1000;
+        state.SetLabel(*gMostPhase ? beside + " (" + gMostPhase + ")" : beside);
+        if (beside != idle) {
+            state.SkipWithError(("the verdict changed beside busy loops: " + idle + " when idle, " + beside).c_str());
+            break;
+        }
+    }
+}
+
+// The converter's load of `path`, as its window runs it. On its own
+// (argument 0) the row fails when the file is not refused (or drawn) as it
+// should be; argument 1 runs it beside busy loops (BesideBusyLoops).
 enum class Outcome { Played, Refused };
 void Load(benchmark::State& state, const std::string& path, Outcome expected) {
-    std::optional<BusyCore> busy;
-    if (state.range(0) == 1) busy.emplace();
+    if (state.range(0) == 1) return BesideBusyLoops(state, path);
     for (auto _ : state) {
-        pix::tools::IncomingImageLoader loader;
-        const bool ok = static_cast<bool>(loader.Load(path, pix::tools::IncomingLimits::Converter(), true));
-        if (ok != (expected == Outcome::Played)) {
-            state.SkipWithError(("unexpected: " + (ok ? std::string("played") : loader.LastFailure().message)).c_str());
+        const std::string verdict = ConverterLoad(path).first;
+        if ((verdict == "drawn") != (expected == Outcome::Played)) {
+            state.SkipWithError(("unexpected: " + verdict).c_str());
             return;
         }
-        benchmark::DoNotOptimize(loader.Width());
-        state.SetLabel(ok ? "drawn" : "refused");
+        state.SetLabel(verdict);
     }
 }
 
@@ -170,7 +250,7 @@ void BM_EmfRectangles1500000(benchmark::State& state) {
     Load(state, Emf("rect-1500000.emf", kRect, {10, 10, 50, 40}, 1500000), Outcome::Refused);
 }
 BENCHMARK(BM_EmfRectangles1500000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
-BENCHMARK(BM_EmfRectangles1500000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1);
+BENCHMARK(BM_EmfRectangles1500000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Arg(1);
 
 void BM_EmfRectanglesAtTheLimit(benchmark::State& state) {
     // 250,000 small outlined rectangles (1.5 s of drawing): refused when the
@@ -178,7 +258,7 @@ void BM_EmfRectanglesAtTheLimit(benchmark::State& state) {
     Load(state, Emf("rect-limit.emf", kRect, {10, 10, 50, 40}, metafile::kMaxRecords), Outcome::Refused);
 }
 BENCHMARK(BM_EmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
-BENCHMARK(BM_EmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1);
+BENCHMARK(BM_EmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Arg(1);
 
 void BM_EmfPiesAtTheLimit(benchmark::State& state) {
     // Small pies, each testing the angle of every pixel of its box: more
@@ -186,20 +266,20 @@ void BM_EmfPiesAtTheLimit(benchmark::State& state) {
     Load(state, Emf("pie-limit.emf", 47, {10, 10, 40, 40, 10, 10, 40, 40}, metafile::kMaxRecords), Outcome::Refused);
 }
 BENCHMARK(BM_EmfPiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
-BENCHMARK(BM_EmfPiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1);
+BENCHMARK(BM_EmfPiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Arg(1);
 
 void BM_EmfLinesAtTheLimit(benchmark::State& state) {
     // EMR_LINETO across the picture, each from where the last one ended.
     Load(state, Emf("line-limit.emf", 54, {390, 290}, metafile::kMaxRecords), Outcome::Played);
 }
 BENCHMARK(BM_EmfLinesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
-BENCHMARK(BM_EmfLinesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1);
+BENCHMARK(BM_EmfLinesAtTheLimit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Arg(1);
 
 void BM_WmfRectanglesAtTheLimit(benchmark::State& state) {
     Load(state, Wmf("rect-limit.wmf", metafile::kMaxRecords), Outcome::Refused);
 }
 BENCHMARK(BM_WmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
-BENCHMARK(BM_WmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1);
+BENCHMARK(BM_WmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Arg(1);
 
 // ---- the costliest records of each kind, near the limits
 
@@ -303,10 +383,16 @@ const BigEmfRow kBigEmfRows[] = {
 
 void RegisterBigEmfRows() {
     for (const BigEmfRow& row : kBigEmfRows)
-        for (const int busy : {0, 1})
-            benchmark::RegisterBenchmark(row.name, [&row](benchmark::State& state) {
+        for (const int busy : {0, 1}) {
+            auto* b = benchmark::RegisterBenchmark(row.name, [&row](benchmark::State& state) {
                 Load(state, BigEmf(row.file, row.start, row.each, row.records), Outcome::Refused);
-            })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(busy ? 1 : 3)->Arg(busy);
+            });
+            b->Unit(benchmark::kMillisecond)->Iterations(busy ? 1 : 3)->Arg(busy);
+            if (busy)
+                b->UseManualTime();
+            else
+                b->UseRealTime();
+        }
 }
 
 void BM_WmfHugePiesAtTheLimit(benchmark::State& state) {
@@ -318,7 +404,7 @@ void BM_WmfHugePiesAtTheLimit(benchmark::State& state) {
          Outcome::Refused);
 }
 BENCHMARK(BM_WmfHugePiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
-BENCHMARK(BM_WmfHugePiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1);
+BENCHMARK(BM_WmfHugePiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Arg(1);
 
 void BM_WmfMixOfTheCostlyKinds(benchmark::State& state) {
     Load(state, BigWmf("mix.wmf",
@@ -354,70 +440,7 @@ void BM_WmfMixOfTheCostlyKinds(benchmark::State& state) {
          Outcome::Refused);
 }
 BENCHMARK(BM_WmfMixOfTheCostlyKinds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
-BENCHMARK(BM_WmfMixOfTheCostlyKinds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Arg(1);
-
-// ---- files whose time goes outside the drawing layer
-
-// The window's thread while a load runs: the load waiter runs its event loop
-// with a timer of a millisecond, as the program's waiter does, and the
-// longest time between two turns of the loop (or before the first, or after
-// the last until the load returns) is the time the window was held.
-using Clock = std::chrono::steady_clock;
-Clock::time_point gLastTurn;
-double gStallMs = 0;
-// From the load's stop (its work, its memory) to the end of its work.
-double gStopMs = 0;
-// The work the load counted, in millions of units, and its phase of most.
-double gWorkM = 0;
-const char* gMostPhase = "";
-void Turn() {
-    const Clock::time_point now = Clock::now();
-    gStallMs = std::max(gStallMs, std::chrono::duration<double, std::milli>(now - gLastTurn).count());
-    gLastTurn = now;
-}
-void WaiterWithTimer(pix::LoadJob& job, const std::string&) {
-    Turn();
-    QEventLoop loop;
-    QTimer tick;
-    std::optional<Clock::time_point> stopped;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        Turn();
-        const bool done = job.poll();
-        if (!stopped && job.guard().stopped() != pix::LoadGuard::Stop::No) stopped = Clock::now();
-        if (done) loop.quit();
-    });
-    tick.start(1);
-    if (!job.poll()) loop.exec();
-    Turn();
-    if (stopped) gStopMs = std::chrono::duration<double, std::milli>(Clock::now() - *stopped).count();
-    const pix::LoadGuard& g = job.guard();
-    gWorkM = static_cast<double>(g.work()) / 1e6;
-    static const char* const kPhases[] = {"reading", "points", "text", "drawing", "copying"};
-    int most = 0;
-    for (int p = 1; p < pix::kLoadPhases; ++p)
-        if (g.workIn(static_cast<pix::LoadPhase>(p)) > g.workIn(static_cast<pix::LoadPhase>(most))) most = p;
-    gMostPhase = kPhases[most];
-}
-
-// The verdict of a load as a row shows it: "drawn", or the reason it was refused.
-std::string Verdict(bool ok, const pix::tools::IncomingImageLoader& loader) {
-    if (ok) return "drawn";
-    const std::string& m = loader.LastFailure().message;
-    const size_t at = m.find("The metafile");
-    return at == std::string::npos ? m : m.substr(at, m.find(';', at) - at);
-}
-
-// One load of the converter as its window runs it: the verdict, and the
-// whole load's time in seconds.
-std::pair<std::string, double> ConverterLoad(const std::string& path) {
-    pix::tools::IncomingImageLoader loader;
-    gStallMs = gStopMs = gWorkM = 0;
-    gLastTurn = Clock::now();
-    const Clock::time_point start = gLastTurn;
-    const bool ok = static_cast<bool>(loader.Load(path, pix::tools::IncomingLimits::Converter(), true));
-    Turn();
-    return {Verdict(ok, loader), std::chrono::duration<double>(Clock::now() - start).count()};
-}
+BENCHMARK(BM_WmfMixOfTheCostlyKinds)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Arg(1);
 
 // A row of one shape: the whole load's time; with `stall` the longest time
 // the window's thread was held instead (set as the row's time); with `busy`
@@ -426,21 +449,17 @@ std::pair<std::string, double> ConverterLoad(const std::string& path) {
 enum class ShapeRow { Load, Stall, Busy };
 void SlowShape(benchmark::State& state, const std::string& path, ShapeRow kind) {
     pix::SetLoadWaiter(&WaiterWithTimer);
+    if (kind == ShapeRow::Busy) {
+        BesideBusyLoops(state, path);
+        pix::SetLoadWaiter(nullptr);
+        return;
+    }
     for (auto _ : state) {
-        std::string idle;
-        if (kind == ShapeRow::Busy) idle = ConverterLoad(path).first;
-        std::optional<BusyCore> busy;
-        if (kind == ShapeRow::Busy) busy.emplace();
         const auto [verdict, whole] = ConverterLoad(path);
-        busy.reset();
         state.SetIterationTime(kind == ShapeRow::Stall ? gStallMs / 1000 : whole);
         state.counters["stop_ms"] = gStopMs;
         state.counters["work_M"] = gWorkM;
         state.SetLabel(verdict + " (" + gMostPhase + ")");
-        if (kind == ShapeRow::Busy && verdict != idle) {
-            state.SkipWithError(("the verdict changed beside busy loops: " + idle + " when idle, " + verdict).c_str());
-            break;
-        }
     }
     pix::SetLoadWaiter(nullptr);
 }
@@ -459,10 +478,16 @@ const SlowShapeRow kSlowShapeRows[] = {
     {"BM_SlowPolyPolygon16", "polypolygon16.emf",
      [] { return shapes::HugePoly16(shapes::EMR_POLYPOLYGON16, 8000000); }},
     {"BM_SlowPolyBezier16", "polybezier16.emf", [] { return shapes::HugePoly16(shapes::EMR_POLYBEZIER16, 7999999); }},
+    {"BM_SlowPolyBezier16_1999999", "polybezier16-2m.emf",
+     [] { return shapes::HugePoly16(shapes::EMR_POLYBEZIER16, 1999999); }},
+    {"BM_SlowPolyDraw16", "polydraw16.emf", [] { return shapes::HugePolyDraw16(6000000); }},
+    {"BM_SlowPolylineTo16", "polylineto16.emf", [] { return shapes::HugePoly16(shapes::EMR_POLYLINETO16, 8000000); }},
+    {"BM_SlowPolyBezierTo16_1999998", "polybezierto16.emf",
+     [] { return shapes::HugePoly16(shapes::EMR_POLYBEZIERTO16, 1999998); }},
     {"BM_SlowPolyline32", "polyline32.emf", [] { return shapes::HugePolyline32(4000000); }},
     {"BM_SlowWmfPolyPolygon", "polypolygon.wmf", [] { return shapes::WmfPolyPolygon(1000, 8000); }},
     {"BM_SlowOnePointFigures2000000", "one-point-figures.emf", [] { return shapes::OnePointFigures(2000000); }},
-    {"BM_SlowText490000", "long-text.emf", [] { return shapes::LongText(490000); }},
+    {"BM_SlowText490000", "text-490000.emf", [] { return shapes::LongText(490000); }},
     // The plain big pictures: one bitmap stretched onto the page, drawn.
     {"BM_SlowWmfStretchDib2800", "stretchdib.wmf", [] { return shapes::WmfStretchDib(2800); }},
     {"BM_SlowEmfStretchDibits2000", "stretchdibits.emf", [] { return shapes::EmfStretchDibits(2000, 40000); }},

@@ -11,10 +11,10 @@
 # and the longest time the window's thread was held while the load ran on
 # its worker (the waiter's event loop turning every millisecond); the goal
 # of both is under a second.
-# Every file also runs beside three busy loops pinned to the load's core:
-# its row shows the verdict (drawn, or the reason it was refused, with the
-# phase of the load that counted most work) and the time beside the loops;
-# the goal is the verdict of the idle run, whatever the time.
+# Every file also runs once on an idle core and once beside three busy
+# loops pinned to that core: its row shows both times and the verdict
+# (drawn, or the reason it was refused); the goal is the same verdict
+# both times, whatever the times.
 # Usage: bench/bench_metafile.sh <build-dir>
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -27,8 +27,11 @@ row() {
   [[ "$f" == ^* ]] || f="^$f/0/"
   gbench_goal_row "$1" "$bin" "$f"
 }
-# NAME FILTER: the run beside busy loops, one load; met when its verdict is
-# the idle run's (the benchmark stops with an error when it is not).
+# NAME FILTER: the file loaded on an idle core, then beside three busy
+# loops pinned to that core, once each: the row shows the time each load
+# took and the verdict (drawn, or the reason it was refused, with the phase
+# of the load that counted most work where the row tells it); met when the
+# two verdicts are the same (the benchmark stops with an error when not).
 busy_row() {
   "$bin" --benchmark_filter="$2" --benchmark_format=json 2>/dev/null | python3 -c '
 import json, sys
@@ -38,40 +41,39 @@ if not rows:
     print("%s: no figure" % name)
     sys.exit(0)
 b = rows[0]
-ms = b["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
+ms = lambda k: ("%.1f ms" % b[k]) if k in b else "?"
+times = "idle %s, busy %s" % (ms("idle_ms"), ms("busy_ms"))
 if b.get("error_occurred"):
-    print("row|%s|%.1f ms, %s|-|-|the idle verdict|missed" % (name, ms, b.get("error_message", "")))
+    print("row|%s|%s: %s|-|-|the idle verdict|missed" % (name, times, b.get("error_message", "")))
 else:
-    print("row|%s|%.1f ms, %s|-|-|the idle verdict|met" % (name, ms, b.get("label", "")))
-' "$1, beside 3 busy loops"
+    print("row|%s|%s: %s, both|-|-|the idle verdict|met" % (name, times, b.get("label", "")))
+' "$1, at idle and beside 3 busy loops"
 }
-row "EMF of 1.5 million rectangles (36 MB), refused" 'BM_EmfRectangles1500000'
-row "EMF at the record limit, small outlined rectangles, refused" 'BM_EmfRectanglesAtTheLimit'
-row "EMF at the record limit, small pies, refused" 'BM_EmfPiesAtTheLimit'
-row "EMF at the record limit, lines" 'BM_EmfLinesAtTheLimit'
-row "WMF at the record limit, rectangles, refused" 'BM_WmfRectanglesAtTheLimit'
-row "EMF at the record limit, opaque text over a huge rectangle, refused" 'BM_EmfOpaqueTextAtTheLimit'
-row "EMF at the record limit, turned text, refused" 'BM_EmfTurnedTextAtTheLimit'
-row "EMF of 32 MB, long lines of opaque clipped text, refused" 'BM_EmfLongOpaqueText32MB'
-row "EMF of 32 MB, clip regions of 500 rectangles, refused" 'BM_EmfClipRegions32MB'
-row "EMF at the record limit, save, clip and restore, refused" 'BM_EmfSaveClipRestoreAtTheLimit'
-row "EMF at the record limit, pies of huge extents, refused" 'BM_EmfHugePiesAtTheLimit'
-row "WMF at the record limit, pies of the largest extents, refused" 'BM_WmfHugePiesAtTheLimit'
-row "EMF of 32 MB, bitmaps stretched over the picture, refused" 'BM_EmfStretchedBitmaps32MB'
-row "EMF of 32 MB, polygons of 4,000 points, refused" 'BM_EmfPolygons32MB'
-row "EMF at the record limit, ellipses with a pen of 4,000 pixels, refused" 'BM_EmfWidePensAtTheLimit'
-row "EMF at the record limit, flood fills, refused" 'BM_EmfFloodFillsAtTheLimit'
-row "EMF at the record limit, fills with a pattern brush of 2,000 x 2,000, refused" 'BM_EmfPatternBrushFillsAtTheLimit'
-row "EMF of 32 MB, paths of 1,000 points filled and stroked, refused" 'BM_EmfPaths32MB'
-row "EMF of 32 MB, a mix of the costly kinds, refused" 'BM_EmfMixOfTheCostlyKinds'
-row "WMF of 32 MB, a mix of the costly kinds, refused" 'BM_WmfMixOfTheCostlyKinds'
-for b in BM_EmfRectangles1500000 BM_EmfRectanglesAtTheLimit BM_EmfPiesAtTheLimit BM_EmfLinesAtTheLimit \
-  BM_WmfRectanglesAtTheLimit BM_EmfOpaqueTextAtTheLimit BM_EmfTurnedTextAtTheLimit BM_EmfLongOpaqueText32MB \
-  BM_EmfClipRegions32MB BM_EmfSaveClipRestoreAtTheLimit BM_EmfHugePiesAtTheLimit BM_WmfHugePiesAtTheLimit \
-  BM_EmfStretchedBitmaps32MB BM_EmfPolygons32MB BM_EmfWidePensAtTheLimit BM_EmfFloodFillsAtTheLimit \
-  BM_EmfPatternBrushFillsAtTheLimit BM_EmfPaths32MB BM_EmfMixOfTheCostlyKinds BM_WmfMixOfTheCostlyKinds; do
-  busy_row "$b" "^$b/1/"
-done
+# The costly records: the load on its own, and at idle and beside busy loops.
+costly() {  # NAME BENCHMARK
+  row "$1" "$2"
+  busy_row "$1" "^$2/1/"
+}
+costly "EMF of 1.5 million rectangles (36 MB), refused" BM_EmfRectangles1500000
+costly "EMF at the record limit, small outlined rectangles, refused" BM_EmfRectanglesAtTheLimit
+costly "EMF at the record limit, small pies, refused" BM_EmfPiesAtTheLimit
+costly "EMF at the record limit, lines" BM_EmfLinesAtTheLimit
+costly "WMF at the record limit, rectangles, refused" BM_WmfRectanglesAtTheLimit
+costly "EMF at the record limit, opaque text over a huge rectangle, refused" BM_EmfOpaqueTextAtTheLimit
+costly "EMF at the record limit, turned text, refused" BM_EmfTurnedTextAtTheLimit
+costly "EMF of 32 MB, long lines of opaque clipped text, refused" BM_EmfLongOpaqueText32MB
+costly "EMF of 32 MB, clip regions of 500 rectangles, refused" BM_EmfClipRegions32MB
+costly "EMF at the record limit, save, clip and restore, refused" BM_EmfSaveClipRestoreAtTheLimit
+costly "EMF at the record limit, pies of huge extents, refused" BM_EmfHugePiesAtTheLimit
+costly "WMF at the record limit, pies of the largest extents, refused" BM_WmfHugePiesAtTheLimit
+costly "EMF of 32 MB, bitmaps stretched over the picture, refused" BM_EmfStretchedBitmaps32MB
+costly "EMF of 32 MB, polygons of 4,000 points, refused" BM_EmfPolygons32MB
+costly "EMF at the record limit, ellipses with a pen of 4,000 pixels, refused" BM_EmfWidePensAtTheLimit
+costly "EMF at the record limit, flood fills, refused" BM_EmfFloodFillsAtTheLimit
+costly "EMF at the record limit, fills with a pattern brush of 2,000 x 2,000, refused" BM_EmfPatternBrushFillsAtTheLimit
+costly "EMF of 32 MB, paths of 1,000 points filled and stroked, refused" BM_EmfPaths32MB
+costly "EMF of 32 MB, a mix of the costly kinds, refused" BM_EmfMixOfTheCostlyKinds
+costly "WMF of 32 MB, a mix of the costly kinds, refused" BM_WmfMixOfTheCostlyKinds
 # Files whose time goes outside the drawing layer, on a 1,600 x 1,600 picture.
 slow() {  # NAME BENCHMARK
   row "$1, whole load" "^$2/load"
@@ -84,6 +86,10 @@ slow "EMF, 200 lines of text drawn into a path" BM_SlowTextLinesInPath200
 slow "EMF, one POLYLINE16 of 8,000,000 points (32 MB)" BM_SlowPolyline16
 slow "EMF, one POLYPOLYGON16 of 8,000,000 points (32 MB)" BM_SlowPolyPolygon16
 slow "EMF, one POLYBEZIER16 of 7,999,999 points (32 MB)" BM_SlowPolyBezier16
+slow "EMF, one POLYBEZIER16 of 1,999,999 points (8 MB)" BM_SlowPolyBezier16_1999999
+slow "EMF, one POLYDRAW16 of 6,000,000 points of lines and curves (30 MB)" BM_SlowPolyDraw16
+slow "EMF, one POLYLINETO16 of 8,000,000 points (32 MB)" BM_SlowPolylineTo16
+slow "EMF, one POLYBEZIERTO16 of 1,999,998 points (8 MB)" BM_SlowPolyBezierTo16_1999998
 slow "EMF, one POLYLINE of 4,000,000 points (32 MB)" BM_SlowPolyline32
 slow "WMF, one POLYPOLYGON of 1,000 polygons of 8,000 points (32 MB)" BM_SlowWmfPolyPolygon
 slow "EMF, one POLYPOLYGON of 2,000,000 one-point figures (24 MB)" BM_SlowOnePointFigures2000000

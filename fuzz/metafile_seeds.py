@@ -125,6 +125,25 @@ emf("extreme-fields.emf", [r for i, (h, e, w) in enumerate([(INT_MIN, INT_MAX, I
     [raw(95, struct.pack("<I4I5I", 3, 0, 0, 0, 0, 0x10000, 2 ** 32 - 1, 0, 0xFF00, 0)), rec(37, 3),
      rec(45, 0, 0, 200, 200, INT_MIN, INT_MAX, INT_MAX, INT_MIN)])
 emf("paths.emf", [rec(59), poly(3, zigzag), rec(42, -HUGE, -HUGE, HUGE, HUGE), rec(60), rec(63, 0, 0, 200, 200)])
+# Points of every type (moved to, lined to, curves, closed figures), arcs
+# on from the current position, small text and strings of poly text over
+# huge rectangles.
+types = bytes([6, 2, 4, 4, 4, 3, 2, 4, 4, 5] * 6)
+emf("point-types-arcs-text.emf", [
+    raw(56, struct.pack("<4iI", 0, 0, 200, 200, 60) + b"".join(struct.pack("<2i", x, y) for x, y in zigzag[:60]) + types),
+    raw(92, struct.pack("<4iI", 0, 0, 200, 200, 60) + b"".join(struct.pack("<2h", x, y) for x, y in zigzag[:60]) + types),
+    rec(59), raw(56, struct.pack("<4iI", 0, 0, 200, 200, 10) +
+                 b"".join(struct.pack("<2i", x, y) for x, y in zigzag[:10]) + types[:10]), rec(60), rec(63, 0, 0, 200, 200),
+    rec(27, -HUGE, 100), rec(55, -HUGE, -HUGE, HUGE, HUGE, 0, -HUGE, HUGE, 0), rec(57, 2),
+    rec(55, 0, 0, 200, 200, 200, 100, 200, 100),
+    raw(41, struct.pack("<iiIff", 100, 100, HUGE, 10.0, 340.0)), raw(41, struct.pack("<iiIff", 100, 100, 80, -30.0, -7200.0)),
+    font(1, -30), rec(37, 1),
+    raw(108, struct.pack("<iiIIIff4i", 10, 10, 4, 0x200 | 6, 1, 1.0, 1.0, -HUGE, -HUGE, HUGE, HUGE) + b"WMWM"),
+    raw(108, struct.pack("<iiIIIff", 10, 50, 3, 0x100, 1, 1.0, 1.0) + "WMW".encode("utf-16le")),
+    raw(97, struct.pack("<4iIffI", 0, 0, 0, 0, 1, 1.0, 1.0, 2) +
+        struct.pack("<iiIII4iI", 10, 80, 2, 40 + 2 * 40, 2, -HUGE, -HUGE, HUGE, HUGE, 0) +
+        struct.pack("<iiIII4iI", 10, 120, 2, 40 + 2 * 40 + 4, 4, 0, 100, 200, 150, 0) + "WMWM".encode("utf-16le")),
+])
 
 wmf("huge-pies.wmf", [wrec(0x081A, 0, 32767, -32767, 0, 32767, 32767, -32767, -32767),
                       wrec(0x0830, 0, 32767, -32767, 0, 32767, 32767, -32767, -32767)])

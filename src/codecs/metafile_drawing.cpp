@@ -6,13 +6,17 @@ namespace metafile::detail {
 
 void Player::MoveTo(double x, double y) {
     Pt p = P(x, y);
+    MoveToDevice(POINT{p.x, p.y});
+}
+
+void Player::MoveToDevice(POINT p) {
     MoveToEx(dc_, p.x, p.y, nullptr);
-    figureStart_ = p;
+    figureStart_ = Pt{p.x, p.y};
 }
 
 void Player::LineToDevice(POINT p) {
     const POINT from = dc_->pos;
-    if (!Work(PolyPrice({{from, p}}, false, !recordingPath, false))) return;
+    if (!Work(AfterPrepaid(PolyPrice({{from, p}}, false, !recordingPath, false)))) return;
     LineTo(dc_, p.x, p.y);
 }
 
@@ -154,6 +158,33 @@ void Player::DrawShape(Shape kind, double l, double t, double r, double b, doubl
     drewSomething = true;
 }
 
+void Player::ArcTo(double l, double t, double r, double b, double xs, double ys, double xe, double ye,
+                   bool clockwise) {
+    // The arc's ends lie where the radials meet the ellipse; a point on the
+    // centre stands for the end at angle 0.
+    const double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::fabs(r - l) / 2, ry = std::fabs(b - t) / 2;
+    const auto onEllipse = [&](double x, double y) {
+        double dx = x - cx, dy = y - cy;
+        if (dx == 0 && dy == 0) dx = 1;
+        const double k = rx > 0 && ry > 0 ? 1 / std::sqrt(dx * dx / (rx * rx) + dy * dy / (ry * ry)) : 0;
+        return std::pair<double, double>{cx + k * dx, cy + k * dy};
+    };
+    const auto [sx, sy] = onEllipse(xs, ys);
+    const auto [ex, ey] = onEllipse(xe, ye);
+    LineToL(sx, sy);
+    if (stopped_) return;
+    // Clockwise from the start to the end is the same figure as
+    // counter-clockwise from the end to the start.
+    if (clockwise)
+        DrawShape(Shape::Arc, l, t, r, b, xe, ye, xs, ys);
+    else
+        DrawShape(Shape::Arc, l, t, r, b, xs, ys, xe, ye);
+    // The position goes to the end without a figure of its own, so that a
+    // path goes on from the arc.
+    const Pt end = P(ex, ey);
+    dc_->pos = POINT{end.x, end.y};
+}
+
 void Player::PatternBlit(const RECT& box, DWORD rop) {
     if (!Work(BlitPrice(box, rop))) return;
     PatBlt(dc_, box.left, box.top, box.right - box.left, box.bottom - box.top, rop);
@@ -183,7 +214,9 @@ void Player::Text(double x, double y, const std::string& utf8, const RECT* rect,
     // the text starts from (the current position too). A side of no length
     // leaves nothing to fill or clip to; a turning mapping turns it.
     const bool sized = rect && rect->left != rect->right && rect->top != rect->bottom;
-    opaque = opaque && sized;
+    // Between a path's start and its end the text goes into the path as
+    // its outlines, and nothing is drawn onto the picture: no background.
+    opaque = opaque && sized && !recordingPath;
     clip = clip && sized;
     RECT box{};
     Owned<Region> turned;

@@ -3,6 +3,41 @@
 
 namespace metafile::detail {
 
+namespace {
+
+constexpr uint32_t ETO_OPAQUE = 0x0002, ETO_CLIPPED = 0x0004, ETO_NO_RECT = 0x0100, ETO_SMALL_CHARS = 0x0200;
+
+// The text an EXTTEXTOUT or a POLYTEXTOUT places: its reference point, its
+// characters (by their count and offset from the record's start), options
+// and rectangle, which the options may leave out.
+struct EmrText {
+    int32_t x = 0, y = 0;
+    uint32_t chars = 0, offString = 0, options = 0;
+    bool hasRect = false;
+    RECT rect{};
+};
+
+bool ReadEmrText(Fields& f, EmrText* t) {
+    t->x = f.s32(), t->y = f.s32();
+    t->chars = f.u32(), t->offString = f.u32(), t->options = f.u32();
+    t->hasRect = (t->options & ETO_NO_RECT) == 0;
+    if (t->hasRect) t->rect = ReadRectL(f);
+    f.u32();  // the offset of the spacing, which the layout does not follow
+    return f.ok();
+}
+
+void PlayEmrText(Player& pl, const EmrText& t, const uint8_t* rec, size_t len, bool wide) {
+    const size_t bytes = wide ? static_cast<size_t>(t.chars) * 2 : t.chars;
+    if (t.chars > len || !pix::InRange(len, t.offString, bytes)) return;
+    const std::string s =
+        wide ? Utf16ToUtf8(rec + t.offString, t.chars)
+             : pix::Cp1252ToUtf8(std::string(reinterpret_cast<const char*>(rec + t.offString), t.chars));
+    pl.Text(t.x, t.y, s, t.hasRect ? &t.rect : nullptr, (t.options & ETO_OPAQUE) != 0,
+            (t.options & ETO_CLIPPED) != 0);
+}
+
+}  // namespace
+
 bool PlayEmfBitmapRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t len) {
     Fields f(rec, len);
     f.skip(8);
@@ -60,19 +95,42 @@ bool PlayEmfBitmapRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t l
         }
         case EMR_EXTTEXTOUTA:
         case EMR_EXTTEXTOUTW: {
-            f.skip(16);
-            f.u32();  // graphics mode
-            f.skip(8);
-            int32_t x = f.s32(), y = f.s32();
-            uint32_t n = f.u32(), off = f.u32(), opts = f.u32();
-            RECT b = ReadRectL(f);
-            if (!f.ok()) break;
-            size_t bytes = type == EMR_EXTTEXTOUTW ? static_cast<size_t>(n) * 2 : n;
-            if (n > len || !pix::InRange(len, off, bytes)) break;
-            std::string s = type == EMR_EXTTEXTOUTW
-                                ? Utf16ToUtf8(rec + off, n)
-                                : pix::Cp1252ToUtf8(std::string(reinterpret_cast<const char*>(rec + off), n));
-            pl.Text(x, y, s, &b, (opts & 0x0002) != 0, (opts & 0x0004) != 0);
+            f.skip(16 + 4 + 8);  // bounds, graphics mode, scales
+            EmrText t;
+            if (ReadEmrText(f, &t)) PlayEmrText(pl, t, rec, len, type == EMR_EXTTEXTOUTW);
+            break;
+        }
+        case EMR_POLYTEXTOUTA:
+        case EMR_POLYTEXTOUTW: {
+            // Strings each placed, clipped and filled as an EXTTEXTOUT's.
+            f.skip(16 + 4 + 8);
+            const uint32_t count = f.u32();
+            EmrText t;
+            for (uint32_t i = 0; i < count && f.ok() && pl.Work(work::kCall); ++i)
+                if (ReadEmrText(f, &t)) PlayEmrText(pl, t, rec, len, type == EMR_POLYTEXTOUTW);
+            break;
+        }
+        case EMR_SMALLTEXTOUT: {
+            // The text follows the fields (and the rectangle, when there is
+            // one), in bytes that are the low halves of UTF-16 characters
+            // or in UTF-16.
+            const int32_t x = f.s32(), y = f.s32();
+            const uint32_t n = f.u32(), opts = f.u32();
+            f.skip(4 + 8);  // graphics mode, scales
+            RECT b{};
+            const bool rect = (opts & ETO_NO_RECT) == 0;
+            if (rect) b = ReadRectL(f);
+            const bool narrow = (opts & ETO_SMALL_CHARS) != 0;
+            if (!f.ok() || n > f.remaining() / (narrow ? 1 : 2)) break;
+            std::string s;
+            if (narrow) {
+                Bytes wide(static_cast<size_t>(n) * 2, 0);
+                for (uint32_t i = 0; i < n; ++i) wide[2 * i] = f.data()[f.pos() + i];
+                s = Utf16ToUtf8(wide.data(), n);
+            } else {
+                s = Utf16ToUtf8(f.data() + f.pos(), n);
+            }
+            pl.Text(x, y, s, rect ? &b : nullptr, (opts & ETO_OPAQUE) != 0, (opts & ETO_CLIPPED) != 0);
             break;
         }
         default: return false;

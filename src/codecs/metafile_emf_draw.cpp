@@ -59,10 +59,15 @@ void PolyRecord(Player& pl, uint32_t type, Fields& f) {
     bool bez = type == EMR_POLYBEZIER || type == EMR_POLYBEZIER16 || type == EMR_POLYBEZIERTO ||
                type == EMR_POLYBEZIERTO16;
     // What the points will cost at least is charged before they are read:
-    // the flattening of curves, and the outline of a polyline or polygon.
+    // the flattening of curves, and the outline's segments as drawn (every
+    // curve flattened into kBezierSteps of them, the lines of a record that
+    // goes on from the current position starting there).
     if (bez && !pl.Work(static_cast<int64_t>(n) * kBezierSteps * work::kSpanBuilt)) return;
     const bool closed = type == EMR_POLYGON || type == EMR_POLYGON16;
-    if (!bez && !isTo && n >= 2 && n == count && !pl.PrepayOutline(closed ? n : int64_t{n} - 1)) return;
+    const int64_t segments = bez    ? (isTo ? int64_t{n} / 3 : (int64_t{n} - 1) / 3) * kBezierSteps
+                             : isTo ? int64_t{n}
+                                    : (closed ? int64_t{n} : int64_t{n} - 1);
+    if (n >= 2 && n == count && !pl.PrepayOutline(segments)) return;
     std::vector<POINT> pts;
     if (!ReadDevicePoints(pl, f, n, small, pts) || pts.empty()) return;
     std::vector<POINT> path;
@@ -124,6 +129,126 @@ void PolyPolyRecord(Player& pl, uint32_t type, Fields& f) {
     pl.drewSomething = true;
 }
 
+// EMR_ANGLEARC: a line from the current position to the start of the arc
+// of the circle about (x, y) that starts at `start` degrees from the x axis
+// and sweeps `sweep` degrees, counter-clockwise when positive whatever the
+// arc direction; the position ends at the arc's end. A sweep of a whole
+// turn or more draws the whole circle.
+void AngleArc(Player& pl, double x, double y, double radius, double start, double sweep) {
+    const double a = start * M_PI / 180, z = (start + sweep) * M_PI / 180;
+    const double sx = x + radius * std::cos(a), sy = y - radius * std::sin(a);
+    if (sweep == 0 || radius == 0) {
+        pl.LineToL(sx, sy);
+        pl.drewSomething = true;
+        return;
+    }
+    // The ends are given to the arc as points on their radials far from
+    // the centre, so that a short sweep on a small circle keeps its two
+    // ends apart on the device (ends on one point draw the whole circle).
+    // They stay well within the device's coordinates on the longer axis.
+    const double scaleX = pl.lengthScaleX(), scaleY = pl.lengthScaleY();
+    const double shortest = std::max(std::min(scaleX, scaleY), 1e-9), longest = std::max(std::max(scaleX, scaleY), 1e-9);
+    const double far = std::max(radius, std::min(65536 / shortest, kCoordLimit / 4 / longest));
+    const bool whole = std::fabs(sweep) >= 360;
+    const double end = whole ? a : z;
+    pl.ArcTo(x - radius, y - radius, x + radius, y + radius, x + far * std::cos(a), y - far * std::sin(a),
+             x + far * std::cos(end), y - far * std::sin(end), sweep < 0);
+    if (pl.stopped()) return;
+    // The position ends where the sweep does.
+    const Pt p = pl.P(x + radius * std::cos(z), y - radius * std::sin(z));
+    pl.dc()->pos = POINT{p.x, p.y};
+    pl.drewSomething = true;
+}
+
+// How EMR_POLYDRAW uses each point.
+constexpr uint8_t PT_CLOSEFIGURE = 0x01, PT_LINETO = 0x02, PT_BEZIERTO = 0x04, PT_MOVETO = 0x06;
+
+// EMR_POLYDRAW and EMR_POLYDRAW16: lines and Bézier curves from the current
+// position, each point used as its type says (moved to, lined to, a third
+// of a curve, and the figure closed after it), the position ending at the
+// last point. A record whose types do not make such a sequence (a curve of
+// fewer than three points, an unknown type) draws nothing.
+void PolyDrawRecord(Player& pl, uint32_t type, Fields& f, const uint8_t* rec, size_t len) {
+    const bool small = type == EMR_POLYDRAW16;
+    const size_t each = small ? 4 : 8;
+    f.skip(16);  // bounds
+    const uint32_t n = f.u32();
+    if (!f.ok() || n == 0 || n > f.remaining() / (each + 1)) return;
+    const size_t typesAt = f.pos() + static_cast<size_t>(n) * each;
+    if (!pix::InRange(len, typesAt, n)) return;
+    const uint8_t* types = rec + typesAt;
+    // The types first: whether they make a sequence, and how many lines
+    // and curves they draw.
+    int64_t lines = 0, curves = 0, closes = 0;
+    for (uint32_t i = 0, run = 0; i < n; ++i) {
+        // A curve steps over its points: the runs are counted as they are
+        // reached, not on their first index.
+        if (i >= run) {
+            if (!PointRun(i, n)) return;
+            run = i + static_cast<uint32_t>(std::min<size_t>(kPointRun, n - i));
+        }
+        const uint8_t t = types[i];
+        if (t == PT_MOVETO) continue;
+        if ((t & ~PT_CLOSEFIGURE) == PT_LINETO) {
+            ++lines;
+        } else if ((t & ~PT_CLOSEFIGURE) == PT_BEZIERTO && i + 2 < n && types[i + 1] == PT_BEZIERTO &&
+                   (types[i + 2] & ~PT_CLOSEFIGURE) == PT_BEZIERTO) {
+            ++curves;
+            i += 2;
+        } else {
+            return;
+        }
+        closes += types[i] & PT_CLOSEFIGURE;
+    }
+    lines += closes;
+    // The points, the curves flattened and the figures as drawn (a closing
+    // line adds a point) are the load's before they are taken; flattening
+    // is charged, and the least the outline costs, before the points are read.
+    pix::LoadCharge memory(pix::LoadPhase::Points,
+                           PointBytes(n) + closes * static_cast<int64_t>(sizeof(POINT)) +
+                               curves * kBezierSteps * 2 * static_cast<int64_t>(sizeof(POINT)));
+    if (!memory.ok() || !pl.Work(curves * kBezierSteps * work::kSpanBuilt) ||
+        !pl.PrepayOutline(lines + curves * kBezierSteps))
+        return;
+    std::vector<POINT> pts;
+    if (!ReadDevicePoints(pl, f, n, small, pts)) return;
+    // Runs of joined lines are drawn as one polyline; in a path every line
+    // goes on from the position, so that the figure stays whole.
+    POINT cur = pl.dc()->pos;
+    std::vector<POINT> run{cur};
+    const auto flush = [&] {
+        if (!pl.recordingPath && run.size() >= 2) pl.PolyDraw(run, false);
+        run.assign(1, cur);
+    };
+    const auto lineTo = [&](POINT p) {
+        if (pl.recordingPath) pl.LineToDevice(p);
+        run.push_back(p);
+        cur = p;
+    };
+    for (uint32_t i = 0; i < n && !pl.stopped(); ++i) {
+        const uint8_t t = types[i];
+        if (t == PT_MOVETO) {
+            flush();
+            pl.MoveToDevice(pts[i]);
+            cur = pts[i];
+            run.assign(1, cur);
+            continue;
+        }
+        if ((t & ~PT_CLOSEFIGURE) == PT_LINETO) {
+            lineTo(pts[i]);
+        } else {
+            std::vector<POINT> curve;
+            Player::FlattenBezier(curve, cur, pts[i], pts[i + 1], pts[i + 2]);
+            i += 2;
+            for (POINT p : curve) lineTo(p);
+        }
+        if (types[i] & PT_CLOSEFIGURE) lineTo(pl.FigureStart());
+    }
+    flush();
+    pl.dc()->pos = cur;
+    pl.drewSomething = true;
+}
+
 }  // namespace
 
 bool PlayEmfDrawRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t len) {
@@ -161,8 +286,24 @@ bool PlayEmfDrawRecord(Player& pl, uint32_t type, const uint8_t* rec, size_t len
             if (f.ok()) pl.DrawShape(Shape::RoundRect, b.left, b.top, b.right, b.bottom, w, h);
             break;
         }
+        case EMR_ARCTO: {
+            RECT b = ReadRectL(f);
+            int32_t xs = f.s32(), ys = f.s32(), xe = f.s32(), ye = f.s32();
+            if (f.ok()) pl.ArcTo(b.left, b.top, b.right, b.bottom, xs, ys, xe, ye, pl.arcClockwise);
+            break;
+        }
+        case EMR_ANGLEARC: {
+            int32_t x = f.s32(), y = f.s32();
+            uint32_t radius = f.u32();
+            float start = f.f32(), sweep = f.f32();
+            if (f.ok()) AngleArc(pl, x, y, radius, start, sweep);
+            break;
+        }
+        case EMR_POLYDRAW:
+        case EMR_POLYDRAW16:
+            PolyDrawRecord(pl, type, f, rec, len);
+            break;
         case EMR_ARC:
-        case EMR_ARCTO:
         case EMR_CHORD:
         case EMR_PIE: {
             RECT b = ReadRectL(f);

@@ -265,6 +265,11 @@ public:
 
     // ---- drawing helpers (logical coordinates unless noted)
     void MoveTo(double x, double y);
+    // The current position moved to a device point, where the next figure
+    // starts (and a figure closed by a record goes back to).
+    void MoveToDevice(POINT p);
+    // The start of the figure the current position is in (device).
+    POINT FigureStart() const { return POINT{figureStart_.x, figureStart_.y}; }
     void LineToL(double x, double y);
     // A line from the current position to a device point.
     void LineToDevice(POINT p);
@@ -276,6 +281,11 @@ public:
     // round rectangles, start and end points for arcs.
     void DrawShape(Shape kind, double l, double t, double r, double b, double a1 = 0, double a2 = 0, double a3 = 0,
                    double a4 = 0);
+    // An arc of the ellipse in the logical box (l, t, r, b) from the radial
+    // through (xs, ys) to the one through (xe, ye), clockwise when asked,
+    // after a line from the current position to its start; the current
+    // position ends at its end.
+    void ArcTo(double l, double t, double r, double b, double xs, double ys, double xe, double ye, bool clockwise);
     // A pattern operation over the device box `box`.
     void PatternBlit(const RECT& box, DWORD rop);
     // Blits `src` onto the device rectangle `dst` (may be mirrored).
@@ -486,7 +496,8 @@ enum EmrType : uint32_t {
     EMR_EXTCREATEFONTINDIRECTW = 82, EMR_EXTTEXTOUTA = 83, EMR_EXTTEXTOUTW = 84, EMR_POLYBEZIER16 = 85,
     EMR_POLYGON16 = 86, EMR_POLYLINE16 = 87, EMR_POLYBEZIERTO16 = 88, EMR_POLYLINETO16 = 89,
     EMR_POLYPOLYLINE16 = 90, EMR_POLYPOLYGON16 = 91, EMR_CREATEMONOBRUSH = 93, EMR_CREATEDIBPATTERNBRUSHPT = 94,
-    EMR_EXTCREATEPEN = 95,
+    EMR_EXTCREATEPEN = 95, EMR_ANGLEARC = 41, EMR_POLYDRAW = 56, EMR_POLYDRAW16 = 92, EMR_POLYTEXTOUTA = 96,
+    EMR_POLYTEXTOUTW = 97, EMR_SMALLTEXTOUT = 108,
 };
 
 // Calls fn(type, rec, len) for each record from the header on, `rec` and

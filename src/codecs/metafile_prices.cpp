@@ -260,8 +260,8 @@ int64_t Player::TextPrice(const std::string& utf8, const SIZE& cell, int32_t esc
     const int64_t gw = std::clamp<int64_t>(grid.x1 - grid.x0, 0, t.right);
     const int64_t gh = std::clamp<int64_t>(grid.y1 - grid.y0, 0, t.bottom);
     price += gw * gh * work::kTextCell + gh * ClipPerSpan();
-    // The cell's background in opaque mode.
-    if (dc_->bkMode == OPAQUE) price += FillPrice(RECT{0, 0, cell.cx, cell.cy}, 1, false);
+    // The cell's background in opaque mode (a path takes none).
+    if (dc_->bkMode == OPAQUE && !recordingPath) price += FillPrice(RECT{0, 0, cell.cx, cell.cy}, 1, false);
     // Text drawn into a path becomes its outline.
     if (recordingPath) price += n * work::kTextChar * 16;
     return price;

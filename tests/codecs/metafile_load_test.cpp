@@ -46,21 +46,23 @@ struct Shape {
     std::string verdict;
 };
 
-// Costly files, small enough for a test: each takes far longer than a few
-// turns of a timer to load on any machine.
+// Costly files, small enough for a test: each takes many turns of a timer
+// of a millisecond to load, on any machine.
 const std::string kDraw = "The metafile takes too long to draw";
 const Shape kShapes[] = {
-    {"text of 50,000 characters drawn into a path", [] { return shapes::TextInPath(50000); }, "text-path.emf",
+    {"text of 20,000 characters drawn into a path", [] { return shapes::TextInPath(20000); }, "text-path.emf",
      kDraw},
     {"200 lines of text drawn into a path", [] { return shapes::TextLinesInPath(200); }, "text-lines.emf", kDraw},
-    {"one text record of 490,000 characters", [] { return shapes::LongText(490000); }, "long-text.emf", "drawn"},
+    {"one text record of 200,000 characters", [] { return shapes::LongText(200000); }, "long-text.emf", "drawn"},
     {"a POLYLINE16 of 3,000,000 points", [] { return shapes::HugePoly16(shapes::EMR_POLYLINE16, 3000000); },
      "polyline16.emf", kDraw},
     {"a POLYBEZIER16 of 1,000,000 points", [] { return shapes::HugePoly16(shapes::EMR_POLYBEZIER16, 1000000); },
      "polybezier16.emf", kDraw},
-    {"a POLYPOLYGON of 1,500,000 one-point figures", [] { return shapes::OnePointFigures(1500000); },
+    {"a POLYDRAW16 of 3,000,000 points of lines and curves", [] { return shapes::HugePolyDraw16(3000000); },
+     "polydraw16.emf", kDraw},
+    {"a POLYPOLYGON of 500,000 one-point figures", [] { return shapes::OnePointFigures(500000); },
      "figures.emf", "drawn"},
-    {"a WMF POLYPOLYGON of 300 polygons of 8,000 points", [] { return shapes::WmfPolyPolygon(300, 8000); },
+    {"a WMF POLYPOLYGON of 100 polygons of 8,000 points", [] { return shapes::WmfPolyPolygon(100, 8000); },
      "polypolygon.wmf", kDraw},
 };
 

@@ -521,3 +521,315 @@ TEST(MetafilePlayers, RecordCountBeyondTheLimitIsRefusedWhole) {
         }
     }
 }
+
+namespace records_as_their_equivalents {
+
+constexpr uint32_t EMR_MOVETOEX = 27, EMR_LINETO = 54, EMR_ARC = 45, EMR_ARCTO = 55, EMR_ANGLEARC = 41,
+                   EMR_SETARCDIRECTION = 57, EMR_POLYDRAW = 56, EMR_POLYDRAW16 = 92, EMR_POLYBEZIER = 2,
+                   EMR_POLYGON = 3, EMR_BEGINPATH = 59, EMR_ENDPATH = 60, EMR_FILLPATH = 62, EMR_SETBKCOLOR = 25,
+                   EMR_SETTEXTCOLOR = 24, EMR_POLYTEXTOUTA = 96, EMR_POLYTEXTOUTW = 97, EMR_SMALLTEXTOUT = 108,
+                   EMR_EXTTEXTOUTA = 83;
+constexpr uint32_t ETO_OPAQUE = 2, ETO_CLIPPED = 4, ETO_NO_RECT = 0x100, ETO_SMALL_CHARS = 0x200;
+constexpr uint8_t PT_CLOSEFIGURE = 1, PT_LINETO = 2, PT_BEZIERTO = 4, PT_MOVETO = 6;
+constexpr win::COLORREF kGreen = 0x00FF00, kBlue = 0xFF0000;
+
+// Bytes padded to whole 32-bit values.
+std::vector<uint32_t> Padded(Bytes b) {
+    while (b.size() % 4) b.push_back(0);
+    return metafile_builders::Words32(b);
+}
+
+// The characters of ASCII (or Latin-1) text as UTF-16, or as bytes.
+Bytes Chars(const std::string& s, bool wide) {
+    Bytes out;
+    for (char c : s) {
+        out.push_back(static_cast<uint8_t>(c));
+        if (wide) out.push_back(0);
+    }
+    return out;
+}
+
+// EMR_SMALLTEXTOUT at (x, y); the rectangle is written unless the options
+// say there is none; the characters are bytes with ETO_SMALL_CHARS.
+void SmallText(EmfBuilder& b, int x, int y, const std::string& s, uint32_t options,
+               std::array<int32_t, 4> rect = {0, 0, 0, 0}) {
+    std::vector<uint32_t> v{static_cast<uint32_t>(x), static_cast<uint32_t>(y), static_cast<uint32_t>(s.size()),
+                            options, 1, 0, 0};
+    if (!(options & ETO_NO_RECT))
+        for (int32_t r : rect) v.push_back(static_cast<uint32_t>(r));
+    for (uint32_t w : Padded(Chars(s, !(options & ETO_SMALL_CHARS)))) v.push_back(w);
+    b.Raw(EMR_SMALLTEXTOUT, v);
+}
+
+struct Placed {
+    int x, y;
+    std::string text;
+    uint32_t options;
+    std::array<int32_t, 4> rect;
+};
+
+// EMR_POLYTEXTOUTA or W of the strings; an entry whose options say it has
+// no rectangle is 16 bytes shorter.
+void PolyText(EmfBuilder& b, bool wide, const std::vector<Placed>& strings) {
+    size_t at = 8 + 32;
+    for (const Placed& p : strings) at += (p.options & ETO_NO_RECT) ? 24 : 40;
+    std::vector<uint32_t> v{0, 0, 0, 0, 1, 0, 0, static_cast<uint32_t>(strings.size())};
+    Bytes text;
+    for (const Placed& p : strings) {
+        const Bytes chars = Chars(p.text, wide);
+        v.push_back(static_cast<uint32_t>(p.x)), v.push_back(static_cast<uint32_t>(p.y));
+        v.push_back(static_cast<uint32_t>(p.text.size())), v.push_back(static_cast<uint32_t>(at + text.size()));
+        v.push_back(p.options);
+        if (!(p.options & ETO_NO_RECT))
+            for (int32_t r : p.rect) v.push_back(static_cast<uint32_t>(r));
+        v.push_back(0);  // no spacing
+        text.insert(text.end(), chars.begin(), chars.end());
+        while (text.size() % 4) text.push_back(0);
+    }
+    for (uint32_t w : Padded(text)) v.push_back(w);
+    b.Raw(wide ? EMR_POLYTEXTOUTW : EMR_POLYTEXTOUTA, v);
+}
+
+// EMR_EXTTEXTOUTA of ASCII text (the builder writes the W form).
+void TextA(EmfBuilder& b, const Placed& p) {
+    std::vector<uint32_t> v{0, 0, 0, 0, 1, 0, 0, static_cast<uint32_t>(p.x), static_cast<uint32_t>(p.y),
+                            static_cast<uint32_t>(p.text.size()), 76, p.options};
+    for (int32_t r : p.rect) v.push_back(static_cast<uint32_t>(r));
+    v.push_back(0);
+    for (uint32_t w : Padded(Chars(p.text, false))) v.push_back(w);
+    b.Raw(EMR_EXTTEXTOUTA, v);
+}
+
+// EMR_POLYDRAW (32-bit points) or EMR_POLYDRAW16 of points and their types.
+void PolyDraw(EmfBuilder& b, bool small, const std::vector<std::pair<int, int>>& pts, const Bytes& types) {
+    std::vector<uint32_t> v{0, 0, 100, 100, static_cast<uint32_t>(pts.size())};
+    for (auto [x, y] : pts) {
+        if (small)
+            v.push_back((static_cast<uint32_t>(x) & 0xFFFF) | static_cast<uint32_t>(y) << 16);
+        else
+            v.push_back(static_cast<uint32_t>(x)), v.push_back(static_cast<uint32_t>(y));
+    }
+    for (uint32_t w : Padded(types)) v.push_back(w);
+    b.Raw(small ? EMR_POLYDRAW16 : EMR_POLYDRAW, v);
+}
+
+// A picture of 100 x 100 whose records `draw` adds after a red pen of one
+// pixel, a font of 20 pixels, blue text on green in opaque mode; a green
+// line to (95, 95) ends it, from wherever the records left the position.
+Bytes Picture(const std::function<void(EmfBuilder&)>& draw, bool lineAfter = true) {
+    EmfBuilder b;
+    b.Rec(EMR_CREATEPEN, {1, 0, 1, 0, kRed});
+    b.Rec(EMR_SELECTOBJECT, {1});
+    b.Font(2, -20);
+    b.Rec(EMR_SELECTOBJECT, {2});
+    b.Rec(EMR_SETTEXTCOLOR, {kBlue});
+    b.Rec(EMR_SETBKCOLOR, {kGreen});
+    draw(b);
+    if (lineAfter) {
+        b.Rec(EMR_CREATEPEN, {3, 0, 1, 0, kGreen});
+        b.Rec(EMR_SELECTOBJECT, {3});
+        b.Rec(EMR_LINETO, {95, 95});
+    }
+    return b.Build(100, 100);
+}
+
+}  // namespace records_as_their_equivalents
+
+// The records that place text, mix lines and curves point by point, or draw
+// arcs from the current position draw what the records they stand for draw:
+// each file of the table against one of older records, pixel for pixel.
+TEST(MetafilePlayers, TextArcAndPointTypeRecordsDrawAsTheRecordsTheyStandFor) {
+    using namespace records_as_their_equivalents;
+    using B = EmfBuilder;
+    const std::array<int32_t, 4> box{10, 30, 90, 70};
+    struct Case {
+        const char* what;
+        std::function<void(B&)> record, same;
+        bool draws = true;
+    } cases[] = {
+        {"small text of UTF-16 characters, opaque and clipped",
+         [&](B& b) { SmallText(b, 12, 35, "HxH", ETO_OPAQUE | ETO_CLIPPED, box); },
+         [&](B& b) { b.Text(12, 35, "HxH", ETO_OPAQUE | ETO_CLIPPED, {10, 30, 90, 70}); }},
+        {"small text of bytes beyond ASCII",
+         [&](B& b) { SmallText(b, 12, 35, "H\xE9H", ETO_SMALL_CHARS | ETO_OPAQUE, box); },
+         [&](B& b) { b.Text(12, 35, "H\xE9H", ETO_OPAQUE, {10, 30, 90, 70}); }},
+        {"small text without a rectangle",
+         [&](B& b) { SmallText(b, 12, 35, "HxH", ETO_NO_RECT | ETO_SMALL_CHARS); },
+         [&](B& b) { b.Text(12, 35, "HxH"); }},
+        {"small opaque text of no characters",
+         [&](B& b) { SmallText(b, 0, 0, "", ETO_OPAQUE, box); },
+         [&](B& b) { b.Text(0, 0, "", ETO_OPAQUE, {10, 30, 90, 70}); }},
+        {"poly text of UTF-16 strings, one without a rectangle",
+         [&](B& b) {
+             PolyText(b, true, {{5, 5, "Hx", ETO_NO_RECT, {}}, {20, 50, "xH", ETO_OPAQUE | ETO_CLIPPED, {15, 55, 60, 65}}});
+         },
+         [&](B& b) {
+             b.Text(5, 5, "Hx");
+             b.Text(20, 50, "xH", ETO_OPAQUE | ETO_CLIPPED, {15, 55, 60, 65});
+         }},
+        {"poly text of bytes",
+         [&](B& b) { PolyText(b, false, {{5, 5, "Hx", 0, {0, 0, 0, 0}}, {30, 40, "x", ETO_OPAQUE, {30, 40, 80, 90}}}); },
+         [&](B& b) {
+             TextA(b, {5, 5, "Hx", 0, {0, 0, 0, 0}});
+             TextA(b, {30, 40, "x", ETO_OPAQUE, {30, 40, 80, 90}});
+         }},
+        {"points moved to, lined to and closed",
+         [&](B& b) {
+             PolyDraw(b, false, {{10, 10}, {80, 20}, {40, 70}, {60, 60}},
+                      {PT_MOVETO, PT_LINETO, PT_LINETO | PT_CLOSEFIGURE, PT_MOVETO});
+         },
+         [&](B& b) {
+             b.Rec(EMR_POLYLINE, {0, 0, 100, 100, 4, 10, 10, 80, 20, 40, 70, 10, 10});
+             b.Rec(EMR_MOVETOEX, {60, 60});
+         }},
+        {"16-bit points lined to from the current position",
+         [&](B& b) {
+             b.Rec(EMR_MOVETOEX, {5, 50});
+             PolyDraw(b, true, {{50, 5}, {90, 50}}, {PT_LINETO, PT_LINETO});
+         },
+         [&](B& b) {
+             b.Rec(EMR_POLYLINE, {0, 0, 100, 100, 3, 5, 50, 50, 5, 90, 50});
+             b.Rec(EMR_MOVETOEX, {90, 50});
+         }},
+        {"a curve from the current position",
+         [&](B& b) {
+             b.Rec(EMR_MOVETOEX, {10, 80});
+             PolyDraw(b, false, {{20, 0}, {80, 0}, {90, 80}}, {PT_BEZIERTO, PT_BEZIERTO, PT_BEZIERTO});
+         },
+         [&](B& b) {
+             b.Rec(EMR_POLYBEZIER, {0, 0, 100, 100, 4, 10, 80, 20, 0, 80, 0, 90, 80});
+             b.Rec(EMR_MOVETOEX, {90, 80});
+         }},
+        {"a curve of two points draws nothing",
+         [&](B& b) {
+             b.Rec(EMR_MOVETOEX, {10, 80});
+             PolyDraw(b, false, {{20, 0}, {80, 0}}, {PT_BEZIERTO, PT_BEZIERTO});
+         },
+         [&](B& b) { b.Rec(EMR_MOVETOEX, {10, 80}); }, false},
+        {"points in a path, filled",
+         [&](B& b) {
+             b.Rec(EMR_CREATEBRUSHINDIRECT, {4, 0, kRed, 0});
+             b.Rec(EMR_SELECTOBJECT, {4});
+             b.Rec(EMR_BEGINPATH, {});
+             PolyDraw(b, false, {{10, 10}, {90, 10}, {20, 0}, {80, 100}, {10, 90}},
+                      {PT_MOVETO, PT_LINETO, PT_BEZIERTO, PT_BEZIERTO, PT_BEZIERTO | PT_CLOSEFIGURE});
+             b.Rec(EMR_ENDPATH, {});
+             b.Rec(EMR_FILLPATH, {0, 0, 100, 100});
+         },
+         [&](B& b) {
+             b.Rec(EMR_CREATEBRUSHINDIRECT, {4, 0, kRed, 0});
+             b.Rec(EMR_SELECTOBJECT, {4});
+             b.Rec(EMR_BEGINPATH, {});
+             b.Rec(EMR_MOVETOEX, {10, 10});
+             b.Rec(EMR_LINETO, {90, 10});
+             b.Rec(5, {0, 0, 100, 100, 3, 20, 0, 80, 100, 10, 90});  // EMR_POLYBEZIERTO
+             b.Rec(EMR_LINETO, {10, 10});
+             b.Rec(EMR_ENDPATH, {});
+             b.Rec(EMR_FILLPATH, {0, 0, 100, 100});
+         }},
+        {"an arc from the current position",
+         [&](B& b) {
+             b.Rec(EMR_MOVETOEX, {5, 95});
+             b.Rec(EMR_ARCTO, {10, 10, 90, 90, 95, 50, 50, 0});
+         },
+         [&](B& b) {
+             b.Rec(EMR_MOVETOEX, {5, 95});
+             b.Rec(EMR_LINETO, {90, 50});
+             b.Rec(EMR_ARC, {10, 10, 90, 90, 95, 50, 50, 0});
+             b.Rec(EMR_MOVETOEX, {50, 10});
+         }},
+        {"an arc from the current position, clockwise",
+         [&](B& b) {
+             b.Rec(EMR_SETARCDIRECTION, {2});
+             b.Rec(EMR_MOVETOEX, {5, 5});
+             b.Rec(EMR_ARCTO, {10, 10, 90, 90, 50, 0, 95, 50});
+         },
+         [&](B& b) {
+             b.Rec(EMR_MOVETOEX, {5, 5});
+             b.Rec(EMR_LINETO, {50, 10});
+             b.Rec(EMR_ARC, {10, 10, 90, 90, 95, 50, 50, 0});
+             b.Rec(EMR_MOVETOEX, {90, 50});
+         }},
+        {"an angle arc, counter-clockwise whatever the direction",
+         [&](B& b) {
+             b.Rec(EMR_SETARCDIRECTION, {2});
+             b.Rec(EMR_MOVETOEX, {5, 95});
+             b.Rec(EMR_ANGLEARC, {50, 50, 40, B::F(0), B::F(90)});
+         },
+         [&](B& b) {
+             b.Rec(EMR_MOVETOEX, {5, 95});
+             b.Rec(EMR_LINETO, {90, 50});
+             b.Rec(EMR_ARC, {10, 10, 90, 90, 90, 50, 50, 10});
+             b.Rec(EMR_MOVETOEX, {50, 10});
+         }},
+        {"an angle arc of a negative sweep, clockwise",
+         [&](B& b) {
+             b.Rec(EMR_MOVETOEX, {5, 5});
+             b.Rec(EMR_ANGLEARC, {50, 50, 40, B::F(90), B::F(-90)});
+         },
+         [&](B& b) {
+             b.Rec(EMR_MOVETOEX, {5, 5});
+             b.Rec(EMR_LINETO, {50, 10});
+             b.Rec(EMR_ARC, {10, 10, 90, 90, 90, 50, 50, 10});
+             b.Rec(EMR_MOVETOEX, {90, 50});
+         }},
+        {"an angle arc of more than a turn: the whole circle, ending where the sweep does",
+         [&](B& b) {
+             b.Rec(EMR_MOVETOEX, {5, 95});
+             b.Rec(EMR_ANGLEARC, {50, 50, 40, B::F(0), B::F(450)});
+         },
+         [&](B& b) {
+             b.Rec(EMR_MOVETOEX, {5, 95});
+             b.Rec(EMR_LINETO, {90, 50});
+             b.Rec(EMR_ARC, {10, 10, 90, 90, 90, 50, 90, 50});
+             b.Rec(EMR_MOVETOEX, {50, 10});
+         }},
+        {"an angle arc of a short sweep on a small circle: a short arc, not the circle",
+         [&](B& b) {
+             b.Rec(EMR_MOVETOEX, {5, 95});
+             b.Rec(EMR_ANGLEARC, {50, 50, 3, B::F(0), B::F(5)});
+         },
+         [&](B& b) {
+             b.Rec(EMR_MOVETOEX, {5, 95});
+             b.Rec(EMR_LINETO, {53, 50});
+             b.Rec(EMR_ARC, {47, 47, 53, 53, 10050, 50, 10012, -822});  // radials at 0 and 5 degrees
+             b.Rec(EMR_MOVETOEX, {53, 50});
+         }},
+        {"opaque text in a path: its outlines filled, no background",
+         [&](B& b) {
+             b.Rec(EMR_CREATEBRUSHINDIRECT, {4, 0, kRed, 0});
+             b.Rec(EMR_SELECTOBJECT, {4});
+             b.Rec(EMR_BEGINPATH, {});
+             b.Text(0, 0, "", ETO_OPAQUE, {0, 0, 100, 100});
+             b.Text(12, 35, "HxH", ETO_OPAQUE, {0, 0, 100, 100});
+             SmallText(b, 12, 60, "Hx", ETO_OPAQUE, {0, 0, 100, 100});
+             b.Rec(EMR_ENDPATH, {});
+             b.Rec(EMR_FILLPATH, {0, 0, 100, 100});
+         },
+         [&](B& b) {
+             b.Rec(EMR_CREATEBRUSHINDIRECT, {4, 0, kRed, 0});
+             b.Rec(EMR_SELECTOBJECT, {4});
+             b.Rec(EMR_BEGINPATH, {});
+             b.Text(12, 35, "HxH");
+             b.Text(12, 60, "Hx");
+             b.Rec(EMR_ENDPATH, {});
+             b.Rec(EMR_FILLPATH, {0, 0, 100, 100});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Target a(100, 100), b(100, 100), none(100, 100);
+        metafile::PlaybackReport r;
+        ASSERT_TRUE(Play(a, Picture(c.record), &r));
+        EXPECT_EQ(r.stop, metafile::PlaybackReport::Stop::No);
+        EXPECT_EQ(r.mispriced, "");
+        ASSERT_TRUE(Play(b, Picture(c.same)));
+        // Without the line after them, the records draw something, or nothing.
+        ASSERT_TRUE(Play(none, Picture(c.record, false)));
+        EXPECT_EQ(none.Count(kWhite) < 100 * 100, c.draws);
+        int differ = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) differ += a.At(x, y) != b.At(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+}

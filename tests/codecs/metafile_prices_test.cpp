@@ -223,6 +223,76 @@ std::vector<Case> EmfCases() {
         b.Rec(EMR_SELECTOBJECT, {1});
         Times(b, 5, [](EmfBuilder& e, int i) { e.Rec(EMR_EXTFLOODFILL, {250, 250, i % 2 ? 0x00FF00 : 0, 1}); });
     });
+    for (int pen : {1, 40}) {
+        add(pen == 1 ? "arcs on from the current position, of huge extents and many turns"
+                     : "arcs on from the current position, of huge extents and many turns, with a wide pen",
+            [pen](EmfBuilder& b) {
+                constexpr int EMR_ARCTO = 55, EMR_ANGLEARC = 41;
+                b.Rec(EMR_CREATEPEN, {1, 0, pen, 0, 0x0000FF});
+                b.Rec(EMR_SELECTOBJECT, {1});
+                b.Rec(EMR_MOVETOEX, {-kHuge, 250});
+                b.Rec(EMR_ARCTO, {-kHuge, -kHuge, kHuge, kHuge, 0, -kHuge, kHuge, 0});
+                b.Rec(EMR_ARCTO, {0, 0, 500, 500, 500, 250, 500, 250});
+                b.Rec(EMR_ANGLEARC, {250, 250, kHuge, EmfBuilder::F(10), EmfBuilder::F(340)});
+                b.Rec(EMR_ANGLEARC, {250, 250, 200, EmfBuilder::F(-30), EmfBuilder::F(-7200)});
+                b.Rec(EMR_ANGLEARC, {kHuge, -kHuge, 3, EmfBuilder::F(0), EmfBuilder::F(1)});
+            });
+    }
+    for (int pen : {1, 40})
+        for (bool path : {false, true}) {
+            static const char* const kNames[2][2] = {
+                {"points of every type across the picture", "points of every type in a path, stroked and filled"},
+                {"points of every type across the picture, with a wide pen",
+                 "points of every type in a path, stroked and filled, with a wide pen"}};
+            add(kNames[pen > 1][path], [pen, path](EmfBuilder& b) {
+                constexpr int EMR_POLYDRAW = 56, EMR_POLYDRAW16 = 92;
+                // Moved to, lined to, a curve, a line that closes the figure, ...
+                constexpr uint8_t kTypes[] = {6, 2, 4, 4, 4, 3, 2, 4, 4, 5};
+                b.Rec(EMR_CREATEPEN, {1, 0, pen, 0, 0x0000FF});
+                b.Rec(EMR_SELECTOBJECT, {1});
+                for (bool small : {false, true}) {
+                    const uint32_t n = path ? 300 : 600;
+                    std::vector<uint32_t> v{0, 0, 500, 500, n};
+                    Bytes types;
+                    for (uint32_t i = 0; i < n; ++i) {
+                        const int32_t far = small ? 30000 : kHuge, x = i % 2 ? far : -far;
+                        const int32_t y = static_cast<int32_t>(i * 7 % 500);
+                        if (small)
+                            v.push_back((static_cast<uint32_t>(x) & 0xFFFF) | static_cast<uint32_t>(y) << 16);
+                        else
+                            v.push_back(static_cast<uint32_t>(x)), v.push_back(static_cast<uint32_t>(y));
+                        types.push_back(kTypes[i % 10]);
+                    }
+                    for (uint32_t w : Words32(types)) v.push_back(w);
+                    if (path) b.Rec(EMR_BEGINPATH, {});
+                    b.Raw(small ? EMR_POLYDRAW16 : EMR_POLYDRAW, v);
+                    if (path) b.Rec(EMR_ENDPATH, {}), b.Rec(EMR_STROKEANDFILLPATH, {0, 0, 500, 500});
+                }
+            });
+        }
+    add("small text and strings of poly text over huge rectangles", [](EmfBuilder& b) {
+        constexpr int EMR_SMALLTEXTOUT = 108, EMR_POLYTEXTOUTW = 97;
+        b.Font(1, -1);
+        b.Rec(EMR_SELECTOBJECT, {1});
+        // Opaque, clipped, in bytes: "WWWW".
+        Times(b, 20, [](EmfBuilder& e, int) {
+            e.Rec(EMR_SMALLTEXTOUT, {10, 10, 4, 0x200 | ETO_OPAQUE | ETO_CLIPPED, 1, 0, 0, -kHuge, -kHuge, kHuge,
+                                     kHuge, 0x57575757});
+        });
+        // 50 strings of one character, each opaque over a huge rectangle.
+        std::vector<uint32_t> v{0, 0, 0, 0, 1, 0, 0, 50};
+        for (uint32_t i = 0; i < 50; ++i)
+            v.insert(v.end(), {10, i, 1, 40 + 50 * 40 + 4 * i, ETO_OPAQUE, static_cast<uint32_t>(-kHuge),
+                               static_cast<uint32_t>(-kHuge), static_cast<uint32_t>(kHuge), static_cast<uint32_t>(kHuge), 0});
+        for (int i = 0; i < 50; ++i) v.push_back('W');
+        b.Raw(EMR_POLYTEXTOUTW, v);
+        // Long lines of small text in a bigger font.
+        b.Font(2, -60);
+        b.Rec(EMR_SELECTOBJECT, {2});
+        std::vector<uint32_t> t{0, 0, 1000, 0x100, 1, 0, 0};
+        for (int i = 0; i < 500; ++i) t.push_back(0x004D004D);
+        Times(b, 5, [&](EmfBuilder& e, int i) { t[1] = static_cast<uint32_t>(i * 100), e.Raw(EMR_SMALLTEXTOUT, t); });
+    });
     add("a transparent background", [](EmfBuilder& b) { b.Rec(EMR_SETBKMODE, {1}); });
     return cases;
 }

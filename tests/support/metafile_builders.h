@@ -2,6 +2,7 @@
 // for the metafile tests.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -19,11 +20,13 @@ using metafile::Bytes;
 // Bytes as little-endian 32- or 16-bit words (a last partial word left out).
 inline std::vector<uint32_t> Words32(const Bytes& b) {
     std::vector<uint32_t> v;
+    v.reserve(b.size() / 4);
     for (size_t i = 0; i + 3 < b.size(); i += 4) v.push_back(pix::ReadLE32(b.data() + i));
     return v;
 }
 inline std::vector<uint16_t> Words16(const Bytes& b) {
     std::vector<uint16_t> v;
+    v.reserve(b.size() / 2);
     for (size_t i = 0; i + 1 < b.size(); i += 2) v.push_back(pix::ReadLE16(b.data() + i));
     return v;
 }
@@ -34,7 +37,8 @@ inline Bytes PackedDib32(int w, int h, uint32_t bgra) {
     pix::ByteWriter bw(out);
     bw.u32(40), bw.u32(static_cast<uint32_t>(w)), bw.u32(static_cast<uint32_t>(h)), bw.u16(1), bw.u16(32);
     bw.u32(0), bw.u32(static_cast<uint32_t>(w * h * 4)), bw.u32(0), bw.u32(0), bw.u32(0), bw.u32(0);
-    for (int i = 0; i < w * h; ++i) bw.u32(bgra);
+    out.resize(out.size() + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    for (size_t at = 40; at < out.size(); at += 4) pix::WriteLE32(out.data() + at, bgra);
     return out;
 }
 
@@ -56,12 +60,15 @@ public:
         for (int v : words) w.push_back(static_cast<uint16_t>(v));
         Raw(func, w);
     }
-    void Raw(uint16_t func, const std::vector<uint16_t>& words) {
-        pix::ByteWriter bw(recs_);
-        uint32_t size = 3 + static_cast<uint32_t>(words.size());
-        bw.u32(size);
-        bw.u16(func);
-        for (uint16_t v : words) bw.u16(v);
+    // The record of `words`, then the bytes of `tail` (padded to a whole word).
+    void Raw(uint16_t func, const std::vector<uint16_t>& words, const Bytes& tail = {}) {
+        const uint32_t size = 3 + static_cast<uint32_t>(words.size() + (tail.size() + 1) / 2);
+        size_t at = recs_.size();
+        recs_.resize(at + size_t{size} * 2);
+        pix::WriteLE32(recs_.data() + at, size);
+        pix::WriteLE16(recs_.data() + at + 4, func);
+        for (at += 6; uint16_t v : words) pix::WriteLE16(recs_.data() + at, v), at += 2;
+        std::copy(tail.begin(), tail.end(), recs_.begin() + static_cast<std::ptrdiff_t>(at));
         maxRec_ = std::max(maxRec_, size);
     }
     void Color(uint16_t func, uint32_t colorref, std::initializer_list<int> after = {}) {
@@ -118,11 +125,15 @@ public:
         for (int64_t x : values) v.push_back(static_cast<uint32_t>(x));
         Raw(type, v);
     }
-    void Raw(uint32_t type, const std::vector<uint32_t>& values) {
-        pix::ByteWriter w(recs_);
-        w.u32(type);
-        w.u32(static_cast<uint32_t>(8 + 4 * values.size()));
-        for (uint32_t x : values) w.u32(x);
+    // The record of `values`, then the bytes of `tail` (padded to a whole value).
+    void Raw(uint32_t type, const std::vector<uint32_t>& values, const Bytes& tail = {}) {
+        const size_t bytes = 8 + 4 * values.size() + (tail.size() + 3) / 4 * 4;
+        size_t at = recs_.size();
+        recs_.resize(at + bytes);
+        pix::WriteLE32(recs_.data() + at, type);
+        pix::WriteLE32(recs_.data() + at + 4, static_cast<uint32_t>(bytes));
+        for (at += 8; uint32_t x : values) pix::WriteLE32(recs_.data() + at, x), at += 4;
+        std::copy(tail.begin(), tail.end(), recs_.begin() + static_cast<std::ptrdiff_t>(at));
         ++count_;
     }
     static uint32_t F(float f) {
@@ -164,8 +175,7 @@ public:
         std::vector<uint32_t> v{0, 0, 0, 0, static_cast<uint32_t>(x), static_cast<uint32_t>(y), 0, 0, dibW, dibH,
                                 80, 40, 120, static_cast<uint32_t>(dib.size() - 40), 0, rop,
                                 static_cast<uint32_t>(w), static_cast<uint32_t>(h)};
-        for (uint32_t x32 : Words32(dib)) v.push_back(x32);
-        Raw(81, v);
+        Raw(81, v, dib);
     }
     // EMR_CREATEDIBPATTERNBRUSHPT of a packed DIB whose header and colour
     // table take `infoBytes`, into slot `ih`.

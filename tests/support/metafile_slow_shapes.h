@@ -19,7 +19,8 @@ using metafile::Bytes;
 using metafile_builders::EmfBuilder;
 using metafile_builders::WmfBuilder;
 
-constexpr uint32_t EMR_POLYBEZIER16 = 85, EMR_POLYLINE16 = 87, EMR_POLYPOLYGON16 = 91, EMR_POLYLINE = 4,
+constexpr uint32_t EMR_POLYBEZIER16 = 85, EMR_POLYLINE16 = 87, EMR_POLYBEZIERTO16 = 88, EMR_POLYLINETO16 = 89,
+                   EMR_POLYPOLYGON16 = 91, EMR_POLYDRAW16 = 92, EMR_POLYLINE = 4,
                    EMR_POLYPOLYGON = 8, EMR_SELECTOBJECT = 37, EMR_BEGINPATH = 59, EMR_ENDPATH = 60,
                    EMR_STROKEANDFILLPATH = 63;
 // The picture's side: the target the issue measured on.
@@ -66,6 +67,7 @@ inline Bytes LongText(size_t chars) {
 // One poly record of `points` 16-bit points (a zigzag across the picture).
 inline Bytes HugePoly16(uint32_t type, uint32_t points) {
     std::vector<uint32_t> v{0, 0, kSide, kSide};
+    v.reserve(size_t{points} + 7);
     if (type == EMR_POLYPOLYGON16) v.push_back(1), v.push_back(points), v.push_back(points);
     else v.push_back(points);
     for (uint32_t i = 0; i < points; ++i)
@@ -75,9 +77,29 @@ inline Bytes HugePoly16(uint32_t type, uint32_t points) {
     return b.Build(kSide, kSide);
 }
 
+// One EMR_POLYDRAW16 of `points` 16-bit points (a zigzag across the
+// picture) moved to first, then lined to, with a curve of three points
+// after every 29 lines.
+inline Bytes HugePolyDraw16(uint32_t points) {
+    constexpr uint8_t PT_LINETO = 2, PT_BEZIERTO = 4, PT_MOVETO = 6;
+    std::vector<uint32_t> v{0, 0, kSide, kSide, points};
+    v.reserve(v.size() + points + points / 4 + 1);
+    for (uint32_t i = 0; i < points; ++i)
+        v.push_back((i % 2 ? kSide : 0) | (static_cast<uint32_t>(int64_t{i} * kSide / points) << 16));
+    Bytes types(points, PT_LINETO);
+    types[0] = PT_MOVETO;
+    for (uint32_t i = 30; i + 2 < points; i += 32) types[i] = types[i + 1] = types[i + 2] = PT_BEZIERTO;
+    while (types.size() % 4) types.push_back(0);
+    for (size_t i = 0; i < types.size(); i += 4) v.push_back(pix::ReadLE32(types.data() + i));
+    EmfBuilder b;
+    b.Raw(EMR_POLYDRAW16, v);
+    return b.Build(kSide, kSide);
+}
+
 // One EMR_POLYLINE of `points` 32-bit points.
 inline Bytes HugePolyline32(uint32_t points) {
     std::vector<uint32_t> v{0, 0, kSide, kSide, points};
+    v.reserve(size_t{points} * 2 + 5);
     for (uint32_t i = 0; i < points; ++i)
         v.push_back(i % 2 ? kSide : 0), v.push_back(static_cast<uint32_t>(int64_t{i} * kSide / points));
     EmfBuilder b;
@@ -90,6 +112,7 @@ inline Bytes HugePolyline32(uint32_t points) {
 // without one.
 inline Bytes OnePointFigures(uint32_t figures, bool small = false, bool penless = false) {
     std::vector<uint32_t> v{0, 0, kSide, kSide, figures, figures};
+    v.reserve(size_t{figures} * (small ? 2 : 3) + 6);
     v.insert(v.end(), figures, 1u);
     for (uint32_t i = 0; i < figures; ++i) {
         const uint32_t x = i % kSide, y = i / kSide % kSide;
@@ -108,6 +131,7 @@ inline Bytes OnePointFigures(uint32_t figures, bool small = false, bool penless 
 // `each` points.
 inline Bytes WmfPolyPolygon(uint16_t polygons, uint16_t each) {
     std::vector<uint16_t> w{polygons};
+    w.reserve(1 + polygons + size_t{polygons} * each * 2);
     w.insert(w.end(), polygons, each);
     for (uint32_t k = 0; k < uint32_t{polygons} * each; ++k)
         w.push_back(static_cast<uint16_t>(k % 2 ? kSide : 0)), w.push_back(static_cast<uint16_t>(k % kSide));
@@ -128,11 +152,10 @@ inline Bytes EmfStretchDibits(int side, int dest) {
 inline Bytes WmfStretchDib(int side) {
     const Bytes dib = metafile_builders::PackedDib32(side, side, 0x00336699);
     // rop (2 words), usage, srcH, srcW, srcY, srcX, dstH, dstW, dstY, dstX
-    std::vector<uint16_t> w{0x0020, 0x00CC, 0, static_cast<uint16_t>(side), static_cast<uint16_t>(side), 0, 0,
-                            kSide, kSide, 0, 0};
-    for (uint16_t x : metafile_builders::Words16(dib)) w.push_back(x);
+    const std::vector<uint16_t> w{0x0020, 0x00CC, 0, static_cast<uint16_t>(side), static_cast<uint16_t>(side), 0, 0,
+                                  kSide, kSide, 0, 0};
     WmfBuilder b;
-    b.Raw(0x0F43, w);
+    b.Raw(0x0F43, w, dib);
     return b.Build(true, 0, 0, kSide, kSide, 96);
 }
 
