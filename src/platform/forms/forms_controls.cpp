@@ -37,13 +37,16 @@ Label::Label(Parent parent, const std::string& name, int index) : Control(parent
     StackWindowless(widget());
     As<QLabel>(widget())->setWordWrap(true);
     As<QLabel>(widget())->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    new EventHook(widget(), [this](QEvent* e) {
+    hook_ = new EventHook(widget(), [this](QEvent* e) {
         if (e->type() == QEvent::MouseButtonRelease) fire("Click", Click);
         if (e->type() == QEvent::MouseButtonDblClick) fire("DblClick", DblClick);
         if (showsPath_ && (e->type() == QEvent::Resize || e->type() == QEvent::FontChange)) fitPath();
         return false;
     });
+    // A widget deleted first takes the watch with it.
+    QObject::connect(hook_, &QObject::destroyed, [this] { hook_ = nullptr; });
 }
+Label::~Label() { delete hook_; }
 std::string Label::Caption() const { return FromQ(As<QLabel>(widget())->text()); }
 void Label::SetCaption(const std::string& text) {
     showsPath_ = false;

@@ -96,6 +96,7 @@ private:
 class Label : public Control {
 public:
     Label(Parent parent, const std::string& name, int index = -1);
+    ~Label() override;
     std::string Caption() const;
     void SetCaption(const std::string& text);
     // A path shown on one line of the label after `before`: marked and
@@ -117,6 +118,9 @@ public:
 
 private:
     void fitPath();
+    // The label's own watch of its widget's events, which reads the members
+    // below: it goes with the label, before the widget does.
+    QObject* hook_ = nullptr;
     bool showsPath_ = false;
     std::string path_, before_;
 };
