@@ -284,6 +284,15 @@ TEST(TempFolder, UnsafeFolderUnderTheNameIsNotUsed) {
     }
 }
 
+// A child made by fork() from this many-threaded test program runs its exit
+// handlers; the leak check a sanitizer build adds at exit would wait there
+// for an allocator lock that another thread held at the fork, so the child
+// leaves it out.
+namespace {
+bool gForkedChild = false;
+}  // namespace
+extern "C" int __lsan_is_turned_off() { return gForkedChild ? 1 : 0; }
+
 // Someone else owns the usual name: one fresh folder for the whole run,
 // removed with its contents when the program ends.
 TEST(TempFolder, FallbackIsMadeOnceAndRemovedAtExit) {
@@ -310,6 +319,7 @@ TEST(TempFolder, FallbackIsMadeOnceAndRemovedAtExit) {
         std::string report = (same ? "1" : "0") + a;
         if (::write(fds[1], report.data(), report.size()) < 0) ::_exit(3);
         ::close(fds[1]);
+        gForkedChild = true;
         std::exit(0);  // the exit handlers run as at the end of the program
     }
     ::close(fds[1]);
