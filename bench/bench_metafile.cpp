@@ -244,42 +244,51 @@ void Load(benchmark::State& state, const std::string& path, Outcome expected) {
     }
 }
 
+// The two rows of a Load: on its own, three times (argument 0), and once at
+// idle and beside busy loops (argument 1), its time the busy load's.
+void OnItsOwn(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
+}
+void BesideBusy(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Arg(1);
+}
+
 constexpr uint32_t kRect = 43;
 
 void BM_EmfRectangles1500000(benchmark::State& state) {
     Load(state, Emf("rect-1500000.emf", kRect, {10, 10, 50, 40}, 1500000), Outcome::Refused);
 }
-BENCHMARK(BM_EmfRectangles1500000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
-BENCHMARK(BM_EmfRectangles1500000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Arg(1);
+BENCHMARK(BM_EmfRectangles1500000)->Apply(OnItsOwn);
+BENCHMARK(BM_EmfRectangles1500000)->Apply(BesideBusy);
 
 void BM_EmfRectanglesAtTheLimit(benchmark::State& state) {
     // 250,000 small outlined rectangles (1.5 s of drawing): refused when the
     // budget is spent.
     Load(state, Emf("rect-limit.emf", kRect, {10, 10, 50, 40}, metafile::kMaxRecords), Outcome::Refused);
 }
-BENCHMARK(BM_EmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
-BENCHMARK(BM_EmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Arg(1);
+BENCHMARK(BM_EmfRectanglesAtTheLimit)->Apply(OnItsOwn);
+BENCHMARK(BM_EmfRectanglesAtTheLimit)->Apply(BesideBusy);
 
 void BM_EmfPiesAtTheLimit(benchmark::State& state) {
     // Small pies, each testing the angle of every pixel of its box: more
     // work than the budget allows, refused as soon as it is spent.
     Load(state, Emf("pie-limit.emf", 47, {10, 10, 40, 40, 10, 10, 40, 40}, metafile::kMaxRecords), Outcome::Refused);
 }
-BENCHMARK(BM_EmfPiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
-BENCHMARK(BM_EmfPiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Arg(1);
+BENCHMARK(BM_EmfPiesAtTheLimit)->Apply(OnItsOwn);
+BENCHMARK(BM_EmfPiesAtTheLimit)->Apply(BesideBusy);
 
 void BM_EmfLinesAtTheLimit(benchmark::State& state) {
     // EMR_LINETO across the picture, each from where the last one ended.
     Load(state, Emf("line-limit.emf", 54, {390, 290}, metafile::kMaxRecords), Outcome::Played);
 }
-BENCHMARK(BM_EmfLinesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
-BENCHMARK(BM_EmfLinesAtTheLimit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Arg(1);
+BENCHMARK(BM_EmfLinesAtTheLimit)->Apply(OnItsOwn);
+BENCHMARK(BM_EmfLinesAtTheLimit)->Apply(BesideBusy);
 
 void BM_WmfRectanglesAtTheLimit(benchmark::State& state) {
     Load(state, Wmf("rect-limit.wmf", metafile::kMaxRecords), Outcome::Refused);
 }
-BENCHMARK(BM_WmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
-BENCHMARK(BM_WmfRectanglesAtTheLimit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Arg(1);
+BENCHMARK(BM_WmfRectanglesAtTheLimit)->Apply(OnItsOwn);
+BENCHMARK(BM_WmfRectanglesAtTheLimit)->Apply(BesideBusy);
 
 // ---- the costliest records of each kind, near the limits
 
@@ -383,16 +392,10 @@ const BigEmfRow kBigEmfRows[] = {
 
 void RegisterBigEmfRows() {
     for (const BigEmfRow& row : kBigEmfRows)
-        for (const int busy : {0, 1}) {
-            auto* b = benchmark::RegisterBenchmark(row.name, [&row](benchmark::State& state) {
+        for (const auto rows : {OnItsOwn, BesideBusy})
+            benchmark::RegisterBenchmark(row.name, [&row](benchmark::State& state) {
                 Load(state, BigEmf(row.file, row.start, row.each, row.records), Outcome::Refused);
-            });
-            b->Unit(benchmark::kMillisecond)->Iterations(busy ? 1 : 3)->Arg(busy);
-            if (busy)
-                b->UseManualTime();
-            else
-                b->UseRealTime();
-        }
+            })->Apply(rows);
 }
 
 void BM_WmfHugePiesAtTheLimit(benchmark::State& state) {
@@ -403,8 +406,8 @@ void BM_WmfHugePiesAtTheLimit(benchmark::State& state) {
                        }),
          Outcome::Refused);
 }
-BENCHMARK(BM_WmfHugePiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
-BENCHMARK(BM_WmfHugePiesAtTheLimit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Arg(1);
+BENCHMARK(BM_WmfHugePiesAtTheLimit)->Apply(OnItsOwn);
+BENCHMARK(BM_WmfHugePiesAtTheLimit)->Apply(BesideBusy);
 
 void BM_WmfMixOfTheCostlyKinds(benchmark::State& state) {
     Load(state, BigWmf("mix.wmf",
@@ -439,8 +442,8 @@ void BM_WmfMixOfTheCostlyKinds(benchmark::State& state) {
                        3),
          Outcome::Refused);
 }
-BENCHMARK(BM_WmfMixOfTheCostlyKinds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Arg(0);
-BENCHMARK(BM_WmfMixOfTheCostlyKinds)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Arg(1);
+BENCHMARK(BM_WmfMixOfTheCostlyKinds)->Apply(OnItsOwn);
+BENCHMARK(BM_WmfMixOfTheCostlyKinds)->Apply(BesideBusy);
 
 // A row of one shape: the whole load's time; with `stall` the longest time
 // the window's thread was held instead (set as the row's time); with `busy`

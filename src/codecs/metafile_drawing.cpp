@@ -4,6 +4,22 @@
 
 namespace metafile::detail {
 
+namespace {
+
+// The point at parameter `angle` of the ellipse about (cx, cy) with radii
+// rx and ry, counter-clockwise with y down.
+std::pair<double, double> EllipseAt(double cx, double cy, double rx, double ry, double angle) {
+    return {cx + rx * std::cos(angle), cy - ry * std::sin(angle)};
+}
+
+// The parameter of the point where the radial from the centre through
+// (x, y) meets that ellipse; a point on the centre stands for angle 0.
+double RadialAngle(double cx, double cy, double rx, double ry, double x, double y) {
+    return std::atan2(-(y - cy) * rx, (x - cx) * ry);
+}
+
+}  // namespace
+
 void Player::MoveTo(double x, double y) {
     Pt p = P(x, y);
     MoveToDevice(POINT{p.x, p.y});
@@ -86,7 +102,7 @@ std::vector<POINT> Player::ShapeOutline(Shape kind, double l, double t, double r
     Xform f = map.full();
     double size = rx * std::hypot(f.m11, f.m12) + ry * std::hypot(f.m21, f.m22);
     const int steps = size * 2 < 720 ? std::max(16, static_cast<int>(size * 2)) : 720;  // NaN: 720
-    auto ellipseAt = [&](double ang) { lp.emplace_back(cx + rx * std::cos(ang), cy - ry * std::sin(ang)); };
+    auto ellipseAt = [&](double ang) { lp.push_back(EllipseAt(cx, cy, rx, ry, ang)); };
     switch (kind) {
         case Shape::Rectangle: lp = {{l, t}, {r, t}, {r, b}, {l, b}}; break;
         case Shape::Ellipse:
@@ -108,8 +124,9 @@ std::vector<POINT> Player::ShapeOutline(Shape kind, double l, double t, double r
         case Shape::Arc:
         case Shape::Chord:
         case Shape::Pie: {
-            // Counter-clockwise from the start radial to the end radial.
-            double s = std::atan2(-(a2 - cy), a1 - cx), e = std::atan2(-(a4 - cy), a3 - cx);
+            // Counter-clockwise from where the start radial meets the
+            // ellipse to where the end radial does.
+            double s = RadialAngle(cx, cy, rx, ry, a1, a2), e = RadialAngle(cx, cy, rx, ry, a3, a4);
             double sweep = e - s;
             if (sweep <= 0) sweep += 2 * M_PI;
             for (int i = 0; i <= steps; ++i) ellipseAt(s + sweep * i / steps);
@@ -160,14 +177,10 @@ void Player::DrawShape(Shape kind, double l, double t, double r, double b, doubl
 
 void Player::ArcTo(double l, double t, double r, double b, double xs, double ys, double xe, double ye,
                    bool clockwise) {
-    // The arc's ends lie where the radials meet the ellipse; a point on the
-    // centre stands for the end at angle 0.
+    // The arc's ends lie where the radials meet the ellipse.
     const double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::fabs(r - l) / 2, ry = std::fabs(b - t) / 2;
     const auto onEllipse = [&](double x, double y) {
-        double dx = x - cx, dy = y - cy;
-        if (dx == 0 && dy == 0) dx = 1;
-        const double k = rx > 0 && ry > 0 ? 1 / std::sqrt(dx * dx / (rx * rx) + dy * dy / (ry * ry)) : 0;
-        return std::pair<double, double>{cx + k * dx, cy + k * dy};
+        return EllipseAt(cx, cy, rx, ry, RadialAngle(cx, cy, rx, ry, x, y));
     };
     const auto [sx, sy] = onEllipse(xs, ys);
     const auto [ex, ey] = onEllipse(xe, ye);

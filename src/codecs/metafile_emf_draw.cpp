@@ -46,33 +46,32 @@ void PolyRecord(Player& pl, uint32_t type, Fields& f) {
     bool small = type >= EMR_POLYBEZIER16;
     f.skip(16);  // bounds
     uint32_t n = f.u32();
-    // The points' memory is the load's before any of it is taken.
-    const size_t count = std::min<size_t>(n, f.remaining() / (small ? 4 : 8));
-    // Curves are flattened into kBezierSteps points for every three.
+    // A record that holds fewer points than it counts draws nothing.
+    if (n > f.remaining() / (small ? 4 : 8)) return;
+    // The points' memory is the load's before any of it is taken; curves
+    // are flattened into kBezierSteps points for every three.
     const bool curve = type == EMR_POLYBEZIER || type == EMR_POLYBEZIER16 || type == EMR_POLYBEZIERTO ||
                        type == EMR_POLYBEZIERTO16;
-    pix::LoadCharge memory(pix::LoadPhase::Points, PointBytes(count) +
-                           (curve ? static_cast<int64_t>(count / 3 + 1) * kBezierSteps * 2 * sizeof(POINT) : 0));
+    pix::LoadCharge memory(pix::LoadPhase::Points, PointBytes(n) +
+                           (curve ? static_cast<int64_t>(n / 3 + 1) * kBezierSteps * 2 * sizeof(POINT) : 0));
     if (!memory.ok()) return;
     bool isTo = type == EMR_POLYLINETO || type == EMR_POLYLINETO16 || type == EMR_POLYBEZIERTO ||
                 type == EMR_POLYBEZIERTO16;
-    bool bez = type == EMR_POLYBEZIER || type == EMR_POLYBEZIER16 || type == EMR_POLYBEZIERTO ||
-               type == EMR_POLYBEZIERTO16;
     // What the points will cost at least is charged before they are read:
     // the flattening of curves, and the outline's segments as drawn (every
     // curve flattened into kBezierSteps of them, the lines of a record that
     // goes on from the current position starting there).
-    if (bez && !pl.Work(static_cast<int64_t>(n) * kBezierSteps * work::kSpanBuilt)) return;
+    if (curve && !pl.Work(static_cast<int64_t>(n) * kBezierSteps * work::kSpanBuilt)) return;
     const bool closed = type == EMR_POLYGON || type == EMR_POLYGON16;
-    const int64_t segments = bez    ? (isTo ? int64_t{n} / 3 : (int64_t{n} - 1) / 3) * kBezierSteps
+    const int64_t segments = curve  ? (isTo ? int64_t{n} / 3 : (int64_t{n} - 1) / 3) * kBezierSteps
                              : isTo ? int64_t{n}
                                     : (closed ? int64_t{n} : int64_t{n} - 1);
-    if (n >= 2 && n == count && !pl.PrepayOutline(segments)) return;
+    if (n >= 2 && !pl.PrepayOutline(segments)) return;
     std::vector<POINT> pts;
     if (!ReadDevicePoints(pl, f, n, small, pts) || pts.empty()) return;
     std::vector<POINT> path;
     if (isTo) path.push_back(pl.dc()->pos);
-    if (bez) {
+    if (curve) {
         size_t i = 0;
         if (!isTo) path.push_back(pts[0]), i = 1;
         for (; i + 2 < pts.size(); i += 3) Player::FlattenBezier(path, path.back(), pts[i], pts[i + 1], pts[i + 2]);

@@ -25,6 +25,14 @@ struct Box {
     int l, t, r, b;
 };
 
+// The offset of a point `along` the text and `across` it (downwards) from
+// its reference point, turned with the text as its escapement says.
+POINT Turned(const LOGFONT& lf, double along, double across) {
+    const double a = double(lf.lfEscapement % 3600) / 10.0 * M_PI / 180, c = std::cos(a), sn = std::sin(a);
+    return POINT{static_cast<int32_t>(std::lround(along * c + across * sn)),
+                 static_cast<int32_t>(std::lround(across * c - along * sn))};
+}
+
 // Draws one line of text with its cell's top-left corner at device (left, top),
 // clipped to `clip` (device) when given.
 void DrawLine(DeviceContext* dc, int left, int top, const std::string& text, const SIZE& size, const Box* clip) {
@@ -44,10 +52,9 @@ void DrawLine(DeviceContext* dc, int left, int top, const std::string& text, con
             cell = RectSpans(left, top, left + size.cx, top + size.cy, DrawLimits(dc, 1));
         } else {
             // The cell turned with the text about its top-left corner.
-            const double a = double(lf.lfEscapement % 3600) / 10.0 * M_PI / 180, c = std::cos(a), sn = std::sin(a);
             const auto at = [&](double u, double v) {
-                return POINT{left + static_cast<int>(std::lround(u * c + v * sn)),
-                             top + static_cast<int>(std::lround(v * c - u * sn))};
+                const POINT d = Turned(lf, u, v);
+                return POINT{left + d.x, top + d.y};
             };
             const double cx = size.cx, cy = size.cy;
             cell = PolygonSpans({{at(0, 0), at(cx, 0), at(cx, cy), at(0, cy)}}, ALTERNATE, DrawLimits(dc, 1));
@@ -210,20 +217,15 @@ bool TextOut(HDC dc, int x, int y, const std::string& utf8) {
     // text and up across it as the alignment says, turned with the text.
     const int along = h == TA_CENTER ? -(size.cx / 2) : h == TA_RIGHT ? -size.cx : 0;
     const int across = v == TA_BASELINE ? -tm.tmAscent : v == TA_BOTTOM ? -size.cy : 0;
-    int left = p.x + along, top = p.y + across;
-    if (lf.lfEscapement % 3600 != 0) {
-        const double a = double(lf.lfEscapement % 3600) / 10.0 * M_PI / 180, c = std::cos(a), sn = std::sin(a);
-        left = p.x + static_cast<int>(std::lround(along * c + across * sn));
-        top = p.y + static_cast<int>(std::lround(across * c - along * sn));
-    }
+    const POINT corner = Turned(lf, along, across);
+    const int left = p.x + corner.x, top = p.y + corner.y;
     // Text from the current position moves it along the baseline: past the
     // text when aligned left, back to its start when aligned right; centred
     // text leaves it where it was.
     if ((dc->textAlign & TA_UPDATECP) && h != TA_CENTER) {
-        const double a = double(lf.lfEscapement % 3600) / 10.0 * M_PI / 180;
-        const double step = h == TA_RIGHT ? -double(size.cx) : double(size.cx);
-        dc->pos.x += static_cast<int>(std::lround(step * std::cos(a)));
-        dc->pos.y -= static_cast<int>(std::lround(step * std::sin(a)));
+        const POINT step = Turned(lf, h == TA_RIGHT ? -size.cx : size.cx, 0);
+        dc->pos.x += step.x;
+        dc->pos.y += step.y;
     }
     if (auto* path = RecordingPath(dc)) {
         for (auto& poly : Renderer()->outline(lf, utf8, left, top))

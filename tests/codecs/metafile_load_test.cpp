@@ -72,7 +72,11 @@ protected:
         saved_ = gWinVerCode;
         gWinVerCode = 20;
     }
-    void TearDown() override { gWinVerCode = saved_; }
+    // A test may install a waiter of its own; the program's comes back after.
+    void TearDown() override {
+        gWinVerCode = saved_;
+        frmWyProgressCancel::InstallLoadWaiter();
+    }
     std::string Write(const Shape& s) {
         const std::string path = dir_ / s.file;
         EXPECT_TRUE(testtools::WriteBytes(path, s.make()));
@@ -86,19 +90,29 @@ protected:
 // The verdict of a load: "drawn", or the reason it was refused.
 std::string Verdict(bool loaded, const clsWyEMF& emf) { return loaded ? "drawn" : emf.LastError(); }
 
+// Waits for a load as a waiter does, turning an event loop: on every turn
+// (one each `every`) `turn` is given the turn's number, from 1, then the
+// job is polled.
+void WaitTurning(pix::LoadJob& job, std::chrono::milliseconds every, const std::function<void(int)>& turn) {
+    QEventLoop loop;
+    QTimer tick;
+    int turns = 0;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        turn(++turns);
+        if (job.poll()) loop.quit();
+    });
+    tick.start(every);
+    if (!job.poll()) loop.exec();
+}
+
 // Waits for a load turning an event loop, the load clock racing towards the
 // load's safety net by 5 s a turn but stopping a millisecond short of it.
 void WaitWithTheClockRacing(pix::LoadJob& job, const std::string&) {
     const auto start = testsupport::StillLoadClockTime();
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+    WaitTurning(job, std::chrono::milliseconds(1), [&](int) {
         auto& now = testsupport::StillLoadClockTime();
         now = std::min(now + std::chrono::seconds(5), start + clsWyEMF::kLoadTime - std::chrono::milliseconds(1));
-        if (job.poll()) loop.quit();
     });
-    tick.start(1);
-    if (!job.poll()) loop.exec();
 }
 
 TEST_F(MetafileLoad, VerdictsAreTheSameWhetherTheLoadClockStandsStillOrRaces) {
@@ -112,9 +126,6 @@ TEST_F(MetafileLoad, VerdictsAreTheSameWhetherTheLoadClockStandsStillOrRaces) {
                      [] { return shapes::WmfStretchDib(2800); }, "stretchdib.wmf", "drawn"});
     files.push_back({"a STRETCHDIBITS of 2,000 x 2,000 onto 25 times the page",
                      [] { return shapes::EmfStretchDibits(2000, 40000); }, "stretchdibits.emf", "drawn"});
-    struct ProgramWaiterBack {
-        ~ProgramWaiterBack() { frmWyProgressCancel::InstallLoadWaiter(); }
-    } back;
     for (const Shape& s : files) {
         SCOPED_TRACE(s.what);
         const std::string path = Write(s);
@@ -149,24 +160,17 @@ TEST_F(MetafileLoad, TheSafetyNetRefusesALoadStillRunningBesideTheEventLoop) {
     static bool stopped = false;
     static int turns = 0;
     stopped = false, turns = 0;
-    struct ProgramWaiterBack {
-        ~ProgramWaiterBack() { frmWyProgressCancel::InstallLoadWaiter(); }
-    } back;
     pix::SetLoadWaiter([](pix::LoadJob& job, const std::string&) {
-        QEventLoop loop;
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-            if (++turns == 4) testsupport::PassLoadTime(clsWyEMF::kLoadTime + std::chrono::milliseconds(1));
-            const bool done = job.poll();
+        WaitTurning(job, std::chrono::milliseconds(5), [&](int turn) {
+            turns = turn;
+            if (turn == 4) testsupport::PassLoadTime(clsWyEMF::kLoadTime + std::chrono::milliseconds(1));
+            // The stop the last turn's poll made is seen on this one.
             if (job.guard().stopped() != pix::LoadGuard::Stop::No) {
                 std::lock_guard<std::mutex> lock(m);
                 stopped = true;
                 seen.notify_all();
             }
-            if (done) loop.quit();
         });
-        tick.start(5);
-        loop.exec();
     });
     clsWyEMF emf;
     clsWyDIB dib;
@@ -244,19 +248,10 @@ TEST_F(MetafileLoad, CancelStopsTheLoadWithoutAReason) {
     const std::string path = Write(kShapes[0]);
     // Cancel as the progress window's button does, through the job the
     // waiter is given; the program's waiter comes back after.
-    struct ProgramWaiterBack {
-        ~ProgramWaiterBack() { frmWyProgressCancel::InstallLoadWaiter(); }
-    } back;
     pix::SetLoadWaiter([](pix::LoadJob& job, const std::string&) {
-        QEventLoop loop;
-        QTimer tick;
-        int turns = 0;
-        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-            if (++turns == 3) job.cancel();
-            if (job.poll()) loop.quit();
+        WaitTurning(job, std::chrono::milliseconds(5), [&](int turn) {
+            if (turn == 3) job.cancel();
         });
-        tick.start(5);
-        loop.exec();
     });
     clsWyEMF emf;
     clsWyDIB dib;
@@ -278,9 +273,6 @@ TEST_F(MetafileLoad, AMetafileAskedForWhileAnotherLoadsIsRefused) {
     static bool nestedLoaded = true;
     static std::string nestedPath;
     nestedPath = small;
-    struct ProgramWaiterBack {
-        ~ProgramWaiterBack() { frmWyProgressCancel::InstallLoadWaiter(); }
-    } back;
     pix::SetLoadWaiter([](pix::LoadJob& job, const std::string&) {
         clsWyEMF other;
         clsWyDIB dib;

@@ -30,7 +30,7 @@ namespace {
 
 constexpr int EMR_INTERSECTCLIPRECT = 30, EMR_EXCLUDECLIPRECT = 29, EMR_SAVEDC = 33, EMR_RESTOREDC = 34,
               EMR_SELECTOBJECT = 37, EMR_CREATEPEN = 38, EMR_CREATEBRUSHINDIRECT = 39, EMR_DELETEOBJECT = 40,
-              EMR_ELLIPSE = 42, EMR_RECTANGLE = 43, EMR_ROUNDRECT = 44, EMR_POLYLINE = 4;
+              EMR_ELLIPSE = 42, EMR_RECTANGLE = 43, EMR_ROUNDRECT = 44, EMR_PIE = 47, EMR_POLYLINE = 4;
 constexpr int64_t kNullPen = 0x80000008;
 
 // A white 32-bpp target.
@@ -62,7 +62,8 @@ bool Play(const Target& t, const Bytes& emf, metafile::PlaybackReport* report = 
 
 TEST(EmfPlayer, RotatedWorldTransformTurnsEveryShape) {
     // 45 degrees about (50, 50): a square becomes a diamond, a wide ellipse
-    // lies along the diagonal, a clip rectangle turns with the rest.
+    // lies along the diagonal, a wide pie keeps its ends where its radials
+    // meet the ellipse, a clip rectangle turns with the rest.
     const float s = static_cast<float>(std::sqrt(0.5));
     struct Case {
         const char* what;
@@ -74,6 +75,11 @@ TEST(EmfPlayer, RotatedWorldTransformTurnsEveryShape) {
         {"rectangle", EMR_RECTANGLE, {30, 30, 70, 70}, false, 50, 24, 33, 33},
         {"round rectangle", EMR_ROUNDRECT, {30, 30, 70, 70, 4, 4}, false, 50, 24, 33, 33},
         {"ellipse", EMR_ELLIPSE, {20, 40, 80, 60}, false, 68, 68, 75, 50},
+        // From the radial through (80, 60) to the one through (80, 40), 18
+        // degrees either side of the long axis: inside is a pixel 11 degrees
+        // off it, which a pie ending at the ellipse's parameter of 18
+        // degrees (6 degrees off the axis) leaves out.
+        {"wide pie, its ends on their radials", EMR_PIE, {20, 40, 80, 60, 80, 60, 80, 40}, false, 62, 58, 75, 50},
         {"clip rectangle", EMR_RECTANGLE, {0, 0, 100, 100}, true, 50, 24, 33, 33},
     };
     for (const auto& c : cases) {
@@ -522,6 +528,72 @@ TEST(MetafilePlayers, RecordCountBeyondTheLimitIsRefusedWhole) {
     }
 }
 
+// A record of points that counts more of them than it holds draws
+// nothing, and the picture goes on after it as if it were not there: every
+// record kind of a point list (lines, polygons, curves, from the current
+// position or not, of many figures, of point types; 32- and 16-bit).
+TEST(MetafilePlayers, PointRecordsCountingMorePointsThanTheyHoldAreSkipped) {
+    constexpr uint32_t kMany = 0x10000000;
+    // Four points as 32-bit and as 16-bit values.
+    const std::vector<uint32_t> wide{10, 10, 80, 20, 20, 80, 90, 90};
+    const std::vector<uint32_t> narrow{10 | 10 << 16, 80 | 20 << 16, 20 | 80 << 16, 90 | 90 << 16};
+    struct Case {
+        const char* what;
+        uint32_t type;
+        std::vector<uint32_t> fields;  // after the bounds
+    };
+    std::vector<Case> cases;
+    const std::pair<const char*, uint32_t> lists[] = {
+        {"POLYBEZIER", 2},   {"POLYGON", 3},   {"POLYLINE", 4},   {"POLYBEZIERTO", 5},   {"POLYLINETO", 6},
+        {"POLYBEZIER16", 85}, {"POLYGON16", 86}, {"POLYLINE16", 87}, {"POLYBEZIERTO16", 88}, {"POLYLINETO16", 89}};
+    for (const auto& [what, type] : lists) {
+        std::vector<uint32_t> v{kMany};
+        for (uint32_t x : type >= 85 ? narrow : wide) v.push_back(x);
+        cases.push_back({what, type, v});
+    }
+    const std::pair<const char*, uint32_t> figures[] = {
+        {"POLYPOLYLINE", 7}, {"POLYPOLYGON", 8}, {"POLYPOLYLINE16", 90}, {"POLYPOLYGON16", 91}};
+    for (const auto& [what, type] : figures) {
+        std::vector<uint32_t> v{1, kMany, kMany};
+        for (uint32_t x : type >= 90 ? narrow : wide) v.push_back(x);
+        cases.push_back({what, type, v});
+    }
+    const std::pair<const char*, uint32_t> typed[] = {{"POLYDRAW", 56}, {"POLYDRAW16", 92}};
+    for (const auto& [what, type] : typed) {
+        std::vector<uint32_t> v{kMany};
+        for (uint32_t x : type == 92 ? narrow : wide) v.push_back(x);
+        v.push_back(0x02020206);  // moved to, then lined to
+        cases.push_back({what, type, v});
+    }
+    // A red rectangle after the record.
+    const auto picture = [](const Case* c) {
+        EmfBuilder b;
+        b.Rec(EMR_CREATEBRUSHINDIRECT, {1, 0, kRed, 0});
+        b.Rec(EMR_SELECTOBJECT, {1});
+        b.Rec(27, {5, 5});  // EMR_MOVETOEX
+        if (c) {
+            std::vector<uint32_t> v{0, 0, 100, 100};
+            v.insert(v.end(), c->fields.begin(), c->fields.end());
+            b.Raw(c->type, v);
+        }
+        b.Rec(EMR_RECTANGLE, {30, 30, 70, 70});
+        return b.Build(100, 100);
+    };
+    Target without(100, 100);
+    ASSERT_TRUE(Play(without, picture(nullptr)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Target t(100, 100);
+        metafile::PlaybackReport r;
+        EXPECT_TRUE(Play(t, picture(&c), &r));
+        EXPECT_EQ(r.stop, metafile::PlaybackReport::Stop::No);
+        int differ = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) differ += t.At(x, y) != without.At(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 namespace records_as_their_equivalents {
 
 constexpr uint32_t EMR_MOVETOEX = 27, EMR_LINETO = 54, EMR_ARC = 45, EMR_ARCTO = 55, EMR_ANGLEARC = 41,
@@ -532,12 +604,6 @@ constexpr uint32_t EMR_MOVETOEX = 27, EMR_LINETO = 54, EMR_ARC = 45, EMR_ARCTO =
 constexpr uint32_t ETO_OPAQUE = 2, ETO_CLIPPED = 4, ETO_NO_RECT = 0x100, ETO_SMALL_CHARS = 0x200;
 constexpr uint8_t PT_CLOSEFIGURE = 1, PT_LINETO = 2, PT_BEZIERTO = 4, PT_MOVETO = 6;
 constexpr win::COLORREF kGreen = 0x00FF00, kBlue = 0xFF0000;
-
-// Bytes padded to whole 32-bit values.
-std::vector<uint32_t> Padded(Bytes b) {
-    while (b.size() % 4) b.push_back(0);
-    return metafile_builders::Words32(b);
-}
 
 // The characters of ASCII (or Latin-1) text as UTF-16, or as bytes.
 Bytes Chars(const std::string& s, bool wide) {
@@ -557,8 +623,7 @@ void SmallText(EmfBuilder& b, int x, int y, const std::string& s, uint32_t optio
                             options, 1, 0, 0};
     if (!(options & ETO_NO_RECT))
         for (int32_t r : rect) v.push_back(static_cast<uint32_t>(r));
-    for (uint32_t w : Padded(Chars(s, !(options & ETO_SMALL_CHARS)))) v.push_back(w);
-    b.Raw(EMR_SMALLTEXTOUT, v);
+    b.Raw(EMR_SMALLTEXTOUT, v, Chars(s, !(options & ETO_SMALL_CHARS)));
 }
 
 struct Placed {
@@ -586,8 +651,7 @@ void PolyText(EmfBuilder& b, bool wide, const std::vector<Placed>& strings) {
         text.insert(text.end(), chars.begin(), chars.end());
         while (text.size() % 4) text.push_back(0);
     }
-    for (uint32_t w : Padded(text)) v.push_back(w);
-    b.Raw(wide ? EMR_POLYTEXTOUTW : EMR_POLYTEXTOUTA, v);
+    b.Raw(wide ? EMR_POLYTEXTOUTW : EMR_POLYTEXTOUTA, v, text);
 }
 
 // EMR_EXTTEXTOUTA of ASCII text (the builder writes the W form).
@@ -596,8 +660,7 @@ void TextA(EmfBuilder& b, const Placed& p) {
                             static_cast<uint32_t>(p.text.size()), 76, p.options};
     for (int32_t r : p.rect) v.push_back(static_cast<uint32_t>(r));
     v.push_back(0);
-    for (uint32_t w : Padded(Chars(p.text, false))) v.push_back(w);
-    b.Raw(EMR_EXTTEXTOUTA, v);
+    b.Raw(EMR_EXTTEXTOUTA, v, Chars(p.text, false));
 }
 
 // EMR_POLYDRAW (32-bit points) or EMR_POLYDRAW16 of points and their types.
@@ -609,8 +672,18 @@ void PolyDraw(EmfBuilder& b, bool small, const std::vector<std::pair<int, int>>&
         else
             v.push_back(static_cast<uint32_t>(x)), v.push_back(static_cast<uint32_t>(y));
     }
-    for (uint32_t w : Padded(types)) v.push_back(w);
-    b.Raw(small ? EMR_POLYDRAW16 : EMR_POLYDRAW, v);
+    b.Raw(small ? EMR_POLYDRAW16 : EMR_POLYDRAW, v, types);
+}
+
+// What an arc on from the current position stands for: from `from`, a
+// line to the arc's start, the arc of `arc` (its box, then points on its
+// start and end radials) and a move to its end.
+void LineArcMove(EmfBuilder& b, std::array<int, 2> from, std::array<int, 2> start, std::initializer_list<int64_t> arc,
+                 std::array<int, 2> end) {
+    b.Rec(EMR_MOVETOEX, {from[0], from[1]});
+    b.Rec(EMR_LINETO, {start[0], start[1]});
+    b.Rec(EMR_ARC, arc);
+    b.Rec(EMR_MOVETOEX, {end[0], end[1]});
 }
 
 // A picture of 100 x 100 whose records `draw` adds after a red pen of one
@@ -732,69 +805,40 @@ TEST(MetafilePlayers, TextArcAndPointTypeRecordsDrawAsTheRecordsTheyStandFor) {
              b.Rec(EMR_MOVETOEX, {5, 95});
              b.Rec(EMR_ARCTO, {10, 10, 90, 90, 95, 50, 50, 0});
          },
-         [&](B& b) {
-             b.Rec(EMR_MOVETOEX, {5, 95});
-             b.Rec(EMR_LINETO, {90, 50});
-             b.Rec(EMR_ARC, {10, 10, 90, 90, 95, 50, 50, 0});
-             b.Rec(EMR_MOVETOEX, {50, 10});
-         }},
+         [&](B& b) { LineArcMove(b, {5, 95}, {90, 50}, {10, 10, 90, 90, 95, 50, 50, 0}, {50, 10}); }},
         {"an arc from the current position, clockwise",
          [&](B& b) {
              b.Rec(EMR_SETARCDIRECTION, {2});
              b.Rec(EMR_MOVETOEX, {5, 5});
              b.Rec(EMR_ARCTO, {10, 10, 90, 90, 50, 0, 95, 50});
          },
-         [&](B& b) {
-             b.Rec(EMR_MOVETOEX, {5, 5});
-             b.Rec(EMR_LINETO, {50, 10});
-             b.Rec(EMR_ARC, {10, 10, 90, 90, 95, 50, 50, 0});
-             b.Rec(EMR_MOVETOEX, {90, 50});
-         }},
+         [&](B& b) { LineArcMove(b, {5, 5}, {50, 10}, {10, 10, 90, 90, 95, 50, 50, 0}, {90, 50}); }},
         {"an angle arc, counter-clockwise whatever the direction",
          [&](B& b) {
              b.Rec(EMR_SETARCDIRECTION, {2});
              b.Rec(EMR_MOVETOEX, {5, 95});
              b.Rec(EMR_ANGLEARC, {50, 50, 40, B::F(0), B::F(90)});
          },
-         [&](B& b) {
-             b.Rec(EMR_MOVETOEX, {5, 95});
-             b.Rec(EMR_LINETO, {90, 50});
-             b.Rec(EMR_ARC, {10, 10, 90, 90, 90, 50, 50, 10});
-             b.Rec(EMR_MOVETOEX, {50, 10});
-         }},
+         [&](B& b) { LineArcMove(b, {5, 95}, {90, 50}, {10, 10, 90, 90, 90, 50, 50, 10}, {50, 10}); }},
         {"an angle arc of a negative sweep, clockwise",
          [&](B& b) {
              b.Rec(EMR_MOVETOEX, {5, 5});
              b.Rec(EMR_ANGLEARC, {50, 50, 40, B::F(90), B::F(-90)});
          },
-         [&](B& b) {
-             b.Rec(EMR_MOVETOEX, {5, 5});
-             b.Rec(EMR_LINETO, {50, 10});
-             b.Rec(EMR_ARC, {10, 10, 90, 90, 90, 50, 50, 10});
-             b.Rec(EMR_MOVETOEX, {90, 50});
-         }},
+         [&](B& b) { LineArcMove(b, {5, 5}, {50, 10}, {10, 10, 90, 90, 90, 50, 50, 10}, {90, 50}); }},
         {"an angle arc of more than a turn: the whole circle, ending where the sweep does",
          [&](B& b) {
              b.Rec(EMR_MOVETOEX, {5, 95});
              b.Rec(EMR_ANGLEARC, {50, 50, 40, B::F(0), B::F(450)});
          },
-         [&](B& b) {
-             b.Rec(EMR_MOVETOEX, {5, 95});
-             b.Rec(EMR_LINETO, {90, 50});
-             b.Rec(EMR_ARC, {10, 10, 90, 90, 90, 50, 90, 50});
-             b.Rec(EMR_MOVETOEX, {50, 10});
-         }},
+         [&](B& b) { LineArcMove(b, {5, 95}, {90, 50}, {10, 10, 90, 90, 90, 50, 90, 50}, {50, 10}); }},
         {"an angle arc of a short sweep on a small circle: a short arc, not the circle",
          [&](B& b) {
              b.Rec(EMR_MOVETOEX, {5, 95});
              b.Rec(EMR_ANGLEARC, {50, 50, 3, B::F(0), B::F(5)});
          },
-         [&](B& b) {
-             b.Rec(EMR_MOVETOEX, {5, 95});
-             b.Rec(EMR_LINETO, {53, 50});
-             b.Rec(EMR_ARC, {47, 47, 53, 53, 10050, 50, 10012, -822});  // radials at 0 and 5 degrees
-             b.Rec(EMR_MOVETOEX, {53, 50});
-         }},
+         // The arc's radials at 0 and 5 degrees.
+         [&](B& b) { LineArcMove(b, {5, 95}, {53, 50}, {47, 47, 53, 53, 10050, 50, 10012, -822}, {53, 50}); }},
         {"opaque text in a path: its outlines filled, no background",
          [&](B& b) {
              b.Rec(EMR_CREATEBRUSHINDIRECT, {4, 0, kRed, 0});

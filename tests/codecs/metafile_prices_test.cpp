@@ -263,9 +263,8 @@ std::vector<Case> EmfCases() {
                             v.push_back(static_cast<uint32_t>(x)), v.push_back(static_cast<uint32_t>(y));
                         types.push_back(kTypes[i % 10]);
                     }
-                    for (uint32_t w : Words32(types)) v.push_back(w);
                     if (path) b.Rec(EMR_BEGINPATH, {});
-                    b.Raw(small ? EMR_POLYDRAW16 : EMR_POLYDRAW, v);
+                    b.Raw(small ? EMR_POLYDRAW16 : EMR_POLYDRAW, v, types);
                     if (path) b.Rec(EMR_ENDPATH, {}), b.Rec(EMR_STROKEANDFILLPATH, {0, 0, 500, 500});
                 }
             });

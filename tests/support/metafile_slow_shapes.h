@@ -83,16 +83,14 @@ inline Bytes HugePoly16(uint32_t type, uint32_t points) {
 inline Bytes HugePolyDraw16(uint32_t points) {
     constexpr uint8_t PT_LINETO = 2, PT_BEZIERTO = 4, PT_MOVETO = 6;
     std::vector<uint32_t> v{0, 0, kSide, kSide, points};
-    v.reserve(v.size() + points + points / 4 + 1);
+    v.reserve(v.size() + points);
     for (uint32_t i = 0; i < points; ++i)
         v.push_back((i % 2 ? kSide : 0) | (static_cast<uint32_t>(int64_t{i} * kSide / points) << 16));
     Bytes types(points, PT_LINETO);
     types[0] = PT_MOVETO;
     for (uint32_t i = 30; i + 2 < points; i += 32) types[i] = types[i + 1] = types[i + 2] = PT_BEZIERTO;
-    while (types.size() % 4) types.push_back(0);
-    for (size_t i = 0; i < types.size(); i += 4) v.push_back(pix::ReadLE32(types.data() + i));
     EmfBuilder b;
-    b.Raw(EMR_POLYDRAW16, v);
+    b.Raw(EMR_POLYDRAW16, v, types);
     return b.Build(kSide, kSide);
 }
 
