@@ -137,6 +137,13 @@ std::string MarkedName(const std::string& name) {
             out += static_cast<char>(0x80 + c);
         } else if (c == 0x7F) {
             out += "\xE2\x90\xA1";
+        } else if (c == 0xE2 && i + 2 < end && name[i + 1] == '\x80' &&
+                   (name[i + 2] == '\xA8' || name[i + 2] == '\xA9')) {
+            // The line separator U+2028 breaks the line as a line feed
+            // does, the paragraph separator U+2029 draws as nothing: both
+            // shown as the newline symbol U+2424.
+            out += "\xE2\x90\xA4";
+            i += 2;
         } else {
             out += name[i];
         }

@@ -61,8 +61,8 @@ constexpr size_t kNameMax = NAME_MAX;
 std::string FitName(const std::string& stem, const std::string& suffix, size_t room = 0);
 // A name or path as a window shows it: each blank at its end shown as
 // U+2423 (an open box), so "trail.ico " and "trail.ico" differ, and each
-// control character as its picture (a line break as U+240A), so a name of
-// two lines shows on one.
+// control character as its picture (a line break as U+240A) and a line or
+// paragraph separator as U+2424, so a name of two lines shows on one.
 std::string MarkedName(const std::string& name);
 // A path marked as MarkedName marks it and fitted to the room a caller has
 // (`fits` answers whether a text fits: so many characters, or so many

@@ -44,21 +44,7 @@
 namespace {
 
 using testtools::QtDialogsInstalled;
-
-// Runs `act` on the modal dialog of type W as soon as it is up.
-template <typename W>
-void WhenUp(std::function<void(W*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(w);
-        }
-    });
-    timer->start();
-}
+using testtools::WhenQtDialogUp;
 
 TEST(QtDialogs, MessageBoxShowsTextAndButtonsAndAnswersThePressedOne) {
     QtDialogsInstalled qt;
@@ -72,7 +58,7 @@ TEST(QtDialogs, MessageBoxShowsTextAndButtonsAndAnswersThePressedOne) {
                  {vbRetryCancel, QMessageBox::Retry, vbRetry}};
     for (const Case& c : cases) {
         QString text, title;
-        WhenUp<QMessageBox>([&](QMessageBox* box) {
+        WhenQtDialogUp<QMessageBox>([&](QMessageBox* box) {
             text = box->text();
             title = box->windowTitle();
             box->button(c.press)->click();
@@ -88,7 +74,7 @@ TEST(QtDialogs, MessageBoxShowsTextAndButtonsAndAnswersThePressedOne) {
 TEST(QtDialogs, AShortBoxLeavesRoomForItsTitle) {
     QtDialogsInstalled qt;
     int width = 0, titleWidth = 0;
-    WhenUp<QMessageBox>([&](QMessageBox* box) {
+    WhenQtDialogUp<QMessageBox>([&](QMessageBox* box) {
         width = box->width();
         QFont bold = QApplication::font();
         bold.setBold(true);
@@ -110,7 +96,7 @@ TEST(QtDialogs, MessageBoxOverAModalWindowBelongsToIt) {
     QWidget* owner = nullptr;
     int answer = 0;
     QTimer::singleShot(0, &tool, [&] {
-        WhenUp<QMessageBox>([&](QMessageBox* box) {
+        WhenQtDialogUp<QMessageBox>([&](QMessageBox* box) {
             owner = box->parentWidget() ? box->parentWidget()->window() : nullptr;
             box->button(QMessageBox::Yes)->click();
         });
@@ -125,14 +111,15 @@ TEST(QtDialogs, MessageBoxOverAModalWindowBelongsToIt) {
 TEST(QtDialogs, InputBoxGivesTypedTextOrNothing) {
     QtDialogsInstalled qt;
     QString label;
-    WhenUp<QInputDialog>([&](QInputDialog* d) {
+    WhenQtDialogUp<QInputDialog>([&](QInputDialog* d) {
         label = d->labelText();
         d->setTextValue("Cursor 7");
         QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
     });
     EXPECT_EQ(pix::InputBox("Name?", "", "Cursor 1"), "Cursor 7");
     EXPECT_EQ(label, "Name?");
-    WhenUp<QInputDialog>([](QInputDialog* d) { QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection); });
+    WhenQtDialogUp<QInputDialog>(
+        [](QInputDialog* d) { QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection); });
     EXPECT_EQ(pix::InputBox("Name?", "", "Cursor 1"), "");
 }
 
@@ -142,7 +129,7 @@ TEST(QtDialogs, OpenDialogMatchesPatternsWithoutRegardToCase) {
     std::string dir = mkdtemp(tmpl);
     std::ofstream(dir + "/UPPER.ICO") << "x";
     QStringList filters;
-    WhenUp<QFileDialog>([&](QFileDialog* d) {
+    WhenQtDialogUp<QFileDialog>([&](QFileDialog* d) {
         filters = d->nameFilters();
         d->selectFile(QString::fromStdString(dir + "/UPPER.ICO"));
         QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
@@ -204,7 +191,7 @@ TEST(QtDialogs, OpenDialogsListAndOpenNamesOfAnyBytes) {
         QStringList shown;
         bool clicked = false;
         std::string why;
-        WhenUp<QFileDialog>([&](QFileDialog* d) {
+        WhenQtDialogUp<QFileDialog>([&](QFileDialog* d) {
             auto* dialog = dynamic_cast<pix::forms::OpenFileDialog*>(d);
             if (!dialog) {
                 d->reject();
@@ -302,7 +289,7 @@ TEST(QtDialogs, FileDialogsShowWholeColumnsOfTheirList) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> faults;
         int listed = 0;
-        WhenUp<QFileDialog>([&](QFileDialog* d) {
+        WhenQtDialogUp<QFileDialog>([&](QFileDialog* d) {
             auto* tree = d->findChild<QTreeView*>("treeView");
             if (!tree || !tree->isVisible()) {
                 faults.push_back("no detail view");
@@ -486,7 +473,7 @@ TEST(QtDialogs, FileDialogsNeverReadTheFilesTheyList) {
             guard.Doing(std::string(kindName) + " dialog, " + target);
             const QString path = QString::fromStdString(target);
             qint64 stall = -1;
-            WhenUp<QFileDialog>([&](QFileDialog* d) {
+            WhenQtDialogUp<QFileDialog>([&](QFileDialog* d) {
                 d->setViewMode(QFileDialog::Detail);
                 d->setDirectory(QFileInfo(path).absolutePath());
                 if (auto* edit = d->findChild<QLineEdit*>("fileNameEdit")) TypeInto(edit, path);

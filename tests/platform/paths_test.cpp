@@ -158,6 +158,8 @@ TEST(PathText, MarkedNamesShowTrailingBlanksAndControlCharacters) {
         {"every ending blank, none inside", "a b  ", "a b\xE2\x90\xA3\xE2\x90\xA3"},
         {"a line break as its picture", "/d/a\nb.ico", "/d/a\xE2\x90\x8A" "b.ico"},
         {"a tab, a carriage return, DEL", std::string("t\tr\rd\x7F"), "t\xE2\x90\x89r\xE2\x90\x8D" "d\xE2\x90\xA1"},
+        {"the line and paragraph separators as the newline symbol", "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c.ico",
+         "a\xE2\x90\xA4" "b\xE2\x90\xA4" "c.ico"},
         {"accents stay", "/d/\xC3\xA9t\xC3\xA9.ico", "/d/\xC3\xA9t\xC3\xA9.ico"},
     };
     for (const auto& c : cases) EXPECT_EQ(pix::MarkedName(c.name), c.shown) << c.what;

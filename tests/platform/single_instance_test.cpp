@@ -236,6 +236,33 @@ TEST(SingleInstance, ANonPrivateFolderIsNotUsedForTheLock) {
     EXPECT_FALSE(pix::PathExists(a.LockPath()));
 }
 
+// Why a hand-over failed goes into a box: the program's folder is named
+// there as boxes name paths, on one line and a deep one shortened.
+TEST(SingleInstance, AFailedHandOverNamesTheFolderAsBoxesNamePaths) {
+    svc::Scratch s;
+    std::string deep = s.path("deep");
+    while (deep.size() < 1000) deep += "/folder_abcdefghij";
+    const struct {
+        const char* what;
+        std::string folder;
+        unsigned mode;
+        std::string named;
+    } cases[] = {
+        {"a folder of two lines, not private", s.path("two\nlines"), 0777, "two\xE2\x90\x8Alines"},
+        {"a folder too deep for a socket", deep, 0700, "/pixolune.sock"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(pix::MakeFolders(c.folder, 0700)) << c.what;
+        ::chmod(c.folder.c_str(), c.mode);
+        pix::SingleInstance second(c.folder);
+        EXPECT_FALSE(second.SendToRunning("/tmp/a.ico", 1000)) << c.what;
+        const std::string why = second.LastError();
+        EXPECT_NE(why.find(c.named), std::string::npos) << c.what << ": " << why;
+        EXPECT_EQ(why.find('\n'), std::string::npos) << c.what << ": " << why;
+        EXPECT_LE(pix::CharacterCount(why), 250u) << c.what << ": " << why;
+    }
+}
+
 TEST(SingleInstance, OnlyCommandLinesAreHandedOver) {
     struct Case {
         std::string text;

@@ -1,7 +1,13 @@
 // The program's own Qt dialogs and boxes installed for one scope, in place
-// of the scripted ones; the test's handlers come back at its end.
+// of the scripted ones (the test's handlers come back at its end), and a
+// look at the one that comes up.
 #pragma once
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
 #include <utility>
 
 #include "platform/forms/commondlg.h"
@@ -28,5 +34,21 @@ struct QtDialogsInstalled {
     pix::InputBoxHandler savedInput;
     pix::CommonDialogHandlers savedCommon;
 };
+
+// Runs `act` on the modal Qt dialog of type W as soon as it is up (a timer
+// looks for it from the dialog's own event loop).
+template <typename W>
+void WhenQtDialogUp(std::function<void(W*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        act(w);
+    });
+    timer->start();
+}
 
 }  // namespace testtools

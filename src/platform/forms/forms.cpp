@@ -46,6 +46,22 @@ int TwipsToPixelsY(double twips) { return static_cast<int>(std::nearbyint(twips 
 
 namespace {
 bool gInDoEvents = false;
+
+// Lets events of `flags` run until `done` holds or `ms` milliseconds have
+// passed, sleeping on the event loop while none come; true when `done` holds.
+bool RunEventsUntil(const std::function<bool()>& done, int ms, QEventLoop::ProcessEventsFlags flags) {
+    QElapsedTimer clock;
+    clock.start();
+    // The timer wakes the wait when no other event comes before the end.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    for (qint64 rest = ms; rest > 0 && !done(); rest = ms - clock.elapsed()) {
+        wake.start(static_cast<int>(rest));
+        QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
+    }
+    return done();
+}
 }  // namespace
 
 std::function<void(Form&)>& NextModalAction() {
@@ -63,39 +79,21 @@ void DoEvents() {
 }
 
 void DoEventsFor(int ms) {
-    QElapsedTimer clock;
-    clock.start();
     if (gInDoEvents || !QCoreApplication::instance()) {
-        if (const qint64 rest = ms - clock.elapsed(); rest > 0) QThread::msleep(static_cast<unsigned long>(rest));
+        if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
         return;
     }
     gInDoEvents = true;
     struct Reset {
         ~Reset() { gInDoEvents = false; }
     } reset;
-    // The timer wakes the wait when no other event comes before the end.
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.setTimerType(Qt::PreciseTimer);
-    for (qint64 rest = ms; rest > 0; rest = ms - clock.elapsed()) {
-        wake.start(static_cast<int>(rest));
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
+    RunEventsUntil([] { return false; }, ms, QEventLoop::AllEvents);
 }
 
 bool WaitUntil(const std::function<bool()>& done, int mostMs) {
     if (done()) return true;
     if (!QCoreApplication::instance()) return false;
-    QElapsedTimer clock;
-    clock.start();
-    // The timer wakes the wait at its end when no event comes before.
-    QTimer wake;
-    wake.setSingleShot(true);
-    for (qint64 rest = mostMs; rest > 0 && !done(); rest = mostMs - clock.elapsed()) {
-        wake.start(static_cast<int>(rest));
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return done();
+    return RunEventsUntil(done, mostMs, QEventLoop::ExcludeUserInputEvents);
 }
 
 bool InDoEvents() { return gInDoEvents; }

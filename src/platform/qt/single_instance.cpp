@@ -169,7 +169,7 @@ bool SingleInstance::Acquire() {
     }
     if (!IsFolder(folder_)) MakeFolders(folder_, 0700);
     if (!IsPrivateFolder(folder_)) {
-        lastError_ = "folder is not private: " + folder_;
+        lastError_ = "folder is not private: " + ShownPath(folder_);
         return false;
     }
     int fd = ::open(LockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -246,12 +246,12 @@ bool SingleInstance::SendToRunning(const std::string& text, int timeoutMs) {
         return false;
     }
     if (!IsPrivateFolder(folder_)) {
-        lastError_ = "the program's folder for the running copy is not private: " + folder_;
+        lastError_ = "the program's folder for the running copy is not private: " + ShownPath(folder_);
         return false;
     }
     const std::string path = SocketPath();
     if (path.size() >= sizeof(sockaddr_un::sun_path)) {
-        lastError_ = "the running copy's socket path is too long: " + path;
+        lastError_ = "the running copy's socket path is too long: " + ShownPath(path);
         return false;
     }
     using Clock = std::chrono::steady_clock;
@@ -287,7 +287,7 @@ bool SingleInstance::SendToRunning(const std::string& text, int timeoutMs) {
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(connectDeadline - Clock::now()).count();
         if (left <= 0 || !watching) {
-            lastError_ = "no running copy listens on " + path;
+            lastError_ = "no running copy listens on " + ShownPath(path);
             return false;
         }
         pollfd changed {watch, POLLIN, 0};
@@ -300,7 +300,7 @@ bool SingleInstance::SendToRunning(const std::string& text, int timeoutMs) {
     uid_t uid = 0;
     if (!PeerUid(fd, uid) || uid != geteuid()) {
         ::close(fd);
-        lastError_ = "the process listening on " + path + " belongs to another user";
+        lastError_ = "the process listening on " + ShownPath(path) + " belongs to another user";
         return false;
     }
     std::string frame(4, '\0');

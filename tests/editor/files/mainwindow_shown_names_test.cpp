@@ -32,8 +32,8 @@
 #include "support/ico_fixtures.h"
 #include "support/msgbox_script.h"
 #include "support/program_folders.h"
+#include "support/qt_dialogs.h"
 #include "support/svc_scratch.h"
-#include "support/text_fit.h"
 
 namespace {
 
@@ -289,9 +289,7 @@ TEST_F(MainWindowShownNames, EveryPlaceShowsANameWithWhatCannotBeSeenMarked) {
         {"the save dialog's list",
          [&](const std::string& folder, const std::string& name) {
              Copy("one.ico", folder, name);
-             const pix::MsgBoxHandler savedBoxes = pix::SetMsgBoxHandler(nullptr);
-             const pix::CommonDialogHandlers savedDialogs = pix::SetCommonDialogHandlers({});
-             pix::InstallQtDialogs();
+             testtools::QtDialogsInstalled qt;
              std::string shown;
              QTimer poll;
              poll.setInterval(20);
@@ -317,8 +315,6 @@ TEST_F(MainWindowShownNames, EveryPlaceShowsANameWithWhatCannotBeSeenMarked) {
              r.initialDir = s.path(folder);
              r.filters = {{"All files", "*"}};
              pix::ShowFileDialog(r);
-             pix::SetCommonDialogHandlers(savedDialogs);
-             pix::SetMsgBoxHandler(savedBoxes);
              return shown;
          }},
         {"Exit's list of unsaved icons",

@@ -71,7 +71,9 @@ namespace fs = std::filesystem;
 using pix::forms::Form;
 using pix::test::FormDriver;
 using testtools::OnVirtualDisplay;
+using testtools::QtDialogsInstalled;
 using testtools::WaitOnDisplay;
+using testtools::WhenQtDialogUp;
 using testtools::XTool;
 
 int Field(const std::string& text, const std::string& label) {
@@ -129,23 +131,6 @@ std::string OffTheScreen(QWidget* window) {
             << " screen";
     return out.str();
 }
-
-// Runs `act` on the modal Qt dialog of type W once it is up.
-template <typename W>
-void WhenQtDialogUp(std::function<void(W*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (!w || !w->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(w);
-    });
-    timer->start();
-}
-
-using testtools::QtDialogsInstalled;
 
 // Every class of window the sources declare.
 std::set<std::string> FormClassesOfTheSources() {
