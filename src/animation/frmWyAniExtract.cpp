@@ -496,9 +496,9 @@ void frmWyAniExtract::cmdExtractSingle_Click() {
         return;
     }
     int32_t whole = -1;
-    if (!Replaceable(dest)) return SaveFailed(dest + " is read-only");
+    if (!Replaceable(dest)) return SaveFailed(pix::ShownPath(dest) + " is read-only");
     if (AniFile.ExtractFrame(dest, OpenFileSpec, AniFile.StepFrame(cboFrame.ListIndex()), whole))
-        pix::MsgBox(dest + kCrLf2 + "File saved", vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(pix::ShownPath(dest) + kCrLf2 + "File saved", vbOKOnly, pix::kAppTitle);
     else SaveFailed(AniFile.Reason());
 }
 
@@ -512,7 +512,7 @@ void frmWyAniExtract::cmdExtractGroup_Click() {
         pix::MsgBox("Cannot extract to the original source file spec.", vbOKOnly, pix::kAppTitle);
         return;
     }
-    if (!Replaceable(dest)) return SaveFailed(dest + " is read-only");
+    if (!Replaceable(dest)) return SaveFailed(pix::ShownPath(dest) + " is read-only");
     if (AniFile.ExtractGroup(dest, OpenFileSpec, g))
         pix::MsgBox("ANI group " + std::to_string(g + 1) + " saved successfully.", vbOKOnly, pix::kAppTitle);
     else SaveFailed(AniFile.Reason());
@@ -543,17 +543,15 @@ void frmWyAniExtract::cmdExtractAll_Click() {
     std::vector<std::string> names;
     for (int32_t i = 0; i < n; ++i) names.push_back(anim::ExtractAllName(f, base, i));
     const pix::ManyFilesPlan plan = pix::AskBeforeWritingFiles(names);
-    if (plan.stopped) return;
-    std::vector<int32_t> frames;
-    for (int32_t i = 0; i < n; ++i)
-        if (plan.write[static_cast<size_t>(i)]) frames.push_back(i);
-    const int64_t count = static_cast<int64_t>(frames.size());
-    if (!frmWyProgressCancel::ConfirmManyFiles(count, "cursor files")) return;
+    const int64_t count = static_cast<int64_t>(plan.Count());
+    if (plan.stopped || !frmWyProgressCancel::ConfirmManyFiles(count, "cursor files")) return;
+    const std::vector<size_t> frames = plan.Indices();
     std::string failed;
     const frmWyProgressCancel::Outcome run =
         frmWyProgressCancel::Run("Extract All", "cursor file", count, [&](int64_t index) {
-            const int32_t i = frames[static_cast<size_t>(index)];
-            const std::string& dest = names[static_cast<size_t>(i)];
+            const size_t frame = frames[static_cast<size_t>(index)];
+            const int32_t i = static_cast<int32_t>(frame);
+            const std::string& dest = names[frame];
             pix::Bytes bytes;
             if (Replaceable(dest) && AniFile.CutFrame(AniFile.StepFrame(i), -1, groups, bytes) &&
                 pix::WriteFileAtomic(dest, bytes).ok())

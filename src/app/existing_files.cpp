@@ -90,6 +90,13 @@ ExistingFilesAnswer AnswerOfButton(int button) {
 
 size_t ManyFilesPlan::Count() const { return static_cast<size_t>(std::count(write.begin(), write.end(), true)); }
 
+std::vector<size_t> ManyFilesPlan::Indices() const {
+    std::vector<size_t> out;
+    for (size_t k = 0; k < write.size(); ++k)
+        if (write[k]) out.push_back(k);
+    return out;
+}
+
 ManyFilesPlan PlanManyFiles(size_t count, const ExistingFiles& found, ExistingFilesAnswer answer) {
     ManyFilesPlan plan;
     plan.write.assign(count, answer != ExistingFilesAnswer::Stop);

@@ -51,6 +51,8 @@ struct ManyFilesPlan {
     size_t kept = 0;
     bool stopped = false;
     size_t Count() const;  // names to write
+    // The indices of the names to write, in order.
+    std::vector<size_t> Indices() const;
     // Those of `all` (one for each name, in the names' order) that are
     // written.
     template <class T>

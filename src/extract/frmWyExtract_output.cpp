@@ -73,11 +73,9 @@ void frmWyExtract::cmdSaveAll_Click() {
             names.push_back(folder + ex::OutputFileName(gFileSpec, j));
         }
     const pix::ManyFilesPlan plan = pix::AskBeforeWritingFiles(names);
-    if (plan.stopped) return;
-    std::vector<size_t> chosen;
-    for (size_t k = 0; k < valid.size(); ++k)
-        if (plan.write[k]) chosen.push_back(k);
-    if (!frmWyProgressCancel::ConfirmManyFiles(static_cast<int64_t>(chosen.size()), "icon files")) return;
+    if (plan.stopped || !frmWyProgressCancel::ConfirmManyFiles(static_cast<int64_t>(plan.Count()), "icon files"))
+        return;
+    const std::vector<size_t> chosen = plan.Indices();
     Busy = true;
     int32_t saved = 0;
     const frmWyProgressCancel::Outcome run =

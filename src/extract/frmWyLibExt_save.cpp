@@ -36,12 +36,10 @@ namespace {
 const char* const kFailedGroup = "Failed to save group to file.";
 const char* const kFailedItems = "Failed to save items to file.";
 
-// The file type of the item shown (`png`: a PNG item), as its save dialog
-// offers it, and the extension of its proposed name.
-const char* ItemFilter(bool png) {
-    return !dll::gLibWantIcons ? "(*.cur)|*.cur|" : png ? "(*.png)|*.png|" : "(*.ico)|*.ico|";
-}
-const char* ItemExtension(bool png) { return !dll::gLibWantIcons ? ".cur" : png ? ".png" : ".ico"; }
+// The extension of the proposed name of the item shown (`png`: a PNG
+// item), and the file type its save dialog offers.
+std::string ItemExtension(bool png) { return ex::ItemFileExtension(!dll::gLibWantIcons, png); }
+std::string ItemFilter(bool png) { return "(*" + ItemExtension(png) + ")|*" + ItemExtension(png) + "|"; }
 
 // A failure's reason, the path in front unless the reason names it.
 std::string WithPath(const std::string& path, const std::string& reason) {

@@ -179,13 +179,14 @@ std::string SeparateFilesBase(const std::string& chosen) {
     return chosen;
 }
 
+std::string ItemFileExtension(bool cursor, bool isPng) { return cursor ? ".cur" : isPng ? ".png" : ".ico"; }
+
 std::string SeparateItemFileName(const std::string& base, int32_t w, int32_t h, int32_t bitCount, bool isPng,
                                  bool cursor, int32_t seq) {
     std::string name = base + "_" + ZeroPad(w, 3) + "x" + ZeroPad(h, 3);
     if (!isPng) name += "_" + std::to_string(bitCount);
     name += "_" + std::to_string(seq);
-    name += cursor ? ".cur" : isPng ? ".png" : ".ico";
-    return name;
+    return name + ItemFileExtension(cursor, isPng);
 }
 
 std::string SeparateFilesQuestion(const ItemFilesPlan& plan, int32_t items) {

@@ -60,6 +60,9 @@ Status SaveGroupItem(const basWyDLLlib::PeImage& lib, const basWyDLLlib::Resourc
 // The base of the bulk save's names: the chosen path without a final ".ico"
 // (any case) when it is longer than four characters.
 std::string SeparateFilesBase(const std::string& chosen);
+// The extension of an item's own file: ".cur" for a cursor item, else
+// ".png" for a PNG item and ".ico" for a bitmap one.
+std::string ItemFileExtension(bool cursor, bool isPng);
 // base + "_" + WWWxHHH + ("_" + bit count, bitmap items) + "_" + seq + extension.
 std::string SeparateItemFileName(const std::string& base, int32_t w, int32_t h, int32_t bitCount, bool isPng,
                                  bool cursor, int32_t seq);

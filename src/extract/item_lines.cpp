@@ -87,8 +87,7 @@ Bytes IndividualItemFile(const IndividualItem& item) {
 std::string ListedItemFileName(int32_t ref, int32_t w, int32_t h, int32_t bitCount, bool isPng, bool wantIcons) {
     std::string name = "Ref" + ZeroPad(ref, 4) + "_" + std::to_string(w) + "x" + std::to_string(h);
     if (!isPng) name += "_" + std::to_string(bitCount);
-    name += !wantIcons ? ".cur" : isPng ? ".png" : ".ico";
-    return name;
+    return name + ItemFileExtension(!wantIcons, isPng);
 }
 
 ListedFilesPlan PlanListedIndividuals(const basWyDLLlib::PeImage& lib, const basWyDLLlib::ResourceCatalogue& cat,

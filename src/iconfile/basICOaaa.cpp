@@ -43,11 +43,11 @@ std::string Join(std::initializer_list<int64_t> fields) {
     return s;
 }
 
-// The file's header and directory; false when unreadable or the directory
-// runs past the end of the file. The header is filled whenever 6 bytes exist.
-bool ReadHeaderAndDirectory(const std::string& path, pix::Bytes& file, ICONDIR& header,
-                            std::vector<ICONDIRENTRY>& entries) {
-    if (!pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes) || file.size() < ico::kDirSize) return false;
+// The header and directory of a file's bytes; false when it is shorter
+// than a header or the directory runs past its end. The header is filled
+// whenever 6 bytes exist.
+bool ParseHeaderAndDirectory(const pix::Bytes& file, ICONDIR& header, std::vector<ICONDIRENTRY>& entries) {
+    if (file.size() < ico::kDirSize) return false;
     header = ico::ReadIconDir(file.data());
     if (header.idCount < 1) return true;  // the caller refuses it
     const uint64_t n = static_cast<uint64_t>(header.idCount);
@@ -55,6 +55,13 @@ bool ReadHeaderAndDirectory(const std::string& path, pix::Bytes& file, ICONDIR& 
     entries.resize(n);
     for (uint64_t i = 0; i < n; ++i) entries[i] = ico::ReadDirEntry(file.data() + ico::kDirSize + i * ico::kEntrySize);
     return true;
+}
+
+// The file's header and directory, read from `path` into `file`; false when
+// unreadable, else as ParseHeaderAndDirectory.
+bool ReadHeaderAndDirectory(const std::string& path, pix::Bytes& file, ICONDIR& header,
+                            std::vector<ICONDIRENTRY>& entries) {
+    return pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes) && ParseHeaderAndDirectory(file, header, entries);
 }
 
 bool ReadInfoHeaderAt(const pix::Bytes& file, int64_t offset, win::BITMAPINFOHEADER& out) {
@@ -497,9 +504,10 @@ namespace {
 
 std::string ItemName(int32_t index) { return "Item " + std::to_string(int64_t{index} + 1); }
 
-// Why the header and directory of `file` (read from `path`) were refused.
-pix::Status DirectoryFailure(const pix::Bytes& file, const ICONDIR& header, bool read) {
-    if (!read && file.empty()) return pix::Fail("The file cannot be read.");
+// Why the header and directory of `file` were refused (no bytes: the file
+// could not be read).
+pix::Status DirectoryFailure(const pix::Bytes& file, const ICONDIR& header) {
+    if (file.empty()) return pix::Fail("The file cannot be read.");
     if (std::string why = ico::DirectoryRefusal(header); !why.empty() && file.size() >= ico::kDirSize)
         return pix::Fail(why);
     const auto directory = ico::ReadDirectory(file);
@@ -513,11 +521,23 @@ pix::Status ReadIconEntry(const std::string& path, pix::PictureBox& imageBox, pi
                           ICONDIR& header, std::vector<ICONDIRENTRY>& entries, int32_t index, bool useBoxSize,
                           bool squareOnly, int32_t colourBasis, int16_t alphaInTransparentTo255,
                           int16_t colourBasisSwitch, int32_t alphaCutOff, int16_t skipAlphaCleanup) {
+    pix::Bytes file;
     try {
-        pix::Bytes file;
-        if (!ReadHeaderAndDirectory(path, file, header, entries)) return DirectoryFailure(file, header, false);
-        if (header.idCount < 1 || (header.idType != 1 && header.idType != 2))
-            return DirectoryFailure(file, header, true);
+        pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes);  // a file that cannot be read gives no bytes
+    } catch (const std::exception&) {
+        file.clear();
+    }
+    return ReadIconEntry(file, imageBox, maskBox, header, entries, index, useBoxSize, squareOnly, colourBasis,
+                         alphaInTransparentTo255, colourBasisSwitch, alphaCutOff, skipAlphaCleanup);
+}
+
+pix::Status ReadIconEntry(const pix::Bytes& file, pix::PictureBox& imageBox, pix::PictureBox& maskBox,
+                          ICONDIR& header, std::vector<ICONDIRENTRY>& entries, int32_t index, bool useBoxSize,
+                          bool squareOnly, int32_t colourBasis, int16_t alphaInTransparentTo255,
+                          int16_t colourBasisSwitch, int32_t alphaCutOff, int16_t skipAlphaCleanup) {
+    try {
+        if (!ParseHeaderAndDirectory(file, header, entries)) return DirectoryFailure(file, header);
+        if (header.idCount < 1 || (header.idType != 1 && header.idType != 2)) return DirectoryFailure(file, header);
         if (index < 0 || index > header.idCount - 1)
             return pix::Fail("The file has no item " + std::to_string(int64_t{index} + 1) + ".");
         const ICONDIRENTRY& e = entries[static_cast<size_t>(index)];

@@ -88,8 +88,13 @@ std::string ProbeCursorFile(const std::string& path, ICONDIR& header, std::vecto
 // ---- loaders
 // Loads entry `index` (0-based) into the pictures; the reason, in the
 // sentence a box shows, when it cannot ("Item 2 (32 x 32, 16 BPP) has a
-// depth that cannot be drawn."). LoadIconEntry is the same with a Boolean.
+// depth that cannot be drawn."). The second form reads the bytes of a file
+// read already. LoadIconEntry is the first with a Boolean.
 pix::Status ReadIconEntry(const std::string& path, pix::PictureBox& imageBox, pix::PictureBox& maskBox,
+                          ICONDIR& header, std::vector<ICONDIRENTRY>& entries, int32_t index, bool useBoxSize,
+                          bool squareOnly, int32_t colourBasis, int16_t alphaInTransparentTo255,
+                          int16_t colourBasisSwitch, int32_t alphaCutOff, int16_t skipAlphaCleanup);
+pix::Status ReadIconEntry(const pix::Bytes& file, pix::PictureBox& imageBox, pix::PictureBox& maskBox,
                           ICONDIR& header, std::vector<ICONDIRENTRY>& entries, int32_t index, bool useBoxSize,
                           bool squareOnly, int32_t colourBasis, int16_t alphaInTransparentTo255,
                           int16_t colourBasisSwitch, int32_t alphaCutOff, int16_t skipAlphaCleanup);

@@ -172,10 +172,11 @@ bool frmWyHeaderDiff::ReadIconHeader(const std::string& path) {
         return false;
     };
     ReadFailure.clear();
-    // The whole file, at most what a directory of 65535 entries could hold.
     EntryBytes.clear();
+    // The whole file, at most as large as the icon readers take one; the
+    // entries are drawn from these bytes.
     std::vector<uint8_t>& file = FileBytes;
-    if (!pix::ReadFileBytes(path, file, 1ull << 28)) {
+    if (!pix::ReadFileBytes(path, file, ico::kMaxIconFileBytes)) {
         const std::string why = pix::WhyNotReadable(path);
         return fail(why.empty() ? "the file is larger than an icon file can be" : "the file cannot be read: " + why);
     }
@@ -297,8 +298,9 @@ void frmWyHeaderDiff::lisTitles_Click() {
 
 std::string frmWyHeaderDiff::UnreadableEntryText(int32_t base, int32_t w, int32_t h, int32_t bits, int32_t colours) {
     const std::string reading = base == 0 ? "the directory entry" : "the bitmap header";
-    // A side of 0 in a directory entry stands for 256.
-    const std::string size = std::to_string(w == 0 ? 256 : w) + " x " + std::to_string(h == 0 ? 256 : h);
+    // A side of 0 in a directory entry stands for 256; in a bitmap header it is 0.
+    const auto side = [base](int32_t v) { return std::to_string(base == 0 && v == 0 ? 256 : v); };
+    const std::string size = side(w) + " x " + side(h);
     if (!(w == h && (w == 16 || w == 24 || w == 32 || w == 48)))
         return "As " + reading + " gives it, the item is " + size +
                "; this window draws items of 16 x 16, 24 x 24, 32 x 32 and 48 x 48 only.";
@@ -315,7 +317,9 @@ bool frmWyHeaderDiff::DrawsOnBase(int32_t k, int32_t base, pix::PictureBox& imag
     if (w <= 0 || h <= 0 || w > 256 || h > 256) return false;
     basWyMain::ResetPicBox(image, w, h);
     basWyMain::ResetPicBox(mask, w, h);
-    return basICOaaa::LoadIconEntry(gFileSpec, image, mask, DirHeader, DirEntries, k, true, true, base, 1, 1, 0, 0);
+    // Drawn from the bytes the window lists, not from the file read again.
+    return basICOaaa::ReadIconEntry(FileBytes, image, mask, DirHeader, DirEntries, k, true, true, base, 1, 1, 0, 0)
+        .ok();
 }
 
 std::string frmWyHeaderDiff::ReadingAdvice(int32_t k, int32_t base) {
@@ -381,12 +385,7 @@ void frmWyHeaderDiff::lisIcons_Click() {
     bool loaded = false;
     {
         pix::forms::HourglassGuard hourglass;
-        if (w > 0 && h > 0 && w <= 256 && h <= 256) {
-            basWyMain::ResetPicBox(picImageX.Surface(), w, h);
-            basWyMain::ResetPicBox(picMaskX.Surface(), w, h);
-            loaded = basICOaaa::LoadIconEntry(gFileSpec, picImageX.Surface(), picMaskX.Surface(), DirHeader,
-                                              DirEntries, k, true, true, base, 1, 1, 0, 0);
-        }
+        loaded = DrawsOnBase(k, base, picImageX.Surface(), picMaskX.Surface());
     }
     if (!loaded) {
         // The window shows what it could read: the entry's readings, and no

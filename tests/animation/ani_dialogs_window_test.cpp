@@ -128,15 +128,16 @@ TEST(AniExtractWindow, ShippedFilesShowTheirFramesAndExtractForIcotool) {
             d.Click("cmdOpenANI");
             EXPECT_TRUE(files.done());
         }
-        // The first frame as icotool reads it, cut out by Extract.
-        const fs::path first = dir / (std::string(s.base) + "-first.cur");
+        // The first frame as icotool reads it, cut out by Extract (into a
+        // name with a blank at its end, which the box shows).
+        const fs::path first = dir / (std::string(s.base) + "-first.cur ");
         {
             f.cboFrame.SetListIndex(0);
             DialogScript save({DialogAnswer::FileChosen(first.string())});
             pix::MsgBoxScript saved({{"File saved", vbOK}});
             d.Click("cmdExtractSingle");
             EXPECT_TRUE(saved.done());
-            EXPECT_EQ(saved.shown().at(0).prompt, first.string() + kCrLf + kCrLf + "File saved");
+            EXPECT_EQ(saved.shown().at(0).prompt, pix::ShownPath(first.string()) + kCrLf + kCrLf + "File saved");
         }
         const std::string listing = IcoList(first);
         EXPECT_EQ(listing.rfind("--cursor --index=1 --width=32 --height=32", 0), 0u) << listing;

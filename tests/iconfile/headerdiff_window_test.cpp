@@ -249,15 +249,9 @@ TEST_F(HeaderDiffWindow, EntriesNamingTheSameBytesShareThem) {
     if (ico.empty()) GTEST_SKIP() << "icotool or convert missing";
     std::vector<uint8_t> one;
     ASSERT_TRUE(pix::ReadWholeFile(ico.string(), one));
-    const uint32_t size = pix::ReadLE32(one.data() + 6 + 8), at = pix::ReadLE32(one.data() + 6 + 12);
-    constexpr uint32_t kEntries = 32767;
-    std::vector<uint8_t> file;
-    pix::ByteWriter w(file);
-    w.u16(0), w.u16(1), w.u16(static_cast<uint16_t>(kEntries));
-    for (uint32_t i = 0; i < kEntries; ++i) w.bytes(one.data() + 6, 8), w.u32(size), w.u32(6 + 16 * kEntries);
-    w.bytes(one.data() + at, size);
+    constexpr int kEntries = 32767;
     const fs::path shared = dir / "shared.ico";
-    ASSERT_TRUE(pix::WriteFileAtomic(shared.string(), file).ok());
+    ASSERT_TRUE(pix::WriteFileAtomic(shared.string(), icotest::SharedEntries(one, kEntries, 1)).ok());
     // The toolkit starts its threads when its first window shows: before the limit.
     {
         gFileSpec = ico.string();
@@ -709,6 +703,31 @@ TEST_F(HeaderDiffWindow, ABoxWhileOpeningLeavesTheWindowWhole) {
         EXPECT_TRUE(looked);
         EXPECT_FALSE(f.IsLoaded());
     }
+}
+
+// A bitmap header that gives the item no size: read by it, the box says the
+// size it gives (a directory's 0 stands for 256, a header's does not), and
+// which reading draws it.
+TEST_F(HeaderDiffWindow, AHeaderOfNoSizeIsSaidAsItStands) {
+    fs::path ico = MakeIcon("nosize", 8, [](uint8_t* e) {
+        uint8_t* header = e - 6 + EntryField(e, 12);
+        SetEntryField(header, 4, 0), SetEntryField(header, 8, 0);
+    });
+    if (ico.empty()) GTEST_SKIP() << "icotool or convert missing";
+    gFileSpec = ico.string();
+    gMultiItemIndex = 0;
+    frmWyHeaderDiff f;
+    pix::MsgBoxScript boxes;  // the directory's reading draws it
+    FormDriver d(f);
+    EXPECT_TRUE(boxes.done());
+    boxes.expect({"Unable to get this one", vbOK});
+    d.Click("optBase(1)");
+    EXPECT_TRUE(boxes.done());
+    EXPECT_EQ(f.lisIcons.List(0), "1\t8-BPP\t256-Color\t0 x 0");
+    EXPECT_EQ(boxes.shown().at(0).prompt,
+              "Ref 1\r\nUnable to get this one\r\n\r\nAs the bitmap header gives it, the item is 0 x 0; this window "
+              "draws items of 16 x 16, 24 x 24, 32 x 32 and 48 x 48 only.\r\nRead by \"Directory\" it is drawn: "
+              "choose it above.");
 }
 
 }  // namespace

@@ -18,27 +18,11 @@
 #include "iconfile/ico_reader.h"
 #include "multiitem/frmWyIconMulti_file.h"
 #include "support/address_space_limit.h"
+#include "support/icotools.h"
 #include "support/pil_raster.h"
 #include "support/testtools.h"
 
 namespace shared_entries {
-
-// `count` directory entries copied from the first entry of `one`, all
-// pointing at its picture, which follows the directory; idType `type`.
-pix::Bytes Shared(const pix::Bytes& one, int count, int16_t type) {
-    const uint32_t size = pix::ReadLE32(one.data() + 6 + 8), at = pix::ReadLE32(one.data() + 6 + 12);
-    const uint32_t picture = 6 + 16 * static_cast<uint32_t>(count);
-    pix::Bytes out;
-    pix::ByteWriter w(out);
-    w.u16(0), w.u16(static_cast<uint16_t>(type)), w.u16(static_cast<uint16_t>(count));
-    for (int i = 0; i < count; ++i) {
-        w.bytes(one.data() + 6, 8);
-        if (type == 2) pix::WriteLE32(out.data() + out.size() - 4, 0);  // a cursor's hot spot at (0, 0)
-        w.u32(size), w.u32(picture);
-    }
-    w.bytes(one.data() + at, size);
-    return out;
-}
 
 // Each reader of icon directories on the files of shared entries.
 void ReadEach(const std::string& icon, const std::string& cursor, const pix::Bytes& iconBytes) {
@@ -143,10 +127,10 @@ TEST(IconDirectoryReaders, EntriesSharingOnePictureAreRefusedFromTheDirectory) {
         const pix::Bytes one = testtools::ReadBytes(ico);
         ASSERT_EQ(pix::ReadLE16(one.data() + 4), 1);
         const std::string icon = dir / "shared.ico", cursor = dir / "shared.cur";
-        const pix::Bytes iconBytes = shared_entries::Shared(one, 32767, 1);
+        const pix::Bytes iconBytes = icotest::SharedEntries(one, 32767, 1);
         ASSERT_LT(iconBytes.size(), size_t{540} << 10);
         ASSERT_TRUE(testtools::WriteBytes(icon, iconBytes));
-        ASSERT_TRUE(testtools::WriteBytes(cursor, shared_entries::Shared(one, 32767, 2)));
+        ASSERT_TRUE(testtools::WriteBytes(cursor, icotest::SharedEntries(one, 32767, 2)));
         shared_entries::ReadEach(icon, cursor, iconBytes);
     }
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "support/testtools.h"
 
 namespace icotest {
@@ -27,6 +28,24 @@ inline fs::path ScratchDir(const std::string& name) {
     fs::remove_all(p);
     fs::create_directories(p);
     return p;
+}
+
+// An icon (`type` 1) or cursor (2) file of `count` directory entries, each
+// copied from the first entry of the file `one` (a cursor's with its hot
+// spot at 0, 0) and all naming its picture, which follows the directory.
+inline pix::Bytes SharedEntries(const pix::Bytes& one, int count, int16_t type) {
+    const uint32_t size = pix::ReadLE32(one.data() + 6 + 8), at = pix::ReadLE32(one.data() + 6 + 12);
+    const uint32_t picture = 6 + 16 * static_cast<uint32_t>(count);
+    pix::Bytes out;
+    pix::ByteWriter w(out);
+    w.u16(0), w.u16(static_cast<uint16_t>(type)), w.u16(static_cast<uint16_t>(count));
+    for (int i = 0; i < count; ++i) {
+        w.bytes(one.data() + 6, 8);
+        if (type == 2) pix::WriteLE32(out.data() + out.size() - 4, 0);
+        w.u32(size), w.u32(picture);
+    }
+    w.bytes(one.data() + at, size);
+    return out;
 }
 
 // A picture read by ImageMagick: width x height pixels of R, G, B, A bytes, top row first.
