@@ -249,6 +249,10 @@ pix::Result<AniSaveImage, pix::BoxError> BuildAniSave(const AniFrameStore& store
     return made;
 }
 
+namespace {
+
+// Writes the made file to `path`; with `unchangedFrom`, only over a target
+// that still holds those bytes.
 pix::BoxStatus WriteAniSave(const AniSaveImage& image, const std::string& path, const pix::FileFingerprint* unchangedFrom) {
     // The file replaces its target in one rename, but a target marked
     // read-only is left alone.
@@ -264,6 +268,8 @@ pix::BoxStatus WriteAniSave(const AniSaveImage& image, const std::string& path, 
     return {};
 }
 
+}  // namespace
+
 void KeepWrittenFile(AniFrameStore& store, const AniSaveImage& image, const std::string& path) {
     auto written = std::make_shared<AniSourceFile>(*image.written);
     written->path = path;
@@ -276,17 +282,13 @@ pix::BoxStatus SaveAniFrames(const AniFrameStore& store, const std::string& path
     auto image = BuildAniSave(store, title, artist);
     if (!image) return image.error();
     const auto declined = [] { return pix::FailWithBox("", "the file was not written over"); };
-    // Over the file the frames were read from, that file as it was read,
-    // or as the user let it be written over.
+    // Over the file the frames were read from, the file as it is when the
+    // questions are asked, read once: it is written over only while it
+    // still holds those bytes.
     std::optional<pix::FileFingerprint> expected;
     if (const auto& read = store.Source; read && pix::IsSameFile(path, read->path)) {
-        expected = read->read;
-        if (!pix::CheckUnchanged(path, read->read, read->read.size)) {
-            if (ask && !ask(AniWrittenSinceQuestion(path))) return declined();
-            pix::Bytes now;
-            if (pix::ReadFileBytes(path, now)) expected = pix::FingerprintOf(now);
-            else expected.reset();
-        }
+        expected = pix::StateOfFile(path, pix::kDefaultReadBudget).print;
+        if (expected != read->read && ask && !ask(AniWrittenSinceQuestion(path))) return declined();
         if (!image->lostSizes.empty() && ask &&
             !ask(AniLostSizesQuestion(image->lostSizes, store.FrameWidth, store.FrameHeight, path)))
             return declined();
