@@ -28,7 +28,6 @@ struct IniText {
     size_t start = 0;  // after a byte-order mark
     bool crlf = false;
     bool bom = false;
-    std::string damage;  // why the text is no INI file ("" when it is one)
 };
 
 enum class LoadResult { Read, Missing, Unreadable };
@@ -39,8 +38,6 @@ std::string_view TrimBlanks(std::string_view s) {
     while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
     return s.substr(b, e - b);
 }
-
-std::string DamageOf(const IniText& t);
 
 LoadResult Load(const std::string& file, IniText& t, std::string* why = nullptr) {
     std::vector<uint8_t> data;
@@ -65,7 +62,6 @@ LoadResult Load(const std::string& file, IniText& t, std::string* why = nullptr)
             break;
         }
     }
-    t.damage = DamageOf(t);
     return LoadResult::Read;
 }
 
@@ -127,13 +123,13 @@ bool PlainText(std::string_view line) {
     return true;
 }
 
-// A line a reader takes: a blank line, a comment, a "[section]" or a
-// "key=value" line, in plain text.
+// A line a reader takes: a blank line, a comment, a section (SectionOf:
+// a "[" starts one, its "]" may be missing) or a "key=value" line, in plain
+// text.
 bool ReadableLine(std::string_view line) {
     if (!PlainText(line)) return false;
     const std::string_view t = TrimBlanks(line);
-    if (t.empty() || t[0] == ';' || t[0] == '#') return true;
-    if (t[0] == '[') return t.find(']') != std::string_view::npos;
+    if (t.empty() || t[0] == ';' || t[0] == '#' || t[0] == '[') return true;
     std::string_view k, v;
     return KeyOf(line, k, v);
 }
@@ -474,7 +470,7 @@ Status LoadForRewrite(const std::string& file, IniText& t, bool& missing) {
     std::string why;
     const LoadResult loaded = Load(file, t, &why);
     if (loaded == LoadResult::Unreadable) return Fail(why);
-    if (!t.damage.empty()) return Fail(file + " is damaged: " + t.damage);
+    if (const std::string damage = DamageOf(t); !damage.empty()) return Fail(file + " is damaged: " + damage);
     missing = loaded == LoadResult::Missing;
     return {};
 }
@@ -515,7 +511,7 @@ bool RewriteWithout(const std::string& file, const std::string& section, Drop&& 
         case LoadResult::Unreadable: return false;
         case LoadResult::Read: break;
     }
-    if (!t.damage.empty()) return false;
+    if (!DamageOf(t).empty()) return false;
     const std::string_view sec = TrimBlanks(section);
     IniOut out(t);
     bool changed = false, inSection = false;
@@ -575,8 +571,8 @@ IniFileState CheckIniFile(const std::string& file) {
         case LoadResult::Missing: state.kind = IniFileState::Missing; break;
         case LoadResult::Unreadable: state.kind = IniFileState::Unreadable; break;
         case LoadResult::Read:
-            state.kind = t.damage.empty() ? IniFileState::Fine : IniFileState::Damaged;
-            state.reason = t.damage;
+            state.reason = DamageOf(t);
+            state.kind = state.reason.empty() ? IniFileState::Fine : IniFileState::Damaged;
             break;
     }
     return state;
@@ -586,7 +582,7 @@ Status SetDamagedIniAside(const std::string& file, const std::string& copy) {
     IniText t;
     std::string why;
     if (Load(file, t, &why) != LoadResult::Read) return Fail(why.empty() ? file + " is not there" : why);
-    if (t.damage.empty()) return {};
+    if (DamageOf(t).empty()) return {};
     // What the file was, kept whole before anything of it is dropped.
     if (Status kept = WriteFileAtomic(copy, t.data.data(), t.data.size()); !kept)
         return Fail("it could not be kept as " + copy + ": " + kept.reason());
@@ -597,10 +593,10 @@ Status SetDamagedIniAside(const std::string& file, const std::string& copy) {
     std::string_view name;
     ForEachLine(t, [&](size_t, std::string_view line) {
         const std::string_view trimmed = TrimBlanks(line);
+        const bool readable = ReadableLine(line);
         // The keys of a section whose name is not read are not read either.
-        if (SectionOf(line, name)) unreadSection = !ReadableLine(line);
-        if (unreadSection || !ReadableLine(line) || trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#')
-            return true;
+        if (SectionOf(line, name)) unreadSection = !readable;
+        if (unreadSection || !readable || trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#') return true;
         kept.push_back(line);
         // The byte after the line (a string ends in a NUL): its CR, if any, was cut.
         crlf = crlf && line.data()[line.size()] == '\r';

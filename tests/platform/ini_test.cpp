@@ -224,6 +224,9 @@ TEST(Ini, DamagedFilesAreToldSetAsideAndNeverAppendedTo) {
          "[A]\nx=1\n"},
         {"a section whose name is no text", std::string("[A]\nx=1\n[\x01\0]\ny=2\n", 17), K::Damaged, "zero byte",
          "[A]\nx=1\n"},
+        // A section line without its "]" is read as a section: its keys are kept.
+        {"a section without its bracket", "\x01\n\x02\n\x03\n\x04\n\x05\n[A]\nx=1\n[S\nk=1\n", K::Damaged,
+         "5 of its 9 lines", "[A]\nx=1\n[S\nk=1\n"},
         {"as many stray lines as good ones", "[A]\nx=1\ny=2\nnote\n=v\n[z\n", K::Fine, "", ""},
         {"two stray lines", "[A]\nnotes here\nx=1\nmore notes\n", K::Fine, "", ""},
         {"a stray control byte", "[A]\nx=1\x01\ny=2\n", K::Fine, "", ""},

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "animation/ani_format.h"
 #include "platform/gdi.h"
 #include "support/icotools.h"
 
@@ -39,6 +40,41 @@ inline uint32_t Get32(const Bytes& b, size_t at) {
            (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 inline std::string Tag(const Bytes& b, size_t at) { return std::string(reinterpret_cast<const char*>(&b[at]), 4); }
+
+// The frames of an animated cursor as its file stores them (each a whole
+// icon or cursor file), in file order, as our reader walks it; none when it
+// cannot.
+inline std::vector<Bytes> FrameFiles(const Bytes& ani) {
+    ani::AniLayout l;
+    std::vector<Bytes> out;
+    if (!ani::ParseAni(ani, l)) return out;
+    for (const ani::ChunkRef& c : l.frames) out.emplace_back(ani.begin() + c.data, ani.begin() + c.data + c.size);
+    return out;
+}
+
+// One image of an icon or cursor file: its 16 directory bytes and its data
+// (none when the entry points outside the file), and its hot spot as a
+// cursor's entry gives it.
+struct FileImage {
+    Bytes entry, data;
+    int hotX() const { return entry[4] | entry[5] << 8; }
+    int hotY() const { return entry[6] | entry[7] << 8; }
+};
+
+// The images of an icon or cursor file, in directory order.
+inline std::vector<FileImage> ImagesOf(const Bytes& f) {
+    std::vector<FileImage> out;
+    const size_t count = f.size() < 6 ? 0 : (f[4] | f[5] << 8);
+    for (size_t j = 0; j < count && 6 + 16 * (j + 1) <= f.size(); ++j) {
+        const size_t at = 6 + 16 * j;
+        FileImage im;
+        im.entry.assign(f.begin() + at, f.begin() + at + 16);
+        const uint64_t n = Get32(f, at + 8), o = Get32(f, at + 12);
+        if (o + n <= f.size()) im.data.assign(f.begin() + o, f.begin() + o + n);
+        out.push_back(im);
+    }
+    return out;
+}
 
 // A chunk: tag, size, data and (when pad) a zero byte after odd-sized data.
 inline Bytes Chunk(const std::string& tag, const Bytes& data, bool pad = true) {

@@ -93,6 +93,17 @@ protected:
         }
     }
 
+    // Effects > Resize with `size` (" 64 x 64") chosen in its list; its
+    // Proceed (cmdProceed(18)) is the caller's.
+    void ChooseResize(const std::string& size) {
+        D().Menu("mnuEffects").Click();
+        D().Menu("mnuEffectsSub", 24).Click();
+        auto& sizes = D().Control<pix::forms::ComboBox>("cboResizeIcon");
+        for (int i = 0; i < sizes.ListCount(); ++i)
+            if (sizes.List(i) == size) sizes.SetListIndex(i);
+        ASSERT_EQ(sizes.Text(), size);
+    }
+
     // ---- the roads, each as the user takes it
     void Open(const std::string& path) {
         pix::test::DialogScript files{pix::test::DialogAnswer::FileChosen(path)};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "animation/ani_format.h"
+#include "editor/files/multi_rewrite.h"
 #include "iconfile/ico_format.h"
 #include "iconfile/ico_writer.h"
 #include "platform/fileio.h"
@@ -105,47 +106,37 @@ int32_t WriteBackFrame(const AniSourceFrame& read, const pix::Bytes* fresh, cons
         return e;
     }
     // The directory and the images again, the new one in its place.
-    struct Image {
-        ICONDIRENTRY entry;
-        const uint8_t* data;
-    };
-    std::vector<Image> images;
+    IconFileImage rebuilt;
+    rebuilt.IconDir = ICONDIR{0, static_cast<int16_t>(hot || !icon ? 2 : 1), 0};
     int32_t newIndex = 0;
     for (int32_t j = 0; j < count; ++j) {
         const uint8_t* at = C.data() + kDir + kEntry * static_cast<size_t>(j);
         if (j == e) {
-            Image im{ico::ReadDirEntry(fresh->data() + kDir), nullptr};
-            im.data = fresh->data() + im.entry.dwImageOffset;
+            ICONDIRENTRY entry = ico::ReadDirEntry(fresh->data() + kDir);
+            const uint8_t* data = fresh->data() + entry.dwImageOffset;
             if (hot) {
-                im.entry.wPlanes = hot->first, im.entry.wBitCount = hot->second;
+                entry.wPlanes = hot->first, entry.wBitCount = hot->second;
             } else if (!icon) {
                 // A cursor image keeps the hot spot the file gave it.
-                im.entry.wPlanes = pix::ReadLE16s(at + 4), im.entry.wBitCount = pix::ReadLE16s(at + 6);
+                entry.wPlanes = pix::ReadLE16s(at + 4), entry.wBitCount = pix::ReadLE16s(at + 6);
             } else {
                 // An icon image: one plane and the bits of its pixels.
-                im.entry.wPlanes = 1;
-                im.entry.wBitCount = pix::ReadLE16s(im.data + 14);
+                entry.wPlanes = 1;
+                entry.wBitCount = pix::ReadLE16s(data + 14);
             }
-            newIndex = static_cast<int32_t>(images.size());
-            images.push_back(im);
+            newIndex = static_cast<int32_t>(rebuilt.Entries.size());
+            rebuilt.Entries.push_back(entry);
+            rebuilt.Blocks.emplace_back(data, data + entry.dwBytesInRes);
             continue;
         }
         if (!ImageInside(C, j)) continue;
-        Image im{ico::ReadDirEntry(at), nullptr};
-        im.data = C.data() + pix::ReadLE32(at + 12);
-        if (hot && icon) im.entry.wPlanes = im.entry.wBitCount = 0;
-        images.push_back(im);
+        ICONDIRENTRY entry = ico::ReadDirEntry(at);
+        const uint8_t* data = C.data() + pix::ReadLE32(at + 12);
+        if (hot && icon) entry.wPlanes = entry.wBitCount = 0;
+        rebuilt.Entries.push_back(entry);
+        rebuilt.Blocks.emplace_back(data, data + entry.dwBytesInRes);
     }
-    out.clear();
-    pix::ByteWriter w(out);
-    ico::PutIconDir(w, ICONDIR{0, static_cast<int16_t>(hot || !icon ? 2 : 1), static_cast<int16_t>(images.size())});
-    uint32_t offset = static_cast<uint32_t>(kDir + kEntry * images.size());
-    for (Image& im : images) {
-        im.entry.dwImageOffset = static_cast<int32_t>(offset);
-        offset += static_cast<uint32_t>(im.entry.dwBytesInRes);
-        ico::PutDirEntry(w, im.entry);
-    }
-    for (const Image& im : images) w.bytes(im.data, static_cast<size_t>(im.entry.dwBytesInRes));
+    out = rebuilt.Serialize();
     return newIndex;
 }
 
@@ -249,6 +240,10 @@ pix::Result<AniSaveImage, pix::BoxError> BuildAniSave(const AniFrameStore& store
     return made;
 }
 
+namespace {
+
+// Writes the made file to `path`; with `unchangedFrom`, only over a target
+// that still holds those bytes.
 pix::BoxStatus WriteAniSave(const AniSaveImage& image, const std::string& path, const pix::FileFingerprint* unchangedFrom) {
     // The file replaces its target in one rename, but a target marked
     // read-only is left alone.
@@ -264,6 +259,8 @@ pix::BoxStatus WriteAniSave(const AniSaveImage& image, const std::string& path, 
     return {};
 }
 
+}  // namespace
+
 void KeepWrittenFile(AniFrameStore& store, const AniSaveImage& image, const std::string& path) {
     auto written = std::make_shared<AniSourceFile>(*image.written);
     written->path = path;
@@ -276,17 +273,13 @@ pix::BoxStatus SaveAniFrames(const AniFrameStore& store, const std::string& path
     auto image = BuildAniSave(store, title, artist);
     if (!image) return image.error();
     const auto declined = [] { return pix::FailWithBox("", "the file was not written over"); };
-    // Over the file the frames were read from, that file as it was read,
-    // or as the user let it be written over.
+    // Over the file the frames were read from, the file as it is when the
+    // questions are asked, read once: it is written over only while it
+    // still holds those bytes.
     std::optional<pix::FileFingerprint> expected;
     if (const auto& read = store.Source; read && pix::IsSameFile(path, read->path)) {
-        expected = read->read;
-        if (!pix::CheckUnchanged(path, read->read, read->read.size)) {
-            if (ask && !ask(AniWrittenSinceQuestion(path))) return declined();
-            pix::Bytes now;
-            if (pix::ReadFileBytes(path, now)) expected = pix::FingerprintOf(now);
-            else expected.reset();
-        }
+        expected = pix::StateOfFile(path, pix::kDefaultReadBudget).print;
+        if (expected != read->read && ask && !ask(AniWrittenSinceQuestion(path))) return declined();
         if (!image->lostSizes.empty() && ask &&
             !ask(AniLostSizesQuestion(image->lostSizes, store.FrameWidth, store.FrameHeight, path)))
             return declined();

@@ -47,14 +47,6 @@ struct AniSaveImage {
 pix::Result<AniSaveImage, pix::BoxError> BuildAniSave(const AniFrameStore& store, const std::string& title,
                                                       const std::string& artist);
 
-// Writes the made file to `path`. Refuses, leaving the target untouched: an
-// existing target marked read-only ("File " + path + " exists and which is
-// read only."), a target that cannot be written, and, with `unchangedFrom`,
-// a target that no longer holds those bytes when the new ones are ready
-// ("Failed to save this ANI file." and the reason on a line of its own).
-pix::BoxStatus WriteAniSave(const AniSaveImage& image, const std::string& path,
-                            const pix::FileFingerprint* unchangedFrom = nullptr);
-
 // The store after `image` was written to `path`: its frames are that file's.
 void KeepWrittenFile(AniFrameStore& store, const AniSaveImage& image, const std::string& path);
 
@@ -62,10 +54,16 @@ void KeepWrittenFile(AniFrameStore& store, const AniSaveImage& image, const std:
 using AniSaveQuestion = std::function<bool(const std::string& question)>;
 
 // The save: BuildAniSave, then, over the file the frames were read from
-// (the same file, however named), the questions, then WriteAniSave. The
-// file is rewritten only from what was read of it: when it was written
+// (the same file, however named), the questions, then the write, which
+// refuses, leaving the target untouched: an existing target marked
+// read-only ("File " + path + " exists and which is read only."), a target
+// that cannot be written, or one that no longer holds the bytes the save
+// expects there once the new ones are ready ("Failed to save this ANI
+// file." and the reason on a line of its own). The file is rewritten only
+// from what was read of it: when it was written
 // since, `ask` is asked AniWrittenSinceQuestion, and a Yes writes over it
-// as it is then, and no later state of it; when the save cannot keep all of
+// as it was when asked, and no later state of it (a file written again
+// while a question is up fails the write); when the save cannot keep all of
 // its images, `ask` is asked AniLostSizesQuestion. A No ends the save with
 // a failure whose message is "" (no box). Without `ask` a save asks
 // nothing and goes on. On success `made` (when given) holds what was

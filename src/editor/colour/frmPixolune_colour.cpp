@@ -22,7 +22,6 @@
 #include "platform/paths.h"
 #include "platform/reason_text.h"
 #include "platform/vb.h"
-#include "platform/paths.h"
 
 using namespace pix::colour;
 
@@ -420,7 +419,8 @@ void frmPixolune::imgPalette_PAL_Click(int index) {
             else if (!pix::CanOpenForReading(path))
                 pix::MsgBox(basWyMain::CannotOpenPrompt(path), vbExclamation, pix::kAppTitle);
             else
-                pix::MsgBox(path + "\r\n\r\n" + pix::ReasonSentence(read.reason()), vbExclamation, pix::kAppTitle);
+                pix::MsgBox(pix::ShownPath(path) + "\r\n\r\n" + pix::ReasonSentence(read.reason()), vbExclamation,
+                            pix::kAppTitle);
             return;
         }
         DrawCustomPalette();

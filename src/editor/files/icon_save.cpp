@@ -76,7 +76,7 @@ ProposedName ProposeSaveName(const ContainerRecord& rec, SaveMode mode) {
     ProposedName p;
     // The icon's own folder, also after a change made its name a placeholder.
     p.folder = SourceFolder(rec);
-    const bool realFile = !rec.FileSpec.empty() && rec.FileSpec[0] == '/';
+    const bool realFile = HasOwnFile(rec);
     // Saved again as what its file holds, the icon or cursor is proposed
     // under that file's own name, whatever its ending ("trail.ico ", "noext").
     const bool ownKind = (mode == SaveMode::Icon && !rec.IsCursor) || (mode == SaveMode::Cursor && rec.IsCursor);

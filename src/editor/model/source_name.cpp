@@ -10,14 +10,10 @@ std::string SourceBaseName(const ContainerRecord& rec) {
     return own.empty() ? rec.SourceName : own;
 }
 
-namespace {
-
-bool IsOwnFile(const std::string& fileSpec) { return !fileSpec.empty() && fileSpec[0] == '/'; }
-
-}  // namespace
+bool HasOwnFile(const ContainerRecord& rec) { return !rec.FileSpec.empty() && rec.FileSpec[0] == '/'; }
 
 std::string SourceFolder(const ContainerRecord& rec) {
-    if (IsOwnFile(rec.FileSpec)) return pix::FolderOf(rec.FileSpec);
+    if (HasOwnFile(rec)) return pix::FolderOf(rec.FileSpec);
     return pix::dialogs::IsPlaceholder(rec.FileSpec) ? rec.SourceFolder : std::string();
 }
 

@@ -13,6 +13,10 @@ namespace pix::editor {
 
 std::string SourceBaseName(const ContainerRecord& rec);
 
+// Whether the record's FileSpec is the path of the icon's own file, not a
+// placeholder ("Untitled", "(Imported)", "(From ANI frame 1)").
+bool HasOwnFile(const ContainerRecord& rec);
+
 // The folder where the icon's files are proposed: that of its own file
 // (an item's too); for an icon changed from its own file into a placeholder
 // (a resize), the folder kept with its source name; "" for an icon no file

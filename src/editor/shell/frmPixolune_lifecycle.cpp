@@ -13,6 +13,7 @@
 #include "app/clsWyDialog.h"
 #include "bitmap/basWyMain.h"
 #include "editor/shell/activation_rules.h"
+#include "editor/model/source_name.h"
 #include "editor/model/unsaved_work.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/settings_file.h"
@@ -217,7 +218,7 @@ bool frmPixolune::FileHeldWithUnsavedWork(const std::string& path) {
     for (int i = 0; i < 6; ++i) {
         const ContainerRecord& r = Record(i);
         // Only a real file: the placeholders ("(Imported)") name none.
-        if (r.HasIcon && !r.FileSpec.empty() && r.FileSpec[0] == '/' && pix::IsSameFile(r.FileSpec, path) &&
+        if (r.HasIcon && pix::editor::HasOwnFile(r) && pix::IsSameFile(r.FileSpec, path) &&
             ContainerHoldsUnsavedWork(i))
             return true;
     }

@@ -25,39 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using anitest::Bytes;
-
-constexpr size_t kDir = 6, kEntry = 16;
-
-// The frames' files of an animated cursor, in file order.
-std::vector<Bytes> FrameFiles(const Bytes& ani) {
-    ani::AniLayout l;
-    std::vector<Bytes> out;
-    if (!ani::ParseAni(ani, l)) return out;
-    for (const ani::ChunkRef& c : l.frames) out.emplace_back(ani.begin() + c.data, ani.begin() + c.data + c.size);
-    return out;
-}
-
-struct Image {
-    Bytes entry;  // the 16 directory bytes
-    Bytes data;
-};
-
-std::vector<Image> Images(const Bytes& f) {
-    std::vector<Image> out;
-    const int count = f[4] | f[5] << 8;
-    for (int j = 0; j < count; ++j) {
-        const size_t at = kDir + kEntry * j;
-        Image im;
-        im.entry.assign(f.begin() + at, f.begin() + at + kEntry);
-        const uint64_t n = anitest::Get32(f, at + 8), o = anitest::Get32(f, at + 12);
-        if (o + n <= f.size()) im.data.assign(f.begin() + o, f.begin() + o + n);
-        out.push_back(im);
-    }
-    return out;
-}
-
-int HotX(const Image& im) { return im.entry[4] | im.entry[5] << 8; }
-int HotY(const Image& im) { return im.entry[6] | im.entry[7] << 8; }
+using anitest::FrameFiles;
+using anitest::ImagesOf;
 
 // An animation of three frames, each a file of a 48 x 48, a 16 x 16 and a
 // 32 x 32 image (in that order, 32 bpp). As cursors their hot spots are
@@ -154,7 +123,7 @@ TEST(AniWriteBack, ImagesOfOtherSizesAndWhatWasNotChangedStayByteForByte) {
 
         for (size_t k = 0; k < after.size(); ++k) {
             SCOPED_TRACE("frame " + std::to_string(k + 1));
-            const std::vector<Image> was = Images(before[std::min<size_t>(k, 2)]), now = Images(after[k]);
+            const std::vector<anitest::FileImage> was = ImagesOf(before[std::min<size_t>(k, 2)]), now = ImagesOf(after[k]);
             switch (c.kind) {
                 case Case::AsItWas:
                     EXPECT_EQ(after[k], before[k]);
@@ -162,14 +131,14 @@ TEST(AniWriteBack, ImagesOfOtherSizesAndWhatWasNotChangedStayByteForByte) {
                 case Case::NewHotSpot:
                     ASSERT_EQ(now.size(), 3u);
                     EXPECT_EQ(after[k][2], 2) << "a cursor";
-                    EXPECT_EQ(HotX(now[0]), 5);
-                    EXPECT_EQ(HotY(now[0]), 6);
+                    EXPECT_EQ(now[0].hotX(), 5);
+                    EXPECT_EQ(now[0].hotY(), 6);
                     for (size_t j = 0; j < 3; ++j) EXPECT_EQ(now[j].data, was[j].data) << "image " << j;
                     // The others keep theirs; an icon's, read as (0, 0), becomes that.
-                    EXPECT_EQ(HotX(now[1]), c.cursors ? 2 : 0);
-                    EXPECT_EQ(HotY(now[1]), c.cursors ? 2 : 0);
-                    EXPECT_EQ(HotX(now[2]), 0);
-                    EXPECT_EQ(HotY(now[2]), c.cursors ? 8 : 0);
+                    EXPECT_EQ(now[1].hotX(), c.cursors ? 2 : 0);
+                    EXPECT_EQ(now[1].hotY(), c.cursors ? 2 : 0);
+                    EXPECT_EQ(now[2].hotX(), 0);
+                    EXPECT_EQ(now[2].hotY(), c.cursors ? 8 : 0);
                     break;
                 case Case::Frame2Replaced:
                     if (k != 1) {
@@ -186,8 +155,8 @@ TEST(AniWriteBack, ImagesOfOtherSizesAndWhatWasNotChangedStayByteForByte) {
                     }
                     EXPECT_NE(now[0].data, was[0].data);
                     // The cursor's own hot spot; an icon's planes and bits.
-                    EXPECT_EQ(HotX(now[0]), c.cursors ? 2 : 1);
-                    EXPECT_EQ(HotY(now[0]), c.cursors ? 12 : now[0].data[14] | now[0].data[15] << 8);
+                    EXPECT_EQ(now[0].hotX(), c.cursors ? 2 : 1);
+                    EXPECT_EQ(now[0].hotY(), c.cursors ? 12 : now[0].data[14] | now[0].data[15] << 8);
                     break;
                 case Case::OneImageEach:
                     ASSERT_EQ(now.size(), 1u);
@@ -207,6 +176,57 @@ TEST(AniWriteBack, ImagesOfOtherSizesAndWhatWasNotChangedStayByteForByte) {
             ASSERT_TRUE(back.ok) << back.message;
             EXPECT_EQ(back.store.AniFrameImages[2]->bgra, anitest::Pic(48, 48, Green)->bgra);
             EXPECT_EQ(back.store.AniFrameImages[1]->bgra, s.AniFrameImages[1]->bgra);
+        }
+    }
+}
+
+// The file the frames were read from, written by another program since:
+// the save asks, and a Yes writes over the file as it was when asked, never
+// over a state it reached while the question was up.
+TEST(AniWriteBack, AYesWritesOverTheFileAsItWasWhenAsked) {
+    testtools::ScratchDir scratch;
+    const std::string path = scratch / "walk.ani";
+    {
+        AniFrameStore s;
+        s.FrameWidth = s.FrameHeight = 32;
+        s.AniFrameRecords.clear();
+        for (uint32_t (*fill)(int, int) : {anitest::Red, Green}) {
+            s.AniFrameImages.push_back(anitest::Pic(32, 32, fill));
+            s.AniFrameMasks.push_back(anitest::Pic(32, 32, anitest::Black));
+            s.AniFrameAlphas.push_back(anitest::Pic(32, 32, anitest::White));
+            s.AniFrameRecords.push_back(AniFrameRecord{24, 10, 0, 0, 0});
+        }
+        ASSERT_TRUE(SaveAniFrames(s, path, "", "").ok());
+    }
+    AniOpenResult opened = OpenAniFrames(path, 0);
+    ASSERT_TRUE(opened.ok) << opened.message;
+    opened.store.AniFrameRecords[0].Jiffies = 30;
+    // Another program's writes: the header's default rate (its eighth value).
+    const Bytes read = anitest::ReadAll(path);
+    ASSERT_EQ(read[20 + 28], 10);
+    Bytes other = read, again = read;
+    other[20 + 28] = 4;
+    again[20 + 28] = 5;
+    for (const bool writtenWhileAsked : {false, true}) {
+        SCOPED_TRACE(writtenWhileAsked ? "written again while asked" : "left alone while asked");
+        anitest::WriteAll(path, other);
+        int asked = 0;
+        const pix::BoxStatus saved = SaveAniFrames(opened.store, path, "", "", [&](const std::string& question) {
+            ++asked;
+            EXPECT_NE(question.find(AniWrittenSinceQuestion(path)), std::string::npos) << question;
+            if (writtenWhileAsked) anitest::WriteAll(path, again);
+            return true;
+        });
+        EXPECT_EQ(asked, 1);
+        if (writtenWhileAsked) {
+            ASSERT_FALSE(saved.ok());
+            EXPECT_EQ(saved.error().message.rfind("Failed to save this ANI file.\r\n", 0), 0u) << saved.error().message;
+            EXPECT_EQ(anitest::ReadAll(path), again) << "the later write stays";
+        } else {
+            ASSERT_TRUE(saved.ok()) << saved.error().message;
+            ani::AniLayout l;
+            ASSERT_TRUE(ani::ParseAni(anitest::ReadAll(path), l));
+            EXPECT_EQ(l.rates, (std::vector<uint32_t>{30, 10}));
         }
     }
 }

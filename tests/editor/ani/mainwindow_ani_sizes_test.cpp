@@ -23,6 +23,7 @@
 #include "multiitem/frmWyIconMulti.h"
 #include "platform/screen.h"
 #include "support/ani_screen_tools.h"
+#include "support/anitools.h"
 #include "support/debian_samples.h"
 #include "support/formdriver.h"
 #include "support/ico_fixtures.h"
@@ -44,28 +45,12 @@ constexpr const char* kExists = "already exists";
 constexpr const char* kLost = "also hold images of 32 x 32";
 constexpr const char* kWrittenSince = "was written since this animation was read from it";
 
-// One image of a frame's file: its directory entry and its bytes.
-struct Image {
-    pix::Bytes entry, data;
-    int hotX() const { return entry[4] | entry[5] << 8; }
-    int hotY() const { return entry[6] | entry[7] << 8; }
-};
+using Image = anitest::FileImage;
 
 // The frames of an animated cursor, each as its images.
 std::vector<std::vector<Image>> FramesOf(const pix::Bytes& ani) {
-    ani::AniLayout l;
     std::vector<std::vector<Image>> out;
-    if (!ani::ParseAni(ani, l)) return out;
-    for (const ani::ChunkRef& c : l.frames) {
-        const pix::Bytes f(ani.begin() + c.data, ani.begin() + c.data + c.size);
-        std::vector<Image> images;
-        for (int j = 0; j < (f[4] | f[5] << 8); ++j) {
-            const size_t at = 6 + 16 * j;
-            const uint32_t n = pix::ReadLE32(&f[at + 8]), o = pix::ReadLE32(&f[at + 12]);
-            images.push_back({pix::Bytes(f.begin() + at, f.begin() + at + 16), pix::Bytes(f.begin() + o, f.begin() + o + n)});
-        }
-        out.push_back(images);
-    }
+    for (const pix::Bytes& frame : anitest::FrameFiles(ani)) out.push_back(anitest::ImagesOf(frame));
     return out;
 }
 
@@ -147,12 +132,7 @@ protected:
         }
         // icotool reads a frame as a cursor of both sizes with their hot spots.
         const fs::path frame = dir_ / "frame1.cur";
-        ASSERT_TRUE(testtools::WriteBytes(frame.string(), [&] {
-            ani::AniLayout l;
-            const pix::Bytes b = testtools::ReadBytes(file_);
-            EXPECT_TRUE(ani::ParseAni(b, l));
-            return pix::Bytes(b.begin() + l.frames[0].data, b.begin() + l.frames[0].data + l.frames[0].size);
-        }()));
+        ASSERT_TRUE(testtools::WriteBytes(frame.string(), anitest::FrameFiles(testtools::ReadBytes(file_)).at(0)));
         const std::vector<std::string> listed = fixtures20::IcoList(frame);
         ASSERT_EQ(listed.size(), 2u);
         EXPECT_EQ(fixtures20::ListedValue(listed[0], "width"), 48);

@@ -383,9 +383,6 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
     EXPECT_TRUE(again.done());
 }
 
-// An entry whose icon cannot be loaded says why when clicked: the icon its
-// launcher names that the theme lacks, the picture it names that is not
-// there, a file type the theme has no icon for, an icon of another size.
 // A page holds 48 icons and a quarter of it the 12 on view: the paging
 // controls name each with its own word, and neither with the side panel's.
 TEST_F(MainWindowIconsList, PagesAndQuartersHaveEachTheirWord) {
@@ -415,6 +412,9 @@ TEST_F(MainWindowIconsList, PagesAndQuartersHaveEachTheirWord) {
     }
 }
 
+// An entry whose icon cannot be loaded says why when clicked: the icon its
+// launcher names that the theme lacks, the picture it names that is not
+// there, a file type the theme has no icon for, an icon of another size.
 TEST_F(MainWindowIconsList, AnEntryWithoutALoadableIconSaysWhy) {
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     const fs::path desk = root_ / "Desktop";

@@ -30,8 +30,7 @@ using pix::test::FormDriver;
 
 const pix::Bytes kOld = {'o', 'l', 'd'};
 
-// Picks `folder` in the program's folder picker shown next, then runs
-// `then` on the window shown modally after it (if any).
+// Picks `folder` in the program's folder picker shown next.
 void PickFolderNext(const std::string& folder) {
     pix::forms::OnNextModalShow([folder](pix::forms::Form& f) {
         auto& picker = dynamic_cast<frmDirDialog&>(f);

@@ -248,12 +248,7 @@ TEST_F(MainWindowSaveNames, SaveAsAfterAResizeWritesTheIconsOwnFile) {
         MsgBoxScript quiet;
         W().OpenFileByPath(g);
     }
-    D().Menu("mnuEffects").Click();
-    D().Menu("mnuEffectsSub", 24).Click();
-    auto& sizes = D().Control<pix::forms::ComboBox>("cboResizeIcon");
-    for (int i = 0; i < sizes.ListCount(); ++i)
-        if (sizes.List(i) == " 64 x 64") sizes.SetListIndex(i);
-    ASSERT_EQ(sizes.Text(), " 64 x 64");
+    ASSERT_NO_FATAL_FAILURE(ChooseResize(" 64 x 64"));
     {
         MsgBoxScript quiet;
         D().Click("cmdProceed(18)");

@@ -149,12 +149,7 @@ void KeptState::ResizeAfterASave() {
     ASSERT_EQ(Record(0).Width, 32);
     Draw();
     const std::string saved = (dir_ / "saved.ico").string();
-    D().Menu("mnuEffects").Click();
-    D().Menu("mnuEffectsSub", 24).Click();
-    auto& sizes = D().Control<pix::forms::ComboBox>("cboResizeIcon");
-    for (int i = 0; i < sizes.ListCount(); ++i)
-        if (sizes.List(i) == " 64 x 64") sizes.SetListIndex(i);
-    ASSERT_EQ(sizes.Text(), " 64 x 64");
+    ASSERT_NO_FATAL_FAILURE(ChooseResize(" 64 x 64"));
     {
         MsgBoxScript ask({{kSaveQuestion, vbYes}});
         DialogScript files({DialogAnswer::FileChosen(saved)});

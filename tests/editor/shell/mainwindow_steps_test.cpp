@@ -281,6 +281,16 @@ TEST_F(MainWindowSteps, PaletteFilesWithPartsBeyondTheColourRange) {
         }
         EXPECT_EQ(w.GetCustomPalette().Colour(0), c.read ? c.entry0 : before);
     }
+    // The refusal names the file as every box does: a blank ending its name shows.
+    {
+        DialogScript dialogs({DialogAnswer::FileChosen(write("bad.pal ", header + "1 x 3\r\n"))});
+        pix::MsgBoxScript boxes({{"Palette entry is not a 16-bit whole number.", vbOK}});
+        d.Click("imgPalette_PAL(0)");
+        EXPECT_TRUE(boxes.done());
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].prompt,
+                  scratch.path("bad.pal") + "\xE2\x90\xA3\r\n\r\nPalette entry is not a 16-bit whole number.");
+    }
     // The cell shows the colour the entry counts as, and picking takes it.
     DialogScript dialogs({DialogAnswer::FileChosen(write("q.pal", header + "300 -5 128\r\n"))});
     d.Click("imgPalette_PAL(0)");

@@ -20,12 +20,12 @@
 #include <QTreeWidget>
 #include <functional>
 
-#include "platform/forms/commondlg.h"
 #include "platform/forms/control_style.h"
 #include "platform/forms/forms.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "support/formdriver.h"
+#include "support/qt_dialogs.h"
 #include "support/text_fit.h"
 #include "support/window_check.h"
 
@@ -255,10 +255,7 @@ TEST(WindowCheck, AClickOnACoveredControlFailsAndNamesTheControlOnTop) {
 
 TEST(WindowCheck, AShortMessageBoxIsWiderThanItsTitle) {
     // The program's own message box, answered once it shows.
-    pix::MsgBoxHandler saved = pix::SetMsgBoxHandler(nullptr);
-    pix::InputBoxHandler savedInput = pix::SetInputBoxHandler(nullptr);
-    pix::CommonDialogHandlers savedDialogs = pix::SetCommonDialogHandlers({});
-    pix::InstallQtDialogs();
+    testtools::QtDialogsInstalled qt;
     std::string cut = "no box";
     int width = 0;
     QTimer::singleShot(0, [&] {
@@ -269,9 +266,6 @@ TEST(WindowCheck, AShortMessageBoxIsWiderThanItsTitle) {
         box->accept();
     });
     pix::MsgBox("Done.", vbOKOnly);
-    pix::SetMsgBoxHandler(std::move(saved));
-    pix::SetInputBoxHandler(std::move(savedInput));
-    pix::SetCommonDialogHandlers(std::move(savedDialogs));
     EXPECT_EQ(cut, "") << "width " << width;
 }
 
