@@ -265,7 +265,8 @@ void frmWyAniExtract::cmdOpenANI_Click() {
                   " is a PNG image; the dialog reads frames of bitmap images only";
         else if (why.empty() && IconFile.IconCount() > 0 && IconFile.EntrySkipped(0))
             why = IconFile.EntrySkipReason(0);
-        pix::MsgBox("Failed to load first frame" + ReasonLine(why) + kCrLf2, vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(pix::ShownPath(path) + kCrLf2 + "Failed to load first frame" + ReasonLine(why) + kCrLf2, vbOKOnly,
+                    pix::kAppTitle);
         return;
     }
 

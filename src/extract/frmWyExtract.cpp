@@ -342,7 +342,8 @@ void frmWyExtract::FilList_Click() {
     if (::stat(path.c_str(), &st) != 0) return refuseUnreadable();
     clsWyDialog::FolderChosen({pix::dialogs::KindOfPath(path)}, folderPath_);
     if (static_cast<uint64_t>(st.st_size) >= ex::kMaxScanFileBytes) {
-        pix::MsgBox(ex::FileTooBigMessage(static_cast<uint64_t>(st.st_size)), vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(pix::FileRefusal(path, ex::FileTooBigMessage(static_cast<uint64_t>(st.st_size))), vbOKOnly,
+                    pix::kAppTitle);
         Busy = false;
         return;
     }
@@ -379,7 +380,14 @@ void frmWyExtract::FilList_Click() {
             return;
         }
     }
-    pix::MsgBox(ex::NothingFoundMessage(SizeFilter), vbOKOnly, pix::kAppTitle);
+    // The file, and what was looked for in it; a file too short for any
+    // icon image says so.
+    const std::string tooShort =
+        static_cast<uint64_t>(st.st_size) < ex::kMinScanFileBytes
+            ? "the file holds " + std::to_string(st.st_size) + " bytes, fewer than the smallest icon image (" +
+                  std::to_string(ex::kMinScanFileBytes) + " bytes)"
+            : "";
+    pix::MsgBox(pix::FileRefusal(path, ex::NothingFoundMessage(SizeFilter) + ".", tooShort), vbOKOnly, pix::kAppTitle);
     cboSizeIndexAllowed.SetEnabled(true);
     Busy = false;
 }

@@ -213,25 +213,32 @@ bool frmWyGenMulti::OpenSourceImage(const std::string& inFileSpec) {
                  IconCodec.DrawImage(SourceDIB.DIBhDC(), 0, 0, 0);
             // The alpha plane's rows are turned over: the bitmap keeps its bottom row first.
             if (ok) SourceDIB.Fill_DIB_With_AlphaValues(SourceDIB, alpha, true);
+            else refusal = "The icon's picture could not be drawn.";
         }
     } else if (ext == ".PNG") {
         bool alphaUsed = false;
-        if (!basWyGDIProc::LoadImageFileToDIBEx(inFileSpec, PreviewDIB, alphaUsed, kWhite, 25, 100, true, 0, 0, 0, 0,
-                                                true, 0)) {
-            refusal = "Invalid PNG file";
+        if (const pix::Status read = basWyGDIProc::DecodeImageFileToDIBEx(inFileSpec, PreviewDIB, alphaUsed, kWhite, 25,
+                                                                          100, true, 0, 0, 0, 0, true, 0);
+            !read) {
+            refusal = "Invalid PNG file." + std::string(vbCrLf) + pix::ReasonSentence(read.reason());
         } else if (!mi::GenSourceSizeAllowed(PreviewDIB.DIBWidth(), PreviewDIB.DIBHeight())) {
             refusal = mi::GenSizeRefusal(PreviewDIB.DIBWidth(), PreviewDIB.DIBHeight());
         } else if (!alphaUsed || !PreviewDIB.DIB_Alpha_Over_0_Below_255(PreviewDIB)) {
             refusal = "PNG file not of genuine 32-BPP.";
-        } else if (!basWyGDIProc::LoadImageFileToDIB(inFileSpec, SourceDIB, kWhite, 0)) {
-            refusal = "Invalid PNG file";
+        } else if (const pix::Status full = basWyGDIProc::DecodeImageFileToDIB(inFileSpec, SourceDIB, kWhite, 0);
+                   !full) {
+            refusal = "Invalid PNG file." + std::string(vbCrLf) + pix::ReasonSentence(full.reason());
         } else {
             ok = true;
         }
+    } else {
+        // A name typed into the dialog may end in anything.
+        refusal = "Not an icon (.ico) or PNG (.png) file: Auto Generate reads 32-BPP icons and PNG pictures only.";
     }
     if (!ok) {
         hourglass.reset();
-        if (!refusal.empty()) Inform(refusal);
+        // Every refusal names the file it is about.
+        if (!refusal.empty()) Inform(pix::ShownPath(inFileSpec) + vbCrLf + vbCrLf + refusal);
         ForgetSource();
         Busy = false;
         return false;
