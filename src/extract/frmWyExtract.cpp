@@ -349,7 +349,8 @@ void frmWyExtract::FilList_Click() {
     }
     if (!pix::CanOpenForReading(path)) return refuseUnreadable();
     if (st.st_size == 0) {
-        pix::MsgBox(pix::ShownPath(path) + vbCrLf + vbCrLf + "File is empty.", vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(pix::FileRefusal(path, ex::NothingFoundMessage(SizeFilter) + ".", "the file is empty"), vbOKOnly,
+                    pix::kAppTitle);
         Busy = false;
         return;
     }
@@ -382,12 +383,12 @@ void frmWyExtract::FilList_Click() {
     }
     // The file, and what was looked for in it; a file too short for any
     // icon image says so.
-    const std::string tooShort =
+    const std::string why =
         static_cast<uint64_t>(st.st_size) < ex::kMinScanFileBytes
             ? "the file holds " + std::to_string(st.st_size) + " bytes, fewer than the smallest icon image (" +
                   std::to_string(ex::kMinScanFileBytes) + " bytes)"
-            : "";
-    pix::MsgBox(pix::FileRefusal(path, ex::NothingFoundMessage(SizeFilter) + ".", tooShort), vbOKOnly, pix::kAppTitle);
+            : "no part of the file is a bitmap with its mask or a PNG picture of those sizes";
+    pix::MsgBox(pix::FileRefusal(path, ex::NothingFoundMessage(SizeFilter) + ".", why), vbOKOnly, pix::kAppTitle);
     cboSizeIndexAllowed.SetEnabled(true);
     Busy = false;
 }

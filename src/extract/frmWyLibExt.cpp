@@ -47,7 +47,7 @@ constexpr char kNoLibraryOpen[] =
 // The box for a file the library reader refuses: the file, and the
 // reader's reason on the line below.
 void RefuseLibrary(const std::string& path, const std::string& reason) {
-    pix::MsgBox(pix::FileRefusal(path, kFailedResources, reason.empty() ? "" : "the file cannot be read: " + reason),
+    pix::MsgBox(pix::FileRefusal(path, kFailedResources, reason.empty() ? "" : "the file cannot be read: " + reason + "."),
                 vbCritical, kErrorTitle);
 }
 

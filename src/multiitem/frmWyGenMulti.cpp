@@ -12,6 +12,7 @@
 #include "multiitem/frmWyIconMulti_file.h"
 #include "multiitem/frmWyIconMulti_parts.h"
 #include "platform/fileio.h"
+#include "platform/imagecodec.h"
 #include "platform/forms/control_style.h"
 #include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
@@ -217,9 +218,14 @@ bool frmWyGenMulti::OpenSourceImage(const std::string& inFileSpec) {
         }
     } else if (ext == ".PNG") {
         bool alphaUsed = false;
-        if (const pix::Status read = basWyGDIProc::DecodeImageFileToDIBEx(inFileSpec, PreviewDIB, alphaUsed, kWhite, 25,
-                                                                          100, true, 0, 0, 0, 0, true, 0);
-            !read) {
+        // The plug-ins read other formats too: a file named .png is read as a PNG only.
+        const std::string format = pix::codec::DetectFormat(inFileSpec);
+        if (!format.empty() && format != "png") {
+            refusal = "Invalid PNG file." + std::string(vbCrLf) + "The file is a picture of another format (" + format +
+                      "), not a PNG file.";
+        } else if (const pix::Status read = basWyGDIProc::DecodeImageFileToDIBEx(
+                       inFileSpec, PreviewDIB, alphaUsed, kWhite, 25, 100, true, 0, 0, 0, 0, true, 0);
+                   !read) {
             refusal = "Invalid PNG file." + std::string(vbCrLf) + pix::ReasonSentence(read.reason());
         } else if (!mi::GenSourceSizeAllowed(PreviewDIB.DIBWidth(), PreviewDIB.DIBHeight())) {
             refusal = mi::GenSizeRefusal(PreviewDIB.DIBWidth(), PreviewDIB.DIBHeight());

@@ -286,7 +286,7 @@ TEST_F(HeaderDiffWindow, SalvageByHeaderWritesAFileIcotoolLists) {
     pix::MsgBoxScript boxes({{"Unable to get item", vbOK}});
     FormDriver d(f);
     EXPECT_EQ(boxes.shown().at(0).prompt,
-              "Ref 1\r\nUnable to get this one\r\n\r\nAs the directory entry gives it, the item is 256 x 256; this "
+              ico.string() + "\r\n\r\nUnable to get item 1.\r\nAs the directory entry gives it, the item is 256 x 256; this "
               "window draws items of 16 x 16, 24 x 24, 32 x 32 and 48 x 48 only.\r\nRead by \"Bitmap header\" or "
               "\"Header depth only\" it is drawn: choose one of them above.");
     // What the entry and the header say is shown all the same.
@@ -333,7 +333,7 @@ TEST_F(HeaderDiffWindow, AnEntryThatCannotBeReadSaysWhy) {
     FormDriver d(f);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].prompt,
-              "Ref 1\r\nUnable to get this one\r\n\r\nRead as the directory entry gives it (8 BPP, 32 x 32), the item "
+              ico.string() + "\r\n\r\nUnable to get item 1.\r\nRead as the directory entry gives it (8 BPP, 32 x 32), the item "
               "needs more data than the file holds for it.\r\nRead by \"Bitmap header\" or \"Header depth only\" it is "
               "drawn: choose one of them above.");
     EXPECT_EQ(Readings(f), "256|8|16|4||");
@@ -731,7 +731,7 @@ TEST_F(HeaderDiffWindow, AHeaderOfNoSizeIsSaidAsItStands) {
     EXPECT_TRUE(boxes.done());
     EXPECT_EQ(f.lisIcons.List(0), "1\t8-BPP\t256-Color\t0 x 0");
     EXPECT_EQ(boxes.shown().at(0).prompt,
-              "Ref 1\r\nUnable to get this one\r\n\r\nAs the bitmap header gives it, the item is 0 x 0; this window "
+              ico.string() + "\r\n\r\nUnable to get item 1.\r\nAs the bitmap header gives it, the item is 0 x 0; this window "
               "draws items of 16 x 16, 24 x 24, 32 x 32 and 48 x 48 only.\r\nRead by \"Directory\" it is drawn: "
               "choose it above.");
 }
