@@ -449,7 +449,7 @@ void frmWyExtract::picIconsList_MouseUp(int button, int /*shift*/, float x, floa
         DrawThumbSelection();
         ShowFullSize(SelectedItem - 1);
     } else {
-        pix::MsgBox(std::string(kInvalid) + vbCrLf, vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + kInvalid + vbCrLf, vbOKOnly, pix::kAppTitle);
     }
 }
 

@@ -46,7 +46,8 @@ void frmWyIconMulti::cmdAddItem_Click() {
                                 &incoming.entry, &incoming.data, ItemFile.Listed())) {
         if (RefusedAsChanged()) return;
         // Nothing was inserted: the image held, the lists and the file agree.
-        Box("Failed to save back to original file with inserted new item." + Why(ItemFile.LastError()));
+        Box(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + "Failed to save back to original file with inserted new item." +
+            Why(ItemFile.LastError()));
         return;
     }
     if (!ReloadAfterRewrite("An error has occurred in loading.")) return;

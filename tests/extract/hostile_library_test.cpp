@@ -185,7 +185,9 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
                  EXPECT_TRUE(dialogs.done());
                  EXPECT_TRUE(dialogs.fileRequests.empty());
                  ASSERT_EQ(boxes.shown().size(), 1u);
-                 EXPECT_EQ(boxes.shown()[0].prompt.rfind(save.failed, 0), 0u) << boxes.shown()[0].prompt;
+                 // The library first, as every box about a file names it.
+                 EXPECT_EQ(boxes.shown()[0].prompt.rfind(file + "\r\n\r\n" + save.failed, 0), 0u)
+                     << boxes.shown()[0].prompt;
              }
              EXPECT_EQ(files(), before) << "nothing written";
          }},

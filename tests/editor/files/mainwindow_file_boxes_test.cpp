@@ -87,7 +87,6 @@ protected:
     void SetUp() override {
         if (!testtools::HaveTool("convert") || !testtools::HaveTool("icotool")) GTEST_SKIP() << "no icotool";
         gGdipAvailable = true;
-        gTempFolder = s_.dir() + "/";
         const std::string red = s_.path("red32.png"), blue = s_.path("blue16.png");
         ASSERT_TRUE(testtools::RunCmd("convert -size 32x32 xc:red " + testtools::Quote(red) +
                                       " && convert -size 16x16 xc:blue " + testtools::Quote(blue) +
