@@ -239,7 +239,7 @@ bool frmWyGenMulti::OpenSourceImage(const std::string& inFileSpec) {
         }
     } else {
         // A name typed into the dialog may end in anything.
-        refusal = "Not an icon (.ico) or PNG (.png) file: Auto Generate reads 32-BPP icons and PNG pictures only.";
+        refusal = "Not an icon file (ICO) or a PNG file: Auto Generate reads 32-BPP icons and PNG pictures only.";
     }
     if (!ok) {
         hourglass.reset();

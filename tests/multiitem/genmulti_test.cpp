@@ -208,7 +208,7 @@ Image.new('RGB', (32, 32), (9, 9, 9)).save(sys.argv[5])
         {two, "Multi-icon file not allowed."},
         {deep24, "File is of 24 BPP, not 32-BPP."},
         // A name typed into the dialog may end in anything: refused with the kinds it reads.
-        {other, "Not an icon (.ico) or PNG (.png) file: Auto Generate reads 32-BPP icons and PNG pictures only."},
+        {other, "Not an icon file (ICO) or a PNG file: Auto Generate reads 32-BPP icons and PNG pictures only."},
         // Its PNG item is not decoded here: refused before its size is looked at.
         {pngOnly, "Invalid icon file or a hybrid icon file."},
     };

@@ -46,9 +46,9 @@ std::string HeaderFault(const std::vector<std::string_view>& lines, size_t size)
     if (size == 0) return "the file is empty";
     if (lines.empty() || lines[0] != "JASC-PAL") return "the first line is not \"JASC-PAL\"";
     if (lines.size() < 2 || lines[1] != "0100") return "the second line is not \"0100\"";
-    if (lines.size() < 3) return "the file ends before the third line, the count of colours";
+    if (lines.size() < 3) return "the file ends before the third line, the count of colors";
     const double count = vb::Val(std::string(lines[2]));
-    if (!(count >= 1 && count <= 256)) return "the third line is not a count of colours from 1 to 256";
+    if (!(count >= 1 && count <= 256)) return "the third line is not a count of colors from 1 to 256";
     return "";
 }
 

@@ -49,7 +49,7 @@ TEST(JascPal, Refusals) {
         const char* why;
     };
     const std::string first = "the first line is not \"JASC-PAL\"";
-    const std::string third = "the third line is not a count of colours from 1 to 256";
+    const std::string third = "the third line is not a count of colors from 1 to 256";
     const Case cases[] = {
         {"empty file", "", "the file is empty"},
         {"lower-case magic", "jasc-pal\r\n0100\r\n256\r\n" + Entries(256), first.c_str()},
@@ -59,7 +59,7 @@ TEST(JascPal, Refusals) {
         {"count 257", Header("257") + Entries(256), third.c_str()},
         {"count as text", Header("many") + Entries(16), third.c_str()},
         {"CR-only lines", "JASC-PAL\r0100\r256\r1 2 3\r", first.c_str()},
-        {"header cut short", "JASC-PAL\r\n0100\r\n", "the file ends before the third line, the count of colours"},
+        {"header cut short", "JASC-PAL\r\n0100\r\n", "the file ends before the third line, the count of colors"},
         {"text", "a note of no palette\r\nat all\r\n", first.c_str()},
     };
     for (const auto& c : cases) {

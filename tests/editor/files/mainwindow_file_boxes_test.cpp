@@ -339,7 +339,7 @@ TEST_F(MainWindowFileBoxes, TheReasonsAreTheReadersOwn) {
          crlf + crlf + "Invalid PNG file." + crlf + "Not a picture the image plug-ins can read." + crlf + crlf},
         // A name typed into the Open dialog: no longer without a box.
         {dll, generate,
-         crlf + crlf + "Not an icon (.ico) or PNG (.png) file: Auto Generate reads 32-BPP icons and PNG pictures only." +
+         crlf + crlf + "Not an icon file (ICO) or a PNG file: Auto Generate reads 32-BPP icons and PNG pictures only." +
              crlf + crlf},
         {pals[0].path, palette, notRecognised + "the file is empty."},
         {pals[1].path, palette, notRecognised + "the first line is not \"JASC-PAL\"."},
@@ -356,7 +356,7 @@ TEST_F(MainWindowFileBoxes, TheReasonsAreTheReadersOwn) {
     WriteBytes(cut, {'J', 'A', 'S', 'C', '-', 'P', 'A', 'L', '\r', '\n', '0', '1', '0', '0', '\r', '\n'});
     const auto boxes = BoxesOf([&] { palette(cut); });
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].prompt, cut + notRecognised + "the file ends before the third line, the count of colours.");
+    EXPECT_EQ(boxes[0].prompt, cut + notRecognised + "the file ends before the third line, the count of colors.");
 }
 
 }  // namespace
