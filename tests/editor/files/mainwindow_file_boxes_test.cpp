@@ -359,4 +359,46 @@ TEST_F(MainWindowFileBoxes, TheReasonsAreTheReadersOwn) {
     EXPECT_EQ(boxes[0].prompt, cut + notRecognised + "the file ends before the third line, the count of colors.");
 }
 
+// Inquiry > Original Header Entry on an icon whose file was cut short after it
+// was opened: the box names the file and says why the item cannot be drawn,
+// and Salvage is greyed when no reading draws it.
+TEST_F(MainWindowFileBoxes, HeaderEntryDiffOfACutFileNamesItAndGreysSalvage) {
+    const std::string ico = s_.path("mismatch.ico");
+    ASSERT_TRUE(testtools::RunCmd("icotool -c -b 8 -o " + testtools::Quote(ico) + " " +
+                                  testtools::Quote(s_.path("red32.png"))));
+    // The directory says 16 colours at 4 bits; the bitmap header says 8 bits.
+    Bytes b = testtools::ReadBytes(ico);
+    ASSERT_GT(b.size(), 2000u);
+    b[6 + 2] = 16, b[6 + 6] = 4, b[6 + 7] = 0;
+    WriteBytes(ico, b);
+    BoxesOf([&] {
+        DialogScript files{DialogAnswer::FileChosen(ico)};
+        d_->Menu("mnuFileSub", 1).Click();
+    });
+    const ContainerRecord& r = program_->Window().Workspace().CurrentRecord();
+    ASSERT_EQ(r.FileSpec, ico);
+    ASSERT_TRUE(r.ColorCount != r.DataColorCount || r.BitCount != r.DataBitCount)
+        << r.ColorCount << " " << r.DataColorCount << " " << r.BitCount << " " << r.DataBitCount << " "
+        << r.InEditingArea;
+    // Cut behind the bitmap header: no reading has the data it needs.
+    WriteBytes(ico, Head(b, 22 + 40 + 200));
+    bool salvage = true;
+    pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+        salvage = FormDriver(f, false).Control<pix::forms::CommandButton>("cmdSalvage").Enabled();
+        f.Unload();
+    });
+    d_->Menu("mnuInquiry").Click();
+    const auto boxes = BoxesOf([&] { d_->Menu("mnuInquirySub", 5).Click(); });
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string& box = boxes[0].prompt;
+    EXPECT_EQ(box.rfind(ico + "\r\n\r\nUnable to get item 1.\r\n", 0), 0u) << box;
+    EXPECT_NE(box.find("the item needs more data than the file holds for it."), std::string::npos) << box;
+    EXPECT_NE(box.find("No other reading draws it either."), std::string::npos) << box;
+    EXPECT_FALSE(salvage);
+    // The file changed under the icon: closing asks, and is answered.
+    BoxesOf([&] { program_->Window().Unload(); });
+    d_.reset();
+    program_.reset();
+}
+
 }  // namespace
