@@ -76,8 +76,10 @@ std::string ScratchFrameFailure(const std::string& scratch, const clsWyCurANI& r
     return scratch.empty() ? "no scratch file could be made in " + pix::ShownPath(gTempFolder) : reader.Reason();
 }
 
-void SaveFailed(const std::string& reason) {
-    pix::MsgBox("Failed to save frame to file" + ReasonLine(reason), vbOKOnly, pix::kAppTitle);
+// The file that was not written, and why.
+void SaveFailed(const std::string& dest, const std::string& reason) {
+    pix::MsgBox(pix::ShownPath(dest) + vbCrLf + vbCrLf + "Failed to save frame to file" + ReasonLine(reason), vbOKOnly,
+                pix::kAppTitle);
 }
 
 void FillBox(win::HDC dc, int l, int t, int r, int b, win::COLORREF c) {
@@ -265,7 +267,8 @@ void frmWyAniExtract::cmdOpenANI_Click() {
                   " is a PNG image; the dialog reads frames of bitmap images only";
         else if (why.empty() && IconFile.IconCount() > 0 && IconFile.EntrySkipped(0))
             why = IconFile.EntrySkipReason(0);
-        pix::MsgBox("Failed to load first frame" + ReasonLine(why) + kCrLf2, vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(pix::ShownPath(path) + kCrLf2 + "Failed to load first frame" + ReasonLine(why) + kCrLf2, vbOKOnly,
+                    pix::kAppTitle);
         return;
     }
 
@@ -496,10 +499,10 @@ void frmWyAniExtract::cmdExtractSingle_Click() {
         return;
     }
     int32_t whole = -1;
-    if (!Replaceable(dest)) return SaveFailed(pix::ShownPath(dest) + " is read-only");
+    if (!Replaceable(dest)) return SaveFailed(dest, "the file is read-only");
     if (AniFile.ExtractFrame(dest, OpenFileSpec, AniFile.StepFrame(cboFrame.ListIndex()), whole))
         pix::MsgBox(pix::ShownPath(dest) + kCrLf2 + "File saved", vbOKOnly, pix::kAppTitle);
-    else SaveFailed(AniFile.Reason());
+    else SaveFailed(dest, AniFile.Reason());
 }
 
 void frmWyAniExtract::cmdExtractGroup_Click() {
@@ -512,10 +515,10 @@ void frmWyAniExtract::cmdExtractGroup_Click() {
         pix::MsgBox("Cannot extract to the original source file spec.", vbOKOnly, pix::kAppTitle);
         return;
     }
-    if (!Replaceable(dest)) return SaveFailed(pix::ShownPath(dest) + " is read-only");
+    if (!Replaceable(dest)) return SaveFailed(dest, "the file is read-only");
     if (AniFile.ExtractGroup(dest, OpenFileSpec, g))
         pix::MsgBox("ANI group " + std::to_string(g + 1) + " saved successfully.", vbOKOnly, pix::kAppTitle);
-    else SaveFailed(AniFile.Reason());
+    else SaveFailed(dest, AniFile.Reason());
 }
 
 void frmWyAniExtract::cmdExtractAll_Click() {

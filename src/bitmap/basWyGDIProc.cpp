@@ -11,7 +11,9 @@
 #include <memory>
 
 #include "bitmap/basWyPublic.h"
+#include "platform/fileio.h"
 #include "platform/imagecodec.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 
 namespace basWyGDIProc {
@@ -230,13 +232,28 @@ struct ExOptions {
     std::string fileName;
 };
 
-bool DecodeEx(const ExOptions& how, const std::vector<uint8_t>* bytes, clsWyDIB& DIB, bool& alphaUsed,
-              win::COLORREF bgdColor, double alphaThreshold, int32_t opacity, bool recreate, int32_t dstX,
-              int32_t dstY, int32_t dstW, int32_t dstH, bool highQuality, int32_t frameIndex) {
+// Why no plug-in takes a file or bytes: a file that cannot be read and an
+// empty one say so.
+pix::Status UnknownPicture(bool fromFile, const std::string& fileName) {
+    if (fromFile) {
+        if (const std::string why = pix::WhyNotReadable(fileName); !why.empty())
+            return pix::Fail("the file cannot be read: " + why);
+        if (pix::FileSizeOf(fileName) == 0) return pix::Fail("the file is empty");
+    }
+    return pix::Fail("not a picture the image plug-ins can read");
+}
+pix::Status NoBitmap(int32_t w, int32_t h) {
+    return pix::Fail("no bitmap of " + std::to_string(w) + " x " + std::to_string(h) + " pixels could be made");
+}
+constexpr const char* kNotDrawn = "the picture could not be drawn";
+
+pix::Status DecodeEx(const ExOptions& how, const std::vector<uint8_t>* bytes, clsWyDIB& DIB, bool& alphaUsed,
+                     win::COLORREF bgdColor, double alphaThreshold, int32_t opacity, bool recreate, int32_t dstX,
+                     int32_t dstY, int32_t dstW, int32_t dstH, bool highQuality, int32_t frameIndex) {
     // Load the picture (its chosen frame) first: nothing changes when it cannot be read.
     const std::string format =
         how.fromFile ? codec::DetectFormat(how.fileName) : codec::DetectFormatOfBytes(*bytes);
-    if (format.empty()) return false;
+    if (format.empty()) return UnknownPicture(how.fromFile, how.fileName);
     Dimension dim = Dimension::Page;
     if (how.fromFile) {
         const std::string ext = ExtOf(how.fileName);
@@ -250,7 +267,7 @@ bool DecodeEx(const ExOptions& how, const std::vector<uint8_t>* bytes, clsWyDIB&
     codec::Picture pic;
     const codec::Status st =
         how.fromFile ? codec::Decode(how.fileName, frame, pic) : codec::DecodeBytes(*bytes, frame, pic);
-    if (!st) return false;
+    if (!st) return st;
     const int32_t W = pic.width, H = pic.height;
 
     // The given rectangle only when it is at least 32 x 32 and lies sensibly.
@@ -261,8 +278,8 @@ bool DecodeEx(const ExOptions& how, const std::vector<uint8_t>* bytes, clsWyDIB&
     if (!recreate && (DIB.DIBWidth() != dstW || DIB.DIBHeight() != dstH)) recreate = true;
     // Pictures are drawn into 32-bpp bitmaps only; any other bitmap is made anew.
     if (!recreate && (IsEmpty(DIB) || DIB.DIBhDIB()->bpp != 32)) recreate = true;
-    if (recreate && !DIB.CreateBlankDIB(dstW, dstH, 32, bgdColor, false)) return false;
-    if (!DrawPicture(DIB, pic, dstX, dstY, dstW, dstH, highQuality, opacity)) return false;
+    if (recreate && !DIB.CreateBlankDIB(dstW, dstH, 32, bgdColor, false)) return NoBitmap(dstW, dstH);
+    if (!DrawPicture(DIB, pic, dstX, dstY, dstW, dstH, highQuality, opacity)) return pix::Fail(kNotDrawn);
 
     alphaUsed = false;
     if (!how.fromFile || !InGroup(ExtOf(how.fileName), kNoAlphaGroup)) alphaUsed = IsAlphaChannelUsed(DIB);
@@ -281,31 +298,33 @@ bool DecodeEx(const ExOptions& how, const std::vector<uint8_t>* bytes, clsWyDIB&
                 }
             }
     }
-    return true;
+    return {};
 }
 
-bool DecodePlain(bool fromFile, const std::string& fileName, const std::vector<uint8_t>* bytes, clsWyDIB& DIB,
-                 win::COLORREF bgdColor, int32_t frameIndex) {
+pix::Status DecodePlain(bool fromFile, const std::string& fileName, const std::vector<uint8_t>* bytes,
+                        clsWyDIB& DIB, win::COLORREF bgdColor, int32_t frameIndex) {
     const std::string format = fromFile ? codec::DetectFormat(fileName) : codec::DetectFormatOfBytes(*bytes);
-    if (format.empty()) return false;
+    if (format.empty()) return UnknownPicture(fromFile, fileName);
     const int frame = ChooseFrame(frameIndex, Dimension::Page, format, [&] {
         return fromFile ? codec::FrameCount(fileName) : codec::FrameCountOfBytes(*bytes);
     });
     codec::Picture pic;
-    if (!(fromFile ? codec::Decode(fileName, frame, pic) : codec::DecodeBytes(*bytes, frame, pic))) return false;
-    if (!DIB.CreateBlankDIB(pic.width, pic.height, 32, 0, false)) return false;
+    if (codec::Status st = fromFile ? codec::Decode(fileName, frame, pic) : codec::DecodeBytes(*bytes, frame, pic); !st)
+        return st;
+    if (!DIB.CreateBlankDIB(pic.width, pic.height, 32, 0, false)) return NoBitmap(pic.width, pic.height);
     const bool nameAllows = !fromFile || (fileName.size() > 4 && !InGroup(ExtOf(fileName), kNoAlphaGroup));
     if (!nameAllows || pic.premultiplied) {
-        if (!DrawPicture(DIB, pic, 0, 0, pic.width, pic.height, false, 100)) return false;
+        if (!DrawPicture(DIB, pic, 0, 0, pic.width, pic.height, false, 100)) return pix::Fail(kNotDrawn);
         if (nameAllows && IsAlphaChannelUsed(DIB)) UnpremultiplyDIB(DIB, bgdColor);
-        return true;
+        return {};
     }
     // Drawn at its own size over transparent black and turned back into
     // straight colour, a picture keeps its straight pixels: copy them as they
     // are. Fully transparent pixels come out black, and take the background
     // colour when the picture uses its alpha channel.
     win::HBITMAP bmp = DIB.DIBhDIB();
-    if (!bmp || bmp->bpp != 32 || pic.bgra.size() < static_cast<size_t>(pic.width) * pic.height * 4) return false;
+    if (!bmp || bmp->bpp != 32 || pic.bgra.size() < static_cast<size_t>(pic.width) * pic.height * 4)
+        return pix::Fail(kNotDrawn);
     const size_t rowBytes = static_cast<size_t>(pic.width) * 4;
     for (int32_t y = 0; y < pic.height; ++y) {
         uint8_t* d = bmp->row(y);
@@ -323,7 +342,7 @@ bool DecodePlain(bool fromFile, const std::string& fileName, const std::vector<u
                 if (d[i] == 0) std::memcpy(d + i - 3, bg, 3);
         }
     }
-    return true;
+    return {};
 }
 
 uint32_t gNextToken = 0;
@@ -364,6 +383,15 @@ DIBPixelView MapDIBPixels(clsWyDIB& DIB) { return clsWyDIB::MapDIBPixels(DIB); }
 bool LoadImageFileToDIBEx(const std::string& fileName, clsWyDIB& DIB, bool& alphaUsed, win::COLORREF bgdColor,
                           double alphaThreshold, int32_t opacity, bool recreate, int32_t dstX, int32_t dstY,
                           int32_t dstW, int32_t dstH, bool highQuality, int32_t frameIndex) {
+    return DecodeImageFileToDIBEx(fileName, DIB, alphaUsed, bgdColor, alphaThreshold, opacity, recreate, dstX, dstY,
+                                  dstW, dstH, highQuality, frameIndex)
+        .ok();
+}
+
+pix::Status DecodeImageFileToDIBEx(const std::string& fileName, clsWyDIB& DIB, bool& alphaUsed,
+                                   win::COLORREF bgdColor, double alphaThreshold, int32_t opacity, bool recreate,
+                                   int32_t dstX, int32_t dstY, int32_t dstW, int32_t dstH, bool highQuality,
+                                   int32_t frameIndex) {
     ExOptions how;
     how.fileName = fileName;
     return DecodeEx(how, nullptr, DIB, alphaUsed, bgdColor, alphaThreshold, opacity, recreate, dstX, dstY, dstW,
@@ -371,6 +399,11 @@ bool LoadImageFileToDIBEx(const std::string& fileName, clsWyDIB& DIB, bool& alph
 }
 
 bool LoadImageFileToDIB(const std::string& fileName, clsWyDIB& DIB, win::COLORREF bgdColor, int32_t frameIndex) {
+    return DecodeImageFileToDIB(fileName, DIB, bgdColor, frameIndex).ok();
+}
+
+pix::Status DecodeImageFileToDIB(const std::string& fileName, clsWyDIB& DIB, win::COLORREF bgdColor,
+                                 int32_t frameIndex) {
     return DecodePlain(true, fileName, nullptr, DIB, bgdColor, frameIndex);
 }
 
@@ -382,13 +415,14 @@ bool LoadImageBytesToDIBEx(const std::vector<uint8_t>& bytes, clsWyDIB& DIB, boo
     ExOptions how;
     how.fromFile = false;
     return DecodeEx(how, &bytes, DIB, alphaUsed, bgdColor, alphaThreshold, opacity, recreate, dstX, dstY, dstW,
-                    dstH, highQuality, frameIndex);
+                    dstH, highQuality, frameIndex)
+        .ok();
 }
 
 bool LoadImageBytesToDIB(const std::vector<uint8_t>& bytes, clsWyDIB& DIB, win::COLORREF bgdColor,
                          int32_t frameIndex) {
     if (bytes.empty()) return false;
-    return DecodePlain(false, "", &bytes, DIB, bgdColor, frameIndex);
+    return DecodePlain(false, "", &bytes, DIB, bgdColor, frameIndex).ok();
 }
 
 bool IsAlphaChannelUsed(clsWyDIB& DIB) {

@@ -43,6 +43,14 @@ bool LoadImageFileToDIBEx(const std::string& fileName, clsWyDIB& DIB, bool& alph
                           double alphaThreshold, int32_t opacity, bool recreate, int32_t dstX, int32_t dstY,
                           int32_t dstW, int32_t dstH, bool highQuality, int32_t frameIndex);
 bool LoadImageFileToDIB(const std::string& fileName, clsWyDIB& DIB, win::COLORREF bgdColor, int32_t frameIndex);
+// The same two, with the reason of a failure (the file is empty, no plug-in
+// reads it, the plug-in's decoding error, no bitmap of the size).
+pix::Status DecodeImageFileToDIBEx(const std::string& fileName, clsWyDIB& DIB, bool& alphaUsed,
+                                   win::COLORREF bgdColor, double alphaThreshold, int32_t opacity, bool recreate,
+                                   int32_t dstX, int32_t dstY, int32_t dstW, int32_t dstH, bool highQuality,
+                                   int32_t frameIndex);
+pix::Status DecodeImageFileToDIB(const std::string& fileName, clsWyDIB& DIB, win::COLORREF bgdColor,
+                                 int32_t frameIndex);
 bool LoadImageBytesToDIBEx(const std::vector<uint8_t>& bytes, clsWyDIB& DIB, bool& alphaUsed,
                            win::COLORREF bgdColor, double alphaThreshold, int32_t opacity, bool recreate,
                            int32_t dstX, int32_t dstY, int32_t dstW, int32_t dstH, bool highQuality,

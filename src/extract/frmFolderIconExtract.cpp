@@ -222,7 +222,8 @@ void frmFolderIconExtract::SaveFolderIcon(bool small) {
     if (need32 && !FolderICO.SetAlphaBytes(parts.alpha)) need32 = false;
     const bool ok = FolderICO.SaveIcon(small ? picImage16x16.Surface() : picImage32x32.Surface(),
                                        small ? picMask16x16.Surface() : picMask32x32.Surface(), p, need32);
-    pix::MsgBox(ok ? "Saved icon to file." : "Failed to save icon to file.", vbOKOnly, pix::kAppTitle);
+    pix::MsgBox(pix::ShownPath(p) + vbCrLf + vbCrLf + (ok ? "Saved icon to file." : "Failed to save icon to file."),
+                vbOKOnly, pix::kAppTitle);
 }
 
 void frmFolderIconExtract::cmdExit_Click() {

@@ -342,13 +342,15 @@ void frmWyExtract::FilList_Click() {
     if (::stat(path.c_str(), &st) != 0) return refuseUnreadable();
     clsWyDialog::FolderChosen({pix::dialogs::KindOfPath(path)}, folderPath_);
     if (static_cast<uint64_t>(st.st_size) >= ex::kMaxScanFileBytes) {
-        pix::MsgBox(ex::FileTooBigMessage(static_cast<uint64_t>(st.st_size)), vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(pix::FileRefusal(path, ex::FileTooBigMessage(static_cast<uint64_t>(st.st_size))), vbOKOnly,
+                    pix::kAppTitle);
         Busy = false;
         return;
     }
     if (!pix::CanOpenForReading(path)) return refuseUnreadable();
     if (st.st_size == 0) {
-        pix::MsgBox(pix::ShownPath(path) + vbCrLf + vbCrLf + "File is empty.", vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(pix::FileRefusal(path, ex::NothingFoundMessage(SizeFilter) + ".", "the file is empty"), vbOKOnly,
+                    pix::kAppTitle);
         Busy = false;
         return;
     }
@@ -379,7 +381,14 @@ void frmWyExtract::FilList_Click() {
             return;
         }
     }
-    pix::MsgBox(ex::NothingFoundMessage(SizeFilter), vbOKOnly, pix::kAppTitle);
+    // The file, and what was looked for in it; a file too short for any
+    // icon image says so.
+    const std::string why =
+        static_cast<uint64_t>(st.st_size) < ex::kMinScanFileBytes
+            ? "the file holds " + std::to_string(st.st_size) + " bytes, fewer than the smallest icon image (" +
+                  std::to_string(ex::kMinScanFileBytes) + " bytes)"
+            : "no part of the file is a bitmap with its mask or a PNG picture of those sizes";
+    pix::MsgBox(pix::FileRefusal(path, ex::NothingFoundMessage(SizeFilter) + ".", why), vbOKOnly, pix::kAppTitle);
     cboSizeIndexAllowed.SetEnabled(true);
     Busy = false;
 }
@@ -440,7 +449,7 @@ void frmWyExtract::picIconsList_MouseUp(int button, int /*shift*/, float x, floa
         DrawThumbSelection();
         ShowFullSize(SelectedItem - 1);
     } else {
-        pix::MsgBox(std::string(kInvalid) + vbCrLf, vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + kInvalid + vbCrLf, vbOKOnly, pix::kAppTitle);
     }
 }
 

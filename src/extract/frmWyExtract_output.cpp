@@ -30,8 +30,8 @@ bool frmWyExtract::SelectedImageUsable(int32_t& k) {
         return false;
     }
     if (Scan.FoundIcons[static_cast<size_t>(k)].Valid == 0) {
-        pix::MsgBox(std::string("This one appears to be an invalid icon file.") + vbCrLf, vbOKOnly | vbExclamation,
-                    pix::kAppTitle);
+        pix::MsgBox(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + "This one appears to be an invalid icon file." + vbCrLf,
+                    vbOKOnly | vbExclamation, pix::kAppTitle);
         return false;
     }
     return true;
@@ -54,7 +54,8 @@ void frmWyExtract::cmdSave_Click() {
         pix::MsgBox("File saved successfully", vbOKOnly, pix::kAppTitle);
         RefreshFileList();
     } else {
-        pix::MsgBox("Failed to save this item" + std::string(vbCrLf) + written.reason(), vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(pix::ShownPath(chosen) + vbCrLf + vbCrLf + "Failed to save this item" + vbCrLf + written.reason(),
+                    vbOKOnly, pix::kAppTitle);
     }
 }
 
@@ -101,7 +102,7 @@ void frmWyExtract::cmdSelect_Click(int index) {
     if (!SelectedImageUsable(k)) return;
     int16_t w, h, colours, bits;
     if (!Decoder.DecodeIconItem(Scan.FileBytes, Scan.FoundIcons, k, w, h, colours, bits)) {
-        pix::MsgBox("Failed to read this item.", vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + "Failed to read this item.", vbOKOnly, pix::kAppTitle);
         return;
     }
     if (w < 8 || h < 8 || w > 128 || h > 128) {

@@ -44,12 +44,16 @@ constexpr char kLibraryFilter[] = "(*.dll, *.exe)|*.dll;*.exe|(*.dll)|*.dll|(*.e
 constexpr char kNoLibraryOpen[] =
     "No library open: Open - Groups shows its groups, Open - Individuals lists every item it holds.";
 
-// The box for a file the library reader refuses, with the reader's reason
-// on the lines below.
-void RefuseLibrary(const std::string& reason) {
-    std::string text = kFailedResources;
-    if (!reason.empty()) text += std::string(vbCrLf) + vbCrLf + "The file cannot be read: " + reason + ".";
-    pix::MsgBox(text, vbCritical, kErrorTitle);
+// The box for a file the library reader refuses: the file, and the
+// reader's reason on the line below.
+void RefuseLibrary(const std::string& path, const std::string& reason) {
+    pix::MsgBox(pix::FileRefusal(path, kFailedResources, reason.empty() ? "" : "the file cannot be read: " + reason + "."),
+                vbCritical, kErrorTitle);
+}
+
+// A box about the open library: the file, then the text.
+void LibraryBox(const std::string& path, const std::string& text, int buttons, const char* title) {
+    pix::MsgBox(pix::ShownPath(path) + vbCrLf + vbCrLf + text, buttons, title);
 }
 
 // Pixels of the client area (the design's twips / 15, rearranged so that a
@@ -140,7 +144,9 @@ std::string NothingToListNote(bool groups) {
     }
     const std::string kind = icons ? "icon" : "cursor";
     std::string why;
-    if (leaves.empty())
+    if (leaves.empty() && dll::gLibModule->damagedEntries() > 0)
+        why = "The file is a program or library file, but none of its resources could be read.";  // the note says why
+    else if (leaves.empty())
         why = "The file is a program or library file, but it holds no resources at all.";
     else if (singles == 0 && groupCount == 0)
         why = "The file is a program or library file, but " +
@@ -443,14 +449,14 @@ void frmWyLibExt::OpenLibraryForGroups() {
     dll::gLibGroupMode = false;
     dll::gLibIndividualMode = true;
     if (const pix::Status read = dll::LoadLibraryAsData(path); !read.ok()) {
-        RefuseLibrary(read.reason());
+        RefuseLibrary(path, read.reason());
         return fail();
     }
     Busy = true;
     dll::EnumerateResources();
     if (dll::gResCatalogue.Count() == 0) {
-        pix::MsgBox("Failed to obtain group icon/cursor." + NothingToListNote(false) + DamageNote(), vbCritical,
-                    kErrorTitle);
+        LibraryBox(path, "Failed to obtain group icon/cursor." + NothingToListNote(false) + DamageNote(), vbCritical,
+                   kErrorTitle);
         return fail();
     }
     const int32_t individuals = dll::gResCatalogue.Count();
@@ -467,14 +473,15 @@ void frmWyLibExt::OpenLibraryForGroups() {
     dll::gLibModule = module;
     dll::EnumerateResources();
     if (dll::gResCatalogue.Count() == 0) {
-        pix::MsgBox("Failed to obtain group icons." + NothingToListNote(true) + DamageNote(), vbCritical, kErrorTitle);
+        LibraryBox(path, "Failed to obtain group icons." + NothingToListNote(true) + DamageNote(), vbCritical,
+                   kErrorTitle);
         return fail();
     }
     {
         pix::forms::HourglassGuard hourglass;
         auto listing = ex::ListAllGroupItems(*dll::gLibModule, dll::gResCatalogue);
         if (!listing) {
-            pix::MsgBox(listing.reason(), vbOKOnly, pix::kAppTitle);
+            LibraryBox(path, pix::ReasonSentence(listing.reason()), vbOKOnly, pix::kAppTitle);
             return fail();
         }
         AllGroups = std::move(listing.value());
@@ -483,10 +490,14 @@ void frmWyLibExt::OpenLibraryForGroups() {
     if (GroupItemTotal <= 0) return fail();
     picGroup.Surface().ClearPicture();
     cboPanelNum.Clear();
-    GroupCount = BuildGroupPanels(path);
-    if (GroupCount == 0) return fail();
-    lblLoading.SetVisible(false);
+    // The boxes about the first group name the file being read.
     LibraryFile = path;
+    GroupCount = BuildGroupPanels(path);
+    if (GroupCount == 0) {
+        LibraryFile.clear();
+        return fail();
+    }
+    lblLoading.SetVisible(false);
     lblFileSpec.SetPathCaption(path);
     lblFileSpec.SetToolTipText(pix::ShownPath(path));
     lblFileSpec.SetVisible(true);
@@ -512,15 +523,15 @@ void frmWyLibExt::OpenLibraryForIndividuals() {
         Busy = false;
     };
     if (const pix::Status read = dll::LoadLibraryAsData(path); !read.ok()) {
-        RefuseLibrary(read.reason());
+        RefuseLibrary(path, read.reason());
         return fail();
     }
     Busy = true;
     dll::EnumerateResources();
     ShowOneFrame(fraLogo);
+    LibraryFile = path;
     ListIndividualItems();
     if (lisIcons.ListCount() > 0) {
-        LibraryFile = path;
         lblFileSpec.SetPathCaption(path);
         lblFileSpec.SetToolTipText(pix::ShownPath(path));
         lblLoading.SetVisible(false);
@@ -535,7 +546,8 @@ void frmWyLibExt::OpenLibraryForIndividuals() {
     std::string text = "Failed to obtain individual " + kind + ".";
     if (!GroupReadReason.empty()) text += std::string(vbCrLf) + vbCrLf + pix::ReasonSentence(GroupReadReason);
     else text += NothingToListNote(false);
-    pix::MsgBox(text + DamageNote(), vbCritical, kErrorTitle);
+    LibraryBox(path, text + DamageNote(), vbCritical, kErrorTitle);
+    LibraryFile.clear();
     fail();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/forms/control_style.h"
 #include "platform/invert_pen.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 
 namespace dll = basWyDLLlib;
@@ -28,7 +29,9 @@ int32_t frmWyLibExt::BuildGroupPanels(const std::string& path) {
     pix::forms::HourglassGuard hourglass;
     const int32_t count = dll::gResCatalogue.Count();
     if (count == 0) {
-        pix::MsgBox("Not a valid Windows library file, or no icon group found in library", vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(pix::ShownPath(path) + vbCrLf + vbCrLf +
+                        "Not a valid Windows library file, or no icon group found in library",
+                    vbOKOnly, pix::kAppTitle);
         return 0;
     }
     ShowOneFrame(fraByIcon);

@@ -245,7 +245,7 @@ int32_t frmWyLibExt::LineItem(const pix::forms::ListBox& list, int line) {
 }
 
 void frmWyLibExt::ShowGroupReadError() {
-    std::string text = "Error encountered in reading data for this group. ";
+    std::string text = pix::ShownPath(LibraryFile) + vbCrLf + vbCrLf + "Error encountered in reading data for this group. ";
     if (!GroupReadReason.empty()) text += std::string(vbCrLf) + vbCrLf + GroupReadReason;
     pix::MsgBox(text, vbExclamation, pix::kAppTitle);
 }
@@ -295,7 +295,8 @@ bool frmWyLibExt::OpenGroup(int32_t groupNo) {
             auto item = ex::ReadGroupItem(*dll::gLibModule, dll::gResCatalogue, groupNo, OpenGroupData.group, i);
             if (!item) {
                 if (item.reason().rfind("Length of bytes array", 0) == 0)
-                    pix::MsgBox(item.reason(), vbOKOnly, pix::kAppTitle);
+                    pix::MsgBox(pix::ShownPath(LibraryFile) + vbCrLf + vbCrLf + item.reason(), vbOKOnly,
+                                pix::kAppTitle);
                 GroupReadReason = item.reason();
                 ok = false;
                 break;

@@ -66,7 +66,8 @@ void frmWyLibExt::cmdSaveGroup_Click() {
     if (!dll::gLibModule) return;
     // A group too large to write is refused before its name is asked.
     if (auto fits = ex::CheckGroupFileSize(*dll::gLibModule, dll::gResCatalogue, OpenGroupNo); !fits) {
-        pix::MsgBox(kFailedGroup + std::string(vbCrLf) + fits.reason(), vbExclamation, pix::kAppTitle);
+        pix::MsgBox(pix::ShownPath(LibraryFile) + vbCrLf + vbCrLf + kFailedGroup + vbCrLf + fits.reason(), vbExclamation,
+                    pix::kAppTitle);
         return;
     }
     const std::string path =
@@ -75,7 +76,10 @@ void frmWyLibExt::cmdSaveGroup_Click() {
     if (path.empty()) return;
     // Every item is read before anything is written; a failure is said.
     auto st = ex::SaveGroupAsIconFile(*dll::gLibModule, dll::gResCatalogue, OpenGroupNo, path);
-    if (!st) pix::MsgBox(kFailedGroup + std::string(vbCrLf) + st.reason(), vbExclamation, pix::kAppTitle);
+    // The file written is named: the reason may be the library's or the writer's.
+    if (!st)
+        pix::MsgBox(pix::ShownPath(path) + vbCrLf + vbCrLf + kFailedGroup + vbCrLf + st.reason(), vbExclamation,
+                    pix::kAppTitle);
 }
 
 void frmWyLibExt::cmdSaveSeparate_Click() {
@@ -87,7 +91,8 @@ void frmWyLibExt::cmdSaveSeparate_Click() {
     if (!dll::gLibGroupMode || !dll::gLibModule) return;
     // Items too large to write together are refused before anything is asked.
     if (auto fits = ex::CheckItemFilesSize(*dll::gLibModule, dll::gResCatalogue, OpenGroupNo); !fits) {
-        pix::MsgBox(kFailedItems + std::string(vbCrLf) + fits.reason(), vbExclamation, pix::kAppTitle);
+        pix::MsgBox(pix::ShownPath(LibraryFile) + vbCrLf + vbCrLf + kFailedItems + vbCrLf + fits.reason(), vbExclamation,
+                    pix::kAppTitle);
         return;
     }
     const std::string chosen = AskSavePath(ex::NameFromSource(LibraryFile, "Group" + std::to_string(OpenGroupNo)),
@@ -102,7 +107,8 @@ void frmWyLibExt::cmdSaveSeparate_Click() {
         planned = ex::PlanGroupItemFiles(*dll::gLibModule, dll::gResCatalogue, OpenGroupNo, base);
     }
     if (!planned.failure.empty()) {
-        pix::MsgBox(kFailedItems + std::string(vbCrLf) + planned.failure, vbExclamation, pix::kAppTitle);
+        pix::MsgBox(pix::ShownPath(LibraryFile) + vbCrLf + vbCrLf + kFailedItems + vbCrLf + planned.failure,
+                    vbExclamation, pix::kAppTitle);
         return;
     }
     if (pix::MsgBox(ex::SeparateFilesQuestion(planned, lisIcons.ListCount()), vbYesNo + vbQuestion, pix::kAppTitle) ==

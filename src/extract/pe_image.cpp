@@ -405,7 +405,16 @@ Status PeImage::walkResources(uint32_t resRva, const PeLimits& limits) {
             for (size_t l = 0; l < langs.size(); l += 8) {
                 const uint32_t langId = ReadLE32(&langs[l]);
                 const uint32_t dataEntry = ReadLE32(&langs[l + 4]);
-                if ((dataEntry & kHighBit) || (langId & kHighBit)) continue;  // languages are ids over data
+                if (dataEntry & kHighBit) {
+                    // A language holds data, not another directory: one that
+                    // points back to a directory already read is a loop.
+                    if (seen.count(dataEntry & ~kHighBit)) {
+                        ++repeated_;
+                        passOver();
+                    }
+                    continue;
+                }
+                if (langId & kHighBit) continue;  // languages are ids over data
                 uint8_t entry[16];
                 if (!InRange(area, dataEntry, 16) || !take(dataEntry, 16, entry)) {
                     passOver();

@@ -322,7 +322,7 @@ bool frmWyHeaderDiff::DrawsOnBase(int32_t k, int32_t base, pix::PictureBox& imag
         .ok();
 }
 
-std::string frmWyHeaderDiff::ReadingAdvice(int32_t k, int32_t base) {
+std::string frmWyHeaderDiff::ReadingAdvice(int32_t k, int32_t base, bool& othersDraw) {
     // Each other reading is tried on pictures of its own; the program-wide
     // alpha grid the loader fills is left as it was.
     pix::ByteGrid alpha = basWyMain::gAlphaValues;
@@ -332,6 +332,7 @@ std::string frmWyHeaderDiff::ReadingAdvice(int32_t k, int32_t base) {
         if (other != base && DrawsOnBase(k, other, image, mask))
             drawing.push_back(std::string("\"") + kReadings[other] + "\"");
     basWyMain::gAlphaValues = std::move(alpha);
+    othersDraw = !drawing.empty();
     if (drawing.empty()) return "No other reading draws it either.";
     std::string names = drawing[0];
     if (drawing.size() == 2) names += " or " + drawing[1];
@@ -393,11 +394,14 @@ void frmWyHeaderDiff::lisIcons_Click() {
         picIconInFile.Surface().ClearPicture();
         picIconInFile.Refresh();
         showReadings();
-        // A re-encoding salvage has no decoded picture to write.
-        if (base == 2) cmdSalvage.SetEnabled(false);
-        pix::MsgBox("Ref " + number + vbCrLf + "Unable to get this one" + vbCrLf + vbCrLf +
-                        UnreadableEntryText(base, w, h, D, base == 0 ? IdeColors[uk] : BihColors[uk]) + vbCrLf +
-                        ReadingAdvice(k, base),
+        bool othersDraw = false;
+        const std::string advice = ReadingAdvice(k, base, othersDraw);
+        // A re-encoding salvage has no decoded picture to write, and an item
+        // that no reading draws has nothing to salvage at all.
+        if (base == 2 || !othersDraw) cmdSalvage.SetEnabled(false);
+        pix::MsgBox(pix::FileRefusal(gFileSpec, "Unable to get item " + number + ".",
+                                     UnreadableEntryText(base, w, h, D, base == 0 ? IdeColors[uk] : BihColors[uk])) +
+                        vbCrLf + advice,
                     vbOKOnly);
         lisIcons.SetListIndex(lisIcons.ListIndex());
         Busy = false;
@@ -451,12 +455,15 @@ void frmWyHeaderDiff::cmdSalvage_Click() {
                     vbYesNo + vbQuestion + (exists ? vbDefaultButton2 : 0)) == vbNo)
         return;
     const int32_t base = Base();
+    SalvageFailure.clear();
     const bool ok = base == 2 ? SalvageDecodedEntry(index, path) : SalvageRawEntry(index, path, base == 0 ? 2 : 1);
     if (ok) {
         gDialogCancelled = false;
         gFileSpec = path;
     } else {
-        pix::MsgBox("Unable to salvage this one.", vbOKOnly);
+        pix::MsgBox(pix::FileRefusal(path, "Unable to salvage item " + std::to_string(index + 1) + " into this file.",
+                                     SalvageFailure),
+                    vbOKOnly);
         cmdSalvage.SetEnabled(false);
     }
     Unload();
@@ -471,10 +478,16 @@ bool frmWyHeaderDiff::SalvageRawEntry(int32_t index, const std::string& path, in
     const int32_t w = basis == 1 ? BihWidth[i] : IdeWidth[i];
     const int32_t h = basis == 1 ? BihHeight[i] : IdeHeight[i];
     const int32_t bits = basis == 1 ? BihBitCount[i] : IdeBitCount[i];
-    if (w < 0 || w > 255 || h < 0 || h > 255 || bits < 0 || bits > 255) return false;
+    if (w < 0 || w > 255 || h < 0 || h > 255 || bits < 0 || bits > 255) {
+        SalvageFailure = "a directory entry cannot hold this reading's size or bit count";
+        return false;
+    }
     // Without a whole bitmap header in the bytes the entry names there is
     // nothing to copy that a reader could use.
-    if (EntryBytes[i].size() < ico::kInfoHeaderSize) return false;
+    if (EntryBytes[i].size() < ico::kInfoHeaderSize) {
+        SalvageFailure = "the file holds no whole bitmap header where the entry points";
+        return false;
+    }
     ICONDIR dir;
     dir.idReserved = 0;
     dir.idType = 1;
@@ -490,12 +503,14 @@ bool frmWyHeaderDiff::SalvageRawEntry(int32_t index, const std::string& path, in
     ico::PutIconDir(out, dir);
     ico::PutDirEntry(out, e);
     bytes.insert(bytes.end(), EntryBytes[i].begin(), EntryBytes[i].end());
-    return pix::WriteFileAtomic(path, bytes).ok();
+    const pix::Status written = pix::WriteFileAtomic(path, bytes);
+    if (!written) SalvageFailure = written.reason();
+    return written.ok();
 }
 
 bool frmWyHeaderDiff::SalvageDecodedEntry(int32_t index, const std::string& path) {
     bool as32 = static_cast<size_t>(index) < BihBitCount.size() && BihBitCount[static_cast<size_t>(index)] == 32;
     if (basICOaaa::SaveIconFromPictures(picImageX.Surface(), picMaskX.Surface(), path, as32)) return true;
-    pix::MsgBox("Ref " + std::to_string(index) + vbCrLf + "Failed to save this one", vbOKOnly);
+    SalvageFailure = "the icon could not be written";
     return false;
 }

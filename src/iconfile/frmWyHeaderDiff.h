@@ -64,7 +64,8 @@ public:
     bool DrawsOnBase(int32_t k, int32_t base, pix::PictureBox& image, pix::PictureBox& mask);
     // The advice when item k cannot be drawn read on `base`: the other
     // readings that draw it, tried one by one, or that none does.
-    std::string ReadingAdvice(int32_t k, int32_t base);
+    // `othersDraw` tells whether another reading draws item k.
+    std::string ReadingAdvice(int32_t k, int32_t base, bool& othersDraw);
     // Whether item k has a whole bitmap header in the file to read.
     bool HasBitmapHeader(size_t k) const;
     // Why item k has no bitmap header to read, in the reader's words as a
@@ -72,6 +73,8 @@ public:
     std::string EntryFault(size_t k) const;
     bool SalvageRawEntry(int32_t index, const std::string& path, int32_t basis);
     bool SalvageDecodedEntry(int32_t index, const std::string& path);
+    // Why the last salvage wrote nothing ("" when it is not known).
+    std::string SalvageFailure;
     int32_t Base() const;
 
     // State.

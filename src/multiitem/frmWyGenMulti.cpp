@@ -12,6 +12,7 @@
 #include "multiitem/frmWyIconMulti_file.h"
 #include "multiitem/frmWyIconMulti_parts.h"
 #include "platform/fileio.h"
+#include "platform/imagecodec.h"
 #include "platform/forms/control_style.h"
 #include "platform/forms/escape_key.h"
 #include "platform/msgbox.h"
@@ -213,25 +214,37 @@ bool frmWyGenMulti::OpenSourceImage(const std::string& inFileSpec) {
                  IconCodec.DrawImage(SourceDIB.DIBhDC(), 0, 0, 0);
             // The alpha plane's rows are turned over: the bitmap keeps its bottom row first.
             if (ok) SourceDIB.Fill_DIB_With_AlphaValues(SourceDIB, alpha, true);
+            else refusal = "The icon's picture could not be drawn.";
         }
     } else if (ext == ".PNG") {
         bool alphaUsed = false;
-        if (!basWyGDIProc::LoadImageFileToDIBEx(inFileSpec, PreviewDIB, alphaUsed, kWhite, 25, 100, true, 0, 0, 0, 0,
-                                                true, 0)) {
-            refusal = "Invalid PNG file";
+        // The plug-ins read other formats too: a file named .png is read as a PNG only.
+        const std::string format = pix::codec::DetectFormat(inFileSpec);
+        if (!format.empty() && format != "png") {
+            refusal = "Invalid PNG file." + std::string(vbCrLf) + "The file is a picture of another format (" + format +
+                      "), not a PNG file.";
+        } else if (const pix::Status read = basWyGDIProc::DecodeImageFileToDIBEx(
+                       inFileSpec, PreviewDIB, alphaUsed, kWhite, 25, 100, true, 0, 0, 0, 0, true, 0);
+                   !read) {
+            refusal = "Invalid PNG file." + std::string(vbCrLf) + pix::ReasonSentence(read.reason());
         } else if (!mi::GenSourceSizeAllowed(PreviewDIB.DIBWidth(), PreviewDIB.DIBHeight())) {
             refusal = mi::GenSizeRefusal(PreviewDIB.DIBWidth(), PreviewDIB.DIBHeight());
         } else if (!alphaUsed || !PreviewDIB.DIB_Alpha_Over_0_Below_255(PreviewDIB)) {
             refusal = "PNG file not of genuine 32-BPP.";
-        } else if (!basWyGDIProc::LoadImageFileToDIB(inFileSpec, SourceDIB, kWhite, 0)) {
-            refusal = "Invalid PNG file";
+        } else if (const pix::Status full = basWyGDIProc::DecodeImageFileToDIB(inFileSpec, SourceDIB, kWhite, 0);
+                   !full) {
+            refusal = "Invalid PNG file." + std::string(vbCrLf) + pix::ReasonSentence(full.reason());
         } else {
             ok = true;
         }
+    } else {
+        // A name typed into the dialog may end in anything.
+        refusal = "Not an icon file (ICO) or a PNG file: Auto Generate reads 32-BPP icons and PNG pictures only.";
     }
     if (!ok) {
         hourglass.reset();
-        if (!refusal.empty()) Inform(refusal);
+        // Every refusal names the file it is about.
+        if (!refusal.empty()) Inform(pix::ShownPath(inFileSpec) + vbCrLf + vbCrLf + refusal);
         ForgetSource();
         Busy = false;
         return false;

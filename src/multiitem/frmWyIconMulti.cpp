@@ -359,8 +359,9 @@ bool frmWyIconMulti::PreviewItemIn(pix::forms::PictureBoxControl& box, const pix
         if (IconFile.EntrySkipped(static_cast<int16_t>(item)) && !png) {
             // The reader left the item out: it says why.
             box.SetVisible(false);
-            pix::MsgBox(pix::ReasonSentence("Item " + std::to_string(item + 1) + " cannot be drawn: " +
-                                            IconFile.EntrySkipReason(static_cast<int16_t>(item))),
+            pix::MsgBox(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf +
+                            pix::ReasonSentence("Item " + std::to_string(item + 1) + " cannot be drawn: " +
+                                                IconFile.EntrySkipReason(static_cast<int16_t>(item))),
                         vbInformation + vbSystemModal, pix::kAppTitle);
             return false;
         }
@@ -379,7 +380,8 @@ bool frmWyIconMulti::PreviewItemIn(pix::forms::PictureBoxControl& box, const pix
                                          false, 2, 1, static_cast<int16_t>(FileKind == 1 ? 2 : 1), 0, 1);
             !read) {
             box.SetVisible(false);
-            pix::MsgBox(read.reason(), vbInformation + vbSystemModal, pix::kAppTitle);
+            pix::MsgBox(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + pix::ReasonSentence(read.reason()),
+                        vbInformation + vbSystemModal, pix::kAppTitle);
             return false;
         }
         pix::PictureBox& temp = picTemp.Surface();
@@ -486,7 +488,8 @@ void frmWyIconMulti::MarkStale(const std::string& reason) {
 
 bool frmWyIconMulti::RefuseWhileStale() {
     if (StaleReason.empty()) return false;
-    Box("The list no longer shows the file on disk: " + StaleReason + "." + vbCrLf + vbCrLf +
+    Box(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + "The list no longer shows the file on disk: " + StaleReason +
+            "." + vbCrLf + vbCrLf +
             "Close this window and open the file again.",
         vbSystemModal + vbExclamation);
     return true;

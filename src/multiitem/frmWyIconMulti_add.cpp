@@ -9,6 +9,8 @@
 #include "multiitem/item_edit.h"
 #include "platform/forms/control_style.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/reason_text.h"
 
 using namespace frmWyIconMulti_parts;
 namespace mi = pix::multiitem;
@@ -29,7 +31,9 @@ void frmWyIconMulti::cmdAddItem_Click() {
     const mi::IncomingItem incoming =
         mi::PrepareIncomingItem(path, FileKind, Full, ItemFile.Entries, WorkDIB);
     if (!incoming.check.ok) {
-        if (!incoming.check.message.empty()) Box(incoming.check.message, incoming.check.style);
+        // The box names the incoming file, says nothing was added, and why.
+        if (!incoming.check.message.empty())
+            Box(pix::FileRefusal(path, "No item was added.", incoming.check.message), incoming.check.style);
         return;
     }
     pix::forms::HourglassGuard hourglass;
@@ -42,7 +46,8 @@ void frmWyIconMulti::cmdAddItem_Click() {
                                 &incoming.entry, &incoming.data, ItemFile.Listed())) {
         if (RefusedAsChanged()) return;
         // Nothing was inserted: the image held, the lists and the file agree.
-        Box("Failed to save back to original file with inserted new item." + Why(ItemFile.LastError()));
+        Box(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + "Failed to save back to original file with inserted new item." +
+            Why(ItemFile.LastError()));
         return;
     }
     if (!ReloadAfterRewrite("An error has occurred in loading.")) return;

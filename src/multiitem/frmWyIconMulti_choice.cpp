@@ -6,6 +6,7 @@
 #include "app/basWyGlobals.h"
 #include "platform/forms/control_style.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/vb.h"
 
 using pix::forms::LayoutEntry;
@@ -102,7 +103,8 @@ bool frmWyIconMulti::SetUpChoicePanel(int mode) {
     FillList(list, Choice.items);
     const int32_t lines = list.ListCount();
     if (lines == 0) {
-        pix::MsgBox("No icon items retrieved from file.", vbOKOnly + vbInformation + vbSystemModal, pix::kAppTitle);
+        pix::MsgBox(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + "No icon items retrieved from file.",
+                    vbOKOnly + vbInformation + vbSystemModal, pix::kAppTitle);
         return false;
     }
     NoEditableItemsAtStart = true;
@@ -144,10 +146,10 @@ bool frmWyIconMulti::SetUpChoicePanel(int mode) {
     Busy = false;
     lisIcons_Click(mode);
     if (manyDuplicates)
-        pix::MsgBox(std::string("More than one items identical both in BPP and in size already exist in incoming "
-                                "file.") +
-                        vbCrLf + vbCrLf + "A multi-item file should not have items identical both in" +
-                        "color depth and in size.",
+        pix::MsgBox(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf +
+                        "More than one items identical both in BPP and in size already exist in incoming file." +
+                        vbCrLf + vbCrLf + "A multi-item file should not have items identical both in color depth "
+                        "and in size.",
                     vbOKOnly + vbSystemModal, pix::kAppTitle);
     return true;
 }

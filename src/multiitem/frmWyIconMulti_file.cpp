@@ -8,6 +8,7 @@
 #include "multiitem/item_edit.h"
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -104,7 +105,8 @@ bool MultiItemFile::ReadMultiItemFile(const std::string& inFileSpec) {
             return fail("item " + ItemNumber(i) + " is neither a bitmap nor a PNG image");
         const int64_t expected = pix::multiitem::ExpectedBitmapItemBytes(entries[i], item[14]);
         if (expected == entries[i].dwBytesInRes) continue;
-        const std::string prompt = std::string("Discrepancy found in coded figure in icon directory entry.") + vbCrLf +
+        const std::string prompt = pix::ShownPath(inFileSpec) + vbCrLf + vbCrLf +
+                                   "Discrepancy found in coded figure in icon directory entry." + vbCrLf +
                                    "(Index " + std::to_string(i) + "   " + std::to_string(expected) + " coded as " +
                                    std::to_string(entries[i].dwBytesInRes) + ")" + vbCrLf + vbCrLf +
                                    "Proceed anyway?" + vbCrLf;

@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
+#include "platform/reason_text.h"
 #include "platform/vb.h"
 
 namespace pix::multiitem {
@@ -23,6 +24,16 @@ const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 std::string Size(int32_t w, int32_t h) { return std::to_string(w) + "x" + std::to_string(h); }
 
 Check Refuse(std::string message, int style = vbSystemModal) { return Check{false, std::move(message), style}; }
+
+// An incoming file that is no icon or cursor file a rewrite can take, and why.
+Check InvalidIcon(const std::string& why) { return Refuse("Invalid Icon file." + std::string(vbCrLf) + pix::ReasonSentence(why)); }
+
+// Why an incoming file could not be read whole.
+std::string UnreadReason(const std::string& path) {
+    const std::string why = pix::WhyNotReadable(path);
+    return why.empty() ? "the file is larger than " + std::to_string(kIncomingBudget >> 20) + " MB"
+                       : "the file cannot be read: " + why;
+}
 
 bool StartsWithPng(const uint8_t* p, uint64_t size) { return size >= 8 && std::memcmp(p, kPngSignature, 8) == 0; }
 
@@ -54,14 +65,14 @@ std::string SplitItemFileName(const std::string& folder, const std::string& base
 }
 
 Check CheckIncomingPngHeader(const pix::Bytes& png, PngHeader& h) {
-    // A header shorter than its fields is refused without a message.
+    // A header shorter than its fields is refused as such.
     if (png.size() < 8 || std::memcmp(png.data(), kPngSignature, 8) != 0) {
-        if (png.size() < 8) return Refuse("");
+        if (png.size() < 8) return Refuse("Data is too short for a PNG header.");
         return Refuse("Data does not have PNG signature or file contains multi items.");
     }
-    if (png.size() < 16) return Refuse("");
+    if (png.size() < 16) return Refuse("Data is too short for a PNG header.");
     if (std::memcmp(png.data() + 12, "IHDR", 4) != 0) return Refuse("Data does not have PNG IHDR header.");
-    if (png.size() < 29) return Refuse("");
+    if (png.size() < 29) return Refuse("Data is too short for a PNG header.");
     h.width = pix::ReadBE32(png.data() + 16);
     h.height = pix::ReadBE32(png.data() + 20);
     h.bitDepth = png[24];
@@ -138,7 +149,9 @@ IncomingItem PrepareIncomingItem(const std::string& path, int32_t fileKind, cons
             return out;
         }
         if (!pix::ReadWholeFile(path, file, kIncomingBudget) || file.empty()) {
-            out.check = Refuse("Failed to open incoming file.");
+            out.check = Refuse("Failed to open incoming file." + std::string(vbCrLf) +
+                               pix::ReasonSentence(file.empty() && pix::CanOpenForReading(path) ? "the file is empty"
+                                                                                                 : UnreadReason(path)));
             return out;
         }
         out.check = PreparePng(file, fileKind, 0, 0, work, out);
@@ -146,16 +159,17 @@ IncomingItem PrepareIncomingItem(const std::string& path, int32_t fileKind, cons
     }
 
     if (!pix::ReadWholeFile(path, file, kIncomingBudget)) {
-        out.check = Refuse("Failed to open this file");
+        out.check = Refuse("Failed to open this file" + std::string(vbCrLf) + pix::ReasonSentence(UnreadReason(path)));
         return out;
     }
     if (file.size() < ico::kDirSize + ico::kEntrySize) {
-        out.check = Refuse("Invalid Icon file.");
+        out.check = InvalidIcon(file.empty() ? "the file is empty"
+                                             : "the file is shorter than an icon file's header and first entry");
         return out;
     }
     const ICONDIR dir = ico::ReadIconDir(file.data());
     if (dir.idCount < 1 || (dir.idType != 1 && dir.idType != 2)) {
-        out.check = Refuse("Invalid Icon file.");
+        out.check = InvalidIcon(ico::DirectoryRefusal(dir));
         return out;
     }
     if (dir.idCount > 1) {
@@ -166,7 +180,7 @@ IncomingItem PrepareIncomingItem(const std::string& path, int32_t fileKind, cons
     const uint64_t offset = static_cast<uint32_t>(e.dwImageOffset);
     const uint64_t size = static_cast<uint32_t>(e.dwBytesInRes);
     if (!pix::InRange(file.size(), offset, 8) || e.dwBytesInRes < 1) {
-        out.check = Refuse("Invalid Icon file.");
+        out.check = InvalidIcon(e.dwBytesInRes < 1 ? "item 1 has no bytes" : "item 1 lies beyond the end of the file");
         return out;
     }
     const uint8_t* item = file.data() + offset;
@@ -176,7 +190,7 @@ IncomingItem PrepareIncomingItem(const std::string& path, int32_t fileKind, cons
             return out;
         }
         if (!pix::InRange(file.size(), offset, size)) {
-            out.check = Refuse("Invalid Icon file.");
+            out.check = InvalidIcon("item 1 lies beyond the end of the file");
             return out;
         }
         const pix::Bytes png(item, item + size);
@@ -186,14 +200,15 @@ IncomingItem PrepareIncomingItem(const std::string& path, int32_t fileKind, cons
 
     // A bitmap entry: its size and depth by its own header.
     if (!pix::InRange(file.size(), offset, ico::kInfoHeaderSize) || pix::ReadLE32s(item) > 100) {
-        out.check = Refuse("Invalid Icon file.");
+        out.check = InvalidIcon("item 1 is neither a bitmap nor a PNG image");
         return out;
     }
     const win::BITMAPINFOHEADER bih = ico::ReadInfoHeader(item);
     const int64_t W = bih.biWidth, H = bih.biHeight / 2;
     const int32_t B = bih.biBitCount;
     if (W < 1 || W > 256 || H < 1 || H > 256) {
-        out.check = Refuse("Invalid Icon file.");
+        out.check = InvalidIcon("item 1's bitmap is " + std::to_string(W) + " x " + std::to_string(H) +
+                                " pixels; items of 1 to 256 pixels a side are taken");
         return out;
     }
     for (size_t j = 0; j < lists.attributes.size() && j < entries.size(); ++j) {

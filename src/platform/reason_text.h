@@ -1,7 +1,10 @@
-// A reader's reason for a refusal as a box shows it on a line of its own.
+// A reader's reason for a refusal as a box shows it on a line of its own,
+// and the box about a user's file that every window shows the same way.
 #pragma once
 
 #include <string>
+
+#include "platform/paths.h"
 
 namespace pix {
 
@@ -13,6 +16,19 @@ inline std::string ReasonSentence(std::string reason) {
     const char last = reason.back();
     if (last != '.' && last != '!' && last != '?' && last != ')') reason += '.';
     return reason;
+}
+
+// The box about a file the user chose: the file as messages show it
+// (ShownPath), an empty line, what was not done, and the reader's reason as
+// a sentence on the line below ("" leaves the line out).
+//   /home/ann/set/bad.png
+//
+//   Invalid PNG file.
+//   Not a picture the image plug-ins can read.
+inline std::string FileRefusal(const std::string& path, const std::string& what, const std::string& why = "") {
+    std::string text = ShownPath(path) + "\r\n\r\n" + what;
+    if (!why.empty()) text += "\r\n" + ReasonSentence(why);
+    return text;
 }
 
 }  // namespace pix

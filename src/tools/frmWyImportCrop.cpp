@@ -16,6 +16,7 @@
 #include "platform/forms/escape_key.h"
 #include "platform/invert_pen.h"
 #include "platform/msgbox.h"
+#include "platform/reason_text.h"
 #include "platform/vb.h"
 #include "tools/import_into_icon.h"
 
@@ -361,7 +362,11 @@ void frmWyImportCrop::OpenPicture() {
     }
     const int32_t W = fresh->Width(), H = fresh->Height();
     if (int64_t(W) * H > 3000000) {
-        pix::MsgBox(std::string("This bitmap is too big for import.") + vbCrLf, vbInformation, "Pixolune");
+        pix::MsgBox(pix::FileRefusal(path, "This bitmap is too big for import.",
+                                     "the picture is " + std::to_string(W) + " x " + std::to_string(H) +
+                                         " pixels; at most 3000000 pixels are imported") +
+                        vbCrLf,
+                    vbInformation, "Pixolune");
         return;
     }
     if (ext == ".PNG" && fresh->SourceBPP == 32) {

@@ -207,6 +207,9 @@ IncomingImageLoader::IncomingImageLoader() = default;
 IncomingImageLoader::~IncomingImageLoader() = default;
 
 Result<void> IncomingImageLoader::Fail(std::string message, bool resetView, int icon) {
+    // Every box about the file names it first, as File > Open does.
+    const std::string shown = pix::ShownPath(path_);
+    if (!path_.empty() && message.rfind(shown, 0) != 0) message = shown + "\r\n\r\n" + message;
     failure_.message = std::move(message);
     failure_.icon = icon;
     failure_.resetView = resetView;
@@ -214,6 +217,12 @@ Result<void> IncomingImageLoader::Fail(std::string message, bool resetView, int 
 }
 
 namespace {
+
+// The refusal of a picture whose header or decoder gives it no pixels.
+std::string NoSizeText(int64_t w, int64_t h, const std::string& what = "Failed to retrieve incoming image") {
+    return what + "\r\nThe picture has no pixels: its size reads as " + std::to_string(w) + " x " + std::to_string(h) +
+           ".";
+}
 
 // The line under a size refusal: the picture's size and the limit it passes.
 std::string SizeReason(int64_t w, int64_t h, const std::string& limit) {
@@ -259,6 +268,7 @@ Result<void> IncomingImageLoader::CheckBitmapLimit(int64_t w, int64_t h, const I
 
 Result<void> IncomingImageLoader::Load(const std::string& path, const IncomingLimits& limits, bool gdipAvailable) {
     failure_ = {};
+    path_ = path;
     const std::string crlf = "\r\n";
     if (FileSizeOf(path) < 0) return Fail(pix::ShownPath(path) + crlf + "File not found");
     const std::string ext = ExtensionOf(path);
@@ -333,7 +343,7 @@ Result<void> IncomingImageLoader::LoadIco(const std::string& path) {
                     vbExclamation);
     }
     const int32_t w = DIBdisp.DIBWidth(), h = DIBdisp.DIBHeight();
-    if (w < 1 || h < 1) return Fail("Failed to retrieve first item of file.");
+    if (w < 1 || h < 1) return Fail(NoSizeText(w, h, "Failed to retrieve first item of file."));
     CopyIntoWhite(DIBdisp, DIBraw);
     SourceBPP = cICO.IconBPP(0);
     if (SourceBPP != 32) return {};
@@ -364,13 +374,14 @@ Result<void> IncomingImageLoader::LoadTga(const std::string& path, const Incomin
     // The header's size is checked before the reader decodes a pixel.
     auto size = PeekIncomingSize(path, IncomingRoute::Tga);
     if (!size) return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + size.reason());
-    if (size->first <= 0 || size->second <= 0) return Fail("Failed to retrieve incoming image");
+    if (size->first <= 0 || size->second <= 0) return Fail(NoSizeText(size->first, size->second));
     PIX_TRY(CheckSideLimit(path, size->first, size->second, limits));
 
     cTGA.LoadTGA(path, true);
-    if (!cTGA.isTGA()) return Fail(pix::ShownPath(path) + crlf + "Failed to load this file.");
+    if (!cTGA.isTGA())
+        return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + pix::ReasonSentence(cTGA.LastError()));
     const int32_t w = cTGA.TGAWidth(), h = cTGA.TGAHeight();
-    if (w <= 0 || h <= 0) return Fail("Failed to retrieve incoming image");
+    if (w <= 0 || h <= 0) return Fail(NoSizeText(w, h));
     PIX_TRY(CheckSideLimit(path, w, h, limits));
 
     DIBdisp.CreateBlankDIB(w, h, 32, kWhite, false);
@@ -402,9 +413,10 @@ Result<void> IncomingImageLoader::LoadPcx(const std::string& path, const Incomin
     PIX_TRY(CheckSideLimit(path, size->first, size->second, limits));
 
     cPCX.LoadPCX(path);
-    if (!cPCX.IsPCX()) return Fail(pix::ShownPath(path) + crlf + "Failed to load this file.");
+    if (!cPCX.IsPCX())
+        return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + pix::ReasonSentence(cPCX.LastError()));
     const int32_t w = cPCX.PCXWidth(), h = cPCX.PCXHeight();
-    if (w < 1 || h < 1) return Fail("Failed to retrieve incoming image");
+    if (w < 1 || h < 1) return Fail(NoSizeText(w, h));
     PIX_TRY(CheckSideLimit(path, w, h, limits));
     DIBdisp.CreateBlankDIB(w, h, 32, kWhite, false);
     cPCX.DrawPCX(DIBdisp.DIBhDC());
@@ -417,35 +429,44 @@ Result<void> IncomingImageLoader::LoadGdip(const std::string& path, const Incomi
     const std::string crlf = "\r\n";
     auto size = PeekIncomingSize(path, isPng ? IncomingRoute::Png : IncomingRoute::Tiff);
     if (!size) return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + size.reason(), true);
-    if (size->first < 1 || size->second < 1) return Fail("Failed to retrieve incoming image");
+    if (size->first < 1 || size->second < 1) return Fail(NoSizeText(size->first, size->second));
     PIX_TRY(CheckBitmapLimit(size->first, size->second, limits));
 
     bool alphaUsed = false;
-    if (!basWyGDIProc::LoadImageFileToDIBEx(path, DIBdisp, alphaUsed, kWhite, limits.firstDecodeThreshold, 100, true,
-                                            0, 0, -1, -1, true, 0))
-        return Fail(pix::ShownPath(path) + crlf + "Failed to load this file.", true);
+    if (const pix::Status read = basWyGDIProc::DecodeImageFileToDIBEx(path, DIBdisp, alphaUsed, kWhite,
+                                                                      limits.firstDecodeThreshold, 100, true, 0, 0, -1,
+                                                                      -1, true, 0);
+        !read)
+        return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + pix::ReasonSentence(read.reason()),
+                    true);
     const int32_t w = DIBdisp.DIBWidth(), h = DIBdisp.DIBHeight();
-    if (w < 1 || h < 1) return Fail("Failed to retrieve incoming image");
+    if (w < 1 || h < 1) return Fail(NoSizeText(w, h));
     PIX_TRY(CheckBitmapLimit(w, h, limits));
 
     if (isPng) {
         basWyGDIProc::PngChunkInfo info;
-        if (!basWyGDIProc::InspectPngFile(path, info)) return Fail(pix::ShownPath(path) + crlf + "Failed to load this file.", true);
+        if (!basWyGDIProc::InspectPngFile(path, info))
+            return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf +
+                            "The PNG file's chunks could not be read.",
+                        true);
         if (info.BitsPerPixel != 32 && info.TransColor >= 0 && info.TransColor <= 0xFFFFFE &&
             info.BitsPerPixel != 1) {
             const win::COLORREF bgd = (info.ColorType == 3 && info.PaletteTransFlag)
                                           ? kWhite
                                           : static_cast<win::COLORREF>(info.TransColor);
-            if (!basWyGDIProc::LoadImageFileToDIBEx(path, DIBdisp, alphaUsed, bgd, 25, 100, true, 0, 0, -1, -1, true,
-                                                    0))
-                return Fail(pix::ShownPath(path) + crlf + "Failed to load this file.", true);
+            if (const pix::Status again = basWyGDIProc::DecodeImageFileToDIBEx(path, DIBdisp, alphaUsed, bgd, 25, 100,
+                                                                               true, 0, 0, -1, -1, true, 0);
+                !again)
+                return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf +
+                                pix::ReasonSentence(again.reason()),
+                            true);
         }
     }
     SourceBPP = alphaUsed ? 32 : DIBdisp.BPPperActualDIB(DIBdisp, true);
     if (SourceBPP == 32) {
         if (!basWyGDIProc::LoadImageFileToDIB(path, DIBraw, kWhite, 0) || DIBraw.DIBWidth() != w ||
             DIBraw.DIBHeight() != h)
-            return Fail("Failed to retrieve incoming image");
+            return Fail("Failed to retrieve incoming image\r\nThe picture could not be decoded a second time at its size.");
         AlphaValues = AlphaOfPixels(DIBraw);
     } else {
         // Kept in step with the picture, so that no stale picture stays behind.
@@ -469,7 +490,7 @@ Result<void> IncomingImageLoader::LoadBmp(const std::string& path, const Incomin
     if (!DIBwork.CreateDIBFromFile(path, false, true))
         return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + pix::bmp::RefusalOfFile(path));
     const int32_t w = DIBwork.DIBWidth(), h = DIBwork.DIBHeight();
-    if (w < 1 || h < 1) return Fail("Failed to retrieve incoming image");
+    if (w < 1 || h < 1) return Fail(NoSizeText(w, h));
     PIX_TRY(CheckBitmapLimit(w, h, limits));
     SourceBPP = DIBwork.DIBbpp();
     AlphaValues.resize(1, 1);
@@ -508,12 +529,13 @@ Result<void> IncomingImageLoader::LoadPicture(const std::string& path, const Inc
     const std::string crlf = "\r\n";
     auto size = PeekIncomingSize(path, IncomingRoute::Picture);
     if (!size) return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + size.reason(), true);
-    if (size->first < 1 || size->second < 1) return Fail("Failed to retrieve incoming image");
+    if (size->first < 1 || size->second < 1) return Fail(NoSizeText(size->first, size->second));
     PIX_TRY(CheckSideLimit(path, size->first, size->second, limits));
-    if (!basWyGDIProc::LoadImageFileToDIB(path, DIBdisp, kWhite, 0))
-        return Fail(pix::ShownPath(path) + crlf + "Failed to load this file.", true);
+    if (const pix::Status read = basWyGDIProc::DecodeImageFileToDIB(path, DIBdisp, kWhite, 0); !read)
+        return Fail(pix::ShownPath(path) + crlf + "Failed to load this file." + crlf + pix::ReasonSentence(read.reason()),
+                    true);
     const int32_t w = DIBdisp.DIBWidth(), h = DIBdisp.DIBHeight();
-    if (w < 1 || h < 1) return Fail("Failed to retrieve incoming image");
+    if (w < 1 || h < 1) return Fail(NoSizeText(w, h));
     PIX_TRY(CheckSideLimit(path, w, h, limits));
     // The picture is taken opaque, as a picture object shows it.
     MakeOpaque(DIBdisp);

@@ -109,6 +109,7 @@ private:
     Result<void> CheckBitmapLimit(int64_t w, int64_t h, const IncomingLimits& limits);
 
     IncomingFailure failure_;
+    std::string path_;  // the file of the last Load, which every failure names
 };
 
 // The first item of an icon file (inFileType 1) or cursor file (any other

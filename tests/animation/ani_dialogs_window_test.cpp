@@ -491,7 +491,7 @@ TEST(AniExtractWindow, FailuresSayWhy) {
             EXPECT_TRUE(failed.done());
             ASSERT_EQ(failed.shown().size(), 1u);
             const std::string& prompt = failed.shown()[0].prompt;
-            EXPECT_EQ(prompt.rfind("Failed to save frame to file\r\n", 0), 0u) << prompt;
+            EXPECT_EQ(prompt.rfind(nowhere.string() + "\r\n\r\nFailed to save frame to file\r\n", 0), 0u) << prompt;
             EXPECT_NE(prompt.find("No such file or directory"), std::string::npos) << prompt;
         }
         EXPECT_FALSE(fs::exists(nowhere));

@@ -232,11 +232,16 @@ TEST(ExtractWindow, FileRefusalsAndNothingFound) {
         const char* file;
         const char* says;
     };
-    for (const Case& c : {Case{"empty.exe", "File is empty."},
-                          Case{"noise.exe", "No 16x16, 24x24, 32x32, 48x48, 64x64, 96x96 or 128x128 icon found in this file"}}) {
+    // Each box names the file, what was looked for, and why nothing was found.
+    const std::string nothing = "No 16x16, 24x24, 32x32, 48x48, 64x64, 96x96 or 128x128 icon found in this file.\r\n";
+    for (const Case& c : {Case{"empty.exe", "The file is empty."},
+                          Case{"noise.exe", "No part of the file is a bitmap with its mask or a PNG picture of those "
+                                            "sizes."}}) {
         pix::MsgBoxScript box({{c.says, vbOK}});
         ScanFile(f, dir.str(), c.file);
         EXPECT_TRUE(box.done()) << c.file;
+        ASSERT_EQ(box.shown().size(), 1u);
+        EXPECT_EQ(box.shown()[0].prompt, (dir / c.file) + "\r\n\r\n" + nothing + c.says);
         EXPECT_FALSE(f.fraImagesPanel0.Visible());
         EXPECT_FALSE(f.Busy);
         EXPECT_TRUE(f.cboSizeIndexAllowed.Enabled());

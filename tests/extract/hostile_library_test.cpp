@@ -185,7 +185,9 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
                  EXPECT_TRUE(dialogs.done());
                  EXPECT_TRUE(dialogs.fileRequests.empty());
                  ASSERT_EQ(boxes.shown().size(), 1u);
-                 EXPECT_EQ(boxes.shown()[0].prompt.rfind(save.failed, 0), 0u) << boxes.shown()[0].prompt;
+                 // The library first, as every box about a file names it.
+                 EXPECT_EQ(boxes.shown()[0].prompt.rfind(file + "\r\n\r\n" + save.failed, 0), 0u)
+                     << boxes.shown()[0].prompt;
              }
              EXPECT_EQ(files(), before) << "nothing written";
          }},
@@ -308,6 +310,31 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
              EXPECT_EQ(text.find("outside the file"), std::string::npos) << text;
              EXPECT_EQ(w.lisIcons.ListCount(), 0);
          }},
+        {"a language directory that loops back to the root",
+         [&] {
+             Library lib;
+             lib.blobs = {crafted::IconImage(g1, 0)};
+             lib.types = {{crafted::Key::Id(kIcon), {{crafted::Key::Id(1), 1033, 0}}}};
+             // The one language of the one icon names the root as its data.
+             lib.patch = [](pix::Bytes& b) {
+                 const auto target = [&](uint64_t dir) { return pix::ReadLE32(&b[0x400 + dir + 16 + 4]) & 0x7FFFFFFFu; };
+                 const uint64_t langs = target(target(0));
+                 pix::WriteLE32(&b[0x400 + langs + 16 + 4], 0x80000000u);
+             };
+             return lib;
+         },
+         [&](frmWyLibExt& w, FormDriver& d, const std::string& file) {
+             pix::MsgBoxScript boxes({{"Failed to obtain group icon/cursor.", vbOK}});
+             Open(d, "cmdOpenGroupIcons", file);
+             EXPECT_TRUE(boxes.done());
+             ASSERT_EQ(boxes.shown().size(), 1u);
+             // Said once, and truly: nothing could be read, because of the loop.
+             EXPECT_EQ(boxes.shown()[0].prompt,
+                       file + "\r\n\r\nFailed to obtain group icon/cursor.\r\n\r\nThe file is a program or library "
+                              "file, but none of its resources could be read.\r\n\r\n1 resource entry of the "
+                              "library leads back to a directory already read (a loop), and was passed over.");
+             EXPECT_EQ(w.lisIcons.ListCount(), 0);
+         }},
         // A program file that opens but has nothing to list says what its
         // resources hold, and what can be done.
         {"a program file of a version resource only",
@@ -322,8 +349,8 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
              Open(d, "cmdOpenGroupIcons", file);
              ASSERT_EQ(boxes.shown().size(), 1u);
              EXPECT_EQ(boxes.shown()[0].prompt,
-                       "Failed to obtain group icon/cursor.\r\n\r\nThe file is a program or library file, but its one "
-                       "resource is not an icon or an icon group.");
+                       file + "\r\n\r\nFailed to obtain group icon/cursor.\r\n\r\nThe file is a program or library "
+                              "file, but its one resource is not an icon or an icon group.");
              EXPECT_EQ(w.lisIcons.ListCount(), 0);
          }},
         {"a program file of single icons and no group",
@@ -338,8 +365,8 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
              Open(d, "cmdOpenGroupIcons", file);
              ASSERT_EQ(boxes.shown().size(), 1u);
              EXPECT_EQ(boxes.shown()[0].prompt,
-                       "Failed to obtain group icons.\r\n\r\nThe file holds 2 single icons but no icon group; "
-                       "Open - Individuals lists them.");
+                       file + "\r\n\r\nFailed to obtain group icons.\r\n\r\nThe file holds 2 single icons but no "
+                              "icon group; Open - Individuals lists them.");
          }},
         {"a program file of cursors only, looked at for icons",
          [&] {

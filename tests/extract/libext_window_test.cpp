@@ -23,6 +23,7 @@
 #include "support/formdriver.h"
 #include "support/window_check.h"
 #include "support/msgbox_script.h"
+#include "platform/paths.h"
 #include "support/progress_cancel.h"
 #include "support/text_fit.h"
 
@@ -509,8 +510,9 @@ TEST_F(LibExtWindow, FilesThatCannotBeReadAreRefusedWithTheReason) {
             EXPECT_TRUE(boxes.done());
             ASSERT_FALSE(boxes.shown().empty());
             EXPECT_EQ(boxes.shown()[0].prompt,
-                      std::string("Failed to obtain resources from file.  Please make sure it is a resources library "
-                                  "file.\r\n\r\nThe file cannot be read: ") +
+                      pix::ShownPath(c.file) +
+                          "\r\n\r\nFailed to obtain resources from file.  Please make sure it is a resources library "
+                          "file.\r\nThe file cannot be read: " +
                           c.reason + ".");
             EXPECT_EQ(boxes.shown()[0].title, "Error!");
             EXPECT_EQ(w->lisIcons.ListCount(), 0);

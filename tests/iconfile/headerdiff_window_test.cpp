@@ -283,10 +283,10 @@ TEST_F(HeaderDiffWindow, SalvageByHeaderWritesAFileIcotoolLists) {
     const fs::path target = dir / "out.ico";
     frmWyHeaderDiff f;
     // Base 0 cannot decode a 0 x 0 entry.
-    pix::MsgBoxScript boxes({{"Unable to get this one", vbOK}});
+    pix::MsgBoxScript boxes({{"Unable to get item", vbOK}});
     FormDriver d(f);
     EXPECT_EQ(boxes.shown().at(0).prompt,
-              "Ref 1\r\nUnable to get this one\r\n\r\nAs the directory entry gives it, the item is 256 x 256; this "
+              ico.string() + "\r\n\r\nUnable to get item 1.\r\nAs the directory entry gives it, the item is 256 x 256; this "
               "window draws items of 16 x 16, 24 x 24, 32 x 32 and 48 x 48 only.\r\nRead by \"Bitmap header\" or "
               "\"Header depth only\" it is drawn: choose one of them above.");
     // What the entry and the header say is shown all the same.
@@ -329,11 +329,11 @@ TEST_F(HeaderDiffWindow, AnEntryThatCannotBeReadSaysWhy) {
     gFileSpec = ico.string();
     gMultiItemIndex = 0;
     frmWyHeaderDiff f;
-    pix::MsgBoxScript boxes({{"Unable to get this one", vbOK}});
+    pix::MsgBoxScript boxes({{"Unable to get item", vbOK}});
     FormDriver d(f);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].prompt,
-              "Ref 1\r\nUnable to get this one\r\n\r\nRead as the directory entry gives it (8 BPP, 32 x 32), the item "
+              ico.string() + "\r\n\r\nUnable to get item 1.\r\nRead as the directory entry gives it (8 BPP, 32 x 32), the item "
               "needs more data than the file holds for it.\r\nRead by \"Bitmap header\" or \"Header depth only\" it is "
               "drawn: choose one of them above.");
     EXPECT_EQ(Readings(f), "256|8|16|4||");
@@ -345,7 +345,7 @@ TEST_F(HeaderDiffWindow, AnEntryThatCannotBeReadSaysWhy) {
     EXPECT_LT(ColourShare(d.Grab(), pic, 0xFFFFFF, 0), 0.9);
     // Back to the reading that fails: the window keeps what it could read,
     // the entry's line and readings, and shows no picture, not the last one.
-    boxes.expect({"Unable to get this one", vbOK});
+    boxes.expect({"Unable to get item", vbOK});
     d.Click("optBase(0)");
     EXPECT_TRUE(boxes.done());
     EXPECT_EQ(f.lisIcons.List(0), "1\t8-BPP\t256-Color\t32 x 32");
@@ -415,7 +415,7 @@ TEST_F(HeaderDiffWindow, SalvageRefusedOrFailedKeepsCancelled) {
     {
         // A folder that does not exist: the write fails and is reported.
         frmWyHeaderDiff f;
-        pix::MsgBoxScript boxes({{"Proceed?", vbYes}, {"Unable to salvage this one.", vbOK}});
+        pix::MsgBoxScript boxes({{"Proceed?", vbYes}, {"Unable to salvage item", vbOK}});
         DialogScript dialogs({DialogAnswer::FileChosen((dir / "no/such/x.ico").string())});
         FormDriver d(f);
         d.Click("cmdSalvage");
@@ -465,22 +465,28 @@ TEST_F(HeaderDiffWindow, SalvageOfA256PixelHeaderFails) {
     const fs::path target = dir / "big_X.ico";
     frmWyHeaderDiff f;
     // Neither base can preview a 256-pixel entry, and the box says so.
-    pix::MsgBoxScript boxes({{"Unable to get this one", vbOK}});
+    pix::MsgBoxScript boxes({{"Unable to get item", vbOK}});
     FormDriver d(f);
     EXPECT_EQ(f.lisIcons.List(0), "1\t8-BPP\t256-Color\t0 x 0");
     EXPECT_NE(boxes.shown().at(0).prompt.find("\r\nNo other reading draws it either."), std::string::npos)
         << boxes.shown().at(0).prompt;
-    boxes.expect({"Unable to get this one", vbOK});
+    // The box names the file; nothing drawn is nothing to salvage.
+    EXPECT_EQ(boxes.shown().at(0).prompt.rfind(ico.string() + "\r\n\r\nUnable to get item 1.\r\n", 0), 0u)
+        << boxes.shown().at(0).prompt;
+    EXPECT_FALSE(f.cmdSalvage.Enabled());
+    boxes.expect({"Unable to get item", vbOK});
     d.Click("optBase(1)");
     EXPECT_EQ(f.lisIcons.List(0), "1\t8-BPP\t256-Color\t256 x 256");
-    boxes.expect({"Proceed?", vbYes});
-    boxes.expect({"Unable to salvage this one.", vbOK});
-    DialogScript dialogs({DialogAnswer::FileChosen(target.string())});
+    EXPECT_FALSE(f.cmdSalvage.Enabled());
+    // A click on the greyed button asks nothing and writes nothing.
+    DialogScript dialogs;
     d.Click("cmdSalvage");
+    EXPECT_TRUE(dialogs.fileRequests.empty());
     EXPECT_FALSE(fs::exists(target));
     EXPECT_TRUE(gDialogCancelled);
     EXPECT_EQ(gFileSpec, ico.string());
     EXPECT_TRUE(boxes.done());
+    f.Unload();
 }
 
 // The program's own message boxes for a scope, each answered with its
@@ -579,10 +585,10 @@ TEST_F(HeaderDiffWindow, ABoxWhileOpeningLeavesTheWindowWhole) {
     };
     std::vector<Case> cases = {
         {"the directory's reading needs more data than the file holds",
-         MakeIcon("short", 4, [](uint8_t* e) { SetEntry(e, 32, 32, 0, 8); }), 0, {"Unable to get this one"}, 1,
+         MakeIcon("short", 4, [](uint8_t* e) { SetEntry(e, 32, 32, 0, 8); }), 0, {"Unable to get item"}, 1,
          "256|8|16|4||", false, true, true},
         {"the directory gives 256 x 256", MakeIcon("big", 8, [](uint8_t* e) { SetEntry(e, 0, 0, 16, 4); }), 0,
-         {"Unable to get this one"}, 1, "16|4|16|8||", false, true, true},
+         {"Unable to get item"}, 1, "16|4|16|8||", false, true, true},
         {"the item lies beyond the directory", MakeIcon("one", 8, [](uint8_t*) {}), 3, {"No icon retrieved."}, 0},
         {"not an icon file", junk, 0, {"No icon retrieved."}, 0},
         {"the entry's size runs past the end of the file",
@@ -720,12 +726,12 @@ TEST_F(HeaderDiffWindow, AHeaderOfNoSizeIsSaidAsItStands) {
     pix::MsgBoxScript boxes;  // the directory's reading draws it
     FormDriver d(f);
     EXPECT_TRUE(boxes.done());
-    boxes.expect({"Unable to get this one", vbOK});
+    boxes.expect({"Unable to get item", vbOK});
     d.Click("optBase(1)");
     EXPECT_TRUE(boxes.done());
     EXPECT_EQ(f.lisIcons.List(0), "1\t8-BPP\t256-Color\t0 x 0");
     EXPECT_EQ(boxes.shown().at(0).prompt,
-              "Ref 1\r\nUnable to get this one\r\n\r\nAs the bitmap header gives it, the item is 0 x 0; this window "
+              ico.string() + "\r\n\r\nUnable to get item 1.\r\nAs the bitmap header gives it, the item is 0 x 0; this window "
               "draws items of 16 x 16, 24 x 24, 32 x 32 and 48 x 48 only.\r\nRead by \"Directory\" it is drawn: "
               "choose it above.");
 }

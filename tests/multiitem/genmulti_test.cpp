@@ -207,7 +207,8 @@ Image.new('RGB', (32, 32), (9, 9, 9)).save(sys.argv[5])
         {opaque, "PNG file not of genuine 32-BPP."},
         {two, "Multi-icon file not allowed."},
         {deep24, "File is of 24 BPP, not 32-BPP."},
-        {other, ""},
+        // A name typed into the dialog may end in anything: refused with the kinds it reads.
+        {other, "Not an icon file (ICO) or a PNG file: Auto Generate reads 32-BPP icons and PNG pictures only."},
         // Its PNG item is not decoded here: refused before its size is looked at.
         {pngOnly, "Invalid icon file or a hybrid icon file."},
     };
@@ -222,7 +223,8 @@ Image.new('RGB', (32, 32), (9, 9, 9)).save(sys.argv[5])
         EXPECT_TRUE(boxes.done());
         if (*c.box) {
             ASSERT_EQ(boxes.shown().size(), 1u);
-            EXPECT_EQ(boxes.shown()[0].prompt, std::string(c.box) + vbCrLf + vbCrLf);
+            // The file first, as every box about a file names it.
+            EXPECT_EQ(boxes.shown()[0].prompt, c.file.string() + vbCrLf + vbCrLf + c.box + vbCrLf + vbCrLf);
         }
         EXPECT_FALSE(f.picDisp.Visible());
         EXPECT_FALSE(f.cmdGenerate.Enabled());

@@ -234,8 +234,9 @@ TEST_F(IconMultiChoice, AnItemEqualToTheIconIsTheOnlyOneThatMayBeReplaced) {
     FormDriver d(f);
     ASSERT_TRUE(boxes.done());
     EXPECT_EQ(boxes.shown()[0].prompt,
-              "More than one items identical both in BPP and in size already exist in incoming file.\r\n\r\n"
-              "A multi-item file should not have items identical both incolor depth and in size.");
+              twice.string() +
+                  "\r\n\r\nMore than one items identical both in BPP and in size already exist in incoming file.\r\n\r\n"
+                  "A multi-item file should not have items identical both in color depth and in size.");
     EXPECT_FALSE(f.cmdSaveReplace.Enabled());
     EXPECT_FALSE(f.cboReplace.Visible());
     EXPECT_EQ(f.lisIcons[2].ListIndex(), 1);

@@ -47,8 +47,8 @@ TEST(IncomingPng, HeaderChecksInTheirOrder) {
         {"interlaced and small", PngHead(16, 16, 8, 6, 1), false, "Interlaced PNG not allowed"},
         {"no signature", pix::Bytes(40, 0x41), false, "does not have PNG signature"},
         {"first chunk not IHDR", PngHead(256, 256, 8, 6, 0, "IDAT"), false, "does not have PNG IHDR header"},
-        {"cut inside IHDR", pix::Bytes(good.begin(), good.begin() + 22), false, ""},
-        {"empty", pix::Bytes(), false, ""},
+        {"cut inside IHDR", pix::Bytes(good.begin(), good.begin() + 22), false, "Data is too short for a PNG header."},
+        {"empty", pix::Bytes(), false, "Data is too short for a PNG header."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,10 +188,11 @@ TEST_F(IncomingItems, RefusalsWithTheirBoxes) {
         {"byte count off", dir_ / "longer.ico",
          ("coded in icon directory is incorrect.  Unsuitable file to add.\r\n\r\n" + std::to_string(size) +
           " coded as " + std::to_string(bigger))},
-        {"offset past the end", dir_ / "far.ico", "Invalid Icon file."},
+        // Each refusal says why on the line below.
+        {"offset past the end", dir_ / "far.ico", "Invalid Icon file.\r\nItem 1 lies beyond the end of the file."},
         {"undecodable PNG", dir_ / "broken.png", "Failed to process PNG stream to form an image."},
-        {"empty PNG", dir_ / "empty.png", "Failed to open incoming file."},
-        {"missing", dir_ / "none.ico", "Failed to open this file"},
+        {"empty PNG", dir_ / "empty.png", "Failed to open incoming file.\r\nThe file is empty."},
+        {"missing", dir_ / "none.ico", "Failed to open this file\r\nThe file cannot be read: no such file or directory."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

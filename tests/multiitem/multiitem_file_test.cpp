@@ -358,7 +358,9 @@ TEST(MultiItemFile, DiscrepancyQuestion) {
         EXPECT_TRUE(r.ReadMultiItemFile(p.string()));
         EXPECT_TRUE(script.done());  // asked once; the second item is not questioned
         ASSERT_EQ(script.shown().size(), 1u);
-        const std::string expected = std::string("Discrepancy found in coded figure in icon directory entry.\r\n") +
+        // The file first, as every box about a file names it.
+        const std::string expected = p.string() + "\r\n\r\n" +
+                                     "Discrepancy found in coded figure in icon directory entry.\r\n" +
                                      "(Index 0   " + std::to_string(items[0].size()) + " coded as " +
                                      std::to_string(items[0].size() + 4) + ")\r\n\r\nProceed anyway?\r\n";
         EXPECT_EQ(script.shown()[0].prompt, expected);

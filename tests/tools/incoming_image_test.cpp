@@ -336,7 +336,8 @@ TEST(IncomingImage, SideAndAreaLimits) {
         ASSERT_TRUE(RunCmd("convert " + c.make + " " + Quote(path))) << c.file;
         IncomingImageLoader loader;
         EXPECT_EQ(loader.Load(path, IncomingLimits{}, true).ok(), c.ok) << c.file;
-        EXPECT_EQ(loader.LastFailure().message, c.message) << c.file;
+        // A refusal names the file first.
+        EXPECT_EQ(loader.LastFailure().message, c.message.empty() ? "" : path + "\r\n\r\n" + c.message) << c.file;
     }
 }
 
@@ -449,8 +450,8 @@ TEST(IncomingImage, ConverterBoundsPicturesByArea) {
                                  255, 0x2C, 0, 0, 0, 0, 0x89, 0x13, 0x88, 0x13, 0, 2, 2, 0x44, 0x01, 0, 0x3B}));
     EXPECT_FALSE(loader.Load(big, IncomingLimits::Converter(), true).ok());
     EXPECT_EQ(loader.LastFailure().message,
-              "Image size exceeds the max allowed\r\nThe picture is 5001 x 5000 pixels; pictures of more than 25000000 "
-              "pixels are not read.");
+              big + "\r\n\r\nImage size exceeds the max allowed\r\nThe picture is 5001 x 5000 pixels; pictures of more "
+                    "than 25000000 pixels are not read.");
 }
 
 // ------------------------------------------------- headers of huge pictures
@@ -564,8 +565,8 @@ int LoadUnderAddressLimit(const std::string& path, const std::string& message) {
         setrlimit(RLIMIT_AS, &r);
         IncomingImageLoader loader;
         const bool ok = loader.Load(path, IncomingLimits{}, true).ok();
-        // The first line; the one below gives the picture's size.
-        _exit(ok ? 2 : (loader.LastFailure().message.rfind(message + "\r\n", 0) == 0 ? 0 : 1));
+        // The file, then the first line; the one below gives the picture's size.
+        _exit(ok ? 2 : (loader.LastFailure().message.rfind(path + "\r\n\r\n" + message + "\r\n", 0) == 0 ? 0 : 1));
     }
     int st = 0;
     waitpid(pid, &st, 0);
@@ -645,12 +646,12 @@ TEST(IncomingImage, RefusalsSayWhyOnTheNextLine) {
         const char* file;
         const std::vector<uint8_t>* bytes;
         bool converterOnly;
-        std::string first, why;  // the path, when in front, is left out
+        std::string first, why;  // after the path
     } cases[] = {
         {"big.pcx", &pcx, false, "Failed to retrieve incoming image",
          "The PCX window gives a size of -2 x -2 pixels (it is read as signed 16-bit values); each side must be 1 "
          "to 32767 pixels."},
-        {"many.ico", &ico, true, "\r\nInvalid file", "The file lists 40000 items; at most 32767 items of a file can be read."},
+        {"many.ico", &ico, true, "Invalid file", "The file lists 40000 items; at most 32767 items of a file can be read."},
         {"records.emf", &emf, false, "Failed to retrieve incoming image", records},
         {"records.wmf", &wmf, false, "Failed to retrieve incoming image", records},
         {"slow.emf", &slowEmf, false, "Failed to retrieve incoming image", tooLong},
@@ -665,7 +666,9 @@ TEST(IncomingImage, RefusalsSayWhyOnTheNextLine) {
             IncomingImageLoader loader;
             EXPECT_FALSE(loader.Load(path, limits, true).ok());
             std::string text = loader.LastFailure().message;
-            if (text.rfind(path, 0) == 0) text = text.substr(path.size() + 2);
+            // The file first, then an empty line.
+            ASSERT_EQ(text.rfind(path + "\r\n\r\n", 0), 0u) << text;
+            text = text.substr(path.size() + 4);
             EXPECT_EQ(text.substr(0, text.find("\r\n", 2)), c.first) << text;
             EXPECT_NE(text.find(c.first + "\r\n" + c.why), std::string::npos) << text;
         }
@@ -683,7 +686,7 @@ TEST(IncomingImage, RefusalsSayWhyOnTheNextLine) {
     for (const auto& [limits, message] : gifCases) {
         IncomingImageLoader loader;
         EXPECT_FALSE(loader.Load(screen, limits, true).ok());
-        EXPECT_EQ(loader.LastFailure().message, message);
+        EXPECT_EQ(loader.LastFailure().message, screen + "\r\n\r\n" + message);
     }
     // A metafile larger than the loader reads: said before it is read.
     const std::string huge = dir / "huge.emf";
@@ -695,7 +698,8 @@ TEST(IncomingImage, RefusalsSayWhyOnTheNextLine) {
     IncomingImageLoader loader;
     EXPECT_FALSE(loader.Load(huge, IncomingLimits::Converter(), true).ok());
     EXPECT_EQ(loader.LastFailure().message,
-              "Failed to retrieve incoming image\r\nThe file is 41 MB; metafiles larger than 32 MB are not read.");
+              huge + "\r\n\r\nFailed to retrieve incoming image\r\nThe file is 41 MB; metafiles larger than 32 MB are "
+                     "not read.");
 }
 
 }  // namespace

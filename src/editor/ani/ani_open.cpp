@@ -112,7 +112,9 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
         if (reader.LastExcess() == clsWyCurANI::Excess::Steps)
             r.message = Refusal(path, "Step count in excess of " + std::to_string(kAniMaxFrames), reader.Reason());
         else
-            r.message = Refusal(path, "Frame count in excess of " + std::to_string(kAniMaxFrames), "");
+            r.message = Refusal(path, "Frame count in excess of " + std::to_string(kAniMaxFrames),
+                                "the file holds " + std::to_string(n) + " frames; the screen opens at most " +
+                                    std::to_string(kAniMaxFrames));
         return r;
     }
 

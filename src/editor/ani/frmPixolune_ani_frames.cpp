@@ -285,7 +285,7 @@ bool frmPixolune::LoadIconFileToFrame() {
                                           true, 0, -1, 1, 0, 0)
                : basICOaaa::LoadCursorEntry(path, Edit.picImageTemp, Edit.picMaskTemp, header, entries, 0, -1, 0, 0);
     if (!decoded) {
-        pix::MsgBox("Failed to load this file" + why(), vbOKOnly);
+        pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nFailed to load this file" + why(), vbOKOnly);
         return false;
     }
     Edit.picImageTemp.PersistDrawing();

@@ -412,14 +412,13 @@ void frmPixolune::imgPalette_PAL_Click(int index) {
         if (path.empty()) return;
         const pix::Status read = CustomPalette.Open(path);
         if (!read.ok()) {
-            // Every refusal says why: a file of another format, one that
-            // cannot be read (as File > Open says it), a bad entry.
-            if (read.reason() == kPalNotRecognised)
-                pix::MsgBox(kPalNotRecognised, vbOKOnly, pix::kAppTitle);
-            else if (!pix::CanOpenForReading(path))
+            // Every refusal names the file and says why: one that cannot be
+            // read (as File > Open says it), else the reader's reason (a file
+            // of another format, a bad entry).
+            if (!pix::CanOpenForReading(path))
                 pix::MsgBox(basWyMain::CannotOpenPrompt(path), vbExclamation, pix::kAppTitle);
             else
-                pix::MsgBox(pix::ShownPath(path) + "\r\n\r\n" + pix::ReasonSentence(read.reason()), vbExclamation,
+                pix::MsgBox(pix::FileRefusal(path, "The palette was not loaded.", read.reason()), vbExclamation,
                             pix::kAppTitle);
             return;
         }

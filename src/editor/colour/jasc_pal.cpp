@@ -40,6 +40,18 @@ bool ParsePart(std::string_view s, int32_t& out) {
     return true;
 }
 
+// What in the three header lines is not as a palette file has it ("" when
+// the header is sound).
+std::string HeaderFault(const std::vector<std::string_view>& lines, size_t size) {
+    if (size == 0) return "the file is empty";
+    if (lines.empty() || lines[0] != "JASC-PAL") return "the first line is not \"JASC-PAL\"";
+    if (lines.size() < 2 || lines[1] != "0100") return "the second line is not \"0100\"";
+    if (lines.size() < 3) return "the file ends before the third line, the count of colors";
+    const double count = vb::Val(std::string(lines[2]));
+    if (!(count >= 1 && count <= 256)) return "the third line is not a count of colors from 1 to 256";
+    return "";
+}
+
 }  // namespace
 
 int32_t CountLineBreaks(const uint8_t* data, size_t size) {
@@ -61,9 +73,8 @@ pix::Result<CustomPaletteEntries> ReadJascPal(const uint8_t* data, size_t size) 
         lines.push_back(text.substr(start, end - start));
         start = end + 2;
     }
-    if (lines.size() < 3 || lines[0] != "JASC-PAL" || lines[1] != "0100") return pix::Fail(kPalNotRecognised);
-    const double count = vb::Val(std::string(lines[2]));
-    if (!(count >= 1 && count <= 256)) return pix::Fail(kPalNotRecognised);
+    if (std::string why = HeaderFault(lines, size); !why.empty())
+        return pix::Fail(std::string(kPalNotRecognised) + ": " + why);
 
     CustomPaletteEntries entries{};
     for (size_t i = 3; i < lines.size(); ++i) {

@@ -14,8 +14,10 @@ namespace pix::colour {
 // 256 entries of red, green and blue.
 using CustomPaletteEntries = std::array<std::array<int16_t, 3>, 256>;
 
-// The message for a file that is not a palette file (its header fails).
-inline constexpr const char* kPalNotRecognised = "File format not recognized.";
+// The start of the reason for a file that is not a palette file (its
+// header fails); what fails follows it ("File format not recognized: the
+// first line is not \"JASC-PAL\"").
+inline constexpr const char* kPalNotRecognised = "File format not recognized";
 // The reason (never shown) for a palette file with an entry that is not a
 // whole number of 16 bits.
 inline constexpr const char* kPalBadEntry = "palette entry is not a 16-bit whole number";

@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "platform/vb.h"
 #include "platform/paths.h"
+#include "platform/reason_text.h"
 
 namespace ed = pix::editor;
 
@@ -52,7 +53,11 @@ bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool 
         if (!OpenMultiItemList(gFileSpec)) return false;
     } else {
         if (plan.sizeOutsideLimits) {
-            if (showMessages) pix::MsgBox(InvalidText(path), kInfoBox);
+            if (showMessages)
+                pix::MsgBox(InvalidText(path, "The icon is " + std::to_string(plan.probe.width) + " x " +
+                                                  std::to_string(plan.probe.height) +
+                                                  " pixels; the editing area takes 8 x 8 to 128 x 128."),
+                            kInfoBox);
             return false;
         }
         ed::LoadedIcon loaded;
@@ -99,7 +104,8 @@ bool frmPixolune::LoadCursorFile(const std::string& path, bool showMessages, con
         else if (decoded.reason() == "not 24 or 32 BPP")
             pix::MsgBox(pix::ShownPath(path) + "\nIncoming icon is a True Color icon but not of 24 BPP or 32 BPP.\n", kInfoBox);
         else
-            pix::MsgBox("Failed to load this cursor", kInfoBox);
+            pix::MsgBox(pix::ShownPath(path) + "\nFailed to load this cursor\n" + pix::ReasonSentence(decoded.reason()),
+                        kInfoBox);
         return false;
     }
     if (!PutLoadedIcon(loaded, showMessages, label, target)) return false;

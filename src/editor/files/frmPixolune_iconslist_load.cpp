@@ -42,7 +42,8 @@ void frmPixolune::picIconsList_MouseUp(int button, int /*shift*/, float x, float
     const ed::IconsListEntry& entry = IconsListEntries[static_cast<size_t>(IconsListSelection - 1)];
     if (!entry.InUse) {
         // The reason, when known, on the line below.
-        pix::MsgBox("Invalid icon/cursor file.\n" + (entry.Refusal.empty() ? "" : entry.Refusal + "\n") + "\n",
+        pix::MsgBox((entry.FileSpec.empty() ? std::string() : pix::ShownPath(entry.FileSpec) + "\n\n") +
+                        "Invalid icon/cursor file.\n" + (entry.Refusal.empty() ? "" : entry.Refusal + "\n") + "\n",
                     vbExclamation, "Pixolune");
         return;
     }
@@ -81,7 +82,8 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
     std::string missing;
     if (IconsListKind == 1) {
         if (!entry.InUse) {
-            pix::MsgBox("Unable to retrieve this one.", vbOKOnly, "Pixolune");
+            pix::MsgBox(pix::ShownPath(IconsListEntries[0].FileSpec) + "\nUnable to retrieve this one.", vbOKOnly,
+                        "Pixolune");
             return false;
         }
         icon = GetShellIcon(IconsListEntries[0], selection != 1, &missing);
@@ -101,7 +103,9 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
     }
     // The theme lost the icon since the page was drawn: nothing to store.
     if (!icon || icon->width <= 0 || icon->height <= 0) {
-        pix::MsgBox("Unable to retrieve this one." + (missing.empty() ? "" : "\n" + missing), vbOKOnly, "Pixolune");
+        pix::MsgBox(pix::ShownPath(IconsListKind == 1 ? IconsListEntries[0].FileSpec : path) +
+                        "\nUnable to retrieve this one." + (missing.empty() ? "" : "\n" + missing),
+                    vbOKOnly, "Pixolune");
         return false;
     }
     // The icon and the name of its source are in hand before the question:

@@ -135,7 +135,8 @@ TEST(AniHostileOpen, MillionsOfFramesGetNoRecordInAnyReader) {
          [&] {
              const AniOpenResult r = OpenAniFrames(path, 0);
              EXPECT_FALSE(r.ok);
-             EXPECT_EQ(r.message, path + "\r\n\r\nFrame count in excess of 70");
+             EXPECT_EQ(r.message.rfind(path + "\r\n\r\nFrame count in excess of 70\r\nThe file holds ", 0), 0u)
+                 << r.message;
          }},
         {"the reader without a cap", [] {},
          [&] {

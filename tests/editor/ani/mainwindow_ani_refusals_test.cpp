@@ -204,7 +204,7 @@ TEST(MainWindowAniRefusals, EveryFrameOpensInItsStepOrTheFileIsRefusedWithTheRea
         // Both read frames of bitmap images only.
         {"frames of PNG images", Animation(png, 3, {}, {}),
          kRetrieve + "Frame 1 is a PNG image; the screen reads frames of bitmap images only.", {}, {},
-         "Failed to load first frame\r\nFrame 1 is a PNG image; the dialog reads frames of bitmap images only.\r\n\r\n",
+         "<path>\r\n\r\nFailed to load first frame\r\nFrame 1 is a PNG image; the dialog reads frames of bitmap images only.\r\n\r\n",
          {}},
         // The screen holds each frame once; the dialog shows every step.
         {"a step sequence that shows a frame twice", Animation(bmp, 4, {}, {0, 1, 2, 1}),

@@ -98,7 +98,7 @@ TEST_F(CustomPaletteFiles, RefusedFilesChangeNothing) {
         EXPECT_FALSE(r.ok()) << c.name;
         EXPECT_EQ(p.Entries(), before) << c.name;
     }
-    EXPECT_EQ(p.Open((dir_ / "bad.pal").string()).reason(), "File format not recognized.");
+    EXPECT_EQ(p.Open((dir_ / "bad.pal").string()).reason(), "File format not recognized: the file is empty");
     EXPECT_FALSE(p.Open((dir_ / "missing.pal").string()).ok());
     EXPECT_FALSE(p.Open(dir_.string()).ok());  // a folder
     EXPECT_EQ(p.Entries(), before);

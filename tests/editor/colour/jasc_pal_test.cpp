@@ -40,26 +40,32 @@ TEST(JascPal, WrittenFileReadsBackAndLooksAsLaidOut) {
     EXPECT_NE(t2.find("\r\n-005 1000 007\r\n"), std::string::npos);
 }
 
+// A file whose header fails is "not recognized", and the reason says which
+// of its lines fails.
 TEST(JascPal, Refusals) {
     struct Case {
         const char* name;
         std::string text;
+        const char* why;
     };
+    const std::string first = "the first line is not \"JASC-PAL\"";
+    const std::string third = "the third line is not a count of colors from 1 to 256";
     const Case cases[] = {
-        {"empty file", ""},
-        {"lower-case magic", "jasc-pal\r\n0100\r\n256\r\n" + Entries(256)},
-        {"version with a trailing blank", "JASC-PAL\r\n0100 \r\n256\r\n" + Entries(256)},
-        {"count 0", Header("0") + Entries(16)},
-        {"count 257", Header("257") + Entries(256)},
-        {"count as text", Header("many") + Entries(16)},
-        {"LF-only lines", "JASC-PAL\n0100\n256\n1 2 3\n"},
-        {"CR-only lines", "JASC-PAL\r0100\r256\r1 2 3\r"},
-        {"header cut short", "JASC-PAL\r\n0100\r\n"},
+        {"empty file", "", "the file is empty"},
+        {"lower-case magic", "jasc-pal\r\n0100\r\n256\r\n" + Entries(256), first.c_str()},
+        {"version with a trailing blank", "JASC-PAL\r\n0100 \r\n256\r\n" + Entries(256),
+         "the second line is not \"0100\""},
+        {"count 0", Header("0") + Entries(16), third.c_str()},
+        {"count 257", Header("257") + Entries(256), third.c_str()},
+        {"count as text", Header("many") + Entries(16), third.c_str()},
+        {"CR-only lines", "JASC-PAL\r0100\r256\r1 2 3\r", first.c_str()},
+        {"header cut short", "JASC-PAL\r\n0100\r\n", "the file ends before the third line, the count of colors"},
+        {"text", "a note of no palette\r\nat all\r\n", first.c_str()},
     };
     for (const auto& c : cases) {
         auto r = Read(c.text);
         ASSERT_FALSE(r.ok()) << c.name;
-        EXPECT_EQ(r.reason(), "File format not recognized.") << c.name;
+        EXPECT_EQ(r.reason(), std::string("File format not recognized: ") + c.why) << c.name;
     }
 }
 
@@ -88,7 +94,7 @@ TEST(JascPal, EntryPartsOutsideTheColourRange) {
         if (c.read)
             EXPECT_EQ((*r)[1], c.entry1) << c.name;
         else
-            EXPECT_NE(r.reason(), "File format not recognized.") << c.name;
+            EXPECT_EQ(r.reason().find("File format not recognized"), std::string::npos) << c.name;
     }
 }
 

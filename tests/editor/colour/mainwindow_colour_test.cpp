@@ -289,7 +289,7 @@ TEST_F(ColourWindow, CustomPaletteFilesAndCells) {
     svc::WriteText(bad, "JASC-PAL\n0100\n1\n1 2 3\n");
     {
         DialogScript dialogs({DialogAnswer::FileChosen(bad)});
-        pix::MsgBoxScript boxes({{"File format not recognized.", vbOK}});
+        pix::MsgBoxScript boxes({{"File format not recognized", vbOK}});
         d.Click("imgPalette_PAL(0)");
         EXPECT_TRUE(boxes.done());
     }

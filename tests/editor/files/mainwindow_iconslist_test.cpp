@@ -21,6 +21,7 @@
 #include "platform/forms/commondlg.h"
 #include "platform/forms/shell_icons.h"
 #include "platform/screen.h"
+#include "platform/paths.h"
 #include "support/colours.h"
 #include "support/env_var.h"
 #include "support/formdriver.h"
@@ -360,7 +361,9 @@ TEST_F(MainWindowIconsList, DesktopListPagesQuartersAndClicks) {
         ClickEntry(d, w, 0);
         EXPECT_TRUE(invalid.done());
         EXPECT_EQ(invalid.shown().at(0).prompt,
-                  "Invalid icon/cursor file.\nits icon is 16 x 16 pixels; the list loads icons of 32 x 32 pixels\n\n");
+                  pix::ShownPath(w.GetIconsListEntries()[48].FileSpec) +
+                      "\n\nInvalid icon/cursor file.\nits icon is 16 x 16 pixels; the list loads icons of 32 x 32 "
+                      "pixels\n\n");
     }
     // An empty cell after the page's last entry: nothing.
     {
@@ -445,7 +448,8 @@ TEST_F(MainWindowIconsList, AnEntryWithoutALoadableIconSaysWhy) {
         ClickEntry(d, w, k);
         EXPECT_TRUE(invalid.done());
         ASSERT_EQ(invalid.shown().size(), 1u);
-        EXPECT_EQ(invalid.shown()[0].prompt, "Invalid icon/cursor file.\n" + reasons[k] + "\n\n");
+        EXPECT_EQ(invalid.shown()[0].prompt, pix::ShownPath(w.GetIconsListEntries()[size_t(k)].FileSpec) +
+                                                 "\n\nInvalid icon/cursor file.\n" + reasons[k] + "\n\n");
         EXPECT_FALSE(w.Workspace().Record(0).HasIcon);
     }
 }

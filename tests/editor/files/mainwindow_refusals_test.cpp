@@ -203,7 +203,7 @@ TEST_F(MainWindowRefusals, EachBadFileInEachWindowSaysWhy) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0], c.file + c.box);
     }
-    // Metafiles name no path: the box says what the reader found.
+    // Metafiles too: the file, and what the reader found.
     const Case metafiles[] = {
         {&import, s_.path("empty.emf"), "The file is empty."},
         {&import, s_.path("empty.wmf"), "The file is empty."},
@@ -216,7 +216,7 @@ TEST_F(MainWindowRefusals, EachBadFileInEachWindowSaysWhy) {
         SCOPED_TRACE(std::string(c.road->name) + ": " + c.file);
         const auto boxes = BoxesOf([&] { c.road->take(c.file); });
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0], "Failed to retrieve incoming image" + crlf + c.box);
+        EXPECT_EQ(boxes[0], c.file + crlf + crlf + "Failed to retrieve incoming image" + crlf + c.box);
     }
 }
 
@@ -310,22 +310,20 @@ TEST_F(MainWindowRefusals, EveryOtherWindowSaysWhyOfEachBadFile) {
         {&secondCopy, s_.path("cut.ani"), cutAni},
         {&drop, s_.path("cut.ani"), cutAni},
         {&individuals, s_.path("random.dll"),
-         "Failed to obtain resources from file.  Please make sure it is a resources library file." + crlf + crlf +
-             "The file cannot be read: not a program file (no MZ header).",
-         false},
+         crlf + crlf + "Failed to obtain resources from file.  Please make sure it is a resources library file." +
+             crlf + "The file cannot be read: not a program file (no MZ header)."},
         {&assemble, cursors + "/picture.cur", crlf + "Unable to load this file." + crlf + notIcon},
         {&assemble, cursors + "/random.cur", crlf + "Unable to load this file." + crlf + notIcon},
     };
     if (!noResourcesDll.empty()) {
-        cases.push_back({&individuals, noResourcesDll, "Failed to obtain individual icons." + noResources, false});
-        cases.push_back({&groups, noResourcesDll, "Failed to obtain group icon/cursor." + noResources, false});
+        cases.push_back({&individuals, noResourcesDll, crlf + crlf + "Failed to obtain individual icons." + noResources});
+        cases.push_back({&groups, noResourcesDll, crlf + crlf + "Failed to obtain group icon/cursor." + noResources});
     }
     if (!stringsDll.empty())
         cases.push_back({&individuals, stringsDll,
-                         "Failed to obtain individual icons." + crlf + crlf +
+                         crlf + crlf + "Failed to obtain individual icons." + crlf + crlf +
                              "The file is a program or library file, but its one resource is not an icon or an icon "
-                             "group.",
-                         false});
+                             "group."});
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.road->name) + ": " + c.file);
         const auto boxes = BoxesOf([&] { c.road->take(c.file); });
@@ -362,7 +360,7 @@ TEST_F(MainWindowRefusals, TheManagerSaysWhyAnItemCannotBeDrawn) {
     d_->Menu("mnuFileMultiSub", 0).Click();
     EXPECT_TRUE(boxes.done()) << line;
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].prompt, "Item 2 cannot be drawn: unsupported bit count.");
+    EXPECT_EQ(boxes.shown()[0].prompt, path + "\r\n\r\nItem 2 cannot be drawn: unsupported bit count.");
 }
 
 // An icon whose items are all PNG-compressed opens in the multi-item

@@ -264,7 +264,8 @@ TEST_F(MainWindowSteps, PaletteFilesWithPartsBeyondTheColourRange) {
         {"parts above 255 and below 0", header + "300 -5 128\r\n1 2 3\r\n", "", true, 0x8000FF},
         {"a part of four digits", header + "1000 0 0\r\n", "", true, 0x0000FF},
         {"a part that is not a number", header + "1 x 3\r\n", "Palette entry is not a 16-bit whole number.", false, 0},
-        {"a header that fails", "JASC-PAL\r\n0100 \r\n2\r\n9 9 9\r\n", "File format not recognized.", false, 0},
+        {"a header that fails", "JASC-PAL\r\n0100 \r\n2\r\n9 9 9\r\n",
+         "File format not recognized: the second line is not \"0100\".", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,8 +289,9 @@ TEST_F(MainWindowSteps, PaletteFilesWithPartsBeyondTheColourRange) {
         d.Click("imgPalette_PAL(0)");
         EXPECT_TRUE(boxes.done());
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].prompt,
-                  scratch.path("bad.pal") + "\xE2\x90\xA3\r\n\r\nPalette entry is not a 16-bit whole number.");
+        EXPECT_EQ(boxes.shown()[0].prompt, scratch.path("bad.pal") +
+                                               "\xE2\x90\xA3\r\n\r\nThe palette was not loaded.\r\nPalette entry is "
+                                               "not a 16-bit whole number.");
     }
     // The cell shows the colour the entry counts as, and picking takes it.
     DialogScript dialogs({DialogAnswer::FileChosen(write("q.pal", header + "300 -5 128\r\n"))});

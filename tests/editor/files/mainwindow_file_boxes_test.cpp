@@ -1,0 +1,404 @@
+// Every box about a user's file names the file and says why, in every
+// window that opens one: bad files of five sorts (empty, random bytes, cut
+// short, text, a file of another kind under the window's ending) taken to
+// each window, in the program as main() builds it. The box begins with the
+// file as messages show it, then says what was not done and, on a line of
+// its own, the reader's reason.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "animation/frmWyAniAssemble.h"
+#include "animation/frmWyAniExtract.h"
+#include "app/basWyGlobals.h"
+#include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
+#include "extract/crafted_library.h"
+#include "extract/frmWyExtract.h"
+#include "extract/frmWyLibExt.h"
+#include "multiitem/frmWyGenMulti.h"
+#include "multiitem/frmWyIconMulti.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/screen.h"
+#include "support/ani_screen_tools.h"
+#include "support/formdriver.h"
+#include "support/msgbox_script.h"
+#include "support/program_folders.h"
+#include "support/svc_scratch.h"
+#include "support/testtools.h"
+#include "tools/frmWyFileConvert.h"
+#include "tools/frmWyImportCrop.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pix::test::DialogAnswer;
+using pix::test::DialogScript;
+using pix::test::FormDriver;
+
+using Bytes = std::vector<uint8_t>;
+
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+// Bytes that begin as no format does.
+Bytes Noise(size_t n) {
+    Bytes out(n);
+    uint32_t x = 0x9E3779B9u;
+    for (uint8_t& b : out) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        b = static_cast<uint8_t>(0x80 | (x & 0x7F));
+    }
+    return out;
+}
+
+Bytes Text() {
+    const std::string t = "Shopping list\nmilk\nbread\napples and pears\n";
+    std::string all;
+    for (int i = 0; i < 20; ++i) all += t;
+    return Bytes(all.begin(), all.end());
+}
+
+Bytes Head(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(std::min(n, b.size()))); }
+
+// The lines of a box after the file's path, without the empty ones.
+std::vector<std::string> LinesAfter(const std::string& box, const std::string& shown) {
+    std::vector<std::string> lines;
+    std::string rest = box.substr(shown.size());
+    size_t at = 0;
+    while (at <= rest.size()) {
+        size_t end = rest.find('\n', at);
+        if (end == std::string::npos) end = rest.size();
+        std::string line = rest.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+        at = end + 1;
+    }
+    return lines;
+}
+
+class MainWindowFileBoxes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testtools::HaveTool("convert") || !testtools::HaveTool("icotool")) GTEST_SKIP() << "no icotool";
+        gGdipAvailable = true;
+        const std::string red = s_.path("red32.png"), blue = s_.path("blue16.png");
+        ASSERT_TRUE(testtools::RunCmd("convert -size 32x32 xc:red " + testtools::Quote(red) +
+                                      " && convert -size 16x16 xc:blue " + testtools::Quote(blue) +
+                                      " && convert -size 64x64 xc:green BMP3:" + testtools::Quote(s_.path("g.bmp"))));
+        const std::string ico = s_.path("good.ico");
+        ASSERT_TRUE(testtools::RunCmd("icotool -c -o " + testtools::Quote(ico) + " " + testtools::Quote(red) + " " +
+                                      testtools::Quote(blue)));
+        goodIco_ = testtools::ReadBytes(ico);
+        png_ = testtools::ReadBytes(red);
+        bmp_ = testtools::ReadBytes(s_.path("g.bmp"));
+        ASSERT_TRUE(anitest::WriteAniOfColours(s_.path("good.ani"), 3, 10));
+        ani_ = testtools::ReadBytes(s_.path("good.ani"));
+        const Bytes g1 = Head(goodIco_, goodIco_.size());
+        dll_ = crafted::Build({{crafted::Key::Id(3), {{crafted::Key::Id(1), 1033, 0}}},
+                               {crafted::Key::Id(14), {{crafted::Key::Id(1), 1033, 1}}}},
+                              {crafted::IconImage(g1, 0), crafted::IconGroup({1}, g1, 0)});
+        ASSERT_GT(goodIco_.size(), 300u);
+        ASSERT_GT(png_.size(), 60u);
+    }
+    void TearDown() override {
+        if (program_) {
+            pix::MsgBoxScript any;
+            program_->Window().Unload();
+        }
+    }
+
+    // The five bad files of one ending, under names that say which they are.
+    struct BadFile {
+        std::string sort, path;
+    };
+    std::vector<BadFile> BadFiles(const std::string& folder, const std::string& ending, const Bytes& good,
+                                  const Bytes& otherKind, size_t cut) {
+        const std::string dir = s_.path(folder);
+        fs::create_directories(dir);
+        std::vector<BadFile> out = {{"empty", dir + "/empty" + ending},
+                                    {"random bytes", dir + "/random" + ending},
+                                    {"cut short", dir + "/cut" + ending},
+                                    {"text", dir + "/text" + ending},
+                                    {"another kind", dir + "/other" + ending}};
+        WriteBytes(out[0].path, {});
+        WriteBytes(out[1].path, Noise(3000));
+        WriteBytes(out[2].path, Head(good, cut));
+        WriteBytes(out[3].path, Text());
+        WriteBytes(out[4].path, otherKind);
+        return out;
+    }
+
+    // The boxes a road shows, each answered with its default button.
+    static std::vector<pix::MsgBoxRequest> BoxesOf(const std::function<void()>& road) {
+        std::vector<pix::MsgBoxRequest> out;
+        const pix::MsgBoxHandler saved = pix::SetMsgBoxHandler([&](const pix::MsgBoxRequest& r) {
+            out.push_back(r);
+            return pix::DefaultAnswer(r.buttons);
+        });
+        road();
+        pix::SetMsgBoxHandler(saved);
+        return out;
+    }
+
+    svc::Scratch s_;
+    svc::ProgramFolders folders_{s_.dir() + "/"};
+    pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
+    std::unique_ptr<PixoluneProgram> program_ = std::make_unique<PixoluneProgram>();
+    std::unique_ptr<FormDriver> d_ = std::make_unique<FormDriver>(program_->Window());
+    Bytes goodIco_, png_, bmp_, ani_, dll_;
+};
+
+TEST_F(MainWindowFileBoxes, EveryWindowNamesTheFileAndSaysWhy) {
+    struct Road {
+        const char* name;
+        std::function<void(const std::string&)> take;
+    };
+    const Road open{"File > Open", [&](const std::string& path) {
+                        DialogScript files{DialogAnswer::FileChosen(path)};
+                        d_->Menu("mnuFileSub", 1).Click();
+                    }};
+    const Road manager{"the multi-item manager", [&](const std::string& path) {
+                           DialogScript files{DialogAnswer::FileChosen(path)};
+                           d_->Menu("mnuFileMultiSub", 0).Click();
+                       }};
+    // The manager's Add takes an item from another file into the one listed.
+    const std::string listed = s_.path("listed.ico");
+    WriteBytes(listed, goodIco_);
+    const Road add{"the multi-item manager's Add", [&](const std::string& path) {
+                       pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+                           auto& m = static_cast<frmWyIconMulti&>(f);
+                           FormDriver md(m, false);
+                           m.lisFullList.SetListIndex(0);
+                           DialogScript pick{DialogAnswer::FileChosen(path)};
+                           md.Click("cmdAddItem");
+                           if (m.IsLoaded()) m.Unload();
+                       });
+                       DialogScript files{DialogAnswer::FileChosen(listed)};
+                       d_->Menu("mnuFileMultiSub", 0).Click();
+                   }};
+    const Road import{"the import window", [&](const std::string& path) {
+                          pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+                              auto& dialog = static_cast<frmWyImportCrop&>(f);
+                              DialogScript files{DialogAnswer::FileChosen(path)};
+                              dialog.cmdImport[1].PerformClick();
+                              if (dialog.IsLoaded()) dialog.cmdImport[3].PerformClick();
+                          });
+                          d_->Menu("mnuFileSubImportSub", 0).Click();
+                      }};
+    const Road convert{"the converter", [&](const std::string& path) {
+                           pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+                               auto& converter = static_cast<frmWyFileConvert&>(f);
+                               DialogScript files{DialogAnswer::FileChosen(path)};
+                               converter.mnuFileOpen.PerformClick();
+                               if (converter.IsLoaded()) converter.Unload();
+                           });
+                           d_->Menu("mnuFileSub", 20).Click();
+                       }};
+    const Road generate{"Auto Generate", [&](const std::string& path) {
+                            pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+                                auto& g = static_cast<frmWyGenMulti&>(f);
+                                FormDriver d(g, false);
+                                DialogScript files{DialogAnswer::FileChosen(path)};
+                                d.Click("cmdOpen");
+                                g.Unload();
+                            });
+                            d_->Menu("mnuFileSub", 3).Click();
+                        }};
+    const Road palette{"the palette loader", [&](const std::string& path) {
+                           d_->Menu("mnuPaletteSub", 2).PerformClick();
+                           DialogScript files{DialogAnswer::FileChosen(path)};
+                           d_->Click("imgPalette_PAL(0)");
+                       }};
+    const auto library = [&](const char* button) {
+        return [&, button](const std::string& path) {
+            pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+                FormDriver d(f, false);
+                DialogScript files{DialogAnswer::FileChosen(path)};
+                d.Click(button);
+                f.Unload();
+            });
+            d_->Menu("mnuExtractSub", 0).Click();
+        };
+    };
+    const Road groups{"the library extractor's Open - Groups", library("cmdOpenGroupIcons")};
+    const Road individuals{"the library extractor's Open - Individuals", library("cmdOpenIndividualIcons")};
+    const Road anyFile{"the any-file extractor", [&](const std::string& path) {
+                           pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+                               auto& x = dynamic_cast<frmWyExtract&>(f);
+                               x.SetFolderPath(fs::path(path).parent_path().string());
+                               const std::string name = fs::path(path).filename().string();
+                               for (int i = 0; i < x.FilList.ListCount(); ++i)
+                                   if (x.FilList.List(i) == name) x.FilList.SetListIndex(i);
+                               x.Unload();
+                           });
+                           d_->Menu("mnuExtractSub", 1).Click();
+                       }};
+    const Road aniExtract{"the animated-cursor extractor", [&](const std::string& path) {
+                              pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+                                  FormDriver d(f, false);
+                                  DialogScript files{DialogAnswer::FileChosen(path)};
+                                  d.Click("cmdOpenANI");
+                                  f.Unload();
+                              });
+                              d_->Menu("mnuExtractSub", 3).Click();
+                          }};
+    // File > Open takes an animated cursor to the animated-cursor screen.
+    const Road aniScreen{"the animated-cursor screen", open.take};
+    const Road assemble{"the assembler's Add", [&](const std::string& path) {
+                            pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+                                auto& a = dynamic_cast<frmWyAniAssemble&>(f);
+                                FormDriver d(a, false);
+                                a.SetFolderPath(fs::path(path).parent_path().string());
+                                const std::string name = fs::path(path).filename().string();
+                                for (int i = 0; i < a.lisFiles.ListCount(); ++i)
+                                    if (a.lisFiles.List(i) == name) a.lisFiles.SetListIndex(i);
+                                d.Click("cmdButton(0)");
+                                a.Unload();
+                            });
+                            d_->Menu("mnuANIcursorSub", 4).Click();
+                        }};
+
+    // The bad files of each ending; "another kind" is a file of a kind the
+    // window does not read under the window's own ending.
+    const auto icos = BadFiles("ico", ".ico", goodIco_, png_, 300);
+    const auto pngs = BadFiles("png", ".png", png_, goodIco_, png_.size() / 2);
+    const auto bmps = BadFiles("bmp", ".bmp", bmp_, png_, 100);
+    const auto emfs = BadFiles("emf", ".emf", Noise(200), png_, 40);
+    const auto pals = BadFiles("pal", ".pal", {'J', 'A', 'S', 'C', '-', 'P', 'A', 'L', '\r', '\n', '0', '1'}, png_, 12);
+    const auto dlls = BadFiles("dll", ".dll", dll_, goodIco_, 0x300);
+    const auto anis = BadFiles("ani", ".ani", ani_, goodIco_, 60);
+    const auto curs = BadFiles("cur", ".cur", goodIco_, png_, 300);
+    // The any-file extractor looks through files of any kind: there is no
+    // other kind.
+    auto anys = BadFiles("any", ".bin", goodIco_, {}, 100);
+    anys.pop_back();
+
+    struct Case {
+        const Road* road;
+        const std::vector<BadFile>* files;
+    };
+    const Case cases[] = {
+        {&open, &icos},       {&manager, &icos},     {&add, &icos},           {&add, &pngs},
+        {&import, &pngs},     {&import, &bmps},
+        {&import, &emfs},     {&convert, &pngs},     {&convert, &bmps},       {&convert, &emfs},
+        {&convert, &icos},    {&generate, &pngs},    {&generate, &icos},      {&palette, &pals},
+        {&groups, &dlls},     {&individuals, &dlls}, {&anyFile, &anys},       {&aniExtract, &anis},
+        {&aniScreen, &anis},  {&assemble, &curs},
+    };
+    for (const Case& c : cases)
+        for (const BadFile& f : *c.files) {
+            SCOPED_TRACE(std::string(c.road->name) + ", " + f.sort + ": " + f.path);
+            const auto boxes = BoxesOf([&] { c.road->take(f.path); });
+            ASSERT_FALSE(boxes.empty());
+            const std::string& box = boxes[0].prompt;
+            const std::string shown = pix::ShownPath(f.path);
+            ASSERT_EQ(box.rfind(shown + "\r\n", 0) == 0 || box.rfind(shown + "\n", 0) == 0, true) << box;
+            // What was not done, and the reader's reason on a line of its own.
+            const std::vector<std::string> lines = LinesAfter(box, shown);
+            EXPECT_GE(lines.size(), 2u) << box;
+            EXPECT_EQ(boxes.size(), 1u) << boxes.back().prompt;
+        }
+}
+
+// The reasons the windows of this round give, in the readers' own words.
+TEST_F(MainWindowFileBoxes, TheReasonsAreTheReadersOwn) {
+    const auto pngs = BadFiles("png", ".png", png_, goodIco_, png_.size() / 2);
+    const auto pals = BadFiles("pal", ".pal", {}, png_, 0);
+    const std::string crlf = "\r\n";
+    struct Case {
+        std::string file;
+        std::function<void(const std::string&)> take;
+        std::string box;  // after the file's path
+    };
+    const auto generate = [&](const std::string& path) {
+        pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+            FormDriver d(f, false);
+            DialogScript files{DialogAnswer::FileChosen(path)};
+            d.Click("cmdOpen");
+            f.Unload();
+        });
+        d_->Menu("mnuFileSub", 3).Click();
+    };
+    const auto palette = [&](const std::string& path) {
+        d_->Menu("mnuPaletteSub", 2).PerformClick();
+        DialogScript files{DialogAnswer::FileChosen(path)};
+        d_->Click("imgPalette_PAL(0)");
+    };
+    const std::string dll = s_.path("text.dll");
+    WriteBytes(dll, Text());
+    const std::string notRecognised = crlf + crlf + "The palette was not loaded." + crlf + "File format not recognized: ";
+    const Case cases[] = {
+        {pngs[0].path, generate, crlf + crlf + "Invalid PNG file." + crlf + "The file is empty." + crlf + crlf},
+        {pngs[1].path, generate,
+         crlf + crlf + "Invalid PNG file." + crlf + "Not a picture the image plug-ins can read." + crlf + crlf},
+        // A name typed into the Open dialog: no longer without a box.
+        {dll, generate,
+         crlf + crlf + "Not an icon file (ICO) or a PNG file: Auto Generate reads 32-BPP icons and PNG pictures only." +
+             crlf + crlf},
+        {pals[0].path, palette, notRecognised + "the file is empty."},
+        {pals[1].path, palette, notRecognised + "the first line is not \"JASC-PAL\"."},
+        {pals[3].path, palette, notRecognised + "the first line is not \"JASC-PAL\"."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto boxes = BoxesOf([&] { c.take(c.file); });
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].prompt, c.file + c.box);
+    }
+    // A palette cut inside its header says where it ends.
+    const std::string cut = s_.path("cut.pal");
+    WriteBytes(cut, {'J', 'A', 'S', 'C', '-', 'P', 'A', 'L', '\r', '\n', '0', '1', '0', '0', '\r', '\n'});
+    const auto boxes = BoxesOf([&] { palette(cut); });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].prompt, cut + notRecognised + "the file ends before the third line, the count of colors.");
+}
+
+// Inquiry > Original Header Entry on an icon whose file was cut short after it
+// was opened: the box names the file and says why the item cannot be drawn,
+// and Salvage is greyed when no reading draws it.
+TEST_F(MainWindowFileBoxes, HeaderEntryDiffOfACutFileNamesItAndGreysSalvage) {
+    const std::string ico = s_.path("mismatch.ico");
+    ASSERT_TRUE(testtools::RunCmd("icotool -c -b 8 -o " + testtools::Quote(ico) + " " +
+                                  testtools::Quote(s_.path("red32.png"))));
+    // The directory says 16 colours at 4 bits; the bitmap header says 8 bits.
+    Bytes b = testtools::ReadBytes(ico);
+    ASSERT_GT(b.size(), 2000u);
+    b[6 + 2] = 16, b[6 + 6] = 4, b[6 + 7] = 0;
+    WriteBytes(ico, b);
+    BoxesOf([&] {
+        DialogScript files{DialogAnswer::FileChosen(ico)};
+        d_->Menu("mnuFileSub", 1).Click();
+    });
+    const ContainerRecord& r = program_->Window().Workspace().CurrentRecord();
+    ASSERT_EQ(r.FileSpec, ico);
+    ASSERT_TRUE(r.ColorCount != r.DataColorCount || r.BitCount != r.DataBitCount)
+        << r.ColorCount << " " << r.DataColorCount << " " << r.BitCount << " " << r.DataBitCount << " "
+        << r.InEditingArea;
+    // Cut behind the bitmap header: no reading has the data it needs.
+    WriteBytes(ico, Head(b, 22 + 40 + 200));
+    bool salvage = true;
+    pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+        salvage = FormDriver(f, false).Control<pix::forms::CommandButton>("cmdSalvage").Enabled();
+        f.Unload();
+    });
+    d_->Menu("mnuInquiry").Click();
+    const auto boxes = BoxesOf([&] { d_->Menu("mnuInquirySub", 5).Click(); });
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string& box = boxes[0].prompt;
+    EXPECT_EQ(box.rfind(ico + "\r\n\r\nUnable to get item 1.\r\n", 0), 0u) << box;
+    EXPECT_NE(box.find("the item needs more data than the file holds for it."), std::string::npos) << box;
+    EXPECT_NE(box.find("No other reading draws it either."), std::string::npos) << box;
+    EXPECT_FALSE(salvage);
+    // The file changed under the icon: closing asks, and is answered.
+    BoxesOf([&] { program_->Window().Unload(); });
+    d_.reset();
+    program_.reset();
+}
+
+}  // namespace
