@@ -84,10 +84,13 @@ bool frmPixolune::StillAsAnswered(const std::string& path, std::optional<ed::Fil
     return answered.has_value();
 }
 
-int16_t frmPixolune::AskSaveCurrentIcon(const std::string& text) {
+int16_t frmPixolune::AskSaveCurrentIcon(const std::string& text) { return AskSaveCurrentIcon(text, {}); }
+
+int16_t frmPixolune::AskSaveCurrentIcon(const std::string& text, const ed::UnsavedWork& work) {
     SaveAsAbandoned = false;
     SaveFailed = false;
-    const int answer = pix::MsgBox(ed::SaveQuestion(text), vbYesNoCancel | vbQuestion | vbSystemModal);
+    const int answer =
+        pix::MsgBox(ed::SaveQuestion(text, work, CurrentRecord().FileSpec), vbYesNoCancel | vbQuestion | vbSystemModal);
     // Save As itself, not through the menu (which first brings back the
     // colours panel): a Save As given up changes nothing, the Icons List's
     // session included.

@@ -1,6 +1,7 @@
 #include "editor/files/icon_open.h"
 
 #include <cstdlib>
+#include <new>
 #include <utility>
 
 #include "bitmap/basWyMain.h"
@@ -150,16 +151,22 @@ pix::Status DecodePlannedIcon(const IconOpenPlan& plan, LoadedIcon& out) {
     if (!plan.valid) return pix::Fail("invalid icon/cursor file");
     if (plan.sizeOutsideLimits) return pix::Fail("the size lies outside 8..128");
     const int32_t W = plan.probe.width, H = plan.probe.height;
-    // The file as it is read: taken before the decode, so that a change
-    // made meanwhile shows as one.
-    std::optional<KeptFile> kept = KeepFileAt(plan.path, plan.probe.index);
+    // One read: the item decoded and the file kept from the same bytes, so
+    // that a change made since shows as one.
+    pix::Bytes file;
+    try {
+        pix::ReadWholeFile(plan.path, file, ico::kMaxIconFileBytes);  // a file that cannot be read gives no bytes
+    } catch (const std::bad_alloc&) {
+        file.clear();
+    }
+    std::optional<KeptFile> kept = KeepFile(file, plan.probe.index);
     SizePictures(out, W, H);
     ICONDIR dir = plan.dir;
     std::vector<ICONDIRENTRY> entries = plan.entries;
     pix::Status read;
     DecodeWithOwnAlpha(out.alpha, [&] {
-        read = basICOaaa::ReadIconEntry(plan.path, out.image, out.mask, dir, entries, plan.probe.index, true, false, 2,
-                                        1, static_cast<int16_t>(plan.fileType), 0, 0);
+        read = basICOaaa::ReadIconEntry(file, out.image, out.mask, dir, entries, plan.probe.index, true, false, 2, 1,
+                                        static_cast<int16_t>(plan.fileType), 0, 0);
         return read.ok();
     });
     if (!read) return read;

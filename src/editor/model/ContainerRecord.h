@@ -7,9 +7,10 @@
 
 #include "platform/fingerprint.h"
 
-// A file as a container last read or wrote it: the whole file, and the item
-// the container holds (its place in the directory, and that item alone:
-// its type, its directory entry less the offset, and its bytes).
+// A file as a container last read or wrote it: the file's length with its
+// header and directory, and the item the container holds (its place in the
+// directory, and that item alone: its type, its directory entry less the
+// offset, and its bytes). Nothing else of the file is looked at.
 struct KeptFile {
     pix::FileFingerprint file;
     int32_t item = 0;
