@@ -15,6 +15,7 @@
 #include "editor/model/unsaved_work.h"
 #include "editor/files/multi_rewrite.h"
 #include "iconfile/basICOaaa.h"
+#include "platform/answer_within.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
@@ -101,14 +102,34 @@ int16_t frmPixolune::AskSaveCurrentIcon(const std::string& text, const ed::Unsav
 void frmPixolune::SaveCurrentFile() {
     const ContainerRecord& r = CurrentRecord();
     const std::string path = r.FileSpec;
-    if (r.IsMultiItem || !basWyMain::FileExists(path)) {
+    if (r.IsMultiItem) {
+        SaveImageAs(1);
+        return;
+    }
+    // The icon's own file is looked at off the window's thread: one on a
+    // file system that does not answer stops the save, with that reason.
+    struct FirstLook {
+        bool exists = false;
+        ed::FileOnDiskNow now;
+    };
+    std::optional<FirstLook> look = pix::AnswerWithin<FirstLook>({path, [path] {
+                                                                      FirstLook l;
+                                                                      l.exists = basWyMain::FileExists(path);
+                                                                      if (l.exists) l.now = ed::LookAtFile(path);
+                                                                      return l;
+                                                                  }});
+    if (!look) {
+        pix::MsgBox(pix::ShownPath(path) + "\r\ndid not answer within a second. Nothing was written.", vbExclamation);
+        return;
+    }
+    if (!look->exists) {
         SaveImageAs(1);
         return;
     }
     // The file as it is now decides: one that holds several items is never
     // rewritten as one image (an item copied into another container keeps
     // the file's name but not that it is an item of it).
-    ed::FileOnDiskNow now = ed::LookAtFile(path);
+    ed::FileOnDiskNow now = std::move(look->now);
     if (now.icon && now.icon->items > 1) {
         SaveImageAs(1);
         return;

@@ -124,10 +124,12 @@ TEST_P(FileAnswers, AManyFileRoadLooksAtTheFileOnce) {
     EXPECT_LT(Held([&] { plan = pix::AskBeforeWritingFiles(names); }), kBound);
     ASSERT_TRUE(boxes.done());
     ASSERT_FALSE(plan.stopped);
-    EXPECT_EQ(plan.Count(), 0u) << "No keeps every file there";
+    // No keeps every file there; only a name that is free now is written.
+    EXPECT_EQ(plan.Count(), fs::exists(fs::symlink_status(own_)) ? 0u : 1u);
     const std::string asked = boxes.shown().front().prompt;
-    if (ownIsAFile)
+    if (ownIsAFile) {
         EXPECT_NE(asked.find("This one holds unsaved work in Pixolune"), std::string::npos) << asked;
+    }
 }
 
 const FileChange kChanges[] = {
