@@ -182,8 +182,6 @@ KeptFileCheck CheckKeptFile(const std::string& path, const KeptFile& kept, std::
     return CheckKeptFiles({{path, kept}}, limit).front();
 }
 
-bool HoldsKeptItem(const std::string& path, const KeptFile& kept) { return CheckKeptFile(path, kept).Holds(); }
-
 bool WrittenSinceKept(const ContainerRecord& r, const pix::FileState& now) {
     if (!r.Kept) return false;
     if (!now.present) return true;

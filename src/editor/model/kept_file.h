@@ -41,7 +41,7 @@ std::optional<KeptFile> KeepFileAt(const std::string& path, int32_t item);
 // writes the item as it listed it): `handed`, kept from that one-item file,
 // made item `item` of the file at `path`. When that file no longer holds
 // the item in its place, what is kept is still the item handed back, which
-// HoldsKeptItem then finds missing.
+// CheckKeptFile then finds missing.
 std::optional<KeptFile> KeepItemHandedBack(const std::optional<KeptFile>& handed, const std::string& path,
                                            int32_t item);
 
@@ -76,10 +76,6 @@ std::vector<KeptFileCheck> CheckKeptFiles(const std::vector<std::pair<std::strin
 // One file, as CheckKeptFiles asks.
 KeptFileCheck CheckKeptFile(const std::string& path, const KeptFile& kept,
                             std::chrono::milliseconds limit = pix::kFileAnswerLimit);
-
-// Whether the file at `path` holds the kept item in its place now
-// (CheckKeptFile: a file that does not answer in time does not).
-bool HoldsKeptItem(const std::string& path, const KeptFile& kept);
 
 // Whether the file is no longer the file `r` last read or wrote (something
 // else wrote it since: its header, directory or item differ, it is gone,

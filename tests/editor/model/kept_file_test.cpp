@@ -100,7 +100,7 @@ TEST_F(KeptFileTest, TheFileOnDiskDecidesWhetherTheItemIsStillThere) {
         r.ItemIndex = 1;
         r.Kept = kept;
         c.write();
-        EXPECT_EQ(HoldsKeptItem(path, *kept), c.holds);
+        EXPECT_EQ(CheckKeptFile(path, *kept).Holds(), c.holds);
         EXPECT_EQ(HoldsUnsavedWork(r), !c.holds);
         // A copy of the item in another container is saved exactly as long.
         ContainerRecord copy = r;
