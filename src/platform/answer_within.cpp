@@ -7,14 +7,19 @@
 namespace pix::answers {
 
 bool OpenKeys::OpenLocked(const std::string& key) const {
-    return std::find(open_.begin(), open_.end(), key) != open_.end();
+    return std::any_of(open_.begin(), open_.end(), [&](const auto& k) { return k.first == key; });
 }
 
 bool OpenKeys::TryTake(const std::string& key) {
     std::lock_guard lock(m_);
     if (OpenLocked(key)) return false;
-    open_.push_back(key);
+    open_.emplace_back(key, std::chrono::steady_clock::now());
     return true;
+}
+
+bool OpenKeys::OpenSince(const std::string& key, std::chrono::steady_clock::time_point time) {
+    std::lock_guard lock(m_);
+    return std::any_of(open_.begin(), open_.end(), [&](const auto& k) { return k.first == key && k.second < time; });
 }
 
 bool OpenKeys::WaitForAny(const std::vector<std::string>& keys, std::chrono::steady_clock::time_point deadline) {
@@ -27,7 +32,9 @@ bool OpenKeys::WaitForAny(const std::vector<std::string>& keys, std::chrono::ste
 void OpenKeys::Give(const std::string& key) {
     {
         std::lock_guard lock(m_);
-        if (auto at = std::find(open_.begin(), open_.end(), key); at != open_.end()) open_.erase(at);
+        if (auto at = std::find_if(open_.begin(), open_.end(), [&](const auto& k) { return k.first == key; });
+            at != open_.end())
+            open_.erase(at);
     }
     cv_.notify_all();
 }

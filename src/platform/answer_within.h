@@ -8,7 +8,9 @@
 // A question carries a key (the path it reads): while an earlier question
 // with the same key is still open, no second thread is sent to the same
 // file; the new one waits, within the same limit, for the earlier one to
-// come back, and counts as not answered when it does not.
+// come back, and counts as not answered when it does not. An earlier one
+// already left behind (open for longer than the limit) is not waited for:
+// that file counts as not answering at once, until its thread comes back.
 #pragma once
 
 #include <chrono>
@@ -21,6 +23,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace pix {
@@ -37,6 +40,9 @@ public:
     // Marks `key` open when no earlier question with it is open; false
     // (nothing marked) otherwise.
     bool TryTake(const std::string& key);
+    // Whether a question with `key` has been open since before `time` (one
+    // left behind: its file system did not answer it in its own time).
+    bool OpenSince(const std::string& key, std::chrono::steady_clock::time_point time);
     // Waits until one of `keys` is no longer open, or the deadline comes;
     // false at the deadline.
     bool WaitForAny(const std::vector<std::string>& keys, std::chrono::steady_clock::time_point deadline);
@@ -48,7 +54,7 @@ private:
     bool OpenLocked(const std::string& key) const;
     std::mutex m_;
     std::condition_variable cv_;
-    std::vector<std::string> open_;
+    std::vector<std::pair<std::string, std::chrono::steady_clock::time_point>> open_;
 };
 
 // The program's one set (never destroyed: threads left behind still give
@@ -102,10 +108,11 @@ std::vector<std::optional<T>> AnswersWithin(std::vector<FileQuestion<T>> questio
     // Every file that is free is asked at once; one where an earlier
     // question still waits is asked only once that one came back.
     std::vector<size_t> waiting;
+    const auto leftBehind = std::chrono::steady_clock::now() - limit;
     for (size_t i = 0; i < questions.size(); ++i) {
         if (answers::Keys().TryTake(questions[i].key))
             start(i);
-        else
+        else if (!answers::Keys().OpenSince(questions[i].key, leftBehind))
             waiting.push_back(i);
     }
     while (!waiting.empty()) {

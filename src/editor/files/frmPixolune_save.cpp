@@ -39,10 +39,15 @@ SaveFilter FilterFor(int16_t mode) {
     }
 }
 
-// Whether the file at `path` holds several items now.
+// Whether the file at `path` holds several items now, looked at off the
+// window's thread (the icon's own file may be on a file system that does
+// not answer: then nothing is said of it).
 bool HoldsSeveralItems(const std::string& path) {
-    const std::optional<ed::IconFileOnDisk> onDisk = ed::ReadIconFileOnDisk(path);
-    return onDisk && onDisk->items > 1;
+    const std::optional<bool> several = pix::AnswerWithin<bool>({path, [path] {
+                                                                     const auto onDisk = ed::ReadIconFileOnDisk(path);
+                                                                     return onDisk && onDisk->items > 1;
+                                                                 }});
+    return several.value_or(false);
 }
 
 // The fingerprint a write over a file answered Yes to is checked against

@@ -99,6 +99,15 @@ TEST_P(FileAnswers, TheGateAsksAboutTheFile) {
     EXPECT_NE(asked.find(pix::ShownPath(own_)), std::string::npos) << asked;
     EXPECT_EQ(asked.find("Save current icon to file?"), std::string::npos) << asked;
     EXPECT_EQ(Record(2).FileSpec, own_) << "Cancel keeps the icon";
+    // Yes saves it elsewhere first (Save As), then the new icon comes in.
+    const std::string elsewhere = (dir_ / "elsewhere.ico").string();
+    MsgBoxScript yes({{GetParam().said, vbYes}});
+    pix::test::DialogScript files({pix::test::DialogAnswer::FileChosen(elsewhere)});
+    EXPECT_LT(Held([&] { W().OpenFileByPath(mask4_); }), kBound);
+    EXPECT_TRUE(yes.done());
+    EXPECT_TRUE(files.done());
+    EXPECT_TRUE(fs::is_regular_file(elsewhere));
+    EXPECT_EQ(Record(2).FileSpec, mask4_);
 }
 
 // A command that writes many files into a folder of its own, where twenty
