@@ -521,6 +521,8 @@ TEST(QtDialogs, FileDialogsShowNoSizeForWhatIsNotAFile) {
     std::ofstream(dir + "/notes") << "0123456789";
     std::filesystem::create_directory(dir + "/sub");
     QFileSystemModel files;
+    // What the file dialogs list: pipes and devices too.
+    files.setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::AllDirs | QDir::System);
     pix::forms::SizesOfFilesOnly sizes;
     sizes.setSourceModel(&files);
     // The model lists the folder on a thread of its own and says when it is done.
@@ -545,6 +547,8 @@ TEST(QtDialogs, FileDialogsShowNoSizeForWhatIsNotAFile) {
         const QString shown = sizes.mapFromSource(at).data().toString();
         EXPECT_EQ(shown.isEmpty(), !c.sized) << shown.toStdString();
         EXPECT_FALSE(shown.startsWith("-")) << shown.toStdString();
+        // Qt's own text for a pipe, which the dialogs showed.
+        if (std::string(c.name) == "pipe") EXPECT_EQ(at.data().toString().toStdString(), "-1 bytes");
     }
     (void)root;
     // The open and the save dialog both list through it.

@@ -55,6 +55,6 @@ struct ContainerRecord {
     // that no file holds (an extracted icon, a frame, an import, a new icon).
     // Whatever writes the file afterwards, this container, another one or
     // another program, the file on disk no longer matches it.
-    // HoldsUnsavedWork (unsaved_work.h) reads all three.
+    // UnsavedWorkOf (unsaved_work.h) reads all three.
     std::optional<KeptFile> Kept;
 };

@@ -16,13 +16,13 @@ UnsavedWork UnsavedWorkFrom(const ContainerRecord& r, const std::optional<KeptFi
     if (r.Changed) return {UnsavedReason::Edited, {}};
     if (r.NotFromIconFile) return {UnsavedReason::MadeHere, {}};
     if (!r.Kept || !fileNow) return w;
+    if (fileNow->Holds()) return w;
     switch (fileNow->now) {
-        case KeptFileNow::Same:
-        case KeptFileNow::ItemThere: return w;
         case KeptFileNow::Rewritten: return {UnsavedReason::FileRewritten, {}};
         case KeptFileNow::Missing: return {UnsavedReason::FileMissing, {}};
         case KeptFileNow::CannotRead: return {UnsavedReason::CannotRead, fileNow->why};
         case KeptFileNow::NoAnswer: return {UnsavedReason::NoAnswer, {}};
+        default: break;
     }
     return w;
 }
@@ -50,8 +50,6 @@ UnsavedWork UnsavedWorkOf(const ContainerRecord& r, std::chrono::milliseconds li
     if (!NeedsFileLook(r)) return UnsavedWorkFrom(r, std::nullopt);
     return UnsavedWorkFrom(r, CheckKeptFile(r.FileSpec, *r.Kept, limit));
 }
-
-bool HoldsUnsavedWork(const ContainerRecord& r) { return static_cast<bool>(UnsavedWorkOf(r)); }
 
 std::string FilePhrase(const UnsavedWork& work) {
     switch (work.reason) {

@@ -60,8 +60,6 @@ bool NeedsFileLook(const ContainerRecord& r);
 UnsavedWork UnsavedWorkOf(const ContainerRecord& r, std::chrono::milliseconds limit = pix::kFileAnswerLimit);
 std::array<UnsavedWork, 6> UnsavedWorkOfAll(const std::array<ContainerRecord, 6>& records,
                                             std::chrono::milliseconds limit = pix::kFileAnswerLimit);
-// Whether `r` holds unsaved work (UnsavedWorkOf).
-bool HoldsUnsavedWork(const ContainerRecord& r);
 
 // What happened to the file, as a phrase after its name ("was written
 // since this icon was read from it, and no longer holds it", "is gone",

@@ -652,9 +652,10 @@ public:
     // multi-item manager, a frame of the animated-cursor screen, the copies
     // between containers, Clear, Reload and Resize. The roads ask once the
     // new content is in hand, right before it replaces the old. When
-    // container `target` holds unsaved work (HoldsUnsavedWork) its icon is
-    // shown and "Save current icon to file?" asked: Yes saves it first (Save
-    // As), No lets it go. False (Cancel, or a Save As not done) leaves every
+    // container `target` holds unsaved work (UnsavedWorkOf) its icon is
+    // shown and "Save current icon to file?" asked (or, when only its file
+    // changed, what happened to the file is said and saving it offered):
+    // Yes saves it first (Save As), No lets it go. False (Cancel, or a Save As not done) leaves every
     // container, the current one and the editing area as they were.
     // NameTarget: the icon on view is the one copied into `target`, which is
     // not shown but named in a Yes/No question. `otherwise`, when given, is
@@ -664,7 +665,7 @@ public:
     // asked gets the panel back on a Cancel.
     enum class ReplaceQuestion { OfferSave, NameTarget };
     // Whether replacing container `container`'s content loses work: the
-    // record's rule (HoldsUnsavedWork), less what the animation on the
+    // record's rule (UnsavedWorkOf), less what the animation on the
     // screen holds as it stands (KeptByAnimation).
     bool ContainerHoldsUnsavedWork(int container);
     // The same with its reason (UnsavedWorkOf: the container's file read

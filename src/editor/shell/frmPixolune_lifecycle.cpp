@@ -216,10 +216,7 @@ pix::editor::UnsavedWork frmPixolune::UnsavedWorkIn(int container) {
     return pix::editor::UnsavedWorkOf(Record(container));
 }
 
-bool frmPixolune::ContainerHoldsUnsavedWork(int container) {
-    return container >= 0 && container <= 5 && !KeptByAnimation(container) &&
-           pix::editor::HoldsUnsavedWork(Record(container));
-}
+bool frmPixolune::ContainerHoldsUnsavedWork(int container) { return static_cast<bool>(UnsavedWorkIn(container)); }
 
 std::vector<pix::HeldFile> frmPixolune::FilesHeldWithUnsavedWork() {
     const auto start = std::chrono::steady_clock::now();

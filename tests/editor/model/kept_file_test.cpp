@@ -101,12 +101,12 @@ TEST_F(KeptFileTest, TheFileOnDiskDecidesWhetherTheItemIsStillThere) {
         r.Kept = kept;
         c.write();
         EXPECT_EQ(CheckKeptFile(path, *kept).Holds(), c.holds);
-        EXPECT_EQ(HoldsUnsavedWork(r), !c.holds);
+        EXPECT_EQ(static_cast<bool>(UnsavedWorkOf(r)), !c.holds);
         // A copy of the item in another container is saved exactly as long.
         ContainerRecord copy = r;
         copy.IsMultiItem = false;
         copy.ItemIndex = 0;
-        EXPECT_EQ(HoldsUnsavedWork(copy), !c.holds);
+        EXPECT_EQ(static_cast<bool>(UnsavedWorkOf(copy)), !c.holds);
     }
     fs::remove_all(path);
 }

@@ -69,7 +69,7 @@ TEST(UnsavedWork, WhatEachWayInLeavesToLose) {
     for (const Case& c : cases) {
         ContainerRecord r = FromItsFile();
         c.make(r);
-        EXPECT_EQ(HoldsUnsavedWork(r), c.unsaved) << c.name;
+        EXPECT_EQ(static_cast<bool>(UnsavedWorkOf(r)), c.unsaved) << c.name;
     }
 }
 
