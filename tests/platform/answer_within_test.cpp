@@ -13,7 +13,6 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "platform/answer_within.h"
 
@@ -37,7 +36,7 @@ protected:
             (void)!::write(w, "x", 1);
             ::close(w);
         }
-        for (int i = 0; i < 200 && pix::answers::Keys().IsOpen(pipe_); ++i) std::this_thread::sleep_for(10ms);
+        pix::answers::Keys().WaitForAny({pipe_}, std::chrono::steady_clock::now() + 5s);
         fs::remove_all(dir_);
     }
     // A read that waits until something is written into the pipe.
