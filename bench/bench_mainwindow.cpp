@@ -5,9 +5,12 @@
 // object, plug-ins and fonts) and again in a running one; one full redraw
 // of the magnified canvas of a 128 x 128 icon at the largest automatic zoom
 // with each grid style, shown on the screen; and a switch of the editing
-// area to another container's icon.
-// Goals on this machine class: start < 300 ms, redraw < 5 ms, switch < 10 ms
-// (CPU time); a summary of each figure against its goal is printed last.
+// area to another container's icon; and what the window does with an icon
+// file of 200 MB (open, Exit's and the gate's look at it, Ctrl+S up to its
+// question).
+// Goals on this machine class: start < 300 ms, redraw < 5 ms, switch < 10 ms,
+// each step on the 200 MB file < 250 ms (CPU time); a summary of each figure
+// against its goal is printed last.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -19,6 +22,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +37,7 @@
 #include "bitmap/basWyMain_picbox.h"
 #include "editor/canvas/canvas_render.h"
 #include "editor/shell/frmPixolune.h"
+#include "editor/shell/status_rules.h"
 #include "platform/msgbox.h"
 #include "platform/qt/qt_services.h"
 #include "spawn_self.h"
@@ -315,6 +321,66 @@ void BM_ContainerSwitch(benchmark::State& state) {
         }
 }
 BENCHMARK(BM_ContainerSwitch)->Unit(benchmark::kMillisecond);
+
+// An icon file of 200 MB: one 32 x 32 item followed by bytes that no item
+// holds (what some programs append). Made once a run; "" when it cannot be.
+std::string LargeIconFile() {
+    static std::string path;
+    if (!path.empty()) return path;
+    const std::string small = GradientIcon128(24);
+    if (small.empty()) return "";
+    const std::filesystem::path large = BenchFixtureDir() / "large.ico";
+    std::error_code e;
+    std::filesystem::copy_file(small, large, std::filesystem::copy_options::overwrite_existing, e);
+    if (e) return "";
+    std::filesystem::resize_file(large, uint64_t{200} << 20, e);
+    if (e) return "";
+    path = large.string();
+    return path;
+}
+
+// What the window does with a 200 MB icon file (one item, then trailing
+// bytes), each on the window's thread: 0 the open into a container; 1
+// Exit's look at the containers' files (the list built); 2 the gate's look
+// before another icon replaces it; 3 Ctrl+S up to its question (answered
+// No). Goal: none holds the window longer than 250 ms.
+void BM_LargeIconFile(benchmark::State& state) {
+    const std::string file = LargeIconFile();
+    if (file.empty()) {
+        state.SkipWithError("icotool or ImageMagick missing, or no room for 200 MB");
+        return;
+    }
+    Window win;
+    auto& w = win.w;
+    ClickContainer(w, 2);
+    const pix::MsgBoxHandler was = pix::SetMsgBoxHandler([](const pix::MsgBoxRequest&) { return vbNo; });
+    w.OpenFileByPath(file);
+    const int step = static_cast<int>(state.range(0));
+    QElapsedTimer wall;
+    wall.start();
+    const int64_t cpuBefore = ProcessCpuNs();
+    for (auto _ : state) {
+        switch (step) {
+            case 0: w.OpenFileByPath(file); break;
+            case 1: {
+                std::array<ContainerRecord, 6> records;
+                for (int i = 0; i < 6; ++i) records[static_cast<size_t>(i)] = w.Workspace().Record(i);
+                benchmark::DoNotOptimize(pix::editor::ClosingQuestion(records));
+                break;
+            }
+            case 2: benchmark::DoNotOptimize(w.ContainerHoldsUnsavedWork(2)); break;
+            default: w.SaveCurrentFile(); break;
+        }
+    }
+    pix::SetMsgBoxHandler(was);
+    const char* names[] = {"200 MB icon: open", "200 MB icon: Exit's look", "200 MB icon: the gate's look",
+                           "200 MB icon: Ctrl+S to its question"};
+    const double n = static_cast<double>(state.iterations());
+    state.SetLabel(std::string(names[std::min(step, 3)]) + ", goal < 250 ms");
+    Figures()[names[std::min(step, 3)]] = Figure{static_cast<double>(ProcessCpuNs() - cpuBefore) / 1e6 / n,
+                                                 static_cast<double>(wall.nsecsElapsed()) / 1e6 / n, 250};
+}
+BENCHMARK(BM_LargeIconFile)->DenseRange(0, 3)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

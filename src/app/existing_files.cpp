@@ -112,7 +112,10 @@ ManyFilesPlan PlanManyFiles(size_t count, const ExistingFiles& found, ExistingFi
 }
 
 ManyFilesPlan AskBeforeWritingFiles(const std::vector<std::string>& paths) {
-    const ExistingFiles found = FindExistingFiles(paths, MainWindowHoldsUnsavedWork);
+    // The main window's files are looked at once for the whole command, not once a name.
+    const std::vector<HeldFile> held = MainWindowFilesHeld();
+    const ExistingFiles found =
+        FindExistingFiles(paths, [&held](const std::string& path) { return IsHeldFile(held, path); });
     if (found.existing.empty()) return PlanManyFiles(paths.size(), found, ExistingFilesAnswer::Replace);
     const ExistingFilesQuestion q = QuestionAboutExistingFiles(paths, found);
     return PlanManyFiles(paths.size(), found, AnswerOfButton(MsgBox(q.prompt, q.buttons, kAppTitle)));

@@ -1,5 +1,9 @@
 #include "app/main_window_services.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 namespace pix {
 
 MainWindowServices& MainWindow() {
@@ -18,6 +22,27 @@ int32_t MainWindowLoadIcon2(clsWyICO& inICO, const std::string& inFileSpec, clsW
 bool MainWindowHoldsUnsavedWork(const std::string& path) {
     const auto& held = MainWindow().holdsUnsavedWork;
     return held && held(path);
+}
+
+std::vector<HeldFile> MainWindowFilesHeld() {
+    const auto& held = MainWindow().filesHeldWithUnsavedWork;
+    return held ? held() : std::vector<HeldFile>{};
+}
+
+bool IsHeldFile(const std::vector<HeldFile>& held, const std::string& path) {
+    if (held.empty() || path.empty()) return false;
+    struct stat st {};
+    const bool known = ::stat(path.c_str(), &st) == 0;
+    for (const HeldFile& h : held) {
+        if (h.identified && known) {
+            if (h.device == static_cast<uint64_t>(st.st_dev) && h.inode == static_cast<uint64_t>(st.st_ino)) return true;
+        } else if (!h.identified &&
+                   std::filesystem::path(h.path).lexically_normal() == std::filesystem::path(path).lexically_normal()) {
+            // Not stat()ed again here: that file system did not answer.
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace pix

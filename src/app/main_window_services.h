@@ -7,11 +7,23 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class clsWyDIB;
 class clsWyICO;
 
 namespace pix {
+
+// A file a container of the main window holds with unsaved work: its path
+// and, when its attributes answered, its device and inode.
+struct HeldFile {
+    std::string path;
+    bool identified = false;
+    uint64_t device = 0, inode = 0;
+};
+// Whether `path` names one of `held`: the same device and inode, or, for a
+// held file whose attributes did not answer, the same place by name.
+bool IsHeldFile(const std::vector<HeldFile>& held, const std::string& path);
 
 struct MainWindowServices {
     // The main window's icon loader (frmPixolune::doLoadIcon2): opens an icon (inFileType 1) or cursor file
@@ -23,6 +35,11 @@ struct MainWindowServices {
     // unsaved work (frmPixolune::FileHeldWithUnsavedWork): the commands that
     // write many files never replace it.
     std::function<bool(const std::string& path)> holdsUnsavedWork;
+    // The files the containers of the main window hold with unsaved work,
+    // found once for a whole command (frmPixolune::FilesHeldWithUnsavedWork:
+    // each container's file read once, off the window's thread, within the
+    // time limit; a file that does not answer counts as held).
+    std::function<std::vector<HeldFile>()> filesHeldWithUnsavedWork;
 };
 
 // The program's one set of main-window services.
@@ -34,5 +51,8 @@ int32_t MainWindowLoadIcon2(clsWyICO& inICO, const std::string& inFileSpec, clsW
 // Whether the main window holds the file with unsaved work; false while no
 // main window answers.
 bool MainWindowHoldsUnsavedWork(const std::string& path);
+// The files the main window holds with unsaved work; none while no main
+// window answers.
+std::vector<HeldFile> MainWindowFilesHeld();
 
 }  // namespace pix

@@ -260,7 +260,13 @@ void ClearDecodeArrays() {
 std::string ProbeIconFile(const std::string& path, ICONDIR& header, std::vector<ICONDIRENTRY>& entries,
                           bool squareOnly, bool stopAtHighColor32) {
     pix::Bytes file;
-    if (!ReadHeaderAndDirectory(path, file, header, entries)) return kIconInvalid;
+    if (!pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes)) return kIconInvalid;
+    return ProbeIconFile(file, header, entries, squareOnly, stopAtHighColor32);
+}
+
+std::string ProbeIconFile(const pix::Bytes& file, ICONDIR& header, std::vector<ICONDIRENTRY>& entries,
+                          bool squareOnly, bool stopAtHighColor32) {
+    if (!ParseHeaderAndDirectory(file, header, entries)) return kIconInvalid;
     if (header.idCount < 1 || (header.idType != 1 && header.idType != 2)) return kIconInvalid;
     // Entries that describe more pixels than the file could hold refuse it
     // whichever entry would be chosen, as the file's readers refuse it.

@@ -83,6 +83,10 @@ int32_t CalcImageBytesByBitCount(int16_t bitCount, int32_t width, int32_t height
 void ClearDecodeArrays();
 std::string ProbeIconFile(const std::string& path, ICONDIR& header, std::vector<ICONDIRENTRY>& entries,
                           bool squareOnly, bool stopAtHighColor32);
+// The same probe on a file's bytes already read (a loader that decodes
+// from the same bytes reads the file once).
+std::string ProbeIconFile(const pix::Bytes& file, ICONDIR& header, std::vector<ICONDIRENTRY>& entries,
+                          bool squareOnly, bool stopAtHighColor32);
 std::string ProbeCursorFile(const std::string& path, ICONDIR& header, std::vector<ICONDIRENTRY>& entries);
 
 // ---- loaders

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "platform/fileio.h"
 
 namespace pix {
@@ -104,9 +106,10 @@ FileState StateOfFile(const std::string& path, uint64_t maxBytes, std::vector<ui
     s.size = static_cast<uint64_t>(st.st_size);
     s.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     s.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    if (!s.regular || s.size > maxBytes) return s;
+    const uint64_t budget = std::min(maxBytes, kStatePrintBytes);
+    if (!s.regular || s.size > budget) return s;
     std::vector<uint8_t> read;
-    if (!ReadWholeFile(path, read, maxBytes)) return s;
+    if (!ReadWholeFile(path, read, budget)) return s;
     s.print = FingerprintOf(read);
     if (bytes) *bytes = std::move(read);
     return s;

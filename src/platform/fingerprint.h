@@ -57,9 +57,16 @@ struct FileState {
     bool Same(const FileState& other) const;
 };
 
+// The largest file StateOfFile reads whole for its fingerprint: reading and
+// hashing it stays well under a quarter of a second, so a question about
+// a file never holds the window. A larger file (an icon file with a great
+// deal after its items) is told by its device, inode, size and times.
+constexpr uint64_t kStatePrintBytes = uint64_t{8} << 20;
+
 // The state of `path` now (links followed). A regular file of at most
-// `maxBytes` is read (opened without blocking) for its fingerprint, its
-// bytes left in `bytes` when given; nothing else is ever opened.
+// `maxBytes` and kStatePrintBytes is read (opened without blocking) for its
+// fingerprint, its bytes left in `bytes` when given; nothing else is ever
+// opened.
 FileState StateOfFile(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>* bytes = nullptr);
 
 }  // namespace pix

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/existing_files.h"
+#include "platform/answer_within.h"
 #include "app/main_window_services.h"
 #include "support/msgbox_script.h"
 #include "support/testtools.h"
@@ -130,16 +131,24 @@ TEST_F(ExistingFilesTest, OneQuestionOnlyWhenANameIsTakenWithTheMainWindowsHeldF
         EXPECT_TRUE(none.done());
     }
     const std::vector<std::string> paths = Paths({"t1.ico", "t2.ico", "t3.ico"}, {"t1.ico", "t2.ico"});
-    std::vector<std::string> asked;
-    pix::MainWindow().holdsUnsavedWork = [&](const std::string& p) {
-        asked.push_back(p);
-        return p == paths[0];
+    // The main window holds t1.ico, named another way (through "sub/..").
+    fs::create_directories(dir_ / "sub");
+    int looks = 0;
+    pix::MainWindow().filesHeldWithUnsavedWork = [&] {
+        ++looks;
+        pix::HeldFile held;
+        held.path = (dir_ / "sub/../t1.ico");
+        const std::optional<pix::FileIdentity> id = pix::IdentifyFilesWithin({held.path}).front();
+        held.identified = id && id->identified;
+        held.device = id ? id->device : 0;
+        held.inode = id ? id->inode : 0;
+        return std::vector<pix::HeldFile>{held};
     };
     pix::MsgBoxScript boxes({{"2 of the 3 files", vbYes}});
     const pix::ManyFilesPlan plan = pix::AskBeforeWritingFiles(paths);
-    pix::MainWindow().holdsUnsavedWork = nullptr;
+    pix::MainWindow().filesHeldWithUnsavedWork = nullptr;
     EXPECT_TRUE(boxes.done());
-    EXPECT_EQ(asked, (std::vector<std::string>{paths[0], paths[1]}));
+    EXPECT_EQ(looks, 1) << "the main window's files are looked at once for the whole command, not once a name";
     EXPECT_EQ(plan.write, (std::vector<bool>{false, true, true}));
     EXPECT_EQ(plan.kept, 1u);
 }

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -506,6 +507,65 @@ TEST(QtDialogs, FileDialogsNeverReadTheFilesTheyList) {
     guard.Doing("the end");
     const std::set<std::string> opened = watch.Opened();
     EXPECT_TRUE(opened.empty()) << "opened or read: " << *opened.begin();
+    std::filesystem::remove_all(dir);
+}
+
+// The size column of the file dialogs' list: a file's size, a folder's
+// nothing, and nothing for a named pipe (Qt knows no size for it and would
+// show "-1 bytes"). Every file dialog lists through that column's model.
+TEST(QtDialogs, FileDialogsShowNoSizeForWhatIsNotAFile) {
+    QtDialogsInstalled qt;
+    char tmpl[] = "/tmp/pixqtsizesXXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    std::ofstream(dir + "/notes") << "0123456789";
+    std::filesystem::create_directory(dir + "/sub");
+    QFileSystemModel files;
+    // What the file dialogs list: pipes and devices too.
+    files.setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::AllDirs | QDir::System);
+    pix::forms::SizesOfFilesOnly sizes;
+    sizes.setSourceModel(&files);
+    // The model lists the folder on a thread of its own and says when it is done.
+    QEventLoop wait;
+    bool loaded = false;
+    QObject::connect(&files, &QFileSystemModel::directoryLoaded, &wait, [&] {
+        loaded = true;
+        wait.quit();
+    });
+    QTimer::singleShot(10000, &wait, &QEventLoop::quit);
+    const QModelIndex root = files.setRootPath(QString::fromStdString(dir));
+    wait.exec();
+    ASSERT_TRUE(loaded) << "the folder was not listed";
+    struct Case {
+        const char* name;
+        bool sized;
+    } cases[] = {{"notes", true}, {"sub", false}, {"pipe", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QModelIndex at = files.index(QString::fromStdString(dir + "/" + c.name), 1);
+        ASSERT_TRUE(at.isValid());
+        const QString shown = sizes.mapFromSource(at).data().toString();
+        EXPECT_EQ(shown.isEmpty(), !c.sized) << shown.toStdString();
+        EXPECT_FALSE(shown.startsWith("-")) << shown.toStdString();
+        // Qt's own text for a pipe, which the dialogs showed.
+        if (std::string(c.name) == "pipe") EXPECT_EQ(at.data().toString().toStdString(), "-1 bytes");
+    }
+    (void)root;
+    // The open and the save dialog both list through it.
+    for (bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        bool through = false;
+        WhenQtDialogUp<QFileDialog>([&](QFileDialog* d) {
+            through = dynamic_cast<pix::forms::SizesOfFilesOnly*>(d->proxyModel()) != nullptr;
+            d->reject();
+        });
+        pix::FileDialogRequest r;
+        r.save = save;
+        r.initialDir = dir;
+        r.filters = {{"All files", "*"}};
+        (void)pix::ShowFileDialog(r);
+        EXPECT_TRUE(through);
+    }
     std::filesystem::remove_all(dir);
 }
 

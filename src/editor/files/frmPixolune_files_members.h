@@ -63,6 +63,9 @@ void RemindTransparentArea();
 // Offers the current icon for saving: 0 cancel, 1 Save As not done
 // (cancelled or failed), 2 saved, 3 not saved by choice.
 int16_t AskSaveCurrentIcon(const std::string& text = "");
+// The same for the reason the gate found: when only the icon's file changed,
+// the question says what happened to the file.
+int16_t AskSaveCurrentIcon(const std::string& text, const pix::editor::UnsavedWork& work);
 void SaveCurrentFile();
 void SaveImageAs(int16_t mode);
 bool SaveIconFile(const std::string& path);

@@ -67,11 +67,20 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
     // The icon's own item, written since it was read from this file, is
     // said to be so before anything of it is replaced.
     const ContainerRecord& own = CurrentRecord();
-    if (mode == 2 && own.Kept && pix::IsSameFile(own.FileSpec, path) && !ed::HoldsKeptItem(path, *own.Kept) &&
-        pix::MsgBox(pix::ShownPath(path) + "\r\nwas written since this icon was read from it: item Ref " +
-                        std::to_string(own.Kept->item + 1) + " holds another icon now.\r\n\r\nProceed anyway?",
-                    vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
-        return "";
+    if (mode == 2 && own.Kept && pix::IsSameFile(own.FileSpec, path)) {
+        const ed::KeptFileCheck now = ed::CheckKeptFile(path, *own.Kept);
+        const std::string what =
+            now.now == ed::KeptFileNow::Rewritten
+                ? "was written since this icon was read from it: item Ref " + std::to_string(own.Kept->item + 1) +
+                      " holds another icon now."
+            : now.now == ed::KeptFileNow::Missing    ? std::string("is gone.")
+            : now.now == ed::KeptFileNow::CannotRead ? "cannot be read (" + now.why + ")."
+            : now.now == ed::KeptFileNow::NoAnswer   ? "did not answer within a second."
+                                                     : "";
+        if (!what.empty() && pix::MsgBox(pix::ShownPath(path) + "\r\n" + what + "\r\n\r\nProceed anyway?",
+                                         vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
+            return "";
+    }
     const int16_t bitCount = CurrentIconBitCount();
     if (bitCount == 32 && !RestoreCurrentAlpha()) {
         pix::MsgBox("Failed to copy alpha values for current icon.\r\n", vbExclamation);

@@ -15,6 +15,7 @@
 #include "editor/model/unsaved_work.h"
 #include "editor/files/multi_rewrite.h"
 #include "iconfile/basICOaaa.h"
+#include "platform/answer_within.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
@@ -38,10 +39,15 @@ SaveFilter FilterFor(int16_t mode) {
     }
 }
 
-// Whether the file at `path` holds several items now.
+// Whether the file at `path` holds several items now, looked at off the
+// window's thread (the icon's own file may be on a file system that does
+// not answer: then nothing is said of it).
 bool HoldsSeveralItems(const std::string& path) {
-    const std::optional<ed::IconFileOnDisk> onDisk = ed::ReadIconFileOnDisk(path);
-    return onDisk && onDisk->items > 1;
+    const std::optional<bool> several = pix::AnswerWithin<bool>({path, [path] {
+                                                                     const auto onDisk = ed::ReadIconFileOnDisk(path);
+                                                                     return onDisk && onDisk->items > 1;
+                                                                 }});
+    return several.value_or(false);
 }
 
 // The fingerprint a write over a file answered Yes to is checked against
@@ -84,10 +90,13 @@ bool frmPixolune::StillAsAnswered(const std::string& path, std::optional<ed::Fil
     return answered.has_value();
 }
 
-int16_t frmPixolune::AskSaveCurrentIcon(const std::string& text) {
+int16_t frmPixolune::AskSaveCurrentIcon(const std::string& text) { return AskSaveCurrentIcon(text, {}); }
+
+int16_t frmPixolune::AskSaveCurrentIcon(const std::string& text, const ed::UnsavedWork& work) {
     SaveAsAbandoned = false;
     SaveFailed = false;
-    const int answer = pix::MsgBox(ed::SaveQuestion(text), vbYesNoCancel | vbQuestion | vbSystemModal);
+    const int answer =
+        pix::MsgBox(ed::SaveQuestion(text, work, CurrentRecord().FileSpec), vbYesNoCancel | vbQuestion | vbSystemModal);
     // Save As itself, not through the menu (which first brings back the
     // colours panel): a Save As given up changes nothing, the Icons List's
     // session included.
@@ -98,14 +107,34 @@ int16_t frmPixolune::AskSaveCurrentIcon(const std::string& text) {
 void frmPixolune::SaveCurrentFile() {
     const ContainerRecord& r = CurrentRecord();
     const std::string path = r.FileSpec;
-    if (r.IsMultiItem || !basWyMain::FileExists(path)) {
+    if (r.IsMultiItem) {
+        SaveImageAs(1);
+        return;
+    }
+    // The icon's own file is looked at off the window's thread: one on a
+    // file system that does not answer stops the save, with that reason.
+    struct FirstLook {
+        bool exists = false;
+        ed::FileOnDiskNow now;
+    };
+    std::optional<FirstLook> look = pix::AnswerWithin<FirstLook>({path, [path] {
+                                                                      FirstLook l;
+                                                                      l.exists = basWyMain::FileExists(path);
+                                                                      if (l.exists) l.now = ed::LookAtFile(path);
+                                                                      return l;
+                                                                  }});
+    if (!look) {
+        pix::MsgBox(pix::ShownPath(path) + "\r\ndid not answer within a second. Nothing was written.", vbExclamation);
+        return;
+    }
+    if (!look->exists) {
         SaveImageAs(1);
         return;
     }
     // The file as it is now decides: one that holds several items is never
     // rewritten as one image (an item copied into another container keeps
     // the file's name but not that it is an item of it).
-    ed::FileOnDiskNow now = ed::LookAtFile(path);
+    ed::FileOnDiskNow now = std::move(look->now);
     if (now.icon && now.icon->items > 1) {
         SaveImageAs(1);
         return;

@@ -1,6 +1,7 @@
 #include "editor/files/icon_open.h"
 
 #include <cstdlib>
+#include <new>
 #include <utility>
 
 #include "bitmap/basWyMain.h"
@@ -129,9 +130,16 @@ IconOpenPlan PlanIconOpen(const std::string& path, bool showMessages, bool force
     const bool cursor = fileType == 2 || EndsWithCur(path);
     ICONDIR dir;
     std::vector<ICONDIRENTRY> entries;
-    const std::string text = basICOaaa::ProbeIconFile(path, dir, entries, cursor, cursor);
+    pix::Bytes file;
+    try {
+        pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes);  // a file that cannot be read gives no bytes
+    } catch (const std::bad_alloc&) {
+        file.clear();
+    }
+    const std::string text = basICOaaa::ProbeIconFile(file, dir, entries, cursor, cursor);
     IconOpenPlan plan = PlanFromProbe(path, ParseIconProbe(text), entries, showMessages, forceList, fileType);
     plan.dir = dir;
+    if (plan.valid && !plan.toManager && !plan.sizeOutsideLimits) plan.file = std::move(file);
     return plan;
 }
 
@@ -150,19 +158,29 @@ pix::Status DecodePlannedIcon(const IconOpenPlan& plan, LoadedIcon& out) {
     if (!plan.valid) return pix::Fail("invalid icon/cursor file");
     if (plan.sizeOutsideLimits) return pix::Fail("the size lies outside 8..128");
     const int32_t W = plan.probe.width, H = plan.probe.height;
-    // The file as it is read: taken before the decode, so that a change
-    // made meanwhile shows as one.
-    std::optional<KeptFile> kept = KeepFileAt(plan.path, plan.probe.index);
+    // The bytes the probe read: the item decoded and the file kept from
+    // them, so that a change made since shows as one. A plan made without
+    // them reads the file here.
+    pix::Bytes read;
+    if (plan.file.empty()) {
+        try {
+            pix::ReadWholeFile(plan.path, read, ico::kMaxIconFileBytes);  // a file that cannot be read gives no bytes
+        } catch (const std::bad_alloc&) {
+            read.clear();
+        }
+    }
+    const pix::Bytes& file = plan.file.empty() ? read : plan.file;
+    std::optional<KeptFile> kept = KeepFile(file, plan.probe.index);
     SizePictures(out, W, H);
     ICONDIR dir = plan.dir;
     std::vector<ICONDIRENTRY> entries = plan.entries;
-    pix::Status read;
+    pix::Status decoded;
     DecodeWithOwnAlpha(out.alpha, [&] {
-        read = basICOaaa::ReadIconEntry(plan.path, out.image, out.mask, dir, entries, plan.probe.index, true, false, 2,
-                                        1, static_cast<int16_t>(plan.fileType), 0, 0);
-        return read.ok();
+        decoded = basICOaaa::ReadIconEntry(file, out.image, out.mask, dir, entries, plan.probe.index, true, false, 2,
+                                           1, static_cast<int16_t>(plan.fileType), 0, 0);
+        return decoded.ok();
     });
-    if (!read) return read;
+    if (!decoded) return decoded;
 
     ContainerRecord r;
     r.HasIcon = true;

@@ -23,6 +23,7 @@
 
 #include "editor/model/ContainerRecord.h"
 #include "iconfile/ico_format.h"
+#include "platform/bytes.h"
 #include "platform/grid.h"
 #include "platform/picturebox.h"
 #include "platform/result.h"
@@ -76,6 +77,9 @@ struct IconOpenPlan {
     int16_t hotX = 0, hotY = 0;     // cursor: from the chosen entry, clipped into the image
     ICONDIR dir;                    // as the probe read them
     std::vector<ICONDIRENTRY> entries;
+    // The file's bytes as the probe read them: the decode and the file kept
+    // come from them, so the file is read once.
+    pix::Bytes file;
 };
 // Probes the file (square entries only for a cursor) and applies the rules.
 IconOpenPlan PlanIconOpen(const std::string& path, bool showMessages, bool forceList, int32_t fileType);

@@ -7,9 +7,10 @@
 
 #include "platform/fingerprint.h"
 
-// A file as a container last read or wrote it: the whole file, and the item
-// the container holds (its place in the directory, and that item alone:
-// its type, its directory entry less the offset, and its bytes).
+// A file as a container last read or wrote it: the file's length with its
+// header and directory, and the item the container holds (its place in the
+// directory, and that item alone: its type, its directory entry less the
+// offset, and its bytes). Nothing else of the file is looked at.
 struct KeptFile {
     pix::FileFingerprint file;
     int32_t item = 0;
@@ -54,6 +55,6 @@ struct ContainerRecord {
     // that no file holds (an extracted icon, a frame, an import, a new icon).
     // Whatever writes the file afterwards, this container, another one or
     // another program, the file on disk no longer matches it.
-    // HoldsUnsavedWork (unsaved_work.h) reads all three.
+    // UnsavedWorkOf (unsaved_work.h) reads all three.
     std::optional<KeptFile> Kept;
 };

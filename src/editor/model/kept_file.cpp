@@ -1,5 +1,8 @@
 #include "editor/model/kept_file.h"
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 #include "platform/fileio.h"
@@ -13,6 +16,30 @@ bool BlockFits(const ICONDIRENTRY& e, uint64_t fileSize) {
     return e.dwImageOffset >= 0 && e.dwBytesInRes >= 0 &&
            static_cast<uint64_t>(e.dwImageOffset) <= fileSize &&
            static_cast<uint64_t>(e.dwBytesInRes) <= fileSize - static_cast<uint64_t>(e.dwImageOffset);
+}
+
+// The header and directory of `file` (what the directory announces, within
+// the bytes), its length in bytes; 0 when the bytes hold no whole directory.
+size_t HeadSize(const pix::Bytes& file) {
+    if (file.size() < ico::kDirSize) return 0;
+    const ICONDIR dir = ico::ReadIconDir(file.data());
+    if (dir.idCount < 0) return 0;
+    const size_t size = ico::kDirSize + ico::kEntrySize * static_cast<size_t>(dir.idCount);
+    return size <= file.size() ? size : 0;
+}
+
+// The system's reason at the end of a failure's text ("cannot open NAME:
+// Permission denied" gives "Permission denied").
+std::string SystemReason(const std::string& text) {
+    const size_t at = text.rfind(": ");
+    return at == std::string::npos ? text : text.substr(at + 2);
+}
+
+KeptFileCheck Found(KeptFileNow now, std::string why = {}) {
+    KeptFileCheck c;
+    c.now = now;
+    c.why = std::move(why);
+    return c;
 }
 
 }  // namespace
@@ -32,22 +59,71 @@ pix::FileFingerprint ItemPrint(int16_t idType, const ICONDIRENTRY& entry, const 
     return pix::FingerprintOf(bytes);
 }
 
+pix::FileFingerprint DirectoryPrint(const uint8_t* head, size_t headSize, uint64_t fileSize) {
+    return {fileSize, pix::Sha256(head, headSize)};
+}
+
 std::optional<KeptFile> KeepFile(const pix::Bytes& file, int32_t item) {
     auto d = ico::ReadDirectory(file);
     if (!d || item < 0 || static_cast<size_t>(item) >= d->entries.size()) return std::nullopt;
     const ICONDIRENTRY& e = d->entries[static_cast<size_t>(item)];
-    if (!BlockFits(e, file.size())) return std::nullopt;
+    const size_t head = HeadSize(file);
+    if (!BlockFits(e, file.size()) || head == 0) return std::nullopt;
     KeptFile k;
-    k.file = pix::FingerprintOf(file);
+    k.file = DirectoryPrint(file.data(), head, file.size());
     k.item = item;
     k.itemPrint = ItemPrint(d->dir.idType, e, file.data() + e.dwImageOffset, static_cast<size_t>(e.dwBytesInRes));
     return k;
 }
 
+namespace {
+
+// The header, the directory and item `item` of the open file `in`: the
+// prints KeptFile holds, or why not (Rewritten for a file that holds no
+// such item within its length; CannotRead with the reason of a read error).
+struct PartsRead {
+    std::optional<KeptFile> kept;
+    KeptFileCheck failure;
+};
+PartsRead ReadParts(const pix::InputFile& in, int32_t item) {
+    PartsRead out;
+    out.failure = Found(KeptFileNow::Rewritten);
+    const auto readAt = [&](uint64_t at, pix::Bytes& into) {
+        errno = 0;
+        if (in.ReadAt(at, into.data(), into.size())) return true;
+        // A read error says so; a file that ended first is another file.
+        if (errno != 0) out.failure = Found(KeptFileNow::CannotRead, std::strerror(errno));
+        return false;
+    };
+    if (item < 0 || in.Size() > ico::kMaxIconFileBytes || in.Size() < ico::kDirSize) return out;
+    pix::Bytes head(ico::kDirSize);
+    if (!readAt(0, head)) return out;
+    const ICONDIR dir = ico::ReadIconDir(head.data());
+    if (dir.idCount <= item) return out;
+    const size_t headSize = ico::kDirSize + ico::kEntrySize * static_cast<size_t>(dir.idCount);
+    if (headSize > in.Size()) return out;
+    head.resize(headSize);
+    if (!readAt(0, head)) return out;
+    const auto d = ico::ReadDirectory(head);
+    if (!d || d->entries.size() <= static_cast<size_t>(item)) return out;
+    const ICONDIRENTRY& e = d->entries[static_cast<size_t>(item)];
+    if (!BlockFits(e, in.Size())) return out;
+    pix::Bytes block(static_cast<size_t>(e.dwBytesInRes));
+    if (!readAt(static_cast<uint64_t>(e.dwImageOffset), block)) return out;
+    KeptFile k;
+    k.file = DirectoryPrint(head.data(), head.size(), in.Size());
+    k.item = item;
+    k.itemPrint = ItemPrint(d->dir.idType, e, block.data(), block.size());
+    out.kept = k;
+    return out;
+}
+
+}  // namespace
+
 std::optional<KeptFile> KeepFileAt(const std::string& path, int32_t item) {
-    pix::Bytes file;
-    if (!pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes)) return std::nullopt;
-    return KeepFile(file, item);
+    pix::InputFile in;
+    if (!in.Open(path)) return std::nullopt;
+    return ReadParts(in, item).kept;
 }
 
 std::optional<KeptFile> KeepItemHandedBack(const std::optional<KeptFile>& handed, const std::string& path,
@@ -61,36 +137,62 @@ std::optional<KeptFile> KeepItemHandedBack(const std::optional<KeptFile>& handed
     return k;
 }
 
-bool HoldsKeptItem(const std::string& path, const KeptFile& kept) {
+KeptFileCheck ReadKeptFile(const std::string& path, const KeptFile& kept) {
+    struct stat st {};
+    if (path.empty()) return Found(KeptFileNow::Missing);
+    if (::stat(path.c_str(), &st) != 0) {
+        const int e = errno;
+        if (e == ENOENT || e == ENOTDIR) return Found(KeptFileNow::Missing);
+        return Found(KeptFileNow::CannotRead, std::strerror(e));
+    }
+    KeptFileCheck c;
+    c.identified = true;
+    c.device = static_cast<uint64_t>(st.st_dev);
+    c.inode = static_cast<uint64_t>(st.st_ino);
+    const auto with = [&](KeptFileCheck found) {
+        found.identified = true;
+        found.device = c.device;
+        found.inode = c.inode;
+        return found;
+    };
+    // Never opened unless it is a regular file: a pipe would not answer.
+    if (S_ISDIR(st.st_mode)) return with(Found(KeptFileNow::CannotRead, "it is a folder"));
+    if (!S_ISREG(st.st_mode)) return with(Found(KeptFileNow::CannotRead, "it is not a regular file"));
     pix::InputFile in;
-    if (kept.item < 0 || !in.Open(path) || in.Size() > ico::kMaxIconFileBytes) return false;
-    // The header, the directory it announces, then the kept item's bytes.
-    pix::Bytes head(ico::kDirSize);
-    if (!in.ReadAt(0, head.data(), head.size())) return false;
-    const ICONDIR dir = ico::ReadIconDir(head.data());
-    if (dir.idCount <= kept.item) return false;
-    const size_t headSize = ico::kDirSize + ico::kEntrySize * static_cast<size_t>(dir.idCount);
-    if (headSize > in.Size()) return false;
-    head.resize(headSize);
-    if (!in.ReadAt(0, head.data(), head.size())) return false;
-    const auto d = ico::ReadDirectory(head);
-    if (!d || d->entries.size() <= static_cast<size_t>(kept.item)) return false;
-    const ICONDIRENTRY& e = d->entries[static_cast<size_t>(kept.item)];
-    if (!BlockFits(e, in.Size()) || static_cast<uint64_t>(e.dwBytesInRes) + 10 != kept.itemPrint.size) return false;
-    pix::Bytes block(static_cast<size_t>(e.dwBytesInRes));
-    if (!in.ReadAt(static_cast<uint64_t>(e.dwImageOffset), block.data(), block.size())) return false;
-    return ItemPrint(d->dir.idType, e, block.data(), block.size()) == kept.itemPrint;
+    if (const pix::Status opened = in.Open(path); !opened)
+        return with(Found(KeptFileNow::CannotRead, SystemReason(opened.reason())));
+    const PartsRead read = ReadParts(in, kept.item);
+    if (!read.kept) return with(read.failure);
+    if (read.kept->itemPrint != kept.itemPrint) return with(Found(KeptFileNow::Rewritten));
+    return with(Found(read.kept->file == kept.file ? KeptFileNow::Same : KeptFileNow::ItemThere));
+}
+
+std::vector<KeptFileCheck> CheckKeptFiles(const std::vector<std::pair<std::string, KeptFile>>& files,
+                                          std::chrono::milliseconds limit) {
+    std::vector<pix::FileQuestion<KeptFileCheck>> questions;
+    for (const auto& [path, kept] : files)
+        questions.push_back({path, [path = path, kept = kept] { return ReadKeptFile(path, kept); }});
+    std::vector<KeptFileCheck> out;
+    for (std::optional<KeptFileCheck>& answer : pix::AnswersWithin(std::move(questions), limit))
+        out.push_back(answer ? std::move(*answer) : Found(KeptFileNow::NoAnswer));
+    return out;
+}
+
+KeptFileCheck CheckKeptFile(const std::string& path, const KeptFile& kept, std::chrono::milliseconds limit) {
+    return CheckKeptFiles({{path, kept}}, limit).front();
 }
 
 bool WrittenSinceKept(const ContainerRecord& r, const pix::FileState& now) {
     if (!r.Kept) return false;
-    return !now.print || *now.print != r.Kept->file;
+    if (!now.present) return true;
+    return CheckKeptFile(r.FileSpec, *r.Kept).now != KeptFileNow::Same;
 }
 
 void KeepAfterOwnWrite(ContainerRecord& r, const pix::Bytes& written) {
     if (!r.Kept) return;
     const auto d = ico::ReadDirectory(written);
-    if (!d) return;
+    const size_t head = HeadSize(written);
+    if (!d || head == 0) return;
     const int32_t was = r.Kept->item;
     std::vector<int32_t> places{was};
     for (int32_t i = 0; i < static_cast<int32_t>(d->entries.size()); ++i)
@@ -104,7 +206,7 @@ void KeepAfterOwnWrite(ContainerRecord& r, const pix::Bytes& written) {
             continue;
         if (r.IsMultiItem && r.ItemIndex == was) r.ItemIndex = static_cast<int16_t>(i);
         r.Kept->item = i;
-        r.Kept->file = pix::FingerprintOf(written);
+        r.Kept->file = DirectoryPrint(written.data(), head, written.size());
         return;
     }
 }

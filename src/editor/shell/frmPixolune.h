@@ -23,7 +23,9 @@
 #include "editor/effects/quarter_turns.h"
 #include "editor/files/icon_save.h"
 #include "editor/files/icons_list.h"
+#include "app/main_window_services.h"
 #include "editor/model/ContainerRecord.h"
+#include "editor/model/unsaved_work.h"
 #include "editor/model/workspace.h"
 #include "editor/shell/activation_rules.h"
 #include "editor/model/alpha_homes.h"
@@ -650,9 +652,10 @@ public:
     // multi-item manager, a frame of the animated-cursor screen, the copies
     // between containers, Clear, Reload and Resize. The roads ask once the
     // new content is in hand, right before it replaces the old. When
-    // container `target` holds unsaved work (HoldsUnsavedWork) its icon is
-    // shown and "Save current icon to file?" asked: Yes saves it first (Save
-    // As), No lets it go. False (Cancel, or a Save As not done) leaves every
+    // container `target` holds unsaved work (UnsavedWorkOf) its icon is
+    // shown and "Save current icon to file?" asked (or, when only its file
+    // changed, what happened to the file is said and saving it offered):
+    // Yes saves it first (Save As), No lets it go. False (Cancel, or a Save As not done) leaves every
     // container, the current one and the editing area as they were.
     // NameTarget: the icon on view is the one copied into `target`, which is
     // not shown but named in a Yes/No question. `otherwise`, when given, is
@@ -662,13 +665,21 @@ public:
     // asked gets the panel back on a Cancel.
     enum class ReplaceQuestion { OfferSave, NameTarget };
     // Whether replacing container `container`'s content loses work: the
-    // record's rule (HoldsUnsavedWork), less what the animation on the
+    // record's rule (UnsavedWorkOf), less what the animation on the
     // screen holds as it stands (KeptByAnimation).
     bool ContainerHoldsUnsavedWork(int container);
+    // The same with its reason (UnsavedWorkOf: the container's file read
+    // off the window's thread, within the time limit).
+    pix::editor::UnsavedWork UnsavedWorkIn(int container);
     // Whether a container whose icon comes from the file at `path` (the same
     // file, platform rule) holds unsaved work there (the rule above): such a
     // file is never replaced by a command that writes many files.
     bool FileHeldWithUnsavedWork(const std::string& path);
+    // Every file a container holds with unsaved work, found at once: each
+    // container's file is read once, off the window's thread, and the whole
+    // look takes at most about the time limit. A command that writes many
+    // files asks this once and compares each of its names with the list.
+    std::vector<pix::HeldFile> FilesHeldWithUnsavedWork();
     bool MayReplaceContainer(int target, ReplaceQuestion question = ReplaceQuestion::OfferSave,
                              const std::string& otherwise = "");
 

@@ -18,6 +18,7 @@
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/settings_file.h"
 #include "editor/shell/status_rules.h"
+#include "platform/answer_within.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
@@ -208,21 +209,49 @@ void frmPixolune::OpenFileByPath(std::string path) {
     if (!LoadStoppedAtQuestion && OpenAccepted) OpenAccepted(path, code);
 }
 
-bool frmPixolune::ContainerHoldsUnsavedWork(int container) {
+pix::editor::UnsavedWork frmPixolune::UnsavedWorkIn(int container) {
     // Asked of the content itself: an edited frame that the animation on the
     // screen holds as it stands loses nothing.
-    return pix::editor::HoldsUnsavedWork(Record(container)) && !KeptByAnimation(container);
+    if (container < 0 || container > 5 || KeptByAnimation(container)) return {};
+    return pix::editor::UnsavedWorkOf(Record(container));
+}
+
+bool frmPixolune::ContainerHoldsUnsavedWork(int container) { return static_cast<bool>(UnsavedWorkIn(container)); }
+
+std::vector<pix::HeldFile> frmPixolune::FilesHeldWithUnsavedWork() {
+    const auto start = std::chrono::steady_clock::now();
+    std::array<ContainerRecord, 6> records;
+    for (int i = 0; i < 6; ++i) {
+        records[static_cast<size_t>(i)] = Record(i);
+        // Only a real file: the placeholders ("(Imported)") name none.
+        if (!pix::editor::HasOwnFile(records[static_cast<size_t>(i)]) || KeptByAnimation(i))
+            records[static_cast<size_t>(i)].HasIcon = false;
+    }
+    const std::array<pix::editor::UnsavedWork, 6> work = pix::editor::UnsavedWorkOfAll(records);
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < 6; ++i)
+        if (work[i]) paths.push_back(records[i].FileSpec);
+    if (paths.empty()) return {};
+    // What is left of the one limit for the files' attributes.
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const auto left = std::max(std::chrono::milliseconds(0), pix::kFileAnswerLimit - spent);
+    const std::vector<std::optional<pix::FileIdentity>> ids = pix::IdentifyFilesWithin(paths, left);
+    std::vector<pix::HeldFile> held;
+    for (size_t k = 0; k < paths.size(); ++k) {
+        pix::HeldFile h;
+        h.path = paths[k];
+        if (ids[k] && ids[k]->identified) {
+            h.identified = true;
+            h.device = ids[k]->device;
+            h.inode = ids[k]->inode;
+        }
+        held.push_back(std::move(h));
+    }
+    return held;
 }
 
 bool frmPixolune::FileHeldWithUnsavedWork(const std::string& path) {
-    for (int i = 0; i < 6; ++i) {
-        const ContainerRecord& r = Record(i);
-        // Only a real file: the placeholders ("(Imported)") name none.
-        if (r.HasIcon && pix::editor::HasOwnFile(r) && pix::IsSameFile(r.FileSpec, path) &&
-            ContainerHoldsUnsavedWork(i))
-            return true;
-    }
-    return false;
+    return pix::IsHeldFile(FilesHeldWithUnsavedWork(), path);
 }
 
 bool frmPixolune::MayReplaceContainer(int target, ReplaceQuestion question, const std::string& otherwise) {
@@ -233,13 +262,14 @@ bool frmPixolune::MayReplaceContainer(int target, ReplaceQuestion question, cons
         return false;
     };
     const auto yes = [](const std::string& q) { return pix::MsgBox(q + "\r\n", vbYesNo | vbQuestion) == vbYes; };
-    if (!ContainerHoldsUnsavedWork(target)) return otherwise.empty() || yes(otherwise) || stop();
+    const pix::editor::UnsavedWork work = UnsavedWorkIn(target);
+    if (!work) return otherwise.empty() || yes(otherwise) || stop();
     if (question == ReplaceQuestion::NameTarget) return yes(pix::editor::TargetUnsavedQuestion()) || stop();
     // The question is about the icon on view: another container is shown
     // first, and shown no more after a Cancel.
     const int previous = CurrentContainer();
     if (target != previous) picPanelShow_Click(target);
-    if (pix::editor::MayGoOn(static_cast<pix::editor::SaveAnswer>(AskSaveCurrentIcon()))) return true;
+    if (pix::editor::MayGoOn(static_cast<pix::editor::SaveAnswer>(AskSaveCurrentIcon("", work)))) return true;
     if (target != previous && CurrentContainer() == target) picPanelShow_Click(previous);
     return stop();
 }

@@ -54,6 +54,7 @@ PixoluneProgram::PixoluneProgram(Options options) : options_(std::move(options))
     pix::MainWindow().holdsUnsavedWork = [this](const std::string& path) {
         return window_.FileHeldWithUnsavedWork(path);
     };
+    pix::MainWindow().filesHeldWithUnsavedWork = [this] { return window_.FilesHeldWithUnsavedWork(); };
     // The file named on this copy's own command line opens at the window's first activation.
     window_.SetCommandLine(basWyMain::CommandLineOf(options_.args));
     window_.SetOpenAccepted([this](const std::string& path, int kind) {
@@ -69,6 +70,7 @@ PixoluneProgram::PixoluneProgram(Options options) : options_(std::move(options))
 PixoluneProgram::~PixoluneProgram() {
     pix::MainWindow().loadIcon = nullptr;
     pix::MainWindow().holdsUnsavedWork = nullptr;
+    pix::MainWindow().filesHeldWithUnsavedWork = nullptr;
     // Later copies' texts wait again instead of reaching a window that is gone.
     if (handlerSet_) (options_.instance ? *options_.instance : pix::AppInstance()).SetHandler({});
     if (basWyMain::gCommonDialog == commonDialog_.get()) basWyMain::gCommonDialog = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/model/ContainerRecord.h"
+#include "editor/model/unsaved_work.h"
 
 namespace pix::editor {
 
@@ -19,7 +20,11 @@ struct StatusTexts {
 StatusTexts StatusFor(const ContainerRecord& r);
 
 // The closing question for the containers with unsaved icons, or "" when
-// there are none (the window then closes without asking).
+// there are none (the window then closes without asking). The icons edited
+// or made here are "not saved yet"; an icon whose file changed is listed
+// apart, with what happened to its file. The first form reads the files
+// as the window does (UnsavedWorkOfAll).
 std::string ClosingQuestion(const std::array<ContainerRecord, 6>& containers);
+std::string ClosingQuestion(const std::array<ContainerRecord, 6>& containers, const std::array<UnsavedWork, 6>& work);
 
 }  // namespace pix::editor

@@ -317,6 +317,7 @@ void SetUpQtFileDialog(QFileDialog& dlg) {
 // Sets up a file dialog from a request; answers the filter names in order.
 QStringList SetUpFileDialog(QFileDialog& dlg, const FileDialogRequest& r) {
     SetUpQtFileDialog(dlg);
+    dlg.setProxyModel(new forms::SizesOfFilesOnly(&dlg));
     dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(r.save ? QFileDialog::AnyFile
                            : (r.multiSelect ? QFileDialog::ExistingFiles

@@ -40,9 +40,9 @@ struct ByteName {
 // Qt's file-system rows, and after the rows of the shown folder the files
 // of that folder whose names are not UTF-8. A listed row has no row of the
 // file-system model behind it; its internal pointer is this model.
-class ByteNameRows : public QIdentityProxyModel {
+class ByteNameRows : public SizesOfFilesOnly {
 public:
-    ByteNameRows(QObject* parent, QAbstractFileIconProvider* icons) : QIdentityProxyModel(parent), icons_(icons) {}
+    ByteNameRows(QObject* parent, QAbstractFileIconProvider* icons) : SizesOfFilesOnly(parent), icons_(icons) {}
 
     QFileSystemModel* Files() const { return qobject_cast<QFileSystemModel*>(sourceModel()); }
 
@@ -115,7 +115,7 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override {
         const ByteName* name = NameAt(index);
-        if (!name) return IsByteRow(index) ? QVariant() : QIdentityProxyModel::data(index, role);
+        if (!name) return IsByteRow(index) ? QVariant() : SizesOfFilesOnly::data(index, role);
         const QString shownPath = Files()->rootPath() + "/" + name->shown;
         switch (role) {
             case Qt::DisplayRole:
@@ -188,6 +188,17 @@ private:
     QPersistentModelIndex root_;
     std::vector<ByteName> names_;
 };
+
+QVariant SizesOfFilesOnly::data(const QModelIndex& index, int role) const {
+    if (index.column() == 1 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+        // The model's own record of the entry: nothing is opened to tell.
+        if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
+            const QFileInfo info = files->fileInfo(mapToSource(index));
+            if (!info.isFile() && !info.isDir()) return QString();
+        }
+    }
+    return QIdentityProxyModel::data(index, role);
+}
 
 OpenFileDialog::OpenFileDialog(QWidget* parent, const QString& caption, const QString& directory)
     : QFileDialog(parent, caption, directory) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QFileDialog>
+#include <QIdentityProxyModel>
 #include <QString>
 
 #include <string>
@@ -21,6 +22,16 @@
 namespace pix::forms {
 
 class ByteNameRows;
+
+// Qt's file-system rows as they are, but the size of what is not a file or
+// a folder (a named pipe, a device, a socket) is left blank: Qt knows none
+// and would show "-1 bytes". Every file dialog of the program lists
+// through it (the open dialog through ByteNameRows, which is one).
+class SizesOfFilesOnly : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override;
+};
 
 class OpenFileDialog : public QFileDialog {
 public:

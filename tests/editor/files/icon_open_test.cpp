@@ -160,10 +160,12 @@ TEST_F(IconOpen, FailedDecodeLeavesTheProgramAlphaAlone) {
     const fs::path a32 = Png(32, 32, "alpha");
     const fs::path f = dir_ / "cut.ico";
     ASSERT_TRUE(IcoCreate(f, Q(a32)));
-    const IconOpenPlan plan = PlanIconOpen(f.string(), true, false, 1);
+    IconOpenPlan plan = PlanIconOpen(f.string(), true, false, 1);
     ASSERT_TRUE(plan.valid);
-    // Cut the file inside its pixel rows after probing.
-    fs::resize_file(f, fs::file_size(f) - 200);
+    // The bytes the probe read, cut inside their pixel rows: the decode
+    // takes them, not the file again.
+    ASSERT_FALSE(plan.file.empty());
+    plan.file.resize(plan.file.size() - 200);
     basWyMain::gAlphaValues = pix::ByteGrid(3, 2, 77);
     LoadedIcon out;
     EXPECT_FALSE(DecodePlannedIcon(plan, out).ok());

@@ -309,7 +309,8 @@ TEST_F(ManagerInProgram, NoCommandRewritesAFileChangedSinceItWasListed) {
                 // other program wrote: unsaved all the same.
                 if (c.command == Command::Replace) {
                     EXPECT_TRUE(w.ContainerHoldsUnsavedWork(w.Workspace().CurrentContainer()));
-                    boxes.expect({"not saved yet", vbYes});
+                    // Not edited: Exit says what happened to its file.
+                    boxes.expect({"the file was written since this icon was read from it", vbYes});
                 }
                 break;
             }
@@ -406,9 +407,10 @@ TEST_F(ManagerInProgram, LoadTakesTheListedItemOrRefuses) {
     EXPECT_EQ(r.BitCount, 8);
     EXPECT_TRUE(r.IsMultiItem);
     EXPECT_EQ(r.ItemIndex, 2);
-    // The item loaded is in no file now: Exit lists it.
+    // The item loaded is in no file now: Exit lists it, with what happened
+    // to its file.
     EXPECT_TRUE(w.ContainerHoldsUnsavedWork(w.Workspace().CurrentContainer()));
-    pix::MsgBoxScript exit({{"not saved yet", vbYes}});
+    pix::MsgBoxScript exit({{"the file was written since this icon was read from it", vbYes}});
     w.Unload();
     EXPECT_TRUE(exit.done());
 }

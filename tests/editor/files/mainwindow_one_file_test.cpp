@@ -236,10 +236,11 @@ void OneFile::TwoContainersSavedByCtrlS() {
     listed = ExitList();
     EXPECT_TRUE(Lists(listed, 3)) << listed;
     EXPECT_FALSE(Lists(listed, 4)) << listed;
-    // A hand-over into container 3 asks before its drawing goes.
+    // A hand-over into container 3 asks before its drawing goes, saying
+    // that its file no longer holds it.
     Show(2);
     {
-        MsgBoxScript ask({{kSaveQuestion, vbCancel}});
+        MsgBoxScript ask({{"was written since this icon was read from it, and no longer holds it", vbCancel}});
         W().OpenFileByPath(mask4_);
         EXPECT_TRUE(ask.done());
     }

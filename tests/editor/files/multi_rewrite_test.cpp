@@ -258,7 +258,7 @@ TEST_F(MultiRewrite, AContainerFollowsItsOwnItemAmongItemsOfItsKind) {
     TieContainersToFile(c, 0, twins.string(), image, [&](int32_t i) { return IconEntryInfo(twins.string(), i); });
     EXPECT_EQ(c[1].ItemIndex, 2);
     EXPECT_EQ(c[1].Kept->item, 2);
-    EXPECT_TRUE(HoldsKeptItem(twins.string(), *c[1].Kept));
+    EXPECT_TRUE(CheckKeptFile(twins.string(), *c[1].Kept).Holds());
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <functional>
 
 #include "editor/model/kept_file.h"
 #include "editor/model/unsaved_work.h"
 #include "platform/fileio.h"
 #include "support/ico_fixtures.h"
+#include "support/stuck_file.h"
 
 using namespace fixtures20;
 using namespace pix::editor;
@@ -98,13 +100,13 @@ TEST_F(KeptFileTest, TheFileOnDiskDecidesWhetherTheItemIsStillThere) {
         r.ItemIndex = 1;
         r.Kept = kept;
         c.write();
-        EXPECT_EQ(HoldsKeptItem(path, *kept), c.holds);
-        EXPECT_EQ(HoldsUnsavedWork(r), !c.holds);
+        EXPECT_EQ(CheckKeptFile(path, *kept).Holds(), c.holds);
+        EXPECT_EQ(static_cast<bool>(UnsavedWorkOf(r)), !c.holds);
         // A copy of the item in another container is saved exactly as long.
         ContainerRecord copy = r;
         copy.IsMultiItem = false;
         copy.ItemIndex = 0;
-        EXPECT_EQ(HoldsUnsavedWork(copy), !c.holds);
+        EXPECT_EQ(static_cast<bool>(UnsavedWorkOf(copy)), !c.holds);
     }
     fs::remove_all(path);
 }
@@ -133,6 +135,101 @@ TEST_F(KeptFileTest, WrittenSinceTheIconWasReadIsTheWholeFilesBytes) {
     EXPECT_FALSE(WrittenSinceKept(r, pix::StateOfFile(path, budget)));
 }
 
+// What the file holds now, and why it no longer holds the item: each read
+// as the window reads it (CheckKeptFile, on a thread of its own, within the
+// limit) and on the caller's thread (ReadKeptFile).
+TEST_F(KeptFileTest, WhatHappenedToTheFileIsSaid) {
+    const std::string path = (dir_ / "why.ico").string();
+    const pix::Bytes asRead = Made(a16_ + " " + b32_);
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        KeptFileNow now;
+        const char* why;
+    } cases[] = {
+        {"as read", [] {}, KeptFileNow::Same, ""},
+        {"the same bytes written anew", [&] { ASSERT_TRUE(pix::WriteFileAtomic(path, asRead)); }, KeptFileNow::Same, ""},
+        // The bytes after the items are no icon's: a large tail is never read.
+        {"bytes after the items changed",
+         [&] {
+             pix::Bytes tail = asRead;
+             tail.insert(tail.end(), 4096, 0x5a);
+             ASSERT_TRUE(pix::WriteFileAtomic(path, tail));
+         },
+         KeptFileNow::ItemThere, ""},
+        {"an item added after it",
+         [&] { ASSERT_TRUE(pix::WriteFileAtomic(path, Made(a16_ + " " + b32_ + " " + x48_))); },
+         KeptFileNow::ItemThere, ""},
+        {"its own item replaced", [&] { ASSERT_TRUE(pix::WriteFileAtomic(path, Made(a16_ + " " + c32_))); },
+         KeptFileNow::Rewritten, ""},
+        {"cut short inside its directory",
+         [&] { ASSERT_TRUE(pix::WriteFileAtomic(path, pix::Bytes(asRead.begin(), asRead.begin() + 20))); },
+         KeptFileNow::Rewritten, ""},
+        {"gone", [&] { fs::remove(path); }, KeptFileNow::Missing, ""},
+        {"a folder in its place",
+         [&] {
+             fs::remove(path);
+             fs::create_directory(path);
+         },
+         KeptFileNow::CannotRead, "it is a folder"},
+        {"a named pipe in its place",
+         [&] {
+             fs::remove(path);
+             ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         },
+         KeptFileNow::CannotRead, "it is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(path);
+        ASSERT_TRUE(pix::WriteFileAtomic(path, asRead));
+        const std::optional<KeptFile> kept = KeepFileAt(path, 1);
+        ASSERT_TRUE(kept);
+        c.write();
+        for (const KeptFileCheck& found : {ReadKeptFile(path, *kept), CheckKeptFile(path, *kept)}) {
+            EXPECT_EQ(found.now, c.now);
+            EXPECT_EQ(found.why, c.why);
+        }
+    }
+    fs::remove_all(path);
+}
+
+// A file whose opening does not answer (a file system that hangs): the
+// caller waits no longer than the limit, the file counts as not known to
+// be saved, and the thread left behind is not sent to it a second time
+// while it still waits. Once the file answers, it is read as before.
+TEST_F(KeptFileTest, AFileThatDoesNotAnswerIsNotWaitedFor) {
+    const std::string path = (dir_ / "stuck.ico").string();
+    const std::string other = (dir_ / "other.ico").string();
+    ASSERT_TRUE(pix::WriteFileAtomic(path, Made(b32_)));
+    ASSERT_TRUE(pix::WriteFileAtomic(other, Made(a16_)));
+    const std::optional<KeptFile> kept = KeepFileAt(path, 0);
+    const std::optional<KeptFile> otherKept = KeepFileAt(other, 0);
+    ASSERT_TRUE(kept && otherKept);
+    testsupport::StuckFile stuck(path);
+    if (!stuck.Holding()) GTEST_SKIP() << "no right to watch a file's opening (not root)";
+    const auto limit = std::chrono::milliseconds(300);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first look" : "looked at again while the first still waits");
+        const auto start = std::chrono::steady_clock::now();
+        const std::vector<KeptFileCheck> found = CheckKeptFiles({{path, *kept}, {other, *otherKept}}, limit);
+        // Without the limit the call would wait as long as the file does:
+        // until the release below.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        ASSERT_EQ(found.size(), 2u);
+        EXPECT_EQ(found[0].now, KeptFileNow::NoAnswer);
+        EXPECT_EQ(found[1].now, KeptFileNow::Same);  // the other file answers all the same
+        ContainerRecord r;
+        r.HasIcon = true;
+        r.FileSpec = path;
+        r.Kept = kept;
+        EXPECT_EQ(UnsavedWorkOf(r, limit).reason, UnsavedReason::NoAnswer);
+    }
+    EXPECT_TRUE(pix::answers::Keys().IsOpen(path)) << "one thread waits there, not several";
+    stuck.Release();
+    EXPECT_EQ(CheckKeptFile(path, *kept).now, KeptFileNow::Same);
+}
+
 // A container that wrote another item of its own file, or added one before
 // its own, keeps the file as written and follows its item to its new place.
 TEST_F(KeptFileTest, AnOwnWriteBesideTheItemKeepsTheFileAndFollowsTheItem) {
@@ -147,7 +244,7 @@ TEST_F(KeptFileTest, AnOwnWriteBesideTheItemKeepsTheFileAndFollowsTheItem) {
     KeepAfterOwnWrite(r, inserted);
     EXPECT_EQ(r.Kept->item, 2);
     EXPECT_EQ(r.ItemIndex, 2);
-    EXPECT_EQ(r.Kept->file, pix::FingerprintOf(inserted));
+    EXPECT_EQ(r.Kept->file, KeepFile(inserted, 2)->file);
     // Its own item gone from the file written: nothing is kept anew.
     const KeptFile was = *r.Kept;
     KeepAfterOwnWrite(r, Made(x16_ + " " + c32_));

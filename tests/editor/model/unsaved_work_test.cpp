@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "editor/canvas/paste_rules.h"
 #include "editor/colour/alpha_view.h"
@@ -68,7 +69,55 @@ TEST(UnsavedWork, WhatEachWayInLeavesToLose) {
     for (const Case& c : cases) {
         ContainerRecord r = FromItsFile();
         c.make(r);
-        EXPECT_EQ(HoldsUnsavedWork(r), c.unsaved) << c.name;
+        EXPECT_EQ(static_cast<bool>(UnsavedWorkOf(r)), c.unsaved) << c.name;
+    }
+}
+
+// The reason the rule gives, from the record and what its file holds now;
+// and the question each reason asks: about the icon when the icon was
+// edited or made here, about the file when only the file changed.
+TEST(UnsavedWork, TheReasonAndTheQuestionItAsks) {
+    const auto check = [](KeptFileNow now, std::string why = {}) {
+        KeptFileCheck c;
+        c.now = now;
+        c.why = std::move(why);
+        return std::optional<KeptFileCheck>(c);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(ContainerRecord&)> make;
+        std::optional<KeptFileCheck> file;
+        UnsavedReason reason;
+        const char* said;  // in the question, besides the file's name
+    };
+    const Case cases[] = {
+        {"the file as read", [](ContainerRecord&) {}, check(KeptFileNow::Same), UnsavedReason::None, ""},
+        {"another item of the file changed", [](ContainerRecord&) {}, check(KeptFileNow::ItemThere),
+         UnsavedReason::None, ""},
+        {"edited, whatever the file", [](ContainerRecord& r) { r.Changed = true; }, check(KeptFileNow::Missing),
+         UnsavedReason::Edited, "Save current icon to file?"},
+        {"made here", [](ContainerRecord& r) { r.NotFromIconFile = true; }, std::nullopt, UnsavedReason::MadeHere,
+         "Save current icon to file?"},
+        {"rewritten by another program", [](ContainerRecord&) {}, check(KeptFileNow::Rewritten),
+         UnsavedReason::FileRewritten, "was written since this icon was read from it, and no longer holds it."},
+        {"gone", [](ContainerRecord&) {}, check(KeptFileNow::Missing), UnsavedReason::FileMissing, "is gone."},
+        {"unreadable", [](ContainerRecord&) {}, check(KeptFileNow::CannotRead, "Input/output error"),
+         UnsavedReason::CannotRead, "cannot be read (Input/output error).\r\n\r\nWhether it still holds this icon"},
+        {"no answer", [](ContainerRecord&) {}, check(KeptFileNow::NoAnswer), UnsavedReason::NoAnswer,
+         "did not answer within a second.\r\n\r\nWhether it still holds this icon is not known."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContainerRecord r = FromItsFile();
+        r.Kept = KeptFile{};
+        c.make(r);
+        const UnsavedWork w = UnsavedWorkFrom(r, c.file);
+        EXPECT_EQ(w.reason, c.reason);
+        if (!w) continue;
+        const std::string q = SaveQuestion("", w, r.FileSpec);
+        EXPECT_NE(q.find(c.said), std::string::npos) << q;
+        EXPECT_EQ(q.find("/home/u/a.ico") != std::string::npos, w.FileOnly()) << q;
+        EXPECT_EQ(q.find("Save current icon to file?") != std::string::npos, !w.FileOnly()) << q;
     }
 }
 

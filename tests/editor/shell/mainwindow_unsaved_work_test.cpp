@@ -553,7 +553,7 @@ TEST_F(MainWindowUnsavedWork, BrowsingAsksNothingUntilTheLastItemIsEdited) {
         {
             MsgBoxScript none;
             road.first();
-            EXPECT_FALSE(pix::editor::HoldsUnsavedWork(Record(kDrawn)));
+            EXPECT_FALSE(static_cast<bool>(pix::editor::UnsavedWorkOf(Record(kDrawn))));
             road.second();
             EXPECT_TRUE(none.done());
         }

@@ -1,0 +1,79 @@
+// Questions put to a file system that may not answer: the caller waits no
+// longer than the limit, takes the answers that came, and sends no second
+// thread to a file whose first one still waits. The question that does not
+// answer here is a read of a named pipe opened for blocking, whose writer
+// writes only once the test is done.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "platform/answer_within.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class AnswerWithin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("answer_within_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        pipe_ = (dir_ / "pipe").string();
+        ASSERT_EQ(::mkfifo(pipe_.c_str(), 0600), 0);
+    }
+    void TearDown() override {
+        // The writer lets the reader left behind go.
+        const int w = ::open(pipe_.c_str(), O_WRONLY);
+        if (w >= 0) {
+            (void)!::write(w, "x", 1);
+            ::close(w);
+        }
+        pix::answers::Keys().WaitForAny({pipe_}, std::chrono::steady_clock::now() + 5s);
+        fs::remove_all(dir_);
+    }
+    // A read that waits until something is written into the pipe.
+    pix::FileQuestion<int> Blocked() {
+        return {pipe_, [this] {
+                    ++started_;
+                    const int fd = ::open(pipe_.c_str(), O_RDONLY);
+                    char c = 0;
+                    const ssize_t n = fd >= 0 ? ::read(fd, &c, 1) : -1;
+                    if (fd >= 0) ::close(fd);
+                    return static_cast<int>(n);
+                }};
+    }
+    fs::path dir_;
+    std::string pipe_;
+    std::atomic<int> started_{0};
+};
+
+TEST_F(AnswerWithin, TheCallerGoesOnWithoutTheAnswerThatDoesNotCome) {
+    struct Case {
+        const char* name;
+        bool blocked;
+    } cases[] = {{"the first look", true}, {"again, while the first still waits", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<pix::FileQuestion<int>> qs;
+        qs.push_back(Blocked());
+        qs.push_back({"quick", [] { return 7; }});
+        const auto start = std::chrono::steady_clock::now();
+        const std::vector<std::optional<int>> got = pix::AnswersWithin(std::move(qs), 200ms);
+        // Without the limit the call would wait as long as the pipe: until TearDown.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+        ASSERT_EQ(got.size(), 2u);
+        EXPECT_FALSE(got[0].has_value());
+        EXPECT_EQ(got[1], 7);
+    }
+    EXPECT_EQ(started_.load(), 1) << "no second thread is sent to the pipe while the first waits there";
+}
+
+}  // namespace
