@@ -328,6 +328,9 @@ bool frmPixolune::CloseAnimation(AniClose way) {
         }
     }
     if (way == AniClose::AskOnly) return true;
+    // A screen that is not shown and holds no frame has nothing to close:
+    // it is left as it is (the reset would move the focus).
+    if (way == AniClose::Hide && !AniScreenShown() && AniFrames.FrameCount() < 1) return true;
     ResetANIScreen();
     if (way == AniClose::Hide && AniScreen.picANIContainer[0].Visible()) {
         AniScreen.picANIContainer[0].SetVisible(false);

@@ -430,8 +430,13 @@ TEST(MainWindowAniScreen, SavedAnimationOpensAgainWithItsFramesAndAFailedOpenKee
     }
     EXPECT_EQ(a.w.GetAniFilePath(), target);
     EXPECT_EQ(a.w.GetAniFileHistory(0), target);
+    // Texts changed: the animation differs from its file, and goes on a Yes.
     gAniName = gAniArtist = "";
-    a.Open(target);
+    {
+        MsgBoxScript drop({{"Close the animation without saving its frames to a file?", vbYes}});
+        a.Open(target);
+        EXPECT_TRUE(drop.done());
+    }
     ASSERT_EQ(f.FrameCount(), 20);
     EXPECT_EQ(gAniName, "Sands");
     EXPECT_EQ(gAniArtist, "Glass maker");
