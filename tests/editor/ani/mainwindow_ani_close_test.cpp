@@ -5,6 +5,7 @@
 // nothing and goes its way.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 
 namespace aniclose {
 
+namespace fs = std::filesystem;
 using pix::MsgBoxScript;
 using pix::test::DialogAnswer;
 using pix::test::DialogScript;
@@ -71,16 +73,33 @@ public:
         EXPECT_FALSE(W().GetAniModified());
     }
 
+    // An icon with an alpha channel in the editing area, for the Alpha menu.
+    void LoadAlphaIcon() {
+        const std::string icon = (dir_ / "alpha32.ico").string();
+        if (!fs::exists(icon)) {
+            ASSERT_TRUE(fixtures20::IcoCreate(icon, "-b 32 " + icotest::Q(Png(32, 32, "alpha"))));
+        }
+        MsgBoxScript reminder({{pix::kAlphaReminder, vbOK}});
+        Open(icon);
+        EXPECT_TRUE(reminder.done());
+        ASSERT_TRUE(W().Workspace().Record(W().Workspace().CurrentContainer()).HasAlpha);
+    }
+
     std::string other_;
 };
 
 struct Road {
     const char* name;
+    // What the road needs before the animation is opened (or nothing).
+    std::function<void(MainWindowAniClose&)> prepare;
     // Takes the road; `goesOn` tells whether the animation may go (no
     // question, or Yes), for the dialogs and windows that then come.
     std::function<void(MainWindowAniClose&, bool goesOn)> take;
     // Checks what the road did once the animation went.
     std::function<void(MainWindowAniClose&)> after;
+    // The question the road asks next once the animation went, answered
+    // No ("" none).
+    std::string then = "";
 };
 
 // A modal window the road opens, closed at once; none when the road stops.
@@ -99,20 +118,20 @@ std::vector<Road> Roads() {
     const auto closed = [](MainWindowAniClose& t) { t.ExpectClosed(); };
     const auto other = [](MainWindowAniClose& t) { t.ExpectOther(); };
     return {
-        {"the screen's Close", [](MainWindowAniClose& t, bool) { t.Cmd(7).PerformClick(); }, closed},
-        {"the title's close button", [](MainWindowAniClose& t, bool) { t.Cmd(0).PerformClick(); }, closed},
-        {"New 32 x 32", [](MainWindowAniClose& t, bool) { t.Cmd(3).PerformClick(); },
+        {"the screen's Close", {}, [](MainWindowAniClose& t, bool) { t.Cmd(7).PerformClick(); }, closed},
+        {"the title's close button", {}, [](MainWindowAniClose& t, bool) { t.Cmd(0).PerformClick(); }, closed},
+        {"New 32 x 32", {}, [](MainWindowAniClose& t, bool) { t.Cmd(3).PerformClick(); },
          [](MainWindowAniClose& t) {
              EXPECT_EQ(t.W().GetAniFrames().FrameCount(), 1);
              EXPECT_EQ(t.W().GetAniFrames().FrameWidth, 32);
              EXPECT_EQ(t.W().GetAniFilePath(), "");
          }},
-        {"New 48 x 48", [](MainWindowAniClose& t, bool) { t.Cmd(4).PerformClick(); },
+        {"New 48 x 48", {}, [](MainWindowAniClose& t, bool) { t.Cmd(4).PerformClick(); },
          [](MainWindowAniClose& t) {
              EXPECT_EQ(t.W().GetAniFrames().FrameCount(), 1);
              EXPECT_EQ(t.W().GetAniFrames().FrameWidth, 48);
          }},
-        {"the screen's Open",
+        {"the screen's Open", {},
          [](MainWindowAniClose& t, bool goesOn) {
              DialogScript files;
              if (goesOn) files.expect(DialogAnswer::FileChosen(t.other_));
@@ -120,31 +139,39 @@ std::vector<Road> Roads() {
              EXPECT_TRUE(files.done());
          },
          other},
-        {"the recent list",
+        {"the recent list", {},
          [](MainWindowAniClose& t, bool) {
              t.W().AddToAniFileHistory(t.other_);
              t.D().Menu("mnuANIcursorFileHistory", 1).PerformClick();
          },
          other},
-        {"a later copy's hand-over", [](MainWindowAniClose& t, bool) { t.W().OpenFileByPath(t.other_); }, other},
-        {"File > Open",
+        {"a later copy's hand-over", {}, [](MainWindowAniClose& t, bool) { t.W().OpenFileByPath(t.other_); }, other},
+        {"File > Open", {},
          [](MainWindowAniClose& t, bool) { t.Open(t.other_); }, other},
-        {"Extract > Extract Cursors From ANI File",
+        {"Extract > Extract Cursors From ANI File", {},
          [](MainWindowAniClose& t, bool goesOn) {
              ClosingNextWindow(goesOn, [&] { t.D().Menu("mnuExtractSub", 3).PerformClick(); });
          },
          closed},
-        {"Extract > Extract Individual Icons In Any File",
+        {"Extract > Extract Individual Icons In Any File", {},
          [](MainWindowAniClose& t, bool goesOn) {
              ClosingNextWindow(goesOn, [&] { t.D().Menu("mnuExtractSub", 1).PerformClick(); });
          },
          closed},
-        {"ANIcursor > Extract Cursors From ANI File",
+        {"ANIcursor > Extract Cursors From ANI File", {},
          [](MainWindowAniClose& t, bool goesOn) {
              ClosingNextWindow(goesOn, [&] { t.D().Menu("mnuANIcursorSub", 2).PerformClick(); });
          },
          closed},
-        {"ANIcursor > Assemble Cursor Files Into ANI File",
+        {"Alpha > to 24",
+         [](MainWindowAniClose& t) { t.LoadAlphaIcon(); },
+         // The alpha editor asks its own question once shown, and is closed.
+         [](MainWindowAniClose& t, bool goesOn) {
+             t.D().Menu("mnuAlpha").Click();
+             ClosingNextWindow(goesOn, [&] { t.D().Menu("mnuAlphaSub", 1).PerformClick(); });
+         },
+         closed, "Change the current icon to 24 BPP?"},
+        {"ANIcursor > Assemble Cursor Files Into ANI File", {},
          [](MainWindowAniClose& t, bool goesOn) {
              ClosingNextWindow(goesOn, [&] { t.D().Menu("mnuANIcursorSub", 4).PerformClick(); });
          },
@@ -167,11 +194,13 @@ TEST_F(MainWindowAniClose, EveryRoadAsksAboutUnsavedFramesAndNoKeepsThem) {
     for (const Road& road : Roads()) {
         for (const Start& s : starts) {
             SCOPED_TRACE(std::string(road.name) + ", " + s.name);
+            if (road.prepare) road.prepare(*this);
             OpenAnimation(s.unsaved);
             const auto framesBefore = W().GetAniFrames().AniFrameImages;
             {
                 MsgBoxScript boxes;
                 if (s.answer) boxes.expect({kFramesQuestion, s.answer});
+                if (!road.then.empty() && s.answer != vbNo) boxes.expect({road.then, vbNo});
                 road.take(*this, s.answer != vbNo);
                 EXPECT_TRUE(boxes.done());
                 if (s.answer) {
