@@ -64,6 +64,26 @@ int32_t EntryOfGroup(const pix::Bytes& C, int32_t g) {
     return -1;
 }
 
+// The directory entry of group g in frame chunk C, whose group sizes may
+// stand in another order than the first frame's (`first`): the image of C
+// of the size of the first frame's group-g image, the n-th of that size as
+// that image is the n-th of its size there; -1 when C holds none.
+int32_t EntryOfGroupIn(const pix::Bytes& first, const pix::Bytes& C, int32_t g) {
+    const int32_t e = EntryOfGroup(first, g);
+    const int32_t c = DirCount(C);
+    if (e < 0 || c < 1) return -1;
+    const uint8_t* at = first.data() + kDir + kEntry * static_cast<size_t>(e);
+    const auto sameSize = [at](const pix::Bytes& chunk, int32_t j) {
+        const uint8_t* other = chunk.data() + kDir + kEntry * static_cast<size_t>(j);
+        return other[0] == at[0] && other[1] == at[1];
+    };
+    int32_t rank = 0;
+    for (int32_t j = 0; j < e; ++j) rank += sameSize(first, j) ? 1 : 0;
+    for (int32_t j = 0; j < c; ++j)
+        if (sameSize(C, j) && rank-- == 0) return j;
+    return -1;
+}
+
 // Why frame chunk C (frame `frame`, counted from 1) gives no cursor group:
 // it is no icon or cursor file, holds no image, or (unless any size
 // counts) holds several images of which none is 32 x 32 or 48 x 48.
@@ -545,12 +565,13 @@ bool clsWyCurANI::FrameFile(int32_t inFrameIndex, int32_t inGroupIndex, int32_t 
     if (inGroupCount == 0) return false;
     if (!LayoutValid || Layout.frames.empty() || !FrameChunk(inFrameIndex, C) || DirCount(C) < 1) return false;
     int32_t e = 0;
-    // The group's entry is the first frame's; that frame is copied only when
-    // a group is cut from this one.
+    // The group is taken by its size in the first frame, wherever this
+    // frame lists that size; the first frame is copied only when a group is
+    // cut from this one.
     if (DirCount(C) != 1 && inGroupIndex >= 0 && inGroupIndex <= inGroupCount - 1) {
         if (!FrameChunk(0, first)) return false;
-        e = EntryOfGroup(first, inGroupIndex);
-        if (e < 0 || e >= DirCount(C)) return false;
+        e = EntryOfGroupIn(first, C, inGroupIndex);
+        if (e < 0) return false;
     }
     outFile.swap(C);
     outEntry = e;
@@ -603,11 +624,10 @@ bool clsWyCurANI::ExtractGroup(const std::string& inDestFileSpec, const std::str
         return false;
     pix::Bytes first;
     if (!FrameChunk(0, first)) return false;
-    const int32_t e = EntryOfGroup(first, inGroupIndex);
-    if (e < 0) return false;
+    if (EntryOfGroup(first, inGroupIndex) < 0) return false;
 
     // The file's header, texts, rates and sequence, and every frame cut to
-    // the group's image.
+    // the group's image (taken by its size in each frame).
     ani::AniContent content;
     if (Layout.hasHeader) {
         content.header = Layout.header;
@@ -624,7 +644,8 @@ bool clsWyCurANI::ExtractGroup(const std::string& inDestFileSpec, const std::str
     std::vector<pix::Bytes> frames(Layout.frames.size());
     for (size_t i = 0; i < frames.size(); ++i) {
         pix::Bytes C;
-        if (!FrameChunk(static_cast<int32_t>(i), C) || !CutToEntry(C, e, frames[i])) return false;
+        if (!FrameChunk(static_cast<int32_t>(i), C) || !CutToEntry(C, EntryOfGroupIn(first, C, inGroupIndex), frames[i]))
+            return false;
     }
     return Written(pix::WriteFileAtomic(inDestFileSpec, ani::LayOutAni(content, frames)));
 }

@@ -8,7 +8,8 @@
 // animation at one size and depth; groups are counted from the first frame.
 // With several images in that frame only its 32 x 32 and 48 x 48 images make
 // groups, group g being the g-th such image in directory order; a frame with
-// a single image is one group whatever its size.
+// a single image is one group whatever its size. Another frame gives the
+// group its image of that size, wherever its directory lists it.
 //
 // Every query reads the file anew (64 MiB at most) and walks its chunks (see
 // ani_format.h), unless it is the file read last, unchanged; of an animated

@@ -301,8 +301,11 @@ void frmWyAniAssemble::lisFiles_MouseDown(int, int, float, float) {
     if (ShowCurrentFile()) lisFiles.BeginDrag();
 }
 
-bool frmWyAniAssemble::ShowCurrentFile() {
+bool frmWyAniAssemble::ShowCurrentFile(bool again) {
     const std::string path = pix::JoinPath(mFolder, mFileNames[static_cast<size_t>(lisFiles.ListIndex())]);
+    // A cursor file is small: read whole for its fingerprint.
+    constexpr uint64_t kLookBudget = 16u << 20;
+    if (!again && path == mRefusedPath && pix::StateOfFile(path, kLookBudget).Same(mRefusedState)) return false;
     if (!basWyMain::FileExists(path)) {
         pix::MsgBox(pix::ShownPath(path) + vbCrLf + "File not found" + vbCrLf, vbOKOnly, pix::kAppTitle);
         return false;
@@ -317,6 +320,8 @@ bool frmWyAniAssemble::ShowCurrentFile() {
         return true;
     }
     picThumbnail[0].Refresh();
+    mRefusedPath = path;
+    mRefusedState = pix::StateOfFile(path, kLookBudget);
     pix::MsgBox(pix::ShownPath(path) + vbCrLf + "Unable to load this file." + vbCrLf + why, vbOKOnly, pix::kAppTitle);
     return false;
 }
@@ -505,7 +510,8 @@ void frmWyAniAssemble::cmdButton_Click(int index) {
             // takes it, pressed or not.
             if (!picThumbnail[0].Surface().Picture()) {
                 if (lisFiles.ListCount() > 0 && lisFiles.ListIndex() >= 0) {
-                    if (!ShowCurrentFile()) return;
+                    // A file refused on its click is not said again.
+                    if (!ShowCurrentFile(false)) return;
                 } else {
                     pix::MsgBox("No file yet or unable to load the file (size too big or unsuitable)", vbOKOnly,
                                 pix::kAppTitle);

@@ -17,6 +17,7 @@
 #include "animation/ani_assemble.h"
 #include "app/clsWyDialog.h"
 #include "iconfile/ico_format.h"
+#include "platform/fingerprint.h"
 #include "platform/forms/forms.h"
 #include "platform/picturebox.h"
 
@@ -89,7 +90,9 @@ private:
     bool DrawCursorThumbnail(const std::string& path, pix::forms::PictureBoxControl& box, std::string* why = nullptr);
     // Shows the file current in the folder's list as a press on it does:
     // its picture, size and hot spot, or a box that says why it cannot.
-    bool ShowCurrentFile();
+    // `again` false: a file whose box was shown last, still as it was then,
+    // is refused without a second box.
+    bool ShowCurrentFile(bool again = true);
     void FillFolderList();
     void ShowEntries(int32_t select);
     std::vector<std::string> HighlightedFiles() const;
@@ -103,5 +106,8 @@ private:
     std::vector<std::string> mFolderItems;
     std::vector<std::string> mFileNames;  // the name of each line of lisFiles, as on disk
     int32_t mLastAdded = -1;  // the entry the last add appended last
+    // The file whose "Unable to load" box was shown last, and its state then.
+    std::string mRefusedPath;
+    pix::FileState mRefusedState;
     clsWyDialog Dialogs;
 };

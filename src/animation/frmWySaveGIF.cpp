@@ -216,7 +216,7 @@ void frmWySaveGIF::cmdFileSave_Click(int index) {
 
 void frmWySaveGIF::Form_QueryUnload(bool& cancel, int unloadMode) {
     if (unloadMode != pix::forms::vbFormControlMenu) return;
-    if (pix::MsgBox("Abort without save?", vbYesNo + vbQuestion, pix::kAppTitle) != vbYes) cancel = true;
+    if (pix::MsgBox("Abort without save?", vbYesNo + vbDefaultButton2 + vbQuestion, pix::kAppTitle) != vbYes) cancel = true;
 }
 
 void frmWySaveGIF::Form_Unload(bool&) {

@@ -14,6 +14,7 @@ int32_t gScreenWidth = 0, gScreenHeight = 0;
 int16_t gScreenBPP = 0;
 bool gGdipStartFailed = false;
 std::string gAppFolder, gDataFolder, gTempFolder, gWinFolder, gSysFolder;
+std::string gDataFolderRefusal;
 
 bool gPreviewShow = false;
 bool gPreviewTransparency = false;
@@ -63,33 +64,37 @@ void SetRunTimeDefaults() {
 
 void ResetAlphaValues() { gAlphaValues.resize(1, 1); }
 
-std::string GetLocalAppDataPath() {
+std::string GetLocalAppDataPath(std::string* whyNot) {
     if (gWinVerCode < 6) return "";
     std::string home = pix::XdgDataHome();
-    if (home.empty()) return "";
-    // A fresh account may not have its data home yet; without it the data
-    // would go to the program's folder, which the user usually cannot write.
-    if (!pix::IsFolder(home)) pix::MakeFolders(home, 0700);
-    return pix::IsFolder(home) ? home : "";
+    if (home.empty()) {
+        if (whyNot) *whyNot = "there is no home folder to keep them in";
+        return "";
+    }
+    // A fresh account may not have its data home yet.
+    if (const pix::Status made = pix::MakeFoldersSaying(home, 0700); !made) {
+        if (whyNot) *whyNot = made.reason();
+        return "";
+    }
+    return home;
 }
 
 bool SetDataFolder() {
-    gDataFolder = pix::ExecutableFolder();
-    if (gWinVerCode > 5) {
-        std::string local = GetLocalAppDataPath();
-        if (!local.empty() && pix::IsFolder(local)) {
-            std::string maker = pix::WithSlash(local) + "Belvarco";
-            // DirExists also answers True for a file of that name, which
-            // cannot hold the program's data: only a folder will do.
-            if (pix::IsFolder(maker)) {
-                gDataFolder = maker;
-            } else {
-                if (!pix::MakeFolder(maker, 0700) || !pix::IsFolder(maker)) return false;
-                gDataFolder = maker;
-            }
-        }
+    gDataFolderRefusal.clear();
+    if (gWinVerCode < 6) {
+        gDataFolder = pix::WithSlash(pix::ExecutableFolder());
+        return true;
     }
-    gDataFolder = pix::WithSlash(gDataFolder);
+    // Without its data home the program keeps no data at all (the window
+    // says so): the program's own folder is no place for one user's data.
+    gDataFolder.clear();
+    const std::string local = GetLocalAppDataPath(&gDataFolderRefusal);
+    if (local.empty()) return true;
+    const std::string maker = pix::WithSlash(local) + "Belvarco";
+    // DirExists also answers True for a file of that name, which cannot
+    // hold the program's data: only a folder will do.
+    if (!pix::IsFolder(maker) && (!pix::MakeFolder(maker, 0700) || !pix::IsFolder(maker))) return false;
+    gDataFolder = pix::WithSlash(maker);
     return true;
 }
 

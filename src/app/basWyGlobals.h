@@ -33,11 +33,13 @@ extern bool gGdipStartFailed;       // a window's own start of the image plug-in
 // Folders. gAppFolder, gDataFolder and gTempFolder end in "/"; gWinFolder and
 // gSysFolder do not.
 //   gAppFolder   the executable's folder
-//   gDataFolder  $XDG_DATA_HOME/Belvarco (else the executable's folder)
+//   gDataFolder  $XDG_DATA_HOME/Belvarco ("" without a data home)
 //   gTempFolder  the user's private temporary folder (mode 0700), else gDataFolder
 //   gWinFolder   where the operating system's programs live: /usr
 //   gSysFolder   the system's shared-library folder (that of the image plug-ins' libraries)
 extern std::string gAppFolder, gDataFolder, gTempFolder, gWinFolder, gSysFolder;
+// Why gDataFolder is "" (its data home cannot be had), else "".
+extern std::string gDataFolderRefusal;
 
 // -------------------------------------------------------- run-time options
 
@@ -84,10 +86,12 @@ void SetRunTimeDefaults();
 // gAlphaValues sized to one element.
 void ResetAlphaValues();
 // The per-user data home ($XDG_DATA_HOME, made when missing), or "" when the
-// version code is below 6 or it cannot be had.
-std::string GetLocalAppDataPath();
+// version code is below 6 or it cannot be had (then `whyNot`, when given,
+// says why).
+std::string GetLocalAppDataPath(std::string* whyNot = nullptr);
 // gDataFolder: <data home>/Belvarco/ for version codes above 5, made when
-// missing; the executable's folder when there is no data home. False when
+// missing; for older ones the executable's folder. Without a data home it
+// is "" and gDataFolderRefusal says why: nothing is kept then. False when
 // the maker folder can be neither found nor made (the start then stops).
 bool SetDataFolder();
 // gWinFolder and gSysFolder; false when the folder is unknown.
@@ -106,6 +110,7 @@ using basWyMain::gAniName;
 using basWyMain::gAppFolder;
 using basWyMain::gCommonDialog;
 using basWyMain::gDataFolder;
+using basWyMain::gDataFolderRefusal;
 using basWyMain::gDialogCancelled;
 using basWyMain::gDialogMode;
 using basWyMain::gDialogText;

@@ -314,6 +314,8 @@ void frmWyAbout::CmdSystemInfo_Click() {
     std::string title = MemoTitle();
     std::string memo = BuildMemo();
     pix::MsgBox(memo, vbOKOnly + vbInformation, title);
+    // Without a data folder the memo is kept nowhere.
+    if (gDataFolder.empty()) return;
 
     // The file: built in memory and enciphered before anything is written,
     // so the plain text never lands on disk.

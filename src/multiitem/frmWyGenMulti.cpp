@@ -435,7 +435,7 @@ void frmWyGenMulti::CreateMultiIconFile(const std::string& inFileSpec) {
 
 void frmWyGenMulti::cmdExit_Click() {
     if (Busy) return;
-    if (picDisp.Visible() && pix::MsgBox("Exit current work session?", vbYesNo + vbQuestion, pix::kAppTitle) != vbYes)
+    if (picDisp.Visible() && pix::MsgBox("Exit current work session?", vbYesNo + vbDefaultButton2 + vbQuestion, pix::kAppTitle) != vbYes)
         return;
     Unload();
 }

@@ -28,7 +28,7 @@ void frmWyIconMulti::cmdRemoveItem_Click() {
     const std::string kind = FileKind == 0 ? "icon" : "cursor";
     if (pix::MsgBox("Permanently remove the selected " + kind + " from the multi-" + kind + " file." + vbCrLf +
                         pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + "Remove this item from the file for good?" + vbCrLf + vbCrLf,
-                    vbYesNo + vbSystemModal, pix::kAppTitle) != vbYes)
+                    vbYesNo + vbDefaultButton2 + vbSystemModal, pix::kAppTitle) != vbYes)
         return;
     pix::forms::HourglassGuard hourglass;
     int32_t w = 0, h = 0;

@@ -142,7 +142,7 @@ void frmWyIconMulti::cmdRepositionAbort_Click() {
     if (lisReposition.ListCount() == 0) return;
     if (mi::OrderChanged(ItemOrder(lisReposition)) &&
         pix::MsgBox(std::string("You have made changes to original sequence.  Exit without ") + "saving the changes?",
-                    vbYesNo + vbQuestion + vbSystemModal, pix::kAppTitle) != vbYes)
+                    vbYesNo + vbDefaultButton2 + vbQuestion + vbSystemModal, pix::kAppTitle) != vbYes)
         return;
     if (gDialogMode == 4) {
         Unload();

@@ -297,6 +297,31 @@ bool MakeFolders(const std::string& path, unsigned mode) {
     return MakeFolder(path, mode);
 }
 
+pix::Status MakeFoldersSaying(const std::string& path, unsigned mode) {
+    if (path.empty()) return pix::Fail("no folder is named");
+    // Each folder on the way, from the top down.
+    std::string at = path.front() == '/' ? "/" : "";
+    size_t from = 0;
+    while (from <= path.size()) {
+        size_t slash = path.find('/', from);
+        if (slash == std::string::npos) slash = path.size();
+        const std::string part = path.substr(from, slash - from);
+        from = slash + 1;
+        if (part.empty() || part == ".") continue;
+        at = at.empty() || at.back() == '/' ? at + part : at + "/" + part;
+        struct stat st {};
+        if (::stat(at.c_str(), &st) == 0) {
+            if (S_ISDIR(st.st_mode)) continue;
+            return pix::Fail(ShownPath(at) + " is a file, not a folder");
+        }
+        if (errno != ENOENT) return pix::Fail(ShownPath(at) + " cannot be looked at: " + std::strerror(errno));
+        if (::mkdir(at.c_str(), mode) != 0 && errno != EEXIST)
+            return pix::Fail(ShownPath(at) + " cannot be made: " + std::strerror(errno));
+    }
+    if (!IsFolder(path)) return pix::Fail(ShownPath(path) + " cannot be made");
+    return {};
+}
+
 bool RemoveFolder(const std::string& path) { return !path.empty() && ::rmdir(path.c_str()) == 0; }
 
 bool CopyFileAtomic(const std::string& from, const std::string& to) {

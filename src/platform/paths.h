@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace pix {
 
 // The longest path the system takes (PATH_MAX, counting the final NUL).
@@ -91,6 +93,10 @@ bool RemoveFile(const std::string& path);                      // unlink a file 
 bool RenamePath(const std::string& from, const std::string& to); // rename(2), same file system
 bool MakeFolder(const std::string& path, unsigned mode = 0777); // one level; true when it exists afterwards
 bool MakeFolders(const std::string& path, unsigned mode = 0777); // with the missing parents
+// MakeFolders that says why not: the first folder on the way that is
+// something else ("<shown path> is a file, not a folder"), or that cannot be
+// made (its shown path and the system's reason).
+pix::Status MakeFoldersSaying(const std::string& path, unsigned mode = 0777);
 bool RemoveFolder(const std::string& path);                     // an empty folder
 // Copies a regular file; the destination is replaced atomically (the old
 // one stays when anything fails).

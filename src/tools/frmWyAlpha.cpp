@@ -474,7 +474,7 @@ void frmWyAlpha::cmdDefaultScaler_Click() { ResetScaler(); }
 
 void frmWyAlpha::cmdUndoAll_Click() {
     if (OrigAlpha.width() != gAlphaValues.width() || OrigAlpha.height() != gAlphaValues.height()) return;
-    if (pix::MsgBox(std::string("Restore to original alpha values?") + vbCrLf, vbYesNo | vbQuestion, pix::kAppTitle) == vbNo)
+    if (pix::MsgBox(std::string("Restore to original alpha values?") + vbCrLf, vbYesNo | vbDefaultButton2 | vbQuestion, pix::kAppTitle) == vbNo)
         return;
     gAlphaValues = OrigAlpha;
     if (AlphaReady && AlphaAtOpen) AlphaChanged = false;
@@ -485,7 +485,7 @@ void frmWyAlpha::cmdUndoAll_Click() {
 
 void frmWyAlpha::Form_QueryUnload(bool& cancel, int) {
     if (gDialogText.empty() && AlphaChanged &&
-        pix::MsgBox(std::string("Exit without saving?") + vbCrLf, vbYesNo | vbQuestion, pix::kAppTitle) == vbNo) {
+        pix::MsgBox(std::string("Exit without saving?") + vbCrLf, vbYesNo | vbDefaultButton2 | vbQuestion, pix::kAppTitle) == vbNo) {
         cancel = true;
         return;
     }

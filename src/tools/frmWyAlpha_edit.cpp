@@ -259,7 +259,7 @@ void frmWyAlpha::cmdAlpha_Click(int index) {
                 // The cutoff is named where it is: here, or in the editor's
                 // own window when this one only converts.
                 const std::string q = pix::tools::ConvertTo24Question(cmdApplyCutOffContainer.Visible());
-                if (pix::MsgBox(q, vbYesNo | vbQuestion, pix::kAppTitle) == vbNo) return;
+                if (pix::MsgBox(q, vbYesNo | vbDefaultButton2 | vbQuestion, pix::kAppTitle) == vbNo) return;
                 fraAlphaValuePanel.SetVisible(false);
                 cboCutOff.SetVisible(false);
                 cmdApplyCutOffContainer.SetVisible(false);

@@ -72,7 +72,7 @@ TEST_F(Globals, ExistingMakerFolderIsTaken) {
     EXPECT_EQ(svc::ReadText(home + "/Belvarco/settings.ini"), "[A]\n");
 }
 
-TEST_F(Globals, OldVersionsOrNoDataHomeUseTheProgramFolder) {
+TEST_F(Globals, OldVersionsUseTheProgramFolderAndNoDataHomeNone) {
     const std::string home = s.path("share");
     ASSERT_TRUE(pix::MakeFolder(home));
     EnvVar data("XDG_DATA_HOME", &home);
@@ -83,14 +83,25 @@ TEST_F(Globals, OldVersionsOrNoDataHomeUseTheProgramFolder) {
     EXPECT_EQ(gDataFolder, exe);
     EXPECT_FALSE(pix::PathExists(home + "/Belvarco")) << "nothing made for old versions";
 
-    // A data home that cannot be made (a file stands in its way).
+    // A data home that cannot be made (a file stands in its way): no data
+    // folder at all, not the program's, and the reason.
     svc::WriteText(s.path("file"), "x");
     const std::string blocked = s.path("file/share");
     EnvVar data2("XDG_DATA_HOME", &blocked);
     gWinVerCode = 20;
-    EXPECT_EQ(basWyMain::GetLocalAppDataPath(), "");
+    std::string why;
+    EXPECT_EQ(basWyMain::GetLocalAppDataPath(&why), "");
+    EXPECT_EQ(why, s.path("file") + " is a file, not a folder");
     ASSERT_TRUE(basWyMain::SetDataFolder());
-    EXPECT_EQ(gDataFolder, exe);
+    EXPECT_EQ(gDataFolder, "");
+    EXPECT_EQ(gDataFolderRefusal, s.path("file") + " is a file, not a folder");
+    EXPECT_FALSE(pix::PathExists(exe + "Belvarco"));
+    // A data home that can be made again gives the folder, and no reason.
+    const std::string fresh = s.path("fresh/share");
+    EnvVar data3("XDG_DATA_HOME", &fresh);
+    ASSERT_TRUE(basWyMain::SetDataFolder());
+    EXPECT_EQ(gDataFolder, fresh + "/Belvarco/");
+    EXPECT_EQ(gDataFolderRefusal, "");
 }
 
 TEST_F(Globals, MakerFolderThatCannotBeMadeStopsTheStart) {

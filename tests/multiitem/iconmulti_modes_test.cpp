@@ -121,6 +121,9 @@ void Remove(frmWyIconMulti& f, FormDriver& d, int line, const std::string& then 
     if (!then.empty()) yes.expect({then, vbOK});
     d.Click("cmdRemoveItem");
     EXPECT_TRUE(yes.done());
+    // The item goes for good only on a Yes: No is the default.
+    ASSERT_FALSE(yes.shown().empty());
+    EXPECT_EQ(yes.shown()[0].buttons & vbDefaultButton2, vbDefaultButton2);
 }
 
 // Moves the last line to the top and proceeds; `confirmed`: the answer box

@@ -48,4 +48,14 @@ inline void SetFrameJiffies(pix::test::FormDriver& d, int frame, int jiffies) {
     EXPECT_TRUE(boxes.done()) << "frame " << frame;
 }
 
+// The animation closed as the user closes it, with the screen's Close
+// button; `unsaved` (the animation holds unsaved work) answers Yes to the
+// frames question, which is asked then only.
+inline void CloseScreen(pix::test::FormDriver& d, bool unsaved) {
+    pix::MsgBoxScript boxes;
+    if (unsaved) boxes.expect({"Close the animation without saving its frames to a file?", vbYes});
+    d.Control<pix::forms::CommandButton>("cmdANI", 7).PerformClick();
+    EXPECT_TRUE(boxes.done());
+}
+
 }  // namespace anitest

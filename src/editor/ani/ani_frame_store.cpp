@@ -80,4 +80,45 @@ void AniFrameStore::SwapFrameSlots(int d, int p) {
     std::swap(AniFrameAlphas[p], AniFrameAlphas[k]);
 }
 
+bool SameAniPicture(const AniPicture& a, const AniPicture& b) {
+    if (a == b) return true;
+    if (!a || !b) return false;
+    return a->width == b->width && a->height == b->height && a->premultiplied == b->premultiplied &&
+           a->bgra == b->bgra;
+}
+
+namespace {
+
+bool SamePictures(const std::vector<AniPicture>& a, const std::vector<AniPicture>& b, size_t from) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = from; i < a.size(); ++i)
+        if (!SameAniPicture(a[i], b[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+AniSavedFrames SavedFramesOf(const AniFrameStore& store, const std::string& name, const std::string& artist) {
+    AniSavedFrames s;
+    s.images = store.AniFrameImages;
+    s.masks = store.AniFrameMasks;
+    s.alphas = store.AniFrameAlphas;
+    s.records = store.AniFrameRecords;
+    s.width = store.FrameWidth;
+    s.height = store.FrameHeight;
+    s.name = name;
+    s.artist = artist;
+    return s;
+}
+
+bool AniHoldsUnsavedWork(const AniFrameStore& store, const std::string& name, const std::string& artist,
+                         const AniSavedFrames& saved) {
+    if (store.FrameCount() < 1) return false;
+    // Index 0 is the placeholder, no frame.
+    return !(store.FrameWidth == saved.width && store.FrameHeight == saved.height &&
+             store.AniFrameRecords == saved.records && name == saved.name && artist == saved.artist &&
+             SamePictures(store.AniFrameImages, saved.images, 1) && SamePictures(store.AniFrameMasks, saved.masks, 1) &&
+             SamePictures(store.AniFrameAlphas, saved.alphas, 1));
+}
+
 }  // namespace pix::editor

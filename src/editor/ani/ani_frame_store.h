@@ -19,6 +19,10 @@ namespace pix::editor {
 // A frame picture: shared and never changed once made.
 using AniPicture = std::shared_ptr<const pix::codec::Picture>;
 
+// Whether two frame pictures hold the same pixels (the same picture, or
+// equal in size and bytes).
+bool SameAniPicture(const AniPicture& a, const AniPicture& b);
+
 // A w x h picture of one opaque colour (r, g, b).
 AniPicture MakeFilledAniPicture(int32_t width, int32_t height, uint8_t r, uint8_t g, uint8_t b);
 
@@ -48,12 +52,14 @@ struct AniSourceFrame {
     // That image as the screen read it, and its depth.
     AniPicture image, mask, alpha;
     int16_t bitDepth = 0;
+    // The hot spot the file gave that image (0, 0 for an icon frame).
+    int16_t hotX = 0, hotY = 0;
 };
 
 struct AniSourceFile {
     std::string path;
     pix::FileFingerprint read;  // the whole file as it was read or written
-    int16_t hotX = 0, hotY = 0; // the hot spot the screen showed for it
+    int16_t hotX = 0, hotY = 0; // the first frame's hot spot
     // Frame k of the animation, as read, was frames[k - 1].
     std::vector<AniSourceFrame> frames;
 };
@@ -101,5 +107,26 @@ struct AniFrameStore {
     // 1..N); the records are the caller's.
     void SwapFrameSlots(int d, int p);
 };
+
+// The animation as it was last read from its file, written to one, or made
+// afresh: its frames (the shared pictures, which never change), their
+// records and size, and its name and artist.
+struct AniSavedFrames {
+    std::vector<AniPicture> images, masks, alphas;
+    std::vector<AniFrameRecord> records;
+    int32_t width = 0, height = 0;
+    std::string name, artist;
+};
+
+// The store's frames as they stand, with the animation's name and artist.
+AniSavedFrames SavedFramesOf(const AniFrameStore& store, const std::string& name, const std::string& artist);
+
+// Whether the animation holds work that `saved` does not: a frame added,
+// removed, moved or drawn anew (a frame brought back with pixels equal to
+// the ones it had counts as the same), a rate or hot spot changed, another
+// name or artist. An animation without frames holds none: nothing of it
+// could be written.
+bool AniHoldsUnsavedWork(const AniFrameStore& store, const std::string& name, const std::string& artist,
+                         const AniSavedFrames& saved);
 
 }  // namespace pix::editor

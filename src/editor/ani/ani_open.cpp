@@ -178,11 +178,12 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
         if (img.width != w || img.height != h)
             return refuse(frame + " is " + std::to_string(img.width) + " x " + std::to_string(img.height) +
                           " pixels, the first " + std::to_string(w) + " x " + std::to_string(h));
-        if (i == 0) {
-            // The first frame's hot spot (0, 0 for an icon frame) serves all.
-            hotX = static_cast<int16_t>(std::clamp<int32_t>(o.entries[0].wPlanes, 0, w - 1));
-            hotY = static_cast<int16_t>(std::clamp<int32_t>(o.entries[0].wBitCount, 0, h - 1));
-        }
+        // Each frame keeps its own hot spot (0, 0 for an icon frame).
+        const auto frameHotX = static_cast<int16_t>(std::clamp<int32_t>(o.entries[0].wPlanes, 0, w - 1));
+        const auto frameHotY = static_cast<int16_t>(std::clamp<int32_t>(o.entries[0].wBitCount, 0, h - 1));
+        if (i == 0) hotX = frameHotX, hotY = frameHotY;
+        kept.hotX = frameHotX;
+        kept.hotY = frameHotY;
         AniPicture image, mask, alpha;
         if (!FramePictures(img, image, mask, alpha)) return refuse(frame + ": its pixels could not be read");
         kept.image = image;
@@ -196,9 +197,10 @@ AniOpenResult OpenAniFrames(const std::string& path, int group, const AniFrameRe
         rec.BitDepth = bpp;
         rec.Jiffies = static_cast<size_t>(n) == jiffies.size() ? jiffies[i] : 0;
         rec.FileFrame = i;
+        rec.HotSpotX = frameHotX;
+        rec.HotSpotY = frameHotY;
         if (onFrame) onFrame(i, n, s);
     }
-    for (AniFrameRecord& rec : s.AniFrameRecords) rec.HotSpotX = hotX, rec.HotSpotY = hotY;
     source->hotX = hotX;
     source->hotY = hotY;
     s.Source = std::move(source);

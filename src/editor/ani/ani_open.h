@@ -1,6 +1,6 @@
 // Opening an ANI file into a fresh frame store: the frames of one cursor
 // group, each in the step that shows it, their bit depths and display
-// rates, the first frame's hot spot for every frame, and the file's title
+// rates, each frame's own hot spot, and the file's title
 // and artist. A file whose steps show a frame twice, or leave one out, is
 // refused with the reason: the store holds each frame once. The store keeps
 // the file as read (its frames whole, its fingerprint) for the save. The screen takes the result

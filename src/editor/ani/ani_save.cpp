@@ -34,14 +34,10 @@ bool MaskIsWhite(const pix::codec::Picture& mask, int32_t x, int32_t y) {
     return p[0] == 255 && p[1] == 255 && p[2] == 255;
 }
 
-bool SamePicture(const AniPicture& a, const AniPicture& b) {
-    return a == b || (a && b && a->width == b->width && a->height == b->height && a->bgra == b->bgra);
-}
-
 // Frame k of the animation is the file's frame k, its image as it was read.
 bool FrameAsRead(const AniFrameStore& store, const AniSourceFrame& read, int k) {
-    return store.AniFrameRecords[k - 1].BitDepth == read.bitDepth && SamePicture(store.AniFrameImages[k], read.image) &&
-           SamePicture(store.AniFrameMasks[k], read.mask) && SamePicture(store.AniFrameAlphas[k], read.alpha);
+    return store.AniFrameRecords[k - 1].BitDepth == read.bitDepth && SameAniPicture(store.AniFrameImages[k], read.image) &&
+           SameAniPicture(store.AniFrameMasks[k], read.mask) && SameAniPicture(store.AniFrameAlphas[k], read.alpha);
 }
 
 // Every frame of the animation is the file's frame at the same place, and
@@ -165,25 +161,26 @@ pix::Result<AniSaveImage, pix::BoxError> BuildAniSave(const AniFrameStore& store
     if (IsBlankAniFrame(store, 1)) return pix::FailWithBox("First frame cannot be blank.", "the first frame is blank");
 
     const int32_t w = store.FrameWidth, h = store.FrameHeight;
-    const AniFrameRecord& first = store.AniFrameRecords[0];
+    // Each frame's own hot spot, inside the frame.
+    const auto hotOf = [&](const AniFrameRecord& rec) {
+        return HotSpot{static_cast<int16_t>(std::clamp<int32_t>(rec.HotSpotX, 0, w - 1)),
+                       static_cast<int16_t>(std::clamp<int32_t>(rec.HotSpotY, 0, h - 1))};
+    };
     ico::WriteSpec spec;
     spec.idType = 2;
-    spec.hotX = static_cast<int16_t>(std::clamp<int32_t>(first.HotSpotX, 0, w - 1));
-    spec.hotY = static_cast<int16_t>(std::clamp<int32_t>(first.HotSpotY, 0, h - 1));
 
     // The file the frames were read from is written back frame by frame
     // while they are its frames in its order; else each frame is a cursor
     // of its one image, and the file's other images are lost.
     const AniSourceFile* read = store.Source.get();
     const bool writeBack = read && FramesAreTheFilesInOrder(store, *read);
-    std::optional<HotSpot> hot;
-    if (!read || spec.hotX != read->hotX || spec.hotY != read->hotY) hot = HotSpot{spec.hotX, spec.hotY};
 
     AniSaveImage made;
     made.written = std::make_shared<AniSourceFile>();
     AniSourceFile& written = *made.written;
-    written.hotX = spec.hotX;
-    written.hotY = spec.hotY;
+    const HotSpot firstHot = hotOf(store.AniFrameRecords[0]);
+    written.hotX = firstHot.first;
+    written.hotY = firstHot.second;
     written.frames.resize(static_cast<size_t>(n));
     std::vector<pix::Bytes> frames(static_cast<size_t>(n));
     std::vector<int16_t> jiffies(static_cast<size_t>(n));
@@ -195,6 +192,13 @@ pix::Result<AniSaveImage, pix::BoxError> BuildAniSave(const AniFrameStore& store
         frame.mask = store.AniFrameMasks[k];
         frame.alpha = store.AniFrameAlphas[k];
         frame.bitDepth = rec.BitDepth;
+        const HotSpot own = hotOf(rec);
+        frame.hotX = own.first;
+        frame.hotY = own.second;
+        // Written back, a frame's image is given a hot spot only where the
+        // screen changed the one the file held.
+        std::optional<HotSpot> hot;
+        if (writeBack && (own.first != read->frames[k - 1].hotX || own.second != read->frames[k - 1].hotY)) hot = own;
         if (writeBack && FrameAsRead(store, read->frames[k - 1], k)) {
             frame.entry = WriteBackFrame(read->frames[k - 1], nullptr, hot, frame.file);
             continue;
@@ -204,6 +208,8 @@ pix::Result<AniSaveImage, pix::BoxError> BuildAniSave(const AniFrameStore& store
         const ico::PixelPicture imagePx = ToPixelPicture(image);
         const ico::PixelPicture maskPx = ToPixelPicture(mask);
         ico::WriteSpec frameSpec = spec;
+        frameSpec.hotX = own.first;
+        frameSpec.hotY = own.second;
         pix::ByteGrid alpha;
         if (rec.BitDepth == 32) {
             const auto& alphaPic = *store.AniFrameAlphas[k];

@@ -1,7 +1,7 @@
 // Saving the animated-cursor screen's frames to an ANI file. A frame the
 // screen made becomes a one-image cursor (at 32 bpp with its alpha for a
-// 32-bpp frame, else at the depth its colours need) with the hot spot of
-// frame 1. The frames of an animation read from a file are that file's
+// 32-bpp frame, else at the depth its colours need) with its own hot spot
+// (the one its record holds: read from the file, or set on the screen). The frames of an animation read from a file are that file's
 // frames written back: each keeps its images of other sizes byte for byte,
 // and of the animation's size its image and hot spot as the file held them
 // unless the screen changed them. Only when frames were added, removed or

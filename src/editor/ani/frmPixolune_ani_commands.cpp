@@ -34,14 +34,6 @@ void frmPixolune::cmdANI_Click(int index) {
     if (index != 22) StopANITest();
     // 3.
     if (index == 0) index = 7;
-    // The question before New, Open and Close drop unsaved frames.
-    const auto mayDrop = [&] {
-        if (!AniModified) return true;
-        if (pix::MsgBox("Close the animation without saving its frames to a file?\r\n\r\n", vbYesNo | vbQuestion, pix::kAppTitle) == vbYes)
-            return true;
-        UpdateANICommands();
-        return false;
-    };
     const int c = AniFrames.AniCurrentFrame;
     // 4. the command
     switch (index) {
@@ -53,29 +45,27 @@ void frmPixolune::cmdANI_Click(int index) {
             break;
         case 3:
         case 4:
-            if (!mayDrop()) return;
+            if (!CloseAnimation(AniClose::AskOnly)) return;
             NewAnimation(index == 3 ? 32 : 48);
             break;
         case 5:
-            if (!mayDrop()) return;
-            if (OpenANIWithDialog()) AniModified = false;
+            // The animation stays when the dialog is cancelled.
+            if (!CloseAnimation(AniClose::AskOnly)) return;
+            OpenANIWithDialog();
             break;
         case 6:
             if (pix::MsgBox("Ready to save ANI file?\r\n\r\n(You may review properties before save.  Click \"?\" "
                             "button.)\r\n\r\n",
                             vbYesNo | vbQuestion, pix::kAppTitle) != vbYes)
                 break;  // the commands, Test among them, as they were
-            if (SaveANIFile()) AniModified = false;
+            SaveANIFile();
             break;
         case 7:
-            if (!mayDrop()) return;
-            AniTestBackColor = 0xFFFFFF;
-            a.picANITest.SetBackColor(AniTestBackColor);
-            a.picANIContainer[0].SetVisible(false);
             // The animation goes with the screen: nothing is left to ask
             // about, nor does it keep a frame taken out of it any more.
-            ResetANIScreen();
-            pix::DoEvents();
+            if (!CloseAnimation(AniClose::Hide)) return;
+            AniTestBackColor = 0xFFFFFF;
+            a.picANITest.SetBackColor(AniTestBackColor);
             ChooseColorPanelPage();
             break;
         case 8:
@@ -88,7 +78,6 @@ void frmPixolune::cmdANI_Click(int index) {
                 pix::MsgBox("Jiffies set for all frames", vbOKOnly, pix::kAppTitle);
             }
             ShowFrameLabels();
-            AniModified = true;
             break;
         case 9:
             if (pix::MsgBox("Reset hotspot [x, y] position for frames?", vbYesNo | vbQuestion, pix::kAppTitle) != vbYes) {
@@ -104,7 +93,6 @@ void frmPixolune::cmdANI_Click(int index) {
             }
             pix::MsgBox("Hotspot set for all frames", vbOKOnly, pix::kAppTitle);
             ShowFrameLabels();
-            AniModified = true;
             break;
         case 10:
             pix::MsgBox("Function not available (since we allow user to modify/add/delete frames)", vbOKOnly, pix::kAppTitle);
@@ -112,7 +100,7 @@ void frmPixolune::cmdANI_Click(int index) {
         case 11: {
             const ContainerRecord& r = CurrentRecord();
             if ((r.Width == 32 && r.Height == 32) || (r.Width == 48 && r.Height == 48)) {
-                if (ReplaceFrameFromEditor()) AniModified = true;
+                ReplaceFrameFromEditor();
             } else {
                 pix::MsgBox("Editing area is not 32x32 or 48x48 size.", vbOKOnly, pix::kAppTitle);
                 UpdateANICommands();
@@ -131,17 +119,14 @@ void frmPixolune::cmdANI_Click(int index) {
                 return;
             }
             InsertBlankFrame(index == 13 ? 1 : 2);
-            AniModified = true;
             break;
         case 15:
             DeleteFrame();
-            AniModified = AniFrames.FrameCount() > 0;
             break;
         case 16:
             if (LoadIconFileToFrame()) {
                 RedrawFilmStrip();
                 DrawFilmCellSelected(AniFrames.AniCurrentFrame);
-                AniModified = true;
             }
             break;
         case 17:
@@ -155,7 +140,6 @@ void frmPixolune::cmdANI_Click(int index) {
             }
             if (index <= 18) {
                 MoveFrame(up ? 1 : 2);
-                AniModified = true;
             } else {
                 StepFrame(up ? 1 : 2);
             }
@@ -212,7 +196,7 @@ void frmPixolune::NewAnimation(int32_t size) {
     ShowAniTitle("Untitled");
     a.lblANIsize.SetCaption(ed::AniSizeLabel(size, size));
     pix::DoEvents();
-    AniModified = false;
+    KeepAniAsSaved();
 }
 
 void frmPixolune::ShowAniProperties() {
@@ -228,8 +212,6 @@ void frmPixolune::ShowAniProperties() {
     r.frameWidth = AniFrames.FrameWidth;
     r.getStdPic = [this](int32_t pos, pix::PictureBox& box) { getStdPic(pos, box); };
     r.getFrameBPP = [this](int32_t pos) { return getFrameBPP(pos); };
-    const std::string name = gAniName, artist = gAniArtist;
-    frmWyAniInfo::ShowProperties(r);
     // A name or artist edited there is the animation's, to be saved with it.
-    if (gAniName != name || gAniArtist != artist) AniModified = true;
+    frmWyAniInfo::ShowProperties(r);
 }

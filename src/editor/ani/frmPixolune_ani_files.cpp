@@ -139,6 +139,7 @@ bool frmPixolune::OpenANIFile(const std::string& path) {
         a.cboANI[1].SetListIndex(first.HotSpotX);
         a.cboANI[2].SetListIndex(first.HotSpotY);
     }
+    KeepAniAsSaved();
     return true;
 }
 
@@ -187,6 +188,7 @@ bool frmPixolune::SaveANIFile() {
         return false;
     }
     ed::KeepWrittenFile(AniFrames, made, path);
+    KeepAniAsSaved();
     AniFilePath = path;
     ShowAniTitle(path);
     AddToAniFileHistory(path);

@@ -129,7 +129,7 @@ void frmPixolune::DrawFilmCellSelected(int n) { DrawFilmCellPattern(n, 1); }
 void frmPixolune::RedrawFilmStrip() {
     const int n = AniFrames.FrameCount();
     if (n <= 0) {
-        ResetANIScreen();
+        CloseAnimation(AniClose::Empty);  // no frame: nothing to ask about
         return;
     }
     auto& film = AniScreen.picFilm;

@@ -204,7 +204,7 @@ void frmPixolune::InsertBlankFrame(int where) {
 
 void frmPixolune::DeleteFrame() {
     if (AniFrames.FrameCount() < 1) {
-        ResetANIScreen();
+        CloseAnimation(AniClose::Empty);  // no frame: nothing to ask about
         return;
     }
     const int left = ed::DeleteCurrentFrame(AniFrames);

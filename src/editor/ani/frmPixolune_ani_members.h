@@ -28,10 +28,18 @@ void ToggleANITest();
 void InitANIFrameArrays();
 // The hot-spot lists: 0 .. width - 1 and 0 .. height - 1, the first entries chosen.
 void FillHotSpotLists(int32_t width, int32_t height);
-// Asks before an unsaved animation on the screen is dropped (opening
-// another file into the screen, closing the window); true when it may go.
-// No animation is on the screen once it is closed.
-bool AniMayBeDropped();
+// How CloseAnimation leaves the screen once the animation may go: as it is
+// (the caller puts another animation in its place, or the window closes),
+// emptied, or emptied and hidden.
+enum class AniClose { AskOnly, Empty, Hide };
+// The one road by which the animation on the screen is closed or replaced.
+// An animation that holds unsaved work (AniHoldsUnsavedWork) is dropped
+// only on a Yes to the frames question, whose default is No; No keeps it and
+// answers false. Nothing is asked about one that holds none.
+bool CloseAnimation(AniClose way);
+// Whether the animation's frames, rates, hot spots, name or artist differ
+// from the animation as last read, written or made by New.
+bool AniHoldsUnsavedWork() const;
 // Whether the content of container `container`, a frame taken out of the
 // animation and edited, is held as it stands by a frame of the animation
 // on the screen (brought back with the frame command): nothing of it is
@@ -46,8 +54,6 @@ void NewAnimation(int32_t size);
 void ShowAniProperties();
 
 // Opening and saving (ani/frmPixolune_ani_files.cpp).
-bool OpenANIWithDialog();
-bool OpenANIFile(const std::string& path);
 bool SaveANIFile();
 
 // The film strip, playback and dragging the panel (ani/frmPixolune_ani_film.cpp).
@@ -86,7 +92,7 @@ int32_t getFrameBPP(int32_t inPos);
 // are private.
 const pix::editor::AniFrameStore& GetAniFrames() const { return AniFrames; }
 const std::string& GetAniFilePath() const { return AniFilePath; }
-bool GetAniModified() const { return AniModified; }
+bool GetAniModified() const { return AniHoldsUnsavedWork(); }
 int16_t GetAniSessionKind() const { return AniSessionKind; }
 // The text the screen's title strip shows.
 const std::string& AniTitleShown() const { return AniTitleText; }
@@ -100,7 +106,16 @@ std::string AniFilePath;
 // or "" for none (the strip then reads "Animated Cursor").
 std::string AniTitleName;
 std::string AniTitleText;  // as drawn, fitted to the strip
-bool AniModified = false;
+// The animation as it was last read, written or made by New.
+pix::editor::AniSavedFrames AniSaved;
+// Empties the screen, without a question: CloseAnimation alone calls it.
+void ResetANIScreen();
+// The animation as it stands becomes the saved one.
+void KeepAniAsSaved();
+// Opening into the screen (ani/frmPixolune_ani_files.cpp): the frames read
+// replace the animation's, so only a road that passed CloseAnimation calls them.
+bool OpenANIWithDialog();
+bool OpenANIFile(const std::string& path);
 int16_t AniSessionKind = 0;  // 0 none, 1 New, 2 opened from a file
 int16_t AniTestPosition = 0;
 int32_t AniGroupCount = 0;

@@ -72,7 +72,7 @@ void frmPixolune::LoadAniScreen() {
     AniPanelFullHeight = static_cast<float>(a.picANIContainer[0].Height());
     a.picFilm.SetVisible(false);
     SetFilmScrollRange();
-    ResetANIScreen();
+    CloseAnimation(AniClose::Empty);
 }
 
 void frmPixolune::InitANIFrameArrays() { AniFrames.InitANIFrameArrays(); }
@@ -102,15 +102,10 @@ void frmPixolune::mnuANIcursorSub_Click(int index) {
         return;
     }
     if (index == 4) {
-        if (panel.Visible()) {
-            if (pix::MsgBox("Terminate current animated cursor panel?\r\n", vbYesNo | vbQuestion, pix::kAppTitle) != vbYes)
-                return;
-            ResetANIScreen();
-            panel.SetVisible(false);
-            pix::DoEvents();
-        } else {
-            takeOver();
-        }
+        // The assembler takes the screen's place: the animation goes first.
+        const bool shown = panel.Visible();
+        if (!CloseAnimation(AniClose::Hide)) return;
+        if (!shown) takeOver();
         frmWyAniAssemble::AssembleAni();
         return;
     }
@@ -120,7 +115,7 @@ void frmPixolune::mnuANIcursorSub_Click(int index) {
         return;
     }
     takeOver();
-    ResetANIScreen();
+    if (!CloseAnimation(AniClose::Empty)) return;
     panel.SetVisible(true);
     panel.ZOrderFront();
 }
@@ -284,7 +279,6 @@ void frmPixolune::UpdateANICommands() {
 void frmPixolune::ResetANIScreen() {
     auto& a = AniScreen;
     RestoreANIPanelSize();
-    AniModified = false;
     InitANIFrameArrays();
     AniFilePath = "";
     AniGroupCount = 0;
@@ -308,21 +302,45 @@ void frmPixolune::ResetANIScreen() {
     AniFrames.Source.reset();
     UpdateANICommands();
     FillHotSpotLists(32, 32);
+    KeepAniAsSaved();
     pix::DoEvents();
 }
 
 // ------------------------------------------- the screen and the rest of the window
 
-bool frmPixolune::AniMayBeDropped() {
-    if (!AniScreenShown() || !AniModified || AniFrames.FrameCount() < 1) return true;
-    return pix::MsgBox("Close the animation without saving its frames to a file?\r\n\r\n", vbYesNo | vbQuestion,
-                       pix::kAppTitle) == vbYes;
+void frmPixolune::KeepAniAsSaved() { AniSaved = ed::SavedFramesOf(AniFrames, gAniName, gAniArtist); }
+
+bool frmPixolune::AniHoldsUnsavedWork() const {
+    return ed::AniHoldsUnsavedWork(AniFrames, gAniName, gAniArtist, AniSaved);
+}
+
+bool frmPixolune::CloseAnimation(AniClose way) {
+    if (AniHoldsUnsavedWork()) {
+        // The animation's file, when it has one, is named.
+        std::string question = "Close the animation without saving its frames to a file?\r\n\r\n";
+        if (!AniFilePath.empty() && AniFilePath.front() == '/')
+            question += "Its frames differ from " + pix::ShownPath(AniFilePath) + ".\r\n";
+        else
+            question += "The animation is in no file yet.\r\n";
+        if (pix::MsgBox(question, vbYesNo | vbQuestion | vbDefaultButton2, pix::kAppTitle) != vbYes) {
+            if (AniScreenShown()) UpdateANICommands();
+            return false;
+        }
+    }
+    if (way == AniClose::AskOnly) return true;
+    // A screen that is not shown and holds no frame has nothing to close:
+    // it is left as it is (the reset would move the focus).
+    if (way == AniClose::Hide && !AniScreenShown() && AniFrames.FrameCount() < 1) return true;
+    ResetANIScreen();
+    if (way == AniClose::Hide && AniScreen.picANIContainer[0].Visible()) {
+        AniScreen.picANIContainer[0].SetVisible(false);
+        pix::DoEvents();
+    }
+    return true;
 }
 
 void frmPixolune::OpenAniFromShell(const std::string& path) {
-    if (!AniMayBeDropped()) return;
-    ResetANIScreen();
-    RestoreANIPanelSize();
+    if (!CloseAnimation(AniClose::Empty)) return;
     AniScreen.picANIContainer[0].SetVisible(true);
     AniScreen.picANIContainer[0].ZOrderFront();
     if (!OpenANIFile(path)) cmdANI_Click(7);

@@ -157,7 +157,7 @@ void frmPixolune::EditUndo() {
 
 void frmPixolune::EditUndoAll() {
     if (Undo.UndoCount() < 2) return;
-    if (pix::MsgBox("Undo All cannot be redone.  Undo all the same?", vbYesNo + vbQuestion, "Pixolune") !=
+    if (pix::MsgBox("Undo All cannot be redone.  Undo all the same?", vbYesNo + vbDefaultButton2 + vbQuestion, "Pixolune") !=
         vbYes)
         return;
     UndoToLevel(1, true);

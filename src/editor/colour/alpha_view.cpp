@@ -50,7 +50,6 @@ std::string AlphaProceedQuestion(const ContainerRecord& rec) {
                                 : "Current Icon is not a True Color icon.  Proceed anyway?\r\n";
 }
 
-std::string TerminateAnimationQuestion() { return "Terminate current animated cursor panel?\r\n"; }
 
 std::string ConvertTo24Question() { return pix::tools::ConvertTo24Question(false); }
 

@@ -51,8 +51,6 @@ bool AlphaItemEnabled(int index, const ContainerRecord& rec);
 // The question asked before the editor opens on an icon without a visible
 // alpha ("" when none is asked).
 std::string AlphaProceedQuestion(const ContainerRecord& rec);
-// Item 1 on the animated-cursor screen.
-std::string TerminateAnimationQuestion();
 
 // The question before an icon is turned into 24 bpp with its alpha look kept.
 std::string ConvertTo24Question();

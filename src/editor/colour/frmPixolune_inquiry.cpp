@@ -249,12 +249,9 @@ void frmPixolune::mnuAlphaSub_Click(int index) {
     if (index == kAlphaEditor && !RunAlphaEditor) return;
     const std::string question = AlphaProceedQuestion(rec);
     if (!question.empty() && pix::MsgBox(question, vbYesNo | vbQuestion, pix::kAppTitle) == vbNo) return;
-    if (index == kAlphaTo24 && AniScreen.picANIContainer[0].Visible()) {
-        if (pix::MsgBox(TerminateAnimationQuestion(), vbYesNo, pix::kAppTitle) == vbNo) return;
-        ResetANIScreen();
-        AniScreen.picANIContainer[0].SetVisible(false);
-        pix::DoEvents();
-    }
+    // "To 24" closes the animated-cursor screen; an animation with unsaved
+    // frames goes only on a Yes.
+    if (index == kAlphaTo24 && !CloseAnimation(AniClose::Hide)) return;
     basWyMain::ResetAlphaValues();
     if (rec.HasAlpha) {
         if (!ContainerAlpha.WorkingAlphaAvailable(CurrentContainer(), rec)) {
@@ -280,7 +277,7 @@ void frmPixolune::mnuAlphaSub_Click(int index) {
         answer = RunAlphaEditor(index);
     } else if (index == kAlphaTo24) {
         // Without the editor the conversion runs here, after the editor's own question.
-        if (pix::MsgBox(ConvertTo24Question(), vbYesNo | vbQuestion, pix::kAppTitle) == vbYes &&
+        if (pix::MsgBox(ConvertTo24Question(), vbYesNo | vbDefaultButton2 | vbQuestion, pix::kAppTitle) == vbYes &&
             ConvertKeepingAlphaLook(*Edit.picImage.Image(), *Middle.picMask.Surface().Image(), gAlphaValues, W, H)) {
             Edit.picImage.PersistDrawing();
             Middle.picMask.Surface().PersistDrawing();

@@ -214,7 +214,7 @@ void frmPixolune::ProceedUndoToLevel() {
     const int n = Undo.UndoCount();
     const int level = GridSelection;  // the level chosen among the thumbnails
     if (level >= 1 && level <= n - 1 &&
-        pix::MsgBox("Proceed to Undo to level " + std::to_string(level) + "?\r\n\r\n", vbYesNo | vbQuestion) ==
+        pix::MsgBox("Proceed to Undo to level " + std::to_string(level) + "?\r\n\r\n", vbYesNo | vbDefaultButton2 | vbQuestion) ==
             vbYes) {
         UndoToLevel(level, level == 1);
         ComposePreview();

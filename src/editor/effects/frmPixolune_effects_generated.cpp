@@ -163,7 +163,7 @@ void frmPixolune::cmdSphereColor_Click() {
 }
 
 void frmPixolune::CreateSphere() {
-    if (pix::MsgBox(fx::SphereQuestion(), vbYesNo | vbQuestion) != vbYes) return;
+    if (pix::MsgBox(fx::SphereQuestion(), vbYesNo | vbDefaultButton2 | vbQuestion) != vbYes) return;
     pix::forms::HourglassGuard hourglass;
     auto& s = EffectState;
     ContainerRecord& r = CurrentRecord();

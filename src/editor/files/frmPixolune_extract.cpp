@@ -113,15 +113,9 @@ void frmPixolune::mnuExtract_Click() {}
 
 void frmPixolune::mnuExtractSub_Click(int index) {
     if (index < 0 || index > 7 || index == 2 || index == 4) return;
-    // The animated-cursor screen is closed first, after a Yes.
-    auto& aniScreen = AniScreen.picANIContainer[0];
-    if (aniScreen.Visible()) {
-        if (pix::MsgBox("Terminate current animated cursor panel?\n", vbYesNo | vbQuestion, "Pixolune") != vbYes)
-            return;
-        ResetANIScreen();
-        aniScreen.SetVisible(false);
-        pix::DoEvents();
-    }
+    // The animated-cursor screen is closed first; an animation with unsaved
+    // frames goes only on a Yes.
+    if (!CloseAnimation(AniClose::Hide)) return;
     // The kind of list on view is not started again.
     if (IconsListShown() && ((index == 5 && IconsListKind == 1) || (index == 6 && IconsListKind == 2))) {
         const char* name = index == 5 ? "Extract Icons Associated With Any File Type" : "Extract Desktop Icons";

@@ -636,9 +636,6 @@ public:
     void SetOpenAccepted(std::function<void(const std::string& path, int kind)> told);
     // The program's command line, opened at the first activation.
     void SetCommandLine(std::string line);
-    // Closes and empties the animated-cursor screen without a question.
-    void ResetANIScreen();
-
     void InitLifecycle();
     void Form_Activate() override;
     void Form_QueryUnload(bool& cancel, int unloadMode) override;
@@ -716,6 +713,9 @@ private:
     // What the load found wrong with the settings file, said at the first
     // activation ("" for nothing).
     std::string SettingsStartMessage;
+    // Whether the start said that this session's settings are not kept
+    // (then the end does not say it again).
+    bool SettingsLossSaid = false;
     // Why a recent list could not be written during the session ("" when
     // it could), said when the window closes.
     std::string SettingsNotKept;

@@ -261,7 +261,7 @@ bool frmPixolune::MayReplaceContainer(int target, ReplaceQuestion question, cons
         BringBackPanelLeft();
         return false;
     };
-    const auto yes = [](const std::string& q) { return pix::MsgBox(q + "\r\n", vbYesNo | vbQuestion) == vbYes; };
+    const auto yes = [](const std::string& q) { return pix::MsgBox(q + "\r\n", vbYesNo | vbDefaultButton2 | vbQuestion) == vbYes; };
     const pix::editor::UnsavedWork work = UnsavedWorkIn(target);
     if (!work) return otherwise.empty() || yes(otherwise) || stop();
     if (question == ReplaceQuestion::NameTarget) return yes(pix::editor::TargetUnsavedQuestion()) || stop();
@@ -279,12 +279,12 @@ bool frmPixolune::MayReplaceContainer(int target, ReplaceQuestion question, cons
 void frmPixolune::mnuFileExit_Click() { Unload(); }
 
 void frmPixolune::Form_QueryUnload(bool& cancel, int /*unloadMode*/) {
-    if (!AniMayBeDropped()) {
+    if (!CloseAnimation(AniClose::AskOnly)) {
         cancel = true;
         return;
     }
     // An animation dropped on the question above keeps nothing.
-    const bool animationStays = !AniModified;
+    const bool animationStays = !AniHoldsUnsavedWork();
     std::array<ContainerRecord, 6> records;
     for (size_t i = 0; i < 6; ++i) {
         records[i] = Record(i);
@@ -292,7 +292,7 @@ void frmPixolune::Form_QueryUnload(bool& cancel, int /*unloadMode*/) {
     }
     const std::string question = pix::editor::ClosingQuestion(records);
     if (question.empty()) return;
-    if (pix::MsgBox(question, vbYesNo | vbQuestion, "Pixolune") == vbNo) cancel = true;
+    if (pix::MsgBox(question, vbYesNo | vbDefaultButton2 | vbQuestion, "Pixolune") == vbNo) cancel = true;
 }
 
 void frmPixolune::Form_Unload(bool& /*cancel*/) {
@@ -314,6 +314,7 @@ void frmPixolune::Form_Unload(bool& /*cancel*/) {
     if (!folders.empty() && folders.back().kind.empty()) LastFolderPath = folders.back().folder;
     const pix::Status kept = Settings().WriteAtExit(placement, Workspace().Options(), LastFolderPath, folders);
     const std::string why = kept ? SettingsNotKept : kept.reason();
-    if (!why.empty()) pix::MsgBox(pix::editor::SettingsNotKeptMessage(why), vbExclamation | vbOKOnly, pix::kAppTitle);
+    // Settings the start already said are not kept are not said again.
+    if (!why.empty() && !SettingsLossSaid) pix::MsgBox(pix::editor::SettingsNotKeptMessage(why), vbExclamation | vbOKOnly, pix::kAppTitle);
 }
 

@@ -178,7 +178,12 @@ void frmPixolune::Form_Load() {
     ShowCoordinateLabels(true);
     // 24. the placement, once the settings file was looked at (what the
     // look found is said at the first activation)
-    SettingsStartMessage = Settings().CheckAtStart();
+    // Without a folder for them the settings cannot be kept, and that is
+    // said once: at the end of the session it goes unsaid.
+    if (gDataFolder.empty())
+        SettingsLossSaid = true, SettingsStartMessage = pix::editor::NoSettingsFolderMessage(gDataFolderRefusal);
+    else
+        SettingsStartMessage = Settings().CheckAtStart(&SettingsLossSaid);
     PlaceWindow();
     // 25.
     MinWindowWidth = static_cast<int32_t>(ScaleWidth()) * TwipsPerPixelX;

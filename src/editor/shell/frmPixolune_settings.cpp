@@ -208,7 +208,7 @@ void frmPixolune::mnuOptionsSub_Click(int index) {
         case 9: SetOption([](OptionChecks& o) { o.flagMsgIfAlpha = !o.flagMsgIfAlpha; }); break;
         case 10: SetOption([](OptionChecks& o) { o.alertIfBadHeader = !o.alertIfBadHeader; }); break;
         case 12:
-            if (pix::MsgBox("Reset every setting to its default?", vbQuestion | vbYesNo, "Pixolune") != vbNo)
+            if (pix::MsgBox("Reset every setting to its default?", vbQuestion | vbYesNo | vbDefaultButton2, "Pixolune") != vbNo)
                 ResetOptionsToDefault();
             break;
         case 13:
@@ -351,16 +351,13 @@ void frmPixolune::mnuANIcursorFileHistory_Click(int index) {
         // nothing to keep). The screen replaces no icon: nothing is asked
         // about it.
         if (CurrentRecord().InEditingArea) CommitEditingAreaToContainer();
-        if (screen.Visible()) {
-            // Frames not yet saved are dropped only on a Yes.
-            if (!AniMayBeDropped()) return;
-            RestoreANIPanelSize();
-        } else {
+        // Frames not yet saved are dropped only on a Yes.
+        if (!CloseAnimation(AniClose::Empty)) return;
+        if (!screen.Visible()) {
             screen.SetVisible(true);
             screen.ZOrderFront();
         }
         if (OpenAccepted) OpenAccepted(path, 3);
-        ResetANIScreen();
         if (!OpenANIFile(path)) cmdANI_Click(7);
     });
 }

@@ -11,6 +11,11 @@
 namespace pix::editor {
 
 namespace {
+constexpr const char* kNoFolder = "there is no folder to keep the settings in";
+}  // namespace
+
+
+namespace {
 
 constexpr const char* kOptions = "Options";
 constexpr const char* kScreenPos = "Screen Pos";
@@ -39,7 +44,9 @@ std::string SettingsFile::DamagedCopyPath() const {
     return copy;
 }
 
-std::string SettingsFile::CheckAtStart() const {
+std::string SettingsFile::CheckAtStart(bool* keepsNothing) const {
+    if (keepsNothing) *keepsNothing = false;
+    if (path_.empty()) return "";
     const IniFileState state = CheckIniFile(path_);
     const std::string named = "\r\n\r\n" + pix::ShownPath(path_);
     switch (state.kind) {
@@ -47,6 +54,7 @@ std::string SettingsFile::CheckAtStart() const {
         case IniFileState::Fine:
             return "";
         case IniFileState::Unreadable:
+            if (keepsNothing) *keepsNothing = true;
             return "The settings file cannot be read: " + state.reason +
                    ".\r\n\r\nThe program starts with its default settings, and keeps none of this session's.";
         case IniFileState::Damaged:
@@ -54,15 +62,22 @@ std::string SettingsFile::CheckAtStart() const {
     }
     const std::string copy = DamagedCopyPath();
     const std::string said = "The settings file is damaged: " + state.reason + "." + named;
-    if (pix::Status aside = SetDamagedIniAside(path_, copy); !aside)
+    if (pix::Status aside = SetDamagedIniAside(path_, copy); !aside) {
+        if (keepsNothing) *keepsNothing = true;
         return said + "\r\n\r\nThe settings that can be read are used, but " + aside.reason() +
                "; this session's settings are not kept.";
+    }
     return said + "\r\n\r\nIt is kept as it was in " + pix::ShownPath(copy) +
            ", and rewritten with the settings that could be read from it; the others start from their defaults.";
 }
 
 std::string SettingsNotKeptMessage(const std::string& reason) {
     return "The settings of this session could not be kept: " + reason + ".";
+}
+
+std::string NoSettingsFolderMessage(const std::string& reason) {
+    return "The settings cannot be kept: there is no folder for them, as " + reason +
+           ".\r\n\r\nThe program starts with its default settings, and keeps none of this session's.";
 }
 
 std::optional<OptionChecks> SettingsFile::ReadOptions() const {
@@ -111,6 +126,7 @@ void AddScreenPosEntries(const ScreenPlacement& p, std::vector<IniEntry>& out) {
 pix::Status SettingsFile::WriteAtExit(const std::optional<ScreenPlacement>& placement, const OptionChecks& options,
                                       const std::string& lastFolder,
                                       const std::vector<pix::dialogs::KeptFolder>& folders) const {
+    if (path_.empty()) return pix::Fail(kNoFolder);
     std::vector<IniEntry> entries;
     if (placement) AddScreenPosEntries(*placement, entries);
     AddOptionEntries(path_, options, entries);
@@ -168,6 +184,7 @@ HistoryKeys<N> SettingsFile::ReadHistory(const char* section) const {
 
 template <size_t N>
 pix::Status SettingsFile::AddToHistory(const char* section, const std::string& path) const {
+    if (path_.empty()) return pix::Fail(kNoFolder);
     const HistoryKeys<N> before = ReadHistory<N>(section);
     // An empty first key takes the path alone; the other keys are not touched.
     if (before[0].empty()) return IniWriteEntries(path_, {{section, HistoryKey(0), HistoryValueOf(path)}});

@@ -37,8 +37,10 @@ struct ScreenPosTexts {
 
 class SettingsFile {
 public:
-    // `dataFolder` ends in "/" (the file is the folder followed by the name).
-    explicit SettingsFile(const std::string& dataFolder) : path_(dataFolder + kSettingsFileName) {}
+    // `dataFolder` ends in "/" (the file is the folder followed by the name);
+    // "" for none: nothing is read, and every write fails.
+    explicit SettingsFile(const std::string& dataFolder)
+        : path_(dataFolder.empty() ? std::string() : dataFolder + kSettingsFileName) {}
 
     const std::string& Path() const { return path_; }
     bool Exists() const;
@@ -50,7 +52,9 @@ public:
     // itself whole, as Pixolune.ini.damaged (or .damaged-2 and so on when
     // that name is taken), and then rewritten whole with what could be read
     // of it; when the copy cannot be made the file is left as it is.
-    std::string CheckAtStart() const;
+    // `keepsNothing` (when given) is set when the answer says that this
+    // session's settings are not kept.
+    std::string CheckAtStart(bool* keepsNothing = nullptr) const;
     // The copy CheckAtStart keeps of a damaged file: the first of
     // "Pixolune.ini.damaged", "Pixolune.ini.damaged-2" ... that is free.
     std::string DamagedCopyPath() const;
@@ -107,6 +111,8 @@ private:
 
 // The box at the window's end when its settings could not be written.
 std::string SettingsNotKeptMessage(const std::string& reason);
+// The box at the start when there is no folder to keep settings in.
+std::string NoSettingsFolderMessage(const std::string& reason);
 
 // The last folder the window keeps from load to unload: the stored one, or
 // the data folder when there is none or it names a floppy drive ("A", "B").

@@ -167,3 +167,60 @@ TEST(AniFrameStore, StoreFrameTakesPicturesOfTheFrameSizeInOneToN) {
         ExpectPlaceholder(s);
     }
 }
+
+// Unsaved work is what differs from the animation as it was saved: each
+// change on its own, and changes that only look like ones.
+TEST(AniFrameStore, UnsavedWorkIsWhatDiffersFromTheSavedFrames) {
+    struct Case {
+        const char* name;
+        void (*change)(AniFrameStore&, std::string& name);
+        bool unsaved;
+    } cases[] = {
+        {"nothing", [](AniFrameStore&, std::string&) {}, false},
+        {"a frame drawn anew with the same pixels",
+         [](AniFrameStore& s, std::string&) {
+             ASSERT_TRUE(s.StoreFrame(2, MakeFilledAniPicture(32, 32, 2, 0, 0), MakeFilledAniPicture(32, 32, 0, 2, 0),
+                                      MakeFilledAniPicture(32, 32, 0, 0, 2)));
+         },
+         false},
+        {"a frame drawn anew",
+         [](AniFrameStore& s, std::string&) {
+             ASSERT_TRUE(s.StoreFrame(2, MakeFilledAniPicture(32, 32, 9, 0, 0), s.AniFrameMasks[2], s.AniFrameAlphas[2]));
+         },
+         true},
+        {"another mask", [](AniFrameStore& s, std::string&) {
+             ASSERT_TRUE(s.StoreFrame(1, s.AniFrameImages[1], MakeFilledAniPicture(32, 32, 9, 9, 9), s.AniFrameAlphas[1]));
+         }, true},
+        {"a rate", [](AniFrameStore& s, std::string&) { s.AniFrameRecords[2].Jiffies = 9; }, true},
+        {"a hot spot", [](AniFrameStore& s, std::string&) { s.AniFrameRecords[0].HotSpotY = 3; }, true},
+        {"a frame removed",
+         [](AniFrameStore& s, std::string&) {
+             s.RemoveFrameSlot(3);
+             s.AniFrameRecords.pop_back();
+         },
+         true},
+        {"two frames swapped",
+         [](AniFrameStore& s, std::string&) {
+             s.SwapFrameSlots(1, 2);
+             std::swap(s.AniFrameRecords[0], s.AniFrameRecords[1]);
+         },
+         true},
+        {"the name", [](AniFrameStore&, std::string& name) { name += "!"; }, true},
+        {"every frame removed",
+         [](AniFrameStore& s, std::string&) {
+             s.InitANIFrameArrays();
+             s.AniFrameRecords.assign(1, AniFrameRecord{});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AniFrameStore s = StoreOf(3);
+        s.AniFrameRecords.assign(3, AniFrameRecord{24, 10, 1, 2, 0, -1});
+        s.AniFrameRecords[2].Jiffies = 20;  // frames whose records differ: a swap shows
+        std::string name = "walk";
+        const AniSavedFrames saved = SavedFramesOf(s, name, "artist");
+        c.change(s, name);
+        EXPECT_EQ(AniHoldsUnsavedWork(s, name, "artist", saved), c.unsaved);
+    }
+}

@@ -56,7 +56,8 @@ std::string WriteAni(const testtools::ScratchDir& dir, const std::string& name, 
 
 }  // namespace
 
-TEST(AniOpen, ASavedAnimationOpensWithItsFramesRatesTextsAndHotSpot) {
+// Each frame comes back with its own hot spot.
+TEST(AniOpen, ASavedAnimationOpensWithItsFramesRatesTextsAndHotSpots) {
     testtools::ScratchDir dir;
     AniFrameStore s;
     s.FrameWidth = s.FrameHeight = 48;
@@ -83,7 +84,7 @@ TEST(AniOpen, ASavedAnimationOpensWithItsFramesRatesTextsAndHotSpot) {
     struct Want {
         AniFrameRecord rec;
         uint8_t maskLeft, maskRight, alphaLeft;
-    } want[] = {{{24, 1, 5, 7, 0, 0}, 0, 0, 255}, {{32, 90, 5, 7, 0, 1}, 0, 255, 128}, {{1, 30, 5, 7, 0, 2}, 255, 255, 255}};
+    } want[] = {{{24, 1, 5, 7, 0, 0}, 0, 0, 255}, {{32, 90, 40, 40, 0, 1}, 0, 255, 128}, {{1, 30, 0, 0, 0, 2}, 255, 255, 255}};
     for (int k = 1; k <= 3; ++k) {
         const Want& w = want[k - 1];
         EXPECT_EQ(o.AniFrameRecords[k - 1], w.rec) << "frame " << k;
@@ -111,7 +112,8 @@ TEST(AniOpen, FilesOfTheWrongShapeAreRefusedWithTheirMessage) {
         int frames;
         int16_t hotX;
     } cases[] = {
-        {"seventy frames", WriteAni(dir, "f70.ani", 70, 32, 2), true, "", false, 70, 5},
+        // The last frame's own hot spot (5 + 69, 7), inside the frame.
+        {"seventy frames", WriteAni(dir, "f70.ani", 70, 32, 2), true, "", false, 70, 31},
         {"seventy-one frames", WriteAni(dir, "f71.ani", 71, 32, 2), false, "<path>\r\n\r\nFrame count in excess of 70\r\nThe file holds 71 frames; the screen opens at most 70.",
          false, 0, 0},
         {"icon frames have hot spot 0, 0", WriteAni(dir, "icons.ani", 2, 32, 1), true, "", false, 2, 0},

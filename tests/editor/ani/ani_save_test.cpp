@@ -137,7 +137,7 @@ TEST(AniSave, ATargetThatCannotBeWrittenGivesItsReason) {
     std::filesystem::permissions(readOnly, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 }
 
-TEST(AniSave, FramesRatesTextsAndTheFirstHotSpotReadBack) {
+TEST(AniSave, FramesRatesTextsAndEachFramesHotSpotReadBack) {
     testtools::ScratchDir dir;
     AniFrameStore s;
     for (int i = 0; i < 3; ++i) AddBlank(s);
@@ -162,7 +162,8 @@ TEST(AniSave, FramesRatesTextsAndTheFirstHotSpotReadBack) {
     struct Want {
         int bpp;
         uint8_t alphaLeft, alphaRight;  // alpha of pixels (0, 5) and (31, 5)
-    } want[] = {{24, 255, 255}, {32, 128, 0}, {1, 0, 0}};
+        int hotX, hotY;                 // the frame's own hot spot, inside the frame
+    } want[] = {{24, 255, 255, 31, 2}, {32, 128, 0, 9, 9}, {1, 0, 0, 0, 0}};
     for (size_t k = 0; k < 3; ++k) {
         const ani::ChunkRef& c = layout.frames[k];
         const pix::Bytes cur(file.begin() + c.data, file.begin() + c.data + c.size);
@@ -170,8 +171,8 @@ TEST(AniSave, FramesRatesTextsAndTheFirstHotSpotReadBack) {
         ASSERT_TRUE(o.ok) << "frame " << k + 1 << ": " << o.why;
         EXPECT_EQ(o.dir.idType, 2);
         ASSERT_EQ(o.entries.size(), 1u);
-        EXPECT_EQ(o.entries[0].wPlanes, 31) << "hot spot x of frame 1, clamped, in frame " << k + 1;
-        EXPECT_EQ(o.entries[0].wBitCount, 2) << "hot spot y in frame " << k + 1;
+        EXPECT_EQ(o.entries[0].wPlanes, want[k].hotX) << "hot spot x in frame " << k + 1;
+        EXPECT_EQ(o.entries[0].wBitCount, want[k].hotY) << "hot spot y in frame " << k + 1;
         const ico::ImageRecord& img = o.images[0];
         EXPECT_EQ(img.width, 32);
         EXPECT_EQ(img.IconBPP, want[k].bpp) << "frame " << k + 1;

@@ -59,6 +59,9 @@ struct Case {
     // What each frame of the file must hold afterwards.
     enum Kind { AsItWas, NewHotSpot, Frame2Replaced, OneImageEach } kind;
     std::vector<std::string> lost;
+    // One image each: the x of each frame's hot spot (its y is 12), the
+    // frame's own (a new frame takes the one before it).
+    std::vector<int> hotX = {};
 };
 
 }  // namespace
@@ -81,11 +84,11 @@ TEST(AniWriteBack, ImagesOfOtherSizesAndWhatWasNotChangedStayByteForByte) {
          },
          Case::Frame2Replaced, {}},
         {"a frame added", true, [](AniFrameStore& s) { ASSERT_TRUE(InsertBlankFrame(s, 1)); }, Case::OneImageEach,
-         {"16 x 16", "32 x 32"}},
+         {"16 x 16", "32 x 32"}, {1, 1, 2, 3}},
         {"a frame removed", true, [](AniFrameStore& s) { ASSERT_EQ(DeleteCurrentFrame(s), 2); }, Case::OneImageEach,
-         {"16 x 16", "32 x 32"}},
+         {"16 x 16", "32 x 32"}, {2, 3}},
         {"a frame moved", true, [](AniFrameStore& s) { ASSERT_TRUE(MoveCurrentFrame(s, 2)); }, Case::OneImageEach,
-         {"16 x 16", "32 x 32"}},
+         {"16 x 16", "32 x 32"}, {2, 1, 3}},
         {"icon frames given a hot spot", false,
          [](AniFrameStore& s) {
              for (auto& r : s.AniFrameRecords) r.HotSpotX = 5, r.HotSpotY = 6;
@@ -161,6 +164,9 @@ TEST(AniWriteBack, ImagesOfOtherSizesAndWhatWasNotChangedStayByteForByte) {
                 case Case::OneImageEach:
                     ASSERT_EQ(now.size(), 1u);
                     EXPECT_EQ(now[0].entry[0], 48);
+                    ASSERT_EQ(c.hotX.size(), after.size());
+                    EXPECT_EQ(now[0].hotX(), c.hotX[k]) << "the frame's own hot spot";
+                    EXPECT_EQ(now[0].hotY(), 12);
                     break;
             }
             // Every frame reads as a whole file, its first image the frame on the screen.

@@ -61,7 +61,7 @@ TEST(AniPlaybackOnX, FramesStayForTheirRates) {
     ASSERT_EQ(d.Control<pix::forms::CommandButton>("cmdANI", 22).Caption(), "Stop");
     while (clock.elapsed() < 10000 && shown.size() < 18) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     d.Control<pix::forms::CommandButton>("cmdANI", 22).PerformClick();
-    w.ResetANIScreen();  // the animation goes without the question at the end
+    anitest::CloseScreen(d, w.GetAniModified());
     ASSERT_GE(shown.size(), 9u);
     // Each frame's time on the picture against its rate. A loaded machine
     // only ever makes a tick late, so every interval is checked for being

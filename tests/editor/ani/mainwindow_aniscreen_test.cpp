@@ -430,8 +430,13 @@ TEST(MainWindowAniScreen, SavedAnimationOpensAgainWithItsFramesAndAFailedOpenKee
     }
     EXPECT_EQ(a.w.GetAniFilePath(), target);
     EXPECT_EQ(a.w.GetAniFileHistory(0), target);
+    // Texts changed: the animation differs from its file, and goes on a Yes.
     gAniName = gAniArtist = "";
-    a.Open(target);
+    {
+        MsgBoxScript drop({{"Close the animation without saving its frames to a file?", vbYes}});
+        a.Open(target);
+        EXPECT_TRUE(drop.done());
+    }
     ASSERT_EQ(f.FrameCount(), 20);
     EXPECT_EQ(gAniName, "Sands");
     EXPECT_EQ(gAniArtist, "Glass maker");
@@ -630,7 +635,8 @@ TEST(MainWindowAniScreen, ASaveOfAFileTheDialogCannotShowWritesThatFileOrAsks) {
             a.Open(file);
             EXPECT_EQ(a.w.GetAniFrames().AniFrameRecords[1].Jiffies, 33);
         }
-        a.w.ResetANIScreen();  // the next animation opens without the question
+        anitest::CloseScreen(a.d, a.w.GetAniModified());  // the next animation opens without the question
+        a.ShowScreen();
     }
     setenv("HOME", savedHome.c_str(), 1);
 }
@@ -765,7 +771,7 @@ TEST(MainWindowAniScreen, ANoToASaveOrDropQuestionLeavesTestEnabled) {
         EXPECT_TRUE(a.cmd(6).Enabled());
         EXPECT_EQ(a.w.GetAniFrames().FrameCount(), 3);
     }
-    a.w.ResetANIScreen();
+    anitest::CloseScreen(a.d, a.w.GetAniModified());
 }
 
 // A frame sent to the editing area shows in its container's thumbnail, into
@@ -791,7 +797,7 @@ TEST(MainWindowAniScreen, AFrameSentToTheEditingAreaShowsInItsContainer) {
         EXPECT_EQ(thumb.Point(0, 31), want);
         EXPECT_EQ(a.d.Control<pix::forms::PictureBoxControl>("PicIcon").Surface().Point(16, 16), want);
     }
-    a.w.ResetANIScreen();
+    anitest::CloseScreen(a.d, a.w.GetAniModified());
 }
 
 // A frame edited in the editing area and brought back into the animation is
@@ -839,7 +845,7 @@ TEST(MainWindowAniScreen, AFrameBroughtBackIsKeptAndTheNextComesOutWithoutAQuest
     }
     EXPECT_EQ(r.FileSpec, "(From ANI frame 2)");
     EXPECT_TRUE(r.Changed);
-    a.w.ResetANIScreen();
+    anitest::CloseScreen(a.d, a.w.GetAniModified());
 }
 
 // A picture the frame refuses (an editing area of the other frame size)
@@ -909,7 +915,7 @@ TEST(MainWindowAniScreen, AFileRefusedForAFrameSaysWhy) {
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].prompt, path + c.box);
     }
-    a.w.ResetANIScreen();
+    anitest::CloseScreen(a.d, a.w.GetAniModified());
 }
 
 TEST(MainWindowAniScreen, FramePicturesForOtherWindows) {
@@ -977,7 +983,7 @@ TEST(MainWindowAniScreen, PanelStatesLookFinished) {
         EXPECT_TRUE(clipped.empty()) << pix::test::JoinLines(clipped);
         a.d.SaveShot(c.shot);
     }
-    a.w.ResetANIScreen();  // the animation goes without the question at the end
+    anitest::CloseScreen(a.d, a.w.GetAniModified());
 }
 
 }  // namespace

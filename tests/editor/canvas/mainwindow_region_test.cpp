@@ -33,7 +33,7 @@ std::string MakeRedIconWithBlueSquare(const testtools::ScratchDir& dir) {
 }
 
 // The editing area as text: 'R' red, 'B' blue, '.' transparent, '?' other.
-std::vector<std::string> Picture(frmPixolune& w) {
+std::vector<std::string> RegionRows(frmPixolune& w) {
     auto ui = pix::test::FormDriver::Over(w);
     const win::Bitmap& image = *w.Workspace().Edit().picImage.Image();
     const win::Bitmap& mask = *ui.Control<pix::forms::PictureBoxControl>("picMask").Surface().Image();
@@ -88,14 +88,14 @@ TEST_F(MainWindowRegion, DrawnMovedResizedAndCommittedByMouse) {
 
     // The outline: after one tick the region's outermost canvas ring shows
     // inverted over the canvas, while the picture stays as it was.
-    const std::vector<std::string> before = Picture(w);
+    const std::vector<std::string> before = RegionRows(w);
     d.Timer("Timer1").Fire();
     ASSERT_TRUE(w.Workspace().Region().AntsInverted);
     auto shown = d.Control<pix::forms::PictureBoxControl>("picDisp").RenderShown();
     const int rx = 9 * z + z / 2, ry = 5 * z;  // on the ring's top side, away from the dotted frame
     const win::COLORREF under = d.Control<pix::forms::PictureBoxControl>("picDisp").Surface().Point(rx, ry) & 0xFFFFFF;
     EXPECT_EQ(shown->Point(rx, ry) & 0xFFFFFF, ~under & 0xFFFFFF) << "the outline is painted over the canvas";
-    EXPECT_EQ(Picture(w), before) << "and never drawn into the picture";
+    EXPECT_EQ(RegionRows(w), before) << "and never drawn into the picture";
     const QImage window = d.Grab();
     const QRect canvas = d.GeometryInWindow("picDisp");
     const QRgb seen = window.pixel(canvas.left() + d.Control<pix::forms::PictureBoxControl>("picDisp").ClientOriginX() + rx,
@@ -114,7 +114,7 @@ TEST_F(MainWindowRegion, DrawnMovedResizedAndCommittedByMouse) {
         for (int x = 4; x <= 7; ++x) want[y][x] = '.';  // lifted from here
     for (int y = 5; y <= 8; ++y)
         for (int x = 7; x <= 10; ++x) want[y][x] = 'B';
-    EXPECT_EQ(Picture(w), want);
+    EXPECT_EQ(RegionRows(w), want);
     EXPECT_TRUE(w.Workspace().CurrentRecord().Changed);
 }
 
@@ -153,11 +153,11 @@ TEST_F(MainWindowRegion, EditMenuFollowsIconRegionAndClipboard) {
     // rectangle becomes transparent and the items follow at once.
     d.Key("", Qt::Key_U, Qt::ControlModifier);
     EXPECT_FALSE(w.Workspace().Region().RegionExists);
-    EXPECT_EQ(Picture(w)[1].substr(0, 5), "R....");
+    EXPECT_EQ(RegionRows(w)[1].substr(0, 5), "R....");
     d.Menu("mnuEdit").PerformClick();
     EXPECT_FALSE(enabled(7));
     d.Key("", Qt::Key_X, Qt::ControlModifier);  // no region: nothing happens
-    EXPECT_EQ(Picture(w)[1].substr(0, 5), "R....");
+    EXPECT_EQ(RegionRows(w)[1].substr(0, 5), "R....");
 }
 
 TEST_F(MainWindowRegion, PasteComesInAsAFloatingRegion) {
@@ -176,14 +176,14 @@ TEST_F(MainWindowRegion, PasteComesInAsAFloatingRegion) {
     EXPECT_EQ(w.GetToolState().Active(), 10);
     EXPECT_TRUE(d.Timer("Timer1").Enabled());
     EXPECT_EQ(w.GetUndoSnapshotsTaken(), snapshots + 1);
-    std::vector<std::string> p = Picture(w);
+    std::vector<std::string> p = RegionRows(w);
     EXPECT_EQ(p[0].substr(0, 4), "?RBR") << "green, then the red below the grey, then blue";
     EXPECT_EQ(p[1].substr(0, 4), "RRRR");
 
     // Cut & Copy of the floating region takes the pasted pixels out again.
     d.Menu("mnuEditSub", 7).Click();
     EXPECT_FALSE(w.Workspace().Region().RegionExists);
-    EXPECT_EQ(Picture(w)[0].substr(0, 4), "RRRR");
+    EXPECT_EQ(RegionRows(w)[0].substr(0, 4), "RRRR");
     int32_t cw = 0, ch = 0;
     ASSERT_TRUE(pix::clipboard::ImageSize(cw, ch));
     EXPECT_EQ(cw, 3) << "and the region went to the clipboard";
@@ -196,7 +196,7 @@ TEST_F(MainWindowRegion, PasteComesInAsAFloatingRegion) {
     d.Stroke("picDisp", {{1, 1}, {3 * z + 1, 3 * z + 1}});
     EXPECT_EQ(w.Workspace().Region().RegionPixelRect.X1, 4);
     w.ClearTools();
-    p = Picture(w);
+    p = RegionRows(w);
     EXPECT_EQ(p[0].substr(0, 4), "RRRR") << "the top left is as before the paste";
     EXPECT_EQ(p[4].substr(4, 3), "?BB");
     EXPECT_EQ(p[5].substr(4, 3), "BBR");
@@ -250,7 +250,7 @@ TEST_F(MainWindowRegion, CopyToAnotherContainerShowsItsSize) {
     w.SelectCanvasTool(2);
     const int z = gZoomFactor;
     d.ClickAt("picDisp", 5 * z + 1, 5 * z + 1);
-    ASSERT_NE(Picture(w)[5][5], 'B');
+    ASSERT_NE(RegionRows(w)[5][5], 'B');
     // The change here is unsaved work: the save question, not the plain
     // one, and No lets it go.
     {
@@ -258,7 +258,7 @@ TEST_F(MainWindowRegion, CopyToAnotherContainerShowsItsSize) {
         d.Menu("mnuEditSubCopyFromContainer", 2).Click();
         EXPECT_TRUE(boxes.done());
     }
-    EXPECT_EQ(Picture(w)[5][5], 'B');
+    EXPECT_EQ(RegionRows(w)[5][5], 'B');
 }
 
 }  // namespace

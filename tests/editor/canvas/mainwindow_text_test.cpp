@@ -50,7 +50,7 @@ void DriveTextDialog(const std::string& text, bool close = false) {
 
 uint32_t Px(const win::Bitmap& b, int x, int y) { return pix::editor::PixelAt(b, x, y); }
 
-std::vector<uint32_t> Pixels(const win::Bitmap& b) {
+std::vector<uint32_t> BitmapPixels(const win::Bitmap& b) {
     std::vector<uint32_t> v;
     for (int y = 0; y < b.height; ++y)
         for (int x = 0; x < b.width; ++x) v.push_back(Px(b, x, y));
@@ -84,7 +84,7 @@ TEST_F(MainWindowText, PlacedMovedEditedAndUndone) {
     d.Menu("mnuText").Click();
     EXPECT_TRUE(d.Menu("mnuTextSub", 4).Enabled());
     EXPECT_EQ(d.Menu("mnuTextSub", 2).Caption(), "E&mbossed  (On Non-White) ....");
-    const std::vector<uint32_t> original = Pixels(*w.Workspace().Edit().picImage.Image());
+    const std::vector<uint32_t> original = BitmapPixels(*w.Workspace().Edit().picImage.Image());
     const int undoBefore = w.Workspace().Undo().UndoCount();
 
     // A new Shadowed text lands at the top left, floating, Region tool raised.
@@ -111,10 +111,10 @@ TEST_F(MainWindowText, PlacedMovedEditedAndUndone) {
     // The frame blinks over the canvas only: the canvas picture keeps the icon.
     d.Timer("Timer1").Fire();
     ASSERT_TRUE(w.Workspace().Region().AntsInverted);
-    const std::vector<uint32_t> withText = Pixels(*w.Workspace().Edit().picImage.Image());
+    const std::vector<uint32_t> withText = BitmapPixels(*w.Workspace().Edit().picImage.Image());
     auto shown = d.Control<pix::forms::PictureBoxControl>("picDisp").RenderShown();
     EXPECT_NE(win::GetPixel(shown->hDC(), 0, 0), win::GetPixel(d.Control<pix::forms::PictureBoxControl>("picDisp").Surface().hDC(), 0, 0));
-    EXPECT_EQ(Pixels(*w.Workspace().Edit().picImage.Image()), withText);
+    EXPECT_EQ(BitmapPixels(*w.Workspace().Edit().picImage.Image()), withText);
 
     // Moved by the mouse to the right and down.
     const int z = gZoomFactor;
@@ -152,7 +152,7 @@ TEST_F(MainWindowText, PlacedMovedEditedAndUndone) {
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_FALSE(w.Workspace().Region().RegionExists);
-    EXPECT_EQ(Pixels(*w.Workspace().Edit().picImage.Image()), original);
+    EXPECT_EQ(BitmapPixels(*w.Workspace().Edit().picImage.Image()), original);
 
     // Yes fixes a text as one undo level; Undo takes it away again.
     DriveTextDialog("Tx");
@@ -165,9 +165,9 @@ TEST_F(MainWindowText, PlacedMovedEditedAndUndone) {
         EXPECT_TRUE(boxes.done());
     }
     EXPECT_FALSE(w.Workspace().Region().RegionExists);
-    EXPECT_NE(Pixels(*w.Workspace().Edit().picImage.Image()), original);
+    EXPECT_NE(BitmapPixels(*w.Workspace().Edit().picImage.Image()), original);
     w.EditUndo();
-    EXPECT_EQ(Pixels(*w.Workspace().Edit().picImage.Image()), original);
+    EXPECT_EQ(BitmapPixels(*w.Workspace().Edit().picImage.Image()), original);
     EXPECT_GE(w.Workspace().Undo().UndoCount(), undoBefore);
 }
 
@@ -181,12 +181,12 @@ TEST_F(MainWindowText, DialogClosedWithoutProceedPlacesNothing) {
     d.Menu("mnuTextSub", 0).PerformClick();
     ASSERT_NE(w.Workspace().Edit().picImageRegion.Picture(), nullptr);
     w.ClearTools();
-    const std::vector<uint32_t> fixed = Pixels(*w.Workspace().Edit().picImage.Image());
+    const std::vector<uint32_t> fixed = BitmapPixels(*w.Workspace().Edit().picImage.Image());
     // The next dialog is shut without Proceed: nothing floats, nothing changes.
     DriveTextDialog("", true);
     d.Menu("mnuTextSub", 0).PerformClick();
     EXPECT_FALSE(w.Workspace().Region().RegionExists);
-    EXPECT_EQ(Pixels(*w.Workspace().Edit().picImage.Image()), fixed);
+    EXPECT_EQ(BitmapPixels(*w.Workspace().Edit().picImage.Image()), fixed);
 }
 
 }  // namespace

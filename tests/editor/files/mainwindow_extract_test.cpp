@@ -190,7 +190,7 @@ TEST_F(MainWindowExtract, AnimatedCursorFrameHandBack) {
     EXPECT_FALSE(fs::exists(frame));
 }
 
-TEST_F(MainWindowExtract, MenuClosesTheAnimatedCursorScreenOnlyAfterYes) {
+TEST_F(MainWindowExtract, MenuClosesTheAnimatedCursorScreenWithoutFramesAtOnce) {
     frmPixolune& w = Window();
     auto ui = pix::test::FormDriver::Over(w);
     // The windows that are not part of the program yet are not offered.
@@ -199,26 +199,20 @@ TEST_F(MainWindowExtract, MenuClosesTheAnimatedCursorScreenOnlyAfterYes) {
 
     TempFolderGuard folder(temp_);
     auto& screenPanel = ui.Control<pix::forms::PictureBoxControl>("picANIContainer", 0);
-    struct Case {
-        int answer;
-        bool stillOpen;
-    };
-    for (const Case c : {Case{vbNo, true}, Case{vbYes, false}}) {
-        screenPanel.SetVisible(true);
-        pix::MsgBoxScript ask({{"Terminate current animated cursor panel?", c.answer}});
-        // After Yes the frame extractor opens: closed at once.
-        bool extractorShown = false;
-        if (!c.stillOpen)
-            pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-                extractorShown = f.Name() == "frmWyAniExtract";
-                f.Unload();
-            });
-        ui.Menu("mnuExtractSub", 3).Click();
-        EXPECT_EQ(extractorShown, !c.stillOpen);
-        EXPECT_TRUE(ask.done());
-        EXPECT_EQ(ask.shown().at(0).prompt, "Terminate current animated cursor panel?\n");
-        EXPECT_EQ(screenPanel.Visible(), c.stillOpen);
-    }
+    // The screen without an animation holds nothing to ask about: it closes,
+    // and the frame extractor opens (closed at once).
+    ui.Menu("mnuANIcursorSub", 0).PerformClick();
+    ASSERT_TRUE(screenPanel.Visible());
+    pix::MsgBoxScript none;
+    bool extractorShown = false;
+    pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+        extractorShown = f.Name() == "frmWyAniExtract";
+        f.Unload();
+    });
+    ui.Menu("mnuExtractSub", 3).Click();
+    EXPECT_TRUE(extractorShown);
+    EXPECT_TRUE(none.done());
+    EXPECT_FALSE(screenPanel.Visible());
 }
 
 // Extract > Extract Individual Icons In Any File opens the extractor; its

@@ -179,6 +179,23 @@ TEST_F(MainWindowRefusals, EachBadFileInEachWindowSaysWhy) {
                            });
                            d_->Menu("mnuFileSub", 20).Click();
                        }};
+    // A press on the file in the assembler's list shows why it cannot be
+    // taken; Add then says it no more.
+    const Road pressThenAdd{"the assembler's press on the file, then Add", [&](const std::string& path) {
+                                pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+                                    auto& a = dynamic_cast<frmWyAniAssemble&>(f);
+                                    FormDriver d(a, false);
+                                    a.SetFolderPath(fs::path(path).parent_path().string());
+                                    ASSERT_EQ(a.lisFiles.ListCount(), 1);
+                                    a.lisFiles.SetListIndex(0);
+                                    d.ClickAt("lisFiles", 10, 5);
+                                    d.Click("cmdButton(0)");
+                                    EXPECT_EQ(a.EntryList().Count(), 0);
+                                    a.Unload();
+                                });
+                                d_->Menu("mnuANIcursorSub", 4).Click();
+                            }};
+
     const std::string crlf = "\r\n";
     const std::string notIcon = "The file does not begin as an icon or cursor file does.";
     const std::string notMetafile = "The file does not begin as an enhanced metafile or a Windows metafile does.";
@@ -266,6 +283,23 @@ TEST_F(MainWindowRefusals, EveryOtherWindowSaysWhyOfEachBadFile) {
                             d_->Menu("mnuANIcursorSub", 4).Click();
                         }};
 
+    // A press on the file in the assembler's list shows why it cannot be
+    // taken; Add then says it no more.
+    const Road pressThenAdd{"the assembler's press on the file, then Add", [&](const std::string& path) {
+                                pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+                                    auto& a = dynamic_cast<frmWyAniAssemble&>(f);
+                                    FormDriver d(a, false);
+                                    a.SetFolderPath(fs::path(path).parent_path().string());
+                                    ASSERT_EQ(a.lisFiles.ListCount(), 1);
+                                    a.lisFiles.SetListIndex(0);
+                                    d.ClickAt("lisFiles", 10, 5);
+                                    d.Click("cmdButton(0)");
+                                    EXPECT_EQ(a.EntryList().Count(), 0);
+                                    a.Unload();
+                                });
+                                d_->Menu("mnuANIcursorSub", 4).Click();
+                            }};
+
     const std::string crlf = "\r\n";
     const std::string notIcon = "The file does not begin as an icon or cursor file does.";
     const std::string beyond = "Item 2 lies beyond the end of the file.";
@@ -279,6 +313,9 @@ TEST_F(MainWindowRefusals, EveryOtherWindowSaysWhyOfEachBadFile) {
     fs::create_directories(cursors);
     fs::copy_file(s_.path("picture.ico"), cursors + "/picture.cur");
     fs::copy_file(s_.path("random.ico"), cursors + "/random.cur");
+    const std::string oneCursor = s_.path("one cursor");
+    fs::create_directories(oneCursor);
+    fs::copy_file(s_.path("picture.ico"), oneCursor + "/picture.cur");
     std::string skipped;
     const std::string noResourcesDll = debsamples::FindOrNote(debsamples::kMingwLibssp, skipped);
     // A library linked by mingw-w64 from a script with a string table only.
@@ -314,6 +351,7 @@ TEST_F(MainWindowRefusals, EveryOtherWindowSaysWhyOfEachBadFile) {
              crlf + "The file cannot be read: not a program file (no MZ header)."},
         {&assemble, cursors + "/picture.cur", crlf + "Unable to load this file." + crlf + notIcon},
         {&assemble, cursors + "/random.cur", crlf + "Unable to load this file." + crlf + notIcon},
+        {&pressThenAdd, oneCursor + "/picture.cur", crlf + "Unable to load this file." + crlf + notIcon},
     };
     if (!noResourcesDll.empty()) {
         cases.push_back({&individuals, noResourcesDll, crlf + crlf + "Failed to obtain individual icons." + noResources});

@@ -155,7 +155,7 @@ protected:
                                      {"Saved successfully to " + pix::ShownPath(file) + "\r\n", vbOK}});
                  D().Control<pix::forms::CommandButton>("cmdANI", 6).PerformClick();
                  EXPECT_TRUE(boxes.done());
-                 W().ResetANIScreen();
+                 anitest::CloseScreen(D(), W().GetAniModified());
              }},
         };
     }
@@ -360,7 +360,7 @@ TEST_F(MainWindowSaveNames, AnAnimatedCursorOpensOnItsScreenByEveryRoad) {
             EXPECT_EQ(W().GetAniFilePath(), file);
             EXPECT_TRUE(D().Control<pix::forms::PictureBoxControl>("picANIContainer", 0).Visible());
             EXPECT_EQ(W().Workspace().Record(0).FileSpec, pal8_) << "no icon is replaced";
-            W().ResetANIScreen();
+            anitest::CloseScreen(D(), W().GetAniModified());
         }
     }
 }

@@ -201,8 +201,7 @@ TEST_F(MainWindowShownNames, EveryPlaceShowsANameWithWhatCannotBeSeenMarked) {
              const std::string shown = BoxesShownBy([&] {
                  d.Control<pix::forms::CommandButton>("cmdANI", 6).PerformClick();
              });
-             w.ResetANIScreen();
-             d.Control<pix::forms::CommandButton>("cmdANI", 7).PerformClick();
+             anitest::CloseScreen(d, w.GetAniModified());
              return shown;
          }},
         {"the any-file extractor's file list",

@@ -108,7 +108,7 @@ TEST(MainWindowClosing, TwoChangedContainersAskOnceAndNoKeepsTheWindow) {
         EXPECT_TRUE(boxes.done());
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].prompt, question);
-        EXPECT_EQ(boxes.shown()[0].buttons, vbYesNo | vbQuestion);
+        EXPECT_EQ(boxes.shown()[0].buttons, vbYesNo | vbQuestion | vbDefaultButton2);
         EXPECT_EQ(boxes.shown()[0].title, "Pixolune");
     }
     EXPECT_TRUE(w.IsLoaded());
@@ -132,7 +132,7 @@ TEST(MainWindowClosing, OneUnsavedIconSaysIsAndAFailingSettingsWriteStillCloses)
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     svc::Scratch s;
     // The settings file cannot be read nor written: its name is taken by a
-    // folder. The start and the end say so.
+    // folder. The start says so, and the end says it no more.
     ASSERT_TRUE(pix::MakeFolder(s.path("Pixolune.ini")));
     svc::ProgramFolders folders(s.dir() + "/");
     pix::MsgBoxScript start({{"The settings file cannot be read", vbOK}});
@@ -144,8 +144,7 @@ TEST(MainWindowClosing, OneUnsavedIconSaysIsAndAFailingSettingsWriteStillCloses)
     w.Workspace().Record(2).Changed = true;
     // The name as it is, its final blank too (shown marked).
     w.Workspace().Record(2).FileSpec = "/icons/c.ico ";
-    pix::MsgBoxScript boxes({{"The following is not saved yet: \r\n\r\nIcon Seq 3    /icons/c.ico\xE2\x90\xA3\r\n", vbYes},
-                             {"The settings of this session could not be kept", vbOK}});
+    pix::MsgBoxScript boxes({{"The following is not saved yet: \r\n\r\nIcon Seq 3    /icons/c.ico\xE2\x90\xA3\r\n", vbYes}});
     EXPECT_TRUE(w.Unload());
     EXPECT_TRUE(boxes.done());
     EXPECT_TRUE(pix::IsFolder(s.path("Pixolune.ini")));

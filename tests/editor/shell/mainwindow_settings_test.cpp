@@ -133,7 +133,7 @@ TEST(MainWindowSettings, ResetAsksFirstAndRestoresEveryDefault) {
         pix::MsgBoxScript boxes({{"Reset every setting to its default?", vbNo}});
         d.Menu("mnuOptionsSub", 12).PerformClick();
         EXPECT_TRUE(boxes.done());
-        EXPECT_EQ(boxes.shown().at(0).buttons, vbYesNo | vbQuestion);
+        EXPECT_EQ(boxes.shown().at(0).buttons, vbYesNo | vbQuestion | vbDefaultButton2);
     }
     EXPECT_TRUE(d.Menu("mnuOptionsSub", 4).Checked()) << "No changes nothing";
     EXPECT_FALSE(d.Menu("mnuOptionsSub", 8).Checked());

@@ -1,5 +1,6 @@
 // Settings files that cannot be kept, met by the window as the program builds
-// it: a file that cannot be read or is damaged is said once at the start; a
+// it: a file that cannot be read or is damaged is said once at the start
+// (a loss said then is not said again at the end); a
 // damaged one is kept beside as a copy and rewritten whole with what could
 // be read of it, so that nothing is appended to its garbage; a file that
 // cannot be written is said at the end, with the reason; the next start
@@ -21,6 +22,7 @@
 #include "support/formdriver.h"
 #include "support/msgbox_script.h"
 #include "support/program_folders.h"
+#include "support/env_var.h"
 #include "support/svc_scratch.h"
 
 namespace {
@@ -84,9 +86,9 @@ TEST(MainWindowSettingsUnkept, SaidAtStartAndExitKeptBesideAndRewrittenWhole) {
              svc::WriteText(s.path("Pixolune.ini"), Noise());
              ::chmod(s.path("Pixolune.ini").c_str(), 0444);
          },
-         "it could not be rewritten", "is damaged", "Pixolune.ini.damaged", 0, false},
+         "it could not be rewritten", "", "Pixolune.ini.damaged", 0, false},
         {"a folder in its place", [](const svc::Scratch& s) { fs::create_directory(s.path("Pixolune.ini")); },
-         std::string(kUnreadable) + "", "is not a regular file", "", 0, false},
+         std::string(kUnreadable) + "", "", "", 0, false},
     };
     pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
     for (const Case& c : cases) {
@@ -180,4 +182,45 @@ TEST(MainWindowSettingsUnkept, ARecentFileNotKeptIsSaidAtTheEnd) {
         EXPECT_TRUE(boxes.done());
         EXPECT_EQ(svc::ReadText(ini), before);
     }
+}
+
+// A data home that cannot be made (a regular file stands where one of its
+// folders would be): the program keeps no settings, says so once at the
+// start with the reason, says nothing more at the end, and writes nothing
+// beside itself or in the working folder.
+TEST(MainWindowSettingsUnkept, NoFolderForTheSettingsIsSaidOnceAndNothingIsWrittenElsewhere) {
+    pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+    svc::Scratch s;
+    svc::ProgramFolders folders(s.dir() + "/");
+    svc::WriteText(s.path("home"), "a file where the data home's folder would be");
+    const std::string blocked = s.path("home/share");
+    testtools::EnvVar data("XDG_DATA_HOME", &blocked);
+    const int16_t savedCode = gWinVerCode;
+    gWinVerCode = 20;
+    ASSERT_TRUE(basWyMain::SetDataFolder());
+    EXPECT_EQ(gDataFolder, "");
+    const std::string besideProgram = pix::WithSlash(pix::ExecutableFolder()) + "Pixolune.ini";
+    const std::string inWorkingFolder = (fs::current_path() / "Pixolune.ini").string();
+    const bool wereThere = fs::exists(besideProgram) || fs::exists(inWorkingFolder);
+    {
+        pix::MsgBoxScript boxes({{"The settings cannot be kept", vbOK}});
+        PixoluneProgram program;
+        frmPixolune& w = program.Window();
+        pix::test::FormDriver d(w);
+        EXPECT_TRUE(boxes.done());
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_NE(boxes.shown()[0].prompt.find(s.path("home") + " is a file, not a folder"), std::string::npos)
+            << boxes.shown()[0].prompt;
+        d.Menu("mnuOptionsSubGrid", 5).PerformClick();
+        w.AddToFileHistory(s.path("recent.ico"));
+        pix::MsgBoxScript atExit;
+        EXPECT_TRUE(w.Unload());
+        EXPECT_TRUE(atExit.done()) << "said once";
+    }
+    if (!wereThere) {
+        EXPECT_FALSE(fs::exists(besideProgram));
+        EXPECT_FALSE(fs::exists(inWorkingFolder));
+    }
+    gWinVerCode = savedCode;
+    gDataFolderRefusal.clear();
 }

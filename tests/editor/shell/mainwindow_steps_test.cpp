@@ -191,7 +191,7 @@ TEST_F(MainWindowSteps, TheUndoViewerProceedsAndCloses) {
         d.Click("cmdProceed(5)");
         EXPECT_TRUE(boxes.done());
         if (c.answer) {
-            EXPECT_EQ(boxes.shown().at(0).buttons, vbYesNo | vbQuestion);
+            EXPECT_EQ(boxes.shown().at(0).buttons, vbYesNo | vbQuestion | vbDefaultButton2);
         }
         EXPECT_EQ(w.Workspace().Undo().UndoCount(), c.wantCount);
         EXPECT_EQ(w.Workspace().Undo().RedoCount(), c.wantRedo);

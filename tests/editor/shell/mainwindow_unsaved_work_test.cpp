@@ -316,8 +316,8 @@ TEST_P(MainWindowUnsavedWorkFrom, EveryRoadAsksBeforeTheDrawingGoes) {
             const int button = road.namesTarget ? (keep ? vbNo : vbYes) : answer;
             {
                 MsgBoxScript boxes;
-                if (road.closesAniScreen && AniScreen().Visible())
-                    boxes.expect({"Terminate current animated cursor panel?", vbYes});
+                if (road.closesAniScreen && AniScreen().Visible() && W().GetAniModified())
+                    boxes.expect({"Close the animation without saving its frames to a file?", vbYes});
                 for (const MsgBoxAnswer& a : road.before) boxes.expect(a);
                 boxes.expect({road.namesTarget ? kTargetQuestion : kSaveQuestion, button});
                 if (!keep)
