@@ -348,7 +348,7 @@ void frmWyExtract::FilList_Click() {
     }
     if (!pix::CanOpenForReading(path)) return refuseUnreadable();
     if (st.st_size == 0) {
-        pix::MsgBox(pix::ShownPath(path) + vbCrLf + vbCrLf + "File is empty.", vbOKOnly, pix::kAppTitle);
+        pix::MsgBox(pix::ShownPath(path) + vbCrLf + vbCrLf + pix::ReasonSentence(pix::kEmptyFileReason), vbOKOnly, pix::kAppTitle);
         Busy = false;
         return;
     }

@@ -147,6 +147,68 @@ TEST(QtDialogs, OpenDialogMatchesPatternsWithoutRegardToCase) {
     std::filesystem::remove_all(dir);
 }
 
+// Types `text` key by key, then presses Escape, each key to the widget that
+// has the focus, as a user's keys go.
+void TypeThenEscape(const QString& text) {
+    auto send = [](int key, const QString& t) {
+        QWidget* to = QApplication::focusWidget();
+        if (!to) return;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, t), release(QEvent::KeyRelease, key, Qt::NoModifier, t);
+        QApplication::sendEvent(to, &press);
+        QApplication::sendEvent(to, &release);
+        QApplication::processEvents();
+    };
+    for (const QChar c : text) send(c == '/' ? Qt::Key_Slash : Qt::Key_A + (c.toUpper().unicode() - 'A'), QString(c));
+    send(Qt::Key_Escape, QString());
+}
+
+// Escape closes the open and save dialogs, whatever was typed in the file
+// name box first: a folder's path (which opens the box's list of names) or
+// a name. One Escape closes the list, if it is up, and no more than one
+// more closes the dialog.
+TEST(QtDialogs, EscapeClosesTheFileDialogsAfterAPathIsTyped) {
+    QtDialogsInstalled qt;
+    char tmpl[] = "/tmp/pixqtescXXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    std::filesystem::create_directories(dir + "/sub/inner");
+    std::ofstream(dir + "/sub/a.ico") << "x";
+    const struct {
+        const char* what;
+        bool save;
+        QString typed;
+    } cases[] = {
+        {"open, a folder's path", false, QString::fromStdString(dir + "/sub/")},
+        {"open, a path into a folder", false, QString::fromStdString(dir + "/sub/in")},
+        {"open, a name", false, QStringLiteral("abc")},
+        {"save, a folder's path", true, QString::fromStdString(dir + "/sub/")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool stillUp = false;
+        WhenQtDialogUp<QFileDialog>([&](QFileDialog* d) {
+            auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->setFocus();
+            QApplication::processEvents();
+            TypeThenEscape(c.typed);
+            if (d->isVisible()) TypeThenEscape(QString());
+            stillUp = d->isVisible();
+            // A dialog still up is closed here, so the test goes on.
+            if (stillUp) QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
+        });
+        pix::FileDialogRequest r;
+        r.title = c.save ? "Save" : "Open";
+        r.save = c.save;
+        r.initialDir = dir;
+        r.filters = {{"Icons (*.ico)", "*.ico"}};
+        r.fileMustExist = !c.save;
+        const pix::FileDialogAnswer a = pix::ShowFileDialog(r);
+        EXPECT_FALSE(a.ok);
+        EXPECT_FALSE(stillUp) << "Escape left the dialog up";
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // Sends a left click (or a double click) of the mouse to a point of a widget.
 void ClickAt(QWidget* w, const QPoint& at, bool twice) {
     const QPointF local(at), global(w->mapToGlobal(at));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/vb.h"
@@ -40,26 +41,38 @@ bool ParsePart(std::string_view s, int32_t& out) {
     return true;
 }
 
+// The end of the line that starts at `from` and the start of the next one:
+// a line ends at CR LF, at LF or at CR alone. npos when no break follows.
+std::pair<size_t, size_t> NextLineBreak(std::string_view text, size_t from) {
+    const size_t end = text.find_first_of("\r\n", from);
+    if (end == std::string_view::npos) return {end, end};
+    const bool pair = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+    return {end, end + (pair ? 2 : 1)};
+}
+
 }  // namespace
 
 int32_t CountLineBreaks(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
     int32_t n = 0;
-    for (size_t i = 0; i + 1 < size; ++i)
-        if (data[i] == '\r' && data[i + 1] == '\n') ++n, ++i;
+    for (size_t start = 0;; ++n) {
+        const auto [end, next] = NextLineBreak(text, start);
+        if (end == std::string_view::npos) break;
+        start = next;
+    }
     return n;
 }
 
 pix::Result<CustomPaletteEntries> ReadJascPal(const uint8_t* data, size_t size) {
-    // Lines ended by CR LF, at most the header and 256 entries.
+    // Lines ended by CR LF, LF or CR, at most the header and 256 entries.
     std::vector<std::string_view> lines;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const size_t breaks = static_cast<size_t>(CountLineBreaks(data, size));
     size_t start = 0;
-    while (lines.size() < kMaxLines && lines.size() < breaks) {
-        const size_t end = text.find("\r\n", start);
+    while (lines.size() < kMaxLines) {
+        const auto [end, next] = NextLineBreak(text, start);
         if (end == std::string_view::npos) break;
         lines.push_back(text.substr(start, end - start));
-        start = end + 2;
+        start = next;
     }
     if (lines.size() < 3 || lines[0] != "JASC-PAL" || lines[1] != "0100") return pix::Fail(kPalNotRecognised);
     const double count = vb::Val(std::string(lines[2]));
