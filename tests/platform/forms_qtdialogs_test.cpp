@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -147,25 +148,38 @@ TEST(QtDialogs, OpenDialogMatchesPatternsWithoutRegardToCase) {
     std::filesystem::remove_all(dir);
 }
 
-// Types `text` key by key, then presses Escape, each key to the widget that
-// has the focus, as a user's keys go.
+// Types `text` key by key (a "\n" as Return), then presses Escape, each key
+// to the widget that has the keyboard, as a user's keys go: a popup that is
+// up, else the focused widget. After a Return the file-name box's list of
+// completions is brought up as the window system brings it up there.
 void TypeThenEscape(const QString& text) {
     auto send = [](int key, const QString& t) {
-        QWidget* to = QApplication::focusWidget();
+        QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
         if (!to) return;
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, t), release(QEvent::KeyRelease, key, Qt::NoModifier, t);
         QApplication::sendEvent(to, &press);
         QApplication::sendEvent(to, &release);
         QApplication::processEvents();
     };
-    for (const QChar c : text) send(c == '/' ? Qt::Key_Slash : Qt::Key_A + (c.toUpper().unicode() - 'A'), QString(c));
+    for (const QChar c : text) {
+        if (c == '\n') send(Qt::Key_Return, QStringLiteral("\r"));
+        else if (c == '/') send(Qt::Key_Slash, QString(c));
+        else if (c == '-' || c == '.' || c.isDigit()) send(c.unicode(), QString(c));
+        else send(Qt::Key_A + (c.toUpper().unicode() - 'A'), QString(c));
+    }
+    if (text.endsWith('\n'))
+        if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()); edit && edit->completer()) {
+            edit->completer()->setCompletionPrefix(edit->text());
+            edit->completer()->complete();
+            QApplication::processEvents();
+        }
     send(Qt::Key_Escape, QString());
 }
 
 // Escape closes the open and save dialogs, whatever was typed in the file
-// name box first: a folder's path (which opens the box's list of names) or
-// a name. One Escape closes the list, if it is up, and no more than one
-// more closes the dialog.
+// name box first: a folder's path, with Return to enter it (after which the
+// box's list of completions comes up unasked), a path into a folder, or a
+// name.
 TEST(QtDialogs, EscapeClosesTheFileDialogsAfterAPathIsTyped) {
     QtDialogsInstalled qt;
     char tmpl[] = "/tmp/pixqtescXXXXXX";
@@ -178,7 +192,10 @@ TEST(QtDialogs, EscapeClosesTheFileDialogsAfterAPathIsTyped) {
         QString typed;
     } cases[] = {
         {"open, a folder's path", false, QString::fromStdString(dir + "/sub/")},
-        {"open, a path into a folder", false, QString::fromStdString(dir + "/sub/in")},
+        {"open, a folder's path and Return", false, QString::fromStdString(dir + "/sub\n")},
+        {"open, a folder's path ending in / and Return", false, QString::fromStdString(dir + "/sub/\n")},
+        {"save, a folder's path and Return", true, QString::fromStdString(dir + "/sub\n")},
+        {"open, a path into a folder", false, QString::fromStdString(dir + "/sub/zz")},
         {"open, a name", false, QStringLiteral("abc")},
         {"save, a folder's path", true, QString::fromStdString(dir + "/sub/")},
     };
@@ -191,7 +208,6 @@ TEST(QtDialogs, EscapeClosesTheFileDialogsAfterAPathIsTyped) {
             edit->setFocus();
             QApplication::processEvents();
             TypeThenEscape(c.typed);
-            if (d->isVisible()) TypeThenEscape(QString());
             stillUp = d->isVisible();
             // A dialog still up is closed here, so the test goes on.
             if (stillUp) QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
