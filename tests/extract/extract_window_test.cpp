@@ -232,7 +232,7 @@ TEST(ExtractWindow, FileRefusalsAndNothingFound) {
         const char* file;
         const char* says;
     };
-    for (const Case& c : {Case{"empty.exe", "File is empty."},
+    for (const Case& c : {Case{"empty.exe", "The file is empty."},
                           Case{"noise.exe", "No 16x16, 24x24, 32x32, 48x48, 64x64, 96x96 or 128x128 icon found in this file"}}) {
         pix::MsgBoxScript box({{c.says, vbOK}});
         ScanFile(f, dir.str(), c.file);

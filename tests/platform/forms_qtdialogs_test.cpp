@@ -152,9 +152,13 @@ TEST(QtDialogs, OpenDialogMatchesPatternsWithoutRegardToCase) {
 // to the widget that has the keyboard, as a user's keys go: a popup that is
 // up, else the focused widget. After a Return the file-name box's list of
 // completions is brought up as the window system brings it up there.
-void TypeThenEscape(const QString& text) {
-    auto send = [](int key, const QString& t) {
-        QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+void TypeThenEscape(QLineEdit& box, const QString& text) {
+    auto send = [&box](int key, const QString& t) {
+        // The box has the focus once its window is active, which a busy
+        // machine may not have made it yet.
+        QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                      : QApplication::focusWidget()     ? QApplication::focusWidget()
+                                                        : &box;
         if (!to) return;
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, t), release(QEvent::KeyRelease, key, Qt::NoModifier, t);
         QApplication::sendEvent(to, &press);
@@ -168,9 +172,9 @@ void TypeThenEscape(const QString& text) {
         else send(Qt::Key_A + (c.toUpper().unicode() - 'A'), QString(c));
     }
     if (text.endsWith('\n'))
-        if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget()); edit && edit->completer()) {
-            edit->completer()->setCompletionPrefix(edit->text());
-            edit->completer()->complete();
+        if (QCompleter* completer = box.completer()) {
+            completer->setCompletionPrefix(box.text());
+            completer->complete();
             QApplication::processEvents();
         }
     send(Qt::Key_Escape, QString());
@@ -205,9 +209,10 @@ TEST(QtDialogs, EscapeClosesTheFileDialogsAfterAPathIsTyped) {
         WhenQtDialogUp<QFileDialog>([&](QFileDialog* d) {
             auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(edit, nullptr);
+            QApplication::setActiveWindow(d);
             edit->setFocus();
             QApplication::processEvents();
-            TypeThenEscape(c.typed);
+            TypeThenEscape(*edit, c.typed);
             stillUp = d->isVisible();
             // A dialog still up is closed here, so the test goes on.
             if (stillUp) QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);

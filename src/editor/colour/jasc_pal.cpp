@@ -52,17 +52,6 @@ std::pair<size_t, size_t> NextLineBreak(std::string_view text, size_t from) {
 
 }  // namespace
 
-int32_t CountLineBreaks(const uint8_t* data, size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    int32_t n = 0;
-    for (size_t start = 0;; ++n) {
-        const auto [end, next] = NextLineBreak(text, start);
-        if (end == std::string_view::npos) break;
-        start = next;
-    }
-    return n;
-}
-
 pix::Result<CustomPaletteEntries> ReadJascPal(const uint8_t* data, size_t size) {
     // Lines ended by CR LF, LF or CR, at most the header and 256 entries.
     std::vector<std::string_view> lines;

@@ -30,9 +30,6 @@ inline constexpr const char* kPalBadEntry = "palette entry is not a 16-bit whole
 // not a whole number of 16 bits refuses the whole file (kPalBadEntry).
 pix::Result<CustomPaletteEntries> ReadJascPal(const uint8_t* data, size_t size);
 
-// The line breaks in the bytes: CR LF counts once, LF or CR alone once.
-int32_t CountLineBreaks(const uint8_t* data, size_t size);
-
 // The file's text: the header with "256", then each entry as three numbers
 // of at least three digits ("255 128 000", "-005"), lines ended by CR LF.
 std::string WriteJascPal(const CustomPaletteEntries& entries);

@@ -27,7 +27,9 @@ TEST(JascPal, WrittenFileReadsBackAndLooksAsLaidOut) {
     const std::string text = WriteJascPal(greys);
     EXPECT_EQ(text.substr(0, 47), "JASC-PAL\r\n0100\r\n256\r\n255 255 255\r\n254 254 254\r\n");
     EXPECT_EQ(text.substr(text.size() - 13), "000 000 000\r\n");
-    EXPECT_EQ(CountLineBreaks(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 259);
+    size_t lines = 0;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
+    EXPECT_EQ(lines, 259u);
     auto back = Read(text);
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(*back, greys);
@@ -91,7 +93,6 @@ TEST(JascPal, EveryLineEndIsRead) {
     const Case cases[] = {{"LF", replaced("\n")}, {"CR", replaced("\r")}, {"mixed", mixed}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CountLineBreaks(reinterpret_cast<const uint8_t*>(c.text.data()), c.text.size()), 259);
         const auto r = Read(c.text);
         ASSERT_TRUE(r.ok()) << r.reason();
         EXPECT_EQ(*r, *expected);
