@@ -528,11 +528,13 @@ pix::Status ReadIconEntry(const std::string& path, pix::PictureBox& imageBox, pi
                           bool squareOnly, int32_t colourBasis, int16_t alphaInTransparentTo255,
                           int16_t colourBasisSwitch, int32_t alphaCutOff, int16_t skipAlphaCleanup) {
     pix::Bytes file;
+    bool read = false;
     try {
-        pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes);  // a file that cannot be read gives no bytes
+        read = pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes);  // a file that cannot be read gives no bytes
     } catch (const std::exception&) {
         file.clear();
     }
+    if (read && file.empty()) return pix::Fail(pix::ReasonSentence(pix::kEmptyFileReason));
     return ReadIconEntry(file, imageBox, maskBox, header, entries, index, useBoxSize, squareOnly, colourBasis,
                          alphaInTransparentTo255, colourBasisSwitch, alphaCutOff, skipAlphaCleanup);
 }
