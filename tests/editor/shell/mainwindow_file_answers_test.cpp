@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "app/existing_files.h"
+#include "platform/paths.h"
 #include "support/msgbox_script.h"
 #include "support/program_with_icons.h"
 #include "support/stuck_file.h"
