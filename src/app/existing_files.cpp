@@ -113,9 +113,15 @@ ManyFilesPlan PlanManyFiles(size_t count, const ExistingFiles& found, ExistingFi
 
 ManyFilesPlan AskBeforeWritingFiles(const std::vector<std::string>& paths) {
     const ExistingFiles found = FindExistingFiles(paths, MainWindowHoldsUnsavedWork);
-    if (found.existing.empty()) return PlanManyFiles(paths.size(), found, ExistingFilesAnswer::Replace);
-    const ExistingFilesQuestion q = QuestionAboutExistingFiles(paths, found);
-    return PlanManyFiles(paths.size(), found, AnswerOfButton(MsgBox(q.prompt, q.buttons, kAppTitle)));
+    ManyFilesPlan plan;
+    if (found.existing.empty()) {
+        plan = PlanManyFiles(paths.size(), found, ExistingFilesAnswer::Replace);
+    } else {
+        const ExistingFilesQuestion q = QuestionAboutExistingFiles(paths, found);
+        plan = PlanManyFiles(paths.size(), found, AnswerOfButton(MsgBox(q.prompt, q.buttons, kAppTitle)));
+    }
+    plan.asked = std::make_shared<ManyFilesAsked>();
+    return plan;
 }
 
 std::string AnnouncedNames(const std::vector<std::string>& paths) {

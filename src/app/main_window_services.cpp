@@ -20,4 +20,8 @@ bool MainWindowHoldsUnsavedWork(const std::string& path) {
     return held && held(path);
 }
 
+void MainWindowFileRewritten(const std::string& path) {
+    if (const auto& told = MainWindow().fileRewritten) told(path);
+}
+
 }  // namespace pix

@@ -23,6 +23,10 @@ struct MainWindowServices {
     // unsaved work (frmPixolune::FileHeldWithUnsavedWork): the commands that
     // write many files never replace it.
     std::function<bool(const std::string& path)> holdsUnsavedWork;
+    // The multi-item manager rewrote the file at a path (an item removed,
+    // added or moved): the containers that hold items of it follow their
+    // items to their new places (frmPixolune::TieContainersAfterRewrite).
+    std::function<void(const std::string& path)> fileRewritten;
 };
 
 // The program's one set of main-window services.
@@ -34,5 +38,7 @@ int32_t MainWindowLoadIcon2(clsWyICO& inICO, const std::string& inFileSpec, clsW
 // Whether the main window holds the file with unsaved work; false while no
 // main window answers.
 bool MainWindowHoldsUnsavedWork(const std::string& path);
+// Tells the main window that a file was rewritten (nothing while none listens).
+void MainWindowFileRewritten(const std::string& path);
 
 }  // namespace pix

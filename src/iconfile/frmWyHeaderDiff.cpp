@@ -443,18 +443,21 @@ void frmWyHeaderDiff::cmdSalvage_Click() {
     const std::string path =
         SaveDialog->ShowSave(this, fileName, "Icon files (*.ico)|*.ico|", "ico", false, "", 1, "", "");
     if (path.empty()) return;
-    // Over an existing file the question is an overwrite question, and No
-    // is its default.
-    const bool exists = basWyMain::FileExists(path);
-    if (pix::MsgBox(std::string("Salvage to ") + vbCrLf + vbCrLf + pix::ShownPath(path) + vbCrLf + vbCrLf +
-                        (exists ? "Overwrite existing file?" : "Proceed?") + vbCrLf,
-                    vbYesNo + vbQuestion + (exists ? vbDefaultButton2 : 0)) == vbNo)
+    // Over an existing file the write asks the program's one replace
+    // question (No its default); a new file is confirmed here.
+    if (!pix::PathExists(path) &&
+        pix::MsgBox(std::string("Salvage to ") + vbCrLf + vbCrLf + pix::ShownPath(path) + vbCrLf + vbCrLf + "Proceed?" +
+                        vbCrLf,
+                    vbYesNo + vbQuestion) == vbNo)
         return;
     const int32_t base = Base();
     const bool ok = base == 2 ? SalvageDecodedEntry(index, path) : SalvageRawEntry(index, path, base == 0 ? 2 : 1);
     if (ok) {
         gDialogCancelled = false;
         gFileSpec = path;
+    } else if (pix::LastWriteDeclined()) {
+        // No to the replace question: nothing written, nothing more said.
+        return;
     } else {
         pix::MsgBox("Unable to salvage this one.", vbOKOnly);
         cmdSalvage.SetEnabled(false);
@@ -496,6 +499,7 @@ bool frmWyHeaderDiff::SalvageRawEntry(int32_t index, const std::string& path, in
 bool frmWyHeaderDiff::SalvageDecodedEntry(int32_t index, const std::string& path) {
     bool as32 = static_cast<size_t>(index) < BihBitCount.size() && BihBitCount[static_cast<size_t>(index)] == 32;
     if (basICOaaa::SaveIconFromPictures(picImageX.Surface(), picMaskX.Surface(), path, as32)) return true;
+    if (pix::LastWriteDeclined()) return false;
     pix::MsgBox("Ref " + std::to_string(index) + vbCrLf + "Failed to save this one", vbOKOnly);
     return false;
 }
