@@ -499,7 +499,7 @@ void frmWyAniExtract::cmdExtractSingle_Click() {
     if (!Replaceable(dest)) return SaveFailed(pix::ShownPath(dest) + " is read-only");
     if (AniFile.ExtractFrame(dest, OpenFileSpec, AniFile.StepFrame(cboFrame.ListIndex()), whole))
         pix::MsgBox(pix::ShownPath(dest) + kCrLf2 + "File saved", vbOKOnly, pix::kAppTitle);
-    else SaveFailed(AniFile.Reason());
+    else if (!pix::LastWriteDeclined()) SaveFailed(AniFile.Reason());
 }
 
 void frmWyAniExtract::cmdExtractGroup_Click() {
@@ -515,7 +515,7 @@ void frmWyAniExtract::cmdExtractGroup_Click() {
     if (!Replaceable(dest)) return SaveFailed(pix::ShownPath(dest) + " is read-only");
     if (AniFile.ExtractGroup(dest, OpenFileSpec, g))
         pix::MsgBox("ANI group " + std::to_string(g + 1) + " saved successfully.", vbOKOnly, pix::kAppTitle);
-    else SaveFailed(AniFile.Reason());
+    else if (!pix::LastWriteDeclined()) SaveFailed(AniFile.Reason());
 }
 
 void frmWyAniExtract::cmdExtractAll_Click() {

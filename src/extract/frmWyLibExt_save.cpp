@@ -1,6 +1,7 @@
 // The library window's saving: a group, its items one by one, one item,
 // and every individual item listed.
 #include "extract/frmWyLibExt.h"
+#include "platform/fileio.h"
 #include "extract/frmWyLibExt_internal.h"
 
 #include <QApplication>
@@ -75,7 +76,7 @@ void frmWyLibExt::cmdSaveGroup_Click() {
     if (path.empty()) return;
     // Every item is read before anything is written; a failure is said.
     auto st = ex::SaveGroupAsIconFile(*dll::gLibModule, dll::gResCatalogue, OpenGroupNo, path);
-    if (!st) pix::MsgBox(kFailedGroup + std::string(vbCrLf) + st.reason(), vbExclamation, pix::kAppTitle);
+    if (!st && !pix::IsReplaceDeclined(st)) pix::MsgBox(kFailedGroup + std::string(vbCrLf) + st.reason(), vbExclamation, pix::kAppTitle);
 }
 
 void frmWyLibExt::cmdSaveSeparate_Click() {
@@ -183,7 +184,8 @@ bool frmWyLibExt::SaveGroupItemFile(const std::string& target) {
         if (path.empty()) return false;
     }
     const pix::Status written = ex::SaveGroupItem(*dll::gLibModule, dll::gResCatalogue, OpenGroupNo, i, path);
-    if (!written) SaveFailure = WithPath(path, written.reason());
+    // No to the replace question says nothing more.
+    if (!written && !pix::IsReplaceDeclined(written)) SaveFailure = WithPath(path, written.reason());
     return written.ok();
 }
 
@@ -224,7 +226,8 @@ bool frmWyLibExt::SaveIndividualItemFile(const std::string& target) {
     gLibIconImage = std::move(item.value());
     ShownItemIsPNG = gLibIconImage.isPng;
     const pix::Status written = ex::WriteUserFile(path, ex::IndividualItemFile(gLibIconImage));
-    if (!written) SaveFailure = WithPath(path, written.reason());
+    // No to the replace question says nothing more.
+    if (!written && !pix::IsReplaceDeclined(written)) SaveFailure = WithPath(path, written.reason());
     return written.ok();
 }
 
