@@ -74,7 +74,9 @@ FileHolder HolderOf(const ContainerRecord& r, int container, bool unsaved, const
     // A file that cannot be read says nothing of what it holds.
     if (r.Kept && now.unreadable.empty() && now.state.regular) {
         h.inFileNow = HoldsKeptItem(path, *r.Kept);
-        h.writtenSince = !h.inFileNow;
+        // A file of one icon is the container's as a whole; of an item,
+        // only the item counts (another item may change).
+        h.writtenSince = h.item ? !h.inFileNow : WrittenSinceKept(r, now.state) && !h.inFileNow;
         for (size_t i = 0; i < written.Entries.size() && i < written.Blocks.size() && !h.keptByNew; ++i) {
             const pix::Bytes& b = written.Blocks[i];
             h.keptByNew = ItemPrint(written.IconDir.idType, written.Entries[i], b.data(), b.size()) == r.Kept->itemPrint;
@@ -86,8 +88,9 @@ FileHolder HolderOf(const ContainerRecord& r, int container, bool unsaved, const
 bool RewriteMustAsk(const std::vector<FileHolder>& holders) {
     for (const FileHolder& h : holders) {
         if (h.writtenSince) return true;
-        if (h.beingSaved) continue;
-        if (h.unsaved || (h.inFileNow && !h.keptByNew)) return true;
+        // Work written over: an item in the file now that the new contents
+        // drop (an unsaved one whose item stays loses nothing by the write).
+        if (!h.beingSaved && h.inFileNow && !h.keptByNew) return true;
     }
     return false;
 }

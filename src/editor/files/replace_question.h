@@ -33,8 +33,9 @@ FileHolder HolderOf(const ContainerRecord& r, int container, bool unsaved, const
                     const std::string& path, const IconFileImage& written);
 
 // Whether a rewrite of a file as the user was shown it (the manager's
-// rewrites, Replacement, Add To) must still ask: when it has something to
-// say of a container (work written over, unsaved or no longer there).
+// rewrites, Replacement, Add To) must still ask: when a container's item is
+// in the file now and the new contents drop it, or a container's item is no
+// longer in the file as it read it.
 bool RewriteMustAsk(const std::vector<FileHolder>& holders);
 
 // The question: the file named; why it cannot be read, or what it holds

@@ -249,3 +249,64 @@ TEST_F(ReplaceQuestionRoads, EverySingleFileWriteAsksOneQuestionFromTheFileAsItI
                 fs::remove(target);
             }
 }
+
+// After the manager's Delete, the containers that hold items of the file
+// follow their items: Replacement from such a container asks nothing about
+// an item that is gone, and its drawing lands in its own item.
+TEST_F(ReplaceQuestionRoads, AfterTheManagersDeleteTheContainersFollowTheirItems) {
+    const std::string file = (dir_ / "user" / "m.ico").string();
+    fs::create_directories(dir_ / "user");
+    fs::copy_file(three_, file);
+    // The 48 x 48 item (Ref 3) into container 2, drawn on.
+    pix::forms::OnNextModalShow([](pix::forms::Form& f) {
+        auto& m = dynamic_cast<frmWyIconMulti&>(f);
+        for (int i = 0; i < m.lisIcons[0].ListCount(); ++i)
+            if (m.lisIcons[0].List(i).find(" 48 x  48") != std::string::npos) m.lisIcons[0].SetListIndex(i);
+        m.cboContainerRef.SetListIndex(1);
+        m.cmdLoad[1].PerformClick();
+        if (f.IsLoaded()) f.Unload();
+    });
+    Show(1);
+    Open(file);
+    ASSERT_EQ(W().Workspace().Record(1).ItemIndex, 2);
+    D().Click("imgTool(0)");
+    const int z = gZoomFactor;
+    D().Stroke("picDisp", {{5 * z + z / 2, 5 * z + z / 2}});
+    ASSERT_TRUE(W().Workspace().Record(1).Changed);
+    // File > Multi-Item Icon File: Ref 1 deleted.
+    {
+        pix::MsgBoxScript boxes({{"Remove this item from the file for good?", vbYes}});
+        pix::forms::OnNextModalShow([](pix::forms::Form& f) {
+            auto& m = dynamic_cast<frmWyIconMulti&>(f);
+            pix::test::FormDriver md(m, false);
+            m.lisFullList.SetListIndex(0);
+            md.Click("cmdRemoveItem");
+            if (f.IsLoaded()) f.Unload();
+        });
+        DialogScript pick({DialogAnswer::FileChosen(file)});
+        D().Menu("mnuFileMultiSub", 0).Click();
+        EXPECT_TRUE(boxes.done());
+    }
+    ASSERT_EQ(fixtures20::IcoList(file).size(), 2u);
+    // The container holds Ref 2 of the file now, as its item still is.
+    EXPECT_EQ(W().Workspace().Record(1).ItemIndex, 1);
+    ASSERT_TRUE(W().Workspace().Record(1).Kept);
+    EXPECT_EQ(W().Workspace().Record(1).Kept->item, 1);
+    // Replacement: the manager starts at that item; no question says the
+    // file was written since, and the drawing goes into the 48 x 48 item.
+    Show(1);
+    {
+        pix::MsgBoxScript boxes({{"Replace Item Ref 2", vbYes}});
+        pix::forms::OnNextModalShow([](pix::forms::Form& f) {
+            auto& m = dynamic_cast<frmWyIconMulti&>(f);
+            m.cmdSaveReplace.PerformClick();
+            if (f.IsLoaded()) f.Unload();
+        });
+        D().Menu("mnuFileSub", 9).Click();
+        EXPECT_TRUE(boxes.done());
+        for (const pix::ShownBox& b : boxes.shown()) EXPECT_EQ(b.prompt.find("written since"), std::string::npos) << b.prompt;
+    }
+    const auto items = fixtures20::IcoList(file);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_FALSE(W().Workspace().Record(1).Changed);
+}
