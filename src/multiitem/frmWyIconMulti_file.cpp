@@ -219,6 +219,7 @@ bool MultiItemFile::WriteArranged(const std::string& inFileSpec, const std::vect
     pix::AtomicWriteOptions options;
     options.unchangedFrom = unchangedFrom;
     options.unchangedBudget = ico::kMaxIconFileBytes;
+    options.rewritesListed = true;
     if (!Written(pix::WriteFileAtomicWith(
             inFileSpec,
             [&](int fd) {

@@ -339,7 +339,8 @@ Status WriteFileAtomicWith(const std::string& path, const std::function<bool(int
         return Fail("flush failed: " + ErrnoText(e));
     }
     // The user's word before a file that is there is replaced.
-    if (Status asked = AskBeforeReplacing(path, t, options.unchangedFrom != nullptr); !asked) {
+    if (Status asked = options.programsOwn ? Status{} : AskBeforeReplacing(path, t, options.rewritesListed);
+        !asked) {
         ::unlink(t.temp.c_str());
         return asked;
     }

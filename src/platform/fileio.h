@@ -92,6 +92,15 @@ struct AtomicWriteOptions {
     // writes only; a batch ignores it.)
     const FileFingerprint* unchangedFrom = nullptr;
     uint64_t unchangedBudget = kDefaultReadBudget;
+    // A rewrite of the file as the user was shown it, asked for in the
+    // window that showed it (the manager's Delete, Add and Order, an item
+    // replaced or added, a save whose own question named the file): the
+    // replace question is asked only when it has something to say of the
+    // containers (ReplaceRequest::rewriteOfListed).
+    bool rewritesListed = false;
+    // The program's own file (its settings, the system memo), never the
+    // user's: replaced without the replace question (below).
+    bool programsOwn = false;
 };
 
 // The one question before a single write replaces a file that is there.
@@ -100,15 +109,16 @@ struct AtomicWriteOptions {
 // command that writes one file can replace one unasked. The program
 // installs the question where it builds the main window (which knows what
 // its containers hold of the file); a program without one replaces
-// unasked. Not asked: AtomicWriteBatch (the commands that write many files
-// ask about all the names taken first, app/existing_files.h), and the
-// single writes made while a ManyFilesAsked lives.
+// unasked. Not asked: the program's own files (programsOwn), an
+// AtomicWriteBatch (the commands that write many files ask about all the
+// names taken first, app/existing_files.h), and the single writes made
+// while a ManyFilesAsked lives.
 struct ReplaceRequest {
     std::string path;      // as the command named it
     std::string target;    // the file replaced (links followed)
     std::string contents;  // a file that holds the new contents, complete
-    // A rewrite of the file as the user was shown it (unchangedFrom set):
-    // the command that shows it asked for this very change.
+    // A rewrite of the file as the user was shown it (rewritesListed): the
+    // command that showed it asked for this very change.
     bool rewriteOfListed = false;
 };
 // Answers ok to replace, Fail(kReplaceDeclined) for No, or another reason.

@@ -16,15 +16,11 @@ namespace ed = pix::editor;
 
 namespace {
 
-// The program's own folders (settings, scratch files): what it writes there
-// is its own, never the user's.
+// The program's private temporary folder: the scratch files it writes
+// there (items handed back, items made one by one) are its own.
 bool InOwnFolder(const std::string& target) {
-    for (const std::string& folder : {basWyMain::gTempFolder, basWyMain::gDataFolder}) {
-        if (folder.empty()) continue;
-        const std::string inside = pix::FolderOf(target);
-        if (pix::IsSameFile(inside, folder)) return true;
-    }
-    return false;
+    const std::string& temp = basWyMain::gTempFolder;
+    return !temp.empty() && pix::IsSameFile(pix::FolderOf(target), temp);
 }
 
 }  // namespace

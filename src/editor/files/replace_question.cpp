@@ -49,7 +49,7 @@ std::string KindOf(const FileOnDiskNow& f) {
 std::string BeingSaved(const FileOnDiskNow& written) {
     if (written.icon) {
         const char* kind = written.icon->type == 2 ? "cursor" : "icon";
-        if (written.icon->items == 1) return std::string("the ") + kind + " being saved";
+        if (written.icon->items == 1) return "the one being saved";
         return "the " + std::to_string(written.icon->items) + " " + kind + "s being saved";
     }
     const std::string kind = KindOf(written);
@@ -97,7 +97,7 @@ bool RewriteMustAsk(const std::vector<FileHolder>& holders) {
 
 std::string ReplaceQuestionText(const std::string& path, const FileOnDiskNow& now, const FileOnDiskNow& written,
                                 const std::vector<FileHolder>& holders) {
-    std::string q = pix::ShownPath(path) + kNl + kNl;
+    std::string q;
     // What the file is now, and what it is once written over.
     if (!now.unreadable.empty()) {
         q += WhyNotAnIconFile(now) + kNl + kNl;
@@ -146,7 +146,7 @@ std::string ReplaceQuestionText(const std::string& path, const FileOnDiskNow& no
         if (!unsaved.empty()) yes += "; the unsaved changes of " + Containers(unsaved) + " are in no file either way";
         q += kNl + yes + "." + kNl + kNl;
     }
-    q += "Overwrite existing file?";
+    q += std::string("Overwrite existing file?") + kNl + kNl + pix::ShownPath(path);
     return q;
 }
 

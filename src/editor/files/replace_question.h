@@ -38,12 +38,12 @@ FileHolder HolderOf(const ContainerRecord& r, int container, bool unsaved, const
 // longer in the file as it read it.
 bool RewriteMustAsk(const std::vector<FileHolder>& holders);
 
-// The question: the file named; why it cannot be read, or what it holds
-// and what it holds once written over ("The file holds 3 icons; written
-// over, it keeps only the icon being saved."); each container that holds
-// work from it, and whether with unsaved work or since written over (which
-// container holds the file as it is now); what Yes does; "Overwrite
-// existing file?". `written` is what the new contents are.
+// The question: why the file cannot be read, or what it holds and what it
+// holds once written over ("The file holds 3 icons; written over, it keeps
+// only the one being saved."); each container that holds work from it, and
+// whether with unsaved work or since written over (which container holds
+// the file as it is now); what Yes does; "Overwrite existing file?"; the
+// file named. `written` is what the new contents are.
 std::string ReplaceQuestionText(const std::string& path, const FileOnDiskNow& now, const FileOnDiskNow& written,
                                 const std::vector<FileHolder>& holders);
 

@@ -373,7 +373,7 @@ TEST_F(IconSave, ReplaceQuestionSaysWhatTheFileHoldsNow) {
         std::string note;  // "" for none
     } cases[] = {
         {"one icon over one icon", one, one, ""},
-        {"one icon over two icons", two, one, "The file holds 2 icons; written over, it keeps only the icon being saved."},
+        {"one icon over two icons", two, one, "The file holds 2 icons; written over, it keeps only the one being saved."},
         {"two icons over two cursors", curs, two,
          "The file holds 2 cursors; written over, it holds only the 2 icons being saved."},
         {"an icon over a PNG picture", png32, one, "The file is a PNG picture, not an icon or cursor file."},
@@ -390,9 +390,9 @@ TEST_F(IconSave, ReplaceQuestionSaysWhatTheFileHoldsNow) {
         const std::string path = c.file.string();
         const FileOnDiskNow now = LookAtFile(path);
         ASSERT_TRUE(now.state.present);
-        std::string want = path + nl2;
+        std::string want;
         if (!c.note.empty()) want += c.note + nl2;
-        want += ask;
+        want += ask + nl2 + path;
         EXPECT_EQ(ReplaceQuestionText(path, now, LookAtFile(c.written.string()), {}), want);
     }
     // A name that ends in a blank is shown with the blank marked.
@@ -465,7 +465,7 @@ TEST_F(IconSave, ReplaceQuestionNamesTheContainersAndWhatYesDoes) {
         SCOPED_TRACE(c.name);
         const std::string q = ReplaceQuestionText(one.string(), now, written, c.holders);
         for (const std::string& line : c.says) EXPECT_NE(q.find(line), std::string::npos) << q;
-        if (c.says.empty()) EXPECT_EQ(q, one.string() + "\r\n\r\nOverwrite existing file?");
+        if (c.says.empty()) EXPECT_EQ(q, "Overwrite existing file?\r\n\r\n" + one.string());
         EXPECT_EQ(RewriteMustAsk(c.holders), c.rewriteAsks);
     }
 }
