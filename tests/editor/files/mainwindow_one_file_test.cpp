@@ -36,7 +36,7 @@ using pix::test::DialogScript;
 
 using roadtest::kSaveQuestion;
 constexpr const char* kOverwrite = "Overwrite existing file?";
-constexpr const char* kWrittenSince = "was written since this icon was read from it";
+constexpr const char* kWrittenSince = "read its icon from this file, and the file was written since";
 constexpr const char* kThreeIcons = "The file holds 3 icons; written over, it keeps only the one being saved.";
 constexpr const char* kPng = "The file is a PNG picture, not an icon or cursor file.";
 
