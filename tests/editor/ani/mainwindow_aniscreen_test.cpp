@@ -605,7 +605,8 @@ TEST(MainWindowAniScreen, ASaveOfAFileTheDialogCannotShowWritesThatFileOrAsks) {
             MsgBoxScript boxes({{"Ready to save ANI file?", vbYes}});
             if (c.answer) boxes.expect({"The file dialog cannot show this name as it is on disk:\r\n\r\n" + file, c.answer});
             if (c.answer == vbYes) {
-                boxes.expect({"Overwrite existing file?", vbYes});
+                // The files of this test lie in the program's private
+                // temporary folder, whose files the program replaces unasked.
                 boxes.expect({"Saved successfully to " + file + "\r\n", vbOK});
             }
             DialogScript files;

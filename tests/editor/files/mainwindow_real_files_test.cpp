@@ -284,9 +284,7 @@ TEST_F(MainWindowRealFiles, AFailedSaveKeepsTheOldFileAndTheChange) {
         // Yes saves again into the same trouble: the failure is shown, the
         // answer is "not saved" and New does not go on.
         {
-            pix::MsgBoxScript boxes({{"Save current icon to file?", vbYes},
-                                     {"Overwrite existing file?", vbYes},
-                                     {c.box, vbOK}});
+            pix::MsgBoxScript boxes({{"Save current icon to file?", vbYes}, {c.box, vbOK}});
             DialogScript dialogs({DialogAnswer::FileChosen(saved.string())});
             const auto guard = c.trouble(saved);
             d.Menu("mnuFileNewSub", 4).Click();
