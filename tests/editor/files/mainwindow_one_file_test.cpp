@@ -180,9 +180,12 @@ protected:
                                                     Q(Png(32, 32, "pal")) + " -b 32 " + Q(Png(48, 48, "many"))));
         return path;
     }
-    // Another program writing `bytes` over `path`.
+    // Another program writing `bytes` over `path` (not through this
+    // program's writer, which would ask its replace question).
     static void OtherProgramWrites(const std::string& path, const pix::Bytes& bytes) {
-        ASSERT_TRUE(pix::WriteFileAtomic(path, bytes));
+        pix::AtomicWriteOptions other;
+        other.programsOwn = true;
+        ASSERT_TRUE(pix::WriteFileAtomic(path, bytes, other));
     }
 
 private:
