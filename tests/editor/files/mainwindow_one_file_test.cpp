@@ -410,7 +410,7 @@ void OneFile::FileChangedWhileEachSaveAsAsks() {
         {"Save As Bitmap", [&] { menu(15); }, kOverwrite, kOverwrite},
         {"Save Alpha Icon To 32-BPP Bitmap", [&] { menu(16); }, kOverwrite, kOverwrite},
         {"Save Mask As Bitmap", [&] { menu(17); }, kOverwrite, kOverwrite},
-        {"Export To TGA", [&] { D().Menu("mnuFileExportSub", 2).PerformClick(); }, "already exists", kOverwrite},
+        {"Export To TGA", [&] { D().Menu("mnuFileExportSub", 2).PerformClick(); }, kOverwrite, kOverwrite},
     };
     int n = 0;
     for (const Road& road : roads) {
