@@ -1,4 +1,5 @@
 #include "animation/frmWyAniAssemble.h"
+#include "platform/fileio.h"
 
 #include <stdexcept>
 
@@ -564,6 +565,8 @@ void frmWyAniAssemble::cmdButton_Click(int index) {
                 pix::forms::HourglassGuard hourglass;
                 r = anim::CreateAniFile(TargetPath, mList, txbINAM.Text(), txbIART.Text());
             }
+            // No to the replace question: nothing more is said.
+            if (r.outcome == anim::CreateOutcome::Failed && pix::LastWriteDeclined()) return;
             pix::MsgBox(r.message, vbOKOnly, pix::kAppTitle);
             return;
         }

@@ -502,7 +502,7 @@ void frmWyAniExtract::cmdExtractSingle_Click() {
     if (!Replaceable(dest)) return SaveFailed(dest, "the file is read-only");
     if (AniFile.ExtractFrame(dest, OpenFileSpec, AniFile.StepFrame(cboFrame.ListIndex()), whole))
         pix::MsgBox(pix::ShownPath(dest) + kCrLf2 + "File saved", vbOKOnly, pix::kAppTitle);
-    else SaveFailed(dest, AniFile.Reason());
+    else if (!pix::LastWriteDeclined()) SaveFailed(dest, AniFile.Reason());
 }
 
 void frmWyAniExtract::cmdExtractGroup_Click() {
@@ -518,7 +518,7 @@ void frmWyAniExtract::cmdExtractGroup_Click() {
     if (!Replaceable(dest)) return SaveFailed(dest, "the file is read-only");
     if (AniFile.ExtractGroup(dest, OpenFileSpec, g))
         pix::MsgBox("ANI group " + std::to_string(g + 1) + " saved successfully.", vbOKOnly, pix::kAppTitle);
-    else SaveFailed(dest, AniFile.Reason());
+    else if (!pix::LastWriteDeclined()) SaveFailed(dest, AniFile.Reason());
 }
 
 void frmWyAniExtract::cmdExtractAll_Click() {

@@ -1,4 +1,5 @@
 #include "animation/frmWySaveGIF.h"
+#include "platform/fileio.h"
 
 #include "animation/gif_save.h"
 #include "app/basWyGlobals.h"
@@ -199,6 +200,8 @@ void frmWySaveGIF::cmdFileSave_Click(int index) {
             o.progressEnd = [this] { Progress.setValue(0); };
             report = pix::anim::SaveGifWithOptions(ViewPort.DIB, gImageWidth, gImageHeight, path, o);
         }
+        // No to the replace question: the window stays, nothing more is said.
+        if (report.outcome != pix::anim::GifSaveOutcome::Saved && pix::LastWriteDeclined()) return;
         if (report.outcome != pix::anim::GifSaveOutcome::Saved) {
             // The reason goes under the message, as the other saves show it.
             pix::MsgBox(report.reason.empty() ? std::string("Failed to save this file.")

@@ -101,11 +101,10 @@ int AskSaveToUnshownName(const std::string& path, const std::string& title) {
 std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const std::string& Filter, bool MultiSelect,
                                        bool FileMustExist, int32_t FilterIndex, const std::string& InitDir,
                                        const std::string& DefaultExt, const std::string& /*FileTitle*/,
-                                       const std::string& DlgTitle, bool OverWritePrompt) {
+                                       const std::string& DlgTitle, bool /*OverWritePrompt*/) {
     // Names and paths of any length the system takes come and go whole: a
     // path too long for it fails where the file is read or written, with
     // the system's reason.
-    mReplaceAnswered.reset();
     pix::FileDialogRequest r;
     r.save = save;
     r.title = DlgTitle;
@@ -168,23 +167,6 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
             if (pix::PathExists(path)) pix::MsgBox(basWyMain::CannotOpenPrompt(path), vbExclamation);
             FileName.clear();
             return "";
-        }
-        if (save && OverWritePrompt && basWyMain::FileExists(path)) {
-            const std::string name = pix::NameOf(path);
-            const pix::FileState asked = pix::StateOfFile(path, kAnsweredBudget);
-            int answer = pix::MsgBox(pix::ShownPath(name.empty() ? path : name) + " already exists." + vbCrLf +
-                                         "Do you want to replace it?",
-                                     vbYesNo + vbExclamation + vbDefaultButton2,
-                                     DlgTitle.empty() ? std::string("Save As") : DlgTitle);
-            if (answer != vbYes) {
-                // Back to the dialog, with the name it showed.
-                if (pix::IsUtf8(path)) {
-                    r.initialDir = pix::FolderOf(path);
-                    r.fileName = pix::NameOf(path);
-                }
-                continue;
-            }
-            mReplaceAnswered = ReplaceAnswered{path, asked};
         }
         FileName = path;
         DialogPlaces().Remember(kinds, pix::FolderOf(path), pix::dialogs::KindOfPath(path));

@@ -34,21 +34,13 @@ public:
                            const std::string& DlgTitle = "");
     // Save: a name without an extension gets DefaultExt (without one, the
     // extension of the file type chosen); a proposed name too long for the
-    // system is shortened before its extension; with
-    // OverWritePrompt an existing file is replaced only after a Yes.
+    // system is shortened before its extension. The dialog asks nothing of
+    // a name taken: the write asks the program's one question before it
+    // replaces a file (platform/fileio.h), whatever command writes it.
+    // OverWritePrompt is kept for the callers' sake and changes nothing.
     std::string ShowSave(void* Owner, std::string& FileName, const std::string& Filter, const std::string& DefaultExt,
                          bool OverWritePrompt, const std::string& FileTitle = "", int32_t FilterIndex = 1,
                          const std::string& InitDir = "", const std::string& DlgTitle = "");
-    // The file whose overwrite question the last save dialog had answered
-    // Yes, as it was when that question was built (pix::StateOfFile with
-    // kAnsweredBudget); nothing when that dialog asked none. A caller that
-    // writes the file later compares it with this first.
-    struct ReplaceAnswered {
-        std::string path;
-        pix::FileState state;
-    };
-    static constexpr uint64_t kAnsweredBudget = uint64_t{256} << 20;
-    const std::optional<ReplaceAnswered>& LastReplaceAnswered() const { return mReplaceAnswered; }
     // The chosen colour, or -1 (also left in Color) when cancelled.
     int32_t ShowColor(void* Owner, int32_t& Color, bool FullOpen, int32_t flags = 0);
     // False when no printer is installed, on cancel, or when the chosen
@@ -100,5 +92,4 @@ private:
     int16_t mOrientation = 0, mQuality = 0, mPaperSize = 0, mCopies = 0;
     pix::PrinterDialogAnswer mPrinterChoices;
     int16_t mWinVerCode = 0;
-    std::optional<ReplaceAnswered> mReplaceAnswered;
 };

@@ -116,9 +116,15 @@ ManyFilesPlan AskBeforeWritingFiles(const std::vector<std::string>& paths) {
     const std::vector<HeldFile> held = MainWindowFilesHeld();
     const ExistingFiles found =
         FindExistingFiles(paths, [&held](const std::string& path) { return IsHeldFile(held, path); });
-    if (found.existing.empty()) return PlanManyFiles(paths.size(), found, ExistingFilesAnswer::Replace);
-    const ExistingFilesQuestion q = QuestionAboutExistingFiles(paths, found);
-    return PlanManyFiles(paths.size(), found, AnswerOfButton(MsgBox(q.prompt, q.buttons, kAppTitle)));
+    ManyFilesPlan plan;
+    if (found.existing.empty()) {
+        plan = PlanManyFiles(paths.size(), found, ExistingFilesAnswer::Replace);
+    } else {
+        const ExistingFilesQuestion q = QuestionAboutExistingFiles(paths, found);
+        plan = PlanManyFiles(paths.size(), found, AnswerOfButton(MsgBox(q.prompt, q.buttons, kAppTitle)));
+    }
+    plan.asked = std::make_shared<ManyFilesAsked>();
+    return plan;
 }
 
 std::string AnnouncedNames(const std::vector<std::string>& paths) {

@@ -12,8 +12,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/fileio.h"
 
 namespace pix {
 
@@ -50,6 +53,9 @@ struct ManyFilesPlan {
     std::vector<bool> write;
     size_t kept = 0;
     bool stopped = false;
+    // While the plan lives, the command's single writes ask no replace
+    // question of their own (platform/fileio.h): this one was asked.
+    std::shared_ptr<ManyFilesAsked> asked;
     size_t Count() const;  // names to write
     // The indices of the names to write, in order.
     std::vector<size_t> Indices() const;

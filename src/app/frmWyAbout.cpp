@@ -345,7 +345,9 @@ void frmWyAbout::CmdSystemInfo_Click() {
         std::vector<uint8_t> data(bytes.begin(), bytes.end());
         clsRC4 rc4;
         rc4.EncryptByte(data, clsWyRC4Key::MemoKey());
-        ok = pix::WriteFileAtomic(encPath, data).ok();
+        pix::AtomicWriteOptions own;
+        own.programsOwn = true;  // the program's memo, not a user's file
+        ok = pix::WriteFileAtomic(encPath, data, own).ok();
     } catch (...) {
         ok = false;
     }

@@ -45,4 +45,8 @@ bool IsHeldFile(const std::vector<HeldFile>& held, const std::string& path) {
     return false;
 }
 
+void MainWindowFileRewritten(const std::string& path) {
+    if (const auto& told = MainWindow().fileRewritten) told(path);
+}
+
 }  // namespace pix

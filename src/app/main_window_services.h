@@ -40,6 +40,10 @@ struct MainWindowServices {
     // each container's file read once, off the window's thread, within the
     // time limit; a file that does not answer counts as held).
     std::function<std::vector<HeldFile>()> filesHeldWithUnsavedWork;
+    // The multi-item manager rewrote the file at a path (an item removed,
+    // added or moved): the containers that hold items of it follow their
+    // items to their new places (frmPixolune::TieContainersAfterRewrite).
+    std::function<void(const std::string& path)> fileRewritten;
 };
 
 // The program's one set of main-window services.
@@ -54,5 +58,7 @@ bool MainWindowHoldsUnsavedWork(const std::string& path);
 // The files the main window holds with unsaved work; none while no main
 // window answers.
 std::vector<HeldFile> MainWindowFilesHeld();
+// Tells the main window that a file was rewritten (nothing while none listens).
+void MainWindowFileRewritten(const std::string& path);
 
 }  // namespace pix

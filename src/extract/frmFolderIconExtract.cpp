@@ -1,4 +1,5 @@
 #include "extract/frmFolderIconExtract.h"
+#include "platform/fileio.h"
 
 #include "app/basWyGlobals.h"
 #include "app/clsWyDialog.h"
@@ -222,6 +223,8 @@ void frmFolderIconExtract::SaveFolderIcon(bool small) {
     if (need32 && !FolderICO.SetAlphaBytes(parts.alpha)) need32 = false;
     const bool ok = FolderICO.SaveIcon(small ? picImage16x16.Surface() : picImage32x32.Surface(),
                                        small ? picMask16x16.Surface() : picMask32x32.Surface(), p, need32);
+    // No to the replace question: nothing more is said.
+    if (!ok && pix::LastWriteDeclined()) return;
     pix::MsgBox(pix::ShownPath(p) + vbCrLf + vbCrLf + (ok ? "Saved icon to file." : "Failed to save icon to file."),
                 vbOKOnly, pix::kAppTitle);
 }

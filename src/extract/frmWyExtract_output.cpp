@@ -2,6 +2,7 @@
 // file, every image saved into a folder, and the selected image handed to
 // one of the editor's containers.
 #include "app/basWyGlobals.h"
+#include "platform/fileio.h"
 #include "app/clsWyDialog.h"
 #include "app/existing_files.h"
 #include "app/frmDirDialog.h"
@@ -53,7 +54,7 @@ void frmWyExtract::cmdSave_Click() {
     if (auto written = ex::WriteSingleIcon(chosen, Scan.FileBytes, Scan.FoundIcons, k); written) {
         pix::MsgBox("File saved successfully", vbOKOnly, pix::kAppTitle);
         RefreshFileList();
-    } else {
+    } else if (!pix::IsReplaceDeclined(written)) {
         pix::MsgBox(pix::ShownPath(chosen) + vbCrLf + vbCrLf + "Failed to save this item" + vbCrLf + written.reason(),
                     vbOKOnly, pix::kAppTitle);
     }

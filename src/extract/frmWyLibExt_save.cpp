@@ -1,6 +1,7 @@
 // The library window's saving: a group, its items one by one, one item,
 // and every individual item listed.
 #include "extract/frmWyLibExt.h"
+#include "platform/fileio.h"
 #include "extract/frmWyLibExt_internal.h"
 
 #include <QApplication>
@@ -77,7 +78,7 @@ void frmWyLibExt::cmdSaveGroup_Click() {
     // Every item is read before anything is written; a failure is said.
     auto st = ex::SaveGroupAsIconFile(*dll::gLibModule, dll::gResCatalogue, OpenGroupNo, path);
     // The file written is named: the reason may be the library's or the writer's.
-    if (!st)
+    if (!st && !pix::IsReplaceDeclined(st))
         pix::MsgBox(pix::ShownPath(path) + vbCrLf + vbCrLf + kFailedGroup + vbCrLf + st.reason(), vbExclamation,
                     pix::kAppTitle);
 }
@@ -189,7 +190,8 @@ bool frmWyLibExt::SaveGroupItemFile(const std::string& target) {
         if (path.empty()) return false;
     }
     const pix::Status written = ex::SaveGroupItem(*dll::gLibModule, dll::gResCatalogue, OpenGroupNo, i, path);
-    if (!written) SaveFailure = WithPath(path, written.reason());
+    // No to the replace question says nothing more.
+    if (!written && !pix::IsReplaceDeclined(written)) SaveFailure = WithPath(path, written.reason());
     return written.ok();
 }
 
@@ -230,7 +232,8 @@ bool frmWyLibExt::SaveIndividualItemFile(const std::string& target) {
     gLibIconImage = std::move(item.value());
     ShownItemIsPNG = gLibIconImage.isPng;
     const pix::Status written = ex::WriteUserFile(path, ex::IndividualItemFile(gLibIconImage));
-    if (!written) SaveFailure = WithPath(path, written.reason());
+    // No to the replace question says nothing more.
+    if (!written && !pix::IsReplaceDeclined(written)) SaveFailure = WithPath(path, written.reason());
     return written.ok();
 }
 

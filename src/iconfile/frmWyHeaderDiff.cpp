@@ -447,12 +447,12 @@ void frmWyHeaderDiff::cmdSalvage_Click() {
     const std::string path =
         SaveDialog->ShowSave(this, fileName, "Icon files (*.ico)|*.ico|", "ico", false, "", 1, "", "");
     if (path.empty()) return;
-    // Over an existing file the question is an overwrite question, and No
-    // is its default.
-    const bool exists = basWyMain::FileExists(path);
-    if (pix::MsgBox(std::string("Salvage to ") + vbCrLf + vbCrLf + pix::ShownPath(path) + vbCrLf + vbCrLf +
-                        (exists ? "Overwrite existing file?" : "Proceed?") + vbCrLf,
-                    vbYesNo + vbQuestion + (exists ? vbDefaultButton2 : 0)) == vbNo)
+    // Over an existing file the write asks the program's one replace
+    // question (No its default); a new file is confirmed here.
+    if (!pix::PathExists(path) &&
+        pix::MsgBox(std::string("Salvage to ") + vbCrLf + vbCrLf + pix::ShownPath(path) + vbCrLf + vbCrLf + "Proceed?" +
+                        vbCrLf,
+                    vbYesNo + vbQuestion) == vbNo)
         return;
     const int32_t base = Base();
     SalvageFailure.clear();
@@ -460,6 +460,9 @@ void frmWyHeaderDiff::cmdSalvage_Click() {
     if (ok) {
         gDialogCancelled = false;
         gFileSpec = path;
+    } else if (pix::LastWriteDeclined()) {
+        // No to the replace question: nothing written, nothing more said.
+        return;
     } else {
         pix::MsgBox(pix::FileRefusal(path, "Unable to salvage item " + std::to_string(index + 1) + " into this file.",
                                      SalvageFailure),
@@ -511,6 +514,7 @@ bool frmWyHeaderDiff::SalvageRawEntry(int32_t index, const std::string& path, in
 bool frmWyHeaderDiff::SalvageDecodedEntry(int32_t index, const std::string& path) {
     bool as32 = static_cast<size_t>(index) < BihBitCount.size() && BihBitCount[static_cast<size_t>(index)] == 32;
     if (basICOaaa::SaveIconFromPictures(picImageX.Surface(), picMaskX.Surface(), path, as32)) return true;
+    if (pix::LastWriteDeclined()) return false;
     SalvageFailure = "the icon could not be written";
     return false;
 }

@@ -423,6 +423,8 @@ void frmWyGenMulti::CreateMultiIconFile(const std::string& inFileSpec) {
     EndRun();
     if (collected == 0) {
         Plain("Failed to create a multi-icon file.");
+    } else if (!written && pix::LastWriteDeclined()) {
+        // No to the replace question: nothing more is said.
     } else if (!written) {
         Plain("Creation of a multi-icon file had been unsuccessful." +
               frmWyIconMulti_parts::Why(out.LastError()));

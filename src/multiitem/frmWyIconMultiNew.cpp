@@ -1,4 +1,5 @@
 #include "multiitem/frmWyIconMultiNew.h"
+#include "platform/fileio.h"
 
 #include <QFontMetrics>
 #include <QWidget>
@@ -191,6 +192,11 @@ void frmWyIconMultiNew::cmdSave_Click() {
         OkBox("File created from " + mi::WrittenSlotsReport(gDialogText) + " of the Icons Panel:" + vbCrLf +
               pix::ShownPath(path));
         gFileSpec = path;
+    } else if (pix::LastWriteDeclined()) {
+        // No to the replace question: the window stays for another name.
+        gFileSpec = "";
+        EnableControls(true);
+        return;
     } else {
         OkBox(std::string("Failed to create file ") + vbCrLf + pix::ShownPath(path));
         gFileSpec = "";

@@ -8,6 +8,7 @@
 #include "app/clsWyDialog.h"
 #include "multiitem/item_edit.h"
 #include "platform/forms/control_style.h"
+#include "platform/fileio.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/reason_text.h"
@@ -45,6 +46,8 @@ void frmWyIconMulti::cmdAddItem_Click() {
     if (!ItemFile.WriteArranged(gFileSpec, MultiItemFile::OrderInserting(ItemFile.Entries.size(), p),
                                 &incoming.entry, &incoming.data, ItemFile.Listed())) {
         if (RefusedAsChanged()) return;
+        // No to the replace question: the file stays, nothing more is said.
+        if (pix::LastWriteDeclined()) return;
         // Nothing was inserted: the image held, the lists and the file agree.
         Box(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + "Failed to save back to original file with inserted new item." +
             Why(ItemFile.LastError()));

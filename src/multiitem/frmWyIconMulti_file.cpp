@@ -1,5 +1,7 @@
 #include "multiitem/frmWyIconMulti_file.h"
 
+#include "app/main_window_services.h"
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -219,15 +221,21 @@ bool MultiItemFile::WriteArranged(const std::string& inFileSpec, const std::vect
     pix::AtomicWriteOptions options;
     options.unchangedFrom = unchangedFrom;
     options.unchangedBudget = ico::kMaxIconFileBytes;
-    return Written(pix::WriteFileAtomicWith(
-        inFileSpec,
-        [&](int fd) {
-            if (!pix::WriteAllTo(fd, head.data(), head.size())) return false;
-            for (const pix::Bytes* item : items)
-                if (!pix::WriteAllTo(fd, item->data(), item->size())) return false;
-            return true;
-        },
-        options));
+    options.rewritesListed = true;
+    if (!Written(pix::WriteFileAtomicWith(
+            inFileSpec,
+            [&](int fd) {
+                if (!pix::WriteAllTo(fd, head.data(), head.size())) return false;
+                for (const pix::Bytes* item : items)
+                    if (!pix::WriteAllTo(fd, item->data(), item->size())) return false;
+                return true;
+            },
+            options)))
+        return false;
+    // Every rewrite of the manager passes here: the main window's containers
+    // follow their items to their new places.
+    pix::MainWindowFileRewritten(inFileSpec);
+    return true;
 }
 
 std::vector<int32_t> MultiItemFile::OrderWithout(size_t count, int32_t index) {

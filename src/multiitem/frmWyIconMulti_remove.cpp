@@ -7,6 +7,7 @@
 #include "app/basWyGlobals.h"
 #include "multiitem/item_edit.h"
 #include "platform/forms/control_style.h"
+#include "platform/fileio.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 
@@ -38,6 +39,8 @@ void frmWyIconMulti::cmdRemoveItem_Click() {
     if (!ItemFile.WriteArranged(gFileSpec, MultiItemFile::OrderWithout(ItemFile.Entries.size(), item), nullptr,
                                 nullptr, ItemFile.Listed())) {
         if (RefusedAsChanged()) return;
+        // No to the replace question: the file stays, nothing more is said.
+        if (pix::LastWriteDeclined()) return;
         // The file and the image held stay as they were: the user may try again.
         Box("Failed to update the file for this item." + Why(ItemFile.LastError()));
         return;

@@ -7,6 +7,7 @@
 #include "app/basWyGlobals.h"
 #include "multiitem/item_edit.h"
 #include "platform/forms/control_style.h"
+#include "platform/fileio.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 
@@ -165,6 +166,8 @@ void frmWyIconMulti::cmdRepositionProceed_Click() {
     if (order.size() != ItemFile.Entries.size() ||
         !ItemFile.WriteArranged(gFileSpec, order, nullptr, nullptr, ItemFile.Listed())) {
         if (RefusedAsChanged()) return;
+        // No to the replace question: the file stays, nothing more is said.
+        if (pix::LastWriteDeclined()) return;
         // The file keeps its old order; the panel keeps the new one for another try.
         Box("Failed to reposition items sequence in " + pix::ShownPath(gFileSpec) + vbCrLf + Why(ItemFile.LastError()));
         return;

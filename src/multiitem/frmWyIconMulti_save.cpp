@@ -133,7 +133,7 @@ void frmWyIconMulti::SaveSelectedItem(const pix::forms::ListBox& list, bool from
         ok = asPng ? SavePNGItemToFile(path, gFileSpec, item) : ItemFile.WriteItemAsSingleFile(item, path, FileKind);
     }
     if (ok) Box(pix::ShownPath(path) + vbCrLf + vbCrLf + "File saved successfully.", vbSystemModal + vbInformation);
-    else Box("Failed to save to file.");
+    else if (!pix::LastWriteDeclined()) Box("Failed to save to file.");
 }
 
 void frmWyIconMulti::cmdSaveSingle_Click() { SaveSelectedItem(lisIcons[0], false); }

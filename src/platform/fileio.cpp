@@ -1,6 +1,7 @@
 #include "platform/fileio.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -292,7 +293,34 @@ Status RenameIntoPlace(const PreparedTemp& t) {
     return {};
 }
 
+ReplaceQuestion& TheReplaceQuestion() {
+    static ReplaceQuestion question;
+    return question;
+}
+
+std::atomic<int> gManyFilesAsked{0};
+thread_local bool tLastWriteDeclined = false;
+
+Status AskBeforeReplacing(const std::string& path, const PreparedTemp& t, bool rewriteOfListed) {
+    tLastWriteDeclined = false;
+    const ReplaceQuestion& question = TheReplaceQuestion();
+    struct stat st {};
+    if (!question || gManyFilesAsked.load() > 0 || ::stat(t.target.c_str(), &st) != 0) return {};
+    Status answer = question(ReplaceRequest{path, t.target, t.temp, rewriteOfListed});
+    tLastWriteDeclined = IsReplaceDeclined(answer);
+    return answer;
+}
+
 }  // namespace
+
+void SetReplaceQuestion(ReplaceQuestion question) { TheReplaceQuestion() = std::move(question); }
+
+bool IsReplaceDeclined(const Status& status) { return !status && status.reason() == kReplaceDeclined; }
+
+bool LastWriteDeclined() { return tLastWriteDeclined; }
+
+ManyFilesAsked::ManyFilesAsked() { ++gManyFilesAsked; }
+ManyFilesAsked::~ManyFilesAsked() { --gManyFilesAsked; }
 
 Status WriteFileAtomicWith(const std::string& path, const std::function<bool(int fd)>& produce,
                            AtomicWriteOptions options) {
@@ -309,6 +337,12 @@ Status WriteFileAtomicWith(const std::string& path, const std::function<bool(int
         const int e = errno;
         ::unlink(t.temp.c_str());
         return Fail("flush failed: " + ErrnoText(e));
+    }
+    // The user's word before a file that is there is replaced.
+    if (Status asked = options.programsOwn ? Status{} : AskBeforeReplacing(path, t, options.rewritesListed);
+        !asked) {
+        ::unlink(t.temp.c_str());
+        return asked;
     }
     // The last look at the target before it is replaced.
     if (options.unchangedFrom) {

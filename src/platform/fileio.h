@@ -92,11 +92,60 @@ struct AtomicWriteOptions {
     // writes only; a batch ignores it.)
     const FileFingerprint* unchangedFrom = nullptr;
     uint64_t unchangedBudget = kDefaultReadBudget;
+    // A rewrite of the file as the user was shown it, asked for in the
+    // window that showed it (the manager's Delete, Add and Order, an item
+    // replaced or added, a save whose own question named the file): the
+    // replace question is asked only when it has something to say of the
+    // containers (ReplaceRequest::rewriteOfListed).
+    bool rewritesListed = false;
+    // The program's own file (its settings, the system memo), never the
+    // user's: replaced without the replace question (below).
+    bool programsOwn = false;
 };
 
-// Replaces (or creates) `path` with `data` as described at the top. On any
-// failure the original file is left as it was, the temporary file is removed
-// and the reason is returned.
+// The one question before a single write replaces a file that is there.
+// WriteFileAtomic and WriteFileAtomicWith ask it once the new contents wait,
+// complete, beside the target, and replace the file only after a Yes; so no
+// command that writes one file can replace one unasked. The program
+// installs the question where it builds the main window (which knows what
+// its containers hold of the file); a program without one replaces
+// unasked. Not asked: the program's own files (programsOwn), an
+// AtomicWriteBatch (the commands that write many files ask about all the
+// names taken first, app/existing_files.h), and the single writes made
+// while a ManyFilesAsked lives.
+struct ReplaceRequest {
+    std::string path;      // as the command named it
+    std::string target;    // the file replaced (links followed)
+    std::string contents;  // a file that holds the new contents, complete
+    // A rewrite of the file as the user was shown it (rewritesListed): the
+    // command that showed it asked for this very change.
+    bool rewriteOfListed = false;
+};
+// Answers ok to replace, Fail(kReplaceDeclined) for No, or another reason.
+using ReplaceQuestion = std::function<Status(const ReplaceRequest&)>;
+void SetReplaceQuestion(ReplaceQuestion question);
+inline constexpr const char* kReplaceDeclined = "The file was left as it was.";
+// Whether a write ended because the user answered No.
+bool IsReplaceDeclined(const Status& status);
+// Whether the last single write of this thread ended because the user
+// answered No (for the commands whose writers answer only true or false:
+// they say nothing more then).
+bool LastWriteDeclined();
+
+// While one lives, single writes ask no question: a command that writes
+// many files asked about the names taken before it writes them.
+class ManyFilesAsked {
+public:
+    ManyFilesAsked();
+    ~ManyFilesAsked();
+    ManyFilesAsked(const ManyFilesAsked&) = delete;
+    ManyFilesAsked& operator=(const ManyFilesAsked&) = delete;
+};
+
+// Replaces (or creates) `path` with `data` as described at the top, after
+// the replace question (above) when a file is there. On any failure the
+// original file is left as it was, the temporary file is removed and the
+// reason is returned.
 Status WriteFileAtomic(const std::string& path, const void* data, size_t size, AtomicWriteOptions options = {});
 inline Status WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& data,
                               AtomicWriteOptions options = {}) {

@@ -17,6 +17,13 @@ namespace pix {
 
 namespace {
 
+// The settings files are the program's own: no replace question.
+AtomicWriteOptions OwnFile() {
+    AtomicWriteOptions o;
+    o.programsOwn = true;
+    return o;
+}
+
 // INI files are small; anything larger is not one of ours.
 constexpr uint64_t kMaxIniBytes = 16u << 20;
 
@@ -92,7 +99,7 @@ struct IniOut {
     const char* eol;
 };
 
-bool Save(const std::string& file, const IniOut& out) { return WriteFileAtomic(file, out.text.data(), out.text.size()).ok(); }
+bool Save(const std::string& file, const IniOut& out) { return WriteFileAtomic(file, out.text.data(), out.text.size(), OwnFile()).ok(); }
 
 // "[name]" -> name (trimmed); false for other lines.
 bool SectionOf(std::string_view line, std::string_view& name) {
@@ -482,7 +489,7 @@ Status SetAll(const std::string& file, const std::vector<IniEntry>& storable) {
     PIX_TRY(LoadForRewrite(file, t, missing));
     // A file that would not change is not written (nor refused for it).
     if (!SetKeys(t, storable) && !missing) return {};
-    return WriteFileAtomic(file, t.data.data(), t.data.size());
+    return WriteFileAtomic(file, t.data.data(), t.data.size(), OwnFile());
 }
 
 }  // namespace
@@ -584,7 +591,7 @@ Status SetDamagedIniAside(const std::string& file, const std::string& copy) {
     if (Load(file, t, &why) != LoadResult::Read) return Fail(why.empty() ? file + " is not there" : why);
     if (DamageOf(t).empty()) return {};
     // What the file was, kept whole before anything of it is dropped.
-    if (Status kept = WriteFileAtomic(copy, t.data.data(), t.data.size()); !kept)
+    if (Status kept = WriteFileAtomic(copy, t.data.data(), t.data.size(), OwnFile()); !kept)
         return Fail("it could not be kept as " + copy + ": " + kept.reason());
     // Its sections and keys; comments and blank lines are as likely to be
     // the damage as anything else. The lines end as those kept ended.
@@ -607,7 +614,7 @@ Status SetDamagedIniAside(const std::string& file, const std::string& copy) {
     shape.crlf = crlf && !kept.empty();
     IniOut out(shape);
     for (const std::string_view line : kept) out.Line(line);
-    if (Status rewritten = WriteFileAtomic(file, out.text.data(), out.text.size()); !rewritten)
+    if (Status rewritten = WriteFileAtomic(file, out.text.data(), out.text.size(), OwnFile()); !rewritten)
         return Fail("it could not be rewritten: " + rewritten.reason());
     return {};
 }

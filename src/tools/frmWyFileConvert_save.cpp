@@ -12,6 +12,7 @@
 #include "codecs/clsWyPalDither.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
+#include "platform/fileio.h"
 #include "tools/frmWyFileConvert.h"
 
 using pix::tools::ConvertFormat;
@@ -32,6 +33,7 @@ pix::tools::ConvertOptions frmWyFileConvert::Options() const {
 void frmWyFileConvert::RunSave(ConvertFormat format, const pix::tools::ConvertOptions& options,
                                const std::string& path) {
     std::string box;
+    bool declined = false;
     {
         pix::forms::HourglassGuard hourglass;
         pix::tools::ConvertSource source{Viewport.DIB,   Picture->DIBraw, Picture->DIBdisp,
@@ -41,12 +43,15 @@ void frmWyFileConvert::RunSave(ConvertFormat format, const pix::tools::ConvertOp
         try {
             const auto saved = pix::tools::SaveConverted(format, source, tools, path, options);
             box = saved ? saved->message : saved.error().message;
+            declined = !saved && pix::LastWriteDeclined();
         } catch (const std::exception& e) {
             // An unexpected failure inside a writer: reported, the window stays usable.
             box = "Failed to save file.\r\n" + std::string(e.what());
         }
     }
     Progress.setValue(0);
+    // No to the replace question: the file stays, nothing more is said.
+    if (declined) return;
     pix::MsgBox(box, vbOKOnly, "Pixolune");
 }
 

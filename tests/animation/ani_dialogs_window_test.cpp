@@ -283,7 +283,6 @@ TEST(AniExtractWindow, ExtractsKeepOffTheOpenFileUnderEveryName) {
             SCOPED_TRACE(button);
             DialogScript save({DialogAnswer::FileChosen(n.path)});
             pix::MsgBoxScript boxes;
-            if (fs::exists(n.path)) boxes.expect({"already exists", vbYes});
             const bool group = std::string(button) == "cmdExtractGroup";
             boxes.expect({n.same ? "Cannot extract to the original source file spec."
                           : group ? "ANI group 1 saved successfully."

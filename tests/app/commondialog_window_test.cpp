@@ -98,7 +98,6 @@ TEST(CommonDialogs, LongPathsGoInAndComeBackWhole) {
         SCOPED_TRACE(save ? "save" : "open");
         DialogScript script({DialogAnswer::FileChosen(file)});
         pix::MsgBoxScript boxes;
-        if (save) boxes.expect({"walk.ani already exists.", vbYes});
         std::string name = file;
         const std::string got = save ? dlg.ShowSave(nullptr, name, "(*.ani)|*.ani|", "ani", true)
                                      : dlg.ShowOpen(nullptr, name, "(*.ani)|*.ani|");
@@ -111,8 +110,7 @@ TEST(CommonDialogs, LongPathsGoInAndComeBackWhole) {
 }
 
 // Every save dialog adds an extension to a name typed without one: its
-// own, or, when the caller gives none, that of the file type chosen. The
-// question before a file is replaced names it, a blank at its end shown.
+// own, or, when the caller gives none, that of the file type chosen.
 // A name typed without an extension takes that of the file type chosen; a
 // name with a dot anywhere is written as typed, and the name the dialog
 // proposed is written as the dialog showed it, in whatever folder.
@@ -147,14 +145,14 @@ TEST(CommonDialogs, SaveWithoutItsOwnExtensionTakesTheTypes) {
     const std::string blank = dir.touch("trail.ico ");
     dir.touch("trail.ico");
     DialogScript script({DialogAnswer::FileChosen(blank)});
-    pix::MsgBoxScript boxes({{"trail.ico\xE2\x90\xA3 already exists.", vbYes}});
+    pix::MsgBoxScript boxes;
     std::string name = blank;
     EXPECT_EQ(dlg.ShowSave(nullptr, name, "Icons|*.ico", "ico", true), blank);
     EXPECT_TRUE(boxes.done());
     EXPECT_EQ(script.fileRequests[0].fileName, "trail.ico ");
 }
 
-TEST(CommonDialogs, SaveAddsExtensionAndAsksBeforeReplacing) {
+TEST(CommonDialogs, SaveAddsExtensionAndAsksNothingOfANameTaken) {
     Printers none({});
     TempDir dir;
     std::string existing = dir.touch("old.ico");
@@ -166,16 +164,14 @@ TEST(CommonDialogs, SaveAddsExtensionAndAsksBeforeReplacing) {
         EXPECT_EQ(dlg.ShowSave(nullptr, name, "Icons|*.ico", "ico", true), dir.path + "new.ico");
     }
     {
-        // An existing file: No goes back to the dialog, Yes takes it.
-        DialogScript script({DialogAnswer::FileChosen(existing), DialogAnswer::FileChosen(existing)});
-        pix::MsgBoxScript boxes({{"Do you want to replace it?", vbNo}, {"old.ico already exists.", vbYes}});
+        // An existing file is taken without a question: the write asks the
+        // program's one question before it replaces the file.
+        DialogScript script({DialogAnswer::FileChosen(existing)});
+        pix::MsgBoxScript boxes;
         std::string name;
         EXPECT_EQ(dlg.ShowSave(nullptr, name, "Icons|*.ico", "ico", true, "", 1, "", "Save Icon"), existing);
         EXPECT_TRUE(boxes.done());
-        ASSERT_EQ(boxes.shown().size(), 2u);
-        EXPECT_EQ(boxes.shown()[0].title, "Save Icon");
-        EXPECT_EQ(script.fileRequests[1].fileName, "old.ico");
-        EXPECT_EQ(pix::WithSlash(script.fileRequests[1].initialDir), dir.path);
+        EXPECT_TRUE(boxes.shown().empty());
     }
     {
         // Without the prompt nothing is asked.

@@ -299,11 +299,11 @@ TEST_F(LibExtWindow, SaveItemWhereTheFileCannotBeWrittenSaysWhy) {
         ASSERT_GT(w->lisIcons.ListCount(), 0);
         DialogScript dialogs({DialogAnswer::FileChosen(c.target)});
         pix::MsgBoxScript boxes;
-        if (c.target == locked) boxes.expect({"Do you want to replace it?", vbYes});
+        // The read-only file is refused before any question.
         boxes.expect({"Failed to save item to file.", vbOK});
         d.Click("cmdSaveOne");
         EXPECT_TRUE(boxes.done());
-        ASSERT_EQ(boxes.shown().size(), c.target == locked ? 2u : 1u);
+        ASSERT_EQ(boxes.shown().size(), 1u);
         const std::string& text = boxes.shown().back().prompt;
         EXPECT_NE(text.find(c.target), std::string::npos) << text;
         EXPECT_FALSE(fs::exists(missing));

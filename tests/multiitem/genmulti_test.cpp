@@ -261,7 +261,6 @@ TEST_F(GenMulti, RefusesTheSourceAndTheOpenFilesUnderEveryNameOfThem) {
         SCOPED_TRACE(n.what);
         DialogScript save({DialogAnswer::FileChosen(n.path)});
         pix::MsgBoxScript boxes;
-        if (fs::exists(n.path)) boxes.expect({"already exists", vbYes});
         if (n.same) {
             boxes.expect({"Cannot create the same file spec as of the source file.", vbOK});
         } else {
@@ -317,8 +316,7 @@ TEST_F(GenMulti, MakesAMultiItemFileWhoseEntriesFollowTheRules) {
     {
         DialogScript save({DialogAnswer::FileChosen(source_.string()),
                            DialogAnswer::FileChosen((dir_ / "open.ico").string())});
-        pix::MsgBoxScript boxes({{"already exists", vbYes},
-                                 {"Cannot create the same file spec as of the source file.", vbOK},
+        pix::MsgBoxScript boxes({{"Cannot create the same file spec as of the source file.", vbOK},
                                  {"File spec currently being used by a file in Pixolune main screen.", vbOK}});
         d.Click("cmdGenerate");
         d.Click("cmdGenerate");

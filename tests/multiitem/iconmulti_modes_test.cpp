@@ -347,7 +347,6 @@ TEST_F(ManagerModes, SavesSplitsAndConverts) {
         DialogScript save({DialogAnswer::FileChosen((dir_ / "one.ico").string()),
                            DialogAnswer::FileChosen(file.string())});
         pix::MsgBoxScript boxes({{"File saved successfully.", vbOK},
-                                 {"already exists", vbYes},
                                  {"Cannot extract to the original source file spec.", vbOK}});
         d.Click("cmdSaveItem");
         d.Click("cmdSaveItem");
@@ -417,7 +416,6 @@ TEST_F(ManagerModes, SavesOfOneItemKeepOffTheOpenFileUnderEveryName) {
             f.lisFullList.SetListIndex(3);  // 48 x 48 at 32 bpp, which both take
             DialogScript save({DialogAnswer::FileChosen(n.path)});
             pix::MsgBoxScript boxes;
-            if (fs::exists(n.path)) boxes.expect({"already exists", vbYes});
             boxes.expect({n.same ? "Cannot extract to the original source file spec." : "File saved successfully.", vbOK});
             d.Click(button);
             EXPECT_TRUE(save.done());

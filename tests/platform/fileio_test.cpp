@@ -499,3 +499,83 @@ TEST(FileFingerprint, ARewriteOfAChangedFileIsRefused) {
         EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), fs::exists(file) ? 1 : 0);
     }
 }
+
+// The replace question: every single write over a file that is there asks
+// it, with the new contents complete beside the file; No leaves the file
+// and says so in the status; a new name, a batch and the single writes of a
+// command that asked about many names ask nothing.
+TEST(FileIo, EverySingleWriteOverAFileAsksTheReplaceQuestion) {
+    auto dir = FreshFolder("question");
+    const std::string file = (dir / "a.bin").string(), fresh = (dir / "new.bin").string();
+    { std::ofstream(file) << "old contents"; }
+    std::vector<pix::ReplaceRequest> asked;
+    std::vector<uint8_t> seen;
+    bool answer = false;
+    pix::SetReplaceQuestion([&](const pix::ReplaceRequest& r) -> pix::Status {
+        asked.push_back(r);
+        EXPECT_TRUE(pix::ReadWholeFile(r.contents, seen));
+        return answer ? pix::Status{} : pix::Status(pix::Fail(pix::kReplaceDeclined));
+    });
+    const std::vector<uint8_t> data{1, 2, 3};
+    std::vector<uint8_t> back;
+    struct Road {
+        const char* name;
+        std::function<pix::Status()> write;
+        bool rewrite;
+    };
+    const Road roads[] = {
+        {"WriteFileAtomic", [&] { return pix::WriteFileAtomic(file, data); }, false},
+        {"WriteFileAtomicWith",
+         [&] { return pix::WriteFileAtomicWith(file, [&](int fd) { return pix::WriteAllTo(fd, data.data(), data.size()); }); },
+         false},
+        {"a rewrite of the file as listed",
+         [&] {
+             std::vector<uint8_t> now;
+             EXPECT_TRUE(pix::ReadWholeFile(file, now));
+             const pix::FileFingerprint print = pix::FingerprintOf(now);
+             pix::AtomicWriteOptions o;
+             o.unchangedFrom = &print;
+             return pix::WriteFileAtomic(file, data, o);
+         },
+         true},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        { std::ofstream(file) << "old contents"; }
+        asked.clear();
+        answer = false;
+        const pix::Status no = road.write();
+        EXPECT_TRUE(pix::IsReplaceDeclined(no));
+        EXPECT_TRUE(pix::LastWriteDeclined());
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].path, file);
+        EXPECT_EQ(asked[0].rewriteOfListed, road.rewrite);
+        EXPECT_EQ(seen, data) << "the new contents wait complete";
+        ASSERT_TRUE(pix::ReadWholeFile(file, back));
+        EXPECT_EQ(std::string(back.begin(), back.end()), "old contents");
+        answer = true;
+        EXPECT_TRUE(road.write());
+        EXPECT_FALSE(pix::LastWriteDeclined());
+        ASSERT_TRUE(pix::ReadWholeFile(file, back));
+        EXPECT_EQ(back, data);
+        // No temporary file is left behind.
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    }
+    // Asked nothing: a new name, a batch, a command that asked about its names.
+    asked.clear();
+    answer = false;
+    EXPECT_TRUE(pix::WriteFileAtomic(fresh, data));
+    {
+        pix::AtomicWriteBatch batch;
+        EXPECT_TRUE(batch.Add(file, data));
+        EXPECT_TRUE(batch.Commit());
+    }
+    {
+        pix::ManyFilesAsked many;
+        EXPECT_TRUE(pix::WriteFileAtomic(file, data));
+    }
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(pix::IsReplaceDeclined(pix::WriteFileAtomic(file, data))) << "asked again once the command is done";
+    pix::SetReplaceQuestion(nullptr);
+    fs::remove_all(dir);
+}

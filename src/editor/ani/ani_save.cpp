@@ -250,7 +250,8 @@ namespace {
 
 // Writes the made file to `path`; with `unchangedFrom`, only over a target
 // that still holds those bytes.
-pix::BoxStatus WriteAniSave(const AniSaveImage& image, const std::string& path, const pix::FileFingerprint* unchangedFrom) {
+pix::BoxStatus WriteAniSave(const AniSaveImage& image, const std::string& path, const pix::FileFingerprint* unchangedFrom,
+                            bool askedOwn) {
     // The file replaces its target in one rename, but a target marked
     // read-only is left alone.
     if (pix::PathExists(path) && pix::IsPathProtected(path))
@@ -260,8 +261,14 @@ pix::BoxStatus WriteAniSave(const AniSaveImage& image, const std::string& path, 
         options.unchangedFrom = unchangedFrom;
         options.unchangedBudget = unchangedFrom->size;
     }
-    if (auto written = pix::WriteFileAtomic(path, image.bytes, options); !written)
+    // A question of the save's own named the file already: the writer's
+    // replace question then speaks only of the containers.
+    options.rewritesListed = askedOwn;
+    if (auto written = pix::WriteFileAtomic(path, image.bytes, options); !written) {
+        // No to the replace question: no box.
+        if (pix::IsReplaceDeclined(written)) return pix::FailWithBox("", written.reason());
         return pix::FailWithBox("Failed to save this ANI file.\r\n" + written.reason(), written.reason());
+    }
     return {};
 }
 
@@ -283,14 +290,20 @@ pix::BoxStatus SaveAniFrames(const AniFrameStore& store, const std::string& path
     // questions are asked, read once: it is written over only while it
     // still holds those bytes.
     std::optional<pix::FileFingerprint> expected;
+    bool askedOwn = false;
     if (const auto& read = store.Source; read && pix::IsSameFile(path, read->path)) {
         expected = pix::StateOfFile(path, pix::kDefaultReadBudget).print;
-        if (expected != read->read && ask && !ask(AniWrittenSinceQuestion(path))) return declined();
-        if (!image->lostSizes.empty() && ask &&
-            !ask(AniLostSizesQuestion(image->lostSizes, store.FrameWidth, store.FrameHeight, path)))
-            return declined();
+        if (expected != read->read && ask) {
+            if (!ask(AniWrittenSinceQuestion(path))) return declined();
+            askedOwn = true;
+        }
+        if (!image->lostSizes.empty() && ask) {
+            if (!ask(AniLostSizesQuestion(image->lostSizes, store.FrameWidth, store.FrameHeight, path)))
+                return declined();
+            askedOwn = true;
+        }
     }
-    PIX_TRY(WriteAniSave(*image, path, expected ? &*expected : nullptr));
+    PIX_TRY(WriteAniSave(*image, path, expected ? &*expected : nullptr, askedOwn));
     if (made) *made = std::move(*image);
     return {};
 }

@@ -4,6 +4,7 @@
 // cores beside this file; the handlers here move values between them and
 // the controls.
 #include <algorithm>
+#include "platform/fileio.h"
 #include <cmath>
 
 #include "app/basWyGlobals.h"
@@ -430,7 +431,7 @@ void frmPixolune::imgPalette_PAL_Click(int index) {
                                                          1, "");
         if (path.empty()) return;
         const pix::Status written = CustomPalette.Save(path);
-        if (!written.ok())
+        if (!written.ok() && !pix::IsReplaceDeclined(written))
             pix::MsgBox("Failed to save palette file " + pix::ShownPath(path) + "\r\n" + written.reason(), vbExclamation, pix::kAppTitle);
     } else if (index == 2) {
         CustomPalette.ResetToGreys();

@@ -16,6 +16,7 @@
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/panel_switch.h"
 #include "platform/forms/commondlg.h"
+#include "platform/fileio.h"
 #include "platform/msgbox.h"
 #include "tools/frmWyFileConvert.h"
 
@@ -102,14 +103,6 @@ void frmPixolune::mnuFileExportSub_Click(int index) {
     const std::string path =
         CommonDialog().ShowSave(this, name, f.filter, f.extension, true, "", 1, ed::SourceFolder(r), "");
     if (path.empty()) return;
-    // The dialog's overwrite question and the write are one step: a file
-    // that changed while the question was up is asked about again, from
-    // what it holds now.
-    if (const auto& asked = CommonDialog().LastReplaceAnswered();
-        asked && asked->path == path &&
-        !pix::StateOfFile(path, clsWyDialog::kAnsweredBudget).Same(asked->state) &&
-        !AskOverwrite(path, ed::LookAtFile(path), ed::Overwriting::Picture))
-        return;
 
     ed::ExportSource source{Edit.picImage, Middle.picMask.Surface(), ContainerAlpha.Working(CurrentContainer()),
                             r.HasAlpha};
@@ -124,6 +117,8 @@ void frmPixolune::mnuFileExportSub_Click(int index) {
         // An unexpected failure inside a writer.
         box = std::string("Failed to export to file\r\n") + e.what();
     }
+    // A No to the replace question says nothing more.
+    if (!exported && pix::LastWriteDeclined()) return;
     pix::MsgBox(box, exported ? vbOKOnly | vbInformation : vbOKOnly);
 }
 

@@ -94,17 +94,30 @@ bool SaveFailed = false;
 enum class OwnSave { Saved, Failed, FileChanged };
 OwnSave SaveOwnFile(const std::string& path, std::optional<std::pair<int16_t, int16_t>> cursorHotspot,
                     const pix::FileFingerprint* unchangedFrom = nullptr);
-// The overwrite question (frmPixolune_save.cpp) for `path`, built from
-// `now`, asked again for as long as the file changes while it is up.
-// Answers what the file held when Yes was given (no longer present: gone
-// meanwhile), nothing for No.
-std::optional<pix::editor::FileOnDiskNow> AskOverwrite(const std::string& path, pix::editor::FileOnDiskNow now,
-                                                       pix::editor::Overwriting what);
-// After a Yes to the overwrite question that found the file as `answered`:
-// whether it may be written now, the question asked again first when the
-// file changed since; `answered` then follows the new answer.
-bool StillAsAnswered(const std::string& path, std::optional<pix::editor::FileOnDiskNow>& answered,
-                     pix::editor::Overwriting what);
+public:
+// The program's one question before a single write replaces a file that
+// is there (frmPixolune_replace.cpp; pix::SetReplaceQuestion): what the file
+// holds now and once written over, and what the containers hold of it. Asked
+// again while the file changes while it is up. A rewrite of a file as the
+// user was shown it asks only when it has something to say of a container.
+pix::Status AskBeforeReplacing(const pix::ReplaceRequest& request);
+// After the multi-item manager rewrote the file at `path` (an item removed,
+// added, moved or replaced): every container that holds an item of it is
+// tied to that item's new place, as the window's own rewrites do.
+void TieContainersAfterRewrite(const std::string& path);
+
+private:
+// While set, the icon on view is what the window writes (its own saves): its
+// container's unsaved work is the save itself, not work written over.
+bool SavingIconOnView = false;
+struct SavingIconOnViewScope {
+    explicit SavingIconOnViewScope(frmPixolune& w) : w_(w), was_(w.SavingIconOnView) { w.SavingIconOnView = true; }
+    ~SavingIconOnViewScope() { w_.SavingIconOnView = was_; }
+    SavingIconOnViewScope(const SavingIconOnViewScope&) = delete;
+    SavingIconOnViewScope& operator=(const SavingIconOnViewScope&) = delete;
+    frmPixolune& w_;
+    bool was_;
+};
 // Set when the last load of a file stopped at the save question (a Cancel
 // there needs no box of the road's own).
 bool LoadStoppedAtQuestion = false;

@@ -14,6 +14,7 @@
 #include "editor/model/kept_file.h"
 #include "iconfile/basICOaaa.h"
 #include "multiitem/frmWyIconMulti.h"
+#include "platform/fileio.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/reason_text.h"
@@ -65,22 +66,8 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
         }
     }
     // The icon's own item, written since it was read from this file, is
-    // said to be so before anything of it is replaced.
-    const ContainerRecord& own = CurrentRecord();
-    if (mode == 2 && own.Kept && pix::IsSameFile(own.FileSpec, path)) {
-        const ed::KeptFileCheck now = ed::CheckKeptFile(path, *own.Kept);
-        const std::string what =
-            now.now == ed::KeptFileNow::Rewritten
-                ? "was written since this icon was read from it: item Ref " + std::to_string(own.Kept->item + 1) +
-                      " holds another icon now."
-            : now.now == ed::KeptFileNow::Missing    ? std::string("is gone.")
-            : now.now == ed::KeptFileNow::CannotRead ? "cannot be read (" + now.why + ")."
-            : now.now == ed::KeptFileNow::NoAnswer   ? "did not answer within a second."
-                                                     : "";
-        if (!what.empty() && pix::MsgBox(pix::ShownPath(path) + "\r\n" + what + "\r\n\r\nProceed anyway?",
-                                         vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
-            return "";
-    }
+    // said to be so by the write's own question, which names the container
+    // that holds the file as it is now.
     const int16_t bitCount = CurrentIconBitCount();
     if (bitCount == 32 && !RestoreCurrentAlpha()) {
         pix::MsgBox("Failed to copy alpha values for current icon.\r\n", vbExclamation);
@@ -135,7 +122,12 @@ void frmPixolune::doMnuFileSaveMultiIconReplace() {
     if (!item) return;
     // The item chosen is the one of the file as listed.
     pix::Bytes written;
-    const ed::RewriteResult result = ed::ReplaceEntryInFile(path, index, *item, &*listed, &written);
+    ed::RewriteResult result;
+    {
+        SavingIconOnViewScope saving(*this);
+        result = ed::ReplaceEntryInFile(path, index, *item, &*listed, &written);
+    }
+    if (!result && result.error().reason == pix::kReplaceDeclined) return;
     if (!result) {
         // An index the file no longer has gets a plain box.
         pix::MsgBox(WithReason(result.error()), result.error().noSuchEntry ? vbOKOnly : vbExclamation);
@@ -186,6 +178,7 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
             // failed copy must not let the item go into whatever file
             // already bears the new name.
             if (auto copied = basWyMain::CopyFileChunkedStatus(target, copy); !copied) {
+                if (pix::IsReplaceDeclined(copied)) return;
                 pix::MsgBox(kFailedDesignated + std::string("\r\n") + copied.reason(), vbExclamation);
                 return;
             }
@@ -196,7 +189,12 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
     const std::optional<ed::NewItem> item = CurrentIconAsItem();
     if (!item) return;
     pix::Bytes written;
-    const ed::RewriteResult result = ed::InsertEntryInFile(gFileSpec, position, *item, &*listed, &written);
+    ed::RewriteResult result;
+    {
+        SavingIconOnViewScope saving(*this);
+        result = ed::InsertEntryInFile(gFileSpec, position, *item, &*listed, &written);
+    }
+    if (!result && result.error().reason == pix::kReplaceDeclined) return;
     if (!result) {
         const std::string& message = result.error().message;
         pix::MsgBox(WithReason(result.error()), vbExclamation);

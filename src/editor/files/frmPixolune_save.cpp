@@ -50,45 +50,10 @@ bool HoldsSeveralItems(const std::string& path) {
     return several.value_or(false);
 }
 
-// The fingerprint a write over a file answered Yes to is checked against
-// (none for a file that was not read whole, or is gone).
-const pix::FileFingerprint* AnsweredPrint(const std::optional<ed::FileOnDiskNow>& answered) {
-    return answered && answered->state.print ? &*answered->state.print : nullptr;
-}
-
-bool ChangedMeanwhile(const pix::BoxStatus& result) {
-    return !result && result.error().reason == pix::kChangedSinceListed;
-}
+// A write the user declined at the replace question: nothing more is said.
+bool Declined(const pix::BoxStatus& result) { return !result && result.error().reason == pix::kReplaceDeclined; }
 
 }  // namespace
-
-std::optional<ed::FileOnDiskNow> frmPixolune::AskOverwrite(const std::string& path, ed::FileOnDiskNow now,
-                                                           ed::Overwriting what) {
-    const ContainerRecord& r = CurrentRecord();
-    // Only the icon's own file can have been written since it was read.
-    const bool ownFile = r.Kept && pix::IsSameFile(r.FileSpec, path);
-    for (;;) {
-        // A file gone meanwhile is written over nothing.
-        if (!now.state.present) return now;
-        const bool writtenSince = ownFile && ed::WrittenSinceKept(r, now.state);
-        if (pix::MsgBox(ed::OverwriteQuestion(path, now, writtenSince, what),
-                        vbYesNo | vbQuestion | vbDefaultButton2) != vbYes)
-            return std::nullopt;
-        // The answer is about the file the question described.
-        ed::FileOnDiskNow after = ed::LookAtFile(path);
-        if (after.state.Same(now.state)) return after;
-        now = std::move(after);
-    }
-}
-
-bool frmPixolune::StillAsAnswered(const std::string& path, std::optional<ed::FileOnDiskNow>& answered,
-                                  ed::Overwriting what) {
-    if (!answered) return true;
-    ed::FileOnDiskNow now = ed::LookAtFile(path);
-    if (now.state.Same(answered->state)) return true;
-    answered = AskOverwrite(path, std::move(now), what);
-    return answered.has_value();
-}
 
 int16_t frmPixolune::AskSaveCurrentIcon(const std::string& text) { return AskSaveCurrentIcon(text, {}); }
 
@@ -134,24 +99,17 @@ void frmPixolune::SaveCurrentFile() {
     // The file as it is now decides: one that holds several items is never
     // rewritten as one image (an item copied into another container keeps
     // the file's name but not that it is an item of it).
-    ed::FileOnDiskNow now = std::move(look->now);
-    if (now.icon && now.icon->items > 1) {
+    const std::optional<ed::IconFileOnDisk>& onDisk = look->now.icon;
+    if (onDisk && onDisk->items > 1) {
         SaveImageAs(1);
         return;
     }
-    for (;;) {
-        const std::optional<ed::FileOnDiskNow> answered =
-            AskOverwrite(path, std::move(now), ed::Overwriting::IconOrCursor);
-        if (!answered) return;
-        // A cursor stays a cursor, with its hot spot.
-        const std::optional<ed::IconFileOnDisk>& onDisk = answered->icon;
-        std::optional<std::pair<int16_t, int16_t>> hotspot;
-        if (onDisk && onDisk->type == 2)
-            hotspot = std::pair{r.IsCursor ? r.HotspotX : onDisk->hotX, r.IsCursor ? r.HotspotY : onDisk->hotY};
-        if (SaveOwnFile(path, hotspot, AnsweredPrint(answered)) != OwnSave::FileChanged) return;
-        // Changed while the new file was made: asked again from what it holds.
-        now = ed::LookAtFile(path);
-    }
+    // A cursor stays a cursor, with its hot spot. The write asks before it
+    // replaces the file.
+    std::optional<std::pair<int16_t, int16_t>> hotspot;
+    if (onDisk && onDisk->type == 2)
+        hotspot = std::pair{r.IsCursor ? r.HotspotX : onDisk->hotX, r.IsCursor ? r.HotspotY : onDisk->hotY};
+    (void)SaveOwnFile(path, hotspot);
 }
 
 void frmPixolune::SaveImageAs(int16_t mode) {
@@ -167,11 +125,9 @@ void frmPixolune::SaveImageAs(int16_t mode) {
     }
     const ed::ProposedName proposed = ed::ProposeSaveName(r, static_cast<ed::SaveMode>(mode));
     const SaveFilter f = FilterFor(mode);
-    const ed::Overwriting what = mode <= 2 ? ed::Overwriting::IconOrCursor : ed::Overwriting::Picture;
     std::string name = proposed.name;
     std::string path;
-    // The file written over, as it was when the user said Yes.
-    std::optional<ed::FileOnDiskNow> answered;
+    // A file there is replaced only after the write's own question.
     for (;;) {
         path = CommonDialog().ShowSave(this, name, f.filter, f.extension, false, "", 1, proposed.folder);
         if (path.empty()) {
@@ -185,20 +141,8 @@ void frmPixolune::SaveImageAs(int16_t mode) {
             name = path;
             continue;
         }
-        answered = AskOverwrite(path, ed::LookAtFile(path), what);
-        if (!answered) {
-            SaveAsAbandoned = true;
-            return;
-        }
         break;
     }
-    // A write refused because the file changed once the question was
-    // answered: the question again, from what the file holds now.
-    const auto askAgain = [&] {
-        answered = AskOverwrite(path, ed::LookAtFile(path), what);
-        if (!answered) SaveAsAbandoned = true;
-        return answered.has_value();
-    };
     // Only a save that goes ahead leaves the panel on view (a cancelled one
     // changes nothing, the Icons List included).
     if (!Workspace().IsPanelShown(0)) ShowPanel(0);
@@ -211,8 +155,7 @@ void frmPixolune::SaveImageAs(int16_t mode) {
     pix::BoxStatus result;
     switch (mode) {
         case 1:
-            while (SaveOwnFile(path, std::nullopt, AnsweredPrint(answered)) == OwnSave::FileChanged && askAgain()) {
-            }
+            (void)SaveOwnFile(path, std::nullopt);
             UpdateToolbarState();
             return;
         case 2: {
@@ -221,12 +164,10 @@ void frmPixolune::SaveImageAs(int16_t mode) {
             // file holds a copy only.
             const bool ownFile = !r.IsMultiItem && pix::IsSameFile(r.FileSpec, path);
             std::optional<KeptFile> written;
-            for (;;) {
+            {
+                SavingIconOnViewScope saving(*this);
                 result = ed::SaveCursorFile(Edit.picImage, mask, work, path, ed::HotspotFromListText(lists[0].Text()),
-                                            ed::HotspotFromListText(lists[1].Text()), r, &written,
-                                            AnsweredPrint(answered));
-                if (!ChangedMeanwhile(result)) break;
-                if (!askAgain()) return;
+                                            ed::HotspotFromListText(lists[1].Text()), r, &written);
             }
             if (result) {
                 if (ownFile) {
@@ -252,17 +193,14 @@ void frmPixolune::SaveImageAs(int16_t mode) {
                             "file, without any transparent area).   Proceed anyway?",
                             vbYesNo | vbQuestion) == vbNo)
                 return;
-            // That question was up too: the file may have changed meanwhile.
-            if (!StillAsAnswered(path, answered, what)) {
-                SaveAsAbandoned = true;
-                return;
-            }
             result = ed::SaveBitmapFile(mask, mask, work, r, path, false);
             break;
         default:
             return;
     }
-    if (!result) {
+    if (Declined(result)) {
+        SaveAsAbandoned = true;
+    } else if (!result) {
         SaveFailed = true;
         pix::MsgBox(result.error().message, vbExclamation);
     }
@@ -284,12 +222,17 @@ frmPixolune::OwnSave frmPixolune::SaveOwnFile(const std::string& path,
     ContainerRecord& r = CurrentRecord();
     pix::PictureBox& mask = Middle.picMask.Surface();
     const pix::ByteGrid& work = ContainerAlpha.Working(CurrentContainer());
+    SavingIconOnViewScope saving(*this);
     const pix::BoxStatus result =
         cursorHotspot ? ed::SaveCursorOverItsFile(Edit.picImage, mask, work, path, cursorHotspot->first,
                                                   cursorHotspot->second, r, unchangedFrom)
                       : ed::SaveIconFile(Edit.picImage, mask, work, path, r, unchangedFrom);
     // The record, its Changed flag included, stays as it was.
-    if (ChangedMeanwhile(result)) return OwnSave::FileChanged;
+    if (!result && result.error().reason == pix::kChangedSinceListed) return OwnSave::FileChanged;
+    if (Declined(result)) {
+        SaveAsAbandoned = true;
+        return OwnSave::Failed;
+    }
     if (!result) {
         SaveFailed = true;
         pix::MsgBox(result.error().message, vbExclamation);

@@ -198,6 +198,14 @@ FileOnDiskNow LookAtFile(const std::string& path) {
     pix::Bytes bytes;
     now.state = pix::StateOfFile(path, ico::kMaxIconFileBytes, &bytes);
     if (!now.state.regular) return now;
+    if (!now.state.print && now.state.size <= ico::kMaxIconFileBytes) {
+        // Within the budget but not read: the reader's reason.
+        pix::Bytes again;
+        if (auto read = pix::ReadFileBytes(path, again, ico::kMaxIconFileBytes); !read) {
+            now.unreadable = read.reason();
+            return now;
+        }
+    }
     if (now.state.print) {
         // One read: the kind and the directory from the bytes fingerprinted.
         now.kind = pix::sniff::SniffBytes(bytes);
@@ -213,6 +221,7 @@ std::string WhyNotAnIconFile(const FileOnDiskNow& now) {
     using pix::sniff::FileKind;
     if (!now.state.present || now.icon) return "";
     if (!now.state.regular) return "It is not a regular file.";
+    if (!now.unreadable.empty()) return "The file cannot be read: " + now.unreadable + ".";
     if (now.state.size == 0) return "The file is empty, not an icon or cursor file.";
     std::string what;
     switch (now.kind) {
@@ -229,25 +238,6 @@ std::string WhyNotAnIconFile(const FileOnDiskNow& now) {
         default: return "The file is not an icon or cursor file.";
     }
     return "The file is " + what + ", not an icon or cursor file.";
-}
-
-std::string OverwriteQuestion(const std::string& path, const FileOnDiskNow& now, bool writtenSince,
-                              Overwriting what) {
-    std::string q;
-    if (writtenSince)
-        q += pix::ShownPath(path) + vbCrLf + "was written since this icon was read from it." + vbCrLf + vbCrLf;
-    if (what == Overwriting::IconOrCursor) {
-        if (now.icon && now.icon->items > 1) {
-            const std::string kind = now.icon->type == 2 ? "cursors" : "icons";
-            q += "The file holds " + std::to_string(now.icon->items) + " " + kind +
-                 "; written over, it keeps only the one being saved." + vbCrLf + vbCrLf;
-        } else if (const std::string why = WhyNotAnIconFile(now); !why.empty()) {
-            q += why + vbCrLf + vbCrLf;
-        }
-    }
-    q += "Overwrite existing file?";
-    if (!writtenSince) q += std::string(vbCrLf) + vbCrLf + pix::ShownPath(path);
-    return q;
 }
 
 pix::BoxStatus SaveCursorFile(pix::PictureBox& image, pix::PictureBox& mask, const pix::ByteGrid& workAlpha,

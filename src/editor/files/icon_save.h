@@ -92,29 +92,19 @@ std::optional<IconFileOnDisk> ReadIconFileOnDisk(const std::string& path);
 // ico::kMaxIconFileBytes of it whole (a longer one by its first bytes).
 struct FileOnDiskNow {
     pix::FileState state;
+    // Why a regular file within that budget cannot be read ("" when it
+    // could, or was not to be read whole).
+    std::string unreadable;
     pix::sniff::FileKind kind = pix::sniff::FileKind::Unknown;
     std::optional<IconFileOnDisk> icon;
 };
 FileOnDiskNow LookAtFile(const std::string& path);
 
 // Why a file is no icon or cursor file, as a sentence ("The file is a PNG
-// picture, not an icon or cursor file."); "" for an icon or cursor file
-// and for no file at all.
+// picture, not an icon or cursor file."; "The file cannot be read: ..."
+// for one that could not be read); "" for an icon or cursor file and for no
+// file at all.
 std::string WhyNotAnIconFile(const FileOnDiskNow& now);
-
-// What a save writes over an existing file.
-enum class Overwriting { IconOrCursor, Picture };
-
-// The question before a file is written over, from what it holds now
-// (`now`). First, when `writtenSince` (the file is the icon's own and was
-// written since the icon was read from it or last saved): the file named,
-// "was written since this icon was read from it." Then, for an icon or
-// cursor written over a file of several items: "The file holds N icons;
-// written over, it keeps only the one being saved."; over a file that is
-// no icon or cursor file, what it is (WhyNotAnIconFile). Last "Overwrite
-// existing file?", and the file named unless the first line did.
-std::string OverwriteQuestion(const std::string& path, const FileOnDiskNow& now, bool writtenSince,
-                              Overwriting what);
 
 // Save As cursor: 32 x 32 and 48 x 48 only. On success the hot spot goes
 // to the record, and the file as written to `written` when given; whether

@@ -53,6 +53,7 @@ RewriteResult WriteBack(IconFileImage& image, const std::string& path, const std
     pix::AtomicWriteOptions options;
     options.unchangedFrom = &image.Read;
     options.unchangedBudget = ico::kMaxIconFileBytes;
+    options.rewritesListed = true;
     if (auto done = pix::WriteFileAtomic(path, out, options); !done) {
         if (pix::IsChangedSinceListed(done)) return ChangedOnDisk(path);
         return Fail(failMessage, done.reason());

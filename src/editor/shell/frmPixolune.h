@@ -22,6 +22,7 @@
 #include "editor/colour/custom_palette.h"
 #include "editor/effects/quarter_turns.h"
 #include "editor/files/icon_save.h"
+#include "platform/fileio.h"
 #include "editor/files/icons_list.h"
 #include "app/main_window_services.h"
 #include "editor/model/ContainerRecord.h"

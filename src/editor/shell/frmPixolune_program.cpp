@@ -10,6 +10,7 @@
 #include "app/frmWyAbout.h"
 #include "app/main_window_services.h"
 #include "bitmap/basWyMain.h"
+#include "platform/fileio.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/wait_until.h"
 #include "platform/qt/single_instance.h"
@@ -55,6 +56,10 @@ PixoluneProgram::PixoluneProgram(Options options) : options_(std::move(options))
         return window_.FileHeldWithUnsavedWork(path);
     };
     pix::MainWindow().filesHeldWithUnsavedWork = [this] { return window_.FilesHeldWithUnsavedWork(); };
+    // The manager's rewrites tie the containers to their items.
+    pix::MainWindow().fileRewritten = [this](const std::string& path) { window_.TieContainersAfterRewrite(path); };
+    // Every single write that replaces a file asks the window's one question first.
+    pix::SetReplaceQuestion([this](const pix::ReplaceRequest& request) { return window_.AskBeforeReplacing(request); });
     // The file named on this copy's own command line opens at the window's first activation.
     window_.SetCommandLine(basWyMain::CommandLineOf(options_.args));
     window_.SetOpenAccepted([this](const std::string& path, int kind) {
@@ -71,6 +76,8 @@ PixoluneProgram::~PixoluneProgram() {
     pix::MainWindow().loadIcon = nullptr;
     pix::MainWindow().holdsUnsavedWork = nullptr;
     pix::MainWindow().filesHeldWithUnsavedWork = nullptr;
+    pix::MainWindow().fileRewritten = nullptr;
+    pix::SetReplaceQuestion(nullptr);
     // Later copies' texts wait again instead of reaching a window that is gone.
     if (handlerSet_) (options_.instance ? *options_.instance : pix::AppInstance()).SetHandler({});
     if (basWyMain::gCommonDialog == commonDialog_.get()) basWyMain::gCommonDialog = nullptr;

@@ -41,7 +41,7 @@ using pix::test::DialogScript;
 
 constexpr const char* kReady = "Ready to save ANI file?";
 constexpr const char* kSaved = "Saved successfully";
-constexpr const char* kExists = "already exists";
+constexpr const char* kExists = "Overwrite existing file?";
 constexpr const char* kLost = "also hold images of 32 x 32";
 constexpr const char* kWrittenSince = "was written since this animation was read from it";
 
@@ -107,9 +107,9 @@ protected:
     pix::test::FormDriver& D() { return *d_; }
     void Command(int i) { D().Control<pix::forms::CommandButton>("cmdANI", i).PerformClick(); }
     // Save over the file it was read from, with the questions `asked` (after
-    // "Ready to save" and the dialog's own "already exists") answered as given.
+    // "Ready to save") answered as given.
     void SaveOverItself(std::vector<pix::MsgBoxAnswer> asked) {
-        MsgBoxScript boxes({{kReady, vbYes}, {kExists, vbYes}});
+        MsgBoxScript boxes({{kReady, vbYes}});
         for (auto& a : asked) boxes.expect(a);
         DialogScript files({DialogAnswer::FileChosen(file_)});
         Command(6);
@@ -167,7 +167,7 @@ protected:
 
 void AniSizes::ARate() {
     anitest::SetFrameJiffies(D(), 3, 30);
-    SaveOverItself({{kSaved, vbOK}});
+    SaveOverItself({{kExists, vbYes}, {kSaved, vbOK}});
     ExpectTheOtherSizeKept();
     ani::AniLayout l;
     const pix::Bytes now = testtools::ReadBytes(File());
@@ -191,7 +191,7 @@ void AniSizes::TheNameAndArtist() {
         info.cmdOK.PerformClick();
     });
     Command(23);
-    SaveOverItself({{kSaved, vbOK}});
+    SaveOverItself({{kExists, vbYes}, {kSaved, vbOK}});
     ExpectTheOtherSizeKept();
     ani::AniLayout l;
     ASSERT_TRUE(ani::ParseAni(testtools::ReadBytes(File()), l));
@@ -208,7 +208,7 @@ void AniSizes::TheHotSpot() {
         Command(9);
         EXPECT_TRUE(boxes.done());
     }
-    SaveOverItself({{kSaved, vbOK}});
+    SaveOverItself({{kExists, vbYes}, {kSaved, vbOK}});
     ExpectTheOtherSizeKept(20, 30);
 }
 
@@ -238,7 +238,7 @@ void AniSizes::AFrameRemovedAsksAndYesKeepsOneSize() {
     // What was written is now the file the screen keeps: a rate changed
     // afterwards asks nothing more.
     anitest::SetFrameJiffies(D(), 2, 12);
-    SaveOverItself({{kSaved, vbOK}});
+    SaveOverItself({{kExists, vbYes}, {kSaved, vbOK}});
 }
 
 void AniSizes::AFrameMovedAsks() {

@@ -610,7 +610,8 @@ TEST(MainWindowAniScreen, ASaveOfAFileTheDialogCannotShowWritesThatFileOrAsks) {
             MsgBoxScript boxes({{"Ready to save ANI file?", vbYes}});
             if (c.answer) boxes.expect({"The file dialog cannot show this name as it is on disk:\r\n\r\n" + file, c.answer});
             if (c.answer == vbYes) {
-                boxes.expect({"already exists.", vbYes});
+                // The files of this test lie in the program's private
+                // temporary folder, whose files the program replaces unasked.
                 boxes.expect({"Saved successfully to " + file + "\r\n", vbOK});
             }
             DialogScript files;
@@ -653,18 +654,18 @@ TEST(MainWindowAniScreen, SavingOntoAReadOnlyFileShowsWhy) {
     ASSERT_TRUE(testtools::WriteBytes(target, old));
     fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     {
-        // The save dialog's own question about replacing the file comes first.
+        // The save dialog asks nothing of a name taken; the read-only file
+        // is refused before anything is written.
         MsgBoxScript boxes({{"Ready to save ANI file?", vbYes},
-                            {"already exists", vbYes},
                             {"exists and which is read only.", vbOK}});
         DialogScript files({DialogAnswer::FileChosen(target)});
         a.d.Click("cmdANI(6)");
         EXPECT_TRUE(boxes.done());
         EXPECT_TRUE(files.done());
-        ASSERT_EQ(boxes.shown().size(), 3u);
-        EXPECT_EQ(boxes.shown()[2].prompt, "File " + target + " exists and which is read only.\r\n");
-        EXPECT_EQ(boxes.shown()[2].title, "Pixolune");
-        EXPECT_EQ(boxes.shown()[2].buttons & vbExclamation, vbExclamation);
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_EQ(boxes.shown()[1].prompt, "File " + target + " exists and which is read only.\r\n");
+        EXPECT_EQ(boxes.shown()[1].title, "Pixolune");
+        EXPECT_EQ(boxes.shown()[1].buttons & vbExclamation, vbExclamation);
     }
     EXPECT_EQ(testtools::ReadBytes(target), old);
     EXPECT_EQ(a.w.GetAniFilePath(), source);

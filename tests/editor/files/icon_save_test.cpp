@@ -11,6 +11,7 @@
 
 #include "editor/files/icon_open.h"
 #include "editor/files/icon_save.h"
+#include "editor/files/replace_question.h"
 #include "support/ico_fixtures.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
@@ -346,10 +347,11 @@ TEST_F(IconSave, FileOnDiskIsReadFromItsDirectory) {
     }
 }
 
-// The question before a file is written over says what the file holds when
-// it is asked: several items, a picture or other bytes in place of an icon,
-// and that the icon's own file was written since it was read.
-TEST_F(IconSave, OverwriteQuestionSaysWhatTheFileHoldsNow) {
+// The replace question says what the file holds when it is asked and what
+// it holds once written over: several items, a picture or other bytes in
+// place of an icon, a file that cannot be read (with the reason); and what
+// the containers hold of it.
+TEST_F(IconSave, ReplaceQuestionSaysWhatTheFileHoldsNow) {
     const fs::path png16 = dir_ / "m16.png", png32 = dir_ / "p32.png";
     ASSERT_TRUE(MakePng(png16, 16, 16, "mask"));
     ASSERT_TRUE(MakePng(png32, 32, 32, "pal"));
@@ -363,30 +365,25 @@ TEST_F(IconSave, OverwriteQuestionSaysWhatTheFileHoldsNow) {
     pix::Bytes riff = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'C', 'O', 'N'};
     ASSERT_TRUE(pix::WriteFileAtomic(ani.string(), riff));
     const std::string ask = "Overwrite existing file?";
-    const std::string plainEnd = "\r\n\r\n";
+    const std::string nl2 = "\r\n\r\n";
     struct Case {
         const char* name;
         fs::path file;
-        Overwriting what;
-        bool writtenSince;
+        fs::path written;  // a file holding what is written
         std::string note;  // "" for none
     } cases[] = {
-        {"one icon", one, Overwriting::IconOrCursor, false, ""},
-        {"two icons", two, Overwriting::IconOrCursor, false,
-         "The file holds 2 icons; written over, it keeps only the one being saved."},
-        {"two cursors", curs, Overwriting::IconOrCursor, false,
-         "The file holds 2 cursors; written over, it keeps only the one being saved."},
-        {"a PNG picture", png32, Overwriting::IconOrCursor, false,
-         "The file is a PNG picture, not an icon or cursor file."},
-        {"an animated cursor", ani, Overwriting::IconOrCursor, false,
-         "The file is an animated cursor, not an icon or cursor file."},
-        {"other bytes", text, Overwriting::IconOrCursor, false, "The file is not an icon or cursor file."},
-        {"an empty file", empty, Overwriting::IconOrCursor, false, "The file is empty, not an icon or cursor file."},
-        {"a folder", dir_, Overwriting::IconOrCursor, false, "It is not a regular file."},
-        {"a picture written over a PNG", png32, Overwriting::Picture, false, ""},
-        {"a picture written over two icons", two, Overwriting::Picture, false, ""},
-        {"the icon's own file written since", two, Overwriting::IconOrCursor, true,
-         "The file holds 2 icons; written over, it keeps only the one being saved."},
+        {"one icon over one icon", one, one, ""},
+        {"one icon over two icons", two, one, "The file holds 2 icons; written over, it keeps only the one being saved."},
+        {"two icons over two cursors", curs, two,
+         "The file holds 2 cursors; written over, it holds only the 2 icons being saved."},
+        {"an icon over a PNG picture", png32, one, "The file is a PNG picture, not an icon or cursor file."},
+        {"an icon over an animated cursor", ani, one, "The file is an animated cursor, not an icon or cursor file."},
+        {"an icon over other bytes", text, one, "The file is not an icon or cursor file."},
+        {"an icon over an empty file", empty, one, "The file is empty, not an icon or cursor file."},
+        {"an icon over a folder", dir_, one, "It is not a regular file."},
+        {"a picture over a PNG", png32, png16, ""},
+        {"a picture over two icons", two, png16,
+         "The file holds 2 icons; written over, it holds only the PNG picture being saved."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -394,19 +391,83 @@ TEST_F(IconSave, OverwriteQuestionSaysWhatTheFileHoldsNow) {
         const FileOnDiskNow now = LookAtFile(path);
         ASSERT_TRUE(now.state.present);
         std::string want;
-        if (c.writtenSince) want += path + "\r\nwas written since this icon was read from it." + plainEnd;
-        if (!c.note.empty()) want += c.note + plainEnd;
-        want += ask;
-        if (!c.writtenSince) want += plainEnd + path;
-        EXPECT_EQ(OverwriteQuestion(path, now, c.writtenSince, c.what), want);
+        if (!c.note.empty()) want += c.note + nl2;
+        want += ask + nl2 + path;
+        EXPECT_EQ(ReplaceQuestionText(path, now, LookAtFile(c.written.string()), {}), want);
     }
     // A name that ends in a blank is shown with the blank marked.
     const fs::path trail = dir_ / "trail.ico ";
     fs::copy_file(one, trail);
-    const std::string q =
-        OverwriteQuestion(trail.string(), LookAtFile(trail.string()), true, Overwriting::IconOrCursor);
+    const std::string q = ReplaceQuestionText(trail.string(), LookAtFile(trail.string()), LookAtFile(one.string()), {});
     EXPECT_EQ(q.find(trail.string() + "\r\n"), std::string::npos) << q;
     EXPECT_NE(q.find(pix::MarkedName(trail.string())), std::string::npos) << q;
+}
+
+// A regular file that cannot be read is said to be so, with the reader's
+// reason: not "written since", not "not an icon or cursor file".
+TEST_F(IconSave, AFileThatCannotBeReadIsSaidSo) {
+    // Reading /proc/self/mem at its start fails with an input/output error.
+    const FileOnDiskNow now = LookAtFile("/proc/self/mem");
+    ASSERT_TRUE(now.state.regular);
+    EXPECT_NE(now.unreadable.find("Input/output error"), std::string::npos) << now.unreadable;
+    const std::string why = WhyNotAnIconFile(now);
+    EXPECT_EQ(why.rfind("The file cannot be read: ", 0), 0u) << why;
+    const fs::path one = dir_ / "one.ico", png16 = dir_ / "m16.png";
+    ASSERT_TRUE(MakePng(png16, 16, 16, "mask"));
+    ASSERT_TRUE(IcoCreate(one, Q(png16)));
+    ContainerRecord held;
+    held.HasIcon = true;
+    held.FileSpec = "/proc/self/mem";
+    held.Kept = KeptFile{};
+    const FileHolder h = HolderOf(held, 2, false, now, "/proc/self/mem", IconFileImage{});
+    EXPECT_FALSE(h.writtenSince);
+    const std::string q = ReplaceQuestionText("/proc/self/mem", now, LookAtFile(one.string()), {h});
+    EXPECT_NE(q.find("cannot be read"), std::string::npos) << q;
+    EXPECT_EQ(q.find("written since"), std::string::npos) << q;
+    EXPECT_EQ(q.find("not an icon or cursor file"), std::string::npos) << q;
+}
+
+// What the question says of the containers: which hold the file with unsaved
+// work, which container's save is written over, and what Yes does.
+TEST_F(IconSave, ReplaceQuestionNamesTheContainersAndWhatYesDoes) {
+    const fs::path png16 = dir_ / "m16.png", one = dir_ / "one.ico";
+    ASSERT_TRUE(MakePng(png16, 16, 16, "mask"));
+    ASSERT_TRUE(IcoCreate(one, Q(png16)));
+    const FileOnDiskNow now = LookAtFile(one.string()), written = now;
+    struct Case {
+        const char* name;
+        std::vector<FileHolder> holders;
+        std::vector<std::string> says;
+        bool rewriteAsks;
+    };
+    FileHolder unsaved{2, false, 0, true, false, true, false, false};
+    FileHolder savedThere{5, true, 1, false, false, true, false, false};
+    FileHolder readBefore{3, false, 0, true, true, false, false, true};
+    FileHolder ownSave{1, false, 0, true, false, true, false, true};
+    FileHolder keptItem{4, true, 0, false, false, true, true, false};
+    const Case cases[] = {
+        {"a container with unsaved work", {unsaved},
+         {"Container 2 holds its icon from this file, with unsaved changes.",
+          "Yes replaces what container 2 holds of it: that is then in no file; the unsaved changes of container 2 are "
+          "in no file either way."},
+         true},
+        {"the icon on view saved over its file written since by another container's save",
+         {readBefore, savedThere},
+         {"Container 3 read its icon from this file, and the file was written since: it holds what container 5 last "
+          "saved there or read from it.",
+          "Container 5 holds item 2 of this file.", "Yes replaces what container 5 holds of it: that is then in no file."},
+         true},
+        {"the icon on view saved over its own file", {ownSave}, {}, false},
+        {"a rewrite that keeps another container's item", {keptItem},
+         {"Container 4 holds item 1 of this file.", "Yes rewrites the file and keeps what container 4 holds."}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string q = ReplaceQuestionText(one.string(), now, written, c.holders);
+        for (const std::string& line : c.says) EXPECT_NE(q.find(line), std::string::npos) << q;
+        if (c.says.empty()) EXPECT_EQ(q, "Overwrite existing file?\r\n\r\n" + one.string());
+        EXPECT_EQ(RewriteMustAsk(c.holders), c.rewriteAsks);
+    }
 }
 
 // A cursor saved over its own file keeps its hot spot at any size an icon

@@ -36,7 +36,7 @@ using pix::test::DialogScript;
 
 using roadtest::kSaveQuestion;
 constexpr const char* kOverwrite = "Overwrite existing file?";
-constexpr const char* kWrittenSince = "was written since this icon was read from it";
+constexpr const char* kWrittenSince = "read its icon from this file, and the file was written since";
 constexpr const char* kThreeIcons = "The file holds 3 icons; written over, it keeps only the one being saved.";
 constexpr const char* kPng = "The file is a PNG picture, not an icon or cursor file.";
 
@@ -180,9 +180,12 @@ protected:
                                                     Q(Png(32, 32, "pal")) + " -b 32 " + Q(Png(48, 48, "many"))));
         return path;
     }
-    // Another program writing `bytes` over `path`.
+    // Another program writing `bytes` over `path` (not through this
+    // program's writer, which would ask its replace question).
     static void OtherProgramWrites(const std::string& path, const pix::Bytes& bytes) {
-        ASSERT_TRUE(pix::WriteFileAtomic(path, bytes));
+        pix::AtomicWriteOptions other;
+        other.programsOwn = true;
+        ASSERT_TRUE(pix::WriteFileAtomic(path, bytes, other));
     }
 
 private:
@@ -408,7 +411,7 @@ void OneFile::FileChangedWhileEachSaveAsAsks() {
         {"Save As Bitmap", [&] { menu(15); }, kOverwrite, kOverwrite},
         {"Save Alpha Icon To 32-BPP Bitmap", [&] { menu(16); }, kOverwrite, kOverwrite},
         {"Save Mask As Bitmap", [&] { menu(17); }, kOverwrite, kOverwrite},
-        {"Export To TGA", [&] { D().Menu("mnuFileExportSub", 2).PerformClick(); }, "already exists", kOverwrite},
+        {"Export To TGA", [&] { D().Menu("mnuFileExportSub", 2).PerformClick(); }, kOverwrite, kOverwrite},
     };
     int n = 0;
     for (const Road& road : roads) {

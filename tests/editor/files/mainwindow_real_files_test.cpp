@@ -256,13 +256,15 @@ TEST_F(MainWindowRealFiles, AFailedSaveKeepsTheOldFileAndTheChange) {
         w.CommitEditingAreaToContainer();
         w.Workspace().Record(0).Changed = true;
         {
-            pix::MsgBoxScript boxes({{"Overwrite existing file?", vbYes}, {c.box, vbOK}});
+            // The write fails before the new contents are complete: the
+            // replace question is never reached, the failure is said.
+            pix::MsgBoxScript boxes({{c.box, vbOK}});
             const auto guard = c.trouble(saved);
             d.Menu("mnuFileSub", 6).Click();
             EXPECT_TRUE(boxes.done());
-            ASSERT_EQ(boxes.shown().size(), 2u);
-            EXPECT_EQ(boxes.shown()[1].prompt.rfind(c.box, 0), 0u) << boxes.shown()[1].prompt;
-            EXPECT_NE(boxes.shown()[1].prompt.find(c.reason), std::string::npos) << boxes.shown()[1].prompt;
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].prompt.rfind(c.box, 0), 0u) << boxes.shown()[0].prompt;
+            EXPECT_NE(boxes.shown()[0].prompt.find(c.reason), std::string::npos) << boxes.shown()[0].prompt;
         }
         EXPECT_EQ(testtools::ReadBytes(saved.string()), old);
         std::vector<std::string> names;
@@ -282,9 +284,7 @@ TEST_F(MainWindowRealFiles, AFailedSaveKeepsTheOldFileAndTheChange) {
         // Yes saves again into the same trouble: the failure is shown, the
         // answer is "not saved" and New does not go on.
         {
-            pix::MsgBoxScript boxes({{"Save current icon to file?", vbYes},
-                                     {"Overwrite existing file?", vbYes},
-                                     {c.box, vbOK}});
+            pix::MsgBoxScript boxes({{"Save current icon to file?", vbYes}, {c.box, vbOK}});
             DialogScript dialogs({DialogAnswer::FileChosen(saved.string())});
             const auto guard = c.trouble(saved);
             d.Menu("mnuFileNewSub", 4).Click();

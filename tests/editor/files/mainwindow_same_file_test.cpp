@@ -126,7 +126,6 @@ TEST_F(MainWindowSameFile, AutoGenerateRefusesAFileAContainerHoldsUnderAnyOfItsN
             SCOPED_TRACE(n.what);
             DialogScript save({DialogAnswer::FileChosen(n.path)});
             pix::MsgBoxScript boxes;
-            if (fs::exists(n.path)) boxes.expect({"already exists", vbYes});
             if (n.same) boxes.expect({"File spec currently being used by a file in Pixolune main screen.", vbOK});
             else boxes.expect({"Proceed to create 18 selected items and save them to above file?", vbNo});
             gd.Click("cmdGenerate");

@@ -151,7 +151,7 @@ protected:
                  ASSERT_EQ(W().GetAniFilePath(), file);
                  anitest::SetFrameJiffies(D(), 2, 33);
                  MsgBoxScript boxes({{"Ready to save ANI file?", vbYes},
-                                     {pix::ShownPath(pix::NameOf(file)) + " already exists.", vbYes},
+                                     {"Overwrite existing file?\r\n\r\n" + pix::ShownPath(file), vbYes},
                                      {"Saved successfully to " + pix::ShownPath(file) + "\r\n", vbOK}});
                  D().Control<pix::forms::CommandButton>("cmdANI", 6).PerformClick();
                  EXPECT_TRUE(boxes.done());

@@ -268,7 +268,7 @@ TEST_F(MainWindowCursorPanel, AFailedCursorSaveKeepsTheFileAndTheChangeAndSaysWh
         {
             DialogScript dialogs({DialogAnswer::FileChosen(c.path.string())});
             pix::MsgBoxScript boxes;
-            if (c.exists) boxes.expect({"Overwrite existing file?", vbYes});
+            // Refused before the new contents are complete: no replace question.
             boxes.expect({c.message, vbOK});
             d.Click("cmdProceed(2)");
             EXPECT_TRUE(dialogs.done());

@@ -1,0 +1,153 @@
+#include "editor/files/replace_question.h"
+
+#include "editor/model/kept_file.h"
+#include "platform/paths.h"
+
+namespace pix::editor {
+
+namespace {
+
+const char kNl[] = "\r\n";
+
+// "container 5", "containers 2 and 5", "containers 1, 2 and 5".
+std::string Containers(const std::vector<int>& numbers) {
+    std::string text = numbers.size() == 1 ? "container " : "containers ";
+    for (size_t i = 0; i < numbers.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == numbers.size() ? " and " : ", ") + std::to_string(numbers[i]);
+    return text;
+}
+
+std::string Capital(std::string s) {
+    if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+    return s;
+}
+
+std::string Count(int32_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// What a file is, after "it holds" / "the file is": "3 icons", "a PNG picture".
+std::string KindOf(const FileOnDiskNow& f) {
+    using pix::sniff::FileKind;
+    if (f.icon) return f.icon->type == 2 ? Count(f.icon->items, "cursor", "cursors") : Count(f.icon->items, "icon", "icons");
+    switch (f.kind) {
+        case FileKind::Png: return "a PNG picture";
+        case FileKind::Gif: return "a GIF picture";
+        case FileKind::Jpeg: return "a JPEG picture";
+        case FileKind::Tiff: return "a TIFF picture";
+        case FileKind::Bmp: return "a BMP picture";
+        case FileKind::Pcx: return "a PCX picture";
+        case FileKind::Tga: return "a TGA picture";
+        case FileKind::Wmf: return "a Windows metafile";
+        case FileKind::Emf: return "an enhanced metafile";
+        case FileKind::Ani: return "an animated cursor";
+        default: return "";
+    }
+}
+
+// The new contents, after "written over, it keeps only" / "it holds".
+std::string BeingSaved(const FileOnDiskNow& written) {
+    if (written.icon) {
+        const char* kind = written.icon->type == 2 ? "cursor" : "icon";
+        if (written.icon->items == 1) return "the one being saved";
+        return "the " + std::to_string(written.icon->items) + " " + kind + "s being saved";
+    }
+    const std::string kind = KindOf(written);
+    if (kind.empty()) return "the file being saved";
+    return "the " + kind.substr(kind.find(' ') + 1) + " being saved";
+}
+
+// "item 2 of this file" or "its icon from this file".
+std::string WhatItHolds(const FileHolder& h) {
+    return h.item ? "item " + std::to_string(h.index + 1) + " of this file" : std::string("its icon from this file");
+}
+
+}  // namespace
+
+FileHolder HolderOf(const ContainerRecord& r, int container, bool unsaved, const FileOnDiskNow& now,
+                    const std::string& path, const IconFileImage& written) {
+    FileHolder h;
+    h.container = container;
+    h.item = r.IsMultiItem;
+    h.index = r.Kept ? r.Kept->item : r.ItemIndex;
+    h.unsaved = unsaved;
+    // A file that cannot be read says nothing of what it holds.
+    if (r.Kept && now.unreadable.empty() && now.state.regular) {
+        h.inFileNow = CheckKeptFile(path, *r.Kept).Holds();
+        // A file of one icon is the container's as a whole; of an item,
+        // only the item counts (another item may change).
+        h.writtenSince = h.item ? !h.inFileNow : WrittenSinceKept(r, now.state) && !h.inFileNow;
+        for (size_t i = 0; i < written.Entries.size() && i < written.Blocks.size() && !h.keptByNew; ++i) {
+            const pix::Bytes& b = written.Blocks[i];
+            h.keptByNew = ItemPrint(written.IconDir.idType, written.Entries[i], b.data(), b.size()) == r.Kept->itemPrint;
+        }
+    }
+    return h;
+}
+
+bool RewriteMustAsk(const std::vector<FileHolder>& holders) {
+    for (const FileHolder& h : holders) {
+        if (h.writtenSince) return true;
+        // Work written over: an item in the file now that the new contents
+        // drop (an unsaved one whose item stays loses nothing by the write).
+        if (!h.beingSaved && h.inFileNow && !h.keptByNew) return true;
+    }
+    return false;
+}
+
+std::string ReplaceQuestionText(const std::string& path, const FileOnDiskNow& now, const FileOnDiskNow& written,
+                                const std::vector<FileHolder>& holders) {
+    std::string q;
+    // What the file is now, and what it is once written over.
+    if (!now.unreadable.empty()) {
+        q += WhyNotAnIconFile(now) + kNl + kNl;
+    } else if (now.icon && (!written.icon || (now.icon->items > 1 && written.icon->items < now.icon->items))) {
+        const bool fewer = written.icon && written.icon->items < now.icon->items;
+        q += "The file holds " + KindOf(now) + "; written over, it " + (fewer ? "keeps only " : "holds only ") +
+             BeingSaved(written) + "." + kNl + kNl;
+    } else if (written.icon && now.state.regular && !now.icon) {
+        q += WhyNotAnIconFile(now) + kNl + kNl;
+    } else if (!now.state.regular) {
+        q += WhyNotAnIconFile(now) + kNl + kNl;
+    }
+    // The containers that hold work from it; the icon being saved over its
+    // own file is the save itself, unless the file was written since.
+    std::vector<int> current, kept, lost, unsaved;
+    for (const FileHolder& h : holders)
+        if (h.inFileNow) current.push_back(h.container);
+    bool any = false;
+    for (const FileHolder& h : holders) {
+        if (h.beingSaved && !h.writtenSince) continue;
+        any = true;
+        if (h.writtenSince) {
+            q += Capital(Containers({h.container})) + " read its icon from this file, and the file was written since";
+            std::vector<int> others;
+            for (int c : current)
+                if (c != h.container) others.push_back(c);
+            if (!others.empty()) q += ": it holds what " + Containers(others) + " last saved there or read from it";
+            q += std::string(".") + kNl;
+        } else {
+            q += Capital(Containers({h.container})) + " holds " + WhatItHolds(h) +
+                 (h.unsaved ? ", with unsaved changes." : ".") + kNl;
+        }
+        if (h.beingSaved) continue;
+        if (h.inFileNow) (h.keptByNew ? kept : lost).push_back(h.container);
+        if (h.unsaved) unsaved.push_back(h.container);
+    }
+    if (any) {
+        std::string yes;
+        if (!lost.empty())
+            yes = "Yes replaces what " + Containers(lost) + (lost.size() == 1 ? " holds" : " hold") +
+                  " of it: that is then in no file";
+        else if (!kept.empty())
+            yes = "Yes rewrites the file and keeps what " + Containers(kept) + (kept.size() == 1 ? " holds" : " hold");
+        else
+            yes = "Yes replaces what the file holds now";
+        if (!unsaved.empty()) yes += "; the unsaved changes of " + Containers(unsaved) + " are in no file either way";
+        q += kNl + yes + "." + kNl + kNl;
+    }
+    q += std::string("Overwrite existing file?") + kNl + kNl + pix::ShownPath(path);
+    return q;
+}
+
+}  // namespace pix::editor

@@ -1,0 +1,50 @@
+// The one question asked before a single write replaces a file that is
+// there (platform/fileio.h asks it for every such write): built from the
+// file as it is when asked, what the new contents are, and what the main
+// window's containers hold of that file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/files/icon_save.h"
+#include "editor/files/multi_rewrite.h"
+#include "editor/model/ContainerRecord.h"
+
+namespace pix::editor {
+
+// What one container holds of the file about to be replaced.
+struct FileHolder {
+    int container = 0;        // 1 to 6, as the window numbers them
+    bool item = false;        // an item of a multi-item file (`index`)
+    int32_t index = 0;        // 0-based
+    bool unsaved = false;     // holds work that no file keeps (HoldsUnsavedWork)
+    bool writtenSince = false;  // the file no longer holds the container's item as it read or wrote it
+    bool inFileNow = false;   // the file holds the container's item now, as it read or wrote it
+    bool keptByNew = false;   // the new contents hold that item too
+    bool beingSaved = false;  // its own icon is what is written (a save of the icon on view)
+};
+
+// The holder of `r` (container number `container`, 1 to 6) for the file
+// as `now` finds it, with the new contents read into `written` (an icon
+// file's image, empty when they are none). `unsaved` is the window's rule.
+FileHolder HolderOf(const ContainerRecord& r, int container, bool unsaved, const FileOnDiskNow& now,
+                    const std::string& path, const IconFileImage& written);
+
+// Whether a rewrite of a file as the user was shown it (the manager's
+// rewrites, Replacement, Add To) must still ask: when a container's item is
+// in the file now and the new contents drop it, or a container's item is no
+// longer in the file as it read it.
+bool RewriteMustAsk(const std::vector<FileHolder>& holders);
+
+// The question: why the file cannot be read, or what it holds and what it
+// holds once written over ("The file holds 3 icons; written over, it keeps
+// only the one being saved."); each container that holds work from it, and
+// whether with unsaved work or since written over (which container holds
+// the file as it is now); what Yes does; "Overwrite existing file?"; the
+// file named. `written` is what the new contents are.
+std::string ReplaceQuestionText(const std::string& path, const FileOnDiskNow& now, const FileOnDiskNow& written,
+                                const std::vector<FileHolder>& holders);
+
+}  // namespace pix::editor
