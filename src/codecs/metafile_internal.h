@@ -203,8 +203,12 @@ public:
 
     // ---- prices of device work (device coordinates)
     // Filling spans over the rows of `box`, `perRow` spans a row, with the
-    // current brush (or a solid colour when `brush` is false).
-    int64_t FillPrice(const RECT& box, int64_t perRow = 1, bool brush = true) const;
+    // current brush (or a solid colour when `brush` is false), setting at
+    // most `most` of the box's pixels on the target.
+    int64_t FillPrice(const RECT& box, int64_t perRow = 1, bool brush = true, int64_t most = INT64_MAX) const;
+    // True when the current brush paints an inside (a hollow brush paints
+    // nothing, whatever the mix mode).
+    bool BrushFills() const;
     // A box-shaped figure with the current pen and brush.
     enum class Shape { Rectangle, Ellipse, RoundRect, Arc, Chord, Pie };
     int64_t ShapePrice(Shape kind, const RECT& box) const;
