@@ -263,7 +263,26 @@ int64_t Player::FloodPrice() const {
            ClipPrice(0, t.bottom, t.right / 2 + 2) + PatternPrice();
 }
 
+int64_t Player::FontPrice() {
+    if (!dc_->font) return 0;
+    // Everything of the font but its turn: the renderer makes a font for
+    // each face, size and style, and turns the text it draws.
+    const LOGFONT& lf = dc_->font->lf;
+    std::string key = lf.lfFaceName;
+    for (int32_t v : {lf.lfHeight, lf.lfWidth, lf.lfWeight, int32_t{lf.lfItalic}, int32_t{lf.lfUnderline},
+                      int32_t{lf.lfStrikeOut}, int32_t{lf.lfQuality}})
+        key += '/' + std::to_string(v);
+    if (fontsMade_.count(key) || !Hold(static_cast<int64_t>(key.size()) + 64)) return 0;
+    fontsMade_.insert(std::move(key));
+    // A cell height is fitted from a first font of that size, and a width
+    // from the font fitted so: a font each.
+    return work::kFontMade * (1 + (lf.lfHeight > 0) + (lf.lfWidth > 0));
+}
+
 int64_t Player::TextPrice(const std::string& utf8, const SIZE& cell, int32_t escapement) const {
+    // The points of a character's outline, about: 28 in a plain face at any
+    // size, more in ornate ones.
+    constexpr int64_t kOutlinePoints = 64;
     const RECT t = Target();
     const int64_t n = static_cast<int64_t>(utf8.size());
     // Laying the text out, then rendering it into a grid around its cell,
@@ -276,7 +295,7 @@ int64_t Player::TextPrice(const std::string& utf8, const SIZE& cell, int32_t esc
     // The cell's background in opaque mode (a path takes none).
     if (dc_->bkMode == OPAQUE && !recordingPath) price += FillPrice(RECT{0, 0, cell.cx, cell.cy}, 1, false);
     // Text drawn into a path becomes its outline.
-    if (recordingPath) price += n * work::kTextChar * 16;
+    if (recordingPath) price += n * (work::kGlyphOutline + kOutlinePoints * work::kOutlinePoint);
     return price;
 }
 

@@ -85,8 +85,14 @@ constexpr int64_t kPointCopied = 1;
 // A character laid out and measured by the text renderer, or its glyphs
 // drawn into a coverage grid.
 constexpr int64_t kGlyph = 256;
-// A character's outline made, and a point of an outline.
-constexpr int64_t kGlyphOutline = 2048;
+// A font made for a face, size and style the thread has not used before:
+// the face looked up among the system's fonts (or the one that stands in
+// for it) and its caches set up; measured at about 0.4 ms a font on one
+// core over thousands of faces, and about as much for a new size of a face.
+constexpr int64_t kFontMade = 400000;
+// A character's outline made (about 8 us a character of a plain face,
+// measured over long lines at 12 to 200 pixels), and a point of an outline.
+constexpr int64_t kGlyphOutline = 8192;
 constexpr int64_t kOutlinePoint = 16;
 // A pixel of a finished picture copied, or looked at to count its colours.
 constexpr int64_t kPicturePixel = 2;
