@@ -66,9 +66,10 @@ void clsWyEMF::FitToDrawing(int32_t& w, int32_t& h) { FitInto(w, h, kDrawWidth, 
 bool clsWyEMF::ShowOnScreen(clsWyDIB& inDIB, int32_t shownW, int32_t shownH) {
     const int32_t w = inDIB.DIBWidth(), h = inDIB.DIBHeight();
     // Counted for every picture, whether the screen is smaller or not, so
-    // that the screen decides no verdict: a halftone stretch reads every
-    // pixel drawn and writes at most as many.
-    if (!pix::CountLoadWork(pix::LoadPhase::Copying, int64_t{w} * h * 2 * win::work::kStretchPixel)) return false;
+    // that the screen decides no verdict: a halftone stretch combines every
+    // pixel drawn with those around it (the device's price of a halftone
+    // stretch to a picture no larger than the one drawn).
+    if (!pix::CountLoadWork(pix::LoadPhase::Copying, int64_t{w} * h * 12)) return false;
     shownW = std::clamp(shownW, 1, w), shownH = std::clamp(shownH, 1, h);
     if (shownW == w && shownH == h) return true;
     clsWyDIB shown;

@@ -113,7 +113,9 @@ Spans ThickLine(POINT a, POINT b, int w, const Limits& lim, bool round = true) {
     const int64_t lx1 = std::min<int64_t>(std::max(a.x, b.x) + pad, lim.x1 - 1);
     int y0 = Saturate(std::max<int64_t>(std::min(a.y, b.y) - pad, lim.y0));
     int y1 = Saturate(std::min<int64_t>(std::max(a.y, b.y) + pad, lim.y1 - 1));
-    if (lx0 > lx1) return s;
+    // A band wholly beside the limits (left, right, above or below) has no
+    // row to visit.
+    if (lx0 > lx1 || y0 > y1) return s;
     const double vx = double(b.x) - a.x, vy = double(b.y) - a.y, len2 = vx * vx + vy * vy, len = std::sqrt(len2);
     if (!round && len2 == 0) return s;
     auto inside = [&](int64_t x, int y) {

@@ -24,6 +24,7 @@
 // compare that price with what the device counted.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
@@ -122,8 +123,9 @@ public:
     Over over() const { return over_; }
     bool spent() const { return over_ != Over::No; }
 
+    // Counts `units` (none when not positive: no work takes work back).
     void count(int64_t units) {
-        used_ = SaturatingAdd(used_, units);
+        used_ = SaturatingAdd(used_, std::max<int64_t>(units, 0));
         if (used_ >= nextCheck_) check();
     }
     // Checks the time now, not only every few units.

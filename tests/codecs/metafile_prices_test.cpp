@@ -634,26 +634,32 @@ TEST(MetafilePrices, StrokesArePricedAsTheDeviceDrawsThemUnderAnyMapping) {
         strokes.push_back({"a rounded box flattened into a rectangle, with a wide dashed pen", b.Build(100, 100), 300});
     }
     {
-        // Short segments of a one-unit geometric pen just left of the
-        // picture, each a figure of its own, stroked as a path: no pixel of
-        // them is drawn, but every figure is a stroke set up.
+        // Short segments of a geometric pen of a unit, three pixels wide on
+        // the picture, just above it, each a figure of its own, stroked as
+        // a path: no pixel of them is drawn, but every figure is a stroke
+        // set up.
         EmfBuilder b;
+        b.Rec(EMR_SETMAPMODE, {8}), b.Rec(EMR_SETWINDOWEXTEX, {64, 64}),
+            b.Rec(EMR_SETVIEWPORTEXTEX, {192, 192});
         b.Rec(EMR_EXTCREATEPEN, {1, 0, 0, 0, 0, PS_GEOMETRIC, 1, 0, 0xFF, 0, 0});
         b.Rec(prices_test::EMR_SELECTOBJECT, {1});
         b.Rec(prices_test::EMR_BEGINPATH, {});
-        for (int i = 0; i < 4; ++i) b.Rec(prices_test::EMR_MOVETOEX, {-3, 10 * i}), b.Rec(prices_test::EMR_LINETO, {-2, 10 * i + 3});
+        for (int i = 0; i < 4; ++i) b.Rec(prices_test::EMR_MOVETOEX, {10 * i, -8}), b.Rec(prices_test::EMR_LINETO, {10 * i + 1, -8});
         b.Rec(prices_test::EMR_ENDPATH, {});
         b.Rec(EMR_STROKEPATH, {0, 0, 64, 64});
         strokes.push_back({"short segments of a geometric pen just outside the picture, stroked as a path", b.Build(64, 64), 64});
     }
     for (int chars : {4, 40, 400}) {
-        // Text drawn into a path beyond the picture's left side, stroked:
-        // every character's outline is a figure of its own.
+        // Text drawn into a path just above the picture, stroked
+        // with a wide geometric pen: every character's outline is a figure
+        // of its own.
         EmfBuilder b;
-        b.Font(1, -12);
+        b.Rec(EMR_EXTCREATEPEN, {2, 0, 0, 0, 0, PS_GEOMETRIC, 3, 0, 0xFF, 0, 0});
+        b.Rec(prices_test::EMR_SELECTOBJECT, {2});
+        b.Font(1, -6);
         b.Rec(prices_test::EMR_SELECTOBJECT, {1});
         b.Rec(prices_test::EMR_BEGINPATH, {});
-        b.Text(-20 - 12 * chars, 20, std::string(static_cast<size_t>(chars), 'W'));
+        b.Text(0, -40, std::string(static_cast<size_t>(chars), 'o'));
         b.Rec(prices_test::EMR_ENDPATH, {});
         b.Rec(EMR_STROKEPATH, {0, 0, 64, 64});
         strokes.push_back({"text in a path stroked outside the picture", b.Build(64, 64), 64});

@@ -158,20 +158,21 @@ inline Bytes WmfStretchDib(int side) {
     return b.Build(true, 0, 0, kSide, kSide, 96);
 }
 
-// Outlined diagrams: `frames` page-size (A4 at 96 dpi) rectangles of a
-// pixel's pen without a fill, each inside the last; or `circles` thin
-// concentric circles.
+// Outlined diagrams on a Letter page at 96 dpi (816 x 1056): `frames`
+// page-size rectangles of a pixel's pen without a fill, each a pixel inside
+// the last; or `circles` thin concentric circles, the largest as wide as
+// the page.
 inline Bytes PageFrames(int frames) {
     EmfBuilder b;
     b.Rec(EMR_SELECTOBJECT, {0x80000005});  // NULL_BRUSH
-    for (int i = 0; i < frames; ++i) b.Rec(EMR_RECTANGLE, {i * 4, i * 4, 794 - i * 4, 1123 - i * 4});
-    return b.Build(794, 1123);
+    for (int i = 0; i < frames; ++i) b.Rec(EMR_RECTANGLE, {i, i, 816 - i, 1056 - i});
+    return b.Build(816, 1056);
 }
 inline Bytes ConcentricCircles(int circles) {
     EmfBuilder b;
     b.Rec(EMR_SELECTOBJECT, {0x80000005});
-    for (int i = 1; i <= circles; ++i) b.Rec(EMR_ELLIPSE, {397 - 3 * i, 561 - 3 * i, 397 + 3 * i, 561 + 3 * i});
-    return b.Build(794, 1123);
+    for (int i = 1; i <= circles; ++i) b.Rec(EMR_ELLIPSE, {408 - 4 * i, 528 - 4 * i, 408 + 4 * i, 528 + 4 * i});
+    return b.Build(816, 1056);
 }
 
 // `fonts` fonts of as many face names (none of them on the system), each
