@@ -159,6 +159,8 @@ double gStopMs = 0;
 // The work the load counted, in millions of units, and its phase of most.
 double gWorkM = 0;
 const char* gMostPhase = "";
+// When positive, the waiter presses Cancel once the load has run this long.
+std::chrono::milliseconds gCancelAfter{0};
 void Turn() {
     const Clock::time_point now = Clock::now();
     gStallMs = std::max(gStallMs, std::chrono::duration<double, std::milli>(now - gLastTurn).count());
@@ -169,8 +171,10 @@ void WaiterWithTimer(pix::LoadJob& job, const std::string&) {
     QEventLoop loop;
     QTimer tick;
     std::optional<Clock::time_point> stopped;
+    const Clock::time_point cancelAt = Clock::now() + gCancelAfter;
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
         Turn();
+        if (gCancelAfter.count() > 0 && Clock::now() >= cancelAt) job.cancel();
         const bool done = job.poll();
         if (!stopped && job.guard().stopped() != pix::LoadGuard::Stop::No) stopped = Clock::now();
         if (done) loop.quit();
@@ -484,8 +488,10 @@ void OnEveryScreen(benchmark::State& state, const std::string& path) {
 // the window's thread was held instead (set as the row's time); with `busy`
 // the whole load beside three busy loops on its core, whose verdict must be
 // the one of a load on an idle core; with `screens` the load on each of
-// kScreens, whose verdicts must be the same.
-enum class ShapeRow { Load, Stall, Busy, Screens };
+// kScreens, whose verdicts must be the same; with `cancel` the time from
+// Cancel, pressed 100 ms into the load, to the end of its work (set as the
+// row's time; 0 when the load ended before).
+enum class ShapeRow { Load, Stall, Busy, Screens, Cancel };
 void SlowShape(benchmark::State& state, const std::string& path, ShapeRow kind) {
     pix::SetLoadWaiter(&WaiterWithTimer);
     if (kind == ShapeRow::Busy || kind == ShapeRow::Screens) {
@@ -497,8 +503,12 @@ void SlowShape(benchmark::State& state, const std::string& path, ShapeRow kind) 
         return;
     }
     for (auto _ : state) {
+        if (kind == ShapeRow::Cancel) gCancelAfter = std::chrono::milliseconds(100);
         const auto [verdict, whole] = ConverterLoad(path);
-        state.SetIterationTime(kind == ShapeRow::Stall ? gStallMs / 1000 : whole);
+        gCancelAfter = std::chrono::milliseconds(0);
+        state.SetIterationTime(kind == ShapeRow::Stall    ? gStallMs / 1000
+                               : kind == ShapeRow::Cancel ? gStopMs / 1000
+                                                          : whole);
         state.counters["stop_ms"] = gStopMs;
         state.counters["work_M"] = gWorkM;
         state.SetLabel(verdict + " (" + gMostPhase + ")");
@@ -546,7 +556,7 @@ const SlowShapeRow kSlowShapeRows[] = {
 void RegisterSlowShapeRows() {
     static const std::pair<ShapeRow, const char*> kKinds[] = {
         {ShapeRow::Load, "/load"}, {ShapeRow::Stall, "/stall"}, {ShapeRow::Busy, "/busy"},
-        {ShapeRow::Screens, "/screens"}};
+        {ShapeRow::Screens, "/screens"}, {ShapeRow::Cancel, "/cancel"}};
     for (const SlowShapeRow& row : kSlowShapeRows)
         for (const auto& [kind, suffix] : kKinds)
             benchmark::RegisterBenchmark((std::string(row.name) + suffix).c_str(),

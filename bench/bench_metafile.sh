@@ -94,12 +94,25 @@ else:
     print("row|%s|%s: %s|-|-|one verdict|met" % (name, times, b.get("label", "")))
 ' "$1, on three screens"
 }
+# NAME FILTER: Cancel pressed 100 ms into the load, to the end of its work
+# (the median of three); the goal is under 100 ms.
+cancel_row() {
+  local ms verdict
+  ms=$("$bin" --benchmark_filter="$2" --benchmark_format=json 2>/dev/null | python3 -c '
+import json, statistics, sys
+t = [b["real_time"] for b in json.load(sys.stdin)["benchmarks"] if b.get("run_type") == "iteration"]
+print("%.3f" % statistics.median(t) if t else "")')
+  [ -n "$ms" ] || { echo "$1: no figure"; return; }
+  if (( $(echo "$ms < 100" | bc -l) )); then verdict=met; else verdict=missed; fi
+  LC_ALL=C printf 'row|%s|%.1f ms|-|-|ours < 100 ms|%s\n' "$1, Cancel to the end of the work" "$ms" "$verdict"
+}
 # Files whose time goes outside the drawing layer, on a 1,600 x 1,600 picture.
 slow() {  # NAME BENCHMARK
   row "$1, whole load" "^$2/load"
   row "$1, window thread held" "^$2/stall"
   busy_row "$1" "^$2/busy"
   screens_row "$1" "^$2/screens"
+  cancel_row "$1" "^$2/cancel"
 }
 slow "EMF of 100 KB, one text of 50,000 characters drawn into a path" BM_SlowTextInPath50000
 slow "EMF of 40 KB, one text of 20,000 characters drawn into a path" BM_SlowTextInPath20000
