@@ -10,7 +10,10 @@
 // Every file is loaded once more on an idle core and then beside three busy
 // loops pinned to that core: the verdict (drawn, or refused and why) must
 // be the same both times, as every phase of a load counts its work and no
-// clock decides it; the row gives the time of each.
+// clock decides it; the row gives the time of each. The files of one shape
+// are also loaded on screens of 1366 x 768, 1920 x 1080 and 3840 x 2160:
+// the verdict must be the same on each, as every metafile is drawn within
+// the same box whatever the screen.
 #include <benchmark/benchmark.h>
 
 #include <QEventLoop>
@@ -156,6 +159,8 @@ double gStopMs = 0;
 // The work the load counted, in millions of units, and its phase of most.
 double gWorkM = 0;
 const char* gMostPhase = "";
+// When positive, the waiter presses Cancel once the load has run this long.
+std::chrono::milliseconds gCancelAfter{0};
 void Turn() {
     const Clock::time_point now = Clock::now();
     gStallMs = std::max(gStallMs, std::chrono::duration<double, std::milli>(now - gLastTurn).count());
@@ -166,8 +171,10 @@ void WaiterWithTimer(pix::LoadJob& job, const std::string&) {
     QEventLoop loop;
     QTimer tick;
     std::optional<Clock::time_point> stopped;
+    const Clock::time_point cancelAt = Clock::now() + gCancelAfter;
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
         Turn();
+        if (gCancelAfter.count() > 0 && Clock::now() >= cancelAt) job.cancel();
         const bool done = job.poll();
         if (!stopped && job.guard().stopped() != pix::LoadGuard::Stop::No) stopped = Clock::now();
         if (done) loop.quit();
@@ -445,21 +452,63 @@ void BM_WmfMixOfTheCostlyKinds(benchmark::State& state) {
 BENCHMARK(BM_WmfMixOfTheCostlyKinds)->Apply(OnItsOwn);
 BENCHMARK(BM_WmfMixOfTheCostlyKinds)->Apply(BesideBusy);
 
+// The screens the loads run on: the one of every row, and two more, smaller
+// and larger, for the rows of a load on each.
+constexpr pix::ScreenInfo kScreen{1920, 1080, 32, 96, 96};
+constexpr pix::ScreenInfo kScreens[] = {{1366, 768, 32, 96, 96}, kScreen, {3840, 2160, 32, 96, 96}};
+
+// The load of `path` on an idle core on each of kScreens: the verdicts must
+// be the same (a row with an error when not); the row's time is the
+// longest load, the counters give each screen's.
+void OnEveryScreen(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) {
+        std::string first, verdicts;
+        double longest = 0;
+        bool same = true;
+        for (const pix::ScreenInfo& screen : kScreens) {
+            pix::SetScreenInfo(screen);
+            const auto [verdict, seconds] = ConverterLoad(path);
+            longest = std::max(longest, seconds);
+            state.counters["ms_" + std::to_string(screen.width)] = seconds * 1000;
+            if (first.empty()) first = verdict;
+            same = same && verdict == first;
+            verdicts += (verdicts.empty() ? "" : ", ") + std::to_string(screen.width) + ": " + verdict;
+        }
+        pix::SetScreenInfo(kScreen);
+        state.SetIterationTime(longest);
+        if (!same) {
+            state.SkipWithError(("the verdict changed with the screen: " + verdicts).c_str());
+            break;
+        }
+        state.SetLabel(first + " on every screen");
+    }
+}
+
 // A row of one shape: the whole load's time; with `stall` the longest time
 // the window's thread was held instead (set as the row's time); with `busy`
 // the whole load beside three busy loops on its core, whose verdict must be
-// the one of a load on an idle core.
-enum class ShapeRow { Load, Stall, Busy };
+// the one of a load on an idle core; with `screens` the load on each of
+// kScreens, whose verdicts must be the same; with `cancel` the time from
+// Cancel, pressed 100 ms into the load, to the end of its work (set as the
+// row's time; 0 when the load ended before).
+enum class ShapeRow { Load, Stall, Busy, Screens, Cancel };
 void SlowShape(benchmark::State& state, const std::string& path, ShapeRow kind) {
     pix::SetLoadWaiter(&WaiterWithTimer);
-    if (kind == ShapeRow::Busy) {
-        BesideBusyLoops(state, path);
+    if (kind == ShapeRow::Busy || kind == ShapeRow::Screens) {
+        if (kind == ShapeRow::Busy)
+            BesideBusyLoops(state, path);
+        else
+            OnEveryScreen(state, path);
         pix::SetLoadWaiter(nullptr);
         return;
     }
     for (auto _ : state) {
+        if (kind == ShapeRow::Cancel) gCancelAfter = std::chrono::milliseconds(100);
         const auto [verdict, whole] = ConverterLoad(path);
-        state.SetIterationTime(kind == ShapeRow::Stall ? gStallMs / 1000 : whole);
+        gCancelAfter = std::chrono::milliseconds(0);
+        state.SetIterationTime(kind == ShapeRow::Stall    ? gStallMs / 1000
+                               : kind == ShapeRow::Cancel ? gStopMs / 1000
+                                                          : whole);
         state.counters["stop_ms"] = gStopMs;
         state.counters["work_M"] = gWorkM;
         state.SetLabel(verdict + " (" + gMostPhase + ")");
@@ -494,11 +543,20 @@ const SlowShapeRow kSlowShapeRows[] = {
     // The plain big pictures: one bitmap stretched onto the page, drawn.
     {"BM_SlowWmfStretchDib2800", "stretchdib.wmf", [] { return shapes::WmfStretchDib(2800); }},
     {"BM_SlowEmfStretchDibits2000", "stretchdibits.emf", [] { return shapes::EmfStretchDibits(2000, 40000); }},
+    // What a user's files hold: outlined diagrams of the page's size (drawn),
+    // a POLYDRAW16 of a drawing's size, thousands of font names, long text
+    // turned by 45 degrees.
+    {"BM_SlowPageFrames33", "page-frames.emf", [] { return shapes::PageFrames(33); }},
+    {"BM_SlowConcentricCircles100", "circles.emf", [] { return shapes::ConcentricCircles(100); }},
+    {"BM_SlowPolyDraw16_656593", "polydraw16-656593.emf", [] { return shapes::HugePolyDraw16(656593); }},
+    {"BM_SlowFontNames5176", "font-names.emf", [] { return shapes::FontNames(5176); }},
+    {"BM_SlowTurnedText20000", "turned-text-20000.emf", [] { return shapes::TurnedLongText(20000); }},
 };
 
 void RegisterSlowShapeRows() {
     static const std::pair<ShapeRow, const char*> kKinds[] = {
-        {ShapeRow::Load, "/load"}, {ShapeRow::Stall, "/stall"}, {ShapeRow::Busy, "/busy"}};
+        {ShapeRow::Load, "/load"}, {ShapeRow::Stall, "/stall"}, {ShapeRow::Busy, "/busy"},
+        {ShapeRow::Screens, "/screens"}, {ShapeRow::Cancel, "/cancel"}};
     for (const SlowShapeRow& row : kSlowShapeRows)
         for (const auto& [kind, suffix] : kKinds)
             benchmark::RegisterBenchmark((std::string(row.name) + suffix).c_str(),
@@ -507,7 +565,7 @@ void RegisterSlowShapeRows() {
                                          })
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime()
-                ->Iterations(kind == ShapeRow::Busy ? 1 : 3);
+                ->Iterations(kind == ShapeRow::Busy || kind == ShapeRow::Screens ? 1 : 3);
 }
 
 }  // namespace
@@ -517,7 +575,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
     pix::InstallQtTextRenderer();
-    pix::SetScreenInfo(pix::ScreenInfo{1920, 1080, 32, 96, 96});
+    pix::SetScreenInfo(kScreen);
     RegisterBigEmfRows();
     RegisterSlowShapeRows();
     benchmark::Initialize(&argc, argv);

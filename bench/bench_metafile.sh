@@ -74,11 +74,45 @@ costly "EMF at the record limit, fills with a pattern brush of 2,000 x 2,000, re
 costly "EMF of 32 MB, paths of 1,000 points filled and stroked, refused" BM_EmfPaths32MB
 costly "EMF of 32 MB, a mix of the costly kinds, refused" BM_EmfMixOfTheCostlyKinds
 costly "WMF of 32 MB, a mix of the costly kinds, refused" BM_WmfMixOfTheCostlyKinds
+# NAME FILTER: the file loaded on an idle core on screens of 1366 x 768,
+# 1920 x 1080 and 3840 x 2160: the row shows each load's time and the
+# verdict; met when the verdicts are the same (the benchmark stops with an
+# error when not).
+screens_row() {
+  "$bin" --benchmark_filter="$2" --benchmark_format=json 2>/dev/null | python3 -c '
+import json, sys
+name = sys.argv[1]
+rows = [b for b in json.load(sys.stdin)["benchmarks"] if b.get("run_type") == "iteration"]
+if not rows:
+    print("%s: no figure" % name)
+    sys.exit(0)
+b = rows[0]
+times = ", ".join("%s %s" % (w, ("%.1f ms" % b["ms_" + w]) if "ms_" + w in b else "?") for w in ("1366", "1920", "3840"))
+if b.get("error_occurred"):
+    print("row|%s|%s: %s|-|-|one verdict|missed" % (name, times, b.get("error_message", "")))
+else:
+    print("row|%s|%s: %s|-|-|one verdict|met" % (name, times, b.get("label", "")))
+' "$1, on three screens"
+}
+# NAME FILTER: Cancel pressed 100 ms into the load, to the end of its work
+# (the median of three); the goal is under 100 ms.
+cancel_row() {
+  local ms verdict
+  ms=$("$bin" --benchmark_filter="$2" --benchmark_format=json 2>/dev/null | python3 -c '
+import json, statistics, sys
+t = [b["real_time"] for b in json.load(sys.stdin)["benchmarks"] if b.get("run_type") == "iteration"]
+print("%.3f" % statistics.median(t) if t else "")')
+  [ -n "$ms" ] || { echo "$1: no figure"; return; }
+  if (( $(echo "$ms < 100" | bc -l) )); then verdict=met; else verdict=missed; fi
+  LC_ALL=C printf 'row|%s|%.1f ms|-|-|ours < 100 ms|%s\n' "$1, Cancel to the end of the work" "$ms" "$verdict"
+}
 # Files whose time goes outside the drawing layer, on a 1,600 x 1,600 picture.
 slow() {  # NAME BENCHMARK
   row "$1, whole load" "^$2/load"
   row "$1, window thread held" "^$2/stall"
   busy_row "$1" "^$2/busy"
+  screens_row "$1" "^$2/screens"
+  cancel_row "$1" "^$2/cancel"
 }
 slow "EMF of 100 KB, one text of 50,000 characters drawn into a path" BM_SlowTextInPath50000
 slow "EMF of 40 KB, one text of 20,000 characters drawn into a path" BM_SlowTextInPath20000
@@ -96,3 +130,8 @@ slow "EMF, one POLYPOLYGON of 2,000,000 one-point figures (24 MB)" BM_SlowOnePoi
 slow "EMF, one text record of 490,000 characters" BM_SlowText490000
 slow "WMF, one STRETCHDIB of 2,800 x 2,800 (31 MB), drawn" BM_SlowWmfStretchDib2800
 slow "EMF, one STRETCHDIBITS of 2,000 x 2,000 onto 25 times the page, drawn" BM_SlowEmfStretchDibits2000
+slow "EMF, 33 page-size frames of a pixel's pen without a fill, drawn" BM_SlowPageFrames33
+slow "EMF, 100 thin concentric circles, drawn" BM_SlowConcentricCircles100
+slow "EMF, one POLYDRAW16 of 656,593 points" BM_SlowPolyDraw16_656593
+slow "EMF, 5,176 fonts of as many missing face names" BM_SlowFontNames5176
+slow "EMF, one text of 20,000 characters turned by 45 degrees" BM_SlowTurnedText20000

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -25,6 +26,37 @@ const LayoutEntry kProgressCancelLayout[] = {
 constexpr auto kSlice = std::chrono::milliseconds(40);
 // How often a waiting window looks at the load it waits for.
 constexpr int kLoadPollMs = 15;
+
+// While it lives, the input of every window is taken before it reaches
+// them: Escape stops the load (as Cancel does), the rest is dropped, so
+// that no command runs while a file loads.
+class LoadInput : public QObject {
+public:
+    explicit LoadInput(pix::LoadJob& job) : job_(job) { QCoreApplication::instance()->installEventFilter(this); }
+    ~LoadInput() override { QCoreApplication::instance()->removeEventFilter(this); }
+    LoadInput(const LoadInput&) = delete;
+    LoadInput& operator=(const LoadInput&) = delete;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::KeyPress:
+                if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) job_.cancel();
+                return true;
+            case QEvent::KeyRelease: case QEvent::ShortcutOverride: case QEvent::Shortcut:
+            case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove: case QEvent::Wheel: case QEvent::ContextMenu: case QEvent::DragEnter:
+            case QEvent::DragMove: case QEvent::Drop: case QEvent::TouchBegin: case QEvent::TouchUpdate:
+            case QEvent::TouchEnd: case QEvent::InputMethod: case QEvent::TabletPress: case QEvent::TabletRelease:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+private:
+    pix::LoadJob& job_;
+};
 
 }  // namespace
 
@@ -61,10 +93,12 @@ void frmWyProgressCancel::WaitForLoad(pix::LoadJob& job, const std::string& what
     auto* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) return;
     // A short load ends without a window: the windows repaint and their
-    // timers run meanwhile, while clicks and keys wait for it to end.
+    // timers run meanwhile; their clicks and keys are dropped, but Escape
+    // stops the load at any time, before the window comes too.
     {
         QEventLoop loop;
         QTimer tick;
+        LoadInput input(job);
         // Read on the clock the load's deadline is read on.
         const auto showAt = pix::LoadNow() + kShowAfter;
         QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
@@ -72,7 +106,9 @@ void frmWyProgressCancel::WaitForLoad(pix::LoadJob& job, const std::string& what
         });
         tick.start(kLoadPollMs);
         if (job.poll()) return;
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
+        // What came just now, Escape among it, before the window comes.
+        if (!job.poll()) QCoreApplication::processEvents();
     }
     if (job.poll()) return;
     frmWyProgressCancel window(what, job);

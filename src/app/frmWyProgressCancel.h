@@ -33,8 +33,8 @@ public:
 
     // Waits for a load running on a worker thread (the program's load
     // waiter, see platform/load_guard.h). The windows keep running, their
-    // input held, for kShowAfter (on the load clock); a load still running
-    // then gets this window,
+    // input dropped but Escape, which stops the load, for kShowAfter (on
+    // the load clock); a load still running then gets this window,
     // captioned `what`, with how far it came and Cancel, which stops the load
     // and closes the window once the load has ended.
     static void WaitForLoad(pix::LoadJob& job, const std::string& what);

@@ -44,15 +44,41 @@ void clsWyEMF::GetScreenSize(int32_t& w, int32_t& h) const {
     h = s.height;
 }
 
-// Only the longer side is tested, so a wide picture can stay taller than the screen.
-void clsWyEMF::FitToScreen(int32_t& w, int32_t& h) const {
-    if (w < h && h > MaxHeight) {
-        w = vb::CInt32(static_cast<double>(w) * MaxHeight / h);
-        h = MaxHeight;
-    } else if (w > MaxWidth) {
-        h = vb::CInt32(static_cast<double>(h) * MaxWidth / w);
-        w = MaxWidth;
+namespace {
+
+// Fits w x h into a box of boxW x boxH. Only the longer side is tested, so a
+// wide picture can stay taller than the box.
+void FitInto(int32_t& w, int32_t& h, int32_t boxW, int32_t boxH) {
+    if (w < h && h > boxH) {
+        w = vb::CInt32(static_cast<double>(w) * boxH / h);
+        h = boxH;
+    } else if (w > boxW) {
+        h = vb::CInt32(static_cast<double>(h) * boxW / w);
+        w = boxW;
     }
+}
+
+}  // namespace
+
+void clsWyEMF::FitToScreen(int32_t& w, int32_t& h) const { FitInto(w, h, MaxWidth, MaxHeight); }
+
+void clsWyEMF::FitToDrawing(int32_t& w, int32_t& h) { FitInto(w, h, kDrawWidth, kDrawHeight); }
+
+bool clsWyEMF::ShowOnScreen(clsWyDIB& inDIB, int32_t shownW, int32_t shownH) {
+    const int32_t w = inDIB.DIBWidth(), h = inDIB.DIBHeight();
+    // Counted for every picture, whether the screen is smaller or not, so
+    // that the screen decides no verdict: a halftone stretch combines every
+    // pixel drawn with those around it (the device's price of a halftone
+    // stretch to a picture no larger than the one drawn).
+    if (!pix::CountLoadWork(pix::LoadPhase::Copying, int64_t{w} * h * 12)) return false;
+    shownW = std::clamp(shownW, 1, w), shownH = std::clamp(shownH, 1, h);
+    if (shownW == w && shownH == h) return true;
+    clsWyDIB shown;
+    if (!shown.CreateBlankDIB(shownW, shownH, 32, 0xFFFFFF, false)) return false;
+    shown.StretchPaintFromDIBtoDIB(inDIB, shown, true, 0, 0, shownW, shownH, 0, 0, w, h);
+    if (!inDIB.CreateBlankDIB(shownW, shownH, 32, 0xFFFFFF, false)) return false;
+    inDIB.PaintFromDIBtoDIB(shown, inDIB, 0, 0, shownW, shownH, 0, 0);
+    return true;
 }
 
 bool clsWyEMF::Load_EMForWMF(const std::string& inFileSpec, clsWyDIB& inDIB, pix::PictureBox& inPic,
@@ -160,15 +186,17 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
         }
         int32_t w = vb::CInt32(ScaleX * static_cast<double>(vb::CInt32(static_cast<double>(wHi * 1440) / 2540 / twipsX)));
         int32_t h = vb::CInt32(ScaleY * static_cast<double>(vb::CInt32(static_cast<double>(hHi * 1440) / 2540 / twipsY)));
-        FitToScreen(w, h);
-        if (w < 2 || h < 2) {
+        int32_t shownW = w, shownH = h;
+        FitToScreen(shownW, shownH);
+        FitToDrawing(w, h);
+        if (w < 2 || h < 2 || shownW < 2 || shownH < 2) {
             Why = "The metafile's frame is less than 2 pixels a side.";
             return false;
         }
         if (!BlankPicture(inDIB, w, h)) return NoPicture(w, h);
         metafile::PlaybackReport report;
         const bool played = metafile::PlayEnhMetaFile(inDIB.DIBhDC(), file, win::RECT{0, 0, w, h}, &report);
-        return Played(played, report);
+        return Played(played, report) && ShowOnScreen(inDIB, shownW, shownH);
     }
 
     bool placeable = false;
@@ -191,8 +219,10 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
         double hHi = std::nearbyint((static_cast<double>(ph.bottom) - ph.top) * 2540 / inch);
         int32_t w = std::abs(vb::CInt32(wHi * 96 / 2540 * ScaleX));
         int32_t h = std::abs(vb::CInt32(hHi * 96 / 2540 * ScaleY));
-        FitToScreen(w, h);
-        if (w < 1 || h < 1) {
+        int32_t shownW = w, shownH = h;
+        FitToScreen(shownW, shownH);
+        FitToDrawing(w, h);
+        if (w < 1 || h < 1 || shownW < 1 || shownH < 1) {
             Why = "The metafile's bounds have no size.";
             return false;
         }
@@ -211,7 +241,8 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
             metafile::PlaybackReport report;
             const bool played = metafile::PlayWinMetaFile(pdc, bits, window, win::RECT{0, 0, w, h}, &report);
             inPic.PersistDrawing();
-            bool ok = Played(played, report) && inDIB.CreateDIBFromPic(inPic.Picture(), true);
+            bool ok = Played(played, report) && inDIB.CreateDIBFromPic(inPic.Picture(), true) &&
+                      ShowOnScreen(inDIB, shownW, shownH);
             inPic.AutoRedraw = oldRedraw;
             inPic.AutoSize = oldSize;
             return ok;
@@ -219,12 +250,15 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
         if (!BlankPicture(inDIB, w, h)) return NoPicture(w, h);
         metafile::PlaybackReport report;
         const bool played = metafile::PlayWinMetaFile(inDIB.DIBhDC(), bits, window, win::RECT{0, 0, w, h}, &report);
-        return Played(played, report);
+        return Played(played, report) && ShowOnScreen(inDIB, shownW, shownH);
     }
 
-    // A plain metafile has no size of its own: it is stretched to half the screen.
-    int32_t w = vb::CInt32(MaxWidth * 0.5), h = vb::CInt32(MaxHeight * 0.5);
-    if (!GdipPresent || w < 1 || h < 1) {
+    // A plain metafile has no size of its own: it is stretched to half the
+    // screen. It is drawn onto half the drawing box, then shown at half the
+    // screen (at most the size drawn).
+    const int32_t shownW = vb::CInt32(MaxWidth * 0.5), shownH = vb::CInt32(MaxHeight * 0.5);
+    const int32_t w = kDrawWidth / 2, h = kDrawHeight / 2;
+    if (!GdipPresent || shownW < 1 || shownH < 1) {
         Why = !GdipPresent ? "A metafile without a size of its own is drawn by the image plug-ins, which are missing."
                            : "A metafile without a size of its own is drawn at half the screen's size, which is "
                              "not known.";
@@ -238,7 +272,7 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
     if (!BlankPicture(inDIB, w, h)) return NoPicture(w, h);
     metafile::PlaybackReport report;
     const bool played = metafile::PlayWinMetaFile(inDIB.DIBhDC(), bits, window, win::RECT{0, 0, w, h}, &report);
-    return Played(played, report);
+    return Played(played, report) && ShowOnScreen(inDIB, shownW, shownH);
 }
 
 bool clsWyEMF::BlankPicture(clsWyDIB& inDIB, int32_t w, int32_t h) {

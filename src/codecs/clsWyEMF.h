@@ -58,6 +58,12 @@ public:
     // The most memory a load may take beside the playback's own budget and
     // the picture (points of records, glyph outlines, the file).
     static constexpr int64_t kLoadMemory = int64_t{256} << 20;
+    // The box every metafile is drawn within, whatever the screen (the
+    // longer side is fitted to it, as to the screen): the drawing, and so
+    // whether the file draws, is the same on every screen. On a smaller
+    // screen the picture is then stretched down to the screen's fit; on a
+    // larger one it stays at this size.
+    static constexpr int32_t kDrawWidth = 1920, kDrawHeight = 1080;
     // The largest metafile read.
     static constexpr uint64_t kMaxFileBytes = uint64_t{32} << 20;
     // Writes the client area of inPic as an EMF file.
@@ -74,6 +80,15 @@ private:
     void GetScreenDpi(int32_t& x, int32_t& y) const;
     void GetScreenSize(int32_t& w, int32_t& h) const;
     void FitToScreen(int32_t& w, int32_t& h) const;
+    // The size a picture of w x h is drawn at: fitted to the drawing box
+    // (kDrawWidth x kDrawHeight), whatever the screen, so that whether a
+    // metafile draws is the file's alone.
+    static void FitToDrawing(int32_t& w, int32_t& h);
+    // Brings the drawn picture to the size it is shown at (the screen's fit
+    // of its size, never larger than drawn): stretched down in halftone when
+    // the screen is smaller than the drawing box. False when the load
+    // stopped or no picture could be made.
+    bool ShowOnScreen(clsWyDIB& inDIB, int32_t shownW, int32_t shownH);
     // The outcome of a playback; sets Why when it is refused.
     bool Played(bool played, const metafile::PlaybackReport& report);
     // Makes inDIB a white picture of w x h for the metafile to be drawn on.

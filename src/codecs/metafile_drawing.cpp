@@ -44,7 +44,8 @@ void Player::LineToL(double x, double y) {
 void Player::CloseFigure() { LineToDevice(POINT{figureStart_.x, figureStart_.y}); }
 
 void Player::PolyDraw(const std::vector<POINT>& pts, bool closed) {
-    if (pts.size() < 2 || !Work(AfterPrepaid(PolyPrice({pts}, closed && !recordingPath, !recordingPath, closed))))
+    if (pts.size() < 2 ||
+        !Work(AfterPrepaid(PolyPrice({pts}, closed && !recordingPath && BrushFills(), !recordingPath, closed))))
         return;
     if (closed)
         Polygon(dc_, pts.data(), static_cast<int>(pts.size()));
@@ -80,7 +81,7 @@ void Player::PolyPoly(const std::vector<POINT>& pts, const std::vector<int>& cou
         at += n;
     }
     if (!pix::CountLoadWork(pix::LoadPhase::Copying, static_cast<int64_t>(at - counted) * work::kPointCopied) ||
-        !Work(AfterPrepaid(PolyPrice(figures, !recordingPath, !recordingPath, true))))
+        !Work(AfterPrepaid(PolyPrice(figures, !recordingPath && BrushFills(), !recordingPath, true))))
         return;
     PolyPolygon(dc_, pts.data(), counts.data(), static_cast<int>(counts.size()));
 }
@@ -282,7 +283,7 @@ void Player::Text(double x, double y, const std::string& utf8, const RECT* rect,
     // The text is measured (without a renderer it stays empty and nothing
     // is drawn), then charged with its background and clip rectangles.
     SIZE cell{};
-    bool priced = Work(work::kCall + static_cast<int64_t>(utf8.size() + 1) * work::kTextChar);
+    bool priced = Work(work::kCall + static_cast<int64_t>(utf8.size() + 1) * work::kTextChar + FontPrice());
     if (priced) {
         GetTextExtentPoint32(dc_, utf8, &cell);
         int64_t price = TextPrice(utf8, cell, dc_->font ? dc_->font->lf.lfEscapement : 0);

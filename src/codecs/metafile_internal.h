@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -203,8 +204,12 @@ public:
 
     // ---- prices of device work (device coordinates)
     // Filling spans over the rows of `box`, `perRow` spans a row, with the
-    // current brush (or a solid colour when `brush` is false).
-    int64_t FillPrice(const RECT& box, int64_t perRow = 1, bool brush = true) const;
+    // current brush (or a solid colour when `brush` is false), setting at
+    // most `most` of the box's pixels on the target.
+    int64_t FillPrice(const RECT& box, int64_t perRow = 1, bool brush = true, int64_t most = INT64_MAX) const;
+    // True when the current brush paints an inside (a hollow brush paints
+    // nothing, whatever the mix mode).
+    bool BrushFills() const;
     // A box-shaped figure with the current pen and brush.
     enum class Shape { Rectangle, Ellipse, RoundRect, Arc, Chord, Pie };
     int64_t ShapePrice(Shape kind, const RECT& box) const;
@@ -317,6 +322,10 @@ private:
     // Laying out a fill's pattern brush.
     int64_t PatternPrice() const;
     int64_t TextPrice(const std::string& utf8, const SIZE& cell, int32_t escapement) const;
+    // Making the selected font, for the renderer, when the playback has not
+    // used it before (its memory taken from the budget); 0 when it has, or
+    // when the memory is spent.
+    int64_t FontPrice();
     std::vector<POINT> ShapeOutline(Shape kind, double l, double t, double r, double b, double a1, double a2,
                                     double a3, double a4) const;
 
@@ -333,6 +342,7 @@ private:
         size_t clipSpans;    // the clip it brings back
     };
     std::vector<SavedMapping> stack_;
+    std::set<std::string> fontsMade_;  // the fonts the text has used, by FontPrice's key
     int64_t ignoredSaves_ = 0;
     Pt figureStart_{0, 0};
     int64_t memoryLeft_ = kMemoryBudget;

@@ -142,9 +142,22 @@ int64_t WorkBudget(size_t fileBytes, int64_t targetPixels) {
 }
 
 std::string StopReason(const PlaybackReport& report) {
-    if (report.stop == PlaybackReport::Stop::No) return "";
-    return "The metafile takes too long to draw; metafiles that would hold the program for more than a second are "
-           "not read.";
+    using Stop = PlaybackReport::Stop;
+    if (report.stop == Stop::No) return "";
+    // The budget in millions of units, rounded down, and in milliseconds.
+    const std::string millions = std::to_string(report.budget / 1000000);
+    const std::string ms = std::to_string(std::max<int64_t>(report.budget / 1000000, 1));
+    if (report.stop == Stop::Memory)
+        return "The metafile takes too long to draw; its drawing needs more than the " +
+               std::to_string(detail::kMemoryBudget >> 20) + " MB of memory a metafile may take.";
+    if (report.stop == Stop::Time)
+        return "The metafile takes too long to draw; its drawing ran for " +
+               std::to_string(std::chrono::duration_cast<std::chrono::seconds>(kPlaybackTime).count()) +
+               " seconds of processor time and was stopped.";
+    const std::string what = report.stop == Stop::Budget ? "its records ask for more drawing work than"
+                                                         : "the drawing did more work than twice";
+    return "The metafile takes too long to draw; " + what + " the " + millions +
+           " million units (about " + ms + " ms on one core) a metafile of its size may take.";
 }
 
 std::string RecordCountRefusal(const Bytes& data) {

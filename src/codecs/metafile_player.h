@@ -58,12 +58,16 @@ bool WmfNaturalWindow(const Bytes& metafileBits, win::RECT* window);
 // stopped as well. Saves deeper than a fixed depth are ignored, with their
 // restores.
 struct PlaybackReport {
-    enum class Stop { No, Budget, Work, Time };
+    // Budget: the work budget; Memory: the memory budget; Work: the device
+    // counted twice the work budget; Time: the processor time ran out (or
+    // the load the playback runs for stopped).
+    enum class Stop { No, Budget, Memory, Work, Time };
     std::string refused;     // why nothing was played: the file is refused whole
     Stop stop = Stop::No;    // why the playback stopped before the end (No: it played to the end)
     int64_t peakBytes = 0;  // most memory held at once
     int maxDepth = 0;       // deepest nesting of kept saves
     size_t records = 0;     // records played
+    int64_t budget = 0;     // work units the records may be charged (WorkBudget)
     int64_t charged = 0;    // work units the records were charged
     int64_t counted = 0;    // work units the device counted
     // The record whose work most exceeded kPriceFactor times its price, with
@@ -87,12 +91,14 @@ constexpr int64_t kChargeFactor = 4;
 // decides whether a metafile draws, the same on every machine; a caller may
 // give it less or more.
 constexpr std::chrono::milliseconds kPlaybackTime{30000};
-// The work budget of a playback, in the device's work units: a base, a share
-// for each byte of the metafile and for each pixel of the target, at most a
-// fixed cap (about a tenth of a second of drawing on one core).
+// The work budget of a playback, in the device's work units (about a
+// nanosecond each on one core): a base, a share for each byte of the
+// metafile and for each pixel of the target, at most a fixed cap (about a
+// tenth of a second of drawing on one core).
 int64_t WorkBudget(size_t fileBytes, int64_t targetPixels);
 // Why a playback that stopped early is not shown, for the person importing
-// the file ("" when it played to the end).
+// the file ("" when it played to the end): what the playback measured
+// against what it may take.
 std::string StopReason(const PlaybackReport& report);
 
 // The most records a metafile may hold: a metafile of more is refused

@@ -78,6 +78,7 @@ Player::Player(HDC dc, uint32_t maxObjects, size_t fileBytes, PlaybackReport* re
       budget_(WorkBudget(fileBytes, dc && dc->bitmap ? int64_t{dc->bitmap->width} * dc->bitmap->height : 0)),
       meter_(2 * budget_, time) {
     *report_ = PlaybackReport{};
+    report_->budget = budget_;
     // Everything the metafile changes in the DC is undone from this save.
     base_ = SaveDC(dc_);
     if (!base_) return;
@@ -120,7 +121,7 @@ void Player::StopWhenMeterSpent() {
 
 bool Player::Hold(int64_t bytes) {
     memoryLeft_ -= std::max<int64_t>(bytes, 0);
-    if (memoryLeft_ < 0) Stop(PlaybackReport::Stop::Budget);
+    if (memoryLeft_ < 0) Stop(PlaybackReport::Stop::Memory);
     report_->peakBytes = std::max(report_->peakBytes, kMemoryBudget - std::max<int64_t>(memoryLeft_, 0));
     return !stopped_;
 }

@@ -72,10 +72,13 @@ int64_t Player::PatternPrice() const {
     return int64_t{b->pattern->width} * b->pattern->height * work::kPatternPixel;
 }
 
-int64_t Player::FillPrice(const RECT& box, int64_t perRow, bool brush) const {
+bool Player::BrushFills() const { return dc_->brush && dc_->brush->style != BS_NULL; }
+
+int64_t Player::FillPrice(const RECT& box, int64_t perRow, bool brush, int64_t most) const {
     const RECT t = Target();
     const int64_t rows = Kept(box.top, box.bottom, t.bottom, Margin(1));
-    const int64_t pixels = Kept(box.left, box.right, t.right, 0) * Kept(box.top, box.bottom, t.bottom, 0);
+    const int64_t pixels =
+        std::min(most, Kept(box.left, box.right, t.right, 0) * Kept(box.top, box.bottom, t.bottom, 0));
     return work::kCall + perRow * rows * (work::kSpan + work::kSpanBuilt) + pixels * work::kPixel +
            ClipPrice(box.top, box.bottom, perRow) + (brush ? PatternPrice() : 0);
 }
@@ -84,14 +87,16 @@ int64_t Player::ShapePrice(Shape kind, const RECT& box) const {
     const RECT t = Target();
     const int64_t pen = PenWidth(dc_);
     const bool arc = kind == Shape::Arc || kind == Shape::Chord || kind == Shape::Pie;
+    // A hollow brush paints no inside: the shape costs its outline alone.
+    const bool fills = BrushFills();
     const int64_t margin = Margin(std::max<int64_t>(pen, 1));
     const int64_t rows = Kept(box.top, box.bottom, t.bottom, margin);
     const int64_t cols = Kept(box.left, box.right, t.right, margin);
-    const int64_t onRows = Kept(box.top, box.bottom, t.bottom, 0);
-    const int64_t pixels = Kept(box.left, box.right, t.right, 0) * onRows;
+    const int64_t onRows = Kept(box.top, box.bottom, t.bottom, 0), onCols = Kept(box.left, box.right, t.right, 0);
+    const int64_t pixels = onCols * onRows;
     // The footprint, a rounded box row by row.
     int64_t price = work::kCall + rows * work::kCurveRow;
-    if (!pen && !arc) return price + FillPrice(box);
+    if (!pen && !arc) return price + (fills ? FillPrice(box) : 0);
     // The outline is peeled off the footprint a pen pixel at a time (a
     // rectangle at once) until nothing is left; the inside takes the brush,
     // the ring the pen.
@@ -99,17 +104,20 @@ int64_t Player::ShapePrice(Shape kind, const RECT& box) const {
     const int64_t passes = kind == Shape::Rectangle ? 1 : std::min(width, std::min(rows, cols) / 2 + 1);
     price += rows * work::kSpanBuilt + passes * rows * (3 * work::kSpanBuilt + 4 * work::kSpanMerge);
     price += 2 * rows * work::kSpanMerge;
+    // Without a pen and a brush, a chord or a pie is only its footprint and ring.
+    if (!pen && !fills) return price;
+    // A ring within a convex footprint covers no more than the footprint's
+    // perimeter on the target times the pen's width (twice that, for
+    // rounding).
+    const int64_t ring = std::min(pixels, 4 * (onRows + onCols + 2) * width);
     if (kind == Shape::Arc) {
         // An arc is the ring alone: its pixels on the target are tested
-        // against the angles of its ends and set. A ring within a convex
-        // footprint covers no more than the footprint's perimeter on the
-        // target times the pen's width (twice that, for rounding).
-        const int64_t ring = std::min(pixels, 4 * (onRows + Kept(box.left, box.right, t.right, 0) + 2) * width);
+        // against the angles of its ends and set.
         return price + onRows * 2 * work::kSpan + ring * (work::kAnglePixel + work::kPixel) +
                8 * rows * work::kSpanMerge + 2 * rows * (work::kSpan + work::kSpanBuilt) +
                ClipPrice(box.top, box.bottom, 2);
     }
-    price += FillPrice(box) + FillPrice(box, 2, false);
+    price += (fills ? FillPrice(box) : 0) + FillPrice(box, 2, false, ring);
     if (pen == 1 && dc_->pen->style != PS_SOLID) {
         // A dashed frame, pixel by pixel.
         price += 2 * (rows + cols) * (work::kLinePixel + 2 * work::kSpanMerge + work::kSpan + work::kPixel);
@@ -124,9 +132,11 @@ int64_t Player::ShapePrice(Shape kind, const RECT& box) const {
     if (!arc) return price;
     // Chords and pies test every pixel of the footprint on the target
     // against the angles of their ends (or the chord), cut it with the
-    // ring, and add the radial lines.
-    price += onRows * work::kSpan + pixels * work::kAnglePixel + 8 * rows * work::kSpanMerge;
-    price += FillPrice(box, 4, false);
+    // ring, and add the radial lines; under a hollow brush only the
+    // pixels of the ring are tested.
+    const int64_t tested = fills ? pixels : ring;
+    price += onRows * work::kSpan + tested * work::kAnglePixel + 8 * rows * work::kSpanMerge;
+    price += FillPrice(box, 4, false, tested);
     if (width > 1)
         price += 2 * (rows + 2 * width) * (work::kCurveRow + work::kWideLineRow + 4 * work::kSpanMerge);
     else
@@ -165,6 +175,9 @@ int64_t Player::PolyPrice(const std::vector<std::vector<POINT>>& figures, bool f
     }
     const int64_t pen = PenWidth(dc_);
     if (!outline || !pen) return price;
+    // Each figure is a stroke of its own: its set-up, and the fills of its
+    // pen (and of the gaps of a dashed one in opaque mode), wherever it lies.
+    price += static_cast<int64_t>(figures.size()) * 3 * work::kCall;
     const int64_t clipPerSpan = ClipPerSpan();
     if (pen > 1) {
         // A wide pen: every segment row by row (its outline and a few
@@ -250,7 +263,26 @@ int64_t Player::FloodPrice() const {
            ClipPrice(0, t.bottom, t.right / 2 + 2) + PatternPrice();
 }
 
+int64_t Player::FontPrice() {
+    if (!dc_->font) return 0;
+    // Everything of the font but its turn: the renderer makes a font for
+    // each face, size and style, and turns the text it draws.
+    const LOGFONT& lf = dc_->font->lf;
+    std::string key = lf.lfFaceName;
+    for (int32_t v : {lf.lfHeight, lf.lfWidth, lf.lfWeight, int32_t{lf.lfItalic}, int32_t{lf.lfUnderline},
+                      int32_t{lf.lfStrikeOut}, int32_t{lf.lfQuality}})
+        key += '/' + std::to_string(v);
+    if (fontsMade_.count(key) || !Hold(static_cast<int64_t>(key.size()) + 64)) return 0;
+    fontsMade_.insert(std::move(key));
+    // A cell height is fitted from a first font of that size, and a width
+    // from the font fitted so: a font each.
+    return work::kFontMade * (1 + (lf.lfHeight > 0) + (lf.lfWidth > 0));
+}
+
 int64_t Player::TextPrice(const std::string& utf8, const SIZE& cell, int32_t escapement) const {
+    // The points of a character's outline, about: 28 in a plain face at any
+    // size, more in ornate ones.
+    constexpr int64_t kOutlinePoints = 64;
     const RECT t = Target();
     const int64_t n = static_cast<int64_t>(utf8.size());
     // Laying the text out, then rendering it into a grid around its cell,
@@ -263,7 +295,7 @@ int64_t Player::TextPrice(const std::string& utf8, const SIZE& cell, int32_t esc
     // The cell's background in opaque mode (a path takes none).
     if (dc_->bkMode == OPAQUE && !recordingPath) price += FillPrice(RECT{0, 0, cell.cx, cell.cy}, 1, false);
     // Text drawn into a path becomes its outline.
-    if (recordingPath) price += n * work::kTextChar * 16;
+    if (recordingPath) price += n * (work::kGlyphOutline + kOutlinePoints * work::kOutlinePoint);
     return price;
 }
 

@@ -17,7 +17,22 @@ namespace gdi {
 void Normalize(Spans& s) {
     CountWork(static_cast<int64_t>(s.size()) * work::kSpanMerge);
     s.erase(std::remove_if(s.begin(), s.end(), [](const Span& a) { return a.x0 >= a.x1; }), s.end());
-    std::sort(s.begin(), s.end(), [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
+    const auto before = [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; };
+    // Many spans are sorted in runs, then the runs merged pair by pair, with
+    // a look at the stop between two, so that a stopped drawing ends within
+    // a few milliseconds however many spans it made (what is left is then
+    // no region, and is dropped).
+    constexpr size_t kRun = size_t{1} << 17;
+    const auto at = [&s](size_t i) { return s.begin() + static_cast<std::ptrdiff_t>(std::min(i, s.size())); };
+    for (size_t run = 0; run < s.size(); run += kRun) {
+        if (WorkSpent()) return s.clear();
+        std::sort(at(run), at(run + kRun), before);
+    }
+    for (size_t width = kRun; width < s.size(); width *= 2)
+        for (size_t lo = 0; lo + width < s.size(); lo += 2 * width) {
+            if (WorkSpent()) return s.clear();
+            std::inplace_merge(at(lo), at(lo + width), at(lo + 2 * width), before);
+        }
     size_t out = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         if (out > 0 && s[out - 1].y == s[i].y && s[i].x0 <= s[out - 1].x1) {

@@ -40,6 +40,7 @@ const int kWideDashDot[] = {3, 1, 1, 1};
 const int kWideDashDotDot[] = {3, 1, 1, 1, 1, 1};
 
 bool PenIsNull(const DeviceContext* dc) { return !dc->pen || dc->pen->style == PS_NULL; }
+bool BrushIsNull(const DeviceContext* dc) { return !dc->brush || dc->brush->style == BS_NULL; }
 
 // A geometric pen with a dashed style: wider than a pixel, it keeps its dashes.
 bool DashedGeometric(const Pen& pen) { return pen.geometric && pen.style >= PS_DASH && pen.style <= PS_DASHDOTDOT; }
@@ -112,7 +113,9 @@ Spans ThickLine(POINT a, POINT b, int w, const Limits& lim, bool round = true) {
     const int64_t lx1 = std::min<int64_t>(std::max(a.x, b.x) + pad, lim.x1 - 1);
     int y0 = Saturate(std::max<int64_t>(std::min(a.y, b.y) - pad, lim.y0));
     int y1 = Saturate(std::min<int64_t>(std::max(a.y, b.y) + pad, lim.y1 - 1));
-    if (lx0 > lx1) return s;
+    // A band wholly beside the limits (left, right, above or below) has no
+    // row to visit.
+    if (lx0 > lx1 || y0 > y1) return s;
     const double vx = double(b.x) - a.x, vy = double(b.y) - a.y, len2 = vx * vx + vy * vy, len = std::sqrt(len2);
     if (!round && len2 == 0) return s;
     auto inside = [&](int64_t x, int y) {
@@ -259,7 +262,7 @@ void StrokeChain(DeviceContext* dc, const std::vector<POINT>& pts, bool closed) 
             }
         }
         Normalize(all);
-        PenSpans(dc, all, pen.color);
+        if (!all.empty()) PenSpans(dc, all, pen.color);
         return;
     }
     const int* pat = nullptr;
@@ -300,9 +303,10 @@ void StrokeChain(DeviceContext* dc, const std::vector<POINT>& pts, bool closed) 
         }
         done += std::max(std::abs(int64_t(b.x) - a.x), std::abs(int64_t(b.y) - a.y));
     }
+    // A chain that sets no pixel of the bitmap (it lies beyond it) paints nothing.
     Normalize(on);
-    PenSpans(dc, on, pen.color);
-    if (pat && dc->bkMode == OPAQUE) {
+    if (!on.empty()) PenSpans(dc, on, pen.color);
+    if (pat && dc->bkMode == OPAQUE && !off.empty()) {
         Normalize(off);
         PenSpans(dc, off, dc->bkColor);
     }
@@ -311,7 +315,7 @@ void StrokeChain(DeviceContext* dc, const std::vector<POINT>& pts, bool closed) 
 // The inside of a shape in the brush and the mix mode; a hollow brush leaves
 // it untouched whatever the mix mode (an inverting pen inverts the outline only).
 void FillInside(DeviceContext* dc, const Spans& s) {
-    if (!dc->brush || dc->brush->style == BS_NULL) return;
+    if (BrushIsNull(dc)) return;
     FillSpans(dc, s, dc->brush, DrawModeRop(dc));
 }
 
@@ -424,12 +428,19 @@ void ArcShape(DeviceContext* dc, int l, int t, int r, int b, int xs, int ys, int
         PenSpans(dc, arc, dc->pen->color);
         return;
     }
-    Spans region = full ? shape
-                        : (kind == ArcKind::Pie ? filter(shape, inSector) : filter(shape, inChord));
-    Spans fill = w ? CombineSpans(region, ring, RGN_DIFF) : region;
-    FillInside(dc, fill);
-    if (!w) return;
-    Spans outline = CombineSpans(region, ring, RGN_AND);
+    const auto inRegion = [&](int x, int y) { return kind == ArcKind::Pie ? inSector(x, y) : inChord(x, y); };
+    Spans outline;
+    if (BrushIsNull(dc)) {
+        // Nothing inside is painted: only the ring's pixels are tested.
+        if (!w) return;
+        outline = full ? ring : filter(ring, inRegion);
+    } else {
+        Spans region = full ? shape : filter(shape, inRegion);
+        Spans fill = w ? CombineSpans(region, ring, RGN_DIFF) : region;
+        FillInside(dc, fill);
+        if (!w) return;
+        outline = CombineSpans(region, ring, RGN_AND);
+    }
     if (!full) {
         std::vector<POINT> chain;
         if (kind == ArcKind::Pie) {
@@ -556,7 +567,8 @@ bool PolyPolygon(HDC dc, const POINT* pts, const int* counts, int polygons) {
         for (auto& poly : polys) AddFigure(path, std::move(poly), true);
         return true;
     }
-    FillInside(dc, PolygonSpans(polys, dc->polyFillMode, DrawLimits(dc, 1)));
+    // A hollow brush fills nothing: the inside is not even scanned.
+    if (!BrushIsNull(dc)) FillInside(dc, PolygonSpans(polys, dc->polyFillMode, DrawLimits(dc, 1)));
     if (PenIsNull(dc)) return true;
     // The outline: every edge, the closing one included, each pixel set once.
     for (const auto& poly : polys) StrokeChain(dc, poly, true);

@@ -24,6 +24,7 @@
 // compare that price with what the device counted.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
@@ -85,8 +86,14 @@ constexpr int64_t kPointCopied = 1;
 // A character laid out and measured by the text renderer, or its glyphs
 // drawn into a coverage grid.
 constexpr int64_t kGlyph = 256;
-// A character's outline made, and a point of an outline.
-constexpr int64_t kGlyphOutline = 2048;
+// A font made for a face, size and style the thread has not used before:
+// the face looked up among the system's fonts (or the one that stands in
+// for it) and its caches set up; measured at about 0.4 ms a font on one
+// core over thousands of faces, and about as much for a new size of a face.
+constexpr int64_t kFontMade = 400000;
+// A character's outline made (about 8 us a character of a plain face,
+// measured over long lines at 12 to 200 pixels), and a point of an outline.
+constexpr int64_t kGlyphOutline = 8192;
 constexpr int64_t kOutlinePoint = 16;
 // A pixel of a finished picture copied, or looked at to count its colours.
 constexpr int64_t kPicturePixel = 2;
@@ -116,8 +123,9 @@ public:
     Over over() const { return over_; }
     bool spent() const { return over_ != Over::No; }
 
+    // Counts `units` (none when not positive: no work takes work back).
     void count(int64_t units) {
-        used_ = SaturatingAdd(used_, units);
+        used_ = SaturatingAdd(used_, std::max<int64_t>(units, 0));
         if (used_ >= nextCheck_) check();
     }
     // Checks the time now, not only every few units.

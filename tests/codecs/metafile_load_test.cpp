@@ -245,7 +245,10 @@ TEST_F(MetafileLoad, EachPhaseStopsWithinABoundedAmountOfWorkAfterTheStop) {
 }
 
 TEST_F(MetafileLoad, CancelStopsTheLoadWithoutAReason) {
-    const std::string path = Write(kShapes[0]);
+    // A file that draws, in longer than a few turns of the waiter (glyph
+    // outlines are now priced so that text drawn into a path is refused
+    // sooner than that).
+    const std::string path = Write(kShapes[2]);
     // Cancel as the progress window's button does, through the job the
     // waiter is given; the program's waiter comes back after.
     pix::SetLoadWaiter([](pix::LoadJob& job, const std::string&) {

@@ -596,7 +596,7 @@ TEST(MetafilePrices, StrokesArePricedAsTheDeviceDrawsThemUnderAnyMapping) {
     // stroke other than its shape suggests: each at the size of target it
     // was found on.
     constexpr int EMR_SETMAPMODE = 17, EMR_SETWINDOWEXTEX = 9, EMR_SETVIEWPORTEXTEX = 11, EMR_EXTCREATEPEN = 95,
-                  EMR_POLYLINE16 = 87;
+                  EMR_POLYLINE16 = 87, EMR_STROKEPATH = 64;
     constexpr uint32_t PS_GEOMETRIC = 0x10000, PS_DASHDOTDOT = 4, PS_ENDCAP_FLAT = 0x200;
     struct Stroke {
         const char* what;
@@ -633,13 +633,44 @@ TEST(MetafilePrices, StrokesArePricedAsTheDeviceDrawsThemUnderAnyMapping) {
         for (int i = 0; i < 20; ++i) b.Rec(prices_test::EMR_ROUNDRECT, {35, 86 - i, 63, 99 - i, 18, 2});
         strokes.push_back({"a rounded box flattened into a rectangle, with a wide dashed pen", b.Build(100, 100), 300});
     }
+    {
+        // Short segments of a geometric pen of a unit, three pixels wide on
+        // the picture, just above it, each a figure of its own, stroked as
+        // a path: no pixel of them is drawn, but every figure is a stroke
+        // set up.
+        EmfBuilder b;
+        b.Rec(EMR_SETMAPMODE, {8}), b.Rec(EMR_SETWINDOWEXTEX, {64, 64}),
+            b.Rec(EMR_SETVIEWPORTEXTEX, {192, 192});
+        b.Rec(EMR_EXTCREATEPEN, {1, 0, 0, 0, 0, PS_GEOMETRIC, 1, 0, 0xFF, 0, 0});
+        b.Rec(prices_test::EMR_SELECTOBJECT, {1});
+        b.Rec(prices_test::EMR_BEGINPATH, {});
+        for (int i = 0; i < 4; ++i) b.Rec(prices_test::EMR_MOVETOEX, {10 * i, -8}), b.Rec(prices_test::EMR_LINETO, {10 * i + 1, -8});
+        b.Rec(prices_test::EMR_ENDPATH, {});
+        b.Rec(EMR_STROKEPATH, {0, 0, 64, 64});
+        strokes.push_back({"short segments of a geometric pen just outside the picture, stroked as a path", b.Build(64, 64), 64});
+    }
+    for (int chars : {4, 40, 400}) {
+        // Text drawn into a path just above the picture, stroked
+        // with a wide geometric pen: every character's outline is a figure
+        // of its own.
+        EmfBuilder b;
+        b.Rec(EMR_EXTCREATEPEN, {2, 0, 0, 0, 0, PS_GEOMETRIC, 3, 0, 0xFF, 0, 0});
+        b.Rec(prices_test::EMR_SELECTOBJECT, {2});
+        b.Font(1, -6);
+        b.Rec(prices_test::EMR_SELECTOBJECT, {1});
+        b.Rec(prices_test::EMR_BEGINPATH, {});
+        b.Text(0, -40, std::string(static_cast<size_t>(chars), 'o'));
+        b.Rec(prices_test::EMR_ENDPATH, {});
+        b.Rec(EMR_STROKEPATH, {0, 0, 64, 64});
+        strokes.push_back({"text in a path stroked outside the picture", b.Build(64, 64), 64});
+    }
     for (const Stroke& c : strokes) {
         SCOPED_TRACE(c.what);
         gditest::Surface t(c.size, c.size, 32);
         metafile::PlaybackReport r;
         ASSERT_TRUE(metafile::PlayEnhMetaFile(t.dc, c.file, win::RECT{0, 0, c.size, c.size}, &r, prices_test::kAllTheTime));
         EXPECT_EQ(r.mispriced, "");
-        EXPECT_LE(r.counted, metafile::kPriceFactor * r.charged);
+        EXPECT_LE(r.counted, metafile::kPriceFactor * r.charged) << r.counted << " counted for " << r.charged;
         EXPECT_GT(r.counted, 0);
     }
 }
@@ -694,4 +725,81 @@ TEST(MetafilePrices, OrdinaryFilesDrawToTheEndAndAreNotOverCharged) {
             if (listed != std::string::npos) ExpectCellColours(c.file, list, size);
         }
     }
+}
+
+TEST(MetafilePrices, HollowShapesCostTheirOutlineNotTheirInside) {
+    // Each shape over most of a large picture, outlined with a pen of a
+    // pixel: under a hollow brush it costs its outline (its rows, a few
+    // times its perimeter), under a solid one its inside as well; a null pen
+    // strokes nothing.
+    constexpr int EMR_POLYGON16 = 86, kNullBrush = 0x80000005, kSolidPen = 0x80000007;
+    constexpr int kSide = 3000;
+    struct Shape {
+        const char* what;
+        void (*draw)(EmfBuilder&);
+    };
+    const Shape shapes[] = {
+        {"rectangle", [](EmfBuilder& b) { b.Rec(prices_test::EMR_RECTANGLE, {10, 10, 2990, 2990}); }},
+        {"ellipse", [](EmfBuilder& b) { b.Rec(prices_test::EMR_ELLIPSE, {10, 10, 2990, 2990}); }},
+        {"rounded rectangle", [](EmfBuilder& b) { b.Rec(prices_test::EMR_ROUNDRECT, {10, 10, 2990, 2990, 600, 600}); }},
+        {"pie", [](EmfBuilder& b) { b.Rec(prices_test::EMR_PIE, {10, 10, 2990, 2990, 2990, 1500, 1500, 10}); }},
+        {"chord", [](EmfBuilder& b) { b.Rec(prices_test::EMR_CHORD, {10, 10, 2990, 2990, 2990, 1500, 1500, 10}); }},
+        {"polygon", [](EmfBuilder& b) {
+             b.Raw(EMR_POLYGON16, {10, 10, 2990, 2990, 4, 10 | 10u << 16, 2990 | 10u << 16, 2990 | 2990u << 16, 10 | 2990u << 16});
+         }},
+    };
+    const int64_t pixels = int64_t{kSide} * kSide;
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(s.what);
+        const auto play = [&](int brush, int pen) {
+            EmfBuilder b;
+            b.Rec(prices_test::EMR_SELECTOBJECT, {brush}), b.Rec(prices_test::EMR_SELECTOBJECT, {pen});
+            s.draw(b);
+            return prices_test::Play(prices_test::Case{s.what, b.Build(kSide, kSide), false}, kSide);
+        };
+        const metafile::PlaybackReport hollow = play(kNullBrush, kSolidPen), solid = play(0x80000000, kSolidPen),
+                                       nothing = play(kNullBrush, prices_test::kNullPen);
+        for (const metafile::PlaybackReport* r : {&hollow, &solid, &nothing}) {
+            EXPECT_EQ(r->mispriced, "");
+            EXPECT_EQ(r->stop, metafile::PlaybackReport::Stop::No);
+        }
+        EXPECT_LT(hollow.charged, pixels / 4) << "a hollow shape charged as a fill";
+        EXPECT_LT(hollow.counted, pixels / 4);
+        EXPECT_LT(nothing.charged, pixels / 4) << "no pen and no brush charged as a fill";
+        EXPECT_GT(solid.charged, pixels) << "a filled shape charged less than its inside";
+    }
+}
+
+TEST(MetafilePrices, OutlinedDiagramsOfPageSizeDraw) {
+    // What a diagram holds: many page-size frames of a pixel's pen without a
+    // fill, and thin concentric circles, drawn at the sizes a page takes on
+    // screens from 1024 x 768 to 3840 x 2160 (a page is fitted to the height).
+    constexpr int kNullBrush = 0x80000005;
+    struct Diagram {
+        const char* what;
+        Bytes file;
+    };
+    std::vector<Diagram> diagrams;
+    {
+        EmfBuilder b;
+        b.Rec(prices_test::EMR_SELECTOBJECT, {kNullBrush});
+        prices_test::Times(b, 33, [](EmfBuilder& e, int i) { e.Rec(prices_test::EMR_RECTANGLE, {i, i, 794 - i, 1123 - i}); });
+        diagrams.push_back({"33 page-size frames", b.Build(794, 1123)});
+    }
+    {
+        EmfBuilder b;
+        b.Rec(prices_test::EMR_SELECTOBJECT, {kNullBrush});
+        prices_test::Times(b, 100, [](EmfBuilder& e, int i) { e.Rec(prices_test::EMR_ELLIPSE, {397 - 4 * i, 561 - 4 * i, 397 + 4 * i, 561 + 4 * i}); });
+        diagrams.push_back({"100 thin concentric circles", b.Build(794, 1123)});
+    }
+    for (const Diagram& d : diagrams)
+        for (int height : {768, 1080, 1440, 2160}) {
+            SCOPED_TRACE(std::string(d.what) + " at a height of " + std::to_string(height));
+            const int width = 794 * height / 1123;
+            gditest::Surface t(width, height, 32);
+            metafile::PlaybackReport r;
+            ASSERT_TRUE(metafile::PlayEnhMetaFile(t.dc, d.file, win::RECT{0, 0, width, height}, &r, prices_test::kAllTheTime));
+            EXPECT_EQ(r.stop, metafile::PlaybackReport::Stop::No) << metafile::StopReason(r);
+            EXPECT_EQ(r.mispriced, "");
+        }
 }

@@ -146,13 +146,13 @@ public:
         Raw(35, {F(m11), F(m12), F(m21), F(m22), F(dx), F(dy)});
     }
     // EMR_EXTCREATEFONTINDIRECTW: a font of `height` (pixels when negative),
-    // turned by `escapement` tenths of a degree, "DejaVu Sans".
-    void Font(uint32_t ih, int32_t height, int32_t escapement = 0) {
+    // turned by `escapement` tenths of a degree, of the face `name` (ASCII,
+    // at most 31 characters).
+    void Font(uint32_t ih, int32_t height, int32_t escapement = 0, const std::string& name = "DejaVu Sans") {
         std::vector<uint32_t> v{ih, static_cast<uint32_t>(height), 0, static_cast<uint32_t>(escapement),
                                 static_cast<uint32_t>(escapement), 400, 0, 0};
         Bytes face(64, 0);
-        const char name[] = "DejaVu Sans";
-        for (size_t i = 0; name[i]; ++i) face[2 * i] = static_cast<uint8_t>(name[i]);
+        for (size_t i = 0; i < name.size() && i < 31; ++i) face[2 * i] = static_cast<uint8_t>(name[i]);
         for (uint32_t x : Words32(face)) v.push_back(x);
         Raw(82, v);
     }

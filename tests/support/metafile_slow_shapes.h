@@ -1,8 +1,9 @@
 // Metafiles whose time goes outside the drawing layer: glyph outlines of
 // text drawn into a path, long text, the points of huge poly records parsed
 // and mapped before they are priced, a polypolygon of many one-point
-// figures; and the plain big pictures, one large bitmap stretched onto the
-// page, that must draw. Each is made at a size given by its `size`
+// figures, thousands of fonts; the plain big pictures, one large bitmap
+// stretched onto the page, and outlined diagrams of the page's size, that
+// must draw. Each is made at a size given by its `size`
 // (characters, points, figures or pixels a side), so that tests can make
 // small ones and the benchmark the ones near the limits.
 #pragma once
@@ -21,8 +22,8 @@ using metafile_builders::WmfBuilder;
 
 constexpr uint32_t EMR_POLYBEZIER16 = 85, EMR_POLYLINE16 = 87, EMR_POLYBEZIERTO16 = 88, EMR_POLYLINETO16 = 89,
                    EMR_POLYPOLYGON16 = 91, EMR_POLYDRAW16 = 92, EMR_POLYLINE = 4,
-                   EMR_POLYPOLYGON = 8, EMR_SELECTOBJECT = 37, EMR_BEGINPATH = 59, EMR_ENDPATH = 60,
-                   EMR_STROKEANDFILLPATH = 63;
+                   EMR_POLYPOLYGON = 8, EMR_SELECTOBJECT = 37, EMR_DELETEOBJECT = 40, EMR_ELLIPSE = 42,
+                   EMR_RECTANGLE = 43, EMR_BEGINPATH = 59, EMR_ENDPATH = 60, EMR_STROKEANDFILLPATH = 63;
 // The picture's side: the target the issue measured on.
 constexpr int kSide = 1600;
 
@@ -155,6 +156,44 @@ inline Bytes WmfStretchDib(int side) {
     WmfBuilder b;
     b.Raw(0x0F43, w, dib);
     return b.Build(true, 0, 0, kSide, kSide, 96);
+}
+
+// Outlined diagrams on a Letter page at 96 dpi (816 x 1056): `frames`
+// page-size rectangles of a pixel's pen without a fill, each a pixel inside
+// the last; or `circles` thin concentric circles, the largest as wide as
+// the page.
+inline Bytes PageFrames(int frames) {
+    EmfBuilder b;
+    b.Rec(EMR_SELECTOBJECT, {0x80000005});  // NULL_BRUSH
+    for (int i = 0; i < frames; ++i) b.Rec(EMR_RECTANGLE, {i, i, 816 - i, 1056 - i});
+    return b.Build(816, 1056);
+}
+inline Bytes ConcentricCircles(int circles) {
+    EmfBuilder b;
+    b.Rec(EMR_SELECTOBJECT, {0x80000005});
+    for (int i = 1; i <= circles; ++i) b.Rec(EMR_ELLIPSE, {408 - 4 * i, 528 - 4 * i, 408 + 4 * i, 528 + 4 * i});
+    return b.Build(816, 1056);
+}
+
+// `fonts` fonts of as many face names (none of them on the system), each
+// made, selected, used for a word and deleted.
+inline Bytes FontNames(int fonts) {
+    EmfBuilder b;
+    for (int i = 0; i < fonts; ++i) {
+        b.Font(1, -12, 0, "Missing Face " + std::to_string(i));
+        b.Rec(EMR_SELECTOBJECT, {1});
+        b.Text(10 + i % 50 * 30, 20 + i / 50 % 50 * 30, "Ab");
+        b.Rec(EMR_SELECTOBJECT, {0x8000000D}), b.Rec(EMR_DELETEOBJECT, {1});  // SYSTEM_FONT
+    }
+    return b.Build(kSide, kSide);
+}
+
+// One text record of `chars` characters turned by 45 degrees.
+inline Bytes TurnedLongText(size_t chars) {
+    EmfBuilder b;
+    b.Font(1, -14, 450), b.Rec(EMR_SELECTOBJECT, {1});
+    b.Text(0, kSide - 10, Words(chars));
+    return b.Build(kSide, kSide);
 }
 
 }  // namespace metafile_slow_shapes

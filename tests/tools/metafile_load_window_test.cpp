@@ -24,6 +24,10 @@
 #include "tools/frmWyFileConvert.h"
 #include "tools/frmWyImportCrop.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
 using namespace testtools;
 using pix::test::DialogAnswer;
 using pix::test::DialogScript;
@@ -89,8 +93,8 @@ TEST_F(MetafileLoadWindows, TheEventLoopRunsWhileACostlyFileLoadsAndItsWorkRefus
         // load would turn it only after the load.
         testsupport::LoadTimeOnTurn clock(0, std::chrono::milliseconds(0));
         pix::MsgBoxScript boxes;
-        boxes.expect({"The metafile takes too long to draw; metafiles that would hold the program for more than a "
-                      "second are not read.",
+        boxes.expect({"The metafile takes too long to draw; its records ask for more drawing work than the 134 "
+                      "million units (about 134 ms on one core) a metafile of its size may take.",
                       vbOK});
         bool holds = true;
         w.open(path, holds);
@@ -119,6 +123,55 @@ TEST_F(MetafileLoadWindows, CancelInTheProgressWindowStopsALongLoadWithoutABox) 
         EXPECT_TRUE(shown);
         EXPECT_TRUE(noBox.done());
         EXPECT_FALSE(holds);
+    }
+}
+
+// Sends Escape to the widget with the focus (or the window in front), as
+// a key pressed and let go.
+void PressEscape() {
+    QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (!to && top->isVisible()) to = top;
+    ASSERT_NE(to, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(to, &press);
+    QApplication::sendEvent(to, &release);
+}
+
+// The still load clock, that on its first reading (a load starting) has
+// Escape pressed on the next turn of the event loop.
+bool gEscapePressed = false, gEscapeArmed = false;
+std::chrono::steady_clock::time_point EscapeOnceALoadStarts() {
+    if (gEscapeArmed) {
+        gEscapeArmed = false;
+        QTimer::singleShot(0, [] {
+            PressEscape();
+            gEscapePressed = true;
+        });
+    }
+    return testsupport::StillLoadClock();
+}
+
+TEST_F(MetafileLoadWindows, EscapeBeforeTheProgressWindowComesStopsTheLoad) {
+    // Text of 20,000 characters turned by 45 degrees: it draws, in longer
+    // than a turn of the event loop. Escape is pressed on the first turn
+    // after the load started, long before the progress window would come
+    // (the load clock stands still): the load stops, nothing is shown and
+    // no box says why.
+    const std::string path = dir_ / "turned-text.emf";
+    ASSERT_TRUE(WriteBytes(path, shapes::TurnedLongText(20000)));
+    for (const OpeningWindow& w : kWindows) {
+        SCOPED_TRACE(w.what);
+        gEscapePressed = false, gEscapeArmed = true;
+        pix::SetLoadClock(&EscapeOnceALoadStarts);
+        pix::MsgBoxScript noBox;
+        bool holds = true;
+        w.open(path, holds);
+        pix::SetLoadClock(&testsupport::StillLoadClock);
+        EXPECT_TRUE(gEscapePressed);
+        EXPECT_TRUE(noBox.done());
+        EXPECT_FALSE(holds) << "the file drew after Escape";
     }
 }
 

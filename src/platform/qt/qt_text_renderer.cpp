@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 #include <QString>
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -21,6 +22,24 @@ namespace pix {
 namespace {
 
 constexpr int kDefaultPixelSize = 13;
+
+// Counts the making of a font this thread has not used before: Qt keeps
+// the fonts each thread made, and the first use of a face or a size costs
+// far more than a line of its text. While the device draws for a player
+// its meter counts it (the player priced it with the text), else the load
+// this thread runs does. Returns the font.
+const QFont& Counted(const QFont& f) {
+    thread_local QSet<QString> made;
+    const QString key = f.key();
+    if (!made.contains(key)) {
+        made.insert(key);
+        if (win::tWorkMeter)
+            win::CountWork(win::work::kFontMade);
+        else
+            pix::CountLoadWork(pix::LoadPhase::Text, win::work::kFontMade);
+    }
+    return f;
+}
 
 QFont MakeFont(const win::LOGFONT& lf) {
     QFont f(lf.lfFaceName.empty() ? QStringLiteral("DejaVu Sans") : QString::fromStdString(lf.lfFaceName));
@@ -37,16 +56,16 @@ QFont MakeFont(const win::LOGFONT& lf) {
         // A positive height is the cell height: scale the em size to fit it.
         int want = std::clamp(lf.lfHeight, 1, 4096);
         f.setPixelSize(want);
-        int cell = QFontMetrics(f).height();
+        int cell = QFontMetrics(Counted(f)).height();
         if (cell > 0 && cell != want) f.setPixelSize(std::max(1, static_cast<int>(std::lround(double(want) * want / cell))));
     } else {
         f.setPixelSize(kDefaultPixelSize);
     }
     if (lf.lfWidth > 0) {
-        int avg = QFontMetrics(f).averageCharWidth();
+        int avg = QFontMetrics(Counted(f)).averageCharWidth();
         if (avg > 0) f.setStretch(std::clamp(lf.lfWidth * 100 / avg, 1, 4000));
     }
-    return f;
+    return Counted(f);
 }
 
 double Angle(const win::LOGFONT& lf) { return lf.lfEscapement / 10.0; }

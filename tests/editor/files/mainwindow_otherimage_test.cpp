@@ -89,8 +89,9 @@ TEST(MainWindowOtherImage, RefusedFilesLeaveTargetAndAnswersAlone) {
     for (int i = 0; i < 1000; ++i) texts.Text(10, 10, "x", 2, {-20000000, -20000000, 20000000, 20000000});
     metafile_builders::WmfBuilder pies;
     for (int i = 0; i < 3600; ++i) pies.Rec(0x081A, {0, 32767, -32767, 0, 32767, 32767, -32767, -32767});
-    const std::string tooLong = "Failed to retrieve incoming image\r\nThe metafile takes too long to draw; metafiles "
-                                "that would hold the program for more than a second are not read.";
+    const std::string tooLong = "Failed to retrieve incoming image\r\nThe metafile takes too long to draw; its records "
+                                "ask for more drawing work than the 134 million units (about 134 ms on one core) a "
+                                "metafile of its size may take.";
     struct Case {
         std::string file, message;
         std::vector<uint8_t> bytes = {1, 2, 3, 4};
