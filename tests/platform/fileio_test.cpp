@@ -535,6 +535,7 @@ TEST(FileIo, EverySingleWriteOverAFileAsksTheReplaceQuestion) {
              const pix::FileFingerprint print = pix::FingerprintOf(now);
              pix::AtomicWriteOptions o;
              o.unchangedFrom = &print;
+             o.rewritesListed = true;
              return pix::WriteFileAtomic(file, data, o);
          },
          true},

@@ -101,7 +101,8 @@ std::string ReplaceQuestionText(const std::string& path, const FileOnDiskNow& no
     // What the file is now, and what it is once written over.
     if (!now.unreadable.empty()) {
         q += WhyNotAnIconFile(now) + kNl + kNl;
-    } else if (now.icon && (!written.icon || (now.icon->items > 1 && written.icon->items < now.icon->items))) {
+    } else if (now.icon && (!written.icon || written.icon->type != now.icon->type ||
+                            (now.icon->items > 1 && written.icon->items < now.icon->items))) {
         const bool fewer = written.icon && written.icon->items < now.icon->items;
         q += "The file holds " + KindOf(now) + "; written over, it " + (fewer ? "keeps only " : "holds only ") +
              BeingSaved(written) + "." + kNl + kNl;

@@ -267,7 +267,7 @@ TEST_F(MainWindowAniClose, UnsavedIsReadFromTheFramesThemselves) {
     anitest::SetFrameJiffies(D(), 2, 33);
     {
         MsgBoxScript boxes({{"Ready to save ANI file?", vbYes},
-                            {"already exists.", vbYes},
+                            {"Overwrite existing file?", vbYes},
                             {"Saved successfully to ", vbOK}});
         DialogScript files({DialogAnswer::FileChosen(other_)});
         Cmd(6).PerformClick();

@@ -217,10 +217,11 @@ void AniSizes::AFrameAddedAsksAndNoKeepsTheFile() {
     ASSERT_EQ(W().GetAniFrames().FrameCount(), 19);
     SaveOverItself({{kLost, vbNo}});
     EXPECT_EQ(testtools::ReadBytes(File()), Original()) << "No writes nothing";
-    ASSERT_EQ(shown_.size(), 3u);
-    EXPECT_NE(shown_[2].prompt.find("keeps only the 48 x 48 images being saved"), std::string::npos) << shown_[2].prompt;
-    EXPECT_NE(shown_[2].prompt.find(File()), std::string::npos) << "the file named";
-    EXPECT_EQ(shown_[2].buttons, vbYesNo | vbQuestion | vbDefaultButton2);
+    // "Ready to save", then the one question about the file.
+    ASSERT_EQ(shown_.size(), 2u);
+    EXPECT_NE(shown_[1].prompt.find("keeps only the 48 x 48 images being saved"), std::string::npos) << shown_[1].prompt;
+    EXPECT_NE(shown_[1].prompt.find(File()), std::string::npos) << "the file named";
+    EXPECT_EQ(shown_[1].buttons, vbYesNo | vbQuestion | vbDefaultButton2);
     EXPECT_TRUE(W().GetAniModified());
 }
 
@@ -257,7 +258,7 @@ void AniSizes::AFileWrittenSinceItWasReadAsks() {
     anitest::SetFrameJiffies(D(), 3, 30);
     SaveOverItself({{kWrittenSince, vbNo}});
     EXPECT_EQ(testtools::ReadBytes(File()), other) << "No keeps what the other program wrote";
-    EXPECT_EQ(shown_.at(2).buttons, vbYesNo | vbQuestion | vbDefaultButton2);
+    EXPECT_EQ(shown_.at(1).buttons, vbYesNo | vbQuestion | vbDefaultButton2);
     SaveOverItself({{kWrittenSince, vbYes}, {kSaved, vbOK}});
     ExpectTheOtherSizeKept();
 }
