@@ -259,18 +259,19 @@ void ClearDecodeArrays() {
 
 std::string ProbeIconFile(const std::string& path, ICONDIR& header, std::vector<ICONDIRENTRY>& entries,
                           bool squareOnly, bool stopAtHighColor32) {
-    pix::Bytes file;
-    if (!pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes)) return kIconInvalid;
-    return ProbeIconFile(file, header, entries, squareOnly, stopAtHighColor32);
+    return ProbeIconFile(ico::ReadIconFileParts(path), header, entries, squareOnly, stopAtHighColor32);
 }
 
-std::string ProbeIconFile(const pix::Bytes& file, ICONDIR& header, std::vector<ICONDIRENTRY>& entries,
+std::string ProbeIconFile(const ico::IconFileParts& parts, ICONDIR& header, std::vector<ICONDIRENTRY>& entries,
                           bool squareOnly, bool stopAtHighColor32) {
+    // Everything below looks within the items' bytes, which `parts` holds
+    // whole; only the pixel budget goes by the file's length.
+    const pix::Bytes& file = parts.bytes;
     if (!ParseHeaderAndDirectory(file, header, entries)) return kIconInvalid;
     if (header.idCount < 1 || (header.idType != 1 && header.idType != 2)) return kIconInvalid;
     // Entries that describe more pixels than the file could hold refuse it
     // whichever entry would be chosen, as the file's readers refuse it.
-    if (!ico::CheckDescribedPixels(file)) return kIconInvalid;
+    if (!ico::CheckDescribedPixelsOf(file, parts.length, true)) return kIconInvalid;
 
     if (header.idCount == 1) {
         const ICONDIRENTRY& e = entries[0];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,6 +14,7 @@
 #endif
 
 #include "iconfile/ico_mask.h"
+#include "platform/fileio.h"
 #include "platform/imagecodec.h"
 
 namespace ico {
@@ -463,16 +465,17 @@ bool ReadEntries(const pix::Bytes& file, OpenResult& res, std::vector<EntryKind>
     return true;
 }
 
-uint64_t FileBudget(const pix::Bytes& file) { return kPixelBudgetFloor + kPixelsPerFileByte * file.size(); }
+uint64_t FileBudget(uint64_t fileLength) { return kPixelBudgetFloor + kPixelsPerFileByte * fileLength; }
+uint64_t FileBudget(const pix::Bytes& file) { return FileBudget(file.size()); }
 
 // The pixels the entries describe, read from their headers alone (each
 // entry that would be decoded, an image shared by several entries counted
 // for each, as each becomes a picture of its own, and none counted below
 // kLeastEntryPixels), against what the file's size may hold: a file is
 // refused before any entry is decoded.
-pix::Status DescribedPixels(const pix::Bytes& file, const OpenResult& res, const std::vector<EntryKind>& kinds,
-                            bool acceptPNG) {
-    const uint64_t most = FileBudget(file);
+pix::Status DescribedPixels(const pix::Bytes& file, uint64_t fileLength, const OpenResult& res,
+                            const std::vector<EntryKind>& kinds, bool acceptPNG) {
+    const uint64_t most = FileBudget(fileLength);
     uint64_t pixels = 0;
     for (size_t i = 0; i < res.entries.size(); ++i) {
         const bool png = kinds[i] == EntryKind::Png;
@@ -491,7 +494,7 @@ OpenResult OpenIconImage(const pix::Bytes& file, const OpenOptions& opt) {
     OpenResult res;
     std::vector<EntryKind> kinds;
     if (!ReadEntries(file, res, kinds)) return res;
-    if (auto described = DescribedPixels(file, res, kinds, opt.acceptPNG); !described) {
+    if (auto described = DescribedPixels(file, file.size(), res, kinds, opt.acceptPNG); !described) {
         res.why = described.reason();
         return res;
     }
@@ -535,7 +538,60 @@ pix::Status CheckDescribedPixels(const pix::Bytes& file, bool acceptPNG) {
     OpenResult res;
     std::vector<EntryKind> kinds;
     if (!ReadEntries(file, res, kinds)) return {};
-    return DescribedPixels(file, res, kinds, acceptPNG);
+    return DescribedPixels(file, file.size(), res, kinds, acceptPNG);
+}
+
+pix::Status CheckDescribedPixelsOf(const pix::Bytes& head, uint64_t fileLength, bool acceptPNG) {
+    OpenResult res;
+    std::vector<EntryKind> kinds;
+    if (!ReadEntries(head, res, kinds)) return {};
+    return DescribedPixels(head, std::max<uint64_t>(fileLength, head.size()), res, kinds, acceptPNG);
+}
+
+IconFileParts ReadIconFileParts(const std::string& path) {
+    // The most bytes from an item's start that a reader of this file looks
+    // at: a bitmap header, a colour table of 256 colours and the colour and
+    // mask rows of the largest side read, in 32 bits.
+    const uint64_t kMostItemSpan =
+        kInfoHeaderSize + 4 * 256 +
+        static_cast<uint64_t>(XorStride(kMaxBitmapSide, 32) + AndStride(kMaxBitmapSide)) * kMaxBitmapSide;
+    IconFileParts out;
+    const auto whole = [&] {
+        out = {};
+        try {
+            if (pix::ReadWholeFile(path, out.bytes, kMaxIconFileBytes)) out.length = out.bytes.size();
+        } catch (const std::bad_alloc&) {
+            out = {};
+        }
+        return out;
+    };
+    pix::InputFile in;
+    if (!in.Open(path)) return out;
+    const uint64_t length = in.Size();
+    if (length > kMaxIconFileBytes || length < kDirSize) return whole();
+    uint8_t head[kDirSize];
+    if (!in.ReadAt(0, head, kDirSize)) return whole();
+    const ICONDIR dir = ReadIconDir(head);
+    uint64_t end = kDirSize;
+    if (dir.idCount > 0) {
+        end += kEntrySize * static_cast<uint64_t>(dir.idCount);
+        if (end >= length) return whole();
+        pix::Bytes directory(static_cast<size_t>(end));
+        if (!in.ReadAt(0, directory.data(), directory.size())) return whole();
+        for (int32_t i = 0; i < dir.idCount; ++i) {
+            const ICONDIRENTRY e = ReadDirEntry(directory.data() + kDirSize + kEntrySize * static_cast<size_t>(i));
+            // An offset read as negative lies beyond any file read here.
+            if (e.dwImageOffset < 0) continue;
+            const uint64_t span = std::max<uint64_t>(e.dwBytesInRes > 0 ? static_cast<uint64_t>(e.dwBytesInRes) : 0,
+                                                     kMostItemSpan);
+            end = std::max(end, static_cast<uint64_t>(e.dwImageOffset) + span);
+            if (end >= length) return whole();
+        }
+    }
+    out.bytes.resize(static_cast<size_t>(end));
+    if (!in.ReadAt(0, out.bytes.data(), out.bytes.size())) return whole();
+    out.length = length;
+    return out;
 }
 
 pix::Status InspectIconImage(const pix::Bytes& file, bool acceptPNG, std::vector<EntryInfo>& out, uint64_t& pixels) {
@@ -568,7 +624,7 @@ pix::Status InspectIconImage(const pix::Bytes& file, bool acceptPNG, std::vector
         pixels += static_cast<uint64_t>(c.width) * static_cast<uint64_t>(c.height);
         out.push_back(info);
     }
-    if (auto described = DescribedPixels(file, res, kinds, acceptPNG); !described) return fail(described.reason());
+    if (auto described = DescribedPixels(file, file.size(), res, kinds, acceptPNG); !described) return fail(described.reason());
     if (!usable && faulty) return fail("no entry can be used");
     return {};
 }
@@ -580,7 +636,7 @@ pix::Status DecodeIconEntry(const pix::Bytes& file, size_t index, const OpenOpti
     if (!ReadEntries(file, res, kinds)) return pix::Fail(res.why);
     if (index >= res.entries.size()) return pix::Fail("no such entry");
     // The file's verdict is the same whichever entry is asked for.
-    if (auto described = DescribedPixels(file, res, kinds, opt.acceptPNG); !described) return described;
+    if (auto described = DescribedPixels(file, file.size(), res, kinds, opt.acceptPNG); !described) return described;
     PixelBudget budget{FileBudget(file)};
     if (kinds[index] == EntryKind::Png && !opt.acceptPNG) {
         out.IsIconPNG = true;
