@@ -132,7 +132,12 @@ std::optional<KeptFile> KeepFileAt(const std::string& path, int32_t item) {
 std::optional<KeptFile> KeepItemHandedBack(const std::optional<KeptFile>& handed, const std::string& path,
                                            int32_t item) {
     if (!handed) return std::nullopt;
-    std::optional<KeptFile> onDisk = KeepFileAt(path, item);
+    // Read within the limit: a file that does not answer keeps the item
+    // handed back, which later looks compare with the file.
+    std::optional<KeptFile> onDisk;
+    if (auto answer = pix::AnswerWithin(pix::FileQuestion<std::optional<KeptFile>>{
+            path, [path, item] { return KeepFileAt(path, item); }}))
+        onDisk = std::move(*answer);
     if (onDisk && onDisk->itemPrint == handed->itemPrint) return onDisk;
     KeptFile k = *handed;
     k.item = item;

@@ -44,7 +44,8 @@ std::optional<KeptFile> KeepFileAt(const std::string& path, int32_t item);
 // writes the item as it listed it): `handed`, kept from that one-item file,
 // made item `item` of the file at `path`. When that file no longer holds
 // the item in its place, what is kept is still the item handed back, which
-// CheckKeptFile then finds missing.
+// CheckKeptFile then finds missing. The file is read within
+// pix::kFileAnswerLimit; one that does not answer keeps the item handed back.
 std::optional<KeptFile> KeepItemHandedBack(const std::optional<KeptFile>& handed, const std::string& path,
                                            int32_t item);
 

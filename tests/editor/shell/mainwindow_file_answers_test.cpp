@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "app/existing_files.h"
+#include "platform/paths.h"
 #include "support/msgbox_script.h"
 #include "support/program_with_icons.h"
 #include "support/stuck_file.h"
@@ -139,6 +140,23 @@ TEST_P(FileAnswers, AManyFileRoadLooksAtTheFileOnce) {
     if (ownIsAFile) {
         EXPECT_NE(asked.find("This one holds unsaved work in Pixolune"), std::string::npos) << asked;
     }
+}
+
+// Inquiry > Properties tells the size of the icon's file: it is asked
+// within the limit, and a file that does not answer is said to be so.
+TEST_P(FileAnswers, PropertiesTellWhatIsKnownOfTheFile) {
+    if (!Prepare()) GTEST_SKIP() << "no right to watch a file's opening (not root)";
+    MsgBoxScript boxes({{"PROPERTIES OF CURRENT ICON", vbOK}});
+    EXPECT_LT(Held([&] { D().Menu("mnuInquirySub", 0).Click(); }), kBound);
+    ASSERT_TRUE(boxes.done());
+    const std::string told = boxes.shown().front().prompt;
+    const bool noAnswer = std::string(GetParam().said) == "did not answer";
+    EXPECT_EQ(told.find("File size:   not known (the file did not answer within a second)") != std::string::npos,
+              noAnswer)
+        << told;
+    struct stat st {};
+    const bool aFile = ::stat(own_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    EXPECT_EQ(told.find("  bytes") != std::string::npos, aFile && !noAnswer) << told;
 }
 
 const FileChange kChanges[] = {
