@@ -95,7 +95,13 @@ void BM_FilmStripAfterAMove(benchmark::State& state) {
     // The 70 frames opened from a file, frame 35 made current as the
     // next-frame button does.
     const std::string path = Folder() + "seventy-strip.ani";
-    if (!SaveAniFrames(Seventy(), path, "Bench", "Pixolune").ok() || !w.OpenANIFile(path)) {
+    if (!SaveAniFrames(Seventy(), path, "Bench", "Pixolune").ok()) {
+        state.SkipWithError("save failed");
+        w.Hide();
+        return;
+    }
+    w.OpenAniFromShell(path);
+    if (w.GetAniFrames().FrameCount() != 70) {
         state.SkipWithError("the animation did not open");
         w.Hide();
         return;

@@ -12,6 +12,7 @@
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/reason_text.h"
 
 // A loaded file: the frames' bytes (shared with the reader), what each
 // frame holds (read from the headers when the file is loaded) and the
@@ -213,7 +214,7 @@ bool clsWyCurANI::ReadFileBytes(const std::string& inFileSpec) {
         return false;
     }
     if (file.empty()) {
-        mReadReason = "the file is empty";
+        mReadReason = pix::kEmptyFileReason;
         return false;
     }
     ReadKey = key;

@@ -535,10 +535,14 @@ void frmWyAniExtract::cmdExtractAll_Click() {
     const std::string f = frmDirDialog::SelectDir("", gExtractAllFolder, {"cur"});
     if (f.empty()) return;
     gExtractAllFolder = f;
-    if (pix::MsgBox(std::string("Proceed to extract all frames to CUR files in the specified folder") + vbCrLf,
+    const std::string base = basWyMain::ParsePath(p, 5);
+    // The folder written into, and the names the files take there.
+    if (pix::MsgBox(pix::ShownPath(f) + vbCrLf + vbCrLf +
+                        "Proceed to extract all frames to CUR files in the folder above (" +
+                        pix::MarkedName(pix::NameOf(anim::ExtractAllName(f, base, 0))) + ", " +
+                        pix::MarkedName(pix::NameOf(anim::ExtractAllName(f, base, 1))) + " ...)?" + vbCrLf,
                     vbYesNo + vbQuestion, pix::kAppTitle) != vbYes)
         return;
-    const std::string base = basWyMain::ParsePath(p, 5);
     // The file is read and walked once; every frame is then cut from it.
     const int32_t groups = AniFile.GetGroupCount(p, 0, false);
     const int32_t n = AniFile.FrameCount();

@@ -127,6 +127,7 @@ bool IsOs2v2(uint32_t biSize) { return biSize == 16 || biSize == 64; }
 // headLen bytes of a file of fileSize bytes (all of it, or at least the
 // first kHeadBytes). An empty answer means success.
 std::string ParseLayout(const uint8_t* data, size_t headLen, uint64_t fileSize, Layout& L) {
+    if (fileSize == 0) return pix::kEmptyFileReason;
     if (data == nullptr || fileSize < kFileHeaderSize + kCoreHeaderSize || headLen < kFileHeaderSize + kCoreHeaderSize)
         return "the file is shorter than a BMP file's headers";
     if (data[0] != 'B' || data[1] != 'M') return "the file does not begin as a BMP file does";
@@ -135,7 +136,8 @@ std::string ParseLayout(const uint8_t* data, size_t headLen, uint64_t fileSize, 
     const bool core = biSize == kCoreHeaderSize;
     const bool os2 = IsOs2v2(biSize);
     if (!(core || os2 || biSize == 40 || biSize == 52 || biSize == 56 || biSize == 108 || biSize == 124))
-        return "unsupported header size " + std::to_string(biSize);
+        return "the file's bitmap header is of a kind this program does not read (it gives its length as " +
+               std::to_string(biSize) + " bytes, where BMP files give 12, 16, 40, 52, 56, 64, 108 or 124)";
     if (!InRange(headLen, kFileHeaderSize, biSize)) return "header past the end of the file";
     const uint8_t* h = data + kFileHeaderSize;
 

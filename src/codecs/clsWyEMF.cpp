@@ -14,6 +14,7 @@
 #include "platform/screen.h"
 #include "platform/vb.h"
 #include "platform/paths.h"
+#include "platform/reason_text.h"
 
 using basWyMain::gGdipAvailable;
 using basWyMain::gWinVerCode;
@@ -175,7 +176,7 @@ bool clsWyEMF::LoadHere(const std::string& inFileSpec, clsWyDIB& inDIB, pix::Pic
     std::vector<uint8_t> bits;
     if (!fileMemory.add(static_cast<int64_t>(file.size()))) return false;
     if (!metafile::ReadWmf(file, &placeable, &ph, &bits) || bits.empty()) {
-        Why = file.empty() ? "The file is empty."
+        Why = file.empty() ? pix::ReasonSentence(pix::kEmptyFileReason)
                            : "The file does not begin as an enhanced metafile or a Windows metafile does.";
         return false;
     }

@@ -349,7 +349,7 @@ void frmWyExtract::FilList_Click() {
     }
     if (!pix::CanOpenForReading(path)) return refuseUnreadable();
     if (st.st_size == 0) {
-        pix::MsgBox(pix::FileRefusal(path, ex::NothingFoundMessage(SizeFilter) + ".", "the file is empty"), vbOKOnly,
+        pix::MsgBox(pix::FileRefusal(path, ex::NothingFoundMessage(SizeFilter) + ".", pix::kEmptyFileReason), vbOKOnly,
                     pix::kAppTitle);
         Busy = false;
         return;

@@ -1,5 +1,6 @@
 #include "extract/icon_groups.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <unordered_map>
@@ -158,8 +159,12 @@ void ShareItem(LoadedGroup& g, size_t i, size_t from) {
 LibraryBudget BudgetFor(uint64_t fileBytes) {
     LibraryBudget b;
     b.groupBytes = (uint64_t{64} << 20) + 8 * fileBytes;
-    b.groupPixels = (uint64_t{16} << 20) + 4 * fileBytes;
     return b;
+}
+
+uint64_t GroupPixelBudget(uint64_t distinctItemBytes) {
+    constexpr uint64_t kFloor = uint64_t{16} << 20, kPerByte = 1024, kMost = uint64_t{64} << 20;
+    return distinctItemBytes >= (kMost - kFloor) / kPerByte ? kMost : kFloor + kPerByte * distinctItemBytes;
 }
 
 uint64_t DeclaredPixels(const uint8_t* image, size_t n) {
@@ -197,6 +202,9 @@ std::string GroupShowRefusal(const PeImage& lib, const ResourceCatalogue& cat, i
     const LibraryBudget budget = BudgetFor(lib.fileSize());
     uint64_t bytes = 0, pixels = 0;
     std::unordered_set<uint16_t> seen;
+    // Where each item's data lies: items of their own whose data is the
+    // same bytes pay for their pixels from those bytes once.
+    std::vector<std::pair<uint64_t, uint64_t>> spans;
     for (size_t i = 0; i < g.entries.size(); ++i) {
         if (!seen.insert(g.entries[i].nId).second) continue;
         auto span = ItemSpan(lib, cat, pos, g, i);
@@ -204,8 +212,18 @@ std::string GroupShowRefusal(const PeImage& lib, const ResourceCatalogue& cat, i
         const size_t start = std::min(ImageStart(g), span->second);
         bytes += span->second;
         pixels += DeclaredPixels(span->first + start, span->second - start);
+        if (const auto* leaf = lib.find(basWyDLLlib::ResKey::Id(ItemType(g)), basWyDLLlib::ResKey::Id(g.entries[i].nId),
+                                        static_cast<uint16_t>(cat.languages[static_cast<size_t>(pos - 1)])))
+            spans.emplace_back(leaf->dataRva, uint64_t{leaf->dataRva} + leaf->size);
     }
-    if (bytes <= budget.groupBytes && pixels <= budget.groupPixels) return {};
+    std::sort(spans.begin(), spans.end());
+    uint64_t distinct = 0, reached = 0;
+    for (const auto& [from, to] : spans) {
+        const uint64_t begin = std::max(from, reached);
+        if (to > begin) distinct += to - begin;
+        reached = std::max(reached, to);
+    }
+    if (bytes <= budget.groupBytes && pixels <= GroupPixelBudget(distinct)) return {};
     return "Group " + std::to_string(pos) + " is too large to show: the pictures of its " +
            Counted(static_cast<int64_t>(g.entries.size()), "item") +
            " need more memory than a library of this size is allowed.";

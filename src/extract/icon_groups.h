@@ -97,15 +97,18 @@ struct LoadedGroup {
 void ShareItem(LoadedGroup& g, size_t i, size_t from);
 
 // What one open library may take, scaled with the size of its file (a
-// floor, then so much per byte): the bytes one group holds or writes, and
-// the pixels of the item pictures one group shows. A group beyond either is
-// refused with the reason; the per-byte shares are far above what any real
-// library needs, as an item's pixels cost at least a few bits each.
+// floor, then so much per byte): the bytes one group holds or writes. A
+// group beyond it is refused with the reason.
 struct LibraryBudget {
     uint64_t groupBytes = 0;
-    uint64_t groupPixels = 0;
 };
 LibraryBudget BudgetFor(uint64_t fileBytes);
+// The pixels the item pictures of one group may show, from the bytes of
+// item data the group names (bytes that several items share counted once):
+// a floor, then about a thousand a byte (what a byte of PNG data may hold,
+// so no group of pictures with their own data passes it), and never more
+// than 64 Mi pixels.
+uint64_t GroupPixelBudget(uint64_t distinctItemBytes);
 // The pixels of an item's picture as its own header declares them (PNG
 // IHDR or bitmap header); 0 when the header cannot be read.
 uint64_t DeclaredPixels(const uint8_t* image, size_t n);

@@ -266,13 +266,13 @@ std::string ProbeIconFile(const std::string& path, ICONDIR& header, std::vector<
 std::string ProbeIconFile(const ico::IconFileParts& parts, ICONDIR& header, std::vector<ICONDIRENTRY>& entries,
                           bool squareOnly, bool stopAtHighColor32) {
     // Everything below looks within the items' bytes, which `parts` holds
-    // whole; only the pixel budget goes by the file's length.
+    // whole (the pixel budget too goes by the bytes the items' data cover).
     const pix::Bytes& file = parts.bytes;
     if (!ParseHeaderAndDirectory(file, header, entries)) return kIconInvalid;
     if (header.idCount < 1 || (header.idType != 1 && header.idType != 2)) return kIconInvalid;
     // Entries that describe more pixels than the file could hold refuse it
     // whichever entry would be chosen, as the file's readers refuse it.
-    if (!ico::CheckDescribedPixelsOf(file, parts.length, true)) return kIconInvalid;
+    if (!ico::CheckDescribedPixels(file)) return kIconInvalid;
 
     if (header.idCount == 1) {
         const ICONDIRENTRY& e = entries[0];
@@ -374,7 +374,7 @@ std::string ProbeCursorFile(const std::string& path, ICONDIR& header, std::vecto
     if (!ReadHeaderAndDirectory(path, parts, header, entries)) return kCursorInvalid;
     const pix::Bytes& file = parts.bytes;
     if (header.idCount <= 0 || header.idType != 2) return kCursorInvalid;
-    if (!ico::CheckDescribedPixelsOf(file, parts.length, true)) return kCursorInvalid;
+    if (!ico::CheckDescribedPixels(file)) return kCursorInvalid;
     const ICONDIRENTRY& e = entries[0];
     if (!ReadInfoHeaderAt(file, e.dwImageOffset, EntryHeader)) return kCursorInvalid;
     auto usable = [](const ICONDIRENTRY& d) {
@@ -531,11 +531,13 @@ pix::Status ReadIconEntry(const std::string& path, pix::PictureBox& imageBox, pi
                           bool squareOnly, int32_t colourBasis, int16_t alphaInTransparentTo255,
                           int16_t colourBasisSwitch, int32_t alphaCutOff, int16_t skipAlphaCleanup) {
     pix::Bytes file;
+    bool read = false;
     try {
-        pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes);  // a file that cannot be read gives no bytes
+        read = pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes);  // a file that cannot be read gives no bytes
     } catch (const std::exception&) {
         file.clear();
     }
+    if (read && file.empty()) return pix::Fail(pix::ReasonSentence(pix::kEmptyFileReason));
     return ReadIconEntry(file, imageBox, maskBox, header, entries, index, useBoxSize, squareOnly, colourBasis,
                          alphaInTransparentTo255, colourBasisSwitch, alphaCutOff, skipAlphaCleanup);
 }

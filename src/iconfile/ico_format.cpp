@@ -1,6 +1,7 @@
 #include "iconfile/ico_format.h"
 
 #include "iconfile/ico_rows.h"
+#include "platform/reason_text.h"
 
 #include <array>
 #include <cstring>
@@ -120,6 +121,7 @@ std::string DirectoryRefusal(const ICONDIR& d) {
 
 pix::Result<Directory> ReadDirectory(const pix::Bytes& file) {
     Directory out;
+    if (file.empty()) return pix::Fail(pix::kEmptyFileReason);
     if (file.size() < kDirSize) return pix::Fail("the file is shorter than an icon or cursor file's header");
     out.dir = ReadIconDir(file.data());
     if (out.dir.idType != 1 && out.dir.idType != 2) return pix::Fail(kNotIconOrCursor);
@@ -160,6 +162,13 @@ int32_t EntryColorCount(uint8_t bColorCount, int32_t bitCount) {
     }
     if (bColorCount == 2 || bColorCount == 16) return bColorCount;
     return bColorCount > 2 ? 16 : 2;
+}
+
+bool EntryDisagreesWithBitmap(const ICONDIRENTRY& e, const win::BITMAPINFOHEADER& h) {
+    const int64_t w = e.bWidth ? e.bWidth : 256, ht = e.bHeight ? e.bHeight : 256;
+    const uint64_t colours = h.biClrUsed ? h.biClrUsed : h.biBitCount >= 1 && h.biBitCount <= 8 ? 1u << h.biBitCount : 0;
+    return w != h.biWidth || ht != int64_t{h.biHeight} / 2 || (e.wPlanes != 0 && e.wPlanes != h.biPlanes) ||
+           (e.bColorCount != 0 && e.bColorCount != colours);
 }
 
 int32_t ColorsFromBitCount(int32_t bitCount) {

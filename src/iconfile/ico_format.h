@@ -94,6 +94,12 @@ bool PeekS32(const pix::Bytes& file, int64_t offset, int32_t& v);
 int32_t EntryColorCount(uint8_t bColorCount, int32_t bitCount);
 // 1 -> 2, 4 -> 16, 8 -> 256, anything else -1.
 int32_t ColorsFromBitCount(int32_t bitCount);
+// Whether a directory entry says something else of its bitmap than the
+// bitmap's own header: the width (0 stands for 256), the height (the
+// header's counts the mask too), a plane count or a colour count the entry
+// states (0 states none; the header's colours are biClrUsed, else 2^bits up
+// to 8 bits, else none). The bit count is compared apart, by the colour class.
+bool EntryDisagreesWithBitmap(const ICONDIRENTRY& e, const win::BITMAPINFOHEADER& h);
 
 // Row lengths of the format.
 inline int64_t XorStride(int64_t w, int64_t bpp) { return ((w * bpp + 31) / 32) * 4; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -33,27 +35,43 @@ bool DefaultPngDecode(const uint8_t* data, size_t size, int32_t& width, int32_t&
 
 namespace {
 
-// Several directory entries may point at the same block, so the pixels a
-// file makes the reader allocate are capped by what its size could hold
-// (a 1-bpp bitmap holds about 4 pixels a byte with its mask), with room
-// for a few dozen well-compressed 256-pixel PNG entries.
+// The pixels a file makes the reader allocate are paid from one budget that
+// grows with the bytes of picture data the file holds. A byte of PNG data
+// unpacks to about a thousand pixels at most (deflate's best is about 1,032
+// bytes out of one, a pixel of one bit takes an eighth of a byte, and a PNG
+// has some 60 bytes of chunks around its data), so no file whose entries
+// hold their own data can spend it. Bytes that several entries share pay
+// once: many entries pointing at one block describe more pixels than the
+// file could hold.
 constexpr uint64_t kPixelBudgetFloor = 2ull << 20;
-constexpr uint64_t kPixelsPerFileByte = 8;
+constexpr uint64_t kPixelsPerDataByte = 1024;
 // An entry that is decoded costs at least what 16 x 16 pixels do: its
 // records and bitmaps cost more than the pixels of a smaller picture.
 constexpr uint64_t kLeastEntryPixels = 256;
+// However the data is held, one file opens no more pixels than this (1,024
+// items of 256 x 256, some 600 MB once decoded).
+constexpr uint64_t kMostFilePixels = 64ull << 20;
 
 constexpr char kTooManyPixelsText[] = "the entries describe more pixels than the file could hold";
+constexpr char kOverMostPixelsText[] =
+    "the items hold more than 67,108,864 pixels together, more than one file may open";
 
 // Why a 0 x 0 directory entry is left out; the only skip that is no fault.
 constexpr char kZeroSizeSkip[] = "a 0 x 0 directory entry whose bitmap is not 256 x 256";
 
+// What the file's entries may still decode: the pixels its data could
+// hold, and the most any file opens. Each decoded entry pays its pixels
+// (at least kLeastEntryPixels) before anything is allocated for it.
 struct PixelBudget {
-    uint64_t left;
-    bool take(uint64_t w, uint64_t h) {
-        if (w * h > left) return false;
-        left -= w * h;
-        return true;
+    uint64_t held;  // what the data could hold
+    uint64_t most = kMostFilePixels;
+    pix::Status take(uint64_t w, uint64_t h) {
+        const uint64_t cost = std::max(w * h, kLeastEntryPixels);
+        if (cost > most) return pix::Fail(kOverMostPixelsText);
+        if (cost > held) return pix::Fail(kTooManyPixelsText);
+        most -= cost;
+        held -= cost;
+        return {};
     }
 };
 
@@ -303,8 +321,8 @@ pix::Status DecodePngEntry(const pix::Bytes& file, const ICONDIRENTRY& e, const 
     rec.IconBPP = rec.IDEBPP = e.wBitCount;
     const EntryCheck check = CheckPngEntry(file, e);
     if (check.skip) return SkipPngEntry(rec, check.reason);
-    if (!budget.take(static_cast<uint64_t>(check.width), static_cast<uint64_t>(check.height)))
-        return pix::Fail(kTooManyPixelsText);
+    if (auto paid = budget.take(static_cast<uint64_t>(check.width), static_cast<uint64_t>(check.height)); !paid)
+        return paid;
     const uint8_t* data = file.data() + e.dwImageOffset;
     const size_t size = static_cast<size_t>(e.dwBytesInRes);
     int32_t w = 0, h = 0;
@@ -370,8 +388,8 @@ pix::Status DecodeBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e, con
     // is counted or allocated for them.
     const EntryCheck check = CheckBitmapEntry(file, e);
     if (check.skip) return skip(check.reason);
-    if (!budget.take(static_cast<uint64_t>(check.width), static_cast<uint64_t>(check.height)))
-        return pix::Fail(kTooManyPixelsText);
+    if (auto paid = budget.take(static_cast<uint64_t>(check.width), static_cast<uint64_t>(check.height)); !paid)
+        return paid;
     auto decoded = DecodeBitmap(file, e.dwImageOffset);
     if (!decoded) return skip(decoded.reason());
     BitmapImage& bmp = *decoded;
@@ -465,25 +483,44 @@ bool ReadEntries(const pix::Bytes& file, OpenResult& res, std::vector<EntryKind>
     return true;
 }
 
-uint64_t FileBudget(uint64_t fileLength) { return kPixelBudgetFloor + kPixelsPerFileByte * fileLength; }
-uint64_t FileBudget(const pix::Bytes& file) { return FileBudget(file.size()); }
+// The bytes of the file that the entries' data cover, each byte once.
+uint64_t DataBytes(const pix::Bytes& file, const std::vector<ICONDIRENTRY>& entries) {
+    std::vector<std::pair<uint64_t, uint64_t>> spans;
+    spans.reserve(entries.size());
+    for (const ICONDIRENTRY& e : entries) {
+        const uint64_t from = static_cast<uint32_t>(e.dwImageOffset);
+        if (from >= file.size() || e.dwBytesInRes <= 0) continue;
+        spans.emplace_back(from, std::min<uint64_t>(file.size(), from + static_cast<uint32_t>(e.dwBytesInRes)));
+    }
+    std::sort(spans.begin(), spans.end());
+    uint64_t bytes = 0, reached = 0;
+    for (const auto& [from, to] : spans) {
+        const uint64_t start = std::max(from, reached);
+        if (to > start) bytes += to - start;
+        reached = std::max(reached, to);
+    }
+    return bytes;
+}
+
+PixelBudget FileBudget(const pix::Bytes& file, const std::vector<ICONDIRENTRY>& entries) {
+    return PixelBudget{kPixelBudgetFloor + kPixelsPerDataByte * DataBytes(file, entries)};
+}
 
 // The pixels the entries describe, read from their headers alone (each
 // entry that would be decoded, an image shared by several entries counted
-// for each, as each becomes a picture of its own, and none counted below
-// kLeastEntryPixels), against what the file's size may hold: a file is
-// refused before any entry is decoded.
-pix::Status DescribedPixels(const pix::Bytes& file, uint64_t fileLength, const OpenResult& res,
-                            const std::vector<EntryKind>& kinds, bool acceptPNG) {
-    const uint64_t most = FileBudget(fileLength);
-    uint64_t pixels = 0;
+// for each, as each becomes a picture of its own), against the budget the
+// decoding pays from: a file no decoding could finish is refused before
+// any entry is decoded, with the reason the decoding would give.
+pix::Status DescribedPixels(const pix::Bytes& file, const OpenResult& res, const std::vector<EntryKind>& kinds,
+                            bool acceptPNG) {
+    PixelBudget budget = FileBudget(file, res.entries);
     for (size_t i = 0; i < res.entries.size(); ++i) {
         const bool png = kinds[i] == EntryKind::Png;
         if (png && !acceptPNG) continue;
         const EntryCheck c = png ? CheckPngEntry(file, res.entries[i]) : CheckBitmapEntry(file, res.entries[i]);
         if (c.skip) continue;
-        pixels += std::max(static_cast<uint64_t>(c.width) * static_cast<uint64_t>(c.height), kLeastEntryPixels);
-        if (pixels > most) return pix::Fail(kTooManyPixelsText);
+        if (auto paid = budget.take(static_cast<uint64_t>(c.width), static_cast<uint64_t>(c.height)); !paid)
+            return paid;
     }
     return {};
 }
@@ -494,13 +531,13 @@ OpenResult OpenIconImage(const pix::Bytes& file, const OpenOptions& opt) {
     OpenResult res;
     std::vector<EntryKind> kinds;
     if (!ReadEntries(file, res, kinds)) return res;
-    if (auto described = DescribedPixels(file, file.size(), res, kinds, opt.acceptPNG); !described) {
+    if (auto described = DescribedPixels(file, res, kinds, opt.acceptPNG); !described) {
         res.why = described.reason();
         return res;
     }
     const size_t n = res.entries.size();
     res.images.resize(n);
-    PixelBudget budget{FileBudget(file)};
+    PixelBudget budget = FileBudget(file, res.entries);
     for (size_t i = 0; i < n; ++i) {
         ImageRecord& rec = res.images[i];
         pix::Status decoded;
@@ -538,14 +575,7 @@ pix::Status CheckDescribedPixels(const pix::Bytes& file, bool acceptPNG) {
     OpenResult res;
     std::vector<EntryKind> kinds;
     if (!ReadEntries(file, res, kinds)) return {};
-    return DescribedPixels(file, file.size(), res, kinds, acceptPNG);
-}
-
-pix::Status CheckDescribedPixelsOf(const pix::Bytes& head, uint64_t fileLength, bool acceptPNG) {
-    OpenResult res;
-    std::vector<EntryKind> kinds;
-    if (!ReadEntries(head, res, kinds)) return {};
-    return DescribedPixels(head, std::max<uint64_t>(fileLength, head.size()), res, kinds, acceptPNG);
+    return DescribedPixels(file, res, kinds, acceptPNG);
 }
 
 IconFileParts ReadIconFileParts(const std::string& path) {
@@ -624,7 +654,7 @@ pix::Status InspectIconImage(const pix::Bytes& file, bool acceptPNG, std::vector
         pixels += static_cast<uint64_t>(c.width) * static_cast<uint64_t>(c.height);
         out.push_back(info);
     }
-    if (auto described = DescribedPixels(file, file.size(), res, kinds, acceptPNG); !described) return fail(described.reason());
+    if (auto described = DescribedPixels(file, res, kinds, acceptPNG); !described) return fail(described.reason());
     if (!usable && faulty) return fail("no entry can be used");
     return {};
 }
@@ -636,8 +666,8 @@ pix::Status DecodeIconEntry(const pix::Bytes& file, size_t index, const OpenOpti
     if (!ReadEntries(file, res, kinds)) return pix::Fail(res.why);
     if (index >= res.entries.size()) return pix::Fail("no such entry");
     // The file's verdict is the same whichever entry is asked for.
-    if (auto described = DescribedPixels(file, file.size(), res, kinds, opt.acceptPNG); !described) return described;
-    PixelBudget budget{FileBudget(file)};
+    if (auto described = DescribedPixels(file, res, kinds, opt.acceptPNG); !described) return described;
+    PixelBudget budget = FileBudget(file, res.entries);
     if (kinds[index] == EntryKind::Png && !opt.acceptPNG) {
         out.IsIconPNG = true;
         out.alpha.resize(1, 1);

@@ -67,7 +67,9 @@ struct OpenOptions {
 // decoded or skipped, unless every entry was skipped and at least one of
 // them for a fault (nothing in the file can be used). Entries whose data is
 // neither a bitmap nor a PNG stream, bitmap entries without data and files
-// that describe more pixels than their size could hold are refused whole.
+// whose entries describe more pixels than their data could hold (bytes that
+// several entries share count once) or than any file may open are refused
+// whole.
 struct OpenResult {
     bool ok = false;
     std::string why;
@@ -82,13 +84,12 @@ OpenResult OpenIconImage(const pix::Bytes& file, const OpenOptions& options);
 
 // Fails, with the reason OpenIconImage gives, when the entries of the file
 // describe more pixels (as their headers give them, an image that several
-// entries share counted for each) than a file of its size may hold; read
-// from the directory and the headers alone, before anything is decoded. A
-// file whose directory or entries cannot be read passes: its reader says why.
+// entries share counted for each) than the decoding may spend: what the
+// bytes of their data could hold (shared bytes once), and the most any file
+// opens. Read from the directory and the headers alone, before anything is
+// decoded. A file whose directory or entries cannot be read passes: its
+// reader says why.
 pix::Status CheckDescribedPixels(const pix::Bytes& file, bool acceptPNG = true);
-// The same on the first bytes of a file (ReadIconFileParts) whose whole
-// length is `fileLength`: the budget is the whole file's.
-pix::Status CheckDescribedPixelsOf(const pix::Bytes& head, uint64_t fileLength, bool acceptPNG);
 
 // The bytes an icon or cursor file's probe, its item's decode and the file
 // kept of it read: from the start to the end of the farthest item's data

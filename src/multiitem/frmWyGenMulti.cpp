@@ -198,9 +198,8 @@ bool frmWyGenMulti::OpenSourceImage(const std::string& inFileSpec) {
     if (ext == ".ICO") {
         // PNG-compressed items are not decoded here.
         if (pix::MainWindowLoadIcon2(IconCodec, inFileSpec, PreviewDIB, 1, false, false, false) == -1) {
-            refusal = "Invalid icon file or a hybrid icon file.";
-            if (!IconCodec.LastOpenError().empty())
-                refusal += vbCrLf + pix::ReasonSentence(IconCodec.LastOpenError());
+            refusal = mi::GenIconRefusal(IconCodec.LastOpenError(),
+                                         IconCodec.IconCount() >= 1 && IconCodec.IsIconPNG(0));
         } else if (IconCodec.IconCount() > 1) {
             refusal = "Multi-icon file not allowed.";
         } else if (!mi::GenSourceSizeAllowed(PreviewDIB.DIBWidth(), PreviewDIB.DIBHeight())) {
@@ -229,8 +228,9 @@ bool frmWyGenMulti::OpenSourceImage(const std::string& inFileSpec) {
             refusal = "Invalid PNG file." + std::string(vbCrLf) + pix::ReasonSentence(read.reason());
         } else if (!mi::GenSourceSizeAllowed(PreviewDIB.DIBWidth(), PreviewDIB.DIBHeight())) {
             refusal = mi::GenSizeRefusal(PreviewDIB.DIBWidth(), PreviewDIB.DIBHeight());
-        } else if (!alphaUsed || !PreviewDIB.DIB_Alpha_Over_0_Below_255(PreviewDIB)) {
-            refusal = "PNG file not of genuine 32-BPP.";
+        } else if (!alphaUsed) {
+            // Hard edges (alpha 0 and 255 only) are as much a 32-bit picture as soft ones.
+            refusal = mi::kGenNoAlphaRefusal;
         } else if (const pix::Status full = basWyGDIProc::DecodeImageFileToDIB(inFileSpec, SourceDIB, kWhite, 0);
                    !full) {
             refusal = "Invalid PNG file." + std::string(vbCrLf) + pix::ReasonSentence(full.reason());

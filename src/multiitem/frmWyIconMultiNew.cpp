@@ -188,7 +188,8 @@ void frmWyIconMultiNew::cmdSave_Click() {
     }
     EnableControls(false);
     if (WriteMultiIconFile(path)) {
-        OkBox(mi::WrittenSlotsReport(gDialogText) + "   File created " + vbCrLf + pix::ShownPath(path));
+        OkBox("File created from " + mi::WrittenSlotsReport(gDialogText) + " of the Icons Panel:" + vbCrLf +
+              pix::ShownPath(path));
         gFileSpec = path;
     } else {
         OkBox(std::string("Failed to create file ") + vbCrLf + pix::ShownPath(path));

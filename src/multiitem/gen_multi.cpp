@@ -7,6 +7,7 @@
 #include "platform/gdi.h"
 #include "platform/paths.h"
 #include "platform/picturebox.h"
+#include "platform/reason_text.h"
 #include "platform/vb.h"
 
 namespace pix::multiitem {
@@ -72,8 +73,16 @@ bool GenSourceSizeAllowed(int32_t w, int32_t h) {
 }
 
 std::string GenSizeRefusal(int32_t w, int32_t h) {
-    return "File size of " + std::to_string(w) + "x" + std::to_string(h) + " not allowed, " +
-           "please see the remarks at the top.";
+    return "The picture is " + std::to_string(w) + " x " + std::to_string(h) +
+           " pixels. Auto Generate takes a square picture of 32, 48, 64, 96, 128 or 256 pixels a side.";
+}
+
+std::string GenIconRefusal(const std::string& readerReason, bool pngItem) {
+    if (!readerReason.empty()) return "The icon cannot be read." + std::string("\r\n") + pix::ReasonSentence(readerReason);
+    if (pngItem)
+        return "The icon's item is stored as a PNG picture, which Auto Generate does not read from an icon file: "
+               "open that PNG picture itself (the manager saves it as a PNG file).";
+    return "The icon's item cannot be drawn.";
 }
 
 std::string IndividualItemName(const std::string& folder, const std::string& sourcePath, const GenItem& item) {

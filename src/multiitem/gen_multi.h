@@ -56,8 +56,15 @@ int32_t GenProgressPercent(int32_t k, int32_t n);
 
 // A source must be square and 32, 48, 64, 96, 128 or 256 pixels a side.
 bool GenSourceSizeAllowed(int32_t w, int32_t h);
-// "File size of WxH not allowed, please see the remarks at the top."
+// Why a w x h source is refused, with the sizes that are taken.
 std::string GenSizeRefusal(int32_t w, int32_t h);
+// Why an icon source is refused: the reader's reason when it gave one, else
+// that its item is a PNG picture (not read here) or cannot be drawn.
+std::string GenIconRefusal(const std::string& readerReason, bool pngItem);
+// A PNG source whose alpha is not in use (every pixel as opaque as the others).
+inline constexpr const char* kGenNoAlphaRefusal =
+    "The picture has no transparent part: its alpha is the same for every pixel. Auto Generate makes items from a "
+    "32-bit picture whose alpha shows where it is transparent.";
 
 // folder + base + "_WxH_nBPP." + "png" (256 x 256) or "ico"; a "/" is put
 // after the folder when it has none.

@@ -33,7 +33,7 @@ std::string WrittenSlotsReport(const std::string& slots) {
         size_t slash = slots.find('/', at);
         if (slash == std::string::npos) slash = slots.size();
         const int32_t n = static_cast<int32_t>(::vb::Val(slots.substr(at, slash - at))) + 1;
-        out += (out.empty() ? "Ref " : ", ") + std::to_string(n);
+        out += (out.empty() ? "Icon Seq " : ", ") + std::to_string(n);
         at = slash + 1;
     }
     return out;

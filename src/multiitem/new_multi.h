@@ -16,7 +16,8 @@ int32_t SlotOfEntryLine(const std::string& line);
 // True when two of the lines agree in size and depth (the text after their
 // first five characters, trimmed).
 bool HasDuplicateEntry(const std::vector<std::string>& lines);
-// "Ref 1, 3, 4" from the written slots "0/2/3".
+// "Icon Seq 1, 3, 4" (the containers, as the closing list names them) from
+// the written slots "0/2/3".
 std::string WrittenSlotsReport(const std::string& slots);
 
 }  // namespace pix::multiitem

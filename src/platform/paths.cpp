@@ -131,24 +131,27 @@ std::string MarkedName(const std::string& name) {
     out.reserve(name.size() + 8);
     for (size_t i = 0; i < end; ++i) {
         const auto c = static_cast<unsigned char>(name[i]);
-        if (c < 0x20) {
-            // The control pictures U+2400..U+241F stand for 0x00..0x1F.
-            out += "\xE2\x90";
-            out += static_cast<char>(0x80 + c);
-        } else if (c == 0x7F) {
-            out += "\xE2\x90\xA1";
+        // Marks that the fonts the windows draw with hold (DejaVu Sans draws
+        // them where Liberation Sans has none): the control pictures
+        // U+2400.. are in neither and would show as empty boxes.
+        if (c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+            out += kLineBreakMark;
+        } else if (c == '\t') {
+            out += kTabMark;
+        } else if (c < 0x20 || c == 0x7F) {
+            out += kControlMark;
         } else if (c == 0xE2 && i + 2 < end && name[i + 1] == '\x80' &&
                    (name[i + 2] == '\xA8' || name[i + 2] == '\xA9')) {
             // The line separator U+2028 breaks the line as a line feed
             // does, the paragraph separator U+2029 draws as nothing: both
-            // shown as the newline symbol U+2424.
-            out += "\xE2\x90\xA4";
+            // are line breaks.
+            out += kLineBreakMark;
             i += 2;
         } else {
             out += name[i];
         }
     }
-    for (size_t i = end; i < name.size(); ++i) out += "\xE2\x90\xA3";
+    for (size_t i = end; i < name.size(); ++i) out += kEndingBlankMark;
     return out;
 }
 

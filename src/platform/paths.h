@@ -61,10 +61,16 @@ constexpr size_t kNameMax = NAME_MAX;
 // ".ico"), the stem is cut at its end (never inside a UTF-8 character), so
 // the suffix a command adds ("_01.cur") is kept.
 std::string FitName(const std::string& stem, const std::string& suffix, size_t room = 0);
+// The marks MarkedName shows, each drawn by the fonts the windows use.
+inline constexpr const char* kEndingBlankMark = "\xE2\x90\xA3";  // U+2423 open box
+inline constexpr const char* kLineBreakMark = "\xE2\x86\xB5";    // U+21B5 downwards arrow with corner leftwards
+inline constexpr const char* kTabMark = "\xE2\x87\xA5";          // U+21E5 rightwards arrow to bar
+inline constexpr const char* kControlMark = "\xEF\xBF\xBD";      // U+FFFD replacement character
 // A name or path as a window shows it: each blank at its end shown as
-// U+2423 (an open box), so "trail.ico " and "trail.ico" differ, and each
-// control character as its picture (a line break as U+240A) and a line or
-// paragraph separator as U+2424, so a name of two lines shows on one.
+// U+2423 (an open box), so "trail.ico " and "trail.ico" differ; a line
+// break (LF, CR, VT, FF, a line or paragraph separator) as U+21B5, so a
+// name of two lines shows on one; a tab as U+21E5; any other control
+// character as U+FFFD.
 std::string MarkedName(const std::string& name);
 // A path marked as MarkedName marks it and fitted to the room a caller has
 // (`fits` answers whether a text fits: so many characters, or so many

@@ -8,6 +8,10 @@
 
 namespace pix {
 
+// The reason every reader gives for a file of no bytes, whatever it was
+// opened as.
+inline constexpr const char* kEmptyFileReason = "the file is empty";
+
 // A sentence: its first letter in upper case and a full stop at its end
 // ("" stays "").
 inline std::string ReasonSentence(std::string reason) {

@@ -140,6 +140,7 @@ IncomingRoute RouteOf(const std::string& path) {
 }
 
 Result<std::pair<int32_t, int32_t>> PeekIncomingSize(const std::string& path, IncomingRoute route) {
+    if (FileSizeOf(path) == 0) return Fail(kEmptyFileReason);
     switch (route) {
         case IncomingRoute::Tga: {
             auto head = ReadPrefix(path, tga::kHeaderSize);
@@ -187,7 +188,7 @@ Result<std::pair<int32_t, int32_t>> PeekIncomingSize(const std::string& path, In
                 }
             }
             int32_t w = 0, h = 0;
-            if (!codec::PeekSize(path, w, h)) return Fail("the image plug-ins cannot read the picture's size");
+            if (!codec::PeekSize(path, w, h)) return Fail("no picture can be read from the file, not even its size");
             if (route == IncomingRoute::Picture) {
                 // A GIF is drawn on its logical screen, however small its
                 // images: the screen is the size the plug-ins make.

@@ -11,6 +11,7 @@
 #include "app/basWyGlobals.h"
 #include "app/frmDirDialog.h"
 #include "app/frmWyProgressCancel.h"
+#include "platform/paths.h"
 #include "support/anitools.h"
 #include "support/formdriver.h"
 #include "support/progress_cancel.h"
@@ -77,6 +78,11 @@ TEST(AniExtractAll, ThousandsOfFramesAreAskedForAndCanBeCancelled) {
         pix::MsgBoxScript ask({{"Proceed to extract all frames", vbYes}, {"2,050 cursor files will be written.", vbNo}});
         d.Click("cmdExtractAll");
         EXPECT_TRUE(ask.done());
+        // The question names the folder written into, and the files' names.
+        ASSERT_FALSE(ask.shown().empty());
+        EXPECT_EQ(ask.shown()[0].prompt, pix::ShownPath(first.string()) +
+                                             "\r\n\r\nProceed to extract all frames to CUR files in the folder above "
+                                             "(many_01.cur, many_02.cur ...)?\r\n");
     }
     EXPECT_EQ(CursorFiles(first), 0u);
 

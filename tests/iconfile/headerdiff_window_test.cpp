@@ -216,7 +216,7 @@ TEST_F(HeaderDiffWindow, AFileItCannotReadSaysWhyAndListsNothing) {
         fs::path file;
         const char* why;
     } cases[] = {
-        {empty, "The file is shorter than an icon or cursor file's header."},
+        {empty, "The file is empty."},
         {text, "The file does not begin as an icon or cursor file does."},
         {dir / "missing.ico", "The file cannot be read: no such file or directory."},
         {folder, "The file cannot be read: a folder, not a regular file."},

@@ -188,6 +188,63 @@ TEST(IcoFormat, PngEntriesCheckedBeforeDecoding) {
     EXPECT_EQ(dec.calls, 0);
 }
 
+// The pixels a file may decode follow the bytes of picture data it holds,
+// each byte counted once: PNG items hold far more pixels than bytes (a flat
+// 256 x 256 picture packs into some 600), so forty of them open, while the
+// same picture listed by many entries, or more pixels than any file opens,
+// is refused from the headers before anything is decoded.
+TEST(IcoFormat, TheBudgetFollowsTheBytesOfPictureData) {
+    auto png = [](size_t bytes) {
+        pix::Bytes b = PngHead(256, 256);
+        b.resize(bytes, 0);
+        return b;
+    };
+    auto distinct = [&](int n, size_t bytes) {
+        std::vector<Block> blocks;
+        for (int i = 0; i < n; ++i) blocks.push_back(RawEntry(png(bytes), 0, 0));
+        return File(blocks);
+    };
+    auto shared = [&](int n, size_t bytes) {
+        std::vector<Block> blocks(static_cast<size_t>(n), RawEntry(png(bytes), 0, 0));
+        return File(blocks, 1, [](std::vector<ICONDIRENTRY>& e) {
+            for (auto& x : e) x.dwImageOffset = e[0].dwImageOffset;
+        });
+    };
+    const struct {
+        const char* what;
+        pix::Bytes file;
+        bool opens;
+        const char* why;
+    } cases[] = {
+        {"40 flat 256 x 256 items of 600 bytes", distinct(40, 600), true, ""},
+        {"200 items of 100 bytes", distinct(200, 100), true, ""},
+        {"64 entries sharing one item", shared(64, 600), false,
+         "the entries describe more pixels than the file could hold"},
+        {"1,100 items of 70 bytes: more than any file opens", distinct(1100, 70), false,
+         "the items hold more than 67,108,864 pixels together, more than one file may open"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int calls = 0;
+        ico::OpenOptions opt;
+        opt.pngDecode = [&](const uint8_t*, size_t, int32_t& w, int32_t& h, std::vector<uint8_t>& px) {
+            ++calls;
+            w = h = 256;
+            px.assign(256 * 256 * 4, 255);
+            return true;
+        };
+        const ico::OpenResult r = ico::OpenIconImage(c.file, opt);
+        EXPECT_EQ(r.ok, c.opens) << r.why;
+        EXPECT_EQ(ico::CheckDescribedPixels(c.file).ok(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(static_cast<size_t>(calls), r.entries.size());
+        } else {
+            EXPECT_EQ(r.why, c.why);
+            EXPECT_EQ(calls, 0) << "refused before any item is decoded";
+        }
+    }
+}
+
 // Many directory entries pointing at one block cannot make the reader
 // allocate far more than the file holds.
 TEST(IcoFormat, SharedBlocksCannotAmplify) {

@@ -73,7 +73,9 @@ TEST(GenMultiRules, SourceSizesNamesAndTargets) {
     } sizes[] = {{32, 32, true},  {48, 48, true},   {64, 64, true},  {96, 96, true}, {128, 128, true},
                  {256, 256, true}, {40, 40, false}, {48, 32, false}, {16, 16, false}, {24, 24, false}};
     for (const S& s : sizes) EXPECT_EQ(mi::GenSourceSizeAllowed(s.w, s.h), s.ok) << s.w << "x" << s.h;
-    EXPECT_EQ(mi::GenSizeRefusal(40, 40), "File size of 40x40 not allowed, please see the remarks at the top.");
+    EXPECT_EQ(mi::GenSizeRefusal(40, 40),
+              "The picture is 40 x 40 pixels. Auto Generate takes a square picture of 32, 48, 64, 96, 128 or 256 "
+              "pixels a side.");
 
     EXPECT_EQ(mi::IndividualItemName("/out", "/in/logo.png", {8, 48}), "/out/logo_48x48_8BPP.ico");
     EXPECT_EQ(mi::IndividualItemName("/out/", "/in/logo.png", {32, 256}), "/out/logo_256x256_32BPP.png");
@@ -201,16 +203,18 @@ Image.new('RGB', (32, 32), (9, 9, 9)).save(sys.argv[5])
         fs::path file;
         const char* box;  // "" none
     } cases[] = {
-        {sq40, "File size of 40x40 not allowed, please see the remarks at the top."},
-        {wide, "File size of 48x32 not allowed, please see the remarks at the top."},
-        {flat, "PNG file not of genuine 32-BPP."},
-        {opaque, "PNG file not of genuine 32-BPP."},
+        {sq40, "The picture is 40 x 40 pixels. Auto Generate takes a square picture of 32, 48, 64, 96, 128 or 256 "
+               "pixels a side."},
+        {wide, "The picture is 48 x 32 pixels. Auto Generate takes a square picture of 32, 48, 64, 96, 128 or 256 "
+               "pixels a side."},
+        {opaque, mi::kGenNoAlphaRefusal},
         {two, "Multi-icon file not allowed."},
         {deep24, "File is of 24 BPP, not 32-BPP."},
         // A name typed into the dialog may end in anything: refused with the kinds it reads.
         {other, "Not an icon file (ICO) or a PNG file: Auto Generate reads 32-BPP icons and PNG pictures only."},
         // Its PNG item is not decoded here: refused before its size is looked at.
-        {pngOnly, "Invalid icon file or a hybrid icon file."},
+        {pngOnly, "The icon's item is stored as a PNG picture, which Auto Generate does not read from an icon file: "
+                  "open that PNG picture itself (the manager saves it as a PNG file)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.filename().string());
@@ -229,6 +233,11 @@ Image.new('RGB', (32, 32), (9, 9, 9)).save(sys.argv[5])
         EXPECT_FALSE(f.picDisp.Visible());
         EXPECT_FALSE(f.cmdGenerate.Enabled());
     }
+    // Hard edges (alpha 0 and 255 only) are a 32-bit picture too: taken.
+    pix::MsgBoxScript none;
+    Open(f, d, flat);
+    EXPECT_TRUE(none.shown().empty());
+    EXPECT_TRUE(f.cmdGenerate.Enabled());
     f.Unload();
 }
 

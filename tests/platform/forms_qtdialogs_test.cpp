@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -145,6 +146,88 @@ TEST(QtDialogs, OpenDialogMatchesPatternsWithoutRegardToCase) {
     EXPECT_EQ(a.path, dir + "/UPPER.ICO");
     ASSERT_EQ(filters.size(), 2);
     EXPECT_EQ(filters[0], "Icons (*.ico) (*.[iI][cC][oO] *.[cC][uU][rR])");
+    std::filesystem::remove_all(dir);
+}
+
+// Types `text` key by key (a "\n" as Return), then presses Escape, each key
+// to the widget that has the keyboard, as a user's keys go: a popup that is
+// up, else the focused widget. After a Return the file-name box's list of
+// completions is brought up as the window system brings it up there.
+void TypeThenEscape(QLineEdit& box, const QString& text) {
+    auto send = [&box](int key, const QString& t) {
+        // The box has the focus once its window is active, which a busy
+        // machine may not have made it yet.
+        QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                      : QApplication::focusWidget()     ? QApplication::focusWidget()
+                                                        : &box;
+        if (!to) return;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, t), release(QEvent::KeyRelease, key, Qt::NoModifier, t);
+        QApplication::sendEvent(to, &press);
+        QApplication::sendEvent(to, &release);
+        QApplication::processEvents();
+    };
+    for (const QChar c : text) {
+        if (c == '\n') send(Qt::Key_Return, QStringLiteral("\r"));
+        else if (c == '/') send(Qt::Key_Slash, QString(c));
+        else if (c == '-' || c == '.' || c.isDigit()) send(c.unicode(), QString(c));
+        else send(Qt::Key_A + (c.toUpper().unicode() - 'A'), QString(c));
+    }
+    if (text.endsWith('\n'))
+        if (QCompleter* completer = box.completer()) {
+            completer->setCompletionPrefix(box.text());
+            completer->complete();
+            QApplication::processEvents();
+        }
+    send(Qt::Key_Escape, QString());
+}
+
+// Escape closes the open and save dialogs, whatever was typed in the file
+// name box first: a folder's path, with Return to enter it (after which the
+// box's list of completions comes up unasked), a path into a folder, or a
+// name.
+TEST(QtDialogs, EscapeClosesTheFileDialogsAfterAPathIsTyped) {
+    QtDialogsInstalled qt;
+    char tmpl[] = "/tmp/pixqtescXXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    std::filesystem::create_directories(dir + "/sub/inner");
+    std::ofstream(dir + "/sub/a.ico") << "x";
+    const struct {
+        const char* what;
+        bool save;
+        QString typed;
+    } cases[] = {
+        {"open, a folder's path", false, QString::fromStdString(dir + "/sub/")},
+        {"open, a folder's path and Return", false, QString::fromStdString(dir + "/sub\n")},
+        {"open, a folder's path ending in / and Return", false, QString::fromStdString(dir + "/sub/\n")},
+        {"save, a folder's path and Return", true, QString::fromStdString(dir + "/sub\n")},
+        {"open, a path into a folder", false, QString::fromStdString(dir + "/sub/zz")},
+        {"open, a name", false, QStringLiteral("abc")},
+        {"save, a folder's path", true, QString::fromStdString(dir + "/sub/")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool stillUp = false;
+        WhenQtDialogUp<QFileDialog>([&](QFileDialog* d) {
+            auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            QApplication::setActiveWindow(d);
+            edit->setFocus();
+            QApplication::processEvents();
+            TypeThenEscape(*edit, c.typed);
+            stillUp = d->isVisible();
+            // A dialog still up is closed here, so the test goes on.
+            if (stillUp) QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
+        });
+        pix::FileDialogRequest r;
+        r.title = c.save ? "Save" : "Open";
+        r.save = c.save;
+        r.initialDir = dir;
+        r.filters = {{"Icons (*.ico)", "*.ico"}};
+        r.fileMustExist = !c.save;
+        const pix::FileDialogAnswer a = pix::ShowFileDialog(r);
+        EXPECT_FALSE(a.ok);
+        EXPECT_FALSE(stillUp) << "Escape left the dialog up";
+    }
     std::filesystem::remove_all(dir);
 }
 

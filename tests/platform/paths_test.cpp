@@ -156,10 +156,10 @@ TEST(PathText, MarkedNamesShowTrailingBlanksAndControlCharacters) {
         {"a plain name as it is", "/d/trail.ico", "/d/trail.ico"},
         {"a blank ending the name", "/d/trail.ico ", "/d/trail.ico\xE2\x90\xA3"},
         {"every ending blank, none inside", "a b  ", "a b\xE2\x90\xA3\xE2\x90\xA3"},
-        {"a line break as its picture", "/d/a\nb.ico", "/d/a\xE2\x90\x8A" "b.ico"},
-        {"a tab, a carriage return, DEL", std::string("t\tr\rd\x7F"), "t\xE2\x90\x89r\xE2\x90\x8D" "d\xE2\x90\xA1"},
+        {"a line break as its picture", "/d/a\nb.ico", "/d/a\xE2\x86\xB5" "b.ico"},
+        {"a tab, a carriage return, DEL", std::string("t\tr\rd\x7F"), "t\xE2\x87\xA5r\xE2\x86\xB5" "d\xEF\xBF\xBD"},
         {"the line and paragraph separators as the newline symbol", "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c.ico",
-         "a\xE2\x90\xA4" "b\xE2\x90\xA4" "c.ico"},
+         "a\xE2\x86\xB5" "b\xE2\x86\xB5" "c.ico"},
         {"accents stay", "/d/\xC3\xA9t\xC3\xA9.ico", "/d/\xC3\xA9t\xC3\xA9.ico"},
     };
     for (const auto& c : cases) EXPECT_EQ(pix::MarkedName(c.name), c.shown) << c.what;
@@ -192,7 +192,7 @@ TEST(PathText, FittedPathsKeepTheNameWholeAndCountTheFoldersLeftOut) {
          "a-very-long-f" + ellipsis + "on.ico"},
         {"the marks count and stay", "/home/user/projects/icons/set/trail.ico ", 32,
          "/home/" + ellipsis + "3 folders" + ellipsis + "/set/trail.ico\xE2\x90\xA3"},
-        {"a line break shows on the one line", "/home/two\nlines.ico", 80, "/home/two\xE2\x90\x8Alines.ico"},
+        {"a line break shows on the one line", "/home/two\nlines.ico", 80, "/home/two\xE2\x86\xB5lines.ico"},
         {"a folder's path keeps its own name", "/home/user/projects/icons/set/", 24,
          "/home/" + ellipsis + "3 folders" + ellipsis + "/set/"},
     };

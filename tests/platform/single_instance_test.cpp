@@ -248,7 +248,7 @@ TEST(SingleInstance, AFailedHandOverNamesTheFolderAsBoxesNamePaths) {
         unsigned mode;
         std::string named;
     } cases[] = {
-        {"a folder of two lines, not private", s.path("two\nlines"), 0777, "two\xE2\x90\x8Alines"},
+        {"a folder of two lines, not private", s.path("two\nlines"), 0777, "two\xE2\x86\xB5lines"},
         {"a folder too deep for a socket", deep, 0700, "/pixolune.sock"},
     };
     for (const auto& c : cases) {

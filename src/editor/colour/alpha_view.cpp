@@ -85,6 +85,7 @@ bool ApplyAlphaEditorAnswer(ContainerRecord& rec, const std::string& answer, int
             rec.ColorCount = rec.DataColorCount = -1;
             rec.BitCount = rec.DataBitCount = 24;
         }
+        rec.EntryDisagrees = false;
         rec.Changed = true;
         rec.HasAlpha = false;
         rec.IsCursor = false;
@@ -99,6 +100,7 @@ bool ApplyAlphaEditorAnswer(ContainerRecord& rec, const std::string& answer, int
     if (answer == "3") {
         rec.ColorCount = rec.DataColorCount = -1;
         rec.BitCount = rec.DataBitCount = 32;
+        rec.EntryDisagrees = false;
         rec.HasAlpha = true;
         rec.Changed = true;
         return true;

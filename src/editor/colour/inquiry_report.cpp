@@ -111,9 +111,7 @@ int64_t SingleIconFileBytes(const ContainerRecord& rec, int32_t colourClass) {
 
 std::string ByteCountReport(int64_t bytes) { return Num(bytes) + " bytes when saved to a single-icon file."; }
 
-bool HeaderDiffersFromData(const ContainerRecord& rec) {
-    return rec.BitCount != rec.DataBitCount || rec.ColorCount != rec.DataColorCount;
-}
+bool HeaderDiffersFromData(const ContainerRecord& rec) { return HeaderEntryDiffers(rec); }
 
 bool HasVisibleAlpha(const ContainerRecord& rec) { return rec.InEditingArea && rec.HasAlpha && !rec.AlphaFlat; }
 

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/reason_text.h"
 #include "platform/vb.h"
 
 namespace pix::colour {
@@ -43,7 +45,7 @@ bool ParsePart(std::string_view s, int32_t& out) {
 // What in the three header lines is not as a palette file has it ("" when
 // the header is sound).
 std::string HeaderFault(const std::vector<std::string_view>& lines, size_t size) {
-    if (size == 0) return "the file is empty";
+    if (size == 0) return pix::kEmptyFileReason;
     if (lines.empty() || lines[0] != "JASC-PAL") return "the first line is not \"JASC-PAL\"";
     if (lines.size() < 2 || lines[1] != "0100") return "the second line is not \"0100\"";
     if (lines.size() < 3) return "the file ends before the third line, the count of colors";
@@ -52,26 +54,27 @@ std::string HeaderFault(const std::vector<std::string_view>& lines, size_t size)
     return "";
 }
 
-}  // namespace
-
-int32_t CountLineBreaks(const uint8_t* data, size_t size) {
-    int32_t n = 0;
-    for (size_t i = 0; i + 1 < size; ++i)
-        if (data[i] == '\r' && data[i + 1] == '\n') ++n, ++i;
-    return n;
+// The end of the line that starts at `from` and the start of the next one:
+// a line ends at CR LF, at LF or at CR alone. npos when no break follows.
+std::pair<size_t, size_t> NextLineBreak(std::string_view text, size_t from) {
+    const size_t end = text.find_first_of("\r\n", from);
+    if (end == std::string_view::npos) return {end, end};
+    const bool pair = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+    return {end, end + (pair ? 2 : 1)};
 }
 
+}  // namespace
+
 pix::Result<CustomPaletteEntries> ReadJascPal(const uint8_t* data, size_t size) {
-    // Lines ended by CR LF, at most the header and 256 entries.
+    // Lines ended by CR LF, LF or CR, at most the header and 256 entries.
     std::vector<std::string_view> lines;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const size_t breaks = static_cast<size_t>(CountLineBreaks(data, size));
     size_t start = 0;
-    while (lines.size() < kMaxLines && lines.size() < breaks) {
-        const size_t end = text.find("\r\n", start);
+    while (lines.size() < kMaxLines) {
+        const auto [end, next] = NextLineBreak(text, start);
         if (end == std::string_view::npos) break;
         lines.push_back(text.substr(start, end - start));
-        start = end + 2;
+        start = next;
     }
     if (std::string why = HeaderFault(lines, size); !why.empty())
         return pix::Fail(std::string(kPalNotRecognised) + ": " + why);

@@ -1,5 +1,6 @@
 // JASC-PAL palette files: three header lines ("JASC-PAL", "0100", the count)
-// and one "R G B" line per entry, every line ended by CR LF.
+// and one "R G B" line per entry, every line ended by a line break (the
+// program writes CR LF; LF and CR alone are read as well).
 #pragma once
 
 #include <array>
@@ -22,18 +23,14 @@ inline constexpr const char* kPalNotRecognised = "File format not recognized";
 // whole number of 16 bits.
 inline constexpr const char* kPalBadEntry = "palette entry is not a 16-bit whole number";
 
-// Reads a palette file's bytes. Lines end at CR LF only (a last line
-// without one is not read; LF-only or CR-only files have no lines). The
+// Reads a palette file's bytes. Lines end at CR LF, LF or CR (a last line
+// without a break is not read). The
 // header must be exact and its count 1..256; at most 256 entry lines are
 // read, in order; an entry line that does not split into exactly three parts
 // at single blanks is skipped and leaves its entry black. An entry part is
 // kept as the file holds it (a colour counts it within 0..255); one that is
 // not a whole number of 16 bits refuses the whole file (kPalBadEntry).
 pix::Result<CustomPaletteEntries> ReadJascPal(const uint8_t* data, size_t size);
-
-// The CR LF pairs in the bytes (a pair split between two chunks of a
-// chunked read counts once, as it does here on the whole buffer).
-int32_t CountLineBreaks(const uint8_t* data, size_t size);
 
 // The file's text: the header with "256", then each entry as three numbers
 // of at least three digits ("255 128 000", "-005"), lines ended by CR LF.

@@ -132,6 +132,7 @@ void WriteResizedRecord(ContainerRecord& r, int32_t oldWidth, int32_t oldHeight,
     r.Width = r.Height = static_cast<int16_t>(n);
     r.ColorCount = r.DataColorCount = colours;
     r.BitCount = r.DataBitCount = bits;
+    r.EntryDisagrees = false;
     r.Source = "Modified size " + std::to_string(oldWidth) + "x" + std::to_string(oldHeight);
     KeepSourceName(r);  // its files are still proposed under the original's name
     r.FileSpec = "(Orig size modified)";

@@ -81,7 +81,7 @@ bool frmPixolune::LoadIconFile(const std::string& path, bool showMessages, bool 
         BlinkAlphaIndicator();
         if (showMessages) RemindAlphaChannel();
     }
-    if (r.IsCursor || (r.ColorCount == r.DataColorCount && r.BitCount == r.DataBitCount) || !showMessages ||
+    if (r.IsCursor || !HeaderEntryDiffers(r) || !showMessages ||
         !HeaderReminderChecked || !HeaderReminderChecked())
         return true;
     pix::MsgBox(

@@ -143,6 +143,9 @@ IconOpenPlan PlanIconOpen(const std::string& path, bool showMessages, bool force
 }
 
 std::string IconOpenRefusal(const IconOpenPlan& plan) {
+    // An empty file has no directory to judge: it is said to be empty, as
+    // every reader says.
+    if (pix::FileSizeOf(plan.path) == 0) return pix::ReasonSentence(pix::kEmptyFileReason);
     if (std::string why = ico::DirectoryRefusal(plan.dir); !why.empty()) return why;
     // The reader's finding on the directory and where its items lie.
     clsWyICO reader;
@@ -194,6 +197,9 @@ pix::Status DecodePlannedIcon(const IconOpenPlan& plan, LoadedIcon& out) {
     r.AlphaFlat = false;
     r.DataColorCount = plan.probe.dataColours;
     r.DataBitCount = static_cast<int16_t>(plan.probe.dataBits);
+    // The read left the item's bitmap header in basICOaaa::EntryHeader.
+    if (!plan.cursor && plan.probe.index >= 0 && static_cast<size_t>(plan.probe.index) < entries.size())
+        r.EntryDisagrees = ico::EntryDisagreesWithBitmap(entries[static_cast<size_t>(plan.probe.index)], basICOaaa::EntryHeader);
     r.InEditingArea = false;
     r.FileSpec = plan.path;
     r.IsMultiItem = plan.listCondition;

@@ -135,6 +135,7 @@ pix::BoxStatus SaveSingleImageFile(pix::PictureBox& image, pix::PictureBox& mask
     rec.BitCount = as32 ? 32 : basICOaaa::BitCountFromColors(colours);
     rec.DataColorCount = rec.ColorCount;
     rec.DataBitCount = rec.BitCount;
+    rec.EntryDisagrees = false;
     rec.IsMultiItem = false;
     rec.ItemIndex = 0;
     rec.IsCursor = cursor;

@@ -28,6 +28,10 @@ struct ContainerRecord {
     bool AlphaFlat = false;
     int32_t DataColorCount = 0;  // from the entry's image data
     int16_t DataBitCount = 0;
+    // The directory entry the icon was read from gives its bitmap another
+    // width, height, plane count or colour count than the bitmap's header
+    // does (ico::EntryDisagreesWithBitmap).
+    bool EntryDisagrees = false;
     int16_t Width = 32;
     int16_t Height = 32;
     std::string FileSpec;        // a path of any length the system takes
@@ -58,3 +62,11 @@ struct ContainerRecord {
     // UnsavedWorkOf (unsaved_work.h) reads all three.
     std::optional<KeptFile> Kept;
 };
+
+// The directory entry of the file the icon was read from disagrees with its
+// bitmap in any way it is compared: colour count, bit count, width, height,
+// planes. The status bar's "*", the reminder after an open and Inquiry >
+// Original Header Entry all ask this.
+inline bool HeaderEntryDiffers(const ContainerRecord& r) {
+    return r.ColorCount != r.DataColorCount || r.BitCount != r.DataBitCount || r.EntryDisagrees;
+}

@@ -50,8 +50,9 @@ std::string HistoryPathOf(const std::string& value);
 template <size_t N>
 std::vector<std::string> HistoryEntries(const HistoryKeys<N>& keys);
 
-// The menu caption of entry n (1-based): "&n " and the shortened path, a
-// control character in it shown as U+FFFD, each blank ending it as U+2423.
+// The menu caption of entry n (1-based): "&n " and the shortened path,
+// marked as pix::MarkedName marks it (a line break as U+21B5, each blank
+// ending it as U+2423).
 std::string HistoryCaption(int n, const std::string& path);
 
 struct Placement {

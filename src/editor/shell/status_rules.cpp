@@ -8,7 +8,7 @@ namespace pix::editor {
 StatusTexts StatusFor(const ContainerRecord& r) {
     StatusTexts t;
     t.file = r.FileSpec;
-    if (!r.IsCursor && (r.ColorCount != r.DataColorCount || r.BitCount != r.DataBitCount)) t.star = "*";
+    if (!r.IsCursor && HeaderEntryDiffers(r)) t.star = "*";
     if (r.IsMultiItem) t.mif = "MIF";
     t.size = std::to_string(r.Width) + " x " + std::to_string(r.Height);
     if (r.HasAlpha) t.alpha = "Alpha";

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -292,6 +294,41 @@ void ResizeWithinScreen(QWidget& dlg, int width, int height) {
                std::max(std::min(height, room.height()), dlg.minimumSizeHint().height()));
 }
 
+// Escape while the file-name box's list of completions is up closes the
+// list, as it does anywhere, when the list completes what was typed. But a
+// folder entered by its path and Return leaves the list up, now listing the
+// folder's entries unasked, and it took the Escape meant for the dialog:
+// then (the box empty, or the folder changed since the last typing) Escape
+// closes the list and the dialog together. The list is a popup that Qt may
+// make again, so the application's key presses are watched while the
+// dialog is up.
+class EscapeThroughUnaskedCompletion : public QObject {
+public:
+    explicit EscapeThroughUnaskedCompletion(QFileDialog& dialog) : QObject(&dialog), dialog_(dialog) {
+        if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            connect(edit, &QLineEdit::textEdited, this, [this] { typedIn_ = dialog_.directory().absolutePath(); });
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape) return false;
+        QWidget* popup = QApplication::activePopupWidget();
+        auto* edit = dialog_.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!popup || watched != popup || !edit || !edit->completer() || edit->completer()->popup() != popup ||
+            QApplication::activeModalWidget() != &dialog_)
+            return false;
+        if (!edit->text().isEmpty() && dialog_.directory().absolutePath() == typedIn_) return false;
+        popup->hide();
+        dialog_.reject();
+        return true;
+    }
+
+private:
+    QFileDialog& dialog_;
+    QString typedIn_;  // the folder shown when the box was last typed in
+};
+
 // Every file dialog is Qt's own (a platform dialog would sniff files in its
 // own way) with the name-only icons, and shows whole texts in its list:
 // each column of the detail view is as wide as its longest entry or its
@@ -300,6 +337,7 @@ void ResizeWithinScreen(QWidget& dlg, int width, int height) {
 void SetUpQtFileDialog(QFileDialog& dlg) {
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setIconProvider(SharedIconProvider());
+    new EscapeThroughUnaskedCompletion(dlg);
     if (auto* tree = dlg.findChild<QTreeView*>("treeView")) {
         tree->header()->setStretchLastSection(false);
         tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);

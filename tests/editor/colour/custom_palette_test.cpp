@@ -88,8 +88,8 @@ TEST_F(CustomPaletteFiles, RefusedFilesChangeNothing) {
         {"version with a blank", "JASC-PAL\r\n0100 \r\n1\r\n1 2 3\r\n"},
         {"count 0", "JASC-PAL\r\n0100\r\n0\r\n1 2 3\r\n"},
         {"count 257", "JASC-PAL\r\n0100\r\n257\r\n1 2 3\r\n"},
-        {"LF only", "JASC-PAL\n0100\n1\n1 2 3\n"},
-        {"CR only", "JASC-PAL\r0100\r1\r1 2 3\r"},
+        {"LF lines, version with a blank", "JASC-PAL\n0100 \n1\n1 2 3\n"},
+        {"CR lines, lower-case magic", "jasc-pal\r0100\r1\r1 2 3\r"},
         {"a part that is not a number", "JASC-PAL\r\n0100\r\n1\r\n1 x 3\r\n"},
         {"empty", ""},
     };

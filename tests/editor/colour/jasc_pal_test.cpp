@@ -27,7 +27,9 @@ TEST(JascPal, WrittenFileReadsBackAndLooksAsLaidOut) {
     const std::string text = WriteJascPal(greys);
     EXPECT_EQ(text.substr(0, 47), "JASC-PAL\r\n0100\r\n256\r\n255 255 255\r\n254 254 254\r\n");
     EXPECT_EQ(text.substr(text.size() - 13), "000 000 000\r\n");
-    EXPECT_EQ(CountLineBreaks(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 259);
+    size_t lines = 0;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
+    EXPECT_EQ(lines, 259u);
     auto back = Read(text);
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(*back, greys);
@@ -58,7 +60,7 @@ TEST(JascPal, Refusals) {
         {"count 0", Header("0") + Entries(16), third.c_str()},
         {"count 257", Header("257") + Entries(256), third.c_str()},
         {"count as text", Header("many") + Entries(16), third.c_str()},
-        {"CR-only lines", "JASC-PAL\r0100\r256\r1 2 3\r", first.c_str()},
+        {"LF-only lines of a lower-case magic", "jasc-pal\n0100\n256\n1 2 3\n", first.c_str()},
         {"header cut short", "JASC-PAL\r\n0100\r\n", "the file ends before the third line, the count of colors"},
         {"text", "a note of no palette\r\nat all\r\n", first.c_str()},
     };
@@ -66,6 +68,42 @@ TEST(JascPal, Refusals) {
         auto r = Read(c.text);
         ASSERT_FALSE(r.ok()) << c.name;
         EXPECT_EQ(r.reason(), std::string("File format not recognized: ") + c.why) << c.name;
+    }
+}
+
+// The program writes CR LF, but a palette file saved on another system ends
+// its lines with LF, or with CR alone; each is read as the same palette, and
+// a file that mixes them too.
+TEST(JascPal, EveryLineEndIsRead) {
+    const std::string crlf = Header() + Entries(256);
+    const auto expected = Read(crlf);
+    ASSERT_TRUE(expected.ok());
+    auto replaced = [&](const std::string& by) {
+        std::string s;
+        for (size_t i = 0; i < crlf.size(); ++i) {
+            if (crlf.compare(i, 2, "\r\n") == 0) {
+                s += by;
+                ++i;
+            } else {
+                s += crlf[i];
+            }
+        }
+        return s;
+    };
+    std::string mixed = replaced("\n");
+    mixed.replace(mixed.find('\n'), 1, "\r");           // the magic ends with CR
+    mixed.replace(mixed.find("0100\n"), 5, "0100\r\n");  // the version with CR LF
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {{"LF", replaced("\n")}, {"CR", replaced("\r")}, {"mixed", mixed}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = Read(c.text);
+        ASSERT_TRUE(r.ok()) << r.reason();
+        EXPECT_EQ(*r, *expected);
+        EXPECT_EQ((*r)[200], (std::array<int16_t, 3>{200, 55, 7}));
     }
 }
 

@@ -286,7 +286,7 @@ TEST_F(ColourWindow, CustomPaletteFilesAndCells) {
 
     // A file that is not a palette: the message, and nothing changes.
     const std::string bad = s.path("bad.pal");
-    svc::WriteText(bad, "JASC-PAL\n0100\n1\n1 2 3\n");
+    svc::WriteText(bad, "jasc-pal\n0100\n1\n1 2 3\n");
     {
         DialogScript dialogs({DialogAnswer::FileChosen(bad)});
         pix::MsgBoxScript boxes({{"File format not recognized", vbOK}});

@@ -124,7 +124,7 @@ TEST(IconsList, CaptionsOfFoldersAndNamesWithoutAStem) {
         {"/home/u/Desktop/a", "a"},
         {"/home/u/Desktop/.profile", ".profile"},
         {"/home/u/Desktop/name ", "name\xE2\x90\xA3"},
-        {"/home/u/Desktop/two\nlines.txt", "two\xE2\x90\x8Alines"},
+        {"/home/u/Desktop/two\nlines.txt", "two\xE2\x86\xB5lines"},
     };
     for (const auto& c : cases) EXPECT_EQ(ed::IconsListCaption(c.path), c.caption) << c.path;
     std::filesystem::remove_all(dir);

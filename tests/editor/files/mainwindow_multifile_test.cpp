@@ -221,7 +221,7 @@ TEST_F(MainWindowMultiFile, NewFileFromTheContainersInTheChosenOrder) {
             f.lisEntries.SetChecked(1, true);
         }
         DialogScript save({DialogAnswer::FileChosen(out.string())});
-        pix::MsgBoxScript done({{"Ref 4, 1   File created \r\n" + out.string(), vbOK}});
+        pix::MsgBoxScript done({{"File created from Icon Seq 4, 1 of the Icons Panel:\r\n" + out.string(), vbOK}});
         fd.Click("cmdSave");
         EXPECT_TRUE(save.done());
         EXPECT_TRUE(done.done());

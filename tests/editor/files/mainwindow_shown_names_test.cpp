@@ -2,9 +2,11 @@
 // blank that ends the name, a line break in it. Each place is reached on
 // the window as the program builds it, as a user reaches it, with files
 // whose names end in a blank or hold a line break; what it shows must hold
-// the name marked ("x.ico␣", "two␊lines.ico").
+// the name marked ("x.ico␣", "two↵lines.ico").
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeView>
@@ -392,6 +394,39 @@ TEST_F(MainWindowShownNames, DeepPathsKeepTheNameWholeAndDiffer) {
     }
     EXPECT_NE(shown[0], shown[1]);
     EXPECT_NE(listed[0], listed[1]);
+}
+
+// The marks for what cannot be seen are drawn: each is in the font the
+// status bar shows names in, or in DejaVu Sans, the font the program's text
+// falls back to (both installed with the program). The control pictures
+// (U+240A for a line break) are in neither and showed as empty boxes.
+TEST_F(MainWindowShownNames, EveryMarkIsDrawnByAnInstalledFont) {
+    PixoluneProgram program;
+    FormDriver d(program.Window());
+    QFont shown = d.Control<pix::forms::Label>("lblStatusPanel", 0).widget()->font();
+    QFont fallback(QStringLiteral("DejaVu Sans"));
+    if (QFontInfo(fallback).family() != QStringLiteral("DejaVu Sans")) GTEST_SKIP() << "DejaVu Sans is not installed";
+    for (QFont* f : {&shown, &fallback}) f->setStyleStrategy(QFont::NoFontMerging);
+    auto drawn = [&](char32_t c) {
+        return QFontMetrics(shown).inFontUcs4(c) || QFontMetrics(fallback).inFontUcs4(c);
+    };
+    EXPECT_FALSE(drawn(U'\u240A')) << "the old mark of a line break is drawn after all";
+    const struct {
+        const char* what;
+        std::string name;
+    } cases[] = {
+        {"a line feed", "a\nb"},           {"a carriage return", "a\rb"},
+        {"a tab", "a\tb"},                 {"another control character", "a\x01" "b"},
+        {"DEL", "a\x7F" "b"},              {"a line separator", "a\xE2\x80\xA8" "b"},
+        {"a blank ending the name", "ab "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString marked = QString::fromStdString(pix::MarkedName(c.name));
+        ASSERT_NE(marked, QString::fromStdString(c.name));
+        for (const char32_t ch : marked.toStdU32String())
+            EXPECT_TRUE(drawn(ch)) << "U+" << std::hex << static_cast<uint32_t>(ch);
+    }
 }
 
 }  // namespace

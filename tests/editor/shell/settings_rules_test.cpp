@@ -53,8 +53,8 @@ TEST(SettingsRules, RecentFiles) {
     EXPECT_EQ(HistoryAfterAdd<3>(HistoryKeys<3>{"x", "y", "z"}, "w"), (HistoryKeys<3>{"w", "x", "y"}));
     // One line, whatever the name holds: control characters show as their
     // pictures, and a "&" is no access key.
-    EXPECT_EQ(HistoryCaption(2, "/a\nb\t.ico"), "&2 /a\xE2\x90\x8A" "b\xE2\x90\x89.ico");
-    EXPECT_EQ(HistoryCaption(1, "/home/user/icons/two\nlines.ico"), "&1 /home/user/icons/two\xE2\x90\x8Alines.ico");
+    EXPECT_EQ(HistoryCaption(2, "/a\nb\t.ico"), "&2 /a\xE2\x86\xB5" "b\xE2\x87\xA5.ico");
+    EXPECT_EQ(HistoryCaption(1, "/home/user/icons/two\nlines.ico"), "&1 /home/user/icons/two\xE2\x86\xB5lines.ico");
     EXPECT_EQ(HistoryCaption(3, "/d/salt&pepper.ico"), "&3 /d/salt&&pepper.ico");
     // A name ending in blanks and the one without differ in the menu.
     EXPECT_EQ(HistoryCaption(1, "/d/trail.ico "), "&1 /d/trail.ico\xE2\x90\xA3");
