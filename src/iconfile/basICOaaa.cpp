@@ -57,11 +57,12 @@ bool ParseHeaderAndDirectory(const pix::Bytes& file, ICONDIR& header, std::vecto
     return true;
 }
 
-// The file's header and directory, read from `path` into `file`; false when
-// unreadable, else as ParseHeaderAndDirectory.
-bool ReadHeaderAndDirectory(const std::string& path, pix::Bytes& file, ICONDIR& header,
+// The file's parts its readers look at (ico::ReadIconFileParts), read from
+// `path` into `file`; false when unreadable, else as ParseHeaderAndDirectory.
+bool ReadHeaderAndDirectory(const std::string& path, ico::IconFileParts& file, ICONDIR& header,
                             std::vector<ICONDIRENTRY>& entries) {
-    return pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes) && ParseHeaderAndDirectory(file, header, entries);
+    file = ico::ReadIconFileParts(path);
+    return !file.bytes.empty() && ParseHeaderAndDirectory(file.bytes, header, entries);
 }
 
 bool ReadInfoHeaderAt(const pix::Bytes& file, int64_t offset, win::BITMAPINFOHEADER& out) {
@@ -259,13 +260,14 @@ void ClearDecodeArrays() {
 
 std::string ProbeIconFile(const std::string& path, ICONDIR& header, std::vector<ICONDIRENTRY>& entries,
                           bool squareOnly, bool stopAtHighColor32) {
-    pix::Bytes file;
-    if (!pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes)) return kIconInvalid;
-    return ProbeIconFile(file, header, entries, squareOnly, stopAtHighColor32);
+    return ProbeIconFile(ico::ReadIconFileParts(path), header, entries, squareOnly, stopAtHighColor32);
 }
 
-std::string ProbeIconFile(const pix::Bytes& file, ICONDIR& header, std::vector<ICONDIRENTRY>& entries,
+std::string ProbeIconFile(const ico::IconFileParts& parts, ICONDIR& header, std::vector<ICONDIRENTRY>& entries,
                           bool squareOnly, bool stopAtHighColor32) {
+    // Everything below looks within the items' bytes, which `parts` holds
+    // whole (the pixel budget too goes by the bytes the items' data cover).
+    const pix::Bytes& file = parts.bytes;
     if (!ParseHeaderAndDirectory(file, header, entries)) return kIconInvalid;
     if (header.idCount < 1 || (header.idType != 1 && header.idType != 2)) return kIconInvalid;
     // Entries that describe more pixels than the file could hold refuse it
@@ -368,8 +370,9 @@ std::string ProbeIconFile(const pix::Bytes& file, ICONDIR& header, std::vector<I
 }
 
 std::string ProbeCursorFile(const std::string& path, ICONDIR& header, std::vector<ICONDIRENTRY>& entries) {
-    pix::Bytes file;
-    if (!ReadHeaderAndDirectory(path, file, header, entries)) return kCursorInvalid;
+    ico::IconFileParts parts;
+    if (!ReadHeaderAndDirectory(path, parts, header, entries)) return kCursorInvalid;
+    const pix::Bytes& file = parts.bytes;
     if (header.idCount <= 0 || header.idType != 2) return kCursorInvalid;
     if (!ico::CheckDescribedPixels(file)) return kCursorInvalid;
     const ICONDIRENTRY& e = entries[0];
@@ -595,8 +598,9 @@ bool LoadCursorEntry(const std::string& path, pix::PictureBox& imageBox, pix::Pi
                      std::vector<ICONDIRENTRY>& entries, int32_t index, int16_t alphaInTransparentTo255,
                      int32_t alphaCutOff, int16_t skipAlphaCleanup) {
     try {
-        pix::Bytes file;
-        if (!ReadHeaderAndDirectory(path, file, header, entries)) return false;
+        ico::IconFileParts parts;
+        if (!ReadHeaderAndDirectory(path, parts, header, entries)) return false;
+        const pix::Bytes& file = parts.bytes;
         if (header.idCount < 1 || header.idType != 2) return false;
         if (index < 0 || index > header.idCount - 1) return false;
         const ICONDIRENTRY& e = entries[static_cast<size_t>(index)];

@@ -20,6 +20,7 @@
 
 #include "bitmap/clsWyDIB.h"
 #include "iconfile/ico_format.h"
+#include "iconfile/ico_reader.h"
 #include "platform/gdi.h"
 #include "platform/grid.h"
 #include "platform/result.h"
@@ -83,9 +84,9 @@ int32_t CalcImageBytesByBitCount(int16_t bitCount, int32_t width, int32_t height
 void ClearDecodeArrays();
 std::string ProbeIconFile(const std::string& path, ICONDIR& header, std::vector<ICONDIRENTRY>& entries,
                           bool squareOnly, bool stopAtHighColor32);
-// The same probe on a file's bytes already read (a loader that decodes
-// from the same bytes reads the file once).
-std::string ProbeIconFile(const pix::Bytes& file, ICONDIR& header, std::vector<ICONDIRENTRY>& entries,
+// The same probe on the parts of a file already read (ico::ReadIconFileParts;
+// a loader that decodes from the same bytes reads the file once).
+std::string ProbeIconFile(const ico::IconFileParts& file, ICONDIR& header, std::vector<ICONDIRENTRY>& entries,
                           bool squareOnly, bool stopAtHighColor32);
 std::string ProbeCursorFile(const std::string& path, ICONDIR& header, std::vector<ICONDIRENTRY>& entries);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #endif
 
 #include "iconfile/ico_mask.h"
+#include "platform/fileio.h"
 #include "platform/imagecodec.h"
 
 namespace ico {
@@ -574,6 +576,52 @@ pix::Status CheckDescribedPixels(const pix::Bytes& file, bool acceptPNG) {
     std::vector<EntryKind> kinds;
     if (!ReadEntries(file, res, kinds)) return {};
     return DescribedPixels(file, res, kinds, acceptPNG);
+}
+
+IconFileParts ReadIconFileParts(const std::string& path) {
+    // The most bytes from an item's start that a reader of this file looks
+    // at: a bitmap header, a colour table of 256 colours and the colour and
+    // mask rows of the largest side read, in 32 bits.
+    const uint64_t kMostItemSpan =
+        kInfoHeaderSize + 4 * 256 +
+        static_cast<uint64_t>(XorStride(kMaxBitmapSide, 32) + AndStride(kMaxBitmapSide)) * kMaxBitmapSide;
+    IconFileParts out;
+    const auto whole = [&] {
+        out = {};
+        try {
+            if (pix::ReadWholeFile(path, out.bytes, kMaxIconFileBytes)) out.length = out.bytes.size();
+        } catch (const std::bad_alloc&) {
+            out = {};
+        }
+        return out;
+    };
+    pix::InputFile in;
+    if (!in.Open(path)) return out;
+    const uint64_t length = in.Size();
+    if (length > kMaxIconFileBytes || length < kDirSize) return whole();
+    uint8_t head[kDirSize];
+    if (!in.ReadAt(0, head, kDirSize)) return whole();
+    const ICONDIR dir = ReadIconDir(head);
+    uint64_t end = kDirSize;
+    if (dir.idCount > 0) {
+        end += kEntrySize * static_cast<uint64_t>(dir.idCount);
+        if (end >= length) return whole();
+        pix::Bytes directory(static_cast<size_t>(end));
+        if (!in.ReadAt(0, directory.data(), directory.size())) return whole();
+        for (int32_t i = 0; i < dir.idCount; ++i) {
+            const ICONDIRENTRY e = ReadDirEntry(directory.data() + kDirSize + kEntrySize * static_cast<size_t>(i));
+            // An offset read as negative lies beyond any file read here.
+            if (e.dwImageOffset < 0) continue;
+            const uint64_t span = std::max<uint64_t>(e.dwBytesInRes > 0 ? static_cast<uint64_t>(e.dwBytesInRes) : 0,
+                                                     kMostItemSpan);
+            end = std::max(end, static_cast<uint64_t>(e.dwImageOffset) + span);
+            if (end >= length) return whole();
+        }
+    }
+    out.bytes.resize(static_cast<size_t>(end));
+    if (!in.ReadAt(0, out.bytes.data(), out.bytes.size())) return whole();
+    out.length = length;
+    return out;
 }
 
 pix::Status InspectIconImage(const pix::Bytes& file, bool acceptPNG, std::vector<EntryInfo>& out, uint64_t& pixels) {

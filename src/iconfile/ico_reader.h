@@ -91,6 +91,22 @@ OpenResult OpenIconImage(const pix::Bytes& file, const OpenOptions& options);
 // reader says why.
 pix::Status CheckDescribedPixels(const pix::Bytes& file, bool acceptPNG = true);
 
+// The bytes an icon or cursor file's probe, its item's decode and the file
+// kept of it read: from the start to the end of the farthest item's data
+// (its dwBytesInRes, or the most a bitmap item's header, colour table and
+// rows of kMaxBitmapSide pixels a side can take, whichever is longer), and
+// the file's length. Whatever those readers look at in the file lies within
+// these bytes when it lies within the file, so they answer as on the whole
+// file, but bytes after the items (a file may carry a great deal) are not
+// read. A file of more than kMaxIconFileBytes, or one that cannot be read,
+// gives no bytes. The file is opened as ReadWholeFile opens it; when every
+// byte is needed, it is read as ReadWholeFile reads it.
+struct IconFileParts {
+    pix::Bytes bytes;
+    uint64_t length = 0;  // the file's length (bytes.size() when the whole file was read)
+};
+IconFileParts ReadIconFileParts(const std::string& path);
+
 // What OpenIconImage would make of each entry, from the directory and the
 // headers alone (no pixel is decoded): the size and depth of each entry, or
 // that it is skipped (a PNG entry when acceptPNG is false counts as skipped

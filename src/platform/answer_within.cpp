@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include "platform/paths.h"
+
 namespace pix::answers {
 
 bool OpenKeys::OpenLocked(const std::string& key) const {
@@ -67,6 +69,14 @@ std::vector<std::optional<FileIdentity>> IdentifyFilesWithin(const std::vector<s
                                  return id;
                              }});
     return AnswersWithin(std::move(questions), limit);
+}
+
+SameFileAnswer SameFileWithin(const std::string& held, const std::string& other, std::chrono::milliseconds limit) {
+    if (held.empty() || other.empty()) return SameFileAnswer::Other;
+    const std::optional<bool> same =
+        AnswerWithin(FileQuestion<bool>{"identity of " + held, [held, other] { return IsSameFile(held, other); }}, limit);
+    if (!same) return SameFileAnswer::NoAnswer;
+    return *same ? SameFileAnswer::Same : SameFileAnswer::Other;
 }
 
 }  // namespace pix

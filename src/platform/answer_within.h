@@ -152,4 +152,12 @@ struct FileIdentity {
 std::vector<std::optional<FileIdentity>> IdentifyFilesWithin(const std::vector<std::string>& paths,
                                                               std::chrono::milliseconds limit = kFileAnswerLimit);
 
+// Whether `held` (a file the program holds, such as a container's) and
+// `other` are the same file (pix::IsSameFile), asked within `limit`. A file
+// system that does not answer in time gives NoAnswer, which is never "the
+// same file".
+enum class SameFileAnswer : int8_t { Same, Other, NoAnswer };
+SameFileAnswer SameFileWithin(const std::string& held, const std::string& other,
+                              std::chrono::milliseconds limit = kFileAnswerLimit);
+
 }  // namespace pix

@@ -85,6 +85,24 @@ TEST_F(IcoModule, IconProbeTexts) {
         ICONDIR h;
         std::vector<ICONDIRENTRY> e;
         EXPECT_EQ(basICOaaa::ProbeIconFile(f, h, e, c.squareOnly, c.stop32), c.want) << c.name;
+
+        // The same file with 6 MB after its items: the probe reads the
+        // items, not what follows them, and answers as on the whole file
+        // (whose length gives the pixel budget).
+        fs::resize_file(f, fs::file_size(f) + (uint64_t{6} << 20));
+        const ico::IconFileParts parts = ico::ReadIconFileParts(f);
+        ico::IconFileParts whole;
+        ASSERT_TRUE(pix::ReadWholeFile(f, whole.bytes, ico::kMaxIconFileBytes)) << c.name;
+        whole.length = whole.bytes.size();
+        EXPECT_EQ(parts.length, whole.length) << c.name;
+        EXPECT_LT(parts.bytes.size(), parts.length) << c.name;
+        EXPECT_TRUE(std::equal(parts.bytes.begin(), parts.bytes.end(), whole.bytes.begin())) << c.name;
+        ICONDIR h2;
+        std::vector<ICONDIRENTRY> e2;
+        const std::string onWhole = basICOaaa::ProbeIconFile(whole, h2, e2, c.squareOnly, c.stop32);
+        EXPECT_EQ(basICOaaa::ProbeIconFile(parts, h, e, c.squareOnly, c.stop32), onWhole) << c.name;
+        EXPECT_EQ(h.idCount, h2.idCount) << c.name;
+        EXPECT_EQ(e.size(), e2.size()) << c.name;
     }
     ICONDIR h;
     std::vector<ICONDIRENTRY> e;

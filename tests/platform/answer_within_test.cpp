@@ -76,4 +76,44 @@ TEST_F(AnswerWithin, TheCallerGoesOnWithoutTheAnswerThatDoesNotCome) {
     EXPECT_EQ(started_.load(), 1) << "no second thread is sent to the pipe while the first waits there";
 }
 
+// "The same file" by device and inode, asked within the limit; a file
+// whose look does not come back is never the same file.
+TEST_F(AnswerWithin, SameFileIsNeverSaidOfAFileThatDoesNotAnswer) {
+    const std::string a = (dir_ / "a.ico").string(), b = (dir_ / "b.ico").string(), link = (dir_ / "link.ico").string();
+    for (const std::string& p : {a, b}) {
+        const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    ASSERT_EQ(::link(a.c_str(), link.c_str()), 0);
+    using pix::SameFileAnswer;
+    const struct {
+        const char* name;
+        std::string held, other;
+        SameFileAnswer want;
+    } cases[] = {
+        {"the same name", a, a, SameFileAnswer::Same},
+        {"another name of the same file", a, link, SameFileAnswer::Same},
+        {"another file", a, b, SameFileAnswer::Other},
+        {"nothing at the other name", a, (dir_ / "none.ico").string(), SameFileAnswer::Other},
+        {"no file held", "", a, SameFileAnswer::Other},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pix::SameFileWithin(c.held, c.other), c.want) << c.name;
+
+    // A look at the pipe's identity that is still waiting there: the next
+    // look at it does not wait past its limit, and does not say "same".
+    std::vector<pix::FileQuestion<int>> waiting;
+    waiting.push_back({"identity of " + pipe_, [pipe = pipe_] {
+                           const int fd = ::open(pipe.c_str(), O_RDONLY);
+                           char c = 0;
+                           const ssize_t n = fd >= 0 ? ::read(fd, &c, 1) : -1;
+                           if (fd >= 0) ::close(fd);
+                           return static_cast<int>(n);
+                       }});
+    EXPECT_FALSE(pix::AnswersWithin(std::move(waiting), 100ms).front().has_value());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(pix::SameFileWithin(pipe_, pipe_, 200ms), SameFileAnswer::NoAnswer);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include "bitmap/basWyMain.h"
 #include "iconfile/basICOaaa.h"
 #include "iconfile/ico_format.h"
+#include "platform/answer_within.h"
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
@@ -25,11 +26,18 @@ std::string Num(int64_t v) { return std::to_string(v); }
 
 ReportFile ReportFileOf(const std::string& fileSpec) {
     const std::string& path = fileSpec;
-    ReportFile f;
-    f.exists = !path.empty() && basWyMain::FileExists(path);
-    if (f.exists) f.size = pix::FileSizeOf(path);
-    if (f.size < 0) f.exists = false, f.size = 0;
-    return f;
+    if (path.empty()) return {};
+    const std::optional<ReportFile> answer = pix::AnswerWithin(pix::FileQuestion<ReportFile>{path, [path] {
+        ReportFile f;
+        f.exists = basWyMain::FileExists(path);
+        if (f.exists) f.size = pix::FileSizeOf(path);
+        if (f.size < 0) f.exists = false, f.size = 0;
+        return f;
+    }});
+    if (answer) return *answer;
+    ReportFile none;
+    none.answered = false;
+    return none;
 }
 
 std::string ReportDisplayName(const std::string& fileSpec) {
@@ -52,6 +60,8 @@ std::string PropertiesReport(const ContainerRecord& rec, int32_t colourClass, co
             t += "File spec:    " + name + "    " + Breaks(1);
             if (file.exists)
                 t += "File size:   " + vb::Format(static_cast<double>(file.size), "###,###") + "  bytes" + Breaks(2);
+            else if (!file.answered)
+                t += "File size:   not known (the file did not answer within a second)" + Breaks(2);
         }
         if (!rec.IsMultiItem)
             t += "Multi-Item File:  No" + Breaks(2);

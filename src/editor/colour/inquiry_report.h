@@ -26,8 +26,11 @@ enum InquiryItem : int {
 struct ReportFile {
     bool exists = false;
     int64_t size = 0;
+    bool answered = true;  // false: its file system did not answer in time
 };
-// The facts of the file at `fileSpec` (trimmed): whether it can be read, and its length.
+// The facts of the file at `fileSpec` (trimmed): whether it can be read, and
+// its length, asked within pix::kFileAnswerLimit (a file system that does
+// not answer does not hold the window).
 ReportFile ReportFileOf(const std::string& fileSpec);
 
 // The file name the report shows: the path shortened to 80 characters, or

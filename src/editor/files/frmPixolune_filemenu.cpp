@@ -17,6 +17,7 @@
 #include "iconfile/ico_pictures.h"
 #include "multiitem/frmWySizeOfNew.h"
 #include "multiitem/size_of_new.h"
+#include "platform/answer_within.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
@@ -111,7 +112,7 @@ int frmPixolune::FindMultiItemContainer(const std::string& path) const {
     if (path.empty()) return -1;
     for (int i = 0; i < 6; ++i) {
         const ContainerRecord& r = Record(i);
-        if (r.HasIcon && r.IsMultiItem && pix::IsSameFile(r.FileSpec, path)) return i;
+        if (r.HasIcon && r.IsMultiItem && pix::SameFileWithin(r.FileSpec, path) == pix::SameFileAnswer::Same) return i;
     }
     return -1;
 }

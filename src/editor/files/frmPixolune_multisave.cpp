@@ -14,6 +14,7 @@
 #include "editor/model/kept_file.h"
 #include "iconfile/basICOaaa.h"
 #include "multiitem/frmWyIconMulti.h"
+#include "platform/answer_within.h"
 #include "platform/fileio.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -77,7 +78,8 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
     // An item of this very file goes back in its own place unless the user
     // picks another.
     const ContainerRecord& r = CurrentRecord();
-    if (mode == 2 && r.IsMultiItem && pix::IsSameFile(r.FileSpec, path)) dialog.ReplaceStart = r.ItemIndex;
+    if (mode == 2 && r.IsMultiItem && pix::SameFileWithin(r.FileSpec, path) == pix::SameFileAnswer::Same)
+        dialog.ReplaceStart = r.ItemIndex;
     // The current icon for the manager's panel: with its alpha over grey,
     // or as the preview shows it.
     pix::forms::PictureBoxControl& target = mode == 1 ? dialog.PicCurrIconAddTo : dialog.picCurrIconReplace;
@@ -208,7 +210,8 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
                                 [this](int32_t index) { return GetIconEntryInfo(gFileSpec, index); });
     // Another file now holds a copy; the icon's own file does not: what was
     // unsaved stays so. Added to its own file, the icon's item may have moved.
-    if (pix::IsSameFile(gFileSpec, CurrentRecord().FileSpec)) ed::KeepAfterOwnWrite(CurrentRecord(), written);
+    if (pix::SameFileWithin(CurrentRecord().FileSpec, gFileSpec) == pix::SameFileAnswer::Same)
+        ed::KeepAfterOwnWrite(CurrentRecord(), written);
     CurrentFilePath = gFileSpec;
     if (Links.ChooseColorPanelPage) Links.ChooseColorPanelPage();
     AddToFileHistory(gFileSpec);

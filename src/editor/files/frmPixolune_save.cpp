@@ -162,7 +162,7 @@ void frmPixolune::SaveImageAs(int16_t mode) {
             auto& lists = SidePanels.cboCursorHotSpot;
             // Written over the icon's own file, the icon is saved; any other
             // file holds a copy only.
-            const bool ownFile = !r.IsMultiItem && pix::IsSameFile(r.FileSpec, path);
+            const bool ownFile = !r.IsMultiItem && pix::SameFileWithin(r.FileSpec, path) == pix::SameFileAnswer::Same;
             std::optional<KeptFile> written;
             {
                 SavingIconOnViewScope saving(*this);

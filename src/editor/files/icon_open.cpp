@@ -10,6 +10,7 @@
 #include "iconfile/basICOaaa.h"
 #include "iconfile/clsWyICO.h"
 #include "iconfile/ico_format.h"
+#include "iconfile/ico_reader.h"
 #include "platform/fileio.h"
 #include "platform/reason_text.h"
 #include "platform/vb.h"
@@ -130,16 +131,14 @@ IconOpenPlan PlanIconOpen(const std::string& path, bool showMessages, bool force
     const bool cursor = fileType == 2 || EndsWithCur(path);
     ICONDIR dir;
     std::vector<ICONDIRENTRY> entries;
-    pix::Bytes file;
-    try {
-        pix::ReadWholeFile(path, file, ico::kMaxIconFileBytes);  // a file that cannot be read gives no bytes
-    } catch (const std::bad_alloc&) {
-        file.clear();
-    }
+    ico::IconFileParts file = ico::ReadIconFileParts(path);  // a file that cannot be read gives no bytes
     const std::string text = basICOaaa::ProbeIconFile(file, dir, entries, cursor, cursor);
     IconOpenPlan plan = PlanFromProbe(path, ParseIconProbe(text), entries, showMessages, forceList, fileType);
     plan.dir = dir;
-    if (plan.valid && !plan.toManager && !plan.sizeOutsideLimits) plan.file = std::move(file);
+    if (plan.valid && !plan.toManager && !plan.sizeOutsideLimits) {
+        plan.file = std::move(file.bytes);
+        plan.fileLength = file.length;
+    }
     return plan;
 }
 
@@ -173,7 +172,8 @@ pix::Status DecodePlannedIcon(const IconOpenPlan& plan, LoadedIcon& out) {
         }
     }
     const pix::Bytes& file = plan.file.empty() ? read : plan.file;
-    std::optional<KeptFile> kept = KeepFile(file, plan.probe.index);
+    std::optional<KeptFile> kept =
+        plan.file.empty() ? KeepFile(file, plan.probe.index) : KeepFile(file, plan.fileLength, plan.probe.index);
     SizePictures(out, W, H);
     ICONDIR dir = plan.dir;
     std::vector<ICONDIRENTRY> entries = plan.entries;

@@ -77,9 +77,12 @@ struct IconOpenPlan {
     int16_t hotX = 0, hotY = 0;     // cursor: from the chosen entry, clipped into the image
     ICONDIR dir;                    // as the probe read them
     std::vector<ICONDIRENTRY> entries;
-    // The file's bytes as the probe read them: the decode and the file kept
-    // come from them, so the file is read once.
+    // The file's bytes as the probe read them (from its start to the end of
+    // its items' data, ico::ReadIconFileParts) and its length: the decode
+    // and the file kept come from them, so the file is read once, and what
+    // follows its items is not read.
     pix::Bytes file;
+    uint64_t fileLength = 0;
 };
 // Probes the file (square entries only for a cursor) and applies the rules.
 IconOpenPlan PlanIconOpen(const std::string& path, bool showMessages, bool forceList, int32_t fileType);

@@ -8,6 +8,7 @@
 #include "iconfile/ico_format.h"
 #include "iconfile/ico_pictures.h"
 #include "iconfile/ico_writer.h"
+#include "platform/answer_within.h"
 #include "platform/fileio.h"
 #include "platform/paths.h"
 
@@ -240,7 +241,7 @@ void TieContainersToFile(std::span<ContainerRecord, 6> containers, int current, 
                          const IconFileImage& image, const std::function<std::string(int32_t index)>& entryInfo) {
     for (int c = 0; c < 6; ++c) {
         ContainerRecord& r = containers[static_cast<size_t>(c)];
-        if (c == current || !pix::IsSameFile(r.FileSpec, path)) continue;
+        if (c == current || pix::SameFileWithin(r.FileSpec, path) != pix::SameFileAnswer::Same) continue;
         // The entry that holds the container's own item, moved or not.
         if (r.Kept) {
             bool found = false;

@@ -63,14 +63,17 @@ pix::FileFingerprint DirectoryPrint(const uint8_t* head, size_t headSize, uint64
     return {fileSize, pix::Sha256(head, headSize)};
 }
 
-std::optional<KeptFile> KeepFile(const pix::Bytes& file, int32_t item) {
+std::optional<KeptFile> KeepFile(const pix::Bytes& file, int32_t item) { return KeepFile(file, file.size(), item); }
+
+std::optional<KeptFile> KeepFile(const pix::Bytes& file, uint64_t fileLength, int32_t item) {
+    if (fileLength < file.size()) return std::nullopt;
     auto d = ico::ReadDirectory(file);
     if (!d || item < 0 || static_cast<size_t>(item) >= d->entries.size()) return std::nullopt;
     const ICONDIRENTRY& e = d->entries[static_cast<size_t>(item)];
     const size_t head = HeadSize(file);
     if (!BlockFits(e, file.size()) || head == 0) return std::nullopt;
     KeptFile k;
-    k.file = DirectoryPrint(file.data(), head, file.size());
+    k.file = DirectoryPrint(file.data(), head, fileLength);
     k.item = item;
     k.itemPrint = ItemPrint(d->dir.idType, e, file.data() + e.dwImageOffset, static_cast<size_t>(e.dwBytesInRes));
     return k;
@@ -129,7 +132,12 @@ std::optional<KeptFile> KeepFileAt(const std::string& path, int32_t item) {
 std::optional<KeptFile> KeepItemHandedBack(const std::optional<KeptFile>& handed, const std::string& path,
                                            int32_t item) {
     if (!handed) return std::nullopt;
-    std::optional<KeptFile> onDisk = KeepFileAt(path, item);
+    // Read within the limit: a file that does not answer keeps the item
+    // handed back, which later looks compare with the file.
+    std::optional<KeptFile> onDisk;
+    if (auto answer = pix::AnswerWithin(pix::FileQuestion<std::optional<KeptFile>>{
+            path, [path, item] { return KeepFileAt(path, item); }}))
+        onDisk = std::move(*answer);
     if (onDisk && onDisk->itemPrint == handed->itemPrint) return onDisk;
     KeptFile k = *handed;
     k.item = item;

@@ -32,6 +32,9 @@ pix::FileFingerprint DirectoryPrint(const uint8_t* head, size_t headSize, uint64
 // `file` is none or has no such item within its bytes. Only the header, the
 // directory and the item are fingerprinted.
 std::optional<KeptFile> KeepFile(const pix::Bytes& file, int32_t item);
+// The same from the first bytes of a file `fileLength` bytes long (the
+// parts its probe read): the item must lie within those bytes.
+std::optional<KeptFile> KeepFile(const pix::Bytes& head, uint64_t fileLength, int32_t item);
 // The same for the file at `path` (a regular file of at most
 // ico::kMaxIconFileBytes, opened without blocking): only its header, its
 // directory and the item are read.
@@ -41,7 +44,8 @@ std::optional<KeptFile> KeepFileAt(const std::string& path, int32_t item);
 // writes the item as it listed it): `handed`, kept from that one-item file,
 // made item `item` of the file at `path`. When that file no longer holds
 // the item in its place, what is kept is still the item handed back, which
-// CheckKeptFile then finds missing.
+// CheckKeptFile then finds missing. The file is read within
+// pix::kFileAnswerLimit; one that does not answer keeps the item handed back.
 std::optional<KeptFile> KeepItemHandedBack(const std::optional<KeptFile>& handed, const std::string& path,
                                            int32_t item);
 

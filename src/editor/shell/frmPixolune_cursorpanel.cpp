@@ -9,6 +9,7 @@
 #include "editor/files/icon_save.h"
 #include "editor/files/multi_rewrite.h"
 #include "editor/shell/panel_switch.h"
+#include "platform/answer_within.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
@@ -54,9 +55,19 @@ void frmPixolune::cmdAddToCurFile_Click() {
     const std::string target = CommonDialog().ShowOpen(this, name, "Cursor files (*.cur)|*.cur", false, true, false,
                                                        false, 1, "", "", "", "Select cur file to add to");
     if (target.empty()) return;
-    if (pix::IsSameFile(r.FileSpec, target)) {
-        pix::MsgBox("Cannot add to original file itself from current panel.", vbOKOnly);
-        return;
+    // The icon's own file is not added to from here; one that does not
+    // answer cannot be told apart from the chosen file.
+    switch (pix::SameFileWithin(r.FileSpec, target)) {
+        case pix::SameFileAnswer::Same:
+            pix::MsgBox("Cannot add to original file itself from current panel.", vbOKOnly);
+            return;
+        case pix::SameFileAnswer::NoAnswer:
+            pix::MsgBox("The icon's file\r\n" + pix::ShownPath(r.FileSpec) +
+                            "\r\ndid not answer within a second, so whether it is the chosen file is not known."
+                            "\r\n\r\nNothing was added to\r\n" + pix::ShownPath(target),
+                        vbOKOnly | vbExclamation);
+            return;
+        case pix::SameFileAnswer::Other: break;
     }
     const int16_t hotX = ed::HotspotFromListText(SidePanels.cboCursorHotSpot[0].Text());
     const int16_t hotY = ed::HotspotFromListText(SidePanels.cboCursorHotSpot[1].Text());

@@ -7,6 +7,7 @@
 #include "bitmap/basWyMain.h"
 #include "editor/files/icon_open.h"
 #include "editor/files/multi_item_entry.h"
+#include "editor/model/kept_file.h"
 #include "support/ico_fixtures.h"
 
 using namespace fixtures20;
@@ -154,6 +155,28 @@ TEST_F(IconOpen, CursorLoaderTakesTheHotSpotFromTheEntry) {
     ASSERT_TRUE(IcoCreate(i, Q(n48)));
     LoadedIcon none;
     EXPECT_FALSE(DecodeCursorFile(i.string(), true, none).ok());
+}
+
+// An icon with a great deal after its item: the open reads the item, not
+// what follows it, and keeps the file as the container's later looks read
+// it (its length, header, directory and item).
+TEST_F(IconOpen, TrailingBytesAreNotRead) {
+    const fs::path a32 = Png(32, 32, "alpha");
+    const fs::path f = dir_ / "long.ico";
+    ASSERT_TRUE(IcoCreate(f, Q(a32)));
+    const uint64_t itemEnd = fs::file_size(f);
+    fs::resize_file(f, itemEnd + (uint64_t{64} << 20));
+    const IconOpenPlan plan = PlanIconOpen(f.string(), true, false, 1);
+    ASSERT_TRUE(plan.valid);
+    EXPECT_EQ(plan.fileLength, itemEnd + (uint64_t{64} << 20));
+    EXPECT_LT(plan.file.size(), uint64_t{8} << 20);
+    LoadedIcon out;
+    ASSERT_TRUE(DecodePlannedIcon(plan, out).ok());
+    const std::optional<KeptFile> onDisk = pix::editor::KeepFileAt(f.string(), 0);
+    ASSERT_TRUE(out.record.Kept && onDisk);
+    EXPECT_EQ(out.record.Kept->file, onDisk->file);
+    EXPECT_EQ(out.record.Kept->itemPrint, onDisk->itemPrint);
+    EXPECT_EQ(pix::editor::ReadKeptFile(f.string(), *out.record.Kept).now, pix::editor::KeptFileNow::Same);
 }
 
 TEST_F(IconOpen, FailedDecodeLeavesTheProgramAlphaAlone) {

@@ -142,6 +142,23 @@ TEST_P(FileAnswers, AManyFileRoadLooksAtTheFileOnce) {
     }
 }
 
+// Inquiry > Properties tells the size of the icon's file: it is asked
+// within the limit, and a file that does not answer is said to be so.
+TEST_P(FileAnswers, PropertiesTellWhatIsKnownOfTheFile) {
+    if (!Prepare()) GTEST_SKIP() << "no right to watch a file's opening (not root)";
+    MsgBoxScript boxes({{"PROPERTIES OF CURRENT ICON", vbOK}});
+    EXPECT_LT(Held([&] { D().Menu("mnuInquirySub", 0).Click(); }), kBound);
+    ASSERT_TRUE(boxes.done());
+    const std::string told = boxes.shown().front().prompt;
+    const bool noAnswer = std::string(GetParam().said) == "did not answer";
+    EXPECT_EQ(told.find("File size:   not known (the file did not answer within a second)") != std::string::npos,
+              noAnswer)
+        << told;
+    struct stat st {};
+    const bool aFile = ::stat(own_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    EXPECT_EQ(told.find("  bytes") != std::string::npos, aFile && !noAnswer) << told;
+}
+
 const FileChange kChanges[] = {
     {"rewritten by another program",
      [](const std::string& path, auto&) {
