@@ -62,6 +62,7 @@ public:
     void TwoContainersSavedByCtrlS();
     void CopyToThenBothSaved();
     void OneItemInTwoContainersSavedByReplacement();
+    void TwoItemsInTwoContainersSavedByReplacement();
     void FileChangedWhileCtrlSAsks();
     void FileChangedWhileEachSaveAsAsks();
     void PictureInPlaceOfTheIcon();
@@ -104,24 +105,29 @@ protected:
         return exitList.find("Icon Seq " + std::to_string(seq) + "    ") != std::string::npos;
     }
     // The multi-item manager opened by File > Open of `file`: its 32 x 32
-    // item loaded into container c.
-    void LoadItem(const std::string& file, int c) {
+    // item (or the item listed with `size`) loaded into container c.
+    void LoadItem(const std::string& file, int c, const char* size = " 32 x  32") {
         pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-            PickInManager(f, c);
+            auto& m = dynamic_cast<frmWyIconMulti&>(f);
+            for (int i = 0; i < m.lisIcons[0].ListCount(); ++i)
+                if (m.lisIcons[0].List(i).find(size) != std::string::npos) m.lisIcons[0].SetListIndex(i);
+            m.cboContainerRef.SetListIndex(c);
+            m.cmdLoad[1].PerformClick();
             if (f.IsLoaded()) f.Unload();
         });
         Open(file);
     }
     // File > Save Original Multi-Icon File (Replacement) of the item the
-    // manager starts at, Yes to its question.
-    void Replace(std::vector<MsgBoxAnswer> before = {}) {
+    // manager starts at (1-based `ref`), Yes to the manager's question; the
+    // write's own questions take `asked`. The boxes the write showed.
+    std::vector<pix::ShownBox> Replace(std::vector<MsgBoxAnswer> asked = {}, int ref = 2) {
         MsgBoxScript boxes;
-        for (MsgBoxAnswer& a : before) boxes.expect(std::move(a));
+        for (MsgBoxAnswer& a : asked) boxes.expect(std::move(a));
         bool shown = false;
         pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
             shown = true;
             auto& m = dynamic_cast<frmWyIconMulti&>(f);
-            MsgBoxScript yes({{"Replace Item Ref 2", vbYes}});
+            MsgBoxScript yes({{"Replace Item Ref " + std::to_string(ref), vbYes}});
             m.cmdSaveReplace.PerformClick();
             EXPECT_TRUE(yes.done());
             ASSERT_FALSE(yes.shown().empty());
@@ -129,8 +135,11 @@ protected:
             if (f.IsLoaded()) f.Unload();
         });
         D().Menu("mnuFileSub", 9).Click();
+        pix::forms::OnNextModalShow({});
         EXPECT_TRUE(shown);
         EXPECT_TRUE(boxes.done());
+        ExpectNoByDefault(boxes);
+        return boxes.shown();
     }
     // Every question about writing over a file that was shown has No as
     // its default.
@@ -292,9 +301,11 @@ void OneFile::CopyToThenBothSaved() {
 }
 
 // One item of a three-item file in containers 1 and 2, both drawn on and
-// saved by Replacement: the second hears first that the item was written
-// since (No writes nothing), and once it writes, the first drawing is in no
-// file and Exit lists it. The other items keep their bytes.
+// saved by Replacement. The first write drops the item container 2 holds,
+// so it asks (No writes nothing); the second hears, once the manager chose
+// the item, that the file was written since and that Yes drops what
+// container 1 saved (No writes nothing). Once it writes, the first drawing
+// is in no file and Exit lists it. The other items keep their bytes.
 void OneFile::OneItemInTwoContainersSavedByReplacement() {
     const std::string three = ThreeItems("three.ico");
     const std::string before = (dir_ / "before.ico").string();
@@ -302,36 +313,51 @@ void OneFile::OneItemInTwoContainersSavedByReplacement() {
     LoadItem(three, 0);
     LoadItem(three, 1);
     ASSERT_TRUE(Record(0).IsMultiItem && Record(1).IsMultiItem);
+    ASSERT_EQ(Record(0).ItemIndex, 1);
     ASSERT_EQ(Record(1).ItemIndex, 1);
     Show(0);
     Draw(kFirst);
-    Replace();
+    const pix::Bytes original = testtools::ReadBytes(three);
+    constexpr const char* kHeldByTwo = "Container 2 holds item 2 of this file.";
+    constexpr const char* kDropsTwo = "Yes replaces what container 2 holds of it: that is then in no file.";
+    for (const int answer : {vbNo, vbYes}) {
+        const std::vector<pix::ShownBox> asked = Replace({{kHeldByTwo, answer}});
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_NE(asked[0].prompt.find(kDropsTwo), std::string::npos) << asked[0].prompt;
+        EXPECT_NE(asked[0].prompt.find(three), std::string::npos) << "names the file";
+        EXPECT_EQ(asked[0].prompt.find(kWrittenSince), std::string::npos) << asked[0].prompt;
+        if (answer == vbNo) {
+            EXPECT_EQ(testtools::ReadBytes(three), original);
+            EXPECT_TRUE(Record(0).Changed);
+        }
+    }
     EXPECT_TRUE(Shows(three, kFirst, 2));
     EXPECT_FALSE(Record(0).Changed);
-    Show(1);
-    Draw(kSecond);
-    const pix::Bytes first = testtools::ReadBytes(three);
-    {
-        // No stops before the manager opens.
-        bool managerShown = false;
-        pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-            managerShown = true;
-            f.Unload();
-        });
-        MsgBoxScript no({{kWrittenSince, vbNo}});
-        D().Menu("mnuFileSub", 9).Click();
-        pix::forms::OnNextModalShow({});
-        EXPECT_FALSE(managerShown);
-        EXPECT_TRUE(no.done());
-        ASSERT_FALSE(no.shown().empty());
-        EXPECT_NE(no.shown()[0].prompt.find(three), std::string::npos);
-        EXPECT_TRUE(no.shown()[0].buttons & vbDefaultButton2);
-    }
-    EXPECT_EQ(testtools::ReadBytes(three), first);
+    // Container 2's icon, unchanged, is in no file now.
     std::string listed = ExitList();
     EXPECT_FALSE(Lists(listed, 1)) << listed;
     EXPECT_TRUE(Lists(listed, 2)) << listed;
-    Replace({{kWrittenSince, vbYes}});
+    Show(1);
+    Draw(kSecond);
+    const pix::Bytes first = testtools::ReadBytes(three);
+    constexpr const char* kHoldsOnes = "it holds what container 1 last saved there or read from it.";
+    constexpr const char* kDropsOne = "Yes replaces what container 1 holds of it: that is then in no file.";
+    for (const int answer : {vbNo, vbYes}) {
+        const std::vector<pix::ShownBox> asked = Replace({{kWrittenSince, answer}});
+        ASSERT_EQ(asked.size(), 1u);
+        const std::string& q = asked[0].prompt;
+        EXPECT_NE(q.find("Container 2 read its icon from this file"), std::string::npos) << q;
+        EXPECT_NE(q.find(kHoldsOnes), std::string::npos) << q;
+        EXPECT_NE(q.find(kDropsOne), std::string::npos) << q;
+        EXPECT_NE(q.find(three), std::string::npos) << "names the file";
+        if (answer == vbNo) {
+            EXPECT_EQ(testtools::ReadBytes(three), first);
+            EXPECT_TRUE(Record(1).Changed);
+            listed = ExitList();
+            EXPECT_FALSE(Lists(listed, 1)) << listed;
+            EXPECT_TRUE(Lists(listed, 2)) << listed;
+        }
+    }
     EXPECT_TRUE(Shows(three, kSecond, 2));
     EXPECT_FALSE(Shows(three, kFirst, 2));
     for (int item : {1, 3}) {
@@ -344,6 +370,47 @@ void OneFile::OneItemInTwoContainersSavedByReplacement() {
     listed = ExitList();
     EXPECT_TRUE(Lists(listed, 1)) << listed;
     EXPECT_FALSE(Lists(listed, 2)) << listed;
+}
+
+// Two items of one file in containers 1 and 2, each drawn on and saved by
+// Replacement: each write keeps the other container's item byte for byte,
+// so it asks nothing beyond the manager's own question, and neither
+// container is left out of the file.
+void OneFile::TwoItemsInTwoContainersSavedByReplacement() {
+    const std::string three = ThreeItems("three.ico");
+    const std::string before = (dir_ / "before.ico").string();
+    fs::copy_file(three, before);
+    LoadItem(three, 0);
+    LoadItem(three, 1, " 16 x  16");
+    ASSERT_TRUE(Record(0).IsMultiItem && Record(1).IsMultiItem);
+    ASSERT_EQ(Record(0).ItemIndex, 1);
+    ASSERT_EQ(Record(1).ItemIndex, 0);
+    Show(1);
+    Draw({2, 2});
+    Show(0);
+    Draw(kFirst);
+    EXPECT_TRUE(Replace().empty()) << "container 2's item is kept by the new contents";
+    EXPECT_TRUE(Shows(three, kFirst, 2));
+    EXPECT_FALSE(Record(0).Changed);
+    EXPECT_TRUE(Record(1).Changed);
+    // Only container 2's drawing is unsaved; its item is still in the file.
+    const std::string listed = ExitList();
+    EXPECT_FALSE(Lists(listed, 1)) << listed;
+    EXPECT_TRUE(Lists(listed, 2)) << listed;
+    EXPECT_EQ(listed.find("Not known to be kept in a file"), std::string::npos) << listed;
+    const fs::path was3 = dir_ / "was3.png", now3 = dir_ / "now3.png";
+    Show(1);
+    EXPECT_TRUE(Replace({}, 1).empty()) << "container 1's item is kept by the new contents";
+    EXPECT_FALSE(Record(1).Changed);
+    EXPECT_TRUE(Shows(three, kFirst, 2));
+    ASSERT_TRUE(fixtures20::IcoExtract(before, 3, was3));
+    ASSERT_TRUE(fixtures20::IcoExtract(three, 3, now3));
+    EXPECT_EQ(testtools::ReadBytes(was3.string()), testtools::ReadBytes(now3.string()));
+    const fs::path was1 = dir_ / "was1.png", now1 = dir_ / "now1.png";
+    ASSERT_TRUE(fixtures20::IcoExtract(before, 1, was1));
+    ASSERT_TRUE(fixtures20::IcoExtract(three, 1, now1));
+    EXPECT_NE(testtools::ReadBytes(was1.string()), testtools::ReadBytes(now1.string())) << "item 1 was written";
+    EXPECT_EQ(ClosingList(), "");
 }
 
 // Another program writes three items into the icon's file while Ctrl+S's
@@ -511,6 +578,7 @@ INSTANTIATE_TEST_SUITE_P(
         Sequence{"TwoContainersSavedByCtrlS", &OneFile::TwoContainersSavedByCtrlS},
         Sequence{"CopyToThenBothSaved", &OneFile::CopyToThenBothSaved},
         Sequence{"OneItemInTwoContainersSavedByReplacement", &OneFile::OneItemInTwoContainersSavedByReplacement},
+        Sequence{"TwoItemsInTwoContainersSavedByReplacement", &OneFile::TwoItemsInTwoContainersSavedByReplacement},
         Sequence{"FileChangedWhileCtrlSAsks", &OneFile::FileChangedWhileCtrlSAsks},
         Sequence{"FileChangedWhileEachSaveAsAsks", &OneFile::FileChangedWhileEachSaveAsAsks},
         Sequence{"PictureInPlaceOfTheIcon", &OneFile::PictureInPlaceOfTheIcon},
