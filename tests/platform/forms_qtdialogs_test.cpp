@@ -631,7 +631,9 @@ TEST(QtDialogs, FileDialogsShowNoSizeForWhatIsNotAFile) {
         EXPECT_EQ(shown.isEmpty(), !c.sized) << shown.toStdString();
         EXPECT_FALSE(shown.startsWith("-")) << shown.toStdString();
         // Qt's own text for a pipe, which the dialogs showed.
-        if (std::string(c.name) == "pipe") EXPECT_EQ(at.data().toString().toStdString(), "-1 bytes");
+        if (std::string(c.name) == "pipe") {
+            EXPECT_EQ(at.data().toString().toStdString(), "-1 bytes");
+        }
     }
     (void)root;
     // The open and the save dialog both list through it.

@@ -465,7 +465,9 @@ TEST_F(IconSave, ReplaceQuestionNamesTheContainersAndWhatYesDoes) {
         SCOPED_TRACE(c.name);
         const std::string q = ReplaceQuestionText(one.string(), now, written, c.holders);
         for (const std::string& line : c.says) EXPECT_NE(q.find(line), std::string::npos) << q;
-        if (c.says.empty()) EXPECT_EQ(q, "Overwrite existing file?\r\n\r\n" + one.string());
+        if (c.says.empty()) {
+            EXPECT_EQ(q, "Overwrite existing file?\r\n\r\n" + one.string());
+        }
         EXPECT_EQ(RewriteMustAsk(c.holders), c.rewriteAsks);
     }
 }
