@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/frmWyAniAssemble.h"
 #include "animation/frmWyAniExtract.h"
 #include "app/basWyGlobals.h"
+#include "editor/files/file_roads.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
 #include "extract/crafted_library.h"
@@ -29,8 +29,6 @@
 #include "support/program_folders.h"
 #include "support/svc_scratch.h"
 #include "support/testtools.h"
-#include "tools/frmWyFileConvert.h"
-#include "tools/frmWyImportCrop.h"
 
 namespace {
 
@@ -155,18 +153,8 @@ protected:
 };
 
 TEST_F(MainWindowFileBoxes, EveryWindowNamesTheFileAndSaysWhy) {
-    struct Road {
-        const char* name;
-        std::function<void(const std::string&)> take;
-    };
-    const Road open{"File > Open", [&](const std::string& path) {
-                        DialogScript files{DialogAnswer::FileChosen(path)};
-                        d_->Menu("mnuFileSub", 1).Click();
-                    }};
-    const Road manager{"the multi-item manager", [&](const std::string& path) {
-                           DialogScript files{DialogAnswer::FileChosen(path)};
-                           d_->Menu("mnuFileMultiSub", 0).Click();
-                       }};
+    using fileroads::Road;
+    const Road open = fileroads::OpenRoad(*d_), manager = fileroads::ManagerRoad(*d_);
     // The manager's Add takes an item from another file into the one listed.
     const std::string listed = s_.path("listed.ico");
     WriteBytes(listed, goodIco_);
@@ -182,24 +170,7 @@ TEST_F(MainWindowFileBoxes, EveryWindowNamesTheFileAndSaysWhy) {
                        DialogScript files{DialogAnswer::FileChosen(listed)};
                        d_->Menu("mnuFileMultiSub", 0).Click();
                    }};
-    const Road import{"the import window", [&](const std::string& path) {
-                          pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-                              auto& dialog = static_cast<frmWyImportCrop&>(f);
-                              DialogScript files{DialogAnswer::FileChosen(path)};
-                              dialog.cmdImport[1].PerformClick();
-                              if (dialog.IsLoaded()) dialog.cmdImport[3].PerformClick();
-                          });
-                          d_->Menu("mnuFileSubImportSub", 0).Click();
-                      }};
-    const Road convert{"the converter", [&](const std::string& path) {
-                           pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-                               auto& converter = static_cast<frmWyFileConvert&>(f);
-                               DialogScript files{DialogAnswer::FileChosen(path)};
-                               converter.mnuFileOpen.PerformClick();
-                               if (converter.IsLoaded()) converter.Unload();
-                           });
-                           d_->Menu("mnuFileSub", 20).Click();
-                       }};
+    const Road import = fileroads::ImportRoad(*d_), convert = fileroads::ConvertRoad(*d_);
     const Road generate{"Auto Generate", [&](const std::string& path) {
                             pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
                                 auto& g = static_cast<frmWyGenMulti&>(f);
@@ -215,19 +186,9 @@ TEST_F(MainWindowFileBoxes, EveryWindowNamesTheFileAndSaysWhy) {
                            DialogScript files{DialogAnswer::FileChosen(path)};
                            d_->Click("imgPalette_PAL(0)");
                        }};
-    const auto library = [&](const char* button) {
-        return [&, button](const std::string& path) {
-            pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-                FormDriver d(f, false);
-                DialogScript files{DialogAnswer::FileChosen(path)};
-                d.Click(button);
-                f.Unload();
-            });
-            d_->Menu("mnuExtractSub", 0).Click();
-        };
-    };
-    const Road groups{"the library extractor's Open - Groups", library("cmdOpenGroupIcons")};
-    const Road individuals{"the library extractor's Open - Individuals", library("cmdOpenIndividualIcons")};
+    const Road groups = fileroads::LibraryRoad(*d_, "the library extractor's Open - Groups", "cmdOpenGroupIcons");
+    const Road individuals =
+        fileroads::LibraryRoad(*d_, "the library extractor's Open - Individuals", "cmdOpenIndividualIcons");
     const Road anyFile{"the any-file extractor", [&](const std::string& path) {
                            pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
                                auto& x = dynamic_cast<frmWyExtract&>(f);
@@ -250,19 +211,7 @@ TEST_F(MainWindowFileBoxes, EveryWindowNamesTheFileAndSaysWhy) {
                           }};
     // File > Open takes an animated cursor to the animated-cursor screen.
     const Road aniScreen{"the animated-cursor screen", open.take};
-    const Road assemble{"the assembler's Add", [&](const std::string& path) {
-                            pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-                                auto& a = dynamic_cast<frmWyAniAssemble&>(f);
-                                FormDriver d(a, false);
-                                a.SetFolderPath(fs::path(path).parent_path().string());
-                                const std::string name = fs::path(path).filename().string();
-                                for (int i = 0; i < a.lisFiles.ListCount(); ++i)
-                                    if (a.lisFiles.List(i) == name) a.lisFiles.SetListIndex(i);
-                                d.Click("cmdButton(0)");
-                                a.Unload();
-                            });
-                            d_->Menu("mnuANIcursorSub", 4).Click();
-                        }};
+    const Road assemble = fileroads::AssembleRoad(*d_);
 
     // The bad files of each ending; "another kind" is a file of a kind the
     // window does not read under the window's own ending.

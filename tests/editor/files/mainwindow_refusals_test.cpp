@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/frmWyAniAssemble.h"
 #include "app/basWyGlobals.h"
+#include "editor/files/file_roads.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
 #include "editor/shell/settings_file.h"
@@ -33,7 +33,6 @@
 #include "support/program_folders.h"
 #include "support/svc_scratch.h"
 #include "support/testtools.h"
-#include "tools/frmWyFileConvert.h"
 #include "tools/frmWyImportCrop.h"
 
 namespace {
@@ -122,17 +121,8 @@ protected:
     }
     frmPixolune& W() { return program_->Window(); }
 
-    // A way a file reaches the program, given the file's path.
-    struct Road {
-        const char* name;
-        std::function<void(const std::string&)> take;
-    };
-    Road OpenRoad() {
-        return {"File > Open", [this](const std::string& path) {
-                    DialogScript files{DialogAnswer::FileChosen(path)};
-                    d_->Menu("mnuFileSub", 1).Click();
-                }};
-    }
+    using Road = fileroads::Road;
+    Road OpenRoad() { return fileroads::OpenRoad(*d_); }
     Road SecondCopyRoad() {
         return {"a second copy", [this](const std::string& path) { W().HandOverCommandLine(path); }};
     }
@@ -161,40 +151,8 @@ protected:
 TEST_F(MainWindowRefusals, EachBadFileInEachWindowSaysWhy) {
     // The roads, each given a file.
     const Road open = OpenRoad(), secondCopy = SecondCopyRoad();
-    const Road import{"the import window", [&](const std::string& path) {
-                          pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-                              auto& dialog = static_cast<frmWyImportCrop&>(f);
-                              DialogScript files{DialogAnswer::FileChosen(path)};
-                              dialog.cmdImport[1].PerformClick();
-                              if (dialog.IsLoaded()) dialog.cmdImport[3].PerformClick();
-                          });
-                          d_->Menu("mnuFileSubImportSub", 0).Click();
-                      }};
-    const Road convert{"the converter", [&](const std::string& path) {
-                           pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-                               auto& converter = static_cast<frmWyFileConvert&>(f);
-                               DialogScript files{DialogAnswer::FileChosen(path)};
-                               converter.mnuFileOpen.PerformClick();
-                               if (converter.IsLoaded()) converter.Unload();
-                           });
-                           d_->Menu("mnuFileSub", 20).Click();
-                       }};
-    // A press on the file in the assembler's list shows why it cannot be
-    // taken; Add then says it no more.
-    const Road pressThenAdd{"the assembler's press on the file, then Add", [&](const std::string& path) {
-                                pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-                                    auto& a = dynamic_cast<frmWyAniAssemble&>(f);
-                                    FormDriver d(a, false);
-                                    a.SetFolderPath(fs::path(path).parent_path().string());
-                                    ASSERT_EQ(a.lisFiles.ListCount(), 1);
-                                    a.lisFiles.SetListIndex(0);
-                                    d.ClickAt("lisFiles", 10, 5);
-                                    d.Click("cmdButton(0)");
-                                    EXPECT_EQ(a.EntryList().Count(), 0);
-                                    a.Unload();
-                                });
-                                d_->Menu("mnuANIcursorSub", 4).Click();
-                            }};
+    const Road import = fileroads::ImportRoad(*d_), convert = fileroads::ConvertRoad(*d_);
+    const Road pressThenAdd = fileroads::PressThenAddRoad(*d_);
 
     const std::string crlf = "\r\n";
     const std::string notIcon = "The file does not begin as an icon or cursor file does.";
@@ -249,56 +207,11 @@ TEST_F(MainWindowRefusals, EveryOtherWindowSaysWhyOfEachBadFile) {
                         data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
                         EXPECT_TRUE(d_->Drop("picPanelShow(2)", data, 5, 5));
                     }};
-    const Road manager{"the multi-item manager", [&](const std::string& path) {
-                           DialogScript files{DialogAnswer::FileChosen(path)};
-                           d_->Menu("mnuFileMultiSub", 0).Click();
-                       }};
-    const auto library = [&](const char* button) {
-        return [&, button](const std::string& path) {
-            pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-                FormDriver d(f, false);
-                DialogScript files{DialogAnswer::FileChosen(path)};
-                d.Click(button);
-                f.Unload();
-            });
-            d_->Menu("mnuExtractSub", 0).Click();
-        };
-    };
-    const Road individuals{"the library extractor's Open - Individuals", library("cmdOpenIndividualIcons")};
-    const Road groups{"the library extractor's Open - Groups", library("cmdOpenGroupIcons")};
-    // The assembler's list shows the file's folder with the file
-    // highlighted, as a folder's first file is; Add takes it.
-    const Road assemble{"the assembler's Add", [&](const std::string& path) {
-                            pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-                                auto& a = dynamic_cast<frmWyAniAssemble&>(f);
-                                FormDriver d(a, false);
-                                a.SetFolderPath(fs::path(path).parent_path().string());
-                                const std::string name = fs::path(path).filename().string();
-                                for (int i = 0; i < a.lisFiles.ListCount(); ++i)
-                                    if (a.lisFiles.List(i) == name) a.lisFiles.SetListIndex(i);
-                                d.Click("cmdButton(0)");
-                                EXPECT_EQ(a.EntryList().Count(), 0);
-                                a.Unload();
-                            });
-                            d_->Menu("mnuANIcursorSub", 4).Click();
-                        }};
-
-    // A press on the file in the assembler's list shows why it cannot be
-    // taken; Add then says it no more.
-    const Road pressThenAdd{"the assembler's press on the file, then Add", [&](const std::string& path) {
-                                pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-                                    auto& a = dynamic_cast<frmWyAniAssemble&>(f);
-                                    FormDriver d(a, false);
-                                    a.SetFolderPath(fs::path(path).parent_path().string());
-                                    ASSERT_EQ(a.lisFiles.ListCount(), 1);
-                                    a.lisFiles.SetListIndex(0);
-                                    d.ClickAt("lisFiles", 10, 5);
-                                    d.Click("cmdButton(0)");
-                                    EXPECT_EQ(a.EntryList().Count(), 0);
-                                    a.Unload();
-                                });
-                                d_->Menu("mnuANIcursorSub", 4).Click();
-                            }};
+    const Road manager = fileroads::ManagerRoad(*d_);
+    const Road individuals =
+        fileroads::LibraryRoad(*d_, "the library extractor's Open - Individuals", "cmdOpenIndividualIcons");
+    const Road groups = fileroads::LibraryRoad(*d_, "the library extractor's Open - Groups", "cmdOpenGroupIcons");
+    const Road assemble = fileroads::AssembleRoad(*d_), pressThenAdd = fileroads::PressThenAddRoad(*d_);
 
     const std::string crlf = "\r\n";
     const std::string notIcon = "The file does not begin as an icon or cursor file does.";
