@@ -3,18 +3,28 @@
 // would: File > Open, the multi-item manager, the import window, the file
 // format converter, the library extractor's two Opens and the frame
 // assembler's Add. The window tests of the boxes about bad files take the
-// same file down each.
+// same file down each, in the program that ProgramTest builds.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "animation/frmWyAniAssemble.h"
+#include "editor/shell/frmPixolune.h"
+#include "editor/shell/frmPixolune_program.h"
 #include "platform/forms/forms.h"
+#include "platform/screen.h"
 #include "support/formdriver.h"
+#include "support/msgbox_script.h"
+#include "support/program_folders.h"
+#include "support/svc_scratch.h"
 #include "tools/frmWyFileConvert.h"
 #include "tools/frmWyImportCrop.h"
 
@@ -23,6 +33,41 @@ namespace fileroads {
 using pix::test::DialogAnswer;
 using pix::test::DialogScript;
 using pix::test::FormDriver;
+
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+// Bytes that begin as no format does; `seed` picks which.
+inline std::vector<uint8_t> Noise(size_t n, uint32_t seed) {
+    std::vector<uint8_t> out(n);
+    uint32_t x = seed;
+    for (uint8_t& b : out) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        b = static_cast<uint8_t>(0x80 | (x & 0x7F));  // never "BM", "RIFF", an icon header or a metafile key
+    }
+    return out;
+}
+
+// The program as main() builds it, its folders in a scratch folder, and a
+// driver of its main window; the window is closed at the end with any
+// question answered.
+class ProgramTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (program_) {
+            pix::MsgBoxScript any;
+            program_->Window().Unload();
+        }
+    }
+
+    svc::Scratch s_;
+    svc::ProgramFolders folders_{s_.dir() + "/"};
+    pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
+    std::unique_ptr<PixoluneProgram> program_ = std::make_unique<PixoluneProgram>();
+    std::unique_ptr<FormDriver> d_ = std::make_unique<FormDriver>(program_->Window());
+};
 
 // A way a file reaches the program, given the file's path.
 struct Road {

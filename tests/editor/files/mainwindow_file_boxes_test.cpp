@@ -39,21 +39,10 @@ using pix::test::FormDriver;
 
 using Bytes = std::vector<uint8_t>;
 
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
+using fileroads::WriteBytes;
 
 // Bytes that begin as no format does.
-Bytes Noise(size_t n) {
-    Bytes out(n);
-    uint32_t x = 0x9E3779B9u;
-    for (uint8_t& b : out) {
-        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-        b = static_cast<uint8_t>(0x80 | (x & 0x7F));
-    }
-    return out;
-}
+Bytes Noise(size_t n) { return fileroads::Noise(n, 0x9E3779B9u); }
 
 Bytes Text() {
     const std::string t = "Shopping list\nmilk\nbread\napples and pears\n";
@@ -80,7 +69,7 @@ std::vector<std::string> LinesAfter(const std::string& box, const std::string& s
     return lines;
 }
 
-class MainWindowFileBoxes : public ::testing::Test {
+class MainWindowFileBoxes : public fileroads::ProgramTest {
 protected:
     void SetUp() override {
         if (!testtools::HaveTool("convert") || !testtools::HaveTool("icotool")) GTEST_SKIP() << "no icotool";
@@ -103,12 +92,6 @@ protected:
                               {crafted::IconImage(g1, 0), crafted::IconGroup({1}, g1, 0)});
         ASSERT_GT(goodIco_.size(), 300u);
         ASSERT_GT(png_.size(), 60u);
-    }
-    void TearDown() override {
-        if (program_) {
-            pix::MsgBoxScript any;
-            program_->Window().Unload();
-        }
     }
 
     // The five bad files of one ending, under names that say which they are.
@@ -144,11 +127,6 @@ protected:
         return out;
     }
 
-    svc::Scratch s_;
-    svc::ProgramFolders folders_{s_.dir() + "/"};
-    pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
-    std::unique_ptr<PixoluneProgram> program_ = std::make_unique<PixoluneProgram>();
-    std::unique_ptr<FormDriver> d_ = std::make_unique<FormDriver>(program_->Window());
     Bytes goodIco_, png_, bmp_, ani_, dll_;
 };
 

@@ -42,21 +42,10 @@ using pix::test::DialogAnswer;
 using pix::test::DialogScript;
 using pix::test::FormDriver;
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
+using fileroads::WriteBytes;
 
 // Bytes that begin as no format does.
-std::vector<uint8_t> Noise(size_t n) {
-    std::vector<uint8_t> out(n);
-    uint32_t x = 0x2545F491u;
-    for (uint8_t& b : out) {
-        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-        b = static_cast<uint8_t>(0x80 | (x & 0x7F));  // never "BM", "RIFF", an icon header or a metafile key
-    }
-    return out;
-}
+std::vector<uint8_t> Noise(size_t n) { return fileroads::Noise(n, 0x2545F491u); }
 
 // A one-item 16 x 16 32-bpp icon whose item ends with its colour rows: no
 // AND mask at all. The left half is red at alpha 128, the right half has
@@ -76,7 +65,7 @@ std::vector<uint8_t> IconWithoutMask() {
     return f;
 }
 
-class MainWindowRefusals : public ::testing::Test {
+class MainWindowRefusals : public fileroads::ProgramTest {
 protected:
     void SetUp() override {
         if (!testtools::HaveTool("convert") || !testtools::HaveTool("icotool")) GTEST_SKIP() << "no icotool";
@@ -113,12 +102,6 @@ protected:
         ani.resize(ani.size() + 10, 0);
         WriteBytes(s_.path("cut.ani"), ani);
     }
-    void TearDown() override {
-        if (program_) {
-            pix::MsgBoxScript any;
-            program_->Window().Unload();
-        }
-    }
     frmPixolune& W() { return program_->Window(); }
 
     using Road = fileroads::Road;
@@ -140,11 +123,6 @@ protected:
         return out;
     }
 
-    svc::Scratch s_;
-    svc::ProgramFolders folders_{s_.dir() + "/"};
-    pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
-    std::unique_ptr<PixoluneProgram> program_ = std::make_unique<PixoluneProgram>();
-    std::unique_ptr<FormDriver> d_ = std::make_unique<FormDriver>(program_->Window());
     std::string good_, single_, truncated_, pngItems_, noMask_;
 };
 
