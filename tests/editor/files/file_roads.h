@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "animation/frmWyAniAssemble.h"
+#include "app/basWyGlobals.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
 #include "platform/forms/forms.h"
@@ -25,6 +26,7 @@
 #include "support/msgbox_script.h"
 #include "support/program_folders.h"
 #include "support/svc_scratch.h"
+#include "support/testtools.h"
 #include "tools/frmWyFileConvert.h"
 #include "tools/frmWyImportCrop.h"
 
@@ -52,9 +54,16 @@ inline std::vector<uint8_t> Noise(size_t n, uint32_t seed) {
 
 // The program as main() builds it, its folders in a scratch folder, and a
 // driver of its main window; the window is closed at the end with any
-// question answered.
+// question answered. SetUp makes a red 32 x 32 and a blue 16 x 16 PNG
+// (red_, blue_) to build icons from, and skips without the tools.
 class ProgramTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        if (!testtools::HaveTool("convert") || !testtools::HaveTool("icotool")) GTEST_SKIP() << "no icotool";
+        gGdipAvailable = true;
+        ASSERT_TRUE(testtools::RunCmd("convert -size 32x32 xc:red " + testtools::Quote(red_) +
+                                      " && convert -size 16x16 xc:blue " + testtools::Quote(blue_)));
+    }
     void TearDown() override {
         if (program_) {
             pix::MsgBoxScript any;
@@ -67,6 +76,7 @@ protected:
     pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
     std::unique_ptr<PixoluneProgram> program_ = std::make_unique<PixoluneProgram>();
     std::unique_ptr<FormDriver> d_ = std::make_unique<FormDriver>(program_->Window());
+    const std::string red_ = s_.path("red32.png"), blue_ = s_.path("blue16.png");
 };
 
 // A way a file reaches the program, given the file's path.

@@ -72,12 +72,10 @@ std::vector<std::string> LinesAfter(const std::string& box, const std::string& s
 class MainWindowFileBoxes : public fileroads::ProgramTest {
 protected:
     void SetUp() override {
-        if (!testtools::HaveTool("convert") || !testtools::HaveTool("icotool")) GTEST_SKIP() << "no icotool";
-        gGdipAvailable = true;
-        const std::string red = s_.path("red32.png"), blue = s_.path("blue16.png");
-        ASSERT_TRUE(testtools::RunCmd("convert -size 32x32 xc:red " + testtools::Quote(red) +
-                                      " && convert -size 16x16 xc:blue " + testtools::Quote(blue) +
-                                      " && convert -size 64x64 xc:green BMP3:" + testtools::Quote(s_.path("g.bmp"))));
+        ProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const std::string &red = red_, &blue = blue_;
+        ASSERT_TRUE(testtools::RunCmd("convert -size 64x64 xc:green BMP3:" + testtools::Quote(s_.path("g.bmp"))));
         const std::string ico = s_.path("good.ico");
         ASSERT_TRUE(testtools::RunCmd("icotool -c -o " + testtools::Quote(ico) + " " + testtools::Quote(red) + " " +
                                       testtools::Quote(blue)));

@@ -68,11 +68,9 @@ std::vector<uint8_t> IconWithoutMask() {
 class MainWindowRefusals : public fileroads::ProgramTest {
 protected:
     void SetUp() override {
-        if (!testtools::HaveTool("convert") || !testtools::HaveTool("icotool")) GTEST_SKIP() << "no icotool";
-        gGdipAvailable = true;
-        const std::string red = s_.path("red32.png"), blue = s_.path("blue16.png");
-        ASSERT_TRUE(testtools::RunCmd("convert -size 32x32 xc:red " + testtools::Quote(red) +
-                                      " && convert -size 16x16 xc:blue " + testtools::Quote(blue)));
+        ProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const std::string &red = red_, &blue = blue_;
         good_ = s_.path("good.ico");
         ASSERT_TRUE(testtools::RunCmd("icotool -c -o " + testtools::Quote(good_) + " " + testtools::Quote(red) + " " +
                                       testtools::Quote(blue)));
