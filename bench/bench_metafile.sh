@@ -27,27 +27,34 @@ row() {
   [[ "$f" == ^* ]] || f="^$f/0/"
   gbench_goal_row "$1" "$bin" "$f"
 }
+# NAME FILTER ROW-NAME GOAL BOTH FIGURE=KEY...: one run of the benchmark
+# whose row gives one time a figure (KEY, in ms) and the verdict; met when
+# the benchmark saw the same verdict in each (it stops with an error when
+# not). BOTH follows the verdict in the row.
+verdict_row() {
+  "$bin" --benchmark_filter="$2" --benchmark_format=json 2>/dev/null | python3 -c '
+import json, sys
+name, goal, both = sys.argv[1:4]
+figures = [f.split("=", 1) for f in sys.argv[4:]]
+rows = [b for b in json.load(sys.stdin)["benchmarks"] if b.get("run_type") == "iteration"]
+if not rows:
+    print("%s: no figure" % name)
+    sys.exit(0)
+b = rows[0]
+times = ", ".join("%s %s" % (f, ("%.1f ms" % b[k]) if k in b else "?") for f, k in figures)
+if b.get("error_occurred"):
+    print("row|%s|%s: %s|-|-|%s|missed" % (name, times, b.get("error_message", ""), goal))
+else:
+    print("row|%s|%s: %s%s|-|-|%s|met" % (name, times, b.get("label", ""), both, goal))
+' "$3" "$4" "$5" "${@:6}"
+}
 # NAME FILTER: the file loaded on an idle core, then beside three busy
 # loops pinned to that core, once each: the row shows the time each load
 # took and the verdict (drawn, or the reason it was refused, with the phase
 # of the load that counted most work where the row tells it); met when the
 # two verdicts are the same (the benchmark stops with an error when not).
 busy_row() {
-  "$bin" --benchmark_filter="$2" --benchmark_format=json 2>/dev/null | python3 -c '
-import json, sys
-name = sys.argv[1]
-rows = [b for b in json.load(sys.stdin)["benchmarks"] if b.get("run_type") == "iteration"]
-if not rows:
-    print("%s: no figure" % name)
-    sys.exit(0)
-b = rows[0]
-ms = lambda k: ("%.1f ms" % b[k]) if k in b else "?"
-times = "idle %s, busy %s" % (ms("idle_ms"), ms("busy_ms"))
-if b.get("error_occurred"):
-    print("row|%s|%s: %s|-|-|the idle verdict|missed" % (name, times, b.get("error_message", "")))
-else:
-    print("row|%s|%s: %s, both|-|-|the idle verdict|met" % (name, times, b.get("label", "")))
-' "$1, at idle and beside 3 busy loops"
+  verdict_row "$1" "$2" "$1, at idle and beside 3 busy loops" "the idle verdict" ", both" idle=idle_ms busy=busy_ms
 }
 # The costly records: the load on its own, and at idle and beside busy loops.
 costly() {  # NAME BENCHMARK
@@ -79,20 +86,7 @@ costly "WMF of 32 MB, a mix of the costly kinds, refused" BM_WmfMixOfTheCostlyKi
 # verdict; met when the verdicts are the same (the benchmark stops with an
 # error when not).
 screens_row() {
-  "$bin" --benchmark_filter="$2" --benchmark_format=json 2>/dev/null | python3 -c '
-import json, sys
-name = sys.argv[1]
-rows = [b for b in json.load(sys.stdin)["benchmarks"] if b.get("run_type") == "iteration"]
-if not rows:
-    print("%s: no figure" % name)
-    sys.exit(0)
-b = rows[0]
-times = ", ".join("%s %s" % (w, ("%.1f ms" % b["ms_" + w]) if "ms_" + w in b else "?") for w in ("1366", "1920", "3840"))
-if b.get("error_occurred"):
-    print("row|%s|%s: %s|-|-|one verdict|missed" % (name, times, b.get("error_message", "")))
-else:
-    print("row|%s|%s: %s|-|-|one verdict|met" % (name, times, b.get("label", "")))
-' "$1, on three screens"
+  verdict_row "$1" "$2" "$1, on three screens" "one verdict" "" 1366=ms_1366 1920=ms_1920 3840=ms_3840
 }
 # NAME FILTER: Cancel pressed 100 ms into the load, to the end of its work
 # (the median of three); the goal is under 100 ms.

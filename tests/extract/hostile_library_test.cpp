@@ -122,6 +122,15 @@ protected:
         EXPECT_TRUE(dialogs.done());
         return spent;
     }
+    // Opens `file` through `button`, which shows one box, begun by `words`
+    // (after the file's path) and answered OK; the box's text.
+    std::string OneBoxOf(FormDriver& d, const std::string& button, const std::string& file, const std::string& words) {
+        pix::MsgBoxScript boxes({{words, vbOK}});
+        Open(d, button, file);
+        EXPECT_TRUE(boxes.done());
+        EXPECT_EQ(boxes.shown().size(), 1u);
+        return boxes.shown().size() == 1 ? boxes.shown()[0].prompt : std::string();
+    }
 };
 
 }  // namespace hostile_lib
@@ -298,11 +307,7 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
              return lib;
          },
          [&](frmWyLibExt& w, FormDriver& d, const std::string& file) {
-             pix::MsgBoxScript boxes({{"Failed to obtain group icon/cursor.", vbOK}});
-             Open(d, "cmdOpenGroupIcons", file);
-             EXPECT_TRUE(boxes.done());
-             ASSERT_EQ(boxes.shown().size(), 1u);
-             const std::string& text = boxes.shown()[0].prompt;
+             const std::string text = OneBoxOf(d, "cmdOpenGroupIcons", file, "Failed to obtain group icon/cursor.");
              EXPECT_NE(text.find("1 resource entry of the library leads back to a directory already read (a loop), "
                                  "and was passed over."),
                        std::string::npos)
@@ -324,12 +329,9 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
              return lib;
          },
          [&](frmWyLibExt& w, FormDriver& d, const std::string& file) {
-             pix::MsgBoxScript boxes({{"Failed to obtain group icon/cursor.", vbOK}});
-             Open(d, "cmdOpenGroupIcons", file);
-             EXPECT_TRUE(boxes.done());
-             ASSERT_EQ(boxes.shown().size(), 1u);
+             const std::string text = OneBoxOf(d, "cmdOpenGroupIcons", file, "Failed to obtain group icon/cursor.");
              // Said once, and truly: nothing could be read, because of the loop.
-             EXPECT_EQ(boxes.shown()[0].prompt,
+             EXPECT_EQ(text,
                        file + "\r\n\r\nFailed to obtain group icon/cursor.\r\n\r\nThe file is a program or library "
                               "file, but none of its resources could be read.\r\n\r\n1 resource entry of the "
                               "library leads back to a directory already read (a loop), and was passed over.");
@@ -345,10 +347,8 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
              return lib;
          },
          [&](frmWyLibExt& w, FormDriver& d, const std::string& file) {
-             pix::MsgBoxScript boxes({{"Failed to obtain group icon/cursor.", vbOK}});
-             Open(d, "cmdOpenGroupIcons", file);
-             ASSERT_EQ(boxes.shown().size(), 1u);
-             EXPECT_EQ(boxes.shown()[0].prompt,
+             const std::string text = OneBoxOf(d, "cmdOpenGroupIcons", file, "Failed to obtain group icon/cursor.");
+             EXPECT_EQ(text,
                        file + "\r\n\r\nFailed to obtain group icon/cursor.\r\n\r\nThe file is a program or library "
                               "file, but its one resource is not an icon or an icon group.");
              EXPECT_EQ(w.lisIcons.ListCount(), 0);
@@ -361,10 +361,8 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
              return lib;
          },
          [&](frmWyLibExt&, FormDriver& d, const std::string& file) {
-             pix::MsgBoxScript boxes({{"Failed to obtain group icons.", vbOK}});
-             Open(d, "cmdOpenGroupIcons", file);
-             ASSERT_EQ(boxes.shown().size(), 1u);
-             EXPECT_EQ(boxes.shown()[0].prompt,
+             const std::string text = OneBoxOf(d, "cmdOpenGroupIcons", file, "Failed to obtain group icons.");
+             EXPECT_EQ(text,
                        file + "\r\n\r\nFailed to obtain group icons.\r\n\r\nThe file holds 2 single icons but no "
                               "icon group; Open - Individuals lists them.");
          }},
@@ -376,11 +374,9 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
              return lib;
          },
          [&](frmWyLibExt&, FormDriver& d, const std::string& file) {
-             pix::MsgBoxScript boxes({{"Failed to obtain group icon/cursor.", vbOK}});
-             Open(d, "cmdOpenGroupIcons", file);
-             ASSERT_EQ(boxes.shown().size(), 1u);
-             EXPECT_NE(boxes.shown()[0].prompt.find("It holds cursors: choose Cursors."), std::string::npos)
-                 << boxes.shown()[0].prompt;
+             const std::string text = OneBoxOf(d, "cmdOpenGroupIcons", file, "Failed to obtain group icon/cursor.");
+             EXPECT_NE(text.find("It holds cursors: choose Cursors."), std::string::npos)
+                 << text;
          }},
         {"an item that cannot be read, in its group and alone",
          [&] {
@@ -537,12 +533,9 @@ TEST_F(HostileLibrary, EachCraftedLibraryIsShownWithinItsBudgetOrRefusedWithItsR
          },
          [&](frmWyLibExt& w, FormDriver& d, const std::string& file) {
              {
-                 pix::MsgBoxScript boxes({{"No icon group of the library could be read.", vbOK}});
-                 Open(d, "cmdOpenGroupIcons", file);
-                 EXPECT_TRUE(boxes.done());
-                 ASSERT_EQ(boxes.shown().size(), 1u);
-                 EXPECT_NE(boxes.shown()[0].prompt.find("outside the file"), std::string::npos)
-                     << boxes.shown()[0].prompt;
+                 const std::string text = OneBoxOf(d, "cmdOpenGroupIcons", file, "No icon group of the library could be read.");
+                 EXPECT_NE(text.find("outside the file"), std::string::npos)
+                     << text;
              }
              pix::MsgBoxScript boxes({{"No individual item of the library could be read", vbOK}});
              Open(d, "cmdOpenIndividualIcons", file);

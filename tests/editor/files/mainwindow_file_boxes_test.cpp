@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/frmWyAniAssemble.h"
 #include "animation/frmWyAniExtract.h"
 #include "app/basWyGlobals.h"
+#include "editor/files/file_roads.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
 #include "extract/crafted_library.h"
@@ -29,8 +29,6 @@
 #include "support/program_folders.h"
 #include "support/svc_scratch.h"
 #include "support/testtools.h"
-#include "tools/frmWyFileConvert.h"
-#include "tools/frmWyImportCrop.h"
 
 namespace {
 
@@ -41,21 +39,10 @@ using pix::test::FormDriver;
 
 using Bytes = std::vector<uint8_t>;
 
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
+using fileroads::WriteBytes;
 
 // Bytes that begin as no format does.
-Bytes Noise(size_t n) {
-    Bytes out(n);
-    uint32_t x = 0x9E3779B9u;
-    for (uint8_t& b : out) {
-        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-        b = static_cast<uint8_t>(0x80 | (x & 0x7F));
-    }
-    return out;
-}
+Bytes Noise(size_t n) { return fileroads::Noise(n, 0x9E3779B9u); }
 
 Bytes Text() {
     const std::string t = "Shopping list\nmilk\nbread\napples and pears\n";
@@ -82,15 +69,13 @@ std::vector<std::string> LinesAfter(const std::string& box, const std::string& s
     return lines;
 }
 
-class MainWindowFileBoxes : public ::testing::Test {
+class MainWindowFileBoxes : public fileroads::ProgramTest {
 protected:
     void SetUp() override {
-        if (!testtools::HaveTool("convert") || !testtools::HaveTool("icotool")) GTEST_SKIP() << "no icotool";
-        gGdipAvailable = true;
-        const std::string red = s_.path("red32.png"), blue = s_.path("blue16.png");
-        ASSERT_TRUE(testtools::RunCmd("convert -size 32x32 xc:red " + testtools::Quote(red) +
-                                      " && convert -size 16x16 xc:blue " + testtools::Quote(blue) +
-                                      " && convert -size 64x64 xc:green BMP3:" + testtools::Quote(s_.path("g.bmp"))));
+        ProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const std::string &red = red_, &blue = blue_;
+        ASSERT_TRUE(testtools::RunCmd("convert -size 64x64 xc:green BMP3:" + testtools::Quote(s_.path("g.bmp"))));
         const std::string ico = s_.path("good.ico");
         ASSERT_TRUE(testtools::RunCmd("icotool -c -o " + testtools::Quote(ico) + " " + testtools::Quote(red) + " " +
                                       testtools::Quote(blue)));
@@ -105,12 +90,6 @@ protected:
                               {crafted::IconImage(g1, 0), crafted::IconGroup({1}, g1, 0)});
         ASSERT_GT(goodIco_.size(), 300u);
         ASSERT_GT(png_.size(), 60u);
-    }
-    void TearDown() override {
-        if (program_) {
-            pix::MsgBoxScript any;
-            program_->Window().Unload();
-        }
     }
 
     // The five bad files of one ending, under names that say which they are.
@@ -146,27 +125,12 @@ protected:
         return out;
     }
 
-    svc::Scratch s_;
-    svc::ProgramFolders folders_{s_.dir() + "/"};
-    pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
-    std::unique_ptr<PixoluneProgram> program_ = std::make_unique<PixoluneProgram>();
-    std::unique_ptr<FormDriver> d_ = std::make_unique<FormDriver>(program_->Window());
     Bytes goodIco_, png_, bmp_, ani_, dll_;
 };
 
 TEST_F(MainWindowFileBoxes, EveryWindowNamesTheFileAndSaysWhy) {
-    struct Road {
-        const char* name;
-        std::function<void(const std::string&)> take;
-    };
-    const Road open{"File > Open", [&](const std::string& path) {
-                        DialogScript files{DialogAnswer::FileChosen(path)};
-                        d_->Menu("mnuFileSub", 1).Click();
-                    }};
-    const Road manager{"the multi-item manager", [&](const std::string& path) {
-                           DialogScript files{DialogAnswer::FileChosen(path)};
-                           d_->Menu("mnuFileMultiSub", 0).Click();
-                       }};
+    using fileroads::Road;
+    const Road open = fileroads::OpenRoad(*d_), manager = fileroads::ManagerRoad(*d_);
     // The manager's Add takes an item from another file into the one listed.
     const std::string listed = s_.path("listed.ico");
     WriteBytes(listed, goodIco_);
@@ -182,24 +146,7 @@ TEST_F(MainWindowFileBoxes, EveryWindowNamesTheFileAndSaysWhy) {
                        DialogScript files{DialogAnswer::FileChosen(listed)};
                        d_->Menu("mnuFileMultiSub", 0).Click();
                    }};
-    const Road import{"the import window", [&](const std::string& path) {
-                          pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-                              auto& dialog = static_cast<frmWyImportCrop&>(f);
-                              DialogScript files{DialogAnswer::FileChosen(path)};
-                              dialog.cmdImport[1].PerformClick();
-                              if (dialog.IsLoaded()) dialog.cmdImport[3].PerformClick();
-                          });
-                          d_->Menu("mnuFileSubImportSub", 0).Click();
-                      }};
-    const Road convert{"the converter", [&](const std::string& path) {
-                           pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-                               auto& converter = static_cast<frmWyFileConvert&>(f);
-                               DialogScript files{DialogAnswer::FileChosen(path)};
-                               converter.mnuFileOpen.PerformClick();
-                               if (converter.IsLoaded()) converter.Unload();
-                           });
-                           d_->Menu("mnuFileSub", 20).Click();
-                       }};
+    const Road import = fileroads::ImportRoad(*d_), convert = fileroads::ConvertRoad(*d_);
     const Road generate{"Auto Generate", [&](const std::string& path) {
                             pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
                                 auto& g = static_cast<frmWyGenMulti&>(f);
@@ -215,19 +162,9 @@ TEST_F(MainWindowFileBoxes, EveryWindowNamesTheFileAndSaysWhy) {
                            DialogScript files{DialogAnswer::FileChosen(path)};
                            d_->Click("imgPalette_PAL(0)");
                        }};
-    const auto library = [&](const char* button) {
-        return [&, button](const std::string& path) {
-            pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-                FormDriver d(f, false);
-                DialogScript files{DialogAnswer::FileChosen(path)};
-                d.Click(button);
-                f.Unload();
-            });
-            d_->Menu("mnuExtractSub", 0).Click();
-        };
-    };
-    const Road groups{"the library extractor's Open - Groups", library("cmdOpenGroupIcons")};
-    const Road individuals{"the library extractor's Open - Individuals", library("cmdOpenIndividualIcons")};
+    const Road groups = fileroads::LibraryRoad(*d_, "the library extractor's Open - Groups", "cmdOpenGroupIcons");
+    const Road individuals =
+        fileroads::LibraryRoad(*d_, "the library extractor's Open - Individuals", "cmdOpenIndividualIcons");
     const Road anyFile{"the any-file extractor", [&](const std::string& path) {
                            pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
                                auto& x = dynamic_cast<frmWyExtract&>(f);
@@ -250,19 +187,7 @@ TEST_F(MainWindowFileBoxes, EveryWindowNamesTheFileAndSaysWhy) {
                           }};
     // File > Open takes an animated cursor to the animated-cursor screen.
     const Road aniScreen{"the animated-cursor screen", open.take};
-    const Road assemble{"the assembler's Add", [&](const std::string& path) {
-                            pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-                                auto& a = dynamic_cast<frmWyAniAssemble&>(f);
-                                FormDriver d(a, false);
-                                a.SetFolderPath(fs::path(path).parent_path().string());
-                                const std::string name = fs::path(path).filename().string();
-                                for (int i = 0; i < a.lisFiles.ListCount(); ++i)
-                                    if (a.lisFiles.List(i) == name) a.lisFiles.SetListIndex(i);
-                                d.Click("cmdButton(0)");
-                                a.Unload();
-                            });
-                            d_->Menu("mnuANIcursorSub", 4).Click();
-                        }};
+    const Road assemble = fileroads::AssembleRoad(*d_);
 
     // The bad files of each ending; "another kind" is a file of a kind the
     // window does not read under the window's own ending.

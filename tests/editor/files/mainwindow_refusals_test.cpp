@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/frmWyAniAssemble.h"
 #include "app/basWyGlobals.h"
+#include "editor/files/file_roads.h"
 #include "editor/shell/frmPixolune.h"
 #include "editor/shell/frmPixolune_program.h"
 #include "editor/shell/settings_file.h"
@@ -33,7 +33,6 @@
 #include "support/program_folders.h"
 #include "support/svc_scratch.h"
 #include "support/testtools.h"
-#include "tools/frmWyFileConvert.h"
 #include "tools/frmWyImportCrop.h"
 
 namespace {
@@ -43,21 +42,10 @@ using pix::test::DialogAnswer;
 using pix::test::DialogScript;
 using pix::test::FormDriver;
 
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
+using fileroads::WriteBytes;
 
 // Bytes that begin as no format does.
-std::vector<uint8_t> Noise(size_t n) {
-    std::vector<uint8_t> out(n);
-    uint32_t x = 0x2545F491u;
-    for (uint8_t& b : out) {
-        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-        b = static_cast<uint8_t>(0x80 | (x & 0x7F));  // never "BM", "RIFF", an icon header or a metafile key
-    }
-    return out;
-}
+std::vector<uint8_t> Noise(size_t n) { return fileroads::Noise(n, 0x2545F491u); }
 
 // A one-item 16 x 16 32-bpp icon whose item ends with its colour rows: no
 // AND mask at all. The left half is red at alpha 128, the right half has
@@ -77,14 +65,12 @@ std::vector<uint8_t> IconWithoutMask() {
     return f;
 }
 
-class MainWindowRefusals : public ::testing::Test {
+class MainWindowRefusals : public fileroads::ProgramTest {
 protected:
     void SetUp() override {
-        if (!testtools::HaveTool("convert") || !testtools::HaveTool("icotool")) GTEST_SKIP() << "no icotool";
-        gGdipAvailable = true;
-        const std::string red = s_.path("red32.png"), blue = s_.path("blue16.png");
-        ASSERT_TRUE(testtools::RunCmd("convert -size 32x32 xc:red " + testtools::Quote(red) +
-                                      " && convert -size 16x16 xc:blue " + testtools::Quote(blue)));
+        ProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const std::string &red = red_, &blue = blue_;
         good_ = s_.path("good.ico");
         ASSERT_TRUE(testtools::RunCmd("icotool -c -o " + testtools::Quote(good_) + " " + testtools::Quote(red) + " " +
                                       testtools::Quote(blue)));
@@ -114,25 +100,10 @@ protected:
         ani.resize(ani.size() + 10, 0);
         WriteBytes(s_.path("cut.ani"), ani);
     }
-    void TearDown() override {
-        if (program_) {
-            pix::MsgBoxScript any;
-            program_->Window().Unload();
-        }
-    }
     frmPixolune& W() { return program_->Window(); }
 
-    // A way a file reaches the program, given the file's path.
-    struct Road {
-        const char* name;
-        std::function<void(const std::string&)> take;
-    };
-    Road OpenRoad() {
-        return {"File > Open", [this](const std::string& path) {
-                    DialogScript files{DialogAnswer::FileChosen(path)};
-                    d_->Menu("mnuFileSub", 1).Click();
-                }};
-    }
+    using Road = fileroads::Road;
+    Road OpenRoad() { return fileroads::OpenRoad(*d_); }
     Road SecondCopyRoad() {
         return {"a second copy", [this](const std::string& path) { W().HandOverCommandLine(path); }};
     }
@@ -150,51 +121,14 @@ protected:
         return out;
     }
 
-    svc::Scratch s_;
-    svc::ProgramFolders folders_{s_.dir() + "/"};
-    pix::ScreenOverride screen_{{1280, 1024, 32, 96, 96}};
-    std::unique_ptr<PixoluneProgram> program_ = std::make_unique<PixoluneProgram>();
-    std::unique_ptr<FormDriver> d_ = std::make_unique<FormDriver>(program_->Window());
     std::string good_, single_, truncated_, pngItems_, noMask_;
 };
 
 TEST_F(MainWindowRefusals, EachBadFileInEachWindowSaysWhy) {
     // The roads, each given a file.
     const Road open = OpenRoad(), secondCopy = SecondCopyRoad();
-    const Road import{"the import window", [&](const std::string& path) {
-                          pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-                              auto& dialog = static_cast<frmWyImportCrop&>(f);
-                              DialogScript files{DialogAnswer::FileChosen(path)};
-                              dialog.cmdImport[1].PerformClick();
-                              if (dialog.IsLoaded()) dialog.cmdImport[3].PerformClick();
-                          });
-                          d_->Menu("mnuFileSubImportSub", 0).Click();
-                      }};
-    const Road convert{"the converter", [&](const std::string& path) {
-                           pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-                               auto& converter = static_cast<frmWyFileConvert&>(f);
-                               DialogScript files{DialogAnswer::FileChosen(path)};
-                               converter.mnuFileOpen.PerformClick();
-                               if (converter.IsLoaded()) converter.Unload();
-                           });
-                           d_->Menu("mnuFileSub", 20).Click();
-                       }};
-    // A press on the file in the assembler's list shows why it cannot be
-    // taken; Add then says it no more.
-    const Road pressThenAdd{"the assembler's press on the file, then Add", [&](const std::string& path) {
-                                pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-                                    auto& a = dynamic_cast<frmWyAniAssemble&>(f);
-                                    FormDriver d(a, false);
-                                    a.SetFolderPath(fs::path(path).parent_path().string());
-                                    ASSERT_EQ(a.lisFiles.ListCount(), 1);
-                                    a.lisFiles.SetListIndex(0);
-                                    d.ClickAt("lisFiles", 10, 5);
-                                    d.Click("cmdButton(0)");
-                                    EXPECT_EQ(a.EntryList().Count(), 0);
-                                    a.Unload();
-                                });
-                                d_->Menu("mnuANIcursorSub", 4).Click();
-                            }};
+    const Road import = fileroads::ImportRoad(*d_), convert = fileroads::ConvertRoad(*d_);
+    const Road pressThenAdd = fileroads::PressThenAddRoad(*d_);
 
     const std::string crlf = "\r\n";
     const std::string notIcon = "The file does not begin as an icon or cursor file does.";
@@ -249,56 +183,11 @@ TEST_F(MainWindowRefusals, EveryOtherWindowSaysWhyOfEachBadFile) {
                         data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
                         EXPECT_TRUE(d_->Drop("picPanelShow(2)", data, 5, 5));
                     }};
-    const Road manager{"the multi-item manager", [&](const std::string& path) {
-                           DialogScript files{DialogAnswer::FileChosen(path)};
-                           d_->Menu("mnuFileMultiSub", 0).Click();
-                       }};
-    const auto library = [&](const char* button) {
-        return [&, button](const std::string& path) {
-            pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-                FormDriver d(f, false);
-                DialogScript files{DialogAnswer::FileChosen(path)};
-                d.Click(button);
-                f.Unload();
-            });
-            d_->Menu("mnuExtractSub", 0).Click();
-        };
-    };
-    const Road individuals{"the library extractor's Open - Individuals", library("cmdOpenIndividualIcons")};
-    const Road groups{"the library extractor's Open - Groups", library("cmdOpenGroupIcons")};
-    // The assembler's list shows the file's folder with the file
-    // highlighted, as a folder's first file is; Add takes it.
-    const Road assemble{"the assembler's Add", [&](const std::string& path) {
-                            pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-                                auto& a = dynamic_cast<frmWyAniAssemble&>(f);
-                                FormDriver d(a, false);
-                                a.SetFolderPath(fs::path(path).parent_path().string());
-                                const std::string name = fs::path(path).filename().string();
-                                for (int i = 0; i < a.lisFiles.ListCount(); ++i)
-                                    if (a.lisFiles.List(i) == name) a.lisFiles.SetListIndex(i);
-                                d.Click("cmdButton(0)");
-                                EXPECT_EQ(a.EntryList().Count(), 0);
-                                a.Unload();
-                            });
-                            d_->Menu("mnuANIcursorSub", 4).Click();
-                        }};
-
-    // A press on the file in the assembler's list shows why it cannot be
-    // taken; Add then says it no more.
-    const Road pressThenAdd{"the assembler's press on the file, then Add", [&](const std::string& path) {
-                                pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
-                                    auto& a = dynamic_cast<frmWyAniAssemble&>(f);
-                                    FormDriver d(a, false);
-                                    a.SetFolderPath(fs::path(path).parent_path().string());
-                                    ASSERT_EQ(a.lisFiles.ListCount(), 1);
-                                    a.lisFiles.SetListIndex(0);
-                                    d.ClickAt("lisFiles", 10, 5);
-                                    d.Click("cmdButton(0)");
-                                    EXPECT_EQ(a.EntryList().Count(), 0);
-                                    a.Unload();
-                                });
-                                d_->Menu("mnuANIcursorSub", 4).Click();
-                            }};
+    const Road manager = fileroads::ManagerRoad(*d_);
+    const Road individuals =
+        fileroads::LibraryRoad(*d_, "the library extractor's Open - Individuals", "cmdOpenIndividualIcons");
+    const Road groups = fileroads::LibraryRoad(*d_, "the library extractor's Open - Groups", "cmdOpenGroupIcons");
+    const Road assemble = fileroads::AssembleRoad(*d_), pressThenAdd = fileroads::PressThenAddRoad(*d_);
 
     const std::string crlf = "\r\n";
     const std::string notIcon = "The file does not begin as an icon or cursor file does.";
