@@ -237,8 +237,9 @@ TEST_F(ReplaceQuestionRoads, EverySingleFileWriteAsksOneQuestionFromTheFileAsItI
                 EXPECT_EQ(q.buttons & vbDefaultButton2, vbDefaultButton2) << "No is the default";
                 EXPECT_NE(q.prompt.find(pix::ShownPath(target)), std::string::npos) << q.prompt;
                 for (const std::string& part : c.says) EXPECT_NE(q.prompt.find(part), std::string::npos) << q.prompt;
-                if (c.kind != Target::HeldWithUnsavedWork)
+                if (c.kind != Target::HeldWithUnsavedWork) {
                     EXPECT_EQ(q.prompt.find("Container"), std::string::npos) << q.prompt;
+                }
                 if (c.kind != Target::CannotBeRead) {
                     EXPECT_EQ(q.prompt.find("written since"), std::string::npos) << q.prompt;
                     EXPECT_EQ(q.prompt.find("cannot be read"), std::string::npos) << q.prompt;
