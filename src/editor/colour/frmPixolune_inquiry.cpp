@@ -248,7 +248,7 @@ void frmPixolune::mnuAlphaSub_Click(int index) {
     if (!rec.InEditingArea) return;
     if (index == kAlphaEditor && !RunAlphaEditor) return;
     const std::string question = AlphaProceedQuestion(rec);
-    if (!question.empty() && pix::MsgBox(question, vbYesNo | vbQuestion, pix::kAppTitle) == vbNo) return;
+    if (!question.empty() && pix::MsgBox(question, vbYesNo | vbQuestion | vbDefaultButton2, pix::kAppTitle) == vbNo) return;
     // "To 24" closes the animated-cursor screen; an animation with unsaved
     // frames goes only on a Yes.
     if (index == kAlphaTo24 && !CloseAnimation(AniClose::Hide)) return;
