@@ -172,7 +172,9 @@ bool frmPixolune::SaveANIFile() {
         hourglass.emplace();
         return yes;
     };
+    SavingAnimation = true;
     const pix::BoxStatus saved = ed::SaveAniFrames(AniFrames, path, gAniName, gAniArtist, ask, &made);
+    SavingAnimation = false;
     hourglass.reset();
     AniScreen.cmdANI[6].SetEnabled(true);
     if (!saved) {

@@ -14,23 +14,11 @@
 
 namespace ed = pix::editor;
 
-namespace {
-
-// The program's private temporary folder: the scratch files it writes
-// there (items handed back, items made one by one) are its own.
-bool InOwnFolder(const std::string& target) {
-    const std::string& temp = basWyMain::gTempFolder;
-    return !temp.empty() && pix::IsSameFile(pix::FolderOf(target), temp);
-}
-
-}  // namespace
-
 pix::Status frmPixolune::AskBeforeReplacing(const pix::ReplaceRequest& request) {
     // Only the windows' thread asks; a write elsewhere is no user's command.
     if (QApplication* app = qobject_cast<QApplication*>(QCoreApplication::instance());
         !app || QThread::currentThread() != app->thread())
         return {};
-    if (InOwnFolder(request.target)) return {};
     // What is written: its kind, and for an icon file its items.
     const ed::FileOnDiskNow written = ed::LookAtFile(request.contents);
     ed::IconFileImage newItems;
@@ -47,7 +35,14 @@ pix::Status frmPixolune::AskBeforeReplacing(const pix::ReplaceRequest& request) 
             h.beingSaved = SavingIconOnView && i == CurrentContainer();
             holders.push_back(h);
         }
-        if (request.rewriteOfListed && !ed::RewriteMustAsk(holders)) return {};
+        // The animation on the animated-cursor screen, read from the file or
+        // last saved to it.
+        if (AniFrames.FrameCount() >= 1 && !AniFilePath.empty() && pix::IsSameFile(AniFilePath, request.target)) {
+            ed::FileHolder h = ed::AnimationHolder(AniHoldsUnsavedWork());
+            h.beingSaved = SavingAnimation;
+            holders.push_back(h);
+        }
+        if (request.rewriteOfListed && !ed::RewriteMustAsk(holders, now)) return {};
         // The question comes with the normal pointer, whatever the command showed.
         const bool busy = QApplication::overrideCursor() != nullptr;
         if (busy) QApplication::setOverrideCursor(Qt::ArrowCursor);
