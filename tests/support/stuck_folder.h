@@ -96,6 +96,12 @@ public:
         std::lock_guard lock(m_);
         return heldAskers_.count(tid) > 0;
     }
+    // How many requests to write (create, write, rename, remove, open for
+    // writing...) came, answered or held.
+    size_t WritesAsked() const {
+        std::lock_guard lock(m_);
+        return writes_;
+    }
     // How many requests wait unanswered.
     size_t Held() const {
         std::lock_guard lock(m_);
@@ -168,6 +174,10 @@ private:
             std::memcpy(&in, buf.data(), sizeof in);
             const uint8_t* arg = buf.data() + sizeof in;
             if (in.opcode == FUSE_FORGET || in.opcode == FUSE_BATCH_FORGET || in.opcode == FUSE_INTERRUPT) continue;
+            if (IsWrite(in.opcode, arg)) {
+                std::lock_guard lock(m_);
+                ++writes_;
+            }
             if (holding_ && in.opcode != FUSE_INIT) {
                 std::lock_guard lock(m_);
                 heldAskers_.insert(static_cast<pid_t>(in.pid));
@@ -175,6 +185,20 @@ private:
                 continue;
             }
             Answer(in, arg);
+        }
+    }
+
+    static bool IsWrite(uint32_t opcode, const uint8_t* arg) {
+        switch (opcode) {
+            case FUSE_CREATE: case FUSE_MKNOD: case FUSE_MKDIR: case FUSE_WRITE: case FUSE_RENAME:
+            case FUSE_RENAME2: case FUSE_SETATTR: case FUSE_UNLINK: case FUSE_RMDIR: case FUSE_LINK:
+            case FUSE_SYMLINK: case FUSE_FALLOCATE: case FUSE_COPY_FILE_RANGE: return true;
+            case FUSE_OPEN: {
+                fuse_open_in o;
+                std::memcpy(&o, arg, sizeof o);
+                return (o.flags & O_ACCMODE) != O_RDONLY || (o.flags & O_TRUNC);
+            }
+            default: return false;
         }
     }
 
@@ -281,6 +305,7 @@ private:
     mutable std::mutex m_;
     std::set<pid_t> heldAskers_;
     size_t heldCount_ = 0;
+    size_t writes_ = 0;
 };
 
 // The kernel's id of the calling thread (as the file system sees it).
