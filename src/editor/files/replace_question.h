@@ -11,6 +11,7 @@
 #include "editor/files/icon_save.h"
 #include "editor/files/multi_rewrite.h"
 #include "editor/model/ContainerRecord.h"
+#include "editor/model/kept_file.h"
 
 namespace pix::editor {
 
@@ -24,27 +25,35 @@ struct FileHolder {
     bool inFileNow = false;   // the file holds the container's item now, as it read or wrote it
     bool keptByNew = false;   // the new contents hold that item too
     bool beingSaved = false;  // its own icon is what is written (a save of the icon on view)
+    // The file did not answer the look for the container's item: whether it
+    // holds it now is not known (neither "in the file" nor "written since").
+    bool notKnown = false;
 };
 
 // The holder of `r` (container number `container`, 1 to 6) for the file
 // as `now` finds it, with the new contents read into `written` (an icon
-// file's image, empty when they are none). `unsaved` is the window's rule.
+// file's image, empty when they are none). `unsaved` is the window's rule;
+// `itemNow` the look for the container's kept item in the file
+// (CheckKeptFiles), asked when the file is a regular file that could be
+// read and the container keeps what it read.
 FileHolder HolderOf(const ContainerRecord& r, int container, bool unsaved, const FileOnDiskNow& now,
-                    const std::string& path, const IconFileImage& written);
+                    const std::optional<KeptFileCheck>& itemNow, const IconFileImage& written);
 
 // Whether a rewrite of a file as the user was shown it (the manager's
 // rewrites, Replacement, Add To) must still ask: when a container's item is
-// in the file now and the new contents drop it, or a container's item is no
-// longer in the file as it read it.
-bool RewriteMustAsk(const std::vector<FileHolder>& holders);
+// in the file now and the new contents drop it, a container's item is no
+// longer in the file as it read it, or either is not known (`notKnown`:
+// containers whose file did not answer whether it is this one).
+bool RewriteMustAsk(const std::vector<FileHolder>& holders, const std::vector<int>& notKnown = {});
 
 // The question: why the file cannot be read, or what it holds and what it
 // holds once written over ("The file holds 3 icons; written over, it keeps
 // only the one being saved."); each container that holds work from it, and
 // whether with unsaved work or since written over (which container holds
 // the file as it is now); what Yes does; "Overwrite existing file?"; the
-// file named. `written` is what the new contents are.
+// file named. `written` is what the new contents are; `notKnown` the
+// containers whose file did not answer whether it is this one (each named).
 std::string ReplaceQuestionText(const std::string& path, const FileOnDiskNow& now, const FileOnDiskNow& written,
-                                const std::vector<FileHolder>& holders);
+                                const std::vector<FileHolder>& holders, const std::vector<int>& notKnown = {});
 
 }  // namespace pix::editor
