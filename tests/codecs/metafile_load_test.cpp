@@ -470,8 +470,6 @@ TEST(MetafileSizes, ThePictureFollowsTheScreenAndTheCallersLimitTheReferenceNeit
 }
 
 TEST_F(MetafileLoad, EveryScreenGivesOneVerdictOneCountAndThePictureAtItsShownSize) {
-    metafile_builders::WmfBuilder pies;
-    for (int i = 0; i < 3600; ++i) pies.Rec(0x081A, {0, 32767, -32767, 0, 32767, 32767, -32767, -32767});
     struct File {
         const char* what;
         metafile::Bytes bytes;
@@ -482,7 +480,7 @@ TEST_F(MetafileLoad, EveryScreenGivesOneVerdictOneCountAndThePictureAtItsShownSi
         {"32 page-size frames", FramesOfPage(1890, 1890, 32), "frames.emf", 1890, 1890, "drawn"},
         {"a tall page of frames", FramesOfPage(1000, 3000, 8), "tall.emf", 1000, 3000, "drawn"},
         {"a wide page of frames", FramesOfPage(4000, 2000, 8), "wide.emf", 4000, 2000, "drawn"},
-        {"3,600 pies far beyond the page", pies.Build(true, 0, 0, 2000, 2000, 96), "pies.wmf", 2000, 2000, kDraw},
+        {"text of 20,000 characters drawn into a path", shapes::TextInPath(20000), "text-path.emf", 0, 0, kDraw},
     };
     const pix::ScreenInfo screens[] = {
         {1024, 768, 32, 96, 96}, {1600, 1200, 32, 96, 96}, {1920, 1080, 32, 96, 96}, {3840, 2160, 32, 96, 96}};

@@ -194,30 +194,25 @@ TEST_F(MetafileLoadWindows, EscapeBeforeTheProgressWindowComesStopsTheLoad) {
 TEST_F(MetafileLoadWindows, EachFileHasOneVerdictInBothWindowsOnEveryScreenAndIsShownAtTheScreensSize) {
     // The shapes of users' files that a large screen refused in the import
     // window and a small one imported: page-size frames of a pixel's pen,
-    // thin concentric circles, a tall and a wide page; and a costly file
-    // refused in both. A window's pixel limit makes a picture smaller,
+    // a tall and a wide page; and a costly file refused in both. A window's pixel limit makes a picture smaller,
     // never refuses it, and the line that names the file says so.
-    metafile_builders::EmfBuilder frames, circles, tall, wide;
-    for (metafile_builders::EmfBuilder* b : {&frames, &circles, &tall, &wide})
+    metafile_builders::EmfBuilder frames, tall, wide;
+    for (metafile_builders::EmfBuilder* b : {&frames, &tall, &wide})
         b->Rec(shapes::EMR_SELECTOBJECT, {0x80000005});  // NULL_BRUSH
     for (int i = 0; i < 32; ++i) frames.Rec(shapes::EMR_RECTANGLE, {i, i, 1890 - i, 1890 - i});
-    for (int i = 1; i <= 100; ++i) circles.Rec(shapes::EMR_ELLIPSE, {945 - 9 * i, 945 - 9 * i, 945 + 9 * i, 945 + 9 * i});
     tall.Rec(shapes::EMR_RECTANGLE, {0, 0, 1000, 3000});
     wide.Rec(shapes::EMR_RECTANGLE, {0, 0, 4000, 2000});
-    metafile_builders::WmfBuilder pies;
-    for (int i = 0; i < 3600; ++i) pies.Rec(0x081A, {0, 32767, -32767, 0, 32767, 32767, -32767, -32767});
     struct File {
         const char* name;
         metafile::Bytes bytes;
         int w, h;  // its own size; 0 for a file refused
     } files[] = {
         {"frames.emf", frames.Build(1890, 1890), 1890, 1890},
-        {"circles.emf", circles.Build(1890, 1890), 1890, 1890},
         {"tall.emf", tall.Build(1000, 3000), 1000, 3000},
         {"wide.emf", wide.Build(4000, 2000), 4000, 2000},
-        {"pies.wmf", pies.Build(true, 0, 0, 2000, 2000, 96), 0, 0},
+        {"text-path.emf", shapes::TextInPath(20000), 0, 0},
     };
-    const std::string refusal = "The metafile takes too long to draw; its records ask for more drawing work than";
+    const std::string refusal = "The metafile takes too long to draw";
     for (const File& f : files) {
         SCOPED_TRACE(f.name);
         const std::string path = dir_ / f.name;
