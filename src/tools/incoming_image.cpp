@@ -121,6 +121,7 @@ IncomingLimits IncomingLimits::Converter() {
     l.maxSourceWidth = 0;
     l.maxSourceHeight = 0;
     l.maxSourcePixels = 25000000;
+    l.maxMetafilePixels = 25000000;
     l.firstDecodeThreshold = 0;
     l.allowed = ".ico/.bmp/.gif/.jpg/.jpeg/.jpe/.wmf/.emf/.png/.tif/.tiff/.tga/.pcx";
     return l;
@@ -270,6 +271,7 @@ Result<void> IncomingImageLoader::CheckBitmapLimit(int64_t w, int64_t h, const I
 Result<void> IncomingImageLoader::Load(const std::string& path, const IncomingLimits& limits, bool gdipAvailable) {
     failure_ = {};
     path_ = path;
+    SizeNote.clear();
     const std::string crlf = "\r\n";
     if (FileSizeOf(path) < 0) return Fail(pix::ShownPath(path) + crlf + "File not found");
     const std::string ext = ExtensionOf(path);
@@ -292,7 +294,7 @@ Result<void> IncomingImageLoader::Load(const std::string& path, const IncomingLi
         case IncomingRoute::Png: done = LoadGdip(path, limits, true); break;
         case IncomingRoute::Tiff: done = LoadGdip(path, limits, false); break;
         case IncomingRoute::Bmp: done = LoadBmp(path, limits); break;
-        case IncomingRoute::Metafile: done = LoadMetafile(path); break;
+        case IncomingRoute::Metafile: done = LoadMetafile(path, limits); break;
         case IncomingRoute::Picture: done = LoadPicture(path, limits); break;
         case IncomingRoute::None: done = Fail(FormatNotAllowedMessage(path, limits.allowed)); break;
     }
@@ -506,9 +508,11 @@ Result<void> IncomingImageLoader::LoadBmp(const std::string& path, const Incomin
     return {};
 }
 
-Result<void> IncomingImageLoader::LoadMetafile(const std::string& path) {
+Result<void> IncomingImageLoader::LoadMetafile(const std::string& path, const IncomingLimits& limits) {
     // The copy and the depth count run on the load's worker too, counted
-    // as its work (each copies the picture and reads every pixel of it).
+    // as its work (each copies the picture and reads every pixel of it), aside
+    // from the work that decides the file, as they follow the picture's size
+    // on the screen.
     const auto convert = [this] {
         const int64_t pixels = int64_t{DIBdisp.DIBWidth()} * DIBdisp.DIBHeight();
         if (!pix::CountLoadWork(pix::LoadPhase::Copying, pixels * win::work::kPicturePixel)) return;
@@ -516,6 +520,7 @@ Result<void> IncomingImageLoader::LoadMetafile(const std::string& path) {
         if (!pix::CountLoadWork(pix::LoadPhase::Copying, 2 * pixels * win::work::kPicturePixel)) return;
         SourceBPP = DIBdisp.BPPperActualDIB(DIBdisp, true);
     };
+    cEMF.SetPixelLimit(limits.maxMetafilePixels);
     if (!cEMF.Load_EMForWMF(path, DIBdisp, picNoAutoRedraw, convert)) {
         failure_.cancelled = cEMF.Cancelled();
         DIBraw.ClearUp();
@@ -523,6 +528,10 @@ Result<void> IncomingImageLoader::LoadMetafile(const std::string& path) {
         return Fail("Failed to retrieve incoming image\r\n" +
                     (why.empty() ? std::string("The metafile could not be drawn.") : why));
     }
+    if (const clsWyEMF::Sizes& s = cEMF.LastSizes(); s.Limited())
+        SizeNote = "Drawn at " + std::to_string(s.shownW) + " x " + std::to_string(s.shownH) + ", not " +
+                   std::to_string(s.fitW) + " x " + std::to_string(s.fitH) + " (at most " +
+                   std::to_string(limits.maxMetafilePixels) + " pixels):  ";
     return {};
 }
 

@@ -158,6 +158,10 @@ void frmPixolune::OpenOtherImageFormat(std::string& outPath, int16_t& outHasAlph
         case ed::OtherImageRoad::Metafile:
         case ed::OtherImageRoad::Picture: {
             if (choice.road == ed::OtherImageRoad::Metafile) {
+                // A metafile the screen would show larger than the pixels
+                // taken is drawn smaller, not refused for a size the screen
+                // chose.
+                cEMF->SetPixelLimit(ed::kOtherImageMaxPixels);
                 if (!cEMF->Load_EMForWMF(path, dib, Edit.picNoAutoRedraw)) {
                     // A load the user cancelled needs no box.
                     if (cEMF->Cancelled()) return;

@@ -46,11 +46,11 @@ std::string MakeQuadrants(const ScratchDir& dir, const std::string& name, const 
 }
 
 struct Rig {
-    pix::ScreenOverride screen{{1280, 1024, 32, 96, 96}};
+    pix::ScreenOverride screen;
     PixoluneProgram program;
     frmPixolune& w = program.Window();
     pix::test::FormDriver d{w};
-    Rig() { gGdipAvailable = true; }
+    explicit Rig(const pix::ScreenInfo& on = {1280, 1024, 32, 96, 96}) : screen(on) { gGdipAvailable = true; }
     pix::PictureBox& target() { return w.Workspace().Edit().picTemp; }
 
     // Opens `path` through the dialog; answers the boxes that come with OK
@@ -307,3 +307,30 @@ TEST(MainWindowOtherImage, PicturesWithoutAlphaAndMetafiles) {
 }
 
 }  // namespace
+
+TEST(MainWindowOtherImage, AMetafileTheScreenWouldShowLargerThanThePixelsTakenIsDrawnSmaller) {
+    // 32 page-size frames of a pixel's pen, 1890 pixels a side: on every
+    // screen the picture loads, at most 3,000,000 pixels, its outer frame in
+    // full ink.
+    metafile_builders::EmfBuilder frames;
+    frames.Rec(metafile_slow_shapes::EMR_SELECTOBJECT, {0x80000005});  // NULL_BRUSH
+    for (int i = 0; i < 32; ++i) frames.Rec(metafile_slow_shapes::EMR_RECTANGLE, {i, i, 1890 - i, 1890 - i});
+    ScratchDir dir;
+    const std::string path = dir / "frames.emf";
+    ASSERT_TRUE(WriteBytes(path, frames.Build(1890, 1890)));
+    struct Case {
+        pix::ScreenInfo screen;
+        int side;
+    } cases[] = {{{1024, 768, 32, 96, 96}, 1024}, {{1920, 1080, 32, 96, 96}, 1732}, {{3840, 2160, 32, 96, 96}, 1732}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen.width);
+        Rig rig(c.screen);
+        std::string outPath;
+        int16_t outHasAlpha = 7;
+        EXPECT_TRUE(rig.Open(path, 0, outPath, outHasAlpha, 0).empty());
+        EXPECT_EQ(outPath, path);
+        EXPECT_EQ(rig.target().ScaleWidth(), c.side);
+        EXPECT_EQ(rig.target().ScaleHeight(), c.side);
+        EXPECT_EQ(rig.At(0, c.side / 2), 0u);
+    }
+}
