@@ -134,7 +134,8 @@ pix::Result<CustomPaletteEntries> ReadJascPal(const uint8_t* data, size_t size) 
     const size_t declared = static_cast<size_t>(vb::Val(std::string(lines[2])));
     if (last - 3 < declared)
         return pix::Fail("the third line declares " + std::to_string(declared) + " colors, but the file holds " +
-                         std::to_string(last - 3) + (last > 3 ? " (lines 4 to " + std::to_string(last) + ")" : ""));
+                         std::to_string(last - 3) +
+                         (last > 4 ? " (lines 4 to " + std::to_string(last) + ")" : last == 4 ? " (line 4)" : ""));
     return entries;
 }
 
