@@ -113,7 +113,7 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
 void frmPixolune::doMnuFileSaveMultiIconReplace() {
     const std::string path = CurrentRecord().FileSpec;
     if (!basWyMain::FileExists(path)) {
-        pix::MsgBox(pix::ShownPath(path) + "\r\nfile can no longer be found!", vbExclamation);
+        pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file can no longer be found.", vbExclamation);
         return;
     }
     std::optional<pix::FileFingerprint> listed;

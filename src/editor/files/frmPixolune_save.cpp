@@ -89,7 +89,7 @@ void frmPixolune::SaveCurrentFile() {
                                                                       return l;
                                                                   }});
     if (!look) {
-        pix::MsgBox(pix::ShownPath(path) + "\r\ndid not answer within a second. Nothing was written.", vbExclamation);
+        pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file did not answer within a second. Nothing was written.", vbExclamation);
         return;
     }
     if (!look->exists) {
