@@ -814,7 +814,7 @@ TEST_F(MainWindowIconsList, PrintingWithoutPrinterOrSource) {
         pix::MsgBoxScript boxes({{"We are to print", vbYes}, {" missing", vbOK}});
         d.Click("cmdPrintIconsList");
         EXPECT_TRUE(boxes.done());
-        EXPECT_EQ(boxes.shown().at(1).prompt, doc + " missing");
+        EXPECT_EQ(boxes.shown().at(1).prompt, doc + " missing.");
     }
     pix::SetInstalledPrintersOverride(nullptr);
 }
