@@ -134,9 +134,9 @@ bool InquiryItemEnabled(int index, const ContainerRecord& rec) {
     }
 }
 
-std::string HeaderFileMissingMessage(const std::string& path) { return pix::ShownPath(path) + vbCrLf + "file not found."; }
+std::string HeaderFileMissingMessage(const std::string& path) { return pix::ShownPath(path) + vbCrLf + vbCrLf + "File not found."; }
 std::string MultiItemFileMissingMessage(const std::string& path) {
-    return pix::ShownPath(path) + vbCrLf + "file can no longer be found!";
+    return pix::ShownPath(path) + vbCrLf + vbCrLf + "The file can no longer be found.";
 }
 std::string LoadSalvagedQuestion(const std::string& path) { return "Load salvaged file " + pix::ShownPath(path) + "?"; }
 

@@ -69,7 +69,7 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
             return text.empty() ? pix::ReasonSentence(read.reason()) : text;
         }});
         if (!why.IsKnown()) {
-            pix::MsgBox(pix::ShownPath(path) + "\r\ndid not answer within a second. Nothing was written.",
+            pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file did not answer within a second. Nothing was written.",
                         vbExclamation);
             return "";
         }
@@ -97,7 +97,7 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
             case pix::SameFileAnswer::NoAnswer:
                 // No item is proposed on a guess.
                 pix::MsgBox("The icon's file\r\n" + pix::ShownPath(r.FileSpec) +
-                                "\r\ndid not answer within a second, so whether it is this file is not known. "
+                                "\r\n\r\nThe file did not answer within a second, so whether it is this file is not known. "
                                 "Nothing was written.",
                             vbExclamation);
                 return "";
@@ -135,13 +135,18 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
 
 void frmPixolune::doMnuFileSaveMultiIconReplace() {
     const std::string path = CurrentRecord().FileSpec;
+<<<<<<< HEAD
     const pix::Known<bool> there = pix::AnswerWithin<bool>({path, [path] { return basWyMain::FileExists(path); }});
     if (!there.IsKnown()) {
-        pix::MsgBox(pix::ShownPath(path) + "\r\ndid not answer within a second. Nothing was written.", vbExclamation);
+        pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file did not answer within a second. Nothing was written.", vbExclamation);
         return;
     }
     if (!there.Value()) {
         pix::MsgBox(pix::ShownPath(path) + "\r\nfile can no longer be found!", vbExclamation);
+=======
+    if (!basWyMain::FileExists(path)) {
+        pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file can no longer be found.", vbExclamation);
+>>>>>>> wt-words
         return;
     }
     std::optional<pix::FileFingerprint> listed;
@@ -199,7 +204,7 @@ void frmPixolune::doMnuFileSaveMultiIconAddTo() {
         if (copy.empty()) return;
         const pix::SameFileAnswer sameFile = pix::SameFileWithin(target, copy);
         if (sameFile == pix::SameFileAnswer::NoAnswer) {
-            pix::MsgBox(pix::ShownPath(target) + "\r\ndid not answer within a second. Nothing was written.",
+            pix::MsgBox(pix::ShownPath(target) + "\r\n\r\nThe file did not answer within a second. Nothing was written.",
                         vbExclamation);
             return;
         }

@@ -110,14 +110,14 @@ void frmPixolune::SaveCurrentFile() {
         return l;
     }});
     if (!look.IsKnown()) {
-        pix::MsgBox(pix::ShownPath(path) + "\r\ndid not answer within a second. Nothing was written.", vbExclamation);
+        pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file did not answer within a second. Nothing was written.", vbExclamation);
         return;
     }
     // A file that is gone or cannot be read is not written over: the user
     // hears why, then chooses where the icon goes.
     if (!look.Value().trouble.empty()) {
-        pix::MsgBox("The icon's file\r\n" + pix::ShownPath(path) + "\r\n" + look.Value().trouble +
-                        ".\r\n\r\nChoose where to save the icon.",
+        pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe icon's file " + look.Value().trouble +
+                        ". Choose where to save the icon.",
                     vbInformation);
         SaveImageAs(1);
         return;
@@ -172,7 +172,7 @@ void frmPixolune::SaveImageAs(int16_t mode) {
             pix::AnswerWithin<bool>({path, [path] { return basWyMain::FileExists(path); }});
         if (!there.IsKnown()) {
             SaveFailed = true;
-            pix::MsgBox(pix::ShownPath(path) + "\r\ndid not answer within a second. Nothing was written.",
+            pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file did not answer within a second. Nothing was written.",
                         vbExclamation);
             return;
         }
