@@ -135,18 +135,13 @@ std::string frmPixolune::ChooseInMultiItemManager(int16_t mode, const std::strin
 
 void frmPixolune::doMnuFileSaveMultiIconReplace() {
     const std::string path = CurrentRecord().FileSpec;
-<<<<<<< HEAD
     const pix::Known<bool> there = pix::AnswerWithin<bool>({path, [path] { return basWyMain::FileExists(path); }});
     if (!there.IsKnown()) {
         pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file did not answer within a second. Nothing was written.", vbExclamation);
         return;
     }
     if (!there.Value()) {
-        pix::MsgBox(pix::ShownPath(path) + "\r\nfile can no longer be found!", vbExclamation);
-=======
-    if (!basWyMain::FileExists(path)) {
         pix::MsgBox(pix::ShownPath(path) + "\r\n\r\nThe file can no longer be found.", vbExclamation);
->>>>>>> wt-words
         return;
     }
     std::optional<pix::FileFingerprint> listed;
