@@ -126,8 +126,13 @@ std::string clsWyDialog::RunFileDialog(bool save, std::string& FileName, const s
     // A file of its own that the dialog cannot show is offered as it is,
     // in a question that names it.
     const std::string wanted = pix::dialogs::WantedFolder(InitDir, asked);
-    bool askUnshown = save && !proposal.name.empty() && pix::dialogs::Usable(wanted, own, false) &&
-                      !(pix::IsUtf8(wanted) && pix::IsUtf8(proposal.name));
+    // (A folder that does not answer is not offered.)
+    const auto usable = [&] {
+        const pix::Known<bool> answer = pix::dialogs::UsableWithin({wanted}, own, false).front();
+        return answer.IsKnown() && answer.Value();
+    };
+    bool askUnshown = save && !proposal.name.empty() && !(pix::IsUtf8(wanted) && pix::IsUtf8(proposal.name)) &&
+                      usable();
     for (;;) {
         std::string path;
         int chosenFilter = r.filterIndex;

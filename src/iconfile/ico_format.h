@@ -113,7 +113,19 @@ struct PngHeader {
     uint8_t bitDepth = 0, colorType = 0, interlace = 0;
 };
 bool IsPngSignature(const uint8_t* p, size_t n);
+
+// The start of the reason for a file over one of this program's limits (the
+// items or pixels one file may open): such a file is not an invalid one.
+inline constexpr const char* kOverLimitReason = "the file is over this program's limit";
+// True when `reason` (a sentence or not) says the file is over a limit.
+bool IsOverLimitReason(const std::string& reason);
 pix::Result<PngHeader> ReadPngHeader(const uint8_t* p, size_t n, uint32_t maxSide);
+
+// Why an item's picture is refused for its size or depth, said of the item
+// ("its PNG picture is 300 x 300 pixels; items of 1 to 256 pixels a side
+// are read").
+std::string SideRefusal(const char* picture, int64_t w, int64_t h, int64_t minSide, int64_t maxSide);
+std::string BitCountRefusal(int64_t bits);
 
 // A bitmap entry decoded into plain buffers, rows in file order (row 0 is
 // the image's bottom row, as in a bottom-up bitmap's memory).

@@ -53,8 +53,9 @@ constexpr uint64_t kLeastEntryPixels = 256;
 constexpr uint64_t kMostFilePixels = 64ull << 20;
 
 constexpr char kTooManyPixelsText[] = "the entries describe more pixels than the file could hold";
-constexpr char kOverMostPixelsText[] =
-    "the items hold more than 67,108,864 pixels together, more than one file may open";
+const std::string kOverMostPixelsText = std::string(kOverLimitReason) +
+                                       ": its items hold more than 67,108,864 pixels together, the most one file may "
+                                       "open (1,024 items of 256 x 256)";
 
 // Why a 0 x 0 directory entry is left out; the only skip that is no fault.
 constexpr char kZeroSizeSkip[] = "a 0 x 0 directory entry whose bitmap is not 256 x 256";
@@ -280,11 +281,12 @@ EntryCheck CheckPngEntry(const pix::Bytes& file, const ICONDIRENTRY& e) {
     const uint64_t off = static_cast<uint64_t>(e.dwImageOffset);
     if (e.dwImageOffset < 0 || e.dwBytesInRes < 1 || !pix::InRange(file.size(), off, static_cast<uint64_t>(e.dwBytesInRes)))
         return Skip("PNG entry runs past the end of the file");
-    const auto header = ReadPngHeader(file.data() + off, static_cast<size_t>(e.dwBytesInRes), kMaxPngSide);
+    const auto header = ReadPngHeader(file.data() + off, static_cast<size_t>(e.dwBytesInRes), 0x7FFFFFFF);
     if (!header) return Skip(header.reason());
     const PngHeader& ihdr = *header;
-    if (ihdr.width < static_cast<uint32_t>(kMinPngSide) || ihdr.height < static_cast<uint32_t>(kMinPngSide))
-        return Skip("PNG entry smaller than 8 pixels");
+    const auto side = [](uint32_t v) { return v >= static_cast<uint32_t>(kMinPngSide) && v <= static_cast<uint32_t>(kMaxPngSide); };
+    if (!side(ihdr.width) || !side(ihdr.height))
+        return Skip(SideRefusal("PNG picture", ihdr.width, ihdr.height, kMinPngSide, kMaxPngSide));
     c.width = static_cast<int32_t>(ihdr.width);
     c.height = static_cast<int32_t>(ihdr.height);
     c.bpp = e.wBitCount;
@@ -298,10 +300,11 @@ EntryCheck CheckBitmapEntry(const pix::Bytes& file, const ICONDIRENTRY& e) {
     const win::BITMAPINFOHEADER hdr = ReadInfoHeader(file.data() + off);
     if (e.bWidth == 0 && e.bHeight == 0 && !(hdr.biWidth == 256 && hdr.biHeight == 512)) return Skip(kZeroSizeSkip);
     const int32_t bits = hdr.biBitCount;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return Skip("unsupported bit count");
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return Skip(BitCountRefusal(bits));
     if (hdr.biCompression != win::BI_RGB) return Skip("compressed bitmaps are not supported");
     const int32_t w = hdr.biWidth, h = hdr.biHeight / 2;
-    if (w < 1 || h < 1 || w > kMaxBitmapSide || h > kMaxBitmapSide) return Skip("bitmap size out of range");
+    if (w < 1 || h < 1 || w > kMaxBitmapSide || h > kMaxBitmapSide)
+        return Skip(SideRefusal("bitmap", w, h, 1, kMaxBitmapSide));
     const uint64_t table = bits <= 8 ? 4ull << bits : 0;
     const uint64_t xorBytes = static_cast<uint64_t>(XorStride(w, bits)) * static_cast<uint64_t>(h);
     if (!pix::InRange(file.size(), off + kInfoHeaderSize, table + xorBytes))

@@ -197,11 +197,15 @@ bool frmWyGenMulti::OpenSourceImage(const std::string& inFileSpec) {
     bool ok = false;
     if (ext == ".ICO") {
         // PNG-compressed items are not decoded here.
-        if (pix::MainWindowLoadIcon2(IconCodec, inFileSpec, PreviewDIB, 1, false, false, false) == -1) {
+        // A file of several items is refused as such, whatever its first item
+        // is; nothing of an earlier source counts.
+        IconCodec.ClearUp();
+        const bool loaded = pix::MainWindowLoadIcon2(IconCodec, inFileSpec, PreviewDIB, 1, false, false, false) != -1;
+        if (IconCodec.IconCount() > 1) {
+            refusal = mi::GenMultiItemRefusal(IconCodec.IconCount());
+        } else if (!loaded) {
             refusal = mi::GenIconRefusal(IconCodec.LastOpenError(),
                                          IconCodec.IconCount() >= 1 && IconCodec.IsIconPNG(0));
-        } else if (IconCodec.IconCount() > 1) {
-            refusal = "Multi-icon file not allowed.";
         } else if (!mi::GenSourceSizeAllowed(PreviewDIB.DIBWidth(), PreviewDIB.DIBHeight())) {
             refusal = mi::GenSizeRefusal(PreviewDIB.DIBWidth(), PreviewDIB.DIBHeight());
         } else if (IconCodec.IconBPP(0) != 32) {
@@ -230,7 +234,11 @@ bool frmWyGenMulti::OpenSourceImage(const std::string& inFileSpec) {
             refusal = mi::GenSizeRefusal(PreviewDIB.DIBWidth(), PreviewDIB.DIBHeight());
         } else if (!alphaUsed) {
             // Hard edges (alpha 0 and 255 only) are as much a 32-bit picture as soft ones.
-            refusal = mi::kGenNoAlphaRefusal;
+            basWyGDIProc::PngChunkInfo info;
+            const bool alphaChannel = basWyGDIProc::InspectPngFile(inFileSpec, info) &&
+                                      (info.ColorType == 4 || info.ColorType == 6 || info.TransColor >= 0 ||
+                                       info.PaletteTransFlag);
+            refusal = alphaChannel ? mi::kGenNoAlphaRefusal : mi::kGenNoAlphaChannelRefusal;
         } else if (const pix::Status full = basWyGDIProc::DecodeImageFileToDIB(inFileSpec, SourceDIB, kWhite, 0);
                    !full) {
             refusal = "Invalid PNG file." + std::string(vbCrLf) + pix::ReasonSentence(full.reason());

@@ -242,7 +242,7 @@ void frmWyIconMulti::Form_Activate() {
         ok = Choice.valid;
     }
     if (!ok) {
-        pix::MsgBox(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + "Failed to open file" +
+        pix::MsgBox(pix::ShownPath(gFileSpec) + vbCrLf + vbCrLf + "Failed to open file." +
                         (why.empty() ? "" : vbCrLf + pix::ReasonSentence(why)),
                     vbInformation + vbSystemModal, pix::kAppTitle);
         Busy = false;

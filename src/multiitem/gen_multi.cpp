@@ -77,6 +77,11 @@ std::string GenSizeRefusal(int32_t w, int32_t h) {
            " pixels. Auto Generate takes a square picture of 32, 48, 64, 96, 128 or 256 pixels a side.";
 }
 
+std::string GenMultiItemRefusal(int32_t n) {
+    return "Multi-icon file not allowed.\r\nThe file holds " + std::to_string(n) +
+           " items; Auto Generate takes an icon file of one item.";
+}
+
 std::string GenIconRefusal(const std::string& readerReason, bool pngItem) {
     if (!readerReason.empty()) return "The icon cannot be read." + std::string("\r\n") + pix::ReasonSentence(readerReason);
     if (pngItem)

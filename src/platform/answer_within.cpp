@@ -46,6 +46,18 @@ bool OpenKeys::IsOpen(const std::string& key) {
     return OpenLocked(key);
 }
 
+namespace {
+AnswerWait& TheWait() {
+    static AnswerWait wait;
+    return wait;
+}
+}  // namespace
+
+bool LetEventsRun() {
+    const AnswerWait& wait = TheWait();
+    return wait && wait();
+}
+
 OpenKeys& Keys() {
     static OpenKeys* keys = new OpenKeys;  // outlives every thread left behind
     return *keys;
@@ -55,7 +67,9 @@ OpenKeys& Keys() {
 
 namespace pix {
 
-std::vector<std::optional<FileIdentity>> IdentifyFilesWithin(const std::vector<std::string>& paths,
+void SetAnswerWait(AnswerWait wait) { answers::TheWait() = std::move(wait); }
+
+std::vector<Known<FileIdentity>> IdentifyFilesWithin(const std::vector<std::string>& paths,
                                                               std::chrono::milliseconds limit) {
     std::vector<FileQuestion<FileIdentity>> questions;
     for (const std::string& path : paths)
@@ -72,11 +86,31 @@ std::vector<std::optional<FileIdentity>> IdentifyFilesWithin(const std::vector<s
 }
 
 SameFileAnswer SameFileWithin(const std::string& held, const std::string& other, std::chrono::milliseconds limit) {
-    if (held.empty() || other.empty()) return SameFileAnswer::Other;
-    const std::optional<bool> same =
-        AnswerWithin(FileQuestion<bool>{"identity of " + held, [held, other] { return IsSameFile(held, other); }}, limit);
-    if (!same) return SameFileAnswer::NoAnswer;
-    return *same ? SameFileAnswer::Same : SameFileAnswer::Other;
+    return SameFilesWithin({held}, other, limit).front();
+}
+
+std::vector<SameFileAnswer> SameFilesWithin(const std::vector<std::string>& held, const std::string& other,
+                                            std::chrono::milliseconds limit) {
+    std::vector<SameFileAnswer> out(held.size(), SameFileAnswer::Other);
+    std::vector<FileQuestion<bool>> questions;
+    std::vector<size_t> asked;
+    for (size_t i = 0; i < held.size(); ++i) {
+        if (held[i].empty() || other.empty()) continue;
+        // One name is one file, whatever is there now: nothing to ask.
+        if (held[i] == other) {
+            out[i] = SameFileAnswer::Same;
+            continue;
+        }
+        asked.push_back(i);
+        questions.push_back({"identity of " + held[i], [a = held[i], other] { return IsSameFile(a, other); }});
+    }
+    if (questions.empty()) return out;
+    const std::vector<Known<bool>> same = AnswersWithin(std::move(questions), limit);
+    for (size_t k = 0; k < asked.size(); ++k) {
+        if (!same[k].IsKnown()) out[asked[k]] = SameFileAnswer::NoAnswer;
+        else out[asked[k]] = same[k].Value() ? SameFileAnswer::Same : SameFileAnswer::Other;
+    }
+    return out;
 }
 
 }  // namespace pix

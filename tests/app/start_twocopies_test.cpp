@@ -77,7 +77,7 @@ TEST(StartTwoCopies, PathReachesTheRunningCopyAndAPathlessCopyShowsItsMessage) {
               "handed-over: " + missing + "\nhanded-over: " + path + "\nopened: " + path + " (1)\n");
     // The missing file opened nothing, and the running copy said so.
     const std::string said = first.readAllStandardError().toStdString();
-    EXPECT_NE(said.find("[Pixolune] " + missing + "\r\nFile not found."), std::string::npos) << said;
+    EXPECT_NE(said.find("[Pixolune] " + missing + "\r\n\r\nFile not found."), std::string::npos) << said;
     // The running copy cleaned up its socket when it ended.
     EXPECT_FALSE(pix::PathExists(s.path("run/pixolune-" + std::to_string(::getuid()) + "/pixolune.sock")));
 }

@@ -136,7 +136,8 @@ TEST(IcoFormat, RefusalReasonsFromTheHeader) {
         {"reserved field set", 1, 1, 1, "does not begin as an icon or cursor file does"},
         {"type 3", 0, 3, 1, "does not begin as an icon or cursor file does"},
         {"no entries", 0, 2, 0, "lists no items"},
-        {"40,000 cursor entries", 0, 2, static_cast<int16_t>(40000), "The file lists 40000 items; at most 32767"},
+        {"40,000 cursor entries", 0, 2, static_cast<int16_t>(40000),
+         "The file is over this program's limit: it lists 40000 items, and at most 32767"},
         {"a sound header", 0, 1, 3, ""},
     };
     for (const Case& c : cases) {
@@ -221,7 +222,8 @@ TEST(IcoFormat, TheBudgetFollowsTheBytesOfPictureData) {
         {"64 entries sharing one item", shared(64, 600), false,
          "the entries describe more pixels than the file could hold"},
         {"1,100 items of 70 bytes: more than any file opens", distinct(1100, 70), false,
-         "the items hold more than 67,108,864 pixels together, more than one file may open"},
+         "the file is over this program's limit: its items hold more than 67,108,864 pixels together, the most one "
+         "file may open (1,024 items of 256 x 256)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

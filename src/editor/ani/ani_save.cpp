@@ -11,6 +11,7 @@
 #include "iconfile/ico_writer.h"
 #include "platform/fileio.h"
 #include "platform/grid.h"
+#include "platform/answer_within.h"
 #include "platform/paths.h"
 #include "platform/reason_text.h"
 
@@ -300,7 +301,11 @@ pix::BoxStatus SaveAniFrames(const AniFrameStore& store, const std::string& path
     // still holds those bytes.
     std::optional<pix::FileFingerprint> expected;
     bool askedOwn = false;
-    if (const auto& read = store.Source; read && pix::IsSameFile(path, read->path)) {
+    // The source is looked at within the limit; one that does not answer
+    // is not known to be this file, and nothing is said of it: the write's
+    // own question asks before a file there is replaced.
+    if (const auto& read = store.Source;
+        read && pix::SameFileWithin(read->path, path) == pix::SameFileAnswer::Same) {
         expected = pix::StateOfFile(path, pix::kDefaultReadBudget).print;
         if (expected != read->read && ask) {
             if (!ask(AniWrittenSinceQuestion(path))) return declined();

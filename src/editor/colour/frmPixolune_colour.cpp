@@ -432,7 +432,8 @@ void frmPixolune::imgPalette_PAL_Click(int index) {
         if (path.empty()) return;
         const pix::Status written = CustomPalette.Save(path);
         if (!written.ok() && !pix::IsReplaceDeclined(written))
-            pix::MsgBox("Failed to save palette file " + pix::ShownPath(path) + "\r\n" + written.reason(), vbExclamation, pix::kAppTitle);
+            pix::MsgBox(pix::FileRefusal(path, "Failed to save palette file.", written.reason()), vbExclamation,
+                        pix::kAppTitle);
     } else if (index == 2) {
         CustomPalette.ResetToGreys();
         DrawCustomPalette();

@@ -11,6 +11,7 @@
 #include "editor/shell/icon_store.h"
 #include "iconfile/basICOaaa.h"
 #include "iconfile/clsWyICO.h"
+#include "iconfile/ico_format.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/vb.h"
@@ -43,7 +44,8 @@ void frmPixolune::picIconsList_MouseUp(int button, int /*shift*/, float x, float
     if (!entry.InUse) {
         // The reason, when known, on the line below.
         pix::MsgBox((entry.FileSpec.empty() ? std::string() : pix::ShownPath(entry.FileSpec) + "\n\n") +
-                        "Invalid icon/cursor file.\n" + (entry.Refusal.empty() ? "" : entry.Refusal + "\n") + "\n",
+                        (ico::IsOverLimitReason(entry.Refusal) ? "" : "Invalid icon/cursor file.\n") +
+                        (entry.Refusal.empty() ? "" : entry.Refusal + "\n") + "\n",
                     vbExclamation, "Pixolune");
         return;
     }
@@ -82,7 +84,7 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
     std::string missing;
     if (IconsListKind == 1) {
         if (!entry.InUse) {
-            pix::MsgBox(pix::ShownPath(IconsListEntries[0].FileSpec) + "\nUnable to retrieve this one.", vbOKOnly,
+            pix::MsgBox(pix::ShownPath(IconsListEntries[0].FileSpec) + "\n\nUnable to retrieve this one.", vbOKOnly,
                         "Pixolune");
             return false;
         }
@@ -91,11 +93,11 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
         name = pix::FitName(base, "_" + std::to_string(selection), 4);
     } else {
         if (!EntryExists(path)) {
-            pix::MsgBox(pix::ShownPath(path) + "\nFile not found.", vbOKOnly, "Pixolune");
+            pix::MsgBox(pix::ShownPath(path) + "\n\nFile not found.", vbOKOnly, "Pixolune");
             return false;
         }
         if (!entry.InUse) {
-            pix::MsgBox(pix::ShownPath(path) + "\nUnable to retrieve this one.", vbOKOnly, "Pixolune");
+            pix::MsgBox(pix::ShownPath(path) + "\n\nUnable to retrieve this one.", vbOKOnly, "Pixolune");
             return false;
         }
         icon = GetShellIcon(entry, false, &missing);
@@ -104,7 +106,7 @@ bool frmPixolune::GET_FROM_ICONLIST_TO_PANEL(int selection) {
     // The theme lost the icon since the page was drawn: nothing to store.
     if (!icon || icon->width <= 0 || icon->height <= 0) {
         pix::MsgBox(pix::ShownPath(IconsListKind == 1 ? IconsListEntries[0].FileSpec : path) +
-                        "\nUnable to retrieve this one." + (missing.empty() ? "" : "\n" + missing),
+                        "\n\nUnable to retrieve this one." + (missing.empty() ? "" : "\n" + missing),
                     vbOKOnly, "Pixolune");
         return false;
     }

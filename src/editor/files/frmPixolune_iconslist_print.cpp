@@ -79,7 +79,7 @@ void frmPixolune::PrintIconsListPage() {
     if (IconsListKind == 1) {
         source = IconsListEntries[0].FileSpec;
         if (source.empty() || !basWyMain::FileExists(source)) {
-            pix::MsgBox(pix::ShownPath(source) + " missing", vbOKOnly, "Pixolune");
+            pix::MsgBox(pix::ShownPath(source) + " missing.", vbOKOnly, "Pixolune");
             return;
         }
     }

@@ -97,7 +97,7 @@ void frmPixolune::ListIconFilesInFolder(const std::string& folder) {
     }
     // No file that qualifies: said as for an empty folder, and back to the colours.
     if (entries.empty()) {
-        pix::MsgBox(pix::ShownPath(folder) + "\nNo icons found in folder", vbOKOnly);
+        pix::MsgBox(pix::ShownPath(folder) + "\n\nNo icons found in folder.", vbOKOnly);
         ShowPanel(0);
         return;
     }

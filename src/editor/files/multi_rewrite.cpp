@@ -243,9 +243,15 @@ RewriteResult AppendCursorEntry(const std::string& path, const NewItem& item, in
 
 void TieContainersToFile(std::span<ContainerRecord, 6> containers, int current, const std::string& path,
                          const IconFileImage& image, const std::function<std::string(int32_t index)>& entryInfo) {
+    // Every container's file asked at once, under one limit. A container
+    // whose file did not answer is left as it was: whether it is this file
+    // is not known, and the looks at its file later decide from the file.
+    std::vector<std::string> paths;
+    for (const ContainerRecord& r : containers) paths.push_back(r.FileSpec);
+    const std::vector<pix::SameFileAnswer> same = pix::SameFilesWithin(paths, path);
     for (int c = 0; c < 6; ++c) {
         ContainerRecord& r = containers[static_cast<size_t>(c)];
-        if (c == current || pix::SameFileWithin(r.FileSpec, path) != pix::SameFileAnswer::Same) continue;
+        if (c == current || same[static_cast<size_t>(c)] != pix::SameFileAnswer::Same) continue;
         // The entry that holds the container's own item, moved or not.
         if (r.Kept) {
             bool found = false;

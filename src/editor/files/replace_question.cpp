@@ -145,18 +145,23 @@ std::string WhatIsLost(const FileOnDiskNow& now, const FileOnDiskNow& written) {
 }
 
 FileHolder HolderOf(const ContainerRecord& r, int container, bool unsaved, const FileOnDiskNow& now,
-                    const std::string& path, const IconFileImage& written) {
+                    const std::optional<KeptFileCheck>& itemNow, const IconFileImage& written) {
     FileHolder h;
     h.container = container;
     h.item = r.IsMultiItem;
     h.index = r.Kept ? r.Kept->item : r.ItemIndex;
     h.unsaved = unsaved;
     // A file that cannot be read says nothing of what it holds.
-    if (r.Kept && now.unreadable.empty() && now.state.regular) {
-        h.inFileNow = CheckKeptFile(path, *r.Kept).Holds();
-        // A file of one icon is the container's as a whole; of an item,
-        // only the item counts (another item may change).
-        h.writtenSince = h.item ? !h.inFileNow : WrittenSinceKept(r, now.state) && !h.inFileNow;
+    if (r.Kept && now.unreadable.empty() && now.state.regular && itemNow) {
+        // A look that did not answer is neither: nothing is built on it.
+        if (itemNow->now == KeptFileNow::NoAnswer) {
+            h.notKnown = true;
+            return h;
+        }
+        // The container's item in its place in the file, as it read or
+        // wrote it; else the file was written since.
+        h.inFileNow = itemNow->Holds();
+        h.writtenSince = !h.inFileNow;
         for (size_t i = 0; i < written.Entries.size() && i < written.Blocks.size() && !h.keptByNew; ++i) {
             const pix::Bytes& b = written.Blocks[i];
             h.keptByNew = ItemPrint(written.IconDir.idType, written.Entries[i], b.data(), b.size()) == r.Kept->itemPrint;
@@ -165,11 +170,13 @@ FileHolder HolderOf(const ContainerRecord& r, int container, bool unsaved, const
     return h;
 }
 
-bool RewriteMustAsk(const std::vector<FileHolder>& holders, const FileOnDiskNow& now) {
+bool RewriteMustAsk(const std::vector<FileHolder>& holders, const FileOnDiskNow& now,
+                    const std::vector<int>& notKnown) {
+    if (!notKnown.empty()) return true;
     // Bytes after the items are not among what the window showed.
     if (now.bytesAfterItems > 0) return true;
     for (const FileHolder& h : holders) {
-        if (h.writtenSince) return true;
+        if (h.writtenSince || h.notKnown) return true;
         // Work written over: an item in the file now that the new contents
         // drop (an unsaved one whose item stays loses nothing by the write).
         if (!h.beingSaved && h.inFileNow && !h.keptByNew) return true;
@@ -178,7 +185,7 @@ bool RewriteMustAsk(const std::vector<FileHolder>& holders, const FileOnDiskNow&
 }
 
 std::string ReplaceQuestionText(const std::string& path, const FileOnDiskNow& now, const FileOnDiskNow& written,
-                                const std::vector<FileHolder>& holders) {
+                                const std::vector<FileHolder>& holders, const std::vector<int>& notKnown) {
     std::string q;
     // What the file is now, and what it is once written over.
     if (!now.unreadable.empty() || !now.state.regular) {
@@ -197,7 +204,7 @@ std::string ReplaceQuestionText(const std::string& path, const FileOnDiskNow& no
         if (h.inFileNow) current.push_back(h.container);
     bool any = false;
     for (const FileHolder& h : holders) {
-        if (h.beingSaved && !h.writtenSince) continue;
+        if (h.beingSaved && !h.writtenSince && !h.notKnown) continue;
         any = true;
         if (h.writtenSince) {
             q += HolderName(h) + " read its icon from this file, and the file was written since";
@@ -206,6 +213,10 @@ std::string ReplaceQuestionText(const std::string& path, const FileOnDiskNow& no
                 if (c != h.container) others.push_back(c);
             if (!others.empty()) q += ": it holds what " + Containers(others) + " last saved there or read from it";
             q += std::string(".") + kNl;
+        } else if (h.notKnown) {
+            q += Capital(Containers({h.container})) + " holds " + WhatItHolds(h) +
+                 (h.unsaved ? ", with unsaved changes" : "") +
+                 "; the file did not answer within a second, so whether it still holds that is not known." + kNl;
         } else {
             q += HolderName(h) + " holds " + WhatItHolds(h) + (h.unsaved ? ", with unsaved changes." : ".") + kNl;
         }
@@ -215,6 +226,11 @@ std::string ReplaceQuestionText(const std::string& path, const FileOnDiskNow& no
             if (h.animation) screenUnsaved = true;
             else unsaved.push_back(h.container);
         }
+    }
+    for (int c : notKnown) {
+        any = true;
+        q += "The file of " + Containers({c}) +
+             " did not answer within a second: whether it is this file is not known." + kNl;
     }
     if (any) {
         std::string yes;

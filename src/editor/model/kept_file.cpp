@@ -136,8 +136,9 @@ std::optional<KeptFile> KeepItemHandedBack(const std::optional<KeptFile>& handed
     // handed back, which later looks compare with the file.
     std::optional<KeptFile> onDisk;
     if (auto answer = pix::AnswerWithin(pix::FileQuestion<std::optional<KeptFile>>{
-            path, [path, item] { return KeepFileAt(path, item); }}))
-        onDisk = std::move(*answer);
+            path, [path, item] { return KeepFileAt(path, item); }});
+        answer.IsKnown())
+        onDisk = std::move(answer).Value();
     if (onDisk && onDisk->itemPrint == handed->itemPrint) return onDisk;
     KeptFile k = *handed;
     k.item = item;
@@ -181,19 +182,13 @@ std::vector<KeptFileCheck> CheckKeptFiles(const std::vector<std::pair<std::strin
     for (const auto& [path, kept] : files)
         questions.push_back({path, [path = path, kept = kept] { return ReadKeptFile(path, kept); }});
     std::vector<KeptFileCheck> out;
-    for (std::optional<KeptFileCheck>& answer : pix::AnswersWithin(std::move(questions), limit))
-        out.push_back(answer ? std::move(*answer) : Found(KeptFileNow::NoAnswer));
+    for (pix::Known<KeptFileCheck>& answer : pix::AnswersWithin(std::move(questions), limit))
+        out.push_back(answer.IsKnown() ? std::move(answer).Value() : Found(KeptFileNow::NoAnswer));
     return out;
 }
 
 KeptFileCheck CheckKeptFile(const std::string& path, const KeptFile& kept, std::chrono::milliseconds limit) {
     return CheckKeptFiles({{path, kept}}, limit).front();
-}
-
-bool WrittenSinceKept(const ContainerRecord& r, const pix::FileState& now) {
-    if (!r.Kept) return false;
-    if (!now.present) return true;
-    return CheckKeptFile(r.FileSpec, *r.Kept).now != KeptFileNow::Same;
 }
 
 void KeepAfterOwnWrite(ContainerRecord& r, const pix::Bytes& written) {

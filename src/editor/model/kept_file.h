@@ -81,13 +81,6 @@ std::vector<KeptFileCheck> CheckKeptFiles(const std::vector<std::pair<std::strin
 KeptFileCheck CheckKeptFile(const std::string& path, const KeptFile& kept,
                             std::chrono::milliseconds limit = pix::kFileAnswerLimit);
 
-// Whether the file is no longer the file `r` last read or wrote (something
-// else wrote it since: its header, directory or item differ, it is gone,
-// cannot be read or did not answer). `now` tells whether anything is at the
-// path; the rest is read from the file (CheckKeptFile). False for a
-// container that keeps no file.
-bool WrittenSinceKept(const ContainerRecord& r, const pix::FileState& now);
-
 // After this container wrote `written` into its own file without writing
 // its own item (another item replaced, one added): the file is kept as
 // written when it still holds the item, in its place or, the first time

@@ -63,7 +63,7 @@ void frmPixolune::cmdAddToCurFile_Click() {
             return;
         case pix::SameFileAnswer::NoAnswer:
             pix::MsgBox("The icon's file\r\n" + pix::ShownPath(r.FileSpec) +
-                            "\r\ndid not answer within a second, so whether it is the chosen file is not known."
+                            "\r\n\r\nThe file did not answer within a second, so whether it is the chosen file is not known."
                             "\r\n\r\nNothing was added to\r\n" + pix::ShownPath(target),
                         vbOKOnly | vbExclamation);
             return;

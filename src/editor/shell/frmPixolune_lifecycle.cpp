@@ -216,6 +216,13 @@ pix::editor::UnsavedWork frmPixolune::UnsavedWorkIn(int container) {
     return pix::editor::UnsavedWorkOf(Record(container));
 }
 
+pix::editor::UnsavedWork frmPixolune::UnsavedWorkGiven(int container,
+                                                       const std::optional<pix::editor::KeptFileCheck>& fileNow) {
+    if (container < 0 || container > 5 || KeptByAnimation(container)) return {};
+    const ContainerRecord& r = Record(container);
+    return pix::editor::UnsavedWorkFrom(r, pix::editor::NeedsFileLook(r) ? fileNow : std::nullopt);
+}
+
 bool frmPixolune::ContainerHoldsUnsavedWork(int container) { return static_cast<bool>(UnsavedWorkIn(container)); }
 
 std::vector<pix::HeldFile> frmPixolune::FilesHeldWithUnsavedWork() {
@@ -235,15 +242,16 @@ std::vector<pix::HeldFile> frmPixolune::FilesHeldWithUnsavedWork() {
     // What is left of the one limit for the files' attributes.
     const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     const auto left = std::max(std::chrono::milliseconds(0), pix::kFileAnswerLimit - spent);
-    const std::vector<std::optional<pix::FileIdentity>> ids = pix::IdentifyFilesWithin(paths, left);
+    const std::vector<pix::Known<pix::FileIdentity>> ids = pix::IdentifyFilesWithin(paths, left);
     std::vector<pix::HeldFile> held;
     for (size_t k = 0; k < paths.size(); ++k) {
         pix::HeldFile h;
         h.path = paths[k];
-        if (ids[k] && ids[k]->identified) {
+        // Not identified (gone, or it did not answer): held by its name alone.
+        if (ids[k].IsKnown() && ids[k].Value().identified) {
             h.identified = true;
-            h.device = ids[k]->device;
-            h.inode = ids[k]->inode;
+            h.device = ids[k].Value().device;
+            h.inode = ids[k].Value().inode;
         }
         held.push_back(std::move(h));
     }

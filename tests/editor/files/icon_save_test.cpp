@@ -457,7 +457,7 @@ TEST_F(IconSave, AFileThatCannotBeReadIsSaidSo) {
     held.HasIcon = true;
     held.FileSpec = "/proc/self/mem";
     held.Kept = KeptFile{};
-    const FileHolder h = HolderOf(held, 2, false, now, "/proc/self/mem", IconFileImage{});
+    const FileHolder h = HolderOf(held, 2, false, now, CheckKeptFile("/proc/self/mem", *held.Kept), IconFileImage{});
     EXPECT_FALSE(h.writtenSince);
     const std::string q = ReplaceQuestionText("/proc/self/mem", now, LookAtFile(one.string()), {h});
     EXPECT_NE(q.find("cannot be read"), std::string::npos) << q;

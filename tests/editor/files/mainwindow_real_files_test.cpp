@@ -109,14 +109,15 @@ TEST_F(MainWindowRealFiles, OpenNamesTheEntryLimitOfAFileListingMore) {
 
     PixoluneProgram program;
     frmPixolune& w = program.Window();
-    pix::MsgBoxScript boxes({{"Invalid icon/cursor file.", vbOK}});
+    pix::MsgBoxScript boxes({{"over this program's limit", vbOK}});
     Open(w, ico);
     EXPECT_TRUE(boxes.done());
     ASSERT_EQ(boxes.shown().size(), 1u);
     std::string prompt = boxes.shown()[0].prompt;
     for (size_t at; (at = prompt.find("\r\n")) != std::string::npos;) prompt.replace(at, 2, "\n");
-    EXPECT_EQ(prompt, ico + "\n\nInvalid icon/cursor file.\nThe file lists 40000 items; at most 32767 items of a file "
-                            "can be read.\n\n");
+    // Not called invalid: the file is over the program's limit, and the box says which.
+    EXPECT_EQ(prompt, ico + "\n\nThe file is over this program's limit: it lists 40000 items, and at most 32767 items "
+                            "of a file are read.\n\n");
     EXPECT_NE(w.Workspace().Record(0).FileSpec, ico);
     w.Unload();
 }

@@ -117,22 +117,15 @@ TEST_F(KeptFileTest, WrittenSinceTheIconWasReadIsTheWholeFilesBytes) {
     const std::string path = (dir_ / "one.ico").string();
     const pix::Bytes asRead = Made(b32_);
     ASSERT_TRUE(pix::WriteFileAtomic(path, asRead));
-    ContainerRecord r;
-    r.HasIcon = true;
-    r.FileSpec = path;
-    r.Kept = KeepFileAt(path, 0);
-    ASSERT_TRUE(r.Kept);
-    const uint64_t budget = uint64_t{1} << 20;
-    EXPECT_FALSE(WrittenSinceKept(r, pix::StateOfFile(path, budget)));
+    const std::optional<KeptFile> kept = KeepFileAt(path, 0);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(CheckKeptFile(path, *kept).now, KeptFileNow::Same);
     ASSERT_TRUE(pix::WriteFileAtomic(path, asRead));  // another inode, the same bytes
-    EXPECT_FALSE(WrittenSinceKept(r, pix::StateOfFile(path, budget)));
+    EXPECT_EQ(CheckKeptFile(path, *kept).now, KeptFileNow::Same);
     ASSERT_TRUE(pix::WriteFileAtomic(path, Made(c32_)));
-    EXPECT_TRUE(WrittenSinceKept(r, pix::StateOfFile(path, budget)));
+    EXPECT_EQ(CheckKeptFile(path, *kept).now, KeptFileNow::Rewritten);
     fs::remove(path);
-    EXPECT_TRUE(WrittenSinceKept(r, pix::StateOfFile(path, budget)));
-    // Content no file holds was never read from one.
-    r.Kept.reset();
-    EXPECT_FALSE(WrittenSinceKept(r, pix::StateOfFile(path, budget)));
+    EXPECT_EQ(CheckKeptFile(path, *kept).now, KeptFileNow::Missing);
 }
 
 // What the file holds now, and why it no longer holds the item: each read

@@ -1,0 +1,354 @@
+// The window as the program builds it, while the file of one container
+// lies in a folder whose file system stops answering (a network mount
+// whose server went away): the main roads run with the window's thread
+// never held (it keeps running its events: no stretch of more than 250 ms
+// in which it waits), the window's thread never asks that file system
+// anything itself, and a look that did not answer is said to be so and is
+// never taken as "no". The bytes of the files are checked after each road.
+//
+// The folder is a file system of our own (tests/support/stuck_folder.h);
+// where none can be mounted the tests that need it skip, and the ones made
+// with an on-access watch of one local file (stuck_file.h) still run.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/clsWyDialog.h"
+#include "app/existing_files.h"
+#include "editor/shell/settings_file.h"
+#include "multiitem/frmWyIconMulti.h"
+#include "platform/paths.h"
+#include "support/msgbox_script.h"
+#include "support/program_with_icons.h"
+#include "support/stuck_file.h"
+#include "support/stuck_folder.h"
+#include "support/window_heartbeat.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using pix::MsgBoxScript;
+using testsupport::StuckFolder;
+using testsupport::WindowHeartbeat;
+
+constexpr auto kHeldAtMost = 250ms;
+constexpr const char* kDidNotAnswer = "did not answer within a second. Nothing was written.";
+
+// A three-item icon: 16 x 16 at 4 bpp, 32 x 32 and 48 x 48 at 8 bpp.
+bool MakeThree(roadtest::ProgramWithIcons& t, const fs::path& out, const std::function<fs::path(int, int, const char*)>& png) {
+    using icotest::Q;
+    return fixtures20::IcoCreate(out, "-b 4 " + Q(png(16, 16, "mask")) + " -b 8 " + Q(png(32, 32, "pal")) + " -b 8 " +
+                                          Q(png(48, 48, "pal")));
+}
+
+class StuckRoads : public roadtest::ProgramWithIcons {
+protected:
+    StuckRoads() : ProgramWithIcons("mainwindow_stuck_folder") {}
+    void SetUp() override {
+        ProgramWithIcons::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const fs::path made = dir_ / "three.ico";
+        ASSERT_TRUE(MakeThree(*this, made, [this](int w, int h, const char* p) { return Png(w, h, p); }));
+        three_ = testtools::ReadBytes(made.string());
+        fs::create_directories(dir_ / "remote");
+        stuck_ = std::make_unique<StuckFolder>((dir_ / "remote").string(),
+                                               std::map<std::string, std::vector<uint8_t>>{{"three.ico", three_}});
+        if (!stuck_->Mounted()) GTEST_SKIP() << stuck_->Why();
+        remote_ = stuck_->PathOf("three.ico");
+        // Container 5 takes item 2 of the remote icon (Load & Exit in the
+        // manager); container 1 an icon of a local folder.
+        Show(4);
+        TakeItem2(remote_, 4);
+        ASSERT_EQ(Record(4).FileSpec, remote_);
+        ASSERT_TRUE(Record(4).IsMultiItem);
+        ASSERT_EQ(Record(4).ItemIndex, 1);
+        own_ = (dir_ / "own.ico").string();
+        fs::copy_file(pal8_, own_);
+        Show(0);
+        {
+            MsgBoxScript quiet;
+            W().OpenFileByPath(own_);
+        }
+        ASSERT_EQ(Record(0).FileSpec, own_);
+    }
+    void TearDown() override {
+        if (stuck_) stuck_->Release();
+        ProgramWithIcons::TearDown();
+    }
+    const ContainerRecord& Record(int c) { return W().Workspace().Record(c); }
+
+    // File > Open of `path`, item 2 taken into container `c` in the manager.
+    void TakeItem2(const std::string& path, int c) {
+        pix::forms::OnNextModalShow([c](pix::forms::Form& f) {
+            auto& m = dynamic_cast<frmWyIconMulti&>(f);
+            for (int i = 0; i < m.lisIcons[0].ListCount(); ++i)
+                if (m.lisIcons[0].List(i).find(" 32 x  32") != std::string::npos) m.lisIcons[0].SetListIndex(i);
+            m.cboContainerRef.SetListIndex(c);
+            m.cmdLoad[1].PerformClick();
+            if (f.IsLoaded()) f.Unload();
+        });
+        MsgBoxScript quiet;
+        Open(path);
+    }
+
+    // Runs `road` with the folder holding; the window's thread must not be
+    // held, nor ask the folder anything.
+    void Held(const std::function<void()>& road) {
+        stuck_->Hold();
+        WindowHeartbeat beat([this] { stuck_->Release(); });
+        road();
+        beat.Stop();
+        EXPECT_LT(beat.LongestHeld(), kHeldAtMost) << "the window's thread waited that long without its events";
+        EXPECT_FALSE(stuck_->AskedWhileHeld(beat.WindowThread()))
+            << "the window's thread asked the file system that does not answer";
+    }
+
+    std::vector<uint8_t> three_;
+    std::unique_ptr<StuckFolder> stuck_;
+    std::string remote_, own_;
+};
+
+// Each main road, one at a time, with the words it says of the file that
+// does not answer.
+struct Road {
+    const char* name;
+    std::function<void(StuckRoads&)> run;
+};
+
+class EachRoad : public StuckRoads, public ::testing::WithParamInterface<Road> {
+public:
+    using StuckRoads::D;
+    using StuckRoads::dir_;
+    using StuckRoads::mask4_;
+    using StuckRoads::Open;
+    using StuckRoads::own_;
+    using StuckRoads::Record;
+    using StuckRoads::remote_;
+    using StuckRoads::Show;
+    using StuckRoads::W;
+};
+
+void PrintTo(const Road& r, std::ostream* os) { *os << r.name; }
+
+TEST_P(EachRoad, NeverHoldsTheWindow) { Held([this] { GetParam().run(*this); }); }
+
+const Road kRoads[] = {
+    {"Ctrl+S on a local icon",
+     [](StuckRoads& t0) {
+         auto& t = static_cast<EachRoad&>(t0);
+         const std::vector<uint8_t> before = testtools::ReadBytes(t.own_);
+         t.Show(0);
+         // Whether container 5's file is this one is not known: it is said,
+         // never taken as "not held".
+         MsgBoxScript boxes({{"The file of container 5 did not answer within a second: whether it is this file is "
+                              "not known.",
+                              vbNo}});
+         t.D().Key("", Qt::Key_S, Qt::ControlModifier);
+         EXPECT_TRUE(boxes.done());
+         EXPECT_EQ(testtools::ReadBytes(t.own_), before) << "No writes nothing";
+     }},
+    {"Save As from the container whose folder does not answer",
+     [](StuckRoads& t0) {
+         auto& t = static_cast<EachRoad&>(t0);
+         t.Show(4);
+         MsgBoxScript boxes({{"Reminder:", vbOK}});
+         pix::test::DialogScript files({pix::test::DialogAnswer::Cancel(pix::test::DialogAnswer::File)});
+         t.D().Menu("mnuFileSub", 7).Click();
+         EXPECT_TRUE(files.done());
+         ASSERT_EQ(files.fileRequests.size(), 1u);
+         const std::string folder = files.fileRequests[0].initialDir;
+         EXPECT_NE(pix::WithSlash(folder), pix::WithSlash(pix::FolderOf(t.remote_)))
+             << "a folder that does not answer is not offered";
+     }},
+    {"Replacement from that container",
+     [](StuckRoads& t0) {
+         auto& t = static_cast<EachRoad&>(t0);
+         t.Show(4);
+         bool managerShown = false;
+         pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+             managerShown = true;
+             f.Unload();
+         });
+         MsgBoxScript boxes({{kDidNotAnswer, vbOK}});
+         t.D().Menu("mnuFileSub", 9).Click();
+         pix::forms::OnNextModalShow(nullptr);
+         EXPECT_TRUE(boxes.done());
+         EXPECT_FALSE(managerShown) << "no item is chosen in a file that did not answer";
+     }},
+    {"Exit",
+     [](StuckRoads& t0) {
+         auto& t = static_cast<EachRoad&>(t0);
+         MsgBoxScript boxes({{"did not answer within a second", vbNo}});
+         t.D().Menu("mnuFileExit").Click();
+         EXPECT_TRUE(boxes.done());
+         EXPECT_TRUE(t.W().IsLoaded());
+     }},
+    {"the gate before an icon replaces the container's",
+     [](StuckRoads& t0) {
+         auto& t = static_cast<EachRoad&>(t0);
+         t.Show(4);
+         MsgBoxScript boxes({{"did not answer within a second", vbCancel}});
+         t.Open(t.mask4_);
+         EXPECT_TRUE(boxes.done());
+         EXPECT_EQ(t.Record(4).FileSpec, t.remote_) << "Cancel keeps the icon";
+     }},
+    {"a command that writes many files",
+     [](StuckRoads& t0) {
+         auto& t = static_cast<EachRoad&>(t0);
+         const fs::path out = t.dir_ / "many";
+         fs::create_directories(out);
+         std::vector<std::string> names;
+         for (int i = 0; i < 5; ++i) names.push_back((out / ("item" + std::to_string(i) + ".ico")).string());
+         testtools::WriteBytes(names[0], pix::Bytes(10, 1));
+         MsgBoxScript boxes({{"1 of the 5 files", vbNo}});
+         const pix::ManyFilesPlan plan = pix::AskBeforeWritingFiles(names);
+         EXPECT_TRUE(boxes.done());
+         EXPECT_EQ(plan.Count(), 4u);
+     }},
+    {"a command that writes many files into the folder that does not answer",
+     [](StuckRoads& t0) {
+         auto& t = static_cast<EachRoad&>(t0);
+         const std::vector<std::string> names{pix::FolderOf(t.remote_) + "/a.ico", pix::FolderOf(t.remote_) + "/b.ico"};
+         MsgBoxScript boxes({{kDidNotAnswer, vbOK}});
+         const pix::ManyFilesPlan plan = pix::AskBeforeWritingFiles(names);
+         EXPECT_TRUE(boxes.done());
+         EXPECT_TRUE(plan.stopped);
+         EXPECT_EQ(plan.Count(), 0u);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Roads, EachRoad, ::testing::ValuesIn(kRoads), [](const auto& info) {
+    std::string n;
+    for (char c : std::string(info.param.name)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return n;
+});
+
+// The item taken from the file, replaced through Replacement while the
+// file's folder answers slowly or not at all: the look at the file runs
+// out of time, and the road says so and stops. No item is proposed on a
+// guess, nothing is said to be "written since", nothing is written.
+TEST_F(StuckRoads, ReplacementStopsWhenTheFileDoesNotAnswer) {
+    const struct {
+        const char* name;
+        std::function<void(StuckFolder&)> make;
+    } cases[] = {
+        {"a folder that answers each request after 0.6 s", [](StuckFolder& f) { f.SetDelay(600ms); }},
+        {"a folder that does not answer", [](StuckFolder& f) { f.Hold(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Show(4);
+        c.make(*stuck_);
+        bool managerShown = false;
+        pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+            managerShown = true;
+            f.Unload();
+        });
+        MsgBoxScript boxes({{kDidNotAnswer, vbOK}});
+        D().Menu("mnuFileSub", 9).Click();
+        pix::forms::OnNextModalShow(nullptr);
+        EXPECT_TRUE(boxes.done());
+        EXPECT_FALSE(managerShown);
+        for (const auto& b : boxes.shown()) EXPECT_EQ(b.prompt.find("written since"), std::string::npos) << b.prompt;
+        EXPECT_EQ(stuck_->WritesAsked(), 0u);
+        stuck_->SetDelay(0ms);
+    }
+}
+
+// The same road with the icon file on a local disk whose opening is held
+// (an on-access watch): needs no file system of our own. The bytes on disk
+// stay as they were.
+class HeldOpens : public roadtest::ProgramWithIcons {
+protected:
+    HeldOpens() : ProgramWithIcons("mainwindow_held_opens") {}
+    void TearDown() override {
+        if (stuck_) stuck_->Release();
+        ProgramWithIcons::TearDown();
+    }
+    std::unique_ptr<testsupport::StuckFile> stuck_;
+};
+
+TEST_F(HeldOpens, ReplacementStopsAndWritesNothing) {
+    const fs::path three = dir_ / "three.ico";
+    ASSERT_TRUE(MakeThree(*this, three, [this](int w, int h, const char* p) { return Png(w, h, p); }));
+    const std::vector<uint8_t> before = testtools::ReadBytes(three.string());
+    Show(4);
+    pix::forms::OnNextModalShow([](pix::forms::Form& f) {
+        auto& m = dynamic_cast<frmWyIconMulti&>(f);
+        for (int i = 0; i < m.lisIcons[0].ListCount(); ++i)
+            if (m.lisIcons[0].List(i).find(" 32 x  32") != std::string::npos) m.lisIcons[0].SetListIndex(i);
+        m.cboContainerRef.SetListIndex(4);
+        m.cmdLoad[1].PerformClick();
+        if (f.IsLoaded()) f.Unload();
+    });
+    {
+        MsgBoxScript quiet;
+        Open(three.string());
+    }
+    ASSERT_EQ(W().Workspace().Record(4).ItemIndex, 1);
+    stuck_ = std::make_unique<testsupport::StuckFile>(three.string());
+    if (!stuck_->Holding()) GTEST_SKIP() << "no right to watch a file's opening (not root)";
+    bool managerShown = false;
+    pix::forms::OnNextModalShow([&](pix::forms::Form& f) {
+        managerShown = true;
+        f.Unload();
+    });
+    MsgBoxScript boxes({{kDidNotAnswer, vbOK}});
+    WindowHeartbeat beat([this] { stuck_->Release(); });
+    D().Menu("mnuFileSub", 9).Click();
+    beat.Stop();
+    pix::forms::OnNextModalShow(nullptr);
+    EXPECT_TRUE(boxes.done());
+    EXPECT_FALSE(managerShown);
+    EXPECT_LT(beat.LongestHeld(), kHeldAtMost);
+    stuck_->Release();
+    EXPECT_EQ(testtools::ReadBytes(three.string()), before);
+}
+
+// The start, with the settings (as the program wrote them at its last exit)
+// naming folders in the folder that does not answer: the window loads
+// without looking at them, and a dialog later opens elsewhere, within the
+// limit.
+TEST(StartWithStuckFolder, TheStartLooksAtNoRememberedFolder) {
+    const fs::path dir = icotest::ScratchDir("mainwindow_stuck_start");
+    fs::create_directories(dir / "remote");
+    fs::create_directories(dir / "temp");
+    StuckFolder stuck((dir / "remote").string(), {{"a.ico", {0, 0, 1, 0}}});
+    if (!stuck.Mounted()) {
+        fs::remove_all(dir);
+        GTEST_SKIP() << stuck.Why();
+    }
+    const std::string remote = (dir / "remote").string();
+    {
+        pix::dialogs::Places used;
+        used.Remember({"ico", "cur"}, remote);
+        ASSERT_TRUE(pix::editor::SettingsFile(dir.string() + "/")
+                        .WriteAtExit(std::nullopt, pix::editor::OptionChecks{}, remote, used.Kept()));
+    }
+    stuck.Hold();
+    {
+        pix::ScreenOverride screen({1280, 1024, 32, 96, 96});
+        svc::ProgramFolders folders(dir.string() + "/");
+        testsupport::TempFolderGuard temp(dir / "temp");
+        WindowHeartbeat beat([&] { stuck.Release(); });
+        PixoluneProgram program;
+        program.Window().Load();
+        const std::string folder = clsWyDialog::ProposedFolder({"ico"}, "", true);
+        beat.Stop();
+        EXPECT_LT(beat.LongestHeld(), kHeldAtMost);
+        EXPECT_FALSE(stuck.AskedWhileHeld(beat.WindowThread()));
+        EXPECT_NE(folder, remote) << "a folder that does not answer is not offered";
+        program.Window().Unload();
+    }
+    stuck.Release();
+    fs::remove_all(dir);
+}
+
+}  // namespace
