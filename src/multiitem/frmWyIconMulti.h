@@ -229,8 +229,10 @@ public:
     std::string FileExtension;
     std::string OriginalFileSpec;
     bool NoEditableItemsAtStart = false;
-    clsWyICO IconFile;
     clsWyDIB WorkDIB;
+    // The items decoded for a preview so far: one a preview, never the file's
+    // other items.
+    int64_t DecodedItems = 0;
     MultiItemFile ItemFile;
     pix::multiitem::PickLists Lists;     // mode 0
     pix::multiitem::ChoiceLists Choice;  // modes 1 and 2
@@ -270,6 +272,11 @@ private:
     // Mode 5: the animated cursor opened and its groups listed; the dialog
     // closes (answering "") when the file does not open.
     void SetUpAniGroupPanel();
+    // Reads gFileSpec into ItemFile on a worker thread (the program's load
+    // waiter keeps the windows running and offers Cancel once it takes
+    // time); false, with the reason in `why`, when the file is refused, and
+    // with `cancelled` when the user stopped the reading.
+    bool ListFile(std::string& why, bool& cancelled);
     // Fills the pick lists from the held image (all modes but 1 and 2).
     void FillPickLists();
     void BuildFullList();
@@ -298,7 +305,8 @@ private:
     void ConvertSelectedItem(const pix::forms::ListBox& list);
     void SplitSaveItems();
     std::string GetFolderSpec(const std::string& pattern, const std::string& instruction);
-    bool SavePNGItemToFile(const std::string& destination, const std::string& source, int32_t index);
+    // Writes PNG item `index` of the held image as a PNG file.
+    bool SavePNGItemToFile(const std::string& destination, int32_t index);
     void ShowPickPanel();
     // Shows panel `panel` (0..4) and hides the others.
     void ShowOnlyPanel(int panel);
