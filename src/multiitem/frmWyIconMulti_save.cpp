@@ -8,6 +8,7 @@
 #include "app/clsWyDialog.h"
 #include "app/existing_files.h"
 #include "app/frmDirDialog.h"
+#include "app/frmWyProgressCancel.h"
 #include "bitmap/basWyGDIProc.h"
 #include "bitmap/basWyMain.h"
 #include "iconfile/basICOaaa.h"
@@ -22,6 +23,13 @@
 
 using namespace frmWyIconMulti_parts;
 namespace mi = pix::multiitem;
+
+namespace {
+
+// More files than this are split under a progress window with Cancel.
+constexpr int64_t kManyItemFiles = 64;
+
+}  // namespace
 
 bool frmWyIconMulti::SavePNGItemToFile(const std::string& destination, int32_t index) {
     // The item as listed, from the bytes the lists were made of: an icon
@@ -66,19 +74,31 @@ void frmWyIconMulti::SplitSaveItems() {
         return;
     const pix::ManyFilesPlan plan = pix::AskBeforeWritingFiles(names);
     if (plan.stopped) return;
+    const std::vector<size_t> chosen = plan.Indices();
     int32_t saved = 0;
-    {
-        pix::forms::HourglassGuard hourglass;
-        for (size_t k = 0; k < items.size(); ++k) {
-            if (!plan.write[k]) continue;
-            const int32_t i = items[k];
-            // A protected file of that name is not replaced (the writer refuses it).
-            const size_t at = static_cast<size_t>(i);
-            const bool png = at < Full.attributes.size() && Full.attributes[at].isPng;
-            const bool ok = png ? SavePNGItemToFile(names[k], i)
-                                : ItemFile.WriteItemAsSingleFile(i, names[k], FileKind);
-            if (ok) ++saved;
+    // One file of the plan; a protected file of that name is not replaced
+    // (the writer refuses it), and the others are still written.
+    const auto writeOne = [&](size_t k) {
+        const int32_t i = items[k];
+        const size_t at = static_cast<size_t>(i);
+        const bool png = at < Full.attributes.size() && Full.attributes[at].isPng;
+        if (png ? SavePNGItemToFile(names[k], i) : ItemFile.WriteItemAsSingleFile(i, names[k], FileKind)) ++saved;
+    };
+    if (static_cast<int64_t>(chosen.size()) > kManyItemFiles) {
+        // Many files: written under a progress window whose Cancel stops
+        // the writing between two files.
+        const frmWyProgressCancel::Outcome run = frmWyProgressCancel::Run(
+            "Split", "file", static_cast<int64_t>(chosen.size()), [&](int64_t index) {
+                writeOne(chosen[static_cast<size_t>(index)]);
+                return true;
+            });
+        if (run.cancelled) {
+            Box("Canceled. " + std::to_string(saved) + " file(s) saved." + pix::KeptFilesNote(plan.kept));
+            return;
         }
+    } else {
+        pix::forms::HourglassGuard hourglass;
+        for (size_t k : chosen) writeOne(k);
     }
     Box(std::to_string(saved) + " file(s) saved." + pix::KeptFilesNote(plan.kept));
 }

@@ -12,12 +12,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/basWyGlobals.h"
+#include "app/frmDirDialog.h"
 #include "app/frmWyProgressCancel.h"
 #include "app/preview_loader.h"
 #include "iconfile/frmWyHeaderDiff.h"
@@ -226,6 +228,35 @@ TEST_F(ManyItems, OnlyTheItemShownIsDecoded) {
         d.Click("cmdClose(0)");
     }
     EXPECT_TRUE(noBox.done());
+}
+
+TEST_F(ManyItems, SplittingManyItemsShowsAProgressAndCancelStopsTheWriting) {
+    const std::string path = Write("many.ico", IconFile(SmallItems(300)));
+    const fs::path out = dir_ / "out";
+    fs::create_directories(out);
+    AskForPick(path);
+    frmWyIconMulti f;
+    FormDriver d(f);
+    ASSERT_EQ(f.lisIcons[0].ListCount(), 300);
+    bool shown = false;
+    pix::forms::OnNextModalShow([&](pix::forms::Form& form) {
+        auto& folder = static_cast<frmDirDialog&>(form);
+        folder.SetDirPath(out.string());
+        // The progress window comes after the question; Cancel once ten files are written.
+        pix::forms::OnNextModalShow(testsupport::CancelProgressAfter(10, shown));
+        folder.cmdOK_Click();
+    });
+    pix::MsgBoxScript boxes({{"Totally 300 items on list.", vbYes}, {"Canceled. ", vbOK}});
+    d.Click("cmdSplitSave");
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(boxes.done());
+    // The writing stopped: the box counts the files there are, far fewer than 300.
+    const size_t written = static_cast<size_t>(std::distance(fs::directory_iterator(out), fs::directory_iterator()));
+    EXPECT_GE(written, 10u);
+    EXPECT_LT(written, 300u);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].prompt, "Canceled. " + std::to_string(written) + " file(s) saved.");
+    d.Click("cmdClose(0)");
 }
 
 // The windows that list what an icon file holds, each opened on `path`.
