@@ -515,7 +515,7 @@ bool frmWyIconMulti::ReloadAfterRewrite(const char* readFailure) {
     std::string why;
     bool cancelled = false;
     if (!ListFile(why, cancelled))
-        return stale(readFailure, cancelled ? std::string("the reading was cancelled") : why);
+        return stale(readFailure, cancelled ? std::string("the reading was canceled") : why);
     Lists = mi::BuildPickLists(ItemFile.Entries, ItemFile.ItemData, FileKind);
     Full = mi::BuildFullLists(ItemFile.Entries, ItemFile.ItemData, FileKind);
     FillPickLists();

@@ -54,7 +54,6 @@ MultiItemFile::Listing MultiItemFile::ReadListing(const std::string& inFileSpec)
     ico::ItemListing read;
     if (const pix::Status listed = ico::ReadItemListing(inFileSpec, read); !listed) {
         out.error = listed.reason();
-        out.stopped = out.error == ico::kListingStopped;
         out.dir = read.dir;
         const bool sound = read.dir.idCount >= 1 && (read.dir.idType == 1 || read.dir.idType == 2);
         out.fault = sound ? Fault::Items : out.error == ico::DirectoryRefusal(read.dir) ? Fault::Header : Fault::Reading;

@@ -34,7 +34,6 @@ public:
     enum class Fault { Reading, Header, Items };
     struct Listing {
         bool ok = false;
-        bool stopped = false;  // the load it ran in was stopped (Cancel)
         Fault fault = Fault::Reading;
         std::string error;
         ICONDIR dir;
