@@ -34,6 +34,7 @@
 #include "support/icotools.h"
 #include "support/msgbox_script.h"
 #include "support/progress_cancel.h"
+#include "support/testtools.h"
 
 using pix::test::FormDriver;
 namespace fs = std::filesystem;
@@ -324,6 +325,29 @@ TEST_F(ManyItems, WindowsReadTheItemsNotWhatLiesAfterThem) {
         EXPECT_LT(read, uint64_t{8} << 20);
         EXPECT_TRUE(noBox.done());
     }
+}
+
+TEST_F(ManyItems, ARewriteLooksAtTheItemsNotAtWhatLiesAfterThem) {
+    // Three items and 16 MB after them; Delete removes the second one.
+    const std::vector<Item> items = {{BitmapItem(32, 1), 32}, {BitmapItem(16, 2), 16}, {BitmapItem(48, 3), 48}};
+    const std::string path = Write("tail.ico", IconFile(items, 16u << 20));
+    gDialogMode = 3;
+    gFileSpec = path;
+    frmWyIconMulti f;
+    FormDriver d(f);
+    ASSERT_EQ(f.lisFullList.ListCount(), 3);
+    f.lisFullList.SetListIndex(1);
+    pix::MsgBoxScript boxes({{"Remove this item from the file for good?", vbYes}});
+    const uint64_t before = BytesReadByProcess();
+    d.Click("cmdRemoveItem");
+    // Whether the file still holds what was listed is read from its header,
+    // directory and items, before the write and just before the new file
+    // replaces it; then the file written is listed again.
+    EXPECT_LT(BytesReadByProcess() - before, uint64_t{1} << 20);
+    EXPECT_TRUE(boxes.done());
+    EXPECT_EQ(f.lisFullList.ListCount(), 2);
+    EXPECT_EQ(pix::Bytes(testtools::ReadBytes(path)), IconFile({items[0], items[2]}));
+    d.Click("cmdFullListReturn");
 }
 
 }  // namespace
