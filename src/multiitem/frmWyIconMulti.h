@@ -16,7 +16,10 @@
 // The pick panel reaches the full list and the reposition panel too. Every
 // rewrite of the open file goes through the atomic writer on a copy of the
 // held image: a failed write leaves the file on disk and the image held as
-// they were, so the user can try again.
+// they were, so the user can try again. The file's header, directory and
+// items are read off the window's thread (a reading that takes time shows a
+// progress window whose Cancel closes the dialog); an item is decoded only
+// to be shown, from the bytes held, and its pictures go once it is drawn.
 //
 // Pick: the main window calls PickItem: the file and its current container
 // in, the item and container of the last Load out (none when the dialog was

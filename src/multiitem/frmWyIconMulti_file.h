@@ -1,9 +1,10 @@
-// The multi-item file manager's in-memory image of a whole ICO or CUR file:
-// its header, its directory in file order and the bytes of every item,
-// untouched. The reader checks every offset and size against the file
-// before it keeps anything; the writers build the whole file in memory and
-// replace the target atomically, so a failed write leaves both the file on
-// disk and the image as they were.
+// The multi-item file manager's in-memory image of an ICO or CUR file: its
+// header, its directory in file order and the bytes of every item,
+// untouched, each read where it lies (nothing else of the file is read).
+// The reader checks every offset and size against the file before it reads
+// any item; the writers build the new file from the image and replace the
+// target atomically, so a failed write leaves both the file on disk and the
+// image as they were.
 #pragma once
 
 #include <cstdint>
